@@ -1,0 +1,238 @@
+// The binary component stream: TReader and TWriter over an in-memory buffer of
+// the stream's bytes. Every length read is checked against the bytes that
+// remain, so a damaged stream raises EReadError instead of reading past its end.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QIODevice;
+class QObject;
+class TPersistent;
+class TComponent;
+class TCollection;
+class TVariant;
+struct TPropInfo;
+
+// Value type bytes of the component stream.
+enum class TValueType : quint8 {
+    vaNull = 0,
+    vaList = 1,
+    vaInt8 = 2,
+    vaInt16 = 3,
+    vaInt32 = 4,
+    vaExtended = 5,
+    vaString = 6,
+    vaIdent = 7,
+    vaFalse = 8,
+    vaTrue = 9,
+    vaBinary = 10,
+    vaSet = 11,
+    vaLString = 12,
+    vaNil = 13,
+    vaCollection = 14,
+    vaSingle = 15,
+    vaCurrency = 16,
+    vaDate = 17,
+    vaWString = 18,
+    vaInt64 = 19,
+    vaUTF8String = 20,
+};
+
+// Prefix flags of an object record.
+enum TFilerFlag { ffInherited = 1, ffChildPos = 2, ffInline = 4 };
+
+class TReader;
+class TWriter;
+
+using TReaderProc = std::function<void(TReader *)>;
+using TWriterProc = std::function<void(TWriter *)>;
+using TStreamProc = std::function<void(QIODevice *)>;
+// Asked for every error while reading; setting Handled skips the offending
+// property (or object) and reading goes on.
+using TReaderError = std::function<void(TReader *Reader, const QString &Message, bool &Handled)>;
+
+class TFiler
+{
+public:
+    virtual ~TFiler() = default;
+    // Registers one non-published property of the object being filed.
+    virtual void DefineProperty(const QString &Name, const TReaderProc &ReadData,
+                                const TWriterProc &WriteData, bool HasData) = 0;
+    virtual void DefineBinaryProperty(const QString &Name, const TStreamProc &ReadData,
+                                      const TStreamProc &WriteData, bool HasData) = 0;
+    TComponent *Root() const { return FRoot; }
+
+protected:
+    TComponent *FRoot = nullptr;
+};
+
+class TReader : public TFiler
+{
+public:
+    // Reads from the stream's current position; the stream is left just after
+    // the bytes consumed when the reader is destroyed.
+    explicit TReader(QIODevice *Stream);
+    // Reads from bytes held in memory.
+    explicit TReader(const QByteArray &Data);
+    ~TReader() override;
+
+    TReaderError OnError;
+    // Offered the class name of every object record before the class registry.
+    std::function<const QMetaObject *(const QString &ClassName)> OnFindComponentClass;
+
+    // Reads a whole stream ("TPF0" and one object record) into Root; the
+    // root's own class name in the stream is not checked.
+    void ReadRootComponent(TComponent *Root);
+    // Reads the properties of Instance up to the end of the list (also ends the list).
+    void ReadPropertyList(TPersistent *Instance);
+    void ReadProperty(TPersistent *Instance);
+    void ReadCollection(TCollection *Collection);
+
+    // Primitive values.
+    TValueType ReadValue();
+    TValueType NextValue();
+    void CheckValue(TValueType Value);
+    bool EndOfList();
+    void ReadListBegin() { CheckValue(TValueType::vaList); }
+    void ReadListEnd() { CheckValue(TValueType::vaNull); }
+    void ReadSignature();
+    void ReadPrefix(int &Flags, int &ChildPos);
+    bool ReadBoolean();
+    qint32 ReadInteger();
+    qint64 ReadInt64();
+    double ReadFloat();
+    float ReadSingle();
+    qint64 ReadCurrency(); // the value times 10000
+    double ReadDate();
+    QString ReadString();
+    QString ReadIdent();
+    QString ReadChar();
+    // A short string (length byte and bytes) as stored for names.
+    QString ReadStr();
+    QStringList ReadSetIdents();
+    QByteArray ReadBinary();
+    TVariant ReadVariant();
+    // Skips one value of any type.
+    void SkipValue();
+
+    // Raises a read error with the message (the caller's catch offers it to OnError).
+    [[noreturn]] void Error(const QString &Message);
+    int Position() const { return FPos; }
+    int Size() const { return int(FData.size()); }
+
+    void DefineProperty(const QString &Name, const TReaderProc &ReadData,
+                        const TWriterProc &WriteData, bool HasData) override;
+    void DefineBinaryProperty(const QString &Name, const TStreamProc &ReadData,
+                              const TStreamProc &WriteData, bool HasData) override;
+
+private:
+    struct TFixup
+    {
+        QObject *Instance;
+        const TPropInfo *Info;
+        QString Name;
+    };
+
+    TComponent *ReadComponent(TComponent *Parent);
+    void SkipComponent(bool SkipHeader);
+    void SkipProperty();
+    void ReadPropValue(TPersistent *Instance, const TPropInfo &Info);
+    bool HandleError(const QString &Message);
+    void ResolveFixups();
+    const char *Take(int Count);
+    quint8 ReadByte();
+    template <class T> T ReadRaw();
+    QString DecodeText(const char *Data, int Count);
+    void EnterNesting();
+
+    QIODevice *FStream = nullptr;
+    qint64 FStreamStart = 0;
+    QByteArray FData;
+    int FPos = 0;
+    int FDepth = 0;
+    QString FPropName; // defined property being looked for
+    bool FCanHandleExceptions = false;
+    QList<TComponent *> FLoaded;
+    QList<TFixup> FFixups;
+    friend struct TNestingGuard;
+};
+
+class TWriter : public TFiler
+{
+public:
+    // Writes at the stream's current position when flushed or destroyed.
+    explicit TWriter(QIODevice *Stream);
+    ~TWriter() override;
+
+    // Writes "TPF0" and the root's object record.
+    void WriteRootComponent(TComponent *Root);
+    void WriteComponent(TComponent *Component);
+    // Writes the stored published properties, then the defined ones.
+    void WriteProperties(TPersistent *Instance);
+    void WriteCollection(TCollection *Collection);
+
+    void WriteValue(TValueType Value);
+    void WriteListBegin() { WriteValue(TValueType::vaList); }
+    void WriteListEnd() { WriteValue(TValueType::vaNull); }
+    void WriteSignature();
+    void WritePrefix(int Flags, int ChildPos);
+    void WriteBoolean(bool Value);
+    // The smallest of the 8-, 16- and 32-bit forms that holds the value, else 64-bit.
+    void WriteInteger(qint64 Value);
+    void WriteFloat(double Value);
+    void WriteSingle(float Value);
+    void WriteCurrency(qint64 Value); // the value times 10000
+    void WriteDate(double Value);
+    // ASCII text as a short or long string; other text as a UTF-8 string.
+    void WriteString(const QString &Value);
+    void WriteWideString(const QString &Value);
+    // Identifiers; False, True, nil and Null take their own value types.
+    void WriteIdent(const QString &Value);
+    void WriteChar(QChar Value);
+    void WriteStr(const QString &Value); // short string, for names
+    void WriteSet(const QStringList &Members);
+    void WriteBinary(const QByteArray &Data);
+    void WriteVariant(const TVariant &Value);
+    void WritePropName(const QString &Name);
+
+    // Moves the buffered bytes to the stream.
+    void FlushBuffer();
+    const QByteArray &Buffer() const { return FBuffer; }
+
+    void DefineProperty(const QString &Name, const TReaderProc &ReadData,
+                        const TWriterProc &WriteData, bool HasData) override;
+    void DefineBinaryProperty(const QString &Name, const TStreamProc &ReadData,
+                              const TStreamProc &WriteData, bool HasData) override;
+
+private:
+    void WriteProperty(TPersistent *Instance, const TPropInfo &Info);
+    void WriteBytes(const void *Data, int Count);
+    template <class T> void WriteRaw(T Value);
+
+    QIODevice *FStream;
+    QByteArray FBuffer;
+    QString FPropPath;
+};
+
+// 80-bit extended precision, as ten little-endian bytes.
+void DoubleToExtended(double Value, unsigned char Bytes[10]);
+double ExtendedToDouble(const unsigned char Bytes[10]);
+
+// The 16-bit resource header that frames a component stream in a file.
+// Writes it for the class name and returns the position of its length field.
+qint64 WriteResourceHeader(QIODevice *Stream, const QString &ClassName);
+// Fills the length field with the bytes written since the header's end.
+void FixupResourceHeader(QIODevice *Stream, qint64 LengthPos);
+// Reads a header; false (and the stream put back) when there is none or when
+// its length field promises more bytes than the stream holds.
+bool ReadResourceHeader(QIODevice *Stream, QString *ClassName = nullptr,
+                        qint64 *DataLength = nullptr);
+
+// Writes Root with a resource header, as a component file holds it.
+void WriteComponentResource(QIODevice *Stream, TComponent *Root);
+// Reads a component stream, with or without resource header, into Root.
+void ReadComponentResource(QIODevice *Stream, TComponent *Root, const TReaderError &OnError);

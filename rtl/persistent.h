@@ -1,0 +1,38 @@
+// TPersistent: the base of every object that can be assigned and streamed.
+// Published properties are Q_PROPERTY declarations (see rtl/typinfo.h);
+// properties that are not published are streamed through DefineProperties.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class TFiler;
+
+class TPersistent : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TPersistent(QObject *parent = nullptr) : QObject(parent) {}
+    ~TPersistent() override = default;
+
+    // Copies the source into this object. The base asks the source to assign
+    // itself (AssignTo); a source that cannot raises "Cannot assign".
+    virtual void Assign(TPersistent *Source);
+    // Owner in the streaming sense (collection of an item, owner of a collection).
+    virtual TPersistent *GetOwner() const { return nullptr; }
+    // Dotted name used in error messages, as "Schema1.TableDefs[2]".
+    virtual QString GetNamePath() const;
+    // Registers the object's non-published stream properties with the filer.
+    virtual void DefineProperties(TFiler *Filer);
+
+    // Class name without namespace, as the meta-object gives it.
+    QString ClassName() const { return QString::fromLatin1(metaObject()->className()); }
+    bool InheritsFrom(const char *className) const { return inherits(className); }
+
+protected:
+    virtual void AssignTo(TPersistent *Dest);
+    [[noreturn]] void AssignError(TPersistent *Source);
+};
+
+// Raises the platform's assignment error for assigning Source (may be null) to Dest.
+[[noreturn]] void RaiseAssignError(const TPersistent *Source, const TPersistent *Dest);

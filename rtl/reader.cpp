@@ -1,0 +1,700 @@
+#include "rtl/classregistry.h"
+#include "rtl/collection.h"
+#include "rtl/component.h"
+#include "rtl/exceptions.h"
+#include "rtl/filer.h"
+#include "rtl/textcodec.h"
+#include "rtl/typinfo.h"
+#include "rtl/variant.h"
+
+#include <QBuffer>
+#include <QIODevice>
+#include <cstring>
+
+namespace {
+
+const QString SReadError = QStringLiteral("Stream read error");
+const QString SInvalidImage = QStringLiteral("Invalid stream format");
+const QString SInvalidPropertyValue = QStringLiteral("Invalid property value");
+const QString SInvalidPropertyPath = QStringLiteral("Invalid property path");
+constexpr int MaxNesting = 256;
+
+} // namespace
+
+// Bounds the recursion of nested lists, collections and objects, so that a
+// hostile stream cannot exhaust the stack.
+struct TNestingGuard
+{
+    explicit TNestingGuard(TReader *Reader) : R(Reader) { R->EnterNesting(); }
+    ~TNestingGuard() { --R->FDepth; }
+    TReader *R;
+};
+
+TReader::TReader(QIODevice *Stream) : FStream(Stream), FStreamStart(Stream->pos())
+{
+    FData = Stream->readAll();
+}
+
+TReader::TReader(const QByteArray &Data) : FData(Data)
+{
+}
+
+TReader::~TReader()
+{
+    if (FStream && !FStream->isSequential())
+        FStream->seek(FStreamStart + FPos);
+}
+
+void TReader::EnterNesting()
+{
+    if (++FDepth > MaxNesting) {
+        --FDepth;
+        Error(SInvalidImage);
+    }
+}
+
+void TReader::Error(const QString &Message)
+{
+    throw EReadError(Message);
+}
+
+const char *TReader::Take(int Count)
+{
+    if (Count < 0 || Count > FData.size() - FPos)
+        Error(SReadError);
+    const char *p = FData.constData() + FPos;
+    FPos += Count;
+    return p;
+}
+
+quint8 TReader::ReadByte()
+{
+    return static_cast<quint8>(*Take(1));
+}
+
+template <class T> T TReader::ReadRaw()
+{
+    T value;
+    std::memcpy(&value, Take(int(sizeof(T))), sizeof(T));
+    return value; // the stream is little-endian, as is every platform we build for
+}
+
+TValueType TReader::ReadValue()
+{
+    return static_cast<TValueType>(ReadByte());
+}
+
+TValueType TReader::NextValue()
+{
+    if (FPos >= FData.size())
+        Error(SReadError);
+    return static_cast<TValueType>(static_cast<quint8>(FData.at(FPos)));
+}
+
+void TReader::CheckValue(TValueType Value)
+{
+    if (ReadValue() != Value) {
+        --FPos;
+        SkipValue();
+        Error(SInvalidPropertyValue);
+    }
+}
+
+bool TReader::EndOfList()
+{
+    return NextValue() == TValueType::vaNull;
+}
+
+void TReader::ReadSignature()
+{
+    const char *sig = Take(4);
+    if (std::memcmp(sig, "TPF0", 4) != 0)
+        Error(SInvalidImage);
+}
+
+void TReader::ReadPrefix(int &Flags, int &ChildPos)
+{
+    Flags = 0;
+    ChildPos = 0;
+    if (FPos < FData.size() && (static_cast<quint8>(FData.at(FPos)) & 0xF0) == 0xF0) {
+        Flags = ReadByte() & 0x0F;
+        if (Flags & ffChildPos)
+            ChildPos = ReadInteger();
+    }
+}
+
+QString TReader::DecodeText(const char *Data, int Count)
+{
+    return DecodeStoredText(Data, Count);
+}
+
+QString TReader::ReadStr()
+{
+    const int len = ReadByte();
+    return DecodeText(Take(len), len);
+}
+
+bool TReader::ReadBoolean()
+{
+    const TValueType v = ReadValue();
+    if (v == TValueType::vaTrue)
+        return true;
+    if (v == TValueType::vaFalse)
+        return false;
+    --FPos;
+    SkipValue();
+    Error(SInvalidPropertyValue);
+}
+
+qint32 TReader::ReadInteger()
+{
+    switch (ReadValue()) {
+    case TValueType::vaInt8:
+        return ReadRaw<qint8>();
+    case TValueType::vaInt16:
+        return ReadRaw<qint16>();
+    case TValueType::vaInt32:
+        return ReadRaw<qint32>();
+    default:
+        --FPos;
+        SkipValue();
+        Error(SInvalidPropertyValue);
+    }
+}
+
+qint64 TReader::ReadInt64()
+{
+    if (NextValue() == TValueType::vaInt64) {
+        ReadValue();
+        return ReadRaw<qint64>();
+    }
+    return ReadInteger();
+}
+
+double TReader::ReadFloat()
+{
+    switch (NextValue()) {
+    case TValueType::vaExtended: {
+        ReadValue();
+        unsigned char bytes[10];
+        std::memcpy(bytes, Take(10), 10);
+        return ExtendedToDouble(bytes);
+    }
+    case TValueType::vaSingle:
+        return ReadSingle();
+    case TValueType::vaCurrency:
+        return double(ReadCurrency()) / 10000.0;
+    case TValueType::vaDate:
+        return ReadDate();
+    default:
+        return double(ReadInt64());
+    }
+}
+
+float TReader::ReadSingle()
+{
+    if (NextValue() != TValueType::vaSingle)
+        return float(ReadInt64());
+    ReadValue();
+    return ReadRaw<float>();
+}
+
+qint64 TReader::ReadCurrency()
+{
+    if (NextValue() != TValueType::vaCurrency)
+        return ReadInt64() * 10000;
+    ReadValue();
+    return ReadRaw<qint64>();
+}
+
+double TReader::ReadDate()
+{
+    if (NextValue() != TValueType::vaDate)
+        return double(ReadInt64());
+    ReadValue();
+    return ReadRaw<double>();
+}
+
+QString TReader::ReadString()
+{
+    switch (ReadValue()) {
+    case TValueType::vaString:
+        return ReadStr();
+    case TValueType::vaLString: {
+        const qint32 len = ReadRaw<qint32>();
+        return DecodeText(Take(len), len);
+    }
+    case TValueType::vaUTF8String: {
+        const qint32 len = ReadRaw<qint32>();
+        return QString::fromUtf8(Take(len), len);
+    }
+    case TValueType::vaWString: {
+        const qint32 count = ReadRaw<qint32>();
+        if (count < 0 || count > (FData.size() - FPos) / 2)
+            Error(SReadError);
+        const char *p = Take(count * 2);
+        QString text(count, Qt::Uninitialized);
+        std::memcpy(text.data(), p, size_t(count) * 2);
+        return text;
+    }
+    default:
+        --FPos;
+        SkipValue();
+        Error(SInvalidPropertyValue);
+    }
+}
+
+QString TReader::ReadChar()
+{
+    const QString text = ReadString();
+    if (text.size() != 1)
+        Error(SInvalidPropertyValue);
+    return text;
+}
+
+QString TReader::ReadIdent()
+{
+    switch (ReadValue()) {
+    case TValueType::vaIdent:
+        return ReadStr();
+    case TValueType::vaFalse:
+        return QStringLiteral("False");
+    case TValueType::vaTrue:
+        return QStringLiteral("True");
+    case TValueType::vaNil:
+        return QStringLiteral("nil");
+    case TValueType::vaNull:
+        return QStringLiteral("Null");
+    default:
+        --FPos;
+        SkipValue();
+        Error(SInvalidPropertyValue);
+    }
+}
+
+QStringList TReader::ReadSetIdents()
+{
+    CheckValue(TValueType::vaSet);
+    QStringList members;
+    for (QString member = ReadStr(); !member.isEmpty(); member = ReadStr())
+        members.append(member);
+    return members;
+}
+
+QByteArray TReader::ReadBinary()
+{
+    CheckValue(TValueType::vaBinary);
+    const qint32 len = ReadRaw<qint32>();
+    return QByteArray(Take(len), len);
+}
+
+TVariant TReader::ReadVariant()
+{
+    switch (NextValue()) {
+    case TValueType::vaNil:
+        ReadValue();
+        return Unassigned();
+    case TValueType::vaNull:
+        ReadValue();
+        return Null();
+    case TValueType::vaInt8:
+    case TValueType::vaInt16:
+    case TValueType::vaInt32:
+        return TVariant(ReadInteger());
+    case TValueType::vaInt64:
+        return TVariant(ReadInt64());
+    case TValueType::vaExtended:
+        return TVariant(ReadFloat());
+    case TValueType::vaSingle:
+        return TVariant(ReadSingle());
+    case TValueType::vaCurrency:
+        return TVariant::FromCurrencyScaled(ReadCurrency());
+    case TValueType::vaDate:
+        return TVariant::FromDate(ReadDate());
+    case TValueType::vaString:
+    case TValueType::vaLString:
+    case TValueType::vaWString:
+    case TValueType::vaUTF8String:
+        return TVariant(ReadString());
+    case TValueType::vaFalse:
+    case TValueType::vaTrue:
+        return TVariant(ReadBoolean());
+    default:
+        SkipValue();
+        Error(SInvalidPropertyValue);
+    }
+}
+
+void TReader::SkipValue()
+{
+    TNestingGuard guard(this);
+    switch (ReadValue()) {
+    case TValueType::vaNull:
+    case TValueType::vaFalse:
+    case TValueType::vaTrue:
+    case TValueType::vaNil:
+        return;
+    case TValueType::vaList:
+        while (!EndOfList())
+            SkipValue();
+        ReadValue();
+        return;
+    case TValueType::vaInt8:
+        Take(1);
+        return;
+    case TValueType::vaInt16:
+        Take(2);
+        return;
+    case TValueType::vaInt32:
+    case TValueType::vaSingle:
+        Take(4);
+        return;
+    case TValueType::vaExtended:
+        Take(10);
+        return;
+    case TValueType::vaString:
+    case TValueType::vaIdent:
+        Take(ReadByte());
+        return;
+    case TValueType::vaBinary:
+    case TValueType::vaLString:
+    case TValueType::vaUTF8String:
+        Take(ReadRaw<qint32>());
+        return;
+    case TValueType::vaWString: {
+        const qint32 count = ReadRaw<qint32>();
+        if (count < 0 || count > (FData.size() - FPos) / 2)
+            Error(SReadError);
+        Take(count * 2);
+        return;
+    }
+    case TValueType::vaSet:
+        while (ReadByte() != 0)
+            Take(static_cast<quint8>(FData.at(FPos - 1)));
+        return;
+    case TValueType::vaCollection:
+        while (!EndOfList()) {
+            const TValueType v = NextValue();
+            if (v == TValueType::vaInt8 || v == TValueType::vaInt16 || v == TValueType::vaInt32)
+                SkipValue();
+            CheckValue(TValueType::vaList);
+            while (!EndOfList())
+                SkipProperty();
+            ReadValue();
+        }
+        ReadValue();
+        return;
+    case TValueType::vaCurrency:
+    case TValueType::vaDate:
+    case TValueType::vaInt64:
+        Take(8);
+        return;
+    default:
+        Error(SInvalidImage);
+    }
+}
+
+void TReader::SkipProperty()
+{
+    ReadStr();
+    SkipValue();
+}
+
+void TReader::SkipComponent(bool SkipHeader)
+{
+    TNestingGuard guard(this);
+    if (SkipHeader) {
+        int flags, childPos;
+        ReadPrefix(flags, childPos);
+        ReadStr();
+        ReadStr();
+    }
+    while (!EndOfList())
+        SkipProperty();
+    ReadValue();
+    while (!EndOfList())
+        SkipComponent(true);
+    ReadValue();
+}
+
+bool TReader::HandleError(const QString &Message)
+{
+    bool handled = false;
+    if (OnError)
+        OnError(this, Message, handled);
+    return handled;
+}
+
+void TReader::ReadPropertyList(TPersistent *Instance)
+{
+    while (!EndOfList())
+        ReadProperty(Instance);
+    ReadValue();
+}
+
+void TReader::ReadProperty(TPersistent *Instance)
+{
+    const QString path = ReadStr();
+    const int valueStart = FPos;
+    try {
+        QObject *target = Instance;
+        const QStringList parts = path.split(QLatin1Char('.'));
+        for (int i = 0; i + 1 < parts.size(); ++i) {
+            const TPropInfo *info = GetPropInfo(target, parts[i]);
+            QObject *child = info && info->Kind == TTypeKind::tkClass
+                                 ? GetObjectProp(target, *info)
+                                 : nullptr;
+            if (!child)
+                Error(SInvalidPropertyPath);
+            target = child;
+        }
+        auto *persistent = qobject_cast<TPersistent *>(target);
+        const QString &name = parts.last();
+        if (const TPropInfo *info = GetPropInfo(target, name)) {
+            ReadPropValue(persistent, *info);
+            return;
+        }
+        FPropName = name;
+        if (persistent)
+            persistent->DefineProperties(this);
+        if (!FPropName.isEmpty()) {
+            FPropName.clear();
+            RaiseUnknownProperty(name);
+        }
+    } catch (const Exception &e) {
+        FPropName.clear();
+        const QString message = QStringLiteral("Error reading %1.%2: %3")
+                                    .arg(Instance->GetNamePath(), path, e.Message());
+        if (!HandleError(message))
+            throw EReadError(message);
+        // Skip the whole value from its start; a value cut off by the end of
+        // the data raises again from here.
+        FPos = valueStart;
+        SkipValue();
+    }
+}
+
+void TReader::ReadPropValue(TPersistent *Instance, const TPropInfo &Info)
+{
+    switch (Info.Kind) {
+    case TTypeKind::tkInteger:
+        SetOrdProp(Instance, Info, ReadInteger());
+        return;
+    case TTypeKind::tkChar:
+    case TTypeKind::tkWChar:
+        SetOrdProp(Instance, Info, ReadChar().at(0).unicode());
+        return;
+    case TTypeKind::tkEnumeration: {
+        if (Info.IsBoolean) {
+            SetOrdProp(Instance, Info, ReadBoolean() ? 1 : 0);
+            return;
+        }
+        const qint64 value = GetEnumValue(Info, ReadIdent());
+        if (value < 0)
+            Error(SInvalidPropertyValue);
+        SetOrdProp(Instance, Info, value);
+        return;
+    }
+    case TTypeKind::tkSet: {
+        const QStringList names = GetEnumNames(Info);
+        qint64 mask = 0;
+        for (const QString &member : ReadSetIdents()) {
+            const int ord = int(names.indexOf(member, 0));
+            int found = ord;
+            if (found < 0)
+                for (int i = 0; i < names.size() && found < 0; ++i)
+                    if (names[i].compare(member, Qt::CaseInsensitive) == 0)
+                        found = i;
+            if (found < 0)
+                Error(SInvalidPropertyValue);
+            mask |= qint64(1) << found;
+        }
+        SetOrdProp(Instance, Info, mask);
+        return;
+    }
+    case TTypeKind::tkFloat:
+        switch (Info.FloatType) {
+        case TFloatType::ftSingle:
+            SetFloatProp(Instance, Info, ReadSingle());
+            return;
+        case TFloatType::ftCurr:
+            SetFloatProp(Instance, Info, double(ReadCurrency()) / 10000.0);
+            return;
+        case TFloatType::ftDate:
+            SetFloatProp(Instance, Info, ReadDate());
+            return;
+        default:
+            SetFloatProp(Instance, Info, ReadFloat());
+            return;
+        }
+    case TTypeKind::tkString:
+    case TTypeKind::tkLString:
+    case TTypeKind::tkWString:
+        SetStrProp(Instance, Info, ReadString());
+        return;
+    case TTypeKind::tkInt64:
+        SetInt64Prop(Instance, Info, ReadInt64());
+        return;
+    case TTypeKind::tkVariant:
+        SetVariantPropRaw(Instance, Info, QVariant::fromValue(ReadVariant()));
+        return;
+    case TTypeKind::tkClass: {
+        switch (NextValue()) {
+        case TValueType::vaNil:
+            ReadValue();
+            if (Info.Writable)
+                SetObjectProp(Instance, Info, nullptr);
+            return;
+        case TValueType::vaCollection: {
+            auto *collection = qobject_cast<TCollection *>(GetObjectProp(Instance, Info));
+            if (!collection)
+                Error(SInvalidPropertyValue);
+            ReadValue();
+            ReadCollection(collection);
+            return;
+        }
+        default:
+            FFixups.append({Instance, &Info, ReadIdent()});
+            return;
+        }
+    }
+    default:
+        Error(QStringLiteral("Invalid property type: %1").arg(Info.Name));
+    }
+}
+
+void TReader::ReadCollection(TCollection *Collection)
+{
+    TNestingGuard guard(this);
+    Collection->BeginUpdate();
+    try {
+        Collection->Clear();
+        while (!EndOfList()) {
+            const TValueType v = NextValue();
+            if (v == TValueType::vaInt8 || v == TValueType::vaInt16 || v == TValueType::vaInt32)
+                ReadInteger();
+            CheckValue(TValueType::vaList);
+            TCollectionItem *item = Collection->Add();
+            ReadPropertyList(item);
+        }
+        ReadValue();
+    } catch (...) {
+        Collection->EndUpdate();
+        throw;
+    }
+    Collection->EndUpdate();
+}
+
+TComponent *TReader::ReadComponent(TComponent *Parent)
+{
+    TNestingGuard guard(this);
+    const int start = FPos;
+    int flags, childPos;
+    ReadPrefix(flags, childPos);
+    const QString className = ReadStr();
+    const QString name = ReadStr();
+    TComponent *component = nullptr;
+    try {
+        const QMetaObject *cls = OnFindComponentClass ? OnFindComponentClass(className) : nullptr;
+        if (!cls)
+            cls = FindClass(className);
+        TComponent *owner = Parent->GetChildOwner();
+        if (!owner)
+            owner = FRoot;
+        component = CreateComponent(QString::fromLatin1(cls->className()), owner);
+        if (!component)
+            component = CreateComponent(className, owner);
+        if (!component)
+            Error(QStringLiteral("Class %1 not found").arg(className));
+        component->Loading();
+        component->BeginReading();
+        FLoaded.append(component);
+        component->SetName(name);
+    } catch (const Exception &e) {
+        if (component) {
+            FLoaded.removeAll(component);
+            delete component;
+        }
+        if (!HandleError(e.Message()))
+            throw;
+        FPos = start;
+        SkipComponent(true);
+        return nullptr;
+    }
+    ReadPropertyList(component);
+    while (!EndOfList())
+        ReadComponent(component);
+    ReadValue();
+    component->EndReading();
+    return component;
+}
+
+void TReader::ReadRootComponent(TComponent *Root)
+{
+    FRoot = Root;
+    ReadSignature();
+    int flags, childPos;
+    ReadPrefix(flags, childPos);
+    ReadStr(); // the root's class name: the caller chose the root
+    const QString name = ReadStr();
+    Root->Loading();
+    Root->BeginReading();
+    FLoaded.clear();
+    FLoaded.append(Root);
+    try {
+        if (!name.isEmpty() && Root->GetName().isEmpty())
+            Root->SetName(name);
+        ReadPropertyList(Root);
+        while (!EndOfList())
+            ReadComponent(Root);
+        ReadValue();
+        ResolveFixups();
+    } catch (...) {
+        for (TComponent *c : std::as_const(FLoaded)) {
+            c->EndReading();
+            c->Loaded();
+        }
+        FLoaded.clear();
+        throw;
+    }
+    Root->EndReading();
+    const QList<TComponent *> loaded = FLoaded;
+    FLoaded.clear();
+    for (TComponent *c : loaded)
+        c->Loaded();
+}
+
+void TReader::ResolveFixups()
+{
+    for (const TFixup &f : std::as_const(FFixups)) {
+        TComponent *target = nullptr;
+        if (f.Name.compare(FRoot->GetName(), Qt::CaseInsensitive) == 0)
+            target = FRoot;
+        else
+            target = FRoot->FindComponent(f.Name);
+        if (target && f.Info->Writable)
+            SetObjectProp(f.Instance, *f.Info, target);
+    }
+    FFixups.clear();
+}
+
+void TReader::DefineProperty(const QString &Name, const TReaderProc &ReadData, const TWriterProc &,
+                             bool)
+{
+    if (!FPropName.isEmpty() && ReadData && Name.compare(FPropName, Qt::CaseInsensitive) == 0) {
+        FPropName.clear();
+        ReadData(this);
+    }
+}
+
+void TReader::DefineBinaryProperty(const QString &Name, const TStreamProc &ReadData,
+                                   const TStreamProc &, bool)
+{
+    if (!FPropName.isEmpty() && ReadData && Name.compare(FPropName, Qt::CaseInsensitive) == 0) {
+        FPropName.clear();
+        QByteArray data = ReadBinary();
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::ReadOnly);
+        ReadData(&buffer);
+    }
+}

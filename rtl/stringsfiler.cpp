@@ -1,0 +1,31 @@
+// The lines of a string list in a component stream: the property "Strings"
+// holding a list of texts.
+#include "rtl/filer.h"
+#include "rtl/stringlist.h"
+
+void TStrings::DefineProperties(TFiler *Filer)
+{
+    Filer->DefineProperty(
+        QStringLiteral("Strings"),
+        [this](TReader *Reader) {
+            Reader->ReadListBegin();
+            BeginUpdate();
+            try {
+                Clear();
+                while (!Reader->EndOfList())
+                    Add(Reader->ReadString());
+            } catch (...) {
+                EndUpdate();
+                throw;
+            }
+            EndUpdate();
+            Reader->ReadListEnd();
+        },
+        [this](TWriter *Writer) {
+            Writer->WriteListBegin();
+            for (int i = 0; i < Count(); ++i)
+                Writer->WriteString(Get(i));
+            Writer->WriteListEnd();
+        },
+        Count() > 0);
+}

@@ -1,0 +1,106 @@
+// Published-property tables. A class publishes its properties with
+// Q_PROPERTY, in declaration order, base class first. Two class infos add what
+// Q_PROPERTY does not carry:
+//   Q_CLASSINFO("default:<Prop>", "<value>")  declared default (ordinal, boolean,
+//                                             enumeration identifier or set "[a,b]")
+//   Q_CLASSINFO("stored:<Prop>", "<Method>")  stored test: a Q_INVOKABLE bool Method() const
+// STORED false on the Q_PROPERTY marks a property that is never stored.
+// Booleans are enumerations (False, True); Q_ENUM types are enumerations; Q_FLAG
+// types are sets whose element values are the bits 1 << ordinal.
+#pragma once
+
+#include <QList>
+#include <QMetaEnum>
+#include <QMetaMethod>
+#include <QMetaProperty>
+#include <QString>
+
+class QObject;
+
+enum class TTypeKind {
+    tkUnknown,
+    tkInteger,
+    tkChar,
+    tkEnumeration,
+    tkFloat,
+    tkString,
+    tkSet,
+    tkClass,
+    tkMethod,
+    tkWChar,
+    tkLString,
+    tkWString,
+    tkVariant,
+    tkArray,
+    tkRecord,
+    tkInterface,
+    tkInt64,
+    tkDynArray
+};
+
+// How a floating-point property travels in a component stream.
+enum class TFloatType { ftSingle, ftExtended, ftCurr, ftDate };
+
+struct TPropInfo
+{
+    QString Name;
+    QByteArray Name8;
+    TTypeKind Kind = TTypeKind::tkUnknown;
+    TFloatType FloatType = TFloatType::ftExtended;
+    bool IsBoolean = false;
+    bool Writable = false;
+    QMetaProperty Prop;
+    QMetaEnum Enum;           // enumeration or set element names
+    bool HasDefault = false;  // a default was declared
+    qint64 Default = 0;       // the declared default (ordinals, booleans, sets)
+    bool NeverStored = false; // STORED false
+    QMetaMethod StoredTest;   // dynamic stored test, when declared
+    int Index = -1;           // position in the class's property list
+};
+
+// Published properties of a class, base class first, QObject's own left out.
+const QList<const TPropInfo *> &GetPropList(const QMetaObject *Class);
+// Published property of that name (case-insensitive), or null.
+const TPropInfo *GetPropInfo(const QMetaObject *Class, QStringView Name);
+const TPropInfo *GetPropInfo(const QObject *Instance, QStringView Name);
+
+// Whether the property is stored for this object (STORED and the stored test).
+bool IsStoredProp(const QObject *Instance, const TPropInfo &Info);
+// Whether the property holds its declared default (strings: empty).
+bool IsDefaultPropValue(const QObject *Instance, const TPropInfo &Info);
+
+// Typed access. Ordinals are integers, enumerations, booleans, characters and sets.
+qint64 GetOrdProp(const QObject *Instance, const TPropInfo &Info);
+void SetOrdProp(QObject *Instance, const TPropInfo &Info, qint64 Value);
+qint64 GetInt64Prop(const QObject *Instance, const TPropInfo &Info);
+void SetInt64Prop(QObject *Instance, const TPropInfo &Info, qint64 Value);
+double GetFloatProp(const QObject *Instance, const TPropInfo &Info);
+void SetFloatProp(QObject *Instance, const TPropInfo &Info, double Value);
+QString GetStrProp(const QObject *Instance, const TPropInfo &Info);
+void SetStrProp(QObject *Instance, const TPropInfo &Info, const QString &Value);
+QObject *GetObjectProp(const QObject *Instance, const TPropInfo &Info);
+void SetObjectProp(QObject *Instance, const TPropInfo &Info, QObject *Value);
+QVariant GetVariantPropRaw(const QObject *Instance, const TPropInfo &Info);
+void SetVariantPropRaw(QObject *Instance, const TPropInfo &Info, const QVariant &Value);
+
+// Enumeration and set names.
+QString GetEnumName(const TPropInfo &Info, qint64 Value);
+// Ordinal of an identifier (case-insensitive), or -1.
+qint64 GetEnumValue(const TPropInfo &Info, const QString &Name);
+// "a,b" (no brackets) for the set's members in ordinal order.
+QString SetToString(const TPropInfo &Info, qint64 Value, bool Brackets = false);
+// Accepts "a,b" or "[a, b]"; raises EPropertyError on an unknown member.
+qint64 StringToSet(const TPropInfo &Info, const QString &Value);
+// Element names of a set or enumeration property, in ordinal order.
+QStringList GetEnumNames(const TPropInfo &Info);
+// Ordinal position of a set bit value (bit 1 << n gives n).
+int SetElementOrdinal(const TPropInfo &Info, int KeyIndex);
+
+// The property as text: enumerations as identifiers, sets without brackets,
+// numbers in decimal, strings as they are. Objects give an empty text.
+QString GetPropText(const QObject *Instance, const TPropInfo &Info);
+// Writes the property from text (raises EConvertError or EPropertyError on bad text).
+void SetPropText(QObject *Instance, const TPropInfo &Info, const QString &Value);
+
+// Raises EPropertyError "Property %s does not exist".
+[[noreturn]] void RaiseUnknownProperty(const QString &Name);

@@ -1,0 +1,392 @@
+#include "rtl/collection.h"
+#include "rtl/component.h"
+#include "rtl/exceptions.h"
+#include "rtl/filer.h"
+#include "rtl/textcodec.h"
+#include "rtl/typinfo.h"
+#include "rtl/variant.h"
+
+#include <QBuffer>
+#include <QIODevice>
+
+#include <limits>
+
+TWriter::TWriter(QIODevice *Stream) : FStream(Stream)
+{
+}
+
+TWriter::~TWriter()
+{
+    // A writer destroyed by an exception must not leave half a stream behind.
+    if (std::uncaught_exceptions() == 0)
+        FlushBuffer();
+}
+
+void TWriter::FlushBuffer()
+{
+    if (FStream && !FBuffer.isEmpty()) {
+        if (FStream->write(FBuffer) != FBuffer.size())
+            throw EWriteError(QStringLiteral("Stream write error"));
+        FBuffer.clear();
+    }
+}
+
+void TWriter::WriteBytes(const void *Data, int Count)
+{
+    FBuffer.append(static_cast<const char *>(Data), Count);
+}
+
+template <class T> void TWriter::WriteRaw(T Value)
+{
+    WriteBytes(&Value, int(sizeof(T)));
+}
+
+void TWriter::WriteValue(TValueType Value)
+{
+    FBuffer.append(char(Value));
+}
+
+void TWriter::WriteSignature()
+{
+    WriteBytes("TPF0", 4);
+}
+
+void TWriter::WritePrefix(int Flags, int ChildPos)
+{
+    if (Flags == 0)
+        return;
+    WriteRaw<quint8>(quint8(0xF0 | Flags));
+    if (Flags & ffChildPos)
+        WriteInteger(ChildPos);
+}
+
+void TWriter::WriteBoolean(bool Value)
+{
+    WriteValue(Value ? TValueType::vaTrue : TValueType::vaFalse);
+}
+
+void TWriter::WriteInteger(qint64 Value)
+{
+    if (Value >= std::numeric_limits<qint8>::min() && Value <= std::numeric_limits<qint8>::max()) {
+        WriteValue(TValueType::vaInt8);
+        WriteRaw<qint8>(qint8(Value));
+    } else if (Value >= std::numeric_limits<qint16>::min() &&
+               Value <= std::numeric_limits<qint16>::max()) {
+        WriteValue(TValueType::vaInt16);
+        WriteRaw<qint16>(qint16(Value));
+    } else if (Value >= std::numeric_limits<qint32>::min() &&
+               Value <= std::numeric_limits<qint32>::max()) {
+        WriteValue(TValueType::vaInt32);
+        WriteRaw<qint32>(qint32(Value));
+    } else {
+        WriteValue(TValueType::vaInt64);
+        WriteRaw<qint64>(Value);
+    }
+}
+
+void TWriter::WriteFloat(double Value)
+{
+    unsigned char bytes[10];
+    DoubleToExtended(Value, bytes);
+    WriteValue(TValueType::vaExtended);
+    WriteBytes(bytes, 10);
+}
+
+void TWriter::WriteSingle(float Value)
+{
+    WriteValue(TValueType::vaSingle);
+    WriteRaw<float>(Value);
+}
+
+void TWriter::WriteCurrency(qint64 Value)
+{
+    WriteValue(TValueType::vaCurrency);
+    WriteRaw<qint64>(Value);
+}
+
+void TWriter::WriteDate(double Value)
+{
+    WriteValue(TValueType::vaDate);
+    WriteRaw<double>(Value);
+}
+
+void TWriter::WriteString(const QString &Value)
+{
+    if (!IsAsciiText(Value)) {
+        const QByteArray utf8 = Value.toUtf8();
+        WriteValue(TValueType::vaUTF8String);
+        WriteRaw<qint32>(qint32(utf8.size()));
+        FBuffer.append(utf8);
+        return;
+    }
+    const QByteArray bytes = Value.toLatin1();
+    if (bytes.size() <= 255) {
+        WriteValue(TValueType::vaString);
+        WriteRaw<quint8>(quint8(bytes.size()));
+    } else {
+        WriteValue(TValueType::vaLString);
+        WriteRaw<qint32>(qint32(bytes.size()));
+    }
+    FBuffer.append(bytes);
+}
+
+void TWriter::WriteWideString(const QString &Value)
+{
+    WriteValue(TValueType::vaWString);
+    WriteRaw<qint32>(qint32(Value.size()));
+    WriteBytes(Value.utf16(), int(Value.size() * 2));
+}
+
+void TWriter::WriteStr(const QString &Value)
+{
+    // Names and identifiers are ASCII; anything else is kept as UTF-8 bytes.
+    QByteArray bytes = IsAsciiText(Value) ? Value.toLatin1() : Value.toUtf8();
+    if (bytes.size() > 255)
+        throw EWriteError(QStringLiteral("Name too long to be written: %1").arg(Value.left(40)));
+    WriteRaw<quint8>(quint8(bytes.size()));
+    FBuffer.append(bytes);
+}
+
+void TWriter::WriteIdent(const QString &Value)
+{
+    if (Value.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        WriteValue(TValueType::vaFalse);
+    else if (Value.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        WriteValue(TValueType::vaTrue);
+    else if (Value.compare(QLatin1String("nil"), Qt::CaseInsensitive) == 0)
+        WriteValue(TValueType::vaNil);
+    else if (Value.compare(QLatin1String("Null"), Qt::CaseInsensitive) == 0)
+        WriteValue(TValueType::vaNull);
+    else {
+        WriteValue(TValueType::vaIdent);
+        WriteStr(Value);
+    }
+}
+
+void TWriter::WriteChar(QChar Value)
+{
+    if (Value.unicode() < 0x80)
+        WriteString(QString(Value));
+    else
+        WriteWideString(QString(Value));
+}
+
+void TWriter::WriteSet(const QStringList &Members)
+{
+    WriteValue(TValueType::vaSet);
+    for (const QString &m : Members)
+        WriteStr(m);
+    WriteStr(QString());
+}
+
+void TWriter::WriteBinary(const QByteArray &Data)
+{
+    WriteValue(TValueType::vaBinary);
+    WriteRaw<qint32>(qint32(Data.size()));
+    FBuffer.append(Data);
+}
+
+void TWriter::WriteVariant(const TVariant &Value)
+{
+    switch (VarType(Value)) {
+    case varEmpty:
+        WriteValue(TValueType::vaNil);
+        return;
+    case varNull:
+        WriteValue(TValueType::vaNull);
+        return;
+    case varSmallint:
+    case varInteger:
+    case varShortInt:
+    case varByte:
+    case varWord:
+    case varLongWord:
+    case varInt64:
+        WriteInteger(Value.ToInt64());
+        return;
+    case varSingle:
+        WriteSingle(float(Value.ToDouble()));
+        return;
+    case varDouble:
+        WriteFloat(Value.ToDouble());
+        return;
+    case varCurrency:
+        WriteCurrency(Value.ToCurrencyScaled());
+        return;
+    case varDate:
+        WriteDate(Value.ToDouble());
+        return;
+    case varOleStr:
+        WriteWideString(Value.ToString());
+        return;
+    case varString:
+        WriteString(Value.ToString());
+        return;
+    case varBoolean:
+        WriteBoolean(Value.ToBoolean());
+        return;
+    default:
+        throw EWriteError(QStringLiteral("Invalid variant type to write"));
+    }
+}
+
+void TWriter::WritePropName(const QString &Name)
+{
+    WriteStr(FPropPath + Name);
+}
+
+void TWriter::WriteCollection(TCollection *Collection)
+{
+    WriteValue(TValueType::vaCollection);
+    if (Collection) {
+        const QString savedPath = FPropPath;
+        FPropPath.clear();
+        for (TCollectionItem *item : Collection->ItemList()) {
+            WriteListBegin();
+            WriteProperties(item);
+            WriteListEnd();
+        }
+        FPropPath = savedPath;
+    }
+    WriteListEnd();
+}
+
+void TWriter::WriteProperties(TPersistent *Instance)
+{
+    for (const TPropInfo *info : GetPropList(Instance->metaObject()))
+        if (IsStoredProp(Instance, *info))
+            WriteProperty(Instance, *info);
+    Instance->DefineProperties(this);
+}
+
+void TWriter::WriteProperty(TPersistent *Instance, const TPropInfo &Info)
+{
+    switch (Info.Kind) {
+    case TTypeKind::tkClass: {
+        QObject *value = GetObjectProp(Instance, Info);
+        if (auto *collection = qobject_cast<TCollection *>(value)) {
+            WritePropName(Info.Name);
+            WriteCollection(collection);
+        } else if (auto *component = qobject_cast<TComponent *>(value)) {
+            if (!component->GetName().isEmpty()) {
+                WritePropName(Info.Name);
+                WriteIdent(component->GetName());
+            }
+        } else if (auto *persistent = qobject_cast<TPersistent *>(value)) {
+            const QString savedPath = FPropPath;
+            FPropPath += Info.Name + QLatin1Char('.');
+            WriteProperties(persistent);
+            FPropPath = savedPath;
+        }
+        return;
+    }
+    case TTypeKind::tkVariant: {
+        const TVariant v = GetVariantPropRaw(Instance, Info).value<TVariant>();
+        if (!VarIsEmpty(v)) {
+            WritePropName(Info.Name);
+            WriteVariant(v);
+        }
+        return;
+    }
+    default:
+        break;
+    }
+    if (IsDefaultPropValue(Instance, Info))
+        return;
+    WritePropName(Info.Name);
+    switch (Info.Kind) {
+    case TTypeKind::tkInteger:
+        WriteInteger(GetOrdProp(Instance, Info));
+        break;
+    case TTypeKind::tkChar:
+    case TTypeKind::tkWChar:
+        WriteChar(QChar(char16_t(GetOrdProp(Instance, Info))));
+        break;
+    case TTypeKind::tkEnumeration:
+        if (Info.IsBoolean)
+            WriteBoolean(GetOrdProp(Instance, Info) != 0);
+        else
+            WriteIdent(GetEnumName(Info, GetOrdProp(Instance, Info)));
+        break;
+    case TTypeKind::tkSet: {
+        const qint64 mask = GetOrdProp(Instance, Info);
+        const QStringList names = GetEnumNames(Info);
+        QStringList members;
+        for (int ord = 0; ord < names.size(); ++ord)
+            if (mask & (qint64(1) << ord))
+                members.append(names[ord]);
+        WriteSet(members);
+        break;
+    }
+    case TTypeKind::tkFloat: {
+        const double v = GetFloatProp(Instance, Info);
+        switch (Info.FloatType) {
+        case TFloatType::ftSingle:
+            WriteSingle(float(v));
+            break;
+        case TFloatType::ftCurr:
+            WriteCurrency(qint64(std::llround(v * 10000.0)));
+            break;
+        case TFloatType::ftDate:
+            WriteDate(v);
+            break;
+        default:
+            WriteFloat(v);
+            break;
+        }
+        break;
+    }
+    case TTypeKind::tkString:
+    case TTypeKind::tkLString:
+    case TTypeKind::tkWString:
+        WriteString(GetStrProp(Instance, Info));
+        break;
+    case TTypeKind::tkInt64:
+        WriteInteger(GetInt64Prop(Instance, Info));
+        break;
+    default:
+        throw EWriteError(QStringLiteral("Invalid property type: %1").arg(Info.Name));
+    }
+}
+
+void TWriter::WriteComponent(TComponent *Component)
+{
+    WritePrefix(0, 0);
+    WriteStr(Component->ClassName());
+    WriteStr(Component->GetName());
+    const QString savedPath = FPropPath;
+    FPropPath.clear();
+    WriteProperties(Component);
+    WriteListEnd();
+    Component->GetChildren([this](TComponent *child) { WriteComponent(child); }, FRoot);
+    WriteListEnd();
+    FPropPath = savedPath;
+}
+
+void TWriter::WriteRootComponent(TComponent *Root)
+{
+    FRoot = Root;
+    WriteSignature();
+    WriteComponent(Root);
+}
+
+void TWriter::DefineProperty(const QString &Name, const TReaderProc &, const TWriterProc &WriteData,
+                             bool HasData)
+{
+    if (HasData && WriteData) {
+        WritePropName(Name);
+        WriteData(this);
+    }
+}
+
+void TWriter::DefineBinaryProperty(const QString &Name, const TStreamProc &,
+                                   const TStreamProc &WriteData, bool HasData)
+{
+    if (HasData && WriteData) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        WriteData(&buffer);
+        WritePropName(Name);
+        WriteBinary(buffer.data());
+    }
+}

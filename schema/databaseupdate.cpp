@@ -1,0 +1,51 @@
+#include "schema/databaseupdate.h"
+
+#include "schema/databaseschema.h"
+
+TDatabaseUpdate::TDatabaseUpdate(TCollection *Collection) : TSchemaCollectionItem(Collection) {}
+
+void TDatabaseUpdate::SetVersion(TSchemaVersion Value)
+{
+    FVersion = Value;
+    Changed(false);
+}
+
+void TDatabaseUpdate::Assign(TPersistent *Source)
+{
+    if (auto *source = qobject_cast<TDatabaseUpdate *>(Source)) {
+        FSQLScript = source->FSQLScript;
+        FIgnoreSQLError = source->FIgnoreSQLError;
+        SetVersion(source->FVersion);
+        FIterate = source->FIterate;
+    }
+    TSchemaCollectionItem::Assign(Source);
+}
+
+QString TDatabaseUpdate::GetDisplayName() const
+{
+    QString result = VersionToStr(FVersion);
+    if (!GetDescription().isEmpty())
+        result += QLatin1Char(' ') + GetDescription();
+    return result;
+}
+
+QString TDatabaseUpdate::GetDisplayLabel() const
+{
+    return QStringLiteral("Version update #") + GetVersionLabel();
+}
+
+QString TDatabaseUpdate::GetSchemaClassName() const
+{
+    return QStringLiteral("Version update");
+}
+
+TDatabaseUpdates::TDatabaseUpdates(TPersistent *AOwner)
+    : TSchemaItemsCollection(AOwner, &TDatabaseUpdate::staticMetaObject)
+{}
+
+void TDatabaseUpdates::Update(TCollectionItem *Item)
+{
+    if (TDatabaseSchema *schema = GetSchema())
+        schema->UpdateSchemaVersion();
+    TSchemaItemsCollection::Update(Item);
+}

@@ -1,0 +1,49 @@
+#include "schema/domain.h"
+
+#include "schema/databaseschema.h"
+#include "schema/fielddefinition.h"
+#include "schema/schemaroutines.h"
+
+TDomain::TDomain(TCollection *Collection) : TSchemaCollectionItem(Collection) {}
+
+void TDomain::SetSQLFieldType(const QString &Value)
+{
+    const QString sqlType = ExtractName(Value);
+    if (sqlType == FSQLFieldType)
+        return;
+    FSQLFieldType = sqlType;
+    if (TDatabaseSchema *schema = GetSchema())
+        schema->NotifySQLFieldTypeChanged(this, FSQLFieldType);
+}
+
+void TDomain::Assign(TPersistent *Source)
+{
+    if (auto *source = qobject_cast<TDomain *>(Source)) {
+        FDataType = source->FDataType;
+        FSQLFieldType = source->FSQLFieldType;
+        FSize = source->FSize;
+    }
+    TSchemaCollectionItem::Assign(Source);
+}
+
+void TDomain::NameChanged(const QString &OldName)
+{
+    TDatabaseSchema *schema = GetSchema();
+    if (OldName.isEmpty() || !schema)
+        return;
+    const QString newName = GetName();
+    schema->ForEachItem(&TFieldDefinition::staticMetaObject, true, nullptr,
+                        [&](TDatabaseSchema *, TSchemaCollectionItem *Item, void *, bool &) {
+                            auto *field = static_cast<TFieldDefinition *>(Item);
+                            if (field->GetDomain().compare(OldName, Qt::CaseInsensitive) == 0)
+                                field->SetDomain(newName);
+                        });
+}
+
+QString TDomain::GetSchemaClassName() const
+{
+    return QStringLiteral("Domain");
+}
+
+TDomains::TDomains(TPersistent *AOwner) : TSchemaItemsCollection(AOwner, &TDomain::staticMetaObject)
+{}

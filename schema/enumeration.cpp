@@ -1,0 +1,91 @@
+#include "schema/enumeration.h"
+
+#include "rtl/sysutils.h"
+#include "schema/databaseschema.h"
+#include "schema/fielddefinition.h"
+#include "schema/schemaroutines.h"
+
+TEnumeration::TEnumeration(TCollection *Collection)
+    : TSchemaCollectionItem(Collection), FItems(new TStringList), FDescriptions(new TStringList),
+      FShortDescriptions(new TStringList)
+{}
+
+TEnumeration::~TEnumeration()
+{
+    delete FItems;
+    delete FDescriptions;
+    delete FShortDescriptions;
+}
+
+void TEnumeration::SetItems(TStrings *Value)
+{
+    FItems->Assign(Value);
+}
+
+void TEnumeration::SetDescriptions(TStrings *Value)
+{
+    FDescriptions->Assign(Value);
+}
+
+void TEnumeration::SetShortDescriptions(TStrings *Value)
+{
+    FShortDescriptions->Assign(Value);
+}
+
+QString TEnumeration::GetDelphiDecl() const
+{
+    QString result;
+    for (int i = 0; i < FItems->Count(); ++i) {
+        QString value = FItems->Names(i);
+        const QString identifier = GetValueFromIndex(FItems, i);
+        QString description = FDescriptions->Values(value);
+        if (description.isEmpty())
+            description = identifier;
+        if (!FIntConsts)
+            value = QuotedStr(value);
+        result +=
+            QStringLiteral("  %1%2 = %3; { %4 }").arg(FTypePrefix, identifier, value, description) +
+            sLineBreak;
+    }
+    return result;
+}
+
+void TEnumeration::Assign(TPersistent *Source)
+{
+    TSchemaCollectionItem::Assign(Source);
+    if (auto *source = qobject_cast<TEnumeration *>(Source)) {
+        FTypePrefix = source->FTypePrefix;
+        FIntConsts = source->FIntConsts;
+        FItems->Assign(source->FItems);
+        FDescriptions->Assign(source->FDescriptions);
+        FShortDescriptions->Assign(source->FShortDescriptions);
+    }
+}
+
+QString TEnumeration::GetDisplayName() const
+{
+    return GetDescription().isEmpty() ? GetName() : GetDescription();
+}
+
+QString TEnumeration::GetDisplayLabel() const
+{
+    return GetDisplayName();
+}
+
+void TEnumeration::NameChanged(const QString &OldName)
+{
+    TDatabaseSchema *schema = GetSchema();
+    if (OldName.isEmpty() || !schema)
+        return;
+    const QString newName = GetName();
+    schema->ForEachItem(&TFieldDefinition::staticMetaObject, true, nullptr,
+                        [&](TDatabaseSchema *, TSchemaCollectionItem *Item, void *, bool &) {
+                            auto *field = static_cast<TFieldDefinition *>(Item);
+                            if (field->GetEnumeration().compare(OldName, Qt::CaseInsensitive) == 0)
+                                field->SetEnumeration(newName);
+                        });
+}
+
+TEnumerations::TEnumerations(TPersistent *AOwner)
+    : TSchemaItemsCollection(AOwner, &TEnumeration::staticMetaObject)
+{}

@@ -1,0 +1,135 @@
+#include "schema/viewdefinition.h"
+
+#include "rtl/sysutils.h"
+#include "schema/databaseschema.h"
+#include "schema/definitiontext.h"
+#include "schema/fielddefinition.h"
+#include "schema/tabledefinition.h"
+
+// --- TColumnDef ---
+
+TColumnDef::TColumnDef(TCollection *Collection) : TSchemaCollectionItem(Collection) {}
+
+void TColumnDef::SetSourceTable(const QString &Value)
+{
+    if (Value == FSourceTable)
+        return;
+    FSourceTable = Value;
+    UpdateDataType();
+}
+
+void TColumnDef::SetSourceField(const QString &Value)
+{
+    if (Value == FSourceField)
+        return;
+    FSourceField = Value;
+    UpdateDataType();
+}
+
+void TColumnDef::UpdateDataType()
+{
+    const TDatabaseSchema *schema = GetSchema();
+    const TTableDefinition *table = schema ? schema->FindTable(FSourceTable) : nullptr;
+    if (!table)
+        return;
+    if (const TFieldDefinition *field = table->GetFieldDefs()->Find(FSourceField))
+        FDataType = field->GetDataType();
+}
+
+void TColumnDef::Assign(TPersistent *Source)
+{
+    TSchemaCollectionItem::Assign(Source);
+    if (auto *source = qobject_cast<TColumnDef *>(Source)) {
+        FSourceTable = source->FSourceTable;
+        FSourceField = source->FSourceField;
+        FDataType = source->FDataType;
+    }
+}
+
+QString TColumnDef::GetDisplayName() const
+{
+    return GetName().isEmpty() ? FSourceTable + QLatin1Char('.') + FSourceField : GetName();
+}
+
+QString TColumnDef::GetSchemaClassName() const
+{
+    return QStringLiteral("Column");
+}
+
+TColumnDefs::TColumnDefs(TViewDefinition *AOwner)
+    : TSchemaItemsCollection(AOwner, &TColumnDef::staticMetaObject)
+{}
+
+TDatabaseSchema *TColumnDefs::GetSchema() const
+{
+    auto *view = qobject_cast<TViewDefinition *>(GetOwner());
+    return view ? view->GetSchema() : nullptr;
+}
+
+// --- TViewDefinition ---
+
+TViewDefinition::TViewDefinition(TCollection *Collection)
+    : TSchemaCollectionItem(Collection), FDefinition(new TStringList),
+      FColumnDefs(new TColumnDefs(this))
+{}
+
+TViewDefinition::~TViewDefinition()
+{
+    delete FColumnDefs;
+    delete FDefinition;
+}
+
+void TViewDefinition::SetDefinition(TStrings *Value)
+{
+    FDefinition->Assign(Value);
+}
+
+void TViewDefinition::SetColumnDefs(TColumnDefs *Value)
+{
+    FColumnDefs->Assign(Value);
+}
+
+void TViewDefinition::Assign(TPersistent *Source)
+{
+    TSchemaCollectionItem::Assign(Source);
+    if (auto *source = qobject_cast<TViewDefinition *>(Source)) {
+        FDefinition->Assign(source->FDefinition);
+        FColumnDefs->Assign(source->FColumnDefs);
+    }
+}
+
+void TViewDefinition::SetPropValue(const QString &PropName, const QString &Value)
+{
+    if (SameText(PropName, QStringLiteral("AddDefinition")))
+        AddDefinitionText(FDefinition, Value, TDefinitionJoin::djAppend);
+    else
+        TSchemaCollectionItem::SetPropValue(PropName, Value);
+}
+
+QString TViewDefinition::GetSchemaClassName() const
+{
+    return QStringLiteral("View");
+}
+
+void TViewDefinition::UpdateDefinition(const QString &QuoteStyle)
+{
+    if (FDefinition->Count() > 0)
+        FDefinition->Insert(0, QStringLiteral("CREATE VIEW ") + QuotedObjectName(this, QuoteStyle));
+}
+
+TViewDefinitions::TViewDefinitions(TPersistent *AOwner, const QMetaObject *ItemClass)
+    : TSchemaItemsCollection(AOwner, ItemClass ? ItemClass : &TViewDefinition::staticMetaObject)
+{}
+
+// --- TModuleDefinition ---
+
+TModuleDefinition::TModuleDefinition(TCollection *Collection) : TViewDefinition(Collection) {}
+
+QString TModuleDefinition::GetSchemaClassName() const
+{
+    return QStringLiteral("Module");
+}
+
+TModuleDefinitions::TModuleDefinitions(TPersistent *AOwner)
+    : TViewDefinitions(AOwner, &TModuleDefinition::staticMetaObject)
+{}

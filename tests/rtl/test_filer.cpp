@@ -1,0 +1,384 @@
+#include "rtl/classregistry.h"
+#include "rtl/exceptions.h"
+#include "rtl/filer.h"
+#include "streamprobe.h"
+
+#include <QBuffer>
+#include <QRandomGenerator>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace {
+
+QByteArray WriteProbe(TProbe &probe, bool withHeader = false)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    if (withHeader) {
+        WriteComponentResource(&buffer, &probe);
+    } else {
+        TWriter writer(&buffer);
+        writer.WriteRootComponent(&probe);
+    }
+    return buffer.data();
+}
+
+void ReadProbe(const QByteArray &data, TProbe &probe, const TReaderError &onError = {})
+{
+    QByteArray copy = data;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    ReadComponentResource(&buffer, &probe, onError);
+}
+
+QByteArray Bytes(std::initializer_list<int> values)
+{
+    QByteArray b;
+    for (int v : values)
+        b.append(char(v));
+    return b;
+}
+
+template <class F> QByteArray Written(F &&write)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        TWriter writer(&buffer);
+        write(writer);
+    }
+    return buffer.data();
+}
+
+struct RegisterProbe
+{
+    RegisterProbe() { RegisterClass<TProbe>(); }
+} registerProbe;
+
+} // namespace
+
+TEST(Filer, IntegersTakeTheSmallestForm)
+{
+    struct Case
+    {
+        qint64 value;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {0, Bytes({2, 0})},
+        {127, Bytes({2, 0x7F})},
+        {-128, Bytes({2, 0x80})},
+        {128, Bytes({3, 0x80, 0})},
+        {-129, Bytes({3, 0x7F, 0xFF})},
+        {32767, Bytes({3, 0xFF, 0x7F})},
+        {32768, Bytes({4, 0, 0x80, 0, 0})},
+        {-32769, Bytes({4, 0xFF, 0x7F, 0xFF, 0xFF})},
+        {2147483647, Bytes({4, 0xFF, 0xFF, 0xFF, 0x7F})},
+        {2147483648LL, Bytes({19, 0, 0, 0, 0x80, 0, 0, 0, 0})},
+        {-2147483649LL, Bytes({19, 0xFF, 0xFF, 0xFF, 0x7F, 0xFF, 0xFF, 0xFF, 0xFF})},
+    };
+    for (const Case &c : cases) {
+        const QByteArray data = Written([&](TWriter &w) { w.WriteInteger(c.value); });
+        EXPECT_EQ(data.toHex(), c.bytes.toHex()) << c.value;
+        TReader reader(data);
+        EXPECT_EQ(reader.ReadInt64(), c.value);
+        EXPECT_EQ(reader.Position(), data.size());
+    }
+}
+
+TEST(Filer, StringsUseShortLongAndUtf8Forms)
+{
+    const QString s255(255, QLatin1Char('a'));
+    const QString s256(256, QLatin1Char('b'));
+    const QString unicode = QStringLiteral("Gr\u00fc\u00dfe \u65e5\u672c");
+
+    const QByteArray shortForm = Written([&](TWriter &w) { w.WriteString(s255); });
+    EXPECT_EQ(shortForm.size(), 2 + 255);
+    EXPECT_EQ(quint8(shortForm[0]), 6);
+    EXPECT_EQ(quint8(shortForm[1]), 255);
+
+    const QByteArray longForm = Written([&](TWriter &w) { w.WriteString(s256); });
+    EXPECT_EQ(longForm.left(5).toHex(), Bytes({12, 0, 1, 0, 0}).toHex());
+
+    const QByteArray utf8 = Written([&](TWriter &w) { w.WriteString(unicode); });
+    EXPECT_EQ(quint8(utf8[0]), 20);
+
+    for (const QString &s : {s255, s256, unicode, QString()}) {
+        TReader reader(Written([&](TWriter &w) { w.WriteString(s); }));
+        EXPECT_EQ(reader.ReadString(), s);
+    }
+}
+
+TEST(Filer, OldSingleByteTextIsDecodedAsUtf8OrWindows1252)
+{
+    // "é" as UTF-8 bytes, then as a Windows-1252 byte, then the euro sign 0x80.
+    TReader utf8(Bytes({6, 2, 0xC3, 0xA9}));
+    EXPECT_EQ(utf8.ReadString(), QStringLiteral("\u00e9"));
+    TReader ansi(Bytes({6, 2, 0xE9, 0x80}));
+    EXPECT_EQ(ansi.ReadString(), QStringLiteral("\u00e9\u20ac"));
+}
+
+TEST(Filer, ExtendedFloatsConvertPortably)
+{
+    unsigned char one[10];
+    DoubleToExtended(1.0, one);
+    EXPECT_EQ(QByteArray(reinterpret_cast<char *>(one), 10).toHex(),
+              QByteArray("0000000000000080ff3f"));
+    const double values[] = {0.0,
+                             -0.0,
+                             1.5,
+                             -2.25,
+                             3.141592653589793,
+                             1e300,
+                             -1e-300,
+                             std::numeric_limits<double>::denorm_min(),
+                             std::numeric_limits<double>::max(),
+                             std::numeric_limits<double>::infinity()};
+    for (double v : values) {
+        unsigned char bytes[10];
+        DoubleToExtended(v, bytes);
+        const double back = ExtendedToDouble(bytes);
+        EXPECT_EQ(back, v);
+        EXPECT_EQ(std::signbit(back), std::signbit(v));
+    }
+    unsigned char nan[10];
+    DoubleToExtended(std::nan(""), nan);
+    EXPECT_TRUE(std::isnan(ExtendedToDouble(nan)));
+}
+
+TEST(Filer, EveryPropertyKindRoundTrips)
+{
+    TProbe probe;
+    probe.SetName(QStringLiteral("Probe1"));
+    probe.SetTag(-7);
+    probe.Number = 70000;
+    probe.Defaulted = 6;
+    probe.Flag = true;
+    probe.Color = TProbe::pcBlue;
+    probe.Options = TProbe::poFirst | TProbe::poThird;
+    probe.Real = 1.0 / 3.0;
+    probe.Single = 2.5f;
+    probe.When = 45000.75;
+    probe.Money = 12.3456;
+    probe.Big = 1LL << 40;
+    probe.Text = QStringLiteral("caf\u00e9");
+    probe.Lines.Add(QStringLiteral("first"));
+    probe.Lines.Add(QString());
+    probe.Lines.Add(QStringLiteral("third"));
+    for (int i = 0; i < 3; ++i) {
+        auto *item = static_cast<TProbeItem *>(probe.Items.Add());
+        item->Caption = QStringLiteral("item %1").arg(i);
+        item->Value = i * 1000;
+    }
+    probe.Var = TVariant(QStringLiteral("variant"));
+    probe.Hidden = 9;
+    probe.Conditional = 5; // stored only above 100
+
+    const QByteArray data = WriteProbe(probe);
+    EXPECT_TRUE(data.startsWith("TPF0"));
+    EXPECT_FALSE(data.contains("Hidden"));
+    EXPECT_FALSE(data.contains("Conditional"));
+    EXPECT_TRUE(data.contains("Lines.Strings"));
+
+    TProbe copy;
+    ReadProbe(data, copy);
+    EXPECT_EQ(copy.GetName(), QStringLiteral("Probe1"));
+    EXPECT_EQ(copy.GetTag(), -7);
+    EXPECT_EQ(copy.Number, 70000);
+    EXPECT_EQ(copy.Defaulted, 6);
+    EXPECT_TRUE(copy.Flag);
+    EXPECT_EQ(copy.Color, TProbe::pcBlue);
+    EXPECT_EQ(copy.Options, TProbe::poFirst | TProbe::poThird);
+    EXPECT_EQ(copy.Real, 1.0 / 3.0);
+    EXPECT_EQ(copy.Single, 2.5f);
+    EXPECT_EQ(copy.When, 45000.75);
+    EXPECT_DOUBLE_EQ(copy.Money, 12.3456);
+    EXPECT_EQ(copy.Big, 1LL << 40);
+    EXPECT_EQ(copy.Text, probe.Text);
+    EXPECT_TRUE(copy.Lines.Equals(&probe.Lines));
+    ASSERT_EQ(copy.Items.Count(), 3);
+    EXPECT_EQ(static_cast<TProbeItem *>(copy.Items.Items(2))->Caption, QStringLiteral("item 2"));
+    EXPECT_EQ(static_cast<TProbeItem *>(copy.Items.Items(2))->Value, 2000);
+    EXPECT_EQ(VarToStr(copy.Var), QStringLiteral("variant"));
+    EXPECT_EQ(copy.Hidden, 0);
+
+    // Writing the copy gives the same bytes.
+    EXPECT_EQ(WriteProbe(copy), data);
+}
+
+TEST(Filer, DefaultsAndEmptyValuesAreLeftOut)
+{
+    TProbe probe;
+    const QByteArray data = WriteProbe(probe);
+    // Signature, class name, empty object name, Number (no default), Items, end markers.
+    for (const char *absent : {"Defaulted", "Flag", "Color", "Options", "Real", "Text", "Lines",
+                               "Var", "Tag", "Big"})
+        EXPECT_FALSE(data.contains(absent)) << absent;
+    EXPECT_TRUE(data.contains("Number"));
+    EXPECT_TRUE(data.contains("Items"));
+}
+
+TEST(Filer, ResourceHeaderFramesTheStream)
+{
+    TProbe probe;
+    const QByteArray data = WriteProbe(probe, true);
+    EXPECT_EQ(quint8(data[0]), 0xFF);
+    EXPECT_EQ(data.mid(1, 2), Bytes({10, 0}));
+    EXPECT_EQ(data.mid(3, 7), QByteArray("TPROBE\0", 7));
+    EXPECT_EQ(data.mid(10, 2), Bytes({0x30, 0x10}));
+    const qint32 length = *reinterpret_cast<const qint32 *>(data.constData() + 12);
+    EXPECT_EQ(length, data.size() - 16);
+    EXPECT_EQ(data.mid(16, 4), QByteArray("TPF0"));
+
+    TProbe fromFramed, fromBare;
+    ReadProbe(data, fromFramed);
+    ReadProbe(data.mid(16), fromBare);
+    EXPECT_EQ(fromFramed.Number, fromBare.Number);
+}
+
+TEST(Filer, UnknownPropertiesGoToTheErrorHandler)
+{
+    TProbe probe;
+    probe.Number = 3;
+    probe.Text = QStringLiteral("kept");
+    QByteArray data = WriteProbe(probe);
+    // Rename the property "Number" so that the reader does not know it.
+    data.replace("Number", "Numbex");
+
+    TProbe strict;
+    EXPECT_THROW(ReadProbe(data, strict), EReadError);
+
+    QStringList messages;
+    TProbe lenient;
+    ReadProbe(data, lenient, [&](TReader *, const QString &message, bool &handled) {
+        messages.append(message);
+        handled = true;
+    });
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("Property Numbex does not exist")))
+        << messages[0].toStdString();
+    EXPECT_EQ(lenient.Number, 0);
+    EXPECT_EQ(lenient.Text, QStringLiteral("kept"));
+}
+
+TEST(Filer, ValueOfTheWrongTypeIsSkippedWhenHandled)
+{
+    TProbe probe;
+    probe.Color = TProbe::pcGreen;
+    probe.Number = 11;
+    QByteArray data = WriteProbe(probe);
+    data.replace("pcGreen", "pcPinkk");
+    TProbe copy;
+    int errors = 0;
+    ReadProbe(data, copy, [&](TReader *, const QString &, bool &handled) {
+        ++errors;
+        handled = true;
+    });
+    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(copy.Color, TProbe::pcRed);
+    EXPECT_EQ(copy.Number, 11);
+}
+
+TEST(Filer, ChildComponentsAndUnknownClasses)
+{
+    TProbe root;
+    auto *child = new TProbe(&root);
+    child->SetName(QStringLiteral("Child"));
+    child->Number = 42;
+    const QByteArray data = WriteProbe(root);
+
+    TProbe copy;
+    ReadProbe(data, copy);
+    ASSERT_EQ(copy.ComponentCount(), 1);
+    auto *readChild = qobject_cast<TProbe *>(copy.FindComponent(QStringLiteral("child")));
+    ASSERT_NE(readChild, nullptr);
+    EXPECT_EQ(readChild->Number, 42);
+
+    // A child of a class that is not registered is skipped as a whole.
+    QByteArray unknown = data;
+    const qsizetype at = unknown.indexOf("TProbe", 10);
+    ASSERT_GT(at, 0);
+    unknown.replace(at, 6, "TOther");
+    TProbe strict;
+    EXPECT_THROW(ReadProbe(unknown, strict), EClassNotFound);
+    TProbe lenient;
+    ReadProbe(unknown, lenient, [](TReader *, const QString &, bool &handled) { handled = true; });
+    EXPECT_EQ(lenient.ComponentCount(), 0);
+}
+
+TEST(Filer, DamagedStreamsRaiseCleanErrors)
+{
+    TProbe probe;
+    probe.Number = 123456;
+    probe.Text = QString(300, QLatin1Char('x'));
+    probe.Lines.Add(QStringLiteral("line"));
+    static_cast<TProbeItem *>(probe.Items.Add())->Caption = QStringLiteral("c");
+    const QByteArray data = WriteProbe(probe, true);
+
+    // Every truncation fails with a read error, never a crash.
+    for (int cut = 0; cut < data.size(); ++cut) {
+        TProbe target;
+        EXPECT_THROW(ReadProbe(data.left(cut), target), Exception) << cut;
+    }
+
+    // A header whose length promises more than the file holds.
+    QByteArray wrongLength = data;
+    wrongLength[12] = char(0xFF);
+    wrongLength[13] = char(0xFF);
+    TProbe target;
+    EXPECT_THROW(ReadProbe(wrongLength, target), EReadError);
+
+    // A long-string length field far beyond the data.
+    QByteArray hugeString = data;
+    const qsizetype textAt = hugeString.indexOf(QByteArray(1, 12) + QByteArray::fromHex("2c010000"));
+    ASSERT_GT(textAt, 0);
+    hugeString.replace(textAt + 1, 4, QByteArray::fromHex("ffffff7f"));
+    TProbe target2;
+    EXPECT_THROW(ReadProbe(hugeString, target2), EReadError);
+}
+
+TEST(Filer, RandomBytesNeverCrashTheReader)
+{
+    TProbe probe;
+    probe.Number = 5;
+    probe.Lines.Add(QStringLiteral("a"));
+    static_cast<TProbeItem *>(probe.Items.Add())->Value = 1;
+    const QByteArray valid = WriteProbe(probe);
+    QRandomGenerator random(20261214);
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray data = valid;
+        if (round % 2 == 0) {
+            const int flips = 1 + int(random.bounded(4));
+            for (int i = 0; i < flips; ++i)
+                data[int(random.bounded(data.size()))] = char(random.bounded(256));
+        } else {
+            data = QByteArray("TPF0");
+            const int size = int(random.bounded(64));
+            for (int i = 0; i < size; ++i)
+                data.append(char(random.bounded(256)));
+        }
+        TProbe target;
+        try {
+            ReadProbe(data, target, [](TReader *, const QString &, bool &handled) {
+                handled = true;
+            });
+        } catch (const Exception &) {
+        }
+    }
+    SUCCEED();
+}
+
+TEST(Filer, DeepNestingIsRefused)
+{
+    QByteArray data("TPF0");
+    data.append(char(6)).append("TProbe");
+    data.append(char(0));
+    data.append(char(3)).append("Var");
+    data.append(QByteArray(100000, char(1))); // lists inside lists
+    TProbe target;
+    EXPECT_THROW(ReadProbe(data, target, [](TReader *, const QString &, bool &handled) {
+                     handled = true;
+                 }),
+                 EReadError);
+}
