@@ -80,14 +80,20 @@ TCollectionItem *TCollection::Items(int Index) const
 
 TCollectionItem *TCollection::CreateItem()
 {
-    QObject *obj = FItemClass->newInstance(Q_ARG(TCollection *, this));
-    auto *item = qobject_cast<TCollectionItem *>(obj);
-    if (!item) {
-        delete obj;
-        throw EInvalidOperation(QStringLiteral("Cannot create an item of class %1")
-                                    .arg(QString::fromLatin1(FItemClass->className())));
+    // The item class's constructor that takes the collection, looked up once.
+    if (FItemConstructor < 0) {
+        const QByteArray signature =
+            QByteArray(FItemClass->className()) + QByteArrayLiteral("(TCollection*)");
+        FItemConstructor = FItemClass->indexOfConstructor(signature.constData());
+        if (FItemConstructor < 0)
+            throw EInvalidOperation(QStringLiteral("Cannot create an item of class %1")
+                                        .arg(QString::fromLatin1(FItemClass->className())));
     }
-    return item;
+    QObject *obj = nullptr;
+    TCollection *self = this;
+    void *args[] = {&obj, &self};
+    FItemClass->static_metacall(QMetaObject::CreateInstance, FItemConstructor, args);
+    return static_cast<TCollectionItem *>(obj);
 }
 
 TCollectionItem *TCollection::Add()

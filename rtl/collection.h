@@ -96,6 +96,7 @@ private:
     void RemoveItem(TCollectionItem *Item);
 
     const QMetaObject *FItemClass;
+    int FItemConstructor = -1;
     QList<TCollectionItem *> FItems;
     int FUpdateCount = 0;
     int FNextID = 0;

@@ -1,19 +1,23 @@
 #include "rtl/typinfo.h"
 
 #include "rtl/exceptions.h"
+#include "rtl/sysutils.h"
+#include "rtl/variant.h"
 
 #include <QHash>
 #include <QMetaClassInfo>
 #include <QMutex>
 #include <QObject>
 #include <memory>
+#include <unordered_map>
 
 namespace {
 
 struct TClassProps
 {
     QList<const TPropInfo *> List;
-    QHash<QString, const TPropInfo *> ByName; // lower-case name
+    QHash<QString, const TPropInfo *> ByName;      // lower-case name
+    QHash<QString, const TPropInfo *> ByExactName; // name as declared
     std::vector<std::unique_ptr<TPropInfo>> Storage;
 };
 
@@ -124,6 +128,7 @@ std::unique_ptr<TClassProps> BuildProps(const QMetaObject *Class)
             props->List.append(info.get());
         }
         props->ByName.insert(key, info.get());
+        props->ByExactName.insert(info->Name, info.get());
         props->Storage.push_back(std::move(info));
     }
     return props;
@@ -131,18 +136,22 @@ std::unique_ptr<TClassProps> BuildProps(const QMetaObject *Class)
 
 const TClassProps &ClassProps(const QMetaObject *Class)
 {
-    static QHash<const QMetaObject *, TClassProps *> cache;
+    // Streams ask for the same class many times in a row.
+    thread_local const QMetaObject *lastClass = nullptr;
+    thread_local const TClassProps *lastProps = nullptr;
+    if (Class == lastClass)
+        return *lastProps;
+    static std::unordered_map<const QMetaObject *, std::unique_ptr<TClassProps>> cache;
     static QMutex mutex;
     QMutexLocker lock(&mutex);
-    TClassProps *&entry = cache[Class];
-    if (!entry) {
-        lock.unlock();
-        auto built = BuildProps(Class);
-        lock.relock();
-        if (!entry)
-            entry = built.release();
-    }
-    return *entry;
+    std::unique_ptr<TClassProps> &entry = cache[Class];
+    if (!entry)
+        entry = BuildProps(Class);
+    const TClassProps *props = entry.get();
+    lock.unlock();
+    lastClass = Class;
+    lastProps = props;
+    return *props;
 }
 
 } // namespace
@@ -152,12 +161,15 @@ const QList<const TPropInfo *> &GetPropList(const QMetaObject *Class)
     return ClassProps(Class).List;
 }
 
-const TPropInfo *GetPropInfo(const QMetaObject *Class, QStringView Name)
+const TPropInfo *GetPropInfo(const QMetaObject *Class, const QString &Name)
 {
-    return ClassProps(Class).ByName.value(Name.toString().toLower());
+    const TClassProps &props = ClassProps(Class);
+    if (const TPropInfo *exact = props.ByExactName.value(Name))
+        return exact;
+    return props.ByName.value(Name.toLower());
 }
 
-const TPropInfo *GetPropInfo(const QObject *Instance, QStringView Name)
+const TPropInfo *GetPropInfo(const QObject *Instance, const QString &Name)
 {
     return GetPropInfo(Instance->metaObject(), Name);
 }
@@ -404,13 +416,13 @@ QString GetPropText(const QObject *Instance, const TPropInfo &Info)
     case TTypeKind::tkInt64:
         return QString::number(GetInt64Prop(Instance, Info));
     case TTypeKind::tkFloat:
-        return QString::number(GetFloatProp(Instance, Info), 'g', 15);
+        return FloatToStr(GetFloatProp(Instance, Info));
     case TTypeKind::tkString:
     case TTypeKind::tkLString:
     case TTypeKind::tkWString:
         return GetStrProp(Instance, Info);
     case TTypeKind::tkVariant:
-        return GetVariantPropRaw(Instance, Info).toString();
+        return VarToStr(GetVariantPropRaw(Instance, Info).value<TVariant>());
     default:
         return QString();
     }
@@ -446,12 +458,7 @@ void SetPropText(QObject *Instance, const TPropInfo &Info, const QString &Value)
         SetOrdProp(Instance, Info, StringToSet(Info, Value));
         return;
     case TTypeKind::tkFloat: {
-        bool ok = false;
-        const double v = Value.trimmed().toDouble(&ok);
-        if (!ok)
-            throw EConvertError(
-                QStringLiteral("'%1' is not a valid floating point value").arg(Value));
-        SetFloatProp(Instance, Info, v);
+        SetFloatProp(Instance, Info, StrToFloat(Value.trimmed()));
         return;
     }
     case TTypeKind::tkString:
@@ -460,7 +467,7 @@ void SetPropText(QObject *Instance, const TPropInfo &Info, const QString &Value)
         SetStrProp(Instance, Info, Value);
         return;
     case TTypeKind::tkVariant:
-        SetVariantPropRaw(Instance, Info, QVariant(Value));
+        SetVariantPropRaw(Instance, Info, QVariant::fromValue(TVariant(Value)));
         return;
     default:
         throw EPropertyError(QStringLiteral("Invalid property type: %1").arg(Info.Name));

@@ -61,8 +61,8 @@ struct TPropInfo
 // Published properties of a class, base class first, QObject's own left out.
 const QList<const TPropInfo *> &GetPropList(const QMetaObject *Class);
 // Published property of that name (case-insensitive), or null.
-const TPropInfo *GetPropInfo(const QMetaObject *Class, QStringView Name);
-const TPropInfo *GetPropInfo(const QObject *Instance, QStringView Name);
+const TPropInfo *GetPropInfo(const QMetaObject *Class, const QString &Name);
+const TPropInfo *GetPropInfo(const QObject *Instance, const QString &Name);
 
 // Whether the property is stored for this object (STORED and the stored test).
 bool IsStoredProp(const QObject *Instance, const TPropInfo &Info);

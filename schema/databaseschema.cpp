@@ -321,12 +321,9 @@ bool TDatabaseSchema::IsTopLevelNameUnique(const TSchemaCollectionItem *Item,
     for (const TSchemaItemsCollection *collection :
          {static_cast<TSchemaItemsCollection *>(FTableDefs),
           static_cast<TSchemaItemsCollection *>(FViewDefs),
-          static_cast<TSchemaItemsCollection *>(FStoredProcs)}) {
-        for (TCollectionItem *other : collection->ItemList())
-            if (other != Item && static_cast<TSchemaCollectionItem *>(other)->GetName().compare(
-                                     Name, Qt::CaseInsensitive) == 0)
-                return false;
-    }
+          static_cast<TSchemaItemsCollection *>(FStoredProcs)})
+        if (collection->HasOtherNamed(Name, Item))
+            return false;
     return true;
 }
 

@@ -43,21 +43,24 @@ void ConvertLegacyRelationship(TRelationships *Relationships, TRelationship *Leg
     delete peerOwner;
 }
 
-// Puts a table's relation ends back in the order in which they were stored;
-// ends of equal stored position keep their present order.
+// Puts a table's relation ends back in the order in which they were stored.
+// An end whose position was never stored keeps its present one; ends of equal
+// position keep their present order.
 void SortByStoredIndex(TRelations *Relations)
 {
     if (Relations->Count() < 2)
         return;
     QHash<const TSchemaCollectionItem *, int> present;
-    QHash<const TSchemaCollectionItem *, int> stored;
+    QHash<const TSchemaCollectionItem *, int> position;
     for (int i = 0; i < Relations->Count(); ++i) {
-        present.insert(Relations->GetItem(i), i);
-        stored.insert(Relations->GetItem(i), Relations->GetItem(i)->GetStoredIndex());
+        TRelation *relation = Relations->GetItem(i);
+        const int stored = relation->GetStoredIndex();
+        present.insert(relation, i);
+        position.insert(relation, stored >= 0 ? stored : i);
     }
     Relations->Sort([&](TSchemaCollectionItem *A, TSchemaCollectionItem *B) {
-        if (stored.value(A) != stored.value(B))
-            return stored.value(A) < stored.value(B) ? -1 : 1;
+        if (position.value(A) != position.value(B))
+            return position.value(A) < position.value(B) ? -1 : 1;
         return present.value(A) - present.value(B);
     });
 }

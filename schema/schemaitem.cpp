@@ -110,8 +110,18 @@ void TSchemaCollectionItem::SetName(const QString &Value)
     const QString oldName = FName;
     const QString newName = TrimBlanksAndControls(Value);
     ValidateName(newName);
-    FName = newName;
+    SetNameDirect(newName);
     NameChanged(oldName);
+}
+
+void TSchemaCollectionItem::SetNameDirect(const QString &Value)
+{
+    if (FName == Value)
+        return;
+    const QString oldName = FName;
+    FName = Value;
+    if (TSchemaItemsCollection *collection = SchemaCollection())
+        collection->NameStored(this, oldName);
 }
 
 void TSchemaCollectionItem::SetProps(TStrings *Value)
@@ -230,7 +240,7 @@ void TSchemaCollectionItem::Assign(TPersistent *Source)
     TDatabaseSchema *theirs = src->GetSchema();
     if (mine && theirs && mine->GetSchemaGUID() == theirs->GetSchemaGUID())
         SetItemID(src->GetItemID());
-    FName = src->FName;
+    SetNameDirect(src->FName);
     FDescription = src->FDescription;
     FProps->Assign(src->FProps);
     FProduceSQL = src->FProduceSQL;
@@ -406,20 +416,53 @@ TDatabaseSchema *TSchemaItemsCollection::GetSchema() const
     return qobject_cast<TDatabaseSchema *>(GetOwner());
 }
 
-int TSchemaItemsCollection::IndexOf(const QString &Name) const
+void TSchemaItemsCollection::Notify(TCollectionItem *Item, TCollectionNotification Action)
 {
-    const QList<TCollectionItem *> &items = ItemList();
-    for (int i = 0; i < items.size(); ++i)
-        if (static_cast<TSchemaCollectionItem *>(items[i])->GetName().compare(
-                Name, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+    auto *item = static_cast<TSchemaCollectionItem *>(Item);
+    if (Action == TCollectionNotification::cnAdded)
+        FNameIndex.insert(item->GetName().toCaseFolded(), item);
+    else if (Action == TCollectionNotification::cnExtracting)
+        FNameIndex.remove(item->GetName().toCaseFolded(), item);
+    TOwnedCollection::Notify(Item, Action);
+}
+
+void TSchemaItemsCollection::NameStored(TSchemaCollectionItem *Item, const QString &OldName)
+{
+    FNameIndex.remove(OldName.toCaseFolded(), Item);
+    FNameIndex.insert(Item->GetName().toCaseFolded(), Item);
+}
+
+bool TSchemaItemsCollection::HasOtherNamed(const QString &Name,
+                                           const TSchemaCollectionItem *Except) const
+{
+    const QString key = Name.toCaseFolded();
+    for (auto it = FNameIndex.constFind(key); it != FNameIndex.cend() && it.key() == key; ++it)
+        if (it.value() != Except)
+            return true;
+    return false;
 }
 
 TSchemaCollectionItem *TSchemaItemsCollection::Find(const QString &Name) const
 {
-    const int i = IndexOf(Name);
-    return i < 0 ? nullptr : GetItem(i);
+    const QString key = Name.toCaseFolded();
+    const auto first = FNameIndex.constFind(key);
+    if (first == FNameIndex.cend())
+        return nullptr;
+    auto next = first;
+    ++next;
+    if (next == FNameIndex.cend() || next.key() != key)
+        return first.value();
+    // Several items share the name: the first in collection order wins.
+    for (TCollectionItem *item : ItemList())
+        if (static_cast<TSchemaCollectionItem *>(item)->GetName().toCaseFolded() == key)
+            return static_cast<TSchemaCollectionItem *>(item);
+    return nullptr;
+}
+
+int TSchemaItemsCollection::IndexOf(const QString &Name) const
+{
+    TSchemaCollectionItem *item = Find(Name);
+    return item ? item->Index() : -1;
 }
 
 TSchemaCollectionItem *TSchemaItemsCollection::FindByID(int ID) const
@@ -519,20 +562,17 @@ bool IsPropValueUnique(TSchemaCollectionItem *Item, const QString &Value, const 
     TCollection *collection = Item->Collection();
     if (!collection)
         return true;
-    const bool byName = PropName.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0;
+    if (PropName.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0) {
+        auto *schemaCollection = qobject_cast<TSchemaItemsCollection *>(collection);
+        if (schemaCollection)
+            return !schemaCollection->HasOtherNamed(Value, Item);
+    }
     for (TCollectionItem *other : collection->ItemList()) {
         if (other == Item)
             continue;
         auto *otherItem = static_cast<TSchemaCollectionItem *>(other);
-        QString otherValue;
-        if (byName) {
-            otherValue = otherItem->GetName();
-        } else if (const TPropInfo *info = GetPropInfo(otherItem, PropName)) {
-            otherValue = GetStrProp(otherItem, *info);
-        } else {
-            continue;
-        }
-        if (otherValue.compare(Value, Qt::CaseInsensitive) == 0)
+        const TPropInfo *info = GetPropInfo(otherItem, PropName);
+        if (info && GetStrProp(otherItem, *info).compare(Value, Qt::CaseInsensitive) == 0)
             return false;
     }
     return true;

@@ -6,6 +6,7 @@
 #include "rtl/collection.h"
 #include "rtl/stringlist.h"
 
+#include <QMultiHash>
 #include <QString>
 
 class TDatabaseSchema;
@@ -82,7 +83,7 @@ public:
 
 protected:
     // Stores the name without validation (assignment and loading paths).
-    void SetNameDirect(const QString &Value) { FName = Value; }
+    void SetNameDirect(const QString &Value);
 
 private:
     int FItemID = 0;
@@ -128,6 +129,18 @@ public:
 
     virtual TDatabaseSchema *GetSchema() const;
     virtual int IndexOf(const QString &Name) const;
+    // True when an item other than Except has the name (case-insensitive).
+    bool HasOtherNamed(const QString &Name, const TSchemaCollectionItem *Except) const;
+
+protected:
+    void Notify(TCollectionItem *Item, TCollectionNotification Action) override;
+
+private:
+    friend class TSchemaCollectionItem;
+    // Items by case-folded name, so that finding a name and checking that a
+    // name is free do not scan the whole collection.
+    QMultiHash<QString, TSchemaCollectionItem *> FNameIndex;
+    void NameStored(TSchemaCollectionItem *Item, const QString &OldName);
 };
 
 // The collections owned by a table (or by an index).

@@ -591,10 +591,12 @@ namespace {
 // Every published property of two objects, as text, is equal.
 void ExpectSameProperties(QObject *Expected, QObject *Actual)
 {
-    for (const TPropInfo *info : GetPropList(Expected->metaObject()))
-        if (info->Kind != TTypeKind::tkClass)
-            EXPECT_EQ(GetPropText(Actual, *info), GetPropText(Expected, *info))
-                << Expected->metaObject()->className() << "." << info->Name.toStdString();
+    for (const TPropInfo *info : GetPropList(Expected->metaObject())) {
+        if (info->Kind == TTypeKind::tkClass)
+            continue;
+        EXPECT_EQ(GetPropText(Actual, *info), GetPropText(Expected, *info))
+            << Expected->metaObject()->className() << "." << info->Name.toStdString();
+    }
 }
 
 } // namespace
@@ -668,6 +670,16 @@ TEST(Relationships, RoundTripThroughTheSchemaStream)
     EXPECT_EQ(loadedCheck->GetCheck(), QStringLiteral("NOTE <> ''"));
 
     EXPECT_EQ(loaded.SaveToString(), saved);
+
+    // A relationship added later keeps its ends where they were built when
+    // the schema re-derives itself.
+    TRelationship *added = loaded.GetRelationships()->AddRelationship(QStringLiteral("ORDERS"),
+                                                                      QStringLiteral("CUSTOMERS"));
+    loaded.BeginUpdate();
+    loaded.EndUpdate();
+    ASSERT_EQ(orders->GetRelations()->Count(), 4);
+    EXPECT_EQ(orders->GetRelations()->GetItem(3), added->GetRelation(rsDetail));
+    EXPECT_EQ(orders->GetRelations()->GetItem(0)->GetName(), QStringLiteral("BUYER"));
 }
 
 namespace {
@@ -798,9 +810,17 @@ TEST(Relationships, OldFileWithBothEndsLoadsIntoOneRelationship)
             if (!customersFirst)
                 WriteLegacyTable(W, QStringLiteral("CUSTOMERS"), customersFields, {customersEnd});
         });
-        TDatabaseSchema schema;
-        schema.LoadFromString(stream);
         SCOPED_TRACE(customersFirst ? "CUSTOMERS first" : "ORDERS first");
+        TDatabaseSchema schema;
+        // Held in an update block, the schema shows what reading made: one
+        // relationship of the older form per stored end.
+        schema.BeginUpdate();
+        schema.LoadFromString(stream);
+        EXPECT_EQ(schema.LegacyRelationships()->Count(), 2);
+        EXPECT_EQ(schema.GetRelationships()->Count(), 0);
+        // Written now, the ends carry their settings in the older form again.
+        const QByteArray rewritten = schema.SaveToString();
+        schema.EndUpdate();
 
         EXPECT_EQ(schema.LegacyRelationships()->Count(), 0);
         ASSERT_EQ(schema.GetRelationships()->Count(), 1);
@@ -829,12 +849,20 @@ TEST(Relationships, OldFileWithBothEndsLoadsIntoOneRelationship)
         EXPECT_TRUE(detail->GetRequireOneRecord());
         EXPECT_FALSE(detail->IsRelationStored());
 
-        // Saved again, the relationship is stored in the current form only.
-        TDatabaseSchema again;
-        again.LoadFromString(schema.SaveToString());
-        ASSERT_EQ(again.GetRelationships()->Count(), 1);
-        EXPECT_TRUE(SameRelationshipProps(again.GetRelationships()->GetItem(0), relationship));
-        EXPECT_EQ(again.FindTable(QStringLiteral("ORDERS"))->GetRelations()->Count(), 1);
+        // Saved again, the relationship is stored in the current form only;
+        // the older form written above reads back to the same relationship.
+        for (const QByteArray &bytes : {schema.SaveToString(), rewritten}) {
+            TDatabaseSchema again;
+            again.LoadFromString(bytes);
+            ASSERT_EQ(again.GetRelationships()->Count(), 1);
+            EXPECT_EQ(again.LegacyRelationships()->Count(), 0);
+            EXPECT_TRUE(SameRelationshipProps(again.GetRelationships()->GetItem(0), relationship));
+            EXPECT_EQ(again.GetRelationships()->GetItem(0)->GetMasterDescription(),
+                      QStringLiteral("the orders"));
+            EXPECT_EQ(again.FindTable(QStringLiteral("ORDERS"))->GetRelations()->Count(), 1);
+        }
+        EXPECT_TRUE(schema.SaveToString().indexOf("PeerRelationName") < 0);
+        EXPECT_TRUE(rewritten.indexOf("PeerRelationName") > 0);
     }
 }
 

@@ -60,8 +60,10 @@ struct TOrdersSchema
         AddField(Orders, QStringLiteral("CUSTOMER_ID"));
         Relationship = Schema.GetRelationships()->AddRelationship(QStringLiteral("ORDERS"),
                                                                   QStringLiteral("CUSTOMERS"));
+        Relationship->BeginUpdate();
         Relationship->SetDetailKeyFields(QStringLiteral("CUSTOMER_ID"));
         Relationship->SetMasterKeyFields(QStringLiteral("ID"));
+        Relationship->EndUpdate();
     }
 };
 
@@ -290,7 +292,8 @@ TEST(FieldDefinition, SqlTypeNamingADomainMakesTheFieldFollowIt)
 
     EXPECT_TRUE(field->IsDomainProp(QStringLiteral("fieldtype")));
     EXPECT_TRUE(field->IsDomainProp(QStringLiteral("Currency")));
-    EXPECT_FALSE(field->IsDomainProp(QStringLiteral("Blank")));
+    // Asked about a value, not applying it: blanks count.
+    EXPECT_TRUE(field->IsDomainProp(QStringLiteral("Blank")));
     EXPECT_FALSE(field->IsDomainProp(QStringLiteral("EditMask")));
 
     field->FixDomainName();
@@ -568,24 +571,21 @@ TEST(FieldDefinition, PrevFieldNameReadsAndMovesThePosition)
         const char *Field;
         const char *After;
         const char *Order;
+        const char *Prev; // read back afterwards
     } moves[] = {
-        {"A", "D", "B,C,D,A"},  // to the end
-        {"A", "b", "B,A,C,D"},  // forward
-        {"D", "A", "B,A,D,C"},  // backward
-        {"C", "", "C,B,A,D"},   // empty: to the front
-        {"D", "NONE", "D,C,B,A"}, // no such field: to the front
-        {"B", "B", "D,C,B,A"},  // after itself: stays
+        {"A", "D", "B,C,D,A", "D"},      // to the end
+        {"A", "b", "B,A,C,D", "B"},      // forward
+        {"D", "A", "B,A,D,C", "A"},      // backward
+        {"C", "", "C,B,A,D", ""},        // empty: to the front
+        {"D", "NONE", "D,C,B,A", ""},    // no such field: to the front
+        {"B", "B", "D,C,B,A", "C"},      // after itself: stays
     };
     for (const auto &m : moves) {
-        fields->Find(QLatin1String(m.Field))
-            ->SetPropValue(QStringLiteral("prevfieldname"), QLatin1String(m.After));
+        TFieldDefinition *field = fields->Find(QLatin1String(m.Field));
+        field->SetPropValue(QStringLiteral("prevfieldname"), QLatin1String(m.After));
         EXPECT_EQ(FieldNames(table).join(QLatin1Char(',')), QLatin1String(m.Order)) << m.Field;
-        const QString after = QLatin1String(m.After);
-        if (fields->Find(after) && after.compare(QLatin1String(m.Field), Qt::CaseInsensitive))
-            EXPECT_EQ(fields->Find(QLatin1String(m.Field))
-                          ->GetPropValue(QStringLiteral("prevfieldname"))
-                          .toUpper(),
-                      after.toUpper());
+        EXPECT_EQ(field->GetPropValue(QStringLiteral("prevfieldname")), QLatin1String(m.Prev))
+            << m.Field;
     }
 }
 
