@@ -217,8 +217,9 @@ void TDatabaseSchema::UpgradeLibVersion()
         // SQL header line.
         ForEachItem(nullptr, false, nullptr,
                     [](TDatabaseSchema *, TSchemaCollectionItem *Item, void *, bool &) {
-                        if (Item->inherits("TViewDefinition") ||
-                            Item->inherits("TStoredProcDefinition") ||
+                        const bool legacyView = Item->inherits("TViewDefinition") &&
+                                                !Item->inherits("TModuleDefinition");
+                        if (legacyView || Item->inherits("TStoredProcDefinition") ||
                             Item->inherits("TTriggerDefinition"))
                             Item->UpdateDefinition(QString());
                     });
@@ -344,8 +345,7 @@ void TDatabaseSchema::BuildLinks()
 {
     if (FLinksBuilt)
         return;
-    for (int i = 0; i < FTableDefs->Count(); ++i)
-        FTableDefs->GetItem(i)->BuildLinks();
+    TTableDefinition::BuildAllLinks(this);
     FLinksBuilt = true;
 }
 

@@ -2,7 +2,12 @@
 
 #include "schema/databaseschema.h"
 
-TDatabaseUpdate::TDatabaseUpdate(TCollection *Collection) : TSchemaCollectionItem(Collection) {}
+TDatabaseUpdate::TDatabaseUpdate(TCollection *Collection) : TSchemaCollectionItem(nullptr)
+{
+    // Joining the collection re-derives the schema's version, which reads the
+    // Version of every update: join only once this update is whole.
+    SetCollection(Collection);
+}
 
 void TDatabaseUpdate::SetVersion(TSchemaVersion Value)
 {

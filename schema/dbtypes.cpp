@@ -1,24 +1,21 @@
 #include "schema/dbtypes.h"
 
 const std::array<const char *, FieldDataTypeCount> FieldDataTypeNames = {
-    "ftUnknown",     "ftString",     "ftSmallint",   "ftInteger",   "ftWord",
-    "ftBoolean",     "ftFloat",      "ftCurrency",   "ftBCD",       "ftDate",
-    "ftTime",        "ftDateTime",   "ftBytes",      "ftVarBytes",  "ftAutoInc",
-    "ftBlob",        "ftMemo",       "ftGraphic",    "ftFmtMemo",   "ftParadoxOle",
-    "ftDBaseOle",    "ftTypedBinary", "ftCursor",    "ftFixedChar", "ftWideString",
-    "ftLargeint",    "ftADT",        "ftArray",      "ftReference", "ftDataSet",
-    "ftOraBlob",     "ftOraClob",    "ftVariant",    "ftInterface", "ftIDispatch",
-    "ftGuid",        "ftTimeStamp",  "ftFMTBcd",     "ftNChar",     "ftNClob",
-    "ftRecRev"};
+    "ftUnknown",    "ftString",     "ftSmallint", "ftInteger",     "ftWord",      "ftBoolean",
+    "ftFloat",      "ftCurrency",   "ftBCD",      "ftDate",        "ftTime",      "ftDateTime",
+    "ftBytes",      "ftVarBytes",   "ftAutoInc",  "ftBlob",        "ftMemo",      "ftGraphic",
+    "ftFmtMemo",    "ftParadoxOle", "ftDBaseOle", "ftTypedBinary", "ftCursor",    "ftFixedChar",
+    "ftWideString", "ftLargeint",   "ftADT",      "ftArray",       "ftReference", "ftDataSet",
+    "ftOraBlob",    "ftOraClob",    "ftVariant",  "ftInterface",   "ftIDispatch", "ftGuid",
+    "ftTimeStamp",  "ftFMTBcd",     "ftNChar",    "ftNClob",       "ftRecRev"};
 
 const std::array<const char *, FieldDataTypeCount> FieldDataTypeSQLNames = {
-    "UNKNOWN",   "VARCHAR",     "SMALLINT", "INTEGER",   "WORD",       "BOOLEAN",
-    "FLOAT",     "CURRENCY",    "BCD",      "DATE",      "TIME",       "DATETIME",
-    "BYTES",     "VARBYTES",    "AUTOINC",  "BLOB",      "MEMO",       "GRAPHIC",
-    "FMTMEMO",   "PARADOXOLE",  "DBASEOLE", "TYPEDBINARY", "CURSOR",   "CHAR",
-    "NVARCHAR",  "LARGEINT",    "ADT",      "ARRAY",     "REFERENCE",  "DATASET",
-    "ORABLOB",   "ORACLOB",     "VARIANT",  "INTERFACE", "IDISPATCH",  "GUID",
-    "TIMESTAMP", "FMTBCD",      "NCHAR",    "NCLOB",     "RECREV"};
+    "UNKNOWN",     "VARCHAR",   "SMALLINT", "INTEGER",  "WORD",     "BOOLEAN",    "FLOAT",
+    "CURRENCY",    "BCD",       "DATE",     "TIME",     "DATETIME", "BYTES",      "VARBYTES",
+    "AUTOINC",     "BLOB",      "MEMO",     "GRAPHIC",  "FMTMEMO",  "PARADOXOLE", "DBASEOLE",
+    "TYPEDBINARY", "CURSOR",    "CHAR",     "NVARCHAR", "LARGEINT", "ADT",        "ARRAY",
+    "REFERENCE",   "DATASET",   "ORABLOB",  "ORACLOB",  "VARIANT",  "INTERFACE",  "IDISPATCH",
+    "GUID",        "TIMESTAMP", "FMTBCD",   "NCHAR",    "NCLOB",    "RECREV"};
 
 namespace {
 

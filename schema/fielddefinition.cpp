@@ -49,21 +49,20 @@ TTypeSizeRule SizeRule(TFieldDataType Type)
 const QString PropConstraintName = QStringLiteral("constraintname");
 
 // The Props lines that DDL templates leave for a foreign key.
-const QStringList ForeignKeyProps = {
-    PropConstraintName,          QStringLiteral("fk_table"),     QStringLiteral("fk_field"),
-    QStringLiteral("deleteaction"), QStringLiteral("updateaction"),
-    QStringLiteral("notforreplication")};
+const QStringList ForeignKeyProps = {PropConstraintName,
+                                     QStringLiteral("fk_table"),
+                                     QStringLiteral("fk_field"),
+                                     QStringLiteral("deleteaction"),
+                                     QStringLiteral("updateaction"),
+                                     QStringLiteral("notforreplication")};
 
 } // namespace
 
-TFieldDefinition::TFieldDefinition(TCollection *Collection) : TTableCollectionItem(Collection)
-{
-}
+TFieldDefinition::TFieldDefinition(TCollection *Collection) : TTableCollectionItem(Collection) {}
 
 TFieldDefinition::~TFieldDefinition()
 {
-    if (GetTableDef())
-        DropLinks();
+    DropLinks();
 }
 
 void TFieldDefinition::DropLinks() const
@@ -303,7 +302,8 @@ void TFieldDefinition::SetIsPrimaryKey(bool Value)
 
 bool TFieldDefinition::IsUniqueIndexOfField(TIndexDefinition *Index) const
 {
-    return Index->GetUnique() && !Index->GetPrimaryKey() && AnsiSameText(Index->GetFields(), GetName());
+    return Index->GetUnique() && !Index->GetPrimaryKey() &&
+           AnsiSameText(Index->GetFields(), GetName());
 }
 
 bool TFieldDefinition::GetIsUnique() const
@@ -327,8 +327,7 @@ void TFieldDefinition::SetIsUnique(bool Value)
     if (Value) {
         const QString constraintName = TakeConstraintName();
         TIndexDefinition *index = indexes->Add();
-        index->SetName(constraintName.isEmpty() ? index->GetUniqueName(GetName())
-                                                : constraintName);
+        index->SetName(constraintName.isEmpty() ? index->GetUniqueName(GetName()) : constraintName);
         index->SetOptions(ixUnique);
         index->GetIndexFields()->Add()->SetName(GetName());
         return;
@@ -403,9 +402,9 @@ void TFieldDefinition::AddForeignKey()
     try {
         QString relationName = ExtractName(props->Values(PropConstraintName));
         if (relationName.isEmpty())
-            relationName = MakeUniqueName(table->GetRelations(), nullptr,
-                                          QStringLiteral("Relation") + GetName() +
-                                              QStringLiteral("<N>"));
+            relationName =
+                MakeUniqueName(table->GetRelations(), nullptr,
+                               QStringLiteral("Relation") + GetName() + QStringLiteral("<N>"));
         relationship->SetDetailRelationName(relationName);
         relationship->SetDetailKeyFields(GetName());
         relationship->SetMasterTableName(ExtractName(props->Values(QStringLiteral("fk_table"))));
@@ -418,7 +417,8 @@ void TFieldDefinition::AddForeignKey()
                                     QStringLiteral("notforreplication")})
             relationship->SetPropValue(name, props->Values(name));
     } catch (...) {
-        relationship->EndUpdate();
+        // A foreign key that could not be built whole is not kept half-built.
+        delete relationship;
         throw;
     }
     relationship->EndUpdate();
@@ -479,8 +479,8 @@ void TFieldDefinition::Assign(TPersistent *Source)
     }
     if (IsNamedItem(Source)) {
         SetName(GetStrProp(Source, RequiredProp(Source, QStringLiteral("Name"))));
-        SetDataType(TFieldDataType(
-            GetOrdProp(Source, RequiredProp(Source, QStringLiteral("DataType")))));
+        SetDataType(
+            TFieldDataType(GetOrdProp(Source, RequiredProp(Source, QStringLiteral("DataType")))));
         FSize = int(GetOrdProp(Source, RequiredProp(Source, QStringLiteral("Size"))));
         FAttributes = TFieldAttributes::fromInt(
             int(GetOrdProp(Source, RequiredProp(Source, QStringLiteral("Attributes")))));
@@ -505,5 +505,4 @@ void TFieldDefinition::AssignTo(TPersistent *Dest)
 
 TFieldDefinitions::TFieldDefinitions(TPersistent *AOwner)
     : TTableDefItemsCollection(AOwner, &TFieldDefinition::staticMetaObject)
-{
-}
+{}

@@ -29,8 +29,7 @@ class TFieldDefinition : public TTableCollectionItem
     Q_PROPERTY(QString EditMask READ GetEditMask WRITE SetEditMask)
     Q_PROPERTY(DbTypes::TAggregateType AggregateType READ GetAggregateType WRITE SetAggregateType)
     Q_PROPERTY(QString RelationName READ GetRelationName WRITE SetRelationName)
-    Q_PROPERTY(
-        QString AggregateExpression READ GetAggregateExpression WRITE SetAggregateExpression)
+    Q_PROPERTY(QString AggregateExpression READ GetAggregateExpression WRITE SetAggregateExpression)
     Q_PROPERTY(bool Identity READ GetIdentity WRITE SetIdentity)
     Q_PROPERTY(QString ComputeAs READ GetComputeAs WRITE SetComputeAs)
     Q_CLASSINFO("default:Required", "False")
@@ -127,7 +126,7 @@ protected:
     void AssignTo(TPersistent *Dest) override;
 
 private:
-    // Drops the schema's run-time links (aggregate settings changed).
+    // Drops the schema's run-time links (aggregate settings changed, field destroyed).
     void DropLinks() const;
     // The Props value "constraintname" as a name, removing the line.
     QString TakeConstraintName();

@@ -1,8 +1,8 @@
 #include "schema/indexdefinition.h"
 
 #include "rtl/exceptions.h"
-#include "rtl/sysutils.h"
 #include "rtl/stringlist.h"
+#include "rtl/sysutils.h"
 #include "rtl/typinfo.h"
 #include "schema/assignhelpers.h"
 #include "schema/fielddefinition.h"
@@ -36,9 +36,7 @@ QStringList SplitFieldList(const QString &List)
 
 // --- TIndexField ---
 
-TIndexField::TIndexField(TCollection *Collection) : TTableCollectionItem(Collection)
-{
-}
+TIndexField::TIndexField(TCollection *Collection) : TTableCollectionItem(Collection) {}
 
 TIndexDefinition *TIndexField::GetIndexDef() const
 {
@@ -76,8 +74,7 @@ QString TIndexField::GetSchemaClassName() const
 
 TIndexFields::TIndexFields(TIndexDefinition *AOwner)
     : TTableDefItemsCollection(AOwner, &TIndexField::staticMetaObject)
-{
-}
+{}
 
 TIndexDefinition *TIndexFields::GetIndexDef() const
 {
@@ -94,8 +91,7 @@ TTableDefinition *TIndexFields::GetTableDef() const
 
 TIndexDefinition::TIndexDefinition(TCollection *Collection)
     : TTableCollectionItem(Collection), FIndexFields(new TIndexFields(this))
-{
-}
+{}
 
 TIndexDefinition::~TIndexDefinition()
 {
@@ -387,8 +383,7 @@ QString TIndexDefinition::GetSchemaClassName() const
 
 TIndexDefinitions::TIndexDefinitions(TPersistent *AOwner)
     : TTableDefItemsCollection(AOwner, &TIndexDefinition::staticMetaObject)
-{
-}
+{}
 
 TIndexDefinition *TIndexDefinitions::GetIndexForFields(const QString &Fields,
                                                        bool CaseInsensitive) const

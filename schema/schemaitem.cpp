@@ -75,14 +75,13 @@ bool IsValidSchemaItem(const void *Object)
 }
 
 TSchemaCollectionItem::TSchemaCollectionItem(TCollection *Collection)
-    : TCollectionItem(nullptr), FProps(new TStringList)
+    : TCollectionItem(nullptr)
 {
     {
         TLiveItems &live = LiveItems();
         QMutexLocker lock(&live.Mutex);
         live.Items.insert(static_cast<const void *>(this));
     }
-    FProps->OnChange = [this](TStrings *) { PropsChanged(); };
     SetCollection(Collection);
 }
 
@@ -124,9 +123,25 @@ void TSchemaCollectionItem::SetNameDirect(const QString &Value)
         collection->NameStored(this, oldName);
 }
 
+TStrings *TSchemaCollectionItem::GetProps() const
+{
+    // Most objects never get custom properties: the list is made when first used.
+    if (!FProps) {
+        FProps = new TStringList;
+        auto *self = const_cast<TSchemaCollectionItem *>(this);
+        FProps->OnChange = [self](TStrings *) { self->PropsChanged(); };
+    }
+    return FProps;
+}
+
+bool TSchemaCollectionItem::IsPropsStored() const
+{
+    return FProps && FProps->Count() > 0;
+}
+
 void TSchemaCollectionItem::SetProps(TStrings *Value)
 {
-    FProps->Assign(Value);
+    GetProps()->Assign(Value);
 }
 
 QString TSchemaCollectionItem::GetFullName() const
@@ -242,7 +257,8 @@ void TSchemaCollectionItem::Assign(TPersistent *Source)
         SetItemID(src->GetItemID());
     SetNameDirect(src->FName);
     FDescription = src->FDescription;
-    FProps->Assign(src->FProps);
+    if (src->FProps || FProps)
+        GetProps()->Assign(src->GetProps());
     FProduceSQL = src->FProduceSQL;
     FExternal = src->FExternal;
 }
@@ -264,7 +280,7 @@ QString TSchemaCollectionItem::GetPropValue(const QString &PropName)
         if (info->Kind == TTypeKind::tkClass) {
             if (auto *list = qobject_cast<TStrings *>(GetObjectProp(this, *info)))
                 return list->Text();
-            return FProps->Values(PropName);
+            return GetProps()->Values(PropName);
         }
         return GetPropText(this, *info);
     }
@@ -272,7 +288,7 @@ QString TSchemaCollectionItem::GetPropValue(const QString &PropName)
         return GetFullName();
     if (PropName.compare(QLatin1String("ItemID"), Qt::CaseInsensitive) == 0)
         return QString::number(GetItemID());
-    return FProps->Values(PropName);
+    return GetProps()->Values(PropName);
 }
 
 void TSchemaCollectionItem::SetPropValue(const QString &PropName, const QString &Value)
@@ -283,14 +299,14 @@ void TSchemaCollectionItem::SetPropValue(const QString &PropName, const QString 
     }
     const TPropInfo *info = GetPropInfo(this, PropName);
     if (!info) {
-        FProps->SetValue(PropName, Value);
+        GetProps()->SetValue(PropName, Value);
         return;
     }
     if (info->Kind == TTypeKind::tkClass) {
         if (auto *list = qobject_cast<TStrings *>(GetObjectProp(this, *info)))
             list->SetText(Value);
         else
-            FProps->SetValue(PropName, Value);
+            GetProps()->SetValue(PropName, Value);
         return;
     }
     if (info->Name == QLatin1String("Name")) {
@@ -362,7 +378,7 @@ void GetStoredPropNames(TSchemaCollectionItem *Item, TStrings *List)
 void TSchemaCollectionItem::GetPropNames(TStrings *List)
 {
     GetStoredPropNames(this, List);
-    for (int i = 0; i < FProps->Count(); ++i) {
+    for (int i = 0; FProps && i < FProps->Count(); ++i) {
         const QString name = FProps->Names(i);
         if (!name.isEmpty())
             List->Add(name);
@@ -457,6 +473,20 @@ TSchemaCollectionItem *TSchemaItemsCollection::Find(const QString &Name) const
         if (static_cast<TSchemaCollectionItem *>(item)->GetName().toCaseFolded() == key)
             return static_cast<TSchemaCollectionItem *>(item);
     return nullptr;
+}
+
+QList<TSchemaCollectionItem *> TSchemaItemsCollection::FindAll(const QString &Name) const
+{
+    const QString key = Name.toCaseFolded();
+    QList<TSchemaCollectionItem *> found;
+    for (auto it = FNameIndex.constFind(key); it != FNameIndex.cend() && it.key() == key; ++it)
+        found.append(it.value());
+    if (found.size() > 1)
+        std::sort(found.begin(), found.end(),
+                  [](TSchemaCollectionItem *a, TSchemaCollectionItem *b) {
+                      return a->Index() < b->Index();
+                  });
+    return found;
 }
 
 int TSchemaItemsCollection::IndexOf(const QString &Name) const

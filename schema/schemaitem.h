@@ -25,6 +25,7 @@ class TSchemaCollectionItem : public TCollectionItem
     Q_PROPERTY(bool External READ GetExternal WRITE SetExternal)
     Q_CLASSINFO("default:ProduceSQL", "True")
     Q_CLASSINFO("default:External", "False")
+    Q_CLASSINFO("stored:Props", "IsPropsStored")
 public:
     Q_INVOKABLE explicit TSchemaCollectionItem(TCollection *Collection = nullptr);
     ~TSchemaCollectionItem() override;
@@ -39,7 +40,7 @@ public:
     virtual void SetName(const QString &Value);
     const QString &GetDescription() const { return FDescription; }
     void SetDescription(const QString &Value) { FDescription = Value; }
-    TStrings *GetProps() const { return FProps; }
+    TStrings *GetProps() const;
     void SetProps(TStrings *Value);
     bool GetProduceSQL() const { return FProduceSQL; }
     void SetProduceSQL(bool Value) { FProduceSQL = Value; }
@@ -79,6 +80,7 @@ public:
     bool IsUpdating() const { return FUpdateCount > 0; }
 
     int RawItemID() const { return FItemID; }
+    Q_INVOKABLE bool IsPropsStored() const;
     TSchemaItemsCollection *SchemaCollection() const;
 
 protected:
@@ -87,7 +89,7 @@ protected:
 
 private:
     int FItemID = 0;
-    TStringList *FProps;
+    mutable TStringList *FProps = nullptr;
     QString FName;
     QString FDescription;
     int FOldIndex = -1;
@@ -121,6 +123,8 @@ public:
 
     TSchemaCollectionItem *GetItem(int Index) const;
     TSchemaCollectionItem *Find(const QString &Name) const;
+    // Every item of that name, in collection order.
+    QList<TSchemaCollectionItem *> FindAll(const QString &Name) const;
     TSchemaCollectionItem *FindByID(int ID) const;
     TSchemaCollectionItem *FindMatchingItem(TSchemaCollectionItem *Other, bool MatchByName) const;
     void MergeItems(TSchemaItemsCollection *Source);

@@ -16,28 +16,20 @@ const QString SObjectTypeMustBeUnique = QStringLiteral("Object type must be uniq
 
 // --- TAggregateLink ---
 
-TAggregateLink::TAggregateLink(TCollection *Collection) : TTableCollectionItem(Collection)
-{
-}
+TAggregateLink::TAggregateLink(TCollection *Collection) : TTableCollectionItem(Collection) {}
 
 TAggregateLinks::TAggregateLinks(TPersistent *AOwner)
     : TTableDefItemsCollection(AOwner, &TAggregateLink::staticMetaObject)
-{
-}
+{}
 
 // --- TTableDefinition ---
 
 TTableDefinition::TTableDefinition(TCollection *Collection)
-    : TSchemaCollectionItem(Collection),
-      FIndexDefs(new TIndexDefinitions(this)),
-      FFieldDefs(new TFieldDefinitions(this)),
-      FRelations(new TRelations(this)),
-      FAggregateLinks(new TAggregateLinks(this)),
-      FTriggers(new TTriggerDefinitions(this)),
-      FConstraints(new TTableConstraints(this)),
-      FDefinition(new TStringList)
-{
-}
+    : TSchemaCollectionItem(Collection), FIndexDefs(new TIndexDefinitions(this)),
+      FFieldDefs(new TFieldDefinitions(this)), FRelations(new TRelations(this)),
+      FAggregateLinks(new TAggregateLinks(this)), FTriggers(new TTriggerDefinitions(this)),
+      FConstraints(new TTableConstraints(this)), FDefinition(new TStringList)
+{}
 
 TTableDefinition::~TTableDefinition()
 {
@@ -213,36 +205,62 @@ bool TTableDefinition::HasLegacyRelations() const
 
 // --- aggregate links ---
 
-void TTableDefinition::BuildLinks()
+void TTableDefinition::AddAggregateLink(TTableDefinition *Table, TFieldDefinition *Field,
+                                        TRelation *Relation)
 {
-    FAggregateLinks->Clear();
-    TDatabaseSchema *schema = GetSchema();
-    if (!schema)
-        return;
-    TTableDefinitions *tables = schema->GetTableDefs();
+    TAggregateLink *link = FAggregateLinks->Add();
+    link->AggregateType = Field->GetAggregateType();
+    link->FieldName = Field->GetName();
+    link->AggregateExpression = Field->GetAggregateExpression();
+    link->ForeignKeyFields = Relation->GetForeignKeyFields();
+    link->KeyFields = Relation->GetKeyFields();
+    link->TableName = Table->GetName();
+    link->RelationType = Relation->GetRelationType();
+    link->RelationKind = Relation->GetRelationKind();
+    link->ForeignCondition = Relation->GetForeignCondition();
+    link->Condition = Relation->GetCondition();
+    link->CaseInsensitive = Relation->GetCaseInsensitive();
+}
+
+void TTableDefinition::ForEachAggregate(
+    TDatabaseSchema *Schema,
+    const std::function<void(TTableDefinition *, TFieldDefinition *, TRelation *)> &Proc)
+{
+    TTableDefinitions *tables = Schema->GetTableDefs();
     for (int t = 0; t < tables->Count(); ++t) {
         TTableDefinition *table = tables->GetItem(t);
         for (int f = 0; f < table->FFieldDefs->Count(); ++f) {
             TFieldDefinition *field = table->FFieldDefs->GetItem(f);
             if (field->GetAggregateType() == aNone)
                 continue;
-            TRelation *relation = table->FRelations->Find(field->GetRelationName());
-            if (!relation || !AnsiSameText(relation->GetForeignTable(), GetName()))
-                continue;
-            TAggregateLink *link = FAggregateLinks->Add();
-            link->AggregateType = field->GetAggregateType();
-            link->FieldName = field->GetName();
-            link->AggregateExpression = field->GetAggregateExpression();
-            link->ForeignKeyFields = relation->GetForeignKeyFields();
-            link->KeyFields = relation->GetKeyFields();
-            link->TableName = table->GetName();
-            link->RelationType = relation->GetRelationType();
-            link->RelationKind = relation->GetRelationKind();
-            link->ForeignCondition = relation->GetForeignCondition();
-            link->Condition = relation->GetCondition();
-            link->CaseInsensitive = relation->GetCaseInsensitive();
+            if (TRelation *relation = table->FRelations->Find(field->GetRelationName()))
+                Proc(table, field, relation);
         }
     }
+}
+
+void TTableDefinition::BuildLinks()
+{
+    FAggregateLinks->Clear();
+    if (TDatabaseSchema *schema = GetSchema())
+        ForEachAggregate(schema, [this](TTableDefinition *Table, TFieldDefinition *Field,
+                                        TRelation *Relation) {
+            if (AnsiSameText(Relation->GetForeignTable(), GetName()))
+                AddAggregateLink(Table, Field, Relation);
+        });
+}
+
+void TTableDefinition::BuildAllLinks(TDatabaseSchema *Schema)
+{
+    // One pass over the fields gives every table the links BuildLinks would.
+    TTableDefinitions *tables = Schema->GetTableDefs();
+    for (int t = 0; t < tables->Count(); ++t)
+        tables->GetItem(t)->FAggregateLinks->Clear();
+    ForEachAggregate(Schema, [tables](TTableDefinition *Table, TFieldDefinition *Field,
+                                      TRelation *Relation) {
+        for (TSchemaCollectionItem *target : tables->FindAll(Relation->GetForeignTable()))
+            static_cast<TTableDefinition *>(target)->AddAggregateLink(Table, Field, Relation);
+    });
 }
 
 void TTableDefinition::ClearLinks()
@@ -266,8 +284,9 @@ void TTableDefinition::DefineProperties(TFiler *Filer)
 
 void TTableDefinition::NameChanged(const QString &OldName)
 {
+    // A table getting its first name takes over no relationship.
     TDatabaseSchema *schema = GetSchema();
-    if (!schema || GetName().isEmpty())
+    if (!schema || GetName().isEmpty() || OldName.isEmpty())
         return;
     TRelationships *relationships = schema->GetRelationships();
     for (int i = 0; i < relationships->Count(); ++i) {
@@ -359,8 +378,7 @@ void TTableDefinition::UpdateFrom(TSchemaCollectionItem *Source, bool Merge)
 
 TTableDefinitions::TTableDefinitions(TPersistent *AOwner)
     : TSchemaItemsCollection(AOwner, &TTableDefinition::staticMetaObject)
-{
-}
+{}
 
 TTableDefinition *TTableDefinitions::Add(bool IsView)
 {

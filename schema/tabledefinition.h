@@ -8,6 +8,8 @@
 #include "schema/relationtypes.h"
 
 class TStringList;
+class TFieldDefinition;
+class TRelation;
 class TRelations;
 class TTriggerDefinitions;
 class TTableConstraints;
@@ -44,10 +46,7 @@ public:
     explicit TAggregateLinks(TPersistent *AOwner);
 
     TAggregateLink *Add() { return static_cast<TAggregateLink *>(TCollection::Add()); }
-    TAggregateLink *GetItem(int Index) const
-    {
-        return static_cast<TAggregateLink *>(Items(Index));
-    }
+    TAggregateLink *GetItem(int Index) const { return static_cast<TAggregateLink *>(Items(Index)); }
 };
 
 class TTableDefinition : public TSchemaCollectionItem
@@ -121,6 +120,8 @@ public:
     bool HasLegacyRelations() const;
     void BuildLinks();
     void ClearLinks();
+    // Builds the aggregate links of every table of the schema at once.
+    static void BuildAllLinks(TDatabaseSchema *Schema);
     // Raises when another table of the schema already has the object type.
     void CheckObjectType(const QString &Value) const;
 
@@ -139,6 +140,11 @@ public:
     void UpdateFrom(TSchemaCollectionItem *Source, bool Merge) override;
 
 private:
+    void AddAggregateLink(TTableDefinition *Table, TFieldDefinition *Field, TRelation *Relation);
+    // Calls Proc for every field with an aggregate and the relation end it names.
+    static void ForEachAggregate(
+        TDatabaseSchema *Schema,
+        const std::function<void(TTableDefinition *, TFieldDefinition *, TRelation *)> &Proc);
     Q_INVOKABLE bool IsFieldDefsStored() const;
     Q_INVOKABLE bool IsIndexDefsStored() const;
     Q_INVOKABLE bool IsTriggersStored() const;

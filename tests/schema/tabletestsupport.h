@@ -61,8 +61,7 @@ class TNamedFieldProbe : public TCollectionItem
 public:
     Q_INVOKABLE explicit TNamedFieldProbe(TCollection *Collection = nullptr)
         : TCollectionItem(Collection)
-    {
-    }
+    {}
     QString Name;
     TFieldDataType DataType = ftUnknown;
     int Size = 0;
@@ -82,8 +81,7 @@ class TNamedIndexProbe : public TCollectionItem
 public:
     Q_INVOKABLE explicit TNamedIndexProbe(TCollection *Collection = nullptr)
         : TCollectionItem(Collection)
-    {
-    }
+    {}
     QString Name;
     QString Fields;
     QString DescFields;
@@ -100,7 +98,6 @@ class TNamedOnlyProbe : public TCollectionItem
 public:
     Q_INVOKABLE explicit TNamedOnlyProbe(TCollection *Collection = nullptr)
         : TCollectionItem(Collection)
-    {
-    }
+    {}
     QString Name;
 };

@@ -256,10 +256,10 @@ TEST(IndexDefinitions, IndexForFields)
         bool CaseInsensitive;
         TIndexDefinition *Expected;
     } cases[] = {
-        {"A", false, ab},       {"a;b", false, ab},   {"AB", false, joined},
+        {"A", false, ab},          {"a;b", false, ab},      {"AB", false, joined},
         {"A;B;C", false, nullptr}, {"C;D", false, nullptr}, {"C", false, nullptr},
-        {"E", false, noCase},   {"E;F", true, noCase}, {"A", true, nullptr},
-        {"G", false, nullptr},  {"A;", false, nullptr},
+        {"E", false, noCase},      {"E;F", true, noCase},   {"A", true, nullptr},
+        {"G", false, nullptr},     {"A;", false, nullptr},
     };
     for (const auto &c : cases)
         EXPECT_EQ(indexes->GetIndexForFields(QLatin1String(c.Fields), c.CaseInsensitive),
@@ -333,8 +333,8 @@ TEST(IndexField, IdentityIsThePositionAndNamesAreFree)
 TEST(IndexDefinition, AssignCopiesOptionsColumnsAndTheFlag)
 {
     TIndexSchema s;
-    TIndexDefinition *source = s.Add(QStringLiteral("UQ_CODE"), QStringLiteral("CODE;ID"),
-                                     ixUnique | ixNonMaintained);
+    TIndexDefinition *source =
+        s.Add(QStringLiteral("UQ_CODE"), QStringLiteral("CODE;ID"), ixUnique | ixNonMaintained);
     source->SetUniqueConstraint(true);
     source->SetDescFields(QStringLiteral("ID"));
     source->SetCaseInsFields(QStringLiteral("CODE"));
@@ -439,9 +439,9 @@ TEST(IndexDefinition, OnlyTheStoredFormIsWritten)
     const QByteArray data = s.Schema.SaveToString();
     auto prop = [](const char *Name) { return char(qstrlen(Name)) + QByteArray(Name); };
     for (const char *absent :
-         {"DisplayProps", "Unique", "PrimaryKey", "NoCase", "IsExpression",
-          "UniqueConstraint", "AddIndexField", "AddDescField", "CaseInsFields", "DescFields",
-          "Fields", "FieldProps", "DisplayFields", "IndexExpression", "Options", "Expression"})
+         {"DisplayProps", "Unique", "PrimaryKey", "NoCase", "IsExpression", "UniqueConstraint",
+          "AddIndexField", "AddDescField", "CaseInsFields", "DescFields", "Fields", "FieldProps",
+          "DisplayFields", "IndexExpression", "Options", "Expression"})
         EXPECT_FALSE(data.contains(prop(absent))) << absent;
     // Index fields always carry both flags.
     for (const char *present : {"IndexFields", "CaseInsensitive"})

@@ -12,21 +12,21 @@
 
 namespace {
 
-struct TFieldSpec
+struct TTestField
 {
     QString Name;
     bool Required = false;
 };
 
 TTableDefinition *AddTable(TDatabaseSchema &Schema, const QString &Name,
-                           const QList<TFieldSpec> &Fields, const QString &PrimaryKey = {})
+                           const QList<TTestField> &Fields, const QString &PrimaryKey = {})
 {
     TTableDefinition *table = Schema.GetTableDefs()->Add();
     table->SetName(Name);
-    for (const TFieldSpec &spec : Fields) {
+    for (const TTestField &wanted : Fields) {
         TFieldDefinition *field = table->GetFieldDefs()->Add();
-        field->SetName(spec.Name);
-        field->SetRequired(spec.Required);
+        field->SetName(wanted.Name);
+        field->SetRequired(wanted.Required);
     }
     if (!PrimaryKey.isEmpty())
         table->GetFieldDefs()->Find(PrimaryKey)->SetIsPrimaryKey(true);
@@ -392,6 +392,24 @@ TEST(Relationships, DestroyingRelationshipsAndEnds)
     EXPECT_FALSE(again->CanProduceSQL());
 }
 
+TEST(Relationships, AHalfBuiltRelationshipCanBeDiscarded)
+{
+    // How a foreign key made from a field's settings backs out when a step
+    // fails: the relationship is deleted inside its update block.
+    TShop shop;
+    TRelationship *existing = shop.Link();
+    TRelationship *relationship =
+        shop.Schema.GetRelationships()->AddRelationship(QStringLiteral("ORDERS"), QString());
+    ASSERT_EQ(shop.Orders->GetRelations()->Count(), 2);
+    relationship->BeginUpdate();
+    EXPECT_THROW(relationship->SetDetailRelationName(existing->GetDetailRelationName()),
+                 EDatabaseError);
+    delete relationship;
+    EXPECT_EQ(shop.Schema.GetRelationships()->Count(), 1);
+    ASSERT_EQ(shop.Orders->GetRelations()->Count(), 1);
+    EXPECT_EQ(shop.Orders->GetRelations()->GetItem(0), existing->GetRelation(rsDetail));
+}
+
 TEST(Relationships, EndsFindOrMakeTheirRelationship)
 {
     TShop shop;
@@ -732,14 +750,14 @@ struct TLegacyEnd
 };
 
 // One table item with its fields and its stored relation ends.
-void WriteLegacyTable(TWriter &W, const QString &Name, const QList<TFieldSpec> &Fields,
+void WriteLegacyTable(TWriter &W, const QString &Name, const QList<TTestField> &Fields,
                       const QList<TLegacyEnd> &Ends)
 {
     W.WriteListBegin();
     WriteString(W, "Name", Name);
     W.WritePropName(QStringLiteral("FieldDefs"));
     W.WriteValue(TValueType::vaCollection);
-    for (const TFieldSpec &field : Fields) {
+    for (const TTestField &field : Fields) {
         W.WriteListBegin();
         WriteString(W, "Name", field.Name);
         if (field.Required) {
@@ -798,9 +816,9 @@ TEST(Relationships, OldFileWithBothEndsLoadsIntoOneRelationship)
                                   QStringLiteral("CUSTOMER"),
                                   QStringLiteral("the orders"),
                                   8};
-    const QList<TFieldSpec> ordersFields = {{QStringLiteral("ID")},
+    const QList<TTestField> ordersFields = {{QStringLiteral("ID")},
                                             {QStringLiteral("CUST_ID"), true}};
-    const QList<TFieldSpec> customersFields = {{QStringLiteral("ID"), true}};
+    const QList<TTestField> customersFields = {{QStringLiteral("ID"), true}};
     // Whichever table comes first, its end makes the relationship and gives its ItemID.
     for (const bool customersFirst : {false, true}) {
         const QByteArray stream = LegacyStream([&](TWriter &W) {

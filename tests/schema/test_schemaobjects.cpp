@@ -223,6 +223,7 @@ TEST(SchemaObjects, NewObjectsHaveTheirInitialState)
     EXPECT_EQ(update->GetVersion(), 0);
     EXPECT_EQ(update->GetVersionLabel(), u"N/A"_s);
     EXPECT_FALSE(update->GetIterate());
+    EXPECT_EQ(schema.SchemaVersion(), 0);
     TSQLScript *script = schema.GetScripts()->Add();
     for (int i = 0; i < 8; ++i)
         EXPECT_FALSE(script->GetWhen(i));

@@ -158,9 +158,9 @@ TEST(FieldDefinition, NewTypeGivesItsDefaultSizeOnlyToAFieldWithoutOne)
     {
         TFieldDataType Type;
         int Size;
-    } defaults[] = {{ftString, 20},   {ftBCD, 4},        {ftBytes, 16},   {ftVarBytes, 16},
-                    {ftFixedChar, 20}, {ftWideString, 20}, {ftArray, 10},  {ftNChar, 20},
-                    {ftInteger, 0},   {ftFloat, 0},      {ftFMTBcd, 0},   {ftMemo, 0}};
+    } defaults[] = {{ftString, 20},    {ftBCD, 4},         {ftBytes, 16}, {ftVarBytes, 16},
+                    {ftFixedChar, 20}, {ftWideString, 20}, {ftArray, 10}, {ftNChar, 20},
+                    {ftInteger, 0},    {ftFloat, 0},       {ftFMTBcd, 0}, {ftMemo, 0}};
     for (const auto &d : defaults) {
         TFieldDefinition *f = table->GetFieldDefs()->Add();
         f->SetDataType(d.Type);
@@ -309,8 +309,8 @@ TEST(FieldDefinition, DomainChangesApplyUnlessOnlyTheCaseDiffers)
     domain->SetSQLFieldType(QStringLiteral("CHAR(3)"));
     domain->SetDataType(ftFixedChar);
     domain->SetSize(3);
-    TFieldDefinition *field = AddField(AddTable(schema, QStringLiteral("T")),
-                                       QStringLiteral("CODE"), ftInteger);
+    TFieldDefinition *field =
+        AddField(AddTable(schema, QStringLiteral("T")), QStringLiteral("CODE"), ftInteger);
 
     field->SetDomain(QStringLiteral("D_CODE"));
     EXPECT_EQ(field->GetDataType(), ftFixedChar);
@@ -345,8 +345,7 @@ TEST(FieldDefinition, ADomainValueForDomainDoesNotChangeTheDomain)
     domain->SetName(QStringLiteral("D_MAIN"));
     domain->GetProps()->Add(QStringLiteral("Domain=D_OTHER"));
     domain->GetProps()->Add(QStringLiteral("Precision=oops"));
-    TFieldDefinition *field = AddField(AddTable(schema, QStringLiteral("T")),
-                                       QStringLiteral("F"));
+    TFieldDefinition *field = AddField(AddTable(schema, QStringLiteral("T")), QStringLiteral("F"));
     EXPECT_FALSE(ErrorOf([&] { field->SetDomain(QStringLiteral("D_MAIN")); }).isEmpty());
     EXPECT_EQ(field->GetDomain(), QStringLiteral("D_MAIN"));
 }
@@ -354,8 +353,8 @@ TEST(FieldDefinition, ADomainValueForDomainDoesNotChangeTheDomain)
 TEST(FieldDefinition, NewSqlTypesAreReportedToTheHook)
 {
     TDatabaseSchema schema;
-    TFieldDefinition *field = AddField(AddTable(schema, QStringLiteral("T")),
-                                       QStringLiteral("F"), ftUnknown);
+    TFieldDefinition *field =
+        AddField(AddTable(schema, QStringLiteral("T")), QStringLiteral("F"), ftUnknown);
     LastHookCall = {};
     SQLFieldTypeHook = RecordingHook;
     field->SetSQLFieldType(QStringLiteral("dbo.[VARCHAR(10)]"));
@@ -479,8 +478,8 @@ TEST(FieldDefinition, KeyFlags)
 TEST(FieldDefinition, RenameReachesIndexesAndRelationships)
 {
     TOrdersSchema s;
-    TIndexDefinition *index = AddIndex(s.Orders, QStringLiteral("IX_CUST"),
-                                       QStringLiteral("ID;customer_id"), {});
+    TIndexDefinition *index =
+        AddIndex(s.Orders, QStringLiteral("IX_CUST"), QStringLiteral("ID;customer_id"), {});
     index->GetIndexFields()->GetItem(1)->SetDescending(true);
     index->GetIndexFields()->GetItem(1)->SetCaseInsensitive(true);
     index->GetIndexFields()->GetItem(1)->GetProps()->Add(QStringLiteral("Length=5"));
@@ -573,12 +572,12 @@ TEST(FieldDefinition, PrevFieldNameReadsAndMovesThePosition)
         const char *Order;
         const char *Prev; // read back afterwards
     } moves[] = {
-        {"A", "D", "B,C,D,A", "D"},      // to the end
-        {"A", "b", "B,A,C,D", "B"},      // forward
-        {"D", "A", "B,A,D,C", "A"},      // backward
-        {"C", "", "C,B,A,D", ""},        // empty: to the front
-        {"D", "NONE", "D,C,B,A", ""},    // no such field: to the front
-        {"B", "B", "D,C,B,A", "C"},      // after itself: stays
+        {"A", "D", "B,C,D,A", "D"},   // to the end
+        {"A", "b", "B,A,C,D", "B"},   // forward
+        {"D", "A", "B,A,D,C", "A"},   // backward
+        {"C", "", "C,B,A,D", ""},     // empty: to the front
+        {"D", "NONE", "D,C,B,A", ""}, // no such field: to the front
+        {"B", "B", "D,C,B,A", "C"},   // after itself: stays
     };
     for (const auto &m : moves) {
         TFieldDefinition *field = fields->Find(QLatin1String(m.Field));
@@ -631,6 +630,16 @@ TEST(FieldDefinition, ForeignKeyFromTheDdlProps)
     EXPECT_EQ(payer->GetDetailRelationName(), QStringLiteral("RelationPAYER1"));
     EXPECT_EQ(payer->GetMasterKeyFields(), QStringLiteral("ID"));
     EXPECT_EQ(second->GetProps()->Count(), 0);
+
+    // A step that fails leaves no half-built relationship behind.
+    TFieldDefinition *third = AddField(orders, QStringLiteral("AGENT"));
+    third->GetProps()->SetValue(QStringLiteral("fk_table"), QStringLiteral("CUSTOMERS"));
+    third->GetProps()->SetValue(QStringLiteral("deleteaction"), QStringLiteral("raNoSuchAction"));
+    const int ends = orders->GetRelations()->Count();
+    EXPECT_THROW(third->SetPropValue(QStringLiteral("fk_add"), QString()), Exception);
+    EXPECT_EQ(schema.GetRelationships()->Count(), 2);
+    EXPECT_EQ(orders->GetRelations()->Count(), ends);
+    EXPECT_EQ(third->GetProps()->Values(QStringLiteral("fk_table")), QStringLiteral("CUSTOMERS"));
 }
 
 // --- table lookups ---
@@ -674,8 +683,7 @@ TEST(TableDefinition, FindConstraintSkipsPlainIndexes)
     EXPECT_EQ(s.Orders->FindConstraint(QStringLiteral("ck_id")), check);
     EXPECT_EQ(s.Schema.FindIndex(QStringLiteral("ix_x")),
               s.Orders->GetIndexDefs()->Find(QStringLiteral("IX_X")));
-    EXPECT_EQ(s.Schema.FindIndex(QStringLiteral("PK_CUSTOMERS")),
-              s.Customers->FindPrimaryIndex());
+    EXPECT_EQ(s.Schema.FindIndex(QStringLiteral("PK_CUSTOMERS")), s.Customers->FindPrimaryIndex());
     EXPECT_EQ(s.Schema.FindIndex(QStringLiteral("NONE")), nullptr);
 }
 
@@ -806,8 +814,7 @@ TEST(FieldDefinition, AssignCopiesEverySetting)
     source->SetDescription(QStringLiteral("d"));
     source->SetCategory(QStringLiteral("c"));
     TDatabaseSchema other;
-    TFieldDefinition *target = AddField(AddTable(other, QStringLiteral("T")),
-                                        QStringLiteral("T"));
+    TFieldDefinition *target = AddField(AddTable(other, QStringLiteral("T")), QStringLiteral("T"));
     target->Assign(source);
     target->SetCategory(QStringLiteral("c"));
     ExpectSameProperties(target, source);
@@ -982,11 +989,13 @@ TEST(TableDefinition, DefaultsAreNotWritten)
     TTableDefinition *table = AddTable(schema, QStringLiteral("T"));
     AddField(table, QStringLiteral("F"), ftUnknown);
     const QByteArray data = schema.SaveToString();
-    for (const char *absent : {"IndexDefs", "Triggers", "Constraints", "ObjectType", "Replicate",
-                               "TypePrefix", "Definition", "Relations", "IsPrimaryKey",
-                               "IsUnique", "Required", "DisplayFieldTypeSize", "Attributes",
-                               "DataType", "Precision", "DisplayLabel", "DisplayWidth",
-                               "AggregateType", "Identity", "ComputeAs", "TableName"})
+    for (const char *absent :
+         {"IndexDefs",    "Triggers",      "Constraints", "ObjectType",
+          "Replicate",    "TypePrefix",    "Definition",  "Relations",
+          "IsPrimaryKey", "IsUnique",      "Required",    "DisplayFieldTypeSize",
+          "Attributes",   "DataType",      "Precision",   "DisplayLabel",
+          "DisplayWidth", "AggregateType", "Identity",    "ComputeAs",
+          "TableName"})
         EXPECT_FALSE(data.contains(PropName(absent))) << absent;
     for (const char *present : {"FieldDefs", "IsView", "Size"})
         EXPECT_TRUE(data.contains(PropName(present))) << present;
