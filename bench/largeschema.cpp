@@ -15,7 +15,7 @@ void BuildLargeSchema(TDatabaseSchema &Schema, int Tables)
             field->SetName(f == 0 ? QStringLiteral("ID") : QStringLiteral("FIELD_%1").arg(f));
             field->SetDataType(f % 3 == 0 ? ftInteger : ftString);
             field->SetSQLFieldType(f % 3 == 0 ? QStringLiteral("INTEGER")
-                                             : QStringLiteral("VARCHAR"));
+                                              : QStringLiteral("VARCHAR"));
             if (f % 3 != 0)
                 field->SetSize(40);
             field->SetRequired(f < 3);
@@ -31,7 +31,8 @@ void BuildLargeSchema(TDatabaseSchema &Schema, int Tables)
     for (int t = 0; t < Tables; ++t) {
         for (int r = 1; r <= 2; ++r) {
             TRelationship *rel = Schema.GetRelationships()->AddRelationship(
-                QStringLiteral("TABLE_%1").arg(t), QStringLiteral("TABLE_%1").arg((t + r) % Tables));
+                QStringLiteral("TABLE_%1").arg(t),
+                QStringLiteral("TABLE_%1").arg((t + r) % Tables));
             rel->SetName(QStringLiteral("FK_%1_%2").arg(t).arg(r));
             rel->SetDetailKeyFields(QStringLiteral("FIELD_%1").arg(r));
             rel->SetMasterKeyFields(QStringLiteral("ID"));

@@ -61,9 +61,7 @@ void TCollectionItem::Changed(bool AllItems)
         FCollection->Update(AllItems ? nullptr : this);
 }
 
-TCollection::TCollection(const QMetaObject *ItemClass) : FItemClass(ItemClass)
-{
-}
+TCollection::TCollection(const QMetaObject *ItemClass) : FItemClass(ItemClass) {}
 
 TCollection::~TCollection()
 {
@@ -198,9 +196,7 @@ void TCollection::Update(TCollectionItem *Item)
         OnUpdate(this, Item);
 }
 
-void TCollection::Notify(TCollectionItem *, TCollectionNotification)
-{
-}
+void TCollection::Notify(TCollectionItem *, TCollectionNotification) {}
 
 void TCollection::Assign(TPersistent *Source)
 {

@@ -109,8 +109,7 @@ class TOwnedCollection : public TCollection
 public:
     TOwnedCollection(TPersistent *AOwner, const QMetaObject *ItemClass)
         : TCollection(ItemClass), FOwner(AOwner)
-    {
-    }
+    {}
     TPersistent *GetOwner() const override { return FOwner; }
 
 private:

@@ -155,9 +155,7 @@ void TComponent::RemoveNotification(TComponent *AComponent)
     FFreeNotifies.removeAll(AComponent);
 }
 
-void TComponent::Notification(TComponent *, TOperation)
-{
-}
+void TComponent::Notification(TComponent *, TOperation) {}
 
 void TComponent::Loading()
 {
@@ -169,6 +167,4 @@ void TComponent::Loaded()
     FComponentState &= ~TComponentState(csLoading);
 }
 
-void TComponent::GetChildren(const std::function<void(TComponent *)> &, TComponent *)
-{
-}
+void TComponent::GetChildren(const std::function<void(TComponent *)> &, TComponent *) {}

@@ -77,7 +77,8 @@ public:
 
 protected:
     virtual void Notification(TComponent *AComponent, TOperation Operation);
-    virtual void ValidateRename(TComponent *AComponent, const QString &CurName, const QString &NewName);
+    virtual void ValidateRename(TComponent *AComponent, const QString &CurName,
+                                const QString &NewName);
     void Destroying();
 
 private:

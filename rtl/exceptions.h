@@ -2,8 +2,8 @@
 // derives from Exception and carries a user-readable message.
 #pragma once
 
-#include <QString>
 #include <QByteArray>
+#include <QString>
 #include <exception>
 
 class Exception : public std::exception

@@ -5,7 +5,8 @@
 void RaiseAssignError(const TPersistent *Source, const TPersistent *Dest)
 {
     const QString sourceName = Source ? Source->ClassName() : QStringLiteral("nil");
-    throw EConvertError(QStringLiteral("Cannot assign a %1 to a %2").arg(sourceName, Dest->ClassName()));
+    throw EConvertError(
+        QStringLiteral("Cannot assign a %1 to a %2").arg(sourceName, Dest->ClassName()));
 }
 
 void TPersistent::Assign(TPersistent *Source)
@@ -31,6 +32,4 @@ QString TPersistent::GetNamePath() const
     return ClassName();
 }
 
-void TPersistent::DefineProperties(TFiler *)
-{
-}
+void TPersistent::DefineProperties(TFiler *) {}

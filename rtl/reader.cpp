@@ -35,9 +35,7 @@ TReader::TReader(QIODevice *Stream) : FStream(Stream), FStreamStart(Stream->pos(
     FData = Stream->readAll();
 }
 
-TReader::TReader(const QByteArray &Data) : FData(Data)
-{
-}
+TReader::TReader(const QByteArray &Data) : FData(Data) {}
 
 TReader::~TReader()
 {
@@ -441,9 +439,8 @@ void TReader::ReadProperty(TPersistent *Instance)
         const QStringList parts = path.split(QLatin1Char('.'));
         for (int i = 0; i + 1 < parts.size(); ++i) {
             const TPropInfo *info = GetPropInfo(target, parts[i]);
-            QObject *child = info && info->Kind == TTypeKind::tkClass
-                                 ? GetObjectProp(target, *info)
-                                 : nullptr;
+            QObject *child =
+                info && info->Kind == TTypeKind::tkClass ? GetObjectProp(target, *info) : nullptr;
             if (!child)
                 Error(SInvalidPropertyPath);
             target = child;

@@ -11,9 +11,7 @@
 
 #include <limits>
 
-TWriter::TWriter(QIODevice *Stream) : FStream(Stream)
-{
-}
+TWriter::TWriter(QIODevice *Stream) : FStream(Stream) {}
 
 TWriter::~TWriter()
 {

@@ -20,22 +20,14 @@ const bool Registered = [] {
 } // namespace
 
 TDatabaseSchema::TDatabaseSchema(TComponent *AOwner)
-    : TComponent(AOwner),
-      FLegacyRelationships(new TRelationships(this)),
-      FUpdates(new TDatabaseUpdates(this)),
-      FDomains(new TDomains(this)),
-      FSequences(new TSequences(this)),
-      FViewDefs(new TViewDefinitions(this)),
-      FStoredProcs(new TStoredProcDefinitions(this)),
-      FModules(new TModuleDefinitions(this)),
-      FTableDefs(new TTableDefinitions(this)),
-      FRelationships(new TRelationships(this)),
-      FEnumerations(new TEnumerations(this)),
-      FCustomObjects(new TCustomObjects(this)),
-      FScripts(new TSQLScripts(this)),
-      FSchemaName(QStringLiteral("Database")),
-      FCustomProps(new TStringList),
-      FDefaultValues(new TStringList)
+    : TComponent(AOwner), FLegacyRelationships(new TRelationships(this)),
+      FUpdates(new TDatabaseUpdates(this)), FDomains(new TDomains(this)),
+      FSequences(new TSequences(this)), FViewDefs(new TViewDefinitions(this)),
+      FStoredProcs(new TStoredProcDefinitions(this)), FModules(new TModuleDefinitions(this)),
+      FTableDefs(new TTableDefinitions(this)), FRelationships(new TRelationships(this)),
+      FEnumerations(new TEnumerations(this)), FCustomObjects(new TCustomObjects(this)),
+      FScripts(new TSQLScripts(this)), FSchemaName(QStringLiteral("Database")),
+      FCustomProps(new TStringList), FDefaultValues(new TStringList)
 {
     FCustomProps->SetSorted(true);
     FCustomProps->SetDuplicates(TDuplicates::dupIgnore);
@@ -252,9 +244,8 @@ void TDatabaseSchema::EndUpdate()
 
 QList<TSchemaItemsCollection *> TDatabaseSchema::Collections() const
 {
-    return {FEnumerations, FSequences, FDomains,     FTableDefs,      FRelationships,
-            FViewDefs,     FStoredProcs, FModules,   FCustomObjects,  FUpdates,
-            FScripts};
+    return {FEnumerations, FSequences, FDomains,       FTableDefs, FRelationships, FViewDefs,
+            FStoredProcs,  FModules,   FCustomObjects, FUpdates,   FScripts};
 }
 
 bool TDatabaseSchema::ForEachItem(const QMetaObject *ItemClass, bool Exact, void *Data,
@@ -392,8 +383,8 @@ void TDatabaseSchema::UpdateSchemaVersion()
 bool TDatabaseSchema::IsEmpty() const
 {
     return FEnumerations->Count() == 0 && FSequences->Count() == 0 && FDomains->Count() == 0 &&
-           FTableDefs->Count() == 0 && FStoredProcs->Count() == 0 &&
-           FRelationships->Count() == 0 && FCustomObjects->Count() == 0 && FScripts->Count() == 0;
+           FTableDefs->Count() == 0 && FStoredProcs->Count() == 0 && FRelationships->Count() == 0 &&
+           FCustomObjects->Count() == 0 && FScripts->Count() == 0;
 }
 
 void TDatabaseSchema::Clear()

@@ -35,11 +35,11 @@ Q_MOC_INCLUDE("schema/schemaobjects.h")
 class TDatabaseSchema;
 
 // Callback of ForEachItem; setting Stop ends the iteration.
-using TSchemaItemProc =
-    std::function<void(TDatabaseSchema *Schema, TSchemaCollectionItem *Item, void *Data, bool &Stop)>;
+using TSchemaItemProc = std::function<void(TDatabaseSchema *Schema, TSchemaCollectionItem *Item,
+                                           void *Data, bool &Stop)>;
 // Sets an object's data type from its SQL type; installed by the program.
-using TSQLFieldTypeHook =
-    void (*)(TDatabaseSchema *Schema, TSchemaCollectionItem *Item, const QString &SQLType);
+using TSQLFieldTypeHook = void (*)(TDatabaseSchema *Schema, TSchemaCollectionItem *Item,
+                                   const QString &SQLType);
 extern TSQLFieldTypeHook SQLFieldTypeHook;
 
 class TDatabaseSchema : public TComponent
@@ -192,8 +192,8 @@ public:
     bool ForEachItem(const QMetaObject *ItemClass, bool Exact, void *Data,
                      const TSchemaItemProc &Proc);
     // A TSchemaItemProc that names an unnamed object after its kind.
-    static void AssignMissingName(TDatabaseSchema *Schema, TSchemaCollectionItem *Item,
-                                  void *Data, bool &Stop);
+    static void AssignMissingName(TDatabaseSchema *Schema, TSchemaCollectionItem *Item, void *Data,
+                                  bool &Stop);
     QString QuoteObjectName(const QString &Name, const QString &QuoteStyle) const;
 
     void SetLinksBuilt(bool Value);

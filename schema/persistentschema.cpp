@@ -4,13 +4,17 @@
 #include "schema/databaseschema.h"
 #include "schema/schemaobjects.h"
 
-TPersistentDatabaseSchema::TPersistentDatabaseSchema(TDatabaseSchema *Schema) : FSchema(Schema)
-{
-}
+TPersistentDatabaseSchema::TPersistentDatabaseSchema(TDatabaseSchema *Schema) : FSchema(Schema) {}
 
 #define ORVANE_ROOT_COLLECTION(Type, Prop)                                                         \
-    Type *TPersistentDatabaseSchema::Get##Prop() const { return FSchema->Get##Prop(); }           \
-    void TPersistentDatabaseSchema::Set##Prop(Type *Value) { FSchema->Get##Prop()->Assign(Value); }
+    Type *TPersistentDatabaseSchema::Get##Prop() const                                             \
+    {                                                                                              \
+        return FSchema->Get##Prop();                                                               \
+    }                                                                                              \
+    void TPersistentDatabaseSchema::Set##Prop(Type *Value)                                         \
+    {                                                                                              \
+        FSchema->Get##Prop()->Assign(Value);                                                       \
+    }
 
 ORVANE_ROOT_COLLECTION(TDomains, Domains)
 ORVANE_ROOT_COLLECTION(TSequences, Sequences)

@@ -15,9 +15,7 @@
 #include <QSaveFile>
 #include <memory>
 
-TDiagramStub::TDiagramStub(TComponent *AOwner) : TComponent(AOwner)
-{
-}
+TDiagramStub::TDiagramStub(TComponent *AOwner) : TComponent(AOwner) {}
 
 void IgnoreReaderError(TReader *, const QString &, bool &Handled)
 {
@@ -128,8 +126,8 @@ void TDatabaseSchema::LoadFromDiagramFile(const QString &FileName)
 {
     auto stub = std::make_unique<TDiagramStub>();
     ReadDiagramFile(stub.get(), FileName);
-    auto *stored = qobject_cast<TDatabaseSchema *>(
-        stub->FindComponent(QStringLiteral("StoredDocument")));
+    auto *stored =
+        qobject_cast<TDatabaseSchema *>(stub->FindComponent(QStringLiteral("StoredDocument")));
     if (!stored)
         throw Exception(SNoSchemaInformation.arg(QDir::toNativeSeparators(FileName)));
     Assign(stored);

@@ -74,8 +74,7 @@ bool IsValidSchemaItem(const void *Object)
     return live.Items.contains(Object);
 }
 
-TSchemaCollectionItem::TSchemaCollectionItem(TCollection *Collection)
-    : TCollectionItem(nullptr)
+TSchemaCollectionItem::TSchemaCollectionItem(TCollection *Collection) : TCollectionItem(nullptr)
 {
     {
         TLiveItems &live = LiveItems();
@@ -160,13 +159,9 @@ TDatabaseSchema *TSchemaCollectionItem::GetSchema() const
     return collection ? collection->GetSchema() : nullptr;
 }
 
-void TSchemaCollectionItem::PropsChanged()
-{
-}
+void TSchemaCollectionItem::PropsChanged() {}
 
-void TSchemaCollectionItem::Updated()
-{
-}
+void TSchemaCollectionItem::Updated() {}
 
 void TSchemaCollectionItem::EndUpdate()
 {
@@ -192,9 +187,7 @@ void TSchemaCollectionItem::ValidateName(const QString &NewName)
         throw EDatabaseError(SDuplicateName.arg(GetSchemaClassName(), NewName));
 }
 
-void TSchemaCollectionItem::NameChanged(const QString &)
-{
-}
+void TSchemaCollectionItem::NameChanged(const QString &) {}
 
 int TSchemaCollectionItem::GetItemID()
 {
@@ -233,9 +226,7 @@ QString TSchemaCollectionItem::GetUniqueName(const QString &BaseName) const
     return MakeUniqueName(Collection(), this, BaseName.isEmpty() ? GetSchemaClassName() : BaseName);
 }
 
-void TSchemaCollectionItem::UpdateDefinition(const QString &)
-{
-}
+void TSchemaCollectionItem::UpdateDefinition(const QString &) {}
 
 void TSchemaCollectionItem::UpdateFrom(TSchemaCollectionItem *Source, bool)
 {
@@ -389,8 +380,7 @@ void TSchemaCollectionItem::GetPropNames(TStrings *List)
 
 TTableCollectionItem::TTableCollectionItem(TCollection *Collection)
     : TSchemaCollectionItem(Collection)
-{
-}
+{}
 
 TTableDefinition *TTableCollectionItem::GetTableDef() const
 {
@@ -419,8 +409,7 @@ TDatabaseSchema *TTableCollectionItem::GetSchema() const
 
 TSchemaItemsCollection::TSchemaItemsCollection(TPersistent *AOwner, const QMetaObject *ItemClass)
     : TOwnedCollection(AOwner, ItemClass)
-{
-}
+{}
 
 TSchemaCollectionItem *TSchemaItemsCollection::GetItem(int Index) const
 {

@@ -243,11 +243,11 @@ void TTableDefinition::BuildLinks()
 {
     FAggregateLinks->Clear();
     if (TDatabaseSchema *schema = GetSchema())
-        ForEachAggregate(schema, [this](TTableDefinition *Table, TFieldDefinition *Field,
-                                        TRelation *Relation) {
-            if (AnsiSameText(Relation->GetForeignTable(), GetName()))
-                AddAggregateLink(Table, Field, Relation);
-        });
+        ForEachAggregate(
+            schema, [this](TTableDefinition *Table, TFieldDefinition *Field, TRelation *Relation) {
+                if (AnsiSameText(Relation->GetForeignTable(), GetName()))
+                    AddAggregateLink(Table, Field, Relation);
+            });
 }
 
 void TTableDefinition::BuildAllLinks(TDatabaseSchema *Schema)
@@ -256,11 +256,11 @@ void TTableDefinition::BuildAllLinks(TDatabaseSchema *Schema)
     TTableDefinitions *tables = Schema->GetTableDefs();
     for (int t = 0; t < tables->Count(); ++t)
         tables->GetItem(t)->FAggregateLinks->Clear();
-    ForEachAggregate(Schema, [tables](TTableDefinition *Table, TFieldDefinition *Field,
-                                      TRelation *Relation) {
-        for (TSchemaCollectionItem *target : tables->FindAll(Relation->GetForeignTable()))
-            static_cast<TTableDefinition *>(target)->AddAggregateLink(Table, Field, Relation);
-    });
+    ForEachAggregate(
+        Schema, [tables](TTableDefinition *Table, TFieldDefinition *Field, TRelation *Relation) {
+            for (TSchemaCollectionItem *target : tables->FindAll(Relation->GetForeignTable()))
+                static_cast<TTableDefinition *>(target)->AddAggregateLink(Table, Field, Relation);
+        });
 }
 
 void TTableDefinition::ClearLinks()

@@ -13,7 +13,8 @@ class TProbeItem : public TCollectionItem
     Q_PROPERTY(QString Caption MEMBER Caption)
     Q_PROPERTY(int Value MEMBER Value)
 public:
-    Q_INVOKABLE explicit TProbeItem(TCollection *Collection = nullptr) : TCollectionItem(Collection) {}
+    Q_INVOKABLE explicit TProbeItem(TCollection *Collection = nullptr) : TCollectionItem(Collection)
+    {}
     QString Caption;
     int Value = 0;
 };
@@ -61,8 +62,7 @@ private:
 public:
     Q_INVOKABLE explicit TProbe(TComponent *AOwner = nullptr)
         : TComponent(AOwner), Items(&TProbeItem::staticMetaObject)
-    {
-    }
+    {}
 
     TStrings *GetLines() { return &Lines; }
     void SetLines(TStrings *Value) { Lines.Assign(Value); }

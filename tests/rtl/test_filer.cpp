@@ -212,8 +212,8 @@ TEST(Filer, DefaultsAndEmptyValuesAreLeftOut)
     TProbe probe;
     const QByteArray data = WriteProbe(probe);
     // Signature, class name, empty object name, Number (no default), Items, end markers.
-    for (const char *absent : {"Defaulted", "Flag", "Color", "Options", "Real", "Text", "Lines",
-                               "Var", "Tag", "Big"})
+    for (const char *absent :
+         {"Defaulted", "Flag", "Color", "Options", "Real", "Text", "Lines", "Var", "Tag", "Big"})
         EXPECT_FALSE(data.contains(absent)) << absent;
     EXPECT_TRUE(data.contains("Number"));
     EXPECT_TRUE(data.contains("Items"));
@@ -331,7 +331,8 @@ TEST(Filer, DamagedStreamsRaiseCleanErrors)
 
     // A long-string length field far beyond the data.
     QByteArray hugeString = data;
-    const qsizetype textAt = hugeString.indexOf(QByteArray(1, 12) + QByteArray::fromHex("2c010000"));
+    const qsizetype textAt =
+        hugeString.indexOf(QByteArray(1, 12) + QByteArray::fromHex("2c010000"));
     ASSERT_GT(textAt, 0);
     hugeString.replace(textAt + 1, 4, QByteArray::fromHex("ffffff7f"));
     TProbe target2;
@@ -360,9 +361,8 @@ TEST(Filer, RandomBytesNeverCrashTheReader)
         }
         TProbe target;
         try {
-            ReadProbe(data, target, [](TReader *, const QString &, bool &handled) {
-                handled = true;
-            });
+            ReadProbe(data, target,
+                      [](TReader *, const QString &, bool &handled) { handled = true; });
         } catch (const Exception &) {
         }
     }
@@ -377,8 +377,7 @@ TEST(Filer, DeepNestingIsRefused)
     data.append(char(3)).append("Var");
     data.append(QByteArray(100000, char(1))); // lists inside lists
     TProbe target;
-    EXPECT_THROW(ReadProbe(data, target, [](TReader *, const QString &, bool &handled) {
-                     handled = true;
-                 }),
-                 EReadError);
+    EXPECT_THROW(
+        ReadProbe(data, target, [](TReader *, const QString &, bool &handled) { handled = true; }),
+        EReadError);
 }

@@ -70,35 +70,34 @@ TEST(DatabaseSchema, ForEachItemVisitsInSchemaOrderAndStops)
     schema.GetDomains()->Add()->SetName(QStringLiteral("domain"));
     schema.GetTableDefs()->Add()->SetName(QStringLiteral("table"));
     QStringList visited;
-    const bool stopped = schema.ForEachItem(
-        nullptr, false, nullptr, [&](TDatabaseSchema *, TSchemaCollectionItem *Item, void *, bool &) {
-            visited.append(Item->GetName());
-        });
+    const bool stopped =
+        schema.ForEachItem(nullptr, false, nullptr,
+                           [&](TDatabaseSchema *, TSchemaCollectionItem *Item, void *, bool &) {
+                               visited.append(Item->GetName());
+                           });
     EXPECT_FALSE(stopped);
     EXPECT_EQ(visited, QStringList({QStringLiteral("enum"), QStringLiteral("domain"),
                                     QStringLiteral("table"), QStringLiteral("script")}));
 
     visited.clear();
-    EXPECT_TRUE(schema.ForEachItem(nullptr, false, nullptr,
-                                   [&](TDatabaseSchema *, TSchemaCollectionItem *Item, void *,
-                                       bool &Stop) {
-                                       visited.append(Item->GetName());
-                                       Stop = Item->GetName() == QLatin1String("domain");
-                                   }));
+    EXPECT_TRUE(
+        schema.ForEachItem(nullptr, false, nullptr,
+                           [&](TDatabaseSchema *, TSchemaCollectionItem *Item, void *, bool &Stop) {
+                               visited.append(Item->GetName());
+                               Stop = Item->GetName() == QLatin1String("domain");
+                           }));
     EXPECT_EQ(visited.size(), 2);
 
     int exactCount = 0;
-    schema.ForEachItem(&TTableCollectionItem::staticMetaObject, true, nullptr,
-                       [&](TDatabaseSchema *, TSchemaCollectionItem *, void *, bool &) {
-                           ++exactCount;
-                       });
+    schema.ForEachItem(
+        &TTableCollectionItem::staticMetaObject, true, nullptr,
+        [&](TDatabaseSchema *, TSchemaCollectionItem *, void *, bool &) { ++exactCount; });
     EXPECT_EQ(exactCount, 0);
 
     int domains = 0;
-    schema.ForEachItem(&TDomain::staticMetaObject, true, nullptr,
-                       [&](TDatabaseSchema *, TSchemaCollectionItem *, void *, bool &) {
-                           ++domains;
-                       });
+    schema.ForEachItem(
+        &TDomain::staticMetaObject, true, nullptr,
+        [&](TDatabaseSchema *, TSchemaCollectionItem *, void *, bool &) { ++domains; });
     EXPECT_EQ(domains, 1);
 }
 

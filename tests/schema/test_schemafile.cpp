@@ -82,9 +82,9 @@ TEST(SchemaFile, NewSchemaGivesTheExactBytes)
     QByteArray stream("TPF0");
     stream += ShortString("TPersistentDatabaseSchema") + ShortString("");
     stream += Prop("SchemaID", QByteArray(1, 6) + ShortString(guid));
-    for (const char *collection : {"Domains", "Sequences", "ViewDefs", "StoredProcs", "Modules",
-                                   "CustomObjects", "Relationships", "TableDefs", "Enumerations",
-                                   "Updates", "Scripts"})
+    for (const char *collection :
+         {"Domains", "Sequences", "ViewDefs", "StoredProcs", "Modules", "CustomObjects",
+          "Relationships", "TableDefs", "Enumerations", "Updates", "Scripts"})
         stream += Prop(collection, QByteArray("\x0e\x00", 2));
     stream += Prop("SchemaName", QByteArray(1, 6) + ShortString("Database"));
     stream += Prop("MinorVersion", QByteArray("\x02\x00", 2));
