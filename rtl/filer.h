@@ -198,6 +198,7 @@ public:
     void WriteBinary(const QByteArray &Data);
     void WriteVariant(const TVariant &Value);
     void WritePropName(const QString &Name);
+    void WritePropName(const TPropInfo &Info);
 
     // Moves the buffered bytes to the stream.
     void FlushBuffer();

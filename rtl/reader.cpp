@@ -436,17 +436,22 @@ void TReader::ReadProperty(TPersistent *Instance)
     const int valueStart = FPos;
     try {
         QObject *target = Instance;
-        const QStringList parts = path.split(QLatin1Char('.'));
-        for (int i = 0; i + 1 < parts.size(); ++i) {
-            const TPropInfo *info = GetPropInfo(target, parts[i]);
-            QObject *child =
-                info && info->Kind == TTypeKind::tkClass ? GetObjectProp(target, *info) : nullptr;
-            if (!child)
-                Error(SInvalidPropertyPath);
-            target = child;
+        QString name = path;
+        if (path.contains(QLatin1Char('.'))) {
+            // A property of a nested object, as "Props.Strings".
+            const QStringList parts = path.split(QLatin1Char('.'));
+            for (int i = 0; i + 1 < parts.size(); ++i) {
+                const TPropInfo *info = GetPropInfo(target, parts[i]);
+                QObject *child = info && info->Kind == TTypeKind::tkClass
+                                     ? GetObjectProp(target, *info)
+                                     : nullptr;
+                if (!child)
+                    Error(SInvalidPropertyPath);
+                target = child;
+            }
+            name = parts.last();
         }
         auto *persistent = qobject_cast<TPersistent *>(target);
-        const QString &name = parts.last();
         if (const TPropInfo *info = GetPropInfo(target, name)) {
             ReadPropValue(persistent, *info);
             return;

@@ -191,28 +191,6 @@ bool IsStoredProp(const QObject *Instance, const TPropInfo &Info)
     return result;
 }
 
-bool IsDefaultPropValue(const QObject *Instance, const TPropInfo &Info)
-{
-    switch (Info.Kind) {
-    case TTypeKind::tkInteger:
-    case TTypeKind::tkChar:
-    case TTypeKind::tkWChar:
-    case TTypeKind::tkEnumeration:
-    case TTypeKind::tkSet:
-        return Info.HasDefault && GetOrdProp(Instance, Info) == Info.Default;
-    case TTypeKind::tkInt64:
-        return Info.HasDefault && GetInt64Prop(Instance, Info) == Info.Default;
-    case TTypeKind::tkFloat:
-        return Info.HasDefault && GetFloatProp(Instance, Info) == double(Info.Default);
-    case TTypeKind::tkString:
-    case TTypeKind::tkLString:
-    case TTypeKind::tkWString:
-        return GetStrProp(Instance, Info).isEmpty();
-    default:
-        return false;
-    }
-}
-
 qint64 GetOrdProp(const QObject *Instance, const TPropInfo &Info)
 {
     const QVariant v = Info.Prop.read(Instance);
@@ -368,14 +346,19 @@ qint64 GetEnumValue(const TPropInfo &Info, const QString &Name)
     return -1;
 }
 
-QString SetToString(const TPropInfo &Info, qint64 Value, bool Brackets)
+QStringList SetMembers(const TPropInfo &Info, qint64 Value)
 {
     QStringList members;
     const QStringList names = GetEnumNames(Info);
     for (int ord = 0; ord < names.size(); ++ord)
         if (!names[ord].isEmpty() && (Value & (qint64(1) << ord)))
             members.append(names[ord]);
-    const QString text = members.join(QLatin1Char(','));
+    return members;
+}
+
+QString SetToString(const TPropInfo &Info, qint64 Value, bool Brackets)
+{
+    const QString text = SetMembers(Info, Value).join(QLatin1Char(','));
     return Brackets ? QLatin1Char('[') + text + QLatin1Char(']') : text;
 }
 

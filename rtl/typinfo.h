@@ -66,8 +66,6 @@ const TPropInfo *GetPropInfo(const QObject *Instance, const QString &Name);
 
 // Whether the property is stored for this object (STORED and the stored test).
 bool IsStoredProp(const QObject *Instance, const TPropInfo &Info);
-// Whether the property holds its declared default (strings: empty).
-bool IsDefaultPropValue(const QObject *Instance, const TPropInfo &Info);
 
 // Typed access. Ordinals are integers, enumerations, booleans, characters and sets.
 qint64 GetOrdProp(const QObject *Instance, const TPropInfo &Info);
@@ -89,6 +87,8 @@ QString GetEnumName(const TPropInfo &Info, qint64 Value);
 qint64 GetEnumValue(const TPropInfo &Info, const QString &Name);
 // "a,b" (no brackets) for the set's members in ordinal order.
 QString SetToString(const TPropInfo &Info, qint64 Value, bool Brackets = false);
+// The names of the set's members, in ordinal order.
+QStringList SetMembers(const TPropInfo &Info, qint64 Value);
 // Accepts "a,b" or "[a, b]"; raises EPropertyError on an unknown member.
 qint64 StringToSet(const TPropInfo &Info, const QString &Value);
 // Element names of a set or enumeration property, in ordinal order.

@@ -233,6 +233,16 @@ void TWriter::WritePropName(const QString &Name)
     WriteStr(FPropPath + Name);
 }
 
+void TWriter::WritePropName(const TPropInfo &Info)
+{
+    if (!FPropPath.isEmpty()) {
+        WritePropName(Info.Name);
+        return;
+    }
+    FBuffer.append(char(Info.Name8.size()));
+    FBuffer.append(Info.Name8);
+}
+
 void TWriter::WriteCollection(TCollection *Collection)
 {
     WriteValue(TValueType::vaCollection);
@@ -263,11 +273,11 @@ void TWriter::WriteProperty(TPersistent *Instance, const TPropInfo &Info)
     case TTypeKind::tkClass: {
         QObject *value = GetObjectProp(Instance, Info);
         if (auto *collection = qobject_cast<TCollection *>(value)) {
-            WritePropName(Info.Name);
+            WritePropName(Info);
             WriteCollection(collection);
         } else if (auto *component = qobject_cast<TComponent *>(value)) {
             if (!component->GetName().isEmpty()) {
-                WritePropName(Info.Name);
+                WritePropName(Info);
                 WriteIdent(component->GetName());
             }
         } else if (auto *persistent = qobject_cast<TPersistent *>(value)) {
@@ -281,7 +291,7 @@ void TWriter::WriteProperty(TPersistent *Instance, const TPropInfo &Info)
     case TTypeKind::tkVariant: {
         const TVariant v = GetVariantPropRaw(Instance, Info).value<TVariant>();
         if (!VarIsEmpty(v)) {
-            WritePropName(Info.Name);
+            WritePropName(Info);
             WriteVariant(v);
         }
         return;
@@ -289,59 +299,68 @@ void TWriter::WriteProperty(TPersistent *Instance, const TPropInfo &Info)
     default:
         break;
     }
-    if (IsDefaultPropValue(Instance, Info))
-        return;
-    WritePropName(Info.Name);
+    // Each value is read once: the default test and the writing share it.
     switch (Info.Kind) {
     case TTypeKind::tkInteger:
-        WriteInteger(GetOrdProp(Instance, Info));
-        break;
     case TTypeKind::tkChar:
     case TTypeKind::tkWChar:
-        WriteChar(QChar(char16_t(GetOrdProp(Instance, Info))));
-        break;
     case TTypeKind::tkEnumeration:
-        if (Info.IsBoolean)
-            WriteBoolean(GetOrdProp(Instance, Info) != 0);
-        else
-            WriteIdent(GetEnumName(Info, GetOrdProp(Instance, Info)));
-        break;
     case TTypeKind::tkSet: {
-        const qint64 mask = GetOrdProp(Instance, Info);
-        const QStringList names = GetEnumNames(Info);
-        QStringList members;
-        for (int ord = 0; ord < names.size(); ++ord)
-            if (mask & (qint64(1) << ord))
-                members.append(names[ord]);
-        WriteSet(members);
-        break;
+        const qint64 value = GetOrdProp(Instance, Info);
+        if (Info.HasDefault && value == Info.Default)
+            return;
+        WritePropName(Info);
+        if (Info.Kind == TTypeKind::tkInteger)
+            WriteInteger(value);
+        else if (Info.Kind == TTypeKind::tkEnumeration && Info.IsBoolean)
+            WriteBoolean(value != 0);
+        else if (Info.Kind == TTypeKind::tkEnumeration)
+            WriteIdent(GetEnumName(Info, value));
+        else if (Info.Kind == TTypeKind::tkSet)
+            WriteSet(SetMembers(Info, value));
+        else
+            WriteChar(QChar(char16_t(value)));
+        return;
+    }
+    case TTypeKind::tkInt64: {
+        const qint64 value = GetInt64Prop(Instance, Info);
+        if (Info.HasDefault && value == Info.Default)
+            return;
+        WritePropName(Info);
+        WriteInteger(value);
+        return;
     }
     case TTypeKind::tkFloat: {
-        const double v = GetFloatProp(Instance, Info);
+        const double value = GetFloatProp(Instance, Info);
+        if (Info.HasDefault && value == double(Info.Default))
+            return;
+        WritePropName(Info);
         switch (Info.FloatType) {
         case TFloatType::ftSingle:
-            WriteSingle(float(v));
+            WriteSingle(float(value));
             break;
         case TFloatType::ftCurr:
-            WriteCurrency(qint64(std::llround(v * 10000.0)));
+            WriteCurrency(qint64(std::llround(value * 10000.0)));
             break;
         case TFloatType::ftDate:
-            WriteDate(v);
+            WriteDate(value);
             break;
         default:
-            WriteFloat(v);
+            WriteFloat(value);
             break;
         }
-        break;
+        return;
     }
     case TTypeKind::tkString:
     case TTypeKind::tkLString:
-    case TTypeKind::tkWString:
-        WriteString(GetStrProp(Instance, Info));
-        break;
-    case TTypeKind::tkInt64:
-        WriteInteger(GetInt64Prop(Instance, Info));
-        break;
+    case TTypeKind::tkWString: {
+        const QString value = GetStrProp(Instance, Info);
+        if (value.isEmpty())
+            return;
+        WritePropName(Info);
+        WriteString(value);
+        return;
+    }
     default:
         throw EWriteError(QStringLiteral("Invalid property type: %1").arg(Info.Name));
     }

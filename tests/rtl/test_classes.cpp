@@ -1,0 +1,149 @@
+#include "rtl/collection.h"
+#include "rtl/component.h"
+#include "rtl/exceptions.h"
+#include "rtl/typinfo.h"
+#include "streamprobe.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Records the removal notifications it receives.
+class TWatcher : public TComponent
+{
+public:
+    using TComponent::TComponent;
+    QList<TComponent *> Removed;
+
+protected:
+    void Notification(TComponent *AComponent, TOperation Operation) override
+    {
+        if (Operation == TOperation::opRemove)
+            Removed.append(AComponent);
+    }
+};
+
+} // namespace
+
+TEST(Component, OwnerFreesAndFindsItsComponents)
+{
+    auto *owner = new TComponent;
+    auto *a = new TComponent(owner);
+    a->SetName(QStringLiteral("Alpha"));
+    auto *b = new TComponent(owner);
+    b->SetName(QStringLiteral("Beta"));
+    EXPECT_EQ(owner->ComponentCount(), 2);
+    EXPECT_EQ(owner->FindComponent(QStringLiteral("BETA")), b);
+    EXPECT_EQ(owner->FindComponent(QStringLiteral("gamma")), nullptr);
+    EXPECT_EQ(b->ComponentIndex(), 1);
+
+    EXPECT_THROW(b->SetName(QStringLiteral("alpha")), EComponentError);
+    EXPECT_THROW(b->SetName(QStringLiteral("1bad")), EComponentError);
+    EXPECT_EQ(b->GetName(), QStringLiteral("Beta"));
+
+    delete a;
+    EXPECT_EQ(owner->ComponentCount(), 1);
+    TWatcher watcher;
+    watcher.FreeNotification(b);
+    delete owner; // frees b, which tells the watcher
+    ASSERT_EQ(watcher.Removed.size(), 1);
+    EXPECT_EQ(watcher.Removed[0], b);
+}
+
+TEST(Component, FreeNotificationWorksBothWays)
+{
+    TWatcher watcher;
+    {
+        TWatcher removed;
+        removed.FreeNotification(&watcher);
+        removed.RemoveFreeNotification(&watcher);
+    }
+    EXPECT_TRUE(watcher.Removed.isEmpty());
+    const void *gone = nullptr;
+    {
+        TWatcher other;
+        gone = &other;
+        other.FreeNotification(&watcher);
+    }
+    // Told once; destroying the watcher later must not touch the freed one.
+    ASSERT_EQ(watcher.Removed.size(), 1);
+    EXPECT_EQ(static_cast<const void *>(watcher.Removed[0]), gone);
+}
+
+TEST(Collection, ItemsBelongToTheirCollection)
+{
+    TCollection items(&TProbeItem::staticMetaObject);
+    int updates = 0;
+    items.OnUpdate = [&](TCollection *, TCollectionItem *) { ++updates; };
+    auto *a = static_cast<TProbeItem *>(items.Add());
+    auto *b = static_cast<TProbeItem *>(items.Add());
+    EXPECT_EQ(items.Count(), 2);
+    EXPECT_EQ(b->Index(), 1);
+    EXPECT_GT(updates, 0);
+
+    updates = 0;
+    items.BeginUpdate();
+    items.Add();
+    items.Add();
+    EXPECT_EQ(updates, 0);
+    items.EndUpdate();
+    EXPECT_EQ(updates, 1);
+
+    b->SetIndex(0);
+    EXPECT_EQ(items.Items(0), b);
+    EXPECT_EQ(items.FindItemID(a->ID()), a);
+    delete a;
+    EXPECT_EQ(items.Count(), 3);
+    EXPECT_THROW(items.Items(7), EListError);
+
+    TCollection copy(&TProbeItem::staticMetaObject);
+    b->Caption = QStringLiteral("b");
+    EXPECT_THROW(copy.Assign(&items), EConvertError); // items cannot assign themselves
+}
+
+TEST(TypInfo, PropertyTablesAndTextAccess)
+{
+    TProbe probe;
+    const QList<const TPropInfo *> &props = GetPropList(probe.metaObject());
+    ASSERT_GE(props.size(), 3);
+    // Base class first: TComponent's Name and Tag, then the probe's own.
+    EXPECT_EQ(props[0]->Name, QStringLiteral("Name"));
+    EXPECT_EQ(props[1]->Name, QStringLiteral("Tag"));
+    EXPECT_EQ(props[2]->Name, QStringLiteral("Number"));
+
+    const TPropInfo *color = GetPropInfo(&probe, QStringLiteral("color"));
+    ASSERT_NE(color, nullptr);
+    EXPECT_EQ(color->Kind, TTypeKind::tkEnumeration);
+    SetPropText(&probe, *color, QStringLiteral("pcblue"));
+    EXPECT_EQ(GetPropText(&probe, *color), QStringLiteral("pcBlue"));
+    EXPECT_THROW(SetPropText(&probe, *color, QStringLiteral("pcPink")), EPropertyError);
+
+    const TPropInfo *options = GetPropInfo(&probe, QStringLiteral("Options"));
+    EXPECT_EQ(options->Kind, TTypeKind::tkSet);
+    SetPropText(&probe, *options, QStringLiteral("[poThird, poFirst]"));
+    EXPECT_EQ(GetPropText(&probe, *options), QStringLiteral("poFirst,poThird"));
+    SetPropText(&probe, *options, QStringLiteral("poSecond"));
+    EXPECT_EQ(probe.Options, TProbe::TProbeOptions(TProbe::poSecond));
+
+    const TPropInfo *flag = GetPropInfo(&probe, QStringLiteral("Flag"));
+    EXPECT_TRUE(flag->IsBoolean);
+    SetPropText(&probe, *flag, QStringLiteral("true"));
+    EXPECT_EQ(GetPropText(&probe, *flag), QStringLiteral("True"));
+
+    const TPropInfo *real = GetPropInfo(&probe, QStringLiteral("Real"));
+    SetPropText(&probe, *real, QStringLiteral("2.5"));
+    EXPECT_EQ(GetPropText(&probe, *real), QStringLiteral("2.5"));
+    EXPECT_THROW(SetPropText(&probe, *real, QStringLiteral("abc")), EConvertError);
+
+    const TPropInfo *number = GetPropInfo(&probe, QStringLiteral("Number"));
+    EXPECT_THROW(SetPropText(&probe, *number, QStringLiteral("12x")), EConvertError);
+    EXPECT_FALSE(number->HasDefault);
+    EXPECT_TRUE(GetPropInfo(&probe, QStringLiteral("Defaulted"))->HasDefault);
+    EXPECT_EQ(GetPropInfo(&probe, QStringLiteral("Missing")), nullptr);
+
+    probe.Conditional = 5;
+    EXPECT_FALSE(IsStoredProp(&probe, *GetPropInfo(&probe, QStringLiteral("Conditional"))));
+    probe.Conditional = 500;
+    EXPECT_TRUE(IsStoredProp(&probe, *GetPropInfo(&probe, QStringLiteral("Conditional"))));
+    EXPECT_FALSE(IsStoredProp(&probe, *GetPropInfo(&probe, QStringLiteral("Hidden"))));
+}
