@@ -3,6 +3,9 @@
 #include "schema/databaseschema.h"
 #include "schema/schemaobjects.h"
 
+#include <benchmark/benchmark.h>
+#include <memory>
+
 void BuildLargeSchema(TDatabaseSchema &Schema, int Tables)
 {
     Schema.BeginUpdate();
@@ -42,4 +45,30 @@ void BuildLargeSchema(TDatabaseSchema &Schema, int Tables)
         }
     }
     Schema.EndUpdate();
+}
+
+void TimeSaving(benchmark::State &State, TDatabaseSchema &Schema)
+{
+    qint64 bytes = 0;
+    for (auto _ : State) {
+        const QByteArray data = Schema.SaveToString();
+        bytes += data.size();
+        benchmark::DoNotOptimize(data.constData());
+    }
+    State.SetBytesProcessed(bytes);
+}
+
+void TimeLoading(benchmark::State &State, const QByteArray &Data)
+{
+    qint64 bytes = 0;
+    for (auto _ : State) {
+        auto target = std::make_unique<TDatabaseSchema>();
+        target->LoadFromString(Data);
+        bytes += Data.size();
+        benchmark::DoNotOptimize(target->GetTableDefs()->Count());
+        State.PauseTiming();
+        target.reset();
+        State.ResumeTiming();
+    }
+    State.SetBytesProcessed(bytes);
 }

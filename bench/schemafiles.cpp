@@ -3,10 +3,8 @@
 #include "largeschema.h"
 
 #include "schema/databaseschema.h"
-#include "schema/schemaobjects.h"
 
 #include <benchmark/benchmark.h>
-#include <memory>
 
 namespace {
 
@@ -16,31 +14,14 @@ void BM_SaveLargeSchema(benchmark::State &state)
 {
     TDatabaseSchema schema;
     BuildLargeSchema(schema, Tables);
-    qint64 bytes = 0;
-    for (auto _ : state) {
-        const QByteArray data = schema.SaveToString();
-        bytes += data.size();
-        benchmark::DoNotOptimize(data.constData());
-    }
-    state.SetBytesProcessed(bytes);
+    TimeSaving(state, schema);
 }
 
 void BM_LoadLargeSchema(benchmark::State &state)
 {
     TDatabaseSchema source;
     BuildLargeSchema(source, Tables);
-    const QByteArray data = source.SaveToString();
-    qint64 bytes = 0;
-    for (auto _ : state) {
-        auto target = std::make_unique<TDatabaseSchema>();
-        target->LoadFromString(data);
-        bytes += data.size();
-        benchmark::DoNotOptimize(target->GetTableDefs()->Count());
-        state.PauseTiming(); // freeing the schema is not part of loading
-        target.reset();
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(bytes);
+    TimeLoading(state, source.SaveToString());
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 // Writing and reading a large component stream: a schema of many objects,
 // each with a name, a description, a category and custom properties.
+#include "largeschema.h"
+
+#include "rtl/stringlist.h"
 #include "schema/databaseschema.h"
 #include "schema/schemaobjects.h"
 
@@ -23,28 +26,14 @@ void BM_WriteStream(benchmark::State &state)
 {
     TDatabaseSchema schema;
     FillSchema(schema, int(state.range(0)));
-    qint64 bytes = 0;
-    for (auto _ : state) {
-        const QByteArray data = schema.SaveToString();
-        bytes += data.size();
-        benchmark::DoNotOptimize(data.constData());
-    }
-    state.SetBytesProcessed(bytes);
+    TimeSaving(state, schema);
 }
 
 void BM_ReadStream(benchmark::State &state)
 {
     TDatabaseSchema source;
     FillSchema(source, int(state.range(0)));
-    const QByteArray data = source.SaveToString();
-    qint64 bytes = 0;
-    for (auto _ : state) {
-        TDatabaseSchema target;
-        target.LoadFromString(data);
-        bytes += data.size();
-        benchmark::DoNotOptimize(target.GetSequences()->Count());
-    }
-    state.SetBytesProcessed(bytes);
+    TimeLoading(state, source.SaveToString());
 }
 
 } // namespace
