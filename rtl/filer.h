@@ -211,7 +211,8 @@ public:
 
 private:
     void WriteProperty(TPersistent *Instance, const TPropInfo &Info);
-    void WriteBytes(const void *Data, int Count);
+    void WriteBytes(const void *Data, qsizetype Count);
+    void WriteBytes(const QByteArray &Data);
     template <class T> void WriteRaw(T Value);
 
     QIODevice *FStream;

@@ -185,9 +185,11 @@ bool IsStoredProp(const QObject *Instance, const TPropInfo &Info)
         return false;
     if (!Info.StoredTest.isValid())
         return true;
+    // Called straight through the meta-object: this runs for every object written.
     bool result = true;
-    Info.StoredTest.invoke(const_cast<QObject *>(Instance), Qt::DirectConnection,
-                           Q_RETURN_ARG(bool, result));
+    void *args[] = {&result};
+    QMetaObject::metacall(const_cast<QObject *>(Instance), QMetaObject::InvokeMetaMethod,
+                          Info.StoredTest.methodIndex(), args);
     return result;
 }
 

@@ -29,9 +29,18 @@ void TWriter::FlushBuffer()
     }
 }
 
-void TWriter::WriteBytes(const void *Data, int Count)
+void TWriter::WriteBytes(const void *Data, qsizetype Count)
 {
+    // Grow by doubling: appending to a byte array does not always do so.
+    const qsizetype needed = FBuffer.size() + Count;
+    if (needed > FBuffer.capacity())
+        FBuffer.reserve(std::max<qsizetype>(needed, 2 * FBuffer.capacity() + 4096));
     FBuffer.append(static_cast<const char *>(Data), Count);
+}
+
+void TWriter::WriteBytes(const QByteArray &Data)
+{
+    WriteBytes(Data.constData(), Data.size());
 }
 
 template <class T> void TWriter::WriteRaw(T Value)
@@ -41,7 +50,8 @@ template <class T> void TWriter::WriteRaw(T Value)
 
 void TWriter::WriteValue(TValueType Value)
 {
-    FBuffer.append(char(Value));
+    const char byte = char(Value);
+    WriteBytes(&byte, 1);
 }
 
 void TWriter::WriteSignature()
@@ -114,7 +124,7 @@ void TWriter::WriteString(const QString &Value)
         const QByteArray utf8 = Value.toUtf8();
         WriteValue(TValueType::vaUTF8String);
         WriteRaw<qint32>(qint32(utf8.size()));
-        FBuffer.append(utf8);
+        WriteBytes(utf8);
         return;
     }
     const QByteArray bytes = Value.toLatin1();
@@ -125,14 +135,14 @@ void TWriter::WriteString(const QString &Value)
         WriteValue(TValueType::vaLString);
         WriteRaw<qint32>(qint32(bytes.size()));
     }
-    FBuffer.append(bytes);
+    WriteBytes(bytes);
 }
 
 void TWriter::WriteWideString(const QString &Value)
 {
     WriteValue(TValueType::vaWString);
     WriteRaw<qint32>(qint32(Value.size()));
-    WriteBytes(Value.utf16(), int(Value.size() * 2));
+    WriteBytes(Value.utf16(), Value.size() * 2);
 }
 
 void TWriter::WriteStr(const QString &Value)
@@ -142,7 +152,7 @@ void TWriter::WriteStr(const QString &Value)
     if (bytes.size() > 255)
         throw EWriteError(QStringLiteral("Name too long to be written: %1").arg(Value.left(40)));
     WriteRaw<quint8>(quint8(bytes.size()));
-    FBuffer.append(bytes);
+    WriteBytes(bytes);
 }
 
 void TWriter::WriteIdent(const QString &Value)
@@ -181,7 +191,7 @@ void TWriter::WriteBinary(const QByteArray &Data)
 {
     WriteValue(TValueType::vaBinary);
     WriteRaw<qint32>(qint32(Data.size()));
-    FBuffer.append(Data);
+    WriteBytes(Data);
 }
 
 void TWriter::WriteVariant(const TVariant &Value)
@@ -239,8 +249,9 @@ void TWriter::WritePropName(const TPropInfo &Info)
         WritePropName(Info.Name);
         return;
     }
-    FBuffer.append(char(Info.Name8.size()));
-    FBuffer.append(Info.Name8);
+    const char length = char(Info.Name8.size());
+    WriteBytes(&length, 1);
+    WriteBytes(Info.Name8);
 }
 
 void TWriter::WriteCollection(TCollection *Collection)
