@@ -29,6 +29,7 @@ class TRelationships;
 class TEnumerations;
 class TCustomObjects;
 class TSQLScripts;
+class TCompareItem;
 
 Q_MOC_INCLUDE("schema/schemaobjects.h")
 
@@ -41,6 +42,10 @@ using TSchemaItemProc = std::function<void(TDatabaseSchema *Schema, TSchemaColle
 using TSQLFieldTypeHook = void (*)(TDatabaseSchema *Schema, TSchemaCollectionItem *Item,
                                    const QString &SQLType);
 extern TSQLFieldTypeHook SQLFieldTypeHook;
+// Item filter of a comparison: True when the pair (either side may be none)
+// is to be compared.
+using TCompareFilter =
+    std::function<bool(TSchemaCollectionItem *Source, TSchemaCollectionItem *Dest)>;
 
 class TDatabaseSchema : public TComponent
 {
@@ -151,6 +156,9 @@ public:
 
     // Called for every error while a stream is read into the schema.
     TReaderError OnReadError;
+    // Options word and item filter of the comparison in progress.
+    quint16 CompareOptions = 0;
+    TCompareFilter CompareFilter;
 
     // Virtual operations.
     virtual void SchemaChanged();
@@ -202,6 +210,11 @@ public:
     void ApplySQLFieldTypes();
     void NotifySQLFieldTypeChanged(TSchemaCollectionItem *Item, const QString &SQLType);
     bool IsEmpty() const;
+    // Appends comparison nodes for every object collection against Other
+    // (none: every object is listed as missing); objects are matched by
+    // ItemID when the two SchemaGUIDs agree, else by kind and name.
+    void Compare(TDatabaseSchema *Other, QList<TCompareItem *> &List,
+                 TCompareItem *Parent = nullptr);
     void FixupRelationships();
     void UpdateDetailCardinality();
 

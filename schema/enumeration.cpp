@@ -1,6 +1,7 @@
 #include "schema/enumeration.h"
 
 #include "rtl/sysutils.h"
+#include "schema/compareitem.h"
 #include "schema/databaseschema.h"
 #include "schema/fielddefinition.h"
 #include "schema/schemaroutines.h"
@@ -84,6 +85,16 @@ void TEnumeration::NameChanged(const QString &OldName)
                             if (field->GetEnumeration().compare(OldName, Qt::CaseInsensitive) == 0)
                                 field->SetEnumeration(newName);
                         });
+}
+
+bool TEnumeration::Compare(TCompareItem *Node)
+{
+    auto *dest = qobject_cast<TEnumeration *>(Node->Dest());
+    const bool equal = TSchemaCollectionItem::Compare(Node) && FItems->Equals(dest->FItems) &&
+                       FShortDescriptions->Equals(dest->FShortDescriptions) &&
+                       FDescriptions->Equals(dest->FDescriptions);
+    Node->SetEqual(equal);
+    return equal;
 }
 
 TEnumerations::TEnumerations(TPersistent *AOwner)

@@ -42,6 +42,9 @@ public:
     QString GetDisplayName() const override;
     QString GetDisplayLabel() const override;
     void NameChanged(const QString &OldName) override;
+    // The base comparison, and the same Items, ShortDescriptions and
+    // Descriptions lines.
+    bool Compare(TCompareItem *Node) override;
 
 private:
     TStringList *FItems;

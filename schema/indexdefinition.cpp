@@ -5,6 +5,7 @@
 #include "rtl/sysutils.h"
 #include "rtl/typinfo.h"
 #include "schema/assignhelpers.h"
+#include "schema/compareitem.h"
 #include "schema/fielddefinition.h"
 #include "schema/schemamessages.h"
 #include "schema/schemaroutines.h"
@@ -68,6 +69,19 @@ int TIndexField::GetItemID()
 QString TIndexField::GetSchemaClassName() const
 {
     return QStringLiteral("IndexField");
+}
+
+bool TIndexField::Compare(TCompareItem *Node)
+{
+    auto *dest = qobject_cast<TIndexField *>(Node->Dest());
+    bool equal = dest && Index() == dest->Index() && GetProps()->Equals(dest->GetProps()) &&
+                 GetDescription() == dest->GetDescription() &&
+                 FCaseInsensitive == dest->FCaseInsensitive && FDescending == dest->FDescending;
+    if (equal)
+        equal = MatchItemsByName(this, dest) ? GetName() == dest->GetName()
+                                             : GetFieldItemID() == dest->GetFieldItemID();
+    Node->SetEqual(equal);
+    return equal;
 }
 
 // --- TIndexFields ---
@@ -377,6 +391,16 @@ QString TIndexDefinition::GetSchemaClassName() const
     if (GetUniqueConstraint())
         return QStringLiteral("Unique");
     return QStringLiteral("Index");
+}
+
+bool TIndexDefinition::Compare(TCompareItem *Node)
+{
+    auto *dest = qobject_cast<TIndexDefinition *>(Node->Dest());
+    const bool childrenDiffer = CompareChildCollections(
+        Node, {{FIndexFields, dest ? dest->FIndexFields : nullptr}}, MatchItemsByName(this, dest));
+    const bool equal = TTableCollectionItem::Compare(Node) && FOptions == dest->FOptions;
+    Node->SetEqual(equal);
+    return equal && !childrenDiffer;
 }
 
 // --- TIndexDefinitions ---

@@ -38,6 +38,10 @@ public:
     // Any name is accepted, empty or repeated.
     void ValidateName(const QString &) override {}
     QString GetSchemaClassName() const override;
+    // Equal to an index field at the same position with the same flags,
+    // Props and Description that names the same table field (by ItemID, or
+    // by name between schemas of different identity).
+    bool Compare(TCompareItem *Node) override;
 
 private:
     bool FDescending = false;
@@ -149,6 +153,8 @@ public:
     // Pseudo-property "indexpropstr".
     QString GetPropValue(const QString &PropName) override;
     QString GetSchemaClassName() const override;
+    // Compares the index fields as child nodes, then the index's own settings.
+    bool Compare(TCompareItem *Node) override;
 
 protected:
     void AssignTo(TPersistent *Dest) override;

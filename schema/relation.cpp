@@ -1,6 +1,7 @@
 // Relation ends: the view of a relationship from one of its two tables.
 #include "rtl/exceptions.h"
 #include "rtl/sysutils.h"
+#include "schema/compareitem.h"
 #include "schema/databaseschema.h"
 #include "schema/relationship.h"
 #include "schema/tabledefinition.h"
@@ -431,6 +432,14 @@ QString TRelation::GetSchemaClassName() const
     if (self->GetSide() == rsMaster)
         return enforced ? QStringLiteral("Reference") : QStringLiteral("MasterRelation");
     return enforced ? QStringLiteral("ForeignKey") : QStringLiteral("DetailRelation");
+}
+
+bool TRelation::Compare(TCompareItem *Node)
+{
+    auto *dest = qobject_cast<TRelation *>(Node->Dest());
+    const bool equal = dest && SameRelationshipProps(GetRelationship(), dest->GetRelationship());
+    Node->SetEqual(equal);
+    return equal;
 }
 
 // --- TRelations ---

@@ -3,6 +3,7 @@
 #include "rtl/filer.h"
 #include "rtl/stringlist.h"
 #include "rtl/sysutils.h"
+#include "schema/compareitem.h"
 #include "schema/databaseschema.h"
 #include "schema/schemaroutines.h"
 #include "schema/tabledefinition.h"
@@ -265,6 +266,13 @@ void TRelationship::SetPropValue(const QString &PropName, const QString &Value)
         AddKeyField(rsMaster, Value);
     else
         TSchemaCollectionItem::SetPropValue(PropName, Value);
+}
+
+bool TRelationship::Compare(TCompareItem *Node)
+{
+    const bool equal = SameRelationshipProps(this, qobject_cast<TRelationship *>(Node->Dest()));
+    Node->SetEqual(equal);
+    return equal;
 }
 
 void TRelationship::DefineProperties(TFiler *Filer)

@@ -165,6 +165,8 @@ public:
     void Updated() override;
     // Pseudo-properties "AddDetailKeyField" and "AddMasterKeyField".
     void SetPropValue(const QString &PropName, const QString &Value) override;
+    // Equal when every compared setting agrees (SameRelationshipProps).
+    bool Compare(TCompareItem *Node) override;
 
 private:
     friend class TRelation;
@@ -351,6 +353,8 @@ public:
     // "ForeignKey" or "DetailRelation" on the detail end, "Reference" or
     // "MasterRelation" on the master end, by EnforceForeignKey.
     QString GetSchemaClassName() const override;
+    // Compares the two ends' relationships.
+    bool Compare(TCompareItem *Node) override;
 
 private:
     friend class TRelationship;
@@ -388,6 +392,8 @@ public:
 
     void Assign(TPersistent *Source) override;
     QString GetSchemaClassName() const override;
+    // The base comparison, and the Check texts equal ignoring case.
+    bool Compare(TCompareItem *Node) override;
 
 private:
     QString FCheck;

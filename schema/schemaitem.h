@@ -12,6 +12,7 @@
 class TDatabaseSchema;
 class TTableDefinition;
 class TSchemaItemsCollection;
+class TCompareItem;
 
 class TSchemaCollectionItem : public TCollectionItem
 {
@@ -69,6 +70,9 @@ public:
     virtual QString GetSchemaClassName() const;
     virtual QString GetUniqueName(const QString &BaseName) const;
     virtual void UpdateDefinition(const QString &QuoteStyle);
+    // Compares the node's Source (this object) with its Dest, sets the node's
+    // Equal and returns whether nothing differs, children included.
+    virtual bool Compare(TCompareItem *Node);
     virtual void UpdateFrom(TSchemaCollectionItem *Source, bool Flag);
 
     void Assign(TPersistent *Source) override;
@@ -133,6 +137,12 @@ public:
 
     virtual TDatabaseSchema *GetSchema() const;
     virtual int IndexOf(const QString &Name) const;
+    // Appends to List a node for every item that differs from its match in
+    // Other (by name, or by ItemID), then one for every item of Other that
+    // has no match here; without Other every item is listed as missing.
+    // The nodes get Parent as their parent; the caller owns them.
+    virtual void Compare(TSchemaItemsCollection *Other, QList<TCompareItem *> &List,
+                         bool MatchByName, TCompareItem *Parent = nullptr);
     // True when an item other than Except has the name (case-insensitive).
     bool HasOtherNamed(const QString &Name, const TSchemaCollectionItem *Except) const;
 

@@ -1,6 +1,7 @@
 #include "schema/storedproc.h"
 
 #include "rtl/sysutils.h"
+#include "schema/compareitem.h"
 #include "schema/definitiontext.h"
 
 TStoredProcDefinition::TStoredProcDefinition(TCollection *Collection)
@@ -62,6 +63,15 @@ void TStoredProcDefinition::AddParams()
 QString TStoredProcDefinition::GetSchemaClassName() const
 {
     return QStringLiteral("StoredProc");
+}
+
+bool TStoredProcDefinition::Compare(TCompareItem *Node)
+{
+    auto *dest = qobject_cast<TStoredProcDefinition *>(Node->Dest());
+    const bool equal = TSchemaCollectionItem::Compare(Node) &&
+                       FDefinition->Equals(dest->FDefinition) && FIsFunction == dest->FIsFunction;
+    Node->SetEqual(equal);
+    return equal;
 }
 
 void TStoredProcDefinition::UpdateDefinition(const QString &QuoteStyle)

@@ -25,6 +25,8 @@ public:
     QString GetSchemaClassName() const override;
     // Inserts "CREATE PROCEDURE name" or "CREATE FUNCTION name" as the first line.
     void UpdateDefinition(const QString &QuoteStyle) override;
+    // The base comparison, the same Definition lines and the same IsFunction.
+    bool Compare(TCompareItem *Node) override;
 
 private:
     // Appends the parameter list made of the Props values PARAM0, PARAM1, ...

@@ -1,3 +1,4 @@
+#include "schema/compareitem.h"
 #include "schema/relationship.h"
 
 TTableConstraint::TTableConstraint(TCollection *Collection) : TTableCollectionItem(Collection) {}
@@ -12,6 +13,15 @@ void TTableConstraint::Assign(TPersistent *Source)
 QString TTableConstraint::GetSchemaClassName() const
 {
     return QStringLiteral("Constraint");
+}
+
+bool TTableConstraint::Compare(TCompareItem *Node)
+{
+    auto *dest = qobject_cast<TTableConstraint *>(Node->Dest());
+    const bool equal = TTableCollectionItem::Compare(Node) &&
+                       FCheck.compare(dest->FCheck, Qt::CaseInsensitive) == 0;
+    Node->SetEqual(equal);
+    return equal;
 }
 
 TTableConstraints::TTableConstraints(TPersistent *AOwner)

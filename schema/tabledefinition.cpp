@@ -4,6 +4,7 @@
 #include "rtl/filer.h"
 #include "rtl/stringlist.h"
 #include "rtl/sysutils.h"
+#include "schema/compareitem.h"
 #include "schema/databaseschema.h"
 #include "schema/relationship.h"
 #include "schema/triggerdefinition.h"
@@ -319,6 +320,23 @@ void TTableDefinition::UpdateDefinition(const QString &QuoteStyle)
     TDatabaseSchema *schema = GetSchema();
     const QString name = schema ? schema->QuoteObjectName(GetName(), QuoteStyle) : GetName();
     FDefinition->Insert(0, QStringLiteral("CREATE VIEW ") + name);
+}
+
+bool TTableDefinition::Compare(TCompareItem *Node)
+{
+    auto *dest = qobject_cast<TTableDefinition *>(Node->Dest());
+    const bool childrenDiffer =
+        CompareChildCollections(Node,
+                                {{FFieldDefs, dest ? dest->FFieldDefs : nullptr},
+                                 {FIndexDefs, dest ? dest->FIndexDefs : nullptr},
+                                 {FRelations, dest ? dest->FRelations : nullptr},
+                                 {FTriggers, dest ? dest->FTriggers : nullptr},
+                                 {FConstraints, dest ? dest->FConstraints : nullptr}},
+                                MatchItemsByName(this, dest));
+    const bool equal = TSchemaCollectionItem::Compare(Node) &&
+                       FDefinition->Equals(dest->FDefinition) && FIsView == dest->FIsView;
+    Node->SetEqual(equal);
+    return equal && !childrenDiffer;
 }
 
 void TTableDefinition::CopySettings(TTableDefinition *Source)

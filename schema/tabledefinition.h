@@ -135,6 +135,9 @@ public:
     QString GetSchemaClassName() const override;
     // Puts "CREATE VIEW name" in front of a view's definition.
     void UpdateDefinition(const QString &QuoteStyle) override;
+    // Compares the fields, indexes, relation ends, triggers and check
+    // constraints as child nodes, then the table's own settings.
+    bool Compare(TCompareItem *Node) override;
     // Copies another table's settings; with Merge also its child
     // collections, matched by name.
     void UpdateFrom(TSchemaCollectionItem *Source, bool Merge) override;

@@ -1,6 +1,7 @@
 #include "schema/viewdefinition.h"
 
 #include "rtl/sysutils.h"
+#include "schema/compareitem.h"
 #include "schema/databaseschema.h"
 #include "schema/definitiontext.h"
 #include "schema/fielddefinition.h"
@@ -56,6 +57,15 @@ QString TColumnDef::GetSchemaClassName() const
     return QStringLiteral("Column");
 }
 
+bool TColumnDef::Compare(TCompareItem *Node)
+{
+    auto *dest = qobject_cast<TColumnDef *>(Node->Dest());
+    const bool equal = TSchemaCollectionItem::Compare(Node) && FSourceTable == dest->FSourceTable &&
+                       FSourceField == dest->FSourceField && FDataType == dest->FDataType;
+    Node->SetEqual(equal);
+    return equal;
+}
+
 TColumnDefs::TColumnDefs(TViewDefinition *AOwner)
     : TSchemaItemsCollection(AOwner, &TColumnDef::staticMetaObject)
 {}
@@ -109,6 +119,15 @@ void TViewDefinition::SetPropValue(const QString &PropName, const QString &Value
 QString TViewDefinition::GetSchemaClassName() const
 {
     return QStringLiteral("View");
+}
+
+bool TViewDefinition::Compare(TCompareItem *Node)
+{
+    auto *dest = qobject_cast<TViewDefinition *>(Node->Dest());
+    const bool equal =
+        TSchemaCollectionItem::Compare(Node) && FDefinition->Equals(dest->FDefinition);
+    Node->SetEqual(equal);
+    return equal;
 }
 
 void TViewDefinition::UpdateDefinition(const QString &QuoteStyle)

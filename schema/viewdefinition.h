@@ -32,6 +32,9 @@ public:
     // The Name, else SourceTable.SourceField.
     QString GetDisplayName() const override;
     QString GetSchemaClassName() const override;
+    // The base comparison, the same source table and field (case-sensitive)
+    // and the same data type.
+    bool Compare(TCompareItem *Node) override;
 
 private:
     QString FSourceTable;
@@ -76,6 +79,8 @@ public:
     QString GetSchemaClassName() const override;
     // Inserts "CREATE VIEW name" as the first line.
     void UpdateDefinition(const QString &QuoteStyle) override;
+    // The base comparison and the same Definition lines.
+    bool Compare(TCompareItem *Node) override;
 
 private:
     TStringList *FDefinition;
