@@ -1,0 +1,154 @@
+// The statements of a profile: the own [Statements] lines laid over those of
+// the base file, and the keywords taken from the templates' literal texts.
+#include "schema/engineprofile.h"
+
+#include "rtl/sysutils.h"
+
+namespace {
+
+bool IsWordChar(QChar C)
+{
+    return (C >= u'A' && C <= u'Z') || (C >= u'a' && C <= u'z') || C == u'_';
+}
+
+void AddWords(const QString &Text, TStrings *Keywords)
+{
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= Text.size(); ++i) {
+        const bool word = i < Text.size() && IsWordChar(Text.at(i));
+        if (word && start < 0)
+            start = i;
+        else if (!word && start >= 0) {
+            Keywords->Add(Text.mid(start, i - start));
+            start = -1;
+        }
+    }
+}
+
+// Walks one expression of a template from Pos, adding the words of its
+// literal texts (also those of its groups and alternatives, never variable
+// names). Returns the "]", "|" or "}" that ended it (consumed), or a null
+// character at the end of the text.
+QChar CollectLiteralWords(const QString &Text, qsizetype &Pos, TStrings *Keywords)
+{
+    if (Pos < Text.size() && Text.at(Pos) == u'~')
+        ++Pos;
+    QString literal;
+    auto flush = [&] {
+        AddWords(literal, Keywords);
+        literal.clear();
+    };
+    while (Pos < Text.size()) {
+        const QChar c = Text.at(Pos++);
+        if (c == u'\\') {
+            if (Pos < Text.size())
+                literal += Text.at(Pos++);
+        } else if (c == u'<') {
+            flush();
+            while (Pos < Text.size()) {
+                const QChar v = Text.at(Pos++);
+                if (v == u'\\')
+                    ++Pos;
+                else if (v == u'>')
+                    break;
+            }
+        } else if (c == u'[') {
+            flush();
+            CollectLiteralWords(Text, Pos, Keywords);
+        } else if (c == u'{') {
+            flush();
+            QChar end;
+            do
+                end = CollectLiteralWords(Text, Pos, Keywords);
+            while (end == u'|' || end == u']');
+        } else if (c == u']' || c == u'|' || c == u'}') {
+            flush();
+            return c;
+        } else {
+            literal += c;
+        }
+    }
+    flush();
+    return QChar();
+}
+
+// Own lines, other than empty ones and ";" comments, replace the base line of
+// their name, are appended when the base has none, and remove it when their
+// template is empty.
+QStringList MergeStatements(const TStrings *Base, const TStrings *Own)
+{
+    TStringList merged;
+    merged.AddStrings(Base);
+    for (int i = 0; i < Own->Count(); ++i) {
+        const QString line = Own->Get(i);
+        const QString name = Own->Names(i);
+        if (line.isEmpty() || line.startsWith(u';') || name.isEmpty())
+            continue;
+        const int index = merged.IndexOfName(name);
+        if (Own->ValueFromIndex(i).isEmpty()) {
+            if (index >= 0)
+                merged.Delete(index);
+        } else if (index >= 0) {
+            merged.Put(index, line);
+        } else {
+            merged.Add(line);
+        }
+    }
+    return merged.ToStringList();
+}
+
+} // namespace
+
+void TDBEngineProfile::BuildStatements() const
+{
+    FParsedStatements.clear();
+    FKeywords->Clear();
+    const QStringList lines = FBaseStatements->Count() == 0
+                                  ? FStatements->ToStringList()
+                                  : MergeStatements(FBaseStatements, FStatements);
+    TStringList split;
+    split.AddStrings(lines);
+    for (int i = 0; i < split.Count(); ++i) {
+        const QString name = split.Names(i);
+        if (name.isEmpty())
+            continue;
+        const QString text = split.ValueFromIndex(i);
+        FParsedStatements.push_back({name, text});
+        qsizetype pos = 0;
+        const QString trimmed = Trim(text);
+        CollectLiteralWords(trimmed, pos, FKeywords);
+    }
+    FStatementsBuilt = true;
+}
+
+const std::vector<TEngineStatement> &TDBEngineProfile::ParsedStatements() const
+{
+    std::lock_guard lock(FStatementsLock);
+    if (!FStatementsBuilt)
+        BuildStatements();
+    return FParsedStatements;
+}
+
+const TEngineStatement *TDBEngineProfile::FindStatement(const QString &Name) const
+{
+    for (const TEngineStatement &statement : ParsedStatements())
+        if (SameText(statement.Name, Name))
+            return &statement;
+    return nullptr;
+}
+
+int TDBEngineProfile::GetStatementCount() const
+{
+    return int(ParsedStatements().size());
+}
+
+const TEngineStatement &TDBEngineProfile::GetStatement(int Index) const
+{
+    return ParsedStatements().at(size_t(Index));
+}
+
+const TStringList *TDBEngineProfile::GetKeywords() const
+{
+    ParsedStatements();
+    return FKeywords;
+}
