@@ -31,13 +31,8 @@ void TDomain::NameChanged(const QString &OldName)
     TDatabaseSchema *schema = GetSchema();
     if (OldName.isEmpty() || !schema)
         return;
-    const QString newName = GetName();
-    schema->ForEachItem(&TFieldDefinition::staticMetaObject, true, nullptr,
-                        [&](TDatabaseSchema *, TSchemaCollectionItem *Item, void *, bool &) {
-                            auto *field = static_cast<TFieldDefinition *>(Item);
-                            if (field->GetDomain().compare(OldName, Qt::CaseInsensitive) == 0)
-                                field->SetDomain(newName);
-                        });
+    RenameFieldReferences(schema, &TFieldDefinition::GetDomain, &TFieldDefinition::SetDomain,
+                          OldName, GetName());
 }
 
 QString TDomain::GetSchemaClassName() const

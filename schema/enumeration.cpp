@@ -78,13 +78,8 @@ void TEnumeration::NameChanged(const QString &OldName)
     TDatabaseSchema *schema = GetSchema();
     if (OldName.isEmpty() || !schema)
         return;
-    const QString newName = GetName();
-    schema->ForEachItem(&TFieldDefinition::staticMetaObject, true, nullptr,
-                        [&](TDatabaseSchema *, TSchemaCollectionItem *Item, void *, bool &) {
-                            auto *field = static_cast<TFieldDefinition *>(Item);
-                            if (field->GetEnumeration().compare(OldName, Qt::CaseInsensitive) == 0)
-                                field->SetEnumeration(newName);
-                        });
+    RenameFieldReferences(schema, &TFieldDefinition::GetEnumeration,
+                          &TFieldDefinition::SetEnumeration, OldName, GetName());
 }
 
 bool TEnumeration::Compare(TCompareItem *Node)

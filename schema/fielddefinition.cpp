@@ -506,3 +506,15 @@ void TFieldDefinition::AssignTo(TPersistent *Dest)
 TFieldDefinitions::TFieldDefinitions(TPersistent *AOwner)
     : TTableDefItemsCollection(AOwner, &TFieldDefinition::staticMetaObject)
 {}
+
+void RenameFieldReferences(TDatabaseSchema *Schema, const QString &(TFieldDefinition::*Get)() const,
+                           void (TFieldDefinition::*Set)(const QString &), const QString &OldName,
+                           const QString &NewName)
+{
+    Schema->ForEachItem(&TFieldDefinition::staticMetaObject, true, nullptr,
+                        [&](TDatabaseSchema *, TSchemaCollectionItem *Item, void *, bool &) {
+                            auto *field = static_cast<TFieldDefinition *>(Item);
+                            if ((field->*Get)().compare(OldName, Qt::CaseInsensitive) == 0)
+                                (field->*Set)(NewName);
+                        });
+}

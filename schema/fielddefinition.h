@@ -168,3 +168,9 @@ public:
         return static_cast<TFieldDefinition *>(TSchemaItemsCollection::Find(Name));
     }
 };
+
+// Points every field of the schema that names OldName (ignoring case) through
+// the given property at NewName: the renaming of a domain or an enumeration.
+void RenameFieldReferences(TDatabaseSchema *Schema, const QString &(TFieldDefinition::*Get)() const,
+                           void (TFieldDefinition::*Set)(const QString &), const QString &OldName,
+                           const QString &NewName);
