@@ -32,10 +32,10 @@ TTableDefinition *AddTable(TDatabaseSchema &Schema, const QString &Name,
     TTableDefinition *table = Schema.GetTableDefs()->Add();
     table->SetName(Name);
     table->SetTypePrefix(TypePrefix);
-    for (const TFieldSpec &spec : Fields) {
+    for (const TFieldSpec &wanted : Fields) {
         TFieldDefinition *field = table->GetFieldDefs()->Add();
-        field->SetName(spec.Name);
-        field->SetDataType(spec.DataType);
+        field->SetName(wanted.Name);
+        field->SetDataType(wanted.DataType);
     }
     return table;
 }
