@@ -1,0 +1,58 @@
+// TSchemaLoader: opens a schema document of any stored form (.dbs schema
+// file, .dsd diagram document, .xml) by its extension into a given schema and
+// diagram. Reading goes on past errors in the streams: every distinct error
+// message of the schema is passed to OnError once per load, errors inside the
+// diagram document are skipped, and all of them are counted, so that the
+// caller can tell a damaged document from a whole one.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class TDatabaseSchema;
+class TDiagram;
+class TReader;
+
+inline const QString SPleaseSelectFile = QStringLiteral("Please select a file");
+inline const QString SUnknownXmlObject = QStringLiteral("Unknown object stored in XML file");
+inline const QString SSchemaReadError =
+    QStringLiteral("An error has occured while reading schema from file: %1");
+
+class TSchemaLoader
+{
+public:
+    // Names the diagram "FDiagram" and binds the schema to it; both stay the
+    // caller's and must outlive the loader.
+    TSchemaLoader(TDatabaseSchema *Schema, TDiagram *Diagram);
+    TSchemaLoader(const TSchemaLoader &) = delete;
+    TSchemaLoader &operator=(const TSchemaLoader &) = delete;
+
+    // Loads by extension (case ignored): ".dbs" into the schema, with the
+    // pages of a ".dsd" file of the same name; ".dsd" into the diagram and
+    // its stored schema; ".xml" holding a diagram document or a schema.
+    // Other extensions load nothing.
+    void LoadFromFile(const QString &FileName);
+    // The reader error handler installed during a load: marks every error
+    // handled, reporting each distinct schema error once.
+    void ReaderError(TReader *Reader, const QString &Message, bool &Handled);
+
+    // Told the text to show for each distinct schema read error, once per load.
+    std::function<void(const QString &Message)> OnError;
+    // Schema read errors skipped by the last load, repeats included.
+    int ErrorCount() const { return FErrorCount; }
+    // Their distinct messages, in order of first occurrence.
+    const QStringList &ErrorMessages() const { return FReportedErrors; }
+    // Errors inside the diagram document skipped by the last load.
+    int DiagramErrorCount() const { return FDiagramErrorCount; }
+
+private:
+    void LoadSchemaFile(const QString &FileName);
+    void LoadXmlFile(const QString &FileName);
+
+    TDiagram *FDiagram;
+    TDatabaseSchema *FSchema;
+    QStringList FReportedErrors;
+    int FErrorCount = 0;
+    int FDiagramErrorCount = 0;
+};

@@ -1,0 +1,252 @@
+#include "diagram/diagram.h"
+#include "diagram/sqlfieldtypes.h"
+#include "diagramtestsupport.h"
+#include "rtl/exceptions.h"
+#include "schema/databaseschema.h"
+#include "schema/schemaobjects.h"
+#include "schema/schemaversion.h"
+#include "schema/versionhistory.h"
+#include "tests/schema/shopschema.h"
+
+#include <QDir>
+#include <memory>
+
+namespace {
+
+class DiagramTest : public ::testing::Test
+{
+protected:
+    QString Path(const QString &Name) const { return FDir.filePath(Name); }
+    QTemporaryDir FDir;
+};
+
+TFieldDefinition *Field(TDatabaseSchema &Schema, const char *Table, const char *Name)
+{
+    return Schema.FindTable(QString::fromUtf8(Table))
+        ->GetFieldDefs()
+        ->Find(QString::fromUtf8(Name));
+}
+
+} // namespace
+
+TEST_F(DiagramTest, SavedDocumentComesBackIntoTheBoundSchema)
+{
+    TDatabaseSchema schema;
+    BuildShop(schema);
+    TDiagram diagram;
+    diagram.SetDocument(&schema);
+    diagram.VersionHistory()->AddVersion(&schema);
+    diagram.SaveToFile(Path(QStringLiteral("shop.dsd")));
+
+    TDatabaseSchema copy;
+    TDiagram other;
+    other.SetDocument(&copy);
+    other.LoadFromFile(Path(QStringLiteral("shop.dsd")));
+    EXPECT_EQ(copy.SaveToString(), schema.SaveToString());
+    // The stored components stay in the document.
+    EXPECT_TRUE(qobject_cast<TDatabaseSchema *>(other.FindComponent(TDiagram::StoredDocumentName)));
+    ASSERT_TRUE(other.VersionHistory(false));
+    EXPECT_EQ(other.VersionHistory(false)->GetVersionCount(), 1);
+
+    // Saving again stores the schema as it is now.
+    schema.GetTableDefs()->Find(QStringLiteral("NOTES"))->SetDescription(QStringLiteral("New"));
+    diagram.SaveToFile(Path(QStringLiteral("shop.dsd")));
+    other.LoadFromFile(Path(QStringLiteral("shop.dsd")));
+    EXPECT_EQ(copy.FindTable(QStringLiteral("NOTES"))->GetDescription(), "New");
+    EXPECT_EQ(other.ComponentCount(), 2);
+}
+
+TEST_F(DiagramTest, DocumentStoredOffNeitherWritesNorTakesTheSchema)
+{
+    TDatabaseSchema schema;
+    BuildShop(schema);
+    TDiagram diagram;
+    diagram.SetDocument(&schema);
+    diagram.SaveToFile(Path(QStringLiteral("with.dsd")));
+    diagram.SetDocumentStored(false);
+    diagram.SaveToFile(Path(QStringLiteral("without.dsd")));
+
+    TDatabaseSchema target;
+    BuildShop(target);
+    target.GetTableDefs()->Find(QStringLiteral("NOTES"))->SetDescription(QStringLiteral("Mine"));
+    TDiagram reader;
+    reader.SetDocument(&target);
+    reader.SetDocumentStored(false);
+    reader.LoadFromFile(Path(QStringLiteral("with.dsd")));
+    EXPECT_EQ(target.FindTable(QStringLiteral("NOTES"))->GetDescription(), "Mine");
+    EXPECT_TRUE(reader.FindComponent(TDiagram::StoredDocumentName));
+
+    // A file without a stored schema clears the bound one.
+    reader.SetDocumentStored(true);
+    reader.LoadFromFile(Path(QStringLiteral("without.dsd")));
+    EXPECT_FALSE(reader.FindComponent(TDiagram::StoredDocumentName));
+    EXPECT_TRUE(target.IsEmpty());
+}
+
+TEST_F(DiagramTest, ReadErrorsGoToTheHandlerOrAreRaised)
+{
+    TDatabaseSchema schema;
+    BuildShop(schema);
+    TDiagram writer;
+    writer.SetDocument(&schema);
+    SaveWithPage(writer, Path(QStringLiteral("paged.dsd")));
+
+    TDatabaseSchema target;
+    TDiagram diagram;
+    diagram.SetDocument(&target);
+    EXPECT_THROW(diagram.LoadFromFile(Path(QStringLiteral("paged.dsd"))), EClassNotFound);
+
+    QStringList messages;
+    diagram.OnReadError = [&](TReader *Reader, const QString &Message, bool &Handled) {
+        EXPECT_EQ(Reader->Root(), &diagram);
+        messages.append(Message);
+        Handled = true;
+    };
+    diagram.LoadFromFile(Path(QStringLiteral("paged.dsd")));
+    EXPECT_EQ(messages, QStringList({QStringLiteral("Class TTestPage not found")}));
+    EXPECT_EQ(target.SaveToString(), schema.SaveToString());
+    EXPECT_FALSE(diagram.FindComponent(QStringLiteral("Page1")));
+}
+
+TEST_F(DiagramTest, FilesMustOpenAndStartWithAResourceHeader)
+{
+    TDatabaseSchema schema;
+    TDiagram diagram;
+    diagram.SetDocument(&schema);
+    diagram.VersionHistory();
+    EXPECT_THROW(diagram.LoadFromFile(Path(QStringLiteral("missing.dsd"))), EFOpenError);
+    EXPECT_EQ(diagram.ComponentCount(), 0);
+
+    QFile bare(Path(QStringLiteral("bare.dsd")));
+    ASSERT_TRUE(bare.open(QIODevice::WriteOnly));
+    TDiagram source;
+    TWriter(&bare).WriteRootComponent(&source);
+    bare.close();
+    EXPECT_THROW(diagram.LoadFromFile(bare.fileName()), EReadError);
+}
+
+TEST_F(DiagramTest, SaveIntoAMissingFolderRaisesTheCreateError)
+{
+    TDiagram diagram;
+    EXPECT_THROW(diagram.SaveToFile(Path(QStringLiteral("no/such/folder.dsd"))), EFCreateError);
+}
+
+TEST_F(DiagramTest, ClearFreesOwnedComponentsAndKeepsTheDocument)
+{
+    TDatabaseSchema schema;
+    BuildShop(schema);
+    TDiagram diagram;
+    diagram.SetDocument(&schema);
+    diagram.VersionHistory();
+    new TTestPage(&diagram);
+    diagram.Clear();
+    EXPECT_EQ(diagram.ComponentCount(), 0);
+    EXPECT_EQ(diagram.GetDocument(), &schema);
+    EXPECT_FALSE(schema.IsEmpty());
+}
+
+TEST_F(DiagramTest, FreedDocumentIsUnbound)
+{
+    TDiagram diagram;
+    auto schema = std::make_unique<TDatabaseSchema>();
+    diagram.SetDocument(schema.get());
+    schema.reset();
+    EXPECT_EQ(diagram.GetDocument(), nullptr);
+
+    // Rebinding drops the notification of the former document.
+    auto first = std::make_unique<TDatabaseSchema>();
+    TDatabaseSchema second;
+    diagram.SetDocument(first.get());
+    diagram.SetDocument(&second);
+    first.reset();
+    EXPECT_EQ(diagram.GetDocument(), &second);
+}
+
+TEST_F(DiagramTest, UpdateSQLFieldTypesFillsSchemaAndCheckpoints)
+{
+    TTestProfiles profiles;
+    profiles.Load(QStringLiteral("DiagramTestDB"),
+                  QStringLiteral("INTEGER=ftInteger\nVARCHAR=ftString"));
+    TDatabaseSchema schema;
+    BuildShop(schema);
+    TDiagram diagram;
+    diagram.SetDocument(&schema);
+
+    // Without a profile for the target nothing happens, not even a history.
+    schema.SetTargetDB(QStringLiteral("NoSuchEngine"));
+    UpdateDiagramSQLFieldTypes(&diagram);
+    EXPECT_TRUE(Field(schema, "ORDERS", "NOTE")->GetSQLFieldType().isEmpty());
+    EXPECT_FALSE(diagram.VersionHistory(false));
+
+    // The history is created when missing.
+    schema.SetTargetDB(QStringLiteral("diagramtestdb"));
+    UpdateDiagramSQLFieldTypes(&diagram);
+    EXPECT_EQ(Field(schema, "ORDERS", "NOTE")->GetSQLFieldType(), "VARCHAR");
+    EXPECT_EQ(Field(schema, "ORDERS", "ID")->GetSQLFieldType(), "INTEGER");
+    ASSERT_TRUE(diagram.VersionHistory(false));
+
+    // Checkpoints get their empty SQL types filled; set ones are kept.
+    TDatabaseSchema old;
+    BuildShop(old);
+    old.SetTargetDB(schema.GetTargetDB());
+    TDBSchemaVersion *checkpoint = diagram.VersionHistory()->AddVersion(&old);
+    ASSERT_TRUE(Field(*checkpoint, "ORDERS", "ID")->GetSQLFieldType().isEmpty());
+    Field(schema, "ORDERS", "ID")->SetSQLFieldType(QStringLiteral("BIGINT"));
+    UpdateDiagramSQLFieldTypes(&diagram);
+    EXPECT_EQ(Field(*checkpoint, "ORDERS", "ID")->GetSQLFieldType(), "INTEGER");
+    EXPECT_EQ(Field(*checkpoint, "CUSTOMERS", "NAME")->GetSQLFieldType(), "INTEGER");
+    EXPECT_EQ(Field(schema, "ORDERS", "ID")->GetSQLFieldType(), "BIGINT");
+}
+
+TEST_F(DiagramTest, SQLFieldTypeHookSetsTheDataTypeThroughTheKeptProfile)
+{
+    TTestProfiles profiles;
+    profiles.Load(QStringLiteral("HookTestDB"), QStringLiteral("NUM=ftInteger\nTXT=ftString"));
+    TDatabaseSchema schema;
+    BuildShop(schema);
+    TFieldDefinition *note = Field(schema, "ORDERS", "NOTE");
+    TDomain *domain = schema.GetDomains()->GetItem(0);
+
+    schema.SetTargetDB(QStringLiteral("NoSuchEngine"));
+    SetDataTypeFromSQLType(&schema, note, QStringLiteral("NUM"));
+    EXPECT_EQ(note->GetDataType(), ftString);
+
+    schema.SetTargetDB(QStringLiteral("HookTestDB"));
+    SetDataTypeFromSQLType(&schema, note, QStringLiteral("num"));
+    EXPECT_EQ(note->GetDataType(), ftInteger);
+    SetDataTypeFromSQLType(&schema, domain, QStringLiteral("TXT"));
+    EXPECT_EQ(domain->GetDataType(), ftString);
+    SetDataTypeFromSQLType(&schema, note, QString());
+    EXPECT_EQ(note->GetDataType(), ftInteger);
+    SetDataTypeFromSQLType(&schema, note, QStringLiteral("UNMAPPED"));
+    EXPECT_EQ(note->GetDataType(), ftUnknown);
+
+    // The kept profile serves while the target names it, even when the
+    // registry has a newer one; another target drops it.
+    profiles.Load(QStringLiteral("HookTestDB"), QStringLiteral("NUM=ftFloat"));
+    SetDataTypeFromSQLType(&schema, note, QStringLiteral("NUM"));
+    EXPECT_EQ(note->GetDataType(), ftInteger);
+    schema.SetTargetDB(QStringLiteral("NoSuchEngine"));
+    SetDataTypeFromSQLType(&schema, note, QStringLiteral("NUM"));
+    EXPECT_EQ(note->GetDataType(), ftInteger);
+    schema.SetTargetDB(QStringLiteral("HOOKTESTDB"));
+    SetDataTypeFromSQLType(&schema, note, QStringLiteral("NUM"));
+    EXPECT_EQ(note->GetDataType(), ftFloat);
+}
+
+TEST_F(DiagramTest, InstalledHookRunsWhenASchemaIsRead)
+{
+    TTestProfiles profiles;
+    profiles.Load(QStringLiteral("ReadHookDB"), QStringLiteral("NUM=ftInteger\nTXT=ftString"));
+    TDatabaseSchema schema;
+    BuildShop(schema);
+    schema.SetTargetDB(QStringLiteral("ReadHookDB"));
+    Field(schema, "ORDERS", "NOTE")->SetSQLFieldType(QStringLiteral("NUM"));
+    const QByteArray data = schema.SaveToString();
+
+    SQLFieldTypeHook = SetDataTypeFromSQLType;
+    TDatabaseSchema copy;
+    copy.LoadFromString(data);
+    SQLFieldTypeHook = nullptr;
+    EXPECT_EQ(Field(copy, "ORDERS", "NOTE")->GetDataType(), ftInteger);
+}
