@@ -21,14 +21,17 @@
 #include <vector>
 
 class TDatabaseSchema;
+class TFmtExpression;
 
 inline const QString SIdentifierTooLong = QStringLiteral("Identifier is too long: \"%1\"");
 
-// One statement of the profile: its name and its template text as written.
+// One statement of the profile: its name, its template text as written and
+// the template parsed.
 struct TEngineStatement
 {
     QString Name;
     QString Template;
+    std::shared_ptr<const TFmtExpression> Expression;
 };
 
 class TDBEngineProfile : public TComponent, public std::enable_shared_from_this<TDBEngineProfile>

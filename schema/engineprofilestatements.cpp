@@ -3,6 +3,7 @@
 #include "schema/engineprofile.h"
 
 #include "rtl/sysutils.h"
+#include "schema/statementtemplate.h"
 
 namespace {
 
@@ -25,51 +26,16 @@ void AddWords(const QString &Text, TStrings *Keywords)
     }
 }
 
-// Walks one expression of a template from Pos, adding the words of its
-// literal texts (also those of its groups and alternatives, never variable
-// names). Returns the "]", "|" or "}" that ended it (consumed), or a null
-// character at the end of the text.
-QChar CollectLiteralWords(const QString &Text, qsizetype &Pos, TStrings *Keywords)
+// Adds the words of the literal texts of an expression, also those of its
+// groups and alternatives (never variable names).
+void CollectLiteralWords(const TFmtExpression &Expression, TStrings *Keywords)
 {
-    if (Pos < Text.size() && Text.at(Pos) == u'~')
-        ++Pos;
-    QString literal;
-    auto flush = [&] {
-        AddWords(literal, Keywords);
-        literal.clear();
-    };
-    while (Pos < Text.size()) {
-        const QChar c = Text.at(Pos++);
-        if (c == u'\\') {
-            if (Pos < Text.size())
-                literal += Text.at(Pos++);
-        } else if (c == u'<') {
-            flush();
-            while (Pos < Text.size()) {
-                const QChar v = Text.at(Pos++);
-                if (v == u'\\')
-                    ++Pos;
-                else if (v == u'>')
-                    break;
-            }
-        } else if (c == u'[') {
-            flush();
-            CollectLiteralWords(Text, Pos, Keywords);
-        } else if (c == u'{') {
-            flush();
-            QChar end;
-            do
-                end = CollectLiteralWords(Text, Pos, Keywords);
-            while (end == u'|' || end == u']');
-        } else if (c == u']' || c == u'|' || c == u'}') {
-            flush();
-            return c;
-        } else {
-            literal += c;
-        }
+    for (const TFmtOperand &operand : Expression.Operands()) {
+        if (operand.Kind == TFmtOperandKind::Literal)
+            AddWords(operand.Text, Keywords);
+        else if (operand.Sub)
+            CollectLiteralWords(*operand.Sub, Keywords);
     }
-    flush();
-    return QChar();
 }
 
 // Own lines, other than empty ones and ";" comments, replace the base line of
@@ -113,10 +79,9 @@ void TDBEngineProfile::BuildStatements() const
         if (name.isEmpty())
             continue;
         const QString text = split.ValueFromIndex(i);
-        FParsedStatements.push_back({name, text});
-        qsizetype pos = 0;
-        const QString trimmed = Trim(text);
-        CollectLiteralWords(trimmed, pos, FKeywords);
+        auto expression = std::make_shared<const TFmtExpression>(text, name);
+        CollectLiteralWords(*expression, FKeywords);
+        FParsedStatements.push_back({name, text, std::move(expression)});
     }
     FStatementsBuilt = true;
 }
