@@ -223,45 +223,28 @@ void TTableDefinition::AddAggregateLink(TTableDefinition *Table, TFieldDefinitio
     link->CaseInsensitive = Relation->GetCaseInsensitive();
 }
 
-void TTableDefinition::ForEachAggregate(
-    TDatabaseSchema *Schema,
-    const std::function<void(TTableDefinition *, TFieldDefinition *, TRelation *)> &Proc)
+void TTableDefinition::BuildAllLinks(TDatabaseSchema *Schema)
 {
+    // For every table T in order and every field F of T with an aggregate:
+    // the table that F's relation end points at gets the link. One pass over
+    // the fields builds the links of all tables, in the order a scan per
+    // table would give them.
     TTableDefinitions *tables = Schema->GetTableDefs();
+    for (int t = 0; t < tables->Count(); ++t)
+        tables->GetItem(t)->FAggregateLinks->Clear();
     for (int t = 0; t < tables->Count(); ++t) {
         TTableDefinition *table = tables->GetItem(t);
         for (int f = 0; f < table->FFieldDefs->Count(); ++f) {
             TFieldDefinition *field = table->FFieldDefs->GetItem(f);
             if (field->GetAggregateType() == aNone)
                 continue;
-            if (TRelation *relation = table->FRelations->Find(field->GetRelationName()))
-                Proc(table, field, relation);
+            TRelation *relation = table->FRelations->Find(field->GetRelationName());
+            if (!relation)
+                continue;
+            for (TSchemaCollectionItem *target : tables->FindAll(relation->GetForeignTable()))
+                static_cast<TTableDefinition *>(target)->AddAggregateLink(table, field, relation);
         }
     }
-}
-
-void TTableDefinition::BuildLinks()
-{
-    FAggregateLinks->Clear();
-    if (TDatabaseSchema *schema = GetSchema())
-        ForEachAggregate(
-            schema, [this](TTableDefinition *Table, TFieldDefinition *Field, TRelation *Relation) {
-                if (AnsiSameText(Relation->GetForeignTable(), GetName()))
-                    AddAggregateLink(Table, Field, Relation);
-            });
-}
-
-void TTableDefinition::BuildAllLinks(TDatabaseSchema *Schema)
-{
-    // One pass over the fields gives every table the links BuildLinks would.
-    TTableDefinitions *tables = Schema->GetTableDefs();
-    for (int t = 0; t < tables->Count(); ++t)
-        tables->GetItem(t)->FAggregateLinks->Clear();
-    ForEachAggregate(
-        Schema, [tables](TTableDefinition *Table, TFieldDefinition *Field, TRelation *Relation) {
-            for (TSchemaCollectionItem *target : tables->FindAll(Relation->GetForeignTable()))
-                static_cast<TTableDefinition *>(target)->AddAggregateLink(Table, Field, Relation);
-        });
 }
 
 void TTableDefinition::ClearLinks()

@@ -118,7 +118,6 @@ public:
     // The table has relation ends and the schema still holds relationships
     // read in the older per-table form.
     bool HasLegacyRelations() const;
-    void BuildLinks();
     void ClearLinks();
     // Builds the aggregate links of every table of the schema at once.
     static void BuildAllLinks(TDatabaseSchema *Schema);
@@ -144,10 +143,6 @@ public:
 
 private:
     void AddAggregateLink(TTableDefinition *Table, TFieldDefinition *Field, TRelation *Relation);
-    // Calls Proc for every field with an aggregate and the relation end it names.
-    static void ForEachAggregate(
-        TDatabaseSchema *Schema,
-        const std::function<void(TTableDefinition *, TFieldDefinition *, TRelation *)> &Proc);
     Q_INVOKABLE bool IsFieldDefsStored() const;
     Q_INVOKABLE bool IsIndexDefsStored() const;
     Q_INVOKABLE bool IsTriggersStored() const;
