@@ -2,20 +2,14 @@
 
 #include "rtl/classregistry.h"
 #include "rtl/exceptions.h"
+#include "rtl/fileio.h"
+#include "rtl/filer.h"
 #include "schema/versionhistory.h"
-
-#include <QDir>
-#include <QFile>
-#include <QSaveFile>
 
 const QString TDiagram::StoredDocumentName = QStringLiteral("StoredDocument");
 const QString TDiagram::VersionHistoryName = QStringLiteral("VersionHistory");
 
 namespace {
-
-const QString SFOpenError = QStringLiteral("Cannot open file \"%1\". %2");
-const QString SFCreateError = QStringLiteral("Cannot create file \"%1\". %2");
-const QString SInvalidStreamFormat = QStringLiteral("Invalid stream format");
 
 // Diagram documents, and the version histories they hold, are read from streams.
 const bool Registered = [] {
@@ -59,17 +53,7 @@ void TDiagram::Notification(TComponent *AComponent, TOperation Operation)
 void TDiagram::LoadFromFile(const QString &FileName)
 {
     Clear();
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFOpenError(SFOpenError.arg(QDir::toNativeSeparators(FileName), file.errorString()));
-    qint64 length = 0;
-    if (!ReadResourceHeader(&file, nullptr, &length))
-        throw EReadError(SInvalidStreamFormat);
-    {
-        TReader reader(file.read(length));
-        reader.OnError = OnReadError;
-        reader.ReadRootComponent(this);
-    }
+    ReadComponentFile(FileName, this, OnReadError);
     if (FDocumentStored && FDocument)
         FDocument->Assign(FindComponent(StoredDocumentName));
 }
@@ -90,14 +74,7 @@ void TDiagram::SaveToFile(const QString &FileName)
 {
     if (FDocumentStored && FDocument)
         RefreshStoredDocument();
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EFCreateError(
-            SFCreateError.arg(QDir::toNativeSeparators(FileName), file.errorString()));
-    WriteComponentResource(&file, this);
-    if (!file.commit())
-        throw EFCreateError(
-            SFCreateError.arg(QDir::toNativeSeparators(FileName), file.errorString()));
+    SaveFileWhole(FileName, [this](QIODevice *Stream) { WriteComponentResource(Stream, this); });
 }
 
 TSchemaVersionHistory *TDiagram::VersionHistory(bool Create)

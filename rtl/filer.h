@@ -236,5 +236,7 @@ bool ReadResourceHeader(QIODevice *Stream, QString *ClassName = nullptr,
 
 // Writes Root with a resource header, as a component file holds it.
 void WriteComponentResource(QIODevice *Stream, TComponent *Root);
+// Reads a component file, which must start with a resource header, into Root.
+void ReadComponentFile(const QString &FileName, TComponent *Root, const TReaderError &OnError);
 // Reads a component stream, with or without resource header, into Root.
 void ReadComponentResource(QIODevice *Stream, TComponent *Root, const TReaderError &OnError);

@@ -2,8 +2,10 @@
 // reading and writing of whole component files.
 #include "rtl/component.h"
 #include "rtl/exceptions.h"
+#include "rtl/fileio.h"
 #include "rtl/filer.h"
 
+#include <QFile>
 #include <QIODevice>
 #include <QtEndian>
 
@@ -105,6 +107,18 @@ void ReadComponentResource(QIODevice *Stream, TComponent *Root, const TReaderErr
         return;
     }
     TReader reader(Stream);
+    reader.OnError = OnError;
+    reader.ReadRootComponent(Root);
+}
+
+void ReadComponentFile(const QString &FileName, TComponent *Root, const TReaderError &OnError)
+{
+    QFile file(FileName);
+    OpenFileForReading(file);
+    qint64 length = 0;
+    if (!ReadResourceHeader(&file, nullptr, &length))
+        throw EReadError(QStringLiteral("Invalid stream format"));
+    TReader reader(file.read(length));
     reader.OnError = OnError;
     reader.ReadRootComponent(Root);
 }

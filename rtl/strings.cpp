@@ -2,18 +2,16 @@
 #include "rtl/stringlist.h"
 
 #include "rtl/exceptions.h"
+#include "rtl/fileio.h"
 #include "rtl/sysutils.h"
 #include "rtl/textcodec.h"
 
 #include <QFile>
 #include <QIODevice>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace {
 
-const QString SFOpenError = QStringLiteral("Cannot open file \"%s\". %s");
-const QString SFCreateError = QStringLiteral("Cannot create file \"%s\". %s");
 const QString SReadError = QStringLiteral("Stream read error");
 const QString SWriteError = QStringLiteral("Stream write error");
 
@@ -371,19 +369,13 @@ void TStrings::SetDelimitedText(const QString &Value, QChar Delim, QChar Quote, 
 void TStrings::LoadFromFile(const QString &FileName)
 {
     QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFOpenError(Format(SFOpenError, {ExpandFileName(FileName), file.errorString()}));
+    OpenFileForReading(file);
     LoadFromStream(&file);
 }
 
 void TStrings::SaveToFile(const QString &FileName) const
 {
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EFCreateError(Format(SFCreateError, {ExpandFileName(FileName), file.errorString()}));
-    SaveToStream(&file);
-    if (!file.commit())
-        throw EFCreateError(Format(SFCreateError, {ExpandFileName(FileName), file.errorString()}));
+    SaveFileWhole(FileName, [this](QIODevice *Stream) { SaveToStream(Stream); });
 }
 
 void TStrings::LoadFromStream(QIODevice *Stream)

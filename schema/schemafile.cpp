@@ -3,6 +3,7 @@
 #include "schema/schemafile.h"
 
 #include "rtl/exceptions.h"
+#include "rtl/fileio.h"
 #include "schema/databaseschema.h"
 #include "schema/persistentschema.h"
 #include "schema/schemaitem.h"
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <memory>
 
 TDiagramStub::TDiagramStub(TComponent *AOwner) : TComponent(AOwner) {}
@@ -22,27 +22,9 @@ void IgnoreReaderError(TReader *, const QString &, bool &Handled)
     Handled = true;
 }
 
-namespace {
-
-void OpenForReading(QFile &File)
-{
-    if (!File.open(QIODevice::ReadOnly))
-        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2")
-                              .arg(QDir::toNativeSeparators(File.fileName()), File.errorString()));
-}
-
-} // namespace
-
 void ReadDiagramFile(TComponent *Root, const QString &FileName)
 {
-    QFile file(FileName);
-    OpenForReading(file);
-    qint64 length = 0;
-    if (!ReadResourceHeader(&file, nullptr, &length))
-        throw EReadError(QStringLiteral("Invalid stream format"));
-    TReader reader(file.read(length));
-    reader.OnError = IgnoreReaderError;
-    reader.ReadRootComponent(Root);
+    ReadComponentFile(FileName, Root, IgnoreReaderError);
 }
 
 void TDatabaseSchema::SaveToStream(QIODevice *Stream)
@@ -96,21 +78,13 @@ void TDatabaseSchema::LoadFromString(const QByteArray &Data)
 
 void TDatabaseSchema::SaveToFile(const QString &FileName)
 {
-    // The file is replaced only once the whole stream has been written.
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2")
-                                .arg(QDir::toNativeSeparators(FileName), file.errorString()));
-    SaveToStream(&file);
-    if (!file.commit())
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2")
-                                .arg(QDir::toNativeSeparators(FileName), file.errorString()));
+    SaveFileWhole(FileName, [this](QIODevice *Stream) { SaveToStream(Stream); });
 }
 
 void TDatabaseSchema::LoadFromSchemaFile(const QString &FileName)
 {
     QFile file(FileName);
-    OpenForReading(file);
+    OpenFileForReading(file);
     LoadFromStream(&file);
 }
 

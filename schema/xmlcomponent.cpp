@@ -2,18 +2,14 @@
 #include "rtl/classregistry.h"
 #include "rtl/component.h"
 #include "rtl/exceptions.h"
+#include "rtl/fileio.h"
 #include "schema/xmlstream.h"
 
 #include <QBuffer>
-#include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <memory>
 
 namespace {
-
-const QString SFOpenError = QStringLiteral("Cannot open file \"%1\". %2");
-const QString SFCreateError = QStringLiteral("Cannot create file \"%1\". %2");
 
 // A new component of the class that names the root of a binary stream.
 TComponent *CreateRootOf(const QByteArray &Binary)
@@ -62,21 +58,14 @@ TComponent *ReadComponentFromXmlStream(QIODevice *Input, TComponent *Root,
 
 void WriteComponentToXmlFile(const QString &FileName, TComponent *Component)
 {
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EFCreateError(
-            SFCreateError.arg(QDir::toNativeSeparators(FileName), file.errorString()));
-    WriteComponentToXmlStream(&file, Component);
-    if (!file.commit())
-        throw EFCreateError(
-            SFCreateError.arg(QDir::toNativeSeparators(FileName), file.errorString()));
+    SaveFileWhole(FileName,
+                  [Component](QIODevice *Stream) { WriteComponentToXmlStream(Stream, Component); });
 }
 
 TComponent *ReadComponentFromXmlFile(const QString &FileName, TComponent *Root,
                                      const TReaderError &OnError)
 {
     QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFOpenError(SFOpenError.arg(QDir::toNativeSeparators(FileName), file.errorString()));
+    OpenFileForReading(file);
     return ReadComponentFromXmlStream(&file, Root, OnError);
 }

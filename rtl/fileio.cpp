@@ -1,0 +1,34 @@
+#include "rtl/fileio.h"
+
+#include "rtl/exceptions.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+namespace {
+
+QString FileErrorText(const QString &Text, const QString &FileName, const QString &Reason)
+{
+    return Text.arg(QDir::toNativeSeparators(FileName), Reason);
+}
+
+} // namespace
+
+void OpenFileForReading(QFile &File)
+{
+    if (!File.open(QIODevice::ReadOnly))
+        throw EFOpenError(FileErrorText(QStringLiteral("Cannot open file \"%1\". %2"),
+                                        File.fileName(), File.errorString()));
+}
+
+void SaveFileWhole(const QString &FileName, const std::function<void(QIODevice *)> &Write)
+{
+    QSaveFile file(FileName);
+    const QString text = QStringLiteral("Cannot create file \"%1\". %2");
+    if (!file.open(QIODevice::WriteOnly))
+        throw EFCreateError(FileErrorText(text, FileName, file.errorString()));
+    Write(&file);
+    if (!file.commit())
+        throw EFCreateError(FileErrorText(text, FileName, file.errorString()));
+}
