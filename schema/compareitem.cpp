@@ -66,6 +66,12 @@ void TCompareItem::Build()
     DropEmptyItems();
 }
 
+void TCompareItem::Recompare()
+{
+    ClearItems();
+    Build();
+}
+
 void TCompareItem::Compare() {}
 
 QString TCompareItem::GetPropValue(TPersistent *Object, const QString &PropName)

@@ -31,6 +31,9 @@ public:
     TPersistent *Source() const { return FSource; }
     TPersistent *Dest() const { return FDest; }
     TCompareItem *Parent() const { return FParent; }
+    // Replacing a side does not compare again; Recompare does.
+    void SetSource(TPersistent *Value) { FSource = Value; }
+    void SetDest(TPersistent *Value) { FDest = Value; }
     bool Equal() const { return FEqual; }
     void SetEqual(bool Value) { FEqual = Value; }
 
@@ -50,6 +53,8 @@ public:
     // True when the pair agrees and no child differs.
     bool IsUnchanged() const { return FEqual && ItemCount() == 0; }
 
+    // Frees the child nodes and compares the two sides again.
+    void Recompare();
     // Compares Source with Dest; nothing in the base class.
     virtual void Compare();
     // A published property of the object as text (enumerations and sets as

@@ -22,6 +22,7 @@
 
 class TDatabaseSchema;
 class TFmtExpression;
+class TSchemaCollectionItem;
 
 inline const QString SIdentifierTooLong = QStringLiteral("Identifier is too long: \"%1\"");
 
@@ -165,6 +166,24 @@ public:
     // indexes, relation ends, triggers, check constraints).
     bool IsViewItemSupported(const QMetaObject *CollectionClass) const;
     bool SupportsReverseEngineering() const { return FInfoSchemaSQL->Count() > 0; }
+
+    // Scripts. The header line names the engine (and the delimiter and
+    // comment markers when they are not the usual ones) so that a script
+    // reader can read the script back; the terminator follows every
+    // generated statement. Each script is written by a generator of its own
+    // (see TScriptGenerator); QuoteIdentifiers is the schema's
+    // EncloseIdentifiersInQuotes.
+    QString GetScriptHeader() const;
+    QString GetStatementTerm() const;
+    QString GetCreateSchemaSQL(TDatabaseSchema *Schema, bool QuoteIdentifiers = true) const;
+    QString GetUpdateSchemaSQL(TDatabaseSchema *Source, TDatabaseSchema *Dest,
+                               bool QuoteIdentifiers = true) const;
+    QString GetDropSchemaSQL(TDatabaseSchema *Schema, bool QuoteIdentifiers = true) const;
+    QString GetCreateObjectSQL(TSchemaCollectionItem *Item, bool QuoteIdentifiers = true) const;
+    QString GetUpdateObjectSQL(TSchemaCollectionItem *Source, TSchemaCollectionItem *Dest,
+                               bool QuoteIdentifiers = true) const;
+    QString GetDropObjectSQL(TSchemaCollectionItem *Item, bool QuoteIdentifiers = true) const;
+    QString GetObjectTemplateSQL(TSchemaCollectionItem *Item, bool QuoteIdentifiers = true) const;
 
 private:
     friend class TEngineProfileRegistry;

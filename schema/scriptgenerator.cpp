@@ -1,0 +1,555 @@
+// Script entry points and the resolver of template variables.
+#include "schema/scriptgenerator.h"
+
+#include "rtl/sysutils.h"
+#include "schema/compareitem.h"
+#include "schema/domain.h"
+#include "schema/engineprofile.h"
+#include "schema/fielddefinition.h"
+#include "schema/indexdefinition.h"
+#include "schema/statementtemplate.h"
+#include "schema/storedproc.h"
+#include "schema/tabledefinition.h"
+
+#include <memory>
+
+namespace {
+
+const QString CRLF = QStringLiteral("\r\n");
+
+QString KindOf(TPersistent *Object)
+{
+    auto *item = qobject_cast<TSchemaCollectionItem *>(Object);
+    return item ? item->GetSchemaClassName() : QString();
+}
+
+// The object kind of a node: that of its destination, else of its source.
+QString NodeKind(TCompareItem *Node)
+{
+    return KindOf(Node->GetObject());
+}
+
+QString ActionName(TCompareItem *Node)
+{
+    return StatementActionName(static_cast<TStatementAction>(GetCompareAction(Node)));
+}
+
+// Whether the property differs between the compare object (the old state)
+// and Dest: without a compare object the old state is the declared default.
+bool IsPropChanged(TCompareItem *Node, TPersistent *CompareWith, TPersistent *Dest,
+                   const QString &PropName)
+{
+    if (PropName.isEmpty())
+        return false;
+    if (!Dest)
+        return true;
+    const QString old = CompareWith ? Node->GetPropValue(CompareWith, PropName)
+                                    : Node->GetPropDefault(Dest, PropName);
+    return !SameText(old, Node->GetPropValue(Dest, PropName));
+}
+
+// Splits "names|separator|..." into the names and the separator.
+void SplitListSpec(const QString &Spec, QString &Names, QString &Separator)
+{
+    const qsizetype bar = Spec.indexOf(u'|');
+    Names = bar < 0 ? Spec : Spec.left(bar);
+    if (bar < 0) {
+        Separator.clear();
+        return;
+    }
+    const qsizetype next = Spec.indexOf(u'|', bar + 1);
+    Separator = next < 0 ? Spec.mid(bar + 1) : Spec.mid(bar + 1, next - bar - 1);
+}
+
+} // namespace
+
+void JoinScriptPart(QString &Result, bool &First, const QString &Part, const QString &Separator,
+                    const QString &LineBreak)
+{
+    if (Part.isEmpty())
+        return;
+    if (!First)
+        Result += Separator;
+    First = false;
+    Result += LineBreak;
+    Result += Part;
+}
+
+TScriptGenerator::TScriptGenerator(const TDBEngineProfile &Profile, bool QuoteIdentifiers)
+    : FProfile(Profile), FQuoteIdentifiers(QuoteIdentifiers)
+{}
+
+QString TScriptGenerator::Quote(const QString &Name) const
+{
+    return FProfile.QuoteIdentifier(Name, FQuoteIdentifiers);
+}
+
+QString TScriptGenerator::Expand(const QString &Name, TCompareItem *Node)
+{
+    return ExpandTemplate(FProfile, Name, Node, [this](TCompareItem *N, const QString &V) {
+        return GetTemplateValue(N, V);
+    });
+}
+
+QString TScriptGenerator::EvaluateWithHeader(const TEngineStatement *Statement,
+                                             const TEngineStatement *Header, TCompareItem *Node)
+{
+    const TTemplateResolver resolver = [this](TCompareItem *N, const QString &V) {
+        return GetTemplateValue(N, V);
+    };
+    QString text = Statement->Expression->Evaluate(Node, resolver);
+    ApplyTemplateHeader(Header ? Header->Expression.get() : nullptr, text, Node, resolver);
+    return text;
+}
+
+// --- entry points ---
+
+QString TScriptGenerator::SchemaScript(TDatabaseSchema *Source, TDatabaseSchema *Dest)
+{
+    FCreatedOrDroppedTables.clear();
+    TCompareSchema node(Source, Dest);
+    const QString action = ActionName(&node);
+    QString result = Expand(StatementName(QStringLiteral("schema"), action), &node);
+    result += Expand(AfterStatementName(QStringLiteral("schema"), action), &node);
+    return result;
+}
+
+QString TScriptGenerator::ObjectScript(TSchemaCollectionItem *Source, TSchemaCollectionItem *Dest)
+{
+    TCompareSchemaItem node(Source, Dest);
+    const QString kind = NodeKind(&node);
+    const QString action = ActionName(&node);
+    QString result = Expand(StatementName(kind, action), &node);
+    result += Expand(AfterStatementName(kind, action), &node);
+    return result;
+}
+
+QString TScriptGenerator::GetCreateSchemaSQL(TDatabaseSchema *Schema)
+{
+    return SchemaScript(nullptr, Schema);
+}
+
+QString TScriptGenerator::GetUpdateSchemaSQL(TDatabaseSchema *Source, TDatabaseSchema *Dest)
+{
+    return SchemaScript(Source, Dest);
+}
+
+QString TScriptGenerator::GetDropSchemaSQL(TDatabaseSchema *Schema)
+{
+    return SchemaScript(Schema, nullptr);
+}
+
+QString TScriptGenerator::GetCreateObjectSQL(TSchemaCollectionItem *Item)
+{
+    return ObjectScript(nullptr, Item);
+}
+
+QString TScriptGenerator::GetUpdateObjectSQL(TSchemaCollectionItem *Source,
+                                             TSchemaCollectionItem *Dest)
+{
+    return ObjectScript(Source, Dest);
+}
+
+QString TScriptGenerator::GetDropObjectSQL(TSchemaCollectionItem *Item)
+{
+    return ObjectScript(Item, nullptr);
+}
+
+QString TScriptGenerator::GetObjectTemplateSQL(TSchemaCollectionItem *Item)
+{
+    TCompareSchemaItem node(nullptr, Item);
+    auto *proc = qobject_cast<TStoredProcDefinition *>(Item);
+    if (proc && proc->GetIsFunction() && FProfile.SupportsFunctionTemplate())
+        return Expand(SFunctionTemplate, &node);
+    return Expand(ObjectTemplateName(NodeKind(&node)), &node);
+}
+
+// --- the resolver ---
+
+QString TScriptGenerator::GetTemplateValue(TCompareItem *Node, const QString &Variable)
+{
+    QString key = Variable;
+    QString compared;
+    bool hasCondition = false;
+    bool negated = false;
+    if (const qsizetype eq = Variable.indexOf(u'='); eq >= 0) {
+        key = Variable.left(eq);
+        compared = Variable.mid(eq + 1);
+        hasCondition = true;
+        if (key.isEmpty())
+            return QString();
+        if (key.endsWith(u'!')) {
+            negated = true;
+            key.chop(1);
+        }
+    }
+    bool silent = false;
+    bool tracked = true;
+    if (key.startsWith(u'?')) {
+        silent = true;
+        key.remove(0, 1);
+        if (key.isEmpty())
+            return QString();
+    }
+    if (key.startsWith(u'~')) {
+        tracked = false;
+        key.remove(0, 1);
+        if (key.isEmpty())
+            return QString();
+    }
+    if (FDataTypeDepth > 0 &&
+        (!tracked || hasCondition || key.startsWith(u'!') || key.startsWith(u'^')))
+        return QString();
+    bool sourceOnly = false;
+    bool asString = false;
+    if (key.startsWith(u'^')) {
+        sourceOnly = true;
+        key.remove(0, 1);
+    }
+    if (key.startsWith(u'/')) {
+        asString = true;
+        key.remove(0, 1);
+    }
+    if (key.isEmpty() || key.startsWith(u'+'))
+        return QString();
+
+    QString value;
+    const QChar first = key.at(0);
+    if (key == u"!") {
+        Node->SetEqual(false);
+    } else if (first == u'$') {
+        value = Expand(key.mid(1), Node);
+    } else if (first == u'&') {
+        value = TemplateList(Node, key.mid(1));
+    } else if (first == u'*') {
+        value = ChildList(Node, key.mid(1));
+    } else if (SameText(key, QStringLiteral("go"))) {
+        value = FProfile.GetStatementTerm();
+    } else if (SameText(key, QStringLiteral("br"))) {
+        value = CRLF;
+    } else if (SameText(key, QStringLiteral("term"))) {
+        value = FProfile.OutputTerm();
+    } else if (SameText(key, QStringLiteral("tab"))) {
+        value = QStringLiteral("  ");
+    } else if (SameText(key, QStringLiteral("__create")) ||
+               SameText(key, QStringLiteral("__alter")) ||
+               SameText(key, QStringLiteral("__drop"))) {
+        const QString action = key.mid(2);
+        if (SameText(action, ActionName(Node)))
+            Node->SetEqual(false);
+    } else if (SameText(key, QStringLiteral("sqldatatype"))) {
+        value = DataTypeText(Node, silent, tracked);
+    } else if (SameText(key, QStringLiteral("indexname"))) {
+        value = IndexNameText(Node, sourceOnly);
+    } else if (SameText(key, QStringLiteral("before_alter")) ||
+               SameText(key, QStringLiteral("alter_failed")) ||
+               SameText(key, QStringLiteral("alter_succeed")) ||
+               SameText(key, QStringLiteral("after_alter"))) {
+        value = AlterWord(Node, key);
+    } else {
+        value = PropertyValue(Node, key, sourceOnly);
+        if (!hasCondition) {
+            if (asString)
+                value = FProfile.QuoteString(value);
+            else if (SameText(key, QStringLiteral("ForeignKeyFields")) ||
+                     SameText(key, QStringLiteral("KeyFields")))
+                value = FProfile.QuoteFieldList(value, FQuoteIdentifiers);
+            else if (FProfile.IsIdentifierVariable(key))
+                value = Quote(value);
+            if (tracked)
+                TrackProperty(Node, key);
+        }
+    }
+
+    if (hasCondition) {
+        if (tracked) {
+            const bool match = SameText(value, compared);
+            Node->SetEqual(Node->Equal() && (negated ? match : !match));
+        }
+        return QString();
+    }
+    return silent ? QString() : value;
+}
+
+QString TScriptGenerator::PropertyValue(TCompareItem *Node, const QString &Key, bool SourceOnly)
+{
+    TPersistent *object = SourceOnly ? Node->Source() : Node->GetObject();
+    return object ? Node->GetPropValue(object, Key) : QString();
+}
+
+void TScriptGenerator::TrackProperty(TCompareItem *Node, const QString &Key)
+{
+    if (!Node->Equal())
+        return;
+    TPersistent *compareWith = Node->Source();
+    if (FProfile.Domains()) {
+        auto *field = qobject_cast<TFieldDefinition *>(Node->Dest());
+        if (field && field->IsDomainProp(Key)) {
+            TDatabaseSchema *schema = field->GetSchema();
+            if (TDomain *domain =
+                    schema ? qobject_cast<TDomain *>(schema->GetDomains()->Find(field->GetDomain()))
+                           : nullptr)
+                compareWith = domain;
+        }
+    }
+    Node->SetEqual(!IsPropChanged(Node, compareWith, Node->Dest(), Key));
+}
+
+QString TScriptGenerator::DataTypeText(TCompareItem *Node, bool Silent, bool Tracked)
+{
+    const bool saved = Node->Equal();
+    QString value;
+    auto *field = qobject_cast<TFieldDefinition *>(Node->Dest());
+    if (field && FProfile.Domains() && !field->GetDomain().isEmpty()) {
+        value = Quote(GetTemplateValue(Node, QStringLiteral("domain")));
+    } else if (const QString type = TypeOfNode(Node); type.isEmpty()) {
+        value = QStringLiteral("{undefined}");
+    } else {
+        if (!Silent) {
+            value = Expand(DataTypeStatementName(type), Node);
+            if (value.isEmpty())
+                value = type;
+        }
+        Node->SetEqual(saved);
+        if (Tracked) {
+            // Compared once more, so that a change of the type or of the
+            // values its pattern shows (such as a size) marks the node.
+            GetTemplateValue(Node, QStringLiteral("sqlfieldtype"));
+            ++FDataTypeDepth;
+            struct DepthGuard
+            {
+                int &Depth;
+                ~DepthGuard() { --Depth; }
+            } guard{FDataTypeDepth};
+            Expand(DataTypeStatementName(type), Node);
+        }
+    }
+    if (!Tracked)
+        Node->SetEqual(saved);
+    return value;
+}
+
+// The SQL type of the node's field or domain; a type of another engine that
+// this one does not know becomes its synonym, else the type of its data type.
+QString TScriptGenerator::TypeOfNode(TCompareItem *Node)
+{
+    QString type = GetTemplateValue(Node, QStringLiteral("sqlfieldtype"));
+    auto *item = qobject_cast<TSchemaCollectionItem *>(Node->GetObject());
+    TDatabaseSchema *schema = item ? item->GetSchema() : nullptr;
+    if (schema && !SameText(schema->GetTargetDB(), FProfile.GetEngineName()) &&
+        FProfile.GetFieldTypeMap()->IndexOfName(type) < 0) {
+        const QString synonym = FProfile.GetSynonyms()->Values(type);
+        type = !synonym.isEmpty() ? synonym
+                                  : FProfile.FieldTypeToSQLType(Node->GetPropValue(
+                                        Node->GetObject(), QStringLiteral("DataType")));
+    }
+    return type;
+}
+
+QString TScriptGenerator::IndexNameText(TCompareItem *Node, bool SourceOnly)
+{
+    TPersistent *object = SourceOnly ? Node->Source() : Node->Dest();
+    if (!object)
+        object = Node->GetObject();
+    auto *index = qobject_cast<TIndexDefinition *>(object);
+    if (!index)
+        return QString();
+    if (FProfile.IndexNamesUnique())
+        return Quote(index->GetName());
+    TTableDefinition *table = index->GetTableDef();
+    return Quote(table ? table->GetName() : QString()) + u'.' + Quote(index->GetName());
+}
+
+QString TScriptGenerator::TemplateList(TCompareItem *Node, const QString &Spec)
+{
+    QString names;
+    QString separator;
+    SplitListSpec(Spec, names, separator);
+    const QString lineBreak =
+        qobject_cast<TTableDefinition *>(Node->GetObject()) ? CRLF : QString();
+    QString result;
+    bool first = true;
+    for (const QString &name : names.split(u';', Qt::SkipEmptyParts))
+        JoinScriptPart(result, first, Expand(name, Node), separator, lineBreak);
+    return result;
+}
+
+QString TScriptGenerator::ChildList(TCompareItem *Node, const QString &Spec)
+{
+    QString kindsText;
+    QString separator;
+    SplitListSpec(Spec, kindsText, separator);
+    const QString lineBreak =
+        separator.isEmpty() || qobject_cast<TTableDefinition *>(Node->GetObject()) ? CRLF
+                                                                                   : QString();
+    QStringList kinds = kindsText.split(u';');
+    if (const qsizetype empty = kinds.indexOf(QString()); empty >= 0)
+        kinds = kinds.mid(0, empty);
+
+    const bool saved = Node->Equal();
+    QString result;
+    bool first = true;
+    switch (GetCompareAction(Node)) {
+    case caCreate:
+        if (Node->Source()) {
+            Node->SetSource(nullptr);
+            Node->Recompare();
+        }
+        ExpandChildKinds(Node, kinds, caCreate, QStringLiteral("create"), separator, lineBreak,
+                         result, first);
+        break;
+    case caAlter:
+        ExpandChildKinds(Node, kinds, caDrop, QStringLiteral("drop"), separator, lineBreak, result,
+                         first);
+        ExpandChildKinds(Node, kinds, caCreate, QStringLiteral("add"), separator, lineBreak, result,
+                         first);
+        ExpandChildKinds(Node, kinds, caAlter, QStringLiteral("alter"), separator, lineBreak,
+                         result, first);
+        break;
+    case caDrop:
+        if (Node->Dest()) {
+            Node->SetDest(nullptr);
+            Node->Recompare();
+        }
+        ExpandChildKinds(Node, kinds, caDrop, QStringLiteral("drop"), separator, lineBreak, result,
+                         first);
+        break;
+    case caNone:
+        break;
+    }
+    if (Node->ItemCount() == 0)
+        Node->SetEqual(saved);
+    if (saved && FSuppressListChange)
+        Node->SetEqual(true);
+    return result;
+}
+
+void TScriptGenerator::ExpandChildKinds(TCompareItem *Node, const QStringList &Kinds,
+                                        int ChildAction, const QString &ActionName,
+                                        const QString &Separator, const QString &LineBreak,
+                                        QString &Result, bool &First)
+{
+    const bool alter = ActionName == u"alter";
+    for (const QString &token : Kinds) {
+        const QString kindName = KindOfStatementToken(token);
+        const TEngineStatement *statement =
+            FProfile.FindStatement(StatementName(token, ActionName));
+        const TEngineStatement *header = nullptr;
+        const TEngineStatement *dropStatement = nullptr;
+        const TEngineStatement *dropHeader = nullptr;
+        const bool recreate = !statement && alter;
+        if (!recreate) {
+            header = FProfile.FindStatement(TemplateHeaderName(StatementName(token, ActionName)));
+        } else {
+            const QString add = StatementName(token, QStringLiteral("add"));
+            const QString drop = StatementName(token, QStringLiteral("drop"));
+            statement = FProfile.FindStatement(add);
+            header = FProfile.FindStatement(TemplateHeaderName(add));
+            dropStatement = FProfile.FindStatement(drop);
+            dropHeader = FProfile.FindStatement(TemplateHeaderName(drop));
+        }
+        if (!statement)
+            continue;
+        // Children may be added or freed while one of them is written (a
+        // rebuild frees the child list of the table it rebuilds), so the
+        // list is read afresh for every child.
+        for (int i = 0; i < Node->ItemCount(); ++i) {
+            TCompareItem *child = Node->Items()->at(i);
+            if (!SameText(NodeKind(child), kindName) || GetCompareAction(child) != ChildAction)
+                continue;
+            const bool savedChild = child->Equal();
+            auto *childItem = qobject_cast<TSchemaCollectionItem *>(child->GetObject());
+            if (recreate || qobject_cast<TIndexDefinition *>(childItem)) {
+                QString dropText;
+                if (dropStatement) {
+                    TCompareSchemaItem dropNode(
+                        qobject_cast<TSchemaCollectionItem *>(child->Source()), nullptr, Node);
+                    dropText = EvaluateWithHeader(dropStatement, dropHeader, &dropNode);
+                }
+                TCompareSchemaItem fresh(
+                    nullptr, qobject_cast<TSchemaCollectionItem *>(child->Dest()), Node);
+                fresh.SetSource(child->Source());
+                FSuppressListChange = child->ItemCount() == 0;
+                QString text;
+                try {
+                    text = EvaluateWithHeader(statement, header, &fresh);
+                } catch (...) {
+                    FSuppressListChange = false;
+                    throw;
+                }
+                FSuppressListChange = false;
+                if (!text.isEmpty())
+                    JoinScriptPart(Result, First, dropText, Separator, LineBreak);
+                JoinScriptPart(Result, First, text, Separator, LineBreak);
+                child->SetEqual(fresh.Equal());
+            } else {
+                JoinScriptPart(Result, First, EvaluateWithHeader(statement, header, child),
+                               Separator, LineBreak);
+            }
+            if (!Node->Items() || !Node->Items()->contains(child))
+                return;
+            if (ChildAction != caAlter && qobject_cast<TTableDefinition *>(childItem))
+                FCreatedOrDroppedTables.insert(childItem->GetName().toUpper());
+            Node->SetEqual(Node->Equal() && child->Equal());
+            child->SetEqual(child->Equal() && savedChild);
+        }
+    }
+}
+
+// --- profile entry points ---
+
+QString TDBEngineProfile::GetScriptHeader() const
+{
+    QString header = QStringLiteral("-- ## TargetDB: ") + FEngineName + u';';
+    if (!FSupportsScripts && !FOutputTerm.isEmpty())
+        header += QStringLiteral(" Delimiter: \"") + FOutputTerm + QStringLiteral("\";");
+    if (!FCommentChars.isEmpty() && FCommentChars != QStringLiteral("--;//;/*,*/"))
+        header += QStringLiteral(" Comments: \"") + FCommentChars + QStringLiteral("\";");
+    return header;
+}
+
+QString TDBEngineProfile::GetStatementTerm() const
+{
+    const QString term = FOutputTerm + CRLF;
+    return FOutputTerm == u";" ? term : CRLF + term;
+}
+
+QString TDBEngineProfile::GetCreateSchemaSQL(TDatabaseSchema *Schema, bool QuoteIdentifiers) const
+{
+    return TScriptGenerator(*this, QuoteIdentifiers).GetCreateSchemaSQL(Schema);
+}
+
+QString TDBEngineProfile::GetUpdateSchemaSQL(TDatabaseSchema *Source, TDatabaseSchema *Dest,
+                                             bool QuoteIdentifiers) const
+{
+    return TScriptGenerator(*this, QuoteIdentifiers).GetUpdateSchemaSQL(Source, Dest);
+}
+
+QString TDBEngineProfile::GetDropSchemaSQL(TDatabaseSchema *Schema, bool QuoteIdentifiers) const
+{
+    return TScriptGenerator(*this, QuoteIdentifiers).GetDropSchemaSQL(Schema);
+}
+
+QString TDBEngineProfile::GetCreateObjectSQL(TSchemaCollectionItem *Item,
+                                             bool QuoteIdentifiers) const
+{
+    return TScriptGenerator(*this, QuoteIdentifiers).GetCreateObjectSQL(Item);
+}
+
+QString TDBEngineProfile::GetUpdateObjectSQL(TSchemaCollectionItem *Source,
+                                             TSchemaCollectionItem *Dest,
+                                             bool QuoteIdentifiers) const
+{
+    return TScriptGenerator(*this, QuoteIdentifiers).GetUpdateObjectSQL(Source, Dest);
+}
+
+QString TDBEngineProfile::GetDropObjectSQL(TSchemaCollectionItem *Item, bool QuoteIdentifiers) const
+{
+    return TScriptGenerator(*this, QuoteIdentifiers).GetDropObjectSQL(Item);
+}
+
+QString TDBEngineProfile::GetObjectTemplateSQL(TSchemaCollectionItem *Item,
+                                               bool QuoteIdentifiers) const
+{
+    return TScriptGenerator(*this, QuoteIdentifiers).GetObjectTemplateSQL(Item);
+}
