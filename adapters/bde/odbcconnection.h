@@ -1,0 +1,51 @@
+// A connection to a database through the ODBC driver manager: opened with a
+// driver connection string, it runs statements and scripts and reads rows and
+// the catalog. Every failure raises EDatabaseError with the driver's messages.
+#pragma once
+
+#include "adapters/common/scriptstatements.h"
+
+#include <memory>
+
+class TODBCHandle;
+
+inline const QString SODBCNotConnected = QStringLiteral("The database connection is not open");
+
+class TODBCConnection
+{
+public:
+    TODBCConnection();
+    ~TODBCConnection();
+    TODBCConnection(const TODBCConnection &) = delete;
+    TODBCConnection &operator=(const TODBCConnection &) = delete;
+
+    // Connects without prompting (such as "DRIVER=SQLite3;Database=/tmp/x.db"),
+    // closing an open connection first. Statements commit on their own.
+    void Open(const QString &ConnectionString);
+    void Close();
+    bool Connected() const { return FConnection != nullptr; }
+
+    // Runs one statement; its rows, if any, are dropped. The error message
+    // holds the driver's diagnostics and, on its last line, the statement.
+    void Execute(const QString &SQL);
+    // Runs one statement and returns its column names and rows, values typed
+    // as ReadODBCRows (odbcrows.h) gives them.
+    TQueryRows Query(const QString &SQL);
+    // Runs the statements of a script in order (SplitSQLScript, so a leading
+    // "-- ## Delimiter: ...;" line is honoured) and stops at the first error.
+    void ExecuteScript(const QString &Script);
+
+    // The names of the user tables, as the driver lists them.
+    QStringList Tables();
+    // The column names of Table in their order.
+    QStringList Columns(const QString &Table);
+
+private:
+    // A statement handle on the open connection.
+    std::unique_ptr<TODBCHandle> NewStatement() const;
+    // A statement handle that has run SQL.
+    std::unique_ptr<TODBCHandle> Run(const QString &SQL) const;
+
+    std::unique_ptr<TODBCHandle> FEnvironment;
+    std::unique_ptr<TODBCHandle> FConnection;
+};

@@ -1,0 +1,17 @@
+#include "adapters/common/scriptstatements.h"
+
+#include "schema/sqllexer.h"
+
+QStringList SplitSQLScript(const QString &Script, const QString &CommentChars,
+                           const QString &Delimiter, const QString &SetTermPhrase)
+{
+    std::unique_ptr<TSQLLexer> lexer = TSQLLexer::CreateFromString(Script, CommentChars, Delimiter);
+    lexer->SetSetTermPhrase(SetTermPhrase);
+    QStringList statements;
+    QString text;
+    while (lexer->NextStatement(text)) {
+        if (!text.isEmpty())
+            statements.append(text);
+    }
+    return statements;
+}

@@ -1,0 +1,22 @@
+// What the database client layers share: cutting a script into the
+// statements that are sent one by one, and the rows a query returns.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+// The statements of Script in order, as the SQL lexer reads them: comment
+// markers and the delimiter start as given (empty: the defaults) and change
+// where the script's "##" directive comments or a set-terminator line (such
+// as SET TERM, given by SetTermPhrase) say so. Empty statements are left out.
+QStringList SplitSQLScript(const QString &Script, const QString &CommentChars = {},
+                           const QString &Delimiter = {}, const QString &SetTermPhrase = {});
+
+// The result of a query: column names and rows of values (Null for SQL NULL).
+struct TQueryRows
+{
+    QStringList Columns;
+    QList<QVariantList> Rows;
+};

@@ -1,0 +1,66 @@
+// TIBDatabase: a connection to a Firebird database through the client
+// library. A plain file path opens the database inside the process (the
+// embedded engine); "host:path" goes through a server. Text, file names
+// included, is exchanged in UTF-8; the engine converts a file name to the
+// process locale's encoding, which it reads on its first call, so a name
+// with other than ASCII characters needs a UTF-8 locale by then (a Qt
+// application object sets one).
+#pragma once
+
+#include "adapters/common/scriptstatements.h"
+
+#include <QString>
+
+#include <type_traits>
+
+// The client library's handle type (FB_API_HANDLE), without its header.
+using TIBHandle = std::conditional_t<sizeof(void *) == 8, unsigned int, void *>;
+
+inline const QString SDatabaseClosed =
+    QStringLiteral("Cannot perform this operation on a closed database");
+inline const QString SIBCharSetNotUTF8 =
+    QStringLiteral("Connection character set %1 is not supported: text is exchanged in UTF-8");
+
+class TIBDatabase
+{
+public:
+    TIBDatabase() = default;
+    // Closes the connection; errors are dropped.
+    ~TIBDatabase();
+    TIBDatabase(const TIBDatabase &) = delete;
+    TIBDatabase &operator=(const TIBDatabase &) = delete;
+
+    // Creates the database file Path (SQL dialect 3, CharSet being the
+    // default character set of its text columns) and stays connected to it.
+    // A connection already open is closed first.
+    void CreateDatabase(const QString &Path, const QString &User = QStringLiteral("SYSDBA"),
+                        const QString &Password = {}, int PageSize = 8192,
+                        const QString &CharSet = QStringLiteral("UTF8"));
+    // Connects to Database with the connection character set CharSet, which
+    // is UTF8 or UNICODE_FSS. A connection already open is closed first.
+    void Open(const QString &Database, const QString &User = QStringLiteral("SYSDBA"),
+              const QString &Password = {}, const QString &CharSet = QStringLiteral("UTF8"));
+    // Disconnects; nothing to do when not connected.
+    void Close();
+    bool Connected() const { return FHandle != TIBHandle{}; }
+    // Deletes the connected database, which ends the connection.
+    void DropDatabase();
+
+    // Runs one statement in a transaction of its own and commits it. On
+    // failure the transaction is rolled back and EDatabaseError carries the
+    // engine's message and, on a line of its own, the statement.
+    void Execute(const QString &SQL);
+    // Runs a select (or a statement returning one row, such as EXECUTE
+    // PROCEDURE) in a read-only transaction of its own; the values follow
+    // IBColumnValue. Errors as with Execute.
+    TQueryRows Query(const QString &SQL);
+    // Runs the statements of Script in order with Execute, as SplitSQLScript
+    // cuts them (directive comments and SET TERM change the delimiter); stops
+    // at the first failing statement.
+    void ExecuteScript(const QString &Script);
+
+private:
+    void CheckConnected() const;
+
+    TIBHandle FHandle{};
+};

@@ -1,0 +1,53 @@
+// One prepared DSQL statement of a connection, freed when the object goes.
+#pragma once
+
+#include "adapters/ib/ibrowbuffer.h"
+
+#include <ibase.h>
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+class TIBTransaction;
+
+class TIBStatement
+{
+public:
+    // Prepares SQL (dialect 3) within Transaction, which must outlive the
+    // statement, and describes its output columns.
+    TIBStatement(isc_db_handle *Database, TIBTransaction &Transaction, const QString &SQL);
+    TIBStatement(const TIBStatement &) = delete;
+    TIBStatement &operator=(const TIBStatement &) = delete;
+
+    // True for a select, whose rows are fetched through a cursor.
+    bool HasCursor() const;
+    // The output columns' alias names.
+    QStringList ColumnNames() const;
+    // Runs the statement: opens the cursor of a select; any other statement
+    // with output columns (EXECUTE PROCEDURE, RETURNING) fills the row.
+    void Execute();
+    // Moves to the cursor's next row; false after the last one.
+    bool Fetch();
+    // The values of the current row (see IBColumnValue).
+    QVariantList Row() const;
+
+private:
+    // The statement handle, dropped when the object goes.
+    struct THandle
+    {
+        THandle() = default;
+        THandle(const THandle &) = delete;
+        THandle &operator=(const THandle &) = delete;
+        ~THandle();
+        isc_stmt_handle Value = 0;
+    };
+
+    int ReadStatementType();
+
+    isc_db_handle *FDatabase;
+    TIBTransaction &FTransaction;
+    THandle FHandle;
+    TIBRowBuffer FOutput;
+    int FType = 0;
+};

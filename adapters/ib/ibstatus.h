@@ -1,0 +1,26 @@
+// The status vector that every call of the Firebird client library fills,
+// and the error raised from it.
+#pragma once
+
+#include <ibase.h>
+
+#include <QString>
+
+class TIBStatus
+{
+public:
+    // The vector to pass to a client call.
+    ISC_STATUS *Vector() { return FVector; }
+    // True when the last call reported an error.
+    bool Failed() const { return FVector[0] == 1 && FVector[1] != 0; }
+    // The error code of the last call; 0 when it succeeded.
+    ISC_STATUS ErrorCode() const { return Failed() ? FVector[1] : 0; }
+    // The engine's message for the last call: every line of the vector,
+    // joined by line breaks.
+    QString Message() const;
+    // Raises EDatabaseError with Message() when the last call failed.
+    void Check() const;
+
+private:
+    ISC_STATUS_ARRAY FVector = {};
+};

@@ -1,0 +1,139 @@
+#include "adapters/ib/ibvalue.h"
+
+#include "adapters/ib/ibblob.h"
+#include "rtl/exceptions.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QTime>
+
+#include <cstdlib>
+#include <cstring>
+
+inline const QString SIBUnsupportedType =
+    QStringLiteral("Column %1 has a data type that cannot be read (%2)");
+
+namespace {
+
+// Character sets with a meaning here; text in any other set reaches us in
+// the connection's character set.
+constexpr int CharSetOctets = 1;
+constexpr int CharSetUnicodeFSS = 3;
+constexpr int CharSetUTF8 = 4;
+constexpr short BlobSubTypeText = 1;
+// ISC_DATE counts days from 17 November 1858, Julian day 2400001.
+constexpr qint64 DateBaseJulianDay = 2400001;
+// ISC_TIME counts ten-thousandths of a second.
+constexpr unsigned TimeTicksPerMSec = 10;
+
+template <typename T> T Read(const XSQLVAR &Column)
+{
+    T Value;
+    std::memcpy(&Value, Column.sqldata, sizeof(T));
+    return Value;
+}
+
+QVariant ScaledInteger(qint64 Value, short Scale)
+{
+    if (Scale == 0)
+        return Value;
+    double Factor = 1;
+    for (int Digit = 0; Digit < std::abs(Scale); ++Digit)
+        Factor *= 10;
+    return Scale < 0 ? double(Value) / Factor : double(Value) * Factor;
+}
+
+int MaxBytesPerChar(int CharSet)
+{
+    switch (CharSet) {
+    case CharSetUnicodeFSS:
+        return 3;
+    case CharSetUTF8:
+        return 4;
+    default:
+        return 1;
+    }
+}
+
+QVariant Text(const char *Data, qsizetype Length, int CharSet)
+{
+    if (CharSet == CharSetOctets)
+        return QByteArray(Data, Length);
+    return QString::fromUtf8(Data, Length);
+}
+
+// CHAR values come padded to their length in bytes; cut them to the
+// declared length in characters.
+QVariant FixedText(const XSQLVAR &Column)
+{
+    const int CharSet = Column.sqlsubtype & 0xFF;
+    const QVariant Value = Text(Column.sqldata, Column.sqllen, CharSet);
+    if (CharSet == CharSetOctets)
+        return Value;
+    return Value.toString().left(Column.sqllen / MaxBytesPerChar(CharSet));
+}
+
+QVariant VaryingText(const XSQLVAR &Column)
+{
+    const ISC_USHORT Length = Read<ISC_USHORT>(Column);
+    return Text(Column.sqldata + sizeof(ISC_USHORT), Length, Column.sqlsubtype & 0xFF);
+}
+
+QDate Date(ISC_DATE Days)
+{
+    return QDate::fromJulianDay(DateBaseJulianDay + Days);
+}
+
+QTime Time(ISC_TIME Ticks)
+{
+    return QTime::fromMSecsSinceStartOfDay(int(Ticks / TimeTicksPerMSec));
+}
+
+} // namespace
+
+QVariant IBColumnValue(const XSQLVAR &Column, isc_db_handle *Database, isc_tr_handle *Transaction)
+{
+    if ((Column.sqltype & 1) && *Column.sqlind < 0)
+        return {};
+    switch (Column.sqltype & ~1) {
+    case SQL_NULL:
+        return {};
+    case SQL_SHORT:
+        return ScaledInteger(Read<ISC_SHORT>(Column), Column.sqlscale);
+    case SQL_LONG:
+        return ScaledInteger(Read<ISC_LONG>(Column), Column.sqlscale);
+    case SQL_INT64:
+        return ScaledInteger(Read<ISC_INT64>(Column), Column.sqlscale);
+    case SQL_FLOAT:
+        return double(Read<float>(Column));
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT:
+        return Read<double>(Column);
+    case SQL_TEXT:
+        return FixedText(Column);
+    case SQL_VARYING:
+        return VaryingText(Column);
+    case SQL_TYPE_DATE:
+        return Date(Read<ISC_DATE>(Column));
+    case SQL_TYPE_TIME:
+        return Time(Read<ISC_TIME>(Column));
+    case SQL_TIMESTAMP: {
+        const ISC_TIMESTAMP Stamp = Read<ISC_TIMESTAMP>(Column);
+        return QDateTime(Date(Stamp.timestamp_date), Time(Stamp.timestamp_time));
+    }
+    case SQL_BOOLEAN:
+        return Read<FB_BOOLEAN>(Column) != 0;
+    case SQL_BLOB: {
+        const QByteArray Content = ReadIBBlob(Database, Transaction, Read<ISC_QUAD>(Column));
+        if (Column.sqlsubtype == BlobSubTypeText)
+            return QString::fromUtf8(Content);
+        return Content;
+    }
+    default:
+        throw EDatabaseError(
+            SIBUnsupportedType.arg(QString::fromUtf8(Column.aliasname, Column.aliasname_length))
+                .arg(Column.sqltype & ~1));
+    }
+}

@@ -1,0 +1,170 @@
+// The ODBC connection against SQLite files through the SQLite3 driver.
+#include "roundtrip.h"
+
+#include "adapters/bde/odbcconnection.h"
+#include "rtl/exceptions.h"
+
+#include <QDateTime>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class SqliteConnectionTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Folder.isValid());
+        Connection.Open(ConnectionString());
+    }
+
+    QString ConnectionString() const
+    {
+        return QStringLiteral("DRIVER=SQLite3;Database=") + Folder.filePath("test.db");
+    }
+
+    // The message of the EDatabaseError that Action raises.
+    template <typename F> static QString ErrorOf(F Action)
+    {
+        try {
+            Action();
+        } catch (const EDatabaseError &Error) {
+            return Error.Message();
+        }
+        ADD_FAILURE() << "no EDatabaseError";
+        return {};
+    }
+
+    QTemporaryDir Folder;
+    TODBCConnection Connection;
+};
+
+TEST_F(SqliteConnectionTest, ValuesComeBackWithTheirTypes)
+{
+    const QString Long = LongText(20000);
+    CheckRoundTrip(Connection,
+                   {
+                       {"INTEGER", "-42", QVariant(qint64(-42))},
+                       {"BIGINT", "9007199254740993", QVariant(qint64(9007199254740993))},
+                       {"DOUBLE", "2.5", QVariant(2.5)},
+                       {"NUMERIC(10,2)", "12.25", QVariant(12.25)},
+                       {"VARCHAR(20)", "'Größe ✓ ''q'''", QVariant(QStringLiteral("Größe ✓ 'q'"))},
+                       {"TEXT", "'" + Long + "'", QVariant(Long)},
+                       {"TEXT", "''", QVariant(QString(""))},
+                       {"BLOB", "X'00FF10'", QVariant(QByteArray("\x00\xFF\x10", 3))},
+                       {"DATE", "'2024-02-29'", QVariant(QDate(2024, 2, 29))},
+                       {"TIME", "'13:45:07'", QVariant(QTime(13, 45, 7))},
+                       {"TIMESTAMP", "'2024-02-29 13:45:07.250'",
+                        QVariant(QDateTime(QDate(2024, 2, 29), QTime(13, 45, 7, 250)))},
+                       {"BIT", "1", QVariant(true)},
+                   });
+}
+
+TEST_F(SqliteConnectionTest, ScriptHonoursItsDelimiterAndRunsInOrder)
+{
+    // The trigger's body holds semicolons, so the script delimits with "^".
+    Connection.ExecuteScript(
+        QStringLiteral("-- ## TargetDB: SQLite; Delimiter: ^;\n"
+                       "CREATE TABLE item (id INTEGER PRIMARY KEY, name VARCHAR(30))^\n"
+                       "CREATE TABLE audit (note VARCHAR(60))^\n"
+                       "CREATE TRIGGER item_added AFTER INSERT ON item\n"
+                       "BEGIN\n"
+                       "  INSERT INTO audit VALUES ('added ' || new.name);\n"
+                       "END^\n"
+                       "INSERT INTO item VALUES (1, 'first')^\n"
+                       "INSERT INTO item VALUES (2, 'second')^\n"
+                       "UPDATE item SET name = name || '!' WHERE id = 2^\n"));
+
+    const TQueryRows Items =
+        Connection.Query(QStringLiteral("SELECT id, name FROM item ORDER BY id"));
+    EXPECT_EQ(Items.Columns, QStringList({"id", "name"}));
+    EXPECT_EQ(Items.Rows, QList<QVariantList>({{qint64(1), "first"}, {qint64(2), "second!"}}));
+    const TQueryRows Notes =
+        Connection.Query(QStringLiteral("SELECT note FROM audit ORDER BY note"));
+    EXPECT_EQ(Notes.Rows, QList<QVariantList>({{"added first"}, {"added second"}}));
+}
+
+TEST_F(SqliteConnectionTest, ScriptStopsAtTheFirstError)
+{
+    const QString Message = ErrorOf([this] {
+        Connection.ExecuteScript(QStringLiteral("CREATE TABLE t (a INTEGER);\n"
+                                                "INSERT INTO t VALUES (1);\n"
+                                                "INSERT INTO missing VALUES (2);\n"
+                                                "INSERT INTO t VALUES (3);\n"));
+    });
+    EXPECT_TRUE(Message.endsWith(QStringLiteral("\nINSERT INTO missing VALUES (2)")))
+        << Message.toStdString();
+    EXPECT_EQ(Connection.Query(QStringLiteral("SELECT a FROM t")).Rows,
+              QList<QVariantList>({{qint64(1)}}));
+}
+
+TEST_F(SqliteConnectionTest, ErrorsCarryTheDriverMessageAndTheStatement)
+{
+    const QString Statement = QStringLiteral("SELECT * FROM nowhere");
+    for (const QString &Message : {ErrorOf([&] { Connection.Execute(Statement); }),
+                                   ErrorOf([&] { Connection.Query(Statement); })}) {
+        const QStringList Lines = Message.split(u'\n');
+        ASSERT_GE(Lines.size(), 2) << Message.toStdString();
+        EXPECT_TRUE(Lines.first().startsWith(QStringLiteral("[HY000] ")));
+        EXPECT_TRUE(Lines.first().contains(QStringLiteral("no such table: nowhere")))
+            << Message.toStdString();
+        EXPECT_EQ(Lines.last(), Statement);
+    }
+    // The connection stays usable after an error.
+    EXPECT_EQ(Connection.Query(QStringLiteral("SELECT 1 + 1")).Rows.value(0).value(0).toInt(), 2);
+}
+
+TEST_F(SqliteConnectionTest, QueryOfAStatementWithoutRowsIsEmpty)
+{
+    const TQueryRows Rows = Connection.Query(QStringLiteral("CREATE TABLE t (a INTEGER)"));
+    EXPECT_TRUE(Rows.Columns.isEmpty());
+    EXPECT_TRUE(Rows.Rows.isEmpty());
+    EXPECT_EQ(Connection.Query(QStringLiteral("SELECT a FROM t")).Columns, QStringList({"a"}));
+}
+
+TEST_F(SqliteConnectionTest, CatalogListsTablesAndColumnsInOrder)
+{
+    Connection.ExecuteScript(
+        QStringLiteral("CREATE TABLE order_line (id INTEGER, qty INTEGER, price DOUBLE);\n"
+                       "CREATE TABLE orderXline (other INTEGER);\n"
+                       "CREATE VIEW big_line AS SELECT * FROM order_line WHERE qty > 10;\n"));
+    QStringList Tables = Connection.Tables();
+    Tables.sort();
+    EXPECT_EQ(Tables, QStringList({"orderXline", "order_line"}));
+    // "_" is a wildcard of the catalog call: only the named table counts.
+    EXPECT_EQ(Connection.Columns(QStringLiteral("order_line")),
+              QStringList({"id", "qty", "price"}));
+    EXPECT_TRUE(Connection.Columns(QStringLiteral("missing")).isEmpty());
+}
+
+TEST_F(SqliteConnectionTest, CloseEndsTheConnectionAndOpenStartsAgain)
+{
+    EXPECT_TRUE(Connection.Connected());
+    Connection.Execute(QStringLiteral("CREATE TABLE kept (a INTEGER)"));
+    Connection.Close();
+    EXPECT_FALSE(Connection.Connected());
+    EXPECT_EQ(ErrorOf([this] { Connection.Execute(QStringLiteral("SELECT 1")); }),
+              SODBCNotConnected);
+    EXPECT_EQ(ErrorOf([this] { Connection.Tables(); }), SODBCNotConnected);
+
+    Connection.Open(ConnectionString());
+    EXPECT_TRUE(Connection.Connected());
+    EXPECT_EQ(Connection.Tables(), QStringList({"kept"}));
+}
+
+TEST(ODBCConnectionTest, OpenFailureNamesTheProblemAndLeavesItClosed)
+{
+    TODBCConnection Connection;
+    try {
+        Connection.Open(QStringLiteral("DRIVER={No Such Driver};Database=x"));
+        ADD_FAILURE() << "no EDatabaseError";
+    } catch (const EDatabaseError &Error) {
+        EXPECT_TRUE(Error.Message().contains(QStringLiteral("No Such Driver")))
+            << Error.Message().toStdString();
+    }
+    EXPECT_FALSE(Connection.Connected());
+}
+
+} // namespace

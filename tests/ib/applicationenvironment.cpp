@@ -1,0 +1,27 @@
+// The tests run with the application object that the program has, created
+// before any test: it sets the process locale to a UTF-8 one, which the
+// client library reads once, on its first call, to convert file names.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include <memory>
+
+namespace {
+
+class TApplicationEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override { FApplication = std::make_unique<QCoreApplication>(FArgc, FArgv); }
+    void TearDown() override { FApplication.reset(); }
+
+private:
+    int FArgc = 1;
+    char FName[8] = "test_ib";
+    char *FArgv[2] = {FName, nullptr};
+    std::unique_ptr<QCoreApplication> FApplication;
+};
+
+const auto *const Environment = ::testing::AddGlobalTestEnvironment(new TApplicationEnvironment);
+
+} // namespace

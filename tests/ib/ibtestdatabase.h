@@ -1,0 +1,68 @@
+// A fresh database file in a temporary folder for each test, and helpers
+// that read single values.
+#pragma once
+
+#include "adapters/ib/ibdatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QTemporaryDir>
+#include <QVariant>
+
+#include <ostream>
+
+inline void PrintTo(const QString &Value, std::ostream *Stream)
+{
+    *Stream << '"' << Value.toStdString() << '"';
+}
+
+// Long values are shown by their length and ends.
+inline void PrintTo(const QVariant &Value, std::ostream *Stream)
+{
+    const QString Text = Value.toString();
+    *Stream << Value.typeName() << ' ';
+    if (Text.size() <= 80)
+        *Stream << Text.toStdString();
+    else
+        *Stream << Text.size() << " characters: " << Text.left(30).toStdString() << "..."
+                << Text.right(30).toStdString();
+}
+
+class IBTestDatabase : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Dir.isValid());
+        Database.CreateDatabase(Path());
+    }
+
+    QString Path(const QString &FileName = QStringLiteral("test.fdb")) const
+    {
+        return Dir.filePath(FileName);
+    }
+
+    // The first value of the first row of a query.
+    QVariant Value(const QString &SQL)
+    {
+        const TQueryRows Result = Database.Query(SQL);
+        if (Result.Rows.isEmpty() || Result.Rows.first().isEmpty()) {
+            ADD_FAILURE() << "no value from " << SQL.toStdString();
+            return {};
+        }
+        return Result.Rows.first().first();
+    }
+
+    // Transactions the connection has open, the query's own included.
+    qint64 OpenTransactions()
+    {
+        return Value(QStringLiteral("SELECT COUNT(*) FROM MON$TRANSACTIONS "
+                                    "WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION"))
+            .toLongLong();
+    }
+
+    // The folder is declared first, so that it goes after the database.
+    QTemporaryDir Dir;
+    TIBDatabase Database;
+};

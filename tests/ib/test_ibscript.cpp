@@ -1,0 +1,77 @@
+#include "ibtestdatabase.h"
+
+#include "rtl/exceptions.h"
+
+#include <QStringList>
+
+namespace {
+
+using IBScript = IBTestDatabase;
+
+// A table, a trigger and procedures whose bodies hold ";", run and used.
+const QString ScriptBody =
+    QStringLiteral("CREATE TABLE ITEMS (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(30), "
+                   "NAME_UPPER VARCHAR(30))^\n"
+                   "CREATE TRIGGER ITEMS_BI FOR ITEMS ACTIVE BEFORE INSERT POSITION 0 AS\n"
+                   "BEGIN\n"
+                   "  NEW.NAME_UPPER = UPPER(NEW.NAME);\n"
+                   "END^\n"
+                   "/* a comment; with a delimiter ^ inside */\n"
+                   "CREATE PROCEDURE ADD_ITEM (AID INTEGER, ANAME VARCHAR(30)) AS\n"
+                   "BEGIN\n"
+                   "  INSERT INTO ITEMS (ID, NAME) VALUES (:AID, :ANAME);\n"
+                   "  INSERT INTO ITEMS (ID, NAME) VALUES (:AID + 100, :ANAME || '; too');\n"
+                   "END^\n"
+                   "CREATE PROCEDURE ITEM_COUNT RETURNS (N INTEGER) AS\n"
+                   "BEGIN\n"
+                   "  SELECT COUNT(*) FROM ITEMS INTO :N;\n"
+                   "END^\n"
+                   "EXECUTE PROCEDURE ADD_ITEM(1, 'tea')^\n"
+                   "COMMIT WORK^\n"
+                   "EXECUTE PROCEDURE ADD_ITEM(2, 'café')^\n");
+
+class IBScriptForms : public IBTestDatabase, public ::testing::WithParamInterface<QString>
+{
+};
+
+TEST_P(IBScriptForms, RunsEveryStatementInOrder)
+{
+    Database.ExecuteScript(GetParam());
+    const TQueryRows Items =
+        Database.Query(QStringLiteral("SELECT ID, NAME, NAME_UPPER FROM ITEMS ORDER BY ID"));
+    const QList<QVariantList> Expected = {
+        {qint64(1), QStringLiteral("tea"), QStringLiteral("TEA")},
+        {qint64(2), QStringLiteral("café"), QStringLiteral("CAFÉ")},
+        {qint64(101), QStringLiteral("tea; too"), QStringLiteral("TEA; TOO")},
+        {qint64(102), QStringLiteral("café; too"), QStringLiteral("CAFÉ; TOO")},
+    };
+    EXPECT_EQ(Items.Rows, Expected);
+    const TQueryRows Count = Database.Query(QStringLiteral("EXECUTE PROCEDURE ITEM_COUNT"));
+    EXPECT_EQ(Count.Columns, QStringList{QStringLiteral("N")});
+    EXPECT_EQ(Count.Rows, QList<QVariantList>{{qint64(4)}});
+    EXPECT_EQ(OpenTransactions(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    IB, IBScriptForms,
+    ::testing::Values(QStringLiteral("-- ## TargetDB: Firebird; Delimiter: \"^\";\n") + ScriptBody,
+                      QStringLiteral("SET TERM ^ ;\n") + ScriptBody +
+                          QStringLiteral("SET TERM ; ^\nCOMMIT;\n")));
+
+TEST_F(IBScript, StopsAtTheFirstFailingStatementAndNamesIt)
+{
+    const QString Failing = QStringLiteral("INSERT INTO NO_SUCH_TABLE VALUES (2)");
+    const QString Script = QStringLiteral("CREATE TABLE ITEMS (ID INTEGER);\n"
+                                          "INSERT INTO ITEMS VALUES (1);\n") +
+                           Failing + QStringLiteral(";\nINSERT INTO ITEMS VALUES (3);\n");
+    try {
+        Database.ExecuteScript(Script);
+        FAIL() << "no error";
+    } catch (const EDatabaseError &Error) {
+        EXPECT_TRUE(Error.Message().endsWith(u'\n' + Failing)) << Error.what();
+    }
+    EXPECT_EQ(Database.Query(QStringLiteral("SELECT ID FROM ITEMS")).Rows,
+              QList<QVariantList>{{qint64(1)}});
+}
+
+} // namespace

@@ -1,0 +1,128 @@
+#include "ibtestdatabase.h"
+
+#include "rtl/exceptions.h"
+
+#include <QStringList>
+
+namespace {
+
+class IBStatements : public IBTestDatabase
+{
+protected:
+    void SetUp() override
+    {
+        IBTestDatabase::SetUp();
+        Database.Execute(QStringLiteral("CREATE TABLE ITEMS (ID INTEGER NOT NULL PRIMARY KEY, "
+                                        "NAME VARCHAR(20))"));
+    }
+
+    qint64 ItemCount() { return Value(QStringLiteral("SELECT COUNT(*) FROM ITEMS")).toLongLong(); }
+};
+
+struct ErrorCase
+{
+    bool ByQuery;
+    QString SQL;
+    QString EngineText; // a part of the engine's message
+};
+
+class IBStatementErrors : public IBStatements, public ::testing::WithParamInterface<ErrorCase>
+{
+};
+
+TEST_P(IBStatementErrors, CarryTheEngineMessageAndTheStatementAndLeaveNoTransaction)
+{
+    const ErrorCase &Case = GetParam();
+    Database.Execute(QStringLiteral("INSERT INTO ITEMS VALUES (1, 'one')"));
+    try {
+        if (Case.ByQuery)
+            Database.Query(Case.SQL);
+        else
+            Database.Execute(Case.SQL);
+        FAIL() << "no error";
+    } catch (const EDatabaseError &Error) {
+        const QString Message = Error.Message();
+        ASSERT_TRUE(Message.endsWith(u'\n' + Case.SQL)) << Error.what();
+        const QString EngineMessage = Message.chopped(Case.SQL.size() + 1);
+        EXPECT_FALSE(EngineMessage.isEmpty());
+        EXPECT_TRUE(EngineMessage.contains(Case.EngineText)) << Error.what();
+    }
+    EXPECT_EQ(OpenTransactions(), 1);
+    EXPECT_EQ(ItemCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    IB, IBStatementErrors,
+    ::testing::Values(ErrorCase{false, QStringLiteral("SELEC 1 FROM RDB$DATABASE"),
+                                QStringLiteral("Token unknown")},
+                      ErrorCase{false, QStringLiteral("INSERT INTO NO_SUCH_TABLE VALUES (1)"),
+                                QStringLiteral("NO_SUCH_TABLE")},
+                      ErrorCase{false, QStringLiteral("CREATE TABLE ITEMS (ID INTEGER)"),
+                                QStringLiteral("ITEMS")},
+                      ErrorCase{false, QStringLiteral("INSERT INTO ITEMS VALUES (1, 'again')"),
+                                QStringLiteral("PRIMARY or UNIQUE KEY")},
+                      ErrorCase{false,
+                                QStringLiteral("EXECUTE BLOCK AS BEGIN\n"
+                                               "  INSERT INTO ITEMS VALUES (2, 'two');\n"
+                                               "  INSERT INTO ITEMS VALUES (1, 'clash');\n"
+                                               "END"),
+                                QStringLiteral("PRIMARY or UNIQUE KEY")},
+                      ErrorCase{true, QStringLiteral("SELECT NO_SUCH_COLUMN FROM ITEMS"),
+                                QStringLiteral("NO_SUCH_COLUMN")},
+                      ErrorCase{true, QStringLiteral("INSERT INTO ITEMS VALUES (3, 'three')"),
+                                QStringLiteral("read-only")}));
+
+TEST_F(IBStatements, ExecuteCommitsEachStatement)
+{
+    Database.Execute(QStringLiteral("INSERT INTO ITEMS VALUES (1, 'one') RETURNING ID"));
+    Database.Execute(QStringLiteral("UPDATE ITEMS SET NAME = 'uno' WHERE ID = 1"));
+    EXPECT_EQ(OpenTransactions(), 1);
+    TIBDatabase Other;
+    Other.Open(Path());
+    EXPECT_EQ(Other.Query(QStringLiteral("SELECT NAME FROM ITEMS")).Rows,
+              QList<QVariantList>{{QStringLiteral("uno")}});
+}
+
+TEST_F(IBStatements, ExecuteRunsASelectWithoutReadingIt)
+{
+    Database.Execute(QStringLiteral("SELECT * FROM ITEMS"));
+    EXPECT_EQ(OpenTransactions(), 1);
+}
+
+TEST_F(IBStatements, QueryGivesAliasNamesAndRowsInOrder)
+{
+    Database.Execute(QStringLiteral("INSERT INTO ITEMS VALUES (2, 'two')"));
+    Database.Execute(QStringLiteral("INSERT INTO ITEMS VALUES (1, 'one')"));
+    Database.Execute(QStringLiteral("INSERT INTO ITEMS VALUES (3, 'three')"));
+    const TQueryRows Result = Database.Query(
+        QStringLiteral("SELECT ID AS \"Key\", NAME \"nämé\", ID * 10 AS TENFOLD FROM ITEMS "
+                       "ORDER BY ID DESC"));
+    EXPECT_EQ(Result.Columns, QStringList({QStringLiteral("Key"), QStringLiteral("nämé"),
+                                           QStringLiteral("TENFOLD")}));
+    const QList<QVariantList> Expected = {
+        {qint64(3), QStringLiteral("three"), qint64(30)},
+        {qint64(2), QStringLiteral("two"), qint64(20)},
+        {qint64(1), QStringLiteral("one"), qint64(10)},
+    };
+    EXPECT_EQ(Result.Rows, Expected);
+}
+
+TEST_F(IBStatements, QueryWithoutRowsKeepsTheColumns)
+{
+    const TQueryRows Result = Database.Query(QStringLiteral("SELECT ID, NAME FROM ITEMS"));
+    EXPECT_EQ(Result.Columns, QStringList({QStringLiteral("ID"), QStringLiteral("NAME")}));
+    EXPECT_TRUE(Result.Rows.isEmpty());
+}
+
+TEST_F(IBStatements, QueryOfASelectableBlockFetchesEveryRow)
+{
+    const TQueryRows Result =
+        Database.Query(QStringLiteral("EXECUTE BLOCK RETURNS (N INTEGER) AS BEGIN\n"
+                                      "  N = 1; SUSPEND;\n"
+                                      "  N = 2; SUSPEND;\n"
+                                      "END"));
+    EXPECT_EQ(Result.Columns, QStringList{QStringLiteral("N")});
+    EXPECT_EQ(Result.Rows, (QList<QVariantList>{{qint64(1)}, {qint64(2)}}));
+}
+
+} // namespace

@@ -1,0 +1,142 @@
+#include "ibtestdatabase.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QStringList>
+#include <QTime>
+
+namespace {
+
+struct TypeCase
+{
+    QString Type;
+    QString Literal;
+    QVariant Expected;
+};
+
+QByteArray Bytes(std::initializer_list<char> Values)
+{
+    return QByteArray(Values.begin(), qsizetype(Values.size()));
+}
+
+// Longer than the blob reader's buffer.
+const QString LongText = QStringLiteral("aß").repeated(4000) + QStringLiteral("cö").repeated(4000) +
+                         QStringLiteral("ü€").repeated(4000);
+
+const QList<TypeCase> TypeCases = {
+    {QStringLiteral("SMALLINT"), QStringLiteral("-32768"), qint64(-32768)},
+    {QStringLiteral("INTEGER"), QStringLiteral("2147483647"), qint64(2147483647)},
+    {QStringLiteral("BIGINT"), QStringLiteral("9223372036854775807"),
+     qint64(9223372036854775807LL)},
+    {QStringLiteral("NUMERIC(4,1)"), QStringLiteral("-0.5"), -0.5},
+    {QStringLiteral("NUMERIC(9,2)"), QStringLiteral("12.34"), 12.34},
+    {QStringLiteral("DECIMAL(18,4)"), QStringLiteral("-123456.7891"), -123456.7891},
+    {QStringLiteral("FLOAT"), QStringLiteral("1.5"), 1.5},
+    {QStringLiteral("DOUBLE PRECISION"), QStringLiteral("2.5e-3"), 2.5e-3},
+    {QStringLiteral("VARCHAR(20)"), QStringLiteral("'Grüße, 世界'"), QStringLiteral("Grüße, 世界")},
+    {QStringLiteral("VARCHAR(20)"), QStringLiteral("''"), QStringLiteral("")},
+    {QStringLiteral("CHAR(5)"), QStringLiteral("'ab'"), QStringLiteral("ab   ")},
+    {QStringLiteral("CHAR(3)"), QStringLiteral("'äöü'"), QStringLiteral("äöü")},
+    {QStringLiteral("CHAR(3) CHARACTER SET WIN1252"), QStringLiteral("'é'"), QStringLiteral("é  ")},
+    {QStringLiteral("VARCHAR(10) CHARACTER SET NONE"), QStringLiteral("'plain'"),
+     QStringLiteral("plain")},
+    {QStringLiteral("CHAR(4) CHARACTER SET OCTETS"), QStringLiteral("x'01020304'"),
+     Bytes({1, 2, 3, 4})},
+    {QStringLiteral("VARCHAR(8) CHARACTER SET OCTETS"), QStringLiteral("x'00FF'"),
+     Bytes({0, char(0xFF)})},
+    {QStringLiteral("DATE"), QStringLiteral("'2024-02-29'"), QDate(2024, 2, 29)},
+    {QStringLiteral("DATE"), QStringLiteral("'0001-01-01'"), QDate(1, 1, 1)},
+    {QStringLiteral("TIME"), QStringLiteral("'13:45:30.2509'"), QTime(13, 45, 30, 250)},
+    {QStringLiteral("TIMESTAMP"), QStringLiteral("'1858-11-17 00:00:00'"),
+     QDateTime(QDate(1858, 11, 17), QTime(0, 0))},
+    {QStringLiteral("TIMESTAMP"), QStringLiteral("'9999-12-31 23:59:59.999'"),
+     QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999))},
+    {QStringLiteral("BOOLEAN"), QStringLiteral("TRUE"), true},
+    {QStringLiteral("BOOLEAN"), QStringLiteral("FALSE"), false},
+    {QStringLiteral("BLOB SUB_TYPE TEXT"), QStringLiteral("'Zeile 1\nZeile 2 ✓'"),
+     QStringLiteral("Zeile 1\nZeile 2 ✓")},
+    {QStringLiteral("BLOB SUB_TYPE TEXT"),
+     QStringLiteral("CAST(RPAD('', 8000, 'aß') AS BLOB SUB_TYPE TEXT) || RPAD('', 8000, 'cö') || "
+                    "RPAD('', 8000, 'ü€')"),
+     LongText},
+    {QStringLiteral("BLOB SUB_TYPE BINARY"), QStringLiteral("x'00FF10'"),
+     Bytes({0, char(0xFF), 0x10})},
+    {QStringLiteral("BLOB SUB_TYPE BINARY"), QStringLiteral("x''"), QByteArray()},
+};
+
+class IBValues : public IBTestDatabase
+{
+protected:
+    // One table with a column C<n> for every case; a row with every case's
+    // value (marker 1) and one with only nulls (marker 0).
+    void SetUp() override
+    {
+        IBTestDatabase::SetUp();
+        QStringList Columns = {QStringLiteral("MARKER INTEGER")};
+        QStringList Names = {QStringLiteral("MARKER")};
+        QStringList Literals = {QStringLiteral("1")};
+        for (qsizetype Index = 0; Index < TypeCases.size(); ++Index) {
+            Names.append(QStringLiteral("C%1").arg(Index));
+            Columns.append(Names.last() + u' ' + TypeCases[Index].Type);
+            Literals.append(TypeCases[Index].Literal);
+        }
+        Database.Execute(QStringLiteral("CREATE TABLE VALS (%1)").arg(Columns.join(u", ")));
+        Database.Execute(QStringLiteral("INSERT INTO VALS (%1) VALUES (%2)")
+                             .arg(Names.join(u", "), Literals.join(u", ")));
+        Database.Execute(QStringLiteral("INSERT INTO VALS (MARKER) VALUES (0)"));
+    }
+
+    QVariantList Row(int Marker)
+    {
+        const TQueryRows Result =
+            Database.Query(QStringLiteral("SELECT * FROM VALS WHERE MARKER = %1").arg(Marker));
+        if (Result.Rows.size() != 1 || Result.Rows.first().size() != TypeCases.size() + 1) {
+            ADD_FAILURE() << "unexpected result shape";
+            return {};
+        }
+        return Result.Rows.first().mid(1);
+    }
+};
+
+TEST_F(IBValues, EveryTypeComesBackAsItsQVariant)
+{
+    const QVariantList Values = Row(1);
+    ASSERT_EQ(Values.size(), TypeCases.size());
+    for (qsizetype Index = 0; Index < TypeCases.size(); ++Index) {
+        const TypeCase &Case = TypeCases[Index];
+        SCOPED_TRACE((Case.Type + u' ' + Case.Literal.left(60)).toStdString());
+        EXPECT_EQ(Values[Index].metaType(), Case.Expected.metaType());
+        EXPECT_FALSE(Values[Index].isNull());
+        EXPECT_EQ(Values[Index], Case.Expected);
+    }
+}
+
+TEST_F(IBValues, NullOfEveryTypeIsANullQVariant)
+{
+    const QVariantList Values = Row(0);
+    ASSERT_EQ(Values.size(), TypeCases.size());
+    for (qsizetype Index = 0; Index < TypeCases.size(); ++Index) {
+        SCOPED_TRACE(TypeCases[Index].Type.toStdString());
+        EXPECT_FALSE(Values[Index].isValid());
+    }
+}
+
+TEST_F(IBValues, ExpressionsWithoutAColumnType)
+{
+    const TQueryRows Result =
+        Database.Query(QStringLiteral("SELECT NULL, 'lit', 7 / 2, 7.0 / 2 FROM RDB$DATABASE"));
+    ASSERT_EQ(Result.Rows.size(), 1);
+    EXPECT_EQ(Result.Rows.first(),
+              (QVariantList{QVariant(), QStringLiteral("lit"), qint64(3), 3.5}));
+}
+
+TEST_F(IBValues, ANullArrayIsNull)
+{
+    Database.Execute(QStringLiteral("CREATE TABLE ARRS (A INTEGER[3])"));
+    Database.Execute(QStringLiteral("INSERT INTO ARRS VALUES (NULL)"));
+    EXPECT_EQ(Database.Query(QStringLiteral("SELECT A FROM ARRS")).Rows,
+              QList<QVariantList>{{QVariant()}});
+}
+
+} // namespace

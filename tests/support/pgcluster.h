@@ -1,0 +1,49 @@
+// A PostgreSQL server of a test program's own: a new cluster in a temporary
+// folder, listening on a free loopback port, removed again when stopped.
+// When the program runs as root, the server runs as user postgres.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QTemporaryDir;
+
+class TPostgresCluster
+{
+public:
+    TPostgresCluster();
+    ~TPostgresCluster();
+    TPostgresCluster(const TPostgresCluster &) = delete;
+    TPostgresCluster &operator=(const TPostgresCluster &) = delete;
+
+    // Creates and starts the cluster with the newest server found under
+    // /usr/lib/postgresql/*/bin (else on the PATH); user postgres, trust
+    // authentication, UTF-8, locale C. On failure Error gets the reason and
+    // nothing is left behind.
+    bool Start(QString *Error);
+    // Stops the server and removes its folder; nothing to do when not started.
+    void Stop();
+    bool Running() const { return FPort != 0; }
+    int Port() const { return FPort; }
+    // The cluster's temporary folder; empty when not started.
+    QString Folder() const;
+    // ODBC connection string for Database through the "PostgreSQL Unicode" driver.
+    QString ConnectionString(const QString &Database = QStringLiteral("postgres")) const;
+    // Creates a database; raises EDatabaseError with the tool's output on failure.
+    void CreateDatabase(const QString &Name);
+
+private:
+    // Empty when started, else the reason.
+    QString Launch();
+    // Runs a server tool (as user postgres when root) in the cluster folder;
+    // false with the tool's output in Problem when it fails.
+    bool Run(const QString &Tool, const QStringList &Arguments, QString &Problem) const;
+    QString DataFolder() const;
+    QString LogFile() const;
+
+    QString FBinFolder;
+    std::unique_ptr<QTemporaryDir> FFolder;
+    int FPort = 0;
+};
