@@ -192,10 +192,15 @@ bool SideQualifies(TCompareItem *Node, TPersistent *Object)
 {
     if (!Object)
         return false;
-    if (SameText(Node->GetPropValue(Object, QStringLiteral("ProduceSQL")),
-                 QStringLiteral("False")) ||
-        SameText(Node->GetPropValue(Object, QStringLiteral("External")), QStringLiteral("True")))
+    if (auto *item = qobject_cast<TSchemaCollectionItem *>(Object)) {
+        if (!item->GetProduceSQL() || item->GetExternal())
+            return false;
+    } else if (SameText(Node->GetPropValue(Object, QStringLiteral("ProduceSQL")),
+                        QStringLiteral("False")) ||
+               SameText(Node->GetPropValue(Object, QStringLiteral("External")),
+                        QStringLiteral("True"))) {
         return false;
+    }
     auto *relationship = qobject_cast<TRelationship *>(Object);
     if (auto *relation = qobject_cast<TRelation *>(Object))
         relationship = relation->GetRelationship();

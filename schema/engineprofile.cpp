@@ -126,6 +126,7 @@ void TDBEngineProfile::ReadSettings()
     auto yes = [&](const char *Key) { return IsYes(value(Key)); };
 
     FEngineName = value("EngineName");
+    FIdSpacesToUnderscores = SameText(value("IdSpaces"), QStringLiteral("no"));
     FDisplayName = value("DisplayName");
     FUses = value("Uses");
     FDomains = yes("Domains");
@@ -164,6 +165,9 @@ void TDBEngineProfile::ReadSettings()
     FIdentifierVariables->AddStrings(
         SplitCommaText(value("Identifiers") + u',' + SFixedIdentifierVariables));
     FIdentifierVariables->EndUpdate();
+    FIdentifierSet.clear();
+    for (int i = 0; i < FIdentifierVariables->Count(); ++i)
+        FIdentifierSet.insert(FIdentifierVariables->Get(i));
     FSupportsFunctionTemplate = !FStatements->Values(QStringLiteral("FUNCTION.TEMPLATE")).isEmpty();
     FDisabledMessages = value("DisabledMessages");
 }

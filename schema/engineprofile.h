@@ -12,6 +12,7 @@
 
 #include "rtl/component.h"
 #include "rtl/stringlist.h"
+#include "rtl/texthash.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -96,7 +97,7 @@ public:
     QString BaseFileName() const;
 
     // Statements, merged with the base and built on first use after a change.
-    const TEngineStatement *FindStatement(const QString &Name) const;
+    const TEngineStatement *FindStatement(QStringView Name) const;
     int GetStatementCount() const;
     const TEngineStatement &GetStatement(int Index) const;
     // The words of the statements' literal texts: sorted, case-insensitive,
@@ -236,13 +237,17 @@ private:
     QString FOutputTerm;
     QString FCommentFormat;
     TStringList *FIdentifierVariables;
+    TTextSet FIdentifierSet; // the same names, for lookups
     bool FSupportsFunctionTemplate = false;
     QString FDisabledMessages;
+    bool FIdSpacesToUnderscores = false;
 
     // Built on first use after a change of the lists.
     mutable std::mutex FStatementsLock;
     mutable bool FStatementsBuilt = false;
     mutable std::vector<TEngineStatement> FParsedStatements;
+    // Position of the first statement of each name.
+    mutable TTextMap<size_t> FStatementIndex;
     TStringList *FKeywords;
 };
 

@@ -73,13 +73,20 @@ bool MatchesMask(const QString &Name, const QString &Mask)
 
 QString TDBEngineProfile::QuoteIdentifier(const QString &Name, bool EncloseIdentifiers) const
 {
-    QString result = Name;
+    QString result;
     if (EncloseIdentifiers && !FEncloseNames.isEmpty()) {
         const QChar close = FEncloseNames.at(1);
-        result.replace(close, QString(2, close));
-        result = FEncloseNames.at(0) + result + close;
+        result.reserve(Name.size() + 2);
+        result += FEncloseNames.at(0);
+        if (Name.contains(close))
+            result += QString(Name).replace(close, QString(2, close));
+        else
+            result += Name;
+        result += close;
+    } else {
+        result = Name;
     }
-    if (SameText(EngineValue(QStringLiteral("IdSpaces")), QStringLiteral("no")))
+    if (FIdSpacesToUnderscores)
         result.replace(u' ', u'_');
     return result;
 }
@@ -121,8 +128,7 @@ QString TDBEngineProfile::CheckIdentifierLength(const QString &Name) const
 
 bool TDBEngineProfile::IsIdentifierVariable(const QString &VariableName) const
 {
-    int index = 0;
-    return !VariableName.isEmpty() && FIdentifierVariables->Find(VariableName, index);
+    return !VariableName.isEmpty() && FIdentifierSet.count(VariableName) > 0;
 }
 
 bool TDBEngineProfile::IsTopLevelObject(const QString &Kind) const

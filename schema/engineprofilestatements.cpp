@@ -68,6 +68,7 @@ QStringList MergeStatements(const TStrings *Base, const TStrings *Own)
 void TDBEngineProfile::BuildStatements() const
 {
     FParsedStatements.clear();
+    FStatementIndex.clear();
     FKeywords->Clear();
     const QStringList lines = FBaseStatements->Count() == 0
                                   ? FStatements->ToStringList()
@@ -81,6 +82,7 @@ void TDBEngineProfile::BuildStatements() const
         const QString text = split.ValueFromIndex(i);
         auto expression = std::make_shared<const TFmtExpression>(text, name);
         CollectLiteralWords(*expression, FKeywords);
+        FStatementIndex.try_emplace(name, FParsedStatements.size());
         FParsedStatements.push_back({name, text, std::move(expression)});
     }
     FStatementsBuilt = true;
@@ -94,12 +96,11 @@ const std::vector<TEngineStatement> &TDBEngineProfile::ParsedStatements() const
     return FParsedStatements;
 }
 
-const TEngineStatement *TDBEngineProfile::FindStatement(const QString &Name) const
+const TEngineStatement *TDBEngineProfile::FindStatement(QStringView Name) const
 {
-    for (const TEngineStatement &statement : ParsedStatements())
-        if (SameText(statement.Name, Name))
-            return &statement;
-    return nullptr;
+    const std::vector<TEngineStatement> &statements = ParsedStatements();
+    const auto found = FStatementIndex.find(Name);
+    return found == FStatementIndex.end() ? nullptr : &statements[found->second];
 }
 
 int TDBEngineProfile::GetStatementCount() const

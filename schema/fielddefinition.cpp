@@ -438,7 +438,7 @@ void TFieldDefinition::SetPropValue(const QString &PropName, const QString &Valu
 
 QString TFieldDefinition::GetPropValue(const QString &PropName)
 {
-    if (AnsiSameText(PropName, QStringLiteral("prevfieldname"))) {
+    if (SameText(PropName, QStringLiteral("prevfieldname"))) {
         const int i = Index();
         return i > 0 ? static_cast<TFieldDefinition *>(Collection()->Items(i - 1))->GetName()
                      : QString();

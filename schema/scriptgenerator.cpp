@@ -2,6 +2,7 @@
 #include "schema/scriptgenerator.h"
 
 #include "rtl/sysutils.h"
+#include "rtl/texthash.h"
 #include "schema/compareitem.h"
 #include "schema/domain.h"
 #include "schema/engineprofile.h"
@@ -36,8 +37,9 @@ QString ActionName(TCompareItem *Node)
 
 // Whether the property differs between the compare object (the old state)
 // and Dest: without a compare object the old state is the declared default.
+// DestValue is Dest's value of the property when the caller has read it.
 bool IsPropChanged(TCompareItem *Node, TPersistent *CompareWith, TPersistent *Dest,
-                   const QString &PropName)
+                   const QString &PropName, const QString *DestValue)
 {
     if (PropName.isEmpty())
         return false;
@@ -45,7 +47,7 @@ bool IsPropChanged(TCompareItem *Node, TPersistent *CompareWith, TPersistent *De
         return true;
     const QString old = CompareWith ? Node->GetPropValue(CompareWith, PropName)
                                     : Node->GetPropDefault(Dest, PropName);
-    return !SameText(old, Node->GetPropValue(Dest, PropName));
+    return !SameText(old, DestValue ? *DestValue : Node->GetPropValue(Dest, PropName));
 }
 
 // Splits "names|separator|..." into the names and the separator.
@@ -166,15 +168,55 @@ QString TScriptGenerator::GetObjectTemplateSQL(TSchemaCollectionItem *Item)
 
 // --- the resolver ---
 
+namespace {
+
+// The words the resolver knows; any other key names a property.
+enum class TTemplateWord {
+    Property,
+    Go,
+    LineBreak,
+    Term,
+    Tab,
+    MarkCreate,
+    MarkAlter,
+    MarkDrop,
+    DataType,
+    IndexName,
+    AlterWord,
+};
+
+TTemplateWord TemplateWord(QStringView Key)
+{
+    static const TTextMap<TTemplateWord> words = {
+        {QStringLiteral("go"), TTemplateWord::Go},
+        {QStringLiteral("br"), TTemplateWord::LineBreak},
+        {QStringLiteral("term"), TTemplateWord::Term},
+        {QStringLiteral("tab"), TTemplateWord::Tab},
+        {QStringLiteral("__create"), TTemplateWord::MarkCreate},
+        {QStringLiteral("__alter"), TTemplateWord::MarkAlter},
+        {QStringLiteral("__drop"), TTemplateWord::MarkDrop},
+        {QStringLiteral("sqldatatype"), TTemplateWord::DataType},
+        {QStringLiteral("indexname"), TTemplateWord::IndexName},
+        {QStringLiteral("before_alter"), TTemplateWord::AlterWord},
+        {QStringLiteral("alter_failed"), TTemplateWord::AlterWord},
+        {QStringLiteral("alter_succeed"), TTemplateWord::AlterWord},
+        {QStringLiteral("after_alter"), TTemplateWord::AlterWord},
+    };
+    const auto found = words.find(Key);
+    return found == words.end() ? TTemplateWord::Property : found->second;
+}
+
+} // namespace
+
 QString TScriptGenerator::GetTemplateValue(TCompareItem *Node, const QString &Variable)
 {
-    QString key = Variable;
-    QString compared;
+    QStringView key = Variable;
+    QStringView compared;
     bool hasCondition = false;
     bool negated = false;
     if (const qsizetype eq = Variable.indexOf(u'='); eq >= 0) {
-        key = Variable.left(eq);
-        compared = Variable.mid(eq + 1);
+        key = key.left(eq);
+        compared = QStringView(Variable).mid(eq + 1);
         hasCondition = true;
         if (key.isEmpty())
             return QString();
@@ -183,87 +225,91 @@ QString TScriptGenerator::GetTemplateValue(TCompareItem *Node, const QString &Va
             key.chop(1);
         }
     }
-    bool silent = false;
-    bool tracked = true;
-    if (key.startsWith(u'?')) {
-        silent = true;
-        key.remove(0, 1);
-        if (key.isEmpty())
-            return QString();
-    }
-    if (key.startsWith(u'~')) {
-        tracked = false;
-        key.remove(0, 1);
-        if (key.isEmpty())
-            return QString();
-    }
+    // The prefixes count only in the order ?, ~, ^, /.
+    auto takePrefix = [&key](QChar Prefix) {
+        if (!key.startsWith(Prefix))
+            return false;
+        key = key.mid(1);
+        return true;
+    };
+    const bool silent = takePrefix(u'?');
+    if (silent && key.isEmpty())
+        return QString();
+    const bool tracked = !takePrefix(u'~');
+    if (!tracked && key.isEmpty())
+        return QString();
     if (FDataTypeDepth > 0 &&
         (!tracked || hasCondition || key.startsWith(u'!') || key.startsWith(u'^')))
         return QString();
-    bool sourceOnly = false;
-    bool asString = false;
-    if (key.startsWith(u'^')) {
-        sourceOnly = true;
-        key.remove(0, 1);
-    }
-    if (key.startsWith(u'/')) {
-        asString = true;
-        key.remove(0, 1);
-    }
+    const bool sourceOnly = takePrefix(u'^');
+    const bool asString = takePrefix(u'/');
     if (key.isEmpty() || key.startsWith(u'+'))
         return QString();
 
+    // An untracked variable never marks a change, whatever it expands.
+    const bool savedEqual = Node->Equal();
+    const QString name = key.toString();
     QString value;
     const QChar first = key.at(0);
     if (key == u"!") {
         Node->SetEqual(false);
     } else if (first == u'$') {
-        value = Expand(key.mid(1), Node);
+        value = Expand(name.mid(1), Node);
     } else if (first == u'&') {
-        value = TemplateList(Node, key.mid(1));
+        value = TemplateList(Node, name.mid(1));
     } else if (first == u'*') {
-        value = ChildList(Node, key.mid(1));
-    } else if (SameText(key, QStringLiteral("go"))) {
-        value = FProfile.GetStatementTerm();
-    } else if (SameText(key, QStringLiteral("br"))) {
-        value = CRLF;
-    } else if (SameText(key, QStringLiteral("term"))) {
-        value = FProfile.OutputTerm();
-    } else if (SameText(key, QStringLiteral("tab"))) {
-        value = QStringLiteral("  ");
-    } else if (SameText(key, QStringLiteral("__create")) ||
-               SameText(key, QStringLiteral("__alter")) ||
-               SameText(key, QStringLiteral("__drop"))) {
-        const QString action = key.mid(2);
-        if (SameText(action, ActionName(Node)))
-            Node->SetEqual(false);
-    } else if (SameText(key, QStringLiteral("sqldatatype"))) {
-        value = DataTypeText(Node, silent, tracked);
-    } else if (SameText(key, QStringLiteral("indexname"))) {
-        value = IndexNameText(Node, sourceOnly);
-    } else if (SameText(key, QStringLiteral("before_alter")) ||
-               SameText(key, QStringLiteral("alter_failed")) ||
-               SameText(key, QStringLiteral("alter_succeed")) ||
-               SameText(key, QStringLiteral("after_alter"))) {
-        value = AlterWord(Node, key);
+        value = ChildList(Node, name.mid(1));
     } else {
-        value = PropertyValue(Node, key, sourceOnly);
-        if (!hasCondition) {
+        switch (TemplateWord(name)) {
+        case TTemplateWord::Go:
+            value = FProfile.GetStatementTerm();
+            break;
+        case TTemplateWord::LineBreak:
+            value = CRLF;
+            break;
+        case TTemplateWord::Term:
+            value = FProfile.OutputTerm();
+            break;
+        case TTemplateWord::Tab:
+            value = QStringLiteral("  ");
+            break;
+        case TTemplateWord::MarkCreate:
+        case TTemplateWord::MarkAlter:
+        case TTemplateWord::MarkDrop:
+            if (SameText(name.mid(2), ActionName(Node)))
+                Node->SetEqual(false);
+            break;
+        case TTemplateWord::DataType:
+            value = DataTypeText(Node, silent, tracked);
+            break;
+        case TTemplateWord::IndexName:
+            value = IndexNameText(Node, sourceOnly);
+            break;
+        case TTemplateWord::AlterWord:
+            value = AlterWord(Node, name);
+            break;
+        case TTemplateWord::Property:
+            value = PropertyValue(Node, name, sourceOnly);
+            if (hasCondition)
+                break;
+            if (tracked)
+                TrackProperty(Node, name, sourceOnly || !Node->Dest() ? nullptr : &value);
             if (asString)
                 value = FProfile.QuoteString(value);
-            else if (SameText(key, QStringLiteral("ForeignKeyFields")) ||
-                     SameText(key, QStringLiteral("KeyFields")))
+            else if (SameText(name, QStringLiteral("ForeignKeyFields")) ||
+                     SameText(name, QStringLiteral("KeyFields")))
                 value = FProfile.QuoteFieldList(value, FQuoteIdentifiers);
-            else if (FProfile.IsIdentifierVariable(key))
+            else if (FProfile.IsIdentifierVariable(name))
                 value = Quote(value);
-            if (tracked)
-                TrackProperty(Node, key);
+            break;
         }
     }
 
+    if (!tracked)
+        Node->SetEqual(savedEqual);
     if (hasCondition) {
         if (tracked) {
-            const bool match = SameText(value, compared);
+            const bool match = QStringView(value).compare(compared, Qt::CaseInsensitive) == 0;
             Node->SetEqual(Node->Equal() && (negated ? match : !match));
         }
         return QString();
@@ -277,7 +323,8 @@ QString TScriptGenerator::PropertyValue(TCompareItem *Node, const QString &Key, 
     return object ? Node->GetPropValue(object, Key) : QString();
 }
 
-void TScriptGenerator::TrackProperty(TCompareItem *Node, const QString &Key)
+void TScriptGenerator::TrackProperty(TCompareItem *Node, const QString &Key,
+                                     const QString *DestValue)
 {
     if (!Node->Equal())
         return;
@@ -292,7 +339,7 @@ void TScriptGenerator::TrackProperty(TCompareItem *Node, const QString &Key)
                 compareWith = domain;
         }
     }
-    Node->SetEqual(!IsPropChanged(Node, compareWith, Node->Dest(), Key));
+    Node->SetEqual(!IsPropChanged(Node, compareWith, Node->Dest(), Key, DestValue));
 }
 
 QString TScriptGenerator::DataTypeText(TCompareItem *Node, bool Silent, bool Tracked)
@@ -313,8 +360,12 @@ QString TScriptGenerator::DataTypeText(TCompareItem *Node, bool Silent, bool Tra
         Node->SetEqual(saved);
         if (Tracked) {
             // Compared once more, so that a change of the type or of the
-            // values its pattern shows (such as a size) marks the node.
+            // values its pattern shows (such as a size) marks the node. A
+            // node marked already stays marked: the pattern need not be
+            // looked at again.
             GetTemplateValue(Node, QStringLiteral("sqlfieldtype"));
+            if (!Node->Equal())
+                return value;
             ++FDataTypeDepth;
             struct DepthGuard
             {
@@ -389,32 +440,34 @@ QString TScriptGenerator::ChildList(TCompareItem *Node, const QString &Spec)
     const bool saved = Node->Equal();
     QString result;
     bool first = true;
-    switch (GetCompareAction(Node)) {
-    case caCreate:
-        if (Node->Source()) {
-            Node->SetSource(nullptr);
-            Node->Recompare();
-        }
-        ExpandChildKinds(Node, kinds, caCreate, QStringLiteral("create"), separator, lineBreak,
+    const int action = GetCompareAction(Node);
+    if (action == caCreate && Node->Source()) {
+        Node->SetSource(nullptr);
+        Node->Recompare();
+    } else if (action == caDrop && Node->Dest()) {
+        Node->SetDest(nullptr);
+        Node->Recompare();
+    }
+    QList<TChildInfo> children;
+    for (int i = 0; i < Node->ItemCount(); ++i) {
+        TCompareItem *child = Node->Items()->at(i);
+        children.append({NodeKind(child), -1});
+    }
+    auto expand = [&](int ChildAction, const QString &ActionName) {
+        ExpandChildKinds(Node, children, kinds, ChildAction, ActionName, separator, lineBreak,
                          result, first);
+    };
+    switch (action) {
+    case caCreate:
+        expand(caCreate, QStringLiteral("create"));
         break;
     case caAlter:
-        ExpandChildKinds(Node, kinds, caDrop, QStringLiteral("drop"), separator, lineBreak, result,
-                         first);
-        ExpandChildKinds(Node, kinds, caCreate, QStringLiteral("add"), separator, lineBreak, result,
-                         first);
-        ExpandChildKinds(Node, kinds, caAlter, QStringLiteral("alter"), separator, lineBreak,
-                         result, first);
+        expand(caDrop, QStringLiteral("drop"));
+        expand(caCreate, QStringLiteral("add"));
+        expand(caAlter, QStringLiteral("alter"));
         break;
     case caDrop:
-        if (Node->Dest()) {
-            Node->SetDest(nullptr);
-            Node->Recompare();
-        }
-        ExpandChildKinds(Node, kinds, caDrop, QStringLiteral("drop"), separator, lineBreak, result,
-                         first);
-        break;
-    case caNone:
+        expand(caDrop, QStringLiteral("drop"));
         break;
     }
     if (Node->ItemCount() == 0)
@@ -424,10 +477,10 @@ QString TScriptGenerator::ChildList(TCompareItem *Node, const QString &Spec)
     return result;
 }
 
-void TScriptGenerator::ExpandChildKinds(TCompareItem *Node, const QStringList &Kinds,
-                                        int ChildAction, const QString &ActionName,
-                                        const QString &Separator, const QString &LineBreak,
-                                        QString &Result, bool &First)
+void TScriptGenerator::ExpandChildKinds(TCompareItem *Node, QList<TChildInfo> &Children,
+                                        const QStringList &Kinds, int ChildAction,
+                                        const QString &ActionName, const QString &Separator,
+                                        const QString &LineBreak, QString &Result, bool &First)
 {
     const bool alter = ActionName == u"alter";
     for (const QString &token : Kinds) {
@@ -450,13 +503,19 @@ void TScriptGenerator::ExpandChildKinds(TCompareItem *Node, const QStringList &K
         }
         if (!statement)
             continue;
-        // Children may be added or freed while one of them is written (a
-        // rebuild frees the child list of the table it rebuilds), so the
-        // list is read afresh for every child.
-        for (int i = 0; i < Node->ItemCount(); ++i) {
-            TCompareItem *child = Node->Items()->at(i);
-            if (!SameText(NodeKind(child), kindName) || GetCompareAction(child) != ChildAction)
+        // A template evaluated for a child reaches only that child's own
+        // nodes; should the list change all the same, writing stops.
+        const QList<TCompareItem *> *items = Node->Items();
+        for (qsizetype i = 0; i < Children.size(); ++i) {
+            if (Node->Items() != items || i >= items->size())
+                return;
+            if (!TTextEqual()(Children[i].Kind, kindName))
                 continue;
+            if (Children[i].Action < 0)
+                Children[i].Action = GetCompareAction(items->at(i));
+            if (Children[i].Action != ChildAction)
+                continue;
+            TCompareItem *child = items->at(i);
             const bool savedChild = child->Equal();
             auto *childItem = qobject_cast<TSchemaCollectionItem *>(child->GetObject());
             if (recreate || qobject_cast<TIndexDefinition *>(childItem)) {
@@ -478,6 +537,9 @@ void TScriptGenerator::ExpandChildKinds(TCompareItem *Node, const QStringList &K
                     throw;
                 }
                 FSuppressListChange = false;
+                // The fresh node dies here: a failure it recorded is the child's.
+                if (const qsizetype failed = FFailedAlters.indexOf(&fresh); failed >= 0)
+                    FFailedAlters[failed] = child;
                 if (!text.isEmpty())
                     JoinScriptPart(Result, First, dropText, Separator, LineBreak);
                 JoinScriptPart(Result, First, text, Separator, LineBreak);
@@ -486,8 +548,6 @@ void TScriptGenerator::ExpandChildKinds(TCompareItem *Node, const QStringList &K
                 JoinScriptPart(Result, First, EvaluateWithHeader(statement, header, child),
                                Separator, LineBreak);
             }
-            if (!Node->Items() || !Node->Items()->contains(child))
-                return;
             if (ChildAction != caAlter && qobject_cast<TTableDefinition *>(childItem))
                 FCreatedOrDroppedTables.insert(childItem->GetName().toUpper());
             Node->SetEqual(Node->Equal() && child->Equal());

@@ -75,15 +75,25 @@ private:
                                TCompareItem *Node);
 
     QString PropertyValue(TCompareItem *Node, const QString &Key, bool SourceOnly);
-    void TrackProperty(TCompareItem *Node, const QString &Key);
+    // Marks Node changed when the property differs from the old state;
+    // DestValue is the destination's value when already read.
+    void TrackProperty(TCompareItem *Node, const QString &Key, const QString *DestValue);
     QString DataTypeText(TCompareItem *Node, bool Silent, bool Tracked);
     QString TypeOfNode(TCompareItem *Node);
     QString IndexNameText(TCompareItem *Node, bool SourceOnly);
     QString TemplateList(TCompareItem *Node, const QString &Spec);
     QString ChildList(TCompareItem *Node, const QString &Spec);
-    void ExpandChildKinds(TCompareItem *Node, const QStringList &Kinds, int ChildAction,
-                          const QString &ActionName, const QString &Separator,
-                          const QString &LineBreak, QString &Result, bool &First);
+    // The kind and compare action of each child, in order; the action is
+    // looked up when first needed (-1 until then).
+    struct TChildInfo
+    {
+        QString Kind;
+        int Action;
+    };
+    void ExpandChildKinds(TCompareItem *Node, QList<TChildInfo> &Children,
+                          const QStringList &Kinds, int ChildAction, const QString &ActionName,
+                          const QString &Separator, const QString &LineBreak, QString &Result,
+                          bool &First);
     QString AlterWord(TCompareItem *Node, const QString &Word);
 
     // Rebuild helpers.

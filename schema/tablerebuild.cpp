@@ -91,8 +91,8 @@ QString TScriptGenerator::CopyHeader(TCompareItem *Node, const QString &HeaderNa
 }
 
 // Copies the rows of the table named SourceName into Target, by an explicit
-// column list of the fields that Target shares with Old. Empty when they
-// share none.
+// column list of the fields that Target shares with Old; computed columns
+// take no values. Empty when they share none.
 QString TScriptGenerator::CopyRows(TCompareItem *Node, TTableDefinition *Target,
                                    TTableDefinition *Old, const QString &SourceName,
                                    const QString &HeaderName)
@@ -102,6 +102,8 @@ QString TScriptGenerator::CopyRows(TCompareItem *Node, TTableDefinition *Target,
     TFieldDefinitions *fields = Target->GetFieldDefs();
     for (int i = 0; i < fields->Count(); ++i) {
         TFieldDefinition *field = fields->GetItem(i);
+        if (field->IsComputed())
+            continue;
         if (TFieldDefinition *match = MatchingField(field, Old)) {
             sourceColumns.append(Quote(match->GetName()));
             targetColumns.append(Quote(field->GetName()));

@@ -126,3 +126,17 @@ TEST_F(IBStatements, QueryOfASelectableBlockFetchesEveryRow)
 }
 
 } // namespace
+
+TEST_F(IBStatements, TableCanBeDroppedRightAfterItsRowsWereDeleted)
+{
+    Database.ExecuteScript(QStringLiteral(
+        "CREATE TABLE M (ID INTEGER NOT NULL PRIMARY KEY);\n"
+        "CREATE TABLE D (ID INTEGER NOT NULL PRIMARY KEY, M_ID INTEGER REFERENCES M (ID) "
+        "ON DELETE CASCADE);\n"
+        "INSERT INTO M VALUES (1);\nINSERT INTO D VALUES (1, 1);\nINSERT INTO D VALUES (2, 1);\n"
+        "DELETE FROM M;\nDROP TABLE D;\nDROP TABLE M;\n"));
+    EXPECT_EQ(Database.Query(QStringLiteral("SELECT RDB$RELATION_NAME FROM RDB$RELATIONS "
+                                            "WHERE RDB$RELATION_NAME IN ('M', 'D')"))
+                  .Rows.size(),
+              0);
+}

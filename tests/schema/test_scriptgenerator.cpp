@@ -249,6 +249,15 @@ TEST_F(ScriptGenerator, ChangeMarkersFollowTheNodeAction)
     EXPECT_EQ(Profile.GetObjectTemplateSQL(proc), QStringLiteral("PROC [P]"));
 }
 
+TEST_F(ScriptGenerator, UntrackedListsAndExpansionsMarkNothing)
+{
+    Statements({QStringLiteral("table.create=X<~*field|,>"), QStringLiteral("field.create=<Name>"),
+                QStringLiteral("table.drop=Y<~$helper>"), QStringLiteral("helper=<Name>")});
+    TTableDefinition *table = Table(Schema, QStringLiteral("A"), {{"F", 0}});
+    EXPECT_EQ(Profile.GetCreateObjectSQL(table), QString());
+    EXPECT_EQ(Profile.GetDropObjectSQL(table), QString());
+}
+
 TEST_F(ScriptGenerator, TemplateListJoinsNamedStatements)
 {
     Statements({QStringLiteral("table.create=(<&a;b;c|, >)"), QStringLiteral("a=A<!>"),

@@ -170,6 +170,20 @@ TEST_F(TableRebuild, RebuildKeepsTypeDefiningPropertiesAndNeverDropsUncopiedRows
     EXPECT_FALSE(script.contains(QStringLiteral("DROP TABLE temp_M"))) << script.toStdString();
 }
 
+TEST_F(TableRebuild, ComputedColumnsAreNotCopiedBack)
+{
+    TFieldDefinition *computed = Master->GetFieldDefs()->Add();
+    computed->SetName(QStringLiteral("LEN"));
+    computed->SetSQLFieldType(QStringLiteral("VARCHAR"));
+    computed->SetSize(10);
+    computed->SetComputeAs(QStringLiteral("length(NAME)"));
+    std::unique_ptr<TDatabaseSchema> next = Copy();
+    In(*next, "M")->GetFieldDefs()->GetItem(1)->SetSize(20);
+    const QString script = Profile.GetUpdateSchemaSQL(&Schema, next.get(), false);
+    EXPECT_TRUE(script.contains(QStringLiteral("INSERT INTO M(\r\n  ID, NAME\r\n) SELECT")))
+        << script.toStdString();
+}
+
 TEST_F(TableRebuild, FailedViewAlterIsWrittenAsDropAndCreate)
 {
     TTableDefinition *view = Schema.GetTableDefs()->Add(true);

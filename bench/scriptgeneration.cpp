@@ -1,0 +1,42 @@
+// Generating the create script of the 5,000-table schema with each of the
+// engine profiles of dbdefs/.
+#include "largeschema.h"
+
+#include "rtl/component.h"
+#include "schema/databaseschema.h"
+#include "schema/engineprofile.h"
+#include "schema/engineprofileregistry.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int Tables = 5000;
+
+void BM_CreateScript(benchmark::State &state, const char *Engine)
+{
+    TComponent owner;
+    LoadEngineProfiles(&owner, QStringLiteral(ORVANE_DBDEFS));
+    TEngineProfilePtr profile = FindEngineProfile(QString::fromLatin1(Engine));
+    if (!profile) {
+        state.SkipWithError("profile not found");
+        return;
+    }
+    TDatabaseSchema schema;
+    schema.SetTargetDB(profile->GetEngineName());
+    BuildLargeSchema(schema, Tables);
+    profile->UpdateSQLFieldTypes(&schema);
+    qsizetype length = 0;
+    for (auto _ : state) {
+        const QString script = profile->GetCreateSchemaSQL(&schema);
+        length = script.size();
+        benchmark::DoNotOptimize(length);
+    }
+    state.counters["chars"] = double(length);
+}
+
+BENCHMARK_CAPTURE(BM_CreateScript, Firebird, "Firebird")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CreateScript, SQLite, "SQLite")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CreateScript, PostgreSQL, "PostgreSQL")->Unit(benchmark::kMillisecond);
+
+} // namespace

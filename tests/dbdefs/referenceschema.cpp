@@ -1,0 +1,187 @@
+#include "referenceschema.h"
+
+#include "rtl/stringlist.h"
+#include "schema/databaseschema.h"
+#include "schema/engineprofile.h"
+#include "schema/schemaobjects.h"
+
+#include <QMetaEnum>
+
+namespace {
+
+TFieldDefinition *AddField(TTableDefinition *Table, const QString &Name, TFieldDataType Type,
+                           int Size = 0)
+{
+    TFieldDefinition *field = Table->GetFieldDefs()->Add();
+    field->SetName(Name);
+    field->SetDataType(Type);
+    field->SetSize(Size);
+    return field;
+}
+
+TTableDefinition *AddTable(TDatabaseSchema &Schema, const QString &Name)
+{
+    TTableDefinition *table = Schema.GetTableDefs()->Add();
+    table->SetName(Name);
+    AddField(table, QStringLiteral("ID"), ftInteger)->SetIsPrimaryKey(true);
+    return table;
+}
+
+TIndexDefinition *AddIndex(TTableDefinition *Table, const QString &Name, const QString &Fields)
+{
+    TIndexDefinition *index = Table->GetIndexDefs()->Add();
+    index->SetName(Name);
+    index->SetFields(Fields);
+    return index;
+}
+
+TRelationship *AddForeignKey(TDatabaseSchema &Schema, const QString &Name, const QString &Detail,
+                             const QString &Master, const QString &KeyFields)
+{
+    TRelationship *link = Schema.GetRelationships()->AddRelationship(Detail, Master);
+    link->SetName(Name);
+    link->SetDetailKeyFields(KeyFields);
+    link->UpdateRelations();
+    return link;
+}
+
+TTableDefinition *Table(TDatabaseSchema &Schema, const QString &Name)
+{
+    return qobject_cast<TTableDefinition *>(Schema.GetTableDefs()->Find(Name));
+}
+
+TFieldDefinition *Field(TDatabaseSchema &Schema, const QString &Table, const QString &Name)
+{
+    return qobject_cast<TFieldDefinition *>(::Table(Schema, Table)->GetFieldDefs()->Find(Name));
+}
+
+} // namespace
+
+void BuildReferenceSchema(TDatabaseSchema &Schema, const TDBEngineProfile &Profile,
+                          const TReferenceTexts &Texts)
+{
+    Schema.SetTargetDB(Profile.GetEngineName());
+
+    TDomain *city = Schema.GetDomains()->Add();
+    city->SetName(QStringLiteral("D_CITY"));
+    city->SetDataType(ftString);
+    city->SetSize(30);
+    TSequence *sequence = Schema.GetSequences()->Add();
+    sequence->SetName(QStringLiteral("SEQ_ORDERS"));
+
+    TTableDefinition *customers = AddTable(Schema, QStringLiteral("CUSTOMERS"));
+    AddField(customers, QStringLiteral("CODE"), ftString, 10);
+    AddField(customers, QStringLiteral("NAME"), ftString, 40)->SetRequired(true);
+    TFieldDefinition *cityField = AddField(customers, QStringLiteral("CITY"), ftString, 30);
+    cityField->SetDomain(QStringLiteral("D_CITY"));
+    AddField(customers, QStringLiteral("NOTE"), ftString, 100);
+    AddIndex(customers, QStringLiteral("UQ_CUSTOMERS_CODE"), QStringLiteral("CODE"))
+        ->SetUniqueConstraint(true);
+    AddIndex(customers, QStringLiteral("IX_CUSTOMERS_NAME"), QStringLiteral("NAME"));
+
+    TTableDefinition *products = AddTable(Schema, QStringLiteral("PRODUCTS"));
+    AddField(products, QStringLiteral("TITLE"), ftString, 50)->SetRequired(true);
+    AddField(products, QStringLiteral("PRICE"), ftFloat);
+    TTableConstraint *price = products->GetConstraints()->Add();
+    price->SetName(QStringLiteral("CHK_PRODUCTS_PRICE"));
+    price->SetCheck(QStringLiteral("PRICE >= 0"));
+
+    TTableDefinition *orders = AddTable(Schema, QStringLiteral("ORDERS"));
+    AddField(orders, QStringLiteral("CUSTOMER_ID"), ftInteger)->SetRequired(true);
+    AddField(orders, QStringLiteral("PRODUCT_ID"), ftInteger);
+    AddField(orders, QStringLiteral("ORDER_DATE"), ftDate);
+    AddField(orders, QStringLiteral("QTY"), ftInteger)->SetDefaultExpression(QStringLiteral("1"));
+    AddField(orders, QStringLiteral("NOTE"), ftString, 100);
+    AddForeignKey(Schema, QStringLiteral("FK_ORDERS_CUSTOMERS"), QStringLiteral("ORDERS"),
+                  QStringLiteral("CUSTOMERS"), QStringLiteral("CUSTOMER_ID"))
+        ->SetDeleteAction(raCascade);
+
+    TTableDefinition *log = AddTable(Schema, QStringLiteral("LOG"));
+    log->GetFieldDefs()->GetItem(0)->SetIdentity(true);
+    AddField(log, QStringLiteral("MESSAGE"), ftString, 200);
+
+    TTableDefinition *allTypes = AddTable(Schema, QStringLiteral("ALL_TYPES"));
+    TStringList types;
+    Profile.GetSQLFieldTypes(&types, true);
+    for (int i = 0; i < types.Count(); ++i) {
+        TFieldDefinition *field =
+            AddField(allTypes, QStringLiteral("C%1").arg(i + 1), ftUnknown, 20);
+        field->SetSQLFieldType(types.Get(i));
+        field->SetDataType(
+            static_cast<TFieldDataType>(QMetaEnum::fromType<TFieldDataType>().keyToValue(
+                Profile.SQLTypeToFieldType(types.Get(i)).toLatin1().constData())));
+    }
+
+    if (!Texts.View.isEmpty()) {
+        TTableDefinition *view = Schema.GetTableDefs()->Add(true);
+        view->SetName(QStringLiteral("V_ORDERS"));
+        view->GetDefinition()->SetText(Texts.View);
+    }
+    if (!Texts.Procedure.isEmpty()) {
+        TStoredProcDefinition *procedure = Schema.GetStoredProcs()->Add();
+        procedure->SetName(QStringLiteral("P_ORDER_COUNT"));
+        procedure->GetDefinition()->SetText(Texts.Procedure);
+    }
+    if (!Texts.Trigger.isEmpty()) {
+        TTriggerDefinition *trigger = orders->GetTriggers()->Add();
+        trigger->SetName(QStringLiteral("TRG_ORDERS_NOTE"));
+        trigger->SetDefinition(Texts.Trigger);
+    }
+    Profile.UpdateSQLFieldTypes(&Schema);
+}
+
+QString TypicalChangeName(TTypicalChange Change)
+{
+    static const char *const names[] = {
+        "AddField",  "DropField",     "RenameField",    "WidenType", "ChangeDefault", "AddIndex",
+        "DropIndex", "AddForeignKey", "DropForeignKey", "AddCheck",  "RenameTable"};
+    return QString::fromLatin1(names[int(Change)]);
+}
+
+void ApplyTypicalChange(TDatabaseSchema &Schema, TTypicalChange Change)
+{
+    switch (Change) {
+    case TTypicalChange::AddField:
+        AddField(Table(Schema, QStringLiteral("CUSTOMERS")), QStringLiteral("EMAIL"), ftString, 60);
+        break;
+    case TTypicalChange::DropField:
+        delete Field(Schema, QStringLiteral("ORDERS"), QStringLiteral("NOTE"));
+        break;
+    case TTypicalChange::RenameField:
+        Field(Schema, QStringLiteral("CUSTOMERS"), QStringLiteral("NOTE"))
+            ->SetName(QStringLiteral("REMARK"));
+        break;
+    case TTypicalChange::WidenType:
+        Field(Schema, QStringLiteral("CUSTOMERS"), QStringLiteral("NAME"))->SetSize(80);
+        break;
+    case TTypicalChange::ChangeDefault:
+        Field(Schema, QStringLiteral("ORDERS"), QStringLiteral("QTY"))
+            ->SetDefaultExpression(QStringLiteral("5"));
+        break;
+    case TTypicalChange::AddIndex:
+        AddIndex(Table(Schema, QStringLiteral("ORDERS")), QStringLiteral("IX_ORDERS_DATE"),
+                 QStringLiteral("ORDER_DATE"));
+        break;
+    case TTypicalChange::DropIndex:
+        delete Table(Schema, QStringLiteral("CUSTOMERS"))
+            ->GetIndexDefs()
+            ->Find(QStringLiteral("IX_CUSTOMERS_NAME"));
+        break;
+    case TTypicalChange::AddForeignKey:
+        AddForeignKey(Schema, QStringLiteral("FK_ORDERS_PRODUCTS"), QStringLiteral("ORDERS"),
+                      QStringLiteral("PRODUCTS"), QStringLiteral("PRODUCT_ID"));
+        break;
+    case TTypicalChange::DropForeignKey:
+        delete Schema.GetRelationships()->Find(QStringLiteral("FK_ORDERS_CUSTOMERS"));
+        break;
+    case TTypicalChange::AddCheck: {
+        TTableConstraint *check = Table(Schema, QStringLiteral("ORDERS"))->GetConstraints()->Add();
+        check->SetName(QStringLiteral("CHK_ORDERS_QTY"));
+        check->SetCheck(QStringLiteral("QTY > 0"));
+        break;
+    }
+    case TTypicalChange::RenameTable:
+        Table(Schema, QStringLiteral("PRODUCTS"))->SetName(QStringLiteral("ITEMS"));
+        break;
+    }
+}

@@ -1,0 +1,1026 @@
+// The PostgreSQL engine profile: its settings and texts, and its create,
+// drop and update scripts run on a throwaway PostgreSQL server and checked
+// against the server's catalog.
+#include "referenceschema.h"
+
+#include "adapters/bde/odbcconnection.h"
+#include "adapters/common/scriptstatements.h"
+#include "rtl/component.h"
+#include "rtl/exceptions.h"
+#include "schema/databaseschema.h"
+#include "schema/engineprofile.h"
+#include "schema/engineprofileregistry.h"
+#include "schema/schemaobjects.h"
+#include "tests/support/pgcluster.h"
+
+#include <QMap>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+[[maybe_unused]] static void PrintTo(const QString &Text, std::ostream *Out)
+{
+    *Out << '"' << Text.toStdString() << '"';
+}
+
+namespace {
+
+const QString EngineName = QStringLiteral("PostgreSQL");
+
+// "{NAME}" marks an identifier in the texts below: written "NAME" when the
+// schema quotes identifiers, else NAME, which PostgreSQL folds to lower case.
+QString SqlText(const QString &Text, bool Quoted)
+{
+    static const QRegularExpression Marker(QStringLiteral("\\{(\\w+)\\}"));
+    return QString(Text).replace(Marker,
+                                 Quoted ? QStringLiteral("\"\\1\"") : QStringLiteral("\\1"));
+}
+
+// The same text as the catalog shows it (quote_ident, pg_get_*def): quoted
+// names keep their case and their quotes, folded ones are lower case.
+QString CatalogText(const QString &Text, bool Quoted)
+{
+    if (Quoted)
+        return SqlText(Text, true);
+    static const QRegularExpression Marker(QStringLiteral("\\{(\\w+)\\}"));
+    QString Result = Text;
+    for (QRegularExpressionMatch Match = Marker.match(Result); Match.hasMatch();
+         Match = Marker.match(Result))
+        Result.replace(Match.capturedStart(), Match.capturedLength(), Match.captured(1).toLower());
+    return Result;
+}
+
+const char *const ViewText = R"(CREATE VIEW {V_ORDERS} AS
+SELECT o.{ID}, o.{ORDER_DATE}, o.{QTY}, c.{CODE}, c.{CITY}
+FROM {ORDERS} o JOIN {CUSTOMERS} c ON c.{ID} = o.{CUSTOMER_ID})";
+
+const char *const ProcedureText =
+    R"(CREATE FUNCTION {P_ORDER_COUNT}(customer integer) RETURNS bigint
+LANGUAGE sql STABLE
+AS $$ SELECT count(*) FROM {ORDERS} WHERE {CUSTOMER_ID} = customer; $$)";
+
+const char *const TriggerText = R"(CREATE FUNCTION {TRG_ORDERS_NOTE}() RETURNS trigger
+LANGUAGE plpgsql
+AS $$
+BEGIN
+  IF NEW.{NOTE} IS NULL THEN
+    NEW.{NOTE} := 'none; yet';
+  END IF;
+  RETURN NEW;
+END;
+$$;
+CREATE TRIGGER {TRG_ORDERS_NOTE} BEFORE INSERT ON {ORDERS}
+FOR EACH ROW EXECUTE FUNCTION {TRG_ORDERS_NOTE}())";
+
+TReferenceTexts ReferenceTexts(bool Quoted)
+{
+    return {SqlText(QString::fromUtf8(ViewText), Quoted),
+            SqlText(QString::fromUtf8(ProcedureText), Quoted),
+            SqlText(QString::fromUtf8(TriggerText), Quoted)};
+}
+
+TTableDefinition *Table(TDatabaseSchema &Schema, const QString &Name)
+{
+    return Schema.GetTableDefs()->Find(Name);
+}
+
+TFieldDefinition *Field(TDatabaseSchema &Schema, const QString &TableName, const QString &Name)
+{
+    return qobject_cast<TFieldDefinition *>(Table(Schema, TableName)->GetFieldDefs()->Find(Name));
+}
+
+// Check expressions are the user's own SQL: with quoting on they name the
+// columns as the table has them ("PRICE"), since PostgreSQL would fold a
+// plain PRICE to price. The reference schema writes them plain.
+void QuoteCheckNames(TDatabaseSchema &Schema)
+{
+    for (int t = 0; t < Schema.GetTableDefs()->Count(); ++t) {
+        TTableDefinition *Owner = Schema.GetTableDefs()->GetItem(t);
+        for (int c = 0; c < Owner->GetConstraints()->Count(); ++c) {
+            TTableConstraint *Check = Owner->GetConstraints()->GetItem(c);
+            QString Text = Check->GetCheck();
+            for (int f = 0; f < Owner->GetFieldDefs()->Count(); ++f) {
+                const QString Name = Owner->GetFieldDefs()->GetItem(f)->GetName();
+                const QRegularExpression Plain(
+                    QStringLiteral("(?<![\"\\w])%1(?![\"\\w])").arg(Name));
+                Text.replace(Plain, u'"' + Name + u'"');
+            }
+            Check->SetCheck(Text);
+        }
+    }
+}
+
+// The profile, loaded once per test program from the source folder.
+class PostgreSQLProfile : public testing::Test
+{
+public:
+    static void SetUpTestSuite()
+    {
+        static TComponent Owner;
+        static bool Loaded = false;
+        if (Loaded)
+            return;
+        Loaded = true;
+        LoadEngineProfiles(&Owner, QStringLiteral(ORVANE_DBDEFS));
+        for (const QString &Error : LastLoadErrors())
+            if (Error.contains(QStringLiteral("postgresql.dbp"), Qt::CaseInsensitive))
+                LoadErrors().append(Error);
+    }
+
+protected:
+    static QStringList &LoadErrors()
+    {
+        static QStringList Errors;
+        return Errors;
+    }
+
+    void SetUp() override
+    {
+        Profile = FindEngineProfile(EngineName);
+        ASSERT_TRUE(Profile) << LoadErrors().join(u'\n').toStdString();
+    }
+
+    // A reference schema; Quoted is its EncloseIdentifiersInQuotes.
+    std::unique_ptr<TDatabaseSchema> Reference(bool Quoted = true) const
+    {
+        auto Schema = std::make_unique<TDatabaseSchema>();
+        Schema->SetEncloseIdentifiersInQuotes(Quoted);
+        BuildReferenceSchema(*Schema, *Profile, ReferenceTexts(Quoted));
+        if (Quoted)
+            QuoteCheckNames(*Schema);
+        return Schema;
+    }
+
+    QString Script(const QString &Body) const { return Profile->GetScriptHeader() + "\r\n" + Body; }
+
+    TEngineProfilePtr Profile;
+};
+
+TEST_F(PostgreSQLProfile, LoadsFromTheProfileFolderWithoutErrors)
+{
+    EXPECT_TRUE(LoadErrors().isEmpty()) << LoadErrors().join(u'\n').toStdString();
+    EXPECT_EQ(GetEngineProfile(QStringLiteral("postgresql")), Profile);
+    EXPECT_TRUE(Profile->ProfileFileName().endsWith(QStringLiteral("/postgresql.dbp")));
+    EXPECT_EQ(Profile->GetDisplayName(), EngineName);
+    EXPECT_EQ(Profile->EncloseNames(), QStringLiteral("\"\""));
+    EXPECT_TRUE(Profile->Domains());
+    EXPECT_TRUE(Profile->Triggers());
+    EXPECT_TRUE(Profile->IndexNamesUnique());
+    EXPECT_TRUE(Profile->SupportsScripts());
+    EXPECT_EQ(Profile->MaxIdLength(), 63);
+    EXPECT_TRUE(Profile->SupportsFunctionTemplate());
+}
+
+TEST_F(PostgreSQLProfile, MapsTypesBothWaysAndTakesOtherEnginesTypesThroughSynonyms)
+{
+    const struct
+    {
+        const char *FieldType;
+        const char *SQLType;
+    } Defaults[] = {{"ftString", "VARCHAR"},  {"ftInteger", "INTEGER"},
+                    {"ftLargeint", "BIGINT"}, {"ftFloat", "DOUBLE PRECISION"},
+                    {"ftBCD", "NUMERIC"},     {"ftDate", "DATE"},
+                    {"ftTime", "TIME"},       {"ftDateTime", "TIMESTAMP"},
+                    {"ftBoolean", "BOOLEAN"}, {"ftMemo", "TEXT"},
+                    {"ftBlob", "BYTEA"},      {"ftAutoInc", "SERIAL"},
+                    {"ftGuid", "UUID"},       {"ftFixedChar", "CHAR"}};
+    for (const auto &Case : Defaults)
+        EXPECT_EQ(Profile->FieldTypeToSQLType(QString::fromLatin1(Case.FieldType)),
+                  QString::fromLatin1(Case.SQLType))
+            << Case.FieldType;
+
+    const struct
+    {
+        const char *Foreign;
+        const char *FieldType;
+    } Foreign[] = {{"NVARCHAR", "ftString"}, {"DATETIME", "ftDateTime"},
+                   {"BLOB", "ftBlob"},       {"INT", "ftInteger"},
+                   {"FLOAT", "ftFloat"},     {"UNIQUEIDENTIFIER", "ftGuid"}};
+    for (const auto &Case : Foreign)
+        EXPECT_EQ(Profile->SQLTypeToFieldType(QString::fromLatin1(Case.Foreign)),
+                  QString::fromLatin1(Case.FieldType))
+            << Case.Foreign;
+
+    // A schema of another engine is written with this engine's types.
+    TDatabaseSchema Other;
+    Other.SetTargetDB(QStringLiteral("SomeOtherEngine"));
+    TTableDefinition *Table = Other.GetTableDefs()->Add();
+    Table->SetName(QStringLiteral("T"));
+    const char *const Types[] = {"NVARCHAR", "DATETIME", "BLOB"};
+    for (const char *Type : Types) {
+        TFieldDefinition *Field = Table->GetFieldDefs()->Add();
+        Field->SetName(QString::fromLatin1(Type).left(1));
+        Field->SetSQLFieldType(QString::fromLatin1(Type));
+        Field->SetDataType(ftString);
+        Field->SetSize(12);
+    }
+    EXPECT_EQ(
+        Profile->GetCreateObjectSQL(Table, false),
+        QStringLiteral("CREATE TABLE T (\r\n  N VARCHAR(12),\r\n  D TIMESTAMP,\r\n  B BYTEA\r\n"
+                       ");\r\n"));
+}
+
+TEST_F(PostgreSQLProfile, WritesTheHeaderAndTheCreateScriptsOfSmallObjectsExactly)
+{
+    EXPECT_EQ(Profile->GetScriptHeader(),
+              QStringLiteral("-- ## TargetDB: PostgreSQL; Comments: \"--;/*,*/\";"));
+
+    std::unique_ptr<TDatabaseSchema> Schema = Reference();
+    EXPECT_EQ(
+        Profile->GetCreateObjectSQL(Table(*Schema, QStringLiteral("CUSTOMERS"))),
+        QStringLiteral("CREATE TABLE \"CUSTOMERS\" (\r\n"
+                       "  \"ID\" INTEGER NOT NULL,\r\n"
+                       "  \"CODE\" VARCHAR(10),\r\n"
+                       "  \"NAME\" VARCHAR(40) NOT NULL,\r\n"
+                       "  \"CITY\" \"D_CITY\",\r\n"
+                       "  \"NOTE\" VARCHAR(100),\r\n"
+                       "  CONSTRAINT \"PK_CUSTOMERS\" PRIMARY KEY (\"ID\"),\r\n"
+                       "  CONSTRAINT \"UQ_CUSTOMERS_CODE\" UNIQUE (\"CODE\")\r\n"
+                       ");\r\n"
+                       "\r\n"
+                       "CREATE INDEX \"IX_CUSTOMERS_NAME\" ON \"CUSTOMERS\" (\"NAME\");\r\n"));
+    // Unquoted, with the foreign key and the trigger that follow the table
+    // when it is created on its own.
+    std::unique_ptr<TDatabaseSchema> Plain = Reference(false);
+    EXPECT_EQ(Profile->GetCreateObjectSQL(Table(*Plain, QStringLiteral("ORDERS")), false),
+              QStringLiteral("CREATE TABLE ORDERS (\r\n"
+                             "  ID INTEGER NOT NULL,\r\n"
+                             "  CUSTOMER_ID INTEGER NOT NULL,\r\n"
+                             "  PRODUCT_ID INTEGER,\r\n"
+                             "  ORDER_DATE DATE,\r\n"
+                             "  QTY INTEGER DEFAULT 1,\r\n"
+                             "  NOTE VARCHAR(100),\r\n"
+                             "  CONSTRAINT PK_ORDERS PRIMARY KEY (ID)\r\n"
+                             ");\r\n"
+                             "\r\n"
+                             "ALTER TABLE ORDERS ADD CONSTRAINT FK_ORDERS_CUSTOMERS FOREIGN KEY "
+                             "(CUSTOMER_ID) REFERENCES CUSTOMERS (ID) ON DELETE CASCADE;\r\n"
+                             "\r\n"
+                             "-- ## Delimiter: \"^^\";\r\n") +
+                  ReferenceTexts(false).Trigger +
+                  QStringLiteral(";\r\n"
+                                 "-- GO (end of routine)\r\n"
+                                 "-- ## Delimiter: \";\";\r\n"));
+    EXPECT_EQ(Profile->GetCreateObjectSQL(Table(*Plain, QStringLiteral("LOG")), false),
+              QStringLiteral("CREATE TABLE LOG (\r\n"
+                             "  ID INTEGER GENERATED BY DEFAULT AS IDENTITY NOT NULL,\r\n"
+                             "  MESSAGE VARCHAR(200),\r\n"
+                             "  CONSTRAINT PK_LOG PRIMARY KEY (ID)\r\n"
+                             ");\r\n"));
+    EXPECT_EQ(Profile->GetCreateObjectSQL(Plain->GetDomains()->GetItem(0), false),
+              QStringLiteral("CREATE DOMAIN D_CITY AS VARCHAR(30);\r\n"));
+    EXPECT_EQ(Profile->GetDropObjectSQL(Plain->GetStoredProcs()->GetItem(0), false),
+              QStringLiteral("DROP ROUTINE P_ORDER_COUNT;\r\n"));
+}
+
+TEST_F(PostgreSQLProfile, ScriptReaderKeepsEveryRoutineWhole)
+{
+    std::unique_ptr<TDatabaseSchema> Schema = Reference();
+    // Definitions kept in text lists read back with CR LF line breaks.
+    QStringList Statements = SplitSQLScript(Script(Profile->GetCreateSchemaSQL(Schema.get())));
+    Statements.replaceInStrings(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const TReferenceTexts Texts = ReferenceTexts(true);
+    EXPECT_TRUE(Statements.contains(Texts.Procedure + "\n;"))
+        << Statements.join(QStringLiteral("\n----\n")).toStdString();
+    EXPECT_TRUE(Statements.contains(Texts.Trigger + ";"));
+    EXPECT_TRUE(Statements.contains(Texts.View));
+    // Nothing but whole statements: every one starts with a statement word.
+    for (const QString &Statement : Statements)
+        EXPECT_TRUE(Statement.startsWith(QStringLiteral("CREATE ")) ||
+                    Statement.startsWith(QStringLiteral("ALTER TABLE ")))
+            << Statement.toStdString();
+}
+
+TEST_F(PostgreSQLProfile, UpdateOfOneTableDropsUnderTheOldNameAndAddsUnderTheNewOne)
+{
+    std::unique_ptr<TDatabaseSchema> Old = Reference(false);
+    TDatabaseSchema New;
+    New.Assign(Old.get());
+    delete Field(New, QStringLiteral("ORDERS"), QStringLiteral("NOTE"));
+    Field(New, QStringLiteral("ORDERS"), QStringLiteral("PRODUCT_ID"))
+        ->SetComputeAs(QStringLiteral("CUSTOMER_ID * 10"));
+    Field(New, QStringLiteral("ORDERS"), QStringLiteral("QTY"))
+        ->SetName(QStringLiteral("QUANTITY"));
+    ApplyTypicalChange(New, TTypicalChange::AddForeignKey);
+    TTableDefinition *Sales = Table(New, QStringLiteral("ORDERS"));
+    Sales->GetTriggers()->GetItem(0)->SetDefinition(QStringLiteral("CREATE TRIGGER X"));
+    Sales->SetName(QStringLiteral("SALES"));
+    // Foreign keys and triggers go first (in a schema script they go before
+    // any table changes), then what the table loses, under its old name;
+    // the rest comes under the new name.
+    EXPECT_EQ(Profile->GetUpdateObjectSQL(Table(*Old, QStringLiteral("ORDERS")), Sales, false),
+              QStringLiteral("\r\n"
+                             "ALTER TABLE ORDERS DROP CONSTRAINT FK_ORDERS_CUSTOMERS;\r\n"
+                             "\r\n"
+                             "DROP TRIGGER TRG_ORDERS_NOTE ON ORDERS;\r\n"
+                             "DROP FUNCTION IF EXISTS TRG_ORDERS_NOTE();\r\n"
+                             "\r\n"
+                             "ALTER TABLE ORDERS DROP COLUMN PRODUCT_ID;\r\n"
+                             "\r\n"
+                             "ALTER TABLE ORDERS DROP COLUMN NOTE;\r\n"
+                             "ALTER TABLE ORDERS RENAME TO SALES;\r\n"
+                             "\r\n"
+                             "ALTER TABLE SALES ADD PRODUCT_ID INTEGER GENERATED ALWAYS AS "
+                             "(CUSTOMER_ID * 10) STORED;\r\n"
+                             "\r\n"
+                             "ALTER TABLE SALES RENAME COLUMN QTY TO QUANTITY;\r\n"
+                             "\r\n"
+                             "ALTER TABLE SALES ADD CONSTRAINT FK_ORDERS_PRODUCTS FOREIGN KEY "
+                             "(PRODUCT_ID) REFERENCES PRODUCTS (ID);\r\n"
+                             "\r\n"
+                             "ALTER TABLE SALES ADD CONSTRAINT FK_ORDERS_CUSTOMERS FOREIGN KEY "
+                             "(CUSTOMER_ID) REFERENCES CUSTOMERS (ID) ON DELETE CASCADE;\r\n"
+                             "\r\n"
+                             "-- ## Delimiter: \"^^\";\r\n"
+                             "CREATE TRIGGER X;\r\n"
+                             "-- GO (end of routine)\r\n"
+                             "-- ## Delimiter: \";\";\r\n"));
+
+    // A domain is renamed in place; PostgreSQL cannot change its type, so a
+    // new type makes it dropped and created again.
+    TDomain *OldCity = Old->GetDomains()->GetItem(0);
+    TDomain *City = New.GetDomains()->GetItem(0);
+    City->SetName(QStringLiteral("D_TOWN"));
+    EXPECT_EQ(Profile->GetUpdateObjectSQL(OldCity, City, false),
+              QStringLiteral("ALTER DOMAIN D_CITY RENAME TO D_TOWN;\r\n"));
+    City->SetSize(40);
+    EXPECT_EQ(
+        Profile->GetUpdateObjectSQL(OldCity, City, false),
+        QStringLiteral("DROP DOMAIN D_CITY;\r\n\r\nCREATE DOMAIN D_TOWN AS VARCHAR(40);\r\n"));
+}
+
+TEST_F(PostgreSQLProfile, StartingDefinitionsOfNewObjects)
+{
+    std::unique_ptr<TDatabaseSchema> Schema = Reference(false);
+    TStoredProcDefinition *Function = Schema->GetStoredProcs()->Add();
+    Function->SetName(QStringLiteral("F_TOTAL"));
+    Function->SetIsFunction(true);
+    EXPECT_EQ(Profile->GetObjectTemplateSQL(Function, false),
+              QStringLiteral("CREATE FUNCTION F_TOTAL()\r\nRETURNS integer\r\nLANGUAGE plpgsql\r\n"
+                             "AS $$\r\nBEGIN\r\n  RETURN 0;\r\nEND;\r\n$$"));
+    TTriggerDefinition *Trigger = Table(*Schema, QStringLiteral("ORDERS"))->GetTriggers()->Add();
+    Trigger->SetName(QStringLiteral("TRG_ORDERS_CHECK"));
+    Trigger->SetTriggerType(ttAfter);
+    Trigger->SetTriggerWhen(TChangeTypes(ctInserted) | ctDeleted);
+    EXPECT_EQ(
+        Profile->GetObjectTemplateSQL(Trigger, false),
+        QStringLiteral("CREATE FUNCTION TRG_ORDERS_CHECK()\r\nRETURNS trigger\r\n"
+                       "LANGUAGE plpgsql\r\nAS $$\r\nBEGIN\r\n  RETURN NEW;\r\nEND;\r\n$$;\r\n"
+                       "CREATE TRIGGER TRG_ORDERS_CHECK\r\nAFTER INSERT OR DELETE ON ORDERS"
+                       "\r\nFOR EACH ROW EXECUTE FUNCTION TRG_ORDERS_CHECK()"));
+}
+
+// --- on a server ---
+
+using TCatalog = QMap<QString, QString>;
+
+// A new, empty database of the server for one check, connected; dropped
+// again when done with, so that the server's folder stays small.
+class TScratchDatabase : public TODBCConnection
+{
+public:
+    TScratchDatabase(TODBCConnection &Admin, const TPostgresCluster &Server, const QString &Name)
+        : FAdmin(Admin), FName(Name), FConnectionString(Server.ConnectionString(Name))
+    {
+        FAdmin.Execute(QStringLiteral("CREATE DATABASE ") + FName);
+        Open(FConnectionString);
+    }
+    ~TScratchDatabase()
+    {
+        Close();
+        try {
+            FAdmin.Execute(QStringLiteral("DROP DATABASE ") + FName);
+        } catch (const EDatabaseError &Error) {
+            ADD_FAILURE() << Error.Message().toStdString();
+        }
+    }
+
+    // A new session: PL/pgSQL functions keep the row types they saw in the
+    // session they ran in, and a column whose type changed makes them fail
+    // there.
+    void Reconnect() { Open(FConnectionString); }
+
+private:
+    TODBCConnection &FAdmin;
+    QString FName;
+    QString FConnectionString;
+};
+
+// The scripts run on a PostgreSQL server of the test program's own, started
+// once for the whole suite; its maintenance database makes and drops the
+// databases of the checks.
+class PostgreSQLProfileOnServer : public PostgreSQLProfile
+{
+public:
+    static void SetUpTestSuite()
+    {
+        PostgreSQLProfile::SetUpTestSuite();
+        Cluster() = std::make_unique<TPostgresCluster>();
+        if (!Cluster()->Start(&StartError())) {
+            Cluster().reset();
+            return;
+        }
+        Admin() = std::make_unique<TODBCConnection>();
+        Admin()->Open(Cluster()->ConnectionString());
+    }
+    static void TearDownTestSuite()
+    {
+        Admin().reset();
+        Cluster().reset();
+    }
+
+protected:
+    static std::unique_ptr<TPostgresCluster> &Cluster()
+    {
+        static std::unique_ptr<TPostgresCluster> Server;
+        return Server;
+    }
+    static std::unique_ptr<TODBCConnection> &Admin()
+    {
+        static std::unique_ptr<TODBCConnection> Connection;
+        return Connection;
+    }
+    static QString &StartError()
+    {
+        static QString Error;
+        return Error;
+    }
+
+    void SetUp() override
+    {
+        PostgreSQLProfile::SetUp();
+        ASSERT_TRUE(Cluster()) << StartError().toStdString();
+    }
+
+    std::unique_ptr<TScratchDatabase> NewDatabase(const QString &Name)
+    {
+        return std::make_unique<TScratchDatabase>(*Admin(), *Cluster(), Name);
+    }
+
+    // Runs a generated script; a failure names the statement and shows the script.
+    static bool Run(TODBCConnection &Connection, const QString &Script)
+    {
+        try {
+            Connection.ExecuteScript(Script);
+            return true;
+        } catch (const EDatabaseError &Error) {
+            ADD_FAILURE() << Error.Message().toStdString() << "\nin the script:\n"
+                          << Script.toStdString();
+            return false;
+        }
+    }
+
+    // The user objects of the database's public schema, by a key such as
+    // "column CUSTOMERS.NAME" (names as quote_ident writes them), with what
+    // the catalog says about each.
+    static TCatalog ReadCatalog(TODBCConnection &Connection)
+    {
+        static const char *const Queries[] = {
+            R"(SELECT 'table ' || quote_ident(c.relname), ''
+               FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
+               WHERE n.nspname = 'public' AND c.relkind = 'r')",
+            R"(SELECT 'column ' || quote_ident(c.relname) || '.' || quote_ident(a.attname),
+                 row_number() OVER (PARTITION BY c.oid ORDER BY a.attnum) || ' '
+                 || format_type(a.atttypid, a.atttypmod)
+                 || CASE WHEN a.attnotnull THEN ' not null' ELSE '' END
+                 || COALESCE(' default ' || pg_get_expr(d.adbin, d.adrelid), '')
+                 || CASE a.attidentity WHEN 'd' THEN ' identity' WHEN 'a' THEN ' always identity'
+                    ELSE '' END
+                 || CASE a.attgenerated WHEN 's' THEN ' stored' ELSE '' END
+               FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid
+                 JOIN pg_namespace n ON n.oid = c.relnamespace
+                 LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum
+               WHERE n.nspname = 'public' AND c.relkind IN ('r', 'v') AND a.attnum > 0
+                 AND NOT a.attisdropped)",
+            R"(SELECT 'constraint ' || quote_ident(c.relname) || '.' || quote_ident(k.conname),
+                 pg_get_constraintdef(k.oid)
+               FROM pg_constraint k JOIN pg_class c ON c.oid = k.conrelid
+                 JOIN pg_namespace n ON n.oid = c.relnamespace
+               WHERE n.nspname = 'public')",
+            R"(SELECT 'index ' || quote_ident(indexname), indexdef
+               FROM pg_indexes WHERE schemaname = 'public')",
+            R"(SELECT 'domain ' || quote_ident(t.typname), format_type(t.typbasetype, t.typtypmod)
+               FROM pg_type t JOIN pg_namespace n ON n.oid = t.typnamespace
+               WHERE n.nspname = 'public' AND t.typtype = 'd')",
+            R"(SELECT 'sequence ' || quote_ident(c.relname),
+                 'start ' || s.seqstart || ' increment ' || s.seqincrement
+               FROM pg_sequence s JOIN pg_class c ON c.oid = s.seqrelid
+                 JOIN pg_namespace n ON n.oid = c.relnamespace
+               WHERE n.nspname = 'public')",
+            R"(SELECT 'view ' || quote_ident(c.relname), pg_get_viewdef(c.oid)
+               FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
+               WHERE n.nspname = 'public' AND c.relkind = 'v')",
+            R"(SELECT 'routine ' || quote_ident(p.proname), pg_get_functiondef(p.oid)
+               FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace
+               WHERE n.nspname = 'public')",
+            R"(SELECT 'trigger ' || quote_ident(c.relname) || '.' || quote_ident(t.tgname),
+                 pg_get_triggerdef(t.oid)
+               FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid
+                 JOIN pg_namespace n ON n.oid = c.relnamespace
+               WHERE n.nspname = 'public' AND NOT t.tgisinternal)"};
+        TCatalog Catalog;
+        for (const char *Query : Queries)
+            for (const QVariantList &Row : Connection.Query(QString::fromUtf8(Query)).Rows)
+                Catalog.insert(Row.value(0).toString(), Row.value(1).toString());
+        return Catalog;
+    }
+
+    // The lines in which two catalogs differ.
+    static QStringList Differences(const TCatalog &Actual, const TCatalog &Expected)
+    {
+        QStringList Lines;
+        for (auto It = Expected.begin(); It != Expected.end(); ++It)
+            if (Actual.value(It.key(), QStringLiteral("(missing)")) != It.value())
+                Lines << QStringLiteral("%1: expected %2, got %3")
+                             .arg(It.key(), It.value(),
+                                  Actual.value(It.key(), QStringLiteral("(missing)")));
+        for (auto It = Actual.begin(); It != Actual.end(); ++It)
+            if (!Expected.contains(It.key()))
+                Lines << QStringLiteral("%1: unexpected %2").arg(It.key(), It.value());
+        return Lines;
+    }
+
+    static QString Text(const QVariant &Value)
+    {
+        return Value.isNull() ? QStringLiteral("<null>") : Value.toString();
+    }
+
+    // The value of a one-row, one-column query as text; the error message
+    // when it fails.
+    static QString Value(TODBCConnection &Connection, const QString &SQL)
+    {
+        try {
+            const TQueryRows Rows = Connection.Query(SQL);
+            return Rows.Rows.isEmpty() ? QStringLiteral("<no row>")
+                                       : Text(Rows.Rows.first().value(0));
+        } catch (const EDatabaseError &Error) {
+            return Error.Message();
+        }
+    }
+
+    QString Quote(const QString &Name, bool Quoted) const
+    {
+        return Profile->QuoteIdentifier(Name, Quoted);
+    }
+};
+
+// Every catalog entry that the create script of the reference schema makes:
+// key, and the detail or a part of it; routine bodies keep their source text.
+const struct
+{
+    const char *Key;
+    const char *Detail;
+    bool SourceText = false;
+} ReferenceCatalog[] = {
+    {"domain {D_CITY}", "character varying(30)"},
+    {"sequence {SEQ_ORDERS}", "start 1 increment 1"},
+    {"table {CUSTOMERS}", ""},
+    {"column {CUSTOMERS}.{ID}", "1 integer not null"},
+    {"column {CUSTOMERS}.{CODE}", "2 character varying(10)"},
+    {"column {CUSTOMERS}.{NAME}", "3 character varying(40) not null"},
+    {"column {CUSTOMERS}.{CITY}", "4 {D_CITY}"},
+    {"column {CUSTOMERS}.{NOTE}", "5 character varying(100)"},
+    {"constraint {CUSTOMERS}.{PK_CUSTOMERS}", "PRIMARY KEY ({ID})"},
+    {"constraint {CUSTOMERS}.{UQ_CUSTOMERS_CODE}", "UNIQUE ({CODE})"},
+    {"index {IX_CUSTOMERS_NAME}",
+     "CREATE INDEX {IX_CUSTOMERS_NAME} ON public.{CUSTOMERS} USING btree ({NAME})"},
+    {"table {PRODUCTS}", ""},
+    {"column {PRODUCTS}.{TITLE}", "2 character varying(50) not null"},
+    {"column {PRODUCTS}.{PRICE}", "3 double precision"},
+    {"constraint {PRODUCTS}.{CHK_PRODUCTS_PRICE}", "CHECK (({PRICE} >= (0)::double precision))"},
+    {"table {ORDERS}", ""},
+    {"column {ORDERS}.{CUSTOMER_ID}", "2 integer not null"},
+    {"column {ORDERS}.{PRODUCT_ID}", "3 integer"},
+    {"column {ORDERS}.{ORDER_DATE}", "4 date"},
+    {"column {ORDERS}.{QTY}", "5 integer default 1"},
+    {"column {ORDERS}.{NOTE}", "6 character varying(100)"},
+    {"constraint {ORDERS}.{FK_ORDERS_CUSTOMERS}",
+     "FOREIGN KEY ({CUSTOMER_ID}) REFERENCES {CUSTOMERS}({ID}) ON DELETE CASCADE"},
+    {"table {LOG}", ""},
+    {"column {LOG}.{ID}", "1 integer not null identity"},
+    {"column {LOG}.{MESSAGE}", "2 character varying(200)"},
+    {"table {ALL_TYPES}", ""},
+    {"view {V_ORDERS}", "JOIN {CUSTOMERS} c ON ((c.{ID} = o.{CUSTOMER_ID})))"},
+    {"column {V_ORDERS}.{CITY}", "5 {D_CITY}"},
+    {"routine {P_ORDER_COUNT}", "SELECT count(*) FROM {ORDERS} WHERE {CUSTOMER_ID} = customer;",
+     true},
+    {"routine {TRG_ORDERS_NOTE}", "NEW.{NOTE} := 'none; yet';", true},
+    {"trigger {ORDERS}.{TRG_ORDERS_NOTE}",
+     "CREATE TRIGGER {TRG_ORDERS_NOTE} BEFORE INSERT ON public.{ORDERS} FOR EACH ROW EXECUTE "
+     "FUNCTION {TRG_ORDERS_NOTE}()"},
+};
+
+// How the catalog shows a column of ALL_TYPES of each SQL type of the type
+// map (size 20, precision 0).
+const struct
+{
+    const char *SQLType;
+    const char *Catalog;
+} TypeCatalog[] = {
+    {"VARCHAR", "character varying(20)"},
+    {"CHAR", "character(20)"},
+    {"TEXT", "text"},
+    {"SMALLINT", "smallint"},
+    {"INTEGER", "integer"},
+    {"BIGINT", "bigint"},
+    {"SERIAL", "integer not null identity"},
+    {"BIGSERIAL", "bigint not null identity"},
+    {"SMALLSERIAL", "smallint not null identity"},
+    {"BOOLEAN", "boolean"},
+    {"DOUBLE PRECISION", "double precision"},
+    {"REAL", "real"},
+    {"NUMERIC", "numeric"},
+    {"DECIMAL", "numeric"},
+    {"MONEY", "money"},
+    {"DATE", "date"},
+    {"TIME", "time without time zone"},
+    {"TIMETZ", "time with time zone"},
+    {"TIMESTAMP", "timestamp without time zone"},
+    {"TIMESTAMPTZ", "timestamp with time zone"},
+    {"INTERVAL", "interval"},
+    {"BYTEA", "bytea"},
+    {"UUID", "uuid"},
+    {"JSON", "json"},
+    {"JSONB", "jsonb"},
+    {"XML", "xml"},
+    {"INET", "inet"},
+};
+
+TEST_F(PostgreSQLProfileOnServer, CreateScriptMakesEveryObjectAndDropScriptRemovesThemAll)
+{
+    for (const bool Quoted : {true, false}) {
+        SCOPED_TRACE(Quoted ? "quoted identifiers" : "plain identifiers");
+        std::unique_ptr<TDatabaseSchema> Schema = Reference(Quoted);
+        std::unique_ptr<TScratchDatabase> Db =
+            NewDatabase(Quoted ? QStringLiteral("create_quoted") : QStringLiteral("create_plain"));
+        ASSERT_TRUE(Run(*Db, Script(Profile->GetCreateSchemaSQL(Schema.get(), Quoted))));
+
+        const TCatalog Catalog = ReadCatalog(*Db);
+        for (const auto &Entry : ReferenceCatalog) {
+            const QString Key = CatalogText(QString::fromUtf8(Entry.Key), Quoted);
+            ASSERT_TRUE(Catalog.contains(Key)) << Key.toStdString();
+            const QString Detail = QString::fromUtf8(Entry.Detail);
+            EXPECT_TRUE(Catalog.value(Key).contains(Entry.SourceText ? SqlText(Detail, Quoted)
+                                                                     : CatalogText(Detail, Quoted)))
+                << Key.toStdString() << ": " << Catalog.value(Key).toStdString();
+        }
+        // ALL_TYPES: the ID, then one column per SQL type of the type map.
+        TTableDefinition *AllTypes = Table(*Schema, QStringLiteral("ALL_TYPES"));
+        ASSERT_EQ(AllTypes->GetFieldDefs()->Count(), int(std::size(TypeCatalog)) + 1);
+        for (int i = 1; i < AllTypes->GetFieldDefs()->Count(); ++i) {
+            TFieldDefinition *Column = AllTypes->GetFieldDefs()->GetItem(i);
+            const auto &Type = TypeCatalog[i - 1];
+            ASSERT_EQ(Column->GetSQLFieldType(), QString::fromLatin1(Type.SQLType));
+            const QString Key = CatalogText(
+                QStringLiteral("column {ALL_TYPES}.{%1}").arg(Column->GetName()), Quoted);
+            EXPECT_EQ(Catalog.value(Key),
+                      QStringLiteral("%1 ").arg(i + 1) +
+                          CatalogText(QString::fromLatin1(Type.Catalog), Quoted))
+                << Key.toStdString();
+        }
+
+        // The objects work as designed.
+        auto Sql = [Quoted](const char *Text) { return SqlText(QString::fromUtf8(Text), Quoted); };
+        ASSERT_TRUE(
+            Run(*Db, Sql("INSERT INTO {CUSTOMERS} ({ID}, {CODE}, {NAME}) VALUES (1, 'A', 'Ann');"
+                         "INSERT INTO {ORDERS} ({ID}, {CUSTOMER_ID}) VALUES (1, 1), (2, 1);"
+                         "INSERT INTO {LOG} ({MESSAGE}) VALUES ('first'), ('second');")));
+        EXPECT_EQ(Value(*Db, Sql("SELECT {P_ORDER_COUNT}(1)")), QStringLiteral("2"));
+        EXPECT_EQ(Value(*Db, Sql("SELECT {NOTE} || '/' || {QTY} FROM {ORDERS} WHERE {ID} = 2")),
+                  QStringLiteral("none; yet/1"));
+        EXPECT_EQ(Value(*Db, Sql("SELECT count(*) FROM {V_ORDERS}")), QStringLiteral("2"));
+        EXPECT_EQ(Value(*Db, Sql("SELECT max({ID}) FROM {LOG}")), QStringLiteral("2"));
+        EXPECT_EQ(Value(*Db, Sql("SELECT nextval('{SEQ_ORDERS}')")), QStringLiteral("1"));
+        EXPECT_THROW(Db->Execute(Sql("INSERT INTO {PRODUCTS} VALUES (1, 'Pen', -1)")),
+                     EDatabaseError);
+        EXPECT_THROW(Db->Execute(Sql("INSERT INTO {CUSTOMERS} ({ID}, {CODE}, {NAME}) "
+                                     "VALUES (2, 'A', 'Bob')")),
+                     EDatabaseError);
+        EXPECT_THROW(Db->Execute(Sql("INSERT INTO {CUSTOMERS} ({ID}, {CITY}, {NAME}) VALUES "
+                                     "(3, 'a city name longer than thirty characters', 'Cy')")),
+                     EDatabaseError);
+        ASSERT_TRUE(Run(*Db, Sql("DELETE FROM {CUSTOMERS} WHERE {ID} = 1")));
+        EXPECT_EQ(Value(*Db, Sql("SELECT count(*) FROM {ORDERS}")), QStringLiteral("0"));
+
+        ASSERT_TRUE(Run(*Db, Script(Profile->GetDropSchemaSQL(Schema.get(), Quoted))));
+        EXPECT_EQ(ReadCatalog(*Db), TCatalog());
+    }
+}
+// A change of the reference schema (Quoted: whether the schema quotes
+// identifiers, for the texts it writes), what the catalog then holds (key and
+// a part of the detail) or no longer holds, and what statements then give.
+struct TChangeCase
+{
+    QString Name;
+    std::function<void(TDatabaseSchema &, bool Quoted)> Apply;
+    QList<std::pair<QString, QString>> Present;
+    QStringList Absent;
+    QList<std::pair<QString, QString>> Values = {};
+};
+
+QList<TChangeCase> ChangeCases()
+{
+    using TChange = TTypicalChange;
+    auto Typical = [](TChange Change) {
+        return [Change](TDatabaseSchema &Schema, bool) { ApplyTypicalChange(Schema, Change); };
+    };
+    return {
+        {TypicalChangeName(TChange::AddField),
+         Typical(TChange::AddField),
+         {{"column {CUSTOMERS}.{EMAIL}", "6 character varying(60)"}},
+         {}},
+        {TypicalChangeName(TChange::DropField),
+         Typical(TChange::DropField),
+         {{"column {ORDERS}.{QTY}", "5 integer default 1"}},
+         {"column {ORDERS}.{NOTE}"}},
+        {TypicalChangeName(TChange::RenameField),
+         Typical(TChange::RenameField),
+         {{"column {CUSTOMERS}.{REMARK}", "5 character varying(100)"}},
+         {"column {CUSTOMERS}.{NOTE}"}},
+        {TypicalChangeName(TChange::WidenType),
+         Typical(TChange::WidenType),
+         {{"column {CUSTOMERS}.{NAME}", "3 character varying(80) not null"}},
+         {}},
+        {TypicalChangeName(TChange::ChangeDefault),
+         Typical(TChange::ChangeDefault),
+         {{"column {ORDERS}.{QTY}", "5 integer default 5"}},
+         {},
+         {{"INSERT INTO {ORDERS} ({ID}, {CUSTOMER_ID}) VALUES (9, 1) RETURNING {QTY}", "5"}}},
+        {TypicalChangeName(TChange::AddIndex),
+         Typical(TChange::AddIndex),
+         {{"index {IX_ORDERS_DATE}",
+           "CREATE INDEX {IX_ORDERS_DATE} ON public.{ORDERS} USING btree ({ORDER_DATE})"}},
+         {}},
+        {TypicalChangeName(TChange::DropIndex),
+         Typical(TChange::DropIndex),
+         {{"index {UQ_CUSTOMERS_CODE}", "UNIQUE INDEX"}},
+         {"index {IX_CUSTOMERS_NAME}"}},
+        {TypicalChangeName(TChange::AddForeignKey),
+         Typical(TChange::AddForeignKey),
+         {{"constraint {ORDERS}.{FK_ORDERS_PRODUCTS}",
+           "FOREIGN KEY ({PRODUCT_ID}) REFERENCES {PRODUCTS}({ID})"}},
+         {}},
+        {TypicalChangeName(TChange::DropForeignKey),
+         Typical(TChange::DropForeignKey),
+         {{"constraint {ORDERS}.{PK_ORDERS}", "PRIMARY KEY"}},
+         {"constraint {ORDERS}.{FK_ORDERS_CUSTOMERS}"}},
+        {TypicalChangeName(TChange::AddCheck),
+         Typical(TChange::AddCheck),
+         {{"constraint {ORDERS}.{CHK_ORDERS_QTY}", "CHECK (({QTY} > 0))"}},
+         {}},
+        {TypicalChangeName(TChange::RenameTable),
+         Typical(TChange::RenameTable),
+         {{"table {ITEMS}", ""},
+          {"column {ITEMS}.{PRICE}", "3 double precision"},
+          {"constraint {ITEMS}.{CHK_PRODUCTS_PRICE}", "CHECK"}},
+         {"table {PRODUCTS}"}},
+        // A renamed table whose children change too: they are dropped under
+        // the old name and added under the new one. The view that reads it
+        // is written anew (PostgreSQL would not change the type of a column
+        // that a view reads) and the foreign key that points at it follows.
+        {QStringLiteral("RenameTableWithChildChanges"),
+         [](TDatabaseSchema &Schema, bool Quoted) {
+             TTableDefinition *Customers = Table(Schema, QStringLiteral("CUSTOMERS"));
+             delete Field(Schema, QStringLiteral("CUSTOMERS"), QStringLiteral("NOTE"));
+             Field(Schema, QStringLiteral("CUSTOMERS"), QStringLiteral("CODE"))
+                 ->SetName(QStringLiteral("CUSTOMER_CODE"));
+             TFieldDefinition *Name =
+                 Field(Schema, QStringLiteral("CUSTOMERS"), QStringLiteral("NAME"));
+             Name->SetSize(60);
+             Name->SetRequired(false);
+             Field(Schema, QStringLiteral("CUSTOMERS"), QStringLiteral("CITY"))
+                 ->SetDomain(QString());
+             delete Customers->GetIndexDefs()->Find(QStringLiteral("UQ_CUSTOMERS_CODE"));
+             TTableConstraint *Check = Customers->GetConstraints()->Add();
+             Check->SetName(QStringLiteral("CHK_CLIENTS_NAME"));
+             Check->SetCheck(QStringLiteral("NAME <> ''"));
+             Customers->SetName(QStringLiteral("CLIENTS"));
+             Table(Schema, QStringLiteral("V_ORDERS"))
+                 ->GetDefinition()
+                 ->SetText(SqlText(QStringLiteral("CREATE VIEW {V_ORDERS} AS\nSELECT o.{ID}, "
+                                                  "c.{CUSTOMER_CODE}\nFROM {ORDERS} o JOIN "
+                                                  "{CLIENTS} c ON c.{ID} = o.{CUSTOMER_ID}"),
+                                   Quoted));
+         },
+         {{"column {CLIENTS}.{CUSTOMER_CODE}", "2 character varying(10)"},
+          {"column {CLIENTS}.{NAME}", "3 character varying(60)"},
+          {"column {CLIENTS}.{CITY}", "4 character varying(30)"},
+          {"constraint {CLIENTS}.{CHK_CLIENTS_NAME}", "CHECK"},
+          {"constraint {ORDERS}.{FK_ORDERS_CUSTOMERS}",
+           "FOREIGN KEY ({CUSTOMER_ID}) REFERENCES {CLIENTS}({ID}) ON DELETE CASCADE"},
+          {"view {V_ORDERS}", "c.{CUSTOMER_CODE}"}},
+         {"table {CUSTOMERS}", "column {CLIENTS}.{NOTE}",
+          "constraint {CLIENTS}.{UQ_CUSTOMERS_CODE}"},
+         {{"DELETE FROM {CLIENTS} WHERE {ID} = 1", "<no row>"},
+          {"SELECT count(*) FROM {V_ORDERS}", "1"}}},
+        // Column properties that PostgreSQL alters in place.
+        {QStringLiteral("ColumnProperties"),
+         [](TDatabaseSchema &Schema, bool Quoted) {
+             TFieldDefinition *Qty = Field(Schema, QStringLiteral("ORDERS"), QStringLiteral("QTY"));
+             Qty->SetRequired(true);
+             Qty->SetDefaultExpression(QString());
+             TFieldDefinition *Note =
+                 Field(Schema, QStringLiteral("ORDERS"), QStringLiteral("NOTE"));
+             Note->SetSQLFieldType(QStringLiteral("TEXT"));
+             Note->SetDataType(ftMemo);
+             Note->SetDefaultExpression(QStringLiteral("'-'"));
+             Field(Schema, QStringLiteral("ORDERS"), QStringLiteral("ID"))->SetIdentity(true);
+             Field(Schema, QStringLiteral("LOG"), QStringLiteral("ID"))->SetIdentity(false);
+             Field(Schema, QStringLiteral("PRODUCTS"), QStringLiteral("TITLE"))->SetRequired(false);
+             TFieldDefinition *Gross =
+                 Table(Schema, QStringLiteral("PRODUCTS"))->GetFieldDefs()->Add();
+             Gross->SetName(QStringLiteral("GROSS_PRICE"));
+             Gross->SetDataType(ftFloat);
+             Gross->SetComputeAs(SqlText(QStringLiteral("{PRICE} * 1.5"), Quoted));
+         },
+         {{"column {ORDERS}.{QTY}", "5 integer not null"},
+          {"column {ORDERS}.{NOTE}", "6 text default '-'::text"},
+          {"column {ORDERS}.{ID}", "1 integer not null identity"},
+          {"column {LOG}.{ID}", "1 integer not null"},
+          {"column {PRODUCTS}.{TITLE}", "2 character varying(50)"},
+          {"column {PRODUCTS}.{GROSS_PRICE}",
+           "4 double precision default ({PRICE} * (1.5)::double precision) stored"}},
+         {},
+         // The new identity goes on after the rows that are there.
+         {{"INSERT INTO {ORDERS} ({CUSTOMER_ID}, {QTY}) VALUES (2, 1) RETURNING {ID}", "4"},
+          {"INSERT INTO {LOG} ({ID}, {MESSAGE}) VALUES (7, 'x') RETURNING {ID}", "7"},
+          {"SELECT {GROSS_PRICE} FROM {PRODUCTS} WHERE {ID} = 1", "2.25"}}},
+        // Keys, indexes and checks that change, and renamed ones.
+        {QStringLiteral("KeysAndIndexes"),
+         [](TDatabaseSchema &Schema, bool) {
+             TTableDefinition *Customers = Table(Schema, QStringLiteral("CUSTOMERS"));
+             Customers->GetIndexDefs()
+                 ->Find(QStringLiteral("UQ_CUSTOMERS_CODE"))
+                 ->SetFields(QStringLiteral("CODE;NAME"));
+             Customers->GetIndexDefs()
+                 ->Find(QStringLiteral("IX_CUSTOMERS_NAME"))
+                 ->SetName(QStringLiteral("IX_CUSTOMER_NAMES"));
+             Table(Schema, QStringLiteral("PRODUCTS"))
+                 ->GetConstraints()
+                 ->GetItem(0)
+                 ->SetName(QStringLiteral("CHK_PRICE"));
+             Field(Schema, QStringLiteral("LOG"), QStringLiteral("MESSAGE"))->SetIsPrimaryKey(true);
+             TIndexDefinition *Recent =
+                 Table(Schema, QStringLiteral("ORDERS"))->GetIndexDefs()->Add();
+             Recent->SetName(QStringLiteral("IX_ORDERS_RECENT"));
+             Recent->SetFields(QStringLiteral("CUSTOMER_ID;ORDER_DATE"));
+             Recent->SetDescFields(QStringLiteral("ORDER_DATE"));
+             Recent->SetUnique(true);
+             // A detail key that may be empty, so that the master record is
+             // optional (the relationship takes that from its key fields).
+             Field(Schema, QStringLiteral("ORDERS"), QStringLiteral("CUSTOMER_ID"))
+                 ->SetRequired(false);
+             TRelationship *Link =
+                 Schema.GetRelationships()->Find(QStringLiteral("FK_ORDERS_CUSTOMERS"));
+             Link->SetDeleteAction(raNullify);
+             Link->UpdateRelations();
+         },
+         {{"constraint {CUSTOMERS}.{UQ_CUSTOMERS_CODE}", "UNIQUE ({CODE}, {NAME})"},
+          {"index {IX_CUSTOMER_NAMES}", "({NAME})"},
+          {"index {IX_ORDERS_RECENT}", "CREATE UNIQUE INDEX {IX_ORDERS_RECENT} ON public.{ORDERS} "
+                                       "USING btree ({CUSTOMER_ID}, {ORDER_DATE} DESC)"},
+          {"constraint {PRODUCTS}.{CHK_PRICE}", "CHECK"},
+          {"constraint {LOG}.{PK_LOG}", "PRIMARY KEY ({ID}, {MESSAGE})"},
+          {"constraint {ORDERS}.{FK_ORDERS_CUSTOMERS}", "ON DELETE SET NULL"}},
+         {"index {IX_CUSTOMERS_NAME}", "constraint {PRODUCTS}.{CHK_PRODUCTS_PRICE}"},
+         {{"DELETE FROM {CUSTOMERS} WHERE {ID} = 1", "<no row>"},
+          {"SELECT count(*) FROM {ORDERS} WHERE {CUSTOMER_ID} IS NULL", "2"}}},
+        // Schema-level objects: renamed domain and sequence, changed view,
+        // procedure and trigger.
+        {QStringLiteral("SchemaObjects"),
+         [](TDatabaseSchema &Schema, bool Quoted) {
+             Schema.GetDomains()->GetItem(0)->SetName(QStringLiteral("D_TOWN"));
+             TSequence *Sequence = Schema.GetSequences()->GetItem(0);
+             Sequence->SetName(QStringLiteral("SEQ_ORDER_NUMBERS"));
+             Sequence->SetIncrement(5);
+             Table(Schema, QStringLiteral("V_ORDERS"))
+                 ->GetDefinition()
+                 ->SetText(SqlText(QString::fromUtf8(ViewText) + "\nWHERE o.{QTY} > 0", Quoted));
+             Schema.GetStoredProcs()->GetItem(0)->GetDefinition()->SetText(
+                 SqlText(QString::fromUtf8(ProcedureText), Quoted)
+                     .replace(QStringLiteral("count(*)"), QStringLiteral("count(*) * 10")));
+             TTriggerDefinition *Trigger =
+                 Table(Schema, QStringLiteral("ORDERS"))->GetTriggers()->GetItem(0);
+             Trigger->SetDefinition(
+                 QString(Trigger->GetDefinition())
+                     .replace(QStringLiteral("none; yet"), QStringLiteral("n/a")));
+         },
+         {{"domain {D_TOWN}", "character varying(30)"},
+          {"column {CUSTOMERS}.{CITY}", "4 {D_TOWN}"},
+          {"sequence {SEQ_ORDER_NUMBERS}", "increment 5"},
+          {"view {V_ORDERS}", "WHERE (o.{QTY} > 0)"},
+          {"routine {P_ORDER_COUNT}", "count(*) * 10"},
+          {"routine {TRG_ORDERS_NOTE}", "'n/a'"}},
+         {"domain {D_CITY}", "sequence {SEQ_ORDERS}"},
+         {{"SELECT {P_ORDER_COUNT}(1)", "20"},
+          {"SELECT nextval('{SEQ_ORDER_NUMBERS}') + nextval('{SEQ_ORDER_NUMBERS}')", "7"},
+          {"INSERT INTO {ORDERS} ({ID}, {CUSTOMER_ID}) VALUES (9, 1) RETURNING {NOTE}", "n/a"}}},
+    };
+}
+
+TEST_F(PostgreSQLProfileOnServer, UpdateScriptsKeepTheRowsAndGiveWhatACreateScriptGives)
+{
+    const char *const Rows = "INSERT INTO {CUSTOMERS} VALUES (1, 'C1', 'Ann', 'Rome', 'first'), "
+                             "(2, 'C2', 'Bob', NULL, NULL);"
+                             "INSERT INTO {PRODUCTS} VALUES (1, 'Pen', 1.5), (2, 'Ink', 0);"
+                             "INSERT INTO {ORDERS} VALUES (1, 1, 1, '2024-02-29', 3, 'rush'), "
+                             "(2, 1, 2, '2024-03-01', 1, NULL), (3, 2, NULL, NULL, 2, 'x');";
+    const QStringList Tables = {QStringLiteral("CUSTOMERS"), QStringLiteral("PRODUCTS"),
+                                QStringLiteral("ORDERS")};
+    int Number = 0;
+    for (const bool Quoted : {false, true})
+        for (const TChangeCase &Case : ChangeCases()) {
+            SCOPED_TRACE((Case.Name + (Quoted ? " (quoted)" : " (plain)")).toStdString());
+            ++Number;
+            std::unique_ptr<TDatabaseSchema> Old = Reference(Quoted);
+            TDatabaseSchema New;
+            New.Assign(Old.get());
+            Case.Apply(New, Quoted);
+            // New fields get their SQL types as the schema editor gives them.
+            Profile->UpdateSQLFieldTypes(&New);
+            if (Quoted)
+                QuoteCheckNames(New);
+
+            std::unique_ptr<TScratchDatabase> Db =
+                NewDatabase(QStringLiteral("update_%1").arg(Number));
+            ASSERT_TRUE(Run(*Db, Script(Profile->GetCreateSchemaSQL(Old.get(), Quoted))));
+            ASSERT_TRUE(Run(*Db, SqlText(QString::fromUtf8(Rows), Quoted)));
+
+            // The rows of every kept column, read before and after the update
+            // (columns matched by ItemID, as the update script matches them).
+            auto Select = [&](const QString &TableName, const QStringList &Columns) {
+                QStringList Texts;
+                for (const QString &Column : Columns)
+                    Texts << Quote(Column, Quoted) + QStringLiteral("::text");
+                return QStringLiteral("SELECT %1 FROM %2 ORDER BY 1")
+                    .arg(Texts.join(QStringLiteral(", ")), Quote(TableName, Quoted));
+            };
+            auto ReadRows = [&Db](const QString &SQL) {
+                QList<QStringList> Result;
+                for (const QVariantList &Row : Db->Query(SQL).Rows) {
+                    QStringList Values;
+                    for (const QVariant &Value : Row)
+                        Values << Text(Value);
+                    Result << Values;
+                }
+                return Result;
+            };
+            QStringList Before, After;
+            for (const QString &Name : Tables) {
+                TTableDefinition *OldTable = Table(*Old, Name);
+                auto *NewTable = qobject_cast<TTableDefinition *>(
+                    New.GetTableDefs()->FindByID(OldTable->GetItemID()));
+                ASSERT_TRUE(NewTable);
+                QStringList OldColumns, NewColumns;
+                for (int i = 0; i < OldTable->GetFieldDefs()->Count(); ++i) {
+                    TFieldDefinition *OldField = OldTable->GetFieldDefs()->GetItem(i);
+                    if (TSchemaCollectionItem *NewField =
+                            NewTable->GetFieldDefs()->FindByID(OldField->GetItemID())) {
+                        OldColumns << OldField->GetName();
+                        NewColumns << NewField->GetName();
+                    }
+                }
+                Before << Select(Name, OldColumns);
+                After << Select(NewTable->GetName(), NewColumns);
+            }
+            QList<QList<QStringList>> RowsBefore;
+            for (const QString &SQL : Before)
+                RowsBefore << ReadRows(SQL);
+
+            const QString Update = Profile->GetUpdateSchemaSQL(Old.get(), &New, Quoted);
+            ASSERT_FALSE(Update.trimmed().isEmpty());
+            ASSERT_TRUE(Run(*Db, Script(Update)));
+            Db->Reconnect();
+
+            for (qsizetype i = 0; i < After.size(); ++i)
+                EXPECT_EQ(ReadRows(After[i]), RowsBefore[i]) << After[i].toStdString();
+            const TCatalog Catalog = ReadCatalog(*Db);
+            for (const auto &[Key, Detail] : Case.Present) {
+                const QString Name = CatalogText(Key, Quoted);
+                ASSERT_TRUE(Catalog.contains(Name)) << Name.toStdString();
+                EXPECT_TRUE(Catalog.value(Name).contains(CatalogText(Detail, Quoted)))
+                    << Name.toStdString() << ": " << Catalog.value(Name).toStdString();
+            }
+            for (const QString &Key : Case.Absent)
+                EXPECT_FALSE(Catalog.contains(CatalogText(Key, Quoted))) << Key.toStdString();
+            for (const auto &[SQL, Expected] : Case.Values)
+                EXPECT_EQ(Value(*Db, SqlText(SQL, Quoted)), Expected) << SQL.toStdString();
+
+            // The updated database holds what a database made from the new
+            // schema holds, and a second update finds nothing to do.
+            std::unique_ptr<TScratchDatabase> Fresh =
+                NewDatabase(QStringLiteral("fresh_%1").arg(Number));
+            ASSERT_TRUE(Run(*Fresh, Script(Profile->GetCreateSchemaSQL(&New, Quoted))));
+            const QStringList Lines = Differences(Catalog, ReadCatalog(*Fresh));
+            EXPECT_TRUE(Lines.isEmpty()) << Lines.join(u'\n').toStdString() << "\nupdate script:\n"
+                                         << Update.toStdString();
+            TDatabaseSchema Again;
+            Again.Assign(&New);
+            EXPECT_EQ(Profile->GetUpdateSchemaSQL(&New, &Again, Quoted), QString());
+        }
+}
+
+} // namespace

@@ -1,0 +1,877 @@
+// The SQLite engine profile: its settings, type map and texts, and its
+// create, drop and update scripts run through the SQLite ODBC driver and
+// checked against the database's own catalog.
+#include "referenceschema.h"
+
+#include "adapters/bde/odbcconnection.h"
+#include "adapters/common/scriptstatements.h"
+#include "rtl/component.h"
+#include "rtl/exceptions.h"
+#include "rtl/stringlist.h"
+#include "schema/databaseschema.h"
+#include "schema/engineprofile.h"
+#include "schema/engineprofileregistry.h"
+#include "schema/schemaobjects.h"
+
+#include <QMetaEnum>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+[[maybe_unused]] static void PrintTo(const QString &Text, std::ostream *Out)
+{
+    *Out << '"' << Text.toStdString() << '"';
+}
+
+namespace {
+
+const QString EngineName = QStringLiteral("SQLite");
+
+const char *const ViewText = R"(CREATE VIEW V_ORDERS AS
+SELECT O.ID, O.ORDER_DATE, O.QTY, C.NAME AS CUSTOMER
+FROM ORDERS O JOIN CUSTOMERS C ON C.ID = O.CUSTOMER_ID)";
+
+const char *const TriggerText = R"(CREATE TRIGGER TRG_ORDERS_NOTE AFTER UPDATE OF QTY ON ORDERS
+FOR EACH ROW
+BEGIN
+  INSERT INTO LOG (MESSAGE) VALUES ('order ' || NEW.ID || '; quantity ' || NEW.QTY);
+END)";
+
+// Rows for the tables of the reference schema; NOTE values hold the
+// statement delimiter and a quote.
+const char *const ReferenceRows[] = {
+    "INSERT INTO CUSTOMERS (ID, CODE, NAME, CITY, NOTE) VALUES (1, 'C1', 'Anna', 'Oslo', "
+    "'first'), (2, 'C2', 'Bert', NULL, 'it''s; second'), (3, 'C3', 'Cleo', 'Rome', NULL)",
+    "INSERT INTO PRODUCTS (ID, TITLE, PRICE) VALUES (1, 'Pen', 1.5), (2, 'Ink', 12.25)",
+    "INSERT INTO ORDERS (ID, CUSTOMER_ID, PRODUCT_ID, ORDER_DATE, QTY, NOTE) VALUES "
+    "(1, 1, 1, '2024-01-31', 3, 'rush'), (2, 1, 2, '2024-02-01', 1, NULL), "
+    "(3, 3, 2, NULL, 7, 'gift')"};
+
+TTableDefinition *Table(TDatabaseSchema &Schema, const QString &Name)
+{
+    return Schema.GetTableDefs()->Find(Name);
+}
+
+TFieldDefinition *Field(TDatabaseSchema &Schema, const QString &TableName, const QString &Name)
+{
+    return Table(Schema, TableName)->GetFieldDefs()->Find(Name);
+}
+
+TFieldDefinition *AddField(TTableDefinition *Table, const QString &Name, TFieldDataType Type,
+                           int Size = 0)
+{
+    TFieldDefinition *Field = Table->GetFieldDefs()->Add();
+    Field->SetName(Name);
+    Field->SetDataType(Type);
+    Field->SetSize(Size);
+    return Field;
+}
+
+// The rows of a query, each as its values joined by "|" (NULL as nothing).
+QStringList Rows(TODBCConnection &Db, const QString &SQL)
+{
+    QStringList Result;
+    for (const QVariantList &Row : Db.Query(SQL).Rows) {
+        QStringList Values;
+        for (const QVariant &Value : Row)
+            Values.append(Value.toString());
+        Result.append(Values.join(u'|'));
+    }
+    return Result;
+}
+
+// The message of the error that running SQL raises; empty when it runs.
+QString ErrorOf(TODBCConnection &Db, const QString &SQL)
+{
+    try {
+        Db.Execute(SQL);
+    } catch (const Exception &E) {
+        return E.Message();
+    }
+    return QString();
+}
+
+// The values of one column as SQL literals, in the order of the rows' IDs.
+QStringList ColumnValues(TODBCConnection &Db, const QString &Table, const QString &Column)
+{
+    return Rows(
+        Db, QStringLiteral("SELECT quote(\"%1\") FROM \"%2\" ORDER BY \"ID\"").arg(Column, Table));
+}
+
+// The check constraints of a CREATE TABLE text, as "NAME CHECK (expression)".
+QStringList CheckConstraints(const QString &SQL)
+{
+    static const QRegularExpression Start(
+        QStringLiteral(R"re(CONSTRAINT\s+"?(\w+)"?\s+CHECK\s*\()re"),
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList Result;
+    for (auto Matches = Start.globalMatch(SQL); Matches.hasNext();) {
+        const QRegularExpressionMatch Match = Matches.next();
+        qsizetype End = Match.capturedEnd();
+        for (int Depth = 1; End < SQL.size() && Depth > 0; ++End)
+            Depth += (SQL[End] == u'(') - (SQL[End] == u')');
+        Result.append(Match.captured(1) + QStringLiteral(" CHECK (") +
+                      SQL.mid(Match.capturedEnd(), End - 1 - Match.capturedEnd()) + u')');
+    }
+    return Result;
+}
+
+// Everything the catalog tells about the database's objects, one line per
+// fact: objects, columns, indexes with their columns, foreign keys, check
+// constraints, and the texts of views and triggers.
+QStringList Catalog(TODBCConnection &Db)
+{
+    QStringList Result = Rows(
+        Db, QStringLiteral("SELECT type, name, tbl_name FROM sqlite_master ORDER BY type, name"));
+    const QStringList Tables = Rows(
+        Db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
+    for (const QString &Table : Tables) {
+        const QString Prefix = Table + u' ';
+        for (const QString &Column :
+             Rows(Db, QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk, hidden "
+                                     "FROM pragma_table_xinfo('%1') ORDER BY cid")
+                          .arg(Table)))
+            Result.append(Prefix + QStringLiteral("column ") + Column);
+        for (const QString &Index : Rows(Db, QStringLiteral("SELECT name, \"unique\", origin, "
+                                                            "partial FROM pragma_index_list('%1') "
+                                                            "ORDER BY name")
+                                                 .arg(Table))) {
+            const QStringList Columns =
+                Rows(Db, QStringLiteral("SELECT name, \"desc\" FROM pragma_index_xinfo('%1') "
+                                        "WHERE key ORDER BY seqno")
+                             .arg(Index.section(u'|', 0, 0)));
+            Result.append(Prefix + QStringLiteral("index ") + Index + u' ' + Columns.join(u','));
+        }
+        for (const QString &Key :
+             Rows(Db, QStringLiteral("SELECT \"table\", \"from\", \"to\", on_update, on_delete "
+                                     "FROM pragma_foreign_key_list('%1') ORDER BY id, seq")
+                          .arg(Table)))
+            Result.append(Prefix + QStringLiteral("foreign key ") + Key);
+        const QStringList SQL =
+            Rows(Db, QStringLiteral("SELECT sql FROM sqlite_master WHERE name = '%1'").arg(Table));
+        for (const QString &Check : CheckConstraints(SQL.join(QString())))
+            Result.append(Prefix + Check);
+    }
+    Result += Rows(Db, QStringLiteral("SELECT name, sql FROM sqlite_master "
+                                      "WHERE type IN ('view', 'trigger') ORDER BY name"));
+    return Result;
+}
+
+// An empty database file of its own, opened with foreign keys enforced (the
+// scripts must keep the rows of referenced tables even then).
+class TSQLiteDatabase
+{
+public:
+    TSQLiteDatabase()
+    {
+        Db.Open(QStringLiteral("DRIVER=SQLite3;Database=%1;FKSupport=1")
+                    .arg(Folder.filePath(QStringLiteral("test.db"))));
+    }
+
+    QTemporaryDir Folder;
+    TODBCConnection Db;
+};
+
+// The profile, loaded once per test program from the source folder.
+class SQLiteProfile : public testing::Test
+{
+public:
+    static void SetUpTestSuite()
+    {
+        static TComponent Owner;
+        if (FindEngineProfile(EngineName))
+            return;
+        LoadEngineProfiles(&Owner, QStringLiteral(ORVANE_DBDEFS));
+        for (const QString &Error : LastLoadErrors())
+            if (Error.contains(QStringLiteral("sqlite.dbp"), Qt::CaseInsensitive))
+                LoadErrors().append(Error);
+    }
+
+protected:
+    static QStringList &LoadErrors()
+    {
+        static QStringList Errors;
+        return Errors;
+    }
+
+    void SetUp() override
+    {
+        Profile = FindEngineProfile(EngineName);
+        ASSERT_TRUE(Profile) << LoadErrors().join(u'\n').toStdString();
+    }
+
+    std::unique_ptr<TDatabaseSchema> Reference() const
+    {
+        auto Schema = std::make_unique<TDatabaseSchema>();
+        BuildReferenceSchema(
+            *Schema, *Profile,
+            {QString::fromUtf8(ViewText), QString(), QString::fromUtf8(TriggerText)});
+        return Schema;
+    }
+
+    // A schema for this engine with nothing in it yet.
+    std::unique_ptr<TDatabaseSchema> EmptySchema() const
+    {
+        auto Schema = std::make_unique<TDatabaseSchema>();
+        Schema->SetTargetDB(EngineName);
+        return Schema;
+    }
+
+    // A script as the program saves it: the header line, then the statements.
+    QString Script(const QString &Body) const
+    {
+        return Profile->GetScriptHeader() + QStringLiteral("\r\n") + Body;
+    }
+
+    // Runs a script; a failure names the statement and the driver's message.
+    void Run(TODBCConnection &Db, const QString &Body) const
+    {
+        try {
+            Db.ExecuteScript(Script(Body));
+        } catch (const Exception &E) {
+            FAIL() << E.Message().toStdString() << "\nin the script\n" << Body.toStdString();
+        }
+    }
+
+    void InsertReferenceRows(TODBCConnection &Db) const
+    {
+        for (const char *SQL : ReferenceRows)
+            Db.Execute(QString::fromUtf8(SQL));
+    }
+
+    TEngineProfilePtr Profile;
+};
+
+TEST_F(SQLiteProfile, LoadsFromTheProfileFolderWithoutErrors)
+{
+    EXPECT_TRUE(LoadErrors().isEmpty()) << LoadErrors().join(u'\n').toStdString();
+    EXPECT_EQ(GetEngineProfile(QStringLiteral("sqlite")), Profile);
+    EXPECT_EQ(Profile->GetDisplayName(), QStringLiteral("SQLite 3"));
+    EXPECT_EQ(Profile->EncloseNames(), QStringLiteral("\"\""));
+    EXPECT_EQ(Profile->OutputTerm(), QStringLiteral(";"));
+    EXPECT_TRUE(Profile->Triggers());
+    EXPECT_TRUE(Profile->IndexNamesUnique());
+    EXPECT_FALSE(Profile->Domains());
+    EXPECT_FALSE(Profile->NamesCaseSensitive());
+    EXPECT_FALSE(Profile->IsNameAllowed(QStringLiteral("sqlite_stat1")));
+    EXPECT_TRUE(Profile->IsNameAllowed(QStringLiteral("ORDERS")));
+    EXPECT_TRUE(Profile->IsTopLevelObject(QStringLiteral("Index")));
+    EXPECT_FALSE(Profile->IsTopLevelObject(QStringLiteral("Trigger")));
+    TStringList Properties;
+    Profile->GetPropertyNames(QStringLiteral("Field"), &Properties);
+    EXPECT_EQ(Properties.Text(), QStringLiteral("Collation\r\n"));
+}
+
+TEST_F(SQLiteProfile, MapsTypesBothWaysAndTakesOtherEnginesTypesThroughSynonyms)
+{
+    const QList<std::pair<const char *, const char *>> FirstTypes = {
+        {"ftString", "VARCHAR"},     {"ftInteger", "INTEGER"},   {"ftSmallint", "SMALLINT"},
+        {"ftLargeint", "BIGINT"},    {"ftFloat", "REAL"},        {"ftBCD", "NUMERIC"},
+        {"ftFMTBcd", "DECIMAL"},     {"ftBoolean", "BOOLEAN"},   {"ftDate", "DATE"},
+        {"ftTime", "TIME"},          {"ftDateTime", "DATETIME"}, {"ftTimeStamp", "TIMESTAMP"},
+        {"ftMemo", "TEXT"},          {"ftBlob", "BLOB"},         {"ftFixedChar", "CHAR"},
+        {"ftWideString", "NVARCHAR"}};
+    for (const auto &[FieldType, SQLType] : FirstTypes)
+        EXPECT_EQ(Profile->FieldTypeToSQLType(QString::fromLatin1(FieldType)),
+                  QString::fromLatin1(SQLType))
+            << FieldType;
+
+    const QList<std::pair<const char *, const char *>> ReadTypes = {
+        {"DOUBLE", "ftFloat"},    {"CLOB", "ftOraClob"},
+        {"VARCHAR2", "ftString"}, {"DOUBLE PRECISION", "ftFloat"},
+        {"INT8", "ftLargeint"},   {"BYTEA", "ftBlob"},
+        {"NUMBER", "ftBCD"},      {"BLOB SUB_TYPE TEXT", "ftMemo"},
+        {"GEOMETRY", "ftUnknown"}};
+    for (const auto &[SQLType, FieldType] : ReadTypes)
+        EXPECT_EQ(Profile->SQLTypeToFieldType(QString::fromLatin1(SQLType)),
+                  QString::fromLatin1(FieldType))
+            << SQLType;
+
+    // Every line names a real field type, and every synonym a type of the map
+    // (empty lines end the sections).
+    const QMetaEnum FieldTypes = QMetaEnum::fromType<TFieldDataType>();
+    for (int i = 0; i < Profile->GetFieldTypeMap()->Count(); ++i) {
+        const QString Line = Profile->GetFieldTypeMap()->Get(i);
+        if (Line.isEmpty())
+            continue;
+        EXPECT_GE(FieldTypes.keyToValue(Line.section(u'=', 1).toLatin1().constData()), 0)
+            << Line.toStdString();
+    }
+    for (int i = 0; i < Profile->GetSynonyms()->Count(); ++i) {
+        const QString Line = Profile->GetSynonyms()->Get(i);
+        if (Line.isEmpty())
+            continue;
+        EXPECT_TRUE(Profile->IsSQLTypeSupported(Line.section(u'=', 1))) << Line.toStdString();
+    }
+
+    // A table of another engine is written with this engine's types.
+    TDatabaseSchema Foreign;
+    Foreign.SetTargetDB(QStringLiteral("Firebird"));
+    TTableDefinition *Notes = Foreign.GetTableDefs()->Add();
+    Notes->SetName(QStringLiteral("NOTES"));
+    AddField(Notes, QStringLiteral("ID"), ftLargeint)->SetSQLFieldType(QStringLiteral("INT8"));
+    AddField(Notes, QStringLiteral("TITLE"), ftString, 30)
+        ->SetSQLFieldType(QStringLiteral("VARCHAR2"));
+    AddField(Notes, QStringLiteral("BODY"), ftMemo)
+        ->SetSQLFieldType(QStringLiteral("BLOB SUB_TYPE TEXT"));
+    // A type that no synonym names falls back to the type of its field type.
+    AddField(Notes, QStringLiteral("SHAPE"), ftBlob)->SetSQLFieldType(QStringLiteral("GEOMETRY"));
+    EXPECT_EQ(Profile->GetCreateObjectSQL(Notes, false),
+              QStringLiteral("CREATE TABLE NOTES (\r\n  ID BIGINT,\r\n  TITLE VARCHAR(30),\r\n"
+                             "  BODY TEXT,\r\n  SHAPE BLOB\r\n);\r\n"));
+}
+
+TEST_F(SQLiteProfile, WritesTheHeaderAndTheCreateScriptsOfSmallTablesExactly)
+{
+    EXPECT_EQ(Profile->GetScriptHeader(),
+              QStringLiteral("-- ## TargetDB: SQLite; Delimiter: \";\";"));
+
+    auto Schema = Reference();
+    const auto Text = [&](const QString &Name) {
+        return Profile->GetCreateObjectSQL(Table(*Schema, Name))
+            .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    };
+    EXPECT_EQ(Text(QStringLiteral("CUSTOMERS")), QStringLiteral(R"(CREATE TABLE "CUSTOMERS" (
+  "ID" INTEGER NOT NULL,
+  "CODE" VARCHAR(10),
+  "NAME" VARCHAR(40) NOT NULL,
+  "CITY" VARCHAR(30),
+  "NOTE" VARCHAR(100),
+  CONSTRAINT "PK_CUSTOMERS" PRIMARY KEY ("ID"),
+  CONSTRAINT "UQ_CUSTOMERS_CODE" UNIQUE ("CODE")
+);
+
+CREATE INDEX "IX_CUSTOMERS_NAME" ON "CUSTOMERS" ("NAME");
+)"));
+    EXPECT_EQ(Text(QStringLiteral("ORDERS")), QStringLiteral(R"(CREATE TABLE "ORDERS" (
+  "ID" INTEGER NOT NULL,
+  "CUSTOMER_ID" INTEGER NOT NULL,
+  "PRODUCT_ID" INTEGER,
+  "ORDER_DATE" DATE,
+  "QTY" INTEGER DEFAULT 1,
+  "NOTE" VARCHAR(100),
+  CONSTRAINT "PK_ORDERS" PRIMARY KEY ("ID"),
+  CONSTRAINT "FK_ORDERS_CUSTOMERS" FOREIGN KEY ("CUSTOMER_ID") REFERENCES "CUSTOMERS" ("ID") ON DELETE CASCADE
+);
+
+-- ## Delimiter: GO;
+)") + QString::fromUtf8(TriggerText) + QStringLiteral("\nGO\n-- ## Delimiter: \";\";\n"));
+}
+
+TEST_F(SQLiteProfile, WritesTableOptionsIdentityAndComputedColumns)
+{
+    auto Schema = EmptySchema();
+    TTableDefinition *Codes = Schema->GetTableDefs()->Add();
+    Codes->SetName(QStringLiteral("CODES"));
+    Codes->GetProps()->SetValue(QStringLiteral("WithoutRowid"), QStringLiteral("True"));
+    AddField(Codes, QStringLiteral("CODE"), ftString, 8)->SetIsPrimaryKey(true);
+    TFieldDefinition *Label = AddField(Codes, QStringLiteral("LABEL"), ftString, 40);
+    Label->GetProps()->SetValue(QStringLiteral("Collation"), QStringLiteral("NOCASE"));
+    Label->SetDefaultExpression(QStringLiteral("'none'"));
+    AddField(Codes, QStringLiteral("WIDTH"), ftInteger)
+        ->SetComputeAs(QStringLiteral("length(LABEL)"));
+    TIndexDefinition *ByLabel = Codes->GetIndexDefs()->Add();
+    ByLabel->SetName(QStringLiteral("IX_CODES_LABEL"));
+    TIndexField *LabelKey = ByLabel->GetIndexFields()->Add();
+    LabelKey->SetName(QStringLiteral("LABEL"));
+    LabelKey->SetCaseInsensitive(true);
+    LabelKey->SetDescending(true);
+    TTableDefinition *Events = Schema->GetTableDefs()->Add();
+    Events->SetName(QStringLiteral("EVENTS"));
+    TFieldDefinition *Id = AddField(Events, QStringLiteral("ID"), ftLargeint);
+    Id->SetIsPrimaryKey(true);
+    Id->SetIdentity(true);
+    Profile->UpdateSQLFieldTypes(Schema.get());
+
+    EXPECT_EQ(
+        Profile->GetCreateObjectSQL(Codes, false),
+        QStringLiteral("CREATE TABLE CODES (\r\n  CODE VARCHAR(8) NOT NULL,\r\n"
+                       "  LABEL VARCHAR(40) COLLATE NOCASE DEFAULT 'none',\r\n"
+                       "  WIDTH INTEGER GENERATED ALWAYS AS (length(LABEL)),\r\n"
+                       "  CONSTRAINT PK_CODES PRIMARY KEY (CODE)\r\n) WITHOUT ROWID;\r\n\r\n"
+                       "CREATE INDEX IX_CODES_LABEL ON CODES (LABEL COLLATE NOCASE DESC);\r\n"));
+    // An identity key is an INTEGER primary key: SQLite's own row number.
+    EXPECT_EQ(Profile->GetCreateObjectSQL(Events, false),
+              QStringLiteral("CREATE TABLE EVENTS (\r\n  ID INTEGER NOT NULL,\r\n"
+                             "  CONSTRAINT PK_EVENTS PRIMARY KEY (ID)\r\n);\r\n"));
+
+    TSQLiteDatabase Database;
+    ASSERT_NO_FATAL_FAILURE(Run(Database.Db, Profile->GetCreateSchemaSQL(Schema.get())));
+    TODBCConnection &Db = Database.Db;
+    Db.Execute(
+        QStringLiteral("INSERT INTO CODES (CODE, LABEL) VALUES ('a', 'Alpha'), ('b', NULL)"));
+    Db.Execute(QStringLiteral("INSERT INTO EVENTS DEFAULT VALUES"));
+    Db.Execute(QStringLiteral("INSERT INTO EVENTS DEFAULT VALUES"));
+    EXPECT_EQ(Rows(Db, QStringLiteral("SELECT name, wr FROM pragma_table_list "
+                                      "WHERE name IN ('CODES', 'EVENTS') ORDER BY name")),
+              QStringList({QStringLiteral("CODES|1"), QStringLiteral("EVENTS|0")}));
+    EXPECT_EQ(Rows(Db, QStringLiteral("SELECT CODE, WIDTH FROM CODES WHERE LABEL = 'ALPHA'")),
+              QStringList(QStringLiteral("a|5")));
+    EXPECT_EQ(Rows(Db, QStringLiteral(
+                           "SELECT name, \"desc\", coll FROM pragma_index_xinfo('IX_CODES_LABEL') "
+                           "WHERE key")),
+              QStringList(QStringLiteral("LABEL|1|NOCASE")));
+    EXPECT_EQ(Rows(Db, QStringLiteral("SELECT ID FROM EVENTS ORDER BY ID")),
+              QStringList({QStringLiteral("1"), QStringLiteral("2")}));
+
+    // A computed column is added in place.
+    TDatabaseSchema Changed;
+    Changed.Assign(Schema.get());
+    Codes = Table(Changed, QStringLiteral("CODES"));
+    AddField(Codes, QStringLiteral("UPPER_LABEL"), ftString, 40)
+        ->SetComputeAs(QStringLiteral("upper(LABEL)"));
+    Profile->UpdateSQLFieldTypes(&Changed);
+    const QString AddScript = Profile->GetUpdateSchemaSQL(Schema.get(), &Changed, false);
+    EXPECT_TRUE(
+        AddScript.contains(QStringLiteral("ALTER TABLE CODES ADD COLUMN UPPER_LABEL VARCHAR(40) "
+                                          "GENERATED ALWAYS AS (upper(LABEL));")))
+        << AddScript.toStdString();
+    ASSERT_NO_FATAL_FAILURE(Run(Db, AddScript));
+    EXPECT_EQ(Rows(Db, QStringLiteral("SELECT UPPER_LABEL FROM CODES WHERE CODE = 'a'")),
+              QStringList(QStringLiteral("ALPHA")));
+}
+
+TEST_F(SQLiteProfile, ScriptReaderKeepsEveryTriggerWhole)
+{
+    auto Schema = Reference();
+    const QStringList Statements =
+        SplitSQLScript(Script(Profile->GetCreateSchemaSQL(Schema.get())));
+    // Five tables, one index, the trigger and the view.
+    ASSERT_EQ(Statements.size(), 8) << Statements.join(QStringLiteral("\n----\n")).toStdString();
+    EXPECT_TRUE(Statements.contains(QString::fromUtf8(TriggerText)));
+    EXPECT_TRUE(Statements.last().startsWith(QStringLiteral("CREATE VIEW V_ORDERS AS")));
+}
+
+TEST_F(SQLiteProfile, StartingDefinitionsOfNewObjects)
+{
+    auto Schema = Reference();
+    TSQLiteDatabase Database;
+    ASSERT_NO_FATAL_FAILURE(Run(Database.Db, Profile->GetCreateSchemaSQL(Schema.get())));
+
+    TTableDefinition *View = Schema->GetTableDefs()->Add(true);
+    View->SetName(QStringLiteral("V_NEW"));
+    TTriggerDefinition *Trigger = Table(*Schema, QStringLiteral("ORDERS"))->GetTriggers()->Add();
+    Trigger->SetName(QStringLiteral("TRG_NEW"));
+    TTableDefinition *NewTable = Schema->GetTableDefs()->Add();
+    NewTable->SetName(QStringLiteral("T_NEW"));
+
+    EXPECT_EQ(Profile->GetObjectTemplateSQL(View, false),
+              QStringLiteral("CREATE VIEW V_NEW AS\r\nSELECT\r\n  *\r\nFROM\r\n  "));
+    const QString TableStart = Profile->GetObjectTemplateSQL(NewTable, false);
+    EXPECT_EQ(TableStart,
+              QStringLiteral("CREATE TABLE T_NEW (\r\n  ID INTEGER NOT NULL PRIMARY KEY\r\n)"));
+    const QString TriggerStart = Profile->GetObjectTemplateSQL(Trigger, false);
+    EXPECT_EQ(TriggerStart, QStringLiteral("CREATE TRIGGER TRG_NEW AFTER INSERT ON ORDERS\r\n"
+                                           "FOR EACH ROW\r\nBEGIN\r\n  SELECT 1;\r\nEND"));
+    // The table and trigger starts run as they are.
+    EXPECT_EQ(ErrorOf(Database.Db, TableStart), QString());
+    EXPECT_EQ(ErrorOf(Database.Db, TriggerStart), QString());
+}
+
+TEST_F(SQLiteProfile, UnchangedSchemaGivesAnEmptyUpdateScript)
+{
+    auto Schema = Reference();
+    TDatabaseSchema Copy;
+    Copy.Assign(Schema.get());
+    EXPECT_EQ(Profile->GetUpdateSchemaSQL(Schema.get(), &Copy), QString());
+}
+
+TEST_F(SQLiteProfile, CreateScriptMakesEveryObjectAndDropScriptRemovesThemAll)
+{
+    auto Schema = Reference();
+    const QString CreateScript = Profile->GetCreateSchemaSQL(Schema.get());
+    // Domains and sequences have no SQL here; the field of a domain has its type.
+    EXPECT_FALSE(CreateScript.contains(QStringLiteral("D_CITY")));
+    EXPECT_FALSE(CreateScript.contains(QStringLiteral("SEQ_ORDERS")));
+
+    TSQLiteDatabase Database;
+    TODBCConnection &Db = Database.Db;
+    ASSERT_NO_FATAL_FAILURE(Run(Db, CreateScript));
+    InsertReferenceRows(Db);
+
+    EXPECT_EQ(Rows(Db, QStringLiteral("SELECT type, name, tbl_name FROM sqlite_master "
+                                      "ORDER BY type, name")),
+              QStringList({QStringLiteral("index|IX_CUSTOMERS_NAME|CUSTOMERS"),
+                           QStringLiteral("index|sqlite_autoindex_CUSTOMERS_1|CUSTOMERS"),
+                           QStringLiteral("table|ALL_TYPES|ALL_TYPES"),
+                           QStringLiteral("table|CUSTOMERS|CUSTOMERS"),
+                           QStringLiteral("table|LOG|LOG"), QStringLiteral("table|ORDERS|ORDERS"),
+                           QStringLiteral("table|PRODUCTS|PRODUCTS"),
+                           QStringLiteral("trigger|TRG_ORDERS_NOTE|ORDERS"),
+                           QStringLiteral("view|V_ORDERS|V_ORDERS")}));
+    // Columns: name, declared type, not null, default, position in the key.
+    const auto Columns = [&](const QString &Table) {
+        return Rows(Db, QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk "
+                                       "FROM pragma_table_info('%1') ORDER BY cid")
+                            .arg(Table));
+    };
+    EXPECT_EQ(Columns(QStringLiteral("CUSTOMERS")),
+              QStringList(
+                  {QStringLiteral("ID|INTEGER|1||1"), QStringLiteral("CODE|VARCHAR(10)|0||0"),
+                   QStringLiteral("NAME|VARCHAR(40)|1||0"), QStringLiteral("CITY|VARCHAR(30)|0||0"),
+                   QStringLiteral("NOTE|VARCHAR(100)|0||0")}));
+    EXPECT_EQ(
+        Columns(QStringLiteral("ORDERS")),
+        QStringList({QStringLiteral("ID|INTEGER|1||1"), QStringLiteral("CUSTOMER_ID|INTEGER|1||0"),
+                     QStringLiteral("PRODUCT_ID|INTEGER|0||0"),
+                     QStringLiteral("ORDER_DATE|DATE|0||0"), QStringLiteral("QTY|INTEGER|0|1|0"),
+                     QStringLiteral("NOTE|VARCHAR(100)|0||0")}));
+    EXPECT_EQ(
+        Columns(QStringLiteral("PRODUCTS")),
+        QStringList({QStringLiteral("ID|INTEGER|1||1"), QStringLiteral("TITLE|VARCHAR(50)|1||0"),
+                     QStringLiteral("PRICE|REAL|0||0")}));
+    // One column for every type of the map, as the type is declared.
+    const QStringList AllTypes = {
+        "ID",       "INTEGER",      "VARCHAR(20)", "TEXT",    "REAL",   "NUMERIC",  "BLOB",
+        "SMALLINT", "BIGINT",       "BOOLEAN",     "DATE",    "TIME",   "DATETIME", "TIMESTAMP",
+        "CHAR(20)", "NVARCHAR(20)", "NCHAR(20)",   "DECIMAL", "DOUBLE", "FLOAT",    "CLOB"};
+    QStringList Declared =
+        Rows(Db, QStringLiteral("SELECT type FROM pragma_table_info('ALL_TYPES') ORDER BY cid"));
+    Declared[0] = QStringLiteral("ID");
+    EXPECT_EQ(Declared, AllTypes);
+
+    // The unique constraint and the index, each on its column.
+    EXPECT_EQ(Rows(Db, QStringLiteral("SELECT l.name, l.\"unique\", l.origin, i.name "
+                                      "FROM pragma_index_list('CUSTOMERS') l, "
+                                      "pragma_index_info(l.name) i ORDER BY l.name")),
+              QStringList({QStringLiteral("IX_CUSTOMERS_NAME|0|c|NAME"),
+                           QStringLiteral("sqlite_autoindex_CUSTOMERS_1|1|u|CODE")}));
+    EXPECT_EQ(Rows(Db, QStringLiteral("SELECT \"table\", \"from\", \"to\", on_delete "
+                                      "FROM pragma_foreign_key_list('ORDERS')")),
+              QStringList(QStringLiteral("CUSTOMERS|CUSTOMER_ID|ID|CASCADE")));
+    // The constraints at work, each refusing what it stands for.
+    EXPECT_TRUE(ErrorOf(Db, QStringLiteral("INSERT INTO PRODUCTS (ID, TITLE, PRICE) "
+                                           "VALUES (9, 'Bad', -1)"))
+                    .contains(QStringLiteral("CHECK constraint failed: CHK_PRODUCTS_PRICE")));
+    EXPECT_TRUE(ErrorOf(Db, QStringLiteral("INSERT INTO CUSTOMERS (ID, CODE, NAME) "
+                                           "VALUES (9, 'C1', 'Dup')"))
+                    .contains(QStringLiteral("UNIQUE constraint failed: CUSTOMERS.CODE")));
+    EXPECT_TRUE(ErrorOf(Db, QStringLiteral("INSERT INTO CUSTOMERS (ID, CODE) VALUES (9, 'C9')"))
+                    .contains(QStringLiteral("NOT NULL constraint failed: CUSTOMERS.NAME")));
+    EXPECT_TRUE(ErrorOf(Db, QStringLiteral("INSERT INTO ORDERS (ID, CUSTOMER_ID) VALUES (9, 99)"))
+                    .contains(QStringLiteral("FOREIGN KEY constraint failed")));
+    Db.Execute(QStringLiteral("INSERT INTO ORDERS (ID, CUSTOMER_ID) VALUES (4, 2)"));
+    EXPECT_EQ(Rows(Db, QStringLiteral("SELECT QTY FROM ORDERS WHERE ID = 4")),
+              QStringList(QStringLiteral("1")));
+    Db.Execute(QStringLiteral("DELETE FROM CUSTOMERS WHERE ID = 2"));
+    EXPECT_EQ(Rows(Db, QStringLiteral("SELECT count(*) FROM ORDERS WHERE ID = 4")),
+              QStringList(QStringLiteral("0")));
+    // The identity key numbers new rows; the trigger writes to LOG.
+    Db.Execute(QStringLiteral("INSERT INTO LOG (MESSAGE) VALUES ('start')"));
+    Db.Execute(QStringLiteral("UPDATE ORDERS SET QTY = 4 WHERE ID = 1"));
+    EXPECT_EQ(Rows(Db, QStringLiteral("SELECT ID, MESSAGE FROM LOG ORDER BY ID")),
+              QStringList({QStringLiteral("1|start"), QStringLiteral("2|order 1; quantity 4")}));
+    EXPECT_EQ(Rows(Db, QStringLiteral("SELECT ID, QTY, CUSTOMER FROM V_ORDERS ORDER BY ID")),
+              QStringList({QStringLiteral("1|4|Anna"), QStringLiteral("2|1|Anna"),
+                           QStringLiteral("3|7|Cleo")}));
+
+    ASSERT_NO_FATAL_FAILURE(Run(Db, Profile->GetDropSchemaSQL(Schema.get())));
+    EXPECT_EQ(Rows(Db, QStringLiteral("SELECT type, name FROM sqlite_master")), QStringList());
+    EXPECT_EQ(Rows(Db, QStringLiteral("PRAGMA foreign_keys")), QStringList(QStringLiteral("1")));
+}
+
+// One change of a schema: what it does, which tables its update script
+// rebuilds through a copy of their rows, a catalog query with its answer
+// afterwards, and optionally a statement the changed database refuses with
+// a message that holds the given text.
+struct TChangeCase
+{
+    QString Name;
+    std::function<void(TDatabaseSchema &)> Apply;
+    QStringList Rebuilt;
+    QString Fact;
+    QStringList FactRows;
+    QString Refused = {};
+    QString RefusedWith = {};
+};
+
+void PrintTo(const TChangeCase &Case, std::ostream *Out)
+{
+    *Out << Case.Name.toStdString();
+}
+
+std::function<void(TDatabaseSchema &)> Typical(TTypicalChange Change)
+{
+    return [Change](TDatabaseSchema &Schema) { ApplyTypicalChange(Schema, Change); };
+}
+
+std::vector<TChangeCase> ChangeCases()
+{
+    using C = TTypicalChange;
+    // What pragma_table_info tells of some columns of a table.
+    const auto Column = [](const QString &What, const QString &Table, const QString &Names) {
+        return QStringLiteral("SELECT %1 FROM pragma_table_info('%2') WHERE name IN (%3)")
+            .arg(What, Table, Names);
+    };
+    std::vector<TChangeCase> Cases = {
+        {TypicalChangeName(C::AddField),
+         Typical(C::AddField),
+         {},
+         Column("name, type, \"notnull\"", "CUSTOMERS", "'EMAIL'"),
+         {"EMAIL|VARCHAR(60)|0"}},
+        {TypicalChangeName(C::DropField),
+         Typical(C::DropField),
+         {},
+         Column("name", "ORDERS", "'NOTE'"),
+         {}},
+        {TypicalChangeName(C::RenameField),
+         Typical(C::RenameField),
+         {},
+         Column("name", "CUSTOMERS", "'NOTE', 'REMARK'"),
+         {"REMARK"}},
+        {TypicalChangeName(C::WidenType),
+         Typical(C::WidenType),
+         {"CUSTOMERS"},
+         Column("type, \"notnull\"", "CUSTOMERS", "'NAME'"),
+         {"VARCHAR(80)|1"}},
+        {TypicalChangeName(C::ChangeDefault),
+         Typical(C::ChangeDefault),
+         {"ORDERS"},
+         Column("dflt_value", "ORDERS", "'QTY'"),
+         {"5"}},
+        {TypicalChangeName(C::AddIndex),
+         Typical(C::AddIndex),
+         {},
+         "SELECT name FROM pragma_index_info('IX_ORDERS_DATE')",
+         {"ORDER_DATE"}},
+        {TypicalChangeName(C::DropIndex),
+         Typical(C::DropIndex),
+         {},
+         "SELECT name FROM sqlite_master WHERE name = 'IX_CUSTOMERS_NAME'",
+         {}},
+        {TypicalChangeName(C::AddForeignKey),
+         Typical(C::AddForeignKey),
+         {"ORDERS"},
+         "SELECT \"table\", \"from\", \"to\", on_delete FROM pragma_foreign_key_list('ORDERS') "
+         "ORDER BY \"table\"",
+         {"CUSTOMERS|CUSTOMER_ID|ID|CASCADE", "PRODUCTS|PRODUCT_ID|ID|NO ACTION"},
+         "INSERT INTO ORDERS (ID, CUSTOMER_ID, PRODUCT_ID) VALUES (9, 1, 99)",
+         "FOREIGN KEY constraint failed"},
+        {TypicalChangeName(C::DropForeignKey),
+         Typical(C::DropForeignKey),
+         {"ORDERS"},
+         "SELECT \"table\" FROM pragma_foreign_key_list('ORDERS')",
+         {}},
+        {TypicalChangeName(C::AddCheck),
+         Typical(C::AddCheck),
+         {"ORDERS"},
+         "SELECT count(*) FROM ORDERS",
+         {"3"},
+         "INSERT INTO ORDERS (ID, CUSTOMER_ID, QTY) VALUES (9, 1, 0)",
+         "CHECK constraint failed: CHK_ORDERS_QTY"},
+        {TypicalChangeName(C::RenameTable),
+         Typical(C::RenameTable),
+         {},
+         "SELECT name FROM sqlite_master WHERE name IN ('PRODUCTS', 'ITEMS')",
+         {"ITEMS"}},
+    };
+    // Changes that mix in-place alters with a rebuild, or that the typical
+    // ones leave out.
+    Cases.push_back({"ChangeTypeAndDropField",
+                     [](TDatabaseSchema &Schema) {
+                         Field(Schema, "ORDERS", "QTY")->SetSQLFieldType("BIGINT");
+                         delete Field(Schema, "ORDERS", "NOTE");
+                     },
+                     {"ORDERS"},
+                     Column("name, type", "ORDERS", "'QTY', 'NOTE'"),
+                     {"QTY|BIGINT"}});
+    Cases.push_back({"DropFieldWithItsUniqueConstraint",
+                     [](TDatabaseSchema &Schema) {
+                         TTableDefinition *Customers = Table(Schema, "CUSTOMERS");
+                         delete Customers->GetIndexDefs()->Find("UQ_CUSTOMERS_CODE");
+                         delete Field(Schema, "CUSTOMERS", "CODE");
+                     },
+                     {"CUSTOMERS"},
+                     "SELECT name FROM pragma_index_list('CUSTOMERS')",
+                     {"IX_CUSTOMERS_NAME"}});
+    Cases.push_back({"RenameTableAndChangeItsColumns",
+                     [](TDatabaseSchema &Schema) {
+                         delete Field(Schema, "PRODUCTS", "TITLE");
+                         AddField(Table(Schema, "PRODUCTS"), "LABEL", ftString, 30);
+                         ApplyTypicalChange(Schema, TTypicalChange::RenameTable);
+                     },
+                     {},
+                     "SELECT name FROM pragma_table_info('ITEMS') ORDER BY cid",
+                     {"ID", "PRICE", "LABEL"}});
+    Cases.push_back(
+        {"DropIndexedFieldThatAViewShows",
+         [](TDatabaseSchema &Schema) {
+             delete Table(Schema, "CUSTOMERS")->GetIndexDefs()->Find("IX_CUSTOMERS_NAME");
+             delete Field(Schema, "CUSTOMERS", "NAME");
+             Table(Schema, "V_ORDERS")
+                 ->GetDefinition()
+                 ->SetText(QString::fromUtf8(ViewText).replace("C.NAME", "C.CODE"));
+         },
+         {},
+         "SELECT CUSTOMER FROM V_ORDERS ORDER BY ID",
+         {"C1", "C1", "C3"}});
+    Cases.push_back({"AddRequiredFieldWithDefault",
+                     [](TDatabaseSchema &Schema) {
+                         TFieldDefinition *Active =
+                             AddField(Table(Schema, "CUSTOMERS"), "ACTIVE", ftBoolean);
+                         Active->SetRequired(true);
+                         Active->SetDefaultExpression("1");
+                     },
+                     {},
+                     "SELECT DISTINCT quote(ACTIVE) FROM CUSTOMERS",
+                     {"1"}});
+    Cases.push_back({"ChangeIndexColumns",
+                     [](TDatabaseSchema &Schema) {
+                         Table(Schema, "CUSTOMERS")
+                             ->GetIndexDefs()
+                             ->Find("IX_CUSTOMERS_NAME")
+                             ->SetFields("NAME;CITY");
+                     },
+                     {},
+                     "SELECT name FROM pragma_index_info('IX_CUSTOMERS_NAME') ORDER BY seqno",
+                     {"NAME", "CITY"}});
+    Cases.push_back(
+        {"ChangeCollation",
+         [](TDatabaseSchema &Schema) {
+             Field(Schema, "CUSTOMERS", "NAME")->GetProps()->SetValue("Collation", "NOCASE");
+         },
+         {"CUSTOMERS"},
+         "SELECT ID FROM CUSTOMERS WHERE NAME = 'ANNA'",
+         {"1"}});
+    Cases.push_back({"RenameTableAndChangeType",
+                     [](TDatabaseSchema &Schema) {
+                         Field(Schema, "PRODUCTS", "PRICE")->SetSQLFieldType("NUMERIC");
+                         Field(Schema, "PRODUCTS", "PRICE")->SetPrecision(10);
+                         Field(Schema, "PRODUCTS", "PRICE")->SetSize(2);
+                         ApplyTypicalChange(Schema, TTypicalChange::RenameTable);
+                     },
+                     // The old table is first reduced to its columns (a rebuild
+                     // of its own here), then copied into the renamed one.
+                     {"PRODUCTS"},
+                     Column("name, type", "ITEMS", "'PRICE'"),
+                     {"PRICE|NUMERIC(10,2)"}});
+    Cases.push_back({"AddTable",
+                     [](TDatabaseSchema &Schema) {
+                         TTableDefinition *Visits = Schema.GetTableDefs()->Add();
+                         Visits->SetName("VISITS");
+                         AddField(Visits, "ID", ftInteger)->SetIsPrimaryKey(true);
+                         AddField(Visits, "CUSTOMER_ID", ftInteger);
+                         AddField(Visits, "DAY", ftDate);
+                         TIndexDefinition *Index = Visits->GetIndexDefs()->Add();
+                         Index->SetName("IX_VISITS_DAY");
+                         Index->SetFields("DAY");
+                         TRelationship *Link =
+                             Schema.GetRelationships()->AddRelationship("VISITS", "CUSTOMERS");
+                         Link->SetName("FK_VISITS_CUSTOMERS");
+                         Link->SetDetailKeyFields("CUSTOMER_ID");
+                         Link->UpdateRelations();
+                     },
+                     {},
+                     "SELECT \"table\", \"from\" FROM pragma_foreign_key_list('VISITS')",
+                     {"CUSTOMERS|CUSTOMER_ID"}});
+    Cases.push_back({"DropTable",
+                     [](TDatabaseSchema &Schema) { delete Table(Schema, "ALL_TYPES"); },
+                     {},
+                     "SELECT name FROM sqlite_master WHERE name = 'ALL_TYPES'",
+                     {}});
+    Cases.push_back(
+        {"ChangeViewAndTrigger",
+         [](TDatabaseSchema &Schema) {
+             Table(Schema, "V_ORDERS")
+                 ->GetDefinition()
+                 ->SetText(
+                     QString::fromUtf8(ViewText).replace("AS CUSTOMER", "AS CUSTOMER, C.CITY"));
+             Table(Schema, "ORDERS")
+                 ->GetTriggers()
+                 ->GetItem(0)
+                 ->SetDefinition(QString::fromUtf8(TriggerText).replace("quantity", "qty"));
+         },
+         {},
+         "SELECT name FROM pragma_table_info('V_ORDERS') WHERE name = 'CITY'",
+         {"CITY"}});
+    return Cases;
+}
+
+class SQLiteProfileChange : public SQLiteProfile, public testing::WithParamInterface<TChangeCase>
+{
+};
+
+TEST_P(SQLiteProfileChange, UpdateScriptKeepsTheRowsAndGivesWhatACreateScriptGives)
+{
+    const TChangeCase &Case = GetParam();
+    auto Old = Reference();
+    TSQLiteDatabase Database;
+    TODBCConnection &Db = Database.Db;
+    ASSERT_NO_FATAL_FAILURE(Run(Db, Profile->GetCreateSchemaSQL(Old.get())));
+    InsertReferenceRows(Db);
+
+    // The rows before, column by column.
+    struct TColumn
+    {
+        int TableID;
+        int FieldID;
+        QStringList Values;
+    };
+    QList<TColumn> Before;
+    for (int t = 0; t < Old->GetTableDefs()->Count(); ++t) {
+        TTableDefinition *Table = Old->GetTableDefs()->GetItem(t);
+        if (Table->GetIsView())
+            continue;
+        for (int f = 0; f < Table->GetFieldDefs()->Count(); ++f) {
+            TFieldDefinition *Field = Table->GetFieldDefs()->GetItem(f);
+            Before.append({Table->GetItemID(), Field->GetItemID(),
+                           ColumnValues(Db, Table->GetName(), Field->GetName())});
+        }
+    }
+
+    TDatabaseSchema New;
+    New.Assign(Old.get());
+    Case.Apply(New);
+    Profile->UpdateSQLFieldTypes(&New);
+    const QString UpdateScript = Profile->GetUpdateSchemaSQL(Old.get(), &New);
+    SCOPED_TRACE(UpdateScript.toStdString());
+    for (const QString &Table : Case.Rebuilt)
+        EXPECT_TRUE(UpdateScript.contains(QStringLiteral("CREATE TABLE \"temp_%1\"").arg(Table)))
+            << Table.toStdString();
+    EXPECT_EQ(UpdateScript.count(QStringLiteral("CREATE TABLE \"temp_")), Case.Rebuilt.size());
+    ASSERT_NO_FATAL_FAILURE(Run(Db, UpdateScript));
+
+    EXPECT_EQ(Rows(Db, Case.Fact), Case.FactRows);
+    if (!Case.Refused.isEmpty()) {
+        EXPECT_TRUE(ErrorOf(Db, Case.Refused).contains(Case.RefusedWith))
+            << Case.Refused.toStdString();
+    }
+
+    // Every value of a column that the new schema still has is kept, under
+    // the column's and table's new names.
+    for (const TColumn &Column : Before) {
+        TTableDefinition *Table = nullptr;
+        for (int t = 0; t < New.GetTableDefs()->Count() && !Table; ++t)
+            if (New.GetTableDefs()->GetItem(t)->GetItemID() == Column.TableID)
+                Table = New.GetTableDefs()->GetItem(t);
+        TFieldDefinition *Field = nullptr;
+        for (int f = 0; Table && f < Table->GetFieldDefs()->Count() && !Field; ++f)
+            if (Table->GetFieldDefs()->GetItem(f)->GetItemID() == Column.FieldID)
+                Field = Table->GetFieldDefs()->GetItem(f);
+        if (Field) {
+            EXPECT_EQ(ColumnValues(Db, Table->GetName(), Field->GetName()), Column.Values)
+                << Table->GetName().toStdString() << '.' << Field->GetName().toStdString();
+        }
+    }
+    EXPECT_EQ(Rows(Db, QStringLiteral("PRAGMA foreign_keys")), QStringList(QStringLiteral("1")));
+    EXPECT_EQ(Rows(Db, QStringLiteral("PRAGMA foreign_key_check")), QStringList());
+    EXPECT_EQ(Rows(Db, QStringLiteral("PRAGMA integrity_check")),
+              QStringList(QStringLiteral("ok")));
+
+    // The same catalog as a database made by the new schema's create script.
+    TSQLiteDatabase Fresh;
+    ASSERT_NO_FATAL_FAILURE(Run(Fresh.Db, Profile->GetCreateSchemaSQL(&New)));
+    EXPECT_EQ(Catalog(Db), Catalog(Fresh.Db));
+}
+
+INSTANTIATE_TEST_SUITE_P(SQLite, SQLiteProfileChange, testing::ValuesIn(ChangeCases()),
+                         [](const testing::TestParamInfo<TChangeCase> &Info) {
+                             return Info.param.Name.toStdString();
+                         });
+
+} // namespace
