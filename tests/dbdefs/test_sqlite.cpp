@@ -875,3 +875,31 @@ INSTANTIATE_TEST_SUITE_P(SQLite, SQLiteProfileChange, testing::ValuesIn(ChangeCa
                          });
 
 } // namespace
+
+// A copy back that the engine refuses ends the script there: the rows stay in
+// the temporary copy, which is not dropped.
+TEST_F(SQLiteProfile, FailedCopyBackKeepsTheTemporaryCopy)
+{
+    auto Old = Reference();
+    TSQLiteDatabase Database;
+    TODBCConnection &Db = Database.Db;
+    ASSERT_NO_FATAL_FAILURE(Run(Db, Profile->GetCreateSchemaSQL(Old.get())));
+    InsertReferenceRows(Db);
+    const QStringList Names = ColumnValues(Db, QStringLiteral("CUSTOMERS"), QStringLiteral("NAME"));
+
+    TDatabaseSchema New;
+    New.Assign(Old.get());
+    // Changing the type rebuilds CUSTOMERS; the new required column has no
+    // default and no old column to copy from, so the copy back fails.
+    Field(New, QStringLiteral("CUSTOMERS"), QStringLiteral("CODE"))->SetSize(12);
+    TFieldDefinition *Added = Table(New, QStringLiteral("CUSTOMERS"))->GetFieldDefs()->Add();
+    Added->SetName(QStringLiteral("REGION"));
+    Added->SetDataType(ftString);
+    Added->SetSize(10);
+    Added->SetRequired(true);
+    Profile->UpdateSQLFieldTypes(&New);
+    const QString UpdateScript = Profile->GetUpdateSchemaSQL(Old.get(), &New);
+    ASSERT_TRUE(UpdateScript.contains(QStringLiteral("DROP TABLE \"temp_CUSTOMERS\"")));
+    EXPECT_THROW(Db.ExecuteScript(Script(UpdateScript)), EDatabaseError);
+    EXPECT_EQ(ColumnValues(Db, QStringLiteral("temp_CUSTOMERS"), QStringLiteral("NAME")), Names);
+}
