@@ -29,7 +29,7 @@ void BuildLargeSchema(TDatabaseSchema &Schema, int Tables)
         primary->SetFieldsDefinition(QStringLiteral("ID"));
         TIndexDefinition *second = table->GetIndexDefs()->Add();
         second->SetName(QStringLiteral("IX_TABLE_%1").arg(t));
-        second->SetFieldsDefinition(QStringLiteral("FIELD_1;FIELD_2"));
+        second->SetFieldsDefinition(QStringLiteral("FIELD_1,FIELD_2"));
     }
     for (int t = 0; t < Tables; ++t) {
         for (int r = 1; r <= 2; ++r) {

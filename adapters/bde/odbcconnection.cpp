@@ -1,5 +1,6 @@
 #include "adapters/bde/odbcconnection.h"
 
+#include "adapters/bde/odbcdataset.h"
 #include "adapters/bde/odbchandle.h"
 #include "adapters/bde/odbcrows.h"
 #include "rtl/exceptions.h"
@@ -83,6 +84,11 @@ void TODBCConnection::Execute(const QString &SQL)
 TQueryRows TODBCConnection::Query(const QString &SQL)
 {
     return ReadODBCRows(*Run(SQL), SQL);
+}
+
+std::unique_ptr<TDataSet> TODBCConnection::OpenQuery(const QString &SQL)
+{
+    return ReadODBCDataSet(*Run(SQL), SQL);
 }
 
 void TODBCConnection::ExecuteScript(const QString &Script)

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class TDataSet;
 class TODBCHandle;
 
 inline const QString SODBCNotConnected = QStringLiteral("The database connection is not open");
@@ -31,6 +32,9 @@ public:
     // Runs one statement and returns its column names and rows, values typed
     // as ReadODBCRows (odbcrows.h) gives them.
     TQueryRows Query(const QString &SQL);
+    // Runs one statement and returns its rows in an open dataset whose field
+    // types and sizes are those the driver describes (odbcdataset.h).
+    std::unique_ptr<TDataSet> OpenQuery(const QString &SQL);
     // Runs the statements of a script in order (SplitSQLScript, so a leading
     // "-- ## Delimiter: ...;" line is honoured) and stops at the first error.
     void ExecuteScript(const QString &Script);

@@ -132,8 +132,7 @@ public:
         return {};
     }
 
-    // The name and value kind of Column.
-    QString Describe(SQLUSMALLINT Column, TValueKind &Kind) const
+    TODBCColumn Describe(SQLUSMALLINT Column) const
     {
         std::vector<SQLCHAR> Name(128);
         SQLSMALLINT NameLength = 0, Type = 0, Digits = 0, Nullable = 0;
@@ -145,8 +144,8 @@ public:
                 break;
             Name.resize(size_t(NameLength) + 1);
         }
-        Kind = KindOf(Type);
-        return QString::fromUtf8(reinterpret_cast<const char *>(Name.data()), NameLength);
+        return {QString::fromUtf8(reinterpret_cast<const char *>(Name.data()), NameLength), Type,
+                quint64(Size), Digits};
     }
 
 private:
@@ -156,27 +155,48 @@ private:
 
 } // namespace
 
-TQueryRows ReadODBCRows(const TODBCHandle &Statement, const QString &SQL)
+QList<TODBCColumn> DescribeODBCColumns(const TODBCHandle &Statement, const QString &SQL)
 {
     const TRowReader Reader(Statement, SQL);
     SQLSMALLINT ColumnCount = 0;
     Reader.Check(SQLNumResultCols(Statement.Get(), &ColumnCount));
-    TQueryRows Rows;
-    std::vector<TValueKind> Kinds(size_t(ColumnCount), TValueKind::Text);
+    QList<TODBCColumn> Columns;
     for (SQLUSMALLINT Column = 1; Column <= ColumnCount; ++Column)
-        Rows.Columns.append(Reader.Describe(Column, Kinds[Column - 1]));
-    if (ColumnCount == 0)
-        return Rows;
+        Columns.append(Reader.Describe(Column));
+    return Columns;
+}
+
+void FetchODBCRows(const TODBCHandle &Statement, const QString &SQL,
+                   const QList<TODBCColumn> &Columns,
+                   const std::function<void(const QVariantList &Values)> &Row)
+{
+    if (Columns.isEmpty())
+        return;
+    const TRowReader Reader(Statement, SQL);
+    std::vector<TValueKind> Kinds;
+    for (const TODBCColumn &Column : Columns)
+        Kinds.push_back(KindOf(Column.SQLType));
+    const auto ColumnCount = SQLUSMALLINT(Columns.size());
     for (;;) {
         const SQLRETURN Result = SQLFetch(Statement.Get());
         if (Result == SQL_NO_DATA)
             break;
         Reader.Check(Result);
-        QVariantList Row;
-        Row.reserve(ColumnCount);
+        QVariantList Values;
+        Values.reserve(ColumnCount);
         for (SQLUSMALLINT Column = 1; Column <= ColumnCount; ++Column)
-            Row.append(Reader.Read(Column, Kinds[Column - 1]));
-        Rows.Rows.append(Row);
+            Values.append(Reader.Read(Column, Kinds[Column - 1]));
+        Row(Values);
     }
+}
+
+TQueryRows ReadODBCRows(const TODBCHandle &Statement, const QString &SQL)
+{
+    const QList<TODBCColumn> Columns = DescribeODBCColumns(Statement, SQL);
+    TQueryRows Rows;
+    for (const TODBCColumn &Column : Columns)
+        Rows.Columns.append(Column.Name);
+    FetchODBCRows(Statement, SQL, Columns,
+                  [&Rows](const QVariantList &Values) { Rows.Rows.append(Values); });
     return Rows;
 }

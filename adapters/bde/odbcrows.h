@@ -3,7 +3,30 @@
 
 #include "adapters/common/scriptstatements.h"
 
+#include <functional>
+
 class TODBCHandle;
+
+// One column of a result set as the driver describes it: its name, SQL type
+// (an SQL_ constant), size (characters of text, bytes of binary data, digits
+// of numbers) and decimal digits.
+struct TODBCColumn
+{
+    QString Name;
+    short SQLType = 0;
+    quint64 Size = 0;
+    short Digits = 0;
+};
+
+// The columns of the current result set of Statement (none when the
+// statement produced no result set). Errors raise EDatabaseError naming SQL.
+QList<TODBCColumn> DescribeODBCColumns(const TODBCHandle &Statement, const QString &SQL);
+// Fetches every row of the current result set of Statement, whose columns
+// DescribeODBCColumns gave, and hands each row's values to Row, typed as
+// ReadODBCRows gives them.
+void FetchODBCRows(const TODBCHandle &Statement, const QString &SQL,
+                   const QList<TODBCColumn> &Columns,
+                   const std::function<void(const QVariantList &Values)> &Row);
 
 // The column names and every row of the current result set of Statement
 // (nothing when the statement produced none). Values by the column's SQL type:

@@ -1,10 +1,12 @@
 #include "adapters/ib/ibdatabase.h"
 
+#include "adapters/ib/ibdataset.h"
 #include "adapters/ib/ibparamblock.h"
 #include "adapters/ib/ibstatement.h"
 #include "adapters/ib/ibstatus.h"
 #include "adapters/ib/ibtransaction.h"
 #include "rtl/exceptions.h"
+#include "rtl/memorydataset.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -115,26 +117,53 @@ void TIBDatabase::Execute(const QString &SQL)
     });
 }
 
-TQueryRows TIBDatabase::Query(const QString &SQL)
+void TIBDatabase::ReadQuery(const QString &SQL,
+                            const std::function<void(const TIBStatement &)> &Describe,
+                            const std::function<void(const QVariantList &)> &Row)
 {
     CheckConnected();
-    return NamingStatement(SQL, [&] {
-        TQueryRows Result;
+    NamingStatement(SQL, [&] {
         TIBTransaction Transaction(&FHandle, TIBTransaction::tmRead);
         {
             TIBStatement Statement(&FHandle, Transaction, SQL);
-            Result.Columns = Statement.ColumnNames();
+            Describe(Statement);
             Statement.Execute();
             if (Statement.HasCursor()) {
                 while (Statement.Fetch())
-                    Result.Rows.append(Statement.Row());
-            } else if (!Result.Columns.isEmpty()) {
-                Result.Rows.append(Statement.Row());
+                    Row(Statement.Row());
+            } else if (Statement.ColumnCount() > 0) {
+                Row(Statement.Row());
             }
         }
         Transaction.Commit();
-        return Result;
     });
+}
+
+TQueryRows TIBDatabase::Query(const QString &SQL)
+{
+    TQueryRows Result;
+    ReadQuery(
+        SQL, [&Result](const TIBStatement &Statement) { Result.Columns = Statement.ColumnNames(); },
+        [&Result](const QVariantList &Values) { Result.Rows.append(Values); });
+    return Result;
+}
+
+std::unique_ptr<TDataSet> TIBDatabase::OpenQuery(const QString &SQL)
+{
+    auto DataSet = std::make_unique<TMemoryDataSet>();
+    ReadQuery(
+        SQL,
+        [&DataSet](const TIBStatement &Statement) {
+            const QStringList Names = Statement.ColumnNames();
+            for (int Index = 0; Index < Statement.ColumnCount(); ++Index) {
+                const XSQLVAR &Column = Statement.Column(Index);
+                const DB::TFieldType Type = IBFieldType(Column);
+                DataSet->FieldDefs().Add(Names.at(Index), Type, IBFieldSize(Column, Type));
+            }
+        },
+        [&DataSet](const QVariantList &Values) { DataSet->AddRecord(VariantsFromQt(Values)); });
+    DataSet->Open();
+    return DataSet;
 }
 
 void TIBDatabase::ExecuteScript(const QString &Script)

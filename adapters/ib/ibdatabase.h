@@ -11,7 +11,12 @@
 
 #include <QString>
 
+#include <functional>
+#include <memory>
 #include <type_traits>
+
+class TDataSet;
+class TIBStatement;
 
 // The client library's handle type (FB_API_HANDLE), without its header.
 using TIBHandle = std::conditional_t<sizeof(void *) == 8, unsigned int, void *>;
@@ -54,6 +59,9 @@ public:
     // PROCEDURE) in a read-only transaction of its own; the values follow
     // IBColumnValue. Errors as with Execute.
     TQueryRows Query(const QString &SQL);
+    // Runs a select as Query does and returns its rows in an open dataset
+    // whose field types and sizes follow the output columns (ibdataset.h).
+    std::unique_ptr<TDataSet> OpenQuery(const QString &SQL);
     // Runs the statements of Script in order with Execute, as SplitSQLScript
     // cuts them (directive comments and SET TERM change the delimiter); stops
     // at the first failing statement.
@@ -61,6 +69,10 @@ public:
 
 private:
     void CheckConnected() const;
+    // Runs SQL in a read-only transaction of its own: Describe gets the
+    // prepared statement, Row the values of each row it returns.
+    void ReadQuery(const QString &SQL, const std::function<void(const TIBStatement &)> &Describe,
+                   const std::function<void(const QVariantList &)> &Row);
 
     TIBHandle FHandle{};
 };

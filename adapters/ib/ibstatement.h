@@ -24,6 +24,9 @@ public:
     bool HasCursor() const;
     // The output columns' alias names.
     QStringList ColumnNames() const;
+    // The description of the output columns.
+    int ColumnCount() const { return FOutput.Count(); }
+    const XSQLVAR &Column(int Index) const { return FOutput.Column(Index); }
     // Runs the statement: opens the cursor of a select; any other statement
     // with output columns (EXECUTE PROCEDURE, RETURNING) fills the row.
     void Execute();

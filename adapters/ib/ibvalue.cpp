@@ -45,18 +45,6 @@ QVariant ScaledInteger(qint64 Value, short Scale)
     return Scale < 0 ? double(Value) / Factor : double(Value) * Factor;
 }
 
-int MaxBytesPerChar(int CharSet)
-{
-    switch (CharSet) {
-    case CharSetUnicodeFSS:
-        return 3;
-    case CharSetUTF8:
-        return 4;
-    default:
-        return 1;
-    }
-}
-
 QVariant Text(const char *Data, qsizetype Length, int CharSet)
 {
     if (CharSet == CharSetOctets)
@@ -72,7 +60,7 @@ QVariant FixedText(const XSQLVAR &Column)
     const QVariant Value = Text(Column.sqldata, Column.sqllen, CharSet);
     if (CharSet == CharSetOctets)
         return Value;
-    return Value.toString().left(Column.sqllen / MaxBytesPerChar(CharSet));
+    return Value.toString().left(Column.sqllen / IBMaxBytesPerChar(CharSet));
 }
 
 QVariant VaryingText(const XSQLVAR &Column)
@@ -92,6 +80,18 @@ QTime Time(ISC_TIME Ticks)
 }
 
 } // namespace
+
+int IBMaxBytesPerChar(int CharSet)
+{
+    switch (CharSet) {
+    case CharSetUnicodeFSS:
+        return 3;
+    case CharSetUTF8:
+        return 4;
+    default:
+        return 1;
+    }
+}
 
 QVariant IBColumnValue(const XSQLVAR &Column, isc_db_handle *Database, isc_tr_handle *Transaction)
 {

@@ -19,3 +19,7 @@
 // Blobs are read within Transaction. Raises EDatabaseError for arrays and
 // other types that have no such value.
 QVariant IBColumnValue(const XSQLVAR &Column, isc_db_handle *Database, isc_tr_handle *Transaction);
+
+// The most bytes one character of the character set (an RDB$CHARACTER_SETS
+// id) takes in a text column's value.
+int IBMaxBytesPerChar(int CharSet);

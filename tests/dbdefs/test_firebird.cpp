@@ -1,7 +1,7 @@
 // The Firebird engine profile: its settings and texts, and its create, drop
 // and update scripts run on embedded Firebird databases and checked against
 // the engine's catalog.
-#include "referenceschema.h"
+#include "enginereference.h"
 
 #include "adapters/ib/ibdatabase.h"
 #include "rtl/component.h"
@@ -26,33 +26,6 @@ namespace {
 
 const QString EngineName = QStringLiteral("Firebird");
 
-const char *const ViewText = R"(CREATE VIEW V_ORDERS AS
-SELECT O.ID, O.ORDER_DATE, O.QTY, C.CODE, C.NAME
-FROM ORDERS O JOIN CUSTOMERS C ON C.ID = O.CUSTOMER_ID)";
-
-const char *const ProcedureText = R"(CREATE PROCEDURE P_ORDER_COUNT (CUSTOMER INTEGER)
-RETURNS (ORDER_COUNT INTEGER)
-AS
-BEGIN
-  SELECT COUNT(*) FROM ORDERS WHERE CUSTOMER_ID = :CUSTOMER INTO :ORDER_COUNT;
-  SUSPEND;
-END)";
-
-const char *const TriggerText = R"(CREATE TRIGGER TRG_ORDERS_NOTE FOR ORDERS
-ACTIVE BEFORE INSERT POSITION 0
-AS
-BEGIN
-  /* an order without a date; is dated today */
-  IF (NEW.ORDER_DATE IS NULL) THEN
-    NEW.ORDER_DATE = CURRENT_DATE;
-END)";
-
-TReferenceTexts ReferenceTexts()
-{
-    return {QString::fromUtf8(ViewText), QString::fromUtf8(ProcedureText),
-            QString::fromUtf8(TriggerText)};
-}
-
 // The profiles of the dbdefs folder, loaded once for the test program.
 const TDBEngineProfile &Profile()
 {
@@ -62,25 +35,6 @@ const TDBEngineProfile &Profile()
         return GetEngineProfile(EngineName);
     }();
     return *Loaded;
-}
-
-// The reference schema. Firebird keeps at most 18 digits, so the exact
-// numeric columns of ALL_TYPES get a scale that fits: NUMERIC without a
-// precision (written with 18 digits) and DECIMAL with one.
-void BuildSchema(TDatabaseSchema &Schema)
-{
-    BuildReferenceSchema(Schema, Profile(), ReferenceTexts());
-    TFieldDefinitions *fields =
-        Schema.GetTableDefs()->Find(QStringLiteral("ALL_TYPES"))->GetFieldDefs();
-    for (int i = 0; i < fields->Count(); ++i) {
-        TFieldDefinition *field = fields->GetItem(i);
-        if (field->GetSQLFieldType() == QStringLiteral("NUMERIC")) {
-            field->SetSize(4);
-        } else if (field->GetSQLFieldType() == QStringLiteral("DECIMAL")) {
-            field->SetPrecision(9);
-            field->SetSize(2);
-        }
-    }
 }
 
 QString Script(const QString &Body)
@@ -565,7 +519,7 @@ protected:
     void SetUp() override
     {
         FirebirdDatabase::SetUp();
-        BuildSchema(Schema);
+        BuildEngineReferenceSchema(Schema, Profile());
     }
 
     TDatabaseSchema Schema;
@@ -990,7 +944,7 @@ std::vector<TChangeCase> ChangeCases()
                      [](TDatabaseSchema &Schema) {
                          Table(Schema, QStringLiteral("V_ORDERS"))
                              ->GetDefinition()
-                             ->SetText(QString::fromUtf8(ViewText).replace(
+                             ->SetText(FirebirdReferenceTexts().View.replace(
                                  QStringLiteral("C.NAME"), QStringLiteral("C.NAME, C.CITY")));
                      },
                      {QStringLiteral("VIEW V_ORDERS (ID,ORDER_DATE,QTY,CODE,NAME)")},
@@ -1004,7 +958,8 @@ std::vector<TChangeCase> ChangeCases()
                          Schema.GetStoredProcs()
                              ->Find(QStringLiteral("P_ORDER_COUNT"))
                              ->GetDefinition()
-                             ->SetText(QString::fromUtf8(ProcedureText)
+                             ->SetText(FirebirdReferenceTexts()
+                                           .Procedure
                                            .replace(QStringLiteral("ORDER_COUNT"),
                                                     QStringLiteral("ORDERS_FOUND"))
                                            .replace(QStringLiteral("P_ORDERS_FOUND"),
@@ -1015,21 +970,20 @@ std::vector<TChangeCase> ChangeCases()
                      QStringLiteral("DROP PROCEDURE \"P_ORDER_COUNT\"\r\n^"),
                      {}});
 
-    cases.push_back({QStringLiteral("ChangeTrigger"),
-                     {},
-                     [](TDatabaseSchema &Schema) {
-                         Table(Schema, QStringLiteral("ORDERS"))
-                             ->GetTriggers()
-                             ->Find(QStringLiteral("TRG_ORDERS_NOTE"))
-                             ->SetDefinition(
-                                 QString::fromUtf8(TriggerText)
-                                     .replace(QStringLiteral("BEFORE INSERT"),
-                                              QStringLiteral("BEFORE INSERT OR UPDATE")));
-                     },
-                     {QStringLiteral("TRIGGER TRG_ORDERS_NOTE ORDERS TYPE 1")},
-                     {QStringLiteral("TRIGGER TRG_ORDERS_NOTE ORDERS TYPE 17")},
-                     QStringLiteral("DROP TRIGGER \"TRG_ORDERS_NOTE\"\r\n^"),
-                     {}});
+    cases.push_back(
+        {QStringLiteral("ChangeTrigger"),
+         {},
+         [](TDatabaseSchema &Schema) {
+             Table(Schema, QStringLiteral("ORDERS"))
+                 ->GetTriggers()
+                 ->Find(QStringLiteral("TRG_ORDERS_NOTE"))
+                 ->SetDefinition(FirebirdReferenceTexts().Trigger.replace(
+                     QStringLiteral("BEFORE INSERT"), QStringLiteral("BEFORE INSERT OR UPDATE")));
+         },
+         {QStringLiteral("TRIGGER TRG_ORDERS_NOTE ORDERS TYPE 1")},
+         {QStringLiteral("TRIGGER TRG_ORDERS_NOTE ORDERS TYPE 17")},
+         QStringLiteral("DROP TRIGGER \"TRG_ORDERS_NOTE\"\r\n^"),
+         {}});
     return cases;
 }
 
@@ -1082,7 +1036,7 @@ TEST_P(FirebirdProfileUpdate, ChangesTheCatalogAndKeepsTheRows)
 {
     const TChangeCase &change = GetParam();
     TDatabaseSchema old;
-    BuildSchema(old);
+    BuildEngineReferenceSchema(old, Profile());
     if (change.Before)
         change.Before(old);
     Run(Profile().GetCreateSchemaSQL(&old));

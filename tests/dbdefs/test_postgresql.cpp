@@ -1,7 +1,7 @@
 // The PostgreSQL engine profile: its settings and texts, and its create,
 // drop and update scripts run on a throwaway PostgreSQL server and checked
 // against the server's catalog.
-#include "referenceschema.h"
+#include "enginereference.h"
 
 #include "adapters/bde/odbcconnection.h"
 #include "adapters/common/scriptstatements.h"
@@ -30,56 +30,18 @@ namespace {
 
 const QString EngineName = QStringLiteral("PostgreSQL");
 
-// "{NAME}" marks an identifier in the texts below: written "NAME" when the
-// schema quotes identifiers, else NAME, which PostgreSQL folds to lower case.
-QString SqlText(const QString &Text, bool Quoted)
-{
-    static const QRegularExpression Marker(QStringLiteral("\\{(\\w+)\\}"));
-    return QString(Text).replace(Marker,
-                                 Quoted ? QStringLiteral("\"\\1\"") : QStringLiteral("\\1"));
-}
-
 // The same text as the catalog shows it (quote_ident, pg_get_*def): quoted
 // names keep their case and their quotes, folded ones are lower case.
 QString CatalogText(const QString &Text, bool Quoted)
 {
     if (Quoted)
-        return SqlText(Text, true);
+        return PostgreSQLText(Text, true);
     static const QRegularExpression Marker(QStringLiteral("\\{(\\w+)\\}"));
     QString Result = Text;
     for (QRegularExpressionMatch Match = Marker.match(Result); Match.hasMatch();
          Match = Marker.match(Result))
         Result.replace(Match.capturedStart(), Match.capturedLength(), Match.captured(1).toLower());
     return Result;
-}
-
-const char *const ViewText = R"(CREATE VIEW {V_ORDERS} AS
-SELECT o.{ID}, o.{ORDER_DATE}, o.{QTY}, c.{CODE}, c.{CITY}
-FROM {ORDERS} o JOIN {CUSTOMERS} c ON c.{ID} = o.{CUSTOMER_ID})";
-
-const char *const ProcedureText =
-    R"(CREATE FUNCTION {P_ORDER_COUNT}(customer integer) RETURNS bigint
-LANGUAGE sql STABLE
-AS $$ SELECT count(*) FROM {ORDERS} WHERE {CUSTOMER_ID} = customer; $$)";
-
-const char *const TriggerText = R"(CREATE FUNCTION {TRG_ORDERS_NOTE}() RETURNS trigger
-LANGUAGE plpgsql
-AS $$
-BEGIN
-  IF NEW.{NOTE} IS NULL THEN
-    NEW.{NOTE} := 'none; yet';
-  END IF;
-  RETURN NEW;
-END;
-$$;
-CREATE TRIGGER {TRG_ORDERS_NOTE} BEFORE INSERT ON {ORDERS}
-FOR EACH ROW EXECUTE FUNCTION {TRG_ORDERS_NOTE}())";
-
-TReferenceTexts ReferenceTexts(bool Quoted)
-{
-    return {SqlText(QString::fromUtf8(ViewText), Quoted),
-            SqlText(QString::fromUtf8(ProcedureText), Quoted),
-            SqlText(QString::fromUtf8(TriggerText), Quoted)};
 }
 
 TTableDefinition *Table(TDatabaseSchema &Schema, const QString &Name)
@@ -90,27 +52,6 @@ TTableDefinition *Table(TDatabaseSchema &Schema, const QString &Name)
 TFieldDefinition *Field(TDatabaseSchema &Schema, const QString &TableName, const QString &Name)
 {
     return qobject_cast<TFieldDefinition *>(Table(Schema, TableName)->GetFieldDefs()->Find(Name));
-}
-
-// Check expressions are the user's own SQL: with quoting on they name the
-// columns as the table has them ("PRICE"), since PostgreSQL would fold a
-// plain PRICE to price. The reference schema writes them plain.
-void QuoteCheckNames(TDatabaseSchema &Schema)
-{
-    for (int t = 0; t < Schema.GetTableDefs()->Count(); ++t) {
-        TTableDefinition *Owner = Schema.GetTableDefs()->GetItem(t);
-        for (int c = 0; c < Owner->GetConstraints()->Count(); ++c) {
-            TTableConstraint *Check = Owner->GetConstraints()->GetItem(c);
-            QString Text = Check->GetCheck();
-            for (int f = 0; f < Owner->GetFieldDefs()->Count(); ++f) {
-                const QString Name = Owner->GetFieldDefs()->GetItem(f)->GetName();
-                const QRegularExpression Plain(
-                    QStringLiteral("(?<![\"\\w])%1(?![\"\\w])").arg(Name));
-                Text.replace(Plain, u'"' + Name + u'"');
-            }
-            Check->SetCheck(Text);
-        }
-    }
 }
 
 // The profile, loaded once per test program from the source folder.
@@ -148,7 +89,7 @@ protected:
     {
         auto Schema = std::make_unique<TDatabaseSchema>();
         Schema->SetEncloseIdentifiersInQuotes(Quoted);
-        BuildReferenceSchema(*Schema, *Profile, ReferenceTexts(Quoted));
+        BuildReferenceSchema(*Schema, *Profile, PostgreSQLReferenceTexts(Quoted));
         if (Quoted)
             QuoteCheckNames(*Schema);
         return Schema;
@@ -260,7 +201,7 @@ TEST_F(PostgreSQLProfile, WritesTheHeaderAndTheCreateScriptsOfSmallObjectsExactl
                              "(CUSTOMER_ID) REFERENCES CUSTOMERS (ID) ON DELETE CASCADE;\r\n"
                              "\r\n"
                              "-- ## Delimiter: \"^^\";\r\n") +
-                  ReferenceTexts(false).Trigger +
+                  PostgreSQLReferenceTexts(false).Trigger +
                   QStringLiteral(";\r\n"
                                  "-- GO (end of routine)\r\n"
                                  "-- ## Delimiter: \";\";\r\n"));
@@ -282,7 +223,7 @@ TEST_F(PostgreSQLProfile, ScriptReaderKeepsEveryRoutineWhole)
     // Definitions kept in text lists read back with CR LF line breaks.
     QStringList Statements = SplitSQLScript(Script(Profile->GetCreateSchemaSQL(Schema.get())));
     Statements.replaceInStrings(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    const TReferenceTexts Texts = ReferenceTexts(true);
+    const TReferenceTexts Texts = PostgreSQLReferenceTexts(true);
     EXPECT_TRUE(Statements.contains(Texts.Procedure + "\n;"))
         << Statements.join(QStringLiteral("\n----\n")).toStdString();
     EXPECT_TRUE(Statements.contains(Texts.Trigger + ";"));
@@ -663,8 +604,8 @@ TEST_F(PostgreSQLProfileOnServer, CreateScriptMakesEveryObjectAndDropScriptRemov
             const QString Key = CatalogText(QString::fromUtf8(Entry.Key), Quoted);
             ASSERT_TRUE(Catalog.contains(Key)) << Key.toStdString();
             const QString Detail = QString::fromUtf8(Entry.Detail);
-            EXPECT_TRUE(Catalog.value(Key).contains(Entry.SourceText ? SqlText(Detail, Quoted)
-                                                                     : CatalogText(Detail, Quoted)))
+            EXPECT_TRUE(Catalog.value(Key).contains(
+                Entry.SourceText ? PostgreSQLText(Detail, Quoted) : CatalogText(Detail, Quoted)))
                 << Key.toStdString() << ": " << Catalog.value(Key).toStdString();
         }
         // ALL_TYPES: the ID, then one column per SQL type of the type map.
@@ -683,7 +624,9 @@ TEST_F(PostgreSQLProfileOnServer, CreateScriptMakesEveryObjectAndDropScriptRemov
         }
 
         // The objects work as designed.
-        auto Sql = [Quoted](const char *Text) { return SqlText(QString::fromUtf8(Text), Quoted); };
+        auto Sql = [Quoted](const char *Text) {
+            return PostgreSQLText(QString::fromUtf8(Text), Quoted);
+        };
         ASSERT_TRUE(
             Run(*Db, Sql("INSERT INTO {CUSTOMERS} ({ID}, {CODE}, {NAME}) VALUES (1, 'A', 'Ann');"
                          "INSERT INTO {ORDERS} ({ID}, {CUSTOMER_ID}) VALUES (1, 1), (2, 1);"
@@ -800,10 +743,11 @@ QList<TChangeCase> ChangeCases()
              Customers->SetName(QStringLiteral("CLIENTS"));
              Table(Schema, QStringLiteral("V_ORDERS"))
                  ->GetDefinition()
-                 ->SetText(SqlText(QStringLiteral("CREATE VIEW {V_ORDERS} AS\nSELECT o.{ID}, "
-                                                  "c.{CUSTOMER_CODE}\nFROM {ORDERS} o JOIN "
-                                                  "{CLIENTS} c ON c.{ID} = o.{CUSTOMER_ID}"),
-                                   Quoted));
+                 ->SetText(
+                     PostgreSQLText(QStringLiteral("CREATE VIEW {V_ORDERS} AS\nSELECT o.{ID}, "
+                                                   "c.{CUSTOMER_CODE}\nFROM {ORDERS} o JOIN "
+                                                   "{CLIENTS} c ON c.{ID} = o.{CUSTOMER_ID}"),
+                                    Quoted));
          },
          {{"column {CLIENTS}.{CUSTOMER_CODE}", "2 character varying(10)"},
           {"column {CLIENTS}.{NAME}", "3 character varying(60)"},
@@ -834,7 +778,7 @@ QList<TChangeCase> ChangeCases()
                  Table(Schema, QStringLiteral("PRODUCTS"))->GetFieldDefs()->Add();
              Gross->SetName(QStringLiteral("GROSS_PRICE"));
              Gross->SetDataType(ftFloat);
-             Gross->SetComputeAs(SqlText(QStringLiteral("{PRICE} * 1.5"), Quoted));
+             Gross->SetComputeAs(PostgreSQLText(QStringLiteral("{PRICE} * 1.5"), Quoted));
          },
          {{"column {ORDERS}.{QTY}", "5 integer not null"},
           {"column {ORDERS}.{NOTE}", "6 text default '-'::text"},
@@ -898,10 +842,11 @@ QList<TChangeCase> ChangeCases()
              Sequence->SetIncrement(5);
              Table(Schema, QStringLiteral("V_ORDERS"))
                  ->GetDefinition()
-                 ->SetText(SqlText(QString::fromUtf8(ViewText) + "\nWHERE o.{QTY} > 0", Quoted));
+                 ->SetText(PostgreSQLReferenceTexts(Quoted).View +
+                           PostgreSQLText("\nWHERE o.{QTY} > 0", Quoted));
              Schema.GetStoredProcs()->GetItem(0)->GetDefinition()->SetText(
-                 SqlText(QString::fromUtf8(ProcedureText), Quoted)
-                     .replace(QStringLiteral("count(*)"), QStringLiteral("count(*) * 10")));
+                 PostgreSQLReferenceTexts(Quoted).Procedure.replace(
+                     QStringLiteral("count(*)"), QStringLiteral("count(*) * 10")));
              TTriggerDefinition *Trigger =
                  Table(Schema, QStringLiteral("ORDERS"))->GetTriggers()->GetItem(0);
              Trigger->SetDefinition(
@@ -947,7 +892,7 @@ TEST_F(PostgreSQLProfileOnServer, UpdateScriptsKeepTheRowsAndGiveWhatACreateScri
             std::unique_ptr<TScratchDatabase> Db =
                 NewDatabase(QStringLiteral("update_%1").arg(Number));
             ASSERT_TRUE(Run(*Db, Script(Profile->GetCreateSchemaSQL(Old.get(), Quoted))));
-            ASSERT_TRUE(Run(*Db, SqlText(QString::fromUtf8(Rows), Quoted)));
+            ASSERT_TRUE(Run(*Db, PostgreSQLText(QString::fromUtf8(Rows), Quoted)));
 
             // The rows of every kept column, read before and after the update
             // (columns matched by ItemID, as the update script matches them).
@@ -1007,7 +952,7 @@ TEST_F(PostgreSQLProfileOnServer, UpdateScriptsKeepTheRowsAndGiveWhatACreateScri
             for (const QString &Key : Case.Absent)
                 EXPECT_FALSE(Catalog.contains(CatalogText(Key, Quoted))) << Key.toStdString();
             for (const auto &[SQL, Expected] : Case.Values)
-                EXPECT_EQ(Value(*Db, SqlText(SQL, Quoted)), Expected) << SQL.toStdString();
+                EXPECT_EQ(Value(*Db, PostgreSQLText(SQL, Quoted)), Expected) << SQL.toStdString();
 
             // The updated database holds what a database made from the new
             // schema holds, and a second update finds nothing to do.

@@ -1,7 +1,7 @@
 // The SQLite engine profile: its settings, type map and texts, and its
 // create, drop and update scripts run through the SQLite ODBC driver and
 // checked against the database's own catalog.
-#include "referenceschema.h"
+#include "enginereference.h"
 
 #include "adapters/bde/odbcconnection.h"
 #include "adapters/common/scriptstatements.h"
@@ -31,16 +31,6 @@
 namespace {
 
 const QString EngineName = QStringLiteral("SQLite");
-
-const char *const ViewText = R"(CREATE VIEW V_ORDERS AS
-SELECT O.ID, O.ORDER_DATE, O.QTY, C.NAME AS CUSTOMER
-FROM ORDERS O JOIN CUSTOMERS C ON C.ID = O.CUSTOMER_ID)";
-
-const char *const TriggerText = R"(CREATE TRIGGER TRG_ORDERS_NOTE AFTER UPDATE OF QTY ON ORDERS
-FOR EACH ROW
-BEGIN
-  INSERT INTO LOG (MESSAGE) VALUES ('order ' || NEW.ID || '; quantity ' || NEW.QTY);
-END)";
 
 // Rows for the tables of the reference schema; NOTE values hold the
 // statement delimiter and a quote.
@@ -208,9 +198,7 @@ protected:
     std::unique_ptr<TDatabaseSchema> Reference() const
     {
         auto Schema = std::make_unique<TDatabaseSchema>();
-        BuildReferenceSchema(
-            *Schema, *Profile,
-            {QString::fromUtf8(ViewText), QString(), QString::fromUtf8(TriggerText)});
+        BuildEngineReferenceSchema(*Schema, *Profile);
         return Schema;
     }
 
@@ -360,7 +348,7 @@ CREATE INDEX "IX_CUSTOMERS_NAME" ON "CUSTOMERS" ("NAME");
 );
 
 -- ## Delimiter: GO;
-)") + QString::fromUtf8(TriggerText) + QStringLiteral("\nGO\n-- ## Delimiter: \";\";\n"));
+)") + SQLiteReferenceTexts().Trigger + QStringLiteral("\nGO\n-- ## Delimiter: \";\";\n"));
 }
 
 TEST_F(SQLiteProfile, WritesTableOptionsIdentityAndComputedColumns)
@@ -443,7 +431,7 @@ TEST_F(SQLiteProfile, ScriptReaderKeepsEveryTriggerWhole)
         SplitSQLScript(Script(Profile->GetCreateSchemaSQL(Schema.get())));
     // Five tables, one index, the trigger and the view.
     ASSERT_EQ(Statements.size(), 8) << Statements.join(QStringLiteral("\n----\n")).toStdString();
-    EXPECT_TRUE(Statements.contains(QString::fromUtf8(TriggerText)));
+    EXPECT_TRUE(Statements.contains(SQLiteReferenceTexts().Trigger));
     EXPECT_TRUE(Statements.last().startsWith(QStringLiteral("CREATE VIEW V_ORDERS AS")));
 }
 
@@ -705,7 +693,7 @@ std::vector<TChangeCase> ChangeCases()
              delete Field(Schema, "CUSTOMERS", "NAME");
              Table(Schema, "V_ORDERS")
                  ->GetDefinition()
-                 ->SetText(QString::fromUtf8(ViewText).replace("C.NAME", "C.CODE"));
+                 ->SetText(SQLiteReferenceTexts().View.replace("C.NAME", "C.CODE"));
          },
          {},
          "SELECT CUSTOMER FROM V_ORDERS ORDER BY ID",
@@ -780,11 +768,11 @@ std::vector<TChangeCase> ChangeCases()
              Table(Schema, "V_ORDERS")
                  ->GetDefinition()
                  ->SetText(
-                     QString::fromUtf8(ViewText).replace("AS CUSTOMER", "AS CUSTOMER, C.CITY"));
+                     SQLiteReferenceTexts().View.replace("AS CUSTOMER", "AS CUSTOMER, C.CITY"));
              Table(Schema, "ORDERS")
                  ->GetTriggers()
                  ->GetItem(0)
-                 ->SetDefinition(QString::fromUtf8(TriggerText).replace("quantity", "qty"));
+                 ->SetDefinition(SQLiteReferenceTexts().Trigger.replace("quantity", "qty"));
          },
          {},
          "SELECT name FROM pragma_table_info('V_ORDERS') WHERE name = 'CITY'",

@@ -1,0 +1,27 @@
+// The result set of an executed ODBC statement as a dataset, with the field
+// types and sizes the driver describes.
+#pragma once
+
+#include "rtl/dataset.h"
+
+#include <memory>
+
+class TODBCHandle;
+struct TODBCColumn;
+
+// The dataset field type of a column: integers by their width (tiny and
+// small integers as ftSmallint), real and float as ftFloat, decimal and
+// numeric as ftBCD, bit as ftBoolean, character types as ftFixedChar,
+// ftString, ftWideString or ftMemo, binary types as ftBytes, ftVarBytes or
+// ftBlob, dates and times as ftDate, ftTime and ftDateTime, GUIDs as ftGuid;
+// other types (read as text) as ftString.
+DB::TFieldType ODBCFieldType(short SQLType);
+// The field size of a column of that type: the driver's column size for
+// text, binary and GUID columns (characters, bytes), its decimal digits for
+// decimal and numeric columns, 0 for the other types.
+int ODBCFieldSize(const TODBCColumn &Column, DB::TFieldType Type);
+
+// Every row of the current result set of Statement in an open in-memory
+// dataset (values as ReadODBCRows gives them; odbcrows.h). Errors raise
+// EDatabaseError naming SQL.
+std::unique_ptr<TDataSet> ReadODBCDataSet(const TODBCHandle &Statement, const QString &SQL);

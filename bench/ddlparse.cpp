@@ -1,0 +1,115 @@
+// Reading the create script of the 5,000-table schema back with the DDL
+// parser and the SQLite profile, against the time the sqlite3 shell takes to
+// read and run the same script into an in-memory database.
+#include "largeschema.h"
+
+#include "rtl/component.h"
+#include "schema/databaseschema.h"
+#include "schema/ddlparser.h"
+#include "schema/engineprofile.h"
+#include "schema/engineprofileregistry.h"
+#include "schema/schemaobjects.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryFile>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+constexpr int Tables = 5000;
+constexpr int ShellRuns = 3;
+
+// The best of a few runs of the sqlite3 shell over the script file, in
+// milliseconds; negative when the shell is missing or fails.
+double RunSQLiteShell(const QString &ScriptFile, QString &Error)
+{
+    double best = -1;
+    for (int run = 0; run < ShellRuns; ++run) {
+        QProcess shell;
+        shell.setStandardInputFile(ScriptFile);
+        QElapsedTimer timer;
+        timer.start();
+        shell.start(QStringLiteral("sqlite3"),
+                    {QStringLiteral("-bail"), QStringLiteral(":memory:")});
+        if (!shell.waitForFinished(600000) || shell.exitStatus() != QProcess::NormalExit ||
+            shell.exitCode() != 0) {
+            Error = QString::fromLocal8Bit(shell.readAllStandardError()).left(300);
+            if (Error.isEmpty())
+                Error = shell.errorString();
+            return -1;
+        }
+        const double elapsed = double(timer.nsecsElapsed()) / 1e6;
+        best = best < 0 ? elapsed : std::min(best, elapsed);
+    }
+    return best;
+}
+
+void BM_ParseCreateScript(benchmark::State &state)
+{
+    TComponent owner;
+    LoadEngineProfiles(&owner, QStringLiteral(ORVANE_DBDEFS));
+    const TEngineProfilePtr profile = FindEngineProfile(QStringLiteral("SQLite"));
+    if (!profile) {
+        state.SkipWithError("SQLite profile not found");
+        return;
+    }
+    TDatabaseSchema schema;
+    schema.SetTargetDB(profile->GetEngineName());
+    BuildLargeSchema(schema, Tables);
+    profile->UpdateSQLFieldTypes(&schema);
+    const QString script = profile->GetCreateSchemaSQL(&schema);
+
+    QTemporaryFile file;
+    if (!file.open() || file.write(script.toUtf8()) < 0 || !file.flush()) {
+        state.SkipWithError("cannot write the script file");
+        return;
+    }
+    QString error;
+    const double shellMs = RunSQLiteShell(file.fileName(), error);
+    if (shellMs < 0) {
+        state.SkipWithError(("sqlite3 failed: " + error.toStdString()).c_str());
+        return;
+    }
+
+    int parsedTables = 0;
+    int errors = 0;
+    QElapsedTimer timer;
+    qint64 parseNs = 0;
+    for (auto _ : state) {
+        TDatabaseSchema parsed;
+        parsed.SetTargetDB(profile->GetEngineName());
+        errors = 0;
+        timer.start();
+        ParseSQLText(script, &parsed, profile.get(), QString(),
+                     [&](TDatabaseSchema *, int Kind, const QString &, int) {
+                         if (Kind == pkError)
+                             ++errors;
+                     });
+        const qint64 elapsed = timer.nsecsElapsed();
+        parseNs += elapsed;
+        // Freeing the parsed schema is not timed.
+        state.SetIterationTime(double(elapsed) / 1e9);
+        parsedTables = parsed.GetTableDefs()->Count();
+    }
+    if (parsedTables != Tables || errors != 0) {
+        const std::string message =
+            "the script did not parse back whole: " + std::to_string(parsedTables) + " tables, " +
+            std::to_string(errors) + " errors";
+        state.SkipWithError(message.c_str());
+        return;
+    }
+    const double parseMs = double(parseNs) / 1e6 / double(state.iterations());
+    state.counters["chars"] = double(script.size());
+    state.counters["parse_ms"] = parseMs;
+    state.counters["sqlite3_ms"] = shellMs;
+    state.counters["parse_per_sqlite3"] = parseMs / shellMs;
+}
+
+BENCHMARK(BM_ParseCreateScript)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+
+} // namespace

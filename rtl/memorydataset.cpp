@@ -1,0 +1,93 @@
+#include "rtl/memorydataset.h"
+
+#include "rtl/sysutils.h"
+
+#include <QDateTime>
+
+TMemoryDataSet::TMemoryDataSet(TComponent *AOwner) : TDataSet(AOwner) {}
+
+void TMemoryDataSet::AddRecord(const QList<TVariant> &Values)
+{
+    if (Values.size() != FieldDefs().Count())
+        DatabaseError(SRecordValueCount.arg(Values.size()).arg(FieldDefs().Count()));
+    FRecords.append(Values);
+}
+
+bool TMemoryDataSet::InternalFirst()
+{
+    FCurrent = 0;
+    return !FRecords.isEmpty();
+}
+
+bool TMemoryDataSet::InternalNext()
+{
+    if (FCurrent + 1 >= FRecords.size())
+        return false;
+    ++FCurrent;
+    return true;
+}
+
+TVariant TMemoryDataSet::GetFieldData(int FieldIndex) const
+{
+    return FRecords.at(FCurrent).at(FieldIndex);
+}
+
+namespace {
+
+double TimeOfDay(const QTime &Time)
+{
+    return EncodeTime(Time.hour(), Time.minute(), Time.second(), Time.msec());
+}
+
+} // namespace
+
+TVariant VariantFromQt(const QVariant &Value)
+{
+    if (Value.isNull())
+        return Null();
+    switch (Value.typeId()) {
+    case QMetaType::Bool:
+        return TVariant(Value.toBool());
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::SChar:
+        return TVariant(Value.toInt());
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+    case QMetaType::UChar:
+        return TVariant(Value.toUInt());
+    case QMetaType::LongLong:
+    case QMetaType::Long:
+        return TVariant(Value.toLongLong());
+    case QMetaType::ULongLong:
+    case QMetaType::ULong:
+        return TVariant(Value.toULongLong());
+    case QMetaType::Float:
+        return TVariant(Value.toFloat());
+    case QMetaType::Double:
+        return TVariant(Value.toDouble());
+    case QMetaType::QString:
+        return TVariant(Value.toString());
+    case QMetaType::QByteArray:
+        return TVariant::FromBytes(Value.toByteArray());
+    case QMetaType::QDate: {
+        const QDate date = Value.toDate();
+        return TVariant::FromDate(EncodeDate(date.year(), date.month(), date.day()));
+    }
+    case QMetaType::QTime:
+        return TVariant::FromDate(TimeOfDay(Value.toTime()));
+    case QMetaType::QDateTime:
+        return TVariant::FromDate(QDateTimeToDateTime(Value.toDateTime()));
+    default:
+        return TVariant(Value.toString());
+    }
+}
+
+QList<TVariant> VariantsFromQt(const QVariantList &Values)
+{
+    QList<TVariant> Result;
+    Result.reserve(Values.size());
+    for (const QVariant &Value : Values)
+        Result.append(VariantFromQt(Value));
+    return Result;
+}

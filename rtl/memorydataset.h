@@ -1,0 +1,42 @@
+// TMemoryDataSet: a dataset whose records are lists of values held in
+// memory. Its filler gives the field definitions and adds the records; the
+// database client layers return their query results in one.
+#pragma once
+
+#include "rtl/dataset.h"
+
+#include <QVariant>
+
+inline const QString SRecordValueCount =
+    QStringLiteral("A record of %1 values does not fit a dataset of %2 fields");
+
+class TMemoryDataSet : public TDataSet
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit TMemoryDataSet(TComponent *AOwner = nullptr);
+
+    // Appends a record, one value per field definition (raises
+    // SRecordValueCount otherwise). Records may be added while the dataset is
+    // open; First then reaches them.
+    void AddRecord(const QList<TVariant> &Values);
+
+protected:
+    void InternalOpen() override {}
+    bool InternalFirst() override;
+    bool InternalNext() override;
+    TVariant GetFieldData(int FieldIndex) const override;
+    int InternalRecordCount() const override { return int(FRecords.size()); }
+
+private:
+    QList<QList<TVariant>> FRecords;
+    qsizetype FCurrent = -1;
+};
+
+// A client layer's value as a dataset value: a null QVariant is Null;
+// integers, floating-point numbers, Booleans and texts keep their type;
+// QDate, QTime and QDateTime become dates (days since 1899-12-30); bytes
+// become a byte array; other types become their text (QVariant::toString).
+TVariant VariantFromQt(const QVariant &Value);
+// VariantFromQt of each value, in order: a record of a client layer's row.
+QList<TVariant> VariantsFromQt(const QVariantList &Values);

@@ -1,0 +1,132 @@
+// Query results of the ODBC connection as datasets: field types and sizes as
+// the driver describes the columns, and the rows' values.
+#include "adapters/bde/odbcconnection.h"
+#include "adapters/bde/odbcdataset.h"
+#include "adapters/bde/odbcrows.h"
+#include "rtl/dataset.h"
+#include "rtl/exceptions.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sql.h>
+#include <sqlext.h>
+
+namespace {
+
+using DB::TFieldType;
+
+TEST(ODBCDataSetTest, FieldTypesAndSizesFollowTheColumnDescription)
+{
+    const struct
+    {
+        short SQLType;
+        quint64 Size;
+        short Digits;
+        TFieldType Type;
+        int FieldSize;
+    } Cases[] = {
+        {SQL_TINYINT, 3, 0, TFieldType::ftSmallint, 0},
+        {SQL_SMALLINT, 5, 0, TFieldType::ftSmallint, 0},
+        {SQL_INTEGER, 10, 0, TFieldType::ftInteger, 0},
+        {SQL_BIGINT, 19, 0, TFieldType::ftLargeint, 0},
+        {SQL_DOUBLE, 15, 0, TFieldType::ftFloat, 0},
+        {SQL_NUMERIC, 10, 2, TFieldType::ftBCD, 2},
+        {SQL_BIT, 1, 0, TFieldType::ftBoolean, 0},
+        {SQL_CHAR, 8, 0, TFieldType::ftFixedChar, 8},
+        {SQL_VARCHAR, 200, 0, TFieldType::ftString, 200},
+        {SQL_WVARCHAR, 31, 0, TFieldType::ftWideString, 31},
+        {SQL_WLONGVARCHAR, 8190, 0, TFieldType::ftMemo, 8190},
+        {SQL_LONGVARCHAR, quint64(1) << 40, 0, TFieldType::ftMemo, INT_MAX},
+        {SQL_BINARY, 16, 0, TFieldType::ftBytes, 16},
+        {SQL_VARBINARY, 255, 0, TFieldType::ftVarBytes, 255},
+        {SQL_LONGVARBINARY, 65536, 0, TFieldType::ftBlob, 65536},
+        {SQL_TYPE_DATE, 10, 0, TFieldType::ftDate, 0},
+        {SQL_TYPE_TIME, 8, 0, TFieldType::ftTime, 0},
+        {SQL_TYPE_TIMESTAMP, 26, 6, TFieldType::ftDateTime, 0},
+        {SQL_GUID, 36, 0, TFieldType::ftGuid, 36},
+        {SQL_UNKNOWN_TYPE, 40, 0, TFieldType::ftString, 40},
+    };
+    for (const auto &Case : Cases) {
+        SCOPED_TRACE(Case.SQLType);
+        EXPECT_EQ(ODBCFieldType(Case.SQLType), Case.Type);
+        EXPECT_EQ(ODBCFieldSize(TODBCColumn{{}, Case.SQLType, Case.Size, Case.Digits}, Case.Type),
+                  Case.FieldSize);
+    }
+}
+
+class ODBCDataSetSqliteTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Folder.isValid());
+        Connection.Open(QStringLiteral("DRIVER=SQLite3;Database=") + Folder.filePath("test.db"));
+    }
+
+    QTemporaryDir Folder;
+    TODBCConnection Connection;
+};
+
+TEST_F(ODBCDataSetSqliteTest, OpenQueryReturnsAnOpenDataSetOfTheRows)
+{
+    Connection.ExecuteScript(
+        QStringLiteral("CREATE TABLE item (id INTEGER, code SMALLINT, name VARCHAR(20), note TEXT, "
+                       "price DOUBLE, added DATE);\n"
+                       "INSERT INTO item VALUES (1, 7, 'first', 'long note', 2.5, '2024-02-29');\n"
+                       "INSERT INTO item VALUES (2, NULL, 'second', NULL, NULL, NULL);\n"));
+    const std::unique_ptr<TDataSet> DataSet =
+        Connection.OpenQuery(QStringLiteral("SELECT * FROM item ORDER BY id"));
+    ASSERT_TRUE(DataSet->GetActive());
+    ASSERT_EQ(DataSet->FieldCount(), 6);
+    const struct
+    {
+        QString Name;
+        TFieldType Type;
+        int Size;
+    } Fields[] = {
+        {"id", TFieldType::ftInteger, 0},   {"code", TFieldType::ftSmallint, 0},
+        {"name", TFieldType::ftString, 20}, {"note", TFieldType::ftMemo, 65536},
+        {"price", TFieldType::ftFloat, 0},  {"added", TFieldType::ftDate, 0},
+    };
+    for (int i = 0; i < DataSet->FieldCount(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(DataSet->Fields(i)->FieldName(), Fields[i].Name);
+        EXPECT_EQ(DataSet->Fields(i)->DataType(), Fields[i].Type);
+        EXPECT_EQ(DataSet->Fields(i)->Size(), Fields[i].Size);
+    }
+    EXPECT_EQ(DataSet->RecordCount(), 2);
+    EXPECT_EQ(DataSet->FieldByName(QStringLiteral("NAME"))->AsString(), QStringLiteral("first"));
+    EXPECT_EQ(DataSet->FieldByName(QStringLiteral("code"))->AsInteger(), 7);
+    EXPECT_EQ(DataSet->FieldByName(QStringLiteral("price"))->AsFloat(), 2.5);
+    EXPECT_EQ(DataSet->FieldByName(QStringLiteral("added"))->AsString(),
+              QStringLiteral("2024-02-29"));
+    DataSet->Next();
+    EXPECT_EQ(DataSet->FieldByName(QStringLiteral("id"))->AsInteger(), 2);
+    EXPECT_TRUE(DataSet->FieldByName(QStringLiteral("code"))->IsNull());
+    EXPECT_TRUE(DataSet->FieldByName(QStringLiteral("note"))->IsNull());
+    DataSet->Next();
+    EXPECT_TRUE(DataSet->Eof());
+}
+
+TEST_F(ODBCDataSetSqliteTest, AStatementWithoutRowsGivesADataSetWithoutFields)
+{
+    const std::unique_ptr<TDataSet> DataSet =
+        Connection.OpenQuery(QStringLiteral("CREATE TABLE t (a INTEGER)"));
+    EXPECT_EQ(DataSet->FieldCount(), 0);
+    EXPECT_TRUE(DataSet->IsEmpty());
+}
+
+TEST_F(ODBCDataSetSqliteTest, AFailingQueryRaisesTheDriverMessage)
+{
+    try {
+        Connection.OpenQuery(QStringLiteral("SELECT * FROM nowhere"));
+        ADD_FAILURE() << "no EDatabaseError";
+    } catch (const EDatabaseError &Error) {
+        EXPECT_TRUE(Error.Message().contains(QStringLiteral("no such table: nowhere")))
+            << Error.Message().toStdString();
+    }
+}
+
+} // namespace

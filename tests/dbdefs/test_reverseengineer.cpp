@@ -1,0 +1,336 @@
+// Reverse engineering of real databases: the reference schema is created on
+// each engine by its profile's create script, read back through the catalog
+// queries of the same profile, and compared with the original. What remains
+// different is what the engine's catalog does not hold; each engine's test
+// lists it exactly.
+#include "enginereference.h"
+
+#include "adapters/bde/odbcconnection.h"
+#include "adapters/common/scriptstatements.h"
+#include "adapters/ib/ibdatabase.h"
+#include "rtl/component.h"
+#include "rtl/dataset.h"
+#include "rtl/exceptions.h"
+#include "rtl/stringlist.h"
+#include "schema/compareitem.h"
+#include "schema/databaseschema.h"
+#include "schema/engineprofile.h"
+#include "schema/engineprofileregistry.h"
+#include "schema/infoschemacolumns.h"
+#include "schema/reverseengineer.h"
+#include "schema/schemaobjects.h"
+#include "tests/support/pgcluster.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+[[maybe_unused]] static void PrintTo(const QString &Text, std::ostream *Out)
+{
+    *Out << '"' << Text.toStdString() << '"';
+}
+
+namespace {
+
+// The profile of an engine, from the profiles of the dbdefs folder.
+TEngineProfilePtr Profile(const QString &EngineName)
+{
+    static TComponent Owner;
+    if (!FindEngineProfile(EngineName))
+        LoadEngineProfiles(&Owner, QStringLiteral(ORVANE_DBDEFS));
+    return FindEngineProfile(EngineName);
+}
+
+// A property value as a difference line shows it: texts of several lines
+// are only named.
+QString Shown(const QString &Value)
+{
+    return Value.contains(u'\n') ? QStringLiteral("(text)") : u'[' + Value + u']';
+}
+
+void AddDifferences(TCompareItem *Node, QStringList &Lines)
+{
+    if (!Node->Items())
+        return;
+    for (TCompareItem *child : *Node->Items()) {
+        auto *pair = static_cast<TCompareSchemaItem *>(child);
+        TSchemaCollectionItem *original = pair->GetSource();
+        TSchemaCollectionItem *found = pair->GetDest();
+        const TSchemaCollectionItem *item = pair->GetItem();
+        const QString object = item->GetSchemaClassName() + u' ' + item->GetFullName();
+        if (!found) {
+            Lines.append(object + QStringLiteral(": only in the original"));
+        } else if (!original) {
+            Lines.append(object + QStringLiteral(": only in the database"));
+        } else if (!child->Equal()) {
+            TStringList names;
+            names.SetDuplicates(dupIgnore);
+            names.SetSorted(true);
+            GetStoredPropNames(original, &names);
+            GetStoredPropNames(found, &names);
+            for (int i = 0; i < names.Count(); ++i) {
+                const QString before = original->GetPropValue(names[i]);
+                const QString after = found->GetPropValue(names[i]);
+                if (before != after)
+                    Lines.append(object + QStringLiteral(": ") + names[i] + u' ' + Shown(before) +
+                                 QStringLiteral(" -> ") + Shown(after));
+            }
+        }
+        AddDifferences(child, Lines);
+    }
+}
+
+// Every difference between the original schema and the one read from the
+// database, sorted: objects found on one side only, and each stored property
+// whose text differs, as "Kind Owner.Name: Property [original] -> [database]".
+QString Differences(TDatabaseSchema &Original, TDatabaseSchema &Database)
+{
+    TCompareSchema comparison(&Original, &Database);
+    QStringList lines;
+    AddDifferences(&comparison, lines);
+    lines.sort();
+    return lines.join(u'\n');
+}
+
+// Expected difference lines, sorted as Differences gives them.
+QString Expected(QStringList Lines)
+{
+    Lines.sort();
+    return Lines.join(u'\n');
+}
+
+// The reference schema gives every column of ALL_TYPES the size 20; a
+// catalog keeps a size only for the types that take one.
+QStringList SizesNotKept(std::initializer_list<int> Columns)
+{
+    QStringList lines;
+    for (const int column : Columns)
+        lines.append(QStringLiteral("Field ALL_TYPES.C%1: Size [20] -> [0]").arg(column));
+    return lines;
+}
+
+// The first line of every statement of a script, one per line.
+QString FirstLines(const QString &Script)
+{
+    QStringList lines;
+    for (const QString &statement : SplitSQLScript(Script))
+        lines.append(statement.trimmed().section(u'\n', 0, 0).trimmed());
+    return lines.join(u'\n');
+}
+
+// The program keeps texts with CR LF line breaks, as the catalog import
+// makes them; the reference texts are written with LF.
+void UseCrLfInTriggers(TDatabaseSchema &Schema)
+{
+    for (int t = 0; t < Schema.GetTableDefs()->Count(); ++t) {
+        TTriggerDefinitions *triggers = Schema.GetTableDefs()->GetItem(t)->GetTriggers();
+        for (int i = 0; i < triggers->Count(); ++i)
+            triggers->GetItem(i)->SetDefinition(
+                UniformLineBreaks(triggers->GetItem(i)->GetDefinition()));
+    }
+}
+
+// Imports a database through the profile's catalog queries, as the import
+// window does: into an empty schema of the profile's engine, with the data
+// types set from the SQL types (the program's SQL type hook) and every error
+// line and refused value recorded.
+class ReverseEngineering : public testing::Test
+{
+protected:
+    void SetUpProfile(const QString &EngineName)
+    {
+        FProfile = Profile(EngineName);
+        ASSERT_TRUE(FProfile) << LastLoadErrors().join(u'\n').toStdString();
+        HookProfile = FProfile.get();
+        SQLFieldTypeHook = SetDataType;
+        OnInfoSchemaProgress = [this](int Kind, const QString &Text) {
+            if (Kind == ipkError)
+                Errors.append(Text);
+        };
+        ApplicationErrorHandler = [this](const Exception &Error) {
+            Errors.append(Error.Message());
+        };
+        BuildEngineReferenceSchema(Original, *FProfile);
+    }
+
+    void TearDown() override
+    {
+        SQLFieldTypeHook = nullptr;
+        HookProfile = nullptr;
+        OnInfoSchemaProgress = nullptr;
+        ApplicationErrorHandler = nullptr;
+    }
+
+    QString CreateScript()
+    {
+        return FProfile->GetScriptHeader() + QStringLiteral("\r\n") +
+               FProfile->GetCreateSchemaSQL(&Original);
+    }
+
+    void Import(const TInfoSchemaQueryEvent &Query)
+    {
+        Imported.SetTargetDB(FProfile->GetEngineName());
+        ReverseEngineerSchema(*FProfile, &Imported, Query);
+    }
+
+    // The statements that would make the database like the original.
+    QString UpdateStatements()
+    {
+        return FirstLines(FProfile->GetUpdateSchemaSQL(&Original, &Imported));
+    }
+
+    static void SetDataType(TDatabaseSchema *, TSchemaCollectionItem *Item, const QString &Type)
+    {
+        if (HookProfile && !Type.isEmpty())
+            Item->SetPropValue(QStringLiteral("DataType"), HookProfile->SQLTypeToFieldType(Type));
+    }
+
+    static inline const TDBEngineProfile *HookProfile = nullptr;
+    TEngineProfilePtr FProfile;
+    TDatabaseSchema Original;
+    TDatabaseSchema Imported;
+    QStringList Errors;
+};
+
+TEST_F(ReverseEngineering, FirebirdCatalog)
+{
+    ASSERT_NO_FATAL_FAILURE(SetUpProfile(QStringLiteral("Firebird")));
+    // A function too, which the reference schema leaves out.
+    TStoredProcDefinition *function = Original.GetStoredProcs()->Add();
+    function->SetName(QStringLiteral("F_TWICE"));
+    function->SetIsFunction(true);
+    function->GetDefinition()->SetText(QStringLiteral("CREATE FUNCTION F_TWICE (X INTEGER, "
+                                                      "LABEL VARCHAR(10))\n"
+                                                      "RETURNS NUMERIC(9,2)\n"
+                                                      "AS\n"
+                                                      "BEGIN\n"
+                                                      "  RETURN X * 2;\n"
+                                                      "END"));
+    QTemporaryDir folder;
+    TIBDatabase database;
+    database.CreateDatabase(folder.filePath(QStringLiteral("reverse.fdb")));
+    database.ExecuteScript(CreateScript());
+
+    Import([&database](const QString &SQL) { return database.OpenQuery(SQL); });
+    EXPECT_EQ(Errors, QStringList());
+    UseCrLfInTriggers(Original);
+    // Besides the sizes, the catalog holds 18 digits for a NUMERIC that the
+    // schema leaves without a precision (the profile writes it so); the
+    // update script then writes the same type again.
+    EXPECT_EQ(Differences(Original, Imported),
+              Expected(SizesNotKept({3, 4, 5, 6, 7, 8, 11, 12, 13, 14, 15}) +
+                       QStringList{"Field ALL_TYPES.C9: Precision [0] -> [18]"}));
+    EXPECT_EQ(UpdateStatements(),
+              QStringLiteral("ALTER TABLE \"ALL_TYPES\" ALTER COLUMN \"C9\" TYPE NUMERIC(18,4)"));
+}
+
+TEST_F(ReverseEngineering, SQLiteCatalog)
+{
+    ASSERT_NO_FATAL_FAILURE(SetUpProfile(QStringLiteral("SQLite")));
+    QTemporaryDir folder;
+    TODBCConnection database;
+    database.Open(QStringLiteral("DRIVER=SQLite3;Database=%1;FKSupport=1")
+                      .arg(folder.filePath(QStringLiteral("reverse.db"))));
+    database.ExecuteScript(CreateScript());
+
+    Import([&database](const QString &SQL) { return database.OpenQuery(SQL); });
+    EXPECT_EQ(Errors, QStringList());
+    UseCrLfInTriggers(Original);
+    // The engine has no domains and no sequences, so the profile writes none.
+    // An identity column is the INTEGER primary key, which is the row number,
+    // as every INTEGER primary key is: nothing tells the identity apart.
+    // NUMERIC without precision and scale takes the model's size of BCD
+    // fields. The update script rebuilds the two tables for it.
+    EXPECT_EQ(Differences(Original, Imported),
+              Expected(SizesNotKept({1, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 17, 18, 19, 20}) +
+                       QStringList{"Domain D_CITY: only in the original",
+                                   "Sequence SEQ_ORDERS: only in the original",
+                                   "Field CUSTOMERS.CITY: Domain [D_CITY] -> []",
+                                   "Field LOG.ID: Identity [True] -> [False]",
+                                   "Field ALL_TYPES.C5: Size [20] -> [4]"}));
+    EXPECT_EQ(UpdateStatements(),
+              QStringList({"PRAGMA foreign_keys = OFF", "CREATE TABLE \"temp_LOG\" (",
+                           "INSERT INTO \"temp_LOG\"(", "DROP TABLE \"LOG\"",
+                           "CREATE TABLE \"LOG\" (", "INSERT INTO \"LOG\"(",
+                           "DROP TABLE \"temp_LOG\"", "CREATE TABLE \"temp_ALL_TYPES\" (",
+                           "INSERT INTO \"temp_ALL_TYPES\"(", "DROP TABLE \"ALL_TYPES\"",
+                           "CREATE TABLE \"ALL_TYPES\" (", "INSERT INTO \"ALL_TYPES\"(",
+                           "DROP TABLE \"temp_ALL_TYPES\"", "PRAGMA foreign_keys = ON"})
+                  .join(u'\n'));
+}
+
+TEST_F(ReverseEngineering, PostgreSQLCatalog)
+{
+    ASSERT_NO_FATAL_FAILURE(SetUpProfile(QStringLiteral("PostgreSQL")));
+    TPostgresCluster server;
+    QString problem;
+    ASSERT_TRUE(server.Start(&problem)) << problem.toStdString();
+    server.CreateDatabase(QStringLiteral("reverse"));
+    TODBCConnection database;
+    database.Open(server.ConnectionString(QStringLiteral("reverse")));
+    database.ExecuteScript(CreateScript());
+
+    Import([&database](const QString &SQL) { return database.OpenQuery(SQL); });
+    EXPECT_EQ(Errors, QStringList());
+    UseCrLfInTriggers(Original);
+    QStringList kept =
+        SizesNotKept({3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 15, 16, 17, 18, 19, 20, 22, 23, 24, 25, 26});
+    // The server keeps views, routines and checks as parsed trees and gives
+    // back texts of its own making; the function is one, as its text says.
+    kept << "View V_ORDERS: Definition (text) -> (text)"
+         << "StoredProc P_ORDER_COUNT: Definition (text) -> (text)"
+         << "StoredProc P_ORDER_COUNT: IsFunction [False] -> [True]"
+         << "Trigger ORDERS.TRG_ORDERS_NOTE: Definition (text) -> (text)"
+         << "Constraint PRODUCTS.CHK_PRODUCTS_PRICE: Check [\"PRICE\" >= 0] -> "
+            "[(\"PRICE\" >= (0)::double precision)]";
+    // SERIAL, BIGSERIAL and SMALLSERIAL are written as identity columns of
+    // INTEGER, BIGINT and SMALLINT, which the server makes NOT NULL.
+    const struct
+    {
+        const char *Column, *Serial, *Type, *DataType;
+    } serials[] = {{"C7", "SERIAL", "INTEGER", "ftInteger"},
+                   {"C8", "BIGSERIAL", "BIGINT", "ftLargeint"},
+                   {"C9", "SMALLSERIAL", "SMALLINT", "ftSmallint"}};
+    for (const auto &serial : serials) {
+        const QString field = QStringLiteral("Field ALL_TYPES.%1: ").arg(serial.Column);
+        kept << field + QStringLiteral("Attributes [] -> [faRequired]")
+             << field + QStringLiteral("Required [False] -> [True]")
+             << field + QStringLiteral("DataType [ftAutoInc] -> [%1]").arg(serial.DataType)
+             << field + QStringLiteral("SQLFieldType [%1] -> [%2]").arg(serial.Serial, serial.Type);
+    }
+    // NUMERIC without a precision keeps no scale, and DECIMAL is NUMERIC to
+    // the server; both then take the model's size of BCD fields.
+    kept << "Field ALL_TYPES.C13: Size [20] -> [4]"
+         << "Field ALL_TYPES.C14: Size [20] -> [4]"
+         << "Field ALL_TYPES.C14: SQLFieldType [DECIMAL] -> [NUMERIC]"
+         << "Field ALL_TYPES.C14: DataType [ftFMTBcd] -> [ftBCD]";
+    EXPECT_EQ(Differences(Original, Imported), Expected(kept));
+    EXPECT_EQ(UpdateStatements(),
+              QStringList({"DROP VIEW \"V_ORDERS\"", "DROP ROUTINE \"P_ORDER_COUNT\"",
+                           "DROP TRIGGER \"TRG_ORDERS_NOTE\" ON \"ORDERS\"",
+                           "DROP FUNCTION IF EXISTS \"TRG_ORDERS_NOTE\"()",
+                           "ALTER TABLE \"PRODUCTS\" DROP CONSTRAINT \"CHK_PRODUCTS_PRICE\"",
+                           "ALTER TABLE \"PRODUCTS\" ADD CONSTRAINT \"CHK_PRODUCTS_PRICE\" CHECK "
+                           "((\"PRICE\" >= (0)::double precision))",
+                           "ALTER TABLE \"ALL_TYPES\" ALTER COLUMN \"C7\" TYPE INTEGER USING "
+                           "\"C7\"::INTEGER",
+                           "ALTER TABLE \"ALL_TYPES\" ALTER COLUMN \"C7\" SET NOT NULL",
+                           "ALTER TABLE \"ALL_TYPES\" ALTER COLUMN \"C8\" TYPE BIGINT USING "
+                           "\"C8\"::BIGINT",
+                           "ALTER TABLE \"ALL_TYPES\" ALTER COLUMN \"C8\" SET NOT NULL",
+                           "ALTER TABLE \"ALL_TYPES\" ALTER COLUMN \"C9\" TYPE SMALLINT USING "
+                           "\"C9\"::SMALLINT",
+                           "ALTER TABLE \"ALL_TYPES\" ALTER COLUMN \"C9\" SET NOT NULL",
+                           "ALTER TABLE \"ALL_TYPES\" ALTER COLUMN \"C13\" TYPE NUMERIC USING "
+                           "\"C13\"::NUMERIC",
+                           "ALTER TABLE \"ALL_TYPES\" ALTER COLUMN \"C14\" TYPE NUMERIC USING "
+                           "\"C14\"::NUMERIC",
+                           "CREATE OR REPLACE FUNCTION public.\"P_ORDER_COUNT\"(customer integer)",
+                           "CREATE VIEW \"V_ORDERS\" AS",
+                           "CREATE OR REPLACE FUNCTION public.\"TRG_ORDERS_NOTE\"()"})
+                  .join(u'\n'));
+}
+
+} // namespace
