@@ -34,6 +34,8 @@ struct TEngineStatement
     QString Name;
     QString Template;
     std::shared_ptr<const TFmtExpression> Expression;
+    // The statement Name ".header", when the profile has one.
+    const TEngineStatement *Header = nullptr;
 };
 
 class TDBEngineProfile : public TComponent, public std::enable_shared_from_this<TDBEngineProfile>

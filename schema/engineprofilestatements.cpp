@@ -85,6 +85,11 @@ void TDBEngineProfile::BuildStatements() const
         FStatementIndex.try_emplace(name, FParsedStatements.size());
         FParsedStatements.push_back({name, text, std::move(expression)});
     }
+    for (TEngineStatement &statement : FParsedStatements) {
+        const auto header = FStatementIndex.find(TemplateHeaderName(statement.Name));
+        if (header != FStatementIndex.end())
+            statement.Header = &FParsedStatements[header->second];
+    }
     FStatementsBuilt = true;
 }
 

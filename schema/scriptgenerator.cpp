@@ -248,7 +248,8 @@ QString TScriptGenerator::GetTemplateValue(TCompareItem *Node, const QString &Va
 
     // An untracked variable never marks a change, whatever it expands.
     const bool savedEqual = Node->Equal();
-    const QString name = key.toString();
+    // Most variables are a bare name: the written text serves as it is.
+    const QString name = key.size() == Variable.size() ? Variable : key.toString();
     QString value;
     const QChar first = key.at(0);
     if (key == u"!") {
@@ -487,22 +488,16 @@ void TScriptGenerator::ExpandChildKinds(TCompareItem *Node, QList<TChildInfo> &C
         const QString kindName = KindOfStatementToken(token);
         const TEngineStatement *statement =
             FProfile.FindStatement(StatementName(token, ActionName));
-        const TEngineStatement *header = nullptr;
         const TEngineStatement *dropStatement = nullptr;
-        const TEngineStatement *dropHeader = nullptr;
         const bool recreate = !statement && alter;
-        if (!recreate) {
-            header = FProfile.FindStatement(TemplateHeaderName(StatementName(token, ActionName)));
-        } else {
-            const QString add = StatementName(token, QStringLiteral("add"));
-            const QString drop = StatementName(token, QStringLiteral("drop"));
-            statement = FProfile.FindStatement(add);
-            header = FProfile.FindStatement(TemplateHeaderName(add));
-            dropStatement = FProfile.FindStatement(drop);
-            dropHeader = FProfile.FindStatement(TemplateHeaderName(drop));
+        if (recreate) {
+            statement = FProfile.FindStatement(StatementName(token, QStringLiteral("add")));
+            dropStatement = FProfile.FindStatement(StatementName(token, QStringLiteral("drop")));
         }
         if (!statement)
             continue;
+        const TEngineStatement *header = statement->Header;
+        const TEngineStatement *dropHeader = dropStatement ? dropStatement->Header : nullptr;
         // A template evaluated for a child reaches only that child's own
         // nodes; should the list change all the same, writing stops.
         const QList<TCompareItem *> *items = Node->Items();

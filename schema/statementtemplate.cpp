@@ -158,7 +158,7 @@ QString ExpandTemplate(const TDBEngineProfile &Profile, const QString &Name, TCo
     const TEngineStatement *statement = Profile.FindStatement(Name);
     if (!statement)
         return QString();
-    const TEngineStatement *header = Profile.FindStatement(TemplateHeaderName(Name));
+    const TEngineStatement *header = statement->Header;
     const TExpansionGuard guard(statement->Name, Node);
     const bool saved = Node->Equal();
     QString result = statement->Expression->Evaluate(Node, Resolver);
