@@ -1,5 +1,6 @@
 #include "enginereference.h"
 
+#include "rtl/component.h"
 #include "schema/databaseschema.h"
 #include "schema/engineprofile.h"
 #include "schema/schemaobjects.h"
@@ -78,7 +79,35 @@ void FitFirebirdNumerics(TDatabaseSchema &Schema)
     }
 }
 
+// The reasons of every file of dbdefs/ that failed to load, after loading
+// them once.
+const QStringList &LoadDbdefs()
+{
+    static TComponent owner;
+    static const QStringList errors = [] {
+        LoadEngineProfiles(&owner, QStringLiteral(ORVANE_DBDEFS));
+        return LastLoadErrors();
+    }();
+    return errors;
+}
+
 } // namespace
+
+TEngineProfilePtr DbdefsProfile(const QString &EngineName)
+{
+    LoadDbdefs();
+    return FindEngineProfile(EngineName);
+}
+
+QStringList DbdefsLoadErrors(const QString &EngineName)
+{
+    const QString file = EngineName.toLower() + QStringLiteral(".dbp");
+    QStringList errors;
+    for (const QString &error : LoadDbdefs())
+        if (error.contains(file, Qt::CaseInsensitive))
+            errors.append(error);
+    return errors;
+}
 
 TReferenceTexts FirebirdReferenceTexts()
 {

@@ -5,6 +5,10 @@
 
 #include "referenceschema.h"
 
+#include "schema/engineprofileregistry.h"
+
+#include <QStringList>
+
 class TDatabaseSchema;
 class TDBEngineProfile;
 
@@ -33,3 +37,10 @@ void QuoteCheckNames(TDatabaseSchema &Schema);
 //   precision 9 and scale 2;
 // - PostgreSQL: QuoteCheckNames.
 void BuildEngineReferenceSchema(TDatabaseSchema &Schema, const TDBEngineProfile &Profile);
+
+// The profile of an engine from the source folder dbdefs/, whose profiles are
+// loaded once for the test program; none when its file failed to load.
+TEngineProfilePtr DbdefsProfile(const QString &EngineName);
+// The reasons why the engine's profile file (its lower-cased name with
+// ".dbp") failed to load; empty when it loaded.
+QStringList DbdefsLoadErrors(const QString &EngineName);

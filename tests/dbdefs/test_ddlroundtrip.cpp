@@ -2,21 +2,18 @@
 // reference schema parses into a schema equal to the original, and scripts
 // written by hand in each engine's usual style parse into the objects they
 // declare.
-#include "referenceschema.h"
+#include "enginereference.h"
 
-#include "rtl/component.h"
 #include "rtl/stringlist.h"
-#include "rtl/typinfo.h"
-#include "schema/compareitem.h"
 #include "schema/databaseschema.h"
 #include "schema/ddlparser.h"
 #include "schema/engineprofile.h"
 #include "schema/engineprofileregistry.h"
 #include "schema/schemaobjects.h"
+#include "tests/support/schemadifferences.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 
 [[maybe_unused]] static void PrintTo(const QString &Text, std::ostream *Out)
@@ -34,48 +31,6 @@ void SetDataTypeFromProfile(TDatabaseSchema *Schema, TSchemaCollectionItem *Item
     const TEngineProfilePtr profile = FindEngineProfile(Schema->GetTargetDB());
     if (profile && !SQLType.isEmpty())
         Item->SetPropValue(QStringLiteral("DataType"), profile->SQLTypeToFieldType(SQLType));
-}
-
-// The stored properties in which the two objects of a node differ, as
-// " [name: before | after]".
-QString PropertyDifferences(TCompareItem *Node)
-{
-    auto *source = qobject_cast<TSchemaCollectionItem *>(Node->Source());
-    auto *dest = qobject_cast<TSchemaCollectionItem *>(Node->Dest());
-    if (!source || !dest)
-        return QString();
-    QString text;
-    for (const TPropInfo *info : GetPropList(source->metaObject())) {
-        if (!IsStoredProp(source, *info))
-            continue;
-        const QString before = source->GetPropValue(info->Name);
-        const QString after = dest->GetPropValue(info->Name);
-        if (before != after)
-            text += QStringLiteral(" [%1: %2 | %3]").arg(info->Name, before, after);
-    }
-    return text;
-}
-
-// The kinds and names of the objects in which two schemas differ.
-QStringList Differences(TDatabaseSchema *Source, TDatabaseSchema *Dest)
-{
-    QStringList result;
-    std::function<void(TCompareItem *, const QString &)> walk = [&](TCompareItem *Node,
-                                                                    const QString &Path) {
-        QString path = Path;
-        if (auto *item = qobject_cast<TSchemaCollectionItem *>(Node->GetObject()))
-            path += u'/' + item->GetSchemaClassName() + u' ' + item->GetName() +
-                    (Node->Source() && Node->Dest() ? QString()
-                     : Node->Source()               ? QStringLiteral(" (only before)")
-                                                    : QStringLiteral(" (only after)"));
-        if (!Node->Equal())
-            result.append(path + PropertyDifferences(Node));
-        for (int i = 0; i < Node->ItemCount(); ++i)
-            walk(Node->Items()->at(i), path);
-    };
-    TCompareSchema root(Source, Dest);
-    walk(&root, QString());
-    return result;
 }
 
 struct TParsed
@@ -143,20 +98,9 @@ const TEngine Engines[] = {
 class DDLRoundTrip : public ::testing::TestWithParam<TEngine>
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        Owner = new TComponent;
-        LoadEngineProfiles(Owner, QStringLiteral(ORVANE_DBDEFS));
-    }
-    static void TearDownTestSuite()
-    {
-        FreeEngineProfiles(Owner);
-        delete Owner;
-        Owner = nullptr;
-    }
     void SetUp() override
     {
-        Profile = FindEngineProfile(QLatin1String(GetParam().Name));
+        Profile = DbdefsProfile(QLatin1String(GetParam().Name));
         ASSERT_TRUE(Profile) << GetParam().Name;
         SQLFieldTypeHook = SetDataTypeFromProfile;
     }
@@ -237,11 +181,8 @@ protected:
         Field->SetIdentity(false);
     }
 
-    static TComponent *Owner;
     TEngineProfilePtr Profile;
 };
-
-TComponent *DDLRoundTrip::Owner = nullptr;
 
 TEST_P(DDLRoundTrip, CreateScriptOfTheReferenceSchemaReadsBackEqual)
 {
@@ -257,7 +198,7 @@ TEST_P(DDLRoundTrip, CreateScriptOfTheReferenceSchemaReadsBackEqual)
     EXPECT_TRUE(result.Errors.isEmpty()) << result.Errors.join(u'\n').toStdString();
     EXPECT_TRUE(result.Skipped.isEmpty()) << result.Skipped.join(u'\n').toStdString();
     RemoveWhatTheEngineCannotWrite(source);
-    EXPECT_EQ(Differences(&source, &parsed), QStringList()) << script.toStdString();
+    EXPECT_EQ(SchemaDifferences(&source, &parsed), QStringList()) << script.toStdString();
     EXPECT_EQ(Profile->GetUpdateSchemaSQL(&source, &parsed), QString());
 }
 
@@ -271,24 +212,13 @@ INSTANTIATE_TEST_SUITE_P(Engines, DDLRoundTrip, ::testing::ValuesIn(Engines),
 class DDLHandWritten : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        Owner = new TComponent;
-        LoadEngineProfiles(Owner, QStringLiteral(ORVANE_DBDEFS));
-    }
-    static void TearDownTestSuite()
-    {
-        FreeEngineProfiles(Owner);
-        delete Owner;
-        Owner = nullptr;
-    }
     void SetUp() override { SQLFieldTypeHook = SetDataTypeFromProfile; }
     void TearDown() override { SQLFieldTypeHook = nullptr; }
 
     // Parses the script with the engine's profile; no error is expected.
     TParsed ParseScript(const char *Engine, const QString &Script)
     {
-        const TEngineProfilePtr profile = FindEngineProfile(QLatin1String(Engine));
+        const TEngineProfilePtr profile = DbdefsProfile(QLatin1String(Engine));
         EXPECT_TRUE(profile) << Engine;
         if (!profile)
             return {};
@@ -309,11 +239,8 @@ protected:
         return table ? table->GetIndexDefs()->Find(Name) : nullptr;
     }
 
-    static TComponent *Owner;
     TDatabaseSchema Schema;
 };
-
-TComponent *DDLHandWritten::Owner = nullptr;
 
 TEST_F(DDLHandWritten, SQLiteScript)
 {

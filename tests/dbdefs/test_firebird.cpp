@@ -4,7 +4,6 @@
 #include "enginereference.h"
 
 #include "adapters/ib/ibdatabase.h"
-#include "rtl/component.h"
 #include "schema/databaseschema.h"
 #include "schema/engineprofile.h"
 #include "schema/engineprofileregistry.h"
@@ -26,12 +25,11 @@ namespace {
 
 const QString EngineName = QStringLiteral("Firebird");
 
-// The profiles of the dbdefs folder, loaded once for the test program.
+// The profile of the dbdefs folder.
 const TDBEngineProfile &Profile()
 {
-    static TComponent Owner;
     static const TEngineProfilePtr Loaded = [] {
-        LoadEngineProfiles(&Owner, QStringLiteral(ORVANE_DBDEFS));
+        DbdefsProfile(EngineName);
         return GetEngineProfile(EngineName);
     }();
     return *Loaded;
@@ -323,8 +321,7 @@ protected:
 TEST(FirebirdProfile, LoadsWithoutErrorsAndIsFoundByItsName)
 {
     const TDBEngineProfile &profile = Profile();
-    for (const QString &error : LastLoadErrors())
-        EXPECT_FALSE(error.contains(QStringLiteral("firebird.dbp"))) << error.toStdString();
+    EXPECT_EQ(DbdefsLoadErrors(EngineName), QStringList());
     EXPECT_EQ(FindEngineProfile(QStringLiteral("firebird")).get(), &profile);
     EXPECT_EQ(profile.GetDisplayName(), QStringLiteral("Firebird 3 and later"));
     EXPECT_EQ(profile.MaxIdLength(), 31);

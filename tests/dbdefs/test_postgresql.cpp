@@ -5,7 +5,6 @@
 
 #include "adapters/bde/odbcconnection.h"
 #include "adapters/common/scriptstatements.h"
-#include "rtl/component.h"
 #include "rtl/exceptions.h"
 #include "schema/databaseschema.h"
 #include "schema/engineprofile.h"
@@ -54,34 +53,14 @@ TFieldDefinition *Field(TDatabaseSchema &Schema, const QString &TableName, const
     return qobject_cast<TFieldDefinition *>(Table(Schema, TableName)->GetFieldDefs()->Find(Name));
 }
 
-// The profile, loaded once per test program from the source folder.
+// The profile, from the source folder.
 class PostgreSQLProfile : public testing::Test
 {
-public:
-    static void SetUpTestSuite()
-    {
-        static TComponent Owner;
-        static bool Loaded = false;
-        if (Loaded)
-            return;
-        Loaded = true;
-        LoadEngineProfiles(&Owner, QStringLiteral(ORVANE_DBDEFS));
-        for (const QString &Error : LastLoadErrors())
-            if (Error.contains(QStringLiteral("postgresql.dbp"), Qt::CaseInsensitive))
-                LoadErrors().append(Error);
-    }
-
 protected:
-    static QStringList &LoadErrors()
-    {
-        static QStringList Errors;
-        return Errors;
-    }
-
     void SetUp() override
     {
-        Profile = FindEngineProfile(EngineName);
-        ASSERT_TRUE(Profile) << LoadErrors().join(u'\n').toStdString();
+        Profile = DbdefsProfile(EngineName);
+        ASSERT_TRUE(Profile) << DbdefsLoadErrors(EngineName).join(u'\n').toStdString();
     }
 
     // A reference schema; Quoted is its EncloseIdentifiersInQuotes.
@@ -102,7 +81,7 @@ protected:
 
 TEST_F(PostgreSQLProfile, LoadsFromTheProfileFolderWithoutErrors)
 {
-    EXPECT_TRUE(LoadErrors().isEmpty()) << LoadErrors().join(u'\n').toStdString();
+    EXPECT_EQ(DbdefsLoadErrors(EngineName), QStringList());
     EXPECT_EQ(GetEngineProfile(QStringLiteral("postgresql")), Profile);
     EXPECT_TRUE(Profile->ProfileFileName().endsWith(QStringLiteral("/postgresql.dbp")));
     EXPECT_EQ(Profile->GetDisplayName(), EngineName);

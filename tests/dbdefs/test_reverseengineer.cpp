@@ -8,7 +8,6 @@
 #include "adapters/bde/odbcconnection.h"
 #include "adapters/common/scriptstatements.h"
 #include "adapters/ib/ibdatabase.h"
-#include "rtl/component.h"
 #include "rtl/dataset.h"
 #include "rtl/exceptions.h"
 #include "rtl/stringlist.h"
@@ -33,15 +32,6 @@
 }
 
 namespace {
-
-// The profile of an engine, from the profiles of the dbdefs folder.
-TEngineProfilePtr Profile(const QString &EngineName)
-{
-    static TComponent Owner;
-    if (!FindEngineProfile(EngineName))
-        LoadEngineProfiles(&Owner, QStringLiteral(ORVANE_DBDEFS));
-    return FindEngineProfile(EngineName);
-}
 
 // A property value as a difference line shows it: texts of several lines
 // are only named.
@@ -141,8 +131,8 @@ class ReverseEngineering : public testing::Test
 protected:
     void SetUpProfile(const QString &EngineName)
     {
-        FProfile = Profile(EngineName);
-        ASSERT_TRUE(FProfile) << LastLoadErrors().join(u'\n').toStdString();
+        FProfile = DbdefsProfile(EngineName);
+        ASSERT_TRUE(FProfile) << DbdefsLoadErrors(EngineName).join(u'\n').toStdString();
         HookProfile = FProfile.get();
         SQLFieldTypeHook = SetDataType;
         OnInfoSchemaProgress = [this](int Kind, const QString &Text) {

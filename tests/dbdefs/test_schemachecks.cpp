@@ -1,9 +1,8 @@
 // The schema tests with each engine profile of dbdefs/: the reference schema
 // is clean, and a schema that breaks each rule once gives exactly the
 // expected messages.
-#include "referenceschema.h"
+#include "enginereference.h"
 
-#include "rtl/component.h"
 #include "schema/databaseschema.h"
 #include "schema/engineprofile.h"
 #include "schema/engineprofileregistry.h"
@@ -20,8 +19,7 @@ class SchemaChecks : public ::testing::TestWithParam<const char *>
 protected:
     SchemaChecks()
     {
-        LoadEngineProfiles(&FOwner, QStringLiteral(ORVANE_DBDEFS));
-        FProfile = FindEngineProfile(QString::fromLatin1(GetParam()));
+        FProfile = DbdefsProfile(QString::fromLatin1(GetParam()));
         Schema.SetSchemaName(QStringLiteral("SHOP"));
         BuildReferenceSchema(Schema, *FProfile, {});
         // Key fields of a relationship are expected to be indexed.
@@ -29,7 +27,6 @@ protected:
         index->SetName(QStringLiteral("IX_ORDERS_CUSTOMER"));
         index->SetFields(QStringLiteral("CUSTOMER_ID"));
     }
-    ~SchemaChecks() override { FreeEngineProfiles(&FOwner); }
 
     TTableDefinition *Table(const char *Name)
     {
@@ -56,7 +53,6 @@ protected:
         return lines;
     }
 
-    TComponent FOwner;
     TEngineProfilePtr FProfile;
     TDatabaseSchema Schema;
 };

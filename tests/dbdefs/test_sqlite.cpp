@@ -5,7 +5,6 @@
 
 #include "adapters/bde/odbcconnection.h"
 #include "adapters/common/scriptstatements.h"
-#include "rtl/component.h"
 #include "rtl/exceptions.h"
 #include "rtl/stringlist.h"
 #include "schema/databaseschema.h"
@@ -167,32 +166,14 @@ public:
     TODBCConnection Db;
 };
 
-// The profile, loaded once per test program from the source folder.
+// The profile, from the source folder.
 class SQLiteProfile : public testing::Test
 {
-public:
-    static void SetUpTestSuite()
-    {
-        static TComponent Owner;
-        if (FindEngineProfile(EngineName))
-            return;
-        LoadEngineProfiles(&Owner, QStringLiteral(ORVANE_DBDEFS));
-        for (const QString &Error : LastLoadErrors())
-            if (Error.contains(QStringLiteral("sqlite.dbp"), Qt::CaseInsensitive))
-                LoadErrors().append(Error);
-    }
-
 protected:
-    static QStringList &LoadErrors()
-    {
-        static QStringList Errors;
-        return Errors;
-    }
-
     void SetUp() override
     {
-        Profile = FindEngineProfile(EngineName);
-        ASSERT_TRUE(Profile) << LoadErrors().join(u'\n').toStdString();
+        Profile = DbdefsProfile(EngineName);
+        ASSERT_TRUE(Profile) << DbdefsLoadErrors(EngineName).join(u'\n').toStdString();
     }
 
     std::unique_ptr<TDatabaseSchema> Reference() const
@@ -237,7 +218,7 @@ protected:
 
 TEST_F(SQLiteProfile, LoadsFromTheProfileFolderWithoutErrors)
 {
-    EXPECT_TRUE(LoadErrors().isEmpty()) << LoadErrors().join(u'\n').toStdString();
+    EXPECT_EQ(DbdefsLoadErrors(EngineName), QStringList());
     EXPECT_EQ(GetEngineProfile(QStringLiteral("sqlite")), Profile);
     EXPECT_EQ(Profile->GetDisplayName(), QStringLiteral("SQLite 3"));
     EXPECT_EQ(Profile->EncloseNames(), QStringLiteral("\"\""));

@@ -5,6 +5,7 @@
 #include "schema/engineprofile.h"
 #include "schema/engineprofileregistry.h"
 #include "schema/schemaobjects.h"
+#include "tests/support/schemadifferences.h"
 
 #include <gtest/gtest.h>
 
@@ -869,28 +870,6 @@ void SetDataTypeFromProfile(TDatabaseSchema *, TSchemaCollectionItem *Item, cons
         Item->SetPropValue(QStringLiteral("DataType"), TypedProfile->SQLTypeToFieldType(SQLType));
 }
 
-// The kinds and names of the objects in which two schemas differ.
-QStringList Differences(TDatabaseSchema *Source, TDatabaseSchema *Dest)
-{
-    QStringList result;
-    std::function<void(TCompareItem *, const QString &)> walk = [&](TCompareItem *Node,
-                                                                    const QString &Path) {
-        QString path = Path;
-        if (auto *item = qobject_cast<TSchemaCollectionItem *>(Node->GetObject()))
-            path += u'/' + item->GetSchemaClassName() + u' ' + item->GetName() +
-                    (Node->Source() && Node->Dest() ? QString()
-                     : Node->Source()               ? QStringLiteral(" (only before)")
-                                                    : QStringLiteral(" (only after)"));
-        if (!Node->Equal())
-            result.append(path);
-        for (int i = 0; i < Node->ItemCount(); ++i)
-            walk(Node->Items()->at(i), path);
-    };
-    TCompareSchema root(Source, Dest);
-    walk(&root, QString());
-    return result;
-}
-
 class DDLScriptRoundTrip : public DDLParser
 {
 protected:
@@ -998,7 +977,7 @@ TEST_F(DDLScriptRoundTrip, CreateScriptReadsBackIntoAnEqualSchema)
     Parse(script);
     EXPECT_TRUE(Errors().isEmpty()) << Errors().join(u'\n').toStdString();
     EXPECT_TRUE(Skipped().isEmpty()) << Skipped().join(u'\n').toStdString();
-    EXPECT_EQ(Differences(&Source, &Schema), QStringList()) << script.toStdString();
+    EXPECT_EQ(SchemaDifferences(&Source, &Schema), QStringList()) << script.toStdString();
     EXPECT_TRUE(TCompareSchema(&Source, &Schema).IsUnchanged());
     // Nothing is left to write between the two.
     EXPECT_EQ(Profile.GetUpdateSchemaSQL(&Source, &Schema), QString());
