@@ -78,7 +78,10 @@ void JoinScriptPart(QString &Result, bool &First, const QString &Part, const QSt
 }
 
 TScriptGenerator::TScriptGenerator(const TDBEngineProfile &Profile, bool QuoteIdentifiers)
-    : FProfile(Profile), FQuoteIdentifiers(QuoteIdentifiers)
+    : FProfile(Profile), FQuoteIdentifiers(QuoteIdentifiers),
+      FResolver([this](TCompareItem *Node, const QString &Variable) {
+          return GetTemplateValue(Node, Variable);
+      })
 {}
 
 QString TScriptGenerator::Quote(const QString &Name) const
@@ -88,19 +91,14 @@ QString TScriptGenerator::Quote(const QString &Name) const
 
 QString TScriptGenerator::Expand(const QString &Name, TCompareItem *Node)
 {
-    return ExpandTemplate(FProfile, Name, Node, [this](TCompareItem *N, const QString &V) {
-        return GetTemplateValue(N, V);
-    });
+    return ExpandTemplate(FProfile, Name, Node, FResolver);
 }
 
 QString TScriptGenerator::EvaluateWithHeader(const TEngineStatement *Statement,
                                              const TEngineStatement *Header, TCompareItem *Node)
 {
-    const TTemplateResolver resolver = [this](TCompareItem *N, const QString &V) {
-        return GetTemplateValue(N, V);
-    };
-    QString text = Statement->Expression->Evaluate(Node, resolver);
-    ApplyTemplateHeader(Header ? Header->Expression.get() : nullptr, text, Node, resolver);
+    QString text = Statement->Expression->Evaluate(Node, FResolver);
+    ApplyTemplateHeader(Header ? Header->Expression.get() : nullptr, text, Node, FResolver);
     return text;
 }
 

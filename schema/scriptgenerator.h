@@ -11,6 +11,8 @@
 // be generated at once.
 #pragma once
 
+#include "schema/statementtemplate.h"
+
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -18,7 +20,6 @@
 class TCompareItem;
 class TDBEngineProfile;
 class TDatabaseSchema;
-class TFmtExpression;
 class TSchemaCollectionItem;
 class TTableDefinition;
 struct TEngineStatement;
@@ -30,9 +31,6 @@ public:
     explicit TScriptGenerator(const TDBEngineProfile &Profile, bool QuoteIdentifiers = true);
     TScriptGenerator(const TScriptGenerator &) = delete;
     TScriptGenerator &operator=(const TScriptGenerator &) = delete;
-
-    const TDBEngineProfile &Profile() const { return FProfile; }
-    bool QuoteIdentifiers() const { return FQuoteIdentifiers; }
 
     // Whole schemas: either side may be missing (create, drop).
     QString GetCreateSchemaSQL(TDatabaseSchema *Schema);
@@ -61,12 +59,6 @@ public:
     // empty for any other table.
     QString GetIdentitySQL(TTableDefinition *Table, bool On);
 
-    // The comparison nodes whose alter the templates marked as failed, and
-    // the upper-cased names of the tables the current schema script creates
-    // or drops.
-    const QList<TCompareItem *> &FailedAlters() const { return FFailedAlters; }
-    const QSet<QString> &CreatedOrDroppedTables() const { return FCreatedOrDroppedTables; }
-
 private:
     QString SchemaScript(TDatabaseSchema *Source, TDatabaseSchema *Dest);
     QString ObjectScript(TSchemaCollectionItem *Source, TSchemaCollectionItem *Dest);
@@ -90,10 +82,9 @@ private:
         QString Kind;
         int Action;
     };
-    void ExpandChildKinds(TCompareItem *Node, QList<TChildInfo> &Children,
-                          const QStringList &Kinds, int ChildAction, const QString &ActionName,
-                          const QString &Separator, const QString &LineBreak, QString &Result,
-                          bool &First);
+    void ExpandChildKinds(TCompareItem *Node, QList<TChildInfo> &Children, const QStringList &Kinds,
+                          int ChildAction, const QString &ActionName, const QString &Separator,
+                          const QString &LineBreak, QString &Result, bool &First);
     QString AlterWord(TCompareItem *Node, const QString &Word);
 
     // Rebuild helpers.
@@ -106,6 +97,11 @@ private:
 
     const TDBEngineProfile &FProfile;
     const bool FQuoteIdentifiers;
+    // GetTemplateValue, as the templates call it.
+    const TTemplateResolver FResolver;
+    // The comparison nodes whose alter the templates marked as failed, and
+    // the upper-cased names of the tables the current schema script creates
+    // or drops.
     QList<TCompareItem *> FFailedAlters;
     QSet<QString> FCreatedOrDroppedTables;
     bool FSuppressListChange = false;
