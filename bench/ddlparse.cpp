@@ -4,11 +4,11 @@
 #include "largeschema.h"
 
 #include "rtl/component.h"
-#include "schema/databaseschema.h"
-#include "schema/ddlparser.h"
-#include "schema/engineprofile.h"
-#include "schema/engineprofileregistry.h"
-#include "schema/schemaobjects.h"
+#include "schema/model/databaseschema.h"
+#include "schema/ddl/ddlparser.h"
+#include "schema/engine/engineprofile.h"
+#include "schema/engine/engineprofileregistry.h"
+#include "schema/model/schemaobjects.h"
 
 #include <QElapsedTimer>
 #include <QProcess>

@@ -2,7 +2,7 @@
 // and 10,000 relationships.
 #include "largeschema.h"
 
-#include "schema/databaseschema.h"
+#include "schema/model/databaseschema.h"
 
 #include <benchmark/benchmark.h>
 

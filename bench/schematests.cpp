@@ -3,9 +3,9 @@
 #include "largeschema.h"
 
 #include "rtl/component.h"
-#include "schema/databaseschema.h"
-#include "schema/engineprofileregistry.h"
-#include "schema/schematest.h"
+#include "schema/model/databaseschema.h"
+#include "schema/engine/engineprofileregistry.h"
+#include "schema/checks/schematest.h"
 
 #include <QFile>
 #include <QTemporaryDir>

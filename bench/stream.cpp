@@ -3,8 +3,8 @@
 #include "largeschema.h"
 
 #include "rtl/stringlist.h"
-#include "schema/databaseschema.h"
-#include "schema/schemaobjects.h"
+#include "schema/model/databaseschema.h"
+#include "schema/model/schemaobjects.h"
 
 #include <benchmark/benchmark.h>
 

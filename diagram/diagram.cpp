@@ -4,7 +4,7 @@
 #include "rtl/exceptions.h"
 #include "rtl/fileio.h"
 #include "rtl/filer.h"
-#include "schema/versionhistory.h"
+#include "schema/versions/versionhistory.h"
 
 const QString TDiagram::StoredDocumentName = QStringLiteral("StoredDocument");
 const QString TDiagram::VersionHistoryName = QStringLiteral("VersionHistory");

@@ -4,6 +4,8 @@
 // the schema document it shows.
 #pragma once
 
+#include "diagram/export.h"
+
 #include "rtl/component.h"
 #include "rtl/filer.h"
 
@@ -11,7 +13,7 @@
 
 class TSchemaVersionHistory;
 
-class TDiagram : public TComponent
+class ORVANE_DIAGRAM_EXPORT TDiagram : public TComponent
 {
     Q_OBJECT
 public:

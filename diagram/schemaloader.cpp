@@ -5,8 +5,8 @@
 #include "rtl/exceptions.h"
 #include "rtl/filer.h"
 #include "rtl/sysutils.h"
-#include "schema/databaseschema.h"
-#include "schema/xmlstream.h"
+#include "schema/model/databaseschema.h"
+#include "schema/files/xmlstream.h"
 
 #include <QFile>
 #include <memory>

@@ -6,6 +6,8 @@
 // caller can tell a damaged document from a whole one.
 #pragma once
 
+#include "diagram/export.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -19,7 +21,7 @@ inline const QString SUnknownXmlObject = QStringLiteral("Unknown object stored i
 inline const QString SSchemaReadError =
     QStringLiteral("An error has occured while reading schema from file: %1");
 
-class TSchemaLoader
+class ORVANE_DIAGRAM_EXPORT TSchemaLoader
 {
 public:
     // Names the diagram "FDiagram" and binds the schema to it; both stay the

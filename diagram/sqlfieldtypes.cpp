@@ -2,12 +2,12 @@
 
 #include "diagram/diagram.h"
 #include "rtl/sysutils.h"
-#include "schema/databaseschema.h"
-#include "schema/engineprofile.h"
-#include "schema/engineprofileregistry.h"
-#include "schema/schemaitem.h"
-#include "schema/schemaversion.h"
-#include "schema/versionhistory.h"
+#include "schema/model/databaseschema.h"
+#include "schema/engine/engineprofile.h"
+#include "schema/engine/engineprofileregistry.h"
+#include "schema/model/schemaitem.h"
+#include "schema/versions/schemaversion.h"
+#include "schema/versions/versionhistory.h"
 
 #include <mutex>
 

@@ -2,6 +2,8 @@
 // the engine profile of the schema's target database.
 #pragma once
 
+#include "diagram/export.h"
+
 #include <QString>
 
 class TDiagram;
@@ -12,11 +14,11 @@ class TSchemaCollectionItem;
 // schema, and of every checkpoint of its version history (created when the
 // diagram has none), from their data types through the profile of the
 // schema's TargetDB. Does nothing without such a profile.
-void UpdateDiagramSQLFieldTypes(TDiagram *Diagram);
+ORVANE_DIAGRAM_EXPORT void UpdateDiagramSQLFieldTypes(TDiagram *Diagram);
 
 // The SQL-field-type hook the program installs into SQLFieldTypeHook: sets
 // the item's DataType to the field type that the target's profile maps the
 // SQL type to. The profile found last is kept until the schema's TargetDB
 // names another; without a profile or with an empty SQL type nothing happens.
-void SetDataTypeFromSQLType(TDatabaseSchema *Schema, TSchemaCollectionItem *Item,
+ORVANE_DIAGRAM_EXPORT void SetDataTypeFromSQLType(TDatabaseSchema *Schema, TSchemaCollectionItem *Item,
                             const QString &SQLType);

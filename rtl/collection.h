@@ -3,6 +3,8 @@
 // (a Q_INVOKABLE constructor taking the collection).
 #pragma once
 
+#include "rtl/export.h"
+
 #include "rtl/persistent.h"
 
 #include <QList>
@@ -10,7 +12,7 @@
 
 class TCollection;
 
-class TCollectionItem : public TPersistent
+class ORVANE_RTL_EXPORT TCollectionItem : public TPersistent
 {
     Q_OBJECT
 public:
@@ -42,7 +44,7 @@ private:
 
 enum class TCollectionNotification { cnAdded, cnExtracting, cnDeleting };
 
-class TCollection : public TPersistent
+class ORVANE_RTL_EXPORT TCollection : public TPersistent
 {
     Q_OBJECT
 public:
@@ -103,7 +105,7 @@ private:
 };
 
 // A collection whose owner is given at construction (the streaming owner).
-class TOwnedCollection : public TCollection
+class ORVANE_RTL_EXPORT TOwnedCollection : public TCollection
 {
     Q_OBJECT
 public:

@@ -3,6 +3,8 @@
 // component goes away, before anything of it is torn down.
 #pragma once
 
+#include "rtl/export.h"
+
 #include "rtl/persistent.h"
 
 #include <QList>
@@ -10,7 +12,7 @@
 
 enum class TOperation { opInsert, opRemove };
 
-class TComponent : public TPersistent
+class ORVANE_RTL_EXPORT TComponent : public TPersistent
 {
     Q_OBJECT
     Q_PROPERTY(QString Name READ GetName WRITE SetName STORED false)

@@ -8,6 +8,8 @@
 // TMemoryDataSet (rtl/memorydataset.h) holds its records in memory.
 #pragma once
 
+#include "rtl/export.h"
+
 #include "rtl/component.h"
 #include "rtl/variant.h"
 
@@ -70,7 +72,7 @@ inline const QString SDataSetClosed =
 // The description of one field: its name, type and size. Size counts the
 // characters of string fields, the bytes of byte fields, the decimals of BCD
 // fields and what the client layer reports for blobs; other types have 0.
-struct TFieldDef
+struct ORVANE_RTL_EXPORT TFieldDef
 {
     QString Name;
     DB::TFieldType DataType = DB::TFieldType::ftUnknown;
@@ -79,7 +81,7 @@ struct TFieldDef
 
 // The field definitions of a dataset, in field order. Names need not be
 // unique: a query may return two columns of the same name.
-class TFieldDefs
+class ORVANE_RTL_EXPORT TFieldDefs
 {
 public:
     void Add(const QString &Name, DB::TFieldType DataType, int Size = 0);
@@ -96,7 +98,7 @@ private:
 class TDataSet;
 
 // One field of an open dataset: the value of its column in the current record.
-class TField
+class ORVANE_RTL_EXPORT TField
 {
 public:
     TField(TDataSet *DataSet, int Index, const TFieldDef &Def);
@@ -130,7 +132,7 @@ private:
     TFieldDef FDef;
 };
 
-class TDataSet : public TComponent
+class ORVANE_RTL_EXPORT TDataSet : public TComponent
 {
     Q_OBJECT
     Q_PROPERTY(bool Active READ GetActive WRITE SetActive)

@@ -2,15 +2,20 @@
 // derives from Exception and carries a user-readable message.
 #pragma once
 
+#include "rtl/export.h"
+
 #include <QByteArray>
 #include <QString>
 #include <exception>
 
-class Exception : public std::exception
+class ORVANE_RTL_EXPORT Exception : public std::exception
 {
 public:
     explicit Exception(const QString &message) : FMessage(message), FUtf8(message.toUtf8()) {}
-    ~Exception() override = default;
+    // Defined in the runtime library, so that the class's type information
+    // exists once in a process and an exception raised in one shared library
+    // is caught by its type in another.
+    ~Exception() override;
 
     const QString &Message() const { return FMessage; }
     void SetMessage(const QString &message)
@@ -20,40 +25,46 @@ public:
     }
     const char *what() const noexcept override { return FUtf8.constData(); }
     // Name of the concrete class, as shown by error reports.
-    virtual const char *ClassName() const { return "Exception"; }
+    virtual const char *ClassName() const;
 
 private:
     QString FMessage;
     QByteArray FUtf8;
 };
 
-#define ORVANE_EXCEPTION(Name, Base)                                                               \
-    class Name : public Base                                                                       \
+// Declares an exception class of a library; its source file defines it
+// with ORVANE_EXCEPTION_DEFINE.
+#define ORVANE_EXCEPTION(Export, Name, Base)                                                       \
+    class Export Name : public Base                                                                \
     {                                                                                              \
     public:                                                                                        \
         using Base::Base;                                                                          \
-        const char *ClassName() const override { return #Name; }                                   \
+        ~Name() override;                                                                          \
+        const char *ClassName() const override;                                                    \
     };
+#define ORVANE_EXCEPTION_DEFINE(Name)                                                              \
+    Name::~Name() = default;                                                                       \
+    const char *Name::ClassName() const { return #Name; }
 
 // Silent exception: ends an operation without a message being shown.
-ORVANE_EXCEPTION(EAbort, Exception)
-ORVANE_EXCEPTION(EConvertError, Exception)
-ORVANE_EXCEPTION(EInvalidCast, Exception)
-ORVANE_EXCEPTION(EInvalidOperation, Exception)
-ORVANE_EXCEPTION(EListError, Exception)
-ORVANE_EXCEPTION(EStringListError, Exception)
-ORVANE_EXCEPTION(EVariantError, Exception)
-ORVANE_EXCEPTION(EInOutError, Exception)
-ORVANE_EXCEPTION(EStreamError, Exception)
-ORVANE_EXCEPTION(EFCreateError, EStreamError)
-ORVANE_EXCEPTION(EFOpenError, EStreamError)
-ORVANE_EXCEPTION(EFilerError, EStreamError)
-ORVANE_EXCEPTION(EReadError, EFilerError)
-ORVANE_EXCEPTION(EWriteError, EFilerError)
-ORVANE_EXCEPTION(EClassNotFound, EFilerError)
-ORVANE_EXCEPTION(EComponentError, Exception)
-ORVANE_EXCEPTION(EPropertyError, Exception)
-ORVANE_EXCEPTION(EDatabaseError, Exception)
+ORVANE_EXCEPTION(ORVANE_RTL_EXPORT, EAbort, Exception)
+ORVANE_EXCEPTION(ORVANE_RTL_EXPORT, EConvertError, Exception)
+ORVANE_EXCEPTION(ORVANE_RTL_EXPORT, EInvalidCast, Exception)
+ORVANE_EXCEPTION(ORVANE_RTL_EXPORT, EInvalidOperation, Exception)
+ORVANE_EXCEPTION(ORVANE_RTL_EXPORT, EListError, Exception)
+ORVANE_EXCEPTION(ORVANE_RTL_EXPORT, EStringListError, Exception)
+ORVANE_EXCEPTION(ORVANE_RTL_EXPORT, EVariantError, Exception)
+ORVANE_EXCEPTION(ORVANE_RTL_EXPORT, EInOutError, Exception)
+ORVANE_EXCEPTION(ORVANE_RTL_EXPORT, EStreamError, Exception)
+ORVANE_EXCEPTION(ORVANE_RTL_EXPORT, EFCreateError, EStreamError)
+ORVANE_EXCEPTION(ORVANE_RTL_EXPORT, EFOpenError, EStreamError)
+ORVANE_EXCEPTION(ORVANE_RTL_EXPORT, EFilerError, EStreamError)
+ORVANE_EXCEPTION(ORVANE_RTL_EXPORT, EReadError, EFilerError)
+ORVANE_EXCEPTION(ORVANE_RTL_EXPORT, EWriteError, EFilerError)
+ORVANE_EXCEPTION(ORVANE_RTL_EXPORT, EClassNotFound, EFilerError)
+ORVANE_EXCEPTION(ORVANE_RTL_EXPORT, EComponentError, Exception)
+ORVANE_EXCEPTION(ORVANE_RTL_EXPORT, EPropertyError, Exception)
+ORVANE_EXCEPTION(ORVANE_RTL_EXPORT, EDatabaseError, Exception)
 
 // Raises an EAbort, the silent exception.
-[[noreturn]] void Abort();
+[[noreturn]] ORVANE_RTL_EXPORT void Abort();

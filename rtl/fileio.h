@@ -3,6 +3,8 @@
 // content was written, so a failed save never leaves half a file.
 #pragma once
 
+#include "rtl/export.h"
+
 #include <QString>
 #include <functional>
 
@@ -10,7 +12,7 @@ class QFile;
 class QIODevice;
 
 // Opens the file read-only; raises EFOpenError "Cannot open file "%s". %s".
-void OpenFileForReading(QFile &File);
+ORVANE_RTL_EXPORT void OpenFileForReading(QFile &File);
 // Calls Write with the new file's content stream and puts the file in place;
 // raises EFCreateError "Cannot create file "%s". %s" when it cannot.
-void SaveFileWhole(const QString &FileName, const std::function<void(QIODevice *)> &Write);
+ORVANE_RTL_EXPORT void SaveFileWhole(const QString &FileName, const std::function<void(QIODevice *)> &Write);

@@ -3,6 +3,8 @@
 // remain, so a damaged stream raises EReadError instead of reading past its end.
 #pragma once
 
+#include "rtl/export.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -55,7 +57,7 @@ using TStreamProc = std::function<void(QIODevice *)>;
 // property (or object) and reading goes on.
 using TReaderError = std::function<void(TReader *Reader, const QString &Message, bool &Handled)>;
 
-class TFiler
+class ORVANE_RTL_EXPORT TFiler
 {
 public:
     virtual ~TFiler() = default;
@@ -70,7 +72,7 @@ protected:
     TComponent *FRoot = nullptr;
 };
 
-class TReader : public TFiler
+class ORVANE_RTL_EXPORT TReader : public TFiler
 {
 public:
     // Reads from the stream's current position; the stream is left just after
@@ -161,7 +163,7 @@ private:
     friend struct TNestingGuard;
 };
 
-class TWriter : public TFiler
+class ORVANE_RTL_EXPORT TWriter : public TFiler
 {
 public:
     // Writes at the stream's current position when flushed or destroyed.
@@ -221,22 +223,22 @@ private:
 };
 
 // 80-bit extended precision, as ten little-endian bytes.
-void DoubleToExtended(double Value, unsigned char Bytes[10]);
-double ExtendedToDouble(const unsigned char Bytes[10]);
+ORVANE_RTL_EXPORT void DoubleToExtended(double Value, unsigned char Bytes[10]);
+ORVANE_RTL_EXPORT double ExtendedToDouble(const unsigned char Bytes[10]);
 
 // The 16-bit resource header that frames a component stream in a file.
 // Writes it for the class name and returns the position of its length field.
-qint64 WriteResourceHeader(QIODevice *Stream, const QString &ClassName);
+ORVANE_RTL_EXPORT qint64 WriteResourceHeader(QIODevice *Stream, const QString &ClassName);
 // Fills the length field with the bytes written since the header's end.
-void FixupResourceHeader(QIODevice *Stream, qint64 LengthPos);
+ORVANE_RTL_EXPORT void FixupResourceHeader(QIODevice *Stream, qint64 LengthPos);
 // Reads a header; false (and the stream put back) when there is none or when
 // its length field promises more bytes than the stream holds.
-bool ReadResourceHeader(QIODevice *Stream, QString *ClassName = nullptr,
+ORVANE_RTL_EXPORT bool ReadResourceHeader(QIODevice *Stream, QString *ClassName = nullptr,
                         qint64 *DataLength = nullptr);
 
 // Writes Root with a resource header, as a component file holds it.
-void WriteComponentResource(QIODevice *Stream, TComponent *Root);
+ORVANE_RTL_EXPORT void WriteComponentResource(QIODevice *Stream, TComponent *Root);
 // Reads a component file, which must start with a resource header, into Root.
-void ReadComponentFile(const QString &FileName, TComponent *Root, const TReaderError &OnError);
+ORVANE_RTL_EXPORT void ReadComponentFile(const QString &FileName, TComponent *Root, const TReaderError &OnError);
 // Reads a component stream, with or without resource header, into Root.
-void ReadComponentResource(QIODevice *Stream, TComponent *Root, const TReaderError &OnError);
+ORVANE_RTL_EXPORT void ReadComponentResource(QIODevice *Stream, TComponent *Root, const TReaderError &OnError);

@@ -3,6 +3,8 @@
 // database client layers return their query results in one.
 #pragma once
 
+#include "rtl/export.h"
+
 #include "rtl/dataset.h"
 
 #include <QVariant>
@@ -10,7 +12,7 @@
 inline const QString SRecordValueCount =
     QStringLiteral("A record of %1 values does not fit a dataset of %2 fields");
 
-class TMemoryDataSet : public TDataSet
+class ORVANE_RTL_EXPORT TMemoryDataSet : public TDataSet
 {
     Q_OBJECT
 public:
@@ -37,6 +39,6 @@ private:
 // integers, floating-point numbers, Booleans and texts keep their type;
 // QDate, QTime and QDateTime become dates (days since 1899-12-30); bytes
 // become a byte array; other types become their text (QVariant::toString).
-TVariant VariantFromQt(const QVariant &Value);
+ORVANE_RTL_EXPORT TVariant VariantFromQt(const QVariant &Value);
 // VariantFromQt of each value, in order: a record of a client layer's row.
-QList<TVariant> VariantsFromQt(const QVariantList &Values);
+ORVANE_RTL_EXPORT QList<TVariant> VariantsFromQt(const QVariantList &Values);

@@ -3,12 +3,14 @@
 // properties that are not published are streamed through DefineProperties.
 #pragma once
 
+#include "rtl/export.h"
+
 #include <QObject>
 #include <QString>
 
 class TFiler;
 
-class TPersistent : public QObject
+class ORVANE_RTL_EXPORT TPersistent : public QObject
 {
     Q_OBJECT
 public:
@@ -35,4 +37,4 @@ protected:
 };
 
 // Raises the platform's assignment error for assigning Source (may be null) to Dest.
-[[noreturn]] void RaiseAssignError(const TPersistent *Source, const TPersistent *Dest);
+[[noreturn]] ORVANE_RTL_EXPORT void RaiseAssignError(const TPersistent *Source, const TPersistent *Dest);

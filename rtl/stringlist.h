@@ -4,6 +4,8 @@
 // adds sorting, duplicate control and change events.
 #pragma once
 
+#include "rtl/export.h"
+
 #include "rtl/persistent.h"
 
 #include <QList>
@@ -14,7 +16,7 @@
 
 class QIODevice;
 
-class TStrings : public TPersistent
+class ORVANE_RTL_EXPORT TStrings : public TPersistent
 {
     Q_OBJECT
 public:
@@ -142,7 +144,7 @@ class TStringList;
 // Compares the lines at two indexes of a list: negative, zero or positive.
 using TStringListSortCompare = std::function<int(TStringList *List, int Index1, int Index2)>;
 
-class TStringList : public TStrings
+class ORVANE_RTL_EXPORT TStringList : public TStrings
 {
     Q_OBJECT
 public:

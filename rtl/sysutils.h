@@ -4,6 +4,8 @@
 // a TFormatSettings record (the global FormatSettings unless one is given).
 #pragma once
 
+#include "rtl/export.h"
+
 #include <QFlags>
 #include <QList>
 #include <QString>
@@ -23,7 +25,7 @@ inline constexpr QChar PathDelim = u'/';
 // ---------------------------------------------------------------------------
 // Format settings
 
-struct TFormatSettings
+struct ORVANE_RTL_EXPORT TFormatSettings
 {
     QChar DecimalSeparator = u'.';
     QChar ThousandSeparator = u',';
@@ -69,10 +71,10 @@ struct TFormatSettings
 // The settings used when no record is passed. They start as the fixed values
 // above (US English conventions) so that stored texts do not depend on where
 // the program runs; the program may replace them.
-extern TFormatSettings FormatSettings;
+extern ORVANE_RTL_EXPORT ORVANE_RTL_EXPORT TFormatSettings FormatSettings;
 
 // Settings of a Qt locale: separators, currency, date and time pictures, names.
-TFormatSettings LocaleFormatSettings(const QLocale &Locale);
+ORVANE_RTL_EXPORT TFormatSettings LocaleFormatSettings(const QLocale &Locale);
 
 // ---------------------------------------------------------------------------
 // Format
@@ -80,7 +82,7 @@ TFormatSettings LocaleFormatSettings(const QLocale &Locale);
 // One argument of Format: an integer, a float, a text (a character counts as
 // a text) or a pointer. Booleans are refused at compile time, as the directives
 // have none.
-class TFormatArg
+class ORVANE_RTL_EXPORT TFormatArg
 {
 public:
     enum class TKind { Integer, Float, String, Pointer };
@@ -132,128 +134,128 @@ private:
 // "-" justifies left in the width; "%%" is a percent sign. An argument of the
 // wrong kind raises EConvertError "Format '%s' invalid or incompatible with
 // argument", a missing one "No argument for format '%s'".
-QString Format(const QString &Fmt, const QList<TFormatArg> &Args,
+ORVANE_RTL_EXPORT QString Format(const QString &Fmt, const QList<TFormatArg> &Args,
                const TFormatSettings &Settings = FormatSettings);
 
 // ---------------------------------------------------------------------------
 // Texts
 
 // Ordinal comparison: negative, zero or positive.
-int CompareStr(const QString &S1, const QString &S2);
+ORVANE_RTL_EXPORT int CompareStr(const QString &S1, const QString &S2);
 // Comparison without regard to the case of ASCII letters.
-int CompareText(const QString &S1, const QString &S2);
-bool SameStr(const QString &S1, const QString &S2);
-bool SameText(const QString &S1, const QString &S2);
+ORVANE_RTL_EXPORT int CompareText(const QString &S1, const QString &S2);
+ORVANE_RTL_EXPORT bool SameStr(const QString &S1, const QString &S2);
+ORVANE_RTL_EXPORT bool SameText(const QString &S1, const QString &S2);
 // Comparisons of natural-language texts: letters compared without regard to
 // case (full Unicode case folding); the case-sensitive form then puts a
 // lower-case letter before its upper-case one ("a" < "A" < "b").
-int AnsiCompareStr(const QString &S1, const QString &S2);
-int AnsiCompareText(const QString &S1, const QString &S2);
-bool AnsiSameStr(const QString &S1, const QString &S2);
-bool AnsiSameText(const QString &S1, const QString &S2);
+ORVANE_RTL_EXPORT int AnsiCompareStr(const QString &S1, const QString &S2);
+ORVANE_RTL_EXPORT int AnsiCompareText(const QString &S1, const QString &S2);
+ORVANE_RTL_EXPORT bool AnsiSameStr(const QString &S1, const QString &S2);
+ORVANE_RTL_EXPORT bool AnsiSameText(const QString &S1, const QString &S2);
 
 // Case conversion of the ASCII letters only.
-QString UpperCase(const QString &S);
-QString LowerCase(const QString &S);
+ORVANE_RTL_EXPORT QString UpperCase(const QString &S);
+ORVANE_RTL_EXPORT QString LowerCase(const QString &S);
 // Case conversion of all letters.
-QString AnsiUpperCase(const QString &S);
-QString AnsiLowerCase(const QString &S);
+ORVANE_RTL_EXPORT QString AnsiUpperCase(const QString &S);
+ORVANE_RTL_EXPORT QString AnsiLowerCase(const QString &S);
 
 // Removal of blanks and control characters (every character up to ' ').
-QString Trim(const QString &S);
-QString TrimLeft(const QString &S);
-QString TrimRight(const QString &S);
+ORVANE_RTL_EXPORT QString Trim(const QString &S);
+ORVANE_RTL_EXPORT QString TrimLeft(const QString &S);
+ORVANE_RTL_EXPORT QString TrimRight(const QString &S);
 
 // S in single quotes, inner quotes doubled.
-QString QuotedStr(const QString &S);
+ORVANE_RTL_EXPORT QString QuotedStr(const QString &S);
 // S in Quote characters, inner Quote characters doubled.
-QString AnsiQuotedStr(const QString &S, QChar Quote);
+ORVANE_RTL_EXPORT QString AnsiQuotedStr(const QString &S, QChar Quote);
 // Reads the quoted text at the start of S: returns it without the quotes and
 // with doubled quotes made single, and leaves in S what follows the closing
 // quote. An S that does not start with Quote gives an empty result and stays;
 // without a closing quote the rest of S is the result and S becomes empty.
-QString AnsiExtractQuotedStr(QString &S, QChar Quote);
+ORVANE_RTL_EXPORT QString AnsiExtractQuotedStr(QString &S, QChar Quote);
 // The same reading from the 0-based index Pos of S, which must hold Quote;
 // Pos moves past the quoted text, and Closed (when given) tells whether the
 // closing quote was found.
-QString AnsiExtractQuotedStr(const QString &S, qsizetype &Pos, QChar Quote, bool *Closed = nullptr);
+ORVANE_RTL_EXPORT QString AnsiExtractQuotedStr(const QString &S, qsizetype &Pos, QChar Quote, bool *Closed = nullptr);
 // S without its enclosing quotes; S itself when it does not start with Quote
 // or its quoted part is not closed. Text after the closing quote is dropped.
-QString AnsiDequotedStr(const QString &S, QChar Quote);
+ORVANE_RTL_EXPORT QString AnsiDequotedStr(const QString &S, QChar Quote);
 
 enum TReplaceFlag { rfReplaceAll = 0x1, rfIgnoreCase = 0x2 };
 Q_DECLARE_FLAGS(TReplaceFlags, TReplaceFlag)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TReplaceFlags)
 // S with the first (or every) occurrence of OldPattern replaced; an empty
 // OldPattern replaces nothing.
-QString StringReplace(const QString &S, const QString &OldPattern, const QString &NewPattern,
+ORVANE_RTL_EXPORT QString StringReplace(const QString &S, const QString &OldPattern, const QString &NewPattern,
                       TReplaceFlags Flags);
 
 // Position of SubStr in S, 0 when absent (or when SubStr is empty).
-int Pos(const QString &SubStr, const QString &S);
+ORVANE_RTL_EXPORT int Pos(const QString &SubStr, const QString &S);
 // As Pos, searching from Offset; 0 when Offset lies outside S.
-int PosEx(const QString &SubStr, const QString &S, int Offset = 1);
-int AnsiPos(const QString &SubStr, const QString &S);
+ORVANE_RTL_EXPORT int PosEx(const QString &SubStr, const QString &S, int Offset = 1);
+ORVANE_RTL_EXPORT int AnsiPos(const QString &SubStr, const QString &S);
 // Count characters from Index; Index below 1 counts as 1, the result is
 // clamped to S.
-QString Copy(const QString &S, int Index, int Count);
+ORVANE_RTL_EXPORT QString Copy(const QString &S, int Index, int Count);
 // Position of the last character of S that is one of Delimiters, 0 when none.
-int LastDelimiter(const QString &Delimiters, const QString &S);
+ORVANE_RTL_EXPORT int LastDelimiter(const QString &Delimiters, const QString &S);
 // The character of S at Index is one of Delimiters.
-bool IsDelimiter(const QString &Delimiters, const QString &S, int Index);
-QString StringOfChar(QChar Ch, int Count);
+ORVANE_RTL_EXPORT bool IsDelimiter(const QString &Delimiters, const QString &S, int Index);
+ORVANE_RTL_EXPORT QString StringOfChar(QChar Ch, int Count);
 // An identifier: a letter or "_", then letters, digits and "_" (ASCII); with
 // AllowDots, dot-separated identifiers.
-bool IsValidIdent(const QString &Ident, bool AllowDots = false);
+ORVANE_RTL_EXPORT bool IsValidIdent(const QString &Ident, bool AllowDots = false);
 
 enum TTextLineBreakStyle { tlbsLF, tlbsCRLF };
 // Every line break (CR LF, LF CR, a single CR or LF) made one break of Style.
-QString AdjustLineBreaks(const QString &S, TTextLineBreakStyle Style = tlbsCRLF);
+ORVANE_RTL_EXPORT QString AdjustLineBreaks(const QString &S, TTextLineBreakStyle Style = tlbsCRLF);
 // Line broken into lines of at most MaxCol characters where possible: a break
 // goes after the last of BreakChars before the column is exceeded, never inside
 // a text in single or double quotes; BreakChars at the start of a new line are
 // dropped; breaks already in Line start a new count.
-QString WrapText(const QString &Line, const QString &BreakStr, const QString &BreakChars,
+ORVANE_RTL_EXPORT QString WrapText(const QString &Line, const QString &BreakStr, const QString &BreakChars,
                  int MaxCol);
 // Breaks with CR LF after a blank, "-" or tab.
-QString WrapText(const QString &Line, int MaxCol = 45);
+ORVANE_RTL_EXPORT QString WrapText(const QString &Line, int MaxCol = 45);
 
 // A new GUID in the braced upper-case form "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}".
-QString CreateGUIDString();
+ORVANE_RTL_EXPORT QString CreateGUIDString();
 
 // ---------------------------------------------------------------------------
 // File names ("/" and "\" both separate folders)
 
-QString ExtractFilePath(const QString &FileName); // with the trailing separator
-QString ExtractFileDir(const QString &FileName);  // without it
-QString ExtractFileName(const QString &FileName);
-QString ExtractFileExt(const QString &FileName); // with the dot
-QString ChangeFileExt(const QString &FileName, const QString &Extension);
-QString IncludeTrailingPathDelimiter(const QString &S);
-QString ExcludeTrailingPathDelimiter(const QString &S);
-bool IsPathDelimiter(const QString &S, int Index);
+ORVANE_RTL_EXPORT QString ExtractFilePath(const QString &FileName); // with the trailing separator
+ORVANE_RTL_EXPORT QString ExtractFileDir(const QString &FileName);  // without it
+ORVANE_RTL_EXPORT QString ExtractFileName(const QString &FileName);
+ORVANE_RTL_EXPORT QString ExtractFileExt(const QString &FileName); // with the dot
+ORVANE_RTL_EXPORT QString ChangeFileExt(const QString &FileName, const QString &Extension);
+ORVANE_RTL_EXPORT QString IncludeTrailingPathDelimiter(const QString &S);
+ORVANE_RTL_EXPORT QString ExcludeTrailingPathDelimiter(const QString &S);
+ORVANE_RTL_EXPORT bool IsPathDelimiter(const QString &S, int Index);
 // Absolute, cleaned form of FileName relative to the current folder.
-QString ExpandFileName(const QString &FileName);
+ORVANE_RTL_EXPORT QString ExpandFileName(const QString &FileName);
 
 // ---------------------------------------------------------------------------
 // Integers
 
-QString IntToStr(qint64 Value);
+ORVANE_RTL_EXPORT QString IntToStr(qint64 Value);
 // Upper-case hexadecimal of at least Digits digits; a negative value is shown
 // as the two's complement of its type's width.
-QString IntToHexBits(quint64 Value, int Digits);
+ORVANE_RTL_EXPORT QString IntToHexBits(quint64 Value, int Digits);
 template <std::integral T> QString IntToHex(T Value, int Digits)
 {
     return IntToHexBits(static_cast<quint64>(static_cast<std::make_unsigned_t<T>>(Value)), Digits);
 }
 // Decimal or hexadecimal ("$FF", "0xFF") text with optional leading blanks and
 // sign; anything else raises EConvertError "'%s' is not a valid integer value".
-int StrToInt(const QString &S);
-qint64 StrToInt64(const QString &S);
-int StrToIntDef(const QString &S, int Default);
-qint64 StrToInt64Def(const QString &S, qint64 Default);
-bool TryStrToInt(const QString &S, int &Value);
-bool TryStrToInt64(const QString &S, qint64 &Value);
+ORVANE_RTL_EXPORT int StrToInt(const QString &S);
+ORVANE_RTL_EXPORT qint64 StrToInt64(const QString &S);
+ORVANE_RTL_EXPORT int StrToIntDef(const QString &S, int Default);
+ORVANE_RTL_EXPORT qint64 StrToInt64Def(const QString &S, qint64 Default);
+ORVANE_RTL_EXPORT bool TryStrToInt(const QString &S, int &Value);
+ORVANE_RTL_EXPORT bool TryStrToInt64(const QString &S, qint64 &Value);
 
 // ---------------------------------------------------------------------------
 // Floats
@@ -263,7 +265,7 @@ enum TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency };
 // Decimal form of a float: Value = 0.Digits * 10^Exponent. Digits holds no
 // trailing zeros and is empty for zero; infinities and NaN have Exponent
 // 0x7FFF and 0x8000.
-struct TFloatRec
+struct ORVANE_RTL_EXPORT TFloatRec
 {
     int Exponent = 0;
     bool Negative = false;
@@ -271,41 +273,41 @@ struct TFloatRec
 };
 // Value rounded (half away from zero) to at most Precision (1 to 18)
 // significant digits and Decimals digits after the decimal point.
-TFloatRec FloatToDecimal(double Value, int Precision, int Decimals);
+ORVANE_RTL_EXPORT TFloatRec FloatToDecimal(double Value, int Precision, int Decimals);
 
 // Float text by format: ffGeneral (shortest of fixed and scientific with at
 // most Precision significant digits; exponent of at least Digits digits),
 // ffExponent (Precision digits, exponent of at least Digits digits and always
 // signed), ffFixed (Digits decimals), ffNumber (ffFixed with thousand
 // separators), ffCurrency (ffNumber placed by CurrencyFormat/NegCurrFormat).
-QString FloatToStrF(double Value, TFloatFormat Format, int Precision, int Digits,
+ORVANE_RTL_EXPORT QString FloatToStrF(double Value, TFloatFormat Format, int Precision, int Digits,
                     const TFormatSettings &Settings = FormatSettings);
 // General format with 15 significant digits ("0.1", "1E20", "1.5E-10").
-QString FloatToStr(double Value, const TFormatSettings &Settings = FormatSettings);
+ORVANE_RTL_EXPORT QString FloatToStr(double Value, const TFormatSettings &Settings = FormatSettings);
 // Float text by a picture: "0" digit, "#" optional digit, "." decimal point,
 // "," thousand separators, "E+"/"E-" scientific form, '...' and "..." literal
 // text, and up to three sections (positive; negative; zero) separated by ";".
-QString FormatFloat(const QString &Format, double Value,
+ORVANE_RTL_EXPORT QString FormatFloat(const QString &Format, double Value,
                     const TFormatSettings &Settings = FormatSettings);
 // Decimal text with optional sign, decimal separator and exponent, blanks
 // around it allowed; anything else raises EConvertError
 // "'%s' is not a valid floating point value".
-double StrToFloat(const QString &S, const TFormatSettings &Settings = FormatSettings);
-double StrToFloatDef(const QString &S, double Default,
+ORVANE_RTL_EXPORT double StrToFloat(const QString &S, const TFormatSettings &Settings = FormatSettings);
+ORVANE_RTL_EXPORT double StrToFloatDef(const QString &S, double Default,
                      const TFormatSettings &Settings = FormatSettings);
-bool TryStrToFloat(const QString &S, double &Value,
+ORVANE_RTL_EXPORT bool TryStrToFloat(const QString &S, double &Value,
                    const TFormatSettings &Settings = FormatSettings);
 
 // ---------------------------------------------------------------------------
 // Booleans
 
 // "-1" and "0", or "True" and "False" with UseBoolStrs.
-QString BoolToStr(bool B, bool UseBoolStrs = false);
+ORVANE_RTL_EXPORT QString BoolToStr(bool B, bool UseBoolStrs = false);
 // "True", "False" (any case) or a number (true when not zero); anything else
 // raises EConvertError "'%s' is not a valid boolean value".
-bool StrToBool(const QString &S);
-bool StrToBoolDef(const QString &S, bool Default);
-bool TryStrToBool(const QString &S, bool &Value);
+ORVANE_RTL_EXPORT bool StrToBool(const QString &S);
+ORVANE_RTL_EXPORT bool StrToBoolDef(const QString &S, bool Default);
+ORVANE_RTL_EXPORT bool TryStrToBool(const QString &S, bool &Value);
 
 // ---------------------------------------------------------------------------
 // Dates and times: days since 1899-12-30, the fraction being the time of day.
@@ -315,26 +317,26 @@ bool TryStrToBool(const QString &S, bool &Value);
 using TDateTime = double;
 
 // Raise EConvertError "Invalid argument to date encode" / "... time encode".
-TDateTime EncodeDate(int Year, int Month, int Day);
-TDateTime EncodeTime(int Hour, int Min, int Sec, int MSec);
-bool TryEncodeDate(int Year, int Month, int Day, TDateTime &Date);
-bool TryEncodeTime(int Hour, int Min, int Sec, int MSec, TDateTime &Time);
+ORVANE_RTL_EXPORT TDateTime EncodeDate(int Year, int Month, int Day);
+ORVANE_RTL_EXPORT TDateTime EncodeTime(int Hour, int Min, int Sec, int MSec);
+ORVANE_RTL_EXPORT bool TryEncodeDate(int Year, int Month, int Day, TDateTime &Date);
+ORVANE_RTL_EXPORT bool TryEncodeTime(int Hour, int Min, int Sec, int MSec, TDateTime &Time);
 // Date + Time with the sign convention above.
-TDateTime ComposeDateTime(TDateTime Date, TDateTime Time);
-void DecodeDate(TDateTime DateTime, int &Year, int &Month, int &Day);
-void DecodeTime(TDateTime DateTime, int &Hour, int &Min, int &Sec, int &MSec);
+ORVANE_RTL_EXPORT TDateTime ComposeDateTime(TDateTime Date, TDateTime Time);
+ORVANE_RTL_EXPORT void DecodeDate(TDateTime DateTime, int &Year, int &Month, int &Day);
+ORVANE_RTL_EXPORT void DecodeTime(TDateTime DateTime, int &Hour, int &Min, int &Sec, int &MSec);
 // 1 (Sunday) to 7 (Saturday).
-int DayOfWeek(TDateTime DateTime);
-bool IsLeapYear(int Year);
+ORVANE_RTL_EXPORT int DayOfWeek(TDateTime DateTime);
+ORVANE_RTL_EXPORT bool IsLeapYear(int Year);
 // DateTime moved by NumberOfMonths months; the day is kept within the month.
-TDateTime IncMonth(TDateTime DateTime, int NumberOfMonths = 1);
-TDateTime Now();
-TDateTime Date();
-TDateTime Time();
+ORVANE_RTL_EXPORT TDateTime IncMonth(TDateTime DateTime, int NumberOfMonths = 1);
+ORVANE_RTL_EXPORT TDateTime Now();
+ORVANE_RTL_EXPORT TDateTime Date();
+ORVANE_RTL_EXPORT TDateTime Time();
 
 // Local wall-clock conversions; an invalid QDateTime gives 0.
-QDateTime DateTimeToQDateTime(TDateTime DateTime);
-TDateTime QDateTimeToDateTime(const QDateTime &DateTime);
+ORVANE_RTL_EXPORT QDateTime DateTimeToQDateTime(TDateTime DateTime);
+ORVANE_RTL_EXPORT TDateTime QDateTimeToDateTime(const QDateTime &DateTime);
 
 // Date and time text by a picture (letters in any case):
 //   c            short date, then long time unless the time is 00:00:00
@@ -350,23 +352,23 @@ TDateTime QDateTimeToDateTime(const QDateTime &DateTime);
 //   / :          date and time separator
 //   '...' "..."  literal text
 // An empty picture counts as "c".
-QString FormatDateTime(const QString &Format, TDateTime DateTime,
+ORVANE_RTL_EXPORT QString FormatDateTime(const QString &Format, TDateTime DateTime,
                        const TFormatSettings &Settings = FormatSettings);
-QString DateToStr(TDateTime DateTime, const TFormatSettings &Settings = FormatSettings);
-QString TimeToStr(TDateTime DateTime, const TFormatSettings &Settings = FormatSettings);
-QString DateTimeToStr(TDateTime DateTime, const TFormatSettings &Settings = FormatSettings);
+ORVANE_RTL_EXPORT QString DateToStr(TDateTime DateTime, const TFormatSettings &Settings = FormatSettings);
+ORVANE_RTL_EXPORT QString TimeToStr(TDateTime DateTime, const TFormatSettings &Settings = FormatSettings);
+ORVANE_RTL_EXPORT QString DateTimeToStr(TDateTime DateTime, const TFormatSettings &Settings = FormatSettings);
 
 // Reading dates and times: numbers separated by DateSeparator in the order of
 // ShortDateFormat (a missing year is the current one), a time as
 // h[:n[:s[.z]]] (milliseconds after the decimal or the time separator) with
 // an optional AM/PM. Failures raise EConvertError "'%s' is not a valid date",
 // "... time" or "... date and time".
-TDateTime StrToDate(const QString &S, const TFormatSettings &Settings = FormatSettings);
-TDateTime StrToTime(const QString &S, const TFormatSettings &Settings = FormatSettings);
-TDateTime StrToDateTime(const QString &S, const TFormatSettings &Settings = FormatSettings);
-bool TryStrToDate(const QString &S, TDateTime &Value,
+ORVANE_RTL_EXPORT TDateTime StrToDate(const QString &S, const TFormatSettings &Settings = FormatSettings);
+ORVANE_RTL_EXPORT TDateTime StrToTime(const QString &S, const TFormatSettings &Settings = FormatSettings);
+ORVANE_RTL_EXPORT TDateTime StrToDateTime(const QString &S, const TFormatSettings &Settings = FormatSettings);
+ORVANE_RTL_EXPORT bool TryStrToDate(const QString &S, TDateTime &Value,
                   const TFormatSettings &Settings = FormatSettings);
-bool TryStrToTime(const QString &S, TDateTime &Value,
+ORVANE_RTL_EXPORT bool TryStrToTime(const QString &S, TDateTime &Value,
                   const TFormatSettings &Settings = FormatSettings);
-bool TryStrToDateTime(const QString &S, TDateTime &Value,
+ORVANE_RTL_EXPORT bool TryStrToDateTime(const QString &S, TDateTime &Value,
                       const TFormatSettings &Settings = FormatSettings);

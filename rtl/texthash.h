@@ -3,6 +3,8 @@
 // and QStringView, so a lookup by a view allocates nothing.
 #pragma once
 
+#include "rtl/export.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -10,7 +12,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-struct TTextHash
+struct ORVANE_RTL_EXPORT TTextHash
 {
     using is_transparent = void;
     size_t operator()(QStringView Text) const noexcept
@@ -26,7 +28,7 @@ struct TTextHash
     }
 };
 
-struct TTextEqual
+struct ORVANE_RTL_EXPORT TTextEqual
 {
     using is_transparent = void;
     bool operator()(QStringView A, QStringView B) const noexcept

@@ -9,6 +9,8 @@
 // types are sets whose element values are the bits 1 << ordinal.
 #pragma once
 
+#include "rtl/export.h"
+
 #include <QList>
 #include <QMetaEnum>
 #include <QMetaMethod>
@@ -41,7 +43,7 @@ enum class TTypeKind {
 // How a floating-point property travels in a component stream.
 enum class TFloatType { ftSingle, ftExtended, ftCurr, ftDate };
 
-struct TPropInfo
+struct ORVANE_RTL_EXPORT TPropInfo
 {
     QString Name;
     QByteArray Name8;
@@ -59,48 +61,48 @@ struct TPropInfo
 };
 
 // Published properties of a class, base class first, QObject's own left out.
-const QList<const TPropInfo *> &GetPropList(const QMetaObject *Class);
+ORVANE_RTL_EXPORT const QList<const TPropInfo *> &GetPropList(const QMetaObject *Class);
 // Published property of that name (case-insensitive), or null.
-const TPropInfo *GetPropInfo(const QMetaObject *Class, const QString &Name);
-const TPropInfo *GetPropInfo(const QObject *Instance, const QString &Name);
+ORVANE_RTL_EXPORT const TPropInfo *GetPropInfo(const QMetaObject *Class, const QString &Name);
+ORVANE_RTL_EXPORT const TPropInfo *GetPropInfo(const QObject *Instance, const QString &Name);
 
 // Whether the property is stored for this object (STORED and the stored test).
-bool IsStoredProp(const QObject *Instance, const TPropInfo &Info);
+ORVANE_RTL_EXPORT bool IsStoredProp(const QObject *Instance, const TPropInfo &Info);
 
 // Typed access. Ordinals are integers, enumerations, booleans, characters and sets.
-qint64 GetOrdProp(const QObject *Instance, const TPropInfo &Info);
-void SetOrdProp(QObject *Instance, const TPropInfo &Info, qint64 Value);
-qint64 GetInt64Prop(const QObject *Instance, const TPropInfo &Info);
-void SetInt64Prop(QObject *Instance, const TPropInfo &Info, qint64 Value);
-double GetFloatProp(const QObject *Instance, const TPropInfo &Info);
-void SetFloatProp(QObject *Instance, const TPropInfo &Info, double Value);
-QString GetStrProp(const QObject *Instance, const TPropInfo &Info);
-void SetStrProp(QObject *Instance, const TPropInfo &Info, const QString &Value);
-QObject *GetObjectProp(const QObject *Instance, const TPropInfo &Info);
-void SetObjectProp(QObject *Instance, const TPropInfo &Info, QObject *Value);
-QVariant GetVariantPropRaw(const QObject *Instance, const TPropInfo &Info);
-void SetVariantPropRaw(QObject *Instance, const TPropInfo &Info, const QVariant &Value);
+ORVANE_RTL_EXPORT qint64 GetOrdProp(const QObject *Instance, const TPropInfo &Info);
+ORVANE_RTL_EXPORT void SetOrdProp(QObject *Instance, const TPropInfo &Info, qint64 Value);
+ORVANE_RTL_EXPORT qint64 GetInt64Prop(const QObject *Instance, const TPropInfo &Info);
+ORVANE_RTL_EXPORT void SetInt64Prop(QObject *Instance, const TPropInfo &Info, qint64 Value);
+ORVANE_RTL_EXPORT double GetFloatProp(const QObject *Instance, const TPropInfo &Info);
+ORVANE_RTL_EXPORT void SetFloatProp(QObject *Instance, const TPropInfo &Info, double Value);
+ORVANE_RTL_EXPORT QString GetStrProp(const QObject *Instance, const TPropInfo &Info);
+ORVANE_RTL_EXPORT void SetStrProp(QObject *Instance, const TPropInfo &Info, const QString &Value);
+ORVANE_RTL_EXPORT QObject *GetObjectProp(const QObject *Instance, const TPropInfo &Info);
+ORVANE_RTL_EXPORT void SetObjectProp(QObject *Instance, const TPropInfo &Info, QObject *Value);
+ORVANE_RTL_EXPORT QVariant GetVariantPropRaw(const QObject *Instance, const TPropInfo &Info);
+ORVANE_RTL_EXPORT void SetVariantPropRaw(QObject *Instance, const TPropInfo &Info, const QVariant &Value);
 
 // Enumeration and set names.
-QString GetEnumName(const TPropInfo &Info, qint64 Value);
+ORVANE_RTL_EXPORT QString GetEnumName(const TPropInfo &Info, qint64 Value);
 // Ordinal of an identifier (case-insensitive), or -1.
-qint64 GetEnumValue(const TPropInfo &Info, const QString &Name);
+ORVANE_RTL_EXPORT qint64 GetEnumValue(const TPropInfo &Info, const QString &Name);
 // "a,b" (no brackets) for the set's members in ordinal order.
-QString SetToString(const TPropInfo &Info, qint64 Value, bool Brackets = false);
+ORVANE_RTL_EXPORT QString SetToString(const TPropInfo &Info, qint64 Value, bool Brackets = false);
 // The names of the set's members, in ordinal order.
-QStringList SetMembers(const TPropInfo &Info, qint64 Value);
+ORVANE_RTL_EXPORT QStringList SetMembers(const TPropInfo &Info, qint64 Value);
 // Accepts "a,b" or "[a, b]"; raises EPropertyError on an unknown member.
-qint64 StringToSet(const TPropInfo &Info, const QString &Value);
+ORVANE_RTL_EXPORT qint64 StringToSet(const TPropInfo &Info, const QString &Value);
 // Element names of a set or enumeration property, in ordinal order.
-QStringList GetEnumNames(const TPropInfo &Info);
+ORVANE_RTL_EXPORT QStringList GetEnumNames(const TPropInfo &Info);
 // Ordinal position of a set bit value (bit 1 << n gives n).
-int SetElementOrdinal(const TPropInfo &Info, int KeyIndex);
+ORVANE_RTL_EXPORT int SetElementOrdinal(const TPropInfo &Info, int KeyIndex);
 
 // The property as text: enumerations as identifiers, sets without brackets,
 // numbers in decimal, strings as they are. Objects give an empty text.
-QString GetPropText(const QObject *Instance, const TPropInfo &Info);
+ORVANE_RTL_EXPORT QString GetPropText(const QObject *Instance, const TPropInfo &Info);
 // Writes the property from text (raises EConvertError or EPropertyError on bad text).
-void SetPropText(QObject *Instance, const TPropInfo &Info, const QString &Value);
+ORVANE_RTL_EXPORT void SetPropText(QObject *Instance, const TPropInfo &Info, const QString &Value);
 
 // Raises EPropertyError "Property %s does not exist".
-[[noreturn]] void RaiseUnknownProperty(const QString &Name);
+[[noreturn]] ORVANE_RTL_EXPORT void RaiseUnknownProperty(const QString &Name);

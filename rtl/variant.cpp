@@ -614,3 +614,14 @@ TVariant VarAsType(const TVariant &V, TVarType Type)
         CastError(V.Type(), Type);
     }
 }
+
+ORVANE_EXCEPTION_DEFINE(EVariantTypeCastError)
+ORVANE_EXCEPTION_DEFINE(EVariantOverflowError)
+ORVANE_EXCEPTION_DEFINE(EVariantInvalidOpError)
+ORVANE_EXCEPTION_DEFINE(EVariantNotArrayError)
+ORVANE_EXCEPTION_DEFINE(EVariantBadIndexError)
+ORVANE_EXCEPTION_DEFINE(EVariantArrayCreateError)
+ORVANE_EXCEPTION_DEFINE(EDivByZero)
+ORVANE_EXCEPTION_DEFINE(EZeroDivide)
+ORVANE_EXCEPTION_DEFINE(EInvalidOp)
+ORVANE_EXCEPTION_DEFINE(EOverflow)

@@ -60,6 +60,8 @@
 // (ToBytes, FromBytes); of several dimensions the first index varies fastest.
 #pragma once
 
+#include "rtl/export.h"
+
 #include "rtl/exceptions.h"
 
 #include <QByteArray>
@@ -96,17 +98,17 @@ inline constexpr TVarType varTypeMask = 0x0FFF;
 inline constexpr TVarType varArray = 0x2000;
 inline constexpr TVarType varByRef = 0x4000;
 
-ORVANE_EXCEPTION(EVariantTypeCastError, EVariantError)
-ORVANE_EXCEPTION(EVariantOverflowError, EVariantError)
-ORVANE_EXCEPTION(EVariantInvalidOpError, EVariantError)
-ORVANE_EXCEPTION(EVariantNotArrayError, EVariantError)
-ORVANE_EXCEPTION(EVariantBadIndexError, EVariantError)
-ORVANE_EXCEPTION(EVariantArrayCreateError, EVariantError)
+ORVANE_EXCEPTION(ORVANE_RTL_EXPORT, EVariantTypeCastError, EVariantError)
+ORVANE_EXCEPTION(ORVANE_RTL_EXPORT, EVariantOverflowError, EVariantError)
+ORVANE_EXCEPTION(ORVANE_RTL_EXPORT, EVariantInvalidOpError, EVariantError)
+ORVANE_EXCEPTION(ORVANE_RTL_EXPORT, EVariantNotArrayError, EVariantError)
+ORVANE_EXCEPTION(ORVANE_RTL_EXPORT, EVariantBadIndexError, EVariantError)
+ORVANE_EXCEPTION(ORVANE_RTL_EXPORT, EVariantArrayCreateError, EVariantError)
 // Arithmetic errors of the platform, raised by variant arithmetic.
-ORVANE_EXCEPTION(EDivByZero, Exception)
-ORVANE_EXCEPTION(EZeroDivide, Exception)
-ORVANE_EXCEPTION(EInvalidOp, Exception)
-ORVANE_EXCEPTION(EOverflow, Exception)
+ORVANE_EXCEPTION(ORVANE_RTL_EXPORT, EDivByZero, Exception)
+ORVANE_EXCEPTION(ORVANE_RTL_EXPORT, EZeroDivide, Exception)
+ORVANE_EXCEPTION(ORVANE_RTL_EXPORT, EInvalidOp, Exception)
+ORVANE_EXCEPTION(ORVANE_RTL_EXPORT, EOverflow, Exception)
 
 struct TVarArrayData;
 
@@ -117,7 +119,7 @@ concept VarIntegerType =
     !std::is_same_v<T, wchar_t> && !std::is_same_v<T, char8_t> && !std::is_same_v<T, char16_t> &&
     !std::is_same_v<T, char32_t>;
 
-class TVariant
+class ORVANE_RTL_EXPORT TVariant
 {
 public:
     // Empty.
@@ -215,8 +217,8 @@ private:
 
 Q_DECLARE_METATYPE(TVariant)
 
-TVariant Unassigned();
-TVariant Null();
+ORVANE_RTL_EXPORT TVariant Unassigned();
+ORVANE_RTL_EXPORT TVariant Null();
 
 inline TVarType VarType(const TVariant &V)
 {
@@ -243,53 +245,53 @@ inline bool VarIsType(const TVariant &V, TVarType Type)
     return V.Type() == Type;
 }
 // Integers of every size and Booleans.
-bool VarIsOrdinal(const TVariant &V);
+ORVANE_RTL_EXPORT bool VarIsOrdinal(const TVariant &V);
 // Single, Double and Currency.
-bool VarIsFloat(const TVariant &V);
-bool VarIsNumeric(const TVariant &V);
+ORVANE_RTL_EXPORT bool VarIsFloat(const TVariant &V);
+ORVANE_RTL_EXPORT bool VarIsNumeric(const TVariant &V);
 // String or OleStr.
-bool VarIsStr(const TVariant &V);
+ORVANE_RTL_EXPORT bool VarIsStr(const TVariant &V);
 
 // "Integer", "String", "Array of Byte", ...; unknown codes as "$000E".
-QString VarTypeAsText(TVarType Type);
+ORVANE_RTL_EXPORT QString VarTypeAsText(TVarType Type);
 
 // Text of the value; "" for Null.
-QString VarToStr(const TVariant &V);
+ORVANE_RTL_EXPORT QString VarToStr(const TVariant &V);
 // Text of the value; Default for Null.
-QString VarToStrDef(const TVariant &V, const QString &Default);
+ORVANE_RTL_EXPORT QString VarToStrDef(const TVariant &V, const QString &Default);
 // The value converted to the type (varEmpty, varNull or a scalar type).
-TVariant VarAsType(const TVariant &V, TVarType Type);
+ORVANE_RTL_EXPORT TVariant VarAsType(const TVariant &V, TVarType Type);
 
 // Array with the bounds given as low/high pairs, one pair per dimension:
 // VarArrayCreate({1, 3, 0, 1}, varInteger) has the indices [1..3, 0..1].
 // Elements start as Empty (varVariant), 0, "" or False.
-TVariant VarArrayCreate(const QList<int> &Bounds, TVarType ElementType);
+ORVANE_RTL_EXPORT TVariant VarArrayCreate(const QList<int> &Bounds, TVarType ElementType);
 // varVariant array 0 .. n - 1 of the values.
-TVariant VarArrayOf(const QList<TVariant> &Values);
+ORVANE_RTL_EXPORT TVariant VarArrayOf(const QList<TVariant> &Values);
 // 0 for a value that is not an array.
-int VarArrayDimCount(const TVariant &V);
+ORVANE_RTL_EXPORT int VarArrayDimCount(const TVariant &V);
 // Bounds of dimension Dim (1-based).
-int VarArrayLowBound(const TVariant &V, int Dim);
-int VarArrayHighBound(const TVariant &V, int Dim);
+ORVANE_RTL_EXPORT int VarArrayLowBound(const TVariant &V, int Dim);
+ORVANE_RTL_EXPORT int VarArrayHighBound(const TVariant &V, int Dim);
 
 enum TVariantRelationship { vrEqual, vrLessThan, vrGreaterThan };
-TVariantRelationship VarCompareValue(const TVariant &A, const TVariant &B);
+ORVANE_RTL_EXPORT TVariantRelationship VarCompareValue(const TVariant &A, const TVariant &B);
 
-bool operator==(const TVariant &A, const TVariant &B);
-bool operator!=(const TVariant &A, const TVariant &B);
-bool operator<(const TVariant &A, const TVariant &B);
-bool operator<=(const TVariant &A, const TVariant &B);
-bool operator>(const TVariant &A, const TVariant &B);
-bool operator>=(const TVariant &A, const TVariant &B);
+ORVANE_RTL_EXPORT bool operator==(const TVariant &A, const TVariant &B);
+ORVANE_RTL_EXPORT bool operator!=(const TVariant &A, const TVariant &B);
+ORVANE_RTL_EXPORT bool operator<(const TVariant &A, const TVariant &B);
+ORVANE_RTL_EXPORT bool operator<=(const TVariant &A, const TVariant &B);
+ORVANE_RTL_EXPORT bool operator>(const TVariant &A, const TVariant &B);
+ORVANE_RTL_EXPORT bool operator>=(const TVariant &A, const TVariant &B);
 
-TVariant operator+(const TVariant &A, const TVariant &B);
-TVariant operator-(const TVariant &A, const TVariant &B);
-TVariant operator*(const TVariant &A, const TVariant &B);
-TVariant operator/(const TVariant &A, const TVariant &B);
-TVariant operator-(const TVariant &A);
-TVariant VarDiv(const TVariant &A, const TVariant &B);
-TVariant VarMod(const TVariant &A, const TVariant &B);
-TVariant operator&(const TVariant &A, const TVariant &B);
-TVariant operator|(const TVariant &A, const TVariant &B);
-TVariant operator^(const TVariant &A, const TVariant &B);
-TVariant operator~(const TVariant &A);
+ORVANE_RTL_EXPORT TVariant operator+(const TVariant &A, const TVariant &B);
+ORVANE_RTL_EXPORT TVariant operator-(const TVariant &A, const TVariant &B);
+ORVANE_RTL_EXPORT TVariant operator*(const TVariant &A, const TVariant &B);
+ORVANE_RTL_EXPORT TVariant operator/(const TVariant &A, const TVariant &B);
+ORVANE_RTL_EXPORT TVariant operator-(const TVariant &A);
+ORVANE_RTL_EXPORT TVariant VarDiv(const TVariant &A, const TVariant &B);
+ORVANE_RTL_EXPORT TVariant VarMod(const TVariant &A, const TVariant &B);
+ORVANE_RTL_EXPORT TVariant operator&(const TVariant &A, const TVariant &B);
+ORVANE_RTL_EXPORT TVariant operator|(const TVariant &A, const TVariant &B);
+ORVANE_RTL_EXPORT TVariant operator^(const TVariant &A, const TVariant &B);
+ORVANE_RTL_EXPORT TVariant operator~(const TVariant &A);

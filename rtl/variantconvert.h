@@ -2,6 +2,8 @@
 // conversions (see rtl/variant.h for the rules). Not meant for other callers.
 #pragma once
 
+#include "rtl/export.h"
+
 #include <QString>
 
 namespace VarConvert {
@@ -10,30 +12,30 @@ namespace VarConvert {
 inline constexpr qint64 CurrencyScale = 10000;
 
 // Rounds half to even; false when the result lies outside Min .. Max (or is NaN).
-bool RoundToInt64(double Value, qint64 Min, qint64 Max, qint64 &Result);
+ORVANE_RTL_EXPORT bool RoundToInt64(double Value, qint64 Min, qint64 Max, qint64 &Result);
 // Numerator / Denominator (> 0) rounded half to even.
-__int128 DivideRounded(__int128 Numerator, qint64 Denominator);
-bool FitsInt64(__int128 Value);
+ORVANE_RTL_EXPORT __int128 DivideRounded(__int128 Numerator, qint64 Denominator);
+ORVANE_RTL_EXPORT bool FitsInt64(__int128 Value);
 
 // Decimal integer, or hexadecimal as "$1F" or "0x1F", with an optional sign;
 // surrounding blanks are ignored.
-bool ParseInteger(const QString &Text, qint64 &Result);
+ORVANE_RTL_EXPORT bool ParseInteger(const QString &Text, qint64 &Result);
 // Decimal number: digits with an optional '.' fraction and exponent.
-bool ParseFloat(const QString &Text, double &Result);
+ORVANE_RTL_EXPORT bool ParseFloat(const QString &Text, double &Result);
 // Exact currency value (scaled) of a plain decimal text without exponent,
 // rounded half to even to four decimals; false for other texts and for
 // values out of range.
-bool ParseCurrency(const QString &Text, qint64 &Scaled);
+ORVANE_RTL_EXPORT bool ParseCurrency(const QString &Text, qint64 &Scaled);
 // "yyyy-mm-dd", "yyyy-mm-dd hh:nn[:ss[.zzz]]" (or with "T") and "hh:nn[:ss[.zzz]]".
-bool ParseDate(const QString &Text, double &Value);
+ORVANE_RTL_EXPORT bool ParseDate(const QString &Text, double &Value);
 
 // Shortest text with Precision significant digits: fixed notation from
 // 0.00001 up to Precision digits before the point, otherwise "1E20", "1.5E-10".
-QString FloatText(double Value, int Precision);
+ORVANE_RTL_EXPORT QString FloatText(double Value, int Precision);
 // Up to four decimals, trailing zeros removed.
-QString CurrencyText(qint64 Scaled);
+ORVANE_RTL_EXPORT QString CurrencyText(qint64 Scaled);
 // "yyyy-mm-dd hh:nn:ss" as described in rtl/variant.h; false for a value
 // outside the years 1 .. 9999.
-bool DateText(double Value, QString &Text);
+ORVANE_RTL_EXPORT bool DateText(double Value, QString &Text);
 
 } // namespace VarConvert

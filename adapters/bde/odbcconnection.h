@@ -3,6 +3,8 @@
 // the catalog. Every failure raises EDatabaseError with the driver's messages.
 #pragma once
 
+#include "adapters/bde/export.h"
+
 #include "adapters/common/scriptstatements.h"
 
 #include <memory>
@@ -12,7 +14,7 @@ class TODBCHandle;
 
 inline const QString SODBCNotConnected = QStringLiteral("The database connection is not open");
 
-class TODBCConnection
+class ORVANE_ADAPTERS_BDE_EXPORT TODBCConnection
 {
 public:
     TODBCConnection();

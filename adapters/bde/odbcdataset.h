@@ -2,6 +2,8 @@
 // types and sizes the driver describes.
 #pragma once
 
+#include "adapters/bde/export.h"
+
 #include "rtl/dataset.h"
 
 #include <memory>
@@ -15,13 +17,13 @@ struct TODBCColumn;
 // ftString, ftWideString or ftMemo, binary types as ftBytes, ftVarBytes or
 // ftBlob, dates and times as ftDate, ftTime and ftDateTime, GUIDs as ftGuid;
 // other types (read as text) as ftString.
-DB::TFieldType ODBCFieldType(short SQLType);
+ORVANE_ADAPTERS_BDE_EXPORT DB::TFieldType ODBCFieldType(short SQLType);
 // The field size of a column of that type: the driver's column size for
 // text, binary and GUID columns (characters, bytes), its decimal digits for
 // decimal and numeric columns, 0 for the other types.
-int ODBCFieldSize(const TODBCColumn &Column, DB::TFieldType Type);
+ORVANE_ADAPTERS_BDE_EXPORT int ODBCFieldSize(const TODBCColumn &Column, DB::TFieldType Type);
 
 // Every row of the current result set of Statement in an open in-memory
 // dataset (values as ReadODBCRows gives them; odbcrows.h). Errors raise
 // EDatabaseError naming SQL.
-std::unique_ptr<TDataSet> ReadODBCDataSet(const TODBCHandle &Statement, const QString &SQL);
+ORVANE_ADAPTERS_BDE_EXPORT std::unique_ptr<TDataSet> ReadODBCDataSet(const TODBCHandle &Statement, const QString &SQL);

@@ -3,13 +3,15 @@
 // pointer, a handle type and a call result are short integers.
 #pragma once
 
+#include "adapters/bde/export.h"
+
 #include <QByteArray>
 #include <QString>
 
 inline const QString SODBCAllocFailed = QStringLiteral("Cannot allocate an ODBC handle");
 inline const QString SODBCCallFailed = QStringLiteral("The ODBC call failed without diagnostics");
 
-class TODBCHandle
+class ORVANE_ADAPTERS_BDE_EXPORT TODBCHandle
 {
 public:
     // Allocates a handle of Type (an SQL_HANDLE_ constant) under Parent, which

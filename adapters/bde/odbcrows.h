@@ -1,6 +1,8 @@
 // Reading the result set of an executed ODBC statement into rows of values.
 #pragma once
 
+#include "adapters/bde/export.h"
+
 #include "adapters/common/scriptstatements.h"
 
 #include <functional>
@@ -10,7 +12,7 @@ class TODBCHandle;
 // One column of a result set as the driver describes it: its name, SQL type
 // (an SQL_ constant), size (characters of text, bytes of binary data, digits
 // of numbers) and decimal digits.
-struct TODBCColumn
+struct ORVANE_ADAPTERS_BDE_EXPORT TODBCColumn
 {
     QString Name;
     short SQLType = 0;
@@ -20,11 +22,11 @@ struct TODBCColumn
 
 // The columns of the current result set of Statement (none when the
 // statement produced no result set). Errors raise EDatabaseError naming SQL.
-QList<TODBCColumn> DescribeODBCColumns(const TODBCHandle &Statement, const QString &SQL);
+ORVANE_ADAPTERS_BDE_EXPORT QList<TODBCColumn> DescribeODBCColumns(const TODBCHandle &Statement, const QString &SQL);
 // Fetches every row of the current result set of Statement, whose columns
 // DescribeODBCColumns gave, and hands each row's values to Row, typed as
 // ReadODBCRows gives them.
-void FetchODBCRows(const TODBCHandle &Statement, const QString &SQL,
+ORVANE_ADAPTERS_BDE_EXPORT void FetchODBCRows(const TODBCHandle &Statement, const QString &SQL,
                    const QList<TODBCColumn> &Columns,
                    const std::function<void(const QVariantList &Values)> &Row);
 
@@ -34,4 +36,4 @@ void FetchODBCRows(const TODBCHandle &Statement, const QString &SQL,
 // bool; binary as QByteArray; date, time and timestamp as QDate, QTime and
 // QDateTime (local time); character and any other type as QString (read as UTF-8); SQL NULL
 // as an invalid QVariant. Errors raise EDatabaseError naming SQL.
-TQueryRows ReadODBCRows(const TODBCHandle &Statement, const QString &SQL);
+ORVANE_ADAPTERS_BDE_EXPORT TQueryRows ReadODBCRows(const TODBCHandle &Statement, const QString &SQL);

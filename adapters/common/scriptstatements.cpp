@@ -1,6 +1,6 @@
 #include "adapters/common/scriptstatements.h"
 
-#include "schema/sqllexer.h"
+#include "sql/sqllexer.h"
 
 QStringList SplitSQLScript(const QString &Script, const QString &CommentChars,
                            const QString &Delimiter, const QString &SetTermPhrase)

@@ -2,6 +2,8 @@
 // statements that are sent one by one, and the rows a query returns.
 #pragma once
 
+#include "adapters/common/export.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -11,11 +13,11 @@
 // markers and the delimiter start as given (empty: the defaults) and change
 // where the script's "##" directive comments or a set-terminator line (such
 // as SET TERM, given by SetTermPhrase) say so. Empty statements are left out.
-QStringList SplitSQLScript(const QString &Script, const QString &CommentChars = {},
+ORVANE_ADAPTERS_COMMON_EXPORT QStringList SplitSQLScript(const QString &Script, const QString &CommentChars = {},
                            const QString &Delimiter = {}, const QString &SetTermPhrase = {});
 
 // The result of a query: column names and rows of values (Null for SQL NULL).
-struct TQueryRows
+struct ORVANE_ADAPTERS_COMMON_EXPORT TQueryRows
 {
     QStringList Columns;
     QList<QVariantList> Rows;

@@ -7,6 +7,8 @@
 // application object sets one).
 #pragma once
 
+#include "adapters/ib/export.h"
+
 #include "adapters/common/scriptstatements.h"
 
 #include <QString>
@@ -26,7 +28,7 @@ inline const QString SDatabaseClosed =
 inline const QString SIBCharSetNotUTF8 =
     QStringLiteral("Connection character set %1 is not supported: text is exchanged in UTF-8");
 
-class TIBDatabase
+class ORVANE_ADAPTERS_IB_EXPORT TIBDatabase
 {
 public:
     TIBDatabase() = default;

@@ -2,6 +2,8 @@
 // datasets that query results are returned in.
 #pragma once
 
+#include "adapters/ib/export.h"
+
 #include "rtl/dataset.h"
 
 #include <ibase.h>
@@ -13,8 +15,8 @@
 // set OCTETS); DATE, TIME, TIMESTAMP and BOOLEAN as ftDate, ftTime,
 // ftDateTime and ftBoolean; text blobs as ftMemo, other blobs as ftBlob;
 // anything else (NULL, arrays) as ftUnknown.
-DB::TFieldType IBFieldType(const XSQLVAR &Column);
+ORVANE_ADAPTERS_IB_EXPORT DB::TFieldType IBFieldType(const XSQLVAR &Column);
 // The field size of an output column of that type: characters of text
 // (bytes in OCTETS), the decimals of ftBCD, the length of a blob id (8) for
 // blobs, 0 for the other types.
-int IBFieldSize(const XSQLVAR &Column, DB::TFieldType Type);
+ORVANE_ADAPTERS_IB_EXPORT int IBFieldSize(const XSQLVAR &Column, DB::TFieldType Type);

@@ -2,9 +2,11 @@
 // parameters): a version byte followed by tagged items.
 #pragma once
 
+#include "adapters/ib/export.h"
+
 #include <QByteArray>
 
-class TIBParamBlock
+class ORVANE_ADAPTERS_IB_EXPORT TIBParamBlock
 {
 public:
     explicit TIBParamBlock(char Version) : FData(1, Version) {}

@@ -2,13 +2,15 @@
 // memory the client library writes each row's values and null flags into.
 #pragma once
 
+#include "adapters/ib/export.h"
+
 #include <ibase.h>
 
 #include <cstddef>
 #include <memory>
 #include <vector>
 
-class TIBRowBuffer
+class ORVANE_ADAPTERS_IB_EXPORT TIBRowBuffer
 {
 public:
     // Room for the description of Capacity columns.

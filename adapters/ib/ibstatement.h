@@ -1,6 +1,8 @@
 // One prepared DSQL statement of a connection, freed when the object goes.
 #pragma once
 
+#include "adapters/ib/export.h"
+
 #include "adapters/ib/ibrowbuffer.h"
 
 #include <ibase.h>
@@ -11,7 +13,7 @@
 
 class TIBTransaction;
 
-class TIBStatement
+class ORVANE_ADAPTERS_IB_EXPORT TIBStatement
 {
 public:
     // Prepares SQL (dialect 3) within Transaction, which must outlive the

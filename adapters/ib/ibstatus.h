@@ -2,11 +2,13 @@
 // and the error raised from it.
 #pragma once
 
+#include "adapters/ib/export.h"
+
 #include <ibase.h>
 
 #include <QString>
 
-class TIBStatus
+class ORVANE_ADAPTERS_IB_EXPORT TIBStatus
 {
 public:
     // The vector to pass to a client call.

@@ -2,9 +2,11 @@
 // committed nor rolled back is rolled back when the object goes.
 #pragma once
 
+#include "adapters/ib/export.h"
+
 #include <ibase.h>
 
-class TIBTransaction
+class ORVANE_ADAPTERS_IB_EXPORT TIBTransaction
 {
 public:
     enum TMode { tmRead, tmWrite };

@@ -1,6 +1,8 @@
 // Reading one output column of the current row as a QVariant.
 #pragma once
 
+#include "adapters/ib/export.h"
+
 #include <ibase.h>
 
 #include <QVariant>
@@ -18,8 +20,8 @@
 // - BLOB SUB_TYPE TEXT: QString; other blobs: QByteArray.
 // Blobs are read within Transaction. Raises EDatabaseError for arrays and
 // other types that have no such value.
-QVariant IBColumnValue(const XSQLVAR &Column, isc_db_handle *Database, isc_tr_handle *Transaction);
+ORVANE_ADAPTERS_IB_EXPORT QVariant IBColumnValue(const XSQLVAR &Column, isc_db_handle *Database, isc_tr_handle *Transaction);
 
 // The most bytes one character of the character set (an RDB$CHARACTER_SETS
 // id) takes in a text column's value.
-int IBMaxBytesPerChar(int CharSet);
+ORVANE_ADAPTERS_IB_EXPORT int IBMaxBytesPerChar(int CharSet);

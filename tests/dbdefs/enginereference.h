@@ -5,7 +5,7 @@
 
 #include "referenceschema.h"
 
-#include "schema/engineprofileregistry.h"
+#include "schema/engine/engineprofileregistry.h"
 
 #include <QStringList>
 

@@ -1,9 +1,9 @@
 #include "referenceschema.h"
 
 #include "rtl/stringlist.h"
-#include "schema/databaseschema.h"
-#include "schema/engineprofile.h"
-#include "schema/schemaobjects.h"
+#include "schema/model/databaseschema.h"
+#include "schema/engine/engineprofile.h"
+#include "schema/model/schemaobjects.h"
 
 #include <QMetaEnum>
 

@@ -5,11 +5,11 @@
 #include "enginereference.h"
 
 #include "rtl/stringlist.h"
-#include "schema/databaseschema.h"
-#include "schema/ddlparser.h"
-#include "schema/engineprofile.h"
-#include "schema/engineprofileregistry.h"
-#include "schema/schemaobjects.h"
+#include "schema/model/databaseschema.h"
+#include "schema/ddl/ddlparser.h"
+#include "schema/engine/engineprofile.h"
+#include "schema/engine/engineprofileregistry.h"
+#include "schema/model/schemaobjects.h"
 #include "tests/support/schemadifferences.h"
 
 #include <gtest/gtest.h>

@@ -4,10 +4,10 @@
 #include "enginereference.h"
 
 #include "adapters/ib/ibdatabase.h"
-#include "schema/databaseschema.h"
-#include "schema/engineprofile.h"
-#include "schema/engineprofileregistry.h"
-#include "schema/schemaobjects.h"
+#include "schema/model/databaseschema.h"
+#include "schema/engine/engineprofile.h"
+#include "schema/engine/engineprofileregistry.h"
+#include "schema/model/schemaobjects.h"
 
 #include <QMap>
 #include <QTemporaryDir>

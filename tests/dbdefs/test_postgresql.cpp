@@ -6,10 +6,10 @@
 #include "adapters/bde/odbcconnection.h"
 #include "adapters/common/scriptstatements.h"
 #include "rtl/exceptions.h"
-#include "schema/databaseschema.h"
-#include "schema/engineprofile.h"
-#include "schema/engineprofileregistry.h"
-#include "schema/schemaobjects.h"
+#include "schema/model/databaseschema.h"
+#include "schema/engine/engineprofile.h"
+#include "schema/engine/engineprofileregistry.h"
+#include "schema/model/schemaobjects.h"
 #include "tests/support/pgcluster.h"
 
 #include <QMap>

@@ -3,12 +3,12 @@
 // expected messages.
 #include "enginereference.h"
 
-#include "schema/databaseschema.h"
-#include "schema/engineprofile.h"
-#include "schema/engineprofileregistry.h"
-#include "schema/schemamessage.h"
-#include "schema/schemaobjects.h"
-#include "schema/schematest.h"
+#include "schema/model/databaseschema.h"
+#include "schema/engine/engineprofile.h"
+#include "schema/engine/engineprofileregistry.h"
+#include "schema/checks/schemamessage.h"
+#include "schema/model/schemaobjects.h"
+#include "schema/checks/schematest.h"
 
 #include <gtest/gtest.h>
 

@@ -7,10 +7,10 @@
 #include "adapters/common/scriptstatements.h"
 #include "rtl/exceptions.h"
 #include "rtl/stringlist.h"
-#include "schema/databaseschema.h"
-#include "schema/engineprofile.h"
-#include "schema/engineprofileregistry.h"
-#include "schema/schemaobjects.h"
+#include "schema/model/databaseschema.h"
+#include "schema/engine/engineprofile.h"
+#include "schema/engine/engineprofileregistry.h"
+#include "schema/model/schemaobjects.h"
 
 #include <QMetaEnum>
 #include <QRegularExpression>

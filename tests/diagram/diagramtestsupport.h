@@ -4,7 +4,7 @@
 
 #include "diagram/diagram.h"
 #include "rtl/classregistry.h"
-#include "schema/engineprofileregistry.h"
+#include "schema/engine/engineprofileregistry.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -2,11 +2,11 @@
 #include "diagram/schemaloader.h"
 #include "diagramtestsupport.h"
 #include "rtl/exceptions.h"
-#include "schema/databaseschema.h"
-#include "schema/schemaobjects.h"
-#include "schema/versionhistory.h"
-#include "schema/xmlstream.h"
-#include "tests/schema/shopschema.h"
+#include "schema/model/databaseschema.h"
+#include "schema/model/schemaobjects.h"
+#include "schema/versions/versionhistory.h"
+#include "schema/files/xmlstream.h"
+#include "tests/support/shopschema.h"
 
 #include <memory>
 

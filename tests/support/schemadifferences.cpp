@@ -1,9 +1,9 @@
 #include "tests/support/schemadifferences.h"
 
 #include "rtl/typinfo.h"
-#include "schema/compareitem.h"
-#include "schema/databaseschema.h"
-#include "schema/schemaitem.h"
+#include "schema/model/compareitem.h"
+#include "schema/model/databaseschema.h"
+#include "schema/model/schemaitem.h"
 
 #include <functional>
 

@@ -1,0 +1,346 @@
+#include "schema/catalog/reverseengineer.h"
+
+#include "rtl/dataset.h"
+#include "rtl/exceptions.h"
+#include "rtl/stringlist.h"
+#include "rtl/sysutils.h"
+#include "rtl/typinfo.h"
+#include "schema/model/databaseschema.h"
+#include "schema/ddl/ddlparser.h"
+#include "schema/engine/engineprofile.h"
+#include "schema/catalog/infoschemacolumns.h"
+#include "schema/model/schemaitem.h"
+
+#include <array>
+#include <utility>
+
+TInfoSchemaProgressEvent OnInfoSchemaProgress;
+TApplicationErrorHandler ApplicationErrorHandler;
+
+namespace {
+
+// The column that holds DDL text to parse, by name.
+const QString ParseColumnName = QStringLiteral("_DovParse_");
+// Otherwise the first column longer than this holds it.
+constexpr int TextColumnSize = 128;
+// What a catalog name stands for in the query of a name.
+const QString NamePlaceholder = QStringLiteral("%s");
+
+enum class TEntryKind { Place, ListNames, AddNames, SetByName, ParseByName, Parse };
+
+struct TInfoSchemaEntry
+{
+    TEntryKind Kind = TEntryKind::Place;
+    QString Path;
+    QString SQL;
+};
+
+TInfoSchemaEntry ReadEntry(const QString &Name, const QString &SQL)
+{
+    static const QString Prefixes = QStringLiteral("*+-$?");
+    static const TEntryKind Kinds[] = {TEntryKind::ListNames, TEntryKind::AddNames,
+                                       TEntryKind::SetByName, TEntryKind::ParseByName,
+                                       TEntryKind::Parse};
+    TInfoSchemaEntry entry{TEntryKind::Place, Name, SQL};
+    const qsizetype prefix = Name.isEmpty() ? -1 : Prefixes.indexOf(Name.at(0));
+    if (prefix >= 0) {
+        entry.Kind = Kinds[prefix];
+        entry.Path = Trim(Name.mid(1));
+    }
+    return entry;
+}
+
+bool UsesCollection(TEntryKind Kind)
+{
+    return Kind != TEntryKind::Place && Kind != TEntryKind::Parse;
+}
+
+bool RunsPerName(TEntryKind Kind)
+{
+    return Kind == TEntryKind::SetByName || Kind == TEntryKind::ParseByName;
+}
+
+void Progress(int Kind, const QString &Text)
+{
+    if (OnInfoSchemaProgress)
+        OnInfoSchemaProgress(Kind, Text);
+}
+
+// The collection held by the schema's published property of that name, or none.
+TSchemaItemsCollection *PathCollection(TDatabaseSchema *Schema, const QString &Path)
+{
+    const TPropInfo *info = GetPropInfo(Schema, Path);
+    if (!info || info->Kind != TTypeKind::tkClass)
+        return nullptr;
+    return qobject_cast<TSchemaItemsCollection *>(GetObjectProp(Schema, *info));
+}
+
+bool IsIntegerColumn(const TField &Column)
+{
+    using DB::TFieldType;
+    switch (Column.DataType()) {
+    case TFieldType::ftSmallint:
+    case TFieldType::ftInteger:
+    case TFieldType::ftWord:
+    case TFieldType::ftAutoInc:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The item of Collection that Column selects: by index for an integer
+// column, otherwise by name; none for NULL.
+TSchemaCollectionItem *SelectItem(const TSchemaItemsCollection *Collection, const TField &Column)
+{
+    if (Column.IsNull())
+        return nullptr;
+    if (!IsIntegerColumn(Column))
+        return Collection->Find(Trim(Column.AsString()));
+    const int index = Column.AsInteger();
+    return index >= 0 && index < Collection->Count() ? Collection->GetItem(index) : nullptr;
+}
+
+// The state of one run: the entry being read and the names remembered by the
+// last entry that lists names.
+class TInfoSchemaImport
+{
+public:
+    TInfoSchemaImport(const TDBEngineProfile &Profile, TDatabaseSchema *Schema,
+                      const TInfoSchemaQueryEvent &Query)
+        : FProfile(Profile), FSchema(Schema), FQuery(Query)
+    {}
+
+    void Run()
+    {
+        const TStrings *lines = FProfile.GetInfoSchemaSQL();
+        for (int i = 0; i < lines->Count(); ++i) {
+            const QString name = Trim(lines->Names(i));
+            if (!name.startsWith(u';'))
+                RunEntry(ReadEntry(name, Trim(lines->ValueFromIndex(i))));
+        }
+    }
+
+private:
+    void RunEntry(const TInfoSchemaEntry &Entry)
+    {
+        FSchema->FixupRelationships();
+        if (Entry.Path.isEmpty() || Entry.SQL.isEmpty())
+            return;
+        FEntry = Entry;
+        FCaption = GetInfoSchemaCaption(Entry.Path);
+        FCollection = UsesCollection(Entry.Kind) ? PathCollection(FSchema, Entry.Path) : nullptr;
+        FCount = 0;
+        Progress(ipkStart, SInfoSchemaImporting.arg(FCaption));
+        if (RunsPerName(Entry.Kind)) {
+            const QStringList names = FNames;
+            for (const QString &name : names)
+                RunQuery(&name);
+        } else {
+            FNames.clear();
+            RunQuery(nullptr);
+        }
+        Progress(ipkComplete, SInfoSchemaImportComplete.arg(FCaption, QString::number(FCount)));
+    }
+
+    // The entry's SQL with every "%s" replaced by the name, its quote
+    // characters doubled, since queries write the name inside a string.
+    QString QueryText(const QString *Name) const
+    {
+        if (!Name)
+            return FEntry.SQL;
+        const QString quote(FProfile.QuoteChar());
+        QString escaped = *Name;
+        escaped.replace(quote, quote + quote);
+        QString sql = FEntry.SQL;
+        return sql.replace(NamePlaceholder, escaped);
+    }
+
+    void RunQuery(const QString *Name)
+    {
+        std::unique_ptr<TDataSet> dataSet;
+        try {
+            dataSet = FQuery(QueryText(Name));
+        } catch (const Exception &Error) {
+            Progress(ipkError, SInfoSchemaImportError.arg(FCaption));
+            Progress(ipkError, Error.Message());
+            return;
+        }
+        if (!dataSet)
+            return;
+        const TField *textColumn = TextColumn(*dataSet);
+        for (dataSet->First(); !dataSet->Eof(); dataSet->Next())
+            ReadRow(*dataSet, textColumn, Name);
+    }
+
+    const TField *TextColumn(const TDataSet &DataSet) const
+    {
+        if (const TField *column = DataSet.FindField(ParseColumnName))
+            return column;
+        if (FEntry.Kind != TEntryKind::ParseByName && FEntry.Kind != TEntryKind::Parse)
+            return nullptr;
+        if (DataSet.FieldCount() == 1)
+            return DataSet.Fields(0);
+        for (int i = 0; i < DataSet.FieldCount(); ++i) {
+            if (DataSet.Fields(i)->Size() > TextColumnSize)
+                return DataSet.Fields(i);
+        }
+        return nullptr;
+    }
+
+    void ReadRow(const TDataSet &DataSet, const TField *TextColumn, const QString *Name)
+    {
+        switch (FEntry.Kind) {
+        case TEntryKind::Parse:
+            if (!TextColumn)
+                break;
+            Parse(TextColumn->AsString());
+            return;
+        case TEntryKind::ListNames:
+        case TEntryKind::AddNames:
+            if (DataSet.FieldCount() > 0)
+                TakeName(Trim(DataSet.Fields(0)->AsString()));
+            [[fallthrough]];
+        case TEntryKind::ParseByName:
+            if (TextColumn)
+                Parse(TextColumn->AsString());
+            return;
+        case TEntryKind::SetByName:
+            if (!FCollection)
+                break;
+            if (TSchemaCollectionItem *object = FCollection->Find(*Name)) {
+                ApplyInfoSchemaColumns(FProfile, FEntry.Path, DataSet, object);
+                ++FCount;
+            }
+            return;
+        case TEntryKind::Place:
+            break;
+        }
+        TSchemaItemsCollection *collection = nullptr;
+        TSchemaCollectionItem *object = PlaceRow(DataSet, collection);
+        if (!object && collection) {
+            object = static_cast<TSchemaCollectionItem *>(collection->Add());
+            ++FCount;
+        }
+        if (object)
+            ApplyInfoSchemaColumns(FProfile, FEntry.Path, DataSet, object);
+    }
+
+    // Remembers a name the path's collection does not hold yet (and adds an
+    // object of that name when the entry asks for it).
+    void TakeName(const QString &Name)
+    {
+        if (!FCollection || Name.isEmpty() || FCollection->Find(Name))
+            return;
+        FNames.append(Name);
+        if (FEntry.Kind != TEntryKind::AddNames)
+            return;
+        auto *object = static_cast<TSchemaCollectionItem *>(FCollection->Add());
+        try {
+            object->SetName(Name);
+        } catch (...) {
+            delete object;
+            throw;
+        }
+    }
+
+    // The object the row's leading columns select along the path, one column
+    // per collection. Collection is the collection of the last step taken,
+    // where a missing object may be added; it is none when an object was
+    // missing before the path ended.
+    TSchemaCollectionItem *PlaceRow(const TDataSet &DataSet,
+                                    TSchemaItemsCollection *&Collection) const
+    {
+        const QStringList parts = FEntry.Path.split(u'.');
+        QObject *current = FSchema;
+        for (int i = 0; i < parts.size(); ++i) {
+            const TPropInfo *info = GetPropInfo(current, parts.at(i));
+            if (!info)
+                RaiseUnknownProperty(parts.at(i));
+            auto *items =
+                info->Kind == TTypeKind::tkClass
+                    ? qobject_cast<TSchemaItemsCollection *>(GetObjectProp(current, *info))
+                    : nullptr;
+            if (!items || i >= DataSet.FieldCount())
+                return nullptr;
+            Collection = items;
+            TSchemaCollectionItem *item = SelectItem(items, *DataSet.Fields(i));
+            if (!item) {
+                if (i < parts.size() - 1)
+                    Collection = nullptr;
+                return nullptr;
+            }
+            current = item;
+        }
+        return static_cast<TSchemaCollectionItem *>(current);
+    }
+
+    void Parse(const QString &Text)
+    {
+        ParseSQLText(Text, FSchema, &FProfile, FProfile.DefaultTerm());
+        ++FCount;
+    }
+
+    const TDBEngineProfile &FProfile;
+    TDatabaseSchema *FSchema;
+    const TInfoSchemaQueryEvent &FQuery;
+    TInfoSchemaEntry FEntry;
+    QString FCaption;
+    // The collection of the entry's path (kinds that use one).
+    TSchemaItemsCollection *FCollection = nullptr;
+    QStringList FNames;
+    int FCount = 0;
+};
+
+} // namespace
+
+void ReverseEngineerSchema(const TDBEngineProfile &Profile, TDatabaseSchema *Schema,
+                           const TInfoSchemaQueryEvent &Query)
+{
+    if (!Schema || !Query)
+        return;
+    if (!Profile.SupportsReverseEngineering())
+        throw EDatabaseError(SReverseEngineeringNotSupported);
+    const auto finish = [Schema] {
+        Schema->EndUpdate();
+        Schema->UpdateDetailCardinality();
+    };
+    Schema->BeginUpdate();
+    try {
+        TInfoSchemaImport(Profile, Schema, Query).Run();
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+}
+
+QString GetInfoSchemaCaption(const QString &Path)
+{
+    static const std::array<std::pair<const char *, const char *>, 12> Captions = {{
+        {"domains", "Domains"},
+        {"sequences", "Sequences"},
+        {"tabledefs", "Tables"},
+        {"fielddefs", "Fields"},
+        {"indexdefs", "Indices"},
+        {"indexfields", "Indices"},
+        {"constraints", "Constraints"},
+        {"triggers", "Triggers"},
+        {"relationships", "Relations"},
+        {"viewdefs", "Views"},
+        {"storedprocs", "Stored procedures"},
+        {"customobjects", "Custom Objects"},
+    }};
+    QString last;
+    for (const QString &part : Path.split(u'.')) {
+        if (part.isEmpty())
+            break;
+        last = part;
+    }
+    const QString key = last.toLower();
+    for (const auto &[name, caption] : Captions) {
+        if (key == QLatin1String(name))
+            return QString::fromLatin1(caption);
+    }
+    return Path;
+}

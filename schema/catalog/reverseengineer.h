@@ -1,0 +1,78 @@
+// Reverse engineering: a live database is read into a schema by the catalog
+// queries of the engine profile's [InfoSchemaSQL] section. Each entry is a
+// line "<kind><path>=<SQL>":
+//
+//   *Path  lists names (first column); names the collection at Path does not
+//          hold yet are remembered
+//   +Path  the same, and an object of each such name is added
+//   -Path  runs once per remembered name, "%s" in the SQL standing for the
+//          name; each row sets properties of the object of that name
+//   $Path  runs once per remembered name; each row's text column is DDL
+//   ?Path  runs once; each row's text column is DDL
+//   Path   runs once; each row is placed by the path (leading columns select
+//          the objects of the path's collections, missing last objects are
+//          added) and sets properties
+//
+// Result columns set the properties of their name, translated by the
+// profile's [InfoSchemaFieldMap] ("Path.COLUMN=Property") and
+// [InfoSchemaValueMap] ("Path.Property.value=replacement"); columns whose
+// property name begins with "_" are auxiliary. A column "_DovParse_" holds
+// DDL text to parse. The queries run through a callback that the caller
+// supplies; nothing here talks to a database.
+#pragma once
+
+#include "schema/catalog/export.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class Exception;
+class TDBEngineProfile;
+class TDataSet;
+class TDatabaseSchema;
+
+inline const QString SReverseEngineeringNotSupported =
+    QStringLiteral("Reverse Engineering from Info Schema views is not supported");
+inline const QString SInfoSchemaImporting = QStringLiteral("Importing %1...");
+inline const QString SInfoSchemaImportComplete =
+    QStringLiteral("Importing %1 complete. %2 object(s) imported.");
+inline const QString SInfoSchemaImportError = QStringLiteral("Importing %1 hase error:");
+inline const QString SInfoSchemaInvalidValue =
+    QStringLiteral("\"%1\" is invalid value for property \"%2\" of object %3");
+
+// The kinds of progress lines.
+enum TInfoSchemaProgressKind : int {
+    ipkError = -1,   // an error line: the failing entry, then the error's message
+    ipkStart = 1,    // before an entry's queries run
+    ipkComplete = 2, // after them, with the count of objects imported
+};
+
+// Progress of a run. The import window sets it while it imports and clears
+// it afterwards; it serves one run at a time.
+using TInfoSchemaProgressEvent = std::function<void(int Kind, const QString &Text)>;
+extern ORVANE_SCHEMA_CATALOG_EXPORT TInfoSchemaProgressEvent OnInfoSchemaProgress;
+
+// Runs one catalog query and returns its rows in an open dataset (or none),
+// which the caller of the callback frees after reading; raises on failure.
+using TInfoSchemaQueryEvent = std::function<std::unique_ptr<TDataSet>(const QString &SQL)>;
+
+// The application's error handler: it gets the errors that a run reports and
+// then goes past (a property value that could not be set). The program
+// installs its own handler; while none is installed such errors are dropped.
+using TApplicationErrorHandler = std::function<void(const Exception &Error)>;
+extern ORVANE_SCHEMA_CATALOG_EXPORT TApplicationErrorHandler ApplicationErrorHandler;
+
+// Runs every catalog query of the profile into the schema, inside one update
+// block of the schema. Nothing happens without a schema or a callback; a
+// profile without catalog queries raises SReverseEngineeringNotSupported. A
+// failing query is reported through OnInfoSchemaProgress and skipped; a path
+// part that names no published property, and a missing auxiliary column of
+// "IBFieldType" or "AddParam", end the run with their error.
+ORVANE_SCHEMA_CATALOG_EXPORT void ReverseEngineerSchema(const TDBEngineProfile &Profile, TDatabaseSchema *Schema,
+                           const TInfoSchemaQueryEvent &Query);
+
+// The caption of a path in progress lines: "Tables" for TableDefs, "Fields"
+// for TableDefs.FieldDefs and so on; an unknown path is its own caption.
+ORVANE_SCHEMA_CATALOG_EXPORT QString GetInfoSchemaCaption(const QString &Path);

@@ -1,0 +1,310 @@
+// The schema tester: the run over a schema, message filtering and the name
+// checks. The per-object tests are in schematestobjects.cpp.
+#include "schema/checks/schematest.h"
+
+#include "rtl/exceptions.h"
+#include "rtl/stringlist.h"
+#include "rtl/sysutils.h"
+#include "rtl/typinfo.h"
+#include "schema/model/customobject.h"
+#include "schema/model/domain.h"
+#include "schema/engine/engineprofile.h"
+#include "schema/model/enumeration.h"
+#include "schema/model/fielddefinition.h"
+#include "schema/model/relationship.h"
+#include "schema/model/sequence.h"
+#include "schema/model/storedproc.h"
+#include "schema/model/tabledefinition.h"
+#include "schema/model/triggerdefinition.h"
+#include "schema/model/viewdefinition.h"
+
+namespace {
+
+std::unique_ptr<TStringList> NewSortedList()
+{
+    auto list = std::make_unique<TStringList>();
+    list->SetSorted(true);
+    list->SetDuplicates(dupIgnore);
+    return list;
+}
+
+} // namespace
+
+TDBSchemaMessageObject GetSchemaMessageObjectType(const QObject *Object)
+{
+    if (!Object)
+        return smoUnknown;
+    if (qobject_cast<const TDatabaseSchema *>(Object))
+        return smoSchema;
+    const std::pair<const QMetaObject *, TDBSchemaMessageObject> kinds[] = {
+        {&TEnumeration::staticMetaObject, smoEnum},
+        {&TDomain::staticMetaObject, smoDomain},
+        {&TSequence::staticMetaObject, smoSequence},
+        {&TStoredProcDefinition::staticMetaObject, smoStoredProc},
+        {&TModuleDefinition::staticMetaObject, smoModule},
+        {&TViewDefinition::staticMetaObject, smoView},
+        {&TTableDefinition::staticMetaObject, smoTable},
+        {&TCustomObject::staticMetaObject, smoCustomObject},
+        {&TFieldDefinition::staticMetaObject, smoField},
+        {&TIndexDefinition::staticMetaObject, smoIndex},
+        {&TRelation::staticMetaObject, smoRelation},
+        {&TTriggerDefinition::staticMetaObject, smoTrigger},
+        {&TTableConstraint::staticMetaObject, smoTableConstraint},
+        {&TRelationship::staticMetaObject, smoRelationship}};
+    for (const auto &[metaObject, kind] : kinds)
+        if (Object->metaObject()->inherits(metaObject))
+            return kind;
+    return smoUnknown;
+}
+
+// ---------------------------------------------------------------------------
+// Run state: the lists that exist only while a schema is tested.
+
+class TDBSchemaTester::TRunScope
+{
+public:
+    explicit TRunScope(TDBSchemaTester *Tester) : FTester(Tester) {}
+    ~TRunScope()
+    {
+        FTester->FIdentifierList.reset();
+        FTester->FRunSchema = nullptr;
+        FTester->DoStatusMessage(QStringLiteral("Done."));
+        FTester->FKeywordList.reset();
+    }
+
+private:
+    TDBSchemaTester *FTester;
+};
+
+TDBSchemaTester::TDBSchemaTester(TComponent *AOwner)
+    : TComponent(AOwner), FTestResults(new TDBSchemaMessages(this)), FDisabledCodes(new TStringList)
+{}
+
+TDBSchemaTester::~TDBSchemaTester()
+{
+    delete FTestResults;
+    delete FDisabledCodes;
+}
+
+void TDBSchemaTester::SetTestResults(TDBSchemaMessages *Value)
+{
+    FTestResults->Assign(Value);
+}
+
+void TDBSchemaTester::SetSchema(TDatabaseSchema *Value)
+{
+    if (Value == FSchema)
+        return;
+    if (FSchema)
+        FSchema->RemoveFreeNotification(this);
+    FSchema = Value;
+    if (FSchema)
+        FSchema->FreeNotification(this);
+}
+
+void TDBSchemaTester::Notification(TComponent *AComponent, TOperation Operation)
+{
+    if (Operation == TOperation::opRemove && AComponent == FSchema)
+        FSchema = nullptr;
+    TComponent::Notification(AComponent, Operation);
+}
+
+void TDBSchemaTester::ClearResults()
+{
+    FTestResults->Clear();
+    FErrorCount = 0;
+}
+
+TDatabaseSchema *TDBSchemaTester::TestedSchema() const
+{
+    return FRunSchema ? FRunSchema : FSchema;
+}
+
+bool TDBSchemaTester::EnclosesIdentifiers() const
+{
+    const TDatabaseSchema *schema = TestedSchema();
+    return schema && schema->GetEncloseIdentifiersInQuotes();
+}
+
+bool TDBSchemaTester::CaseMatters() const
+{
+    return EnclosesIdentifiers() && FProfile && FProfile->NamesCaseSensitive();
+}
+
+bool TDBSchemaTester::IsMessageDisabled(TDBSchemaMessageCode Code) const
+{
+    return FDisabledCodes->Count() > 0 && FDisabledCodes->IndexOf(QString::number(Code)) >= 0;
+}
+
+void TDBSchemaTester::SetDisabledMessages(const QString &CommaText)
+{
+    FDisabledCodes->SetCommaText(CommaText);
+}
+
+void TDBSchemaTester::BuildKeywordList()
+{
+    FKeywordList = NewSortedList();
+    const TStringList *keywords = FProfile->GetKeywords();
+    for (int i = 0; i < keywords->Count(); ++i)
+        FKeywordList->Add(keywords->Strings(i).toUpper());
+}
+
+void TDBSchemaTester::DoStatusMessage(const QString &Text)
+{
+    if (OnStatusMessage)
+        OnStatusMessage(this, Text);
+}
+
+void TDBSchemaTester::DoItemValidate(TSchemaCollectionItem *Item, TDBSchemaMessageObject ObjectType)
+{
+    if (OnItemValidate)
+        OnItemValidate(this, Item, ObjectType);
+}
+
+TDBSchemaMessage *TDBSchemaTester::AddMessage(TDBSchemaMessageCode Code,
+                                              TDBSchemaMessageObject ObjectType,
+                                              TDBSchemaMessageSeverity Severity, QObject *Object,
+                                              const QString &ContextInfo)
+{
+    const bool disabled = IsMessageDisabled(Code);
+    if (Severity == smsError && !disabled)
+        ++FErrorCount;
+    const bool kept =
+        !disabled && (Severity == smsError || (Severity == smsWarning && FShowWarnings) ||
+                      (Severity == smsHint && FShowHints));
+    if (!kept)
+        return nullptr;
+    TDBSchemaMessage *message = FTestResults->AddMessage(Code, ObjectType, Severity);
+    message->SetSchemaObject(Object);
+    message->SetContextInfo(ContextInfo);
+    if (Object) {
+        if (const TPropInfo *name = GetPropInfo(Object, QStringLiteral("Name")))
+            message->SetObjectName(ObjectType, GetStrProp(Object, *name));
+        if (auto *tableItem = qobject_cast<TTableCollectionItem *>(Object))
+            message->SetTableName(tableItem->GetTableName());
+        if (auto *field = qobject_cast<TFieldDefinition *>(Object)) {
+            message->SetDomainName(field->GetDomain());
+            message->SetEnumName(field->GetEnumeration());
+        }
+    }
+    if (OnResultMessage)
+        OnResultMessage(this, message);
+    return message;
+}
+
+bool TDBSchemaTester::CheckIdentifier(QObject *Object, const QString &Name,
+                                      TDBSchemaMessageCode Code)
+{
+    if (Name.isEmpty())
+        return false;
+    const TDBSchemaMessageObject objectType = GetSchemaMessageObjectType(Object);
+    if (FProfile && Name.size() > FProfile->MaxIdLength())
+        AddMessage(smcIdentifierIsTooLong, objectType, smsError, Object, Name);
+    if (!EnclosesIdentifiers() && FKeywordList && FKeywordList->IndexOf(Name.toUpper()) >= 0)
+        AddMessage(Code, objectType, smsWarning, Object, Name);
+    if (!FProfile)
+        return true;
+    const QString &enclosing = FProfile->EncloseNames();
+    return std::none_of(Name.begin(), Name.end(),
+                        [&enclosing](QChar c) { return enclosing.contains(c); });
+}
+
+bool TDBSchemaTester::CheckUniqueName(TSchemaCollectionItem *Item)
+{
+    if (FProfile && FProfile->IsTopLevelObject(Item->GetSchemaClassName()))
+        return IsNameUniqueInSchema(Item);
+    return IsPropValueUnique(Item, Item->GetName(), QStringLiteral("Name"));
+}
+
+bool TDBSchemaTester::IsNameUniqueInSchema(TSchemaCollectionItem *Item) const
+{
+    const TDatabaseSchema *schema = TestedSchema();
+    if (!schema)
+        return true;
+    const auto clashes = [this, Item](const TSchemaItemsCollection *Collection) {
+        for (int i = 0; i < Collection->Count(); ++i) {
+            TSchemaCollectionItem *other = Collection->GetItem(i);
+            if (other != Item && SameText(other->GetName(), Item->GetName()) &&
+                FProfile->IsTopLevelObject(other->GetSchemaClassName()))
+                return true;
+        }
+        return false;
+    };
+    // Each table takes part by its own kind name ("Table" or "View").
+    TTableDefinitions *tables = schema->GetTableDefs();
+    if (clashes(tables))
+        return false;
+    for (int i = 0; i < tables->Count(); ++i)
+        for (TSchemaItemsCollection *collection : tables->GetItem(i)->VisitedCollections())
+            if (clashes(collection))
+                return false;
+    const TSchemaItemsCollection *others[] = {schema->GetRelationships(), schema->GetDomains(),
+                                              schema->GetSequences(),     schema->GetStoredProcs(),
+                                              schema->GetViewDefs(),      schema->GetEnumerations(),
+                                              schema->GetCustomObjects()};
+    return std::none_of(std::begin(others), std::end(others), clashes);
+}
+
+bool TDBSchemaTester::IsNameAllowed(const QString &Name) const
+{
+    return !FProfile || FProfile->IsNameAllowed(Name);
+}
+
+void TDBSchemaTester::CheckNames(TSchemaCollectionItem *Item, TDBSchemaMessageObject ObjectType,
+                                 TDBSchemaMessageCode InvalidCode,
+                                 TDBSchemaMessageCode DuplicateCode,
+                                 TDBSchemaMessageCode PatternCode)
+{
+    if (!CheckIdentifier(Item, Item->GetName(), InvalidCode))
+        AddMessage(InvalidCode, ObjectType, smsError, Item);
+    if (!CheckUniqueName(Item))
+        AddMessage(DuplicateCode, ObjectType, smsError, Item);
+    if (!IsNameAllowed(Item->GetName()))
+        AddMessage(PatternCode, ObjectType, smsWarning, Item);
+}
+
+void TDBSchemaTester::TestSchema(TDatabaseSchema *Schema)
+{
+    TDatabaseSchema *schema = Schema ? Schema : FSchema;
+    if (!schema)
+        throw EDatabaseError(SSchemaNotAssigned);
+    TEngineProfilePtr profile = FindEngineProfile(schema->GetTargetDB());
+    if (!profile)
+        throw Exception(Format(SSchemaTestProfileNotFound, {schema->GetTargetDB()}));
+    FProfile = profile;
+    BuildKeywordList();
+    DoStatusMessage(QStringLiteral("Processing schema ") + schema->GetSchemaName());
+    ClearResults();
+    FIdentifierList = NewSortedList();
+    FRunSchema = schema;
+    TRunScope scope(this);
+
+    SetDisabledMessages(FProfile->DisabledMessages());
+    if (!CheckIdentifier(schema, schema->GetSchemaName(), smcInvalidSchemaName))
+        AddMessage(smcInvalidSchemaName, smoSchema, smsError);
+
+    const auto each = [](const TSchemaItemsCollection *Collection, auto Test) {
+        for (int i = 0; i < Collection->Count(); ++i)
+            Test(Collection->GetItem(i));
+    };
+    each(schema->GetEnumerations(), [this](TSchemaCollectionItem *Item) {
+        TestEnumeration(static_cast<TEnumeration *>(Item));
+    });
+    each(schema->GetDomains(),
+         [this](TSchemaCollectionItem *Item) { TestDomain(static_cast<TDomain *>(Item)); });
+    each(schema->GetSequences(),
+         [this](TSchemaCollectionItem *Item) { TestSequence(static_cast<TSequence *>(Item)); });
+    each(schema->GetTableDefs(),
+         [this](TSchemaCollectionItem *Item) { TestTable(static_cast<TTableDefinition *>(Item)); });
+    each(schema->GetRelationships(), [this](TSchemaCollectionItem *Item) {
+        TestRelationship(static_cast<TRelationship *>(Item));
+    });
+    each(schema->GetViewDefs(),
+         [this](TSchemaCollectionItem *Item) { TestView(static_cast<TViewDefinition *>(Item)); });
+    each(schema->GetStoredProcs(), [this](TSchemaCollectionItem *Item) {
+        TestStoredProc(static_cast<TStoredProcDefinition *>(Item));
+    });
+    each(schema->GetCustomObjects(), [this](TSchemaCollectionItem *Item) {
+        TestCustomObject(static_cast<TCustomObject *>(Item));
+    });
+}

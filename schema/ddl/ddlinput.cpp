@@ -1,0 +1,321 @@
+// The input side of a DDL parser run: tokens, the look-ahead, literal text of
+// templates matched against it, and positions in the source.
+#include "rtl/sysutils.h"
+#include "schema/ddl/ddlparserimpl.h"
+#include "schema/model/schemaobjects.h"
+#include "schema/engine/statementtemplate.h"
+
+namespace {
+
+bool IsSpecialChar(QChar Char)
+{
+    return QStringView(u"\"'(),.;[]^`{}").contains(Char);
+}
+
+bool IsWordStart(QChar Char)
+{
+    return Char.isLetter() || Char == u'_';
+}
+
+bool IsWordChar(QChar Char)
+{
+    return Char.isLetterOrNumber() || Char == u'_';
+}
+
+} // namespace
+
+QStringList DDLTemplateWords(const QString &Text)
+{
+    QStringList words;
+    const qsizetype count = Text.size();
+    qsizetype i = 0;
+    while (i < count) {
+        const QChar c = Text.at(i);
+        if (c <= u' ' || c == u'"' || c == u'\'') {
+            ++i;
+            continue;
+        }
+        if (!IsWordStart(c)) {
+            words.append(QString(c).toUpper());
+            ++i;
+            continue;
+        }
+        QString word;
+        bool blank = false;
+        for (; i < count && (IsWordChar(Text.at(i)) || Text.at(i) <= u' '); ++i) {
+            if (Text.at(i) <= u' ') {
+                blank = true;
+                continue;
+            }
+            if (blank)
+                word.append(u' ');
+            blank = false;
+            word.append(Text.at(i));
+        }
+        words.append(word.toUpper());
+    }
+    return words;
+}
+
+QString DDLTrimLiteral(const QString &Text)
+{
+    qsizetype first = 0;
+    qsizetype last = Text.size();
+    auto isTrimmed = [](QChar c) { return c <= u' ' || c == u'"' || c == u'\''; };
+    while (first < last && isTrimmed(Text.at(first)))
+        ++first;
+    while (last > first && isTrimmed(Text.at(last - 1)))
+        --last;
+    return Text.mid(first, last - first);
+}
+
+void TDDLParser::Advance()
+{
+    try {
+        FLexer->NextToken();
+    } catch (const EDDLParserError &) {
+        throw;
+    } catch (const EDatabaseError &error) {
+        RaiseAt(error.Message(), FLexer->TokenStart());
+    }
+}
+
+bool TDDLParser::IsGoComment() const
+{
+    if (FLexer->TokenKind() != TSQLLexer::tkComment)
+        return false;
+    const QString text = Trim(FLexer->TokenText());
+    return text.startsWith(QLatin1String("GO")) && (text.size() == 2 || !IsWordChar(text.at(2)));
+}
+
+bool TDDLParser::HandleDirectiveComment()
+{
+    if (FLexer->TokenKind() != TSQLLexer::tkComment)
+        return false;
+    const QString text = Trim(FLexer->TokenText());
+    if (!text.startsWith(QLatin1String("##")))
+        return false;
+    FLexer->HandleDirectives(text.mid(2));
+    return true;
+}
+
+void TDDLParser::SkipLineEndsAndComments()
+{
+    while (FLexer->TokenKind() == TSQLLexer::tkEndOfLine ||
+           (FLexer->TokenKind() == TSQLLexer::tkComment && !IsGoComment())) {
+        HandleDirectiveComment();
+        Advance();
+    }
+}
+
+bool TDDLParser::AtEnd() const
+{
+    return FLookAhead.Special && !FLookAhead.Delimiter && FLookAhead.Text.isEmpty() &&
+           FLexer->TokenKind() == TSQLLexer::tkEnd;
+}
+
+bool TDDLParser::IsKeyword(const QString &Word) const
+{
+    return FKeywords.contains(Word.toUpper());
+}
+
+void TDDLParser::ReadLookAhead()
+{
+    TDDLLookAhead &look = FLookAhead;
+    look.Text.clear();
+    look.Upper.clear();
+    look.Special = false;
+    look.Delimiter = false;
+    look.Word = false;
+    look.WordStarts.clear();
+    for (;;) {
+        const int kind = FLexer->TokenKind();
+        look.Start = FLexer->TokenStart();
+        switch (kind) {
+        case TSQLLexer::tkEndOfLine:
+            Advance();
+            continue;
+        case TSQLLexer::tkComment:
+            if (IsGoComment()) {
+                look.Text = FLexer->Delimiter();
+                look.Special = true;
+                look.Delimiter = true;
+                Advance();
+                break;
+            }
+            HandleDirectiveComment();
+            Advance();
+            continue;
+        case TSQLLexer::tkEnd:
+            look.Special = true;
+            break;
+        case TSQLLexer::tkWord:
+            look.Text = FLexer->TokenText();
+            look.Word = true;
+            if (!IsKeyword(look.Text)) {
+                Advance();
+                break;
+            }
+            // Keywords that follow one another form one phrase, also across
+            // line ends and comments.
+            look.Special = true;
+            look.WordStarts.append(look.Start);
+            Advance();
+            for (;;) {
+                SkipLineEndsAndComments();
+                if (FLexer->TokenKind() != TSQLLexer::tkWord || !IsKeyword(FLexer->TokenText()))
+                    break;
+                look.Text += u' ' + FLexer->TokenText();
+                look.WordStarts.append(FLexer->TokenStart());
+                Advance();
+            }
+            break;
+        case TSQLLexer::tkName:
+            look.Text = FLexer->TokenText();
+            Advance();
+            break;
+        case TSQLLexer::tkString:
+            look.Text = FLexer->TokenText();
+            Advance();
+            for (;;) {
+                while (FLexer->TokenKind() == TSQLLexer::tkEndOfLine)
+                    Advance();
+                if (FLexer->TokenKind() != TSQLLexer::tkString)
+                    break;
+                look.Text += FLexer->TokenText();
+                Advance();
+            }
+            break;
+        case TSQLLexer::tkDelimiter:
+            look.Text = FLexer->Delimiter();
+            look.Special = true;
+            look.Delimiter = true;
+            Advance();
+            break;
+        default:
+            if (kind < 33 || kind > 128) {
+                const auto [line, column] = LineColumn(look.Start);
+                throw EDDLParserError(
+                    SUnexpectedTokenAt.arg(QString::number(line), QString::number(column)));
+            }
+            look.Text = QString(QChar(kind));
+            look.Special = IsSpecialChar(QChar(kind));
+            Advance();
+            break;
+        }
+        break;
+    }
+    if (look.Special)
+        look.Upper = look.Text.toUpper();
+}
+
+qsizetype TDDLParser::MatchWords(const QStringList &Words)
+{
+    TDDLLookAhead &look = FLookAhead;
+    qsizetype matched = 0;
+    for (const QString &word : Words) {
+        if (!look.Special || !look.Upper.startsWith(word))
+            return matched;
+        ++matched;
+        if (look.Upper.size() == word.size()) {
+            ReadLookAhead();
+            continue;
+        }
+        if (IsWordChar(look.Upper.at(word.size())))
+            return matched - 1;
+        // The word is a leading part of a keyword phrase: the rest stays.
+        const qsizetype taken = word.count(u' ') + 1;
+        look.Text = Trim(look.Text.mid(word.size()));
+        look.Upper = look.Text.toUpper();
+        if (taken < look.WordStarts.size()) {
+            look.WordStarts.remove(0, taken);
+            look.Start = look.WordStarts.first();
+        }
+        if (look.Text.isEmpty())
+            ReadLookAhead();
+    }
+    return matched;
+}
+
+const QStringList &TDDLParser::LiteralWords(const TFmtOperand &Operand)
+{
+    auto found = FLiteralWords.constFind(&Operand);
+    if (found == FLiteralWords.constEnd())
+        found = FLiteralWords.insert(&Operand, DDLTemplateWords(Operand.Text));
+    return *found;
+}
+
+// A CR LF pair, a CR and an LF each end a line.
+std::pair<int, int> TDDLParser::LineColumn(qint64 Offset) const
+{
+    if (Offset < FPosOffset) {
+        FPosOffset = FStreamStart;
+        FPosLine = 1;
+        FPosColumn = 1;
+        FPosAfterCR = false;
+    }
+    const QString text = FLexer->GetText(FPosOffset, Offset);
+    for (const QChar c : text) {
+        if (c == u'\n' && FPosAfterCR) {
+            FPosAfterCR = false;
+            continue;
+        }
+        FPosAfterCR = c == u'\r';
+        if (c == u'\r' || c == u'\n') {
+            ++FPosLine;
+            FPosColumn = 1;
+        } else {
+            ++FPosColumn;
+        }
+    }
+    FPosOffset = std::max(Offset, FPosOffset);
+    return {FPosLine, FPosColumn};
+}
+
+void TDDLParser::RaiseAt(const QString &Message, qint64 Offset) const
+{
+    const auto [line, column] = LineColumn(Offset);
+    throw EDDLParserError(
+        SAtLineInPos.arg(Message, QString::number(line), QString::number(column)));
+}
+
+void TDDLParser::RaiseSyntaxAt(const QString &Message, qint64 Offset) const
+{
+    const auto [line, column] = LineColumn(Offset);
+    throw EDDLSyntaxError(
+        SAtLineInPos.arg(Message, QString::number(line), QString::number(column)));
+}
+
+void TDDLParser::RaiseSyntaxError()
+{
+    const auto [line, column] = LookAheadPosition();
+    QString message =
+        SSyntaxErrorNear.arg(FLookAhead.Text, QString::number(line), QString::number(column));
+    if (!FCapturedError.isEmpty())
+        message += QStringLiteral(" (") + FCapturedError + u')';
+    throw EDDLSyntaxError(message);
+}
+
+TDDLSavedState TDDLParser::SaveState() const
+{
+    return {FLexer->SaveState(), FLookAhead,     FListSeparator,       FSavedDelimiter,
+            FStack.size(),       FState.Pending, FState.Created.size()};
+}
+
+void TDDLParser::RestoreState(const TDDLSavedState &State)
+{
+    FLexer->RestoreState(State.Lexer);
+    FLookAhead = State.LookAhead;
+    FListSeparator = State.ListSeparator;
+    FSavedDelimiter = State.SavedDelimiter;
+    FStack.resize(State.StackSize);
+    FState.Pending = State.Pending;
+    while (FState.Created.size() > State.Created) {
+        TSchemaCollectionItem *item = FState.Created.takeLast();
+        // A foreign key goes with the relationship it made.
+        if (auto *end = qobject_cast<TRelation *>(item))
+            delete end->GetRelationship();
+        else
+            delete item;
+    }
+}

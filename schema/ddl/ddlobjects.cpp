@@ -1,0 +1,564 @@
+#include "schema/ddl/ddlobjects.h"
+
+#include "rtl/exceptions.h"
+#include "rtl/sysutils.h"
+#include "rtl/typinfo.h"
+#include "schema/model/databaseschema.h"
+#include "schema/engine/engineprofile.h"
+#include "schema/model/schemaobjects.h"
+
+#include <memory>
+
+namespace {
+
+const QString SFullName = QStringLiteral("fullname");
+const QString SIndexName = QStringLiteral("indexname");
+const QString STableName = QStringLiteral("tablename");
+const QString SName = QStringLiteral("name");
+const QString SDefinition = QStringLiteral("definition");
+const QString SSchemaClassName = QStringLiteral("schemaclassname");
+
+struct TKindName
+{
+    const char *Name;
+    TDDLObjectKind Kind;
+};
+
+const TKindName KindNames[] = {
+    {"field", TDDLObjectKind::Field},
+    {"computedfield", TDDLObjectKind::ComputedField},
+    {"primarykey", TDDLObjectKind::PrimaryKey},
+    {"foreignkey", TDDLObjectKind::ForeignKey},
+    {"unique", TDDLObjectKind::Unique},
+    {"index", TDDLObjectKind::Index},
+    {"trigger", TDDLObjectKind::Trigger},
+    {"table", TDDLObjectKind::Table},
+    {"view", TDDLObjectKind::View},
+    {"storedproc", TDDLObjectKind::StoredProc},
+    {"module", TDDLObjectKind::Module},
+    {"sequence", TDDLObjectKind::Sequence},
+    {"domain", TDDLObjectKind::Domain},
+    {"indexfield", TDDLObjectKind::IndexField},
+    {"constraint", TDDLObjectKind::Constraint},
+    {"constraints", TDDLObjectKind::Constraints},
+    {"custom object", TDDLObjectKind::CustomObject},
+};
+
+bool IsTableConstraintKind(TDDLObjectKind Kind)
+{
+    switch (Kind) {
+    case TDDLObjectKind::PrimaryKey:
+    case TDDLObjectKind::ForeignKey:
+    case TDDLObjectKind::Unique:
+    case TDDLObjectKind::Constraint:
+    case TDDLObjectKind::Constraints:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Whether the object can be the object of a statement of that kind. A
+// foreign key found by its constraint name stands as its relationship.
+bool IsObjectOfKind(const TSchemaCollectionItem *Object, TDDLObjectKind Kind)
+{
+    if (Kind == TDDLObjectKind::Constraints)
+        return qobject_cast<const TIndexDefinition *>(Object) ||
+               qobject_cast<const TRelation *>(Object) ||
+               qobject_cast<const TRelationship *>(Object) ||
+               qobject_cast<const TTableConstraint *>(Object);
+    if (Kind == TDDLObjectKind::ForeignKey && qobject_cast<const TRelationship *>(Object))
+        return true;
+    return Object->metaObject()->inherits(DDLObjectClass(Kind));
+}
+
+// The value of a quoted text: the text after its first character up to the
+// next single occurrence of that character, doubled ones standing for one;
+// without a closing one, the text between the first and the last character.
+QString DequoteWithOwnQuote(const QString &Text)
+{
+    qsizetype pos = 0;
+    bool closed = false;
+    const QString inner = AnsiExtractQuotedStr(Text, pos, Text.at(0), &closed);
+    return closed ? inner : Text.mid(1, Text.size() - 2);
+}
+
+QString LineBreaksToBlanks(QString Text)
+{
+    return Text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+}
+
+// The values that lead to an object: a qualified name names the object
+// itself and an index name the index; a table name is the name of a table
+// only, and the kind name that of a custom object only. True when the value
+// was taken so.
+bool ApplyRoutingValue(TSchemaCollectionItem *Object, const QString &Name, const QString &Value)
+{
+    if (Name.compare(SFullName, Qt::CaseInsensitive) == 0 ||
+        Name.compare(SIndexName, Qt::CaseInsensitive) == 0) {
+        if (Name.compare(SFullName, Qt::CaseInsensitive) == 0 ||
+            qobject_cast<TIndexDefinition *>(Object))
+            Object->SetName(ExtractName(Value));
+        return true;
+    }
+    if (Name.compare(STableName, Qt::CaseInsensitive) == 0)
+        return !qobject_cast<TTableDefinition *>(Object);
+    if (Name.compare(SSchemaClassName, Qt::CaseInsensitive) == 0)
+        return !qobject_cast<TCustomObject *>(Object);
+    return false;
+}
+
+// Sets a property by name. A relation end hands every name to its
+// relationship as well, which keeps the names it does not know as custom
+// properties: here a name goes to the end when the end publishes it, else to
+// the relationship when that publishes it, else to the end's own custom
+// properties.
+void SetProperty(TSchemaCollectionItem *Object, const QString &Name, const QString &Value)
+{
+    auto *end = qobject_cast<TRelation *>(Object);
+    if (!end) {
+        Object->SetPropValue(Name, Value);
+        return;
+    }
+    if (!GetPropInfo(end, Name)) {
+        TRelationship *relationship = end->GetRelationship();
+        if (GetPropInfo(relationship, Name)) {
+            relationship->SetPropValue(Name, Value);
+            return;
+        }
+    }
+    end->TSchemaCollectionItem::SetPropValue(Name, Value);
+}
+
+void ApplyValue(TSchemaCollectionItem *Object, const QString &Name, const QString &Value)
+{
+    if (!ApplyRoutingValue(Object, Name, Value))
+        SetTemplateProperty(Object, Name, Value);
+}
+
+TTableDefinition *FindTable(const TDDLBuildState &State, const QString &Name)
+{
+    return State.Schema->FindTable(ExtractName(Name));
+}
+
+// The table an object of a table is meant for: named by the pending table
+// name, else by the owner part of the pending qualified name, else the
+// current table. QualifiedName receives the name part when the owner came
+// from the qualified name.
+TTableDefinition *TableOwner(const TDDLBuildState &State, QString &QualifiedName)
+{
+    const QString tableName = State.PendingValue(STableName);
+    if (!tableName.isEmpty())
+        return FindTable(State, tableName);
+    QString owner, name;
+    SplitQualifiedName(State.PendingValue(SFullName), owner, name);
+    if (!owner.isEmpty()) {
+        QualifiedName = name;
+        return FindTable(State, owner);
+    }
+    return State.CurrentTable;
+}
+
+// The table of an index: named by the pending table name; else, when index
+// names are unique in the schema, the table of the index of that name; else
+// the owner part of the pending index name; else the current table.
+TTableDefinition *IndexOwner(TDDLBuildState &State, QString &QualifiedName)
+{
+    const QString tableName = State.PendingValue(STableName);
+    if (!tableName.isEmpty())
+        return FindTable(State, tableName);
+    QString owner, name;
+    SplitQualifiedName(State.PendingValue(SIndexName), owner, name);
+    if (State.Profile->IndexNamesUnique() && !name.isEmpty()) {
+        if (TIndexDefinition *index = State.FindIndex(name)) {
+            QualifiedName = name;
+            return index->GetTableDef();
+        }
+    }
+    if (!owner.isEmpty()) {
+        QualifiedName = name;
+        return FindTable(State, owner);
+    }
+    return State.CurrentTable;
+}
+
+// The owner of a new or wanted object of the kind; none when it cannot be
+// told yet (the values then wait).
+TPersistent *FindOwner(TDDLBuildState &State, const QString &Name, const QString &Value,
+                       TDDLObjectKind Kind, TDDLAction Action, QString &QualifiedName)
+{
+    switch (Kind) {
+    case TDDLObjectKind::None:
+        return nullptr;
+    case TDDLObjectKind::Field:
+    case TDDLObjectKind::ComputedField:
+    case TDDLObjectKind::PrimaryKey:
+    case TDDLObjectKind::Unique:
+    case TDDLObjectKind::ForeignKey:
+    case TDDLObjectKind::Constraint:
+        return TableOwner(State, QualifiedName);
+    case TDDLObjectKind::Index:
+        return IndexOwner(State, QualifiedName);
+    case TDDLObjectKind::Trigger: {
+        if (Name.compare(SDefinition, Qt::CaseInsensitive) != 0) {
+            const QString tableName = State.PendingValue(STableName);
+            return tableName.isEmpty() ? nullptr : FindTable(State, tableName);
+        }
+        const QString tableName = ExtractName(GetTriggerTableName(Value));
+        TTableDefinition *table = State.Schema->FindTable(tableName);
+        if (!table) {
+            const auto [line, pos] = State.Position();
+            // The statement is no trigger of a known table.
+            throw EDDLSyntaxError(
+                STableNotFoundNear.arg(tableName, QString::number(line), QString::number(pos)));
+        }
+        return table;
+    }
+    case TDDLObjectKind::IndexField:
+        if (!State.CurrentIndex) {
+            const auto [line, pos] = State.Position();
+            throw EDDLParserError(
+                SInvalidIndexFieldDefinition.arg(QString::number(line), QString::number(pos)));
+        }
+        return State.CurrentIndex;
+    case TDDLObjectKind::Constraints:
+        return Action == TDDLAction::Create ? nullptr : State.CurrentTable.data();
+    default:
+        return State.Schema;
+    }
+}
+
+// The name of the object: the name part of the qualified name it was found
+// through, else of the pending index name (for an index), else the pending
+// name (FromName tells this last case).
+QString ObjectName(const TDDLBuildState &State, const QString &QualifiedName, TDDLObjectKind Kind,
+                   bool &FromName)
+{
+    FromName = false;
+    if (!QualifiedName.isEmpty())
+        return QualifiedName;
+    if (Kind == TDDLObjectKind::Index) {
+        const QString indexName = ExtractName(State.PendingValue(SIndexName));
+        if (!indexName.isEmpty())
+            return indexName;
+    }
+    FromName = true;
+    return Trim(State.PendingValue(SName));
+}
+
+// The settings a new object of the kind starts with.
+void InitNewObject(const TDDLBuildState &State, TSchemaCollectionItem *Item, TDDLObjectKind Kind,
+                   const QString &Name, const QString &RawValue)
+{
+    switch (Kind) {
+    case TDDLObjectKind::PrimaryKey:
+        static_cast<TIndexDefinition *>(Item)->SetOptions(TIndexOptions(ixPrimary | ixUnique));
+        break;
+    case TDDLObjectKind::Unique:
+        static_cast<TIndexDefinition *>(Item)->SetOptions(TIndexOptions(ixUnique));
+        if (Item->GetName().isEmpty())
+            Item->SetName(Item->GetUniqueName(QString()));
+        break;
+    case TDDLObjectKind::ForeignKey: {
+        auto *end = static_cast<TRelation *>(Item);
+        end->SetRequireOneRecord(true);
+        end->SetRelationType(rtManyToOne);
+        end->SetUpdateAction(raError);
+        end->SetDeleteAction(raError);
+        const QString name = ExtractName(State.PendingValue(SName));
+        if (!name.isEmpty()) {
+            // A free name is taken as it is (without going through every
+            // relationship of the schema).
+            TRelationship *relationship = end->GetRelationship();
+            const bool taken = relationship->SchemaCollection()->HasOtherNamed(name, relationship);
+            end->SetRelationshipName(taken ? relationship->GetUniqueName(name) : name);
+        }
+        break;
+    }
+    case TDDLObjectKind::Trigger:
+        if (Name.compare(SDefinition, Qt::CaseInsensitive) == 0)
+            static_cast<TTriggerDefinition *>(Item)->SetDefinition(RawValue);
+        break;
+    case TDDLObjectKind::CustomObject: {
+        const QString kindName = Trim(State.PendingValue(SSchemaClassName));
+        if (!kindName.isEmpty())
+            static_cast<TCustomObject *>(Item)->SetKindName(kindName);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// The existing object an alter or drop statement names.
+TSchemaCollectionItem *FindExisting(TPersistent *Owner, TSchemaItemsCollection *Collection,
+                                    const QString &Name, TDDLObjectKind Kind, TDDLAction Action)
+{
+    if (Name.isEmpty())
+        return nullptr;
+    TSchemaCollectionItem *found = Collection ? Collection->Find(Name) : nullptr;
+    bool asConstraint = false;
+    if (!found && IsTableConstraintKind(Kind)) {
+        if (auto *table = qobject_cast<TTableDefinition *>(Owner)) {
+            found = table->FindConstraint(Name);
+            asConstraint = true;
+        }
+    }
+    // A relation end stands for its relationship, and dropping one drops the
+    // whole relationship.
+    if (auto *end = qobject_cast<TRelation *>(found);
+        end && (asConstraint || Action == TDDLAction::Drop))
+        found = end->GetRelationship();
+    if (auto *index = qobject_cast<TIndexDefinition *>(found); index && Action == TDDLAction::Alter)
+        index->GetIndexFields()->Clear();
+    return found;
+}
+
+// Creates, finds or deletes the object once its owner is known, and gives it
+// the pending values.
+void BuildObject(TDDLBuildState &State, QPointer<TSchemaCollectionItem> &Object,
+                 const QString &Name, const QString &Value, const QString &RawValue,
+                 TDDLObjectKind Kind, TDDLAction Action)
+{
+    if (!State.StatementFields.contains(Name, Qt::CaseInsensitive))
+        State.Pending.append({Name, LineBreaksToBlanks(Value)});
+    QString qualifiedName;
+    TPersistent *owner = FindOwner(State, Name, Value, Kind, Action, qualifiedName);
+    if (!owner)
+        return;
+    const QMetaObject *cls = DDLObjectClass(Kind);
+    TSchemaItemsCollection *collection = cls ? GetItemCollection(owner, cls) : nullptr;
+    if (Action == TDDLAction::Create && !collection)
+        return;
+    bool fromName = false;
+    const QString objectName = ObjectName(State, qualifiedName, Kind, fromName);
+
+    TSchemaCollectionItem *created = nullptr;
+    try {
+        if (Action == TDDLAction::Create) {
+            created = static_cast<TSchemaCollectionItem *>(collection->Add());
+            Object = created;
+            State.Created.append(created);
+            // A foreign key's name is the name of its relationship (below);
+            // the relation end keeps the name its relationship gives it.
+            if (!objectName.isEmpty() && Kind != TDDLObjectKind::ForeignKey)
+                created->SetName(objectName);
+            InitNewObject(State, created, Kind, Name, RawValue);
+        } else {
+            Object = FindExisting(owner, collection, objectName, Kind, Action);
+        }
+        if (!Object)
+            return;
+        if (Action == TDDLAction::Drop) {
+            delete Object.data();
+            Object = nullptr;
+        } else {
+            // A new object has its name already; a foreign key would give it
+            // to its relationship too, over the name made unique there.
+            for (const auto &[pendingName, pendingValue] : State.Pending)
+                if (!created || !fromName || pendingName.compare(SName, Qt::CaseInsensitive) != 0)
+                    ApplyValue(Object, pendingName, pendingValue);
+        }
+        State.Pending.clear();
+    } catch (...) {
+        delete created;
+        Object = nullptr;
+        throw;
+    }
+}
+
+} // namespace
+
+bool DDLObjectKindOfName(const QString &KindName, const QStringList &CustomObjects,
+                         TDDLObjectKind &Kind)
+{
+    for (const TKindName &entry : KindNames) {
+        if (KindName.compare(QLatin1String(entry.Name), Qt::CaseInsensitive) == 0) {
+            Kind = entry.Kind;
+            return true;
+        }
+    }
+    if (!KindName.isEmpty() && CustomObjects.contains(KindName, Qt::CaseInsensitive)) {
+        Kind = TDDLObjectKind::CustomObject;
+        return true;
+    }
+    return false;
+}
+
+const QMetaObject *DDLObjectClass(TDDLObjectKind Kind)
+{
+    switch (Kind) {
+    case TDDLObjectKind::Field:
+    case TDDLObjectKind::ComputedField:
+        return &TFieldDefinition::staticMetaObject;
+    case TDDLObjectKind::PrimaryKey:
+    case TDDLObjectKind::Unique:
+    case TDDLObjectKind::Index:
+        return &TIndexDefinition::staticMetaObject;
+    case TDDLObjectKind::ForeignKey:
+        return &TRelation::staticMetaObject;
+    case TDDLObjectKind::Trigger:
+        return &TTriggerDefinition::staticMetaObject;
+    case TDDLObjectKind::Table:
+        return &TTableDefinition::staticMetaObject;
+    case TDDLObjectKind::View:
+        return &TViewDefinition::staticMetaObject;
+    case TDDLObjectKind::StoredProc:
+        return &TStoredProcDefinition::staticMetaObject;
+    case TDDLObjectKind::Module:
+        return &TModuleDefinition::staticMetaObject;
+    case TDDLObjectKind::Sequence:
+        return &TSequence::staticMetaObject;
+    case TDDLObjectKind::Domain:
+        return &TDomain::staticMetaObject;
+    case TDDLObjectKind::IndexField:
+        return &TIndexField::staticMetaObject;
+    case TDDLObjectKind::Constraint:
+        return &TTableConstraint::staticMetaObject;
+    case TDDLObjectKind::CustomObject:
+        return &TCustomObject::staticMetaObject;
+    case TDDLObjectKind::None:
+    case TDDLObjectKind::Constraints:
+        break;
+    }
+    return nullptr;
+}
+
+TIndexDefinition *TDDLBuildState::FindIndex(const QString &Name)
+{
+    if (!FIndexesKept) {
+        FIndexesKept = true;
+        TTableDefinitions *tables = Schema->GetTableDefs();
+        for (int t = tables->Count() - 1; t >= 0; --t) {
+            TIndexDefinitions *indexes = tables->GetItem(t)->GetIndexDefs();
+            for (int i = indexes->Count() - 1; i >= 0; --i)
+                KeepIndex(indexes->GetItem(i));
+        }
+    }
+    const auto kept = FIndexes.constFind(Name.toCaseFolded());
+    if (kept == FIndexes.constEnd())
+        return nullptr;
+    // An index kept under a name it no longer has, or dropped since, is
+    // looked for again.
+    TIndexDefinition *index = *kept;
+    if (index && index->GetName().compare(Name, Qt::CaseInsensitive) == 0)
+        return index;
+    return Schema->FindIndex(Name);
+}
+
+void TDDLBuildState::KeepIndex(TIndexDefinition *Index)
+{
+    if (!Index->GetName().isEmpty())
+        FIndexes.insert(Index->GetName().toCaseFolded(), Index);
+}
+
+QString TDDLBuildState::PendingValue(const QString &Name) const
+{
+    for (const auto &[name, value] : Pending)
+        if (name.compare(Name, Qt::CaseInsensitive) == 0)
+            return value;
+    return QString();
+}
+
+void AssignTemplateVariable(TDDLBuildState &State, QPointer<TSchemaCollectionItem> &Object,
+                            const QString &Variable, const QString &Value, TDDLObjectKind Kind,
+                            TDDLAction Action)
+{
+    qsizetype start = 0;
+    bool unquote = false;
+    while (start < Variable.size() && QStringLiteral("!/?^~").contains(Variable.at(start))) {
+        unquote = unquote || Variable.at(start) == u'/';
+        ++start;
+    }
+    QString name = Variable.mid(start);
+    if (name.endsWith(u'/'))
+        name.chop(1);
+    if (name.isEmpty() || name.compare(QLatin1String("__ignore"), Qt::CaseInsensitive) == 0)
+        return;
+    if (Object && Kind != TDDLObjectKind::None && !IsObjectOfKind(Object, Kind))
+        Object = nullptr;
+
+    QString value = Trim(Value);
+    if (unquote) {
+        if (!value.isEmpty()) {
+            const QString dequoted = DequoteWithOwnQuote(value);
+            if (!dequoted.isEmpty())
+                value = dequoted;
+        }
+    } else if (State.Profile->IsIdentifierVariable(name)) {
+        value = ExtractName(Value);
+    }
+
+    if (Object)
+        ApplyValue(Object, name, value);
+    else
+        BuildObject(State, Object, name, value, Value, Kind, Action);
+
+    if (auto *table = qobject_cast<TTableDefinition *>(Object))
+        State.CurrentTable = table;
+    else if (auto *index = qobject_cast<TIndexDefinition *>(Object)) {
+        State.CurrentIndex = index;
+        State.KeepIndex(index);
+    }
+}
+
+void SetTemplateProperty(TSchemaCollectionItem *Object, const QString &Variable,
+                         const QString &Value)
+{
+    qsizetype start = 0;
+    while (start < Variable.size() && QStringLiteral("!/?^~").contains(Variable.at(start)))
+        ++start;
+    QString name = Variable.mid(start);
+    if (name.startsWith(u'+')) {
+        name.remove(0, 1);
+        SetProperty(Object, name, Object->GetPropValue(name) + Value);
+    } else if (!name.isEmpty()) {
+        SetProperty(Object, name, Value);
+    }
+}
+
+QString GetTriggerTableName(const QString &Definition)
+{
+    const qsizetype count = Definition.size();
+    auto isBlank = [&](qsizetype i) { return Definition.at(i) <= u' '; };
+    qsizetype i = 0;
+    for (;;) {
+        while (i < count && isBlank(i))
+            ++i;
+        if (i >= count)
+            return QString();
+        const qsizetype wordStart = i;
+        while (i < count && !isBlank(i))
+            ++i;
+        const QStringView word = QStringView(Definition).mid(wordStart, i - wordStart);
+        if (word.compare(QLatin1String("on"), Qt::CaseInsensitive) == 0 ||
+            word.compare(QLatin1String("for"), Qt::CaseInsensitive) == 0)
+            break;
+    }
+    while (i < count && isBlank(i))
+        ++i;
+    if (i >= count)
+        return QString();
+    const QChar open = Definition.at(i);
+    if (open == u'"' || open == u'[' || open == u'`') {
+        const QChar close = open == u'[' ? QChar(u']') : open;
+        const qsizetype closing = Definition.indexOf(close, i + 1);
+        const qsizetype end = closing < 0 ? count : closing;
+        // A quoted owner is followed by the rest of the qualified name, which
+        // the caller reduces to the name part.
+        if (end + 1 < count && Definition.at(end + 1) == u'.') {
+            qsizetype last = end + 1;
+            while (last < count && !isBlank(last))
+                ++last;
+            return Definition.mid(i, last - i);
+        }
+        return Definition.mid(i + 1, end - i - 1);
+    }
+    qsizetype end = i;
+    while (end < count && !isBlank(end))
+        ++end;
+    return Definition.mid(i, end - i);
+}
+
+ORVANE_EXCEPTION_DEFINE(EDDLParserError)
+ORVANE_EXCEPTION_DEFINE(EDDLSyntaxError)

@@ -1,0 +1,119 @@
+// The object builder of the DDL parser: every value that a statement pattern
+// captures is handed to AssignTemplateVariable, which decides which schema
+// object the statement is about. It creates the object in its owner (the
+// schema, a table or an index) for a create statement, finds it for an alter,
+// finds and deletes it for a drop, and sets its properties by name. Values
+// that arrive before the object can be made (a name that precedes the table
+// it belongs to) wait as pending values until the object exists.
+#pragma once
+
+#include "schema/ddl/export.h"
+
+#include "rtl/exceptions.h"
+
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <utility>
+
+class TDBEngineProfile;
+class TDatabaseSchema;
+class TIndexDefinition;
+class TSchemaCollectionItem;
+class TTableDefinition;
+struct QMetaObject;
+
+// An error of the DDL reader whose message names where in the script it
+// occurred.
+ORVANE_EXCEPTION(ORVANE_SCHEMA_DDL_EXPORT, EDDLParserError, EDatabaseError)
+// A statement that does not read as the pattern being matched (the parser
+// then tries the next pattern that may fit).
+ORVANE_EXCEPTION(ORVANE_SCHEMA_DDL_EXPORT, EDDLSyntaxError, EDDLParserError)
+
+inline const QString STableNotFoundNear =
+    QStringLiteral("Table not found: %1 near line %2 in pos %3");
+inline const QString SInvalidIndexFieldDefinition =
+    QStringLiteral("Invalid index field definition near line %1 in pos %2");
+
+// The object kinds that statement names begin with, in this order.
+enum class TDDLObjectKind {
+    None,
+    Field,
+    ComputedField,
+    PrimaryKey,
+    ForeignKey,
+    Unique,
+    Index,
+    Trigger,
+    Table,
+    View,
+    StoredProc,
+    Module,
+    Sequence,
+    Domain,
+    IndexField,
+    Constraint,
+    Constraints,
+    CustomObject
+};
+
+enum class TDDLAction { Create, Alter, Drop };
+
+// The kind of a kind name ("field", "storedproc", ...; without regard to
+// case); "custom object" and every kind of CustomObjects give CustomObject.
+// False for any other name.
+ORVANE_SCHEMA_DDL_EXPORT bool DDLObjectKindOfName(const QString &KindName, const QStringList &CustomObjects,
+                         TDDLObjectKind &Kind);
+// The class of the objects of a kind; none for the empty kind and for
+// Constraints (any named constraint of a table).
+ORVANE_SCHEMA_DDL_EXPORT const QMetaObject *DDLObjectClass(TDDLObjectKind Kind);
+
+// What the builder shares with one parser run.
+struct ORVANE_SCHEMA_DDL_EXPORT TDDLBuildState
+{
+    TDatabaseSchema *Schema = nullptr;
+    const TDBEngineProfile *Profile = nullptr;
+    // Property names whose values are statement bodies: they never wait as
+    // pending values.
+    QStringList StatementFields;
+    QPointer<TTableDefinition> CurrentTable;
+    QPointer<TIndexDefinition> CurrentIndex;
+    // name=value pairs in arrival order.
+    QList<std::pair<QString, QString>> Pending;
+    // The objects made, in order (a reading that is undone deletes the
+    // objects it made).
+    QList<QPointer<TSchemaCollectionItem>> Created;
+    // Line and column of the text being read, for error messages.
+    std::function<std::pair<int, int>()> Position;
+
+    // The first pending value of that name (without regard to case).
+    QString PendingValue(const QString &Name) const;
+    // The schema's index of that name (without regard to case) in any table:
+    // the schema's indexes are looked up once and then kept by name as the
+    // run makes and names them.
+    TIndexDefinition *FindIndex(const QString &Name);
+    void KeepIndex(TIndexDefinition *Index);
+
+private:
+    bool FIndexesKept = false;
+    QHash<QString, QPointer<TIndexDefinition>> FIndexes;
+};
+
+// Gives one captured value to the statement's object (Object), creating,
+// finding or deleting it as Kind and Action ask. Variable is the name as
+// written in the pattern: leading "!", "/", "?", "^" and "~" are dropped ("/"
+// unquotes the value), a trailing "/" is dropped, and "+" appends.
+ORVANE_SCHEMA_DDL_EXPORT void AssignTemplateVariable(TDDLBuildState &State, QPointer<TSchemaCollectionItem> &Object,
+                            const QString &Variable, const QString &Value, TDDLObjectKind Kind,
+                            TDDLAction Action);
+// Sets one property of an object by name (SetPropValue); a name beginning
+// with "+" appends the value to the property's current text.
+ORVANE_SCHEMA_DDL_EXPORT void SetTemplateProperty(TSchemaCollectionItem *Object, const QString &Variable,
+                         const QString &Value);
+// The table name after the first word "on" or "for" of a trigger text, with
+// its enclosing quotes or brackets removed; empty when there is none.
+ORVANE_SCHEMA_DDL_EXPORT QString GetTriggerTableName(const QString &Definition);

@@ -1,0 +1,372 @@
+// A DDL parser run: preparing the templates of the profile, the statement
+// loop with its error handling, the end of the run, and the entry points.
+#include "schema/ddl/ddlparser.h"
+
+#include "rtl/fileio.h"
+#include "rtl/stringlist.h"
+#include "rtl/sysutils.h"
+#include "schema/model/databaseschema.h"
+#include "schema/ddl/ddlparserimpl.h"
+#include "schema/engine/engineprofile.h"
+#include "schema/engine/engineprofileregistry.h"
+#include "schema/model/schemaobjects.h"
+#include "schema/engine/statementtemplate.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QRegularExpression>
+
+namespace {
+
+const QString SDefaultImportObjects =
+    QStringLiteral("table,index,sequence,domain,view,trigger,storedproc,module");
+
+// Whether the expression, its groups or its alternatives set the SQL type
+// (read or assigned).
+bool SetsSQLType(const TFmtExpression *Expr)
+{
+    for (const TFmtOperand &operand : Expr->Operands()) {
+        if (operand.Kind == TFmtOperandKind::Variable &&
+            operand.Text.section(u'=', 0, 0)
+                    .compare(QLatin1String("sqlfieldtype"), Qt::CaseInsensitive) == 0)
+            return true;
+        if (operand.Sub && SetsSQLType(operand.Sub.get()))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TDDLParser::TDDLParser(QIODevice *Stream, TDatabaseSchema *Schema, const TDBEngineProfile &Profile,
+                       const QString &Delimiter, const TDDLProgressEvent &OnProgress)
+    : FSchema(Schema), FProfile(Profile), FOnProgress(OnProgress), FStreamStart(Stream->pos()),
+      FStreamSize(Stream->size())
+{
+    FLexer = std::make_unique<TSQLLexer>(Stream, Profile.CommentChars(), Delimiter, 1, 1024);
+    FLexer->SetLiteralPrefixes(Profile.EngineValue(QStringLiteral("LiteralPrefixes")));
+    FPosOffset = FStreamStart;
+    FState.Schema = Schema;
+    FState.Profile = &Profile;
+    FState.Position = [this] { return LookAheadPosition(); };
+}
+
+TDDLParser::~TDDLParser() = default;
+
+void TDDLParser::PrepareTemplates()
+{
+    FExpressionFields = FProfile.EngineList(QStringLiteral("ExpressionFields"));
+    FState.StatementFields = FProfile.EngineList(QStringLiteral("StatementFields"));
+
+    for (const TStrings *types : {FProfile.GetFieldTypeMap(), FProfile.GetSynonyms()}) {
+        for (int i = 0; i < types->Count(); ++i) {
+            const QString type = Trim(types->Names(i));
+            if (!type.isEmpty() && !FSQLTypes.contains(type.toUpper()))
+                FSQLTypes.insert(type.toUpper(), type);
+        }
+    }
+    for (int i = 0; i < FProfile.GetStatementCount(); ++i) {
+        const TEngineStatement &statement = FProfile.GetStatement(i);
+        const QString key = statement.Name.toUpper();
+        if (!FStatements.contains(key))
+            FStatements.insert(key, statement.Expression.get());
+        if (key.startsWith(QLatin1String("DATATYPE."))) {
+            if (!FSQLTypes.contains(key.mid(9)))
+                FGeneralDataTypes.push_back(statement.Expression.get());
+            if (SetsSQLType(statement.Expression.get()))
+                FTypesSettingSQLType.insert(statement.Expression.get());
+        }
+    }
+
+    QString importObjects = Trim(FProfile.EngineValue(QStringLiteral("ImportObjects")));
+    if (importObjects.isEmpty())
+        importObjects = SDefaultImportObjects;
+    TStringList kinds;
+    kinds.SetCommaText(importObjects);
+    for (const QString &kind : kinds.ToStringList()) {
+        for (const char *action : {"create", "alter", "drop"}) {
+            const QString actionName = QLatin1String(action);
+            const TFmtExpression *statement = FindStatement(ImportStatementName(kind, actionName));
+            if (!statement)
+                statement = FindStatement(StatementName(kind, actionName));
+            // An empty pattern never matches; it keeps the plain statement
+            // from being read as a pattern.
+            if (statement && !statement->Operands().empty())
+                FImportTemplates.push_back(statement);
+        }
+    }
+    if (const TFmtExpression *setTerm = FindStatement(SSetTerm))
+        FImportTemplates.push_back(setTerm);
+    CollectKeywords();
+}
+
+// The keywords are the words of the literal texts of the patterns that are
+// read: the import patterns and the type patterns with everything they
+// include and every child they list. Words of other statements (such as the
+// starting definitions of new objects) stay names.
+void TDDLParser::CollectKeywords()
+{
+    std::vector<const TFmtExpression *> pending(FImportTemplates.begin(), FImportTemplates.end());
+    for (auto statement = FStatements.cbegin(); statement != FStatements.cend(); ++statement)
+        if (statement.key().startsWith(QLatin1String("DATATYPE.")))
+            pending.push_back(statement.value());
+    QSet<const TFmtExpression *> seen;
+    static const QRegularExpression word(QStringLiteral("[A-Za-z_]+"));
+    auto push = [&](const QString &Name) {
+        if (const TFmtExpression *statement = FindStatement(Name))
+            pending.push_back(statement);
+    };
+    while (!pending.empty()) {
+        const TFmtExpression *expr = pending.back();
+        pending.pop_back();
+        if (!expr || seen.contains(expr))
+            continue;
+        seen.insert(expr);
+        for (const TFmtOperand &operand : expr->Operands()) {
+            if (operand.Sub)
+                pending.push_back(operand.Sub.get());
+            if (operand.Kind == TFmtOperandKind::Literal) {
+                for (auto match = word.globalMatch(operand.Text); match.hasNext();)
+                    FKeywords.insert(match.next().captured().toUpper());
+                continue;
+            }
+            if (operand.Kind != TFmtOperandKind::Variable)
+                continue;
+            const QString &name = operand.Text;
+            QStringList items;
+            QString separator;
+            if (name.startsWith(u'$')) {
+                push(name.mid(1));
+            } else if (name.startsWith(u'&') || name.startsWith(u'*')) {
+                DDLSplitList(name, items, separator);
+                for (const QString &item : items) {
+                    if (name.startsWith(u'&'))
+                        push(item);
+                    else
+                        for (const char *action : {"create", "add", "alter", "drop"})
+                            push(StatementName(Trim(item), QLatin1String(action)));
+                }
+            }
+        }
+    }
+}
+
+void TDDLParser::Run()
+{
+    PrepareTemplates();
+    FDeferredStart = FStreamStart;
+    try {
+        Advance();
+    } catch (const Exception &exception) {
+        FDeferredError = ErrorCore(exception);
+    }
+    ReadNextStatement();
+    Report(pkProgress, QString(), 0);
+    ReportDeferredError();
+    while (!AtEnd()) {
+        ParseStatement();
+        ReportDeferredError();
+        const int percent = FStreamSize > 0 ? int(FLexer->GetPosition() * 98 / FStreamSize) : 0;
+        Report(pkProgress, QString(), percent);
+    }
+    FinishRun();
+}
+
+void TDDLParser::ParseStatement()
+{
+    FStack.clear();
+    FState.CurrentTable = nullptr;
+    FState.CurrentIndex = nullptr;
+    // Values of an earlier statement whose object was never made must not
+    // land on this statement's object.
+    FState.Pending.clear();
+    FListSeparator.clear();
+    FCapturedError.clear();
+    FState.Created.clear();
+    QString error;
+    if (FLookAhead.Delimiter) {
+        // An empty statement.
+        ReadNextStatement();
+    } else {
+        const qint64 start = FLookAhead.Start;
+        FStatementStart = start;
+        bool matched = false;
+        try {
+            QPointer<TSchemaCollectionItem> object;
+            // A statement that began like one of the patterns has an error.
+            matched = MatchCandidates(FImportTemplates, TDDLObjectKind::None, TDDLAction::Create,
+                                      &object, &error) >= 0;
+        } catch (const Exception &exception) {
+            error = ErrorText(exception);
+        }
+        // A pattern that matched without reading anything would match again
+        // forever: the statement is skipped instead.
+        if (!matched || (FLookAhead.Start == start && !AtEnd()))
+            Report(pkMessage, SSkippedStatement + SkipStatement(start, error), 0);
+    }
+    if (!error.isEmpty())
+        Report(pkError, error, 0);
+}
+
+QString TDDLParser::SkipStatement(qint64 Start, QString &Error)
+{
+    qint64 end = FLookAhead.Start;
+    if (!FLookAhead.Delimiter && !AtEnd()) {
+        try {
+            while (FLexer->TokenKind() != TSQLLexer::tkDelimiter &&
+                   FLexer->TokenKind() != TSQLLexer::tkEnd && !IsGoComment()) {
+                HandleDirectiveComment();
+                Advance();
+            }
+            end = FLexer->TokenStart();
+            if (FLexer->TokenKind() != TSQLLexer::tkEnd)
+                Advance();
+        } catch (const Exception &exception) {
+            // An unterminated quoted token runs to the end of the input.
+            end = FStreamStart + FStreamSize;
+            if (Error.isEmpty())
+                Error = ErrorText(exception);
+        }
+    }
+    ReadNextStatement();
+    return Trim(FLexer->GetText(Start, end));
+}
+
+void TDDLParser::ReadLookAheadSafely(QString &Error)
+{
+    for (;;) {
+        try {
+            ReadLookAhead();
+            return;
+        } catch (const Exception &exception) {
+            if (Error.isEmpty())
+                Error = ErrorCore(exception);
+        }
+        // The token that could not be read is passed over.
+        try {
+            FLexer->NextToken();
+        } catch (const Exception &) {
+        }
+    }
+}
+
+void TDDLParser::ReadNextStatement()
+{
+    const qint64 start = FLexer->TokenStart();
+    QString error;
+    ReadLookAheadSafely(error);
+    if (!error.isEmpty() && FDeferredError.isEmpty()) {
+        FDeferredError = error;
+        FDeferredStart = start;
+    }
+}
+
+void TDDLParser::ReportDeferredError()
+{
+    if (FDeferredError.isEmpty())
+        return;
+    Report(pkMessage, SSkippedStatement + Trim(FLexer->GetText(FDeferredStart, FLookAhead.Start)),
+           0);
+    Report(pkError, FDeferredError, 0);
+    FDeferredError.clear();
+}
+
+void TDDLParser::FinishRun()
+{
+    FSchema->ForEachItem(&TIndexDefinition::staticMetaObject, true, nullptr,
+                         &TDatabaseSchema::AssignMissingName);
+    FSchema->ForEachItem(&TTableConstraint::staticMetaObject, true, nullptr,
+                         &TDatabaseSchema::AssignMissingName);
+    FProfile.UpdateSQLFieldTypes(FSchema);
+    Report(pkProgress, QString(), 100);
+    Report(pkMessage, SParsingComplete.arg(FLexer->Line()), 0);
+}
+
+void TDDLParser::Report(int Kind, const QString &Text, int Percent)
+{
+    if (FOnProgress)
+        FOnProgress(FSchema, Kind, Text, Percent);
+}
+
+QString TDDLParser::ErrorCore(const Exception &Error) const
+{
+    if (dynamic_cast<const EDDLParserError *>(&Error))
+        return Error.Message();
+    const auto [line, column] = LookAheadPosition();
+    return SAtLineInPos.arg(Error.Message(), QString::number(line), QString::number(column));
+}
+
+QString TDDLParser::ErrorText(const Exception &Error) const
+{
+    return ErrorCore(Error) + StackText();
+}
+
+// The templates being matched, innermost first, each on a line of its own
+// and indented two blanks more than the one before.
+QString TDDLParser::StackText() const
+{
+    QString text;
+    QString indent;
+    for (auto entry = FStack.rbegin(); entry != FStack.rend(); ++entry) {
+        indent += QStringLiteral("  ");
+        text += u'\n' + indent + TemplateLabel(entry->Expr);
+    }
+    return text;
+}
+
+// A template's statement name, or for an unnamed part its first literal text.
+QString TDDLParser::TemplateLabel(const TFmtExpression *Expr) const
+{
+    if (!Expr->Name().isEmpty())
+        return Expr->Name();
+    for (const TFmtOperand &operand : Expr->Operands())
+        if (operand.Kind == TFmtOperandKind::Literal && !DDLTrimLiteral(operand.Text).isEmpty())
+            return Trim(operand.Text);
+    for (const TFmtOperand &operand : Expr->Operands())
+        if (operand.Kind == TFmtOperandKind::Variable)
+            return u'<' + operand.Text + u'>';
+    return QString();
+}
+
+void ParseSQLStream(QIODevice *Stream, TDatabaseSchema *Schema, const TDBEngineProfile *Profile,
+                    const QString &Delimiter, const TDDLProgressEvent &OnProgress)
+{
+    TEngineProfilePtr found;
+    if (!Profile) {
+        found = GetEngineProfile(Schema->GetTargetDB());
+        Profile = found.get();
+    }
+    Schema->BeginUpdate();
+    auto finish = [Schema] {
+        Schema->EndUpdate();
+        Schema->UpdateDetailCardinality();
+    };
+    try {
+        TDDLParser parser(Stream, Schema, *Profile,
+                          Delimiter.isEmpty() ? Profile->DefaultTerm() : Delimiter, OnProgress);
+        parser.Run();
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+}
+
+void ParseSQLText(const QString &Text, TDatabaseSchema *Schema, const TDBEngineProfile *Profile,
+                  const QString &Delimiter, const TDDLProgressEvent &OnProgress)
+{
+    QBuffer buffer;
+    buffer.setData(Text.toUtf8());
+    buffer.open(QIODevice::ReadOnly);
+    ParseSQLStream(&buffer, Schema, Profile, Delimiter, OnProgress);
+}
+
+void ParseSQLFile(const QString &FileName, TDatabaseSchema *Schema, const TDBEngineProfile *Profile,
+                  const TDDLProgressEvent &OnProgress)
+{
+    QFile file(FileName);
+    OpenFileForReading(file);
+    if (OnProgress)
+        OnProgress(Schema, pkMessage, SBeginParsingFile.arg(FileName), 0);
+    ParseSQLStream(&file, Schema, Profile, QString(), OnProgress);
+}

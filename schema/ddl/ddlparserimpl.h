@@ -1,0 +1,256 @@
+// The state and the parts of one DDL parser run, shared by the files that
+// implement it: ddlparser.cpp (the run and its statement loop), ddlinput.cpp
+// (look-ahead, literal text and source positions), ddlmatch.cpp (matching
+// templates, candidates and variables) and ddlvalues.cpp (reading property
+// values, expressions and statement bodies).
+#pragma once
+
+#include "schema/ddl/export.h"
+
+#include "schema/ddl/ddlobjects.h"
+#include "schema/ddl/ddlparser.h"
+#include "sql/sqllexer.h"
+
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class TFmtExpression;
+struct TFmtOperand;
+
+// The item the parser looks at next: a keyword phrase, a name, a string, a
+// single character, the delimiter or the end of input. Literal text of a
+// template matches only special look-aheads; a value must not be one.
+struct ORVANE_SCHEMA_DDL_EXPORT TDDLLookAhead
+{
+    QString Text;
+    QString Upper; // Text in upper case, for literal text (special ones only)
+    qint64 Start = 0;
+    bool Special = false;
+    bool Delimiter = false;   // the statement delimiter, or a "GO" comment
+    bool Word = false;        // a word, or a phrase of keywords joined by blanks
+    QList<qint64> WordStarts; // where each word of a keyword phrase starts
+};
+
+using TDDLCandidates = std::vector<const TFmtExpression *>;
+
+// How one template is to be matched: the kind and action it inherits from
+// the template it stands in, and the object of the statement.
+struct ORVANE_SCHEMA_DDL_EXPORT TDDLMatchCall
+{
+    const TFmtExpression *Expr = nullptr;
+    TDDLObjectKind Kind = TDDLObjectKind::None;
+    TDDLAction Action = TDDLAction::Create;
+    QPointer<TSchemaCollectionItem> *Object = nullptr;
+    // Receives the match count of the template.
+    int *Count = nullptr;
+};
+
+// A template being matched.
+struct ORVANE_SCHEMA_DDL_EXPORT TDDLMatchState
+{
+    const TFmtExpression *Expr;
+    TDDLObjectKind Kind;
+    TDDLAction Action;
+    QPointer<TSchemaCollectionItem> *Object;
+    bool Result = false;
+    int Count = 0;
+};
+
+// What matching one operand asks of its template.
+enum class TDDLStep {
+    Go,   // go on with the next operand
+    Fail, // the template fails: a syntax error once something of it matched
+
+    Stop // the template does not match, whatever matched before
+};
+
+// The parser state that candidates and alternatives go back to.
+struct ORVANE_SCHEMA_DDL_EXPORT TDDLSavedState
+{
+    TSQLLexerState Lexer;
+    TDDLLookAhead LookAhead;
+    QString ListSeparator;
+    QString SavedDelimiter;
+    size_t StackSize = 0;
+    QList<std::pair<QString, QString>> Pending;
+    qsizetype Created = 0;
+};
+
+class ORVANE_SCHEMA_DDL_EXPORT TDDLParser
+{
+public:
+    TDDLParser(QIODevice *Stream, TDatabaseSchema *Schema, const TDBEngineProfile &Profile,
+               const QString &Delimiter, const TDDLProgressEvent &OnProgress);
+    ~TDDLParser();
+    TDDLParser(const TDDLParser &) = delete;
+    TDDLParser &operator=(const TDDLParser &) = delete;
+
+    void Run();
+
+private:
+    // --- the run (ddlparser.cpp)
+    void PrepareTemplates();
+    void CollectKeywords();
+    void ParseStatement();
+    // Reads up to and past the end of the statement that began at Start;
+    // the source text of the statement. An error on the way goes to Error
+    // unless it holds one already.
+    QString SkipStatement(qint64 Start, QString &Error);
+    // Reads the next look-ahead; an error there goes to Error (unless it
+    // holds one already) and the token is passed over.
+    void ReadLookAheadSafely(QString &Error);
+    // Reads the look-ahead that begins the next statement. An error there
+    // belongs to that statement: it is reported after the current one.
+    void ReadNextStatement();
+    void ReportDeferredError();
+    void FinishRun();
+    void Report(int Kind, const QString &Text, int Percent);
+    // The message of an error with its position and the template stack.
+    QString ErrorText(const Exception &Error) const;
+    // The message with its position when it has none of its own.
+    QString ErrorCore(const Exception &Error) const;
+    QString StackText() const;
+    QString TemplateLabel(const TFmtExpression *Expr) const;
+
+    // --- input (ddlinput.cpp)
+    // The next token; an error of the lexer names where the token began.
+    void Advance();
+    // Whether the current token is a comment that ends a statement ("GO").
+    bool IsGoComment() const;
+    // Hands a "##" directive comment to the lexer; true when it was one.
+    bool HandleDirectiveComment();
+    // Passes over line ends and comments other than "GO" comments.
+    void SkipLineEndsAndComments();
+    void ReadLookAhead();
+    bool AtEnd() const;
+    bool IsKeyword(const QString &Word) const;
+    // Matches template words against the look-ahead, consuming them; the
+    // number of words that matched.
+    qsizetype MatchWords(const QStringList &Words);
+    // The template words of a literal text, in upper case.
+    const QStringList &LiteralWords(const TFmtOperand &Operand);
+    std::pair<int, int> LineColumn(qint64 Offset) const;
+    std::pair<int, int> LookAheadPosition() const { return LineColumn(FLookAhead.Start); }
+    // Raises the message with the line and column of Offset.
+    [[noreturn]] void RaiseAt(const QString &Message, qint64 Offset) const;
+    // The same for a statement that ends where its template does not.
+    [[noreturn]] void RaiseSyntaxAt(const QString &Message, qint64 Offset) const;
+    // Raises the syntax error at the look-ahead, with the first error that
+    // was caught on the way in the statement.
+    [[noreturn]] void RaiseSyntaxError();
+    TDDLSavedState SaveState() const;
+    // Goes back to a saved state; the objects made since are deleted again.
+    void RestoreState(const TDDLSavedState &State);
+
+    // --- matching (ddlmatch.cpp)
+    bool MatchTemplate(const TDDLMatchCall &Call);
+    // The index of the candidate that matched, or -1; when none did, Error
+    // (when given) receives the error of the first candidate that failed
+    // with one, with the templates being matched then.
+    int MatchCandidates(const TDDLCandidates &List, TDDLObjectKind Kind, TDDLAction Action,
+                        QPointer<TSchemaCollectionItem> *Object, QString *Error = nullptr);
+    void Push(const TFmtExpression *Expr);
+    void Pop() { FStack.pop_back(); }
+    void ApplyStatementName(const TFmtExpression *Expr, TDDLObjectKind &Kind, TDDLAction &Action);
+    struct TStatementKind
+    {
+        bool HasKind = false;
+        TDDLObjectKind Kind = TDDLObjectKind::None;
+        bool HasAction = false;
+        TDDLAction Action = TDDLAction::Create;
+    };
+    TStatementKind KindOfStatement(const QString &Name) const;
+    TDDLStep MatchLiteral(const TFmtOperand &Operand, TDDLMatchState &T);
+    TDDLStep MatchGroup(const TFmtOperand &Operand, TDDLMatchState &T);
+    TDDLStep MatchAlternatives(const TFmtOperand &Operand, TDDLMatchState &T);
+    TDDLStep MatchVariable(const QString &Name, TDDLMatchState &T);
+    TDDLStep MatchInclude(const QString &Name, TDDLMatchState &T);
+    TDDLStep MatchTemplateList(const QString &Name, TDDLMatchState &T);
+    TDDLStep MatchChildList(const QString &Name, TDDLMatchState &T);
+    // Repeats matching items of a list, with the separator between them.
+    // Returns whether one matched.
+    bool RepeatList(const QString &Separator, const std::function<bool()> &MatchItem);
+    TDDLStep MatchConstant(const QString &Name, TDDLMatchState &T);
+    TDDLStep MatchDataType(TDDLMatchState &T);
+    TDDLStep MatchFieldType(TDDLMatchState &T);
+    const TFmtExpression *FindStatement(const QString &Name) const;
+    const TDDLCandidates &Alternatives(const TFmtOperand &Operand);
+    void ApplySavedDelimiter();
+
+    // --- values (ddlvalues.cpp)
+    TDDLStep MatchPropertyValue(const QString &Name, TDDLMatchState &T);
+    void Assign(const QString &Name, const QString &Value, const TDDLMatchState &T);
+    QString ReadToLineEnd();
+    QString ReadExpression();
+    QString BodyText(qint64 Start, qint64 End);
+    // A statement body; its text begins at TextStart.
+    QString ReadBody(const TDDLMatchState &T, qint64 TextStart);
+    QString ReadBlockBody(const TDDLMatchState &T, qint64 TextStart);
+
+    TDatabaseSchema *FSchema;
+    const TDBEngineProfile &FProfile;
+    TDDLProgressEvent FOnProgress;
+    qint64 FStreamStart;
+    qint64 FStreamSize;
+    std::unique_ptr<TSQLLexer> FLexer;
+
+    TDDLLookAhead FLookAhead;
+    qint64 FStatementStart = 0;
+    QSet<QString> FKeywords;
+    QHash<QString, const TFmtExpression *> FStatements; // by upper-cased name
+    TDDLCandidates FImportTemplates;
+    // The type patterns named after no SQL type of the profile.
+    TDDLCandidates FGeneralDataTypes;
+    // The SQL types of the profile's type map and synonyms, by their names
+    // in upper case.
+    QHash<QString, QString> FSQLTypes;
+    // The type patterns that set the SQL type themselves.
+    QSet<const TFmtExpression *> FTypesSettingSQLType;
+    QStringList FExpressionFields;
+    QString FListSeparator;
+    QString FSavedDelimiter;
+    // The first error of a candidate that gave way in the statement.
+    QString FCapturedError;
+    QString FDeferredError;
+    qint64 FDeferredStart = 0;
+
+    struct TStackEntry
+    {
+        const TFmtExpression *Expr;
+        qint64 Mark;
+    };
+    std::vector<TStackEntry> FStack;
+    TDDLBuildState FState;
+
+    // Caches of what the templates tell, by their parts.
+    QHash<const TFmtOperand *, QStringList> FLiteralWords;
+    QHash<const TFmtOperand *, TDDLCandidates> FAlternatives;
+    QHash<QString, TDDLCandidates> FChildLists;
+    QHash<const TFmtExpression *, TStatementKind> FStatementKinds;
+
+    // The last position turned into a line and column.
+    mutable qint64 FPosOffset = 0;
+    mutable int FPosLine = 1;
+    mutable int FPosColumn = 1;
+    mutable bool FPosAfterCR = false;
+};
+
+// The template words of a literal text: blanks, control characters and
+// quotes are passed over; a word beginning with a letter or "_" runs over
+// letters, digits, "_" and blanks (so a keyword phrase is one word, its blanks
+// made single); any other character is a word of its own. Upper case.
+ORVANE_SCHEMA_DDL_EXPORT QStringList DDLTemplateWords(const QString &Text);
+// The literal text without leading and trailing blanks and quotes.
+ORVANE_SCHEMA_DDL_EXPORT QString DDLTrimLiteral(const QString &Text);
+// The list part (";"-separated) and the separator of a list variable
+// "&names|separator" or "*kinds|separator".
+ORVANE_SCHEMA_DDL_EXPORT void DDLSplitList(const QString &Name, QStringList &Items, QString &Separator);

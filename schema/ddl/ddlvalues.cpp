@@ -1,0 +1,273 @@
+// Reading the values of property variables: a single look-ahead, the rest of
+// a line, an expression up to its closing parenthesis, or a statement body.
+#include "rtl/sysutils.h"
+#include "schema/model/databaseschema.h"
+#include "schema/ddl/ddlparserimpl.h"
+#include "schema/model/schemaitem.h"
+
+namespace {
+
+QString LineBreaksToBlanks(QString Text)
+{
+    Text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    Text.replace(u'\r', u' ');
+    Text.replace(u'\n', u' ');
+    return Text;
+}
+
+// The variable name that decides how a value is read.
+QString ValueName(const QString &Name)
+{
+    qsizetype start = 0;
+    while (start < Name.size() && QStringLiteral("!+/?^~").contains(Name.at(start)))
+        ++start;
+    return Name.mid(start);
+}
+
+bool IsBlockKind(TDDLObjectKind Kind)
+{
+    return Kind == TDDLObjectKind::Trigger || Kind == TDDLObjectKind::StoredProc ||
+           Kind == TDDLObjectKind::Module;
+}
+
+bool IsWord(const QString &Text, const char *Word)
+{
+    return Text.compare(QLatin1String(Word), Qt::CaseInsensitive) == 0;
+}
+
+// A word that opens and closes dollar-quoted text: "$$" or "$tag$".
+bool IsDollarTag(const QString &Word)
+{
+    if (Word.size() < 2 || !Word.startsWith(u'$') || !Word.endsWith(u'$'))
+        return false;
+    for (qsizetype i = 1; i + 1 < Word.size(); ++i)
+        if (!Word.at(i).isLetterOrNumber() && Word.at(i) != u'_')
+            return false;
+    return Word.size() == 2 || !Word.at(1).isDigit();
+}
+
+} // namespace
+
+TDDLStep TDDLParser::MatchPropertyValue(const QString &Name, TDDLMatchState &T)
+{
+    const QString name = ValueName(Name);
+    QString value;
+    bool hasValue = true;
+    if (name.endsWith(u'/')) {
+        hasValue = !FLookAhead.Delimiter && !AtEnd();
+        if (hasValue)
+            value = ReadToLineEnd();
+    } else if (FExpressionFields.contains(name, Qt::CaseInsensitive)) {
+        hasValue = !(FLookAhead.Special && FLookAhead.Text == QLatin1String(")"));
+        if (hasValue)
+            value = ReadExpression();
+    } else if (FState.StatementFields.contains(name, Qt::CaseInsensitive)) {
+        hasValue = !FLookAhead.Delimiter && !AtEnd();
+        // With "^" the text of the body begins with the statement itself.
+        const bool wholeStatement = Name.left(Name.size() - name.size()).contains(u'^');
+        if (hasValue)
+            value = ReadBody(T, wholeStatement ? FStatementStart : FLookAhead.Start);
+    } else {
+        if (FLookAhead.Special)
+            return TDDLStep::Fail;
+        value = FLookAhead.Text;
+    }
+    if (hasValue) {
+        Assign(Name, value, T);
+        ReadLookAhead();
+    }
+    T.Result = true;
+    T.Count += 2;
+    return TDDLStep::Go;
+}
+
+void TDDLParser::Assign(const QString &Name, const QString &Value, const TDDLMatchState &T)
+{
+    AssignTemplateVariable(FState, *T.Object, Name, Value, T.Kind, T.Action);
+}
+
+// The source text from the look-ahead to the end of its line (or to the
+// delimiter or a comment on that line).
+QString TDDLParser::ReadToLineEnd()
+{
+    const qint64 start = FLookAhead.Start;
+    for (;;) {
+        const int kind = FLexer->TokenKind();
+        if (kind == TSQLLexer::tkEndOfLine || kind == TSQLLexer::tkEnd ||
+            kind == TSQLLexer::tkDelimiter || kind == TSQLLexer::tkComment)
+            break;
+        Advance();
+    }
+    return LineBreaksToBlanks(FLexer->GetText(start, FLexer->TokenStart()));
+}
+
+// The source text from the look-ahead up to the ")" that closes the
+// parenthesis the expression stands in; it never runs past the statement.
+QString TDDLParser::ReadExpression()
+{
+    const qint64 start = FLookAhead.Start;
+    if (FLookAhead.Delimiter)
+        RaiseSyntaxAt(SUnexpectedEndOfStatement, start);
+    if (AtEnd())
+        RaiseSyntaxAt(SUnexpectedEndOfFile, start);
+    int depth = FLookAhead.Special && FLookAhead.Text == QLatin1String("(") ? 1 : 0;
+    for (;;) {
+        const int kind = FLexer->TokenKind();
+        if (kind == TSQLLexer::tkEnd)
+            RaiseSyntaxAt(SUnexpectedEndOfFile, start);
+        if (kind == TSQLLexer::tkDelimiter || IsGoComment())
+            RaiseSyntaxAt(SUnexpectedEndOfStatement, start);
+        if (kind == '(') {
+            ++depth;
+        } else if (kind == ')') {
+            if (depth == 0)
+                break;
+            --depth;
+        } else {
+            HandleDirectiveComment();
+        }
+        Advance();
+    }
+    return LineBreaksToBlanks(FLexer->GetText(start, FLexer->TokenStart()));
+}
+
+// The text of a body between two positions, without the blanks and line
+// breaks before the end.
+QString TDDLParser::BodyText(qint64 Start, qint64 End)
+{
+    return TrimRight(FLexer->GetText(Start, End));
+}
+
+// The source text from the look-ahead up to the delimiter. The bodies of
+// triggers, procedures and modules in a script whose delimiter is ";" hold
+// that character themselves: they are read up to the ";" after the "end" that
+// closes their outermost "begin".
+QString TDDLParser::ReadBody(const TDDLMatchState &T, qint64 TextStart)
+{
+    const QString delimiter = FLexer->Delimiter();
+    if (IsBlockKind(T.Kind) && (delimiter.isEmpty() || delimiter == QLatin1String(";")))
+        return ReadBlockBody(T, TextStart);
+    while (FLexer->TokenKind() != TSQLLexer::tkDelimiter &&
+           FLexer->TokenKind() != TSQLLexer::tkEnd && !IsGoComment()) {
+        HandleDirectiveComment();
+        Advance();
+    }
+    // A ";" at the end terminates the statement; it is no part of the body.
+    QString body = BodyText(TextStart, FLexer->TokenStart());
+    if (body.endsWith(u';'))
+        body = TrimRight(body.chopped(1));
+    return body;
+}
+
+// Counts blocks from the body's first word (the words of the look-ahead
+// first, then the tokens after it): "begin" and "case" open a block, "end"
+// closes one unless it ends a statement that opens none (END IF, END LOOP,
+// END WHILE, END REPEAT, END FOR); the object's name after "end" closes
+// every block. The body ends before what follows the "end" that closes the
+// outermost block, or before a ";" outside any block unless declarations
+// ("declare") come before the block. Dollar-quoted text ($$ ... $$) is
+// passed over whole.
+QString TDDLParser::ReadBlockBody(const TDDLMatchState &T, qint64 TextStart)
+{
+    struct TWord
+    {
+        int Kind;
+        QString Text;
+        qint64 Start;
+    };
+    const qint64 start = FLookAhead.Start;
+    const TSchemaCollectionItem *object = *T.Object;
+    const QString name =
+        object ? object->GetName() : ExtractName(FState.PendingValue(QStringLiteral("name")));
+    QList<TWord> phrase;
+    if (FLookAhead.Word) {
+        const QStringList words = FLookAhead.Text.split(u' ', Qt::SkipEmptyParts);
+        for (qsizetype i = 0; i < words.size(); ++i)
+            phrase.append({TSQLLexer::tkWord, words[i],
+                           i < FLookAhead.WordStarts.size() ? FLookAhead.WordStarts[i] : start});
+    }
+    // A "GO" comment ends the statement like the end of input.
+    constexpr int goComment = -2;
+    auto current = [&]() -> TWord {
+        if (!phrase.isEmpty())
+            return phrase.first();
+        SkipLineEndsAndComments();
+        return {IsGoComment() ? goComment : FLexer->TokenKind(), FLexer->TokenText(),
+                FLexer->TokenStart()};
+    };
+    auto next = [&] {
+        if (!phrase.isEmpty())
+            phrase.removeFirst();
+        else
+            Advance();
+    };
+    auto isWord = [](const TWord &Word, std::initializer_list<const char *> Texts) {
+        if (Word.Kind != TSQLLexer::tkWord)
+            return false;
+        for (const char *text : Texts)
+            if (IsWord(Word.Text, text))
+                return true;
+        return false;
+    };
+
+    auto endOfInput = [&](const TWord &Word) {
+        return Word.Kind == TSQLLexer::tkEnd || Word.Kind == goComment;
+    };
+    int level = 0;
+    bool declarations = false;
+    for (;;) {
+        const TWord word = current();
+        if (endOfInput(word)) {
+            if (level >= 1)
+                RaiseSyntaxAt(word.Kind == TSQLLexer::tkEnd ? SUnexpectedEndOfFile
+                                                            : SUnexpectedEndOfStatement,
+                              start);
+            return BodyText(TextStart, word.Start);
+        }
+        if (level == 0 && !declarations &&
+            (word.Kind == ';' || word.Kind == TSQLLexer::tkDelimiter)) {
+            const QString body = BodyText(TextStart, word.Start);
+            if (word.Kind == ';' && phrase.isEmpty())
+                Advance();
+            return body;
+        }
+        next();
+        if (word.Kind == TSQLLexer::tkWord && IsDollarTag(word.Text)) {
+            for (TWord inner = current(); !endOfInput(inner); inner = current()) {
+                next();
+                if (inner.Kind == TSQLLexer::tkWord && inner.Text == word.Text)
+                    break;
+            }
+            continue;
+        }
+        declarations = declarations || (level == 0 && isWord(word, {"declare"}));
+        if (isWord(word, {"begin", "case"})) {
+            ++level;
+            continue;
+        }
+        if (!isWord(word, {"end"}))
+            continue;
+        TWord after = current();
+        if (isWord(after, {"if", "loop", "while", "repeat", "for"})) {
+            next();
+            continue;
+        }
+        const bool named = (after.Kind == TSQLLexer::tkWord || after.Kind == TSQLLexer::tkName) &&
+                           !name.isEmpty() &&
+                           ExtractName(after.Text).compare(name, Qt::CaseInsensitive) == 0;
+        if (named) {
+            next();
+            after = current();
+        }
+        level = named ? 0 : level - 1;
+        if (level >= 1)
+            continue;
+        const QString body = BodyText(TextStart, after.Start);
+        // The ";" that ends the body ends the statement too: as the delimiter
+        // it stays for the statement to end with; without a delimiter it is
+        // passed over.
+        if (phrase.isEmpty() && FLexer->TokenKind() == ';')
+            Advance();
+        return body;
+    }
+}

@@ -1,0 +1,261 @@
+// TDBEngineProfile: the description of one target database engine, read from
+// a ".dbp" profile file: engine settings, extra property definitions,
+// statement templates (optionally laid over those of a base file), the map
+// between SQL types and field data types, type synonyms and the catalog
+// queries of reverse engineering.
+//
+// A profile that sits in the process-wide registry may be read by several
+// threads at once: nothing about one script generation is kept in the profile
+// (identifier quoting is an argument), the lists do not change after loading,
+// and the statements built on first use are built under the profile's lock.
+#pragma once
+
+#include "schema/engine/export.h"
+
+#include "rtl/component.h"
+#include "rtl/stringlist.h"
+#include "rtl/texthash.h"
+
+#include <QDateTime>
+#include <QStringList>
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class TDatabaseSchema;
+class TFmtExpression;
+class TSchemaCollectionItem;
+
+inline const QString SIdentifierTooLong = QStringLiteral("Identifier is too long: \"%1\"");
+
+// One statement of the profile: its name, its template text as written and
+// the template parsed.
+struct ORVANE_SCHEMA_ENGINE_EXPORT TEngineStatement
+{
+    QString Name;
+    QString Template;
+    std::shared_ptr<const TFmtExpression> Expression;
+    // The statement Name ".header", when the profile has one.
+    const TEngineStatement *Header = nullptr;
+};
+
+class ORVANE_SCHEMA_ENGINE_EXPORT TDBEngineProfile : public TComponent, public std::enable_shared_from_this<TDBEngineProfile>
+{
+    Q_OBJECT
+    Q_PROPERTY(QString EngineName READ GetEngineName WRITE SetEngineName)
+    Q_PROPERTY(TStrings *EngineProps READ GetEngineProps WRITE SetEngineProps)
+    Q_PROPERTY(TStrings *PropDefs READ GetPropDefs WRITE SetPropDefs)
+    Q_PROPERTY(TStrings *Statements READ GetStatements WRITE SetStatements)
+    Q_PROPERTY(TStrings *FieldTypeMap READ GetFieldTypeMap WRITE SetFieldTypeMap)
+    Q_PROPERTY(TStrings *Synonyms READ GetSynonyms WRITE SetSynonyms)
+    Q_PROPERTY(TStrings *InfoSchemaSQL READ GetInfoSchemaSQL WRITE SetInfoSchemaSQL)
+    Q_PROPERTY(TStrings *InfoSchemaValueMap READ GetInfoSchemaValueMap WRITE SetInfoSchemaValueMap)
+    Q_PROPERTY(TStrings *InfoSchemaFieldMap READ GetInfoSchemaFieldMap WRITE SetInfoSchemaFieldMap)
+public:
+    Q_INVOKABLE explicit TDBEngineProfile(TComponent *AOwner = nullptr);
+    ~TDBEngineProfile() override;
+
+    // Published lists; assigning copies the lines.
+    const QString &GetEngineName() const { return FEngineName; }
+    // Writes the "EngineName" line of EngineProps.
+    void SetEngineName(const QString &Value);
+    TStrings *GetEngineProps() const { return FEngineProps; }
+    void SetEngineProps(TStrings *Value) { FEngineProps->Assign(Value); }
+    TStrings *GetPropDefs() const { return FPropDefs; }
+    void SetPropDefs(TStrings *Value) { FPropDefs->Assign(Value); }
+    TStrings *GetStatements() const { return FStatements; }
+    void SetStatements(TStrings *Value) { FStatements->Assign(Value); }
+    TStrings *GetFieldTypeMap() const { return FFieldTypeMap; }
+    void SetFieldTypeMap(TStrings *Value) { FFieldTypeMap->Assign(Value); }
+    TStrings *GetSynonyms() const { return FSynonyms; }
+    void SetSynonyms(TStrings *Value) { FSynonyms->Assign(Value); }
+    TStrings *GetInfoSchemaSQL() const { return FInfoSchemaSQL; }
+    void SetInfoSchemaSQL(TStrings *Value) { FInfoSchemaSQL->Assign(Value); }
+    TStrings *GetInfoSchemaValueMap() const { return FInfoSchemaValueMap; }
+    void SetInfoSchemaValueMap(TStrings *Value) { FInfoSchemaValueMap->Assign(Value); }
+    TStrings *GetInfoSchemaFieldMap() const { return FInfoSchemaFieldMap; }
+    void SetInfoSchemaFieldMap(TStrings *Value) { FInfoSchemaFieldMap->Assign(Value); }
+    // The [Statements] lines of the base file named by "Uses".
+    const TStrings *GetBaseStatements() const { return FBaseStatements; }
+
+    // Extra property definitions of an object kind ([Properties] lines
+    // "Kind.Property=definition").
+    virtual void GetPropertyNames(const QString &Kind, TStrings *Target) const;
+    virtual QString GetPropertyDef(const QString &Kind, const QString &PropertyName) const;
+
+    // Loading. An empty FileName means ProfileFileName. A missing file raises
+    // the file-open error; a missing base file leaves the profile without base.
+    void LoadFromFile(const QString &FileName = QString());
+    // Whether the profile file or its base file exists and is newer than the
+    // time stamp recorded at loading.
+    bool NeedsReload() const;
+    // Reloads the profile in place when NeedsReload. Profiles of the registry
+    // are reloaded by GetEngineProfile instead, which replaces them.
+    void CheckReload();
+    const QString &ProfileFileName() const { return FProfileFileName; }
+    void SetProfileFileName(const QString &Value) { FProfileFileName = Value; }
+    const QDateTime &ProfileFileDate() const { return FProfileFileDate; }
+    // The base file named by "Uses", relative to the profile's folder; empty
+    // without one.
+    QString BaseFileName() const;
+
+    // Statements, merged with the base and built on first use after a change.
+    const TEngineStatement *FindStatement(QStringView Name) const;
+    int GetStatementCount() const;
+    const TEngineStatement &GetStatement(int Index) const;
+    // The words of the statements' literal texts: sorted, case-insensitive,
+    // without duplicates.
+    const TStringList *GetKeywords() const;
+
+    // Settings of [Engine].
+    QString GetDisplayName() const;
+    const QString &DisplayName() const { return FDisplayName; }
+    const QString &Uses() const { return FUses; }
+    bool Domains() const { return FDomains; }
+    bool Triggers() const { return FTriggers; }
+    bool IndexNamesUnique() const { return FIndexNamesUnique; }
+    bool NamedPrimaryKeys() const { return FNamedPrimaryKeys; }
+    bool NamesCaseSensitive() const { return FNamesCaseSensitive; }
+    const QStringList &TopLevelObjects() const { return FTopLevelObjects; }
+    const QStringList &CustomObjects() const { return FCustomObjects; }
+    const QStringList &NamePatterns() const { return FNamePatterns; }
+    int MaxIdLength() const { return FMaxIdLength; }
+    const QString &ViewObjects() const { return FViewObjects; }
+    QChar QuoteChar() const { return FQuoteChar; }
+    const QString &DateFormat() const { return FDateFormat; }
+    const QString &DateConvert() const { return FDateConvert; }
+    // The opening and closing characters of identifiers; empty for none.
+    const QString &EncloseNames() const { return FEncloseNames; }
+    const QString &CommentChars() const { return FCommentChars; }
+    bool SupportsScripts() const { return FSupportsScripts; }
+    const QString &DefaultTerm() const { return FDefaultTerm; }
+    const QString &OutputTerm() const { return FOutputTerm; }
+    const QString &CommentFormat() const { return FCommentFormat; }
+    const TStringList *IdentifierVariables() const { return FIdentifierVariables; }
+    bool SupportsFunctionTemplate() const { return FSupportsFunctionTemplate; }
+    const QString &DisabledMessages() const { return FDisabledMessages; }
+    // Any [Engine] value by key, and a value read as a comma list (such as
+    // the DDL parser's LiteralPrefixes or ImportObjects).
+    QString EngineValue(const QString &Key) const;
+    QStringList EngineList(const QString &Key) const;
+
+    // Quoting. EncloseIdentifiers is the script's choice (the schema's
+    // EncloseIdentifiersInQuotes); the closing character inside a name is
+    // doubled.
+    QString QuoteIdentifier(const QString &Name, bool EncloseIdentifiers = true) const;
+    // A ";"-separated field list as a "," list of quoted names.
+    QString QuoteFieldList(const QString &List, bool EncloseIdentifiers = true) const;
+    // A string literal in QuoteChar, inner QuoteChar doubled.
+    QString QuoteString(const QString &Text) const;
+
+    // SQL type map.
+    void GetSQLFieldTypes(TStrings *List, bool SupportedOnly) const;
+    QString FieldTypeToSQLType(const QString &FieldTypeName) const;
+    QString SQLTypeToFieldType(const QString &SQLType) const;
+    bool IsSQLTypeSupported(const QString &SQLType) const;
+    // Fields (of every table, in order), then domains, without an SQL type
+    // get the one their data type maps to.
+    void UpdateSQLFieldTypes(TDatabaseSchema *Schema) const;
+    bool HasUnsupportedTypes(TDatabaseSchema *Schema) const;
+    // Unsupported SQL types become their synonym, else their data type's type.
+    void ConvertUnsupportedTypes(TDatabaseSchema *Schema) const;
+
+    // Name rules.
+    bool IsNameAllowed(const QString &Name) const;
+    // Name itself; raises SIdentifierTooLong when it is longer than MaxIdLength.
+    QString CheckIdentifierLength(const QString &Name) const;
+    bool IsIdentifierVariable(const QString &VariableName) const;
+    bool IsTopLevelObject(const QString &Kind) const;
+    // Whether a view may hold items of that table collection class (fields,
+    // indexes, relation ends, triggers, check constraints).
+    bool IsViewItemSupported(const QMetaObject *CollectionClass) const;
+    bool SupportsReverseEngineering() const { return FInfoSchemaSQL->Count() > 0; }
+
+    // Scripts. The header line names the engine (and the delimiter and
+    // comment markers when they are not the usual ones) so that a script
+    // reader can read the script back; the terminator follows every
+    // generated statement. Each script is written by a generator of its own
+    // (see TScriptGenerator); QuoteIdentifiers is the schema's
+    // EncloseIdentifiersInQuotes.
+    QString GetScriptHeader() const;
+    QString GetStatementTerm() const;
+    QString GetCreateSchemaSQL(TDatabaseSchema *Schema, bool QuoteIdentifiers = true) const;
+    QString GetUpdateSchemaSQL(TDatabaseSchema *Source, TDatabaseSchema *Dest,
+                               bool QuoteIdentifiers = true) const;
+    QString GetDropSchemaSQL(TDatabaseSchema *Schema, bool QuoteIdentifiers = true) const;
+    QString GetCreateObjectSQL(TSchemaCollectionItem *Item, bool QuoteIdentifiers = true) const;
+    QString GetUpdateObjectSQL(TSchemaCollectionItem *Source, TSchemaCollectionItem *Dest,
+                               bool QuoteIdentifiers = true) const;
+    QString GetDropObjectSQL(TSchemaCollectionItem *Item, bool QuoteIdentifiers = true) const;
+    QString GetObjectTemplateSQL(TSchemaCollectionItem *Item, bool QuoteIdentifiers = true) const;
+
+private:
+    friend class TEngineProfileRegistry;
+
+    TStringList *NewList(bool AffectsStatements);
+    void ListChanged(bool AffectsStatements);
+    void ReadSettings();
+    // Reads the file into the lists without touching the registry.
+    void ReadProfileFile(const QString &FileName);
+    // Registers the profile when it has a name, unregisters it otherwise.
+    void UpdateRegistration();
+    void BuildStatements() const;
+    const std::vector<TEngineStatement> &ParsedStatements() const;
+
+    QString FEngineName;
+    TStringList *FEngineProps;
+    TStringList *FPropDefs;
+    TStringList *FStatements;
+    TStringList *FFieldTypeMap;
+    TStringList *FSynonyms;
+    TStringList *FInfoSchemaSQL;
+    TStringList *FInfoSchemaValueMap;
+    TStringList *FInfoSchemaFieldMap;
+    TStringList *FBaseStatements;
+
+    QString FProfileFileName;
+    QDateTime FProfileFileDate;
+    bool FReadingFile = false;
+
+    // Settings of [Engine].
+    QString FDisplayName;
+    QString FUses;
+    bool FDomains = false;
+    bool FTriggers = false;
+    bool FIndexNamesUnique = false;
+    bool FNamedPrimaryKeys = false;
+    bool FNamesCaseSensitive = false;
+    QStringList FTopLevelObjects;
+    QStringList FCustomObjects;
+    QStringList FNamePatterns;
+    int FMaxIdLength = 1024;
+    QString FViewObjects;
+    QChar FQuoteChar = u'\'';
+    QString FDateFormat;
+    QString FDateConvert;
+    QString FEncloseNames;
+    QString FCommentChars;
+    bool FSupportsScripts = false;
+    QString FDefaultTerm;
+    QString FOutputTerm;
+    QString FCommentFormat;
+    TStringList *FIdentifierVariables;
+    TTextSet FIdentifierSet; // the same names, for lookups
+    bool FSupportsFunctionTemplate = false;
+    QString FDisabledMessages;
+    bool FIdSpacesToUnderscores = false;
+
+    // Built on first use after a change of the lists.
+    mutable std::mutex FStatementsLock;
+    mutable bool FStatementsBuilt = false;
+    mutable std::vector<TEngineStatement> FParsedStatements;
+    // Position of the first statement of each name.
+    mutable TTextMap<size_t> FStatementIndex;
+    TStringList *FKeywords;
+};
+
+// Copies into Target the content lines of the section Name of a profile
+// file's lines: every line after the section's first header up to the next
+// header, trimmed. Target is emptied when the section is missing.
+ORVANE_SCHEMA_ENGINE_EXPORT void ReadProfileSection(const QString &Name, const QStringList &FileLines, TStrings *Target);

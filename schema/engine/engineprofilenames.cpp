@@ -1,0 +1,151 @@
+// Identifier and literal quoting and the name rules of a profile.
+#include "schema/engine/engineprofile.h"
+
+#include "rtl/exceptions.h"
+#include "rtl/sysutils.h"
+#include "schema/model/fielddefinition.h"
+#include "schema/model/indexdefinition.h"
+#include "schema/model/relationship.h"
+#include "schema/model/triggerdefinition.h"
+
+namespace {
+
+// Whether C is in the set that Mask describes from Pos (just after "[") up to
+// its "]"; Pos is left after the "]". The set holds characters and ranges
+// "a-z"; a leading "!" negates it.
+bool MatchesSet(QChar C, const QString &Mask, qsizetype &Pos)
+{
+    bool negate = false;
+    if (Pos < Mask.size() && Mask.at(Pos) == u'!') {
+        negate = true;
+        ++Pos;
+    }
+    bool found = false;
+    while (Pos < Mask.size() && Mask.at(Pos) != u']') {
+        const QChar low = Mask.at(Pos++);
+        QChar high = low;
+        if (Pos + 1 < Mask.size() && Mask.at(Pos) == u'-' && Mask.at(Pos + 1) != u']') {
+            high = Mask.at(Pos + 1);
+            Pos += 2;
+        }
+        found = found || (C >= low && C <= high);
+    }
+    if (Pos < Mask.size())
+        ++Pos;
+    return found != negate;
+}
+
+// File-name style mask match of upper-cased texts: "*" any run of
+// characters, "?" one character, "[...]" a character set.
+bool MatchesMaskAt(const QString &Name, qsizetype N, const QString &Mask, qsizetype M)
+{
+    while (M < Mask.size()) {
+        const QChar m = Mask.at(M);
+        if (m == u'*') {
+            for (qsizetype rest = N; rest <= Name.size(); ++rest)
+                if (MatchesMaskAt(Name, rest, Mask, M + 1))
+                    return true;
+            return false;
+        }
+        if (N >= Name.size())
+            return false;
+        if (m == u'[') {
+            qsizetype pos = M + 1;
+            if (!MatchesSet(Name.at(N), Mask, pos))
+                return false;
+            M = pos;
+        } else {
+            if (m != u'?' && m != Name.at(N))
+                return false;
+            ++M;
+        }
+        ++N;
+    }
+    return N == Name.size();
+}
+
+bool MatchesMask(const QString &Name, const QString &Mask)
+{
+    return MatchesMaskAt(Name.toUpper(), 0, Mask.toUpper(), 0);
+}
+
+} // namespace
+
+QString TDBEngineProfile::QuoteIdentifier(const QString &Name, bool EncloseIdentifiers) const
+{
+    QString result;
+    if (EncloseIdentifiers && !FEncloseNames.isEmpty()) {
+        const QChar close = FEncloseNames.at(1);
+        result.reserve(Name.size() + 2);
+        result += FEncloseNames.at(0);
+        if (Name.contains(close))
+            result += QString(Name).replace(close, QString(2, close));
+        else
+            result += Name;
+        result += close;
+    } else {
+        result = Name;
+    }
+    if (FIdSpacesToUnderscores)
+        result.replace(u' ', u'_');
+    return result;
+}
+
+QString TDBEngineProfile::QuoteFieldList(const QString &List, bool EncloseIdentifiers) const
+{
+    const QString list = Trim(List);
+    if (list.isEmpty())
+        return list;
+    if (!EncloseIdentifiers || FEncloseNames.isEmpty())
+        return QString(list).replace(u';', u',');
+    const QChar open = FEncloseNames.at(0);
+    const QChar close = FEncloseNames.at(1);
+    QStringList names = list.split(u';');
+    for (QString &name : names)
+        name = open + name.replace(close, QString(2, close)) + close;
+    return names.join(u',');
+}
+
+QString TDBEngineProfile::QuoteString(const QString &Text) const
+{
+    return AnsiQuotedStr(Text, FQuoteChar);
+}
+
+bool TDBEngineProfile::IsNameAllowed(const QString &Name) const
+{
+    for (const QString &mask : FNamePatterns)
+        if (MatchesMask(Name, mask))
+            return false;
+    return true;
+}
+
+QString TDBEngineProfile::CheckIdentifierLength(const QString &Name) const
+{
+    if (Name.size() > FMaxIdLength)
+        throw EDatabaseError(SIdentifierTooLong.arg(Name));
+    return Name;
+}
+
+bool TDBEngineProfile::IsIdentifierVariable(const QString &VariableName) const
+{
+    return !VariableName.isEmpty() && FIdentifierSet.count(VariableName) > 0;
+}
+
+bool TDBEngineProfile::IsTopLevelObject(const QString &Kind) const
+{
+    return FTopLevelObjects.contains(Kind, Qt::CaseInsensitive);
+}
+
+bool TDBEngineProfile::IsViewItemSupported(const QMetaObject *CollectionClass) const
+{
+    const std::pair<const QMetaObject *, const char *> words[] = {
+        {&TFieldDefinitions::staticMetaObject, "FIELD"},
+        {&TIndexDefinitions::staticMetaObject, "INDEX"},
+        {&TRelations::staticMetaObject, "RELATION"},
+        {&TTriggerDefinitions::staticMetaObject, "TRIGGER"},
+        {&TTableConstraints::staticMetaObject, "CHECK"}};
+    for (const auto &[metaObject, word] : words)
+        if (CollectionClass == metaObject)
+            return FViewObjects.contains(QLatin1String(word));
+    return false;
+}

@@ -1,0 +1,103 @@
+// The map between the SQL types of a profile and the schema's field data
+// types, and its application to the fields and domains of a schema.
+#include "schema/engine/engineprofile.h"
+
+#include "rtl/sysutils.h"
+#include "schema/model/databaseschema.h"
+#include "schema/model/domain.h"
+#include "schema/model/fielddefinition.h"
+#include "schema/model/tabledefinition.h"
+
+namespace {
+
+const QString SUnknownFieldType = QStringLiteral("ftUnknown");
+
+// The value of the first line of that name; nothing for an empty name.
+QString LookUp(const TStrings *List, const QString &Name)
+{
+    return Name.isEmpty() ? QString() : List->Values(Name);
+}
+
+// Calls Proc for every field of every table, in order, then for every domain.
+template <typename TProc> void ForEachTypedObject(TDatabaseSchema *Schema, TProc Proc)
+{
+    TTableDefinitions *tables = Schema->GetTableDefs();
+    for (int t = 0; t < tables->Count(); ++t) {
+        TFieldDefinitions *fields = tables->GetItem(t)->GetFieldDefs();
+        for (int f = 0; f < fields->Count(); ++f)
+            Proc(fields->GetItem(f));
+    }
+    TDomains *domains = Schema->GetDomains();
+    for (int d = 0; d < domains->Count(); ++d)
+        Proc(domains->GetItem(d));
+}
+
+} // namespace
+
+QString TDBEngineProfile::SQLTypeToFieldType(const QString &SQLType) const
+{
+    QString fieldType = LookUp(FFieldTypeMap, SQLType);
+    if (fieldType.isEmpty())
+        fieldType = LookUp(FFieldTypeMap, LookUp(FSynonyms, SQLType));
+    return fieldType.isEmpty() ? SUnknownFieldType : fieldType;
+}
+
+QString TDBEngineProfile::FieldTypeToSQLType(const QString &FieldTypeName) const
+{
+    for (int i = 0; i < FFieldTypeMap->Count(); ++i) {
+        const QString name = FFieldTypeMap->Names(i);
+        if (!name.isEmpty() && SameText(FFieldTypeMap->ValueFromIndex(i), FieldTypeName))
+            return name;
+    }
+    return QString();
+}
+
+bool TDBEngineProfile::IsSQLTypeSupported(const QString &SQLType) const
+{
+    const QString fieldType = Trim(LookUp(FFieldTypeMap, SQLType));
+    return !fieldType.isEmpty() && fieldType != SUnknownFieldType;
+}
+
+void TDBEngineProfile::GetSQLFieldTypes(TStrings *List, bool SupportedOnly) const
+{
+    List->BeginUpdate();
+    List->Clear();
+    for (int i = 0; i < FFieldTypeMap->Count(); ++i) {
+        const QString name = Trim(FFieldTypeMap->Names(i));
+        if (!SupportedOnly || IsSQLTypeSupported(FFieldTypeMap->Names(i)))
+            List->Add(name);
+    }
+    List->EndUpdate();
+}
+
+void TDBEngineProfile::UpdateSQLFieldTypes(TDatabaseSchema *Schema) const
+{
+    ForEachTypedObject(Schema, [this](auto *Item) {
+        if (Item->GetSQLFieldType().isEmpty())
+            Item->SetSQLFieldType(FieldTypeToSQLType(FieldDataTypeName(Item->GetDataType())));
+    });
+}
+
+bool TDBEngineProfile::HasUnsupportedTypes(TDatabaseSchema *Schema) const
+{
+    bool found = false;
+    ForEachTypedObject(Schema, [this, &found](auto *Item) {
+        const QString &sqlType = Item->GetSQLFieldType();
+        found = found || (!sqlType.isEmpty() && !IsSQLTypeSupported(sqlType));
+    });
+    return found;
+}
+
+void TDBEngineProfile::ConvertUnsupportedTypes(TDatabaseSchema *Schema) const
+{
+    ForEachTypedObject(Schema, [this](auto *Item) {
+        const QString sqlType = Item->GetSQLFieldType();
+        if (sqlType.isEmpty() || IsSQLTypeSupported(sqlType))
+            return;
+        QString converted = LookUp(FSynonyms, sqlType);
+        if (converted.isEmpty())
+            converted = FieldTypeToSQLType(FieldDataTypeName(Item->GetDataType()));
+        if (!converted.isEmpty())
+            Item->SetSQLFieldType(converted);
+    });
+}

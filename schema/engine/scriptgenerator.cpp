@@ -1,0 +1,608 @@
+// Script entry points and the resolver of template variables.
+#include "schema/engine/scriptgenerator.h"
+
+#include "rtl/sysutils.h"
+#include "rtl/texthash.h"
+#include "schema/model/compareitem.h"
+#include "schema/model/domain.h"
+#include "schema/engine/engineprofile.h"
+#include "schema/model/fielddefinition.h"
+#include "schema/model/indexdefinition.h"
+#include "schema/engine/statementtemplate.h"
+#include "schema/model/storedproc.h"
+#include "schema/model/tabledefinition.h"
+
+#include <memory>
+
+namespace {
+
+const QString CRLF = QStringLiteral("\r\n");
+
+QString KindOf(TPersistent *Object)
+{
+    auto *item = qobject_cast<TSchemaCollectionItem *>(Object);
+    return item ? item->GetSchemaClassName() : QString();
+}
+
+// The object kind of a node: that of its destination, else of its source.
+QString NodeKind(TCompareItem *Node)
+{
+    return KindOf(Node->GetObject());
+}
+
+QString ActionName(TCompareItem *Node)
+{
+    return StatementActionName(static_cast<TStatementAction>(GetCompareAction(Node)));
+}
+
+// Whether the property differs between the compare object (the old state)
+// and Dest: without a compare object the old state is the declared default.
+// DestValue is Dest's value of the property when the caller has read it.
+bool IsPropChanged(TCompareItem *Node, TPersistent *CompareWith, TPersistent *Dest,
+                   const QString &PropName, const QString *DestValue)
+{
+    if (PropName.isEmpty())
+        return false;
+    if (!Dest)
+        return true;
+    const QString old = CompareWith ? Node->GetPropValue(CompareWith, PropName)
+                                    : Node->GetPropDefault(Dest, PropName);
+    return !SameText(old, DestValue ? *DestValue : Node->GetPropValue(Dest, PropName));
+}
+
+// Splits "names|separator|..." into the names and the separator.
+void SplitListSpec(const QString &Spec, QString &Names, QString &Separator)
+{
+    const qsizetype bar = Spec.indexOf(u'|');
+    Names = bar < 0 ? Spec : Spec.left(bar);
+    if (bar < 0) {
+        Separator.clear();
+        return;
+    }
+    const qsizetype next = Spec.indexOf(u'|', bar + 1);
+    Separator = next < 0 ? Spec.mid(bar + 1) : Spec.mid(bar + 1, next - bar - 1);
+}
+
+} // namespace
+
+void JoinScriptPart(QString &Result, bool &First, const QString &Part, const QString &Separator,
+                    const QString &LineBreak)
+{
+    if (Part.isEmpty())
+        return;
+    if (!First)
+        Result += Separator;
+    First = false;
+    Result += LineBreak;
+    Result += Part;
+}
+
+TScriptGenerator::TScriptGenerator(const TDBEngineProfile &Profile, bool QuoteIdentifiers)
+    : FProfile(Profile), FQuoteIdentifiers(QuoteIdentifiers),
+      FResolver([this](TCompareItem *Node, const QString &Variable) {
+          return GetTemplateValue(Node, Variable);
+      })
+{}
+
+QString TScriptGenerator::Quote(const QString &Name) const
+{
+    return FProfile.QuoteIdentifier(Name, FQuoteIdentifiers);
+}
+
+QString TScriptGenerator::Expand(const QString &Name, TCompareItem *Node)
+{
+    return ExpandTemplate(FProfile, Name, Node, FResolver);
+}
+
+QString TScriptGenerator::EvaluateWithHeader(const TEngineStatement *Statement,
+                                             const TEngineStatement *Header, TCompareItem *Node)
+{
+    QString text = Statement->Expression->Evaluate(Node, FResolver);
+    ApplyTemplateHeader(Header ? Header->Expression.get() : nullptr, text, Node, FResolver);
+    return text;
+}
+
+// --- entry points ---
+
+QString TScriptGenerator::SchemaScript(TDatabaseSchema *Source, TDatabaseSchema *Dest)
+{
+    FCreatedOrDroppedTables.clear();
+    TCompareSchema node(Source, Dest);
+    const QString action = ActionName(&node);
+    QString result = Expand(StatementName(QStringLiteral("schema"), action), &node);
+    result += Expand(AfterStatementName(QStringLiteral("schema"), action), &node);
+    return result;
+}
+
+QString TScriptGenerator::ObjectScript(TSchemaCollectionItem *Source, TSchemaCollectionItem *Dest)
+{
+    TCompareSchemaItem node(Source, Dest);
+    const QString kind = NodeKind(&node);
+    const QString action = ActionName(&node);
+    QString result = Expand(StatementName(kind, action), &node);
+    result += Expand(AfterStatementName(kind, action), &node);
+    return result;
+}
+
+QString TScriptGenerator::GetCreateSchemaSQL(TDatabaseSchema *Schema)
+{
+    return SchemaScript(nullptr, Schema);
+}
+
+QString TScriptGenerator::GetUpdateSchemaSQL(TDatabaseSchema *Source, TDatabaseSchema *Dest)
+{
+    return SchemaScript(Source, Dest);
+}
+
+QString TScriptGenerator::GetDropSchemaSQL(TDatabaseSchema *Schema)
+{
+    return SchemaScript(Schema, nullptr);
+}
+
+QString TScriptGenerator::GetCreateObjectSQL(TSchemaCollectionItem *Item)
+{
+    return ObjectScript(nullptr, Item);
+}
+
+QString TScriptGenerator::GetUpdateObjectSQL(TSchemaCollectionItem *Source,
+                                             TSchemaCollectionItem *Dest)
+{
+    return ObjectScript(Source, Dest);
+}
+
+QString TScriptGenerator::GetDropObjectSQL(TSchemaCollectionItem *Item)
+{
+    return ObjectScript(Item, nullptr);
+}
+
+QString TScriptGenerator::GetObjectTemplateSQL(TSchemaCollectionItem *Item)
+{
+    TCompareSchemaItem node(nullptr, Item);
+    auto *proc = qobject_cast<TStoredProcDefinition *>(Item);
+    if (proc && proc->GetIsFunction() && FProfile.SupportsFunctionTemplate())
+        return Expand(SFunctionTemplate, &node);
+    return Expand(ObjectTemplateName(NodeKind(&node)), &node);
+}
+
+// --- the resolver ---
+
+namespace {
+
+// The words the resolver knows; any other key names a property.
+enum class TTemplateWord {
+    Property,
+    Go,
+    LineBreak,
+    Term,
+    Tab,
+    MarkCreate,
+    MarkAlter,
+    MarkDrop,
+    DataType,
+    IndexName,
+    AlterWord,
+};
+
+TTemplateWord TemplateWord(QStringView Key)
+{
+    static const TTextMap<TTemplateWord> words = {
+        {QStringLiteral("go"), TTemplateWord::Go},
+        {QStringLiteral("br"), TTemplateWord::LineBreak},
+        {QStringLiteral("term"), TTemplateWord::Term},
+        {QStringLiteral("tab"), TTemplateWord::Tab},
+        {QStringLiteral("__create"), TTemplateWord::MarkCreate},
+        {QStringLiteral("__alter"), TTemplateWord::MarkAlter},
+        {QStringLiteral("__drop"), TTemplateWord::MarkDrop},
+        {QStringLiteral("sqldatatype"), TTemplateWord::DataType},
+        {QStringLiteral("indexname"), TTemplateWord::IndexName},
+        {QStringLiteral("before_alter"), TTemplateWord::AlterWord},
+        {QStringLiteral("alter_failed"), TTemplateWord::AlterWord},
+        {QStringLiteral("alter_succeed"), TTemplateWord::AlterWord},
+        {QStringLiteral("after_alter"), TTemplateWord::AlterWord},
+    };
+    const auto found = words.find(Key);
+    return found == words.end() ? TTemplateWord::Property : found->second;
+}
+
+} // namespace
+
+QString TScriptGenerator::GetTemplateValue(TCompareItem *Node, const QString &Variable)
+{
+    QStringView key = Variable;
+    QStringView compared;
+    bool hasCondition = false;
+    bool negated = false;
+    if (const qsizetype eq = Variable.indexOf(u'='); eq >= 0) {
+        key = key.left(eq);
+        compared = QStringView(Variable).mid(eq + 1);
+        hasCondition = true;
+        if (key.isEmpty())
+            return QString();
+        if (key.endsWith(u'!')) {
+            negated = true;
+            key.chop(1);
+        }
+    }
+    // The prefixes count only in the order ?, ~, ^, /.
+    auto takePrefix = [&key](QChar Prefix) {
+        if (!key.startsWith(Prefix))
+            return false;
+        key = key.mid(1);
+        return true;
+    };
+    const bool silent = takePrefix(u'?');
+    if (silent && key.isEmpty())
+        return QString();
+    const bool tracked = !takePrefix(u'~');
+    if (!tracked && key.isEmpty())
+        return QString();
+    if (FDataTypeDepth > 0 &&
+        (!tracked || hasCondition || key.startsWith(u'!') || key.startsWith(u'^')))
+        return QString();
+    const bool sourceOnly = takePrefix(u'^');
+    const bool asString = takePrefix(u'/');
+    if (key.isEmpty() || key.startsWith(u'+'))
+        return QString();
+
+    // An untracked variable never marks a change, whatever it expands.
+    const bool savedEqual = Node->Equal();
+    // Most variables are a bare name: the written text serves as it is.
+    const QString name = key.size() == Variable.size() ? Variable : key.toString();
+    QString value;
+    const QChar first = key.at(0);
+    if (key == u"!") {
+        Node->SetEqual(false);
+    } else if (first == u'$') {
+        value = Expand(name.mid(1), Node);
+    } else if (first == u'&') {
+        value = TemplateList(Node, name.mid(1));
+    } else if (first == u'*') {
+        value = ChildList(Node, name.mid(1));
+    } else {
+        switch (TemplateWord(name)) {
+        case TTemplateWord::Go:
+            value = FProfile.GetStatementTerm();
+            break;
+        case TTemplateWord::LineBreak:
+            value = CRLF;
+            break;
+        case TTemplateWord::Term:
+            value = FProfile.OutputTerm();
+            break;
+        case TTemplateWord::Tab:
+            value = QStringLiteral("  ");
+            break;
+        case TTemplateWord::MarkCreate:
+        case TTemplateWord::MarkAlter:
+        case TTemplateWord::MarkDrop:
+            if (SameText(name.mid(2), ActionName(Node)))
+                Node->SetEqual(false);
+            break;
+        case TTemplateWord::DataType:
+            value = DataTypeText(Node, silent, tracked);
+            break;
+        case TTemplateWord::IndexName:
+            value = IndexNameText(Node, sourceOnly);
+            break;
+        case TTemplateWord::AlterWord:
+            value = AlterWord(Node, name);
+            break;
+        case TTemplateWord::Property:
+            value = PropertyValue(Node, name, sourceOnly);
+            if (hasCondition)
+                break;
+            if (tracked)
+                TrackProperty(Node, name, sourceOnly || !Node->Dest() ? nullptr : &value);
+            if (asString)
+                value = FProfile.QuoteString(value);
+            else if (SameText(name, QStringLiteral("ForeignKeyFields")) ||
+                     SameText(name, QStringLiteral("KeyFields")))
+                value = FProfile.QuoteFieldList(value, FQuoteIdentifiers);
+            else if (FProfile.IsIdentifierVariable(name))
+                value = Quote(value);
+            break;
+        }
+    }
+
+    if (!tracked)
+        Node->SetEqual(savedEqual);
+    if (hasCondition) {
+        if (tracked) {
+            const bool match = QStringView(value).compare(compared, Qt::CaseInsensitive) == 0;
+            Node->SetEqual(Node->Equal() && (negated ? match : !match));
+        }
+        return QString();
+    }
+    return silent ? QString() : value;
+}
+
+QString TScriptGenerator::PropertyValue(TCompareItem *Node, const QString &Key, bool SourceOnly)
+{
+    TPersistent *object = SourceOnly ? Node->Source() : Node->GetObject();
+    return object ? Node->GetPropValue(object, Key) : QString();
+}
+
+void TScriptGenerator::TrackProperty(TCompareItem *Node, const QString &Key,
+                                     const QString *DestValue)
+{
+    if (!Node->Equal())
+        return;
+    TPersistent *compareWith = Node->Source();
+    if (FProfile.Domains()) {
+        auto *field = qobject_cast<TFieldDefinition *>(Node->Dest());
+        if (field && field->IsDomainProp(Key)) {
+            TDatabaseSchema *schema = field->GetSchema();
+            if (TDomain *domain =
+                    schema ? qobject_cast<TDomain *>(schema->GetDomains()->Find(field->GetDomain()))
+                           : nullptr)
+                compareWith = domain;
+        }
+    }
+    Node->SetEqual(!IsPropChanged(Node, compareWith, Node->Dest(), Key, DestValue));
+}
+
+QString TScriptGenerator::DataTypeText(TCompareItem *Node, bool Silent, bool Tracked)
+{
+    const bool saved = Node->Equal();
+    QString value;
+    auto *field = qobject_cast<TFieldDefinition *>(Node->Dest());
+    if (field && FProfile.Domains() && !field->GetDomain().isEmpty()) {
+        value = Quote(GetTemplateValue(Node, QStringLiteral("domain")));
+    } else if (const QString type = TypeOfNode(Node); type.isEmpty()) {
+        value = QStringLiteral("{undefined}");
+    } else {
+        if (!Silent) {
+            value = Expand(DataTypeStatementName(type), Node);
+            if (value.isEmpty())
+                value = type;
+        }
+        Node->SetEqual(saved);
+        if (Tracked) {
+            // Compared once more, so that a change of the type or of the
+            // values its pattern shows (such as a size) marks the node. A
+            // node marked already stays marked: the pattern need not be
+            // looked at again.
+            GetTemplateValue(Node, QStringLiteral("sqlfieldtype"));
+            if (!Node->Equal())
+                return value;
+            ++FDataTypeDepth;
+            struct DepthGuard
+            {
+                int &Depth;
+                ~DepthGuard() { --Depth; }
+            } guard{FDataTypeDepth};
+            Expand(DataTypeStatementName(type), Node);
+        }
+    }
+    if (!Tracked)
+        Node->SetEqual(saved);
+    return value;
+}
+
+// The SQL type of the node's field or domain; a type of another engine that
+// this one does not know becomes its synonym, else the type of its data type.
+QString TScriptGenerator::TypeOfNode(TCompareItem *Node)
+{
+    QString type = GetTemplateValue(Node, QStringLiteral("sqlfieldtype"));
+    auto *item = qobject_cast<TSchemaCollectionItem *>(Node->GetObject());
+    TDatabaseSchema *schema = item ? item->GetSchema() : nullptr;
+    if (schema && !SameText(schema->GetTargetDB(), FProfile.GetEngineName()) &&
+        FProfile.GetFieldTypeMap()->IndexOfName(type) < 0) {
+        const QString synonym = FProfile.GetSynonyms()->Values(type);
+        type = !synonym.isEmpty() ? synonym
+                                  : FProfile.FieldTypeToSQLType(Node->GetPropValue(
+                                        Node->GetObject(), QStringLiteral("DataType")));
+    }
+    return type;
+}
+
+QString TScriptGenerator::IndexNameText(TCompareItem *Node, bool SourceOnly)
+{
+    TPersistent *object = SourceOnly ? Node->Source() : Node->Dest();
+    if (!object)
+        object = Node->GetObject();
+    auto *index = qobject_cast<TIndexDefinition *>(object);
+    if (!index)
+        return QString();
+    if (FProfile.IndexNamesUnique())
+        return Quote(index->GetName());
+    TTableDefinition *table = index->GetTableDef();
+    return Quote(table ? table->GetName() : QString()) + u'.' + Quote(index->GetName());
+}
+
+QString TScriptGenerator::TemplateList(TCompareItem *Node, const QString &Spec)
+{
+    QString names;
+    QString separator;
+    SplitListSpec(Spec, names, separator);
+    const QString lineBreak =
+        qobject_cast<TTableDefinition *>(Node->GetObject()) ? CRLF : QString();
+    QString result;
+    bool first = true;
+    for (const QString &name : names.split(u';', Qt::SkipEmptyParts))
+        JoinScriptPart(result, first, Expand(name, Node), separator, lineBreak);
+    return result;
+}
+
+QString TScriptGenerator::ChildList(TCompareItem *Node, const QString &Spec)
+{
+    QString kindsText;
+    QString separator;
+    SplitListSpec(Spec, kindsText, separator);
+    const QString lineBreak =
+        separator.isEmpty() || qobject_cast<TTableDefinition *>(Node->GetObject()) ? CRLF
+                                                                                   : QString();
+    QStringList kinds = kindsText.split(u';');
+    if (const qsizetype empty = kinds.indexOf(QString()); empty >= 0)
+        kinds = kinds.mid(0, empty);
+
+    const bool saved = Node->Equal();
+    QString result;
+    bool first = true;
+    const int action = GetCompareAction(Node);
+    if (action == caCreate && Node->Source()) {
+        Node->SetSource(nullptr);
+        Node->Recompare();
+    } else if (action == caDrop && Node->Dest()) {
+        Node->SetDest(nullptr);
+        Node->Recompare();
+    }
+    QList<TChildInfo> children;
+    for (int i = 0; i < Node->ItemCount(); ++i) {
+        TCompareItem *child = Node->Items()->at(i);
+        children.append({NodeKind(child), -1});
+    }
+    auto expand = [&](int ChildAction, const QString &ActionName) {
+        ExpandChildKinds(Node, children, kinds, ChildAction, ActionName, separator, lineBreak,
+                         result, first);
+    };
+    switch (action) {
+    case caCreate:
+        expand(caCreate, QStringLiteral("create"));
+        break;
+    case caAlter:
+        expand(caDrop, QStringLiteral("drop"));
+        expand(caCreate, QStringLiteral("add"));
+        expand(caAlter, QStringLiteral("alter"));
+        break;
+    case caDrop:
+        expand(caDrop, QStringLiteral("drop"));
+        break;
+    }
+    if (Node->ItemCount() == 0)
+        Node->SetEqual(saved);
+    if (saved && FSuppressListChange)
+        Node->SetEqual(true);
+    return result;
+}
+
+void TScriptGenerator::ExpandChildKinds(TCompareItem *Node, QList<TChildInfo> &Children,
+                                        const QStringList &Kinds, int ChildAction,
+                                        const QString &ActionName, const QString &Separator,
+                                        const QString &LineBreak, QString &Result, bool &First)
+{
+    const bool alter = ActionName == u"alter";
+    for (const QString &token : Kinds) {
+        const QString kindName = KindOfStatementToken(token);
+        const TEngineStatement *statement =
+            FProfile.FindStatement(StatementName(token, ActionName));
+        const TEngineStatement *dropStatement = nullptr;
+        const bool recreate = !statement && alter;
+        if (recreate) {
+            statement = FProfile.FindStatement(StatementName(token, QStringLiteral("add")));
+            dropStatement = FProfile.FindStatement(StatementName(token, QStringLiteral("drop")));
+        }
+        if (!statement)
+            continue;
+        const TEngineStatement *header = statement->Header;
+        const TEngineStatement *dropHeader = dropStatement ? dropStatement->Header : nullptr;
+        // A template evaluated for a child reaches only that child's own
+        // nodes; should the list change all the same, writing stops.
+        const QList<TCompareItem *> *items = Node->Items();
+        for (qsizetype i = 0; i < Children.size(); ++i) {
+            if (Node->Items() != items || i >= items->size())
+                return;
+            if (!TTextEqual()(Children[i].Kind, kindName))
+                continue;
+            if (Children[i].Action < 0)
+                Children[i].Action = GetCompareAction(items->at(i));
+            if (Children[i].Action != ChildAction)
+                continue;
+            TCompareItem *child = items->at(i);
+            const bool savedChild = child->Equal();
+            auto *childItem = qobject_cast<TSchemaCollectionItem *>(child->GetObject());
+            if (recreate || qobject_cast<TIndexDefinition *>(childItem)) {
+                QString dropText;
+                if (dropStatement) {
+                    TCompareSchemaItem dropNode(
+                        qobject_cast<TSchemaCollectionItem *>(child->Source()), nullptr, Node);
+                    dropText = EvaluateWithHeader(dropStatement, dropHeader, &dropNode);
+                }
+                TCompareSchemaItem fresh(
+                    nullptr, qobject_cast<TSchemaCollectionItem *>(child->Dest()), Node);
+                fresh.SetSource(child->Source());
+                FSuppressListChange = child->ItemCount() == 0;
+                QString text;
+                try {
+                    text = EvaluateWithHeader(statement, header, &fresh);
+                } catch (...) {
+                    FSuppressListChange = false;
+                    throw;
+                }
+                FSuppressListChange = false;
+                // The fresh node dies here: a failure it recorded is the child's.
+                if (const qsizetype failed = FFailedAlters.indexOf(&fresh); failed >= 0)
+                    FFailedAlters[failed] = child;
+                if (!text.isEmpty())
+                    JoinScriptPart(Result, First, dropText, Separator, LineBreak);
+                JoinScriptPart(Result, First, text, Separator, LineBreak);
+                child->SetEqual(fresh.Equal());
+            } else {
+                JoinScriptPart(Result, First, EvaluateWithHeader(statement, header, child),
+                               Separator, LineBreak);
+            }
+            if (ChildAction != caAlter && qobject_cast<TTableDefinition *>(childItem))
+                FCreatedOrDroppedTables.insert(childItem->GetName().toUpper());
+            Node->SetEqual(Node->Equal() && child->Equal());
+            child->SetEqual(child->Equal() && savedChild);
+        }
+    }
+}
+
+// --- profile entry points ---
+
+QString TDBEngineProfile::GetScriptHeader() const
+{
+    QString header = QStringLiteral("-- ## TargetDB: ") + FEngineName + u';';
+    if (!FSupportsScripts && !FOutputTerm.isEmpty())
+        header += QStringLiteral(" Delimiter: \"") + FOutputTerm + QStringLiteral("\";");
+    if (!FCommentChars.isEmpty() && FCommentChars != QStringLiteral("--;//;/*,*/"))
+        header += QStringLiteral(" Comments: \"") + FCommentChars + QStringLiteral("\";");
+    return header;
+}
+
+QString TDBEngineProfile::GetStatementTerm() const
+{
+    const QString term = FOutputTerm + CRLF;
+    return FOutputTerm == u";" ? term : CRLF + term;
+}
+
+QString TDBEngineProfile::GetCreateSchemaSQL(TDatabaseSchema *Schema, bool QuoteIdentifiers) const
+{
+    return TScriptGenerator(*this, QuoteIdentifiers).GetCreateSchemaSQL(Schema);
+}
+
+QString TDBEngineProfile::GetUpdateSchemaSQL(TDatabaseSchema *Source, TDatabaseSchema *Dest,
+                                             bool QuoteIdentifiers) const
+{
+    return TScriptGenerator(*this, QuoteIdentifiers).GetUpdateSchemaSQL(Source, Dest);
+}
+
+QString TDBEngineProfile::GetDropSchemaSQL(TDatabaseSchema *Schema, bool QuoteIdentifiers) const
+{
+    return TScriptGenerator(*this, QuoteIdentifiers).GetDropSchemaSQL(Schema);
+}
+
+QString TDBEngineProfile::GetCreateObjectSQL(TSchemaCollectionItem *Item,
+                                             bool QuoteIdentifiers) const
+{
+    return TScriptGenerator(*this, QuoteIdentifiers).GetCreateObjectSQL(Item);
+}
+
+QString TDBEngineProfile::GetUpdateObjectSQL(TSchemaCollectionItem *Source,
+                                             TSchemaCollectionItem *Dest,
+                                             bool QuoteIdentifiers) const
+{
+    return TScriptGenerator(*this, QuoteIdentifiers).GetUpdateObjectSQL(Source, Dest);
+}
+
+QString TDBEngineProfile::GetDropObjectSQL(TSchemaCollectionItem *Item, bool QuoteIdentifiers) const
+{
+    return TScriptGenerator(*this, QuoteIdentifiers).GetDropObjectSQL(Item);
+}
+
+QString TDBEngineProfile::GetObjectTemplateSQL(TSchemaCollectionItem *Item,
+                                               bool QuoteIdentifiers) const
+{
+    return TScriptGenerator(*this, QuoteIdentifiers).GetObjectTemplateSQL(Item);
+}

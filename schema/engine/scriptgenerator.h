@@ -1,0 +1,116 @@
+// TScriptGenerator writes the SQL of one script for a target engine from its
+// profile's statement templates. It always works on a comparison: a create
+// script compares nothing with the object, a drop script the object with
+// nothing, an update script the old state (source) with the new one
+// (destination).
+//
+// One generator serves one script. Everything that a generation keeps while
+// it runs (failed alters, the tables the script creates or drops, the depth
+// of type expansions, identifier quoting) lives in the generator, so a
+// profile shared by the registry is never written to and several scripts may
+// be generated at once.
+#pragma once
+
+#include "schema/engine/export.h"
+
+#include "schema/engine/statementtemplate.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+
+class TCompareItem;
+class TDBEngineProfile;
+class TDatabaseSchema;
+class TSchemaCollectionItem;
+class TTableDefinition;
+struct TEngineStatement;
+
+class ORVANE_SCHEMA_ENGINE_EXPORT TScriptGenerator
+{
+public:
+    // QuoteIdentifiers is the schema's EncloseIdentifiersInQuotes.
+    explicit TScriptGenerator(const TDBEngineProfile &Profile, bool QuoteIdentifiers = true);
+    TScriptGenerator(const TScriptGenerator &) = delete;
+    TScriptGenerator &operator=(const TScriptGenerator &) = delete;
+
+    // Whole schemas: either side may be missing (create, drop).
+    QString GetCreateSchemaSQL(TDatabaseSchema *Schema);
+    QString GetUpdateSchemaSQL(TDatabaseSchema *Source, TDatabaseSchema *Dest);
+    QString GetDropSchemaSQL(TDatabaseSchema *Schema);
+    // One schema object.
+    QString GetCreateObjectSQL(TSchemaCollectionItem *Item);
+    QString GetUpdateObjectSQL(TSchemaCollectionItem *Source, TSchemaCollectionItem *Dest);
+    QString GetDropObjectSQL(TSchemaCollectionItem *Item);
+    // The starting definition text of a new object.
+    QString GetObjectTemplateSQL(TSchemaCollectionItem *Item);
+
+    // The text of one template variable for Node (the resolver of the
+    // templates); it may mark Node changed or unchanged.
+    QString GetTemplateValue(TCompareItem *Node, const QString &Variable);
+    // A statement of the profile expanded for Node, with its header.
+    QString Expand(const QString &Name, TCompareItem *Node);
+
+    // The drop script of Node's source, a line break, the create script of
+    // its destination.
+    QString GetRecreateObjectSQL(TCompareItem *Node);
+    // The rebuild of an altered table with its rows copied over, followed by
+    // the foreign keys of the tables that reference it.
+    QString GetRebuildTableSQL(TCompareItem *Node);
+    // "identity.on" or "identity.off" for a table with an identity field;
+    // empty for any other table.
+    QString GetIdentitySQL(TTableDefinition *Table, bool On);
+
+private:
+    QString SchemaScript(TDatabaseSchema *Source, TDatabaseSchema *Dest);
+    QString ObjectScript(TSchemaCollectionItem *Source, TSchemaCollectionItem *Dest);
+    // The statement evaluated for Node, with its header in front.
+    QString EvaluateWithHeader(const TEngineStatement *Statement, const TEngineStatement *Header,
+                               TCompareItem *Node);
+
+    QString PropertyValue(TCompareItem *Node, const QString &Key, bool SourceOnly);
+    // Marks Node changed when the property differs from the old state;
+    // DestValue is the destination's value when already read.
+    void TrackProperty(TCompareItem *Node, const QString &Key, const QString *DestValue);
+    QString DataTypeText(TCompareItem *Node, bool Silent, bool Tracked);
+    QString TypeOfNode(TCompareItem *Node);
+    QString IndexNameText(TCompareItem *Node, bool SourceOnly);
+    QString TemplateList(TCompareItem *Node, const QString &Spec);
+    QString ChildList(TCompareItem *Node, const QString &Spec);
+    // The kind and compare action of each child, in order; the action is
+    // looked up when first needed (-1 until then).
+    struct TChildInfo
+    {
+        QString Kind;
+        int Action;
+    };
+    void ExpandChildKinds(TCompareItem *Node, QList<TChildInfo> &Children, const QStringList &Kinds,
+                          int ChildAction, const QString &ActionName, const QString &Separator,
+                          const QString &LineBreak, QString &Result, bool &First);
+    QString AlterWord(TCompareItem *Node, const QString &Word);
+
+    // Rebuild helpers.
+    QString CopyHeader(TCompareItem *Node, const QString &HeaderName);
+    QString CopyRows(TCompareItem *Node, TTableDefinition *Target, TTableDefinition *Old,
+                     const QString &SourceName, const QString &HeaderName);
+    QString RecreateForeignKeys(TTableDefinition *Table);
+
+    QString Quote(const QString &Name) const;
+
+    const TDBEngineProfile &FProfile;
+    const bool FQuoteIdentifiers;
+    // GetTemplateValue, as the templates call it.
+    const TTemplateResolver FResolver;
+    // The comparison nodes whose alter the templates marked as failed, and
+    // the upper-cased names of the tables the current schema script creates
+    // or drops.
+    QList<TCompareItem *> FFailedAlters;
+    QSet<QString> FCreatedOrDroppedTables;
+    bool FSuppressListChange = false;
+    int FDataTypeDepth = 0;
+};
+
+// Joins Part into Result: an empty part is skipped, every further part is
+// preceded by Separator, every part by LineBreak.
+ORVANE_SCHEMA_ENGINE_EXPORT void JoinScriptPart(QString &Result, bool &First, const QString &Part, const QString &Separator,
+                    const QString &LineBreak);

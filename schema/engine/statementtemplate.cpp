@@ -1,0 +1,234 @@
+#include "schema/engine/statementtemplate.h"
+
+#include "rtl/exceptions.h"
+#include "rtl/sysutils.h"
+#include "schema/model/compareitem.h"
+#include "schema/engine/engineprofile.h"
+
+#include <QStringList>
+
+#include <utility>
+
+namespace {
+
+bool EndsExpression(QChar C)
+{
+    return C == u']' || C == u'|' || C == u'}';
+}
+
+// The named expansions under way on this thread, innermost last: a statement
+// that is expanded again for the same node would never end.
+struct TExpansion
+{
+    QString Name;
+    const TCompareItem *Node;
+};
+thread_local std::vector<TExpansion> ActiveExpansions;
+
+class TExpansionGuard
+{
+public:
+    TExpansionGuard(const QString &Name, const TCompareItem *Node)
+    {
+        for (size_t i = 0; i < ActiveExpansions.size(); ++i) {
+            if (ActiveExpansions[i].Node == Node && SameText(ActiveExpansions[i].Name, Name)) {
+                QStringList chain;
+                for (size_t j = i; j < ActiveExpansions.size(); ++j)
+                    chain.append(ActiveExpansions[j].Name);
+                chain.append(Name);
+                throw EDatabaseError(STemplateRecursion.arg(chain.join(QStringLiteral(" -> "))));
+            }
+        }
+        ActiveExpansions.push_back({Name, Node});
+    }
+    ~TExpansionGuard() { ActiveExpansions.pop_back(); }
+    TExpansionGuard(const TExpansionGuard &) = delete;
+    TExpansionGuard &operator=(const TExpansionGuard &) = delete;
+};
+
+} // namespace
+
+TFmtExpression::TFmtExpression(const QString &Template, const QString &Name) : FName(Name)
+{
+    const QString text = Trim(Template);
+    qsizetype pos = 0;
+    Parse(text, pos);
+}
+
+TFmtExpression::~TFmtExpression() = default;
+
+QChar TFmtExpression::Parse(const QString &Text, qsizetype &Pos)
+{
+    if (Pos < Text.size() && Text.at(Pos) == u'~') {
+        FUntracked = true;
+        ++Pos;
+    }
+    QString literal;
+    auto flush = [&] {
+        if (!literal.isEmpty())
+            FOperands.push_back({TFmtOperandKind::Literal, std::exchange(literal, {}), nullptr});
+    };
+    auto sub = [&] {
+        auto expression = std::unique_ptr<TFmtExpression>(new TFmtExpression);
+        const QChar end = expression->Parse(Text, Pos);
+        return std::pair(std::move(expression), end);
+    };
+    while (Pos < Text.size()) {
+        const QChar c = Text.at(Pos++);
+        if (c == u'\\') {
+            if (Pos < Text.size())
+                literal += Text.at(Pos++);
+        } else if (c == u'<') {
+            flush();
+            QString name;
+            while (Pos < Text.size()) {
+                const QChar v = Text.at(Pos++);
+                if (v == u'>')
+                    break;
+                if (v != u'\\')
+                    name += v;
+                else if (Pos < Text.size())
+                    name += Text.at(Pos++);
+            }
+            FOperands.push_back({TFmtOperandKind::Variable, name, nullptr});
+        } else if (c == u'[') {
+            flush();
+            FOperands.push_back({TFmtOperandKind::Group, QString(), sub().first});
+        } else if (c == u'{') {
+            flush();
+            auto container = std::unique_ptr<TFmtExpression>(new TFmtExpression);
+            QChar end;
+            do {
+                auto [alternative, ended] = sub();
+                container->FOperands.push_back(
+                    {TFmtOperandKind::Group, QString(), std::move(alternative)});
+                end = ended;
+            } while (end == u'|' || end == u']');
+            FOperands.push_back({TFmtOperandKind::Alternatives, QString(), std::move(container)});
+        } else if (EndsExpression(c)) {
+            flush();
+            return c;
+        } else {
+            literal += c;
+        }
+    }
+    flush();
+    return QChar();
+}
+
+QString TFmtExpression::Evaluate(TCompareItem *Node, const TTemplateResolver &Resolver) const
+{
+    QString result;
+    Node->SetEqual(true);
+    for (const TFmtOperand &operand : FOperands) {
+        switch (operand.Kind) {
+        case TFmtOperandKind::Literal:
+            result += operand.Text;
+            break;
+        case TFmtOperandKind::Variable:
+            result += Resolver(Node, operand.Text);
+            break;
+        case TFmtOperandKind::Group: {
+            const bool saved = Node->Equal();
+            result += operand.Sub->Evaluate(Node, Resolver);
+            Node->SetEqual(Node->Equal() && saved);
+            break;
+        }
+        case TFmtOperandKind::Alternatives:
+            for (const TFmtOperand &alternative : operand.Sub->FOperands) {
+                const bool saved = Node->Equal();
+                result += alternative.Sub->Evaluate(Node, Resolver);
+                if (!Node->Equal())
+                    break;
+                Node->SetEqual(saved);
+            }
+            break;
+        }
+    }
+    if (Node->Equal())
+        result.clear();
+    if (FUntracked)
+        Node->SetEqual(true);
+    return result;
+}
+
+QString ExpandTemplate(const TDBEngineProfile &Profile, const QString &Name, TCompareItem *Node,
+                       const TTemplateResolver &Resolver)
+{
+    const TEngineStatement *statement = Profile.FindStatement(Name);
+    if (!statement)
+        return QString();
+    const TEngineStatement *header = statement->Header;
+    const TExpansionGuard guard(statement->Name, Node);
+    const bool saved = Node->Equal();
+    QString result = statement->Expression->Evaluate(Node, Resolver);
+    if (Node->Equal())
+        result.clear();
+    Node->SetEqual(Node->Equal() && saved);
+    ApplyTemplateHeader(header ? header->Expression.get() : nullptr, result, Node, Resolver);
+    return result;
+}
+
+void ApplyTemplateHeader(const TFmtExpression *Header, QString &Text, TCompareItem *Node,
+                         const TTemplateResolver &Resolver)
+{
+    if (!Header || Text.isEmpty())
+        return;
+    const bool saved = Node->Equal();
+    const QString header = Header->Evaluate(Node, Resolver);
+    Node->SetEqual(saved);
+    Text.prepend(header);
+}
+
+QString StatementActionName(TStatementAction Action)
+{
+    switch (Action) {
+    case TStatementAction::Create:
+        return QStringLiteral("create");
+    case TStatementAction::Alter:
+        return QStringLiteral("alter");
+    case TStatementAction::Drop:
+        return QStringLiteral("drop");
+    case TStatementAction::Add:
+        return QStringLiteral("add");
+    case TStatementAction::None:
+        break;
+    }
+    return QStringLiteral("none");
+}
+
+QString StatementName(const QString &Kind, const QString &Action)
+{
+    return Kind + u'.' + Action;
+}
+
+QString AfterStatementName(const QString &Kind, const QString &Action)
+{
+    return Kind + QStringLiteral(".after.") + Action;
+}
+
+QString ImportStatementName(const QString &Kind, const QString &Action)
+{
+    return Kind + QStringLiteral(".import.") + Action;
+}
+
+QString TemplateHeaderName(const QString &Name)
+{
+    return Name + QStringLiteral(".header");
+}
+
+QString ObjectTemplateName(const QString &Kind)
+{
+    return Kind + QStringLiteral(".template");
+}
+
+QString DataTypeStatementName(const QString &SQLType)
+{
+    return QStringLiteral("datatype.") + SQLType;
+}
+
+QString KindOfStatementToken(const QString &Token)
+{
+    const qsizetype dot = Token.lastIndexOf(u'.');
+    return dot < 0 ? Token : Token.left(dot);
+}

@@ -1,0 +1,117 @@
+// Statement templates of an engine profile: literal SQL text with variables
+// ("<Name>"), optional groups ("[...]") and alternatives ("{a|b}"), parsed
+// once into a tree and evaluated against one node of a comparison tree.
+//
+// Evaluation tracks whether anything the template looked at has changed
+// through the node's Equal flag: a group, or a whole template, in which no
+// variable reported a change produces no text. An expression that begins
+// with "~" is untracked: it never marks its enclosing expression changed.
+#pragma once
+
+#include "schema/engine/export.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TCompareItem;
+class TDBEngineProfile;
+struct TFmtOperand;
+
+inline const QString STemplateRecursion = QStringLiteral("Template recursion: %1");
+
+// The resolver gives the text of one variable (its full name as written
+// between "<" and ">") for a node; it may clear or set the node's Equal flag.
+using TTemplateResolver = std::function<QString(TCompareItem *Node, const QString &Variable)>;
+
+class ORVANE_SCHEMA_ENGINE_EXPORT TFmtExpression
+{
+public:
+    // Parses the template text after trimming leading and trailing blanks and
+    // control characters. Every text parses: an unclosed variable or group
+    // runs to the end of the text, and an unmatched "]", "|" or "}" ends the
+    // template.
+    explicit TFmtExpression(const QString &Template, const QString &Name = QString());
+    ~TFmtExpression();
+    TFmtExpression(const TFmtExpression &) = delete;
+    TFmtExpression &operator=(const TFmtExpression &) = delete;
+
+    // The statement name under which the template was read; empty for
+    // sub-expressions.
+    const QString &Name() const { return FName; }
+    bool Untracked() const { return FUntracked; }
+    const std::vector<TFmtOperand> &Operands() const { return FOperands; }
+
+    // The text of the expression for Node; leaves Node's Equal true when
+    // nothing reported a change (or the expression is untracked).
+    QString Evaluate(TCompareItem *Node, const TTemplateResolver &Resolver) const;
+
+private:
+    TFmtExpression() = default;
+    // Parses from Pos up to the end of the expression; returns the "]", "|"
+    // or "}" that ended it (consumed), or a null character at the end.
+    QChar Parse(const QString &Text, qsizetype &Pos);
+
+    std::vector<TFmtOperand> FOperands;
+    QString FName;
+    bool FUntracked = false;
+};
+
+enum class TFmtOperandKind : quint8 { Literal = 0, Variable = 1, Group = 2, Alternatives = 3 };
+
+struct ORVANE_SCHEMA_ENGINE_EXPORT TFmtOperand
+{
+    TFmtOperandKind Kind = TFmtOperandKind::Literal;
+    // The literal text, or the variable's full name; empty otherwise.
+    QString Text;
+    // The group's content, or for alternatives a container whose operands
+    // are one group per alternative, in written order.
+    std::unique_ptr<TFmtExpression> Sub;
+};
+
+// Expands the statement Name of the profile for Node, with the statement's
+// ".header" in front: empty when there is no such statement or nothing in it
+// reported a change. The node's Equal becomes itself and the statement's
+// final Equal. A statement that expands itself again for the same node,
+// directly or through others, raises STemplateRecursion naming the chain.
+ORVANE_SCHEMA_ENGINE_EXPORT QString ExpandTemplate(const TDBEngineProfile &Profile, const QString &Name, TCompareItem *Node,
+                       const TTemplateResolver &Resolver);
+// Puts the text of Header (when there is one and Text is not empty) in front
+// of Text; the header's text is empty when nothing in it reported a change.
+// The node's Equal is left as it was.
+ORVANE_SCHEMA_ENGINE_EXPORT void ApplyTemplateHeader(const TFmtExpression *Header, QString &Text, TCompareItem *Node,
+                         const TTemplateResolver &Resolver);
+
+// The statement naming scheme (names are looked up without regard to case).
+enum class TStatementAction { Create, Alter, Drop, Add, None };
+// "create", "alter", "drop", "add" or "none".
+ORVANE_SCHEMA_ENGINE_EXPORT QString StatementActionName(TStatementAction Action);
+// Kind, ".", Action: the script of one object (or "schema") for an action,
+// or of the children of one kind token in a child list.
+ORVANE_SCHEMA_ENGINE_EXPORT QString StatementName(const QString &Kind, const QString &Action);
+// Kind, ".after.", Action: written after the main statement.
+ORVANE_SCHEMA_ENGINE_EXPORT QString AfterStatementName(const QString &Kind, const QString &Action);
+// Kind, ".import.", Action: the DDL parser's pattern preferred over the
+// plain statement.
+ORVANE_SCHEMA_ENGINE_EXPORT QString ImportStatementName(const QString &Kind, const QString &Action);
+// Name, ".header".
+ORVANE_SCHEMA_ENGINE_EXPORT QString TemplateHeaderName(const QString &Name);
+// Kind, ".template": the starting definition of a new object.
+ORVANE_SCHEMA_ENGINE_EXPORT QString ObjectTemplateName(const QString &Kind);
+// "datatype.", SQL type: the text of a field type.
+ORVANE_SCHEMA_ENGINE_EXPORT QString DataTypeStatementName(const QString &SQLType);
+// The kind named by a child-list token: the token without its last "."
+// part ("foreignkey.recreate" names "foreignkey"); a token without "." is
+// the kind itself.
+ORVANE_SCHEMA_ENGINE_EXPORT QString KindOfStatementToken(const QString &Token);
+
+inline const QString SFunctionTemplate = QStringLiteral("function.template");
+inline const QString SIdentityOn = QStringLiteral("identity.on");
+inline const QString SIdentityOff = QStringLiteral("identity.off");
+inline const QString SCopyDataHeader = QStringLiteral("copydata.header");
+inline const QString SInsertDataHeader = QStringLiteral("insertdata.header");
+inline const QString SBackupDataHeader = QStringLiteral("backupdata.header");
+inline const QString SForeignKeyRecreate = QStringLiteral("foreignkey.recreate");
+inline const QString SSetTerm = QStringLiteral("setterm");

@@ -1,0 +1,187 @@
+// Alters that an engine cannot make in place: the objects are dropped and
+// created again, tables are rebuilt with their rows copied over.
+#include "schema/engine/scriptgenerator.h"
+
+#include "rtl/sysutils.h"
+#include "schema/model/compareitem.h"
+#include "schema/engine/engineprofile.h"
+#include "schema/model/fielddefinition.h"
+#include "schema/model/relationship.h"
+#include "schema/engine/statementtemplate.h"
+#include "schema/model/tabledefinition.h"
+
+#include <memory>
+
+namespace {
+
+const QString CRLF = QStringLiteral("\r\n");
+
+// The field of Old that holds the data of Field: the one of the same name
+// when the tables lie in schemas of different identity, else the one of the
+// same item identifier.
+TFieldDefinition *MatchingField(TFieldDefinition *Field, TTableDefinition *Old)
+{
+    TDatabaseSchema *mine = Field->GetSchema();
+    TDatabaseSchema *theirs = Old->GetSchema();
+    TFieldDefinitions *fields = Old->GetFieldDefs();
+    if (!mine || !theirs || mine->GetSchemaGUID() != theirs->GetSchemaGUID())
+        return qobject_cast<TFieldDefinition *>(fields->Find(Field->GetName()));
+    for (int i = 0; i < fields->Count(); ++i) {
+        TFieldDefinition *candidate = fields->GetItem(i);
+        if (candidate->GetItemID() == Field->GetItemID())
+            return candidate;
+    }
+    return nullptr;
+}
+
+bool HasIdentityField(TTableDefinition *Table)
+{
+    TFieldDefinitions *fields = Table->GetFieldDefs();
+    for (int i = 0; i < fields->Count(); ++i)
+        if (fields->GetItem(i)->GetIdentity())
+            return true;
+    return false;
+}
+
+} // namespace
+
+QString TScriptGenerator::AlterWord(TCompareItem *Node, const QString &Word)
+{
+    if (SameText(Word, QStringLiteral("before_alter"))) {
+        FFailedAlters.clear();
+    } else if (SameText(Word, QStringLiteral("alter_failed"))) {
+        if (!Node->Equal() && !FFailedAlters.contains(Node))
+            FFailedAlters.append(Node);
+    } else if (SameText(Word, QStringLiteral("alter_succeed"))) {
+        if (!FFailedAlters.isEmpty())
+            Node->SetEqual(true);
+    } else if (!FFailedAlters.isEmpty()) { // after_alter
+        auto *item = qobject_cast<TSchemaCollectionItem *>(Node->GetObject());
+        const bool table = item && SameText(item->GetSchemaClassName(), QStringLiteral("table"));
+        const QString text = table ? GetRebuildTableSQL(Node) : GetRecreateObjectSQL(Node);
+        FFailedAlters.clear();
+        Node->SetEqual(false);
+        return text;
+    }
+    return QString();
+}
+
+QString TScriptGenerator::GetRecreateObjectSQL(TCompareItem *Node)
+{
+    return GetDropObjectSQL(qobject_cast<TSchemaCollectionItem *>(Node->Source())) + CRLF +
+           GetCreateObjectSQL(qobject_cast<TSchemaCollectionItem *>(Node->Dest()));
+}
+
+QString TScriptGenerator::GetIdentitySQL(TTableDefinition *Table, bool On)
+{
+    if (!Table || !HasIdentityField(Table))
+        return QString();
+    TCompareSchemaItem node(Table, nullptr);
+    return Expand(On ? SIdentityOn : SIdentityOff, &node);
+}
+
+QString TScriptGenerator::CopyHeader(TCompareItem *Node, const QString &HeaderName)
+{
+    const bool saved = Node->Equal();
+    QString text = Expand(HeaderName, Node);
+    Node->SetEqual(saved);
+    if (!text.endsWith(u'\n'))
+        text += CRLF;
+    return text;
+}
+
+// Copies the rows of the table named SourceName into Target, by an explicit
+// column list of the fields that Target shares with Old; computed columns
+// take no values. Empty when they share none.
+QString TScriptGenerator::CopyRows(TCompareItem *Node, TTableDefinition *Target,
+                                   TTableDefinition *Old, const QString &SourceName,
+                                   const QString &HeaderName)
+{
+    QStringList sourceColumns;
+    QStringList targetColumns;
+    TFieldDefinitions *fields = Target->GetFieldDefs();
+    for (int i = 0; i < fields->Count(); ++i) {
+        TFieldDefinition *field = fields->GetItem(i);
+        if (field->IsComputed())
+            continue;
+        if (TFieldDefinition *match = MatchingField(field, Old)) {
+            sourceColumns.append(Quote(match->GetName()));
+            targetColumns.append(Quote(field->GetName()));
+        }
+    }
+    if (sourceColumns.isEmpty())
+        return QString();
+    return GetIdentitySQL(Target, true) + CopyHeader(Node, HeaderName) +
+           Format(QStringLiteral("INSERT INTO %s(\r\n  %s\r\n) SELECT\r\n  %s\r\nFROM %s"),
+                  {Quote(Target->GetName()), targetColumns.join(QStringLiteral(", ")),
+                   sourceColumns.join(QStringLiteral(", ")), Quote(SourceName)}) +
+           FProfile.GetStatementTerm() + GetIdentitySQL(Target, false);
+}
+
+QString TScriptGenerator::GetRebuildTableSQL(TCompareItem *Node)
+{
+    auto *old = qobject_cast<TTableDefinition *>(Node->Source());
+    auto *table = qobject_cast<TTableDefinition *>(Node->Dest());
+    if (!old || !table)
+        return QString();
+    QString result;
+    {
+        TDatabaseSchema temporary;
+        temporary.SetTargetDB(FProfile.GetEngineName());
+        TTableDefinition *copy = temporary.GetTableDefs()->Add();
+        if (SameText(old->GetName(), table->GetName())) {
+            copy->SetName(copy->GetUniqueName(QStringLiteral("temp_") + old->GetName()));
+            TFieldDefinitions *fields = old->GetFieldDefs();
+            for (int i = 0; i < fields->Count(); ++i) {
+                TFieldDefinition *field = fields->GetItem(i);
+                TFieldDefinition *target = copy->GetFieldDefs()->Add();
+                target->SetName(field->GetName());
+                target->SetDataType(field->GetDataType());
+                target->SetSQLFieldType(field->GetSQLFieldType());
+                target->SetSize(field->GetSize());
+                target->SetPrecision(field->GetPrecision());
+                target->SetDomain(field->GetDomain());
+            }
+            result += GetCreateObjectSQL(copy);
+            result += CopyRows(Node, copy, old, old->GetName(), SBackupDataHeader);
+            result += CRLF + GetDropObjectSQL(old);
+            result += CRLF + GetCreateObjectSQL(table);
+            const QString copyBack = CopyRows(Node, table, old, copy->GetName(), SCopyDataHeader);
+            result += copyBack;
+            // Without a copy back the rows stay in the temporary table.
+            if (!copyBack.isEmpty())
+                result += CRLF + GetDropObjectSQL(copy);
+        } else {
+            copy->SetName(old->GetName());
+            copy->GetFieldDefs()->Assign(old->GetFieldDefs());
+            result += GetUpdateObjectSQL(old, copy);
+            result += GetCreateObjectSQL(table);
+            result += CopyRows(Node, table, old, old->GetName(),
+                               Node->ItemCount() > 0 ? SCopyDataHeader : SInsertDataHeader);
+            result += GetDropObjectSQL(old);
+        }
+    }
+    result += RecreateForeignKeys(table);
+    Node->ClearItems();
+    return result;
+}
+
+QString TScriptGenerator::RecreateForeignKeys(TTableDefinition *Table)
+{
+    QString result;
+    TDatabaseSchema *schema = Table->GetSchema();
+    if (!schema)
+        return result;
+    TRelationships *relationships = schema->GetRelationships();
+    for (int i = 0; i < relationships->Count(); ++i) {
+        TRelationship *relationship = relationships->GetItem(i);
+        if (!relationship->GetEnforceForeignKey() || relationship->GetTable(rsMaster) != Table)
+            continue;
+        TTableDefinition *detail = relationship->GetTable(rsDetail);
+        if (detail && FCreatedOrDroppedTables.contains(detail->GetName().toUpper()))
+            continue;
+        TCompareSchemaItem node(nullptr, relationship->GetRelation(rsDetail));
+        result += CRLF + Expand(SForeignKeyRecreate, &node);
+    }
+    return result;
+}

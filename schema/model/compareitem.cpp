@@ -1,0 +1,278 @@
+#include "schema/model/compareitem.h"
+
+#include "rtl/stringlist.h"
+#include "rtl/sysutils.h"
+#include "rtl/typinfo.h"
+#include "schema/model/relationship.h"
+#include "schema/model/schemaitem.h"
+#include "schema/model/tabledefinition.h"
+
+// --- TCompareItem ---
+
+TCompareItem::TCompareItem(TPersistent *Source, TPersistent *Dest, TCompareItem *Parent)
+    : FSource(Source), FDest(Dest), FParent(Parent)
+{}
+
+TCompareItem::~TCompareItem()
+{
+    ClearItems();
+}
+
+QList<TCompareItem *> *TCompareItem::GetItems()
+{
+    if (!FItems)
+        FItems = new QList<TCompareItem *>;
+    return FItems;
+}
+
+void TCompareItem::ClearItems()
+{
+    if (!FItems)
+        return;
+    qDeleteAll(*FItems);
+    delete FItems;
+    FItems = nullptr;
+}
+
+bool TCompareItem::DropEmptyItems()
+{
+    if (FItems && FItems->isEmpty())
+        ClearItems();
+    return FItems != nullptr;
+}
+
+void TCompareItem::Swap()
+{
+    std::swap(FSource, FDest);
+    if (FItems)
+        for (TCompareItem *child : std::as_const(*FItems))
+            child->Swap();
+}
+
+void TCompareItem::Build()
+{
+    if (FSource) {
+        Compare();
+    } else if (FDest) {
+        Swap();
+        try {
+            Compare();
+        } catch (...) {
+            Swap();
+            throw;
+        }
+        Swap();
+    }
+    DropEmptyItems();
+}
+
+void TCompareItem::Recompare()
+{
+    ClearItems();
+    Build();
+}
+
+void TCompareItem::Compare() {}
+
+QString TCompareItem::GetPropValue(TPersistent *Object, const QString &PropName)
+{
+    if (!Object)
+        return QString();
+    const TPropInfo *info = GetPropInfo(Object, PropName);
+    return info ? GetPropText(Object, *info) : QString();
+}
+
+QString TCompareItem::GetPropDefault(TPersistent *Object, const QString &PropName)
+{
+    if (!Object)
+        return QString();
+    const TPropInfo *info = GetPropInfo(Object, PropName);
+    if (!info || !info->HasDefault)
+        return QString();
+    switch (info->Kind) {
+    case TTypeKind::tkInteger:
+    case TTypeKind::tkChar:
+    case TTypeKind::tkWChar:
+        return QString::number(info->Default);
+    case TTypeKind::tkEnumeration:
+        return GetEnumName(*info, info->Default);
+    default:
+        return QString();
+    }
+}
+
+// --- TCompareSchemaItem ---
+
+TCompareSchemaItem::TCompareSchemaItem(TSchemaCollectionItem *Source, TSchemaCollectionItem *Dest,
+                                       TCompareItem *Parent)
+    : TCompareItem(Source, Dest, Parent)
+{
+    Build();
+}
+
+TSchemaCollectionItem *TCompareSchemaItem::GetSource() const
+{
+    return static_cast<TSchemaCollectionItem *>(Source());
+}
+
+TSchemaCollectionItem *TCompareSchemaItem::GetDest() const
+{
+    return static_cast<TSchemaCollectionItem *>(Dest());
+}
+
+TSchemaCollectionItem *TCompareSchemaItem::GetItem() const
+{
+    return static_cast<TSchemaCollectionItem *>(GetObject());
+}
+
+void TCompareSchemaItem::Compare()
+{
+    if (TSchemaCollectionItem *source = GetSource())
+        source->Compare(this);
+}
+
+QString TCompareSchemaItem::GetPropValue(TPersistent *Object, const QString &PropName)
+{
+    if (auto *item = qobject_cast<TSchemaCollectionItem *>(Object))
+        return item->GetPropValue(PropName);
+    return TCompareItem::GetPropValue(Object, PropName);
+}
+
+// --- TCompareSchema ---
+
+TCompareSchema::TCompareSchema(TDatabaseSchema *Source, TDatabaseSchema *Dest)
+    : TCompareSchema(Source, TCompareFilter(), 0, Dest)
+{}
+
+TCompareSchema::TCompareSchema(TDatabaseSchema *Source, const TCompareFilter &Filter,
+                               quint16 Options, TDatabaseSchema *Dest)
+    : TCompareItem(Source, Dest, nullptr)
+{
+    SetCompareOptions(Source, Options, Filter);
+    SetCompareOptions(Dest, Options, Filter);
+    auto removeFilters = [Source, Dest] {
+        for (TDatabaseSchema *schema : {Source, Dest})
+            if (schema)
+                schema->CompareFilter = nullptr;
+    };
+    try {
+        Build();
+    } catch (...) {
+        removeFilters();
+        throw;
+    }
+    removeFilters();
+}
+
+TDatabaseSchema *TCompareSchema::GetSourceSchema() const
+{
+    return static_cast<TDatabaseSchema *>(Source());
+}
+
+TDatabaseSchema *TCompareSchema::GetDestSchema() const
+{
+    return static_cast<TDatabaseSchema *>(Dest());
+}
+
+void TCompareSchema::Compare()
+{
+    GetSourceSchema()->Compare(GetDestSchema(), *GetItems(), this);
+    SetEqual(!DropEmptyItems());
+}
+
+// --- free routines ---
+
+namespace {
+
+// A side of a node takes part in scripts when its object exists, produces
+// SQL and is not external; a relationship (or relation end) also needs its
+// detail table to produce SQL and not be external, and its master table to
+// produce SQL.
+bool SideQualifies(TCompareItem *Node, TPersistent *Object)
+{
+    if (!Object)
+        return false;
+    if (auto *item = qobject_cast<TSchemaCollectionItem *>(Object)) {
+        if (!item->GetProduceSQL() || item->GetExternal())
+            return false;
+    } else if (SameText(Node->GetPropValue(Object, QStringLiteral("ProduceSQL")),
+                        QStringLiteral("False")) ||
+               SameText(Node->GetPropValue(Object, QStringLiteral("External")),
+                        QStringLiteral("True"))) {
+        return false;
+    }
+    auto *relationship = qobject_cast<TRelationship *>(Object);
+    if (auto *relation = qobject_cast<TRelation *>(Object))
+        relationship = relation->GetRelationship();
+    if (!relationship)
+        return true;
+    const TTableDefinition *detail = relationship->GetTable(rsDetail);
+    const TTableDefinition *master = relationship->GetTable(rsMaster);
+    return detail && detail->GetProduceSQL() && !detail->GetExternal() && master &&
+           master->GetProduceSQL();
+}
+
+int CollectionPosition(const TCompareItem *Node)
+{
+    TPersistent *object = Node->Source() ? Node->Source() : Node->Dest();
+    auto *item = qobject_cast<TCollectionItem *>(object);
+    return item ? item->Index() : -1;
+}
+
+} // namespace
+
+TCompareAction GetCompareAction(TCompareItem *Node)
+{
+    const bool source = SideQualifies(Node, Node->Source());
+    const bool dest = SideQualifies(Node, Node->Dest());
+    if (dest)
+        return source ? caAlter : caCreate;
+    return source ? caDrop : caNone;
+}
+
+void SetCompareOptions(TDatabaseSchema *Schema, quint16 Options, const TCompareFilter &Filter)
+{
+    if (!Schema)
+        return;
+    Schema->CompareOptions = Options;
+    Schema->CompareFilter = Filter;
+}
+
+bool CompareFilterAccepts(TDatabaseSchema *Schema, TSchemaCollectionItem *Source,
+                          TSchemaCollectionItem *Dest)
+{
+    return !Schema || !Schema->CompareFilter || Schema->CompareFilter(Source, Dest);
+}
+
+int CompareItemsByIndex(const TCompareItem *A, const TCompareItem *B)
+{
+    const int a = CollectionPosition(A);
+    const int b = CollectionPosition(B);
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+bool CompareItemProps(TSchemaCollectionItem *A, TSchemaCollectionItem *B)
+{
+    if (!A || !B)
+        return false;
+    TStringList names;
+    GetStoredPropNames(A, &names);
+    for (int i = 0; i < names.Count(); ++i)
+        if (A->GetPropValue(names.Get(i)) != B->GetPropValue(names.Get(i)))
+            return false;
+    return true;
+}
+
+bool MatchItemsByName(const TSchemaCollectionItem *Source, const TSchemaCollectionItem *Dest)
+{
+    TDatabaseSchema *source = Source ? Source->GetSchema() : nullptr;
+    TDatabaseSchema *dest = Dest ? Dest->GetSchema() : nullptr;
+    return !source || !dest || source->GetSchemaGUID() != dest->GetSchemaGUID();
+}
+
+bool CompareChildCollections(TCompareItem *Node, TCollectionPairs Pairs, bool MatchByName)
+{
+    for (const auto &[mine, theirs] : Pairs)
+        mine->Compare(theirs, *Node->GetItems(), MatchByName, Node);
+    return Node->DropEmptyItems();
+}

@@ -1,0 +1,143 @@
+// The comparison tree: one node for a pair of schemas, under it one node for
+// every object that differs or exists on one side only, and under table and
+// index nodes the nodes of their parts. By convention the source side is the
+// old state and the destination side the new one: an object only in the
+// destination is to be created, one only in the source dropped, one on both
+// sides altered.
+#pragma once
+
+#include "schema/model/export.h"
+
+#include "schema/model/databaseschema.h"
+
+#include <QList>
+#include <QString>
+#include <initializer_list>
+#include <utility>
+
+class TPersistent;
+class TSchemaCollectionItem;
+class TSchemaItemsCollection;
+
+class ORVANE_SCHEMA_MODEL_EXPORT TCompareItem
+{
+public:
+    // Stores the three references; the concrete node classes run the
+    // comparison when they are constructed.
+    TCompareItem(TPersistent *Source, TPersistent *Dest, TCompareItem *Parent);
+    // Frees the child nodes.
+    virtual ~TCompareItem();
+    TCompareItem(const TCompareItem &) = delete;
+    TCompareItem &operator=(const TCompareItem &) = delete;
+
+    TPersistent *Source() const { return FSource; }
+    TPersistent *Dest() const { return FDest; }
+    TCompareItem *Parent() const { return FParent; }
+    // Replacing a side does not compare again; Recompare does.
+    void SetSource(TPersistent *Value) { FSource = Value; }
+    void SetDest(TPersistent *Value) { FDest = Value; }
+    bool Equal() const { return FEqual; }
+    void SetEqual(bool Value) { FEqual = Value; }
+
+    // The child nodes, or none until a child list was made.
+    QList<TCompareItem *> *Items() const { return FItems; }
+    // The child list, made when missing.
+    QList<TCompareItem *> *GetItems();
+    int ItemCount() const { return FItems ? int(FItems->size()) : 0; }
+    // Frees every child node and the child list.
+    void ClearItems();
+    // Frees the child list when it is empty; True when children remain.
+    bool DropEmptyItems();
+    // Exchanges Source and Dest of this node and of all its children.
+    void Swap();
+    // Dest when present, else Source.
+    TPersistent *GetObject() const { return FDest ? FDest : FSource; }
+    // True when the pair agrees and no child differs.
+    bool IsUnchanged() const { return FEqual && ItemCount() == 0; }
+
+    // Frees the child nodes and compares the two sides again.
+    void Recompare();
+    // Compares Source with Dest; nothing in the base class.
+    virtual void Compare();
+    // A published property of the object as text (enumerations and sets as
+    // identifiers); empty when the object has no such property.
+    virtual QString GetPropValue(TPersistent *Object, const QString &PropName);
+    // The declared default of a published property as text: the number for
+    // integer and character properties, the identifier for enumerations and
+    // booleans; empty otherwise.
+    virtual QString GetPropDefault(TPersistent *Object, const QString &PropName);
+
+protected:
+    // Runs Compare with the existing object as Source: a node with only a
+    // Dest is swapped for the comparison and swapped back afterwards. An
+    // empty child list is freed again.
+    void Build();
+
+private:
+    TPersistent *FSource;
+    TPersistent *FDest;
+    TCompareItem *FParent;
+    QList<TCompareItem *> *FItems = nullptr;
+    bool FEqual = false;
+};
+
+// The node of a pair of schema objects; the Source object compares itself.
+class ORVANE_SCHEMA_MODEL_EXPORT TCompareSchemaItem final : public TCompareItem
+{
+public:
+    TCompareSchemaItem(TSchemaCollectionItem *Source, TSchemaCollectionItem *Dest,
+                       TCompareItem *Parent = nullptr);
+
+    TSchemaCollectionItem *GetSource() const;
+    TSchemaCollectionItem *GetDest() const;
+    // Dest when present, else Source.
+    TSchemaCollectionItem *GetItem() const;
+
+    void Compare() override;
+    // The object's own property access by name.
+    QString GetPropValue(TPersistent *Object, const QString &PropName) override;
+};
+
+// The root node of a comparison of two schemas (either may be none).
+class ORVANE_SCHEMA_MODEL_EXPORT TCompareSchema final : public TCompareItem
+{
+public:
+    TCompareSchema(TDatabaseSchema *Source, TDatabaseSchema *Dest);
+    // The filter and the options word are given to both schemas for the
+    // comparison; the filter is taken away again afterwards, the options
+    // word stays.
+    TCompareSchema(TDatabaseSchema *Source, const TCompareFilter &Filter, quint16 Options,
+                   TDatabaseSchema *Dest);
+
+    TDatabaseSchema *GetSourceSchema() const;
+    TDatabaseSchema *GetDestSchema() const;
+
+    void Compare() override;
+};
+
+// What a script does for the node: create, alter, drop or nothing.
+enum TCompareAction { caCreate = 0, caAlter = 1, caDrop = 2, caNone = 3 };
+ORVANE_SCHEMA_MODEL_EXPORT TCompareAction GetCompareAction(TCompareItem *Node);
+
+// Stores the options word and the item filter in the schema (none: nothing).
+ORVANE_SCHEMA_MODEL_EXPORT void SetCompareOptions(TDatabaseSchema *Schema, quint16 Options, const TCompareFilter &Filter);
+// The schema's filter's answer; True without schema or filter.
+ORVANE_SCHEMA_MODEL_EXPORT bool CompareFilterAccepts(TDatabaseSchema *Schema, TSchemaCollectionItem *Source,
+                          TSchemaCollectionItem *Dest);
+// Order of two nodes by their objects' collection positions (Source first,
+// else Dest): -1, 0 or 1.
+ORVANE_SCHEMA_MODEL_EXPORT int CompareItemsByIndex(const TCompareItem *A, const TCompareItem *B);
+// True when every stored published property of A reads the same text
+// (case-sensitive) on B; False when either is missing.
+ORVANE_SCHEMA_MODEL_EXPORT bool CompareItemProps(TSchemaCollectionItem *A, TSchemaCollectionItem *B);
+// True when the objects of two schema items are to be matched by name: the
+// items lie in schemas of different SchemaGUIDs, or one has no schema.
+ORVANE_SCHEMA_MODEL_EXPORT bool MatchItemsByName(const TSchemaCollectionItem *Source, const TSchemaCollectionItem *Dest);
+
+// Pairs of collections of a Source object and of its Dest (none when there
+// is no Dest).
+using TCollectionPairs =
+    std::initializer_list<std::pair<TSchemaItemsCollection *, TSchemaItemsCollection *>>;
+// Compares each pair into the node's child list; the list is freed again
+// when no child differs. True when some child differs.
+ORVANE_SCHEMA_MODEL_EXPORT bool CompareChildCollections(TCompareItem *Node, TCollectionPairs Pairs, bool MatchByName);

@@ -1,0 +1,464 @@
+#include "schema/model/databaseschema.h"
+
+#include "rtl/classregistry.h"
+#include "rtl/exceptions.h"
+#include "rtl/stringlist.h"
+#include "rtl/sysutils.h"
+#include "schema/model/schemaobjects.h"
+
+#include <QBuffer>
+
+TSQLFieldTypeHook SQLFieldTypeHook = nullptr;
+
+namespace {
+
+const bool Registered = [] {
+    RegisterClass<TDatabaseSchema>();
+    return true;
+}();
+
+} // namespace
+
+TDatabaseSchema::TDatabaseSchema(TComponent *AOwner)
+    : TComponent(AOwner), FLegacyRelationships(new TRelationships(this)),
+      FUpdates(new TDatabaseUpdates(this)), FDomains(new TDomains(this)),
+      FSequences(new TSequences(this)), FViewDefs(new TViewDefinitions(this)),
+      FStoredProcs(new TStoredProcDefinitions(this)), FModules(new TModuleDefinitions(this)),
+      FTableDefs(new TTableDefinitions(this)), FRelationships(new TRelationships(this)),
+      FEnumerations(new TEnumerations(this)), FCustomObjects(new TCustomObjects(this)),
+      FScripts(new TSQLScripts(this)), FSchemaName(QStringLiteral("Database")),
+      FCustomProps(new TStringList), FDefaultValues(new TStringList)
+{
+    FCustomProps->SetSorted(true);
+    FCustomProps->SetDuplicates(TDuplicates::dupIgnore);
+}
+
+TDatabaseSchema::~TDatabaseSchema()
+{
+    // Relationships first: their ends live in the tables.
+    delete FLegacyRelationships;
+    delete FRelationships;
+    delete FUpdates;
+    delete FDomains;
+    delete FSequences;
+    delete FViewDefs;
+    delete FStoredProcs;
+    delete FModules;
+    delete FTableDefs;
+    delete FEnumerations;
+    delete FCustomObjects;
+    delete FScripts;
+    delete FCustomProps;
+    delete FDefaultValues;
+}
+
+void TDatabaseSchema::SetUpdates(TDatabaseUpdates *Value)
+{
+    FUpdates->Assign(Value);
+}
+void TDatabaseSchema::SetDomains(TDomains *Value)
+{
+    FDomains->Assign(Value);
+}
+void TDatabaseSchema::SetSequences(TSequences *Value)
+{
+    FSequences->Assign(Value);
+}
+void TDatabaseSchema::SetViewDefs(TViewDefinitions *Value)
+{
+    FViewDefs->Assign(Value);
+}
+void TDatabaseSchema::SetStoredProcs(TStoredProcDefinitions *Value)
+{
+    FStoredProcs->Assign(Value);
+}
+void TDatabaseSchema::SetModules(TModuleDefinitions *Value)
+{
+    FModules->Assign(Value);
+}
+void TDatabaseSchema::SetCustomObjects(TCustomObjects *Value)
+{
+    FCustomObjects->Assign(Value);
+}
+void TDatabaseSchema::SetRelationships(TRelationships *Value)
+{
+    FRelationships->Assign(Value);
+}
+void TDatabaseSchema::SetTableDefs(TTableDefinitions *Value)
+{
+    FTableDefs->Assign(Value);
+}
+void TDatabaseSchema::SetEnumerations(TEnumerations *Value)
+{
+    FEnumerations->Assign(Value);
+}
+void TDatabaseSchema::SetScripts(TSQLScripts *Value)
+{
+    FScripts->Assign(Value);
+}
+
+TStrings *TDatabaseSchema::GetCustomProps() const
+{
+    return FCustomProps;
+}
+
+void TDatabaseSchema::SetCustomProps(TStrings *Value)
+{
+    FCustomProps->Assign(Value);
+}
+
+TStrings *TDatabaseSchema::GetDefaultValues() const
+{
+    return FDefaultValues;
+}
+
+void TDatabaseSchema::SetDefaultValues(TStrings *Value)
+{
+    FDefaultValues->Assign(Value);
+}
+
+bool TDatabaseSchema::IsUpdatesStored() const
+{
+    return FUpdates->Count() > 0;
+}
+bool TDatabaseSchema::IsDomainsStored() const
+{
+    return FDomains->Count() > 0;
+}
+bool TDatabaseSchema::IsSequencesStored() const
+{
+    return FSequences->Count() > 0;
+}
+bool TDatabaseSchema::IsViewDefsStored() const
+{
+    return FViewDefs->Count() > 0;
+}
+bool TDatabaseSchema::IsStoredProcsStored() const
+{
+    return FStoredProcs->Count() > 0;
+}
+bool TDatabaseSchema::IsModulesStored() const
+{
+    return FModules->Count() > 0;
+}
+bool TDatabaseSchema::IsCustomObjectsStored() const
+{
+    return FCustomObjects->Count() > 0;
+}
+bool TDatabaseSchema::IsRelationshipsStored() const
+{
+    return FRelationships->Count() > 0;
+}
+bool TDatabaseSchema::IsTableDefsStored() const
+{
+    return FTableDefs->Count() > 0;
+}
+bool TDatabaseSchema::IsEnumerationsStored() const
+{
+    return FEnumerations->Count() > 0;
+}
+bool TDatabaseSchema::IsScriptsStored() const
+{
+    return FScripts->Count() > 0;
+}
+
+void TDatabaseSchema::SetLibVersion(int Value)
+{
+    if (ComponentState().testFlag(csReading)) {
+        FStoredLibVersion = Value;
+        FLibVersionRead = true;
+    }
+}
+
+void TDatabaseSchema::RaiseHighestItemID(int Value)
+{
+    if (Value > FHighestItemID)
+        FHighestItemID = Value;
+}
+
+QString TDatabaseSchema::GetSchemaGUID()
+{
+    if (FSchemaGUID.isEmpty())
+        FSchemaGUID = CreateGUIDString();
+    return FSchemaGUID;
+}
+
+void TDatabaseSchema::DefineProperties(TFiler *Filer)
+{
+    TComponent::DefineProperties(Filer);
+    Filer->DefineProperty(
+        QStringLiteral("SchemaGUID"), [this](TReader *r) { FSchemaGUID = r->ReadString(); },
+        [this](TWriter *w) { w->WriteString(GetSchemaGUID()); }, true);
+}
+
+void TDatabaseSchema::Loaded()
+{
+    TComponent::Loaded();
+    if (!FLibVersionRead)
+        FStoredLibVersion = 200;
+    FLibVersionRead = false;
+    if (FStoredLibVersion < CurrentLibVersion)
+        UpgradeLibVersion();
+    SchemaChanged();
+}
+
+void TDatabaseSchema::UpgradeLibVersion()
+{
+    if (FStoredLibVersion < 204) {
+        // Older files kept view, procedure and trigger texts without their
+        // SQL header line.
+        ForEachItem(nullptr, false, nullptr,
+                    [](TDatabaseSchema *, TSchemaCollectionItem *Item, void *, bool &) {
+                        const bool legacyView = Item->inherits("TViewDefinition") &&
+                                                !Item->inherits("TModuleDefinition");
+                        if (legacyView || Item->inherits("TStoredProcDefinition") ||
+                            Item->inherits("TTriggerDefinition"))
+                            Item->UpdateDefinition(QString());
+                    });
+    }
+    FStoredLibVersion = CurrentLibVersion;
+}
+
+void TDatabaseSchema::SchemaChanged()
+{
+    ApplySQLFieldTypes();
+    FixupRelationships();
+    ConvertViewDefs();
+    BuildLinks();
+}
+
+void TDatabaseSchema::BeginUpdate()
+{
+    ++FUpdateCount;
+    ClearLinks();
+}
+
+void TDatabaseSchema::EndUpdate()
+{
+    if (FUpdateCount > 0) {
+        --FUpdateCount;
+        if (FUpdateCount == 0)
+            SchemaChanged();
+    }
+}
+
+QList<TSchemaItemsCollection *> TDatabaseSchema::Collections() const
+{
+    return {FEnumerations, FSequences, FDomains,       FTableDefs, FRelationships, FViewDefs,
+            FStoredProcs,  FModules,   FCustomObjects, FUpdates,   FScripts};
+}
+
+bool TDatabaseSchema::ForEachItem(const QMetaObject *ItemClass, bool Exact, void *Data,
+                                  const TSchemaItemProc &Proc)
+{
+    if (!ItemClass)
+        ItemClass = &TSchemaCollectionItem::staticMetaObject;
+    bool stop = false;
+    auto visit = [&](TSchemaItemsCollection *collection) {
+        const QMetaObject *cls = collection->ItemClass();
+        const bool matches = Exact ? cls == ItemClass : cls->inherits(ItemClass);
+        if (!matches)
+            return false;
+        for (int i = 0; i < collection->Count() && !stop; ++i)
+            Proc(this, collection->GetItem(i), Data, stop);
+        return stop;
+    };
+    for (TSchemaItemsCollection *collection : Collections()) {
+        if (visit(collection))
+            return true;
+        if (collection == FTableDefs) {
+            for (int t = 0; t < FTableDefs->Count(); ++t)
+                for (TSchemaItemsCollection *owned : FTableDefs->GetItem(t)->VisitedCollections())
+                    if (visit(owned))
+                        return true;
+        }
+    }
+    return false;
+}
+
+TSchemaCollectionItem *TDatabaseSchema::FindItemByID(int ItemID)
+{
+    TSchemaCollectionItem *found = nullptr;
+    ForEachItem(nullptr, false, nullptr,
+                [&](TDatabaseSchema *, TSchemaCollectionItem *Item, void *, bool &Stop) {
+                    if (Item->GetItemID() == ItemID) {
+                        found = Item;
+                        Stop = true;
+                    }
+                });
+    return found;
+}
+
+void TDatabaseSchema::AssignMissingName(TDatabaseSchema *, TSchemaCollectionItem *Item, void *,
+                                        bool &)
+{
+    if (Item->GetName().isEmpty())
+        Item->SetName(Item->GetUniqueName(QString()));
+}
+
+TTableDefinition *TDatabaseSchema::FindTable(const QString &TableName) const
+{
+    return FTableDefs->Find(TableName);
+}
+
+bool TDatabaseSchema::IsTopLevelObject(const TSchemaCollectionItem *Item)
+{
+    return Item->inherits("TTableDefinition") || Item->inherits("TViewDefinition") ||
+           Item->inherits("TStoredProcDefinition");
+}
+
+bool TDatabaseSchema::IsTopLevelNameUnique(const TSchemaCollectionItem *Item,
+                                           const QString &Name) const
+{
+    for (const TSchemaItemsCollection *collection :
+         {static_cast<TSchemaItemsCollection *>(FTableDefs),
+          static_cast<TSchemaItemsCollection *>(FViewDefs),
+          static_cast<TSchemaItemsCollection *>(FStoredProcs)})
+        if (collection->HasOtherNamed(Name, Item))
+            return false;
+    return true;
+}
+
+QString TDatabaseSchema::QuoteObjectName(const QString &Name, const QString &QuoteStyle) const
+{
+    return FEncloseIdentifiersInQuotes ? ApplyQuoteStyle(Name, QuoteStyle) : Name;
+}
+
+void TDatabaseSchema::SetLinksBuilt(bool Value)
+{
+    if (Value)
+        BuildLinks();
+    else
+        ClearLinks();
+}
+
+void TDatabaseSchema::BuildLinks()
+{
+    if (FLinksBuilt)
+        return;
+    TTableDefinition::BuildAllLinks(this);
+    FLinksBuilt = true;
+}
+
+void TDatabaseSchema::ClearLinks()
+{
+    if (!FLinksBuilt)
+        return;
+    for (int i = 0; i < FTableDefs->Count(); ++i)
+        FTableDefs->GetItem(i)->ClearLinks();
+    FLinksBuilt = false;
+}
+
+void TDatabaseSchema::ApplySQLFieldTypes()
+{
+    if (!SQLFieldTypeHook)
+        return;
+    for (int t = 0; t < FTableDefs->Count(); ++t) {
+        TFieldDefinitions *fields = FTableDefs->GetItem(t)->GetFieldDefs();
+        for (int f = 0; f < fields->Count(); ++f)
+            SQLFieldTypeHook(this, fields->GetItem(f), fields->GetItem(f)->GetSQLFieldType());
+    }
+    for (int d = 0; d < FDomains->Count(); ++d)
+        SQLFieldTypeHook(this, FDomains->GetItem(d), FDomains->GetItem(d)->GetSQLFieldType());
+}
+
+void TDatabaseSchema::NotifySQLFieldTypeChanged(TSchemaCollectionItem *Item, const QString &SQLType)
+{
+    if (IsLoading() || IsUpdating() || !SQLFieldTypeHook)
+        return;
+    SQLFieldTypeHook(this, Item, SQLType);
+}
+
+void TDatabaseSchema::UpdateSchemaVersion()
+{
+    TSchemaVersion version = NoSchemaVersion;
+    for (int i = 0; i < FUpdates->Count(); ++i) {
+        const TSchemaVersion v = FUpdates->GetItem(i)->GetVersion();
+        if (CompareVersions(v, version) > 0)
+            version = v;
+    }
+    FSchemaVersion = version;
+}
+
+bool TDatabaseSchema::IsEmpty() const
+{
+    return FEnumerations->Count() == 0 && FSequences->Count() == 0 && FDomains->Count() == 0 &&
+           FTableDefs->Count() == 0 && FStoredProcs->Count() == 0 && FRelationships->Count() == 0 &&
+           FCustomObjects->Count() == 0 && FScripts->Count() == 0;
+}
+
+void TDatabaseSchema::Clear()
+{
+    BeginUpdate();
+    try {
+        FUpdates->Clear();
+        FRelationships->Clear();
+        FLegacyRelationships->Clear();
+        FTableDefs->Clear();
+        FEnumerations->Clear();
+        FSequences->Clear();
+        FDomains->Clear();
+        FViewDefs->Clear();
+        FStoredProcs->Clear();
+        FCustomObjects->Clear();
+        FModules->Clear();
+        FDefaultValues->Clear();
+        FScripts->Clear();
+        FNameTemplates.clear();
+        FSchemaGUID.clear();
+        FHighestItemID = 0;
+        FSchemaName = QStringLiteral("Database");
+        FSchemaVersion = 0;
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+}
+
+void TDatabaseSchema::Assign(TPersistent *Source)
+{
+    if (!Source) {
+        Clear();
+        return;
+    }
+    if (auto *source = qobject_cast<TDatabaseSchema *>(Source)) {
+        if (source == this)
+            return;
+        if (source->IsVersionCheckpoint()) {
+            AssignCheckpoint(source);
+            return;
+        }
+        if (source->IsLoading())
+            source->Loaded();
+        QBuffer buffer;
+        buffer.open(QIODevice::ReadWrite);
+        source->SaveToStream(&buffer);
+        buffer.seek(0);
+        LoadFromStream(&buffer);
+        FixupRelationships();
+        return;
+    }
+    TComponent::Assign(Source);
+}
+
+void TDatabaseSchema::AssignCheckpoint(TDatabaseSchema *Checkpoint)
+{
+    BeginUpdate();
+    try {
+        FDescription = Checkpoint->FDescription;
+        FRelationships->Assign(Checkpoint->FRelationships);
+        FTableDefs->Assign(Checkpoint->FTableDefs);
+        FDomains->Assign(Checkpoint->FDomains);
+        FSequences->Assign(Checkpoint->FSequences);
+        FViewDefs->Assign(Checkpoint->FViewDefs);
+        FStoredProcs->Assign(Checkpoint->FStoredProcs);
+        FModules->Assign(Checkpoint->FModules);
+        FEnumerations->Assign(Checkpoint->FEnumerations);
+        FCustomObjects->Assign(Checkpoint->FCustomObjects);
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+}

@@ -1,0 +1,27 @@
+// Helpers for the SQL definition texts of views, procedures and triggers:
+// building a text piece by piece, as the DDL import templates do through the
+// pseudo-properties "AddDefinition", "AddDefinitionInLine" and
+// "AddDefinitionText", and naming the object in its SQL header line.
+#pragma once
+
+#include "schema/model/export.h"
+
+#include <QString>
+
+class TStrings;
+class TSchemaCollectionItem;
+
+enum class TDefinitionJoin {
+    // After the current text, whose every line ends with a line break.
+    djAppend,
+    // After the current text without its trailing blanks and line breaks, and one blank.
+    djInLine,
+    // After the current text without its trailing blanks and line breaks.
+    djText,
+};
+
+ORVANE_SCHEMA_MODEL_EXPORT void AddDefinitionText(TStrings *Definition, const QString &Text, TDefinitionJoin Join);
+
+// The object's name as its SQL header line writes it: quoted by the object's
+// schema for the style, or as it is when the object has no schema.
+ORVANE_SCHEMA_MODEL_EXPORT QString QuotedObjectName(const TSchemaCollectionItem *Item, const QString &QuoteStyle);

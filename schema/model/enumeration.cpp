@@ -1,0 +1,97 @@
+#include "schema/model/enumeration.h"
+
+#include "rtl/sysutils.h"
+#include "schema/model/compareitem.h"
+#include "schema/model/databaseschema.h"
+#include "schema/model/fielddefinition.h"
+#include "schema/model/schemaroutines.h"
+
+TEnumeration::TEnumeration(TCollection *Collection)
+    : TSchemaCollectionItem(Collection), FItems(new TStringList), FDescriptions(new TStringList),
+      FShortDescriptions(new TStringList)
+{}
+
+TEnumeration::~TEnumeration()
+{
+    delete FItems;
+    delete FDescriptions;
+    delete FShortDescriptions;
+}
+
+void TEnumeration::SetItems(TStrings *Value)
+{
+    FItems->Assign(Value);
+}
+
+void TEnumeration::SetDescriptions(TStrings *Value)
+{
+    FDescriptions->Assign(Value);
+}
+
+void TEnumeration::SetShortDescriptions(TStrings *Value)
+{
+    FShortDescriptions->Assign(Value);
+}
+
+QString TEnumeration::GetDelphiDecl() const
+{
+    QString result;
+    for (int i = 0; i < FItems->Count(); ++i) {
+        QString value = FItems->Names(i);
+        const QString identifier = GetValueFromIndex(FItems, i);
+        QString description = FDescriptions->Values(value);
+        if (description.isEmpty())
+            description = identifier;
+        if (!FIntConsts)
+            value = QuotedStr(value);
+        result +=
+            QStringLiteral("  %1%2 = %3; { %4 }").arg(FTypePrefix, identifier, value, description) +
+            sLineBreak;
+    }
+    return result;
+}
+
+void TEnumeration::Assign(TPersistent *Source)
+{
+    TSchemaCollectionItem::Assign(Source);
+    if (auto *source = qobject_cast<TEnumeration *>(Source)) {
+        FTypePrefix = source->FTypePrefix;
+        FIntConsts = source->FIntConsts;
+        FItems->Assign(source->FItems);
+        FDescriptions->Assign(source->FDescriptions);
+        FShortDescriptions->Assign(source->FShortDescriptions);
+    }
+}
+
+QString TEnumeration::GetDisplayName() const
+{
+    return GetDescription().isEmpty() ? GetName() : GetDescription();
+}
+
+QString TEnumeration::GetDisplayLabel() const
+{
+    return GetDisplayName();
+}
+
+void TEnumeration::NameChanged(const QString &OldName)
+{
+    TDatabaseSchema *schema = GetSchema();
+    if (OldName.isEmpty() || !schema)
+        return;
+    RenameFieldReferences(schema, &TFieldDefinition::GetEnumeration,
+                          &TFieldDefinition::SetEnumeration, OldName, GetName());
+}
+
+bool TEnumeration::Compare(TCompareItem *Node)
+{
+    auto *dest = qobject_cast<TEnumeration *>(Node->Dest());
+    const bool equal = TSchemaCollectionItem::Compare(Node) && FItems->Equals(dest->FItems) &&
+                       FShortDescriptions->Equals(dest->FShortDescriptions) &&
+                       FDescriptions->Equals(dest->FDescriptions);
+    Node->SetEqual(equal);
+    return equal;
+}
+
+TEnumerations::TEnumerations(TPersistent *AOwner)
+    : TSchemaItemsCollection(AOwner, &TEnumeration::staticMetaObject)
+{}

@@ -1,0 +1,630 @@
+#include "schema/model/schemaitem.h"
+
+#include "rtl/exceptions.h"
+#include "rtl/filer.h"
+#include "rtl/typinfo.h"
+#include "schema/model/databaseschema.h"
+#include "schema/model/schemamessages.h"
+#include "schema/model/schemaroutines.h"
+#include "schema/model/tabledefinition.h"
+
+#include <QMutex>
+#include <QSet>
+#include <algorithm>
+
+namespace {
+
+// Live schema items. Editors keep references to items that may have been
+// destroyed since; asking this set never touches the memory behind them.
+struct TLiveItems
+{
+    QMutex Mutex;
+    QSet<const void *> Items;
+};
+
+TLiveItems &LiveItems()
+{
+    static TLiveItems live;
+    return live;
+}
+
+QString TrimBlanksAndControls(const QString &s)
+{
+    qsizetype b = 0, e = s.size();
+    while (b < e && s.at(b).unicode() <= 32)
+        ++b;
+    while (e > b && s.at(e - 1).unicode() <= 32)
+        --e;
+    return s.mid(b, e - b);
+}
+
+// A text that starts with a single quote is a quoted literal: up to the
+// closing quote, doubled quotes reduced to one. Empty when it yields nothing.
+QString DequoteLiteral(const QString &s)
+{
+    QString result;
+    for (qsizetype i = 1; i < s.size(); ++i) {
+        if (s.at(i) == QLatin1Char('\'')) {
+            if (i + 1 < s.size() && s.at(i + 1) == QLatin1Char('\'')) {
+                result.append(QLatin1Char('\''));
+                ++i;
+                continue;
+            }
+            break;
+        }
+        result.append(s.at(i));
+    }
+    return result;
+}
+
+bool IsStringListProp(const QObject *Instance, const TPropInfo &Info)
+{
+    return Info.Kind == TTypeKind::tkClass &&
+           qobject_cast<TStrings *>(GetObjectProp(Instance, Info)) != nullptr;
+}
+
+} // namespace
+
+bool IsValidSchemaItem(const void *Object)
+{
+    if (!Object)
+        return false;
+    TLiveItems &live = LiveItems();
+    QMutexLocker lock(&live.Mutex);
+    return live.Items.contains(Object);
+}
+
+TSchemaCollectionItem::TSchemaCollectionItem(TCollection *Collection) : TCollectionItem(nullptr)
+{
+    {
+        TLiveItems &live = LiveItems();
+        QMutexLocker lock(&live.Mutex);
+        live.Items.insert(static_cast<const void *>(this));
+    }
+    SetCollection(Collection);
+}
+
+TSchemaCollectionItem::~TSchemaCollectionItem()
+{
+    delete FProps;
+    FProps = nullptr;
+    SetCollection(nullptr);
+    TLiveItems &live = LiveItems();
+    QMutexLocker lock(&live.Mutex);
+    live.Items.remove(static_cast<const void *>(this));
+}
+
+void TSchemaCollectionItem::SetItemIndex(int Value)
+{
+    if (!Collection())
+        return;
+    SetIndex(std::clamp(Value - 1, 0, Collection()->Count() - 1));
+}
+
+void TSchemaCollectionItem::SetName(const QString &Value)
+{
+    if (Value == FName)
+        return;
+    const QString oldName = FName;
+    const QString newName = TrimBlanksAndControls(Value);
+    ValidateName(newName);
+    SetNameDirect(newName);
+    NameChanged(oldName);
+}
+
+void TSchemaCollectionItem::SetNameDirect(const QString &Value)
+{
+    if (FName == Value)
+        return;
+    const QString oldName = FName;
+    FName = Value;
+    if (TSchemaItemsCollection *collection = SchemaCollection())
+        collection->NameStored(this, oldName);
+}
+
+TStrings *TSchemaCollectionItem::GetProps() const
+{
+    // Most objects never get custom properties: the list is made when first used.
+    if (!FProps) {
+        FProps = new TStringList;
+        auto *self = const_cast<TSchemaCollectionItem *>(this);
+        FProps->OnChange = [self](TStrings *) { self->PropsChanged(); };
+    }
+    return FProps;
+}
+
+bool TSchemaCollectionItem::IsPropsStored() const
+{
+    return FProps && FProps->Count() > 0;
+}
+
+void TSchemaCollectionItem::SetProps(TStrings *Value)
+{
+    GetProps()->Assign(Value);
+}
+
+QString TSchemaCollectionItem::GetFullName() const
+{
+    return FName;
+}
+
+TSchemaItemsCollection *TSchemaCollectionItem::SchemaCollection() const
+{
+    return qobject_cast<TSchemaItemsCollection *>(Collection());
+}
+
+TDatabaseSchema *TSchemaCollectionItem::GetSchema() const
+{
+    TSchemaItemsCollection *collection = SchemaCollection();
+    return collection ? collection->GetSchema() : nullptr;
+}
+
+void TSchemaCollectionItem::PropsChanged() {}
+
+void TSchemaCollectionItem::Updated() {}
+
+void TSchemaCollectionItem::EndUpdate()
+{
+    if (FUpdateCount > 0)
+        --FUpdateCount;
+    if (FUpdateCount == 0)
+        Updated();
+}
+
+void TSchemaCollectionItem::ValidateName(const QString &NewName)
+{
+    TDatabaseSchema *schema = GetSchema();
+    if (schema && schema->IsVersionCheckpoint())
+        return;
+    if (NewName.isEmpty())
+        throw EDatabaseError(SNameMustNotBeEmpty.arg(GetSchemaClassName()));
+    bool unique;
+    if (TDatabaseSchema::IsTopLevelObject(this))
+        unique = !schema || schema->IsTopLevelNameUnique(this, NewName);
+    else
+        unique = IsPropValueUnique(this, NewName, QStringLiteral("Name"));
+    if (!unique)
+        throw EDatabaseError(SDuplicateName.arg(GetSchemaClassName(), NewName));
+}
+
+void TSchemaCollectionItem::NameChanged(const QString &) {}
+
+int TSchemaCollectionItem::GetItemID()
+{
+    if (FItemID == 0) {
+        TDatabaseSchema *schema = GetSchema();
+        if (schema && !schema->IsLoading())
+            FItemID = schema->NextItemID();
+    }
+    return FItemID;
+}
+
+void TSchemaCollectionItem::SetItemID(int Value)
+{
+    FItemID = Value;
+    if (TDatabaseSchema *schema = GetSchema())
+        schema->RaiseHighestItemID(Value);
+}
+
+QString TSchemaCollectionItem::GetDisplayLabel() const
+{
+    return FName;
+}
+
+QString TSchemaCollectionItem::GetDisplayName() const
+{
+    return FName.isEmpty() ? TCollectionItem::GetDisplayName() : FName;
+}
+
+QString TSchemaCollectionItem::GetSchemaClassName() const
+{
+    return ClassName().mid(1);
+}
+
+QString TSchemaCollectionItem::GetUniqueName(const QString &BaseName) const
+{
+    return MakeUniqueName(Collection(), this, BaseName.isEmpty() ? GetSchemaClassName() : BaseName);
+}
+
+void TSchemaCollectionItem::UpdateDefinition(const QString &) {}
+
+void TSchemaCollectionItem::UpdateFrom(TSchemaCollectionItem *Source, bool)
+{
+    Assign(Source);
+}
+
+void TSchemaCollectionItem::Assign(TPersistent *Source)
+{
+    auto *src = qobject_cast<TSchemaCollectionItem *>(Source);
+    if (!src) {
+        TCollectionItem::Assign(Source);
+        return;
+    }
+    if (src == this)
+        return;
+    TDatabaseSchema *mine = GetSchema();
+    TDatabaseSchema *theirs = src->GetSchema();
+    if (mine && theirs && mine->GetSchemaGUID() == theirs->GetSchemaGUID())
+        SetItemID(src->GetItemID());
+    SetNameDirect(src->FName);
+    FDescription = src->FDescription;
+    if (src->FProps || FProps)
+        GetProps()->Assign(src->GetProps());
+    FProduceSQL = src->FProduceSQL;
+    FExternal = src->FExternal;
+}
+
+void TSchemaCollectionItem::DefineProperties(TFiler *Filer)
+{
+    TCollectionItem::DefineProperties(Filer);
+    Filer->DefineProperty(
+        QStringLiteral("ItemID"), [this](TReader *r) { SetItemID(r->ReadInteger()); },
+        [this](TWriter *w) { w->WriteInteger(GetItemID()); }, true);
+    Filer->DefineProperty(
+        QStringLiteral("OldIndex"), [this](TReader *r) { FOldIndex = r->ReadInteger(); },
+        [this](TWriter *w) { w->WriteInteger(FOldIndex); }, FOldIndex >= 0);
+}
+
+QString TSchemaCollectionItem::GetPropValue(const QString &PropName)
+{
+    if (const TPropInfo *info = GetPropInfo(this, PropName)) {
+        if (info->Kind == TTypeKind::tkClass) {
+            if (auto *list = qobject_cast<TStrings *>(GetObjectProp(this, *info)))
+                return list->Text();
+            return GetProps()->Values(PropName);
+        }
+        return GetPropText(this, *info);
+    }
+    if (PropName.compare(QLatin1String("FullName"), Qt::CaseInsensitive) == 0)
+        return GetFullName();
+    if (PropName.compare(QLatin1String("ItemID"), Qt::CaseInsensitive) == 0)
+        return QString::number(GetItemID());
+    return GetProps()->Values(PropName);
+}
+
+void TSchemaCollectionItem::SetPropValue(const QString &PropName, const QString &Value)
+{
+    if (PropName.compare(QLatin1String("UpdateDefinition"), Qt::CaseInsensitive) == 0) {
+        UpdateDefinition(Value);
+        return;
+    }
+    const TPropInfo *info = GetPropInfo(this, PropName);
+    if (!info) {
+        GetProps()->SetValue(PropName, Value);
+        return;
+    }
+    if (info->Kind == TTypeKind::tkClass) {
+        if (auto *list = qobject_cast<TStrings *>(GetObjectProp(this, *info)))
+            list->SetText(Value);
+        else
+            GetProps()->SetValue(PropName, Value);
+        return;
+    }
+    if (info->Name == QLatin1String("Name")) {
+        SetName(ExtractName(Value));
+        return;
+    }
+    if (info->Name == QLatin1String("Description")) {
+        if (Value.startsWith(QLatin1Char('\''))) {
+            const QString literal = DequoteLiteral(Value);
+            FDescription = literal.isEmpty() ? Value : literal;
+        } else {
+            FDescription = Value;
+        }
+        return;
+    }
+    switch (info->Kind) {
+    case TTypeKind::tkInteger:
+    case TTypeKind::tkEnumeration:
+    case TTypeKind::tkFloat:
+    case TTypeKind::tkSet:
+    case TTypeKind::tkVariant:
+    case TTypeKind::tkArray:
+    case TTypeKind::tkRecord:
+    case TTypeKind::tkDynArray:
+        if (Value.isEmpty())
+            return;
+        break;
+    default:
+        break;
+    }
+    SetPropText(this, *info, Value);
+}
+
+void GetStoredPropNames(TSchemaCollectionItem *Item, TStrings *List)
+{
+    QStringList names;
+    for (const TPropInfo *info : GetPropList(Item->metaObject())) {
+        if (!IsStoredProp(Item, *info))
+            continue;
+        switch (info->Kind) {
+        case TTypeKind::tkInteger:
+        case TTypeKind::tkChar:
+        case TTypeKind::tkWChar:
+        case TTypeKind::tkEnumeration:
+        case TTypeKind::tkFloat:
+        case TTypeKind::tkString:
+        case TTypeKind::tkLString:
+        case TTypeKind::tkWString:
+        case TTypeKind::tkSet:
+        case TTypeKind::tkVariant:
+        case TTypeKind::tkInt64:
+            names.append(info->Name);
+            break;
+        case TTypeKind::tkClass:
+            if (IsStringListProp(Item, *info))
+                names.append(info->Name);
+            break;
+        default:
+            break;
+        }
+    }
+    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
+    for (const QString &name : std::as_const(names))
+        List->Add(name);
+}
+
+void TSchemaCollectionItem::GetPropNames(TStrings *List)
+{
+    GetStoredPropNames(this, List);
+    for (int i = 0; FProps && i < FProps->Count(); ++i) {
+        const QString name = FProps->Names(i);
+        if (!name.isEmpty())
+            List->Add(name);
+    }
+}
+
+// --- TTableCollectionItem ---
+
+TTableCollectionItem::TTableCollectionItem(TCollection *Collection)
+    : TSchemaCollectionItem(Collection)
+{}
+
+TTableDefinition *TTableCollectionItem::GetTableDef() const
+{
+    auto *collection = qobject_cast<TTableDefItemsCollection *>(Collection());
+    return collection ? collection->GetTableDef() : nullptr;
+}
+
+QString TTableCollectionItem::GetTableName() const
+{
+    TTableDefinition *table = GetTableDef();
+    return table ? table->GetName() : QString();
+}
+
+QString TTableCollectionItem::GetFullName() const
+{
+    return GetTableName() + QLatin1Char('.') + GetName();
+}
+
+TDatabaseSchema *TTableCollectionItem::GetSchema() const
+{
+    TTableDefinition *table = GetTableDef();
+    return table ? table->GetSchema() : nullptr;
+}
+
+// --- TSchemaItemsCollection ---
+
+TSchemaItemsCollection::TSchemaItemsCollection(TPersistent *AOwner, const QMetaObject *ItemClass)
+    : TOwnedCollection(AOwner, ItemClass)
+{}
+
+TSchemaCollectionItem *TSchemaItemsCollection::GetItem(int Index) const
+{
+    return static_cast<TSchemaCollectionItem *>(Items(Index));
+}
+
+TDatabaseSchema *TSchemaItemsCollection::GetSchema() const
+{
+    return qobject_cast<TDatabaseSchema *>(GetOwner());
+}
+
+void TSchemaItemsCollection::Notify(TCollectionItem *Item, TCollectionNotification Action)
+{
+    auto *item = static_cast<TSchemaCollectionItem *>(Item);
+    if (Action == TCollectionNotification::cnAdded)
+        FNameIndex.insert(item->GetName().toCaseFolded(), item);
+    else if (Action == TCollectionNotification::cnExtracting)
+        FNameIndex.remove(item->GetName().toCaseFolded(), item);
+    TOwnedCollection::Notify(Item, Action);
+}
+
+void TSchemaItemsCollection::NameStored(TSchemaCollectionItem *Item, const QString &OldName)
+{
+    FNameIndex.remove(OldName.toCaseFolded(), Item);
+    FNameIndex.insert(Item->GetName().toCaseFolded(), Item);
+}
+
+bool TSchemaItemsCollection::HasOtherNamed(const QString &Name,
+                                           const TSchemaCollectionItem *Except) const
+{
+    const QString key = Name.toCaseFolded();
+    for (auto it = FNameIndex.constFind(key); it != FNameIndex.cend() && it.key() == key; ++it)
+        if (it.value() != Except)
+            return true;
+    return false;
+}
+
+TSchemaCollectionItem *TSchemaItemsCollection::Find(const QString &Name) const
+{
+    const QString key = Name.toCaseFolded();
+    const auto first = FNameIndex.constFind(key);
+    if (first == FNameIndex.cend())
+        return nullptr;
+    auto next = first;
+    ++next;
+    if (next == FNameIndex.cend() || next.key() != key)
+        return first.value();
+    // Several items share the name: the first in collection order wins.
+    for (TCollectionItem *item : ItemList())
+        if (static_cast<TSchemaCollectionItem *>(item)->GetName().toCaseFolded() == key)
+            return static_cast<TSchemaCollectionItem *>(item);
+    return nullptr;
+}
+
+QList<TSchemaCollectionItem *> TSchemaItemsCollection::FindAll(const QString &Name) const
+{
+    const QString key = Name.toCaseFolded();
+    QList<TSchemaCollectionItem *> found;
+    for (auto it = FNameIndex.constFind(key); it != FNameIndex.cend() && it.key() == key; ++it)
+        found.append(it.value());
+    if (found.size() > 1)
+        std::sort(found.begin(), found.end(),
+                  [](TSchemaCollectionItem *a, TSchemaCollectionItem *b) {
+                      return a->Index() < b->Index();
+                  });
+    return found;
+}
+
+int TSchemaItemsCollection::IndexOf(const QString &Name) const
+{
+    TSchemaCollectionItem *item = Find(Name);
+    return item ? item->Index() : -1;
+}
+
+TSchemaCollectionItem *TSchemaItemsCollection::FindByID(int ID) const
+{
+    for (TCollectionItem *item : ItemList()) {
+        auto *schemaItem = static_cast<TSchemaCollectionItem *>(item);
+        if (schemaItem->GetItemID() == ID)
+            return schemaItem;
+    }
+    return nullptr;
+}
+
+TSchemaCollectionItem *TSchemaItemsCollection::FindMatchingItem(TSchemaCollectionItem *Other,
+                                                                bool MatchByName) const
+{
+    const QString kind = Other->GetSchemaClassName();
+    for (TCollectionItem *item : ItemList()) {
+        auto *candidate = static_cast<TSchemaCollectionItem *>(item);
+        if (candidate->GetSchemaClassName().compare(kind, Qt::CaseInsensitive) != 0)
+            continue;
+        if (MatchByName) {
+            if (candidate->GetName().compare(Other->GetName(), Qt::CaseInsensitive) == 0)
+                return candidate;
+        } else if (candidate->GetItemID() == Other->GetItemID()) {
+            return candidate;
+        }
+    }
+    return nullptr;
+}
+
+void TSchemaItemsCollection::MergeItems(TSchemaItemsCollection *Source)
+{
+    int i = 0;
+    while (i < Count()) {
+        TSchemaCollectionItem *item = GetItem(i);
+        if (TSchemaCollectionItem *src = Source->Find(item->GetName())) {
+            item->Assign(src);
+            ++i;
+        } else {
+            delete item;
+        }
+    }
+    for (int j = 0; j < Source->Count(); ++j) {
+        TSchemaCollectionItem *src = Source->GetItem(j);
+        if (IndexOf(src->GetName()) < 0)
+            static_cast<TSchemaCollectionItem *>(Add())->Assign(src);
+    }
+}
+
+void TSchemaItemsCollection::Sort(const TCompareItemsFunc &Compare)
+{
+    const TCompareItemsFunc compare = Compare ? Compare : CompareItemNames;
+    BeginUpdate();
+    try {
+        SortItems([&](TCollectionItem *a, TCollectionItem *b) {
+            return compare(static_cast<TSchemaCollectionItem *>(a),
+                           static_cast<TSchemaCollectionItem *>(b));
+        });
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+}
+
+// --- TTableDefItemsCollection ---
+
+TTableDefinition *TTableDefItemsCollection::GetTableDef() const
+{
+    return qobject_cast<TTableDefinition *>(GetOwner());
+}
+
+TDatabaseSchema *TTableDefItemsCollection::GetSchema() const
+{
+    TTableDefinition *table = GetTableDef();
+    return table ? table->GetSchema() : nullptr;
+}
+
+void TTableDefItemsCollection::AssignTo(TPersistent *Dest)
+{
+    auto *list = qobject_cast<TStrings *>(Dest);
+    if (!list) {
+        TSchemaItemsCollection::AssignTo(Dest);
+        return;
+    }
+    list->BeginUpdate();
+    list->Clear();
+    for (int i = 0; i < Count(); ++i)
+        list->AddObject(GetItem(i)->GetName(), GetItem(i));
+    list->EndUpdate();
+}
+
+// --- free routines ---
+
+bool IsPropValueUnique(TSchemaCollectionItem *Item, const QString &Value, const QString &PropName)
+{
+    TCollection *collection = Item->Collection();
+    if (!collection)
+        return true;
+    if (PropName.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0) {
+        auto *schemaCollection = qobject_cast<TSchemaItemsCollection *>(collection);
+        if (schemaCollection)
+            return !schemaCollection->HasOtherNamed(Value, Item);
+    }
+    for (TCollectionItem *other : collection->ItemList()) {
+        if (other == Item)
+            continue;
+        auto *otherItem = static_cast<TSchemaCollectionItem *>(other);
+        const TPropInfo *info = GetPropInfo(otherItem, PropName);
+        if (info && GetStrProp(otherItem, *info).compare(Value, Qt::CaseInsensitive) == 0)
+            return false;
+    }
+    return true;
+}
+
+QString MakeUniqueName(const TCollection *Collection, const TSchemaCollectionItem *Item,
+                       const QString &Pattern)
+{
+    static const QString marker = QStringLiteral("<N>");
+    const bool hasMarker = Pattern.contains(marker, Qt::CaseInsensitive);
+    const QString tmpl = hasMarker ? Pattern : Pattern + marker;
+    for (int n = 1;; ++n) {
+        QString candidate = tmpl;
+        candidate.replace(marker, (!hasMarker && n == 1) ? QString() : QString::number(n),
+                          Qt::CaseInsensitive);
+        bool taken = false;
+        if (Collection) {
+            for (TCollectionItem *other : Collection->ItemList()) {
+                if (other == Item)
+                    continue;
+                if (static_cast<TSchemaCollectionItem *>(other)->GetName().compare(
+                        candidate, Qt::CaseInsensitive) == 0) {
+                    taken = true;
+                    break;
+                }
+            }
+        }
+        if (!taken)
+            return candidate;
+    }
+}
+
+int CompareItemNames(TSchemaCollectionItem *A, TSchemaCollectionItem *B)
+{
+    return A->GetName().compare(B->GetName(), Qt::CaseInsensitive);
+}

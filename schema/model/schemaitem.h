@@ -1,0 +1,185 @@
+// The base classes of every schema object and of the collections that hold
+// them: names with their checks, ItemIDs, custom properties (Props) and
+// property access by name.
+#pragma once
+
+#include "schema/model/export.h"
+
+#include "rtl/collection.h"
+#include "rtl/stringlist.h"
+
+#include <QMultiHash>
+#include <QString>
+
+class TDatabaseSchema;
+class TTableDefinition;
+class TSchemaItemsCollection;
+class TCompareItem;
+
+class ORVANE_SCHEMA_MODEL_EXPORT TSchemaCollectionItem : public TCollectionItem
+{
+    Q_OBJECT
+    Q_PROPERTY(QString Category READ GetCategory WRITE SetCategory)
+    Q_PROPERTY(int ItemIndex READ GetItemIndex WRITE SetItemIndex STORED false)
+    Q_PROPERTY(QString Name READ GetName WRITE SetName)
+    Q_PROPERTY(QString Description READ GetDescription WRITE SetDescription)
+    Q_PROPERTY(TStrings *Props READ GetProps WRITE SetProps)
+    Q_PROPERTY(bool ProduceSQL READ GetProduceSQL WRITE SetProduceSQL)
+    Q_PROPERTY(bool External READ GetExternal WRITE SetExternal)
+    Q_CLASSINFO("default:ProduceSQL", "True")
+    Q_CLASSINFO("default:External", "False")
+    Q_CLASSINFO("stored:Props", "IsPropsStored")
+public:
+    Q_INVOKABLE explicit TSchemaCollectionItem(TCollection *Collection = nullptr);
+    ~TSchemaCollectionItem() override;
+
+    // Published properties.
+    const QString &GetCategory() const { return FCategory; }
+    void SetCategory(const QString &Value) { FCategory = Value; }
+    int GetItemIndex() const { return Index() + 1; }
+    void SetItemIndex(int Value);
+    const QString &GetName() const { return FName; }
+    // Trims, validates and stores a new name, then tells NameChanged.
+    virtual void SetName(const QString &Value);
+    const QString &GetDescription() const { return FDescription; }
+    void SetDescription(const QString &Value) { FDescription = Value; }
+    TStrings *GetProps() const;
+    void SetProps(TStrings *Value);
+    bool GetProduceSQL() const { return FProduceSQL; }
+    void SetProduceSQL(bool Value) { FProduceSQL = Value; }
+    bool GetExternal() const { return FExternal; }
+    void SetExternal(bool Value) { FExternal = Value; }
+
+    int OldIndex() const { return FOldIndex; }
+    void SetOldIndex(int Value) { FOldIndex = Value; }
+
+    // Virtual operations.
+    virtual QString GetFullName() const;
+    virtual TDatabaseSchema *GetSchema() const;
+    virtual void PropsChanged();
+    virtual void Updated();
+    virtual void ValidateName(const QString &NewName);
+    virtual void NameChanged(const QString &OldName);
+    // The ItemID; an object without one takes the schema's next ID, except
+    // while the schema is being loaded.
+    virtual int GetItemID();
+    virtual void SetItemID(int Value);
+    virtual QString GetDisplayLabel() const;
+    virtual void SetPropValue(const QString &PropName, const QString &Value);
+    virtual QString GetPropValue(const QString &PropName);
+    virtual void GetPropNames(TStrings *List);
+    // The kind name: the class name without its first letter by default.
+    virtual QString GetSchemaClassName() const;
+    virtual QString GetUniqueName(const QString &BaseName) const;
+    virtual void UpdateDefinition(const QString &QuoteStyle);
+    // Compares the node's Source (this object) with its Dest, sets the node's
+    // Equal and returns whether nothing differs, children included.
+    virtual bool Compare(TCompareItem *Node);
+    virtual void UpdateFrom(TSchemaCollectionItem *Source, bool Flag);
+
+    void Assign(TPersistent *Source) override;
+    QString GetDisplayName() const override;
+    void DefineProperties(TFiler *Filer) override;
+
+    void BeginUpdate() { ++FUpdateCount; }
+    void EndUpdate();
+    bool IsUpdating() const { return FUpdateCount > 0; }
+
+    int RawItemID() const { return FItemID; }
+    Q_INVOKABLE bool IsPropsStored() const;
+    TSchemaItemsCollection *SchemaCollection() const;
+
+protected:
+    // Stores the name without validation (assignment and loading paths).
+    void SetNameDirect(const QString &Value);
+
+private:
+    int FItemID = 0;
+    mutable TStringList *FProps = nullptr;
+    QString FName;
+    QString FDescription;
+    int FOldIndex = -1;
+    int FUpdateCount = 0;
+    QString FCategory;
+    bool FProduceSQL = true;
+    bool FExternal = false;
+};
+
+// Base of the objects owned by a table.
+class ORVANE_SCHEMA_MODEL_EXPORT TTableCollectionItem : public TSchemaCollectionItem
+{
+    Q_OBJECT
+    Q_PROPERTY(QString TableName READ GetTableName WRITE SetTableName STORED false)
+public:
+    Q_INVOKABLE explicit TTableCollectionItem(TCollection *Collection = nullptr);
+
+    QString GetTableName() const;
+    void SetTableName(const QString &) {}
+    virtual TTableDefinition *GetTableDef() const;
+
+    QString GetFullName() const override;
+    TDatabaseSchema *GetSchema() const override;
+};
+
+class ORVANE_SCHEMA_MODEL_EXPORT TSchemaItemsCollection : public TOwnedCollection
+{
+    Q_OBJECT
+public:
+    TSchemaItemsCollection(TPersistent *AOwner, const QMetaObject *ItemClass);
+
+    TSchemaCollectionItem *GetItem(int Index) const;
+    TSchemaCollectionItem *Find(const QString &Name) const;
+    // Every item of that name, in collection order.
+    QList<TSchemaCollectionItem *> FindAll(const QString &Name) const;
+    TSchemaCollectionItem *FindByID(int ID) const;
+    TSchemaCollectionItem *FindMatchingItem(TSchemaCollectionItem *Other, bool MatchByName) const;
+    void MergeItems(TSchemaItemsCollection *Source);
+    using TCompareItemsFunc = std::function<int(TSchemaCollectionItem *, TSchemaCollectionItem *)>;
+    void Sort(const TCompareItemsFunc &Compare = {});
+
+    virtual TDatabaseSchema *GetSchema() const;
+    virtual int IndexOf(const QString &Name) const;
+    // Appends to List a node for every item that differs from its match in
+    // Other (by name, or by ItemID), then one for every item of Other that
+    // has no match here; without Other every item is listed as missing.
+    // The nodes get Parent as their parent; the caller owns them.
+    virtual void Compare(TSchemaItemsCollection *Other, QList<TCompareItem *> &List,
+                         bool MatchByName, TCompareItem *Parent = nullptr);
+    // True when an item other than Except has the name (case-insensitive).
+    bool HasOtherNamed(const QString &Name, const TSchemaCollectionItem *Except) const;
+
+protected:
+    void Notify(TCollectionItem *Item, TCollectionNotification Action) override;
+
+private:
+    friend class TSchemaCollectionItem;
+    // Items by case-folded name, so that finding a name and checking that a
+    // name is free do not scan the whole collection.
+    QMultiHash<QString, TSchemaCollectionItem *> FNameIndex;
+    void NameStored(TSchemaCollectionItem *Item, const QString &OldName);
+};
+
+// The collections owned by a table (or by an index).
+class ORVANE_SCHEMA_MODEL_EXPORT TTableDefItemsCollection : public TSchemaItemsCollection
+{
+    Q_OBJECT
+public:
+    using TSchemaItemsCollection::TSchemaItemsCollection;
+
+    TDatabaseSchema *GetSchema() const override;
+    virtual TTableDefinition *GetTableDef() const;
+
+protected:
+    void AssignTo(TPersistent *Dest) override;
+};
+
+// True when the reference designates a live schema item.
+ORVANE_SCHEMA_MODEL_EXPORT bool IsValidSchemaItem(const void *Object);
+// True when no other item of the item's collection has the property equal to the value.
+ORVANE_SCHEMA_MODEL_EXPORT bool IsPropValueUnique(TSchemaCollectionItem *Item, const QString &Value, const QString &PropName);
+// Appends the names of the item's stored published properties, sorted by name.
+ORVANE_SCHEMA_MODEL_EXPORT void GetStoredPropNames(TSchemaCollectionItem *Item, TStrings *List);
+// A name free in the collection made from the pattern ("<N>" marks the number).
+ORVANE_SCHEMA_MODEL_EXPORT QString MakeUniqueName(const TCollection *Collection, const TSchemaCollectionItem *Item,
+                       const QString &Pattern);
+ORVANE_SCHEMA_MODEL_EXPORT int CompareItemNames(TSchemaCollectionItem *A, TSchemaCollectionItem *B);

@@ -1,0 +1,29 @@
+#include "schema/model/compareitem.h"
+#include "schema/model/relationship.h"
+
+TTableConstraint::TTableConstraint(TCollection *Collection) : TTableCollectionItem(Collection) {}
+
+void TTableConstraint::Assign(TPersistent *Source)
+{
+    TTableCollectionItem::Assign(Source);
+    if (auto *source = qobject_cast<TTableConstraint *>(Source))
+        FCheck = source->FCheck;
+}
+
+QString TTableConstraint::GetSchemaClassName() const
+{
+    return QStringLiteral("Constraint");
+}
+
+bool TTableConstraint::Compare(TCompareItem *Node)
+{
+    auto *dest = qobject_cast<TTableConstraint *>(Node->Dest());
+    const bool equal = TTableCollectionItem::Compare(Node) &&
+                       FCheck.compare(dest->FCheck, Qt::CaseInsensitive) == 0;
+    Node->SetEqual(equal);
+    return equal;
+}
+
+TTableConstraints::TTableConstraints(TPersistent *AOwner)
+    : TTableDefItemsCollection(AOwner, &TTableConstraint::staticMetaObject)
+{}

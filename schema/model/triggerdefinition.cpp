@@ -1,0 +1,58 @@
+#include "schema/model/triggerdefinition.h"
+
+#include "rtl/sysutils.h"
+#include "schema/model/databaseschema.h"
+#include "schema/model/definitiontext.h"
+
+TTriggerDefinition::TTriggerDefinition(TCollection *Collection) : TTableCollectionItem(Collection)
+{}
+
+bool TTriggerDefinition::OmitsCreateHeader() const
+{
+    const TDatabaseSchema *schema = GetSchema();
+    const QString target = schema ? schema->GetTargetDB() : QString();
+    return target.isEmpty() || SameText(target, QStringLiteral("DBISAM3")) ||
+           SameText(target, QStringLiteral("DBISAM4")) ||
+           SameText(target, QStringLiteral("Nexus1"));
+}
+
+void TTriggerDefinition::Assign(TPersistent *Source)
+{
+    TTableCollectionItem::Assign(Source);
+    if (auto *source = qobject_cast<TTriggerDefinition *>(Source)) {
+        FTriggerType = source->FTriggerType;
+        FDefinition = source->FDefinition;
+        FTriggerWhen = source->FTriggerWhen;
+        FTriggerActive = source->FTriggerActive;
+    }
+}
+
+QString TTriggerDefinition::GetDisplayName() const
+{
+    return GetName();
+}
+
+void TTriggerDefinition::SetPropValue(const QString &PropName, const QString &Value)
+{
+    if (SameText(PropName, QStringLiteral("AddDefinition")))
+        FDefinition += sLineBreak + Value;
+    else
+        TTableCollectionItem::SetPropValue(PropName, Value);
+}
+
+QString TTriggerDefinition::GetSchemaClassName() const
+{
+    return QStringLiteral("Trigger");
+}
+
+void TTriggerDefinition::UpdateDefinition(const QString &QuoteStyle)
+{
+    if (FDefinition.isEmpty() || OmitsCreateHeader())
+        return;
+    FDefinition = QStringLiteral("CREATE TRIGGER ") + QuotedObjectName(this, QuoteStyle) +
+                  sLineBreak + FDefinition;
+}
+
+TTriggerDefinitions::TTriggerDefinitions(TPersistent *AOwner)
+    : TTableDefItemsCollection(AOwner, &TTriggerDefinition::staticMetaObject)
+{}

@@ -1,0 +1,180 @@
+// TSQLLexer cuts SQL script text into tokens and statements: quoted names and
+// strings, comments with configurable markers, a statement delimiter that can
+// change in the middle of a script (through "##" directive comments or a
+// set-terminator phrase such as SET TERM), words and dotted names.
+#pragma once
+
+#include "sql/export.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QBuffer;
+class QIODevice;
+
+inline const QString SUnexpectedEndOfToken = QStringLiteral("Unexpected end of token");
+inline const QString SInvalidCharacterSize =
+    QStringLiteral("Invalid character size %1: a script is read as 1 or 2 byte characters");
+
+// A reading position of a lexer, to go back to after trying a reading.
+struct ORVANE_SQL_EXPORT TSQLLexerState
+{
+    qint64 Position = 0; // stream character position of the next character to read
+    qint64 TokenStart = 0;
+    QString Delimiter;
+    QString SetTermPhrase;
+    int Line = 1;
+    int Column = 1;
+    int CurrentChar = -1;
+    qint64 CurrentCharPos = 0; // stream character position of the current character
+    QString TokenText;
+    int TokenKind = -1;
+};
+
+class ORVANE_SQL_EXPORT TSQLLexer
+{
+public:
+    // Token kinds. Any other kind is a single character, the kind being its
+    // character code: "(", ")", "=", "]", and "," or ";" when they are not the
+    // delimiter. -1 means that no token has been read yet.
+    enum : int {
+        tkNone = -1,
+        tkEnd = 0,       // end of input
+        tkEndOfLine = 1, // CR, LF or a pair of them
+        tkComment = 2,   // the comment's content without opener and closer
+        tkWord = 3,
+        tkName = 4,     // quoted ("", [], ``) or dotted name; the text keeps the quotes
+        tkString = 5,   // 'text', a literal prefix with its string, or a word starting with #
+        tkDelimiter = 7 // the statement delimiter; the text is the delimiter
+    };
+
+    // Called with the whole text of a directive list ("##" comment) once for
+    // each of its items whose name the lexer does not handle itself.
+    using TSQLDirectiveEvent = std::function<void(TSQLLexer *Sender, const QString &Text)>;
+
+    static inline const QString DefaultCommentChars = QStringLiteral("--;/*,*/;//");
+    static inline const QString DefaultDelimiter = QStringLiteral(";");
+
+    // Reads Stream (not owned, seekable) from its current position, as
+    // characters of CharSize bytes: 1 reads UTF-8 (Windows-1252 where the
+    // bytes are no valid UTF-8), 2 reads UTF-16 little-endian. Empty
+    // CommentChars means the default markers; an empty Delimiter keeps ";".
+    explicit TSQLLexer(QIODevice *Stream, const QString &CommentChars = {},
+                       const QString &Delimiter = {}, int CharSize = 1, int BufferSize = 1024);
+    ~TSQLLexer();
+    TSQLLexer(const TSQLLexer &) = delete;
+    TSQLLexer &operator=(const TSQLLexer &) = delete;
+
+    // A lexer over its own UTF-8 copy of Text; positions count its bytes.
+    static std::unique_ptr<TSQLLexer> CreateFromString(const QString &Text,
+                                                       const QString &CommentChars = {},
+                                                       const QString &Delimiter = {});
+
+    // Markers: a ";" list of openers and "opener,closer" pairs; an opener
+    // without closer starts a comment that ends with the line.
+    void SetCommentChars(const QString &Markers);
+    const QString &CommentChars() const { return FCommentChars; }
+    void SetDelimiter(const QString &Value);
+    const QString &Delimiter() const { return FDelimiter; }
+    // Comma text of words that, directly followed by a string, form one
+    // string token with it (such as N'text'); compared without regard to case.
+    void SetLiteralPrefixes(const QString &CommaText);
+    const QStringList &LiteralPrefixes() const { return FLiteralPrefixes; }
+    // Words that, at the start of a statement, are followed by a new
+    // delimiter, as "SET TERM" in "SET TERM ^ ;". Empty: none.
+    void SetSetTermPhrase(const QString &Value) { FSetTermPhrase = Value; }
+    const QString &SetTermPhrase() const { return FSetTermPhrase; }
+
+    // Reads the next token and returns its kind. Raises "Unexpected end of
+    // token" (EDatabaseError) when the input ends inside a quoted token.
+    int NextToken();
+    int TokenKind() const { return FTokenKind; }
+    const QString &TokenText() const { return FTokenText; }
+    qint64 TokenStart() const { return FTokenStart; }
+    // Current reading position, both from 1.
+    int Line() const { return FLine; }
+    int Column() const { return FColumn; }
+
+    // Reads the next statement up to the delimiter (excluded), a "GO "
+    // comment or the end of input, handling directive comments and
+    // set-terminator lines on the way; Text is trimmed. False at the end.
+    bool NextStatement(QString &Text);
+    // Handles a directive list "name: value; ...": "comments", "delimiter"
+    // and "setterm" set the lexer; any other name goes to OnDirective.
+    void HandleDirectives(const QString &Text);
+
+    // The source text between two character positions.
+    QString GetText(qint64 From, qint64 To);
+    // Character position of the next character to read.
+    qint64 GetPosition() const { return FBufferStart + FBufferIndex; }
+    TSQLLexerState SaveState() const;
+    void RestoreState(const TSQLLexerState &State);
+
+    TSQLDirectiveEvent OnDirective;
+
+private:
+    // Text in the reading units: UTF-8 bytes or UTF-16 code units.
+    using Units = std::u16string;
+    struct CommentMarker
+    {
+        Units Opener;
+        Units Closer; // empty: the comment ends with the line
+    };
+
+    void FillBuffer();
+    int UnitAt(qint64 Index) const;
+    int ReadUnit();
+    void ReadChar();
+    void Append(int Char) { FBuffer.push_back(char16_t(Char)); }
+    void AppendAndRead();
+    void NewLineInside();
+
+    int ReadTokenBody();
+    int ReadSingleChar();
+    bool ReadComment();
+    void ReadQuoted(int Closer, bool Doubling);
+    void ReadWordPart(bool TakeFirst);
+    int ClassifyWord();
+    void ReadDottedParts();
+
+    bool IsCommentStart(int Char) const;
+    bool MatchPhraseWord(qsizetype &PhrasePos) const;
+    bool ReadSetTermLine(qsizetype PhrasePos);
+
+    Units ToUnits(const QString &Text) const;
+    QString FromUnits(const char16_t *Data, qsizetype Count) const;
+    QString DecodeBytes(const QByteArray &Bytes) const;
+
+    std::unique_ptr<QBuffer> FOwnedStream;
+    QIODevice *FStream;
+    int FCharSize;
+    qint64 FBufferSize;
+    QByteArray FRaw;
+    qint64 FBufferStart = 0; // character position of FRaw's first character
+    qint64 FBufferLength = 0;
+    qint64 FBufferIndex = 0;
+
+    int FCurrentChar = -1; // -1 at the end of input
+    qint64 FCurrentCharPos = 0;
+    int FLine = 1;
+    int FColumn = 0;
+
+    int FTokenKind = tkNone;
+    QString FTokenText;
+    qint64 FTokenStart = 0;
+    Units FBuffer;
+
+    QString FDelimiter = DefaultDelimiter;
+    int FDelimiterChar = -1;
+    QString FSetTermPhrase;
+    QString FCommentChars;
+    std::vector<CommentMarker> FMarkers;
+    Units FCommentStarts;
+    QStringList FLiteralPrefixes;
+};

@@ -1,0 +1,340 @@
+#include "rtl/exceptions.h"
+#include "schema/model/databaseschema.h"
+#include "schema/ddl/ddlobjects.h"
+#include "schema/engine/engineprofile.h"
+#include "schema/model/schemaobjects.h"
+
+#include <gtest/gtest.h>
+
+[[maybe_unused]] static void PrintTo(const QString &Text, std::ostream *Out)
+{
+    *Out << '"' << Text.toStdString() << '"';
+}
+
+namespace {
+
+using Kind = TDDLObjectKind;
+using Action = TDDLAction;
+
+// The builder state of a parser run over Schema, as the parser hands it on.
+class DDLObjects : public ::testing::Test
+{
+protected:
+    DDLObjects()
+    {
+        Profile.GetEngineProps()->Add(QStringLiteral("EncloseNames=\""));
+        State.Schema = &Schema;
+        State.Profile = &Profile;
+        State.StatementFields = {QStringLiteral("Definition")};
+        State.Position = [] { return std::make_pair(4, 7); };
+    }
+
+    // Starts a new statement, as the parser does.
+    void Statement()
+    {
+        Object = nullptr;
+        State.CurrentTable = nullptr;
+        State.CurrentIndex = nullptr;
+        State.Pending.clear();
+    }
+    void Assign(const QString &Variable, const QString &Value, Kind K, Action A = Action::Create)
+    {
+        AssignTemplateVariable(State, Object, Variable, Value, K, A);
+    }
+    TTableDefinition *AddTable(const QString &Name)
+    {
+        TTableDefinition *table = Schema.GetTableDefs()->Add();
+        table->SetName(Name);
+        return table;
+    }
+
+    TDBEngineProfile Profile;
+    TDatabaseSchema Schema;
+    TDDLBuildState State;
+    QPointer<TSchemaCollectionItem> Object;
+};
+
+TEST_F(DDLObjects, KindsComeFromTheFirstPartOfStatementNames)
+{
+    const QStringList custom = {QStringLiteral("Synonym")};
+    const struct
+    {
+        const char *Name;
+        bool Known;
+        Kind Expected;
+    } cases[] = {{"field", true, Kind::Field},
+                 {"COMPUTEDFIELD", true, Kind::ComputedField},
+                 {"IndexField", true, Kind::IndexField},
+                 {"constraints", true, Kind::Constraints},
+                 {"custom object", true, Kind::CustomObject},
+                 {"synonym", true, Kind::CustomObject},
+                 {"datatype", false, Kind::None},
+                 {"", false, Kind::None}};
+    for (const auto &test : cases) {
+        Kind kind = Kind::None;
+        EXPECT_EQ(DDLObjectKindOfName(QLatin1String(test.Name), custom, kind), test.Known)
+            << test.Name;
+        EXPECT_EQ(kind, test.Expected) << test.Name;
+    }
+}
+
+TEST_F(DDLObjects, SchemaObjectIsMadeByItsFirstValue)
+{
+    Assign(QStringLiteral("Name"), QStringLiteral("\"ORDERS\""), Kind::Table);
+    ASSERT_TRUE(Object);
+    EXPECT_EQ(Object->GetName(), QStringLiteral("ORDERS"));
+    EXPECT_EQ(State.CurrentTable, Schema.FindTable(QStringLiteral("ORDERS")));
+    Assign(QStringLiteral("Description"), QStringLiteral("  the orders "), Kind::Table);
+    EXPECT_EQ(Object->GetDescription(), QStringLiteral("the orders"));
+    EXPECT_TRUE(State.Pending.isEmpty());
+}
+
+TEST_F(DDLObjects, ValuesWaitUntilTheOwnerIsKnown)
+{
+    TTableDefinition *table = AddTable(QStringLiteral("T"));
+    Assign(QStringLiteral("indexname"), QStringLiteral("IX"), Kind::Index);
+    Assign(QStringLiteral("Unique"), QStringLiteral("True"), Kind::Index);
+    EXPECT_FALSE(Object);
+    EXPECT_EQ(table->GetIndexDefs()->Count(), 0);
+    EXPECT_EQ(State.Pending.size(), 2);
+    Assign(QStringLiteral("TableName"), QStringLiteral("dbo.\"T\""), Kind::Index);
+    ASSERT_EQ(table->GetIndexDefs()->Count(), 1);
+    TIndexDefinition *index = table->GetIndexDefs()->GetItem(0);
+    EXPECT_EQ(Object, index);
+    EXPECT_EQ(State.CurrentIndex, index);
+    EXPECT_EQ(index->GetName(), QStringLiteral("IX"));
+    EXPECT_TRUE(index->GetUnique());
+    // The names that led to the index are no custom properties of it.
+    EXPECT_EQ(index->GetProps()->Count(), 0);
+    EXPECT_TRUE(State.Pending.isEmpty());
+}
+
+TEST_F(DDLObjects, QualifiedNamesGiveOwnerAndName)
+{
+    TTableDefinition *table = AddTable(QStringLiteral("Order Items"));
+    Assign(QStringLiteral("fullname"), QStringLiteral("[Order Items].\"Qty\""), Kind::Field);
+    ASSERT_EQ(table->GetFieldDefs()->Count(), 1);
+    EXPECT_EQ(table->GetFieldDefs()->GetItem(0)->GetName(), QStringLiteral("Qty"));
+    EXPECT_EQ(table->GetFieldDefs()->GetItem(0)->GetProps()->Count(), 0);
+
+    // Without unique index names the owner comes from the qualified index name.
+    Statement();
+    Assign(QStringLiteral("indexname"), QStringLiteral("[Order Items].IX_QTY"), Kind::Index);
+    ASSERT_EQ(table->GetIndexDefs()->Count(), 1);
+    EXPECT_EQ(table->GetIndexDefs()->GetItem(0)->GetName(), QStringLiteral("IX_QTY"));
+}
+
+TEST_F(DDLObjects, ChildValueStartsAnObjectOfItsOwnKind)
+{
+    Assign(QStringLiteral("Name"), QStringLiteral("T"), Kind::Table);
+    QPointer<TSchemaCollectionItem> table = Object;
+    Assign(QStringLiteral("Name"), QStringLiteral("A"), Kind::Field);
+    ASSERT_TRUE(Object);
+    EXPECT_NE(Object, table);
+    EXPECT_EQ(Object->GetName(), QStringLiteral("A"));
+    EXPECT_EQ(table->GetName(), QStringLiteral("T"));
+    EXPECT_EQ(Schema.FindTable(QStringLiteral("T"))->GetFieldDefs()->Count(), 1);
+}
+
+TEST_F(DDLObjects, IndexFieldNeedsAnIndex)
+{
+    AddTable(QStringLiteral("T"));
+    try {
+        Assign(QStringLiteral("Name"), QStringLiteral("A"), Kind::IndexField);
+        FAIL() << "no error";
+    } catch (const EDDLParserError &error) {
+        EXPECT_EQ(error.Message(),
+                  QStringLiteral("Invalid index field definition near line 4 in pos 7"));
+    }
+}
+
+TEST_F(DDLObjects, KeysGetTheirOptionsAndUnnamedUniqueKeysAName)
+{
+    TTableDefinition *table = AddTable(QStringLiteral("T"));
+    State.CurrentTable = table;
+    Assign(QStringLiteral("Name"), QStringLiteral("PK_T"), Kind::PrimaryKey);
+    Statement();
+    State.CurrentTable = table;
+    Assign(QStringLiteral("Fields"), QStringLiteral("A"), Kind::Unique);
+    ASSERT_EQ(table->GetIndexDefs()->Count(), 2);
+    TIndexDefinition *primary = table->GetIndexDefs()->GetItem(0);
+    TIndexDefinition *unique = table->GetIndexDefs()->GetItem(1);
+    EXPECT_EQ(primary->GetOptions(), TIndexOptions(ixPrimary | ixUnique));
+    EXPECT_EQ(unique->GetOptions(), TIndexOptions(ixUnique));
+    EXPECT_FALSE(unique->GetName().isEmpty());
+    EXPECT_EQ(unique->GetFields(), QStringLiteral("A"));
+}
+
+TEST_F(DDLObjects, ForeignKeyNameBecomesItsRelationshipName)
+{
+    AddTable(QStringLiteral("M"));
+    TTableDefinition *detail = AddTable(QStringLiteral("D"));
+    Schema.GetRelationships()->Add()->SetName(QStringLiteral("FK2"));
+    for (const char *name : {"FK1", "FK2"}) {
+        Statement();
+        State.CurrentTable = detail;
+        Assign(QStringLiteral("Name"), QLatin1String(name), Kind::ForeignKey);
+        Assign(QStringLiteral("ForeignTable"), QStringLiteral("M"), Kind::ForeignKey);
+    }
+    ASSERT_EQ(detail->GetRelations()->Count(), 2);
+    auto *first = static_cast<TRelation *>(detail->GetRelations()->Items(0));
+    auto *second = static_cast<TRelation *>(detail->GetRelations()->Items(1));
+    EXPECT_EQ(first->GetRelationshipName(), QStringLiteral("FK1"));
+    // A name that is taken is made unique.
+    EXPECT_NE(second->GetRelationshipName(), QStringLiteral("FK2"));
+    EXPECT_TRUE(second->GetRelationshipName().startsWith(QStringLiteral("FK2")));
+    EXPECT_TRUE(first->GetRequireOneRecord());
+    EXPECT_EQ(first->GetRelationType(), rtManyToOne);
+    EXPECT_EQ(first->GetDeleteAction(), raError);
+    EXPECT_EQ(first->GetUpdateAction(), raError);
+    EXPECT_EQ(first->GetForeignTable(), QStringLiteral("M"));
+}
+
+TEST_F(DDLObjects, AlterFindsTheObjectAndDropDeletesIt)
+{
+    TTableDefinition *table = AddTable(QStringLiteral("T"));
+    TIndexDefinition *index = table->GetIndexDefs()->Add();
+    index->SetName(QStringLiteral("IX"));
+    index->SetFields(QStringLiteral("A;B"));
+    State.CurrentTable = table;
+    // An index found for an alter is read again from the statement.
+    Assign(QStringLiteral("Name"), QStringLiteral("IX"), Kind::Index, Action::Alter);
+    EXPECT_EQ(Object, index);
+    EXPECT_EQ(index->GetIndexFields()->Count(), 0);
+
+    Statement();
+    Assign(QStringLiteral("^Name"), QStringLiteral("T"), Kind::Table, Action::Alter);
+    Assign(QStringLiteral("Name"), QStringLiteral("T2"), Kind::Table, Action::Alter);
+    EXPECT_EQ(table->GetName(), QStringLiteral("T2"));
+
+    Statement();
+    State.CurrentTable = table;
+    Assign(QStringLiteral("Name"), QStringLiteral("T2"), Kind::Table, Action::Drop);
+    EXPECT_FALSE(Object);
+    EXPECT_EQ(Schema.GetTableDefs()->Count(), 0);
+    EXPECT_FALSE(State.CurrentTable);
+}
+
+TEST_F(DDLObjects, ConstraintNamesFindKeysRelationshipsAndChecks)
+{
+    TTableDefinition *master = AddTable(QStringLiteral("M"));
+    TTableDefinition *detail = AddTable(QStringLiteral("D"));
+    TIndexDefinition *primary = master->GetIndexDefs()->Add();
+    primary->SetName(QStringLiteral("PK_M"));
+    primary->SetPrimaryKey(true);
+    TTableConstraint *check = master->GetConstraints()->Add();
+    check->SetName(QStringLiteral("CK_M"));
+    TRelationship *relationship =
+        Schema.GetRelationships()->AddRelationship(QStringLiteral("D"), QStringLiteral("M"));
+    relationship->GetRelation(rsDetail)->SetName(QStringLiteral("FK_D"));
+    ASSERT_EQ(detail->GetRelations()->Count(), 1);
+
+    State.CurrentTable = master;
+    Assign(QStringLiteral("Name"), QStringLiteral("PK_M"), Kind::Constraints, Action::Alter);
+    EXPECT_EQ(Object, primary);
+    Statement();
+    State.CurrentTable = master;
+    Assign(QStringLiteral("Name"), QStringLiteral("CK_M"), Kind::Constraints, Action::Drop);
+    EXPECT_EQ(master->GetConstraints()->Count(), 0);
+    // A relation end stands for its relationship: dropping it drops both ends.
+    Statement();
+    State.CurrentTable = detail;
+    Assign(QStringLiteral("Name"), QStringLiteral("FK_D"), Kind::ForeignKey, Action::Drop);
+    EXPECT_EQ(Schema.GetRelationships()->Count(), 0);
+    EXPECT_EQ(detail->GetRelations()->Count(), 0);
+    EXPECT_EQ(master->GetRelations()->Count(), 0);
+}
+
+TEST_F(DDLObjects, ObjectThatCannotTakeItsValuesIsNotLeftBehind)
+{
+    AddTable(QStringLiteral("T"));
+    try {
+        Assign(QStringLiteral("Name"), QStringLiteral("T"), Kind::Table);
+        FAIL() << "no error";
+    } catch (const Exception &) {
+    }
+    EXPECT_FALSE(Object);
+    EXPECT_EQ(Schema.GetTableDefs()->Count(), 1);
+}
+
+TEST_F(DDLObjects, PrefixesOfVariableNames)
+{
+    TTableDefinition *table = AddTable(QStringLiteral("T"));
+    table->SetDescription(QStringLiteral("old "));
+    Object = table;
+    const struct
+    {
+        const char *Variable;
+        const char *Value;
+        const char *Property;
+        const char *Expected;
+    } cases[] = {
+        {"+Description", "and new", "Description", "old and new"},
+        {"/Comment", " 'It''s' ", "Comment", "It's"},
+        {"/Note", "\"unclosed", "Note", "unclose"},
+        {"/Empty", "''", "Empty", "''"},
+        {"~!?^Category/", " cat ", "Category", "cat"},
+        {"__ignore", "x", "__ignore", ""},
+    };
+    for (const auto &test : cases) {
+        Assign(QLatin1String(test.Variable), QLatin1String(test.Value), Kind::Table, Action::Alter);
+        EXPECT_EQ(table->GetPropValue(QLatin1String(test.Property)), QLatin1String(test.Expected))
+            << test.Variable;
+    }
+}
+
+TEST_F(DDLObjects, SetTemplatePropertyAppendsWithPlus)
+{
+    TTableDefinition *table = AddTable(QStringLiteral("T"));
+    SetTemplateProperty(table, QStringLiteral("Description"), QStringLiteral("a"));
+    SetTemplateProperty(table, QStringLiteral("+Description"), QStringLiteral("b"));
+    SetTemplateProperty(table, QStringLiteral("~^+Description"), QStringLiteral("c"));
+    EXPECT_EQ(table->GetDescription(), QStringLiteral("abc"));
+}
+
+TEST_F(DDLObjects, TriggerBelongsToTheTableItsDefinitionNames)
+{
+    AddTable(QStringLiteral("Order Items"));
+    Assign(QStringLiteral("Name"), QStringLiteral("TR"), Kind::Trigger);
+    EXPECT_FALSE(Object);
+    const QString definition = QStringLiteral("  FOR [Order Items] AFTER INSERT AS BEGIN END");
+    Assign(QStringLiteral("Definition"), definition, Kind::Trigger);
+    ASSERT_TRUE(Object);
+    auto *trigger = qobject_cast<TTriggerDefinition *>(Object);
+    ASSERT_TRUE(trigger);
+    EXPECT_EQ(trigger->GetName(), QStringLiteral("TR"));
+    EXPECT_EQ(trigger->GetTableName(), QStringLiteral("Order Items"));
+    EXPECT_EQ(trigger->GetDefinition(), definition);
+
+    Statement();
+    try {
+        Assign(QStringLiteral("Definition"), QStringLiteral("ON MISSING BEGIN END"), Kind::Trigger);
+        FAIL() << "no error";
+    } catch (const EDDLParserError &error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("Table not found: MISSING near line 4 in pos 7"));
+    }
+}
+
+TEST(GetTriggerTableName, NameAfterOnOrFor)
+{
+    const struct
+    {
+        const char *Definition;
+        const char *Table;
+    } cases[] = {
+        {"CREATE TRIGGER TR FOR [Order Items] AFTER INSERT", "Order Items"},
+        {"CREATE TRIGGER TR FOR \"Order Items\" AFTER INSERT", "Order Items"},
+        {"CREATE TRIGGER TR for `Order Items` AFTER INSERT", "Order Items"},
+        {"create trigger tr\r\nafter insert On orders\r\nbegin end", "orders"},
+        {"CREATE TRIGGER TR ON dbo.[Orders] AFTER INSERT", "dbo.[Orders]"},
+        {"CREATE TRIGGER TR ON \"dbo\".\"Orders\" AFTER INSERT", "\"dbo\".\"Orders\""},
+        {"CREATE TRIGGER TR BEFORE INSERT", ""},
+        {"CREATE TRIGGER TR FOR", ""},
+        {"CREATE TRIGGER TR FOR [unclosed", "unclosed"},
+    };
+    for (const auto &test : cases)
+        EXPECT_EQ(GetTriggerTableName(QLatin1String(test.Definition)), QLatin1String(test.Table))
+            << test.Definition;
+}
+
+} // namespace

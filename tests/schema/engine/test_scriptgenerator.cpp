@@ -1,0 +1,292 @@
+#include "rtl/sysutils.h"
+#include "schema/model/compareitem.h"
+#include "schema/model/databaseschema.h"
+#include "schema/engine/engineprofile.h"
+#include "schema/model/schemaobjects.h"
+#include "schema/engine/scriptgenerator.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+
+[[maybe_unused]] static void PrintTo(const QString &Text, std::ostream *Out)
+{
+    *Out << '"' << Text.toStdString() << '"';
+}
+
+namespace {
+
+// A profile of a made-up engine "T": names in [], ";" terminator, and the
+// statements each test adds.
+class ScriptGenerator : public ::testing::Test
+{
+protected:
+    ScriptGenerator()
+    {
+        Engine({QStringLiteral("EngineName=T"), QStringLiteral("EncloseNames=[]")});
+        Schema.SetTargetDB(QStringLiteral("T"));
+    }
+
+    void Engine(const QStringList &Lines)
+    {
+        for (const QString &line : Lines)
+            Profile.GetEngineProps()->Add(line);
+    }
+    void Statements(const QStringList &Lines)
+    {
+        for (const QString &line : Lines)
+            Profile.GetStatements()->Add(line);
+    }
+
+    TTableDefinition *Table(TDatabaseSchema &In, const QString &Name,
+                            const QList<std::pair<QString, int>> &Fields)
+    {
+        TTableDefinition *table = In.GetTableDefs()->Add();
+        table->SetName(Name);
+        for (const auto &[name, size] : Fields) {
+            TFieldDefinition *field = table->GetFieldDefs()->Add();
+            field->SetName(name);
+            field->SetDataType(size ? ftString : ftInteger);
+            field->SetSQLFieldType(size ? QStringLiteral("VARCHAR") : QStringLiteral("INTEGER"));
+            field->SetSize(size);
+        }
+        return table;
+    }
+
+    // A copy of Schema with the same SchemaGUID, so objects match by ItemID.
+    std::unique_ptr<TDatabaseSchema> Copy()
+    {
+        auto copy = std::make_unique<TDatabaseSchema>();
+        copy->Assign(&Schema);
+        return copy;
+    }
+
+    TDBEngineProfile Profile;
+    TDatabaseSchema Schema;
+};
+
+TEST_F(ScriptGenerator, HeaderLineNamesEngineDelimiterAndUnusualCommentMarkers)
+{
+    Engine({QStringLiteral("OutputTerm=^")});
+    EXPECT_EQ(Profile.GetScriptHeader(), QStringLiteral("-- ## TargetDB: T; Delimiter: \"^\";"));
+
+    TDBEngineProfile other;
+    other.GetEngineProps()->Add(QStringLiteral("EngineName=X"));
+    other.GetEngineProps()->Add(QStringLiteral("SupportsScripts=yes"));
+    other.GetEngineProps()->Add(QStringLiteral("CommentChars=--;#"));
+    EXPECT_EQ(other.GetScriptHeader(), QStringLiteral("-- ## TargetDB: X; Comments: \"--;#\";"));
+}
+
+TEST_F(ScriptGenerator, StatementTerminatorStandsOnItsOwnLineUnlessSemicolon)
+{
+    EXPECT_EQ(Profile.GetStatementTerm(), QStringLiteral(";\r\n"));
+    Engine({QStringLiteral("OutputTerm=GO")});
+    EXPECT_EQ(Profile.GetStatementTerm(), QStringLiteral("\r\nGO\r\n"));
+}
+
+TEST_F(ScriptGenerator, CreateScriptListsFieldsThenIndexesSeparatedByComma)
+{
+    Statements({QStringLiteral("schema.create=<*table|>"),
+                QStringLiteral("table.create=CREATE TABLE <Name> (<*field;index|,>)<go>"),
+                QStringLiteral("field.create=<tab><Name> <sqldatatype>"),
+                QStringLiteral("datatype.VARCHAR=VARCHAR(<Size>)"),
+                QStringLiteral("index.create=<tab>INDEX <indexname> (<Fields>)")});
+    TTableDefinition *orders =
+        Table(Schema, QStringLiteral("ORDERS"), {{QStringLiteral("ID"), 0}, {"NOTE", 20}});
+    TIndexDefinition *index = orders->GetIndexDefs()->Add();
+    index->SetName(QStringLiteral("IX_DATE"));
+    index->SetFields(QStringLiteral("NOTE"));
+
+    EXPECT_EQ(Profile.GetCreateSchemaSQL(&Schema),
+              QStringLiteral("\r\nCREATE TABLE [ORDERS] (\r\n  [ID] INTEGER,\r\n  [NOTE] "
+                             "VARCHAR(20),\r\n  INDEX [ORDERS].[IX_DATE] (NOTE))"
+                             ";\r\n"));
+    // Without quoting the names stand bare; with unique index names the
+    // table name is left out.
+    Profile.GetEngineProps()->Add(QStringLiteral("IndexNamesUnique=yes"));
+    EXPECT_EQ(Profile.GetCreateObjectSQL(orders, false),
+              QStringLiteral("CREATE TABLE ORDERS (\r\n  ID INTEGER,\r\n  NOTE VARCHAR(20),\r\n"
+                             "  INDEX IX_DATE (NOTE));\r\n"));
+}
+
+TEST_F(ScriptGenerator, PrefixesAreRecognisedInOrderOnly)
+{
+    Statements({QStringLiteral("table.create=A<?~^Name>B<~?^Name>C<!>"),
+                QStringLiteral("table.alter=<~?^Name>"),
+                QStringLiteral("table.drop=[<?~^Name>x]")});
+    TTableDefinition *table = Table(Schema, QStringLiteral("T1"), {});
+    EXPECT_EQ(Profile.GetCreateObjectSQL(table), QStringLiteral("ABC"));
+    // An untracked silent read marks nothing: the group vanishes.
+    EXPECT_EQ(Profile.GetDropObjectSQL(table), QString());
+}
+
+TEST_F(ScriptGenerator, ConditionsMarkChangesAndGiveNoText)
+{
+    Statements({QStringLiteral("table.create=[is <IsView=True>][not <IsView!=TRUE>]"),
+                QStringLiteral("view.create=[is <IsView=true>][not <IsView!=True>]")});
+    TTableDefinition *table = Table(Schema, QStringLiteral("T1"), {});
+    TTableDefinition *view = Schema.GetTableDefs()->Add(true);
+    view->SetName(QStringLiteral("V1"));
+    EXPECT_EQ(Profile.GetCreateObjectSQL(table), QStringLiteral("not "));
+    EXPECT_EQ(Profile.GetCreateObjectSQL(view), QStringLiteral("is "));
+}
+
+TEST_F(ScriptGenerator, TableOnlyInDestinationIsAddedInUpdateScriptsAndCreatedInCreateScripts)
+{
+    Statements({QStringLiteral("schema.create=<*table|>"), QStringLiteral("schema.alter=<*table|>"),
+                QStringLiteral("table.create=create <Name><go>"),
+                QStringLiteral("table.add=add <Name><go>")});
+    Table(Schema, QStringLiteral("A"), {});
+    std::unique_ptr<TDatabaseSchema> next = Copy();
+    Table(*next, QStringLiteral("B"), {});
+    EXPECT_EQ(Profile.GetUpdateSchemaSQL(&Schema, next.get()), QStringLiteral("\r\nadd [B];\r\n"));
+    EXPECT_EQ(Profile.GetCreateSchemaSQL(next.get()),
+              QStringLiteral("\r\ncreate [A];\r\n\r\ncreate [B];\r\n"));
+}
+
+TEST_F(ScriptGenerator, TypeAlterIsWrittenWhenTypeOrSizeChanged)
+{
+    Statements({QStringLiteral("table.alter=<*field|>"),
+                QStringLiteral("field.alter=ALTER <Name>[ TYPE <sqldatatype>]<go>"),
+                QStringLiteral("datatype.VARCHAR=VARCHAR(<Size>)<!>"),
+                QStringLiteral("datatype.CHAR=CHAR(<Size>)<!>")});
+    TTableDefinition *table = Table(Schema, QStringLiteral("T1"), {{"A", 10}, {"B", 10}, {"C", 5}});
+    table->GetFieldDefs()->GetItem(2)->SetDescription(QStringLiteral("old"));
+    std::unique_ptr<TDatabaseSchema> next = Copy();
+    TFieldDefinitions *fields = next->GetTableDefs()->GetItem(0)->GetFieldDefs();
+    fields->GetItem(0)->SetSize(20);                             // size changed
+    fields->GetItem(1)->SetSQLFieldType(QStringLiteral("CHAR")); // type changed
+    fields->GetItem(2)->SetDescription(QStringLiteral("new"));   // nothing the template shows
+    EXPECT_EQ(Profile.GetUpdateObjectSQL(table, next->GetTableDefs()->GetItem(0)),
+              QStringLiteral("\r\nALTER [A] TYPE VARCHAR(20);\r\n\r\nALTER [B] TYPE CHAR(10);"
+                             "\r\n"));
+}
+
+TEST_F(ScriptGenerator, ForeignTypesFallBackToSynonymsThenToDataType)
+{
+    Statements({QStringLiteral("field.create=<Name> <sqldatatype>")});
+    Profile.GetFieldTypeMap()->Add(QStringLiteral("INTEGER=ftInteger"));
+    Profile.GetFieldTypeMap()->Add(QStringLiteral("TEXT=ftString"));
+    Profile.GetSynonyms()->Add(QStringLiteral("VARCHAR2=TEXT"));
+    Schema.SetTargetDB(QStringLiteral("Other"));
+    TTableDefinition *table = Table(Schema, QStringLiteral("T1"), {{"A", 0}, {"B", 5}, {"C", 5}});
+    TFieldDefinitions *fields = table->GetFieldDefs();
+    fields->GetItem(1)->SetSQLFieldType(QStringLiteral("VARCHAR2"));
+    fields->GetItem(2)->SetSQLFieldType(QString());
+    fields->GetItem(2)->SetDataType(ftBlob);
+    EXPECT_EQ(Profile.GetCreateObjectSQL(fields->GetItem(0), false), QStringLiteral("A INTEGER"));
+    EXPECT_EQ(Profile.GetCreateObjectSQL(fields->GetItem(1), false), QStringLiteral("B TEXT"));
+    EXPECT_EQ(Profile.GetCreateObjectSQL(fields->GetItem(2), false),
+              QStringLiteral("C {undefined}"));
+}
+
+TEST_F(ScriptGenerator, FieldWithDomainIsTypedByItsDomainWhenTheEngineHasDomains)
+{
+    Engine({QStringLiteral("Domains=yes")});
+    Statements({QStringLiteral("field.create=<Name> <sqldatatype>"),
+                QStringLiteral("table.alter=<*field|>"),
+                QStringLiteral("field.alter=ALTER <Name>[ SIZE <Size>]<go>")});
+    TDomain *domain = Schema.GetDomains()->Add();
+    domain->SetName(QStringLiteral("D_NAME"));
+    domain->SetSQLFieldType(QStringLiteral("VARCHAR"));
+    domain->SetSize(40);
+    TTableDefinition *table = Table(Schema, QStringLiteral("T1"), {{"A", 10}});
+    TFieldDefinition *field = table->GetFieldDefs()->GetItem(0);
+    field->SetDomain(QStringLiteral("D_NAME"));
+    EXPECT_EQ(Profile.GetCreateObjectSQL(field), QStringLiteral("[A] [D_NAME]"));
+    // The domain supplies the size: a field that takes it over reports no
+    // change of its own.
+    std::unique_ptr<TDatabaseSchema> next = Copy();
+    TFieldDefinition *changed = next->GetTableDefs()->GetItem(0)->GetFieldDefs()->GetItem(0);
+    changed->SetSize(40);
+    changed->SetDescription(QStringLiteral("x"));
+    EXPECT_EQ(Profile.GetUpdateObjectSQL(table, next->GetTableDefs()->GetItem(0)), QString());
+    changed->SetDomain(QString());
+    changed->SetSize(30);
+    EXPECT_EQ(Profile.GetUpdateObjectSQL(table, next->GetTableDefs()->GetItem(0)),
+              QStringLiteral("\r\nALTER [A] SIZE 30;\r\n"));
+}
+
+TEST_F(ScriptGenerator, AlteredIndexUsesAlterStatementOrIsDroppedAndAdded)
+{
+    Statements({QStringLiteral("table.alter=<*index|>"),
+                QStringLiteral("index.drop=DROP INDEX <indexname><__drop><go>"),
+                QStringLiteral("index.add=CREATE INDEX <indexname> (<Fields>)<go>")});
+    TTableDefinition *table = Table(Schema, QStringLiteral("T1"), {{"A", 0}, {"B", 0}});
+    TIndexDefinition *index = table->GetIndexDefs()->Add();
+    index->SetName(QStringLiteral("IX"));
+    index->SetFields(QStringLiteral("A"));
+    std::unique_ptr<TDatabaseSchema> next = Copy();
+    TTableDefinition *newTable = next->GetTableDefs()->GetItem(0);
+    newTable->GetIndexDefs()->GetItem(0)->SetFields(QStringLiteral("A;B"));
+
+    EXPECT_EQ(Profile.GetUpdateObjectSQL(table, newTable),
+              QStringLiteral("\r\nDROP INDEX [T1].[IX];\r\n\r\nCREATE INDEX [T1].[IX] (A;B);\r\n"));
+
+    Statements({QStringLiteral("index.alter=ALTER INDEX <indexname> (<^Fields> -> <Fields>)<go>")});
+    EXPECT_EQ(Profile.GetUpdateObjectSQL(table, newTable),
+              QStringLiteral("\r\nALTER INDEX [T1].[IX] (A -> A;B);\r\n"));
+}
+
+TEST_F(ScriptGenerator, ChangeMarkersFollowTheNodeAction)
+{
+    Statements({QStringLiteral("table.create=[c<__create>][a<__alter>][d<__drop>]"),
+                QStringLiteral("table.drop=[c<__create>][a<__alter>][d<__drop>]"),
+                QStringLiteral("table.template=CREATE TABLE <Name> ()"),
+                QStringLiteral("storedproc.template=PROC <Name>"),
+                QStringLiteral("function.template=FUNC <Name>")});
+    TTableDefinition *table = Table(Schema, QStringLiteral("T1"), {});
+    EXPECT_EQ(Profile.GetCreateObjectSQL(table), QStringLiteral("c"));
+    EXPECT_EQ(Profile.GetDropObjectSQL(table), QStringLiteral("d"));
+    EXPECT_EQ(Profile.GetObjectTemplateSQL(table), QStringLiteral("CREATE TABLE [T1] ()"));
+
+    TStoredProcDefinition *proc = Schema.GetStoredProcs()->Add();
+    proc->SetName(QStringLiteral("P"));
+    proc->SetIsFunction(true);
+    EXPECT_EQ(Profile.GetObjectTemplateSQL(proc), QStringLiteral("FUNC [P]"));
+    Profile.GetStatements()->SetValue(QStringLiteral("function.template"), QString());
+    EXPECT_EQ(Profile.GetObjectTemplateSQL(proc), QStringLiteral("PROC [P]"));
+}
+
+TEST_F(ScriptGenerator, UntrackedListsAndExpansionsMarkNothing)
+{
+    Statements({QStringLiteral("table.create=X<~*field|,>"), QStringLiteral("field.create=<Name>"),
+                QStringLiteral("table.drop=Y<~$helper>"), QStringLiteral("helper=<Name>")});
+    TTableDefinition *table = Table(Schema, QStringLiteral("A"), {{"F", 0}});
+    EXPECT_EQ(Profile.GetCreateObjectSQL(table), QString());
+    EXPECT_EQ(Profile.GetDropObjectSQL(table), QString());
+}
+
+TEST_F(ScriptGenerator, TemplateListJoinsNamedStatements)
+{
+    Statements({QStringLiteral("table.create=(<&a;b;c|, >)"), QStringLiteral("a=A<!>"),
+                QStringLiteral("b=[<?~Name>]"), QStringLiteral("c=C<!>")});
+    TTableDefinition *table = Table(Schema, QStringLiteral("T1"), {});
+    EXPECT_EQ(Profile.GetCreateObjectSQL(table), QStringLiteral("(\r\nA, \r\nC)"));
+}
+
+TEST_F(ScriptGenerator, GeneratorsOfOneProfileRunAtOnce)
+{
+    Statements({QStringLiteral("schema.create=<*table|>"),
+                QStringLiteral("table.create=CREATE TABLE <Name> (<*field|,>)<go>"),
+                QStringLiteral("field.create=<Name> <sqldatatype>")});
+    for (int i = 0; i < 50; ++i)
+        Table(Schema, QStringLiteral("T%1").arg(i), {{"A", 0}, {"B", 0}});
+    const QString expected = Profile.GetCreateSchemaSQL(&Schema);
+    std::vector<QString> results(4);
+    std::vector<std::thread> threads;
+    std::vector<std::unique_ptr<TDatabaseSchema>> copies;
+    for (size_t i = 0; i < results.size(); ++i)
+        copies.push_back(Copy());
+    for (size_t i = 0; i < results.size(); ++i)
+        threads.emplace_back(
+            [&, i] { results[i] = Profile.GetCreateSchemaSQL(copies[i].get(), i % 2 == 0); });
+    for (std::thread &thread : threads)
+        thread.join();
+    EXPECT_EQ(results[0], expected);
+    EXPECT_EQ(results[1], QString(expected).remove(u'[').remove(u']'));
+    EXPECT_EQ(results[2], expected);
+}
+
+} // namespace

@@ -1,0 +1,320 @@
+#include "rtl/exceptions.h"
+#include "rtl/sysutils.h"
+#include "schema/model/compareitem.h"
+#include "schema/model/databaseschema.h"
+#include "schema/engine/engineprofile.h"
+#include "schema/model/schemaobjects.h"
+#include "schema/engine/statementtemplate.h"
+#include "tests/support/shopschema.h"
+
+#include <QMap>
+#include <gtest/gtest.h>
+
+[[maybe_unused]] static void PrintTo(const QString &Text, std::ostream *Out)
+{
+    *Out << '"' << Text.toStdString() << '"';
+}
+
+namespace {
+
+// A description of the parsed form: literals quoted, variables in <>, groups
+// in [], alternatives in {} separated by |, "~" in front of untracked ones.
+QString Describe(const TFmtExpression &Expression)
+{
+    QString text = Expression.Untracked() ? QStringLiteral("~") : QString();
+    for (const TFmtOperand &operand : Expression.Operands()) {
+        switch (operand.Kind) {
+        case TFmtOperandKind::Literal:
+            text += u'\'' + operand.Text + u'\'';
+            break;
+        case TFmtOperandKind::Variable:
+            text += u'<' + operand.Text + u'>';
+            break;
+        case TFmtOperandKind::Group:
+            text += u'[' + Describe(*operand.Sub) + u']';
+            break;
+        case TFmtOperandKind::Alternatives: {
+            QStringList alternatives;
+            for (const TFmtOperand &alternative : operand.Sub->Operands()) {
+                EXPECT_EQ(alternative.Kind, TFmtOperandKind::Group);
+                alternatives.append(Describe(*alternative.Sub));
+            }
+            text += u'{' + alternatives.join(u'|') + u'}';
+            break;
+        }
+        }
+    }
+    return text;
+}
+
+// Evaluates templates with a resolver modelled on the script generator's:
+// "!" marks a change, "$name" expands a statement, a "~" prefix reads without
+// tracking, "@name" expands a statement for the node's first child; a
+// variable set in Values gives its text and reports the change
+// given there; any other name reads the property of the node's object and
+// reports a change when it differs from the source's.
+class StatementTemplate : public ::testing::Test
+{
+protected:
+    struct TValue
+    {
+        QString Text;
+        bool Changed;
+    };
+
+    QString Resolve(TCompareItem *Node, const QString &Variable)
+    {
+        QString key = Variable;
+        const bool untracked = key.startsWith(u'~');
+        if (untracked)
+            key.remove(0, 1);
+        if (key == u'!') {
+            Node->SetEqual(false);
+            return QString();
+        }
+        if (key.startsWith(u'$'))
+            return ExpandTemplate(Profile, key.mid(1), Node, Resolver);
+        if (key.startsWith(u'@')) {
+            TCompareItem *child = Node->ItemCount() ? Node->Items()->at(0) : nullptr;
+            const QString text =
+                child ? ExpandTemplate(Profile, key.mid(1), child, Resolver) : QString();
+            if (!text.isEmpty())
+                Node->SetEqual(false);
+            return text;
+        }
+        QString text;
+        bool changed;
+        if (Values.contains(key)) {
+            text = Values[key].Text;
+            changed = Values[key].Changed;
+        } else {
+            text = Node->GetPropValue(Node->GetObject(), key);
+            changed = Node->Source() && Node->Dest()
+                          ? !SameText(Node->GetPropValue(Node->Source(), key), text)
+                          : !text.isEmpty();
+        }
+        if (!untracked && changed)
+            Node->SetEqual(false);
+        return text;
+    }
+
+    QString Eval(const QString &Template)
+    {
+        return TFmtExpression(Template).Evaluate(&Node, Resolver);
+    }
+    QString Expand(const QString &Name) { return ExpandTemplate(Profile, Name, &Node, Resolver); }
+    void AddStatements(const QStringList &Lines) { Profile.GetStatements()->AddStrings(Lines); }
+
+    TDBEngineProfile Profile;
+    QMap<QString, TValue> Values;
+    TCompareItem Node{nullptr, nullptr, nullptr};
+    TTemplateResolver Resolver = [this](TCompareItem *N, const QString &V) {
+        return Resolve(N, V);
+    };
+};
+
+TEST_F(StatementTemplate, ParsedForm)
+{
+    const struct
+    {
+        const char *Template, *Parsed;
+    } cases[] = {
+        {"CREATE TABLE <Name>", "'CREATE TABLE '<Name>"},
+        {"ALTER TABLE <~Name>[ ADD <Size>]", "'ALTER TABLE '<~Name>[' ADD '<Size>]"},
+        {"{A<X>|B<Y>}", "{'A'<X>|'B'<Y>}"},
+        {"[a|b]", "['a']'b'"},
+        {"{a]b}c", "{'a'|'b'}'c'"},
+        {"[~<X>]", "[~<X>]"},
+        {"~{~a|b}", "~{~'a'|'b'}"},
+        {"a\\<b", "'a<b'"},
+        {"a\\]b", "'a]b'"},
+        {"a]b", "'a'"},
+        {"a}b|c", "'a'"},
+        {"x > y", "'x > y'"},
+        {"ab\\", "'ab'"},
+        {"<a[b{c|d>e", "<a[b{c|d>'e'"},
+        {"<a\\>b>", "<a>b>"},
+        {"<*field;index|,>", "<*field;index|,>"},
+        {"<unclosed", "<unclosed>"},
+        {"[open <X>", "['open '<X>]"},
+        {"{a|b", "{'a'|'b'}"},
+        {"  \t a  b \r\n", "'a  b'"},
+        {"", ""},
+        {"~", "~"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Describe(TFmtExpression(QString::fromUtf8(c.Template))), c.Parsed) << c.Template;
+    EXPECT_EQ(TFmtExpression(QStringLiteral("x"), QStringLiteral("table.create")).Name(),
+              "table.create");
+    EXPECT_TRUE(TFmtExpression(QStringLiteral("[x]")).Operands().at(0).Sub->Name().isEmpty());
+}
+
+TEST_F(StatementTemplate, EvaluationTracksChanges)
+{
+    Values = {{"X", {"x", true}}, {"Y", {"y", true}}, {"Same", {"s", false}}};
+    const struct
+    {
+        const char *Template, *Result;
+        bool Equal;
+    } cases[] = {
+        {"COMMIT", "", true},
+        {"COMMIT<!>", "COMMIT", false},
+        {"A <Same>", "", true},
+        {"A <Same> <X>", "A s x", false},
+        {"A <Same>[ B <X>]", "A s B x", false},
+        {"A <Same>[ B <Same>]", "", true},
+        {"A <X>[ B <Same>]", "A x", false},
+        {"{A<X>|B<Y>}", "Ax", false},
+        {"{A<Same>|B<Y>}", "By", false},
+        {"{A<Same>|B<Same>}", "", true},
+        {"<X>[ <Same>]", "x", false},
+        {"<X>{A<Same>|B<Same>}", "x", false},
+        {"<Same>[~<X>]", "", true},
+        {"<!>[~<X>]", "x", false},
+        {"~<X>", "x", true},
+        {"<~X>", "", true},
+        {"{~A<X>|B<Y>}", "AxBy", false},
+    };
+    for (const auto &c : cases) {
+        Node.SetEqual(!c.Equal);
+        EXPECT_EQ(Eval(QString::fromUtf8(c.Template)), c.Result) << c.Template;
+        EXPECT_EQ(Node.Equal(), c.Equal) << c.Template;
+    }
+    Values["X"].Changed = false;
+    EXPECT_EQ(Eval(QStringLiteral("{A<X>|B<Y>}")), "By");
+    Values["Y"].Changed = false;
+    EXPECT_EQ(Eval(QStringLiteral("{A<X>|B<Y>}")), "");
+}
+
+TEST_F(StatementTemplate, TablesComparedByTheirProperties)
+{
+    TDatabaseSchema before, after;
+    BuildShop(before);
+    BuildShop(after);
+    TTableDefinition *table = AddTable(after, QStringLiteral("T"), {QStringLiteral("ID")});
+    const TFmtExpression create(QStringLiteral("CREATE TABLE <Name>"));
+    TCompareSchemaItem created(nullptr, table);
+    EXPECT_EQ(create.Evaluate(&created, Resolver), "CREATE TABLE T");
+    EXPECT_FALSE(created.Equal());
+    TTableDefinition *same = AddTable(before, QStringLiteral("T"), {QStringLiteral("ID")});
+    TCompareSchemaItem unchanged(same, table);
+    EXPECT_EQ(create.Evaluate(&unchanged, Resolver), "");
+    EXPECT_TRUE(unchanged.Equal());
+
+    TFieldDefinition *oldField = same->GetFieldDefs()->GetItem(0);
+    TFieldDefinition *newField = table->GetFieldDefs()->GetItem(0);
+    const TFmtExpression alter(QStringLiteral("ALTER FIELD <~Name>[ SIZE <Size>]"));
+    TCompareSchemaItem field(oldField, newField);
+    EXPECT_EQ(alter.Evaluate(&field, Resolver), "");
+    newField->SetSize(20);
+    EXPECT_EQ(alter.Evaluate(&field, Resolver), "ALTER FIELD ID SIZE 20");
+}
+
+TEST_F(StatementTemplate, NamedExpansionWithHeaders)
+{
+    Values = {{"X", {"x", true}}, {"Same", {"s", false}}};
+    AddStatements({"commit=COMMIT", "go=COMMIT<!>", "silent=~DROP <X>", "a=A <X>",
+                   "A.HEADER=H: <!>", "b=B <X>", "b.header=P:", "c=C <Same>", "c.header=C:<!>",
+                   "outer=O[ <$a>]", "parent=P<$silent>"});
+    const struct
+    {
+        const char *Name, *Result;
+        bool Equal;
+    } cases[] = {
+        {"missing", "", true}, {"commit", "", true},         {"GO", "COMMIT", false},
+        {"silent", "", true},  {"a", "H: A x", false},       {"b", "B x", false},
+        {"c", "", true},       {"outer", "O H: A x", false}, {"parent", "", true},
+    };
+    for (const auto &c : cases) {
+        Node.SetEqual(true);
+        EXPECT_EQ(Expand(QString::fromUtf8(c.Name)), c.Result) << c.Name;
+        EXPECT_EQ(Node.Equal(), c.Equal) << c.Name;
+    }
+    // A change found before stays; an expansion never clears it.
+    Node.SetEqual(false);
+    EXPECT_EQ(Expand(QStringLiteral("commit")), "");
+    EXPECT_FALSE(Node.Equal());
+}
+
+TEST_F(StatementTemplate, HeaderLeavesEqualAlone)
+{
+    const TFmtExpression header(QStringLiteral("-- <!>"));
+    const TFmtExpression literal(QStringLiteral("-- literal"));
+    const struct
+    {
+        const TFmtExpression *Header;
+        const char *Text, *Result;
+    } cases[] = {
+        {&header, "X", "-- X"},
+        {&header, "", ""},
+        {&literal, "X", "X"},
+        {nullptr, "X", "X"},
+    };
+    for (const auto &c : cases) {
+        for (const bool equal : {true, false}) {
+            Node.SetEqual(equal);
+            QString text = QString::fromUtf8(c.Text);
+            ApplyTemplateHeader(c.Header, text, &Node, Resolver);
+            EXPECT_EQ(text, c.Result) << c.Text;
+            EXPECT_EQ(Node.Equal(), equal);
+        }
+    }
+}
+
+TEST_F(StatementTemplate, RecursionNamesTheChain)
+{
+    AddStatements({"a=A<!><$b>", "b=B<$A>", "self=S<!><$Self>", "ok=<$leaf><$leaf>", "leaf=L<!>"});
+    const struct
+    {
+        const char *Name, *Message;
+    } cases[] = {
+        {"a", "Template recursion: a -> b -> a"},
+        {"b", "Template recursion: b -> a -> b"},
+        {"self", "Template recursion: self -> self"},
+    };
+    for (const auto &c : cases) {
+        try {
+            Expand(QString::fromUtf8(c.Name));
+            ADD_FAILURE() << c.Name;
+        } catch (const EDatabaseError &e) {
+            EXPECT_EQ(e.Message(), c.Message);
+        }
+    }
+    // A statement used twice in a row, or again for another node, is no cycle.
+    EXPECT_EQ(Expand(QStringLiteral("ok")), "LL");
+    AddStatements({"tree=T<!>[(<@tree>)]"});
+    Node.GetItems()->append(new TCompareItem(nullptr, nullptr, &Node));
+    EXPECT_EQ(Expand(QStringLiteral("tree")), "T(T)");
+}
+
+TEST_F(StatementTemplate, StatementNames)
+{
+    EXPECT_EQ(
+        StatementName(QStringLiteral("schema"), StatementActionName(TStatementAction::Create)),
+        "schema.create");
+    EXPECT_EQ(
+        AfterStatementName(QStringLiteral("Table"), StatementActionName(TStatementAction::Alter)),
+        "Table.after.alter");
+    EXPECT_EQ(StatementActionName(TStatementAction::Drop), "drop");
+    EXPECT_EQ(StatementActionName(TStatementAction::Add), "add");
+    EXPECT_EQ(StatementActionName(TStatementAction::None), "none");
+    EXPECT_EQ(ImportStatementName(QStringLiteral("Index"), QStringLiteral("create")),
+              "Index.import.create");
+    EXPECT_EQ(TemplateHeaderName(QStringLiteral("copydata")), SCopyDataHeader);
+    EXPECT_EQ(ObjectTemplateName(QStringLiteral("function")), SFunctionTemplate);
+    EXPECT_EQ(DataTypeStatementName(QStringLiteral("VARCHAR")), "datatype.VARCHAR");
+    EXPECT_EQ(KindOfStatementToken(SForeignKeyRecreate), "foreignkey");
+    EXPECT_EQ(KindOfStatementToken(QStringLiteral("field")), "field");
+}
+
+TEST_F(StatementTemplate, KeywordsComeFromParsedLiterals)
+{
+    AddStatements({"a=CREATE <Name> [ADD <Size>]{KEY|UNIQUE\\<x}] IGNORED", "b=~ <~Hidden>"});
+    EXPECT_EQ(Profile.GetKeywords()->ToStringList(),
+              QStringList({"ADD", "CREATE", "KEY", "UNIQUE", "x"}));
+    EXPECT_EQ(Describe(*Profile.FindStatement(QStringLiteral("A"))->Expression),
+              "'CREATE '<Name>' '['ADD '<Size>]{'KEY'|'UNIQUE<x'}");
+    EXPECT_EQ(Profile.FindStatement(QStringLiteral("b"))->Expression->Name(), "b");
+}
+
+} // namespace

@@ -1,0 +1,261 @@
+#include "rtl/exceptions.h"
+#include "rtl/stringlist.h"
+#include "schema/model/databaseschema.h"
+#include "schema/model/schemaobjects.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString ErrorOf(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const EDatabaseError &e) {
+        return e.Message();
+    }
+    return QString();
+}
+
+// A schema whose object names are not checked, as a version checkpoint's.
+class TCheckpointLike : public TDatabaseSchema
+{
+public:
+    bool IsVersionCheckpoint() const override { return true; }
+};
+
+} // namespace
+
+TEST(SchemaItem, NamesAreTrimmedAndChecked)
+{
+    TDatabaseSchema schema;
+    TSequence *a = schema.GetSequences()->Add();
+    a->SetName(QStringLiteral("  \tGEN_A \n"));
+    EXPECT_EQ(a->GetName(), QStringLiteral("GEN_A"));
+
+    TSequence *b = schema.GetSequences()->Add();
+    b->SetName(QStringLiteral("GEN_B"));
+    EXPECT_EQ(ErrorOf([&] { b->SetName(QStringLiteral("gen_a")); }),
+              QStringLiteral("Duplicate name for Sequence object: gen_a"));
+    EXPECT_EQ(b->GetName(), QStringLiteral("GEN_B"));
+    EXPECT_EQ(ErrorOf([&] { b->SetName(QStringLiteral("   ")); }),
+              QStringLiteral("Name of a Sequence must not be empty"));
+    EXPECT_EQ(b->GetName(), QStringLiteral("GEN_B"));
+
+    // The same name in another collection is fine.
+    TDomain *d = schema.GetDomains()->Add();
+    d->SetName(QStringLiteral("GEN_A"));
+    EXPECT_EQ(d->GetName(), QStringLiteral("GEN_A"));
+}
+
+TEST(SchemaItem, TablesViewsAndProceduresShareOneNameSpace)
+{
+    TDatabaseSchema schema;
+    TViewDefinition *view = schema.GetViewDefs()->Add();
+    view->SetName(QStringLiteral("Customers"));
+    TStoredProcDefinition *proc = schema.GetStoredProcs()->Add();
+    proc->SetName(QStringLiteral("GetOrders"));
+    TTableDefinition *table = schema.GetTableDefs()->Add();
+    table->SetName(QStringLiteral("Orders"));
+
+    EXPECT_FALSE(ErrorOf([&] { table->SetName(QStringLiteral("CUSTOMERS")); }).isEmpty());
+    EXPECT_FALSE(ErrorOf([&] { table->SetName(QStringLiteral("getorders")); }).isEmpty());
+    EXPECT_EQ(table->GetName(), QStringLiteral("Orders"));
+
+    // Modules are not compared with other modules.
+    TModuleDefinition *m1 = schema.GetModules()->Add();
+    m1->SetName(QStringLiteral("Mod"));
+    TModuleDefinition *m2 = schema.GetModules()->Add();
+    m2->SetName(QStringLiteral("Mod"));
+    EXPECT_EQ(m2->GetName(), QStringLiteral("Mod"));
+    EXPECT_FALSE(ErrorOf([&] { m2->SetName(QStringLiteral("orders")); }).isEmpty());
+}
+
+TEST(SchemaItem, CheckpointNamesAreNotChecked)
+{
+    TCheckpointLike schema;
+    TSequence *s = schema.GetSequences()->Add();
+    s->SetName(QStringLiteral("X"));
+    s->SetName(QString());
+    EXPECT_TRUE(s->GetName().isEmpty());
+}
+
+TEST(SchemaItem, PropertyAccessByName)
+{
+    TDatabaseSchema schema;
+    TSequence *s = schema.GetSequences()->Add();
+    s->SetPropValue(QStringLiteral("Name"), QStringLiteral("dbo.[My Sequence]"));
+    EXPECT_EQ(s->GetName(), QStringLiteral("My Sequence"));
+
+    s->GetProps()->Add(QStringLiteral("a=1"));
+    s->GetProps()->Add(QStringLiteral("b=2"));
+    EXPECT_EQ(s->GetPropValue(QStringLiteral("Props")), s->GetProps()->Text());
+    EXPECT_EQ(s->GetPropValue(QStringLiteral("b")), QStringLiteral("2"));
+    EXPECT_TRUE(s->GetPropValue(QStringLiteral("missing")).isEmpty());
+    EXPECT_EQ(s->GetPropValue(QStringLiteral("FullName")), QStringLiteral("My Sequence"));
+    EXPECT_EQ(s->GetPropValue(QStringLiteral("ItemID")), QString::number(s->GetItemID()));
+    EXPECT_EQ(s->GetPropValue(QStringLiteral("ProduceSQL")), QStringLiteral("True"));
+
+    s->SetPropValue(QStringLiteral("ProduceSQL"), QString());
+    EXPECT_TRUE(s->GetProduceSQL());
+    s->SetPropValue(QStringLiteral("ProduceSQL"), QStringLiteral("False"));
+    EXPECT_FALSE(s->GetProduceSQL());
+    s->SetPropValue(QStringLiteral("newprop"), QStringLiteral("x"));
+    EXPECT_EQ(s->GetProps()->Values(QStringLiteral("newprop")), QStringLiteral("x"));
+    s->SetPropValue(QStringLiteral("newprop"), QString());
+    EXPECT_EQ(s->GetProps()->IndexOfName(QStringLiteral("newprop")), -1);
+
+    s->SetPropValue(QStringLiteral("Props"), QStringLiteral("z=9"));
+    EXPECT_EQ(s->GetProps()->Count(), 1);
+
+    struct DescriptionCase
+    {
+        QString text, stored;
+    };
+    const DescriptionCase descriptions[] = {
+        {QStringLiteral("'It''s here' and more"), QStringLiteral("It's here")},
+        {QStringLiteral("plain text"), QStringLiteral("plain text")},
+        {QStringLiteral("''"), QStringLiteral("''")},
+    };
+    for (const auto &c : descriptions) {
+        s->SetPropValue(QStringLiteral("Description"), c.text);
+        EXPECT_EQ(s->GetDescription(), c.stored) << c.text.toStdString();
+    }
+}
+
+TEST(SchemaItem, PropNamesAreStoredPropertiesThenCustomOnes)
+{
+    TDatabaseSchema schema;
+    TSequence *s = schema.GetSequences()->Add();
+    s->SetName(QStringLiteral("S"));
+    s->GetProps()->Add(QStringLiteral("zeta=1"));
+    s->GetProps()->Add(QStringLiteral("=no name"));
+    TStringList names;
+    s->GetPropNames(&names);
+    const QStringList got = names.ToStringList();
+    // ItemIndex is not stored; the Props list counts as a string list.
+    EXPECT_FALSE(got.contains(QStringLiteral("ItemIndex")));
+    const qsizetype category = got.indexOf(QStringLiteral("Category"));
+    const qsizetype props = got.indexOf(QStringLiteral("Props"));
+    ASSERT_GE(category, 0);
+    ASSERT_GE(props, 0);
+    EXPECT_LT(category, props);
+    EXPECT_EQ(got.last(), QStringLiteral("zeta"));
+    EXPECT_EQ(got.count(QStringLiteral("zeta")), 1);
+}
+
+TEST(SchemaItem, UniqueNames)
+{
+    TDatabaseSchema schema;
+    TSequences *seqs = schema.GetSequences();
+    EXPECT_EQ(MakeUniqueName(seqs, nullptr, QStringLiteral("X<N>")), QStringLiteral("X1"));
+    TSequence *p = seqs->Add();
+    p->SetName(QStringLiteral("P"));
+    EXPECT_EQ(MakeUniqueName(seqs, p, QStringLiteral("P")), QStringLiteral("P"));
+    seqs->Add()->SetName(QStringLiteral("P2"));
+    EXPECT_EQ(MakeUniqueName(seqs, nullptr, QStringLiteral("p")), QStringLiteral("p3"));
+    EXPECT_EQ(MakeUniqueName(seqs, nullptr, QStringLiteral("A<n>B<N>")), QStringLiteral("A1B1"));
+
+    TSequence *unnamed = seqs->Add();
+    EXPECT_EQ(unnamed->GetUniqueName(QString()), QStringLiteral("Sequence"));
+    schema.ForEachItem(nullptr, false, nullptr, TDatabaseSchema::AssignMissingName);
+    EXPECT_EQ(unnamed->GetName(), QStringLiteral("Sequence"));
+}
+
+TEST(SchemaItem, ItemIdsComeFromTheSchema)
+{
+    TDatabaseSchema schema;
+    TSequence *a = schema.GetSequences()->Add();
+    EXPECT_EQ(a->RawItemID(), 0);
+    EXPECT_EQ(a->GetItemID(), 1);
+    TSequence *b = schema.GetSequences()->Add();
+    b->SetItemID(40);
+    EXPECT_EQ(schema.HighestItemID(), 40);
+    TSequence *c = schema.GetSequences()->Add();
+    EXPECT_EQ(c->GetItemID(), 41);
+    EXPECT_EQ(schema.GetSequences()->FindByID(40), b);
+    EXPECT_EQ(schema.FindItemByID(41), c);
+    EXPECT_EQ(schema.FindItemByID(999), nullptr);
+
+    // While the schema is loading, an object without ID gets none.
+    schema.Loading();
+    TSequence *d = schema.GetSequences()->Add();
+    EXPECT_EQ(d->GetItemID(), 0);
+}
+
+TEST(SchemaItem, AssignCopiesIdsOnlyBetweenCopiesOfOneSchema)
+{
+    TDatabaseSchema first;
+    TSequence *source = first.GetSequences()->Add();
+    source->SetName(QStringLiteral("Src"));
+    source->SetDescription(QStringLiteral("desc"));
+    source->SetCategory(QStringLiteral("cat"));
+    source->GetProps()->Add(QStringLiteral("k=v"));
+    source->SetProduceSQL(false);
+    source->SetExternal(true);
+    source->SetItemID(12);
+
+    TDatabaseSchema copyOfFirst;
+    copyOfFirst.LoadFromString(first.SaveToString());
+    TSequence *sameGuid = copyOfFirst.GetSequences()->Add();
+    sameGuid->Assign(source);
+    EXPECT_EQ(sameGuid->GetItemID(), 12);
+    EXPECT_EQ(sameGuid->GetName(), QStringLiteral("Src"));
+    EXPECT_EQ(sameGuid->GetDescription(), QStringLiteral("desc"));
+    EXPECT_TRUE(sameGuid->GetCategory().isEmpty());
+    EXPECT_EQ(sameGuid->GetProps()->Text(), source->GetProps()->Text());
+    EXPECT_FALSE(sameGuid->GetProduceSQL());
+    EXPECT_TRUE(sameGuid->GetExternal());
+
+    TDatabaseSchema other;
+    TSequence *otherGuid = other.GetSequences()->Add();
+    const int ownId = otherGuid->GetItemID();
+    otherGuid->Assign(source);
+    EXPECT_EQ(otherGuid->GetItemID(), ownId);
+
+    TStringList list;
+    EXPECT_THROW(otherGuid->Assign(&list), EConvertError);
+}
+
+TEST(SchemaItem, LivenessWithoutReadingFreedMemory)
+{
+    TDatabaseSchema schema;
+    TSequence *s = schema.GetSequences()->Add();
+    EXPECT_TRUE(IsValidSchemaItem(s));
+    EXPECT_FALSE(IsValidSchemaItem(nullptr));
+    EXPECT_FALSE(IsValidSchemaItem(&schema));
+    const void *stale = s;
+    delete s;
+    EXPECT_FALSE(IsValidSchemaItem(stale));
+    EXPECT_EQ(schema.GetSequences()->Count(), 0);
+}
+
+TEST(SchemaItem, CollectionOperations)
+{
+    TDatabaseSchema schema;
+    TSequences *seqs = schema.GetSequences();
+    for (const char *name : {"c", "A", "b"})
+        seqs->Add()->SetName(QString::fromLatin1(name));
+    EXPECT_EQ(seqs->IndexOf(QStringLiteral("B")), 2);
+    EXPECT_EQ(seqs->Find(QStringLiteral("C")), seqs->GetItem(0));
+    seqs->Sort();
+    EXPECT_EQ(seqs->GetItem(0)->GetName(), QStringLiteral("A"));
+    EXPECT_EQ(seqs->GetItem(2)->GetName(), QStringLiteral("c"));
+    EXPECT_EQ(seqs->GetItem(1)->GetItemIndex(), 2);
+    seqs->GetItem(2)->SetItemIndex(0); // clamped to the first position
+    EXPECT_EQ(seqs->GetItem(0)->GetName(), QStringLiteral("c"));
+
+    TDatabaseSchema other;
+    TSequences *source = other.GetSequences();
+    for (const char *name : {"b", "d"})
+        source->Add()->SetName(QString::fromLatin1(name));
+    source->GetItem(0)->SetDescription(QStringLiteral("from source"));
+    EXPECT_EQ(seqs->FindMatchingItem(source->GetItem(0), true), seqs->Find(QStringLiteral("b")));
+    EXPECT_EQ(seqs->FindMatchingItem(source->GetItem(1), true), nullptr);
+
+    seqs->MergeItems(source);
+    ASSERT_EQ(seqs->Count(), 2);
+    EXPECT_EQ(seqs->GetItem(0)->GetName(), QStringLiteral("b"));
+    EXPECT_EQ(seqs->GetItem(0)->GetDescription(), QStringLiteral("from source"));
+    EXPECT_EQ(seqs->GetItem(1)->GetName(), QStringLiteral("d"));
+}
