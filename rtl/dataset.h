@@ -11,6 +11,7 @@
 #include "rtl/export.h"
 
 #include "rtl/component.h"
+#include "rtl/fieldtype.h"
 #include "rtl/variant.h"
 
 #include <QList>
@@ -18,52 +19,6 @@
 
 #include <memory>
 #include <vector>
-
-namespace DB {
-
-// The field types of the dataset model, in the platform's order.
-enum class TFieldType {
-    ftUnknown,
-    ftString,
-    ftSmallint,
-    ftInteger,
-    ftWord,
-    ftBoolean,
-    ftFloat,
-    ftCurrency,
-    ftBCD,
-    ftDate,
-    ftTime,
-    ftDateTime,
-    ftBytes,
-    ftVarBytes,
-    ftAutoInc,
-    ftBlob,
-    ftMemo,
-    ftGraphic,
-    ftFmtMemo,
-    ftParadoxOle,
-    ftDBaseOle,
-    ftTypedBinary,
-    ftCursor,
-    ftFixedChar,
-    ftWideString,
-    ftLargeint,
-    ftADT,
-    ftArray,
-    ftReference,
-    ftDataSet,
-    ftOraBlob,
-    ftOraClob,
-    ftVariant,
-    ftInterface,
-    ftIDispatch,
-    ftGuid,
-    ftTimeStamp,
-    ftFMTBcd
-};
-
-} // namespace DB
 
 inline const QString SFieldNotFound = QStringLiteral("Field '%1' not found");
 inline const QString SDataSetClosed =

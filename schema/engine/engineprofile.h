@@ -152,7 +152,11 @@ public:
     // SQL type map.
     void GetSQLFieldTypes(TStrings *List, bool SupportedOnly) const;
     QString FieldTypeToSQLType(const QString &FieldTypeName) const;
+    // The data type name an SQL type (or its synonym) maps to; "ftUnknown"
+    // when it maps to none or to a name that is no data type.
     QString SQLTypeToFieldType(const QString &SQLType) const;
+    // One line for every map entry that names no data type.
+    QStringList FieldTypeMapErrors() const;
     bool IsSQLTypeSupported(const QString &SQLType) const;
     // Fields (of every table, in order), then domains, without an SQL type
     // get the one their data type maps to.

@@ -87,6 +87,8 @@ public:
                 errors.append(fileName + QStringLiteral(": ") + QString::fromUtf8(E.what()));
                 continue;
             }
+            for (const QString &error : profile->FieldTypeMapErrors())
+                errors.append(fileName + QStringLiteral(": ") + error);
             if (!profile->GetEngineName().isEmpty())
                 loaded.push_back({std::move(profile), Owner});
         }

@@ -28,14 +28,16 @@ ORVANE_SCHEMA_ENGINE_EXPORT void SetEngineProfileFolder(const QString &Folder);
 // Drops every registered profile loaded for Owner (a key only: the registry
 // keeps the profiles alive while they are in use), then loads every file of
 // Folder ending in Extension. A file that fails to load is skipped; the
-// reasons are kept in LastLoadErrors.
+// reasons are kept in LastLoadErrors, with the field type map entries that
+// name no data type (the profile itself loads).
 ORVANE_SCHEMA_ENGINE_EXPORT void LoadEngineProfiles(const TComponent *Owner, const QString &Folder,
                         const QString &Extension = QStringLiteral(".dbp"));
 // The same from EngineProfileFolder.
 ORVANE_SCHEMA_ENGINE_EXPORT void LoadEngineProfiles(const TComponent *Owner);
 // Drops every registered profile loaded for Owner.
 ORVANE_SCHEMA_ENGINE_EXPORT void FreeEngineProfiles(const TComponent *Owner);
-// One line per file the last LoadEngineProfiles skipped: "file: reason".
+// One line per file the last LoadEngineProfiles skipped and per bad field type
+// map entry of a loaded one: "file: reason".
 ORVANE_SCHEMA_ENGINE_EXPORT QStringList LastLoadErrors();
 
 // The first registered profile of that engine name (case ignored), or none.

@@ -11,6 +11,9 @@
 namespace {
 
 const QString SUnknownFieldType = QStringLiteral("ftUnknown");
+const QString SUnknownMappedDataType =
+    QStringLiteral("[FieldTypes] %1=%2: \"%2\" is not a data type; fields of that type stay "
+                   "ftUnknown");
 
 // The value of the first line of that name; nothing for an empty name.
 QString LookUp(const TStrings *List, const QString &Name)
@@ -39,7 +42,21 @@ QString TDBEngineProfile::SQLTypeToFieldType(const QString &SQLType) const
     QString fieldType = LookUp(FFieldTypeMap, SQLType);
     if (fieldType.isEmpty())
         fieldType = LookUp(FFieldTypeMap, LookUp(FSynonyms, SQLType));
-    return fieldType.isEmpty() ? SUnknownFieldType : fieldType;
+    // A map entry that names no data type is reported when the profile is
+    // loaded; here it leaves the type unknown instead of failing the schema.
+    return IsFieldDataTypeName(fieldType) ? fieldType : SUnknownFieldType;
+}
+
+QStringList TDBEngineProfile::FieldTypeMapErrors() const
+{
+    QStringList errors;
+    for (int i = 0; i < FFieldTypeMap->Count(); ++i) {
+        const QString name = FFieldTypeMap->Names(i);
+        const QString fieldType = Trim(FFieldTypeMap->ValueFromIndex(i));
+        if (!name.isEmpty() && !fieldType.isEmpty() && !IsFieldDataTypeName(fieldType))
+            errors.append(SUnknownMappedDataType.arg(name, fieldType));
+    }
+    return errors;
 }
 
 QString TDBEngineProfile::FieldTypeToSQLType(const QString &FieldTypeName) const
@@ -55,7 +72,7 @@ QString TDBEngineProfile::FieldTypeToSQLType(const QString &FieldTypeName) const
 bool TDBEngineProfile::IsSQLTypeSupported(const QString &SQLType) const
 {
     const QString fieldType = Trim(LookUp(FFieldTypeMap, SQLType));
-    return !fieldType.isEmpty() && fieldType != SUnknownFieldType;
+    return IsFieldDataTypeName(fieldType) && fieldType != SUnknownFieldType;
 }
 
 void TDBEngineProfile::GetSQLFieldTypes(TStrings *List, bool SupportedOnly) const

@@ -1,5 +1,7 @@
 #include "schema/model/dbtypes.h"
 
+#include <algorithm>
+
 const std::array<const char *, FieldDataTypeCount> FieldDataTypeNames = {
     "ftUnknown",    "ftString",     "ftSmallint", "ftInteger",     "ftWord",      "ftBoolean",
     "ftFloat",      "ftCurrency",   "ftBCD",      "ftDate",        "ftTime",      "ftDateTime",
@@ -53,6 +55,14 @@ QString FieldDataTypeName(TFieldDataType Value)
 QString FieldDataTypeSQLName(TFieldDataType Value)
 {
     return QString::fromLatin1(FieldDataTypeSQLNames.at(Value));
+}
+
+bool IsFieldDataTypeName(const QString &Name)
+{
+    const QString name = Name.trimmed();
+    return std::any_of(FieldDataTypeNames.begin(), FieldDataTypeNames.end(), [&name](const char *Known) {
+        return name.compare(QLatin1String(Known), Qt::CaseInsensitive) == 0;
+    });
 }
 
 TFieldDataType ToFieldDataType(TFieldType Value)

@@ -1,13 +1,15 @@
-// The database vocabulary of fields and indexes: the platform's field types
-// and the schema's own field data types with their name and conversion
-// tables, aggregate kinds, field attributes and index options. The
-// enumerations are published (Q_ENUM_NS / Q_FLAG_NS) so that streams and
-// property access by name use their identifiers; their identifiers are
-// brought into the global namespace so that code writes ftString, faRequired,
-// ixPrimary as the original does.
+// The database vocabulary of fields and indexes: the schema's field data
+// types (the runtime's field types of rtl/fieldtype.h and three of the
+// schema's own) with their name and conversion tables, aggregate kinds, field
+// attributes and index options. The enumerations are published (Q_ENUM_NS /
+// Q_FLAG_NS) so that streams and property access by name use their
+// identifiers; their identifiers are brought into the global namespace, so
+// that code writes ftString, faRequired and ixPrimary without qualification.
 #pragma once
 
 #include "schema/model/export.h"
+
+#include "rtl/fieldtype.h"
 
 #include <QFlags>
 #include <QObject>
@@ -16,49 +18,6 @@
 
 namespace DbTypes {
 Q_NAMESPACE_EXPORT(ORVANE_SCHEMA_MODEL_EXPORT)
-
-// The platform database library's field type: 38 values.
-enum class TFieldType {
-    ftUnknown,
-    ftString,
-    ftSmallint,
-    ftInteger,
-    ftWord,
-    ftBoolean,
-    ftFloat,
-    ftCurrency,
-    ftBCD,
-    ftDate,
-    ftTime,
-    ftDateTime,
-    ftBytes,
-    ftVarBytes,
-    ftAutoInc,
-    ftBlob,
-    ftMemo,
-    ftGraphic,
-    ftFmtMemo,
-    ftParadoxOle,
-    ftDBaseOle,
-    ftTypedBinary,
-    ftCursor,
-    ftFixedChar,
-    ftWideString,
-    ftLargeint,
-    ftADT,
-    ftArray,
-    ftReference,
-    ftDataSet,
-    ftOraBlob,
-    ftOraClob,
-    ftVariant,
-    ftInterface,
-    ftIDispatch,
-    ftGuid,
-    ftTimeStamp,
-    ftFMTBcd
-};
-Q_ENUM_NS(TFieldType)
 
 // The data type of a field, domain or view column: the platform's field
 // types in the same order, then three of the schema's own.
@@ -143,7 +102,7 @@ using DbTypes::TAggregateType;
 using DbTypes::TFieldAttribute;
 using DbTypes::TFieldAttributes;
 using DbTypes::TFieldDataType;
-using DbTypes::TFieldType;
+using DB::TFieldType;
 using DbTypes::TIndexOption;
 using DbTypes::TIndexOptions;
 using enum DbTypes::TFieldDataType;
@@ -167,5 +126,7 @@ extern ORVANE_SCHEMA_MODEL_EXPORT const std::array<TFieldType, FieldDataTypeCoun
 // Table lookups by value.
 ORVANE_SCHEMA_MODEL_EXPORT QString FieldDataTypeName(TFieldDataType Value);
 ORVANE_SCHEMA_MODEL_EXPORT QString FieldDataTypeSQLName(TFieldDataType Value);
+// True when Name (blanks aside, in any case) is the name of a data type.
+ORVANE_SCHEMA_MODEL_EXPORT bool IsFieldDataTypeName(const QString &Name);
 ORVANE_SCHEMA_MODEL_EXPORT TFieldDataType ToFieldDataType(TFieldType Value);
 ORVANE_SCHEMA_MODEL_EXPORT TFieldType ToFieldType(TFieldDataType Value);

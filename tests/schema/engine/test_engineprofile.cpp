@@ -511,6 +511,33 @@ TEST_F(EngineProfileRegistryTest, FilesThatFailToLoadAreReportedAndSkipped)
         << errors.first().toStdString();
 }
 
+TEST_F(EngineProfileRegistryTest, AMapEntryNamingNoDataTypeIsReportedAndLeavesTheTypeUnknown)
+{
+    const QString path = Write(QStringLiteral("bogus.dbp"),
+                               QStringLiteral("[Engine]\nEngineName=ProfTestBogus\n[FieldTypes]\n"
+                                              "INTEGER=ftInteger\nBIGINT=ftBigInteger\n"
+                                              "[Synonyms]\nINT8=BIGINT\n"));
+    LoadFolder();
+    const TEngineProfilePtr profile = FindEngineProfile(QStringLiteral("ProfTestBogus"));
+    ASSERT_TRUE(profile);
+    EXPECT_EQ(LastLoadErrors(),
+              QStringList{path + QStringLiteral(": [FieldTypes] BIGINT=ftBigInteger: "
+                                                "\"ftBigInteger\" is not a data type; fields "
+                                                "of that type stay ftUnknown")});
+    EXPECT_EQ(profile->SQLTypeToFieldType(QStringLiteral("BIGINT")), "ftUnknown");
+    EXPECT_EQ(profile->SQLTypeToFieldType(QStringLiteral("INT8")), "ftUnknown");
+    EXPECT_FALSE(profile->IsSQLTypeSupported(QStringLiteral("BIGINT")));
+    EXPECT_EQ(profile->SQLTypeToFieldType(QStringLiteral("INTEGER")), "ftInteger");
+
+    // A field of that type takes the answer without an error.
+    TDatabaseSchema schema;
+    TFieldDefinition *field = schema.GetTableDefs()->Add()->GetFieldDefs()->Add();
+    field->SetDataType(ftInteger);
+    field->SetPropValue(QStringLiteral("DataType"),
+                        profile->SQLTypeToFieldType(QStringLiteral("BIGINT")));
+    EXPECT_EQ(field->GetDataType(), ftUnknown);
+}
+
 TEST_F(EngineProfileRegistryTest, ChangedFilesAreReloaded)
 {
     const QString base =
