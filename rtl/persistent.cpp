@@ -1,6 +1,7 @@
 #include "rtl/persistent.h"
 
 #include "rtl/exceptions.h"
+#include "rtl/typinfo.h"
 
 void RaiseAssignError(const TPersistent *Source, const TPersistent *Dest)
 {
@@ -33,3 +34,19 @@ QString TPersistent::GetNamePath() const
 }
 
 void TPersistent::DefineProperties(TFiler *) {}
+
+void AssignPublishedProps(QObject *Dest, const QObject *Source, const QMetaObject *Class,
+                          const QMetaObject *Base)
+{
+    const QList<const TPropInfo *> &props = GetPropList(Class);
+    for (qsizetype i = Base ? GetPropList(Base).size() : 0; i < props.size(); ++i) {
+        const TPropInfo &info = *props[i];
+        if (!info.Assigned)
+            continue;
+        if (info.Kind == TTypeKind::tkClass)
+            qobject_cast<TPersistent *>(GetObjectProp(Dest, info))
+                ->Assign(qobject_cast<TPersistent *>(GetObjectProp(Source, info)));
+        else
+            info.Prop.write(Dest, info.Prop.read(Source));
+    }
+}

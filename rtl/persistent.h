@@ -36,5 +36,14 @@ protected:
     [[noreturn]] void AssignError(TPersistent *Source);
 };
 
+// Copies the published properties of Class that are assigned (TPropInfo::Assigned)
+// from Source to Dest, both of that class, in declaration order, base class first:
+// a value through the property's writer, an object (a string list, a collection
+// the object owns) by its Assign. With Base (a base class of Class), only the
+// properties that Class adds to those of Base are copied.
+ORVANE_RTL_EXPORT void AssignPublishedProps(QObject *Dest, const QObject *Source,
+                                            const QMetaObject *Class,
+                                            const QMetaObject *Base = nullptr);
+
 // Raises the platform's assignment error for assigning Source (may be null) to Dest.
 [[noreturn]] ORVANE_RTL_EXPORT void RaiseAssignError(const TPersistent *Source, const TPersistent *Dest);

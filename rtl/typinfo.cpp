@@ -109,6 +109,9 @@ std::unique_ptr<TClassProps> BuildProps(const QMetaObject *Class)
             info->HasDefault = true;
             info->Default = ParseDefault(*info, def);
         }
+        const QString assigned = ClassInfoValue(Class, "assign:", info->Name8);
+        info->Assigned = assigned.isNull() ? info->Writable && !info->NeverStored
+                                           : assigned == QLatin1String("True");
         const QString stored = ClassInfoValue(Class, "stored:", info->Name8);
         if (!stored.isNull()) {
             const QByteArray sig = stored.toLatin1() + "()";

@@ -4,6 +4,8 @@
 //   Q_CLASSINFO("default:<Prop>", "<value>")  declared default (ordinal, boolean,
 //                                             enumeration identifier or set "[a,b]")
 //   Q_CLASSINFO("stored:<Prop>", "<Method>")  stored test: a Q_INVOKABLE bool Method() const
+//   Q_CLASSINFO("assign:<Prop>", "False")     AssignPublishedProps leaves the property to the
+//                                             class ("True" copies a property never stored)
 // STORED false on the Q_PROPERTY marks a property that is never stored.
 // Booleans are enumerations (False, True); Q_ENUM types are enumerations; Q_FLAG
 // types are sets whose element values are the bits 1 << ordinal.
@@ -57,6 +59,7 @@ struct ORVANE_RTL_EXPORT TPropInfo
     qint64 Default = 0;       // the declared default (ordinals, booleans, sets)
     bool NeverStored = false; // STORED false
     QMetaMethod StoredTest;   // dynamic stored test, when declared
+    bool Assigned = false;    // copied by AssignPublishedProps (writable and stored by default)
     int Index = -1;           // position in the class's property list
 };
 

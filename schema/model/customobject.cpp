@@ -2,15 +2,6 @@
 
 TCustomObject::TCustomObject(TCollection *Collection) : TSchemaCollectionItem(Collection) {}
 
-void TCustomObject::Assign(TPersistent *Source)
-{
-    TSchemaCollectionItem::Assign(Source);
-    if (auto *source = qobject_cast<TCustomObject *>(Source)) {
-        FSchemaClassName = source->FSchemaClassName;
-        FDefinition = source->FDefinition;
-    }
-}
-
 QString TCustomObject::GetSchemaClassName() const
 {
     return FSchemaClassName.isEmpty() ? DefaultKindName : FSchemaClassName;

@@ -21,8 +21,6 @@ public:
     void SetKindName(const QString &Value) { FSchemaClassName = Value; }
     const QString &GetDefinition() const { return FDefinition; }
     void SetDefinition(const QString &Value) { FDefinition = Value; }
-
-    void Assign(TPersistent *Source) override;
     // The user's kind name, or "Custom Object" when it is empty.
     QString GetSchemaClassName() const override;
 

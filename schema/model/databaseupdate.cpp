@@ -15,15 +15,10 @@ void TDatabaseUpdate::SetVersion(TSchemaVersion Value)
     Changed(false);
 }
 
-void TDatabaseUpdate::Assign(TPersistent *Source)
+void TDatabaseUpdate::AssignState(TSchemaCollectionItem *Source)
 {
-    if (auto *source = qobject_cast<TDatabaseUpdate *>(Source)) {
-        FSQLScript = source->FSQLScript;
-        FIgnoreSQLError = source->FIgnoreSQLError;
+    if (auto *source = qobject_cast<TDatabaseUpdate *>(Source))
         SetVersion(source->FVersion);
-        FIterate = source->FIterate;
-    }
-    TSchemaCollectionItem::Assign(Source);
 }
 
 QString TDatabaseUpdate::GetDisplayName() const

@@ -15,6 +15,10 @@ class ORVANE_SCHEMA_MODEL_EXPORT TDatabaseUpdate : public TSchemaCollectionItem
     Q_PROPERTY(QString TableName READ GetTableName WRITE SetTableName)
     Q_PROPERTY(QString VersionLabel READ GetVersionLabel WRITE SetVersionLabel)
     Q_CLASSINFO("default:IgnoreSQLError", "False")
+    // An assigned update keeps its table name; the version is copied as a
+    // number (AssignState), which its label does not always give back.
+    Q_CLASSINFO("assign:TableName", "False")
+    Q_CLASSINFO("assign:VersionLabel", "False")
 public:
     Q_INVOKABLE explicit TDatabaseUpdate(TCollection *Collection = nullptr);
 
@@ -35,11 +39,13 @@ public:
     // schema's version.
     void SetVersion(TSchemaVersion Value);
 
-    void Assign(TPersistent *Source) override;
     // The version, then the Description when there is one.
     QString GetDisplayName() const override;
     QString GetDisplayLabel() const override;
     QString GetSchemaClassName() const override;
+
+protected:
+    void AssignState(TSchemaCollectionItem *Source) override;
 
 private:
     QString FTableName;

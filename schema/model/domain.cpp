@@ -16,14 +16,10 @@ void TDomain::SetSQLFieldType(const QString &Value)
         schema->NotifySQLFieldTypeChanged(this, FSQLFieldType);
 }
 
-void TDomain::Assign(TPersistent *Source)
+void TDomain::AssignState(TSchemaCollectionItem *Source)
 {
-    if (auto *source = qobject_cast<TDomain *>(Source)) {
-        FDataType = source->FDataType;
+    if (auto *source = qobject_cast<TDomain *>(Source))
         FSQLFieldType = source->FSQLFieldType;
-        FSize = source->FSize;
-    }
-    TSchemaCollectionItem::Assign(Source);
 }
 
 void TDomain::NameChanged(const QString &OldName)

@@ -12,6 +12,8 @@ class ORVANE_SCHEMA_MODEL_EXPORT TDomain : public TSchemaCollectionItem
     Q_PROPERTY(DbTypes::TFieldDataType DataType READ GetDataType WRITE SetDataType)
     Q_PROPERTY(int Size READ GetSize WRITE SetSize)
     Q_PROPERTY(QString SQLFieldType READ GetSQLFieldType WRITE SetSQLFieldType)
+    // Copied as it is, without telling the schema (AssignState).
+    Q_CLASSINFO("assign:SQLFieldType", "False")
 public:
     Q_INVOKABLE explicit TDomain(TCollection *Collection = nullptr);
 
@@ -24,10 +26,12 @@ public:
     // (which may set the data type from the target engine).
     void SetSQLFieldType(const QString &Value);
 
-    void Assign(TPersistent *Source) override;
     // Carries the new name into the fields that follow the domain.
     void NameChanged(const QString &OldName) override;
     QString GetSchemaClassName() const override;
+
+protected:
+    void AssignState(TSchemaCollectionItem *Source) override;
 
 private:
     TFieldDataType FDataType = ftUnknown;

@@ -51,18 +51,6 @@ QString TEnumeration::GetDelphiDecl() const
     return result;
 }
 
-void TEnumeration::Assign(TPersistent *Source)
-{
-    TSchemaCollectionItem::Assign(Source);
-    if (auto *source = qobject_cast<TEnumeration *>(Source)) {
-        FTypePrefix = source->FTypePrefix;
-        FIntConsts = source->FIntConsts;
-        FItems->Assign(source->FItems);
-        FDescriptions->Assign(source->FDescriptions);
-        FShortDescriptions->Assign(source->FShortDescriptions);
-    }
-}
-
 QString TEnumeration::GetDisplayName() const
 {
     return GetDescription().isEmpty() ? GetName() : GetDescription();

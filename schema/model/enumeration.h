@@ -17,6 +17,8 @@ class ORVANE_SCHEMA_MODEL_EXPORT TEnumeration : public TSchemaCollectionItem
     Q_PROPERTY(QString TypePrefix READ GetTypePrefix WRITE SetTypePrefix)
     Q_PROPERTY(bool IntConsts READ GetIntConsts WRITE SetIntConsts)
     Q_CLASSINFO("default:IntConsts", "False")
+    // Reads the display name and writes the Description, which is copied itself.
+    Q_CLASSINFO("assign:DisplayLabel", "False")
 public:
     Q_INVOKABLE explicit TEnumeration(TCollection *Collection = nullptr);
     ~TEnumeration() override;
@@ -38,8 +40,6 @@ public:
     void SetTypePrefix(const QString &Value) { FTypePrefix = Value; }
     bool GetIntConsts() const { return FIntConsts; }
     void SetIntConsts(bool Value) { FIntConsts = Value; }
-
-    void Assign(TPersistent *Source) override;
     // The Description, else the Name.
     QString GetDisplayName() const override;
     QString GetDisplayLabel() const override;

@@ -455,26 +455,8 @@ QString TFieldDefinition::GetSchemaClassName() const
 
 void TFieldDefinition::Assign(TPersistent *Source)
 {
-    if (auto *source = qobject_cast<TFieldDefinition *>(Source)) {
-        InUpdateBlock(Collection(), [&] {
-            TTableCollectionItem::Assign(source);
-            FRelationName = source->FRelationName;
-            FAggregateExpression = source->FAggregateExpression;
-            FAggregateType = source->FAggregateType;
-            FEditMask = source->FEditMask;
-            FEnumeration = source->FEnumeration;
-            FDataType = source->FDataType;
-            FSQLFieldType = source->FSQLFieldType;
-            FSize = source->FSize;
-            FPrecision = source->FPrecision;
-            FAttributes = source->FAttributes;
-            FDomain = source->FDomain;
-            FComputeAs = source->FComputeAs;
-            FDisplayFormat = source->FDisplayFormat;
-            FDefaultExpression = source->FDefaultExpression;
-            FDisplayWidth = source->FDisplayWidth;
-            FIdentity = source->GetIdentity();
-        });
+    if (qobject_cast<TFieldDefinition *>(Source)) {
+        InUpdateBlock(Collection(), [&] { TTableCollectionItem::Assign(Source); });
         return;
     }
     if (IsNamedItem(Source)) {
@@ -487,6 +469,20 @@ void TFieldDefinition::Assign(TPersistent *Source)
         return;
     }
     TTableCollectionItem::Assign(Source);
+}
+
+void TFieldDefinition::AssignState(TSchemaCollectionItem *Source)
+{
+    auto *source = qobject_cast<TFieldDefinition *>(Source);
+    if (!source)
+        return;
+    FDomain = source->FDomain;
+    FSQLFieldType = source->FSQLFieldType;
+    FAggregateType = source->FAggregateType;
+    FRelationName = source->FRelationName;
+    FAggregateExpression = source->FAggregateExpression;
+    FIdentity = source->GetIdentity();
+    FComputeAs = source->FComputeAs;
 }
 
 void TFieldDefinition::AssignTo(TPersistent *Dest)

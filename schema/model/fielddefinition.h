@@ -41,6 +41,16 @@ class ORVANE_SCHEMA_MODEL_EXPORT TFieldDefinition : public TTableCollectionItem
     Q_CLASSINFO("default:DisplayWidth", "0")
     Q_CLASSINFO("default:AggregateType", "aNone")
     Q_CLASSINFO("default:Identity", "False")
+    // Copied as the source holds them (AssignState): their writers apply the
+    // domain, tell the schema of a new SQL type, drop the schema's links or
+    // derive the data type and identity flag.
+    Q_CLASSINFO("assign:Domain", "False")
+    Q_CLASSINFO("assign:SQLFieldType", "False")
+    Q_CLASSINFO("assign:AggregateType", "False")
+    Q_CLASSINFO("assign:RelationName", "False")
+    Q_CLASSINFO("assign:AggregateExpression", "False")
+    Q_CLASSINFO("assign:Identity", "False")
+    Q_CLASSINFO("assign:ComputeAs", "False")
 public:
     // Bits of GetKeyFlags.
     enum TKeyFlag {
@@ -115,8 +125,8 @@ public:
     // The domain the field follows, or none.
     TDomain *FindDomain() const;
 
-    // Copies a field, or the name, "DataType", "Size" and "Attributes" of a
-    // named item of the platform library.
+    // Copies a field inside the collection's update block, or the name,
+    // "DataType", "Size" and "Attributes" of a named item of the platform library.
     void Assign(TPersistent *Source) override;
     void NameChanged(const QString &OldName) override;
     // Pseudo-properties "prevfieldname" and "fk_add".
@@ -126,6 +136,7 @@ public:
 
 protected:
     void AssignTo(TPersistent *Dest) override;
+    void AssignState(TSchemaCollectionItem *Source) override;
 
 private:
     // Drops the schema's run-time links (aggregate settings changed, field destroyed).

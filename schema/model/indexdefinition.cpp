@@ -52,15 +52,6 @@ int TIndexField::GetFieldItemID() const
     return field ? field->GetItemID() : 0;
 }
 
-void TIndexField::Assign(TPersistent *Source)
-{
-    TTableCollectionItem::Assign(Source);
-    if (auto *source = qobject_cast<TIndexField *>(Source)) {
-        FDescending = source->FDescending;
-        FCaseInsensitive = source->FCaseInsensitive;
-    }
-}
-
 int TIndexField::GetItemID()
 {
     return Index() + 1;
@@ -297,13 +288,8 @@ void TIndexDefinition::FixFieldNames()
 
 void TIndexDefinition::Assign(TPersistent *Source)
 {
-    if (auto *source = qobject_cast<TIndexDefinition *>(Source)) {
-        InUpdateBlock(Collection(), [&] {
-            TTableCollectionItem::Assign(source);
-            FOptions = source->FOptions;
-            FIndexFields->Assign(source->FIndexFields);
-            SetUniqueConstraint(source->GetUniqueConstraint());
-        });
+    if (qobject_cast<TIndexDefinition *>(Source)) {
+        InUpdateBlock(Collection(), [&] { TTableCollectionItem::Assign(Source); });
         return;
     }
     if (!IsNamedItem(Source)) {
@@ -323,6 +309,12 @@ void TIndexDefinition::Assign(TPersistent *Source)
     // A non-empty expression makes this an expression index.
     if (const TPropInfo *info = GetPropInfo(Source, QStringLiteral("Expression")))
         SetIndexExpression(GetStrProp(Source, *info));
+}
+
+void TIndexDefinition::AssignState(TSchemaCollectionItem *Source)
+{
+    if (auto *source = qobject_cast<TIndexDefinition *>(Source))
+        SetUniqueConstraint(source->GetUniqueConstraint());
 }
 
 void TIndexDefinition::AssignTo(TPersistent *Dest)

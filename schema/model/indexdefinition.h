@@ -32,8 +32,6 @@ public:
     virtual TIndexDefinition *GetIndexDef() const;
     // The ItemID of the table's field of this name; 0 when there is none.
     int GetFieldItemID() const;
-
-    void Assign(TPersistent *Source) override;
     // Index fields take no schema ItemID: the position in the index plus 1.
     int GetItemID() override;
     void SetItemID(int) override {}
@@ -87,6 +85,8 @@ class ORVANE_SCHEMA_MODEL_EXPORT TIndexDefinition : public TTableCollectionItem
     Q_PROPERTY(DbTypes::TIndexOptions Options READ GetOptions WRITE SetOptions)
     Q_CLASSINFO("default:UniqueConstraint", "False")
     Q_CLASSINFO("default:Options", "[]")
+    // Written after the options, which it reads (AssignState).
+    Q_CLASSINFO("assign:UniqueConstraint", "False")
 public:
     Q_INVOKABLE explicit TIndexDefinition(TCollection *Collection = nullptr);
     ~TIndexDefinition() override;
@@ -143,8 +143,9 @@ public:
     // Gives every index field naming a table field that field's letter case.
     void FixFieldNames();
 
-    // Copies an index, or the name, "Fields", "DescFields", "CaseInsFields",
-    // "Options" and "Expression" of a named item of the platform library.
+    // Copies an index inside the collection's update block, or the name,
+    // "Fields", "DescFields", "CaseInsFields", "Options" and "Expression" of a
+    // named item of the platform library.
     void Assign(TPersistent *Source) override;
     // "<Primary>" for an unnamed primary index.
     QString GetDisplayName() const override;
@@ -160,6 +161,7 @@ public:
 
 protected:
     void AssignTo(TPersistent *Dest) override;
+    void AssignState(TSchemaCollectionItem *Source) override;
 
 private:
     // Sets the flag chosen by Flag on the index fields named in the ";" list

@@ -373,28 +373,20 @@ void TRelation::Assign(TPersistent *Source)
     }
     if (source == this)
         return;
-    TTableCollectionItem::Assign(source);
+    // The end finds its relationship under the name it takes here, so the
+    // inherited properties come first (the end's Description is its side's:
+    // the item's own is copied, the side's is not).
+    AssignItem(source, &TTableCollectionItem::staticMetaObject);
     TRelationship *relationship = GetRelationship();
     const int side = GetSide();
     relationship->FRelationName[side] = GetName();
     relationship->FRelationName[1 - side] = source->GetPeerRelationName();
     if (TRelation *peer = relationship->GetRelation(1 - side))
         peer->SetNameDirect(relationship->FRelationName[1 - side]);
+    // Writing RequireOneRecord may move the end to the detail side: before the
+    // other properties, and again among them.
     SetRequireOneRecord(source->GetRequireOneRecord());
-    SetKeyFields(source->GetKeyFields());
-    SetForeignTable(source->GetForeignTable());
-    SetForeignKeyFields(source->GetForeignKeyFields());
-    SetForeignCondition(source->GetForeignCondition());
-    SetCondition(source->GetCondition());
-    SetRelationType(source->GetRelationType());
-    SetDeleteAction(source->GetDeleteAction());
-    SetUpdateAction(source->GetUpdateAction());
-    SetCaseInsensitive(source->GetCaseInsensitive());
-    SetRelationKind(source->GetRelationKind());
-    SetRequireOneRecord(source->GetRequireOneRecord());
-    SetDeleteErrorMessage(source->GetDeleteErrorMessage());
-    SetUpdateErrorMessage(source->GetUpdateErrorMessage());
-    SetRequireRecordErrorMessage(source->GetRequireRecordErrorMessage());
+    AssignPublishedProps(this, source, &staticMetaObject, &TTableCollectionItem::staticMetaObject);
     if (TDatabaseSchema *schema = GetSchema())
         schema->SetLinksBuilt(false);
 }

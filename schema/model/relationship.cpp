@@ -222,33 +222,15 @@ bool TRelationship::IsLegacy() const
     return schema && Collection() == schema->LegacyRelationships();
 }
 
-void TRelationship::Assign(TPersistent *Source)
+void TRelationship::AssignState(TSchemaCollectionItem *Source)
 {
     auto *source = qobject_cast<TRelationship *>(Source);
-    if (!source) {
-        TSchemaCollectionItem::Assign(Source);
+    if (!source)
         return;
-    }
-    if (source == this)
-        return;
-    TSchemaCollectionItem::Assign(source);
     for (int side : {rsDetail, rsMaster}) {
         ApplyTableName(side, source->FTableName[side]);
-        FKeyFields[side] = source->FKeyFields[side];
         FRelationName[side] = source->FRelationName[side];
-        FCondition[side] = source->FCondition[side];
-        FSideDescription[side] = source->FSideDescription[side];
     }
-    FDetailCardinality = source->FDetailCardinality;
-    FMasterRecordOptional = source->FMasterRecordOptional;
-    FMasterOwnsDetails = source->FMasterOwnsDetails;
-    FDeleteAction = source->FDeleteAction;
-    FUpdateAction = source->FUpdateAction;
-    FEnforceForeignKey = source->FEnforceForeignKey;
-    FCaseInsensitive = source->FCaseInsensitive;
-    FDeleteErrorMessage = source->FDeleteErrorMessage;
-    FUpdateErrorMessage = source->FUpdateErrorMessage;
-    FRequireRecordErrorMessage = source->FRequireRecordErrorMessage;
     if (FRelation[rsDetail] || FRelation[rsMaster])
         UpdateRelations();
 }

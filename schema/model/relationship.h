@@ -53,6 +53,12 @@ class ORVANE_SCHEMA_MODEL_EXPORT TRelationship : public TSchemaCollectionItem
     Q_CLASSINFO("default:UpdateAction", "raIgnore")
     Q_CLASSINFO("default:EnforceForeignKey", "True")
     Q_CLASSINFO("default:CaseInsensitive", "False")
+    // Stored as they are (AssignState): their writers rebuild, rename or
+    // destroy the relation ends.
+    Q_CLASSINFO("assign:DetailTableName", "False")
+    Q_CLASSINFO("assign:DetailRelationName", "False")
+    Q_CLASSINFO("assign:MasterTableName", "False")
+    Q_CLASSINFO("assign:MasterRelationName", "False")
 public:
     Q_INVOKABLE explicit TRelationship(TCollection *Collection = nullptr);
     // Destroys both relation ends, removing them from their tables.
@@ -159,9 +165,6 @@ public:
     // read in the older per-table form.
     bool IsLegacy() const;
 
-    // Copies another relationship's settings; the ends are not copied but
-    // repaired when there are any.
-    void Assign(TPersistent *Source) override;
     void DefineProperties(TFiler *Filer) override;
     // Rebuilds the relation ends once an update block ends.
     void Updated() override;
@@ -169,6 +172,11 @@ public:
     void SetPropValue(const QString &PropName, const QString &Value) override;
     // Equal when every compared setting agrees (SameRelationshipProps).
     bool Compare(TCompareItem *Node) override;
+
+protected:
+    // Takes the table and relation names of both sides; the ends are not
+    // copied but repaired when there are any.
+    void AssignState(TSchemaCollectionItem *Source) override;
 
 private:
     friend class TRelation;
@@ -277,6 +285,8 @@ class ORVANE_SCHEMA_MODEL_EXPORT TRelation : public TTableCollectionItem
     Q_CLASSINFO("stored:DeleteErrorMessage", "IsRelationStored")
     Q_CLASSINFO("stored:UpdateErrorMessage", "IsRelationStored")
     Q_CLASSINFO("stored:RequireRecordErrorMessage", "IsRelationStored")
+    // Assign names the peer end itself.
+    Q_CLASSINFO("assign:PeerRelationName", "False")
 public:
     Q_INVOKABLE explicit TRelation(TCollection *Collection = nullptr);
     // Detaches the end from its relationship; a relationship of the older
@@ -342,7 +352,8 @@ public:
     // the older per-table form.
     Q_INVOKABLE bool IsRelationStored() const;
 
-    // Copies another end's settings into this end's relationship.
+    // Copies another end: the inherited properties, then the relation names
+    // of both sides, then the end's own properties into its relationship.
     void Assign(TPersistent *Source) override;
     // Writes the new name as the relation name of the end's side.
     void NameChanged(const QString &OldName) override;
@@ -391,8 +402,6 @@ public:
 
     const QString &GetCheck() const { return FCheck; }
     void SetCheck(const QString &Value) { FCheck = Value; }
-
-    void Assign(TPersistent *Source) override;
     QString GetSchemaClassName() const override;
     // The base comparison, and the Check texts equal ignoring case.
     bool Compare(TCompareItem *Node) override;

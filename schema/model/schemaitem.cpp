@@ -242,16 +242,21 @@ void TSchemaCollectionItem::Assign(TPersistent *Source)
     }
     if (src == this)
         return;
+    const QMetaObject *shared = metaObject();
+    while (!src->metaObject()->inherits(shared))
+        shared = shared->superClass();
+    AssignItem(src, shared);
+}
+
+void TSchemaCollectionItem::AssignItem(TSchemaCollectionItem *Source, const QMetaObject *Class)
+{
     TDatabaseSchema *mine = GetSchema();
-    TDatabaseSchema *theirs = src->GetSchema();
+    TDatabaseSchema *theirs = Source->GetSchema();
     if (mine && theirs && mine->GetSchemaGUID() == theirs->GetSchemaGUID())
-        SetItemID(src->GetItemID());
-    SetNameDirect(src->FName);
-    FDescription = src->FDescription;
-    if (src->FProps || FProps)
-        GetProps()->Assign(src->GetProps());
-    FProduceSQL = src->FProduceSQL;
-    FExternal = src->FExternal;
+        SetItemID(Source->GetItemID());
+    SetNameDirect(Source->FName);
+    AssignPublishedProps(this, Source, Class);
+    AssignState(Source);
 }
 
 void TSchemaCollectionItem::DefineProperties(TFiler *Filer)

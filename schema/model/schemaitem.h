@@ -29,6 +29,9 @@ class ORVANE_SCHEMA_MODEL_EXPORT TSchemaCollectionItem : public TCollectionItem
     Q_CLASSINFO("default:ProduceSQL", "True")
     Q_CLASSINFO("default:External", "False")
     Q_CLASSINFO("stored:Props", "IsPropsStored")
+    // Assign keeps the category and stores the name itself (see AssignItem).
+    Q_CLASSINFO("assign:Category", "False")
+    Q_CLASSINFO("assign:Name", "False")
 public:
     Q_INVOKABLE explicit TSchemaCollectionItem(TCollection *Collection = nullptr);
     ~TSchemaCollectionItem() override;
@@ -77,6 +80,7 @@ public:
     virtual bool Compare(TCompareItem *Node);
     virtual void UpdateFrom(TSchemaCollectionItem *Source, bool Flag);
 
+    // From another schema item: AssignItem with the most derived class both share.
     void Assign(TPersistent *Source) override;
     QString GetDisplayName() const override;
     void DefineProperties(TFiler *Filer) override;
@@ -92,6 +96,13 @@ public:
 protected:
     // Stores the name without validation (assignment and loading paths).
     void SetNameDirect(const QString &Value);
+    // Copies a schema item: its ItemID when both schemas have the same
+    // SchemaGUID, its name (without validation or rename notification), the
+    // published properties of Class (AssignPublishedProps), then AssignState.
+    void AssignItem(TSchemaCollectionItem *Source, const QMetaObject *Class);
+    // Copies what the published properties do not carry, or carry through
+    // writers that an assignment must not run; runs after them.
+    virtual void AssignState(TSchemaCollectionItem *) {}
 
 private:
     int FItemID = 0;

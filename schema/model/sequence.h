@@ -17,8 +17,6 @@ public:
     void SetIncrement(int Value) { FIncrement = Value; }
     int GetInitialValue() const { return FInitialValue; }
     void SetInitialValue(int Value) { FInitialValue = Value; }
-
-    void Assign(TPersistent *Source) override;
     QString GetSchemaClassName() const override;
 
 private:

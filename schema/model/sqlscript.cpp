@@ -28,16 +28,6 @@ bool TSQLScript::AppliesTo(int Index) const
     return GetWhen(Index) && !FDefinition.isEmpty();
 }
 
-void TSQLScript::Assign(TPersistent *Source)
-{
-    if (auto *source = qobject_cast<TSQLScript *>(Source)) {
-        FDefinition = source->FDefinition;
-        FIgnoreSQLError = source->FIgnoreSQLError;
-        FWhen = source->FWhen;
-    }
-    TSchemaCollectionItem::Assign(Source);
-}
-
 QString TSQLScript::GetDisplayName() const
 {
     return GetName();

@@ -62,8 +62,6 @@ public:
 
     // True when the When flag is set and there is a script text.
     bool AppliesTo(int Index) const;
-
-    void Assign(TPersistent *Source) override;
     QString GetDisplayName() const override;
     QString GetSchemaClassName() const override;
 

@@ -18,15 +18,6 @@ void TStoredProcDefinition::SetDefinition(TStrings *Value)
     FDefinition->Assign(Value);
 }
 
-void TStoredProcDefinition::Assign(TPersistent *Source)
-{
-    TSchemaCollectionItem::Assign(Source);
-    if (auto *source = qobject_cast<TStoredProcDefinition *>(Source)) {
-        FDefinition->Assign(source->FDefinition);
-        FIsFunction = source->FIsFunction;
-    }
-}
-
 void TStoredProcDefinition::SetPropValue(const QString &PropName, const QString &Value)
 {
     if (SameText(PropName, QStringLiteral("AddDefinition")))

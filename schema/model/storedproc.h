@@ -19,8 +19,6 @@ public:
     void SetDefinition(TStrings *Value);
     bool GetIsFunction() const { return FIsFunction; }
     void SetIsFunction(bool Value) { FIsFunction = Value; }
-
-    void Assign(TPersistent *Source) override;
     // Adds the text-building pseudo-properties "AddDefinition",
     // "AddDefinitionInLine", "AddDefinitionText" and "AddParams".
     void SetPropValue(const QString &PropName, const QString &Value) override;

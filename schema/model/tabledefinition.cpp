@@ -331,23 +331,15 @@ void TTableDefinition::CopySettings(TTableDefinition *Source)
     FAggregateLinks->Clear();
 }
 
-void TTableDefinition::Assign(TPersistent *Source)
+void TTableDefinition::AssignState(TSchemaCollectionItem *Source)
 {
     auto *source = qobject_cast<TTableDefinition *>(Source);
-    if (!source) {
-        TSchemaCollectionItem::Assign(Source);
+    if (!source)
         return;
-    }
-    TSchemaCollectionItem::Assign(source);
-    CopySettings(source);
-    FFieldDefs->Assign(source->FFieldDefs);
-    FIndexDefs->Assign(source->FIndexDefs);
+    FObjectType = source->FObjectType;
+    FAggregateLinks->Clear();
     if (source->HasLegacyRelations())
         FRelations->Assign(source->FRelations);
-    FTriggers->Assign(source->FTriggers);
-    FConstraints->Assign(source->FConstraints);
-    FDefinition->Assign(source->FDefinition);
-    FIsView = source->FIsView;
     DropLinks();
 }
 

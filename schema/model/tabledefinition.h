@@ -70,6 +70,10 @@ class ORVANE_SCHEMA_MODEL_EXPORT TTableDefinition : public TSchemaCollectionItem
     Q_CLASSINFO("stored:Constraints", "IsConstraintsStored")
     Q_CLASSINFO("stored:ObjectType", "IsObjectTypeStored")
     Q_CLASSINFO("default:Replicate", "True")
+    // A table copies its category; its object type is copied without the
+    // uniqueness check of the writer (AssignState).
+    Q_CLASSINFO("assign:Category", "True")
+    Q_CLASSINFO("assign:ObjectType", "False")
 public:
     Q_INVOKABLE explicit TTableDefinition(TCollection *Collection = nullptr);
     ~TTableDefinition() override;
@@ -126,7 +130,6 @@ public:
     // Raises when another table of the schema already has the object type.
     void CheckObjectType(const QString &Value) const;
 
-    void Assign(TPersistent *Source) override;
     // Writes the older "Relations" form while legacy relationships exist.
     void DefineProperties(TFiler *Filer) override;
     // Carries the rename into the relationships' table names.
@@ -142,6 +145,11 @@ public:
     // Copies another table's settings; with Merge also its child
     // collections, matched by name.
     void UpdateFrom(TSchemaCollectionItem *Source, bool Merge) override;
+
+protected:
+    // The object type, the relation ends when the source still has ends of
+    // the older form; empties the aggregate links and drops the schema's links.
+    void AssignState(TSchemaCollectionItem *Source) override;
 
 private:
     void AddAggregateLink(TTableDefinition *Table, TFieldDefinition *Field, TRelation *Relation);

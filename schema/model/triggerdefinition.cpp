@@ -16,17 +16,6 @@ bool TTriggerDefinition::OmitsCreateHeader() const
            SameText(target, QStringLiteral("Nexus1"));
 }
 
-void TTriggerDefinition::Assign(TPersistent *Source)
-{
-    TTableCollectionItem::Assign(Source);
-    if (auto *source = qobject_cast<TTriggerDefinition *>(Source)) {
-        FTriggerType = source->FTriggerType;
-        FDefinition = source->FDefinition;
-        FTriggerWhen = source->FTriggerWhen;
-        FTriggerActive = source->FTriggerActive;
-    }
-}
-
 QString TTriggerDefinition::GetDisplayName() const
 {
     return GetName();

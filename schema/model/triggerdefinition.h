@@ -77,8 +77,6 @@ public:
     // True when the schema's target engine takes trigger texts without a
     // CREATE TRIGGER header (no target, DBISAM3, DBISAM4, Nexus1).
     bool OmitsCreateHeader() const;
-
-    void Assign(TPersistent *Source) override;
     QString GetDisplayName() const override;
     // Adds the pseudo-property "AddDefinition": a line break and the text.
     void SetPropValue(const QString &PropName, const QString &Value) override;

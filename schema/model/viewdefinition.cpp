@@ -37,16 +37,6 @@ void TColumnDef::UpdateDataType()
         FDataType = field->GetDataType();
 }
 
-void TColumnDef::Assign(TPersistent *Source)
-{
-    TSchemaCollectionItem::Assign(Source);
-    if (auto *source = qobject_cast<TColumnDef *>(Source)) {
-        FSourceTable = source->FSourceTable;
-        FSourceField = source->FSourceField;
-        FDataType = source->FDataType;
-    }
-}
-
 QString TColumnDef::GetDisplayName() const
 {
     return GetName().isEmpty() ? FSourceTable + QLatin1Char('.') + FSourceField : GetName();
@@ -97,15 +87,6 @@ void TViewDefinition::SetDefinition(TStrings *Value)
 void TViewDefinition::SetColumnDefs(TColumnDefs *Value)
 {
     FColumnDefs->Assign(Value);
-}
-
-void TViewDefinition::Assign(TPersistent *Source)
-{
-    TSchemaCollectionItem::Assign(Source);
-    if (auto *source = qobject_cast<TViewDefinition *>(Source)) {
-        FDefinition->Assign(source->FDefinition);
-        FColumnDefs->Assign(source->FColumnDefs);
-    }
 }
 
 void TViewDefinition::SetPropValue(const QString &PropName, const QString &Value)

@@ -29,8 +29,6 @@ public:
 
     // Takes the data type of the source field when the schema has it.
     void UpdateDataType();
-
-    void Assign(TPersistent *Source) override;
     // The Name, else SourceTable.SourceField.
     QString GetDisplayName() const override;
     QString GetSchemaClassName() const override;
@@ -74,8 +72,6 @@ public:
     void SetDefinition(TStrings *Value);
     TColumnDefs *GetColumnDefs() const { return FColumnDefs; }
     void SetColumnDefs(TColumnDefs *Value);
-
-    void Assign(TPersistent *Source) override;
     // Adds the pseudo-property "AddDefinition".
     void SetPropValue(const QString &PropName, const QString &Value) override;
     QString GetSchemaClassName() const override;
