@@ -2,17 +2,13 @@
 // (rtl/memorydataset.h).
 #include "rtl/memorydataset.h"
 #include "rtl/sysutils.h"
+#include "tests/support/printers.h"
 
 #include <QDateTime>
 
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-[[maybe_unused]] static void PrintTo(const QString &Text, std::ostream *Out)
-{
-    *Out << '"' << Text.toStdString() << '"';
-}
 
 namespace {
 

@@ -1,6 +1,7 @@
 // Tests of TStrings and TStringList (rtl/stringlist.h).
 #include "rtl/exceptions.h"
 #include "rtl/stringlist.h"
+#include "tests/support/printers.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -9,11 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-[[maybe_unused]] static void PrintTo(const QString &Text, std::ostream *Out)
-{
-    *Out << '"' << Text.toStdString() << '"';
-}
 
 namespace {
 

@@ -1,6 +1,7 @@
 // Tests of the string, number, date and file-name routines (rtl/sysutils.h).
 #include "rtl/exceptions.h"
 #include "rtl/sysutils.h"
+#include "tests/support/printers.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -12,11 +13,6 @@
 #include <cmath>
 #include <limits>
 #include <ostream>
-
-[[maybe_unused]] static void PrintTo(const QString &Text, std::ostream *Out)
-{
-    *Out << '"' << Text.toStdString() << '"';
-}
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "rtl/typinfo.h"
 #include "schema/model/databaseschema.h"
 #include "schema/model/schemaobjects.h"
+#include "tests/support/schemabuilder.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>
@@ -47,17 +48,11 @@ template <class F> QString DatabaseErrorOf(F Action)
     return QString();
 }
 
-TTableDefinition *AddTable(TDatabaseSchema &Schema, const QString &Name)
+// A field without a data type, of Domain when given.
+TFieldDefinition *AddDomainField(TTableDefinition *Table, const QString &Name,
+                                 const QString &Domain = {})
 {
-    TTableDefinition *table = Schema.GetTableDefs()->Add();
-    table->SetName(Name);
-    return table;
-}
-
-TFieldDefinition *AddField(TTableDefinition *Table, const QString &Name, const QString &Domain = {})
-{
-    TFieldDefinition *field = Table->GetFieldDefs()->Add();
-    field->SetName(Name);
+    TFieldDefinition *field = AddField(Table, Name, ftUnknown);
     field->SetDomain(Domain);
     return field;
 }
@@ -320,9 +315,10 @@ TEST(SchemaObjects, DomainRenameCarriesIntoTheFields)
     domain->SetDataType(ftString);
     domain->SetSize(40);
     TTableDefinition *customers = AddTable(schema, u"CUSTOMERS"_s);
-    TFieldDefinition *name = AddField(customers, u"NAME"_s, u"DM_NAME"_s);
-    TFieldDefinition *city = AddField(AddTable(schema, u"ADDRESSES"_s), u"CITY"_s, u"dm_Name"_s);
-    TFieldDefinition *other = AddField(customers, u"CODE"_s);
+    TFieldDefinition *name = AddDomainField(customers, u"NAME"_s, u"DM_NAME"_s);
+    TFieldDefinition *city =
+        AddDomainField(AddTable(schema, u"ADDRESSES"_s), u"CITY"_s, u"dm_Name"_s);
+    TFieldDefinition *other = AddDomainField(customers, u"CODE"_s);
     ASSERT_EQ(name->GetSize(), 40);
     name->SetSize(99);
 
@@ -405,8 +401,8 @@ TEST(SchemaObjects, EnumerationRenameCarriesIntoTheFields)
     TEnumeration *enumeration = schema.GetEnumerations()->Add();
     enumeration->SetName(u"Status"_s);
     TTableDefinition *table = AddTable(schema, u"T"_s);
-    TFieldDefinition *a = AddField(table, u"A"_s);
-    TFieldDefinition *b = AddField(table, u"B"_s);
+    TFieldDefinition *a = AddDomainField(table, u"A"_s);
+    TFieldDefinition *b = AddDomainField(table, u"B"_s);
     a->SetEnumeration(u"STATUS"_s);
     b->SetEnumeration(u"Kind"_s);
     enumeration->SetName(u"RecordStatus"_s);
@@ -609,8 +605,8 @@ TEST(SchemaObjects, ColumnsTakeTheDataTypeOfTheirSourceField)
 {
     TDatabaseSchema schema;
     TTableDefinition *orders = AddTable(schema, u"ORDERS"_s);
-    AddField(orders, u"ID"_s)->SetDataType(ftInteger);
-    AddField(orders, u"TOTAL"_s)->SetDataType(ftCurrency);
+    AddDomainField(orders, u"ID"_s)->SetDataType(ftInteger);
+    AddDomainField(orders, u"TOTAL"_s)->SetDataType(ftCurrency);
     TViewDefinition *view = schema.GetViewDefs()->Add();
     view->SetName(u"V"_s);
     EXPECT_EQ(view->GetColumnDefs()->GetSchema(), &schema);
