@@ -1,6 +1,7 @@
 // Tests of TStrings and TStringList (rtl/stringlist.h).
 #include "rtl/exceptions.h"
 #include "rtl/stringlist.h"
+#include "tests/support/errors.h"
 #include "tests/support/printers.h"
 
 #include <QBuffer>
@@ -21,17 +22,6 @@ QStringList Lines(const TStrings &List)
 QStringList Split(const char *Text)
 {
     return QString::fromUtf8(Text).split(u'|');
-}
-
-template <typename E, typename F> QString RaisedMessage(F Action)
-{
-    try {
-        Action();
-    } catch (const E &e) {
-        return e.Message();
-    }
-    ADD_FAILURE() << "no exception raised";
-    return QString();
 }
 
 // A list that stores its lines in a QStringList and relies on the defaults of

@@ -7,6 +7,7 @@
 #include "rtl/typinfo.h"
 #include "schema/model/databaseschema.h"
 #include "schema/model/schemaobjects.h"
+#include "tests/support/errors.h"
 #include "tests/support/schemabuilder.h"
 
 #include <QBuffer>
@@ -35,17 +36,6 @@ public:
 QString DuplicateMessage(const QString &Kind, const QString &Name)
 {
     return u"Duplicate name for %1 object: %2"_s.arg(Kind, Name);
-}
-
-// Runs Action and returns the message of the database error it raises.
-template <class F> QString DatabaseErrorOf(F Action)
-{
-    try {
-        Action();
-    } catch (const EDatabaseError &e) {
-        return e.Message();
-    }
-    return QString();
 }
 
 // A field without a data type, of Domain when given.
@@ -264,26 +254,29 @@ TEST(SchemaObjects, NamesAreUniqueWithinTheirKindAndMessagesNameTheKind)
 {
     TDatabaseSchema schema;
     FillSchema(schema);
-    EXPECT_EQ(DatabaseErrorOf([&] { schema.GetDomains()->Add()->SetName(u"dm_name"_s); }),
+    EXPECT_EQ(ErrorOf<EDatabaseError>([&] { schema.GetDomains()->Add()->SetName(u"dm_name"_s); }),
               DuplicateMessage(u"Domain"_s, u"dm_name"_s));
-    EXPECT_EQ(DatabaseErrorOf([&] { schema.GetUpdates()->Add()->SetName(u"FIRST"_s); }),
+    EXPECT_EQ(ErrorOf<EDatabaseError>([&] { schema.GetUpdates()->Add()->SetName(u"FIRST"_s); }),
               DuplicateMessage(u"Version update"_s, u"FIRST"_s));
-    EXPECT_EQ(DatabaseErrorOf([&] { schema.GetStoredProcs()->Add()->SetName(u"orders"_s); }),
-              DuplicateMessage(u"StoredProc"_s, u"orders"_s));
-    EXPECT_EQ(DatabaseErrorOf([&] { schema.GetModules()->Add()->SetName(u"Orders"_s); }),
+    EXPECT_EQ(
+        ErrorOf<EDatabaseError>([&] { schema.GetStoredProcs()->Add()->SetName(u"orders"_s); }),
+        DuplicateMessage(u"StoredProc"_s, u"orders"_s));
+    EXPECT_EQ(ErrorOf<EDatabaseError>([&] { schema.GetModules()->Add()->SetName(u"Orders"_s); }),
               DuplicateMessage(u"Module"_s, u"Orders"_s));
-    EXPECT_EQ(DatabaseErrorOf(
+    EXPECT_EQ(ErrorOf<EDatabaseError>(
                   [&] { schema.GetCustomObjects()->Add(u"SYNONYM"_s)->SetName(u"customers"_s); }),
               DuplicateMessage(u"SYNONYM"_s, u"customers"_s));
-    EXPECT_EQ(DatabaseErrorOf([&] { schema.GetSequences()->GetItem(0)->SetName(u" \t "_s); }),
-              u"Name of a Sequence must not be empty"_s);
+    EXPECT_EQ(
+        ErrorOf<EDatabaseError>([&] { schema.GetSequences()->GetItem(0)->SetName(u" \t "_s); }),
+        u"Name of a Sequence must not be empty"_s);
     EXPECT_EQ(schema.GetSequences()->GetItem(0)->GetName(), u"GEN_ORDER"_s);
 
     // Modules are not compared with other modules; triggers only within their table.
     EXPECT_NO_THROW(schema.GetModules()->Add()->SetName(u"HELPERS"_s));
     TTableDefinition *orders = schema.GetTableDefs()->GetItem(0);
-    EXPECT_EQ(DatabaseErrorOf([&] { orders->GetTriggers()->Add()->SetName(u"tr_orders"_s); }),
-              DuplicateMessage(u"Trigger"_s, u"tr_orders"_s));
+    EXPECT_EQ(
+        ErrorOf<EDatabaseError>([&] { orders->GetTriggers()->Add()->SetName(u"tr_orders"_s); }),
+        DuplicateMessage(u"Trigger"_s, u"tr_orders"_s));
     EXPECT_NO_THROW(AddTable(schema, u"ITEMS"_s)->GetTriggers()->Add()->SetName(u"TR_ORDERS"_s));
 }
 
