@@ -3,6 +3,7 @@
 #include "schema/model/databaseschema.h"
 #include "schema/model/schemaobjects.h"
 #include "tests/support/printers.h"
+#include "tests/support/schemabuilder.h"
 #include "tests/support/shopschema.h"
 
 #include <functional>
@@ -31,11 +32,6 @@ void Flatten(const TCompareItem *Root, QList<const TCompareItem *> &Nodes)
             Nodes.append(node);
             Flatten(node, Nodes);
         }
-}
-
-TTableDefinition *Table(TDatabaseSchema &Schema, const char *Name)
-{
-    return Schema.FindTable(QString::fromLatin1(Name));
 }
 
 } // namespace
@@ -72,9 +68,7 @@ TEST(SchemaCompare, EachChangeGivesExactlyItsNodes)
          {}},
         {"added index",
          [](TDatabaseSchema &S) {
-             TIndexDefinition *index = Table(S, "ORDERS")->GetIndexDefs()->Add();
-             index->SetName(QStringLiteral("IX_NOTE"));
-             index->SetFields(QStringLiteral("NOTE"));
+             AddIndex(Table(S, "ORDERS"), QStringLiteral("IX_NOTE"), QStringLiteral("NOTE"));
          },
          {"Table ORDERS>ORDERS =", "  Index ->IX_NOTE", "    IndexField ->NOTE"},
          {}},
