@@ -3,6 +3,7 @@
 
 #include "adapters/bde/odbcconnection.h"
 #include "rtl/exceptions.h"
+#include "tests/support/errors.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>
@@ -23,18 +24,6 @@ protected:
     QString ConnectionString() const
     {
         return QStringLiteral("DRIVER=SQLite3;Database=") + Folder.filePath("test.db");
-    }
-
-    // The message of the EDatabaseError that Action raises.
-    template <typename F> static QString ErrorOf(F Action)
-    {
-        try {
-            Action();
-        } catch (const EDatabaseError &Error) {
-            return Error.Message();
-        }
-        ADD_FAILURE() << "no EDatabaseError";
-        return {};
     }
 
     QTemporaryDir Folder;
@@ -88,7 +77,7 @@ TEST_F(SqliteConnectionTest, ScriptHonoursItsDelimiterAndRunsInOrder)
 
 TEST_F(SqliteConnectionTest, ScriptStopsAtTheFirstError)
 {
-    const QString Message = ErrorOf([this] {
+    const QString Message = RaisedMessage<EDatabaseError>([this] {
         Connection.ExecuteScript(QStringLiteral("CREATE TABLE t (a INTEGER);\n"
                                                 "INSERT INTO t VALUES (1);\n"
                                                 "INSERT INTO missing VALUES (2);\n"
@@ -103,8 +92,9 @@ TEST_F(SqliteConnectionTest, ScriptStopsAtTheFirstError)
 TEST_F(SqliteConnectionTest, ErrorsCarryTheDriverMessageAndTheStatement)
 {
     const QString Statement = QStringLiteral("SELECT * FROM nowhere");
-    for (const QString &Message : {ErrorOf([&] { Connection.Execute(Statement); }),
-                                   ErrorOf([&] { Connection.Query(Statement); })}) {
+    for (const QString &Message :
+         {RaisedMessage<EDatabaseError>([&] { Connection.Execute(Statement); }),
+          RaisedMessage<EDatabaseError>([&] { Connection.Query(Statement); })}) {
         const QStringList Lines = Message.split(u'\n');
         ASSERT_GE(Lines.size(), 2) << Message.toStdString();
         EXPECT_TRUE(Lines.first().startsWith(QStringLiteral("[HY000] ")));
@@ -145,9 +135,10 @@ TEST_F(SqliteConnectionTest, CloseEndsTheConnectionAndOpenStartsAgain)
     Connection.Execute(QStringLiteral("CREATE TABLE kept (a INTEGER)"));
     Connection.Close();
     EXPECT_FALSE(Connection.Connected());
-    EXPECT_EQ(ErrorOf([this] { Connection.Execute(QStringLiteral("SELECT 1")); }),
-              SODBCNotConnected);
-    EXPECT_EQ(ErrorOf([this] { Connection.Tables(); }), SODBCNotConnected);
+    EXPECT_EQ(
+        RaisedMessage<EDatabaseError>([this] { Connection.Execute(QStringLiteral("SELECT 1")); }),
+        SODBCNotConnected);
+    EXPECT_EQ(RaisedMessage<EDatabaseError>([this] { Connection.Tables(); }), SODBCNotConnected);
 
     Connection.Open(ConnectionString());
     EXPECT_TRUE(Connection.Connected());

@@ -1,75 +1,22 @@
 #include "referenceschema.h"
 
 #include "rtl/stringlist.h"
-#include "schema/model/databaseschema.h"
 #include "schema/engine/engineprofile.h"
+#include "schema/model/databaseschema.h"
 #include "schema/model/schemaobjects.h"
+#include "tests/support/schemabuilder.h"
 
 #include <QMetaEnum>
-
-namespace {
-
-TFieldDefinition *AddField(TTableDefinition *Table, const QString &Name, TFieldDataType Type,
-                           int Size = 0)
-{
-    TFieldDefinition *field = Table->GetFieldDefs()->Add();
-    field->SetName(Name);
-    field->SetDataType(Type);
-    field->SetSize(Size);
-    return field;
-}
-
-TTableDefinition *AddTable(TDatabaseSchema &Schema, const QString &Name)
-{
-    TTableDefinition *table = Schema.GetTableDefs()->Add();
-    table->SetName(Name);
-    AddField(table, QStringLiteral("ID"), ftInteger)->SetIsPrimaryKey(true);
-    return table;
-}
-
-TIndexDefinition *AddIndex(TTableDefinition *Table, const QString &Name, const QString &Fields)
-{
-    TIndexDefinition *index = Table->GetIndexDefs()->Add();
-    index->SetName(Name);
-    index->SetFields(Fields);
-    return index;
-}
-
-TRelationship *AddForeignKey(TDatabaseSchema &Schema, const QString &Name, const QString &Detail,
-                             const QString &Master, const QString &KeyFields)
-{
-    TRelationship *link = Schema.GetRelationships()->AddRelationship(Detail, Master);
-    link->SetName(Name);
-    link->SetDetailKeyFields(KeyFields);
-    link->UpdateRelations();
-    return link;
-}
-
-TTableDefinition *Table(TDatabaseSchema &Schema, const QString &Name)
-{
-    return qobject_cast<TTableDefinition *>(Schema.GetTableDefs()->Find(Name));
-}
-
-TFieldDefinition *Field(TDatabaseSchema &Schema, const QString &Table, const QString &Name)
-{
-    return qobject_cast<TFieldDefinition *>(::Table(Schema, Table)->GetFieldDefs()->Find(Name));
-}
-
-} // namespace
 
 void BuildReferenceSchema(TDatabaseSchema &Schema, const TDBEngineProfile &Profile,
                           const TReferenceTexts &Texts)
 {
     Schema.SetTargetDB(Profile.GetEngineName());
 
-    TDomain *city = Schema.GetDomains()->Add();
-    city->SetName(QStringLiteral("D_CITY"));
-    city->SetDataType(ftString);
-    city->SetSize(30);
-    TSequence *sequence = Schema.GetSequences()->Add();
-    sequence->SetName(QStringLiteral("SEQ_ORDERS"));
+    AddDomain(Schema, QStringLiteral("D_CITY"), ftString, 30);
+    AddSequence(Schema, QStringLiteral("SEQ_ORDERS"));
 
-    TTableDefinition *customers = AddTable(Schema, QStringLiteral("CUSTOMERS"));
+    TTableDefinition *customers = AddKeyedTable(Schema, QStringLiteral("CUSTOMERS"));
     AddField(customers, QStringLiteral("CODE"), ftString, 10);
     AddField(customers, QStringLiteral("NAME"), ftString, 40)->SetRequired(true);
     TFieldDefinition *cityField = AddField(customers, QStringLiteral("CITY"), ftString, 30);
@@ -79,14 +26,12 @@ void BuildReferenceSchema(TDatabaseSchema &Schema, const TDBEngineProfile &Profi
         ->SetUniqueConstraint(true);
     AddIndex(customers, QStringLiteral("IX_CUSTOMERS_NAME"), QStringLiteral("NAME"));
 
-    TTableDefinition *products = AddTable(Schema, QStringLiteral("PRODUCTS"));
+    TTableDefinition *products = AddKeyedTable(Schema, QStringLiteral("PRODUCTS"));
     AddField(products, QStringLiteral("TITLE"), ftString, 50)->SetRequired(true);
     AddField(products, QStringLiteral("PRICE"), ftFloat);
-    TTableConstraint *price = products->GetConstraints()->Add();
-    price->SetName(QStringLiteral("CHK_PRODUCTS_PRICE"));
-    price->SetCheck(QStringLiteral("PRICE >= 0"));
+    AddCheck(products, QStringLiteral("CHK_PRODUCTS_PRICE"), QStringLiteral("PRICE >= 0"));
 
-    TTableDefinition *orders = AddTable(Schema, QStringLiteral("ORDERS"));
+    TTableDefinition *orders = AddKeyedTable(Schema, QStringLiteral("ORDERS"));
     AddField(orders, QStringLiteral("CUSTOMER_ID"), ftInteger)->SetRequired(true);
     AddField(orders, QStringLiteral("PRODUCT_ID"), ftInteger);
     AddField(orders, QStringLiteral("ORDER_DATE"), ftDate);
@@ -96,11 +41,11 @@ void BuildReferenceSchema(TDatabaseSchema &Schema, const TDBEngineProfile &Profi
                   QStringLiteral("CUSTOMERS"), QStringLiteral("CUSTOMER_ID"))
         ->SetDeleteAction(raCascade);
 
-    TTableDefinition *log = AddTable(Schema, QStringLiteral("LOG"));
+    TTableDefinition *log = AddKeyedTable(Schema, QStringLiteral("LOG"));
     log->GetFieldDefs()->GetItem(0)->SetIdentity(true);
     AddField(log, QStringLiteral("MESSAGE"), ftString, 200);
 
-    TTableDefinition *allTypes = AddTable(Schema, QStringLiteral("ALL_TYPES"));
+    TTableDefinition *allTypes = AddKeyedTable(Schema, QStringLiteral("ALL_TYPES"));
     TStringList types;
     Profile.GetSQLFieldTypes(&types, true);
     for (int i = 0; i < types.Count(); ++i) {
@@ -112,21 +57,12 @@ void BuildReferenceSchema(TDatabaseSchema &Schema, const TDBEngineProfile &Profi
                 Profile.SQLTypeToFieldType(types.Get(i)).toLatin1().constData())));
     }
 
-    if (!Texts.View.isEmpty()) {
-        TTableDefinition *view = Schema.GetTableDefs()->Add(true);
-        view->SetName(QStringLiteral("V_ORDERS"));
-        view->GetDefinition()->SetText(Texts.View);
-    }
-    if (!Texts.Procedure.isEmpty()) {
-        TStoredProcDefinition *procedure = Schema.GetStoredProcs()->Add();
-        procedure->SetName(QStringLiteral("P_ORDER_COUNT"));
-        procedure->GetDefinition()->SetText(Texts.Procedure);
-    }
-    if (!Texts.Trigger.isEmpty()) {
-        TTriggerDefinition *trigger = orders->GetTriggers()->Add();
-        trigger->SetName(QStringLiteral("TRG_ORDERS_NOTE"));
-        trigger->SetDefinition(Texts.Trigger);
-    }
+    if (!Texts.View.isEmpty())
+        AddView(Schema, QStringLiteral("V_ORDERS"), Texts.View);
+    if (!Texts.Procedure.isEmpty())
+        AddProcedure(Schema, QStringLiteral("P_ORDER_COUNT"), Texts.Procedure);
+    if (!Texts.Trigger.isEmpty())
+        AddTrigger(orders, QStringLiteral("TRG_ORDERS_NOTE"), Texts.Trigger);
     Profile.UpdateSQLFieldTypes(&Schema);
 }
 
@@ -174,12 +110,10 @@ void ApplyTypicalChange(TDatabaseSchema &Schema, TTypicalChange Change)
     case TTypicalChange::DropForeignKey:
         delete Schema.GetRelationships()->Find(QStringLiteral("FK_ORDERS_CUSTOMERS"));
         break;
-    case TTypicalChange::AddCheck: {
-        TTableConstraint *check = Table(Schema, QStringLiteral("ORDERS"))->GetConstraints()->Add();
-        check->SetName(QStringLiteral("CHK_ORDERS_QTY"));
-        check->SetCheck(QStringLiteral("QTY > 0"));
+    case TTypicalChange::AddCheck:
+        AddCheck(Table(Schema, QStringLiteral("ORDERS")), QStringLiteral("CHK_ORDERS_QTY"),
+                 QStringLiteral("QTY > 0"));
         break;
-    }
     case TTypicalChange::RenameTable:
         Table(Schema, QStringLiteral("PRODUCTS"))->SetName(QStringLiteral("ITEMS"));
         break;

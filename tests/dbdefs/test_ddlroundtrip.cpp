@@ -5,21 +5,17 @@
 #include "enginereference.h"
 
 #include "rtl/stringlist.h"
-#include "schema/model/databaseschema.h"
 #include "schema/ddl/ddlparser.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
+#include "schema/model/databaseschema.h"
 #include "schema/model/schemaobjects.h"
+#include "tests/support/printers.h"
 #include "tests/support/schemadifferences.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
-
-[[maybe_unused]] static void PrintTo(const QString &Text, std::ostream *Out)
-{
-    *Out << '"' << Text.toStdString() << '"';
-}
 
 namespace {
 

@@ -4,10 +4,13 @@
 #include "enginereference.h"
 
 #include "adapters/ib/ibdatabase.h"
-#include "schema/model/databaseschema.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
+#include "schema/model/databaseschema.h"
 #include "schema/model/schemaobjects.h"
+#include "tests/support/printers.h"
+#include "tests/support/schemabuilder.h"
+#include "tests/support/updateharness.h"
 
 #include <QMap>
 #include <QTemporaryDir>
@@ -15,11 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-
-[[maybe_unused]] static void PrintTo(const QString &Text, std::ostream *Out)
-{
-    *Out << '"' << Text.toStdString() << '"';
-}
 
 namespace {
 
@@ -384,43 +382,19 @@ protected:
     FirebirdProfileText()
     {
         Schema.SetTargetDB(EngineName);
-        TTableDefinition *groups = AddTable(QStringLiteral("GROUPS"));
-        TTableDefinition *items = AddTable(QStringLiteral("ITEMS"));
+        AddKeyedTable(Schema, QStringLiteral("GROUPS"));
+        TTableDefinition *items = AddKeyedTable(Schema, QStringLiteral("ITEMS"));
         AddField(items, QStringLiteral("GROUP_ID"), ftInteger);
         AddField(items, QStringLiteral("TITLE"), ftString, 40)->SetRequired(true);
         AddField(items, QStringLiteral("QTY"), ftInteger)
             ->SetDefaultExpression(QStringLiteral("1"));
-        TTableConstraint *check = items->GetConstraints()->Add();
-        check->SetName(QStringLiteral("CHK_ITEMS_QTY"));
-        check->SetCheck(QStringLiteral("QTY > 0"));
-        TIndexDefinition *index = items->GetIndexDefs()->Add();
-        index->SetName(QStringLiteral("IX_ITEMS_TITLE"));
-        index->SetFields(QStringLiteral("TITLE;QTY"));
+        AddCheck(items, QStringLiteral("CHK_ITEMS_QTY"), QStringLiteral("QTY > 0"));
+        AddIndex(items, QStringLiteral("IX_ITEMS_TITLE"), QStringLiteral("TITLE;QTY"));
         TRelationship *link =
-            Schema.GetRelationships()->AddRelationship(items->GetName(), groups->GetName());
-        link->SetName(QStringLiteral("FK_ITEMS_GROUPS"));
-        link->SetDetailKeyFields(QStringLiteral("GROUP_ID"));
+            AddForeignKey(Schema, QStringLiteral("FK_ITEMS_GROUPS"), QStringLiteral("ITEMS"),
+                          QStringLiteral("GROUPS"), QStringLiteral("GROUP_ID"));
         link->SetDeleteAction(raNullify);
-        link->UpdateRelations();
         Profile().UpdateSQLFieldTypes(&Schema);
-    }
-
-    TTableDefinition *AddTable(const QString &Name)
-    {
-        TTableDefinition *table = Schema.GetTableDefs()->Add();
-        table->SetName(Name);
-        AddField(table, QStringLiteral("ID"), ftInteger)->SetIsPrimaryKey(true);
-        return table;
-    }
-
-    TFieldDefinition *AddField(TTableDefinition *Table, const QString &Name, TFieldDataType Type,
-                               int Size = 0)
-    {
-        TFieldDefinition *field = Table->GetFieldDefs()->Add();
-        field->SetName(Name);
-        field->SetDataType(Type);
-        field->SetSize(Size);
-        return field;
     }
 
     TTableDefinition *Items() { return Schema.GetTableDefs()->Find(QStringLiteral("ITEMS")); }
@@ -604,34 +578,65 @@ TEST_F(FirebirdProfileScripts, UpdateScriptOfOneTable)
 
 // --- update scripts ---
 
-struct TChangeCase
+// A database file of its own in a temporary folder, for the update runs.
+class TFirebirdUpdateDatabase : public TEngineDatabase
 {
-    QString Name;
-    // Applied to the old schema and its copy alike, before the change.
-    std::function<void(TDatabaseSchema &)> Before;
-    std::function<void(TDatabaseSchema &)> Change;
-    // Catalog lines the update takes away and adds.
-    QStringList Removed;
-    QStringList Added;
-    // A text the update script holds.
-    QString ScriptHas;
-    // Further checks on the updated database.
-    std::function<void(TIBDatabase &)> Check;
+public:
+    TFirebirdUpdateDatabase()
+    {
+        EXPECT_TRUE(Dir.isValid());
+        Database.CreateDatabase(Dir.filePath(QStringLiteral("test.fdb")));
+    }
+
+    void Run(const QString &Body) override
+    {
+        SCOPED_TRACE(Body.toStdString());
+        Database.ExecuteScript(Script(Body));
+    }
+
+    QList<QVariantList> Rows(const QString &Table, const QStringList &Columns) override
+    {
+        QStringList quoted;
+        for (const QString &column : Columns)
+            quoted << u'"' + column + u'"';
+        return Database
+            .Query(QStringLiteral("SELECT %1 FROM \"%2\" ORDER BY 1")
+                       .arg(quoted.join(QStringLiteral(", ")), Table))
+            .Rows;
+    }
+
+    QStringList Catalog() override { return ::Catalog(Database); }
+
+    QTemporaryDir Dir;
+    TIBDatabase Database;
 };
 
-void PrintTo(const TChangeCase &Case, std::ostream *Out)
+TIBDatabase &IB(TEngineDatabase &Database)
 {
-    *Out << Case.Name.toStdString();
+    return static_cast<TFirebirdUpdateDatabase &>(Database).Database;
 }
 
-TTableDefinition *Table(TDatabaseSchema &Schema, const QString &Name)
+// One change: what it does (Before applied to the old schema too), the
+// catalog lines its update takes away and adds, a text the update script
+// holds, and further checks on the updated database.
+TUpdateCase CatalogChange(const QString &Name, TSchemaChange Before, TSchemaChange Apply,
+                          const QStringList &Removed, const QStringList &Added,
+                          const QString &ScriptHas, std::function<void(TIBDatabase &)> Check = {})
 {
-    return Schema.GetTableDefs()->Find(Name);
-}
-
-TFieldDefinition *Field(TDatabaseSchema &Schema, const QString &TableName, const QString &Name)
-{
-    return Table(Schema, TableName)->GetFieldDefs()->Find(Name);
+    return {Name, std::move(Before), std::move(Apply),
+            [ScriptHas](const QString &Update) {
+                EXPECT_TRUE(Update.contains(ScriptHas)) << Update.toStdString();
+            },
+            [Removed, Added, Check](TEngineDatabase &Database, const QStringList &CatalogBefore) {
+                QStringList expected = CatalogBefore;
+                for (const QString &line : Removed)
+                    EXPECT_TRUE(expected.removeOne(line)) << line.toStdString();
+                expected << Added;
+                expected.sort();
+                EXPECT_EQ(Database.Catalog(), expected);
+                if (Check)
+                    Check(IB(Database));
+            }};
 }
 
 std::function<void(TDatabaseSchema &)> Typical(TTypicalChange Change)
@@ -639,9 +644,9 @@ std::function<void(TDatabaseSchema &)> Typical(TTypicalChange Change)
     return [Change](TDatabaseSchema &Schema) { ApplyTypicalChange(Schema, Change); };
 }
 
-TChangeCase Case(TTypicalChange Change, QStringList Removed, QStringList Added, QString ScriptHas)
+TUpdateCase Case(TTypicalChange Change, QStringList Removed, QStringList Added, QString ScriptHas)
 {
-    return {TypicalChangeName(Change), {}, Typical(Change), Removed, Added, ScriptHas, {}};
+    return CatalogChange(TypicalChangeName(Change), {}, Typical(Change), Removed, Added, ScriptHas);
 }
 
 const QString ProductsForeignKey =
@@ -657,10 +662,10 @@ QStringList ProductsCatalog(const QString &Table)
             QStringLiteral("PRIMARY KEY PK_PRODUCTS %1 (ID)").arg(Table)};
 }
 
-std::vector<TChangeCase> ChangeCases()
+std::vector<TUpdateCase> ChangeCases()
 {
     using C = TTypicalChange;
-    std::vector<TChangeCase> cases = {
+    std::vector<TUpdateCase> cases = {
         Case(C::AddField, {}, {QStringLiteral("COLUMN CUSTOMERS.EMAIL VARCHAR(60)")},
              QStringLiteral("ALTER TABLE \"CUSTOMERS\" ADD \"EMAIL\" VARCHAR(60)\r\n^")),
         Case(C::DropField, {QStringLiteral("COLUMN ORDERS.NOTE VARCHAR(100)")}, {},
@@ -698,7 +703,7 @@ std::vector<TChangeCase> ChangeCases()
 
     // A renamed table that a foreign key references: the key is dropped
     // first and made again for the new name.
-    TChangeCase renameReferenced = Case(C::RenameTable,
+    TUpdateCase renameReferenced = Case(C::RenameTable,
                                         ProductsCatalog(QStringLiteral("PRODUCTS"))
                                             << ProductsForeignKey.arg(QStringLiteral("PRODUCTS")),
                                         ProductsCatalog(QStringLiteral("ITEMS"))
@@ -711,276 +716,244 @@ std::vector<TChangeCase> ChangeCases()
     // A key that becomes an identity column: the table is rebuilt under its
     // own name through a temporary copy, the foreign key that references it
     // is dropped and made again, and the identity goes on after the rows.
-    cases.push_back(
-        {QStringLiteral("IdentityOnReferencedTable"),
-         Typical(C::AddForeignKey),
-         [](TDatabaseSchema &Schema) {
-             Field(Schema, QStringLiteral("PRODUCTS"), QStringLiteral("ID"))->SetIdentity(true);
-         },
-         {QStringLiteral("COLUMN PRODUCTS.ID INTEGER NOT NULL")},
-         {QStringLiteral("COLUMN PRODUCTS.ID INTEGER IDENTITY NOT NULL")},
-         QStringLiteral("INSERT INTO \"temp_PRODUCTS\""),
-         [](TIBDatabase &Database) {
-             Database.Execute(QStringLiteral("INSERT INTO PRODUCTS (TITLE) VALUES ('Nib')"));
-             EXPECT_EQ(Database.Query(QStringLiteral("SELECT MAX(ID) FROM PRODUCTS")).Rows,
-                       QList<QVariantList>({{qint64(3)}}));
-         }});
+    cases.push_back(CatalogChange(
+        QStringLiteral("IdentityOnReferencedTable"), Typical(C::AddForeignKey),
+        [](TDatabaseSchema &Schema) {
+            Field(Schema, QStringLiteral("PRODUCTS"), QStringLiteral("ID"))->SetIdentity(true);
+        },
+        {QStringLiteral("COLUMN PRODUCTS.ID INTEGER NOT NULL")},
+        {QStringLiteral("COLUMN PRODUCTS.ID INTEGER IDENTITY NOT NULL")},
+        QStringLiteral("INSERT INTO \"temp_PRODUCTS\""),
+        [](TIBDatabase &Database) {
+            Database.Execute(QStringLiteral("INSERT INTO PRODUCTS (TITLE) VALUES ('Nib')"));
+            EXPECT_EQ(Database.Query(QStringLiteral("SELECT MAX(ID) FROM PRODUCTS")).Rows,
+                      QList<QVariantList>({{qint64(3)}}));
+        }));
 
     // A table that is referenced goes: its foreign key goes first.
-    cases.push_back(
-        {QStringLiteral("DropReferencedTable"),
-         Typical(C::AddForeignKey),
-         [](TDatabaseSchema &Schema) {
-             delete Schema.GetRelationships()->Find(QStringLiteral("FK_ORDERS_PRODUCTS"));
-             delete Table(Schema, QStringLiteral("PRODUCTS"));
-         },
-         ProductsCatalog(QStringLiteral("PRODUCTS"))
-             << ProductsForeignKey.arg(QStringLiteral("PRODUCTS")),
-         {},
-         QStringLiteral("ALTER TABLE \"ORDERS\" DROP CONSTRAINT \"FK_ORDERS_PRODUCTS\"\r\n^\r\n"),
-         {}});
+    cases.push_back(CatalogChange(
+        QStringLiteral("DropReferencedTable"), Typical(C::AddForeignKey),
+        [](TDatabaseSchema &Schema) {
+            delete Schema.GetRelationships()->Find(QStringLiteral("FK_ORDERS_PRODUCTS"));
+            delete Table(Schema, QStringLiteral("PRODUCTS"));
+        },
+        ProductsCatalog(QStringLiteral("PRODUCTS"))
+            << ProductsForeignKey.arg(QStringLiteral("PRODUCTS")),
+        {},
+        QStringLiteral("ALTER TABLE \"ORDERS\" DROP CONSTRAINT \"FK_ORDERS_PRODUCTS\"\r\n^\r\n"),
+        {}));
 
     // A new table with a foreign key to an existing one.
-    cases.push_back(
-        {QStringLiteral("AddTableWithForeignKey"),
-         {},
-         [](TDatabaseSchema &Schema) {
-             TTableDefinition *payments = Schema.GetTableDefs()->Add();
-             payments->SetName(QStringLiteral("PAYMENTS"));
-             for (const char *name : {"ID", "ORDER_ID", "AMOUNT"}) {
-                 TFieldDefinition *field = payments->GetFieldDefs()->Add();
-                 field->SetName(QString::fromLatin1(name));
-                 field->SetDataType(name[0] == 'A' ? ftFloat : ftInteger);
-             }
-             payments->GetFieldDefs()->GetItem(0)->SetIsPrimaryKey(true);
-             payments->GetFieldDefs()->GetItem(1)->SetRequired(true);
-             TRelationship *link = Schema.GetRelationships()->AddRelationship(
-                 QStringLiteral("PAYMENTS"), QStringLiteral("ORDERS"));
-             link->SetName(QStringLiteral("FK_PAYMENTS_ORDERS"));
-             link->SetDetailKeyFields(QStringLiteral("ORDER_ID"));
-             link->SetDeleteAction(raCascade);
-             link->SetUpdateAction(raCascade);
-             link->UpdateRelations();
-         },
-         {},
-         {QStringLiteral("COLUMN PAYMENTS.AMOUNT DOUBLE PRECISION"),
-          QStringLiteral("COLUMN PAYMENTS.ID INTEGER NOT NULL"),
-          QStringLiteral("COLUMN PAYMENTS.ORDER_ID INTEGER NOT NULL"),
-          QStringLiteral(
-              "FOREIGN KEY FK_PAYMENTS_ORDERS PAYMENTS (ORDER_ID) REFERENCES ORDERS (ID) "
-              "ON DELETE CASCADE ON UPDATE CASCADE"),
-          QStringLiteral("PRIMARY KEY PK_PAYMENTS PAYMENTS (ID)")},
-         QStringLiteral("ALTER TABLE \"PAYMENTS\" ADD CONSTRAINT \"FK_PAYMENTS_ORDERS\" FOREIGN "
-                        "KEY (\"ORDER_ID\") REFERENCES \"ORDERS\" (\"ID\") ON DELETE CASCADE ON "
-                        "UPDATE CASCADE\r\n^"),
-         {}});
+    cases.push_back(CatalogChange(
+        QStringLiteral("AddTableWithForeignKey"), {},
+        [](TDatabaseSchema &Schema) {
+            TTableDefinition *payments = AddKeyedTable(Schema, QStringLiteral("PAYMENTS"));
+            AddField(payments, QStringLiteral("ORDER_ID"))->SetRequired(true);
+            AddField(payments, QStringLiteral("AMOUNT"), ftFloat);
+            TRelationship *link = AddForeignKey(
+                Schema, QStringLiteral("FK_PAYMENTS_ORDERS"), QStringLiteral("PAYMENTS"),
+                QStringLiteral("ORDERS"), QStringLiteral("ORDER_ID"));
+            link->SetDeleteAction(raCascade);
+            link->SetUpdateAction(raCascade);
+        },
+        {},
+        {QStringLiteral("COLUMN PAYMENTS.AMOUNT DOUBLE PRECISION"),
+         QStringLiteral("COLUMN PAYMENTS.ID INTEGER NOT NULL"),
+         QStringLiteral("COLUMN PAYMENTS.ORDER_ID INTEGER NOT NULL"),
+         QStringLiteral("FOREIGN KEY FK_PAYMENTS_ORDERS PAYMENTS (ORDER_ID) REFERENCES ORDERS (ID) "
+                        "ON DELETE CASCADE ON UPDATE CASCADE"),
+         QStringLiteral("PRIMARY KEY PK_PAYMENTS PAYMENTS (ID)")},
+        QStringLiteral("ALTER TABLE \"PAYMENTS\" ADD CONSTRAINT \"FK_PAYMENTS_ORDERS\" FOREIGN "
+                       "KEY (\"ORDER_ID\") REFERENCES \"ORDERS\" (\"ID\") ON DELETE CASCADE ON "
+                       "UPDATE CASCADE\r\n^"),
+        {}));
 
-    cases.push_back(
-        {QStringLiteral("DropNotNullAndDefault"),
-         {},
-         [](TDatabaseSchema &Schema) {
-             Field(Schema, QStringLiteral("CUSTOMERS"), QStringLiteral("NAME"))->SetRequired(false);
-             Field(Schema, QStringLiteral("ORDERS"), QStringLiteral("QTY"))
-                 ->SetDefaultExpression(QString());
-         },
-         {QStringLiteral("COLUMN CUSTOMERS.NAME VARCHAR(40) NOT NULL"),
-          QStringLiteral("COLUMN ORDERS.QTY INTEGER DEFAULT 1")},
-         {QStringLiteral("COLUMN CUSTOMERS.NAME VARCHAR(40)"),
-          QStringLiteral("COLUMN ORDERS.QTY INTEGER")},
-         QStringLiteral("ALTER TABLE \"ORDERS\" ALTER COLUMN \"QTY\" DROP DEFAULT\r\n^"),
-         {}});
+    cases.push_back(CatalogChange(
+        QStringLiteral("DropNotNullAndDefault"), {},
+        [](TDatabaseSchema &Schema) {
+            Field(Schema, QStringLiteral("CUSTOMERS"), QStringLiteral("NAME"))->SetRequired(false);
+            Field(Schema, QStringLiteral("ORDERS"), QStringLiteral("QTY"))
+                ->SetDefaultExpression(QString());
+        },
+        {QStringLiteral("COLUMN CUSTOMERS.NAME VARCHAR(40) NOT NULL"),
+         QStringLiteral("COLUMN ORDERS.QTY INTEGER DEFAULT 1")},
+        {QStringLiteral("COLUMN CUSTOMERS.NAME VARCHAR(40)"),
+         QStringLiteral("COLUMN ORDERS.QTY INTEGER")},
+        QStringLiteral("ALTER TABLE \"ORDERS\" ALTER COLUMN \"QTY\" DROP DEFAULT\r\n^"), {}));
 
-    cases.push_back(
-        {QStringLiteral("SetNotNull"),
-         {},
-         [](TDatabaseSchema &Schema) {
-             Field(Schema, QStringLiteral("ORDERS"), QStringLiteral("ORDER_DATE"))
-                 ->SetRequired(true);
-         },
-         {QStringLiteral("COLUMN ORDERS.ORDER_DATE DATE")},
-         {QStringLiteral("COLUMN ORDERS.ORDER_DATE DATE NOT NULL")},
-         QStringLiteral("ALTER TABLE \"ORDERS\" ALTER COLUMN \"ORDER_DATE\" SET NOT NULL\r\n^"),
-         {}});
+    cases.push_back(CatalogChange(
+        QStringLiteral("SetNotNull"), {},
+        [](TDatabaseSchema &Schema) {
+            Field(Schema, QStringLiteral("ORDERS"), QStringLiteral("ORDER_DATE"))
+                ->SetRequired(true);
+        },
+        {QStringLiteral("COLUMN ORDERS.ORDER_DATE DATE")},
+        {QStringLiteral("COLUMN ORDERS.ORDER_DATE DATE NOT NULL")},
+        QStringLiteral("ALTER TABLE \"ORDERS\" ALTER COLUMN \"ORDER_DATE\" SET NOT NULL\r\n^"),
+        {}));
 
-    cases.push_back(
-        {QStringLiteral("AddComputedField"),
-         {},
-         [](TDatabaseSchema &Schema) {
-             TFieldDefinition *label =
-                 Table(Schema, QStringLiteral("CUSTOMERS"))->GetFieldDefs()->Add();
-             label->SetName(QStringLiteral("LABEL"));
-             label->SetComputeAs(QStringLiteral("CODE || ' ' || NAME"));
-         },
-         {},
-         {QStringLiteral("COLUMN CUSTOMERS.LABEL COMPUTED (CODE || ' ' || NAME)")},
-         QStringLiteral(
-             "ALTER TABLE \"CUSTOMERS\" ADD \"LABEL\" COMPUTED BY (CODE || ' ' || NAME)\r\n^"),
-         {}});
+    cases.push_back(CatalogChange(
+        QStringLiteral("AddComputedField"), {},
+        [](TDatabaseSchema &Schema) {
+            AddField(Table(Schema, QStringLiteral("CUSTOMERS")), QStringLiteral("LABEL"), ftUnknown)
+                ->SetComputeAs(QStringLiteral("CODE || ' ' || NAME"));
+        },
+        {}, {QStringLiteral("COLUMN CUSTOMERS.LABEL COMPUTED (CODE || ' ' || NAME)")},
+        QStringLiteral(
+            "ALTER TABLE \"CUSTOMERS\" ADD \"LABEL\" COMPUTED BY (CODE || ' ' || NAME)\r\n^"),
+        {}));
 
     // The columns of a domain follow it.
     // The columns of a domain follow it; a changed check is dropped and
     // added again.
-    cases.push_back(
-        {QStringLiteral("ChangeDomain"),
-         [](TDatabaseSchema &Schema) {
-             Schema.GetDomains()
-                 ->Find(QStringLiteral("D_CITY"))
-                 ->GetProps()
-                 ->SetValue(QStringLiteral("Check"), QStringLiteral("VALUE <> ''"));
-         },
-         [](TDatabaseSchema &Schema) {
-             TDomain *city = Schema.GetDomains()->Find(QStringLiteral("D_CITY"));
-             city->SetSize(40);
-             city->GetProps()->SetValue(QStringLiteral("DefaultExpression"),
-                                        QStringLiteral("'Oslo'"));
-             city->GetProps()->SetValue(QStringLiteral("Check"), QStringLiteral("VALUE <> 'x'"));
-             Schema.ApplyDomains();
-         },
-         {QStringLiteral("DOMAIN D_CITY VARCHAR(30) CHECK (VALUE <> '')"),
-          QStringLiteral("COLUMN CUSTOMERS.CITY D_CITY VARCHAR(30)")},
-         {QStringLiteral("DOMAIN D_CITY VARCHAR(40) DEFAULT 'Oslo' CHECK (VALUE <> 'x')"),
-          QStringLiteral("COLUMN CUSTOMERS.CITY D_CITY VARCHAR(40)")},
-         QStringLiteral("ALTER DOMAIN \"D_CITY\" TYPE VARCHAR(40)\r\n^\r\n"
-                        "ALTER DOMAIN \"D_CITY\" SET DEFAULT 'Oslo'\r\n^\r\n"
-                        "ALTER DOMAIN \"D_CITY\" DROP CONSTRAINT\r\n^\r\n"
-                        "ALTER DOMAIN \"D_CITY\" ADD CHECK (VALUE <> 'x')\r\n^"),
-         {}});
+    cases.push_back(CatalogChange(
+        QStringLiteral("ChangeDomain"),
+        [](TDatabaseSchema &Schema) {
+            Schema.GetDomains()
+                ->Find(QStringLiteral("D_CITY"))
+                ->GetProps()
+                ->SetValue(QStringLiteral("Check"), QStringLiteral("VALUE <> ''"));
+        },
+        [](TDatabaseSchema &Schema) {
+            TDomain *city = Schema.GetDomains()->Find(QStringLiteral("D_CITY"));
+            city->SetSize(40);
+            city->GetProps()->SetValue(QStringLiteral("DefaultExpression"),
+                                       QStringLiteral("'Oslo'"));
+            city->GetProps()->SetValue(QStringLiteral("Check"), QStringLiteral("VALUE <> 'x'"));
+            Schema.ApplyDomains();
+        },
+        {QStringLiteral("DOMAIN D_CITY VARCHAR(30) CHECK (VALUE <> '')"),
+         QStringLiteral("COLUMN CUSTOMERS.CITY D_CITY VARCHAR(30)")},
+        {QStringLiteral("DOMAIN D_CITY VARCHAR(40) DEFAULT 'Oslo' CHECK (VALUE <> 'x')"),
+         QStringLiteral("COLUMN CUSTOMERS.CITY D_CITY VARCHAR(40)")},
+        QStringLiteral("ALTER DOMAIN \"D_CITY\" TYPE VARCHAR(40)\r\n^\r\n"
+                       "ALTER DOMAIN \"D_CITY\" SET DEFAULT 'Oslo'\r\n^\r\n"
+                       "ALTER DOMAIN \"D_CITY\" DROP CONSTRAINT\r\n^\r\n"
+                       "ALTER DOMAIN \"D_CITY\" ADD CHECK (VALUE <> 'x')\r\n^"),
+        {}));
 
-    cases.push_back(
-        {QStringLiteral("RenameDomain"),
-         {},
-         [](TDatabaseSchema &Schema) {
-             Schema.GetDomains()->Find(QStringLiteral("D_CITY"))->SetName(QStringLiteral("D_TOWN"));
-         },
-         {QStringLiteral("DOMAIN D_CITY VARCHAR(30)"),
-          QStringLiteral("COLUMN CUSTOMERS.CITY D_CITY VARCHAR(30)")},
-         {QStringLiteral("DOMAIN D_TOWN VARCHAR(30)"),
-          QStringLiteral("COLUMN CUSTOMERS.CITY D_TOWN VARCHAR(30)")},
-         QStringLiteral("ALTER DOMAIN \"D_CITY\" TO \"D_TOWN\"\r\n^"),
-         {}});
+    cases.push_back(CatalogChange(
+        QStringLiteral("RenameDomain"), {},
+        [](TDatabaseSchema &Schema) {
+            Schema.GetDomains()->Find(QStringLiteral("D_CITY"))->SetName(QStringLiteral("D_TOWN"));
+        },
+        {QStringLiteral("DOMAIN D_CITY VARCHAR(30)"),
+         QStringLiteral("COLUMN CUSTOMERS.CITY D_CITY VARCHAR(30)")},
+        {QStringLiteral("DOMAIN D_TOWN VARCHAR(30)"),
+         QStringLiteral("COLUMN CUSTOMERS.CITY D_TOWN VARCHAR(30)")},
+        QStringLiteral("ALTER DOMAIN \"D_CITY\" TO \"D_TOWN\"\r\n^"), {}));
 
-    cases.push_back(
-        {QStringLiteral("AlterSequence"),
-         {},
-         [](TDatabaseSchema &Schema) {
-             TSequence *sequence = Schema.GetSequences()->Find(QStringLiteral("SEQ_ORDERS"));
-             sequence->SetInitialValue(100);
-             sequence->SetIncrement(5);
-         },
-         {QStringLiteral("SEQUENCE SEQ_ORDERS INCREMENT 1")},
-         {QStringLiteral("SEQUENCE SEQ_ORDERS INCREMENT 5")},
-         QStringLiteral("ALTER SEQUENCE \"SEQ_ORDERS\" RESTART WITH 100 INCREMENT BY 5\r\n^"),
-         [](TIBDatabase &Database) {
-             EXPECT_EQ(Database
-                           .Query(QStringLiteral("SELECT NEXT VALUE FOR SEQ_ORDERS "
-                                                 "FROM RDB$DATABASE"))
-                           .Rows,
-                       QList<QVariantList>({{qint64(105)}}));
-         }});
+    cases.push_back(CatalogChange(
+        QStringLiteral("AlterSequence"), {},
+        [](TDatabaseSchema &Schema) {
+            TSequence *sequence = Schema.GetSequences()->Find(QStringLiteral("SEQ_ORDERS"));
+            sequence->SetInitialValue(100);
+            sequence->SetIncrement(5);
+        },
+        {QStringLiteral("SEQUENCE SEQ_ORDERS INCREMENT 1")},
+        {QStringLiteral("SEQUENCE SEQ_ORDERS INCREMENT 5")},
+        QStringLiteral("ALTER SEQUENCE \"SEQ_ORDERS\" RESTART WITH 100 INCREMENT BY 5\r\n^"),
+        [](TIBDatabase &Database) {
+            EXPECT_EQ(Database
+                          .Query(QStringLiteral("SELECT NEXT VALUE FOR SEQ_ORDERS "
+                                                "FROM RDB$DATABASE"))
+                          .Rows,
+                      QList<QVariantList>({{qint64(105)}}));
+        }));
 
     // Firebird 3 cannot rename a sequence: it is made anew.
-    cases.push_back(
-        {QStringLiteral("RenameSequence"),
-         {},
-         [](TDatabaseSchema &Schema) {
-             Schema.GetSequences()
-                 ->Find(QStringLiteral("SEQ_ORDERS"))
-                 ->SetName(QStringLiteral("SEQ_SALES"));
-         },
-         {QStringLiteral("SEQUENCE SEQ_ORDERS INCREMENT 1")},
-         {QStringLiteral("SEQUENCE SEQ_SALES INCREMENT 1")},
-         QStringLiteral("DROP SEQUENCE \"SEQ_ORDERS\"\r\n^\r\n\r\nCREATE SEQUENCE \"SEQ_SALES\""),
-         {}});
+    cases.push_back(CatalogChange(
+        QStringLiteral("RenameSequence"), {},
+        [](TDatabaseSchema &Schema) {
+            Schema.GetSequences()
+                ->Find(QStringLiteral("SEQ_ORDERS"))
+                ->SetName(QStringLiteral("SEQ_SALES"));
+        },
+        {QStringLiteral("SEQUENCE SEQ_ORDERS INCREMENT 1")},
+        {QStringLiteral("SEQUENCE SEQ_SALES INCREMENT 1")},
+        QStringLiteral("DROP SEQUENCE \"SEQ_ORDERS\"\r\n^\r\n\r\nCREATE SEQUENCE \"SEQ_SALES\""),
+        {}));
 
-    cases.push_back(
-        {QStringLiteral("ChangeForeignKeyAction"),
-         {},
-         [](TDatabaseSchema &Schema) {
-             Schema.GetRelationships()
-                 ->Find(QStringLiteral("FK_ORDERS_CUSTOMERS"))
-                 ->SetDeleteAction(raNullify);
-         },
-         {QStringLiteral("FOREIGN KEY FK_ORDERS_CUSTOMERS ORDERS (CUSTOMER_ID) REFERENCES "
-                         "CUSTOMERS (ID) ON DELETE CASCADE ON UPDATE RESTRICT")},
-         {QStringLiteral("FOREIGN KEY FK_ORDERS_CUSTOMERS ORDERS (CUSTOMER_ID) REFERENCES "
-                         "CUSTOMERS (ID) ON DELETE SET NULL ON UPDATE RESTRICT")},
-         QStringLiteral("ON DELETE SET NULL\r\n^"),
-         {}});
+    cases.push_back(CatalogChange(
+        QStringLiteral("ChangeForeignKeyAction"), {},
+        [](TDatabaseSchema &Schema) {
+            Schema.GetRelationships()
+                ->Find(QStringLiteral("FK_ORDERS_CUSTOMERS"))
+                ->SetDeleteAction(raNullify);
+        },
+        {QStringLiteral("FOREIGN KEY FK_ORDERS_CUSTOMERS ORDERS (CUSTOMER_ID) REFERENCES "
+                        "CUSTOMERS (ID) ON DELETE CASCADE ON UPDATE RESTRICT")},
+        {QStringLiteral("FOREIGN KEY FK_ORDERS_CUSTOMERS ORDERS (CUSTOMER_ID) REFERENCES "
+                        "CUSTOMERS (ID) ON DELETE SET NULL ON UPDATE RESTRICT")},
+        QStringLiteral("ON DELETE SET NULL\r\n^"), {}));
 
-    cases.push_back({QStringLiteral("ChangeIndexFields"),
-                     {},
-                     [](TDatabaseSchema &Schema) {
-                         Table(Schema, QStringLiteral("CUSTOMERS"))
-                             ->GetIndexDefs()
-                             ->Find(QStringLiteral("IX_CUSTOMERS_NAME"))
-                             ->SetFields(QStringLiteral("NAME;CITY"));
-                     },
-                     {QStringLiteral("INDEX IX_CUSTOMERS_NAME CUSTOMERS (NAME)")},
-                     {QStringLiteral("INDEX IX_CUSTOMERS_NAME CUSTOMERS (NAME,CITY)")},
-                     QStringLiteral("DROP INDEX \"IX_CUSTOMERS_NAME\"\r\n^\r\n"),
-                     {}});
+    cases.push_back(CatalogChange(QStringLiteral("ChangeIndexFields"), {},
+                                  [](TDatabaseSchema &Schema) {
+                                      Table(Schema, QStringLiteral("CUSTOMERS"))
+                                          ->GetIndexDefs()
+                                          ->Find(QStringLiteral("IX_CUSTOMERS_NAME"))
+                                          ->SetFields(QStringLiteral("NAME;CITY"));
+                                  },
+                                  {QStringLiteral("INDEX IX_CUSTOMERS_NAME CUSTOMERS (NAME)")},
+                                  {QStringLiteral("INDEX IX_CUSTOMERS_NAME CUSTOMERS (NAME,CITY)")},
+                                  QStringLiteral("DROP INDEX \"IX_CUSTOMERS_NAME\"\r\n^\r\n"), {}));
 
-    cases.push_back(
-        {QStringLiteral("ChangeCheck"),
-         {},
-         [](TDatabaseSchema &Schema) {
-             Table(Schema, QStringLiteral("PRODUCTS"))
-                 ->GetConstraints()
-                 ->GetItem(0)
-                 ->SetCheck(QStringLiteral("PRICE > 0"));
-         },
-         {QStringLiteral("CHECK CHK_PRODUCTS_PRICE PRODUCTS CHECK (PRICE >= 0)")},
-         {QStringLiteral("CHECK CHK_PRODUCTS_PRICE PRODUCTS CHECK (PRICE > 0)")},
-         QStringLiteral("ALTER TABLE \"PRODUCTS\" DROP CONSTRAINT \"CHK_PRODUCTS_PRICE\"\r\n^"),
-         {}});
+    cases.push_back(CatalogChange(
+        QStringLiteral("ChangeCheck"), {},
+        [](TDatabaseSchema &Schema) {
+            Table(Schema, QStringLiteral("PRODUCTS"))
+                ->GetConstraints()
+                ->GetItem(0)
+                ->SetCheck(QStringLiteral("PRICE > 0"));
+        },
+        {QStringLiteral("CHECK CHK_PRODUCTS_PRICE PRODUCTS CHECK (PRICE >= 0)")},
+        {QStringLiteral("CHECK CHK_PRODUCTS_PRICE PRODUCTS CHECK (PRICE > 0)")},
+        QStringLiteral("ALTER TABLE \"PRODUCTS\" DROP CONSTRAINT \"CHK_PRODUCTS_PRICE\"\r\n^"),
+        {}));
 
     // Views, procedures and triggers hold their whole text: a changed one
     // is dropped and made anew.
-    cases.push_back({QStringLiteral("ChangeView"),
-                     {},
-                     [](TDatabaseSchema &Schema) {
-                         Table(Schema, QStringLiteral("V_ORDERS"))
-                             ->GetDefinition()
-                             ->SetText(FirebirdReferenceTexts().View.replace(
-                                 QStringLiteral("C.NAME"), QStringLiteral("C.NAME, C.CITY")));
-                     },
-                     {QStringLiteral("VIEW V_ORDERS (ID,ORDER_DATE,QTY,CODE,NAME)")},
-                     {QStringLiteral("VIEW V_ORDERS (ID,ORDER_DATE,QTY,CODE,NAME,CITY)")},
-                     QStringLiteral("DROP VIEW \"V_ORDERS\"\r\n^"),
-                     {}});
-
-    cases.push_back({QStringLiteral("ChangeProcedure"),
-                     {},
-                     [](TDatabaseSchema &Schema) {
-                         Schema.GetStoredProcs()
-                             ->Find(QStringLiteral("P_ORDER_COUNT"))
-                             ->GetDefinition()
-                             ->SetText(FirebirdReferenceTexts()
-                                           .Procedure
-                                           .replace(QStringLiteral("ORDER_COUNT"),
-                                                    QStringLiteral("ORDERS_FOUND"))
-                                           .replace(QStringLiteral("P_ORDERS_FOUND"),
-                                                    QStringLiteral("P_ORDER_COUNT")));
-                     },
-                     {QStringLiteral("PROCEDURE P_ORDER_COUNT (CUSTOMER) RETURNS (ORDER_COUNT)")},
-                     {QStringLiteral("PROCEDURE P_ORDER_COUNT (CUSTOMER) RETURNS (ORDERS_FOUND)")},
-                     QStringLiteral("DROP PROCEDURE \"P_ORDER_COUNT\"\r\n^"),
-                     {}});
+    cases.push_back(
+        CatalogChange(QStringLiteral("ChangeView"), {},
+                      [](TDatabaseSchema &Schema) {
+                          Table(Schema, QStringLiteral("V_ORDERS"))
+                              ->GetDefinition()
+                              ->SetText(FirebirdReferenceTexts().View.replace(
+                                  QStringLiteral("C.NAME"), QStringLiteral("C.NAME, C.CITY")));
+                      },
+                      {QStringLiteral("VIEW V_ORDERS (ID,ORDER_DATE,QTY,CODE,NAME)")},
+                      {QStringLiteral("VIEW V_ORDERS (ID,ORDER_DATE,QTY,CODE,NAME,CITY)")},
+                      QStringLiteral("DROP VIEW \"V_ORDERS\"\r\n^"), {}));
 
     cases.push_back(
-        {QStringLiteral("ChangeTrigger"),
-         {},
-         [](TDatabaseSchema &Schema) {
-             Table(Schema, QStringLiteral("ORDERS"))
-                 ->GetTriggers()
-                 ->Find(QStringLiteral("TRG_ORDERS_NOTE"))
-                 ->SetDefinition(FirebirdReferenceTexts().Trigger.replace(
-                     QStringLiteral("BEFORE INSERT"), QStringLiteral("BEFORE INSERT OR UPDATE")));
-         },
-         {QStringLiteral("TRIGGER TRG_ORDERS_NOTE ORDERS TYPE 1")},
-         {QStringLiteral("TRIGGER TRG_ORDERS_NOTE ORDERS TYPE 17")},
-         QStringLiteral("DROP TRIGGER \"TRG_ORDERS_NOTE\"\r\n^"),
-         {}});
+        CatalogChange(QStringLiteral("ChangeProcedure"), {},
+                      [](TDatabaseSchema &Schema) {
+                          Schema.GetStoredProcs()
+                              ->Find(QStringLiteral("P_ORDER_COUNT"))
+                              ->GetDefinition()
+                              ->SetText(FirebirdReferenceTexts()
+                                            .Procedure
+                                            .replace(QStringLiteral("ORDER_COUNT"),
+                                                     QStringLiteral("ORDERS_FOUND"))
+                                            .replace(QStringLiteral("P_ORDERS_FOUND"),
+                                                     QStringLiteral("P_ORDER_COUNT")));
+                      },
+                      {QStringLiteral("PROCEDURE P_ORDER_COUNT (CUSTOMER) RETURNS (ORDER_COUNT)")},
+                      {QStringLiteral("PROCEDURE P_ORDER_COUNT (CUSTOMER) RETURNS (ORDERS_FOUND)")},
+                      QStringLiteral("DROP PROCEDURE \"P_ORDER_COUNT\"\r\n^"), {}));
+
+    cases.push_back(CatalogChange(QStringLiteral("ChangeTrigger"), {},
+                                  [](TDatabaseSchema &Schema) {
+                                      Table(Schema, QStringLiteral("ORDERS"))
+                                          ->GetTriggers()
+                                          ->Find(QStringLiteral("TRG_ORDERS_NOTE"))
+                                          ->SetDefinition(FirebirdReferenceTexts().Trigger.replace(
+                                              QStringLiteral("BEFORE INSERT"),
+                                              QStringLiteral("BEFORE INSERT OR UPDATE")));
+                                  },
+                                  {QStringLiteral("TRIGGER TRG_ORDERS_NOTE ORDERS TYPE 1")},
+                                  {QStringLiteral("TRIGGER TRG_ORDERS_NOTE ORDERS TYPE 17")},
+                                  QStringLiteral("DROP TRIGGER \"TRG_ORDERS_NOTE\"\r\n^"), {}));
     return cases;
 }
 
@@ -995,98 +968,42 @@ INSERT INTO ORDERS (ID, CUSTOMER_ID, PRODUCT_ID, ORDER_DATE, QTY, NOTE) VALUES (
 INSERT INTO ORDERS (ID, CUSTOMER_ID, PRODUCT_ID, ORDER_DATE, NOTE) VALUES (3, 1, 2, '2024-03-01', 'late')^
 )";
 
-// The rows of a table, read by the columns it shares with the other
-// schema's table of the same identity (matched by ItemID, as the update
-// matches them), in the order of ID.
-QList<QVariantList> TableRows(TIBDatabase &Database, TTableDefinition *Table,
-                              TTableDefinition *Other)
+class TFirebirdUpdate : public TUpdateEngine
 {
-    QStringList columns;
-    TFieldDefinitions *fields = Table->GetFieldDefs();
-    for (int i = 0; i < fields->Count(); ++i) {
-        TFieldDefinitions *others = Other->GetFieldDefs();
-        for (int j = 0; j < others->Count(); ++j)
-            if (others->GetItem(j)->GetItemID() == fields->GetItem(i)->GetItemID())
-                columns << u'"' + fields->GetItem(i)->GetName() + u'"';
+public:
+    const TDBEngineProfile &Profile() const override { return ::Profile(); }
+    void BuildReference(TDatabaseSchema &Schema) const override
+    {
+        BuildEngineReferenceSchema(Schema, Profile());
     }
-    return Database
-        .Query(QStringLiteral("SELECT %1 FROM \"%2\" ORDER BY 1")
-                   .arg(columns.join(QStringLiteral(", ")), Table->GetName()))
-        .Rows;
-}
+    std::unique_ptr<TEngineDatabase> NewDatabase(const QString &) override
+    {
+        return std::make_unique<TFirebirdUpdateDatabase>();
+    }
+    void InsertRows(TEngineDatabase &Database) override { Database.Run(QString::fromUtf8(Rows)); }
+    QStringList RowTables(TDatabaseSchema &) const override
+    {
+        return {QStringLiteral("CUSTOMERS"), QStringLiteral("PRODUCTS"), QStringLiteral("ORDERS")};
+    }
+    // Nothing is left to do: the update from the new schema to itself is
+    // empty, and the new schema's drop script empties the database.
+    TUpdateChecks Checks() const override
+    {
+        return TUpdateCheck::NothingLeft | TUpdateCheck::DropEmpties;
+    }
+};
 
-TTableDefinition *SameTable(TDatabaseSchema &Schema, TTableDefinition *Table)
-{
-    TTableDefinitions *tables = Schema.GetTableDefs();
-    for (int i = 0; i < tables->Count(); ++i)
-        if (tables->GetItem(i)->GetItemID() == Table->GetItemID())
-            return tables->GetItem(i);
-    return nullptr;
-}
-
-class FirebirdProfileUpdate : public FirebirdDatabase,
-                              public ::testing::WithParamInterface<TChangeCase>
+class FirebirdProfileUpdate : public ::testing::TestWithParam<TUpdateCase>
 {
 };
 
 TEST_P(FirebirdProfileUpdate, ChangesTheCatalogAndKeepsTheRows)
 {
-    const TChangeCase &change = GetParam();
-    TDatabaseSchema old;
-    BuildEngineReferenceSchema(old, Profile());
-    if (change.Before)
-        change.Before(old);
-    Run(Profile().GetCreateSchemaSQL(&old));
-    Run(QString::fromUtf8(Rows));
-    const QStringList before = Catalog(Database);
-
-    TDatabaseSchema copy;
-    copy.Assign(&old);
-    change.Change(copy);
-    // New fields get their SQL type as the program gives it when a data
-    // type is chosen.
-    Profile().UpdateSQLFieldTypes(&copy);
-    const QString update = Profile().GetUpdateSchemaSQL(&old, &copy);
-    EXPECT_TRUE(update.contains(change.ScriptHas)) << update.toStdString();
-
-    QList<QList<QVariantList>> rows;
-    const QStringList tables = {QStringLiteral("CUSTOMERS"), QStringLiteral("PRODUCTS"),
-                                QStringLiteral("ORDERS")};
-    for (const QString &name : tables) {
-        TTableDefinition *table = old.GetTableDefs()->Find(name);
-        TTableDefinition *now = SameTable(copy, table);
-        rows << (now ? TableRows(Database, table, now) : QList<QVariantList>());
-    }
-
-    Run(update);
-
-    QStringList expected = before;
-    for (const QString &line : change.Removed)
-        EXPECT_TRUE(expected.removeOne(line)) << line.toStdString();
-    expected << change.Added;
-    expected.sort();
-    EXPECT_EQ(Catalog(Database), expected);
-    for (qsizetype i = 0; i < tables.size(); ++i) {
-        TTableDefinition *table = old.GetTableDefs()->Find(tables[i]);
-        if (TTableDefinition *now = SameTable(copy, table)) {
-            EXPECT_EQ(TableRows(Database, now, table), rows[i]) << tables[i].toStdString();
-        }
-    }
-    if (change.Check)
-        change.Check(Database);
-
-    // Nothing is left to do: the update from the new schema to itself is
-    // empty, and the new schema's drop script empties the database.
-    TDatabaseSchema again;
-    again.Assign(&copy);
-    EXPECT_EQ(Profile().GetUpdateSchemaSQL(&copy, &again), QString());
-    Run(Profile().GetDropSchemaSQL(&copy));
-    EXPECT_EQ(Catalog(Database), QStringList());
+    TFirebirdUpdate engine;
+    RunUpdateCase(engine, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(FirebirdChanges, FirebirdProfileUpdate, ::testing::ValuesIn(ChangeCases()),
-                         [](const ::testing::TestParamInfo<TChangeCase> &Info) {
-                             return Info.param.Name.toStdString();
-                         });
+                         UpdateCaseName);
 
 } // namespace

@@ -6,11 +6,14 @@
 #include "adapters/bde/odbcconnection.h"
 #include "adapters/common/scriptstatements.h"
 #include "rtl/exceptions.h"
-#include "schema/model/databaseschema.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
+#include "schema/model/databaseschema.h"
 #include "schema/model/schemaobjects.h"
 #include "tests/support/pgcluster.h"
+#include "tests/support/printers.h"
+#include "tests/support/schemabuilder.h"
+#include "tests/support/updateharness.h"
 
 #include <QMap>
 #include <QRegularExpression>
@@ -19,11 +22,6 @@
 
 #include <functional>
 #include <memory>
-
-[[maybe_unused]] static void PrintTo(const QString &Text, std::ostream *Out)
-{
-    *Out << '"' << Text.toStdString() << '"';
-}
 
 namespace {
 
@@ -43,14 +41,13 @@ QString CatalogText(const QString &Text, bool Quoted)
     return Result;
 }
 
-TTableDefinition *Table(TDatabaseSchema &Schema, const QString &Name)
+// The reference schema; Quoted is its EncloseIdentifiersInQuotes.
+void BuildReference(TDatabaseSchema &Schema, const TDBEngineProfile &Profile, bool Quoted)
 {
-    return Schema.GetTableDefs()->Find(Name);
-}
-
-TFieldDefinition *Field(TDatabaseSchema &Schema, const QString &TableName, const QString &Name)
-{
-    return qobject_cast<TFieldDefinition *>(Table(Schema, TableName)->GetFieldDefs()->Find(Name));
+    Schema.SetEncloseIdentifiersInQuotes(Quoted);
+    BuildReferenceSchema(Schema, Profile, PostgreSQLReferenceTexts(Quoted));
+    if (Quoted)
+        QuoteCheckNames(Schema);
 }
 
 // The profile, from the source folder.
@@ -67,10 +64,7 @@ protected:
     std::unique_ptr<TDatabaseSchema> Reference(bool Quoted = true) const
     {
         auto Schema = std::make_unique<TDatabaseSchema>();
-        Schema->SetEncloseIdentifiersInQuotes(Quoted);
-        BuildReferenceSchema(*Schema, *Profile, PostgreSQLReferenceTexts(Quoted));
-        if (Quoted)
-            QuoteCheckNames(*Schema);
+        BuildReference(*Schema, *Profile, Quoted);
         return Schema;
     }
 
@@ -297,6 +291,91 @@ TEST_F(PostgreSQLProfile, StartingDefinitionsOfNewObjects)
 
 using TCatalog = QMap<QString, QString>;
 
+// The user objects of the database's public schema, by a key such as
+// "column CUSTOMERS.NAME" (names as quote_ident writes them), with what
+// the catalog says about each.
+TCatalog ReadCatalog(TODBCConnection &Connection)
+{
+    static const char *const Queries[] = {
+        R"(SELECT 'table ' || quote_ident(c.relname), ''
+           FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
+           WHERE n.nspname = 'public' AND c.relkind = 'r')",
+        R"(SELECT 'column ' || quote_ident(c.relname) || '.' || quote_ident(a.attname),
+             row_number() OVER (PARTITION BY c.oid ORDER BY a.attnum) || ' '
+             || format_type(a.atttypid, a.atttypmod)
+             || CASE WHEN a.attnotnull THEN ' not null' ELSE '' END
+             || COALESCE(' default ' || pg_get_expr(d.adbin, d.adrelid), '')
+             || CASE a.attidentity WHEN 'd' THEN ' identity' WHEN 'a' THEN ' always identity'
+                ELSE '' END
+             || CASE a.attgenerated WHEN 's' THEN ' stored' ELSE '' END
+           FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid
+             JOIN pg_namespace n ON n.oid = c.relnamespace
+             LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum
+           WHERE n.nspname = 'public' AND c.relkind IN ('r', 'v') AND a.attnum > 0
+             AND NOT a.attisdropped)",
+        R"(SELECT 'constraint ' || quote_ident(c.relname) || '.' || quote_ident(k.conname),
+             pg_get_constraintdef(k.oid)
+           FROM pg_constraint k JOIN pg_class c ON c.oid = k.conrelid
+             JOIN pg_namespace n ON n.oid = c.relnamespace
+           WHERE n.nspname = 'public')",
+        R"(SELECT 'index ' || quote_ident(indexname), indexdef
+           FROM pg_indexes WHERE schemaname = 'public')",
+        R"(SELECT 'domain ' || quote_ident(t.typname), format_type(t.typbasetype, t.typtypmod)
+           FROM pg_type t JOIN pg_namespace n ON n.oid = t.typnamespace
+           WHERE n.nspname = 'public' AND t.typtype = 'd')",
+        R"(SELECT 'sequence ' || quote_ident(c.relname),
+             'start ' || s.seqstart || ' increment ' || s.seqincrement
+           FROM pg_sequence s JOIN pg_class c ON c.oid = s.seqrelid
+             JOIN pg_namespace n ON n.oid = c.relnamespace
+           WHERE n.nspname = 'public')",
+        R"(SELECT 'view ' || quote_ident(c.relname), pg_get_viewdef(c.oid)
+           FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
+           WHERE n.nspname = 'public' AND c.relkind = 'v')",
+        R"(SELECT 'routine ' || quote_ident(p.proname), pg_get_functiondef(p.oid)
+           FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace
+           WHERE n.nspname = 'public')",
+        R"(SELECT 'trigger ' || quote_ident(c.relname) || '.' || quote_ident(t.tgname),
+             pg_get_triggerdef(t.oid)
+           FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid
+             JOIN pg_namespace n ON n.oid = c.relnamespace
+           WHERE n.nspname = 'public' AND NOT t.tgisinternal)"};
+    TCatalog Catalog;
+    for (const char *Query : Queries)
+        for (const QVariantList &Row : Connection.Query(QString::fromUtf8(Query)).Rows)
+            Catalog.insert(Row.value(0).toString(), Row.value(1).toString());
+    return Catalog;
+}
+
+QString Text(const QVariant &Value)
+{
+    return Value.isNull() ? QStringLiteral("<null>") : Value.toString();
+}
+
+// The value of a one-row, one-column query as text; the error message
+// when it fails.
+QString Value(TODBCConnection &Connection, const QString &SQL)
+{
+    try {
+        const TQueryRows Rows = Connection.Query(SQL);
+        return Rows.Rows.isEmpty() ? QStringLiteral("<no row>") : Text(Rows.Rows.first().value(0));
+    } catch (const EDatabaseError &Error) {
+        return Error.Message();
+    }
+}
+
+// Runs a generated script; a failure names the statement and shows the script.
+bool RunScript(TODBCConnection &Connection, const QString &Script)
+{
+    try {
+        Connection.ExecuteScript(Script);
+        return true;
+    } catch (const EDatabaseError &Error) {
+        ADD_FAILURE() << Error.Message().toStdString() << "\nin the script:\n"
+                      << Script.toStdString();
+        return false;
+    }
+}
+
 // A new, empty database of the server for one check, connected; dropped
 // again when done with, so that the server's folder stays small.
 class TScratchDatabase : public TODBCConnection
@@ -378,107 +457,6 @@ protected:
     std::unique_ptr<TScratchDatabase> NewDatabase(const QString &Name)
     {
         return std::make_unique<TScratchDatabase>(*Admin(), *Cluster(), Name);
-    }
-
-    // Runs a generated script; a failure names the statement and shows the script.
-    static bool Run(TODBCConnection &Connection, const QString &Script)
-    {
-        try {
-            Connection.ExecuteScript(Script);
-            return true;
-        } catch (const EDatabaseError &Error) {
-            ADD_FAILURE() << Error.Message().toStdString() << "\nin the script:\n"
-                          << Script.toStdString();
-            return false;
-        }
-    }
-
-    // The user objects of the database's public schema, by a key such as
-    // "column CUSTOMERS.NAME" (names as quote_ident writes them), with what
-    // the catalog says about each.
-    static TCatalog ReadCatalog(TODBCConnection &Connection)
-    {
-        static const char *const Queries[] = {
-            R"(SELECT 'table ' || quote_ident(c.relname), ''
-               FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
-               WHERE n.nspname = 'public' AND c.relkind = 'r')",
-            R"(SELECT 'column ' || quote_ident(c.relname) || '.' || quote_ident(a.attname),
-                 row_number() OVER (PARTITION BY c.oid ORDER BY a.attnum) || ' '
-                 || format_type(a.atttypid, a.atttypmod)
-                 || CASE WHEN a.attnotnull THEN ' not null' ELSE '' END
-                 || COALESCE(' default ' || pg_get_expr(d.adbin, d.adrelid), '')
-                 || CASE a.attidentity WHEN 'd' THEN ' identity' WHEN 'a' THEN ' always identity'
-                    ELSE '' END
-                 || CASE a.attgenerated WHEN 's' THEN ' stored' ELSE '' END
-               FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid
-                 JOIN pg_namespace n ON n.oid = c.relnamespace
-                 LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum
-               WHERE n.nspname = 'public' AND c.relkind IN ('r', 'v') AND a.attnum > 0
-                 AND NOT a.attisdropped)",
-            R"(SELECT 'constraint ' || quote_ident(c.relname) || '.' || quote_ident(k.conname),
-                 pg_get_constraintdef(k.oid)
-               FROM pg_constraint k JOIN pg_class c ON c.oid = k.conrelid
-                 JOIN pg_namespace n ON n.oid = c.relnamespace
-               WHERE n.nspname = 'public')",
-            R"(SELECT 'index ' || quote_ident(indexname), indexdef
-               FROM pg_indexes WHERE schemaname = 'public')",
-            R"(SELECT 'domain ' || quote_ident(t.typname), format_type(t.typbasetype, t.typtypmod)
-               FROM pg_type t JOIN pg_namespace n ON n.oid = t.typnamespace
-               WHERE n.nspname = 'public' AND t.typtype = 'd')",
-            R"(SELECT 'sequence ' || quote_ident(c.relname),
-                 'start ' || s.seqstart || ' increment ' || s.seqincrement
-               FROM pg_sequence s JOIN pg_class c ON c.oid = s.seqrelid
-                 JOIN pg_namespace n ON n.oid = c.relnamespace
-               WHERE n.nspname = 'public')",
-            R"(SELECT 'view ' || quote_ident(c.relname), pg_get_viewdef(c.oid)
-               FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
-               WHERE n.nspname = 'public' AND c.relkind = 'v')",
-            R"(SELECT 'routine ' || quote_ident(p.proname), pg_get_functiondef(p.oid)
-               FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace
-               WHERE n.nspname = 'public')",
-            R"(SELECT 'trigger ' || quote_ident(c.relname) || '.' || quote_ident(t.tgname),
-                 pg_get_triggerdef(t.oid)
-               FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid
-                 JOIN pg_namespace n ON n.oid = c.relnamespace
-               WHERE n.nspname = 'public' AND NOT t.tgisinternal)"};
-        TCatalog Catalog;
-        for (const char *Query : Queries)
-            for (const QVariantList &Row : Connection.Query(QString::fromUtf8(Query)).Rows)
-                Catalog.insert(Row.value(0).toString(), Row.value(1).toString());
-        return Catalog;
-    }
-
-    // The lines in which two catalogs differ.
-    static QStringList Differences(const TCatalog &Actual, const TCatalog &Expected)
-    {
-        QStringList Lines;
-        for (auto It = Expected.begin(); It != Expected.end(); ++It)
-            if (Actual.value(It.key(), QStringLiteral("(missing)")) != It.value())
-                Lines << QStringLiteral("%1: expected %2, got %3")
-                             .arg(It.key(), It.value(),
-                                  Actual.value(It.key(), QStringLiteral("(missing)")));
-        for (auto It = Actual.begin(); It != Actual.end(); ++It)
-            if (!Expected.contains(It.key()))
-                Lines << QStringLiteral("%1: unexpected %2").arg(It.key(), It.value());
-        return Lines;
-    }
-
-    static QString Text(const QVariant &Value)
-    {
-        return Value.isNull() ? QStringLiteral("<null>") : Value.toString();
-    }
-
-    // The value of a one-row, one-column query as text; the error message
-    // when it fails.
-    static QString Value(TODBCConnection &Connection, const QString &SQL)
-    {
-        try {
-            const TQueryRows Rows = Connection.Query(SQL);
-            return Rows.Rows.isEmpty() ? QStringLiteral("<no row>")
-                                       : Text(Rows.Rows.first().value(0));
-        } catch (const EDatabaseError &Error) {
-            return Error.Message();
-        }
     }
 
     QString Quote(const QString &Name, bool Quoted) const
@@ -576,7 +554,7 @@ TEST_F(PostgreSQLProfileOnServer, CreateScriptMakesEveryObjectAndDropScriptRemov
         std::unique_ptr<TDatabaseSchema> Schema = Reference(Quoted);
         std::unique_ptr<TScratchDatabase> Db =
             NewDatabase(Quoted ? QStringLiteral("create_quoted") : QStringLiteral("create_plain"));
-        ASSERT_TRUE(Run(*Db, Script(Profile->GetCreateSchemaSQL(Schema.get(), Quoted))));
+        ASSERT_TRUE(RunScript(*Db, Script(Profile->GetCreateSchemaSQL(Schema.get(), Quoted))));
 
         const TCatalog Catalog = ReadCatalog(*Db);
         for (const auto &Entry : ReferenceCatalog) {
@@ -606,10 +584,10 @@ TEST_F(PostgreSQLProfileOnServer, CreateScriptMakesEveryObjectAndDropScriptRemov
         auto Sql = [Quoted](const char *Text) {
             return PostgreSQLText(QString::fromUtf8(Text), Quoted);
         };
-        ASSERT_TRUE(
-            Run(*Db, Sql("INSERT INTO {CUSTOMERS} ({ID}, {CODE}, {NAME}) VALUES (1, 'A', 'Ann');"
-                         "INSERT INTO {ORDERS} ({ID}, {CUSTOMER_ID}) VALUES (1, 1), (2, 1);"
-                         "INSERT INTO {LOG} ({MESSAGE}) VALUES ('first'), ('second');")));
+        ASSERT_TRUE(RunScript(
+            *Db, Sql("INSERT INTO {CUSTOMERS} ({ID}, {CODE}, {NAME}) VALUES (1, 'A', 'Ann');"
+                     "INSERT INTO {ORDERS} ({ID}, {CUSTOMER_ID}) VALUES (1, 1), (2, 1);"
+                     "INSERT INTO {LOG} ({MESSAGE}) VALUES ('first'), ('second');")));
         EXPECT_EQ(Value(*Db, Sql("SELECT {P_ORDER_COUNT}(1)")), QStringLiteral("2"));
         EXPECT_EQ(Value(*Db, Sql("SELECT {NOTE} || '/' || {QTY} FROM {ORDERS} WHERE {ID} = 2")),
                   QStringLiteral("none; yet/1"));
@@ -624,10 +602,10 @@ TEST_F(PostgreSQLProfileOnServer, CreateScriptMakesEveryObjectAndDropScriptRemov
         EXPECT_THROW(Db->Execute(Sql("INSERT INTO {CUSTOMERS} ({ID}, {CITY}, {NAME}) VALUES "
                                      "(3, 'a city name longer than thirty characters', 'Cy')")),
                      EDatabaseError);
-        ASSERT_TRUE(Run(*Db, Sql("DELETE FROM {CUSTOMERS} WHERE {ID} = 1")));
+        ASSERT_TRUE(RunScript(*Db, Sql("DELETE FROM {CUSTOMERS} WHERE {ID} = 1")));
         EXPECT_EQ(Value(*Db, Sql("SELECT count(*) FROM {ORDERS}")), QStringLiteral("0"));
 
-        ASSERT_TRUE(Run(*Db, Script(Profile->GetDropSchemaSQL(Schema.get(), Quoted))));
+        ASSERT_TRUE(RunScript(*Db, Script(Profile->GetDropSchemaSQL(Schema.get(), Quoted))));
         EXPECT_EQ(ReadCatalog(*Db), TCatalog());
     }
 }
@@ -845,106 +823,146 @@ QList<TChangeCase> ChangeCases()
     };
 }
 
+// A scratch database of the update runs.
+class TPostgreSQLUpdateDatabase : public TEngineDatabase
+{
+public:
+    TPostgreSQLUpdateDatabase(TODBCConnection &Admin, const TPostgresCluster &Server,
+                              const QString &Name, const TDBEngineProfile &Profile, bool Quoted)
+        : Database(Admin, Server, Name), FProfile(Profile), FQuoted(Quoted)
+    {}
+
+    void Run(const QString &Body) override
+    {
+        ASSERT_TRUE(RunScript(Database, FProfile.GetScriptHeader() + "\r\n" + Body));
+    }
+
+    // Every value as text ("<null>" for NULL), in the order of the first column.
+    QList<QVariantList> Rows(const QString &Table, const QStringList &Columns) override
+    {
+        QStringList Texts;
+        for (const QString &Column : Columns)
+            Texts << FProfile.QuoteIdentifier(Column, FQuoted) + QStringLiteral("::text");
+        QList<QVariantList> Result;
+        for (const QVariantList &Row :
+             Database
+                 .Query(QStringLiteral("SELECT %1 FROM %2 ORDER BY 1")
+                            .arg(Texts.join(QStringLiteral(", ")),
+                                 FProfile.QuoteIdentifier(Table, FQuoted)))
+                 .Rows) {
+            QVariantList Values;
+            for (const QVariant &Value : Row)
+                Values << Text(Value);
+            Result << Values;
+        }
+        return Result;
+    }
+
+    QStringList Catalog() override
+    {
+        QStringList Lines;
+        const TCatalog Catalog = ReadCatalog(Database);
+        for (auto It = Catalog.begin(); It != Catalog.end(); ++It)
+            Lines << It.key() + QStringLiteral(": ") + It.value();
+        return Lines;
+    }
+
+    // A new session: PL/pgSQL functions keep the row types they saw.
+    void AfterUpdate() override { Database.Reconnect(); }
+
+    TScratchDatabase Database;
+
+private:
+    const TDBEngineProfile &FProfile;
+    bool FQuoted;
+};
+
+class TPostgreSQLUpdate : public TUpdateEngine
+{
+public:
+    TPostgreSQLUpdate(TODBCConnection &Admin, const TPostgresCluster &Server,
+                      const TDBEngineProfile &Profile, bool Quoted)
+        : FAdmin(Admin), FServer(Server), FProfile(Profile), FQuoted(Quoted)
+    {}
+
+    const TDBEngineProfile &Profile() const override { return FProfile; }
+    bool Quoted() const override { return FQuoted; }
+    void BuildReference(TDatabaseSchema &Schema) const override
+    {
+        ::BuildReference(Schema, FProfile, FQuoted);
+    }
+    void Complete(TDatabaseSchema &Schema) const override
+    {
+        if (FQuoted)
+            QuoteCheckNames(Schema);
+    }
+    std::unique_ptr<TEngineDatabase> NewDatabase(const QString &Name) override
+    {
+        return std::make_unique<TPostgreSQLUpdateDatabase>(FAdmin, FServer, Name, FProfile,
+                                                           FQuoted);
+    }
+    void InsertRows(TEngineDatabase &Database) override
+    {
+        const char *const Rows =
+            "INSERT INTO {CUSTOMERS} VALUES (1, 'C1', 'Ann', 'Rome', 'first'), "
+            "(2, 'C2', 'Bob', NULL, NULL);"
+            "INSERT INTO {PRODUCTS} VALUES (1, 'Pen', 1.5), (2, 'Ink', 0);"
+            "INSERT INTO {ORDERS} VALUES (1, 1, 1, '2024-02-29', 3, 'rush'), "
+            "(2, 1, 2, '2024-03-01', 1, NULL), (3, 2, NULL, NULL, 2, 'x');";
+        ASSERT_TRUE(RunScript(static_cast<TPostgreSQLUpdateDatabase &>(Database).Database,
+                              PostgreSQLText(QString::fromUtf8(Rows), FQuoted)));
+    }
+    QStringList RowTables(TDatabaseSchema &) const override
+    {
+        return {QStringLiteral("CUSTOMERS"), QStringLiteral("PRODUCTS"), QStringLiteral("ORDERS")};
+    }
+    // The updated database holds what a database made from the new schema
+    // holds, and a second update finds nothing to do.
+    TUpdateChecks Checks() const override
+    {
+        return TUpdateCheck::SameAsCreated | TUpdateCheck::NothingLeft;
+    }
+
+private:
+    TODBCConnection &FAdmin;
+    const TPostgresCluster &FServer;
+    const TDBEngineProfile &FProfile;
+    bool FQuoted;
+};
+
+TUpdateCase UpdateCase(const TChangeCase &Case, bool Quoted)
+{
+    return {Case.Name + (Quoted ? " (quoted)" : " (plain)"),
+            {},
+            [Apply = Case.Apply, Quoted](TDatabaseSchema &Schema) { Apply(Schema, Quoted); },
+            [](const QString &Update) { ASSERT_FALSE(Update.trimmed().isEmpty()); },
+            [Case, Quoted](TEngineDatabase &Database, const QStringList &) {
+                TODBCConnection &Db = static_cast<TPostgreSQLUpdateDatabase &>(Database).Database;
+                const TCatalog Catalog = ReadCatalog(Db);
+                for (const auto &[Key, Detail] : Case.Present) {
+                    const QString Name = CatalogText(Key, Quoted);
+                    ASSERT_TRUE(Catalog.contains(Name)) << Name.toStdString();
+                    EXPECT_TRUE(Catalog.value(Name).contains(CatalogText(Detail, Quoted)))
+                        << Name.toStdString() << ": " << Catalog.value(Name).toStdString();
+                }
+                for (const QString &Key : Case.Absent)
+                    EXPECT_FALSE(Catalog.contains(CatalogText(Key, Quoted))) << Key.toStdString();
+                for (const auto &[SQL, Expected] : Case.Values)
+                    EXPECT_EQ(Value(Db, PostgreSQLText(SQL, Quoted)), Expected)
+                        << SQL.toStdString();
+            }};
+}
+
 TEST_F(PostgreSQLProfileOnServer, UpdateScriptsKeepTheRowsAndGiveWhatACreateScriptGives)
 {
-    const char *const Rows = "INSERT INTO {CUSTOMERS} VALUES (1, 'C1', 'Ann', 'Rome', 'first'), "
-                             "(2, 'C2', 'Bob', NULL, NULL);"
-                             "INSERT INTO {PRODUCTS} VALUES (1, 'Pen', 1.5), (2, 'Ink', 0);"
-                             "INSERT INTO {ORDERS} VALUES (1, 1, 1, '2024-02-29', 3, 'rush'), "
-                             "(2, 1, 2, '2024-03-01', 1, NULL), (3, 2, NULL, NULL, 2, 'x');";
-    const QStringList Tables = {QStringLiteral("CUSTOMERS"), QStringLiteral("PRODUCTS"),
-                                QStringLiteral("ORDERS")};
-    int Number = 0;
-    for (const bool Quoted : {false, true})
+    for (const bool Quoted : {false, true}) {
+        TPostgreSQLUpdate Engine(*Admin(), *Cluster(), *Profile, Quoted);
         for (const TChangeCase &Case : ChangeCases()) {
-            SCOPED_TRACE((Case.Name + (Quoted ? " (quoted)" : " (plain)")).toStdString());
-            ++Number;
-            std::unique_ptr<TDatabaseSchema> Old = Reference(Quoted);
-            TDatabaseSchema New;
-            New.Assign(Old.get());
-            Case.Apply(New, Quoted);
-            // New fields get their SQL types as the schema editor gives them.
-            Profile->UpdateSQLFieldTypes(&New);
-            if (Quoted)
-                QuoteCheckNames(New);
-
-            std::unique_ptr<TScratchDatabase> Db =
-                NewDatabase(QStringLiteral("update_%1").arg(Number));
-            ASSERT_TRUE(Run(*Db, Script(Profile->GetCreateSchemaSQL(Old.get(), Quoted))));
-            ASSERT_TRUE(Run(*Db, PostgreSQLText(QString::fromUtf8(Rows), Quoted)));
-
-            // The rows of every kept column, read before and after the update
-            // (columns matched by ItemID, as the update script matches them).
-            auto Select = [&](const QString &TableName, const QStringList &Columns) {
-                QStringList Texts;
-                for (const QString &Column : Columns)
-                    Texts << Quote(Column, Quoted) + QStringLiteral("::text");
-                return QStringLiteral("SELECT %1 FROM %2 ORDER BY 1")
-                    .arg(Texts.join(QStringLiteral(", ")), Quote(TableName, Quoted));
-            };
-            auto ReadRows = [&Db](const QString &SQL) {
-                QList<QStringList> Result;
-                for (const QVariantList &Row : Db->Query(SQL).Rows) {
-                    QStringList Values;
-                    for (const QVariant &Value : Row)
-                        Values << Text(Value);
-                    Result << Values;
-                }
-                return Result;
-            };
-            QStringList Before, After;
-            for (const QString &Name : Tables) {
-                TTableDefinition *OldTable = Table(*Old, Name);
-                auto *NewTable = qobject_cast<TTableDefinition *>(
-                    New.GetTableDefs()->FindByID(OldTable->GetItemID()));
-                ASSERT_TRUE(NewTable);
-                QStringList OldColumns, NewColumns;
-                for (int i = 0; i < OldTable->GetFieldDefs()->Count(); ++i) {
-                    TFieldDefinition *OldField = OldTable->GetFieldDefs()->GetItem(i);
-                    if (TSchemaCollectionItem *NewField =
-                            NewTable->GetFieldDefs()->FindByID(OldField->GetItemID())) {
-                        OldColumns << OldField->GetName();
-                        NewColumns << NewField->GetName();
-                    }
-                }
-                Before << Select(Name, OldColumns);
-                After << Select(NewTable->GetName(), NewColumns);
-            }
-            QList<QList<QStringList>> RowsBefore;
-            for (const QString &SQL : Before)
-                RowsBefore << ReadRows(SQL);
-
-            const QString Update = Profile->GetUpdateSchemaSQL(Old.get(), &New, Quoted);
-            ASSERT_FALSE(Update.trimmed().isEmpty());
-            ASSERT_TRUE(Run(*Db, Script(Update)));
-            Db->Reconnect();
-
-            for (qsizetype i = 0; i < After.size(); ++i)
-                EXPECT_EQ(ReadRows(After[i]), RowsBefore[i]) << After[i].toStdString();
-            const TCatalog Catalog = ReadCatalog(*Db);
-            for (const auto &[Key, Detail] : Case.Present) {
-                const QString Name = CatalogText(Key, Quoted);
-                ASSERT_TRUE(Catalog.contains(Name)) << Name.toStdString();
-                EXPECT_TRUE(Catalog.value(Name).contains(CatalogText(Detail, Quoted)))
-                    << Name.toStdString() << ": " << Catalog.value(Name).toStdString();
-            }
-            for (const QString &Key : Case.Absent)
-                EXPECT_FALSE(Catalog.contains(CatalogText(Key, Quoted))) << Key.toStdString();
-            for (const auto &[SQL, Expected] : Case.Values)
-                EXPECT_EQ(Value(*Db, PostgreSQLText(SQL, Quoted)), Expected) << SQL.toStdString();
-
-            // The updated database holds what a database made from the new
-            // schema holds, and a second update finds nothing to do.
-            std::unique_ptr<TScratchDatabase> Fresh =
-                NewDatabase(QStringLiteral("fresh_%1").arg(Number));
-            ASSERT_TRUE(Run(*Fresh, Script(Profile->GetCreateSchemaSQL(&New, Quoted))));
-            const QStringList Lines = Differences(Catalog, ReadCatalog(*Fresh));
-            EXPECT_TRUE(Lines.isEmpty()) << Lines.join(u'\n').toStdString() << "\nupdate script:\n"
-                                         << Update.toStdString();
-            TDatabaseSchema Again;
-            Again.Assign(&New);
-            EXPECT_EQ(Profile->GetUpdateSchemaSQL(&New, &Again, Quoted), QString());
+            const TUpdateCase Update = UpdateCase(Case, Quoted);
+            SCOPED_TRACE(Update.Name.toStdString());
+            RunUpdateCase(Engine, Update);
         }
+    }
 }
 
 } // namespace

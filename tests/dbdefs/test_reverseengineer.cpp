@@ -11,25 +11,21 @@
 #include "rtl/dataset.h"
 #include "rtl/exceptions.h"
 #include "rtl/stringlist.h"
-#include "schema/model/compareitem.h"
-#include "schema/model/databaseschema.h"
-#include "schema/engine/engineprofile.h"
-#include "schema/engine/engineprofileregistry.h"
 #include "schema/catalog/infoschemacolumns.h"
 #include "schema/catalog/reverseengineer.h"
+#include "schema/engine/engineprofile.h"
+#include "schema/engine/engineprofileregistry.h"
+#include "schema/model/compareitem.h"
+#include "schema/model/databaseschema.h"
 #include "schema/model/schemaobjects.h"
 #include "tests/support/pgcluster.h"
+#include "tests/support/printers.h"
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-[[maybe_unused]] static void PrintTo(const QString &Text, std::ostream *Out)
-{
-    *Out << '"' << Text.toStdString() << '"';
-}
 
 namespace {
 

@@ -7,10 +7,13 @@
 #include "adapters/common/scriptstatements.h"
 #include "rtl/exceptions.h"
 #include "rtl/stringlist.h"
-#include "schema/model/databaseschema.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
+#include "schema/model/databaseschema.h"
 #include "schema/model/schemaobjects.h"
+#include "tests/support/printers.h"
+#include "tests/support/schemabuilder.h"
+#include "tests/support/updateharness.h"
 
 #include <QMetaEnum>
 #include <QRegularExpression>
@@ -21,11 +24,6 @@
 #include <functional>
 #include <memory>
 #include <vector>
-
-[[maybe_unused]] static void PrintTo(const QString &Text, std::ostream *Out)
-{
-    *Out << '"' << Text.toStdString() << '"';
-}
 
 namespace {
 
@@ -41,37 +39,10 @@ const char *const ReferenceRows[] = {
     "(1, 1, 1, '2024-01-31', 3, 'rush'), (2, 1, 2, '2024-02-01', 1, NULL), "
     "(3, 3, 2, NULL, 7, 'gift')"};
 
-TTableDefinition *Table(TDatabaseSchema &Schema, const QString &Name)
-{
-    return Schema.GetTableDefs()->Find(Name);
-}
-
-TFieldDefinition *Field(TDatabaseSchema &Schema, const QString &TableName, const QString &Name)
-{
-    return Table(Schema, TableName)->GetFieldDefs()->Find(Name);
-}
-
-TFieldDefinition *AddField(TTableDefinition *Table, const QString &Name, TFieldDataType Type,
-                           int Size = 0)
-{
-    TFieldDefinition *Field = Table->GetFieldDefs()->Add();
-    Field->SetName(Name);
-    Field->SetDataType(Type);
-    Field->SetSize(Size);
-    return Field;
-}
-
 // The rows of a query, each as its values joined by "|" (NULL as nothing).
 QStringList Rows(TODBCConnection &Db, const QString &SQL)
 {
-    QStringList Result;
-    for (const QVariantList &Row : Db.Query(SQL).Rows) {
-        QStringList Values;
-        for (const QVariant &Value : Row)
-            Values.append(Value.toString());
-        Result.append(Values.join(u'|'));
-    }
-    return Result;
+    return RowLines(Db.Query(SQL).Rows);
 }
 
 // The message of the error that running SQL raises; empty when it runs.
@@ -559,11 +530,6 @@ struct TChangeCase
     QString RefusedWith = {};
 };
 
-void PrintTo(const TChangeCase &Case, std::ostream *Out)
-{
-    *Out << Case.Name.toStdString();
-}
-
 std::function<void(TDatabaseSchema &)> Typical(TTypicalChange Change)
 {
     return [Change](TDatabaseSchema &Schema) { ApplyTypicalChange(Schema, Change); };
@@ -721,19 +687,12 @@ std::vector<TChangeCase> ChangeCases()
                      {"PRICE|NUMERIC(10,2)"}});
     Cases.push_back({"AddTable",
                      [](TDatabaseSchema &Schema) {
-                         TTableDefinition *Visits = Schema.GetTableDefs()->Add();
-                         Visits->SetName("VISITS");
-                         AddField(Visits, "ID", ftInteger)->SetIsPrimaryKey(true);
+                         TTableDefinition *Visits = AddKeyedTable(Schema, "VISITS");
                          AddField(Visits, "CUSTOMER_ID", ftInteger);
                          AddField(Visits, "DAY", ftDate);
-                         TIndexDefinition *Index = Visits->GetIndexDefs()->Add();
-                         Index->SetName("IX_VISITS_DAY");
-                         Index->SetFields("DAY");
-                         TRelationship *Link =
-                             Schema.GetRelationships()->AddRelationship("VISITS", "CUSTOMERS");
-                         Link->SetName("FK_VISITS_CUSTOMERS");
-                         Link->SetDetailKeyFields("CUSTOMER_ID");
-                         Link->UpdateRelations();
+                         AddIndex(Visits, "IX_VISITS_DAY", "DAY");
+                         AddForeignKey(Schema, "FK_VISITS_CUSTOMERS", "VISITS", "CUSTOMERS",
+                                       "CUSTOMER_ID");
                      },
                      {},
                      "SELECT \"table\", \"from\" FROM pragma_foreign_key_list('VISITS')",
@@ -761,87 +720,130 @@ std::vector<TChangeCase> ChangeCases()
     return Cases;
 }
 
-class SQLiteProfileChange : public SQLiteProfile, public testing::WithParamInterface<TChangeCase>
+// A database of the update runs.
+class TSQLiteUpdateDatabase : public TEngineDatabase
+{
+public:
+    explicit TSQLiteUpdateDatabase(const TDBEngineProfile &Profile) : FProfile(Profile) {}
+
+    void Run(const QString &Body) override
+    {
+        try {
+            Database.Db.ExecuteScript(FProfile.GetScriptHeader() + QStringLiteral("\r\n") + Body);
+        } catch (const Exception &E) {
+            FAIL() << E.Message().toStdString() << "\nin the script\n" << Body.toStdString();
+        }
+    }
+
+    // Every value as an SQL literal, in the order of the rows' IDs.
+    QList<QVariantList> Rows(const QString &Table, const QStringList &Columns) override
+    {
+        QStringList Values;
+        for (const QString &Column : Columns)
+            Values << QStringLiteral("quote(\"%1\")").arg(Column);
+        return Database.Db
+            .Query(QStringLiteral("SELECT %1 FROM \"%2\" ORDER BY \"ID\"")
+                       .arg(Values.join(QStringLiteral(", ")), Table))
+            .Rows;
+    }
+
+    QStringList Catalog() override { return ::Catalog(Database.Db); }
+
+    TSQLiteDatabase Database;
+
+private:
+    const TDBEngineProfile &FProfile;
+};
+
+TODBCConnection &Connection(TEngineDatabase &Database)
+{
+    return static_cast<TSQLiteUpdateDatabase &>(Database).Database.Db;
+}
+
+class TSQLiteUpdate : public TUpdateEngine
+{
+public:
+    explicit TSQLiteUpdate(const TDBEngineProfile &Profile) : FProfile(Profile) {}
+
+    const TDBEngineProfile &Profile() const override { return FProfile; }
+    void BuildReference(TDatabaseSchema &Schema) const override
+    {
+        BuildEngineReferenceSchema(Schema, FProfile);
+    }
+    std::unique_ptr<TEngineDatabase> NewDatabase(const QString &) override
+    {
+        return std::make_unique<TSQLiteUpdateDatabase>(FProfile);
+    }
+    void InsertRows(TEngineDatabase &Database) override
+    {
+        for (const char *SQL : ReferenceRows)
+            Connection(Database).Execute(QString::fromUtf8(SQL));
+    }
+    // Every table: each value of a column that the new schema still has is
+    // kept, under the column's and table's new names.
+    QStringList RowTables(TDatabaseSchema &Old) const override
+    {
+        QStringList Tables;
+        for (int t = 0; t < Old.GetTableDefs()->Count(); ++t)
+            if (!Old.GetTableDefs()->GetItem(t)->GetIsView())
+                Tables << Old.GetTableDefs()->GetItem(t)->GetName();
+        return Tables;
+    }
+    // The same catalog as a database made by the new schema's create script.
+    TUpdateChecks Checks() const override { return TUpdateCheck::SameAsCreated; }
+
+private:
+    const TDBEngineProfile &FProfile;
+};
+
+TUpdateCase UpdateCase(const TChangeCase &Case)
+{
+    return {
+        Case.Name,
+        {},
+        Case.Apply,
+        [Rebuilt = Case.Rebuilt](const QString &UpdateScript) {
+            for (const QString &Table : Rebuilt)
+                EXPECT_TRUE(
+                    UpdateScript.contains(QStringLiteral("CREATE TABLE \"temp_%1\"").arg(Table)))
+                    << Table.toStdString();
+            EXPECT_EQ(UpdateScript.count(QStringLiteral("CREATE TABLE \"temp_")), Rebuilt.size());
+        },
+        [Case](TEngineDatabase &Database, const QStringList &) {
+            TODBCConnection &Db = Connection(Database);
+            EXPECT_EQ(Rows(Db, Case.Fact), Case.FactRows);
+            if (!Case.Refused.isEmpty()) {
+                EXPECT_TRUE(ErrorOf(Db, Case.Refused).contains(Case.RefusedWith))
+                    << Case.Refused.toStdString();
+            }
+            EXPECT_EQ(Rows(Db, QStringLiteral("PRAGMA foreign_keys")),
+                      QStringList(QStringLiteral("1")));
+            EXPECT_EQ(Rows(Db, QStringLiteral("PRAGMA foreign_key_check")), QStringList());
+            EXPECT_EQ(Rows(Db, QStringLiteral("PRAGMA integrity_check")),
+                      QStringList(QStringLiteral("ok")));
+        }};
+}
+
+std::vector<TUpdateCase> UpdateCases()
+{
+    std::vector<TUpdateCase> Cases;
+    for (const TChangeCase &Case : ChangeCases())
+        Cases.push_back(UpdateCase(Case));
+    return Cases;
+}
+
+class SQLiteProfileChange : public SQLiteProfile, public testing::WithParamInterface<TUpdateCase>
 {
 };
 
 TEST_P(SQLiteProfileChange, UpdateScriptKeepsTheRowsAndGivesWhatACreateScriptGives)
 {
-    const TChangeCase &Case = GetParam();
-    auto Old = Reference();
-    TSQLiteDatabase Database;
-    TODBCConnection &Db = Database.Db;
-    ASSERT_NO_FATAL_FAILURE(Run(Db, Profile->GetCreateSchemaSQL(Old.get())));
-    InsertReferenceRows(Db);
-
-    // The rows before, column by column.
-    struct TColumn
-    {
-        int TableID;
-        int FieldID;
-        QStringList Values;
-    };
-    QList<TColumn> Before;
-    for (int t = 0; t < Old->GetTableDefs()->Count(); ++t) {
-        TTableDefinition *Table = Old->GetTableDefs()->GetItem(t);
-        if (Table->GetIsView())
-            continue;
-        for (int f = 0; f < Table->GetFieldDefs()->Count(); ++f) {
-            TFieldDefinition *Field = Table->GetFieldDefs()->GetItem(f);
-            Before.append({Table->GetItemID(), Field->GetItemID(),
-                           ColumnValues(Db, Table->GetName(), Field->GetName())});
-        }
-    }
-
-    TDatabaseSchema New;
-    New.Assign(Old.get());
-    Case.Apply(New);
-    Profile->UpdateSQLFieldTypes(&New);
-    const QString UpdateScript = Profile->GetUpdateSchemaSQL(Old.get(), &New);
-    SCOPED_TRACE(UpdateScript.toStdString());
-    for (const QString &Table : Case.Rebuilt)
-        EXPECT_TRUE(UpdateScript.contains(QStringLiteral("CREATE TABLE \"temp_%1\"").arg(Table)))
-            << Table.toStdString();
-    EXPECT_EQ(UpdateScript.count(QStringLiteral("CREATE TABLE \"temp_")), Case.Rebuilt.size());
-    ASSERT_NO_FATAL_FAILURE(Run(Db, UpdateScript));
-
-    EXPECT_EQ(Rows(Db, Case.Fact), Case.FactRows);
-    if (!Case.Refused.isEmpty()) {
-        EXPECT_TRUE(ErrorOf(Db, Case.Refused).contains(Case.RefusedWith))
-            << Case.Refused.toStdString();
-    }
-
-    // Every value of a column that the new schema still has is kept, under
-    // the column's and table's new names.
-    for (const TColumn &Column : Before) {
-        TTableDefinition *Table = nullptr;
-        for (int t = 0; t < New.GetTableDefs()->Count() && !Table; ++t)
-            if (New.GetTableDefs()->GetItem(t)->GetItemID() == Column.TableID)
-                Table = New.GetTableDefs()->GetItem(t);
-        TFieldDefinition *Field = nullptr;
-        for (int f = 0; Table && f < Table->GetFieldDefs()->Count() && !Field; ++f)
-            if (Table->GetFieldDefs()->GetItem(f)->GetItemID() == Column.FieldID)
-                Field = Table->GetFieldDefs()->GetItem(f);
-        if (Field) {
-            EXPECT_EQ(ColumnValues(Db, Table->GetName(), Field->GetName()), Column.Values)
-                << Table->GetName().toStdString() << '.' << Field->GetName().toStdString();
-        }
-    }
-    EXPECT_EQ(Rows(Db, QStringLiteral("PRAGMA foreign_keys")), QStringList(QStringLiteral("1")));
-    EXPECT_EQ(Rows(Db, QStringLiteral("PRAGMA foreign_key_check")), QStringList());
-    EXPECT_EQ(Rows(Db, QStringLiteral("PRAGMA integrity_check")),
-              QStringList(QStringLiteral("ok")));
-
-    // The same catalog as a database made by the new schema's create script.
-    TSQLiteDatabase Fresh;
-    ASSERT_NO_FATAL_FAILURE(Run(Fresh.Db, Profile->GetCreateSchemaSQL(&New)));
-    EXPECT_EQ(Catalog(Db), Catalog(Fresh.Db));
+    TSQLiteUpdate Engine(*Profile);
+    RunUpdateCase(Engine, GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(SQLite, SQLiteProfileChange, testing::ValuesIn(ChangeCases()),
-                         [](const testing::TestParamInfo<TChangeCase> &Info) {
-                             return Info.param.Name.toStdString();
-                         });
+INSTANTIATE_TEST_SUITE_P(SQLite, SQLiteProfileChange, testing::ValuesIn(UpdateCases()),
+                         UpdateCaseName);
 
 } // namespace
 
@@ -861,11 +863,8 @@ TEST_F(SQLiteProfile, FailedCopyBackKeepsTheTemporaryCopy)
     // Changing the type rebuilds CUSTOMERS; the new required column has no
     // default and no old column to copy from, so the copy back fails.
     Field(New, QStringLiteral("CUSTOMERS"), QStringLiteral("CODE"))->SetSize(12);
-    TFieldDefinition *Added = Table(New, QStringLiteral("CUSTOMERS"))->GetFieldDefs()->Add();
-    Added->SetName(QStringLiteral("REGION"));
-    Added->SetDataType(ftString);
-    Added->SetSize(10);
-    Added->SetRequired(true);
+    AddField(Table(New, QStringLiteral("CUSTOMERS")), QStringLiteral("REGION"), ftString, 10)
+        ->SetRequired(true);
     Profile->UpdateSQLFieldTypes(&New);
     const QString UpdateScript = Profile->GetUpdateSchemaSQL(Old.get(), &New);
     ASSERT_TRUE(UpdateScript.contains(QStringLiteral("DROP TABLE \"temp_CUSTOMERS\"")));

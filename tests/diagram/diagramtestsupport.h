@@ -5,20 +5,11 @@
 #include "diagram/diagram.h"
 #include "rtl/classregistry.h"
 #include "schema/engine/engineprofileregistry.h"
+#include "tests/support/testpage.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-// A component class that diagram documents hold but the reading side does not know.
-class TTestPage : public TComponent
-{
-    Q_OBJECT
-    Q_PROPERTY(QString Caption MEMBER Caption)
-public:
-    Q_INVOKABLE explicit TTestPage(TComponent *AOwner = nullptr) : TComponent(AOwner) {}
-    QString Caption;
-};
 
 // Saves the diagram with a page named Page1 of a class unknown when it is read.
 inline void SaveWithPage(TDiagram &Diagram, const QString &FileName)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "adapters/ib/ibdatabase.h"
+#include "tests/support/printers.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +12,6 @@
 #include <QVariant>
 
 #include <ostream>
-
-inline void PrintTo(const QString &Value, std::ostream *Stream)
-{
-    *Stream << '"' << Value.toStdString() << '"';
-}
 
 // Long values are shown by their length and ends.
 inline void PrintTo(const QVariant &Value, std::ostream *Stream)

@@ -2,17 +2,14 @@
 // (rtl/memorydataset.h).
 #include "rtl/memorydataset.h"
 #include "rtl/sysutils.h"
+#include "tests/support/errors.h"
+#include "tests/support/printers.h"
 
 #include <QDateTime>
 
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-[[maybe_unused]] static void PrintTo(const QString &Text, std::ostream *Out)
-{
-    *Out << '"' << Text.toStdString() << '"';
-}
 
 namespace {
 
@@ -28,17 +25,6 @@ std::unique_ptr<TMemoryDataSet> People(const QList<QList<TVariant>> &Rows)
     for (const QList<TVariant> &row : Rows)
         dataSet->AddRecord(row);
     return dataSet;
-}
-
-QString DatabaseErrorOf(const std::function<void()> &Action)
-{
-    try {
-        Action();
-    } catch (const EDatabaseError &e) {
-        return e.Message();
-    }
-    ADD_FAILURE() << "no EDatabaseError raised";
-    return {};
 }
 
 // The NAME values of every record, read from First to Eof.
@@ -108,10 +94,10 @@ TEST(DataSet, FieldLookupIgnoresCaseAndNamesAMissingField)
     dataSet->Open();
     EXPECT_EQ(dataSet->FindField(QStringLiteral("nAmE")), dataSet->Fields(1));
     EXPECT_EQ(dataSet->FindField(QStringLiteral("AGE")), nullptr);
-    EXPECT_EQ(DatabaseErrorOf([&] { dataSet->FieldByName(QStringLiteral("AGE")); }),
+    EXPECT_EQ(RaisedMessage<EDatabaseError>([&] { dataSet->FieldByName(QStringLiteral("AGE")); }),
               QStringLiteral("Field 'AGE' not found"));
     dataSet->SetName(QStringLiteral("Catalog"));
-    EXPECT_EQ(DatabaseErrorOf([&] { dataSet->FieldByName(QStringLiteral("AGE")); }),
+    EXPECT_EQ(RaisedMessage<EDatabaseError>([&] { dataSet->FieldByName(QStringLiteral("AGE")); }),
               QStringLiteral("Catalog: Field 'AGE' not found"));
 }
 
@@ -131,10 +117,10 @@ TEST(DataSet, AClosedDataSetRefusesNavigationAndValues)
 {
     auto dataSet = People({{1, "Ann", Null()}});
     const QString closed = QStringLiteral("Cannot perform this operation on a closed dataset");
-    EXPECT_EQ(DatabaseErrorOf([&] { dataSet->First(); }), closed);
-    EXPECT_EQ(DatabaseErrorOf([&] { dataSet->Next(); }), closed);
-    EXPECT_EQ(DatabaseErrorOf([&] { dataSet->RecordCount(); }), closed);
-    EXPECT_EQ(DatabaseErrorOf([&] { dataSet->IsEmpty(); }), closed);
+    EXPECT_EQ(RaisedMessage<EDatabaseError>([&] { dataSet->First(); }), closed);
+    EXPECT_EQ(RaisedMessage<EDatabaseError>([&] { dataSet->Next(); }), closed);
+    EXPECT_EQ(RaisedMessage<EDatabaseError>([&] { dataSet->RecordCount(); }), closed);
+    EXPECT_EQ(RaisedMessage<EDatabaseError>([&] { dataSet->IsEmpty(); }), closed);
     EXPECT_EQ(dataSet->FindField(QStringLiteral("ID")), nullptr);
 }
 
@@ -194,7 +180,7 @@ TEST(DataSet, ValuesConvertBetweenTypes)
 TEST(DataSet, ARecordMustHaveOneValuePerField)
 {
     auto dataSet = People({});
-    EXPECT_EQ(DatabaseErrorOf([&] {
+    EXPECT_EQ(RaisedMessage<EDatabaseError>([&] {
                   dataSet->AddRecord({1, "Ann"});
               }),
               QStringLiteral("A record of 2 values does not fit a dataset of 3 fields"));

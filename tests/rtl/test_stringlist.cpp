@@ -1,6 +1,8 @@
 // Tests of TStrings and TStringList (rtl/stringlist.h).
 #include "rtl/exceptions.h"
 #include "rtl/stringlist.h"
+#include "tests/support/errors.h"
+#include "tests/support/printers.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -9,11 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-[[maybe_unused]] static void PrintTo(const QString &Text, std::ostream *Out)
-{
-    *Out << '"' << Text.toStdString() << '"';
-}
 
 namespace {
 
@@ -25,17 +22,6 @@ QStringList Lines(const TStrings &List)
 QStringList Split(const char *Text)
 {
     return QString::fromUtf8(Text).split(u'|');
-}
-
-template <typename E, typename F> QString RaisedMessage(F Action)
-{
-    try {
-        Action();
-    } catch (const E &e) {
-        return e.Message();
-    }
-    ADD_FAILURE() << "no exception raised";
-    return QString();
 }
 
 // A list that stores its lines in a QStringList and relies on the defaults of

@@ -1,6 +1,8 @@
 // Tests of the string, number, date and file-name routines (rtl/sysutils.h).
 #include "rtl/exceptions.h"
 #include "rtl/sysutils.h"
+#include "tests/support/errors.h"
+#include "tests/support/printers.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -13,24 +15,7 @@
 #include <limits>
 #include <ostream>
 
-[[maybe_unused]] static void PrintTo(const QString &Text, std::ostream *Out)
-{
-    *Out << '"' << Text.toStdString() << '"';
-}
-
 namespace {
-
-// Runs Action, which must raise E; returns the message.
-template <typename E, typename F> QString RaisedMessage(F Action)
-{
-    try {
-        Action();
-    } catch (const E &e) {
-        return e.Message();
-    }
-    ADD_FAILURE() << "no exception raised";
-    return QString();
-}
 
 // 2024-03-05 (a Tuesday) 14:07:09.045.
 TDateTime SampleDateTime()

@@ -1,4 +1,5 @@
 #include "rtl/variant.h"
+#include "tests/support/printers.h"
 
 #include <QVariant>
 
@@ -11,11 +12,6 @@
 #include <ostream>
 
 // Readable failure output.
-[[maybe_unused]] static void PrintTo(const QString &Text, std::ostream *Out)
-{
-    *Out << '"' << Text.toStdString() << '"';
-}
-
 [[maybe_unused]] static void PrintTo(const TVariant &V, std::ostream *Out)
 {
     *Out << VarTypeAsText(V.Type()).toStdString();

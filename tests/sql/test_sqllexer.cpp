@@ -1,6 +1,7 @@
 #include "sql/sqllexer.h"
 
 #include "rtl/exceptions.h"
+#include "tests/support/printers.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +11,6 @@
 #include <ostream>
 #include <utility>
 #include <vector>
-
-static void PrintTo(const QString &Value, std::ostream *Stream)
-{
-    *Stream << '"' << Value.toStdString() << '"';
-}
 
 namespace {
 

@@ -4,26 +4,14 @@
 #pragma once
 
 #include "rtl/collection.h"
-#include "rtl/exceptions.h"
 #include "rtl/stringlist.h"
 #include "rtl/typinfo.h"
 #include "schema/model/dbtypes.h"
+#include "tests/support/errors.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
-
-// The message of the exception of type E that Action raises; empty when it
-// raises none.
-template <class E = Exception> QString ErrorOf(const std::function<void()> &Action)
-{
-    try {
-        Action();
-    } catch (const E &e) {
-        return e.Message();
-    }
-    return QString();
-}
 
 // Expects every published property of A and B to read the same, descending
 // into collections item by item and comparing string lists by their text.

@@ -3,11 +3,12 @@
 #include "rtl/exceptions.h"
 #include "rtl/memorydataset.h"
 #include "rtl/stringlist.h"
-#include "schema/model/databaseschema.h"
-#include "schema/engine/engineprofile.h"
 #include "schema/catalog/infoschemacolumns.h"
 #include "schema/catalog/reverseengineer.h"
+#include "schema/engine/engineprofile.h"
+#include "schema/model/databaseschema.h"
 #include "schema/model/schemaobjects.h"
+#include "tests/support/printers.h"
 
 #include <QMap>
 
@@ -15,11 +16,6 @@
 
 #include <optional>
 #include <ostream>
-
-[[maybe_unused]] static void PrintTo(const QString &Text, std::ostream *Out)
-{
-    *Out << '"' << Text.toStdString() << '"';
-}
 
 namespace {
 

@@ -1,15 +1,11 @@
 #include "rtl/exceptions.h"
-#include "schema/model/databaseschema.h"
 #include "schema/ddl/ddlobjects.h"
 #include "schema/engine/engineprofile.h"
+#include "schema/model/databaseschema.h"
 #include "schema/model/schemaobjects.h"
+#include "tests/support/printers.h"
 
 #include <gtest/gtest.h>
-
-[[maybe_unused]] static void PrintTo(const QString &Text, std::ostream *Out)
-{
-    *Out << '"' << Text.toStdString() << '"';
-}
 
 namespace {
 

@@ -1,10 +1,12 @@
 #include "rtl/exceptions.h"
-#include "schema/model/compareitem.h"
-#include "schema/model/databaseschema.h"
 #include "schema/ddl/ddlparser.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
+#include "schema/model/compareitem.h"
+#include "schema/model/databaseschema.h"
 #include "schema/model/schemaobjects.h"
+#include "tests/support/printers.h"
+#include "tests/support/schemabuilder.h"
 #include "tests/support/schemadifferences.h"
 
 #include <gtest/gtest.h>
@@ -13,11 +15,6 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-
-[[maybe_unused]] static void PrintTo(const QString &Text, std::ostream *Out)
-{
-    *Out << '"' << Text.toStdString() << '"';
-}
 
 namespace {
 
@@ -899,15 +896,6 @@ protected:
         field->SetSize(Size);
         field->SetRequired(Required);
         return field;
-    }
-    TIndexDefinition *AddIndex(TTableDefinition *Table, const QString &Name, const QString &Fields,
-                               TIndexOptions Options)
-    {
-        TIndexDefinition *index = Table->GetIndexDefs()->Add();
-        index->SetName(Name);
-        index->SetFields(Fields);
-        index->SetOptions(Options);
-        return index;
     }
 
     // Customers and their orders, with a key, a check, indexes, a foreign

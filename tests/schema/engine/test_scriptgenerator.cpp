@@ -1,19 +1,15 @@
 #include "rtl/sysutils.h"
+#include "schema/engine/engineprofile.h"
+#include "schema/engine/scriptgenerator.h"
 #include "schema/model/compareitem.h"
 #include "schema/model/databaseschema.h"
-#include "schema/engine/engineprofile.h"
 #include "schema/model/schemaobjects.h"
-#include "schema/engine/scriptgenerator.h"
+#include "tests/support/printers.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <thread>
-
-[[maybe_unused]] static void PrintTo(const QString &Text, std::ostream *Out)
-{
-    *Out << '"' << Text.toStdString() << '"';
-}
 
 namespace {
 

@@ -1,19 +1,15 @@
 #include "rtl/exceptions.h"
 #include "rtl/sysutils.h"
+#include "schema/engine/engineprofile.h"
+#include "schema/engine/statementtemplate.h"
 #include "schema/model/compareitem.h"
 #include "schema/model/databaseschema.h"
-#include "schema/engine/engineprofile.h"
 #include "schema/model/schemaobjects.h"
-#include "schema/engine/statementtemplate.h"
+#include "tests/support/printers.h"
 #include "tests/support/shopschema.h"
 
 #include <QMap>
 #include <gtest/gtest.h>
-
-[[maybe_unused]] static void PrintTo(const QString &Text, std::ostream *Out)
-{
-    *Out << '"' << Text.toStdString() << '"';
-}
 
 namespace {
 

@@ -1,17 +1,13 @@
+#include "schema/engine/engineprofile.h"
+#include "schema/engine/scriptgenerator.h"
 #include "schema/model/compareitem.h"
 #include "schema/model/databaseschema.h"
-#include "schema/engine/engineprofile.h"
 #include "schema/model/schemaobjects.h"
-#include "schema/engine/scriptgenerator.h"
+#include "tests/support/printers.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
-
-[[maybe_unused]] static void PrintTo(const QString &Text, std::ostream *Out)
-{
-    *Out << '"' << Text.toStdString() << '"';
-}
 
 namespace {
 

@@ -2,10 +2,11 @@
 // routines that make its identifiers.
 #include "rtl/exceptions.h"
 #include "rtl/stringlist.h"
-#include "schema/model/databaseschema.h"
 #include "schema/files/declarationunit.h"
+#include "schema/model/databaseschema.h"
 #include "schema/model/enumeration.h"
 #include "schema/model/tabledefinition.h"
+#include "tests/support/errors.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -95,17 +96,6 @@ QStringList ClassLines(const QStringList &Unit, int Index)
     }
     const qsizetype last = Unit.indexOf(u"  end;"_s, first);
     return Unit.mid(first, last - first + 1);
-}
-
-// The message of the Exception that Action raises; empty when it raises none.
-template <class F> QString ErrorOf(F Action)
-{
-    try {
-        Action();
-    } catch (const Exception &e) {
-        return e.Message();
-    }
-    return QString();
 }
 
 } // namespace

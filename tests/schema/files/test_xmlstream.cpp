@@ -6,11 +6,11 @@
 #include "rtl/stringlist.h"
 #include "rtl/sysutils.h"
 #include "rtl/typinfo.h"
-#include "schema/model/databaseschema.h"
 #include "schema/files/xmlstream.h"
 #include "schema/files/xmltext.h"
 #include "schema/files/xmltokenizer.h"
 #include "schema/files/xmlvalues.h"
+#include "schema/model/databaseschema.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -21,11 +21,6 @@
 #include <functional>
 #include <limits>
 #include <random>
-
-[[maybe_unused]] static void PrintTo(const QString &Text, std::ostream *Out)
-{
-    *Out << '"' << Text.toStdString() << '"';
-}
 
 namespace {
 
@@ -1633,3 +1628,4 @@ TEST(XmlComponents, SchemaAsComponentReadsBackAsSchema)
 }
 
 #include "test_xmlstream.moc"
+#include "tests/support/printers.h"

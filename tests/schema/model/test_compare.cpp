@@ -2,16 +2,13 @@
 #include "schema/model/compareitem.h"
 #include "schema/model/databaseschema.h"
 #include "schema/model/schemaobjects.h"
+#include "tests/support/printers.h"
+#include "tests/support/schemabuilder.h"
 #include "tests/support/shopschema.h"
 
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
-
-[[maybe_unused]] static void PrintTo(const QString &Text, std::ostream *Out)
-{
-    *Out << '"' << Text.toStdString() << '"';
-}
 
 namespace {
 
@@ -27,33 +24,6 @@ void CopySchema(TDatabaseSchema &Source, TDatabaseSchema &Copy, bool SameGUID)
     Copy.ResetSchemaGUID();
 }
 
-QString NameOf(TPersistent *Object)
-{
-    auto *item = qobject_cast<TSchemaCollectionItem *>(Object);
-    return item ? item->GetName() : QStringLiteral("-");
-}
-
-// One line per node: kind, source and destination names, "=" when Equal;
-// children indented.
-void Describe(const TCompareItem *Node, QStringList &Lines, const QString &Indent)
-{
-    auto *object = qobject_cast<TSchemaCollectionItem *>(Node->GetObject());
-    Lines.append(Indent + object->GetSchemaClassName() + u' ' + NameOf(Node->Source()) + u'>' +
-                 NameOf(Node->Dest()) + (Node->Equal() ? QStringLiteral(" =") : QString()));
-    if (Node->Items())
-        for (const TCompareItem *child : *Node->Items())
-            Describe(child, Lines, Indent + QStringLiteral("  "));
-}
-
-QStringList Tree(const TCompareItem &Root)
-{
-    QStringList lines;
-    if (Root.Items())
-        for (const TCompareItem *node : *Root.Items())
-            Describe(node, lines, QString());
-    return lines;
-}
-
 // Every node of the tree below Root, depth first.
 void Flatten(const TCompareItem *Root, QList<const TCompareItem *> &Nodes)
 {
@@ -62,11 +32,6 @@ void Flatten(const TCompareItem *Root, QList<const TCompareItem *> &Nodes)
             Nodes.append(node);
             Flatten(node, Nodes);
         }
-}
-
-TTableDefinition *Table(TDatabaseSchema &Schema, const char *Name)
-{
-    return Schema.FindTable(QString::fromLatin1(Name));
 }
 
 } // namespace
@@ -78,7 +43,7 @@ TEST(SchemaCompare, ACopyOfTheSchemaGivesNoDifference)
         BuildShop(source);
         CopySchema(source, copy, sameGUID);
         const TCompareSchema root(&source, &copy);
-        EXPECT_EQ(root.Items(), nullptr) << Tree(root).join(u'\n').toStdString();
+        EXPECT_EQ(root.Items(), nullptr) << CompareTreeLines(root).join(u'\n').toStdString();
         EXPECT_TRUE(root.Equal());
         EXPECT_EQ(root.GetSourceSchema(), &source);
         EXPECT_EQ(root.GetDestSchema(), &copy);
@@ -103,9 +68,7 @@ TEST(SchemaCompare, EachChangeGivesExactlyItsNodes)
          {}},
         {"added index",
          [](TDatabaseSchema &S) {
-             TIndexDefinition *index = Table(S, "ORDERS")->GetIndexDefs()->Add();
-             index->SetName(QStringLiteral("IX_NOTE"));
-             index->SetFields(QStringLiteral("NOTE"));
+             AddIndex(Table(S, "ORDERS"), QStringLiteral("IX_NOTE"), QStringLiteral("NOTE"));
          },
          {"Table ORDERS>ORDERS =", "  Index ->IX_NOTE", "    IndexField ->NOTE"},
          {}},
@@ -142,7 +105,7 @@ TEST(SchemaCompare, EachChangeGivesExactlyItsNodes)
             const TCompareSchema root(&source, &dest);
             const QStringList expected =
                 sameGUID || c.OtherGUID.isEmpty() ? c.SameGUID : c.OtherGUID;
-            EXPECT_EQ(Tree(root), expected)
+            EXPECT_EQ(CompareTreeLines(root), expected)
                 << c.Name << (sameGUID ? " (same GUID)" : " (other GUID)");
             EXPECT_FALSE(root.Equal());
         }
@@ -218,7 +181,7 @@ TEST(SchemaCompare, PartsOfATableCompareByTheirOwnRules)
         CopySchema(source, dest, true);
         c.Change(dest);
         const TCompareSchema root(&source, &dest);
-        EXPECT_EQ(Tree(root), c.Expected) << c.Name;
+        EXPECT_EQ(CompareTreeLines(root), c.Expected) << c.Name;
     }
 }
 
@@ -230,8 +193,9 @@ TEST(SchemaCompare, AnObjectOnOneSideOnlyIsListedWithItsParts)
     AddTable(dest, QStringLiteral("ITEMS"), {QStringLiteral("ID")}, QStringLiteral("ID"));
     delete source.GetSequences()->GetItem(0);
     const TCompareSchema root(&source, &dest);
-    EXPECT_EQ(Tree(root), QStringList({"Sequence ->GEN_ID", "Table ->ITEMS", "  Field ->ID",
-                                       "  PrimaryKey ->PK_ITEMS", "    IndexField ->ID"}));
+    EXPECT_EQ(CompareTreeLines(root),
+              QStringList({"Sequence ->GEN_ID", "Table ->ITEMS", "  Field ->ID",
+                           "  PrimaryKey ->PK_ITEMS", "    IndexField ->ID"}));
     // The parts of a created object hang below its node.
     const TCompareItem *table = root.Items()->at(1);
     EXPECT_EQ(table->Parent(), &root);
@@ -265,7 +229,7 @@ TEST(SchemaCompare, ObjectsOfDifferentKindsNeverMatch)
     AddTable(source, QStringLiteral("T"), {QStringLiteral("ID")});
     dest.GetTableDefs()->Add(true)->SetName(QStringLiteral("T"));
     const TCompareSchema root(&source, &dest);
-    EXPECT_EQ(Tree(root), QStringList({"Table T>-", "  Field ID>-", "View ->T"}));
+    EXPECT_EQ(CompareTreeLines(root), QStringList({"Table T>-", "  Field ID>-", "View ->T"}));
 }
 
 TEST(SchemaCompare, FilterLeavesPairsOutAndIsRemovedAfterwards)
@@ -278,12 +242,13 @@ TEST(SchemaCompare, FilterLeavesPairsOutAndIsRemovedAfterwards)
     QList<QString> seen;
     const TCompareFilter skipNotes = [&](TSchemaCollectionItem *Source,
                                          TSchemaCollectionItem *Dest) {
-        seen.append(NameOf(Source) + u'>' + NameOf(Dest));
+        seen.append(SchemaObjectName(Source) + u'>' + SchemaObjectName(Dest));
         return (Source ? Source : Dest)->GetName() != QLatin1String("NOTES");
     };
     {
         const TCompareSchema root(&source, skipNotes, 0x0102, &dest);
-        EXPECT_EQ(Tree(root), QStringList({"Table ORDERS>ORDERS =", "  Field NOTE>NOTE"}));
+        EXPECT_EQ(CompareTreeLines(root),
+                  QStringList({"Table ORDERS>ORDERS =", "  Field NOTE>NOTE"}));
     }
     EXPECT_TRUE(seen.contains(QStringLiteral("NOTES>NOTES")));
     EXPECT_TRUE(seen.contains(QStringLiteral("NOTE>NOTE")));

@@ -1,6 +1,7 @@
 #include "rtl/stringlist.h"
 #include "schema/model/databaseschema.h"
 #include "schema/model/schemaobjects.h"
+#include "tests/support/schemabuilder.h"
 #include "tests/support/tabletestsupport.h"
 
 namespace {
@@ -22,11 +23,7 @@ struct TIndexSchema
     TIndexDefinition *Add(const QString &Name, const QString &Fields = QString(),
                           TIndexOptions Options = {})
     {
-        TIndexDefinition *index = Table->GetIndexDefs()->Add();
-        index->SetName(Name);
-        index->SetFields(Fields);
-        index->SetOptions(Options);
-        return index;
+        return AddIndex(Table, Name, Fields, Options);
     }
 };
 

@@ -4,6 +4,7 @@
 #include "schema/model/databaseschema.h"
 #include "schema/model/schemafile.h"
 #include "schema/model/schemaobjects.h"
+#include "tests/support/testpage.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -35,16 +36,6 @@ public:
             Proc(Components(i));
     }
     int PageCount = 1;
-};
-
-// A component class that diagram files may hold but the schema code does not know.
-class TTestPage : public TComponent
-{
-    Q_OBJECT
-    Q_PROPERTY(QString Caption MEMBER Caption)
-public:
-    Q_INVOKABLE explicit TTestPage(TComponent *AOwner = nullptr) : TComponent(AOwner) {}
-    QString Caption;
 };
 
 void WriteDiagram(const QString &fileName, TDatabaseSchema *stored, bool withBadPage)

@@ -2,20 +2,11 @@
 #include "rtl/stringlist.h"
 #include "schema/model/databaseschema.h"
 #include "schema/model/schemaobjects.h"
+#include "tests/support/errors.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QString ErrorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const EDatabaseError &e) {
-        return e.Message();
-    }
-    return QString();
-}
 
 // A schema whose object names are not checked, as a version checkpoint's.
 class TCheckpointLike : public TDatabaseSchema
@@ -35,10 +26,10 @@ TEST(SchemaItem, NamesAreTrimmedAndChecked)
 
     TSequence *b = schema.GetSequences()->Add();
     b->SetName(QStringLiteral("GEN_B"));
-    EXPECT_EQ(ErrorOf([&] { b->SetName(QStringLiteral("gen_a")); }),
+    EXPECT_EQ(ErrorOf<EDatabaseError>([&] { b->SetName(QStringLiteral("gen_a")); }),
               QStringLiteral("Duplicate name for Sequence object: gen_a"));
     EXPECT_EQ(b->GetName(), QStringLiteral("GEN_B"));
-    EXPECT_EQ(ErrorOf([&] { b->SetName(QStringLiteral("   ")); }),
+    EXPECT_EQ(ErrorOf<EDatabaseError>([&] { b->SetName(QStringLiteral("   ")); }),
               QStringLiteral("Name of a Sequence must not be empty"));
     EXPECT_EQ(b->GetName(), QStringLiteral("GEN_B"));
 
@@ -58,8 +49,10 @@ TEST(SchemaItem, TablesViewsAndProceduresShareOneNameSpace)
     TTableDefinition *table = schema.GetTableDefs()->Add();
     table->SetName(QStringLiteral("Orders"));
 
-    EXPECT_FALSE(ErrorOf([&] { table->SetName(QStringLiteral("CUSTOMERS")); }).isEmpty());
-    EXPECT_FALSE(ErrorOf([&] { table->SetName(QStringLiteral("getorders")); }).isEmpty());
+    EXPECT_FALSE(
+        ErrorOf<EDatabaseError>([&] { table->SetName(QStringLiteral("CUSTOMERS")); }).isEmpty());
+    EXPECT_FALSE(
+        ErrorOf<EDatabaseError>([&] { table->SetName(QStringLiteral("getorders")); }).isEmpty());
     EXPECT_EQ(table->GetName(), QStringLiteral("Orders"));
 
     // Modules are not compared with other modules.
@@ -68,7 +61,7 @@ TEST(SchemaItem, TablesViewsAndProceduresShareOneNameSpace)
     TModuleDefinition *m2 = schema.GetModules()->Add();
     m2->SetName(QStringLiteral("Mod"));
     EXPECT_EQ(m2->GetName(), QStringLiteral("Mod"));
-    EXPECT_FALSE(ErrorOf([&] { m2->SetName(QStringLiteral("orders")); }).isEmpty());
+    EXPECT_FALSE(ErrorOf<EDatabaseError>([&] { m2->SetName(QStringLiteral("orders")); }).isEmpty());
 }
 
 TEST(SchemaItem, CheckpointNamesAreNotChecked)

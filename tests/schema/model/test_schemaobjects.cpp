@@ -7,6 +7,8 @@
 #include "rtl/typinfo.h"
 #include "schema/model/databaseschema.h"
 #include "schema/model/schemaobjects.h"
+#include "tests/support/errors.h"
+#include "tests/support/schemabuilder.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>
@@ -36,28 +38,11 @@ QString DuplicateMessage(const QString &Kind, const QString &Name)
     return u"Duplicate name for %1 object: %2"_s.arg(Kind, Name);
 }
 
-// Runs Action and returns the message of the database error it raises.
-template <class F> QString DatabaseErrorOf(F Action)
+// A field without a data type, of Domain when given.
+TFieldDefinition *AddDomainField(TTableDefinition *Table, const QString &Name,
+                                 const QString &Domain = {})
 {
-    try {
-        Action();
-    } catch (const EDatabaseError &e) {
-        return e.Message();
-    }
-    return QString();
-}
-
-TTableDefinition *AddTable(TDatabaseSchema &Schema, const QString &Name)
-{
-    TTableDefinition *table = Schema.GetTableDefs()->Add();
-    table->SetName(Name);
-    return table;
-}
-
-TFieldDefinition *AddField(TTableDefinition *Table, const QString &Name, const QString &Domain = {})
-{
-    TFieldDefinition *field = Table->GetFieldDefs()->Add();
-    field->SetName(Name);
+    TFieldDefinition *field = AddField(Table, Name, ftUnknown);
     field->SetDomain(Domain);
     return field;
 }
@@ -269,26 +254,29 @@ TEST(SchemaObjects, NamesAreUniqueWithinTheirKindAndMessagesNameTheKind)
 {
     TDatabaseSchema schema;
     FillSchema(schema);
-    EXPECT_EQ(DatabaseErrorOf([&] { schema.GetDomains()->Add()->SetName(u"dm_name"_s); }),
+    EXPECT_EQ(ErrorOf<EDatabaseError>([&] { schema.GetDomains()->Add()->SetName(u"dm_name"_s); }),
               DuplicateMessage(u"Domain"_s, u"dm_name"_s));
-    EXPECT_EQ(DatabaseErrorOf([&] { schema.GetUpdates()->Add()->SetName(u"FIRST"_s); }),
+    EXPECT_EQ(ErrorOf<EDatabaseError>([&] { schema.GetUpdates()->Add()->SetName(u"FIRST"_s); }),
               DuplicateMessage(u"Version update"_s, u"FIRST"_s));
-    EXPECT_EQ(DatabaseErrorOf([&] { schema.GetStoredProcs()->Add()->SetName(u"orders"_s); }),
-              DuplicateMessage(u"StoredProc"_s, u"orders"_s));
-    EXPECT_EQ(DatabaseErrorOf([&] { schema.GetModules()->Add()->SetName(u"Orders"_s); }),
+    EXPECT_EQ(
+        ErrorOf<EDatabaseError>([&] { schema.GetStoredProcs()->Add()->SetName(u"orders"_s); }),
+        DuplicateMessage(u"StoredProc"_s, u"orders"_s));
+    EXPECT_EQ(ErrorOf<EDatabaseError>([&] { schema.GetModules()->Add()->SetName(u"Orders"_s); }),
               DuplicateMessage(u"Module"_s, u"Orders"_s));
-    EXPECT_EQ(DatabaseErrorOf(
+    EXPECT_EQ(ErrorOf<EDatabaseError>(
                   [&] { schema.GetCustomObjects()->Add(u"SYNONYM"_s)->SetName(u"customers"_s); }),
               DuplicateMessage(u"SYNONYM"_s, u"customers"_s));
-    EXPECT_EQ(DatabaseErrorOf([&] { schema.GetSequences()->GetItem(0)->SetName(u" \t "_s); }),
-              u"Name of a Sequence must not be empty"_s);
+    EXPECT_EQ(
+        ErrorOf<EDatabaseError>([&] { schema.GetSequences()->GetItem(0)->SetName(u" \t "_s); }),
+        u"Name of a Sequence must not be empty"_s);
     EXPECT_EQ(schema.GetSequences()->GetItem(0)->GetName(), u"GEN_ORDER"_s);
 
     // Modules are not compared with other modules; triggers only within their table.
     EXPECT_NO_THROW(schema.GetModules()->Add()->SetName(u"HELPERS"_s));
     TTableDefinition *orders = schema.GetTableDefs()->GetItem(0);
-    EXPECT_EQ(DatabaseErrorOf([&] { orders->GetTriggers()->Add()->SetName(u"tr_orders"_s); }),
-              DuplicateMessage(u"Trigger"_s, u"tr_orders"_s));
+    EXPECT_EQ(
+        ErrorOf<EDatabaseError>([&] { orders->GetTriggers()->Add()->SetName(u"tr_orders"_s); }),
+        DuplicateMessage(u"Trigger"_s, u"tr_orders"_s));
     EXPECT_NO_THROW(AddTable(schema, u"ITEMS"_s)->GetTriggers()->Add()->SetName(u"TR_ORDERS"_s));
 }
 
@@ -320,9 +308,10 @@ TEST(SchemaObjects, DomainRenameCarriesIntoTheFields)
     domain->SetDataType(ftString);
     domain->SetSize(40);
     TTableDefinition *customers = AddTable(schema, u"CUSTOMERS"_s);
-    TFieldDefinition *name = AddField(customers, u"NAME"_s, u"DM_NAME"_s);
-    TFieldDefinition *city = AddField(AddTable(schema, u"ADDRESSES"_s), u"CITY"_s, u"dm_Name"_s);
-    TFieldDefinition *other = AddField(customers, u"CODE"_s);
+    TFieldDefinition *name = AddDomainField(customers, u"NAME"_s, u"DM_NAME"_s);
+    TFieldDefinition *city =
+        AddDomainField(AddTable(schema, u"ADDRESSES"_s), u"CITY"_s, u"dm_Name"_s);
+    TFieldDefinition *other = AddDomainField(customers, u"CODE"_s);
     ASSERT_EQ(name->GetSize(), 40);
     name->SetSize(99);
 
@@ -405,8 +394,8 @@ TEST(SchemaObjects, EnumerationRenameCarriesIntoTheFields)
     TEnumeration *enumeration = schema.GetEnumerations()->Add();
     enumeration->SetName(u"Status"_s);
     TTableDefinition *table = AddTable(schema, u"T"_s);
-    TFieldDefinition *a = AddField(table, u"A"_s);
-    TFieldDefinition *b = AddField(table, u"B"_s);
+    TFieldDefinition *a = AddDomainField(table, u"A"_s);
+    TFieldDefinition *b = AddDomainField(table, u"B"_s);
     a->SetEnumeration(u"STATUS"_s);
     b->SetEnumeration(u"Kind"_s);
     enumeration->SetName(u"RecordStatus"_s);
@@ -609,8 +598,8 @@ TEST(SchemaObjects, ColumnsTakeTheDataTypeOfTheirSourceField)
 {
     TDatabaseSchema schema;
     TTableDefinition *orders = AddTable(schema, u"ORDERS"_s);
-    AddField(orders, u"ID"_s)->SetDataType(ftInteger);
-    AddField(orders, u"TOTAL"_s)->SetDataType(ftCurrency);
+    AddDomainField(orders, u"ID"_s)->SetDataType(ftInteger);
+    AddDomainField(orders, u"TOTAL"_s)->SetDataType(ftCurrency);
     TViewDefinition *view = schema.GetViewDefs()->Add();
     view->SetName(u"V"_s);
     EXPECT_EQ(view->GetColumnDefs()->GetSchema(), &schema);

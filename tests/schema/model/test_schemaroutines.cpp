@@ -11,11 +11,6 @@
 #include <QStringList>
 #include <ostream>
 
-static void PrintTo(const QString &Value, std::ostream *Stream)
-{
-    *Stream << '"' << Value.toStdString() << '"';
-}
-
 namespace {
 
 // A collection item with one string property, for CollectionToStrings.
@@ -455,3 +450,4 @@ TEST(SchemaRoutines, ApplyQuoteStyleQuotesByStyleLetter)
 } // namespace
 
 #include "test_schemaroutines.moc"
+#include "tests/support/printers.h"

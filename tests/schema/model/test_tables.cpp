@@ -2,37 +2,12 @@
 #include "schema/model/databaseschema.h"
 #include "schema/model/schemaobjects.h"
 #include "schema/model/triggerdefinition.h"
+#include "tests/support/schemabuilder.h"
 #include "tests/support/tabletestsupport.h"
 
 #include <QMetaEnum>
 
 namespace {
-
-TTableDefinition *AddTable(TDatabaseSchema &Schema, const QString &Name)
-{
-    TTableDefinition *table = Schema.GetTableDefs()->Add();
-    table->SetName(Name);
-    return table;
-}
-
-TFieldDefinition *AddField(TTableDefinition *Table, const QString &Name,
-                           TFieldDataType Type = ftInteger)
-{
-    TFieldDefinition *field = Table->GetFieldDefs()->Add();
-    field->SetName(Name);
-    field->SetDataType(Type);
-    return field;
-}
-
-TIndexDefinition *AddIndex(TTableDefinition *Table, const QString &Name, const QString &Fields,
-                           TIndexOptions Options)
-{
-    TIndexDefinition *index = Table->GetIndexDefs()->Add();
-    index->SetName(Name);
-    index->SetFields(Fields);
-    index->SetOptions(Options);
-    return index;
-}
 
 QStringList FieldNames(TTableDefinition *Table)
 {

@@ -6,6 +6,7 @@
 #include "schema/versions/schemaversion.h"
 #include "schema/versions/versiondelta.h"
 #include "schema/versions/versionhistory.h"
+#include "tests/support/schemabuilder.h"
 #include "tests/support/shopschema.h"
 
 #include <QBuffer>
@@ -14,16 +15,6 @@
 #include <memory>
 
 namespace {
-
-TTableDefinition *Table(TDatabaseSchema &Schema, const char *Name)
-{
-    return Schema.FindTable(QString::fromLatin1(Name));
-}
-
-TFieldDefinition *Field(TDatabaseSchema &Schema, const char *TableName, const char *Name)
-{
-    return Table(Schema, TableName)->GetFieldDefs()->Find(QString::fromLatin1(Name));
-}
 
 // Changes the schema inside an update block, as the program does.
 void Edit(TDatabaseSchema &Schema, const std::function<void()> &Change)
@@ -71,13 +62,8 @@ const QList<std::function<void(TDatabaseSchema &)>> &HistorySteps()
             Field(S, "ORDERS", "CUST_ID")->SetRequired(true);
         },
         [](TDatabaseSchema &S) {
-            TIndexDefinition *index = Table(S, "ORDERS")->GetIndexDefs()->Add();
-            index->SetName(QStringLiteral("IX_NOTE"));
-            index->SetFields(QStringLiteral("NOTE"));
-            TDomain *name = S.GetDomains()->Add();
-            name->SetName(QStringLiteral("DNAME"));
-            name->SetDataType(ftString);
-            name->SetSize(60);
+            AddIndex(Table(S, "ORDERS"), QStringLiteral("IX_NOTE"), QStringLiteral("NOTE"));
+            AddDomain(S, QStringLiteral("DNAME"), ftString, 60);
             Field(S, "CUSTOMERS", "NAME")->SetDomain(QStringLiteral("DNAME"));
         },
         [](TDatabaseSchema &S) {
@@ -99,26 +85,19 @@ const QList<std::function<void(TDatabaseSchema &)>> &HistorySteps()
             S.GetEnumerations()->GetItem(0)->GetItems()->Add(QStringLiteral("Closed"));
         },
         [](TDatabaseSchema &S) {
-            TTableDefinition *view = S.GetTableDefs()->Add(true);
-            view->SetName(QStringLiteral("V_ITEMS"));
-            view->GetDefinition()->SetText(QStringLiteral("SELECT * FROM ITEMS"));
+            AddView(S, QStringLiteral("V_ITEMS"), QStringLiteral("SELECT * FROM ITEMS"));
             S.GetStoredProcs()->GetItem(0)->GetDefinition()->Add(QStringLiteral("-- total"));
             delete S.GetCustomObjects()->GetItem(0);
             S.GetModules()->Add()->SetName(QStringLiteral("MOD_MORE"));
         },
         [](TDatabaseSchema &S) {
-            TTableConstraint *check = Table(S, "ITEMS")->GetConstraints()->Add();
-            check->SetName(QStringLiteral("CHK_QTY"));
-            check->SetCheck(QStringLiteral("QTY > 0"));
+            AddCheck(Table(S, "ITEMS"), QStringLiteral("CHK_QTY"), QStringLiteral("QTY > 0"));
             S.GetRelationships()->GetItem(0)->SetDeleteAction(raCascade);
             TRelationship *link = S.GetRelationships()->AddRelationship(QStringLiteral("ITEMS"),
                                                                         QStringLiteral("ORDERS"));
             link->SetName(QStringLiteral("FK_ITEMS_ORDERS_2"));
             link->SetDetailKeyFields(QStringLiteral("ORDER_ID"));
-            TFieldDefinition *created = Table(S, "ORDERS")->GetFieldDefs()->Add();
-            created->SetName(QStringLiteral("CREATED"));
-            created->SetDataType(ftDateTime);
-            created->SetIndex(1);
+            AddField(Table(S, "ORDERS"), QStringLiteral("CREATED"), ftDateTime)->SetIndex(1);
         },
     };
     return steps;
