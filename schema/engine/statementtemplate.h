@@ -10,6 +10,8 @@
 
 #include "schema/engine/export.h"
 
+#include "schema/engine/templatevariable.h"
+
 #include <QString>
 
 #include <functional>
@@ -22,9 +24,10 @@ struct TFmtOperand;
 
 inline const QString STemplateRecursion = QStringLiteral("Template recursion: %1");
 
-// The resolver gives the text of one variable (its full name as written
-// between "<" and ">") for a node; it may clear or set the node's Equal flag.
-using TTemplateResolver = std::function<QString(TCompareItem *Node, const QString &Variable)>;
+// The resolver gives the text of one variable for a node; it may clear or set
+// the node's Equal flag.
+using TTemplateResolver =
+    std::function<QString(TCompareItem *Node, const TTemplateVariable &Variable)>;
 
 class ORVANE_SCHEMA_ENGINE_EXPORT TFmtExpression
 {
@@ -66,6 +69,8 @@ struct ORVANE_SCHEMA_ENGINE_EXPORT TFmtOperand
     TFmtOperandKind Kind = TFmtOperandKind::Literal;
     // The literal text, or the variable's full name; empty otherwise.
     QString Text;
+    // The variable, read from Text.
+    std::unique_ptr<const TTemplateVariable> Variable;
     // The group's content, or for alternatives a container whose operands
     // are one group per alternative, in written order.
     std::unique_ptr<TFmtExpression> Sub;
