@@ -4,8 +4,8 @@
 #include "rtl/sysutils.h"
 #include "schema/ddl/ddlparserimpl.h"
 #include "schema/engine/engineprofile.h"
-#include "schema/model/schemaroutines.h"
 #include "schema/engine/statementtemplate.h"
+#include "schema/model/schemaroutines.h"
 
 namespace {
 
@@ -401,9 +401,8 @@ TDDLStep TDDLParser::MatchConstant(const TTemplateVariable &Variable, TDDLMatchS
 {
     if (!T.Result) {
         const auto [line, column] = LookAheadPosition();
-        throw EDDLParserError(SInvalidGrammarAssignment.arg(TemplateLabel(T.Expr), Variable.Text,
-                                                            QString::number(line),
-                                                            QString::number(column)));
+        throw EDDLParserError(SInvalidGrammarAssignment.arg(
+            TemplateLabel(T.Expr), Variable.Text, QString::number(line), QString::number(column)));
     }
     Assign(Variable, Variable.Compared, T);
     T.Count += 2;

@@ -3,8 +3,8 @@
 #include "rtl/exceptions.h"
 #include "rtl/sysutils.h"
 #include "rtl/typinfo.h"
-#include "schema/model/databaseschema.h"
 #include "schema/engine/engineprofile.h"
+#include "schema/model/databaseschema.h"
 #include "schema/model/schemaobjects.h"
 
 #include <memory>

@@ -67,8 +67,9 @@ enum class TDDLAction { Create, Alter, Drop };
 // The kind of a kind name ("field", "storedproc", ...; without regard to
 // case); "custom object" and every kind of CustomObjects give CustomObject.
 // False for any other name.
-ORVANE_SCHEMA_DDL_EXPORT bool DDLObjectKindOfName(const QString &KindName, const QStringList &CustomObjects,
-                         TDDLObjectKind &Kind);
+ORVANE_SCHEMA_DDL_EXPORT bool DDLObjectKindOfName(const QString &KindName,
+                                                  const QStringList &CustomObjects,
+                                                  TDDLObjectKind &Kind);
 // The class of the objects of a kind; none for the empty kind and for
 // Constraints (any named constraint of a table).
 ORVANE_SCHEMA_DDL_EXPORT const QMetaObject *DDLObjectClass(TDDLObjectKind Kind);

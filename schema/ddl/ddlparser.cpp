@@ -5,12 +5,12 @@
 #include "rtl/fileio.h"
 #include "rtl/stringlist.h"
 #include "rtl/sysutils.h"
-#include "schema/model/databaseschema.h"
 #include "schema/ddl/ddlparserimpl.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
-#include "schema/model/schemaobjects.h"
 #include "schema/engine/statementtemplate.h"
+#include "schema/model/databaseschema.h"
+#include "schema/model/schemaobjects.h"
 
 #include <QBuffer>
 #include <QFile>

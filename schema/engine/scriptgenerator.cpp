@@ -3,12 +3,12 @@
 
 #include "rtl/sysutils.h"
 #include "rtl/texthash.h"
+#include "schema/engine/engineprofile.h"
+#include "schema/engine/statementtemplate.h"
 #include "schema/model/compareitem.h"
 #include "schema/model/domain.h"
-#include "schema/engine/engineprofile.h"
 #include "schema/model/fielddefinition.h"
 #include "schema/model/indexdefinition.h"
-#include "schema/engine/statementtemplate.h"
 #include "schema/model/storedproc.h"
 #include "schema/model/tabledefinition.h"
 
@@ -172,8 +172,8 @@ QString TScriptGenerator::GetTemplateValue(TCompareItem *Node, const TTemplateVa
     const TTemplateVariableKind kind = Variable.Kind;
     if (Variable.Append || (kind == TTemplateVariableKind::Value && Variable.Name.isEmpty()))
         return QString();
-    if (FDataTypeDepth > 0 && (Variable.Untracked || Variable.HasCondition ||
-                               Variable.SourceOnly || kind == TTemplateVariableKind::Change))
+    if (FDataTypeDepth > 0 && (Variable.Untracked || Variable.HasCondition || Variable.SourceOnly ||
+                               kind == TTemplateVariableKind::Change))
         return QString();
 
     // An untracked variable never marks a change, whatever it expands.

@@ -114,5 +114,5 @@ private:
 
 // Joins Part into Result: an empty part is skipped, every further part is
 // preceded by Separator, every part by LineBreak.
-ORVANE_SCHEMA_ENGINE_EXPORT void JoinScriptPart(QString &Result, bool &First, const QString &Part, const QString &Separator,
-                    const QString &LineBreak);
+ORVANE_SCHEMA_ENGINE_EXPORT void JoinScriptPart(QString &Result, bool &First, const QString &Part,
+                                                const QString &Separator, const QString &LineBreak);

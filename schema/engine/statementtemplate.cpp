@@ -2,9 +2,9 @@
 
 #include "rtl/exceptions.h"
 #include "rtl/sysutils.h"
-#include "schema/model/compareitem.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/templatevariable.h"
+#include "schema/model/compareitem.h"
 
 #include <QStringList>
 

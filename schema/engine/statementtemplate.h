@@ -81,13 +81,15 @@ struct ORVANE_SCHEMA_ENGINE_EXPORT TFmtOperand
 // reported a change. The node's Equal becomes itself and the statement's
 // final Equal. A statement that expands itself again for the same node,
 // directly or through others, raises STemplateRecursion naming the chain.
-ORVANE_SCHEMA_ENGINE_EXPORT QString ExpandTemplate(const TDBEngineProfile &Profile, const QString &Name, TCompareItem *Node,
-                       const TTemplateResolver &Resolver);
+ORVANE_SCHEMA_ENGINE_EXPORT QString ExpandTemplate(const TDBEngineProfile &Profile,
+                                                   const QString &Name, TCompareItem *Node,
+                                                   const TTemplateResolver &Resolver);
 // Puts the text of Header (when there is one and Text is not empty) in front
 // of Text; the header's text is empty when nothing in it reported a change.
 // The node's Equal is left as it was.
-ORVANE_SCHEMA_ENGINE_EXPORT void ApplyTemplateHeader(const TFmtExpression *Header, QString &Text, TCompareItem *Node,
-                         const TTemplateResolver &Resolver);
+ORVANE_SCHEMA_ENGINE_EXPORT void ApplyTemplateHeader(const TFmtExpression *Header, QString &Text,
+                                                     TCompareItem *Node,
+                                                     const TTemplateResolver &Resolver);
 
 // The statement naming scheme (names are looked up without regard to case).
 enum class TStatementAction { Create, Alter, Drop, Add, None };

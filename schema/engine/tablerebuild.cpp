@@ -3,11 +3,11 @@
 #include "schema/engine/scriptgenerator.h"
 
 #include "rtl/sysutils.h"
-#include "schema/model/compareitem.h"
 #include "schema/engine/engineprofile.h"
+#include "schema/engine/statementtemplate.h"
+#include "schema/model/compareitem.h"
 #include "schema/model/fielddefinition.h"
 #include "schema/model/relationship.h"
-#include "schema/engine/statementtemplate.h"
 #include "schema/model/tabledefinition.h"
 
 #include <memory>

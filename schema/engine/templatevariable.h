@@ -29,23 +29,23 @@ enum class TTemplateVariableKind : quint8 {
 // The words of the templates; any other name is a property.
 enum class TTemplateWord : quint8 {
     None,
-    Go,           // "go": the statement terminator
-    LineBreak,    // "br"
-    Term,         // "term": the output terminator
-    Tab,          // "tab"
-    MarkCreate,   // "__create": marks a change in a create script
-    MarkAlter,    // "__alter"
-    MarkDrop,     // "__drop"
-    DataType,     // "sqldatatype": the type text of a field or domain
-    FieldType,    // "sqlfieldtype": the SQL type property
-    IndexName,    // "indexname": the (qualified) name of an index
-    BeforeAlter,  // "before_alter" .. "after_alter": the rebuild of what
-    AlterFailed,  // an engine cannot alter in place
+    Go,          // "go": the statement terminator
+    LineBreak,   // "br"
+    Term,        // "term": the output terminator
+    Tab,         // "tab"
+    MarkCreate,  // "__create": marks a change in a create script
+    MarkAlter,   // "__alter"
+    MarkDrop,    // "__drop"
+    DataType,    // "sqldatatype": the type text of a field or domain
+    FieldType,   // "sqlfieldtype": the SQL type property
+    IndexName,   // "indexname": the (qualified) name of an index
+    BeforeAlter, // "before_alter" .. "after_alter": the rebuild of what
+    AlterFailed, // an engine cannot alter in place
     AlterSucceed,
     AfterAlter,
-    SetTerm,      // "setterm": the delimiter a script switches to
-    Dummy,        // "dummy": one look-ahead that is passed over
-    Ignore        // "__ignore": a value that goes nowhere
+    SetTerm, // "setterm": the delimiter a script switches to
+    Dummy,   // "dummy": one look-ahead that is passed over
+    Ignore   // "__ignore": a value that goes nowhere
 };
 
 struct ORVANE_SCHEMA_ENGINE_EXPORT TTemplateVariable
@@ -57,7 +57,7 @@ struct ORVANE_SCHEMA_ENGINE_EXPORT TTemplateVariable
     QString Text;
     TTemplateVariableKind Kind = TTemplateVariableKind::Value;
     // Without prefixes, kind mark, trailing "/" and condition: the property,
-    // the word, or the statement to expand.
+    // the word, the statement to expand, or the text of a list.
     QString Name;
     TTemplateWord Word = TTemplateWord::None;
 

@@ -1,7 +1,7 @@
 #include "rtl/exceptions.h"
-#include "schema/model/databaseschema.h"
 #include "schema/ddl/ddlobjects.h"
 #include "schema/engine/engineprofile.h"
+#include "schema/model/databaseschema.h"
 #include "schema/model/schemaobjects.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 #include "rtl/exceptions.h"
 #include "rtl/sysutils.h"
+#include "schema/engine/engineprofile.h"
+#include "schema/engine/statementtemplate.h"
 #include "schema/model/compareitem.h"
 #include "schema/model/databaseschema.h"
-#include "schema/engine/engineprofile.h"
 #include "schema/model/schemaobjects.h"
-#include "schema/engine/statementtemplate.h"
 #include "tests/support/shopschema.h"
 
 #include <QMap>
