@@ -4,27 +4,34 @@
 #include "rtl/sysutils.h"
 #include "schema/ddl/ddlparserimpl.h"
 #include "schema/engine/engineprofile.h"
-#include "schema/model/schemaroutines.h"
 #include "schema/engine/statementtemplate.h"
+#include "schema/model/schemaroutines.h"
 
 namespace {
 
-// Variables that the generator writes and that stand for nothing in a script.
-bool IsIgnoredVariable(const QString &Name)
+// Variables that the generator writes and that stand for nothing in a script:
+// silent ones, change marks, and the words of layout and of alters.
+bool IsIgnoredVariable(const TTemplateVariable &Variable)
 {
-    static const QStringList ignored = {
-        QStringLiteral("tab"),          QStringLiteral("br"),
-        QStringLiteral("term"),         QStringLiteral("before_alter"),
-        QStringLiteral("alter_failed"), QStringLiteral("alter_succeed"),
-        QStringLiteral("after_alter"),  QStringLiteral("__create"),
-        QStringLiteral("__alter"),      QStringLiteral("__drop")};
-    return Name.isEmpty() || Name.startsWith(u'?') || Name.startsWith(u'!') ||
-           ignored.contains(Name, Qt::CaseInsensitive);
-}
-
-bool IsConstant(const QString &Name)
-{
-    return Name.contains(u'=');
+    if (Variable.Silent || Variable.Kind == TTemplateVariableKind::Change)
+        return true;
+    if (Variable.Kind != TTemplateVariableKind::Value)
+        return false;
+    switch (Variable.Word) {
+    case TTemplateWord::LineBreak:
+    case TTemplateWord::Term:
+    case TTemplateWord::Tab:
+    case TTemplateWord::MarkCreate:
+    case TTemplateWord::MarkAlter:
+    case TTemplateWord::MarkDrop:
+    case TTemplateWord::BeforeAlter:
+    case TTemplateWord::AlterFailed:
+    case TTemplateWord::AlterSucceed:
+    case TTemplateWord::AfterAlter:
+        return true;
+    default:
+        return Variable.Name.isEmpty() && !Variable.HasCondition;
+    }
 }
 
 // An included template that may be absent: empty, made only of "&" lists, or
@@ -36,21 +43,14 @@ bool IsOptionalTemplate(const TFmtExpression *Expr)
     for (const TFmtOperand &operand : Expr->Operands()) {
         if (operand.Kind == TFmtOperandKind::Literal && DDLTemplateWords(operand.Text).isEmpty())
             continue;
-        lists = lists && operand.Kind == TFmtOperandKind::Variable && operand.Text.startsWith(u'&');
+        lists = lists && operand.Kind == TFmtOperandKind::Variable &&
+                operand.Variable->Kind == TTemplateVariableKind::TemplateList;
         groups = groups && operand.Kind == TFmtOperandKind::Group;
     }
     return lists || groups;
 }
 
 } // namespace
-
-void DDLSplitList(const QString &Name, QStringList &Items, QString &Separator)
-{
-    const QString text = Name.mid(1);
-    const qsizetype bar = text.indexOf(u'|');
-    Items = (bar < 0 ? text : text.left(bar)).split(u';');
-    Separator = bar < 0 ? QString() : text.mid(bar + 1).section(u'|', 0, 0);
-}
 
 const TFmtExpression *TDDLParser::FindStatement(const QString &Name) const
 {
@@ -128,7 +128,7 @@ bool TDDLParser::MatchTemplate(const TDDLMatchCall &Call)
             step = MatchAlternatives(operand, T);
             break;
         case TFmtOperandKind::Variable:
-            step = MatchVariable(operand.Text, T);
+            step = MatchVariable(*operand.Variable, T);
             break;
         }
         if (step == TDDLStep::Go)
@@ -258,50 +258,54 @@ TDDLStep TDDLParser::MatchAlternatives(const TFmtOperand &Operand, TDDLMatchStat
     return TDDLStep::Go;
 }
 
-TDDLStep TDDLParser::MatchVariable(const QString &Name, TDDLMatchState &T)
+TDDLStep TDDLParser::MatchVariable(const TTemplateVariable &Variable, TDDLMatchState &T)
 {
-    if (IsIgnoredVariable(Name))
+    if (IsIgnoredVariable(Variable))
         return TDDLStep::Go;
-    if (Name.startsWith(u'$'))
-        return MatchInclude(Name, T);
-    if (Name.startsWith(u'&'))
-        return MatchTemplateList(Name, T);
-    if (Name.startsWith(u'*'))
-        return MatchChildList(Name, T);
-    if (IsConstant(Name))
-        return Name.contains(u'!') ? TDDLStep::Go : MatchConstant(Name, T);
-    if (Name.compare(QLatin1String("setterm"), Qt::CaseInsensitive) == 0) {
+    switch (Variable.Kind) {
+    case TTemplateVariableKind::Include:
+        return MatchInclude(Variable, T);
+    case TTemplateVariableKind::TemplateList:
+        return MatchTemplateList(Variable, T);
+    case TTemplateVariableKind::ChildList:
+        return MatchChildList(Variable, T);
+    default:
+        break;
+    }
+    if (Variable.HasCondition)
+        return Variable.Negated ? TDDLStep::Go : MatchConstant(Variable, T);
+    switch (Variable.Word) {
+    case TTemplateWord::SetTerm:
         FSavedDelimiter = FLookAhead.Text;
         ReadLookAhead();
         T.Result = true;
         T.Count += 2;
         return TDDLStep::Go;
-    }
-    if (Name.compare(QLatin1String("sqldatatype"), Qt::CaseInsensitive) == 0)
+    case TTemplateWord::DataType:
         return MatchDataType(T);
-    if (Name.compare(QLatin1String("sqlfieldtype"), Qt::CaseInsensitive) == 0)
+    case TTemplateWord::FieldType:
         return MatchFieldType(T);
-    if (Name.compare(QLatin1String("dummy"), Qt::CaseInsensitive) == 0) {
+    case TTemplateWord::Dummy:
         if (!FLookAhead.Special) {
             ReadLookAhead();
             T.Result = true;
         }
         return TDDLStep::Go;
-    }
-    if (Name.compare(QLatin1String("go"), Qt::CaseInsensitive) == 0) {
+    case TTemplateWord::Go:
         if (FLookAhead.Delimiter) {
             ApplySavedDelimiter();
             ReadNextStatement();
             T.Result = true;
         }
         return TDDLStep::Go;
+    default:
+        return MatchPropertyValue(Variable, T);
     }
-    return MatchPropertyValue(Name, T);
 }
 
-TDDLStep TDDLParser::MatchInclude(const QString &Name, TDDLMatchState &T)
+TDDLStep TDDLParser::MatchInclude(const TTemplateVariable &Variable, TDDLMatchState &T)
 {
-    const TFmtExpression *included = FindStatement(Name.mid(1));
+    const TFmtExpression *included = FindStatement(Variable.Name);
     if (!included || included->Operands().empty())
         return TDDLStep::Go;
     TDDLMatchCall call;
@@ -341,16 +345,13 @@ bool TDDLParser::RepeatList(const QString &Separator, const std::function<bool()
     return matched;
 }
 
-TDDLStep TDDLParser::MatchTemplateList(const QString &Name, TDDLMatchState &T)
+TDDLStep TDDLParser::MatchTemplateList(const TTemplateVariable &Variable, TDDLMatchState &T)
 {
-    QStringList names;
-    QString separator;
-    DDLSplitList(Name, names, separator);
     TDDLCandidates list;
-    for (const QString &name : names)
+    for (const QString &name : Variable.Items)
         if (const TFmtExpression *statement = FindStatement(name))
             list.push_back(statement);
-    const bool matched = RepeatList(separator, [&] {
+    const bool matched = RepeatList(Variable.Separator, [&] {
         const int winner = MatchCandidates(list, T.Kind, T.Action, T.Object);
         if (winner < 0)
             return false;
@@ -364,12 +365,9 @@ TDDLStep TDDLParser::MatchTemplateList(const QString &Name, TDDLMatchState &T)
     return TDDLStep::Go;
 }
 
-TDDLStep TDDLParser::MatchChildList(const QString &Name, TDDLMatchState &T)
+TDDLStep TDDLParser::MatchChildList(const TTemplateVariable &Variable, TDDLMatchState &T)
 {
-    QStringList kinds;
-    QString separator;
-    DDLSplitList(Name, kinds, separator);
-    const QString key = QString::number(int(T.Action)) + Name;
+    const std::pair<const TTemplateVariable *, int> key(&Variable, int(T.Action));
     auto found = FChildLists.constFind(key);
     if (found == FChildLists.constEnd()) {
         QStringList actions;
@@ -380,18 +378,14 @@ TDDLStep TDDLParser::MatchChildList(const QString &Name, TDDLMatchState &T)
         else
             actions = {QStringLiteral("add"), QStringLiteral("alter"), QStringLiteral("drop")};
         TDDLCandidates list;
-        for (const QString &kind : kinds) {
-            if (Trim(kind).isEmpty())
-                break;
+        for (const QString &kind : Variable.Items)
             for (const QString &action : actions)
-                if (const TFmtExpression *statement =
-                        FindStatement(StatementName(Trim(kind), action)))
+                if (const TFmtExpression *statement = FindStatement(StatementName(kind, action)))
                     list.push_back(statement);
-        }
         found = FChildLists.insert(key, list);
     }
     const TDDLCandidates &list = *found;
-    const bool matched = RepeatList(separator, [&] {
+    const bool matched = RepeatList(Variable.Separator, [&] {
         // Each child starts from the current object.
         QPointer<TSchemaCollectionItem> child = *T.Object;
         return MatchCandidates(list, T.Kind, T.Action, &child) >= 0;
@@ -403,15 +397,14 @@ TDDLStep TDDLParser::MatchChildList(const QString &Name, TDDLMatchState &T)
     return TDDLStep::Go;
 }
 
-TDDLStep TDDLParser::MatchConstant(const QString &Name, TDDLMatchState &T)
+TDDLStep TDDLParser::MatchConstant(const TTemplateVariable &Variable, TDDLMatchState &T)
 {
     if (!T.Result) {
         const auto [line, column] = LookAheadPosition();
         throw EDDLParserError(SInvalidGrammarAssignment.arg(
-            TemplateLabel(T.Expr), Name, QString::number(line), QString::number(column)));
+            TemplateLabel(T.Expr), Variable.Text, QString::number(line), QString::number(column)));
     }
-    const qsizetype equals = Name.indexOf(u'=');
-    Assign(Name.left(equals), Name.mid(equals + 1), T);
+    Assign(Variable, Variable.Compared, T);
     T.Count += 2;
     return TDDLStep::Go;
 }
@@ -452,7 +445,7 @@ TDDLStep TDDLParser::MatchDataType(TDDLMatchState &T)
     T.Count += 2;
     const TFmtExpression *type = candidates[size_t(winner)];
     if (!FTypesSettingSQLType.contains(type))
-        Assign(QStringLiteral("sqlfieldtype"), type->Name().mid(prefix.size()), T);
+        Assign(SQLFieldTypeVariable(), type->Name().mid(prefix.size()), T);
     return TDDLStep::Go;
 }
 
@@ -464,7 +457,7 @@ TDDLStep TDDLParser::MatchFieldType(TDDLMatchState &T)
     if (!FLookAhead.Special) {
         type = ExtractName(FLookAhead.Text);
         type = FSQLTypes.value(type.toUpper(), type);
-        Assign(QStringLiteral("sqlfieldtype"), type, T);
+        Assign(SQLFieldTypeVariable(), type, T);
         ReadLookAhead();
     } else {
         QStringList words = FLookAhead.Upper.split(u' ', Qt::SkipEmptyParts);
@@ -477,7 +470,7 @@ TDDLStep TDDLParser::MatchFieldType(TDDLMatchState &T)
         }
         if (type.isEmpty())
             return TDDLStep::Stop;
-        Assign(QStringLiteral("sqlfieldtype"), type, T);
+        Assign(SQLFieldTypeVariable(), type, T);
         MatchWords({words.join(u' ')});
     }
     T.Result = true;

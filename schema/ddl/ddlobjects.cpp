@@ -3,8 +3,8 @@
 #include "rtl/exceptions.h"
 #include "rtl/sysutils.h"
 #include "rtl/typinfo.h"
-#include "schema/model/databaseschema.h"
 #include "schema/engine/engineprofile.h"
+#include "schema/model/databaseschema.h"
 #include "schema/model/schemaobjects.h"
 
 #include <memory>
@@ -43,6 +43,13 @@ const TKindName KindNames[] = {
     {"constraints", TDDLObjectKind::Constraints},
     {"custom object", TDDLObjectKind::CustomObject},
 };
+
+// Whether the variable sets the property of that name (without regard to
+// case) rather than appending to it.
+bool IsNamed(const TTemplateVariable &Variable, const QString &Name)
+{
+    return !Variable.Append && Variable.Name.compare(Name, Qt::CaseInsensitive) == 0;
+}
 
 bool IsTableConstraintKind(TDDLObjectKind Kind)
 {
@@ -92,18 +99,18 @@ QString LineBreaksToBlanks(QString Text)
 // itself and an index name the index; a table name is the name of a table
 // only, and the kind name that of a custom object only. True when the value
 // was taken so.
-bool ApplyRoutingValue(TSchemaCollectionItem *Object, const QString &Name, const QString &Value)
+bool ApplyRoutingValue(TSchemaCollectionItem *Object, const TTemplateVariable &Variable,
+                       const QString &Value)
 {
-    if (Name.compare(SFullName, Qt::CaseInsensitive) == 0 ||
-        Name.compare(SIndexName, Qt::CaseInsensitive) == 0) {
-        if (Name.compare(SFullName, Qt::CaseInsensitive) == 0 ||
-            qobject_cast<TIndexDefinition *>(Object))
+    const bool fullName = IsNamed(Variable, SFullName);
+    if (fullName || IsNamed(Variable, SIndexName)) {
+        if (fullName || qobject_cast<TIndexDefinition *>(Object))
             Object->SetName(ExtractName(Value));
         return true;
     }
-    if (Name.compare(STableName, Qt::CaseInsensitive) == 0)
+    if (IsNamed(Variable, STableName))
         return !qobject_cast<TTableDefinition *>(Object);
-    if (Name.compare(SSchemaClassName, Qt::CaseInsensitive) == 0)
+    if (IsNamed(Variable, SSchemaClassName))
         return !qobject_cast<TCustomObject *>(Object);
     return false;
 }
@@ -130,10 +137,11 @@ void SetProperty(TSchemaCollectionItem *Object, const QString &Name, const QStri
     end->TSchemaCollectionItem::SetPropValue(Name, Value);
 }
 
-void ApplyValue(TSchemaCollectionItem *Object, const QString &Name, const QString &Value)
+void ApplyValue(TSchemaCollectionItem *Object, const TTemplateVariable &Variable,
+                const QString &Value)
 {
-    if (!ApplyRoutingValue(Object, Name, Value))
-        SetTemplateProperty(Object, Name, Value);
+    if (!ApplyRoutingValue(Object, Variable, Value))
+        SetTemplateProperty(Object, Variable, Value);
 }
 
 TTableDefinition *FindTable(const TDDLBuildState &State, const QString &Name)
@@ -184,8 +192,9 @@ TTableDefinition *IndexOwner(TDDLBuildState &State, QString &QualifiedName)
 
 // The owner of a new or wanted object of the kind; none when it cannot be
 // told yet (the values then wait).
-TPersistent *FindOwner(TDDLBuildState &State, const QString &Name, const QString &Value,
-                       TDDLObjectKind Kind, TDDLAction Action, QString &QualifiedName)
+TPersistent *FindOwner(TDDLBuildState &State, const TTemplateVariable &Variable,
+                       const QString &Value, TDDLObjectKind Kind, TDDLAction Action,
+                       QString &QualifiedName)
 {
     switch (Kind) {
     case TDDLObjectKind::None:
@@ -200,7 +209,7 @@ TPersistent *FindOwner(TDDLBuildState &State, const QString &Name, const QString
     case TDDLObjectKind::Index:
         return IndexOwner(State, QualifiedName);
     case TDDLObjectKind::Trigger: {
-        if (Name.compare(SDefinition, Qt::CaseInsensitive) != 0) {
+        if (!IsNamed(Variable, SDefinition)) {
             const QString tableName = State.PendingValue(STableName);
             return tableName.isEmpty() ? nullptr : FindTable(State, tableName);
         }
@@ -248,7 +257,7 @@ QString ObjectName(const TDDLBuildState &State, const QString &QualifiedName, TD
 
 // The settings a new object of the kind starts with.
 void InitNewObject(const TDDLBuildState &State, TSchemaCollectionItem *Item, TDDLObjectKind Kind,
-                   const QString &Name, const QString &RawValue)
+                   const TTemplateVariable &Variable, const QString &RawValue)
 {
     switch (Kind) {
     case TDDLObjectKind::PrimaryKey:
@@ -276,7 +285,7 @@ void InitNewObject(const TDDLBuildState &State, TSchemaCollectionItem *Item, TDD
         break;
     }
     case TDDLObjectKind::Trigger:
-        if (Name.compare(SDefinition, Qt::CaseInsensitive) == 0)
+        if (IsNamed(Variable, SDefinition))
             static_cast<TTriggerDefinition *>(Item)->SetDefinition(RawValue);
         break;
     case TDDLObjectKind::CustomObject: {
@@ -317,13 +326,13 @@ TSchemaCollectionItem *FindExisting(TPersistent *Owner, TSchemaItemsCollection *
 // Creates, finds or deletes the object once its owner is known, and gives it
 // the pending values.
 void BuildObject(TDDLBuildState &State, QPointer<TSchemaCollectionItem> &Object,
-                 const QString &Name, const QString &Value, const QString &RawValue,
+                 const TTemplateVariable &Variable, const QString &Value, const QString &RawValue,
                  TDDLObjectKind Kind, TDDLAction Action)
 {
-    if (!State.StatementFields.contains(Name, Qt::CaseInsensitive))
-        State.Pending.append({Name, LineBreaksToBlanks(Value)});
+    if (Variable.Append || !State.StatementFields.contains(Variable.Name, Qt::CaseInsensitive))
+        State.Pending.append({Variable, LineBreaksToBlanks(Value)});
     QString qualifiedName;
-    TPersistent *owner = FindOwner(State, Name, Value, Kind, Action, qualifiedName);
+    TPersistent *owner = FindOwner(State, Variable, Value, Kind, Action, qualifiedName);
     if (!owner)
         return;
     const QMetaObject *cls = DDLObjectClass(Kind);
@@ -343,7 +352,7 @@ void BuildObject(TDDLBuildState &State, QPointer<TSchemaCollectionItem> &Object,
             // the relation end keeps the name its relationship gives it.
             if (!objectName.isEmpty() && Kind != TDDLObjectKind::ForeignKey)
                 created->SetName(objectName);
-            InitNewObject(State, created, Kind, Name, RawValue);
+            InitNewObject(State, created, Kind, Variable, RawValue);
         } else {
             Object = FindExisting(owner, collection, objectName, Kind, Action);
         }
@@ -355,9 +364,9 @@ void BuildObject(TDDLBuildState &State, QPointer<TSchemaCollectionItem> &Object,
         } else {
             // A new object has its name already; a foreign key would give it
             // to its relationship too, over the name made unique there.
-            for (const auto &[pendingName, pendingValue] : State.Pending)
-                if (!created || !fromName || pendingName.compare(SName, Qt::CaseInsensitive) != 0)
-                    ApplyValue(Object, pendingName, pendingValue);
+            for (const TDDLPendingValue &pending : State.Pending)
+                if (!created || !fromName || !IsNamed(pending.Variable, SName))
+                    ApplyValue(Object, pending.Variable, pending.Value);
         }
         State.Pending.clear();
     } catch (...) {
@@ -454,45 +463,37 @@ void TDDLBuildState::KeepIndex(TIndexDefinition *Index)
 
 QString TDDLBuildState::PendingValue(const QString &Name) const
 {
-    for (const auto &[name, value] : Pending)
-        if (name.compare(Name, Qt::CaseInsensitive) == 0)
-            return value;
+    for (const TDDLPendingValue &pending : Pending)
+        if (IsNamed(pending.Variable, Name))
+            return pending.Value;
     return QString();
 }
 
 void AssignTemplateVariable(TDDLBuildState &State, QPointer<TSchemaCollectionItem> &Object,
-                            const QString &Variable, const QString &Value, TDDLObjectKind Kind,
-                            TDDLAction Action)
+                            const TTemplateVariable &Variable, const QString &Value,
+                            TDDLObjectKind Kind, TDDLAction Action)
 {
-    qsizetype start = 0;
-    bool unquote = false;
-    while (start < Variable.size() && QStringLiteral("!/?^~").contains(Variable.at(start))) {
-        unquote = unquote || Variable.at(start) == u'/';
-        ++start;
-    }
-    QString name = Variable.mid(start);
-    if (name.endsWith(u'/'))
-        name.chop(1);
-    if (name.isEmpty() || name.compare(QLatin1String("__ignore"), Qt::CaseInsensitive) == 0)
+    const QString &name = Variable.Name;
+    if (name.isEmpty() || Variable.Word == TTemplateWord::Ignore)
         return;
     if (Object && Kind != TDDLObjectKind::None && !IsObjectOfKind(Object, Kind))
         Object = nullptr;
 
     QString value = Trim(Value);
-    if (unquote) {
+    if (Variable.AsString) {
         if (!value.isEmpty()) {
             const QString dequoted = DequoteWithOwnQuote(value);
             if (!dequoted.isEmpty())
                 value = dequoted;
         }
-    } else if (State.Profile->IsIdentifierVariable(name)) {
+    } else if (!Variable.Append && State.Profile->IsIdentifierVariable(name)) {
         value = ExtractName(Value);
     }
 
     if (Object)
-        ApplyValue(Object, name, value);
+        ApplyValue(Object, Variable, value);
     else
-        BuildObject(State, Object, name, value, Value, Kind, Action);
+        BuildObject(State, Object, Variable, value, Value, Kind, Action);
 
     if (auto *table = qobject_cast<TTableDefinition *>(Object))
         State.CurrentTable = table;
@@ -502,19 +503,13 @@ void AssignTemplateVariable(TDDLBuildState &State, QPointer<TSchemaCollectionIte
     }
 }
 
-void SetTemplateProperty(TSchemaCollectionItem *Object, const QString &Variable,
+void SetTemplateProperty(TSchemaCollectionItem *Object, const TTemplateVariable &Variable,
                          const QString &Value)
 {
-    qsizetype start = 0;
-    while (start < Variable.size() && QStringLiteral("!/?^~").contains(Variable.at(start)))
-        ++start;
-    QString name = Variable.mid(start);
-    if (name.startsWith(u'+')) {
-        name.remove(0, 1);
-        SetProperty(Object, name, Object->GetPropValue(name) + Value);
-    } else if (!name.isEmpty()) {
-        SetProperty(Object, name, Value);
-    }
+    const QString &name = Variable.Name;
+    if (name.isEmpty())
+        return;
+    SetProperty(Object, name, Variable.Append ? Object->GetPropValue(name) + Value : Value);
 }
 
 QString GetTriggerTableName(const QString &Definition)

@@ -10,6 +10,7 @@
 #include "schema/ddl/export.h"
 
 #include "rtl/exceptions.h"
+#include "schema/engine/templatevariable.h"
 
 #include <QHash>
 #include <QList>
@@ -66,11 +67,19 @@ enum class TDDLAction { Create, Alter, Drop };
 // The kind of a kind name ("field", "storedproc", ...; without regard to
 // case); "custom object" and every kind of CustomObjects give CustomObject.
 // False for any other name.
-ORVANE_SCHEMA_DDL_EXPORT bool DDLObjectKindOfName(const QString &KindName, const QStringList &CustomObjects,
-                         TDDLObjectKind &Kind);
+ORVANE_SCHEMA_DDL_EXPORT bool DDLObjectKindOfName(const QString &KindName,
+                                                  const QStringList &CustomObjects,
+                                                  TDDLObjectKind &Kind);
 // The class of the objects of a kind; none for the empty kind and for
 // Constraints (any named constraint of a table).
 ORVANE_SCHEMA_DDL_EXPORT const QMetaObject *DDLObjectClass(TDDLObjectKind Kind);
+
+// A captured value that waits for its object.
+struct ORVANE_SCHEMA_DDL_EXPORT TDDLPendingValue
+{
+    TTemplateVariable Variable;
+    QString Value;
+};
 
 // What the builder shares with one parser run.
 struct ORVANE_SCHEMA_DDL_EXPORT TDDLBuildState
@@ -82,15 +91,16 @@ struct ORVANE_SCHEMA_DDL_EXPORT TDDLBuildState
     QStringList StatementFields;
     QPointer<TTableDefinition> CurrentTable;
     QPointer<TIndexDefinition> CurrentIndex;
-    // name=value pairs in arrival order.
-    QList<std::pair<QString, QString>> Pending;
+    // In arrival order.
+    QList<TDDLPendingValue> Pending;
     // The objects made, in order (a reading that is undone deletes the
     // objects it made).
     QList<QPointer<TSchemaCollectionItem>> Created;
     // Line and column of the text being read, for error messages.
     std::function<std::pair<int, int>()> Position;
 
-    // The first pending value of that name (without regard to case).
+    // The first pending value of that name (without regard to case) that is
+    // not appended.
     QString PendingValue(const QString &Name) const;
     // The schema's index of that name (without regard to case) in any table:
     // the schema's indexes are looked up once and then kept by name as the
@@ -104,16 +114,18 @@ private:
 };
 
 // Gives one captured value to the statement's object (Object), creating,
-// finding or deleting it as Kind and Action ask. Variable is the name as
-// written in the pattern: leading "!", "/", "?", "^" and "~" are dropped ("/"
-// unquotes the value), a trailing "/" is dropped, and "+" appends.
-ORVANE_SCHEMA_DDL_EXPORT void AssignTemplateVariable(TDDLBuildState &State, QPointer<TSchemaCollectionItem> &Object,
-                            const QString &Variable, const QString &Value, TDDLObjectKind Kind,
-                            TDDLAction Action);
-// Sets one property of an object by name (SetPropValue); a name beginning
-// with "+" appends the value to the property's current text.
-ORVANE_SCHEMA_DDL_EXPORT void SetTemplateProperty(TSchemaCollectionItem *Object, const QString &Variable,
-                         const QString &Value);
+// finding or deleting it as Kind and Action ask. The variable's name is the
+// property; "/" unquotes the value and "+" appends it.
+ORVANE_SCHEMA_DDL_EXPORT void AssignTemplateVariable(TDDLBuildState &State,
+                                                     QPointer<TSchemaCollectionItem> &Object,
+                                                     const TTemplateVariable &Variable,
+                                                     const QString &Value, TDDLObjectKind Kind,
+                                                     TDDLAction Action);
+// Sets the variable's property of an object by name (SetPropValue); with "+"
+// the value is appended to the property's current text.
+ORVANE_SCHEMA_DDL_EXPORT void SetTemplateProperty(TSchemaCollectionItem *Object,
+                                                  const TTemplateVariable &Variable,
+                                                  const QString &Value);
 // The table name after the first word "on" or "for" of a trigger text, with
 // its enclosing quotes or brackets removed; empty when there is none.
 ORVANE_SCHEMA_DDL_EXPORT QString GetTriggerTableName(const QString &Definition);

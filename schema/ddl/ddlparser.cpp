@@ -5,12 +5,12 @@
 #include "rtl/fileio.h"
 #include "rtl/stringlist.h"
 #include "rtl/sysutils.h"
-#include "schema/model/databaseschema.h"
 #include "schema/ddl/ddlparserimpl.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
-#include "schema/model/schemaobjects.h"
 #include "schema/engine/statementtemplate.h"
+#include "schema/model/databaseschema.h"
+#include "schema/model/schemaobjects.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -27,8 +27,7 @@ bool SetsSQLType(const TFmtExpression *Expr)
 {
     for (const TFmtOperand &operand : Expr->Operands()) {
         if (operand.Kind == TFmtOperandKind::Variable &&
-            operand.Text.section(u'=', 0, 0)
-                    .compare(QLatin1String("sqlfieldtype"), Qt::CaseInsensitive) == 0)
+            operand.Variable->Word == TTemplateWord::FieldType && !operand.Variable->Negated)
             return true;
         if (operand.Sub && SetsSQLType(operand.Sub.get()))
             return true;
@@ -132,20 +131,22 @@ void TDDLParser::CollectKeywords()
             }
             if (operand.Kind != TFmtOperandKind::Variable)
                 continue;
-            const QString &name = operand.Text;
-            QStringList items;
-            QString separator;
-            if (name.startsWith(u'$')) {
-                push(name.mid(1));
-            } else if (name.startsWith(u'&') || name.startsWith(u'*')) {
-                DDLSplitList(name, items, separator);
-                for (const QString &item : items) {
-                    if (name.startsWith(u'&'))
-                        push(item);
-                    else
-                        for (const char *action : {"create", "add", "alter", "drop"})
-                            push(StatementName(Trim(item), QLatin1String(action)));
-                }
+            const TTemplateVariable &variable = *operand.Variable;
+            switch (variable.Kind) {
+            case TTemplateVariableKind::Include:
+                push(variable.Name);
+                break;
+            case TTemplateVariableKind::TemplateList:
+                for (const QString &item : variable.Items)
+                    push(item);
+                break;
+            case TTemplateVariableKind::ChildList:
+                for (const QString &item : variable.Items)
+                    for (const char *action : {"create", "add", "alter", "drop"})
+                        push(StatementName(item, QLatin1String(action)));
+                break;
+            default:
+                break;
             }
         }
     }

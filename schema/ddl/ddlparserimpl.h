@@ -81,7 +81,7 @@ struct ORVANE_SCHEMA_DDL_EXPORT TDDLSavedState
     QString ListSeparator;
     QString SavedDelimiter;
     size_t StackSize = 0;
-    QList<std::pair<QString, QString>> Pending;
+    QList<TDDLPendingValue> Pending;
     qsizetype Created = 0;
 };
 
@@ -172,14 +172,14 @@ private:
     TDDLStep MatchLiteral(const TFmtOperand &Operand, TDDLMatchState &T);
     TDDLStep MatchGroup(const TFmtOperand &Operand, TDDLMatchState &T);
     TDDLStep MatchAlternatives(const TFmtOperand &Operand, TDDLMatchState &T);
-    TDDLStep MatchVariable(const QString &Name, TDDLMatchState &T);
-    TDDLStep MatchInclude(const QString &Name, TDDLMatchState &T);
-    TDDLStep MatchTemplateList(const QString &Name, TDDLMatchState &T);
-    TDDLStep MatchChildList(const QString &Name, TDDLMatchState &T);
+    TDDLStep MatchVariable(const TTemplateVariable &Variable, TDDLMatchState &T);
+    TDDLStep MatchInclude(const TTemplateVariable &Variable, TDDLMatchState &T);
+    TDDLStep MatchTemplateList(const TTemplateVariable &Variable, TDDLMatchState &T);
+    TDDLStep MatchChildList(const TTemplateVariable &Variable, TDDLMatchState &T);
     // Repeats matching items of a list, with the separator between them.
     // Returns whether one matched.
     bool RepeatList(const QString &Separator, const std::function<bool()> &MatchItem);
-    TDDLStep MatchConstant(const QString &Name, TDDLMatchState &T);
+    TDDLStep MatchConstant(const TTemplateVariable &Variable, TDDLMatchState &T);
     TDDLStep MatchDataType(TDDLMatchState &T);
     TDDLStep MatchFieldType(TDDLMatchState &T);
     const TFmtExpression *FindStatement(const QString &Name) const;
@@ -187,8 +187,8 @@ private:
     void ApplySavedDelimiter();
 
     // --- values (ddlvalues.cpp)
-    TDDLStep MatchPropertyValue(const QString &Name, TDDLMatchState &T);
-    void Assign(const QString &Name, const QString &Value, const TDDLMatchState &T);
+    TDDLStep MatchPropertyValue(const TTemplateVariable &Variable, TDDLMatchState &T);
+    void Assign(const TTemplateVariable &Variable, const QString &Value, const TDDLMatchState &T);
     QString ReadToLineEnd();
     QString ReadExpression();
     QString BodyText(qint64 Start, qint64 End);
@@ -234,7 +234,8 @@ private:
     // Caches of what the templates tell, by their parts.
     QHash<const TFmtOperand *, QStringList> FLiteralWords;
     QHash<const TFmtOperand *, TDDLCandidates> FAlternatives;
-    QHash<QString, TDDLCandidates> FChildLists;
+    // By child list and action.
+    QHash<std::pair<const TTemplateVariable *, int>, TDDLCandidates> FChildLists;
     QHash<const TFmtExpression *, TStatementKind> FStatementKinds;
 
     // The last position turned into a line and column.
@@ -251,6 +252,3 @@ private:
 ORVANE_SCHEMA_DDL_EXPORT QStringList DDLTemplateWords(const QString &Text);
 // The literal text without leading and trailing blanks and quotes.
 ORVANE_SCHEMA_DDL_EXPORT QString DDLTrimLiteral(const QString &Text);
-// The list part (";"-separated) and the separator of a list variable
-// "&names|separator" or "*kinds|separator".
-ORVANE_SCHEMA_DDL_EXPORT void DDLSplitList(const QString &Name, QStringList &Items, QString &Separator);

@@ -1,8 +1,8 @@
 // Reading the values of property variables: a single look-ahead, the rest of
 // a line, an expression up to its closing parenthesis, or a statement body.
 #include "rtl/sysutils.h"
-#include "schema/model/databaseschema.h"
 #include "schema/ddl/ddlparserimpl.h"
+#include "schema/model/databaseschema.h"
 #include "schema/model/schemaitem.h"
 
 namespace {
@@ -13,15 +13,6 @@ QString LineBreaksToBlanks(QString Text)
     Text.replace(u'\r', u' ');
     Text.replace(u'\n', u' ');
     return Text;
-}
-
-// The variable name that decides how a value is read.
-QString ValueName(const QString &Name)
-{
-    qsizetype start = 0;
-    while (start < Name.size() && QStringLiteral("!+/?^~").contains(Name.at(start)))
-        ++start;
-    return Name.mid(start);
 }
 
 bool IsBlockKind(TDDLObjectKind Kind)
@@ -48,12 +39,12 @@ bool IsDollarTag(const QString &Word)
 
 } // namespace
 
-TDDLStep TDDLParser::MatchPropertyValue(const QString &Name, TDDLMatchState &T)
+TDDLStep TDDLParser::MatchPropertyValue(const TTemplateVariable &Variable, TDDLMatchState &T)
 {
-    const QString name = ValueName(Name);
+    const QString &name = Variable.Name;
     QString value;
     bool hasValue = true;
-    if (name.endsWith(u'/')) {
+    if (Variable.ToLineEnd) {
         hasValue = !FLookAhead.Delimiter && !AtEnd();
         if (hasValue)
             value = ReadToLineEnd();
@@ -64,16 +55,15 @@ TDDLStep TDDLParser::MatchPropertyValue(const QString &Name, TDDLMatchState &T)
     } else if (FState.StatementFields.contains(name, Qt::CaseInsensitive)) {
         hasValue = !FLookAhead.Delimiter && !AtEnd();
         // With "^" the text of the body begins with the statement itself.
-        const bool wholeStatement = Name.left(Name.size() - name.size()).contains(u'^');
         if (hasValue)
-            value = ReadBody(T, wholeStatement ? FStatementStart : FLookAhead.Start);
+            value = ReadBody(T, Variable.SourceOnly ? FStatementStart : FLookAhead.Start);
     } else {
         if (FLookAhead.Special)
             return TDDLStep::Fail;
         value = FLookAhead.Text;
     }
     if (hasValue) {
-        Assign(Name, value, T);
+        Assign(Variable, value, T);
         ReadLookAhead();
     }
     T.Result = true;
@@ -81,9 +71,10 @@ TDDLStep TDDLParser::MatchPropertyValue(const QString &Name, TDDLMatchState &T)
     return TDDLStep::Go;
 }
 
-void TDDLParser::Assign(const QString &Name, const QString &Value, const TDDLMatchState &T)
+void TDDLParser::Assign(const TTemplateVariable &Variable, const QString &Value,
+                        const TDDLMatchState &T)
 {
-    AssignTemplateVariable(FState, *T.Object, Name, Value, T.Kind, T.Action);
+    AssignTemplateVariable(FState, *T.Object, Variable, Value, T.Kind, T.Action);
 }
 
 // The source text from the look-ahead to the end of its line (or to the

@@ -3,12 +3,12 @@
 
 #include "rtl/sysutils.h"
 #include "rtl/texthash.h"
+#include "schema/engine/engineprofile.h"
+#include "schema/engine/statementtemplate.h"
 #include "schema/model/compareitem.h"
 #include "schema/model/domain.h"
-#include "schema/engine/engineprofile.h"
 #include "schema/model/fielddefinition.h"
 #include "schema/model/indexdefinition.h"
-#include "schema/engine/statementtemplate.h"
 #include "schema/model/storedproc.h"
 #include "schema/model/tabledefinition.h"
 
@@ -50,17 +50,18 @@ bool IsPropChanged(TCompareItem *Node, TPersistent *CompareWith, TPersistent *De
     return !SameText(old, DestValue ? *DestValue : Node->GetPropValue(Dest, PropName));
 }
 
-// Splits "names|separator|..." into the names and the separator.
-void SplitListSpec(const QString &Spec, QString &Names, QString &Separator)
+// The action in whose script a "__create", "__alter" or "__drop" marks a
+// change.
+TStatementAction MarkedAction(TTemplateWord Word)
 {
-    const qsizetype bar = Spec.indexOf(u'|');
-    Names = bar < 0 ? Spec : Spec.left(bar);
-    if (bar < 0) {
-        Separator.clear();
-        return;
+    switch (Word) {
+    case TTemplateWord::MarkCreate:
+        return TStatementAction::Create;
+    case TTemplateWord::MarkAlter:
+        return TStatementAction::Alter;
+    default:
+        return TStatementAction::Drop;
     }
-    const qsizetype next = Spec.indexOf(u'|', bar + 1);
-    Separator = next < 0 ? Spec.mid(bar + 1) : Spec.mid(bar + 1, next - bar - 1);
 }
 
 } // namespace
@@ -79,7 +80,7 @@ void JoinScriptPart(QString &Result, bool &First, const QString &Part, const QSt
 
 TScriptGenerator::TScriptGenerator(const TDBEngineProfile &Profile, bool QuoteIdentifiers)
     : FProfile(Profile), FQuoteIdentifiers(QuoteIdentifiers),
-      FResolver([this](TCompareItem *Node, const QString &Variable) {
+      FResolver([this](TCompareItem *Node, const TTemplateVariable &Variable) {
           return GetTemplateValue(Node, Variable);
       })
 {}
@@ -166,154 +167,96 @@ QString TScriptGenerator::GetObjectTemplateSQL(TSchemaCollectionItem *Item)
 
 // --- the resolver ---
 
-namespace {
-
-// The words the resolver knows; any other key names a property.
-enum class TTemplateWord {
-    Property,
-    Go,
-    LineBreak,
-    Term,
-    Tab,
-    MarkCreate,
-    MarkAlter,
-    MarkDrop,
-    DataType,
-    IndexName,
-    AlterWord,
-};
-
-TTemplateWord TemplateWord(QStringView Key)
+QString TScriptGenerator::GetTemplateValue(TCompareItem *Node, const TTemplateVariable &Variable)
 {
-    static const TTextMap<TTemplateWord> words = {
-        {QStringLiteral("go"), TTemplateWord::Go},
-        {QStringLiteral("br"), TTemplateWord::LineBreak},
-        {QStringLiteral("term"), TTemplateWord::Term},
-        {QStringLiteral("tab"), TTemplateWord::Tab},
-        {QStringLiteral("__create"), TTemplateWord::MarkCreate},
-        {QStringLiteral("__alter"), TTemplateWord::MarkAlter},
-        {QStringLiteral("__drop"), TTemplateWord::MarkDrop},
-        {QStringLiteral("sqldatatype"), TTemplateWord::DataType},
-        {QStringLiteral("indexname"), TTemplateWord::IndexName},
-        {QStringLiteral("before_alter"), TTemplateWord::AlterWord},
-        {QStringLiteral("alter_failed"), TTemplateWord::AlterWord},
-        {QStringLiteral("alter_succeed"), TTemplateWord::AlterWord},
-        {QStringLiteral("after_alter"), TTemplateWord::AlterWord},
-    };
-    const auto found = words.find(Key);
-    return found == words.end() ? TTemplateWord::Property : found->second;
-}
-
-} // namespace
-
-QString TScriptGenerator::GetTemplateValue(TCompareItem *Node, const QString &Variable)
-{
-    QStringView key = Variable;
-    QStringView compared;
-    bool hasCondition = false;
-    bool negated = false;
-    if (const qsizetype eq = Variable.indexOf(u'='); eq >= 0) {
-        key = key.left(eq);
-        compared = QStringView(Variable).mid(eq + 1);
-        hasCondition = true;
-        if (key.isEmpty())
-            return QString();
-        if (key.endsWith(u'!')) {
-            negated = true;
-            key.chop(1);
-        }
-    }
-    // The prefixes count only in the order ?, ~, ^, /.
-    auto takePrefix = [&key](QChar Prefix) {
-        if (!key.startsWith(Prefix))
-            return false;
-        key = key.mid(1);
-        return true;
-    };
-    const bool silent = takePrefix(u'?');
-    if (silent && key.isEmpty())
+    const TTemplateVariableKind kind = Variable.Kind;
+    if (Variable.Append || (kind == TTemplateVariableKind::Value && Variable.Name.isEmpty()))
         return QString();
-    const bool tracked = !takePrefix(u'~');
-    if (!tracked && key.isEmpty())
-        return QString();
-    if (FDataTypeDepth > 0 &&
-        (!tracked || hasCondition || key.startsWith(u'!') || key.startsWith(u'^')))
-        return QString();
-    const bool sourceOnly = takePrefix(u'^');
-    const bool asString = takePrefix(u'/');
-    if (key.isEmpty() || key.startsWith(u'+'))
+    if (FDataTypeDepth > 0 && (Variable.Untracked || Variable.HasCondition || Variable.SourceOnly ||
+                               kind == TTemplateVariableKind::Change))
         return QString();
 
     // An untracked variable never marks a change, whatever it expands.
     const bool savedEqual = Node->Equal();
-    // Most variables are a bare name: the written text serves as it is.
-    const QString name = key.size() == Variable.size() ? Variable : key.toString();
+    const QString &name = Variable.Name;
     QString value;
-    const QChar first = key.at(0);
-    if (key == u"!") {
+    switch (kind) {
+    case TTemplateVariableKind::Change:
         Node->SetEqual(false);
-    } else if (first == u'$') {
-        value = Expand(name.mid(1), Node);
-    } else if (first == u'&') {
-        value = TemplateList(Node, name.mid(1));
-    } else if (first == u'*') {
-        value = ChildList(Node, name.mid(1));
-    } else {
-        switch (TemplateWord(name)) {
-        case TTemplateWord::Go:
-            value = FProfile.GetStatementTerm();
-            break;
-        case TTemplateWord::LineBreak:
-            value = CRLF;
-            break;
-        case TTemplateWord::Term:
-            value = FProfile.OutputTerm();
-            break;
-        case TTemplateWord::Tab:
-            value = QStringLiteral("  ");
-            break;
-        case TTemplateWord::MarkCreate:
-        case TTemplateWord::MarkAlter:
-        case TTemplateWord::MarkDrop:
-            if (SameText(name.mid(2), ActionName(Node)))
-                Node->SetEqual(false);
-            break;
-        case TTemplateWord::DataType:
-            value = DataTypeText(Node, silent, tracked);
-            break;
-        case TTemplateWord::IndexName:
-            value = IndexNameText(Node, sourceOnly);
-            break;
-        case TTemplateWord::AlterWord:
-            value = AlterWord(Node, name);
-            break;
-        case TTemplateWord::Property:
-            value = PropertyValue(Node, name, sourceOnly);
-            if (hasCondition)
-                break;
-            if (tracked)
-                TrackProperty(Node, name, sourceOnly || !Node->Dest() ? nullptr : &value);
-            if (asString)
-                value = FProfile.QuoteString(value);
-            else if (SameText(name, QStringLiteral("ForeignKeyFields")) ||
-                     SameText(name, QStringLiteral("KeyFields")))
-                value = FProfile.QuoteFieldList(value, FQuoteIdentifiers);
-            else if (FProfile.IsIdentifierVariable(name))
-                value = Quote(value);
-            break;
-        }
+        break;
+    case TTemplateVariableKind::Include:
+        value = Expand(name, Node);
+        break;
+    case TTemplateVariableKind::TemplateList:
+        value = TemplateList(Node, Variable);
+        break;
+    case TTemplateVariableKind::ChildList:
+        value = ChildList(Node, Variable);
+        break;
+    case TTemplateVariableKind::Value:
+        value = WordValue(Node, Variable);
+        break;
     }
 
-    if (!tracked)
+    if (Variable.Untracked)
         Node->SetEqual(savedEqual);
-    if (hasCondition) {
-        if (tracked) {
-            const bool match = QStringView(value).compare(compared, Qt::CaseInsensitive) == 0;
-            Node->SetEqual(Node->Equal() && (negated ? match : !match));
+    if (Variable.HasCondition) {
+        if (!Variable.Untracked) {
+            const bool match = value.compare(Variable.Compared, Qt::CaseInsensitive) == 0;
+            Node->SetEqual(Node->Equal() && (Variable.Negated ? match : !match));
         }
         return QString();
     }
-    return silent ? QString() : value;
+    return Variable.Silent ? QString() : value;
+}
+
+QString TScriptGenerator::WordValue(TCompareItem *Node, const TTemplateVariable &Variable)
+{
+    switch (Variable.Word) {
+    case TTemplateWord::Go:
+        return FProfile.GetStatementTerm();
+    case TTemplateWord::LineBreak:
+        return CRLF;
+    case TTemplateWord::Term:
+        return FProfile.OutputTerm();
+    case TTemplateWord::Tab:
+        return QStringLiteral("  ");
+    case TTemplateWord::MarkCreate:
+    case TTemplateWord::MarkAlter:
+    case TTemplateWord::MarkDrop:
+        if (MarkedAction(Variable.Word) == static_cast<TStatementAction>(GetCompareAction(Node)))
+            Node->SetEqual(false);
+        return QString();
+    case TTemplateWord::DataType:
+        return DataTypeText(Node, Variable.Silent, !Variable.Untracked);
+    case TTemplateWord::IndexName:
+        return IndexNameText(Node, Variable.SourceOnly);
+    case TTemplateWord::BeforeAlter:
+    case TTemplateWord::AlterFailed:
+    case TTemplateWord::AlterSucceed:
+    case TTemplateWord::AfterAlter:
+        return AlterWord(Node, Variable.Word);
+    case TTemplateWord::None:
+    case TTemplateWord::FieldType:
+    case TTemplateWord::SetTerm:
+    case TTemplateWord::Dummy:
+    case TTemplateWord::Ignore:
+        break;
+    }
+    const QString &name = Variable.Name;
+    QString value = PropertyValue(Node, name, Variable.SourceOnly);
+    if (Variable.HasCondition)
+        return value;
+    if (!Variable.Untracked)
+        TrackProperty(Node, name, Variable.SourceOnly || !Node->Dest() ? nullptr : &value);
+    if (Variable.AsString)
+        return FProfile.QuoteString(value);
+    if (SameText(name, QStringLiteral("ForeignKeyFields")) ||
+        SameText(name, QStringLiteral("KeyFields")))
+        return FProfile.QuoteFieldList(value, FQuoteIdentifiers);
+    if (FProfile.IsIdentifierVariable(name))
+        return Quote(value);
+    return value;
 }
 
 QString TScriptGenerator::PropertyValue(TCompareItem *Node, const QString &Key, bool SourceOnly)
@@ -347,7 +290,8 @@ QString TScriptGenerator::DataTypeText(TCompareItem *Node, bool Silent, bool Tra
     QString value;
     auto *field = qobject_cast<TFieldDefinition *>(Node->Dest());
     if (field && FProfile.Domains() && !field->GetDomain().isEmpty()) {
-        value = Quote(GetTemplateValue(Node, QStringLiteral("domain")));
+        static const TTemplateVariable domain(QStringLiteral("domain"));
+        value = Quote(GetTemplateValue(Node, domain));
     } else if (const QString type = TypeOfNode(Node); type.isEmpty()) {
         value = QStringLiteral("{undefined}");
     } else {
@@ -362,7 +306,7 @@ QString TScriptGenerator::DataTypeText(TCompareItem *Node, bool Silent, bool Tra
             // values its pattern shows (such as a size) marks the node. A
             // node marked already stays marked: the pattern need not be
             // looked at again.
-            GetTemplateValue(Node, QStringLiteral("sqlfieldtype"));
+            GetTemplateValue(Node, SQLFieldTypeVariable());
             if (!Node->Equal())
                 return value;
             ++FDataTypeDepth;
@@ -383,7 +327,7 @@ QString TScriptGenerator::DataTypeText(TCompareItem *Node, bool Silent, bool Tra
 // this one does not know becomes its synonym, else the type of its data type.
 QString TScriptGenerator::TypeOfNode(TCompareItem *Node)
 {
-    QString type = GetTemplateValue(Node, QStringLiteral("sqlfieldtype"));
+    QString type = GetTemplateValue(Node, SQLFieldTypeVariable());
     auto *item = qobject_cast<TSchemaCollectionItem *>(Node->GetObject());
     TDatabaseSchema *schema = item ? item->GetSchema() : nullptr;
     if (schema && !SameText(schema->GetTargetDB(), FProfile.GetEngineName()) &&
@@ -410,31 +354,24 @@ QString TScriptGenerator::IndexNameText(TCompareItem *Node, bool SourceOnly)
     return Quote(table ? table->GetName() : QString()) + u'.' + Quote(index->GetName());
 }
 
-QString TScriptGenerator::TemplateList(TCompareItem *Node, const QString &Spec)
+QString TScriptGenerator::TemplateList(TCompareItem *Node, const TTemplateVariable &List)
 {
-    QString names;
-    QString separator;
-    SplitListSpec(Spec, names, separator);
     const QString lineBreak =
         qobject_cast<TTableDefinition *>(Node->GetObject()) ? CRLF : QString();
     QString result;
     bool first = true;
-    for (const QString &name : names.split(u';', Qt::SkipEmptyParts))
-        JoinScriptPart(result, first, Expand(name, Node), separator, lineBreak);
+    for (const QString &name : List.Items)
+        JoinScriptPart(result, first, Expand(name, Node), List.Separator, lineBreak);
     return result;
 }
 
-QString TScriptGenerator::ChildList(TCompareItem *Node, const QString &Spec)
+QString TScriptGenerator::ChildList(TCompareItem *Node, const TTemplateVariable &List)
 {
-    QString kindsText;
-    QString separator;
-    SplitListSpec(Spec, kindsText, separator);
+    const QString &separator = List.Separator;
     const QString lineBreak =
         separator.isEmpty() || qobject_cast<TTableDefinition *>(Node->GetObject()) ? CRLF
                                                                                    : QString();
-    QStringList kinds = kindsText.split(u';');
-    if (const qsizetype empty = kinds.indexOf(QString()); empty >= 0)
-        kinds = kinds.mid(0, empty);
+    const QStringList &kinds = List.Items;
 
     const bool saved = Node->Equal();
     QString result;

@@ -47,7 +47,7 @@ public:
 
     // The text of one template variable for Node (the resolver of the
     // templates); it may mark Node changed or unchanged.
-    QString GetTemplateValue(TCompareItem *Node, const QString &Variable);
+    QString GetTemplateValue(TCompareItem *Node, const TTemplateVariable &Variable);
     // A statement of the profile expanded for Node, with its header.
     QString Expand(const QString &Name, TCompareItem *Node);
 
@@ -68,6 +68,8 @@ private:
     QString EvaluateWithHeader(const TEngineStatement *Statement, const TEngineStatement *Header,
                                TCompareItem *Node);
 
+    // A word of the templates, or else a property.
+    QString WordValue(TCompareItem *Node, const TTemplateVariable &Variable);
     QString PropertyValue(TCompareItem *Node, const QString &Key, bool SourceOnly);
     // Marks Node changed when the property differs from the old state;
     // DestValue is the destination's value when already read.
@@ -75,8 +77,8 @@ private:
     QString DataTypeText(TCompareItem *Node, bool Silent, bool Tracked);
     QString TypeOfNode(TCompareItem *Node);
     QString IndexNameText(TCompareItem *Node, bool SourceOnly);
-    QString TemplateList(TCompareItem *Node, const QString &Spec);
-    QString ChildList(TCompareItem *Node, const QString &Spec);
+    QString TemplateList(TCompareItem *Node, const TTemplateVariable &List);
+    QString ChildList(TCompareItem *Node, const TTemplateVariable &List);
     // The kind and compare action of each child, in order; the action is
     // looked up when first needed (-1 until then).
     struct TChildInfo
@@ -87,7 +89,7 @@ private:
     void ExpandChildKinds(TCompareItem *Node, QList<TChildInfo> &Children, const QStringList &Kinds,
                           int ChildAction, const QString &ActionName, const QString &Separator,
                           const QString &LineBreak, QString &Result, bool &First);
-    QString AlterWord(TCompareItem *Node, const QString &Word);
+    QString AlterWord(TCompareItem *Node, TTemplateWord Word);
 
     // Rebuild helpers.
     QString CopyHeader(TCompareItem *Node, const QString &HeaderName);
@@ -112,5 +114,5 @@ private:
 
 // Joins Part into Result: an empty part is skipped, every further part is
 // preceded by Separator, every part by LineBreak.
-ORVANE_SCHEMA_ENGINE_EXPORT void JoinScriptPart(QString &Result, bool &First, const QString &Part, const QString &Separator,
-                    const QString &LineBreak);
+ORVANE_SCHEMA_ENGINE_EXPORT void JoinScriptPart(QString &Result, bool &First, const QString &Part,
+                                                const QString &Separator, const QString &LineBreak);

@@ -2,8 +2,9 @@
 
 #include "rtl/exceptions.h"
 #include "rtl/sysutils.h"
-#include "schema/model/compareitem.h"
 #include "schema/engine/engineprofile.h"
+#include "schema/engine/templatevariable.h"
+#include "schema/model/compareitem.h"
 
 #include <QStringList>
 
@@ -66,7 +67,8 @@ QChar TFmtExpression::Parse(const QString &Text, qsizetype &Pos)
     QString literal;
     auto flush = [&] {
         if (!literal.isEmpty())
-            FOperands.push_back({TFmtOperandKind::Literal, std::exchange(literal, {}), nullptr});
+            FOperands.push_back(
+                {TFmtOperandKind::Literal, std::exchange(literal, {}), nullptr, nullptr});
     };
     auto sub = [&] {
         auto expression = std::unique_ptr<TFmtExpression>(new TFmtExpression);
@@ -90,10 +92,11 @@ QChar TFmtExpression::Parse(const QString &Text, qsizetype &Pos)
                 else if (Pos < Text.size())
                     name += Text.at(Pos++);
             }
-            FOperands.push_back({TFmtOperandKind::Variable, name, nullptr});
+            auto variable = std::make_unique<const TTemplateVariable>(name);
+            FOperands.push_back({TFmtOperandKind::Variable, name, std::move(variable), nullptr});
         } else if (c == u'[') {
             flush();
-            FOperands.push_back({TFmtOperandKind::Group, QString(), sub().first});
+            FOperands.push_back({TFmtOperandKind::Group, QString(), nullptr, sub().first});
         } else if (c == u'{') {
             flush();
             auto container = std::unique_ptr<TFmtExpression>(new TFmtExpression);
@@ -101,10 +104,11 @@ QChar TFmtExpression::Parse(const QString &Text, qsizetype &Pos)
             do {
                 auto [alternative, ended] = sub();
                 container->FOperands.push_back(
-                    {TFmtOperandKind::Group, QString(), std::move(alternative)});
+                    {TFmtOperandKind::Group, QString(), nullptr, std::move(alternative)});
                 end = ended;
             } while (end == u'|' || end == u']');
-            FOperands.push_back({TFmtOperandKind::Alternatives, QString(), std::move(container)});
+            FOperands.push_back(
+                {TFmtOperandKind::Alternatives, QString(), nullptr, std::move(container)});
         } else if (EndsExpression(c)) {
             flush();
             return c;
@@ -126,7 +130,7 @@ QString TFmtExpression::Evaluate(TCompareItem *Node, const TTemplateResolver &Re
             result += operand.Text;
             break;
         case TFmtOperandKind::Variable:
-            result += Resolver(Node, operand.Text);
+            result += Resolver(Node, *operand.Variable);
             break;
         case TFmtOperandKind::Group: {
             const bool saved = Node->Equal();

@@ -10,6 +10,8 @@
 
 #include "schema/engine/export.h"
 
+#include "schema/engine/templatevariable.h"
+
 #include <QString>
 
 #include <functional>
@@ -22,9 +24,10 @@ struct TFmtOperand;
 
 inline const QString STemplateRecursion = QStringLiteral("Template recursion: %1");
 
-// The resolver gives the text of one variable (its full name as written
-// between "<" and ">") for a node; it may clear or set the node's Equal flag.
-using TTemplateResolver = std::function<QString(TCompareItem *Node, const QString &Variable)>;
+// The resolver gives the text of one variable for a node; it may clear or set
+// the node's Equal flag.
+using TTemplateResolver =
+    std::function<QString(TCompareItem *Node, const TTemplateVariable &Variable)>;
 
 class ORVANE_SCHEMA_ENGINE_EXPORT TFmtExpression
 {
@@ -66,6 +69,8 @@ struct ORVANE_SCHEMA_ENGINE_EXPORT TFmtOperand
     TFmtOperandKind Kind = TFmtOperandKind::Literal;
     // The literal text, or the variable's full name; empty otherwise.
     QString Text;
+    // The variable, read from Text.
+    std::unique_ptr<const TTemplateVariable> Variable;
     // The group's content, or for alternatives a container whose operands
     // are one group per alternative, in written order.
     std::unique_ptr<TFmtExpression> Sub;
@@ -76,13 +81,15 @@ struct ORVANE_SCHEMA_ENGINE_EXPORT TFmtOperand
 // reported a change. The node's Equal becomes itself and the statement's
 // final Equal. A statement that expands itself again for the same node,
 // directly or through others, raises STemplateRecursion naming the chain.
-ORVANE_SCHEMA_ENGINE_EXPORT QString ExpandTemplate(const TDBEngineProfile &Profile, const QString &Name, TCompareItem *Node,
-                       const TTemplateResolver &Resolver);
+ORVANE_SCHEMA_ENGINE_EXPORT QString ExpandTemplate(const TDBEngineProfile &Profile,
+                                                   const QString &Name, TCompareItem *Node,
+                                                   const TTemplateResolver &Resolver);
 // Puts the text of Header (when there is one and Text is not empty) in front
 // of Text; the header's text is empty when nothing in it reported a change.
 // The node's Equal is left as it was.
-ORVANE_SCHEMA_ENGINE_EXPORT void ApplyTemplateHeader(const TFmtExpression *Header, QString &Text, TCompareItem *Node,
-                         const TTemplateResolver &Resolver);
+ORVANE_SCHEMA_ENGINE_EXPORT void ApplyTemplateHeader(const TFmtExpression *Header, QString &Text,
+                                                     TCompareItem *Node,
+                                                     const TTemplateResolver &Resolver);
 
 // The statement naming scheme (names are looked up without regard to case).
 enum class TStatementAction { Create, Alter, Drop, Add, None };

@@ -3,11 +3,11 @@
 #include "schema/engine/scriptgenerator.h"
 
 #include "rtl/sysutils.h"
-#include "schema/model/compareitem.h"
 #include "schema/engine/engineprofile.h"
+#include "schema/engine/statementtemplate.h"
+#include "schema/model/compareitem.h"
 #include "schema/model/fielddefinition.h"
 #include "schema/model/relationship.h"
-#include "schema/engine/statementtemplate.h"
 #include "schema/model/tabledefinition.h"
 
 #include <memory>
@@ -45,23 +45,30 @@ bool HasIdentityField(TTableDefinition *Table)
 
 } // namespace
 
-QString TScriptGenerator::AlterWord(TCompareItem *Node, const QString &Word)
+QString TScriptGenerator::AlterWord(TCompareItem *Node, TTemplateWord Word)
 {
-    if (SameText(Word, QStringLiteral("before_alter"))) {
+    switch (Word) {
+    case TTemplateWord::BeforeAlter:
         FFailedAlters.clear();
-    } else if (SameText(Word, QStringLiteral("alter_failed"))) {
+        break;
+    case TTemplateWord::AlterFailed:
         if (!Node->Equal() && !FFailedAlters.contains(Node))
             FFailedAlters.append(Node);
-    } else if (SameText(Word, QStringLiteral("alter_succeed"))) {
+        break;
+    case TTemplateWord::AlterSucceed:
         if (!FFailedAlters.isEmpty())
             Node->SetEqual(true);
-    } else if (!FFailedAlters.isEmpty()) { // after_alter
+        break;
+    default: { // after_alter
+        if (FFailedAlters.isEmpty())
+            break;
         auto *item = qobject_cast<TSchemaCollectionItem *>(Node->GetObject());
         const bool table = item && SameText(item->GetSchemaClassName(), QStringLiteral("table"));
         const QString text = table ? GetRebuildTableSQL(Node) : GetRecreateObjectSQL(Node);
         FFailedAlters.clear();
         Node->SetEqual(false);
         return text;
+    }
     }
     return QString();
 }

@@ -35,7 +35,7 @@ protected:
     }
     void Assign(const QString &Variable, const QString &Value, Kind K, Action A = Action::Create)
     {
-        AssignTemplateVariable(State, Object, Variable, Value, K, A);
+        AssignTemplateVariable(State, Object, TTemplateVariable(Variable), Value, K, A);
     }
     TTableDefinition *AddTable(const QString &Name)
     {
@@ -282,9 +282,13 @@ TEST_F(DDLObjects, PrefixesOfVariableNames)
 TEST_F(DDLObjects, SetTemplatePropertyAppendsWithPlus)
 {
     TTableDefinition *table = AddTable(QStringLiteral("T"));
-    SetTemplateProperty(table, QStringLiteral("Description"), QStringLiteral("a"));
-    SetTemplateProperty(table, QStringLiteral("+Description"), QStringLiteral("b"));
-    SetTemplateProperty(table, QStringLiteral("~^+Description"), QStringLiteral("c"));
+    auto set = [table](const char *Variable, const char *Value) {
+        SetTemplateProperty(table, TTemplateVariable(QLatin1String(Variable)),
+                            QLatin1String(Value));
+    };
+    set("Description", "a");
+    set("+Description", "b");
+    set("~^+Description", "c");
     EXPECT_EQ(table->GetDescription(), QStringLiteral("abc"));
 }
 

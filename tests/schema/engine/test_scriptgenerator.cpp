@@ -106,7 +106,7 @@ TEST_F(ScriptGenerator, CreateScriptListsFieldsThenIndexesSeparatedByComma)
                              "  INDEX IX_DATE (NOTE));\r\n"));
 }
 
-TEST_F(ScriptGenerator, PrefixesAreRecognisedInOrderOnly)
+TEST_F(ScriptGenerator, PrefixesAreRecognisedInAnyOrder)
 {
     Statements({QStringLiteral("table.create=A<?~^Name>B<~?^Name>C<!>"),
                 QStringLiteral("table.alter=<~?^Name>"),

@@ -104,8 +104,8 @@ protected:
     TDBEngineProfile Profile;
     QMap<QString, TValue> Values;
     TCompareItem Node{nullptr, nullptr, nullptr};
-    TTemplateResolver Resolver = [this](TCompareItem *N, const QString &V) {
-        return Resolve(N, V);
+    TTemplateResolver Resolver = [this](TCompareItem *N, const TTemplateVariable &V) {
+        return Resolve(N, V.Text);
     };
 };
 

@@ -1,0 +1,130 @@
+#include "schema/engine/templatevariable.h"
+
+#include "rtl/sysutils.h"
+#include "rtl/texthash.h"
+
+namespace {
+
+TTemplateWord WordOfName(QStringView Name)
+{
+    static const TTextMap<TTemplateWord> words = {
+        {QStringLiteral("go"), TTemplateWord::Go},
+        {QStringLiteral("br"), TTemplateWord::LineBreak},
+        {QStringLiteral("term"), TTemplateWord::Term},
+        {QStringLiteral("tab"), TTemplateWord::Tab},
+        {QStringLiteral("__create"), TTemplateWord::MarkCreate},
+        {QStringLiteral("__alter"), TTemplateWord::MarkAlter},
+        {QStringLiteral("__drop"), TTemplateWord::MarkDrop},
+        {QStringLiteral("sqldatatype"), TTemplateWord::DataType},
+        {QStringLiteral("sqlfieldtype"), TTemplateWord::FieldType},
+        {QStringLiteral("indexname"), TTemplateWord::IndexName},
+        {QStringLiteral("before_alter"), TTemplateWord::BeforeAlter},
+        {QStringLiteral("alter_failed"), TTemplateWord::AlterFailed},
+        {QStringLiteral("alter_succeed"), TTemplateWord::AlterSucceed},
+        {QStringLiteral("after_alter"), TTemplateWord::AfterAlter},
+        {QStringLiteral("setterm"), TTemplateWord::SetTerm},
+        {QStringLiteral("dummy"), TTemplateWord::Dummy},
+        {QStringLiteral("__ignore"), TTemplateWord::Ignore},
+    };
+    const auto found = words.find(Name);
+    return found == words.end() ? TTemplateWord::None : found->second;
+}
+
+// Reads the prefixes at the start of Text (in any order) into Variable and
+// passes over them.
+void ReadPrefixes(QStringView &Text, TTemplateVariable &Variable)
+{
+    for (; !Text.isEmpty(); Text = Text.mid(1)) {
+        switch (Text.front().unicode()) {
+        case u'?':
+            Variable.Silent = true;
+            continue;
+        case u'~':
+            Variable.Untracked = true;
+            continue;
+        case u'^':
+            Variable.SourceOnly = true;
+            continue;
+        case u'/':
+            Variable.AsString = true;
+            continue;
+        case u'+':
+            Variable.Append = true;
+            continue;
+        case u'!':
+            Variable.Kind = TTemplateVariableKind::Change;
+            continue;
+        }
+        return;
+    }
+}
+
+// "names|separator|...": the names, trimmed, and the separator.
+void SplitListSpec(QStringView Spec, TTemplateVariable &Variable)
+{
+    const qsizetype bar = Spec.indexOf(u'|');
+    if (bar >= 0) {
+        const qsizetype next = Spec.indexOf(u'|', bar + 1);
+        Variable.Separator =
+            (next < 0 ? Spec.mid(bar + 1) : Spec.mid(bar + 1, next - bar - 1)).toString();
+    }
+    for (QStringView item : (bar < 0 ? Spec : Spec.left(bar)).split(u';')) {
+        const QString name = Trim(item.toString());
+        if (!name.isEmpty())
+            Variable.Items.append(name);
+        else if (Variable.Kind == TTemplateVariableKind::ChildList)
+            break;
+    }
+}
+
+} // namespace
+
+TTemplateVariable::TTemplateVariable(const QString &Text) : Text(Text)
+{
+    QStringView body = Text;
+    if (const qsizetype equals = body.indexOf(u'='); equals >= 0) {
+        HasCondition = true;
+        Compared = body.mid(equals + 1).toString();
+        body = body.left(equals);
+        if (body.endsWith(u'!')) {
+            Negated = true;
+            body.chop(1);
+        }
+    }
+    ReadPrefixes(body, *this);
+    if (Kind == TTemplateVariableKind::Value && !body.isEmpty()) {
+        const QChar mark = body.front();
+        if (mark == u'$')
+            Kind = TTemplateVariableKind::Include;
+        else if (mark == u'&')
+            Kind = TTemplateVariableKind::TemplateList;
+        else if (mark == u'*')
+            Kind = TTemplateVariableKind::ChildList;
+        if (Kind != TTemplateVariableKind::Value)
+            body = body.mid(1);
+    }
+    switch (Kind) {
+    case TTemplateVariableKind::TemplateList:
+    case TTemplateVariableKind::ChildList:
+        SplitListSpec(body, *this);
+        break;
+    case TTemplateVariableKind::Include:
+        break;
+    case TTemplateVariableKind::Value:
+    case TTemplateVariableKind::Change:
+        if (body.endsWith(u'/')) {
+            ToLineEnd = true;
+            body.chop(1);
+        }
+        Word = WordOfName(body);
+        break;
+    }
+    // Most variables are a bare name: the written text serves as it is.
+    Name = body.size() == Text.size() ? Text : body.toString();
+}
+
+const TTemplateVariable &SQLFieldTypeVariable()
+{
+    static const TTemplateVariable variable(QStringLiteral("sqlfieldtype"));
+    return variable;
+}

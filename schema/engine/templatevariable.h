@@ -1,0 +1,86 @@
+// One variable of a statement template ("<Name>"), read once when the
+// template is parsed. The script generator, the DDL parser and the DDL
+// statement objects all read a variable through this form:
+//
+//   [prefixes] [$ & *] name [/] [[!]=value]
+//
+// Prefixes, in any order: "?" silent (looked at, never written), "~"
+// untracked (never marks a change), "^" the old state (the source), "/" as a
+// string, "+" appends to the property, "!" marks a change. "$name" expands
+// another statement, "&names|separator" a list of statements, "*kinds|
+// separator" the children of a node. A trailing "/" reads the rest of the
+// line. "name=value" is a condition for the generator and an assignment for
+// the parser; "name!=value" is the negated condition.
+#pragma once
+
+#include "schema/engine/export.h"
+
+#include <QString>
+#include <QStringList>
+
+enum class TTemplateVariableKind : quint8 {
+    Value,        // a word, or else a property
+    Change,       // "!": marks a change
+    Include,      // "$": another statement
+    TemplateList, // "&": statements joined by the separator
+    ChildList     // "*": the children of the kinds, joined by the separator
+};
+
+// The words of the templates; any other name is a property.
+enum class TTemplateWord : quint8 {
+    None,
+    Go,          // "go": the statement terminator
+    LineBreak,   // "br"
+    Term,        // "term": the output terminator
+    Tab,         // "tab"
+    MarkCreate,  // "__create": marks a change in a create script
+    MarkAlter,   // "__alter"
+    MarkDrop,    // "__drop"
+    DataType,    // "sqldatatype": the type text of a field or domain
+    FieldType,   // "sqlfieldtype": the SQL type property
+    IndexName,   // "indexname": the (qualified) name of an index
+    BeforeAlter, // "before_alter" .. "after_alter": the rebuild of what
+    AlterFailed, // an engine cannot alter in place
+    AlterSucceed,
+    AfterAlter,
+    SetTerm, // "setterm": the delimiter a script switches to
+    Dummy,   // "dummy": one look-ahead that is passed over
+    Ignore   // "__ignore": a value that goes nowhere
+};
+
+struct ORVANE_SCHEMA_ENGINE_EXPORT TTemplateVariable
+{
+    // Reads the variable's text as written between "<" and ">".
+    explicit TTemplateVariable(const QString &Text);
+
+    // The text as written.
+    QString Text;
+    TTemplateVariableKind Kind = TTemplateVariableKind::Value;
+    // Without prefixes, kind mark, trailing "/" and condition: the property,
+    // the word, the statement to expand, or the text of a list.
+    QString Name;
+    TTemplateWord Word = TTemplateWord::None;
+
+    bool Silent = false;
+    bool Untracked = false;
+    bool SourceOnly = false;
+    bool AsString = false;
+    bool Append = false;
+    bool ToLineEnd = false;
+
+    bool HasCondition = false;
+    bool Negated = false;
+    // The value after "=".
+    QString Compared;
+
+    // The statement names or child kinds of a list, trimmed: a list of
+    // statements passes over empty names, a child list ends at the first
+    // empty kind.
+    QStringList Items;
+    // The text between the first and the second "|" of a list.
+    QString Separator;
+};
+
+// The variable "sqlfieldtype", for the values that the generator and the
+// parser read and set outside of any template.
+ORVANE_SCHEMA_ENGINE_EXPORT const TTemplateVariable &SQLFieldTypeVariable();
