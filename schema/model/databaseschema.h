@@ -44,10 +44,6 @@ using TSchemaItemProc = std::function<void(TDatabaseSchema *Schema, TSchemaColle
 using TSQLFieldTypeHook = void (*)(TDatabaseSchema *Schema, TSchemaCollectionItem *Item,
                                    const QString &SQLType);
 extern ORVANE_SCHEMA_MODEL_EXPORT TSQLFieldTypeHook SQLFieldTypeHook;
-// Item filter of a comparison: True when the pair (either side may be none)
-// is to be compared.
-using TCompareFilter =
-    std::function<bool(TSchemaCollectionItem *Source, TSchemaCollectionItem *Dest)>;
 
 class ORVANE_SCHEMA_MODEL_EXPORT TDatabaseSchema : public TComponent
 {
@@ -158,9 +154,6 @@ public:
 
     // Called for every error while a stream is read into the schema.
     TReaderError OnReadError;
-    // Options word and item filter of the comparison in progress.
-    quint16 CompareOptions = 0;
-    TCompareFilter CompareFilter;
 
     // Virtual operations.
     virtual void SchemaChanged();
@@ -240,8 +233,6 @@ private:
     Q_INVOKABLE bool IsTableDefsStored() const;
     Q_INVOKABLE bool IsEnumerationsStored() const;
     Q_INVOKABLE bool IsScriptsStored() const;
-    // The collections in the order ForEachItem visits them (table-owned ones aside).
-    QList<TSchemaItemsCollection *> Collections() const;
     // Takes the objects of a version checkpoint (not its updates, scripts or settings).
     void AssignCheckpoint(TDatabaseSchema *Checkpoint);
     void DoReadError(TReader *Reader, const QString &Message, bool &Handled);
