@@ -109,49 +109,12 @@ void TDatabaseSchema::SetDefaultValues(TStrings *Value)
     FDefaultValues->Assign(Value);
 }
 
-bool TDatabaseSchema::IsUpdatesStored() const
+bool TDatabaseSchema::IsCollectionStored(const QString &Property) const
 {
-    return FUpdates->Count() > 0;
-}
-bool TDatabaseSchema::IsDomainsStored() const
-{
-    return FDomains->Count() > 0;
-}
-bool TDatabaseSchema::IsSequencesStored() const
-{
-    return FSequences->Count() > 0;
-}
-bool TDatabaseSchema::IsViewDefsStored() const
-{
-    return FViewDefs->Count() > 0;
-}
-bool TDatabaseSchema::IsStoredProcsStored() const
-{
-    return FStoredProcs->Count() > 0;
-}
-bool TDatabaseSchema::IsModulesStored() const
-{
-    return FModules->Count() > 0;
-}
-bool TDatabaseSchema::IsCustomObjectsStored() const
-{
-    return FCustomObjects->Count() > 0;
-}
-bool TDatabaseSchema::IsRelationshipsStored() const
-{
-    return FRelationships->Count() > 0;
-}
-bool TDatabaseSchema::IsTableDefsStored() const
-{
-    return FTableDefs->Count() > 0;
-}
-bool TDatabaseSchema::IsEnumerationsStored() const
-{
-    return FEnumerations->Count() > 0;
-}
-bool TDatabaseSchema::IsScriptsStored() const
-{
-    return FScripts->Count() > 0;
+    for (const TSchemaObjectKind &kind : SchemaObjectKinds())
+        if (Property == QLatin1String(kind.PropertyName))
+            return kind.Collection(this)->Count() > 0;
+    return true;
 }
 
 void TDatabaseSchema::SetLibVersion(int Value)

@@ -1,3 +1,4 @@
+#include "rtl/typinfo.h"
 #include "schema/model/databaseschema.h"
 #include "schema/model/persistentschema.h"
 #include "schema/model/schemaitem.h"
@@ -7,8 +8,9 @@
 #include <gtest/gtest.h>
 
 // Every published collection of the schema root has exactly one kind, which
-// reaches the same collection and names its item class; the stream root
-// publishes the same collections; the compared kinds have distinct positions.
+// reaches the same collection and names its item class; the collection is
+// stored when not empty; the stream root publishes the same collections; the
+// compared kinds have distinct positions.
 TEST(SchemaKinds, TableListsEveryPublishedCollectionOnce)
 {
     TDatabaseSchema schema;
