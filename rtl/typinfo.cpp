@@ -115,7 +115,9 @@ std::unique_ptr<TClassProps> BuildProps(const QMetaObject *Class)
         const QString stored = ClassInfoValue(Class, "stored:", info->Name8);
         if (!stored.isNull()) {
             const QByteArray sig = stored.toLatin1() + "()";
-            const int m = Class->indexOfMethod(sig.constData());
+            int m = Class->indexOfMethod(sig.constData());
+            if (m < 0)
+                m = Class->indexOfMethod(stored.toLatin1() + "(QString)");
             if (m < 0)
                 qFatal("Stored test %s of %s::%s not found", sig.constData(), Class->className(),
                        info->Name8.constData());
@@ -190,7 +192,7 @@ bool IsStoredProp(const QObject *Instance, const TPropInfo &Info)
         return true;
     // Called straight through the meta-object: this runs for every object written.
     bool result = true;
-    void *args[] = {&result};
+    void *args[] = {&result, const_cast<QString *>(&Info.Name)};
     QMetaObject::metacall(const_cast<QObject *>(Instance), QMetaObject::InvokeMetaMethod,
                           Info.StoredTest.methodIndex(), args);
     return result;

@@ -3,7 +3,9 @@
 // Q_PROPERTY does not carry:
 //   Q_CLASSINFO("default:<Prop>", "<value>")  declared default (ordinal, boolean,
 //                                             enumeration identifier or set "[a,b]")
-//   Q_CLASSINFO("stored:<Prop>", "<Method>")  stored test: a Q_INVOKABLE bool Method() const
+//   Q_CLASSINFO("stored:<Prop>", "<Method>")  stored test: a Q_INVOKABLE bool Method() const,
+//                                             or bool Method(const QString &Prop) const,
+//                                             given the property's name
 //   Q_CLASSINFO("assign:<Prop>", "False")     AssignPublishedProps leaves the property to the
 //                                             class ("True" copies a property never stored)
 // STORED false on the Q_PROPERTY marks a property that is never stored.

@@ -6,12 +6,13 @@
 #include "rtl/stringlist.h"
 #include "rtl/sysutils.h"
 #include "rtl/typinfo.h"
+#include "schema/engine/engineprofile.h"
 #include "schema/model/customobject.h"
 #include "schema/model/domain.h"
-#include "schema/engine/engineprofile.h"
 #include "schema/model/enumeration.h"
 #include "schema/model/fielddefinition.h"
 #include "schema/model/relationship.h"
+#include "schema/model/schemakinds.h"
 #include "schema/model/sequence.h"
 #include "schema/model/storedproc.h"
 #include "schema/model/tabledefinition.h"
@@ -26,6 +27,38 @@ std::unique_ptr<TStringList> NewSortedList()
     list->SetSorted(true);
     list->SetDuplicates(dupIgnore);
     return list;
+}
+
+// The test that the tester runs on every object of one kind of the schema.
+using TObjectTest = void (*)(TDBSchemaTester *Tester, TSchemaCollectionItem *Item);
+
+template <class TItem, void (TDBSchemaTester::*Test)(TItem *)>
+std::pair<const QMetaObject *, TObjectTest> ObjectTest()
+{
+    return {&TItem::staticMetaObject, [](TDBSchemaTester *Tester, TSchemaCollectionItem *Item) {
+                (Tester->*Test)(static_cast<TItem *>(Item));
+            }};
+}
+
+// The kind's test; none for the kinds that are not tested (modules, version
+// updates, scripts). The kinds are tested in their CompareOrder.
+TObjectTest ObjectTestOf(const TSchemaObjectKind *Kind)
+{
+    using T = TDBSchemaTester;
+    static const std::pair<const QMetaObject *, TObjectTest> tests[] = {
+        ObjectTest<TEnumeration, &T::TestEnumeration>(),
+        ObjectTest<TDomain, &T::TestDomain>(),
+        ObjectTest<TSequence, &T::TestSequence>(),
+        ObjectTest<TTableDefinition, &T::TestTable>(),
+        ObjectTest<TRelationship, &T::TestRelationship>(),
+        ObjectTest<TViewDefinition, &T::TestView>(),
+        ObjectTest<TStoredProcDefinition, &T::TestStoredProc>(),
+        ObjectTest<TCustomObject, &T::TestCustomObject>(),
+    };
+    for (const auto &[itemClass, test] : tests)
+        if (itemClass == Kind->ItemClass)
+            return test;
+    return nullptr;
 }
 
 } // namespace
@@ -230,19 +263,23 @@ bool TDBSchemaTester::IsNameUniqueInSchema(TSchemaCollectionItem *Item) const
         }
         return false;
     };
-    // Each table takes part by its own kind name ("Table" or "View").
+    // The objects of the tested kinds, a table's parts included; each table
+    // takes part by its own kind name ("Table" or "View").
     TTableDefinitions *tables = schema->GetTableDefs();
-    if (clashes(tables))
-        return false;
-    for (int i = 0; i < tables->Count(); ++i)
-        for (TSchemaItemsCollection *collection : tables->GetItem(i)->VisitedCollections())
-            if (clashes(collection))
-                return false;
-    const TSchemaItemsCollection *others[] = {schema->GetRelationships(), schema->GetDomains(),
-                                              schema->GetSequences(),     schema->GetStoredProcs(),
-                                              schema->GetViewDefs(),      schema->GetEnumerations(),
-                                              schema->GetCustomObjects()};
-    return std::none_of(std::begin(others), std::end(others), clashes);
+    for (const TSchemaObjectKind *kind : ComparedSchemaKinds()) {
+        if (!ObjectTestOf(kind))
+            continue;
+        const TSchemaItemsCollection *collection = kind->Collection(schema);
+        if (clashes(collection))
+            return false;
+        if (collection != tables)
+            continue;
+        for (int i = 0; i < tables->Count(); ++i)
+            for (TSchemaItemsCollection *owned : tables->GetItem(i)->VisitedCollections())
+                if (clashes(owned))
+                    return false;
+    }
+    return true;
 }
 
 bool TDBSchemaTester::IsNameAllowed(const QString &Name) const
@@ -283,28 +320,12 @@ void TDBSchemaTester::TestSchema(TDatabaseSchema *Schema)
     if (!CheckIdentifier(schema, schema->GetSchemaName(), smcInvalidSchemaName))
         AddMessage(smcInvalidSchemaName, smoSchema, smsError);
 
-    const auto each = [](const TSchemaItemsCollection *Collection, auto Test) {
-        for (int i = 0; i < Collection->Count(); ++i)
-            Test(Collection->GetItem(i));
-    };
-    each(schema->GetEnumerations(), [this](TSchemaCollectionItem *Item) {
-        TestEnumeration(static_cast<TEnumeration *>(Item));
-    });
-    each(schema->GetDomains(),
-         [this](TSchemaCollectionItem *Item) { TestDomain(static_cast<TDomain *>(Item)); });
-    each(schema->GetSequences(),
-         [this](TSchemaCollectionItem *Item) { TestSequence(static_cast<TSequence *>(Item)); });
-    each(schema->GetTableDefs(),
-         [this](TSchemaCollectionItem *Item) { TestTable(static_cast<TTableDefinition *>(Item)); });
-    each(schema->GetRelationships(), [this](TSchemaCollectionItem *Item) {
-        TestRelationship(static_cast<TRelationship *>(Item));
-    });
-    each(schema->GetViewDefs(),
-         [this](TSchemaCollectionItem *Item) { TestView(static_cast<TViewDefinition *>(Item)); });
-    each(schema->GetStoredProcs(), [this](TSchemaCollectionItem *Item) {
-        TestStoredProc(static_cast<TStoredProcDefinition *>(Item));
-    });
-    each(schema->GetCustomObjects(), [this](TSchemaCollectionItem *Item) {
-        TestCustomObject(static_cast<TCustomObject *>(Item));
-    });
+    for (const TSchemaObjectKind *kind : ComparedSchemaKinds()) {
+        const TObjectTest test = ObjectTestOf(kind);
+        if (!test)
+            continue;
+        const TSchemaItemsCollection *collection = kind->Collection(schema);
+        for (int i = 0; i < collection->Count(); ++i)
+            test(this, collection->GetItem(i));
+    }
 }

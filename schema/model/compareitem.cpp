@@ -146,22 +146,15 @@ TCompareSchema::TCompareSchema(TDatabaseSchema *Source, TDatabaseSchema *Dest)
 
 TCompareSchema::TCompareSchema(TDatabaseSchema *Source, const TCompareFilter &Filter,
                                quint16 Options, TDatabaseSchema *Dest)
-    : TCompareItem(Source, Dest, nullptr)
+    : TCompareItem(Source, Dest, nullptr), FFilter(Filter), FOptions(Options)
 {
-    SetCompareOptions(Source, Options, Filter);
-    SetCompareOptions(Dest, Options, Filter);
-    auto removeFilters = [Source, Dest] {
-        for (TDatabaseSchema *schema : {Source, Dest})
-            if (schema)
-                schema->CompareFilter = nullptr;
-    };
     try {
         Build();
     } catch (...) {
-        removeFilters();
+        FFilter = nullptr;
         throw;
     }
-    removeFilters();
+    FFilter = nullptr;
 }
 
 TDatabaseSchema *TCompareSchema::GetSourceSchema() const
@@ -172,6 +165,11 @@ TDatabaseSchema *TCompareSchema::GetSourceSchema() const
 TDatabaseSchema *TCompareSchema::GetDestSchema() const
 {
     return static_cast<TDatabaseSchema *>(Dest());
+}
+
+bool TCompareSchema::Accepts(TSchemaCollectionItem *Source, TSchemaCollectionItem *Dest) const
+{
+    return !FFilter || FFilter(Source, Dest);
 }
 
 void TCompareSchema::Compare()
@@ -230,18 +228,13 @@ TCompareAction GetCompareAction(TCompareItem *Node)
     return source ? caDrop : caNone;
 }
 
-void SetCompareOptions(TDatabaseSchema *Schema, quint16 Options, const TCompareFilter &Filter)
-{
-    if (!Schema)
-        return;
-    Schema->CompareOptions = Options;
-    Schema->CompareFilter = Filter;
-}
-
-bool CompareFilterAccepts(TDatabaseSchema *Schema, TSchemaCollectionItem *Source,
+bool CompareFilterAccepts(const TCompareItem *Node, TSchemaCollectionItem *Source,
                           TSchemaCollectionItem *Dest)
 {
-    return !Schema || !Schema->CompareFilter || Schema->CompareFilter(Source, Dest);
+    while (Node && Node->Parent())
+        Node = Node->Parent();
+    const auto *root = dynamic_cast<const TCompareSchema *>(Node);
+    return !root || root->Accepts(Source, Dest);
 }
 
 int CompareItemsByIndex(const TCompareItem *A, const TCompareItem *B)

@@ -12,12 +12,18 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 #include <initializer_list>
 #include <utility>
 
 class TPersistent;
 class TSchemaCollectionItem;
 class TSchemaItemsCollection;
+
+// Item filter of a comparison: True when the pair (either side may be none)
+// is to be compared.
+using TCompareFilter =
+    std::function<bool(TSchemaCollectionItem *Source, TSchemaCollectionItem *Dest)>;
 
 class ORVANE_SCHEMA_MODEL_EXPORT TCompareItem
 {
@@ -98,32 +104,41 @@ public:
     QString GetPropValue(TPersistent *Object, const QString &PropName) override;
 };
 
-// The root node of a comparison of two schemas (either may be none).
+// The root node of a comparison of two schemas (either may be none). It
+// holds the comparison's options word and item filter, which every node
+// below it reaches through its parents, so comparisons of the same schemas
+// never see each other's settings.
 class ORVANE_SCHEMA_MODEL_EXPORT TCompareSchema final : public TCompareItem
 {
 public:
     TCompareSchema(TDatabaseSchema *Source, TDatabaseSchema *Dest);
-    // The filter and the options word are given to both schemas for the
-    // comparison; the filter is taken away again afterwards, the options
-    // word stays.
+    // The filter is in force only while the tree is built; the options word
+    // stays with the node.
     TCompareSchema(TDatabaseSchema *Source, const TCompareFilter &Filter, quint16 Options,
                    TDatabaseSchema *Dest);
 
     TDatabaseSchema *GetSourceSchema() const;
     TDatabaseSchema *GetDestSchema() const;
+    quint16 Options() const { return FOptions; }
+    // The filter's answer; True when there is none.
+    bool Accepts(TSchemaCollectionItem *Source, TSchemaCollectionItem *Dest) const;
 
     void Compare() override;
+
+private:
+    TCompareFilter FFilter;
+    quint16 FOptions;
 };
 
 // What a script does for the node: create, alter, drop or nothing.
 enum TCompareAction { caCreate = 0, caAlter = 1, caDrop = 2, caNone = 3 };
 ORVANE_SCHEMA_MODEL_EXPORT TCompareAction GetCompareAction(TCompareItem *Node);
 
-// Stores the options word and the item filter in the schema (none: nothing).
-ORVANE_SCHEMA_MODEL_EXPORT void SetCompareOptions(TDatabaseSchema *Schema, quint16 Options, const TCompareFilter &Filter);
-// The schema's filter's answer; True without schema or filter.
-ORVANE_SCHEMA_MODEL_EXPORT bool CompareFilterAccepts(TDatabaseSchema *Schema, TSchemaCollectionItem *Source,
-                          TSchemaCollectionItem *Dest);
+// The answer of the filter of the comparison that Node belongs to (its
+// topmost parent); True without node, comparison root or filter.
+ORVANE_SCHEMA_MODEL_EXPORT bool CompareFilterAccepts(const TCompareItem *Node,
+                                                     TSchemaCollectionItem *Source,
+                                                     TSchemaCollectionItem *Dest);
 // Order of two nodes by their objects' collection positions (Source first,
 // else Dest): -1, 0 or 1.
 ORVANE_SCHEMA_MODEL_EXPORT int CompareItemsByIndex(const TCompareItem *A, const TCompareItem *B);

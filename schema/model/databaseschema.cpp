@@ -4,9 +4,11 @@
 #include "rtl/exceptions.h"
 #include "rtl/stringlist.h"
 #include "rtl/sysutils.h"
+#include "schema/model/schemakinds.h"
 #include "schema/model/schemaobjects.h"
 
 #include <QBuffer>
+#include <algorithm>
 
 TSQLFieldTypeHook SQLFieldTypeHook = nullptr;
 
@@ -35,19 +37,9 @@ TDatabaseSchema::TDatabaseSchema(TComponent *AOwner)
 
 TDatabaseSchema::~TDatabaseSchema()
 {
-    // Relationships first: their ends live in the tables.
     delete FLegacyRelationships;
-    delete FRelationships;
-    delete FUpdates;
-    delete FDomains;
-    delete FSequences;
-    delete FViewDefs;
-    delete FStoredProcs;
-    delete FModules;
-    delete FTableDefs;
-    delete FEnumerations;
-    delete FCustomObjects;
-    delete FScripts;
+    for (const TSchemaObjectKind *kind : SchemaKindsRelationshipsFirst(false))
+        delete kind->Collection(this);
     delete FCustomProps;
     delete FDefaultValues;
 }
@@ -117,49 +109,12 @@ void TDatabaseSchema::SetDefaultValues(TStrings *Value)
     FDefaultValues->Assign(Value);
 }
 
-bool TDatabaseSchema::IsUpdatesStored() const
+bool TDatabaseSchema::IsCollectionStored(const QString &Property) const
 {
-    return FUpdates->Count() > 0;
-}
-bool TDatabaseSchema::IsDomainsStored() const
-{
-    return FDomains->Count() > 0;
-}
-bool TDatabaseSchema::IsSequencesStored() const
-{
-    return FSequences->Count() > 0;
-}
-bool TDatabaseSchema::IsViewDefsStored() const
-{
-    return FViewDefs->Count() > 0;
-}
-bool TDatabaseSchema::IsStoredProcsStored() const
-{
-    return FStoredProcs->Count() > 0;
-}
-bool TDatabaseSchema::IsModulesStored() const
-{
-    return FModules->Count() > 0;
-}
-bool TDatabaseSchema::IsCustomObjectsStored() const
-{
-    return FCustomObjects->Count() > 0;
-}
-bool TDatabaseSchema::IsRelationshipsStored() const
-{
-    return FRelationships->Count() > 0;
-}
-bool TDatabaseSchema::IsTableDefsStored() const
-{
-    return FTableDefs->Count() > 0;
-}
-bool TDatabaseSchema::IsEnumerationsStored() const
-{
-    return FEnumerations->Count() > 0;
-}
-bool TDatabaseSchema::IsScriptsStored() const
-{
-    return FScripts->Count() > 0;
+    for (const TSchemaObjectKind &kind : SchemaObjectKinds())
+        if (Property == QLatin1String(kind.PropertyName))
+            return kind.Collection(this)->Count() > 0;
+    return true;
 }
 
 void TDatabaseSchema::SetLibVersion(int Value)
@@ -242,12 +197,6 @@ void TDatabaseSchema::EndUpdate()
     }
 }
 
-QList<TSchemaItemsCollection *> TDatabaseSchema::Collections() const
-{
-    return {FEnumerations, FSequences, FDomains,       FTableDefs, FRelationships, FViewDefs,
-            FStoredProcs,  FModules,   FCustomObjects, FUpdates,   FScripts};
-}
-
 bool TDatabaseSchema::ForEachItem(const QMetaObject *ItemClass, bool Exact, void *Data,
                                   const TSchemaItemProc &Proc)
 {
@@ -263,7 +212,8 @@ bool TDatabaseSchema::ForEachItem(const QMetaObject *ItemClass, bool Exact, void
             Proc(this, collection->GetItem(i), Data, stop);
         return stop;
     };
-    for (TSchemaItemsCollection *collection : Collections()) {
+    for (const TSchemaObjectKind &kind : SchemaObjectKinds()) {
+        TSchemaItemsCollection *collection = kind.Collection(this);
         if (visit(collection))
             return true;
         if (collection == FTableDefs) {
@@ -382,28 +332,20 @@ void TDatabaseSchema::UpdateSchemaVersion()
 
 bool TDatabaseSchema::IsEmpty() const
 {
-    return FEnumerations->Count() == 0 && FSequences->Count() == 0 && FDomains->Count() == 0 &&
-           FTableDefs->Count() == 0 && FStoredProcs->Count() == 0 && FRelationships->Count() == 0 &&
-           FCustomObjects->Count() == 0 && FScripts->Count() == 0;
+    return std::none_of(SchemaObjectKinds().begin(), SchemaObjectKinds().end(),
+                        [this](const TSchemaObjectKind &Kind) {
+                            return Kind.CountsAsContent && Kind.Collection(this)->Count() > 0;
+                        });
 }
 
 void TDatabaseSchema::Clear()
 {
     BeginUpdate();
     try {
-        FUpdates->Clear();
-        FRelationships->Clear();
         FLegacyRelationships->Clear();
-        FTableDefs->Clear();
-        FEnumerations->Clear();
-        FSequences->Clear();
-        FDomains->Clear();
-        FViewDefs->Clear();
-        FStoredProcs->Clear();
-        FCustomObjects->Clear();
-        FModules->Clear();
+        for (const TSchemaObjectKind *kind : SchemaKindsRelationshipsFirst(false))
+            kind->Collection(this)->Clear();
         FDefaultValues->Clear();
-        FScripts->Clear();
         FNameTemplates.clear();
         FSchemaGUID.clear();
         FHighestItemID = 0;
@@ -447,15 +389,8 @@ void TDatabaseSchema::AssignCheckpoint(TDatabaseSchema *Checkpoint)
     BeginUpdate();
     try {
         FDescription = Checkpoint->FDescription;
-        FRelationships->Assign(Checkpoint->FRelationships);
-        FTableDefs->Assign(Checkpoint->FTableDefs);
-        FDomains->Assign(Checkpoint->FDomains);
-        FSequences->Assign(Checkpoint->FSequences);
-        FViewDefs->Assign(Checkpoint->FViewDefs);
-        FStoredProcs->Assign(Checkpoint->FStoredProcs);
-        FModules->Assign(Checkpoint->FModules);
-        FEnumerations->Assign(Checkpoint->FEnumerations);
-        FCustomObjects->Assign(Checkpoint->FCustomObjects);
+        for (const TSchemaObjectKind *kind : SchemaKindsRelationshipsFirst(true))
+            kind->Collection(this)->Assign(kind->Collection(Checkpoint));
     } catch (...) {
         EndUpdate();
         throw;

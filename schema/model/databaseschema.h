@@ -44,10 +44,6 @@ using TSchemaItemProc = std::function<void(TDatabaseSchema *Schema, TSchemaColle
 using TSQLFieldTypeHook = void (*)(TDatabaseSchema *Schema, TSchemaCollectionItem *Item,
                                    const QString &SQLType);
 extern ORVANE_SCHEMA_MODEL_EXPORT TSQLFieldTypeHook SQLFieldTypeHook;
-// Item filter of a comparison: True when the pair (either side may be none)
-// is to be compared.
-using TCompareFilter =
-    std::function<bool(TSchemaCollectionItem *Source, TSchemaCollectionItem *Dest)>;
 
 class ORVANE_SCHEMA_MODEL_EXPORT TDatabaseSchema : public TComponent
 {
@@ -79,17 +75,17 @@ class ORVANE_SCHEMA_MODEL_EXPORT TDatabaseSchema : public TComponent
     Q_PROPERTY(QString NameTemplates READ GetNameTemplates WRITE SetNameTemplates)
     Q_PROPERTY(QString SystemTableName READ GetSystemTableName WRITE SetSystemTableName)
     Q_CLASSINFO("default:EncloseIdentifiersInQuotes", "True")
-    Q_CLASSINFO("stored:Updates", "IsUpdatesStored")
-    Q_CLASSINFO("stored:Domains", "IsDomainsStored")
-    Q_CLASSINFO("stored:Sequences", "IsSequencesStored")
-    Q_CLASSINFO("stored:ViewDefs", "IsViewDefsStored")
-    Q_CLASSINFO("stored:StoredProcs", "IsStoredProcsStored")
-    Q_CLASSINFO("stored:Modules", "IsModulesStored")
-    Q_CLASSINFO("stored:CustomObjects", "IsCustomObjectsStored")
-    Q_CLASSINFO("stored:Relationships", "IsRelationshipsStored")
-    Q_CLASSINFO("stored:TableDefs", "IsTableDefsStored")
-    Q_CLASSINFO("stored:Enumerations", "IsEnumerationsStored")
-    Q_CLASSINFO("stored:Scripts", "IsScriptsStored")
+    Q_CLASSINFO("stored:Updates", "IsCollectionStored")
+    Q_CLASSINFO("stored:Domains", "IsCollectionStored")
+    Q_CLASSINFO("stored:Sequences", "IsCollectionStored")
+    Q_CLASSINFO("stored:ViewDefs", "IsCollectionStored")
+    Q_CLASSINFO("stored:StoredProcs", "IsCollectionStored")
+    Q_CLASSINFO("stored:Modules", "IsCollectionStored")
+    Q_CLASSINFO("stored:CustomObjects", "IsCollectionStored")
+    Q_CLASSINFO("stored:Relationships", "IsCollectionStored")
+    Q_CLASSINFO("stored:TableDefs", "IsCollectionStored")
+    Q_CLASSINFO("stored:Enumerations", "IsCollectionStored")
+    Q_CLASSINFO("stored:Scripts", "IsCollectionStored")
 public:
     // The library version that every stream written carries.
     static constexpr int CurrentLibVersion = 329;
@@ -158,9 +154,6 @@ public:
 
     // Called for every error while a stream is read into the schema.
     TReaderError OnReadError;
-    // Options word and item filter of the comparison in progress.
-    quint16 CompareOptions = 0;
-    TCompareFilter CompareFilter;
 
     // Virtual operations.
     virtual void SchemaChanged();
@@ -229,19 +222,8 @@ public:
     void LoadFromString(const QByteArray &Data);
 
 private:
-    Q_INVOKABLE bool IsUpdatesStored() const;
-    Q_INVOKABLE bool IsDomainsStored() const;
-    Q_INVOKABLE bool IsSequencesStored() const;
-    Q_INVOKABLE bool IsViewDefsStored() const;
-    Q_INVOKABLE bool IsStoredProcsStored() const;
-    Q_INVOKABLE bool IsModulesStored() const;
-    Q_INVOKABLE bool IsCustomObjectsStored() const;
-    Q_INVOKABLE bool IsRelationshipsStored() const;
-    Q_INVOKABLE bool IsTableDefsStored() const;
-    Q_INVOKABLE bool IsEnumerationsStored() const;
-    Q_INVOKABLE bool IsScriptsStored() const;
-    // The collections in the order ForEachItem visits them (table-owned ones aside).
-    QList<TSchemaItemsCollection *> Collections() const;
+    // The stored test of the object collections: stored when not empty.
+    Q_INVOKABLE bool IsCollectionStored(const QString &Property) const;
     // Takes the objects of a version checkpoint (not its updates, scripts or settings).
     void AssignCheckpoint(TDatabaseSchema *Checkpoint);
     void DoReadError(TReader *Reader, const QString &Message, bool &Handled);

@@ -2,6 +2,7 @@
 // into comparison nodes.
 #include "rtl/stringlist.h"
 #include "schema/model/compareitem.h"
+#include "schema/model/schemakinds.h"
 #include "schema/model/schemaobjects.h"
 
 #include <memory>
@@ -20,11 +21,10 @@ bool TSchemaCollectionItem::Compare(TCompareItem *Node)
 void TSchemaItemsCollection::Compare(TSchemaItemsCollection *Other, QList<TCompareItem *> &List,
                                      bool MatchByName, TCompareItem *Parent)
 {
-    TDatabaseSchema *schema = GetSchema();
     for (int i = 0; i < Count(); ++i) {
         TSchemaCollectionItem *item = GetItem(i);
         TSchemaCollectionItem *match = Other ? Other->FindMatchingItem(item, MatchByName) : nullptr;
-        if (!CompareFilterAccepts(schema, item, match))
+        if (!CompareFilterAccepts(Parent, item, match))
             continue;
         auto node = std::make_unique<TCompareSchemaItem>(item, match, Parent);
         if (!node->IsUnchanged())
@@ -34,31 +34,16 @@ void TSchemaItemsCollection::Compare(TSchemaItemsCollection *Other, QList<TCompa
         return;
     for (int i = 0; i < Other->Count(); ++i) {
         TSchemaCollectionItem *item = Other->GetItem(i);
-        if (!FindMatchingItem(item, MatchByName) && CompareFilterAccepts(schema, item, nullptr))
+        if (!FindMatchingItem(item, MatchByName) && CompareFilterAccepts(Parent, item, nullptr))
             List.append(new TCompareSchemaItem(nullptr, item, Parent));
     }
 }
-
-namespace {
-
-// The collections that comparisons look at, in their order. Updates and
-// scripts are never compared.
-QList<TSchemaItemsCollection *> ComparedCollections(const TDatabaseSchema *Schema)
-{
-    return {Schema->GetEnumerations(), Schema->GetDomains(),       Schema->GetSequences(),
-            Schema->GetTableDefs(),    Schema->GetRelationships(), Schema->GetViewDefs(),
-            Schema->GetStoredProcs(),  Schema->GetModules(),       Schema->GetCustomObjects()};
-}
-
-} // namespace
 
 void TDatabaseSchema::Compare(TDatabaseSchema *Other, QList<TCompareItem *> &List,
                               TCompareItem *Parent)
 {
     const bool byName = Other && Other->GetSchemaGUID() != GetSchemaGUID();
-    const QList<TSchemaItemsCollection *> mine = ComparedCollections(this);
-    const QList<TSchemaItemsCollection *> theirs =
-        Other ? ComparedCollections(Other) : QList<TSchemaItemsCollection *>();
-    for (qsizetype i = 0; i < mine.size(); ++i)
-        mine[i]->Compare(Other ? theirs[i] : nullptr, List, byName, Parent);
+    for (const TSchemaObjectKind *kind : ComparedSchemaKinds())
+        kind->Collection(this)->Compare(Other ? kind->Collection(Other) : nullptr, List, byName,
+                                        Parent);
 }

@@ -7,6 +7,7 @@
 #include "schema/model/databaseschema.h"
 #include "schema/model/persistentschema.h"
 #include "schema/model/schemaitem.h"
+#include "schema/model/schemakinds.h"
 #include "schema/model/schemamessages.h"
 
 #include <QBuffer>
@@ -45,8 +46,8 @@ void TDatabaseSchema::LoadFromStream(QIODevice *Stream)
     TPersistentDatabaseSchema root(this);
     BeginUpdate();
     try {
-        for (TSchemaItemsCollection *collection : Collections())
-            collection->Clear();
+        for (const TSchemaObjectKind &kind : SchemaObjectKinds())
+            kind.Collection(this)->Clear();
         FHighestItemID = 0;
         ReadComponentResource(Stream, &root,
                               [this](TReader *Reader, const QString &Message, bool &Handled) {

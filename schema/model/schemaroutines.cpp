@@ -7,6 +7,7 @@
 #include "rtl/typinfo.h"
 #include "rtl/variant.h"
 #include "schema/model/databaseschema.h"
+#include "schema/model/schemakinds.h"
 #include "schema/model/schemaobjects.h"
 
 namespace {
@@ -262,7 +263,6 @@ template <class TItem, class TOwner, auto Getter> constexpr TItemCollectionEntry
 }
 
 using TTable = TTableDefinition;
-using TSchema = TDatabaseSchema;
 
 const TItemCollectionEntry ItemCollections[] = {
     Entry<TFieldDefinition, TTable, &TTable::GetFieldDefs>(),
@@ -271,30 +271,34 @@ const TItemCollectionEntry ItemCollections[] = {
     Entry<TTriggerDefinition, TTable, &TTable::GetTriggers>(),
     Entry<TTableConstraint, TTable, &TTable::GetConstraints>(),
     Entry<TIndexField, TIndexDefinition, &TIndexDefinition::GetIndexFields>(),
-    Entry<TRelationship, TSchema, &TSchema::GetRelationships>(),
-    Entry<TTableDefinition, TSchema, &TSchema::GetTableDefs>(),
-    Entry<TDomain, TSchema, &TSchema::GetDomains>(),
-    Entry<TEnumeration, TSchema, &TSchema::GetEnumerations>(),
-    Entry<TViewDefinition, TSchema, &TSchema::GetViewDefs>(),
-    Entry<TStoredProcDefinition, TSchema, &TSchema::GetStoredProcs>(),
-    Entry<TModuleDefinition, TSchema, &TSchema::GetModules>(),
-    Entry<TSequence, TSchema, &TSchema::GetSequences>(),
-    Entry<TCustomObject, TSchema, &TSchema::GetCustomObjects>(),
 };
+
+// The owner's collection, once the owner is known to be of OwnerClass.
+template <class TGetter>
+TSchemaItemsCollection *CollectionOf(TPersistent *Owner, const QMetaObject *OwnerClass,
+                                     const TGetter &Collection)
+{
+    if (!Owner)
+        return nullptr;
+    QObject *owner = OwnerClass->cast(Owner);
+    if (!owner)
+        throw EInvalidCast(SInvalidCast);
+    return Collection(owner);
+}
 
 } // namespace
 
 TSchemaItemsCollection *GetItemCollection(TPersistent *Owner, const QMetaObject *ItemClass)
 {
-    for (const TItemCollectionEntry &entry : ItemCollections) {
-        if (entry.ItemClass != ItemClass)
-            continue;
-        if (!Owner)
-            return nullptr;
-        if (!entry.OwnerClass->cast(Owner))
-            throw EInvalidCast(SInvalidCast);
-        return entry.Collection(Owner);
-    }
+    for (const TItemCollectionEntry &entry : ItemCollections)
+        if (entry.ItemClass == ItemClass)
+            return CollectionOf(Owner, entry.OwnerClass, entry.Collection);
+    // The schema's own collections: those of the objects that checkpoints keep.
+    for (const TSchemaObjectKind *kind : ComparedSchemaKinds())
+        if (kind->ItemClass == ItemClass)
+            return CollectionOf(Owner, &TDatabaseSchema::staticMetaObject, [kind](QObject *Schema) {
+                return kind->Collection(static_cast<TDatabaseSchema *>(Schema));
+            });
     return nullptr;
 }
 

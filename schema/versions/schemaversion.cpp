@@ -1,6 +1,7 @@
 #include "schema/versions/schemaversion.h"
 
 #include "schema/model/compareitem.h"
+#include "schema/model/schemakinds.h"
 #include "schema/model/schemaobjects.h"
 #include "schema/versions/versiondelta.h"
 #include "schema/versions/versionhistory.h"
@@ -58,21 +59,10 @@ TDBSchemaVersion *TDBSchemaVersion::CreateDelta(TDatabaseSchema *Previous, TData
 
 void TDBSchemaVersion::ApplyTo(TDatabaseSchema *Schema)
 {
-    const std::pair<TSchemaItemsCollection *, TSchemaItemsCollection *> collections[] = {
-        {GetDomains(), Schema->GetDomains()},
-        {GetRelationships(), Schema->GetRelationships()},
-        {GetTableDefs(), Schema->GetTableDefs()},
-        {GetViewDefs(), Schema->GetViewDefs()},
-        {GetStoredProcs(), Schema->GetStoredProcs()},
-        {GetModules(), Schema->GetModules()},
-        {GetCustomObjects(), Schema->GetCustomObjects()},
-        {GetSequences(), Schema->GetSequences()},
-        {GetEnumerations(), Schema->GetEnumerations()},
-    };
     Schema->BeginUpdate();
     try {
-        for (const auto &[delta, target] : collections)
-            ApplyVersionDelta(delta, target);
+        for (const TSchemaObjectKind *kind : SchemaKindsRelationshipsFirst(true))
+            ApplyVersionDelta(kind->Collection(this), kind->Collection(Schema));
         Schema->SetSchemaVersion(SchemaVersion());
         Schema->SetDescription(GetDescription());
         if (auto *checkpoint = qobject_cast<TDBSchemaVersion *>(Schema))

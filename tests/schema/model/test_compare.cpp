@@ -245,18 +245,17 @@ TEST(SchemaCompare, FilterLeavesPairsOutAndIsRemovedAfterwards)
         seen.append(SchemaObjectName(Source) + u'>' + SchemaObjectName(Dest));
         return (Source ? Source : Dest)->GetName() != QLatin1String("NOTES");
     };
-    {
-        const TCompareSchema root(&source, skipNotes, 0x0102, &dest);
-        EXPECT_EQ(CompareTreeLines(root),
-                  QStringList({"Table ORDERS>ORDERS =", "  Field NOTE>NOTE"}));
-    }
+    const TCompareSchema root(&source, skipNotes, 0x0102, &dest);
+    EXPECT_EQ(CompareTreeLines(root), QStringList({"Table ORDERS>ORDERS =", "  Field NOTE>NOTE"}));
     EXPECT_TRUE(seen.contains(QStringLiteral("NOTES>NOTES")));
     EXPECT_TRUE(seen.contains(QStringLiteral("NOTE>NOTE")));
-    for (TDatabaseSchema *schema : {&source, &dest}) {
-        EXPECT_FALSE(schema->CompareFilter);
-        EXPECT_EQ(schema->CompareOptions, 0x0102);
-    }
-    EXPECT_TRUE(CompareFilterAccepts(&source, nullptr, nullptr));
+    // The settings belong to that comparison: a second one of the same
+    // schemas sees neither.
+    const TCompareSchema other(&source, &dest);
+    EXPECT_EQ(other.ItemCount(), 2);
+    EXPECT_EQ(root.Options(), 0x0102);
+    EXPECT_EQ(other.Options(), 0);
+    EXPECT_TRUE(CompareFilterAccepts(root.Items()->first(), nullptr, nullptr));
     EXPECT_TRUE(CompareFilterAccepts(nullptr, nullptr, nullptr));
 }
 

@@ -1,0 +1,46 @@
+// The kinds of schema objects that the root of a schema holds, one entry per
+// published object collection of TDatabaseSchema. Whatever works with every
+// kind (the root itself, comparison, versions, checks) walks this table
+// instead of naming the collections.
+#pragma once
+
+#include "schema/model/export.h"
+
+#include <QList>
+#include <QString>
+
+struct QMetaObject;
+class TDatabaseSchema;
+class TSchemaItemsCollection;
+
+struct ORVANE_SCHEMA_MODEL_EXPORT TSchemaObjectKind
+{
+    // The published property of TDatabaseSchema that holds the collection.
+    const char *PropertyName;
+    // The class of the collection's items.
+    const QMetaObject *ItemClass;
+    // The schema's collection of this kind.
+    TSchemaItemsCollection *(*Collection)(const TDatabaseSchema *Schema);
+    // What the program calls one object and the collection; an empty kind
+    // name means each object is named by its own schema class name.
+    QString KindName;
+    QString PluralName;
+    int ItemImage;
+    int CollectionImage;
+    // Position among the kinds that comparisons, checkpoints and version
+    // deltas take, which is also the order of the checks; -1 for version
+    // updates and SQL scripts.
+    int CompareOrder;
+    // True when objects of this kind make a schema non-empty.
+    bool CountsAsContent;
+};
+
+// Every kind, in the order in which TDatabaseSchema::ForEachItem visits them.
+ORVANE_SCHEMA_MODEL_EXPORT const QList<TSchemaObjectKind> &SchemaObjectKinds();
+// The kinds with a CompareOrder, in that order.
+ORVANE_SCHEMA_MODEL_EXPORT const QList<const TSchemaObjectKind *> &ComparedSchemaKinds();
+// Every kind (or only the compared ones) in the order in which a schema's
+// collections are emptied, replaced or freed: relationships first, as their
+// ends live in the tables' collections, then ForEachItem's order.
+ORVANE_SCHEMA_MODEL_EXPORT QList<const TSchemaObjectKind *>
+SchemaKindsRelationshipsFirst(bool ComparedOnly);
