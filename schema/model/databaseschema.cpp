@@ -4,11 +4,10 @@
 #include "rtl/exceptions.h"
 #include "rtl/stringlist.h"
 #include "rtl/sysutils.h"
+#include "rtl/updateguard.h"
 #include "schema/model/schemaobjects.h"
 
 #include <QBuffer>
-
-TSQLFieldTypeHook SQLFieldTypeHook = nullptr;
 
 namespace {
 
@@ -389,31 +388,25 @@ bool TDatabaseSchema::IsEmpty() const
 
 void TDatabaseSchema::Clear()
 {
-    BeginUpdate();
-    try {
-        FUpdates->Clear();
-        FRelationships->Clear();
-        FLegacyRelationships->Clear();
-        FTableDefs->Clear();
-        FEnumerations->Clear();
-        FSequences->Clear();
-        FDomains->Clear();
-        FViewDefs->Clear();
-        FStoredProcs->Clear();
-        FCustomObjects->Clear();
-        FModules->Clear();
-        FDefaultValues->Clear();
-        FScripts->Clear();
-        FNameTemplates.clear();
-        FSchemaGUID.clear();
-        FHighestItemID = 0;
-        FSchemaName = QStringLiteral("Database");
-        FSchemaVersion = 0;
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    const TUpdateGuard update(this);
+    FUpdates->Clear();
+    FRelationships->Clear();
+    FLegacyRelationships->Clear();
+    FTableDefs->Clear();
+    FEnumerations->Clear();
+    FSequences->Clear();
+    FDomains->Clear();
+    FViewDefs->Clear();
+    FStoredProcs->Clear();
+    FCustomObjects->Clear();
+    FModules->Clear();
+    FDefaultValues->Clear();
+    FScripts->Clear();
+    FNameTemplates.clear();
+    FSchemaGUID.clear();
+    FHighestItemID = 0;
+    FSchemaName = QStringLiteral("Database");
+    FSchemaVersion = 0;
 }
 
 void TDatabaseSchema::Assign(TPersistent *Source)
@@ -444,21 +437,15 @@ void TDatabaseSchema::Assign(TPersistent *Source)
 
 void TDatabaseSchema::AssignCheckpoint(TDatabaseSchema *Checkpoint)
 {
-    BeginUpdate();
-    try {
-        FDescription = Checkpoint->FDescription;
-        FRelationships->Assign(Checkpoint->FRelationships);
-        FTableDefs->Assign(Checkpoint->FTableDefs);
-        FDomains->Assign(Checkpoint->FDomains);
-        FSequences->Assign(Checkpoint->FSequences);
-        FViewDefs->Assign(Checkpoint->FViewDefs);
-        FStoredProcs->Assign(Checkpoint->FStoredProcs);
-        FModules->Assign(Checkpoint->FModules);
-        FEnumerations->Assign(Checkpoint->FEnumerations);
-        FCustomObjects->Assign(Checkpoint->FCustomObjects);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    const TUpdateGuard update(this);
+    FDescription = Checkpoint->FDescription;
+    FRelationships->Assign(Checkpoint->FRelationships);
+    FTableDefs->Assign(Checkpoint->FTableDefs);
+    FDomains->Assign(Checkpoint->FDomains);
+    FSequences->Assign(Checkpoint->FSequences);
+    FViewDefs->Assign(Checkpoint->FViewDefs);
+    FStoredProcs->Assign(Checkpoint->FStoredProcs);
+    FModules->Assign(Checkpoint->FModules);
+    FEnumerations->Assign(Checkpoint->FEnumerations);
+    FCustomObjects->Assign(Checkpoint->FCustomObjects);
 }

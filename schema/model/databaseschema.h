@@ -40,10 +40,9 @@ class TDatabaseSchema;
 // Callback of ForEachItem; setting Stop ends the iteration.
 using TSchemaItemProc = std::function<void(TDatabaseSchema *Schema, TSchemaCollectionItem *Item,
                                            void *Data, bool &Stop)>;
-// Sets an object's data type from its SQL type; installed by the program.
-using TSQLFieldTypeHook = void (*)(TDatabaseSchema *Schema, TSchemaCollectionItem *Item,
-                                   const QString &SQLType);
-extern ORVANE_SCHEMA_MODEL_EXPORT TSQLFieldTypeHook SQLFieldTypeHook;
+// Sets an object's data type from its SQL type (see TDatabaseSchema::SQLFieldTypeHook).
+using TSQLFieldTypeHook = std::function<void(TDatabaseSchema *Schema, TSchemaCollectionItem *Item,
+                                             const QString &SQLType)>;
 // Item filter of a comparison: True when the pair (either side may be none)
 // is to be compared.
 using TCompareFilter =
@@ -158,6 +157,11 @@ public:
 
     // Called for every error while a stream is read into the schema.
     TReaderError OnReadError;
+    // Keeps the data types of this schema's fields and domains in step with
+    // their SQL types (ApplySQLFieldTypes, NotifySQLFieldTypeChanged); set by
+    // whoever owns the schema, none by default. It belongs to this object,
+    // not to its content: Assign and reading a stream leave it as it is.
+    TSQLFieldTypeHook SQLFieldTypeHook;
     // Options word and item filter of the comparison in progress.
     quint16 CompareOptions = 0;
     TCompareFilter CompareFilter;

@@ -1,5 +1,6 @@
 #include "schema/versions/schemaversion.h"
 
+#include "rtl/updateguard.h"
 #include "schema/model/compareitem.h"
 #include "schema/model/schemaobjects.h"
 #include "schema/versions/versiondelta.h"
@@ -69,19 +70,13 @@ void TDBSchemaVersion::ApplyTo(TDatabaseSchema *Schema)
         {GetSequences(), Schema->GetSequences()},
         {GetEnumerations(), Schema->GetEnumerations()},
     };
-    Schema->BeginUpdate();
-    try {
-        for (const auto &[delta, target] : collections)
-            ApplyVersionDelta(delta, target);
-        Schema->SetSchemaVersion(SchemaVersion());
-        Schema->SetDescription(GetDescription());
-        if (auto *checkpoint = qobject_cast<TDBSchemaVersion *>(Schema))
-            checkpoint->SetDate(FDate);
-    } catch (...) {
-        Schema->EndUpdate();
-        throw;
-    }
-    Schema->EndUpdate();
+    const TUpdateGuard update(Schema);
+    for (const auto &[delta, target] : collections)
+        ApplyVersionDelta(delta, target);
+    Schema->SetSchemaVersion(SchemaVersion());
+    Schema->SetDescription(GetDescription());
+    if (auto *checkpoint = qobject_cast<TDBSchemaVersion *>(Schema))
+        checkpoint->SetDate(FDate);
 }
 
 int TDBSchemaVersion::GetVersionIndex() const
