@@ -1,5 +1,6 @@
 #include "largeschema.h"
 
+#include "rtl/updateguard.h"
 #include "schema/model/databaseschema.h"
 #include "schema/model/schemaobjects.h"
 
@@ -8,7 +9,7 @@
 
 void BuildLargeSchema(TDatabaseSchema &Schema, int Tables)
 {
-    Schema.BeginUpdate();
+    const TUpdateGuard update(Schema);
     for (int t = 0; t < Tables; ++t) {
         TTableDefinition *table = Schema.GetTableDefs()->Add();
         table->SetName(QStringLiteral("TABLE_%1").arg(t));
@@ -44,7 +45,6 @@ void BuildLargeSchema(TDatabaseSchema &Schema, int Tables)
             rel->SetEnforceForeignKey(true);
         }
     }
-    Schema.EndUpdate();
 }
 
 void TimeSaving(benchmark::State &State, TDatabaseSchema &Schema)

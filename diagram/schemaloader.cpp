@@ -4,29 +4,13 @@
 #include "diagram/sqlfieldtypes.h"
 #include "rtl/exceptions.h"
 #include "rtl/filer.h"
+#include "rtl/scopeexit.h"
 #include "rtl/sysutils.h"
 #include "schema/model/databaseschema.h"
 #include "schema/files/xmlstream.h"
 
 #include <QFile>
 #include <memory>
-
-namespace {
-
-// Runs the callable when the scope is left, also by an exception.
-template <class F> class TScopeExit
-{
-public:
-    explicit TScopeExit(F Func) : FFunc(std::move(Func)) {}
-    ~TScopeExit() { FFunc(); }
-    TScopeExit(const TScopeExit &) = delete;
-    TScopeExit &operator=(const TScopeExit &) = delete;
-
-private:
-    F FFunc;
-};
-
-} // namespace
 
 TSchemaLoader::TSchemaLoader(TDatabaseSchema *Schema, TDiagram *Diagram)
     : FDiagram(Diagram), FSchema(Schema)

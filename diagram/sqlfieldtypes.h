@@ -16,7 +16,7 @@ class TSchemaCollectionItem;
 // schema's TargetDB. Does nothing without such a profile.
 ORVANE_DIAGRAM_EXPORT void UpdateDiagramSQLFieldTypes(TDiagram *Diagram);
 
-// The SQL-field-type hook the program installs into SQLFieldTypeHook: sets
+// The SQL-field-type hook the program sets on the schemas it opens: sets
 // the item's DataType to the field type that the target's profile maps the
 // SQL type to. The profile found last is kept until the schema's TargetDB
 // names another; without a profile or with an empty SQL type nothing happens.

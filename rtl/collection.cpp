@@ -1,6 +1,7 @@
 #include "rtl/collection.h"
 
 #include "rtl/exceptions.h"
+#include "rtl/updateguard.h"
 
 #include <algorithm>
 
@@ -119,15 +120,9 @@ void TCollection::Clear()
 {
     if (FItems.isEmpty())
         return;
-    BeginUpdate();
-    try {
-        while (!FItems.isEmpty())
-            delete FItems.last();
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    const TUpdateGuard update(this);
+    while (!FItems.isEmpty())
+        delete FItems.last();
 }
 
 TCollectionItem *TCollection::FindItemID(int ID) const
@@ -207,16 +202,10 @@ void TCollection::Assign(TPersistent *Source)
     }
     if (src == this)
         return;
-    BeginUpdate();
-    try {
-        Clear();
-        for (TCollectionItem *item : src->FItems)
-            Add()->Assign(item);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    const TUpdateGuard update(this);
+    Clear();
+    for (TCollectionItem *item : src->FItems)
+        Add()->Assign(item);
 }
 
 QString TCollection::GetNamePath() const

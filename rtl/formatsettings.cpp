@@ -1,11 +1,15 @@
-// The global format settings and the settings of a Qt locale.
+// The default format settings and the settings of a Qt locale.
 #include "rtl/sysutils.h"
 
 #include <QLocale>
 
 #include <algorithm>
 
-TFormatSettings FormatSettings;
+const TFormatSettings &DefaultFormatSettings()
+{
+    static const TFormatSettings settings;
+    return settings;
+}
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "rtl/filer.h"
 #include "rtl/textcodec.h"
 #include "rtl/typinfo.h"
+#include "rtl/updateguard.h"
 #include "rtl/variant.h"
 
 #include <QBuffer>
@@ -568,23 +569,17 @@ void TReader::ReadPropValue(TPersistent *Instance, const TPropInfo &Info)
 void TReader::ReadCollection(TCollection *Collection)
 {
     TNestingGuard guard(this);
-    Collection->BeginUpdate();
-    try {
-        Collection->Clear();
-        while (!EndOfList()) {
-            const TValueType v = NextValue();
-            if (v == TValueType::vaInt8 || v == TValueType::vaInt16 || v == TValueType::vaInt32)
-                ReadInteger();
-            CheckValue(TValueType::vaList);
-            TCollectionItem *item = Collection->Add();
-            ReadPropertyList(item);
-        }
-        ReadValue();
-    } catch (...) {
-        Collection->EndUpdate();
-        throw;
+    const TUpdateGuard update(Collection);
+    Collection->Clear();
+    while (!EndOfList()) {
+        const TValueType v = NextValue();
+        if (v == TValueType::vaInt8 || v == TValueType::vaInt16 || v == TValueType::vaInt32)
+            ReadInteger();
+        CheckValue(TValueType::vaList);
+        TCollectionItem *item = Collection->Add();
+        ReadPropertyList(item);
     }
-    Collection->EndUpdate();
+    ReadValue();
 }
 
 TComponent *TReader::ReadComponent(TComponent *Parent)

@@ -123,8 +123,6 @@ protected:
     virtual void SetUpdateState(bool) {}
     // Raises EStringListError with Message formatted with Data.
     [[noreturn]] void Error(const QString &Message, int Data) const;
-    // Runs Action inside an update block.
-    void Updating(const std::function<void()> &Action);
 
 private:
     QString GetDelimitedText(QChar Delim, QChar Quote, bool Strict) const;

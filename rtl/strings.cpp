@@ -5,6 +5,7 @@
 #include "rtl/fileio.h"
 #include "rtl/sysutils.h"
 #include "rtl/textcodec.h"
+#include "rtl/updateguard.h"
 
 #include <QFile>
 #include <QIODevice>
@@ -38,11 +39,10 @@ bool IsLineBreakChar(QChar c)
 
 void TStrings::Put(int Index, const QString &S)
 {
-    Updating([&] {
-        QObject *object = GetObject(Index);
-        Delete(Index);
-        InsertObject(Index, S, object);
-    });
+    const TUpdateGuard update(this);
+    QObject *object = GetObject(Index);
+    Delete(Index);
+    InsertObject(Index, S, object);
 }
 
 QObject *TStrings::GetObject(int) const
@@ -54,10 +54,9 @@ void TStrings::PutObject(int, QObject *) {}
 
 void TStrings::InsertObject(int Index, const QString &S, QObject *AObject)
 {
-    Updating([&] {
-        Insert(Index, S);
-        PutObject(Index, AObject);
-    });
+    const TUpdateGuard update(this);
+    Insert(Index, S);
+    PutObject(Index, AObject);
 }
 
 int TStrings::Add(const QString &S)
@@ -69,36 +68,32 @@ int TStrings::Add(const QString &S)
 
 int TStrings::AddObject(const QString &S, QObject *AObject)
 {
-    int index = -1;
-    Updating([&] {
-        index = Add(S);
-        PutObject(index, AObject);
-    });
+    const TUpdateGuard update(this);
+    const int index = Add(S);
+    PutObject(index, AObject);
     return index;
 }
 
 void TStrings::Exchange(int Index1, int Index2)
 {
-    Updating([&] {
-        const QString s = Get(Index1);
-        QObject *object = GetObject(Index1);
-        Put(Index1, Get(Index2));
-        PutObject(Index1, GetObject(Index2));
-        Put(Index2, s);
-        PutObject(Index2, object);
-    });
+    const TUpdateGuard update(this);
+    const QString s = Get(Index1);
+    QObject *object = GetObject(Index1);
+    Put(Index1, Get(Index2));
+    PutObject(Index1, GetObject(Index2));
+    Put(Index2, s);
+    PutObject(Index2, object);
 }
 
 void TStrings::Move(int CurIndex, int NewIndex)
 {
     if (CurIndex == NewIndex)
         return;
-    Updating([&] {
-        const QString s = Get(CurIndex);
-        QObject *object = GetObject(CurIndex);
-        Delete(CurIndex);
-        InsertObject(NewIndex, s, object);
-    });
+    const TUpdateGuard update(this);
+    const QString s = Get(CurIndex);
+    QObject *object = GetObject(CurIndex);
+    Delete(CurIndex);
+    InsertObject(NewIndex, s, object);
 }
 
 int TStrings::IndexOf(const QString &S) const
@@ -131,18 +126,16 @@ int TStrings::IndexOfObject(const QObject *AObject) const
 void TStrings::AddStrings(const TStrings *Strings)
 {
     const int count = Strings->Count();
-    Updating([&] {
-        for (int i = 0; i < count; ++i)
-            AddObject(Strings->Get(i), Strings->GetObject(i));
-    });
+    const TUpdateGuard update(this);
+    for (int i = 0; i < count; ++i)
+        AddObject(Strings->Get(i), Strings->GetObject(i));
 }
 
 void TStrings::AddStrings(const QStringList &Strings)
 {
-    Updating([&] {
-        for (const QString &s : Strings)
-            Add(s);
-    });
+    const TUpdateGuard update(this);
+    for (const QString &s : Strings)
+        Add(s);
 }
 
 QStringList TStrings::ToStringList() const
@@ -173,15 +166,14 @@ void TStrings::Assign(TPersistent *Source)
     }
     if (source == this)
         return;
-    Updating([&] {
-        Clear();
-        FDelimiter = source->FDelimiter;
-        FQuoteChar = source->FQuoteChar;
-        FNameValueSeparator = source->FNameValueSeparator;
-        FStrictDelimiter = source->FStrictDelimiter;
-        FLineBreak = source->FLineBreak;
-        AddStrings(source);
-    });
+    const TUpdateGuard update(this);
+    Clear();
+    FDelimiter = source->FDelimiter;
+    FQuoteChar = source->FQuoteChar;
+    FNameValueSeparator = source->FNameValueSeparator;
+    FStrictDelimiter = source->FStrictDelimiter;
+    FLineBreak = source->FLineBreak;
+    AddStrings(source);
 }
 
 void TStrings::BeginUpdate()
@@ -194,18 +186,6 @@ void TStrings::EndUpdate()
 {
     if (--FUpdateCount == 0)
         SetUpdateState(false);
-}
-
-void TStrings::Updating(const std::function<void()> &Action)
-{
-    BeginUpdate();
-    try {
-        Action();
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
 }
 
 QString TStrings::Names(int Index) const
@@ -268,31 +248,30 @@ QString TStrings::Text() const
 void TStrings::SetText(const QString &Value)
 {
     const bool standardBreak = FLineBreak == u"\r\n" || FLineBreak == u"\n" || FLineBreak == u"\r";
-    Updating([&] {
-        Clear();
-        qsizetype start = 0;
-        while (start < Value.size()) {
-            qsizetype end;
-            qsizetype next;
-            if (standardBreak) {
-                end = start;
-                while (end < Value.size() && !IsLineBreakChar(Value[end]))
-                    ++end;
-                next = end;
-                if (next < Value.size() && Value[next] == u'\r')
-                    ++next;
-                if (next < Value.size() && Value[next] == u'\n')
-                    ++next;
-            } else {
-                end = FLineBreak.isEmpty() ? -1 : Value.indexOf(FLineBreak, start);
-                if (end < 0)
-                    end = Value.size();
-                next = qMin(end + FLineBreak.size(), Value.size());
-            }
-            Add(Value.mid(start, end - start));
-            start = next;
+    const TUpdateGuard update(this);
+    Clear();
+    qsizetype start = 0;
+    while (start < Value.size()) {
+        qsizetype end;
+        qsizetype next;
+        if (standardBreak) {
+            end = start;
+            while (end < Value.size() && !IsLineBreakChar(Value[end]))
+                ++end;
+            next = end;
+            if (next < Value.size() && Value[next] == u'\r')
+                ++next;
+            if (next < Value.size() && Value[next] == u'\n')
+                ++next;
+        } else {
+            end = FLineBreak.isEmpty() ? -1 : Value.indexOf(FLineBreak, start);
+            if (end < 0)
+                end = Value.size();
+            next = qMin(end + FLineBreak.size(), Value.size());
         }
-    });
+        Add(Value.mid(start, end - start));
+        start = next;
+    }
 }
 
 QString TStrings::CommaText() const
@@ -343,27 +322,26 @@ void TStrings::SetDelimitedText(const QString &Value, QChar Delim, QChar Quote, 
         while (!Strict && i < n && Value[i] <= u' ')
             ++i;
     };
-    Updating([&] {
-        Clear();
-        skipBlanks();
-        while (i < n) {
-            if (Value[i] == Quote) {
-                Add(AnsiExtractQuotedStr(Value, i, Quote));
-            } else {
-                const qsizetype start = i;
-                while (i < n && (Strict || Value[i] > u' ') && Value[i] != Delim)
-                    ++i;
-                Add(Value.mid(start, i - start));
-            }
-            skipBlanks();
-            if (i < n && Value[i] == Delim) {
-                if (i + 1 == n)
-                    Add(QString());
+    const TUpdateGuard update(this);
+    Clear();
+    skipBlanks();
+    while (i < n) {
+        if (Value[i] == Quote) {
+            Add(AnsiExtractQuotedStr(Value, i, Quote));
+        } else {
+            const qsizetype start = i;
+            while (i < n && (Strict || Value[i] > u' ') && Value[i] != Delim)
                 ++i;
-                skipBlanks();
-            }
+            Add(Value.mid(start, i - start));
         }
-    });
+        skipBlanks();
+        if (i < n && Value[i] == Delim) {
+            if (i + 1 == n)
+                Add(QString());
+            ++i;
+            skipBlanks();
+        }
+    }
 }
 
 void TStrings::LoadFromFile(const QString &FileName)

@@ -2,6 +2,7 @@
 // holding a list of texts.
 #include "rtl/filer.h"
 #include "rtl/stringlist.h"
+#include "rtl/updateguard.h"
 
 void TStrings::DefineProperties(TFiler *Filer)
 {
@@ -9,16 +10,12 @@ void TStrings::DefineProperties(TFiler *Filer)
         QStringLiteral("Strings"),
         [this](TReader *Reader) {
             Reader->ReadListBegin();
-            BeginUpdate();
-            try {
+            {
+                const TUpdateGuard update(this);
                 Clear();
                 while (!Reader->EndOfList())
                     Add(Reader->ReadString());
-            } catch (...) {
-                EndUpdate();
-                throw;
             }
-            EndUpdate();
             Reader->ReadListEnd();
         },
         [this](TWriter *Writer) {

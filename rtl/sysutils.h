@@ -1,7 +1,7 @@
 // String, number, date and file-name routines of the runtime foundation, on
 // QString. Character positions are 1-based (0 means "not found"), messages of
 // failed conversions are raised as EConvertError, and numbers and dates follow
-// a TFormatSettings record (the global FormatSettings unless one is given).
+// a TFormatSettings record (DefaultFormatSettings() unless one is given).
 #pragma once
 
 #include "rtl/export.h"
@@ -68,10 +68,10 @@ struct ORVANE_RTL_EXPORT TFormatSettings
     int TwoDigitYearCenturyWindow = 50;
 };
 
-// The settings used when no record is passed. They start as the fixed values
-// above (US English conventions) so that stored texts do not depend on where
-// the program runs; the program may replace them.
-extern ORVANE_RTL_EXPORT ORVANE_RTL_EXPORT TFormatSettings FormatSettings;
+// The settings used when no record is passed: the fixed values above (US
+// English conventions), so that stored texts do not depend on where the
+// program runs. They never change; a caller that wants others passes its own.
+ORVANE_RTL_EXPORT const TFormatSettings &DefaultFormatSettings();
 
 // Settings of a Qt locale: separators, currency, date and time pictures, names.
 ORVANE_RTL_EXPORT TFormatSettings LocaleFormatSettings(const QLocale &Locale);
@@ -135,7 +135,7 @@ private:
 // wrong kind raises EConvertError "Format '%s' invalid or incompatible with
 // argument", a missing one "No argument for format '%s'".
 ORVANE_RTL_EXPORT QString Format(const QString &Fmt, const QList<TFormatArg> &Args,
-               const TFormatSettings &Settings = FormatSettings);
+                                 const TFormatSettings &Settings = DefaultFormatSettings());
 
 // ---------------------------------------------------------------------------
 // Texts
@@ -281,22 +281,24 @@ ORVANE_RTL_EXPORT TFloatRec FloatToDecimal(double Value, int Precision, int Deci
 // signed), ffFixed (Digits decimals), ffNumber (ffFixed with thousand
 // separators), ffCurrency (ffNumber placed by CurrencyFormat/NegCurrFormat).
 ORVANE_RTL_EXPORT QString FloatToStrF(double Value, TFloatFormat Format, int Precision, int Digits,
-                    const TFormatSettings &Settings = FormatSettings);
+                                      const TFormatSettings &Settings = DefaultFormatSettings());
 // General format with 15 significant digits ("0.1", "1E20", "1.5E-10").
-ORVANE_RTL_EXPORT QString FloatToStr(double Value, const TFormatSettings &Settings = FormatSettings);
+ORVANE_RTL_EXPORT QString FloatToStr(double Value,
+                                     const TFormatSettings &Settings = DefaultFormatSettings());
 // Float text by a picture: "0" digit, "#" optional digit, "." decimal point,
 // "," thousand separators, "E+"/"E-" scientific form, '...' and "..." literal
 // text, and up to three sections (positive; negative; zero) separated by ";".
 ORVANE_RTL_EXPORT QString FormatFloat(const QString &Format, double Value,
-                    const TFormatSettings &Settings = FormatSettings);
+                                      const TFormatSettings &Settings = DefaultFormatSettings());
 // Decimal text with optional sign, decimal separator and exponent, blanks
 // around it allowed; anything else raises EConvertError
 // "'%s' is not a valid floating point value".
-ORVANE_RTL_EXPORT double StrToFloat(const QString &S, const TFormatSettings &Settings = FormatSettings);
+ORVANE_RTL_EXPORT double StrToFloat(const QString &S,
+                                    const TFormatSettings &Settings = DefaultFormatSettings());
 ORVANE_RTL_EXPORT double StrToFloatDef(const QString &S, double Default,
-                     const TFormatSettings &Settings = FormatSettings);
+                                       const TFormatSettings &Settings = DefaultFormatSettings());
 ORVANE_RTL_EXPORT bool TryStrToFloat(const QString &S, double &Value,
-                   const TFormatSettings &Settings = FormatSettings);
+                                     const TFormatSettings &Settings = DefaultFormatSettings());
 
 // ---------------------------------------------------------------------------
 // Booleans
@@ -353,22 +355,28 @@ ORVANE_RTL_EXPORT TDateTime QDateTimeToDateTime(const QDateTime &DateTime);
 //   '...' "..."  literal text
 // An empty picture counts as "c".
 ORVANE_RTL_EXPORT QString FormatDateTime(const QString &Format, TDateTime DateTime,
-                       const TFormatSettings &Settings = FormatSettings);
-ORVANE_RTL_EXPORT QString DateToStr(TDateTime DateTime, const TFormatSettings &Settings = FormatSettings);
-ORVANE_RTL_EXPORT QString TimeToStr(TDateTime DateTime, const TFormatSettings &Settings = FormatSettings);
-ORVANE_RTL_EXPORT QString DateTimeToStr(TDateTime DateTime, const TFormatSettings &Settings = FormatSettings);
+                                         const TFormatSettings &Settings = DefaultFormatSettings());
+ORVANE_RTL_EXPORT QString DateToStr(TDateTime DateTime,
+                                    const TFormatSettings &Settings = DefaultFormatSettings());
+ORVANE_RTL_EXPORT QString TimeToStr(TDateTime DateTime,
+                                    const TFormatSettings &Settings = DefaultFormatSettings());
+ORVANE_RTL_EXPORT QString DateTimeToStr(TDateTime DateTime,
+                                        const TFormatSettings &Settings = DefaultFormatSettings());
 
 // Reading dates and times: numbers separated by DateSeparator in the order of
 // ShortDateFormat (a missing year is the current one), a time as
 // h[:n[:s[.z]]] (milliseconds after the decimal or the time separator) with
 // an optional AM/PM. Failures raise EConvertError "'%s' is not a valid date",
 // "... time" or "... date and time".
-ORVANE_RTL_EXPORT TDateTime StrToDate(const QString &S, const TFormatSettings &Settings = FormatSettings);
-ORVANE_RTL_EXPORT TDateTime StrToTime(const QString &S, const TFormatSettings &Settings = FormatSettings);
-ORVANE_RTL_EXPORT TDateTime StrToDateTime(const QString &S, const TFormatSettings &Settings = FormatSettings);
+ORVANE_RTL_EXPORT TDateTime StrToDate(const QString &S,
+                                      const TFormatSettings &Settings = DefaultFormatSettings());
+ORVANE_RTL_EXPORT TDateTime StrToTime(const QString &S,
+                                      const TFormatSettings &Settings = DefaultFormatSettings());
+ORVANE_RTL_EXPORT TDateTime
+StrToDateTime(const QString &S, const TFormatSettings &Settings = DefaultFormatSettings());
 ORVANE_RTL_EXPORT bool TryStrToDate(const QString &S, TDateTime &Value,
-                  const TFormatSettings &Settings = FormatSettings);
+                                    const TFormatSettings &Settings = DefaultFormatSettings());
 ORVANE_RTL_EXPORT bool TryStrToTime(const QString &S, TDateTime &Value,
-                  const TFormatSettings &Settings = FormatSettings);
+                                    const TFormatSettings &Settings = DefaultFormatSettings());
 ORVANE_RTL_EXPORT bool TryStrToDateTime(const QString &S, TDateTime &Value,
-                      const TFormatSettings &Settings = FormatSettings);
+                                        const TFormatSettings &Settings = DefaultFormatSettings());

@@ -130,7 +130,8 @@ void TranslateValue(const TDBEngineProfile &Profile, const QString &Path, const 
 }
 
 void ApplyColumn(const TDBEngineProfile &Profile, const QString &Path, const TDataSet &DataSet,
-                 const TField &Column, TSchemaCollectionItem *Object)
+                 const TField &Column, TSchemaCollectionItem *Object,
+                 const TReverseEngineerContext &Context)
 {
     QString propName = Column.FieldName();
     const QString mappedName = Profile.GetInfoSchemaFieldMap()->Values(Path + u'.' + propName);
@@ -151,18 +152,19 @@ void ApplyColumn(const TDBEngineProfile &Profile, const QString &Path, const TDa
     } catch (Exception &Error) {
         Error.SetMessage(
             SInfoSchemaInvalidValue.arg(value, propName, Object->GetSchemaClassName()));
-        if (ApplicationErrorHandler)
-            ApplicationErrorHandler(Error);
+        if (Context.ApplicationErrorHandler)
+            Context.ApplicationErrorHandler(Error);
     }
 }
 
 } // namespace
 
 void ApplyInfoSchemaColumns(const TDBEngineProfile &Profile, const QString &Path,
-                            const TDataSet &DataSet, TSchemaCollectionItem *Object)
+                            const TDataSet &DataSet, TSchemaCollectionItem *Object,
+                            const TReverseEngineerContext &Context)
 {
     for (int i = 0; i < DataSet.FieldCount(); ++i)
-        ApplyColumn(Profile, Path, DataSet, *DataSet.Fields(i), Object);
+        ApplyColumn(Profile, Path, DataSet, *DataSet.Fields(i), Object, Context);
 }
 
 QString InfoSchemaTypeText(const TDBEngineProfile &Profile, const QString &TypeCode,

@@ -9,6 +9,7 @@
 class TDBEngineProfile;
 class TDataSet;
 class TSchemaCollectionItem;
+struct TReverseEngineerContext;
 
 // Sets properties of Object from the columns of the current row of DataSet,
 // read by the catalog entry of that path. Column by column: the property is
@@ -17,10 +18,13 @@ class TSchemaCollectionItem;
 // Definition, AddDefinition and AddDefinitionInLine; the special properties
 // SQLFieldType, IBDefaultExpression, IBCheck, IBFieldType and AddParam are
 // translated, every other value goes through [InfoSchemaValueMap]; line
-// breaks are made uniform. A value the object refuses is reported to
-// ApplicationErrorHandler and the next column follows.
-ORVANE_SCHEMA_CATALOG_EXPORT void ApplyInfoSchemaColumns(const TDBEngineProfile &Profile, const QString &Path,
-                            const TDataSet &DataSet, TSchemaCollectionItem *Object);
+// breaks are made uniform. A value the object refuses is reported to the
+// context's ApplicationErrorHandler and the next column follows.
+ORVANE_SCHEMA_CATALOG_EXPORT void ApplyInfoSchemaColumns(const TDBEngineProfile &Profile,
+                                                         const QString &Path,
+                                                         const TDataSet &DataSet,
+                                                         TSchemaCollectionItem *Object,
+                                                         const TReverseEngineerContext &Context);
 
 // The SQL type text of a catalog type code: the code's Synonyms value, then
 // for a BLOB its sub type, segment size and character set (NONE left out),

@@ -5,6 +5,7 @@
 #include "rtl/stringlist.h"
 #include "rtl/sysutils.h"
 #include "rtl/typinfo.h"
+#include "rtl/updateguard.h"
 #include "schema/model/databaseschema.h"
 #include "schema/ddl/ddlparser.h"
 #include "schema/engine/engineprofile.h"
@@ -13,9 +14,6 @@
 
 #include <array>
 #include <utility>
-
-TInfoSchemaProgressEvent OnInfoSchemaProgress;
-TApplicationErrorHandler ApplicationErrorHandler;
 
 namespace {
 
@@ -60,12 +58,6 @@ bool RunsPerName(TEntryKind Kind)
     return Kind == TEntryKind::SetByName || Kind == TEntryKind::ParseByName;
 }
 
-void Progress(int Kind, const QString &Text)
-{
-    if (OnInfoSchemaProgress)
-        OnInfoSchemaProgress(Kind, Text);
-}
-
 // The collection held by the schema's published property of that name, or none.
 TSchemaItemsCollection *PathCollection(TDatabaseSchema *Schema, const QString &Path)
 {
@@ -107,8 +99,8 @@ class TInfoSchemaImport
 {
 public:
     TInfoSchemaImport(const TDBEngineProfile &Profile, TDatabaseSchema *Schema,
-                      const TInfoSchemaQueryEvent &Query)
-        : FProfile(Profile), FSchema(Schema), FQuery(Query)
+                      const TInfoSchemaQueryEvent &Query, const TReverseEngineerContext &Context)
+        : FProfile(Profile), FSchema(Schema), FQuery(Query), FContext(Context)
     {}
 
     void Run()
@@ -122,6 +114,12 @@ public:
     }
 
 private:
+    void Progress(int Kind, const QString &Text) const
+    {
+        if (FContext.OnInfoSchemaProgress)
+            FContext.OnInfoSchemaProgress(Kind, Text);
+    }
+
     void RunEntry(const TInfoSchemaEntry &Entry)
     {
         FSchema->FixupRelationships();
@@ -209,7 +207,7 @@ private:
             if (!FCollection)
                 break;
             if (TSchemaCollectionItem *object = FCollection->Find(*Name)) {
-                ApplyInfoSchemaColumns(FProfile, FEntry.Path, DataSet, object);
+                ApplyInfoSchemaColumns(FProfile, FEntry.Path, DataSet, object, FContext);
                 ++FCount;
             }
             return;
@@ -223,7 +221,7 @@ private:
             ++FCount;
         }
         if (object)
-            ApplyInfoSchemaColumns(FProfile, FEntry.Path, DataSet, object);
+            ApplyInfoSchemaColumns(FProfile, FEntry.Path, DataSet, object, FContext);
     }
 
     // Remembers a name the path's collection does not hold yet (and adds an
@@ -284,6 +282,7 @@ private:
     const TDBEngineProfile &FProfile;
     TDatabaseSchema *FSchema;
     const TInfoSchemaQueryEvent &FQuery;
+    const TReverseEngineerContext &FContext;
     TInfoSchemaEntry FEntry;
     QString FCaption;
     // The collection of the entry's path (kinds that use one).
@@ -295,24 +294,17 @@ private:
 } // namespace
 
 void ReverseEngineerSchema(const TDBEngineProfile &Profile, TDatabaseSchema *Schema,
-                           const TInfoSchemaQueryEvent &Query)
+                           const TInfoSchemaQueryEvent &Query,
+                           const TReverseEngineerContext &Context)
 {
     if (!Schema || !Query)
         return;
     if (!Profile.SupportsReverseEngineering())
         throw EDatabaseError(SReverseEngineeringNotSupported);
-    const auto finish = [Schema] {
-        Schema->EndUpdate();
-        Schema->UpdateDetailCardinality();
-    };
-    Schema->BeginUpdate();
-    try {
-        TInfoSchemaImport(Profile, Schema, Query).Run();
-    } catch (...) {
-        finish();
-        throw;
-    }
-    finish();
+    // The cardinalities follow the update block, also when the import fails.
+    const TScopeExit cardinality([Schema] { Schema->UpdateDetailCardinality(); });
+    const TUpdateGuard update(Schema);
+    TInfoSchemaImport(Profile, Schema, Query, Context).Run();
 }
 
 QString GetInfoSchemaCaption(const QString &Path)

@@ -49,29 +49,36 @@ enum TInfoSchemaProgressKind : int {
     ipkComplete = 2, // after them, with the count of objects imported
 };
 
-// Progress of a run. The import window sets it while it imports and clears
-// it afterwards; it serves one run at a time.
+// Progress of a run: a line of a TInfoSchemaProgressKind.
 using TInfoSchemaProgressEvent = std::function<void(int Kind, const QString &Text)>;
-extern ORVANE_SCHEMA_CATALOG_EXPORT TInfoSchemaProgressEvent OnInfoSchemaProgress;
 
 // Runs one catalog query and returns its rows in an open dataset (or none),
 // which the caller of the callback frees after reading; raises on failure.
 using TInfoSchemaQueryEvent = std::function<std::unique_ptr<TDataSet>(const QString &SQL)>;
 
 // The application's error handler: it gets the errors that a run reports and
-// then goes past (a property value that could not be set). The program
-// installs its own handler; while none is installed such errors are dropped.
+// then goes past (a property value that could not be set).
 using TApplicationErrorHandler = std::function<void(const Exception &Error)>;
-extern ORVANE_SCHEMA_CATALOG_EXPORT TApplicationErrorHandler ApplicationErrorHandler;
+
+// Where one run reports to, given by its caller (the import window, a worker
+// thread), so that runs side by side keep their reports apart. What a run
+// would report to an empty event is dropped.
+struct TReverseEngineerContext
+{
+    TInfoSchemaProgressEvent OnInfoSchemaProgress;
+    TApplicationErrorHandler ApplicationErrorHandler;
+};
 
 // Runs every catalog query of the profile into the schema, inside one update
 // block of the schema. Nothing happens without a schema or a callback; a
 // profile without catalog queries raises SReverseEngineeringNotSupported. A
-// failing query is reported through OnInfoSchemaProgress and skipped; a path
-// part that names no published property, and a missing auxiliary column of
-// "IBFieldType" or "AddParam", end the run with their error.
-ORVANE_SCHEMA_CATALOG_EXPORT void ReverseEngineerSchema(const TDBEngineProfile &Profile, TDatabaseSchema *Schema,
-                           const TInfoSchemaQueryEvent &Query);
+// failing query is reported through the context's OnInfoSchemaProgress and
+// skipped; a path part that names no published property, and a missing
+// auxiliary column of "IBFieldType" or "AddParam", end the run with their error.
+ORVANE_SCHEMA_CATALOG_EXPORT void
+ReverseEngineerSchema(const TDBEngineProfile &Profile, TDatabaseSchema *Schema,
+                      const TInfoSchemaQueryEvent &Query,
+                      const TReverseEngineerContext &Context = {});
 
 // The caption of a path in progress lines: "Tables" for TableDefs, "Fields"
 // for TableDefs.FieldDefs and so on; an unknown path is its own caption.

@@ -5,6 +5,8 @@
 #include "rtl/fileio.h"
 #include "rtl/stringlist.h"
 #include "rtl/sysutils.h"
+#include "rtl/updateguard.h"
+#include "schema/model/databaseschema.h"
 #include "schema/ddl/ddlparserimpl.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
@@ -337,20 +339,12 @@ void ParseSQLStream(QIODevice *Stream, TDatabaseSchema *Schema, const TDBEngineP
         found = GetEngineProfile(Schema->GetTargetDB());
         Profile = found.get();
     }
-    Schema->BeginUpdate();
-    auto finish = [Schema] {
-        Schema->EndUpdate();
-        Schema->UpdateDetailCardinality();
-    };
-    try {
-        TDDLParser parser(Stream, Schema, *Profile,
-                          Delimiter.isEmpty() ? Profile->DefaultTerm() : Delimiter, OnProgress);
-        parser.Run();
-    } catch (...) {
-        finish();
-        throw;
-    }
-    finish();
+    // The cardinalities follow the update block, also when parsing fails.
+    const TScopeExit cardinality([Schema] { Schema->UpdateDetailCardinality(); });
+    const TUpdateGuard update(Schema);
+    TDDLParser parser(Stream, Schema, *Profile,
+                      Delimiter.isEmpty() ? Profile->DefaultTerm() : Delimiter, OnProgress);
+    parser.Run();
 }
 
 void ParseSQLText(const QString &Text, TDatabaseSchema *Schema, const TDBEngineProfile *Profile,

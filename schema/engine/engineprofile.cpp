@@ -3,6 +3,7 @@
 #include "schema/engine/engineprofile.h"
 
 #include "rtl/sysutils.h"
+#include "rtl/updateguard.h"
 #include "schema/engine/engineprofileregistry.h"
 
 #include <QFileInfo>
@@ -60,10 +61,9 @@ void ReadProfileSection(const QString &Name, const QStringList &FileLines, TStri
             content.append(Trim(FileLines.at(i)));
         break;
     }
-    Target->BeginUpdate();
+    const TUpdateGuard update(Target);
     Target->Clear();
     Target->AddStrings(content);
-    Target->EndUpdate();
 }
 
 TDBEngineProfile::TDBEngineProfile(TComponent *AOwner)
@@ -160,11 +160,12 @@ void TDBEngineProfile::ReadSettings()
     FCommentFormat = value("CommentFormat");
     if (FCommentFormat.isEmpty())
         FCommentFormat = SDefaultCommentFormat;
-    FIdentifierVariables->BeginUpdate();
-    FIdentifierVariables->Clear();
-    FIdentifierVariables->AddStrings(
-        SplitCommaText(value("Identifiers") + u',' + SFixedIdentifierVariables));
-    FIdentifierVariables->EndUpdate();
+    {
+        const TUpdateGuard update(FIdentifierVariables);
+        FIdentifierVariables->Clear();
+        FIdentifierVariables->AddStrings(
+            SplitCommaText(value("Identifiers") + u',' + SFixedIdentifierVariables));
+    }
     FIdentifierSet.clear();
     for (int i = 0; i < FIdentifierVariables->Count(); ++i)
         FIdentifierSet.insert(FIdentifierVariables->Get(i));

@@ -5,6 +5,7 @@
 #include "rtl/exceptions.h"
 #include "rtl/stringlist.h"
 #include "rtl/sysutils.h"
+#include "rtl/updateguard.h"
 #include "schema/engine/engineprofile.h"
 
 #include <QCoreApplication>
@@ -234,12 +235,11 @@ TEngineProfilePtr GetEngineProfile(const QString &Name)
 
 void GetEngineProfileNames(TStrings *List, bool UseDisplayNames)
 {
-    List->BeginUpdate();
+    const TUpdateGuard update(List);
     List->Clear();
     for (const TEngineProfilePtr &profile : TEngineProfileRegistry::Instance().Profiles())
         List->AddObject(UseDisplayNames ? profile->GetDisplayName() : profile->GetEngineName(),
                         profile.get());
-    List->EndUpdate();
 }
 
 void RegisterEngineProfile(TDBEngineProfile *Profile)

@@ -3,6 +3,7 @@
 #include "schema/engine/engineprofile.h"
 
 #include "rtl/sysutils.h"
+#include "rtl/updateguard.h"
 #include "schema/model/databaseschema.h"
 #include "schema/model/domain.h"
 #include "schema/model/fielddefinition.h"
@@ -77,14 +78,13 @@ bool TDBEngineProfile::IsSQLTypeSupported(const QString &SQLType) const
 
 void TDBEngineProfile::GetSQLFieldTypes(TStrings *List, bool SupportedOnly) const
 {
-    List->BeginUpdate();
+    const TUpdateGuard update(List);
     List->Clear();
     for (int i = 0; i < FFieldTypeMap->Count(); ++i) {
         const QString name = Trim(FFieldTypeMap->Names(i));
         if (!SupportedOnly || IsSQLTypeSupported(FFieldTypeMap->Names(i)))
             List->Add(name);
     }
-    List->EndUpdate();
 }
 
 void TDBEngineProfile::UpdateSQLFieldTypes(TDatabaseSchema *Schema) const

@@ -6,6 +6,7 @@
 #include "schema/model/export.h"
 
 #include "rtl/collection.h"
+#include "rtl/updateguard.h"
 
 struct TPropInfo;
 
@@ -21,16 +22,6 @@ ORVANE_SCHEMA_MODEL_EXPORT const TPropInfo &RequiredProp(const QObject *Object, 
 // there is no collection.
 template <class F> void InUpdateBlock(TCollection *Collection, F Action)
 {
-    if (!Collection) {
-        Action();
-        return;
-    }
-    Collection->BeginUpdate();
-    try {
-        Action();
-    } catch (...) {
-        Collection->EndUpdate();
-        throw;
-    }
-    Collection->EndUpdate();
+    const TUpdateGuard update(Collection);
+    Action();
 }

@@ -4,13 +4,12 @@
 #include "rtl/exceptions.h"
 #include "rtl/stringlist.h"
 #include "rtl/sysutils.h"
+#include "rtl/updateguard.h"
 #include "schema/model/schemakinds.h"
 #include "schema/model/schemaobjects.h"
 
 #include <QBuffer>
 #include <algorithm>
-
-TSQLFieldTypeHook SQLFieldTypeHook = nullptr;
 
 namespace {
 
@@ -340,22 +339,16 @@ bool TDatabaseSchema::IsEmpty() const
 
 void TDatabaseSchema::Clear()
 {
-    BeginUpdate();
-    try {
-        FLegacyRelationships->Clear();
-        for (const TSchemaObjectKind *kind : SchemaKindsRelationshipsFirst(false))
-            kind->Collection(this)->Clear();
-        FDefaultValues->Clear();
-        FNameTemplates.clear();
-        FSchemaGUID.clear();
-        FHighestItemID = 0;
-        FSchemaName = QStringLiteral("Database");
-        FSchemaVersion = 0;
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    const TUpdateGuard update(this);
+    FLegacyRelationships->Clear();
+    for (const TSchemaObjectKind *kind : SchemaKindsRelationshipsFirst(false))
+        kind->Collection(this)->Clear();
+    FDefaultValues->Clear();
+    FNameTemplates.clear();
+    FSchemaGUID.clear();
+    FHighestItemID = 0;
+    FSchemaName = QStringLiteral("Database");
+    FSchemaVersion = 0;
 }
 
 void TDatabaseSchema::Assign(TPersistent *Source)
@@ -386,14 +379,8 @@ void TDatabaseSchema::Assign(TPersistent *Source)
 
 void TDatabaseSchema::AssignCheckpoint(TDatabaseSchema *Checkpoint)
 {
-    BeginUpdate();
-    try {
-        FDescription = Checkpoint->FDescription;
-        for (const TSchemaObjectKind *kind : SchemaKindsRelationshipsFirst(true))
-            kind->Collection(this)->Assign(kind->Collection(Checkpoint));
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    const TUpdateGuard update(this);
+    FDescription = Checkpoint->FDescription;
+    for (const TSchemaObjectKind *kind : SchemaKindsRelationshipsFirst(true))
+        kind->Collection(this)->Assign(kind->Collection(Checkpoint));
 }

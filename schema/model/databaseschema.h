@@ -40,10 +40,9 @@ class TDatabaseSchema;
 // Callback of ForEachItem; setting Stop ends the iteration.
 using TSchemaItemProc = std::function<void(TDatabaseSchema *Schema, TSchemaCollectionItem *Item,
                                            void *Data, bool &Stop)>;
-// Sets an object's data type from its SQL type; installed by the program.
-using TSQLFieldTypeHook = void (*)(TDatabaseSchema *Schema, TSchemaCollectionItem *Item,
-                                   const QString &SQLType);
-extern ORVANE_SCHEMA_MODEL_EXPORT TSQLFieldTypeHook SQLFieldTypeHook;
+// Sets an object's data type from its SQL type (see TDatabaseSchema::SQLFieldTypeHook).
+using TSQLFieldTypeHook = std::function<void(TDatabaseSchema *Schema, TSchemaCollectionItem *Item,
+                                             const QString &SQLType)>;
 
 class ORVANE_SCHEMA_MODEL_EXPORT TDatabaseSchema : public TComponent
 {
@@ -154,6 +153,11 @@ public:
 
     // Called for every error while a stream is read into the schema.
     TReaderError OnReadError;
+    // Keeps the data types of this schema's fields and domains in step with
+    // their SQL types (ApplySQLFieldTypes, NotifySQLFieldTypeChanged); set by
+    // whoever owns the schema, none by default. It belongs to this object,
+    // not to its content: Assign and reading a stream leave it as it is.
+    TSQLFieldTypeHook SQLFieldTypeHook;
 
     // Virtual operations.
     virtual void SchemaChanged();

@@ -3,6 +3,7 @@
 #include "rtl/filer.h"
 #include "rtl/stringlist.h"
 #include "rtl/sysutils.h"
+#include "rtl/updateguard.h"
 #include "schema/model/compareitem.h"
 #include "schema/model/databaseschema.h"
 #include "schema/model/schemaroutines.h"
@@ -298,10 +299,9 @@ TRelationship *TRelationships::AddRelationship(const QString &DetailTableName,
                                                const QString &MasterTableName)
 {
     TRelationship *relationship = Add();
-    relationship->BeginUpdate();
+    const TUpdateGuard update(relationship);
     relationship->SetDetailTableName(DetailTableName);
     relationship->SetMasterTableName(MasterTableName);
     relationship->SetEnforceForeignKey(true);
-    relationship->EndUpdate();
     return relationship;
 }

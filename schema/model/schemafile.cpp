@@ -4,6 +4,7 @@
 
 #include "rtl/exceptions.h"
 #include "rtl/fileio.h"
+#include "rtl/updateguard.h"
 #include "schema/model/databaseschema.h"
 #include "schema/model/persistentschema.h"
 #include "schema/model/schemaitem.h"
@@ -44,21 +45,15 @@ void TDatabaseSchema::DoReadError(TReader *Reader, const QString &Message, bool 
 void TDatabaseSchema::LoadFromStream(QIODevice *Stream)
 {
     TPersistentDatabaseSchema root(this);
-    BeginUpdate();
-    try {
-        for (const TSchemaObjectKind &kind : SchemaObjectKinds())
-            kind.Collection(this)->Clear();
-        FHighestItemID = 0;
-        ReadComponentResource(Stream, &root,
-                              [this](TReader *Reader, const QString &Message, bool &Handled) {
-                                  DoReadError(Reader, Message, Handled);
-                              });
-        root.GiveSettingsTo(this);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    const TUpdateGuard update(this);
+    for (const TSchemaObjectKind &kind : SchemaObjectKinds())
+        kind.Collection(this)->Clear();
+    FHighestItemID = 0;
+    ReadComponentResource(Stream, &root,
+                          [this](TReader *Reader, const QString &Message, bool &Handled) {
+                              DoReadError(Reader, Message, Handled);
+                          });
+    root.GiveSettingsTo(this);
 }
 
 QByteArray TDatabaseSchema::SaveToString()

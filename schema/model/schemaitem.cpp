@@ -3,6 +3,7 @@
 #include "rtl/exceptions.h"
 #include "rtl/filer.h"
 #include "rtl/typinfo.h"
+#include "rtl/updateguard.h"
 #include "schema/model/databaseschema.h"
 #include "schema/model/schemamessages.h"
 #include "schema/model/schemaroutines.h"
@@ -539,17 +540,11 @@ void TSchemaItemsCollection::MergeItems(TSchemaItemsCollection *Source)
 void TSchemaItemsCollection::Sort(const TCompareItemsFunc &Compare)
 {
     const TCompareItemsFunc compare = Compare ? Compare : CompareItemNames;
-    BeginUpdate();
-    try {
-        SortItems([&](TCollectionItem *a, TCollectionItem *b) {
-            return compare(static_cast<TSchemaCollectionItem *>(a),
-                           static_cast<TSchemaCollectionItem *>(b));
-        });
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    const TUpdateGuard update(this);
+    SortItems([&](TCollectionItem *a, TCollectionItem *b) {
+        return compare(static_cast<TSchemaCollectionItem *>(a),
+                       static_cast<TSchemaCollectionItem *>(b));
+    });
 }
 
 // --- TTableDefItemsCollection ---

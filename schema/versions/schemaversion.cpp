@@ -1,5 +1,6 @@
 #include "schema/versions/schemaversion.h"
 
+#include "rtl/updateguard.h"
 #include "schema/model/compareitem.h"
 #include "schema/model/schemakinds.h"
 #include "schema/model/schemaobjects.h"
@@ -59,19 +60,13 @@ TDBSchemaVersion *TDBSchemaVersion::CreateDelta(TDatabaseSchema *Previous, TData
 
 void TDBSchemaVersion::ApplyTo(TDatabaseSchema *Schema)
 {
-    Schema->BeginUpdate();
-    try {
-        for (const TSchemaObjectKind *kind : SchemaKindsRelationshipsFirst(true))
-            ApplyVersionDelta(kind->Collection(this), kind->Collection(Schema));
-        Schema->SetSchemaVersion(SchemaVersion());
-        Schema->SetDescription(GetDescription());
-        if (auto *checkpoint = qobject_cast<TDBSchemaVersion *>(Schema))
-            checkpoint->SetDate(FDate);
-    } catch (...) {
-        Schema->EndUpdate();
-        throw;
-    }
-    Schema->EndUpdate();
+    const TUpdateGuard update(Schema);
+    for (const TSchemaObjectKind *kind : SchemaKindsRelationshipsFirst(true))
+        ApplyVersionDelta(kind->Collection(this), kind->Collection(Schema));
+    Schema->SetSchemaVersion(SchemaVersion());
+    Schema->SetDescription(GetDescription());
+    if (auto *checkpoint = qobject_cast<TDBSchemaVersion *>(Schema))
+        checkpoint->SetDate(FDate);
 }
 
 int TDBSchemaVersion::GetVersionIndex() const

@@ -98,9 +98,7 @@ protected:
     {
         Profile = DbdefsProfile(QLatin1String(GetParam().Name));
         ASSERT_TRUE(Profile) << GetParam().Name;
-        SQLFieldTypeHook = SetDataTypeFromProfile;
     }
-    void TearDown() override { SQLFieldTypeHook = nullptr; }
 
     // The reference schema as far as the engine can write it: without the
     // kinds of objects it has no statements for, and without the settings of
@@ -183,12 +181,14 @@ protected:
 TEST_P(DDLRoundTrip, CreateScriptOfTheReferenceSchemaReadsBackEqual)
 {
     TDatabaseSchema source;
+    source.SQLFieldTypeHook = SetDataTypeFromProfile;
     BuildReferenceSchema(source, *Profile, GetParam().Texts);
     // The script as the program writes it to a file: its header line names
     // the delimiter.
     const QString script =
         Profile->GetScriptHeader() + QStringLiteral("\r\n") + Profile->GetCreateSchemaSQL(&source);
     TDatabaseSchema parsed;
+    parsed.SQLFieldTypeHook = SetDataTypeFromProfile;
     parsed.SetTargetDB(Profile->GetEngineName());
     const TParsed result = Parse(script, parsed, *Profile);
     EXPECT_TRUE(result.Errors.isEmpty()) << result.Errors.join(u'\n').toStdString();
@@ -208,8 +208,7 @@ INSTANTIATE_TEST_SUITE_P(Engines, DDLRoundTrip, ::testing::ValuesIn(Engines),
 class DDLHandWritten : public ::testing::Test
 {
 protected:
-    void SetUp() override { SQLFieldTypeHook = SetDataTypeFromProfile; }
-    void TearDown() override { SQLFieldTypeHook = nullptr; }
+    void SetUp() override { Schema.SQLFieldTypeHook = SetDataTypeFromProfile; }
 
     // Parses the script with the engine's profile; no error is expected.
     TParsed ParseScript(const char *Engine, const QString &Script)

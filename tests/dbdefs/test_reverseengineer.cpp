@@ -129,24 +129,14 @@ protected:
     {
         FProfile = DbdefsProfile(EngineName);
         ASSERT_TRUE(FProfile) << DbdefsLoadErrors(EngineName).join(u'\n').toStdString();
-        HookProfile = FProfile.get();
-        SQLFieldTypeHook = SetDataType;
-        OnInfoSchemaProgress = [this](int Kind, const QString &Text) {
-            if (Kind == ipkError)
-                Errors.append(Text);
+        const auto setDataType = [this](TDatabaseSchema *, TSchemaCollectionItem *Item,
+                                        const QString &Type) {
+            if (!Type.isEmpty())
+                Item->SetPropValue(QStringLiteral("DataType"), FProfile->SQLTypeToFieldType(Type));
         };
-        ApplicationErrorHandler = [this](const Exception &Error) {
-            Errors.append(Error.Message());
-        };
+        Original.SQLFieldTypeHook = setDataType;
+        Imported.SQLFieldTypeHook = setDataType;
         BuildEngineReferenceSchema(Original, *FProfile);
-    }
-
-    void TearDown() override
-    {
-        SQLFieldTypeHook = nullptr;
-        HookProfile = nullptr;
-        OnInfoSchemaProgress = nullptr;
-        ApplicationErrorHandler = nullptr;
     }
 
     QString CreateScript()
@@ -158,7 +148,15 @@ protected:
     void Import(const TInfoSchemaQueryEvent &Query)
     {
         Imported.SetTargetDB(FProfile->GetEngineName());
-        ReverseEngineerSchema(*FProfile, &Imported, Query);
+        TReverseEngineerContext context;
+        context.OnInfoSchemaProgress = [this](int Kind, const QString &Text) {
+            if (Kind == ipkError)
+                Errors.append(Text);
+        };
+        context.ApplicationErrorHandler = [this](const Exception &Error) {
+            Errors.append(Error.Message());
+        };
+        ReverseEngineerSchema(*FProfile, &Imported, Query, context);
     }
 
     // The statements that would make the database like the original.
@@ -167,13 +165,6 @@ protected:
         return FirstLines(FProfile->GetUpdateSchemaSQL(&Original, &Imported));
     }
 
-    static void SetDataType(TDatabaseSchema *, TSchemaCollectionItem *Item, const QString &Type)
-    {
-        if (HookProfile && !Type.isEmpty())
-            Item->SetPropValue(QStringLiteral("DataType"), HookProfile->SQLTypeToFieldType(Type));
-    }
-
-    static inline const TDBEngineProfile *HookProfile = nullptr;
     TEngineProfilePtr FProfile;
     TDatabaseSchema Original;
     TDatabaseSchema Imported;

@@ -244,9 +244,8 @@ TEST_F(DiagramTest, InstalledHookRunsWhenASchemaIsRead)
     Field(schema, "ORDERS", "NOTE")->SetSQLFieldType(QStringLiteral("NUM"));
     const QByteArray data = schema.SaveToString();
 
-    SQLFieldTypeHook = SetDataTypeFromSQLType;
     TDatabaseSchema copy;
+    copy.SQLFieldTypeHook = SetDataTypeFromSQLType;
     copy.LoadFromString(data);
-    SQLFieldTypeHook = nullptr;
     EXPECT_EQ(Field(copy, "ORDERS", "NOTE")->GetDataType(), ftInteger);
 }

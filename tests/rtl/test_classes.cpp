@@ -2,9 +2,12 @@
 #include "rtl/component.h"
 #include "rtl/exceptions.h"
 #include "rtl/typinfo.h"
+#include "rtl/updateguard.h"
 #include "streamprobe.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -99,6 +102,61 @@ TEST(Collection, ItemsBelongToTheirCollection)
     TCollection copy(&TProbeItem::staticMetaObject);
     b->Caption = QStringLiteral("b");
     EXPECT_THROW(copy.Assign(&items), EConvertError); // items cannot assign themselves
+}
+
+TEST(Collection, UpdateGuardEndsTheBlockAlsoWhenTheActionThrows)
+{
+    TCollection items(&TProbeItem::staticMetaObject);
+    int updates = 0;
+    bool failUpdate = false;
+    items.OnUpdate = [&](TCollection *, TCollectionItem *) {
+        ++updates;
+        if (failUpdate)
+            throw EListError(QStringLiteral("update failed"));
+    };
+    // Runs Action inside a guarded update block of the collection and returns
+    // the message of what escapes it.
+    const auto messageOf = [&](const std::function<void()> &Action) {
+        try {
+            const TUpdateGuard update(items);
+            items.Add();
+            Action();
+        } catch (const Exception &Error) {
+            return Error.Message();
+        }
+        return QString();
+    };
+
+    EXPECT_EQ(messageOf([] {}), QString());
+    EXPECT_EQ(updates, 1);
+    EXPECT_EQ(messageOf([] { throw EListError(QStringLiteral("action failed")); }),
+              QStringLiteral("action failed"));
+    EXPECT_EQ(items.UpdateCount(), 0);
+    EXPECT_EQ(updates, 2);
+    EXPECT_EQ(items.Count(), 2);
+
+    // An error of EndUpdate reaches the caller, unless another one is already
+    // on its way: that one is reported.
+    failUpdate = true;
+    EXPECT_EQ(messageOf([] {}), QStringLiteral("update failed"));
+    EXPECT_EQ(messageOf([] { throw EListError(QStringLiteral("action failed")); }),
+              QStringLiteral("action failed"));
+    EXPECT_EQ(items.UpdateCount(), 0);
+    EXPECT_EQ(updates, 4);
+
+    // Nested guards end one block each; none is no block at all.
+    failUpdate = false;
+    {
+        const TUpdateGuard outer(&items);
+        {
+            const TUpdateGuard inner(&items);
+            const TUpdateGuard none(static_cast<TCollection *>(nullptr));
+            EXPECT_EQ(items.UpdateCount(), 2);
+        }
+        EXPECT_EQ(items.UpdateCount(), 1);
+    }
+    EXPECT_EQ(items.UpdateCount(), 0);
+    EXPECT_EQ(updates, 5);
 }
 
 TEST(TypInfo, PropertyTablesAndTextAccess)

@@ -58,17 +58,16 @@ protected:
             {"INTEGER=ftInteger", "VARCHAR=ftString", "BLOB=ftBlob", "NUMERIC=ftBCD"});
         Add(Profile.GetSynonyms(),
             {"INT4=INTEGER", "7=SMALLINT", "8=INTEGER", "16=NUMERIC", "37=VARCHAR", "261=BLOB"});
-        OnInfoSchemaProgress = [this](int Kind, const QString &Text) {
-            Lines.append(QString::number(Kind) + QStringLiteral(": ") + Text);
-        };
-        ApplicationErrorHandler = [this](const Exception &Error) {
-            Errors.append(Error.Message());
-        };
+        Context = Recording(Lines, Errors);
     }
-    ~ReverseEngineer() override
+
+    // A context that records the progress lines and the errors of a run.
+    static TReverseEngineerContext Recording(QStringList &Lines, QStringList &Errors)
     {
-        OnInfoSchemaProgress = nullptr;
-        ApplicationErrorHandler = nullptr;
+        return {[&Lines](int Kind, const QString &Text) {
+                    Lines.append(QString::number(Kind) + QStringLiteral(": ") + Text);
+                },
+                [&Errors](const Exception &Error) { Errors.append(Error.Message()); }};
     }
 
     static void Add(TStrings *List, const QStringList &Lines)
@@ -99,10 +98,12 @@ protected:
         return dataSet;
     }
 
-    void Run()
+    void Run(const TReverseEngineerContext &RunContext)
     {
-        ReverseEngineerSchema(Profile, &Schema, [this](const QString &SQL) { return Query(SQL); });
+        ReverseEngineerSchema(
+            Profile, &Schema, [this](const QString &SQL) { return Query(SQL); }, RunContext);
     }
+    void Run() { Run(Context); }
 
     TTableDefinition *Table(const QString &Name, const QStringList &Fields = {})
     {
@@ -145,6 +146,7 @@ protected:
     QStringList Sent;
     QStringList Lines;
     QStringList Errors;
+    TReverseEngineerContext Context;
 };
 
 TEST_F(ReverseEngineer, AProfileWithoutCatalogQueriesIsRefused)
@@ -528,9 +530,50 @@ TEST_F(ReverseEngineer, ARefusedValueGoesToTheErrorHandlerAndTheNextColumnFollow
                                    "object Field"}));
     EXPECT_EQ(Field("T", "A")->GetDescription(), QStringLiteral("noted"));
     // Without a handler the error is dropped.
-    ApplicationErrorHandler = nullptr;
+    Context.ApplicationErrorHandler = nullptr;
     Run();
     EXPECT_EQ(Errors.size(), 1);
+}
+
+TEST_F(ReverseEngineer, EachRunReportsToTheContextItWasGiven)
+{
+    Table("T", {"A"});
+    Entries({"TableDefs.FieldDefs=SELECT * FROM COLUMNS", "Sequences=SELECT * FROM MISSING"});
+    Answer("SELECT * FROM COLUMNS",
+           TResult{{{"_Table"}, {"Name"}, {"Required"}}, {{"T", "A", "perhaps"}}});
+    QStringList otherLines;
+    QStringList otherErrors;
+    Run(Recording(otherLines, otherErrors));
+    const QStringList lines = {"1: Importing Fields...",
+                               "2: Importing Fields complete. 0 object(s) imported.",
+                               "1: Importing Sequences...",
+                               "-1: Importing Sequences hase error:",
+                               "-1: no such query: SELECT * FROM MISSING",
+                               "2: Importing Sequences complete. 0 object(s) imported."};
+    const QStringList errors = {
+        "\"perhaps\" is invalid value for property \"Required\" of object Field"};
+    EXPECT_EQ(otherLines, lines);
+    EXPECT_EQ(otherErrors, errors);
+    EXPECT_TRUE(Lines.isEmpty());
+    EXPECT_TRUE(Errors.isEmpty());
+
+    // A run inside another one (a worker's import while a window imports)
+    // keeps to its own context too.
+    QStringList innerLines;
+    QStringList innerErrors;
+    TDatabaseSchema inner;
+    const TInfoSchemaQueryEvent outerQuery = [&](const QString &SQL) {
+        if (SQL == QLatin1String("SELECT * FROM COLUMNS"))
+            ReverseEngineerSchema(
+                Profile, &inner, [this](const QString &Inner) { return Query(Inner); },
+                Recording(innerLines, innerErrors));
+        return Query(SQL);
+    };
+    ReverseEngineerSchema(Profile, &Schema, outerQuery, Context);
+    EXPECT_EQ(Lines, lines);
+    EXPECT_EQ(Errors, errors);
+    EXPECT_EQ(innerLines, lines);
+    EXPECT_EQ(innerErrors, QStringList());
 }
 
 TEST_F(ReverseEngineer, NamesAreEscapedInQueriesAndOtherPercentSignsStay)

@@ -878,14 +878,11 @@ protected:
         Profile.GetFieldTypeMap()->Add(QStringLiteral("INTEGER=ftInteger"));
         Profile.GetFieldTypeMap()->Add(QStringLiteral("VARCHAR=ftString"));
         TypedProfile = &Profile;
-        SQLFieldTypeHook = SetDataTypeFromProfile;
+        Source.SQLFieldTypeHook = SetDataTypeFromProfile;
+        Schema.SQLFieldTypeHook = SetDataTypeFromProfile;
         Source.SetTargetDB(QStringLiteral("T"));
     }
-    ~DDLScriptRoundTrip() override
-    {
-        SQLFieldTypeHook = nullptr;
-        TypedProfile = nullptr;
-    }
+    ~DDLScriptRoundTrip() override { TypedProfile = nullptr; }
 
     TFieldDefinition *AddField(TTableDefinition *Table, const QString &Name, const QString &Type,
                                int Size = 0, bool Required = false)
@@ -986,6 +983,7 @@ TRun ParseIntoNewSchema(const TDBEngineProfile &Profile, const QString &Script)
 {
     TRun run;
     TDatabaseSchema schema;
+    schema.SQLFieldTypeHook = SetDataTypeFromProfile;
     schema.SetTargetDB(QStringLiteral("T"));
     ParseSQLText(Script, &schema, &Profile, QString(),
                  [&](TDatabaseSchema *, int Kind, const QString &Text, int) {

@@ -3,6 +3,7 @@
 #include "rtl/component.h"
 #include "rtl/exceptions.h"
 #include "rtl/filer.h"
+#include "rtl/scopeexit.h"
 #include "rtl/stringlist.h"
 #include "rtl/sysutils.h"
 #include "rtl/typinfo.h"
@@ -14,6 +15,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -1117,23 +1119,16 @@ TEST(XmlRoundTrip, TheProgramsNumberAndDateSettingsDoNotMatter)
 {
     const QByteArray stream = EveryValueStream();
     const QByteArray xml = ToXml(stream);
-    const TFormatSettings saved = FormatSettings;
-    FormatSettings.DecimalSeparator = u',';
-    FormatSettings.ThousandSeparator = u'.';
-    FormatSettings.DateSeparator = u'.';
-    FormatSettings.TimeSeparator = u'-';
-    FormatSettings.ShortDateFormat = QStringLiteral("dd.mm.yyyy");
-    FormatSettings.LongTimeFormat = QStringLiteral("hh-nn-ss");
+    // The program's locale, whose separators and pictures differ from the fixed defaults.
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     QByteArray xmlElsewhere;
     QByteArray binaryElsewhere;
-    try {
+    {
+        const TScopeExit restore([&saved] { QLocale::setDefault(saved); });
         xmlElsewhere = ToXml(stream);
         binaryElsewhere = ToBinary(xml);
-    } catch (...) {
-        FormatSettings = saved;
-        throw;
     }
-    FormatSettings = saved;
     EXPECT_EQ(xmlElsewhere, xml);
     EXPECT_EQ(binaryElsewhere.toHex(), stream.toHex());
 }

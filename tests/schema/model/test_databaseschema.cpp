@@ -148,3 +148,43 @@ TEST(DatabaseSchema, UpdateBlocksClearAndRebuildLinks)
     schema.EndUpdate();
     EXPECT_TRUE(schema.LinksBuilt());
 }
+
+TEST(DatabaseSchema, EachSchemaKeepsItsOwnSQLFieldTypeHook)
+{
+    // Each hook records the schema it was called for and the item's SQL type.
+    QStringList calls;
+    const auto recorder = [&calls](const QString &Tag) {
+        return [&calls, Tag](TDatabaseSchema *, TSchemaCollectionItem *Item, const QString &Type) {
+            calls.append(Tag + u':' + Item->GetName() + u'=' + Type);
+        };
+    };
+    const auto addField = [](TDatabaseSchema &Schema, const QString &Type) {
+        TTableDefinition *table = Schema.GetTableDefs()->Add();
+        table->SetName(QStringLiteral("T"));
+        TFieldDefinition *field = table->GetFieldDefs()->Add();
+        field->SetName(QStringLiteral("F"));
+        field->SetSQLFieldType(Type);
+    };
+    TDatabaseSchema first;
+    first.SQLFieldTypeHook = recorder(QStringLiteral("first"));
+    TDatabaseSchema second;
+    second.SQLFieldTypeHook = recorder(QStringLiteral("second"));
+    TDatabaseSchema without;
+
+    addField(first, QStringLiteral("INTEGER"));
+    addField(second, QStringLiteral("VARCHAR"));
+    addField(without, QStringLiteral("DATE"));
+    EXPECT_EQ(calls, QStringList({"first:F=INTEGER", "second:F=VARCHAR"}));
+
+    // Applying the types of one schema leaves the other alone; a copy keeps
+    // the hook of the schema it is copied into.
+    calls.clear();
+    first.ApplySQLFieldTypes();
+    without.ApplySQLFieldTypes();
+    EXPECT_EQ(calls, QStringList({"first:F=INTEGER"}));
+    calls.clear();
+    second.Assign(&without);
+    without.Assign(&first);
+    EXPECT_EQ(calls, QStringList({"second:F=DATE"}));
+    EXPECT_FALSE(without.SQLFieldTypeHook);
+}

@@ -17,20 +17,21 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Installs a SQL-field-type hook that records its calls, for one test.
+// Sets a SQL-field-type hook on the schema that records its calls.
 class THookRecorder
 {
 public:
-    THookRecorder()
+    explicit THookRecorder(TDatabaseSchema &Schema)
     {
-        Calls.clear();
-        SQLFieldTypeHook = [](TDatabaseSchema *, TSchemaCollectionItem *Item, const QString &Type) {
+        Schema.SQLFieldTypeHook = [this](TDatabaseSchema *, TSchemaCollectionItem *Item,
+                                         const QString &Type) {
             Calls.append(Item->GetName() + u':' + Type);
         };
     }
-    ~THookRecorder() { SQLFieldTypeHook = nullptr; }
+    THookRecorder(const THookRecorder &) = delete;
+    THookRecorder &operator=(const THookRecorder &) = delete;
 
-    static inline QStringList Calls;
+    QStringList Calls;
 };
 
 QString DuplicateMessage(const QString &Kind, const QString &Name)
@@ -284,20 +285,20 @@ TEST(SchemaObjects, NamesAreUniqueWithinTheirKindAndMessagesNameTheKind)
 
 TEST(SchemaObjects, DomainSQLTypeIsReducedAndReported)
 {
-    THookRecorder hook;
     TDatabaseSchema schema;
+    THookRecorder hook(schema);
     TDomain *domain = schema.GetDomains()->Add();
     domain->SetName(u"D"_s);
     domain->SetSQLFieldType(u"dbo.[NVARCHAR]"_s);
     EXPECT_EQ(domain->GetSQLFieldType(), u"NVARCHAR"_s);
     domain->SetSQLFieldType(u"NVARCHAR"_s);
-    EXPECT_EQ(THookRecorder::Calls, QStringList{u"D:NVARCHAR"_s});
+    EXPECT_EQ(hook.Calls, QStringList{u"D:NVARCHAR"_s});
 
     // Copying a domain copies its type without a report.
     TDomain *copy = schema.GetDomains()->Add();
     copy->Assign(domain);
     EXPECT_EQ(copy->GetSQLFieldType(), u"NVARCHAR"_s);
-    EXPECT_EQ(THookRecorder::Calls.size(), 1);
+    EXPECT_EQ(hook.Calls.size(), 1);
 }
 
 TEST(SchemaObjects, DomainRenameCarriesIntoTheFields)

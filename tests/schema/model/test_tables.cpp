@@ -331,13 +331,13 @@ TEST(FieldDefinition, NewSqlTypesAreReportedToTheHook)
     TFieldDefinition *field =
         AddField(AddTable(schema, QStringLiteral("T")), QStringLiteral("F"), ftUnknown);
     LastHookCall = {};
-    SQLFieldTypeHook = RecordingHook;
+    schema.SQLFieldTypeHook = RecordingHook;
     field->SetSQLFieldType(QStringLiteral("dbo.[VARCHAR(10)]"));
     field->SetSQLFieldType(QStringLiteral("VARCHAR(10)"));
     schema.BeginUpdate();
     field->SetSQLFieldType(QStringLiteral("INTEGER"));
     const int callsInUpdate = LastHookCall.Count;
-    SQLFieldTypeHook = nullptr;
+    schema.SQLFieldTypeHook = nullptr;
     schema.EndUpdate();
 
     EXPECT_EQ(field->GetSQLFieldType(), QStringLiteral("INTEGER"));
