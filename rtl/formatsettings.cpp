@@ -141,8 +141,8 @@ TFormatSettings LocaleFormatSettings(const QLocale &Locale)
     const QString shortTime = Locale.timeFormat(QLocale::ShortFormat);
     settings.DateSeparator = FieldSeparator(shortDate, u'/');
     settings.TimeSeparator = FieldSeparator(shortTime, u':');
-    const auto picture = [&](const QString &QtFormat) {
-        return PictureFromQt(QtFormat, settings.DateSeparator, settings.TimeSeparator);
+    const auto picture = [&](const QString &qtFormat) {
+        return PictureFromQt(qtFormat, settings.DateSeparator, settings.TimeSeparator);
     };
     settings.ShortDateFormat = picture(shortDate);
     settings.LongDateFormat = picture(Locale.dateFormat(QLocale::LongFormat));

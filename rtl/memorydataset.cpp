@@ -85,9 +85,9 @@ TVariant VariantFromQt(const QVariant &Value)
 
 QList<TVariant> VariantsFromQt(const QVariantList &Values)
 {
-    QList<TVariant> Result;
-    Result.reserve(Values.size());
-    for (const QVariant &Value : Values)
-        Result.append(VariantFromQt(Value));
-    return Result;
+    QList<TVariant> result;
+    result.reserve(Values.size());
+    for (const QVariant &value : Values)
+        result.append(VariantFromQt(value));
+    return result;
 }

@@ -134,10 +134,10 @@ bool ParseCurrency(const QString &Text, qint64 &Scaled)
     const char *end = p + bytes.size();
     const bool negative = TakeSign(p, end);
     // Integer digits beyond this cannot give a value in range.
-    constexpr __int128 Limit = __int128(LLONG_MAX) * 10;
+    constexpr __int128 limit = __int128(LLONG_MAX) * 10;
     __int128 value = 0;
     bool anyDigit = false;
-    for (; p != end && IsDigit(*p) && value <= Limit; ++p) {
+    for (; p != end && IsDigit(*p) && value <= limit; ++p) {
         value = value * 10 + (*p - '0');
         anyDigit = true;
     }
@@ -156,7 +156,7 @@ bool ParseCurrency(const QString &Text, qint64 &Scaled)
             ++decimals;
         }
     }
-    if (!anyDigit || p != end || value > Limit)
+    if (!anyDigit || p != end || value > limit)
         return false;
     for (; decimals < 4; ++decimals)
         value *= 10;
@@ -172,10 +172,10 @@ bool ParseCurrency(const QString &Text, qint64 &Scaled)
 
 bool ParseDate(const QString &Text, double &Value)
 {
-    static const QRegularExpression Pattern(
+    static const QRegularExpression pattern(
         QStringLiteral(R"(^(?:(\d{4})-(\d{1,2})-(\d{1,2}))?)"
                        R"((?:(?:^|[ T])(\d{1,2}):(\d{1,2})(?::(\d{1,2})(?:\.(\d{1,3}))?)?)?$)"));
-    const QRegularExpressionMatch match = Pattern.match(Text.trimmed());
+    const QRegularExpressionMatch match = pattern.match(Text.trimmed());
     if (!match.hasMatch() || (!match.hasCaptured(1) && !match.hasCaptured(4)))
         return false;
     qint64 days = 0;

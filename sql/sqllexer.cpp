@@ -50,23 +50,23 @@ bool EndsDottedName(int Char)
 // trimmed. Index moves past the separator.
 QString ReadDirectivePart(const QString &Text, qsizetype &Index, QChar Separator)
 {
-    const qsizetype Count = Text.size();
-    while (Index < Count && Text[Index] <= u' ')
+    const qsizetype count = Text.size();
+    while (Index < count && Text[Index] <= u' ')
         ++Index;
-    QString Part;
-    qsizetype End;
-    if (Index < Count && Text[Index] == u'"') {
-        qsizetype Close = Text.indexOf(u'"', Index + 1);
-        if (Close < 0)
-            Close = Count;
-        Part = Text.mid(Index + 1, Close - Index - 1);
-        End = Text.indexOf(Separator, std::min(Close + 1, Count));
+    QString part;
+    qsizetype end;
+    if (Index < count && Text[Index] == u'"') {
+        qsizetype close = Text.indexOf(u'"', Index + 1);
+        if (close < 0)
+            close = count;
+        part = Text.mid(Index + 1, close - Index - 1);
+        end = Text.indexOf(Separator, std::min(close + 1, count));
     } else {
-        End = Text.indexOf(Separator, Index);
-        Part = Text.mid(Index, (End < 0 ? Count : End) - Index);
+        end = Text.indexOf(Separator, Index);
+        part = Text.mid(Index, (end < 0 ? count : end) - Index);
     }
-    Index = End < 0 ? Count : End + 1;
-    return Trim(Part);
+    Index = end < 0 ? count : end + 1;
+    return Trim(part);
 }
 
 } // namespace
@@ -92,12 +92,12 @@ std::unique_ptr<TSQLLexer> TSQLLexer::CreateFromString(const QString &Text,
                                                        const QString &CommentChars,
                                                        const QString &Delimiter)
 {
-    auto Stream = std::make_unique<QBuffer>();
-    Stream->setData(Text.toUtf8());
-    Stream->open(QIODevice::ReadOnly);
-    auto Lexer = std::make_unique<TSQLLexer>(Stream.get(), CommentChars, Delimiter, 1, 1024);
-    Lexer->FOwnedStream = std::move(Stream);
-    return Lexer;
+    auto stream = std::make_unique<QBuffer>();
+    stream->setData(Text.toUtf8());
+    stream->open(QIODevice::ReadOnly);
+    auto lexer = std::make_unique<TSQLLexer>(stream.get(), CommentChars, Delimiter, 1, 1024);
+    lexer->FOwnedStream = std::move(stream);
+    return lexer;
 }
 
 // --- Settings ---------------------------------------------------------------
@@ -105,23 +105,23 @@ std::unique_ptr<TSQLLexer> TSQLLexer::CreateFromString(const QString &Text,
 void TSQLLexer::SetCommentChars(const QString &Markers)
 {
     FCommentChars = Markers;
-    TStringList Items;
-    Items.SetDelimiter(u';');
-    Items.SetQuoteChar(u'"');
-    Items.SetDelimitedText(Markers);
+    TStringList items;
+    items.SetDelimiter(u';');
+    items.SetQuoteChar(u'"');
+    items.SetDelimitedText(Markers);
     FMarkers.clear();
     FCommentStarts.clear();
-    for (int I = 0; I < Items.Count(); ++I) {
-        const QString Item = Items[I];
-        const qsizetype Comma = Item.indexOf(u',');
-        CommentMarker Marker;
-        Marker.Opener = ToUnits(Comma < 0 ? Item : Item.left(Comma));
-        if (Marker.Opener.empty())
+    for (int i = 0; i < items.Count(); ++i) {
+        const QString item = items[i];
+        const qsizetype comma = item.indexOf(u',');
+        CommentMarker marker;
+        marker.Opener = ToUnits(comma < 0 ? item : item.left(comma));
+        if (marker.Opener.empty())
             continue;
-        if (Comma >= 0)
-            Marker.Closer = ToUnits(Item.mid(Comma + 1));
-        FCommentStarts.push_back(Marker.Opener.front());
-        FMarkers.push_back(std::move(Marker));
+        if (comma >= 0)
+            marker.Closer = ToUnits(item.mid(comma + 1));
+        FCommentStarts.push_back(marker.Opener.front());
+        FMarkers.push_back(std::move(marker));
     }
 }
 
@@ -131,16 +131,16 @@ void TSQLLexer::SetDelimiter(const QString &Value)
         return;
     FDelimiter = Value;
     FDelimiterChar = -1;
-    const Units Encoded = ToUnits(Value);
-    if (!Encoded.empty() && !IsAsciiLetterOrDigit(Encoded.front()) && IsWordChar(Encoded.front()))
-        FDelimiterChar = Encoded.front();
+    const Units encoded = ToUnits(Value);
+    if (!encoded.empty() && !IsAsciiLetterOrDigit(encoded.front()) && IsWordChar(encoded.front()))
+        FDelimiterChar = encoded.front();
 }
 
 void TSQLLexer::SetLiteralPrefixes(const QString &CommaText)
 {
-    TStringList Items;
-    Items.SetCommaText(CommaText);
-    FLiteralPrefixes = Items.ToStringList();
+    TStringList items;
+    items.SetCommaText(CommaText);
+    FLiteralPrefixes = items.ToStringList();
 }
 
 // --- Reading characters -----------------------------------------------------
@@ -155,10 +155,10 @@ void TSQLLexer::FillBuffer()
 
 int TSQLLexer::UnitAt(qint64 Index) const
 {
-    const auto *Data = reinterpret_cast<const uchar *>(FRaw.constData());
+    const auto *data = reinterpret_cast<const uchar *>(FRaw.constData());
     if (FCharSize == 1)
-        return Data[Index];
-    return Data[2 * Index] | (Data[2 * Index + 1] << 8);
+        return data[Index];
+    return data[2 * Index] | (data[2 * Index + 1] << 8);
 }
 
 int TSQLLexer::ReadUnit()
@@ -174,24 +174,24 @@ int TSQLLexer::ReadUnit()
 void TSQLLexer::ReadChar()
 {
     FCurrentCharPos = GetPosition();
-    const int Char = ReadUnit();
-    if (Char < 0) {
+    const int unit = ReadUnit();
+    if (unit < 0) {
         if (FCurrentChar >= 0)
             ++FColumn;
         FCurrentChar = -1;
         return;
     }
     ++FColumn;
-    FCurrentChar = Char;
-    if (Char != CR && Char != LF)
+    FCurrentChar = unit;
+    if (unit != CR && unit != LF)
         return;
     // A line end, together with one CR or LF right after it, is one CR.
     FCurrentChar = CR;
     if (FBufferIndex >= FBufferLength)
         FillBuffer();
     if (FBufferIndex < FBufferLength) {
-        const int Next = UnitAt(FBufferIndex);
-        if (Next == CR || Next == LF)
+        const int next = UnitAt(FBufferIndex);
+        if (next == CR || next == LF)
             ++FBufferIndex;
     }
 }
@@ -227,21 +227,21 @@ int TSQLLexer::NextToken()
     FBuffer.clear();
     FTokenStart = FCurrentCharPos;
     FTokenKind = tkNone; // a failure below leaves no half-read token behind
-    int Kind = ReadTokenBody();
-    if (Kind == tkWord || Kind == tkName) {
+    int kind = ReadTokenBody();
+    if (kind == tkWord || kind == tkName) {
         if (FCurrentChar == '.') {
             ReadDottedParts();
-            Kind = tkName;
+            kind = tkName;
         }
     }
-    if (Kind == tkDelimiter)
+    if (kind == tkDelimiter)
         FTokenText = FDelimiter;
-    else if (Kind > tkDelimiter)
-        FTokenText = QString(QChar(Kind));
+    else if (kind > tkDelimiter)
+        FTokenText = QString(QChar(kind));
     else
         FTokenText = FromUnits(FBuffer.data(), qsizetype(FBuffer.size()));
-    FTokenKind = Kind;
-    return Kind;
+    FTokenKind = kind;
+    return kind;
 }
 
 int TSQLLexer::ReadTokenBody()
@@ -284,11 +284,11 @@ int TSQLLexer::ReadTokenBody()
 
 int TSQLLexer::ReadSingleChar()
 {
-    const int Char = FCurrentChar;
+    const int current = FCurrentChar;
     ReadChar();
-    if (FDelimiter.size() == 1 && FDelimiter[0].unicode() == Char)
+    if (FDelimiter.size() == 1 && FDelimiter[0].unicode() == current)
         return tkDelimiter;
-    return Char;
+    return current;
 }
 
 void TSQLLexer::ReadQuoted(int Closer, bool Doubling)
@@ -303,9 +303,9 @@ void TSQLLexer::ReadQuoted(int Closer, bool Doubling)
             ReadChar();
             continue;
         }
-        const bool Closing = FCurrentChar == Closer;
+        const bool closing = FCurrentChar == Closer;
         AppendAndRead();
-        if (!Closing)
+        if (!closing)
             continue;
         if (!Doubling || FCurrentChar != Closer)
             return;
@@ -318,50 +318,50 @@ void TSQLLexer::ReadQuoted(int Closer, bool Doubling)
 // buffer; otherwise the buffer holds the characters read, which begin a word.
 bool TSQLLexer::ReadComment()
 {
-    Units Candidate(1, char16_t(FCurrentChar));
-    const CommentMarker *Match = nullptr;
-    bool AllConsumed = false;
+    Units candidate(1, char16_t(FCurrentChar));
+    const CommentMarker *match = nullptr;
+    bool allConsumed = false;
     for (;;) {
-        const auto Prefix = std::find_if(FMarkers.begin(), FMarkers.end(), [&](const auto &M) {
-            return M.Opener.size() >= Candidate.size() &&
-                   M.Opener.compare(0, Candidate.size(), Candidate) == 0;
+        const auto prefix = std::find_if(FMarkers.begin(), FMarkers.end(), [&](const auto &M) {
+            return M.Opener.size() >= candidate.size() &&
+                   M.Opener.compare(0, candidate.size(), candidate) == 0;
         });
-        if (Prefix == FMarkers.end())
+        if (prefix == FMarkers.end())
             break;
         ReadChar();
-        if (Candidate == Prefix->Opener) {
-            Match = &*Prefix;
+        if (candidate == prefix->Opener) {
+            match = &*prefix;
             break;
         }
         if (FCurrentChar < 0) {
-            AllConsumed = true;
+            allConsumed = true;
             break;
         }
-        Candidate.push_back(char16_t(FCurrentChar));
+        candidate.push_back(char16_t(FCurrentChar));
     }
-    if (!Match) {
+    if (!match) {
         // The last candidate character is still the current one, unless the
         // input ended.
-        if (!AllConsumed)
-            Candidate.pop_back();
-        FBuffer = Candidate;
+        if (!allConsumed)
+            candidate.pop_back();
+        FBuffer = candidate;
         return false;
     }
-    const Units &Closer = Match->Closer;
+    const Units &closer = match->Closer;
     for (;;) {
         if (FCurrentChar < 0)
             return true;
         if (FCurrentChar == CR) {
             NewLineInside();
-            if (Closer.empty()) {
+            if (closer.empty()) {
                 ReadChar();
                 return true;
             }
         }
         AppendAndRead();
-        if (!Closer.empty() && FBuffer.size() >= Closer.size() &&
-            FBuffer.compare(FBuffer.size() - Closer.size(), Closer.size(), Closer) == 0) {
-            FBuffer.resize(FBuffer.size() - Closer.size());
+        if (!closer.empty() && FBuffer.size() >= closer.size() &&
+            FBuffer.compare(FBuffer.size() - closer.size(), closer.size(), closer) == 0) {
+            FBuffer.resize(FBuffer.size() - closer.size());
             return true;
         }
     }
@@ -373,26 +373,26 @@ bool TSQLLexer::ReadComment()
 // The delimiter character ends the part unless the part began with it.
 void TSQLLexer::ReadWordPart(bool TakeFirst)
 {
-    const size_t PartStart = TakeFirst ? FBuffer.size() : 0;
+    const size_t partStart = TakeFirst ? FBuffer.size() : 0;
     if (TakeFirst)
         AppendAndRead();
-    const bool BeganWithDelimiter =
-        FDelimiterChar >= 0 && FBuffer[PartStart] == char16_t(FDelimiterChar);
+    const bool beganWithDelimiter =
+        FDelimiterChar >= 0 && FBuffer[partStart] == char16_t(FDelimiterChar);
     while (IsWordChar(FCurrentChar) && !IsCommentStart(FCurrentChar) && FCurrentChar != '.' &&
-           (FCurrentChar != FDelimiterChar || BeganWithDelimiter))
+           (FCurrentChar != FDelimiterChar || beganWithDelimiter))
         AppendAndRead();
 }
 
 int TSQLLexer::ClassifyWord()
 {
-    const QString Word = FromUnits(FBuffer.data(), qsizetype(FBuffer.size()));
-    if (!FDelimiter.isEmpty() && SameText(Word, FDelimiter))
+    const QString word = FromUnits(FBuffer.data(), qsizetype(FBuffer.size()));
+    if (!FDelimiter.isEmpty() && SameText(word, FDelimiter))
         return tkDelimiter;
-    if (FCurrentChar == '\'' && FLiteralPrefixes.contains(Word, Qt::CaseInsensitive)) {
+    if (FCurrentChar == '\'' && FLiteralPrefixes.contains(word, Qt::CaseInsensitive)) {
         ReadQuoted('\'', true);
         return tkString;
     }
-    if (Word.startsWith(u'#'))
+    if (word.startsWith(u'#'))
         return tkString;
     return tkWord;
 }
@@ -425,12 +425,12 @@ void TSQLLexer::ReadDottedParts()
 // phrase must end there or go on with a blank, over which PhrasePos moves.
 bool TSQLLexer::MatchPhraseWord(qsizetype &PhrasePos) const
 {
-    const qsizetype End = PhrasePos + FTokenText.size();
-    if (FTokenKind != tkWord || End > FSetTermPhrase.size() ||
+    const qsizetype end = PhrasePos + FTokenText.size();
+    if (FTokenKind != tkWord || end > FSetTermPhrase.size() ||
         !SameText(FSetTermPhrase.mid(PhrasePos, FTokenText.size()), FTokenText) ||
-        (End < FSetTermPhrase.size() && FSetTermPhrase[End] > u' '))
+        (end < FSetTermPhrase.size() && FSetTermPhrase[end] > u' '))
         return false;
-    PhrasePos = End;
+    PhrasePos = end;
     while (PhrasePos < FSetTermPhrase.size() && FSetTermPhrase[PhrasePos] <= u' ')
         ++PhrasePos;
     return true;
@@ -466,63 +466,63 @@ bool TSQLLexer::NextStatement(QString &Text)
         NextToken();
     if (FTokenKind == tkEnd)
         return false;
-    qint64 Start = FTokenStart;
-    qint64 End = -1;
-    bool AtStart = true;
+    qint64 start = FTokenStart;
+    qint64 end = -1;
+    bool atStart = true;
     while (FTokenKind != tkDelimiter && FTokenKind != tkEnd) {
-        if (AtStart && !FSetTermPhrase.isEmpty()) {
-            qsizetype PhrasePos = 0;
-            while (PhrasePos < FSetTermPhrase.size() && FSetTermPhrase[PhrasePos] <= u' ')
-                ++PhrasePos;
-            if (MatchPhraseWord(PhrasePos)) {
-                if (ReadSetTermLine(PhrasePos))
-                    Start = FTokenStart;
+        if (atStart && !FSetTermPhrase.isEmpty()) {
+            qsizetype phrasePos = 0;
+            while (phrasePos < FSetTermPhrase.size() && FSetTermPhrase[phrasePos] <= u' ')
+                ++phrasePos;
+            if (MatchPhraseWord(phrasePos)) {
+                if (ReadSetTermLine(phrasePos))
+                    start = FTokenStart;
                 else
-                    AtStart = false;
+                    atStart = false;
                 continue;
             }
         }
         if (FTokenKind == tkComment) {
-            const QString Comment = Trim(FTokenText);
-            if (Comment.startsWith(QStringLiteral("##"))) {
-                HandleDirectives(Comment.mid(2));
-            } else if (Comment.startsWith(QStringLiteral("GO "))) {
-                End = FTokenStart;
+            const QString comment = Trim(FTokenText);
+            if (comment.startsWith(QStringLiteral("##"))) {
+                HandleDirectives(comment.mid(2));
+            } else if (comment.startsWith(QStringLiteral("GO "))) {
+                end = FTokenStart;
                 NextToken();
                 break;
             }
         }
         if (FTokenKind >= tkWord)
-            AtStart = false;
+            atStart = false;
         NextToken();
-        if (AtStart)
-            Start = FTokenStart;
+        if (atStart)
+            start = FTokenStart;
     }
-    if (End < 0) {
-        End = FTokenStart;
+    if (end < 0) {
+        end = FTokenStart;
         if (FTokenKind == tkDelimiter)
             NextToken();
     }
-    Text = Trim(GetText(Start, End));
+    Text = Trim(GetText(start, end));
     return FTokenKind != tkEnd || !Text.isEmpty();
 }
 
 void TSQLLexer::HandleDirectives(const QString &Text)
 {
-    qsizetype Index = 0;
+    qsizetype index = 0;
     for (;;) {
-        while (Index < Text.size() && Text[Index] <= u' ')
-            ++Index;
-        if (Index >= Text.size())
+        while (index < Text.size() && Text[index] <= u' ')
+            ++index;
+        if (index >= Text.size())
             return;
-        const QString Name = ReadDirectivePart(Text, Index, u':');
-        const QString Value = ReadDirectivePart(Text, Index, u';');
-        if (SameText(Name, QStringLiteral("comments")))
-            SetCommentChars(Value);
-        else if (SameText(Name, QStringLiteral("delimiter")))
-            SetDelimiter(Value);
-        else if (SameText(Name, QStringLiteral("setterm")))
-            SetSetTermPhrase(Value);
+        const QString name = ReadDirectivePart(Text, index, u':');
+        const QString value = ReadDirectivePart(Text, index, u';');
+        if (SameText(name, QStringLiteral("comments")))
+            SetCommentChars(value);
+        else if (SameText(name, QStringLiteral("delimiter")))
+            SetDelimiter(value);
+        else if (SameText(name, QStringLiteral("setterm")))
+            SetSetTermPhrase(value);
         else if (OnDirective)
             OnDirective(this, Trim(Text));
     }
@@ -535,27 +535,27 @@ QString TSQLLexer::GetText(qint64 From, qint64 To)
     From = std::max<qint64>(From, 0);
     if (To <= From)
         return {};
-    const qint64 Saved = FStream->pos();
+    const qint64 saved = FStream->pos();
     FStream->seek(From * FCharSize);
-    const QByteArray Bytes = FStream->read((To - From) * FCharSize);
-    FStream->seek(Saved);
-    return DecodeBytes(Bytes);
+    const QByteArray bytes = FStream->read((To - From) * FCharSize);
+    FStream->seek(saved);
+    return DecodeBytes(bytes);
 }
 
 TSQLLexerState TSQLLexer::SaveState() const
 {
-    TSQLLexerState State;
-    State.Position = GetPosition();
-    State.TokenStart = FTokenStart;
-    State.Delimiter = FDelimiter;
-    State.SetTermPhrase = FSetTermPhrase;
-    State.Line = FLine;
-    State.Column = FColumn;
-    State.CurrentChar = FCurrentChar;
-    State.CurrentCharPos = FCurrentCharPos;
-    State.TokenText = FTokenText;
-    State.TokenKind = FTokenKind;
-    return State;
+    TSQLLexerState state;
+    state.Position = GetPosition();
+    state.TokenStart = FTokenStart;
+    state.Delimiter = FDelimiter;
+    state.SetTermPhrase = FSetTermPhrase;
+    state.Line = FLine;
+    state.Column = FColumn;
+    state.CurrentChar = FCurrentChar;
+    state.CurrentCharPos = FCurrentCharPos;
+    state.TokenText = FTokenText;
+    state.TokenKind = FTokenKind;
+    return state;
 }
 
 void TSQLLexer::RestoreState(const TSQLLexerState &State)
@@ -581,22 +581,22 @@ TSQLLexer::Units TSQLLexer::ToUnits(const QString &Text) const
 {
     if (FCharSize == 2)
         return Units(reinterpret_cast<const char16_t *>(Text.utf16()), size_t(Text.size()));
-    const QByteArray Bytes = Text.toUtf8();
-    Units Result;
-    Result.reserve(size_t(Bytes.size()));
-    for (const char Byte : Bytes)
-        Result.push_back(char16_t(uchar(Byte)));
-    return Result;
+    const QByteArray bytes = Text.toUtf8();
+    Units result;
+    result.reserve(size_t(bytes.size()));
+    for (const char byte : bytes)
+        result.push_back(char16_t(uchar(byte)));
+    return result;
 }
 
 QString TSQLLexer::FromUnits(const char16_t *Data, qsizetype Count) const
 {
     if (FCharSize == 2)
         return QString::fromUtf16(Data, Count);
-    QByteArray Bytes(Count, Qt::Uninitialized);
-    for (qsizetype I = 0; I < Count; ++I)
-        Bytes[I] = char(Data[I]);
-    return DecodeBytes(Bytes);
+    QByteArray bytes(Count, Qt::Uninitialized);
+    for (qsizetype i = 0; i < Count; ++i)
+        bytes[i] = char(Data[i]);
+    return DecodeBytes(bytes);
 }
 
 QString TSQLLexer::DecodeBytes(const QByteArray &Bytes) const

@@ -19,13 +19,13 @@ constexpr int CatalogColumnName = 3;
 // patterns in which "_" and "%" are wildcards.
 QStringList CatalogColumn(const TODBCHandle &Statement, int Column, const QString &Table = {})
 {
-    const TQueryRows Rows = ReadODBCRows(Statement, {});
-    QStringList Values;
-    for (const QVariantList &Row : Rows.Rows) {
-        if (Table.isEmpty() || Row.value(CatalogTableName).toString() == Table)
-            Values.append(Row.value(Column).toString());
+    const TQueryRows rows = ReadODBCRows(Statement, {});
+    QStringList values;
+    for (const QVariantList &row : rows.Rows) {
+        if (Table.isEmpty() || row.value(CatalogTableName).toString() == Table)
+            values.append(row.value(Column).toString());
     }
-    return Values;
+    return values;
 }
 
 } // namespace
@@ -40,19 +40,19 @@ TODBCConnection::~TODBCConnection()
 void TODBCConnection::Open(const QString &ConnectionString)
 {
     Close();
-    auto Environment = std::make_unique<TODBCHandle>(SQL_HANDLE_ENV, nullptr);
-    Environment->Check(SQLSetEnvAttr(Environment->Get(), SQL_ATTR_ODBC_VERSION,
+    auto environment = std::make_unique<TODBCHandle>(SQL_HANDLE_ENV, nullptr);
+    environment->Check(SQLSetEnvAttr(environment->Get(), SQL_ATTR_ODBC_VERSION,
                                      reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0));
-    auto Connection = std::make_unique<TODBCHandle>(SQL_HANDLE_DBC, Environment.get());
-    QByteArray Text = ConnectionString.toUtf8();
-    Connection->Check(SQLDriverConnect(Connection->Get(), nullptr, SQLText(Text),
-                                       SQLSMALLINT(Text.size()), nullptr, 0, nullptr,
+    auto connection = std::make_unique<TODBCHandle>(SQL_HANDLE_DBC, environment.get());
+    QByteArray text = ConnectionString.toUtf8();
+    connection->Check(SQLDriverConnect(connection->Get(), nullptr, SQLText(text),
+                                       SQLSMALLINT(text.size()), nullptr, 0, nullptr,
                                        SQL_DRIVER_NOPROMPT));
-    Connection->Check(SQLSetConnectAttr(Connection->Get(), SQL_ATTR_AUTOCOMMIT,
+    connection->Check(SQLSetConnectAttr(connection->Get(), SQL_ATTR_AUTOCOMMIT,
                                         reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON),
                                         SQL_IS_UINTEGER));
-    FEnvironment = std::move(Environment);
-    FConnection = std::move(Connection);
+    FEnvironment = std::move(environment);
+    FConnection = std::move(connection);
 }
 
 void TODBCConnection::Close()
@@ -70,10 +70,10 @@ std::unique_ptr<TODBCHandle> TODBCConnection::NewStatement() const
 
 std::unique_ptr<TODBCHandle> TODBCConnection::Run(const QString &SQL) const
 {
-    auto Statement = NewStatement();
-    QByteArray Text = SQL.toUtf8();
-    Statement->Check(SQLExecDirect(Statement->Get(), SQLText(Text), SQLINTEGER(Text.size())), SQL);
-    return Statement;
+    auto statement = NewStatement();
+    QByteArray text = SQL.toUtf8();
+    statement->Check(SQLExecDirect(statement->Get(), SQLText(text), SQLINTEGER(text.size())), SQL);
+    return statement;
 }
 
 void TODBCConnection::Execute(const QString &SQL)
@@ -93,24 +93,24 @@ std::unique_ptr<TDataSet> TODBCConnection::OpenQuery(const QString &SQL)
 
 void TODBCConnection::ExecuteScript(const QString &Script)
 {
-    for (const QString &SQL : SplitSQLScript(Script))
-        Execute(SQL);
+    for (const QString &sql : SplitSQLScript(Script))
+        Execute(sql);
 }
 
 QStringList TODBCConnection::Tables()
 {
-    const auto Statement = NewStatement();
-    QByteArray Types("TABLE");
-    Statement->Check(SQLTables(Statement->Get(), nullptr, 0, nullptr, 0, nullptr, 0, SQLText(Types),
-                               SQLSMALLINT(Types.size())));
-    return CatalogColumn(*Statement, CatalogTableName);
+    const auto statement = NewStatement();
+    QByteArray types("TABLE");
+    statement->Check(SQLTables(statement->Get(), nullptr, 0, nullptr, 0, nullptr, 0, SQLText(types),
+                               SQLSMALLINT(types.size())));
+    return CatalogColumn(*statement, CatalogTableName);
 }
 
 QStringList TODBCConnection::Columns(const QString &Table)
 {
-    const auto Statement = NewStatement();
-    QByteArray Name = Table.toUtf8();
-    Statement->Check(SQLColumns(Statement->Get(), nullptr, 0, nullptr, 0, SQLText(Name),
-                                SQLSMALLINT(Name.size()), nullptr, 0));
-    return CatalogColumn(*Statement, CatalogColumnName, Table);
+    const auto statement = NewStatement();
+    QByteArray name = Table.toUtf8();
+    statement->Check(SQLColumns(statement->Get(), nullptr, 0, nullptr, 0, SQLText(name),
+                                SQLSMALLINT(name.size()), nullptr, 0));
+    return CatalogColumn(*statement, CatalogColumnName, Table);
 }

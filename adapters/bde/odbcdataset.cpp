@@ -77,15 +77,15 @@ int ODBCFieldSize(const TODBCColumn &Column, TFieldType Type)
 
 std::unique_ptr<TDataSet> ReadODBCDataSet(const TODBCHandle &Statement, const QString &SQL)
 {
-    auto DataSet = std::make_unique<TMemoryDataSet>();
-    const QList<TODBCColumn> Columns = DescribeODBCColumns(Statement, SQL);
-    for (const TODBCColumn &Column : Columns) {
-        const TFieldType Type = ODBCFieldType(Column.SQLType);
-        DataSet->FieldDefs().Add(Column.Name, Type, ODBCFieldSize(Column, Type));
+    auto dataSet = std::make_unique<TMemoryDataSet>();
+    const QList<TODBCColumn> columns = DescribeODBCColumns(Statement, SQL);
+    for (const TODBCColumn &column : columns) {
+        const TFieldType type = ODBCFieldType(column.SQLType);
+        dataSet->FieldDefs().Add(column.Name, type, ODBCFieldSize(column, type));
     }
-    FetchODBCRows(Statement, SQL, Columns, [&DataSet](const QVariantList &Values) {
-        DataSet->AddRecord(VariantsFromQt(Values));
+    FetchODBCRows(Statement, SQL, columns, [&dataSet](const QVariantList &Values) {
+        dataSet->AddRecord(VariantsFromQt(Values));
     });
-    DataSet->Open();
-    return DataSet;
+    dataSet->Open();
+    return dataSet;
 }

@@ -11,11 +11,11 @@
 
 TODBCHandle::TODBCHandle(short Type, const TODBCHandle *Parent) : FType(Type)
 {
-    SQLHANDLE ParentHandle = Parent ? Parent->FHandle : SQL_NULL_HANDLE;
-    if (!SQL_SUCCEEDED(SQLAllocHandle(Type, ParentHandle, &FHandle))) {
+    SQLHANDLE parentHandle = Parent ? Parent->FHandle : SQL_NULL_HANDLE;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(Type, parentHandle, &FHandle))) {
         FHandle = nullptr;
-        const QString Details = Parent ? Parent->Diagnostics() : QString();
-        throw EDatabaseError(Details.isEmpty() ? SODBCAllocFailed : Details);
+        const QString details = Parent ? Parent->Diagnostics() : QString();
+        throw EDatabaseError(details.isEmpty() ? SODBCAllocFailed : details);
     }
 }
 
@@ -28,37 +28,37 @@ TODBCHandle::~TODBCHandle()
 
 QString TODBCHandle::Diagnostics() const
 {
-    QStringList Records;
-    std::vector<SQLCHAR> Message(512);
-    for (SQLSMALLINT Record = 1;; ++Record) {
-        SQLCHAR State[6] = {};
-        SQLINTEGER Native = 0;
-        SQLSMALLINT Length = 0;
-        SQLRETURN Result = SQLGetDiagRec(FType, FHandle, Record, State, &Native, Message.data(),
-                                         SQLSMALLINT(Message.size()), &Length);
-        if (SQL_SUCCEEDED(Result) && size_t(Length) >= Message.size()) {
-            Message.resize(size_t(Length) + 1);
-            Result = SQLGetDiagRec(FType, FHandle, Record, State, &Native, Message.data(),
-                                   SQLSMALLINT(Message.size()), &Length);
+    QStringList records;
+    std::vector<SQLCHAR> message(512);
+    for (SQLSMALLINT record = 1;; ++record) {
+        SQLCHAR state[6] = {};
+        SQLINTEGER native = 0;
+        SQLSMALLINT length = 0;
+        SQLRETURN result = SQLGetDiagRec(FType, FHandle, record, state, &native, message.data(),
+                                         SQLSMALLINT(message.size()), &length);
+        if (SQL_SUCCEEDED(result) && size_t(length) >= message.size()) {
+            message.resize(size_t(length) + 1);
+            result = SQLGetDiagRec(FType, FHandle, record, state, &native, message.data(),
+                                   SQLSMALLINT(message.size()), &length);
         }
-        if (!SQL_SUCCEEDED(Result))
+        if (!SQL_SUCCEEDED(result))
             break;
-        Records.append(QStringLiteral("[%1] %2").arg(
-            QString::fromLatin1(reinterpret_cast<const char *>(State), 5),
-            QString::fromUtf8(reinterpret_cast<const char *>(Message.data()),
-                              qMin<qsizetype>(Length, qsizetype(Message.size()) - 1))));
+        records.append(QStringLiteral("[%1] %2").arg(
+            QString::fromLatin1(reinterpret_cast<const char *>(state), 5),
+            QString::fromUtf8(reinterpret_cast<const char *>(message.data()),
+                              qMin<qsizetype>(length, qsizetype(message.size()) - 1))));
     }
-    return Records.join(u'\n');
+    return records.join(u'\n');
 }
 
 void TODBCHandle::Check(short Result, const QString &Statement) const
 {
     if (SQL_SUCCEEDED(Result) || Result == SQL_NO_DATA)
         return;
-    QString Message = Diagnostics();
-    if (Message.isEmpty())
-        Message = SODBCCallFailed;
+    QString message = Diagnostics();
+    if (message.isEmpty())
+        message = SODBCCallFailed;
     if (!Statement.isEmpty())
-        Message += u'\n' + Statement;
-    throw EDatabaseError(Message);
+        message += u'\n' + Statement;
+    throw EDatabaseError(message);
 }

@@ -56,32 +56,32 @@ public:
     // Reads the value of Column into Value; false when it is NULL.
     template <typename T> bool ReadFixed(SQLUSMALLINT Column, SQLSMALLINT CType, T &Value) const
     {
-        SQLLEN Length = 0;
-        Check(SQLGetData(FStatement.Get(), Column, CType, &Value, sizeof Value, &Length));
-        return Length != SQL_NULL_DATA;
+        SQLLEN length = 0;
+        Check(SQLGetData(FStatement.Get(), Column, CType, &Value, sizeof Value, &length));
+        return length != SQL_NULL_DATA;
     }
 
     // Reads a character (UTF-8) or binary value of any length in pieces;
     // nothing when it is NULL.
     std::optional<QByteArray> ReadPieces(SQLUSMALLINT Column, SQLSMALLINT CType) const
     {
-        constexpr SQLLEN PieceSize = 8192;
-        const SQLLEN Terminator = CType == SQL_C_CHAR ? 1 : 0;
-        alignas(8) char Piece[PieceSize];
-        QByteArray Value;
+        constexpr SQLLEN pieceSize = 8192;
+        const SQLLEN terminator = CType == SQL_C_CHAR ? 1 : 0;
+        alignas(8) char piece[pieceSize];
+        QByteArray value;
         for (;;) {
-            SQLLEN Length = 0;
-            const SQLRETURN Result =
-                SQLGetData(FStatement.Get(), Column, CType, Piece, PieceSize, &Length);
-            if (Result == SQL_NO_DATA)
-                return Value;
-            Check(Result);
-            if (Length == SQL_NULL_DATA)
+            SQLLEN length = 0;
+            const SQLRETURN result =
+                SQLGetData(FStatement.Get(), Column, CType, piece, pieceSize, &length);
+            if (result == SQL_NO_DATA)
+                return value;
+            Check(result);
+            if (length == SQL_NULL_DATA)
                 return std::nullopt;
-            const bool Truncated = Length == SQL_NO_TOTAL || Length > PieceSize - Terminator;
-            Value.append(Piece, Truncated ? PieceSize - Terminator : Length);
-            if (!Truncated)
-                return Value;
+            const bool truncated = length == SQL_NO_TOTAL || length > pieceSize - terminator;
+            value.append(piece, truncated ? pieceSize - terminator : length);
+            if (!truncated)
+                return value;
         }
     }
 
@@ -89,44 +89,44 @@ public:
     {
         switch (Kind) {
         case TValueKind::Integer: {
-            qint64 Value = 0;
-            return ReadFixed(Column, SQL_C_SBIGINT, Value) ? QVariant(Value) : QVariant();
+            qint64 value = 0;
+            return ReadFixed(Column, SQL_C_SBIGINT, value) ? QVariant(value) : QVariant();
         }
         case TValueKind::Float: {
-            double Value = 0;
-            return ReadFixed(Column, SQL_C_DOUBLE, Value) ? QVariant(Value) : QVariant();
+            double value = 0;
+            return ReadFixed(Column, SQL_C_DOUBLE, value) ? QVariant(value) : QVariant();
         }
         case TValueKind::Bit: {
-            unsigned char Value = 0;
-            return ReadFixed(Column, SQL_C_BIT, Value) ? QVariant(Value != 0) : QVariant();
+            unsigned char value = 0;
+            return ReadFixed(Column, SQL_C_BIT, value) ? QVariant(value != 0) : QVariant();
         }
         case TValueKind::Date: {
-            SQL_DATE_STRUCT Value{};
-            return ReadFixed(Column, SQL_C_TYPE_DATE, Value)
-                       ? QVariant(QDate(Value.year, Value.month, Value.day))
+            SQL_DATE_STRUCT value{};
+            return ReadFixed(Column, SQL_C_TYPE_DATE, value)
+                       ? QVariant(QDate(value.year, value.month, value.day))
                        : QVariant();
         }
         case TValueKind::Time: {
-            SQL_TIME_STRUCT Value{};
-            return ReadFixed(Column, SQL_C_TYPE_TIME, Value)
-                       ? QVariant(QTime(Value.hour, Value.minute, Value.second))
+            SQL_TIME_STRUCT value{};
+            return ReadFixed(Column, SQL_C_TYPE_TIME, value)
+                       ? QVariant(QTime(value.hour, value.minute, value.second))
                        : QVariant();
         }
         case TValueKind::Timestamp: {
-            SQL_TIMESTAMP_STRUCT Value{};
-            if (!ReadFixed(Column, SQL_C_TYPE_TIMESTAMP, Value))
+            SQL_TIMESTAMP_STRUCT value{};
+            if (!ReadFixed(Column, SQL_C_TYPE_TIMESTAMP, value))
                 return {};
             return QDateTime(
-                QDate(Value.year, Value.month, Value.day),
-                QTime(Value.hour, Value.minute, Value.second, int(Value.fraction / 1000000)));
+                QDate(value.year, value.month, value.day),
+                QTime(value.hour, value.minute, value.second, int(value.fraction / 1000000)));
         }
         case TValueKind::Binary: {
-            const std::optional<QByteArray> Bytes = ReadPieces(Column, SQL_C_BINARY);
-            return Bytes ? QVariant(*Bytes) : QVariant();
+            const std::optional<QByteArray> bytes = ReadPieces(Column, SQL_C_BINARY);
+            return bytes ? QVariant(*bytes) : QVariant();
         }
         case TValueKind::Text: {
-            const std::optional<QByteArray> Bytes = ReadPieces(Column, SQL_C_CHAR);
-            return Bytes ? QVariant(QString::fromUtf8(*Bytes)) : QVariant();
+            const std::optional<QByteArray> bytes = ReadPieces(Column, SQL_C_CHAR);
+            return bytes ? QVariant(QString::fromUtf8(*bytes)) : QVariant();
         }
         }
         return {};
@@ -134,18 +134,18 @@ public:
 
     TODBCColumn Describe(SQLUSMALLINT Column) const
     {
-        std::vector<SQLCHAR> Name(128);
-        SQLSMALLINT NameLength = 0, Type = 0, Digits = 0, Nullable = 0;
-        SQLULEN Size = 0;
+        std::vector<SQLCHAR> name(128);
+        SQLSMALLINT nameLength = 0, type = 0, digits = 0, nullable = 0;
+        SQLULEN size = 0;
         for (;;) {
-            Check(SQLDescribeCol(FStatement.Get(), Column, Name.data(), SQLSMALLINT(Name.size()),
-                                 &NameLength, &Type, &Size, &Digits, &Nullable));
-            if (size_t(NameLength) < Name.size())
+            Check(SQLDescribeCol(FStatement.Get(), Column, name.data(), SQLSMALLINT(name.size()),
+                                 &nameLength, &type, &size, &digits, &nullable));
+            if (size_t(nameLength) < name.size())
                 break;
-            Name.resize(size_t(NameLength) + 1);
+            name.resize(size_t(nameLength) + 1);
         }
-        return {QString::fromUtf8(reinterpret_cast<const char *>(Name.data()), NameLength), Type,
-                quint64(Size), Digits};
+        return {QString::fromUtf8(reinterpret_cast<const char *>(name.data()), nameLength), type,
+                quint64(size), digits};
     }
 
 private:
@@ -157,13 +157,13 @@ private:
 
 QList<TODBCColumn> DescribeODBCColumns(const TODBCHandle &Statement, const QString &SQL)
 {
-    const TRowReader Reader(Statement, SQL);
-    SQLSMALLINT ColumnCount = 0;
-    Reader.Check(SQLNumResultCols(Statement.Get(), &ColumnCount));
-    QList<TODBCColumn> Columns;
-    for (SQLUSMALLINT Column = 1; Column <= ColumnCount; ++Column)
-        Columns.append(Reader.Describe(Column));
-    return Columns;
+    const TRowReader reader(Statement, SQL);
+    SQLSMALLINT columnCount = 0;
+    reader.Check(SQLNumResultCols(Statement.Get(), &columnCount));
+    QList<TODBCColumn> columns;
+    for (SQLUSMALLINT column = 1; column <= columnCount; ++column)
+        columns.append(reader.Describe(column));
+    return columns;
 }
 
 void FetchODBCRows(const TODBCHandle &Statement, const QString &SQL,
@@ -172,31 +172,31 @@ void FetchODBCRows(const TODBCHandle &Statement, const QString &SQL,
 {
     if (Columns.isEmpty())
         return;
-    const TRowReader Reader(Statement, SQL);
-    std::vector<TValueKind> Kinds;
-    for (const TODBCColumn &Column : Columns)
-        Kinds.push_back(KindOf(Column.SQLType));
-    const auto ColumnCount = SQLUSMALLINT(Columns.size());
+    const TRowReader reader(Statement, SQL);
+    std::vector<TValueKind> kinds;
+    for (const TODBCColumn &column : Columns)
+        kinds.push_back(KindOf(column.SQLType));
+    const auto columnCount = SQLUSMALLINT(Columns.size());
     for (;;) {
-        const SQLRETURN Result = SQLFetch(Statement.Get());
-        if (Result == SQL_NO_DATA)
+        const SQLRETURN result = SQLFetch(Statement.Get());
+        if (result == SQL_NO_DATA)
             break;
-        Reader.Check(Result);
-        QVariantList Values;
-        Values.reserve(ColumnCount);
-        for (SQLUSMALLINT Column = 1; Column <= ColumnCount; ++Column)
-            Values.append(Reader.Read(Column, Kinds[Column - 1]));
-        Row(Values);
+        reader.Check(result);
+        QVariantList values;
+        values.reserve(columnCount);
+        for (SQLUSMALLINT column = 1; column <= columnCount; ++column)
+            values.append(reader.Read(column, kinds[column - 1]));
+        Row(values);
     }
 }
 
 TQueryRows ReadODBCRows(const TODBCHandle &Statement, const QString &SQL)
 {
-    const QList<TODBCColumn> Columns = DescribeODBCColumns(Statement, SQL);
-    TQueryRows Rows;
-    for (const TODBCColumn &Column : Columns)
-        Rows.Columns.append(Column.Name);
-    FetchODBCRows(Statement, SQL, Columns,
-                  [&Rows](const QVariantList &Values) { Rows.Rows.append(Values); });
-    return Rows;
+    const QList<TODBCColumn> columns = DescribeODBCColumns(Statement, SQL);
+    TQueryRows rows;
+    for (const TODBCColumn &column : columns)
+        rows.Columns.append(column.Name);
+    FetchODBCRows(Statement, SQL, columns,
+                  [&rows](const QVariantList &Values) { rows.Rows.append(Values); });
+    return rows;
 }

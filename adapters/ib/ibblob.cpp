@@ -10,14 +10,14 @@ class TOpenBlob
 public:
     TOpenBlob(isc_db_handle *Database, isc_tr_handle *Transaction, ISC_QUAD Id)
     {
-        TIBStatus Status;
-        isc_open_blob2(Status.Vector(), Database, Transaction, &FHandle, &Id, 0, nullptr);
-        Status.Check();
+        TIBStatus status;
+        isc_open_blob2(status.Vector(), Database, Transaction, &FHandle, &Id, 0, nullptr);
+        status.Check();
     }
     ~TOpenBlob()
     {
-        TIBStatus Status;
-        isc_close_blob(Status.Vector(), &FHandle);
+        TIBStatus status;
+        isc_close_blob(status.Vector(), &FHandle);
     }
     TOpenBlob(const TOpenBlob &) = delete;
     TOpenBlob &operator=(const TOpenBlob &) = delete;
@@ -34,18 +34,18 @@ constexpr unsigned short SegmentBufferSize = 16384;
 
 QByteArray ReadIBBlob(isc_db_handle *Database, isc_tr_handle *Transaction, ISC_QUAD Id)
 {
-    TOpenBlob Blob(Database, Transaction, Id);
-    QByteArray Content;
-    char Buffer[SegmentBufferSize];
+    TOpenBlob blob(Database, Transaction, Id);
+    QByteArray content;
+    char buffer[SegmentBufferSize];
     for (;;) {
-        unsigned short Length = 0;
-        TIBStatus Status;
-        isc_get_segment(Status.Vector(), Blob.Handle(), &Length, sizeof(Buffer), Buffer);
+        unsigned short length = 0;
+        TIBStatus status;
+        isc_get_segment(status.Vector(), blob.Handle(), &length, sizeof(buffer), buffer);
         // isc_segment: the segment was longer than the buffer; the rest follows.
-        if (Status.ErrorCode() == isc_segstr_eof)
-            return Content;
-        if (Status.ErrorCode() != isc_segment)
-            Status.Check();
-        Content.append(Buffer, Length);
+        if (status.ErrorCode() == isc_segstr_eof)
+            return content;
+        if (status.ErrorCode() != isc_segment)
+            status.Check();
+        content.append(buffer, length);
     }
 }

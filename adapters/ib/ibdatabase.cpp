@@ -19,14 +19,14 @@ namespace {
 // given, UTF-8 text and a UTF-8 file name.
 TIBParamBlock ConnectionParams(const QString &User, const QString &Password, const QString &CharSet)
 {
-    TIBParamBlock Params(isc_dpb_version1);
+    TIBParamBlock params(isc_dpb_version1);
     if (!User.isEmpty())
-        Params.AddString(isc_dpb_user_name, User.toUtf8());
+        params.AddString(isc_dpb_user_name, User.toUtf8());
     if (!Password.isEmpty())
-        Params.AddString(isc_dpb_password, Password.toUtf8());
-    Params.AddString(isc_dpb_lc_ctype, CharSet.toUtf8());
-    Params.AddString(isc_dpb_utf8_filename, {});
-    return Params;
+        params.AddString(isc_dpb_password, Password.toUtf8());
+    params.AddString(isc_dpb_lc_ctype, CharSet.toUtf8());
+    params.AddString(isc_dpb_utf8_filename, {});
+    return params;
 }
 
 // Runs Action; an EDatabaseError it raises gets the statement added on a
@@ -35,8 +35,8 @@ template <typename Function> auto NamingStatement(const QString &SQL, Function A
 {
     try {
         return Action();
-    } catch (EDatabaseError &Error) {
-        Error.SetMessage(Error.Message() + u'\n' + SQL);
+    } catch (EDatabaseError &error) {
+        error.SetMessage(error.Message() + u'\n' + SQL);
         throw;
     }
 }
@@ -46,8 +46,8 @@ template <typename Function> auto NamingStatement(const QString &SQL, Function A
 TIBDatabase::~TIBDatabase()
 {
     if (Connected()) {
-        TIBStatus Status;
-        isc_detach_database(Status.Vector(), &FHandle);
+        TIBStatus status;
+        isc_detach_database(status.Vector(), &FHandle);
     }
 }
 
@@ -55,15 +55,15 @@ void TIBDatabase::CreateDatabase(const QString &Path, const QString &User, const
                                  int PageSize, const QString &CharSet)
 {
     Close();
-    TIBParamBlock Params = ConnectionParams(User, Password, QStringLiteral("UTF8"));
-    Params.AddInteger(isc_dpb_page_size, PageSize);
-    Params.AddInteger(isc_dpb_sql_dialect, SQL_DIALECT_V6);
-    Params.AddString(isc_dpb_set_db_charset, CharSet.toUtf8());
-    const QByteArray FileName = Path.toUtf8();
-    TIBStatus Status;
-    isc_create_database(Status.Vector(), 0, FileName.constData(), &FHandle, Params.Length(),
-                        Params.Data(), 0);
-    Status.Check();
+    TIBParamBlock params = ConnectionParams(User, Password, QStringLiteral("UTF8"));
+    params.AddInteger(isc_dpb_page_size, PageSize);
+    params.AddInteger(isc_dpb_sql_dialect, SQL_DIALECT_V6);
+    params.AddString(isc_dpb_set_db_charset, CharSet.toUtf8());
+    const QByteArray fileName = Path.toUtf8();
+    TIBStatus status;
+    isc_create_database(status.Vector(), 0, fileName.constData(), &FHandle, params.Length(),
+                        params.Data(), 0);
+    status.Check();
 }
 
 void TIBDatabase::Open(const QString &Database, const QString &User, const QString &Password,
@@ -73,29 +73,29 @@ void TIBDatabase::Open(const QString &Database, const QString &User, const QStri
     if (CharSet.compare(QStringLiteral("UTF8"), Qt::CaseInsensitive) != 0 &&
         CharSet.compare(QStringLiteral("UNICODE_FSS"), Qt::CaseInsensitive) != 0)
         throw EDatabaseError(SIBCharSetNotUTF8.arg(CharSet));
-    const TIBParamBlock Params = ConnectionParams(User, Password, CharSet);
-    const QByteArray FileName = Database.toUtf8();
-    TIBStatus Status;
-    isc_attach_database(Status.Vector(), 0, FileName.constData(), &FHandle, Params.Length(),
-                        Params.Data());
-    Status.Check();
+    const TIBParamBlock params = ConnectionParams(User, Password, CharSet);
+    const QByteArray fileName = Database.toUtf8();
+    TIBStatus status;
+    isc_attach_database(status.Vector(), 0, fileName.constData(), &FHandle, params.Length(),
+                        params.Data());
+    status.Check();
 }
 
 void TIBDatabase::Close()
 {
     if (!Connected())
         return;
-    TIBStatus Status;
-    isc_detach_database(Status.Vector(), &FHandle);
-    Status.Check();
+    TIBStatus status;
+    isc_detach_database(status.Vector(), &FHandle);
+    status.Check();
 }
 
 void TIBDatabase::DropDatabase()
 {
     CheckConnected();
-    TIBStatus Status;
-    isc_drop_database(Status.Vector(), &FHandle);
-    Status.Check();
+    TIBStatus status;
+    isc_drop_database(status.Vector(), &FHandle);
+    status.Check();
 }
 
 void TIBDatabase::CheckConnected() const
@@ -108,12 +108,12 @@ void TIBDatabase::Execute(const QString &SQL)
 {
     CheckConnected();
     NamingStatement(SQL, [&] {
-        TIBTransaction Transaction(&FHandle, TIBTransaction::tmWrite);
+        TIBTransaction transaction(&FHandle, TIBTransaction::tmWrite);
         {
-            TIBStatement Statement(&FHandle, Transaction, SQL);
-            Statement.Execute();
+            TIBStatement statement(&FHandle, transaction, SQL);
+            statement.Execute();
         }
-        Transaction.Commit();
+        transaction.Commit();
     });
 }
 
@@ -123,51 +123,51 @@ void TIBDatabase::ReadQuery(const QString &SQL,
 {
     CheckConnected();
     NamingStatement(SQL, [&] {
-        TIBTransaction Transaction(&FHandle, TIBTransaction::tmRead);
+        TIBTransaction transaction(&FHandle, TIBTransaction::tmRead);
         {
-            TIBStatement Statement(&FHandle, Transaction, SQL);
-            Describe(Statement);
-            Statement.Execute();
-            if (Statement.HasCursor()) {
-                while (Statement.Fetch())
-                    Row(Statement.Row());
-            } else if (Statement.ColumnCount() > 0) {
-                Row(Statement.Row());
+            TIBStatement statement(&FHandle, transaction, SQL);
+            Describe(statement);
+            statement.Execute();
+            if (statement.HasCursor()) {
+                while (statement.Fetch())
+                    Row(statement.Row());
+            } else if (statement.ColumnCount() > 0) {
+                Row(statement.Row());
             }
         }
-        Transaction.Commit();
+        transaction.Commit();
     });
 }
 
 TQueryRows TIBDatabase::Query(const QString &SQL)
 {
-    TQueryRows Result;
+    TQueryRows result;
     ReadQuery(
-        SQL, [&Result](const TIBStatement &Statement) { Result.Columns = Statement.ColumnNames(); },
-        [&Result](const QVariantList &Values) { Result.Rows.append(Values); });
-    return Result;
+        SQL, [&result](const TIBStatement &Statement) { result.Columns = Statement.ColumnNames(); },
+        [&result](const QVariantList &Values) { result.Rows.append(Values); });
+    return result;
 }
 
 std::unique_ptr<TDataSet> TIBDatabase::OpenQuery(const QString &SQL)
 {
-    auto DataSet = std::make_unique<TMemoryDataSet>();
+    auto dataSet = std::make_unique<TMemoryDataSet>();
     ReadQuery(
         SQL,
-        [&DataSet](const TIBStatement &Statement) {
-            const QStringList Names = Statement.ColumnNames();
-            for (int Index = 0; Index < Statement.ColumnCount(); ++Index) {
-                const XSQLVAR &Column = Statement.Column(Index);
-                const DB::TFieldType Type = IBFieldType(Column);
-                DataSet->FieldDefs().Add(Names.at(Index), Type, IBFieldSize(Column, Type));
+        [&dataSet](const TIBStatement &Statement) {
+            const QStringList names = Statement.ColumnNames();
+            for (int index = 0; index < Statement.ColumnCount(); ++index) {
+                const XSQLVAR &column = Statement.Column(index);
+                const DB::TFieldType type = IBFieldType(column);
+                dataSet->FieldDefs().Add(names.at(index), type, IBFieldSize(column, type));
             }
         },
-        [&DataSet](const QVariantList &Values) { DataSet->AddRecord(VariantsFromQt(Values)); });
-    DataSet->Open();
-    return DataSet;
+        [&dataSet](const QVariantList &Values) { dataSet->AddRecord(VariantsFromQt(Values)); });
+    dataSet->Open();
+    return dataSet;
 }
 
 void TIBDatabase::ExecuteScript(const QString &Script)
 {
-    for (const QString &Statement : SplitSQLScript(Script, {}, {}, QStringLiteral("SET TERM")))
-        Execute(Statement);
+    for (const QString &statement : SplitSQLScript(Script, {}, {}, QStringLiteral("SET TERM")))
+        Execute(statement);
 }

@@ -18,9 +18,9 @@ void TIBParamBlock::AddString(char Tag, const QByteArray &Value)
 
 void TIBParamBlock::AddInteger(char Tag, qint32 Value)
 {
-    char Bytes[4];
-    qToLittleEndian(Value, Bytes);
+    char bytes[4];
+    qToLittleEndian(Value, bytes);
     FData.append(Tag);
-    FData.append(char(sizeof(Bytes)));
-    FData.append(Bytes, sizeof(Bytes));
+    FData.append(char(sizeof(bytes)));
+    FData.append(bytes, sizeof(bytes));
 }

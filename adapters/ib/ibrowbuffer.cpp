@@ -11,10 +11,10 @@ std::size_t Units(std::size_t Bytes)
 // every column gets at least one byte, so that no value address is null.
 std::size_t ValueSize(const XSQLVAR &Column)
 {
-    const std::size_t Size = std::size_t(Column.sqllen);
+    const std::size_t size = std::size_t(Column.sqllen);
     if ((Column.sqltype & ~1) == SQL_VARYING)
-        return Size + sizeof(ISC_USHORT);
-    return Size > 0 ? Size : 1;
+        return size + sizeof(ISC_USHORT);
+    return size > 0 ? size : 1;
 }
 
 } // namespace
@@ -34,18 +34,18 @@ void TIBRowBuffer::SetCapacity(int Capacity)
 
 void TIBRowBuffer::Bind()
 {
-    const int Columns = Count();
-    std::vector<std::size_t> Offsets(Columns);
-    std::size_t Total = 0;
-    for (int Index = 0; Index < Columns; ++Index) {
-        Offsets[Index] = Total;
-        Total += Units(ValueSize(Column(Index)));
+    const int columns = Count();
+    std::vector<std::size_t> offsets(columns);
+    std::size_t total = 0;
+    for (int index = 0; index < columns; ++index) {
+        offsets[index] = total;
+        total += Units(ValueSize(Column(index)));
     }
-    FData.assign(Total, {});
-    FNullFlags.assign(Columns, 0);
-    for (int Index = 0; Index < Columns; ++Index) {
-        XSQLVAR &Var = FDescriptor->sqlvar[Index];
-        Var.sqldata = reinterpret_cast<ISC_SCHAR *>(FData.data() + Offsets[Index]);
-        Var.sqlind = &FNullFlags[Index];
+    FData.assign(total, {});
+    FNullFlags.assign(columns, 0);
+    for (int index = 0; index < columns; ++index) {
+        XSQLVAR &var = FDescriptor->sqlvar[index];
+        var.sqldata = reinterpret_cast<ISC_SCHAR *>(FData.data() + offsets[index]);
+        var.sqlind = &FNullFlags[index];
     }
 }

@@ -17,25 +17,25 @@ constexpr ISC_STATUS EndOfCursor = 100;
 TIBStatement::THandle::~THandle()
 {
     if (Value) {
-        TIBStatus Status;
-        isc_dsql_free_statement(Status.Vector(), &Value, DSQL_drop);
+        TIBStatus status;
+        isc_dsql_free_statement(status.Vector(), &Value, DSQL_drop);
     }
 }
 
 TIBStatement::TIBStatement(isc_db_handle *Database, TIBTransaction &Transaction, const QString &SQL)
     : FDatabase(Database), FTransaction(Transaction)
 {
-    TIBStatus Status;
-    isc_dsql_allocate_statement(Status.Vector(), FDatabase, &FHandle.Value);
-    Status.Check();
-    const QByteArray Text = SQL.toUtf8();
-    isc_dsql_prepare(Status.Vector(), FTransaction.Handle(), &FHandle.Value, 0, Text.constData(),
+    TIBStatus status;
+    isc_dsql_allocate_statement(status.Vector(), FDatabase, &FHandle.Value);
+    status.Check();
+    const QByteArray text = SQL.toUtf8();
+    isc_dsql_prepare(status.Vector(), FTransaction.Handle(), &FHandle.Value, 0, text.constData(),
                      Dialect, FOutput.Descriptor());
-    Status.Check();
+    status.Check();
     if (!FOutput.HasRoom()) {
         FOutput.SetCapacity(FOutput.Count());
-        isc_dsql_describe(Status.Vector(), &FHandle.Value, Dialect, FOutput.Descriptor());
-        Status.Check();
+        isc_dsql_describe(status.Vector(), &FHandle.Value, Dialect, FOutput.Descriptor());
+        status.Check();
     }
     FOutput.Bind();
     FType = ReadStatementType();
@@ -43,15 +43,15 @@ TIBStatement::TIBStatement(isc_db_handle *Database, TIBTransaction &Transaction,
 
 int TIBStatement::ReadStatementType()
 {
-    const char Items[] = {isc_info_sql_stmt_type};
-    char Buffer[16];
-    TIBStatus Status;
-    isc_dsql_sql_info(Status.Vector(), &FHandle.Value, sizeof(Items), Items, sizeof(Buffer),
-                      Buffer);
-    Status.Check();
+    const char items[] = {isc_info_sql_stmt_type};
+    char buffer[16];
+    TIBStatus status;
+    isc_dsql_sql_info(status.Vector(), &FHandle.Value, sizeof(items), items, sizeof(buffer),
+                      buffer);
+    status.Check();
     // isc_info_sql_stmt_type, a two-byte length, then the value.
-    const short Length = short(isc_vax_integer(Buffer + 1, 2));
-    return int(isc_vax_integer(Buffer + 3, Length));
+    const short length = short(isc_vax_integer(buffer + 1, 2));
+    return int(isc_vax_integer(buffer + 3, length));
 }
 
 bool TIBStatement::HasCursor() const
@@ -61,40 +61,40 @@ bool TIBStatement::HasCursor() const
 
 QStringList TIBStatement::ColumnNames() const
 {
-    QStringList Names;
-    for (int Index = 0; Index < FOutput.Count(); ++Index) {
-        const XSQLVAR &Column = FOutput.Column(Index);
-        Names.append(QString::fromUtf8(Column.aliasname, Column.aliasname_length));
+    QStringList names;
+    for (int index = 0; index < FOutput.Count(); ++index) {
+        const XSQLVAR &column = FOutput.Column(index);
+        names.append(QString::fromUtf8(column.aliasname, column.aliasname_length));
     }
-    return Names;
+    return names;
 }
 
 void TIBStatement::Execute()
 {
-    TIBStatus Status;
+    TIBStatus status;
     if (HasCursor() || FOutput.Count() == 0)
-        isc_dsql_execute(Status.Vector(), FTransaction.Handle(), &FHandle.Value, Dialect, nullptr);
+        isc_dsql_execute(status.Vector(), FTransaction.Handle(), &FHandle.Value, Dialect, nullptr);
     else
-        isc_dsql_execute2(Status.Vector(), FTransaction.Handle(), &FHandle.Value, Dialect, nullptr,
+        isc_dsql_execute2(status.Vector(), FTransaction.Handle(), &FHandle.Value, Dialect, nullptr,
                           FOutput.Descriptor());
-    Status.Check();
+    status.Check();
 }
 
 bool TIBStatement::Fetch()
 {
-    TIBStatus Status;
-    if (isc_dsql_fetch(Status.Vector(), &FHandle.Value, Dialect, FOutput.Descriptor()) ==
+    TIBStatus status;
+    if (isc_dsql_fetch(status.Vector(), &FHandle.Value, Dialect, FOutput.Descriptor()) ==
         EndOfCursor)
         return false;
-    Status.Check();
+    status.Check();
     return true;
 }
 
 QVariantList TIBStatement::Row() const
 {
-    QVariantList Values;
-    Values.reserve(FOutput.Count());
-    for (int Index = 0; Index < FOutput.Count(); ++Index)
-        Values.append(IBColumnValue(FOutput.Column(Index), FDatabase, FTransaction.Handle()));
-    return Values;
+    QVariantList values;
+    values.reserve(FOutput.Count());
+    for (int index = 0; index < FOutput.Count(); ++index)
+        values.append(IBColumnValue(FOutput.Column(index), FDatabase, FTransaction.Handle()));
+    return values;
 }

@@ -6,12 +6,12 @@
 
 QString TIBStatus::Message() const
 {
-    QStringList Lines;
-    const ISC_STATUS *Next = FVector;
-    char Buffer[1024];
-    while (fb_interpret(Buffer, sizeof(Buffer), &Next) > 0)
-        Lines.append(QString::fromUtf8(Buffer));
-    return Lines.join(u'\n');
+    QStringList lines;
+    const ISC_STATUS *next = FVector;
+    char buffer[1024];
+    while (fb_interpret(buffer, sizeof(buffer), &next) > 0)
+        lines.append(QString::fromUtf8(buffer));
+    return lines.join(u'\n');
 }
 
 void TIBStatus::Check() const

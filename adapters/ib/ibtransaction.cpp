@@ -12,29 +12,29 @@ constexpr qint32 WriteLockTimeout = 10;
 
 TIBTransaction::TIBTransaction(isc_db_handle *Database, TMode Mode)
 {
-    TIBParamBlock Params(isc_tpb_version3);
-    Params.AddTag(Mode == tmRead ? isc_tpb_read : isc_tpb_write);
-    Params.AddTag(isc_tpb_read_committed);
-    Params.AddTag(isc_tpb_rec_version);
+    TIBParamBlock params(isc_tpb_version3);
+    params.AddTag(Mode == tmRead ? isc_tpb_read : isc_tpb_write);
+    params.AddTag(isc_tpb_read_committed);
+    params.AddTag(isc_tpb_rec_version);
     if (Mode == tmRead) {
-        Params.AddTag(isc_tpb_nowait);
+        params.AddTag(isc_tpb_nowait);
     } else {
         // A write waits a while for a lock: the engine's own clean-up of
         // rows just deleted holds their table for a moment, and DDL that
         // follows at once must not fail on it.
-        Params.AddTag(isc_tpb_wait);
-        Params.AddInteger(isc_tpb_lock_timeout, WriteLockTimeout);
+        params.AddTag(isc_tpb_wait);
+        params.AddInteger(isc_tpb_lock_timeout, WriteLockTimeout);
     }
-    TIBStatus Status;
-    isc_start_transaction(Status.Vector(), &FHandle, 1, Database, Params.Length(), Params.Data());
-    Status.Check();
+    TIBStatus status;
+    isc_start_transaction(status.Vector(), &FHandle, 1, Database, params.Length(), params.Data());
+    status.Check();
 }
 
 TIBTransaction::~TIBTransaction()
 {
     if (FHandle) {
-        TIBStatus Status;
-        isc_rollback_transaction(Status.Vector(), &FHandle);
+        TIBStatus status;
+        isc_rollback_transaction(status.Vector(), &FHandle);
     }
 }
 
@@ -42,7 +42,7 @@ void TIBTransaction::Commit()
 {
     if (!FHandle)
         return;
-    TIBStatus Status;
-    isc_commit_transaction(Status.Vector(), &FHandle);
-    Status.Check();
+    TIBStatus status;
+    isc_commit_transaction(status.Vector(), &FHandle);
+    status.Check();
 }

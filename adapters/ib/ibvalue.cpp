@@ -30,19 +30,19 @@ constexpr unsigned TimeTicksPerMSec = 10;
 
 template <typename T> T Read(const XSQLVAR &Column)
 {
-    T Value;
-    std::memcpy(&Value, Column.sqldata, sizeof(T));
-    return Value;
+    T value;
+    std::memcpy(&value, Column.sqldata, sizeof(T));
+    return value;
 }
 
 QVariant ScaledInteger(qint64 Value, short Scale)
 {
     if (Scale == 0)
         return Value;
-    double Factor = 1;
-    for (int Digit = 0; Digit < std::abs(Scale); ++Digit)
-        Factor *= 10;
-    return Scale < 0 ? double(Value) / Factor : double(Value) * Factor;
+    double factor = 1;
+    for (int digit = 0; digit < std::abs(Scale); ++digit)
+        factor *= 10;
+    return Scale < 0 ? double(Value) / factor : double(Value) * factor;
 }
 
 QVariant Text(const char *Data, qsizetype Length, int CharSet)
@@ -56,17 +56,17 @@ QVariant Text(const char *Data, qsizetype Length, int CharSet)
 // declared length in characters.
 QVariant FixedText(const XSQLVAR &Column)
 {
-    const int CharSet = Column.sqlsubtype & 0xFF;
-    const QVariant Value = Text(Column.sqldata, Column.sqllen, CharSet);
-    if (CharSet == CharSetOctets)
-        return Value;
-    return Value.toString().left(Column.sqllen / IBMaxBytesPerChar(CharSet));
+    const int charSet = Column.sqlsubtype & 0xFF;
+    const QVariant value = Text(Column.sqldata, Column.sqllen, charSet);
+    if (charSet == CharSetOctets)
+        return value;
+    return value.toString().left(Column.sqllen / IBMaxBytesPerChar(charSet));
 }
 
 QVariant VaryingText(const XSQLVAR &Column)
 {
-    const ISC_USHORT Length = Read<ISC_USHORT>(Column);
-    return Text(Column.sqldata + sizeof(ISC_USHORT), Length, Column.sqlsubtype & 0xFF);
+    const ISC_USHORT length = Read<ISC_USHORT>(Column);
+    return Text(Column.sqldata + sizeof(ISC_USHORT), length, Column.sqlsubtype & 0xFF);
 }
 
 QDate Date(ISC_DATE Days)
@@ -120,16 +120,16 @@ QVariant IBColumnValue(const XSQLVAR &Column, isc_db_handle *Database, isc_tr_ha
     case SQL_TYPE_TIME:
         return Time(Read<ISC_TIME>(Column));
     case SQL_TIMESTAMP: {
-        const ISC_TIMESTAMP Stamp = Read<ISC_TIMESTAMP>(Column);
-        return QDateTime(Date(Stamp.timestamp_date), Time(Stamp.timestamp_time));
+        const ISC_TIMESTAMP stamp = Read<ISC_TIMESTAMP>(Column);
+        return QDateTime(Date(stamp.timestamp_date), Time(stamp.timestamp_time));
     }
     case SQL_BOOLEAN:
         return Read<FB_BOOLEAN>(Column) != 0;
     case SQL_BLOB: {
-        const QByteArray Content = ReadIBBlob(Database, Transaction, Read<ISC_QUAD>(Column));
+        const QByteArray content = ReadIBBlob(Database, Transaction, Read<ISC_QUAD>(Column));
         if (Column.sqlsubtype == BlobSubTypeText)
-            return QString::fromUtf8(Content);
-        return Content;
+            return QString::fromUtf8(content);
+        return content;
     }
     default:
         throw EDatabaseError(

@@ -72,10 +72,10 @@ TEST_P(LayerLoading, ItsErrorsAreCaughtByTheirType)
     try {
         openMissing(path.constData());
         FAIL() << "no error raised";
-    } catch (const EDatabaseError &E) {
-        EXPECT_STREQ(E.ClassName(), "EDatabaseError");
-        EXPECT_TRUE(E.Message().contains(QString::fromUtf8(GetParam().ErrorText)))
-            << E.Message().toStdString();
+    } catch (const EDatabaseError &e) {
+        EXPECT_STREQ(e.ClassName(), "EDatabaseError");
+        EXPECT_TRUE(e.Message().contains(QString::fromUtf8(GetParam().ErrorText)))
+            << e.Message().toStdString();
     }
 }
 

@@ -26,7 +26,7 @@ TEST(ODBCDataSetTest, FieldTypesAndSizesFollowTheColumnDescription)
         short Digits;
         TFieldType Type;
         int FieldSize;
-    } Cases[] = {
+    } cases[] = {
         {SQL_TINYINT, 3, 0, TFieldType::ftSmallint, 0},
         {SQL_SMALLINT, 5, 0, TFieldType::ftSmallint, 0},
         {SQL_INTEGER, 10, 0, TFieldType::ftInteger, 0},
@@ -48,11 +48,12 @@ TEST(ODBCDataSetTest, FieldTypesAndSizesFollowTheColumnDescription)
         {SQL_GUID, 36, 0, TFieldType::ftGuid, 36},
         {SQL_UNKNOWN_TYPE, 40, 0, TFieldType::ftString, 40},
     };
-    for (const auto &Case : Cases) {
-        SCOPED_TRACE(Case.SQLType);
-        EXPECT_EQ(ODBCFieldType(Case.SQLType), Case.Type);
-        EXPECT_EQ(ODBCFieldSize(TODBCColumn{{}, Case.SQLType, Case.Size, Case.Digits}, Case.Type),
-                  Case.FieldSize);
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.SQLType);
+        EXPECT_EQ(ODBCFieldType(testCase.SQLType), testCase.Type);
+        EXPECT_EQ(ODBCFieldSize(TODBCColumn{{}, testCase.SQLType, testCase.Size, testCase.Digits},
+                                testCase.Type),
+                  testCase.FieldSize);
     }
 }
 
@@ -76,46 +77,46 @@ TEST_F(ODBCDataSetSqliteTest, OpenQueryReturnsAnOpenDataSetOfTheRows)
                        "price DOUBLE, added DATE);\n"
                        "INSERT INTO item VALUES (1, 7, 'first', 'long note', 2.5, '2024-02-29');\n"
                        "INSERT INTO item VALUES (2, NULL, 'second', NULL, NULL, NULL);\n"));
-    const std::unique_ptr<TDataSet> DataSet =
+    const std::unique_ptr<TDataSet> dataSet =
         Connection.OpenQuery(QStringLiteral("SELECT * FROM item ORDER BY id"));
-    ASSERT_TRUE(DataSet->GetActive());
-    ASSERT_EQ(DataSet->FieldCount(), 6);
+    ASSERT_TRUE(dataSet->GetActive());
+    ASSERT_EQ(dataSet->FieldCount(), 6);
     const struct
     {
         QString Name;
         TFieldType Type;
         int Size;
-    } Fields[] = {
+    } fields[] = {
         {"id", TFieldType::ftInteger, 0},   {"code", TFieldType::ftSmallint, 0},
         {"name", TFieldType::ftString, 20}, {"note", TFieldType::ftMemo, 65536},
         {"price", TFieldType::ftFloat, 0},  {"added", TFieldType::ftDate, 0},
     };
-    for (int i = 0; i < DataSet->FieldCount(); ++i) {
+    for (int i = 0; i < dataSet->FieldCount(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(DataSet->Fields(i)->FieldName(), Fields[i].Name);
-        EXPECT_EQ(DataSet->Fields(i)->DataType(), Fields[i].Type);
-        EXPECT_EQ(DataSet->Fields(i)->Size(), Fields[i].Size);
+        EXPECT_EQ(dataSet->Fields(i)->FieldName(), fields[i].Name);
+        EXPECT_EQ(dataSet->Fields(i)->DataType(), fields[i].Type);
+        EXPECT_EQ(dataSet->Fields(i)->Size(), fields[i].Size);
     }
-    EXPECT_EQ(DataSet->RecordCount(), 2);
-    EXPECT_EQ(DataSet->FieldByName(QStringLiteral("NAME"))->AsString(), QStringLiteral("first"));
-    EXPECT_EQ(DataSet->FieldByName(QStringLiteral("code"))->AsInteger(), 7);
-    EXPECT_EQ(DataSet->FieldByName(QStringLiteral("price"))->AsFloat(), 2.5);
-    EXPECT_EQ(DataSet->FieldByName(QStringLiteral("added"))->AsString(),
+    EXPECT_EQ(dataSet->RecordCount(), 2);
+    EXPECT_EQ(dataSet->FieldByName(QStringLiteral("NAME"))->AsString(), QStringLiteral("first"));
+    EXPECT_EQ(dataSet->FieldByName(QStringLiteral("code"))->AsInteger(), 7);
+    EXPECT_EQ(dataSet->FieldByName(QStringLiteral("price"))->AsFloat(), 2.5);
+    EXPECT_EQ(dataSet->FieldByName(QStringLiteral("added"))->AsString(),
               QStringLiteral("2024-02-29"));
-    DataSet->Next();
-    EXPECT_EQ(DataSet->FieldByName(QStringLiteral("id"))->AsInteger(), 2);
-    EXPECT_TRUE(DataSet->FieldByName(QStringLiteral("code"))->IsNull());
-    EXPECT_TRUE(DataSet->FieldByName(QStringLiteral("note"))->IsNull());
-    DataSet->Next();
-    EXPECT_TRUE(DataSet->Eof());
+    dataSet->Next();
+    EXPECT_EQ(dataSet->FieldByName(QStringLiteral("id"))->AsInteger(), 2);
+    EXPECT_TRUE(dataSet->FieldByName(QStringLiteral("code"))->IsNull());
+    EXPECT_TRUE(dataSet->FieldByName(QStringLiteral("note"))->IsNull());
+    dataSet->Next();
+    EXPECT_TRUE(dataSet->Eof());
 }
 
 TEST_F(ODBCDataSetSqliteTest, AStatementWithoutRowsGivesADataSetWithoutFields)
 {
-    const std::unique_ptr<TDataSet> DataSet =
+    const std::unique_ptr<TDataSet> dataSet =
         Connection.OpenQuery(QStringLiteral("CREATE TABLE t (a INTEGER)"));
-    EXPECT_EQ(DataSet->FieldCount(), 0);
-    EXPECT_TRUE(DataSet->IsEmpty());
+    EXPECT_EQ(dataSet->FieldCount(), 0);
+    EXPECT_TRUE(dataSet->IsEmpty());
 }
 
 TEST_F(ODBCDataSetSqliteTest, AFailingQueryRaisesTheDriverMessage)
@@ -123,9 +124,9 @@ TEST_F(ODBCDataSetSqliteTest, AFailingQueryRaisesTheDriverMessage)
     try {
         Connection.OpenQuery(QStringLiteral("SELECT * FROM nowhere"));
         ADD_FAILURE() << "no EDatabaseError";
-    } catch (const EDatabaseError &Error) {
-        EXPECT_TRUE(Error.Message().contains(QStringLiteral("no such table: nowhere")))
-            << Error.Message().toStdString();
+    } catch (const EDatabaseError &error) {
+        EXPECT_TRUE(error.Message().contains(QStringLiteral("no such table: nowhere")))
+            << error.Message().toStdString();
     }
 }
 

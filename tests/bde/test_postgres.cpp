@@ -45,10 +45,10 @@ protected:
 
 TEST_F(PostgresTest, ValuesComeBackWithTheirTypes)
 {
-    TODBCConnection Connection;
-    OpenNewDatabase(Connection, QStringLiteral("round_trip"));
-    const QString Long = LongText(20000);
-    CheckRoundTrip(Connection,
+    TODBCConnection connection;
+    OpenNewDatabase(connection, QStringLiteral("round_trip"));
+    const QString longText = LongText(20000);
+    CheckRoundTrip(connection,
                    {
                        {"SMALLINT", "-7", QVariant(qint64(-7))},
                        {"INTEGER", "-42", QVariant(qint64(-42))},
@@ -56,7 +56,7 @@ TEST_F(PostgresTest, ValuesComeBackWithTheirTypes)
                        {"DOUBLE PRECISION", "2.5", QVariant(2.5)},
                        {"NUMERIC(10,2)", "12.25", QVariant(12.25)},
                        {"VARCHAR(20)", "'Größe ✓ ''q'''", QVariant(QStringLiteral("Größe ✓ 'q'"))},
-                       {"TEXT", "'" + Long + "'", QVariant(Long)},
+                       {"TEXT", "'" + longText + "'", QVariant(longText)},
                        {"TEXT", "''", QVariant(QString(""))},
                        {"BYTEA", "'\\x00ff10'", QVariant(QByteArray("\x00\xFF\x10", 3))},
                        {"DATE", "'2024-02-29'", QVariant(QDate(2024, 2, 29))},
@@ -68,10 +68,10 @@ TEST_F(PostgresTest, ValuesComeBackWithTheirTypes)
 
 TEST_F(PostgresTest, ScriptRunsInOrderAndTheCatalogShowsItsTables)
 {
-    TODBCConnection Connection;
-    OpenNewDatabase(Connection, QStringLiteral("catalog"));
+    TODBCConnection connection;
+    OpenNewDatabase(connection, QStringLiteral("catalog"));
     // A function body holds semicolons, so the script delimits with "^".
-    Connection.ExecuteScript(QStringLiteral(
+    connection.ExecuteScript(QStringLiteral(
         "-- ## TargetDB: PostgreSQL; Delimiter: ^;\n"
         "CREATE TABLE customer (id INTEGER PRIMARY KEY, name VARCHAR(40) NOT NULL)^\n"
         "CREATE TABLE customer_note (customer_id INTEGER REFERENCES customer, note TEXT)^\n"
@@ -81,34 +81,34 @@ TEST_F(PostgresTest, ScriptRunsInOrderAndTheCatalogShowsItsTables)
         "INSERT INTO customer VALUES (1, 'Ann'), (2, 'Bob')^\n"
         "INSERT INTO customer_note VALUES (2, 'first'), (2, 'second')^\n"));
 
-    const TQueryRows Rows = Connection.Query(
+    const TQueryRows rows = connection.Query(
         QStringLiteral("SELECT name, note_count(id) AS notes FROM customer ORDER BY id"));
-    EXPECT_EQ(Rows.Columns, QStringList({"name", "notes"}));
-    EXPECT_EQ(Rows.Rows, QList<QVariantList>({{"Ann", qint64(0)}, {"Bob", qint64(2)}}));
+    EXPECT_EQ(rows.Columns, QStringList({"name", "notes"}));
+    EXPECT_EQ(rows.Rows, QList<QVariantList>({{"Ann", qint64(0)}, {"Bob", qint64(2)}}));
 
-    QStringList Tables = Connection.Tables();
-    Tables.sort();
-    EXPECT_EQ(Tables, QStringList({"customer", "customer_note"}));
-    EXPECT_EQ(Connection.Columns(QStringLiteral("customer_note")),
+    QStringList tables = connection.Tables();
+    tables.sort();
+    EXPECT_EQ(tables, QStringList({"customer", "customer_note"}));
+    EXPECT_EQ(connection.Columns(QStringLiteral("customer_note")),
               QStringList({"customer_id", "note"}));
 }
 
 TEST_F(PostgresTest, ErrorsCarryTheServerMessageAndTheStatement)
 {
-    TODBCConnection Connection;
-    Connection.Open(Cluster->ConnectionString());
-    const QString Statement = QStringLiteral("SELECT * FROM nowhere");
+    TODBCConnection connection;
+    connection.Open(Cluster->ConnectionString());
+    const QString statement = QStringLiteral("SELECT * FROM nowhere");
     try {
-        Connection.Execute(Statement);
+        connection.Execute(statement);
         ADD_FAILURE() << "no EDatabaseError";
-    } catch (const EDatabaseError &Error) {
-        EXPECT_TRUE(Error.Message().startsWith(
+    } catch (const EDatabaseError &error) {
+        EXPECT_TRUE(error.Message().startsWith(
             QStringLiteral("[42P01] ERROR: relation \"nowhere\" does not exist")))
-            << Error.Message().toStdString();
-        EXPECT_TRUE(Error.Message().endsWith(u'\n' + Statement));
+            << error.Message().toStdString();
+        EXPECT_TRUE(error.Message().endsWith(u'\n' + statement));
     }
     // Autocommit: the failed statement leaves no aborted transaction behind.
-    EXPECT_EQ(Connection.Query(QStringLiteral("SELECT 1")).Rows,
+    EXPECT_EQ(connection.Query(QStringLiteral("SELECT 1")).Rows,
               QList<QVariantList>({{qint64(1)}}));
 }
 
@@ -117,32 +117,32 @@ TEST_F(PostgresTest, CreatingAnExistingDatabaseFails)
     try {
         Cluster->CreateDatabase(QStringLiteral("postgres"));
         ADD_FAILURE() << "no EDatabaseError";
-    } catch (const EDatabaseError &Error) {
-        EXPECT_TRUE(Error.Message().contains(QStringLiteral("already exists")))
-            << Error.Message().toStdString();
+    } catch (const EDatabaseError &error) {
+        EXPECT_TRUE(error.Message().contains(QStringLiteral("already exists")))
+            << error.Message().toStdString();
     }
 }
 
 TEST(PostgresClusterTest, StopEndsTheServerAndRemovesItsFolder)
 {
-    TPostgresCluster Cluster;
-    QString Error;
-    ASSERT_TRUE(Cluster.Start(&Error)) << "PostgreSQL did not start: " << Error.toStdString();
-    const QString Folder = Cluster.Folder();
-    const QString ConnectionString = Cluster.ConnectionString();
-    EXPECT_TRUE(QFileInfo(Folder + QStringLiteral("/data/PG_VERSION")).isFile());
-    EXPECT_GT(Cluster.Port(), 0);
+    TPostgresCluster cluster;
+    QString error;
+    ASSERT_TRUE(cluster.Start(&error)) << "PostgreSQL did not start: " << error.toStdString();
+    const QString folder = cluster.Folder();
+    const QString connectionString = cluster.ConnectionString();
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/data/PG_VERSION")).isFile());
+    EXPECT_GT(cluster.Port(), 0);
     {
-        TODBCConnection Connection;
-        Connection.Open(ConnectionString);
-        EXPECT_TRUE(Connection.Connected());
+        TODBCConnection connection;
+        connection.Open(connectionString);
+        EXPECT_TRUE(connection.Connected());
     }
 
-    Cluster.Stop();
-    EXPECT_FALSE(Cluster.Running());
-    EXPECT_FALSE(QFileInfo::exists(Folder));
-    TODBCConnection Connection;
-    EXPECT_THROW(Connection.Open(ConnectionString), EDatabaseError);
+    cluster.Stop();
+    EXPECT_FALSE(cluster.Running());
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    TODBCConnection connection;
+    EXPECT_THROW(connection.Open(connectionString), EDatabaseError);
 }
 
 } // namespace

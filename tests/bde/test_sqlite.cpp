@@ -32,7 +32,7 @@ protected:
 
 TEST_F(SqliteConnectionTest, ValuesComeBackWithTheirTypes)
 {
-    const QString Long = LongText(20000);
+    const QString longText = LongText(20000);
     CheckRoundTrip(Connection,
                    {
                        {"INTEGER", "-42", QVariant(qint64(-42))},
@@ -40,7 +40,7 @@ TEST_F(SqliteConnectionTest, ValuesComeBackWithTheirTypes)
                        {"DOUBLE", "2.5", QVariant(2.5)},
                        {"NUMERIC(10,2)", "12.25", QVariant(12.25)},
                        {"VARCHAR(20)", "'Größe ✓ ''q'''", QVariant(QStringLiteral("Größe ✓ 'q'"))},
-                       {"TEXT", "'" + Long + "'", QVariant(Long)},
+                       {"TEXT", "'" + longText + "'", QVariant(longText)},
                        {"TEXT", "''", QVariant(QString(""))},
                        {"BLOB", "X'00FF10'", QVariant(QByteArray("\x00\xFF\x10", 3))},
                        {"DATE", "'2024-02-29'", QVariant(QDate(2024, 2, 29))},
@@ -66,41 +66,41 @@ TEST_F(SqliteConnectionTest, ScriptHonoursItsDelimiterAndRunsInOrder)
                        "INSERT INTO item VALUES (2, 'second')^\n"
                        "UPDATE item SET name = name || '!' WHERE id = 2^\n"));
 
-    const TQueryRows Items =
+    const TQueryRows items =
         Connection.Query(QStringLiteral("SELECT id, name FROM item ORDER BY id"));
-    EXPECT_EQ(Items.Columns, QStringList({"id", "name"}));
-    EXPECT_EQ(Items.Rows, QList<QVariantList>({{qint64(1), "first"}, {qint64(2), "second!"}}));
-    const TQueryRows Notes =
+    EXPECT_EQ(items.Columns, QStringList({"id", "name"}));
+    EXPECT_EQ(items.Rows, QList<QVariantList>({{qint64(1), "first"}, {qint64(2), "second!"}}));
+    const TQueryRows notes =
         Connection.Query(QStringLiteral("SELECT note FROM audit ORDER BY note"));
-    EXPECT_EQ(Notes.Rows, QList<QVariantList>({{"added first"}, {"added second"}}));
+    EXPECT_EQ(notes.Rows, QList<QVariantList>({{"added first"}, {"added second"}}));
 }
 
 TEST_F(SqliteConnectionTest, ScriptStopsAtTheFirstError)
 {
-    const QString Message = RaisedMessage<EDatabaseError>([this] {
+    const QString message = RaisedMessage<EDatabaseError>([this] {
         Connection.ExecuteScript(QStringLiteral("CREATE TABLE t (a INTEGER);\n"
                                                 "INSERT INTO t VALUES (1);\n"
                                                 "INSERT INTO missing VALUES (2);\n"
                                                 "INSERT INTO t VALUES (3);\n"));
     });
-    EXPECT_TRUE(Message.endsWith(QStringLiteral("\nINSERT INTO missing VALUES (2)")))
-        << Message.toStdString();
+    EXPECT_TRUE(message.endsWith(QStringLiteral("\nINSERT INTO missing VALUES (2)")))
+        << message.toStdString();
     EXPECT_EQ(Connection.Query(QStringLiteral("SELECT a FROM t")).Rows,
               QList<QVariantList>({{qint64(1)}}));
 }
 
 TEST_F(SqliteConnectionTest, ErrorsCarryTheDriverMessageAndTheStatement)
 {
-    const QString Statement = QStringLiteral("SELECT * FROM nowhere");
-    for (const QString &Message :
-         {RaisedMessage<EDatabaseError>([&] { Connection.Execute(Statement); }),
-          RaisedMessage<EDatabaseError>([&] { Connection.Query(Statement); })}) {
-        const QStringList Lines = Message.split(u'\n');
-        ASSERT_GE(Lines.size(), 2) << Message.toStdString();
-        EXPECT_TRUE(Lines.first().startsWith(QStringLiteral("[HY000] ")));
-        EXPECT_TRUE(Lines.first().contains(QStringLiteral("no such table: nowhere")))
-            << Message.toStdString();
-        EXPECT_EQ(Lines.last(), Statement);
+    const QString statement = QStringLiteral("SELECT * FROM nowhere");
+    for (const QString &message :
+         {RaisedMessage<EDatabaseError>([&] { Connection.Execute(statement); }),
+          RaisedMessage<EDatabaseError>([&] { Connection.Query(statement); })}) {
+        const QStringList lines = message.split(u'\n');
+        ASSERT_GE(lines.size(), 2) << message.toStdString();
+        EXPECT_TRUE(lines.first().startsWith(QStringLiteral("[HY000] ")));
+        EXPECT_TRUE(lines.first().contains(QStringLiteral("no such table: nowhere")))
+            << message.toStdString();
+        EXPECT_EQ(lines.last(), statement);
     }
     // The connection stays usable after an error.
     EXPECT_EQ(Connection.Query(QStringLiteral("SELECT 1 + 1")).Rows.value(0).value(0).toInt(), 2);
@@ -108,9 +108,9 @@ TEST_F(SqliteConnectionTest, ErrorsCarryTheDriverMessageAndTheStatement)
 
 TEST_F(SqliteConnectionTest, QueryOfAStatementWithoutRowsIsEmpty)
 {
-    const TQueryRows Rows = Connection.Query(QStringLiteral("CREATE TABLE t (a INTEGER)"));
-    EXPECT_TRUE(Rows.Columns.isEmpty());
-    EXPECT_TRUE(Rows.Rows.isEmpty());
+    const TQueryRows rows = Connection.Query(QStringLiteral("CREATE TABLE t (a INTEGER)"));
+    EXPECT_TRUE(rows.Columns.isEmpty());
+    EXPECT_TRUE(rows.Rows.isEmpty());
     EXPECT_EQ(Connection.Query(QStringLiteral("SELECT a FROM t")).Columns, QStringList({"a"}));
 }
 
@@ -120,9 +120,9 @@ TEST_F(SqliteConnectionTest, CatalogListsTablesAndColumnsInOrder)
         QStringLiteral("CREATE TABLE order_line (id INTEGER, qty INTEGER, price DOUBLE);\n"
                        "CREATE TABLE orderXline (other INTEGER);\n"
                        "CREATE VIEW big_line AS SELECT * FROM order_line WHERE qty > 10;\n"));
-    QStringList Tables = Connection.Tables();
-    Tables.sort();
-    EXPECT_EQ(Tables, QStringList({"orderXline", "order_line"}));
+    QStringList tables = Connection.Tables();
+    tables.sort();
+    EXPECT_EQ(tables, QStringList({"orderXline", "order_line"}));
     // "_" is a wildcard of the catalog call: only the named table counts.
     EXPECT_EQ(Connection.Columns(QStringLiteral("order_line")),
               QStringList({"id", "qty", "price"}));
@@ -147,15 +147,15 @@ TEST_F(SqliteConnectionTest, CloseEndsTheConnectionAndOpenStartsAgain)
 
 TEST(ODBCConnectionTest, OpenFailureNamesTheProblemAndLeavesItClosed)
 {
-    TODBCConnection Connection;
+    TODBCConnection connection;
     try {
-        Connection.Open(QStringLiteral("DRIVER={No Such Driver};Database=x"));
+        connection.Open(QStringLiteral("DRIVER={No Such Driver};Database=x"));
         ADD_FAILURE() << "no EDatabaseError";
-    } catch (const EDatabaseError &Error) {
-        EXPECT_TRUE(Error.Message().contains(QStringLiteral("No Such Driver")))
-            << Error.Message().toStdString();
+    } catch (const EDatabaseError &error) {
+        EXPECT_TRUE(error.Message().contains(QStringLiteral("No Such Driver")))
+            << error.Message().toStdString();
     }
-    EXPECT_FALSE(Connection.Connected());
+    EXPECT_FALSE(connection.Connected());
 }
 
 } // namespace

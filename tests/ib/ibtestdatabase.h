@@ -16,13 +16,13 @@
 // Long values are shown by their length and ends.
 inline void PrintTo(const QVariant &Value, std::ostream *Stream)
 {
-    const QString Text = Value.toString();
+    const QString text = Value.toString();
     *Stream << Value.typeName() << ' ';
-    if (Text.size() <= 80)
-        *Stream << Text.toStdString();
+    if (text.size() <= 80)
+        *Stream << text.toStdString();
     else
-        *Stream << Text.size() << " characters: " << Text.left(30).toStdString() << "..."
-                << Text.right(30).toStdString();
+        *Stream << text.size() << " characters: " << text.left(30).toStdString() << "..."
+                << text.right(30).toStdString();
 }
 
 class IBTestDatabase : public ::testing::Test
@@ -42,12 +42,12 @@ protected:
     // The first value of the first row of a query.
     QVariant Value(const QString &SQL)
     {
-        const TQueryRows Result = Database.Query(SQL);
-        if (Result.Rows.isEmpty() || Result.Rows.first().isEmpty()) {
+        const TQueryRows result = Database.Query(SQL);
+        if (result.Rows.isEmpty() || result.Rows.first().isEmpty()) {
             ADD_FAILURE() << "no value from " << SQL.toStdString();
             return {};
         }
-        return Result.Rows.first().first();
+        return result.Rows.first().first();
     }
 
     // Transactions the connection has open, the query's own included.

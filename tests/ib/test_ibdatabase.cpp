@@ -27,22 +27,22 @@ protected:
 
 TEST_P(IBCreateDatabase, CreatesTheFileWithItsSettingsAndStaysConnected)
 {
-    const CreateCase &Case = GetParam();
-    const QString Path = Dir.filePath(Case.FileName);
-    Database.CreateDatabase(Path, Case.User, {}, Case.PageSize, Case.CharSet);
+    const CreateCase &testCase = GetParam();
+    const QString path = Dir.filePath(testCase.FileName);
+    Database.CreateDatabase(path, testCase.User, {}, testCase.PageSize, testCase.CharSet);
     EXPECT_TRUE(Database.Connected());
-    EXPECT_TRUE(QFileInfo::exists(Path));
-    const TQueryRows Result = Database.Query(
+    EXPECT_TRUE(QFileInfo::exists(path));
+    const TQueryRows result = Database.Query(
         QStringLiteral("SELECT M.MON$PAGE_SIZE, M.MON$SQL_DIALECT, TRIM(M.MON$OWNER), "
                        "TRIM(D.RDB$CHARACTER_SET_NAME), M.MON$DATABASE_NAME "
                        "FROM MON$DATABASE M CROSS JOIN RDB$DATABASE D"));
-    ASSERT_EQ(Result.Rows.size(), 1);
-    const QVariantList &Row = Result.Rows.first();
-    EXPECT_EQ(Row[0], QVariant(qint64(Case.PageSize)));
-    EXPECT_EQ(Row[1], QVariant(qint64(3)));
-    EXPECT_EQ(Row[2], QVariant(Case.User));
-    EXPECT_EQ(Row[3], QVariant(Case.CharSet));
-    EXPECT_EQ(QFileInfo(Row[4].toString()), QFileInfo(Path));
+    ASSERT_EQ(result.Rows.size(), 1);
+    const QVariantList &row = result.Rows.first();
+    EXPECT_EQ(row[0], QVariant(qint64(testCase.PageSize)));
+    EXPECT_EQ(row[1], QVariant(qint64(3)));
+    EXPECT_EQ(row[2], QVariant(testCase.User));
+    EXPECT_EQ(row[3], QVariant(testCase.CharSet));
+    EXPECT_EQ(QFileInfo(row[4].toString()), QFileInfo(path));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -60,8 +60,8 @@ TEST_F(IBDatabase, CreatingOverAnExistingFileFailsWithTheEngineMessage)
     try {
         Database.CreateDatabase(Path());
         FAIL() << "no error";
-    } catch (const EDatabaseError &Error) {
-        EXPECT_TRUE(Error.Message().contains(Path())) << Error.what();
+    } catch (const EDatabaseError &error) {
+        EXPECT_TRUE(error.Message().contains(Path())) << error.what();
     }
     EXPECT_FALSE(Database.Connected());
 }
@@ -82,15 +82,15 @@ TEST_F(IBDatabase, ReopensWhatWasCommitted)
 TEST_F(IBDatabase, OpenOfAMissingFileRaisesAndLeavesNoConnection)
 {
     Database.Close();
-    const QString Missing = Path(QStringLiteral("missing.fdb"));
+    const QString missing = Path(QStringLiteral("missing.fdb"));
     try {
-        Database.Open(Missing);
+        Database.Open(missing);
         FAIL() << "no error";
-    } catch (const EDatabaseError &Error) {
-        EXPECT_TRUE(Error.Message().contains(Missing)) << Error.what();
+    } catch (const EDatabaseError &error) {
+        EXPECT_TRUE(error.Message().contains(missing)) << error.what();
     }
     EXPECT_FALSE(Database.Connected());
-    EXPECT_FALSE(QFileInfo::exists(Missing));
+    EXPECT_FALSE(QFileInfo::exists(missing));
 }
 
 TEST_F(IBDatabase, OpenAcceptsOnlyUTF8ConnectionCharacterSets)
@@ -106,8 +106,8 @@ TEST_F(IBDatabase, OpenAcceptsOnlyUTF8ConnectionCharacterSets)
     try {
         Database.Open(Path(), QStringLiteral("SYSDBA"), {}, QStringLiteral("WIN1252"));
         FAIL() << "no error";
-    } catch (const EDatabaseError &Error) {
-        EXPECT_EQ(Error.Message(), SIBCharSetNotUTF8.arg(QStringLiteral("WIN1252")));
+    } catch (const EDatabaseError &error) {
+        EXPECT_EQ(error.Message(), SIBCharSetNotUTF8.arg(QStringLiteral("WIN1252")));
     }
     EXPECT_FALSE(Database.Connected());
 }
@@ -125,10 +125,10 @@ qint64 UserAttachments(TIBDatabase &Database)
 TEST_F(IBDatabase, OpenOnAConnectedObjectAndTheDestructorEndTheConnection)
 {
     {
-        TIBDatabase Other;
-        Other.Open(Path());
+        TIBDatabase other;
+        other.Open(Path());
         EXPECT_EQ(UserAttachments(Database), 2);
-        Other.Open(Path());
+        other.Open(Path());
         EXPECT_EQ(UserAttachments(Database), 2);
     }
     EXPECT_EQ(UserAttachments(Database), 1);
@@ -144,21 +144,21 @@ TEST_F(IBDatabase, DropDatabaseRemovesTheFileAndDisconnects)
 
 TEST(IBClosedDatabase, EveryOperationNeedingAConnectionRaises)
 {
-    TIBDatabase Database;
-    EXPECT_FALSE(Database.Connected());
-    Database.Close();
-    const std::function<void()> Operations[] = {
-        [&] { Database.Execute(QStringLiteral("COMMIT")); },
-        [&] { Database.Query(QStringLiteral("SELECT 1 FROM RDB$DATABASE")); },
-        [&] { Database.ExecuteScript(QStringLiteral("COMMIT;")); },
-        [&] { Database.DropDatabase(); },
+    TIBDatabase database;
+    EXPECT_FALSE(database.Connected());
+    database.Close();
+    const std::function<void()> operations[] = {
+        [&] { database.Execute(QStringLiteral("COMMIT")); },
+        [&] { database.Query(QStringLiteral("SELECT 1 FROM RDB$DATABASE")); },
+        [&] { database.ExecuteScript(QStringLiteral("COMMIT;")); },
+        [&] { database.DropDatabase(); },
     };
-    for (const auto &Operation : Operations) {
+    for (const auto &operation : operations) {
         try {
-            Operation();
+            operation();
             ADD_FAILURE() << "no error";
-        } catch (const EDatabaseError &Error) {
-            EXPECT_EQ(Error.Message(), SDatabaseClosed);
+        } catch (const EDatabaseError &error) {
+            EXPECT_EQ(error.Message(), SDatabaseClosed);
         }
     }
 }

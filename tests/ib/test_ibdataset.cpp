@@ -24,7 +24,7 @@ TEST_F(IBDataSetTest, FieldTypesAndSizesFollowTheOutputColumns)
         const char *Name;
         TFieldType Type;
         int Size;
-    } Fields[] = {
+    } fields[] = {
         {"S", TFieldType::ftSmallint, 0},  {"I", TFieldType::ftInteger, 0},
         {"B", TFieldType::ftLargeint, 0},  {"N", TFieldType::ftBCD, 2},
         {"D", TFieldType::ftBCD, 4},       {"F", TFieldType::ftFloat, 0},
@@ -36,38 +36,38 @@ TEST_F(IBDataSetTest, FieldTypesAndSizesFollowTheOutputColumns)
         {"BO", TFieldType::ftBoolean, 0},  {"MT", TFieldType::ftMemo, 8},
         {"BB", TFieldType::ftBlob, 8},
     };
-    const std::unique_ptr<TDataSet> DataSet = Database.OpenQuery(QStringLiteral("SELECT * FROM T"));
-    ASSERT_EQ(DataSet->FieldCount(), int(std::size(Fields)));
-    for (int Index = 0; Index < DataSet->FieldCount(); ++Index) {
-        SCOPED_TRACE(Fields[Index].Name);
-        const TField *Field = DataSet->Fields(Index);
-        EXPECT_EQ(Field->FieldName(), QString::fromLatin1(Fields[Index].Name));
-        EXPECT_EQ(Field->DataType(), Fields[Index].Type);
-        EXPECT_EQ(Field->Size(), Fields[Index].Size);
+    const std::unique_ptr<TDataSet> dataSet = Database.OpenQuery(QStringLiteral("SELECT * FROM T"));
+    ASSERT_EQ(dataSet->FieldCount(), int(std::size(fields)));
+    for (int index = 0; index < dataSet->FieldCount(); ++index) {
+        SCOPED_TRACE(fields[index].Name);
+        const TField *field = dataSet->Fields(index);
+        EXPECT_EQ(field->FieldName(), QString::fromLatin1(fields[index].Name));
+        EXPECT_EQ(field->DataType(), fields[index].Type);
+        EXPECT_EQ(field->Size(), fields[index].Size);
     }
-    EXPECT_TRUE(DataSet->IsEmpty());
+    EXPECT_TRUE(dataSet->IsEmpty());
 }
 
 TEST_F(IBDataSetTest, CatalogRowsAreReadToTheEnd)
 {
     Database.ExecuteScript(QStringLiteral("CREATE TABLE B_ONE (X INTEGER);\n"
                                           "CREATE TABLE A_TWO (Y VARCHAR(5), Z SMALLINT);\n"));
-    const std::unique_ptr<TDataSet> DataSet = Database.OpenQuery(
+    const std::unique_ptr<TDataSet> dataSet = Database.OpenQuery(
         QStringLiteral("SELECT R.RDB$RELATION_NAME AS NAME, COUNT(*) AS FIELDS, "
                        "CAST(NULL AS VARCHAR(10)) AS NOTHING FROM RDB$RELATIONS R "
                        "JOIN RDB$RELATION_FIELDS F ON F.RDB$RELATION_NAME = R.RDB$RELATION_NAME "
                        "WHERE R.RDB$SYSTEM_FLAG = 0 GROUP BY 1 ORDER BY 1"));
-    EXPECT_EQ(DataSet->RecordCount(), 2);
-    QStringList Rows;
-    for (; !DataSet->Eof(); DataSet->Next()) {
+    EXPECT_EQ(dataSet->RecordCount(), 2);
+    QStringList rows;
+    for (; !dataSet->Eof(); dataSet->Next()) {
         // Catalog names are CHAR columns, blank-padded.
-        Rows.append(DataSet->FieldByName(QStringLiteral("name"))->AsString().trimmed() + u'=' +
-                    DataSet->FieldByName(QStringLiteral("FIELDS"))->AsString() + u'/' +
-                    (DataSet->FieldByName(QStringLiteral("NOTHING"))->IsNull() ? u'N' : u'?'));
+        rows.append(dataSet->FieldByName(QStringLiteral("name"))->AsString().trimmed() + u'=' +
+                    dataSet->FieldByName(QStringLiteral("FIELDS"))->AsString() + u'/' +
+                    (dataSet->FieldByName(QStringLiteral("NOTHING"))->IsNull() ? u'N' : u'?'));
     }
-    EXPECT_EQ(Rows, QStringList({"A_TWO=2/N", "B_ONE=1/N"}));
-    EXPECT_EQ(DataSet->FieldByName(QStringLiteral("NAME"))->DataType(), TFieldType::ftFixedChar);
-    EXPECT_EQ(DataSet->FieldByName(QStringLiteral("NAME"))->Size(), 31);
+    EXPECT_EQ(rows, QStringList({"A_TWO=2/N", "B_ONE=1/N"}));
+    EXPECT_EQ(dataSet->FieldByName(QStringLiteral("NAME"))->DataType(), TFieldType::ftFixedChar);
+    EXPECT_EQ(dataSet->FieldByName(QStringLiteral("NAME"))->Size(), 31);
 }
 
 TEST_F(IBDataSetTest, AStatementWithOneOutputRowGivesThatRow)
@@ -75,22 +75,22 @@ TEST_F(IBDataSetTest, AStatementWithOneOutputRowGivesThatRow)
     Database.ExecuteScript(QStringLiteral("SET TERM ^;\n"
                                           "CREATE PROCEDURE P RETURNS (R INTEGER) AS\n"
                                           "BEGIN R = 7; END^\n"));
-    const std::unique_ptr<TDataSet> DataSet =
+    const std::unique_ptr<TDataSet> dataSet =
         Database.OpenQuery(QStringLiteral("EXECUTE PROCEDURE P"));
-    EXPECT_EQ(DataSet->RecordCount(), 1);
-    EXPECT_EQ(DataSet->FieldByName(QStringLiteral("R"))->AsInteger(), 7);
+    EXPECT_EQ(dataSet->RecordCount(), 1);
+    EXPECT_EQ(dataSet->FieldByName(QStringLiteral("R"))->AsInteger(), 7);
 }
 
 TEST_F(IBDataSetTest, AFailingQueryRaisesTheEngineMessageAndTheStatement)
 {
-    const QString SQL = QStringLiteral("SELECT * FROM NOWHERE");
+    const QString sql = QStringLiteral("SELECT * FROM NOWHERE");
     try {
-        Database.OpenQuery(SQL);
+        Database.OpenQuery(sql);
         ADD_FAILURE() << "no EDatabaseError";
-    } catch (const EDatabaseError &Error) {
-        EXPECT_TRUE(Error.Message().contains(QStringLiteral("NOWHERE")))
-            << Error.Message().toStdString();
-        EXPECT_TRUE(Error.Message().endsWith(u'\n' + SQL)) << Error.Message().toStdString();
+    } catch (const EDatabaseError &error) {
+        EXPECT_TRUE(error.Message().contains(QStringLiteral("NOWHERE")))
+            << error.Message().toStdString();
+        EXPECT_TRUE(error.Message().endsWith(u'\n' + sql)) << error.Message().toStdString();
     }
 }
 

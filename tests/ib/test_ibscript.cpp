@@ -37,18 +37,18 @@ class IBScriptForms : public IBTestDatabase, public ::testing::WithParamInterfac
 TEST_P(IBScriptForms, RunsEveryStatementInOrder)
 {
     Database.ExecuteScript(GetParam());
-    const TQueryRows Items =
+    const TQueryRows items =
         Database.Query(QStringLiteral("SELECT ID, NAME, NAME_UPPER FROM ITEMS ORDER BY ID"));
-    const QList<QVariantList> Expected = {
+    const QList<QVariantList> expected = {
         {qint64(1), QStringLiteral("tea"), QStringLiteral("TEA")},
         {qint64(2), QStringLiteral("café"), QStringLiteral("CAFÉ")},
         {qint64(101), QStringLiteral("tea; too"), QStringLiteral("TEA; TOO")},
         {qint64(102), QStringLiteral("café; too"), QStringLiteral("CAFÉ; TOO")},
     };
-    EXPECT_EQ(Items.Rows, Expected);
-    const TQueryRows Count = Database.Query(QStringLiteral("EXECUTE PROCEDURE ITEM_COUNT"));
-    EXPECT_EQ(Count.Columns, QStringList{QStringLiteral("N")});
-    EXPECT_EQ(Count.Rows, QList<QVariantList>{{qint64(4)}});
+    EXPECT_EQ(items.Rows, expected);
+    const TQueryRows count = Database.Query(QStringLiteral("EXECUTE PROCEDURE ITEM_COUNT"));
+    EXPECT_EQ(count.Columns, QStringList{QStringLiteral("N")});
+    EXPECT_EQ(count.Rows, QList<QVariantList>{{qint64(4)}});
     EXPECT_EQ(OpenTransactions(), 1);
 }
 
@@ -60,15 +60,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(IBScript, StopsAtTheFirstFailingStatementAndNamesIt)
 {
-    const QString Failing = QStringLiteral("INSERT INTO NO_SUCH_TABLE VALUES (2)");
-    const QString Script = QStringLiteral("CREATE TABLE ITEMS (ID INTEGER);\n"
+    const QString failing = QStringLiteral("INSERT INTO NO_SUCH_TABLE VALUES (2)");
+    const QString script = QStringLiteral("CREATE TABLE ITEMS (ID INTEGER);\n"
                                           "INSERT INTO ITEMS VALUES (1);\n") +
-                           Failing + QStringLiteral(";\nINSERT INTO ITEMS VALUES (3);\n");
+                           failing + QStringLiteral(";\nINSERT INTO ITEMS VALUES (3);\n");
     try {
-        Database.ExecuteScript(Script);
+        Database.ExecuteScript(script);
         FAIL() << "no error";
-    } catch (const EDatabaseError &Error) {
-        EXPECT_TRUE(Error.Message().endsWith(u'\n' + Failing)) << Error.what();
+    } catch (const EDatabaseError &error) {
+        EXPECT_TRUE(error.Message().endsWith(u'\n' + failing)) << error.what();
     }
     EXPECT_EQ(Database.Query(QStringLiteral("SELECT ID FROM ITEMS")).Rows,
               QList<QVariantList>{{qint64(1)}});

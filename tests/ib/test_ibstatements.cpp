@@ -32,20 +32,20 @@ class IBStatementErrors : public IBStatements, public ::testing::WithParamInterf
 
 TEST_P(IBStatementErrors, CarryTheEngineMessageAndTheStatementAndLeaveNoTransaction)
 {
-    const ErrorCase &Case = GetParam();
+    const ErrorCase &testCase = GetParam();
     Database.Execute(QStringLiteral("INSERT INTO ITEMS VALUES (1, 'one')"));
     try {
-        if (Case.ByQuery)
-            Database.Query(Case.SQL);
+        if (testCase.ByQuery)
+            Database.Query(testCase.SQL);
         else
-            Database.Execute(Case.SQL);
+            Database.Execute(testCase.SQL);
         FAIL() << "no error";
-    } catch (const EDatabaseError &Error) {
-        const QString Message = Error.Message();
-        ASSERT_TRUE(Message.endsWith(u'\n' + Case.SQL)) << Error.what();
-        const QString EngineMessage = Message.chopped(Case.SQL.size() + 1);
-        EXPECT_FALSE(EngineMessage.isEmpty());
-        EXPECT_TRUE(EngineMessage.contains(Case.EngineText)) << Error.what();
+    } catch (const EDatabaseError &error) {
+        const QString message = error.Message();
+        ASSERT_TRUE(message.endsWith(u'\n' + testCase.SQL)) << error.what();
+        const QString engineMessage = message.chopped(testCase.SQL.size() + 1);
+        EXPECT_FALSE(engineMessage.isEmpty());
+        EXPECT_TRUE(engineMessage.contains(testCase.EngineText)) << error.what();
     }
     EXPECT_EQ(OpenTransactions(), 1);
     EXPECT_EQ(ItemCount(), 1);
@@ -77,9 +77,9 @@ TEST_F(IBStatements, ExecuteCommitsEachStatement)
     Database.Execute(QStringLiteral("INSERT INTO ITEMS VALUES (1, 'one') RETURNING ID"));
     Database.Execute(QStringLiteral("UPDATE ITEMS SET NAME = 'uno' WHERE ID = 1"));
     EXPECT_EQ(OpenTransactions(), 1);
-    TIBDatabase Other;
-    Other.Open(Path());
-    EXPECT_EQ(Other.Query(QStringLiteral("SELECT NAME FROM ITEMS")).Rows,
+    TIBDatabase other;
+    other.Open(Path());
+    EXPECT_EQ(other.Query(QStringLiteral("SELECT NAME FROM ITEMS")).Rows,
               QList<QVariantList>{{QStringLiteral("uno")}});
 }
 
@@ -94,35 +94,35 @@ TEST_F(IBStatements, QueryGivesAliasNamesAndRowsInOrder)
     Database.Execute(QStringLiteral("INSERT INTO ITEMS VALUES (2, 'two')"));
     Database.Execute(QStringLiteral("INSERT INTO ITEMS VALUES (1, 'one')"));
     Database.Execute(QStringLiteral("INSERT INTO ITEMS VALUES (3, 'three')"));
-    const TQueryRows Result = Database.Query(
+    const TQueryRows result = Database.Query(
         QStringLiteral("SELECT ID AS \"Key\", NAME \"nämé\", ID * 10 AS TENFOLD FROM ITEMS "
                        "ORDER BY ID DESC"));
-    EXPECT_EQ(Result.Columns, QStringList({QStringLiteral("Key"), QStringLiteral("nämé"),
+    EXPECT_EQ(result.Columns, QStringList({QStringLiteral("Key"), QStringLiteral("nämé"),
                                            QStringLiteral("TENFOLD")}));
-    const QList<QVariantList> Expected = {
+    const QList<QVariantList> expected = {
         {qint64(3), QStringLiteral("three"), qint64(30)},
         {qint64(2), QStringLiteral("two"), qint64(20)},
         {qint64(1), QStringLiteral("one"), qint64(10)},
     };
-    EXPECT_EQ(Result.Rows, Expected);
+    EXPECT_EQ(result.Rows, expected);
 }
 
 TEST_F(IBStatements, QueryWithoutRowsKeepsTheColumns)
 {
-    const TQueryRows Result = Database.Query(QStringLiteral("SELECT ID, NAME FROM ITEMS"));
-    EXPECT_EQ(Result.Columns, QStringList({QStringLiteral("ID"), QStringLiteral("NAME")}));
-    EXPECT_TRUE(Result.Rows.isEmpty());
+    const TQueryRows result = Database.Query(QStringLiteral("SELECT ID, NAME FROM ITEMS"));
+    EXPECT_EQ(result.Columns, QStringList({QStringLiteral("ID"), QStringLiteral("NAME")}));
+    EXPECT_TRUE(result.Rows.isEmpty());
 }
 
 TEST_F(IBStatements, QueryOfASelectableBlockFetchesEveryRow)
 {
-    const TQueryRows Result =
+    const TQueryRows result =
         Database.Query(QStringLiteral("EXECUTE BLOCK RETURNS (N INTEGER) AS BEGIN\n"
                                       "  N = 1; SUSPEND;\n"
                                       "  N = 2; SUSPEND;\n"
                                       "END"));
-    EXPECT_EQ(Result.Columns, QStringList{QStringLiteral("N")});
-    EXPECT_EQ(Result.Rows, (QList<QVariantList>{{qint64(1)}, {qint64(2)}}));
+    EXPECT_EQ(result.Columns, QStringList{QStringLiteral("N")});
+    EXPECT_EQ(result.Rows, (QList<QVariantList>{{qint64(1)}, {qint64(2)}}));
 }
 
 } // namespace
@@ -135,8 +135,9 @@ TEST_F(IBStatements, TableCanBeDroppedRightAfterItsRowsWereDeleted)
         "ON DELETE CASCADE);\n"
         "INSERT INTO M VALUES (1);\nINSERT INTO D VALUES (1, 1);\nINSERT INTO D VALUES (2, 1);\n"
         "DELETE FROM M;\nDROP TABLE D;\nDROP TABLE M;\n"));
-    EXPECT_EQ(Database.Query(QStringLiteral("SELECT RDB$RELATION_NAME FROM RDB$RELATIONS "
-                                            "WHERE RDB$RELATION_NAME IN ('M', 'D')"))
+    EXPECT_EQ(Database
+                  .Query(QStringLiteral("SELECT RDB$RELATION_NAME FROM RDB$RELATIONS "
+                                        "WHERE RDB$RELATION_NAME IN ('M', 'D')"))
                   .Rows.size(),
               0);
 }

@@ -73,61 +73,61 @@ protected:
     void SetUp() override
     {
         IBTestDatabase::SetUp();
-        QStringList Columns = {QStringLiteral("MARKER INTEGER")};
-        QStringList Names = {QStringLiteral("MARKER")};
-        QStringList Literals = {QStringLiteral("1")};
-        for (qsizetype Index = 0; Index < TypeCases.size(); ++Index) {
-            Names.append(QStringLiteral("C%1").arg(Index));
-            Columns.append(Names.last() + u' ' + TypeCases[Index].Type);
-            Literals.append(TypeCases[Index].Literal);
+        QStringList columns = {QStringLiteral("MARKER INTEGER")};
+        QStringList names = {QStringLiteral("MARKER")};
+        QStringList literals = {QStringLiteral("1")};
+        for (qsizetype index = 0; index < TypeCases.size(); ++index) {
+            names.append(QStringLiteral("C%1").arg(index));
+            columns.append(names.last() + u' ' + TypeCases[index].Type);
+            literals.append(TypeCases[index].Literal);
         }
-        Database.Execute(QStringLiteral("CREATE TABLE VALS (%1)").arg(Columns.join(u", ")));
+        Database.Execute(QStringLiteral("CREATE TABLE VALS (%1)").arg(columns.join(u", ")));
         Database.Execute(QStringLiteral("INSERT INTO VALS (%1) VALUES (%2)")
-                             .arg(Names.join(u", "), Literals.join(u", ")));
+                             .arg(names.join(u", "), literals.join(u", ")));
         Database.Execute(QStringLiteral("INSERT INTO VALS (MARKER) VALUES (0)"));
     }
 
     QVariantList Row(int Marker)
     {
-        const TQueryRows Result =
+        const TQueryRows result =
             Database.Query(QStringLiteral("SELECT * FROM VALS WHERE MARKER = %1").arg(Marker));
-        if (Result.Rows.size() != 1 || Result.Rows.first().size() != TypeCases.size() + 1) {
+        if (result.Rows.size() != 1 || result.Rows.first().size() != TypeCases.size() + 1) {
             ADD_FAILURE() << "unexpected result shape";
             return {};
         }
-        return Result.Rows.first().mid(1);
+        return result.Rows.first().mid(1);
     }
 };
 
 TEST_F(IBValues, EveryTypeComesBackAsItsQVariant)
 {
-    const QVariantList Values = Row(1);
-    ASSERT_EQ(Values.size(), TypeCases.size());
-    for (qsizetype Index = 0; Index < TypeCases.size(); ++Index) {
-        const TypeCase &Case = TypeCases[Index];
-        SCOPED_TRACE((Case.Type + u' ' + Case.Literal.left(60)).toStdString());
-        EXPECT_EQ(Values[Index].metaType(), Case.Expected.metaType());
-        EXPECT_FALSE(Values[Index].isNull());
-        EXPECT_EQ(Values[Index], Case.Expected);
+    const QVariantList values = Row(1);
+    ASSERT_EQ(values.size(), TypeCases.size());
+    for (qsizetype index = 0; index < TypeCases.size(); ++index) {
+        const TypeCase &testCase = TypeCases[index];
+        SCOPED_TRACE((testCase.Type + u' ' + testCase.Literal.left(60)).toStdString());
+        EXPECT_EQ(values[index].metaType(), testCase.Expected.metaType());
+        EXPECT_FALSE(values[index].isNull());
+        EXPECT_EQ(values[index], testCase.Expected);
     }
 }
 
 TEST_F(IBValues, NullOfEveryTypeIsANullQVariant)
 {
-    const QVariantList Values = Row(0);
-    ASSERT_EQ(Values.size(), TypeCases.size());
-    for (qsizetype Index = 0; Index < TypeCases.size(); ++Index) {
-        SCOPED_TRACE(TypeCases[Index].Type.toStdString());
-        EXPECT_FALSE(Values[Index].isValid());
+    const QVariantList values = Row(0);
+    ASSERT_EQ(values.size(), TypeCases.size());
+    for (qsizetype index = 0; index < TypeCases.size(); ++index) {
+        SCOPED_TRACE(TypeCases[index].Type.toStdString());
+        EXPECT_FALSE(values[index].isValid());
     }
 }
 
 TEST_F(IBValues, ExpressionsWithoutAColumnType)
 {
-    const TQueryRows Result =
+    const TQueryRows result =
         Database.Query(QStringLiteral("SELECT NULL, 'lit', 7 / 2, 7.0 / 2 FROM RDB$DATABASE"));
-    ASSERT_EQ(Result.Rows.size(), 1);
-    EXPECT_EQ(Result.Rows.first(),
+    ASSERT_EQ(result.Rows.size(), 1);
+    EXPECT_EQ(result.Rows.first(),
               (QVariantList{QVariant(), QStringLiteral("lit"), qint64(3), 3.5}));
 }
 

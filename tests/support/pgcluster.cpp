@@ -27,33 +27,33 @@ constexpr int ToolTimeoutMs = 120000;
 // The folder holding initdb and pg_ctl: the newest installed server version.
 QString FindServerTools()
 {
-    QDir Versions(QStringLiteral("/usr/lib/postgresql"));
-    QString Best;
-    QVersionNumber BestVersion;
-    for (const QString &Name : Versions.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QString Bin = Versions.filePath(Name + QStringLiteral("/bin"));
-        const QVersionNumber Version = QVersionNumber::fromString(Name);
-        if (QFile::exists(Bin + QStringLiteral("/initdb")) &&
-            QFile::exists(Bin + QStringLiteral("/pg_ctl")) && Version > BestVersion) {
-            Best = Bin;
-            BestVersion = Version;
+    QDir versions(QStringLiteral("/usr/lib/postgresql"));
+    QString best;
+    QVersionNumber bestVersion;
+    for (const QString &name : versions.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString bin = versions.filePath(name + QStringLiteral("/bin"));
+        const QVersionNumber version = QVersionNumber::fromString(name);
+        if (QFile::exists(bin + QStringLiteral("/initdb")) &&
+            QFile::exists(bin + QStringLiteral("/pg_ctl")) && version > bestVersion) {
+            best = bin;
+            bestVersion = version;
         }
     }
-    if (Best.isEmpty()) {
-        const QString InitDb = QStandardPaths::findExecutable(QStringLiteral("initdb"));
-        if (!InitDb.isEmpty())
-            Best = QFileInfo(InitDb).absolutePath();
+    if (best.isEmpty()) {
+        const QString initDb = QStandardPaths::findExecutable(QStringLiteral("initdb"));
+        if (!initDb.isEmpty())
+            best = QFileInfo(initDb).absolutePath();
     }
-    return Best;
+    return best;
 }
 
 // True when other users may pass through every folder on the way to Path.
 bool OthersCanEnter(const QString &Path)
 {
-    for (QFileInfo Info(Path);; Info.setFile(Info.absolutePath())) {
-        if (!(Info.permissions() & QFileDevice::ExeOther))
+    for (QFileInfo info(Path);; info.setFile(info.absolutePath())) {
+        if (!(info.permissions() & QFileDevice::ExeOther))
             return false;
-        if (Info.isRoot())
+        if (info.isRoot())
             return true;
     }
 }
@@ -61,19 +61,19 @@ bool OthersCanEnter(const QString &Path)
 // A loopback port that nothing listens on at the moment; 0 when none is found.
 int FreeLoopbackPort()
 {
-    const int Socket = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (Socket < 0)
+    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (socket < 0)
         return 0;
-    sockaddr_in Address{};
-    Address.sin_family = AF_INET;
-    Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t Length = sizeof Address;
-    int Port = 0;
-    if (::bind(Socket, reinterpret_cast<sockaddr *>(&Address), sizeof Address) == 0 &&
-        ::getsockname(Socket, reinterpret_cast<sockaddr *>(&Address), &Length) == 0)
-        Port = ntohs(Address.sin_port);
-    ::close(Socket);
-    return Port;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (::bind(socket, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 &&
+        ::getsockname(socket, reinterpret_cast<sockaddr *>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    ::close(socket);
+    return port;
 }
 
 bool IsRoot()
@@ -93,12 +93,12 @@ TPostgresCluster::~TPostgresCluster()
 bool TPostgresCluster::Start(QString *Error)
 {
     Stop();
-    const QString Problem = Launch();
-    if (Problem.isEmpty())
+    const QString problem = Launch();
+    if (problem.isEmpty())
         return true;
     Stop();
     if (Error)
-        *Error = Problem;
+        *Error = problem;
     return false;
 }
 
@@ -107,47 +107,47 @@ QString TPostgresCluster::Launch()
     FBinFolder = FindServerTools();
     if (FBinFolder.isEmpty())
         return QStringLiteral("No PostgreSQL server (initdb, pg_ctl) is installed");
-    const passwd *User = IsRoot() ? ::getpwnam(ServerUser.toLocal8Bit().constData()) : nullptr;
-    if (IsRoot() && !User)
+    const passwd *user = IsRoot() ? ::getpwnam(ServerUser.toLocal8Bit().constData()) : nullptr;
+    if (IsRoot() && !user)
         return QStringLiteral("Running as root, but there is no user %1 to run the server")
             .arg(ServerUser);
 
     // The server's user must be able to reach the folder.
-    const QString Base =
+    const QString base =
         IsRoot() && !OthersCanEnter(QDir::tempPath()) ? QStringLiteral("/tmp") : QDir::tempPath();
-    FFolder = std::make_unique<QTemporaryDir>(Base + QStringLiteral("/orvane-pg-XXXXXX"));
+    FFolder = std::make_unique<QTemporaryDir>(base + QStringLiteral("/orvane-pg-XXXXXX"));
     if (!FFolder->isValid())
         return QStringLiteral("Cannot create a temporary folder: %1").arg(FFolder->errorString());
-    if (User &&
-        ::chown(QFile::encodeName(FFolder->path()).constData(), User->pw_uid, User->pw_gid) != 0)
+    if (user &&
+        ::chown(QFile::encodeName(FFolder->path()).constData(), user->pw_uid, user->pw_gid) != 0)
         return QStringLiteral("Cannot give the folder %1 to user %2: %3")
             .arg(FFolder->path(), ServerUser, QString::fromLocal8Bit(std::strerror(errno)));
 
-    QString Problem;
+    QString problem;
     if (!Run(QStringLiteral("initdb"),
              {QStringLiteral("-D"), DataFolder(), QStringLiteral("-U"), ServerUser,
               QStringLiteral("-A"), QStringLiteral("trust"), QStringLiteral("-E"),
               QStringLiteral("UTF8"), QStringLiteral("--locale=C"), QStringLiteral("--no-sync")},
-             Problem))
-        return Problem;
-    const int Port = FreeLoopbackPort();
-    if (Port == 0)
+             problem))
+        return problem;
+    const int port = FreeLoopbackPort();
+    if (port == 0)
         return QStringLiteral("No free loopback port");
-    const QString Options =
+    const QString options =
         QStringLiteral("-p %1 -k '%2' -c listen_addresses=127.0.0.1 -c fsync=off")
-            .arg(Port)
+            .arg(port)
             .arg(FFolder->path());
     // Set before starting, so that a start that fails late is stopped as well.
-    FPort = Port;
+    FPort = port;
     if (!Run(QStringLiteral("pg_ctl"),
              {QStringLiteral("start"), QStringLiteral("-w"), QStringLiteral("-t"),
               QStringLiteral("60"), QStringLiteral("-D"), DataFolder(), QStringLiteral("-l"),
-              LogFile(), QStringLiteral("-o"), Options},
-             Problem)) {
-        QFile Log(LogFile());
-        if (Log.open(QIODevice::ReadOnly))
-            Problem += u'\n' + QString::fromLocal8Bit(Log.readAll()).trimmed();
-        return Problem;
+              LogFile(), QStringLiteral("-o"), options},
+             problem)) {
+        QFile log(LogFile());
+        if (log.open(QIODevice::ReadOnly))
+            problem += u'\n' + QString::fromLocal8Bit(log.readAll()).trimmed();
+        return problem;
     }
     return {};
 }
@@ -155,11 +155,11 @@ QString TPostgresCluster::Launch()
 void TPostgresCluster::Stop()
 {
     if (FPort != 0) {
-        QString Problem;
+        QString problem;
         Run(QStringLiteral("pg_ctl"),
             {QStringLiteral("stop"), QStringLiteral("-w"), QStringLiteral("-m"),
              QStringLiteral("fast"), QStringLiteral("-D"), DataFolder()},
-            Problem);
+            problem);
         FPort = 0;
     }
     FFolder.reset();
@@ -191,44 +191,44 @@ void TPostgresCluster::CreateDatabase(const QString &Name)
 {
     if (!Running())
         throw EDatabaseError(QStringLiteral("The PostgreSQL cluster is not running"));
-    QString Problem;
+    QString problem;
     if (!Run(QStringLiteral("createdb"),
              {QStringLiteral("-h"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"),
               QString::number(FPort), QStringLiteral("-U"), ServerUser, Name},
-             Problem))
-        throw EDatabaseError(Problem);
+             problem))
+        throw EDatabaseError(problem);
 }
 
 bool TPostgresCluster::Run(const QString &Tool, const QStringList &Arguments,
                            QString &Problem) const
 {
-    QProcess Process;
-    const QString Program = FBinFolder + u'/' + Tool;
+    QProcess process;
+    const QString program = FBinFolder + u'/' + Tool;
     if (IsRoot()) {
-        QString RunUser = QStandardPaths::findExecutable(QStringLiteral("runuser"));
-        if (RunUser.isEmpty())
-            RunUser = QStandardPaths::findExecutable(
+        QString runUser = QStandardPaths::findExecutable(QStringLiteral("runuser"));
+        if (runUser.isEmpty())
+            runUser = QStandardPaths::findExecutable(
                 QStringLiteral("runuser"), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
-        Process.setProgram(RunUser);
-        Process.setArguments(
-            QStringList{QStringLiteral("-u"), ServerUser, QStringLiteral("--"), Program} +
+        process.setProgram(runUser);
+        process.setArguments(
+            QStringList{QStringLiteral("-u"), ServerUser, QStringLiteral("--"), program} +
             Arguments);
     } else {
-        Process.setProgram(Program);
-        Process.setArguments(Arguments);
+        process.setProgram(program);
+        process.setArguments(Arguments);
     }
-    Process.setWorkingDirectory(FFolder->path());
-    Process.setProcessChannelMode(QProcess::MergedChannels);
-    Process.start();
-    const bool Finished = Process.waitForFinished(ToolTimeoutMs);
-    if (Finished && Process.exitStatus() == QProcess::NormalExit && Process.exitCode() == 0)
+    process.setWorkingDirectory(FFolder->path());
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start();
+    const bool finished = process.waitForFinished(ToolTimeoutMs);
+    if (finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
         return true;
-    const QString Output = QString::fromLocal8Bit(Process.readAll()).trimmed();
+    const QString output = QString::fromLocal8Bit(process.readAll()).trimmed();
     Problem = QStringLiteral("%1 failed: %2")
-                  .arg(Tool, Output.isEmpty() ? Process.errorString() : Output);
-    if (!Finished) {
-        Process.kill();
-        Process.waitForFinished();
+                  .arg(Tool, output.isEmpty() ? process.errorString() : output);
+    if (!finished) {
+        process.kill();
+        process.waitForFinished();
     }
     return false;
 }
