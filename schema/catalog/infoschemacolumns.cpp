@@ -149,11 +149,11 @@ void ApplyColumn(const TDBEngineProfile &Profile, const QString &Path, const TDa
     value = UniformLineBreaks(value);
     try {
         Object->SetPropValue(propName, value);
-    } catch (Exception &Error) {
-        Error.SetMessage(
+    } catch (Exception &error) {
+        error.SetMessage(
             SInfoSchemaInvalidValue.arg(value, propName, Object->GetSchemaClassName()));
         if (Context.ApplicationErrorHandler)
-            Context.ApplicationErrorHandler(Error);
+            Context.ApplicationErrorHandler(error);
     }
 }
 

@@ -35,14 +35,14 @@ struct TInfoSchemaEntry
 
 TInfoSchemaEntry ReadEntry(const QString &Name, const QString &SQL)
 {
-    static const QString Prefixes = QStringLiteral("*+-$?");
-    static const TEntryKind Kinds[] = {TEntryKind::ListNames, TEntryKind::AddNames,
+    static const QString prefixes = QStringLiteral("*+-$?");
+    static const TEntryKind kinds[] = {TEntryKind::ListNames, TEntryKind::AddNames,
                                        TEntryKind::SetByName, TEntryKind::ParseByName,
                                        TEntryKind::Parse};
     TInfoSchemaEntry entry{TEntryKind::Place, Name, SQL};
-    const qsizetype prefix = Name.isEmpty() ? -1 : Prefixes.indexOf(Name.at(0));
+    const qsizetype prefix = Name.isEmpty() ? -1 : prefixes.indexOf(Name.at(0));
     if (prefix >= 0) {
-        entry.Kind = Kinds[prefix];
+        entry.Kind = kinds[prefix];
         entry.Path = Trim(Name.mid(1));
     }
     return entry;
@@ -159,9 +159,9 @@ private:
         std::unique_ptr<TDataSet> dataSet;
         try {
             dataSet = FQuery(QueryText(Name));
-        } catch (const Exception &Error) {
+        } catch (const Exception &error) {
             Progress(ipkError, SInfoSchemaImportError.arg(FCaption));
-            Progress(ipkError, Error.Message());
+            Progress(ipkError, error.Message());
             return;
         }
         if (!dataSet)
@@ -309,7 +309,7 @@ void ReverseEngineerSchema(const TDBEngineProfile &Profile, TDatabaseSchema *Sch
 
 QString GetInfoSchemaCaption(const QString &Path)
 {
-    static const std::array<std::pair<const char *, const char *>, 12> Captions = {{
+    static const std::array<std::pair<const char *, const char *>, 12> captions = {{
         {"domains", "Domains"},
         {"sequences", "Sequences"},
         {"tabledefs", "Tables"},
@@ -330,7 +330,7 @@ QString GetInfoSchemaCaption(const QString &Path)
         last = part;
     }
     const QString key = last.toLower();
-    for (const auto &[name, caption] : Captions) {
+    for (const auto &[name, caption] : captions) {
         if (key == QLatin1String(name))
             return QString::fromLatin1(caption);
     }

@@ -113,39 +113,39 @@ TDDLParser::TStatementKind TDDLParser::KindOfStatement(const QString &Name) cons
 bool TDDLParser::MatchTemplate(const TDDLMatchCall &Call)
 {
     Push(Call.Expr);
-    TDDLMatchState T{Call.Expr, Call.Kind, Call.Action, Call.Object};
-    ApplyStatementName(Call.Expr, T.Kind, T.Action);
+    TDDLMatchState state{Call.Expr, Call.Kind, Call.Action, Call.Object};
+    ApplyStatementName(Call.Expr, state.Kind, state.Action);
     for (const TFmtOperand &operand : Call.Expr->Operands()) {
         TDDLStep step = TDDLStep::Go;
         switch (operand.Kind) {
         case TFmtOperandKind::Literal:
-            step = MatchLiteral(operand, T);
+            step = MatchLiteral(operand, state);
             break;
         case TFmtOperandKind::Group:
-            step = MatchGroup(operand, T);
+            step = MatchGroup(operand, state);
             break;
         case TFmtOperandKind::Alternatives:
-            step = MatchAlternatives(operand, T);
+            step = MatchAlternatives(operand, state);
             break;
         case TFmtOperandKind::Variable:
-            step = MatchVariable(*operand.Variable, T);
+            step = MatchVariable(*operand.Variable, state);
             break;
         }
         if (step == TDDLStep::Go)
             continue;
         // A template that fails after something of it matched is a syntax
         // error; one that matched nothing, or stops, does not match.
-        if (step == TDDLStep::Fail && T.Result)
+        if (step == TDDLStep::Fail && state.Result)
             RaiseSyntaxError();
         Pop();
         return false;
     }
-    if (T.Result && !FSavedDelimiter.isEmpty())
+    if (state.Result && !FSavedDelimiter.isEmpty())
         ApplySavedDelimiter();
     Pop();
-    if (T.Result && Call.Count)
-        *Call.Count = T.Count;
-    return T.Result;
+    if (state.Result && Call.Count)
+        *Call.Count = state.Count;
+    return state.Result;
 }
 
 // The candidates are tried in order; the first that matches wins. One that

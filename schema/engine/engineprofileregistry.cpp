@@ -84,8 +84,8 @@ public:
             const QString fileName = folder + file.fileName();
             try {
                 profile->ReadProfileFile(fileName);
-            } catch (const std::exception &E) {
-                errors.append(fileName + QStringLiteral(": ") + QString::fromUtf8(E.what()));
+            } catch (const std::exception &e) {
+                errors.append(fileName + QStringLiteral(": ") + QString::fromUtf8(e.what()));
                 continue;
             }
             for (const QString &error : profile->FieldTypeMapErrors())

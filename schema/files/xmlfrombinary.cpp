@@ -299,12 +299,12 @@ void TBinaryToXml::ConvertBinary()
 {
     const QByteArray data = FReader.ReadBinary();
     const QByteArray hex = data.toHex().toUpper();
-    constexpr int ChunkDigits = 64;
+    constexpr int chunkDigits = 64;
     ++FLevel;
-    for (qsizetype at = 0; at < hex.size(); at += ChunkDigits) {
-        if (data.size() >= ChunkDigits / 2)
+    for (qsizetype at = 0; at < hex.size(); at += chunkDigits) {
+        if (data.size() >= chunkDigits / 2)
             NewLine();
-        FXml += QLatin1StringView(hex.mid(at, ChunkDigits));
+        FXml += QLatin1StringView(hex.mid(at, chunkDigits));
     }
     --FLevel;
 }

@@ -122,8 +122,8 @@ TReferenceTexts SQLiteReferenceTexts()
 
 QString PostgreSQLText(const QString &Text, bool Quoted)
 {
-    static const QRegularExpression Marker(QStringLiteral("\\{(\\w+)\\}"));
-    return QString(Text).replace(Marker,
+    static const QRegularExpression marker(QStringLiteral("\\{(\\w+)\\}"));
+    return QString(Text).replace(marker,
                                  Quoted ? QStringLiteral("\"\\1\"") : QStringLiteral("\\1"));
 }
 

@@ -26,11 +26,11 @@ const QString EngineName = QStringLiteral("Firebird");
 // The profile of the dbdefs folder.
 const TDBEngineProfile &Profile()
 {
-    static const TEngineProfilePtr Loaded = [] {
+    static const TEngineProfilePtr loaded = [] {
         DbdefsProfile(EngineName);
         return GetEngineProfile(EngineName);
     }();
-    return *Loaded;
+    return *loaded;
 }
 
 QString Script(const QString &Body)

@@ -33,12 +33,12 @@ QString CatalogText(const QString &Text, bool Quoted)
 {
     if (Quoted)
         return PostgreSQLText(Text, true);
-    static const QRegularExpression Marker(QStringLiteral("\\{(\\w+)\\}"));
-    QString Result = Text;
-    for (QRegularExpressionMatch Match = Marker.match(Result); Match.hasMatch();
-         Match = Marker.match(Result))
-        Result.replace(Match.capturedStart(), Match.capturedLength(), Match.captured(1).toLower());
-    return Result;
+    static const QRegularExpression marker(QStringLiteral("\\{(\\w+)\\}"));
+    QString result = Text;
+    for (QRegularExpressionMatch match = marker.match(result); match.hasMatch();
+         match = marker.match(result))
+        result.replace(match.capturedStart(), match.capturedLength(), match.captured(1).toLower());
+    return result;
 }
 
 // The reference schema; Quoted is its EncloseIdentifiersInQuotes.
@@ -63,9 +63,9 @@ protected:
     // A reference schema; Quoted is its EncloseIdentifiersInQuotes.
     std::unique_ptr<TDatabaseSchema> Reference(bool Quoted = true) const
     {
-        auto Schema = std::make_unique<TDatabaseSchema>();
-        BuildReference(*Schema, *Profile, Quoted);
-        return Schema;
+        auto schema = std::make_unique<TDatabaseSchema>();
+        BuildReference(*schema, *Profile, Quoted);
+        return schema;
     }
 
     QString Script(const QString &Body) const { return Profile->GetScriptHeader() + "\r\n" + Body; }
@@ -94,14 +94,14 @@ TEST_F(PostgreSQLProfile, MapsTypesBothWaysAndTakesOtherEnginesTypesThroughSynon
     {
         const char *FieldType;
         const char *SQLType;
-    } Defaults[] = {{"ftString", "VARCHAR"},  {"ftInteger", "INTEGER"},
+    } defaults[] = {{"ftString", "VARCHAR"},  {"ftInteger", "INTEGER"},
                     {"ftLargeint", "BIGINT"}, {"ftFloat", "DOUBLE PRECISION"},
                     {"ftBCD", "NUMERIC"},     {"ftDate", "DATE"},
                     {"ftTime", "TIME"},       {"ftDateTime", "TIMESTAMP"},
                     {"ftBoolean", "BOOLEAN"}, {"ftMemo", "TEXT"},
                     {"ftBlob", "BYTEA"},      {"ftAutoInc", "SERIAL"},
                     {"ftGuid", "UUID"},       {"ftFixedChar", "CHAR"}};
-    for (const auto &Case : Defaults)
+    for (const auto &Case : defaults)
         EXPECT_EQ(Profile->FieldTypeToSQLType(QString::fromLatin1(Case.FieldType)),
                   QString::fromLatin1(Case.SQLType))
             << Case.FieldType;
@@ -110,29 +110,29 @@ TEST_F(PostgreSQLProfile, MapsTypesBothWaysAndTakesOtherEnginesTypesThroughSynon
     {
         const char *Foreign;
         const char *FieldType;
-    } Foreign[] = {{"NVARCHAR", "ftString"}, {"DATETIME", "ftDateTime"},
+    } foreign[] = {{"NVARCHAR", "ftString"}, {"DATETIME", "ftDateTime"},
                    {"BLOB", "ftBlob"},       {"INT", "ftInteger"},
                    {"FLOAT", "ftFloat"},     {"UNIQUEIDENTIFIER", "ftGuid"}};
-    for (const auto &Case : Foreign)
+    for (const auto &Case : foreign)
         EXPECT_EQ(Profile->SQLTypeToFieldType(QString::fromLatin1(Case.Foreign)),
                   QString::fromLatin1(Case.FieldType))
             << Case.Foreign;
 
     // A schema of another engine is written with this engine's types.
-    TDatabaseSchema Other;
-    Other.SetTargetDB(QStringLiteral("SomeOtherEngine"));
-    TTableDefinition *Table = Other.GetTableDefs()->Add();
-    Table->SetName(QStringLiteral("T"));
-    const char *const Types[] = {"NVARCHAR", "DATETIME", "BLOB"};
-    for (const char *Type : Types) {
-        TFieldDefinition *Field = Table->GetFieldDefs()->Add();
-        Field->SetName(QString::fromLatin1(Type).left(1));
-        Field->SetSQLFieldType(QString::fromLatin1(Type));
-        Field->SetDataType(ftString);
-        Field->SetSize(12);
+    TDatabaseSchema other;
+    other.SetTargetDB(QStringLiteral("SomeOtherEngine"));
+    TTableDefinition *table = other.GetTableDefs()->Add();
+    table->SetName(QStringLiteral("T"));
+    const char *const types[] = {"NVARCHAR", "DATETIME", "BLOB"};
+    for (const char *type : types) {
+        TFieldDefinition *field = table->GetFieldDefs()->Add();
+        field->SetName(QString::fromLatin1(type).left(1));
+        field->SetSQLFieldType(QString::fromLatin1(type));
+        field->SetDataType(ftString);
+        field->SetSize(12);
     }
     EXPECT_EQ(
-        Profile->GetCreateObjectSQL(Table, false),
+        Profile->GetCreateObjectSQL(table, false),
         QStringLiteral("CREATE TABLE T (\r\n  N VARCHAR(12),\r\n  D TIMESTAMP,\r\n  B BYTEA\r\n"
                        ");\r\n"));
 }
@@ -142,9 +142,9 @@ TEST_F(PostgreSQLProfile, WritesTheHeaderAndTheCreateScriptsOfSmallObjectsExactl
     EXPECT_EQ(Profile->GetScriptHeader(),
               QStringLiteral("-- ## TargetDB: PostgreSQL; Comments: \"--;/*,*/\";"));
 
-    std::unique_ptr<TDatabaseSchema> Schema = Reference();
+    std::unique_ptr<TDatabaseSchema> schema = Reference();
     EXPECT_EQ(
-        Profile->GetCreateObjectSQL(Table(*Schema, QStringLiteral("CUSTOMERS"))),
+        Profile->GetCreateObjectSQL(Table(*schema, QStringLiteral("CUSTOMERS"))),
         QStringLiteral("CREATE TABLE \"CUSTOMERS\" (\r\n"
                        "  \"ID\" INTEGER NOT NULL,\r\n"
                        "  \"CODE\" VARCHAR(10),\r\n"
@@ -158,8 +158,8 @@ TEST_F(PostgreSQLProfile, WritesTheHeaderAndTheCreateScriptsOfSmallObjectsExactl
                        "CREATE INDEX \"IX_CUSTOMERS_NAME\" ON \"CUSTOMERS\" (\"NAME\");\r\n"));
     // Unquoted, with the foreign key and the trigger that follow the table
     // when it is created on its own.
-    std::unique_ptr<TDatabaseSchema> Plain = Reference(false);
-    EXPECT_EQ(Profile->GetCreateObjectSQL(Table(*Plain, QStringLiteral("ORDERS")), false),
+    std::unique_ptr<TDatabaseSchema> plain = Reference(false);
+    EXPECT_EQ(Profile->GetCreateObjectSQL(Table(*plain, QStringLiteral("ORDERS")), false),
               QStringLiteral("CREATE TABLE ORDERS (\r\n"
                              "  ID INTEGER NOT NULL,\r\n"
                              "  CUSTOMER_ID INTEGER NOT NULL,\r\n"
@@ -178,54 +178,54 @@ TEST_F(PostgreSQLProfile, WritesTheHeaderAndTheCreateScriptsOfSmallObjectsExactl
                   QStringLiteral(";\r\n"
                                  "-- GO (end of routine)\r\n"
                                  "-- ## Delimiter: \";\";\r\n"));
-    EXPECT_EQ(Profile->GetCreateObjectSQL(Table(*Plain, QStringLiteral("LOG")), false),
+    EXPECT_EQ(Profile->GetCreateObjectSQL(Table(*plain, QStringLiteral("LOG")), false),
               QStringLiteral("CREATE TABLE LOG (\r\n"
                              "  ID INTEGER GENERATED BY DEFAULT AS IDENTITY NOT NULL,\r\n"
                              "  MESSAGE VARCHAR(200),\r\n"
                              "  CONSTRAINT PK_LOG PRIMARY KEY (ID)\r\n"
                              ");\r\n"));
-    EXPECT_EQ(Profile->GetCreateObjectSQL(Plain->GetDomains()->GetItem(0), false),
+    EXPECT_EQ(Profile->GetCreateObjectSQL(plain->GetDomains()->GetItem(0), false),
               QStringLiteral("CREATE DOMAIN D_CITY AS VARCHAR(30);\r\n"));
-    EXPECT_EQ(Profile->GetDropObjectSQL(Plain->GetStoredProcs()->GetItem(0), false),
+    EXPECT_EQ(Profile->GetDropObjectSQL(plain->GetStoredProcs()->GetItem(0), false),
               QStringLiteral("DROP ROUTINE P_ORDER_COUNT;\r\n"));
 }
 
 TEST_F(PostgreSQLProfile, ScriptReaderKeepsEveryRoutineWhole)
 {
-    std::unique_ptr<TDatabaseSchema> Schema = Reference();
+    std::unique_ptr<TDatabaseSchema> schema = Reference();
     // Definitions kept in text lists read back with CR LF line breaks.
-    QStringList Statements = SplitSQLScript(Script(Profile->GetCreateSchemaSQL(Schema.get())));
-    Statements.replaceInStrings(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    const TReferenceTexts Texts = PostgreSQLReferenceTexts(true);
-    EXPECT_TRUE(Statements.contains(Texts.Procedure + "\n;"))
-        << Statements.join(QStringLiteral("\n----\n")).toStdString();
-    EXPECT_TRUE(Statements.contains(Texts.Trigger + ";"));
-    EXPECT_TRUE(Statements.contains(Texts.View));
+    QStringList statements = SplitSQLScript(Script(Profile->GetCreateSchemaSQL(schema.get())));
+    statements.replaceInStrings(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const TReferenceTexts texts = PostgreSQLReferenceTexts(true);
+    EXPECT_TRUE(statements.contains(texts.Procedure + "\n;"))
+        << statements.join(QStringLiteral("\n----\n")).toStdString();
+    EXPECT_TRUE(statements.contains(texts.Trigger + ";"));
+    EXPECT_TRUE(statements.contains(texts.View));
     // Nothing but whole statements: every one starts with a statement word.
-    for (const QString &Statement : Statements)
-        EXPECT_TRUE(Statement.startsWith(QStringLiteral("CREATE ")) ||
-                    Statement.startsWith(QStringLiteral("ALTER TABLE ")))
-            << Statement.toStdString();
+    for (const QString &statement : statements)
+        EXPECT_TRUE(statement.startsWith(QStringLiteral("CREATE ")) ||
+                    statement.startsWith(QStringLiteral("ALTER TABLE ")))
+            << statement.toStdString();
 }
 
 TEST_F(PostgreSQLProfile, UpdateOfOneTableDropsUnderTheOldNameAndAddsUnderTheNewOne)
 {
-    std::unique_ptr<TDatabaseSchema> Old = Reference(false);
+    std::unique_ptr<TDatabaseSchema> old = Reference(false);
     TDatabaseSchema New;
-    New.Assign(Old.get());
+    New.Assign(old.get());
     delete Field(New, QStringLiteral("ORDERS"), QStringLiteral("NOTE"));
     Field(New, QStringLiteral("ORDERS"), QStringLiteral("PRODUCT_ID"))
         ->SetComputeAs(QStringLiteral("CUSTOMER_ID * 10"));
     Field(New, QStringLiteral("ORDERS"), QStringLiteral("QTY"))
         ->SetName(QStringLiteral("QUANTITY"));
     ApplyTypicalChange(New, TTypicalChange::AddForeignKey);
-    TTableDefinition *Sales = Table(New, QStringLiteral("ORDERS"));
-    Sales->GetTriggers()->GetItem(0)->SetDefinition(QStringLiteral("CREATE TRIGGER X"));
-    Sales->SetName(QStringLiteral("SALES"));
+    TTableDefinition *sales = Table(New, QStringLiteral("ORDERS"));
+    sales->GetTriggers()->GetItem(0)->SetDefinition(QStringLiteral("CREATE TRIGGER X"));
+    sales->SetName(QStringLiteral("SALES"));
     // Foreign keys and triggers go first (in a schema script they go before
     // any table changes), then what the table loses, under its old name;
     // the rest comes under the new name.
-    EXPECT_EQ(Profile->GetUpdateObjectSQL(Table(*Old, QStringLiteral("ORDERS")), Sales, false),
+    EXPECT_EQ(Profile->GetUpdateObjectSQL(Table(*old, QStringLiteral("ORDERS")), sales, false),
               QStringLiteral("\r\n"
                              "ALTER TABLE ORDERS DROP CONSTRAINT FK_ORDERS_CUSTOMERS;\r\n"
                              "\r\n"
@@ -255,32 +255,32 @@ TEST_F(PostgreSQLProfile, UpdateOfOneTableDropsUnderTheOldNameAndAddsUnderTheNew
 
     // A domain is renamed in place; PostgreSQL cannot change its type, so a
     // new type makes it dropped and created again.
-    TDomain *OldCity = Old->GetDomains()->GetItem(0);
-    TDomain *City = New.GetDomains()->GetItem(0);
-    City->SetName(QStringLiteral("D_TOWN"));
-    EXPECT_EQ(Profile->GetUpdateObjectSQL(OldCity, City, false),
+    TDomain *oldCity = old->GetDomains()->GetItem(0);
+    TDomain *city = New.GetDomains()->GetItem(0);
+    city->SetName(QStringLiteral("D_TOWN"));
+    EXPECT_EQ(Profile->GetUpdateObjectSQL(oldCity, city, false),
               QStringLiteral("ALTER DOMAIN D_CITY RENAME TO D_TOWN;\r\n"));
-    City->SetSize(40);
+    city->SetSize(40);
     EXPECT_EQ(
-        Profile->GetUpdateObjectSQL(OldCity, City, false),
+        Profile->GetUpdateObjectSQL(oldCity, city, false),
         QStringLiteral("DROP DOMAIN D_CITY;\r\n\r\nCREATE DOMAIN D_TOWN AS VARCHAR(40);\r\n"));
 }
 
 TEST_F(PostgreSQLProfile, StartingDefinitionsOfNewObjects)
 {
-    std::unique_ptr<TDatabaseSchema> Schema = Reference(false);
-    TStoredProcDefinition *Function = Schema->GetStoredProcs()->Add();
-    Function->SetName(QStringLiteral("F_TOTAL"));
-    Function->SetIsFunction(true);
-    EXPECT_EQ(Profile->GetObjectTemplateSQL(Function, false),
+    std::unique_ptr<TDatabaseSchema> schema = Reference(false);
+    TStoredProcDefinition *function = schema->GetStoredProcs()->Add();
+    function->SetName(QStringLiteral("F_TOTAL"));
+    function->SetIsFunction(true);
+    EXPECT_EQ(Profile->GetObjectTemplateSQL(function, false),
               QStringLiteral("CREATE FUNCTION F_TOTAL()\r\nRETURNS integer\r\nLANGUAGE plpgsql\r\n"
                              "AS $$\r\nBEGIN\r\n  RETURN 0;\r\nEND;\r\n$$"));
-    TTriggerDefinition *Trigger = Table(*Schema, QStringLiteral("ORDERS"))->GetTriggers()->Add();
-    Trigger->SetName(QStringLiteral("TRG_ORDERS_CHECK"));
-    Trigger->SetTriggerType(ttAfter);
-    Trigger->SetTriggerWhen(TChangeTypes(ctInserted) | ctDeleted);
+    TTriggerDefinition *trigger = Table(*schema, QStringLiteral("ORDERS"))->GetTriggers()->Add();
+    trigger->SetName(QStringLiteral("TRG_ORDERS_CHECK"));
+    trigger->SetTriggerType(ttAfter);
+    trigger->SetTriggerWhen(TChangeTypes(ctInserted) | ctDeleted);
     EXPECT_EQ(
-        Profile->GetObjectTemplateSQL(Trigger, false),
+        Profile->GetObjectTemplateSQL(trigger, false),
         QStringLiteral("CREATE FUNCTION TRG_ORDERS_CHECK()\r\nRETURNS trigger\r\n"
                        "LANGUAGE plpgsql\r\nAS $$\r\nBEGIN\r\n  RETURN NEW;\r\nEND;\r\n$$;\r\n"
                        "CREATE TRIGGER TRG_ORDERS_CHECK\r\nAFTER INSERT OR DELETE ON ORDERS"
@@ -296,7 +296,7 @@ using TCatalog = QMap<QString, QString>;
 // the catalog says about each.
 TCatalog ReadCatalog(TODBCConnection &Connection)
 {
-    static const char *const Queries[] = {
+    static const char *const queries[] = {
         R"(SELECT 'table ' || quote_ident(c.relname), ''
            FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
            WHERE n.nspname = 'public' AND c.relkind = 'r')",
@@ -339,11 +339,11 @@ TCatalog ReadCatalog(TODBCConnection &Connection)
            FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid
              JOIN pg_namespace n ON n.oid = c.relnamespace
            WHERE n.nspname = 'public' AND NOT t.tgisinternal)"};
-    TCatalog Catalog;
-    for (const char *Query : Queries)
-        for (const QVariantList &Row : Connection.Query(QString::fromUtf8(Query)).Rows)
-            Catalog.insert(Row.value(0).toString(), Row.value(1).toString());
-    return Catalog;
+    TCatalog catalog;
+    for (const char *query : queries)
+        for (const QVariantList &row : Connection.Query(QString::fromUtf8(query)).Rows)
+            catalog.insert(row.value(0).toString(), row.value(1).toString());
+    return catalog;
 }
 
 QString Text(const QVariant &Value)
@@ -356,10 +356,10 @@ QString Text(const QVariant &Value)
 QString Value(TODBCConnection &Connection, const QString &SQL)
 {
     try {
-        const TQueryRows Rows = Connection.Query(SQL);
-        return Rows.Rows.isEmpty() ? QStringLiteral("<no row>") : Text(Rows.Rows.first().value(0));
-    } catch (const EDatabaseError &Error) {
-        return Error.Message();
+        const TQueryRows rows = Connection.Query(SQL);
+        return rows.Rows.isEmpty() ? QStringLiteral("<no row>") : Text(rows.Rows.first().value(0));
+    } catch (const EDatabaseError &error) {
+        return error.Message();
     }
 }
 
@@ -369,8 +369,8 @@ bool RunScript(TODBCConnection &Connection, const QString &Script)
     try {
         Connection.ExecuteScript(Script);
         return true;
-    } catch (const EDatabaseError &Error) {
-        ADD_FAILURE() << Error.Message().toStdString() << "\nin the script:\n"
+    } catch (const EDatabaseError &error) {
+        ADD_FAILURE() << error.Message().toStdString() << "\nin the script:\n"
                       << Script.toStdString();
         return false;
     }
@@ -392,8 +392,8 @@ public:
         Close();
         try {
             FAdmin.Execute(QStringLiteral("DROP DATABASE ") + FName);
-        } catch (const EDatabaseError &Error) {
-            ADD_FAILURE() << Error.Message().toStdString();
+        } catch (const EDatabaseError &error) {
+            ADD_FAILURE() << error.Message().toStdString();
         }
     }
 
@@ -434,18 +434,18 @@ public:
 protected:
     static std::unique_ptr<TPostgresCluster> &Cluster()
     {
-        static std::unique_ptr<TPostgresCluster> Server;
-        return Server;
+        static std::unique_ptr<TPostgresCluster> server;
+        return server;
     }
     static std::unique_ptr<TODBCConnection> &Admin()
     {
-        static std::unique_ptr<TODBCConnection> Connection;
-        return Connection;
+        static std::unique_ptr<TODBCConnection> connection;
+        return connection;
     }
     static QString &StartError()
     {
-        static QString Error;
-        return Error;
+        static QString error;
+        return error;
     }
 
     void SetUp() override
@@ -549,64 +549,64 @@ const struct
 
 TEST_F(PostgreSQLProfileOnServer, CreateScriptMakesEveryObjectAndDropScriptRemovesThemAll)
 {
-    for (const bool Quoted : {true, false}) {
-        SCOPED_TRACE(Quoted ? "quoted identifiers" : "plain identifiers");
-        std::unique_ptr<TDatabaseSchema> Schema = Reference(Quoted);
-        std::unique_ptr<TScratchDatabase> Db =
-            NewDatabase(Quoted ? QStringLiteral("create_quoted") : QStringLiteral("create_plain"));
-        ASSERT_TRUE(RunScript(*Db, Script(Profile->GetCreateSchemaSQL(Schema.get(), Quoted))));
+    for (const bool quoted : {true, false}) {
+        SCOPED_TRACE(quoted ? "quoted identifiers" : "plain identifiers");
+        std::unique_ptr<TDatabaseSchema> schema = Reference(quoted);
+        std::unique_ptr<TScratchDatabase> db =
+            NewDatabase(quoted ? QStringLiteral("create_quoted") : QStringLiteral("create_plain"));
+        ASSERT_TRUE(RunScript(*db, Script(Profile->GetCreateSchemaSQL(schema.get(), quoted))));
 
-        const TCatalog Catalog = ReadCatalog(*Db);
-        for (const auto &Entry : ReferenceCatalog) {
-            const QString Key = CatalogText(QString::fromUtf8(Entry.Key), Quoted);
-            ASSERT_TRUE(Catalog.contains(Key)) << Key.toStdString();
-            const QString Detail = QString::fromUtf8(Entry.Detail);
-            EXPECT_TRUE(Catalog.value(Key).contains(
-                Entry.SourceText ? PostgreSQLText(Detail, Quoted) : CatalogText(Detail, Quoted)))
-                << Key.toStdString() << ": " << Catalog.value(Key).toStdString();
+        const TCatalog catalog = ReadCatalog(*db);
+        for (const auto &entry : ReferenceCatalog) {
+            const QString key = CatalogText(QString::fromUtf8(entry.Key), quoted);
+            ASSERT_TRUE(catalog.contains(key)) << key.toStdString();
+            const QString detail = QString::fromUtf8(entry.Detail);
+            EXPECT_TRUE(catalog.value(key).contains(
+                entry.SourceText ? PostgreSQLText(detail, quoted) : CatalogText(detail, quoted)))
+                << key.toStdString() << ": " << catalog.value(key).toStdString();
         }
         // ALL_TYPES: the ID, then one column per SQL type of the type map.
-        TTableDefinition *AllTypes = Table(*Schema, QStringLiteral("ALL_TYPES"));
-        ASSERT_EQ(AllTypes->GetFieldDefs()->Count(), int(std::size(TypeCatalog)) + 1);
-        for (int i = 1; i < AllTypes->GetFieldDefs()->Count(); ++i) {
-            TFieldDefinition *Column = AllTypes->GetFieldDefs()->GetItem(i);
-            const auto &Type = TypeCatalog[i - 1];
-            ASSERT_EQ(Column->GetSQLFieldType(), QString::fromLatin1(Type.SQLType));
-            const QString Key = CatalogText(
-                QStringLiteral("column {ALL_TYPES}.{%1}").arg(Column->GetName()), Quoted);
-            EXPECT_EQ(Catalog.value(Key),
+        TTableDefinition *allTypes = Table(*schema, QStringLiteral("ALL_TYPES"));
+        ASSERT_EQ(allTypes->GetFieldDefs()->Count(), int(std::size(TypeCatalog)) + 1);
+        for (int i = 1; i < allTypes->GetFieldDefs()->Count(); ++i) {
+            TFieldDefinition *column = allTypes->GetFieldDefs()->GetItem(i);
+            const auto &type = TypeCatalog[i - 1];
+            ASSERT_EQ(column->GetSQLFieldType(), QString::fromLatin1(type.SQLType));
+            const QString key = CatalogText(
+                QStringLiteral("column {ALL_TYPES}.{%1}").arg(column->GetName()), quoted);
+            EXPECT_EQ(catalog.value(key),
                       QStringLiteral("%1 ").arg(i + 1) +
-                          CatalogText(QString::fromLatin1(Type.Catalog), Quoted))
-                << Key.toStdString();
+                          CatalogText(QString::fromLatin1(type.Catalog), quoted))
+                << key.toStdString();
         }
 
         // The objects work as designed.
-        auto Sql = [Quoted](const char *Text) {
-            return PostgreSQLText(QString::fromUtf8(Text), Quoted);
+        auto sql = [quoted](const char *Text) {
+            return PostgreSQLText(QString::fromUtf8(Text), quoted);
         };
         ASSERT_TRUE(RunScript(
-            *Db, Sql("INSERT INTO {CUSTOMERS} ({ID}, {CODE}, {NAME}) VALUES (1, 'A', 'Ann');"
+            *db, sql("INSERT INTO {CUSTOMERS} ({ID}, {CODE}, {NAME}) VALUES (1, 'A', 'Ann');"
                      "INSERT INTO {ORDERS} ({ID}, {CUSTOMER_ID}) VALUES (1, 1), (2, 1);"
                      "INSERT INTO {LOG} ({MESSAGE}) VALUES ('first'), ('second');")));
-        EXPECT_EQ(Value(*Db, Sql("SELECT {P_ORDER_COUNT}(1)")), QStringLiteral("2"));
-        EXPECT_EQ(Value(*Db, Sql("SELECT {NOTE} || '/' || {QTY} FROM {ORDERS} WHERE {ID} = 2")),
+        EXPECT_EQ(Value(*db, sql("SELECT {P_ORDER_COUNT}(1)")), QStringLiteral("2"));
+        EXPECT_EQ(Value(*db, sql("SELECT {NOTE} || '/' || {QTY} FROM {ORDERS} WHERE {ID} = 2")),
                   QStringLiteral("none; yet/1"));
-        EXPECT_EQ(Value(*Db, Sql("SELECT count(*) FROM {V_ORDERS}")), QStringLiteral("2"));
-        EXPECT_EQ(Value(*Db, Sql("SELECT max({ID}) FROM {LOG}")), QStringLiteral("2"));
-        EXPECT_EQ(Value(*Db, Sql("SELECT nextval('{SEQ_ORDERS}')")), QStringLiteral("1"));
-        EXPECT_THROW(Db->Execute(Sql("INSERT INTO {PRODUCTS} VALUES (1, 'Pen', -1)")),
+        EXPECT_EQ(Value(*db, sql("SELECT count(*) FROM {V_ORDERS}")), QStringLiteral("2"));
+        EXPECT_EQ(Value(*db, sql("SELECT max({ID}) FROM {LOG}")), QStringLiteral("2"));
+        EXPECT_EQ(Value(*db, sql("SELECT nextval('{SEQ_ORDERS}')")), QStringLiteral("1"));
+        EXPECT_THROW(db->Execute(sql("INSERT INTO {PRODUCTS} VALUES (1, 'Pen', -1)")),
                      EDatabaseError);
-        EXPECT_THROW(Db->Execute(Sql("INSERT INTO {CUSTOMERS} ({ID}, {CODE}, {NAME}) "
+        EXPECT_THROW(db->Execute(sql("INSERT INTO {CUSTOMERS} ({ID}, {CODE}, {NAME}) "
                                      "VALUES (2, 'A', 'Bob')")),
                      EDatabaseError);
-        EXPECT_THROW(Db->Execute(Sql("INSERT INTO {CUSTOMERS} ({ID}, {CITY}, {NAME}) VALUES "
+        EXPECT_THROW(db->Execute(sql("INSERT INTO {CUSTOMERS} ({ID}, {CITY}, {NAME}) VALUES "
                                      "(3, 'a city name longer than thirty characters', 'Cy')")),
                      EDatabaseError);
-        ASSERT_TRUE(RunScript(*Db, Sql("DELETE FROM {CUSTOMERS} WHERE {ID} = 1")));
-        EXPECT_EQ(Value(*Db, Sql("SELECT count(*) FROM {ORDERS}")), QStringLiteral("0"));
+        ASSERT_TRUE(RunScript(*db, sql("DELETE FROM {CUSTOMERS} WHERE {ID} = 1")));
+        EXPECT_EQ(Value(*db, sql("SELECT count(*) FROM {ORDERS}")), QStringLiteral("0"));
 
-        ASSERT_TRUE(RunScript(*Db, Script(Profile->GetDropSchemaSQL(Schema.get(), Quoted))));
-        EXPECT_EQ(ReadCatalog(*Db), TCatalog());
+        ASSERT_TRUE(RunScript(*db, Script(Profile->GetDropSchemaSQL(schema.get(), quoted))));
+        EXPECT_EQ(ReadCatalog(*db), TCatalog());
     }
 }
 // A change of the reference schema (Quoted: whether the schema quotes
@@ -624,55 +624,55 @@ struct TChangeCase
 QList<TChangeCase> ChangeCases()
 {
     using TChange = TTypicalChange;
-    auto Typical = [](TChange Change) {
+    auto typical = [](TChange Change) {
         return [Change](TDatabaseSchema &Schema, bool) { ApplyTypicalChange(Schema, Change); };
     };
     return {
         {TypicalChangeName(TChange::AddField),
-         Typical(TChange::AddField),
+         typical(TChange::AddField),
          {{"column {CUSTOMERS}.{EMAIL}", "6 character varying(60)"}},
          {}},
         {TypicalChangeName(TChange::DropField),
-         Typical(TChange::DropField),
+         typical(TChange::DropField),
          {{"column {ORDERS}.{QTY}", "5 integer default 1"}},
          {"column {ORDERS}.{NOTE}"}},
         {TypicalChangeName(TChange::RenameField),
-         Typical(TChange::RenameField),
+         typical(TChange::RenameField),
          {{"column {CUSTOMERS}.{REMARK}", "5 character varying(100)"}},
          {"column {CUSTOMERS}.{NOTE}"}},
         {TypicalChangeName(TChange::WidenType),
-         Typical(TChange::WidenType),
+         typical(TChange::WidenType),
          {{"column {CUSTOMERS}.{NAME}", "3 character varying(80) not null"}},
          {}},
         {TypicalChangeName(TChange::ChangeDefault),
-         Typical(TChange::ChangeDefault),
+         typical(TChange::ChangeDefault),
          {{"column {ORDERS}.{QTY}", "5 integer default 5"}},
          {},
          {{"INSERT INTO {ORDERS} ({ID}, {CUSTOMER_ID}) VALUES (9, 1) RETURNING {QTY}", "5"}}},
         {TypicalChangeName(TChange::AddIndex),
-         Typical(TChange::AddIndex),
+         typical(TChange::AddIndex),
          {{"index {IX_ORDERS_DATE}",
            "CREATE INDEX {IX_ORDERS_DATE} ON public.{ORDERS} USING btree ({ORDER_DATE})"}},
          {}},
         {TypicalChangeName(TChange::DropIndex),
-         Typical(TChange::DropIndex),
+         typical(TChange::DropIndex),
          {{"index {UQ_CUSTOMERS_CODE}", "UNIQUE INDEX"}},
          {"index {IX_CUSTOMERS_NAME}"}},
         {TypicalChangeName(TChange::AddForeignKey),
-         Typical(TChange::AddForeignKey),
+         typical(TChange::AddForeignKey),
          {{"constraint {ORDERS}.{FK_ORDERS_PRODUCTS}",
            "FOREIGN KEY ({PRODUCT_ID}) REFERENCES {PRODUCTS}({ID})"}},
          {}},
         {TypicalChangeName(TChange::DropForeignKey),
-         Typical(TChange::DropForeignKey),
+         typical(TChange::DropForeignKey),
          {{"constraint {ORDERS}.{PK_ORDERS}", "PRIMARY KEY"}},
          {"constraint {ORDERS}.{FK_ORDERS_CUSTOMERS}"}},
         {TypicalChangeName(TChange::AddCheck),
-         Typical(TChange::AddCheck),
+         typical(TChange::AddCheck),
          {{"constraint {ORDERS}.{CHK_ORDERS_QTY}", "CHECK (({QTY} > 0))"}},
          {}},
         {TypicalChangeName(TChange::RenameTable),
-         Typical(TChange::RenameTable),
+         typical(TChange::RenameTable),
          {{"table {ITEMS}", ""},
           {"column {ITEMS}.{PRICE}", "3 double precision"},
           {"constraint {ITEMS}.{CHK_PRODUCTS_PRICE}", "CHECK"}},
@@ -683,21 +683,21 @@ QList<TChangeCase> ChangeCases()
         // that a view reads) and the foreign key that points at it follows.
         {QStringLiteral("RenameTableWithChildChanges"),
          [](TDatabaseSchema &Schema, bool Quoted) {
-             TTableDefinition *Customers = Table(Schema, QStringLiteral("CUSTOMERS"));
+             TTableDefinition *customers = Table(Schema, QStringLiteral("CUSTOMERS"));
              delete Field(Schema, QStringLiteral("CUSTOMERS"), QStringLiteral("NOTE"));
              Field(Schema, QStringLiteral("CUSTOMERS"), QStringLiteral("CODE"))
                  ->SetName(QStringLiteral("CUSTOMER_CODE"));
-             TFieldDefinition *Name =
+             TFieldDefinition *name =
                  Field(Schema, QStringLiteral("CUSTOMERS"), QStringLiteral("NAME"));
-             Name->SetSize(60);
-             Name->SetRequired(false);
+             name->SetSize(60);
+             name->SetRequired(false);
              Field(Schema, QStringLiteral("CUSTOMERS"), QStringLiteral("CITY"))
                  ->SetDomain(QString());
-             delete Customers->GetIndexDefs()->Find(QStringLiteral("UQ_CUSTOMERS_CODE"));
-             TTableConstraint *Check = Customers->GetConstraints()->Add();
-             Check->SetName(QStringLiteral("CHK_CLIENTS_NAME"));
-             Check->SetCheck(QStringLiteral("NAME <> ''"));
-             Customers->SetName(QStringLiteral("CLIENTS"));
+             delete customers->GetIndexDefs()->Find(QStringLiteral("UQ_CUSTOMERS_CODE"));
+             TTableConstraint *check = customers->GetConstraints()->Add();
+             check->SetName(QStringLiteral("CHK_CLIENTS_NAME"));
+             check->SetCheck(QStringLiteral("NAME <> ''"));
+             customers->SetName(QStringLiteral("CLIENTS"));
              Table(Schema, QStringLiteral("V_ORDERS"))
                  ->GetDefinition()
                  ->SetText(
@@ -720,22 +720,22 @@ QList<TChangeCase> ChangeCases()
         // Column properties that PostgreSQL alters in place.
         {QStringLiteral("ColumnProperties"),
          [](TDatabaseSchema &Schema, bool Quoted) {
-             TFieldDefinition *Qty = Field(Schema, QStringLiteral("ORDERS"), QStringLiteral("QTY"));
-             Qty->SetRequired(true);
-             Qty->SetDefaultExpression(QString());
-             TFieldDefinition *Note =
+             TFieldDefinition *qty = Field(Schema, QStringLiteral("ORDERS"), QStringLiteral("QTY"));
+             qty->SetRequired(true);
+             qty->SetDefaultExpression(QString());
+             TFieldDefinition *note =
                  Field(Schema, QStringLiteral("ORDERS"), QStringLiteral("NOTE"));
-             Note->SetSQLFieldType(QStringLiteral("TEXT"));
-             Note->SetDataType(ftMemo);
-             Note->SetDefaultExpression(QStringLiteral("'-'"));
+             note->SetSQLFieldType(QStringLiteral("TEXT"));
+             note->SetDataType(ftMemo);
+             note->SetDefaultExpression(QStringLiteral("'-'"));
              Field(Schema, QStringLiteral("ORDERS"), QStringLiteral("ID"))->SetIdentity(true);
              Field(Schema, QStringLiteral("LOG"), QStringLiteral("ID"))->SetIdentity(false);
              Field(Schema, QStringLiteral("PRODUCTS"), QStringLiteral("TITLE"))->SetRequired(false);
-             TFieldDefinition *Gross =
+             TFieldDefinition *gross =
                  Table(Schema, QStringLiteral("PRODUCTS"))->GetFieldDefs()->Add();
-             Gross->SetName(QStringLiteral("GROSS_PRICE"));
-             Gross->SetDataType(ftFloat);
-             Gross->SetComputeAs(PostgreSQLText(QStringLiteral("{PRICE} * 1.5"), Quoted));
+             gross->SetName(QStringLiteral("GROSS_PRICE"));
+             gross->SetDataType(ftFloat);
+             gross->SetComputeAs(PostgreSQLText(QStringLiteral("{PRICE} * 1.5"), Quoted));
          },
          {{"column {ORDERS}.{QTY}", "5 integer not null"},
           {"column {ORDERS}.{NOTE}", "6 text default '-'::text"},
@@ -752,11 +752,11 @@ QList<TChangeCase> ChangeCases()
         // Keys, indexes and checks that change, and renamed ones.
         {QStringLiteral("KeysAndIndexes"),
          [](TDatabaseSchema &Schema, bool) {
-             TTableDefinition *Customers = Table(Schema, QStringLiteral("CUSTOMERS"));
-             Customers->GetIndexDefs()
+             TTableDefinition *customers = Table(Schema, QStringLiteral("CUSTOMERS"));
+             customers->GetIndexDefs()
                  ->Find(QStringLiteral("UQ_CUSTOMERS_CODE"))
                  ->SetFields(QStringLiteral("CODE;NAME"));
-             Customers->GetIndexDefs()
+             customers->GetIndexDefs()
                  ->Find(QStringLiteral("IX_CUSTOMERS_NAME"))
                  ->SetName(QStringLiteral("IX_CUSTOMER_NAMES"));
              Table(Schema, QStringLiteral("PRODUCTS"))
@@ -764,20 +764,20 @@ QList<TChangeCase> ChangeCases()
                  ->GetItem(0)
                  ->SetName(QStringLiteral("CHK_PRICE"));
              Field(Schema, QStringLiteral("LOG"), QStringLiteral("MESSAGE"))->SetIsPrimaryKey(true);
-             TIndexDefinition *Recent =
+             TIndexDefinition *recent =
                  Table(Schema, QStringLiteral("ORDERS"))->GetIndexDefs()->Add();
-             Recent->SetName(QStringLiteral("IX_ORDERS_RECENT"));
-             Recent->SetFields(QStringLiteral("CUSTOMER_ID;ORDER_DATE"));
-             Recent->SetDescFields(QStringLiteral("ORDER_DATE"));
-             Recent->SetUnique(true);
+             recent->SetName(QStringLiteral("IX_ORDERS_RECENT"));
+             recent->SetFields(QStringLiteral("CUSTOMER_ID;ORDER_DATE"));
+             recent->SetDescFields(QStringLiteral("ORDER_DATE"));
+             recent->SetUnique(true);
              // A detail key that may be empty, so that the master record is
              // optional (the relationship takes that from its key fields).
              Field(Schema, QStringLiteral("ORDERS"), QStringLiteral("CUSTOMER_ID"))
                  ->SetRequired(false);
-             TRelationship *Link =
+             TRelationship *link =
                  Schema.GetRelationships()->Find(QStringLiteral("FK_ORDERS_CUSTOMERS"));
-             Link->SetDeleteAction(raNullify);
-             Link->UpdateRelations();
+             link->SetDeleteAction(raNullify);
+             link->UpdateRelations();
          },
          {{"constraint {CUSTOMERS}.{UQ_CUSTOMERS_CODE}", "UNIQUE ({CODE}, {NAME})"},
           {"index {IX_CUSTOMER_NAMES}", "({NAME})"},
@@ -794,9 +794,9 @@ QList<TChangeCase> ChangeCases()
         {QStringLiteral("SchemaObjects"),
          [](TDatabaseSchema &Schema, bool Quoted) {
              Schema.GetDomains()->GetItem(0)->SetName(QStringLiteral("D_TOWN"));
-             TSequence *Sequence = Schema.GetSequences()->GetItem(0);
-             Sequence->SetName(QStringLiteral("SEQ_ORDER_NUMBERS"));
-             Sequence->SetIncrement(5);
+             TSequence *sequence = Schema.GetSequences()->GetItem(0);
+             sequence->SetName(QStringLiteral("SEQ_ORDER_NUMBERS"));
+             sequence->SetIncrement(5);
              Table(Schema, QStringLiteral("V_ORDERS"))
                  ->GetDefinition()
                  ->SetText(PostgreSQLReferenceTexts(Quoted).View +
@@ -804,10 +804,10 @@ QList<TChangeCase> ChangeCases()
              Schema.GetStoredProcs()->GetItem(0)->GetDefinition()->SetText(
                  PostgreSQLReferenceTexts(Quoted).Procedure.replace(
                      QStringLiteral("count(*)"), QStringLiteral("count(*) * 10")));
-             TTriggerDefinition *Trigger =
+             TTriggerDefinition *trigger =
                  Table(Schema, QStringLiteral("ORDERS"))->GetTriggers()->GetItem(0);
-             Trigger->SetDefinition(
-                 QString(Trigger->GetDefinition())
+             trigger->SetDefinition(
+                 QString(trigger->GetDefinition())
                      .replace(QStringLiteral("none; yet"), QStringLiteral("n/a")));
          },
          {{"domain {D_TOWN}", "character varying(30)"},
@@ -840,31 +840,31 @@ public:
     // Every value as text ("<null>" for NULL), in the order of the first column.
     QList<QVariantList> Rows(const QString &Table, const QStringList &Columns) override
     {
-        QStringList Texts;
-        for (const QString &Column : Columns)
-            Texts << FProfile.QuoteIdentifier(Column, FQuoted) + QStringLiteral("::text");
-        QList<QVariantList> Result;
-        for (const QVariantList &Row :
+        QStringList texts;
+        for (const QString &column : Columns)
+            texts << FProfile.QuoteIdentifier(column, FQuoted) + QStringLiteral("::text");
+        QList<QVariantList> result;
+        for (const QVariantList &row :
              Database
                  .Query(QStringLiteral("SELECT %1 FROM %2 ORDER BY 1")
-                            .arg(Texts.join(QStringLiteral(", ")),
+                            .arg(texts.join(QStringLiteral(", ")),
                                  FProfile.QuoteIdentifier(Table, FQuoted)))
                  .Rows) {
-            QVariantList Values;
-            for (const QVariant &Value : Row)
-                Values << Text(Value);
-            Result << Values;
+            QVariantList values;
+            for (const QVariant &value : row)
+                values << Text(value);
+            result << values;
         }
-        return Result;
+        return result;
     }
 
     QStringList Catalog() override
     {
-        QStringList Lines;
-        const TCatalog Catalog = ReadCatalog(Database);
-        for (auto It = Catalog.begin(); It != Catalog.end(); ++It)
-            Lines << It.key() + QStringLiteral(": ") + It.value();
-        return Lines;
+        QStringList lines;
+        const TCatalog catalog = ReadCatalog(Database);
+        for (auto it = catalog.begin(); it != catalog.end(); ++it)
+            lines << it.key() + QStringLiteral(": ") + it.value();
+        return lines;
     }
 
     // A new session: PL/pgSQL functions keep the row types they saw.
@@ -903,14 +903,14 @@ public:
     }
     void InsertRows(TEngineDatabase &Database) override
     {
-        const char *const Rows =
+        const char *const rows =
             "INSERT INTO {CUSTOMERS} VALUES (1, 'C1', 'Ann', 'Rome', 'first'), "
             "(2, 'C2', 'Bob', NULL, NULL);"
             "INSERT INTO {PRODUCTS} VALUES (1, 'Pen', 1.5), (2, 'Ink', 0);"
             "INSERT INTO {ORDERS} VALUES (1, 1, 1, '2024-02-29', 3, 'rush'), "
             "(2, 1, 2, '2024-03-01', 1, NULL), (3, 2, NULL, NULL, 2, 'x');";
         ASSERT_TRUE(RunScript(static_cast<TPostgreSQLUpdateDatabase &>(Database).Database,
-                              PostgreSQLText(QString::fromUtf8(Rows), FQuoted)));
+                              PostgreSQLText(QString::fromUtf8(rows), FQuoted)));
     }
     QStringList RowTables(TDatabaseSchema &) const override
     {
@@ -934,33 +934,33 @@ TUpdateCase UpdateCase(const TChangeCase &Case, bool Quoted)
 {
     return {Case.Name + (Quoted ? " (quoted)" : " (plain)"),
             {},
-            [Apply = Case.Apply, Quoted](TDatabaseSchema &Schema) { Apply(Schema, Quoted); },
+            [apply = Case.Apply, Quoted](TDatabaseSchema &Schema) { apply(Schema, Quoted); },
             [](const QString &Update) { ASSERT_FALSE(Update.trimmed().isEmpty()); },
             [Case, Quoted](TEngineDatabase &Database, const QStringList &) {
-                TODBCConnection &Db = static_cast<TPostgreSQLUpdateDatabase &>(Database).Database;
-                const TCatalog Catalog = ReadCatalog(Db);
+                TODBCConnection &db = static_cast<TPostgreSQLUpdateDatabase &>(Database).Database;
+                const TCatalog catalog = ReadCatalog(db);
                 for (const auto &[Key, Detail] : Case.Present) {
-                    const QString Name = CatalogText(Key, Quoted);
-                    ASSERT_TRUE(Catalog.contains(Name)) << Name.toStdString();
-                    EXPECT_TRUE(Catalog.value(Name).contains(CatalogText(Detail, Quoted)))
-                        << Name.toStdString() << ": " << Catalog.value(Name).toStdString();
+                    const QString name = CatalogText(Key, Quoted);
+                    ASSERT_TRUE(catalog.contains(name)) << name.toStdString();
+                    EXPECT_TRUE(catalog.value(name).contains(CatalogText(Detail, Quoted)))
+                        << name.toStdString() << ": " << catalog.value(name).toStdString();
                 }
-                for (const QString &Key : Case.Absent)
-                    EXPECT_FALSE(Catalog.contains(CatalogText(Key, Quoted))) << Key.toStdString();
+                for (const QString &key : Case.Absent)
+                    EXPECT_FALSE(catalog.contains(CatalogText(key, Quoted))) << key.toStdString();
                 for (const auto &[SQL, Expected] : Case.Values)
-                    EXPECT_EQ(Value(Db, PostgreSQLText(SQL, Quoted)), Expected)
+                    EXPECT_EQ(Value(db, PostgreSQLText(SQL, Quoted)), Expected)
                         << SQL.toStdString();
             }};
 }
 
 TEST_F(PostgreSQLProfileOnServer, UpdateScriptsKeepTheRowsAndGiveWhatACreateScriptGives)
 {
-    for (const bool Quoted : {false, true}) {
-        TPostgreSQLUpdate Engine(*Admin(), *Cluster(), *Profile, Quoted);
+    for (const bool quoted : {false, true}) {
+        TPostgreSQLUpdate engine(*Admin(), *Cluster(), *Profile, quoted);
         for (const TChangeCase &Case : ChangeCases()) {
-            const TUpdateCase Update = UpdateCase(Case, Quoted);
-            SCOPED_TRACE(Update.Name.toStdString());
-            RunUpdateCase(Engine, Update);
+            const TUpdateCase update = UpdateCase(Case, quoted);
+            SCOPED_TRACE(update.Name.toStdString());
+            RunUpdateCase(engine, update);
         }
     }
 }

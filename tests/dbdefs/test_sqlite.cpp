@@ -50,8 +50,8 @@ QString ErrorOf(TODBCConnection &Db, const QString &SQL)
 {
     try {
         Db.Execute(SQL);
-    } catch (const Exception &E) {
-        return E.Message();
+    } catch (const Exception &e) {
+        return e.Message();
     }
     return QString();
 }
@@ -66,19 +66,19 @@ QStringList ColumnValues(TODBCConnection &Db, const QString &Table, const QStrin
 // The check constraints of a CREATE TABLE text, as "NAME CHECK (expression)".
 QStringList CheckConstraints(const QString &SQL)
 {
-    static const QRegularExpression Start(
+    static const QRegularExpression start(
         QStringLiteral(R"re(CONSTRAINT\s+"?(\w+)"?\s+CHECK\s*\()re"),
         QRegularExpression::CaseInsensitiveOption);
-    QStringList Result;
-    for (auto Matches = Start.globalMatch(SQL); Matches.hasNext();) {
-        const QRegularExpressionMatch Match = Matches.next();
-        qsizetype End = Match.capturedEnd();
-        for (int Depth = 1; End < SQL.size() && Depth > 0; ++End)
-            Depth += (SQL[End] == u'(') - (SQL[End] == u')');
-        Result.append(Match.captured(1) + QStringLiteral(" CHECK (") +
-                      SQL.mid(Match.capturedEnd(), End - 1 - Match.capturedEnd()) + u')');
+    QStringList result;
+    for (auto matches = start.globalMatch(SQL); matches.hasNext();) {
+        const QRegularExpressionMatch match = matches.next();
+        qsizetype end = match.capturedEnd();
+        for (int depth = 1; end < SQL.size() && depth > 0; ++end)
+            depth += (SQL[end] == u'(') - (SQL[end] == u')');
+        result.append(match.captured(1) + QStringLiteral(" CHECK (") +
+                      SQL.mid(match.capturedEnd(), end - 1 - match.capturedEnd()) + u')');
     }
-    return Result;
+    return result;
 }
 
 // Everything the catalog tells about the database's objects, one line per
@@ -86,40 +86,40 @@ QStringList CheckConstraints(const QString &SQL)
 // constraints, and the texts of views and triggers.
 QStringList Catalog(TODBCConnection &Db)
 {
-    QStringList Result = Rows(
+    QStringList result = Rows(
         Db, QStringLiteral("SELECT type, name, tbl_name FROM sqlite_master ORDER BY type, name"));
-    const QStringList Tables = Rows(
+    const QStringList tables = Rows(
         Db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
-    for (const QString &Table : Tables) {
-        const QString Prefix = Table + u' ';
-        for (const QString &Column :
+    for (const QString &table : tables) {
+        const QString prefix = table + u' ';
+        for (const QString &column :
              Rows(Db, QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk, hidden "
                                      "FROM pragma_table_xinfo('%1') ORDER BY cid")
-                          .arg(Table)))
-            Result.append(Prefix + QStringLiteral("column ") + Column);
-        for (const QString &Index : Rows(Db, QStringLiteral("SELECT name, \"unique\", origin, "
+                          .arg(table)))
+            result.append(prefix + QStringLiteral("column ") + column);
+        for (const QString &index : Rows(Db, QStringLiteral("SELECT name, \"unique\", origin, "
                                                             "partial FROM pragma_index_list('%1') "
                                                             "ORDER BY name")
-                                                 .arg(Table))) {
-            const QStringList Columns =
+                                                 .arg(table))) {
+            const QStringList columns =
                 Rows(Db, QStringLiteral("SELECT name, \"desc\" FROM pragma_index_xinfo('%1') "
                                         "WHERE key ORDER BY seqno")
-                             .arg(Index.section(u'|', 0, 0)));
-            Result.append(Prefix + QStringLiteral("index ") + Index + u' ' + Columns.join(u','));
+                             .arg(index.section(u'|', 0, 0)));
+            result.append(prefix + QStringLiteral("index ") + index + u' ' + columns.join(u','));
         }
-        for (const QString &Key :
+        for (const QString &key :
              Rows(Db, QStringLiteral("SELECT \"table\", \"from\", \"to\", on_update, on_delete "
                                      "FROM pragma_foreign_key_list('%1') ORDER BY id, seq")
-                          .arg(Table)))
-            Result.append(Prefix + QStringLiteral("foreign key ") + Key);
-        const QStringList SQL =
-            Rows(Db, QStringLiteral("SELECT sql FROM sqlite_master WHERE name = '%1'").arg(Table));
-        for (const QString &Check : CheckConstraints(SQL.join(QString())))
-            Result.append(Prefix + Check);
+                          .arg(table)))
+            result.append(prefix + QStringLiteral("foreign key ") + key);
+        const QStringList sql =
+            Rows(Db, QStringLiteral("SELECT sql FROM sqlite_master WHERE name = '%1'").arg(table));
+        for (const QString &check : CheckConstraints(sql.join(QString())))
+            result.append(prefix + check);
     }
-    Result += Rows(Db, QStringLiteral("SELECT name, sql FROM sqlite_master "
+    result += Rows(Db, QStringLiteral("SELECT name, sql FROM sqlite_master "
                                       "WHERE type IN ('view', 'trigger') ORDER BY name"));
-    return Result;
+    return result;
 }
 
 // An empty database file of its own, opened with foreign keys enforced (the
@@ -149,17 +149,17 @@ protected:
 
     std::unique_ptr<TDatabaseSchema> Reference() const
     {
-        auto Schema = std::make_unique<TDatabaseSchema>();
-        BuildEngineReferenceSchema(*Schema, *Profile);
-        return Schema;
+        auto schema = std::make_unique<TDatabaseSchema>();
+        BuildEngineReferenceSchema(*schema, *Profile);
+        return schema;
     }
 
     // A schema for this engine with nothing in it yet.
     std::unique_ptr<TDatabaseSchema> EmptySchema() const
     {
-        auto Schema = std::make_unique<TDatabaseSchema>();
-        Schema->SetTargetDB(EngineName);
-        return Schema;
+        auto schema = std::make_unique<TDatabaseSchema>();
+        schema->SetTargetDB(EngineName);
+        return schema;
     }
 
     // A script as the program saves it: the header line, then the statements.
@@ -173,15 +173,15 @@ protected:
     {
         try {
             Db.ExecuteScript(Script(Body));
-        } catch (const Exception &E) {
-            FAIL() << E.Message().toStdString() << "\nin the script\n" << Body.toStdString();
+        } catch (const Exception &e) {
+            FAIL() << e.Message().toStdString() << "\nin the script\n" << Body.toStdString();
         }
     }
 
     void InsertReferenceRows(TODBCConnection &Db) const
     {
-        for (const char *SQL : ReferenceRows)
-            Db.Execute(QString::fromUtf8(SQL));
+        for (const char *sql : ReferenceRows)
+            Db.Execute(QString::fromUtf8(sql));
     }
 
     TEngineProfilePtr Profile;
@@ -202,66 +202,66 @@ TEST_F(SQLiteProfile, LoadsFromTheProfileFolderWithoutErrors)
     EXPECT_TRUE(Profile->IsNameAllowed(QStringLiteral("ORDERS")));
     EXPECT_TRUE(Profile->IsTopLevelObject(QStringLiteral("Index")));
     EXPECT_FALSE(Profile->IsTopLevelObject(QStringLiteral("Trigger")));
-    TStringList Properties;
-    Profile->GetPropertyNames(QStringLiteral("Field"), &Properties);
-    EXPECT_EQ(Properties.Text(), QStringLiteral("Collation\r\n"));
+    TStringList properties;
+    Profile->GetPropertyNames(QStringLiteral("Field"), &properties);
+    EXPECT_EQ(properties.Text(), QStringLiteral("Collation\r\n"));
 }
 
 TEST_F(SQLiteProfile, MapsTypesBothWaysAndTakesOtherEnginesTypesThroughSynonyms)
 {
-    const QList<std::pair<const char *, const char *>> FirstTypes = {
+    const QList<std::pair<const char *, const char *>> firstTypes = {
         {"ftString", "VARCHAR"},     {"ftInteger", "INTEGER"},   {"ftSmallint", "SMALLINT"},
         {"ftLargeint", "BIGINT"},    {"ftFloat", "REAL"},        {"ftBCD", "NUMERIC"},
         {"ftFMTBcd", "DECIMAL"},     {"ftBoolean", "BOOLEAN"},   {"ftDate", "DATE"},
         {"ftTime", "TIME"},          {"ftDateTime", "DATETIME"}, {"ftTimeStamp", "TIMESTAMP"},
         {"ftMemo", "TEXT"},          {"ftBlob", "BLOB"},         {"ftFixedChar", "CHAR"},
         {"ftWideString", "NVARCHAR"}};
-    for (const auto &[FieldType, SQLType] : FirstTypes)
+    for (const auto &[FieldType, SQLType] : firstTypes)
         EXPECT_EQ(Profile->FieldTypeToSQLType(QString::fromLatin1(FieldType)),
                   QString::fromLatin1(SQLType))
             << FieldType;
 
-    const QList<std::pair<const char *, const char *>> ReadTypes = {
+    const QList<std::pair<const char *, const char *>> readTypes = {
         {"DOUBLE", "ftFloat"},    {"CLOB", "ftOraClob"},
         {"VARCHAR2", "ftString"}, {"DOUBLE PRECISION", "ftFloat"},
         {"INT8", "ftLargeint"},   {"BYTEA", "ftBlob"},
         {"NUMBER", "ftBCD"},      {"BLOB SUB_TYPE TEXT", "ftMemo"},
         {"GEOMETRY", "ftUnknown"}};
-    for (const auto &[SQLType, FieldType] : ReadTypes)
+    for (const auto &[SQLType, FieldType] : readTypes)
         EXPECT_EQ(Profile->SQLTypeToFieldType(QString::fromLatin1(SQLType)),
                   QString::fromLatin1(FieldType))
             << SQLType;
 
     // Every line names a real field type, and every synonym a type of the map
     // (empty lines end the sections).
-    const QMetaEnum FieldTypes = QMetaEnum::fromType<TFieldDataType>();
+    const QMetaEnum fieldTypes = QMetaEnum::fromType<TFieldDataType>();
     for (int i = 0; i < Profile->GetFieldTypeMap()->Count(); ++i) {
-        const QString Line = Profile->GetFieldTypeMap()->Get(i);
-        if (Line.isEmpty())
+        const QString line = Profile->GetFieldTypeMap()->Get(i);
+        if (line.isEmpty())
             continue;
-        EXPECT_GE(FieldTypes.keyToValue(Line.section(u'=', 1).toLatin1().constData()), 0)
-            << Line.toStdString();
+        EXPECT_GE(fieldTypes.keyToValue(line.section(u'=', 1).toLatin1().constData()), 0)
+            << line.toStdString();
     }
     for (int i = 0; i < Profile->GetSynonyms()->Count(); ++i) {
-        const QString Line = Profile->GetSynonyms()->Get(i);
-        if (Line.isEmpty())
+        const QString line = Profile->GetSynonyms()->Get(i);
+        if (line.isEmpty())
             continue;
-        EXPECT_TRUE(Profile->IsSQLTypeSupported(Line.section(u'=', 1))) << Line.toStdString();
+        EXPECT_TRUE(Profile->IsSQLTypeSupported(line.section(u'=', 1))) << line.toStdString();
     }
 
     // A table of another engine is written with this engine's types.
-    TDatabaseSchema Foreign;
-    Foreign.SetTargetDB(QStringLiteral("Firebird"));
-    TTableDefinition *Notes = Foreign.GetTableDefs()->Add();
-    Notes->SetName(QStringLiteral("NOTES"));
-    AddField(Notes, QStringLiteral("ID"), ftLargeint)->SetSQLFieldType(QStringLiteral("INT8"));
-    AddField(Notes, QStringLiteral("TITLE"), ftString, 30)
+    TDatabaseSchema foreign;
+    foreign.SetTargetDB(QStringLiteral("Firebird"));
+    TTableDefinition *notes = foreign.GetTableDefs()->Add();
+    notes->SetName(QStringLiteral("NOTES"));
+    AddField(notes, QStringLiteral("ID"), ftLargeint)->SetSQLFieldType(QStringLiteral("INT8"));
+    AddField(notes, QStringLiteral("TITLE"), ftString, 30)
         ->SetSQLFieldType(QStringLiteral("VARCHAR2"));
-    AddField(Notes, QStringLiteral("BODY"), ftMemo)
+    AddField(notes, QStringLiteral("BODY"), ftMemo)
         ->SetSQLFieldType(QStringLiteral("BLOB SUB_TYPE TEXT"));
     // A type that no synonym names falls back to the type of its field type.
-    AddField(Notes, QStringLiteral("SHAPE"), ftBlob)->SetSQLFieldType(QStringLiteral("GEOMETRY"));
-    EXPECT_EQ(Profile->GetCreateObjectSQL(Notes, false),
+    AddField(notes, QStringLiteral("SHAPE"), ftBlob)->SetSQLFieldType(QStringLiteral("GEOMETRY"));
+    EXPECT_EQ(Profile->GetCreateObjectSQL(notes, false),
               QStringLiteral("CREATE TABLE NOTES (\r\n  ID BIGINT,\r\n  TITLE VARCHAR(30),\r\n"
                              "  BODY TEXT,\r\n  SHAPE BLOB\r\n);\r\n"));
 }
@@ -271,12 +271,12 @@ TEST_F(SQLiteProfile, WritesTheHeaderAndTheCreateScriptsOfSmallTablesExactly)
     EXPECT_EQ(Profile->GetScriptHeader(),
               QStringLiteral("-- ## TargetDB: SQLite; Delimiter: \";\";"));
 
-    auto Schema = Reference();
-    const auto Text = [&](const QString &Name) {
-        return Profile->GetCreateObjectSQL(Table(*Schema, Name))
+    auto schema = Reference();
+    const auto text = [&](const QString &Name) {
+        return Profile->GetCreateObjectSQL(Table(*schema, Name))
             .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     };
-    EXPECT_EQ(Text(QStringLiteral("CUSTOMERS")), QStringLiteral(R"(CREATE TABLE "CUSTOMERS" (
+    EXPECT_EQ(text(QStringLiteral("CUSTOMERS")), QStringLiteral(R"(CREATE TABLE "CUSTOMERS" (
   "ID" INTEGER NOT NULL,
   "CODE" VARCHAR(10),
   "NAME" VARCHAR(40) NOT NULL,
@@ -288,7 +288,7 @@ TEST_F(SQLiteProfile, WritesTheHeaderAndTheCreateScriptsOfSmallTablesExactly)
 
 CREATE INDEX "IX_CUSTOMERS_NAME" ON "CUSTOMERS" ("NAME");
 )"));
-    EXPECT_EQ(Text(QStringLiteral("ORDERS")), QStringLiteral(R"(CREATE TABLE "ORDERS" (
+    EXPECT_EQ(text(QStringLiteral("ORDERS")), QStringLiteral(R"(CREATE TABLE "ORDERS" (
   "ID" INTEGER NOT NULL,
   "CUSTOMER_ID" INTEGER NOT NULL,
   "PRODUCT_ID" INTEGER,
@@ -305,136 +305,136 @@ CREATE INDEX "IX_CUSTOMERS_NAME" ON "CUSTOMERS" ("NAME");
 
 TEST_F(SQLiteProfile, WritesTableOptionsIdentityAndComputedColumns)
 {
-    auto Schema = EmptySchema();
-    TTableDefinition *Codes = Schema->GetTableDefs()->Add();
-    Codes->SetName(QStringLiteral("CODES"));
-    Codes->GetProps()->SetValue(QStringLiteral("WithoutRowid"), QStringLiteral("True"));
-    AddField(Codes, QStringLiteral("CODE"), ftString, 8)->SetIsPrimaryKey(true);
-    TFieldDefinition *Label = AddField(Codes, QStringLiteral("LABEL"), ftString, 40);
-    Label->GetProps()->SetValue(QStringLiteral("Collation"), QStringLiteral("NOCASE"));
-    Label->SetDefaultExpression(QStringLiteral("'none'"));
-    AddField(Codes, QStringLiteral("WIDTH"), ftInteger)
+    auto schema = EmptySchema();
+    TTableDefinition *codes = schema->GetTableDefs()->Add();
+    codes->SetName(QStringLiteral("CODES"));
+    codes->GetProps()->SetValue(QStringLiteral("WithoutRowid"), QStringLiteral("True"));
+    AddField(codes, QStringLiteral("CODE"), ftString, 8)->SetIsPrimaryKey(true);
+    TFieldDefinition *label = AddField(codes, QStringLiteral("LABEL"), ftString, 40);
+    label->GetProps()->SetValue(QStringLiteral("Collation"), QStringLiteral("NOCASE"));
+    label->SetDefaultExpression(QStringLiteral("'none'"));
+    AddField(codes, QStringLiteral("WIDTH"), ftInteger)
         ->SetComputeAs(QStringLiteral("length(LABEL)"));
-    TIndexDefinition *ByLabel = Codes->GetIndexDefs()->Add();
-    ByLabel->SetName(QStringLiteral("IX_CODES_LABEL"));
-    TIndexField *LabelKey = ByLabel->GetIndexFields()->Add();
-    LabelKey->SetName(QStringLiteral("LABEL"));
-    LabelKey->SetCaseInsensitive(true);
-    LabelKey->SetDescending(true);
-    TTableDefinition *Events = Schema->GetTableDefs()->Add();
-    Events->SetName(QStringLiteral("EVENTS"));
-    TFieldDefinition *Id = AddField(Events, QStringLiteral("ID"), ftLargeint);
-    Id->SetIsPrimaryKey(true);
-    Id->SetIdentity(true);
-    Profile->UpdateSQLFieldTypes(Schema.get());
+    TIndexDefinition *byLabel = codes->GetIndexDefs()->Add();
+    byLabel->SetName(QStringLiteral("IX_CODES_LABEL"));
+    TIndexField *labelKey = byLabel->GetIndexFields()->Add();
+    labelKey->SetName(QStringLiteral("LABEL"));
+    labelKey->SetCaseInsensitive(true);
+    labelKey->SetDescending(true);
+    TTableDefinition *events = schema->GetTableDefs()->Add();
+    events->SetName(QStringLiteral("EVENTS"));
+    TFieldDefinition *id = AddField(events, QStringLiteral("ID"), ftLargeint);
+    id->SetIsPrimaryKey(true);
+    id->SetIdentity(true);
+    Profile->UpdateSQLFieldTypes(schema.get());
 
     EXPECT_EQ(
-        Profile->GetCreateObjectSQL(Codes, false),
+        Profile->GetCreateObjectSQL(codes, false),
         QStringLiteral("CREATE TABLE CODES (\r\n  CODE VARCHAR(8) NOT NULL,\r\n"
                        "  LABEL VARCHAR(40) COLLATE NOCASE DEFAULT 'none',\r\n"
                        "  WIDTH INTEGER GENERATED ALWAYS AS (length(LABEL)),\r\n"
                        "  CONSTRAINT PK_CODES PRIMARY KEY (CODE)\r\n) WITHOUT ROWID;\r\n\r\n"
                        "CREATE INDEX IX_CODES_LABEL ON CODES (LABEL COLLATE NOCASE DESC);\r\n"));
     // An identity key is an INTEGER primary key: SQLite's own row number.
-    EXPECT_EQ(Profile->GetCreateObjectSQL(Events, false),
+    EXPECT_EQ(Profile->GetCreateObjectSQL(events, false),
               QStringLiteral("CREATE TABLE EVENTS (\r\n  ID INTEGER NOT NULL,\r\n"
                              "  CONSTRAINT PK_EVENTS PRIMARY KEY (ID)\r\n);\r\n"));
 
-    TSQLiteDatabase Database;
-    ASSERT_NO_FATAL_FAILURE(Run(Database.Db, Profile->GetCreateSchemaSQL(Schema.get())));
-    TODBCConnection &Db = Database.Db;
-    Db.Execute(
+    TSQLiteDatabase database;
+    ASSERT_NO_FATAL_FAILURE(Run(database.Db, Profile->GetCreateSchemaSQL(schema.get())));
+    TODBCConnection &db = database.Db;
+    db.Execute(
         QStringLiteral("INSERT INTO CODES (CODE, LABEL) VALUES ('a', 'Alpha'), ('b', NULL)"));
-    Db.Execute(QStringLiteral("INSERT INTO EVENTS DEFAULT VALUES"));
-    Db.Execute(QStringLiteral("INSERT INTO EVENTS DEFAULT VALUES"));
-    EXPECT_EQ(Rows(Db, QStringLiteral("SELECT name, wr FROM pragma_table_list "
+    db.Execute(QStringLiteral("INSERT INTO EVENTS DEFAULT VALUES"));
+    db.Execute(QStringLiteral("INSERT INTO EVENTS DEFAULT VALUES"));
+    EXPECT_EQ(Rows(db, QStringLiteral("SELECT name, wr FROM pragma_table_list "
                                       "WHERE name IN ('CODES', 'EVENTS') ORDER BY name")),
               QStringList({QStringLiteral("CODES|1"), QStringLiteral("EVENTS|0")}));
-    EXPECT_EQ(Rows(Db, QStringLiteral("SELECT CODE, WIDTH FROM CODES WHERE LABEL = 'ALPHA'")),
+    EXPECT_EQ(Rows(db, QStringLiteral("SELECT CODE, WIDTH FROM CODES WHERE LABEL = 'ALPHA'")),
               QStringList(QStringLiteral("a|5")));
-    EXPECT_EQ(Rows(Db, QStringLiteral(
+    EXPECT_EQ(Rows(db, QStringLiteral(
                            "SELECT name, \"desc\", coll FROM pragma_index_xinfo('IX_CODES_LABEL') "
                            "WHERE key")),
               QStringList(QStringLiteral("LABEL|1|NOCASE")));
-    EXPECT_EQ(Rows(Db, QStringLiteral("SELECT ID FROM EVENTS ORDER BY ID")),
+    EXPECT_EQ(Rows(db, QStringLiteral("SELECT ID FROM EVENTS ORDER BY ID")),
               QStringList({QStringLiteral("1"), QStringLiteral("2")}));
 
     // A computed column is added in place.
-    TDatabaseSchema Changed;
-    Changed.Assign(Schema.get());
-    Codes = Table(Changed, QStringLiteral("CODES"));
-    AddField(Codes, QStringLiteral("UPPER_LABEL"), ftString, 40)
+    TDatabaseSchema changed;
+    changed.Assign(schema.get());
+    codes = Table(changed, QStringLiteral("CODES"));
+    AddField(codes, QStringLiteral("UPPER_LABEL"), ftString, 40)
         ->SetComputeAs(QStringLiteral("upper(LABEL)"));
-    Profile->UpdateSQLFieldTypes(&Changed);
-    const QString AddScript = Profile->GetUpdateSchemaSQL(Schema.get(), &Changed, false);
+    Profile->UpdateSQLFieldTypes(&changed);
+    const QString addScript = Profile->GetUpdateSchemaSQL(schema.get(), &changed, false);
     EXPECT_TRUE(
-        AddScript.contains(QStringLiteral("ALTER TABLE CODES ADD COLUMN UPPER_LABEL VARCHAR(40) "
+        addScript.contains(QStringLiteral("ALTER TABLE CODES ADD COLUMN UPPER_LABEL VARCHAR(40) "
                                           "GENERATED ALWAYS AS (upper(LABEL));")))
-        << AddScript.toStdString();
-    ASSERT_NO_FATAL_FAILURE(Run(Db, AddScript));
-    EXPECT_EQ(Rows(Db, QStringLiteral("SELECT UPPER_LABEL FROM CODES WHERE CODE = 'a'")),
+        << addScript.toStdString();
+    ASSERT_NO_FATAL_FAILURE(Run(db, addScript));
+    EXPECT_EQ(Rows(db, QStringLiteral("SELECT UPPER_LABEL FROM CODES WHERE CODE = 'a'")),
               QStringList(QStringLiteral("ALPHA")));
 }
 
 TEST_F(SQLiteProfile, ScriptReaderKeepsEveryTriggerWhole)
 {
-    auto Schema = Reference();
-    const QStringList Statements =
-        SplitSQLScript(Script(Profile->GetCreateSchemaSQL(Schema.get())));
+    auto schema = Reference();
+    const QStringList statements =
+        SplitSQLScript(Script(Profile->GetCreateSchemaSQL(schema.get())));
     // Five tables, one index, the trigger and the view.
-    ASSERT_EQ(Statements.size(), 8) << Statements.join(QStringLiteral("\n----\n")).toStdString();
-    EXPECT_TRUE(Statements.contains(SQLiteReferenceTexts().Trigger));
-    EXPECT_TRUE(Statements.last().startsWith(QStringLiteral("CREATE VIEW V_ORDERS AS")));
+    ASSERT_EQ(statements.size(), 8) << statements.join(QStringLiteral("\n----\n")).toStdString();
+    EXPECT_TRUE(statements.contains(SQLiteReferenceTexts().Trigger));
+    EXPECT_TRUE(statements.last().startsWith(QStringLiteral("CREATE VIEW V_ORDERS AS")));
 }
 
 TEST_F(SQLiteProfile, StartingDefinitionsOfNewObjects)
 {
-    auto Schema = Reference();
-    TSQLiteDatabase Database;
-    ASSERT_NO_FATAL_FAILURE(Run(Database.Db, Profile->GetCreateSchemaSQL(Schema.get())));
+    auto schema = Reference();
+    TSQLiteDatabase database;
+    ASSERT_NO_FATAL_FAILURE(Run(database.Db, Profile->GetCreateSchemaSQL(schema.get())));
 
-    TTableDefinition *View = Schema->GetTableDefs()->Add(true);
-    View->SetName(QStringLiteral("V_NEW"));
-    TTriggerDefinition *Trigger = Table(*Schema, QStringLiteral("ORDERS"))->GetTriggers()->Add();
-    Trigger->SetName(QStringLiteral("TRG_NEW"));
-    TTableDefinition *NewTable = Schema->GetTableDefs()->Add();
-    NewTable->SetName(QStringLiteral("T_NEW"));
+    TTableDefinition *view = schema->GetTableDefs()->Add(true);
+    view->SetName(QStringLiteral("V_NEW"));
+    TTriggerDefinition *trigger = Table(*schema, QStringLiteral("ORDERS"))->GetTriggers()->Add();
+    trigger->SetName(QStringLiteral("TRG_NEW"));
+    TTableDefinition *newTable = schema->GetTableDefs()->Add();
+    newTable->SetName(QStringLiteral("T_NEW"));
 
-    EXPECT_EQ(Profile->GetObjectTemplateSQL(View, false),
+    EXPECT_EQ(Profile->GetObjectTemplateSQL(view, false),
               QStringLiteral("CREATE VIEW V_NEW AS\r\nSELECT\r\n  *\r\nFROM\r\n  "));
-    const QString TableStart = Profile->GetObjectTemplateSQL(NewTable, false);
-    EXPECT_EQ(TableStart,
+    const QString tableStart = Profile->GetObjectTemplateSQL(newTable, false);
+    EXPECT_EQ(tableStart,
               QStringLiteral("CREATE TABLE T_NEW (\r\n  ID INTEGER NOT NULL PRIMARY KEY\r\n)"));
-    const QString TriggerStart = Profile->GetObjectTemplateSQL(Trigger, false);
-    EXPECT_EQ(TriggerStart, QStringLiteral("CREATE TRIGGER TRG_NEW AFTER INSERT ON ORDERS\r\n"
+    const QString triggerStart = Profile->GetObjectTemplateSQL(trigger, false);
+    EXPECT_EQ(triggerStart, QStringLiteral("CREATE TRIGGER TRG_NEW AFTER INSERT ON ORDERS\r\n"
                                            "FOR EACH ROW\r\nBEGIN\r\n  SELECT 1;\r\nEND"));
     // The table and trigger starts run as they are.
-    EXPECT_EQ(ErrorOf(Database.Db, TableStart), QString());
-    EXPECT_EQ(ErrorOf(Database.Db, TriggerStart), QString());
+    EXPECT_EQ(ErrorOf(database.Db, tableStart), QString());
+    EXPECT_EQ(ErrorOf(database.Db, triggerStart), QString());
 }
 
 TEST_F(SQLiteProfile, UnchangedSchemaGivesAnEmptyUpdateScript)
 {
-    auto Schema = Reference();
-    TDatabaseSchema Copy;
-    Copy.Assign(Schema.get());
-    EXPECT_EQ(Profile->GetUpdateSchemaSQL(Schema.get(), &Copy), QString());
+    auto schema = Reference();
+    TDatabaseSchema copy;
+    copy.Assign(schema.get());
+    EXPECT_EQ(Profile->GetUpdateSchemaSQL(schema.get(), &copy), QString());
 }
 
 TEST_F(SQLiteProfile, CreateScriptMakesEveryObjectAndDropScriptRemovesThemAll)
 {
-    auto Schema = Reference();
-    const QString CreateScript = Profile->GetCreateSchemaSQL(Schema.get());
+    auto schema = Reference();
+    const QString createScript = Profile->GetCreateSchemaSQL(schema.get());
     // Domains and sequences have no SQL here; the field of a domain has its type.
-    EXPECT_FALSE(CreateScript.contains(QStringLiteral("D_CITY")));
-    EXPECT_FALSE(CreateScript.contains(QStringLiteral("SEQ_ORDERS")));
+    EXPECT_FALSE(createScript.contains(QStringLiteral("D_CITY")));
+    EXPECT_FALSE(createScript.contains(QStringLiteral("SEQ_ORDERS")));
 
-    TSQLiteDatabase Database;
-    TODBCConnection &Db = Database.Db;
-    ASSERT_NO_FATAL_FAILURE(Run(Db, CreateScript));
-    InsertReferenceRows(Db);
+    TSQLiteDatabase database;
+    TODBCConnection &db = database.Db;
+    ASSERT_NO_FATAL_FAILURE(Run(db, createScript));
+    InsertReferenceRows(db);
 
-    EXPECT_EQ(Rows(Db, QStringLiteral("SELECT type, name, tbl_name FROM sqlite_master "
+    EXPECT_EQ(Rows(db, QStringLiteral("SELECT type, name, tbl_name FROM sqlite_master "
                                       "ORDER BY type, name")),
               QStringList({QStringLiteral("index|IX_CUSTOMERS_NAME|CUSTOMERS"),
                            QStringLiteral("index|sqlite_autoindex_CUSTOMERS_1|CUSTOMERS"),
@@ -445,74 +445,74 @@ TEST_F(SQLiteProfile, CreateScriptMakesEveryObjectAndDropScriptRemovesThemAll)
                            QStringLiteral("trigger|TRG_ORDERS_NOTE|ORDERS"),
                            QStringLiteral("view|V_ORDERS|V_ORDERS")}));
     // Columns: name, declared type, not null, default, position in the key.
-    const auto Columns = [&](const QString &Table) {
-        return Rows(Db, QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk "
+    const auto columns = [&](const QString &Table) {
+        return Rows(db, QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk "
                                        "FROM pragma_table_info('%1') ORDER BY cid")
                             .arg(Table));
     };
-    EXPECT_EQ(Columns(QStringLiteral("CUSTOMERS")),
+    EXPECT_EQ(columns(QStringLiteral("CUSTOMERS")),
               QStringList(
                   {QStringLiteral("ID|INTEGER|1||1"), QStringLiteral("CODE|VARCHAR(10)|0||0"),
                    QStringLiteral("NAME|VARCHAR(40)|1||0"), QStringLiteral("CITY|VARCHAR(30)|0||0"),
                    QStringLiteral("NOTE|VARCHAR(100)|0||0")}));
     EXPECT_EQ(
-        Columns(QStringLiteral("ORDERS")),
+        columns(QStringLiteral("ORDERS")),
         QStringList({QStringLiteral("ID|INTEGER|1||1"), QStringLiteral("CUSTOMER_ID|INTEGER|1||0"),
                      QStringLiteral("PRODUCT_ID|INTEGER|0||0"),
                      QStringLiteral("ORDER_DATE|DATE|0||0"), QStringLiteral("QTY|INTEGER|0|1|0"),
                      QStringLiteral("NOTE|VARCHAR(100)|0||0")}));
     EXPECT_EQ(
-        Columns(QStringLiteral("PRODUCTS")),
+        columns(QStringLiteral("PRODUCTS")),
         QStringList({QStringLiteral("ID|INTEGER|1||1"), QStringLiteral("TITLE|VARCHAR(50)|1||0"),
                      QStringLiteral("PRICE|REAL|0||0")}));
     // One column for every type of the map, as the type is declared.
-    const QStringList AllTypes = {
+    const QStringList allTypes = {
         "ID",       "INTEGER",      "VARCHAR(20)", "TEXT",    "REAL",   "NUMERIC",  "BLOB",
         "SMALLINT", "BIGINT",       "BOOLEAN",     "DATE",    "TIME",   "DATETIME", "TIMESTAMP",
         "CHAR(20)", "NVARCHAR(20)", "NCHAR(20)",   "DECIMAL", "DOUBLE", "FLOAT",    "CLOB"};
-    QStringList Declared =
-        Rows(Db, QStringLiteral("SELECT type FROM pragma_table_info('ALL_TYPES') ORDER BY cid"));
-    Declared[0] = QStringLiteral("ID");
-    EXPECT_EQ(Declared, AllTypes);
+    QStringList declared =
+        Rows(db, QStringLiteral("SELECT type FROM pragma_table_info('ALL_TYPES') ORDER BY cid"));
+    declared[0] = QStringLiteral("ID");
+    EXPECT_EQ(declared, allTypes);
 
     // The unique constraint and the index, each on its column.
-    EXPECT_EQ(Rows(Db, QStringLiteral("SELECT l.name, l.\"unique\", l.origin, i.name "
+    EXPECT_EQ(Rows(db, QStringLiteral("SELECT l.name, l.\"unique\", l.origin, i.name "
                                       "FROM pragma_index_list('CUSTOMERS') l, "
                                       "pragma_index_info(l.name) i ORDER BY l.name")),
               QStringList({QStringLiteral("IX_CUSTOMERS_NAME|0|c|NAME"),
                            QStringLiteral("sqlite_autoindex_CUSTOMERS_1|1|u|CODE")}));
-    EXPECT_EQ(Rows(Db, QStringLiteral("SELECT \"table\", \"from\", \"to\", on_delete "
+    EXPECT_EQ(Rows(db, QStringLiteral("SELECT \"table\", \"from\", \"to\", on_delete "
                                       "FROM pragma_foreign_key_list('ORDERS')")),
               QStringList(QStringLiteral("CUSTOMERS|CUSTOMER_ID|ID|CASCADE")));
     // The constraints at work, each refusing what it stands for.
-    EXPECT_TRUE(ErrorOf(Db, QStringLiteral("INSERT INTO PRODUCTS (ID, TITLE, PRICE) "
+    EXPECT_TRUE(ErrorOf(db, QStringLiteral("INSERT INTO PRODUCTS (ID, TITLE, PRICE) "
                                            "VALUES (9, 'Bad', -1)"))
                     .contains(QStringLiteral("CHECK constraint failed: CHK_PRODUCTS_PRICE")));
-    EXPECT_TRUE(ErrorOf(Db, QStringLiteral("INSERT INTO CUSTOMERS (ID, CODE, NAME) "
+    EXPECT_TRUE(ErrorOf(db, QStringLiteral("INSERT INTO CUSTOMERS (ID, CODE, NAME) "
                                            "VALUES (9, 'C1', 'Dup')"))
                     .contains(QStringLiteral("UNIQUE constraint failed: CUSTOMERS.CODE")));
-    EXPECT_TRUE(ErrorOf(Db, QStringLiteral("INSERT INTO CUSTOMERS (ID, CODE) VALUES (9, 'C9')"))
+    EXPECT_TRUE(ErrorOf(db, QStringLiteral("INSERT INTO CUSTOMERS (ID, CODE) VALUES (9, 'C9')"))
                     .contains(QStringLiteral("NOT NULL constraint failed: CUSTOMERS.NAME")));
-    EXPECT_TRUE(ErrorOf(Db, QStringLiteral("INSERT INTO ORDERS (ID, CUSTOMER_ID) VALUES (9, 99)"))
+    EXPECT_TRUE(ErrorOf(db, QStringLiteral("INSERT INTO ORDERS (ID, CUSTOMER_ID) VALUES (9, 99)"))
                     .contains(QStringLiteral("FOREIGN KEY constraint failed")));
-    Db.Execute(QStringLiteral("INSERT INTO ORDERS (ID, CUSTOMER_ID) VALUES (4, 2)"));
-    EXPECT_EQ(Rows(Db, QStringLiteral("SELECT QTY FROM ORDERS WHERE ID = 4")),
+    db.Execute(QStringLiteral("INSERT INTO ORDERS (ID, CUSTOMER_ID) VALUES (4, 2)"));
+    EXPECT_EQ(Rows(db, QStringLiteral("SELECT QTY FROM ORDERS WHERE ID = 4")),
               QStringList(QStringLiteral("1")));
-    Db.Execute(QStringLiteral("DELETE FROM CUSTOMERS WHERE ID = 2"));
-    EXPECT_EQ(Rows(Db, QStringLiteral("SELECT count(*) FROM ORDERS WHERE ID = 4")),
+    db.Execute(QStringLiteral("DELETE FROM CUSTOMERS WHERE ID = 2"));
+    EXPECT_EQ(Rows(db, QStringLiteral("SELECT count(*) FROM ORDERS WHERE ID = 4")),
               QStringList(QStringLiteral("0")));
     // The identity key numbers new rows; the trigger writes to LOG.
-    Db.Execute(QStringLiteral("INSERT INTO LOG (MESSAGE) VALUES ('start')"));
-    Db.Execute(QStringLiteral("UPDATE ORDERS SET QTY = 4 WHERE ID = 1"));
-    EXPECT_EQ(Rows(Db, QStringLiteral("SELECT ID, MESSAGE FROM LOG ORDER BY ID")),
+    db.Execute(QStringLiteral("INSERT INTO LOG (MESSAGE) VALUES ('start')"));
+    db.Execute(QStringLiteral("UPDATE ORDERS SET QTY = 4 WHERE ID = 1"));
+    EXPECT_EQ(Rows(db, QStringLiteral("SELECT ID, MESSAGE FROM LOG ORDER BY ID")),
               QStringList({QStringLiteral("1|start"), QStringLiteral("2|order 1; quantity 4")}));
-    EXPECT_EQ(Rows(Db, QStringLiteral("SELECT ID, QTY, CUSTOMER FROM V_ORDERS ORDER BY ID")),
+    EXPECT_EQ(Rows(db, QStringLiteral("SELECT ID, QTY, CUSTOMER FROM V_ORDERS ORDER BY ID")),
               QStringList({QStringLiteral("1|4|Anna"), QStringLiteral("2|1|Anna"),
                            QStringLiteral("3|7|Cleo")}));
 
-    ASSERT_NO_FATAL_FAILURE(Run(Db, Profile->GetDropSchemaSQL(Schema.get())));
-    EXPECT_EQ(Rows(Db, QStringLiteral("SELECT type, name FROM sqlite_master")), QStringList());
-    EXPECT_EQ(Rows(Db, QStringLiteral("PRAGMA foreign_keys")), QStringList(QStringLiteral("1")));
+    ASSERT_NO_FATAL_FAILURE(Run(db, Profile->GetDropSchemaSQL(schema.get())));
+    EXPECT_EQ(Rows(db, QStringLiteral("SELECT type, name FROM sqlite_master")), QStringList());
+    EXPECT_EQ(Rows(db, QStringLiteral("PRAGMA foreign_keys")), QStringList(QStringLiteral("1")));
 }
 
 // One change of a schema: what it does, which tables its update script
@@ -539,35 +539,35 @@ std::vector<TChangeCase> ChangeCases()
 {
     using C = TTypicalChange;
     // What pragma_table_info tells of some columns of a table.
-    const auto Column = [](const QString &What, const QString &Table, const QString &Names) {
+    const auto column = [](const QString &What, const QString &Table, const QString &Names) {
         return QStringLiteral("SELECT %1 FROM pragma_table_info('%2') WHERE name IN (%3)")
             .arg(What, Table, Names);
     };
-    std::vector<TChangeCase> Cases = {
+    std::vector<TChangeCase> cases = {
         {TypicalChangeName(C::AddField),
          Typical(C::AddField),
          {},
-         Column("name, type, \"notnull\"", "CUSTOMERS", "'EMAIL'"),
+         column("name, type, \"notnull\"", "CUSTOMERS", "'EMAIL'"),
          {"EMAIL|VARCHAR(60)|0"}},
         {TypicalChangeName(C::DropField),
          Typical(C::DropField),
          {},
-         Column("name", "ORDERS", "'NOTE'"),
+         column("name", "ORDERS", "'NOTE'"),
          {}},
         {TypicalChangeName(C::RenameField),
          Typical(C::RenameField),
          {},
-         Column("name", "CUSTOMERS", "'NOTE', 'REMARK'"),
+         column("name", "CUSTOMERS", "'NOTE', 'REMARK'"),
          {"REMARK"}},
         {TypicalChangeName(C::WidenType),
          Typical(C::WidenType),
          {"CUSTOMERS"},
-         Column("type, \"notnull\"", "CUSTOMERS", "'NAME'"),
+         column("type, \"notnull\"", "CUSTOMERS", "'NAME'"),
          {"VARCHAR(80)|1"}},
         {TypicalChangeName(C::ChangeDefault),
          Typical(C::ChangeDefault),
          {"ORDERS"},
-         Column("dflt_value", "ORDERS", "'QTY'"),
+         column("dflt_value", "ORDERS", "'QTY'"),
          {"5"}},
         {TypicalChangeName(C::AddIndex),
          Typical(C::AddIndex),
@@ -607,24 +607,24 @@ std::vector<TChangeCase> ChangeCases()
     };
     // Changes that mix in-place alters with a rebuild, or that the typical
     // ones leave out.
-    Cases.push_back({"ChangeTypeAndDropField",
+    cases.push_back({"ChangeTypeAndDropField",
                      [](TDatabaseSchema &Schema) {
                          Field(Schema, "ORDERS", "QTY")->SetSQLFieldType("BIGINT");
                          delete Field(Schema, "ORDERS", "NOTE");
                      },
                      {"ORDERS"},
-                     Column("name, type", "ORDERS", "'QTY', 'NOTE'"),
+                     column("name, type", "ORDERS", "'QTY', 'NOTE'"),
                      {"QTY|BIGINT"}});
-    Cases.push_back({"DropFieldWithItsUniqueConstraint",
+    cases.push_back({"DropFieldWithItsUniqueConstraint",
                      [](TDatabaseSchema &Schema) {
-                         TTableDefinition *Customers = Table(Schema, "CUSTOMERS");
-                         delete Customers->GetIndexDefs()->Find("UQ_CUSTOMERS_CODE");
+                         TTableDefinition *customers = Table(Schema, "CUSTOMERS");
+                         delete customers->GetIndexDefs()->Find("UQ_CUSTOMERS_CODE");
                          delete Field(Schema, "CUSTOMERS", "CODE");
                      },
                      {"CUSTOMERS"},
                      "SELECT name FROM pragma_index_list('CUSTOMERS')",
                      {"IX_CUSTOMERS_NAME"}});
-    Cases.push_back({"RenameTableAndChangeItsColumns",
+    cases.push_back({"RenameTableAndChangeItsColumns",
                      [](TDatabaseSchema &Schema) {
                          delete Field(Schema, "PRODUCTS", "TITLE");
                          AddField(Table(Schema, "PRODUCTS"), "LABEL", ftString, 30);
@@ -633,7 +633,7 @@ std::vector<TChangeCase> ChangeCases()
                      {},
                      "SELECT name FROM pragma_table_info('ITEMS') ORDER BY cid",
                      {"ID", "PRICE", "LABEL"}});
-    Cases.push_back(
+    cases.push_back(
         {"DropIndexedFieldThatAViewShows",
          [](TDatabaseSchema &Schema) {
              delete Table(Schema, "CUSTOMERS")->GetIndexDefs()->Find("IX_CUSTOMERS_NAME");
@@ -645,17 +645,17 @@ std::vector<TChangeCase> ChangeCases()
          {},
          "SELECT CUSTOMER FROM V_ORDERS ORDER BY ID",
          {"C1", "C1", "C3"}});
-    Cases.push_back({"AddRequiredFieldWithDefault",
+    cases.push_back({"AddRequiredFieldWithDefault",
                      [](TDatabaseSchema &Schema) {
-                         TFieldDefinition *Active =
+                         TFieldDefinition *active =
                              AddField(Table(Schema, "CUSTOMERS"), "ACTIVE", ftBoolean);
-                         Active->SetRequired(true);
-                         Active->SetDefaultExpression("1");
+                         active->SetRequired(true);
+                         active->SetDefaultExpression("1");
                      },
                      {},
                      "SELECT DISTINCT quote(ACTIVE) FROM CUSTOMERS",
                      {"1"}});
-    Cases.push_back({"ChangeIndexColumns",
+    cases.push_back({"ChangeIndexColumns",
                      [](TDatabaseSchema &Schema) {
                          Table(Schema, "CUSTOMERS")
                              ->GetIndexDefs()
@@ -665,7 +665,7 @@ std::vector<TChangeCase> ChangeCases()
                      {},
                      "SELECT name FROM pragma_index_info('IX_CUSTOMERS_NAME') ORDER BY seqno",
                      {"NAME", "CITY"}});
-    Cases.push_back(
+    cases.push_back(
         {"ChangeCollation",
          [](TDatabaseSchema &Schema) {
              Field(Schema, "CUSTOMERS", "NAME")->GetProps()->SetValue("Collation", "NOCASE");
@@ -673,7 +673,7 @@ std::vector<TChangeCase> ChangeCases()
          {"CUSTOMERS"},
          "SELECT ID FROM CUSTOMERS WHERE NAME = 'ANNA'",
          {"1"}});
-    Cases.push_back({"RenameTableAndChangeType",
+    cases.push_back({"RenameTableAndChangeType",
                      [](TDatabaseSchema &Schema) {
                          Field(Schema, "PRODUCTS", "PRICE")->SetSQLFieldType("NUMERIC");
                          Field(Schema, "PRODUCTS", "PRICE")->SetPrecision(10);
@@ -683,26 +683,26 @@ std::vector<TChangeCase> ChangeCases()
                      // The old table is first reduced to its columns (a rebuild
                      // of its own here), then copied into the renamed one.
                      {"PRODUCTS"},
-                     Column("name, type", "ITEMS", "'PRICE'"),
+                     column("name, type", "ITEMS", "'PRICE'"),
                      {"PRICE|NUMERIC(10,2)"}});
-    Cases.push_back({"AddTable",
+    cases.push_back({"AddTable",
                      [](TDatabaseSchema &Schema) {
-                         TTableDefinition *Visits = AddKeyedTable(Schema, "VISITS");
-                         AddField(Visits, "CUSTOMER_ID", ftInteger);
-                         AddField(Visits, "DAY", ftDate);
-                         AddIndex(Visits, "IX_VISITS_DAY", "DAY");
+                         TTableDefinition *visits = AddKeyedTable(Schema, "VISITS");
+                         AddField(visits, "CUSTOMER_ID", ftInteger);
+                         AddField(visits, "DAY", ftDate);
+                         AddIndex(visits, "IX_VISITS_DAY", "DAY");
                          AddForeignKey(Schema, "FK_VISITS_CUSTOMERS", "VISITS", "CUSTOMERS",
                                        "CUSTOMER_ID");
                      },
                      {},
                      "SELECT \"table\", \"from\" FROM pragma_foreign_key_list('VISITS')",
                      {"CUSTOMERS|CUSTOMER_ID"}});
-    Cases.push_back({"DropTable",
+    cases.push_back({"DropTable",
                      [](TDatabaseSchema &Schema) { delete Table(Schema, "ALL_TYPES"); },
                      {},
                      "SELECT name FROM sqlite_master WHERE name = 'ALL_TYPES'",
                      {}});
-    Cases.push_back(
+    cases.push_back(
         {"ChangeViewAndTrigger",
          [](TDatabaseSchema &Schema) {
              Table(Schema, "V_ORDERS")
@@ -717,7 +717,7 @@ std::vector<TChangeCase> ChangeCases()
          {},
          "SELECT name FROM pragma_table_info('V_ORDERS') WHERE name = 'CITY'",
          {"CITY"}});
-    return Cases;
+    return cases;
 }
 
 // A database of the update runs.
@@ -730,20 +730,20 @@ public:
     {
         try {
             Database.Db.ExecuteScript(FProfile.GetScriptHeader() + QStringLiteral("\r\n") + Body);
-        } catch (const Exception &E) {
-            FAIL() << E.Message().toStdString() << "\nin the script\n" << Body.toStdString();
+        } catch (const Exception &e) {
+            FAIL() << e.Message().toStdString() << "\nin the script\n" << Body.toStdString();
         }
     }
 
     // Every value as an SQL literal, in the order of the rows' IDs.
     QList<QVariantList> Rows(const QString &Table, const QStringList &Columns) override
     {
-        QStringList Values;
-        for (const QString &Column : Columns)
-            Values << QStringLiteral("quote(\"%1\")").arg(Column);
+        QStringList values;
+        for (const QString &column : Columns)
+            values << QStringLiteral("quote(\"%1\")").arg(column);
         return Database.Db
             .Query(QStringLiteral("SELECT %1 FROM \"%2\" ORDER BY \"ID\"")
-                       .arg(Values.join(QStringLiteral(", ")), Table))
+                       .arg(values.join(QStringLiteral(", ")), Table))
             .Rows;
     }
 
@@ -776,18 +776,18 @@ public:
     }
     void InsertRows(TEngineDatabase &Database) override
     {
-        for (const char *SQL : ReferenceRows)
-            Connection(Database).Execute(QString::fromUtf8(SQL));
+        for (const char *sql : ReferenceRows)
+            Connection(Database).Execute(QString::fromUtf8(sql));
     }
     // Every table: each value of a column that the new schema still has is
     // kept, under the column's and table's new names.
     QStringList RowTables(TDatabaseSchema &Old) const override
     {
-        QStringList Tables;
+        QStringList tables;
         for (int t = 0; t < Old.GetTableDefs()->Count(); ++t)
             if (!Old.GetTableDefs()->GetItem(t)->GetIsView())
-                Tables << Old.GetTableDefs()->GetItem(t)->GetName();
-        return Tables;
+                tables << Old.GetTableDefs()->GetItem(t)->GetName();
+        return tables;
     }
     // The same catalog as a database made by the new schema's create script.
     TUpdateChecks Checks() const override { return TUpdateCheck::SameAsCreated; }
@@ -802,34 +802,34 @@ TUpdateCase UpdateCase(const TChangeCase &Case)
         Case.Name,
         {},
         Case.Apply,
-        [Rebuilt = Case.Rebuilt](const QString &UpdateScript) {
-            for (const QString &Table : Rebuilt)
+        [rebuilt = Case.Rebuilt](const QString &UpdateScript) {
+            for (const QString &table : rebuilt)
                 EXPECT_TRUE(
-                    UpdateScript.contains(QStringLiteral("CREATE TABLE \"temp_%1\"").arg(Table)))
-                    << Table.toStdString();
-            EXPECT_EQ(UpdateScript.count(QStringLiteral("CREATE TABLE \"temp_")), Rebuilt.size());
+                    UpdateScript.contains(QStringLiteral("CREATE TABLE \"temp_%1\"").arg(table)))
+                    << table.toStdString();
+            EXPECT_EQ(UpdateScript.count(QStringLiteral("CREATE TABLE \"temp_")), rebuilt.size());
         },
         [Case](TEngineDatabase &Database, const QStringList &) {
-            TODBCConnection &Db = Connection(Database);
-            EXPECT_EQ(Rows(Db, Case.Fact), Case.FactRows);
+            TODBCConnection &db = Connection(Database);
+            EXPECT_EQ(Rows(db, Case.Fact), Case.FactRows);
             if (!Case.Refused.isEmpty()) {
-                EXPECT_TRUE(ErrorOf(Db, Case.Refused).contains(Case.RefusedWith))
+                EXPECT_TRUE(ErrorOf(db, Case.Refused).contains(Case.RefusedWith))
                     << Case.Refused.toStdString();
             }
-            EXPECT_EQ(Rows(Db, QStringLiteral("PRAGMA foreign_keys")),
+            EXPECT_EQ(Rows(db, QStringLiteral("PRAGMA foreign_keys")),
                       QStringList(QStringLiteral("1")));
-            EXPECT_EQ(Rows(Db, QStringLiteral("PRAGMA foreign_key_check")), QStringList());
-            EXPECT_EQ(Rows(Db, QStringLiteral("PRAGMA integrity_check")),
+            EXPECT_EQ(Rows(db, QStringLiteral("PRAGMA foreign_key_check")), QStringList());
+            EXPECT_EQ(Rows(db, QStringLiteral("PRAGMA integrity_check")),
                       QStringList(QStringLiteral("ok")));
         }};
 }
 
 std::vector<TUpdateCase> UpdateCases()
 {
-    std::vector<TUpdateCase> Cases;
+    std::vector<TUpdateCase> cases;
     for (const TChangeCase &Case : ChangeCases())
-        Cases.push_back(UpdateCase(Case));
-    return Cases;
+        cases.push_back(UpdateCase(Case));
+    return cases;
 }
 
 class SQLiteProfileChange : public SQLiteProfile, public testing::WithParamInterface<TUpdateCase>
@@ -838,8 +838,8 @@ class SQLiteProfileChange : public SQLiteProfile, public testing::WithParamInter
 
 TEST_P(SQLiteProfileChange, UpdateScriptKeepsTheRowsAndGivesWhatACreateScriptGives)
 {
-    TSQLiteUpdate Engine(*Profile);
-    RunUpdateCase(Engine, GetParam());
+    TSQLiteUpdate engine(*Profile);
+    RunUpdateCase(engine, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(SQLite, SQLiteProfileChange, testing::ValuesIn(UpdateCases()),
@@ -851,23 +851,23 @@ INSTANTIATE_TEST_SUITE_P(SQLite, SQLiteProfileChange, testing::ValuesIn(UpdateCa
 // the temporary copy, which is not dropped.
 TEST_F(SQLiteProfile, FailedCopyBackKeepsTheTemporaryCopy)
 {
-    auto Old = Reference();
-    TSQLiteDatabase Database;
-    TODBCConnection &Db = Database.Db;
-    ASSERT_NO_FATAL_FAILURE(Run(Db, Profile->GetCreateSchemaSQL(Old.get())));
-    InsertReferenceRows(Db);
-    const QStringList Names = ColumnValues(Db, QStringLiteral("CUSTOMERS"), QStringLiteral("NAME"));
+    auto old = Reference();
+    TSQLiteDatabase database;
+    TODBCConnection &db = database.Db;
+    ASSERT_NO_FATAL_FAILURE(Run(db, Profile->GetCreateSchemaSQL(old.get())));
+    InsertReferenceRows(db);
+    const QStringList names = ColumnValues(db, QStringLiteral("CUSTOMERS"), QStringLiteral("NAME"));
 
     TDatabaseSchema New;
-    New.Assign(Old.get());
+    New.Assign(old.get());
     // Changing the type rebuilds CUSTOMERS; the new required column has no
     // default and no old column to copy from, so the copy back fails.
     Field(New, QStringLiteral("CUSTOMERS"), QStringLiteral("CODE"))->SetSize(12);
     AddField(Table(New, QStringLiteral("CUSTOMERS")), QStringLiteral("REGION"), ftString, 10)
         ->SetRequired(true);
     Profile->UpdateSQLFieldTypes(&New);
-    const QString UpdateScript = Profile->GetUpdateSchemaSQL(Old.get(), &New);
-    ASSERT_TRUE(UpdateScript.contains(QStringLiteral("DROP TABLE \"temp_CUSTOMERS\"")));
-    EXPECT_THROW(Db.ExecuteScript(Script(UpdateScript)), EDatabaseError);
-    EXPECT_EQ(ColumnValues(Db, QStringLiteral("temp_CUSTOMERS"), QStringLiteral("NAME")), Names);
+    const QString updateScript = Profile->GetUpdateSchemaSQL(old.get(), &New);
+    ASSERT_TRUE(updateScript.contains(QStringLiteral("DROP TABLE \"temp_CUSTOMERS\"")));
+    EXPECT_THROW(db.ExecuteScript(Script(updateScript)), EDatabaseError);
+    EXPECT_EQ(ColumnValues(db, QStringLiteral("temp_CUSTOMERS"), QStringLiteral("NAME")), names);
 }

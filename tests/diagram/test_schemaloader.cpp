@@ -179,8 +179,8 @@ TEST_F(SchemaLoaderTest, EmptyFileNameIsRefused)
     try {
         FLoader.LoadFromFile(QString());
         FAIL() << "no error raised";
-    } catch (const Exception &E) {
-        EXPECT_EQ(E.Message(), "Please select a file");
+    } catch (const Exception &e) {
+        EXPECT_EQ(e.Message(), "Please select a file");
     }
     ExpectTargetsUnchanged();
 }
@@ -264,8 +264,8 @@ TEST_F(SchemaLoaderTest, XmlOfAnotherClassIsRefused)
     try {
         FLoader.LoadFromFile(Path(QStringLiteral("history.xml")));
         FAIL() << "no error raised";
-    } catch (const Exception &E) {
-        EXPECT_EQ(E.Message(), "Unknown object stored in XML file");
+    } catch (const Exception &e) {
+        EXPECT_EQ(e.Message(), "Unknown object stored in XML file");
     }
     ExpectTargetsUnchanged();
     ExpectHandlersRemoved();

@@ -121,8 +121,8 @@ TEST(Collection, UpdateGuardEndsTheBlockAlsoWhenTheActionThrows)
             const TUpdateGuard update(items);
             items.Add();
             Action();
-        } catch (const Exception &Error) {
-            return Error.Message();
+        } catch (const Exception &error) {
+            return error.Message();
         }
         return QString();
     };

@@ -27,36 +27,36 @@ constexpr int Eol = TSQLLexer::tkEndOfLine;
 // Every token up to the end of input (not included); a runaway lexer fails.
 Tokens ReadTokens(TSQLLexer &Lexer)
 {
-    Tokens Result;
-    for (int Guard = 0; Guard < 10000; ++Guard) {
-        const int Kind = Lexer.NextToken();
-        if (Kind == TSQLLexer::tkEnd)
-            return Result;
-        Result.emplace_back(Kind, Lexer.TokenText());
+    Tokens result;
+    for (int guard = 0; guard < 10000; ++guard) {
+        const int kind = Lexer.NextToken();
+        if (kind == TSQLLexer::tkEnd)
+            return result;
+        result.emplace_back(kind, Lexer.TokenText());
     }
     ADD_FAILURE() << "the lexer does not reach the end of input";
-    return Result;
+    return result;
 }
 
 // Every statement up to the end; a runaway lexer fails.
 QStringList ReadStatements(TSQLLexer &Lexer)
 {
-    QStringList Result;
-    QString Text;
-    for (int Guard = 0; Guard < 10000; ++Guard) {
-        if (!Lexer.NextStatement(Text))
-            return Result;
-        Result.append(Text);
+    QStringList result;
+    QString text;
+    for (int guard = 0; guard < 10000; ++guard) {
+        if (!Lexer.NextStatement(text))
+            return result;
+        result.append(text);
     }
     ADD_FAILURE() << "the lexer does not reach the end of input";
-    return Result;
+    return result;
 }
 
 QStringList Statements(const QString &Script, const QString &Delimiter = {},
                        const QString &Markers = {})
 {
-    auto Lexer = TSQLLexer::CreateFromString(Script, Markers, Delimiter);
-    return ReadStatements(*Lexer);
+    auto lexer = TSQLLexer::CreateFromString(Script, Markers, Delimiter);
+    return ReadStatements(*lexer);
 }
 
 // A lexer over a stream of its own with a small buffer, so that refills fall
@@ -83,7 +83,7 @@ struct TokenCase
 
 TEST(SQLLexerTokens, KindsAndTexts)
 {
-    const std::vector<TokenCase> Cases = {
+    const std::vector<TokenCase> cases = {
         {"SELECT a, b FROM t;",
          ";",
          {{Word, "SELECT"},
@@ -124,46 +124,46 @@ TEST(SQLLexerTokens, KindsAndTexts)
         {"Größe 'ü'", ";", {{Word, "Größe"}, {String, "'ü'"}}},
         {" \t\x01 x", ";", {{Word, "x"}}},
     };
-    for (const TokenCase &Case : Cases) {
-        auto Lexer = TSQLLexer::CreateFromString(QString::fromUtf8(Case.Input), {},
+    for (const TokenCase &Case : cases) {
+        auto lexer = TSQLLexer::CreateFromString(QString::fromUtf8(Case.Input), {},
                                                  QString::fromUtf8(Case.Delimiter));
-        EXPECT_EQ(ReadTokens(*Lexer), Case.Expected) << Case.Input;
+        EXPECT_EQ(ReadTokens(*lexer), Case.Expected) << Case.Input;
     }
 }
 
 TEST(SQLLexerTokens, LiteralPrefixesJoinTheirString)
 {
-    auto Lexer = TSQLLexer::CreateFromString("N'abc' n'x''y' N 'z' X'0A' N");
-    Lexer->SetLiteralPrefixes("N,X");
-    EXPECT_EQ(ReadTokens(*Lexer), (Tokens{{String, "N'abc'"},
+    auto lexer = TSQLLexer::CreateFromString("N'abc' n'x''y' N 'z' X'0A' N");
+    lexer->SetLiteralPrefixes("N,X");
+    EXPECT_EQ(ReadTokens(*lexer), (Tokens{{String, "N'abc'"},
                                           {String, "n'x''y'"},
                                           {Word, "N"},
                                           {String, "'z'"},
                                           {String, "X'0A'"},
                                           {Word, "N"}}));
-    EXPECT_EQ(Lexer->LiteralPrefixes(), QStringList({"N", "X"}));
+    EXPECT_EQ(lexer->LiteralPrefixes(), QStringList({"N", "X"}));
 }
 
 TEST(SQLLexerTokens, StartsAndLines)
 {
-    auto Lexer = TSQLLexer::CreateFromString("ab  'c'\n\nd.e\r\n f");
+    auto lexer = TSQLLexer::CreateFromString("ab  'c'\n\nd.e\r\n f");
     struct Expect
     {
         int Kind;
         qint64 Start;
         int Line;
     };
-    const std::vector<Expect> Expected = {{Word, 0, 1}, {String, 4, 1}, {Eol, 7, 1},
+    const std::vector<Expect> expected = {{Word, 0, 1}, {String, 4, 1}, {Eol, 7, 1},
                                           {Name, 9, 2}, {Eol, 12, 2},   {Word, 15, 3}};
-    for (const Expect &E : Expected) {
-        ASSERT_EQ(Lexer->NextToken(), E.Kind);
-        EXPECT_EQ(Lexer->TokenStart(), E.Start);
-        EXPECT_EQ(Lexer->Line(), E.Line);
+    for (const Expect &e : expected) {
+        ASSERT_EQ(lexer->NextToken(), e.Kind);
+        EXPECT_EQ(lexer->TokenStart(), e.Start);
+        EXPECT_EQ(lexer->Line(), e.Line);
     }
-    EXPECT_EQ(Lexer->Column(), 3);
-    EXPECT_EQ(Lexer->NextToken(), TSQLLexer::tkEnd);
-    EXPECT_EQ(Lexer->TokenStart(), 16);
-    EXPECT_EQ(Lexer->NextToken(), TSQLLexer::tkEnd);
+    EXPECT_EQ(lexer->Column(), 3);
+    EXPECT_EQ(lexer->NextToken(), TSQLLexer::tkEnd);
+    EXPECT_EQ(lexer->TokenStart(), 16);
+    EXPECT_EQ(lexer->NextToken(), TSQLLexer::tkEnd);
 }
 
 TEST(SQLLexerTokens, LineEndsCountOnceForEachPair)
@@ -173,18 +173,18 @@ TEST(SQLLexerTokens, LineEndsCountOnceForEachPair)
         const char *Input;
         int Line;
     };
-    const std::vector<Case> Cases = {
+    const std::vector<Case> cases = {
         {"a\n\nb", 2},   {"a\r\n\r\nb", 3}, {"a\n\rb", 2},        {"a\r\rb", 2},
         {"a\n\n\nb", 3}, {"a\rb", 2},       {"-- x\n\nb", 2},     {"/*\n\n*/b", 2},
         {"'\n'\nb", 3},  {"a\r\n\nb", 3},   {"[x\r\n\r\ny]b", 3}, {"a\n \nb", 3},
     };
-    for (const Case &C : Cases) {
-        for (const int BufferSize : {1, 2, 3, 1024}) {
-            StreamLexer S(C.Input, BufferSize);
-            Tokens All = ReadTokens(*S.Lexer);
-            ASSERT_FALSE(All.empty());
-            EXPECT_EQ(All.back().second, "b") << C.Input;
-            EXPECT_EQ(S.Lexer->Line(), C.Line) << C.Input << " buffer " << BufferSize;
+    for (const Case &c : cases) {
+        for (const int bufferSize : {1, 2, 3, 1024}) {
+            StreamLexer s(c.Input, bufferSize);
+            Tokens all = ReadTokens(*s.Lexer);
+            ASSERT_FALSE(all.empty());
+            EXPECT_EQ(all.back().second, "b") << c.Input;
+            EXPECT_EQ(s.Lexer->Line(), c.Line) << c.Input << " buffer " << bufferSize;
         }
     }
 }
@@ -197,25 +197,25 @@ TEST(SQLLexerTokens, UnterminatedQuotesRaiseWithThePosition)
         int Line;
         int Column;
     };
-    const std::vector<Case> Cases = {
+    const std::vector<Case> cases = {
         {"x 'abc", 1, 7}, {"\"ab", 1, 4}, {"a\n[b\nc", 3, 2},
         {"`", 1, 2},      {"N'x", 1, 4},  {"a.\"b", 1, 5},
     };
-    for (const Case &C : Cases) {
-        auto Lexer = TSQLLexer::CreateFromString(C.Input);
-        Lexer->SetLiteralPrefixes("N");
+    for (const Case &c : cases) {
+        auto lexer = TSQLLexer::CreateFromString(c.Input);
+        lexer->SetLiteralPrefixes("N");
         try {
-            ReadTokens(*Lexer);
-            ADD_FAILURE() << "no error for " << C.Input;
-        } catch (const EDatabaseError &E) {
-            EXPECT_EQ(E.Message(), SUnexpectedEndOfToken);
-            EXPECT_EQ(Lexer->Line(), C.Line) << C.Input;
-            EXPECT_EQ(Lexer->Column(), C.Column) << C.Input;
+            ReadTokens(*lexer);
+            ADD_FAILURE() << "no error for " << c.Input;
+        } catch (const EDatabaseError &e) {
+            EXPECT_EQ(e.Message(), SUnexpectedEndOfToken);
+            EXPECT_EQ(lexer->Line(), c.Line) << c.Input;
+            EXPECT_EQ(lexer->Column(), c.Column) << c.Input;
         }
         // Reading on after the error reaches the end and stays there.
-        EXPECT_EQ(Lexer->NextToken(), TSQLLexer::tkEnd);
-        QString Text;
-        EXPECT_FALSE(Lexer->NextStatement(Text));
+        EXPECT_EQ(lexer->NextToken(), TSQLLexer::tkEnd);
+        QString text;
+        EXPECT_FALSE(lexer->NextStatement(text));
     }
 }
 
@@ -227,7 +227,7 @@ TEST(SQLLexerComments, MarkersAreConfigurable)
         const char *Input;
         Tokens Expected;
     };
-    const std::vector<Case> Cases = {
+    const std::vector<Case> cases = {
         // A comment start character that begins no comment begins a word.
         {"#;(*,*)",
          "# x\n(* y *)z(a)",
@@ -242,10 +242,10 @@ TEST(SQLLexerComments, MarkersAreConfigurable)
         {"/*,*/", "/**/a/*/", {{Comment, ""}, {Word, "a"}, {Comment, "/"}}},
         {"---", "--- a\n-- b", {{Comment, " a"}, {Word, "--"}, {Word, "b"}}},
     };
-    for (const Case &C : Cases) {
-        auto Lexer = TSQLLexer::CreateFromString(QString::fromUtf8(C.Input));
-        Lexer->SetCommentChars(C.Markers);
-        EXPECT_EQ(ReadTokens(*Lexer), C.Expected) << C.Markers << " / " << C.Input;
+    for (const Case &c : cases) {
+        auto lexer = TSQLLexer::CreateFromString(QString::fromUtf8(c.Input));
+        lexer->SetCommentChars(c.Markers);
+        EXPECT_EQ(ReadTokens(*lexer), c.Expected) << c.Markers << " / " << c.Input;
     }
 }
 
@@ -255,9 +255,9 @@ TEST(SQLLexerComments, DefaultAndEmptyMarkers)
     EXPECT_EQ(Default->CommentChars(), TSQLLexer::DefaultCommentChars);
     EXPECT_EQ(ReadTokens(*Default), (Tokens{{Comment, "a"}, {Comment, "b"}, {Comment, "c"}}));
 
-    auto None = TSQLLexer::CreateFromString("--a /*b*/");
-    None->SetCommentChars("");
-    EXPECT_EQ(ReadTokens(*None), (Tokens{{Word, "--a"}, {Word, "/*b*/"}}));
+    auto none = TSQLLexer::CreateFromString("--a /*b*/");
+    none->SetCommentChars("");
+    EXPECT_EQ(ReadTokens(*none), (Tokens{{Word, "--a"}, {Word, "/*b*/"}}));
 }
 
 TEST(SQLLexerStatements, SplitAtTheDelimiter)
@@ -268,7 +268,7 @@ TEST(SQLLexerStatements, SplitAtTheDelimiter)
         const char *Delimiter;
         QStringList Expected;
     };
-    const std::vector<Case> Cases = {
+    const std::vector<Case> cases = {
         {"SELECT 1; SELECT 2;", "", {"SELECT 1", "SELECT 2"}},
         {"SELECT 1;\r\nSELECT 2\r\n", "", {"SELECT 1", "SELECT 2"}},
         {"SELECT 1;;SELECT 2", "", {"SELECT 1", "", "SELECT 2"}},
@@ -288,34 +288,34 @@ TEST(SQLLexerStatements, SplitAtTheDelimiter)
         {"a;;", "", {"a"}},
         {"a;\n", "", {"a"}},
     };
-    for (const Case &C : Cases)
-        EXPECT_EQ(Statements(QString::fromUtf8(C.Script), C.Delimiter), C.Expected) << C.Script;
+    for (const Case &c : cases)
+        EXPECT_EQ(Statements(QString::fromUtf8(c.Script), c.Delimiter), c.Expected) << c.Script;
 }
 
 TEST(SQLLexerStatements, EndStaysAtFalse)
 {
-    auto Lexer = TSQLLexer::CreateFromString("SELECT 1;");
-    QString Text;
-    ASSERT_TRUE(Lexer->NextStatement(Text));
-    EXPECT_EQ(Text, "SELECT 1");
-    EXPECT_FALSE(Lexer->NextStatement(Text));
-    EXPECT_TRUE(Text.isEmpty());
-    EXPECT_FALSE(Lexer->NextStatement(Text));
+    auto lexer = TSQLLexer::CreateFromString("SELECT 1;");
+    QString text;
+    ASSERT_TRUE(lexer->NextStatement(text));
+    EXPECT_EQ(text, "SELECT 1");
+    EXPECT_FALSE(lexer->NextStatement(text));
+    EXPECT_TRUE(text.isEmpty());
+    EXPECT_FALSE(lexer->NextStatement(text));
 }
 
 TEST(SQLLexerStatements, SetTermChangesTheDelimiter)
 {
-    const QString Script = "CREATE TABLE t (a INTEGER);\n"
+    const QString script = "CREATE TABLE t (a INTEGER);\n"
                            "SET TERM ^ ;\n"
                            "CREATE TRIGGER tr FOR t AS BEGIN new.a = 1; END^\n"
                            "set term ; ^\n"
                            "SELECT 1 FROM t;\n";
-    auto Lexer = TSQLLexer::CreateFromString(Script);
-    Lexer->SetSetTermPhrase("SET TERM");
-    EXPECT_EQ(ReadStatements(*Lexer),
+    auto lexer = TSQLLexer::CreateFromString(script);
+    lexer->SetSetTermPhrase("SET TERM");
+    EXPECT_EQ(ReadStatements(*lexer),
               QStringList({"CREATE TABLE t (a INTEGER)",
                            "CREATE TRIGGER tr FOR t AS BEGIN new.a = 1; END", "SELECT 1 FROM t"}));
-    EXPECT_EQ(Lexer->Delimiter(), ";");
+    EXPECT_EQ(lexer->Delimiter(), ";");
 }
 
 TEST(SQLLexerStatements, SetTermPhraseMatchesWholeWordsOnly)
@@ -326,7 +326,7 @@ TEST(SQLLexerStatements, SetTermPhraseMatchesWholeWordsOnly)
         QStringList Expected;
         const char *Delimiter;
     };
-    const std::vector<Case> Cases = {
+    const std::vector<Case> cases = {
         // Only partly matched: an ordinary statement.
         {"SET TERMINAL ^; x;", {"SET TERMINAL ^", "x"}, ";"},
         {"SET x; y;", {"SET x", "y"}, ";"},
@@ -342,11 +342,11 @@ TEST(SQLLexerStatements, SetTermPhraseMatchesWholeWordsOnly)
         // No token after the phrase on its line: the delimiter stays.
         {"SET TERM\nx;", {"x"}, ";"},
     };
-    for (const Case &C : Cases) {
-        auto Lexer = TSQLLexer::CreateFromString(C.Script);
-        Lexer->SetSetTermPhrase("set term");
-        EXPECT_EQ(ReadStatements(*Lexer), C.Expected) << C.Script;
-        EXPECT_EQ(Lexer->Delimiter(), C.Delimiter) << C.Script;
+    for (const Case &c : cases) {
+        auto lexer = TSQLLexer::CreateFromString(c.Script);
+        lexer->SetSetTermPhrase("set term");
+        EXPECT_EQ(ReadStatements(*lexer), c.Expected) << c.Script;
+        EXPECT_EQ(lexer->Delimiter(), c.Delimiter) << c.Script;
     }
 }
 
@@ -357,7 +357,7 @@ TEST(SQLLexerDirectives, CommentDirectivesSetTheLexer)
         const char *Script;
         QStringList Expected;
     };
-    const std::vector<Case> Cases = {
+    const std::vector<Case> cases = {
         {"SELECT 1;\n-- ## delimiter: ^;\nSELECT 2; SELECT 3^", {"SELECT 1", "SELECT 2; SELECT 3"}},
         {"-- ## setterm: SET TERM;\nSET TERM !! ;\nx; y!!", {"x; y"}},
         {"-- ## TargetDB: X; Delimiter: \"^\";\na;b^\nc^", {"a;b", "c"}},
@@ -372,23 +372,23 @@ TEST(SQLLexerDirectives, CommentDirectivesSetTheLexer)
         // A directive inside a statement stays part of its text.
         {"a /* ## delimiter: ^; */ b; c^", {"a /* ## delimiter: ^; */ b; c"}},
     };
-    for (const Case &C : Cases)
-        EXPECT_EQ(Statements(QString::fromUtf8(C.Script)), C.Expected) << C.Script;
+    for (const Case &c : cases)
+        EXPECT_EQ(Statements(QString::fromUtf8(c.Script)), c.Expected) << c.Script;
 }
 
 TEST(SQLLexerDirectives, UnknownNamesGoToTheEvent)
 {
-    auto Lexer = TSQLLexer::CreateFromString(
+    auto lexer = TSQLLexer::CreateFromString(
         "-- ## TargetDB: Firebird; Delimiter: \"^\"; ASSERT: \"SELECT 1\";\nSELECT 1^");
     QStringList Received;
-    Lexer->OnDirective = [&](TSQLLexer *Sender, const QString &Text) {
-        EXPECT_EQ(Sender, Lexer.get());
+    lexer->OnDirective = [&](TSQLLexer *Sender, const QString &Text) {
+        EXPECT_EQ(Sender, lexer.get());
         Received.append(Text);
     };
-    EXPECT_EQ(ReadStatements(*Lexer), QStringList({"SELECT 1"}));
-    const QString Whole = "TargetDB: Firebird; Delimiter: \"^\"; ASSERT: \"SELECT 1\";";
-    EXPECT_EQ(Received, QStringList({Whole, Whole}));
-    EXPECT_EQ(Lexer->Delimiter(), "^");
+    EXPECT_EQ(ReadStatements(*lexer), QStringList({"SELECT 1"}));
+    const QString whole = "TargetDB: Firebird; Delimiter: \"^\"; ASSERT: \"SELECT 1\";";
+    EXPECT_EQ(Received, QStringList({whole, whole}));
+    EXPECT_EQ(lexer->Delimiter(), "^");
 }
 
 TEST(SQLLexerDirectives, ItemsAreParsed)
@@ -400,7 +400,7 @@ TEST(SQLLexerDirectives, ItemsAreParsed)
         const char *SetTerm;
         int Events;
     };
-    const std::vector<Case> Cases = {
+    const std::vector<Case> cases = {
         {"delimiter: ^", "^", "", 0},
         {"  Delimiter:\"!!\"junk; setterm : \"SET  TERM\" ;", "!!", "SET  TERM", 0},
         {"\"delimiter\" x: $ ; y", "$", "", 1},
@@ -408,84 +408,84 @@ TEST(SQLLexerDirectives, ItemsAreParsed)
         {"a; b: c; ;", ";", "", 2},
         {"", ";", "", 0},
     };
-    for (const Case &C : Cases) {
-        auto Lexer = TSQLLexer::CreateFromString("");
-        int Events = 0;
-        Lexer->OnDirective = [&](TSQLLexer *, const QString &) { ++Events; };
-        Lexer->HandleDirectives(C.Directives);
-        EXPECT_EQ(Lexer->Delimiter(), C.Delimiter) << C.Directives;
-        EXPECT_EQ(Lexer->SetTermPhrase(), C.SetTerm) << C.Directives;
-        EXPECT_EQ(Events, C.Events) << C.Directives;
+    for (const Case &c : cases) {
+        auto lexer = TSQLLexer::CreateFromString("");
+        int events = 0;
+        lexer->OnDirective = [&](TSQLLexer *, const QString &) { ++events; };
+        lexer->HandleDirectives(c.Directives);
+        EXPECT_EQ(lexer->Delimiter(), c.Delimiter) << c.Directives;
+        EXPECT_EQ(lexer->SetTermPhrase(), c.SetTerm) << c.Directives;
+        EXPECT_EQ(events, c.Events) << c.Directives;
     }
 }
 
 TEST(SQLLexerState, SaveAndRestoreReadsTheSameAgain)
 {
-    const QByteArray Script = "a \"b\"\n-- c\n x.y; SET TERM ^ ;\n'd' e^ f";
-    for (const int BufferSize : {1, 3, 1024}) {
-        StreamLexer S(Script, BufferSize);
-        TSQLLexer &Lexer = *S.Lexer;
-        Lexer.NextToken();
-        Lexer.NextToken();
-        const TSQLLexerState State = Lexer.SaveState();
-        const Tokens First = ReadTokens(Lexer);
-        Lexer.RestoreState(State);
-        EXPECT_EQ(Lexer.TokenKind(), Name);
-        EXPECT_EQ(Lexer.TokenText(), "\"b\"");
-        EXPECT_EQ(Lexer.TokenStart(), 2);
-        EXPECT_EQ(Lexer.Line(), 1);
-        EXPECT_EQ(ReadTokens(Lexer), First);
+    const QByteArray script = "a \"b\"\n-- c\n x.y; SET TERM ^ ;\n'd' e^ f";
+    for (const int bufferSize : {1, 3, 1024}) {
+        StreamLexer s(script, bufferSize);
+        TSQLLexer &lexer = *s.Lexer;
+        lexer.NextToken();
+        lexer.NextToken();
+        const TSQLLexerState state = lexer.SaveState();
+        const Tokens first = ReadTokens(lexer);
+        lexer.RestoreState(state);
+        EXPECT_EQ(lexer.TokenKind(), Name);
+        EXPECT_EQ(lexer.TokenText(), "\"b\"");
+        EXPECT_EQ(lexer.TokenStart(), 2);
+        EXPECT_EQ(lexer.Line(), 1);
+        EXPECT_EQ(ReadTokens(lexer), first);
     }
 }
 
 TEST(SQLLexerState, RestoreBringsBackDelimiterAndPhrase)
 {
-    auto Lexer = TSQLLexer::CreateFromString("SET TERM ^ ;\nx;y^\n-- ## setterm: ;\nz^");
-    Lexer->SetSetTermPhrase("SET TERM");
-    const TSQLLexerState Start = Lexer->SaveState();
-    const QStringList All = ReadStatements(*Lexer);
-    EXPECT_EQ(All, QStringList({"x;y", "z"}));
-    EXPECT_EQ(Lexer->Delimiter(), "^");
-    EXPECT_TRUE(Lexer->SetTermPhrase().isEmpty());
-    Lexer->RestoreState(Start);
-    EXPECT_EQ(Lexer->Delimiter(), ";");
-    EXPECT_EQ(Lexer->SetTermPhrase(), "SET TERM");
-    EXPECT_EQ(ReadStatements(*Lexer), All);
+    auto lexer = TSQLLexer::CreateFromString("SET TERM ^ ;\nx;y^\n-- ## setterm: ;\nz^");
+    lexer->SetSetTermPhrase("SET TERM");
+    const TSQLLexerState start = lexer->SaveState();
+    const QStringList all = ReadStatements(*lexer);
+    EXPECT_EQ(all, QStringList({"x;y", "z"}));
+    EXPECT_EQ(lexer->Delimiter(), "^");
+    EXPECT_TRUE(lexer->SetTermPhrase().isEmpty());
+    lexer->RestoreState(start);
+    EXPECT_EQ(lexer->Delimiter(), ";");
+    EXPECT_EQ(lexer->SetTermPhrase(), "SET TERM");
+    EXPECT_EQ(ReadStatements(*lexer), all);
 }
 
 TEST(SQLLexerState, TextAndPositions)
 {
-    auto Lexer = TSQLLexer::CreateFromString("SELECT\r\n x");
-    EXPECT_EQ(Lexer->GetPosition(), 1);
-    EXPECT_EQ(Lexer->GetText(0, 6), "SELECT");
-    EXPECT_EQ(Lexer->GetText(3, 10), "ECT\r\n x");
-    EXPECT_EQ(Lexer->GetText(5, 5), "");
-    EXPECT_EQ(Lexer->GetText(7, 3), "");
-    EXPECT_EQ(Lexer->GetText(-4, 2), "SE");
+    auto lexer = TSQLLexer::CreateFromString("SELECT\r\n x");
+    EXPECT_EQ(lexer->GetPosition(), 1);
+    EXPECT_EQ(lexer->GetText(0, 6), "SELECT");
+    EXPECT_EQ(lexer->GetText(3, 10), "ECT\r\n x");
+    EXPECT_EQ(lexer->GetText(5, 5), "");
+    EXPECT_EQ(lexer->GetText(7, 3), "");
+    EXPECT_EQ(lexer->GetText(-4, 2), "SE");
     // Reading goes on where it was after the text was fetched.
-    EXPECT_EQ(ReadTokens(*Lexer), (Tokens{{Word, "SELECT"}, {Eol, ""}, {Word, "x"}}));
-    EXPECT_EQ(Lexer->GetPosition(), 10);
+    EXPECT_EQ(ReadTokens(*lexer), (Tokens{{Word, "SELECT"}, {Eol, ""}, {Word, "x"}}));
+    EXPECT_EQ(lexer->GetPosition(), 10);
 }
 
 TEST(SQLLexerState, StreamsOfTwoByteCharacters)
 {
-    const QString Script = "SELECT 'ä' -- ü\r\n;x^";
-    QByteArray Data(reinterpret_cast<const char *>(Script.utf16()), Script.size() * 2);
-    StreamLexer S(Data, 4, 2, "^");
-    const TSQLLexerState Start = S.Lexer->SaveState();
-    EXPECT_EQ(ReadTokens(*S.Lexer), (Tokens{{Word, "SELECT"},
+    const QString script = "SELECT 'ä' -- ü\r\n;x^";
+    QByteArray data(reinterpret_cast<const char *>(script.utf16()), script.size() * 2);
+    StreamLexer s(data, 4, 2, "^");
+    const TSQLLexerState start = s.Lexer->SaveState();
+    EXPECT_EQ(ReadTokens(*s.Lexer), (Tokens{{Word, "SELECT"},
                                             {String, "'ä'"},
                                             {Comment, " ü"},
                                             {';', ";"},
                                             {Word, "x"},
                                             {Delim, "^"}}));
-    S.Lexer->RestoreState(Start);
-    EXPECT_EQ(ReadStatements(*S.Lexer), QStringList({"SELECT 'ä' -- ü\r\n;x"}));
-    EXPECT_EQ(S.Lexer->GetText(7, 10), "'ä'");
+    s.Lexer->RestoreState(start);
+    EXPECT_EQ(ReadStatements(*s.Lexer), QStringList({"SELECT 'ä' -- ü\r\n;x"}));
+    EXPECT_EQ(s.Lexer->GetText(7, 10), "'ä'");
 
-    QBuffer Buffer;
-    Buffer.open(QIODevice::ReadOnly);
-    EXPECT_THROW({ TSQLLexer Lexer(&Buffer, {}, {}, 3); }, EDatabaseError);
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadOnly);
+    EXPECT_THROW({ TSQLLexer Lexer(&buffer, {}, {}, 3); }, EDatabaseError);
 }
 
 // Every prefix of a script full of edge cases, read with several buffer
@@ -494,7 +494,7 @@ TEST(SQLLexerState, StreamsOfTwoByteCharacters)
 // one read is the same as in the whole script.
 TEST(SQLLexerRobustness, EveryPrefixOfATrickyScript)
 {
-    const QByteArray Script = "-- ## TargetDB: X; Delimiter: \"^\"; setterm: SET TERM;\r\n"
+    const QByteArray script = "-- ## TargetDB: X; Delimiter: \"^\"; setterm: SET TERM;\r\n"
                               "CREATE TABLE \"t\"\"x\" ([a]] INT, `b` VARCHAR(10))^\n\r"
                               "SET TERM ; ^\n"
                               "INSERT INTO s.t.c VALUES (N'x''y', #1#, 'a\r\nb');;\n"
@@ -502,42 +502,42 @@ TEST(SQLLexerRobustness, EveryPrefixOfATrickyScript)
                               "-- GO here\n"
                               "-- ## comments: \"#;{,}\"; delimiter: ;\n"
                               "# hash\n{ brace }SELECT 1 { open";
-    const QStringList Whole = {"CREATE TABLE \"t\"\"x\" ([a]] INT, `b` VARCHAR(10))",
+    const QStringList whole = {"CREATE TABLE \"t\"\"x\" ([a]] INT, `b` VARCHAR(10))",
                                "INSERT INTO s.t.c VALUES (N'x''y', #1#, 'a\r\nb')", "",
                                "SELECT a.(b) -5 FROM x.\"y\".[z]", "SELECT 1 { open"};
-    int Errors = 0;
-    for (qsizetype Length = 0; Length <= Script.size(); ++Length) {
-        const QByteArray Prefix = Script.left(Length);
-        QStringList Reference;
-        QString ReferenceError;
-        for (const int BufferSize : {1024, 1, 2, 5}) {
-            StreamLexer S(Prefix, BufferSize);
-            S.Lexer->SetLiteralPrefixes("N");
-            QStringList Result;
-            QString Error;
+    int errors = 0;
+    for (qsizetype length = 0; length <= script.size(); ++length) {
+        const QByteArray prefix = script.left(length);
+        QStringList reference;
+        QString referenceError;
+        for (const int bufferSize : {1024, 1, 2, 5}) {
+            StreamLexer s(prefix, bufferSize);
+            s.Lexer->SetLiteralPrefixes("N");
+            QStringList result;
+            QString error;
             try {
-                Result = ReadStatements(*S.Lexer);
-            } catch (const EDatabaseError &E) {
-                Error = E.Message();
-                EXPECT_EQ(Error, SUnexpectedEndOfToken) << Length;
+                result = ReadStatements(*s.Lexer);
+            } catch (const EDatabaseError &e) {
+                error = e.Message();
+                EXPECT_EQ(error, SUnexpectedEndOfToken) << length;
             }
-            if (BufferSize == 1024) {
-                Reference = Result;
-                ReferenceError = Error;
-                Errors += Error.isEmpty() ? 0 : 1;
-                ASSERT_LE(Result.size(), Whole.size()) << Length;
-                for (qsizetype I = 0; I + 1 < Result.size(); ++I)
-                    EXPECT_EQ(Result[I], Whole[I]) << Length;
+            if (bufferSize == 1024) {
+                reference = result;
+                referenceError = error;
+                errors += error.isEmpty() ? 0 : 1;
+                ASSERT_LE(result.size(), whole.size()) << length;
+                for (qsizetype i = 0; i + 1 < result.size(); ++i)
+                    EXPECT_EQ(result[i], whole[i]) << length;
             } else {
-                EXPECT_EQ(Result, Reference) << Length << " buffer " << BufferSize;
-                EXPECT_EQ(Error, ReferenceError) << Length << " buffer " << BufferSize;
+                EXPECT_EQ(result, reference) << length << " buffer " << bufferSize;
+                EXPECT_EQ(error, referenceError) << length << " buffer " << bufferSize;
             }
 
-            StreamLexer T(Prefix, BufferSize);
+            StreamLexer t(prefix, bufferSize);
             try {
-                ReadTokens(*T.Lexer);
-            } catch (const EDatabaseError &E) {
-                EXPECT_EQ(E.Message(), SUnexpectedEndOfToken) << Length;
+                ReadTokens(*t.Lexer);
+            } catch (const EDatabaseError &e) {
+                EXPECT_EQ(e.Message(), SUnexpectedEndOfToken) << length;
             }
         }
     }
@@ -545,10 +545,10 @@ TEST(SQLLexerRobustness, EveryPrefixOfATrickyScript)
     // and 5 characters, [a]] after 1 and 2, `b` after 1 and 2, 'x''y' after
     // 1, 2, 4 and 5, the string with a line end after 1 to 5, "y" and [z]
     // after 1 and 2.
-    EXPECT_EQ(Errors, 4 + 2 + 2 + 4 + 5 + 2 + 2);
-    auto Lexer = TSQLLexer::CreateFromString(QString::fromUtf8(Script));
-    Lexer->SetLiteralPrefixes("N");
-    EXPECT_EQ(ReadStatements(*Lexer), Whole);
+    EXPECT_EQ(errors, 4 + 2 + 2 + 4 + 5 + 2 + 2);
+    auto lexer = TSQLLexer::CreateFromString(QString::fromUtf8(script));
+    lexer->SetLiteralPrefixes("N");
+    EXPECT_EQ(ReadStatements(*lexer), whole);
 }
 
 } // namespace

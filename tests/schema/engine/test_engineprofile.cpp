@@ -427,8 +427,8 @@ TEST_F(EngineProfileTest, NameRules)
     try {
         profile->CheckIdentifierLength(QStringLiteral("ABCDEF"));
         FAIL() << "no error raised";
-    } catch (const EDatabaseError &E) {
-        EXPECT_EQ(E.Message(), "Identifier is too long: \"ABCDEF\"");
+    } catch (const EDatabaseError &e) {
+        EXPECT_EQ(e.Message(), "Identifier is too long: \"ABCDEF\"");
     }
 
     for (const char *name : {"Name", "tablename", "KeyFields", "RelationshipName", "domain",
@@ -493,8 +493,8 @@ TEST_F(EngineProfileRegistryTest, GetEngineProfileRaisesForAnUnknownName)
     try {
         GetEngineProfile(QStringLiteral("NoSuchEngine"));
         FAIL() << "no error raised";
-    } catch (const EDatabaseError &E) {
-        EXPECT_EQ(E.Message(), "Database engine profile not found: NoSuchEngine");
+    } catch (const EDatabaseError &e) {
+        EXPECT_EQ(e.Message(), "Database engine profile not found: NoSuchEngine");
     }
 }
 
