@@ -4,10 +4,10 @@
 #include "largeschema.h"
 
 #include "rtl/component.h"
-#include "schema/model/databaseschema.h"
 #include "schema/ddl/ddlparser.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
+#include "schema/model/databaseschema.h"
 #include "schema/model/schemaobjects.h"
 
 #include <QElapsedTimer>

@@ -3,9 +3,9 @@
 #include "largeschema.h"
 
 #include "rtl/component.h"
-#include "schema/model/databaseschema.h"
-#include "schema/engine/engineprofileregistry.h"
 #include "schema/checks/schematest.h"
+#include "schema/engine/engineprofileregistry.h"
+#include "schema/model/databaseschema.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -6,8 +6,8 @@
 #include "rtl/filer.h"
 #include "rtl/scopeexit.h"
 #include "rtl/sysutils.h"
-#include "schema/model/databaseschema.h"
 #include "schema/files/xmlstream.h"
+#include "schema/model/databaseschema.h"
 
 #include <QFile>
 #include <memory>

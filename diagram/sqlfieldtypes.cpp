@@ -2,9 +2,9 @@
 
 #include "diagram/diagram.h"
 #include "rtl/sysutils.h"
-#include "schema/model/databaseschema.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
+#include "schema/model/databaseschema.h"
 #include "schema/model/schemaitem.h"
 #include "schema/versions/schemaversion.h"
 #include "schema/versions/versionhistory.h"

@@ -20,5 +20,6 @@ ORVANE_DIAGRAM_EXPORT void UpdateDiagramSQLFieldTypes(TDiagram *Diagram);
 // the item's DataType to the field type that the target's profile maps the
 // SQL type to. The profile found last is kept until the schema's TargetDB
 // names another; without a profile or with an empty SQL type nothing happens.
-ORVANE_DIAGRAM_EXPORT void SetDataTypeFromSQLType(TDatabaseSchema *Schema, TSchemaCollectionItem *Item,
-                            const QString &SQLType);
+ORVANE_DIAGRAM_EXPORT void SetDataTypeFromSQLType(TDatabaseSchema *Schema,
+                                                  TSchemaCollectionItem *Item,
+                                                  const QString &SQLType);

@@ -44,7 +44,10 @@ private:
     };
 #define ORVANE_EXCEPTION_DEFINE(Name)                                                              \
     Name::~Name() = default;                                                                       \
-    const char *Name::ClassName() const { return #Name; }
+    const char *Name::ClassName() const                                                            \
+    {                                                                                              \
+        return #Name;                                                                              \
+    }
 
 // Silent exception: ends an operation without a message being shown.
 ORVANE_EXCEPTION(ORVANE_RTL_EXPORT, EAbort, Exception)

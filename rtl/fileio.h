@@ -15,4 +15,5 @@ class QIODevice;
 ORVANE_RTL_EXPORT void OpenFileForReading(QFile &File);
 // Calls Write with the new file's content stream and puts the file in place;
 // raises EFCreateError "Cannot create file "%s". %s" when it cannot.
-ORVANE_RTL_EXPORT void SaveFileWhole(const QString &FileName, const std::function<void(QIODevice *)> &Write);
+ORVANE_RTL_EXPORT void SaveFileWhole(const QString &FileName,
+                                     const std::function<void(QIODevice *)> &Write);

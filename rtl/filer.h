@@ -234,11 +234,13 @@ ORVANE_RTL_EXPORT void FixupResourceHeader(QIODevice *Stream, qint64 LengthPos);
 // Reads a header; false (and the stream put back) when there is none or when
 // its length field promises more bytes than the stream holds.
 ORVANE_RTL_EXPORT bool ReadResourceHeader(QIODevice *Stream, QString *ClassName = nullptr,
-                        qint64 *DataLength = nullptr);
+                                          qint64 *DataLength = nullptr);
 
 // Writes Root with a resource header, as a component file holds it.
 ORVANE_RTL_EXPORT void WriteComponentResource(QIODevice *Stream, TComponent *Root);
 // Reads a component file, which must start with a resource header, into Root.
-ORVANE_RTL_EXPORT void ReadComponentFile(const QString &FileName, TComponent *Root, const TReaderError &OnError);
+ORVANE_RTL_EXPORT void ReadComponentFile(const QString &FileName, TComponent *Root,
+                                         const TReaderError &OnError);
 // Reads a component stream, with or without resource header, into Root.
-ORVANE_RTL_EXPORT void ReadComponentResource(QIODevice *Stream, TComponent *Root, const TReaderError &OnError);
+ORVANE_RTL_EXPORT void ReadComponentResource(QIODevice *Stream, TComponent *Root,
+                                             const TReaderError &OnError);

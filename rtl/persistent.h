@@ -46,4 +46,5 @@ ORVANE_RTL_EXPORT void AssignPublishedProps(QObject *Dest, const QObject *Source
                                             const QMetaObject *Base = nullptr);
 
 // Raises the platform's assignment error for assigning Source (may be null) to Dest.
-[[noreturn]] ORVANE_RTL_EXPORT void RaiseAssignError(const TPersistent *Source, const TPersistent *Dest);
+[[noreturn]] ORVANE_RTL_EXPORT void RaiseAssignError(const TPersistent *Source,
+                                                     const TPersistent *Dest);

@@ -178,7 +178,8 @@ ORVANE_RTL_EXPORT QString AnsiExtractQuotedStr(QString &S, QChar Quote);
 // The same reading from the 0-based index Pos of S, which must hold Quote;
 // Pos moves past the quoted text, and Closed (when given) tells whether the
 // closing quote was found.
-ORVANE_RTL_EXPORT QString AnsiExtractQuotedStr(const QString &S, qsizetype &Pos, QChar Quote, bool *Closed = nullptr);
+ORVANE_RTL_EXPORT QString AnsiExtractQuotedStr(const QString &S, qsizetype &Pos, QChar Quote,
+                                               bool *Closed = nullptr);
 // S without its enclosing quotes; S itself when it does not start with Quote
 // or its quoted part is not closed. Text after the closing quote is dropped.
 ORVANE_RTL_EXPORT QString AnsiDequotedStr(const QString &S, QChar Quote);
@@ -188,8 +189,8 @@ Q_DECLARE_FLAGS(TReplaceFlags, TReplaceFlag)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TReplaceFlags)
 // S with the first (or every) occurrence of OldPattern replaced; an empty
 // OldPattern replaces nothing.
-ORVANE_RTL_EXPORT QString StringReplace(const QString &S, const QString &OldPattern, const QString &NewPattern,
-                      TReplaceFlags Flags);
+ORVANE_RTL_EXPORT QString StringReplace(const QString &S, const QString &OldPattern,
+                                        const QString &NewPattern, TReplaceFlags Flags);
 
 // Position of SubStr in S, 0 when absent (or when SubStr is empty).
 ORVANE_RTL_EXPORT int Pos(const QString &SubStr, const QString &S);
@@ -215,8 +216,8 @@ ORVANE_RTL_EXPORT QString AdjustLineBreaks(const QString &S, TTextLineBreakStyle
 // goes after the last of BreakChars before the column is exceeded, never inside
 // a text in single or double quotes; BreakChars at the start of a new line are
 // dropped; breaks already in Line start a new count.
-ORVANE_RTL_EXPORT QString WrapText(const QString &Line, const QString &BreakStr, const QString &BreakChars,
-                 int MaxCol);
+ORVANE_RTL_EXPORT QString WrapText(const QString &Line, const QString &BreakStr,
+                                   const QString &BreakChars, int MaxCol);
 // Breaks with CR LF after a blank, "-" or tab.
 ORVANE_RTL_EXPORT QString WrapText(const QString &Line, int MaxCol = 45);
 

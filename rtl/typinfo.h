@@ -86,7 +86,8 @@ ORVANE_RTL_EXPORT void SetStrProp(QObject *Instance, const TPropInfo &Info, cons
 ORVANE_RTL_EXPORT QObject *GetObjectProp(const QObject *Instance, const TPropInfo &Info);
 ORVANE_RTL_EXPORT void SetObjectProp(QObject *Instance, const TPropInfo &Info, QObject *Value);
 ORVANE_RTL_EXPORT QVariant GetVariantPropRaw(const QObject *Instance, const TPropInfo &Info);
-ORVANE_RTL_EXPORT void SetVariantPropRaw(QObject *Instance, const TPropInfo &Info, const QVariant &Value);
+ORVANE_RTL_EXPORT void SetVariantPropRaw(QObject *Instance, const TPropInfo &Info,
+                                         const QVariant &Value);
 
 // Enumeration and set names.
 ORVANE_RTL_EXPORT QString GetEnumName(const TPropInfo &Info, qint64 Value);

@@ -22,13 +22,14 @@ struct ORVANE_ADAPTERS_BDE_EXPORT TODBCColumn
 
 // The columns of the current result set of Statement (none when the
 // statement produced no result set). Errors raise EDatabaseError naming SQL.
-ORVANE_ADAPTERS_BDE_EXPORT QList<TODBCColumn> DescribeODBCColumns(const TODBCHandle &Statement, const QString &SQL);
+ORVANE_ADAPTERS_BDE_EXPORT QList<TODBCColumn> DescribeODBCColumns(const TODBCHandle &Statement,
+                                                                  const QString &SQL);
 // Fetches every row of the current result set of Statement, whose columns
 // DescribeODBCColumns gave, and hands each row's values to Row, typed as
 // ReadODBCRows gives them.
-ORVANE_ADAPTERS_BDE_EXPORT void FetchODBCRows(const TODBCHandle &Statement, const QString &SQL,
-                   const QList<TODBCColumn> &Columns,
-                   const std::function<void(const QVariantList &Values)> &Row);
+ORVANE_ADAPTERS_BDE_EXPORT void
+FetchODBCRows(const TODBCHandle &Statement, const QString &SQL, const QList<TODBCColumn> &Columns,
+              const std::function<void(const QVariantList &Values)> &Row);
 
 // The column names and every row of the current result set of Statement
 // (nothing when the statement produced none). Values by the column's SQL type:
@@ -36,4 +37,5 @@ ORVANE_ADAPTERS_BDE_EXPORT void FetchODBCRows(const TODBCHandle &Statement, cons
 // bool; binary as QByteArray; date, time and timestamp as QDate, QTime and
 // QDateTime (local time); character and any other type as QString (read as UTF-8); SQL NULL
 // as an invalid QVariant. Errors raise EDatabaseError naming SQL.
-ORVANE_ADAPTERS_BDE_EXPORT TQueryRows ReadODBCRows(const TODBCHandle &Statement, const QString &SQL);
+ORVANE_ADAPTERS_BDE_EXPORT TQueryRows ReadODBCRows(const TODBCHandle &Statement,
+                                                   const QString &SQL);

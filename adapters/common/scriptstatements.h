@@ -13,8 +13,10 @@
 // markers and the delimiter start as given (empty: the defaults) and change
 // where the script's "##" directive comments or a set-terminator line (such
 // as SET TERM, given by SetTermPhrase) say so. Empty statements are left out.
-ORVANE_ADAPTERS_COMMON_EXPORT QStringList SplitSQLScript(const QString &Script, const QString &CommentChars = {},
-                           const QString &Delimiter = {}, const QString &SetTermPhrase = {});
+ORVANE_ADAPTERS_COMMON_EXPORT QStringList SplitSQLScript(const QString &Script,
+                                                         const QString &CommentChars = {},
+                                                         const QString &Delimiter = {},
+                                                         const QString &SetTermPhrase = {});
 
 // The result of a query: column names and rows of values (Null for SQL NULL).
 struct ORVANE_ADAPTERS_COMMON_EXPORT TQueryRows

@@ -9,4 +9,5 @@
 
 // The content of the blob Id, read within Transaction. Text blobs arrive in
 // the connection's character set.
-ORVANE_ADAPTERS_IB_EXPORT QByteArray ReadIBBlob(isc_db_handle *Database, isc_tr_handle *Transaction, ISC_QUAD Id);
+ORVANE_ADAPTERS_IB_EXPORT QByteArray ReadIBBlob(isc_db_handle *Database, isc_tr_handle *Transaction,
+                                                ISC_QUAD Id);

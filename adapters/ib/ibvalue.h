@@ -20,7 +20,8 @@
 // - BLOB SUB_TYPE TEXT: QString; other blobs: QByteArray.
 // Blobs are read within Transaction. Raises EDatabaseError for arrays and
 // other types that have no such value.
-ORVANE_ADAPTERS_IB_EXPORT QVariant IBColumnValue(const XSQLVAR &Column, isc_db_handle *Database, isc_tr_handle *Transaction);
+ORVANE_ADAPTERS_IB_EXPORT QVariant IBColumnValue(const XSQLVAR &Column, isc_db_handle *Database,
+                                                 isc_tr_handle *Transaction);
 
 // The most bytes one character of the character set (an RDB$CHARACTER_SETS
 // id) takes in a text column's value.

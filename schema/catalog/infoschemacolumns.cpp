@@ -3,8 +3,8 @@
 #include "rtl/dataset.h"
 #include "rtl/stringlist.h"
 #include "rtl/sysutils.h"
-#include "schema/engine/engineprofile.h"
 #include "schema/catalog/reverseengineer.h"
+#include "schema/engine/engineprofile.h"
 #include "schema/model/schemaitem.h"
 
 namespace {

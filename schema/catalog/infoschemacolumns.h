@@ -30,10 +30,10 @@ ORVANE_SCHEMA_CATALOG_EXPORT void ApplyInfoSchemaColumns(const TDBEngineProfile 
 // for a BLOB its sub type, segment size and character set (NONE left out),
 // for other types "(size)", or else "(precision[, scale])" when those are
 // neither empty nor "0".
-ORVANE_SCHEMA_CATALOG_EXPORT QString InfoSchemaTypeText(const TDBEngineProfile &Profile, const QString &TypeCode,
-                           const QString &SubType, const QString &CharSet,
-                           const QString &SegmentLength, const QString &Size,
-                           const QString &Precision, const QString &Scale);
+ORVANE_SCHEMA_CATALOG_EXPORT QString
+InfoSchemaTypeText(const TDBEngineProfile &Profile, const QString &TypeCode, const QString &SubType,
+                   const QString &CharSet, const QString &SegmentLength, const QString &Size,
+                   const QString &Precision, const QString &Scale);
 
 // Every lone CR, lone LF and CR LF becomes CR LF; other control characters
 // become blanks.
@@ -43,4 +43,5 @@ ORVANE_SCHEMA_CATALOG_EXPORT QString UniformLineBreaks(const QString &Value);
 // and then without one pair of parentheses that encloses all of it:
 // "DEFAULT (0)" gives "0" for the keyword DEFAULT, "CHECK ((A) OR (B))"
 // gives "(A) OR (B)" for CHECK, while "(A) OR (B)" stays as it is.
-ORVANE_SCHEMA_CATALOG_EXPORT QString StripKeywordAndParentheses(const QString &Value, const QString &Keyword);
+ORVANE_SCHEMA_CATALOG_EXPORT QString StripKeywordAndParentheses(const QString &Value,
+                                                                const QString &Keyword);

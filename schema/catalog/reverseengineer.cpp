@@ -6,10 +6,10 @@
 #include "rtl/sysutils.h"
 #include "rtl/typinfo.h"
 #include "rtl/updateguard.h"
-#include "schema/model/databaseschema.h"
+#include "schema/catalog/infoschemacolumns.h"
 #include "schema/ddl/ddlparser.h"
 #include "schema/engine/engineprofile.h"
-#include "schema/catalog/infoschemacolumns.h"
+#include "schema/model/databaseschema.h"
 #include "schema/model/schemaitem.h"
 
 #include <array>

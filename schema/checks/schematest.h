@@ -6,9 +6,9 @@
 #include "schema/checks/export.h"
 
 #include "rtl/component.h"
-#include "schema/model/databaseschema.h"
-#include "schema/engine/engineprofileregistry.h"
 #include "schema/checks/schemamessage.h"
+#include "schema/engine/engineprofileregistry.h"
+#include "schema/model/databaseschema.h"
 
 #include <functional>
 #include <memory>
@@ -139,4 +139,5 @@ private:
 };
 
 // The message object kind of an object (none gives smoUnknown).
-ORVANE_SCHEMA_CHECKS_EXPORT TDBSchemaMessageObject GetSchemaMessageObjectType(const QObject *Object);
+ORVANE_SCHEMA_CHECKS_EXPORT TDBSchemaMessageObject
+GetSchemaMessageObjectType(const QObject *Object);

@@ -4,9 +4,9 @@
 
 #include "rtl/stringlist.h"
 #include "rtl/sysutils.h"
+#include "schema/engine/engineprofile.h"
 #include "schema/model/customobject.h"
 #include "schema/model/domain.h"
-#include "schema/engine/engineprofile.h"
 #include "schema/model/enumeration.h"
 #include "schema/model/fielddefinition.h"
 #include "schema/model/indexdefinition.h"

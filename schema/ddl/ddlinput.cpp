@@ -2,8 +2,8 @@
 // templates matched against it, and positions in the source.
 #include "rtl/sysutils.h"
 #include "schema/ddl/ddlparserimpl.h"
-#include "schema/model/schemaobjects.h"
 #include "schema/engine/statementtemplate.h"
+#include "schema/model/schemaobjects.h"
 
 namespace {
 

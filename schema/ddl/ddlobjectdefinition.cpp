@@ -1,10 +1,10 @@
 // Re-reading the name of one view, stored procedure or trigger from its
 // definition text, through the DDL parser and a scratch schema.
 #include "rtl/exceptions.h"
-#include "schema/model/databaseschema.h"
 #include "schema/ddl/ddlparser.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
+#include "schema/model/databaseschema.h"
 #include "schema/model/schemaobjects.h"
 
 namespace {

@@ -6,7 +6,6 @@
 #include "rtl/stringlist.h"
 #include "rtl/sysutils.h"
 #include "rtl/updateguard.h"
-#include "schema/model/databaseschema.h"
 #include "schema/ddl/ddlparserimpl.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"

@@ -52,20 +52,24 @@ using TDDLProgressEvent =
 // seekable) into the schema. Without a profile the profile of the schema's
 // TargetDB is used (raising when there is none); an empty delimiter means the
 // profile's DefaultTerm. The schema is updated in one update block.
-ORVANE_SCHEMA_DDL_EXPORT void ParseSQLStream(QIODevice *Stream, TDatabaseSchema *Schema,
-                    const TDBEngineProfile *Profile = nullptr, const QString &Delimiter = QString(),
-                    const TDDLProgressEvent &OnProgress = TDDLProgressEvent());
+ORVANE_SCHEMA_DDL_EXPORT void
+ParseSQLStream(QIODevice *Stream, TDatabaseSchema *Schema,
+               const TDBEngineProfile *Profile = nullptr, const QString &Delimiter = QString(),
+               const TDDLProgressEvent &OnProgress = TDDLProgressEvent());
 // The same over a text.
-ORVANE_SCHEMA_DDL_EXPORT void ParseSQLText(const QString &Text, TDatabaseSchema *Schema,
-                  const TDBEngineProfile *Profile = nullptr, const QString &Delimiter = QString(),
-                  const TDDLProgressEvent &OnProgress = TDDLProgressEvent());
+ORVANE_SCHEMA_DDL_EXPORT void
+ParseSQLText(const QString &Text, TDatabaseSchema *Schema,
+             const TDBEngineProfile *Profile = nullptr, const QString &Delimiter = QString(),
+             const TDDLProgressEvent &OnProgress = TDDLProgressEvent());
 // The same over a file, with the profile's delimiter; reports "Begin parsing
 // file" first. A file that cannot be opened raises the file-open error.
-ORVANE_SCHEMA_DDL_EXPORT void ParseSQLFile(const QString &FileName, TDatabaseSchema *Schema,
-                  const TDBEngineProfile *Profile = nullptr,
-                  const TDDLProgressEvent &OnProgress = TDDLProgressEvent());
+ORVANE_SCHEMA_DDL_EXPORT void
+ParseSQLFile(const QString &FileName, TDatabaseSchema *Schema,
+             const TDBEngineProfile *Profile = nullptr,
+             const TDDLProgressEvent &OnProgress = TDDLProgressEvent());
 // Re-reads the name (and for a stored procedure IsFunction) of one view,
 // stored procedure or trigger from its definition text, which becomes the
 // object's Definition. Raises "Error parsing object declaration", leaving the
 // object unchanged, when the text yields no such object.
-ORVANE_SCHEMA_DDL_EXPORT void ParseObjectDefinition(TSchemaCollectionItem *Object, const QString &Definition);
+ORVANE_SCHEMA_DDL_EXPORT void ParseObjectDefinition(TSchemaCollectionItem *Object,
+                                                    const QString &Definition);

@@ -40,7 +40,9 @@ struct ORVANE_SCHEMA_ENGINE_EXPORT TEngineStatement
     const TEngineStatement *Header = nullptr;
 };
 
-class ORVANE_SCHEMA_ENGINE_EXPORT TDBEngineProfile : public TComponent, public std::enable_shared_from_this<TDBEngineProfile>
+class ORVANE_SCHEMA_ENGINE_EXPORT TDBEngineProfile
+    : public TComponent,
+      public std::enable_shared_from_this<TDBEngineProfile>
 {
     Q_OBJECT
     Q_PROPERTY(QString EngineName READ GetEngineName WRITE SetEngineName)
@@ -262,4 +264,5 @@ private:
 // Copies into Target the content lines of the section Name of a profile
 // file's lines: every line after the section's first header up to the next
 // header, trimmed. Target is emptied when the section is missing.
-ORVANE_SCHEMA_ENGINE_EXPORT void ReadProfileSection(const QString &Name, const QStringList &FileLines, TStrings *Target);
+ORVANE_SCHEMA_ENGINE_EXPORT void ReadProfileSection(const QString &Name,
+                                                    const QStringList &FileLines, TStrings *Target);

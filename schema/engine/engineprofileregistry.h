@@ -30,8 +30,9 @@ ORVANE_SCHEMA_ENGINE_EXPORT void SetEngineProfileFolder(const QString &Folder);
 // Folder ending in Extension. A file that fails to load is skipped; the
 // reasons are kept in LastLoadErrors, with the field type map entries that
 // name no data type (the profile itself loads).
-ORVANE_SCHEMA_ENGINE_EXPORT void LoadEngineProfiles(const TComponent *Owner, const QString &Folder,
-                        const QString &Extension = QStringLiteral(".dbp"));
+ORVANE_SCHEMA_ENGINE_EXPORT void
+LoadEngineProfiles(const TComponent *Owner, const QString &Folder,
+                   const QString &Extension = QStringLiteral(".dbp"));
 // The same from EngineProfileFolder.
 ORVANE_SCHEMA_ENGINE_EXPORT void LoadEngineProfiles(const TComponent *Owner);
 // Drops every registered profile loaded for Owner.

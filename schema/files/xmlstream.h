@@ -28,16 +28,18 @@ ORVANE_SCHEMA_FILES_EXPORT void ObjectBinaryToXml(QIODevice *Input, QIODevice *O
 // WithHeader is set. Damaged XML raises EReadError (text of a number or date
 // element that cannot be read: EConvertError; bad binary data: Exception
 // "Invalid binary data"), and then nothing is written.
-ORVANE_SCHEMA_FILES_EXPORT void XmlToObjectBinary(QIODevice *Input, QIODevice *Output, bool WithHeader);
+ORVANE_SCHEMA_FILES_EXPORT void XmlToObjectBinary(QIODevice *Input, QIODevice *Output,
+                                                  bool WithHeader);
 
 // Writes Component and the children it streams as XML.
 ORVANE_SCHEMA_FILES_EXPORT void WriteComponentToXmlStream(QIODevice *Output, TComponent *Component);
 // Reads XML into Root, or, when Root is null, into a new component of the
 // class that the XML names, which must be registered for streaming; returns
 // the component read. Errors in the properties go to OnError (see TReader).
-ORVANE_SCHEMA_FILES_EXPORT TComponent *ReadComponentFromXmlStream(QIODevice *Input, TComponent *Root,
-                                       const TReaderError &OnError);
+ORVANE_SCHEMA_FILES_EXPORT TComponent *
+ReadComponentFromXmlStream(QIODevice *Input, TComponent *Root, const TReaderError &OnError);
 // The same on files; writing replaces the file only once all is written.
-ORVANE_SCHEMA_FILES_EXPORT void WriteComponentToXmlFile(const QString &FileName, TComponent *Component);
-ORVANE_SCHEMA_FILES_EXPORT TComponent *ReadComponentFromXmlFile(const QString &FileName, TComponent *Root,
-                                     const TReaderError &OnError);
+ORVANE_SCHEMA_FILES_EXPORT void WriteComponentToXmlFile(const QString &FileName,
+                                                        TComponent *Component);
+ORVANE_SCHEMA_FILES_EXPORT TComponent *
+ReadComponentFromXmlFile(const QString &FileName, TComponent *Root, const TReaderError &OnError);

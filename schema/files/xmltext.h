@@ -26,7 +26,8 @@ ORVANE_SCHEMA_FILES_EXPORT QString EncodeXmlWideText(const QString &Text);
 // Names is the character the name stands for; a ";" right after the reference
 // is consumed. A reference that cannot be decoded (no name list, unknown
 // name, no number, a code beyond 0x10FFFF) leaves its "&" as it is.
-ORVANE_SCHEMA_FILES_EXPORT QString DecodeXmlText(const QString &Text, const TXmlEntityNames *Names = nullptr);
+ORVANE_SCHEMA_FILES_EXPORT QString DecodeXmlText(const QString &Text,
+                                                 const TXmlEntityNames *Names = nullptr);
 // Texts are Unicode here, so decoding wide text is the same as decoding text.
 inline QString DecodeXmlWideText(const QString &Text, const TXmlEntityNames *Names = nullptr)
 {
@@ -41,4 +42,5 @@ ORVANE_SCHEMA_FILES_EXPORT QString RemoveExtraSpaces(const QString &Text);
 ORVANE_SCHEMA_FILES_EXPORT QString ReplaceHardSpaces(const QString &Text);
 // The part of Text from the 0-based index Pos up to the first character that
 // is one of Chars (or the end); Pos is left on that character (or the end).
-ORVANE_SCHEMA_FILES_EXPORT QString ExtractUntilChars(const QString &Text, QStringView Chars, qsizetype &Pos);
+ORVANE_SCHEMA_FILES_EXPORT QString ExtractUntilChars(const QString &Text, QStringView Chars,
+                                                     qsizetype &Pos);

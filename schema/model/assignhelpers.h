@@ -16,7 +16,8 @@ ORVANE_SCHEMA_MODEL_EXPORT bool IsNamedItem(const TPersistent *Object);
 
 // A published property of the object; raises the platform's property error
 // ("Property %s does not exist") when it has none of that name.
-ORVANE_SCHEMA_MODEL_EXPORT const TPropInfo &RequiredProp(const QObject *Object, const QString &Name);
+ORVANE_SCHEMA_MODEL_EXPORT const TPropInfo &RequiredProp(const QObject *Object,
+                                                         const QString &Name);
 
 // Runs Action inside the collection's update block, or just runs it when
 // there is no collection.

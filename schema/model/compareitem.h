@@ -144,10 +144,12 @@ ORVANE_SCHEMA_MODEL_EXPORT bool CompareFilterAccepts(const TCompareItem *Node,
 ORVANE_SCHEMA_MODEL_EXPORT int CompareItemsByIndex(const TCompareItem *A, const TCompareItem *B);
 // True when every stored published property of A reads the same text
 // (case-sensitive) on B; False when either is missing.
-ORVANE_SCHEMA_MODEL_EXPORT bool CompareItemProps(TSchemaCollectionItem *A, TSchemaCollectionItem *B);
+ORVANE_SCHEMA_MODEL_EXPORT bool CompareItemProps(TSchemaCollectionItem *A,
+                                                 TSchemaCollectionItem *B);
 // True when the objects of two schema items are to be matched by name: the
 // items lie in schemas of different SchemaGUIDs, or one has no schema.
-ORVANE_SCHEMA_MODEL_EXPORT bool MatchItemsByName(const TSchemaCollectionItem *Source, const TSchemaCollectionItem *Dest);
+ORVANE_SCHEMA_MODEL_EXPORT bool MatchItemsByName(const TSchemaCollectionItem *Source,
+                                                 const TSchemaCollectionItem *Dest);
 
 // Pairs of collections of a Source object and of its Dest (none when there
 // is no Dest).
@@ -155,4 +157,5 @@ using TCollectionPairs =
     std::initializer_list<std::pair<TSchemaItemsCollection *, TSchemaItemsCollection *>>;
 // Compares each pair into the node's child list; the list is freed again
 // when no child differs. True when some child differs.
-ORVANE_SCHEMA_MODEL_EXPORT bool CompareChildCollections(TCompareItem *Node, TCollectionPairs Pairs, bool MatchByName);
+ORVANE_SCHEMA_MODEL_EXPORT bool CompareChildCollections(TCompareItem *Node, TCollectionPairs Pairs,
+                                                        bool MatchByName);

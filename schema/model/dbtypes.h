@@ -98,11 +98,11 @@ Q_FLAG_NS(TIndexOptions)
 Q_DECLARE_OPERATORS_FOR_FLAGS(DbTypes::TFieldAttributes)
 Q_DECLARE_OPERATORS_FOR_FLAGS(DbTypes::TIndexOptions)
 
+using DB::TFieldType;
 using DbTypes::TAggregateType;
 using DbTypes::TFieldAttribute;
 using DbTypes::TFieldAttributes;
 using DbTypes::TFieldDataType;
-using DB::TFieldType;
 using DbTypes::TIndexOption;
 using DbTypes::TIndexOptions;
 using enum DbTypes::TFieldDataType;
@@ -115,13 +115,17 @@ inline constexpr int FieldDataTypeCount = 41;
 
 // The four global tables over the field data type.
 // Names of the values: "ftUnknown" .. "ftRecRev".
-extern ORVANE_SCHEMA_MODEL_EXPORT const std::array<const char *, FieldDataTypeCount> FieldDataTypeNames;
+extern ORVANE_SCHEMA_MODEL_EXPORT const std::array<const char *, FieldDataTypeCount>
+    FieldDataTypeNames;
 // Generic SQL names: "UNKNOWN" .. "RECREV".
-extern ORVANE_SCHEMA_MODEL_EXPORT const std::array<const char *, FieldDataTypeCount> FieldDataTypeSQLNames;
+extern ORVANE_SCHEMA_MODEL_EXPORT const std::array<const char *, FieldDataTypeCount>
+    FieldDataTypeSQLNames;
 // Each platform field type to the data type of the same name.
-extern ORVANE_SCHEMA_MODEL_EXPORT const std::array<TFieldDataType, FieldTypeCount> FieldTypeToDataType;
+extern ORVANE_SCHEMA_MODEL_EXPORT const std::array<TFieldDataType, FieldTypeCount>
+    FieldTypeToDataType;
 // Each data type to the platform field type it is kept as.
-extern ORVANE_SCHEMA_MODEL_EXPORT const std::array<TFieldType, FieldDataTypeCount> DataTypeToFieldType;
+extern ORVANE_SCHEMA_MODEL_EXPORT const std::array<TFieldType, FieldDataTypeCount>
+    DataTypeToFieldType;
 
 // Table lookups by value.
 ORVANE_SCHEMA_MODEL_EXPORT QString FieldDataTypeName(TFieldDataType Value);

@@ -20,8 +20,10 @@ enum class TDefinitionJoin {
     djText,
 };
 
-ORVANE_SCHEMA_MODEL_EXPORT void AddDefinitionText(TStrings *Definition, const QString &Text, TDefinitionJoin Join);
+ORVANE_SCHEMA_MODEL_EXPORT void AddDefinitionText(TStrings *Definition, const QString &Text,
+                                                  TDefinitionJoin Join);
 
 // The object's name as its SQL header line writes it: quoted by the object's
 // schema for the style, or as it is when the object has no schema.
-ORVANE_SCHEMA_MODEL_EXPORT QString QuotedObjectName(const TSchemaCollectionItem *Item, const QString &QuoteStyle);
+ORVANE_SCHEMA_MODEL_EXPORT QString QuotedObjectName(const TSchemaCollectionItem *Item,
+                                                    const QString &QuoteStyle);

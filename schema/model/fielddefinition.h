@@ -184,6 +184,7 @@ public:
 
 // Points every field of the schema that names OldName (ignoring case) through
 // the given property at NewName: the renaming of a domain or an enumeration.
-ORVANE_SCHEMA_MODEL_EXPORT void RenameFieldReferences(TDatabaseSchema *Schema, const QString &(TFieldDefinition::*Get)() const,
-                           void (TFieldDefinition::*Set)(const QString &), const QString &OldName,
-                           const QString &NewName);
+ORVANE_SCHEMA_MODEL_EXPORT void
+RenameFieldReferences(TDatabaseSchema *Schema, const QString &(TFieldDefinition::*Get)() const,
+                      void (TFieldDefinition::*Set)(const QString &), const QString &OldName,
+                      const QString &NewName);

@@ -16,7 +16,8 @@ public:
 };
 
 // Marks every reader error handled.
-ORVANE_SCHEMA_MODEL_EXPORT void IgnoreReaderError(TReader *Reader, const QString &Message, bool &Handled);
+ORVANE_SCHEMA_MODEL_EXPORT void IgnoreReaderError(TReader *Reader, const QString &Message,
+                                                  bool &Handled);
 // Reads a diagram document (resource header required) into the root,
 // skipping every read error.
 ORVANE_SCHEMA_MODEL_EXPORT void ReadDiagramFile(TComponent *Root, const QString &FileName);

@@ -187,10 +187,12 @@ protected:
 // True when the reference designates a live schema item.
 ORVANE_SCHEMA_MODEL_EXPORT bool IsValidSchemaItem(const void *Object);
 // True when no other item of the item's collection has the property equal to the value.
-ORVANE_SCHEMA_MODEL_EXPORT bool IsPropValueUnique(TSchemaCollectionItem *Item, const QString &Value, const QString &PropName);
+ORVANE_SCHEMA_MODEL_EXPORT bool IsPropValueUnique(TSchemaCollectionItem *Item, const QString &Value,
+                                                  const QString &PropName);
 // Appends the names of the item's stored published properties, sorted by name.
 ORVANE_SCHEMA_MODEL_EXPORT void GetStoredPropNames(TSchemaCollectionItem *Item, TStrings *List);
 // A name free in the collection made from the pattern ("<N>" marks the number).
-ORVANE_SCHEMA_MODEL_EXPORT QString MakeUniqueName(const TCollection *Collection, const TSchemaCollectionItem *Item,
-                       const QString &Pattern);
+ORVANE_SCHEMA_MODEL_EXPORT QString MakeUniqueName(const TCollection *Collection,
+                                                  const TSchemaCollectionItem *Item,
+                                                  const QString &Pattern);
 ORVANE_SCHEMA_MODEL_EXPORT int CompareItemNames(TSchemaCollectionItem *A, TSchemaCollectionItem *B);

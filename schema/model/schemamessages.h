@@ -10,4 +10,5 @@ inline const QString SNoSchemaInformation =
     QStringLiteral("%1: the file does not contain schema information");
 // Raised by the index editor for an index without fields; the model itself
 // keeps such an index, and the schema checks report it with a coded message.
-inline const QString SIndexNeedsFields = QStringLiteral("Index must have at least one field defined");
+inline const QString SIndexNeedsFields =
+    QStringLiteral("Index must have at least one field defined");

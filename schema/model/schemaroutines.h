@@ -43,14 +43,18 @@ ORVANE_SCHEMA_MODEL_EXPORT TSchemaVersion StrToVersion(const QString &Text);
 // moves past the delimiter, or to length + 1 when there is none. A position
 // beyond the text gives an empty item and stays. A character 0 ends the
 // search for the delimiter.
-ORVANE_SCHEMA_MODEL_EXPORT QString ExtractDelimited(const QString &Text, const QString &Delimiter, int &Position);
+ORVANE_SCHEMA_MODEL_EXPORT QString ExtractDelimited(const QString &Text, const QString &Delimiter,
+                                                    int &Position);
 // The non-empty lines of the list joined by Separator; empty for no list.
-ORVANE_SCHEMA_MODEL_EXPORT QString JoinNonEmptyStrings(const TStrings *List, const QString &Separator);
+ORVANE_SCHEMA_MODEL_EXPORT QString JoinNonEmptyStrings(const TStrings *List,
+                                                       const QString &Separator);
 // Replaces every item of the ";" list equal to OldItem (ignoring case) by NewItem.
-ORVANE_SCHEMA_MODEL_EXPORT QString ReplaceListItem(const QString &List, const QString &OldItem, const QString &NewItem);
+ORVANE_SCHEMA_MODEL_EXPORT QString ReplaceListItem(const QString &List, const QString &OldItem,
+                                                   const QString &NewItem);
 // Splits "owner.name", "owner.\"name\"", "owner.[name]" or "owner.`name`"
 // into its owner part and its unquoted name part.
-ORVANE_SCHEMA_MODEL_EXPORT void SplitQualifiedName(const QString &Text, QString &Owner, QString &Name);
+ORVANE_SCHEMA_MODEL_EXPORT void SplitQualifiedName(const QString &Text, QString &Owner,
+                                                   QString &Name);
 // The name part of SplitQualifiedName.
 ORVANE_SCHEMA_MODEL_EXPORT QString ExtractName(const QString &Text);
 // The value part of the name=value line at Index; empty for a negative index.
@@ -72,14 +76,15 @@ using TMacroValueFunc = std::function<QString(const QString &MacroName, void *Us
 // callback's text for the name between the tags. An opening tag without a
 // closing one leaves the rest of the text as it is. Replacements are not
 // expanded again.
-ORVANE_SCHEMA_MODEL_EXPORT QString ExpandMacros(const QString &Text, const QString &OpenTag, const QString &CloseTag,
-                     const TMacroValueFunc &Callback, void *UserData);
+ORVANE_SCHEMA_MODEL_EXPORT QString ExpandMacros(const QString &Text, const QString &OpenTag,
+                                                const QString &CloseTag,
+                                                const TMacroValueFunc &Callback, void *UserData);
 
 // Adds the string property PropName of every item as a line whose object is
 // the item; clears the list first unless Append. Raises EPropertyError when
 // the items have no such property.
-ORVANE_SCHEMA_MODEL_EXPORT void CollectionToStrings(const TCollection *Collection, TStrings *List, const QString &PropName,
-                         bool Append);
+ORVANE_SCHEMA_MODEL_EXPORT void CollectionToStrings(const TCollection *Collection, TStrings *List,
+                                                    const QString &PropName, bool Append);
 
 // Quotes an identifier by style letter (case-insensitive): "d" or empty double
 // quotes, "b" square brackets, "a" back quotes, "q" single quotes; the quote
@@ -90,16 +95,21 @@ ORVANE_SCHEMA_MODEL_EXPORT QString ApplyQuoteStyle(const QString &Identifier, co
 // indexes, relation ends, triggers and check constraints of a table, index
 // fields of an index, the top-level kinds of a schema); none for any other
 // class or no owner. Raises EInvalidCast when Owner is of the wrong class.
-ORVANE_SCHEMA_MODEL_EXPORT TSchemaItemsCollection *GetItemCollection(TPersistent *Owner, const QMetaObject *ItemClass);
+ORVANE_SCHEMA_MODEL_EXPORT TSchemaItemsCollection *GetItemCollection(TPersistent *Owner,
+                                                                     const QMetaObject *ItemClass);
 // True when the ";" list names at least one field and every named field
 // exists in the table and is Required; False for no table.
-ORVANE_SCHEMA_MODEL_EXPORT bool AreFieldsRequired(const TTableDefinition *Table, const QString &Fields);
+ORVANE_SCHEMA_MODEL_EXPORT bool AreFieldsRequired(const TTableDefinition *Table,
+                                                  const QString &Fields);
 // TTableDefinition::IsUniqueKey of the table; False for no table.
-ORVANE_SCHEMA_MODEL_EXPORT bool TableHasUniqueKey(const TTableDefinition *Table, const QString &Fields, bool CaseInsensitive);
+ORVANE_SCHEMA_MODEL_EXPORT bool TableHasUniqueKey(const TTableDefinition *Table,
+                                                  const QString &Fields, bool CaseInsensitive);
 // True when the names, table names, key fields and relation names of the two
 // relationships are equal (case-sensitive).
-ORVANE_SCHEMA_MODEL_EXPORT bool SameRelationshipKeys(const TRelationship *A, const TRelationship *B);
+ORVANE_SCHEMA_MODEL_EXPORT bool SameRelationshipKeys(const TRelationship *A,
+                                                     const TRelationship *B);
 // True when every compared setting of the two relationships agrees (texts
 // case-sensitive); descriptions, Category, ProduceSQL and External are not
 // compared. False when either is missing.
-ORVANE_SCHEMA_MODEL_EXPORT bool SameRelationshipProps(const TRelationship *A, const TRelationship *B);
+ORVANE_SCHEMA_MODEL_EXPORT bool SameRelationshipProps(const TRelationship *A,
+                                                      const TRelationship *B);

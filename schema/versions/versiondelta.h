@@ -17,10 +17,12 @@ class TSchemaItemsCollection;
 
 // Writes delta items for the comparison nodes (old state as Source) into the
 // collections of Owner, a checkpoint or a table of a checkpoint.
-ORVANE_SCHEMA_VERSIONS_EXPORT void StoreVersionDelta(TPersistent *Owner, QList<TCompareItem *> Nodes);
+ORVANE_SCHEMA_VERSIONS_EXPORT void StoreVersionDelta(TPersistent *Owner,
+                                                     QList<TCompareItem *> Nodes);
 // Applies the delta items of Delta to Target: old states are restored (or
 // re-created), objects that did not exist yet are removed, and restored
 // objects go back to their old positions.
-ORVANE_SCHEMA_VERSIONS_EXPORT void ApplyVersionDelta(TSchemaItemsCollection *Delta, TSchemaItemsCollection *Target);
+ORVANE_SCHEMA_VERSIONS_EXPORT void ApplyVersionDelta(TSchemaItemsCollection *Delta,
+                                                     TSchemaItemsCollection *Target);
 // Index of the node whose Source has that ItemID, or -1.
 ORVANE_SCHEMA_VERSIONS_EXPORT int FindDeltaItemByID(const QList<TCompareItem *> &Nodes, int ItemID);

@@ -1,8 +1,8 @@
 #include "enginereference.h"
 
 #include "rtl/component.h"
-#include "schema/model/databaseschema.h"
 #include "schema/engine/engineprofile.h"
+#include "schema/model/databaseschema.h"
 #include "schema/model/schemaobjects.h"
 
 #include <QRegularExpression>

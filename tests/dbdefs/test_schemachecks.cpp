@@ -3,12 +3,12 @@
 // expected messages.
 #include "enginereference.h"
 
-#include "schema/model/databaseschema.h"
+#include "schema/checks/schemamessage.h"
+#include "schema/checks/schematest.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
-#include "schema/checks/schemamessage.h"
+#include "schema/model/databaseschema.h"
 #include "schema/model/schemaobjects.h"
-#include "schema/checks/schematest.h"
 
 #include <gtest/gtest.h>
 

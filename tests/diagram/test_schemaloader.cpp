@@ -2,10 +2,10 @@
 #include "diagram/schemaloader.h"
 #include "diagramtestsupport.h"
 #include "rtl/exceptions.h"
+#include "schema/files/xmlstream.h"
 #include "schema/model/databaseschema.h"
 #include "schema/model/schemaobjects.h"
 #include "schema/versions/versionhistory.h"
-#include "schema/files/xmlstream.h"
 #include "tests/support/shopschema.h"
 
 #include <memory>

@@ -1,10 +1,10 @@
 // Engine profiles: the profile file format, settings, statements and their
 // base file, quoting, the type map, name rules and the process-wide registry.
 #include "rtl/exceptions.h"
-#include "schema/model/databaseschema.h"
-#include "schema/model/domain.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
+#include "schema/model/databaseschema.h"
+#include "schema/model/domain.h"
 #include "schema/model/fielddefinition.h"
 #include "schema/model/indexdefinition.h"
 #include "schema/model/relationship.h"
