@@ -29,6 +29,12 @@ TSchemaObjectKind Kind(const char *PropertyName, const char *KindName, const cha
 
 using S = TDatabaseSchema;
 
+// What the program shows for kinds it has no name of their own for: legacy
+// views and modules as any other schema item, and no plural for them and for
+// version updates.
+constexpr const char *SOtherItem = "Shema item";
+constexpr const char *SUnknownKind = "Unknown";
+
 } // namespace
 
 const QList<TSchemaObjectKind> &SchemaObjectKinds()
@@ -41,14 +47,16 @@ const QList<TSchemaObjectKind> &SchemaObjectKinds()
         Kind<TTableDefinition, &S::GetTableDefs>("TableDefs", "Table", "Tables", 5, 2, 3, true),
         Kind<TRelationship, &S::GetRelationships>("Relationships", "Relationship", "Relationships",
                                                   32, 31, 4, true),
-        Kind<TViewDefinition, &S::GetViewDefs>("ViewDefs", "View", "Views", 21, 20, 5, false),
+        Kind<TViewDefinition, &S::GetViewDefs>("ViewDefs", SOtherItem, SUnknownKind, 21, 20, 5,
+                                               false),
         Kind<TStoredProcDefinition, &S::GetStoredProcs>("StoredProcs", "Procedure", "Procedures",
                                                         23, 22, 6, true),
-        Kind<TModuleDefinition, &S::GetModules>("Modules", "Module", "Modules", 34, 33, 7, false),
+        Kind<TModuleDefinition, &S::GetModules>("Modules", SOtherItem, SUnknownKind, 34, 33, 7,
+                                                false),
         Kind<TCustomObject, &S::GetCustomObjects>("CustomObjects", "", "Custom objects", 36, 35, 8,
                                                   true),
-        Kind<TDatabaseUpdate, &S::GetUpdates>("Updates", "Version update", "Version updates", 28,
-                                              27, -1, false),
+        Kind<TDatabaseUpdate, &S::GetUpdates>("Updates", "Version update", SUnknownKind, 28, 27, -1,
+                                              false),
         Kind<TSQLScript, &S::GetScripts>("Scripts", "SQLScript", "SQL scripts", 39, 38, -1, true),
     };
     return kinds;
