@@ -5,6 +5,7 @@
 #include "schema/model/compareitem.h"
 #include "schema/model/databaseschema.h"
 #include "schema/model/schemaobjects.h"
+#include "tests/support/madeupengine.h"
 #include "tests/support/printers.h"
 #include "tests/support/schemabuilder.h"
 #include "tests/support/schemadifferences.h"
@@ -27,27 +28,14 @@ struct Event
 
 // A profile of a made-up engine "T": names in double quotes, ";" as the
 // delimiter, and the statements each test adds.
-class DDLParser : public ::testing::Test
+class DDLParser : public TMadeUpEngineTest
 {
 protected:
     DDLParser()
-    {
-        Engine({QStringLiteral("EngineName=T"), QStringLiteral("EncloseNames=\""),
-                QStringLiteral("ExpressionFields=Check,ComputeAs"),
-                QStringLiteral("StatementFields=Definition")});
-        Schema.SetTargetDB(QStringLiteral("T"));
-    }
-
-    void Engine(const QStringList &Lines)
-    {
-        for (const QString &line : Lines)
-            Profile.GetEngineProps()->Add(line);
-    }
-    void Statements(const QStringList &Lines)
-    {
-        for (const QString &line : Lines)
-            Profile.GetStatements()->Add(line);
-    }
+        : TMadeUpEngineTest({QStringLiteral("EngineName=T"), QStringLiteral("EncloseNames=\""),
+                             QStringLiteral("ExpressionFields=Check,ComputeAs"),
+                             QStringLiteral("StatementFields=Definition")})
+    {}
     // Tables with fields, with INTEGER and VARCHAR types.
     void TableStatements()
     {
@@ -98,8 +86,6 @@ protected:
         return table ? table->GetFieldDefs()->Find(FieldName) : nullptr;
     }
 
-    TDBEngineProfile Profile;
-    TDatabaseSchema Schema;
     QList<Event> Events;
 };
 

@@ -4,6 +4,7 @@
 #include "schema/model/compareitem.h"
 #include "schema/model/databaseschema.h"
 #include "schema/model/schemaobjects.h"
+#include "tests/support/madeupengine.h"
 #include "tests/support/printers.h"
 
 #include <gtest/gtest.h>
@@ -15,25 +16,12 @@ namespace {
 
 // A profile of a made-up engine "T": names in [], ";" terminator, and the
 // statements each test adds.
-class ScriptGenerator : public ::testing::Test
+class ScriptGenerator : public TMadeUpEngineTest
 {
 protected:
     ScriptGenerator()
-    {
-        Engine({QStringLiteral("EngineName=T"), QStringLiteral("EncloseNames=[]")});
-        Schema.SetTargetDB(QStringLiteral("T"));
-    }
-
-    void Engine(const QStringList &Lines)
-    {
-        for (const QString &line : Lines)
-            Profile.GetEngineProps()->Add(line);
-    }
-    void Statements(const QStringList &Lines)
-    {
-        for (const QString &line : Lines)
-            Profile.GetStatements()->Add(line);
-    }
+        : TMadeUpEngineTest({QStringLiteral("EngineName=T"), QStringLiteral("EncloseNames=[]")})
+    {}
 
     TTableDefinition *Table(TDatabaseSchema &In, const QString &Name,
                             const QList<std::pair<QString, int>> &Fields)
@@ -57,9 +45,6 @@ protected:
         copy->Assign(&Schema);
         return copy;
     }
-
-    TDBEngineProfile Profile;
-    TDatabaseSchema Schema;
 };
 
 TEST_F(ScriptGenerator, HeaderLineNamesEngineDelimiterAndUnusualCommentMarkers)
