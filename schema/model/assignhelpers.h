@@ -1,12 +1,10 @@
 // Helpers shared by the Assign and AssignTo operations of fields and indexes:
-// items of the platform library that carry a published Name, and update
-// blocks around a copy.
+// items of the platform library that carry a published Name.
 #pragma once
 
 #include "schema/model/export.h"
 
 #include "rtl/collection.h"
-#include "rtl/updateguard.h"
 
 struct TPropInfo;
 
@@ -18,11 +16,3 @@ ORVANE_SCHEMA_MODEL_EXPORT bool IsNamedItem(const TPersistent *Object);
 // ("Property %s does not exist") when it has none of that name.
 ORVANE_SCHEMA_MODEL_EXPORT const TPropInfo &RequiredProp(const QObject *Object,
                                                          const QString &Name);
-
-// Runs Action inside the collection's update block, or just runs it when
-// there is no collection.
-template <class F> void InUpdateBlock(TCollection *Collection, F Action)
-{
-    const TUpdateGuard update(Collection);
-    Action();
-}

@@ -3,6 +3,7 @@
 #include "rtl/stringlist.h"
 #include "rtl/sysutils.h"
 #include "rtl/typinfo.h"
+#include "rtl/updateguard.h"
 #include "schema/model/assignhelpers.h"
 #include "schema/model/databaseschema.h"
 #include "schema/model/domain.h"
@@ -456,7 +457,8 @@ QString TFieldDefinition::GetSchemaClassName() const
 void TFieldDefinition::Assign(TPersistent *Source)
 {
     if (qobject_cast<TFieldDefinition *>(Source)) {
-        InUpdateBlock(Collection(), [&] { TTableCollectionItem::Assign(Source); });
+        const TUpdateGuard update(Collection());
+        TTableCollectionItem::Assign(Source);
         return;
     }
     if (IsNamedItem(Source)) {

@@ -4,6 +4,7 @@
 #include "rtl/stringlist.h"
 #include "rtl/sysutils.h"
 #include "rtl/typinfo.h"
+#include "rtl/updateguard.h"
 #include "schema/model/assignhelpers.h"
 #include "schema/model/compareitem.h"
 #include "schema/model/fielddefinition.h"
@@ -289,7 +290,8 @@ void TIndexDefinition::FixFieldNames()
 void TIndexDefinition::Assign(TPersistent *Source)
 {
     if (qobject_cast<TIndexDefinition *>(Source)) {
-        InUpdateBlock(Collection(), [&] { TTableCollectionItem::Assign(Source); });
+        const TUpdateGuard update(Collection());
+        TTableCollectionItem::Assign(Source);
         return;
     }
     if (!IsNamedItem(Source)) {
