@@ -1,0 +1,177 @@
+#include "ui/editors/editor.h"
+
+#include "ui/editors/editorform.h"
+#include "ui/editors/editorformclass.h"
+#include "ui/editors/editorlist.h"
+#include "ui/editors/editormessages.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+
+TDovEditor::TDovEditor(TDovEditorList *List, QObject *AObject, const TDovEditorFormClass *FormClass)
+    : FList(List), FObj(AObject)
+{
+    FList->AddEditor(this);
+    if (FormClass)
+        FForm = FList->GetForm(FormClass);
+    else if (AObject)
+        FForm = FList->GetFormForEditor(this);
+}
+
+TDovEditor::~TDovEditor()
+{
+    FList->RemoveEditor(this);
+    if (!IsFormAttached())
+        return;
+    const TDovEditorFormClass *formClass = FForm->GetFormClass();
+    if (formClass && formClass->FreeWithEditor())
+        delete FForm;
+    else
+        FForm->SetEditor(nullptr);
+}
+
+bool TDovEditor::IsFormAttached() const
+{
+    return FForm && FForm->GetEditor() == this;
+}
+
+QString TDovEditor::GetCaption() const
+{
+    return FForm ? FForm->windowTitle() : QString();
+}
+
+void TDovEditor::SetCaption(const QString &Value)
+{
+    if (FForm)
+        FForm->setWindowTitle(Value);
+}
+
+void TDovEditor::CaptionChanged()
+{
+    if (FList->OnEditorChange)
+        FList->OnEditorChange(this, ekCaptionChanged);
+}
+
+bool TDovEditor::ContainsObject(QObject *AObject) const
+{
+    return AObject == FObj || (FForm && FForm->ContainsObject(AObject));
+}
+
+QObject *TDovEditor::GetCurrentObject() const
+{
+    return FForm ? FForm->GetCurrentObject() : FObj;
+}
+
+bool TDovEditor::Notify(QObject *AObject, TObjectNotifyKind Kind, const QString &PropName)
+{
+    return FList && FList->Notify(AObject, Kind, PropName);
+}
+
+bool TDovEditor::ObjectChanged(QObject *AObject, TObjectNotifyKind Kind)
+{
+    return FForm && FForm->ObjectChanged(AObject, Kind);
+}
+
+bool TDovEditor::HandleObjectChange(QObject *AObject, TObjectNotifyKind Kind)
+{
+    const bool handled = ObjectChanged(AObject, Kind);
+    if (handled || Kind != nkDeleted)
+        return handled;
+    if (AObject != FObj)
+        return false;
+    Close(false);
+    return true;
+}
+
+void TDovEditor::FocusForm()
+{
+    if (FForm)
+        FForm->FocusActiveControl();
+}
+
+int TDovEditor::GetHelpId() const
+{
+    return FForm ? FForm->GetHelpContext() : 0;
+}
+
+int TDovEditor::GetImageIndex() const
+{
+    return FForm ? FForm->GetImageIndex() : -1;
+}
+
+QString TDovEditor::GetStatusText() const
+{
+    return FForm ? FForm->GetStatusText() : QString();
+}
+
+QAction *TDovEditor::GetAction(const QString &Name, QAction *Default) const
+{
+    if (Name.isEmpty() || !FForm)
+        return nullptr;
+    return FForm->GetAction(Name, Default);
+}
+
+bool TDovEditor::GetModified() const
+{
+    return Modified || (FForm && FForm->GetModified());
+}
+
+bool TDovEditor::Reload()
+{
+    if (!IsFormAttached())
+        return false;
+    FForm->LoadFromObject();
+    return true;
+}
+
+bool TDovEditor::Save()
+{
+    const bool wasModified = GetModified();
+    if (wasModified && IsFormAttached()) {
+        const bool saved = FForm->SaveToObject();
+        if (FList->OnApply)
+            FList->OnApply(FObj);
+        // Some values were refused and reported: the edits stay pending.
+        if (!saved)
+            Abort();
+    }
+    Modified = false;
+    return wasModified;
+}
+
+bool TDovEditor::Cancel()
+{
+    const bool wasModified = GetModified();
+    if (wasModified && IsFormAttached())
+        FForm->LoadFromObject();
+    Modified = false;
+    return wasModified;
+}
+
+bool TDovEditor::CanClose(bool Ask)
+{
+    if (!Ask || !GetModified())
+        return true;
+    const QMessageBox::StandardButton answer = QMessageBox::question(
+        FForm ? FForm->window() : nullptr, QStringLiteral("Confirm"),
+        SSaveChanges.arg(GetCaption()), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+        QMessageBox::Yes);
+    if (answer == QMessageBox::Yes) {
+        Save();
+        return true;
+    }
+    return answer == QMessageBox::No;
+}
+
+void TDovEditor::NotifyHidden()
+{
+    if (!FForm || !FForm->parentWidget())
+        return;
+    TEditorHiddenEvent event(FForm, this);
+    QCoreApplication::sendEvent(FForm->parentWidget(), &event);
+}
+
+bool TDovEditor::Close(bool Ask)
+{
+    return FList->CloseEditor(this, Ask);
+}

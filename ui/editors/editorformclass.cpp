@@ -1,0 +1,3 @@
+#include "ui/editors/editorformclass.h"
+
+TDovEditorFormClass::~TDovEditorFormClass() = default;
