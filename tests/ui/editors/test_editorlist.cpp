@@ -436,3 +436,25 @@ TEST_F(TEditorListFixture, ActivatingTheActiveEditorOnlyTellsIt)
     EXPECT_EQ(FList->ShowEditorFor(&FOrders, true), orders);
     EXPECT_EQ(FList->ShowEditorFor(&FCustomers, true), nullptr);
 }
+
+TEST_F(TEditorListFixture, SwitchingToAnotherFormHidesTheOldOne)
+{
+    Make(false, true);
+    FList->RegisterEditor(EditorFormClass<TNamePage>(), false);
+    FList->RegisterEditor(EditorFormClass<TToolForm>(), false);
+    TDovEditor *orders = FList->OpenEditor(&FOrders, true);
+    FHost->show();
+    TNamePage *page = Page();
+    EXPECT_TRUE(page->isVisible());
+    TDovEditor *tool = FList->OpenFormEditor(EditorFormClass<TToolForm>(), true);
+    EXPECT_EQ(tool->GetForm()->parentWidget(), FHost.get());
+    EXPECT_TRUE(tool->GetForm()->isVisible());
+    EXPECT_EQ(page->parentWidget(), nullptr);
+    EXPECT_TRUE(page->isHidden());
+    // With several editors the old one stays open, its page still showing it.
+    EXPECT_EQ(FList->GetCount(), 2);
+    EXPECT_EQ(page->GetEditor(), orders);
+    FList->ActivateEditor(orders);
+    EXPECT_EQ(page->parentWidget(), FHost.get());
+    EXPECT_TRUE(tool->GetForm()->isHidden());
+}
