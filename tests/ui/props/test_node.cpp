@@ -205,7 +205,7 @@ TEST_F(TNodeFixture, ApplyACollectionBuffer)
               QStringLiteral("A,B,C,D,E"));
     EXPECT_EQ(buffer.GetItem(2)->GetItemIndex(), 3);
     QObject *b = FFields.Items(1);
-    QObject *d = FFields.Items(3);
+    const TCollectionItem *d = FFields.Items(3);
     buffer.Delete(3);
     buffer.Delete(1);
     for (int i = 0; i < buffer.Count(); ++i)
@@ -221,7 +221,7 @@ TEST_F(TNodeFixture, ApplyACollectionBuffer)
     EXPECT_TRUE(buffer.ApplyToCollection(nullptr, {}));
     EXPECT_EQ(Names(), QStringList({"E", "New", "C", "A"}));
     EXPECT_TRUE(gone.isNull());
-    EXPECT_EQ(FFields.IndexOfItem(static_cast<TCollectionItem *>(d)), -1);
+    EXPECT_EQ(FFields.IndexOfItem(d), -1);
     EXPECT_EQ(static_cast<TTestField *>(FFields.Items(0))->GetSize(), 7);
     EXPECT_EQ(static_cast<TTestField *>(FFields.Items(1))->GetSize(), 10);
     EXPECT_EQ(added->GetSourceItem(), FFields.Items(1));
