@@ -50,17 +50,6 @@ void ReadTextAttributes(const QPainter *Canvas, TTextAttributes &Attributes)
     Attributes.FontColor = QColorToColor(Canvas->pen().color());
 }
 
-TTextRect TTextRect::United(const TTextRect &R) const
-{
-    return {std::min(Left, R.Left), std::min(Top, R.Top), std::max(Right, R.Right),
-            std::max(Bottom, R.Bottom)};
-}
-
-QRect TTextRect::ToQRect() const
-{
-    return QRect(Left, Top, Width(), Height());
-}
-
 TTextBlock::TTextBlock()
 {
     Attributes.HoverColor = 0;

@@ -14,7 +14,9 @@
 #include <QList>
 #include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QString>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -23,7 +25,6 @@
 class QFont;
 class QImage;
 class QPainter;
-class QRect;
 class QWidget;
 class THtmlTable;
 class TSimpleHtmlParser;
@@ -69,9 +70,13 @@ struct TTextRect
         return P.x() >= Left && P.x() < Right && P.y() >= Top && P.y() < Bottom;
     }
     TTextRect Offset(int X, int Y) const { return {Left + X, Top + Y, Right + X, Bottom + Y}; }
-    TTextRect United(const TTextRect &R) const;
+    TTextRect United(const TTextRect &R) const
+    {
+        return {std::min(Left, R.Left), std::min(Top, R.Top), std::max(Right, R.Right),
+                std::max(Bottom, R.Bottom)};
+    }
     bool operator==(const TTextRect &) const = default;
-    QRect ToQRect() const;
+    QRect ToQRect() const { return QRect(Left, Top, Width(), Height()); }
 };
 
 enum TTextBlockKind { tbkText, tbkImage, tbkControl, tbkMenu, tbkMenuItem, tbkTable };
