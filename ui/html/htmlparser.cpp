@@ -123,12 +123,12 @@ const TXmlEntityNames &EntityNames()
 
 int GetTagCode(const QString &Name)
 {
-    return TagCodes().value(Name.toLower(), 0);
+    return TagCodes().value(Name.isLower() ? Name : Name.toLower(), 0);
 }
 
 int GetAttrCode(const QString &Name)
 {
-    return AttrCodes().value(Name.toLower(), 0);
+    return AttrCodes().value(Name.isLower() ? Name : Name.toLower(), 0);
 }
 
 int StrToIntDef(const QString &S, int Default)
@@ -213,14 +213,54 @@ TColor ParseHtmlColor(const QString &S)
     return names.value(S.trimmed().toLower(), clNone);
 }
 
+namespace {
+
+// The end of the run of blanks or of other characters that starts at From.
+qsizetype SegmentEnd(const QString &Text, qsizetype From)
+{
+    const bool blank = Text.at(From) == u' ';
+    qsizetype end = From + 1;
+    while (end < Text.size() && (Text.at(end) == u' ') == blank)
+        ++end;
+    return end;
+}
+
+} // namespace
+
+TSimpleHtmlParser::TFontInfo::TFontInfo(const QFont &Font, const QPaintDevice *Device)
+    : Metrics(Font, Device)
+{
+    const QFontMetrics whole(Font, Device);
+    Height = whole.height();
+    Ascent = whole.ascent();
+    Descent = whole.descent();
+}
+
+qreal TSimpleHtmlParser::TFontInfo::SegmentAdvance(const QString &Text, qsizetype From,
+                                                   qsizetype To)
+{
+    const QStringView segment = QStringView(Text).mid(From, To - From);
+    const auto found = Advances.find(segment);
+    if (found != Advances.end())
+        return found->second;
+    const QString copy = segment.toString();
+    const qreal advance = Metrics.horizontalAdvance(copy);
+    // A small table of the words met lately stays fast in a long text.
+    if (Advances.size() >= 4096)
+        Advances.clear();
+    Advances.emplace(copy, advance);
+    return advance;
+}
+
 int TSimpleHtmlParser::TFontInfo::Width(const QString &Text)
 {
-    const auto found = Widths.constFind(Text);
-    if (found != Widths.constEnd())
-        return *found;
-    const int width = Metrics.horizontalAdvance(Text);
-    Widths.insert(Text, width);
-    return width;
+    qreal width = 0;
+    for (qsizetype i = 0; i < Text.size();) {
+        const qsizetype end = SegmentEnd(Text, i);
+        width += SegmentAdvance(Text, i, end);
+        i = end;
+    }
+    return qRound(width);
 }
 
 TSimpleHtmlParser::TSimpleHtmlParser(THtmlText *Root, QPainter *Canvas, THtmlText *Container)
@@ -249,15 +289,18 @@ void TSimpleHtmlParser::Execute()
 TSimpleHtmlParser::TFontInfo &TSimpleHtmlParser::Font()
 {
     const TTextAttributes &a = FBlock->Attributes;
+    if (FLastFont && a.FontSize == FLastAttributes.FontSize &&
+        a.FontStyle == FLastAttributes.FontStyle && a.FontName == FLastAttributes.FontName)
+        return *FLastFont;
     const QString key = a.FontName + QChar(u'|') + QString::number(a.FontSize) + QChar(u'|') +
                         QString::number(a.FontStyle.toInt());
     auto found = FFonts.find(key);
-    if (found == FFonts.end()) {
-        const QFont font = AttributesFont(a);
-        found = FFonts.insert(key, std::make_shared<TFontInfo>(
-                                       TFontInfo{font, QFontMetrics(font, FCanvas->device()), {}}));
-    }
-    return **found;
+    if (found == FFonts.end())
+        found =
+            FFonts.insert(key, std::make_shared<TFontInfo>(AttributesFont(a), FCanvas->device()));
+    FLastFont = found->get();
+    FLastAttributes = a;
+    return *FLastFont;
 }
 
 bool TSimpleHtmlParser::PendingIsTable() const
@@ -277,7 +320,7 @@ void TSimpleHtmlParser::HandleToken(qsizetype Pos, TXmlTokenKind Kind, const QSt
     case xtCharData:
         // Blanks between the tags of a table are no content of it.
         if (FBlock && !PendingIsTable())
-            LayoutText(DecodeXmlText(Name, &EntityNames()));
+            LayoutText(Name.contains(u'&') ? DecodeXmlText(Name, &EntityNames()) : Name);
         break;
     case xtTagOpen:
         StartTag(Pos, Name);
@@ -606,7 +649,7 @@ void TSimpleHtmlParser::LookUpImage(const QString &Source)
     if (const QImage *image = FRoot->CachedImage(b.ImageIndex)) {
         b.Rect = {0, 0, image->width(), image->height()};
     } else {
-        const int side = Font().Metrics.height();
+        const int side = Font().Height;
         b.Rect = {0, 0, side, side};
     }
 }
@@ -800,45 +843,29 @@ int TSimpleHtmlParser::CurrentX() const
     return x;
 }
 
-int TSimpleHtmlParser::MeasuredWidth(const QString &Run, qsizetype From, qsizetype To)
-{
-    return Font().Metrics.horizontalAdvance(Run.mid(From, To - From));
-}
-
 qsizetype TSimpleHtmlParser::FindBreak(const QString &Run, qsizetype From, int Available,
-                                       bool &Fits)
+                                       bool &Fits, int &Width)
 {
-    // Words are measured one by one and summed, which finds the break
-    // candidates near the line's end without measuring the whole run; the
-    // candidates around that point are then measured exactly.
     TFontInfo &font = Font();
-    std::vector<qsizetype> candidates;
-    int estimate = 0;
+    qsizetype found = -1;
+    qreal width = 0;
     qsizetype i = From;
-    const qsizetype n = Run.size();
-    Fits = false;
-    constexpr int slack = 8;
-    while (i < n) {
-        qsizetype j = i;
-        const bool space = Run.at(i) == u' ';
-        while (j < n && (Run.at(j) == u' ') == space)
-            ++j;
-        if (space && i > From && j < n)
-            candidates.push_back(i);
-        estimate += font.Width(Run.mid(i, j - i));
-        i = j;
-        if (estimate > Available + slack)
-            break;
+    while (i < Run.size()) {
+        const qsizetype end = SegmentEnd(Run, i);
+        // A break lies before a blank run that follows a word and precedes one.
+        if (Run.at(i) == u' ' && i > From && end < Run.size()) {
+            if (qRound(width) > Available)
+                break;
+            found = i;
+            Width = qRound(width);
+        }
+        width += font.SegmentAdvance(Run, i, end);
+        i = end;
     }
-    if (i >= n && estimate <= Available + slack)
-        Fits = MeasuredWidth(Run, From, n) <= Available;
+    Fits = i >= Run.size() && qRound(width) <= Available;
     if (Fits)
-        return -1;
-    // The last candidate that fits, searching back from the end.
-    for (auto c = candidates.rbegin(); c != candidates.rend(); ++c)
-        if (MeasuredWidth(Run, From, *c) <= Available)
-            return *c;
-    return -1;
+        Width = qRound(width);
+    return Fits ? -1 : found;
 }
 
 void TSimpleHtmlParser::LayoutText(const QString &Text)
@@ -851,13 +878,14 @@ void TSimpleHtmlParser::LayoutText(const QString &Text)
     qsizetype from = 0;
     while (from < Text.size()) {
         bool fits = false;
-        const qsizetype cut = FindBreak(Text, from, c.FWidth - CurrentX(), fits);
+        int width = 0;
+        const qsizetype cut = FindBreak(Text, from, c.FWidth - CurrentX(), fits, width);
         if (fits) {
-            AddTextBlock(from == 0 ? Text : Text.mid(from));
+            AddTextBlock(from == 0 ? Text : Text.mid(from), width);
             return;
         }
         if (cut >= 0) {
-            AddTextBlock(Text.mid(from, cut - from));
+            AddTextBlock(Text.mid(from, cut - from), width);
             from = SkipSpaces(Text, cut);
         } else if (FBlock->LineStart) {
             from = SkipSpaces(Text, from);
@@ -881,7 +909,7 @@ void TSimpleHtmlParser::AppendPending()
     FBlock = std::move(next);
 }
 
-void TSimpleHtmlParser::AddTextBlock(const QString &Text)
+void TSimpleHtmlParser::AddTextBlock(const QString &Text, int Width)
 {
     EmitIndent();
     TFontInfo &font = Font();
@@ -890,15 +918,15 @@ void TSimpleHtmlParser::AddTextBlock(const QString &Text)
     b.Text = Text;
     int width = b.Rect.Width();
     if (width <= 0) {
-        width = font.Metrics.horizontalAdvance(Text);
+        width = Width >= 0 ? Width : font.Width(Text);
         if (b.Kind == tbkMenu || b.Kind == tbkMenuItem)
             width += 40;
     }
     int height = b.Rect.Height();
     if (height <= 0)
-        height = font.Metrics.height();
+        height = font.Height;
     if (b.Baseline == 0)
-        b.Baseline = font.Metrics.ascent();
+        b.Baseline = font.Ascent;
     b.Rect = {c.FCursorX, c.FCursorY, c.FCursorX + width, c.FCursorY + height};
     AppendPending();
 }
@@ -912,7 +940,7 @@ void TSimpleHtmlParser::AddObjectBlock()
     const int width = b.Rect.Width();
     const int height = b.Rect.Height();
     if (b.Baseline == 0)
-        b.Baseline = height - Font().Metrics.descent();
+        b.Baseline = height - Font().Descent;
     if (c.FCursorX != 0)
         c.FCursorX += 2;
     b.Rect = {c.FCursorX, c.FCursorY, c.FCursorX + width, c.FCursorY + height};
@@ -930,9 +958,8 @@ void TSimpleHtmlParser::EmitIndent()
         auto spacer = std::make_unique<TTextBlock>();
         spacer->Attributes = FBlock->Attributes;
         spacer->Disabled = FBlock->Disabled;
-        spacer->Rect = {c.FCursorX, c.FCursorY, c.FCursorX + indent,
-                        c.FCursorY + font.Metrics.height()};
-        spacer->Baseline = font.Metrics.ascent();
+        spacer->Rect = {c.FCursorX, c.FCursorY, c.FCursorX + indent, c.FCursorY + font.Height};
+        spacer->Baseline = font.Ascent;
         spacer->LineStart = true;
         c.FBlocks.push_back(std::move(spacer));
         c.FCursorX += indent;

@@ -9,7 +9,9 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QHash>
+#include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class TSimpleHtmlParser : public TDovCustomXmlParser
@@ -38,13 +40,26 @@ private:
         int MarginLeft = 0;
         THtmlText *Container = nullptr;
     };
-    // The measures of one font on the canvas, with the widths of the words
-    // measured in it.
+    // Hashes texts and views of texts alike, so that a part of a text is
+    // looked up without being copied.
+    struct TTextHash
+    {
+        using is_transparent = void;
+        std::size_t operator()(QStringView Text) const { return qHash(Text); }
+    };
+    // The measures of one font on the canvas. A text is measured as the sum
+    // of the advances of its words and blank runs, each measured once: the
+    // sum is the advance of the whole text, and long runs are broken without
+    // shaping them again for every candidate break.
     struct TFontInfo
     {
-        QFont Font;
-        QFontMetrics Metrics;
-        QHash<QString, int> Widths;
+        TFontInfo(const QFont &Font, const QPaintDevice *Device);
+        QFontMetricsF Metrics;
+        int Height;
+        int Ascent;
+        int Descent;
+        std::unordered_map<QString, qreal, TTextHash, std::equal_to<>> Advances;
+        qreal SegmentAdvance(const QString &Text, qsizetype From, qsizetype To);
         int Width(const QString &Text);
     };
 
@@ -70,10 +85,11 @@ private:
     int CurrentX() const;
     void LayoutText(const QString &Text);
     // The largest break of Run from From whose text fits in Available pixels,
-    // or -1; Fits tells whether the whole rest of the run fits.
-    qsizetype FindBreak(const QString &Run, qsizetype From, int Available, bool &Fits);
-    int MeasuredWidth(const QString &Run, qsizetype From, qsizetype To);
-    void AddTextBlock(const QString &Text);
+    // or -1; Fits tells whether the whole rest of the run fits. Width is the
+    // width of the rest when it fits, else of the text up to the break.
+    qsizetype FindBreak(const QString &Run, qsizetype From, int Available, bool &Fits, int &Width);
+    // Adds a text block; a Width below 0 has the text measured.
+    void AddTextBlock(const QString &Text, int Width = -1);
     void AddObjectBlock();
     void AppendPending();
     void EmitIndent();
@@ -91,4 +107,7 @@ private:
     std::vector<std::unique_ptr<TTextBlock>> FSavedBlocks;
     int FBlockQuoteIndent = 0;
     QHash<QString, std::shared_ptr<TFontInfo>> FFonts;
+    // The font of the last attributes asked for.
+    TFontInfo *FLastFont = nullptr;
+    TTextAttributes FLastAttributes;
 };
