@@ -515,7 +515,7 @@ void TSimpleHtmlParser::Attribute(const QString &Name, const QString &Value)
         break;
     case attrWidth:
         if (cell)
-            cell->FWidth = FRoot->ScaleValue(StrToIntDef(Value, -1));
+            cell->FWidth = cell->MinWidth = FRoot->ScaleValue(StrToIntDef(Value, -1));
         else if (FTag == tagTable && PendingIsTable())
             b.Table->Width = StrToIntDef(Value, -1);
         else if (inControl && StrToIntDef(Value, 0) > 0)
@@ -525,7 +525,7 @@ void TSimpleHtmlParser::Attribute(const QString &Name, const QString &Value)
         break;
     case attrHeight:
         if (cell)
-            cell->FHeight = FRoot->ScaleValue(StrToIntDef(Value, -1));
+            cell->FHeight = cell->MinHeight = FRoot->ScaleValue(StrToIntDef(Value, -1));
         else if (inControl)
             SetControlAttribute(*b.ControlAttributes, QStringLiteral("height"), Value);
         else
@@ -719,8 +719,8 @@ void TSimpleHtmlParser::GrowTableToCell(THtmlTable *Table, THtmlCell *Cell)
 {
     Cell->ComputeExtent();
     QPoint &extent = Cell->FExtent;
-    extent.setY(std::max(extent.y(), Cell->FHeight));
-    extent.setX(std::max(extent.x(), Cell->FWidth));
+    extent.setY(std::max({extent.y(), Cell->FHeight, Cell->MinHeight}));
+    extent.setX(std::max({extent.x(), Cell->FWidth, Cell->MinWidth}));
     const int frame = 2 * Table->CellPadding + Table->Border;
     Table->ColWidths[Cell->Col] = std::max(Table->ColWidths[Cell->Col], extent.x() + frame);
     Table->RowHeights[Cell->Row] = std::max(Table->RowHeights[Cell->Row], extent.y() + frame);

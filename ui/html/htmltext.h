@@ -179,6 +179,12 @@ public:
     const TTextBlocks &Blocks() const { return FBlocks; }
     QPoint Extent() const { return FExtent; }
     QPoint ContentExtent() const { return FContentExtent; }
+    // Makes the extent at least Minimum, so that background strips and menu
+    // entries reach across a window wider or taller than the content.
+    void RaiseExtent(const QPoint &Minimum)
+    {
+        FExtent = QPoint(std::max(FExtent.x(), Minimum.x()), std::max(FExtent.y(), Minimum.y()));
+    }
     int Resolution() const { return FResolution; }
     const TTextAttributes &DefaultAttributes() const { return FDefaultAttributes; }
     bool ControlsPending() const { return FControlsPending; }
@@ -294,6 +300,10 @@ public:
     THtmlTable *Table = nullptr;
     int VAlign = 0;
     TColor BgColor = clNone;
+    // The size the "width" and "height" attributes ask for, kept through the
+    // second layout at the column's width.
+    int MinWidth = -1;
+    int MinHeight = -1;
     qsizetype SourceStart = 0;
     qsizetype SourceEnd = 0;
 };
