@@ -38,6 +38,11 @@ struct TColorCase
     TColor Color;
 };
 
+void PrintTo(const TColorCase &Case, std::ostream *Out)
+{
+    *Out << Case.Text;
+}
+
 class ParseHtmlColorTest : public ::testing::TestWithParam<TColorCase>
 {
 };
@@ -112,6 +117,11 @@ struct TBreakCase
     QStringList Lines;
 };
 
+void PrintTo(const TBreakCase &Case, std::ostream *Out)
+{
+    *Out << Case.Html;
+}
+
 class HtmlLineBreakTest : public ::testing::TestWithParam<TBreakCase>
 {
 };
@@ -180,6 +190,11 @@ struct TFontCase
     int Size;
     TFontStyles Style;
 };
+
+void PrintTo(const TFontCase &Case, std::ostream *Out)
+{
+    *Out << Case.Html;
+}
 
 class HtmlFontTest : public ::testing::TestWithParam<TFontCase>
 {

@@ -296,6 +296,11 @@ struct TDropCase
     QPoint Expected;
 };
 
+void PrintTo(const TDropCase &Case, std::ostream *Out)
+{
+    *Out << Case.Editor.x() << "," << Case.Editor.y();
+}
+
 class DropDownPositionTest : public ::testing::TestWithParam<TDropCase>
 {
 };
