@@ -245,10 +245,10 @@ qreal TSimpleHtmlParser::TFontInfo::SegmentAdvance(const QString &Text, qsizetyp
         return found->second;
     const QString copy = segment.toString();
     const qreal advance = Metrics.horizontalAdvance(copy);
-    // A small table of the words met lately stays fast in a long text.
-    if (Advances.size() >= 4096)
-        Advances.clear();
-    Advances.emplace(copy, advance);
+    // The table keeps the words met first, which in a long text are the
+    // common ones; a small table stays fast.
+    if (Advances.size() < 4096)
+        Advances.emplace(copy, advance);
     return advance;
 }
 
