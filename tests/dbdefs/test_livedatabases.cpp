@@ -26,21 +26,13 @@
 #include "tests/support/pgcluster.h"
 #include "tests/support/schemadifferences.h"
 
+#include "tests/support/errors.h"
 #include <QFile>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
-
-QString ErrorOf(const std::function<void()> &Call)
-{
-    try {
-        Call();
-    } catch (const Exception &e) {
-        return e.Message();
-    }
-    return QStringLiteral("no error");
-}
 
 // The open connections of an adapter.
 int OpenConnections(const QString &AdapterName)
@@ -239,7 +231,7 @@ TEST_P(LiveDatabase, ErrorsLeaveNothingOpen)
 {
     const auto refused = [this](const QString &Why) {
         const QString error = ErrorOf([&] { FEntry->SetConnected(true); });
-        EXPECT_NE(error, QStringLiteral("no error")) << Why.toStdString();
+        EXPECT_NE(error, QString()) << Why.toStdString();
         EXPECT_FALSE(FEntry->Connected()) << Why.toStdString();
         EXPECT_EQ(OpenConnections(FEntry->AdapterName), 0) << Why.toStdString();
         return error;

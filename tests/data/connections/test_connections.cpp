@@ -10,6 +10,8 @@
 #include "rtl/exceptions.h"
 #include "rtl/stringlist.h"
 
+#include "tests/support/errors.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -60,15 +62,6 @@ protected:
         adapter->OpenConnection("", "", "log", "");
         adapter->ExecuteCommand(0, 100, data);
         return VarToStr(data.Value).section('\n', 0, -2); // without the helper's own open
-    }
-    static QString ErrorOf(const std::function<void()> &Call)
-    {
-        try {
-            Call();
-        } catch (const Exception &e) {
-            return e.Message();
-        }
-        return "no error";
     }
 
     TDovDatabaseDescription *FEntry = nullptr;
