@@ -54,12 +54,12 @@ enum class TDataSetState {
 
 // What a data link is told.
 enum class TDataEvent {
-    deFieldChange,    // a field of the current record changed
-    deRecordChange,   // the current record changed in place
-    deDataSetChange,  // records came, went or moved: everything may differ
-    deDataSetScroll,  // the cursor moved
-    deLayoutChange,   // the fields changed
-    deUpdateState     // the state changed (opened, closed, editing)
+    deFieldChange,   // a field of the current record changed
+    deRecordChange,  // the current record changed in place
+    deDataSetChange, // records came, went or moved: everything may differ
+    deDataSetScroll, // the cursor moved
+    deLayoutChange,  // the fields changed
+    deUpdateState    // the state changed (opened, closed, editing)
 };
 
 enum TLocateOption { loCaseInsensitive = 0x1, loPartialKey = 0x2 };

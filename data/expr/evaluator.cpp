@@ -41,8 +41,7 @@ TEvaluator::TEvaluator(const QString &Expression, const TExpressionContext *Scop
 TEvaluator::TEvaluator(const QString &Expression, const TExpressionContext *ScopeClass,
                        void *ScopeObject, const TFunctionList &Functions)
     : FExpression(Expression), FScopeClass(ScopeClass ? ScopeClass : &NoScope()),
-      FScopeObject(ScopeObject),
-      FFunctions(Functions)
+      FScopeObject(ScopeObject), FFunctions(Functions)
 {
     if (!Expression.isEmpty()) {
         TExpressionParser parser(*this, FFunctions);

@@ -32,10 +32,21 @@ bool IsWordStart(QChar C)
 const TLexerTable &TLexer::DefaultSymbols()
 {
     static const TLexerTable symbols = Sorted({
-        {"+", tiPlus},           {"-", tiMinus},     {"*", tiMultiply},     {"/", tiDivide},
-        {"(", tiOpen},           {"=", tiEqual},     {">", tiGreater},      {"<", tiLess},
-        {">=", tiGreaterEqual},  {"<=", tiLessEqual}, {"<>", tiNotEqual},   {")", tiClose},
-        {".", tiDot},            {",", tiComma},     {"||", tiConcat},
+        {"+", tiPlus},
+        {"-", tiMinus},
+        {"*", tiMultiply},
+        {"/", tiDivide},
+        {"(", tiOpen},
+        {"=", tiEqual},
+        {">", tiGreater},
+        {"<", tiLess},
+        {">=", tiGreaterEqual},
+        {"<=", tiLessEqual},
+        {"<>", tiNotEqual},
+        {")", tiClose},
+        {".", tiDot},
+        {",", tiComma},
+        {"||", tiConcat},
     });
     return symbols;
 }
@@ -72,10 +83,9 @@ void TLexer::Reset()
 
 int TLexer::FindEntry(const TLexerTable &Table, const QString &Text)
 {
-    const auto it = std::lower_bound(Table.begin(), Table.end(), Text,
-                                     [](const auto &Entry, const QString &Key) {
-                                         return Entry.first < Key;
-                                     });
+    const auto it =
+        std::lower_bound(Table.begin(), Table.end(), Text,
+                         [](const auto &Entry, const QString &Key) { return Entry.first < Key; });
     return it != Table.end() && it->first == Text ? int(it - Table.begin()) : -1;
 }
 
@@ -186,7 +196,8 @@ bool TLexer::Scan(int &Pos)
         const int symbol = Pos + size <= length ? FindEntry(FSymbols, FText.mid(Pos, size)) : -1;
         if (symbol >= 0) {
             Pos += size;
-            return finish(ttSymbol, TVariant(FSymbols.at(symbol).first), FSymbols.at(symbol).second);
+            return finish(ttSymbol, TVariant(FSymbols.at(symbol).first),
+                          FSymbols.at(symbol).second);
         }
     }
     ++Pos;

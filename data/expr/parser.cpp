@@ -111,8 +111,9 @@ TExpression *TExpressionParser::ParseComparison()
         return node;
     }
     static const QList<QPair<int, int>> comparisons = {
-        {tiEqual, ekEqual},         {tiGreater, ekGreater},     {tiLess, ekLess},
-        {tiGreaterEqual, ekGreaterEqual}, {tiLessEqual, ekLessEqual}, {tiNotEqual, ekNotEqual}};
+        {tiEqual, ekEqual},         {tiGreater, ekGreater},
+        {tiLess, ekLess},           {tiGreaterEqual, ekGreaterEqual},
+        {tiLessEqual, ekLessEqual}, {tiNotEqual, ekNotEqual}};
     for (const auto &[id, kind] : comparisons)
         if (IsSymbol(id))
             return Binary(kind, left, &TExpressionParser::ParseSum);

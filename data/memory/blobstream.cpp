@@ -8,8 +8,7 @@ const QString SReadOnlyBlob = QStringLiteral("Unable to write into a read-only b
 
 } // namespace
 
-TDovBlobStream::TDovBlobStream(TField *Field, QIODevice::OpenMode Mode)
-    : FField(Field), FMode(Mode)
+TDovBlobStream::TDovBlobStream(TField *Field, QIODevice::OpenMode Mode) : FField(Field), FMode(Mode)
 {
     if (Mode == QIODevice::WriteOnly) {
         FModified = true;
@@ -54,7 +53,8 @@ void TDovBlobStream::Store()
     if (!FModified || !(FMode & QIODevice::WriteOnly))
         return;
     FModified = false;
-    if (FField->DataType() == DB::TFieldType::ftBlob || FField->DataType() == DB::TFieldType::ftGraphic)
+    if (FField->DataType() == DB::TFieldType::ftBlob ||
+        FField->DataType() == DB::TFieldType::ftGraphic)
         FField->SetValue(TVariant::FromBytes(buffer()));
     else
         FField->SetValue(TVariant(QString::fromUtf8(buffer())));

@@ -90,9 +90,8 @@ void TDovDataContainer::ReadTableData(TReader &Reader, TDovDataTable *Table)
         const QString name = Reader.ReadString();
         const qint32 type = Reader.ReadInteger();
         if (type < 0 || type >= DovDataTypeCount)
-            Reader.Error(SDovDamagedData.arg(QStringLiteral("data type %1 of column %2")
-                                                 .arg(type)
-                                                 .arg(name)));
+            Reader.Error(SDovDamagedData.arg(
+                QStringLiteral("data type %1 of column %2").arg(type).arg(name)));
         TDovDataColumn *column = Table->Columns()->FindColumn(name);
         if (column && column->GetDataType() != type)
             column = nullptr;

@@ -12,7 +12,6 @@
 #include <QUuid>
 #include <cmath>
 
-
 namespace {
 
 bool BitOf(const char *Record, int Index)
@@ -62,8 +61,7 @@ TVariant VariantOf(const TDovDataColumn *Column, const void *Value)
     default:
         break;
     }
-    throw EDatabaseError(
-        SDovCannotCastValue.arg(Column->Table()->GetName(), Column->GetName()));
+    throw EDatabaseError(SDovCannotCastValue.arg(Column->Table()->GetName(), Column->GetName()));
 }
 
 // The day count with the part that the type does not keep removed.
@@ -223,8 +221,7 @@ void TDovDataRow::SetValue(TDovDataColumn *Column, const TVariant &Value)
     default:
         break;
     }
-    throw EDatabaseError(
-        SDovCannotAssignValue.arg(FTable->GetName(), Column->GetName()));
+    throw EDatabaseError(SDovCannotAssignValue.arg(FTable->GetName(), Column->GetName()));
 }
 
 void TDovDataRow::SetValues(const TDovColumnArray &Columns, const TVariant &Values)

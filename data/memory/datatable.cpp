@@ -35,7 +35,8 @@ int CompareRows(const TDovDataRow *Row1, const TDovDataRow *Row2, const TDovColu
         const TDovDataColumn *column2 = Columns2.at(i);
         if (!Row1 || !Row2 || column1->GetDataType() != column2->GetDataType())
             continue;
-        const TDovCompareOptions options = i < Options.size() ? Options.at(i) : TDovCompareOptions();
+        const TDovCompareOptions options =
+            i < Options.size() ? Options.at(i) : TDovCompareOptions();
         const int result = CompareValues(Row1->ValuePtr(column1), Row2->ValuePtr(column2),
                                          column1->GetDataType(), options);
         if (result != 0)
@@ -90,8 +91,7 @@ void TDovDataTable::Prepare()
             TDovDataColumn *column = FColumns[i];
             if (column->GetDataType() == ddtReference) {
                 if (column->GetRelationName().isEmpty())
-                    throw EDatabaseError(
-                        SDovRelationNameMissing.arg(column->GetName(), FName));
+                    throw EDatabaseError(SDovRelationNameMissing.arg(column->GetName(), FName));
                 if (!container)
                     throw EDatabaseError(SDovRelationNotFound.arg(column->GetRelationName()));
                 TDovDataRelation *relation =

@@ -21,8 +21,8 @@ class ORVANE_DATA_MEMORY_EXPORT TDovDataTable : public TDovDataCollectionItem
 {
     Q_OBJECT
     Q_PROPERTY(TCollection *Columns READ GetColumnsCollection WRITE SetColumnsCollection)
-    Q_PROPERTY(TCollection *DataColumns READ GetColumnsCollection WRITE SetColumnsCollection
-                   STORED false)
+    Q_PROPERTY(
+        TCollection *DataColumns READ GetColumnsCollection WRITE SetColumnsCollection STORED false)
     Q_PROPERTY(QString Name READ GetName WRITE SetName)
 public:
     // Bits of CheckFlags.

@@ -117,8 +117,7 @@ void TDovDataTable::CheckParentRows(TDovDataRow *Row, TDovRowAction Action)
             found = CompareRows(parent->Row(r), Row, relation->ParentColumns(), options,
                                 childColumns) == 0;
         if (!found)
-            throw EDatabaseError(
-                SDovParentRowNotFound.arg(parent->GetName(), relation->GetName()));
+            throw EDatabaseError(SDovParentRowNotFound.arg(parent->GetName(), relation->GetName()));
     }
 }
 
@@ -171,8 +170,8 @@ TDovDataRelation *TDovDataTable::FindRestrictingRelation(TDovDataRow *Row, bool 
 void TDovDataTable::ApplyUpdateRules(TDovDataRow *Row)
 {
     if (TDovDataRelation *relation = FindRestrictingRelation(Row, false))
-        throw EDatabaseError(SDovUpdateRestricted.arg(relation->ChildTable()->GetName(),
-                                                      relation->GetName()));
+        throw EDatabaseError(
+            SDovUpdateRestricted.arg(relation->ChildTable()->GetName(), relation->GetName()));
     TDovDataRelations *relations = Container()->Relations();
     for (int i = 0; i < relations->Count(); ++i) {
         TDovDataRelation *relation = relations->Items(i);
@@ -201,8 +200,8 @@ void TDovDataTable::ApplyUpdateRules(TDovDataRow *Row)
 void TDovDataTable::ApplyDeleteRules(TDovDataRow *Row)
 {
     if (TDovDataRelation *relation = FindRestrictingRelation(Row, true))
-        throw EDatabaseError(SDovDeleteRestricted.arg(relation->ChildTable()->GetName(),
-                                                      relation->GetName()));
+        throw EDatabaseError(
+            SDovDeleteRestricted.arg(relation->ChildTable()->GetName(), relation->GetName()));
     TDovDataRelations *relations = Container()->Relations();
     for (int i = 0; i < relations->Count(); ++i) {
         TDovDataRelation *relation = relations->Items(i);

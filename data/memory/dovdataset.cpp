@@ -659,9 +659,8 @@ TVariant TDovDataSet::Lookup(const QString &KeyFields, const TVariant &KeyValues
                              const QString &ResultFields)
 {
     CheckActive();
-    TDovDataRow *row = FIgnoreFilteringForLookup
-                           ? FTable->FindRowByValues(KeyFields, KeyValues, {})
-                           : FRowSet->Locate(KeyFields, KeyValues, {});
+    TDovDataRow *row = FIgnoreFilteringForLookup ? FTable->FindRowByValues(KeyFields, KeyValues, {})
+                                                 : FRowSet->Locate(KeyFields, KeyValues, {});
     if (!row || row->State().testFlag(drsDeleted))
         return Null();
     return WithProbe(row, TDataSetState::dsCalcFields,

@@ -21,7 +21,8 @@ constexpr int FirstRecordRow = 3;
 
 TVariant Cell(const TVariant &Packet, int Column, int Row)
 {
-    return Packet.GetElement({VarArrayLowBound(Packet, 1) + Column, VarArrayLowBound(Packet, 2) + Row});
+    return Packet.GetElement(
+        {VarArrayLowBound(Packet, 1) + Column, VarArrayLowBound(Packet, 2) + Row});
 }
 
 } // namespace
