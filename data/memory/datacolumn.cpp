@@ -188,9 +188,17 @@ TDovOrderByColumns TDovDataColumns::ParseOrderBy(const QString &Text) const
     return result;
 }
 
+void TDovDataColumns::Added(TCollectionItem *)
+{
+    Notify(nullptr, TCollectionNotification::cnAdded);
+}
+
+// Additions are told by Added, once the item is whole.
 void TDovDataColumns::Notify(TCollectionItem *Item, TCollectionNotification Action)
 {
     TDovDataCollection::Notify(Item, Action);
+    if (Action == TCollectionNotification::cnAdded && Item)
+        return;
     if (TDovDataContainer *container = Container())
         container->SetActive(false);
 }

@@ -114,5 +114,6 @@ public:
 
 protected:
     void Notify(TCollectionItem *Item, TCollectionNotification Action) override;
+    void Added(TCollectionItem *Item) override;
     void Update(TCollectionItem *Item) override;
 };

@@ -129,9 +129,17 @@ TDovDataRelation *TDovDataRelations::RelationByName(const QString &Name) const
     return relation;
 }
 
+void TDovDataRelations::Added(TCollectionItem *)
+{
+    Notify(nullptr, TCollectionNotification::cnAdded);
+}
+
+// Additions are told by Added, once the item is whole.
 void TDovDataRelations::Notify(TCollectionItem *Item, TCollectionNotification Action)
 {
     TDovDataCollection::Notify(Item, Action);
+    if (Action == TCollectionNotification::cnAdded && Item)
+        return;
     TDovDataContainer *container = Container();
     if (!container)
         return;

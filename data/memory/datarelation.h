@@ -101,4 +101,5 @@ public:
 
 protected:
     void Notify(TCollectionItem *Item, TCollectionNotification Action) override;
+    void Added(TCollectionItem *Item) override;
 };

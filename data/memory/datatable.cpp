@@ -434,9 +434,17 @@ TDovDataTable *TDovDataTables::TableByName(const QString &Name) const
     return static_cast<TDovDataTable *>(FindOrRaise(Name));
 }
 
+void TDovDataTables::Added(TCollectionItem *)
+{
+    Notify(nullptr, TCollectionNotification::cnAdded);
+}
+
+// Additions are told by Added, once the item is whole.
 void TDovDataTables::Notify(TCollectionItem *Item, TCollectionNotification Action)
 {
     TDovDataCollection::Notify(Item, Action);
+    if (Action == TCollectionNotification::cnAdded && Item)
+        return;
     if (TDovDataContainer *container = Container())
         container->SetActive(false);
 }

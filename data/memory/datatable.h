@@ -152,6 +152,7 @@ public:
 
 protected:
     void Notify(TCollectionItem *Item, TCollectionNotification Action) override;
+    void Added(TCollectionItem *Item) override;
     void Update(TCollectionItem *Item) override;
 };
 
