@@ -242,6 +242,9 @@ char *TDovDataTable::CloneRecord(const char *Source) const
 
 TDovDataRow *TDovDataTable::CreateRow()
 {
+    // The container is activated with its table, so that both agree.
+    if (TDovDataContainer *container = Container(); container && !container->GetActive())
+        container->SetActive(true);
     Prepare();
     return new TDovDataRow(this);
 }

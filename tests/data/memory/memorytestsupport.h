@@ -35,7 +35,11 @@ inline QStringList ColumnTexts(TDovDataTable *Table, int Column)
     QStringList texts;
     for (int i = 0; i < Table->RowCount(); ++i) {
         const TVariant value = Table->Row(i)->GetValue(Table->Columns()->Items(Column));
-        texts << (VarIsNull(value) ? QStringLiteral("-") : VarToStr(value));
+        if (VarIsNull(value))
+            texts << QStringLiteral("-");
+        else
+            texts << (VarIsArray(value) ? QString::fromLatin1(value.ToBytes().toHex())
+                                        : VarToStr(value));
     }
     return texts;
 }
