@@ -3,6 +3,7 @@
 #include "data/connections/adapterregistry.h"
 #include "data/connections/databases.h"
 #include "data/connections/profileline.h"
+#include "data/memory/dovdataset.h"
 
 #include "schema/catalog/reverseengineer.h"
 #include "schema/engine/engineprofile.h"
@@ -41,6 +42,16 @@ public:
 private:
     bool FShown;
 };
+
+// A new open dataset of the rows of a result packet (as an automation client
+// answers); on failure nothing is left.
+std::unique_ptr<TDataSet> ResultPacketDataSet(const TVariant &Packet)
+{
+    auto dataSet = std::make_unique<TDovDataSet>();
+    dataSet->LoadResultPacket(Packet, false);
+    dataSet->Open();
+    return dataSet;
+}
 
 void ProcessPendingEvents()
 {
@@ -218,7 +229,7 @@ void TDovDatabaseDescription::ExecuteSQL(const QString &SQL, std::unique_ptr<TDa
     if (ResultSet && data.DataSet)
         *ResultSet = std::move(data.DataSet);
     else if (ResultSet && VarIsArray(data.Value))
-        throw EDatabaseError(SResultPacketNotReadable);
+        *ResultSet = ResultPacketDataSet(data.Value);
     ProcessPendingEvents();
 }
 

@@ -27,10 +27,6 @@ inline const QString SPragmaFailed = QStringLiteral("Pragma (%s) failed: %s");
 inline const QString SAssertionFailed = QStringLiteral("Assertion failed: %s");
 inline const QString SConnectionBusy =
     QStringLiteral("The connection %s is running a command; try again when it has finished");
-// A result packet (rows as a variant array, as an automation client may
-// answer) needs the in-memory dataset, which this build does not have yet.
-inline const QString SResultPacketNotReadable =
-    QStringLiteral("The result packet of the statement cannot be read into a dataset");
 inline const QString SDefaultAdapterName = QStringLiteral("BDE\\ODBC");
 
 class ORVANE_DATA_CONNECTIONS_EXPORT TDovDatabaseDescription

@@ -175,6 +175,12 @@ TEST_F(Connections, ExecuteSQLHandsOverTheDataset)
     FEntry->ExecuteSQL("update t set x = 1", &result);
     EXPECT_FALSE(result);
     FEntry->ExecuteSQL("select 1"); // a dataset nobody asked for is freed
+    FEntry->ExecuteSQL("packet", &result);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->RecordCount(), 2);
+    EXPECT_EQ(result->Fields(0)->FieldName(), "N");
+    EXPECT_EQ(result->Fields(1)->AsInteger(), 1);
+    result.reset();
     EXPECT_EQ(ErrorOf([&] { FEntry->ExecuteSQL("fail here"); }),
               "Data Adapter Error: syntax error");
     EXPECT_TRUE(FEntry->Connected());

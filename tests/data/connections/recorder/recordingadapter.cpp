@@ -3,8 +3,8 @@
 //   OpenConnection: connection string "refuse" returns 0, "raise" raises;
 //     any other opens a new handle.
 //   ExecuteCommand 5: SQL "fail..." returns 1 with "syntax error"; "raise..."
-//     raises; "select <n>" returns a dataset of one row holding n; anything
-//     else returns nothing.
+//     raises; "select <n>" returns a dataset of one row holding n; "packet"
+//     a result packet of two rows; anything else returns nothing.
 //   Command 3 returns "1.05"; command 2 the bytes of a schema of the tables
 //     T1 and SysTable; command 100 returns the record of calls and clears it.
 #include "data/adapter/adapterinterface.h"
@@ -86,6 +86,20 @@ private:
         }
         if (SQL.startsWith(QStringLiteral("raise")))
             throw EDatabaseError(QStringLiteral("raised inside"));
+        if (SQL == QStringLiteral("packet")) {
+            // Columns N (string) and V (integer), two rows.
+            TVariant packet = VarArrayCreate({0, 1, 0, 4}, varVariant);
+            const QList<QList<TVariant>> cells = {
+                {TVariant(QStringLiteral("N")), TVariant(int(DB::TFieldType::ftString)),
+                 TVariant(10), TVariant(QStringLiteral("a")), TVariant(QStringLiteral("b"))},
+                {TVariant(QStringLiteral("V")), TVariant(int(DB::TFieldType::ftInteger)),
+                 TVariant(0), TVariant(1), TVariant(2)}};
+            for (int c = 0; c < 2; ++c)
+                for (int r = 0; r < 5; ++r)
+                    packet.PutElement({c, r}, cells[c][r]);
+            Data.Value = packet;
+            return 0;
+        }
         if (SQL.startsWith(QStringLiteral("select "))) {
             auto dataSet = std::make_unique<TMemoryDataSet>();
             dataSet->FieldDefs().Add(QStringLiteral("C"), DB::TFieldType::ftInteger);
