@@ -59,6 +59,8 @@ public:
     void SetCaption(const QString &Value);
     bool ReadOnly() const { return FReadOnly; }
     void SetReadOnly(bool Value);
+    // Stores the read-only state without selecting the current cell again.
+    void SetReadOnlyQuietly(bool Value) { FReadOnly = Value; }
     int RowHeight() const { return FRowHeight; }
     void SetRowHeight(int Value);
     int CaptionHeight() const { return FCaptionHeight; }
