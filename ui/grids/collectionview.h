@@ -96,7 +96,7 @@ private:
     void SyncObjectView();
     void AfterItemsChanged();
 
-    TDovColumns *FColumns;
+    TDovColumns *FColumns = nullptr;
     TCollection *FCollection = nullptr;
     int FExtRowCount = 0;
     TDovObjectView *FObjectView = nullptr;

@@ -12,6 +12,10 @@ TDovGridItem::TDovGridItem(TCollection *Collection) : TCollectionItem(Collection
         FColor = Qt::white;
         FTextColor = Qt::black;
     }
+    if (TDovGridItems *items = GridItems(); items && items->FConstructing == this) {
+        items->FConstructing = nullptr;
+        items->ItemChanged(nullptr);
+    }
 }
 
 TDovGridItem::~TDovGridItem() = default;
@@ -162,8 +166,19 @@ void TDovGridItems::ItemChanged(TDovGridItem *Item)
 
 void TDovGridItems::RebuildVisible() {}
 
+void TDovGridItems::Notify(TCollectionItem *Item, TCollectionNotification Action)
+{
+    TCollection::Notify(Item, Action);
+    if (Action == TCollectionNotification::cnAdded && !qobject_cast<TDovGridItem *>(Item))
+        FConstructing = Item;
+}
+
 void TDovGridItems::Update(TCollectionItem *Item)
 {
+    if (FConstructing) {
+        SetRebuildPending(true);
+        return;
+    }
     TCollection::Update(Item);
     RebuildVisible();
 }

@@ -118,10 +118,15 @@ public:
 
 protected:
     void Update(TCollectionItem *Item) override;
+    void Notify(TCollectionItem *Item, TCollectionNotification Action) override;
     QList<TDovGridItem *> FVisibleItems;
 
 private:
+    friend class TDovGridItem;
     TDovGridView *FView;
+    // An item inserts itself before its own fields exist; the list is
+    // rebuilt once its constructor has finished.
+    TCollectionItem *FConstructing = nullptr;
     bool FRebuildPending = false;
 };
 

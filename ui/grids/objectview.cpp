@@ -14,11 +14,11 @@
 TDovObjectView::TDovObjectView(QWidget *Parent) : TDovGridView(Parent)
 {
     SetShowCheckText(true);
-    SetScrollBars(ssVertical);
     FProps = new TDovPropItems(this);
     FProps->setParent(this);
     FCategories = new TDovCategoryItems(this);
     FCategories->setParent(this);
+    SetScrollBars(ssVertical);
     SetShowOptions(TDovListViewShowOptions(soVerticalGrid | soHorizontalGrid | soRowSelect |
                                            soAlwaysShowEditor | soAutoWidth | soNoHideScrollBar |
                                            soColSizing));
@@ -287,7 +287,7 @@ bool TDovObjectView::IsRowEnabled(const TDovPropItem *Row) const
 {
     const TDovPropInfo *def = Row->PropInfo();
     if (!def || def->GetEnabled().isEmpty())
-        return Row->Visible();
+        return true;
     const QString condition = def->GetEnabled();
     return EnabledByValue(condition, GetValue(ConditionProperty(condition)));
 }

@@ -105,8 +105,8 @@ private:
     QString ReadRowValue(const TDovPropItem *Row) const;
     void CheckDependants(const TDovPropItem *Row);
 
-    TDovPropItems *FProps;
-    TDovCategoryItems *FCategories;
+    TDovPropItems *FProps = nullptr;
+    TDovCategoryItems *FCategories = nullptr;
     bool FShowReadOnlyProps = false;
     bool FShowPrivateProps = false;
     QString FHiddenProps;

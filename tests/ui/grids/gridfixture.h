@@ -7,10 +7,29 @@
 #include "ui/grids/valueeditor.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QImage>
 #include <QMouseEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
+
+// Compares a grabbed widget with its reference picture in the test data:
+// same size and at most 1 % of the pixels differing (the caret may blink).
+// The grab is also written to the temporary folder for a look.
+inline void ExpectLikeReference(const QImage &Shot, const QString &Name)
+{
+    Shot.save(QDir::temp().filePath(Name));
+    const QImage reference(QStringLiteral(ORVANE_TEST_DATA "/") + Name);
+    ASSERT_FALSE(reference.isNull()) << Name.toStdString();
+    const QImage shot = Shot.convertToFormat(reference.format());
+    ASSERT_EQ(shot.size(), reference.size());
+    qint64 differing = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            differing += shot.pixel(x, y) != reference.pixel(x, y);
+    EXPECT_LE(differing * 100, qint64(shot.width()) * shot.height()) << Name.toStdString();
+}
 
 class GridFixture : public ::testing::Test
 {

@@ -12,8 +12,6 @@
 #include "ui/props/properties.h"
 #include "ui/props/propinfo.h"
 
-#include <QDir>
-
 namespace {
 
 class CollectionView : public ::testing::Test
@@ -243,7 +241,5 @@ TEST_F(CollectionView, Screenshot)
     FView.BindCollection(FFields, &FProps, QString());
     Show();
     FView.SelectCell(1, 2, false, 0);
-    const QImage shot = FView.grab().toImage();
-    shot.save(QDir::temp().filePath(QStringLiteral("collectionview.png")));
-    EXPECT_EQ(shot.size(), QSize(420, 160));
+    ExpectLikeReference(FView.grab().toImage(), QStringLiteral("collectionview.png"));
 }
