@@ -7,7 +7,10 @@
 
 #include <algorithm>
 
-TDovColumn::TDovColumn(TCollection *Collection) : TDovGridItem(Collection) {}
+TDovColumn::TDovColumn(TCollection *Collection) : TDovGridItem(Collection)
+{
+    TItemCollection::ItemConstructed(this);
+}
 
 TDovColumn::~TDovColumn() = default;
 

@@ -12,10 +12,7 @@ TDovGridItem::TDovGridItem(TCollection *Collection) : TCollectionItem(Collection
         FColor = Qt::white;
         FTextColor = Qt::black;
     }
-    if (TDovGridItems *items = GridItems(); items && items->FConstructing == this) {
-        items->FConstructing = nullptr;
-        items->ItemChanged(nullptr);
-    }
+    TItemCollection::ItemConstructed(this);
 }
 
 TDovGridItem::~TDovGridItem() = default;
@@ -131,7 +128,7 @@ void TDovGridItem::Assign(TPersistent *Source)
 }
 
 TDovGridItems::TDovGridItems(TDovGridView *View, const QMetaObject *ItemClass)
-    : TCollection(ItemClass), FView(View)
+    : TItemCollection(ItemClass), FView(View)
 {}
 
 TDovGridItems::~TDovGridItems() = default;
@@ -166,16 +163,9 @@ void TDovGridItems::ItemChanged(TDovGridItem *Item)
 
 void TDovGridItems::RebuildVisible() {}
 
-void TDovGridItems::Notify(TCollectionItem *Item, TCollectionNotification Action)
-{
-    TCollection::Notify(Item, Action);
-    if (Action == TCollectionNotification::cnAdded && !qobject_cast<TDovGridItem *>(Item))
-        FConstructing = Item;
-}
-
 void TDovGridItems::Update(TCollectionItem *Item)
 {
-    if (FConstructing) {
+    if (ItemConstructing()) {
         SetRebuildPending(true);
         return;
     }

@@ -8,7 +8,7 @@
 
 #include "ui/grids/gridtypes.h"
 
-#include "rtl/collection.h"
+#include "ui/grids/itemcollection.h"
 
 #include <QColor>
 #include <QStringList>
@@ -92,7 +92,7 @@ private:
     bool FNullable = false;
 };
 
-class ORVANE_UI_GRIDS_EXPORT TDovGridItems : public TCollection
+class ORVANE_UI_GRIDS_EXPORT TDovGridItems : public TItemCollection
 {
     Q_OBJECT
 public:
@@ -118,15 +118,10 @@ public:
 
 protected:
     void Update(TCollectionItem *Item) override;
-    void Notify(TCollectionItem *Item, TCollectionNotification Action) override;
     QList<TDovGridItem *> FVisibleItems;
 
 private:
-    friend class TDovGridItem;
     TDovGridView *FView;
-    // An item inserts itself before its own fields exist; the list is
-    // rebuilt once its constructor has finished.
-    TCollectionItem *FConstructing = nullptr;
     bool FRebuildPending = false;
 };
 

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 
-TDovPropItem::TDovPropItem(TCollection *Collection) : TDovGridItem(Collection) {}
+TDovPropItem::TDovPropItem(TCollection *Collection) : TDovGridItem(Collection)
+{
+    TItemCollection::ItemConstructed(this);
+}
 
 TDovPropItem::~TDovPropItem() = default;
 
@@ -79,7 +82,10 @@ void TDovPropItem::Assign(TPersistent *Source)
     TDovGridItem::Assign(Source);
 }
 
-TDovCategoryItem::TDovCategoryItem(TCollection *Collection) : TDovPropItem(Collection) {}
+TDovCategoryItem::TDovCategoryItem(TCollection *Collection) : TDovPropItem(Collection)
+{
+    TItemCollection::ItemConstructed(this);
+}
 
 TDovCategoryItem::~TDovCategoryItem() = default;
 
