@@ -30,7 +30,8 @@ public:
         SetShowOptions(ShowOptions() | soMarker);
         SetRowCount(Rows);
         OnGetCellText = [](TDovGridView *, int ACol, int ARow, QString &Text) {
-            Text = QString::number(ARow) + QLatin1Char(':') + QString::number(ACol);
+            // The same texts at every row count: only the row count differs.
+            Text = QString::number(ARow % 100) + QLatin1Char(':') + QString::number(ACol);
         };
         resize(1920, 1080);
         show();

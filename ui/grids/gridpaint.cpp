@@ -302,7 +302,9 @@ void TDovGridView::PaintCell(QPainter &Canvas, int ACol, int ARow, bool Focused)
     if (text.isEmpty())
         return;
     text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    Canvas.setFont(cellFont);
+    // Setting a font costs more than comparing it; most cells share one.
+    if (Canvas.font() != cellFont)
+        Canvas.setFont(cellFont);
     Canvas.setPen(fontColor);
     DrawCellText(Canvas, textRect, alignment, text);
 }
