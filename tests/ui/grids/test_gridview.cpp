@@ -1,0 +1,134 @@
+// Geometry, layout, scrolling and painting of the grid view.
+#include "gridfixture.h"
+
+#include <QPainter>
+#include <QScrollBar>
+
+using GridView = GridFixture;
+
+TEST_F(GridView, DefaultsAndBands)
+{
+    TDovGridView grid;
+    EXPECT_EQ(int(grid.ShowOptions()), 0x816B);
+    EXPECT_EQ(grid.RowHeight(), 17);
+    EXPECT_EQ(grid.CaptionHeight(), 21);
+    EXPECT_EQ(grid.HeaderHeight(), 21);
+    EXPECT_EQ(grid.MarkerWidth(), 17);
+    EXPECT_EQ(grid.CurCol(), -1);
+    EXPECT_EQ(grid.CurRow(), -1);
+    EXPECT_EQ(grid.GetColCount(), 0);
+    EXPECT_EQ(grid.GetColCaption(3), QStringLiteral("Column"));
+    EXPECT_EQ(grid.size(), QSize(200, 85));
+    EXPECT_EQ(grid.CaptionH(), 0);
+    EXPECT_EQ(grid.HeaderH(), 21);
+    EXPECT_EQ(grid.MarkerW(), 0);
+    EXPECT_EQ(grid.RowSelectColor(), BlendColors(grid.Color(), grid.HighlightColor()));
+}
+
+TEST_F(GridView, CellRectanglesAndHitTest)
+{
+    Make(4, 30, DefaultShowOptions | soCaption | soMarker);
+    const int top = 21 + 21;
+    EXPECT_EQ(FGrid->GetCellRect(1, 0, true), QRect(17 + 70, top, 70, 17));
+    EXPECT_EQ(FGrid->GetCellRect(-1, 2, true), QRect(0, top + 34, 17, 17));
+    EXPECT_EQ(FGrid->GetCellRect(0, -1, true), QRect(17, 21, 70, 21));
+    EXPECT_EQ(FGrid->MouseToCell(17 + 70 + 5, top + 17 * 3 + 1), QPoint(1, 3));
+    // A pixel on a column boundary belongs to the left column.
+    EXPECT_EQ(FGrid->MouseToCell(17 + 70, top), QPoint(0, 0));
+    EXPECT_EQ(FGrid->MouseToCell(17 + 300, top), QPoint(4, 0));
+    EXPECT_EQ(FGrid->HitTest(5, 5).Zone, gzCaption);
+    EXPECT_EQ(FGrid->HitTest(10, top + 3).Zone, gzMarker);
+    EXPECT_EQ(FGrid->HitTest(50, top + 3).Zone, gzCells);
+    const auto header = FGrid->HitTest(17 + 30, 30);
+    EXPECT_EQ(header.Zone, gzHeader);
+    EXPECT_EQ(header.Col, 0);
+    const auto border = FGrid->HitTest(17 + 68, 30);
+    EXPECT_EQ(border.Zone, gzHeaderBorder);
+    EXPECT_EQ(border.Col, 0);
+    // Without the marker only the column X <= 0 is the marker zone.
+    FGrid->SetShowOptions(FGrid->ShowOptions() & ~soMarker);
+    EXPECT_EQ(FGrid->HitTest(0, top + 3).Zone, gzMarker);
+    EXPECT_EQ(FGrid->HitTest(1, top + 3).Zone, gzCells);
+}
+
+TEST_F(GridView, LayoutClampsScrolling)
+{
+    Make(10, 100);
+    const int pageRows = (300 - 21) / 17;
+    EXPECT_EQ(FGrid->PageRows(), pageRows);
+    EXPECT_EQ(FGrid->TotalWidth(), 700);
+    EXPECT_TRUE(FGrid->SetTopRow(500));
+    EXPECT_EQ(FGrid->TopRow(), 100 - pageRows);
+    FGrid->SetLeftOffset(10000);
+    EXPECT_EQ(FGrid->LeftOffset(), 700 - 400);
+    FGrid->SetLeftOffset(-5);
+    EXPECT_EQ(FGrid->LeftOffset(), 0);
+    // The first layout selects the first cell.
+    EXPECT_EQ(Cur(), QPoint(0, 0));
+    // Fewer rows pull the top row back.
+    FGrid->FCells.resize(20);
+    FGrid->SetRowCount(20);
+    EXPECT_EQ(FGrid->TopRow(), 20 - pageRows);
+}
+
+TEST_F(GridView, PageDownScrollsByPages)
+{
+    Make(3, 100, DefaultShowOptions & ~soAlwaysShowEditor);
+    const int pageRows = FGrid->PageRows();
+    Key(Qt::Key_PageDown);
+    EXPECT_EQ(Cur(), QPoint(0, pageRows));
+    EXPECT_EQ(FGrid->TopRow(), 1);
+    Key(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(Cur(), QPoint(0, 99));
+    EXPECT_EQ(FGrid->TopRow(), 100 - pageRows);
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(Cur(), QPoint(0, 0));
+    EXPECT_EQ(FGrid->TopRow(), 0);
+}
+
+TEST_F(GridView, PhantomRowCountsInScrollRange)
+{
+    Make(2, 0);
+    FGrid->SetScrollBars(ssVertical);
+    FGrid->SetAutoAddRow(arFirst);
+    EXPECT_EQ(FGrid->VisibleRowCount(), 0);
+    // One phantom row: a range of one row that fits.
+    EXPECT_EQ(FGrid->verticalScrollBar()->maximum(), 0);
+    // A left click on it asks for the first row.
+    Click(CellCentre(0, 0));
+    EXPECT_EQ(FGrid->FAutoAdds, 1);
+}
+
+TEST_F(GridView, HintOnlyForTextWiderThanTheCell)
+{
+    Make(3, 5);
+    FGrid->SetCell(1, 2, QString(400, QLatin1Char('x')));
+    QString text;
+    QPoint where;
+    EXPECT_TRUE(FGrid->GetCellHint(CellCentre(1, 2), text, where));
+    EXPECT_EQ(text.size(), 255);
+    EXPECT_EQ(where, FGrid->GetCellRect(1, 2, true).topLeft() - QPoint(1, 1));
+    EXPECT_FALSE(FGrid->GetCellHint(CellCentre(0, 2), text, where));
+}
+
+TEST_F(GridView, ColorChangeKeepsRowTintUntilHighlightChanges)
+{
+    Make(2, 2);
+    const QColor tint = FGrid->RowSelectColor();
+    FGrid->SetColor(QColor(10, 20, 30));
+    EXPECT_EQ(FGrid->RowSelectColor(), tint);
+    FGrid->SetHighlightColor(QColor(200, 0, 0));
+    EXPECT_EQ(FGrid->RowSelectColor(), BlendColors(QColor(10, 20, 30), QColor(200, 0, 0)));
+}
+
+TEST_F(GridView, LineBreaksPaintOnOneLine)
+{
+    Make(2, 2, DefaultShowOptions & ~soAlwaysShowEditor);
+    FGrid->SetCell(1, 1, QStringLiteral("a\r\nb"));
+    QStringList drawn;
+    FGrid->OnCellDraw = [&](TDovGridView *, QPainter &, const QRect &, int, int,
+                            const QString &Text, bool &) { drawn << Text; };
+    FGrid->grab();
+    // The handler sees the raw text; the cell paints it with blanks.
+    EXPECT_TRUE(drawn.contains(QStringLiteral("a\r\nb")));
+}

@@ -1,0 +1,258 @@
+#include "ui/grids/coleditorparts.h"
+
+#include "ui/grids/collectioneditor.h"
+#include "ui/grids/gridhelpers.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCompleter>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionButton>
+
+namespace {
+
+Qt::Alignment ToQt(TAlignment Alignment)
+{
+    switch (Alignment) {
+    case taRightJustify:
+        return Qt::AlignRight | Qt::AlignVCenter;
+    case taCenter:
+        return Qt::AlignHCenter | Qt::AlignVCenter;
+    default:
+        return Qt::AlignLeft | Qt::AlignVCenter;
+    }
+}
+
+} // namespace
+
+TColEditorModel::TColEditorModel(TDovCollectionEditor *Grid)
+    : QAbstractTableModel(Grid), FGrid(Grid)
+{}
+
+int TColEditorModel::rowCount(const QModelIndex &Parent) const
+{
+    return Parent.isValid() ? 0 : FGrid->RowCount() - 1;
+}
+
+int TColEditorModel::columnCount(const QModelIndex &Parent) const
+{
+    return Parent.isValid() ? 0 : std::max(1, FGrid->Columns()->Count());
+}
+
+QVariant TColEditorModel::data(const QModelIndex &Index, int Role) const
+{
+    const int col = Index.column(), row = Index.row() + 1;
+    const bool valid = col < FGrid->Columns()->Count();
+    if (Role == Qt::DisplayRole) {
+        if (valid && FGrid->Columns()->GetColumn(col)->CheckBox() && FGrid->RowToIndex(row) >= 0 &&
+            FGrid->RowToIndex(row) < FGrid->RowCount() - 1 && FGrid->Collection())
+            return QVariant();
+        QString text;
+        try {
+            FGrid->GetCellText(col, row, text);
+        } catch (const std::exception &) {
+            text = QStringLiteral("{ERROR}");
+        }
+        return text;
+    }
+    if (Role == Qt::TextAlignmentRole)
+        return int(ToQt(valid ? FGrid->Columns()->GetColumn(col)->Alignment() : taLeftJustify));
+    return QVariant();
+}
+
+QVariant TColEditorModel::headerData(int Section, Qt::Orientation Orientation, int Role) const
+{
+    if (Orientation != Qt::Horizontal || Section >= FGrid->Columns()->Count())
+        return QVariant();
+    const TDovColEditorColumn *column = FGrid->Columns()->GetColumn(Section);
+    if (Role == Qt::DisplayRole)
+        return column->Caption();
+    if (Role == Qt::TextAlignmentRole)
+        return int(ToQt(column->CaptionAlignment()));
+    return QVariant();
+}
+
+Qt::ItemFlags TColEditorModel::flags(const QModelIndex &Index) const
+{
+    Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (FGrid->GetCurItem() || Index.row() + 1 != FGrid->Row())
+        result |= Qt::ItemIsEditable;
+    return result;
+}
+
+void TColEditorModel::Reset()
+{
+    beginResetModel();
+    endResetModel();
+}
+
+// Delegate -------------------------------------------------------------------
+
+TColEditorDelegate::TColEditorDelegate(TDovCollectionEditor *Grid)
+    : QStyledItemDelegate(Grid), FGrid(Grid)
+{}
+
+QString TColEditorDelegate::EditorText(const QWidget *Editor)
+{
+    if (const auto *combo = qobject_cast<const QComboBox *>(Editor))
+        return combo->currentText();
+    if (const auto *line = qobject_cast<const QLineEdit *>(Editor))
+        return line->text();
+    return QString();
+}
+
+void TColEditorDelegate::SetEditorText(QWidget *Editor, const QString &Text)
+{
+    if (auto *combo = qobject_cast<QComboBox *>(Editor)) {
+        combo->setEditText(Text);
+        combo->lineEdit()->selectAll();
+    } else if (auto *line = qobject_cast<QLineEdit *>(Editor)) {
+        line->setText(Text);
+        line->selectAll();
+    }
+}
+
+QRect TColEditorDelegate::CheckBoxRect(const QRect &Cell)
+{
+    return QRect(Cell.left() + (Cell.width() - 16) / 2, Cell.top() + 1, 16, 16);
+}
+
+QWidget *TColEditorDelegate::createEditor(QWidget *Parent, const QStyleOptionViewItem &,
+                                          const QModelIndex &Index) const
+{
+    if (!FGrid->CanEditShow())
+        return nullptr;
+    const int col = Index.column(), row = Index.row() + 1;
+    const TDovColEditorColumn *column =
+        col < FGrid->Columns()->Count() ? FGrid->Columns()->GetColumn(col) : nullptr;
+    const TEditStyle style = column ? column->EditStyle() : esSimple;
+    QLineEdit *line = nullptr;
+    QWidget *editor = nullptr;
+    if (style == esPickList) {
+        auto *combo = new QComboBox(Parent);
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        combo->addItems(FGrid->GetPickListItems(col));
+        combo->setMaxVisibleItems(FGrid->DropDownRows());
+        combo->completer()->setCaseSensitivity(Qt::CaseInsensitive);
+        combo->completer()->setCompletionMode(QCompleter::InlineCompletion);
+        line = combo->lineEdit();
+        line->installEventFilter(const_cast<TColEditorDelegate *>(this));
+        editor = combo;
+    } else {
+        line = new QLineEdit(Parent);
+        editor = line;
+        if (style == esEllipsis) {
+            QAction *button = line->addAction(QIcon(QPixmap::fromImage(GridImages().at(giDialog))),
+                                              QLineEdit::TrailingPosition);
+            QObject::connect(button, &QAction::triggered, FGrid, [this] {
+                if (FGrid->OnEditButtonClick)
+                    FGrid->OnEditButtonClick(FGrid);
+            });
+        }
+    }
+    line->setFrame(false);
+    line->setReadOnly(column && column->ReadOnly());
+    QObject::connect(line, &QLineEdit::textEdited, FGrid, [this, col, row](const QString &Text) {
+        FGrid->FEditorModified = true;
+        FGrid->SetEditText(col, row, Text);
+    });
+    FEditor = editor;
+    FEditorCell = QPoint(col, row);
+    return editor;
+}
+
+bool TColEditorDelegate::eventFilter(QObject *Watched, QEvent *Event)
+{
+    auto *combo = qobject_cast<QComboBox *>(FEditor);
+    if (combo && Watched == combo->lineEdit()) {
+        // The pick list's own text field: Enter writes the pending edit, a
+        // double click steps through the list.
+        if (Event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(Event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter)
+                RunGuarded(FGrid, [this] { FGrid->CommitEdit(); });
+            return false;
+        }
+        if (Event->type() != QEvent::MouseButtonDblClick)
+            return false;
+        RunGuarded(FGrid, [&] { FGrid->StepPickList(FEditorCell.x(), FEditorCell.y(), combo); });
+        return true;
+    }
+    return QStyledItemDelegate::eventFilter(Watched, Event);
+}
+
+void TColEditorDelegate::destroyEditor(QWidget *Editor, const QModelIndex &Index) const
+{
+    if (FEditor == Editor)
+        FEditor = nullptr;
+    QStyledItemDelegate::destroyEditor(Editor, Index);
+}
+
+void TColEditorDelegate::setEditorData(QWidget *Editor, const QModelIndex &Index) const
+{
+    const QPoint cell(Index.column(), Index.row() + 1);
+    QString text;
+    if (FGrid->FEditCell == cell) {
+        text = FGrid->FEditText;
+    } else {
+        try {
+            FGrid->GetCellText(cell.x(), cell.y(), text);
+        } catch (const std::exception &) {
+            text.clear();
+        }
+    }
+    SetEditorText(Editor, text);
+}
+
+void TColEditorDelegate::setModelData(QWidget *, QAbstractItemModel *, const QModelIndex &) const
+{
+    RunGuarded(FGrid, [this] { FGrid->CommitEdit(); });
+}
+
+void TColEditorDelegate::paint(QPainter *Painter, const QStyleOptionViewItem &Option,
+                               const QModelIndex &Index) const
+{
+    QStyleOptionViewItem option = Option;
+    if (!FGrid->GetCurItem())
+        option.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+    QStyledItemDelegate::paint(Painter, option, Index);
+    const int col = Index.column(), row = Index.row() + 1;
+    if (col >= FGrid->Columns()->Count() || !FGrid->Columns()->GetColumn(col)->CheckBox() ||
+        !FGrid->Collection() || FGrid->RowToIndex(row) < 0 ||
+        FGrid->RowToIndex(row) >= FGrid->Collection()->Count())
+        return;
+    QString text;
+    try {
+        FGrid->GetCellText(col, row, text);
+    } catch (const std::exception &) {
+    }
+    QStyleOptionButton box;
+    box.rect = CheckBoxRect(Option.rect);
+    box.state = QStyle::State_Enabled;
+    box.state |= text.compare(TDovCollectionEditor::TrueText(), Qt::CaseInsensitive) == 0
+                     ? QStyle::State_On
+                     : QStyle::State_Off;
+    FGrid->style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, Painter, FGrid);
+}
+
+bool TColEditorDelegate::editorEvent(QEvent *Event, QAbstractItemModel *Model,
+                                     const QStyleOptionViewItem &Option, const QModelIndex &Index)
+{
+    const int col = Index.column(), row = Index.row() + 1;
+    const bool checkCell = col < FGrid->Columns()->Count() &&
+                           FGrid->Columns()->GetColumn(col)->CheckBox() && FGrid->GetCurItem() &&
+                           row == FGrid->Row();
+    if (checkCell && Event->type() == QEvent::MouseButtonPress) {
+        const auto *mouse = static_cast<QMouseEvent *>(Event);
+        if (mouse->button() == Qt::LeftButton &&
+            CheckBoxRect(Option.rect).contains(mouse->position().toPoint())) {
+            RunGuarded(FGrid, [&] { FGrid->ToggleCheck(col, row); });
+            return true;
+        }
+    }
+    return QStyledItemDelegate::editorEvent(Event, Model, Option, Index);
+}
