@@ -38,15 +38,22 @@ TDiagram::~TDiagram()
     if (FDocument)
         FDocument->RemoveFreeNotification(this);
     FDocument = nullptr;
-    // Shapes and pages ask the document about itself while they go.
-    DestroyComponents();
+    FreeOwnedComponents();
+}
+
+void TDiagram::FreeOwnedComponents()
+{
+    // Each goes while still owned: pages and shapes leave the document's
+    // lists and the view as they are destroyed.
+    while (ComponentCount() > 0)
+        delete Components(ComponentCount() - 1);
 }
 
 void TDiagram::Clear()
 {
     if (FControl)
         FControl->SetPage(nullptr);
-    DestroyComponents();
+    FreeOwnedComponents();
     FStoredComponents.clear();
 }
 

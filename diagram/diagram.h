@@ -136,6 +136,7 @@ protected:
 
 private:
     friend class TDiagramPage;
+    void FreeOwnedComponents();
     int StoredIndex(const QString &Name, bool *Found = nullptr) const;
     void Unlist(const QString &Name);
 
