@@ -586,6 +586,10 @@ int TEmfDevice::metric(PaintDeviceMetric Metric) const
         return 0x1000000;
     case PdmDepth:
         return 32;
+    case PdmDevicePixelRatio:
+        return 1;
+    case PdmDevicePixelRatioScaled:
+        return int(devicePixelRatioFScale());
     default:
         return QPaintDevice::metric(Metric);
     }
