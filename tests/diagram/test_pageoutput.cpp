@@ -30,12 +30,25 @@ protected:
         FSecond->SetFont(FViewed.Diagram.GetFont());
     }
     QString Path(const QString &Name) const { return FDir.filePath(Name); }
-    // Where the pictures go for a person to look at, when ORVANE_TEST_OUTPUT names a folder.
-    void Keep(const QImage &Image, const QString &Name) const
+    // Pictures and files are kept for a person to look at when
+    // ORVANE_TEST_OUTPUT names a folder.
+    static QString KeptPath(const QString &Name)
     {
         const QByteArray folder = qgetenv("ORVANE_TEST_OUTPUT");
-        if (!folder.isEmpty())
-            Image.save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + Name);
+        return folder.isEmpty() ? QString()
+                                : QString::fromLocal8Bit(folder) + QLatin1Char('/') + Name;
+    }
+    void Keep(const QImage &Image, const QString &Name) const
+    {
+        if (!KeptPath(Name).isEmpty())
+            Image.save(KeptPath(Name));
+    }
+    void KeepFile(const QString &Name) const
+    {
+        if (!KeptPath(Name).isEmpty()) {
+            QFile::remove(KeptPath(Name));
+            QFile::copy(Path(Name), KeptPath(Name));
+        }
     }
 
     QTemporaryDir FDir;
@@ -168,6 +181,7 @@ TEST_F(PageOutputTest, PrintingPutsEachUsedSheetOnItsOwnPage)
     FPage->Print(&printer, true, 1);
     // The shapes reach into the second sheet column, not the second row.
     EXPECT_EQ(PdfPageCount(Path(QStringLiteral("used.pdf"))), 2);
+    KeepFile(QStringLiteral("used.pdf"));
     EXPECT_EQ(printer.docName(), "Shop tables");
     EXPECT_EQ(FViewed.View.Calls, QStringList({"Lock", "Unlock"}));
     EXPECT_EQ(FPage->GetDPI(), 96);
@@ -203,6 +217,7 @@ TEST_F(PageOutputTest, EmptyPagePrintsItsFirstSheet)
 TEST_F(PageOutputTest, MetafileRecordsFrameTheDrawing)
 {
     FPage->CreateMetafile(Path(QStringLiteral("page.emf")));
+    KeepFile(QStringLiteral("page.emf"));
     QFile file(Path(QStringLiteral("page.emf")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray data = file.readAll();
