@@ -22,7 +22,6 @@ private:
     std::unique_ptr<QGuiApplication> FApplication;
 };
 
-const auto *const Environment =
-    ::testing::AddGlobalTestEnvironment(new TGuiApplicationEnvironment);
+const auto *const Environment = ::testing::AddGlobalTestEnvironment(new TGuiApplicationEnvironment);
 
 } // namespace

@@ -264,8 +264,8 @@ TEST_F(PageOutputTest, MetafileRecordsFrameTheDrawing)
         case EMR_EXTTEXTOUTW: {
             const quint32 count = U32At(r.Bytes, 44);
             const quint32 offset = U32At(r.Bytes, 48);
-            texts.append(QString(reinterpret_cast<const QChar *>(r.Bytes.constData() + offset),
-                                 int(count)));
+            texts.append(
+                QString(reinterpret_cast<const QChar *>(r.Bytes.constData() + offset), int(count)));
             EXPECT_LE(U32At(r.Bytes, 72) + count * 4, quint32(r.Bytes.size()));
             break;
         }
