@@ -8,6 +8,7 @@
 #include "rtl/exceptions.h"
 
 #include <algorithm>
+#include <climits>
 
 TDiagramPage::TDiagramPage(TComponent *AOwner) : TComponent(AOwner)
 {
@@ -203,14 +204,24 @@ TDiagramObject *TDiagramPage::FindItemObject(TPersistent *Item) const
     return nullptr;
 }
 
+namespace {
+
+// Paper size less its two borders, at least 1 and without overflow.
+int PrintableSize(int Size, int Low, int High)
+{
+    return int(std::clamp<qint64>(qint64(Size) - Low - High, 1, INT_MAX));
+}
+
+} // namespace
+
 int TDiagramPage::GetSheetWidth() const
 {
-    return std::max(1, FWidth - FBorders[0] - FBorders[2]);
+    return PrintableSize(FWidth, FBorders[0], FBorders[2]);
 }
 
 int TDiagramPage::GetSheetHeight() const
 {
-    return std::max(1, FHeight - FBorders[1] - FBorders[3]);
+    return PrintableSize(FHeight, FBorders[1], FBorders[3]);
 }
 
 TRect TDiagramPage::GetSheetRect(int Col, int Row) const
@@ -368,7 +379,7 @@ void TDiagramPage::ClampBorders()
     // sheet arithmetic needs at least a small one.
     auto clampAxis = [](int &Size, int &Low, int &High) {
         Size = std::max(Size, MinSheetSize);
-        if (Size - Low - High >= MinSheetSize)
+        if (PrintableSize(Size, Low, High) >= MinSheetSize)
             return;
         Low = std::clamp(Low, 0, (Size - MinSheetSize) / 2);
         High = std::clamp(High, 0, Size - MinSheetSize - Low);

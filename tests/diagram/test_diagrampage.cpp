@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QPainter>
+#include <climits>
 #include <gtest/gtest.h>
 
 namespace {
@@ -178,6 +179,11 @@ TEST_F(DiagramPageTest, BordersWithoutPrintableAreaAreClampedOnReading)
     page->SetBorders({500, 600, 400, 700});
     EXPECT_EQ(page->GetSheetWidth(), 1);
     EXPECT_EQ(page->SheetAt(10, 10), QPoint(10, 10));
+    // Borders far outside the paper do not overflow: the sheet is then wider
+    // than the largest drawing area, which holds no sheet at all.
+    page->SetBorders({INT_MIN, 0, INT_MIN, 0});
+    EXPECT_EQ(page->GetSheetWidth(), INT_MAX);
+    EXPECT_EQ(page->GetSheetCount().x(), 0);
 }
 
 TEST_F(DiagramPageTest, AssignCopiesSettingsAndShapesUnderNewNames)
