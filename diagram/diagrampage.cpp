@@ -360,7 +360,9 @@ void TDiagramPage::Assign(TPersistent *Source)
     if (!diagram)
         return;
     QList<std::pair<TDiagramObject *, QString>> copies;
-    for (TDiagramObject *object : std::as_const(source->FObjects)) {
+    // A copy joins the source page before it comes here: walk a snapshot.
+    const QList<TDiagramObject *> sources = source->FObjects;
+    for (TDiagramObject *object : sources) {
         const QString className = object->ClassName();
         FindClass(className);
         auto *copy = qobject_cast<TDiagramObject *>(CreateComponent(className, diagram));
