@@ -104,45 +104,17 @@ TEST(HostileSchemaFile, RepeatedRootCollectionIsRefused)
 }
 
 // A table whose Props is written as a reference to the root, followed by a
-// second TableDefs that frees that table: the reference must not be resolved
-// into freed memory.
+// second TableDefs that would free that table (112 bytes): the reference must
+// not be resolved into freed memory.
 TEST(HostileSchemaFile, ReferenceOfAFreedItemIsDropped)
 {
-    TDatabaseSchema empty;
-    const QByteArray plain = empty.SaveToString();
-    const qsizetype body = plain.indexOf("TPF0");
-    QBuffer bytes;
-    bytes.open(QIODevice::WriteOnly);
-    {
-        TWriter writer(&bytes);
-        writer.WriteSignature();
-        TReader reader(plain.mid(body + 4));
-        writer.WriteStr(reader.ReadStr()); // the root's class name
-        writer.WriteStr(QStringLiteral("X"));
-        writer.WriteStr(QStringLiteral("TableDefs"));
-        writer.WriteValue(TValueType::vaCollection);
-        writer.WriteListBegin();
-        writer.WriteStr(QStringLiteral("Name"));
-        writer.WriteString(QStringLiteral("T"));
-        writer.WriteStr(QStringLiteral("Props"));
-        writer.WriteIdent(QStringLiteral("X"));
-        writer.WriteListEnd();
-        writer.WriteListEnd();
-        writer.WriteStr(QStringLiteral("TableDefs"));
-        writer.WriteValue(TValueType::vaCollection);
-        writer.WriteListEnd();
-        writer.WriteListEnd();
-        writer.WriteListEnd();
-    }
-    QByteArray hostile = plain.left(body) + bytes.data();
-    qToLittleEndian<quint32>(quint32(bytes.data().size()), hostile.data() + body - 4);
     TDatabaseSchema schema;
     QStringList errors;
     schema.OnReadError = [&](TReader *, const QString &Message, bool &Handled) {
         errors.append(Message);
         Handled = true;
     };
-    schema.LoadFromString(hostile);
+    schema.LoadFromFile(QStringLiteral(ORVANE_TEST_DATA "/freed-reference.dbs"));
     // The second TableDefs, and the reference that names no string list.
     EXPECT_EQ(errors.size(), 2) << errors.join(u'\n').toStdString();
     EXPECT_EQ(schema.GetTableDefs()->Count(), 1);
