@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
     }();
     TDBEngineProfile profile;
     Guarded([&] {
-        profile.ReadProfileFile(path);
+        profile.LoadFromFile(path);
         profile.GetCreateSchemaSQL(shop);
         profile.GetDropSchemaSQL(shop);
     });

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "schema/engine/engineprofile.h"
+#include "schema/engine/engineprofileregistry.h"
 
 #include <QByteArray>
 #include <QList>
