@@ -7,6 +7,8 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -132,9 +134,12 @@ public:
                               const TStreamProc &WriteData, bool HasData) override;
 
 private:
+    // An object property naming a component, set once the whole stream is
+    // read. The object may be freed before then (a collection read again
+    // frees its items): its fixup is dropped with it.
     struct TFixup
     {
-        QObject *Instance;
+        QPointer<QObject> Instance;
         const TPropInfo *Info;
         QString Name;
     };
@@ -160,6 +165,7 @@ private:
     bool FCanHandleExceptions = false;
     QList<TComponent *> FLoaded;
     QList<TFixup> FFixups;
+    QSet<const TCollection *> FReadCollections; // each is read once per stream
     friend struct TNestingGuard;
 };
 

@@ -18,6 +18,7 @@ const QString SReadError = QStringLiteral("Stream read error");
 const QString SInvalidImage = QStringLiteral("Invalid stream format");
 const QString SInvalidPropertyValue = QStringLiteral("Invalid property value");
 const QString SInvalidPropertyPath = QStringLiteral("Invalid property path");
+const QString SCollectionRepeated = QStringLiteral("Collection appears twice in the stream");
 constexpr int MaxNesting = 256;
 
 } // namespace
@@ -574,6 +575,11 @@ void TReader::ReadPropValue(TPersistent *Instance, const TPropInfo &Info)
 
 void TReader::ReadCollection(TCollection *Collection)
 {
+    // A second copy would free the items of the first while the rest of the
+    // stream may still refer to them.
+    if (FReadCollections.contains(Collection))
+        Error(SCollectionRepeated);
+    FReadCollections.insert(Collection);
     TNestingGuard guard(this);
     const TUpdateGuard update(Collection);
     Collection->Clear();
@@ -676,8 +682,16 @@ void TReader::ResolveFixups()
             target = FRoot;
         else
             target = FRoot->FindComponent(f.Name);
-        if (target && f.Info->Writable)
+        if (!target || !f.Instance || !f.Info->Writable)
+            continue;
+        try {
             SetObjectProp(f.Instance, *f.Info, target);
+        } catch (const Exception &e) {
+            const QString message =
+                QStringLiteral("Error reading %1: %2").arg(f.Info->Name, e.Message());
+            if (!HandleError(message))
+                throw EReadError(message);
+        }
     }
     FFixups.clear();
 }

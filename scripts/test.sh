@@ -7,3 +7,6 @@ bash scripts/build.sh
 BUILD_DIR=${BUILD_DIR:-build}
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)"
+# Every fuzz harness for a few seconds on its corpus, so that a reader that
+# breaks again on hostile input shows here; longer runs: scripts/fuzz.sh.
+bash scripts/fuzz.sh 8

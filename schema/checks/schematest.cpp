@@ -100,6 +100,7 @@ public:
     ~TRunScope()
     {
         FTester->FIdentifierList.reset();
+        FTester->FTopLevelNames.reset();
         FTester->FRunSchema = nullptr;
         FTester->DoStatusMessage(QStringLiteral("Done."));
         FTester->FKeywordList.reset();
@@ -249,37 +250,49 @@ bool TDBSchemaTester::CheckUniqueName(TSchemaCollectionItem *Item)
     return IsPropValueUnique(Item, Item->GetName(), QStringLiteral("Name"));
 }
 
+TDBSchemaTester::TNameIndex
+TDBSchemaTester::CollectTopLevelNames(const TDatabaseSchema *Schema) const
+{
+    TNameIndex names;
+    const auto collect = [this, &names](const TSchemaItemsCollection *Collection) {
+        for (int i = 0; i < Collection->Count(); ++i) {
+            const TSchemaCollectionItem *item = Collection->GetItem(i);
+            if (FProfile->IsTopLevelObject(item->GetSchemaClassName()))
+                names[item->GetName()].append(item);
+        }
+    };
+    // Each table takes part by its own kind name ("Table" or "View").
+    TTableDefinitions *tables = Schema->GetTableDefs();
+    for (const TSchemaObjectKind *kind : ComparedSchemaKinds()) {
+        if (!ObjectTestOf(kind))
+            continue;
+        const TSchemaItemsCollection *collection = kind->Collection(Schema);
+        collect(collection);
+        if (collection != tables)
+            continue;
+        for (int i = 0; i < tables->Count(); ++i)
+            for (TSchemaItemsCollection *owned : tables->GetItem(i)->VisitedCollections())
+                collect(owned);
+    }
+    return names;
+}
+
 bool TDBSchemaTester::IsNameUniqueInSchema(TSchemaCollectionItem *Item) const
 {
     const TDatabaseSchema *schema = TestedSchema();
     if (!schema)
         return true;
-    const auto clashes = [this, Item](const TSchemaItemsCollection *Collection) {
-        for (int i = 0; i < Collection->Count(); ++i) {
-            TSchemaCollectionItem *other = Collection->GetItem(i);
-            if (other != Item && SameText(other->GetName(), Item->GetName()) &&
-                FProfile->IsTopLevelObject(other->GetSchemaClassName()))
-                return true;
-        }
-        return false;
-    };
-    // The objects of the tested kinds, a table's parts included; each table
-    // takes part by its own kind name ("Table" or "View").
-    TTableDefinitions *tables = schema->GetTableDefs();
-    for (const TSchemaObjectKind *kind : ComparedSchemaKinds()) {
-        if (!ObjectTestOf(kind))
-            continue;
-        const TSchemaItemsCollection *collection = kind->Collection(schema);
-        if (clashes(collection))
-            return false;
-        if (collection != tables)
-            continue;
-        for (int i = 0; i < tables->Count(); ++i)
-            for (TSchemaItemsCollection *owned : tables->GetItem(i)->VisitedCollections())
-                if (clashes(owned))
-                    return false;
-    }
-    return true;
+    // A run tests every object: its names are collected once.
+    TNameIndex single;
+    if (FRunSchema && !FTopLevelNames)
+        FTopLevelNames = std::make_unique<TNameIndex>(CollectTopLevelNames(FRunSchema));
+    else if (!FRunSchema)
+        single = CollectTopLevelNames(schema);
+    const TNameIndex &names = FRunSchema ? *FTopLevelNames : single;
+    const auto found = names.find(Item->GetName());
+    return found == names.end() ||
+           std::all_of(found->second.begin(), found->second.end(),
+                       [Item](const TSchemaCollectionItem *Other) { return Other == Item; });
 }
 
 bool TDBSchemaTester::IsNameAllowed(const QString &Name) const

@@ -6,6 +6,7 @@
 #include "schema/checks/export.h"
 
 #include "rtl/component.h"
+#include "rtl/texthash.h"
 #include "schema/checks/schemamessage.h"
 #include "schema/engine/engineprofileregistry.h"
 #include "schema/model/databaseschema.h"
@@ -109,6 +110,10 @@ private:
     bool CheckIdentifier(QObject *Object, const QString &Name, TDBSchemaMessageCode Code);
     bool CheckUniqueName(TSchemaCollectionItem *Item);
     bool IsNameUniqueInSchema(TSchemaCollectionItem *Item) const;
+    using TNameIndex = TTextMap<QList<const TSchemaCollectionItem *>>;
+    // The objects of the tested kinds that share one name space in the
+    // schema (a table's parts included), by name.
+    TNameIndex CollectTopLevelNames(const TDatabaseSchema *Schema) const;
     bool IsNameAllowed(const QString &Name) const;
     bool IsMessageDisabled(TDBSchemaMessageCode Code) const;
     void SetDisabledMessages(const QString &CommaText);
@@ -132,6 +137,8 @@ private:
     bool FShowHints = true;
     bool FShowWarnings = true;
     std::unique_ptr<TStringList> FIdentifierList;
+    // The top-level names of the schema of the run under way, made on first use.
+    mutable std::unique_ptr<TNameIndex> FTopLevelNames;
     TStringList *FDisabledCodes;
     std::unique_ptr<TStringList> FKeywordList;
     TEngineProfilePtr FProfile;

@@ -2,6 +2,7 @@
 // profile file.
 #include "schema/engine/engineprofile.h"
 
+#include "rtl/exceptions.h"
 #include "rtl/sysutils.h"
 #include "rtl/updateguard.h"
 #include "schema/engine/engineprofileregistry.h"
@@ -19,6 +20,28 @@ const QString SFixedIdentifierVariables =
                    "AddForeignKeyField,RelationshipName");
 
 const QString SStatementsSection = QStringLiteral("Statements");
+
+// A base profile is named by a file name alone: no folder part, no "." or
+// "..", so that it is always a file in the profile's own folder.
+bool IsPlainFileName(const QString &Name)
+{
+    return !Name.contains(u'/') && !Name.contains(u'\\') && Name != u'.' &&
+           Name != QStringLiteral("..");
+}
+
+// The lines of a profile file: a regular file (never a device or a pipe,
+// which could block or never end) of at most MaxProfileFileSize bytes.
+QStringList ReadProfileLines(const QString &FileName)
+{
+    const QFileInfo info(FileName);
+    if (info.exists() && !info.isFile())
+        throw EDatabaseError(SProfileNotAFile.arg(FileName));
+    if (info.size() > MaxProfileFileSize)
+        throw EDatabaseError(SProfileTooLarge.arg(FileName).arg(MaxProfileFileSize));
+    TStringList file;
+    file.LoadFromFile(FileName);
+    return file.ToStringList();
+}
 
 QStringList SplitCommaText(const QString &Text)
 {
@@ -206,7 +229,8 @@ QString TDBEngineProfile::GetPropertyDef(const QString &Kind, const QString &Pro
 QString TDBEngineProfile::BaseFileName() const
 {
     const QString uses = Trim(FUses);
-    return uses.isEmpty() ? QString() : ExtractFilePath(FProfileFileName) + uses;
+    return uses.isEmpty() || !IsPlainFileName(uses) ? QString()
+                                                    : ExtractFilePath(FProfileFileName) + uses;
 }
 
 void TDBEngineProfile::ReadProfileFile(const QString &FileName)
@@ -214,9 +238,7 @@ void TDBEngineProfile::ReadProfileFile(const QString &FileName)
     const QString fileName = FileName.isEmpty() ? FProfileFileName : FileName;
     if (QFileInfo::exists(fileName))
         FProfileFileDate = FileDate(fileName);
-    TStringList file;
-    file.LoadFromFile(fileName);
-    const QStringList lines = file.ToStringList();
+    const QStringList lines = ReadProfileLines(fileName);
 
     FReadingFile = true;
     struct TResetReading
@@ -240,14 +262,14 @@ void TDBEngineProfile::ReadProfileFile(const QString &FileName)
     FBaseStatements->Clear();
     FProfileFileName = fileName;
 
+    if (const QString uses = Trim(FUses); !uses.isEmpty() && !IsPlainFileName(uses))
+        throw EDatabaseError(SBaseProfileOutside.arg(uses));
     const QString baseFile = BaseFileName();
     if (baseFile.isEmpty() || !QFileInfo::exists(baseFile))
         return;
     if (const QDateTime baseDate = FileDate(baseFile); baseDate > FProfileFileDate)
         FProfileFileDate = baseDate;
-    TStringList base;
-    base.LoadFromFile(baseFile);
-    ReadProfileSection(SStatementsSection, base.ToStringList(), FBaseStatements);
+    ReadProfileSection(SStatementsSection, ReadProfileLines(baseFile), FBaseStatements);
 }
 
 void TDBEngineProfile::LoadFromFile(const QString &FileName)

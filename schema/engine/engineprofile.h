@@ -28,6 +28,13 @@ class TFmtExpression;
 class TSchemaCollectionItem;
 
 inline const QString SIdentifierTooLong = QStringLiteral("Identifier is too long: \"%1\"");
+inline const QString SProfileNotAFile = QStringLiteral("Engine profile %1 is not a regular file");
+inline const QString SProfileTooLarge = QStringLiteral("Engine profile %1 is larger than %2 bytes");
+inline const QString SBaseProfileOutside =
+    QStringLiteral("Base profile \"%1\" is not a file name in the profile folder");
+
+// Profiles and base profiles are read up to this size.
+constexpr qint64 MaxProfileFileSize = 16 * 1024 * 1024;
 
 // One statement of the profile: its name, its template text as written and
 // the template parsed.

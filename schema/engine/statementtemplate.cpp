@@ -23,6 +23,9 @@ struct TExpansion
 {
     QString Name;
     const TCompareItem *Node;
+    // For the outermost expansion of its node: the expansions of that node
+    // made beneath it so far.
+    int NodeExpansions = 0;
 };
 thread_local std::vector<TExpansion> ActiveExpansions;
 
@@ -31,8 +34,16 @@ class TExpansionGuard
 public:
     TExpansionGuard(const QString &Name, const TCompareItem *Node)
     {
+        if (ActiveExpansions.size() >= size_t(MaxTemplateIncludeDepth))
+            throw EDatabaseError(STemplateIncludesTooDeep.arg(Name).arg(MaxTemplateIncludeDepth));
+        TExpansion *outermost = nullptr;
         for (size_t i = 0; i < ActiveExpansions.size(); ++i) {
-            if (ActiveExpansions[i].Node == Node && SameText(ActiveExpansions[i].Name, Name)) {
+            TExpansion &active = ActiveExpansions[i];
+            if (active.Node != Node)
+                continue;
+            if (!outermost)
+                outermost = &active;
+            if (SameText(active.Name, Name)) {
                 QStringList chain;
                 for (size_t j = i; j < ActiveExpansions.size(); ++j)
                     chain.append(ActiveExpansions[j].Name);
@@ -40,11 +51,20 @@ public:
                 throw EDatabaseError(STemplateRecursion.arg(chain.join(QStringLiteral(" -> "))));
             }
         }
+        if (outermost && ++outermost->NodeExpansions > MaxTemplateExpansionsPerNode)
+            throw EDatabaseError(
+                STemplateTooLarge.arg(outermost->Name).arg(MaxTemplateExpansionsPerNode));
         ActiveExpansions.push_back({Name, Node});
     }
     ~TExpansionGuard() { ActiveExpansions.pop_back(); }
     TExpansionGuard(const TExpansionGuard &) = delete;
     TExpansionGuard &operator=(const TExpansionGuard &) = delete;
+};
+
+// Raised by the parser when groups nest too deeply; the constructor names
+// the statement.
+struct TNestedTooDeeply
+{
 };
 
 } // namespace
@@ -53,13 +73,19 @@ TFmtExpression::TFmtExpression(const QString &Template, const QString &Name) : F
 {
     const QString text = Trim(Template);
     qsizetype pos = 0;
-    Parse(text, pos);
+    try {
+        Parse(text, pos, 0);
+    } catch (const TNestedTooDeeply &) {
+        throw EDatabaseError(STemplateTooDeep.arg(Name).arg(MaxTemplateNesting));
+    }
 }
 
 TFmtExpression::~TFmtExpression() = default;
 
-QChar TFmtExpression::Parse(const QString &Text, qsizetype &Pos)
+QChar TFmtExpression::Parse(const QString &Text, qsizetype &Pos, int Depth)
 {
+    if (Depth > MaxTemplateNesting)
+        throw TNestedTooDeeply();
     if (Pos < Text.size() && Text.at(Pos) == u'~') {
         FUntracked = true;
         ++Pos;
@@ -72,7 +98,7 @@ QChar TFmtExpression::Parse(const QString &Text, qsizetype &Pos)
     };
     auto sub = [&] {
         auto expression = std::unique_ptr<TFmtExpression>(new TFmtExpression);
-        const QChar end = expression->Parse(Text, Pos);
+        const QChar end = expression->Parse(Text, Pos, Depth + 1);
         return std::pair(std::move(expression), end);
     };
     while (Pos < Text.size()) {

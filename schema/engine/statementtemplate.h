@@ -23,6 +23,18 @@ class TDBEngineProfile;
 struct TFmtOperand;
 
 inline const QString STemplateRecursion = QStringLiteral("Template recursion: %1");
+inline const QString STemplateTooDeep =
+    QStringLiteral("Statement %1: groups and alternatives nested more than %2 levels deep");
+inline const QString STemplateIncludesTooDeep =
+    QStringLiteral("Statement %1: statements include one another more than %2 levels deep");
+inline const QString STemplateTooLarge =
+    QStringLiteral("Statement %1: expands more than %2 included statements for one object");
+
+// Limits that keep a damaged or hostile profile from exhausting the stack or
+// expanding without end.
+constexpr int MaxTemplateNesting = 200;
+constexpr int MaxTemplateIncludeDepth = 100;
+constexpr int MaxTemplateExpansionsPerNode = 10000;
 
 // The resolver gives the text of one variable for a node; it may clear or set
 // the node's Equal flag.
@@ -33,9 +45,10 @@ class ORVANE_SCHEMA_ENGINE_EXPORT TFmtExpression
 {
 public:
     // Parses the template text after trimming leading and trailing blanks and
-    // control characters. Every text parses: an unclosed variable or group
-    // runs to the end of the text, and an unmatched "]", "|" or "}" ends the
-    // template.
+    // control characters. An unclosed variable or group runs to the end of the
+    // text, and an unmatched "]", "|" or "}" ends the template; groups and
+    // alternatives nested deeper than MaxTemplateNesting raise
+    // STemplateTooDeep naming the statement.
     explicit TFmtExpression(const QString &Template, const QString &Name = QString());
     ~TFmtExpression();
     TFmtExpression(const TFmtExpression &) = delete;
@@ -55,7 +68,7 @@ private:
     TFmtExpression() = default;
     // Parses from Pos up to the end of the expression; returns the "]", "|"
     // or "}" that ended it (consumed), or a null character at the end.
-    QChar Parse(const QString &Text, qsizetype &Pos);
+    QChar Parse(const QString &Text, qsizetype &Pos, int Depth);
 
     std::vector<TFmtOperand> FOperands;
     QString FName;
@@ -80,7 +93,11 @@ struct ORVANE_SCHEMA_ENGINE_EXPORT TFmtOperand
 // ".header" in front: empty when there is no such statement or nothing in it
 // reported a change. The node's Equal becomes itself and the statement's
 // final Equal. A statement that expands itself again for the same node,
-// directly or through others, raises STemplateRecursion naming the chain.
+// directly or through others, raises STemplateRecursion naming the chain;
+// includes nested deeper than MaxTemplateIncludeDepth raise
+// STemplateIncludesTooDeep, and more than MaxTemplateExpansionsPerNode
+// expansions for one node under one outermost expansion raise
+// STemplateTooLarge naming that outermost statement.
 ORVANE_SCHEMA_ENGINE_EXPORT QString ExpandTemplate(const TDBEngineProfile &Profile,
                                                    const QString &Name, TCompareItem *Node,
                                                    const TTemplateResolver &Resolver);

@@ -56,6 +56,24 @@ bool IsValueElement(TXmlElement Element)
     }
 }
 
+// Elements whose content is one text.
+bool HoldsText(TXmlElement Element)
+{
+    return Element == xeSi || (IsValueElement(Element) && Element != xeSet && Element != xeList &&
+                               Element != xeCollection);
+}
+
+// The five entities that every XML text may use.
+const TXmlEntityNames &XmlStandardEntities()
+{
+    static const TXmlEntityNames names{{QStringLiteral("lt"), U'<'},
+                                       {QStringLiteral("gt"), U'>'},
+                                       {QStringLiteral("amp"), U'&'},
+                                       {QStringLiteral("quot"), U'"'},
+                                       {QStringLiteral("apos"), U'\''}};
+    return names;
+}
+
 // Elements that count for the nesting limit.
 bool IsNestingElement(TXmlElement Element)
 {
@@ -162,7 +180,11 @@ void TXmlParseData::HandleToken(qsizetype Position, TXmlTokenKind Kind, const QS
         break;
     case xtCharData:
         if (FElement != xeUnknown)
-            FOpen.last().Text = DecodeXmlText(Text);
+            FOpen.last().Text += DecodeXmlText(Text, &XmlStandardEntities());
+        break;
+    case xtCData:
+        if (FElement != xeUnknown)
+            FOpen.last().Text += Text;
         break;
     case xtTagEnd:
         FInTag = false;
@@ -219,6 +241,10 @@ void TXmlParseData::CheckPlacement(TXmlElement Element, const QString &TagName)
 
 void TXmlParseData::OpenTag(const QString &TagName)
 {
+    // Text is read whole or not at all: an element this form does not know
+    // would split it.
+    if (!FOpen.isEmpty() && HoldsText(FOpen.last().Element) && XmlElementOf(TagName) == xeUnknown)
+        Fail(SXmlMisplaced, {TagName, FOpen.last().TagName});
     FElement = XmlElementOf(TagName);
     if (FElement == xeUnknown)
         return;

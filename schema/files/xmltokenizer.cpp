@@ -34,6 +34,7 @@ private:
 
     void ReadCharData();
     void ReadComment();
+    void ReadCData();
     void ReadTag();
     void ReadAttributes();
     QString ReadWord();
@@ -104,6 +105,8 @@ void TXmlTokenizer::Run()
             Next(); // the "<"
             if (FCur == u'!' && Peek(1) == u'-' && Peek(2) == u'-')
                 ReadComment();
+            else if (FText.mid(FPos).startsWith(QLatin1StringView("![CDATA[")))
+                ReadCData();
             else
                 ReadTag();
         }
@@ -159,6 +162,19 @@ void TXmlTokenizer::ReadComment()
     }
     if (!text.isEmpty())
         Report(xtComment, text);
+}
+
+void TXmlTokenizer::ReadCData()
+{
+    const qsizetype start = FPos + 8;
+    qsizetype end = FText.indexOf(QLatin1StringView("]]>"), start);
+    if (end < 0)
+        end = FText.size();
+    const QStringView text = FText.mid(start, end - start);
+    FLine += int(text.count(u'\r'));
+    FPos = qMin(end + 3, FText.size());
+    Report(xtCData, text.toString());
+    Load();
 }
 
 void TXmlTokenizer::ReadTag()

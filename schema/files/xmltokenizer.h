@@ -24,6 +24,9 @@ enum TXmlTokenKind {
     xtTagEnd = 4,
     // A comment: the text from the first "-" after "<!" through "-->".
     xtComment = 5,
+    // The text of a CDATA section, exactly as written between "<![CDATA["
+    // and "]]>".
+    xtCData = 6,
 };
 
 // Called for every token. Position is the 0-based offset in the input of the

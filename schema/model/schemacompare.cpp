@@ -5,7 +5,10 @@
 #include "schema/model/schemakinds.h"
 #include "schema/model/schemaobjects.h"
 
+#include <QHash>
+
 #include <memory>
+#include <optional>
 
 bool TSchemaCollectionItem::Compare(TCompareItem *Node)
 {
@@ -18,12 +21,44 @@ bool TSchemaCollectionItem::Compare(TCompareItem *Node)
     return equal;
 }
 
+namespace {
+
+// The items of a collection by kind and name, or by kind and ItemID, as
+// FindMatchingItem matches them (the first of equal keys wins), so that
+// matching two large collections takes linear time.
+class TMatchIndex
+{
+public:
+    TMatchIndex(const TSchemaItemsCollection *Collection, bool MatchByName) : FByName(MatchByName)
+    {
+        FItems.reserve(Collection->Count());
+        for (int i = 0; i < Collection->Count(); ++i) {
+            TSchemaCollectionItem *item = Collection->GetItem(i);
+            const QString key = TSchemaItemsCollection::MatchKey(item, MatchByName);
+            if (!FItems.contains(key))
+                FItems.insert(key, item);
+        }
+    }
+    TSchemaCollectionItem *Find(TSchemaCollectionItem *Other) const
+    {
+        return FItems.value(TSchemaItemsCollection::MatchKey(Other, FByName));
+    }
+
+private:
+    bool FByName;
+    QHash<QString, TSchemaCollectionItem *> FItems;
+};
+
+} // namespace
+
 void TSchemaItemsCollection::Compare(TSchemaItemsCollection *Other, QList<TCompareItem *> &List,
                                      bool MatchByName, TCompareItem *Parent)
 {
+    const std::optional<TMatchIndex> others =
+        Other ? std::optional<TMatchIndex>(std::in_place, Other, MatchByName) : std::nullopt;
     for (int i = 0; i < Count(); ++i) {
         TSchemaCollectionItem *item = GetItem(i);
-        TSchemaCollectionItem *match = Other ? Other->FindMatchingItem(item, MatchByName) : nullptr;
+        TSchemaCollectionItem *match = others ? others->Find(item) : nullptr;
         if (!CompareFilterAccepts(Parent, item, match))
             continue;
         auto node = std::make_unique<TCompareSchemaItem>(item, match, Parent);
@@ -32,9 +67,10 @@ void TSchemaItemsCollection::Compare(TSchemaItemsCollection *Other, QList<TCompa
     }
     if (!Other)
         return;
+    const TMatchIndex own(this, MatchByName);
     for (int i = 0; i < Other->Count(); ++i) {
         TSchemaCollectionItem *item = Other->GetItem(i);
-        if (!FindMatchingItem(item, MatchByName) && CompareFilterAccepts(Parent, item, nullptr))
+        if (!own.Find(item) && CompareFilterAccepts(Parent, item, nullptr))
             List.append(new TCompareSchemaItem(nullptr, item, Parent));
     }
 }

@@ -500,20 +500,21 @@ TSchemaCollectionItem *TSchemaItemsCollection::FindByID(int ID) const
     return nullptr;
 }
 
+QString TSchemaItemsCollection::MatchKey(TSchemaCollectionItem *Item, bool MatchByName)
+{
+    const QString kind = Item->GetSchemaClassName().toCaseFolded() + QChar(0);
+    return MatchByName ? kind + Item->GetName().toCaseFolded()
+                       : kind + QString::number(Item->GetItemID());
+}
+
 TSchemaCollectionItem *TSchemaItemsCollection::FindMatchingItem(TSchemaCollectionItem *Other,
                                                                 bool MatchByName) const
 {
-    const QString kind = Other->GetSchemaClassName();
+    const QString key = MatchKey(Other, MatchByName);
     for (TCollectionItem *item : ItemList()) {
         auto *candidate = static_cast<TSchemaCollectionItem *>(item);
-        if (candidate->GetSchemaClassName().compare(kind, Qt::CaseInsensitive) != 0)
-            continue;
-        if (MatchByName) {
-            if (candidate->GetName().compare(Other->GetName(), Qt::CaseInsensitive) == 0)
-                return candidate;
-        } else if (candidate->GetItemID() == Other->GetItemID()) {
+        if (MatchKey(candidate, MatchByName) == key)
             return candidate;
-        }
     }
     return nullptr;
 }

@@ -144,6 +144,9 @@ public:
     QList<TSchemaCollectionItem *> FindAll(const QString &Name) const;
     TSchemaCollectionItem *FindByID(int ID) const;
     TSchemaCollectionItem *FindMatchingItem(TSchemaCollectionItem *Other, bool MatchByName) const;
+    // What FindMatchingItem matches by: the kind with the name (ignoring
+    // case) or with the ItemID.
+    static QString MatchKey(TSchemaCollectionItem *Item, bool MatchByName);
     void MergeItems(TSchemaItemsCollection *Source);
     using TCompareItemsFunc = std::function<int(TSchemaCollectionItem *, TSchemaCollectionItem *)>;
     void Sort(const TCompareItemsFunc &Compare = {});

@@ -129,12 +129,22 @@ void SplitQualifiedName(const QString &Text, QString &Owner, QString &Name)
     const QChar close = text.at(last);
     if (close == u'"' || close == u'`' || close == u']') {
         const QChar open = close == u']' ? QChar(u'[') : close;
-        const qsizetype opening = last > 0 ? text.lastIndexOf(open, last - 1) : -1;
+        // Inside the quotes a doubled closing character stands for itself.
+        qsizetype opening = last - 1;
+        while (opening >= 0) {
+            if (text.at(opening) == close && opening > 0 && text.at(opening - 1) == close)
+                opening -= 2;
+            else if (text.at(opening) == open)
+                break;
+            else
+                --opening;
+        }
         if (opening < 0) {
             Name = text.left(last);
             return;
         }
         Name = text.mid(opening + 1, last - opening - 1);
+        Name.replace(QString(2, close), QString(close));
         Owner = text.left(opening);
         if (Owner.endsWith(u'.'))
             Owner.chop(1);

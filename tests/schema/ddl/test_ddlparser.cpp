@@ -307,6 +307,15 @@ TEST_F(DDLParser, IdentifierValuesAreReducedToTheirUnqualifiedNames)
     EXPECT_EQ(note->GetProps()->Count(), 0);
 }
 
+TEST_F(DDLParser, QuotedNamesKeepTheirDoubledQuotes)
+{
+    TableStatements();
+    Parse(QStringLiteral("CREATE TABLE \"A\"\"B\" (\"x\"\"\" INTEGER);"));
+    EXPECT_TRUE(Errors().isEmpty()) << Errors().join(u'\n').toStdString();
+    EXPECT_TRUE(Field(QStringLiteral("A\"B"), QStringLiteral("x\"")));
+    EXPECT_FALSE(Table(QStringLiteral("B")));
+}
+
 // --- alternatives and candidates -----------------------------------------------
 
 TEST_F(DDLParser, AlternativeThatFailsIsUndoneAndTheLastOneTried)

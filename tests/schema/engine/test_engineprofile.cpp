@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <thread>
@@ -509,6 +510,47 @@ TEST_F(EngineProfileRegistryTest, FilesThatFailToLoadAreReportedAndSkipped)
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors.first().startsWith(dangling + QStringLiteral(": ")))
         << errors.first().toStdString();
+}
+
+// Profiles are regular files of a bounded size, and a base profile is a file
+// beside its profile: devices, pipes and paths out of the folder are refused
+// with an error instead of blocking or reading without end.
+TEST_F(EngineProfileRegistryTest, OnlyRegularFilesInTheFolderAreRead)
+{
+    Write(QStringLiteral("good.dbp"), QStringLiteral("[Engine]\nEngineName=ProfTestGood\n"));
+    const QString fifo = FDir.filePath(QStringLiteral("pipe.dbp"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString device = FDir.filePath(QStringLiteral("zero.dbp"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), device));
+    QFile large(FDir.filePath(QStringLiteral("large.dbp")));
+    ASSERT_TRUE(large.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(large.resize(MaxProfileFileSize + 1));
+    large.close();
+    for (const char *uses : {"../../dev/zero", "/dev/zero", "sub\\x.dbp", ".."})
+        Write(QStringLiteral("uses%1.dbp").arg(qHash(QByteArray(uses))),
+              QStringLiteral("[Engine]\nEngineName=ProfTestUses\nUses=%1\n").arg(uses));
+    Write(QStringLiteral("usespipe.dbp"),
+          QStringLiteral("[Engine]\nEngineName=ProfTestPipe\nUses=pipe.dbp\n"));
+    LoadFolder();
+    EXPECT_TRUE(FindEngineProfile(QStringLiteral("ProfTestGood")));
+    EXPECT_FALSE(FindEngineProfile(QStringLiteral("ProfTestUses")));
+    EXPECT_FALSE(FindEngineProfile(QStringLiteral("ProfTestPipe")));
+    const QString errors = LastLoadErrors().join(u'\n');
+    for (const QString &expected :
+         {fifo + QStringLiteral(": Engine profile ") + fifo +
+              QStringLiteral(" is not a regular file"),
+          device + QStringLiteral(": Engine profile ") + device +
+              QStringLiteral(" is not a regular file"),
+          QStringLiteral(" is larger than 16777216 bytes"),
+          QStringLiteral(
+              ": Base profile \"../../dev/zero\" is not a file name in the profile folder"),
+          QStringLiteral(": Base profile \"/dev/zero\" is not a file name in the profile folder"),
+          QStringLiteral(": Base profile \"sub\\x.dbp\" is not a file name in the profile folder"),
+          QStringLiteral(": Base profile \"..\" is not a file name in the profile folder"),
+          QStringLiteral("usespipe.dbp: Engine profile ") + fifo +
+              QStringLiteral(" is not a regular file")})
+        EXPECT_TRUE(errors.contains(expected)) << expected.toStdString() << "\n"
+                                               << errors.toStdString();
 }
 
 TEST_F(EngineProfileRegistryTest, AMapEntryNamingNoDataTypeIsReportedAndLeavesTheTypeUnknown)

@@ -283,6 +283,46 @@ TEST_F(StatementTemplate, RecursionNamesTheChain)
     EXPECT_EQ(Expand(QStringLiteral("tree")), "T(T)");
 }
 
+// Hostile profiles: nesting, include chains and doubling includes stop at
+// their limits with an error that names the statement.
+TEST_F(StatementTemplate, LimitsStopHostileTemplates)
+{
+    // The statements of one profile, and the error (or text) of expanding one.
+    const auto expand = [this](const QStringList &Lines, const QString &Name) {
+        Profile.GetStatements()->Clear();
+        AddStatements(Lines);
+        try {
+            return Expand(Name).toStdString();
+        } catch (const EDatabaseError &e) {
+            return e.Message().toStdString();
+        }
+    };
+    QStringList chain;
+    for (int i = 0; i < 3000; ++i)
+        chain.append(QStringLiteral("chain%1=C<$chain%2>").arg(i).arg(i + 1));
+    chain.append(QStringLiteral("chain3000=E<!>"));
+    QStringList twice;
+    for (int i = 0; i < 40; ++i)
+        twice.append(QStringLiteral("twice%1=<$twice%2><$twice%2>").arg(i).arg(i + 1));
+    twice.append(QStringLiteral("twice40=L<!>"));
+
+    EXPECT_EQ(expand({QStringLiteral("groups=") + QString(50000, u'[') + u'x'}, "groups"),
+              "Statement groups: groups and alternatives nested more than 200 levels deep");
+    EXPECT_EQ(
+        expand({QStringLiteral("alternatives=") + QString(50000, u'{') + u'x'}, "alternatives"),
+        "Statement alternatives: groups and alternatives nested more than 200 levels deep");
+    EXPECT_EQ(
+        expand({QStringLiteral("fine=") + QString(MaxTemplateNesting, u'[') + "<!>x"}, "fine"),
+        "x");
+    EXPECT_EQ(expand(chain, "chain0"),
+              "Statement chain100: statements include one another more than 100 levels deep");
+    EXPECT_EQ(expand(twice, "twice0"),
+              "Statement twice0: expands more than 10000 included statements for one object");
+    // Within the limits the same statements expand.
+    EXPECT_EQ(expand(chain, "chain2950").size(), 51u);
+    EXPECT_EQ(expand(twice, "twice30").size(), 1024u);
+}
+
 TEST_F(StatementTemplate, StatementNames)
 {
     EXPECT_EQ(

@@ -1199,6 +1199,36 @@ TEST(XmlReader, ReadingRulesForHandWrittenXml)
     EXPECT_EQ(ToBinary(xml).toHex(), expected.toHex());
 }
 
+// Text written by hand or by another tool is read whole: CDATA sections,
+// text around comments and the five standard entities; an element the form
+// does not know inside a text is refused with its offset, never dropped.
+TEST(XmlReader, TextIsReadWholeOrRefused)
+{
+    const struct
+    {
+        QByteArray Xml;
+        QString Text;
+    } cases[] = {
+        {"<![CDATA[a<b&amp; ]]>", QStringLiteral("a<b&amp; ")},
+        {"a<![CDATA[ b ]]>c", QStringLiteral("a b c")},
+        {"x<!-- c -->y", QStringLiteral("xy")},
+        {"&lt;&gt;&amp;&quot;&apos;", QStringLiteral("<>&\"'")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Xml.toStdString());
+        const QByteArray expected = Stream([&](TWriter &w) {
+            w.WritePropName(QStringLiteral("S"));
+            w.WriteString(c.Text);
+        });
+        EXPECT_EQ(ToBinary(Document("<str name=\"S\">" + c.Xml + "</str>\r\n")).toHex(),
+                  expected.toHex());
+    }
+    EXPECT_EQ(ErrorOf<EReadError>([] {
+                  ToBinary(Document("<str name=\"S\">x<i>mid</i>y</str>"));
+              }).toStdString(),
+              "Element <i> cannot stand in <str> (offset 66)");
+}
+
 TEST(XmlReader, ObjectAttributesGiveThePrefix)
 {
     const struct

@@ -254,6 +254,12 @@ TEST(SchemaRoutines, SplitQualifiedNameSeparatesOwnerAndName)
         {"x[n]", "x", "n"},
         // Only one trailing "." of the owner goes.
         {"x..[n]", "x.", "n"},
+        // A doubled closing character inside the quotes is one character.
+        {"\"A\"\"B\"", "", "A\"B"},
+        {"o.\"x\"\"\"", "o", "x\""},
+        {"\"x\".\"y\"", "\"x\"", "y"},
+        {"[a]]b]", "", "a]b"},
+        {"s.`t``u`", "s", "t`u"},
         // A closing quote without its opening one.
         {"name\"", "", "name"},
         {"a.b]", "", "a.b"},

@@ -1,0 +1,48 @@
+#include "fuzzsupport.h"
+
+#include "rtl/component.h"
+#include "schema/engine/engineprofileregistry.h"
+#include "schema/model/databaseschema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+const QList<TEngineProfilePtr> &FuzzProfiles()
+{
+    static TComponent owner;
+    static const QList<TEngineProfilePtr> profiles = [] {
+        LoadEngineProfiles(&owner, QStringLiteral(ORVANE_DBDEFS));
+        QList<TEngineProfilePtr> list;
+        for (const QString &name : {QStringLiteral("Firebird"), QStringLiteral("PostgreSQL"),
+                                    QStringLiteral("SQLite")})
+            if (TEngineProfilePtr profile = FindEngineProfile(name))
+                list.append(profile);
+        if (list.isEmpty())
+            qFatal("no engine profiles in %s", ORVANE_DBDEFS);
+        return list;
+    }();
+    return profiles;
+}
+
+const TDBEngineProfile &FuzzProfileOf(const uint8_t *Data, size_t Size)
+{
+    const QList<TEngineProfilePtr> &profiles = FuzzProfiles();
+    return *profiles.at(Size ? Data[0] % profiles.size() : 0);
+}
+
+QString FuzzFile(const QByteArray &Data, const QString &Extension)
+{
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("input.") + Extension);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write %s", qPrintable(path));
+    file.write(Data);
+    return path;
+}
+
+void HandleReadErrors(TDatabaseSchema &Schema)
+{
+    Schema.OnReadError = [](TReader *, const QString &, bool &Handled) { Handled = true; };
+}
