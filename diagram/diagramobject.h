@@ -5,7 +5,7 @@
 // shape is the document; in streams it is written under its page.
 #pragma once
 
-#include "diagram/colors.h"
+#include "rtl/color.h"
 #include "diagram/export.h"
 #include "diagram/font.h"
 #include "diagram/geometry.h"

@@ -5,7 +5,7 @@
 // at DPI = MulDiv(96, Z, 100).
 #pragma once
 
-#include "diagram/colors.h"
+#include "rtl/color.h"
 #include "diagram/export.h"
 #include "diagram/geometry.h"
 

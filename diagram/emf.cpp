@@ -1,6 +1,6 @@
 #include "diagram/emf.h"
 
-#include "diagram/colors.h"
+#include "rtl/color.h"
 #include "diagram/emfrecords.h"
 #include "rtl/exceptions.h"
 #include "rtl/fileio.h"

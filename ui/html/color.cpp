@@ -40,16 +40,11 @@ QColor ColorToQColor(TColor Color)
 {
     if (Color == clNone)
         return QColor(Qt::transparent);
-    if ((Color >> 24) == 0xFF) {
+    if ((quint32(Color) >> 24) == 0xFF) {
         const QPalette palette = QGuiApplication::palette();
         if ((Color & 0xFF) == (clGrayText & 0xFF))
             return palette.color(QPalette::Disabled, QPalette::Text);
         return palette.color(QPalette::Active, SystemRole(Color & 0xFF));
     }
     return QColor(Color & 0xFF, (Color >> 8) & 0xFF, (Color >> 16) & 0xFF);
-}
-
-TColor QColorToColor(const QColor &Color)
-{
-    return TColor(Color.red()) | (TColor(Color.green()) << 8) | (TColor(Color.blue()) << 16);
 }

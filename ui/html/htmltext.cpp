@@ -47,7 +47,7 @@ void ReadTextAttributes(const QPainter *Canvas, TTextAttributes &Attributes)
     if (font.strikeOut())
         style |= fsStrikeOut;
     Attributes.FontStyle = style;
-    Attributes.FontColor = QColorToColor(Canvas->pen().color());
+    Attributes.FontColor = FromQColor(Canvas->pen().color());
 }
 
 TTextBlock::TTextBlock()

@@ -1,10 +1,10 @@
-// Colours as the diagram files and shapes keep them: 0x00BBGGRR values (red
-// in the lowest byte), system colours with the high bit set, and clNone for
-// "no colour". Properties of this type declare Q_CLASSINFO("ident:<Prop>",
+// Colour values as files, shapes and markup keep them: 0x00BBGGRR values (red
+// in the lowest byte), system colours with a top byte of 0xFF and their index
+// in the low byte, and clNone for "no colour". Properties of this type declare Q_CLASSINFO("ident:<Prop>",
 // "TColor") so that streams write the named colours by name.
 #pragma once
 
-#include "diagram/export.h"
+#include "rtl/export.h"
 
 #include <QtGlobal>
 
@@ -35,10 +35,11 @@ constexpr TColor clMedGray = 0xA4A0A0;
 constexpr TColor clNone = 0x1FFFFFFF;
 constexpr TColor clDefault = 0x20000000;
 
-// System colours: the high bit and the index of the colour in the system's table.
+// System colours: a top byte of 0xFF and the index of the colour in the
+// system's table.
 constexpr TColor SystemColor(int Index)
 {
-    return TColor(0x80000000u | quint32(Index));
+    return TColor(0xFF000000u | quint32(Index));
 }
 constexpr TColor clScrollBar = SystemColor(0);
 constexpr TColor clBackground = SystemColor(1);
@@ -68,8 +69,8 @@ constexpr TColor clInfoBk = SystemColor(24);
 
 // The RGB value of a colour (0x00BBGGRR); system colours give their classic
 // values, clNone and clDefault give black.
-ORVANE_DIAGRAM_EXPORT TColor ColorToRGB(TColor Color);
+ORVANE_RTL_EXPORT TColor ColorToRGB(TColor Color);
 // The colour as Qt draws it; clNone is fully transparent.
-ORVANE_DIAGRAM_EXPORT QColor ToQColor(TColor Color);
+ORVANE_RTL_EXPORT QColor ToQColor(TColor Color);
 // The colour of a Qt colour, alpha ignored.
-ORVANE_DIAGRAM_EXPORT TColor FromQColor(const QColor &Color);
+ORVANE_RTL_EXPORT TColor FromQColor(const QColor &Color);

@@ -1,4 +1,4 @@
-#include "diagram/colors.h"
+#include "rtl/color.h"
 
 #include "rtl/typinfo.h"
 
