@@ -40,18 +40,70 @@ template <class T> int CompareOrdered(const void *A, const void *B)
     return a < b ? -1 : (a > b ? 1 : 0);
 }
 
-int CompareTexts(const QString &A, const QString &B, TDovCompareOptions Options)
-{
-    const QString b = Options.testFlag(coPartialKey) ? B.left(A.size()) : B;
-    return Options.testFlag(coCaseInsensitive) ? AnsiCompareText(A, b) : AnsiCompareStr(A, b);
-}
-
-int Sign(int Value)
+int Sign(qsizetype Value)
 {
     return Value < 0 ? -1 : (Value > 0 ? 1 : 0);
 }
 
+char16_t FoldAscii(char16_t C)
+{
+    return C >= u'A' && C <= u'Z' ? char16_t(C + 32) : C;
+}
+
+// The sign of AnsiCompareText (CaseInsensitive) or AnsiCompareStr: letters
+// compared without case first, then, for texts equal so, the lower-case
+// form first. ASCII is compared here; the rest of a text from its first
+// other character is left to Qt's case folding.
+int CompareFolded(QStringView A, QStringView B, bool CaseInsensitive)
+{
+    const qsizetype count = qMin(A.size(), B.size());
+    const char16_t *a = A.utf16();
+    const char16_t *b = B.utf16();
+    int caseOrder = 0;
+    for (qsizetype i = 0; i < count; ++i) {
+        const char16_t x = a[i];
+        const char16_t y = b[i];
+        if (x == y)
+            continue;
+        if (x >= 128 || y >= 128) {
+            const int folded = Sign(A.mid(i).compare(B.mid(i), Qt::CaseInsensitive));
+            if (folded != 0 || CaseInsensitive)
+                return folded;
+            return -Sign(A.compare(B, Qt::CaseSensitive));
+        }
+        const char16_t fx = FoldAscii(x);
+        const char16_t fy = FoldAscii(y);
+        if (fx != fy)
+            return fx < fy ? -1 : 1;
+        if (caseOrder == 0)
+            caseOrder = x < y ? -1 : 1;
+    }
+    if (A.size() != B.size())
+        return A.size() < B.size() ? -1 : 1;
+    return CaseInsensitive ? 0 : -caseOrder;
+}
+
+int CompareTexts(const QString &A, const QString &B, TDovCompareOptions Options)
+{
+    QStringView b(B);
+    if (Options.testFlag(coPartialKey))
+        b = b.left(A.size());
+    return CompareFolded(A, b, Options.testFlag(coCaseInsensitive));
+}
+
 } // namespace
+
+bool TextSortPrefix(const QString &Text, quint64 &Prefix)
+{
+    Prefix = 0;
+    for (qsizetype i = 0; i < 4; ++i) {
+        const char16_t c = i < Text.size() ? Text.at(i).unicode() : u'\0';
+        if (c >= 128)
+            return false;
+        Prefix = (Prefix << 16) | FoldAscii(c);
+    }
+    return true;
+}
 
 QString DataTypeName(TDovDataType Value)
 {
@@ -103,8 +155,8 @@ int CompareValues(const void *A, const void *B, TDovDataType DataType, TDovCompa
     case ddtString:
     case ddtWideString:
     case ddtMemo:
-        result = Sign(CompareTexts(*static_cast<const QString *>(A),
-                                   *static_cast<const QString *>(B), Options));
+        result = CompareTexts(*static_cast<const QString *>(A), *static_cast<const QString *>(B),
+                              Options);
         break;
     case ddtGuid:
         result = Sign(QString::compare(static_cast<const QUuid *>(A)->toString(),

@@ -21,3 +21,9 @@ void DestroyRecordValue(TDovDataType Type, void *Value);
 void CopyRecordValue(TDovDataType Type, void *Dest, const void *Source);
 // Resets a value to its zero form (0, empty text).
 void ClearRecordValue(TDovDataType Type, void *Value);
+
+class QString;
+// The first four characters of a text, case-folded, as one number that
+// orders texts as CompareValues does whenever two such numbers differ;
+// false when a character there is not ASCII (the number then says nothing).
+bool TextSortPrefix(const QString &Text, quint64 &Prefix);

@@ -99,7 +99,12 @@ int TDovDataRow::Index() const
 {
     if (!FState.testFlag(drsAttached))
         return -1;
-    return int(FTable->Rows().indexOf(const_cast<TDovDataRow *>(this)));
+    // A row just appended is looked for first where it usually is.
+    const QList<TDovDataRow *> &rows = FTable->Rows();
+    const int live = FTable->RowCount();
+    if (live > 0 && rows.at(live - 1) == this)
+        return live - 1;
+    return int(rows.indexOf(const_cast<TDovDataRow *>(this)));
 }
 
 void TDovDataRow::EnsureData()

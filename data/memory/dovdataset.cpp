@@ -421,15 +421,19 @@ TVariant TDovDataSet::GetFieldData(int FieldIndex) const
     const TDovDataColumn *column = FieldColumn(FieldIndex);
     if (!row || !column || !row->HasValue(column))
         return Null();
+    const void *value = row->ValuePtr(column);
     if (column->GetDataType() == ddtGuid)
-        return TVariant(static_cast<const QUuid *>(row->ValuePtr(column))->toString());
-    const TVariant value = row->GetValue(column);
+        return TVariant(static_cast<const QUuid *>(value)->toString());
     const TField *field = Fields(FieldIndex);
-    if ((field->DataType() == DB::TFieldType::ftString ||
-         field->DataType() == DB::TFieldType::ftWideString) &&
-        field->Size() > 0)
-        return TVariant(VarToStr(value).left(field->Size()));
-    return value;
+    const bool text = column->GetDataType() == ddtString || column->GetDataType() == ddtWideString;
+    if (text && (field->DataType() == DB::TFieldType::ftString ||
+                 field->DataType() == DB::TFieldType::ftWideString)) {
+        // A text longer than its field is cut to the field's size.
+        const QString &stored = *static_cast<const QString *>(value);
+        const int size = field->Size();
+        return TVariant(size > 0 && stored.size() > size ? stored.left(size) : stored);
+    }
+    return row->GetValue(column);
 }
 
 void TDovDataSet::SetFieldData(int FieldIndex, const TVariant &Value)

@@ -2,6 +2,7 @@
 
 #include "data/memory/datacontainer.h"
 #include "data/memory/datamessages.h"
+#include "data/memory/datarecord.h"
 #include "data/memory/datarelation.h"
 #include "data/memory/datarow.h"
 #include "data/memory/datatable.h"
@@ -287,7 +288,7 @@ void TDovRowSet::Rebuild()
     FRangeStart = 0;
     FRangeCount = int(FRows.size());
     if (IsSorted())
-        Sort(0, FRangeCount - 1);
+        Sort();
     ApplyRange();
 }
 
@@ -296,29 +297,67 @@ int TDovRowSet::CompareSorted(const TDovDataRow *A, const TDovDataRow *B) const
     return CompareRows(A, B, FSortColumns, FSortOptions, FSortColumns);
 }
 
-void TDovRowSet::Sort(int Low, int High)
+// A row to sort with the prefix of its first sort text, which decides most
+// comparisons without reaching the rows.
+struct TDovRowSet::TSortEntry
+{
+    quint64 Prefix = 0;
+    bool HasPrefix = false;
+    TDovDataRow *Row = nullptr;
+};
+
+int TDovRowSet::CompareEntries(const TSortEntry &A, const TSortEntry &B) const
+{
+    if (A.HasPrefix && B.HasPrefix && A.Prefix != B.Prefix) {
+        const int result = A.Prefix < B.Prefix ? -1 : 1;
+        return FSortOptions.first().testFlag(coDescending) ? -result : result;
+    }
+    return CompareSorted(A.Row, B.Row);
+}
+
+void TDovRowSet::Sort()
+{
+    QList<TSortEntry> entries(FRows.size());
+    const TDovDataColumn *first = FSortColumns.first();
+    const TDovDataType type = first->GetDataType();
+    const bool prefixes = (type == ddtString || type == ddtWideString || type == ddtMemo) &&
+                          !FSortOptions.first().testFlag(coPartialKey);
+    for (qsizetype i = 0; i < FRows.size(); ++i) {
+        TSortEntry &entry = entries[i];
+        entry.Row = FRows.at(i);
+        if (!prefixes)
+            continue;
+        if (const void *value = entry.Row->ValuePtr(first))
+            entry.HasPrefix = TextSortPrefix(*static_cast<const QString *>(value), entry.Prefix);
+    }
+    QuickSort(entries, 0, int(entries.size()) - 1);
+    for (qsizetype i = 0; i < FRows.size(); ++i)
+        FRows[i] = entries.at(i).Row;
+}
+
+void TDovRowSet::QuickSort(QList<TSortEntry> &Entries, int Low, int High) const
 {
     while (Low < High) {
         int left = Low;
         int right = High;
-        const TDovDataRow *pivot = FRows.at((Low + High) / 2);
+        const TSortEntry pivot = Entries.at((Low + High) / 2);
         do {
-            while (CompareSorted(FRows.at(left), pivot) < 0)
+            while (CompareEntries(Entries.at(left), pivot) < 0)
                 ++left;
-            while (CompareSorted(FRows.at(right), pivot) > 0)
+            while (CompareEntries(Entries.at(right), pivot) > 0)
                 --right;
             if (left <= right) {
-                FRows.swapItemsAt(left, right);
+                Entries.swapItemsAt(left, right);
                 ++left;
                 --right;
             }
         } while (left <= right);
         // The smaller part recursively, the larger one in the loop.
         if (right - Low < High - left) {
-            Sort(Low, right);
+            QuickSort(Entries, Low, right);
             Low = left;
         } else {
-            Sort(left, High);
+            QuickSort(Entries, left, High);
             High = right;
         }
     }

@@ -72,7 +72,10 @@ private:
     bool IsFiltering() const { return FFiltered && OnFilterRow; }
     bool IsSorted() const { return !FSortColumns.isEmpty(); }
     int CompareSorted(const TDovDataRow *A, const TDovDataRow *B) const;
-    void Sort(int Low, int High);
+    struct TSortEntry;
+    int CompareEntries(const TSortEntry &A, const TSortEntry &B) const;
+    void Sort();
+    void QuickSort(QList<TSortEntry> &Entries, int Low, int High) const;
     int FindSortPosition(const TDovDataRow *Row, bool &Found) const;
     void ParseMasterFields();
     void ResetKeys();

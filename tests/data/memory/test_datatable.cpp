@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "rtl/sysutils.h"
+
 #include <QUuid>
 
 TEST(CompareValues, NullOrdering)
@@ -208,4 +210,20 @@ TEST(DataRow, UnattachedRowsTakeValuesWithoutChecks)
     row->SetValue(keyed.Table->Columns()->Items(0), 1);
     EXPECT_EQ(row->GetValue(keyed.Table->Columns()->Items(0)).ToInteger(), 1);
     EXPECT_EQ(row->State(), TDovDataRowStates());
+}
+
+TEST(CompareValues, TextsCompareAsTheRuntimeDoes)
+{
+    const QStringList texts = {"",  "a", "A", "ab", "aB", "Ab", "b", "B", "äb", "Äb", "ab ", "a b",
+                               "z", "Z", "ß", "SS", "é",  "E",  "ÿ", "[", "_",  "1",  "10",  "9"};
+    auto sign = [](int Value) { return Value < 0 ? -1 : (Value > 0 ? 1 : 0); };
+    for (const QString &a : texts) {
+        for (const QString &b : texts) {
+            EXPECT_EQ(CompareValues(&a, &b, ddtString, {}), sign(AnsiCompareStr(a, b)))
+                << a.toStdString() << " " << b.toStdString();
+            EXPECT_EQ(CompareValues(&a, &b, ddtString, coCaseInsensitive),
+                      sign(AnsiCompareText(a, b)))
+                << a.toStdString() << " " << b.toStdString();
+        }
+    }
 }

@@ -141,3 +141,29 @@ TEST(RowSet, Errors)
     numbers.Container.SetActive(true);
     EXPECT_EQ(RaisedMessage([&] { wrong.SetActive(true); }), "Invalid relation assigned");
 }
+
+TEST(RowSet, SortingAgreesWithTheRowComparison)
+{
+    TDovDataContainer container;
+    TDovDataTable *table = AddTable(container, "T", {{"S", ddtString}, {"N", ddtInteger}});
+    const QStringList texts = {"abcd",  "ABCD", "abce", "ab",   "",  "äbc",      "Abcd",
+                               "abcde", "zz",   "ÄBC",  "abcd", "a", "ab\u00e9", "abc"};
+    int n = 0;
+    for (const QString &text : texts)
+        AddValues(table, {TVariant(text), n++});
+    AddValues(table, {Null(), n++});
+    for (const TDovCompareOptions options :
+         {TDovCompareOptions(), TDovCompareOptions(coDescending),
+          TDovCompareOptions(coCaseInsensitive), coNullsLast | coDescending}) {
+        TDovRowSet rowSet(table);
+        rowSet.SetOrderBy(
+            {{table->Columns()->Items(0), options}, {table->Columns()->Items(1), {}}});
+        rowSet.SetActive(true);
+        const TDovColumnArray columns = {table->Columns()->Items(0), table->Columns()->Items(1)};
+        for (int i = 1; i < rowSet.GetRowCount(); ++i)
+            EXPECT_LT(CompareRows(rowSet.GetRow(i - 1), rowSet.GetRow(i), columns, {options, {}},
+                                  columns),
+                      0)
+                << i << " " << int(options);
+    }
+}
