@@ -88,9 +88,11 @@ void TDovQueryColumn::MakeUniqueAlias(const QString &Base, QString &Alias) const
         base = MakeIdentifier(FExpression);
     if (base.isEmpty())
         base = QStringLiteral("Column");
-    Alias = base;
-    for (int n = 1; AliasTaken(Alias, true); ++n)
-        Alias = base + QString::number(n);
+    // Alias may be this column's own alias field: it is written only at the end.
+    QString candidate = base;
+    for (int n = 1; AliasTaken(candidate, true); ++n)
+        candidate = base + QString::number(n);
+    Alias = candidate;
 }
 
 void TDovQueryColumn::Assign(TPersistent *Source)

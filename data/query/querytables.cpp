@@ -126,16 +126,17 @@ void TDovTableItem::MakeUniqueAlias(const QString &Base, QString &Alias) const
         base = FTableName;
     if (base.isEmpty())
         base = FSubSelect ? QStringLiteral("SubQuery") : QStringLiteral("Table");
-    Alias = base;
-    TDovQueryStatement *root = GetRootStatement();
-    if (!root)
-        return;
-    for (int n = 1;; ++n) {
-        const TDovTableItem *found = root->FindTableByAlias(Alias);
-        if (!found || found == this)
-            return;
-        Alias = base + QString::number(n);
+    // Alias may be this item's own alias field: it is written only at the end.
+    QString candidate = base;
+    if (TDovQueryStatement *root = GetRootStatement()) {
+        for (int n = 1;; ++n) {
+            const TDovTableItem *found = root->FindTableByAlias(candidate);
+            if (!found || found == this)
+                break;
+            candidate = base + QString::number(n);
+        }
     }
+    Alias = candidate;
 }
 
 void TDovTableItem::CheckAlias(const QString &Alias) const
