@@ -1,13 +1,17 @@
 #include "data/query/querydates.h"
 
-#include "rtl/exceptions.h"
-
 #include <QLocale>
-#include <cmath>
 
 TFormatSettings LocalQueryFormatSettings()
 {
-    return LocaleFormatSettings(QLocale());
+    TFormatSettings settings = LocaleFormatSettings(QLocale());
+    // Dates are read back as numbers: a locale that writes month names (the
+    // C locale does) shows them in the ISO order instead.
+    if (settings.ShortDateFormat.contains(QLatin1String("mmm"), Qt::CaseInsensitive)) {
+        settings.ShortDateFormat = QStringLiteral("yyyy/mm/dd");
+        settings.DateSeparator = u'-';
+    }
+    return settings;
 }
 
 TFormatSettings SQLFormatSettings(const QString &DateFormat, const QString &TimeFormat)

@@ -8,7 +8,8 @@
 #include "data/query/querytypes.h"
 #include "rtl/sysutils.h"
 
-// The format settings of the user's locale, in which operands show and read dates.
+// The format settings of the user's locale, in which operands show and read
+// dates; a locale whose short dates hold month names gives "yyyy-mm-dd".
 ORVANE_DATA_QUERY_EXPORT TFormatSettings LocalQueryFormatSettings();
 // Settings with "-" and ":" as separators and the given date and time
 // pictures ("yyyy-mm-dd" and "hh:nn:ss" when empty).
