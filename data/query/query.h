@@ -10,10 +10,8 @@
 #include "rtl/component.h"
 
 #include <QList>
-#include <QPointer>
 
 class QIODevice;
-class TDovFilterExpressions;
 class TDovQuery;
 class TDovQueryBuilder;
 class TDovQueryFilter;

@@ -12,8 +12,6 @@
 
 #include <functional>
 
-class QDateTime;
-class TDovFilterStatement;
 class TDovParameters;
 class TDovQuery;
 class TDovQueryFilter;
