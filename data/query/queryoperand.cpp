@@ -1,0 +1,421 @@
+#include "data/query/queryoperand.h"
+
+#include "data/query/filtercondition.h"
+#include "data/query/filterexpression.h"
+#include "data/query/query.h"
+#include "data/query/querybuilder.h"
+#include "data/query/querycolumns.h"
+#include "data/query/querydates.h"
+#include "data/query/querystatement.h"
+#include "data/query/querytables.h"
+#include "data/query/sqlliterals.h"
+#include "rtl/sysutils.h"
+
+TDovQueryOperand::TDovQueryOperand(TCollection *Collection) : TDovQueryCollectionItem(Collection) {}
+
+TDovQueryOperand::~TDovQueryOperand()
+{
+    delete FStatement;
+}
+
+void TDovQueryOperand::SetOperandKind(TDovOperandKind Value)
+{
+    if (Value == FOperandKind)
+        return;
+    FOperandKind = Value;
+    if (Value == okStatement) {
+        FStatement = new TDovQueryStatement(this);
+    } else {
+        delete FStatement;
+        FStatement = nullptr;
+    }
+}
+
+void TDovQueryOperand::SetOperandStatement(TDovQueryStatement *Value)
+{
+    SetOperandKind(okStatement);
+    if (Value)
+        FStatement->Assign(Value);
+}
+
+bool TDovQueryOperand::IsStatementStored() const
+{
+    return FOperandKind == okStatement && FStatement;
+}
+
+QString TDovQueryOperand::GetEditTextValue() const
+{
+    QString text;
+    GetEditText(text);
+    return text;
+}
+
+QString TDovQueryOperand::SQLText() const
+{
+    QString sql;
+    GetSQLText(sql);
+    return sql;
+}
+
+QString TDovQueryOperand::DisplayText() const
+{
+    QString text;
+    GetDisplayText(text);
+    return text;
+}
+
+namespace {
+
+// The local form of a date or time value held in the SQL form.
+QString LocalDateTimeText(const QString &Value, TDovValueType Type)
+{
+    const TDateTime value = ParseSQLDateTimeDefault(Value);
+    const TFormatSettings settings = LocalQueryFormatSettings();
+    if (Type == vtDate)
+        return DateToStr(value, settings);
+    if (Type == vtTime)
+        return TimeToStr(value, settings);
+    return DateTimeToStr(value, settings);
+}
+
+bool IsRelativeDate(const QString &Text)
+{
+    TDateTime value = 0;
+    return ParseRelativeDate(Text, value);
+}
+
+} // namespace
+
+void TDovQueryOperand::GetEditText(QString &Text) const
+{
+    const bool lookup = FLookupContext.startsWith(u'#');
+    switch (FOperandKind) {
+    case okStatement:
+        Text = FStatement ? FStatement->GetQueryName() : QString();
+        return;
+    case okSet:
+        if (FOperandType == otParameter)
+            Text = u'{' + FValue + u'}';
+        else
+            Text = lookup ? FDisplayLabel : FValue;
+        return;
+    case okSimple:
+        break;
+    }
+    switch (FOperandType) {
+    case otValue:
+        if (lookup)
+            Text = FDisplayLabel;
+        else if (!FValue.isEmpty() && IsDateTimeValueType(FValueType) && !IsRelativeDate(FValue))
+            Text = LocalDateTimeText(FValue, FValueType);
+        else
+            Text = FValue;
+        return;
+    case otField:
+        Text = FTableAlias.isEmpty() ? u'[' + FValue + u']'
+                                     : u'[' + FTableAlias + u'.' + FValue + u']';
+        return;
+    case otResultField:
+        Text = u'[' + FValue + u']';
+        return;
+    case otParameter:
+        Text = u'{' + FValue + u'}';
+        return;
+    case otExpression:
+        Text = u'=' + FValue;
+        return;
+    }
+}
+
+QString TDovQueryOperand::LookupValue(const QString &DisplayText) const
+{
+    QString value = DisplayText;
+    if (TDovQuery *query = GetQuery())
+        query->GetLookupText(FLookupContext.mid(1), DisplayText, value);
+    return value;
+}
+
+void TDovQueryOperand::SetEditText(const QString &Text)
+{
+    if (Text == GetEditTextValue())
+        return;
+    if (FOperandKind == okStatement) {
+        FValue.clear();
+        FDisplayLabel.clear();
+        FStatement->SetQueryName(Text);
+        OperandChanged();
+        return;
+    }
+    const QChar first = Text.isEmpty() ? QChar() : Text[0];
+    const bool lookup = FLookupContext.startsWith(u'#');
+    // A date is read before anything changes: a text that is no date leaves
+    // the operand as it was.
+    QString dateValue;
+    if (FOperandKind == okSimple && !Text.isEmpty() && first != u'=' && first != u'[' &&
+        first != u'{' && !lookup && IsDateTimeValueType(FValueType) && !IsRelativeDate(Text))
+        dateValue = SQLDateTimeDefault(FValueType, TextToDateTime(Text));
+
+    FValue = Text;
+    FDisplayLabel.clear();
+    FOperandType = otValue;
+    if (!Text.isEmpty()) {
+        if (FOperandKind == okSet) {
+            if (first == u'{') {
+                SetParameterReference(Text);
+            } else if (lookup) {
+                FDisplayLabel = Text;
+                QStringList values;
+                for (const QString &item : SplitValueList(Text))
+                    if (!item.isEmpty())
+                        values.append(LookupValue(item));
+                FValue = JoinValueList(values);
+            }
+        } else if (first == u'=') {
+            FValue = Text.mid(1).trimmed();
+            FOperandType = otExpression;
+        } else if (first == u'[') {
+            SetFieldReference(Text);
+        } else if (first == u'{') {
+            SetParameterReference(Text);
+        } else if (lookup) {
+            FDisplayLabel = Text;
+            FValue = LookupValue(Text);
+        } else if (!dateValue.isEmpty()) {
+            FValue = dateValue;
+        }
+    }
+    OperandChanged();
+}
+
+// The text inside the brackets or braces that enclose it.
+static QString Enclosed(const QString &Text)
+{
+    QString inner = Text.mid(1).trimmed();
+    inner.chop(1);
+    return inner.trimmed();
+}
+
+void TDovQueryOperand::SetFieldReference(const QString &Text)
+{
+    FValue = Enclosed(Text);
+    FTableAlias.clear();
+    TDovQueryStatement *statement = GetStatement();
+    if (GetFilterScope() != fsWhereFilter) {
+        FOperandType = otResultField;
+        if (TDovQueryColumn *column =
+                statement ? statement->GetColumns()->FindColumnByAlias(FValue) : nullptr) {
+            FLookupContext = column->GetLookupContext();
+            FValueType = column->GetValueType();
+        }
+        return;
+    }
+    FOperandType = otField;
+    const qsizetype dot = FValue.indexOf(u'.');
+    if (dot >= 0) {
+        FTableAlias = FValue.left(dot);
+        FValue = FValue.mid(dot + 1);
+    }
+    FLookupContext.clear();
+    FValueType = vtUndefined;
+    TDovTableItem *table = statement ? statement->FindTableByAlias(FTableAlias) : nullptr;
+    if (!table)
+        if (TDovQueryStatement *root = GetRootStatement())
+            table = root->FindTableByAlias(FTableAlias);
+    if (!table)
+        return;
+    if (TDovQueryStatement *subSelect = table->GetSubSelect()) {
+        if (TDovQueryColumn *column = subSelect->GetColumns()->FindColumnByAlias(FValue)) {
+            FLookupContext = column->GetLookupContext();
+            FValueType = column->GetValueType();
+        }
+    } else if (TDovQuery *query = GetQuery()) {
+        TDovColumnInfo info;
+        query->GetColumnInfo(table->GetTableName(), FValue, info);
+        FLookupContext = info.LookupContext;
+        FValueType = info.ValueType;
+    }
+}
+
+void TDovQueryOperand::SetParameterReference(const QString &Text)
+{
+    FValue = Enclosed(Text);
+    FOperandType = otParameter;
+    TDovQueryStatementOwner *owner = GetStatementOwner();
+    if (!owner)
+        return;
+    if (TDovQueryOperand *parameter = owner->GetParameters()->FindOperand(FValue)) {
+        FLookupContext = parameter->FLookupContext;
+        FValueType = parameter->FValueType;
+    } else if (FValueType != vtUndefined && !FValue.isEmpty() && !FValue.startsWith(u'!')) {
+        TDovQueryOperand *added = owner->GetParameters()->Add();
+        added->FName = FValue;
+        added->FValueType = FValueType;
+        added->FLookupContext = FLookupContext;
+        added->SetOperandKind(FOperandKind);
+    }
+}
+
+TDovFilterScope TDovQueryOperand::GetFilterScope() const
+{
+    const TDovFilterExpression *expression = GetFilterExpression();
+    return expression ? expression->GetFilterScope() : fsParameters;
+}
+
+QString TDovQueryOperand::SetSQL(TDovValueType Type) const
+{
+    const TDovQuery *query = GetQuery();
+    QStringList literals;
+    for (const QString &item : SplitValueList(FValue)) {
+        if (item.isEmpty() && Type != vtString)
+            continue;
+        literals.append(SQLLiteral(item, Type, query));
+    }
+    return literals.join(QStringLiteral(", "));
+}
+
+void TDovQueryOperand::GetSQLText(QString &SQL) const
+{
+    TDovQuery *query = GetQuery();
+    if (FOperandKind == okStatement) {
+        SQL = query && FStatement ? query->StatementSQL(FStatement) : QString();
+        return;
+    }
+    if (FOperandType == otParameter) {
+        SQL = u'{' + FValue + u'}';
+        return;
+    }
+    if (FOperandKind == okSet) {
+        SQL = FValue.trimmed().isEmpty() ? QString() : SetSQL(GetEffectiveValueType());
+        return;
+    }
+    switch (FOperandType) {
+    case otValue:
+        SQL = SQLLiteral(FValue, GetEffectiveValueType(), query);
+        return;
+    case otField: {
+        const QString column = query ? query->Quoted(FValue, ditColumnName) : FValue;
+        if (FTableAlias.isEmpty())
+            SQL = column;
+        else
+            SQL = (query ? query->AliasSQL(FTableAlias) : FTableAlias) + u'.' + column;
+        return;
+    }
+    case otResultField:
+    case otExpression:
+        SQL = FValue;
+        return;
+    case otParameter:
+        break;
+    }
+}
+
+void TDovQueryOperand::GetDisplayText(QString &Text) const
+{
+    if (!FDisplayLabel.isEmpty()) {
+        Text = FDisplayLabel;
+        return;
+    }
+    if (FOperandKind != okSimple) {
+        GetEditText(Text);
+        return;
+    }
+    switch (FOperandType) {
+    case otValue:
+        GetEditText(Text);
+        return;
+    case otField:
+        Text = u'[' + FTableAlias + u'.' + FValue + u']';
+        return;
+    case otResultField:
+        Text = u'[' + FValue + u']';
+        return;
+    case otParameter:
+        Text = FValue.startsWith(u'!') ? FValue.mid(1) : u'{' + FValue + u'}';
+        return;
+    case otExpression:
+        Text = FValue;
+        return;
+    }
+}
+
+TDovFilterExpression *TDovQueryOperand::GetFilterExpression() const
+{
+    TPersistent *owner = Collection() ? Collection()->GetOwner() : nullptr;
+    return qobject_cast<TDovFilterExpression *>(owner);
+}
+
+TDovValueType TDovQueryOperand::GetEffectiveValueType() const
+{
+    const TDovFilterExpression *expression = GetFilterExpression();
+    if (const TDovFilterCondition *condition =
+            expression ? expression->GetFilterCondition() : nullptr)
+        return condition->GetOperandValueType(this);
+    return FValueType;
+}
+
+void TDovQueryOperand::OperandChanged()
+{
+    TDovFilterExpression *expression = GetFilterExpression();
+    if (!expression || expression->IsUpdating())
+        return;
+    if (const TDovFilterCondition *condition = expression->GetFilterCondition())
+        condition->InitOperand(this);
+}
+
+QString TDovQueryOperand::GetDisplayName() const
+{
+    QString name = FName;
+    if (FOperandKind == okStatement && FStatement)
+        name = FStatement->GetCaption();
+    return name.isEmpty() ? ClassName() : name;
+}
+
+void TDovQueryOperand::ParameterRenamed(TDovQueryOperand *Parameter, const QString &OldName)
+{
+    if (FOperandType == otParameter && FValue.compare(OldName, Qt::CaseInsensitive) == 0)
+        FValue = Parameter->GetName();
+    else if (FOperandKind == okStatement && FStatement)
+        FStatement->ParameterRenamed(Parameter, OldName);
+}
+
+void TDovQueryOperand::TableAliasRenamed(TDovTableItem *TableItem, const QString &OldAlias)
+{
+    if (FOperandType == otField && FTableAlias.compare(OldAlias, Qt::CaseInsensitive) == 0)
+        FTableAlias = TableItem->GetTableAlias();
+    else if (FOperandKind == okStatement && FStatement)
+        FStatement->TableAliasRenamed(TableItem, OldAlias);
+}
+
+void TDovQueryOperand::Assign(TPersistent *Source)
+{
+    auto *source = qobject_cast<TDovQueryOperand *>(Source);
+    if (!source) {
+        TDovQueryCollectionItem::Assign(Source);
+        return;
+    }
+    FName = source->FName;
+    SetOperandKind(source->FOperandKind);
+    FOperandType = source->FOperandType;
+    FValue = source->FValue;
+    FDefaultValue = source->FDefaultValue;
+    FValueType = source->FValueType;
+    FTableAlias = source->FTableAlias;
+    FDisplayLabel = source->FDisplayLabel;
+    FLookupContext = source->FLookupContext;
+    if (FStatement && source->FStatement)
+        FStatement->Assign(source->FStatement);
+}
+
+TDovQueryOperands::TDovQueryOperands(TPersistent *AOwner)
+    : TDovQueryItemsCollection(AOwner, &TDovQueryOperand::staticMetaObject)
+{}
+
+TDovQueryOperand *TDovQueryOperands::FindOperand(const QString &Name) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (GetItem(i)->GetName().compare(Name, Qt::CaseInsensitive) == 0)
+            return GetItem(i);
+    return nullptr;
+}
+
+#include "moc_queryoperand.cpp"

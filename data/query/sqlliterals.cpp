@@ -1,0 +1,108 @@
+#include "data/query/sqlliterals.h"
+
+#include "data/query/query.h"
+#include "data/query/querydates.h"
+#include "rtl/exceptions.h"
+#include "rtl/sysutils.h"
+
+QStringList SplitValueList(const QString &Text)
+{
+    QStringList items;
+    qsizetype pos = 0;
+    const qsizetype size = Text.size();
+    while (pos <= size) {
+        while (pos < size && Text[pos] == u' ')
+            ++pos;
+        QString item;
+        if (pos < size && Text[pos] == u'\'') {
+            item = AnsiExtractQuotedStr(Text, pos, u'\'');
+            const qsizetype comma = Text.indexOf(u',', pos);
+            pos = comma < 0 ? size : comma;
+        } else {
+            const qsizetype comma = Text.indexOf(u',', pos);
+            const qsizetype end = comma < 0 ? size : comma;
+            item = Text.mid(pos, end - pos).trimmed();
+            pos = end;
+        }
+        items.append(item);
+        ++pos; // past the comma, or past the end
+    }
+    return items;
+}
+
+QString JoinValueList(const QStringList &Items)
+{
+    QStringList written;
+    for (const QString &item : Items) {
+        const bool quote = item.contains(u',') || item.contains(u'\'') || item != item.trimmed();
+        written.append(quote ? AnsiQuotedStr(item, u'\'') : item);
+    }
+    return written.join(u',');
+}
+
+namespace {
+
+[[noreturn]] void RaiseBadValue(const QString &Value, TDovValueType Type)
+{
+    throw EConvertError(
+        QStringLiteral("'%1' is not a valid %2 value").arg(Value, ValueTypeName(Type).toLower()));
+}
+
+// A number typed with "." or the local decimal separator, written with ".".
+bool ReadFloat(const QString &Text, double &Value)
+{
+    return TryStrToFloat(Text, Value) || TryStrToFloat(Text, Value, LocalQueryFormatSettings());
+}
+
+} // namespace
+
+QString SQLLiteral(const QString &Value, TDovValueType Type, const TDovQuery *Query)
+{
+    if (Type == vtString)
+        return AnsiQuotedStr(Value, u'\'');
+    const QString text = Value.trimmed();
+    if (text.isEmpty())
+        return QString();
+    switch (Type) {
+    case vtDate:
+    case vtTime:
+    case vtDateTime: {
+        QString formatted;
+        const TDateTime value = ParseSQLDateTimeDefault(text);
+        if (Query)
+            Query->FormatSQLDateTime(Type, formatted, value);
+        else
+            FormatSQLDateTimeDefault(Type, formatted, value);
+        return AnsiQuotedStr(formatted, u'\'');
+    }
+    case vtInteger: {
+        qint64 value = 0;
+        if (!TryStrToInt64(text, value))
+            RaiseBadValue(Value, Type);
+        return QString::number(value);
+    }
+    case vtFloat:
+    case vtCurrency: {
+        double value = 0;
+        if (!ReadFloat(text, value))
+            RaiseBadValue(Value, Type);
+        return FloatToStr(value);
+    }
+    case vtBoolean: {
+        bool value = false;
+        if (!TryStrToBool(text, value))
+            RaiseBadValue(Value, Type);
+        return value ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    }
+    case vtUndefined:
+    case vtString:
+        break;
+    }
+    qint64 integer = 0;
+    if (TryStrToInt64(text, integer))
+        return QString::number(integer);
+    double number = 0;
+    if (TryStrToFloat(text, number))
+        return FloatToStr(number);
+    return AnsiQuotedStr(Value, u'\'');
+}

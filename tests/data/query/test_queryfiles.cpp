@@ -1,0 +1,177 @@
+// Query files: saving and loading queries and filters, and the older text
+// form of filters.
+#include "queryfixture.h"
+
+#include "tests/support/errors.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+QByteArray Saved(TDovQueryStatementOwner &Owner)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    Owner.SaveToStream(&buffer);
+    return buffer.data();
+}
+
+} // namespace
+
+TEST_F(QueryFixture, ASavedQueryLoadsBackToTheSameSQLAndBytes)
+{
+    TDovFromTable *orders = AddTable(QStringLiteral("ORDERS"), QStringLiteral("O"));
+    TDovTableJoin *join = orders->GetJoins()->Add();
+    join->SetTableName(QStringLiteral("CUSTOMERS"));
+    join->SetTableAlias(QStringLiteral("C"));
+    AddExpression(join->GetOnExpressions(), QStringLiteral("eq"),
+                  {QStringLiteral("[C.ID]"), QStringLiteral("[O.CUSTOMER_ID]")});
+    AddColumn(QStringLiteral("C"), QStringLiteral("NAME"), QStringLiteral("NAME"));
+    AddColumn(QStringLiteral("O"), QStringLiteral("TOTAL"), QStringLiteral("SUM_TOTAL"))
+        ->SetAggregateFunction(QStringLiteral("SUM"));
+    Statement()->GetColumns()->GetItem(0)->SetOrderByIndex(0);
+    Statement()->SetQueryType(qtGrouped);
+    TDovFilterExpression *kind =
+        AddWhere(QStringLiteral("inset"), {QStringLiteral("[C.KIND]"), QStringLiteral("Business")});
+    kind->SetNegative(true);
+    TDovQueryOperand *total =
+        AddWhere(QStringLiteral("gt"), {QStringLiteral("[O.TOTAL]")})->GetOperands()->GetItem(1);
+    total->SetEditText(QStringLiteral("{MIN_TOTAL}"));
+    TDovFilterExpression *sub = AddWhere(QStringLiteral("notinsel"), {QStringLiteral("[C.ID]")});
+    TDovQueryStatement *subSelect = sub->GetOperands()->GetItem(1)->GetOperandStatement();
+    subSelect->SetQueryName(QStringLiteral("Blocked"));
+    subSelect->SetCustomSQL(QStringLiteral("select ID from BLOCKED"));
+    subSelect->SetQueryType(qtCustomSQL);
+    TDovQueryColumn *subColumn = subSelect->GetColumns()->Add();
+    subColumn->SetExpression(QStringLiteral("ID"));
+    subColumn->SetColumnAlias(QStringLiteral("ID"));
+    Statement()->SetDescription(QStringLiteral("Zürich \"orders\""));
+    ASSERT_EQ(Query.GetParameters()->Count(), 1);
+
+    QTemporaryDir folder;
+    const QString fileName = folder.filePath(QStringLiteral("orders.dvq"));
+    Query.SaveToFile(fileName);
+    QFile file(fileName);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    file.close();
+    // A component resource named after the class, in capitals.
+    EXPECT_TRUE(bytes.contains("TDOVQUERY"));
+    EXPECT_TRUE(bytes.contains("TPF0"));
+
+    TDovQuery loaded;
+    loaded.SetQueryBuilder(&Builder);
+    loaded.LoadFromFile(fileName);
+    EXPECT_EQ(loaded.StatementSQL(), SQL());
+    EXPECT_EQ(Saved(loaded), bytes);
+    EXPECT_EQ(loaded.GetParameters()->Count(), 1);
+    EXPECT_EQ(loaded.GetStatement()->GetDescription(), QStringLiteral("Zürich \"orders\""));
+    EXPECT_EQ(loaded.GetStatement()->GetColumns()->GetOrderByCount(), 1);
+    EXPECT_EQ(loaded.GetQueryBuilder(), &Builder); // references are not carried over
+}
+
+TEST_F(QueryFixture, AStreamThatIsNoQueryLeavesTheQueryUnchanged)
+{
+    AddTable(QStringLiteral("ORDERS"), QStringLiteral("O"));
+    const QString before = SQL();
+    QByteArray junk("1|x|GROUP|ALL\r\n");
+    QBuffer buffer(&junk);
+    buffer.open(QIODevice::ReadOnly);
+    EXPECT_EQ(RaisedMessage<EDovQueryError>([&] { Query.LoadFromStream(&buffer); }),
+              QStringLiteral("Invalid stream format"));
+    EXPECT_EQ(SQL(), before);
+    QTemporaryDir folder;
+    EXPECT_THROW(Query.LoadFromFile(folder.filePath(QStringLiteral("none.dvq"))), EFOpenError);
+}
+
+TEST_F(QueryFixture, AFilterSavesAndLoadsItsTree)
+{
+    AddTable(QStringLiteral("ORDERS"), QStringLiteral("O"));
+    TDovQueryFilter filter;
+    filter.SetQuery(&Query);
+    filter.SetActive(true);
+    filter.SetFilterScope(fsHavingFilter);
+    filter.GetStatement()->SetName(QStringLiteral("Big"));
+    AddExpression(filter.GetStatement()->GetExpressions(), QStringLiteral("gt"),
+                  {QStringLiteral("[O.TOTAL]"), QStringLiteral("100")});
+    const QByteArray bytes = Saved(filter);
+
+    TDovQueryFilter loaded;
+    loaded.SetQuery(&Query);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    loaded.LoadFromStream(&buffer);
+    EXPECT_EQ(loaded.GetFilterScope(), fsHavingFilter);
+    EXPECT_EQ(loaded.GetStatement()->GetName(), QStringLiteral("Big"));
+    EXPECT_FALSE(loaded.GetActive()); // Active is not copied
+    loaded.SetActive(true);
+    EXPECT_EQ(Saved(loaded), bytes);
+    ASSERT_EQ(loaded.GetStatement()->GetExpressions()->Count(), 1);
+    EXPECT_EQ(
+        loaded.GetStatement()->GetExpressions()->GetItem(0)->GetOperands()->GetItem(0)->EditText(),
+        QStringLiteral("[O.TOTAL]"));
+}
+
+TEST_F(QueryFixture, LegacyFilterTextIsReadIntoTheFilterTree)
+{
+    AddTable(QStringLiteral("ORDERS"), QStringLiteral("O"));
+    TDovQueryFilter filter;
+    filter.SetQuery(&Query);
+    filter.SetActive(true);
+    QByteArray text("0||GROUP|ALL\r\n"
+                    "1||equal to|[O.ID]|7|\r\n"
+                    "1|NOT|GROUP|ANY\r\n"
+                    "2||more than|[dir.TOTAL]| 10 \r\n"
+                    "2||in set|[O.ID]|select ID from BIG\r\n"
+                    "1||isnull|[O.PAID]\r\n");
+    QBuffer buffer(&text);
+    buffer.open(QIODevice::ReadOnly);
+    filter.LoadFromStream(&buffer);
+    const TDovRootFilterExpressions *root = filter.GetStatement()->GetExpressions();
+    EXPECT_EQ(root->GetGroupOperator(), goAND);
+    ASSERT_EQ(root->Count(), 3);
+    EXPECT_EQ(root->GetItem(0)->GetCondition(), QStringLiteral("eq"));
+    const TDovFilterExpression *group = root->GetItem(1);
+    EXPECT_TRUE(group->GetNegative());
+    EXPECT_EQ(group->GetExpressions()->GetGroupOperator(), goOR);
+    ASSERT_EQ(group->GetExpressions()->Count(), 2);
+    const TDovFilterExpression *more = group->GetExpressions()->GetItem(0);
+    EXPECT_EQ(more->GetCondition(), QStringLiteral("gt"));
+    EXPECT_EQ(more->GetOperands()->GetItem(0)->EditText(), QStringLiteral("[Directory.TOTAL]"));
+    EXPECT_EQ(more->GetOperands()->GetItem(1)->GetValue(), QStringLiteral("10"));
+    const TDovFilterExpression *inSelect = group->GetExpressions()->GetItem(1);
+    EXPECT_EQ(inSelect->GetCondition(), QStringLiteral("insel"));
+    const TDovQueryStatement *subSelect =
+        inSelect->GetOperands()->GetItem(1)->GetOperandStatement();
+    EXPECT_EQ(subSelect->GetQueryType(), qtCustomSQL);
+    EXPECT_EQ(subSelect->GetCustomSQL(), QStringLiteral("select ID from BIG"));
+    EXPECT_EQ(root->GetItem(2)->GetCondition(), QStringLiteral("isnull"));
+    EXPECT_TRUE(SQL().contains(QStringLiteral("(O.ID = 7)")));
+}
+
+TEST_F(QueryFixture, LegacyFilterTextWithoutAGroupLineChangesNothing)
+{
+    TDovQueryFilter filter;
+    filter.SetQuery(&Query);
+    AddExpression(filter.GetStatement()->GetExpressions(), QStringLiteral("isnull"),
+                  {QStringLiteral("[O.ID]")});
+    const struct
+    {
+        const char *Text;
+        const char *Message;
+    } cases[] = {{"0||equal to|[O.ID]|7\r\n", "Assertion failure"},
+                 {"", "Assertion failure"},
+                 {"x||GROUP|ALL\r\n", "'x' is not a valid integer value"}};
+    for (const auto &c : cases) {
+        QByteArray text(c.Text);
+        QBuffer buffer(&text);
+        buffer.open(QIODevice::ReadOnly);
+        EXPECT_EQ(RaisedMessage([&] { filter.LoadFromStream(&buffer); }),
+                  QString::fromLatin1(c.Message))
+            << c.Text;
+        EXPECT_EQ(filter.GetStatement()->GetExpressions()->Count(), 1);
+    }
+}
