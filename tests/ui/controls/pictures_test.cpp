@@ -4,6 +4,8 @@
 #include "ui/controls/dockhelper.h"
 #include "ui/controls/formhelpertabset.h"
 #include "ui/controls/framedpanel.h"
+#include "ui/controls/linkbutton.h"
+#include "ui/controls/navpanel.h"
 
 #include <QLabel>
 #include <gtest/gtest.h>
@@ -50,4 +52,32 @@ TEST(Pictures, FramedPanelWithCaptionButtons)
     SetControlAlign(panel, alClient);
     panel->SetCaption(QStringLiteral("Properties"));
     EXPECT_TRUE(MatchesReference(window, QStringLiteral("framedpanel")));
+}
+
+TEST(Pictures, NavigationPanelsWithLinkButtons)
+{
+    for (const TDovColorStyle style : {dcsStandard, dcsOffice, dcsBlack}) {
+        QWidget window;
+        window.setFont(QFont(QStringLiteral("DejaVu Sans"), 8));
+        window.resize(200, 150);
+        auto *panel = new TDovNavPanel(&window);
+        panel->SetStyle(style);
+        panel->SetCaption(QStringLiteral("Import Source"));
+        panel->SetAllowCollapse(true);
+        panel->setGeometry(0, 0, 200, 150);
+        auto *link = new TDovLinkButton(panel);
+        link->SetCaption(QStringLiteral("From a &database"));
+        link->move(10, 30);
+        auto *button = new TDovLinkButton(panel);
+        button->SetStyle(lbsButton);
+        button->SetCaption(QStringLiteral("&Start"));
+        button->SetDefault(true);
+        button->SetAutoSize(false);
+        button->setGeometry(10, 55, 80, 22);
+        auto *disabled = new TDovLinkButton(panel);
+        disabled->SetCaption(QStringLiteral("Disabled link"));
+        disabled->move(10, 85);
+        disabled->setEnabled(false);
+        EXPECT_TRUE(MatchesReference(window, QStringLiteral("navpanel_%1").arg(int(style))));
+    }
 }
