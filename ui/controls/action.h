@@ -8,7 +8,7 @@
 #include <QAction>
 #include <QPointer>
 
-class TDovImageList;
+#include "ui/controls/imagelist.h"
 
 class ORVANE_UI_CONTROLS_EXPORT TDovAction : public QAction
 {

@@ -1,5 +1,7 @@
 #include "ui/controls/controlbitmaps.h"
 
+#include "ui/controls/imagelist.h"
+
 #include <QColor>
 #include <QImage>
 #include <QLinearGradient>
@@ -110,7 +112,8 @@ QPixmap ToolBarImage(TToolBarImage Image)
         painter.drawPolygon(QPolygon({{5, 7}, {10, 7}, {7, 10}}));
         break;
     }
-    return QPixmap::fromImage(image);
+    painter.end();
+    return TDovImageList::Masked(image, qRgb(255, 255, 255));
 }
 
 QPixmap ToolBarBackground(int Style)

@@ -19,7 +19,7 @@ ORVANE_UI_CONTROLS_EXPORT QPixmap WindowPanelBackground(bool Active);
 enum TWindowPanelGlyph { wpgBottom, wpgTop, wpgLeft, wpgRight, wpgClose };
 ORVANE_UI_CONTROLS_EXPORT QPixmap WindowPanelGlyph(TWindowPanelGlyph Glyph, const QColor &Color);
 
-// The 16 x 16 images of the colour menu and tool bar.
+// The 16 x 16 images of the colour menu and tool bar, transparent where white.
 enum TToolBarImage { tbiCustomColor, tbiNoColor, tbiDropDown };
 ORVANE_UI_CONTROLS_EXPORT QPixmap ToolBarImage(TToolBarImage Image);
 // The background strip of a styled tool bar (0 blue, 1 silver, 2 olive).
