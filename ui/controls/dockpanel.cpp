@@ -487,6 +487,8 @@ void TDovDockPanel::DockClient(QWidget *Client, TAlign Align)
     SetDockSite(true);
     if (FDockManager->FindZone(Client))
         return;
+    if (auto *old = qobject_cast<TDovDockPanel *>(Client->parentWidget()); old && old != this)
+        old->UndockClient(Client);
     Client->setParent(this);
     FDockManager->InsertControl(Client, Align);
     Client->show();

@@ -1,10 +1,12 @@
 #include "ui/controls/docktree.h"
 
+#include "ui/controls/dockform.h"
 #include "ui/controls/dockpanel.h"
 
 #include <QApplication>
 #include <QIODevice>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QtEndian>
 #include <algorithm>
 
@@ -342,8 +344,9 @@ QString TDovDockTree::DockName(QWidget *Control, QStringList &) const
 void TDovDockTree::WriteDockName(QIODevice &Stream, QWidget *Control) const
 {
     QStringList pages;
-    WriteStreamName(Stream, Control ? DockName(Control, pages) : QString());
-    if (!Control || DockName(Control, pages) != TabHostName)
+    const QString name = Control ? DockName(Control, pages) : QString();
+    WriteStreamName(Stream, name);
+    if (name != TabHostName)
         return;
     WriteStreamInt(Stream, qint32(pages.size()));
     for (const QString &page : pages)
@@ -452,6 +455,7 @@ void TDovDockTree::Adopt(QWidget *Control)
 
 void TDovDockTree::Apply(const QList<TZoneRecord> &Hidden, const QList<TZoneRecord> &Zones)
 {
+    const QScopedValueRollback loading(FLoading, true);
     const QList<QWidget *> previous = Controls();
     FTopZone.reset();
     TDovDockZone *last = nullptr;
@@ -521,17 +525,18 @@ void TDovDockTree::Apply(const QList<TZoneRecord> &Hidden, const QList<TZoneReco
 
 QWidget *TDovDockTree::FindDockClient(const QString &Name) const
 {
-    if (QWidget *form = FDockSite->window();
-        form && form->objectName().compare(Name, Qt::CaseInsensitive) != 0)
+    if (QWidget *form = FDockSite->window())
         if (auto *found = form->findChild<QWidget *>(Name))
             return found;
-    for (QWidget *top : QApplication::topLevelWidgets())
-        if (top->objectName().compare(Name, Qt::CaseInsensitive) == 0)
-            return top;
+    // Any window of the application, or any tool window wherever it is docked.
+    for (QWidget *widget : QApplication::allWidgets())
+        if ((widget->isWindow() || qobject_cast<TDovDockForm *>(widget)) &&
+            widget->objectName().compare(Name, Qt::CaseInsensitive) == 0)
+            return widget;
     return nullptr;
 }
 
 QWidget *TDovDockTree::ResolveDockClient(const QString &Name, const QStringList &)
 {
-    return Name == TabHostName ? nullptr : FindDockClient(Name);
+    return FindDockClient(Name);
 }

@@ -53,6 +53,8 @@ public:
     static void SetFactory(TFactory Factory);
 
     TDovDockPanel *DockSite() const { return FDockSite; }
+    // A layout is being restored.
+    bool IsLoading() const { return FLoading; }
     TDovDockZone *TopZone() const { return FTopZone.get(); }
     // Places a window beside the zone of DropOnto (the whole arrangement when
     // nil) at the given side; alClient and alNone put it below.
@@ -97,6 +99,7 @@ private:
     void Adopt(QWidget *Control);
 
     TDovDockPanel *FDockSite;
+    bool FLoading = false;
     std::unique_ptr<TDovDockZone> FTopZone;
     QList<QPair<QPointer<QWidget>, QRect>> FCaptions;
 };

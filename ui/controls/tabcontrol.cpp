@@ -557,6 +557,8 @@ int TDovPageControl::AddPage(QWidget *Page, const QString &Caption)
 void TDovPageControl::InsertPage(int Index, QWidget *Page, const QString &Caption)
 {
     Index = std::clamp(Index, 0, PageCount());
+    if (auto *old = qobject_cast<TDovPageControl *>(Page->parentWidget()); old && old != this)
+        old->RemovePage(Page);
     Page->setParent(this);
     Page->hide();
     FPages.insert(Index, Page);
