@@ -1,7 +1,9 @@
 #include "widgettest.h"
 
 #include "ui/controls/alignlayout.h"
+#include "ui/controls/dockableform.h"
 #include "ui/controls/dockhelper.h"
+#include "ui/controls/dockpanel.h"
 #include "ui/controls/formhelpertabset.h"
 #include "ui/controls/framedpanel.h"
 #include "ui/controls/linkbutton.h"
@@ -80,4 +82,37 @@ TEST(Pictures, NavigationPanelsWithLinkButtons)
         disabled->setEnabled(false);
         EXPECT_TRUE(MatchesReference(window, QStringLiteral("navpanel_%1").arg(int(style))));
     }
+}
+
+TEST(Pictures, DockPanelWithDockedWindowsAndATabHost)
+{
+    QWidget window;
+    window.setFont(QFont(QStringLiteral("DejaVu Sans"), 8));
+    new TDovAlignLayout(&window);
+    window.resize(420, 300);
+    auto *panel = new TDovDockPanel(&window);
+    panel->SetAlign(alLeft);
+    panel->SetAutoSplitter(true);
+    panel->SetShowSplitterDots(true);
+    panel->SetSplitterSize(5);
+    panel->setFont(window.font());
+    QList<TDovDockableForm *> forms;
+    for (const QString &caption :
+         {QStringLiteral("Schema"), QStringLiteral("Databases"), QStringLiteral("Versions")}) {
+        auto *form = new TDovDockableForm(&window);
+        form->setWindowTitle(caption);
+        form->setObjectName(caption);
+        form->resize(220, 120);
+        auto *label = new QLabel(caption.toLower(), form);
+        label->move(10, 10);
+        forms.append(form);
+    }
+    panel->DockClient(forms[0]);
+    forms[0]->DockClientDropped(forms[1], QPoint(100, 110), false);
+    forms[1]->DockClientDropped(forms[2], forms[1]->rect().center(), true);
+    window.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(MatchesReference(window, QStringLiteral("dockpanel_docked")));
+    for (TDovDockableForm *form : forms)
+        delete form;
 }
