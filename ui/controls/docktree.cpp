@@ -9,6 +9,7 @@
 #include <QScopedValueRollback>
 #include <QtEndian>
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -205,14 +206,6 @@ void TDovDockTree::RemoveControl(QWidget *Control)
     ResetBounds();
 }
 
-QRect TDovDockTree::ZoneRect(const TDovDockZone *Zone) const
-{
-    for (const auto &[control, rect] : FCaptions)
-        if (control && FindZone(control) == Zone)
-            return rect;
-    return {};
-}
-
 QRect TDovDockTree::CaptionRect(const QWidget *Control) const
 {
     for (const auto &[control, rect] : FCaptions)
@@ -252,11 +245,12 @@ void TDovDockTree::Layout(TDovDockZone *Zone, const QRect &Rect)
     const bool across = Zone->Orientation == TDovDockZone::doHorizontal;
     const int length = across ? Rect.height() : Rect.width();
     // Each child keeps its share of the length it had (equal shares when new).
-    std::vector<int> shares;
+    // Shares of stored limits may be as large as any 32-bit value.
+    std::vector<qint64> shares;
     int previous = 0;
-    int total = 0;
+    qint64 total = 0;
     for (TDovDockZone *child : visible) {
-        const int share = child->Limit > previous ? child->Limit - previous : 0;
+        const qint64 share = child->Limit > previous ? qint64(child->Limit) - previous : 0;
         previous = std::max(previous, child->Limit);
         shares.push_back(share);
         total += share;
@@ -264,9 +258,10 @@ void TDovDockTree::Layout(TDovDockZone *Zone, const QRect &Rect)
     const bool equal = std::find(shares.begin(), shares.end(), 0) != shares.end() || total <= 0;
     int start = 0;
     for (size_t i = 0; i < visible.size(); ++i) {
-        int end = equal ? int(length * (i + 1) / visible.size())
-                        : int(qint64(length) *
-                              std::accumulate(shares.begin(), shares.begin() + i + 1, 0) / total);
+        int end =
+            equal ? int(length * (i + 1) / visible.size())
+                  : int(length *
+                        std::accumulate(shares.begin(), shares.begin() + i + 1, qint64(0)) / total);
         if (i + 1 == visible.size())
             end = length;
         const QRect part = across ? QRect(Rect.x(), Rect.y() + start, Rect.width(), end - start)
@@ -275,7 +270,6 @@ void TDovDockTree::Layout(TDovDockZone *Zone, const QRect &Rect)
         Layout(visible[i], part);
         start = end;
     }
-    Zone->Limit = std::max(Zone->Limit, 0);
 }
 
 void TDovDockTree::PaintSite(QPainter &Painter)

@@ -70,7 +70,6 @@ public:
     void PaintSite(QPainter &Painter);
     // A press on a caption's close mark hides that window; true when it was one.
     bool MouseDown(const QPoint &Point);
-    QRect ZoneRect(const TDovDockZone *Zone) const;
     // The window's caption bar, in the dock site's coordinates.
     QRect CaptionRect(const QWidget *Control) const;
 

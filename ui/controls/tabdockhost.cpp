@@ -84,6 +84,18 @@ void TDovTabDockHost::UpdateTabWidth()
     FPageControl->FitTabs();
 }
 
+void TDovTabDockHost::changeEvent(QEvent *Event)
+{
+    TDovDockableForm::changeEvent(Event);
+    if (Event->type() != QEvent::ParentChange)
+        return;
+    // The panel the host sits in asks it to fit its tabs again.
+    disconnect(FFitRequests);
+    if (auto *panel = qobject_cast<TDovDockPanel *>(parentWidget()))
+        FFitRequests =
+            connect(panel, &TDovDockPanel::UpdateTabWidths, this, &TDovTabDockHost::UpdateTabWidth);
+}
+
 void TDovTabDockHost::UndockPage(QWidget *Window)
 {
     if (FPageControl->IndexOfPage(Window) < 0)

@@ -41,10 +41,12 @@ protected:
     void closeEvent(QCloseEvent *Event) override;
     void resizeEvent(QResizeEvent *Event) override;
     void contextMenuEvent(QContextMenuEvent *Event) override;
+    void changeEvent(QEvent *Event) override;
 
 private:
     TDovPageControl *FPageControl;
     QMenu *FPopupMenu;
+    QMetaObject::Connection FFitRequests;
     int FFitWidth = 0;
     int FFitPages = 0;
 };

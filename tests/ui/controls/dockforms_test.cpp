@@ -293,4 +293,49 @@ TEST_F(TDockFixture, AutoFitDockTabsAsksTheTabHostsToFitAgain)
     Panel->SetAutoFitDockTabs(true);
     Panel->SetAutoFitDockTabs(true);
     EXPECT_EQ(asked, 1);
+    Panel->SetAutoFitDockTabs(false);
+
+    // A narrow tab host fits its tabs when the panel asks for it.
+    Panel->DockClient(Tree);
+    Tree->setWindowTitle(QStringLiteral("A schema tree with a long caption"));
+    Tree->DockClientDropped(Connections, Tree->rect().center(), true);
+    TDovTabDockHost *host = HostOf(Tree);
+    ASSERT_NE(host, nullptr);
+    host->PageControl()->SetFitAllPages(false);
+    Panel->SetPanelSize(120);
+    QCoreApplication::processEvents();
+    host->PageControl()->SetTabWidth(0);
+    Panel->SetAutoFitDockTabs(true);
+    EXPECT_EQ(host->PageControl()->GetTabWidth(), (host->PageControl()->width() - 4) / 2);
+}
+
+TEST_F(TDockFixture, HugeStoredLimitsStillShareThePanel)
+{
+    QByteArray data;
+    QBuffer stream(&data);
+    stream.open(QIODevice::WriteOnly);
+    WriteStreamInt(stream, TDovDockTree::StreamVersion);
+    WriteStreamInt(stream, 0);
+    WriteStreamInt(stream, 0x7FFFFFFF);
+    const std::tuple<int, int, QString> zones[] = {
+        {0, 0x7FFFFFFF, QString()},
+        {1, 0x40000000, QStringLiteral("frmSchemaTree")},
+        {1, 0x7FFFFFFF, QStringLiteral("frmVersions")},
+    };
+    for (const auto &[level, limit, name] : zones) {
+        WriteStreamInt(stream, level);
+        stream.putChar(level == 0 ? 1 : 0);
+        WriteStreamInt(stream, limit);
+        WriteStreamName(stream, name);
+    }
+    WriteStreamInt(stream, -1);
+    Panel->SetPanelSize(200);
+    QBuffer reader(&data);
+    reader.open(QIODevice::ReadOnly);
+    ASSERT_TRUE(Panel->GetDockManager()->LoadFromStream(reader));
+    EXPECT_EQ(Panel->DockClients(), (QList<QWidget *>{Tree, Versions}));
+    for (QWidget *form : {static_cast<QWidget *>(Tree), static_cast<QWidget *>(Versions)}) {
+        EXPECT_TRUE(Panel->rect().contains(form->geometry())) << form->objectName().toStdString();
+        EXPECT_GT(form->height(), 0);
+    }
 }
