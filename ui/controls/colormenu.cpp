@@ -83,7 +83,7 @@ void TDovColorPopupMenu::PreparePopup()
     auto *toolBar = qobject_cast<TDovToolBar *>(FPopupComponent.data());
     if (toolBar && toolBar->GetDropDownButton()) {
         FAction = qobject_cast<TDovAction *>(toolBar->GetDropDownButton()->defaultAction());
-        FBgColor = QColorToColor(toolBar->palette().color(QPalette::Button));
+        FBgColor = FromQColor(toolBar->palette().color(QPalette::Button));
     } else {
         FAction = nullptr;
     }
@@ -120,7 +120,7 @@ void TDovColorPopupMenu::ClickItem(TColorMenuItem *Item)
             dialog->setCurrentColor(ColorToQColor(Item->GetColor()));
         if (dialog->exec() != QDialog::Accepted)
             return;
-        Item->SetColor(QColorToColor(dialog->currentColor()));
+        Item->SetColor(FromQColor(dialog->currentColor()));
     }
     Item->trigger();
     SelectColor(Item);

@@ -7,7 +7,7 @@
 
 #include "ui/controls/export.h"
 
-#include "ui/controls/colors.h"
+#include "rtl/color.h"
 
 #include <QAction>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "ui/controls/combo.h"
 
-#include "ui/controls/colors.h"
+#include "rtl/color.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

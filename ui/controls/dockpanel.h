@@ -8,7 +8,7 @@
 #include "ui/controls/export.h"
 
 #include "ui/controls/alignlayout.h"
-#include "ui/controls/colors.h"
+#include "rtl/color.h"
 #include "ui/controls/toolpanel.h"
 
 #include <QByteArray>

@@ -4,7 +4,7 @@
 
 #include "ui/controls/export.h"
 
-#include "ui/controls/colors.h"
+#include "rtl/color.h"
 
 #include <QWidget>
 

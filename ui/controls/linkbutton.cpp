@@ -42,7 +42,7 @@ void TDovLinkButton::SetTransparent(bool Value)
 void TDovLinkButton::UpdateColor()
 {
     if (FTransparent && FStyle == lbsLink && parentWidget())
-        FColor = QColorToColor(parentWidget()->palette().color(parentWidget()->backgroundRole()));
+        FColor = FromQColor(parentWidget()->palette().color(parentWidget()->backgroundRole()));
     update();
 }
 

@@ -6,7 +6,7 @@
 
 #include "ui/controls/export.h"
 
-#include "ui/controls/colors.h"
+#include "rtl/color.h"
 #include "ui/controls/imagelist.h"
 
 #include <QFont>

@@ -5,7 +5,7 @@
 
 #include "ui/controls/export.h"
 
-#include "ui/controls/colors.h"
+#include "rtl/color.h"
 
 #include <QPointer>
 #include <QToolBar>

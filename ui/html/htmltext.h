@@ -4,7 +4,7 @@
 // pixels at 96 dots per inch, scaled to the painter's device.
 #pragma once
 
-#include "ui/html/color.h"
+#include "rtl/color.h"
 #include "ui/html/export.h"
 
 #include "rtl/persistent.h"
