@@ -1,7 +1,7 @@
 // Colour values as files, shapes and markup keep them: 0x00BBGGRR values (red
 // in the lowest byte), system colours with a top byte of 0xFF and their index
-// in the low byte, and clNone for "no colour". Properties of this type declare Q_CLASSINFO("ident:<Prop>",
-// "TColor") so that streams write the named colours by name.
+// in the low byte, and clNone for "no colour". Properties of this type declare
+// Q_CLASSINFO("ident:<Prop>", "TColor") so that streams write the named colours by name.
 #pragma once
 
 #include "rtl/export.h"

@@ -1,30 +1,15 @@
 #include "widgettest.h"
 
+#include "tests/support/applicationenvironment.h"
+
 #include <QDir>
+#include <QFont>
 #include <gtest/gtest.h>
 
 namespace {
-
-class TApplicationEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "test_ui_controls";
-        static char *argv[] = {name, nullptr};
-        FApplication = std::make_unique<QApplication>(argc, argv);
-        QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 8));
-    }
-    void TearDown() override { FApplication.reset(); }
-
-private:
-    std::unique_ptr<QApplication> FApplication;
-};
-
-const auto *const Environment = ::testing::AddGlobalTestEnvironment(new TApplicationEnvironment);
-
-} // namespace
+const auto *const Environment = AddApplicationEnvironment(
+    {}, [] { QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 8)); });
+}
 
 void GrabWidget(QWidget &Widget, const QString &Name)
 {
