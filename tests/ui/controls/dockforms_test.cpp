@@ -1,0 +1,296 @@
+#include "widgettest.h"
+
+#include "ui/controls/alignlayout.h"
+#include "ui/controls/dockableform.h"
+#include "ui/controls/dockpanel.h"
+#include "ui/controls/docktree.h"
+#include "ui/controls/tabcontrol.h"
+#include "ui/controls/tabdockhost.h"
+
+#include <QBuffer>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The main window's left dock panel with the schema tree and connections windows.
+struct TDockFixture : ::testing::Test
+{
+    QWidget Window;
+    TDovDockPanel *Panel;
+    TDovDockableForm *Tree;
+    TDovDockableForm *Connections;
+    TDovDockableForm *Versions;
+
+    TDockFixture()
+    {
+        Window.setObjectName(QStringLiteral("frmSchemaEditor"));
+        new TDovAlignLayout(&Window);
+        Window.resize(600, 400);
+        Panel = new TDovDockPanel(&Window);
+        Panel->SetAlign(alLeft);
+        Panel->SetDockSite(true);
+        Tree = MakeForm(QStringLiteral("frmSchemaTree"), QStringLiteral("Schema"));
+        Connections = MakeForm(QStringLiteral("frmConnections"), QStringLiteral("Databases"));
+        Versions = MakeForm(QStringLiteral("frmVersions"), QStringLiteral("Versions"));
+        Window.show();
+    }
+
+    ~TDockFixture() override
+    {
+        for (TDovDockableForm *form : {Tree, Connections, Versions})
+            delete form;
+    }
+
+    TDovDockableForm *MakeForm(const QString &Name, const QString &Caption)
+    {
+        auto *form = new TDovDockableForm(&Window);
+        form->setObjectName(Name);
+        form->setWindowTitle(Caption);
+        form->resize(200, 150);
+        new QLineEdit(form);
+        return form;
+    }
+
+    TDovTabDockHost *HostOf(QWidget *Form)
+    {
+        return Form->parentWidget()
+                   ? qobject_cast<TDovTabDockHost *>(Form->parentWidget()->parentWidget())
+                   : nullptr;
+    }
+
+    QString Layout()
+    {
+        QString text;
+        Panel->SaveLayout(text);
+        return text;
+    }
+};
+
+} // namespace
+
+TEST_F(TDockFixture, TheFirstWindowSizesThePanel)
+{
+    Panel->DockClient(Tree);
+    EXPECT_EQ(Panel->width(), 200 + 3 + 1);
+    EXPECT_EQ(Panel->DockClients(), QList<QWidget *>{Tree});
+    EXPECT_TRUE(Tree->isVisible());
+    EXPECT_EQ(Tree->HostDockSite(), Panel);
+    Panel->UndockClient(Tree);
+    EXPECT_EQ(Panel->width(), 0);
+    EXPECT_FALSE(Tree->isVisible());
+}
+
+TEST_F(TDockFixture, ADropOntoTheMiddleMakesATabHost)
+{
+    Panel->DockClient(Tree);
+    Tree->DockClientDropped(Connections, Tree->rect().center(), false);
+    TDovTabDockHost *host = HostOf(Tree);
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(HostOf(Connections), host);
+    EXPECT_EQ(Panel->DockClients(), QList<QWidget *>{host});
+    EXPECT_EQ(host->PageControl()->PageCount(), 2);
+    EXPECT_EQ(host->windowTitle(), QStringLiteral("Schema"));
+
+    // Taking one page out closes the host; the other window takes its place.
+    host->UndockPage(Connections);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Panel->DockClients(), QList<QWidget *>{Tree});
+    EXPECT_EQ(Tree->parentWidget(), Panel);
+    EXPECT_TRUE(Tree->isVisible());
+}
+
+TEST_F(TDockFixture, ADropOntoTheLeftFifthDocksBeside)
+{
+    Panel->DockClient(Tree);
+    Tree->DockClientDropped(Connections, QPoint(2, Tree->height() / 2), false);
+    EXPECT_EQ(Panel->DockClients(), (QList<QWidget *>{Connections, Tree}));
+    EXPECT_LT(Connections->x(), Tree->x());
+    EXPECT_EQ(Connections->y(), Tree->y());
+}
+
+TEST_F(TDockFixture, DropZonesOfAForm)
+{
+    Tree->resize(100, 200);
+    QRect preview;
+    EXPECT_EQ(Tree->GetFormDropZone(QPoint(10, 100), preview), TDovDockableForm::dzLeft);
+    EXPECT_EQ(preview.size(), QSize(50, 200));
+    EXPECT_EQ(Tree->GetFormDropZone(QPoint(50, 10), preview), TDovDockableForm::dzTop);
+    EXPECT_EQ(Tree->GetFormDropZone(QPoint(90, 100), preview), TDovDockableForm::dzRight);
+    EXPECT_EQ(Tree->GetFormDropZone(QPoint(50, 190), preview), TDovDockableForm::dzBottom);
+    EXPECT_EQ(Tree->GetFormDropZone(QPoint(50, 100), preview), TDovDockableForm::dzTab);
+    EXPECT_EQ(Tree->GetFormDropZone(QPoint(150, 100), preview), TDovDockableForm::dzNone);
+    EXPECT_FALSE(Tree->DockOver(Connections, QPoint(50, 100), preview));
+    Panel->DockClient(Tree);
+    EXPECT_TRUE(Tree->DockOver(Connections, QPoint(50, 100), preview));
+}
+
+TEST_F(TDockFixture, AHiddenWindowShowsDockedInItsPanelAgain)
+{
+    Panel->DockClient(Tree);
+    Panel->DockClient(Connections);
+    Panel->DockClient(Versions);
+    Connections->hide();
+    EXPECT_EQ(Connections->GetLastDockSite(), Panel);
+    EXPECT_EQ(Panel->DockClients(), (QList<QWidget *>{Tree, Versions}));
+    Connections->ShowDocked(false);
+    EXPECT_EQ(Connections->HostDockSite(), Panel);
+    EXPECT_TRUE(Connections->isVisible());
+    EXPECT_EQ(Connections->GetLastDockSite(), nullptr);
+}
+
+TEST_F(TDockFixture, ShowingBesideASingleWindowMakesATabHost)
+{
+    Panel->DockClient(Tree);
+    Panel->DockClient(Connections);
+    Connections->hide();
+    Connections->ShowDocked(false);
+    Panel->UndockClient(Connections);
+    Connections->SetLastDockSite(Panel);
+    Connections->ShowDocked(false);
+    TDovTabDockHost *host = HostOf(Tree);
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(HostOf(Connections), host);
+}
+
+TEST_F(TDockFixture, AClosedTabHostComesBackWithTheShownPage)
+{
+    Panel->DockClient(Tree);
+    Tree->DockClientDropped(Connections, Tree->rect().center(), true);
+    TDovTabDockHost *host = HostOf(Tree);
+    ASSERT_NE(host, nullptr);
+    host->PageControl()->AddPage(Versions, Versions->windowTitle());
+    host->close();
+    EXPECT_FALSE(host->isVisible());
+    EXPECT_EQ(Versions->GetLastDockSite(), host->PageControl());
+    Versions->ShowDocked(false);
+    EXPECT_TRUE(host->isVisible());
+    EXPECT_EQ(host->PageControl()->GetActivePage(), Versions);
+    EXPECT_EQ(host->windowTitle(), QStringLiteral("Versions"));
+}
+
+TEST_F(TDockFixture, ALayoutWithATabHostIsSavedAndRestored)
+{
+    Panel->DockClient(Tree);
+    Tree->DockClientDropped(Connections, Tree->rect().center(), true);
+    Panel->SetPanelSize(230);
+    const QString text = Layout();
+    QByteArray data;
+    ASSERT_TRUE(DecodeLayoutText(text, data));
+    EXPECT_TRUE(data.contains("@tabhost"));
+    EXPECT_TRUE(data.contains("\x02\x00\x00\x00\x0c\x00\x00\x00"
+                              "frmSchemaTree"));
+
+    auto *other = new TDovDockPanel(&Window);
+    other->SetAlign(alRight);
+    other->SetDockSite(true);
+    Panel->UndockClient(HostOf(Tree));
+    other->LoadLayout(text);
+    ASSERT_EQ(other->DockClients().size(), 1);
+    auto *host = qobject_cast<TDovTabDockHost *>(other->DockClients().first());
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(host->PageWindow(0), Tree);
+    EXPECT_EQ(host->PageWindow(1), Connections);
+    EXPECT_EQ(other->width(), 230);
+}
+
+TEST_F(TDockFixture, AStreamNamingAMissingWindowLoadsTheRest)
+{
+    QByteArray data;
+    QBuffer stream(&data);
+    stream.open(QIODevice::WriteOnly);
+    WriteStreamInt(stream, TDovDockTree::StreamVersion);
+    WriteStreamInt(stream, 0);
+    WriteStreamInt(stream, 0);
+    for (const auto &[level, name] : {std::pair(0, QString()), std::pair(1, QStringLiteral("gone")),
+                                      std::pair(1, QStringLiteral("frmVersions"))}) {
+        WriteStreamInt(stream, level);
+        stream.putChar(level == 0 ? 1 : 0);
+        WriteStreamInt(stream, 0);
+        WriteStreamName(stream, name);
+    }
+    WriteStreamInt(stream, -1);
+    WriteStreamInt(stream, 180);
+    WriteStreamInt(stream, 80);
+    Panel->LoadLayout(EncodeLayoutText(data));
+    EXPECT_EQ(Panel->DockClients(), QList<QWidget *>{Versions});
+    EXPECT_EQ(Panel->width(), 180);
+}
+
+TEST_F(TDockFixture, AStreamEndingEarlyKeepsWhatItRead)
+{
+    QByteArray data;
+    QBuffer stream(&data);
+    stream.open(QIODevice::WriteOnly);
+    WriteStreamInt(stream, TDovDockTree::StreamVersion);
+    WriteStreamInt(stream, 0);
+    WriteStreamInt(stream, 0);
+    WriteStreamInt(stream, 0);
+    stream.putChar(0);
+    WriteStreamInt(stream, 0);
+    WriteStreamName(stream, QStringLiteral("frmSchemaTree"));
+    TDovDockTree *tree = Panel->GetDockManager();
+    QBuffer reader(&data);
+    reader.open(QIODevice::ReadOnly);
+    EXPECT_TRUE(tree->LoadFromStream(reader));
+    EXPECT_EQ(Panel->DockClients(), QList<QWidget *>{Tree});
+}
+
+TEST_F(TDockFixture, DamagedStreamsAreRefusedAndChangeNothing)
+{
+    Panel->DockClient(Tree);
+    const auto record = [](qint32 Level, char Orientation, qint32 NameLength) {
+        QByteArray data;
+        QBuffer stream(&data);
+        stream.open(QIODevice::WriteOnly);
+        WriteStreamInt(stream, TDovDockTree::StreamVersion);
+        WriteStreamInt(stream, 0);
+        WriteStreamInt(stream, 0);
+        WriteStreamInt(stream, Level);
+        stream.putChar(Orientation);
+        WriteStreamInt(stream, 0);
+        WriteStreamInt(stream, NameLength);
+        return data;
+    };
+    const QList<QByteArray> damaged = {
+        record(0, 0, 1000),                                // a name longer than the stream
+        record(0, 0, -3),                                  // a negative length
+        record(2, 0, 0),                                   // a first zone below the top
+        record(0, 7, 0),                                   // an unknown orientation
+        record(-5, 0, 0),                                  // a negative level
+        QByteArray("\x00\x00\x04\x00\x00\x00\x00\x10", 8), // hidden names the stream cannot hold
+    };
+    for (const QByteArray &data : damaged) {
+        QBuffer reader;
+        reader.setData(data);
+        reader.open(QIODevice::ReadOnly);
+        EXPECT_FALSE(Panel->GetDockManager()->LoadFromStream(reader)) << data.toHex().data();
+        EXPECT_EQ(Panel->DockClients(), QList<QWidget *>{Tree});
+    }
+    QByteArray tabHost;
+    QBuffer stream(&tabHost);
+    stream.open(QIODevice::WriteOnly);
+    WriteStreamInt(stream, TDovDockTree::StreamVersion);
+    WriteStreamInt(stream, 0);
+    WriteStreamInt(stream, 0);
+    WriteStreamInt(stream, 0);
+    stream.putChar(0);
+    WriteStreamInt(stream, 0);
+    WriteStreamName(stream, QStringLiteral("@tabhost"));
+    WriteStreamInt(stream, 0x7FFFFFFF);
+    QBuffer reader(&tabHost);
+    reader.open(QIODevice::ReadOnly);
+    EXPECT_FALSE(Panel->GetDockManager()->LoadFromStream(reader));
+    EXPECT_EQ(Panel->DockClients(), QList<QWidget *>{Tree});
+}
+
+TEST_F(TDockFixture, AutoFitDockTabsAsksTheTabHostsToFitAgain)
+{
+    int asked = 0;
+    QObject::connect(Panel, &TDovDockPanel::UpdateTabWidths, [&] { ++asked; });
+    Panel->SetAutoFitDockTabs(true);
+    Panel->SetAutoFitDockTabs(true);
+    EXPECT_EQ(asked, 1);
+}

@@ -1,0 +1,194 @@
+#include "widgettest.h"
+
+#include "ui/controls/tabcontrol.h"
+
+#include <QLabel>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Captions that need about 400 pixels side by side.
+void AddWideTabs(TDovTabControl &Control)
+{
+    const QString caption = QStringLiteral("Relationships and keys");
+    for (int i = 0; i < 3; ++i)
+        Control.AddTab(caption);
+}
+
+TDovTabControl &Shown(TDovTabControl &Control, int Width)
+{
+    Control.resize(Width, 120);
+    Control.show();
+    QCoreApplication::processEvents();
+    return Control;
+}
+
+} // namespace
+
+TEST(TabControl, TabsShrinkToFitAndReturnToAutomaticWidths)
+{
+    TDovTabControl control;
+    AddWideTabs(control);
+    ASSERT_GT(control.NeededWidth(), 300);
+    ASSERT_LT(control.NeededWidth(), 900);
+    Shown(control, 300);
+    EXPECT_EQ(control.GetTabWidth(), (300 - 4) / 3);
+    EXPECT_EQ(control.TabRect(1).width(), 98);
+
+    control.resize(900, 120);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(control.GetTabWidth(), 0);
+    EXPECT_GT(control.TabRect(1).width(), 98);
+}
+
+TEST(TabControl, FittingCanBeSwitchedOff)
+{
+    TDovTabControl control;
+    control.SetFitAllTabs(false);
+    AddWideTabs(control);
+    Shown(control, 300);
+    EXPECT_EQ(control.GetTabWidth(), 0);
+}
+
+TEST(TabControl, AControlWithoutTabsFitsWithoutDividing)
+{
+    TDovTabControl control;
+    Shown(control, 10);
+    control.FitTabs();
+    EXPECT_EQ(control.GetTabWidth(), 0);
+    EXPECT_EQ(control.NeededWidth(), 8);
+}
+
+TEST(TabControl, NeededWidthFollowsStyleImagesAndCloseIcon)
+{
+    TDovTabControl control;
+    control.AddTab(QStringLiteral("One"));
+    const int text = control.fontMetrics().horizontalAdvance(QStringLiteral("One"));
+    EXPECT_EQ(control.NeededWidth(), 8 + text + 16);
+    control.SetTabStyle(dtsVS2005TopTabs);
+    EXPECT_EQ(control.NeededWidth(), 8 + text + 26);
+    TDovImageList images(16, 16);
+    control.SetImages(&images);
+    EXPECT_EQ(control.NeededWidth(), 8 + text + 16 + 16);
+    control.SetShowCloseIcon(true);
+    EXPECT_EQ(control.NeededWidth(), 8 + text + 16 + 16 + 8);
+}
+
+TEST(TabControl, TheFlatStylesReplaceTheDisplayArea)
+{
+    TDovTabControl control;
+    control.resize(200, 100);
+    control.AddTab(QStringLiteral("One"));
+    const QRect system = control.GetDisplayRect();
+    control.SetTabStyle(dtsVS2005);
+    EXPECT_EQ(control.GetDisplayRect(), QRect(0, system.top(), 200, 100 - system.top()));
+    control.SetBodyOffset(5);
+    EXPECT_EQ(control.GetDisplayRect().top(), system.top() + 3);
+    control.SetBodyOffset(2);
+    control.SetTabPosition(tpBottom);
+    const QRect bottom = control.GetDisplayRect();
+    EXPECT_EQ(bottom.topLeft(), QPoint(0, 0));
+    EXPECT_EQ(bottom.width(), 200);
+    EXPECT_EQ(bottom.y() + bottom.height(), control.TabRect(0).y() - 2 - 2);
+}
+
+TEST(TabControl, ReleasingOnTheCloseIconClosesTheTabItSelected)
+{
+    TDovTabControl control;
+    control.AddTab(QStringLiteral("First"));
+    control.AddTab(QStringLiteral("Second"));
+    control.SetTabIndex(0);
+    control.SetShowCloseIcon(true);
+    int closed = -1;
+    control.OnCloseTab = [&](QObject *Sender) {
+        EXPECT_EQ(Sender, &control);
+        closed = control.GetTabIndex();
+    };
+    Shown(control, 400);
+    const QRect tab = control.TabRect(1);
+    const QPoint icon(tab.x() + tab.width() - 10, tab.center().y());
+    QTest::mousePress(&control, Qt::LeftButton, {}, icon);
+    EXPECT_EQ(control.GetTabIndex(), 1);
+    EXPECT_EQ(closed, -1);
+    QTest::mouseRelease(&control, Qt::LeftButton, {}, icon);
+    EXPECT_EQ(closed, 1);
+
+    closed = -1;
+    QTest::mouseClick(&control, Qt::LeftButton, Qt::ShiftModifier, icon);
+    EXPECT_EQ(closed, -1);
+    QTest::mouseClick(&control, Qt::LeftButton, {}, control.TabRect(1).center());
+    EXPECT_EQ(closed, -1);
+}
+
+TEST(PageControl, APressOnTheCloseIconClosesThePageAtOnce)
+{
+    TDovPageControl control;
+    auto *first = new QLabel(QStringLiteral("first"));
+    auto *second = new QLabel(QStringLiteral("second"));
+    control.AddPage(first, QStringLiteral("First"));
+    control.AddPage(second, QStringLiteral("Second"));
+    control.SetShowCloseIcon(true);
+    QWidget *closed = nullptr;
+    control.OnCloseTab = [&](QObject *) { closed = control.GetActivePage(); };
+    control.resize(400, 200);
+    control.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(control.GetActivePage(), first);
+    EXPECT_TRUE(first->isVisible());
+    const QRect tab = control.TabRect(1);
+    QTest::mousePress(&control, Qt::LeftButton, {},
+                      QPoint(tab.x() + tab.width() - 10, tab.center().y()));
+    EXPECT_EQ(closed, second);
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_FALSE(first->isVisible());
+    EXPECT_EQ(second->geometry(), control.GetDisplayRect());
+    QTest::mouseRelease(&control, Qt::LeftButton);
+
+    control.RemovePage(second);
+    EXPECT_EQ(control.GetActivePage(), first);
+    EXPECT_TRUE(first->isVisible());
+    delete second;
+}
+
+TEST(TabControl, PaddingOfDocumentTabsFollowsImagesAndCloseIcon)
+{
+    TDovTabControl control;
+    control.AddTab(QStringLiteral("One"));
+    const int text = control.fontMetrics().horizontalAdvance(QStringLiteral("One"));
+    control.SetTabStyle(dtsVS2005TopTabs);
+    EXPECT_EQ(control.TabRect(0).width(), text + 26);
+    control.SetShowCloseIcon(true);
+    EXPECT_EQ(control.TabRect(0).width(), text + 42);
+    control.SetTabWidth(60);
+    EXPECT_EQ(control.TabRect(0).width(), 60);
+}
+
+// The controls in each style and tab position, against their stored pictures.
+class TabControlPicture : public ::testing::TestWithParam<std::tuple<TDovTabStyle, TTabPosition>>
+{
+};
+
+TEST_P(TabControlPicture, MatchesItsReference)
+{
+    const auto [style, position] = GetParam();
+    TDovTabControl control;
+    control.setFont(QFont(QStringLiteral("DejaVu Sans"), 8));
+    control.SetSelectedFont(control.font());
+    control.SetTabStyle(style);
+    control.SetTabPosition(position);
+    control.SetShowCloseIcon(true);
+    control.AddTab(QStringLiteral("Tables"));
+    control.AddTab(QStringLiteral("&Views"));
+    control.AddTab(QStringLiteral("Procedures"));
+    control.SetTabIndex(1);
+    control.SetFitAllTabs(false);
+    control.resize(300, 80);
+    const QString name = QStringLiteral("tabcontrol_%1_%2").arg(int(style)).arg(int(position));
+    EXPECT_TRUE(MatchesReference(control, name)) << name.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, TabControlPicture,
+                         ::testing::Combine(::testing::Values(dtsDefault, dtsVS2005,
+                                                              dtsVS2005TopTabs),
+                                            ::testing::Values(tpTop, tpBottom)));
