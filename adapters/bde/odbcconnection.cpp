@@ -91,6 +91,26 @@ std::unique_ptr<TDataSet> TODBCConnection::OpenQuery(const QString &SQL)
     return ReadODBCDataSet(*Run(SQL), SQL);
 }
 
+std::unique_ptr<TDataSet> TODBCConnection::ExecSQL(const QString &SQL)
+{
+    const auto statement = Run(SQL);
+    SQLSMALLINT columns = 0;
+    statement->Check(SQLNumResultCols(statement->Get(), &columns), SQL);
+    if (columns <= 0)
+        return nullptr;
+    return ReadODBCDataSet(*statement, SQL);
+}
+
+QString TODBCConnection::DBMSName() const
+{
+    if (!FConnection)
+        throw EDatabaseError(SODBCNotConnected);
+    char name[256] = {};
+    SQLSMALLINT length = 0;
+    FConnection->Check(SQLGetInfo(FConnection->Get(), SQL_DBMS_NAME, name, sizeof name, &length));
+    return QString::fromUtf8(name, qMin<int>(length, int(sizeof name) - 1));
+}
+
 void TODBCConnection::ExecuteScript(const QString &Script)
 {
     for (const QString &sql : SplitSQLScript(Script))

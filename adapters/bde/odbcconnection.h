@@ -37,6 +37,11 @@ public:
     // Runs one statement and returns its rows in an open dataset whose field
     // types and sizes are those the driver describes (odbcdataset.h).
     std::unique_ptr<TDataSet> OpenQuery(const QString &SQL);
+    // Runs one statement: its rows in an open dataset when it returned a
+    // result set, else none.
+    std::unique_ptr<TDataSet> ExecSQL(const QString &SQL);
+    // The database product the driver reaches ("SQLite", "PostgreSQL").
+    QString DBMSName() const;
     // Runs the statements of a script in order (SplitSQLScript, so a leading
     // "-- ## Delimiter: ...;" line is honoured) and stops at the first error.
     void ExecuteScript(const QString &Script);

@@ -119,11 +119,12 @@ void TIBDatabase::Execute(const QString &SQL)
 
 void TIBDatabase::ReadQuery(const QString &SQL,
                             const std::function<void(const TIBStatement &)> &Describe,
-                            const std::function<void(const QVariantList &)> &Row)
+                            const std::function<void(const QVariantList &)> &Row, bool Write)
 {
     CheckConnected();
     NamingStatement(SQL, [&] {
-        TIBTransaction transaction(&FHandle, TIBTransaction::tmRead);
+        TIBTransaction transaction(&FHandle,
+                                   Write ? TIBTransaction::tmWrite : TIBTransaction::tmRead);
         {
             TIBStatement statement(&FHandle, transaction, SQL);
             Describe(statement);
@@ -148,21 +149,49 @@ TQueryRows TIBDatabase::Query(const QString &SQL)
     return result;
 }
 
-std::unique_ptr<TDataSet> TIBDatabase::OpenQuery(const QString &SQL)
+namespace {
+
+// A dataset with the field definitions of the statement's columns.
+std::unique_ptr<TMemoryDataSet> DescribedDataSet(const TIBStatement &Statement)
 {
     auto dataSet = std::make_unique<TMemoryDataSet>();
+    const QStringList names = Statement.ColumnNames();
+    for (int index = 0; index < Statement.ColumnCount(); ++index) {
+        const XSQLVAR &column = Statement.Column(index);
+        const DB::TFieldType type = IBFieldType(column);
+        dataSet->FieldDefs().Add(names.at(index), type, IBFieldSize(column, type));
+    }
+    return dataSet;
+}
+
+} // namespace
+
+std::unique_ptr<TDataSet> TIBDatabase::OpenQuery(const QString &SQL)
+{
+    std::unique_ptr<TMemoryDataSet> dataSet;
+    ReadQuery(
+        SQL, [&dataSet](const TIBStatement &Statement) { dataSet = DescribedDataSet(Statement); },
+        [&dataSet](const QVariantList &Values) { dataSet->AddRecord(VariantsFromQt(Values)); });
+    dataSet->Open();
+    return dataSet;
+}
+
+std::unique_ptr<TDataSet> TIBDatabase::ExecSQL(const QString &SQL)
+{
+    std::unique_ptr<TMemoryDataSet> dataSet;
     ReadQuery(
         SQL,
         [&dataSet](const TIBStatement &Statement) {
-            const QStringList names = Statement.ColumnNames();
-            for (int index = 0; index < Statement.ColumnCount(); ++index) {
-                const XSQLVAR &column = Statement.Column(index);
-                const DB::TFieldType type = IBFieldType(column);
-                dataSet->FieldDefs().Add(names.at(index), type, IBFieldSize(column, type));
-            }
+            if (Statement.HasCursor())
+                dataSet = DescribedDataSet(Statement);
         },
-        [&dataSet](const QVariantList &Values) { dataSet->AddRecord(VariantsFromQt(Values)); });
-    dataSet->Open();
+        [&dataSet](const QVariantList &Values) {
+            if (dataSet)
+                dataSet->AddRecord(VariantsFromQt(Values));
+        },
+        true);
+    if (dataSet)
+        dataSet->Open();
     return dataSet;
 }
 

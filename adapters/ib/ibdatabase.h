@@ -67,6 +67,9 @@ public:
     // Runs the statements of Script in order with Execute, as SplitSQLScript
     // cuts them (directive comments and SET TERM change the delimiter); stops
     // at the first failing statement.
+    // Runs one statement in a transaction of its own: the rows of a select
+    // in an open dataset, else none.
+    std::unique_ptr<TDataSet> ExecSQL(const QString &SQL);
     void ExecuteScript(const QString &Script);
 
 private:
@@ -74,7 +77,7 @@ private:
     // Runs SQL in a read-only transaction of its own: Describe gets the
     // prepared statement, Row the values of each row it returns.
     void ReadQuery(const QString &SQL, const std::function<void(const TIBStatement &)> &Describe,
-                   const std::function<void(const QVariantList &)> &Row);
+                   const std::function<void(const QVariantList &)> &Row, bool Write = false);
 
     TIBHandle FHandle{};
 };

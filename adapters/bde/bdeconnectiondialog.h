@@ -1,0 +1,52 @@
+// The connection dialog of DovBDE: an alias (an ODBC data source) or an
+// ODBC driver with the database it opens, composed into the connection
+// strings of databaseurl.h.
+#pragma once
+
+#include "adapters/bde/export.h"
+
+#include <QDialog>
+#include <QStringList>
+
+class QComboBox;
+class QLineEdit;
+class QRadioButton;
+class QWidget;
+
+inline const QString SBDESelectDriver =
+    QStringLiteral("Please select a valid database driver or alias");
+inline const QString SBDEDriverNotSupported =
+    QStringLiteral("This type of driver is not supported");
+// The parameter that names a driver's database: every ODBC driver takes one.
+inline const QString SBDEDriverPathParam = QStringLiteral("DATABASE NAME");
+
+class ORVANE_ADAPTERS_BDE_EXPORT TfrmBDEOpenDatabase : public QDialog
+{
+    Q_OBJECT
+public:
+    // Aliases and drivers to offer (by default those of the driver manager).
+    TfrmBDEOpenDatabase(const QStringList &Aliases, const QStringList &Drivers,
+                        QWidget *Parent = nullptr);
+
+    void SetConnectionString(const QString &Text);
+    // The composed string; raises EDatabaseError with the check's message.
+    QString ComposeConnectionString() const;
+    void rgConnectionTypeClick();
+
+    QRadioButton *rbAlias;
+    QRadioButton *rbDriver;
+    QComboBox *cbxAliasDriver;
+    QWidget *pnlPath;
+    QLineEdit *edPath;
+
+    void done(int Result) override;
+
+private:
+    void btnBrowseClick();
+
+    QStringList FAliases;
+    QStringList FDrivers;
+};
+
+// Shows the dialog on ConnectionString; true with the composed string on OK.
+ORVANE_ADAPTERS_BDE_EXPORT bool EditBDEConnectionString(QString &ConnectionString);

@@ -1,0 +1,20 @@
+// The connection strings of DovBDE: type ":\\" parameter "\" value, where
+// the type "BDE" names an alias (an ODBC data source) and any other type an
+// ODBC driver with the parameter that locates its database; a string
+// without ":\\" is an ODBC connection string as it stands.
+#pragma once
+
+#include "adapters/bde/export.h"
+
+#include <QString>
+
+class TStrings;
+
+ORVANE_ADAPTERS_BDE_EXPORT QString BuildDatabaseURL(const QString &Type, const QString &ParamName,
+                                                    const QString &Value);
+ORVANE_ADAPTERS_BDE_EXPORT void SplitDatabaseURL(const QString &URL, QString &Type,
+                                                 QString &ParamName, QString &Value);
+// The ODBC connection string of a connection string, with the user and
+// password of Params ("User Name", "Password") added when given. Values are
+// braced when they hold ";" or "}" so that they cannot add attributes.
+ORVANE_ADAPTERS_BDE_EXPORT QString ODBCConnectionString(const QString &URL, const TStrings *Params);

@@ -1,0 +1,93 @@
+#include "adapters/common/sqlliterals.h"
+
+#include "rtl/dataset.h"
+#include "rtl/exceptions.h"
+#include "rtl/fieldtype.h"
+#include "rtl/sysutils.h"
+
+QString PadLeft(const QString &Text, int Length, QChar Ch)
+{
+    return Text.size() >= Length ? Text : QString(Length - Text.size(), Ch) + Text;
+}
+
+QString DateToSQLText(double Date)
+{
+    int year = 0, month = 0, day = 0;
+    DecodeDate(Date, year, month, day);
+    return PadLeft(QString::number(year), 4, u'0') + u'-' +
+           PadLeft(QString::number(month), 2, u'0') + u'-' + PadLeft(QString::number(day), 2, u'0');
+}
+
+QString TimeToSQLText(bool Hours24, double Time)
+{
+    int hour = 0, minute = 0, second = 0, milliseconds = 0;
+    DecodeTime(Time, hour, minute, second, milliseconds);
+    int shown = hour;
+    if (!Hours24) {
+        shown = hour % 12;
+        if (shown == 0)
+            shown = 12;
+    }
+    QString text =
+        PadLeft(QString::number(shown), 2, u'0') + u':' + PadLeft(QString::number(minute), 2, u'0');
+    if (second != 0) {
+        text += u':' + PadLeft(QString::number(second), 2, u'0');
+        if (milliseconds != 0)
+            text += u'.' + QString::number(milliseconds);
+    }
+    if (!Hours24)
+        text += hour < 12 ? QStringLiteral(" AM") : QStringLiteral(" PM");
+    return text;
+}
+
+QString DateTimeToSQLText(bool Hours24, double Value)
+{
+    return DateToSQLText(Value) + u' ' + TimeToSQLText(Hours24, Value);
+}
+
+QString ValueToSQLLiteral(DB::TFieldType FieldType, const TVariant &Value)
+{
+    using DB::TFieldType;
+    switch (FieldType) {
+    case TFieldType::ftString:
+    case TFieldType::ftFixedChar:
+    case TFieldType::ftWideString:
+    case TFieldType::ftMemo:
+    case TFieldType::ftGuid:
+        return QuotedStr(VarToStr(Value));
+    case TFieldType::ftSmallint:
+    case TFieldType::ftInteger:
+    case TFieldType::ftWord:
+    case TFieldType::ftFloat:
+    case TFieldType::ftCurrency:
+    case TFieldType::ftBCD:
+    case TFieldType::ftAutoInc:
+    case TFieldType::ftLargeint:
+        return VarToStr(Value);
+    case TFieldType::ftBoolean:
+        return Value.ToBoolean() ? QStringLiteral("True") : QStringLiteral("False");
+    case TFieldType::ftDate:
+        return QuotedStr(DateToSQLText(Value.ToDouble()));
+    case TFieldType::ftTime:
+        return QuotedStr(TimeToSQLText(true, Value.ToDouble()));
+    case TFieldType::ftDateTime:
+        return QuotedStr(DateTimeToSQLText(true, Value.ToDouble()));
+    default:
+        throw EDatabaseError(SDovUnsupportedDataType);
+    }
+}
+
+QString BuildKeyCondition(const QList<TFieldDef> &KeyFields, const TVariant &KeyValues)
+{
+    if (KeyFields.size() == 1)
+        return KeyFields.first().Name + QStringLiteral(" = ") +
+               ValueToSQLLiteral(KeyFields.first().DataType, KeyValues);
+    QStringList conditions;
+    for (int i = 0; i < KeyFields.size(); ++i)
+        conditions.append(
+            QStringLiteral("(%1 = %2)")
+                .arg(KeyFields[i].Name,
+                     ValueToSQLLiteral(KeyFields[i].DataType,
+                                       KeyValues[VarArrayLowBound(KeyValues, 1) + i])));
+    return conditions.join(QStringLiteral(" and "));
+}

@@ -1,0 +1,36 @@
+// SQL text of values for the adapter libraries' key conditions: dates and
+// times, literals by field type, and the condition that selects a record by
+// the values of its key fields.
+#pragma once
+
+#include "adapters/common/export.h"
+
+#include "rtl/variant.h"
+
+#include <QList>
+#include <QString>
+
+struct TFieldDef;
+namespace DB {
+enum class TFieldType;
+}
+
+inline const QString SDovUnsupportedDataType = QStringLiteral("Unsupported data type");
+
+// Text with Ch put in front until it is Length long.
+ORVANE_ADAPTERS_COMMON_EXPORT QString PadLeft(const QString &Text, int Length, QChar Ch);
+// "yyyy-mm-dd".
+ORVANE_ADAPTERS_COMMON_EXPORT QString DateToSQLText(double Date);
+// "hh:nn", then ":ss" when the seconds are not 0 and ".z" when the
+// milliseconds are not 0 as well; without Hours24 a 12-hour clock with " AM"
+// or " PM".
+ORVANE_ADAPTERS_COMMON_EXPORT QString TimeToSQLText(bool Hours24, double Time);
+ORVANE_ADAPTERS_COMMON_EXPORT QString DateTimeToSQLText(bool Hours24, double Value);
+// The literal of Value for a field of FieldType; other types raise
+// "Unsupported data type".
+ORVANE_ADAPTERS_COMMON_EXPORT QString ValueToSQLLiteral(DB::TFieldType FieldType,
+                                                        const TVariant &Value);
+// "NAME = literal" for one key field; "(A = x) and (B = y)" for several, the
+// values taken from the array KeyValues by position; empty without fields.
+ORVANE_ADAPTERS_COMMON_EXPORT QString BuildKeyCondition(const QList<TFieldDef> &KeyFields,
+                                                        const TVariant &KeyValues);

@@ -1,0 +1,327 @@
+#include "data/connections/databasedescription.h"
+
+#include "data/connections/adapterregistry.h"
+#include "data/connections/databases.h"
+#include "data/connections/profileline.h"
+#include "data/memory/dovdataset.h"
+
+#include "schema/catalog/reverseengineer.h"
+#include "schema/engine/engineprofile.h"
+#include "schema/engine/engineprofileregistry.h"
+#include "schema/model/databaseschema.h"
+#include "schema/model/schemaroutines.h"
+#include "schema/model/tabledefinition.h"
+
+#include "rtl/dataset.h"
+#include "rtl/exceptions.h"
+#include "rtl/scopeexit.h"
+#include "rtl/stringlist.h"
+#include "rtl/sysutils.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
+
+namespace {
+
+// Shows the hourglass while a command runs, when there is a screen.
+class TWaitCursor
+{
+public:
+    TWaitCursor() : FShown(qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr)
+    {
+        if (FShown)
+            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    }
+    ~TWaitCursor()
+    {
+        if (FShown)
+            QGuiApplication::restoreOverrideCursor();
+    }
+
+private:
+    bool FShown;
+};
+
+// A new open dataset of the rows of a result packet (as an automation client
+// answers); on failure nothing is left.
+std::unique_ptr<TDataSet> ResultPacketDataSet(const TVariant &Packet)
+{
+    auto dataSet = std::make_unique<TDovDataSet>();
+    dataSet->LoadResultPacket(Packet, false);
+    dataSet->Open();
+    return dataSet;
+}
+
+void ProcessPendingEvents()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+}
+
+} // namespace
+
+TDovDatabaseDescription::TDovDatabaseDescription(bool IsExternal)
+    : FIsExternal(IsExternal), FParams(std::make_unique<TStringList>())
+{}
+
+TDovDatabaseDescription::~TDovDatabaseDescription()
+{
+    try {
+        SetConnected(false);
+    } catch (const Exception &e) {
+        if (DatabaseDescriptions().ApplicationErrorHandler)
+            DatabaseDescriptions().ApplicationErrorHandler(e);
+    }
+    if (OnDestroy)
+        OnDestroy(this);
+}
+
+int TDovDatabaseDescription::GetID()
+{
+    if (FID == 0)
+        FID = DatabaseDescriptions().GetNextID();
+    return FID;
+}
+
+void TDovDatabaseDescription::SetIDText(const QString &Text)
+{
+    FID = StrToIntDef(Text.trimmed(), 0);
+    DatabaseDescriptions().RaiseMaxID(FID);
+}
+
+QString TDovDatabaseDescription::GetProfileString()
+{
+    GetID();
+    TStringList params;
+    params.Assign(FParams.get());
+    ClearPasswordParams(&params);
+    const QStringList fields = {AdapterName,        ConnectionString, TargetDB,
+                                params.CommaText(), IntToStr(FID),    FAfterOpenScript,
+                                FBeforeCloseScript};
+    return DatabaseName + u'=' + ComposeProfileValue(fields);
+}
+
+void TDovDatabaseDescription::SetProfileString(const QString &Value)
+{
+    QStringList fields = SplitProfileValue(Value);
+    if (fields.size() > 7)
+        fields.resize(7);
+    fields.resize(7);
+    if (!fields.first().isNull())
+        AdapterName = fields.first();
+    ConnectionString = fields[1];
+    TargetDB = fields[2];
+    FParams->SetCommaText(fields[3]);
+    SetIDText(fields[4]);
+    SetAfterOpenScript(fields[5]);
+    SetBeforeCloseScript(fields[6]);
+}
+
+void TDovDatabaseDescription::Assign(const TDovDatabaseDescription *Source)
+{
+    if (!Source)
+        return;
+    SetConnected(false);
+    ConnectionString = Source->ConnectionString;
+    FIsExternal = Source->FIsExternal;
+    DatabaseName = Source->DatabaseName;
+    TargetDB = Source->TargetDB;
+    AdapterName = Source->AdapterName;
+    FParams->Assign(Source->FParams.get());
+    FAfterOpenScript = Source->FAfterOpenScript;
+    FBeforeCloseScript = Source->FBeforeCloseScript;
+}
+
+QString TDovDatabaseDescription::GetDisplayText() const
+{
+    return DatabaseName + QStringLiteral(" - ") + TargetDB + QStringLiteral(" via ") + AdapterName;
+}
+
+void TDovDatabaseDescription::CheckNotBusy() const
+{
+    if (FBusy > 0)
+        throw EDatabaseError(Format(SConnectionBusy, {DatabaseName}));
+}
+
+TDovDatabaseDescription::TBusyGuard TDovDatabaseDescription::EnterCommand()
+{
+    CheckNotBusy();
+    SetConnected(true);
+    return TBusyGuard(FBusy);
+}
+
+void TDovDatabaseDescription::SetConnected(bool Value)
+{
+    if (FConnected == Value)
+        return;
+    CheckNotBusy();
+    if (!FIsExternal) {
+        if (Value) {
+            std::shared_ptr<IDovOrvaneAdapter> adapter = GetDBAdapter(AdapterName);
+            Handle = 0;
+            Handle = adapter->OpenConnection(DatabaseName, AdapterName, ConnectionString,
+                                             FParams->CommaText());
+            if (Handle == 0)
+                throw EDatabaseError(Format(SUnableToOpenConnection, {DatabaseName}));
+            FAdapter = std::move(adapter);
+        } else {
+            RunConnectionScript(false);
+            std::shared_ptr<IDovOrvaneAdapter> adapter = std::move(FAdapter);
+            const int handle = std::exchange(Handle, 0);
+            FConnected = false;
+            FSchema.reset();
+            adapter->CloseConnection(handle);
+        }
+    } else if (!Value) {
+        RunConnectionScript(false);
+    }
+    FConnected = Value;
+    if (FConnected)
+        RunConnectionScript(true);
+    else
+        FSchema.reset();
+    if (OnConnectionChange)
+        OnConnectionChange(this);
+}
+
+void TDovDatabaseDescription::RunConnectionScript(bool AfterOpen)
+{
+    const QString &script = AfterOpen ? FAfterOpenScript : FBeforeCloseScript;
+    if (script.isEmpty())
+        return;
+    try {
+        ExecuteSQL(script);
+    } catch (Exception &e) {
+        e.SetMessage(Format(SConnectionScriptError, {AfterOpen ? QStringLiteral("after open")
+                                                               : QStringLiteral("before close"),
+                                                     e.Message()}));
+        if (DatabaseDescriptions().ApplicationErrorHandler)
+            DatabaseDescriptions().ApplicationErrorHandler(e);
+    }
+}
+
+int TDovDatabaseDescription::ExecuteCommand(int Command, TDovCommandData &Data)
+{
+    if (!FAdapter)
+        throw EDatabaseError(Format(SUnableToOpenConnection, {DatabaseName}));
+    const int result = FAdapter->ExecuteCommand(Handle, Command, Data);
+    if (result != 0)
+        throw EDatabaseError(SDataAdapterError + VarToStr(Data.Value));
+    return result;
+}
+
+void TDovDatabaseDescription::RunCommand(int Command, TDovCommandData &Data)
+{
+    if (FIsExternal)
+        DatabaseDescriptions().FireDatabaseVerb(Handle, Command, Data);
+    else
+        ExecuteCommand(Command, Data);
+}
+
+void TDovDatabaseDescription::ExecuteSQL(const QString &SQL, std::unique_ptr<TDataSet> *ResultSet)
+{
+    TWaitCursor cursor;
+    TBusyGuard busy = EnterCommand();
+    TDovCommandData data{TVariant(SQL)};
+    ProcessPendingEvents();
+    RunCommand(adcExecuteSQL, data);
+    if (ResultSet && data.DataSet)
+        *ResultSet = std::move(data.DataSet);
+    else if (ResultSet && VarIsArray(data.Value))
+        *ResultSet = ResultPacketDataSet(data.Value);
+    ProcessPendingEvents();
+}
+
+void TDovDatabaseDescription::SendSystemTable(const QString &Name)
+{
+    if (FIsExternal)
+        return;
+    TDovCommandData table{TVariant(Name)};
+    RunCommand(adcSetSystemTable, table);
+}
+
+int TDovDatabaseDescription::ReadSchemaVersion()
+{
+    const auto &name = DatabaseDescriptions().DocumentSystemTableName;
+    return ReadSchemaVersionFrom(name ? name() : QString());
+}
+
+int TDovDatabaseDescription::ReadSchemaVersionFrom(const QString &SystemTableName)
+{
+    TBusyGuard busy = EnterCommand();
+    TDovCommandData data;
+    SendSystemTable(SystemTableName);
+    RunCommand(adcGetVersion, data);
+    Version = StrToVersion(VarToStr(data.Value));
+    return Version;
+}
+
+void TDovDatabaseDescription::WriteSchemaVersion(int AVersion)
+{
+    const QString text = VersionToStr(AVersion);
+    TBusyGuard busy = EnterCommand();
+    const auto &name = DatabaseDescriptions().DocumentSystemTableName;
+    SendSystemTable(name ? name() : QString());
+    TDovCommandData data{TVariant(text)};
+    RunCommand(adcSetVersion, data);
+    Version = AVersion;
+}
+
+void TDovDatabaseDescription::ReverseEngineer(TDatabaseSchema *Schema, bool DropSystemTable)
+{
+    const QString targetDB = Schema->GetTargetDB();
+    TWaitCursor cursor;
+    TScopeExit restore([&] { Schema->SetTargetDB(targetDB); });
+    QString systemTable = Schema->GetSystemTableName().trimmed();
+    if (systemTable.isEmpty())
+        systemTable = QStringLiteral("SysTable");
+    CheckNotBusy();
+    SetConnected(true);
+    TEngineProfilePtr profile = GetEngineProfile(targetDB);
+    if (profile->SupportsReverseEngineering()) {
+        ReverseEngineerSchema(*profile, Schema, [this](const QString &SQL) {
+            std::unique_ptr<TDataSet> result;
+            ExecuteSQL(SQL, &result);
+            return result;
+        });
+    } else {
+        TBusyGuard busy = EnterCommand();
+        TDovCommandData data;
+        SendSystemTable(systemTable);
+        RunCommand(adcReverseEngineer, data);
+        Schema->LoadFromString(VarArrayToStr(data.Value));
+        profile->UpdateSQLFieldTypes(Schema);
+    }
+    if (DropSystemTable)
+        delete Schema->GetTableDefs()->Find(systemTable);
+}
+
+TDatabaseSchema *TDovDatabaseDescription::GetSchema()
+{
+    if (!FSchema) {
+        auto schema = std::make_unique<TDatabaseSchema>();
+        schema->SetTargetDB(TargetDB);
+        ReverseEngineer(schema.get(), true);
+        FSchema = std::move(schema);
+    }
+    return FSchema.get();
+}
+
+void TDovDatabaseDescription::HandlePragma(QObject *, const QString &PragmaText)
+{
+    const qsizetype colon = PragmaText.indexOf(u':');
+    if (colon < 0 || !SameText(PragmaText.left(colon).trimmed(), QStringLiteral("ASSERT")))
+        return;
+    const QString sql = PragmaText.mid(colon + 1).trimmed();
+    std::unique_ptr<TDataSet> result;
+    try {
+        ExecuteSQL(sql, &result);
+    } catch (const Exception &e) {
+        throw EDatabaseError(Format(SPragmaFailed, {sql, e.Message()}));
+    }
+    const bool holds = result && result->FieldCount() > 0 && !result->IsEmpty() &&
+                       result->Fields(0)->AsInteger() != 0;
+    if (!holds)
+        throw EDatabaseError(Format(SAssertionFailed, {sql}));
+}

@@ -1,0 +1,121 @@
+// One named database connection: the adapter and connection string that
+// reach it, its target engine, parameters and connection scripts, and while
+// connected the adapter's handle and a cached reverse-engineered schema.
+#pragma once
+
+#include "data/connections/export.h"
+
+#include "data/adapter/adapterinterface.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <utility>
+
+class QObject;
+class TDataSet;
+class TDatabaseSchema;
+class TStringList;
+
+inline const QString SUnableToOpenConnection =
+    QStringLiteral("Unable to open connection to database: %s");
+inline const QString SDataAdapterError = QStringLiteral("Data Adapter Error: ");
+inline const QString SConnectionScriptError =
+    QStringLiteral("Error executing %s connection script with message:\r\n%s\r\n"
+                   "Check autorun SQL scripts in connection properties.");
+inline const QString SPragmaFailed = QStringLiteral("Pragma (%s) failed: %s");
+inline const QString SAssertionFailed = QStringLiteral("Assertion failed: %s");
+inline const QString SConnectionBusy =
+    QStringLiteral("The connection %s is running a command; try again when it has finished");
+inline const QString SDefaultAdapterName = QStringLiteral("BDE\\ODBC");
+
+class ORVANE_DATA_CONNECTIONS_EXPORT TDovDatabaseDescription
+{
+public:
+    explicit TDovDatabaseDescription(bool IsExternal = false);
+    ~TDovDatabaseDescription();
+    TDovDatabaseDescription(const TDovDatabaseDescription &) = delete;
+    TDovDatabaseDescription &operator=(const TDovDatabaseDescription &) = delete;
+
+    QString ConnectionString;
+    QString DatabaseName;
+    QString TargetDB;
+    QString AdapterName = SDefaultAdapterName;
+    int Handle = 0;
+    int Version = 0;
+
+    bool IsExternal() const { return FIsExternal; }
+    TStringList *Params() const { return FParams.get(); }
+    bool Connected() const { return FConnected; }
+    const std::shared_ptr<IDovOrvaneAdapter> &Adapter() const { return FAdapter; }
+    TDatabaseSchema *CachedSchema() const { return FSchema.get(); }
+    const QString &AfterOpenScript() const { return FAfterOpenScript; }
+    void SetAfterOpenScript(const QString &Value) { FAfterOpenScript = Value.trimmed(); }
+    const QString &BeforeCloseScript() const { return FBeforeCloseScript; }
+    void SetBeforeCloseScript(const QString &Value) { FBeforeCloseScript = Value.trimmed(); }
+    // Whether a command of this entry is under way (it cannot be closed or
+    // freed meanwhile).
+    bool Busy() const { return FBusy > 0; }
+
+    std::function<void(TDovDatabaseDescription *Sender)> OnDestroy;
+    std::function<void(TDovDatabaseDescription *Sender)> OnConnectionChange;
+
+    int GetID();
+    int ID() const { return FID; }
+    void SetIDText(const QString &Text);
+    // The profile line "DatabaseName=value" of the entry, and its value back.
+    QString GetProfileString();
+    void SetProfileString(const QString &Value);
+    void Assign(const TDovDatabaseDescription *Source);
+    QString GetDisplayText() const;
+
+    void SetConnected(bool Value);
+    int ExecuteCommand(int Command, TDovCommandData &Data);
+    // Runs SQL; with ResultSet, a dataset the statement returned is handed
+    // to the caller through it (left as the caller set it otherwise).
+    void ExecuteSQL(const QString &SQL, std::unique_ptr<TDataSet> *ResultSet = nullptr);
+    int ReadSchemaVersion();
+    int ReadSchemaVersionFrom(const QString &SystemTableName);
+    void WriteSchemaVersion(int AVersion);
+    void ReverseEngineer(TDatabaseSchema *Schema, bool DropSystemTable);
+    TDatabaseSchema *GetSchema();
+    void RunConnectionScript(bool AfterOpen);
+    // The pragma event of the SQL lexer: handles "ASSERT: query".
+    void HandlePragma(QObject *Sender, const QString &PragmaText);
+
+private:
+    // Runs a command through the adapter, or for an external entry through
+    // the automation client's database verb.
+    void RunCommand(int Command, TDovCommandData &Data);
+    void CheckNotBusy() const;
+    // Names the system table to the adapter (external entries send none).
+    void SendSystemTable(const QString &Name);
+    // Marks the entry busy while one command runs (events processed meanwhile
+    // can neither close it nor run another command on it).
+    class TBusyGuard
+    {
+    public:
+        explicit TBusyGuard(int &Count) : FCount(&Count) { ++*FCount; }
+        TBusyGuard(TBusyGuard &&Other) noexcept : FCount(std::exchange(Other.FCount, nullptr)) {}
+        ~TBusyGuard()
+        {
+            if (FCount)
+                --*FCount;
+        }
+
+    private:
+        int *FCount;
+    };
+    // Connects (when not yet) and marks the entry busy.
+    TBusyGuard EnterCommand();
+
+    bool FIsExternal;
+    bool FConnected = false;
+    int FID = 0;
+    int FBusy = 0;
+    std::unique_ptr<TStringList> FParams;
+    std::shared_ptr<IDovOrvaneAdapter> FAdapter;
+    std::unique_ptr<TDatabaseSchema> FSchema;
+    QString FAfterOpenScript;
+    QString FBeforeCloseScript;
+};

@@ -1,0 +1,33 @@
+#include "data/connections/passwordstore.h"
+
+#include "ui/settings/inifile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+const QString PasswordSection = QStringLiteral("Passwords");
+}
+
+TDovPasswordStore::~TDovPasswordStore() = default;
+
+QString TDovFilePasswordStore::FileNameBeside(const QString &SettingsFile)
+{
+    const QFileInfo info(SettingsFile);
+    return info.dir().filePath(info.completeBaseName() + QStringLiteral(".passwords"));
+}
+
+QString TDovFilePasswordStore::Read(const QString &Key)
+{
+    return TMemIniFile(FFileName).ReadString(PasswordSection, Key, QString());
+}
+
+void TDovFilePasswordStore::Write(const QString &Key, const QString &Password)
+{
+    TMemIniFile store(FFileName);
+    if (Password.isEmpty())
+        store.DeleteKey(PasswordSection, Key);
+    else
+        store.WriteString(PasswordSection, Key, Password);
+    store.UpdateFile();
+}

@@ -1,0 +1,572 @@
+#include "data/memory/datarow.h"
+
+#include "data/memory/datacontainer.h"
+#include "data/memory/datamessages.h"
+#include "data/memory/datarecord.h"
+#include "data/memory/datatable.h"
+
+#include "rtl/exceptions.h"
+#include "rtl/filer.h"
+#include "rtl/variant.h"
+
+#include <QUuid>
+#include <cmath>
+
+namespace {
+
+bool BitOf(const char *Record, int Index)
+{
+    return (quint8(Record[Index >> 3]) >> (Index & 7)) & 1;
+}
+
+void SetBit(char *Record, int Index, bool Value)
+{
+    const auto mask = quint8(1u << (Index & 7));
+    auto &byte = reinterpret_cast<quint8 &>(Record[Index >> 3]);
+    byte = Value ? (byte | mask) : (byte & ~mask);
+}
+
+const void *RecordValue(const char *Record, const TDovDataColumn *Column)
+{
+    if (!Record || !BitOf(Record, Column->ColumnIndex()))
+        return nullptr;
+    return Record + Column->ValueOffset();
+}
+
+TVariant VariantOf(const TDovDataColumn *Column, const void *Value)
+{
+    if (!Value)
+        return Null();
+    switch (Column->GetDataType()) {
+    case ddtSmallInt:
+        return TVariant(*static_cast<const qint16 *>(Value));
+    case ddtInteger:
+        return TVariant(*static_cast<const qint32 *>(Value));
+    case ddtLargeInt:
+        return TVariant(*static_cast<const qint64 *>(Value));
+    case ddtBoolean:
+        return TVariant(*static_cast<const TDovBoolStore *>(Value) != 0);
+    case ddtFloat:
+        return TVariant(*static_cast<const double *>(Value));
+    case ddtDateTime:
+    case ddtDate:
+    case ddtTime:
+        return TVariant::FromDate(*static_cast<const double *>(Value));
+    case ddtString:
+    case ddtWideString:
+    case ddtMemo:
+        return TVariant(*static_cast<const QString *>(Value));
+    case ddtBlob:
+        return TVariant::FromBytes(*static_cast<const QByteArray *>(Value));
+    default:
+        break;
+    }
+    throw EDatabaseError(SDovCannotCastValue.arg(Column->Table()->GetName(), Column->GetName()));
+}
+
+// The day count with the part that the type does not keep removed.
+double NormalizedDate(TDovDataType Type, double Value)
+{
+    if (Type == ddtDate)
+        return std::trunc(Value);
+    if (Type == ddtTime)
+        return std::fabs(Value - std::trunc(Value));
+    return Value;
+}
+
+} // namespace
+
+TDovDataRow::TDovDataRow(TDovDataTable *Table) : FTable(Table) {}
+
+TDovDataRow::~TDovDataRow()
+{
+    FTable->FreeRecord(FData);
+    if (FCopies) {
+        FTable->FreeRecord(FCopies->Original);
+        FTable->FreeRecord(FCopies->EditBackup);
+        FTable->FreeRecord(FCopies->TransData);
+    }
+}
+
+TDovDataRow::TCopies &TDovDataRow::Copies()
+{
+    if (!FCopies)
+        FCopies = std::make_unique<TCopies>();
+    return *FCopies;
+}
+
+int TDovDataRow::Index() const
+{
+    if (!FState.testFlag(drsAttached))
+        return -1;
+    return int(FTable->Rows().indexOf(const_cast<TDovDataRow *>(this)));
+}
+
+void TDovDataRow::EnsureData()
+{
+    if (!FData)
+        FData = FTable->AllocRecord();
+}
+
+const void *TDovDataRow::ValuePtr(const TDovDataColumn *Column) const
+{
+    if (FState.testFlag(drsUnfetched))
+        const_cast<TDovDataRow *>(this)->PrepareChange();
+    return RecordValue(FData, Column);
+}
+
+const char *TDovDataRow::EditBackupData() const
+{
+    return FCopies ? FCopies->EditBackup : nullptr;
+}
+
+const void *TDovDataRow::KeyValuePtr(const TDovDataColumn *Column) const
+{
+    if (FState.testFlag(drsEditing) && EditBackupData())
+        return RecordValue(EditBackupData(), Column);
+    return ValuePtr(Column);
+}
+
+bool TDovDataRow::HasValue(const TDovDataColumn *Column) const
+{
+    return ValuePtr(Column) != nullptr;
+}
+
+bool TDovDataRow::HasAnyValue(const TDovColumnArray &Columns) const
+{
+    for (const TDovDataColumn *column : Columns)
+        if (HasValue(column))
+            return true;
+    return false;
+}
+
+TVariant TDovDataRow::GetValue(const TDovDataColumn *Column) const
+{
+    Q_ASSERT(Column);
+    return VariantOf(Column, ValuePtr(Column));
+}
+
+TVariant TDovDataRow::GetOriginalValue(const TDovDataColumn *Column) const
+{
+    if (FCopies && FCopies->Original)
+        return VariantOf(Column, RecordValue(FCopies->Original, Column));
+    return GetValue(Column);
+}
+
+TVariant TDovDataRow::GetValues(const TDovColumnArray &Columns) const
+{
+    if (Columns.isEmpty())
+        return TVariant();
+    if (Columns.size() == 1)
+        return GetValue(Columns.first());
+    QList<TVariant> values;
+    values.reserve(Columns.size());
+    for (const TDovDataColumn *column : Columns)
+        values.append(GetValue(column));
+    return VarArrayOf(values);
+}
+
+void TDovDataRow::SetValue(TDovDataColumn *Column, const TVariant &Value)
+{
+    if (VarIsEmpty(Value) || VarIsNull(Value)) {
+        SetValueRaw(Column, nullptr);
+        return;
+    }
+    switch (Column->GetDataType()) {
+    case ddtSmallInt: {
+        // Out of range raises the variant's conversion error.
+        const auto value = qint16(VarAsType(Value, varSmallint).ToInteger());
+        SetValueRaw(Column, &value);
+        return;
+    }
+    case ddtLargeInt: {
+        const qint64 value = Value.ToInt64();
+        SetValueRaw(Column, &value);
+        return;
+    }
+    case ddtBoolean: {
+        const TDovBoolStore value = Value.ToBoolean() ? -1 : 0;
+        SetValueRaw(Column, &value);
+        return;
+    }
+    case ddtInteger: {
+        const qint32 value = Value.ToInteger();
+        SetValueRaw(Column, &value);
+        return;
+    }
+    case ddtFloat: {
+        const double value = Value.ToDouble();
+        SetValueRaw(Column, &value);
+        return;
+    }
+    case ddtDateTime:
+    case ddtDate:
+    case ddtTime: {
+        const double value = Value.ToDate();
+        SetValueRaw(Column, &value);
+        return;
+    }
+    case ddtString:
+    case ddtWideString:
+    case ddtMemo: {
+        const QString value = Value.ToString();
+        SetValueRaw(Column, &value);
+        return;
+    }
+    case ddtBlob: {
+        const QByteArray value = VarIsArray(Value) ? Value.ToBytes() : Value.ToString().toUtf8();
+        SetValueRaw(Column, &value);
+        return;
+    }
+    default:
+        break;
+    }
+    throw EDatabaseError(SDovCannotAssignValue.arg(FTable->GetName(), Column->GetName()));
+}
+
+void TDovDataRow::SetValues(const TDovColumnArray &Columns, const TVariant &Values)
+{
+    if (Columns.isEmpty())
+        throw EDatabaseError(SDovEmptyColumnArray);
+    if (Columns.size() == 1) {
+        SetValue(Columns.first(), Values);
+        return;
+    }
+    BeginEdit();
+    try {
+        const int low = VarArrayLowBound(Values, 1);
+        for (qsizetype i = 0; i < Columns.size(); ++i)
+            SetValue(Columns.at(i), Values[low + int(i)]);
+        EndEdit();
+    } catch (...) {
+        if (FState.testFlag(drsEditing))
+            CancelEdit();
+        throw;
+    }
+}
+
+void TDovDataRow::StoreValue(const TDovDataColumn *Column, const void *Value)
+{
+    EnsureData();
+    const TDovDataType type = Column->GetDataType();
+    void *slot = FData + Column->ValueOffset();
+    SetBit(FData, Column->ColumnIndex(), Value != nullptr);
+    if (!Value) {
+        ClearRecordValue(type, slot);
+        return;
+    }
+    if (type == ddtDate || type == ddtTime) {
+        const double value = NormalizedDate(type, *static_cast<const double *>(Value));
+        CopyRecordValue(type, slot, &value);
+        return;
+    }
+    CopyRecordValue(type, slot, Value);
+}
+
+void TDovDataRow::SetValueRaw(TDovDataColumn *Column, const void *Value)
+{
+    if (!FState.testFlag(drsAttached) || FState.testFlag(drsEditing)) {
+        StoreValue(Column, Value);
+        return;
+    }
+    PrepareChange();
+    if (Column->CheckedOnSet() ||
+        ((FTable->CheckFlags() & TDovDataTable::cfHasCalculated) && !Column->GetCalculated())) {
+        BeginEdit();
+        try {
+            StoreValue(Column, Value);
+            EndEdit();
+        } catch (...) {
+            if (FState.testFlag(drsEditing))
+                CancelEdit();
+            throw;
+        }
+        return;
+    }
+    StoreValue(Column, Value);
+    AddState(drsModified);
+    FTable->DataChanged(this, dnRowChanged);
+}
+
+void TDovDataRow::Clear(TDovDataColumn *Column)
+{
+    if (!FData)
+        return;
+    if (Column) {
+        SetValueRaw(Column, nullptr);
+        return;
+    }
+    BeginEdit();
+    try {
+        for (int i = 0; i < FTable->Columns()->Count(); ++i)
+            SetValueRaw(FTable->Columns()->Items(i), nullptr);
+        EndEdit();
+    } catch (...) {
+        if (FState.testFlag(drsEditing))
+            CancelEdit();
+        throw;
+    }
+}
+
+void TDovDataRow::PrepareChange()
+{
+    if (FState.testFlag(drsUnfetched)) {
+        EnsureData();
+        RemoveState(drsUnfetched);
+        FTable->FetchRow(this);
+    }
+    SaveOriginal();
+    SaveTransBackup();
+}
+
+void TDovDataRow::SaveOriginal()
+{
+    if (!FState.testFlag(drsAttached) || FState.testFlag(drsInserted) || !FData)
+        return;
+    TCopies &copies = Copies();
+    if (!copies.Original)
+        copies.Original = FTable->CloneRecord(FData);
+}
+
+void TDovDataRow::SaveTransBackup()
+{
+    TDovDataContainer *container = FTable->Container();
+    if (!container || !container->InTransaction() || !FState.testFlag(drsAttached) ||
+        FState.testFlag(drsDeleted) || (FCopies && FCopies->Listed))
+        return;
+    TCopies &copies = Copies();
+    copies.HasTransBackup = true;
+    copies.TransData = FData ? FTable->CloneRecord(FData) : nullptr;
+    copies.TransState = FState;
+    copies.TransIndex = Index();
+    container->RegisterChangedRow(this);
+}
+
+bool TDovDataRow::HasTransBackup() const
+{
+    return FCopies && FCopies->HasTransBackup;
+}
+
+void TDovDataRow::RestoreTransBackup()
+{
+    TCopies &copies = Copies();
+    FTable->FreeRecord(FData);
+    FData = copies.TransData;
+    copies.TransData = nullptr;
+    FTable->FreeRecord(copies.EditBackup);
+    copies.EditBackup = nullptr;
+    FTable->UndeleteRow(this);
+    FState = copies.TransState;
+    if (FTable->CheckFlags() & TDovDataTable::cfHasPrimaryKey)
+        FTable->RepositionRow(this);
+    else if (copies.TransIndex >= 0)
+        FTable->MoveRow(Index(), qMin(copies.TransIndex, FTable->RowCount() - 1));
+    copies.HasTransBackup = false;
+}
+
+void TDovDataRow::DropTransBackup()
+{
+    if (!FCopies)
+        return;
+    FTable->FreeRecord(FCopies->TransData);
+    FCopies->TransData = nullptr;
+    FCopies->HasTransBackup = false;
+}
+
+void TDovDataRow::BeginEdit()
+{
+    if (!FState.testFlag(drsAttached))
+        return;
+    if (FState.testFlag(drsEditing))
+        throw EDatabaseError(SDovRowEditing);
+    PrepareChange();
+    if (FData) {
+        TCopies &copies = Copies();
+        FTable->FreeRecord(copies.EditBackup);
+        copies.EditBackup = FTable->CloneRecord(FData);
+    }
+    AddState(drsEditing);
+}
+
+void TDovDataRow::CancelEdit()
+{
+    if (!FState.testFlag(drsAttached))
+        return;
+    if (!FState.testFlag(drsEditing))
+        throw EDatabaseError(SDovRowNotEditing);
+    FTable->FreeRecord(FData);
+    FData = nullptr;
+    if (FCopies) {
+        FData = FCopies->EditBackup;
+        FCopies->EditBackup = nullptr;
+    }
+    RemoveState(drsEditing);
+    // A failed key change may have moved the row: the key order comes back.
+    if (FTable->CheckFlags() & TDovDataTable::cfHasPrimaryKey && !FState.testFlag(drsDeleted))
+        FTable->RepositionRow(this);
+}
+
+void TDovDataRow::EndEdit()
+{
+    if (!FState.testFlag(drsAttached))
+        return;
+    if (!FState.testFlag(drsEditing))
+        throw EDatabaseError(SDovRowNotEditing);
+    FTable->ValidateRow(this, TDovRowAction::Update);
+    RemoveState(drsEditing);
+    AddState(drsModified);
+    struct TDropBackup
+    {
+        TDovDataRow *Row;
+        ~TDropBackup()
+        {
+            if (Row->FCopies) {
+                Row->FTable->FreeRecord(Row->FCopies->EditBackup);
+                Row->FCopies->EditBackup = nullptr;
+            }
+        }
+    } drop{this};
+    FTable->DataChanged(this, dnRowChanged);
+}
+
+void TDovDataRow::Delete()
+{
+    if (FState.testFlag(drsAttached))
+        FTable->DeleteRow(this);
+    else
+        delete this;
+}
+
+bool TDovDataRow::KeyChanged(const TDovColumnArray &Columns) const
+{
+    const char *backup = EditBackupData();
+    if (!backup)
+        return false;
+    for (const TDovDataColumn *column : Columns)
+        if (CompareValues(RecordValue(backup, column), ValuePtr(column), column->GetDataType(),
+                          {}) != 0)
+            return true;
+    return false;
+}
+
+void TDovDataRow::WriteData(TWriter *Writer) const
+{
+    Writer->WriteBoolean(FData != nullptr);
+    if (!FData)
+        return;
+    const TDovDataColumns *columns = FTable->Columns();
+    for (int i = 0; i < columns->Count(); ++i) {
+        const TDovDataColumn *column = columns->Items(i);
+        const void *value = RecordValue(FData, column);
+        Writer->WriteBoolean(value != nullptr);
+        if (!value)
+            continue;
+        switch (column->GetDataType()) {
+        case ddtSmallInt:
+            Writer->WriteInteger(*static_cast<const qint16 *>(value));
+            break;
+        case ddtInteger:
+            Writer->WriteInteger(*static_cast<const qint32 *>(value));
+            break;
+        case ddtLargeInt:
+            Writer->WriteInteger(*static_cast<const qint64 *>(value));
+            break;
+        case ddtBoolean:
+            Writer->WriteBoolean(*static_cast<const TDovBoolStore *>(value) != 0);
+            break;
+        case ddtFloat:
+            Writer->WriteFloat(*static_cast<const double *>(value));
+            break;
+        case ddtDateTime:
+        case ddtDate:
+        case ddtTime:
+            Writer->WriteDate(*static_cast<const double *>(value));
+            break;
+        case ddtString:
+        case ddtMemo:
+            Writer->WriteString(*static_cast<const QString *>(value));
+            break;
+        case ddtBlob:
+            Writer->WriteString(QString::fromLatin1(*static_cast<const QByteArray *>(value)));
+            break;
+        case ddtWideString:
+            Writer->WriteWideString(*static_cast<const QString *>(value));
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void TDovDataRow::ReadData(TReader *Reader, const QList<TDovColumnMapInfo> &ColumnMap)
+{
+    FTable->FreeRecord(FData);
+    FData = nullptr;
+    if (!Reader->ReadBoolean())
+        return;
+    FData = FTable->AllocRecord();
+    for (const TDovColumnMapInfo &info : ColumnMap) {
+        if (!Reader->ReadBoolean())
+            continue;
+        // The value is read by its stored type, and kept when it maps to a column.
+        qint64 ordinal = 0;
+        double real = 0;
+        QString text;
+        const void *value = nullptr;
+        switch (info.DataType) {
+        case ddtSmallInt:
+        case ddtInteger:
+        case ddtLargeInt:
+            ordinal = Reader->ReadInt64();
+            break;
+        case ddtBoolean:
+            ordinal = Reader->ReadBoolean() ? -1 : 0;
+            break;
+        case ddtFloat:
+            real = Reader->ReadFloat();
+            value = &real;
+            break;
+        case ddtDateTime:
+        case ddtDate:
+        case ddtTime:
+            real = Reader->ReadDate();
+            value = &real;
+            break;
+        case ddtString:
+        case ddtMemo:
+        case ddtWideString:
+        case ddtBlob:
+            text = Reader->ReadString();
+            value = &text;
+            break;
+        default:
+            break;
+        }
+        if (!info.Column)
+            continue;
+        const qint16 small = qint16(ordinal);
+        const qint32 integer = qint32(ordinal);
+        const QByteArray bytes = info.DataType == ddtBlob ? text.toLatin1() : QByteArray();
+        switch (info.DataType) {
+        case ddtSmallInt:
+        case ddtBoolean:
+            value = &small;
+            break;
+        case ddtInteger:
+            value = &integer;
+            break;
+        case ddtLargeInt:
+            value = &ordinal;
+            break;
+        case ddtBlob:
+            value = &bytes;
+            break;
+        default:
+            break;
+        }
+        if (value)
+            StoreValue(info.Column, value);
+        else
+            SetBit(FData, info.Column->ColumnIndex(), true);
+    }
+}

@@ -1,0 +1,105 @@
+// TDovDataRow: one row of an in-memory table. Its record holds a has-value
+// bitmap and the typed values; copies keep the values the row had before its
+// first change (Original), at BeginEdit (EditBackup) and at its first change
+// inside a container transaction (TransBackup).
+#pragma once
+
+#include "data/memory/export.h"
+
+#include "data/memory/datadefs.h"
+
+#include <memory>
+
+class TDovDataTable;
+class TDovDataColumn;
+class TReader;
+class TWriter;
+class TVariant;
+
+// One stored column of a row stream: the current column it maps to (or none)
+// and the type it was stored with.
+struct TDovColumnMapInfo
+{
+    TDovDataColumn *Column = nullptr;
+    TDovDataType DataType = ddtUnknown;
+};
+
+class ORVANE_DATA_MEMORY_EXPORT TDovDataRow
+{
+public:
+    explicit TDovDataRow(TDovDataTable *Table);
+    ~TDovDataRow();
+    TDovDataRow(const TDovDataRow &) = delete;
+    TDovDataRow &operator=(const TDovDataRow &) = delete;
+
+    TDovDataTable *Table() const { return FTable; }
+    TDovDataRowStates State() const { return FState; }
+    bool HasData() const { return FData != nullptr; }
+    // Position in the table's Rows, -1 when not attached.
+    int Index() const;
+
+    TVariant GetValue(const TDovDataColumn *Column) const;
+    void SetValue(TDovDataColumn *Column, const TVariant &Value);
+    // Nothing for no columns, the value for one, a variant array for several.
+    TVariant GetValues(const TDovColumnArray &Columns) const;
+    void SetValues(const TDovColumnArray &Columns, const TVariant &Values);
+    TVariant GetOriginalValue(const TDovDataColumn *Column) const;
+    bool HasValue(const TDovDataColumn *Column) const;
+    bool HasAnyValue(const TDovColumnArray &Columns) const;
+    // Clears one column, or every column (inside an edit cycle).
+    void Clear(TDovDataColumn *Column = nullptr);
+
+    void BeginEdit();
+    void EndEdit();
+    void CancelEdit();
+    // Deletes an attached row through its table; frees a row that is not.
+    void Delete();
+    // Whether any of the columns differs from the value at BeginEdit.
+    bool KeyChanged(const TDovColumnArray &Columns) const;
+
+    // The stored value of a column, or null when it has none.
+    const void *ValuePtr(const TDovDataColumn *Column) const;
+    // Stores a value (null clears it) with the table's checks and notices.
+    void SetValueRaw(TDovDataColumn *Column, const void *Value);
+
+    void WriteData(TWriter *Writer) const;
+    void ReadData(TReader *Reader, const QList<TDovColumnMapInfo> &ColumnMap);
+
+private:
+    friend class TDovDataTable;
+    friend class TDovDataContainer;
+    // The copies of the record; made when first needed.
+    struct TCopies
+    {
+        char *Original = nullptr;
+        char *EditBackup = nullptr;
+        bool Listed = false; // in the container's list of changed rows
+        bool HasTransBackup = false;
+        char *TransData = nullptr;
+        TDovDataRowStates TransState;
+        int TransIndex = -1;
+    };
+
+    TCopies &Copies();
+    // Makes the record (zeroed, all null) when the row has none.
+    void EnsureData();
+    // Stores without checks: the bit and the value.
+    void StoreValue(const TDovDataColumn *Column, const void *Value);
+    // Before a change: fetches a lazy row, keeps Original and TransBackup.
+    void PrepareChange();
+    void SaveOriginal();
+    void SaveTransBackup();
+    void RestoreTransBackup();
+    void DropTransBackup();
+    bool HasTransBackup() const;
+    const char *EditBackupData() const;
+    // The values a parent row is known by: its edit backup while editing.
+    const void *KeyValuePtr(const TDovDataColumn *Column) const;
+    void AddState(TDovDataRowStates Value) { FState |= Value; }
+    void RemoveState(TDovDataRowStates Value) { FState &= ~Value; }
+
+    TDovDataTable *FTable;
+    char *FData = nullptr;
+    std::unique_ptr<TCopies> FCopies;
+    TDovDataRowStates FState;
+};

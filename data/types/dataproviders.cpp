@@ -1,0 +1,7 @@
+#include "data/types/dataproviders.h"
+
+QList<QObject *> &DataProviders()
+{
+    static QList<QObject *> providers;
+    return providers;
+}

@@ -1,0 +1,136 @@
+#include "adapters/bde/bdeconnectiondialog.h"
+#include "adapters/bde/databaseurl.h"
+#include "adapters/bde/dovbdeadapter.h"
+
+#include "rtl/dataset.h"
+#include "rtl/exceptions.h"
+#include "rtl/stringlist.h"
+
+#include "tests/support/errors.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+extern "C" void GetDovDBAdapters(TDovAdapterList &Adapters);
+
+namespace {
+
+struct TURLCase
+{
+    const char *URL, *Type, *Param, *Value;
+};
+
+class DatabaseURLs : public ::testing::TestWithParam<TURLCase>
+{
+};
+
+TEST_P(DatabaseURLs, SplitAndBuildAgain)
+{
+    const TURLCase &c = GetParam();
+    QString type, param, value;
+    SplitDatabaseURL(c.URL, type, param, value);
+    EXPECT_EQ(type, c.Type);
+    EXPECT_EQ(param, c.Param);
+    EXPECT_EQ(value, c.Value);
+    EXPECT_EQ(BuildDatabaseURL(type, param, value), c.URL);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DatabaseURLs,
+                         ::testing::Values(TURLCase{"BDE:\\\\ALIAS\\SALES", "BDE", "ALIAS",
+                                                    "SALES"},
+                                           TURLCase{"MSACCESS:\\\\DATABASE NAME\\c:\\data\\x.mdb",
+                                                    "MSACCESS", "DATABASE NAME", "c:\\data\\x.mdb"},
+                                           TURLCase{"DRIVER=SQLite3;Database=/tmp/x.db", "", "",
+                                                    "DRIVER=SQLite3;Database=/tmp/x.db"}));
+
+TEST(DatabaseURL, ODBCConnectionStrings)
+{
+    TStringList params;
+    EXPECT_EQ(ODBCConnectionString("BDE:\\\\ALIAS\\SALES", &params), "DSN=SALES");
+    EXPECT_EQ(ODBCConnectionString("SQLite3:\\\\DATABASE NAME\\/tmp/x.db", &params),
+              "DRIVER=SQLite3;Database=/tmp/x.db");
+    params.SetText("User Name=me\r\nPassword=a;b}c");
+    // A value cannot add attributes of its own.
+    EXPECT_EQ(ODBCConnectionString("SQLite3:\\\\DATABASE NAME\\/tmp/x.db;DRIVER=evil", &params),
+              "DRIVER=SQLite3;Database={/tmp/x.db;DRIVER=evil};UID=me;PWD={a;b}}c}");
+}
+
+TEST(BDEConnectionDialog, AliasOrDriver)
+{
+    TfrmBDEOpenDatabase dialog({"SALES", "STOCK", "SALES"}, {"SQLite3", "PostgreSQL Unicode"});
+    EXPECT_EQ(dialog.windowTitle(), "Open BDE Database");
+    EXPECT_EQ(dialog.cbxAliasDriver->count(), 3); // a name defined twice is listed twice
+    dialog.SetConnectionString("BDE:\\\\ALIAS\\STOCK");
+    EXPECT_TRUE(dialog.rbAlias->isChecked());
+    EXPECT_EQ(dialog.cbxAliasDriver->currentText(), "STOCK");
+    EXPECT_EQ(dialog.ComposeConnectionString(), "BDE:\\\\ALIAS\\STOCK");
+    dialog.SetConnectionString("SQLite3:\\\\DATABASE NAME\\/tmp/x.db");
+    EXPECT_TRUE(dialog.rbDriver->isChecked());
+    EXPECT_EQ(dialog.edPath->text(), "/tmp/x.db");
+    EXPECT_EQ(dialog.ComposeConnectionString(), "SQLite3:\\\\DATABASE NAME\\/tmp/x.db");
+    dialog.grab().save(QDir::temp().filePath("orvane-bdeconnectiondialog.png"));
+    dialog.SetConnectionString("NOSUCH:\\\\DATABASE NAME\\x");
+    EXPECT_EQ(dialog.cbxAliasDriver->currentIndex(), -1);
+    EXPECT_EQ(ErrorOf([&] { dialog.ComposeConnectionString(); }),
+              "Please select a valid database driver or alias");
+}
+
+class DovBDEAdapter : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TDovAdapterList adapters;
+        GetDovDBAdapters(adapters);
+        ASSERT_EQ(adapters.size(), 1u);
+        FAdapter = std::dynamic_pointer_cast<TDovBDEAdapter>(adapters.front());
+        ASSERT_TRUE(FAdapter);
+        FAdapter->OnLogin = nullptr;
+    }
+    int Open()
+    {
+        return FAdapter->OpenConnection(
+            "Test", "BDE\\ODBC",
+            QStringLiteral("SQLite3:\\\\DATABASE NAME\\%1").arg(FFolder.filePath("t.db")), "");
+    }
+    QString Command(int Handle, int Code, const QString &Text = {})
+    {
+        TDovCommandData data{Text.isNull() ? TVariant() : TVariant(Text)};
+        FAdapter->ExecuteCommand(Handle, Code, data);
+        return VarToStr(data.Value);
+    }
+
+    QTemporaryDir FFolder;
+    std::shared_ptr<TDovBDEAdapter> FAdapter;
+};
+
+TEST_F(DovBDEAdapter, NameDefaultsAndCommands)
+{
+    EXPECT_EQ(FAdapter->GetAdapterName(), "BDE\\ODBC");
+    QString params;
+    FAdapter->GetDefaultParams(params);
+    EXPECT_EQ(params, "\"User Name=\",\"Password=\"");
+    EXPECT_EQ(ErrorOf([&] { Command(3, adcGetVersion); }), "The database is not found or inactive");
+    const int handle = Open();
+    EXPECT_EQ(ErrorOf([&] { Command(handle, 8); }),
+              "Selected operation is not supported by BDE\\ODBC adapter");
+    Command(handle, adcExecuteSQL, "CREATE TABLE T1 (ID INTEGER PRIMARY KEY, NAME VARCHAR(10))");
+    Command(handle, adcExecuteSQL, "INSERT INTO T1 VALUES (1, 'one')");
+    TDovCommandData data{TVariant(QStringLiteral("SELECT NAME FROM T1"))};
+    FAdapter->ExecuteCommand(handle, adcExecuteSQL, data);
+    ASSERT_TRUE(data.DataSet);
+    EXPECT_EQ(data.DataSet->Fields(0)->AsString(), "one");
+    Command(handle, adcSetSystemTable, "VERSIONS");
+    EXPECT_EQ(Command(handle, adcGetVersion), "N/A");
+    Command(handle, adcSetVersion, "1.05");
+    EXPECT_EQ(Command(handle, adcGetVersion), "1.05");
+    FAdapter->CloseConnection(handle);
+    EXPECT_EQ(FAdapter->ConnectionCount(), 0);
+}
+
+} // namespace

@@ -1,0 +1,186 @@
+#include "data/connections/databasedescription.h"
+#include "data/connections/databases.h"
+#include "data/connections/passwordstore.h"
+
+#include "ui/settings/appprofile.h"
+#include "ui/settings/inifile.h"
+
+#include "rtl/stringlist.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+namespace {
+
+class ProfileLines : public ::testing::Test
+{
+protected:
+    void SetUp() override { DatabaseDescriptions().Clear(); }
+    void TearDown() override { DatabaseDescriptions().Clear(); }
+};
+
+TEST_F(ProfileLines, EntryWithParametersAndScripts)
+{
+    TDovDatabaseDescription entry;
+    entry.DatabaseName = "Sales";
+    entry.AdapterName = "IB\\FB";
+    entry.ConnectionString = "srv:/db/sales.fdb";
+    entry.TargetDB = "Firebird";
+    entry.Params()->SetText("User Name=SYSDBA\r\nRole=R1");
+    entry.SetAfterOpenScript("  select 1  ");
+    entry.SetBeforeCloseScript("commit\r\n");
+    DatabaseDescriptions().RaiseMaxID(3);
+    EXPECT_EQ(entry.GetProfileString(),
+              "Sales=**IB\\FB|srv:/db/sales.fdb|Firebird|\"User Name=SYSDBA\",Role=R1|4|"
+              "select 1|commit");
+    EXPECT_EQ(entry.ID(), 4);
+}
+
+TEST_F(ProfileLines, SeparatorsAndLineBreaksSurvive)
+{
+    TDovDatabaseDescription entry;
+    entry.DatabaseName = "Odd";
+    entry.ConnectionString = "DRIVER=x|y;50%";
+    entry.SetAfterOpenScript("insert into t values ('a|b');\r\nupdate t set x = 1");
+    const QString line = entry.GetProfileString();
+    EXPECT_FALSE(line.contains('\n'));
+    TDovDatabaseDescription back;
+    back.SetProfileString(line.mid(line.indexOf('=') + 1));
+    EXPECT_EQ(back.ConnectionString, entry.ConnectionString);
+    EXPECT_EQ(back.AfterOpenScript(), entry.AfterOpenScript());
+    EXPECT_EQ(back.AdapterName, "BDE\\ODBC");
+}
+
+struct TLineCase
+{
+    const char *Value;
+    const char *Adapter, *ConnectionString, *TargetDB, *Params, *After, *Before;
+    int ID;
+};
+
+class ProfileLineForms : public ProfileLines, public ::testing::WithParamInterface<TLineCase>
+{
+};
+
+TEST_P(ProfileLineForms, Read)
+{
+    const TLineCase &c = GetParam();
+    TDovDatabaseDescription entry;
+    entry.SetProfileString(QString::fromUtf8(c.Value));
+    EXPECT_EQ(entry.AdapterName, c.Adapter);
+    EXPECT_EQ(entry.ConnectionString, c.ConnectionString);
+    EXPECT_EQ(entry.TargetDB, c.TargetDB);
+    EXPECT_EQ(entry.Params()->Text(), c.Params);
+    EXPECT_EQ(entry.ID(), c.ID);
+    EXPECT_EQ(entry.AfterOpenScript(), c.After);
+    EXPECT_EQ(entry.BeforeCloseScript(), c.Before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, ProfileLineForms,
+    ::testing::Values(
+        // The oldest form: no adapter field.
+        TLineCase{"C:\\db\\x.db|Paradox|\"User Name=a\"|12|s1|s2", "BDE\\ODBC", "C:\\db\\x.db",
+                  "Paradox", "User Name=a\r\n", "s1", "s2", 12},
+        // The adapter form without escaping: "%7C" stays as it is.
+        TLineCase{"*IB\\FB|a%7Cb|Firebird||5", "IB\\FB", "a%7Cb", "Firebird", "", "", "", 5},
+        // Fewer fields; an id that is no number.
+        TLineCase{"*IB\\FB|only", "IB\\FB", "only", "", "", "", "", 0},
+        TLineCase{"**X|a%7Cb%0D%0Ac%25|T||seven", "X", "a|b\r\nc%", "T", "", "", "", 0}));
+
+TEST_F(ProfileLines, NewIdsFollowTheHighestRead)
+{
+    TDovDatabaseDescription a, b, c;
+    a.SetProfileString("*X|a||||");
+    a.SetIDText("3");
+    b.SetProfileString("*X|b|||7");
+    EXPECT_EQ(DatabaseDescriptions().MaxID(), 7);
+    EXPECT_EQ(c.GetID(), 8);
+    TDovDatabaseDescription d;
+    d.SetProfileString("*X|d|||nonsense");
+    EXPECT_EQ(d.ID(), 0);
+    d.GetProfileString();
+    EXPECT_EQ(d.ID(), 9);
+}
+
+TEST_F(ProfileLines, DisplayTextAndAssign)
+{
+    TDovDatabaseDescription source;
+    source.DatabaseName = "Sales";
+    source.TargetDB = "Firebird";
+    source.AdapterName = "IB\\FB";
+    source.Params()->SetText("User Name=a");
+    source.SetAfterOpenScript("x");
+    source.GetID();
+    EXPECT_EQ(source.GetDisplayText(), "Sales - Firebird via IB\\FB");
+    TDovDatabaseDescription copy;
+    copy.Assign(&source);
+    copy.Assign(nullptr);
+    EXPECT_EQ(copy.GetDisplayText(), source.GetDisplayText());
+    EXPECT_EQ(copy.Params()->Text(), "User Name=a\r\n");
+    EXPECT_EQ(copy.AfterOpenScript(), "x");
+    EXPECT_EQ(copy.ID(), 0);
+}
+
+TEST_F(ProfileLines, PasswordsNeverStayInTheProfile)
+{
+    QTemporaryDir dir;
+    TDovAppProfile profile;
+    profile.SetUserFolder(dir.path());
+    profile.SetMachineFolders({});
+    profile.SetStoreIn(TDovAppProfile::psIniFile);
+    profile.SetRegIniPath("orvane.ini");
+    TDovFilePasswordStore passwords(
+        TDovFilePasswordStore::FileNameBeside(profile.GetIniFileName()));
+
+    // An older profile holds a password in the clear.
+    TStringList lines;
+    lines.Add("Sales=*IB\\FB|/db/s.fdb|Firebird|\"User Name=SYSDBA\",Password=masterkey|2||");
+    lines.Add("Other=/db/o.db|SQLite||");
+    profile.WriteSectionValues("Databases", &lines);
+
+    TDovDatabases &list = DatabaseDescriptions();
+    list.LoadFromProfile(&profile, &passwords);
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.Items(0)->Params()->Values("Password"), "masterkey");
+    EXPECT_EQ(list.Items(1)->AdapterName, "BDE\\ODBC");
+    list.SaveToProfile(&profile, &passwords);
+
+    const QString text = TMemIniFile(profile.GetIniFileName()).GetText();
+    EXPECT_FALSE(text.contains("masterkey")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Password=")) << text.toStdString();
+    EXPECT_EQ(passwords.Read("2.Password"), "masterkey");
+    EXPECT_EQ(QFile::permissions(passwords.FileNameBeside(profile.GetIniFileName())) &
+                  (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+              QFileDevice::Permissions());
+
+    list.Clear();
+    list.LoadFromProfile(&profile, &passwords);
+    EXPECT_EQ(list.Items(0)->Params()->Values("Password"), "masterkey");
+    EXPECT_EQ(list.Items(0)->ID(), 2);
+    EXPECT_EQ(list.Items(1)->ID(), 3);
+
+    // An emptied password leaves the store.
+    TStringList *params = list.Items(0)->Params();
+    params->Put(params->IndexOfName("Password"), "Password=");
+    list.SaveToProfile(&profile, &passwords);
+    EXPECT_EQ(passwords.Read("2.Password"), "");
+}
+
+TEST_F(ProfileLines, LookupByConnectionString)
+{
+    auto entry = std::make_unique<TDovDatabaseDescription>();
+    entry->ConnectionString = "/DB/Sales.fdb";
+    TDovDatabaseDescription *added = DatabaseDescriptions().Add(std::move(entry));
+    EXPECT_EQ(FindDatabaseDescription("/db/sales.FDB"), added);
+    EXPECT_EQ(FindDatabaseDescription("/db/other"), nullptr);
+    try {
+        GetDatabaseDescription("/db/other");
+        FAIL();
+    } catch (const EDatabaseError &e) {
+        EXPECT_EQ(e.Message(), "Unable to locate database connection: /db/other");
+    }
+}
+
+} // namespace

@@ -1,0 +1,211 @@
+#include "data/memory/datacontainer.h"
+#include "data/memory/datarow.h"
+#include "data/memory/datatable.h"
+#include "memorytestsupport.h"
+#include "tests/support/errors.h"
+#include "tests/support/printers.h"
+
+#include <gtest/gtest.h>
+
+#include <QUuid>
+
+TEST(CompareValues, NullOrdering)
+{
+    const qint32 one = 1;
+    EXPECT_EQ(CompareValues(nullptr, nullptr, ddtInteger, {}), 0);
+    EXPECT_EQ(CompareValues(nullptr, &one, ddtInteger, {}), -1);
+    EXPECT_EQ(CompareValues(&one, nullptr, ddtInteger, {}), 1);
+    EXPECT_EQ(CompareValues(nullptr, &one, ddtInteger, coNullsLast), 1);
+    // Descending does not move nulls.
+    EXPECT_EQ(CompareValues(nullptr, &one, ddtInteger, coDescending), -1);
+    EXPECT_EQ(CompareValues(nullptr, &one, ddtInteger, coDescending | coNullsLast), 1);
+}
+
+TEST(CompareValues, TypedComparisons)
+{
+    const qint32 a = 1, b = 2;
+    EXPECT_EQ(CompareValues(&a, &b, ddtInteger, {}), -1);
+    EXPECT_EQ(CompareValues(&a, &b, ddtInteger, coDescending), 1);
+    const QString abc = "abc", abcdef = "abcdef", ABC = "ABC";
+    EXPECT_EQ(CompareValues(&abc, &abcdef, ddtString, coPartialKey), 0);
+    EXPECT_EQ(CompareValues(&abc, &abcdef, ddtString, {}), -1);
+    EXPECT_EQ(CompareValues(&abc, &ABC, ddtString, coCaseInsensitive), 0);
+    EXPECT_NE(CompareValues(&abc, &ABC, ddtWideString, {}), 0);
+    const qint16 t = -1, f = 0;
+    EXPECT_EQ(CompareValues(&t, &f, ddtBoolean, {}), 1);
+    const QUuid g1("{00000000-0000-0000-0000-00000000000a}");
+    const QUuid g2("{00000000-0000-0000-0000-00000000000b}");
+    EXPECT_EQ(CompareValues(&g1, &g2, ddtGuid, {}), -1);
+    EXPECT_EQ(CompareValues(&abc, &ABC, ddtBlob, {}), 0);
+}
+
+TEST(DataTypes, NamesAndSizes)
+{
+    EXPECT_EQ(DataTypeName(ddtWideString), "WideString");
+    EXPECT_EQ(DataTypeFromName("smallint"), ddtSmallInt);
+    EXPECT_EQ(DataTypeFromName("nope"), ddtUnknown);
+    EXPECT_EQ(DataTypeStorageSize(ddtGuid), 16);
+}
+
+namespace {
+
+struct TKeyed
+{
+    TDovDataContainer Container;
+    TDovDataTable *Table;
+    TKeyed()
+    {
+        Table = AddTable(Container, "T", {{"ID", ddtInteger}, {"NAME", ddtString}});
+        Table->Columns()->Items(0)->SetPrimaryKey(true);
+        Container.SetActive(true);
+    }
+};
+
+} // namespace
+
+TEST(DataTable, PrimaryKeyOrderAndViolation)
+{
+    TKeyed keyed;
+    AddValues(keyed.Table, {3, "c"});
+    AddValues(keyed.Table, {1, "a"});
+    AddValues(keyed.Table, {2, "b"});
+    EXPECT_EQ(ColumnTexts(keyed.Table, 0), QStringList({"1", "2", "3"}));
+
+    std::unique_ptr<TDovDataRow> duplicate(keyed.Table->NewRow());
+    duplicate->SetValue(keyed.Table->Columns()->Items(0), 2);
+    EXPECT_EQ(RaisedMessage([&] { keyed.Table->AddRow(duplicate.get()); }),
+              "Primary key violation in table \"T\"");
+    EXPECT_FALSE(duplicate->State().testFlag(drsAttached));
+    // Inside an update of the container the key is not checked.
+    keyed.Container.BeginUpdate();
+    keyed.Table->AddRow(duplicate.release());
+    keyed.Container.EndUpdate();
+    EXPECT_EQ(keyed.Table->RowCount(), 4);
+}
+
+TEST(DataTable, KeyChangeMovesTheRowAndAFailedOneIsCancelled)
+{
+    TKeyed keyed;
+    for (int id : {1, 2, 3})
+        AddValues(keyed.Table, {id, "x"});
+    TDovDataColumn *id = keyed.Table->Columns()->Items(0);
+    keyed.Table->Row(0)->SetValue(id, 5);
+    EXPECT_EQ(ColumnTexts(keyed.Table, 0), QStringList({"2", "3", "5"}));
+    EXPECT_EQ(RaisedMessage([&] { keyed.Table->Row(0)->SetValue(id, 3); }),
+              "Primary key violation in table \"T\"");
+    EXPECT_EQ(ColumnTexts(keyed.Table, 0), QStringList({"2", "3", "5"}));
+    EXPECT_FALSE(keyed.Table->Row(0)->State().testFlag(drsEditing));
+}
+
+TEST(DataTable, RequiredColumns)
+{
+    TDovDataContainer container;
+    TDovDataTable *table = AddTable(container, "T", {{"N", ddtInteger}, {"S", ddtString}});
+    table->Columns()->Items(1)->SetRequired(true);
+    container.SetActive(true);
+    // New rows start with an empty required text.
+    TDovDataRow *row = table->AddRow();
+    EXPECT_EQ(row->GetValue(table->Columns()->Items(1)).ToString(), "");
+    EXPECT_EQ(RaisedMessage([&] { row->SetValue(table->Columns()->Items(1), Null()); }),
+              "Column S is required and must be assigned a value");
+    EXPECT_TRUE(row->HasValue(table->Columns()->Items(1)));
+}
+
+TEST(DataTable, DeleteAndUndelete)
+{
+    TKeyed keyed;
+    for (int id : {1, 2, 3})
+        AddValues(keyed.Table, {id, "x"});
+    TDovDataRow *row = keyed.Table->Row(0);
+    keyed.Table->DeleteRow(row);
+    EXPECT_EQ(keyed.Table->RowCount(), 2);
+    EXPECT_EQ(keyed.Table->Rows().last(), row);
+    keyed.Table->UndeleteRow(row);
+    EXPECT_EQ(ColumnTexts(keyed.Table, 0), QStringList({"1", "2", "3"}));
+    EXPECT_EQ(RaisedMessage([&] { keyed.Table->MoveRow(7, 0); }), "Invalid row index: 7");
+}
+
+TEST(DataTable, NamesAndMessages)
+{
+    TDovDataContainer container;
+    TDovDataTable *table = AddTable(container, "T", {{"A", ddtInteger}});
+    AddTable(container, "U", {});
+    EXPECT_EQ(RaisedMessage([&] { table->SetName(" "); }), "Table name should not be empty");
+    EXPECT_EQ(RaisedMessage([&] { table->SetName("u"); }), "Duplicate table name: u");
+    EXPECT_EQ(RaisedMessage([&] { table->Columns()->Add("a", ddtInteger); }),
+              "Duplicate column name: a");
+    container.SetActive(true);
+    EXPECT_EQ(RaisedMessage([&] { table->Columns()->Items(0)->SetDataType(ddtFloat); }),
+              "Unable to perform this operation on an active data table");
+    EXPECT_EQ(RaisedMessage([&] { table->Columns()->ColumnByName("B"); }),
+              "Column B not found in table T");
+    EXPECT_EQ(table->Columns()->Items(0)->GetDataLength(), 4);
+    TDovDataColumn *text = AddTable(container, "V", {{"S", ddtString}})->Columns()->Items(0);
+    EXPECT_EQ(text->GetDataLength(), 20);
+    text->SetDataTypeName("->REL");
+    EXPECT_EQ(text->GetDataType(), ddtReference);
+    EXPECT_EQ(text->GetDataTypeName(), "->REL");
+}
+
+TEST(DataRow, ValuesAndEditCycle)
+{
+    TDovDataContainer container;
+    TDovDataTable *table = AddTable(
+        container, "T", {{"D", ddtDate}, {"S", ddtSmallInt}, {"G", ddtGuid}, {"N", ddtString}});
+    container.SetActive(true);
+    TDovDataRow *row = table->AddRow();
+    TDovDataColumn *date = table->Columns()->Items(0);
+    TDovDataColumn *small = table->Columns()->Items(1);
+    row->SetValue(date, TVariant::FromDate(45000.75));
+    EXPECT_EQ(row->GetValue(date).ToDate(), 45000.0);
+    EXPECT_TRUE(row->State().testFlag(drsModified));
+    // A 16-bit value out of range is refused, not cut.
+    EXPECT_THROW(row->SetValue(small, 70000), EVariantError);
+    EXPECT_FALSE(row->HasValue(small));
+    EXPECT_TRUE(VarIsNull(row->GetValue(table->Columns()->Items(2))));
+    EXPECT_EQ(RaisedMessage([&] { row->SetValue(table->Columns()->Items(2), 1); }),
+              "Unable to assign column value as variant. Table: T; Column: G");
+    EXPECT_EQ(RaisedMessage([&] { row->SetValues({}, 1); }),
+              "Empty column array cannot be used to assign values to");
+    row->BeginEdit();
+    EXPECT_EQ(RaisedMessage([&] { row->BeginEdit(); }), "Row is already being edited");
+    row->SetValue(small, 5);
+    row->CancelEdit();
+    EXPECT_FALSE(row->HasValue(small));
+    EXPECT_EQ(RaisedMessage([&] { row->EndEdit(); }), "Row is not in editing state");
+}
+
+TEST(DataRow, GuidValuesDoNotCastToVariants)
+{
+    TDovDataContainer container;
+    TDovDataTable *table = AddTable(container, "T", {{"G", ddtGuid}});
+    TDovDataRow *row = table->AddRow();
+    const QUuid guid = QUuid::createUuid();
+    row->SetValueRaw(table->Columns()->Items(0), &guid);
+    EXPECT_EQ(RaisedMessage([&] { row->GetValue(table->Columns()->Items(0)); }),
+              "Unable to cast column value to variant. Table: T; Column: G");
+}
+
+TEST(DataRow, CancelEditOfARowWithoutRecordLeavesItWithout)
+{
+    TDovDataContainer container;
+    TDovDataTable *table = AddTable(container, "T", {{"A", ddtInteger}});
+    std::unique_ptr<TDovDataRow> bare(table->CreateRow());
+    table->AddRow(bare.get());
+    TDovDataRow *row = bare.release();
+    EXPECT_FALSE(row->HasData());
+    row->BeginEdit();
+    row->SetValue(table->Columns()->Items(0), 1);
+    row->CancelEdit();
+    EXPECT_FALSE(row->HasData());
+}
+
+TEST(DataRow, UnattachedRowsTakeValuesWithoutChecks)
+{
+    TKeyed keyed;
+    AddValues(keyed.Table, {1, "a"});
+    std::unique_ptr<TDovDataRow> row(keyed.Table->NewRow());
+    row->SetValue(keyed.Table->Columns()->Items(0), 1);
+    EXPECT_EQ(row->GetValue(keyed.Table->Columns()->Items(0)).ToInteger(), 1);
+    EXPECT_EQ(row->State(), TDovDataRowStates());
+}

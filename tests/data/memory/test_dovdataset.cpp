@@ -1,0 +1,296 @@
+#include "data/memory/datacontainer.h"
+#include "data/memory/dovdataset.h"
+#include "data/memory/rowset.h"
+#include "memorytestsupport.h"
+#include "tests/support/errors.h"
+#include "tests/support/printers.h"
+
+#include <gtest/gtest.h>
+
+using DB::TFieldType;
+
+namespace {
+
+// A packet [column, row] with the header rows and the records given.
+TVariant Packet(const QStringList &Names, const QList<TFieldType> &Types,
+                const QList<QList<TVariant>> &Records, int ColumnHigh)
+{
+    TVariant packet = VarArrayCreate({0, ColumnHigh, 0, 2 + int(Records.size())}, varVariant);
+    for (int c = 0; c < Names.size(); ++c) {
+        packet.PutElement({c, 0}, TVariant(Names.at(c)));
+        packet.PutElement({c, 1}, TVariant(int(Types.at(c))));
+        packet.PutElement({c, 2}, TVariant(Types.at(c) == TFieldType::ftString ? 20 : 0));
+        for (int r = 0; r < Records.size(); ++r)
+            packet.PutElement({c, 3 + r}, Records.at(r).at(c));
+    }
+    return packet;
+}
+
+QStringList Column(TDataSet &DataSet, const QString &Name)
+{
+    QStringList values;
+    for (DataSet.First(); !DataSet.Eof(); DataSet.Next())
+        values << DataSet.FieldByName(Name)->AsString();
+    return values;
+}
+
+// A dataset over a table PEOPLE (ID key, NAME, AMOUNT) of its own container.
+struct TPeople
+{
+    TDovDataContainer Container;
+    TDovDataTable *Table;
+    TDovDataSet DataSet;
+
+    TPeople()
+    {
+        Table = AddTable(Container, "PEOPLE",
+                         {{"ID", ddtInteger}, {"NAME", ddtString}, {"AMOUNT", ddtFloat}});
+        Table->Columns()->Items(0)->SetPrimaryKey(true);
+        // Loaded rows, as from a query: not marked inserted.
+        Table->BeginUpdate();
+        AddValues(Table, {3, "Cid", 700.0});
+        AddValues(Table, {1, "Ann", 100.0});
+        AddValues(Table, {2, "Abe", 900.0});
+        Table->EndUpdate();
+        DataSet.SetDataContainer(&Container);
+        DataSet.SetDataTableName("PEOPLE");
+    }
+};
+
+} // namespace
+
+TEST(DovDataSetPacket, ReadsEveryColumnUpToTheHighBound)
+{
+    // Names A and B in columns 0 and 1: with high bound 1 both are real columns.
+    const QList<QList<TVariant>> records = {{1, "x"}, {2, "y"}};
+    TDovDataSet dataSet;
+    dataSet.LoadResultPacket(
+        Packet({"A", "B"}, {TFieldType::ftInteger, TFieldType::ftString}, records, 1), true);
+    ASSERT_EQ(dataSet.FieldCount(), 2);
+    EXPECT_EQ(dataSet.RecNo(), 1);
+    EXPECT_EQ(Column(dataSet, "A"), QStringList({"1", "2"}));
+    EXPECT_EQ(Column(dataSet, "B"), QStringList({"x", "y"}));
+    EXPECT_EQ(dataSet.RecordCount(), 2);
+}
+
+TEST(DovDataSetPacket, HeaderRowsOnlyOpenAnEmptyDataset)
+{
+    TDovDataSet dataSet;
+    dataSet.LoadResultPacket(Packet({"A"}, {TFieldType::ftInteger}, {}, 0), true);
+    EXPECT_TRUE(dataSet.GetActive());
+    EXPECT_TRUE(dataSet.IsEmpty());
+    EXPECT_EQ(dataSet.RecordCount(), 0);
+}
+
+TEST(DovDataSetPacket, DuplicateNamesAndWideTextsLoad)
+{
+    TDovDataSet dataSet;
+    dataSet.LoadResultPacket(
+        Packet({"ID", "ID", "W"},
+               {TFieldType::ftInteger, TFieldType::ftInteger, TFieldType::ftWideString},
+               {{1, 2, "ü"}}, 2),
+        true);
+    EXPECT_EQ(dataSet.Fields(0)->AsInteger(), 1);
+    EXPECT_EQ(dataSet.Fields(1)->AsInteger(), 2);
+    EXPECT_EQ(dataSet.Fields(2)->AsString(), "ü");
+}
+
+TEST(DovDataSetPacket, BadPacketsRaiseClearErrors)
+{
+    TDovDataSet dataSet;
+    EXPECT_THROW(dataSet.LoadResultPacket(TVariant(5), true), EDatabaseError);
+    EXPECT_THROW(dataSet.LoadResultPacket(VarArrayCreate({0, 1, 0, 1}, varVariant), true),
+                 EDatabaseError);
+    // A value that does not fit its field: the rows loaded so far stay.
+    TDovDataSet loaded;
+    EXPECT_THROW(loaded.LoadResultPacket(
+                     Packet({"N"}, {TFieldType::ftInteger}, {{1}, {"not a number"}}, 0), true),
+                 Exception);
+    EXPECT_EQ(loaded.State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(loaded.RecordCount(), 1);
+}
+
+TEST(DovDataSet, BrowsesTheTableInKeyOrder)
+{
+    TPeople people;
+    people.DataSet.Open();
+    EXPECT_EQ(Column(people.DataSet, "NAME"), QStringList({"Ann", "Abe", "Cid"}));
+    people.DataSet.Last();
+    EXPECT_EQ(people.DataSet.RecNo(), 3);
+    people.DataSet.Prior();
+    EXPECT_EQ(people.DataSet.FieldByName("ID")->AsInteger(), 2);
+    const QByteArray mark = people.DataSet.GetBookmark();
+    people.DataSet.First();
+    people.DataSet.GotoBookmark(mark);
+    EXPECT_EQ(people.DataSet.FieldByName("ID")->AsInteger(), 2);
+}
+
+TEST(DovDataSet, OrderByAndUnknownColumn)
+{
+    TPeople people;
+    people.DataSet.SetOrderBy("NAME");
+    people.DataSet.Open();
+    EXPECT_EQ(Column(people.DataSet, "NAME"), QStringList({"Abe", "Ann", "Cid"}));
+    EXPECT_EQ(RaisedMessage([&] { people.DataSet.SetOrderBy("NOPE"); }),
+              "Column NOPE not found in table PEOPLE");
+}
+
+TEST(DovDataSet, FilterExpressionAndItsErrors)
+{
+    TPeople people;
+    people.DataSet.Open();
+    people.DataSet.SetFilter("NAME LIKE 'A*' AND AMOUNT > 500");
+    people.DataSet.SetFiltered(true);
+    EXPECT_EQ(Column(people.DataSet, "NAME"), QStringList({"Abe"}));
+    people.DataSet.SetFiltered(false);
+    EXPECT_EQ(people.DataSet.RecordCount(), 3);
+
+    // A syntax error raises when the filter is switched on.
+    people.DataSet.SetFilter("NAME =");
+    EXPECT_THROW(people.DataSet.SetFiltered(true), Exception);
+    EXPECT_FALSE(people.DataSet.Filtered());
+
+    // An unknown field is reported, and the view is left unfiltered.
+    people.DataSet.SetFilter("NOPE = 1");
+    EXPECT_EQ(RaisedMessage([&] { people.DataSet.SetFiltered(true); }), "Field 'NOPE' not found");
+    EXPECT_FALSE(people.DataSet.Filtered());
+    EXPECT_EQ(people.DataSet.RecordCount(), 3);
+}
+
+TEST(DovDataSet, FilterEventAndFindFirst)
+{
+    TPeople people;
+    people.DataSet.Open();
+    people.DataSet.Next();
+    EXPECT_TRUE(people.DataSet.FindFirst()); // no event: success, no move
+    EXPECT_EQ(people.DataSet.RecNo(), 2);
+    people.DataSet.OnFilterRecord = [](TDataSet *DataSet, bool &Accept) {
+        Accept = DataSet->FieldByName("AMOUNT")->AsFloat() > 500;
+    };
+    EXPECT_TRUE(people.DataSet.FindFirst());
+    EXPECT_EQ(people.DataSet.FieldByName("NAME")->AsString(), "Abe");
+    EXPECT_TRUE(people.DataSet.FindNext());
+    EXPECT_EQ(people.DataSet.FieldByName("NAME")->AsString(), "Cid");
+    EXPECT_FALSE(people.DataSet.FindNext());
+}
+
+TEST(DovDataSet, EditInsertPostCancelDelete)
+{
+    TPeople people;
+    people.DataSet.Open();
+    // Writing a field while browsing starts an edit.
+    people.DataSet.FieldByName("NAME")->SetAsString("Anna");
+    EXPECT_EQ(people.DataSet.State(), TDataSetState::dsEdit);
+    EXPECT_EQ(people.DataSet.FieldByName("NAME")->OldValue().ToString(), "Ann");
+    people.DataSet.Post();
+    EXPECT_EQ(people.Table->Row(0)->GetValue(people.Table->Columns()->Items(1)).ToString(), "Anna");
+
+    // A duplicate key keeps the dataset in insert state.
+    people.DataSet.Append();
+    people.DataSet.FieldByName("ID")->SetAsInteger(2);
+    EXPECT_EQ(RaisedMessage([&] { people.DataSet.Post(); }),
+              "Primary key violation in table \"PEOPLE\"");
+    EXPECT_EQ(people.DataSet.State(), TDataSetState::dsInsert);
+    people.DataSet.FieldByName("ID")->SetAsInteger(0);
+    people.DataSet.Post();
+    EXPECT_EQ(people.DataSet.RecNo(), 1);
+    EXPECT_EQ(people.DataSet.RecordCount(), 4);
+
+    people.DataSet.Edit();
+    people.DataSet.FieldByName("NAME")->SetAsString("zz");
+    people.DataSet.Cancel();
+    EXPECT_TRUE(people.DataSet.FieldByName("NAME")->IsNull());
+
+    people.DataSet.Delete();
+    EXPECT_EQ(people.DataSet.RecordCount(), 3);
+    EXPECT_EQ(people.DataSet.FieldByName("ID")->AsInteger(), 1);
+}
+
+TEST(DovDataSet, RequiredTextStartsEmptyNotNull)
+{
+    TPeople people;
+    people.Table->Columns()->Items(1)->SetRequired(true);
+    people.DataSet.Open();
+    people.DataSet.Insert();
+    EXPECT_FALSE(people.DataSet.FieldByName("NAME")->IsNull());
+    EXPECT_EQ(people.DataSet.FieldByName("NAME")->AsString(), "");
+    people.DataSet.Cancel();
+}
+
+TEST(DovDataSet, LocateAndLookup)
+{
+    TPeople people;
+    people.DataSet.Open();
+    EXPECT_TRUE(people.DataSet.Locate("NAME", TVariant("ab"), loCaseInsensitive | loPartialKey));
+    EXPECT_EQ(people.DataSet.FieldByName("ID")->AsInteger(), 2);
+    EXPECT_FALSE(people.DataSet.Locate("NAME", TVariant("ab")));
+    EXPECT_EQ(people.DataSet.Lookup("ID", TVariant(3), "NAME").ToString(), "Cid");
+    EXPECT_EQ(people.DataSet.RecNo(), 2); // the cursor did not move
+    EXPECT_TRUE(VarIsNull(people.DataSet.Lookup("ID", TVariant(9), "NAME")));
+
+    people.DataSet.SetFilter("AMOUNT > 500");
+    people.DataSet.SetFiltered(true);
+    EXPECT_TRUE(VarIsNull(people.DataSet.Lookup("ID", TVariant(1), "NAME")));
+    people.DataSet.SetIgnoreFilteringForLookup(true);
+    EXPECT_EQ(people.DataSet.Lookup("ID", TVariant(1), "NAME").ToString(), "Ann");
+}
+
+TEST(DovDataSet, FollowsAMasterDataset)
+{
+    TDovDataContainer container;
+    TDovDataTable *orders = AddTable(container, "ORDERS", {{"ID", ddtInteger}});
+    TDovDataTable *lines =
+        AddTable(container, "LINES", {{"ORDER_ID", ddtInteger}, {"ITEM", ddtString}});
+    AddValues(orders, {1});
+    AddValues(orders, {2});
+    AddValues(lines, {2, "b1"});
+    AddValues(lines, {1, "a1"});
+    AddValues(lines, {2, "b2"});
+    TDovDataSet master;
+    master.SetDataContainer(&container);
+    master.SetDataTableName("ORDERS");
+    TDovDataSet detail;
+    detail.SetDataContainer(&container);
+    detail.SetDataTableName("LINES");
+    detail.SetMasterFields("ID");
+    detail.SetDetailFields("ORDER_ID");
+    detail.SetMasterSource(&master);
+    master.Open();
+    detail.Open();
+    EXPECT_EQ(Column(detail, "ITEM"), QStringList({"a1"}));
+    master.Next();
+    QStringList items = Column(detail, "ITEM");
+    items.sort();
+    EXPECT_EQ(items, QStringList({"b1", "b2"}));
+    detail.Append();
+    EXPECT_EQ(detail.FieldByName("ORDER_ID")->AsInteger(), 2);
+    detail.Cancel();
+    EXPECT_EQ(RaisedMessage([&] { master.SetMasterSource(&detail); }), "Circular DataLink");
+}
+
+TEST(DovDataSet, BlobStreamsReadAndWrite)
+{
+    TDovDataSet dataSet;
+    dataSet.FieldDefs().Add("DATA", TFieldType::ftBlob);
+    dataSet.Open();
+    dataSet.Append();
+    {
+        auto stream = dataSet.CreateBlobStream(dataSet.Fields(0), QIODevice::WriteOnly);
+        stream->write("abc");
+    }
+    dataSet.Post();
+    auto reader = dataSet.CreateBlobStream(dataSet.Fields(0), QIODevice::ReadOnly);
+    EXPECT_EQ(reader->readAll(), QByteArray("abc"));
+    EXPECT_EQ(RaisedMessage([&] { reader->write("x"); }),
+              "Unable to write into a read-only blob stream");
+}
+
+TEST(DovDataSet, TableNotFound)
+{
+    TDovDataContainer container;
+    TDovDataSet dataSet;
+    dataSet.SetDataContainer(&container);
+    dataSet.SetDataTableName("NOPE");
+    EXPECT_EQ(RaisedMessage([&] { dataSet.Open(); }), "Table not found: NOPE");
+    EXPECT_FALSE(dataSet.GetActive());
+}

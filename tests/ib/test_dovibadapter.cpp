@@ -1,0 +1,237 @@
+#include "ibtestdatabase.h"
+
+#include "adapters/ib/dovibadapter.h"
+#include "adapters/ib/ibconnectiondialog.h"
+
+#include "schema/engine/engineprofileregistry.h"
+#include "schema/model/databaseschema.h"
+#include "schema/model/schemaroutines.h"
+#include "schema/model/tabledefinition.h"
+
+#include "rtl/dataset.h"
+#include "rtl/exceptions.h"
+#include "rtl/stringlist.h"
+
+#include "tests/support/errors.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QRadioButton>
+
+extern "C" void GetDovDBAdapters(TDovAdapterList &Adapters);
+
+namespace {
+
+struct TIBStringCase
+{
+    const char *Text;
+    bool Remote;
+    const char *Server;
+    TIBConnectionParts::TProtocol Protocol;
+    const char *Database;
+};
+
+class IBConnectionStrings : public ::testing::TestWithParam<TIBStringCase>
+{
+};
+
+TEST_P(IBConnectionStrings, ParseAndComposeAgain)
+{
+    const TIBStringCase &c = GetParam();
+    const TIBConnectionParts parts = ParseIBConnectionString(c.Text);
+    EXPECT_EQ(parts.Remote, c.Remote);
+    EXPECT_EQ(parts.Server, c.Server);
+    EXPECT_EQ(parts.Protocol, c.Protocol);
+    EXPECT_EQ(parts.Database, c.Database);
+    EXPECT_EQ(ComposeIBConnectionString(parts), c.Text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IBConnectionStrings,
+    ::testing::Values(
+        TIBStringCase{"srv:/opt/db/x.fdb", true, "srv", TIBConnectionParts::ipTCP, "/opt/db/x.fdb"},
+        TIBStringCase{"C:\\db\\x.fdb", false, "", TIBConnectionParts::ipTCP, "C:\\db\\x.fdb"},
+        TIBStringCase{"C:", false, "", TIBConnectionParts::ipTCP, "C:"},
+        TIBStringCase{"srv:\\x", false, "", TIBConnectionParts::ipTCP, "srv:\\x"},
+        TIBStringCase{"//srv/d:\\db\\x.fdb", true, "srv", TIBConnectionParts::ipNamedPipes,
+                      "d:\\db\\x.fdb"},
+        TIBStringCase{"srv@db:x.fdb", true, "srv", TIBConnectionParts::ipSPX, "db:x.fdb"},
+        TIBStringCase{"/var/db/local.fdb", false, "", TIBConnectionParts::ipTCP,
+                      "/var/db/local.fdb"}));
+
+TEST(IBConnectionDialog, ShowsTheStringAndComposesOnOK)
+{
+    TfrmIBOpenDatabase dialog;
+    EXPECT_EQ(dialog.windowTitle(), "Edit Database Connection");
+    EXPECT_FALSE(dialog.edServer->isEnabled());
+    dialog.ParseConnectionString("//srv/d:\\db\\x.fdb");
+    EXPECT_TRUE(dialog.rbRemote->isChecked());
+    EXPECT_TRUE(dialog.edServer->isEnabled());
+    EXPECT_EQ(dialog.cbxProtocol->currentText(), "NamedPipes");
+    EXPECT_EQ(dialog.ComposeConnectionString(), "//srv/d:\\db\\x.fdb");
+    dialog.grab().save(QDir::temp().filePath("orvane-ibconnectiondialog.png"));
+    dialog.rbLocal->setChecked(true);
+    EXPECT_FALSE(dialog.cbxProtocol->isEnabled());
+    EXPECT_EQ(dialog.ComposeConnectionString(), "d:\\db\\x.fdb");
+}
+
+// The library's adapter over a fresh database file.
+class DovIBAdapter : public IBTestDatabase
+{
+protected:
+    void SetUp() override
+    {
+        IBTestDatabase::SetUp();
+        Database.Close();
+        TDovAdapterList adapters;
+        GetDovDBAdapters(adapters);
+        ASSERT_EQ(adapters.size(), 1u);
+        FAdapter = std::dynamic_pointer_cast<TDovIBAdapter>(adapters.front());
+        ASSERT_TRUE(FAdapter);
+        FAdapter->OnLogin = nullptr;
+    }
+    int Open() { return FAdapter->OpenConnection("Test", "IB\\FB", Path(), "User_Name=SYSDBA"); }
+    QString Command(int Handle, int Code, const QString &Text = {})
+    {
+        TDovCommandData data{Text.isNull() ? TVariant() : TVariant(Text)};
+        FAdapter->ExecuteCommand(Handle, Code, data);
+        return VarToStr(data.Value);
+    }
+
+    std::shared_ptr<TDovIBAdapter> FAdapter;
+};
+
+TEST_F(DovIBAdapter, NameAndDefaults)
+{
+    EXPECT_EQ(FAdapter->GetAdapterName(), "IB\\FB");
+    QString params;
+    FAdapter->GetDefaultParams(params);
+    EXPECT_EQ(params, "\"User_Name=\",\"Password=\"");
+    TStringList list;
+    list.SetCommaText(params);
+    EXPECT_EQ(list.Text(), "User_Name=\r\nPassword=\r\n");
+}
+
+TEST_F(DovIBAdapter, UnknownHandlesAndCommands)
+{
+    EXPECT_EQ(ErrorOf([&] { Command(0, adcGetVersion); }), "The database is not found or inactive");
+    const int handle = Open();
+    EXPECT_EQ(ErrorOf([&] { Command(handle + 1, adcGetVersion); }),
+              "The database is not found or inactive");
+    for (int code : {1, 8})
+        EXPECT_EQ(ErrorOf([&] { Command(handle, code); }),
+                  "Selected operation is not supported by IB\\FB adapter");
+    FAdapter->CloseConnection(handle + 7);
+    EXPECT_EQ(FAdapter->ConnectionCount(), 1);
+    FAdapter->CloseConnection(handle);
+    EXPECT_EQ(FAdapter->ConnectionCount(), 0);
+    EXPECT_EQ(ErrorOf([&] { Command(handle, adcGetVersion); }),
+              "The database is not found or inactive");
+}
+
+TEST_F(DovIBAdapter, SystemTableAndVersion)
+{
+    const int handle = Open();
+    EXPECT_EQ(Command(handle, adcGetSystemTable), "");
+    Command(handle, adcSetSystemTable, "VERSIONS");
+    EXPECT_EQ(Command(handle, adcGetSystemTable), "VERSIONS");
+    EXPECT_EQ(Command(handle, adcGetVersion), "N/A");
+    Command(handle, adcSetVersion, "1.05");
+    EXPECT_EQ(Command(handle, adcGetVersion), "1.05");
+    Command(handle, adcSetVersion, "2.10");
+    EXPECT_EQ(Command(handle, adcGetVersion), "2.10");
+    Command(handle, adcSetSystemTable, "BAD NAME");
+    EXPECT_EQ(ErrorOf([&] { Command(handle, adcGetVersion); }),
+              "\"BAD NAME\" is not a valid name for the system table");
+}
+
+TEST_F(DovIBAdapter, ExecuteSQLGivesADatasetForSelectsOnly)
+{
+    const int handle = Open();
+    Command(handle, adcExecuteSQL,
+            "CREATE TABLE T1 (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(10))");
+    Command(handle, adcExecuteSQL, "INSERT INTO T1 VALUES (1, 'one')");
+    TDovCommandData data{TVariant(QStringLiteral("DELETE FROM T1 WHERE ID = 5"))};
+    FAdapter->ExecuteCommand(handle, adcExecuteSQL, data);
+    EXPECT_EQ(data.Value.ToInteger(), 0);
+    EXPECT_FALSE(data.DataSet);
+    data.Value = TVariant(QStringLiteral("SELECT ID, NAME FROM T1"));
+    FAdapter->ExecuteCommand(handle, adcExecuteSQL, data);
+    ASSERT_TRUE(data.DataSet);
+    EXPECT_TRUE(data.DataSet->GetActive());
+    EXPECT_EQ(data.DataSet->Fields(1)->AsString(), "one");
+}
+
+TEST_F(DovIBAdapter, ReverseEngineeringTwiceGivesTheSameTables)
+{
+    // The library reads the catalog with the program's engine profile.
+    SetEngineProfileFolder(ORVANE_DBDEFS);
+    const int handle = Open();
+    Command(handle, adcExecuteSQL,
+            "CREATE TABLE T1 (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(10))");
+    Command(handle, adcExecuteSQL, "CREATE TABLE SYSTABLE (VERINFO CHAR(20))");
+    Command(handle, adcSetSystemTable, "SysTable");
+    TDatabaseSchema first, second;
+    TDovCommandData data;
+    FAdapter->ExecuteCommand(handle, adcReverseEngineer, data);
+    first.LoadFromString(VarArrayToStr(data.Value));
+    FAdapter->ExecuteCommand(handle, adcReverseEngineer, data);
+    second.LoadFromString(VarArrayToStr(data.Value));
+    ASSERT_EQ(first.GetTableDefs()->Count(), 1);
+    ASSERT_EQ(second.GetTableDefs()->Count(), 1);
+    const TTableDefinition *table = second.GetTableDefs()->Find("T1");
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->GetFieldDefs()->Count(), 2);
+    EXPECT_EQ(first.GetTableDefs()->Find("T1")->GetFieldDefs()->Count(), 2);
+}
+
+TEST_F(DovIBAdapter, FailedOpenAsksOnceAndLeavesNothing)
+{
+    int asked = 0;
+    FAdapter->OnLogin = [&](const QString &Name, const QString &User, QString &Password) {
+        ++asked;
+        EXPECT_EQ(Name, "Missing");
+        EXPECT_EQ(User, "SYSDBA");
+        Password = "other";
+        return asked == 1;
+    };
+    const QString missing = Path("missing.fdb");
+    EXPECT_NE(
+        ErrorOf([&] { FAdapter->OpenConnection("Missing", "", missing, "User_Name=SYSDBA"); }),
+        QString());
+    EXPECT_EQ(
+        ErrorOf([&] { FAdapter->OpenConnection("Missing", "", missing, "User_Name=SYSDBA"); }),
+        "Login to Missing was cancelled");
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(FAdapter->ConnectionCount(), 0);
+}
+
+TEST_F(DovIBAdapter, VersionLabelOfTheConnection)
+{
+    TIBDatabaseExt connection;
+    connection.SetDatabaseURL(Path());
+    connection.Params()->SetText("User_Name=SYSDBA");
+    EXPECT_EQ(connection.VersionLabel(), "N/A");
+    EXPECT_EQ(ErrorOf([&] { connection.GetSchemaVersion(); }),
+              "Cannot perform this operation on a closed database");
+    connection.SetConnected(true);
+    EXPECT_EQ(connection.VersionLabel(), "N/A");
+    // An empty system table reads as no version and stays empty.
+    connection.ExecSQL("CREATE TABLE SYSTABLE (VERINFO CHAR(20))");
+    connection.SetSchemaVersion(MakeVersion(1, 5));
+    EXPECT_EQ(connection.VersionLabel(), "N/A");
+    connection.ExecSQL("INSERT INTO SYSTABLE VALUES ('1.01')");
+    EXPECT_EQ(connection.VersionLabel(), "N/A"); // read once per connection
+    connection.SetConnected(false);
+    connection.SetConnected(true);
+    EXPECT_EQ(connection.VersionLabel(), "1.01");
+    // A schema whose system table name is blank uses the connection's.
+    auto schema = std::make_unique<TDatabaseSchema>();
+    schema->SetSystemTableName("  ");
+    connection.SetSchema(std::move(schema));
+    connection.SetSchemaVersion(MakeVersion(3, 0));
+    EXPECT_EQ(VersionToStr(connection.GetSchemaVersion()), "3.00");
+}
+
+} // namespace

@@ -1,0 +1,290 @@
+#include "ui/settings/formsettings.h"
+
+#include "ui/settings/appprofile.h"
+#include "ui/settings/inifile.h"
+
+#include "rtl/exceptions.h"
+#include "rtl/stringlist.h"
+#include "rtl/sysutils.h"
+#include "rtl/typinfo.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+namespace {
+
+// The descendant of Root named Name (any case), or null.
+QObject *FindChildNamed(const QObject *Root, const QString &Name)
+{
+    for (QObject *child : Root->children()) {
+        if (SameText(child->objectName(), Name))
+            return child;
+        if (QObject *found = FindChildNamed(child, Name))
+            return found;
+    }
+    return nullptr;
+}
+
+// The window state as stored: 0 normal, 1 minimized, 2 maximized.
+int StoredWindowState(const QWidget *Form)
+{
+    if (Form->isMinimized())
+        return 1;
+    return Form->isMaximized() ? 2 : 0;
+}
+
+Qt::WindowFlags WindowTypeOf(TDovFormSettings::TFormBorderStyle Style)
+{
+    switch (Style) {
+    case TDovFormSettings::bsNone:
+        return Qt::Window | Qt::FramelessWindowHint;
+    case TDovFormSettings::bsDialog:
+        return Qt::Dialog;
+    case TDovFormSettings::bsToolWindow:
+    case TDovFormSettings::bsSizeToolWindow:
+        return Qt::Tool;
+    default:
+        return Qt::Window;
+    }
+}
+
+} // namespace
+
+TDovFormSettings::TDovFormSettings(QWidget *Form)
+    : FForm(Form), FCustomProps(std::make_unique<TStringList>())
+{
+    setParent(Form);
+}
+
+TDovFormSettings::~TDovFormSettings()
+{
+    if (FForm)
+        FForm->removeEventFilter(this);
+    if (FProfile)
+        FProfile->RemoveFreeNotification(this);
+}
+
+void TDovFormSettings::SetProfileName(const QString &Value)
+{
+    if (FProfile)
+        FProfile->RemoveFreeNotification(this);
+    FProfile = nullptr;
+    FProfileName = Value;
+}
+
+void TDovFormSettings::Notification(TComponent *AComponent, TOperation Operation)
+{
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == TOperation::opRemove && AComponent == FProfile)
+        FProfile = nullptr;
+}
+
+TDovAppProfile *TDovFormSettings::FindProfile()
+{
+    if (!FProfile) {
+        FProfile = FindAppProfile(FProfileName);
+        if (FProfile)
+            FProfile->FreeNotification(this);
+    }
+    return FProfile;
+}
+
+TDovAppProfile *TDovFormSettings::GetProfile()
+{
+    if (TDovAppProfile *profile = FindProfile())
+        return profile;
+    throw EComponentError(
+        Format(QStringLiteral("Application profile not found: %s"),
+               {FProfileName.isEmpty() ? QStringLiteral("(default)") : FProfileName}));
+}
+
+QString TDovFormSettings::GetSectionName() const
+{
+    return FSectionName.isEmpty() ? FForm->objectName() : FSectionName;
+}
+
+TDovFormSettings::TFormBorderStyle TDovFormSettings::FormBorderStyle(const QWidget *Form)
+{
+    const Qt::WindowFlags flags = Form->windowFlags();
+    const bool fixed = Form->minimumSize() == Form->maximumSize();
+    if (flags.testFlag(Qt::FramelessWindowHint))
+        return bsNone;
+    switch (Form->windowType()) {
+    case Qt::Tool:
+        return fixed ? bsToolWindow : bsSizeToolWindow;
+    case Qt::Dialog:
+        return bsDialog;
+    default:
+        return fixed ? bsSingle : bsSizeable;
+    }
+}
+
+bool TDovFormSettings::IsSizeable(TFormBorderStyle Style)
+{
+    return Style == bsSizeable || Style == bsToolWindow || Style == bsSizeToolWindow;
+}
+
+bool TDovFormSettings::ResolveCustomProp(const QString &Entry, QObject *&Object,
+                                         const TPropInfo *&Info) const
+{
+    const qsizetype dot = Entry.indexOf(u'.');
+    QString name;
+    if (dot < 0) {
+        Object = FForm;
+        name = Entry.trimmed();
+    } else {
+        Object = FindChildNamed(FForm, Entry.left(dot));
+        name = Entry.mid(dot + 1).trimmed();
+    }
+    if (!Object || name.isEmpty())
+        return false;
+    Info = GetPropInfo(Object, name);
+    return Info != nullptr;
+}
+
+void TDovFormSettings::Loaded()
+{
+    TComponent::Loaded();
+    LoadSettings();
+    if (!ComponentState().testFlag(csDesigning))
+        FForm->installEventFilter(this);
+}
+
+bool TDovFormSettings::eventFilter(QObject *Watched, QEvent *Event)
+{
+    // A close leaves the form visible until it is hidden; a hide without a
+    // close (a dialog that ends) is saved too unless visibility is kept,
+    // which a hide would record wrongly as "not visible".
+    const bool leaving = Event->type() == QEvent::Close ||
+                         (Event->type() == QEvent::Hide && !FSettings.testFlag(fcoVisible));
+    if (Watched == FForm && leaving) {
+        try {
+            SaveSettings();
+        } catch (const Exception &e) {
+            qWarning("%s", e.what());
+        }
+    }
+    return TComponent::eventFilter(Watched, Event);
+}
+
+std::unique_ptr<TCustomIniFile> TDovFormSettings::OpenStore()
+{
+    if (ComponentState().testFlag(csDesigning))
+        return nullptr;
+    TDovAppProfile *profile = FindProfile();
+    return profile ? profile->CreateIniFile() : nullptr;
+}
+
+void TDovFormSettings::ForEachCustomProp(
+    const std::function<void(const QString &, QObject *, const TPropInfo &)> &Proc) const
+{
+    for (int i = 0; i < FCustomProps->Count(); ++i) {
+        const QString entry = FCustomProps->Strings(i);
+        QObject *object = nullptr;
+        const TPropInfo *info = nullptr;
+        if (ResolveCustomProp(entry, object, info))
+            Proc(entry, object, *info);
+    }
+}
+
+void TDovFormSettings::LoadSettings()
+{
+    std::unique_ptr<TCustomIniFile> store = OpenStore();
+    if (!store)
+        return;
+    const QString section = GetSectionName();
+
+    const QRect before = FForm->geometry();
+    QRect bounds = before;
+    if (FSettings.testFlag(fcoLeft))
+        bounds.moveLeft(store->ReadInteger(section, QStringLiteral("Left"), bounds.left()));
+    if (FSettings.testFlag(fcoTop))
+        bounds.moveTop(store->ReadInteger(section, QStringLiteral("Top"), bounds.top()));
+    FForm->setGeometry(bounds);
+
+    const TFormBorderStyle style = FUpdateBorderStyle ? FBorderStyle : FormBorderStyle(FForm);
+    if (IsSizeable(style)) {
+        if (FSettings.testFlag(fcoWidth))
+            bounds.setWidth(store->ReadInteger(section, QStringLiteral("Width"), bounds.width()));
+        if (FSettings.testFlag(fcoHeight))
+            bounds.setHeight(
+                store->ReadInteger(section, QStringLiteral("Height"), bounds.height()));
+        FForm->setGeometry(bounds);
+        if (FSettings.testFlag(fcoWindowState) && FForm->windowModality() == Qt::NonModal) {
+            const int state = store->ReadInteger(section, QStringLiteral("WindowState"),
+                                                 StoredWindowState(FForm));
+            if (state == 2) {
+                FForm->setWindowState(Qt::WindowNoState);
+                const int left =
+                    store->ReadInteger(section, QStringLiteral("NLeft"), bounds.left());
+                const int top = store->ReadInteger(section, QStringLiteral("NTop"), bounds.top());
+                const int right = store->ReadInteger(section, QStringLiteral("NRight"),
+                                                     bounds.left() + bounds.width());
+                const int bottom = store->ReadInteger(section, QStringLiteral("NBottom"),
+                                                      bounds.top() + bounds.height());
+                FForm->setGeometry(left, top, right - left, bottom - top);
+                FForm->setWindowState(Qt::WindowMaximized);
+            } else {
+                FForm->setWindowState(state == 1 ? Qt::WindowMinimized : Qt::WindowNoState);
+            }
+        }
+    }
+
+    const QRect result = FForm->isMaximized() ? FForm->normalGeometry() : FForm->geometry();
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect desktop = screen ? screen->virtualGeometry() : QRect();
+    if (screen && (result.top() > desktop.height() || result.top() + result.height() < 0 ||
+                   result.left() > desktop.width() || result.left() + result.width() < 0)) {
+        FForm->setWindowState(Qt::WindowNoState);
+        FForm->setGeometry(before);
+    }
+
+    if (FUpdateBorderStyle)
+        FForm->setWindowFlags(WindowTypeOf(FBorderStyle));
+    if (FSettings.testFlag(fcoVisible))
+        FForm->setVisible(store->ReadBool(section, QStringLiteral("Visible"), FForm->isVisible()));
+
+    ForEachCustomProp([&](const QString &Entry, QObject *Object, const TPropInfo &Info) {
+        SetPropText(Object, Info, store->ReadString(section, Entry, GetPropText(Object, Info)));
+    });
+    if (OnLoadSettings)
+        OnLoadSettings(this, store.get());
+}
+
+void TDovFormSettings::SaveSettings()
+{
+    std::unique_ptr<TCustomIniFile> store = OpenStore();
+    if (!store)
+        return;
+    const QString section = GetSectionName();
+
+    const QRect bounds = FForm->geometry();
+    const QRect normal = FForm->normalGeometry().isValid() && FForm->isMaximized()
+                             ? FForm->normalGeometry()
+                             : bounds;
+    if (FSettings.testFlag(fcoLeft))
+        store->WriteInteger(section, QStringLiteral("Left"), bounds.left());
+    if (FSettings.testFlag(fcoTop))
+        store->WriteInteger(section, QStringLiteral("Top"), bounds.top());
+    if (FSettings.testFlag(fcoWidth))
+        store->WriteInteger(section, QStringLiteral("Width"), bounds.width());
+    if (FSettings.testFlag(fcoHeight))
+        store->WriteInteger(section, QStringLiteral("Height"), bounds.height());
+    store->WriteInteger(section, QStringLiteral("WindowState"),
+                        FSettings.testFlag(fcoWindowState) ? StoredWindowState(FForm) : 0);
+    store->WriteInteger(section, QStringLiteral("NLeft"), normal.left());
+    store->WriteInteger(section, QStringLiteral("NTop"), normal.top());
+    store->WriteInteger(section, QStringLiteral("NRight"), normal.left() + normal.width());
+    store->WriteInteger(section, QStringLiteral("NBottom"), normal.top() + normal.height());
+    if (FSettings.testFlag(fcoVisible))
+        store->WriteBool(section, QStringLiteral("Visible"), FForm->isVisible());
+
+    ForEachCustomProp([&](const QString &Entry, QObject *Object, const TPropInfo &Info) {
+        store->WriteString(section, Entry, GetPropText(Object, Info));
+    });
+    if (OnSaveSettings)
+        OnSaveSettings(this, store.get());
+    store->UpdateFile();
+}

@@ -1,0 +1,295 @@
+#include "ui/settings/inifile.h"
+
+#include "rtl/exceptions.h"
+#include "rtl/fileio.h"
+#include "rtl/stringlist.h"
+#include "rtl/sysutils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDevice>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QSaveFile>
+
+namespace {
+
+bool NeedsQuotes(const QString &Text, bool IsKey)
+{
+    if (Text.isEmpty())
+        return false;
+    if (Text.front() == u'"' || Text.front().isSpace() || Text.back().isSpace())
+        return true;
+    if (IsKey && (Text.front() == u'[' || Text.front() == u';' || Text.front() == u'#'))
+        return true;
+    for (QChar c : Text)
+        if (c == u'\r' || c == u'\n' || (IsKey && c == u'='))
+            return true;
+    return false;
+}
+
+QString EncodeIniText(const QString &Text, bool IsKey)
+{
+    if (!NeedsQuotes(Text, IsKey))
+        return Text;
+    QString result = QStringLiteral("\"");
+    for (QChar c : Text) {
+        if (c == u'\\' || c == u'"')
+            result += u'\\', result += c;
+        else if (c == u'\r')
+            result += QStringLiteral("\\r");
+        else if (c == u'\n')
+            result += QStringLiteral("\\n");
+        else
+            result += c;
+    }
+    return result + u'"';
+}
+
+// One key or value of Line from Pos: a quoted text with its escapes, else the
+// plain text up to Stop (or the end), trimmed. Pos ends after it.
+QString DecodeIniText(const QString &Line, qsizetype &Pos, QChar Stop)
+{
+    if (Pos < Line.size() && Line.at(Pos) == u'"') {
+        QString result;
+        for (qsizetype i = Pos + 1; i < Line.size(); ++i) {
+            QChar c = Line.at(i);
+            if (c == u'"') {
+                Pos = i + 1;
+                return result;
+            }
+            if (c == u'\\' && i + 1 < Line.size()) {
+                QChar e = Line.at(++i);
+                result += e == u'r' ? QChar(u'\r') : e == u'n' ? QChar(u'\n') : e;
+            } else {
+                result += c;
+            }
+        }
+        // An unterminated quote: the line is taken as it stands.
+    }
+    qsizetype end = Stop.isNull() ? -1 : Line.indexOf(Stop, Pos);
+    if (end < 0)
+        end = Line.size();
+    QString result = Line.mid(Pos, end - Pos).trimmed();
+    Pos = end;
+    return result;
+}
+
+} // namespace
+
+TCustomIniFile::~TCustomIniFile() = default;
+
+bool TCustomIniFile::SectionExists(const QString &Section) const
+{
+    TStringList keys;
+    ReadSection(Section, &keys);
+    return keys.Count() > 0;
+}
+
+bool TCustomIniFile::ValueExists(const QString &Section, const QString &Ident) const
+{
+    TStringList keys;
+    ReadSection(Section, &keys);
+    for (int i = 0; i < keys.Count(); ++i)
+        if (SameText(keys[i], Ident))
+            return true;
+    return false;
+}
+
+int TCustomIniFile::ReadInteger(const QString &Section, const QString &Ident, int Default) const
+{
+    return StrToIntDef(ReadString(Section, Ident, QString()), Default);
+}
+
+void TCustomIniFile::WriteInteger(const QString &Section, const QString &Ident, int Value)
+{
+    WriteString(Section, Ident, IntToStr(Value));
+}
+
+bool TCustomIniFile::ReadBool(const QString &Section, const QString &Ident, bool Default) const
+{
+    return ReadInteger(Section, Ident, Default ? 1 : 0) != 0;
+}
+
+void TCustomIniFile::WriteBool(const QString &Section, const QString &Ident, bool Value)
+{
+    WriteInteger(Section, Ident, Value ? 1 : 0);
+}
+
+TMemIniFile::TMemIniFile(const QString &FileName) : TCustomIniFile(FileName)
+{
+    if (FileName.isEmpty() || !QFile::exists(FileName))
+        return;
+    QFile file(FileName);
+    OpenFileForReading(file);
+    SetText(QString::fromUtf8(file.readAll()));
+    FModified = false;
+}
+
+const TMemIniFile::TSection *TMemIniFile::FindSection(const QString &Section) const
+{
+    for (const TSection &section : FSections)
+        if (SameText(section.Name, Section))
+            return &section;
+    return nullptr;
+}
+
+TMemIniFile::TSection &TMemIniFile::AddSection(const QString &Section)
+{
+    if (const TSection *found = FindSection(Section))
+        return const_cast<TSection &>(*found);
+    FSections.append({Section, {}});
+    return FSections.last();
+}
+
+QString TMemIniFile::ReadString(const QString &Section, const QString &Ident,
+                                const QString &Default) const
+{
+    if (const TSection *section = FindSection(Section))
+        for (const TEntry &entry : section->Entries)
+            if (SameText(entry.Name, Ident))
+                return entry.Value;
+    return Default;
+}
+
+void TMemIniFile::WriteString(const QString &Section, const QString &Ident, const QString &Value)
+{
+    TSection &section = AddSection(Section);
+    FModified = true;
+    for (TEntry &entry : section.Entries)
+        if (SameText(entry.Name, Ident)) {
+            entry.Value = Value;
+            return;
+        }
+    section.Entries.append({Ident, Value});
+}
+
+void TMemIniFile::ReadSection(const QString &Section, TStrings *Strings) const
+{
+    Strings->BeginUpdate();
+    Strings->Clear();
+    if (const TSection *section = FindSection(Section))
+        for (const TEntry &entry : section->Entries)
+            Strings->Add(entry.Name);
+    Strings->EndUpdate();
+}
+
+void TMemIniFile::ReadSections(TStrings *Strings) const
+{
+    Strings->BeginUpdate();
+    Strings->Clear();
+    for (const TSection &section : FSections)
+        Strings->Add(section.Name);
+    Strings->EndUpdate();
+}
+
+void TMemIniFile::ReadSectionValues(const QString &Section, TStrings *Strings) const
+{
+    Strings->BeginUpdate();
+    if (const TSection *section = FindSection(Section))
+        for (const TEntry &entry : section->Entries)
+            Strings->Add(entry.Name + u'=' + entry.Value);
+    Strings->EndUpdate();
+}
+
+void TMemIniFile::EraseSection(const QString &Section)
+{
+    for (qsizetype i = 0; i < FSections.size(); ++i)
+        if (SameText(FSections[i].Name, Section)) {
+            FSections.removeAt(i);
+            FModified = true;
+            return;
+        }
+}
+
+void TMemIniFile::ClearSection(const QString &Section)
+{
+    AddSection(Section).Entries.clear();
+    FModified = true;
+}
+
+void TMemIniFile::DeleteKey(const QString &Section, const QString &Ident)
+{
+    if (!FindSection(Section))
+        return;
+    QList<TEntry> &entries = AddSection(Section).Entries;
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        if (SameText(entries[i].Name, Ident)) {
+            entries.removeAt(i);
+            FModified = true;
+            return;
+        }
+}
+
+bool TMemIniFile::SectionExists(const QString &Section) const
+{
+    return FindSection(Section) != nullptr;
+}
+
+QString TMemIniFile::GetText() const
+{
+    QString text;
+    for (const TSection &section : FSections) {
+        text += u'[' + section.Name + QStringLiteral("]\n");
+        for (const TEntry &entry : section.Entries)
+            text +=
+                EncodeIniText(entry.Name, true) + u'=' + EncodeIniText(entry.Value, false) + u'\n';
+        text += u'\n';
+    }
+    return text;
+}
+
+void TMemIniFile::SetText(const QString &Text)
+{
+    FSections.clear();
+    TSection *section = nullptr;
+    const QStringList lines = Text.split(u'\n');
+    for (QString line : lines) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        const QString trimmed = line.trimmed();
+        if (trimmed.isEmpty() || trimmed.startsWith(u';') || trimmed.startsWith(u'#'))
+            continue;
+        if (trimmed.startsWith(u'[') && trimmed.endsWith(u']')) {
+            section = &AddSection(trimmed.mid(1, trimmed.size() - 2).trimmed());
+            continue;
+        }
+        if (!section)
+            continue;
+        qsizetype pos = line.indexOf(trimmed.front());
+        QString name = DecodeIniText(line, pos, u'=');
+        QString value;
+        pos = line.indexOf(u'=', pos);
+        if (pos >= 0) {
+            ++pos;
+            while (pos < line.size() && line.at(pos).isSpace())
+                ++pos;
+            value = DecodeIniText(line, pos, QChar());
+        }
+        section->Entries.append({name, value});
+    }
+    FModified = true;
+}
+
+void TMemIniFile::UpdateFile()
+{
+    if (!FModified)
+        return;
+    const QByteArray data = GetText().toUtf8();
+    QDir().mkpath(QFileInfo(FileName()).absolutePath());
+    SaveFileWhole(FileName(), [&data](QIODevice *Device) {
+        if (auto *file = qobject_cast<QFileDevice *>(Device))
+            file->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        Device->write(data);
+    });
+    FModified = false;
+}
+
+TDovMemIniFile::~TDovMemIniFile()
+{
+    try {
+        UpdateFile();
+    } catch (const Exception &) {
+        // Nothing can be reported from here; callers that must know write first.
+    }
+}
