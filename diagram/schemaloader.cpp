@@ -61,6 +61,8 @@ void TSchemaLoader::LoadSchemaFile(const QString &FileName)
         const TScopeExit storeAgain([this] { FDiagram->SetDocumentStored(true); });
         if (QFile::exists(diagramFile))
             FDiagram->LoadFromFile(diagramFile);
+        // The schema file's schema is the one that counts.
+        FDiagram->RemoveStoredComponent(TDiagram::StoredDocumentName);
     }
     UpdateDiagramSQLFieldTypes(FDiagram);
 }
@@ -84,11 +86,10 @@ void TSchemaLoader::LoadXmlFile(const QString &FileName)
 void TSchemaLoader::ReaderError(TReader *Reader, const QString &Message, bool &Handled)
 {
     Handled = true;
-    if (Reader && Reader->Root() == FDiagram) {
+    if (Reader && Reader->Root() == FDiagram)
         ++FDiagramErrorCount;
-        return;
-    }
-    ++FErrorCount;
+    else
+        ++FErrorCount;
     if (FReportedErrors.contains(Message, Qt::CaseInsensitive))
         return;
     FReportedErrors.append(Message);

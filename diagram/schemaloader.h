@@ -1,9 +1,9 @@
 // TSchemaLoader: opens a schema document of any stored form (.dbs schema
 // file, .dsd diagram document, .xml) by its extension into a given schema and
 // diagram. Reading goes on past errors in the streams: every distinct error
-// message of the schema is passed to OnError once per load, errors inside the
-// diagram document are skipped, and all of them are counted, so that the
-// caller can tell a damaged document from a whole one.
+// message, of the schema or of the diagram document, is passed to OnError
+// once per load, and all of them are counted, so that the caller can tell a
+// damaged document from a whole one.
 #pragma once
 
 #include "diagram/export.h"
@@ -36,14 +36,14 @@ public:
     // Other extensions load nothing.
     void LoadFromFile(const QString &FileName);
     // The reader error handler installed during a load: marks every error
-    // handled, reporting each distinct schema error once.
+    // handled, reporting each distinct message once.
     void ReaderError(TReader *Reader, const QString &Message, bool &Handled);
 
-    // Told the text to show for each distinct schema read error, once per load.
+    // Told the text to show for each distinct read error, once per load.
     std::function<void(const QString &Message)> OnError;
-    // Schema read errors skipped by the last load, repeats included.
+    // Read errors of the schema skipped by the last load, repeats included.
     int ErrorCount() const { return FErrorCount; }
-    // Their distinct messages, in order of first occurrence.
+    // The distinct messages of all read errors, in order of first occurrence.
     const QStringList &ErrorMessages() const { return FReportedErrors; }
     // Errors inside the diagram document skipped by the last load.
     int DiagramErrorCount() const { return FDiagramErrorCount; }

@@ -73,6 +73,11 @@ public:
     // Owner of the children read under this component.
     virtual TComponent *GetChildOwner() { return nullptr; }
     virtual TComponent *GetChildParent() { return this; }
+    // The component this one is written under when it is not its owner's
+    // direct child (a shape under its page); none by default.
+    virtual TComponent *GetParentComponent() const { return nullptr; }
+    // Told by the reader which component this one was read under.
+    virtual void SetParentComponent(TComponent *) {}
 
     TPersistent *GetOwner() const override { return FOwner; }
     QString GetNamePath() const override { return FName; }

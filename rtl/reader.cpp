@@ -480,9 +480,15 @@ void TReader::ReadProperty(TPersistent *Instance)
 void TReader::ReadPropValue(TPersistent *Instance, const TPropInfo &Info)
 {
     switch (Info.Kind) {
-    case TTypeKind::tkInteger:
-        SetOrdProp(Instance, Info, ReadInteger());
+    case TTypeKind::tkInteger: {
+        qint64 value = 0;
+        if (NextValue() != TValueType::vaIdent)
+            value = ReadInteger();
+        else if (!IdentToIntProp(Info, ReadIdent(), value))
+            Error(SInvalidPropertyValue);
+        SetOrdProp(Instance, Info, value);
         return;
+    }
     case TTypeKind::tkChar:
     case TTypeKind::tkWChar:
         SetOrdProp(Instance, Info, ReadChar().at(0).unicode());
@@ -607,6 +613,7 @@ TComponent *TReader::ReadComponent(TComponent *Parent)
         component->BeginReading();
         FLoaded.append(component);
         component->SetName(name);
+        component->SetParentComponent(Parent->GetChildParent());
     } catch (const Exception &e) {
         if (component) {
             FLoaded.removeAll(component);

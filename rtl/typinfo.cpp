@@ -109,6 +109,7 @@ std::unique_ptr<TClassProps> BuildProps(const QMetaObject *Class)
             info->HasDefault = true;
             info->Default = ParseDefault(*info, def);
         }
+        info->IdentType = ClassInfoValue(Class, "ident:", info->Name8);
         const QString assigned = ClassInfoValue(Class, "assign:", info->Name8);
         info->Assigned = assigned.isNull() ? info->Writable && !info->NeverStored
                                            : assigned == QLatin1String("True");
@@ -159,7 +160,38 @@ const TClassProps &ClassProps(const QMetaObject *Class)
     return *props;
 }
 
+struct TIntegerConsts
+{
+    TIdentToInt ToInt;
+    TIntToIdent ToIdent;
+};
+
+// Registered at library start-up, read afterwards.
+QHash<QString, TIntegerConsts> &IntegerConsts()
+{
+    static QHash<QString, TIntegerConsts> consts;
+    return consts;
+}
+
 } // namespace
+
+void RegisterIntegerConsts(const QString &TypeName, const TIdentToInt &ToInt,
+                           const TIntToIdent &ToIdent)
+{
+    IntegerConsts().insert(TypeName, {ToInt, ToIdent});
+}
+
+bool IntToIdentProp(const TPropInfo &Info, qint64 Value, QString &Ident)
+{
+    const auto it = IntegerConsts().constFind(Info.IdentType);
+    return it != IntegerConsts().constEnd() && it->ToIdent(Value, Ident);
+}
+
+bool IdentToIntProp(const TPropInfo &Info, const QString &Ident, qint64 &Value)
+{
+    const auto it = IntegerConsts().constFind(Info.IdentType);
+    return it != IntegerConsts().constEnd() && it->ToInt(Ident, Value);
+}
 
 const QList<const TPropInfo *> &GetPropList(const QMetaObject *Class)
 {

@@ -6,6 +6,9 @@
 //   Q_CLASSINFO("stored:<Prop>", "<Method>")  stored test: a Q_INVOKABLE bool Method() const,
 //                                             or bool Method(const QString &Prop) const,
 //                                             given the property's name
+//   Q_CLASSINFO("ident:<Prop>", "<Type>")    an integer property whose values of that type may
+//                                             have names (colours: "clWhite"), written and read
+//                                             by the names registered with RegisterIntegerConsts
 //   Q_CLASSINFO("assign:<Prop>", "False")     AssignPublishedProps leaves the property to the
 //                                             class ("True" copies a property never stored)
 // STORED false on the Q_PROPERTY marks a property that is never stored.
@@ -20,6 +23,7 @@
 #include <QMetaMethod>
 #include <QMetaProperty>
 #include <QString>
+#include <functional>
 
 class QObject;
 
@@ -61,6 +65,7 @@ struct ORVANE_RTL_EXPORT TPropInfo
     qint64 Default = 0;       // the declared default (ordinals, booleans, sets)
     bool NeverStored = false; // STORED false
     QMetaMethod StoredTest;   // dynamic stored test, when declared
+    QString IdentType;        // integer type with named values (ident: class info)
     bool Assigned = false;    // copied by AssignPublishedProps (writable and stored by default)
     int Index = -1;           // position in the class's property list
 };
@@ -109,6 +114,16 @@ ORVANE_RTL_EXPORT int SetElementOrdinal(const TPropInfo &Info, int KeyIndex);
 ORVANE_RTL_EXPORT QString GetPropText(const QObject *Instance, const TPropInfo &Info);
 // Writes the property from text (raises EConvertError or EPropertyError on bad text).
 ORVANE_RTL_EXPORT void SetPropText(QObject *Instance, const TPropInfo &Info, const QString &Value);
+
+// Names of the values of an integer type (colours, cursors), as streams write them.
+using TIdentToInt = std::function<bool(const QString &Ident, qint64 &Value)>;
+using TIntToIdent = std::function<bool(qint64 Value, QString &Ident)>;
+ORVANE_RTL_EXPORT void RegisterIntegerConsts(const QString &TypeName, const TIdentToInt &ToInt,
+                                             const TIntToIdent &ToIdent);
+// The name of the property's value, when its type has one for it.
+ORVANE_RTL_EXPORT bool IntToIdentProp(const TPropInfo &Info, qint64 Value, QString &Ident);
+// The value of a name of the property's type.
+ORVANE_RTL_EXPORT bool IdentToIntProp(const TPropInfo &Info, const QString &Ident, qint64 &Value);
 
 // Raises EPropertyError "Property %s does not exist".
 [[noreturn]] ORVANE_RTL_EXPORT void RaiseUnknownProperty(const QString &Name);

@@ -321,7 +321,10 @@ void TWriter::WriteProperty(TPersistent *Instance, const TPropInfo &Info)
         if (Info.HasDefault && value == Info.Default)
             return;
         WritePropName(Info);
-        if (Info.Kind == TTypeKind::tkInteger)
+        QString ident;
+        if (Info.Kind == TTypeKind::tkInteger && IntToIdentProp(Info, value, ident))
+            WriteIdent(ident);
+        else if (Info.Kind == TTypeKind::tkInteger)
             WriteInteger(value);
         else if (Info.Kind == TTypeKind::tkEnumeration && Info.IsBoolean)
             WriteBoolean(value != 0);

@@ -11,11 +11,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-// Saves the diagram with a page named Page1 of a class unknown when it is read.
+// Saves the diagram with a component stored as Page1 of a class unknown when
+// it is read.
 inline void SaveWithPage(TDiagram &Diagram, const QString &FileName)
 {
     auto *page = new TTestPage(&Diagram);
-    page->SetName(QStringLiteral("Page1"));
+    Diagram.SetStoredComponent(QStringLiteral("Page1"), page);
     page->Caption = QStringLiteral("first page");
     Diagram.SaveToFile(FileName);
     delete page;

@@ -76,10 +76,18 @@ TEST_F(DiagramTest, DocumentStoredOffNeitherWritesNorTakesTheSchema)
     EXPECT_EQ(target.FindTable(QStringLiteral("NOTES"))->GetDescription(), "Mine");
     EXPECT_TRUE(reader.FindComponent(TDiagram::StoredDocumentName));
 
-    // A file without a stored schema clears the bound one.
+    // A file saved with DocumentStored off says so: the bound schema stays.
     reader.SetDocumentStored(true);
     reader.LoadFromFile(Path(QStringLiteral("without.dsd")));
+    EXPECT_FALSE(reader.GetDocumentStored());
     EXPECT_FALSE(reader.FindComponent(TDiagram::StoredDocumentName));
+    EXPECT_EQ(target.FindTable(QStringLiteral("NOTES"))->GetDescription(), "Mine");
+
+    // A file that should carry a schema but has none clears the bound one.
+    TDiagram unbound;
+    unbound.SaveToFile(Path(QStringLiteral("unbound.dsd")));
+    reader.SetDocumentStored(true);
+    reader.LoadFromFile(Path(QStringLiteral("unbound.dsd")));
     EXPECT_TRUE(target.IsEmpty());
 }
 

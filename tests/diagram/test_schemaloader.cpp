@@ -315,27 +315,38 @@ TEST_F(SchemaLoaderTest, RepeatedMessagesDifferingInCaseAreShownOnce)
     EXPECT_EQ(FLoader.ErrorMessages(), QStringList({QStringLiteral("Bad value")}));
 }
 
-TEST_F(SchemaLoaderTest, ErrorsInsideTheDiagramAreCountedButNotShown)
+TEST_F(SchemaLoaderTest, ErrorsInsideTheDiagramAreShownOncePerMessage)
 {
     WriteDiagram(QStringLiteral("paged.dsd"), &FShop, true);
     FLoader.LoadFromFile(Path(QStringLiteral("paged.dsd")));
     EXPECT_EQ(FSchema.SaveToString(), FShop.SaveToString());
     EXPECT_EQ(FLoader.DiagramErrorCount(), 1);
     EXPECT_EQ(FLoader.ErrorCount(), 0);
-    EXPECT_TRUE(FShown.isEmpty());
+    EXPECT_EQ(FLoader.ErrorMessages(), QStringList({QStringLiteral("Class TTestPage not found")}));
+    EXPECT_EQ(FShown,
+              QStringList({SSchemaReadError.arg(QStringLiteral("Class TTestPage not found"))}));
 
-    // The same page read from a schema file's diagram.
+    // The same page read from a schema file's diagram, twice in one file:
+    // counted twice, shown once.
+    FShown.clear();
     FShop.SaveToFile(Path(QStringLiteral("paged.dbs")));
+    {
+        TDiagram diagram;
+        diagram.SetStoredComponent(QStringLiteral("Page1"), new TTestPage(&diagram));
+        diagram.SetStoredComponent(QStringLiteral("Page2"), new TTestPage(&diagram));
+        diagram.SaveToFile(Path(QStringLiteral("paged.dsd")));
+    }
     FLoader.LoadFromFile(Path(QStringLiteral("paged.dbs")));
-    EXPECT_EQ(FLoader.DiagramErrorCount(), 1);
+    EXPECT_EQ(FLoader.DiagramErrorCount(), 2);
     EXPECT_EQ(FLoader.ErrorCount(), 0);
-    EXPECT_TRUE(FShown.isEmpty());
+    EXPECT_EQ(FShown.size(), 1);
 
     // In an XML diagram document the reader's root is not the loader's
     // diagram: the error is the schema's.
+    FShown.clear();
     TDiagram document;
     document.SetDocument(&FShop);
-    new TTestPage(&document);
+    document.SetStoredComponent(QStringLiteral("Page1"), new TTestPage(&document));
     WriteComponentToXmlFile(Path(QStringLiteral("paged.xml")), &document);
     FLoader.LoadFromFile(Path(QStringLiteral("paged.xml")));
     EXPECT_EQ(FLoader.ErrorMessages(), QStringList({QStringLiteral("Class TTestPage not found")}));

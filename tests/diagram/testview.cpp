@@ -1,0 +1,24 @@
+#include "testview.h"
+
+#include "rtl/classregistry.h"
+
+TViewedDiagram::TViewedDiagram()
+{
+    static const bool registered = [] {
+        RegisterClass<TTestShape>();
+        return true;
+    }();
+    Q_UNUSED(registered);
+    Diagram.SetControl(&View);
+}
+
+TTestShape *TViewedDiagram::AddShape(TDiagramPage *Page, const TRect &Bounds,
+                                     const QString &Caption)
+{
+    auto *shape = new TTestShape(&Diagram);
+    shape->SetName(Diagram.GetUniqueName(QStringLiteral("obj")));
+    shape->SetPage(Page);
+    shape->SetBoundsRect(Bounds);
+    shape->Caption = Caption;
+    return shape;
+}

@@ -1,0 +1,117 @@
+// A shape class and a view for the diagram tests: the shape draws a framed
+// box with its name and counts what the document asks of it; the view shows
+// a page at its zoom, scrolled by the page's scroll position, and records
+// what it is told.
+#pragma once
+
+#include "diagram/diagram.h"
+#include "diagram/diagramobject.h"
+#include "diagram/diagrampage.h"
+#include "diagram/diagramview.h"
+
+#include <QPainter>
+#include <QStringList>
+
+class TTestShape : public TDiagramObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString Caption MEMBER Caption)
+public:
+    Q_INVOKABLE explicit TTestShape(TComponent *AOwner = nullptr) : TDiagramObject(AOwner) {}
+
+    void LinkToSchema(bool Value) override
+    {
+        Links.append(Value);
+        // A shape whose schema object is gone frees itself.
+        if (Value && FreeWhenLinked)
+            delete this;
+    }
+    bool CheckMinSize() override
+    {
+        ++MinSizeChecks;
+        return TDiagramObject::CheckMinSize();
+    }
+    QPoint GetMinSize() const override { return MinSize; }
+    bool UpdateLayout(TDiagramObject *View) override
+    {
+        ++Layouts;
+        return TDiagramObject::UpdateLayout(View);
+    }
+    void ObjectRenamed(TDiagramObject *Object, const QString &OldName) override
+    {
+        Renames.append(OldName + QLatin1String("->") + Object->GetName());
+    }
+    void Paint(QPainter *Canvas, bool) override
+    {
+        const TRect r = MulDivRect(GetClientRect(), GetPageDPI(), 96);
+        Canvas->setPen(QPen(ToQColor(FBorderColor), 1));
+        Canvas->setBrush(ToQColor(FColor));
+        Canvas->drawRect(r.ToQRect().adjusted(0, 0, -1, -1));
+        Canvas->setPen(ToQColor(FFont.GetColor()));
+        Canvas->drawText(r.ToQRect().adjusted(4, 4, -4, -4), Qt::AlignLeft | Qt::AlignTop,
+                         Caption.isEmpty() ? GetName() : Caption);
+    }
+
+    QString Caption;
+    QList<bool> Links;
+    int MinSizeChecks = 0;
+    int Layouts = 0;
+    QStringList Renames;
+    QPoint MinSize{20, 8};
+    bool FreeWhenLinked = false;
+};
+
+class TTestView : public IDiagramView
+{
+public:
+    TDiagramPage *GetPage() const override { return FPage; }
+    void SetPage(TDiagramPage *Page) override { FPage = Page; }
+    TRect PageToClient(const TRect &R) const override
+    {
+        const int dpi = FPage ? FPage->GetDPI() : 96;
+        const QPoint scroll = FPage ? FPage->GetScrollPos() : QPoint();
+        return MulDivRect(R, dpi, 96).Offset(-scroll.x(), -scroll.y());
+    }
+    void DiagramChanged() override { ++Changes; }
+    void BeginUpdate() override { Calls.append(QStringLiteral("BeginUpdate")); }
+    void EndUpdate() override { Calls.append(QStringLiteral("EndUpdate")); }
+    void Repaint() override { Calls.append(QStringLiteral("Repaint")); }
+    void InvalidateRect(const TRect &R) override { Invalidated.append(R); }
+    void PageChanged() override { ++PageChanges; }
+    void ZoomChanged() override { ++ZoomChanges; }
+    void SetUpdatesLocked(bool Locked) override
+    {
+        Calls.append(Locked ? QStringLiteral("Lock") : QStringLiteral("Unlock"));
+    }
+    void ClearSelection() override { Calls.append(QStringLiteral("ClearSelection")); }
+    void ObjectDeleted(TDiagramObject *Object) override { Deleted.append(Object->GetName()); }
+    void ContainedObjectClick(TPersistent *Item) override { Clicked = Item; }
+    TDiagramObject *GetHighlighted() const override { return Highlighted; }
+    bool GetBlinkPhaseOdd() const override { return BlinkOdd; }
+    bool GetPrePrint() const override { return PrePrint; }
+
+    TDiagramPage *FPage = nullptr;
+    int Changes = 0;
+    int PageChanges = 0;
+    int ZoomChanges = 0;
+    QStringList Calls;
+    QList<TRect> Invalidated;
+    QStringList Deleted;
+    TPersistent *Clicked = nullptr;
+    TDiagramObject *Highlighted = nullptr;
+    bool BlinkOdd = false;
+    bool PrePrint = false;
+};
+
+// A document bound to a view, with the test shape registered for reading.
+class TViewedDiagram
+{
+public:
+    TViewedDiagram();
+    ~TViewedDiagram() { Diagram.SetControl(nullptr); }
+    // A shape on the page at the given bounds.
+    TTestShape *AddShape(TDiagramPage *Page, const TRect &Bounds, const QString &Caption = {});
+
+    TDiagram Diagram;
+    TTestView View;
+};
