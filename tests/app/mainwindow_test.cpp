@@ -1,0 +1,106 @@
+#include "apptest.h"
+#include "tests/support/printers.h"
+
+#include "app/document.h"
+#include "app/mainwindow.h"
+
+#include "schema/model/databaseschema.h"
+#include "ui/controls/dockform.h"
+#include "ui/controls/dockhelper.h"
+#include "ui/controls/formhelpertabset.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TMainWindowFixture : ::testing::Test
+{
+    TTestProfile Test;
+    std::unique_ptr<TdmSchema> Module = std::make_unique<TdmSchema>(Test.Profile.get());
+
+    std::unique_ptr<TfrmSchemaEditor> Start(const QStringList &Arguments)
+    {
+        auto window = std::make_unique<TfrmSchemaEditor>(Module.get(), Arguments);
+        Module->OnAsk = [](QMessageBox::Icon, const QString &, QMessageBox::StandardButtons) {
+            return QMessageBox::No;
+        };
+        return window;
+    }
+
+    void Grab(QWidget &Window, const QString &Name)
+    {
+        const QString folder = qEnvironmentVariable("ORVANE_GRAB_DIR");
+        if (!folder.isEmpty())
+            Window.grab().save(QDir(folder).filePath(Name + QStringLiteral(".png")));
+    }
+};
+
+} // namespace
+
+TEST_F(TMainWindowFixture, AnOptionArgumentStartsANewDocument)
+{
+    const auto window = Start({QStringLiteral("DovOrvane"), QStringLiteral("-Embedding")});
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Dovetta Orvane - Schema1"));
+    EXPECT_TRUE(Module->IsNewSchema());
+}
+
+TEST_F(TMainWindowFixture, TheFileOnTheCommandLineOpens)
+{
+    Module->NewSchema();
+    Module->DatabaseSchema()->SetSchemaName(QStringLiteral("Shop"));
+    const QString file = Test.Path(QStringLiteral("Shop.dsd"));
+    Module->SaveToFile(file, false);
+    Module->NewSchema();
+
+    const auto window = Start({QStringLiteral("DovOrvane"), file});
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Dovetta Orvane - ") + file);
+    EXPECT_EQ(Module->DatabaseSchema()->GetSchemaName(), QStringLiteral("Shop"));
+    EXPECT_EQ(window->RecentFiles().Files().value(0), file);
+    ASSERT_EQ(window->ReopenMenu()->actions().size(), 1);
+    EXPECT_EQ(window->ReopenMenu()->actions().first()->text(), QStringLiteral("(None)"));
+}
+
+TEST_F(TMainWindowFixture, TheSchemaTreeWindowShowsInTheFirstDockWhenShown)
+{
+    const auto window = Start({QStringLiteral("DovOrvane")});
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    EXPECT_TRUE(window->Dock(1)->isVisible());
+    EXPECT_TRUE(window->Dock(1)->Tabset()->HasPane(window->SchemaTreeView()));
+    EXPECT_EQ(window->GetDockCode(window->SchemaTreeView()), 1);
+    EXPECT_TRUE(window->StatusPanel(0)->text().isEmpty());
+    Module->SetModified();
+    window->UpdateStatus();
+    EXPECT_EQ(window->StatusPanel(0)->text(), QStringLiteral("Modified"));
+    Grab(*window, QStringLiteral("mainwindow"));
+}
+
+TEST_F(TMainWindowFixture, ANegativeDockCodeHidesTheTabButKeepsTheSide)
+{
+    const auto window = Start({QStringLiteral("DovOrvane")});
+    TDovDockForm *tree = window->SchemaTreeView();
+    window->DockToolWindow(tree, 2);
+    EXPECT_TRUE(window->Dock(2)->Tabset()->HasPane(tree));
+    window->DockToolWindow(tree, -2);
+    EXPECT_FALSE(window->Dock(2)->Tabset()->HasPane(tree));
+    EXPECT_EQ(window->GetDockCode(tree), -2);
+    window->ShowToolWindow(tree);
+    EXPECT_TRUE(window->Dock(2)->Tabset()->HasPane(tree));
+}
+
+TEST_F(TMainWindowFixture, TheRecentFilesAreKeptWhenTheWindowGoes)
+{
+    Module->NewSchema();
+    const QString file = Test.Path(QStringLiteral("Kept.dsd"));
+    Module->SaveToFile(file, false);
+    Module->NewSchema();
+    Start({QStringLiteral("DovOrvane"), file}).reset();
+    const auto again = Start({QStringLiteral("DovOrvane")});
+    EXPECT_EQ(again->RecentFiles().Files().value(0), file);
+}
