@@ -77,6 +77,7 @@ TfrmSchemaEditor::TfrmSchemaEditor(TdmSchema *Module, const QStringList &Argumen
     FWork = new TDovFramedPanel(FWorkArea);
     FWork->setObjectName(QStringLiteral("pnlWork"));
     FWork->SetShowFrame(false);
+    FWork->SetShowCaption(false);
     new TDovAlignLayout(FWork);
     FEditorsTab = new QWidget(FWork);
     FEditorsTab->setObjectName(QStringLiteral("pnlEditorsTab"));
@@ -93,6 +94,7 @@ TfrmSchemaEditor::TfrmSchemaEditor(TdmSchema *Module, const QStringList &Argumen
     FSchemaEditor = new TDovFramedPanel(FWork);
     FSchemaEditor->setObjectName(QStringLiteral("pnlSchemaEditor"));
     FSchemaEditor->SetFrameColor(clBtnShadow);
+    FSchemaEditor->SetShowCaption(false);
     new TDovAlignLayout(FSchemaEditor);
     SetControlAlign(FSchemaEditor, alClient);
     SetControlAlign(FWork, alClient);
@@ -240,6 +242,7 @@ void TfrmSchemaEditor::CreateToolWindows()
         auto *form = new TDovDockForm(this);
         form->setWindowTitle(QString::fromLatin1(ToolCaptions[i]));
         form->SetImageIndex(ToolImages[i]);
+        form->setAutoFillBackground(true);
         form->hide();
         FToolWindows[i] = form;
     }
