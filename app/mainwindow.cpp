@@ -78,7 +78,6 @@ TfrmSchemaEditor::TfrmSchemaEditor(TdmSchema *Module, const QStringList &Argumen
     FWork->setObjectName(QStringLiteral("pnlWork"));
     FWork->SetShowFrame(false);
     FWork->SetShowCaption(false);
-    new TDovAlignLayout(FWork);
     FEditorsTab = new QWidget(FWork);
     FEditorsTab->setObjectName(QStringLiteral("pnlEditorsTab"));
     FEditorsTab->setFixedHeight(27);
@@ -95,7 +94,6 @@ TfrmSchemaEditor::TfrmSchemaEditor(TdmSchema *Module, const QStringList &Argumen
     FSchemaEditor->setObjectName(QStringLiteral("pnlSchemaEditor"));
     FSchemaEditor->SetFrameColor(clBtnShadow);
     FSchemaEditor->SetShowCaption(false);
-    new TDovAlignLayout(FSchemaEditor);
     SetControlAlign(FSchemaEditor, alClient);
     SetControlAlign(FWork, alClient);
 

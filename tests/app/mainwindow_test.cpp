@@ -4,6 +4,7 @@
 #include "app/document.h"
 #include "app/mainwindow.h"
 
+#include "rtl/stringlist.h"
 #include "schema/model/databaseschema.h"
 #include "ui/controls/dockform.h"
 #include "ui/controls/dockhelper.h"
@@ -103,4 +104,28 @@ TEST_F(TMainWindowFixture, TheRecentFilesAreKeptWhenTheWindowGoes)
     Start({QStringLiteral("DovOrvane"), file}).reset();
     const auto again = Start({QStringLiteral("DovOrvane")});
     EXPECT_EQ(again->RecentFiles().Files().value(0), file);
+}
+
+TEST_F(TMainWindowFixture, ClosingAnUnchangedDocumentKeepsTheDockSizes)
+{
+    const auto window = Start({QStringLiteral("DovOrvane")});
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    EXPECT_TRUE(window->close());
+    TStringList values;
+    Test.Profile->ReadSectionValues(QStringLiteral("OPTIONS"), &values);
+    EXPECT_EQ(values.Values(QStringLiteral("Dock1Width")), QStringLiteral("300"));
+    EXPECT_EQ(values.Values(QStringLiteral("Dock1Collapsed")), QStringLiteral("False"));
+}
+
+TEST_F(TMainWindowFixture, CancelInTheSaveQuestionKeepsTheWindowOpen)
+{
+    const auto window = Start({QStringLiteral("DovOrvane")});
+    window->show();
+    Module->SetModified();
+    Module->OnAsk = [](QMessageBox::Icon, const QString &, QMessageBox::StandardButtons) {
+        return QMessageBox::Cancel;
+    };
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
 }
