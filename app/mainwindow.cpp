@@ -379,6 +379,7 @@ void TfrmSchemaEditor::DocumentEditorChange(TDovEditor *Editor, TEditorChangeKin
             break;
         FTabs->SetTabCaption(tab, TabCaption(Editor->GetCaption()));
         form->setParent(FSchemaEditor);
+        form->setAutoFillBackground(true);
         SetControlAlign(form, alClient);
         form->show();
         FTabs->SetTabIndex(tab);

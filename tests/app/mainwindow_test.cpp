@@ -6,10 +6,17 @@
 
 #include "rtl/stringlist.h"
 #include "schema/model/databaseschema.h"
+#include "tabforms.h"
+
 #include "ui/controls/dockform.h"
 #include "ui/controls/dockhelper.h"
 #include "ui/controls/formhelpertabset.h"
+#include "ui/controls/tabcontrol.h"
+#include "ui/editors/editor.h"
+#include "ui/editors/editorformclass.h"
+#include "ui/editors/editorlist.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
@@ -128,4 +135,44 @@ TEST_F(TMainWindowFixture, CancelInTheSaveQuestionKeepsTheWindowOpen)
     };
     EXPECT_FALSE(window->close());
     EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(TMainWindowFixture, CtrlTabCyclesTheDocumentTabsBothWays)
+{
+    const auto window = Start({QStringLiteral("DovOrvane")});
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    TDovEditorList *editors = Module->DocumentEditors();
+    const TDovEditorFormClass *first = EditorFormClass<TFirstTabForm>();
+    const TDovEditorFormClass *second = EditorFormClass<TSecondTabForm>();
+    editors->RegisterEditor(first, false);
+    editors->RegisterEditor(second, false);
+    editors->OpenFormEditor(first, true);
+    editors->OpenFormEditor(second, true);
+    TDovTabControl *tabs = window->EditorTabs();
+    ASSERT_EQ(tabs->TabCount(), 2);
+    EXPECT_EQ(tabs->GetTabCaption(0), QStringLiteral("Sales && Orders"));
+    EXPECT_EQ(tabs->GetTabIndex(), 1);
+
+    auto *form = static_cast<TTabFormBase *>(editors->GetActiveEditor()->GetForm());
+    form->Edit->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(tabs->GetTabIndex(), 0);
+    EXPECT_EQ(editors->GetActiveEditor()->GetForm()->metaObject(),
+              &TFirstTabForm::staticMetaObject);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab,
+                    Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(tabs->GetTabIndex(), 1);
+
+    // With the focus in a tool window the tabs stay.
+    window->SchemaTreeView()->setFocusPolicy(Qt::StrongFocus);
+    window->SchemaTreeView()->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(window->SchemaTreeView(), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(tabs->GetTabIndex(), 1);
+    Grab(*window, QStringLiteral("mainwindow_tabs"));
+
+    editors->CloseAll(false);
+    EXPECT_EQ(tabs->TabCount(), 0);
 }
