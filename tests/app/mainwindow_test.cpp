@@ -3,6 +3,7 @@
 
 #include "app/document.h"
 #include "app/mainwindow.h"
+#include "app/options.h"
 
 #include "rtl/stringlist.h"
 #include "schema/model/databaseschema.h"
@@ -31,6 +32,15 @@ struct TMainWindowFixture : ::testing::Test
 {
     TTestProfile Test;
     std::unique_ptr<TdmSchema> Module = std::make_unique<TdmSchema>(Test.Profile.get());
+
+    // The options are the program's one object: each test starts from the
+    // default dock codes.
+    TMainWindowFixture()
+    {
+        for (int *code : {&AppOptions()->FDockTreeView, &AppOptions()->FDockConnections,
+                          &AppOptions()->FDockUpdates, &AppOptions()->FDockProjectGroup})
+            *code = 1;
+    }
 
     std::unique_ptr<TfrmSchemaEditor> Start(const QStringList &Arguments)
     {
