@@ -21,7 +21,6 @@
 #include <QSaveFile>
 #include <QTimer>
 
-#include <limits>
 
 namespace {
 
@@ -136,6 +135,8 @@ void TdmSchema::NewSchema()
     {
         const TScopeExit endUpdate([this] { FDiagram->EndUpdate(); });
         FDiagram->Clear();
+        // Every document carries its version history, as a read one does.
+        FDiagram->VersionHistory(true);
         FSchema->Clear();
         FSchema->SetTargetDB(AppOptions()->FTargetDB);
         FSchema->SetSchemaName(SNewSchemaName);
@@ -365,10 +366,8 @@ bool TdmSchema::QuerySaveChanges()
 void TdmSchema::UpdateAutoSave()
 {
     FAutoSaveTimer->stop();
-    const qint64 interval = qint64(AppOptions()->GetAutoSaveInterval()) * 60000;
-    if (interval > std::numeric_limits<int>::max())
-        throw Exception(QStringLiteral("Auto-save interval out of range"));
-    FAutoSaveTimer->setInterval(int(interval));
+    // At most 100 minutes: the milliseconds fit the timer.
+    FAutoSaveTimer->setInterval(AppOptions()->GetAutoSaveInterval() * 60000);
     if (AppOptions()->FEnableAutoSave)
         FAutoSaveTimer->start();
 }

@@ -20,9 +20,8 @@ void UpdateDiagramSQLFieldTypes(TDiagram *Diagram)
     if (!profile)
         return;
     profile->UpdateSQLFieldTypes(schema);
-    // Reading a file adds no history to a document that has none.
-    const TSchemaVersionHistory *history = Diagram->VersionHistory(false);
-    for (int i = 0; history && i < history->GetVersionCount(); ++i)
+    const TSchemaVersionHistory *history = Diagram->VersionHistory();
+    for (int i = 0; i < history->GetVersionCount(); ++i)
         profile->UpdateSQLFieldTypes(history->GetVersion(i));
 }
 
