@@ -19,6 +19,7 @@
 #include "ui/editors/editorform.h"
 #include "ui/editors/editorlist.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -138,6 +139,9 @@ TfrmSchemaEditor::TfrmSchemaEditor(TdmSchema *Module, const QStringList &Argumen
             }
         });
     Run([this] { FModule->UpdateAutoSave(); });
+    // The status panels follow the document whenever the program goes idle.
+    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+            &TfrmSchemaEditor::UpdateStatus);
     UpdateCaption();
     UpdateStatus();
 }

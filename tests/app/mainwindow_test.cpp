@@ -19,6 +19,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
+#include <QTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
@@ -94,7 +96,9 @@ TEST_F(TMainWindowFixture, TheSchemaTreeWindowShowsInTheFirstDockWhenShown)
     EXPECT_EQ(window->GetDockCode(window->SchemaTreeView()), 1);
     EXPECT_TRUE(window->StatusPanel(0)->text().isEmpty());
     Module->SetModified();
-    window->UpdateStatus();
+    QEventLoop idle;
+    QTimer::singleShot(20, &idle, &QEventLoop::quit);
+    idle.exec();
     EXPECT_EQ(window->StatusPanel(0)->text(), QStringLiteral("Modified"));
     Grab(*window, QStringLiteral("mainwindow"));
 }
