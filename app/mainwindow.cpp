@@ -18,6 +18,7 @@
 #include "ui/editors/editor.h"
 #include "ui/editors/editorform.h"
 #include "ui/editors/editorlist.h"
+#include "ui/settings/formsettings.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -60,6 +61,12 @@ TfrmSchemaEditor::TfrmSchemaEditor(TdmSchema *Module, const QStringList &Argumen
     setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowTitle(SAppTitle);
     resize(895, 682);
+    auto *formSettings = new TDovFormSettings(this);
+    formSettings->SetSectionName(QStringLiteral("MainForm"));
+    formSettings->SetSettings(TDovFormSettings::fcoLeft | TDovFormSettings::fcoTop |
+                              TDovFormSettings::fcoWidth | TDovFormSettings::fcoHeight |
+                              TDovFormSettings::fcoWindowState);
+    formSettings->Loaded();
     LoadEngineProfiles(nullptr);
     FModule->OnChange = [this](QObject *Sender) { DocumentChanged(Sender); };
 

@@ -20,11 +20,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
-#include <QTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -189,4 +189,20 @@ TEST_F(TMainWindowFixture, CtrlTabCyclesTheDocumentTabsBothWays)
 
     editors->CloseAll(false);
     EXPECT_EQ(tabs->TabCount(), 0);
+}
+
+TEST_F(TMainWindowFixture, TheWindowKeepsItsPlaceInTheMainFormSection)
+{
+    Test.Profile->SetDefaultProfile(true);
+    {
+        const auto window = Start({QStringLiteral("DovOrvane")});
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window->resize(700, 500);
+        EXPECT_TRUE(window->close());
+    }
+    TStringList values;
+    Test.Profile->ReadSectionValues(QStringLiteral("MainForm"), &values);
+    EXPECT_EQ(values.Values(QStringLiteral("Width")), QStringLiteral("700"));
+    Test.Profile->SetDefaultProfile(false);
 }
