@@ -5,8 +5,10 @@
 #include "app/options.h"
 #include "app/optionsdialog.h"
 
+#include "diagram/sqlfieldtypes.h"
 #include "rtl/exceptions.h"
 #include "schema/engine/engineprofileregistry.h"
+#include "schema/model/databaseschema.h"
 #include "ui/controls/alignlayout.h"
 #include "ui/controls/dockform.h"
 #include "ui/controls/dockhelper.h"
@@ -68,6 +70,8 @@ TfrmSchemaEditor::TfrmSchemaEditor(TdmSchema *Module, const QStringList &Argumen
                               TDovFormSettings::fcoWindowState);
     formSettings->Loaded();
     LoadEngineProfiles(nullptr);
+    // Fields and domains take their data type from the target engine's profile.
+    FModule->DatabaseSchema()->SQLFieldTypeHook = SetDataTypeFromSQLType;
     FModule->OnChange = [this](QObject *Sender) { DocumentChanged(Sender); };
 
     FToolBar = new TDovToolBar(this);

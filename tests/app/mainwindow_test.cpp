@@ -68,6 +68,7 @@ TEST_F(TMainWindowFixture, AnOptionArgumentStartsANewDocument)
     const auto window = Start({QStringLiteral("DovOrvane"), QStringLiteral("-Embedding")});
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Dovetta Orvane - Schema1"));
     EXPECT_TRUE(Module->IsNewSchema());
+    EXPECT_TRUE(bool(Module->DatabaseSchema()->SQLFieldTypeHook));
 }
 
 TEST_F(TMainWindowFixture, TheFileOnTheCommandLineOpens)
