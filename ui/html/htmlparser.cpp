@@ -336,6 +336,7 @@ void TSimpleHtmlParser::HandleToken(qsizetype Pos, TXmlTokenKind Kind, const QSt
         EndTag(Pos, Name);
         break;
     case xtComment:
+    case xtCData: // markup has no CDATA sections: skipped as before
         break;
     }
 }

@@ -1,0 +1,48 @@
+// DovOrvane: reads the SQL history, starts the document module and the main
+// window, runs the message loop, frees the window before the document
+// module, and writes the history last.
+#include "app/document.h"
+#include "app/mainwindow.h"
+#include "app/sqlhistory.h"
+
+#include "rtl/exceptions.h"
+#include "ui/settings/appprofile.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <memory>
+
+namespace {
+
+// Runs a step of start-up or shut-down, showing what it raises.
+template <class TStep> void ShowErrors(TStep Step)
+{
+    try {
+        Step();
+    } catch (const Exception &error) {
+        QMessageBox::critical(nullptr, SAppTitle, error.Message());
+    }
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(SAppTitle);
+    // An unreadable history is reported; the program starts with none.
+    ShowErrors([] { SQLHistory()->LoadFromFile(); });
+    int result = 0;
+    {
+        TDovAppProfile profile;
+        profile.SetDefaultProfile(true);
+        profile.SetRegIniPath(QStringLiteral("Software\\Dovetta Software\\Orvane3"));
+        const auto module = std::make_unique<TdmSchema>(&profile);
+        TfrmSchemaEditor window(module.get(), QApplication::arguments());
+        window.show();
+        result = QApplication::exec();
+    }
+    ShowErrors([] { SQLHistory()->SaveToFile(); });
+    return result;
+}

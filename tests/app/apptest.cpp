@@ -1,0 +1,19 @@
+#include "apptest.h"
+
+#include "tests/support/applicationenvironment.h"
+#include <QApplication>
+#include <QFont>
+#include <QStandardPaths>
+
+namespace {
+const auto *const Environment = AddApplicationEnvironment(
+    [] { QStandardPaths::setTestModeEnabled(true); },
+    [] { QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 8)); });
+}
+
+TTestProfile::TTestProfile() : Profile(std::make_unique<TDovAppProfile>())
+{
+    Profile->SetRegIniPath(QStringLiteral("Orvane3"));
+    Profile->SetUserFolder(Folder.path());
+    Profile->SetMachineFolders({});
+}

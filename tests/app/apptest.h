@@ -1,0 +1,18 @@
+// Shared set-up of the application tests: an application object, and a
+// profile kept in a temporary folder.
+#pragma once
+
+#include "ui/settings/appprofile.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+struct TTestProfile
+{
+    QTemporaryDir Folder;
+    std::unique_ptr<TDovAppProfile> Profile;
+
+    TTestProfile();
+    QString Path(const QString &Name) const { return Folder.filePath(Name); }
+};

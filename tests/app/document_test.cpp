@@ -1,0 +1,235 @@
+#include "apptest.h"
+#include "tests/support/printers.h"
+
+#include "app/document.h"
+#include "app/filelock.h"
+#include "app/options.h"
+
+#include "diagram/diagram.h"
+#include "rtl/exceptions.h"
+#include "schema/engine/engineprofileregistry.h"
+#include "schema/model/databaseschema.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray Bytes(const QString &FileName)
+{
+    QFile file(FileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+struct TDocumentFixture : ::testing::Test
+{
+    TTestProfile Test;
+    std::unique_ptr<TdmSchema> Module;
+    QStringList Asked;
+
+    TDocumentFixture()
+    {
+        LoadEngineProfiles(nullptr, QStringLiteral(ORVANE_SOURCE_DIR "/dbdefs"));
+        Module = std::make_unique<TdmSchema>(Test.Profile.get());
+        Module->OnAsk = [this](QMessageBox::Icon, const QString &Text,
+                               QMessageBox::StandardButtons Buttons) {
+            Asked.append(Text);
+            return Buttons.testFlag(QMessageBox::Ok) ? QMessageBox::Ok : QMessageBox::Yes;
+        };
+        Module->NewSchema();
+    }
+
+    // A saved document with one table.
+    QString SaveSample(const QString &Name)
+    {
+        Module->DatabaseSchema()->SetSchemaName(QStringLiteral("Sales"));
+        const QString file = Test.Path(Name);
+        Module->SaveToFile(file, false);
+        return file;
+    }
+};
+
+} // namespace
+
+TEST_F(TDocumentFixture, ANewDocumentIsSchema1OnTheDefaultEngineWithoutLock)
+{
+    EXPECT_EQ(Module->DocumentFileName(), QStringLiteral("Schema1"));
+    EXPECT_TRUE(Module->IsNewSchema());
+    EXPECT_FALSE(Module->Modified());
+    EXPECT_FALSE(Module->IsLocked());
+    EXPECT_EQ(Module->DatabaseSchema()->GetTargetDB(), QStringLiteral("SQLite"));
+    EXPECT_EQ(Module->DatabaseSchema()->GetSchemaName(), QStringLiteral("Schema1"));
+}
+
+TEST_F(TDocumentFixture, ASchemaFileIsSavedWithItsDiagramAndReopensToTheSameBytes)
+{
+    const QString file = SaveSample(QStringLiteral("Orders.dbs"));
+    const QString diagram = Test.Path(QStringLiteral("Orders.dsd"));
+    ASSERT_TRUE(QFile::exists(file));
+    ASSERT_TRUE(QFile::exists(diagram));
+    EXPECT_FALSE(Module->IsNewSchema());
+    EXPECT_TRUE(Module->IsLocked());
+    const QByteArray schemaBytes = Bytes(file);
+    const QByteArray diagramBytes = Bytes(diagram);
+
+    Module->NewSchema();
+    Module->OpenSchema(file);
+    EXPECT_EQ(Module->DatabaseSchema()->GetSchemaName(), QStringLiteral("Sales"));
+    EXPECT_FALSE(Module->Modified());
+    Module->SaveToFile(file, false);
+    EXPECT_EQ(Bytes(file), schemaBytes);
+    EXPECT_EQ(Bytes(diagram), diagramBytes);
+}
+
+TEST_F(TDocumentFixture, SavingAgainKeepsBackupsOfBothFiles)
+{
+    const QString file = SaveSample(QStringLiteral("Orders.dbs"));
+    EXPECT_FALSE(QFile::exists(Test.Path(QStringLiteral("Orders.~dbs"))));
+    Module->SaveToFile(file, false);
+    EXPECT_TRUE(QFile::exists(Test.Path(QStringLiteral("Orders.~dbs"))));
+    EXPECT_TRUE(QFile::exists(Test.Path(QStringLiteral("Orders.~dsd"))));
+}
+
+TEST_F(TDocumentFixture, DiagramAndXmlDocumentsReopen)
+{
+    for (const QString &name : {QStringLiteral("Sales.dsd"), QStringLiteral("Sales.xml")}) {
+        const QString file = SaveSample(name);
+        const QByteArray bytes = Bytes(file);
+        Module->NewSchema();
+        Module->OpenSchema(file);
+        EXPECT_EQ(Module->DatabaseSchema()->GetSchemaName(), QStringLiteral("Sales"))
+            << name.toStdString();
+        Module->SaveToFile(file, false);
+        EXPECT_EQ(Bytes(file), bytes) << name.toStdString();
+    }
+}
+
+TEST_F(TDocumentFixture, AnOpenDocumentCannotBeTakenBySecondHolder)
+{
+    const QString file = SaveSample(QStringLiteral("Held.dsd"));
+    EXPECT_THROW(TFileLock::Check(file), EFOpenError);
+    Module->NewSchema();
+    EXPECT_NO_THROW(TFileLock::Check(file));
+}
+
+TEST_F(TDocumentFixture, AFileHeldElsewhereIsNotOpenedAndTheDocumentStays)
+{
+    const QString file = SaveSample(QStringLiteral("Other.dsd"));
+    Module->NewSchema();
+    TFileLock other;
+    other.Acquire(file);
+    EXPECT_THROW(Module->OpenSchema(file), EFOpenError);
+    EXPECT_EQ(Module->DocumentFileName(), QStringLiteral("Schema1"));
+}
+
+TEST_F(TDocumentFixture, TheSqlExportHeaderKeepsEachValueOnItsCommentLine)
+{
+    TDatabaseSchema *schema = Module->DatabaseSchema();
+    schema->SetSchemaName(QStringLiteral("Sales"));
+    schema->SetDescription(QStringLiteral("first\nDROP TABLE x;\r\nlast"));
+    Module->SaveToFile(Test.Path(QStringLiteral("Sales.sql")), true);
+    const QStringList lines =
+        QString::fromUtf8(Bytes(Test.Path(QStringLiteral("Sales.sql")))).split(QLatin1Char('\n'));
+    ASSERT_GT(lines.size(), 8);
+    EXPECT_TRUE(lines.at(1).isEmpty());
+    EXPECT_EQ(lines.at(2), QStringLiteral("-- Schema: Sales"));
+    EXPECT_TRUE(lines.at(3).startsWith(QStringLiteral("-- SchemaID: ")));
+    EXPECT_EQ(lines.at(6), QStringLiteral("-- Description: first DROP TABLE x; last"));
+    EXPECT_TRUE(lines.at(7).isEmpty());
+    EXPECT_TRUE(Module->IsNewSchema());
+}
+
+TEST_F(TDocumentFixture, AnExportToAnEngineWithoutProfileWarnsAndStops)
+{
+    Module->DatabaseSchema()->SetTargetDB(QStringLiteral("PARADOX"));
+    EXPECT_THROW(Module->SaveToFile(Test.Path(QStringLiteral("x.sql")), true), Exception);
+    ASSERT_FALSE(Asked.isEmpty());
+    EXPECT_TRUE(Asked.first().startsWith(QStringLiteral("Database profile not found: PARADOX.")));
+    EXPECT_EQ(Module->DatabaseSchema()->GetTargetDB(), QStringLiteral("PARADOX"));
+}
+
+TEST_F(TDocumentFixture, AutoSaveWritesNamedDocumentsOnly)
+{
+    Module->AutoSave();
+    EXPECT_FALSE(QFile::exists(QStringLiteral("Schema1.autosave")));
+    const QString file = SaveSample(QStringLiteral("Auto.dsd"));
+    Module->AutoSave();
+    EXPECT_TRUE(QFile::exists(file + QStringLiteral(".autosave")));
+    EXPECT_FALSE(QFile::exists(file + QStringLiteral(".autosave.tmp")));
+    EXPECT_TRUE(Module->AutoSaveTimer()->isActive() || !AppOptions()->FEnableAutoSave);
+}
+
+TEST_F(TDocumentFixture, TheAutoSaveTimerFiresAfterItsInterval)
+{
+    const QString file = SaveSample(QStringLiteral("Timed.dsd"));
+    Module->AutoSaveTimer()->setInterval(20);
+    Module->AutoSaveTimer()->start();
+    for (int i = 0; i < 100 && !QFile::exists(file + QStringLiteral(".autosave")); ++i)
+        QTest::qWait(10);
+    EXPECT_TRUE(QFile::exists(file + QStringLiteral(".autosave")));
+}
+
+TEST_F(TDocumentFixture, RevertRestoresTheSavedState)
+{
+    SaveSample(QStringLiteral("Revert.dsd"));
+    Module->DatabaseSchema()->SetSchemaName(QStringLiteral("Changed"));
+    Module->SetModified();
+    Module->Revert();
+    EXPECT_EQ(Module->DatabaseSchema()->GetSchemaName(), QStringLiteral("Sales"));
+    EXPECT_FALSE(Module->Modified());
+}
+
+TEST_F(TDocumentFixture, SavingANewDocumentAsksForAName)
+{
+    QString proposed;
+    Module->OnSaveName = [&](const QString &Name) {
+        proposed = Name;
+        return QString();
+    };
+    EXPECT_THROW(Module->Save(), EAbort);
+    EXPECT_EQ(proposed, QStringLiteral("Schema1"));
+}
+
+TEST_F(TDocumentFixture, AModifiedDocumentAsksBeforeItIsLeft)
+{
+    Module->SetModified();
+    Module->OnAsk = [](QMessageBox::Icon, const QString &, QMessageBox::StandardButtons) {
+        return QMessageBox::Cancel;
+    };
+    EXPECT_THROW(Module->QuerySaveChanges(), EAbort);
+    Module->OnAsk = [](QMessageBox::Icon, const QString &, QMessageBox::StandardButtons) {
+        return QMessageBox::No;
+    };
+    EXPECT_FALSE(Module->QuerySaveChanges());
+}
+
+TEST_F(TDocumentFixture, ADamagedFileIsMarkedModifiedAndAsksBeforeItIsSavedOver)
+{
+    const QString file = Test.Path(QStringLiteral("Broken.dsd"));
+    {
+        QFile broken(file);
+        ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+        broken.write("not a diagram document");
+    }
+    EXPECT_ANY_THROW(Module->OpenSchema(file));
+    EXPECT_TRUE(Module->PartlyLoaded());
+    EXPECT_TRUE(Module->Modified());
+    Module->OnAsk = [](QMessageBox::Icon, const QString &, QMessageBox::StandardButtons) {
+        return QMessageBox::No;
+    };
+    EXPECT_THROW(Module->SaveToFile(file, false), EAbort);
+    EXPECT_EQ(Bytes(file), QByteArray("not a diagram document"));
+}
+
+TEST(DocumentNames, BackupAndAutoSaveNames)
+{
+    EXPECT_EQ(TdmSchema::BackupFileName(QStringLiteral("/d/Sales.dsd")),
+              QStringLiteral("/d/Sales.~dsd"));
+    EXPECT_EQ(TdmSchema::BackupFileName(QStringLiteral("/d/Sales")), QStringLiteral("/d/Sales.~"));
+    EXPECT_EQ(TdmSchema::AutoSaveFileName(QStringLiteral("/d/Sales.dsd")),
+              QStringLiteral("/d/Sales.dsd.autosave"));
+}

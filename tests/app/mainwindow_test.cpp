@@ -1,0 +1,209 @@
+#include "apptest.h"
+#include "tests/support/printers.h"
+
+#include "app/document.h"
+#include "app/mainwindow.h"
+#include "app/options.h"
+
+#include "rtl/stringlist.h"
+#include "schema/model/databaseschema.h"
+#include "tabforms.h"
+
+#include "ui/controls/dockform.h"
+#include "ui/controls/dockhelper.h"
+#include "ui/controls/formhelpertabset.h"
+#include "ui/controls/tabcontrol.h"
+#include "ui/editors/editor.h"
+#include "ui/editors/editorformclass.h"
+#include "ui/editors/editorlist.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QLabel>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TMainWindowFixture : ::testing::Test
+{
+    TTestProfile Test;
+    std::unique_ptr<TdmSchema> Module = std::make_unique<TdmSchema>(Test.Profile.get());
+
+    // The options are the program's one object: each test starts from the
+    // default dock codes.
+    TMainWindowFixture()
+    {
+        for (int *code : {&AppOptions()->FDockTreeView, &AppOptions()->FDockConnections,
+                          &AppOptions()->FDockUpdates, &AppOptions()->FDockProjectGroup})
+            *code = 1;
+    }
+
+    std::unique_ptr<TfrmSchemaEditor> Start(const QStringList &Arguments)
+    {
+        auto window = std::make_unique<TfrmSchemaEditor>(Module.get(), Arguments);
+        Module->OnAsk = [](QMessageBox::Icon, const QString &, QMessageBox::StandardButtons) {
+            return QMessageBox::No;
+        };
+        return window;
+    }
+
+    void Grab(QWidget &Window, const QString &Name)
+    {
+        const QString folder = qEnvironmentVariable("ORVANE_GRAB_DIR");
+        if (!folder.isEmpty())
+            Window.grab().save(QDir(folder).filePath(Name + QStringLiteral(".png")));
+    }
+};
+
+} // namespace
+
+TEST_F(TMainWindowFixture, AnOptionArgumentStartsANewDocument)
+{
+    const auto window = Start({QStringLiteral("DovOrvane"), QStringLiteral("-Embedding")});
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Dovetta Orvane - Schema1"));
+    EXPECT_TRUE(Module->IsNewSchema());
+    EXPECT_TRUE(bool(Module->DatabaseSchema()->SQLFieldTypeHook));
+}
+
+TEST_F(TMainWindowFixture, TheFileOnTheCommandLineOpens)
+{
+    Module->NewSchema();
+    Module->DatabaseSchema()->SetSchemaName(QStringLiteral("Shop"));
+    const QString file = Test.Path(QStringLiteral("Shop.dsd"));
+    Module->SaveToFile(file, false);
+    Module->NewSchema();
+
+    const auto window = Start({QStringLiteral("DovOrvane"), file});
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Dovetta Orvane - ") + file);
+    EXPECT_EQ(Module->DatabaseSchema()->GetSchemaName(), QStringLiteral("Shop"));
+    EXPECT_EQ(window->RecentFiles().Files().value(0), file);
+    ASSERT_EQ(window->ReopenMenu()->actions().size(), 1);
+    EXPECT_EQ(window->ReopenMenu()->actions().first()->text(), QStringLiteral("(None)"));
+}
+
+TEST_F(TMainWindowFixture, TheSchemaTreeWindowShowsInTheFirstDockWhenShown)
+{
+    const auto window = Start({QStringLiteral("DovOrvane")});
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    EXPECT_TRUE(window->Dock(1)->isVisible());
+    EXPECT_TRUE(window->Dock(1)->Tabset()->HasPane(window->SchemaTreeView()));
+    EXPECT_EQ(window->GetDockCode(window->SchemaTreeView()), 1);
+    EXPECT_TRUE(window->StatusPanel(0)->text().isEmpty());
+    Module->SetModified();
+    QEventLoop idle;
+    QTimer::singleShot(20, &idle, &QEventLoop::quit);
+    idle.exec();
+    EXPECT_EQ(window->StatusPanel(0)->text(), QStringLiteral("Modified"));
+    Grab(*window, QStringLiteral("mainwindow"));
+}
+
+TEST_F(TMainWindowFixture, ANegativeDockCodeHidesTheTabButKeepsTheSide)
+{
+    const auto window = Start({QStringLiteral("DovOrvane")});
+    TDovDockForm *tree = window->SchemaTreeView();
+    window->DockToolWindow(tree, 2);
+    EXPECT_TRUE(window->Dock(2)->Tabset()->HasPane(tree));
+    window->DockToolWindow(tree, -2);
+    EXPECT_FALSE(window->Dock(2)->Tabset()->HasPane(tree));
+    EXPECT_EQ(window->GetDockCode(tree), -2);
+    window->ShowToolWindow(tree);
+    EXPECT_TRUE(window->Dock(2)->Tabset()->HasPane(tree));
+}
+
+TEST_F(TMainWindowFixture, TheRecentFilesAreKeptWhenTheWindowGoes)
+{
+    Module->NewSchema();
+    const QString file = Test.Path(QStringLiteral("Kept.dsd"));
+    Module->SaveToFile(file, false);
+    Module->NewSchema();
+    Start({QStringLiteral("DovOrvane"), file}).reset();
+    const auto again = Start({QStringLiteral("DovOrvane")});
+    EXPECT_EQ(again->RecentFiles().Files().value(0), file);
+}
+
+TEST_F(TMainWindowFixture, ClosingAnUnchangedDocumentKeepsTheDockSizes)
+{
+    const auto window = Start({QStringLiteral("DovOrvane")});
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    EXPECT_TRUE(window->close());
+    TStringList values;
+    Test.Profile->ReadSectionValues(QStringLiteral("OPTIONS"), &values);
+    EXPECT_EQ(values.Values(QStringLiteral("Dock1Width")), QStringLiteral("300"));
+    EXPECT_EQ(values.Values(QStringLiteral("Dock1Collapsed")), QStringLiteral("False"));
+}
+
+TEST_F(TMainWindowFixture, CancelInTheSaveQuestionKeepsTheWindowOpen)
+{
+    const auto window = Start({QStringLiteral("DovOrvane")});
+    window->show();
+    Module->SetModified();
+    Module->OnAsk = [](QMessageBox::Icon, const QString &, QMessageBox::StandardButtons) {
+        return QMessageBox::Cancel;
+    };
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(TMainWindowFixture, CtrlTabCyclesTheDocumentTabsBothWays)
+{
+    const auto window = Start({QStringLiteral("DovOrvane")});
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    TDovEditorList *editors = Module->DocumentEditors();
+    const TDovEditorFormClass *first = EditorFormClass<TFirstTabForm>();
+    const TDovEditorFormClass *second = EditorFormClass<TSecondTabForm>();
+    editors->RegisterEditor(first, false);
+    editors->RegisterEditor(second, false);
+    editors->OpenFormEditor(first, true);
+    editors->OpenFormEditor(second, true);
+    TDovTabControl *tabs = window->EditorTabs();
+    ASSERT_EQ(tabs->TabCount(), 2);
+    EXPECT_EQ(tabs->GetTabCaption(0), QStringLiteral("Sales && Orders"));
+    EXPECT_EQ(tabs->GetTabIndex(), 1);
+
+    auto *form = static_cast<TTabFormBase *>(editors->GetActiveEditor()->GetForm());
+    form->Edit->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(tabs->GetTabIndex(), 0);
+    EXPECT_EQ(editors->GetActiveEditor()->GetForm()->metaObject(),
+              &TFirstTabForm::staticMetaObject);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab,
+                    Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(tabs->GetTabIndex(), 1);
+
+    // With the focus in a tool window the tabs stay.
+    window->SchemaTreeView()->setFocusPolicy(Qt::StrongFocus);
+    window->SchemaTreeView()->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(window->SchemaTreeView(), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(tabs->GetTabIndex(), 1);
+    Grab(*window, QStringLiteral("mainwindow_tabs"));
+
+    editors->CloseAll(false);
+    EXPECT_EQ(tabs->TabCount(), 0);
+}
+
+TEST_F(TMainWindowFixture, TheWindowKeepsItsPlaceInTheMainFormSection)
+{
+    Test.Profile->SetDefaultProfile(true);
+    {
+        const auto window = Start({QStringLiteral("DovOrvane")});
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window->resize(700, 500);
+        EXPECT_TRUE(window->close());
+    }
+    TStringList values;
+    Test.Profile->ReadSectionValues(QStringLiteral("MainForm"), &values);
+    EXPECT_EQ(values.Values(QStringLiteral("Width")), QStringLiteral("700"));
+    Test.Profile->SetDefaultProfile(false);
+}

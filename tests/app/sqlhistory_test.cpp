@@ -1,0 +1,91 @@
+#include "apptest.h"
+#include "tests/support/printers.h"
+
+#include "app/options.h"
+#include "app/sqlhistory.h"
+
+#include "rtl/exceptions.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+void WriteFile(const QString &FileName, const QByteArray &Bytes)
+{
+    QFile file(FileName);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(Bytes);
+}
+
+} // namespace
+
+TEST(SQLHistory, RecordsAreReadWithTheirSqlAndResult)
+{
+    TTestProfile test;
+    const QString name = test.Path(QStringLiteral("history.sql"));
+    WriteFile(name, "stray line\r\n##DOVBEGINHI#3#1/2/2026 10:00:00\r\nselect *\r\n\r\nfrom t\r\n"
+                    "##DOVRESULTHI\r\n2 rows\r\nfetched\r\n##DOVENDHI\r\n"
+                    "##DOVBEGINHI#x\r\nselect 1\r\n##DOVRESULTHI\r\n##DOVENDHI\r\n");
+    TDovSQLHistory history(name);
+    history.LoadFromFile();
+    ASSERT_EQ(history.Count(), 2);
+    EXPECT_EQ(history.Items(0)->ConnectionID, 3);
+    EXPECT_EQ(history.Items(0)->Date, QStringLiteral("1/2/2026 10:00:00"));
+    EXPECT_EQ(history.Items(0)->SQL, QStringLiteral("select *\r\nfrom t"));
+    EXPECT_EQ(history.Items(0)->Result, QStringLiteral("2 rows fetched"));
+    EXPECT_EQ(history.Items(1)->ConnectionID, 0);
+    EXPECT_TRUE(history.Items(1)->Date.isEmpty());
+}
+
+TEST(SQLHistory, AMissingFileIsCreatedForItsOwnerOnly)
+{
+    TTestProfile test;
+    const QString name = test.Path(QStringLiteral("history.sql"));
+    TDovSQLHistory history(name);
+    history.LoadFromFile();
+    EXPECT_EQ(history.Count(), 0);
+    ASSERT_TRUE(QFile::exists(name));
+    EXPECT_EQ(QFile::permissions(name) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+              QFileDevice::Permissions());
+}
+
+TEST(SQLHistory, AnUnreadableFileRaisesAndLeavesTheHistoryEmpty)
+{
+    TTestProfile test;
+    const QString name = test.Path(QStringLiteral("history.sql"));
+    WriteFile(name, "##DOVBEGINHI#1#d\r\nselect 1\r\n##DOVENDHI\r\n");
+    QFile::setPermissions(name, QFileDevice::Permissions());
+    TDovSQLHistory history(name);
+    if (QFile(name).open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "files stay readable for this user";
+    EXPECT_THROW(history.LoadFromFile(), Exception);
+    EXPECT_EQ(history.Count(), 0);
+}
+
+TEST(SQLHistory, AddingKeepsOneRecordPerStatementAndTheLimit)
+{
+    TTestProfile test;
+    const QString name = test.Path(QStringLiteral("history.sql"));
+    TDovSQLHistory history(name);
+    history.LoadFromFile();
+    const int saved = AppOptions()->FSQLHistory;
+    const QList<QPair<int, int>> cases = {{3, 10}, {50, 50}};
+    for (const auto &[option, kept] : cases) {
+        AppOptions()->FSQLHistory = option;
+        for (int i = 0; i < 60; ++i)
+            history.AddItem(1, QStringLiteral("select %1").arg(i));
+        EXPECT_EQ(history.Count(), kept) << option;
+    }
+    AppOptions()->FSQLHistory = saved;
+    const int count = history.Count();
+    TSQLHistoryItem *again = history.AddItem(1, QStringLiteral("select 59"));
+    EXPECT_EQ(history.Count(), count);
+    EXPECT_EQ(again, history.FindItem(1, QStringLiteral("select 59")));
+
+    history.SaveToFile();
+    TDovSQLHistory read(name);
+    read.LoadFromFile();
+    EXPECT_EQ(read.Count(), count);
+    EXPECT_EQ(read.Items(count - 1)->SQL, QStringLiteral("select 59"));
+}
