@@ -9,7 +9,7 @@ packages=(
     libfbclient2 firebird-dev firebird3.0-server-core firebird3.0-utils
     unixodbc unixodbc-dev libsqliteodbc odbc-postgresql
     postgresql libsqlite3-dev sqlite3
-    fonts-dejavu-core fonts-liberation
+    fonts-dejavu-core fonts-liberation dbus-daemon
 )
 
 missing=()

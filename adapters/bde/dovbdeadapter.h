@@ -6,6 +6,7 @@
 
 #include "adapters/common/dovadapter.h"
 #include "adapters/common/dovconnection.h"
+#include "adapters/common/rangecursor.h"
 
 #include <memory>
 
@@ -22,7 +23,14 @@ public:
     bool GetConnected() const override;
     QString GetProviderType() const override { return QStringLiteral("BDE"); }
     std::unique_ptr<TDataSet> ExecSQL(const QString &SQL) override;
+    std::unique_ptr<TDataSet> ExecRow(const QString &SQL) override { return ExecSQL(SQL); }
     QStringList GetTableNames() override;
+    QList<TDovIndexDef> GetIndexDefs(const QString &TableName) override;
+    void StartTransaction() override;
+    void Commit() override;
+    void Rollback() override;
+    bool InTransaction() const override;
+    std::unique_ptr<TDBRangeCursor> CreateRangeCursor(const TDovRangeArgs &Args) override;
     // The engine profile named after the driver's database product.
     QString CatalogEngine() override;
 
@@ -32,6 +40,20 @@ protected:
 
 private:
     std::unique_ptr<TODBCConnection> FConnection;
+};
+
+// A range cursor of DovBDE: a range on an index of the table over the key
+// fields (and the further index fields) when there is one, else the table
+// filtered by the key condition.
+class ORVANE_ADAPTERS_BDE_EXPORT TBDERangeCursor : public TDBRangeCursor
+{
+public:
+    TBDERangeCursor(TDatabaseExt *Database, const TDovRangeArgs &Args);
+
+private:
+    // The fields of an index that starts with the key fields and Further,
+    // in index order; empty when none does.
+    QStringList FindIndex(TDatabaseExt *Database, const TDovRangeArgs &Args) const;
 };
 
 class ORVANE_ADAPTERS_BDE_EXPORT TDovBDEAdapter : public TDovAdapter

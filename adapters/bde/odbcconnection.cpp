@@ -13,6 +13,11 @@ namespace {
 // The catalog result columns (from 0) that name the table and the column.
 constexpr int CatalogTableName = 2;
 constexpr int CatalogColumnName = 3;
+// The columns of the rows of SQLStatistics.
+constexpr int StatisticsNonUnique = 3;
+constexpr int StatisticsIndexName = 5;
+constexpr int StatisticsType = 6;
+constexpr int StatisticsColumnName = 8;
 
 // Values of column Column of the catalog rows of Statement, in the driver's
 // order; only the rows of Table when it is given, because catalog calls take
@@ -57,8 +62,47 @@ void TODBCConnection::Open(const QString &ConnectionString)
 
 void TODBCConnection::Close()
 {
+    if (FInTransaction)
+        Rollback();
     FConnection.reset();
     FEnvironment.reset();
+}
+
+void TODBCConnection::SetAutoCommit(bool Value)
+{
+    FConnection->Check(SQLSetConnectAttr(
+        FConnection->Get(), SQL_ATTR_AUTOCOMMIT,
+        reinterpret_cast<SQLPOINTER>(Value ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF),
+        SQL_IS_UINTEGER));
+}
+
+void TODBCConnection::StartTransaction()
+{
+    if (!FConnection)
+        throw EDatabaseError(SODBCNotConnected);
+    if (FInTransaction)
+        throw EDatabaseError(SODBCInTransaction);
+    SetAutoCommit(false);
+    FInTransaction = true;
+}
+
+void TODBCConnection::EndTransaction(short Completion)
+{
+    if (!FInTransaction)
+        throw EDatabaseError(SODBCNotInTransaction);
+    FInTransaction = false;
+    FConnection->Check(SQLEndTran(SQL_HANDLE_DBC, FConnection->Get(), Completion));
+    SetAutoCommit(true);
+}
+
+void TODBCConnection::Commit()
+{
+    EndTransaction(SQL_COMMIT);
+}
+
+void TODBCConnection::Rollback()
+{
+    EndTransaction(SQL_ROLLBACK);
 }
 
 std::unique_ptr<TODBCHandle> TODBCConnection::NewStatement() const
@@ -133,4 +177,22 @@ QStringList TODBCConnection::Columns(const QString &Table)
     statement->Check(SQLColumns(statement->Get(), nullptr, 0, nullptr, 0, SQLText(name),
                                 SQLSMALLINT(name.size()), nullptr, 0));
     return CatalogColumn(*statement, CatalogColumnName, Table);
+}
+
+QList<TODBCIndexColumn> TODBCConnection::IndexColumns(const QString &Table)
+{
+    const auto statement = NewStatement();
+    QByteArray name = Table.toUtf8();
+    statement->Check(SQLStatistics(statement->Get(), nullptr, 0, nullptr, 0, SQLText(name),
+                                   SQLSMALLINT(name.size()), SQL_INDEX_ALL, SQL_QUICK));
+    QList<TODBCIndexColumn> columns;
+    for (const QVariantList &row : ReadODBCRows(*statement, {}).Rows) {
+        if (row.value(CatalogTableName).toString() != Table ||
+            row.value(StatisticsType).toInt() == SQL_TABLE_STAT)
+            continue;
+        columns.append({row.value(StatisticsIndexName).toString(),
+                        row.value(StatisticsColumnName).toString(),
+                        row.value(StatisticsNonUnique).toInt() == 0});
+    }
+    return columns;
 }

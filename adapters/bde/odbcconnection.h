@@ -13,6 +13,16 @@ class TDataSet;
 class TODBCHandle;
 
 inline const QString SODBCNotConnected = QStringLiteral("The database connection is not open");
+inline const QString SODBCInTransaction = QStringLiteral("Transaction is already active");
+inline const QString SODBCNotInTransaction = QStringLiteral("Transaction is not active");
+
+// One column of an index as the driver lists it.
+struct ORVANE_ADAPTERS_BDE_EXPORT TODBCIndexColumn
+{
+    QString Index;
+    QString Column;
+    bool Unique = false;
+};
 
 class ORVANE_ADAPTERS_BDE_EXPORT TODBCConnection
 {
@@ -27,6 +37,12 @@ public:
     void Open(const QString &ConnectionString);
     void Close();
     bool Connected() const { return FConnection != nullptr; }
+
+    // Statements commit on their own again at Commit or Rollback.
+    void StartTransaction();
+    void Commit();
+    void Rollback();
+    bool InTransaction() const { return FInTransaction; }
 
     // Runs one statement; its rows, if any, are dropped. The error message
     // holds the driver's diagnostics and, on its last line, the statement.
@@ -50,13 +66,18 @@ public:
     QStringList Tables();
     // The column names of Table in their order.
     QStringList Columns(const QString &Table);
+    // The columns of the indexes of Table, index by index in column order.
+    QList<TODBCIndexColumn> IndexColumns(const QString &Table);
 
 private:
     // A statement handle on the open connection.
     std::unique_ptr<TODBCHandle> NewStatement() const;
     // A statement handle that has run SQL.
     std::unique_ptr<TODBCHandle> Run(const QString &SQL) const;
+    void SetAutoCommit(bool Value);
+    void EndTransaction(short Completion);
 
     std::unique_ptr<TODBCHandle> FEnvironment;
     std::unique_ptr<TODBCHandle> FConnection;
+    bool FInTransaction = false;
 };

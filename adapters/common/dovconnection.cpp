@@ -1,9 +1,17 @@
 #include "adapters/common/dovconnection.h"
 
+#include "adapters/common/datacommand.h"
+#include "adapters/common/rangecursor.h"
+#include "adapters/common/sqldatasets.h"
+
+#include "data/types/dataproviders.h"
+#include "data/types/parameters.h"
+
 #include "schema/catalog/reverseengineer.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
 #include "schema/model/databaseschema.h"
+#include "schema/model/relationship.h"
 #include "schema/model/schemaroutines.h"
 #include "schema/model/tabledefinition.h"
 
@@ -36,9 +44,146 @@ TEngineProfilePtr CatalogProfile(const QString &Engine)
 
 } // namespace
 
+IDovDataProvider::~IDovDataProvider() = default;
+
+void UpdateDataProviderList(IDovDataProvider *Provider)
+{
+    QList<IDovDataProvider *> &providers = DataProviders();
+    if (Provider->GetDatabaseName().isEmpty())
+        providers.removeAll(Provider);
+    else if (!providers.contains(Provider))
+        providers.append(Provider);
+}
+
+void RemoveDataProvider(IDovDataProvider *Provider)
+{
+    DataProviders().removeAll(Provider);
+}
+
 TDovConnection::TDovConnection() : FParams(std::make_unique<TStringList>()) {}
 
-TDovConnection::~TDovConnection() = default;
+TDovConnection::~TDovConnection()
+{
+    RemoveDataProvider(this);
+    FSystemTableName.clear();
+}
+
+void TDovConnection::SetDatabaseName(const QString &Value)
+{
+    FDatabaseName = Value;
+    UpdateDataProviderList(this);
+}
+
+std::unique_ptr<TDovDataSetCommand> TDovConnection::CreateCommand()
+{
+    return std::make_unique<TDovDataSetCommand>(this);
+}
+
+std::unique_ptr<TDovTableDataSet> TDovConnection::CreateTable(const QString &TableName)
+{
+    auto table = std::make_unique<TDovTableDataSet>(this);
+    table->SetTableName(TableName);
+    return table;
+}
+
+std::unique_ptr<TDovQueryDataSet> TDovConnection::CreateQuery(const QString &SQL)
+{
+    auto query = std::make_unique<TDovQueryDataSet>(this);
+    query->SetSQL(SQL);
+    return query;
+}
+
+namespace {
+
+TDovQueryDataSet *QueryOf(const TDovConnection *Connection, TDataSet *DataSet)
+{
+    auto *query = qobject_cast<TDovQueryDataSet *>(DataSet);
+    if (!query || query->Connection() != Connection)
+        throw EDatabaseError(SDovNotAQuery);
+    return query;
+}
+
+} // namespace
+
+QString TDovConnection::GetSQLText(TDataSet *DataSet) const
+{
+    return QueryOf(this, DataSet)->SQL();
+}
+
+void TDovConnection::SetSQLText(TDataSet *DataSet, const QString &SQL) const
+{
+    QueryOf(this, DataSet)->SetSQL(SQL);
+}
+
+void TDovConnection::GetParams(TDataSet *DataSet, TDovParameters *Params) const
+{
+    Params->Assign(QueryOf(this, DataSet)->Params());
+}
+
+void TDovConnection::SetParams(TDataSet *DataSet, const TDovParameters *Params) const
+{
+    TDovParameters *target = QueryOf(this, DataSet)->Params();
+    for (int i = 0; i < Params->Count(); ++i) {
+        const TDovParameter *source = Params->Items(i);
+        if (TDovParameter *param = target->FindParam(source->GetName())) {
+            param->SetDataType(source->GetDataType());
+            param->SetParamType(source->GetParamType());
+            param->SetValue(source->GetValue());
+        }
+    }
+}
+
+void TDovConnection::ExecDataSet(TDataSet *DataSet) const
+{
+    QueryOf(this, DataSet)->ExecSQL();
+}
+
+bool TDovConnection::FindKey(TDataSet *Table, const TVariant &KeyValues, int Count)
+{
+    auto *table = qobject_cast<TDovTableDataSet *>(Table);
+    if (!table || table->Connection() != this)
+        throw EDatabaseError(SDovNotATable);
+    QStringList names = table->IndexFieldNames().split(u';', Qt::SkipEmptyParts);
+    if (names.isEmpty()) {
+        for (const TDovIndexDef &index : GetIndexDefs(table->TableName()))
+            if (index.Unique) {
+                names = index.Fields;
+                break;
+            }
+    }
+    QList<TField *> fields;
+    for (int i = 0; i < qMin(Count, int(names.size())); ++i)
+        fields.append(table->FieldByName(names[i].trimmed()));
+    if (fields.isEmpty())
+        throw EDatabaseError(SDovCapabilityNotSupported);
+    const int low = fields.size() == 1 ? 0 : VarArrayLowBound(KeyValues, 1);
+    const QByteArray position = table->GetBookmark();
+    for (table->First(); !table->Eof(); table->Next()) {
+        bool match = true;
+        for (int i = 0; i < fields.size() && match; ++i)
+            match = fields[i]->Value() == (fields.size() == 1 ? KeyValues : KeyValues[low + i]);
+        if (match)
+            return true;
+    }
+    if (!position.isEmpty())
+        table->GotoBookmark(position);
+    return false;
+}
+
+std::unique_ptr<TDBRangeCursor> TDovConnection::CreateRelationCursor(TRelation *Relation,
+                                                                     const TVariant &KeyValues)
+{
+    if (!Relation || Relation->GetForeignTable().trimmed().isEmpty() ||
+        Relation->GetForeignKeyFields().trimmed().isEmpty())
+        throw EDatabaseError(SDovInvalidRangeParams);
+    TDovRangeArgs args;
+    args.TableName = Relation->GetForeignTable();
+    args.KeyFields = Relation->GetForeignKeyFields();
+    args.KeyValues = KeyValues;
+    args.Condition = Relation->GetForeignCondition();
+    args.CaseInsensitive = Relation->GetCaseInsensitive();
+    return CreateRangeCursor(args);
+}
 
 void TDovConnection::SetConnected(bool Value)
 {

@@ -77,17 +77,35 @@ QString ValueToSQLLiteral(DB::TFieldType FieldType, const TVariant &Value)
     }
 }
 
-QString BuildKeyCondition(const QList<TFieldDef> &KeyFields, const TVariant &KeyValues)
+namespace {
+
+bool IsText(DB::TFieldType Type)
+{
+    using DB::TFieldType;
+    return Type == TFieldType::ftString || Type == TFieldType::ftFixedChar ||
+           Type == TFieldType::ftWideString || Type == TFieldType::ftMemo;
+}
+
+QString KeyComparison(const TFieldDef &Field, const TVariant &Value, bool CaseInsensitive)
+{
+    const QString literal = ValueToSQLLiteral(Field.DataType, Value);
+    if (CaseInsensitive && IsText(Field.DataType))
+        return QStringLiteral("UPPER(%1) = UPPER(%2)").arg(Field.Name, literal);
+    return Field.Name + QStringLiteral(" = ") + literal;
+}
+
+} // namespace
+
+QString BuildKeyCondition(const QList<TFieldDef> &KeyFields, const TVariant &KeyValues,
+                          bool CaseInsensitive)
 {
     if (KeyFields.size() == 1)
-        return KeyFields.first().Name + QStringLiteral(" = ") +
-               ValueToSQLLiteral(KeyFields.first().DataType, KeyValues);
+        return KeyComparison(KeyFields.first(), KeyValues, CaseInsensitive);
     QStringList conditions;
     for (int i = 0; i < KeyFields.size(); ++i)
-        conditions.append(
-            QStringLiteral("(%1 = %2)")
-                .arg(KeyFields[i].Name,
-                     ValueToSQLLiteral(KeyFields[i].DataType,
-                                       KeyValues[VarArrayLowBound(KeyValues, 1) + i])));
+        conditions.append(u'(' +
+                          KeyComparison(KeyFields[i], KeyValues[VarArrayLowBound(KeyValues, 1) + i],
+                                        CaseInsensitive) +
+                          u')');
     return conditions.join(QStringLiteral(" and "));
 }

@@ -32,5 +32,7 @@ ORVANE_ADAPTERS_COMMON_EXPORT QString ValueToSQLLiteral(DB::TFieldType FieldType
                                                         const TVariant &Value);
 // "NAME = literal" for one key field; "(A = x) and (B = y)" for several, the
 // values taken from the array KeyValues by position; empty without fields.
+// With CaseInsensitive text fields compare as "UPPER(NAME) = UPPER(literal)".
 ORVANE_ADAPTERS_COMMON_EXPORT QString BuildKeyCondition(const QList<TFieldDef> &KeyFields,
-                                                        const TVariant &KeyValues);
+                                                        const TVariant &KeyValues,
+                                                        bool CaseInsensitive = false);

@@ -3,8 +3,12 @@
 #include "adapters/ib/ibconnectiondialog.h"
 #include "adapters/ib/ibdatabase.h"
 
+#include "adapters/common/sqldatasets.h"
+
 #include "rtl/dataset.h"
+#include "rtl/exceptions.h"
 #include "rtl/stringlist.h"
+#include "rtl/sysutils.h"
 
 TIBDatabaseExt::TIBDatabaseExt() : FDatabase(std::make_unique<TIBDatabase>()) {}
 
@@ -19,7 +23,7 @@ void TIBDatabaseExt::DoConnect()
 {
     const QString user = Params()->Values(QStringLiteral("User_Name"));
     const QString charSet = Params()->Values(QStringLiteral("lc_ctype"));
-    FDatabase->Open(DatabaseURL(), user.isEmpty() ? QStringLiteral("SYSDBA") : user,
+    FDatabase->Open(GetDatabaseURL(), user.isEmpty() ? QStringLiteral("SYSDBA") : user,
                     Params()->Values(QStringLiteral("Password")),
                     charSet.isEmpty() ? QStringLiteral("UTF8") : charSet);
 }
@@ -32,6 +36,68 @@ void TIBDatabaseExt::DoDisconnect()
 std::unique_ptr<TDataSet> TIBDatabaseExt::ExecSQL(const QString &SQL)
 {
     return FDatabase->ExecSQL(SQL);
+}
+
+std::unique_ptr<TDataSet> TIBDatabaseExt::ExecRow(const QString &SQL)
+{
+    return FDatabase->ExecSQL(SQL, true);
+}
+
+QList<TDovIndexDef> TIBDatabaseExt::GetIndexDefs(const QString &TableName)
+{
+    // Names without quotes are stored in capitals.
+    const QString stored = IsValidIdent(TableName) ? TableName.toUpper() : TableName;
+    const TQueryRows rows = FDatabase->Query(
+        QStringLiteral("SELECT TRIM(I.RDB$INDEX_NAME), TRIM(S.RDB$FIELD_NAME), "
+                       "COALESCE(I.RDB$UNIQUE_FLAG, 0) FROM RDB$INDICES I JOIN "
+                       "RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = I.RDB$INDEX_NAME "
+                       "WHERE I.RDB$RELATION_NAME = %1 "
+                       "ORDER BY I.RDB$INDEX_NAME, S.RDB$FIELD_POSITION")
+            .arg(QuotedStr(stored)));
+    QList<TDovIndexDef> indexes;
+    for (const QVariantList &row : rows.Rows) {
+        if (indexes.isEmpty() || indexes.last().Name != row.value(0).toString()) {
+            indexes.append({row.value(0).toString(), {}, row.value(2).toInt() != 0});
+        }
+        indexes.last().Fields.append(row.value(1).toString());
+    }
+    return indexes;
+}
+
+void TIBDatabaseExt::StartTransaction()
+{
+    FDatabase->StartTransaction();
+}
+
+void TIBDatabaseExt::Commit()
+{
+    FDatabase->Commit();
+}
+
+void TIBDatabaseExt::Rollback()
+{
+    FDatabase->Rollback();
+}
+
+bool TIBDatabaseExt::InTransaction() const
+{
+    return FDatabase->InTransaction();
+}
+
+bool TIBDatabaseExt::FindKey(TDataSet *, const TVariant &, int)
+{
+    throw EDatabaseError(SDovCapabilityNotSupported);
+}
+
+std::unique_ptr<TDBRangeCursor> TIBDatabaseExt::CreateRangeCursor(const TDovRangeArgs &Args)
+{
+    return std::make_unique<TIBRangeCursor>(this, Args);
+}
+
+TIBRangeCursor::TIBRangeCursor(TIBDatabaseExt *Database, const TDovRangeArgs &Args)
+    : TDBRangeCursor(Database->CreateTable(Args.TableName), Args)
+{
+    FilterByKey(Args);
 }
 
 QStringList TIBDatabaseExt::GetTableNames()

@@ -6,6 +6,7 @@
 
 #include "adapters/common/dovadapter.h"
 #include "adapters/common/dovconnection.h"
+#include "adapters/common/rangecursor.h"
 
 #include <memory>
 
@@ -23,8 +24,17 @@ public:
     bool GetConnected() const override;
     QString GetProviderType() const override { return SIBAdapterName; }
     std::unique_ptr<TDataSet> ExecSQL(const QString &SQL) override;
+    std::unique_ptr<TDataSet> ExecRow(const QString &SQL) override;
     QStringList GetTableNames() override;
+    QList<TDovIndexDef> GetIndexDefs(const QString &TableName) override;
     QString CatalogEngine() override { return QStringLiteral("Firebird"); }
+    void StartTransaction() override;
+    void Commit() override;
+    void Rollback() override;
+    bool InTransaction() const override;
+    // Raises "Capability not supported".
+    bool FindKey(TDataSet *Table, const TVariant &KeyValues, int Count) override;
+    std::unique_ptr<TDBRangeCursor> CreateRangeCursor(const TDovRangeArgs &Args) override;
 
 protected:
     void DoConnect() override;
@@ -32,6 +42,13 @@ protected:
 
 private:
     std::unique_ptr<TIBDatabase> FDatabase;
+};
+
+// A range cursor of DovIB: the table filtered by the key condition.
+class ORVANE_ADAPTERS_IB_EXPORT TIBRangeCursor : public TDBRangeCursor
+{
+public:
+    TIBRangeCursor(TIBDatabaseExt *Database, const TDovRangeArgs &Args);
 };
 
 class ORVANE_ADAPTERS_IB_EXPORT TDovIBAdapter : public TDovAdapter

@@ -43,8 +43,11 @@ template <typename Function> auto NamingStatement(const QString &SQL, Function A
 
 } // namespace
 
+TIBDatabase::TIBDatabase() = default;
+
 TIBDatabase::~TIBDatabase()
 {
+    FTransaction.reset();
     if (Connected()) {
         TIBStatus status;
         isc_detach_database(status.Vector(), &FHandle);
@@ -85,9 +88,44 @@ void TIBDatabase::Close()
 {
     if (!Connected())
         return;
+    FTransaction.reset();
     TIBStatus status;
     isc_detach_database(status.Vector(), &FHandle);
     status.Check();
+}
+
+void TIBDatabase::StartTransaction()
+{
+    CheckConnected();
+    if (FTransaction)
+        throw EDatabaseError(SIBInTransaction);
+    FTransaction = std::make_unique<TIBTransaction>(&FHandle, TIBTransaction::tmWrite);
+}
+
+void TIBDatabase::Commit()
+{
+    if (!FTransaction)
+        throw EDatabaseError(SIBNotInTransaction);
+    FTransaction->Commit();
+    FTransaction.reset();
+}
+
+void TIBDatabase::Rollback()
+{
+    if (!FTransaction)
+        throw EDatabaseError(SIBNotInTransaction);
+    FTransaction.reset();
+}
+
+void TIBDatabase::RunInTransaction(bool Write, const std::function<void(TIBTransaction &)> &Action)
+{
+    if (FTransaction) {
+        Action(*FTransaction);
+        return;
+    }
+    TIBTransaction transaction(&FHandle, Write ? TIBTransaction::tmWrite : TIBTransaction::tmRead);
+    Action(transaction);
+    transaction.Commit();
 }
 
 void TIBDatabase::DropDatabase()
@@ -108,12 +146,10 @@ void TIBDatabase::Execute(const QString &SQL)
 {
     CheckConnected();
     NamingStatement(SQL, [&] {
-        TIBTransaction transaction(&FHandle, TIBTransaction::tmWrite);
-        {
-            TIBStatement statement(&FHandle, transaction, SQL);
+        RunInTransaction(true, [&](TIBTransaction &Transaction) {
+            TIBStatement statement(&FHandle, Transaction, SQL);
             statement.Execute();
-        }
-        transaction.Commit();
+        });
     });
 }
 
@@ -123,10 +159,8 @@ void TIBDatabase::ReadQuery(const QString &SQL,
 {
     CheckConnected();
     NamingStatement(SQL, [&] {
-        TIBTransaction transaction(&FHandle,
-                                   Write ? TIBTransaction::tmWrite : TIBTransaction::tmRead);
-        {
-            TIBStatement statement(&FHandle, transaction, SQL);
+        RunInTransaction(Write, [&](TIBTransaction &Transaction) {
+            TIBStatement statement(&FHandle, Transaction, SQL);
             Describe(statement);
             statement.Execute();
             if (statement.HasCursor()) {
@@ -135,8 +169,7 @@ void TIBDatabase::ReadQuery(const QString &SQL,
             } else if (statement.ColumnCount() > 0) {
                 Row(statement.Row());
             }
-        }
-        transaction.Commit();
+        });
     });
 }
 
@@ -176,13 +209,13 @@ std::unique_ptr<TDataSet> TIBDatabase::OpenQuery(const QString &SQL)
     return dataSet;
 }
 
-std::unique_ptr<TDataSet> TIBDatabase::ExecSQL(const QString &SQL)
+std::unique_ptr<TDataSet> TIBDatabase::ExecSQL(const QString &SQL, bool AnyRow)
 {
     std::unique_ptr<TMemoryDataSet> dataSet;
     ReadQuery(
         SQL,
-        [&dataSet](const TIBStatement &Statement) {
-            if (Statement.HasCursor())
+        [&dataSet, AnyRow](const TIBStatement &Statement) {
+            if (Statement.HasCursor() || (AnyRow && Statement.ColumnCount() > 0))
                 dataSet = DescribedDataSet(Statement);
         },
         [&dataSet](const QVariantList &Values) {

@@ -19,19 +19,22 @@
 
 class TDataSet;
 class TIBStatement;
+class TIBTransaction;
 
 // The client library's handle type (FB_API_HANDLE), without its header.
 using TIBHandle = std::conditional_t<sizeof(void *) == 8, unsigned int, void *>;
 
 inline const QString SDatabaseClosed =
     QStringLiteral("Cannot perform this operation on a closed database");
+inline const QString SIBInTransaction = QStringLiteral("Transaction is already active");
+inline const QString SIBNotInTransaction = QStringLiteral("Transaction is not active");
 inline const QString SIBCharSetNotUTF8 =
     QStringLiteral("Connection character set %1 is not supported: text is exchanged in UTF-8");
 
 class ORVANE_ADAPTERS_IB_EXPORT TIBDatabase
 {
 public:
-    TIBDatabase() = default;
+    TIBDatabase();
     // Closes the connection; errors are dropped.
     ~TIBDatabase();
     TIBDatabase(const TIBDatabase &) = delete;
@@ -47,11 +50,19 @@ public:
     // is UTF8 or UNICODE_FSS. A connection already open is closed first.
     void Open(const QString &Database, const QString &User = QStringLiteral("SYSDBA"),
               const QString &Password = {}, const QString &CharSet = QStringLiteral("UTF8"));
-    // Disconnects; nothing to do when not connected.
+    // Disconnects, rolling back a transaction still open; nothing to do
+    // when not connected.
     void Close();
     bool Connected() const { return FHandle != TIBHandle{}; }
     // Deletes the connected database, which ends the connection.
     void DropDatabase();
+
+    // A transaction that the statements share until Commit or Rollback;
+    // without one each statement runs in a transaction of its own.
+    void StartTransaction();
+    void Commit();
+    void Rollback();
+    bool InTransaction() const { return FTransaction != nullptr; }
 
     // Runs one statement in a transaction of its own and commits it. On
     // failure the transaction is rolled back and EDatabaseError carries the
@@ -64,12 +75,13 @@ public:
     // Runs a select as Query does and returns its rows in an open dataset
     // whose field types and sizes follow the output columns (ibdataset.h).
     std::unique_ptr<TDataSet> OpenQuery(const QString &SQL);
+    // Runs one statement in a transaction of its own: the rows of a select
+    // in an open dataset, else none; with AnyRow also the row of a statement
+    // that returns one (EXECUTE PROCEDURE, RETURNING).
+    std::unique_ptr<TDataSet> ExecSQL(const QString &SQL, bool AnyRow = false);
     // Runs the statements of Script in order with Execute, as SplitSQLScript
     // cuts them (directive comments and SET TERM change the delimiter); stops
     // at the first failing statement.
-    // Runs one statement in a transaction of its own: the rows of a select
-    // in an open dataset, else none.
-    std::unique_ptr<TDataSet> ExecSQL(const QString &SQL);
     void ExecuteScript(const QString &Script);
 
 private:
@@ -78,6 +90,10 @@ private:
     // prepared statement, Row the values of each row it returns.
     void ReadQuery(const QString &SQL, const std::function<void(const TIBStatement &)> &Describe,
                    const std::function<void(const QVariantList &)> &Row, bool Write = false);
+    // Runs Action in the shared transaction, or in one of its own that is
+    // committed when Action succeeds.
+    void RunInTransaction(bool Write, const std::function<void(TIBTransaction &)> &Action);
 
     TIBHandle FHandle{};
+    std::unique_ptr<TIBTransaction> FTransaction;
 };

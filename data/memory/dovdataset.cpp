@@ -6,7 +6,7 @@
 #include "data/memory/datamessages.h"
 #include "data/memory/datarow.h"
 #include "data/memory/datasetcontext.h"
-#include "data/memory/fieldtypemap.h"
+#include "data/types/fieldtypemap.h"
 #include "data/memory/rowset.h"
 
 #include "rtl/scopeexit.h"

@@ -1,7 +1,7 @@
 #include "data/types/dataproviders.h"
 
-QList<QObject *> &DataProviders()
+QList<IDovDataProvider *> &DataProviders()
 {
-    static QList<QObject *> providers;
+    static QList<IDovDataProvider *> providers;
     return providers;
 }

@@ -1,11 +1,12 @@
-// The process-wide list of data providers: the adapter libraries register
-// their open connection objects here; the main program only reads it.
+// The process-wide list of data providers: the adapter libraries' connection
+// objects register here while they have a database name; the list only
+// points at them, it never owns them.
 #pragma once
 
 #include "data/types/export.h"
 
 #include <QList>
 
-class QObject;
+class IDovDataProvider;
 
-ORVANE_DATA_TYPES_EXPORT QList<QObject *> &DataProviders();
+ORVANE_DATA_TYPES_EXPORT QList<IDovDataProvider *> &DataProviders();

@@ -39,6 +39,29 @@ TDovParameter *TDovParameters::FindParam(const QString &Name) const
     return nullptr;
 }
 
+TDovParameter *TDovParameters::AddParameter(const QString &Name, TDovParamType ParamType, int Size,
+                                            TDovDataType DataType)
+{
+    TDovParameter *param = Add();
+    param->SetName(Name);
+    param->SetParamType(ParamType);
+    param->SetDataSize(Size);
+    param->SetDataType(DataType);
+    return param;
+}
+
+void TDovParameters::SetParamValue(const QString &Name, const TVariant &Value)
+{
+    if (TDovParameter *param = FindParam(Name))
+        param->SetValue(Value);
+}
+
+void TDovParameters::ClearValues()
+{
+    for (TCollectionItem *item : ItemList())
+        static_cast<TDovParameter *>(item)->SetValue(Null());
+}
+
 void TDovParameters::Notify(TCollectionItem *Item, TCollectionNotification Action)
 {
     TOwnedCollection::Notify(Item, Action);

@@ -66,6 +66,13 @@ public:
     }
     TDovParameter *operator[](int Index) const { return Items(Index); }
     TDovParameter *Add() { return static_cast<TDovParameter *>(TCollection::Add()); }
+    // A new parameter with these values.
+    TDovParameter *AddParameter(const QString &Name, TDovParamType ParamType, int Size,
+                                TDovDataType DataType);
+    // The value of the parameter of that name, when there is one.
+    void SetParamValue(const QString &Name, const TVariant &Value);
+    // Every value becomes Null.
+    void ClearValues();
     // The first parameter of that name (case-insensitive, locale-aware), or null.
     TDovParameter *FindParam(const QString &Name) const;
 

@@ -1,9 +1,12 @@
+#include "adapters/common/sqldatasets.h"
 #include "adapters/common/sqlliterals.h"
 
 #include "rtl/dataset.h"
 #include "rtl/exceptions.h"
 #include "rtl/fieldtype.h"
 #include "rtl/sysutils.h"
+
+#include "tests/support/errors.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +52,25 @@ TEST(SQLLiterals, KeyConditions)
         "(ID = 5) and (NAME = 'O''Brien')");
     EXPECT_EQ(BuildKeyCondition({keys.first()}, TVariant(5)), "ID = 5");
     EXPECT_EQ(BuildKeyCondition({}, TVariant(5)), "");
+    // Without regard to case only text fields change.
+    EXPECT_EQ(
+        BuildKeyCondition(keys, VarArrayOf({TVariant(5), TVariant(QStringLiteral("ann"))}), true),
+        "(ID = 5) and (UPPER(NAME) = UPPER('ann'))");
+}
+
+TEST(SQLLiterals, ParameterMarkersAndValues)
+{
+    EXPECT_EQ(SQLParamNames("SELECT * FROM T WHERE A = :A AND B = :b AND C = :a AND D = ':X' "
+                            "AND E = X::INTEGER -- :Y\n AND F = \":Z\" /* :W */"),
+              QStringList({"A", "b"}));
+    EXPECT_EQ(VariantToSQLLiteral(Null()), "NULL");
+    EXPECT_EQ(VariantToSQLLiteral(TVariant(QStringLiteral("it's"))), "'it''s'");
+    EXPECT_EQ(VariantToSQLLiteral(TVariant(42)), "42");
+    EXPECT_EQ(VariantToSQLLiteral(TVariant(true)), "True");
+    EXPECT_EQ(VariantToSQLLiteral(TVariant::FromDate(EncodeDate(2024, 2, 29))),
+              "'2024-02-29 00:00'");
+    EXPECT_EQ(ErrorOf([] { VariantToSQLLiteral(TVariant::FromBytes("ab")); }),
+              "Unsupported data type");
 }
 
 } // namespace

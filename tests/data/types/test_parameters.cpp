@@ -144,3 +144,19 @@ TEST(DataProviders, StartsEmpty)
 {
     EXPECT_TRUE(DataProviders().isEmpty());
 }
+
+TEST(DovParameters, AddSetAndClearValues)
+{
+    TDovParameters params(nullptr);
+    TDovParameter *limit = params.AddParameter("Limit", dptInput, 4, ddtInteger);
+    EXPECT_EQ(limit->GetName(), "Limit");
+    EXPECT_EQ(limit->GetParamType(), dptInput);
+    EXPECT_EQ(limit->GetDataSize(), 4);
+    EXPECT_EQ(limit->GetDataType(), ddtInteger);
+    params.SetParamValue("LIMIT", TVariant(7));
+    params.SetParamValue("Missing", TVariant(8)); // no such parameter: nothing happens
+    EXPECT_EQ(params.Count(), 1);
+    EXPECT_EQ(limit->GetValue().ToInteger(), 7);
+    params.ClearValues();
+    EXPECT_TRUE(VarIsNull(limit->GetValue()));
+}

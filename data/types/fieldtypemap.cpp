@@ -1,4 +1,4 @@
-#include "data/memory/fieldtypemap.h"
+#include "data/types/fieldtypemap.h"
 
 using DB::TFieldType;
 

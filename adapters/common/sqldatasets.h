@@ -1,0 +1,158 @@
+// The datasets of a connection's own data access: a table read by name and a
+// query of SQL text with ":name" parameters. Both read their records through
+// the connection when opened and move freely among them; a table also
+// writes inserted, changed and deleted records back to the database.
+#pragma once
+
+#include "adapters/common/export.h"
+
+#include "rtl/dataset.h"
+
+#include <QStringList>
+
+class TDovConnection;
+class TDovParameters;
+
+inline const QString SDovRecordNotFound =
+    QStringLiteral("Record not found or changed by another user");
+inline const QString SDovNoTableName = QStringLiteral("No table name given");
+inline const QString SDovNoSQL = QStringLiteral("No SQL statement given");
+
+// The records, read whole through the connection by the select of the
+// subclass.
+class ORVANE_ADAPTERS_COMMON_EXPORT TDovSQLDataSet : public TDataSet
+{
+    Q_OBJECT
+public:
+    explicit TDovSQLDataSet(TDovConnection *Connection);
+
+    TDovConnection *Connection() const { return FConnection; }
+    bool IsSequenced() const override { return true; }
+    // Fills FieldDefs with the columns of the records without reading them.
+    void UpdateFieldDefs();
+
+protected:
+    // The select whose rows are the records.
+    virtual QString SelectSQL() const = 0;
+    // A select with the columns of SelectSQL and no rows.
+    virtual QString DescribeSQL() const = 0;
+
+    void InternalOpen() override;
+    void InternalClose() override;
+    bool InternalFirst() override;
+    bool InternalNext() override;
+    bool InternalPrior() override;
+    bool InternalLast() override;
+    int InternalRecNo() const override { return int(FCurrent) + 1; }
+    bool InternalSetRecNo(int Value) override;
+    int InternalRecordCount() const override { return int(FRecords.size()); }
+    QByteArray InternalGetBookmark() const override;
+    bool InternalGotoBookmark(const QByteArray &Bookmark) override;
+    TVariant GetFieldData(int FieldIndex) const override;
+    void InternalRefresh() override;
+
+    // Reads the records (and the field definitions) again.
+    void ReadRecords();
+
+    QList<QList<TVariant>> FRecords;
+    qsizetype FCurrent = -1;
+
+private:
+    TDovConnection *FConnection;
+};
+
+class ORVANE_ADAPTERS_COMMON_EXPORT TDovTableDataSet : public TDovSQLDataSet
+{
+    Q_OBJECT
+public:
+    explicit TDovTableDataSet(TDovConnection *Connection);
+
+    // The table; a name that is not an identifier (dotted names allowed) is
+    // refused, so that it never changes what the SQL does.
+    const QString &TableName() const { return FTableName; }
+    void SetTableName(const QString &Value);
+
+    // The fields the records are ordered by, separated by ";".
+    const QString &IndexFieldNames() const { return FIndexFieldNames; }
+    void SetIndexFieldNames(const QString &Value);
+    // A range: only the records that meet Condition (an SQL condition over
+    // the index fields) are shown, whatever the filter.
+    const QString &Range() const { return FRange; }
+    void ApplyRange(const QString &Condition);
+    void CancelRange() { ApplyRange({}); }
+    // The filter is an SQL condition; changing it reads the records again.
+    void SetFilter(const QString &Value) override;
+    void SetFiltered(bool Value) override;
+
+    bool CanModify() const override { return true; }
+
+protected:
+    QString SelectSQL() const override;
+    QString DescribeSQL() const override;
+    void InternalEdit() override;
+    void InternalInsert(bool Append) override;
+    void InternalPost() override;
+    void InternalCancel() override;
+    void InternalDelete() override;
+    TVariant GetFieldData(int FieldIndex) const override;
+    TVariant GetOldFieldData(int FieldIndex) const override;
+    void SetFieldData(int FieldIndex, const TVariant &Value) override;
+
+private:
+    bool Editing() const;
+    // The condition that finds the current record in the table: its unique
+    // index fields, else all its fields that are not blobs.
+    QString RecordCondition() const;
+    void Reread();
+
+    QString FTableName;
+    QString FIndexFieldNames;
+    QString FRange;
+    QList<TVariant> FBuffer;
+    QList<bool> FAssigned;
+    QStringList FKeyFields;
+    bool FKeyFieldsRead = false;
+    bool FAppending = false;
+};
+
+class ORVANE_ADAPTERS_COMMON_EXPORT TDovQueryDataSet : public TDovSQLDataSet
+{
+    Q_OBJECT
+public:
+    explicit TDovQueryDataSet(TDovConnection *Connection);
+    ~TDovQueryDataSet() override;
+
+    const QString &SQL() const { return FSQL; }
+    // Sets the text; with ParamCheck its ":name" markers become the
+    // parameters (values of parameters kept by name are kept).
+    void SetSQL(const QString &Value);
+    // Whether ":name" in the text marks a parameter.
+    bool ParamCheck() const { return FParamCheck; }
+    void SetParamCheck(bool Value) { FParamCheck = Value; }
+    TDovParameters *Params() const { return FParams.get(); }
+
+    // Runs the statement, which returns no rows or a single row (a
+    // RETURNING clause, a procedure call): the values of that row go into
+    // the parameters of the same name, added as output parameters when
+    // missing. Returns whether it returned a row.
+    bool ExecSQL();
+
+protected:
+    QString SelectSQL() const override;
+    QString DescribeSQL() const override;
+
+private:
+    // The text with each parameter replaced by the SQL literal of its value.
+    QString BoundSQL() const;
+
+    QString FSQL;
+    bool FParamCheck = true;
+    std::unique_ptr<TDovParameters> FParams;
+};
+
+// The names of the ":name" parameter markers of SQL in order, each once;
+// quoted text, quoted names, comments and "::" casts are passed over.
+ORVANE_ADAPTERS_COMMON_EXPORT QStringList SQLParamNames(const QString &SQL);
+// The SQL literal of a value by its kind: NULL, a number, True or False, a
+// date-time or a quoted text; byte values raise "Unsupported data type".
+ORVANE_ADAPTERS_COMMON_EXPORT QString VariantToSQLLiteral(const TVariant &Value);

@@ -1,0 +1,396 @@
+// The data access of the adapter libraries' connections, through the
+// libraries loaded as the program loads them, on each real engine: the data
+// provider list, data commands over tables, queries and statements, key
+// range cursors, record copies and transactions.
+#include "adapters/common/datacommand.h"
+#include "adapters/common/dovadapter.h"
+#include "adapters/common/dovconnection.h"
+#include "adapters/common/rangecursor.h"
+#include "adapters/common/sqldatasets.h"
+#include "adapters/ib/ibdatabase.h"
+
+#include "data/types/dataproviders.h"
+#include "data/types/parameters.h"
+
+#include "schema/model/databaseschema.h"
+#include "schema/model/relationship.h"
+#include "schema/model/tabledefinition.h"
+
+#include "rtl/dataset.h"
+#include "rtl/exceptions.h"
+#include "rtl/sysutils.h"
+
+#include "tests/support/errors.h"
+#include "tests/support/pgcluster.h"
+#include "tests/support/schemabuilder.h"
+
+#include <QLibrary>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The adapter of a library loaded at run time; the library stays loaded
+// for the whole program, as the program keeps its libraries.
+std::shared_ptr<TDovAdapter> LoadAdapter(const char *Path)
+{
+    static std::map<QString, std::shared_ptr<TDovAdapter>> adapters;
+    std::shared_ptr<TDovAdapter> &adapter = adapters[QString::fromUtf8(Path)];
+    if (!adapter) {
+        auto *library = new QLibrary(QString::fromUtf8(Path));
+        auto function = reinterpret_cast<TGetDovDBAdapters>(library->resolve(DovDBAdaptersExport));
+        if (!function)
+            return nullptr;
+        TDovAdapterList list;
+        function(list);
+        adapter = std::dynamic_pointer_cast<TDovAdapter>(list.front());
+        adapter->OnLogin = nullptr;
+    }
+    return adapter;
+}
+
+// A new database on the one server of the program's PostgreSQL cases: its
+// connection string, or empty with the reason in Error.
+QString NewPostgresDatabase(QString &Error)
+{
+    static std::unique_ptr<TPostgresCluster> cluster;
+    static QString startError;
+    static int databases = 0;
+    if (!cluster) {
+        cluster = std::make_unique<TPostgresCluster>();
+        cluster->Start(&startError);
+    }
+    Error = startError;
+    if (!cluster->Running())
+        return {};
+    const QString name = QStringLiteral("data%1").arg(++databases);
+    cluster->CreateDatabase(name);
+    return cluster->ConnectionString(name);
+}
+
+class DataAccess : public testing::TestWithParam<const char *>
+{
+protected:
+    void SetUp() override
+    {
+        FEngine = QString::fromLatin1(GetParam());
+        if (FEngine == "Firebird") {
+            FAdapter = LoadAdapter(DOVIB_LIBRARY);
+            ASSERT_TRUE(FAdapter);
+            // The library opens existing databases: the file is made first.
+            const QString path = FFolder.filePath("data.fdb");
+            TIBDatabase().CreateDatabase(path);
+            FHandle = FAdapter->OpenConnection("Data", "IB\\FB", path, "User_Name=SYSDBA");
+        } else if (FEngine == "SQLite") {
+            FAdapter = LoadAdapter(DOVBDE_LIBRARY);
+            ASSERT_TRUE(FAdapter);
+            FHandle = FAdapter->OpenConnection(
+                "Data", "BDE\\ODBC",
+                QStringLiteral("SQLite3:\\\\DATABASE NAME\\%1").arg(FFolder.filePath("data.db")),
+                "");
+        } else {
+            FAdapter = LoadAdapter(DOVBDE_LIBRARY);
+            ASSERT_TRUE(FAdapter);
+            QString error;
+            const QString database = NewPostgresDatabase(error);
+            ASSERT_FALSE(database.isEmpty()) << "PostgreSQL did not start: " << error.toStdString();
+            FHandle = FAdapter->OpenConnection("Data", "BDE\\ODBC", database, "");
+        }
+        FConnection = FAdapter->FindConnection(FHandle);
+        ASSERT_TRUE(FConnection);
+        Exec("CREATE TABLE PEOPLE (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(30), "
+             "CITY VARCHAR(30))");
+        Exec("INSERT INTO PEOPLE (ID, NAME, CITY) VALUES (1, 'Ann', 'Cork')");
+        Exec("INSERT INTO PEOPLE (ID, NAME, CITY) VALUES (5, 'O''Brien', 'Derry')");
+        Exec("INSERT INTO PEOPLE (ID, NAME, CITY) VALUES (7, 'Cian', 'Cork')");
+    }
+    void TearDown() override
+    {
+        if (FAdapter)
+            FAdapter->CloseConnection(FHandle);
+    }
+
+    void Exec(const QString &SQL) { FConnection->ExecSQL(SQL); }
+    // The values of the first column of a select, as text.
+    QStringList Column(const QString &SQL)
+    {
+        QStringList values;
+        std::unique_ptr<TDataSet> rows = FConnection->ExecSQL(SQL);
+        for (rows->First(); !rows->Eof(); rows->Next())
+            values.append(rows->Fields(0)->AsString().trimmed());
+        return values;
+    }
+    // The values of a field over the records of an open dataset.
+    static QStringList Values(TDataSet *DataSet, const QString &Field)
+    {
+        QStringList values;
+        for (DataSet->First(); !DataSet->Eof(); DataSet->Next())
+            values.append(DataSet->FieldByName(Field)->AsString().trimmed());
+        return values;
+    }
+    std::unique_ptr<TDBRangeCursor> Cursor(const QString &Table, const QString &Keys,
+                                           const TVariant &Values, const QString &Condition = {},
+                                           bool CaseInsensitive = false)
+    {
+        TDovRangeArgs args;
+        args.TableName = Table;
+        args.KeyFields = Keys;
+        args.KeyValues = Values;
+        args.Condition = Condition;
+        args.CaseInsensitive = CaseInsensitive;
+        return FConnection->CreateRangeCursor(args);
+    }
+
+    QString FEngine;
+    QTemporaryDir FFolder;
+    std::shared_ptr<TDovAdapter> FAdapter;
+    int FHandle = 0;
+    TDovConnection *FConnection = nullptr;
+};
+
+TEST_P(DataAccess, ConnectionsAreDataProvidersWhileTheyHaveANameAndLive)
+{
+    EXPECT_TRUE(DataProviders().contains(FConnection));
+    FConnection->SetDatabaseName({});
+    EXPECT_FALSE(DataProviders().contains(FConnection));
+    FConnection->SetDatabaseName("Data");
+    FConnection->SetDatabaseName("Data");
+    EXPECT_EQ(DataProviders().count(FConnection), 1);
+    FAdapter->CloseConnection(FHandle);
+    EXPECT_FALSE(DataProviders().contains(FConnection));
+    FAdapter.reset();
+}
+
+TEST_P(DataAccess, TableCommandHandsOutEveryRow)
+{
+    std::unique_ptr<TDovDataSetCommand> command = FConnection->CreateCommand();
+    EXPECT_FALSE(command->GetPrepared());
+    EXPECT_EQ(ErrorOf([&] { command->Next(); }),
+              "Unable to perform this operation. Command is not prepared");
+    EXPECT_EQ(command->GetRowsAffected(), -1);
+    command->SetCommandType(dctTable);
+    command->SetCommandText("PEOPLE");
+    command->SetPrepared(true);
+    ASSERT_EQ(command->Fields()->Count(), 3);
+    EXPECT_EQ(command->Fields()->Items(0)->GetParamType(), dptOutput);
+    EXPECT_EQ(command->Fields()->Items(0)->GetDataType(), ddtInteger);
+    // Text columns are strings, or wide strings where the driver reports them so.
+    EXPECT_TRUE(command->Fields()->Items(1)->GetDataType() == ddtString ||
+                command->Fields()->Items(1)->GetDataType() == ddtWideString);
+    command->Execute();
+    QStringList names;
+    command->BeginFetch();
+    while (!command->GetEof()) {
+        names.append(VarToStr(command->Fields()->FindParam("NAME")->GetValue()));
+        command->Next();
+    }
+    command->EndFetch();
+    names.sort();
+    EXPECT_EQ(names, QStringList({"Ann", "Cian", "O'Brien"}));
+    // At the end the fields hold no values.
+    EXPECT_TRUE(VarIsNull(command->Fields()->Items(0)->GetValue()));
+    // A new text unprepares.
+    command->SetCommandText("NO_SUCH_TABLE");
+    EXPECT_FALSE(command->GetPrepared());
+    EXPECT_NE(ErrorOf([&] { command->Execute(); }), "");
+    EXPECT_FALSE(command->GetPrepared());
+    EXPECT_FALSE(command->DataSet());
+}
+
+TEST_P(DataAccess, QueryCommandGainsTheParametersOfItsText)
+{
+    std::unique_ptr<TDovDataSetCommand> command = FConnection->CreateCommand();
+    command->SetCommandType(dctQuery);
+    command->Params()->AddParameter("CITY", dptInput, 30, ddtString)->SetValue(TVariant("Cork"));
+    command->SetCommandText("SELECT NAME FROM PEOPLE WHERE CITY = :CITY AND ID > :MINID AND NAME "
+                            "<> ':NOT' ORDER BY ID");
+    command->SetPrepared(true);
+    ASSERT_EQ(command->Params()->Count(), 2);
+    const TDovParameter *minId = command->Params()->FindParam("MINID");
+    ASSERT_TRUE(minId);
+    EXPECT_EQ(minId->GetDataType(), ddtUnknown);
+    EXPECT_EQ(minId->GetParamType(), dptInput);
+    command->Params()->SetParamValue("MinId", TVariant(0));
+    command->Execute();
+    QStringList names;
+    for (; !command->GetEof(); command->Next())
+        names.append(VarToStr(command->Fields()->Items(0)->GetValue()));
+    EXPECT_EQ(names, QStringList({"Ann", "Cian"}));
+    // A value with a quote stays a value.
+    command->Params()->SetParamValue("CITY", TVariant("x' OR 'a' = 'a"));
+    command->Execute();
+    EXPECT_TRUE(command->GetEof());
+}
+
+TEST_P(DataAccess, StatementCommandReturnsItsOutputParameters)
+{
+    std::unique_ptr<TDovDataSetCommand> command = FConnection->CreateCommand();
+    command->SetCommandType(dctStatement);
+    command->SetCommandText(
+        "INSERT INTO PEOPLE (ID, NAME) VALUES (:ID, :NAME) RETURNING ID + 100 AS NEW_ID");
+    command->SetPrepared(true);
+    EXPECT_EQ(command->Fields()->Count(), 0);
+    command->Params()->SetParamValue("ID", TVariant(9));
+    command->Params()->SetParamValue("NAME", TVariant("Nora"));
+    command->Execute();
+    EXPECT_TRUE(command->GetEof());
+    EXPECT_EQ(Column("SELECT NAME FROM PEOPLE WHERE ID = 9"), QStringList({"Nora"}));
+    const TDovParameter *newId = command->Params()->FindParam("NEW_ID");
+    if (FEngine == "SQLite") {
+        // The SQLite ODBC driver hands out no rows for a RETURNING clause.
+        EXPECT_FALSE(newId);
+        return;
+    }
+    ASSERT_TRUE(newId);
+    EXPECT_EQ(newId->GetParamType(), dptOutput);
+    EXPECT_EQ(newId->GetValue().ToInteger(), 109);
+}
+
+TEST_P(DataAccess, CommandsNeedAProvider)
+{
+    EXPECT_EQ(ErrorOf([] { TDovDataSetCommand command(nullptr); }),
+              "Invalid data provider object assigned");
+    TDovDataSetCommand command(FConnection);
+    command.SetProvider(nullptr);
+    EXPECT_EQ(ErrorOf([&] { command.Execute(); }), "Data provider object is not assigned");
+}
+
+TEST_P(DataAccess, KeyRangeOfSeveralFieldsFiltersTheTable)
+{
+    std::unique_ptr<TDBRangeCursor> cursor =
+        Cursor("PEOPLE", "ID;NAME", VarArrayOf({TVariant(5), TVariant("O'Brien")}));
+    EXPECT_EQ(cursor->Table()->Filter().toUpper(), "(ID = 5) AND (NAME = 'O''BRIEN')");
+    EXPECT_TRUE(cursor->Table()->Filtered());
+    cursor->Table()->Open();
+    EXPECT_EQ(Values(cursor->Table(), "CITY"), QStringList({"Derry"}));
+}
+
+TEST_P(DataAccess, KeyRangeWithConditionAndCase)
+{
+    std::unique_ptr<TDBRangeCursor> cursor =
+        Cursor("PEOPLE", "CITY", TVariant("cork"), "ID > 1", true);
+    cursor->Table()->Open();
+    EXPECT_EQ(Values(cursor->Table(), "NAME"), QStringList({"Cian"}));
+    cursor = Cursor("PEOPLE", "CITY", TVariant("cork"));
+    cursor->Table()->Open();
+    EXPECT_TRUE(cursor->Table()->IsEmpty());
+    EXPECT_EQ(ErrorOf([&] { Cursor("", "ID", TVariant(1)); }),
+              "Invalid parameters supplied to range cursor");
+}
+
+TEST_P(DataAccess, RelationCursorShowsTheDetailRecords)
+{
+    Exec("CREATE TABLE VISITS (ID INTEGER NOT NULL PRIMARY KEY, PERSON_ID INTEGER, "
+         "PLACE VARCHAR(20))");
+    Exec("INSERT INTO VISITS VALUES (1, 7, 'Sligo')");
+    Exec("INSERT INTO VISITS VALUES (2, 1, 'Galway')");
+    Exec("INSERT INTO VISITS VALUES (3, 7, 'Mayo')");
+    TDatabaseSchema schema;
+    AddKeyedTable(schema, "PEOPLE");
+    TTableDefinition *visits = AddKeyedTable(schema, "VISITS");
+    AddField(visits, "PERSON_ID");
+    TRelationship *link = AddForeignKey(schema, "FK_VISITS", "VISITS", "PEOPLE", "PERSON_ID");
+    TRelation *toVisits = link->GetRelation(rsMaster);
+    ASSERT_TRUE(toVisits);
+    ASSERT_EQ(toVisits->GetForeignTable(), "VISITS");
+    std::unique_ptr<TDBRangeCursor> cursor =
+        FConnection->CreateRelationCursor(toVisits, TVariant(7));
+    cursor->Table()->Open();
+    QStringList places = Values(cursor->Table(), "PLACE");
+    places.sort();
+    EXPECT_EQ(places, QStringList({"Mayo", "Sligo"}));
+    EXPECT_EQ(ErrorOf([&] { FConnection->CreateRelationCursor(nullptr, TVariant(7)); }),
+              "Invalid parameters supplied to range cursor");
+}
+
+TEST_P(DataAccess, UpdateFromCopiesTheRecordsOfAnotherCursor)
+{
+    Exec("CREATE TABLE PEOPLE_COPY (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(30), "
+         "CITY VARCHAR(30), NOTE VARCHAR(30))");
+    std::unique_ptr<TDBRangeCursor> source = Cursor("PEOPLE", "CITY", TVariant("Cork"));
+    std::unique_ptr<TDBRangeCursor> target = Cursor("PEOPLE_COPY", "CITY", TVariant("Cork"));
+    // An empty target takes every record.
+    target->UpdateFrom(source.get());
+    EXPECT_EQ(Column("SELECT NAME FROM PEOPLE_COPY ORDER BY ID"), QStringList({"Ann", "Cian"}));
+    // Several records: the target is emptied and filled again.
+    Exec("UPDATE PEOPLE SET NAME = 'Anne' WHERE ID = 1");
+    source->Table()->Refresh();
+    target->UpdateFrom(source.get());
+    EXPECT_EQ(Column("SELECT NAME FROM PEOPLE_COPY ORDER BY ID"), QStringList({"Anne", "Cian"}));
+    // One record on each side is edited in place: a column the source lacks
+    // keeps its value.
+    Exec("INSERT INTO PEOPLE_COPY (ID, NAME, CITY, NOTE) VALUES (5, 'Old', 'Derry', 'kept')");
+    std::unique_ptr<TDBRangeCursor> one = Cursor("PEOPLE", "CITY", TVariant("Derry"));
+    std::unique_ptr<TDBRangeCursor> oneCopy = Cursor("PEOPLE_COPY", "CITY", TVariant("Derry"));
+    oneCopy->UpdateFrom(one.get());
+    EXPECT_EQ(Column("SELECT NAME FROM PEOPLE_COPY WHERE ID = 5"), QStringList({"O'Brien"}));
+    EXPECT_EQ(Column("SELECT NOTE FROM PEOPLE_COPY WHERE ID = 5"), QStringList({"kept"}));
+    // An empty source empties the target.
+    std::unique_ptr<TDBRangeCursor> none = Cursor("PEOPLE", "CITY", TVariant("Nowhere"));
+    target->UpdateFrom(none.get());
+    EXPECT_EQ(Column("SELECT NAME FROM PEOPLE_COPY ORDER BY ID"), QStringList({"O'Brien"}));
+}
+
+TEST_P(DataAccess, TransactionsCommitAndRollBack)
+{
+    EXPECT_FALSE(FConnection->InTransaction());
+    FConnection->StartTransaction();
+    EXPECT_TRUE(FConnection->InTransaction());
+    Exec("DELETE FROM PEOPLE WHERE ID = 1");
+    FConnection->Rollback();
+    EXPECT_FALSE(FConnection->InTransaction());
+    EXPECT_EQ(Column("SELECT NAME FROM PEOPLE WHERE ID = 1"), QStringList({"Ann"}));
+    FConnection->StartTransaction();
+    Exec("DELETE FROM PEOPLE WHERE ID = 1");
+    FConnection->Commit();
+    EXPECT_TRUE(Column("SELECT NAME FROM PEOPLE WHERE ID = 1").isEmpty());
+    EXPECT_EQ(ErrorOf([&] { FConnection->Commit(); }), "Transaction is not active");
+}
+
+TEST_P(DataAccess, TablesWriteTheirChangesBack)
+{
+    std::unique_ptr<TDovTableDataSet> table = FConnection->CreateTable("PEOPLE");
+    table->SetIndexFieldNames("ID");
+    table->Open();
+    EXPECT_EQ(Values(table.get(), "NAME"), QStringList({"Ann", "O'Brien", "Cian"}));
+    table->First();
+    table->Edit();
+    table->FieldByName("CITY")->SetAsString("Kerry");
+    table->Post();
+    table->Append();
+    table->FieldByName("ID")->SetAsInteger(8);
+    table->FieldByName("NAME")->SetAsString("Liam");
+    table->Post();
+    table->Last();
+    table->Prior();
+    table->Delete(); // Cian
+    EXPECT_EQ(Column("SELECT CITY FROM PEOPLE WHERE ID = 1"), QStringList({"Kerry"}));
+    EXPECT_EQ(Column("SELECT NAME FROM PEOPLE ORDER BY ID"),
+              QStringList({"Ann", "O'Brien", "Liam"}));
+    EXPECT_EQ(ErrorOf([&] { FConnection->CreateTable("PEOPLE; DROP TABLE PEOPLE"); }),
+              "\"PEOPLE; DROP TABLE PEOPLE\" is not a valid table name");
+}
+
+TEST_P(DataAccess, FindKeyLocatesByTheIndex)
+{
+    std::unique_ptr<TDovTableDataSet> table = FConnection->CreateTable("PEOPLE");
+    table->SetIndexFieldNames("ID");
+    table->Open();
+    if (FEngine == "Firebird") {
+        EXPECT_EQ(ErrorOf([&] { FConnection->FindKey(table.get(), TVariant(5), 1); }),
+                  "Capability not supported");
+        return;
+    }
+    EXPECT_TRUE(FConnection->FindKey(table.get(), TVariant(5), 1));
+    EXPECT_EQ(table->FieldByName("NAME")->AsString(), "O'Brien");
+    EXPECT_FALSE(FConnection->FindKey(table.get(), TVariant(6), 1));
+    EXPECT_EQ(table->FieldByName("NAME")->AsString(), "O'Brien");
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DataAccess, testing::Values("Firebird", "SQLite", "PostgreSQL"),
+                         [](const testing::TestParamInfo<const char *> &Info) {
+                             return std::string(Info.param);
+                         });
+
+} // namespace
