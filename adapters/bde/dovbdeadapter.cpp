@@ -40,6 +40,11 @@ QStringList TDatabaseExt::GetTableNames()
     return FConnection->Tables();
 }
 
+qint64 TDatabaseExt::ExecChange(const QString &SQL)
+{
+    return FConnection->Execute(SQL);
+}
+
 QList<TDovIndexDef> TDatabaseExt::GetIndexDefs(const QString &TableName)
 {
     // The catalog takes the name as stored: find it among the tables.

@@ -24,6 +24,7 @@ public:
     QString GetProviderType() const override { return QStringLiteral("BDE"); }
     std::unique_ptr<TDataSet> ExecSQL(const QString &SQL) override;
     std::unique_ptr<TDataSet> ExecRow(const QString &SQL) override { return ExecSQL(SQL); }
+    qint64 ExecChange(const QString &SQL) override;
     QStringList GetTableNames() override;
     QList<TDovIndexDef> GetIndexDefs(const QString &TableName) override;
     void StartTransaction() override;

@@ -120,9 +120,12 @@ std::unique_ptr<TODBCHandle> TODBCConnection::Run(const QString &SQL) const
     return statement;
 }
 
-void TODBCConnection::Execute(const QString &SQL)
+qint64 TODBCConnection::Execute(const QString &SQL)
 {
-    Run(SQL);
+    const auto statement = Run(SQL);
+    SQLLEN rows = -1;
+    statement->Check(SQLRowCount(statement->Get(), &rows), SQL);
+    return rows;
 }
 
 TQueryRows TODBCConnection::Query(const QString &SQL)

@@ -46,7 +46,9 @@ public:
 
     // Runs one statement; its rows, if any, are dropped. The error message
     // holds the driver's diagnostics and, on its last line, the statement.
-    void Execute(const QString &SQL);
+    // Returns the rows it inserted, changed or deleted (-1 when the driver
+    // does not tell).
+    qint64 Execute(const QString &SQL);
     // Runs one statement and returns its column names and rows, values typed
     // as ReadODBCRows (odbcrows.h) gives them.
     TQueryRows Query(const QString &SQL);

@@ -107,6 +107,9 @@ public:
     // RETURNING clause, a procedure call): that row in an open dataset, or
     // none when the statement returned no columns.
     virtual std::unique_ptr<TDataSet> ExecRow(const QString &SQL) = 0;
+    // Runs one statement that returns no rows: the rows it inserted, changed
+    // or deleted.
+    virtual qint64 ExecChange(const QString &SQL) = 0;
     // The names of the user tables.
     virtual QStringList GetTableNames() = 0;
     // The indexes of a table.

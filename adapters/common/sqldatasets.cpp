@@ -369,6 +369,12 @@ QString TDovTableDataSet::RecordCondition() const
     return conditions.join(QStringLiteral(" AND "));
 }
 
+void TDovTableDataSet::ExpectOneRow(qint64 Rows) const
+{
+    if (Rows == 0)
+        DatabaseError(SDovRecordNotFound);
+}
+
 void TDovTableDataSet::InternalPost()
 {
     QStringList names, values;
@@ -381,9 +387,9 @@ void TDovTableDataSet::InternalPost()
                           : ValueToSQLLiteral(Fields(i)->DataType(), FBuffer.at(i)));
     }
     if (State() == TDataSetState::dsInsert) {
-        Connection()->ExecSQL(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                  .arg(FTableName, names.join(QStringLiteral(", ")),
-                                       values.join(QStringLiteral(", "))));
+        Connection()->ExecChange(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                     .arg(FTableName, names.join(QStringLiteral(", ")),
+                                          values.join(QStringLiteral(", "))));
         const qsizetype at = FAppending || FCurrent < 0 ? FRecords.size() : FCurrent;
         FRecords.insert(at, FBuffer);
         FCurrent = at;
@@ -392,9 +398,9 @@ void TDovTableDataSet::InternalPost()
         QStringList assignments;
         for (int i = 0; i < names.size(); ++i)
             assignments.append(names[i] + QStringLiteral(" = ") + values[i]);
-        Connection()->ExecSQL(
+        ExpectOneRow(Connection()->ExecChange(
             QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                .arg(FTableName, assignments.join(QStringLiteral(", ")), RecordCondition()));
+                .arg(FTableName, assignments.join(QStringLiteral(", ")), RecordCondition())));
         FRecords[FCurrent] = FBuffer;
     }
     InternalCancel();
@@ -402,8 +408,8 @@ void TDovTableDataSet::InternalPost()
 
 void TDovTableDataSet::InternalDelete()
 {
-    Connection()->ExecSQL(
-        QStringLiteral("DELETE FROM %1 WHERE %2").arg(FTableName, RecordCondition()));
+    ExpectOneRow(Connection()->ExecChange(
+        QStringLiteral("DELETE FROM %1 WHERE %2").arg(FTableName, RecordCondition())));
     FRecords.removeAt(FCurrent);
     if (FCurrent >= FRecords.size())
         FCurrent = FRecords.size() - 1;

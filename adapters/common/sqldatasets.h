@@ -103,6 +103,8 @@ private:
     // The condition that finds the current record in the table: its unique
     // index fields, else all its fields that are not blobs.
     QString RecordCondition() const;
+    // A change that found no record raises SDovRecordNotFound.
+    void ExpectOneRow(qint64 Rows) const;
     void Reread();
 
     QString FTableName;

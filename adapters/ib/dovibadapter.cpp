@@ -43,6 +43,11 @@ std::unique_ptr<TDataSet> TIBDatabaseExt::ExecRow(const QString &SQL)
     return FDatabase->ExecSQL(SQL, true);
 }
 
+qint64 TIBDatabaseExt::ExecChange(const QString &SQL)
+{
+    return FDatabase->Execute(SQL);
+}
+
 QList<TDovIndexDef> TIBDatabaseExt::GetIndexDefs(const QString &TableName)
 {
     // Names without quotes are stored in capitals.

@@ -142,15 +142,18 @@ void TIBDatabase::CheckConnected() const
         throw EDatabaseError(SDatabaseClosed);
 }
 
-void TIBDatabase::Execute(const QString &SQL)
+qint64 TIBDatabase::Execute(const QString &SQL)
 {
     CheckConnected();
+    qint64 rows = 0;
     NamingStatement(SQL, [&] {
         RunInTransaction(true, [&](TIBTransaction &Transaction) {
             TIBStatement statement(&FHandle, Transaction, SQL);
             statement.Execute();
+            rows = statement.RowsAffected();
         });
     });
+    return rows;
 }
 
 void TIBDatabase::ReadQuery(const QString &SQL,

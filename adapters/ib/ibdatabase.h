@@ -67,7 +67,8 @@ public:
     // Runs one statement in a transaction of its own and commits it. On
     // failure the transaction is rolled back and EDatabaseError carries the
     // engine's message and, on a line of its own, the statement.
-    void Execute(const QString &SQL);
+    // Returns the rows it inserted, changed or deleted.
+    qint64 Execute(const QString &SQL);
     // Runs a select (or a statement returning one row, such as EXECUTE
     // PROCEDURE) in a read-only transaction of its own; the values follow
     // IBColumnValue. Errors as with Execute.

@@ -80,6 +80,32 @@ void TIBStatement::Execute()
     status.Check();
 }
 
+qint64 TIBStatement::RowsAffected()
+{
+    const char items[] = {isc_info_sql_records};
+    char buffer[128] = {};
+    TIBStatus status;
+    isc_dsql_sql_info(status.Vector(), &FHandle.Value, sizeof items, items, sizeof buffer, buffer);
+    status.Check();
+    if (buffer[0] != isc_info_sql_records)
+        return 0;
+    // The counts follow as items of a tag, a two-byte length and the value.
+    qint64 count = 0;
+    const char *end = buffer + sizeof buffer;
+    for (const char *p = buffer + 3; p + 3 <= end && *p != isc_info_end;) {
+        const char item = *p;
+        const short length = short(isc_vax_integer(p + 1, 2));
+        p += 3;
+        if (length < 0 || p + length > end)
+            break;
+        if (item == isc_info_req_insert_count || item == isc_info_req_update_count ||
+            item == isc_info_req_delete_count)
+            count += isc_vax_integer(p, length);
+        p += length;
+    }
+    return count;
+}
+
 bool TIBStatement::Fetch()
 {
     TIBStatus status;

@@ -32,6 +32,8 @@ public:
     // Runs the statement: opens the cursor of a select; any other statement
     // with output columns (EXECUTE PROCEDURE, RETURNING) fills the row.
     void Execute();
+    // The rows the executed statement inserted, changed or deleted.
+    qint64 RowsAffected();
     // Moves to the cursor's next row; false after the last one.
     bool Fetch();
     // The values of the current row (see IBColumnValue).

@@ -368,6 +368,15 @@ TEST_P(DataAccess, TablesWriteTheirChangesBack)
     EXPECT_EQ(Column("SELECT CITY FROM PEOPLE WHERE ID = 1"), QStringList({"Kerry"}));
     EXPECT_EQ(Column("SELECT NAME FROM PEOPLE ORDER BY ID"),
               QStringList({"Ann", "O'Brien", "Liam"}));
+    // A record that went from the table meanwhile is not changed silently.
+    Exec("DELETE FROM PEOPLE WHERE ID = 5");
+    table->First();
+    table->Next();
+    table->Edit();
+    table->FieldByName("CITY")->SetAsString("Sligo");
+    EXPECT_EQ(ErrorOf([&] { table->Post(); }), "Record not found or changed by another user");
+    table->Cancel();
+    EXPECT_EQ(ErrorOf([&] { table->Delete(); }), "Record not found or changed by another user");
     EXPECT_EQ(ErrorOf([&] { FConnection->CreateTable("PEOPLE; DROP TABLE PEOPLE"); }),
               "\"PEOPLE; DROP TABLE PEOPLE\" is not a valid table name");
 }
