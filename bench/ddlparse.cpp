@@ -1,6 +1,7 @@
-// Reading the create script of the 5,000-table schema back with the DDL
-// parser and the SQLite profile, against the time the sqlite3 shell takes to
-// read and run the same script into an in-memory database.
+// Reading the create script of schemas of 200, 500, 5,000 and 20,000 tables
+// back with the DDL parser and the SQLite profile, against the time the
+// sqlite3 shell takes to read and run the same script into an in-memory
+// database. Both figures are the best of their runs.
 #include "largeschema.h"
 
 #include "rtl/component.h"
@@ -21,8 +22,7 @@
 
 namespace {
 
-constexpr int Tables = 5000;
-constexpr int ShellRuns = 3;
+constexpr int ShellRuns = 5;
 
 // The best of a few runs of the sqlite3 shell over the script file, in
 // milliseconds; negative when the shell is missing or fails.
@@ -51,6 +51,7 @@ double RunSQLiteShell(const QString &ScriptFile, QString &Error)
 
 void BM_ParseCreateScript(benchmark::State &state)
 {
+    const int tables = int(state.range(0));
     TComponent owner;
     LoadEngineProfiles(&owner, QStringLiteral(ORVANE_DBDEFS));
     const TEngineProfilePtr profile = FindEngineProfile(QStringLiteral("SQLite"));
@@ -60,7 +61,7 @@ void BM_ParseCreateScript(benchmark::State &state)
     }
     TDatabaseSchema schema;
     schema.SetTargetDB(profile->GetEngineName());
-    BuildLargeSchema(schema, Tables);
+    BuildLargeSchema(schema, tables);
     profile->UpdateSQLFieldTypes(&schema);
     const QString script = profile->GetCreateSchemaSQL(&schema);
 
@@ -79,7 +80,7 @@ void BM_ParseCreateScript(benchmark::State &state)
     int parsedTables = 0;
     int errors = 0;
     QElapsedTimer timer;
-    qint64 parseNs = 0;
+    qint64 bestNs = -1;
     for (auto _ : state) {
         TDatabaseSchema parsed;
         parsed.SetTargetDB(profile->GetEngineName());
@@ -91,25 +92,37 @@ void BM_ParseCreateScript(benchmark::State &state)
                              ++errors;
                      });
         const qint64 elapsed = timer.nsecsElapsed();
-        parseNs += elapsed;
+        bestNs = bestNs < 0 ? elapsed : std::min(bestNs, elapsed);
         // Freeing the parsed schema is not timed.
         state.SetIterationTime(double(elapsed) / 1e9);
         parsedTables = parsed.GetTableDefs()->Count();
     }
-    if (parsedTables != Tables || errors != 0) {
+    if (parsedTables != tables || errors != 0) {
         const std::string message =
             "the script did not parse back whole: " + std::to_string(parsedTables) + " tables, " +
             std::to_string(errors) + " errors";
         state.SkipWithError(message.c_str());
         return;
     }
-    const double parseMs = double(parseNs) / 1e6 / double(state.iterations());
+    const double parseMs = double(bestNs) / 1e6;
     state.counters["chars"] = double(script.size());
     state.counters["parse_ms"] = parseMs;
     state.counters["sqlite3_ms"] = shellMs;
     state.counters["parse_per_sqlite3"] = parseMs / shellMs;
 }
 
-BENCHMARK(BM_ParseCreateScript)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+// Small scripts take a few milliseconds: more runs steady their best.
+BENCHMARK(BM_ParseCreateScript)
+    ->Arg(200)
+    ->Arg(500)
+    ->Iterations(10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseCreateScript)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

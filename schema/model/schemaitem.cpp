@@ -2,6 +2,7 @@
 
 #include "rtl/exceptions.h"
 #include "rtl/filer.h"
+#include "rtl/textcodec.h"
 #include "rtl/typinfo.h"
 #include "rtl/updateguard.h"
 #include "schema/model/databaseschema.h"
@@ -9,18 +10,52 @@
 #include "schema/model/schemaroutines.h"
 #include "schema/model/tabledefinition.h"
 
-#include <QMutex>
 #include <QSet>
 #include <algorithm>
+#include <array>
+#include <mutex>
 
 namespace {
 
 // Live schema items. Editors keep references to items that may have been
-// destroyed since; asking this set never touches the memory behind them.
-struct TLiveItems
+// destroyed since; asking this registry never touches the memory behind
+// them. The items are spread over stripes by address, each with its own
+// lock, so that threads building schemas at once do not queue on one lock.
+class TLiveItems
 {
-    QMutex Mutex;
-    QSet<const void *> Items;
+public:
+    void Insert(const void *Item)
+    {
+        TStripe &stripe = StripeOf(Item);
+        const std::lock_guard lock(stripe.Mutex);
+        stripe.Items.insert(Item);
+    }
+    void Remove(const void *Item)
+    {
+        TStripe &stripe = StripeOf(Item);
+        const std::lock_guard lock(stripe.Mutex);
+        stripe.Items.remove(Item);
+    }
+    bool Contains(const void *Item)
+    {
+        TStripe &stripe = StripeOf(Item);
+        const std::lock_guard lock(stripe.Mutex);
+        return stripe.Items.contains(Item);
+    }
+
+private:
+    struct alignas(64) TStripe
+    {
+        std::mutex Mutex;
+        QSet<const void *> Items;
+    };
+    static constexpr quintptr StripeCount = 64;
+    TStripe &StripeOf(const void *Item)
+    {
+        const auto address = reinterpret_cast<quintptr>(Item);
+        return FStripes[((address >> 6) ^ (address >> 14)) % StripeCount];
+    }
+    std::array<TStripe, StripeCount> FStripes;
 };
 
 TLiveItems &LiveItems()
@@ -58,6 +93,24 @@ QString DequoteLiteral(const QString &s)
     return result;
 }
 
+// Whether the name, case-folded, is Key (itself case-folded). ASCII names,
+// the usual ones, are compared without making the folded copy.
+bool FoldsTo(const QString &Name, const QString &Key)
+{
+    if (!IsAsciiText(Name))
+        return Name.toCaseFolded() == Key;
+    if (Name.size() != Key.size())
+        return false;
+    for (qsizetype i = 0; i < Name.size(); ++i) {
+        char16_t c = Name.at(i).unicode();
+        if (c >= u'A' && c <= u'Z')
+            c = char16_t(c + (u'a' - u'A'));
+        if (c != Key.at(i).unicode())
+            return false;
+    }
+    return true;
+}
+
 bool IsStringListProp(const QObject *Instance, const TPropInfo &Info)
 {
     return Info.Kind == TTypeKind::tkClass &&
@@ -68,20 +121,12 @@ bool IsStringListProp(const QObject *Instance, const TPropInfo &Info)
 
 bool IsValidSchemaItem(const void *Object)
 {
-    if (!Object)
-        return false;
-    TLiveItems &live = LiveItems();
-    QMutexLocker lock(&live.Mutex);
-    return live.Items.contains(Object);
+    return Object && LiveItems().Contains(Object);
 }
 
 TSchemaCollectionItem::TSchemaCollectionItem(TCollection *Collection) : TCollectionItem(nullptr)
 {
-    {
-        TLiveItems &live = LiveItems();
-        QMutexLocker lock(&live.Mutex);
-        live.Items.insert(static_cast<const void *>(this));
-    }
+    LiveItems().Insert(this);
     SetCollection(Collection);
 }
 
@@ -90,9 +135,7 @@ TSchemaCollectionItem::~TSchemaCollectionItem()
     delete FProps;
     FProps = nullptr;
     SetCollection(nullptr);
-    TLiveItems &live = LiveItems();
-    QMutexLocker lock(&live.Mutex);
-    live.Items.remove(static_cast<const void *>(this));
+    LiveItems().Remove(this);
 }
 
 void TSchemaCollectionItem::SetItemIndex(int Value)
@@ -417,6 +460,8 @@ TSchemaItemsCollection::TSchemaItemsCollection(TPersistent *AOwner, const QMetaO
     : TOwnedCollection(AOwner, ItemClass)
 {}
 
+TSchemaItemsCollection::~TSchemaItemsCollection() = default;
+
 TSchemaCollectionItem *TSchemaItemsCollection::GetItem(int Index) const
 {
     return static_cast<TSchemaCollectionItem *>(Items(Index));
@@ -430,25 +475,46 @@ TDatabaseSchema *TSchemaItemsCollection::GetSchema() const
 void TSchemaItemsCollection::Notify(TCollectionItem *Item, TCollectionNotification Action)
 {
     auto *item = static_cast<TSchemaCollectionItem *>(Item);
-    if (Action == TCollectionNotification::cnAdded)
-        FNameIndex.insert(item->GetName().toCaseFolded(), item);
-    else if (Action == TCollectionNotification::cnExtracting)
-        FNameIndex.remove(item->GetName().toCaseFolded(), item);
+    if (FNameIndex && Action == TCollectionNotification::cnAdded)
+        FNameIndex->insert(item->GetName().toCaseFolded(), item);
+    else if (FNameIndex && Action == TCollectionNotification::cnExtracting)
+        FNameIndex->remove(item->GetName().toCaseFolded(), item);
     TOwnedCollection::Notify(Item, Action);
 }
 
 void TSchemaItemsCollection::NameStored(TSchemaCollectionItem *Item, const QString &OldName)
 {
-    FNameIndex.remove(OldName.toCaseFolded(), Item);
-    FNameIndex.insert(Item->GetName().toCaseFolded(), Item);
+    if (!FNameIndex)
+        return;
+    FNameIndex->remove(OldName.toCaseFolded(), Item);
+    FNameIndex->insert(Item->GetName().toCaseFolded(), Item);
+}
+
+const TSchemaItemsCollection::TNameIndex *TSchemaItemsCollection::NameIndex() const
+{
+    if (!FNameIndex && Count() >= IndexedCount) {
+        FNameIndex = std::make_unique<TNameIndex>();
+        FNameIndex->reserve(Count());
+        for (TCollectionItem *item : ItemList()) {
+            auto *schemaItem = static_cast<TSchemaCollectionItem *>(item);
+            FNameIndex->insert(schemaItem->GetName().toCaseFolded(), schemaItem);
+        }
+    }
+    return FNameIndex.get();
 }
 
 bool TSchemaItemsCollection::HasOtherNamed(const QString &Name,
                                            const TSchemaCollectionItem *Except) const
 {
     const QString key = Name.toCaseFolded();
-    for (auto it = FNameIndex.constFind(key); it != FNameIndex.cend() && it.key() == key; ++it)
-        if (it.value() != Except)
+    if (const TNameIndex *index = NameIndex()) {
+        for (auto it = index->constFind(key); it != index->cend() && it.key() == key; ++it)
+            if (it.value() != Except)
+                return true;
+        return false;
+    }
+    for (TCollectionItem *item : ItemList())
+        if (item != Except && FoldsTo(static_cast<TSchemaCollectionItem *>(item)->GetName(), key))
             return true;
     return false;
 }
@@ -456,16 +522,19 @@ bool TSchemaItemsCollection::HasOtherNamed(const QString &Name,
 TSchemaCollectionItem *TSchemaItemsCollection::Find(const QString &Name) const
 {
     const QString key = Name.toCaseFolded();
-    const auto first = FNameIndex.constFind(key);
-    if (first == FNameIndex.cend())
-        return nullptr;
-    auto next = first;
-    ++next;
-    if (next == FNameIndex.cend() || next.key() != key)
-        return first.value();
-    // Several items share the name: the first in collection order wins.
+    if (const TNameIndex *index = NameIndex()) {
+        const auto first = index->constFind(key);
+        if (first == index->cend())
+            return nullptr;
+        auto next = first;
+        ++next;
+        if (next == index->cend() || next.key() != key)
+            return first.value();
+    }
+    // Several items share the name (or the collection is small): the first
+    // in collection order wins.
     for (TCollectionItem *item : ItemList())
-        if (static_cast<TSchemaCollectionItem *>(item)->GetName().toCaseFolded() == key)
+        if (FoldsTo(static_cast<TSchemaCollectionItem *>(item)->GetName(), key))
             return static_cast<TSchemaCollectionItem *>(item);
     return nullptr;
 }
@@ -474,13 +543,19 @@ QList<TSchemaCollectionItem *> TSchemaItemsCollection::FindAll(const QString &Na
 {
     const QString key = Name.toCaseFolded();
     QList<TSchemaCollectionItem *> found;
-    for (auto it = FNameIndex.constFind(key); it != FNameIndex.cend() && it.key() == key; ++it)
-        found.append(it.value());
-    if (found.size() > 1)
-        std::sort(found.begin(), found.end(),
-                  [](TSchemaCollectionItem *a, TSchemaCollectionItem *b) {
-                      return a->Index() < b->Index();
-                  });
+    if (const TNameIndex *index = NameIndex()) {
+        for (auto it = index->constFind(key); it != index->cend() && it.key() == key; ++it)
+            found.append(it.value());
+        if (found.size() > 1)
+            std::sort(found.begin(), found.end(),
+                      [](TSchemaCollectionItem *a, TSchemaCollectionItem *b) {
+                          return a->Index() < b->Index();
+                      });
+        return found;
+    }
+    for (TCollectionItem *item : ItemList())
+        if (FoldsTo(static_cast<TSchemaCollectionItem *>(item)->GetName(), key))
+            found.append(static_cast<TSchemaCollectionItem *>(item));
     return found;
 }
 
