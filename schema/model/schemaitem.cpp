@@ -316,11 +316,13 @@ void TSchemaCollectionItem::DefineProperties(TFiler *Filer)
 
 QString TSchemaCollectionItem::GetPropValue(const QString &PropName)
 {
+    // Reading a custom property does not make the Props list: most items
+    // have none, and scripts ask every item for several.
     if (const TPropInfo *info = GetPropInfo(this, PropName)) {
         if (info->Kind == TTypeKind::tkClass) {
             if (auto *list = qobject_cast<TStrings *>(GetObjectProp(this, *info)))
                 return list->Text();
-            return GetProps()->Values(PropName);
+            return FProps ? FProps->Values(PropName) : QString();
         }
         return GetPropText(this, *info);
     }
@@ -328,7 +330,7 @@ QString TSchemaCollectionItem::GetPropValue(const QString &PropName)
         return GetFullName();
     if (PropName.compare(QLatin1String("ItemID"), Qt::CaseInsensitive) == 0)
         return QString::number(GetItemID());
-    return GetProps()->Values(PropName);
+    return FProps ? FProps->Values(PropName) : QString();
 }
 
 void TSchemaCollectionItem::SetPropValue(const QString &PropName, const QString &Value)
