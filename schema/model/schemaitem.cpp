@@ -93,21 +93,20 @@ QString DequoteLiteral(const QString &s)
     return result;
 }
 
-// Whether the name, case-folded, is Key (itself case-folded). ASCII names,
-// the usual ones, are compared without making the folded copy.
-bool FoldsTo(const QString &Name, const QString &Key)
+// Whether the two names are the same once case-folded. ASCII names, the
+// usual ones, are compared without making folded copies.
+bool SameFolded(const QString &A, const QString &B)
 {
-    if (!IsAsciiText(Name))
-        return Name.toCaseFolded() == Key;
-    if (Name.size() != Key.size())
+    if (!IsAsciiText(A) || !IsAsciiText(B))
+        return A.toCaseFolded() == B.toCaseFolded();
+    if (A.size() != B.size())
         return false;
-    for (qsizetype i = 0; i < Name.size(); ++i) {
-        char16_t c = Name.at(i).unicode();
-        if (c >= u'A' && c <= u'Z')
-            c = char16_t(c + (u'a' - u'A'));
-        if (c != Key.at(i).unicode())
+    const auto lower = [](char16_t c) {
+        return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+    };
+    for (qsizetype i = 0; i < A.size(); ++i)
+        if (lower(A.at(i).unicode()) != lower(B.at(i).unicode()))
             return false;
-    }
     return true;
 }
 
@@ -508,23 +507,24 @@ const TSchemaItemsCollection::TNameIndex *TSchemaItemsCollection::NameIndex() co
 bool TSchemaItemsCollection::HasOtherNamed(const QString &Name,
                                            const TSchemaCollectionItem *Except) const
 {
-    const QString key = Name.toCaseFolded();
     if (const TNameIndex *index = NameIndex()) {
+        const QString key = Name.toCaseFolded();
         for (auto it = index->constFind(key); it != index->cend() && it.key() == key; ++it)
             if (it.value() != Except)
                 return true;
         return false;
     }
     for (TCollectionItem *item : ItemList())
-        if (item != Except && FoldsTo(static_cast<TSchemaCollectionItem *>(item)->GetName(), key))
+        if (item != Except &&
+            SameFolded(static_cast<TSchemaCollectionItem *>(item)->GetName(), Name))
             return true;
     return false;
 }
 
 TSchemaCollectionItem *TSchemaItemsCollection::Find(const QString &Name) const
 {
-    const QString key = Name.toCaseFolded();
     if (const TNameIndex *index = NameIndex()) {
+        const QString key = Name.toCaseFolded();
         const auto first = index->constFind(key);
         if (first == index->cend())
             return nullptr;
@@ -536,16 +536,16 @@ TSchemaCollectionItem *TSchemaItemsCollection::Find(const QString &Name) const
     // Several items share the name (or the collection is small): the first
     // in collection order wins.
     for (TCollectionItem *item : ItemList())
-        if (FoldsTo(static_cast<TSchemaCollectionItem *>(item)->GetName(), key))
+        if (SameFolded(static_cast<TSchemaCollectionItem *>(item)->GetName(), Name))
             return static_cast<TSchemaCollectionItem *>(item);
     return nullptr;
 }
 
 QList<TSchemaCollectionItem *> TSchemaItemsCollection::FindAll(const QString &Name) const
 {
-    const QString key = Name.toCaseFolded();
     QList<TSchemaCollectionItem *> found;
     if (const TNameIndex *index = NameIndex()) {
+        const QString key = Name.toCaseFolded();
         for (auto it = index->constFind(key); it != index->cend() && it.key() == key; ++it)
             found.append(it.value());
         if (found.size() > 1)
@@ -556,7 +556,7 @@ QList<TSchemaCollectionItem *> TSchemaItemsCollection::FindAll(const QString &Na
         return found;
     }
     for (TCollectionItem *item : ItemList())
-        if (FoldsTo(static_cast<TSchemaCollectionItem *>(item)->GetName(), key))
+        if (SameFolded(static_cast<TSchemaCollectionItem *>(item)->GetName(), Name))
             found.append(static_cast<TSchemaCollectionItem *>(item));
     return found;
 }
