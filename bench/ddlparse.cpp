@@ -24,19 +24,23 @@ namespace {
 
 constexpr int ShellRuns = 5;
 
+// Beyond this, one run of the shell is enough (the shell slows down on big
+// scripts: 20,000 tables take minutes).
+constexpr double LongShellRunMs = 10000;
+
 // The best of a few runs of the sqlite3 shell over the script file, in
 // milliseconds; negative when the shell is missing or fails.
 double RunSQLiteShell(const QString &ScriptFile, QString &Error)
 {
     double best = -1;
-    for (int run = 0; run < ShellRuns; ++run) {
+    for (int run = 0; run < ShellRuns && best < LongShellRunMs; ++run) {
         QProcess shell;
         shell.setStandardInputFile(ScriptFile);
         QElapsedTimer timer;
         timer.start();
         shell.start(QStringLiteral("sqlite3"),
                     {QStringLiteral("-bail"), QStringLiteral(":memory:")});
-        if (!shell.waitForFinished(600000) || shell.exitStatus() != QProcess::NormalExit ||
+        if (!shell.waitForFinished(1800000) || shell.exitStatus() != QProcess::NormalExit ||
             shell.exitCode() != 0) {
             Error = QString::fromLocal8Bit(shell.readAllStandardError()).left(300);
             if (Error.isEmpty())
