@@ -1,6 +1,7 @@
-// Reading the create script of the 5,000-table schema back with the DDL
-// parser and the SQLite profile, against the time the sqlite3 shell takes to
-// read and run the same script into an in-memory database.
+// Reading the create script of schemas of 200, 500, 5,000 and 20,000 tables
+// back with the DDL parser and the SQLite profile, against the time the
+// sqlite3 shell takes to read and run the same script into an in-memory
+// database. Both figures are the best of their runs.
 #include "largeschema.h"
 
 #include "rtl/component.h"
@@ -21,22 +22,25 @@
 
 namespace {
 
-constexpr int Tables = 5000;
-constexpr int ShellRuns = 3;
+constexpr int ShellRuns = 5;
+
+// Beyond this, one run of the shell is enough (the shell slows down on big
+// scripts: 20,000 tables take minutes).
+constexpr double LongShellRunMs = 10000;
 
 // The best of a few runs of the sqlite3 shell over the script file, in
 // milliseconds; negative when the shell is missing or fails.
 double RunSQLiteShell(const QString &ScriptFile, QString &Error)
 {
     double best = -1;
-    for (int run = 0; run < ShellRuns; ++run) {
+    for (int run = 0; run < ShellRuns && best < LongShellRunMs; ++run) {
         QProcess shell;
         shell.setStandardInputFile(ScriptFile);
         QElapsedTimer timer;
         timer.start();
         shell.start(QStringLiteral("sqlite3"),
                     {QStringLiteral("-bail"), QStringLiteral(":memory:")});
-        if (!shell.waitForFinished(600000) || shell.exitStatus() != QProcess::NormalExit ||
+        if (!shell.waitForFinished(1800000) || shell.exitStatus() != QProcess::NormalExit ||
             shell.exitCode() != 0) {
             Error = QString::fromLocal8Bit(shell.readAllStandardError()).left(300);
             if (Error.isEmpty())
@@ -51,6 +55,7 @@ double RunSQLiteShell(const QString &ScriptFile, QString &Error)
 
 void BM_ParseCreateScript(benchmark::State &state)
 {
+    const int tables = int(state.range(0));
     TComponent owner;
     LoadEngineProfiles(&owner, QStringLiteral(ORVANE_DBDEFS));
     const TEngineProfilePtr profile = FindEngineProfile(QStringLiteral("SQLite"));
@@ -60,7 +65,7 @@ void BM_ParseCreateScript(benchmark::State &state)
     }
     TDatabaseSchema schema;
     schema.SetTargetDB(profile->GetEngineName());
-    BuildLargeSchema(schema, Tables);
+    BuildLargeSchema(schema, tables);
     profile->UpdateSQLFieldTypes(&schema);
     const QString script = profile->GetCreateSchemaSQL(&schema);
 
@@ -79,7 +84,7 @@ void BM_ParseCreateScript(benchmark::State &state)
     int parsedTables = 0;
     int errors = 0;
     QElapsedTimer timer;
-    qint64 parseNs = 0;
+    qint64 bestNs = -1;
     for (auto _ : state) {
         TDatabaseSchema parsed;
         parsed.SetTargetDB(profile->GetEngineName());
@@ -91,25 +96,37 @@ void BM_ParseCreateScript(benchmark::State &state)
                              ++errors;
                      });
         const qint64 elapsed = timer.nsecsElapsed();
-        parseNs += elapsed;
+        bestNs = bestNs < 0 ? elapsed : std::min(bestNs, elapsed);
         // Freeing the parsed schema is not timed.
         state.SetIterationTime(double(elapsed) / 1e9);
         parsedTables = parsed.GetTableDefs()->Count();
     }
-    if (parsedTables != Tables || errors != 0) {
+    if (parsedTables != tables || errors != 0) {
         const std::string message =
             "the script did not parse back whole: " + std::to_string(parsedTables) + " tables, " +
             std::to_string(errors) + " errors";
         state.SkipWithError(message.c_str());
         return;
     }
-    const double parseMs = double(parseNs) / 1e6 / double(state.iterations());
+    const double parseMs = double(bestNs) / 1e6;
     state.counters["chars"] = double(script.size());
     state.counters["parse_ms"] = parseMs;
     state.counters["sqlite3_ms"] = shellMs;
     state.counters["parse_per_sqlite3"] = parseMs / shellMs;
 }
 
-BENCHMARK(BM_ParseCreateScript)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+// Small scripts take a few milliseconds: more runs steady their best.
+BENCHMARK(BM_ParseCreateScript)
+    ->Arg(200)
+    ->Arg(500)
+    ->Iterations(10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseCreateScript)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

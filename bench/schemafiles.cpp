@@ -1,5 +1,5 @@
-// Saving and loading the 5,000-table schema: 100,000 fields, 10,000 indexes
-// and 10,000 relationships.
+// Saving and loading schemas of 500, 5,000 and 20,000 tables (at 5,000:
+// 100,000 fields, 10,000 indexes and 10,000 relationships).
 #include "largeschema.h"
 
 #include "schema/model/databaseschema.h"
@@ -8,23 +8,21 @@
 
 namespace {
 
-constexpr int Tables = 5000;
-
 void BM_SaveLargeSchema(benchmark::State &state)
 {
     TDatabaseSchema schema;
-    BuildLargeSchema(schema, Tables);
+    BuildLargeSchema(schema, int(state.range(0)));
     TimeSaving(state, schema);
 }
 
 void BM_LoadLargeSchema(benchmark::State &state)
 {
     TDatabaseSchema source;
-    BuildLargeSchema(source, Tables);
+    BuildLargeSchema(source, int(state.range(0)));
     TimeLoading(state, source.SaveToString());
 }
 
 } // namespace
 
-BENCHMARK(BM_SaveLargeSchema)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadLargeSchema)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveLargeSchema)->Arg(500)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLargeSchema)->Arg(500)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,5 @@
-// Generating the create script of the 5,000-table schema with each of the
-// engine profiles of dbdefs/.
+// Generating the create script of schemas of 500, 5,000 and 20,000 tables
+// with each of the engine profiles of dbdefs/.
 #include "largeschema.h"
 
 #include "rtl/component.h"
@@ -10,8 +10,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-constexpr int Tables = 5000;
 
 void BM_CreateScript(benchmark::State &state, const char *Engine)
 {
@@ -24,7 +22,7 @@ void BM_CreateScript(benchmark::State &state, const char *Engine)
     }
     TDatabaseSchema schema;
     schema.SetTargetDB(profile->GetEngineName());
-    BuildLargeSchema(schema, Tables);
+    BuildLargeSchema(schema, int(state.range(0)));
     profile->UpdateSQLFieldTypes(&schema);
     qsizetype length = 0;
     for (auto _ : state) {
@@ -35,8 +33,20 @@ void BM_CreateScript(benchmark::State &state, const char *Engine)
     state.counters["chars"] = double(length);
 }
 
-BENCHMARK_CAPTURE(BM_CreateScript, Firebird, "Firebird")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_CreateScript, SQLite, "SQLite")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_CreateScript, PostgreSQL, "PostgreSQL")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CreateScript, Firebird, "Firebird")
+    ->Arg(500)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CreateScript, SQLite, "SQLite")
+    ->Arg(500)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CreateScript, PostgreSQL, "PostgreSQL")
+    ->Arg(500)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

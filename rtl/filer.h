@@ -211,6 +211,10 @@ public:
     // Moves the buffered bytes to the stream.
     void FlushBuffer();
     const QByteArray &Buffer() const { return FBuffer; }
+    // Hands the buffered bytes over, leaving the buffer empty.
+    QByteArray TakeBuffer();
+    // Appends bytes as they are.
+    void WriteBytes(const void *Data, qsizetype Count);
 
     void DefineProperty(const QString &Name, const TReaderProc &ReadData,
                         const TWriterProc &WriteData, bool HasData) override;
@@ -219,8 +223,11 @@ public:
 
 private:
     void WriteProperty(TPersistent *Instance, const TPropInfo &Info);
-    void WriteBytes(const void *Data, qsizetype Count);
     void WriteBytes(const QByteArray &Data);
+    // Room for Count more bytes at the end of the buffer, which grows by doubling.
+    char *Extend(qsizetype Count);
+    // ASCII text, one byte a character.
+    void WriteAscii(const QString &Value);
     template <class T> void WriteRaw(T Value);
 
     QIODevice *FStream;
@@ -242,7 +249,10 @@ ORVANE_RTL_EXPORT void FixupResourceHeader(QIODevice *Stream, qint64 LengthPos);
 ORVANE_RTL_EXPORT bool ReadResourceHeader(QIODevice *Stream, QString *ClassName = nullptr,
                                           qint64 *DataLength = nullptr);
 
-// Writes Root with a resource header, as a component file holds it.
+// Root with a resource header, as a component file holds it.
+ORVANE_RTL_EXPORT QByteArray ComponentResourceBytes(TComponent *Root);
+// Writes Root with a resource header, as a component file holds it. An empty
+// QBuffer takes the written bytes over instead of a copy of them.
 ORVANE_RTL_EXPORT void WriteComponentResource(QIODevice *Stream, TComponent *Root);
 // Reads a component file, which must start with a resource header, into Root.
 ORVANE_RTL_EXPORT void ReadComponentFile(const QString &FileName, TComponent *Root,

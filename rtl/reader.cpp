@@ -10,6 +10,7 @@
 
 #include <QBuffer>
 #include <QIODevice>
+#include <array>
 #include <cstring>
 
 namespace {
@@ -128,10 +129,46 @@ QString TReader::DecodeText(const char *Data, int Count)
     return DecodeStoredText(Data, Count);
 }
 
+namespace {
+
+// Short ASCII texts that a stream repeats (property names, identifiers, SQL
+// types, the field names many tables share) are decoded once and then shared:
+// a small cache, one text a slot, indexed by a hash of the bytes.
+class TShortTextCache
+{
+public:
+    static constexpr int MaxLength = 32;
+
+    // The text of the bytes, when they are ASCII and short (not empty); else null.
+    const QString *Find(const char *Data, int Count)
+    {
+        if (Count == 0 || Count > MaxLength)
+            return nullptr;
+        for (int i = 0; i < Count; ++i)
+            if (static_cast<unsigned char>(Data[i]) >= 0x80)
+                return nullptr;
+        QString &slot = FSlots[qHashBits(Data, size_t(Count)) % SlotCount];
+        if (slot.size() != Count || slot != QLatin1StringView(Data, Count))
+            slot = QString::fromLatin1(Data, Count);
+        return &slot;
+    }
+
+private:
+    static constexpr size_t SlotCount = 1024;
+    std::array<QString, SlotCount> FSlots;
+};
+
+thread_local TShortTextCache ShortTexts;
+
+} // namespace
+
 QString TReader::ReadStr()
 {
     const int len = ReadByte();
-    return DecodeText(Take(len), len);
+    const char *data = Take(len);
+    if (const QString *shared = ShortTexts.Find(data, len))
+        return *shared;
+    return DecodeText(data, len);
 }
 
 bool TReader::ReadBoolean()

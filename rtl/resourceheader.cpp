@@ -5,9 +5,12 @@
 #include "rtl/fileio.h"
 #include "rtl/filer.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QIODevice>
 #include <QtEndian>
+
+#include <algorithm>
 
 namespace {
 
@@ -37,7 +40,8 @@ QByteArray Le32(quint32 v)
 
 } // namespace
 
-qint64 WriteResourceHeader(QIODevice *Stream, const QString &ClassName)
+// The header with a zero length field, which comes last.
+QByteArray ResourceHeader(const QString &ClassName)
 {
     QByteArray header;
     header.append(char(0xFF));
@@ -45,10 +49,14 @@ qint64 WriteResourceHeader(QIODevice *Stream, const QString &ClassName)
     header.append(ClassName.toUpper().toLatin1().left(MaxNameLength));
     header.append('\0');
     header.append(Le16(ResourceFlags));
-    WriteOrFail(Stream, header);
-    const qint64 lengthPos = Stream->pos();
-    WriteOrFail(Stream, Le32(0));
-    return lengthPos;
+    header.append(Le32(0));
+    return header;
+}
+
+qint64 WriteResourceHeader(QIODevice *Stream, const QString &ClassName)
+{
+    WriteOrFail(Stream, ResourceHeader(ClassName));
+    return Stream->pos() - 4;
 }
 
 void FixupResourceHeader(QIODevice *Stream, qint64 LengthPos)
@@ -86,22 +94,53 @@ bool ReadResourceHeader(QIODevice *Stream, QString *ClassName, qint64 *DataLengt
     return true;
 }
 
+QByteArray ComponentResourceBytes(TComponent *Root)
+{
+    const QByteArray header = ResourceHeader(Root->ClassName());
+    TWriter writer(nullptr);
+    writer.WriteBytes(header.constData(), header.size());
+    writer.WriteRootComponent(Root);
+    QByteArray bytes = writer.TakeBuffer();
+    qToLittleEndian(quint32(bytes.size() - header.size()), bytes.data() + header.size() - 4);
+    return bytes;
+}
+
 void WriteComponentResource(QIODevice *Stream, TComponent *Root)
 {
-    const qint64 lengthPos = WriteResourceHeader(Stream, Root->ClassName());
-    {
-        TWriter writer(Stream);
-        writer.WriteRootComponent(Root);
-        writer.FlushBuffer();
+    QByteArray bytes = ComponentResourceBytes(Root);
+    auto *buffer = qobject_cast<QBuffer *>(Stream);
+    if (buffer && buffer->isWritable() && buffer->size() == 0) {
+        buffer->buffer() = std::move(bytes);
+        buffer->seek(buffer->size());
+        return;
     }
-    FixupResourceHeader(Stream, lengthPos);
+    WriteOrFail(Stream, bytes);
 }
+
+namespace {
+
+// The next Length bytes of the stream, which ReadResourceHeader found there:
+// those of an in-memory buffer without a copy (valid while the buffer is
+// left alone), those of another stream read in one piece of the exact size.
+QByteArray ReadStreamBody(QIODevice *Stream, qint64 Length)
+{
+    if (auto *buffer = qobject_cast<QBuffer *>(Stream)) {
+        const qint64 pos = buffer->pos();
+        buffer->seek(pos + Length);
+        return QByteArray::fromRawData(buffer->data().constData() + pos, Length);
+    }
+    QByteArray data(Length, Qt::Uninitialized);
+    data.resize(std::max<qint64>(Stream->read(data.data(), Length), 0));
+    return data;
+}
+
+} // namespace
 
 void ReadComponentResource(QIODevice *Stream, TComponent *Root, const TReaderError &OnError)
 {
     qint64 length = 0;
     if (ReadResourceHeader(Stream, nullptr, &length)) {
-        TReader reader(Stream->read(length));
+        TReader reader(ReadStreamBody(Stream, length));
         reader.OnError = OnError;
         reader.ReadRootComponent(Root);
         return;
@@ -118,7 +157,7 @@ void ReadComponentFile(const QString &FileName, TComponent *Root, const TReaderE
     qint64 length = 0;
     if (!ReadResourceHeader(&file, nullptr, &length))
         throw EReadError(QStringLiteral("Invalid stream format"));
-    TReader reader(file.read(length));
+    TReader reader(ReadStreamBody(&file, length));
     reader.OnError = OnError;
     reader.ReadRootComponent(Root);
 }

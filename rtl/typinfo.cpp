@@ -68,6 +68,43 @@ TTypeKind KindOf(const QMetaProperty &p, TPropInfo &info)
     return TTypeKind::tkUnknown;
 }
 
+TPropStorage StorageOf(const QMetaProperty &p)
+{
+    if (p.isEnumType() || p.isFlagType())
+        return p.metaType().sizeOf() <= int(sizeof(qint64)) ? TPropStorage::Raw
+                                                            : TPropStorage::Variant;
+    const QMetaType type = p.metaType();
+    switch (type.id()) {
+    case QMetaType::Int:
+        return TPropStorage::Int;
+    case QMetaType::Bool:
+        return TPropStorage::Bool;
+    case QMetaType::QString:
+        return TPropStorage::String;
+    case QMetaType::Double:
+        return TPropStorage::Double;
+    case QMetaType::LongLong:
+        return TPropStorage::Int64;
+    default:
+        return type.flags().testFlag(QMetaType::PointerToQObject) ? TPropStorage::Object
+                                                                  : TPropStorage::Variant;
+    }
+}
+
+// Reads the property through the declaring class's property call into Value,
+// which must have the property's storage.
+template <class T> void ReadDirect(const QObject *Instance, const TPropInfo &Info, T &Value)
+{
+    void *args[] = {&Value};
+    Info.Call(const_cast<QObject *>(Instance), QMetaObject::ReadProperty, Info.CallIndex, args);
+}
+
+template <class T> void WriteDirect(QObject *Instance, const TPropInfo &Info, const T &Value)
+{
+    void *args[] = {const_cast<T *>(&Value)};
+    Info.Call(Instance, QMetaObject::WriteProperty, Info.CallIndex, args);
+}
+
 qint64 ParseDefault(const TPropInfo &info, const QString &text)
 {
     switch (info.Kind) {
@@ -95,6 +132,12 @@ std::unique_ptr<TClassProps> BuildProps(const QMetaObject *Class)
         info->Name = QString::fromLatin1(info->Name8);
         info->Prop = p;
         info->Writable = p.isWritable();
+        const QMetaObject *declaring = p.enclosingMetaObject();
+        if (declaring && declaring->d.static_metacall) {
+            info->Call = declaring->d.static_metacall;
+            info->CallIndex = p.relativePropertyIndex();
+            info->Storage = StorageOf(p);
+        }
         info->Kind = KindOf(p, *info);
         if (p.isEnumType() || p.isFlagType())
             info->Enum = p.enumerator();
@@ -232,6 +275,26 @@ bool IsStoredProp(const QObject *Instance, const TPropInfo &Info)
 
 qint64 GetOrdProp(const QObject *Instance, const TPropInfo &Info)
 {
+    switch (Info.Storage) {
+    case TPropStorage::Int: {
+        int value = 0;
+        ReadDirect(Instance, Info, value);
+        return value;
+    }
+    case TPropStorage::Bool: {
+        bool value = false;
+        ReadDirect(Instance, Info, value);
+        return value ? 1 : 0;
+    }
+    case TPropStorage::Raw: {
+        // Enumerations and flags are stored as their underlying integer.
+        qint64 value = 0;
+        ReadDirect(Instance, Info, value);
+        return value;
+    }
+    default:
+        break;
+    }
     const QVariant v = Info.Prop.read(Instance);
     if (Info.Kind == TTypeKind::tkWChar)
         return v.value<QChar>().unicode();
@@ -250,6 +313,19 @@ qint64 GetOrdProp(const QObject *Instance, const TPropInfo &Info)
 
 void SetOrdProp(QObject *Instance, const TPropInfo &Info, qint64 Value)
 {
+    switch (Info.Storage) {
+    case TPropStorage::Int:
+        WriteDirect(Instance, Info, int(Value));
+        return;
+    case TPropStorage::Bool:
+        WriteDirect(Instance, Info, Value != 0);
+        return;
+    case TPropStorage::Raw:
+        WriteDirect(Instance, Info, Value);
+        return;
+    default:
+        break;
+    }
     QVariant v;
     if (Info.Kind == TTypeKind::tkWChar)
         v = QVariant::fromValue(QChar(char16_t(Value)));
@@ -268,6 +344,11 @@ void SetOrdProp(QObject *Instance, const TPropInfo &Info, qint64 Value)
 
 qint64 GetInt64Prop(const QObject *Instance, const TPropInfo &Info)
 {
+    if (Info.Storage == TPropStorage::Int64) {
+        qlonglong value = 0;
+        ReadDirect(Instance, Info, value);
+        return value;
+    }
     return Info.Prop.read(Instance).toLongLong();
 }
 
@@ -280,6 +361,11 @@ void SetInt64Prop(QObject *Instance, const TPropInfo &Info, qint64 Value)
 
 double GetFloatProp(const QObject *Instance, const TPropInfo &Info)
 {
+    if (Info.Storage == TPropStorage::Double) {
+        double value = 0;
+        ReadDirect(Instance, Info, value);
+        return value;
+    }
     return Info.Prop.read(Instance).toDouble();
 }
 
@@ -292,16 +378,30 @@ void SetFloatProp(QObject *Instance, const TPropInfo &Info, double Value)
 
 QString GetStrProp(const QObject *Instance, const TPropInfo &Info)
 {
+    if (Info.Storage == TPropStorage::String) {
+        QString value;
+        ReadDirect(Instance, Info, value);
+        return value;
+    }
     return Info.Prop.read(Instance).toString();
 }
 
 void SetStrProp(QObject *Instance, const TPropInfo &Info, const QString &Value)
 {
+    if (Info.Storage == TPropStorage::String) {
+        WriteDirect(Instance, Info, Value);
+        return;
+    }
     Info.Prop.write(Instance, QVariant(Value));
 }
 
 QObject *GetObjectProp(const QObject *Instance, const TPropInfo &Info)
 {
+    if (Info.Storage == TPropStorage::Object) {
+        QObject *value = nullptr;
+        ReadDirect(Instance, Info, value);
+        return value;
+    }
     return Info.Prop.read(Instance).value<QObject *>();
 }
 

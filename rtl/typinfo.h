@@ -51,6 +51,10 @@ enum class TTypeKind {
 // How a floating-point property travels in a component stream.
 enum class TFloatType { ftSingle, ftExtended, ftCurr, ftDate };
 
+// The value a property's direct access reads and writes: Raw holds an
+// enumeration or a set as its underlying bytes; Variant goes through QVariant.
+enum class TPropStorage : quint8 { Variant, Int, Bool, Raw, String, Double, Int64, Object };
+
 struct ORVANE_RTL_EXPORT TPropInfo
 {
     QString Name;
@@ -68,6 +72,12 @@ struct ORVANE_RTL_EXPORT TPropInfo
     QString IdentType;        // integer type with named values (ident: class info)
     bool Assigned = false;    // copied by AssignPublishedProps (writable and stored by default)
     int Index = -1;           // position in the class's property list
+    // Direct access: the property call of the declaring class (the getter
+    // and setter as moc dispatches them), its index there, and the storage of
+    // its value. Streams, copies and scripts read and write through it.
+    QMetaObject::Data::StaticMetacallFunction Call = nullptr;
+    int CallIndex = -1;
+    TPropStorage Storage = TPropStorage::Variant;
 };
 
 // Published properties of a class, base class first, QObject's own left out.

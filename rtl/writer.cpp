@@ -9,7 +9,9 @@
 #include <QBuffer>
 #include <QIODevice>
 
+#include <cstring>
 #include <limits>
+#include <utility>
 
 TWriter::TWriter(QIODevice *Stream) : FStream(Stream) {}
 
@@ -29,13 +31,34 @@ void TWriter::FlushBuffer()
     }
 }
 
-void TWriter::WriteBytes(const void *Data, qsizetype Count)
+QByteArray TWriter::TakeBuffer()
+{
+    return std::exchange(FBuffer, QByteArray());
+}
+
+char *TWriter::Extend(qsizetype Count)
 {
     // Grow by doubling: appending to a byte array does not always do so.
-    const qsizetype needed = FBuffer.size() + Count;
+    const qsizetype size = FBuffer.size();
+    const qsizetype needed = size + Count;
     if (needed > FBuffer.capacity())
         FBuffer.reserve(std::max<qsizetype>(needed, 2 * FBuffer.capacity() + 4096));
-    FBuffer.append(static_cast<const char *>(Data), Count);
+    FBuffer.resize(needed);
+    return FBuffer.data() + size;
+}
+
+void TWriter::WriteBytes(const void *Data, qsizetype Count)
+{
+    if (Count > 0)
+        std::memcpy(Extend(Count), Data, size_t(Count));
+}
+
+void TWriter::WriteAscii(const QString &Value)
+{
+    const QChar *in = Value.constData();
+    char *out = Extend(Value.size());
+    for (qsizetype i = 0; i < Value.size(); ++i)
+        out[i] = char(in[i].unicode());
 }
 
 void TWriter::WriteBytes(const QByteArray &Data)
@@ -127,15 +150,14 @@ void TWriter::WriteString(const QString &Value)
         WriteBytes(utf8);
         return;
     }
-    const QByteArray bytes = Value.toLatin1();
-    if (bytes.size() <= 255) {
+    if (Value.size() <= 255) {
         WriteValue(TValueType::vaString);
-        WriteRaw<quint8>(quint8(bytes.size()));
+        WriteRaw<quint8>(quint8(Value.size()));
     } else {
         WriteValue(TValueType::vaLString);
-        WriteRaw<qint32>(qint32(bytes.size()));
+        WriteRaw<qint32>(qint32(Value.size()));
     }
-    WriteBytes(bytes);
+    WriteAscii(Value);
 }
 
 void TWriter::WriteWideString(const QString &Value)
@@ -148,11 +170,16 @@ void TWriter::WriteWideString(const QString &Value)
 void TWriter::WriteStr(const QString &Value)
 {
     // Names and identifiers are ASCII; anything else is kept as UTF-8 bytes.
-    QByteArray bytes = IsAsciiText(Value) ? Value.toLatin1() : Value.toUtf8();
-    if (bytes.size() > 255)
+    const bool ascii = IsAsciiText(Value);
+    const QByteArray utf8 = ascii ? QByteArray() : Value.toUtf8();
+    const qsizetype size = ascii ? Value.size() : utf8.size();
+    if (size > 255)
         throw EWriteError(QStringLiteral("Name too long to be written: %1").arg(Value.left(40)));
-    WriteRaw<quint8>(quint8(bytes.size()));
-    WriteBytes(bytes);
+    WriteRaw<quint8>(quint8(size));
+    if (ascii)
+        WriteAscii(Value);
+    else
+        WriteBytes(utf8);
 }
 
 void TWriter::WriteIdent(const QString &Value)

@@ -83,16 +83,55 @@ void TFieldDefinition::SetDataType(TFieldDataType Value)
         FSize = SizeRule(Value).DefaultSize;
 }
 
+const TFieldDefinition::TRareSettings &TFieldDefinition::Rare() const
+{
+    static const TRareSettings defaults;
+    return FRare ? *FRare : defaults;
+}
+
+TFieldDefinition::TRareSettings &TFieldDefinition::RareForWriting()
+{
+    if (!FRare)
+        FRare = std::make_unique<TRareSettings>();
+    return *FRare;
+}
+
+template <class T> void TFieldDefinition::SetRare(T TRareSettings::*Setting, const T &Value)
+{
+    if (FRare || Value != T())
+        RareForWriting().*Setting = Value;
+}
+
+void TFieldDefinition::SetEnumeration(const QString &Value)
+{
+    SetRare(&TRareSettings::Enumeration, Value);
+}
+
+void TFieldDefinition::SetDisplayFormat(const QString &Value)
+{
+    SetRare(&TRareSettings::DisplayFormat, Value);
+}
+
+void TFieldDefinition::SetDisplayWidth(int Value)
+{
+    SetRare(&TRareSettings::DisplayWidth, Value);
+}
+
+void TFieldDefinition::SetEditMask(const QString &Value)
+{
+    SetRare(&TRareSettings::EditMask, Value);
+}
+
 void TFieldDefinition::SetComputeAs(const QString &Value)
 {
-    FComputeAs = Value;
+    SetRare(&TRareSettings::ComputeAs, Value);
     if (!Value.isEmpty() && FDataType == ftUnknown)
         SetDataType(ftFloat);
 }
 
 bool TFieldDefinition::IsComputed() const
 {
-    return !FComputeAs.trimmed().isEmpty();
+    return !GetComputeAs().trimmed().isEmpty();
 }
 
 void TFieldDefinition::SetIdentity(bool Value)
@@ -103,26 +142,26 @@ void TFieldDefinition::SetIdentity(bool Value)
 
 void TFieldDefinition::SetAggregateType(TAggregateType Value)
 {
-    if (Value == FAggregateType)
+    if (Value == GetAggregateType())
         return;
     DropLinks();
-    FAggregateType = Value;
+    SetRare(&TRareSettings::AggregateType, Value);
 }
 
 void TFieldDefinition::SetRelationName(const QString &Value)
 {
-    if (Value == FRelationName)
+    if (Value == GetRelationName())
         return;
     DropLinks();
-    FRelationName = Value;
+    SetRare(&TRareSettings::RelationName, Value);
 }
 
 void TFieldDefinition::SetAggregateExpression(const QString &Value)
 {
-    if (Value == FAggregateExpression)
+    if (Value == GetAggregateExpression())
         return;
     DropLinks();
-    FAggregateExpression = Value;
+    SetRare(&TRareSettings::AggregateExpression, Value);
 }
 
 QString TFieldDefinition::GetDisplayLabel() const
@@ -480,11 +519,11 @@ void TFieldDefinition::AssignState(TSchemaCollectionItem *Source)
         return;
     FDomain = source->FDomain;
     FSQLFieldType = source->FSQLFieldType;
-    FAggregateType = source->FAggregateType;
-    FRelationName = source->FRelationName;
-    FAggregateExpression = source->FAggregateExpression;
+    SetRare(&TRareSettings::AggregateType, source->GetAggregateType());
+    SetRare(&TRareSettings::RelationName, source->GetRelationName());
+    SetRare(&TRareSettings::AggregateExpression, source->GetAggregateExpression());
     FIdentity = source->GetIdentity();
-    FComputeAs = source->FComputeAs;
+    SetRare(&TRareSettings::ComputeAs, source->GetComputeAs());
 }
 
 void TFieldDefinition::AssignTo(TPersistent *Dest)

@@ -7,6 +7,8 @@
 #include "schema/model/dbtypes.h"
 #include "schema/model/schemaitem.h"
 
+#include <memory>
+
 class TDomain;
 class TIndexDefinition;
 
@@ -90,26 +92,26 @@ public:
     void SetSize(int Value) { FSize = Value; }
     QString GetDisplayLabel() const override;
     void SetDisplayLabel(const QString &Value) { SetDescription(Value); }
-    const QString &GetEnumeration() const { return FEnumeration; }
-    void SetEnumeration(const QString &Value) { FEnumeration = Value; }
-    const QString &GetDisplayFormat() const { return FDisplayFormat; }
-    void SetDisplayFormat(const QString &Value) { FDisplayFormat = Value; }
-    int GetDisplayWidth() const { return FDisplayWidth; }
-    void SetDisplayWidth(int Value) { FDisplayWidth = Value; }
+    const QString &GetEnumeration() const { return Rare().Enumeration; }
+    void SetEnumeration(const QString &Value);
+    const QString &GetDisplayFormat() const { return Rare().DisplayFormat; }
+    void SetDisplayFormat(const QString &Value);
+    int GetDisplayWidth() const { return Rare().DisplayWidth; }
+    void SetDisplayWidth(int Value);
     const QString &GetDefaultExpression() const { return FDefaultExpression; }
     void SetDefaultExpression(const QString &Value) { FDefaultExpression = Value; }
-    const QString &GetEditMask() const { return FEditMask; }
-    void SetEditMask(const QString &Value) { FEditMask = Value; }
-    TAggregateType GetAggregateType() const { return FAggregateType; }
+    const QString &GetEditMask() const { return Rare().EditMask; }
+    void SetEditMask(const QString &Value);
+    TAggregateType GetAggregateType() const { return Rare().AggregateType; }
     void SetAggregateType(TAggregateType Value);
-    const QString &GetRelationName() const { return FRelationName; }
+    const QString &GetRelationName() const { return Rare().RelationName; }
     void SetRelationName(const QString &Value);
-    const QString &GetAggregateExpression() const { return FAggregateExpression; }
+    const QString &GetAggregateExpression() const { return Rare().AggregateExpression; }
     void SetAggregateExpression(const QString &Value);
     // Always True for ftAutoInc.
     bool GetIdentity() const { return FIdentity || FDataType == ftAutoInc; }
     void SetIdentity(bool Value);
-    const QString &GetComputeAs() const { return FComputeAs; }
+    const QString &GetComputeAs() const { return Rare().ComputeAs; }
     // A computed field without a type becomes ftFloat.
     void SetComputeAs(const QString &Value);
 
@@ -147,22 +149,35 @@ private:
     void AddForeignKey();
     bool IsUniqueIndexOfField(TIndexDefinition *Index) const;
 
+    // The settings most fields leave at their defaults, kept aside so that
+    // a field holds only what nearly every field sets.
+    struct TRareSettings
+    {
+        QString Enumeration;
+        QString DisplayFormat;
+        QString EditMask;
+        QString RelationName;
+        QString AggregateExpression;
+        QString ComputeAs;
+        int DisplayWidth = 0;
+        TAggregateType AggregateType = aNone;
+    };
+    // The rare settings, or the defaults when none was set.
+    const TRareSettings &Rare() const;
+    // The rare settings to change, made when first needed.
+    TRareSettings &RareForWriting();
+    // Stores Value in the rare setting unless that leaves a default as it is.
+    template <class T> void SetRare(T TRareSettings::*Setting, const T &Value);
+
     int FPrecision = 0;
     TFieldAttributes FAttributes;
     TFieldDataType FDataType = ftUnknown;
+    int FSize = 0;
+    bool FIdentity = false;
     QString FDomain;
     QString FSQLFieldType;
-    int FSize = 0;
-    QString FEnumeration;
-    QString FDisplayFormat;
     QString FDefaultExpression;
-    int FDisplayWidth = 0;
-    QString FEditMask;
-    QString FRelationName;
-    QString FAggregateExpression;
-    TAggregateType FAggregateType = aNone;
-    bool FIdentity = false;
-    QString FComputeAs;
+    std::unique_ptr<TRareSettings> FRare;
 };
 
 class ORVANE_SCHEMA_MODEL_EXPORT TFieldDefinitions : public TTableDefItemsCollection

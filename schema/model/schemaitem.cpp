@@ -2,6 +2,7 @@
 
 #include "rtl/exceptions.h"
 #include "rtl/filer.h"
+#include "rtl/textcodec.h"
 #include "rtl/typinfo.h"
 #include "rtl/updateguard.h"
 #include "schema/model/databaseschema.h"
@@ -9,18 +10,52 @@
 #include "schema/model/schemaroutines.h"
 #include "schema/model/tabledefinition.h"
 
-#include <QMutex>
 #include <QSet>
 #include <algorithm>
+#include <array>
+#include <mutex>
 
 namespace {
 
 // Live schema items. Editors keep references to items that may have been
-// destroyed since; asking this set never touches the memory behind them.
-struct TLiveItems
+// destroyed since; asking this registry never touches the memory behind
+// them. The items are spread over stripes by address, each with its own
+// lock, so that threads building schemas at once do not queue on one lock.
+class TLiveItems
 {
-    QMutex Mutex;
-    QSet<const void *> Items;
+public:
+    void Insert(const void *Item)
+    {
+        TStripe &stripe = StripeOf(Item);
+        const std::lock_guard lock(stripe.Mutex);
+        stripe.Items.insert(Item);
+    }
+    void Remove(const void *Item)
+    {
+        TStripe &stripe = StripeOf(Item);
+        const std::lock_guard lock(stripe.Mutex);
+        stripe.Items.remove(Item);
+    }
+    bool Contains(const void *Item)
+    {
+        TStripe &stripe = StripeOf(Item);
+        const std::lock_guard lock(stripe.Mutex);
+        return stripe.Items.contains(Item);
+    }
+
+private:
+    struct alignas(64) TStripe
+    {
+        std::mutex Mutex;
+        QSet<const void *> Items;
+    };
+    static constexpr quintptr StripeCount = 64;
+    TStripe &StripeOf(const void *Item)
+    {
+        const auto address = reinterpret_cast<quintptr>(Item);
+        return FStripes[((address >> 6) ^ (address >> 14)) % StripeCount];
+    }
+    std::array<TStripe, StripeCount> FStripes;
 };
 
 TLiveItems &LiveItems()
@@ -58,6 +93,23 @@ QString DequoteLiteral(const QString &s)
     return result;
 }
 
+// Whether the two names are the same once case-folded. ASCII names, the
+// usual ones, are compared without making folded copies.
+bool SameFolded(const QString &A, const QString &B)
+{
+    if (!IsAsciiText(A) || !IsAsciiText(B))
+        return A.toCaseFolded() == B.toCaseFolded();
+    if (A.size() != B.size())
+        return false;
+    const auto lower = [](char16_t c) {
+        return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+    };
+    for (qsizetype i = 0; i < A.size(); ++i)
+        if (lower(A.at(i).unicode()) != lower(B.at(i).unicode()))
+            return false;
+    return true;
+}
+
 bool IsStringListProp(const QObject *Instance, const TPropInfo &Info)
 {
     return Info.Kind == TTypeKind::tkClass &&
@@ -68,20 +120,12 @@ bool IsStringListProp(const QObject *Instance, const TPropInfo &Info)
 
 bool IsValidSchemaItem(const void *Object)
 {
-    if (!Object)
-        return false;
-    TLiveItems &live = LiveItems();
-    QMutexLocker lock(&live.Mutex);
-    return live.Items.contains(Object);
+    return Object && LiveItems().Contains(Object);
 }
 
 TSchemaCollectionItem::TSchemaCollectionItem(TCollection *Collection) : TCollectionItem(nullptr)
 {
-    {
-        TLiveItems &live = LiveItems();
-        QMutexLocker lock(&live.Mutex);
-        live.Items.insert(static_cast<const void *>(this));
-    }
+    LiveItems().Insert(this);
     SetCollection(Collection);
 }
 
@@ -90,9 +134,7 @@ TSchemaCollectionItem::~TSchemaCollectionItem()
     delete FProps;
     FProps = nullptr;
     SetCollection(nullptr);
-    TLiveItems &live = LiveItems();
-    QMutexLocker lock(&live.Mutex);
-    live.Items.remove(static_cast<const void *>(this));
+    LiveItems().Remove(this);
 }
 
 void TSchemaCollectionItem::SetItemIndex(int Value)
@@ -273,11 +315,13 @@ void TSchemaCollectionItem::DefineProperties(TFiler *Filer)
 
 QString TSchemaCollectionItem::GetPropValue(const QString &PropName)
 {
+    // Reading a custom property does not make the Props list: most items
+    // have none, and scripts ask every item for several.
     if (const TPropInfo *info = GetPropInfo(this, PropName)) {
         if (info->Kind == TTypeKind::tkClass) {
             if (auto *list = qobject_cast<TStrings *>(GetObjectProp(this, *info)))
                 return list->Text();
-            return GetProps()->Values(PropName);
+            return FProps ? FProps->Values(PropName) : QString();
         }
         return GetPropText(this, *info);
     }
@@ -285,7 +329,7 @@ QString TSchemaCollectionItem::GetPropValue(const QString &PropName)
         return GetFullName();
     if (PropName.compare(QLatin1String("ItemID"), Qt::CaseInsensitive) == 0)
         return QString::number(GetItemID());
-    return GetProps()->Values(PropName);
+    return FProps ? FProps->Values(PropName) : QString();
 }
 
 void TSchemaCollectionItem::SetPropValue(const QString &PropName, const QString &Value)
@@ -417,6 +461,8 @@ TSchemaItemsCollection::TSchemaItemsCollection(TPersistent *AOwner, const QMetaO
     : TOwnedCollection(AOwner, ItemClass)
 {}
 
+TSchemaItemsCollection::~TSchemaItemsCollection() = default;
+
 TSchemaCollectionItem *TSchemaItemsCollection::GetItem(int Index) const
 {
     return static_cast<TSchemaCollectionItem *>(Items(Index));
@@ -430,57 +476,88 @@ TDatabaseSchema *TSchemaItemsCollection::GetSchema() const
 void TSchemaItemsCollection::Notify(TCollectionItem *Item, TCollectionNotification Action)
 {
     auto *item = static_cast<TSchemaCollectionItem *>(Item);
-    if (Action == TCollectionNotification::cnAdded)
-        FNameIndex.insert(item->GetName().toCaseFolded(), item);
-    else if (Action == TCollectionNotification::cnExtracting)
-        FNameIndex.remove(item->GetName().toCaseFolded(), item);
+    if (FNameIndex && Action == TCollectionNotification::cnAdded)
+        FNameIndex->insert(item->GetName().toCaseFolded(), item);
+    else if (FNameIndex && Action == TCollectionNotification::cnExtracting)
+        FNameIndex->remove(item->GetName().toCaseFolded(), item);
     TOwnedCollection::Notify(Item, Action);
 }
 
 void TSchemaItemsCollection::NameStored(TSchemaCollectionItem *Item, const QString &OldName)
 {
-    FNameIndex.remove(OldName.toCaseFolded(), Item);
-    FNameIndex.insert(Item->GetName().toCaseFolded(), Item);
+    if (!FNameIndex)
+        return;
+    FNameIndex->remove(OldName.toCaseFolded(), Item);
+    FNameIndex->insert(Item->GetName().toCaseFolded(), Item);
+}
+
+const TSchemaItemsCollection::TNameIndex *TSchemaItemsCollection::NameIndex() const
+{
+    if (!FNameIndex && Count() >= IndexedCount) {
+        FNameIndex = std::make_unique<TNameIndex>();
+        FNameIndex->reserve(Count());
+        for (TCollectionItem *item : ItemList()) {
+            auto *schemaItem = static_cast<TSchemaCollectionItem *>(item);
+            FNameIndex->insert(schemaItem->GetName().toCaseFolded(), schemaItem);
+        }
+    }
+    return FNameIndex.get();
 }
 
 bool TSchemaItemsCollection::HasOtherNamed(const QString &Name,
                                            const TSchemaCollectionItem *Except) const
 {
-    const QString key = Name.toCaseFolded();
-    for (auto it = FNameIndex.constFind(key); it != FNameIndex.cend() && it.key() == key; ++it)
-        if (it.value() != Except)
+    if (const TNameIndex *index = NameIndex()) {
+        const QString key = Name.toCaseFolded();
+        for (auto it = index->constFind(key); it != index->cend() && it.key() == key; ++it)
+            if (it.value() != Except)
+                return true;
+        return false;
+    }
+    for (TCollectionItem *item : ItemList())
+        if (item != Except &&
+            SameFolded(static_cast<TSchemaCollectionItem *>(item)->GetName(), Name))
             return true;
     return false;
 }
 
 TSchemaCollectionItem *TSchemaItemsCollection::Find(const QString &Name) const
 {
-    const QString key = Name.toCaseFolded();
-    const auto first = FNameIndex.constFind(key);
-    if (first == FNameIndex.cend())
-        return nullptr;
-    auto next = first;
-    ++next;
-    if (next == FNameIndex.cend() || next.key() != key)
-        return first.value();
-    // Several items share the name: the first in collection order wins.
+    if (const TNameIndex *index = NameIndex()) {
+        const QString key = Name.toCaseFolded();
+        const auto first = index->constFind(key);
+        if (first == index->cend())
+            return nullptr;
+        auto next = first;
+        ++next;
+        if (next == index->cend() || next.key() != key)
+            return first.value();
+    }
+    // Several items share the name (or the collection is small): the first
+    // in collection order wins.
     for (TCollectionItem *item : ItemList())
-        if (static_cast<TSchemaCollectionItem *>(item)->GetName().toCaseFolded() == key)
+        if (SameFolded(static_cast<TSchemaCollectionItem *>(item)->GetName(), Name))
             return static_cast<TSchemaCollectionItem *>(item);
     return nullptr;
 }
 
 QList<TSchemaCollectionItem *> TSchemaItemsCollection::FindAll(const QString &Name) const
 {
-    const QString key = Name.toCaseFolded();
     QList<TSchemaCollectionItem *> found;
-    for (auto it = FNameIndex.constFind(key); it != FNameIndex.cend() && it.key() == key; ++it)
-        found.append(it.value());
-    if (found.size() > 1)
-        std::sort(found.begin(), found.end(),
-                  [](TSchemaCollectionItem *a, TSchemaCollectionItem *b) {
-                      return a->Index() < b->Index();
-                  });
+    if (const TNameIndex *index = NameIndex()) {
+        const QString key = Name.toCaseFolded();
+        for (auto it = index->constFind(key); it != index->cend() && it.key() == key; ++it)
+            found.append(it.value());
+        if (found.size() > 1)
+            std::sort(found.begin(), found.end(),
+                      [](TSchemaCollectionItem *a, TSchemaCollectionItem *b) {
+                          return a->Index() < b->Index();
+                      });
+        return found;
+    }
+    for (TCollectionItem *item : ItemList())
+        if (SameFolded(static_cast<TSchemaCollectionItem *>(item)->GetName(), Name))
+            found.append(static_cast<TSchemaCollectionItem *>(item));
     return found;
 }
 

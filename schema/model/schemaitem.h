@@ -10,6 +10,7 @@
 
 #include <QMultiHash>
 #include <QString>
+#include <memory>
 
 class TDatabaseSchema;
 class TTableDefinition;
@@ -137,6 +138,7 @@ class ORVANE_SCHEMA_MODEL_EXPORT TSchemaItemsCollection : public TOwnedCollectio
     Q_OBJECT
 public:
     TSchemaItemsCollection(TPersistent *AOwner, const QMetaObject *ItemClass);
+    ~TSchemaItemsCollection() override;
 
     TSchemaCollectionItem *GetItem(int Index) const;
     TSchemaCollectionItem *Find(const QString &Name) const;
@@ -167,9 +169,14 @@ protected:
 
 private:
     friend class TSchemaCollectionItem;
+    using TNameIndex = QMultiHash<QString, TSchemaCollectionItem *>;
     // Items by case-folded name, so that finding a name and checking that a
-    // name is free do not scan the whole collection.
-    QMultiHash<QString, TSchemaCollectionItem *> FNameIndex;
+    // name is free do not scan a large collection. Made when a collection of
+    // IndexedCount items or more is first searched, and kept up to date from
+    // then on; smaller collections (most of a schema's) are scanned instead.
+    static constexpr int IndexedCount = 32;
+    mutable std::unique_ptr<TNameIndex> FNameIndex;
+    const TNameIndex *NameIndex() const;
     void NameStored(TSchemaCollectionItem *Item, const QString &OldName);
 };
 
