@@ -48,4 +48,9 @@ public:
     virtual bool GetBlinkPhaseOdd() const = 0;
     // Whether the view shows the print preview (sheets with print flags).
     virtual bool GetPrePrint() const = 0;
+
+    // Drag feedback drawn over the page in client pixels: drawing the same
+    // frame or line a second time erases it, as exclusive-or drawing does.
+    virtual void ToggleFeedbackRect(const TRect &ClientRect) = 0;
+    virtual void ToggleFeedbackLine(QPoint From, QPoint To) = 0;
 };
