@@ -30,7 +30,6 @@ class TBenchView
 public:
     TBenchView(int Columns, int Rows)
     {
-        Application();
         FPage = FDiagram.AddPage(QStringLiteral("bench"));
         for (int row = 0; row < Rows; ++row)
             for (int col = 0; col < Columns; ++col) {
@@ -47,6 +46,7 @@ public:
     ~TBenchView() { FView.SetDiagram(nullptr); }
     void Repaint() { FView.viewport()->repaint(); }
 
+    QApplication *FApplication = Application();
     TDiagram FDiagram;
     TDiagramControl FView;
     TDiagramPage *FPage;

@@ -292,8 +292,12 @@ void TDiagramControl::ScrollBy(int DX, int DY)
 
 void TDiagramControl::scrollContentsBy(int, int)
 {
-    // The scroll bars moved by the user: the page follows them.
-    ScrollTo(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    // The scroll bars moved by the user: the page follows them, except while
+    // a rubber band or a link line is drawn.
+    if (FDragState == dsRubberBand || FDragState == dsLink)
+        ApplyScrollBars(GetScrollPos());
+    else
+        ScrollTo(horizontalScrollBar()->value(), verticalScrollBar()->value());
 }
 
 void TDiagramControl::resizeEvent(QResizeEvent *Event)

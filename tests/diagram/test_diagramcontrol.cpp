@@ -274,3 +274,36 @@ TEST_F(DiagramControlTest, HintsComeFromTheShapeUnderTheMouse)
     EXPECT_TRUE(QToolTip::isVisible());
     EXPECT_EQ(QToolTip::text(), "table A");
 }
+
+TEST_F(DiagramControlTest, ScreenShowsTheHandlesAndTheRubberBand)
+{
+    TTestShape *orders = F.AddShape({40, 40, 200, 140}, QStringLiteral("Orders"));
+    orders->SetColor(clYellow);
+    F.AddShape({240, 60, 360, 180}, QStringLiteral("Customers"))->SetColor(clAqua);
+    F.View.SelectObject(orders, false);
+    const QImage handles = F.View.viewport()->grab().toImage();
+    KeepImage(handles, QStringLiteral("view-handles.png"));
+    // The top-left handle square lies just outside the corner (56, 56).
+    EXPECT_EQ(QColor(handles.pixel(51, 51)), ToQColor(clLime));
+    EXPECT_EQ(QColor(handles.pixel(49, 49)), ToQColor(clGray));
+    // A rubber band half drawn: dotted, exclusive-or yellow over the page.
+    Press(F.At({220, 20}));
+    Move(F.At({300, 100}));
+    Move(F.At({380, 220}));
+    EXPECT_EQ(F.View.GetDragState(), dsRubberBand);
+    const QImage band = F.View.viewport()->grab().toImage();
+    KeepImage(band, QStringLiteral("view-rubberband.png"));
+    const QPoint corner = F.At({220, 20});
+    // Yellow over white gives blue, dotted along the top edge.
+    auto bluePixels = [corner](const QImage &Image) {
+        int count = 0;
+        for (int x = corner.x(); x < corner.x() + 80; ++x)
+            count += QColor(Image.pixel(x, corner.y())) == QColor(0, 0, 255);
+        return count;
+    };
+    EXPECT_GE(bluePixels(band), 20);
+    EXPECT_EQ(QColor(band.pixel(corner + QPoint(5, 5))), QColor(Qt::white));
+    Release(F.At({380, 220}));
+    EXPECT_EQ(bluePixels(F.View.viewport()->grab().toImage()), 0);
+    EXPECT_EQ(F.View.GetSelectedObject(), F.Page->GetObject(1));
+}

@@ -1,5 +1,6 @@
 #include "viewfixture.h"
 
+#include <QImage>
 #include <QMouseEvent>
 
 TShownDiagram::TShownDiagram()
@@ -49,4 +50,11 @@ void ViewTest::Drag(QPoint From, QPoint To, Qt::KeyboardModifiers Mods)
     for (int step = 1; step <= 4; ++step)
         Move(From + (To - From) * step / 4, Qt::LeftButton, Mods);
     Release(To, Mods);
+}
+
+void KeepImage(const QImage &Image, const QString &Name)
+{
+    const QByteArray folder = qgetenv("ORVANE_TEST_OUTPUT");
+    if (!folder.isEmpty())
+        Image.save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + Name);
 }

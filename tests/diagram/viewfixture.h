@@ -46,6 +46,9 @@ public:
     QList<std::pair<TDiagramObject *, TDiagramObject *>> Links;
 };
 
+// Keeps a picture for a person to look at when ORVANE_TEST_OUTPUT names a folder.
+void KeepImage(const QImage &Image, const QString &Name);
+
 class ViewTest : public ::testing::Test
 {
 protected:
