@@ -239,7 +239,7 @@ private:
     bool NeedsSelecting(TDiagramObject *Shape, Qt::KeyboardModifiers Shift) const;
     // Editing helpers (viewediting.cpp).
     void LeftPress(QPoint P, Qt::KeyboardModifiers Shift);
-    void RightPress(QPoint P);
+    void RightPress(QPoint P, Qt::KeyboardModifiers Shift);
     void StartDrag(QPoint P);
     void AutoScroll(QPoint P);
     void DrawRubberBand();

@@ -84,10 +84,10 @@ void TDiagramControl::LeftPress(QPoint P, Qt::KeyboardModifiers Shift)
     FDragPart = part;
 }
 
-void TDiagramControl::RightPress(QPoint P)
+void TDiagramControl::RightPress(QPoint P, Qt::KeyboardModifiers Shift)
 {
     TDiagramObject *shape = ObjectAt(P.x(), P.y());
-    if (!shape || !NeedsSelecting(shape, Qt::NoModifier))
+    if (!shape || !NeedsSelecting(shape, Shift))
         return;
     DrawSelection(false);
     FSelectLocked = true;
@@ -112,7 +112,7 @@ void TDiagramControl::mousePressEvent(QMouseEvent *Event)
     if (button == Qt::LeftButton && FDragState == dsIdle)
         LeftPress(p, Event->modifiers());
     else if (button == Qt::RightButton && FDragState == dsIdle)
-        RightPress(p);
+        RightPress(p, Event->modifiers());
     else if (button == Qt::LeftButton && FDragState == dsLink) {
         TDiagramObject *shape = ObjectAt(p.x(), p.y());
         if (AcceptLinkObject(shape)) {
