@@ -44,6 +44,12 @@ Qt::CursorShape ToQtCursor(TCursor Cursor)
         return Qt::SizeHorCursor;
     case crSizeAll:
         return Qt::SizeAllCursor;
+    case crHandPoint:
+        return Qt::PointingHandCursor;
+    case crVSplit:
+        return Qt::SplitVCursor;
+    case crHSplit:
+        return Qt::SplitHCursor;
     default:
         return Qt::ArrowCursor;
     }

@@ -6,6 +6,11 @@
 
 #include "diagram/geometry.h"
 
+#include <QList>
+
+class QImage;
+class QPolygon;
+
 class TDiagramObject;
 class TDiagramPage;
 class TPersistent;
@@ -48,4 +53,17 @@ public:
     virtual bool GetBlinkPhaseOdd() const = 0;
     // Whether the view shows the print preview (sheets with print flags).
     virtual bool GetPrePrint() const = 0;
+
+    // What the database shapes ask of the view beyond the rest; the defaults
+    // suit a view without them.
+    // The icons shapes draw (the editor's kind images); none uses the built-in ones.
+    virtual const QList<QImage> *GetImages() const { return nullptr; }
+    // The one selected shape, or none when none or several are selected.
+    virtual TDiagramObject *GetSingleSelection() const { return nullptr; }
+    // A shape changed its bounds in place: the selection handles follow.
+    virtual void SelectionChanged() {}
+    // Drag previews in client pixels, inverted on the screen so that drawing
+    // the same preview again erases it.
+    virtual void DrawDragFrame(const TRect &) {}
+    virtual void DrawDragPolyline(const QPolygon &) {}
 };

@@ -10,6 +10,7 @@
 #include "diagram/diagramview.h"
 
 #include <QPainter>
+#include <QPolygon>
 #include <QStringList>
 
 class TTestShape : public TDiagramObject
@@ -89,6 +90,10 @@ public:
     TDiagramObject *GetHighlighted() const override { return Highlighted; }
     bool GetBlinkPhaseOdd() const override { return BlinkOdd; }
     bool GetPrePrint() const override { return PrePrint; }
+    TDiagramObject *GetSingleSelection() const override { return Selected; }
+    void SelectionChanged() override { Calls.append(QStringLiteral("SelectionChanged")); }
+    void DrawDragFrame(const TRect &R) override { DragFrames.append(R); }
+    void DrawDragPolyline(const QPolygon &Points) override { DragLines.append(Points); }
 
     TDiagramPage *FPage = nullptr;
     int Changes = 0;
@@ -101,6 +106,9 @@ public:
     TDiagramObject *Highlighted = nullptr;
     bool BlinkOdd = false;
     bool PrePrint = false;
+    TDiagramObject *Selected = nullptr;
+    QList<TRect> DragFrames;
+    QList<QPolygon> DragLines;
 };
 
 // A document bound to a view, with the test shape registered for reading.
