@@ -2,8 +2,8 @@
 // lines of the large schema, laid out automatically, shown in a 1920 x 1080
 // view. Times the full paint of the visible part, a zoom step (the lines laid
 // out again at the new DPI, then the paint) and a page-sized scroll, and the
-// same paint on a page with a tenth of the shapes, to show that what lies off
-// screen does not count.
+// same paint on the page stripped of everything off screen, to show how little
+// what lies off screen counts.
 #include "largeschema.h"
 
 #include "diagram/autolayout.h"
@@ -113,6 +113,27 @@ struct TBenchPage
         Diagram.SetDocument(nullptr);
     }
 
+    // Deletes what a 1920 x 1080 view at 100 % does not show: the lines
+    // outside it, then the boxes outside it that no remaining line needs.
+    void KeepVisibleOnly()
+    {
+        const TRect screen{0, 0, ScreenWidth, ScreenHeight};
+        for (int i = Page->GetObjectCount() - 1; i >= 0; --i)
+            if (auto *line = qobject_cast<TDiagramRelation *>(Page->GetObject(i));
+                line && !line->GetBoundsRect().Intersects(screen))
+                delete line;
+        for (int i = Page->GetObjectCount() - 1; i >= 0; --i) {
+            auto *view = qobject_cast<TDiagramTableView *>(Page->GetObject(i));
+            if (!view || view->GetBoundsRect().Intersects(screen))
+                continue;
+            bool needed = false;
+            for (int j = 0; j < Page->GetObjectCount() && !needed; ++j)
+                needed = Page->GetObject(j)->RefersToView(false, view);
+            if (!needed)
+                delete view;
+        }
+    }
+
     // Paints the part of the page that a 1920 x 1080 view shows.
     void PaintVisible(QImage &Screen)
     {
@@ -129,12 +150,16 @@ struct TBenchPage
     TDiagramPage *Page = nullptr;
 };
 
-TBenchPage &BenchPage(int Tables)
+// The page of the large schema; with VisibleOnly, without what lies off screen.
+TBenchPage &BenchPage(int Tables, bool VisibleOnly = false)
 {
-    static std::map<int, std::unique_ptr<TBenchPage>> pages;
-    std::unique_ptr<TBenchPage> &page = pages[Tables];
-    if (!page)
+    static std::map<std::pair<int, bool>, std::unique_ptr<TBenchPage>> pages;
+    std::unique_ptr<TBenchPage> &page = pages[{Tables, VisibleOnly}];
+    if (!page) {
         page = std::make_unique<TBenchPage>(Tables);
+        if (VisibleOnly)
+            page->KeepVisibleOnly();
+    }
     return *page;
 }
 
@@ -147,9 +172,10 @@ void ReportShapes(benchmark::State &State, TBenchPage &Page)
     State.counters["lines"] = lines;
 }
 
+// The same visible part with everything else on the page (0) and without it (1).
 void BM_PaintVisible(benchmark::State &State)
 {
-    TBenchPage &page = BenchPage(int(State.range(0)));
+    TBenchPage &page = BenchPage(2500, State.range(0) != 0);
     page.Page->SetZoom(100);
     page.Page->SetScrollPos({0, 0});
     QImage screen(ScreenWidth, ScreenHeight, QImage::Format_RGB32);
@@ -157,7 +183,7 @@ void BM_PaintVisible(benchmark::State &State)
         page.PaintVisible(screen);
     ReportShapes(State, page);
 }
-BENCHMARK(BM_PaintVisible)->Arg(250)->Arg(2500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintVisible)->ArgName("visibleonly")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_ZoomStep(benchmark::State &State)
 {

@@ -1,9 +1,9 @@
 #include "diagram/relationline.h"
 
-#include "diagram/canvas.h"
 #include "diagram/diagram.h"
 #include "diagram/diagrampage.h"
 #include "diagram/diagramview.h"
+#include "diagram/shapepaint.h"
 #include "diagram/tableview.h"
 #include "rtl/sysutils.h"
 #include "schema/model/databaseschema.h"
@@ -183,7 +183,9 @@ bool TDiagramRelation::UpdateLayout(TDiagramObject *View)
     if (TDiagramObject::UpdateLayout(View))
         return true;
     TDiagramPage *page = GetPage();
-    if (IsLoading() || !GetDiagramControl() || !page || !FSrcView || !FDestView || Dragging() ||
+    // Laid out also without a view, so that a page read from a file and
+    // exported at once shows its lines where they belong.
+    if (IsLoading() || !page || !FSrcView || !FDestView || Dragging() ||
         (View && View != FSrcView && View != FDestView))
         return false;
     if (FMidOffset >= 0)
@@ -217,7 +219,7 @@ void TDiagramRelation::SetLineBounds(QPoint Start, QPoint End)
     if (!InRange(FMidPoint, Start.x(), End.x())) {
         const TDiagramPage::TRelationText mode = page->GetTextInRelation();
         auto labelWidth = [&](TRelation *End) {
-            return End ? MeasureText(&FFont, GetRelationLabel(End, mode, true)).width() + LabelExtra
+            return End ? TextWidth(&FFont, GetRelationLabel(End, mode, true)) + LabelExtra
                        : 0;
         };
         const int srcWidth = labelWidth(GetRelation());

@@ -66,8 +66,12 @@ void TRelationPainter::CollectHops(THops &First, THops &Vertical, THops &Last) c
     const int endY = mine[2].y();
     const int mid = mine[1].x();
     for (int i = 0; i < index; ++i) {
-        auto *other = qobject_cast<TDiagramRelation *>(Page->GetObject(i));
-        if (!other || !other->GetVisible() || !other->GetBoundsRect().Intersects(bounds))
+        // The cheap test first: most shapes lie elsewhere.
+        TDiagramObject *object = Page->GetObject(i);
+        if (!object->GetBoundsRect().Intersects(bounds))
+            continue;
+        auto *other = qobject_cast<TDiagramRelation *>(object);
+        if (!other || !other->GetVisible())
             continue;
         const std::vector<QPoint> theirs = other->PagePoints();
         const int otherMid = theirs[1].x();

@@ -1,9 +1,12 @@
 #include "diagram/shapepaint.h"
 
+#include "diagram/canvas.h"
 #include "diagram/diagramview.h"
 #include "diagram/font.h"
 
 #include <QFontMetrics>
+#include <QHash>
+#include <optional>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -14,6 +17,30 @@ void DrawTextLine(QPainter *Canvas, const QRect &R, const QString &Text, Qt::Ali
         return;
     const QString shown = Canvas->fontMetrics().elidedText(Text, Qt::ElideRight, R.width());
     Canvas->drawText(R, int(Align | Qt::AlignVCenter | Qt::TextSingleLine), shown);
+}
+
+int TextWidth(const TFont *Font, const QString &Text)
+{
+    if (Font->GetPixelsPerInch() != TFont::ScreenPixelsPerInch)
+        return MeasureText(Font, Text).width();
+    // Laying out a page measures the same few labels over and over.
+    static QFont cachedFont;
+    static std::optional<QFontMetrics> metrics;
+    static QHash<QString, int> widths;
+    constexpr qsizetype MaxRemembered = 65536;
+    const QFont font = Font->ToQFont();
+    if (!metrics || font != cachedFont) {
+        cachedFont = font;
+        metrics.emplace(font);
+        widths.clear();
+    }
+    if (const auto it = widths.constFind(Text); it != widths.constEnd())
+        return it.value();
+    if (widths.size() >= MaxRemembered)
+        widths.clear();
+    const int width = metrics->horizontalAdvance(Text);
+    widths.insert(Text, width);
+    return width;
 }
 
 void SetScaledFont(QPainter *Canvas, const TFont *Font, int DPI)

@@ -19,6 +19,9 @@ class TFont;
 // shortened with an ellipsis at its end when it does not fit.
 ORVANE_DIAGRAM_EXPORT void DrawTextLine(QPainter *Canvas, const QRect &R, const QString &Text,
                                         Qt::Alignment Align = Qt::AlignLeft);
+// The width of Text in Font at the screen's resolution (as MeasureText),
+// remembering the widths of the texts last measured in the same font.
+ORVANE_DIAGRAM_EXPORT int TextWidth(const TFont *Font, const QString &Text);
 // Sets the canvas font to Font scaled from 96 pixels per inch to DPI.
 ORVANE_DIAGRAM_EXPORT void SetScaledFont(QPainter *Canvas, const TFont *Font, int DPI);
 // The icons of the view when it has some, else the built-in ones: 1 plain

@@ -340,8 +340,8 @@ void TDiagramTableView::GetCursor(QPoint P, int Part, TCursor &Cursor) const
     TDiagramObject::GetCursor(P, Part, Cursor);
     if (Part != hpBody)
         return;
-    const int x = P.x() - FLeft;
-    const int y = P.y() - FTop;
+    const int x = P.x();
+    const int y = P.y();
     if (y < HH && FShowFields && x >= FWidth - HH && x <= FWidth) {
         Cursor = crHandPoint;
         return;
@@ -431,8 +431,8 @@ void TDiagramTableView::GetHintText(QPoint P, QString &Text) const
     TTableDefinition *table = GetTable();
     if (!table)
         return;
-    const int x = P.x() - FLeft;
-    const int y = P.y() - FTop;
+    const int x = P.x();
+    const int y = P.y();
     if (y > 19) {
         Text = table->GetDescription();
         return;

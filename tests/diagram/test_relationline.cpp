@@ -215,18 +215,19 @@ TEST_F(RelationLineTest, DocumentsKeepTheirShapes)
     FPage->SetRelationText(TDiagramPage::rtName);
     FOrders->SetShowRegions(TDiagramTableView::vrRelations | TDiagramTableView::vrTriggers);
     FOrders->SetShowFields(TDiagramTableView::vfPK | TDiagramTableView::vfNotNull);
-    AddLine(FLink, FOrders, FCustomers, 350);
+    const std::vector<QPoint> points = Points(AddLine(FLink, FOrders, FCustomers, 350));
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("shapes.dsd"));
     FViewed.Diagram.SaveToFile(file);
 
+    // Read without a view, as an export does.
     TDatabaseSchema schema;
     TViewedDiagram viewed;
+    viewed.Diagram.SetControl(nullptr);
     viewed.Diagram.SetDocument(&schema);
     viewed.Diagram.LoadFromFile(file);
     ASSERT_EQ(viewed.Diagram.PageCount(), 1);
     TDiagramPage *page = viewed.Diagram.Pages(0);
-    viewed.View.SetPage(page);
     ASSERT_EQ(page->GetObjectCount(), 3);
     auto *orders = qobject_cast<TDiagramTableView *>(page->GetObject(0));
     auto *line = qobject_cast<TDiagramRelation *>(page->GetObject(2));
@@ -238,6 +239,7 @@ TEST_F(RelationLineTest, DocumentsKeepTheirShapes)
     EXPECT_EQ(orders->GetTable(), schema.FindTable(QStringLiteral("ORDERS")));
     EXPECT_EQ(line->GetSrcTableView(), orders);
     EXPECT_EQ(line->GetMidPoint(), 350);
+    EXPECT_EQ(Points(line), points);
     ASSERT_NE(line->GetRelationship(), nullptr);
     EXPECT_EQ(line->GetRelationship()->GetName(), QStringLiteral("FK_ORDERS_CUSTOMERS"));
     viewed.Diagram.Clear();

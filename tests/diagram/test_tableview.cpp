@@ -247,15 +247,15 @@ TEST_F(TableViewTest, Hints)
 {
     FOrders->SetDescription(QStringLiteral("All orders"));
     QString hint;
-    FView->GetHintText({110, 150}, hint);
+    FView->GetHintText({10, 50}, hint);
     EXPECT_EQ(hint, QStringLiteral("All orders"));
-    FView->GetHintText({110, 105}, hint);
+    FView->GetHintText({10, 5}, hint);
     EXPECT_EQ(hint, QString());
     FOrders->SetProduceSQL(false);
-    FView->GetHintText({110, 105}, hint);
+    FView->GetHintText({10, 5}, hint);
     EXPECT_EQ(hint, QStringLiteral("Produce SQL is Off"));
     FView->SetShowFields(TDiagramTableView::vfPK | TDiagramTableView::vfIndex);
-    FView->GetHintText({230, 105}, hint);
+    FView->GetHintText({130, 5}, hint);
     EXPECT_EQ(hint, QStringLiteral("Table view shows:\r\nPK fields\r\nIndexed fields"));
 }
 
@@ -263,17 +263,17 @@ TEST_F(TableViewTest, Cursors)
 {
     ShowAllTexts();
     TCursor cursor = crDefault;
-    FView->GetCursor({230, 105}, hpBody, cursor);
+    FView->GetCursor({130, 5}, hpBody, cursor);
     EXPECT_EQ(cursor, crDefault);
     FView->SetShowFields(TDiagramTableView::vfPK);
-    FView->GetCursor({230, 105}, hpBody, cursor);
+    FView->GetCursor({130, 5}, hpBody, cursor);
     EXPECT_EQ(cursor, crHandPoint);
     cursor = crDefault;
     const TRect relations = FView->GetRegionRect(rgRelations, {140, 200});
-    FView->GetCursor({110, 100 + relations.Top + 5}, hpBody, cursor);
+    FView->GetCursor({10, relations.Top + 5}, hpBody, cursor);
     EXPECT_EQ(cursor, crHandPoint);
     cursor = crDefault;
-    FView->GetCursor({110, 125}, hpBody, cursor);
+    FView->GetCursor({10, 25}, hpBody, cursor);
     EXPECT_EQ(cursor, crDefault);
 }
 
