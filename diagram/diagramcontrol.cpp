@@ -605,7 +605,7 @@ void TDiagramControl::ContainedObjectClick(TPersistent *Item)
 
 void TDiagramControl::InvalidateFeedback(const TFeedback &Item)
 {
-    viewport()->update(QRect(Item.From, Item.To).normalized().adjusted(-2, -2, 2, 2));
+    viewport()->update(Item.Points.boundingRect().adjusted(-2, -2, 2, 2));
 }
 
 void TDiagramControl::ToggleFeedback(const TFeedback &Item)
@@ -622,14 +622,19 @@ void TDiagramControl::ClearFeedback()
     FFeedback.clear();
 }
 
-void TDiagramControl::ToggleFeedbackRect(const TRect &ClientRect)
+void TDiagramControl::DrawDragFrame(const TRect &ClientRect)
 {
-    ToggleFeedback({false, ClientRect.TopLeft(), {ClientRect.Right, ClientRect.Bottom}});
+    ToggleFeedback({true, QPolygon({ClientRect.TopLeft(), {ClientRect.Right, ClientRect.Bottom}})});
 }
 
-void TDiagramControl::ToggleFeedbackLine(QPoint From, QPoint To)
+void TDiagramControl::DrawDragPolyline(const QPolygon &Points)
 {
-    ToggleFeedback({true, From, To});
+    ToggleFeedback({false, Points});
+}
+
+const QList<QImage> *TDiagramControl::GetImages() const
+{
+    return FImages.isEmpty() ? nullptr : &FImages;
 }
 
 void TDiagramControl::PaintFeedback(QPainter &Painter) const
@@ -640,13 +645,13 @@ void TDiagramControl::PaintFeedback(QPainter &Painter) const
     Painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
     Painter.setBrush(Qt::NoBrush);
     for (const TFeedback &item : FFeedback) {
-        if (item.Line) {
-            Painter.setPen(QPen(ToQColor(clYellow), 1));
-            Painter.drawLine(item.From, item.To);
-        } else {
-            // A frame over the pixels of an exclusive rectangle.
+        if (item.Frame) {
+            // A dotted frame over the pixels of an exclusive rectangle.
             Painter.setPen(QPen(ToQColor(clYellow), 1, Qt::DotLine));
-            Painter.drawRect(QRect(item.From, item.To - QPoint(2, 2)));
+            Painter.drawRect(QRect(item.Points.at(0), item.Points.at(1) - QPoint(2, 2)));
+        } else {
+            Painter.setPen(QPen(ToQColor(clYellow), 1));
+            Painter.drawPolyline(item.Points);
         }
     }
     Painter.setCompositionMode(QPainter::CompositionMode_SourceOver);

@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QList>
 #include <QPointer>
+#include <QPolygon>
 #include <QRegion>
 #include <functional>
 #include <memory>
@@ -105,7 +106,7 @@ public:
     bool SelectInRect(const TRect &R, bool Add);
     void SelectAll();
     void ClearSelection() override;
-    void SelectionChanged();
+    void SelectionChanged() override;
     const TRect &GetSelRect() const { return FSelRect; }
     const TRect &GetSelClientRect() const { return FSelClientRect; }
     const std::vector<TDiagramHandle> &GetHandles() const { return FHandles; }
@@ -131,7 +132,6 @@ public:
     void SetPrePrint(bool Value);
     bool GetReadOnly() const { return FReadOnly; }
     void SetReadOnly(bool Value);
-    const QList<QImage> &GetImages() const { return FImages; }
     void SetImages(const QList<QImage> &Value) { FImages = Value; }
     QMenu *GetPopupMenu() const { return FPopupMenu; }
     void SetPopupMenu(QMenu *Value) { FPopupMenu = Value; }
@@ -141,8 +141,13 @@ public:
 
     void ObjectDeleted(TDiagramObject *Shape) override;
     void ContainedObjectClick(TPersistent *Item) override;
-    void ToggleFeedbackRect(const TRect &ClientRect) override;
-    void ToggleFeedbackLine(QPoint From, QPoint To) override;
+    // Drag feedback over the page in client pixels: drawing the same frame
+    // or polyline again erases it, as exclusive-or drawing does.
+    void DrawDragFrame(const TRect &ClientRect) override;
+    void DrawDragPolyline(const QPolygon &Points) override;
+    // The images, or none when the view has none.
+    const QList<QImage> *GetImages() const override;
+    TDiagramObject *GetSingleSelection() const override { return FSelectedObject; }
 
     // Editing commands (viewediting.cpp).
     void KeyMove(QPoint Offset, int Part);
@@ -217,9 +222,8 @@ protected:
 private:
     struct TFeedback
     {
-        bool Line;
-        QPoint From;
-        QPoint To;
+        bool Frame;
+        QPolygon Points;
         friend bool operator==(const TFeedback &, const TFeedback &) = default;
     };
 

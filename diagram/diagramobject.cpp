@@ -45,6 +45,12 @@ Qt::CursorShape ToQtCursor(TCursor Cursor)
         return Qt::SizeHorCursor;
     case crSizeAll:
         return Qt::SizeAllCursor;
+    case crHandPoint:
+        return Qt::PointingHandCursor;
+    case crVSplit:
+        return Qt::SplitVCursor;
+    case crHSplit:
+        return Qt::SplitHCursor;
     default:
         return Qt::ArrowCursor;
     }
@@ -333,7 +339,7 @@ void TDiagramObject::ToggleDragFrame(const TRect &SelRect, QPoint Offset, int Pa
         return;
     TRect r;
     CalcDragRect(SelRect, Offset, r, Part);
-    view->ToggleFeedbackRect(view->PageToClient(r));
+    view->DrawDragFrame(view->PageToClient(r));
 }
 
 void TDiagramObject::ApplyDrag(const TRect &SelRect, QPoint Offset, int Part)

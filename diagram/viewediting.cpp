@@ -248,12 +248,13 @@ void TDiagramControl::DrawRubberBand()
     // Right and bottom edges included.
     const TRect r = ConvertRect(
         NormalizeRect({FDragStart.x(), FDragStart.y(), FDragCurrent.x(), FDragCurrent.y()}), false);
-    ToggleFeedbackRect({r.Left, r.Top, r.Right + 1, r.Bottom + 1});
+    DrawDragFrame({r.Left, r.Top, r.Right + 1, r.Bottom + 1});
 }
 
 void TDiagramControl::DrawLinkLine()
 {
-    ToggleFeedbackLine(ConvertPoint(FDragStart, false), ConvertPoint(FDragCurrent, false));
+    DrawDragPolyline(
+        QPolygon({ConvertPoint(FDragStart, false), ConvertPoint(FDragCurrent, false)}));
 }
 
 void TDiagramControl::EndMoveResize(QPoint PagePoint)

@@ -10,6 +10,7 @@
 #include "diagram/diagramview.h"
 
 #include <QPainter>
+#include <QPolygon>
 #include <QStringList>
 #include <functional>
 
@@ -132,8 +133,10 @@ public:
     TDiagramObject *GetHighlighted() const override { return Highlighted; }
     bool GetBlinkPhaseOdd() const override { return BlinkOdd; }
     bool GetPrePrint() const override { return PrePrint; }
-    void ToggleFeedbackRect(const TRect &) override {}
-    void ToggleFeedbackLine(QPoint, QPoint) override {}
+    TDiagramObject *GetSingleSelection() const override { return Selected; }
+    void SelectionChanged() override { Calls.append(QStringLiteral("SelectionChanged")); }
+    void DrawDragFrame(const TRect &R) override { DragFrames.append(R); }
+    void DrawDragPolyline(const QPolygon &Points) override { DragLines.append(Points); }
 
     TDiagramPage *FPage = nullptr;
     int Changes = 0;
@@ -146,6 +149,9 @@ public:
     TDiagramObject *Highlighted = nullptr;
     bool BlinkOdd = false;
     bool PrePrint = false;
+    TDiagramObject *Selected = nullptr;
+    QList<TRect> DragFrames;
+    QList<QPolygon> DragLines;
 };
 
 // The test shape can be read from streams.

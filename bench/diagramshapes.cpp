@@ -1,0 +1,217 @@
+// Painting a large diagram page: 2,500 table views and 5,000 relationship
+// lines of the large schema, laid out automatically, shown in a 1920 x 1080
+// view. Times the full paint of the visible part, a zoom step (the lines laid
+// out again at the new DPI, then the paint) and a page-sized scroll, and the
+// same paint on the page stripped of everything off screen, to show how little
+// what lies off screen counts.
+#include "largeschema.h"
+
+#include "diagram/autolayout.h"
+#include "diagram/diagram.h"
+#include "diagram/diagrampage.h"
+#include "diagram/diagramview.h"
+#include "diagram/relationline.h"
+#include "diagram/tableview.h"
+#include "schema/model/databaseschema.h"
+#include "schema/model/schemaobjects.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QRegion>
+#include <benchmark/benchmark.h>
+#include <map>
+#include <memory>
+
+namespace {
+
+constexpr int ScreenWidth = 1920;
+constexpr int ScreenHeight = 1080;
+
+// The view's side of painting: the page at its zoom, scrolled.
+class TBenchView : public IDiagramView
+{
+public:
+    TDiagramPage *GetPage() const override { return FPage; }
+    void SetPage(TDiagramPage *Page) override { FPage = Page; }
+    TRect PageToClient(const TRect &R) const override
+    {
+        const QPoint scroll = FPage->GetScrollPos();
+        return MulDivRect(R, FPage->GetDPI(), 96).Offset(-scroll.x(), -scroll.y());
+    }
+    void DiagramChanged() override {}
+    void BeginUpdate() override {}
+    void EndUpdate() override {}
+    void Repaint() override {}
+    void InvalidateRect(const TRect &) override {}
+    void PageChanged() override {}
+    void ZoomChanged() override {}
+    void SetUpdatesLocked(bool) override {}
+    void ClearSelection() override {}
+    void ObjectDeleted(TDiagramObject *) override {}
+    void ContainedObjectClick(TPersistent *) override {}
+    TDiagramObject *GetHighlighted() const override { return nullptr; }
+    bool GetBlinkPhaseOdd() const override { return false; }
+    bool GetPrePrint() const override { return false; }
+
+private:
+    TDiagramPage *FPage = nullptr;
+};
+
+void EnsureApplication()
+{
+    static int argc = 1;
+    static char name[] = "bench_diagramshapes";
+    static char *argv[] = {name, nullptr};
+    if (!QGuiApplication::instance()) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        new QGuiApplication(argc, argv);
+    }
+}
+
+// A schema of Tables tables with two relationships each, every table and
+// relationship on one page, laid out automatically.
+struct TBenchPage
+{
+    explicit TBenchPage(int Tables)
+    {
+        EnsureApplication();
+        BuildLargeSchema(Schema, Tables);
+        Diagram.SetControl(&View);
+        Diagram.SetDocument(&Schema);
+        Page = Diagram.AddPage(QStringLiteral("all"));
+        View.SetPage(Page);
+        Page->SetRelationText(TDiagramPage::rtName);
+        Page->SetIndexText(TDiagramPage::itName);
+        Diagram.BeginUpdate();
+        std::map<QString, TDiagramTableView *> views;
+        TTableDefinitions *tables = Schema.GetTableDefs();
+        for (int i = 0; i < tables->Count(); ++i) {
+            auto *view = new TDiagramTableView(&Diagram);
+            view->SetName(QStringLiteral("tv%1").arg(i));
+            view->SetTableName(tables->GetItem(i)->GetName());
+            view->SetPage(Page);
+            views[tables->GetItem(i)->GetName()] = view;
+        }
+        TRelationships *relationships = Schema.GetRelationships();
+        for (int i = 0; i < relationships->Count(); ++i) {
+            TRelationship *relationship = relationships->GetItem(i);
+            auto *line = new TDiagramRelation(&Diagram);
+            line->SetName(QStringLiteral("rl%1").arg(i));
+            line->SetSrcTableView(views[relationship->GetDetailTableName()]);
+            line->SetDestTableView(views[relationship->GetMasterTableName()]);
+            line->SetItemID(relationship->GetItemID());
+            line->SetPage(Page);
+        }
+        Diagram.EndUpdate();
+        AutoLayoutTables(Page);
+    }
+    ~TBenchPage()
+    {
+        Diagram.SetControl(nullptr);
+        Diagram.Clear();
+        Diagram.SetDocument(nullptr);
+    }
+
+    // Deletes what a 1920 x 1080 view at 100 % does not show: the lines
+    // outside it, then the boxes outside it that no remaining line needs.
+    void KeepVisibleOnly()
+    {
+        const TRect screen{0, 0, ScreenWidth, ScreenHeight};
+        for (int i = Page->GetObjectCount() - 1; i >= 0; --i)
+            if (auto *line = qobject_cast<TDiagramRelation *>(Page->GetObject(i));
+                line && !line->GetBoundsRect().Intersects(screen))
+                delete line;
+        for (int i = Page->GetObjectCount() - 1; i >= 0; --i) {
+            auto *view = qobject_cast<TDiagramTableView *>(Page->GetObject(i));
+            if (!view || view->GetBoundsRect().Intersects(screen))
+                continue;
+            bool needed = false;
+            for (int j = 0; j < Page->GetObjectCount() && !needed; ++j)
+                needed = Page->GetObject(j)->RefersToView(false, view);
+            if (!needed)
+                delete view;
+        }
+    }
+
+    // Paints the part of the page that a 1920 x 1080 view shows.
+    void PaintVisible(QImage &Screen)
+    {
+        Screen.fill(Qt::white);
+        QPainter painter(&Screen);
+        const QRegion clip(0, 0, ScreenWidth, ScreenHeight);
+        painter.setClipRegion(clip);
+        Page->Paint(&painter, false, &clip);
+    }
+
+    TDatabaseSchema Schema;
+    TDiagram Diagram;
+    TBenchView View;
+    TDiagramPage *Page = nullptr;
+};
+
+// The page of the large schema; with VisibleOnly, without what lies off screen.
+TBenchPage &BenchPage(int Tables, bool VisibleOnly = false)
+{
+    static std::map<std::pair<int, bool>, std::unique_ptr<TBenchPage>> pages;
+    std::unique_ptr<TBenchPage> &page = pages[{Tables, VisibleOnly}];
+    if (!page) {
+        page = std::make_unique<TBenchPage>(Tables);
+        if (VisibleOnly)
+            page->KeepVisibleOnly();
+    }
+    return *page;
+}
+
+void ReportShapes(benchmark::State &State, TBenchPage &Page)
+{
+    int lines = 0;
+    for (int i = 0; i < Page.Page->GetObjectCount(); ++i)
+        lines += qobject_cast<TDiagramRelation *>(Page.Page->GetObject(i)) != nullptr;
+    State.counters["shapes"] = Page.Page->GetObjectCount();
+    State.counters["lines"] = lines;
+}
+
+// The same visible part with everything else on the page (0) and without it (1).
+void BM_PaintVisible(benchmark::State &State)
+{
+    TBenchPage &page = BenchPage(2500, State.range(0) != 0);
+    page.Page->SetZoom(100);
+    page.Page->SetScrollPos({0, 0});
+    QImage screen(ScreenWidth, ScreenHeight, QImage::Format_RGB32);
+    for (auto _ : State)
+        page.PaintVisible(screen);
+    ReportShapes(State, page);
+}
+BENCHMARK(BM_PaintVisible)->ArgName("visibleonly")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_ZoomStep(benchmark::State &State)
+{
+    TBenchPage &page = BenchPage(2500);
+    page.Page->SetScrollPos({0, 0});
+    QImage screen(ScreenWidth, ScreenHeight, QImage::Format_RGB32);
+    int step = 0;
+    for (auto _ : State) {
+        page.Page->SetZoom(step++ % 2 ? 100 : 110);
+        page.Page->UpdateLayout(nullptr);
+        page.PaintVisible(screen);
+    }
+    page.Page->SetZoom(100);
+}
+BENCHMARK(BM_ZoomStep)->Unit(benchmark::kMillisecond);
+
+void BM_ScrollPage(benchmark::State &State)
+{
+    TBenchPage &page = BenchPage(2500);
+    page.Page->SetZoom(100);
+    QImage screen(ScreenWidth, ScreenHeight, QImage::Format_RGB32);
+    int step = 0;
+    for (auto _ : State) {
+        // One screen further down, then back.
+        page.Page->SetScrollPos({0, step++ % 2 ? 0 : ScreenHeight});
+        page.PaintVisible(screen);
+    }
+}
+BENCHMARK(BM_ScrollPage)->Unit(benchmark::kMillisecond);
+
+} // namespace
