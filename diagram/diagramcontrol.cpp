@@ -3,13 +3,11 @@
 #include "diagram/diagram.h"
 #include "diagram/diagrampage.h"
 #include "diagram/viewtimer.h"
-#include "rtl/exceptions.h"
 #include "rtl/scopeexit.h"
 
 #include <QHash>
 #include <QHelpEvent>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPainter>
 #include <QScrollBar>
 #include <QToolTip>
