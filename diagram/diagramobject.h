@@ -81,6 +81,9 @@ public:
     // document's font; on no page until SetPage.
     Q_INVOKABLE explicit TDiagramObject(TComponent *AOwner = nullptr);
     ~TDiagramObject() override;
+    // Frees the shape. Shapes are freed through here, not by delete, so that
+    // the current undo action of their page keeps their whole state first.
+    void Free();
 
     // The virtual protocol, with the defaults of a plain rectangle.
     // Stores the fill colour and repaints; the document is not marked modified.
@@ -179,6 +182,11 @@ public:
 protected:
     void Notification(TComponent *AComponent, TOperation Operation) override;
     void InvalidateArea();
+    // Steps of a drag for the shapes that follow it as rectangles: the frame
+    // the shape would have, drawn (or erased) as the view's feedback, and the
+    // commit to that rectangle, which relays the page's shapes linked to it.
+    void ToggleDragFrame(const TRect &SelRect, QPoint Offset, int Part) const;
+    void ApplyDrag(const TRect &SelRect, QPoint Offset, int Part);
 
     TColor FColor = clWhite;
     TColor FBorderColor = clBlack;
@@ -190,6 +198,10 @@ protected:
 
 private:
     friend class TDiagramPage;
+    // The view lets go of the shape; once only.
+    void NoticeDestruction();
+
     QPointer<TDiagramPage> FPage;
     quint8 FFlags = 1 << flVisible;
+    bool FDestructionNoticed = false;
 };

@@ -1,7 +1,7 @@
 #include "diagram/emf.h"
 
-#include "rtl/color.h"
 #include "diagram/emfrecords.h"
+#include "rtl/color.h"
 #include "rtl/exceptions.h"
 #include "rtl/fileio.h"
 

@@ -4,8 +4,8 @@
 // inch, 96 unless scaled), so a font scaled to a zoomed page keeps its size.
 #pragma once
 
-#include "rtl/color.h"
 #include "diagram/export.h"
+#include "rtl/color.h"
 
 #include "rtl/persistent.h"
 

@@ -11,7 +11,6 @@
 
 #include <QGuiApplication>
 #include <QPainter>
-#include <QPolygon>
 
 namespace {
 
@@ -219,8 +218,7 @@ void TDiagramRelation::SetLineBounds(QPoint Start, QPoint End)
     if (!InRange(FMidPoint, Start.x(), End.x())) {
         const TDiagramPage::TRelationText mode = page->GetTextInRelation();
         auto labelWidth = [&](TRelation *End) {
-            return End ? TextWidth(&FFont, GetRelationLabel(End, mode, true)) + LabelExtra
-                       : 0;
+            return End ? TextWidth(&FFont, GetRelationLabel(End, mode, true)) + LabelExtra : 0;
         };
         const int srcWidth = labelWidth(GetRelation());
         const int destWidth = labelWidth(GetOtherRelation());
@@ -337,10 +335,14 @@ void TDiagramRelation::MoveResize(const TRect &SelRect, QPoint Offset, int Part,
     }
     Route(s, d, mid, start, end);
     if (Stage == dsFeedback && view) {
-        const TRect a = view->PageToClient({start.x(), start.y(), mid, end.y()});
-        const TRect b = view->PageToClient({end.x(), end.y(), end.x(), end.y()});
-        view->DrawDragPolyline(QPolygon({QPoint(a.Left, a.Top), QPoint(a.Right, a.Top),
-                                         QPoint(a.Right, a.Bottom), QPoint(b.Left, b.Top)}));
+        // The three segments, drawn again at the next step to erase them.
+        auto client = [view](QPoint P) {
+            return view->PageToClient({P.x(), P.y(), 0, 0}).TopLeft();
+        };
+        const QPoint points[] = {client(start), client({mid, start.y()}), client({mid, end.y()}),
+                                 client(end)};
+        for (int i = 0; i < 3; ++i)
+            view->ToggleFeedbackLine(points[i], points[i + 1]);
     }
     if (Stage != dsCommit)
         return;
@@ -432,11 +434,6 @@ bool TDiagramRelation::RefersToItem(TPersistent *Item) const
            (Item == FRelationship || Item == GetRelation() || Item == GetOtherRelation());
 }
 
-void TDiagramRelation::FreeSelf()
-{
-    delete this;
-}
-
 void TDiagramRelation::LinkToSchema(bool Value)
 {
     if (IsLoading())
@@ -464,7 +461,7 @@ void TDiagramRelation::LinkToSchema(bool Value)
             qobject_cast<TRelationship *>(schema->GetRelationships()->FindByID(FItemID));
     // A placed line that can no longer show its relationship goes.
     if (GetVisible() && GetPage() && ((schema && !FRelationship) || !FSrcView || !FDestView))
-        FreeSelf();
+        Free();
 }
 
 void TDiagramRelation::ItemChanged(TPersistent *Item)
@@ -474,7 +471,7 @@ void TDiagramRelation::ItemChanged(TPersistent *Item)
         TDiagramTableView *src = FindTableView(page, FRelationship->GetDetailTableName());
         TDiagramTableView *dest = FindTableView(page, FRelationship->GetMasterTableName());
         if (!src || !dest) {
-            FreeSelf();
+            Free();
             return;
         }
         FSrcView = src;

@@ -105,8 +105,6 @@ private:
     void CopyLineState(const TDiagramRelation *Source);
     bool IsSelfRelation() const { return FSrcView && FSrcView == FDestView; }
     bool Dragging() const;
-    // Frees the line when it can no longer show its relationship.
-    void FreeSelf();
 
     QPointer<TDiagramTableView> FSrcView;
     QPointer<TDiagramTableView> FDestView;

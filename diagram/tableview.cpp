@@ -56,7 +56,7 @@ TDiagramTableView::~TDiagramTableView()
          i = std::min(i - 1, page->GetObjectCount() - 1))
         if (auto *line = qobject_cast<TDiagramRelation *>(page->GetObject(i));
             line && (line->GetSrcTableView() == this || line->GetDestTableView() == this))
-            delete line;
+            line->Free();
 }
 
 TDatabaseSchema *TDiagramTableView::Schema() const
@@ -355,18 +355,10 @@ void TDiagramTableView::GetCursor(QPoint P, int Part, TCursor &Cursor) const
 void TDiagramTableView::MoveResize(const TRect &SelRect, QPoint Offset, int Part, int Stage)
 {
     TDiagramObject::MoveResize(SelRect, Offset, Part, Stage);
-    TRect r;
-    CalcDragRect(SelRect, Offset, r, Part);
-    IDiagramView *view = GetDiagramControl();
-    if (view && Stage != dsCommit)
-        view->DrawDragFrame(view->PageToClient(r));
-    if (Stage != dsCommit)
-        return;
-    Invalidate();
-    SetBoundsRect(r);
-    if (TDiagramPage *page = GetPage())
-        page->UpdateLayout(this);
-    Invalidate();
+    if (Stage == dsFeedback)
+        ToggleDragFrame(SelRect, Offset, Part);
+    else if (Stage == dsCommit)
+        ApplyDrag(SelRect, Offset, Part);
 }
 
 void TDiagramTableView::ValidatePage(TDiagramPage *Page)
@@ -394,7 +386,7 @@ void TDiagramTableView::LinkToSchema(bool Value)
         TDiagram *diagram = GetDiagram();
         // A placed box whose table left the schema goes.
         if (!Bind() && Schema() && GetVisible() && GetPage() && diagram && !diagram->IsUpdating()) {
-            delete this;
+            Free();
             return;
         }
     } else if (FTable) {
