@@ -43,7 +43,6 @@ struct TBenchPage
 {
     explicit TBenchPage(int Tables)
     {
-        Application();
         BuildLargeSchema(Schema, Tables);
         Diagram.SetDocument(&Schema);
         Page = Diagram.AddPage(QStringLiteral("all"));
@@ -107,6 +106,8 @@ struct TBenchPage
     // Paints the visible part of the page in the view.
     void Repaint() { View.viewport()->repaint(); }
 
+    // First: the view needs the application.
+    QApplication *App = Application();
     TDatabaseSchema Schema;
     TDiagram Diagram;
     TDiagramControl View;
@@ -133,6 +134,10 @@ void ReportShapes(benchmark::State &State, TBenchPage &Page)
         lines += qobject_cast<TDiagramRelation *>(Page.Page->GetObject(i)) != nullptr;
     State.counters["shapes"] = Page.Page->GetObjectCount();
     State.counters["lines"] = lines;
+    // The laid-out extent, which the largest drawing area bounds.
+    const TRect used = Page.Page->GetUsedRect();
+    State.counters["usedwidth"] = used.Width();
+    State.counters["usedheight"] = used.Height();
 }
 
 // The same visible part with everything else on the page (0) and without it (1).
