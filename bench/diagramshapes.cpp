@@ -1,6 +1,6 @@
 // Painting a large diagram page: 2,500 table views and 5,000 relationship
-// lines of the large schema, laid out automatically, shown in a 1920 x 1080
-// view. Times the full paint of the visible part, a zoom step (the lines laid
+// lines of the large schema, laid out automatically, shown in the diagram
+// view at 1920 x 1080. Times the full paint of the visible part, a zoom step (the lines laid
 // out again at the new DPI, then the paint) and a page-sized scroll, and the
 // same paint on the page stripped of everything off screen, to show how little
 // what lies off screen counts.
@@ -8,6 +8,7 @@
 
 #include "diagram/autolayout.h"
 #include "diagram/diagram.h"
+#include "diagram/diagramcontrol.h"
 #include "diagram/diagrampage.h"
 #include "diagram/diagramview.h"
 #include "diagram/relationline.h"
@@ -15,10 +16,7 @@
 #include "schema/model/databaseschema.h"
 #include "schema/model/schemaobjects.h"
 
-#include <QGuiApplication>
-#include <QImage>
-#include <QPainter>
-#include <QRegion>
+#include <QApplication>
 #include <benchmark/benchmark.h>
 #include <map>
 #include <memory>
@@ -28,45 +26,15 @@ namespace {
 constexpr int ScreenWidth = 1920;
 constexpr int ScreenHeight = 1080;
 
-// The view's side of painting: the page at its zoom, scrolled.
-class TBenchView : public IDiagramView
-{
-public:
-    TDiagramPage *GetPage() const override { return FPage; }
-    void SetPage(TDiagramPage *Page) override { FPage = Page; }
-    TRect PageToClient(const TRect &R) const override
-    {
-        const QPoint scroll = FPage->GetScrollPos();
-        return MulDivRect(R, FPage->GetDPI(), 96).Offset(-scroll.x(), -scroll.y());
-    }
-    void DiagramChanged() override {}
-    void BeginUpdate() override {}
-    void EndUpdate() override {}
-    void Repaint() override {}
-    void InvalidateRect(const TRect &) override {}
-    void PageChanged() override {}
-    void ZoomChanged() override {}
-    void SetUpdatesLocked(bool) override {}
-    void ClearSelection() override {}
-    void ObjectDeleted(TDiagramObject *) override {}
-    void ContainedObjectClick(TPersistent *) override {}
-    TDiagramObject *GetHighlighted() const override { return nullptr; }
-    bool GetBlinkPhaseOdd() const override { return false; }
-    bool GetPrePrint() const override { return false; }
-
-private:
-    TDiagramPage *FPage = nullptr;
-};
-
-void EnsureApplication()
+QApplication *Application()
 {
     static int argc = 1;
     static char name[] = "bench_diagramshapes";
     static char *argv[] = {name, nullptr};
-    if (!QGuiApplication::instance()) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        new QGuiApplication(argc, argv);
-    }
+    static QApplication *application = new QApplication(argc, argv);
+    return application;
 }
 
 // A schema of Tables tables with two relationships each, every table and
@@ -75,12 +43,13 @@ struct TBenchPage
 {
     explicit TBenchPage(int Tables)
     {
-        EnsureApplication();
         BuildLargeSchema(Schema, Tables);
-        Diagram.SetControl(&View);
         Diagram.SetDocument(&Schema);
         Page = Diagram.AddPage(QStringLiteral("all"));
-        View.SetPage(Page);
+        View.resize(ScreenWidth, ScreenHeight);
+        View.SetDiagram(&Diagram);
+        View.show();
+        QApplication::processEvents();
         Page->SetRelationText(TDiagramPage::rtName);
         Page->SetIndexText(TDiagramPage::itName);
         Diagram.BeginUpdate();
@@ -108,13 +77,13 @@ struct TBenchPage
     }
     ~TBenchPage()
     {
-        Diagram.SetControl(nullptr);
+        View.SetDiagram(nullptr);
         Diagram.Clear();
         Diagram.SetDocument(nullptr);
     }
 
-    // Deletes what a 1920 x 1080 view at 100 % does not show: the lines
-    // outside it, then the boxes outside it that no remaining line needs.
+    // Deletes what the view at 100 % does not show: the lines outside it,
+    // then the boxes outside it that no remaining line needs.
     void KeepVisibleOnly()
     {
         const TRect screen{0, 0, ScreenWidth, ScreenHeight};
@@ -134,19 +103,14 @@ struct TBenchPage
         }
     }
 
-    // Paints the part of the page that a 1920 x 1080 view shows.
-    void PaintVisible(QImage &Screen)
-    {
-        Screen.fill(Qt::white);
-        QPainter painter(&Screen);
-        const QRegion clip(0, 0, ScreenWidth, ScreenHeight);
-        painter.setClipRegion(clip);
-        Page->Paint(&painter, false, &clip);
-    }
+    // Paints the visible part of the page in the view.
+    void Repaint() { View.viewport()->repaint(); }
 
+    // First: the view needs the application.
+    QApplication *App = Application();
     TDatabaseSchema Schema;
     TDiagram Diagram;
-    TBenchView View;
+    TDiagramControl View;
     TDiagramPage *Page = nullptr;
 };
 
@@ -170,6 +134,10 @@ void ReportShapes(benchmark::State &State, TBenchPage &Page)
         lines += qobject_cast<TDiagramRelation *>(Page.Page->GetObject(i)) != nullptr;
     State.counters["shapes"] = Page.Page->GetObjectCount();
     State.counters["lines"] = lines;
+    // The laid-out extent, which the largest drawing area bounds.
+    const TRect used = Page.Page->GetUsedRect();
+    State.counters["usedwidth"] = used.Width();
+    State.counters["usedheight"] = used.Height();
 }
 
 // The same visible part with everything else on the page (0) and without it (1).
@@ -177,10 +145,9 @@ void BM_PaintVisible(benchmark::State &State)
 {
     TBenchPage &page = BenchPage(2500, State.range(0) != 0);
     page.Page->SetZoom(100);
-    page.Page->SetScrollPos({0, 0});
-    QImage screen(ScreenWidth, ScreenHeight, QImage::Format_RGB32);
+    page.View.ScrollTo(0, 0);
     for (auto _ : State)
-        page.PaintVisible(screen);
+        page.Repaint();
     ReportShapes(State, page);
 }
 BENCHMARK(BM_PaintVisible)->ArgName("visibleonly")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -188,13 +155,12 @@ BENCHMARK(BM_PaintVisible)->ArgName("visibleonly")->Arg(0)->Arg(1)->Unit(benchma
 void BM_ZoomStep(benchmark::State &State)
 {
     TBenchPage &page = BenchPage(2500);
-    page.Page->SetScrollPos({0, 0});
-    QImage screen(ScreenWidth, ScreenHeight, QImage::Format_RGB32);
+    page.View.ScrollTo(0, 0);
     int step = 0;
     for (auto _ : State) {
         page.Page->SetZoom(step++ % 2 ? 100 : 110);
         page.Page->UpdateLayout(nullptr);
-        page.PaintVisible(screen);
+        page.Repaint();
     }
     page.Page->SetZoom(100);
 }
@@ -204,12 +170,14 @@ void BM_ScrollPage(benchmark::State &State)
 {
     TBenchPage &page = BenchPage(2500);
     page.Page->SetZoom(100);
-    QImage screen(ScreenWidth, ScreenHeight, QImage::Format_RGB32);
-    int step = 0;
+    page.View.ScrollTo(0, 0);
+    const int height = page.View.viewport()->height();
+    bool down = true;
     for (auto _ : State) {
-        // One screen further down, then back.
-        page.Page->SetScrollPos({0, step++ % 2 ? 0 : ScreenHeight});
-        page.PaintVisible(screen);
+        // One page further down, then back.
+        page.View.ScrollBy(0, down ? height : -height);
+        page.Repaint();
+        down = !down;
     }
 }
 BENCHMARK(BM_ScrollPage)->Unit(benchmark::kMillisecond);

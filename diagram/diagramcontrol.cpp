@@ -620,19 +620,14 @@ void TDiagramControl::ClearFeedback()
     FFeedback.clear();
 }
 
-void TDiagramControl::DrawDragFrame(const TRect &ClientRect)
+void TDiagramControl::ToggleFeedbackRect(const TRect &ClientRect)
 {
     ToggleFeedback({true, QPolygon({ClientRect.TopLeft(), {ClientRect.Right, ClientRect.Bottom}})});
 }
 
-void TDiagramControl::DrawDragPolyline(const QPolygon &Points)
+void TDiagramControl::ToggleFeedbackLine(QPoint From, QPoint To)
 {
-    ToggleFeedback({false, Points});
-}
-
-const QList<QImage> *TDiagramControl::GetImages() const
-{
-    return FImages.isEmpty() ? nullptr : &FImages;
+    ToggleFeedback({false, QPolygon({From, To})});
 }
 
 void TDiagramControl::PaintFeedback(QPainter &Painter) const

@@ -107,6 +107,7 @@ public:
     void SelectAll();
     void ClearSelection() override;
     void SelectionChanged() override;
+    TDiagramObject *GetSingleSelection() const override { return FSelectedObject; }
     const TRect &GetSelRect() const { return FSelRect; }
     const TRect &GetSelClientRect() const { return FSelClientRect; }
     const std::vector<TDiagramHandle> &GetHandles() const { return FHandles; }
@@ -132,6 +133,12 @@ public:
     void SetPrePrint(bool Value);
     bool GetReadOnly() const { return FReadOnly; }
     void SetReadOnly(bool Value);
+    const QList<QImage> &GetImages() const { return FImages; }
+    // The images, or none when the view has none.
+    const QList<QImage> *GetKindImages() const override
+    {
+        return FImages.isEmpty() ? nullptr : &FImages;
+    }
     void SetImages(const QList<QImage> &Value) { FImages = Value; }
     QMenu *GetPopupMenu() const { return FPopupMenu; }
     void SetPopupMenu(QMenu *Value) { FPopupMenu = Value; }
@@ -141,13 +148,8 @@ public:
 
     void ObjectDeleted(TDiagramObject *Shape) override;
     void ContainedObjectClick(TPersistent *Item) override;
-    // Drag feedback over the page in client pixels: drawing the same frame
-    // or polyline again erases it, as exclusive-or drawing does.
-    void DrawDragFrame(const TRect &ClientRect) override;
-    void DrawDragPolyline(const QPolygon &Points) override;
-    // The images, or none when the view has none.
-    const QList<QImage> *GetImages() const override;
-    TDiagramObject *GetSingleSelection() const override { return FSelectedObject; }
+    void ToggleFeedbackRect(const TRect &ClientRect) override;
+    void ToggleFeedbackLine(QPoint From, QPoint To) override;
 
     // Editing commands (viewediting.cpp).
     void KeyMove(QPoint Offset, int Part);

@@ -339,7 +339,7 @@ void TDiagramObject::ToggleDragFrame(const TRect &SelRect, QPoint Offset, int Pa
         return;
     TRect r;
     CalcDragRect(SelRect, Offset, r, Part);
-    view->DrawDragFrame(view->PageToClient(r));
+    view->ToggleFeedbackRect(view->PageToClient(r));
 }
 
 void TDiagramObject::ApplyDrag(const TRect &SelRect, QPoint Offset, int Part)

@@ -11,7 +11,6 @@
 
 #include <QGuiApplication>
 #include <QPainter>
-#include <QPolygon>
 
 namespace {
 
@@ -336,10 +335,14 @@ void TDiagramRelation::MoveResize(const TRect &SelRect, QPoint Offset, int Part,
     }
     Route(s, d, mid, start, end);
     if (Stage == dsFeedback && view) {
-        const TRect a = view->PageToClient({start.x(), start.y(), mid, end.y()});
-        const TRect b = view->PageToClient({end.x(), end.y(), end.x(), end.y()});
-        view->DrawDragPolyline(QPolygon({QPoint(a.Left, a.Top), QPoint(a.Right, a.Top),
-                                         QPoint(a.Right, a.Bottom), QPoint(b.Left, b.Top)}));
+        // The three segments, drawn again at the next step to erase them.
+        auto client = [view](QPoint P) {
+            return view->PageToClient({P.x(), P.y(), 0, 0}).TopLeft();
+        };
+        const QPoint points[] = {client(start), client({mid, start.y()}), client({mid, end.y()}),
+                                 client(end)};
+        for (int i = 0; i < 3; ++i)
+            view->ToggleFeedbackLine(points[i], points[i + 1]);
     }
     if (Stage != dsCommit)
         return;

@@ -6,10 +6,10 @@
 
 #include <QFontMetrics>
 #include <QHash>
-#include <optional>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <optional>
 
 void DrawTextLine(QPainter *Canvas, const QRect &R, const QString &Text, Qt::Alignment Align)
 {
@@ -176,7 +176,7 @@ QList<QImage> BuildKindImages()
 const QList<QImage> &KindImages(const IDiagramView *View)
 {
     if (View)
-        if (const QList<QImage> *images = View->GetImages())
+        if (const QList<QImage> *images = View->GetKindImages())
             return *images;
     static const QList<QImage> images = BuildKindImages();
     return images;

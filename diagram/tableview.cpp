@@ -355,10 +355,10 @@ void TDiagramTableView::GetCursor(QPoint P, int Part, TCursor &Cursor) const
 void TDiagramTableView::MoveResize(const TRect &SelRect, QPoint Offset, int Part, int Stage)
 {
     TDiagramObject::MoveResize(SelRect, Offset, Part, Stage);
-    if (Stage == dsCommit)
-        ApplyDrag(SelRect, Offset, Part);
-    else
+    if (Stage == dsFeedback)
         ToggleDragFrame(SelRect, Offset, Part);
+    else if (Stage == dsCommit)
+        ApplyDrag(SelRect, Offset, Part);
 }
 
 void TDiagramTableView::ValidatePage(TDiagramPage *Page)

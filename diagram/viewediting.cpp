@@ -248,13 +248,12 @@ void TDiagramControl::DrawRubberBand()
     // Right and bottom edges included.
     const TRect r = ConvertRect(
         NormalizeRect({FDragStart.x(), FDragStart.y(), FDragCurrent.x(), FDragCurrent.y()}), false);
-    DrawDragFrame({r.Left, r.Top, r.Right + 1, r.Bottom + 1});
+    ToggleFeedbackRect({r.Left, r.Top, r.Right + 1, r.Bottom + 1});
 }
 
 void TDiagramControl::DrawLinkLine()
 {
-    DrawDragPolyline(
-        QPolygon({ConvertPoint(FDragStart, false), ConvertPoint(FDragCurrent, false)}));
+    ToggleFeedbackLine(ConvertPoint(FDragStart, false), ConvertPoint(FDragCurrent, false));
 }
 
 void TDiagramControl::EndMoveResize(QPoint PagePoint)

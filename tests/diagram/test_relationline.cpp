@@ -106,7 +106,7 @@ TEST_F(RelationLineTest, EndsAttachAtTheirRowsWhenRelationsAreListed)
     EXPECT_EQ(Points(line).front().y(), rowY);
     // Dragging the first run up or down leaves the end on its row.
     line->MoveResize(line->GetBoundsRect(), {0, 30}, TDiagramRelation::hpFirstRun, dsFeedback);
-    EXPECT_EQ(FViewed.View.DragLines.size(), 1);
+    EXPECT_EQ(FViewed.View.FeedbackLines.size(), 3);
     line->MoveResize(line->GetBoundsRect(), {0, 30}, TDiagramRelation::hpFirstRun, dsCommit);
     EXPECT_EQ(Points(line).front().y(), rowY);
 }

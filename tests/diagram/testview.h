@@ -10,7 +10,6 @@
 #include "diagram/diagramview.h"
 
 #include <QPainter>
-#include <QPolygon>
 #include <QStringList>
 #include <functional>
 
@@ -135,8 +134,8 @@ public:
     bool GetPrePrint() const override { return PrePrint; }
     TDiagramObject *GetSingleSelection() const override { return Selected; }
     void SelectionChanged() override { Calls.append(QStringLiteral("SelectionChanged")); }
-    void DrawDragFrame(const TRect &R) override { DragFrames.append(R); }
-    void DrawDragPolyline(const QPolygon &Points) override { DragLines.append(Points); }
+    void ToggleFeedbackRect(const TRect &R) override { FeedbackRects.append(R); }
+    void ToggleFeedbackLine(QPoint From, QPoint To) override { FeedbackLines.append({From, To}); }
 
     TDiagramPage *FPage = nullptr;
     int Changes = 0;
@@ -150,8 +149,8 @@ public:
     bool BlinkOdd = false;
     bool PrePrint = false;
     TDiagramObject *Selected = nullptr;
-    QList<TRect> DragFrames;
-    QList<QPolygon> DragLines;
+    QList<TRect> FeedbackRects;
+    QList<std::pair<QPoint, QPoint>> FeedbackLines;
 };
 
 // The test shape can be read from streams.
