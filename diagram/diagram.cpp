@@ -3,6 +3,7 @@
 #include "diagram/diagramobject.h"
 #include "diagram/diagrampage.h"
 #include "diagram/diagramview.h"
+#include "diagram/undostack.h"
 #include "rtl/classregistry.h"
 #include "rtl/exceptions.h"
 #include "rtl/fileio.h"
@@ -265,8 +266,16 @@ void TDiagram::Refresh()
     if (FControl)
         FControl->ClearSelection();
     LinkObjects(true);
-    if (FControl)
+    if (FControl) {
+        ClearUndo();
         FControl->Repaint();
+    }
+}
+
+void TDiagram::ClearUndo()
+{
+    for (TDiagramPage *page : std::as_const(FPages))
+        page->GetUndoStack()->Clear();
 }
 
 void TDiagram::UpdateLayout()

@@ -95,8 +95,11 @@ public:
     bool GetModified() const { return FModified; }
     // Setting True always tells the view.
     void SetModified(bool Value);
-    // Clears the view's selection, attaches every shape and repaints.
+    // Clears the view's selection, attaches every shape and, with a view,
+    // clears the undo stacks and repaints.
     void Refresh();
+    // Clears the undo stack of every page.
+    void ClearUndo();
     // Lays out the shapes of every page.
     void UpdateLayout();
 

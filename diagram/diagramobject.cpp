@@ -4,6 +4,7 @@
 #include "diagram/diagram.h"
 #include "diagram/diagrampage.h"
 #include "diagram/diagramview.h"
+#include "diagram/undostack.h"
 
 #include <QPainter>
 
@@ -44,6 +45,12 @@ Qt::CursorShape ToQtCursor(TCursor Cursor)
         return Qt::SizeHorCursor;
     case crSizeAll:
         return Qt::SizeAllCursor;
+    case crHandPoint:
+        return Qt::PointingHandCursor;
+    case crVSplit:
+        return Qt::SplitVCursor;
+    case crHSplit:
+        return Qt::SplitHCursor;
     default:
         return Qt::ArrowCursor;
     }
@@ -58,10 +65,27 @@ TDiagramObject::TDiagramObject(TComponent *AOwner) : TComponent(AOwner)
 
 TDiagramObject::~TDiagramObject()
 {
-    if (IDiagramView *view = GetDiagramControl())
-        view->ObjectDeleted(this);
+    NoticeDestruction();
     SetPage(nullptr);
     FFont.OnChange = nullptr;
+}
+
+void TDiagramObject::NoticeDestruction()
+{
+    if (FDestructionNoticed)
+        return;
+    FDestructionNoticed = true;
+    if (IDiagramView *view = GetDiagramControl())
+        view->ObjectDeleted(this);
+}
+
+void TDiagramObject::Free()
+{
+    NoticeDestruction();
+    if (Owner() && FPage && !FPage->IsDestroying())
+        if (TUndoList *action = FPage->GetUndoStack()->GetCurrentAction())
+            action->AddSnapshot(this, ukDelete);
+    delete this;
 }
 
 TDiagram *TDiagramObject::GetDiagram() const
@@ -142,6 +166,9 @@ void TDiagramObject::MoveResize(const TRect &, QPoint, int, int Stage)
         SetFlag(flDragging, Stage == dsFeedback);
     else if (Stage >= dsFeedback)
         SetFlag(flDragging, true);
+    if (Stage == dsCommit && FPage)
+        if (TUndoList *action = FPage->GetUndoStack()->GetCurrentAction())
+            action->AddSnapshot(this, ukModify);
 }
 
 void TDiagramObject::CopyFrom(TDiagramObject *Source)
@@ -303,6 +330,27 @@ void TDiagramObject::CalcDragRect(const TRect &SelRect, QPoint Offset, TRect &R,
     R.Bottom = std::max(R.Bottom, R.Top + min.y());
     if (FPage)
         R = FitRectInto(R, FPage->GetPageRect());
+}
+
+void TDiagramObject::ToggleDragFrame(const TRect &SelRect, QPoint Offset, int Part) const
+{
+    IDiagramView *view = GetDiagramControl();
+    if (!view || !FPage)
+        return;
+    TRect r;
+    CalcDragRect(SelRect, Offset, r, Part);
+    view->ToggleFeedbackRect(view->PageToClient(r));
+}
+
+void TDiagramObject::ApplyDrag(const TRect &SelRect, QPoint Offset, int Part)
+{
+    TRect r;
+    CalcDragRect(SelRect, Offset, r, Part);
+    Invalidate();
+    SetBoundsRect(r);
+    if (FPage)
+        FPage->UpdateLayout(this);
+    Invalidate();
 }
 
 void TDiagramObject::InvalidateArea()

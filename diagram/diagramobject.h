@@ -5,10 +5,10 @@
 // shape is the document; in streams it is written under its page.
 #pragma once
 
-#include "rtl/color.h"
 #include "diagram/export.h"
 #include "diagram/font.h"
 #include "diagram/geometry.h"
+#include "rtl/color.h"
 
 #include "rtl/component.h"
 
@@ -28,6 +28,9 @@ constexpr TCursor crSizeNS = -7;
 constexpr TCursor crSizeNWSE = -8;
 constexpr TCursor crSizeWE = -9;
 constexpr TCursor crSizeAll = -22;
+constexpr TCursor crHandPoint = -21;
+constexpr TCursor crVSplit = -12;
+constexpr TCursor crHSplit = -14;
 
 // Hit parts: 0 nothing, 1 to 9 the handles in numeric-keypad layout (5 the
 // body), above 9 a shape's own parts.
@@ -78,6 +81,9 @@ public:
     // document's font; on no page until SetPage.
     Q_INVOKABLE explicit TDiagramObject(TComponent *AOwner = nullptr);
     ~TDiagramObject() override;
+    // Frees the shape. Shapes are freed through here, not by delete, so that
+    // the current undo action of their page keeps their whole state first.
+    void Free();
 
     // The virtual protocol, with the defaults of a plain rectangle.
     // Stores the fill colour and repaints; the document is not marked modified.
@@ -176,6 +182,11 @@ public:
 protected:
     void Notification(TComponent *AComponent, TOperation Operation) override;
     void InvalidateArea();
+    // Steps of a drag for the shapes that follow it as rectangles: the frame
+    // the shape would have, drawn (or erased) as the view's feedback, and the
+    // commit to that rectangle, which relays the page's shapes linked to it.
+    void ToggleDragFrame(const TRect &SelRect, QPoint Offset, int Part) const;
+    void ApplyDrag(const TRect &SelRect, QPoint Offset, int Part);
 
     TColor FColor = clWhite;
     TColor FBorderColor = clBlack;
@@ -187,6 +198,10 @@ protected:
 
 private:
     friend class TDiagramPage;
+    // The view lets go of the shape; once only.
+    void NoticeDestruction();
+
     QPointer<TDiagramPage> FPage;
     quint8 FFlags = 1 << flVisible;
+    bool FDestructionNoticed = false;
 };

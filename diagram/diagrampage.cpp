@@ -3,6 +3,7 @@
 #include "diagram/diagram.h"
 #include "diagram/diagramobject.h"
 #include "diagram/diagramview.h"
+#include "diagram/undostack.h"
 #include "diagram/units.h"
 #include "rtl/classregistry.h"
 #include "rtl/exceptions.h"
@@ -10,7 +11,8 @@
 #include <algorithm>
 #include <climits>
 
-TDiagramPage::TDiagramPage(TComponent *AOwner) : TComponent(AOwner)
+TDiagramPage::TDiagramPage(TComponent *AOwner)
+    : TComponent(AOwner), FUndoStack(std::make_unique<TUndoStack>(this))
 {
     if (TDiagram *diagram = GetDiagram()) {
         diagram->FPages.append(this);
@@ -28,6 +30,7 @@ TDiagramPage::~TDiagramPage()
     }
     while (!FObjects.isEmpty())
         FObjects.last()->SetPage(nullptr);
+    FUndoStack->Clear();
 }
 
 TDiagram *TDiagramPage::GetDiagram() const

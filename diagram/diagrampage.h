@@ -5,13 +5,14 @@
 // at DPI = MulDiv(96, Z, 100).
 #pragma once
 
-#include "rtl/color.h"
 #include "diagram/export.h"
 #include "diagram/geometry.h"
+#include "rtl/color.h"
 
 #include "rtl/component.h"
 
 #include <QList>
+#include <memory>
 #include <vector>
 
 class IDiagramView;
@@ -21,6 +22,7 @@ class QImage;
 class QRegion;
 class TDiagram;
 class TDiagramObject;
+class TUndoStack;
 
 class ORVANE_DIAGRAM_EXPORT TDiagramPage : public TComponent
 {
@@ -98,6 +100,9 @@ public:
     int GetObjectCount() const { return int(FObjects.size()); }
     TDiagramObject *GetObject(int Index) const { return FObjects.at(Index); }
     int IndexOfObject(const TDiagramObject *Object) const;
+    // Moves a shape to another place in the z-order.
+    void MoveObject(int CurIndex, int NewIndex) { FObjects.move(CurIndex, NewIndex); }
+    TUndoStack *GetUndoStack() const { return FUndoStack.get(); }
 
     int GetWidth() const { return FWidth; }
     void SetWidth(int Value);
@@ -215,6 +220,7 @@ private:
     void ClampBorders();
 
     QList<TDiagramObject *> FObjects;
+    std::unique_ptr<TUndoStack> FUndoStack;
     TPaperFormat FPaperFormat = pfLetter;
     TPrinterOrientation FOrientation = poPortrait;
     QString FPageName;

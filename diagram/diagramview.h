@@ -6,6 +6,10 @@
 
 #include "diagram/geometry.h"
 
+#include <QList>
+
+class QImage;
+
 class TDiagramObject;
 class TDiagramPage;
 class TPersistent;
@@ -48,4 +52,18 @@ public:
     virtual bool GetBlinkPhaseOdd() const = 0;
     // Whether the view shows the print preview (sheets with print flags).
     virtual bool GetPrePrint() const = 0;
+
+    // Drag feedback drawn over the page in client pixels: drawing the same
+    // frame or line a second time erases it, as exclusive-or drawing does.
+    virtual void ToggleFeedbackRect(const TRect &ClientRect) = 0;
+    virtual void ToggleFeedbackLine(QPoint From, QPoint To) = 0;
+
+    // What the database shapes ask of the view beyond the rest; the defaults
+    // suit a view without them.
+    // The icons shapes draw (the editor's kind images); none: the built-in ones.
+    virtual const QList<QImage> *GetKindImages() const { return nullptr; }
+    // The one selected shape, or none when none or several are selected.
+    virtual TDiagramObject *GetSingleSelection() const { return nullptr; }
+    // A shape changed its bounds in place: the selection handles follow.
+    virtual void SelectionChanged() {}
 };

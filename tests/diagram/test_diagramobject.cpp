@@ -188,7 +188,9 @@ TEST_F(DiagramObjectTest, DragRectanglesMoveOrScaleWithTheSelection)
 
 TEST_F(DiagramObjectTest, DraggingFlagIsSetDuringTheDrag)
 {
-    TTestShape *shape = FViewed.AddShape(FPage, {100, 100, 200, 150});
+    auto *shape = new TDiagramObject(&FViewed.Diagram);
+    shape->SetPage(FPage);
+    shape->SetBoundsRect({100, 100, 200, 150});
     const TRect selection = shape->GetBoundsRect();
     shape->MoveResize(selection, {5, 5}, hpBody, dsFeedback);
     EXPECT_TRUE(shape->GetFlag(TDiagramObject::flDragging));

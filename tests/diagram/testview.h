@@ -11,11 +11,13 @@
 
 #include <QPainter>
 #include <QStringList>
+#include <functional>
 
 class TTestShape : public TDiagramObject
 {
     Q_OBJECT
     Q_PROPERTY(QString Caption MEMBER Caption)
+    Q_PROPERTY(bool Orphan MEMBER Orphan)
 public:
     Q_INVOKABLE explicit TTestShape(TComponent *AOwner = nullptr) : TDiagramObject(AOwner) {}
 
@@ -23,8 +25,12 @@ public:
     {
         Links.append(Value);
         // A shape whose schema object is gone frees itself.
-        if (Value && FreeWhenLinked)
-            delete this;
+        // An orphan's schema object exists only where it was copied from: it
+        // keeps in a clipboard container and goes in any other document.
+        const bool orphaned =
+            Orphan && GetDiagram() && !GetDiagram()->inherits("TDiagramSelection");
+        if (Value && (FreeWhenLinked || orphaned) && Owner())
+            Free();
     }
     bool CheckMinSize() override
     {
@@ -36,6 +42,35 @@ public:
     {
         ++Layouts;
         return TDiagramObject::UpdateLayout(View);
+    }
+    // Follows a drag as a rectangle: a frame as feedback, the new bounds at the commit.
+    void MoveResize(const TRect &SelRect, QPoint Offset, int Part, int Stage) override
+    {
+        TDiagramObject::MoveResize(SelRect, Offset, Part, Stage);
+        if (Stage == dsFeedback)
+            ToggleDragFrame(SelRect, Offset, Part);
+        else if (Stage == dsCommit)
+            ApplyDrag(SelRect, Offset, Part);
+    }
+    void ClickAt(Qt::KeyboardModifiers, int X, int Y) override { Clicks.append(QPoint(X, Y)); }
+    void SetExpanded(bool Value) override { Expanded = Value; }
+    bool CanAlign() const override { return Alignable; }
+    TAlignment GetAlignment() const override { return TextAlignment; }
+    void SetAlignment(TAlignment Value) override { TextAlignment = Value; }
+    void GetHintText(QPoint, QString &Text) const override { Text = Hint; }
+    void CopyFrom(TDiagramObject *Source) override
+    {
+        TDiagramObject::CopyFrom(Source);
+        if (auto *shape = qobject_cast<TTestShape *>(Source)) {
+            Caption = shape->Caption;
+            Expanded = shape->Expanded;
+            TextAlignment = shape->TextAlignment;
+            Alignable = shape->Alignable;
+            FreeWhenLinked = shape->FreeWhenLinked;
+            Orphan = shape->Orphan;
+        }
+        if (OnCopyFrom)
+            OnCopyFrom(this);
     }
     void ObjectRenamed(TDiagramObject *Object, const QString &OldName) override
     {
@@ -59,6 +94,14 @@ public:
     QStringList Renames;
     QPoint MinSize{20, 8};
     bool FreeWhenLinked = false;
+    bool Orphan = false;
+    QList<QPoint> Clicks;
+    bool Expanded = false;
+    bool Alignable = true;
+    TAlignment TextAlignment = taLeftJustify;
+    QString Hint;
+    // Told of every copy this shape takes.
+    static inline std::function<void(TTestShape *)> OnCopyFrom;
 };
 
 class TTestView : public IDiagramView
@@ -89,6 +132,10 @@ public:
     TDiagramObject *GetHighlighted() const override { return Highlighted; }
     bool GetBlinkPhaseOdd() const override { return BlinkOdd; }
     bool GetPrePrint() const override { return PrePrint; }
+    TDiagramObject *GetSingleSelection() const override { return Selected; }
+    void SelectionChanged() override { Calls.append(QStringLiteral("SelectionChanged")); }
+    void ToggleFeedbackRect(const TRect &R) override { FeedbackRects.append(R); }
+    void ToggleFeedbackLine(QPoint From, QPoint To) override { FeedbackLines.append({From, To}); }
 
     TDiagramPage *FPage = nullptr;
     int Changes = 0;
@@ -101,7 +148,16 @@ public:
     TDiagramObject *Highlighted = nullptr;
     bool BlinkOdd = false;
     bool PrePrint = false;
+    TDiagramObject *Selected = nullptr;
+    QList<TRect> FeedbackRects;
+    QList<std::pair<QPoint, QPoint>> FeedbackLines;
 };
+
+// The test shape can be read from streams.
+void RegisterTestShape();
+// A test shape of the document on the page at the given bounds.
+TTestShape *AddTestShape(TDiagram &Diagram, TDiagramPage *Page, const TRect &Bounds,
+                         const QString &Caption = {});
 
 // A document bound to a view, with the test shape registered for reading.
 class TViewedDiagram

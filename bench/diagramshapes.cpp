@@ -1,0 +1,185 @@
+// Painting a large diagram page: 2,500 table views and 5,000 relationship
+// lines of the large schema, laid out automatically, shown in the diagram
+// view at 1920 x 1080. Times the full paint of the visible part, a zoom step (the lines laid
+// out again at the new DPI, then the paint) and a page-sized scroll, and the
+// same paint on the page stripped of everything off screen, to show how little
+// what lies off screen counts.
+#include "largeschema.h"
+
+#include "diagram/autolayout.h"
+#include "diagram/diagram.h"
+#include "diagram/diagramcontrol.h"
+#include "diagram/diagrampage.h"
+#include "diagram/diagramview.h"
+#include "diagram/relationline.h"
+#include "diagram/tableview.h"
+#include "schema/model/databaseschema.h"
+#include "schema/model/schemaobjects.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+#include <map>
+#include <memory>
+
+namespace {
+
+constexpr int ScreenWidth = 1920;
+constexpr int ScreenHeight = 1080;
+
+QApplication *Application()
+{
+    static int argc = 1;
+    static char name[] = "bench_diagramshapes";
+    static char *argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication *application = new QApplication(argc, argv);
+    return application;
+}
+
+// A schema of Tables tables with two relationships each, every table and
+// relationship on one page, laid out automatically.
+struct TBenchPage
+{
+    explicit TBenchPage(int Tables)
+    {
+        BuildLargeSchema(Schema, Tables);
+        Diagram.SetDocument(&Schema);
+        Page = Diagram.AddPage(QStringLiteral("all"));
+        View.resize(ScreenWidth, ScreenHeight);
+        View.SetDiagram(&Diagram);
+        View.show();
+        QApplication::processEvents();
+        Page->SetRelationText(TDiagramPage::rtName);
+        Page->SetIndexText(TDiagramPage::itName);
+        Diagram.BeginUpdate();
+        std::map<QString, TDiagramTableView *> views;
+        TTableDefinitions *tables = Schema.GetTableDefs();
+        for (int i = 0; i < tables->Count(); ++i) {
+            auto *view = new TDiagramTableView(&Diagram);
+            view->SetName(QStringLiteral("tv%1").arg(i));
+            view->SetTableName(tables->GetItem(i)->GetName());
+            view->SetPage(Page);
+            views[tables->GetItem(i)->GetName()] = view;
+        }
+        TRelationships *relationships = Schema.GetRelationships();
+        for (int i = 0; i < relationships->Count(); ++i) {
+            TRelationship *relationship = relationships->GetItem(i);
+            auto *line = new TDiagramRelation(&Diagram);
+            line->SetName(QStringLiteral("rl%1").arg(i));
+            line->SetSrcTableView(views[relationship->GetDetailTableName()]);
+            line->SetDestTableView(views[relationship->GetMasterTableName()]);
+            line->SetItemID(relationship->GetItemID());
+            line->SetPage(Page);
+        }
+        Diagram.EndUpdate();
+        AutoLayoutTables(Page);
+    }
+    ~TBenchPage()
+    {
+        View.SetDiagram(nullptr);
+        Diagram.Clear();
+        Diagram.SetDocument(nullptr);
+    }
+
+    // Deletes what the view at 100 % does not show: the lines outside it,
+    // then the boxes outside it that no remaining line needs.
+    void KeepVisibleOnly()
+    {
+        const TRect screen{0, 0, ScreenWidth, ScreenHeight};
+        for (int i = Page->GetObjectCount() - 1; i >= 0; --i)
+            if (auto *line = qobject_cast<TDiagramRelation *>(Page->GetObject(i));
+                line && !line->GetBoundsRect().Intersects(screen))
+                delete line;
+        for (int i = Page->GetObjectCount() - 1; i >= 0; --i) {
+            auto *view = qobject_cast<TDiagramTableView *>(Page->GetObject(i));
+            if (!view || view->GetBoundsRect().Intersects(screen))
+                continue;
+            bool needed = false;
+            for (int j = 0; j < Page->GetObjectCount() && !needed; ++j)
+                needed = Page->GetObject(j)->RefersToView(false, view);
+            if (!needed)
+                delete view;
+        }
+    }
+
+    // Paints the visible part of the page in the view.
+    void Repaint() { View.viewport()->repaint(); }
+
+    // First: the view needs the application.
+    QApplication *App = Application();
+    TDatabaseSchema Schema;
+    TDiagram Diagram;
+    TDiagramControl View;
+    TDiagramPage *Page = nullptr;
+};
+
+// The page of the large schema; with VisibleOnly, without what lies off screen.
+TBenchPage &BenchPage(int Tables, bool VisibleOnly = false)
+{
+    static std::map<std::pair<int, bool>, std::unique_ptr<TBenchPage>> pages;
+    std::unique_ptr<TBenchPage> &page = pages[{Tables, VisibleOnly}];
+    if (!page) {
+        page = std::make_unique<TBenchPage>(Tables);
+        if (VisibleOnly)
+            page->KeepVisibleOnly();
+    }
+    return *page;
+}
+
+void ReportShapes(benchmark::State &State, TBenchPage &Page)
+{
+    int lines = 0;
+    for (int i = 0; i < Page.Page->GetObjectCount(); ++i)
+        lines += qobject_cast<TDiagramRelation *>(Page.Page->GetObject(i)) != nullptr;
+    State.counters["shapes"] = Page.Page->GetObjectCount();
+    State.counters["lines"] = lines;
+    // The laid-out extent, which the largest drawing area bounds.
+    const TRect used = Page.Page->GetUsedRect();
+    State.counters["usedwidth"] = used.Width();
+    State.counters["usedheight"] = used.Height();
+}
+
+// The same visible part with everything else on the page (0) and without it (1).
+void BM_PaintVisible(benchmark::State &State)
+{
+    TBenchPage &page = BenchPage(2500, State.range(0) != 0);
+    page.Page->SetZoom(100);
+    page.View.ScrollTo(0, 0);
+    for (auto _ : State)
+        page.Repaint();
+    ReportShapes(State, page);
+}
+BENCHMARK(BM_PaintVisible)->ArgName("visibleonly")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_ZoomStep(benchmark::State &State)
+{
+    TBenchPage &page = BenchPage(2500);
+    page.View.ScrollTo(0, 0);
+    int step = 0;
+    for (auto _ : State) {
+        page.Page->SetZoom(step++ % 2 ? 100 : 110);
+        page.Page->UpdateLayout(nullptr);
+        page.Repaint();
+    }
+    page.Page->SetZoom(100);
+}
+BENCHMARK(BM_ZoomStep)->Unit(benchmark::kMillisecond);
+
+void BM_ScrollPage(benchmark::State &State)
+{
+    TBenchPage &page = BenchPage(2500);
+    page.Page->SetZoom(100);
+    page.View.ScrollTo(0, 0);
+    const int height = page.View.viewport()->height();
+    bool down = true;
+    for (auto _ : State) {
+        // One page further down, then back.
+        page.View.ScrollBy(0, down ? height : -height);
+        page.Repaint();
+        down = !down;
+    }
+}
+BENCHMARK(BM_ScrollPage)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,137 @@
+// Automatic table layout: trees of related tables, rows of the rest, and the
+// positions of the lines, always the same for the same page.
+#include "shapefixture.h"
+
+#include "diagram/autolayout.h"
+
+namespace {
+
+class AutoLayoutTest : public ShapeFixture
+{
+protected:
+    // A table of Fields integer fields F1.., keyed by F1, with its view.
+    TDiagramTableView *Table(const QString &Name, int Fields = 2)
+    {
+        QStringList names;
+        for (int i = 1; i <= Fields; ++i)
+            names << QStringLiteral("F%1").arg(i);
+        AddTable(FSchema, Name, names, QStringLiteral("F1"));
+        return AddView(Name, {10, 10, 150, 150});
+    }
+    TDiagramRelation *Link(TDiagramTableView *Detail, TDiagramTableView *Master)
+    {
+        TRelationship *relationship = AddForeignKey(
+            FSchema, QStringLiteral("FK_%1_%2").arg(Detail->GetTableName(), Master->GetTableName()),
+            Detail->GetTableName(), Master->GetTableName(), QStringLiteral("F2"));
+        return AddLine(relationship, Detail, Master);
+    }
+    static QPoint Pos(TDiagramObject *Shape) { return Shape->GetBoundsRect().TopLeft(); }
+};
+
+} // namespace
+
+TEST_F(AutoLayoutTest, UnrelatedViewsArePackedInRows)
+{
+    QList<TDiagramTableView *> views;
+    for (int i = 0; i < 5; ++i)
+        views << Table(QStringLiteral("T%1").arg(i));
+    FViewed.Diagram.SetModified(false);
+    AutoLayoutTables(FPage);
+    // Two fields: 52 units tall, 72 with the gap below; four fit in 816 - 40.
+    const QPoint expected[] = {{40, 40}, {200, 40}, {360, 40}, {520, 40}, {40, 112}};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(Pos(views[i]), expected[i]) << i;
+    EXPECT_EQ(views[0]->GetHeight(), 52);
+    EXPECT_TRUE(FViewed.Diagram.GetModified());
+}
+
+TEST_F(AutoLayoutTest, TreeNodesAreAtMost200Tall)
+{
+    TDiagramTableView *big = Table(QStringLiteral("BIG"), 30);
+    TDiagramTableView *small = Table(QStringLiteral("SMALL"));
+    Link(small, big);
+    FPage->SetIndexText(TDiagramPage::itName);
+    ASSERT_EQ(big->GetPreferredSize().y(), 20 + 30 * 16 + 20);
+    AutoLayoutTables(FPage);
+    EXPECT_EQ(big->GetHeight(), 200);
+    EXPECT_EQ(big->GetShowRegions(), TDiagramTableView::vrRelations | TDiagramTableView::vrIndexes |
+                                         TDiagramTableView::vrTriggers);
+    // Equal link counts keep the page order: BIG is the root, SMALL its child.
+    EXPECT_EQ(Pos(big), QPoint(40, 40));
+    EXPECT_EQ(Pos(small), QPoint(280, 40));
+}
+
+TEST_F(AutoLayoutTest, MutuallyRelatedTablesAppearOnce)
+{
+    TDiagramTableView *a = Table(QStringLiteral("A"));
+    TDiagramTableView *b = Table(QStringLiteral("B"));
+    TDiagramRelation *ab = Link(a, b);
+    TDiagramRelation *ba = Link(b, a);
+    AutoLayoutTables(FPage);
+    EXPECT_EQ(Pos(a), QPoint(40, 40));
+    EXPECT_EQ(Pos(b), QPoint(280, 40));
+    // Lines: the middle of the union, offset by the left end's index.
+    const int middle = 40 + (420 - 40) / 2 + 16;
+    EXPECT_EQ(ab->GetMidPoint(), middle - 8 * ab->GetRelation()->Index());
+    EXPECT_EQ(ba->GetMidPoint(), middle - 8 * ba->GetOtherRelation()->Index());
+    // Without listed relations the ends attach at the rows they would have.
+    EXPECT_EQ(ab->GetSrcPos(), ab->GetRelation()->Index() * 16 + 28);
+    EXPECT_EQ(ab->GetDestPos(), ab->GetOtherRelation()->Index() * 16 + 28);
+}
+
+TEST_F(AutoLayoutTest, LinesBetweenStackedViewsPassRightOfBoth)
+{
+    TDiagramTableView *root = Table(QStringLiteral("ROOT"));
+    TDiagramTableView *first = Table(QStringLiteral("C1"));
+    TDiagramTableView *second = Table(QStringLiteral("C2"));
+    Link(first, root);
+    Link(second, root);
+    TDiagramRelation *sibling = Link(first, second);
+    AutoLayoutTables(FPage);
+    ASSERT_EQ(first->GetLeft(), second->GetLeft());
+    const int k = sibling->GetRelation()->Index();
+    EXPECT_EQ(sibling->GetMidPoint(), first->GetBoundsRect().Right + 70 - 8 * k);
+    EXPECT_GT(sibling->GetMidPoint(), first->GetBoundsRect().Right);
+}
+
+TEST_F(AutoLayoutTest, WideTreesWidenTheRows)
+{
+    // A chain C0 <- C1 <- ... <- C5: C1 (two links, first in page order) is
+    // the root, C0 and C2 its children, C5 four columns to the right.
+    QList<TDiagramTableView *> chain;
+    for (int i = 0; i < 6; ++i)
+        chain << Table(QStringLiteral("C%1").arg(i));
+    for (int i = 1; i < 6; ++i)
+        Link(chain[i], chain[i - 1]);
+    QList<TDiagramTableView *> rows;
+    for (int i = 0; i < 8; ++i)
+        rows << Table(QStringLiteral("R%1").arg(i));
+    AutoLayoutTables(FPage);
+    EXPECT_EQ(Pos(chain[1]), QPoint(40, 40));
+    EXPECT_EQ(Pos(chain[0]), QPoint(280, 40));
+    EXPECT_EQ(Pos(chain[2]), QPoint(280, 40 + 72));
+    EXPECT_EQ(chain[5]->GetLeft(), 1000);
+    // The row limit is 1000 + 140 + 100 - 40: seven views fit in a row.
+    const int top = rows[0]->GetTop();
+    EXPECT_EQ(top, 2 * 72 + 40);
+    EXPECT_EQ(Pos(rows[6]), QPoint(1000, top));
+    EXPECT_EQ(Pos(rows[7]), QPoint(40, top + 72));
+}
+
+TEST_F(AutoLayoutTest, SamePageSameLayout)
+{
+    QList<TDiagramTableView *> views;
+    for (int i = 0; i < 12; ++i)
+        views << Table(QStringLiteral("T%1").arg(i));
+    for (int i = 1; i < 12; i += 2)
+        Link(views[i], views[(i * 7) % 12]);
+    AutoLayoutTables(FPage);
+    QList<TRect> first;
+    for (int i = 0; i < FPage->GetObjectCount(); ++i)
+        first << FPage->GetObject(i)->GetBoundsRect();
+    for (TDiagramTableView *view : views)
+        view->SetBoundsRect({500, 500, 640, 640});
+    AutoLayoutTables(FPage);
+    for (int i = 0; i < FPage->GetObjectCount(); ++i)
+        EXPECT_EQ(FPage->GetObject(i)->GetBoundsRect(), first[i]) << i;
+}
