@@ -201,12 +201,19 @@ TEST_F(CatalogImport, SQLiteKeysComeFromThePragmasAndAnUnreadTableIsNamed)
     EXPECT_TRUE(Errors.contains(QStringLiteral("Importing Tables hase error:")));
 }
 
-TEST_F(CatalogImport, SQLiteSizesAndScalesAreWrittenAsRead)
+TEST_F(CatalogImport, SQLiteTypesAndDefaultsAreWrittenAsRead)
 {
+    // INT PRIMARY KEY is no row number, unlike INTEGER PRIMARY KEY; an
+    // expression default needs its parentheses.
     RoundTrip(QStringLiteral("SQLite"),
               QStringLiteral("CREATE TABLE n (a NUMERIC(10,0), b DECIMAL(9,2), c VARCHAR, "
-                             "d VARCHAR(10), e NUMERIC, f integer, g CHAR);"),
-              QStringLiteral("SELECT name, upper(type) FROM pragma_table_info('n') ORDER BY cid"));
+                             "d VARCHAR(10), e NUMERIC, f integer, g CHAR);\n"
+                             "CREATE TABLE u (id INT PRIMARY KEY, t TEXT DEFAULT "
+                             "(datetime('now')), b INT DEFAULT 1, d TEXT DEFAULT 'x', "
+                             "g INT DEFAULT (1 + 2), h REAL DEFAULT -1.5);"),
+              QStringLiteral("SELECT m.name, p.name, upper(p.type), p.dflt_value, p.pk FROM "
+                             "sqlite_master m JOIN pragma_table_info(m.name) p WHERE m.type = "
+                             "'table' ORDER BY m.name, p.cid"));
     EXPECT_EQ(Errors, QStringList());
     // Type names differing in case only are no difference.
     TDatabaseSchema upper;

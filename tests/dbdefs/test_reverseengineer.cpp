@@ -213,7 +213,7 @@ TEST_F(ReverseEngineering, SQLiteCatalog)
     // NUMERIC without precision and scale keeps no size either. The update
     // script rebuilds the two tables for the identity and the sizes.
     EXPECT_EQ(Differences(Original, Imported),
-              Expected(SizesNotKept({1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 17, 18, 19, 20}) +
+              Expected(SizesNotKept({1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 18, 19, 20, 21}) +
                        QStringList{"Domain D_CITY: only in the original",
                                    "Sequence SEQ_ORDERS: only in the original",
                                    "Field CUSTOMERS.CITY: Domain [D_CITY] -> []",
