@@ -279,6 +279,8 @@ int TSQLLexer::ReadTokenBody()
     if (IsSingleChar(FCurrentChar))
         return ReadSingleChar();
     ReadWordPart(true);
+    if (FDollarQuoting && ReadDollarQuoted())
+        return tkString;
     return ClassifyWord();
 }
 
@@ -383,6 +385,33 @@ void TSQLLexer::ReadWordPart(bool TakeFirst)
         AppendAndRead();
 }
 
+bool TSQLLexer::ReadDollarQuoted()
+{
+    if (FBuffer.empty() || FBuffer.front() != u'$')
+        return false;
+    size_t tagEnd = 1;
+    while (tagEnd < FBuffer.size() && FBuffer[tagEnd] != u'$') {
+        const char16_t c = FBuffer[tagEnd];
+        const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
+        if (!letter && !(tagEnd > 1 && c >= u'0' && c <= u'9'))
+            return false;
+        ++tagEnd;
+    }
+    if (tagEnd >= FBuffer.size())
+        return false;
+    const Units tag = FBuffer.substr(0, tagEnd + 1);
+    for (;;) {
+        if (FBuffer.size() >= 2 * tag.size() &&
+            FBuffer.compare(FBuffer.size() - tag.size(), tag.size(), tag) == 0)
+            return true;
+        if (FCurrentChar < 0)
+            throw EDatabaseError(SUnexpectedEndOfToken);
+        if (FCurrentChar == CR)
+            NewLineInside();
+        AppendAndRead();
+    }
+}
+
 int TSQLLexer::ClassifyWord()
 {
     const QString word = FromUnits(FBuffer.data(), qsizetype(FBuffer.size()));
@@ -419,6 +448,52 @@ void TSQLLexer::ReadDottedParts()
 }
 
 // --- Statements ---------------------------------------------------------------
+
+namespace {
+
+// Follows the tokens of a statement to tell whether a ";" delimiter ends it:
+// inside the BEGIN ... END body of a CREATE [TEMP] TRIGGER only the one
+// after "; END" does, as the SQLite shell completes statements.
+class TTriggerBody
+{
+public:
+    void Note(int Kind, const QString &Text)
+    {
+        if (Kind < TSQLLexer::tkWord)
+            return;
+        const bool word = Kind == TSQLLexer::tkWord;
+        auto is = [&](const char *Word) { return word && SameText(Text, QLatin1String(Word)); };
+        if (FActive && !FBody) {
+            if (FWords == 0)
+                FActive = is("CREATE");
+            else if (FTrigger)
+                FBody = is("BEGIN");
+            else if (FWords > 1 || !(is("TEMP") || is("TEMPORARY")))
+                FActive = FTrigger = is("TRIGGER");
+            ++FWords;
+        }
+        FBeforeLast = FLast;
+        FLast = Kind == TSQLLexer::tkDelimiter ? Last::Delimiter
+                : is("END")                    ? Last::End
+                                               : Last::Other;
+    }
+    // Whether the delimiter that is the current token ends the statement.
+    bool EndsAtDelimiter() const
+    {
+        return !FBody || (FLast == Last::End && FBeforeLast == Last::Delimiter);
+    }
+
+private:
+    enum class Last { Other, Delimiter, End };
+    bool FActive = true;
+    bool FTrigger = false;
+    bool FBody = false;
+    int FWords = 0;
+    Last FLast = Last::Other;
+    Last FBeforeLast = Last::Other;
+};
+
+} // namespace
 
 // Compares the current word token with the set-terminator phrase from
 // PhrasePos: all its characters must agree (without regard to case) and the
@@ -469,7 +544,11 @@ bool TSQLLexer::NextStatement(QString &Text)
     qint64 start = FTokenStart;
     qint64 end = -1;
     bool atStart = true;
-    while (FTokenKind != tkDelimiter && FTokenKind != tkEnd) {
+    TTriggerBody trigger;
+    // A trigger body holds only the ";" delimiter (SET TERM may change it on
+    // the way).
+    while (FTokenKind != tkEnd && (FTokenKind != tkDelimiter || (FDelimiter == DefaultDelimiter &&
+                                                                 !trigger.EndsAtDelimiter()))) {
         if (atStart && !FSetTermPhrase.isEmpty()) {
             qsizetype phrasePos = 0;
             while (phrasePos < FSetTermPhrase.size() && FSetTermPhrase[phrasePos] <= u' ')
@@ -494,6 +573,7 @@ bool TSQLLexer::NextStatement(QString &Text)
         }
         if (FTokenKind >= tkWord)
             atStart = false;
+        trigger.Note(FTokenKind, FTokenText);
         NextToken();
         if (atStart)
             start = FTokenStart;

@@ -90,6 +90,11 @@ public:
     // delimiter, as "SET TERM" in "SET TERM ^ ;". Empty: none.
     void SetSetTermPhrase(const QString &Value) { FSetTermPhrase = Value; }
     const QString &SetTermPhrase() const { return FSetTermPhrase; }
+    // Whether a word that begins with a dollar tag ("$$" or "$name$") starts a
+    // string that runs to the same tag, as PostgreSQL quotes function bodies.
+    // Off by default.
+    void SetDollarQuoting(bool Value) { FDollarQuoting = Value; }
+    bool DollarQuoting() const { return FDollarQuoting; }
 
     // Reads the next token and returns its kind. Raises "Unexpected end of
     // token" (EDatabaseError) when the input ends inside a quoted token.
@@ -104,6 +109,9 @@ public:
     // Reads the next statement up to the delimiter (excluded), a "GO "
     // comment or the end of input, handling directive comments and
     // set-terminator lines on the way; Text is trimmed. False at the end.
+    // With ";" as the delimiter, a CREATE TRIGGER whose body begins with
+    // BEGIN runs to the first ";" after an END that follows a ";", as the
+    // SQLite shell reads trigger bodies.
     bool NextStatement(QString &Text);
     // Handles a directive list "name: value; ...": "comments", "delimiter"
     // and "setterm" set the lexer; any other name goes to OnDirective.
@@ -140,6 +148,9 @@ private:
     bool ReadComment();
     void ReadQuoted(int Closer, bool Doubling);
     void ReadWordPart(bool TakeFirst);
+    // The buffer holds a word; when it begins with a dollar tag, reads on to
+    // the closing tag and returns true.
+    bool ReadDollarQuoted();
     int ClassifyWord();
     void ReadDottedParts();
 
@@ -173,6 +184,7 @@ private:
     QString FDelimiter = DefaultDelimiter;
     int FDelimiterChar = -1;
     QString FSetTermPhrase;
+    bool FDollarQuoting = false;
     QString FCommentChars;
     std::vector<CommentMarker> FMarkers;
     Units FCommentStarts;

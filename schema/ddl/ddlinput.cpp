@@ -214,6 +214,14 @@ qsizetype TDDLParser::MatchWords(const QStringList &Words)
     TDDLLookAhead &look = FLookAhead;
     qsizetype matched = 0;
     for (const QString &word : Words) {
+        // A digit of the template matches the same number in the script,
+        // which stays a value everywhere else.
+        if (!look.Special && look.Word && word.size() == 1 && word.at(0).isDigit() &&
+            look.Text == word) {
+            ++matched;
+            ReadLookAhead();
+            continue;
+        }
         if (!look.Special || !look.Upper.startsWith(word))
             return matched;
         ++matched;
@@ -298,8 +306,8 @@ void TDDLParser::RaiseSyntaxError()
 
 TDDLSavedState TDDLParser::SaveState() const
 {
-    return {FLexer->SaveState(), FLookAhead,     FListSeparator,       FSavedDelimiter,
-            FStack.size(),       FState.Pending, FState.Created.size()};
+    return {FLexer->SaveState(), FLookAhead,     FListSeparator,        FSavedDelimiter,
+            FStack.size(),       FState.Pending, FState.Created.size(), FTypeSize};
 }
 
 void TDDLParser::RestoreState(const TDDLSavedState &State)
@@ -310,6 +318,7 @@ void TDDLParser::RestoreState(const TDDLSavedState &State)
     FSavedDelimiter = State.SavedDelimiter;
     FStack.resize(State.StackSize);
     FState.Pending = State.Pending;
+    FTypeSize = State.TypeSize;
     while (FState.Created.size() > State.Created) {
         TSchemaCollectionItem *item = FState.Created.takeLast();
         // A foreign key goes with the relationship it made.

@@ -5,6 +5,8 @@
 #include "schema/ddl/ddlparserimpl.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/statementtemplate.h"
+#include "schema/model/domain.h"
+#include "schema/model/fielddefinition.h"
 #include "schema/model/schemaroutines.h"
 
 namespace {
@@ -296,6 +298,11 @@ TDDLStep TDDLParser::MatchVariable(const TTemplateVariable &Variable, TDDLMatchS
             ApplySavedDelimiter();
             ReadNextStatement();
             T.Result = true;
+        } else if (T.Result && FLookAhead.Word) {
+            // The statement goes on with words where its template ends: what
+            // they say (PARTITION BY, WITH options) is not read, so neither
+            // is the statement.
+            return TDDLStep::Fail;
         }
         return TDDLStep::Go;
     default:
@@ -437,6 +444,7 @@ TDDLStep TDDLParser::MatchDataType(TDDLMatchState &T)
                 candidates.push_back(own);
     }
     candidates.insert(candidates.end(), FGeneralDataTypes.begin(), FGeneralDataTypes.end());
+    FTypeSize.reset();
     const int winner = MatchCandidates(candidates, T.Kind, T.Action, T.Object);
     // A type that no type pattern reads fails the template.
     if (winner < 0)
@@ -444,35 +452,83 @@ TDDLStep TDDLParser::MatchDataType(TDDLMatchState &T)
     T.Result = true;
     T.Count += 2;
     const TFmtExpression *type = candidates[size_t(winner)];
-    if (!FTypesSettingSQLType.contains(type))
+    if (!FTypesSettingSQLType.contains(type)) {
         Assign(SQLFieldTypeVariable(), type->Name().mid(prefix.size()), T);
+    }
+    // Array dimensions ("text[]", "INTEGER [1:4]") belong to the type.
+    QString dimensions;
+    while (!FLookAhead.Special && FLookAhead.Text.startsWith(u'[')) {
+        dimensions += FLookAhead.Text;
+        ReadLookAhead();
+    }
+    if (!dimensions.isEmpty())
+        Assign(SQLFieldTypeVariable(), FSQLType + dimensions, T);
+    KeepTypeSize(T);
     return TDDLStep::Go;
 }
 
-// A name, or keywords that name an SQL type of the profile (the longest run
-// of the leading words that does), written as the profile writes the type.
-TDDLStep TDDLParser::MatchFieldType(TDDLMatchState &T)
+// A data type given to a field or domain fills an empty size with the type's
+// default. The field or domain gets the data type of its SQL type here, so
+// that the size the script gave with the type (none: 0) is what stays. A
+// field of a domain has the domain's size.
+void TDDLParser::KeepTypeSize(const TDDLMatchState &T)
+{
+    static const TTemplateVariable size(QStringLiteral("Size"));
+    TSchemaCollectionItem *object = T.Object ? T.Object->data() : nullptr;
+    const auto *field = qobject_cast<const TFieldDefinition *>(object);
+    if ((!field || !field->GetDomain().isEmpty()) && !qobject_cast<const TDomain *>(object))
+        return;
+    object->SetPropValue(
+        QStringLiteral("DataType"),
+        FProfile.SQLTypeToFieldType(object->GetPropValue(QStringLiteral("SQLFieldType"))));
+    Assign(size, FTypeSize.value_or(QStringLiteral("0")), T);
+}
+
+// The longest run of words from the look-ahead on (plain words and the words
+// of keyword phrases alike) that names an SQL type of the profile, as the
+// profile writes the type ("character varying" is VARCHAR); the words are
+// passed over. Empty, with nothing passed over, when no run names one.
+QString TDDLParser::ReadTypeName()
 {
     QString type;
-    if (!FLookAhead.Special) {
-        type = ExtractName(FLookAhead.Text);
-        type = FSQLTypes.value(type.toUpper(), type);
-        Assign(SQLFieldTypeVariable(), type, T);
-        ReadLookAhead();
-    } else {
-        QStringList words = FLookAhead.Upper.split(u' ', Qt::SkipEmptyParts);
-        if (!FLookAhead.Word)
-            words.clear();
-        for (; !words.isEmpty(); words.removeLast()) {
-            type = FSQLTypes.value(words.join(u' '));
-            if (!type.isEmpty())
-                break;
+    TDDLSavedState after;
+    QString words;
+    while (FLookAhead.Word) {
+        const QString word =
+            FLookAhead.Special ? FLookAhead.Upper.section(u' ', 0, 0) : FLookAhead.Text.toUpper();
+        words += (words.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+        if (!FSQLTypePrefixes.contains(words))
+            break;
+        if (FLookAhead.Special)
+            MatchWords({word});
+        else
+            ReadLookAhead();
+        if (const auto found = FSQLTypes.constFind(words); found != FSQLTypes.constEnd()) {
+            type = *found;
+            after = SaveState();
         }
-        if (type.isEmpty())
-            return TDDLStep::Stop;
-        Assign(SQLFieldTypeVariable(), type, T);
-        MatchWords({words.join(u' ')});
     }
+    if (!type.isEmpty())
+        RestoreState(after);
+    return type;
+}
+
+// A name, or words that name an SQL type of the profile (see ReadTypeName).
+// A name that names no type (a domain, a type the profile does not know)
+// is taken as it is written.
+TDDLStep TDDLParser::MatchFieldType(TDDLMatchState &T)
+{
+    const TDDLSavedState start = SaveState();
+    QString type = ReadTypeName();
+    if (type.isEmpty()) {
+        RestoreState(start);
+        if (FLookAhead.Special)
+            return TDDLStep::Stop;
+        type =
+            FSQLTypes.value(ExtractName(FLookAhead.Text).toUpper(), ExtractName(FLookAhead.Text));
+        ReadLookAhead();
+    }
+    Assign(SQLFieldTypeVariable(), type, T);
     T.Result = true;
     T.Count += 2;
     return TDDLStep::Go;

@@ -325,9 +325,10 @@ TSchemaCollectionItem *FindExisting(TPersistent *Owner, TSchemaItemsCollection *
 
 // Creates, finds or deletes the object once its owner is known, and gives it
 // the pending values.
+// A foreign key declared with a column (Parent) has that column as its key.
 void BuildObject(TDDLBuildState &State, QPointer<TSchemaCollectionItem> &Object,
                  const TTemplateVariable &Variable, const QString &Value, const QString &RawValue,
-                 TDDLObjectKind Kind, TDDLAction Action)
+                 TDDLObjectKind Kind, TDDLAction Action, const TSchemaCollectionItem *Parent)
 {
     if (Variable.Append || !State.StatementFields.contains(Variable.Name, Qt::CaseInsensitive))
         State.Pending.append({Variable, LineBreaksToBlanks(Value)});
@@ -353,6 +354,9 @@ void BuildObject(TDDLBuildState &State, QPointer<TSchemaCollectionItem> &Object,
             if (!objectName.isEmpty() && Kind != TDDLObjectKind::ForeignKey)
                 created->SetName(objectName);
             InitNewObject(State, created, Kind, Variable, RawValue);
+            if (auto *column = qobject_cast<const TFieldDefinition *>(Parent);
+                column && Kind == TDDLObjectKind::ForeignKey)
+                created->SetPropValue(QStringLiteral("AddKeyField"), column->GetName());
         } else {
             Object = FindExisting(owner, collection, objectName, Kind, Action);
         }
@@ -476,6 +480,7 @@ void AssignTemplateVariable(TDDLBuildState &State, QPointer<TSchemaCollectionIte
     const QString &name = Variable.Name;
     if (name.isEmpty() || Variable.Word == TTemplateWord::Ignore)
         return;
+    const QPointer<TSchemaCollectionItem> parent = Object;
     if (Object && Kind != TDDLObjectKind::None && !IsObjectOfKind(Object, Kind))
         Object = nullptr;
 
@@ -493,7 +498,7 @@ void AssignTemplateVariable(TDDLBuildState &State, QPointer<TSchemaCollectionIte
     if (Object)
         ApplyValue(Object, Variable, value);
     else
-        BuildObject(State, Object, Variable, value, Value, Kind, Action);
+        BuildObject(State, Object, Variable, value, Value, Kind, Action, parent);
 
     if (auto *table = qobject_cast<TTableDefinition *>(Object))
         State.CurrentTable = table;

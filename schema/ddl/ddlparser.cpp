@@ -36,6 +36,26 @@ bool SetsSQLType(const TFmtExpression *Expr)
     return false;
 }
 
+// The object a statement declares, as "KIND name" ("MATERIALIZED VIEW
+// sales"): the words after CREATE, ALTER, DROP or RECREATE (and OR REPLACE,
+// OR ALTER) up to the name, IF [NOT] EXISTS left out. Empty for a statement
+// that declares no object (SET, COMMIT, INSERT, ...).
+QString DeclaredObject(const QString &Statement)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(^\s*(?:CREATE|ALTER|DROP|RECREATE)\s+(?:OR\s+(?:REPLACE|ALTER)\s+)?)"
+                       R"(((?:(?:GLOBAL|LOCAL|TEMP|TEMPORARY|UNLOGGED|UNIQUE|MATERIALIZED|)"
+                       R"(RECURSIVE|ASC|ASCENDING|DESC|DESCENDING|CONSTRAINT|TRUSTED|PROCEDURAL|)"
+                       R"(EVENT|FOREIGN|DATA|TEXT|SEARCH|ACCESS|PACKAGE)\s+)*)"
+                       R"([A-Z_]+)\s+(?:IF\s+(?:NOT\s+)?EXISTS\s+)?(?:ONLY\s+)?)"
+                       R"(("[^"]*"|[^\s(;]+))"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = pattern.match(Statement);
+    if (!match.hasMatch())
+        return QString();
+    return match.captured(1).simplified().toUpper() + u' ' + match.captured(2);
+}
+
 } // namespace
 
 TDDLParser::TDDLParser(QIODevice *Stream, TDatabaseSchema *Schema, const TDBEngineProfile &Profile,
@@ -61,8 +81,14 @@ void TDDLParser::PrepareTemplates()
     for (const TStrings *types : {FProfile.GetFieldTypeMap(), FProfile.GetSynonyms()}) {
         for (int i = 0; i < types->Count(); ++i) {
             const QString type = Trim(types->Names(i));
-            if (!type.isEmpty() && !FSQLTypes.contains(type.toUpper()))
-                FSQLTypes.insert(type.toUpper(), type);
+            if (type.isEmpty() || FSQLTypes.contains(type.toUpper()))
+                continue;
+            FSQLTypes.insert(type.toUpper(), type);
+            QString prefix;
+            for (const QString &word : type.toUpper().split(u' ', Qt::SkipEmptyParts)) {
+                prefix += (prefix.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+                FSQLTypePrefixes.insert(prefix);
+            }
         }
     }
     for (int i = 0; i < FProfile.GetStatementCount(); ++i) {
@@ -203,8 +229,17 @@ void TDDLParser::ParseStatement()
         }
         // A pattern that matched without reading anything would match again
         // forever: the statement is skipped instead.
-        if (!matched || (FLookAhead.Start == start && !AtEnd()))
-            Report(pkMessage, SSkippedStatement + SkipStatement(start, error), 0);
+        if (!matched || (FLookAhead.Start == start && !AtEnd())) {
+            const QString skipped = SkipStatement(start, error);
+            Report(pkMessage, SSkippedStatement + skipped, 0);
+            const QString object = DeclaredObject(skipped);
+            if (!object.isEmpty()) {
+                ++FObjectsNotRead;
+                error = error.isEmpty()
+                            ? SObjectLeftOut.arg(object, QString::number(LineColumn(start).first))
+                            : SObjectNotRead.arg(object, error);
+            }
+        }
     }
     if (!error.isEmpty())
         Report(pkError, error, 0);
@@ -281,6 +316,8 @@ void TDDLParser::FinishRun()
                          &TDatabaseSchema::AssignMissingName);
     FProfile.UpdateSQLFieldTypes(FSchema);
     Report(pkProgress, QString(), 100);
+    if (FObjectsNotRead > 0)
+        Report(pkMessage, SObjectsNotRead.arg(FObjectsNotRead), 0);
     Report(pkMessage, SParsingComplete.arg(FLexer->Line()), 0);
 }
 

@@ -7,7 +7,8 @@
 //
 // A statement that matches no pattern, or in which an error occurs, is
 // skipped and reported through the progress event; the run goes on with the
-// next statement.
+// next statement. When the skipped statement declares an object, an error
+// names that object, and the end of the run tells how many there were.
 #pragma once
 
 #include "schema/ddl/export.h"
@@ -34,6 +35,12 @@ inline const QString SUnexpectedEndOfFile = QStringLiteral("Unexpected end of fi
 inline const QString SUnexpectedEndOfStatement = QStringLiteral("Unexpected end of statement");
 inline const QString SErrorParsingObjectDeclaration =
     QStringLiteral("Error parsing object declaration");
+// A statement that declares an object (CREATE, ALTER, DROP) and was not read
+// is an error that names the object; the run's end counts them.
+inline const QString SObjectNotRead = QStringLiteral("%1 could not be read: %2");
+inline const QString SObjectLeftOut =
+    QStringLiteral("%1 at line %2 was left out: the schema has no place for it");
+inline const QString SObjectsNotRead = QStringLiteral("%1 statement(s) could not be read.");
 // Where an error without a position of its own occurred.
 inline const QString SAtLineInPos = QStringLiteral("%1 at line %2 in pos %3");
 

@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -83,6 +84,7 @@ struct ORVANE_SCHEMA_DDL_EXPORT TDDLSavedState
     size_t StackSize = 0;
     QList<TDDLPendingValue> Pending;
     qsizetype Created = 0;
+    std::optional<QString> TypeSize;
 };
 
 class ORVANE_SCHEMA_DDL_EXPORT TDDLParser
@@ -182,6 +184,8 @@ private:
     TDDLStep MatchConstant(const TTemplateVariable &Variable, TDDLMatchState &T);
     TDDLStep MatchDataType(TDDLMatchState &T);
     TDDLStep MatchFieldType(TDDLMatchState &T);
+    QString ReadTypeName();
+    void KeepTypeSize(const TDDLMatchState &T);
     const TFmtExpression *FindStatement(const QString &Name) const;
     const TDDLCandidates &Alternatives(const TFmtOperand &Operand);
     void ApplySavedDelimiter();
@@ -191,6 +195,8 @@ private:
     void Assign(const TTemplateVariable &Variable, const QString &Value, const TDDLMatchState &T);
     QString ReadToLineEnd();
     QString ReadExpression();
+    void SkipParenthesis();
+    bool ReadOperand(QString &Value);
     QString BodyText(qint64 Start, qint64 End);
     // A statement body; its text begins at TextStart.
     QString ReadBody(const TDDLMatchState &T, qint64 TextStart);
@@ -213,14 +219,23 @@ private:
     // The SQL types of the profile's type map and synonyms, by their names
     // in upper case.
     QHash<QString, QString> FSQLTypes;
+    // Every leading run of words of those names ("CHARACTER" of "CHARACTER
+    // VARYING"), the names included.
+    QSet<QString> FSQLTypePrefixes;
     // The type patterns that set the SQL type themselves.
     QSet<const TFmtExpression *> FTypesSettingSQLType;
     QStringList FExpressionFields;
+    // The SQL type that the type being read was given last.
+    QString FSQLType;
+    // The size read with the type being read, if any.
+    std::optional<QString> FTypeSize;
     QString FListSeparator;
     QString FSavedDelimiter;
     // The first error of a candidate that gave way in the statement.
     QString FCapturedError;
     QString FDeferredError;
+    // The statements that declare an object and were not read.
+    int FObjectsNotRead = 0;
     qint64 FDeferredStart = 0;
 
     struct TStackEntry

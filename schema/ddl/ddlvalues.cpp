@@ -52,6 +52,14 @@ TDDLStep TDDLParser::MatchPropertyValue(const TTemplateVariable &Variable, TDDLM
         hasValue = !(FLookAhead.Special && FLookAhead.Text == QLatin1String(")"));
         if (hasValue)
             value = ReadExpression();
+    } else if (name.compare(QLatin1String("DefaultExpression"), Qt::CaseInsensitive) == 0) {
+        // A default is one operand, which may go on after its first token.
+        if (!ReadOperand(value))
+            return TDDLStep::Fail;
+        Assign(Variable, value, T);
+        T.Result = true;
+        T.Count += 2;
+        return TDDLStep::Go;
     } else if (FState.StatementFields.contains(name, Qt::CaseInsensitive)) {
         hasValue = !FLookAhead.Delimiter && !AtEnd();
         // With "^" the text of the body begins with the statement itself.
@@ -74,6 +82,12 @@ TDDLStep TDDLParser::MatchPropertyValue(const TTemplateVariable &Variable, TDDLM
 void TDDLParser::Assign(const TTemplateVariable &Variable, const QString &Value,
                         const TDDLMatchState &T)
 {
+    if (Variable.Name.compare(SQLFieldTypeVariable().Name, Qt::CaseInsensitive) == 0 &&
+        !Variable.Negated)
+        FSQLType = Value;
+    else if (!Variable.Append &&
+             Variable.Name.compare(QLatin1String("Size"), Qt::CaseInsensitive) == 0)
+        FTypeSize = Value;
     AssignTemplateVariable(FState, *T.Object, Variable, Value, T.Kind, T.Action);
 }
 
@@ -120,6 +134,70 @@ QString TDDLParser::ReadExpression()
         Advance();
     }
     return LineBreaksToBlanks(FLexer->GetText(start, FLexer->TokenStart()));
+}
+
+// Passes over the parenthesis that the look-ahead opens, up to and past the
+// ")" that closes it; it never runs past the statement.
+void TDDLParser::SkipParenthesis()
+{
+    const qint64 start = FLookAhead.Start;
+    for (int depth = 1; depth > 0; Advance()) {
+        const int kind = FLexer->TokenKind();
+        if (kind == TSQLLexer::tkEnd)
+            RaiseSyntaxAt(SUnexpectedEndOfFile, start);
+        if (kind == TSQLLexer::tkDelimiter || IsGoComment())
+            RaiseSyntaxAt(SUnexpectedEndOfStatement, start);
+        if (kind == '(')
+            ++depth;
+        else if (kind == ')')
+            --depth;
+    }
+    ReadLookAhead();
+}
+
+// One operand as a column default writes it: a literal, a name or a keyword
+// (NULL, CURRENT_TIMESTAMP), a typed literal (DATE '2020-01-01'), a function
+// call (now(), nextval('s')) or an expression in parentheses, each followed
+// by any number of PostgreSQL casts ('x'::text, '{}'::text[],
+// 'a'::character varying(10)). Of a keyword phrase only the first word is
+// taken. False when the look-ahead begins no operand.
+bool TDDLParser::ReadOperand(QString &Value)
+{
+    const qint64 start = FLookAhead.Start;
+    auto isOpening = [this] { return FLookAhead.Special && FLookAhead.Text == QLatin1String("("); };
+    auto isPlainWord = [this](const char *Prefix) {
+        return !FLookAhead.Special && FLookAhead.Text.startsWith(QLatin1String(Prefix));
+    };
+    if (isOpening()) {
+        SkipParenthesis();
+    } else if (FLookAhead.Special && !FLookAhead.Word) {
+        return false;
+    } else {
+        const bool word = FLookAhead.Word;
+        if (FLookAhead.Special)
+            MatchWords({FLookAhead.Upper.section(u' ', 0, 0)});
+        else
+            ReadLookAhead();
+        if (word && isPlainWord("'"))
+            ReadLookAhead();
+        else if (word && isOpening())
+            SkipParenthesis();
+    }
+    while (isPlainWord("::")) {
+        // "::" alone is followed by the type's name.
+        if (FLookAhead.Text == QLatin1String("::"))
+            ReadLookAhead();
+        ReadLookAhead();
+        while (FLookAhead.Word && !FLookAhead.Special &&
+               (IsWord(FLookAhead.Text, "varying") || IsWord(FLookAhead.Text, "precision")))
+            ReadLookAhead();
+        if (isOpening())
+            SkipParenthesis();
+        while (isPlainWord("["))
+            ReadLookAhead();
+    }
+    Value = Trim(FLexer->GetText(start, FLookAhead.Start));
+    return true;
 }
 
 // The text of a body between two positions, without the blanks and line

@@ -8,7 +8,7 @@ TDomain::TDomain(TCollection *Collection) : TSchemaCollectionItem(Collection) {}
 
 void TDomain::SetSQLFieldType(const QString &Value)
 {
-    const QString sqlType = ExtractName(Value);
+    const QString sqlType = ExtractTypeName(Value);
     if (sqlType == FSQLFieldType)
         return;
     FSQLFieldType = sqlType;

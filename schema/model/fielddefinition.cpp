@@ -208,7 +208,7 @@ TDomain *TFieldDefinition::FindDomain() const
 
 void TFieldDefinition::SetSQLFieldType(const QString &Value)
 {
-    const QString sqlType = ExtractName(Value);
+    const QString sqlType = ExtractTypeName(Value);
     if (sqlType == FSQLFieldType)
         return;
     TDatabaseSchema *schema = GetSchema();

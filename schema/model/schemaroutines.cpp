@@ -10,6 +10,8 @@
 #include "schema/model/schemakinds.h"
 #include "schema/model/schemaobjects.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 const QString SErrorInVarArrayToStr = QStringLiteral("Error in VarArrayToStr");
@@ -166,6 +168,13 @@ QString ExtractName(const QString &Text)
     QString owner, name;
     SplitQualifiedName(Text, owner, name);
     return name;
+}
+
+QString ExtractTypeName(const QString &Text)
+{
+    static const QRegularExpression arrayType(
+        QStringLiteral(R"(^\s*[A-Za-z_][A-Za-z0-9_ ]*(\[[^\]]*\])+\s*$)"));
+    return arrayType.match(Text).hasMatch() ? Text.trimmed() : ExtractName(Text);
 }
 
 QString GetValueFromIndex(const TStrings *List, int Index)

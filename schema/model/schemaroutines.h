@@ -57,6 +57,10 @@ ORVANE_SCHEMA_MODEL_EXPORT void SplitQualifiedName(const QString &Text, QString 
                                                    QString &Name);
 // The name part of SplitQualifiedName.
 ORVANE_SCHEMA_MODEL_EXPORT QString ExtractName(const QString &Text);
+// The SQL type a text names: an array type (a type name followed by its
+// dimensions in brackets, "INTEGER[4]", "text[]") as it is written, any other
+// text as ExtractName reads it.
+ORVANE_SCHEMA_MODEL_EXPORT QString ExtractTypeName(const QString &Text);
 // The value part of the name=value line at Index; empty for a negative index.
 ORVANE_SCHEMA_MODEL_EXPORT QString GetValueFromIndex(const TStrings *List, int Index);
 

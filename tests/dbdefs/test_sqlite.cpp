@@ -467,9 +467,10 @@ TEST_F(SQLiteProfile, CreateScriptMakesEveryObjectAndDropScriptRemovesThemAll)
                      QStringLiteral("PRICE|REAL|0||0")}));
     // One column for every type of the map, as the type is declared.
     const QStringList allTypes = {
-        "ID",       "INTEGER",      "VARCHAR(20)", "TEXT",    "REAL",   "NUMERIC",  "BLOB",
-        "SMALLINT", "BIGINT",       "BOOLEAN",     "DATE",    "TIME",   "DATETIME", "TIMESTAMP",
-        "CHAR(20)", "NVARCHAR(20)", "NCHAR(20)",   "DECIMAL", "DOUBLE", "FLOAT",    "CLOB"};
+        "ID",      "INTEGER",  "INT",       "VARCHAR(20)", "TEXT",         "REAL",
+        "NUMERIC", "BLOB",     "SMALLINT",  "BIGINT",      "BOOLEAN",      "DATE",
+        "TIME",    "DATETIME", "TIMESTAMP", "CHAR(20)",    "NVARCHAR(20)", "NCHAR(20)",
+        "DECIMAL", "DOUBLE",   "FLOAT",     "CLOB"};
     QStringList declared =
         Rows(db, QStringLiteral("SELECT type FROM pragma_table_info('ALL_TYPES') ORDER BY cid"));
     declared[0] = QStringLiteral("ID");

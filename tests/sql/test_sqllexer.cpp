@@ -292,6 +292,72 @@ TEST(SQLLexerStatements, SplitAtTheDelimiter)
         EXPECT_EQ(Statements(QString::fromUtf8(c.Script), c.Delimiter), c.Expected) << c.Script;
 }
 
+// Scripts written by hand split as the engines' own shells split them: a
+// trigger body holds its ";" up to "; END;", and (with dollar quoting) a
+// dollar-quoted PostgreSQL body is one string.
+TEST(SQLLexerStatements, TriggerBodiesAndDollarQuotesHoldTheirDelimiters)
+{
+    struct Case
+    {
+        const char *Script;
+        bool DollarQuoting;
+        QStringList Expected;
+    };
+    const std::vector<Case> cases = {
+        {"CREATE TRIGGER t AFTER INSERT ON a BEGIN\n  UPDATE b SET x = 1;\n  DELETE FROM c;\n"
+         "END;\nSELECT 1;",
+         false,
+         {"CREATE TRIGGER t AFTER INSERT ON a BEGIN\n  UPDATE b SET x = 1;\n  DELETE FROM c;\nEND",
+          "SELECT 1"}},
+        {"create temp trigger t before delete on a when old.x > 0 begin select case when 1 then 2 "
+         "end; select raise(abort, 'no'); end; select 2",
+         false,
+         {"create temp trigger t before delete on a when old.x > 0 begin select case when 1 then 2 "
+          "end; select raise(abort, 'no'); end",
+          "select 2"}},
+        {"CREATE TRIGGER IF NOT EXISTS t AFTER UPDATE ON a FOR EACH ROW BEGIN\n"
+         "  INSERT INTO log VALUES ('end;'); -- END;\nEND;",
+         false,
+         {"CREATE TRIGGER IF NOT EXISTS t AFTER UPDATE ON a FOR EACH ROW BEGIN\n"
+          "  INSERT INTO log VALUES ('end;'); -- END;\nEND"}},
+        // Without a BEGIN body a trigger ends at its first delimiter.
+        {"CREATE TRIGGER t BEFORE INSERT ON a FOR EACH ROW EXECUTE FUNCTION f(); SELECT 1;",
+         true,
+         {"CREATE TRIGGER t BEFORE INSERT ON a FOR EACH ROW EXECUTE FUNCTION f()", "SELECT 1"}},
+        {"CREATE TABLE begin_end (x INTEGER); BEGIN; END;",
+         false,
+         {"CREATE TABLE begin_end (x INTEGER)", "BEGIN", "END"}},
+        {"CREATE FUNCTION f() RETURNS int AS $$ SELECT 1; $$ LANGUAGE sql; SELECT 2;",
+         true,
+         {"CREATE FUNCTION f() RETURNS int AS $$ SELECT 1; $$ LANGUAGE sql", "SELECT 2"}},
+        {"CREATE FUNCTION g() RETURNS trigger AS $body$\nBEGIN\n  x := '$$;';\n  RETURN NEW;\n"
+         "END;\n$body$ LANGUAGE plpgsql;\nDO $$BEGIN PERFORM 1; END$$;",
+         true,
+         {"CREATE FUNCTION g() RETURNS trigger AS $body$\nBEGIN\n  x := '$$;';\n  RETURN NEW;\n"
+          "END;\n$body$ LANGUAGE plpgsql",
+          "DO $$BEGIN PERFORM 1; END$$"}},
+        // Positional parameters and names with "$" are no dollar quotes.
+        {"PREPARE p AS SELECT $1; SELECT RDB$RELATION_NAME FROM RDB$RELATIONS;",
+         true,
+         {"PREPARE p AS SELECT $1", "SELECT RDB$RELATION_NAME FROM RDB$RELATIONS"}},
+        // Without dollar quoting the body's ";" ends the statement.
+        {"SELECT $$a;b$$;", false, {"SELECT $$a", "b$$"}},
+    };
+    for (const Case &c : cases) {
+        auto lexer = TSQLLexer::CreateFromString(QString::fromUtf8(c.Script));
+        lexer->SetDollarQuoting(c.DollarQuoting);
+        EXPECT_EQ(ReadStatements(*lexer), c.Expected) << c.Script;
+    }
+}
+
+TEST(SQLLexerStatements, UnterminatedDollarQuoteRaises)
+{
+    auto lexer = TSQLLexer::CreateFromString(QStringLiteral("SELECT $x$ never closed;"));
+    lexer->SetDollarQuoting(true);
+    QString text;
+    EXPECT_THROW(lexer->NextStatement(text), EDatabaseError);
+}
+
 TEST(SQLLexerStatements, EndStaysAtFalse)
 {
     auto lexer = TSQLLexer::CreateFromString("SELECT 1;");

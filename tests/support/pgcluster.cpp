@@ -199,8 +199,22 @@ void TPostgresCluster::CreateDatabase(const QString &Name)
         throw EDatabaseError(problem);
 }
 
-bool TPostgresCluster::Run(const QString &Tool, const QStringList &Arguments,
-                           QString &Problem) const
+QString TPostgresCluster::DumpSchema(const QString &Name) const
+{
+    if (!Running())
+        throw EDatabaseError(QStringLiteral("The PostgreSQL cluster is not running"));
+    QString problem, output;
+    if (!Run(QStringLiteral("pg_dump"),
+             {QStringLiteral("--schema-only"), QStringLiteral("--no-owner"),
+              QStringLiteral("--no-privileges"), QStringLiteral("-h"), QStringLiteral("127.0.0.1"),
+              QStringLiteral("-p"), QString::number(FPort), QStringLiteral("-U"), ServerUser, Name},
+             problem, &output))
+        throw EDatabaseError(problem);
+    return output;
+}
+
+bool TPostgresCluster::Run(const QString &Tool, const QStringList &Arguments, QString &Problem,
+                           QString *Output) const
 {
     QProcess process;
     const QString program = FBinFolder + u'/' + Tool;
@@ -218,11 +232,16 @@ bool TPostgresCluster::Run(const QString &Tool, const QStringList &Arguments,
         process.setArguments(Arguments);
     }
     process.setWorkingDirectory(FFolder->path());
-    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setProcessChannelMode(Output ? QProcess::SeparateChannels : QProcess::MergedChannels);
     process.start();
     const bool finished = process.waitForFinished(ToolTimeoutMs);
-    if (finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+    if (finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0) {
+        if (Output)
+            *Output = QString::fromUtf8(process.readAllStandardOutput());
         return true;
+    }
+    if (Output)
+        process.setReadChannel(QProcess::StandardError);
     const QString output = QString::fromLocal8Bit(process.readAll()).trimmed();
     Problem = QStringLiteral("%1 failed: %2")
                   .arg(Tool, output.isEmpty() ? process.errorString() : output);

@@ -33,13 +33,19 @@ public:
     QString ConnectionString(const QString &Database = QStringLiteral("postgres")) const;
     // Creates a database; raises EDatabaseError with the tool's output on failure.
     void CreateDatabase(const QString &Name);
+    // The structure of a database as pg_dump writes it (--schema-only,
+    // without owners and privileges); raises EDatabaseError on failure.
+    QString DumpSchema(const QString &Name) const;
 
 private:
     // Empty when started, else the reason.
     QString Launch();
     // Runs a server tool (as user postgres when root) in the cluster folder;
-    // false with the tool's output in Problem when it fails.
-    bool Run(const QString &Tool, const QStringList &Arguments, QString &Problem) const;
+    // false with the tool's output in Problem when it fails. With Output, the
+    // standard output of a tool that succeeded goes there (and only its
+    // error output to Problem).
+    bool Run(const QString &Tool, const QStringList &Arguments, QString &Problem,
+             QString *Output = nullptr) const;
     QString DataFolder() const;
     QString LogFile() const;
 

@@ -160,8 +160,9 @@ TEST_F(DDLParser, OptionalGroupThatBeginsToMatchAndThenDoesNotIsASyntaxError)
     ASSERT_EQ(Errors().size(), 1);
     // The templates being matched follow the message, innermost first.
     // The statement stops reading at the field; the group's error follows.
-    EXPECT_EQ(Errors()[0], QStringLiteral("Syntax error near \"A\" at line 1 in pos 17 (Syntax "
-                                          "error near \"5\" at line 1 in pos 35)\n  table.create"));
+    EXPECT_EQ(Errors()[0], QStringLiteral("TABLE T could not be read: Syntax error near \"A\" at "
+                                          "line 1 in pos 17 (Syntax error near \"5\" at line 1 in "
+                                          "pos 35)\n  table.create"));
     EXPECT_EQ(Skipped(), QStringList{QStringLiteral("CREATE TABLE T (A INTEGER DEFAULT 5)")});
     EXPECT_TRUE(Table(QStringLiteral("U")));
 }
@@ -200,7 +201,8 @@ TEST_F(DDLParser, AssignmentBeforeAnyLiteralTextIsAnErrorOfTheGrammar)
     Parse(QStringLiteral("CREATE TABLE T;"));
     ASSERT_EQ(Errors().size(), 1);
     EXPECT_TRUE(Errors()[0].startsWith(
-        QStringLiteral("Invalid expression in grammar table.create. Assignment <IsView=True> is "
+        QStringLiteral("TABLE T could not be read: "
+                       "Invalid expression in grammar table.create. Assignment <IsView=True> is "
                        "coded prior to the final statement recognition. Occured in script near "
                        "line 1, pos 1")))
         << Errors()[0].toStdString();
@@ -260,12 +262,14 @@ TEST_F(DDLParser, ExpressionNeverRunsPastItsStatement)
     ASSERT_EQ(Errors().size(), 2);
     // The statement stops reading at the check; the cause follows.
     EXPECT_TRUE(Errors()[0].startsWith(QStringLiteral(
+        "TABLE T could not be read: "
         "Syntax error near \"CHECK\" at line 1 in pos 17 (Unexpected end of statement at line 1 "
         "in pos 24)")))
         << Errors()[0].toStdString();
-    EXPECT_TRUE(Errors()[1].startsWith(QStringLiteral(
-        "Syntax error near \"CHECK\" at line 3 in pos 17 (Unexpected end of file at line 3 in "
-        "pos 24)")))
+    EXPECT_TRUE(Errors()[1].startsWith(
+        QStringLiteral("TABLE V could not be read: Syntax error near \"CHECK\" at line 3 in pos 17 "
+                       "(Unexpected end of file at line 3 in "
+                       "pos 24)")))
         << Errors()[1].toStdString();
     ASSERT_TRUE(Table(QStringLiteral("U")));
     EXPECT_EQ(Table(QStringLiteral("U"))->GetConstraints()->Count(), 1);
@@ -336,7 +340,8 @@ TEST_F(DDLParser, SyntaxErrorCarriesTheErrorOfAFailedAlternative)
     Parse(QStringLiteral("CREATE TABLE T X D Q END;"));
     ASSERT_EQ(Errors().size(), 1);
     EXPECT_TRUE(Errors()[0].startsWith(
-        QStringLiteral("Syntax error near \"X\" at line 1 in pos 16 (Syntax error near \"Q\" at "
+        QStringLiteral("TABLE T could not be read: "
+                       "Syntax error near \"X\" at line 1 in pos 16 (Syntax error near \"Q\" at "
                        "line 1 in pos 20)")))
         << Errors()[0].toStdString();
 }
@@ -386,7 +391,8 @@ TEST_F(DDLParser, TemplateThatIncludesItselfWithoutReadingIsAnError)
     Parse(QStringLiteral("CREATE TABLE T;"));
     ASSERT_EQ(Errors().size(), 1);
     EXPECT_TRUE(
-        Errors()[0].startsWith(QStringLiteral("Template recursion: table.create -> loop -> loop")))
+        Errors()[0].startsWith(QStringLiteral("TABLE T could not be read: "
+                                              "Template recursion: table.create -> loop -> loop")))
         << Errors()[0].toStdString();
 }
 
@@ -446,7 +452,8 @@ TEST_F(DDLParser, UnclosedBlockIsAnError)
     Statements({QStringLiteral("storedproc.create=CREATE PROCEDURE <Name> <Definition>")});
     Parse(QStringLiteral("CREATE PROCEDURE P\n  AS BEGIN X;"));
     ASSERT_EQ(Errors().size(), 1);
-    EXPECT_TRUE(Errors()[0].startsWith(QStringLiteral("Unexpected end of file at line 2 in pos 3")))
+    EXPECT_TRUE(Errors()[0].startsWith(
+        QStringLiteral("PROCEDURE P could not be read: Unexpected end of file at line 2 in pos 3")))
         << Errors()[0].toStdString();
 }
 
@@ -658,7 +665,8 @@ TEST_F(DDLParser, IndexFieldOutsideAnIndexIsAnError)
     Parse(QStringLiteral("CREATE TABLE T KEY\n (A);"));
     ASSERT_EQ(Errors().size(), 1);
     EXPECT_TRUE(Errors()[0].startsWith(
-        QStringLiteral("Invalid index field definition near line 2 in pos 3")))
+        QStringLiteral("TABLE T could not be read: "
+                       "Invalid index field definition near line 2 in pos 3")))
         << Errors()[0].toStdString();
 }
 
@@ -698,7 +706,8 @@ TEST_F(DDLParser, TriggerBelongsToTheTableItsDefinitionNames)
               QStringLiteral("FOR [Order Items] AFTER INSERT AS BEGIN X; END"));
     ASSERT_EQ(Errors().size(), 1);
     EXPECT_TRUE(
-        Errors()[0].startsWith(QStringLiteral("Table not found: MISSING near line 3 in pos 20")))
+        Errors()[0].startsWith(QStringLiteral("TRIGGER TR2 could not be read: "
+                                              "Table not found: MISSING near line 3 in pos 20")))
         << Errors()[0].toStdString();
     EXPECT_TRUE(Table(QStringLiteral("T")));
 }

@@ -155,6 +155,39 @@ TEST(SchemaItem, UniqueNames)
     EXPECT_EQ(unnamed->GetName(), QStringLiteral("Sequence"));
 }
 
+// Engines keep the names of keys, indexes and checks in one name space per
+// schema: a made-up name never repeats in another table.
+TEST(SchemaItem, MadeUpConstraintNamesAreUniqueInTheSchema)
+{
+    TDatabaseSchema schema;
+    QStringList names;
+    for (const char *tableName : {"A", "B"}) {
+        TTableDefinition *table = schema.GetTableDefs()->Add();
+        table->SetName(QLatin1String(tableName));
+        TIndexDefinition *primary = table->GetIndexDefs()->Add();
+        primary->SetOptions(TIndexOptions(ixPrimary | ixUnique));
+        TIndexDefinition *unique = table->GetIndexDefs()->Add();
+        unique->SetUniqueConstraint(true);
+        TTableConstraint *check = table->GetConstraints()->Add();
+        TTableConstraint *other = table->GetConstraints()->Add();
+        TIndexDefinition *index = table->GetIndexDefs()->Add();
+        schema.ForEachItem(nullptr, false, nullptr, TDatabaseSchema::AssignMissingName);
+        for (TSchemaCollectionItem *item :
+             std::initializer_list<TSchemaCollectionItem *>{primary, unique, check, other, index})
+            names.append(item->GetName());
+        // A given name is kept when free, and numbered when another table has it.
+        EXPECT_EQ(index->GetUniqueName(QStringLiteral("IX_NAME")),
+                  QString::fromLatin1(tableName) == u"A" ? QStringLiteral("IX_NAME")
+                                                         : QStringLiteral("IX_NAME2"));
+        table->GetIndexDefs()->Add()->SetName(QStringLiteral("IX_NAME"));
+    }
+    EXPECT_EQ(names, QStringList({"PK_A", "UQ_A", "CK_A", "CK_A2", "IX_A", "PK_B", "UQ_B", "CK_B",
+                                  "CK_B2", "IX_B"}));
+    TTableDefinition *b = schema.FindTable(QStringLiteral("B"));
+    EXPECT_EQ(b->GetConstraints()->Add()->GetUniqueName(QStringLiteral("CK_A")),
+              QStringLiteral("CK_A3"));
+}
+
 TEST(SchemaItem, ItemIdsComeFromTheSchema)
 {
     TDatabaseSchema schema;

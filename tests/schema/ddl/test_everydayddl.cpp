@@ -1,0 +1,289 @@
+// Scripts written in each engine's everyday style, not in the style the
+// program writes, read with the engine's own profile from dbdefs/: every
+// column syntax that such scripts use reads into its table, and what cannot
+// be read is an error that names the object.
+#include "rtl/component.h"
+#include "schema/ddl/ddlparser.h"
+#include "schema/engine/engineprofile.h"
+#include "schema/engine/engineprofileregistry.h"
+#include "schema/model/databaseschema.h"
+#include "schema/model/schemaobjects.h"
+#include "tests/support/printers.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+
+namespace {
+
+TEngineProfilePtr Profile(const QString &Engine)
+{
+    static TComponent owner;
+    static const bool loaded = [] {
+        LoadEngineProfiles(&owner, QStringLiteral(ORVANE_DBDEFS));
+        return true;
+    }();
+    (void)loaded;
+    return FindEngineProfile(Engine);
+}
+
+struct TParseRun
+{
+    QStringList Errors;
+    QStringList Messages;
+};
+
+TParseRun ParseWith(const QString &Engine, const QString &Script, TDatabaseSchema &Schema)
+{
+    TParseRun run;
+    const TEngineProfilePtr profile = Profile(Engine);
+    if (!profile) {
+        ADD_FAILURE() << "no profile " << Engine.toStdString();
+        return run;
+    }
+    Schema.SQLFieldTypeHook = [profile](TDatabaseSchema *, TSchemaCollectionItem *Item,
+                                        const QString &Type) {
+        if (!Type.isEmpty())
+            Item->SetPropValue(QStringLiteral("DataType"), profile->SQLTypeToFieldType(Type));
+    };
+    Schema.SetTargetDB(profile->GetEngineName());
+    ParseSQLText(Script, &Schema, profile.get(), QString(),
+                 [&](TDatabaseSchema *, int Kind, const QString &Text, int) {
+                     if (Kind == pkError)
+                         run.Errors.append(Text);
+                     else if (Kind == pkMessage)
+                         run.Messages.append(Text);
+                 });
+    return run;
+}
+
+TFieldDefinition *FieldOf(TDatabaseSchema &Schema, const QString &Table, const QString &Field)
+{
+    TTableDefinition *table = Schema.FindTable(Table);
+    return table ? table->GetFieldDefs()->Find(Field) : nullptr;
+}
+
+// One column written as an engine's users write it: the column "c" of table
+// "t", with the properties it must read into.
+struct TColumnCase
+{
+    const char *Engine;
+    const char *Column;
+    const char *SQLType;
+    const char *Default;
+    int Size = -1;      // -1: not checked
+    int Precision = -1; // -1: not checked
+};
+
+void PrintTo(const TColumnCase &Case, std::ostream *Out)
+{
+    *Out << Case.Engine << ": " << Case.Column;
+}
+
+class EverydayColumn : public testing::TestWithParam<TColumnCase>
+{
+};
+
+TEST_P(EverydayColumn, ReadsIntoItsTable)
+{
+    const TColumnCase &c = GetParam();
+    TDatabaseSchema schema;
+    const QString script =
+        QStringLiteral("CREATE TABLE t (id INTEGER NOT NULL, %1, note VARCHAR(10));")
+            .arg(QString::fromUtf8(c.Column));
+    const TParseRun run = ParseWith(QString::fromUtf8(c.Engine), script, schema);
+    EXPECT_EQ(run.Errors, QStringList());
+    TFieldDefinition *field = FieldOf(schema, QStringLiteral("t"), QStringLiteral("c"));
+    ASSERT_TRUE(field) << run.Messages.join(u'\n').toStdString();
+    EXPECT_EQ(field->GetSQLFieldType(), QString::fromUtf8(c.SQLType));
+    EXPECT_EQ(field->GetDefaultExpression(), QString::fromUtf8(c.Default));
+    if (c.Size >= 0) {
+        EXPECT_EQ(field->GetSize(), c.Size);
+    }
+    if (c.Precision >= 0) {
+        EXPECT_EQ(field->GetPrecision(), c.Precision);
+    }
+    // The columns after it are read too.
+    EXPECT_TRUE(FieldOf(schema, QStringLiteral("t"), QStringLiteral("note")));
+}
+
+const TColumnCase ColumnCases[] = {
+    {"PostgreSQL", "c integer DEFAULT NULL", "INTEGER", "NULL"},
+    {"PostgreSQL", "c text DEFAULT NULL NOT NULL", "TEXT", "NULL"},
+    {"PostgreSQL", "c character varying(10)", "CHARACTER VARYING", "", 10},
+    {"PostgreSQL", "c timestamp with time zone DEFAULT now()", "TIMESTAMP WITH TIME ZONE", "now()"},
+    {"PostgreSQL", "c time without time zone", "TIME WITHOUT TIME ZONE", ""},
+    {"PostgreSQL", "c bigint DEFAULT nextval('s'::regclass) NOT NULL", "BIGINT",
+     "nextval('s'::regclass)"},
+    {"PostgreSQL", "c text DEFAULT 'x'::text", "TEXT", "'x'::text"},
+    {"PostgreSQL", "c character varying(5) DEFAULT 'a'::character varying", "CHARACTER VARYING",
+     "'a'::character varying", 5},
+    {"PostgreSQL", "c text[]", "TEXT[]", ""},
+    {"PostgreSQL", "c integer[] DEFAULT '{}'::integer[]", "INTEGER[]", "'{}'::integer[]"},
+    {"PostgreSQL", "c date DEFAULT CURRENT_DATE", "DATE", "CURRENT_DATE"},
+    {"PostgreSQL", "c interval DEFAULT interval '1 day'", "INTERVAL", "interval '1 day'"},
+    {"PostgreSQL", "c numeric(10,0)", "NUMERIC", "", 0, 10},
+    {"PostgreSQL", "c numeric(9)", "NUMERIC", "", 0, 9},
+    {"PostgreSQL", "c decimal(12,3)", "DECIMAL", "", 3, 12},
+    {"PostgreSQL", "c varchar", "VARCHAR", "", 0},
+    {"PostgreSQL", "c boolean DEFAULT false", "BOOLEAN", "false"},
+    {"SQLite", "c INTEGER DEFAULT NULL", "INTEGER", "NULL"},
+    {"SQLite", "c TEXT DEFAULT (datetime('now'))", "TEXT", "(datetime('now'))"},
+    {"SQLite", "c INTEGER REFERENCES m (id)", "INTEGER", ""},
+    {"SQLite", "c INTEGER NOT NULL REFERENCES m(id) ON DELETE CASCADE DEFAULT 0", "INTEGER", "0"},
+    {"SQLite", "c REAL DEFAULT -1.5", "REAL", "-1.5"},
+    {"SQLite", "c NUMERIC(10,0)", "NUMERIC", "", 0, 10},
+    {"SQLite", "c DECIMAL(9)", "DECIMAL", "", 0, 9},
+    {"Firebird", "c INTEGER DEFAULT NULL", "INTEGER", "NULL"},
+    {"Firebird", "c BLOB SUB_TYPE TEXT", "BLOB SUB_TYPE TEXT", ""},
+    {"Firebird", "c BLOB SUB_TYPE 1 SEGMENT SIZE 80", "BLOB SUB_TYPE 1", ""},
+    {"Firebird", "c BLOB SUB_TYPE BINARY", "BLOB SUB_TYPE BINARY", ""},
+    {"Firebird", "c BLOB(80,1)", "BLOB SUB_TYPE TEXT", ""},
+    {"Firebird", "c BLOB(80)", "BLOB", ""},
+    {"Firebird", "c INTEGER [4]", "INTEGER[4]", ""},
+    {"Firebird", "c SMALLINT [1:3, 0:2]", "SMALLINT[1:3, 0:2]", ""},
+    {"Firebird", "c TIMESTAMP DEFAULT 'NOW'", "TIMESTAMP", "'NOW'"},
+    {"Firebird", "c NUMERIC(10,0)", "NUMERIC", "", 0, 10},
+    {"Firebird", "c NUMERIC(9)", "NUMERIC", "", 0, 9},
+    {"Firebird", "c DECIMAL(9)", "DECIMAL", "", 0, 9},
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, EverydayColumn, testing::ValuesIn(ColumnCases));
+
+// A column declared with REFERENCES is the key of a foreign key.
+TEST(EverydayDDL, ColumnReferencesMakeForeignKeys)
+{
+    for (const char *engine : {"SQLite", "PostgreSQL", "Firebird"}) {
+        TDatabaseSchema schema;
+        const TParseRun run = ParseWith(
+            QString::fromUtf8(engine),
+            QStringLiteral("CREATE TABLE m (id INTEGER PRIMARY KEY);\n"
+                           "CREATE TABLE d (id INTEGER PRIMARY KEY, m_id INTEGER REFERENCES m "
+                           "(id) ON DELETE CASCADE, n INTEGER CONSTRAINT d_n_fk REFERENCES m, "
+                           "CHECK (id > 0));"),
+            schema);
+        EXPECT_EQ(run.Errors, QStringList()) << engine;
+        ASSERT_EQ(schema.GetRelationships()->Count(), 2) << engine;
+        TRelationship *first = schema.GetRelationships()->GetItem(0);
+        EXPECT_EQ(first->GetDetailTableName(), QStringLiteral("d"));
+        EXPECT_EQ(first->GetDetailKeyFields(), QStringLiteral("m_id"));
+        EXPECT_EQ(first->GetMasterTableName(), QStringLiteral("m"));
+        EXPECT_EQ(first->GetMasterKeyFields(), QStringLiteral("id"));
+        EXPECT_EQ(first->GetDeleteAction(), raCascade);
+        TRelationship *second = schema.GetRelationships()->Find(QStringLiteral("d_n_fk"));
+        ASSERT_TRUE(second) << engine;
+        EXPECT_EQ(second->GetDetailKeyFields(), QStringLiteral("n"));
+        TTableDefinition *detail = schema.FindTable(QStringLiteral("d"));
+        ASSERT_TRUE(detail);
+        EXPECT_EQ(detail->GetConstraints()->Count(), 1) << engine;
+        EXPECT_EQ(detail->GetPrimaryKeyFields(), QStringLiteral("id"));
+    }
+}
+
+// Computed and generated columns read as computed fields, not as stored
+// columns with a default.
+TEST(EverydayDDL, ComputedColumnsReadAsComputed)
+{
+    struct Case
+    {
+        const char *Engine;
+        const char *Column;
+        const char *Expression;
+    };
+    const Case cases[] = {
+        {"Firebird", "total COMPUTED BY (qty * price)", "qty * price"},
+        {"Firebird", "total NUMERIC(15,2) COMPUTED BY (qty * price)", "qty * price"},
+        {"Firebird", "total GENERATED ALWAYS AS (qty * price)", "qty * price"},
+        {"PostgreSQL", "total numeric GENERATED ALWAYS AS (qty * price) STORED", "qty * price"},
+        {"SQLite", "total REAL GENERATED ALWAYS AS (qty * price) VIRTUAL", "qty * price"},
+        {"SQLite", "total AS (qty * price)", "qty * price"},
+    };
+    for (const Case &c : cases) {
+        TDatabaseSchema schema;
+        const TParseRun run = ParseWith(
+            QString::fromUtf8(c.Engine),
+            QStringLiteral("CREATE TABLE t (qty INTEGER, price NUMERIC(15,2), %1, note INTEGER);")
+                .arg(QString::fromUtf8(c.Column)),
+            schema);
+        EXPECT_EQ(run.Errors, QStringList()) << c.Column;
+        TFieldDefinition *total = FieldOf(schema, QStringLiteral("t"), QStringLiteral("total"));
+        ASSERT_TRUE(total) << c.Column;
+        EXPECT_TRUE(total->IsComputed()) << c.Column;
+        EXPECT_EQ(total->GetComputeAs(), QString::fromUtf8(c.Expression)) << c.Column;
+        EXPECT_EQ(total->GetDefaultExpression(), QString()) << c.Column;
+        EXPECT_TRUE(FieldOf(schema, QStringLiteral("t"), QStringLiteral("note"))) << c.Column;
+    }
+}
+
+TEST(EverydayDDL, FirebirdExceptionsAndGeneratorValues)
+{
+    TDatabaseSchema schema;
+    const TParseRun run = ParseWith(QStringLiteral("Firebird"), QStringLiteral(R"(
+CREATE EXCEPTION E_NO_STOCK 'Not enough in stock';
+CREATE GENERATOR GEN_ORDERS;
+SET GENERATOR GEN_ORDERS TO 1000;
+CREATE SEQUENCE SEQ_LINES;
+ALTER SEQUENCE SEQ_LINES RESTART WITH 50;
+)"),
+                                    schema);
+    EXPECT_EQ(run.Errors, QStringList());
+    ASSERT_EQ(schema.GetCustomObjects()->Count(), 1);
+    TCustomObject *exception = schema.GetCustomObjects()->GetItem(0);
+    EXPECT_EQ(exception->GetName(), QStringLiteral("E_NO_STOCK"));
+    EXPECT_EQ(exception->GetSchemaClassName(), QStringLiteral("Exception"));
+    EXPECT_EQ(exception->GetDefinition(),
+              QStringLiteral("CREATE EXCEPTION E_NO_STOCK 'Not enough in stock'"));
+    ASSERT_TRUE(schema.GetSequences()->Find(QStringLiteral("GEN_ORDERS")));
+    EXPECT_EQ(schema.GetSequences()->Find(QStringLiteral("GEN_ORDERS"))->GetInitialValue(), 1000);
+    ASSERT_TRUE(schema.GetSequences()->Find(QStringLiteral("SEQ_LINES")));
+    EXPECT_EQ(schema.GetSequences()->Find(QStringLiteral("SEQ_LINES"))->GetInitialValue(), 50);
+    // The create script writes the exception before the procedures that
+    // raise it, and the drop script drops it after them.
+    const TEngineProfilePtr profile = Profile(QStringLiteral("Firebird"));
+    EXPECT_TRUE(profile->GetCreateSchemaSQL(&schema).contains(
+        QStringLiteral("CREATE EXCEPTION E_NO_STOCK 'Not enough in stock'")));
+    EXPECT_TRUE(profile->GetDropSchemaSQL(&schema).contains(
+        QStringLiteral("DROP EXCEPTION \"E_NO_STOCK\"")));
+}
+
+// What is not read is an error that names the object, and the end of the
+// run counts such statements; statements that declare no object are only
+// passed over.
+TEST(EverydayDDL, ObjectsNotReadAreNamedAndCounted)
+{
+    TDatabaseSchema schema;
+    TParseRun run = ParseWith(QStringLiteral("PostgreSQL"), QStringLiteral(R"(
+SET client_encoding = 'UTF8';
+ALTER DEFAULT PRIVILEGES GRANT SELECT ON TABLES TO PUBLIC;
+CREATE EXTENSION IF NOT EXISTS pgcrypto;
+CREATE TABLE measurements (id integer, taken date) PARTITION BY RANGE (taken);
+CREATE MATERIALIZED VIEW monthly AS SELECT 1 AS x;
+CREATE AGGREGATE total_len (text) (sfunc = textcat, stype = text);
+CREATE TABLE kept (id integer);
+CREATE INDEX kept_gin ON kept USING gin (id);
+CREATE INDEX kept_idx ON kept USING btree (id);
+)"),
+                              schema);
+    ASSERT_EQ(run.Errors.size(), 6) << run.Errors.join(u'\n').toStdString();
+    EXPECT_EQ(run.Errors.takeFirst(),
+              SObjectLeftOut.arg(QStringLiteral("DEFAULT PRIVILEGES"), QStringLiteral("3")));
+    EXPECT_TRUE(run.Errors.takeFirst().startsWith(
+        QStringLiteral("EXTENSION pgcrypto could not be read: ")));
+    EXPECT_TRUE(run.Errors[0].startsWith(QStringLiteral("TABLE measurements could not be read: ")))
+        << run.Errors[0].toStdString();
+    EXPECT_TRUE(
+        run.Errors[1].startsWith(QStringLiteral("MATERIALIZED VIEW monthly could not be read: ")))
+        << run.Errors[1].toStdString();
+    EXPECT_TRUE(run.Errors[2].startsWith(QStringLiteral("AGGREGATE total_len could not be read: ")))
+        << run.Errors[2].toStdString();
+    EXPECT_TRUE(run.Errors[3].startsWith(QStringLiteral("INDEX kept_gin could not be read: ")))
+        << run.Errors[3].toStdString();
+    EXPECT_TRUE(run.Messages.contains(SObjectsNotRead.arg(6)));
+    EXPECT_FALSE(schema.FindTable(QStringLiteral("measurements")));
+    ASSERT_TRUE(schema.FindTable(QStringLiteral("kept")));
+    EXPECT_TRUE(
+        schema.FindTable(QStringLiteral("kept"))->GetIndexDefs()->Find(QStringLiteral("kept_idx")));
+}
+
+} // namespace
