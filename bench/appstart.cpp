@@ -6,6 +6,7 @@
 #include "app/mainwindow.h"
 #include "schema/engine/engineprofileregistry.h"
 #include "schema/model/databaseschema.h"
+#include "schema/model/tabledefinition.h"
 #include "ui/settings/appprofile.h"
 
 #include <QApplication>
