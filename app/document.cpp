@@ -1,9 +1,17 @@
 #include "app/document.h"
 
+#include "app/adapterlibraries.h"
+#include "app/categories.h"
+#include "app/filedialogs.h"
+#include "app/historyupgrade.h"
 #include "app/options.h"
 
+#include "data/connections/databases.h"
+#include "data/connections/passwordstore.h"
 #include "diagram/diagram.h"
+#include "diagram/diagrampage.h"
 #include "diagram/schemaloader.h"
+#include "diagram/sqlfieldtypes.h"
 #include "rtl/exceptions.h"
 #include "rtl/scopeexit.h"
 #include "rtl/stringlist.h"
@@ -13,14 +21,17 @@
 #include "schema/files/declarationunit.h"
 #include "schema/files/xmlstream.h"
 #include "schema/model/databaseschema.h"
+#include "schema/model/triggerdefinition.h"
+#include "ui/editors/editor.h"
 #include "ui/editors/editorlist.h"
+#include "ui/settings/appprofile.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QPrinter>
 #include <QSaveFile>
 #include <QTimer>
-
 
 namespace {
 
@@ -69,8 +80,10 @@ QString SingleLine(const QString &Text)
 }
 
 TdmSchema::TdmSchema(TDovAppProfile *Profile, QObject *parent)
-    : QObject(parent), FProfile(Profile), FSchema(new TDatabaseSchema()), FDiagram(new TDiagram()),
-      FAutoSaveTimer(new QTimer(this)),
+    : QObject(parent), FProfile(Profile),
+      FPasswords(std::make_unique<TDovFilePasswordStore>(
+          TDovFilePasswordStore::FileNameBeside(Profile->GetIniFileName()))),
+      FSchema(new TDatabaseSchema()), FDiagram(new TDiagram()), FAutoSaveTimer(new QTimer(this)),
       FDocumentEditors(std::make_unique<TDovEditorList>(false, true)),
       FObjectEditors(std::make_unique<TDovEditorList>(true, false))
 {
@@ -78,13 +91,19 @@ TdmSchema::TdmSchema(TDovAppProfile *Profile, QObject *parent)
     FDiagram->SetName(QStringLiteral("FDiagram"));
     FDiagram->SetDocument(FSchema);
     AppOptions()->LoadFromProfile(FProfile);
+    DatabaseDescriptions().LoadFromProfile(FProfile, FPasswords.get());
+    ReadAdapterMap(FProfile);
     connect(FAutoSaveTimer, &QTimer::timeout, this, &TdmSchema::AutoSave);
+    FTriggersCategory =
+        std::make_unique<TCategory>(SCategoryTriggers, &TTriggerDefinition::staticMetaObject);
     Instance = this;
 }
 
 TdmSchema::~TdmSchema()
 {
     AppOptions()->SaveToProfile(FProfile);
+    DatabaseDescriptions().SaveToProfile(FProfile, FPasswords.get());
+    DatabaseDescriptions().Clear();
     UnlockFile();
     FObjectEditors.reset();
     FDocumentEditors.reset();
@@ -130,6 +149,7 @@ void TdmSchema::NewSchema()
 {
     ClearHistory();
     CloseAllEditors();
+    ResetCategories(nullptr);
     UnlockFile();
     FDiagram->BeginUpdate();
     {
@@ -146,10 +166,12 @@ void TdmSchema::NewSchema()
     FPartlyLoaded = false;
     FIsNewSchema = true;
     DoChange(this);
+    ResetCategories(FSchema);
 }
 
 void TdmSchema::OpenSchema(const QString &FileName)
 {
+    ResetCategories(nullptr);
     ClearHistory();
     CloseAllEditors();
     CheckFileLock(FileName, true);
@@ -174,6 +196,38 @@ void TdmSchema::OpenSchema(const QString &FileName)
             FSchema->SetTargetDB(AppOptions()->FTargetDB);
         complete = FReportedReadErrors->isEmpty();
     }
+    RestoreEditedPages();
+    ResetCategories(FSchema);
+}
+
+void TdmSchema::StoreEditedPages()
+{
+    const auto pageIndex = [this](TDovEditor *Editor) {
+        const auto *page = Editor ? qobject_cast<TDiagramPage *>(Editor->GetObj()) : nullptr;
+        const int index = page ? FDiagram->IndexOfPage(page) : -1;
+        // One byte per page in the file: later pages are not remembered.
+        return index <= 255 ? index : -1;
+    };
+    QString pages;
+    for (int i = 0; i < FDocumentEditors->GetCount(); ++i)
+        if (const int index = pageIndex(FDocumentEditors->GetEditor(i)); index >= 0)
+            pages.append(QChar(char16_t(index)));
+    if (const int active = pageIndex(FDocumentEditors->GetActiveEditor()); active >= 0)
+        pages.append(QChar(char16_t(active)));
+    FDiagram->SetLastEditedPages(pages);
+}
+
+void TdmSchema::RestoreEditedPages()
+{
+    for (const QChar code : FDiagram->GetLastEditedPages()) {
+        const int index = code.unicode();
+        if (index >= FDiagram->PageCount())
+            continue;
+        TDiagramPage *page = FDiagram->Pages(index);
+        // Without the diagram editor there is nothing that shows a page.
+        if (FDocumentEditors->FindObjectEditor(page))
+            FDocumentEditors->OpenEditor(page, true);
+    }
 }
 
 void TdmSchema::LoadSchemaFile(const QString &FileName)
@@ -194,18 +248,20 @@ void TdmSchema::LoadSchemaFile(const QString &FileName)
         HasExtension(FileName, QLatin1String(".xml")) ||
         HasExtension(FileName, QLatin1String(".dsd"))) {
         loader.LoadFromFile(FileName);
-        return;
+    } else {
+        // Any other name is a diagram document.
+        FDiagram->OnReadError = [&loader](TReader *Reader, const QString &Message, bool &Handled) {
+            loader.ReaderError(Reader, Message, Handled);
+        };
+        FSchema->OnReadError = FDiagram->OnReadError;
+        const TScopeExit removeHandlers([this] {
+            FDiagram->OnReadError = nullptr;
+            FSchema->OnReadError = nullptr;
+        });
+        FDiagram->LoadFromFile(FileName);
     }
-    // Any other name is a diagram document.
-    FDiagram->OnReadError = [&loader](TReader *Reader, const QString &Message, bool &Handled) {
-        loader.ReaderError(Reader, Message, Handled);
-    };
-    FSchema->OnReadError = FDiagram->OnReadError;
-    const TScopeExit removeHandlers([this] {
-        FDiagram->OnReadError = nullptr;
-        FSchema->OnReadError = nullptr;
-    });
-    FDiagram->LoadFromFile(FileName);
+    UpgradeVersionHistory(FDiagram);
+    UpdateDiagramSQLFieldTypes(FDiagram);
 }
 
 void TdmSchema::FinishLoad()
@@ -240,6 +296,7 @@ void TdmSchema::SaveToFile(const QString &FileName, bool Export)
     if (!Export)
         FDocumentFileName = QFileInfo(FileName).absoluteFilePath();
     FDiagram->SetDocumentStored(true);
+    StoreEditedPages();
     FObjectEditors->SaveAll();
     UnlockFile();
     {
@@ -331,11 +388,31 @@ void TdmSchema::Save()
 void TdmSchema::SaveAs()
 {
     const QString proposed = FIsNewSchema ? FSchema->GetSchemaName() : FDocumentFileName;
-    const QString name = OnSaveName ? OnSaveName(proposed) : QString();
+    const QString name = SelectFile(SaveSchemaDialog(), proposed);
     if (name.isEmpty())
         Abort();
     SaveToFile(name, false);
     DoChange(this);
+}
+
+void TdmSchema::Export()
+{
+    const QString name = SelectFile(ExportSchemaDialog(), QString());
+    if (!name.isEmpty())
+        SaveToFile(name, true);
+}
+
+QString TdmSchema::SelectFile(const TFileDialogSpec &Spec, const QString &Proposed)
+{
+    return OnSelectFile ? OnSelectFile(Spec, Proposed)
+                        : ExecuteFileDialog(nullptr, Spec, true, Proposed);
+}
+
+QPrinter *TdmSchema::Printer()
+{
+    if (!FPrinter)
+        FPrinter = std::make_unique<QPrinter>();
+    return FPrinter.get();
 }
 
 void TdmSchema::Revert()

@@ -15,12 +15,16 @@
 #include <functional>
 #include <memory>
 
+class QPrinter;
 class QTimer;
+struct TFileDialogSpec;
 class TDatabaseSchema;
 class TDiagram;
 class TDovAppProfile;
 class TDovEditorList;
+class TCategory;
 class TComponent;
+class TDovPasswordStore;
 
 inline const QString SNewSchemaName = QStringLiteral("Schema1");
 inline const QString SSchemaModified =
@@ -41,8 +45,9 @@ public:
     // Asks the user: a message box by default.
     using TAskEvent = std::function<QMessageBox::StandardButton(
         QMessageBox::Icon Icon, const QString &Text, QMessageBox::StandardButtons Buttons)>;
-    // Picks a file name to save to; empty for Cancel.
-    using TSaveNameEvent = std::function<QString(const QString &Proposed)>;
+    // Picks a file with the dialog of the spec; empty for Cancel.
+    using TSelectFileEvent =
+        std::function<QString(const TFileDialogSpec &Spec, const QString &Proposed)>;
 
     explicit TdmSchema(TDovAppProfile *Profile, QObject *parent = nullptr);
     ~TdmSchema() override;
@@ -65,18 +70,31 @@ public:
     void DoChange(QObject *Sender);
     std::function<void(QObject *Sender)> OnChange;
     TAskEvent OnAsk;
-    TSaveNameEvent OnSaveName;
+    TSelectFileEvent OnSelectFile;
 
     void NewSchema();
     void OpenSchema(const QString &FileName);
     void SaveToFile(const QString &FileName, bool Export);
     void Save();
     void SaveAs();
+    // Writes the document to a chosen file by its extension, leaving the
+    // document's name and state as they are; Cancel does nothing.
+    void Export();
+    // The printer that printing and page set-up share.
+    QPrinter *Printer();
     void Revert();
     // Commits the editors and asks about unsaved changes; EAbort on Cancel;
     // false when the user chose not to save.
     bool QuerySaveChanges();
     void CloseAllEditors();
+
+    // The diagram pages open in document editors, the active one last, as
+    // one character per page index in the diagram's LastEditedPages.
+    void StoreEditedPages();
+    // Opens the editors of those pages again; the last listed ends active.
+    void RestoreEditedPages();
+    // The category of the triggers, apart from the category list.
+    TCategory *TriggersCategory() const { return FTriggersCategory.get(); }
 
     void CheckFileLock(const QString &FileName, bool Force);
     void LockFile();
@@ -98,10 +116,12 @@ private:
     void FinishLoad();
     void WriteSQLScript(const QString &FileName);
     void WriteDeclarations(const QString &FileName);
+    QString SelectFile(const TFileDialogSpec &Spec, const QString &Proposed);
     QMessageBox::StandardButton Ask(QMessageBox::Icon Icon, const QString &Text,
                                     QMessageBox::StandardButtons Buttons);
 
     TDovAppProfile *FProfile;
+    std::unique_ptr<TDovPasswordStore> FPasswords;
     TDatabaseSchema *FSchema;
     TDiagram *FDiagram;
     QTimer *FAutoSaveTimer;
@@ -110,6 +130,8 @@ private:
     TFileLock FLock;
     QString FDocumentFileName;
     std::unique_ptr<QStringList> FReportedReadErrors;
+    std::unique_ptr<TCategory> FTriggersCategory;
+    std::unique_ptr<QPrinter> FPrinter;
     bool FIsNewSchema = false;
     bool FModified = false;
     bool FPartlyLoaded = false;

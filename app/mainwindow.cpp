@@ -2,6 +2,7 @@
 
 #include "app/appimages.h"
 #include "app/document.h"
+#include "app/filedialogs.h"
 #include "app/options.h"
 #include "app/optionsdialog.h"
 
@@ -20,17 +21,20 @@
 #include "ui/editors/editor.h"
 #include "ui/editors/editorform.h"
 #include "ui/editors/editorlist.h"
+#include "ui/settings/appprofile.h"
 #include "ui/settings/formsettings.h"
+#include "ui/settings/inifile.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFileDialog>
+#include <QColorDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPageSetupDialog>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolTip>
@@ -40,6 +44,36 @@ namespace {
 const char *const ToolCaptions[] = {"Database Schema", "DB Connections", "Version Updates",
                                     "Project Group"};
 const TAppImage ToolImages[] = {aiSchemaTree, aiConnections, aiUpdates, aiProjectGroup};
+const char *const ToolMenuCaptions[] = {"Schema TreeView", "Database Connections",
+                                        "Version Updates", "Project Group Window"};
+const char *const ToolShortCuts[] = {"Shift+Ctrl+S", "Shift+Ctrl+D", "Shift+Ctrl+V",
+                                     "Shift+Ctrl+G"};
+
+const QString SCustomColors = QStringLiteral("CustomColors");
+const QString SMainFormSection = QStringLiteral("MainForm");
+
+// The shared colour dialog's custom colours as comma text of 0x00BBGGRR values.
+QString CustomColorsText()
+{
+    QStringList colors;
+    for (int i = 0; i < QColorDialog::customCount(); ++i) {
+        const QColor color = QColorDialog::customColor(i);
+        colors.append(QString::number(color.red() | (color.green() << 8) | (color.blue() << 16)));
+    }
+    return colors.join(QLatin1Char(','));
+}
+
+void SetCustomColorsText(const QString &Text)
+{
+    const QStringList colors = Text.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (int i = 0; i < colors.size() && i < QColorDialog::customCount(); ++i) {
+        bool ok = false;
+        const int value = colors[i].trimmed().toInt(&ok);
+        if (ok)
+            QColorDialog::setCustomColor(
+                i, QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF));
+    }
+}
 
 int &DockCodeOption(int Index)
 {
@@ -122,6 +156,10 @@ TfrmSchemaEditor::TfrmSchemaEditor(TdmSchema *Module, const QStringList &Argumen
     }
     FRecentFiles.Load(FModule->AppProfile());
     UpdateMRUMenus();
+    const QString colors = FModule->AppProfile()->CreateIniFile()->ReadString(
+        SMainFormSection, SCustomColors, QString());
+    if (!colors.isEmpty())
+        SetCustomColorsText(colors);
 
     FTabs->OnChange = [this](QObject *) {
         const int index = FTabs->GetTabIndex();
@@ -192,10 +230,8 @@ void TfrmSchemaEditor::CreateActions()
         });
     add(QStringLiteral("&Open..."), QStringLiteral("Open database schema"), aiOpen,
         QKeySequence::Open, [this] {
-            const QString name = QFileDialog::getOpenFileName(
-                this, QString(), QString(),
-                QStringLiteral("Database Diagram Files (*.dsd);;Database Schema Files "
-                               "(*.dbs);;Database Schema XML Files (*.xml);;All Files (*)"));
+            const QString name = ExecuteFileDialog(this, OpenSchemaDialog(), false, QString(),
+                                                   QCoreApplication::applicationDirPath());
             if (!name.isEmpty())
                 OpenFile(name);
         });
@@ -206,24 +242,53 @@ void TfrmSchemaEditor::CreateActions()
     add(QStringLiteral("&Save as..."),
         QStringLiteral("Save database schema and diagram under a different name"), -1,
         QKeySequence(), [this] { FModule->SaveAs(); });
+    add(QStringLiteral("Export..."), QStringLiteral("Export Schema & Diagram to file..."), -1,
+        QKeySequence(), [this] { FModule->Export(); });
     add(QStringLiteral("Revert to saved"), QStringLiteral("Revert to saved schema"), -1,
         QKeySequence(), [this] { FModule->Revert(); });
     fileMenu->addSeparator();
+    add(QStringLiteral("Print Setup..."), QStringLiteral("Change printer settings"), -1,
+        QKeySequence(), [this] {
+            QPageSetupDialog dialog(FModule->Printer(), this);
+            dialog.exec();
+        });
+    fileMenu->addSeparator();
     add(QStringLiteral("E&xit"), QStringLiteral("Exit"), -1, QKeySequence(), [this] { close(); });
+    menu = menuBar()->addMenu(QStringLiteral("&View"));
+    for (int i = 0; i < 4; ++i) {
+        QAction *show = menu->addAction(QString::fromLatin1(ToolMenuCaptions[i]));
+        show->setShortcut(QKeySequence(QString::fromLatin1(ToolShortCuts[i])));
+        connect(show, &QAction::triggered, this, [this, i] { ShowToolWindow(FToolWindows[i]); });
+    }
+    menu->addSeparator();
+    const auto check = [this, menu](const QString &Caption, const char *Name,
+                                    bool TDesignerOptions::*Option) {
+        QAction *action = menu->addAction(Caption);
+        action->setObjectName(QString::fromLatin1(Name));
+        action->setCheckable(true);
+        action->setChecked(AppOptions()->*Option);
+        connect(action, &QAction::toggled, this,
+                [Option](bool Checked) { AppOptions()->*Option = Checked; });
+        return action;
+    };
+    FViewByCategory = check(QStringLiteral("&View by Category"), "miViewByCategory",
+                            &TDesignerOptions::FShowTablesByCategory);
+    FViewSeparateTriggers =
+        check(QStringLiteral("Show &Triggers Separately"), "miViewSeparateTriggers",
+              &TDesignerOptions::FShowSeparateTriggers);
+    check(QStringLiteral("Auto-Sort Objects "), "miAutoSortObjects",
+          &TDesignerOptions::FShowAlphaSort);
     menu = menuBar()->addMenu(QStringLiteral("&Tools"));
     add(QStringLiteral("&Options..."), QStringLiteral("Change program options"), -1, QKeySequence(),
         [this] { ShowOptions(); });
-    FModule->OnSaveName = [this](const QString &Proposed) {
-        return QFileDialog::getSaveFileName(
-            this, QStringLiteral("Save Schema As"), Proposed,
-            QStringLiteral("Database Diagram Files (*.dsd);;Database Schema Files "
-                           "(*.dbs);;Database Schema XML Files (*.xml);;All Files (*)"));
+    FModule->OnSelectFile = [this](const TFileDialogSpec &Spec, const QString &Proposed) {
+        return ExecuteFileDialog(this, Spec, true, Proposed);
     };
 }
 
 void TfrmSchemaEditor::ShowOptions()
 {
-    TfrmOptions dialog(AppOptions(), this);
+    TfrmOptions dialog(AppOptions(), this, FModule->AppProfile());
     if (dialog.exec() != QDialog::Accepted)
         return;
     FModule->UpdateAutoSave();
@@ -491,7 +556,14 @@ void TfrmSchemaEditor::closeEvent(QCloseEvent *Event)
         Event->ignore();
         return;
     }
+    {
+        const std::unique_ptr<TCustomIniFile> store = FModule->AppProfile()->CreateIniFile();
+        store->WriteString(SMainFormSection, SCustomColors, CustomColorsText());
+        store->UpdateFile();
+    }
     TDesignerOptions *options = AppOptions();
+    options->FShowTablesByCategory = FViewByCategory->isChecked();
+    options->FShowSeparateTriggers = FViewSeparateTriggers->isChecked();
     const auto size = [](TDovDockHelper *Dock) {
         return Dock->GetCollapsed() ? Dock->GetRestoreSize() : Dock->GetPanelSize();
     };

@@ -13,6 +13,7 @@
 
 #include <QMainWindow>
 
+class QAction;
 class QLabel;
 class QMenu;
 class TdmSchema;
@@ -91,4 +92,6 @@ private:
     QMenu *FReopenMenu = nullptr;
     TRecentFiles FRecentFiles;
     bool FShown = false;
+    QAction *FViewByCategory = nullptr;
+    QAction *FViewSeparateTriggers = nullptr;
 };

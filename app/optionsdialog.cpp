@@ -1,7 +1,9 @@
 #include "app/optionsdialog.h"
 
+#include "app/adapterlibraries.h"
 #include "app/options.h"
 
+#include "rtl/exceptions.h"
 #include "rtl/stringlist.h"
 #include "schema/engine/engineprofileregistry.h"
 
@@ -9,10 +11,12 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -79,13 +83,14 @@ const QStringList NotationItems = {QStringLiteral("Arrows"),
 
 } // namespace
 
-TfrmOptions::TfrmOptions(TDesignerOptions *Options, QWidget *parent)
-    : QDialog(parent), FOptions(Options), FPages(new QTabWidget(this))
+TfrmOptions::TfrmOptions(TDesignerOptions *Options, QWidget *parent, TDovAppProfile *Profile)
+    : QDialog(parent), FOptions(Options), FProfile(Profile), FPages(new QTabWidget(this))
 {
     setWindowTitle(QStringLiteral("Options"));
     FPages->addTab(CreateGeneralPage(), QStringLiteral("General"));
     FPages->addTab(CreateEditPage(), QStringLiteral("Edit"));
     FPages->addTab(CreateDiagramPage(), QStringLiteral("Default Diagram Settings"));
+    FPages->addTab(CreateAdaptersPage(), QStringLiteral("Adapters"));
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &TfrmOptions::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &TfrmOptions::reject);
@@ -236,8 +241,93 @@ QWidget *TfrmOptions::CreateDiagramPage()
     return page;
 }
 
+QWidget *TfrmOptions::CreateAdaptersPage()
+{
+    QWidget *page = NewPage();
+    auto *caption = new QLabel(QStringLiteral(" Installed Database Adapter Libraries: "), page);
+    page->layout()->addWidget(caption);
+    FLibraries = new QListWidget(page);
+    FLibraries->setObjectName(QStringLiteral("lvLibraries"));
+    FLibraries->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    auto *row = new QHBoxLayout;
+    row->addWidget(FLibraries);
+    auto *buttons = new QVBoxLayout;
+    auto *add = new QPushButton(QStringLiteral("&Add..."), page);
+    FRemoveLibrary = new QPushButton(QStringLiteral("&Remove"), page);
+    buttons->addWidget(add);
+    buttons->addWidget(FRemoveLibrary);
+    buttons->addStretch();
+    row->addLayout(buttons);
+    static_cast<QVBoxLayout *>(page->layout())->addLayout(row);
+    auto *info =
+        new QLabel(QStringLiteral("Further database adapter libraries are available from the "
+                                  "<a href=\"%1\">download page</a>.")
+                       .arg(SAdapterDownloadPage),
+                   page);
+    info->setFrameShape(QFrame::StyledPanel);
+    info->setOpenExternalLinks(true);
+    page->layout()->addWidget(info);
+    connect(add, &QPushButton::clicked, this, [this] {
+        const QString path = OnPickLibrary
+                                 ? OnPickLibrary()
+                                 : QFileDialog::getOpenFileName(
+                                       this, QString(), QString(),
+                                       QStringLiteral("Adapter Library (*.so);;All Files (*)"));
+        if (!path.isEmpty())
+            AddLibrary(path);
+    });
+    connect(FRemoveLibrary, &QPushButton::clicked, this, &TfrmOptions::RemoveSelectedLibrary);
+    connect(FLibraries, &QListWidget::currentRowChanged, this, &TfrmOptions::UpdateLibraryButtons);
+    return page;
+}
+
+QMessageBox::StandardButton TfrmOptions::Ask(QMessageBox::Icon Icon, const QString &Text,
+                                             QMessageBox::StandardButtons Buttons)
+{
+    if (OnAsk)
+        return OnAsk(Icon, Text, Buttons);
+    QMessageBox box(Icon, windowTitle(), Text, Buttons, this);
+    return QMessageBox::StandardButton(box.exec());
+}
+
+void TfrmOptions::UpdateLibraryButtons()
+{
+    FRemoveLibrary->setEnabled(FLibraries->count() > 0);
+}
+
+void TfrmOptions::AddLibrary(const QString &Path)
+{
+    for (int i = 0; i < FLibraries->count(); ++i)
+        if (FLibraries->item(i)->text().compare(Path, Qt::CaseInsensitive) == 0) {
+            Ask(QMessageBox::Warning, SAdapterLibraryExists.arg(Path), QMessageBox::Ok);
+            return;
+        }
+    FLibraries->addItem(Path);
+    FLibraries->setCurrentRow(FLibraries->count() - 1);
+    FLibrariesChanged = true;
+    UpdateLibraryButtons();
+}
+
+void TfrmOptions::RemoveSelectedLibrary()
+{
+    const int row = FLibraries->currentRow();
+    if (row < 0)
+        return;
+    if (Ask(QMessageBox::Question, SRemoveAdapterLibrary.arg(FLibraries->item(row)->text()),
+            QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    delete FLibraries->takeItem(row);
+    FLibrariesChanged = true;
+    UpdateLibraryButtons();
+}
+
 void TfrmOptions::LoadControls()
 {
+    FLibraries->clear();
+    FLibraries->addItems(AdapterLibraryPaths());
+    FLibraries->setCurrentRow(FLibraries->count() > 0 ? 0 : -1);
+    FLibrariesChanged = false;
+    UpdateLibraryButtons();
     for (const auto &[box, option] : FChecks)
         box->setChecked(FOptions->*option);
     for (const auto &[box, option] : FChoices)
@@ -280,5 +370,14 @@ void TfrmOptions::StoreControls()
 void TfrmOptions::accept()
 {
     StoreControls();
+    if (FLibrariesChanged && FProfile) {
+        QStringList paths;
+        for (int i = 0; i < FLibraries->count(); ++i)
+            paths.append(FLibraries->item(i)->text());
+        ApplyAdapterLibraries(paths, FProfile, [this](const Exception &Error) {
+            Ask(QMessageBox::Critical, Error.Message(), QMessageBox::Ok);
+        });
+        FLibrariesChanged = false;
+    }
     QDialog::accept();
 }

@@ -5,25 +5,57 @@
 #include "app/export.h"
 
 #include <QDialog>
+#include <QMessageBox>
+
+#include <functional>
 
 class QCheckBox;
+class QListWidget;
+class QPushButton;
 class QComboBox;
 class QSpinBox;
 class QTabWidget;
 class QWidget;
 class TDesignerOptions;
+class TDovAppProfile;
+
+inline const QString SAdapterLibraryExists =
+    QStringLiteral("Adapter library \"%1\" already exists");
+inline const QString SRemoveAdapterLibrary =
+    QStringLiteral("Remove adapter library \"%1\"?\nThe adapters contained in that library will "
+                   "no longer be accessible!");
+// Where further adapter libraries can be downloaded.
+inline const QString SAdapterDownloadPage =
+    QStringLiteral("https://www.example.com/dovetta/orvane/adapters");
 
 class ORVANE_APP_EXPORT TfrmOptions : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TfrmOptions(TDesignerOptions *Options, QWidget *parent = nullptr);
+    using TAskEvent = std::function<QMessageBox::StandardButton(
+        QMessageBox::Icon Icon, const QString &Text, QMessageBox::StandardButtons Buttons)>;
+
+    // Profile receives the section "Adapters" when the library list changed.
+    explicit TfrmOptions(TDesignerOptions *Options, QWidget *parent = nullptr,
+                         TDovAppProfile *Profile = nullptr);
 
     QTabWidget *Pages() const { return FPages; }
     void LoadControls();
     void StoreControls();
 
     void accept() override;
+
+    QListWidget *Libraries() const { return FLibraries; }
+    bool LibrariesChanged() const { return FLibrariesChanged; }
+    // Appends a library path; a listed one is refused with a message.
+    void AddLibrary(const QString &Path);
+    // Asks, then removes the selected library.
+    void RemoveSelectedLibrary();
+
+    // Questions and messages: a message box by default.
+    TAskEvent OnAsk;
+    // Picks an adapter library to add; empty for Cancel. A file dialog by default.
+    std::function<QString()> OnPickLibrary;
 
 private:
     struct TDockControls
@@ -36,10 +68,18 @@ private:
     QWidget *CreateGeneralPage();
     QWidget *CreateEditPage();
     QWidget *CreateDiagramPage();
+    QWidget *CreateAdaptersPage();
+    QMessageBox::StandardButton Ask(QMessageBox::Icon Icon, const QString &Text,
+                                    QMessageBox::StandardButtons Buttons);
+    void UpdateLibraryButtons();
     QCheckBox *Check(QWidget *Parent, const QString &Caption, bool TDesignerOptions::*Option);
     QComboBox *Choice(QWidget *Parent, const QStringList &Items, int TDesignerOptions::*Option);
 
     TDesignerOptions *FOptions;
+    TDovAppProfile *FProfile;
+    QListWidget *FLibraries = nullptr;
+    QPushButton *FRemoveLibrary = nullptr;
+    bool FLibrariesChanged = false;
     QTabWidget *FPages;
     QComboBox *FTargetDB = nullptr;
     QCheckBox *FAutoSave = nullptr;

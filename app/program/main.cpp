@@ -2,6 +2,7 @@
 // window, runs the message loop, frees the window before the document
 // module, and writes the history last.
 #include "app/document.h"
+#include "app/editorcommon.h"
 #include "app/mainwindow.h"
 #include "app/sqlhistory.h"
 
@@ -31,6 +32,7 @@ int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(SAppTitle);
+    InitializeEditorCommon();
     // An unreadable history is reported; the program starts with none.
     ShowErrors([] { SQLHistory()->LoadFromFile(); });
     int result = 0;

@@ -1,23 +1,40 @@
 #include "apptest.h"
 #include "tests/support/printers.h"
 
+#include "app/categories.h"
 #include "app/document.h"
+#include "app/filedialogs.h"
 #include "app/filelock.h"
+#include "app/objectkinds.h"
 #include "app/options.h"
+#include "pageform.h"
 
 #include "diagram/diagram.h"
 #include "rtl/exceptions.h"
 #include "schema/engine/engineprofileregistry.h"
 #include "schema/model/databaseschema.h"
+#include "ui/editors/editor.h"
+#include "ui/editors/editorformclass.h"
+#include "ui/editors/editorlist.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
+
+// A last-edited-pages string: one character per page index.
+QString PageCodes(std::initializer_list<int> Codes)
+{
+    QString text;
+    for (const int code : Codes)
+        text.append(QChar(char16_t(code)));
+    return text;
+}
 
 QByteArray Bytes(const QString &FileName)
 {
@@ -186,7 +203,8 @@ TEST_F(TDocumentFixture, RevertRestoresTheSavedState)
 TEST_F(TDocumentFixture, SavingANewDocumentAsksForAName)
 {
     QString proposed;
-    Module->OnSaveName = [&](const QString &Name) {
+    Module->OnSelectFile = [&](const TFileDialogSpec &Spec, const QString &Name) {
+        EXPECT_EQ(Spec.Title, QStringLiteral("Save Schema As"));
         proposed = Name;
         return QString();
     };
@@ -232,4 +250,72 @@ TEST(DocumentNames, BackupAndAutoSaveNames)
     EXPECT_EQ(TdmSchema::BackupFileName(QStringLiteral("/d/Sales")), QStringLiteral("/d/Sales.~"));
     EXPECT_EQ(TdmSchema::AutoSaveFileName(QStringLiteral("/d/Sales.dsd")),
               QStringLiteral("/d/Sales.dsd.autosave"));
+}
+
+TEST_F(TDocumentFixture, ExportWritesTheChosenFileAndKeepsTheDocumentAsItWas)
+{
+    Module->DatabaseSchema()->SetSchemaName(QStringLiteral("Sales"));
+    Module->SetModified();
+    const QString file = Test.Path(QStringLiteral("Sales.sql"));
+    QString title;
+    Module->OnSelectFile = [&](const TFileDialogSpec &Spec, const QString &Proposed) {
+        title = Spec.Title;
+        EXPECT_TRUE(Proposed.isEmpty());
+        return file;
+    };
+    Module->Export();
+    EXPECT_EQ(title, QStringLiteral("Export Schema to file"));
+    EXPECT_TRUE(Bytes(file).contains("-- Schema: Sales"));
+    EXPECT_EQ(Module->DocumentFileName(), QStringLiteral("Schema1"));
+    EXPECT_TRUE(Module->IsNewSchema());
+    EXPECT_TRUE(Module->Modified());
+    Module->OnSelectFile = [](const TFileDialogSpec &, const QString &) { return QString(); };
+    EXPECT_NO_THROW(Module->Export());
+}
+
+TEST_F(TDocumentFixture, TheLastEditedPagesAreStoredAndOpenAgain)
+{
+    TDovEditorList *editors = Module->DocumentEditors();
+    editors->RegisterEditor(EditorFormClass<TPageForm>(), false);
+    TDiagram *diagram = Module->Diagram();
+    for (const char *name : {"P0", "P1", "P2"})
+        diagram->AddPage(QString::fromLatin1(name));
+    editors->OpenEditor(diagram->Pages(2), true);
+    editors->OpenEditor(diagram->Pages(0), true);
+    Module->StoreEditedPages();
+    EXPECT_EQ(diagram->GetLastEditedPages(), PageCodes({2, 0, 0}));
+    Module->CloseAllEditors();
+    EXPECT_EQ(editors->GetCount(), 0);
+    diagram->SetLastEditedPages(PageCodes({1, 7, 2}));
+    Module->RestoreEditedPages();
+    ASSERT_EQ(editors->GetCount(), 2);
+    EXPECT_EQ(editors->GetActiveEditor()->GetObj(), diagram->Pages(2));
+}
+
+TEST_F(TDocumentFixture, TheModuleHasTheTriggersCategoryAndTheBuiltInCategories)
+{
+    EXPECT_EQ(Module->TriggersCategory()->Name(), QStringLiteral("Triggers"));
+    EXPECT_TRUE(IsTriggerClass(Module->TriggersCategory()->ItemClass()));
+    EXPECT_NE(CategoryList()->FindCategory(QStringLiteral("Journals")), nullptr);
+}
+
+TEST_F(TDocumentFixture, ASecondProgramCannotOpenTheDocumentWhileItIsOpen)
+{
+    const QString file = SaveSample(QStringLiteral("Held.dsd"));
+    ASSERT_TRUE(Module->IsLocked());
+    const auto probe = [&file](QString &Error) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(LOCK_PROBE), {file});
+        EXPECT_TRUE(process.waitForFinished(30000));
+        Error = QString::fromLocal8Bit(process.readAllStandardError());
+        return process.exitCode();
+    };
+    QString error;
+    EXPECT_EQ(probe(error), 3) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("Held.dsd"))) << error.toStdString();
+    Module->NewSchema();
+    EXPECT_EQ(probe(error), 0) << error.toStdString();
 }

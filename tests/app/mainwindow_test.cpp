@@ -1,5 +1,7 @@
 #include "apptest.h"
+#include "referencepicture.h"
 #include "tests/support/printers.h"
+#include "tests/support/shopschema.h"
 
 #include "app/document.h"
 #include "app/mainwindow.h"
@@ -16,8 +18,11 @@
 #include "ui/editors/editor.h"
 #include "ui/editors/editorformclass.h"
 #include "ui/editors/editorlist.h"
+#include "ui/settings/inifile.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QColorDialog>
 #include <QDir>
 #include <QEventLoop>
 #include <QLabel>
@@ -206,4 +211,75 @@ TEST_F(TMainWindowFixture, TheWindowKeepsItsPlaceInTheMainFormSection)
     Test.Profile->ReadSectionValues(QStringLiteral("MainForm"), &values);
     EXPECT_EQ(values.Values(QStringLiteral("Width")), QStringLiteral("700"));
     Test.Profile->SetDefaultProfile(false);
+}
+
+TEST_F(TMainWindowFixture, TheViewMenuMarksFollowTheOptionsAndGoBackOnClose)
+{
+    AppOptions()->FShowTablesByCategory = true;
+    AppOptions()->FShowSeparateTriggers = false;
+    AppOptions()->FShowAlphaSort = true;
+    const auto window = Start({QStringLiteral("DovOrvane")});
+    auto *byCategory = window->findChild<QAction *>(QStringLiteral("miViewByCategory"));
+    auto *triggers = window->findChild<QAction *>(QStringLiteral("miViewSeparateTriggers"));
+    auto *sorted = window->findChild<QAction *>(QStringLiteral("miAutoSortObjects"));
+    ASSERT_TRUE(byCategory && triggers && sorted);
+    EXPECT_TRUE(byCategory->isChecked());
+    EXPECT_FALSE(triggers->isChecked());
+    EXPECT_TRUE(sorted->isChecked());
+    triggers->trigger();
+    EXPECT_TRUE(AppOptions()->FShowSeparateTriggers);
+    sorted->trigger();
+    EXPECT_FALSE(AppOptions()->FShowAlphaSort);
+    EXPECT_TRUE(window->close());
+    TDesignerOptions stored;
+    stored.LoadFromProfile(Test.Profile.get());
+    EXPECT_TRUE(stored.FShowTablesByCategory);
+    EXPECT_TRUE(stored.FShowSeparateTriggers);
+    AppOptions()->FShowTablesByCategory = false;
+    AppOptions()->FShowSeparateTriggers = false;
+    AppOptions()->FShowAlphaSort = false;
+}
+
+TEST_F(TMainWindowFixture, TheCustomColoursAreKeptInTheProfile)
+{
+    {
+        const std::unique_ptr<TCustomIniFile> store = Test.Profile->CreateIniFile();
+        store->WriteString(QStringLiteral("MainForm"), QStringLiteral("CustomColors"),
+                           QStringLiteral("255,65280"));
+        store->UpdateFile();
+    }
+    const auto window = Start({QStringLiteral("DovOrvane")});
+    EXPECT_EQ(QColorDialog::customColor(0), QColor(Qt::red));
+    EXPECT_EQ(QColorDialog::customColor(1), QColor(Qt::green));
+    QColorDialog::setCustomColor(1, QColor(Qt::blue));
+    EXPECT_TRUE(window->close());
+    const std::unique_ptr<TCustomIniFile> store = Test.Profile->CreateIniFile();
+    const QStringList colors =
+        store->ReadString(QStringLiteral("MainForm"), QStringLiteral("CustomColors"), QString())
+            .split(QLatin1Char(','));
+    ASSERT_EQ(colors.size(), QColorDialog::customCount());
+    EXPECT_EQ(colors[0], QStringLiteral("255"));
+    EXPECT_EQ(colors[1], QString::number(0xFF0000));
+}
+
+TEST_F(TMainWindowFixture, TheMainWindowWithTheShopSchemaLooksAsItShould)
+{
+    Module->NewSchema();
+    BuildShop(*Module->DatabaseSchema());
+    Module->DatabaseSchema()->SetSchemaName(QStringLiteral("Shop"));
+    const QString file = Test.Path(QStringLiteral("Shop.dsd"));
+    Module->SaveToFile(file, false);
+    Module->NewSchema();
+    const auto window = Start({QStringLiteral("DovOrvane"), file});
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QApplication::processEvents();
+    TDatabaseSchema shop;
+    BuildShop(shop);
+    EXPECT_EQ(Module->DatabaseSchema()->GetTableDefs()->Count(), shop.GetTableDefs()->Count());
+    const QImage picture = window->grab().toImage();
+    Grab(*window, QStringLiteral("mainwindow-shop"));
+    // The title bar belongs to the desktop: the caption is compared as text.
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Dovetta Orvane - ") + file);
+    ExpectLooksLikeReference(picture, QStringLiteral("mainwindow-shop.png"));
 }

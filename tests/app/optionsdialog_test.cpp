@@ -1,14 +1,20 @@
 #include "apptest.h"
 #include "tests/support/printers.h"
 
+#include "app/adapterlibraries.h"
 #include "app/options.h"
 #include "app/optionsdialog.h"
+
+#include "data/connections/adapterregistry.h"
+#include "rtl/stringlist.h"
 
 #include "schema/engine/engineprofileregistry.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QListWidget>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <gtest/gtest.h>
@@ -31,12 +37,12 @@ QComboBox *SideOf(QWidget *Dialog, int Window)
 
 } // namespace
 
-TEST(OptionsDialog, HasItsThreePagesAndShowsTheOptions)
+TEST(OptionsDialog, HasItsFourPagesAndShowsTheOptions)
 {
     LoadEngineProfiles(nullptr, QStringLiteral(ORVANE_SOURCE_DIR "/dbdefs"));
     TDesignerOptions options;
     TfrmOptions dialog(&options);
-    ASSERT_EQ(dialog.Pages()->count(), 3);
+    ASSERT_EQ(dialog.Pages()->count(), 4);
     EXPECT_EQ(dialog.Pages()->tabText(0), QStringLiteral("General"));
     EXPECT_EQ(dialog.Pages()->tabText(1), QStringLiteral("Edit"));
     EXPECT_EQ(dialog.Pages()->tabText(2), QStringLiteral("Default Diagram Settings"));
@@ -91,4 +97,106 @@ TEST(OptionsDialog, TheIntervalBoxFollowsItsCheckBox)
     EXPECT_FALSE(interval->isEnabled());
     dialog.accept();
     EXPECT_FALSE(options.FEnableAutoSave);
+}
+
+namespace {
+
+struct TAdaptersPageFixture : ::testing::Test
+{
+    TTestProfile Test;
+    TDesignerOptions Options;
+    QStringList Messages;
+
+    TAdaptersPageFixture()
+    {
+        DBLibraries().clear();
+        DBAdapterMap()->Clear();
+    }
+    ~TAdaptersPageFixture() override
+    {
+        DBLibraries().clear();
+        DBAdapterMap()->Clear();
+    }
+
+    std::unique_ptr<TfrmOptions> Dialog(QMessageBox::StandardButton Answer = QMessageBox::Yes)
+    {
+        auto dialog = std::make_unique<TfrmOptions>(&Options, nullptr, Test.Profile.get());
+        dialog->OnAsk = [this, Answer](QMessageBox::Icon, const QString &Text,
+                                       QMessageBox::StandardButtons) {
+            Messages.append(Text);
+            return Answer;
+        };
+        return dialog;
+    }
+
+    QStringList Section()
+    {
+        TStringList lines;
+        Test.Profile->ReadSectionValues(SAdaptersSection, &lines);
+        QStringList result;
+        for (int i = 0; i < lines.Count(); ++i)
+            result.append(lines.Strings(i));
+        return result;
+    }
+};
+
+const QString Recorder = QStringLiteral(RECORDER_LIBRARY);
+
+} // namespace
+
+TEST_F(TAdaptersPageFixture, AnAddedLibraryIsLoadedMappedAndWrittenAtOnce)
+{
+    const auto dialog = Dialog();
+    ASSERT_EQ(dialog->Pages()->tabText(3), QStringLiteral("Adapters"));
+    EXPECT_EQ(dialog->Libraries()->count(), 0);
+    dialog->AddLibrary(Recorder);
+    dialog->AddLibrary(Recorder.toUpper());
+    EXPECT_EQ(Messages, QStringList(SAdapterLibraryExists.arg(Recorder.toUpper())));
+    dialog->AddLibrary(QStringLiteral("/no/such/libMissing.so"));
+    EXPECT_EQ(dialog->Libraries()->count(), 2);
+    dialog->accept();
+    // The missing library is reported and skipped; the other one loads.
+    ASSERT_EQ(Messages.size(), 2);
+    EXPECT_TRUE(Messages[1].contains(QStringLiteral("libMissing.so"))) << Messages[1].toStdString();
+    EXPECT_EQ(DBLibraries().size(), 1u);
+    EXPECT_EQ(Section(), QStringList(QStringLiteral("REC\\TEST=") + Recorder));
+    EXPECT_EQ(AdapterLibraryPaths(), QStringList(Recorder));
+}
+
+TEST_F(TAdaptersPageFixture, RemovingALibraryUnloadsItAndCancelChangesNothing)
+{
+    ApplyAdapterLibraries({Recorder}, Test.Profile.get(), nullptr);
+    ASSERT_EQ(DBLibraries().size(), 1u);
+    {
+        const auto dialog = Dialog();
+        ASSERT_EQ(dialog->Libraries()->count(), 1);
+        dialog->RemoveSelectedLibrary();
+        EXPECT_EQ(Messages, QStringList(SRemoveAdapterLibrary.arg(Recorder)));
+        EXPECT_EQ(dialog->Libraries()->count(), 0);
+        dialog->reject();
+    }
+    EXPECT_EQ(DBLibraries().size(), 1u);
+    EXPECT_EQ(Section().size(), 1);
+    {
+        const auto dialog = Dialog(QMessageBox::No);
+        dialog->RemoveSelectedLibrary();
+        EXPECT_EQ(dialog->Libraries()->count(), 1);
+        EXPECT_FALSE(dialog->LibrariesChanged());
+    }
+    const auto dialog = Dialog();
+    dialog->RemoveSelectedLibrary();
+    dialog->accept();
+    EXPECT_TRUE(DBLibraries().empty());
+    EXPECT_TRUE(DBAdapters().empty());
+    EXPECT_TRUE(Section().isEmpty());
+}
+
+TEST_F(TAdaptersPageFixture, TheModuleReadsTheSectionIntoTheAdapterMap)
+{
+    TStringList lines;
+    lines.Add(QStringLiteral("REC\\TEST=") + Recorder);
+    Test.Profile->WriteSectionValues(SAdaptersSection, &lines);
+    ReadAdapterMap(Test.Profile.get());
+    EXPECT_EQ(AdapterLibraryPaths(), QStringList(Recorder));
+    EXPECT_TRUE(DBLibraries().empty());
 }

@@ -1,0 +1,14 @@
+#include "app/editorcommon.h"
+
+#include "app/categories.h"
+#include "app/dragcursors.h"
+#include "app/textedit.h"
+
+#include "ui/grids/gridhelpers.h"
+
+void InitializeEditorCommon()
+{
+    RegisterDragCursors();
+    ResetCategories(nullptr);
+    CellDialogProc = EditCellTextInDialog;
+}

@@ -1,0 +1,437 @@
+#include "apptest.h"
+#include "tests/support/errors.h"
+#include "tests/support/printers.h"
+#include "tests/support/schemabuilder.h"
+
+#include "app/categories.h"
+#include "app/dragcursors.h"
+#include "app/dragobject.h"
+#include "app/editorcommon.h"
+#include "app/enumitems.h"
+#include "app/fillers.h"
+#include "app/objectkinds.h"
+#include "app/objecttext.h"
+#include "app/relationfields.h"
+#include "app/textedit.h"
+#include "app/wildcard.h"
+
+#include "diagram/diagram.h"
+#include "rtl/exceptions.h"
+#include "rtl/stringlist.h"
+#include "schema/model/databaseschema.h"
+#include "schema/model/schemaobjects.h"
+#include "ui/grids/gridhelpers.h"
+
+#include <QComboBox>
+#include <QCursor>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList Names(const TCategoryList *List)
+{
+    QStringList names;
+    for (int i = 0; i < List->Count(); ++i)
+        names.append(List->Items(i)->Name());
+    return names;
+}
+
+QStringList ComboItems(const QComboBox &Combo)
+{
+    QStringList items;
+    for (int i = 0; i < Combo.count(); ++i)
+        items.append(Combo.itemText(i));
+    return items;
+}
+
+} // namespace
+
+TEST(Categories, BuiltInOnesThenTheSchemaCategoriesSortedWithoutDuplicates)
+{
+    TDatabaseSchema schema;
+    AddTable(schema, QStringLiteral("Orders"))->SetCategory(QStringLiteral("sales"));
+    AddTable(schema, QStringLiteral("Items"))->SetCategory(QStringLiteral(" Documents "));
+    schema.GetSequences()->Add()->SetCategory(QStringLiteral("Counters"));
+    ResetCategories(nullptr);
+    EXPECT_EQ(Names(CategoryList()),
+              QStringList({"Documents", "Journals", "References", "Settings"}));
+    ResetCategories(&schema);
+    EXPECT_EQ(Names(CategoryList()), QStringList({"Counters", "Documents", "Journals", "References",
+                                                  "sales", "Settings"}));
+    EXPECT_EQ(CategoryList()->FindCategory(QStringLiteral(" SALES ")), CategoryList()->Items(4));
+    EXPECT_EQ(CategoryList()->FindCategory(QStringLiteral("  ")), nullptr);
+    TStringList strings;
+    CategoryList()->GetNames(&strings);
+    EXPECT_EQ(strings.Count(), 6);
+    EXPECT_EQ(strings.Objects(0), CategoryList()->Items(0));
+    ResetCategories(nullptr);
+    EXPECT_EQ(CategoryList()->Count(), 4);
+}
+
+struct TWildcardCase
+{
+    const char *Text;
+    const char *Pattern;
+    bool CaseSensitive, WholeValue, UseWildcard;
+    bool Matches;
+    const char *Replaced; // Text after replacing with "#"
+};
+
+class WildcardMatch : public ::testing::TestWithParam<TWildcardCase>
+{
+};
+
+TEST_P(WildcardMatch, MatchesAndReplacesThePart)
+{
+    const TWildcardCase &c = GetParam();
+    TWildcardOptions options{c.CaseSensitive, c.WholeValue, c.UseWildcard, true};
+    QString text = QString::fromLatin1(c.Text);
+    EXPECT_EQ(MatchWildcardText(text, QString::fromLatin1(c.Pattern), QStringLiteral("#"), options),
+              c.Matches);
+    EXPECT_EQ(text, QString::fromLatin1(c.Replaced));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WildcardMatch,
+    ::testing::Values(TWildcardCase{"xxabcdyzz", "ab*yz", false, false, true, true, "xx#z"},
+                      TWildcardCase{"xxabcdyzz", "ab*yz", false, true, true, false, "xxabcdyzz"},
+                      TWildcardCase{"abcdyz", "ab*yz", false, true, true, true, "#"},
+                      TWildcardCase{"Orders", "*", false, true, true, true, "#"},
+                      TWildcardCase{"Orders", "ord*", false, false, true, true, "#"},
+                      TWildcardCase{"Orders", "ord*", true, false, true, false, "Orders"},
+                      TWildcardCase{"Orders", "*ers", false, false, true, true, "#"},
+                      TWildcardCase{"Orders", "rde", false, false, false, true, "O#rs"},
+                      TWildcardCase{"Orders", "orders", false, true, false, true, "#"},
+                      TWildcardCase{"Orders", "order", false, true, false, false, "Orders"},
+                      TWildcardCase{"", "x", false, false, false, true, "#"}));
+
+TEST(ObjectKinds, KindNamesOfEveryKind)
+{
+    TDatabaseSchema schema;
+    TTableDefinition *table = AddTable(schema, QStringLiteral("T"), {"A"});
+    TCustomObject *queue = schema.GetCustomObjects()->Add(QStringLiteral("Queue"));
+    EXPECT_EQ(GetObjectKindName(nullptr), QStringLiteral("Unknown"));
+    EXPECT_EQ(GetObjectKindName(queue), QStringLiteral("Queue"));
+    EXPECT_EQ(GetObjectKindName(table), QStringLiteral("Table"));
+    EXPECT_EQ(GetObjectKindName(schema.GetTableDefs()->Add(true)), QStringLiteral("View"));
+    EXPECT_EQ(GetObjectKindName(table->GetFieldDefs()->Items(0)), QStringLiteral("Field"));
+    EXPECT_EQ(GetObjectKindName(schema.GetViewDefs()->Add()), QStringLiteral("Shema item"));
+    EXPECT_EQ(GetObjectKindName(schema.GetScripts()->Add()), QStringLiteral("SQLScript"));
+    EXPECT_EQ(GetObjectKindName(&schema), QStringLiteral("Shema item"));
+    EXPECT_EQ(GetObjectKindPluralName(table->GetFieldDefs()), QStringLiteral("Fields"));
+    EXPECT_EQ(GetObjectKindPluralName(table->GetRelations()), QStringLiteral("Relations"));
+    EXPECT_EQ(GetObjectKindPluralName(queue), QStringLiteral("Custom objects"));
+    EXPECT_EQ(GetObjectKindPluralName(&schema), QStringLiteral("Unknown"));
+}
+
+TEST(ObjectKinds, ImageIndexesOfObjectsItemsAndCollections)
+{
+    TDatabaseSchema schema;
+    TTableDefinition *table = AddKeyedTable(schema, QStringLiteral("T"));
+    AddField(table, QStringLiteral("Total"))->SetAggregateType(DbTypes::aSum);
+    AddField(table, QStringLiteral("Note"));
+    AddIndex(table, QStringLiteral("IX"), QStringLiteral("Note"));
+    TTableDefinition *view = schema.GetTableDefs()->Add(true);
+    TDiagram diagram;
+    TCategory triggers(QStringLiteral("Triggers"), &TTriggerDefinition::staticMetaObject);
+    TCategory other(QStringLiteral("Other"), nullptr);
+    TFieldDefinitions *fields = table->GetFieldDefs();
+    EXPECT_EQ(GetObjectImageIndex(&schema), 1);
+    EXPECT_EQ(GetObjectImageIndex(table), 5);
+    EXPECT_EQ(GetObjectImageIndex(view), 21);
+    EXPECT_EQ(GetObjectImageIndex(fields->Items(0)), 7);
+    EXPECT_EQ(GetObjectImageIndex(fields->Items(1)), 9);
+    EXPECT_EQ(GetObjectImageIndex(fields->Items(2)), 8);
+    EXPECT_EQ(GetObjectImageIndex(table->GetIndexDefs()->Items(0)), 12);
+    EXPECT_EQ(GetObjectImageIndex(table->GetIndexDefs()->Items(1)), 11);
+    EXPECT_EQ(GetObjectImageIndex(fields), 6);
+    EXPECT_EQ(GetObjectImageIndex(schema.GetModules()), 33);
+    EXPECT_EQ(GetObjectImageIndex(schema.GetScripts()), 38);
+    EXPECT_EQ(GetObjectImageIndex(&triggers), 16);
+    EXPECT_EQ(GetObjectImageIndex(&other), 37);
+    EXPECT_EQ(GetObjectImageIndex(&diagram), 26);
+    EXPECT_EQ(GetObjectImageIndex(&diagram), 26);
+    EXPECT_EQ(GetItemImageIndex(fields->Items(0)), 8);
+    EXPECT_EQ(GetItemImageIndex(&schema), 0);
+    EXPECT_EQ(GetCollectionImageIndex(fields->Items(0)), 6);
+    EXPECT_EQ(GetCollectionImageIndex(view), 20);
+    EXPECT_EQ(GetCollectionImageIndex(schema.GetViewDefs()->Add()), 0);
+}
+
+TEST(ObjectKinds, ClassTests)
+{
+    TDatabaseSchema schema;
+    TTableDefinition *table = AddTable(schema, QStringLiteral("T"));
+    EXPECT_TRUE(IsTopLevelClass(&TTableDefinition::staticMetaObject));
+    EXPECT_FALSE(IsTopLevelClass(&TModuleDefinition::staticMetaObject));
+    EXPECT_FALSE(IsTopLevelClass(&TRelationship::staticMetaObject));
+    EXPECT_TRUE(IsTriggerClass(&TTriggerDefinitions::staticMetaObject));
+    EXPECT_TRUE(IsSchemaObjectClass(&TFieldDefinitions::staticMetaObject));
+    EXPECT_FALSE(IsSchemaObjectClass(&TDiagram::staticMetaObject));
+    EXPECT_TRUE(IsDiagramObjectClass(&TRelation::staticMetaObject));
+    EXPECT_FALSE(IsDiagramObjectClass(&TSequence::staticMetaObject));
+    EXPECT_TRUE(IsDraggableSchemaObject(table));
+    EXPECT_FALSE(IsDraggableSchemaObject(schema.GetDomains()->Add()));
+    EXPECT_TRUE(IsTopLevelCollectionObject(schema.GetTableDefs()));
+    EXPECT_TRUE(IsTopLevelCollectionObject(table));
+    EXPECT_FALSE(IsTopLevelCollectionObject(table->GetFieldDefs()));
+    EXPECT_TRUE(IsHighlightedObjectClass(table));
+    EXPECT_FALSE(IsValidSchemaObject(nullptr));
+    EXPECT_TRUE(IsValidSchemaObject(table));
+    EXPECT_TRUE(IsValidSchemaObject(&schema));
+}
+
+TEST(ObjectKinds, GridColumnsTablePartsAndCollections)
+{
+    TDatabaseSchema schema;
+    TTableDefinition *table = AddTable(schema, QStringLiteral("T"), {"A"});
+    TDatabaseSchema other;
+    TTableDefinition *otherTable = AddTable(other, QStringLiteral("t"));
+    EXPECT_EQ(GetDefaultGridColumns(table->GetFieldDefs()->Items(0)),
+              QStringLiteral("Name;SqlFieldTypeSize;IsPrimaryKey;Required;ItemID"));
+    EXPECT_EQ(GetDefaultGridColumns(schema.GetSequences()),
+              QStringLiteral("Name;InitialValue;Increment;ItemID"));
+    EXPECT_EQ(GetDefaultGridColumns(table), QStringLiteral("Name;ItemID"));
+    EXPECT_EQ(GetDefaultGridColumns(&schema), QStringLiteral(";ItemID"));
+    bool isPart = false;
+    EXPECT_EQ(GetTablePart(table, 2, isPart), table->GetIndexDefs());
+    EXPECT_TRUE(isPart);
+    EXPECT_EQ(GetTablePart(table, 9, isPart), nullptr);
+    EXPECT_EQ(GetTablePart(table->GetTriggers(), 0, isPart), table->GetTriggers());
+    EXPECT_TRUE(isPart);
+    EXPECT_EQ(GetTablePart(&schema, 0, isPart), &schema);
+    EXPECT_FALSE(isPart);
+    EXPECT_EQ(GetTableCollectionOfKind(table->GetFieldDefs()->Items(0), otherTable),
+              otherTable->GetFieldDefs());
+    EXPECT_EQ(GetTableCollectionOfKind(table, otherTable), nullptr);
+    EXPECT_EQ(FindObjectCollection(table->GetFieldDefs()->Items(0), &other),
+              otherTable->GetFieldDefs());
+    EXPECT_EQ(FindObjectCollection(table, &other), other.GetTableDefs());
+    EXPECT_EQ(FindObjectCollection(schema.GetScripts()->Add(), &other), nullptr);
+}
+
+TEST(ObjectKinds, TextComparisonOptions)
+{
+    EXPECT_TRUE(SameTextWithOptions(QStringLiteral("a b"), QStringLiteral("a b"), 0));
+    EXPECT_FALSE(SameTextWithOptions(QStringLiteral("A b"), QStringLiteral("a b"), 0));
+    EXPECT_TRUE(SameTextWithOptions(QStringLiteral("A b"), QStringLiteral("a b"), 1));
+    EXPECT_FALSE(SameTextWithOptions(QStringLiteral("a\tb\r\n"), QStringLiteral("ab"), 1));
+    EXPECT_TRUE(SameTextWithOptions(QStringLiteral("a\tb\r\n"), QStringLiteral("ab"), 0x100));
+    EXPECT_TRUE(SameTextWithOptions(QStringLiteral("A\tb"), QStringLiteral("a B"), 0x101));
+}
+
+TEST(DragObject, CursorByWhatIsDragged)
+{
+    RegisterDragCursors();
+    TDatabaseSchema schema;
+    QToolButton button;
+    QObject other;
+    TSimpleDragObject drag;
+    drag.SetDragItem(AddTable(schema, QStringLiteral("T")), crNewTable);
+    EXPECT_EQ(drag.GetDragCursor(false), crNoDrop);
+    EXPECT_EQ(drag.GetDragCursor(true), crNewTable);
+    drag.SetDragItem(&button, crNewRel);
+    EXPECT_EQ(drag.GetDragCursor(true), crNewRel);
+    drag.SetDragItem(&other, crNewRel);
+    EXPECT_EQ(drag.GetDragCursor(true), crDrag);
+    for (int cursor : {200, 302, 303, 304, 305, 306, 307})
+        EXPECT_TRUE(IsCursorRegistered(cursor)) << cursor;
+    EXPECT_FALSE(IsCursorRegistered(301));
+    EXPECT_FALSE(ScreenCursor(crNewTable).pixmap().isNull());
+    EXPECT_EQ(ScreenCursor(crNoDrop).shape(), Qt::ForbiddenCursor);
+}
+
+TEST(ObjectTexts, TheThreeGeneratedTextsHaveTheirKinds)
+{
+    EXPECT_EQ(CreateScriptText()->Kind(), TObjectText::tkSQL);
+    EXPECT_EQ(DropScriptText()->Kind(), TObjectText::tkSQL);
+    EXPECT_EQ(DelphiDeclText()->Kind(), TObjectText::tkPascal);
+    EXPECT_NE(CreateScriptText(), DropScriptText());
+}
+
+struct TRelationFixture : ::testing::Test
+{
+    TDatabaseSchema Schema;
+    TTableDefinition *Parent = AddKeyedTable(Schema, QStringLiteral("Customers"));
+    TTableDefinition *Child = AddTable(Schema, QStringLiteral("Orders"), {"OrderID", "CustID"},
+                                       QStringLiteral("OrderID"));
+    TRelationFieldCollection Fields;
+    QStringList Asked;
+    QList<TTableDefinition *> Changed;
+    bool Answer = true;
+
+    TRelationFixture()
+    {
+        Fields.SetTables(Parent, Child);
+        Fields.OnConfirm = [this](const QString &Text) {
+            Asked.append(Text);
+            return Answer;
+        };
+        Fields.OnTableChanged = [this](TTableDefinition *Table) { Changed.append(Table); };
+    }
+};
+
+TEST_F(TRelationFixture, KeyFieldListsPairInOrder)
+{
+    Fields.SetKeyFields(QStringLiteral("A;B"), QStringLiteral("X"));
+    ASSERT_EQ(Fields.Count(), 2);
+    EXPECT_EQ(Fields.GetItem(0)->FParentKeyField, QStringLiteral("A"));
+    EXPECT_EQ(Fields.GetItem(0)->FChildKeyField, QStringLiteral("X"));
+    EXPECT_EQ(Fields.GetItem(1)->FParentKeyField, QStringLiteral("B"));
+    EXPECT_EQ(Fields.GetItem(1)->FChildKeyField, QString());
+    EXPECT_EQ(Fields.GetKeyFieldList(false, QStringLiteral(", ")), QStringLiteral("A, B"));
+}
+
+TEST_F(TRelationFixture, ValidationCreatesAMissingChildFieldAndSetsRequired)
+{
+    Fields.SetKeyFields(QStringLiteral("ID"), QStringLiteral("CustomerID"));
+    QString parents, children;
+    Fields.ValidateKeyFields(parents, children, false);
+    EXPECT_EQ(parents, QStringLiteral("ID"));
+    EXPECT_EQ(children, QStringLiteral("CustomerID"));
+    EXPECT_EQ(Asked, QStringList(SCreateMissingField.arg("CustomerID", "Orders")));
+    ASSERT_NE(Child->GetFieldDefs()->Find(QStringLiteral("CustomerID")), nullptr);
+    EXPECT_TRUE(Child->GetFieldDefs()->Find(QStringLiteral("CustomerID"))->GetRequired());
+    EXPECT_EQ(Changed, QList<TTableDefinition *>({Child}));
+}
+
+TEST_F(TRelationFixture, ValidationRefusesHalfPairsAndStopsOnCancel)
+{
+    Fields.SetKeyFields(QStringLiteral("ID;Code"), QStringLiteral("CustID"));
+    QString parents, children;
+    EXPECT_EQ(RaisedMessage([&] { Fields.ValidateKeyFields(parents, children, true); }),
+              SSpecifyReferencingField.arg("Code"));
+    Fields.SetKeyFields(QStringLiteral("ID"), QStringLiteral("Missing"));
+    Answer = false;
+    EXPECT_THROW(Fields.ValidateKeyFields(parents, children, true), EAbort);
+    EXPECT_EQ(Child->GetFieldDefs()->Find(QStringLiteral("Missing")), nullptr);
+}
+
+TEST_F(TRelationFixture, RequiredChangeAndCardinalityHints)
+{
+    Fields.SetKeyFields(QStringLiteral("ID"), QStringLiteral("CustID"));
+    bool many = false, optional = false;
+    Fields.GetCardinalityHints(many, optional);
+    EXPECT_TRUE(many);
+    EXPECT_TRUE(optional);
+    EXPECT_TRUE(Fields.ConfirmRequiredChange(false));
+    EXPECT_EQ(Asked, QStringList(SRequiredWillChange.arg("CustID", "Orders")));
+    Fields.SetKeyFields(QStringLiteral("ID"), QStringLiteral("OrderID"));
+    Fields.GetCardinalityHints(many, optional);
+    EXPECT_FALSE(many);
+}
+
+TEST(EnumItems, RoundTripAndValidation)
+{
+    TDatabaseSchema schema;
+    TEnumeration *colors = schema.GetEnumerations()->Add();
+    colors->GetItems()->SetText(QStringLiteral("1=Red\r\n2=Green"));
+    colors->GetDescriptions()->Add(QStringLiteral("2=Grass"));
+    std::unique_ptr<TCollection> rows(CreateEnumItemCollection());
+    LoadEnumItems(colors, rows.get());
+    ASSERT_EQ(rows->Count(), 2);
+    auto *green = static_cast<TEnumItem *>(rows->Items(1));
+    EXPECT_EQ(green->FValue, QStringLiteral("2"));
+    EXPECT_EQ(green->FName, QStringLiteral("Green"));
+    EXPECT_EQ(green->FDescription, QStringLiteral("Grass"));
+    green->FShortDescription = QStringLiteral("G");
+    SaveEnumItems(rows.get(), colors);
+    EXPECT_EQ(colors->GetShortDescriptions()->Values(QStringLiteral("2")), QStringLiteral("G"));
+    EXPECT_EQ(colors->GetItems()->Count(), 2);
+
+    green->FName = QStringLiteral("RED");
+    // The first row already clashes with the second one.
+    EXPECT_EQ(RaisedMessage([&] { SaveEnumItems(rows.get(), colors); }), SEnumNotUnique);
+    EXPECT_EQ(colors->GetItems()->Count(), 0);
+    green->FName = QStringLiteral("two words");
+    EXPECT_EQ(RaisedMessage([&] { SaveEnumItems(rows.get(), colors); }), SEnumNameInvalid);
+    // The rows before the failing one are written.
+    EXPECT_EQ(colors->GetItems()->Count(), 1);
+    green->FName = QStringLiteral("  ");
+    EXPECT_EQ(RaisedMessage([&] { SaveEnumItems(rows.get(), colors); }), SEnumNameRequired);
+    green->FName = QStringLiteral("Green");
+    green->FValue = QStringLiteral("x");
+    colors->SetIntConsts(true);
+    EXPECT_THROW(SaveEnumItems(rows.get(), colors), EConvertError);
+}
+
+TEST(Fillers, HistoryComboMovesToTheTopAndKeepsTwenty)
+{
+    QComboBox combo;
+    for (int i = 0; i < 22; ++i)
+        AddToHistoryCombo(QString::number(i), &combo);
+    EXPECT_EQ(combo.count(), 20);
+    EXPECT_EQ(combo.itemText(0), QStringLiteral("21"));
+    EXPECT_EQ(combo.itemText(5), QStringLiteral("16"));
+    AddToHistoryCombo(QStringLiteral("16"), &combo);
+    EXPECT_EQ(combo.count(), 20);
+    EXPECT_EQ(combo.itemText(0), QStringLiteral("16"));
+    EXPECT_EQ(combo.itemText(1), QStringLiteral("21"));
+    EXPECT_EQ(combo.currentIndex(), 0);
+    AddToHistoryCombo(QString(), &combo);
+    EXPECT_EQ(combo.itemText(0), QStringLiteral("16"));
+}
+
+TEST(Fillers, ComboItemsOfRecentFilesAndAddedTexts)
+{
+    QComboBox combo;
+    TStringList files;
+    files.SetText(QStringLiteral("a.dsd\r\nb.dsd"));
+    FillRecentFileCombo(QStringLiteral("b.dsd"), &combo, &files, QStringLiteral("Browse..."));
+    EXPECT_EQ(ComboItems(combo), QStringList({"Browse...", "a.dsd", "b.dsd"}));
+    EXPECT_EQ(combo.itemData(0).toInt(), 1);
+    EXPECT_EQ(combo.currentIndex(), 2);
+    SelectOrAddComboItem(QStringLiteral("a.dsd"), &combo);
+    EXPECT_EQ(combo.currentIndex(), 2);
+    SelectOrAddComboItem(QStringLiteral("c.dsd"), &combo);
+    EXPECT_EQ(combo.currentText(), QStringLiteral("c.dsd"));
+}
+
+TEST(Fillers, TableComboAndEngineProfiles)
+{
+    TDatabaseSchema schema;
+    AddTable(schema, QStringLiteral("A"));
+    TTableDefinition *b = AddTable(schema, QStringLiteral("B"));
+    QComboBox combo;
+    FillTableCombo(&combo, schema.GetTableDefs(), b);
+    EXPECT_EQ(ComboItems(combo), QStringList({"A", "B"}));
+    EXPECT_EQ(ComboObject(&combo, combo.currentIndex()), b);
+    QComboBox engines;
+    EXPECT_EQ(FillEngineProfileCombo(nullptr, QString()), -1);
+    EXPECT_EQ(FillEngineProfileCombo(&engines, QStringLiteral("NoSuchEngine")), -1);
+    engines.setCurrentIndex(-1);
+    EXPECT_EQ(GetSelectedEngineProfile(&engines, false), nullptr);
+    EXPECT_EQ(RaisedMessage([&] { GetSelectedEngineProfile(&engines, true); }),
+              SNoEngineProfileSelected);
+}
+
+TEST(TextEditDialog, CtrlEnterTakesTheTextAndReadOnlyHasNoOk)
+{
+    TfrmTextEdit dialog(QStringLiteral("first"), QString(), false);
+    EXPECT_EQ(dialog.windowTitle(), STextEditCaption);
+    EXPECT_EQ(dialog.Memo()->textCursor().position(), 5);
+    QTest::keyClicks(dialog.Memo(), QStringLiteral(" second"));
+    QTest::keyClick(dialog.Memo(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.Memo()->toPlainText(), QStringLiteral("first second"));
+    TfrmTextEdit readOnly(QStringLiteral("text"), QStringLiteral("Check"), true);
+    EXPECT_EQ(readOnly.windowTitle(), QStringLiteral("Check"));
+    EXPECT_FALSE(readOnly.OkButton()->isEnabled());
+    EXPECT_TRUE(readOnly.Memo()->isReadOnly());
+    QTest::keyClick(readOnly.Memo(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_NE(readOnly.result(), QDialog::Accepted);
+}
+
+TEST(EditorCommon, StartUpRegistersCursorsCategoriesAndTheCellDialog)
+{
+    CellDialogProc = nullptr;
+    InitializeEditorCommon();
+    EXPECT_TRUE(IsCursorRegistered(crHandGrab));
+    EXPECT_EQ(CategoryList()->Count(), 4);
+    EXPECT_TRUE(bool(CellDialogProc));
+}
