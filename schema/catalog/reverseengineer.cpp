@@ -12,6 +12,8 @@
 #include "schema/model/databaseschema.h"
 #include "schema/model/schemaitem.h"
 
+#include <QSet>
+
 #include <array>
 #include <utility>
 
@@ -24,7 +26,23 @@ constexpr int TextColumnSize = 128;
 // What a catalog name stands for in the query of a name.
 const QString NamePlaceholder = QStringLiteral("%s");
 
-enum class TEntryKind { Place, ListNames, AddNames, SetByName, ParseByName, Parse };
+// The column that names the object whose DDL text a row holds.
+const QString NameColumnName = QStringLiteral("Name");
+// The column that names the object a row of an "&" entry stands in for.
+const QString ObjectColumnName = QStringLiteral("_Object");
+// How much of a text names its object when no column does.
+constexpr int ShownTextLength = 60;
+
+enum class TEntryKind {
+    Place,
+    ListNames,
+    AddNames,
+    SetByName,
+    ParseByName,
+    Parse,
+    PlaceUnread,
+    LeftOut
+};
 
 struct TInfoSchemaEntry
 {
@@ -35,10 +53,11 @@ struct TInfoSchemaEntry
 
 TInfoSchemaEntry ReadEntry(const QString &Name, const QString &SQL)
 {
-    static const QString prefixes = QStringLiteral("*+-$?");
+    static const QString prefixes = QStringLiteral("*+-$?&!");
     static const TEntryKind kinds[] = {TEntryKind::ListNames, TEntryKind::AddNames,
                                        TEntryKind::SetByName, TEntryKind::ParseByName,
-                                       TEntryKind::Parse};
+                                       TEntryKind::Parse,     TEntryKind::PlaceUnread,
+                                       TEntryKind::LeftOut};
     TInfoSchemaEntry entry{TEntryKind::Place, Name, SQL};
     const qsizetype prefix = Name.isEmpty() ? -1 : prefixes.indexOf(Name.at(0));
     if (prefix >= 0) {
@@ -50,7 +69,8 @@ TInfoSchemaEntry ReadEntry(const QString &Name, const QString &SQL)
 
 bool UsesCollection(TEntryKind Kind)
 {
-    return Kind != TEntryKind::Place && Kind != TEntryKind::Parse;
+    return Kind != TEntryKind::Place && Kind != TEntryKind::Parse &&
+           Kind != TEntryKind::PlaceUnread && Kind != TEntryKind::LeftOut;
 }
 
 bool RunsPerName(TEntryKind Kind)
@@ -113,6 +133,9 @@ public:
         }
     }
 
+    // How many objects could not be read or were left out.
+    int NotReadCount() const { return FTotalNotRead; }
+
 private:
     void Progress(int Kind, const QString &Text) const
     {
@@ -129,6 +152,7 @@ private:
         FCaption = GetInfoSchemaCaption(Entry.Path);
         FCollection = UsesCollection(Entry.Kind) ? PathCollection(FSchema, Entry.Path) : nullptr;
         FCount = 0;
+        FNotRead = 0;
         Progress(ipkStart, SInfoSchemaImporting.arg(FCaption));
         if (RunsPerName(Entry.Kind)) {
             const QStringList names = FNames;
@@ -138,7 +162,12 @@ private:
             FNames.clear();
             RunQuery(nullptr);
         }
-        Progress(ipkComplete, SInfoSchemaImportComplete.arg(FCaption, QString::number(FCount)));
+        if (FNotRead == 0)
+            Progress(ipkComplete, SInfoSchemaImportComplete.arg(FCaption, QString::number(FCount)));
+        else
+            Progress(ipkComplete, SInfoSchemaImportIncomplete.arg(FCaption, QString::number(FCount),
+                                                                  QString::number(FNotRead)));
+        FTotalNotRead += FNotRead;
     }
 
     // The entry's SQL with every "%s" replaced by the name, its quote
@@ -167,8 +196,11 @@ private:
         if (!dataSet)
             return;
         const TField *textColumn = TextColumn(*dataSet);
-        for (dataSet->First(); !dataSet->Eof(); dataSet->Next())
+        for (dataSet->First(); !dataSet->Eof(); dataSet->Next()) {
+            if (!Selected(*dataSet))
+                continue;
             ReadRow(*dataSet, textColumn, Name);
+        }
     }
 
     const TField *TextColumn(const TDataSet &DataSet) const
@@ -186,13 +218,36 @@ private:
         return nullptr;
     }
 
+    // Whether the entry reads the row: the rows of unread objects only, for
+    // the entry kind that stands in for their texts.
+    bool Selected(const TDataSet &DataSet) const
+    {
+        if (FEntry.Kind != TEntryKind::PlaceUnread)
+            return true;
+        const TField *object = DataSet.FindField(ObjectColumnName);
+        return object && FUnread.contains(Trim(object->AsString()).toCaseFolded());
+    }
+
+    // Reports one object that could not be read or was left out.
+    void NotRead(const QString &Line)
+    {
+        if (FNotRead == 0)
+            Progress(ipkError, SInfoSchemaImportError.arg(FCaption));
+        Progress(ipkError, Line);
+        ++FNotRead;
+    }
+
     void ReadRow(const TDataSet &DataSet, const TField *TextColumn, const QString *Name)
     {
         switch (FEntry.Kind) {
         case TEntryKind::Parse:
             if (!TextColumn)
                 break;
-            Parse(TextColumn->AsString());
+            Parse(DataSet, TextColumn->AsString());
+            return;
+        case TEntryKind::LeftOut:
+            if (DataSet.FieldCount() > 0)
+                NotRead(SInfoSchemaObjectLeftOut.arg(Trim(DataSet.Fields(0)->AsString())));
             return;
         case TEntryKind::ListNames:
         case TEntryKind::AddNames:
@@ -201,7 +256,7 @@ private:
             [[fallthrough]];
         case TEntryKind::ParseByName:
             if (TextColumn)
-                Parse(TextColumn->AsString());
+                Parse(DataSet, TextColumn->AsString(), Name);
             return;
         case TEntryKind::SetByName:
             if (!FCollection)
@@ -212,6 +267,7 @@ private:
             }
             return;
         case TEntryKind::Place:
+        case TEntryKind::PlaceUnread:
             break;
         }
         TSchemaItemsCollection *collection = nullptr;
@@ -273,10 +329,40 @@ private:
         return static_cast<TSchemaCollectionItem *>(current);
     }
 
-    void Parse(const QString &Text)
+    // Parses the DDL text of one object. A statement the parser skips or
+    // fails on makes the object unread: an error line names it, and entries
+    // of the kind "&" read what the catalog holds of it otherwise.
+    void Parse(const TDataSet &DataSet, const QString &Text, const QString *Name = nullptr)
     {
-        ParseSQLText(Text, FSchema, &FProfile, FProfile.DefaultTerm());
-        ++FCount;
+        QStringList problems;
+        ParseSQLText(Text, FSchema, &FProfile, FProfile.DefaultTerm(),
+                     [&problems](TDatabaseSchema *, int Kind, const QString &Message, int) {
+                         if (Kind == pkError ||
+                             (Kind == pkMessage && Message.startsWith(SSkippedStatement)))
+                             problems.append(Message.trimmed());
+                     });
+        if (problems.isEmpty()) {
+            ++FCount;
+            return;
+        }
+        const QString object = TextObjectName(DataSet, Text, Name);
+        FUnread.insert(object.toCaseFolded());
+        problems.removeDuplicates();
+        NotRead(SInfoSchemaObjectNotRead.arg(object, problems.join(QStringLiteral("; "))));
+    }
+
+    // The name of the object whose text a row holds: the row's "Name"
+    // column, the name the entry runs for, or else the text's beginning.
+    static QString TextObjectName(const TDataSet &DataSet, const QString &Text, const QString *Name)
+    {
+        if (const TField *column = DataSet.FindField(NameColumnName); column && !column->IsNull())
+            return Trim(column->AsString());
+        if (Name)
+            return *Name;
+        const QString simplified = Text.simplified();
+        return simplified.length() > ShownTextLength
+                   ? simplified.left(ShownTextLength) + QStringLiteral("...")
+                   : simplified;
     }
 
     const TDBEngineProfile &FProfile;
@@ -288,23 +374,29 @@ private:
     // The collection of the entry's path (kinds that use one).
     TSchemaItemsCollection *FCollection = nullptr;
     QStringList FNames;
+    // The case-folded names of the objects whose texts could not be read.
+    QSet<QString> FUnread;
     int FCount = 0;
+    int FNotRead = 0;
+    int FTotalNotRead = 0;
 };
 
 } // namespace
 
-void ReverseEngineerSchema(const TDBEngineProfile &Profile, TDatabaseSchema *Schema,
-                           const TInfoSchemaQueryEvent &Query,
-                           const TReverseEngineerContext &Context)
+int ReverseEngineerSchema(const TDBEngineProfile &Profile, TDatabaseSchema *Schema,
+                          const TInfoSchemaQueryEvent &Query,
+                          const TReverseEngineerContext &Context)
 {
     if (!Schema || !Query)
-        return;
+        return 0;
     if (!Profile.SupportsReverseEngineering())
         throw EDatabaseError(SReverseEngineeringNotSupported);
     // The cardinalities follow the update block, also when the import fails.
     const TScopeExit cardinality([Schema] { Schema->UpdateDetailCardinality(); });
     const TUpdateGuard update(Schema);
-    TInfoSchemaImport(Profile, Schema, Query, Context).Run();
+    TInfoSchemaImport import(Profile, Schema, Query, Context);
+    import.Run();
+    return import.NotReadCount();
 }
 
 QString GetInfoSchemaCaption(const QString &Path)

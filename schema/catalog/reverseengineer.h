@@ -9,6 +9,12 @@
 //          name; each row sets properties of the object of that name
 //   $Path  runs once per remembered name; each row's text column is DDL
 //   ?Path  runs once; each row's text column is DDL
+//   &Path  the same as Path, for the rows whose column "_Object" names an
+//          object whose DDL text could not be read (what the catalog holds of
+//          it besides the text)
+//   !Path  runs once; each row's first column names an object of the
+//          database that the schema has no place for: it is reported as left
+//          out
 //   Path   runs once; each row is placed by the path (leading columns select
 //          the objects of the path's collections, missing last objects are
 //          added) and sets properties
@@ -17,8 +23,13 @@
 // profile's [InfoSchemaFieldMap] ("Path.COLUMN=Property") and
 // [InfoSchemaValueMap] ("Path.Property.value=replacement"); columns whose
 // property name begins with "_" are auxiliary. A column "_DovParse_" holds
-// DDL text to parse. The queries run through a callback that the caller
-// supplies; nothing here talks to a database.
+// DDL text to parse; a column "Name" beside it names the object the text
+// makes. The queries run through a callback that the caller supplies;
+// nothing here talks to a database.
+//
+// Nothing is lost in silence: a text that does not parse is an error line
+// naming its object, an object left out is an error line naming it, and the
+// completion line of the entry counts them.
 #pragma once
 
 #include "schema/catalog/export.h"
@@ -39,6 +50,11 @@ inline const QString SInfoSchemaImporting = QStringLiteral("Importing %1...");
 inline const QString SInfoSchemaImportComplete =
     QStringLiteral("Importing %1 complete. %2 object(s) imported.");
 inline const QString SInfoSchemaImportError = QStringLiteral("Importing %1 hase error:");
+inline const QString SInfoSchemaImportIncomplete =
+    QStringLiteral("Importing %1 complete. %2 object(s) imported, %3 object(s) not read.");
+inline const QString SInfoSchemaObjectNotRead = QStringLiteral("%1 could not be read: %2");
+inline const QString SInfoSchemaObjectLeftOut =
+    QStringLiteral("%1 left out: the schema has no such object");
 inline const QString SInfoSchemaInvalidValue =
     QStringLiteral("\"%1\" is invalid value for property \"%2\" of object %3");
 
@@ -70,15 +86,16 @@ struct TReverseEngineerContext
 };
 
 // Runs every catalog query of the profile into the schema, inside one update
-// block of the schema. Nothing happens without a schema or a callback; a
+// block of the schema, and returns how many objects could not be read or
+// were left out. Nothing happens without a schema or a callback; a
 // profile without catalog queries raises SReverseEngineeringNotSupported. A
 // failing query is reported through the context's OnInfoSchemaProgress and
 // skipped; a path part that names no published property, and a missing
 // auxiliary column of "IBFieldType" or "AddParam", end the run with their error.
-ORVANE_SCHEMA_CATALOG_EXPORT void
-ReverseEngineerSchema(const TDBEngineProfile &Profile, TDatabaseSchema *Schema,
-                      const TInfoSchemaQueryEvent &Query,
-                      const TReverseEngineerContext &Context = {});
+ORVANE_SCHEMA_CATALOG_EXPORT int ReverseEngineerSchema(const TDBEngineProfile &Profile,
+                                                       TDatabaseSchema *Schema,
+                                                       const TInfoSchemaQueryEvent &Query,
+                                                       const TReverseEngineerContext &Context = {});
 
 // The caption of a path in progress lines: "Tables" for TableDefs, "Fields"
 // for TableDefs.FieldDefs and so on; an unknown path is its own caption.

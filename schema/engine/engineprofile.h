@@ -164,6 +164,10 @@ public:
     // The data type name an SQL type (or its synonym) maps to; "ftUnknown"
     // when it maps to none or to a name that is no data type.
     QString SQLTypeToFieldType(const QString &SQLType) const;
+    // Whether two SQL type names name the same type: alike without regard to
+    // case once each synonym is replaced by the type it stands for (INT and
+    // INTEGER).
+    bool SameSQLType(const QString &A, const QString &B) const;
     // One line for every map entry that names no data type.
     QStringList FieldTypeMapErrors() const;
     bool IsSQLTypeSupported(const QString &SQLType) const;

@@ -48,6 +48,15 @@ QString TDBEngineProfile::SQLTypeToFieldType(const QString &SQLType) const
     return IsFieldDataTypeName(fieldType) ? fieldType : SUnknownFieldType;
 }
 
+bool TDBEngineProfile::SameSQLType(const QString &A, const QString &B) const
+{
+    const auto canonical = [this](const QString &Type) {
+        const QString synonym = LookUp(FSynonyms, Trim(Type));
+        return synonym.isEmpty() ? Trim(Type) : synonym;
+    };
+    return SameText(canonical(A), canonical(B));
+}
+
 QStringList TDBEngineProfile::FieldTypeMapErrors() const
 {
     QStringList errors;

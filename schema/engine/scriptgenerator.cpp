@@ -281,6 +281,13 @@ void TScriptGenerator::TrackProperty(TCompareItem *Node, const QString &Key,
                 compareWith = domain;
         }
     }
+    if (SameText(Key, SQLFieldTypeVariable().Name) && compareWith && Node->Dest()) {
+        // Synonyms name the same type: INT in the schema is the catalog's INTEGER.
+        Node->SetEqual(
+            FProfile.SameSQLType(Node->GetPropValue(compareWith, Key),
+                                 DestValue ? *DestValue : Node->GetPropValue(Node->Dest(), Key)));
+        return;
+    }
     Node->SetEqual(!IsPropChanged(Node, compareWith, Node->Dest(), Key, DestValue));
 }
 

@@ -250,9 +250,16 @@ bool CompareItemProps(TSchemaCollectionItem *A, TSchemaCollectionItem *B)
         return false;
     TStringList names;
     GetStoredPropNames(A, &names);
-    for (int i = 0; i < names.Count(); ++i)
-        if (A->GetPropValue(names.Get(i)) != B->GetPropValue(names.Get(i)))
+    for (int i = 0; i < names.Count(); ++i) {
+        const QString &name = names.Get(i);
+        // SQL type names are the same in any case ("integer" is INTEGER).
+        const Qt::CaseSensitivity sensitivity =
+            name.compare(QLatin1String("SQLFieldType"), Qt::CaseInsensitive) == 0
+                ? Qt::CaseInsensitive
+                : Qt::CaseSensitive;
+        if (A->GetPropValue(name).compare(B->GetPropValue(name), sensitivity) != 0)
             return false;
+    }
     return true;
 }
 

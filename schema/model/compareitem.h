@@ -143,7 +143,8 @@ ORVANE_SCHEMA_MODEL_EXPORT bool CompareFilterAccepts(const TCompareItem *Node,
 // else Dest): -1, 0 or 1.
 ORVANE_SCHEMA_MODEL_EXPORT int CompareItemsByIndex(const TCompareItem *A, const TCompareItem *B);
 // True when every stored published property of A reads the same text
-// (case-sensitive) on B; False when either is missing.
+// (case-sensitive; the SQL type without regard to case) on B; False when
+// either is missing.
 ORVANE_SCHEMA_MODEL_EXPORT bool CompareItemProps(TSchemaCollectionItem *A,
                                                  TSchemaCollectionItem *B);
 // True when the objects of two schema items are to be matched by name: the

@@ -304,8 +304,15 @@ void TDatabaseSchema::ApplySQLFieldTypes()
         return;
     for (int t = 0; t < FTableDefs->Count(); ++t) {
         TFieldDefinitions *fields = FTableDefs->GetItem(t)->GetFieldDefs();
-        for (int f = 0; f < fields->Count(); ++f)
-            SQLFieldTypeHook(this, fields->GetItem(f), fields->GetItem(f)->GetSQLFieldType());
+        for (int f = 0; f < fields->Count(); ++f) {
+            // A field read or loaded with its SQL type has the size that came
+            // with it (none for VARCHAR or NUMERIC alone, a scale of 0 for
+            // NUMERIC(10,0)): the data type brings no default size here.
+            TFieldDefinition *field = fields->GetItem(f);
+            const int size = field->GetSize();
+            SQLFieldTypeHook(this, field, field->GetSQLFieldType());
+            field->SetSize(size);
+        }
     }
     for (int d = 0; d < FDomains->Count(); ++d)
         SQLFieldTypeHook(this, FDomains->GetItem(d), FDomains->GetItem(d)->GetSQLFieldType());

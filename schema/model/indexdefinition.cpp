@@ -378,6 +378,14 @@ QString TIndexDefinition::GetPropValue(const QString &PropName)
     return TTableCollectionItem::GetPropValue(PropName);
 }
 
+QString TIndexDefinition::GetUniqueName(const QString &BaseName) const
+{
+    if (GetPrimaryKey())
+        return SchemaUniqueName(BaseName, QStringLiteral("PK_"));
+    return SchemaUniqueName(BaseName,
+                            GetUniqueConstraint() ? QStringLiteral("UQ_") : QStringLiteral("IX_"));
+}
+
 QString TIndexDefinition::GetSchemaClassName() const
 {
     if (GetPrimaryKey())

@@ -156,6 +156,9 @@ public:
     // Pseudo-property "indexpropstr".
     QString GetPropValue(const QString &PropName) override;
     QString GetSchemaClassName() const override;
+    // A name that no index or constraint of the schema's tables has: BaseName,
+    // or else "PK_", "UQ_" or "IX_" and the table's name, numbered as needed.
+    QString GetUniqueName(const QString &BaseName) const override;
     // Compares the index fields as child nodes, then the index's own settings.
     bool Compare(TCompareItem *Node) override;
 

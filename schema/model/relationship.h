@@ -403,6 +403,9 @@ public:
     const QString &GetCheck() const { return FCheck; }
     void SetCheck(const QString &Value) { FCheck = Value; }
     QString GetSchemaClassName() const override;
+    // A name that no index or constraint of the schema's tables has: BaseName,
+    // or else "CK_" and the table's name, numbered as needed.
+    QString GetUniqueName(const QString &BaseName) const override;
     // The base comparison, and the Check texts equal ignoring case.
     bool Compare(TCompareItem *Node) override;
 

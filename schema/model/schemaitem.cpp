@@ -5,6 +5,8 @@
 #include "rtl/typinfo.h"
 #include "rtl/updateguard.h"
 #include "schema/model/databaseschema.h"
+#include "schema/model/indexdefinition.h"
+#include "schema/model/relationship.h"
 #include "schema/model/schemamessages.h"
 #include "schema/model/schemaroutines.h"
 #include "schema/model/tabledefinition.h"
@@ -411,6 +413,28 @@ TDatabaseSchema *TTableCollectionItem::GetSchema() const
     return table ? table->GetSchema() : nullptr;
 }
 
+QString TTableCollectionItem::SchemaUniqueName(const QString &BaseName, const QString &Prefix) const
+{
+    const QString pattern = BaseName.isEmpty() ? Prefix + GetTableName() : BaseName;
+    TDatabaseSchema *schema = GetSchema();
+    if (!schema)
+        return MakeUniqueName(Collection(), this, pattern);
+    QSet<QString> taken;
+    TTableDefinitions *tables = schema->GetTableDefs();
+    for (int t = 0; t < tables->Count(); ++t) {
+        TTableDefinition *table = tables->GetItem(t);
+        for (TSchemaItemsCollection *items :
+             {static_cast<TSchemaItemsCollection *>(table->GetIndexDefs()),
+              static_cast<TSchemaItemsCollection *>(table->GetConstraints())})
+            for (int i = 0; i < items->Count(); ++i)
+                if (items->GetItem(i) != this)
+                    taken.insert(items->GetItem(i)->GetName().toCaseFolded());
+    }
+    return MakeUniqueName(pattern, [&taken](const QString &Candidate) {
+        return taken.contains(Candidate.toCaseFolded());
+    });
+}
+
 // --- TSchemaItemsCollection ---
 
 TSchemaItemsCollection::TSchemaItemsCollection(TPersistent *AOwner, const QMetaObject *ItemClass)
@@ -601,6 +625,20 @@ bool IsPropValueUnique(TSchemaCollectionItem *Item, const QString &Value, const 
 QString MakeUniqueName(const TCollection *Collection, const TSchemaCollectionItem *Item,
                        const QString &Pattern)
 {
+    return MakeUniqueName(Pattern, [Collection, Item](const QString &Candidate) {
+        if (!Collection)
+            return false;
+        for (TCollectionItem *other : Collection->ItemList()) {
+            if (other != Item && static_cast<TSchemaCollectionItem *>(other)->GetName().compare(
+                                     Candidate, Qt::CaseInsensitive) == 0)
+                return true;
+        }
+        return false;
+    });
+}
+
+QString MakeUniqueName(const QString &Pattern, const std::function<bool(const QString &)> &Taken)
+{
     static const QString marker = QStringLiteral("<N>");
     const bool hasMarker = Pattern.contains(marker, Qt::CaseInsensitive);
     const QString tmpl = hasMarker ? Pattern : Pattern + marker;
@@ -608,19 +646,7 @@ QString MakeUniqueName(const TCollection *Collection, const TSchemaCollectionIte
         QString candidate = tmpl;
         candidate.replace(marker, (!hasMarker && n == 1) ? QString() : QString::number(n),
                           Qt::CaseInsensitive);
-        bool taken = false;
-        if (Collection) {
-            for (TCollectionItem *other : Collection->ItemList()) {
-                if (other == Item)
-                    continue;
-                if (static_cast<TSchemaCollectionItem *>(other)->GetName().compare(
-                        candidate, Qt::CaseInsensitive) == 0) {
-                    taken = true;
-                    break;
-                }
-            }
-        }
-        if (!taken)
+        if (!Taken(candidate))
             return candidate;
     }
 }

@@ -11,6 +11,8 @@
 #include <QMultiHash>
 #include <QString>
 
+#include <functional>
+
 class TDatabaseSchema;
 class TTableDefinition;
 class TSchemaItemsCollection;
@@ -130,6 +132,14 @@ public:
 
     QString GetFullName() const override;
     TDatabaseSchema *GetSchema() const override;
+
+protected:
+    // A name made of Pattern (see MakeUniqueName) that no other index or
+    // constraint of the schema's tables has: the engines keep the names of
+    // keys, indexes and checks in one name space per schema, so a made-up
+    // name must not repeat in another table. BaseName when given, else
+    // Prefix and the table's name.
+    QString SchemaUniqueName(const QString &BaseName, const QString &Prefix) const;
 };
 
 class ORVANE_SCHEMA_MODEL_EXPORT TSchemaItemsCollection : public TOwnedCollection
@@ -198,4 +208,7 @@ ORVANE_SCHEMA_MODEL_EXPORT void GetStoredPropNames(TSchemaCollectionItem *Item, 
 ORVANE_SCHEMA_MODEL_EXPORT QString MakeUniqueName(const TCollection *Collection,
                                                   const TSchemaCollectionItem *Item,
                                                   const QString &Pattern);
+// The first name made from the pattern that Taken says is free.
+ORVANE_SCHEMA_MODEL_EXPORT QString
+MakeUniqueName(const QString &Pattern, const std::function<bool(const QString &Name)> &Taken);
 ORVANE_SCHEMA_MODEL_EXPORT int CompareItemNames(TSchemaCollectionItem *A, TSchemaCollectionItem *B);

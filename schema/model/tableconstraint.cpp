@@ -8,6 +8,11 @@ QString TTableConstraint::GetSchemaClassName() const
     return QStringLiteral("Constraint");
 }
 
+QString TTableConstraint::GetUniqueName(const QString &BaseName) const
+{
+    return SchemaUniqueName(BaseName, QStringLiteral("CK_"));
+}
+
 bool TTableConstraint::Compare(TCompareItem *Node)
 {
     auto *dest = qobject_cast<TTableConstraint *>(Node->Dest());

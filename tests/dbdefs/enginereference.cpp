@@ -1,6 +1,7 @@
 #include "enginereference.h"
 
 #include "rtl/component.h"
+#include "rtl/exceptions.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/model/databaseschema.h"
 #include "schema/model/schemaobjects.h"
@@ -164,4 +165,17 @@ void BuildEngineReferenceSchema(TDatabaseSchema &Schema, const TDBEngineProfile 
     } else {
         BuildReferenceSchema(Schema, Profile, SQLiteReferenceTexts());
     }
+}
+
+TReverseEngineerContext RecordingImportContext(QStringList &Errors)
+{
+    TReverseEngineerContext context;
+    context.OnInfoSchemaProgress = [&Errors](int Kind, const QString &Text) {
+        if (Kind == ipkError)
+            Errors.append(Text);
+    };
+    context.ApplicationErrorHandler = [&Errors](const Exception &Error) {
+        Errors.append(Error.Message());
+    };
+    return context;
 }

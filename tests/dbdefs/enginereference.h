@@ -5,6 +5,7 @@
 
 #include "referenceschema.h"
 
+#include "schema/catalog/reverseengineer.h"
 #include "schema/engine/engineprofileregistry.h"
 
 #include <QStringList>
@@ -37,6 +38,10 @@ void QuoteCheckNames(TDatabaseSchema &Schema);
 //   precision 9 and scale 2;
 // - PostgreSQL: QuoteCheckNames.
 void BuildEngineReferenceSchema(TDatabaseSchema &Schema, const TDBEngineProfile &Profile);
+
+// A context for a catalog import that appends every error line and every
+// refused value to Errors.
+TReverseEngineerContext RecordingImportContext(QStringList &Errors);
 
 // The profile of an engine from the source folder dbdefs/, whose profiles are
 // loaded once for the test program; none when its file failed to load.

@@ -127,14 +127,8 @@ protected:
                                               ? QStringLiteral("False")
                                           : name == QLatin1String("Domain") ? QString()
                                                                             : QStringLiteral("0");
+                    // A field read without a size keeps none.
                     field->SetPropValue(name, unset);
-                    // A field without a size takes its data type's size.
-                    if (name == QLatin1String("Size")) {
-                        const QString type = field->GetPropValue(QStringLiteral("DataType"));
-                        field->SetPropValue(QStringLiteral("DataType"),
-                                            QStringLiteral("ftUnknown"));
-                        field->SetPropValue(QStringLiteral("DataType"), type);
-                    }
                     if (Profile->GetCreateObjectSQL(field) != before)
                         field->SetPropValue(name, value);
                 }

@@ -148,15 +148,7 @@ protected:
     void Import(const TInfoSchemaQueryEvent &Query)
     {
         Imported.SetTargetDB(FProfile->GetEngineName());
-        TReverseEngineerContext context;
-        context.OnInfoSchemaProgress = [this](int Kind, const QString &Text) {
-            if (Kind == ipkError)
-                Errors.append(Text);
-        };
-        context.ApplicationErrorHandler = [this](const Exception &Error) {
-            Errors.append(Error.Message());
-        };
-        ReverseEngineerSchema(*FProfile, &Imported, Query, context);
+        ReverseEngineerSchema(*FProfile, &Imported, Query, RecordingImportContext(Errors));
     }
 
     // The statements that would make the database like the original.
@@ -218,15 +210,14 @@ TEST_F(ReverseEngineering, SQLiteCatalog)
     // The engine has no domains and no sequences, so the profile writes none.
     // An identity column is the INTEGER primary key, which is the row number,
     // as every INTEGER primary key is: nothing tells the identity apart.
-    // NUMERIC without precision and scale takes the model's size of BCD
-    // fields. The update script rebuilds the two tables for it.
+    // NUMERIC without precision and scale keeps no size either. The update
+    // script rebuilds the two tables for the identity and the sizes.
     EXPECT_EQ(Differences(Original, Imported),
-              Expected(SizesNotKept({1, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 17, 18, 19, 20}) +
+              Expected(SizesNotKept({1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 17, 18, 19, 20}) +
                        QStringList{"Domain D_CITY: only in the original",
                                    "Sequence SEQ_ORDERS: only in the original",
                                    "Field CUSTOMERS.CITY: Domain [D_CITY] -> []",
-                                   "Field LOG.ID: Identity [True] -> [False]",
-                                   "Field ALL_TYPES.C5: Size [20] -> [4]"}));
+                                   "Field LOG.ID: Identity [True] -> [False]"}));
     EXPECT_EQ(UpdateStatements(),
               QStringList({"PRAGMA foreign_keys = OFF", "CREATE TABLE \"temp_LOG\" (",
                            "INSERT INTO \"temp_LOG\"(", "DROP TABLE \"LOG\"",
@@ -252,8 +243,8 @@ TEST_F(ReverseEngineering, PostgreSQLCatalog)
     Import([&database](const QString &SQL) { return database.OpenQuery(SQL); });
     EXPECT_EQ(Errors, QStringList());
     UseCrLfInTriggers(Original);
-    QStringList kept =
-        SizesNotKept({3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 15, 16, 17, 18, 19, 20, 22, 23, 24, 25, 26});
+    QStringList kept = SizesNotKept({3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
+                                     16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27});
     // The server keeps views, routines and checks as parsed trees and gives
     // back texts of its own making; the function is one, as its text says.
     kept << "View V_ORDERS: Definition (text) -> (text)"
@@ -278,10 +269,8 @@ TEST_F(ReverseEngineering, PostgreSQLCatalog)
              << field + QStringLiteral("SQLFieldType [%1] -> [%2]").arg(serial.Serial, serial.Type);
     }
     // NUMERIC without a precision keeps no scale, and DECIMAL is NUMERIC to
-    // the server; both then take the model's size of BCD fields.
-    kept << "Field ALL_TYPES.C13: Size [20] -> [4]"
-         << "Field ALL_TYPES.C14: Size [20] -> [4]"
-         << "Field ALL_TYPES.C14: SQLFieldType [DECIMAL] -> [NUMERIC]"
+    // the server.
+    kept << "Field ALL_TYPES.C14: SQLFieldType [DECIMAL] -> [NUMERIC]"
          << "Field ALL_TYPES.C14: DataType [ftFMTBcd] -> [ftBCD]";
     EXPECT_EQ(Differences(Original, Imported), Expected(kept));
     EXPECT_EQ(UpdateStatements(),

@@ -680,6 +680,46 @@ TEST_F(ReverseEngineerParsing, TextsOfNewNamesAreParsedOncePerName)
              "1: Importing Tables...", "2: Importing Tables complete. 1 object(s) imported."}));
 }
 
+TEST_F(ReverseEngineerParsing, ATextThatDoesNotParseNamesItsObjectAndTheCatalogStandsIn)
+{
+    Entries(
+        {"?TableDefs=SELECT DDL", "TableDefs=SELECT NAMES", "&TableDefs.FieldDefs=SELECT FIELDS"});
+    Answer("SELECT DDL", TResult{{{"Name"}, TextColumn("_DovParse_")},
+                                 {{"A", "CREATE TABLE A (X INTEGER)"},
+                                  {"B", "CREATE TABLE B (X INTEGER) WITH SOMETHING UNKNOWN"}}});
+    Answer("SELECT NAMES", TResult{{{"Name"}}, {{"A"}, {"B"}}});
+    // Only the rows of the table whose text was not read are placed.
+    Answer("SELECT FIELDS",
+           TResult{{{"_Table"}, {"Name"}, {"_Object"}}, {{"A", "Y", "A"}, {"B", "X", "B"}}});
+    const int notRead = ReverseEngineerSchema(
+        Profile, &Schema, [this](const QString &SQL) { return Query(SQL); }, Context);
+    EXPECT_EQ(notRead, 1);
+    EXPECT_EQ(TableNames(), QStringList({"A", "B"}));
+    EXPECT_EQ(Field("A", "Y"), nullptr);
+    EXPECT_NE(Field("B", "X"), nullptr);
+    ASSERT_GE(Lines.size(), 4);
+    EXPECT_EQ(Lines.at(1), QStringLiteral("-1: Importing Tables hase error:"));
+    EXPECT_TRUE(Lines.at(2).startsWith(QStringLiteral("-1: B could not be read: ")))
+        << Lines.at(2).toStdString();
+    EXPECT_EQ(Lines.at(3), QStringLiteral("2: Importing Tables complete. 1 object(s) imported, "
+                                          "1 object(s) not read."));
+}
+
+TEST_F(ReverseEngineer, ObjectsWithoutAPlaceInTheSchemaAreNamedAndCounted)
+{
+    Entries({"!Objects=SELECT LEFT"});
+    Answer("SELECT LEFT", TResult{{{"D"}}, {{"Materialized view mv"}, {"Aggregate total"}}});
+    const int notRead = ReverseEngineerSchema(
+        Profile, &Schema, [this](const QString &SQL) { return Query(SQL); }, Context);
+    EXPECT_EQ(notRead, 2);
+    EXPECT_EQ(Lines,
+              QStringList({"1: Importing Objects...", "-1: Importing Objects hase error:",
+                           "-1: Materialized view mv left out: the schema has no such object",
+                           "-1: Aggregate total left out: the schema has no such object",
+                           "2: Importing Objects complete. 0 object(s) imported, 2 object(s) "
+                           "not read."}));
+}
+
 TEST(InfoSchemaCaption, LastPartOfThePathNamesTheObjects)
 {
     const struct

@@ -1,0 +1,345 @@
+// Catalog import of schemas written in each engine's everyday style: a small
+// script runs on a fresh database (a), the profile's catalog queries read it
+// into a schema, and the create script of that schema runs on another fresh
+// database (d). What the engine's own catalog says of a and of d must be the
+// same, and what the import could not read is reported by name.
+#include "enginereference.h"
+
+#include "adapters/bde/odbcconnection.h"
+#include "adapters/common/scriptstatements.h"
+#include "adapters/ib/ibdatabase.h"
+#include "rtl/dataset.h"
+#include "rtl/exceptions.h"
+#include "schema/catalog/reverseengineer.h"
+#include "schema/engine/engineprofile.h"
+#include "schema/model/compareitem.h"
+#include "schema/model/databaseschema.h"
+#include "schema/model/schemaobjects.h"
+#include "tests/support/pgcluster.h"
+#include "tests/support/printers.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// A fresh database of one engine, on which scripts run and catalog queries
+// are answered.
+class TScratchDatabase
+{
+public:
+    virtual ~TScratchDatabase() = default;
+    virtual void ExecuteScript(const QString &Script) = 0;
+    virtual std::unique_ptr<TDataSet> OpenQuery(const QString &SQL) = 0;
+    virtual TQueryRows Query(const QString &SQL) = 0;
+};
+
+template <typename TConnection> class TConnectedDatabase : public TScratchDatabase
+{
+public:
+    void ExecuteScript(const QString &Script) override { Connection.ExecuteScript(Script); }
+    std::unique_ptr<TDataSet> OpenQuery(const QString &SQL) override
+    {
+        return Connection.OpenQuery(SQL);
+    }
+    TQueryRows Query(const QString &SQL) override { return Connection.Query(SQL); }
+
+    TConnection Connection;
+};
+
+// One PostgreSQL server for the whole program, started when first asked for.
+TPostgresCluster *Server()
+{
+    static std::unique_ptr<TPostgresCluster> server;
+    if (!server) {
+        server = std::make_unique<TPostgresCluster>();
+        QString problem;
+        if (!server->Start(&problem))
+            throw EDatabaseError(problem);
+    }
+    return server.get();
+}
+
+// The rows of a query, one line each, values joined by "|".
+QString Lines(const TQueryRows &Rows)
+{
+    QStringList lines;
+    for (const QVariantList &row : Rows.Rows) {
+        QStringList values;
+        for (const QVariant &value : row)
+            values.append(value.isNull() ? QStringLiteral("<null>") : value.toString().trimmed());
+        lines.append(values.join(u'|'));
+    }
+    return lines.join(u'\n');
+}
+
+void SetSQLType(TDatabaseSchema &Schema, const QString &Table, const QString &Field,
+                const QString &Type)
+{
+    Schema.FindTable(Table)->GetFieldDefs()->Find(Field)->SetSQLFieldType(Type);
+}
+
+class CatalogImport : public testing::Test
+{
+protected:
+    // A fresh database of the engine.
+    std::unique_ptr<TScratchDatabase> NewDatabase(const QString &Engine)
+    {
+        ++FDatabases;
+        const QString name = QStringLiteral("db%1").arg(FDatabases);
+        if (Engine == u"Firebird") {
+            auto database = std::make_unique<TConnectedDatabase<TIBDatabase>>();
+            database->Connection.CreateDatabase(FFolder.filePath(name + QStringLiteral(".fdb")));
+            return database;
+        }
+        auto database = std::make_unique<TConnectedDatabase<TODBCConnection>>();
+        if (Engine == u"SQLite") {
+            database->Connection.Open(QStringLiteral("DRIVER=SQLite3;Database=%1;FKSupport=1")
+                                          .arg(FFolder.filePath(name + QStringLiteral(".db"))));
+        } else {
+            static int serverDatabases = 0;
+            const QString unique = QStringLiteral("scratch%1").arg(++serverDatabases);
+            Server()->CreateDatabase(unique);
+            database->Connection.Open(Server()->ConnectionString(unique));
+        }
+        return database;
+    }
+
+    // Reads the database into a new schema of the engine, recording the
+    // error lines; returns how many objects were not read.
+    int Import(const QString &Engine, TScratchDatabase &Database, TDatabaseSchema &Schema)
+    {
+        FProfile = DbdefsProfile(Engine);
+        if (!FProfile) {
+            ADD_FAILURE() << DbdefsLoadErrors(Engine).join(u'\n').toStdString();
+            return -1;
+        }
+        const auto setDataType = [this](TDatabaseSchema *, TSchemaCollectionItem *Item,
+                                        const QString &Type) {
+            if (!Type.isEmpty())
+                Item->SetPropValue(QStringLiteral("DataType"), FProfile->SQLTypeToFieldType(Type));
+        };
+        Schema.SQLFieldTypeHook = setDataType;
+        Schema.SetTargetDB(Engine);
+        return ReverseEngineerSchema(
+            *FProfile, &Schema, [&Database](const QString &SQL) { return Database.OpenQuery(SQL); },
+            RecordingImportContext(Errors));
+    }
+
+    QString CreateScript(TDatabaseSchema &Schema)
+    {
+        return FProfile->GetScriptHeader() + QStringLiteral("\r\n") +
+               FProfile->GetCreateSchemaSQL(&Schema);
+    }
+
+    // Runs Script on a fresh database (a), imports it, runs the create script
+    // of what was read on another fresh database (d) and expects the same
+    // answer to Facts from both.
+    void RoundTrip(const QString &Engine, const QString &Script, const QString &Facts)
+    {
+        First = NewDatabase(Engine);
+        First->ExecuteScript(Script);
+        NotRead = Import(Engine, *First, Imported);
+        Created = CreateScript(Imported);
+        Second = NewDatabase(Engine);
+        try {
+            Second->ExecuteScript(Created);
+        } catch (const Exception &error) {
+            FAIL() << error.Message().toStdString() << "\nin\n" << Created.toStdString();
+        }
+        EXPECT_EQ(Lines(Second->Query(Facts)), Lines(First->Query(Facts))) << Created.toStdString();
+    }
+
+    QTemporaryDir FFolder;
+    int FDatabases = 0;
+    TEngineProfilePtr FProfile;
+    std::unique_ptr<TScratchDatabase> First;
+    std::unique_ptr<TScratchDatabase> Second;
+    TDatabaseSchema Imported;
+    QString Created;
+    int NotRead = 0;
+    QStringList Errors;
+};
+
+const QString SQLiteKeys = QStringLiteral(
+    "SELECT m.name, 'pk', group_concat(p.name, ',') FROM sqlite_master m JOIN "
+    "pragma_table_info(m.name) p WHERE m.type = 'table' AND p.pk > 0 GROUP BY m.name "
+    "UNION ALL SELECT m.name, 'fk ' || f.\"table\" || ' ' || coalesce(f.\"to\", '') || ' ' || "
+    "f.on_delete, f.\"from\" FROM sqlite_master m JOIN pragma_foreign_key_list(m.name) f "
+    "WHERE m.type = 'table' UNION ALL SELECT m.name, 'unique', (SELECT group_concat(name, ',') "
+    "FROM pragma_index_info(i.name)) FROM sqlite_master m JOIN pragma_index_list(m.name) i "
+    "WHERE m.type = 'table' AND i.origin = 'u' ORDER BY 1, 2, 3");
+
+TEST_F(CatalogImport, SQLiteKeysComeFromThePragmasAndAnUnreadTableIsNamed)
+{
+    // e's text holds clauses that the DDL parser does not read.
+    RoundTrip(QStringLiteral("SQLite"),
+              QStringLiteral(
+                  "CREATE TABLE m (id INTEGER PRIMARY KEY, code TEXT, UNIQUE (code));\n"
+                  "CREATE TABLE d (id INTEGER PRIMARY KEY, m_id INTEGER REFERENCES m (id), "
+                  "CHECK (id > 0));\n"
+                  "CREATE TABLE e (id INTEGER PRIMARY KEY ON CONFLICT REPLACE, m_id INTEGER, "
+                  "code TEXT, UNIQUE (code) ON CONFLICT IGNORE, FOREIGN KEY (m_id) REFERENCES "
+                  "m (id) ON DELETE CASCADE DEFERRABLE INITIALLY DEFERRED, CHECK (m_id <> 0));\n"),
+              SQLiteKeys);
+    // Each table's checks were read from its text, or the table is named as
+    // not read; the count says how many.
+    int named = 0;
+    for (const char *table : {"d", "e"}) {
+        const bool hasCheck =
+            Imported.FindTable(QLatin1String(table))->GetConstraints()->Count() > 0;
+        const bool isNamed =
+            Errors.filter(QStringLiteral("%1 could not be read: ").arg(table)).size() == 1;
+        EXPECT_NE(hasCheck, isNamed) << table << ": " << Errors.join(u'\n').toStdString();
+        named += isNamed ? 1 : 0;
+    }
+    EXPECT_GE(named, 1) << "e's text is beyond the parser";
+    EXPECT_EQ(NotRead, named);
+    EXPECT_TRUE(Errors.contains(QStringLiteral("Importing Tables hase error:")));
+}
+
+TEST_F(CatalogImport, SQLiteSizesAndScalesAreWrittenAsRead)
+{
+    RoundTrip(QStringLiteral("SQLite"),
+              QStringLiteral("CREATE TABLE n (a NUMERIC(10,0), b DECIMAL(9,2), c VARCHAR, "
+                             "d VARCHAR(10), e NUMERIC, f integer, g CHAR);"),
+              QStringLiteral("SELECT name, upper(type) FROM pragma_table_info('n') ORDER BY cid"));
+    EXPECT_EQ(Errors, QStringList());
+    // Type names differing in case only are no difference.
+    TDatabaseSchema upper;
+    Import(QStringLiteral("SQLite"), *First, upper);
+    SetSQLType(upper, QStringLiteral("n"), QStringLiteral("f"), QStringLiteral("INTEGER"));
+    TCompareSchema comparison(&upper, &Imported);
+    EXPECT_TRUE(comparison.Equal());
+}
+
+TEST_F(CatalogImport, FirebirdNumericsCharsAndEngineNamedConstraints)
+{
+    RoundTrip(QStringLiteral("Firebird"),
+              QStringLiteral("create table m (id integer not null primary key, code varchar(5) "
+                             "unique, a numeric(10,0), b decimal(9), c numeric, d char, "
+                             "e numeric(18,4), check (id > 0));\n"
+                             "create table t (a integer, check (a > 0));\n"
+                             "create table d (id integer not null, m_id integer references m(id), "
+                             "constraint pk_d primary key (id), check (m_id <> 0));\n"),
+              QStringLiteral(
+                  "SELECT TRIM(RF.RDB$RELATION_NAME), TRIM(RF.RDB$FIELD_NAME), F.RDB$FIELD_TYPE, "
+                  "F.RDB$FIELD_SUB_TYPE, F.RDB$FIELD_PRECISION, F.RDB$FIELD_SCALE, "
+                  "F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON "
+                  "F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE RF.RDB$SYSTEM_FLAG = 0 "
+                  "UNION ALL SELECT TRIM(RDB$RELATION_NAME), RDB$CONSTRAINT_TYPE, "
+                  "CASE WHEN RDB$CONSTRAINT_NAME STARTING WITH 'INTEG_' AND RDB$CONSTRAINT_TYPE <> "
+                  "'FOREIGN KEY' THEN 0 ELSE 1 END, "
+                  "COUNT(*), 0, 0, 0 FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_TYPE <> "
+                  "'NOT NULL' GROUP BY 1, 2, 3 ORDER BY 1, 2, 3"));
+    EXPECT_EQ(Errors, QStringList());
+    EXPECT_FALSE(Created.contains(QStringLiteral("INTEG_"))) << Created.toStdString();
+    EXPECT_FALSE(Created.contains(QStringLiteral("RDB$"))) << Created.toStdString();
+    EXPECT_TRUE(Created.contains(QStringLiteral("NUMERIC(10,0)"))) << Created.toStdString();
+}
+
+TEST_F(CatalogImport, FirebirdExceptionsAreImportedAndCreatedBeforeTheirUsers)
+{
+    RoundTrip(QStringLiteral("Firebird"),
+              QStringLiteral("create exception e_bad 'It''s bad';\n"
+                             "set term ^;\n"
+                             "create procedure p_fail as begin exception e_bad; end^\n"
+                             "set term ;^\n"),
+              QStringLiteral("SELECT TRIM(RDB$EXCEPTION_NAME), RDB$MESSAGE FROM RDB$EXCEPTIONS "
+                             "UNION ALL SELECT TRIM(RDB$PROCEDURE_NAME), '' FROM RDB$PROCEDURES "
+                             "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1"));
+    EXPECT_EQ(Errors, QStringList());
+    const QString drop = FProfile->GetScriptHeader() + QStringLiteral("\r\n") +
+                         FProfile->GetDropSchemaSQL(&Imported);
+    First->ExecuteScript(drop);
+    EXPECT_EQ(Lines(First->Query(QStringLiteral("SELECT COUNT(*) FROM RDB$EXCEPTIONS"))),
+              QStringLiteral("0"))
+        << drop.toStdString();
+}
+
+const QString PostgreSQLFacts = QStringLiteral(
+    "SELECT c.relname, a.attname, format_type(a.atttypid, a.atttypmod), a.attnotnull, "
+    "pg_get_expr(d.adbin, d.adrelid) FROM pg_class c JOIN pg_namespace n ON n.oid = "
+    "c.relnamespace JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT "
+    "a.attisdropped LEFT JOIN pg_attrdef d ON d.adrelid = c.oid AND d.adnum = a.attnum WHERE "
+    "n.nspname = 'public' AND c.relkind = 'r' UNION ALL SELECT t.typname, 'domain', "
+    "format_type(t.typbasetype, t.typtypmod), t.typnotnull, t.typdefault || ' ' || "
+    "coalesce((SELECT string_agg(pg_get_constraintdef(x.oid), ' ' ORDER BY 1) FROM "
+    "pg_constraint x WHERE x.contypid = t.oid), '') FROM pg_type t WHERE t.typtype = 'd' AND "
+    "t.typnamespace = 'public'::regnamespace UNION ALL SELECT t.typname, 'enum', "
+    "(SELECT string_agg(e.enumlabel, ',' ORDER BY e.enumsortorder) FROM pg_enum e WHERE "
+    "e.enumtypid = t.oid), false, NULL FROM pg_type t WHERE t.typtype = 'e' UNION ALL SELECT "
+    "c.relname, 'sequence', '', false, NULL FROM pg_class c WHERE c.relkind = 'S' UNION ALL "
+    "SELECT c.relname, 'check', pg_get_constraintdef(x.oid), false, NULL FROM pg_constraint x "
+    "JOIN pg_class c ON c.oid = x.conrelid WHERE x.contype = 'c' UNION ALL SELECT c.relname, "
+    "'trigger ' || t.tgname, p.proname, false, NULL FROM pg_trigger t JOIN pg_class c ON c.oid "
+    "= t.tgrelid JOIN pg_proc p ON p.oid = t.tgfoid WHERE NOT t.tgisinternal ORDER BY 1, 2, 3");
+
+TEST_F(CatalogImport, PostgreSQLTypesSerialEnumsDomainsAndTriggerFunctions)
+{
+    RoundTrip(QStringLiteral("PostgreSQL"),
+              QStringLiteral(
+                  "CREATE TYPE mood AS ENUM ('sad', 'ok', 'happy');\n"
+                  "CREATE DOMAIN posint AS integer NOT NULL DEFAULT 1 CHECK (VALUE > 0);\n"
+                  "CREATE TABLE Foo (Id serial PRIMARY KEY, m mood, p posint, a numeric(10,0), "
+                  "b decimal(9), c numeric, d varchar, e char(3), x INT, CHECK (Id > 0));\n"
+                  "CREATE TABLE doc (id int, body text, tsv tsvector, note text);\n"
+                  "CREATE TRIGGER doc_tsv BEFORE INSERT OR UPDATE ON doc FOR EACH ROW EXECUTE "
+                  "FUNCTION tsvector_update_trigger(tsv, 'pg_catalog.english', body);\n"
+                  "-- ## Delimiter: \"^^\";\n"
+                  "CREATE FUNCTION touch() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                  "NEW.note := 'x'; RETURN NEW; END $$^^\n"
+                  "-- ## Delimiter: \";\";\n"
+                  "CREATE TRIGGER doc_touch1 BEFORE INSERT ON doc FOR EACH ROW EXECUTE FUNCTION "
+                  "touch();\n"
+                  "CREATE TRIGGER doc_touch2 BEFORE UPDATE ON doc FOR EACH ROW EXECUTE FUNCTION "
+                  "touch();\n"),
+              PostgreSQLFacts);
+    EXPECT_EQ(Errors, QStringList());
+    EXPECT_FALSE(Created.contains(QStringLiteral("pg_catalog.tsvector_update_trigger")));
+    // The drop script empties the first database.
+    const QString drop = FProfile->GetScriptHeader() + QStringLiteral("\r\n") +
+                         FProfile->GetDropSchemaSQL(&Imported);
+    First->ExecuteScript(drop);
+    EXPECT_EQ(Lines(First->Query(QStringLiteral(
+                  "SELECT (SELECT count(*) FROM pg_class WHERE relnamespace = "
+                  "'public'::regnamespace) + (SELECT count(*) FROM pg_type WHERE typnamespace = "
+                  "'public'::regnamespace AND typtype IN ('d', 'e')) + (SELECT count(*) FROM "
+                  "pg_proc WHERE pronamespace = 'public'::regnamespace)"))),
+              QStringLiteral("0"))
+        << drop.toStdString();
+    // INT against the catalog's INT4 is no change.
+    TDatabaseSchema written;
+    Import(QStringLiteral("PostgreSQL"), *Second, written);
+    SetSQLType(written, QStringLiteral("foo"), QStringLiteral("x"), QStringLiteral("INT"));
+    EXPECT_EQ(FProfile->GetUpdateSchemaSQL(&Imported, &written).trimmed(), QString());
+}
+
+TEST_F(CatalogImport, PostgreSQLObjectsWithoutAPlaceInTheSchemaAreNamed)
+{
+    First = NewDatabase(QStringLiteral("PostgreSQL"));
+    First->ExecuteScript(
+        QStringLiteral("CREATE TABLE t (id int PRIMARY KEY, v text);\n"
+                       "CREATE MATERIALIZED VIEW mv AS SELECT id FROM t;\n"
+                       "CREATE TABLE meas (id int, day date) PARTITION BY RANGE (day);\n"
+                       "CREATE TABLE meas_2020 PARTITION OF meas FOR VALUES FROM ('2020-01-01') TO "
+                       "('2021-01-01');\n"
+                       "CREATE AGGREGATE mysum(int) (sfunc = int4pl, stype = int);\n"
+                       "CREATE INDEX t_v_hash ON t USING hash (v);\n"
+                       "CREATE INDEX t_v_lower ON t (lower(v));\n"));
+    EXPECT_EQ(Import(QStringLiteral("PostgreSQL"), *First, Imported), 6);
+    EXPECT_EQ(Errors, QStringList({"Importing Objects hase error:",
+                                   "Materialized view mv left out: the schema has no such object",
+                                   "Partitioned table meas left out: the schema has no such object",
+                                   "Partition meas_2020 left out: the schema has no such object",
+                                   "Aggregate mysum left out: the schema has no such object",
+                                   "Index t_v_hash (hash) left out: the schema has no such object",
+                                   "Index t_v_lower (btree, on expressions) left out: the schema "
+                                   "has no such object"}));
+    EXPECT_EQ(Imported.GetTableDefs()->Count(), 1);
+}
+
+} // namespace
