@@ -116,8 +116,7 @@ const TOracleCase Cases[] = {
      "fault 10: generator values from the catalog"},
     {"Firebird", "Exception",
      "CREATE EXCEPTION E_NO 'No';\nSET TERM ^ ;\nCREATE PROCEDURE P AS BEGIN EXCEPTION E_NO; "
-     "END^\nSET TERM ; ^",
-     "faults 10 and 11: exceptions from the catalog, creation order"},
+     "END^\nSET TERM ; ^"},
     {"Firebird", "Trigger",
      "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY);\nCREATE GENERATOR G;\nSET TERM ^ ;\n"
      "CREATE TRIGGER T_BI FOR T ACTIVE BEFORE INSERT POSITION 0 AS BEGIN IF (NEW.ID IS NULL) "
@@ -175,8 +174,7 @@ const TOracleCase Cases[] = {
     {"PostgreSQL", "ExactNumerics",
      "CREATE TABLE t (a numeric(10,0), b decimal(9), c numeric(9), d numeric);",
      "fault 2: the catalog's and the writer's sizes and scales"},
-    {"PostgreSQL", "Enum", "CREATE TYPE mood AS ENUM ('sad', 'ok');\nCREATE TABLE t (m mood);",
-     "fault 7: enumerated types"},
+    {"PostgreSQL", "Enum", "CREATE TYPE mood AS ENUM ('sad', 'ok');\nCREATE TABLE t (m mood);"},
     {"PostgreSQL", "DomainCheck",
      "CREATE DOMAIN pos AS integer CHECK (VALUE > 0);\nCREATE TABLE t (a pos);",
      "fault 7: domain checks from the catalog"},
