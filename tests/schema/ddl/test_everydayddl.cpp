@@ -247,6 +247,25 @@ ALTER SEQUENCE SEQ_LINES RESTART WITH 50;
         QStringLiteral("DROP EXCEPTION \"E_NO_STOCK\"")));
 }
 
+TEST(EverydayDDL, PostgreSQLEnumeratedTypes)
+{
+    TDatabaseSchema schema;
+    const TParseRun run = ParseWith(QStringLiteral("PostgreSQL"),
+                                    QStringLiteral("CREATE TYPE mood AS ENUM ('sad', 'ok');\n"
+                                                   "CREATE TABLE t (m mood DEFAULT 'ok'::mood);"),
+                                    schema);
+    EXPECT_EQ(run.Errors, QStringList());
+    ASSERT_EQ(schema.GetCustomObjects()->Count(), 1);
+    TCustomObject *type = schema.GetCustomObjects()->GetItem(0);
+    EXPECT_EQ(type->GetName(), QStringLiteral("mood"));
+    EXPECT_EQ(type->GetSchemaClassName(), QStringLiteral("Type"));
+    EXPECT_EQ(type->GetDefinition(), QStringLiteral("CREATE TYPE mood AS ENUM ('sad', 'ok')"));
+    TFieldDefinition *field = FieldOf(schema, QStringLiteral("t"), QStringLiteral("m"));
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->GetSQLFieldType(), QStringLiteral("mood"));
+    EXPECT_EQ(field->GetDefaultExpression(), QStringLiteral("'ok'::mood"));
+}
+
 // What is not read is an error that names the object, and the end of the
 // run counts such statements; statements that declare no object are only
 // passed over.

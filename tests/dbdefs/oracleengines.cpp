@@ -1,0 +1,292 @@
+#include "oracleengines.h"
+
+#include "adapters/bde/odbcconnection.h"
+#include "adapters/common/scriptstatements.h"
+#include "adapters/ib/ibdatabase.h"
+#include "rtl/dataset.h"
+#include "rtl/exceptions.h"
+#include "tests/support/pgcluster.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace {
+
+// The lines of a dump: trimmed, blank lines and comment lines left out.
+QStringList DumpLines(const QString &Text, const QRegularExpression &Skipped)
+{
+    QStringList lines;
+    for (const QString &line : Text.split(u'\n')) {
+        const QString trimmed = line.trimmed();
+        if (!trimmed.isEmpty() && !Skipped.match(trimmed).hasMatch())
+            lines.append(trimmed);
+    }
+    return lines;
+}
+
+// The statements of a dump, each on one line with its blanks made single.
+QStringList DumpStatements(const QStringList &Lines, const QString &Terminator)
+{
+    QStringList statements;
+    QString current;
+    for (const QString &line : Lines) {
+        current += (current.isEmpty() ? QString() : QStringLiteral(" ")) + line;
+        if (line.endsWith(Terminator)) {
+            statements.append(current.simplified());
+            current.clear();
+        }
+    }
+    if (!current.isEmpty())
+        statements.append(current.simplified());
+    return statements;
+}
+
+// --- Firebird ---------------------------------------------------------------------------
+
+class TFirebirdDatabase : public TOracleDatabase
+{
+public:
+    explicit TFirebirdDatabase(const QString &Path) : FPath(Path)
+    {
+        FDatabase.CreateDatabase(Path);
+    }
+    void Execute(const QString &SQL) override { Connected().Execute(SQL); }
+    std::unique_ptr<TDataSet> OpenQuery(const QString &SQL) override
+    {
+        return Connected().OpenQuery(SQL);
+    }
+    // isql -x, with the database closed here so that its embedded engine
+    // may open the file; the names the engine makes (INTEG_n, RDB$n) are the
+    // engine's and stay as they are.
+    QStringList Dump() override
+    {
+        if (FDatabase.Connected())
+            FDatabase.Close();
+        QProcess isql;
+        QString program = QStandardPaths::findExecutable(QStringLiteral("isql-fb"));
+        if (program.isEmpty())
+            program = QStringLiteral("isql");
+        isql.start(program, {QStringLiteral("-x"), FPath});
+        isql.waitForFinished(60000);
+        const QString output = QString::fromUtf8(isql.readAllStandardOutput());
+        if (isql.exitCode() != 0 || output.isEmpty())
+            return {QStringLiteral("isql failed: ") +
+                    QString::fromUtf8(isql.readAllStandardError()).trimmed()};
+        static const QRegularExpression skipped(QStringLiteral(
+            R"(^(/\*.*\*/|SET SQL DIALECT.*|COMMIT WORK;|SET TERM.*|SET AUTODDL.*)$)"));
+        QStringList lines = DumpLines(output, skipped);
+        // The body of a routine ends with the delimiter of SET TERM.
+        return DumpStatements(lines, QStringLiteral(";"));
+    }
+
+private:
+    TIBDatabase &Connected()
+    {
+        if (!FDatabase.Connected())
+            FDatabase.Open(FPath);
+        return FDatabase;
+    }
+
+    QString FPath;
+    TIBDatabase FDatabase;
+};
+
+class TFirebirdOracle : public TOracleEngine
+{
+public:
+    QString Name() const override { return QStringLiteral("Firebird"); }
+    QString SetTermPhrase() const override { return QStringLiteral("SET TERM"); }
+    std::unique_ptr<TOracleDatabase> NewDatabase(const QString &Name) override
+    {
+        return std::make_unique<TFirebirdDatabase>(FFolder.filePath(Name + QStringLiteral(".fdb")));
+    }
+    bool ScriptCannotCarry(const QString &) const override { return false; }
+
+private:
+    QTemporaryDir FFolder;
+};
+
+// --- ODBC (SQLite and PostgreSQL) -------------------------------------------------------
+
+class TODBCDatabase : public TOracleDatabase
+{
+public:
+    void Execute(const QString &SQL) override { FConnection.Execute(SQL); }
+    std::unique_ptr<TDataSet> OpenQuery(const QString &SQL) override
+    {
+        return FConnection.OpenQuery(SQL);
+    }
+
+protected:
+    // Each row of a query as "value|value|...".
+    QStringList Rows(const QString &SQL)
+    {
+        QStringList lines;
+        const TQueryRows rows = FConnection.Query(SQL);
+        for (const QVariantList &row : rows.Rows) {
+            QStringList values;
+            for (const QVariant &value : row)
+                values.append(value.isNull() ? QStringLiteral("NULL") : value.toString());
+            lines.append(values.join(u'|'));
+        }
+        return lines;
+    }
+
+    TODBCConnection FConnection;
+};
+
+// The CHECK clauses of a CREATE TABLE text, lower case, blanks made single.
+QStringList CheckClauses(const QString &Sql)
+{
+    QStringList checks;
+    static const QRegularExpression check(QStringLiteral(R"(\bCHECK\s*\()"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    for (auto match = check.globalMatch(Sql); match.hasNext();) {
+        const auto found = match.next();
+        int depth = 1;
+        qsizetype i = found.capturedEnd();
+        const qsizetype start = i;
+        for (; i < Sql.size() && depth > 0; ++i) {
+            if (Sql.at(i) == u'(')
+                ++depth;
+            else if (Sql.at(i) == u')')
+                --depth;
+        }
+        checks.append(Sql.mid(start, i - start - 1).simplified().toLower());
+    }
+    return checks;
+}
+
+class TSQLiteDatabase : public TODBCDatabase
+{
+public:
+    explicit TSQLiteDatabase(const QString &Path)
+    {
+        FConnection.Open(QStringLiteral("DRIVER=SQLite3;Database=%1;FKSupport=1").arg(Path));
+    }
+    // sqlite_master and the pragmas of each table: the table texts are the
+    // writer's own, so of a table its columns, keys, indexes, checks and
+    // AUTOINCREMENT are compared; views and triggers keep their texts.
+    QStringList Dump() override
+    {
+        QStringList lines;
+        const QStringList objects = Rows(QStringLiteral(
+            "SELECT type, name, tbl_name, COALESCE(sql, '') FROM sqlite_master WHERE name NOT "
+            "LIKE 'sqlite_%' ORDER BY type, name"));
+        for (const QString &object : objects) {
+            const QString type = object.section(u'|', 0, 0);
+            const QString name = object.section(u'|', 1, 1);
+            const QString sql = object.section(u'|', 3);
+            if (type != QLatin1String("table")) {
+                lines.append(
+                    type + u' ' + name + QStringLiteral(" on ") + object.section(u'|', 2, 2) +
+                    (type == QLatin1String("index") ? QString() : u' ' + sql.simplified()));
+                continue;
+            }
+            lines.append(QStringLiteral("table ") + name);
+            const QString quoted = QString(name).replace(u'\'', QStringLiteral("''"));
+            for (const QString &column :
+                 Rows(QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk FROM "
+                                     "pragma_table_xinfo('%1')")
+                          .arg(quoted)))
+                lines.append(name + QStringLiteral(" column ") + column);
+            for (const QString &key :
+                 Rows(QStringLiteral("SELECT \"table\", \"from\", \"to\", on_update, on_delete "
+                                     "FROM pragma_foreign_key_list('%1') ORDER BY id, seq")
+                          .arg(quoted)))
+                lines.append(name + QStringLiteral(" foreign key ") + key);
+            for (const QString &index :
+                 Rows(QStringLiteral("SELECT il.name, il.\"unique\", il.origin, (SELECT "
+                                     "group_concat(ii.name || ' ' || ii.\"desc\", ',') FROM "
+                                     "pragma_index_xinfo(il.name) ii WHERE ii.key) FROM "
+                                     "pragma_index_list('%1') il ORDER BY il.name")
+                          .arg(quoted)))
+                lines.append(name + QStringLiteral(" index ") + index);
+            for (const QString &check : CheckClauses(sql))
+                lines.append(name + QStringLiteral(" check ") + check);
+            if (sql.contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive))
+                lines.append(name + QStringLiteral(" autoincrement"));
+        }
+        return lines;
+    }
+};
+
+class TSQLiteOracle : public TOracleEngine
+{
+public:
+    QString Name() const override { return QStringLiteral("SQLite"); }
+    std::unique_ptr<TOracleDatabase> NewDatabase(const QString &Name) override
+    {
+        return std::make_unique<TSQLiteDatabase>(FFolder.filePath(Name + QStringLiteral(".db")));
+    }
+    bool ScriptCannotCarry(const QString &) const override { return false; }
+
+private:
+    QTemporaryDir FFolder;
+};
+
+class TPostgreSQLDatabase : public TODBCDatabase
+{
+public:
+    TPostgreSQLDatabase(TPostgresCluster &Server, const QString &Name)
+        : FServer(Server), FName(Name)
+    {
+        Server.CreateDatabase(Name);
+        FConnection.Open(Server.ConnectionString(Name));
+    }
+    // pg_dump --schema-only, statement by statement, without its session
+    // settings and its psql commands (\restrict).
+    QStringList Dump() override
+    {
+        static const QRegularExpression skipped(
+            QStringLiteral(R"(^(--.*|SET .*|SELECT pg_catalog\.set_config.*|\\.*)$)"));
+        return DumpStatements(DumpLines(FServer.DumpSchema(FName), skipped), QStringLiteral(";"));
+    }
+
+private:
+    TPostgresCluster &FServer;
+    QString FName;
+};
+
+class TPostgreSQLOracle : public TOracleEngine
+{
+public:
+    bool Start(QString &Problem) { return FServer.Start(&Problem); }
+    QString Name() const override { return QStringLiteral("PostgreSQL"); }
+    std::unique_ptr<TOracleDatabase> NewDatabase(const QString &Name) override
+    {
+        return std::make_unique<TPostgreSQLDatabase>(FServer, Name);
+    }
+    // The server keeps views, routines and checks as parsed trees and writes
+    // texts of its own making; the script keeps the writer's text.
+    bool ScriptCannotCarry(const QString &Line) const override
+    {
+        return Line.contains(QLatin1String("[Definition:")) ||
+               Line.contains(QLatin1String("[Check:"));
+    }
+
+private:
+    TPostgresCluster FServer;
+};
+
+} // namespace
+
+std::unique_ptr<TOracleEngine> NewFirebirdOracle()
+{
+    return std::make_unique<TFirebirdOracle>();
+}
+
+std::unique_ptr<TOracleEngine> NewSQLiteOracle()
+{
+    return std::make_unique<TSQLiteOracle>();
+}
+
+std::unique_ptr<TOracleEngine> NewPostgreSQLOracle(QString &Problem)
+{
+    auto engine = std::make_unique<TPostgreSQLOracle>();
+    if (!engine->Start(Problem))
+        return nullptr;
+    return engine;
+}

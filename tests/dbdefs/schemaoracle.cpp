@@ -1,0 +1,177 @@
+#include "schemaoracle.h"
+
+#include "enginereference.h"
+
+#include "adapters/common/scriptstatements.h"
+#include "rtl/dataset.h"
+#include "rtl/exceptions.h"
+#include "schema/catalog/reverseengineer.h"
+#include "schema/ddl/ddlparser.h"
+#include "schema/engine/engineprofile.h"
+#include "schema/model/databaseschema.h"
+#include "schema/model/schemaitem.h"
+#include "tests/support/schemadifferences.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace {
+
+// The lines of First that Second lacks, counted as a multiset.
+QStringList Missing(QStringList First, QStringList Second)
+{
+    QStringList missing;
+    std::sort(First.begin(), First.end());
+    std::sort(Second.begin(), Second.end());
+    std::set_difference(First.begin(), First.end(), Second.begin(), Second.end(),
+                        std::back_inserter(missing));
+    return missing;
+}
+
+// Runs each statement; the failures as "statement: message".
+QStringList RunStatements(TOracleDatabase &Database, const QStringList &Statements)
+{
+    QStringList failures;
+    for (const QString &statement : Statements) {
+        try {
+            Database.Execute(statement);
+        } catch (const Exception &error) {
+            failures.append(statement.section(u'\n', 0, 0) + QStringLiteral(": ") +
+                            error.Message().section(u'\n', 0, 0));
+        }
+    }
+    return failures;
+}
+
+void GiveDataTypes(TDatabaseSchema &Schema, const TEngineProfilePtr &Profile)
+{
+    Schema.SQLFieldTypeHook = [Profile](TDatabaseSchema *, TSchemaCollectionItem *Item,
+                                        const QString &Type) {
+        if (!Type.isEmpty())
+            Item->SetPropValue(QStringLiteral("DataType"), Profile->SQLTypeToFieldType(Type));
+    };
+    Schema.SetTargetDB(Profile->GetEngineName());
+}
+
+// Whether a difference line of SchemaDifferences is only about texts that
+// differ in blanks and line breaks (the catalog writes its own line breaks),
+// or about a default of NULL that the engine keeps as none.
+bool OnlyLayoutDiffers(const QString &Line)
+{
+    static const QRegularExpression property(
+        QStringLiteral(R"(\[(\w+): (.*?) \| (.*?)\](?= \[\w+: |$))"),
+        QRegularExpression::DotMatchesEverythingOption);
+    bool any = false;
+    for (auto match = property.globalMatch(Line); match.hasNext();) {
+        const auto found = match.next();
+        const QString before = found.captured(2).simplified();
+        const QString after = found.captured(3).simplified();
+        // A default of NULL is no default to every engine.
+        const bool noDefault = found.captured(1) == QLatin1String("DefaultExpression") &&
+                               QStringList{before.toUpper(), after.toUpper()}
+                                       .filter(QRegularExpression(QStringLiteral("^(NULL)?$")))
+                                       .size() == 2;
+        if (before != after && !noDefault)
+            return false;
+        any = true;
+    }
+    return any;
+}
+
+} // namespace
+
+QString TOracleReport::Text() const
+{
+    const std::pair<const char *, const QStringList *> sections[] = {
+        {"statements of the script that failed on a fresh database", &ScriptFailures},
+        {"errors reading the script", &ParseErrors},
+        {"errors reading the catalog", &CatalogErrors},
+        {"statements of the catalog's create script that failed", &CreateFailures},
+        {"only in the dump of the scripted database", &DumpOnlyInA},
+        {"only in the dump of the database made from the catalog", &DumpOnlyInD},
+        {"differences of the script's schema and the catalog's", &ParsedVsCatalog},
+        {"statements of the catalog's drop script that failed", &DropFailures},
+        {"left after the drop script", &LeftAfterDrop},
+    };
+    QString text;
+    for (const auto &[title, lines] : sections)
+        if (!lines->isEmpty())
+            text += QStringLiteral("--- %1:\n  %2\n")
+                        .arg(QLatin1String(title), lines->join(QStringLiteral("\n  ")));
+    return text;
+}
+
+QStringList ShellStatements(const TOracleEngine &Engine, const QString &Script)
+{
+    static const QRegularExpression shellCommand(
+        QStringLiteral(R"(^(COMMIT(\s+WORK)?|SET\s+(SQL\s+DIALECT|NAMES|AUTODDL)\b.*)$)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    QStringList statements;
+    for (const QString &statement : SplitSQLScript(Script, {}, {}, Engine.SetTermPhrase()))
+        if (!shellCommand.match(statement.trimmed()).hasMatch())
+            statements.append(statement);
+    return statements;
+}
+
+TOracleReport RunSchemaOracle(TOracleEngine &Engine, const QString &Script)
+{
+    static int run = 0;
+    ++run;
+    TOracleReport report;
+    const TEngineProfilePtr profile = DbdefsProfile(Engine.Name());
+    if (!profile) {
+        report.ScriptFailures.append(QStringLiteral("no profile for ") + Engine.Name());
+        return report;
+    }
+    // a: the script as the engine's shell runs it.
+    std::unique_ptr<TOracleDatabase> scripted =
+        Engine.NewDatabase(QStringLiteral("oracle_a%1").arg(run));
+    report.ScriptFailures = RunStatements(*scripted, ShellStatements(Engine, Script));
+    const QStringList scriptedDump = scripted->Dump();
+
+    // A: the script read by the parser.
+    TDatabaseSchema parsed;
+    GiveDataTypes(parsed, profile);
+    ParseSQLText(Script, &parsed, profile.get(), QString(),
+                 [&](TDatabaseSchema *, int Kind, const QString &Text, int) {
+                     if (Kind == pkError)
+                         report.ParseErrors.append(Text);
+                 });
+
+    // B: the catalog of a.
+    TDatabaseSchema catalog;
+    GiveDataTypes(catalog, profile);
+    TReverseEngineerContext context;
+    context.OnInfoSchemaProgress = [&](int Kind, const QString &Text) {
+        if (Kind == ipkError)
+            report.CatalogErrors.append(Text);
+    };
+    context.ApplicationErrorHandler = [&](const Exception &Error) {
+        report.CatalogErrors.append(Error.Message());
+    };
+    ReverseEngineerSchema(
+        *profile, &catalog, [&](const QString &SQL) { return scripted->OpenQuery(SQL); }, context);
+
+    // d: B's create script.
+    std::unique_ptr<TOracleDatabase> rebuilt =
+        Engine.NewDatabase(QStringLiteral("oracle_d%1").arg(run));
+    const QString create =
+        profile->GetScriptHeader() + QStringLiteral("\r\n") + profile->GetCreateSchemaSQL(&catalog);
+    report.CreateFailures = RunStatements(*rebuilt, ShellStatements(Engine, create));
+    const QStringList rebuiltDump = rebuilt->Dump();
+    report.DumpOnlyInA = Missing(scriptedDump, rebuiltDump);
+    report.DumpOnlyInD = Missing(rebuiltDump, scriptedDump);
+
+    for (const QString &line : SchemaDifferences(&parsed, &catalog))
+        if (!line.trimmed().isEmpty() && !OnlyLayoutDiffers(line) &&
+            !Engine.ScriptCannotCarry(line))
+            report.ParsedVsCatalog.append(line);
+
+    // B's drop script empties a.
+    const QString drop =
+        profile->GetScriptHeader() + QStringLiteral("\r\n") + profile->GetDropSchemaSQL(&catalog);
+    report.DropFailures = RunStatements(*scripted, ShellStatements(Engine, drop));
+    report.LeftAfterDrop = scripted->Dump();
+    return report;
+}

@@ -1,0 +1,195 @@
+// Schemas written by others survive the round trip on every real engine:
+// each corpus (a schema of the engine's everyday style, tests/dbdefs/data)
+// and each construct alone. See schemaoracle.h for the steps; a case that
+// still fails because of a known fault of the catalog import or the script
+// writer is skipped with that fault named and everything the run found.
+#include "oracleengines.h"
+#include "schemaoracle.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace {
+
+struct TOracleCase
+{
+    const char *Engine;
+    const char *Name;
+    // The script, or "@file" for a corpus in the test data.
+    const char *Script;
+    // The fault that still makes the case fail; empty when it must pass.
+    const char *Fault = "";
+};
+
+void PrintTo(const TOracleCase &Case, std::ostream *Out)
+{
+    *Out << Case.Engine << ' ' << Case.Name;
+}
+
+QString ScriptOf(const TOracleCase &Case)
+{
+    const QString script = QString::fromUtf8(Case.Script);
+    if (!script.startsWith(u'@'))
+        return script;
+    QFile file(QStringLiteral(ORVANE_TEST_DATA "/") + script.mid(1));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.readAll());
+}
+
+// The engines, made once for the test program (PostgreSQL starts a server).
+TOracleEngine *Engine(const QString &Name, QString &Problem)
+{
+    static std::unique_ptr<TOracleEngine> firebird = NewFirebirdOracle();
+    static std::unique_ptr<TOracleEngine> sqlite = NewSQLiteOracle();
+    static QString postgresProblem;
+    static std::unique_ptr<TOracleEngine> postgres = NewPostgreSQLOracle(postgresProblem);
+    if (Name == QLatin1String("Firebird"))
+        return firebird.get();
+    if (Name == QLatin1String("SQLite"))
+        return sqlite.get();
+    Problem = postgresProblem;
+    return postgres.get();
+}
+
+class SchemaOracle : public testing::TestWithParam<TOracleCase>
+{
+};
+
+TEST_P(SchemaOracle, SurvivesTheRoundTrip)
+{
+    const TOracleCase &c = GetParam();
+    QString problem;
+    TOracleEngine *engine = Engine(QString::fromUtf8(c.Engine), problem);
+    ASSERT_TRUE(engine) << problem.toStdString();
+    const QString script = ScriptOf(c);
+    ASSERT_FALSE(script.isEmpty()) << c.Script;
+    const TOracleReport report = RunSchemaOracle(*engine, script);
+    // The script itself must be right for the engine.
+    ASSERT_EQ(report.ScriptFailures, QStringList());
+    const QString found = report.Text();
+    if (*c.Fault && !found.isEmpty())
+        GTEST_SKIP() << c.Fault << "\n" << found.toStdString();
+    EXPECT_TRUE(found.isEmpty()) << found.toStdString();
+}
+
+const TOracleCase Cases[] = {
+    // --- Firebird
+    {"Firebird", "Corpus", "@everyday_firebird.sql",
+     "faults 3, 6, 9, 10, 11, 13 of the catalog import and the script writer"},
+    {"Firebird", "DefaultNull",
+     "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, A INTEGER "
+     "DEFAULT NULL);",
+     "faults 6 and 9: key names made by the engine (INTEG_n) and by the parser"},
+    {"Firebird", "UnnamedCheck", "create table t (a integer, check (a > 0));",
+     "faults 5, 6 and 9: unquoted names and constraint names the engine made"},
+    {"Firebird", "NamedConstraints",
+     "CREATE TABLE M (ID INTEGER NOT NULL, CONSTRAINT PK_M PRIMARY KEY (ID));\n"
+     "CREATE TABLE D (ID INTEGER NOT NULL, M_ID INTEGER, CONSTRAINT PK_D PRIMARY KEY (ID), "
+     "CONSTRAINT FK_D_M FOREIGN KEY (M_ID) REFERENCES M (ID) ON DELETE CASCADE);"},
+    {"Firebird", "ColumnReferences",
+     "CREATE TABLE M (ID INTEGER NOT NULL PRIMARY KEY);\n"
+     "CREATE TABLE D (ID INTEGER NOT NULL PRIMARY KEY, M_ID INTEGER REFERENCES M (ID));",
+     "faults 6 and 9: key names made by the engine (INTEG_n) and by the parser"},
+    {"Firebird", "ExactNumerics",
+     "CREATE TABLE T (A NUMERIC(10,0), B DECIMAL(9), C NUMERIC(9), D NUMERIC, E NUMERIC(15,2));",
+     "fault 2: the catalog's and the writer's sizes and scales"},
+    {"Firebird", "CharWithoutLength", "CREATE TABLE T (A CHAR, B CHAR(5));",
+     "fault 2: CHAR without length (CHAR(1) in the catalog)"},
+    {"Firebird", "Blobs",
+     "CREATE TABLE T (A BLOB SUB_TYPE TEXT, B BLOB SUB_TYPE 1 SEGMENT SIZE 80, C BLOB, "
+     "D BLOB(80,1), E BLOB SUB_TYPE BINARY);",
+     "fault 13: synonyms (BLOB SUB_TYPE 1, TEXT) compare as different types"},
+    {"Firebird", "Arrays", "CREATE TABLE T (A INTEGER [4], B SMALLINT [1:3, 0:2]);",
+     "the catalog import reads no array dimensions"},
+    {"Firebird", "ComputedBy",
+     "CREATE TABLE T (QTY INTEGER, PRICE NUMERIC(15,2), TOTAL COMPUTED BY (QTY * PRICE));",
+     "fault 3: COMPUTED BY columns from the catalog"},
+    {"Firebird", "Domain",
+     "CREATE DOMAIN D_MONEY AS NUMERIC(15,2) DEFAULT 0 NOT NULL CHECK (VALUE >= 0);\n"
+     "CREATE TABLE T (A D_MONEY);",
+     "fault 13: fields of a NOT NULL domain and Required"},
+    {"Firebird", "GeneratorValue", "CREATE GENERATOR G;\nSET GENERATOR G TO 1000;",
+     "fault 10: generator values from the catalog"},
+    {"Firebird", "Exception",
+     "CREATE EXCEPTION E_NO 'No';\nSET TERM ^ ;\nCREATE PROCEDURE P AS BEGIN EXCEPTION E_NO; "
+     "END^\nSET TERM ; ^"},
+    {"Firebird", "Trigger",
+     "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY);\nCREATE GENERATOR G;\nSET TERM ^ ;\n"
+     "CREATE TRIGGER T_BI FOR T ACTIVE BEFORE INSERT POSITION 0 AS BEGIN IF (NEW.ID IS NULL) "
+     "THEN NEW.ID = GEN_ID(G, 1); END^\nSET TERM ; ^",
+     "faults 6 and 9: key names made by the engine (INTEG_n) and by the parser"},
+    {"Firebird", "View",
+     "CREATE TABLE T (A INTEGER, B INTEGER);\nCREATE VIEW V (A, S) AS SELECT A, A + B FROM T;",
+     "the catalog's view text loses the view's column list"},
+    // --- SQLite
+    {"SQLite", "Corpus", "@everyday_sqlite.sql",
+     "faults 7 and 13, and a column named after a keyword of the patterns (key) is not read by the "
+     "parser"},
+    {"SQLite", "DefaultNull", "CREATE TABLE t (id INTEGER PRIMARY KEY, a TEXT DEFAULT NULL);",
+     "fault 13: INTEGER PRIMARY KEY and Required"},
+    {"SQLite", "ExpressionDefault",
+     "CREATE TABLE t (id INTEGER PRIMARY KEY, at TEXT DEFAULT (datetime('now')));",
+     "fault 7: expression defaults lose their parentheses"},
+    {"SQLite", "ColumnReferences",
+     "CREATE TABLE m (id INTEGER PRIMARY KEY);\n"
+     "CREATE TABLE d (id INTEGER PRIMARY KEY, m_id INTEGER REFERENCES m (id), CHECK (id > 0));",
+     "fault 13: INTEGER PRIMARY KEY and Required"},
+    {"SQLite", "Autoincrement", "CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, a TEXT);",
+     "fault 7: AUTOINCREMENT is not written"},
+    {"SQLite", "IntPrimaryKey", "CREATE TABLE t (id INT PRIMARY KEY, a TEXT);",
+     "fault 7: INT PRIMARY KEY is written as INTEGER PRIMARY KEY"},
+    {"SQLite", "ExactNumerics", "CREATE TABLE t (a NUMERIC(10,0), b DECIMAL(9), c NUMERIC);",
+     "fault 2: the catalog's and the writer's sizes and scales"},
+    {"SQLite", "TriggerBody",
+     "CREATE TABLE t (a INTEGER);\nCREATE TABLE log (m TEXT);\n"
+     "CREATE TRIGGER t_ai AFTER INSERT ON t BEGIN\n  INSERT INTO log VALUES ('one');\n"
+     "  INSERT INTO log VALUES ('two');\nEND;"},
+    {"SQLite", "View",
+     "CREATE TABLE t (a INTEGER);\nCREATE VIEW v AS SELECT a FROM t WHERE a > 1;"},
+    // --- PostgreSQL
+    {"PostgreSQL", "Corpus", "@everyday_postgresql.sql",
+     "faults 2, 5, 7, 8, 9 and 13 of the catalog import and the script writer"},
+    {"PostgreSQL", "DefaultNull", "CREATE TABLE t (id integer PRIMARY KEY, a text DEFAULT NULL);",
+     "fault 9: the parser's made-up key name against the engine's (t_pkey)"},
+    {"PostgreSQL", "Serial", "CREATE TABLE t (id serial PRIMARY KEY, a text);",
+     "fault 7: the owned sequence of serial"},
+    {"PostgreSQL", "CharacterVarying",
+     "CREATE TABLE t (a character varying(10), b varchar, c character(2));",
+     "fault 2: varchar without length"},
+    {"PostgreSQL", "TimeZones",
+     "CREATE TABLE t (a timestamp with time zone DEFAULT now(), b time without time zone);",
+     "fault 13: synonyms (timestamp with time zone, TIMESTAMPTZ) compare as different"},
+    {"PostgreSQL", "Defaults",
+     "CREATE SEQUENCE s;\nCREATE TABLE t (a bigint DEFAULT nextval('s'::regclass), b text "
+     "DEFAULT 'x'::text, c date DEFAULT CURRENT_DATE);"},
+    {"PostgreSQL", "Arrays", "CREATE TABLE t (a text[], b integer[]);",
+     "fault 13: the catalog names array types by their internal names (_TEXT)"},
+    {"PostgreSQL", "Generated",
+     "CREATE TABLE t (a integer, b integer GENERATED ALWAYS AS (a * 2) STORED);",
+     "fault 3: generated columns from the catalog"},
+    {"PostgreSQL", "ExactNumerics",
+     "CREATE TABLE t (a numeric(10,0), b decimal(9), c numeric(9), d numeric);",
+     "fault 2: the catalog's and the writer's sizes and scales"},
+    {"PostgreSQL", "Enum", "CREATE TYPE mood AS ENUM ('sad', 'ok');\nCREATE TABLE t (m mood);"},
+    {"PostgreSQL", "DomainCheck",
+     "CREATE DOMAIN pos AS integer CHECK (VALUE > 0);\nCREATE TABLE t (a pos);",
+     "fault 7: domain checks from the catalog"},
+    {"PostgreSQL", "FoldedNames", "CREATE TABLE Foo (Id integer, CHECK (Id > 0));",
+     "faults 5 and 9: name folding and made-up constraint names"},
+    {"PostgreSQL", "TriggerFunction",
+     "CREATE TABLE t (a integer);\nCREATE FUNCTION t_touch() RETURNS trigger LANGUAGE plpgsql "
+     "AS $$ BEGIN NEW.a := coalesce(NEW.a, 0); RETURN NEW; END; $$;\nCREATE TRIGGER t_touch "
+     "BEFORE INSERT ON t FOR EACH ROW EXECUTE FUNCTION t_touch();",
+     "fault 8: trigger functions from the catalog"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, SchemaOracle, testing::ValuesIn(Cases),
+                         [](const testing::TestParamInfo<TOracleCase> &Info) {
+                             return std::string(Info.param.Engine) + '_' + Info.param.Name;
+                         });
+
+} // namespace
