@@ -44,6 +44,8 @@ Qt::CursorShape ToQtCursor(TCursor Cursor)
         return Qt::SizeHorCursor;
     case crSizeAll:
         return Qt::SizeAllCursor;
+    case crHandPoint:
+        return Qt::PointingHandCursor;
     default:
         return Qt::ArrowCursor;
     }
@@ -115,6 +117,11 @@ void TDiagramObject::GetCursor(QPoint, int, TCursor &) const {}
 void TDiagramObject::HitHandle(std::vector<TDiagramHandle> &Handles) const
 {
     Handles = GetRectHandles(GetBoundsRect());
+}
+
+void TDiagramObject::GetMapAreas(std::vector<TRect> &Areas) const
+{
+    Areas.push_back(GetBoundsRect().Inflate(1, 1));
 }
 
 void TDiagramObject::ClickAt(Qt::KeyboardModifiers, int, int) {}

@@ -28,6 +28,7 @@ constexpr TCursor crSizeNS = -7;
 constexpr TCursor crSizeNWSE = -8;
 constexpr TCursor crSizeWE = -9;
 constexpr TCursor crSizeAll = -22;
+constexpr TCursor crHandPoint = -21;
 
 // Hit parts: 0 nothing, 1 to 9 the handles in numeric-keypad layout (5 the
 // body), above 9 a shape's own parts.
@@ -119,6 +120,12 @@ public:
     virtual bool RefersToView(bool, TDiagramObject *) const { return false; }
     virtual bool RefersToItem(TPersistent *) const { return false; }
     virtual bool CanAlign() const { return true; }
+    // The schema object that image maps link the shape to; none gives the
+    // shape no map area.
+    virtual TPersistent *GetMapItem() const { return nullptr; }
+    // The rectangles of the shape's map areas in page units: the bounds
+    // inflated by 1.
+    virtual void GetMapAreas(std::vector<TRect> &Areas) const;
     // Tells every shape of the document that this shape had that name.
     virtual void NotifyRenamed(const QString &OldName);
     // Answers whether the document is updating; subclasses recompute their
