@@ -141,6 +141,11 @@ void TDiagramObject::HitHandle(std::vector<TDiagramHandle> &Handles) const
     Handles = GetRectHandles(GetBoundsRect());
 }
 
+void TDiagramObject::GetMapAreas(std::vector<TRect> &Areas) const
+{
+    Areas.push_back(GetBoundsRect().Inflate(1, 1));
+}
+
 void TDiagramObject::ClickAt(Qt::KeyboardModifiers, int, int) {}
 
 void TDiagramObject::ZoomChanged()

@@ -125,6 +125,12 @@ public:
     virtual bool RefersToView(bool, TDiagramObject *) const { return false; }
     virtual bool RefersToItem(TPersistent *) const { return false; }
     virtual bool CanAlign() const { return true; }
+    // The schema object that image maps link the shape to; none gives the
+    // shape no map area.
+    virtual TPersistent *GetMapItem() const { return nullptr; }
+    // The rectangles of the shape's map areas in page units: the bounds
+    // inflated by 1.
+    virtual void GetMapAreas(std::vector<TRect> &Areas) const;
     // Tells every shape of the document that this shape had that name.
     virtual void NotifyRenamed(const QString &OldName);
     // Answers whether the document is updating; subclasses recompute their

@@ -1,0 +1,25 @@
+// IDiagramEditorWindow: what the diagram object dialogs ask of the diagram
+// editor window that opened them.
+#pragma once
+
+#include <QPoint>
+
+class TDiagramObject;
+class TDiagramPage;
+class TTableDefinition;
+
+class IDiagramEditorWindow
+{
+public:
+    virtual ~IDiagramEditorWindow() = default;
+
+    // The page the window shows.
+    virtual TDiagramPage *GetPage() const = 0;
+    // Places a view of the table at Point (a negative coordinate asks for a
+    // free position), with its relationship lines when WithRelations; a
+    // table already on the page sets Existed and answers its view.
+    virtual TDiagramObject *AddTableView(TTableDefinition *Table, QPoint Point, bool WithRelations,
+                                         bool Select, bool &Existed) = 0;
+    // Lays the page's tables out automatically.
+    virtual void AutoLayoutTables() = 0;
+};

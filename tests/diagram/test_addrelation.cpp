@@ -1,0 +1,181 @@
+// The add-relation dialog and its key-field pairs.
+#include "diagram/addrelation.h"
+#include "diagram/relationfields.h"
+#include "rtl/exceptions.h"
+#include "schema/model/databaseschema.h"
+#include "schema/model/fielddefinition.h"
+#include "schema/model/relationship.h"
+#include "schema/model/tabledefinition.h"
+#include "tests/support/schemabuilder.h"
+#include "ui/grids/collectionview.h"
+
+#include <QAction>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class AddRelationTest : public ::testing::Test
+{
+protected:
+    AddRelationTest()
+    {
+        FCustomers = AddKeyedTable(FSchema, QStringLiteral("CUSTOMERS"));
+        FOrders = AddKeyedTable(FSchema, QStringLiteral("ORDERS"));
+        AddField(FOrders, QStringLiteral("CUSTOMER_ID"));
+        FNotes = AddTable(FSchema, QStringLiteral("NOTES"), {QStringLiteral("TEXT_ID")});
+        FServices.SetModified = [this] { ++Modified; };
+        FServices.InitNewObject = [this](TSchemaCollectionItem *Item) {
+            Item->SetName(QStringLiteral("Relationship1"));
+        };
+        FServices.ExpandNameTemplate = [](const QString &Kind, const QString &Table,
+                                          const QString &Field, const QString &FKTable,
+                                          const QString &FKField, TSchemaCollectionItem *) {
+            return Kind == QStringLiteral("ForeignKey")
+                       ? QStringLiteral("FK_%1_%2_%3_%4").arg(Table, Field, FKTable, FKField)
+                       : Kind;
+        };
+    }
+    void Keep(QWidget *Widget, const QString &Name)
+    {
+        const QByteArray folder = qgetenv("ORVANE_TEST_OUTPUT");
+        if (!folder.isEmpty())
+            Widget->grab().save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + Name);
+    }
+
+    TDatabaseSchema FSchema;
+    TTableDefinition *FCustomers;
+    TTableDefinition *FOrders;
+    TTableDefinition *FNotes;
+    TRelationshipServices FServices;
+    int Modified = 0;
+    QStringList Errors;
+};
+
+TEST(RelationFields, SetKeyFieldsPairsTheLists)
+{
+    TRelationFieldCollection pairs;
+    pairs.SetKeyFields(QStringLiteral("A;B"), QStringLiteral("X"));
+    ASSERT_EQ(pairs.Count(), 2);
+    EXPECT_EQ(pairs.GetItem(0)->GetParentKeyField(), QStringLiteral("A"));
+    EXPECT_EQ(pairs.GetItem(0)->GetChildKeyField(), QStringLiteral("X"));
+    EXPECT_EQ(pairs.GetItem(1)->GetParentKeyField(), QStringLiteral("B"));
+    EXPECT_TRUE(pairs.GetItem(1)->GetChildKeyField().isEmpty());
+    EXPECT_EQ(pairs.GetKeyFieldList(false, QStringLiteral(";")), QStringLiteral("A;B"));
+    EXPECT_EQ(pairs.GetKeyFieldList(true, QString()), QStringLiteral("X"));
+}
+
+TEST_F(AddRelationTest, PrefillsThePrimaryKeyAndNamesTheColumns)
+{
+    TdlgAddRelation dialog(FCustomers, FOrders, FServices);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    Keep(&dialog, QStringLiteral("addrelation.png"));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Add Relation"));
+    ASSERT_EQ(dialog.Fields()->Count(), 1);
+    EXPECT_EQ(dialog.Fields()->GetItem(0)->GetParentKeyField(), QStringLiteral("ID"));
+    EXPECT_EQ(dialog.Fields()->GetItem(0)->GetChildKeyField(), QStringLiteral("ID"));
+    EXPECT_EQ(dialog.edtRelFields->GetColCaption(0), QStringLiteral("Child Fields [ORDERS]"));
+    EXPECT_EQ(dialog.edtRelFields->GetColCaption(1), QStringLiteral("Parent Fields [CUSTOMERS]"));
+    QString text;
+    dialog.edtRelFields->GetCellText(1, 0, text);
+    EXPECT_EQ(text, QStringLiteral("ID"));
+    EXPECT_EQ(dialog.edtRelFields->Columns()->GetColumn(0)->ValueList(),
+              QStringList({QStringLiteral("ID"), QStringLiteral("CUSTOMER_ID")}));
+    EXPECT_TRUE(dialog.actDeleteField->isEnabled());
+}
+
+TEST_F(AddRelationTest, TableWithoutPrimaryKeyPrefillsNothing)
+{
+    TdlgAddRelation dialog(FNotes, FOrders, FServices);
+    EXPECT_EQ(dialog.Fields()->Count(), 0);
+    EXPECT_FALSE(dialog.actDeleteField->isEnabled());
+    dialog.actAddField->trigger();
+    EXPECT_EQ(dialog.Fields()->Count(), 1);
+    EXPECT_TRUE(dialog.actDeleteField->isEnabled());
+    dialog.actDeleteField->trigger();
+    EXPECT_EQ(dialog.Fields()->Count(), 0);
+}
+
+TEST_F(AddRelationTest, OkMakesTheRelationship)
+{
+    TdlgAddRelation dialog(FCustomers, FOrders, FServices);
+    dialog.show();
+    QString child = QStringLiteral("CUSTOMER_ID");
+    dialog.edtRelFields->SetCellText(0, 0, child);
+    dialog.accept();
+    TRelationship *relationship = dialog.Relationship();
+    ASSERT_NE(relationship, nullptr);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(relationship->GetName(), QStringLiteral("Relationship1"));
+    EXPECT_EQ(relationship->GetDetailTableName(), QStringLiteral("ORDERS"));
+    EXPECT_EQ(relationship->GetMasterTableName(), QStringLiteral("CUSTOMERS"));
+    EXPECT_EQ(relationship->GetDetailKeyFields(), QStringLiteral("CUSTOMER_ID"));
+    EXPECT_EQ(relationship->GetMasterKeyFields(), QStringLiteral("ID"));
+    EXPECT_TRUE(relationship->GetEnforceForeignKey());
+    EXPECT_EQ(relationship->GetDetailCardinality(), dcMany);
+    EXPECT_TRUE(relationship->GetMasterRecordOptional());
+    EXPECT_EQ(relationship->GetDetailRelationName(),
+              QStringLiteral("FK_ORDERS_CUSTOMER_ID_CUSTOMERS_ID"));
+    EXPECT_FALSE(FOrders->GetFieldDefs()->Find(QStringLiteral("CUSTOMER_ID"))->GetRequired());
+    EXPECT_EQ(Modified, 1);
+    EXPECT_EQ(FSchema.GetRelationships()->Count(), 1);
+}
+
+TEST_F(AddRelationTest, KeyChildFieldMakesAOneToOneRequiredRelationship)
+{
+    FOrders->GetFieldDefs()->Find(QStringLiteral("ID"))->SetRequired(true);
+    TdlgAddRelation dialog(FCustomers, FOrders, FServices);
+    dialog.accept();
+    ASSERT_NE(dialog.Relationship(), nullptr);
+    EXPECT_EQ(dialog.Relationship()->GetDetailCardinality(), dcOne);
+    EXPECT_FALSE(dialog.Relationship()->GetMasterRecordOptional());
+}
+
+TEST_F(AddRelationTest, MissingNameKeepsTheDialogOpen)
+{
+    TdlgAddRelation dialog(FCustomers, FOrders, FServices);
+    dialog.OnShowError = [this](const QString &Message) { Errors.append(Message); };
+    dialog.show();
+    QString empty;
+    dialog.edtRelFields->SetCellText(0, 0, empty);
+    dialog.accept();
+    EXPECT_EQ(Errors,
+              QStringList{QStringLiteral("Please specify a field name references field \"ID\"")});
+    EXPECT_EQ(dialog.Relationship(), nullptr);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(FSchema.GetRelationships()->Count(), 0);
+}
+
+TEST_F(AddRelationTest, MissingFieldIsCreatedOnlyWhenAgreed)
+{
+    TdlgAddRelation dialog(FCustomers, FOrders, FServices);
+    QStringList asked;
+    bool agree = false;
+    dialog.Fields()->OnConfirm = [&](const QString &Question) {
+        asked.append(Question);
+        return agree;
+    };
+    QStringList refreshed;
+    dialog.Fields()->OnFieldsAdded = [&](TTableDefinition *Table) {
+        refreshed.append(Table->GetName());
+    };
+    QString child = QStringLiteral("CUST_NO");
+    dialog.edtRelFields->SetCellText(0, 0, child);
+    dialog.accept();
+    EXPECT_EQ(asked, QStringList{QStringLiteral(
+                         "Field \"CUST_NO\" does not exist in table \"ORDERS\". Would you like "
+                         "to create it?")});
+    EXPECT_EQ(dialog.Relationship(), nullptr);
+    EXPECT_EQ(FOrders->GetFieldDefs()->Find(QStringLiteral("CUST_NO")), nullptr);
+    agree = true;
+    dialog.accept();
+    ASSERT_NE(dialog.Relationship(), nullptr);
+    const TFieldDefinition *created = FOrders->GetFieldDefs()->Find(QStringLiteral("CUST_NO"));
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(created->GetDataType(),
+              FCustomers->GetFieldDefs()->Find(QStringLiteral("ID"))->GetDataType());
+    EXPECT_EQ(refreshed, QStringList{QStringLiteral("ORDERS")});
+}
+
+} // namespace
