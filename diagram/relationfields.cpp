@@ -2,24 +2,40 @@
 
 #include "rtl/exceptions.h"
 #include "schema/model/fielddefinition.h"
+#include "schema/model/relationship.h"
 #include "schema/model/tabledefinition.h"
 
 #include <QMessageBox>
 
-const QString SSpecifyKeyField =
+const QString SRequiredWillChange = QStringLiteral(
+    "\"Required\" property will be changed for the field \"%1\" in table \"%2\". Would you like "
+    "to allow it?");
+const QString SSpecifyReferencingField =
     QStringLiteral("Please specify a field name references field \"%1\"");
 const QString SCreateMissingField =
     QStringLiteral("Field \"%1\" does not exist in table \"%2\". Would you like to create it?");
 
 TRelationField::TRelationField(TCollection *Collection) : TCollectionItem(Collection) {}
 
-TRelationFieldCollection::TRelationFieldCollection()
-    : TCollection(&TRelationField::staticMetaObject)
+TRelationFieldCollection::TRelationFieldCollection(TPersistent *AOwner)
+    : TOwnedCollection(AOwner, &TRelationField::staticMetaObject)
 {}
+
+void TRelationFieldCollection::LoadFromRelationship(TRelationship *Rel)
+{
+    if (!Rel) {
+        SetTables(nullptr, nullptr);
+        return;
+    }
+    SetTables(Rel->GetTable(rsMaster), Rel->GetTable(rsDetail));
+    FRelationship = Rel;
+    SetKeyFields(Rel->GetMasterKeyFields(), Rel->GetDetailKeyFields());
+}
 
 void TRelationFieldCollection::SetTables(TTableDefinition *ParentTable,
                                          TTableDefinition *ChildTable)
 {
+    FRelationship = nullptr;
     FParentTable = ParentTable;
     FChildTable = ChildTable;
     Clear();
@@ -45,20 +61,44 @@ QString TRelationFieldCollection::GetKeyFieldList(bool Child, const QString &Sep
     return names.join(Separator);
 }
 
+QList<TFieldDefinition *> TRelationFieldCollection::ExistingChildFields() const
+{
+    QList<TFieldDefinition *> fields;
+    if (!FChildTable)
+        return fields;
+    for (int i = 0; i < Count(); ++i)
+        if (TFieldDefinition *field =
+                FChildTable->GetFieldDefs()->Find(GetItem(i)->GetChildKeyField()))
+            fields.append(field);
+    return fields;
+}
+
 void TRelationFieldCollection::GetCardinalityHints(bool &Many, bool &Optional) const
 {
     Many = true;
     Optional = true;
-    if (!FChildTable)
-        return;
-    for (int i = 0; i < Count(); ++i)
-        if (const TFieldDefinition *field =
-                FChildTable->GetFieldDefs()->Find(GetItem(i)->GetChildKeyField())) {
-            if (field->GetIsPrimaryKey() || field->GetIsUnique())
-                Many = false;
-            if (field->GetRequired())
-                Optional = false;
-        }
+    for (const TFieldDefinition *field : ExistingChildFields()) {
+        if (field->GetIsPrimaryKey() || field->GetIsUnique())
+            Many = false;
+        if (field->GetRequired())
+            Optional = false;
+    }
+}
+
+bool TRelationFieldCollection::Confirm(const QString &Question) const
+{
+    if (OnConfirm)
+        return OnConfirm(Question);
+    return QMessageBox::question(nullptr, QStringLiteral("Confirm"), Question,
+                                 QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+}
+
+bool TRelationFieldCollection::ConfirmRequiredChange(bool Optional) const
+{
+    for (TFieldDefinition *field : ExistingChildFields())
+        if (field->GetRequired() == Optional)
+            return Confirm(SRequiredWillChange.arg(field->GetName(), FChildTable->GetName()));
+    return true;
 }
 
 TFieldDefinition *TRelationFieldCollection::FieldFor(TTableDefinition *Table, const QString &Name,
@@ -66,13 +106,8 @@ TFieldDefinition *TRelationFieldCollection::FieldFor(TTableDefinition *Table, co
 {
     if (TFieldDefinition *field = Table->GetFieldDefs()->Find(Name))
         return field;
-    const QString question = SCreateMissingField.arg(Name, Table->GetName());
-    const bool agreed =
-        OnConfirm ? OnConfirm(question)
-                  : QMessageBox::question(nullptr, QStringLiteral("Confirm"), question,
-                                          QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
-    if (!agreed)
-        throw EAbort(QStringLiteral("Operation aborted"));
+    if (!Confirm(SCreateMissingField.arg(Name, Table->GetName())))
+        Abort();
     TFieldDefinition *field = Table->GetFieldDefs()->Add();
     field->SetName(Name);
     if (TypeSource) {
@@ -99,23 +134,37 @@ void TRelationFieldCollection::ValidateKeyFields(QString &ParentFields, QString 
         if (parentName.isEmpty() && childName.isEmpty())
             continue;
         if (childName.isEmpty())
-            throw Exception(SSpecifyKeyField.arg(parentName));
+            throw Exception(SSpecifyReferencingField.arg(parentName));
         if (parentName.isEmpty())
-            throw Exception(SSpecifyKeyField.arg(childName));
-        TFieldDefinition *parent = FParentTable->GetFieldDefs()->Find(parentName);
-        const bool childMissing = !FChildTable->GetFieldDefs()->Find(childName);
-        TFieldDefinition *child = FieldFor(FChildTable, childName, parent);
-        child->SetRequired(!Optional);
-        if (childMissing && OnFieldsAdded)
-            OnFieldsAdded(FChildTable);
-        if (!parent) {
-            FieldFor(FParentTable, parentName, child);
-            if (OnFieldsAdded)
-                OnFieldsAdded(FParentTable);
+            throw Exception(SSpecifyReferencingField.arg(childName));
+        if (FChildTable) {
+            TFieldDefinition *parent =
+                FParentTable ? FParentTable->GetFieldDefs()->Find(parentName) : nullptr;
+            const bool childMissing = !FChildTable->GetFieldDefs()->Find(childName);
+            TFieldDefinition *child = FieldFor(FChildTable, childName, parent);
+            child->SetRequired(!Optional);
+            if (childMissing && OnFieldsAdded)
+                OnFieldsAdded(FChildTable);
+            if (!parent && FParentTable) {
+                FieldFor(FParentTable, parentName, child);
+                if (OnFieldsAdded)
+                    OnFieldsAdded(FParentTable);
+            }
         }
         parents.append(parentName);
         children.append(childName);
     }
     ParentFields = parents.join(QLatin1Char(';'));
     ChildFields = children.join(QLatin1Char(';'));
+}
+
+void TRelationFieldCollection::SaveToRelationship()
+{
+    if (!FRelationship)
+        return;
+    QString parentFields;
+    QString childFields;
+    ValidateKeyFields(parentFields, childFields, FRelationship->GetMasterRecordOptional());
+    FRelationship->SetDetailKeyFields(childFields);
+    FRelationship->SetMasterKeyFields(parentFields);
 }

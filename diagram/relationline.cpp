@@ -172,6 +172,21 @@ std::vector<QPoint> TDiagramRelation::PagePoints() const
             QPoint(mid, FEndPoint.y() + FTop), FEndPoint + origin};
 }
 
+TPersistent *TDiagramRelation::GetMapItem() const
+{
+    return FRelationship;
+}
+
+void TDiagramRelation::GetMapAreas(std::vector<TRect> &Areas) const
+{
+    const std::vector<QPoint> points = PagePoints();
+    for (size_t i = 1; i < points.size(); ++i) {
+        const QPoint a = points[i - 1];
+        const QPoint b = points[i];
+        Areas.push_back(NormalizeRect({a.x(), a.y(), b.x(), b.y()}).Inflate(2, 2));
+    }
+}
+
 bool TDiagramRelation::Dragging() const
 {
     return GetFlag(flDragging);

@@ -88,6 +88,9 @@ public:
     void InvalidateLinked() override;
     void GetInsertCaption(QString &Caption) const override;
     bool CanAlign() const override { return false; }
+    TPersistent *GetMapItem() const override;
+    // One area per segment, each inflated by 2.
+    void GetMapAreas(std::vector<TRect> &Areas) const override;
     bool RefersToView(bool SelectedOnly, TDiagramObject *View) const override;
     bool RefersToItem(TPersistent *Item) const override;
     bool UpdateLayout(TDiagramObject *View) override;

@@ -94,6 +94,11 @@ void TDiagramTableView::SetShowFields(TViewFields Value)
     ItemChanged(FTable);
 }
 
+TPersistent *TDiagramTableView::GetMapItem() const
+{
+    return GetTable();
+}
+
 TTableDefinition *TDiagramTableView::GetTable() const
 {
     if (!FTable) {

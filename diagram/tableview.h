@@ -62,6 +62,7 @@ public:
     // The bound table; an unbound view looks its table up first when the
     // document has a schema and is not updating.
     TTableDefinition *GetTable() const;
+    TPersistent *GetMapItem() const override;
     int RowHeight() const { return FRowHeight; }
     int GetVisibleFieldCount() const;
     // The field flags of field Index (recomputed when the field count changed).

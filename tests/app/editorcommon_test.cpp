@@ -11,9 +11,9 @@
 #include "app/fillers.h"
 #include "app/objectkinds.h"
 #include "app/objecttext.h"
-#include "app/relationfields.h"
 #include "app/textedit.h"
 #include "app/wildcard.h"
+#include "diagram/relationfields.h"
 
 #include "diagram/diagram.h"
 #include "rtl/exceptions.h"
@@ -272,7 +272,7 @@ struct TRelationFixture : ::testing::Test
             Asked.append(Text);
             return Answer;
         };
-        Fields.OnTableChanged = [this](TTableDefinition *Table) { Changed.append(Table); };
+        Fields.OnFieldsAdded = [this](TTableDefinition *Table) { Changed.append(Table); };
     }
 };
 
@@ -280,10 +280,10 @@ TEST_F(TRelationFixture, KeyFieldListsPairInOrder)
 {
     Fields.SetKeyFields(QStringLiteral("A;B"), QStringLiteral("X"));
     ASSERT_EQ(Fields.Count(), 2);
-    EXPECT_EQ(Fields.GetItem(0)->FParentKeyField, QStringLiteral("A"));
-    EXPECT_EQ(Fields.GetItem(0)->FChildKeyField, QStringLiteral("X"));
-    EXPECT_EQ(Fields.GetItem(1)->FParentKeyField, QStringLiteral("B"));
-    EXPECT_EQ(Fields.GetItem(1)->FChildKeyField, QString());
+    EXPECT_EQ(Fields.GetItem(0)->GetParentKeyField(), QStringLiteral("A"));
+    EXPECT_EQ(Fields.GetItem(0)->GetChildKeyField(), QStringLiteral("X"));
+    EXPECT_EQ(Fields.GetItem(1)->GetParentKeyField(), QStringLiteral("B"));
+    EXPECT_EQ(Fields.GetItem(1)->GetChildKeyField(), QString());
     EXPECT_EQ(Fields.GetKeyFieldList(false, QStringLiteral(", ")), QStringLiteral("A, B"));
 }
 

@@ -429,3 +429,21 @@ TEST(EndMarkerTest, UMLMultiplicities)
     EXPECT_GT(InkRight(image), 54);
     EXPECT_LT(InkRight(image), 90);
 }
+
+TEST_F(RelationLineTest, ImageMapsLinkTheBoxesAndTheThreeSegments)
+{
+    TDiagramRelation *line = AddLine(FLink, FOrders, FCustomers);
+    EXPECT_EQ(FOrders->GetMapItem(), FOrders->GetTable());
+    EXPECT_EQ(line->GetMapItem(), FLink);
+    const std::vector<QPoint> p = Points(line);
+    std::vector<TRect> areas;
+    line->GetMapAreas(areas);
+    ASSERT_EQ(areas.size(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(areas[i],
+                  NormalizeRect({p[i].x(), p[i].y(), p[i + 1].x(), p[i + 1].y()}).Inflate(2, 2))
+            << i;
+    // Unbound boxes and lines get no area.
+    TDiagramTableView *loose = AddView(QStringLiteral("NO_SUCH_TABLE"), {100, 400, 200, 480});
+    EXPECT_EQ(loose->GetMapItem(), nullptr);
+}
