@@ -1,5 +1,5 @@
 #include "apptest.h"
-#include "referencepicture.h"
+#include "tests/support/referencepicture.h"
 #include "tests/support/printers.h"
 #include "tests/support/shopschema.h"
 
@@ -281,5 +281,5 @@ TEST_F(TMainWindowFixture, TheMainWindowWithTheShopSchemaLooksAsItShould)
     Grab(*window, QStringLiteral("mainwindow-shop"));
     // The title bar belongs to the desktop: the caption is compared as text.
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Dovetta Orvane - ") + file);
-    ExpectLooksLikeReference(picture, QStringLiteral("mainwindow-shop.png"));
+    ExpectLikeReferencePicture(picture, QStringLiteral("mainwindow-shop.png"), 2.0, 48);
 }

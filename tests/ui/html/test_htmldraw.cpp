@@ -1,5 +1,5 @@
 #include "htmltestsupport.h"
-#include "referenceimage.h"
+#include "tests/support/referencepicture.h"
 
 #include <QFontMetrics>
 #include <gtest/gtest.h>
@@ -57,14 +57,14 @@ bool HasColor(const QImage &Image, const QRect &Area, QRgb Color)
 TEST(HtmlDraw, TwoThousandLinks)
 {
     const QImage image = Paint(ManyLinks(), 780);
-    ExpectMatchesReference(image, QStringLiteral("links2000.png"));
+    ExpectLikeReferencePicture(image, QStringLiteral("links2000.png"), 0.0);
     EXPECT_TRUE(HasColor(image, QRect(0, 0, 60, 14), qRgb(0, 0, 255)));
 }
 
 TEST(HtmlDraw, TableOfFiftyRowsAndTenColumns)
 {
     const QImage image = Paint(BigTable(), -1);
-    ExpectMatchesReference(image, QStringLiteral("table50x10.png"));
+    ExpectLikeReferencePicture(image, QStringLiteral("table50x10.png"), 0.0);
 }
 
 TEST(HtmlDraw, NeighbouringCellsShareOneFrameLine)

@@ -1,5 +1,5 @@
 #include "htmltestsupport.h"
-#include "referenceimage.h"
+#include "tests/support/referencepicture.h"
 
 #include "ui/html/htmlpanel.h"
 #include "ui/html/inplaceeditor.h"
@@ -286,7 +286,7 @@ TEST_F(HtmlPanelTest, PanelWithFocusedLinkLooksRight)
     Key(Qt::Key_Tab);
     QApplication::processEvents();
     const QImage shot = FPanel->grab().toImage();
-    ExpectMatchesReference(shot, QStringLiteral("panel_focus.png"));
+    ExpectLikeReferencePicture(shot, QStringLiteral("panel_focus.png"), 0.0);
 }
 
 struct TDropCase
