@@ -107,13 +107,15 @@ const TOracleCase Cases[] = {
      "the catalog import reads no array dimensions"},
     {"Firebird", "ComputedBy",
      "CREATE TABLE T (QTY INTEGER, PRICE NUMERIC(15,2), TOTAL COMPUTED BY (QTY * PRICE));",
-     "fault 3: COMPUTED BY columns from the catalog"},
+     "fault 3: the catalog import leaves a computed column's type open where the parser "
+     "takes the engine's type for its data type"},
     {"Firebird", "Domain",
      "CREATE DOMAIN D_MONEY AS NUMERIC(15,2) DEFAULT 0 NOT NULL CHECK (VALUE >= 0);\n"
      "CREATE TABLE T (A D_MONEY);",
      "fault 13: fields of a NOT NULL domain and Required"},
     {"Firebird", "GeneratorValue", "CREATE GENERATOR G;\nSET GENERATOR G TO 1000;",
-     "fault 10: generator values from the catalog"},
+     "fault 10: the create script writes the generator's value as START WITH, which the "
+     "engine keeps apart from the value SET GENERATOR gives"},
     {"Firebird", "Exception",
      "CREATE EXCEPTION E_NO 'No';\nSET TERM ^ ;\nCREATE PROCEDURE P AS BEGIN EXCEPTION E_NO; "
      "END^\nSET TERM ; ^"},
