@@ -126,6 +126,7 @@ bool TDiagramObject::CheckMinSize()
     const bool unchanged = RaiseToMinSize(size, GetMinSize());
     FWidth = size.x();
     FHeight = size.y();
+    BoundsChanged();
     return unchanged;
 }
 
@@ -190,6 +191,7 @@ void TDiagramObject::CopyFrom(TDiagramObject *Source)
     if (Owner())
         SetPage(Source->FPage);
     FPage = Source->FPage;
+    BoundsChanged();
 }
 
 void TDiagramObject::NotifyRenamed(const QString &OldName)
@@ -263,8 +265,10 @@ void TDiagramObject::SetFlag(int Index, bool Value)
     if (Index < 0 || Index >= 8 || GetFlag(Index) == Value)
         return;
     FFlags = Value ? quint8(FFlags | (1 << Index)) : quint8(FFlags & ~(1 << Index));
-    if (Index == flVisible)
+    if (Index == flVisible) {
+        BoundsChanged();
         InvalidateArea();
+    }
 }
 
 void TDiagramObject::SetBoundsRect(const TRect &R)
@@ -274,6 +278,7 @@ void TDiagramObject::SetBoundsRect(const TRect &R)
         FTop = R.Top;
         FWidth = std::abs(R.Width());
         FHeight = std::abs(R.Height());
+        BoundsChanged();
         return;
     }
     Invalidate();
@@ -287,6 +292,7 @@ void TDiagramObject::SetBoundsRect(const TRect &R)
     FTop = r.Top;
     FWidth = r.Width();
     FHeight = r.Height();
+    BoundsChanged();
     Invalidate();
 }
 
@@ -307,11 +313,13 @@ void TDiagramObject::SetPage(TDiagramPage *Page)
     ValidatePage(Page);
     if (FPage) {
         FPage->FObjects.removeOne(this);
+        FPage->ShapesChanged();
         FPage->RemoveFreeNotification(this);
     }
     FPage = Page;
     if (FPage) {
         FPage->FObjects.append(this);
+        FPage->ShapesChanged();
         FPage->FreeNotification(this);
     }
 }
@@ -364,6 +372,12 @@ void TDiagramObject::InvalidateArea()
     if (!Owner() || !FPage || IsLoading() || !view)
         return;
     view->InvalidateRect(view->PageToClient(GetBoundsRect()).Inflate(3, 3));
+}
+
+void TDiagramObject::BoundsChanged()
+{
+    if (FPage)
+        FPage->ShapesChanged();
 }
 
 void TDiagramObject::Invalidate()

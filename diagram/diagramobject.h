@@ -188,6 +188,8 @@ public:
 protected:
     void Notification(TComponent *AComponent, TOperation Operation) override;
     void InvalidateArea();
+    // Tells the page that the bounds changed, after writing them directly.
+    void BoundsChanged();
     // Steps of a drag for the shapes that follow it as rectangles: the frame
     // the shape would have, drawn (or erased) as the view's feedback, and the
     // commit to that rectangle, which relays the page's shapes linked to it.

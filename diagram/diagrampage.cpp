@@ -3,6 +3,7 @@
 #include "diagram/diagram.h"
 #include "diagram/diagramobject.h"
 #include "diagram/diagramview.h"
+#include "diagram/shapeindex.h"
 #include "diagram/undostack.h"
 #include "diagram/units.h"
 #include "rtl/classregistry.h"
@@ -12,7 +13,8 @@
 #include <climits>
 
 TDiagramPage::TDiagramPage(TComponent *AOwner)
-    : TComponent(AOwner), FUndoStack(std::make_unique<TUndoStack>(this))
+    : TComponent(AOwner), FShapeIndex(std::make_unique<TShapeIndex>(FObjects)),
+      FUndoStack(std::make_unique<TUndoStack>(this))
 {
     if (TDiagram *diagram = GetDiagram()) {
         diagram->FPages.append(this);
@@ -53,6 +55,24 @@ int TDiagramPage::GetPageIndex() const
 int TDiagramPage::IndexOfObject(const TDiagramObject *Object) const
 {
     return int(FObjects.indexOf(const_cast<TDiagramObject *>(Object)));
+}
+
+void TDiagramPage::MoveObject(int CurIndex, int NewIndex)
+{
+    FObjects.move(CurIndex, NewIndex);
+    ShapesChanged();
+}
+
+std::vector<int> TDiagramPage::FindObjects(const TRect &R) const
+{
+    return FShapeIndex->Find(R);
+}
+
+void TDiagramPage::ShapesChanged()
+{
+    // Shapes still let go of the page while its members are torn down.
+    if (FShapeIndex)
+        FShapeIndex->Invalidate();
 }
 
 bool TDiagramPage::IsShown() const
@@ -359,6 +379,7 @@ void TDiagramPage::Assign(TPersistent *Source)
     for (TDiagramObject *object : std::as_const(FObjects))
         object->FPage = nullptr;
     FObjects.clear();
+    ShapesChanged();
     TDiagram *diagram = GetDiagram();
     if (!diagram)
         return;

@@ -22,6 +22,7 @@ class QImage;
 class QRegion;
 class TDiagram;
 class TDiagramObject;
+class TShapeIndex;
 class TUndoStack;
 
 class ORVANE_DIAGRAM_EXPORT TDiagramPage : public TComponent
@@ -101,7 +102,10 @@ public:
     TDiagramObject *GetObject(int Index) const { return FObjects.at(Index); }
     int IndexOfObject(const TDiagramObject *Object) const;
     // Moves a shape to another place in the z-order.
-    void MoveObject(int CurIndex, int NewIndex) { FObjects.move(CurIndex, NewIndex); }
+    void MoveObject(int CurIndex, int NewIndex);
+    // The z-order indices, ascending, of the visible shapes whose bounds touch
+    // R (edges included), from an index of the shapes kept by the page.
+    std::vector<int> FindObjects(const TRect &R) const;
     TUndoStack *GetUndoStack() const { return FUndoStack.get(); }
 
     int GetWidth() const { return FWidth; }
@@ -212,14 +216,20 @@ private:
     friend class TDiagramObject;
     void PaintObject(QPainter *Canvas, TDiagramObject *Object, bool Printing,
                      const QRegion *ClipRegion, bool Outline);
+    // A page rectangle holding every shape that may paint into Clip, a
+    // rectangle of device pixels.
+    TRect ClipToPage(const QRect &Clip, bool Printing) const;
     void PaintSheetGrid(QPainter *Canvas, IDiagramView *View);
     void PaintPrintPreview(QPainter *Canvas, IDiagramView *View);
     bool IsShown() const;
     // Sets the DPI for output without zoom events.
     void SetOutputDPI(int DPI) { FDPI = DPI; }
     void ClampBorders();
+    // A shape moved, resized, showed or hid, or the z-order changed.
+    void ShapesChanged();
 
     QList<TDiagramObject *> FObjects;
+    std::unique_ptr<TShapeIndex> FShapeIndex;
     std::unique_ptr<TUndoStack> FUndoStack;
     TPaperFormat FPaperFormat = pfLetter;
     TPrinterOrientation FOrientation = poPortrait;

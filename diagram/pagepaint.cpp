@@ -9,6 +9,8 @@
 
 #include <QPainter>
 #include <QRegion>
+#include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -52,10 +54,14 @@ void TDiagramPage::Paint(QPainter *Canvas, bool Printing, const QRegion *ClipReg
         ScaleFont(&font, FDPI, 96);
         Canvas->setFont(font.ToQFont());
     }
-    for (int i = 0; i < FObjects.size(); ++i) {
-        TDiagramObject *object = FObjects.at(i);
-        if (object->GetVisible())
-            PaintObject(Canvas, object, Printing, ClipRegion, false);
+    if (ClipRegion) {
+        // Only the shapes near the clip; PaintObject still tests each exactly.
+        for (int i : FindObjects(ClipToPage(ClipRegion->boundingRect(), Printing)))
+            PaintObject(Canvas, FObjects.at(i), Printing, ClipRegion, false);
+    } else {
+        for (TDiagramObject *object : std::as_const(FObjects))
+            if (object->GetVisible())
+                PaintObject(Canvas, object, Printing, nullptr, false);
     }
     if (Printing)
         return;
@@ -64,6 +70,27 @@ void TDiagramPage::Paint(QPainter *Canvas, bool Printing, const QRegion *ClipReg
         PaintObject(Canvas, highlighted, false, ClipRegion, true);
     if (view->GetPrePrint())
         PaintPrintPreview(Canvas, view);
+}
+
+TRect TDiagramPage::ClipToPage(const QRect &Clip, bool Printing) const
+{
+    // Shapes map to device pixels by scaling page units at the DPI and moving
+    // them by an origin; undo that, rounding outwards with a margin.
+    TRect unit = {0, 0, 96, 96};
+    if (!Printing)
+        unit = GetControl()->PageToClient(unit);
+    else
+        unit = MulDivRect(unit, FDPI, 96);
+    const int dpiX = std::max(1, unit.Width());
+    const int dpiY = std::max(1, unit.Height());
+    // The margin: a device pixel in page units, and one more for the rounding.
+    auto toPage = [](int V, int Origin, int DPI, int Sign) {
+        const qint64 page = qint64(V - Origin) * 96 / DPI + Sign * (96 / DPI + 2);
+        return int(std::clamp<qint64>(page, INT_MIN, INT_MAX));
+    };
+    return {toPage(Clip.left(), unit.Left, dpiX, -1), toPage(Clip.top(), unit.Top, dpiY, -1),
+            toPage(Clip.right() + 1, unit.Left, dpiX, 1),
+            toPage(Clip.bottom() + 1, unit.Top, dpiY, 1)};
 }
 
 void TDiagramPage::PaintSheetGrid(QPainter *Canvas, IDiagramView *View)

@@ -255,6 +255,7 @@ void TDiagramRelation::SetLineBounds(QPoint Start, QPoint End)
     FTop = r.Top;
     FWidth = r.Width();
     FHeight = r.Height();
+    BoundsChanged();
     FStartPoint = Start - QPoint(FLeft, FTop);
     FEndPoint = End - QPoint(FLeft, FTop);
     FMidOffset = FMidPoint - FLeft;

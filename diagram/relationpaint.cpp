@@ -65,8 +65,10 @@ void TRelationPainter::CollectHops(THops &First, THops &Vertical, THops &Last) c
     const int startY = mine[1].y();
     const int endY = mine[2].y();
     const int mid = mine[1].x();
-    for (int i = 0; i < index; ++i) {
-        // The cheap test first: most shapes lie elsewhere.
+    for (int i : Page->FindObjects(bounds)) {
+        if (i >= index)
+            break;
+        // The cheap test first: the index also gives shapes that only touch.
         TDiagramObject *object = Page->GetObject(i);
         if (!object->GetBoundsRect().Intersects(bounds))
             continue;
