@@ -622,12 +622,13 @@ void TDiagramControl::ClearFeedback()
 
 void TDiagramControl::ToggleFeedbackRect(const TRect &ClientRect)
 {
-    ToggleFeedback({true, QPolygon({ClientRect.TopLeft(), {ClientRect.Right, ClientRect.Bottom}})});
+    ToggleFeedback({true, QPolygon(QList<QPoint>{ClientRect.TopLeft(),
+                                                 QPoint(ClientRect.Right, ClientRect.Bottom)})});
 }
 
 void TDiagramControl::ToggleFeedbackLine(QPoint From, QPoint To)
 {
-    ToggleFeedback({false, QPolygon({From, To})});
+    ToggleFeedback({false, QPolygon(QList<QPoint>{From, To})});
 }
 
 void TDiagramControl::PaintFeedback(QPainter &Painter) const

@@ -244,8 +244,9 @@ QWidget *TfrmPageProperties::SizeField(QLineEdit *&Edit, const QString &Name)
     arrowsLayout->setContentsMargins(0, 0, 0, 0);
     arrowsLayout->setSpacing(0);
     QLineEdit *edit = Edit;
-    for (const auto &[arrow, delta] :
+    for (const auto &[arrow, step] :
          {std::pair{Qt::UpArrow, 0.1}, std::pair{Qt::DownArrow, -0.1}}) {
+        const double delta = step;
         auto *button = new QToolButton(arrows);
         button->setArrowType(arrow);
         button->setObjectName(Name + (delta > 0 ? QStringLiteral("Up") : QStringLiteral("Down")));
