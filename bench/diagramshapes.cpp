@@ -117,8 +117,10 @@ struct TBenchPage
 // The page of the large schema; with VisibleOnly, without what lies off screen.
 TBenchPage &BenchPage(int Tables, bool VisibleOnly = false)
 {
-    static std::map<std::pair<int, bool>, std::unique_ptr<TBenchPage>> pages;
-    std::unique_ptr<TBenchPage> &page = pages[{Tables, VisibleOnly}];
+    // Kept to the end of the process, as the application is: widgets freed by
+    // exit handlers would outlive Qt's own globals.
+    static auto *pages = new std::map<std::pair<int, bool>, std::unique_ptr<TBenchPage>>;
+    std::unique_ptr<TBenchPage> &page = (*pages)[{Tables, VisibleOnly}];
     if (!page) {
         page = std::make_unique<TBenchPage>(Tables);
         if (VisibleOnly)
