@@ -402,10 +402,10 @@ void TdmSchema::Export()
         SaveToFile(name, true);
 }
 
-QString TdmSchema::SelectFile(const TFileDialogSpec &Spec, const QString &Proposed)
+QString TdmSchema::SelectFile(const TFileDialogSetup &Setup, const QString &Proposed)
 {
-    return OnSelectFile ? OnSelectFile(Spec, Proposed)
-                        : ExecuteFileDialog(nullptr, Spec, true, Proposed);
+    return OnSelectFile ? OnSelectFile(Setup, Proposed)
+                        : ExecuteFileDialog(nullptr, Setup, true, Proposed);
 }
 
 QPrinter *TdmSchema::Printer()

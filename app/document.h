@@ -17,7 +17,7 @@
 
 class QPrinter;
 class QTimer;
-struct TFileDialogSpec;
+struct TFileDialogSetup;
 class TDatabaseSchema;
 class TDiagram;
 class TDovAppProfile;
@@ -45,9 +45,9 @@ public:
     // Asks the user: a message box by default.
     using TAskEvent = std::function<QMessageBox::StandardButton(
         QMessageBox::Icon Icon, const QString &Text, QMessageBox::StandardButtons Buttons)>;
-    // Picks a file with the dialog of the spec; empty for Cancel.
+    // Picks a file with the dialog of that setup; empty for Cancel.
     using TSelectFileEvent =
-        std::function<QString(const TFileDialogSpec &Spec, const QString &Proposed)>;
+        std::function<QString(const TFileDialogSetup &Setup, const QString &Proposed)>;
 
     explicit TdmSchema(TDovAppProfile *Profile, QObject *parent = nullptr);
     ~TdmSchema() override;
@@ -116,7 +116,7 @@ private:
     void FinishLoad();
     void WriteSQLScript(const QString &FileName);
     void WriteDeclarations(const QString &FileName);
-    QString SelectFile(const TFileDialogSpec &Spec, const QString &Proposed);
+    QString SelectFile(const TFileDialogSetup &Setup, const QString &Proposed);
     QMessageBox::StandardButton Ask(QMessageBox::Icon Icon, const QString &Text,
                                     QMessageBox::StandardButtons Buttons);
 

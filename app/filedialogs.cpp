@@ -12,36 +12,36 @@ QStringList FilterParts(const QString &Filter)
 
 } // namespace
 
-const TFileDialogSpec &OpenSchemaDialog()
+const TFileDialogSetup &OpenSchemaDialog()
 {
-    static const TFileDialogSpec spec{
+    static const TFileDialogSetup setup{
         QString(),
         QStringLiteral("Database Diagram Files (*.dsd)|*.dsd|Database Schema Files (*.dbs)|*.dbs|"
                        "Database Schema XML Files (*.xml)|*.xml|"
                        "All Files (*.*)|*.*"),
         QStringLiteral(".dsd")};
-    return spec;
+    return setup;
 }
 
-const TFileDialogSpec &SaveSchemaDialog()
+const TFileDialogSetup &SaveSchemaDialog()
 {
-    static const TFileDialogSpec spec{
+    static const TFileDialogSetup setup{
         QStringLiteral("Save Schema As"),
         QStringLiteral("Database Diagram Files (*.dsd)|*.dsd|Database Schema Files (*.dbs)|*.dbs|"
                        "Database Schema XML Files (*.xml)|*.xml|All Files (*.*)|*.*"),
         QStringLiteral(".dsd")};
-    return spec;
+    return setup;
 }
 
-const TFileDialogSpec &ExportSchemaDialog()
+const TFileDialogSetup &ExportSchemaDialog()
 {
-    static const TFileDialogSpec spec{
+    static const TFileDialogSetup setup{
         QStringLiteral("Export Schema to file"),
         QStringLiteral("Database Diagram (*.dsd)|*.dsd|Database Schema (*.dbs)|*.dbs|"
                        "Database Diagram XML (*.xml)|*.xml|Pascal Files (*.pas)|*.pas|"
                        "SQL Files (*.sql)|*.sql|All Files (*.*)|*.*"),
         QStringLiteral(".dsd")};
-    return spec;
+    return setup;
 }
 
 QStringList QtNameFilters(const QString &Filter)
@@ -71,31 +71,31 @@ QString FilterExtension(const QString &Filter, int Index, const QString &Default
     return ext;
 }
 
-QFileDialog *CreateFileDialog(QWidget *Parent, const TFileDialogSpec &Spec, bool Save,
+QFileDialog *CreateFileDialog(QWidget *Parent, const TFileDialogSetup &Setup, bool Save,
                               const QString &InitialName, const QString &InitialFolder)
 {
-    auto *dialog = new QFileDialog(Parent, Spec.Title, InitialFolder);
+    auto *dialog = new QFileDialog(Parent, Setup.Title, InitialFolder);
     dialog->setAcceptMode(Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog->setFileMode(Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    const QStringList filters = QtNameFilters(Spec.Filter);
+    const QStringList filters = QtNameFilters(Setup.Filter);
     dialog->setNameFilters(filters);
     dialog->selectNameFilter(filters.value(0));
-    dialog->setDefaultSuffix(FilterExtension(Spec.Filter, 0, Spec.DefaultExt));
+    dialog->setDefaultSuffix(FilterExtension(Setup.Filter, 0, Setup.DefaultExt));
     QObject::connect(dialog, &QFileDialog::filterSelected, dialog,
-                     [dialog, filters, Spec](const QString &Selected) {
+                     [dialog, filters, Setup](const QString &Selected) {
                          dialog->setDefaultSuffix(FilterExtension(
-                             Spec.Filter, int(filters.indexOf(Selected)), Spec.DefaultExt));
+                             Setup.Filter, int(filters.indexOf(Selected)), Setup.DefaultExt));
                      });
     if (!InitialName.isEmpty())
         dialog->selectFile(InitialName);
     return dialog;
 }
 
-QString ExecuteFileDialog(QWidget *Parent, const TFileDialogSpec &Spec, bool Save,
+QString ExecuteFileDialog(QWidget *Parent, const TFileDialogSetup &Setup, bool Save,
                           const QString &InitialName, const QString &InitialFolder)
 {
     const std::unique_ptr<QFileDialog> dialog(
-        CreateFileDialog(Parent, Spec, Save, InitialName, InitialFolder));
+        CreateFileDialog(Parent, Setup, Save, InitialName, InitialFolder));
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return QString();
     return dialog->selectedFiles().constFirst();

@@ -11,16 +11,16 @@
 class QFileDialog;
 class QWidget;
 
-struct ORVANE_APP_EXPORT TFileDialogSpec
+struct ORVANE_APP_EXPORT TFileDialogSetup
 {
     QString Title;
     QString Filter;
     QString DefaultExt;
 };
 
-ORVANE_APP_EXPORT const TFileDialogSpec &OpenSchemaDialog();
-ORVANE_APP_EXPORT const TFileDialogSpec &SaveSchemaDialog();
-ORVANE_APP_EXPORT const TFileDialogSpec &ExportSchemaDialog();
+ORVANE_APP_EXPORT const TFileDialogSetup &OpenSchemaDialog();
+ORVANE_APP_EXPORT const TFileDialogSetup &SaveSchemaDialog();
+ORVANE_APP_EXPORT const TFileDialogSetup &ExportSchemaDialog();
 
 // "A (*.a)|*.a|All (*.*)|*.*" as Qt's name filters: "A (*.a)", "All (*)".
 ORVANE_APP_EXPORT QStringList QtNameFilters(const QString &Filter);
@@ -28,12 +28,12 @@ ORVANE_APP_EXPORT QStringList QtNameFilters(const QString &Filter);
 // or the default for a pattern such as "*.*".
 ORVANE_APP_EXPORT QString FilterExtension(const QString &Filter, int Index,
                                           const QString &DefaultExt);
-// A dialog made from the spec (saving asks before overwriting); the first
+// A dialog made from the setup (saving asks before overwriting); the first
 // filter is selected and the suffix follows the selected filter.
-ORVANE_APP_EXPORT QFileDialog *CreateFileDialog(QWidget *Parent, const TFileDialogSpec &Spec,
+ORVANE_APP_EXPORT QFileDialog *CreateFileDialog(QWidget *Parent, const TFileDialogSetup &Setup,
                                                 bool Save, const QString &InitialName,
                                                 const QString &InitialFolder = QString());
 // Runs the dialog; the chosen file, or empty for Cancel.
-ORVANE_APP_EXPORT QString ExecuteFileDialog(QWidget *Parent, const TFileDialogSpec &Spec, bool Save,
-                                            const QString &InitialName,
+ORVANE_APP_EXPORT QString ExecuteFileDialog(QWidget *Parent, const TFileDialogSetup &Setup,
+                                            bool Save, const QString &InitialName,
                                             const QString &InitialFolder = QString());

@@ -281,8 +281,8 @@ void TfrmSchemaEditor::CreateActions()
     menu = menuBar()->addMenu(QStringLiteral("&Tools"));
     add(QStringLiteral("&Options..."), QStringLiteral("Change program options"), -1, QKeySequence(),
         [this] { ShowOptions(); });
-    FModule->OnSelectFile = [this](const TFileDialogSpec &Spec, const QString &Proposed) {
-        return ExecuteFileDialog(this, Spec, true, Proposed);
+    FModule->OnSelectFile = [this](const TFileDialogSetup &Setup, const QString &Proposed) {
+        return ExecuteFileDialog(this, Setup, true, Proposed);
     };
 }
 

@@ -203,8 +203,8 @@ TEST_F(TDocumentFixture, RevertRestoresTheSavedState)
 TEST_F(TDocumentFixture, SavingANewDocumentAsksForAName)
 {
     QString proposed;
-    Module->OnSelectFile = [&](const TFileDialogSpec &Spec, const QString &Name) {
-        EXPECT_EQ(Spec.Title, QStringLiteral("Save Schema As"));
+    Module->OnSelectFile = [&](const TFileDialogSetup &Setup, const QString &Name) {
+        EXPECT_EQ(Setup.Title, QStringLiteral("Save Schema As"));
         proposed = Name;
         return QString();
     };
@@ -258,8 +258,8 @@ TEST_F(TDocumentFixture, ExportWritesTheChosenFileAndKeepsTheDocumentAsItWas)
     Module->SetModified();
     const QString file = Test.Path(QStringLiteral("Sales.sql"));
     QString title;
-    Module->OnSelectFile = [&](const TFileDialogSpec &Spec, const QString &Proposed) {
-        title = Spec.Title;
+    Module->OnSelectFile = [&](const TFileDialogSetup &Setup, const QString &Proposed) {
+        title = Setup.Title;
         EXPECT_TRUE(Proposed.isEmpty());
         return file;
     };
@@ -269,7 +269,7 @@ TEST_F(TDocumentFixture, ExportWritesTheChosenFileAndKeepsTheDocumentAsItWas)
     EXPECT_EQ(Module->DocumentFileName(), QStringLiteral("Schema1"));
     EXPECT_TRUE(Module->IsNewSchema());
     EXPECT_TRUE(Module->Modified());
-    Module->OnSelectFile = [](const TFileDialogSpec &, const QString &) { return QString(); };
+    Module->OnSelectFile = [](const TFileDialogSetup &, const QString &) { return QString(); };
     EXPECT_NO_THROW(Module->Export());
 }
 
