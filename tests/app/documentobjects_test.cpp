@@ -37,6 +37,22 @@ public:
     static bool FreeWithEditor() { return false; }
 };
 
+// An object editor form for tables and their field and index lists.
+class TTablePartsForm : public TDovEditorForm
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit TTablePartsForm(QWidget *parent = nullptr) : TDovEditorForm(parent) {}
+    static bool CanEditClass(const QMetaObject *AClass)
+    {
+        return AClass->inherits(&TTableDefinition::staticMetaObject) ||
+               AClass->inherits(&TFieldDefinitions::staticMetaObject) ||
+               AClass->inherits(&TIndexDefinitions::staticMetaObject);
+    }
+    static bool IsSharedForm() { return true; }
+    static bool FreeWithEditor() { return false; }
+};
+
 struct TObjectCommandsFixture : TModuleFixture
 {
     TTableDefinition *NewTable()
@@ -258,6 +274,60 @@ TEST_F(TObjectCommandsFixture, EditingOpensTheFormAndRemembersTheObject)
         EXPECT_EQ(error.Message(), QStringLiteral("Error editing object. Object is not valid and "
                                                   "probably has been deleted."));
     }
+}
+
+TEST_F(TObjectCommandsFixture, ATableOpensOnThePageKindShownNow)
+{
+    Module->ObjectEditors()->RegisterEditor(EditorFormClass<TTablePartsForm>(), false);
+    TTableDefinition *orders = KeyedTable(QStringLiteral("Orders"), QStringLiteral("ID"));
+    TTableDefinition *items = KeyedTable(QStringLiteral("Items"), QStringLiteral("ID"));
+    const auto shown = [this] { return Module->ObjectEditors()->GetActiveEditor()->GetObj(); };
+    Module->EditObject(orders->GetIndexDefs(), true);
+    Module->EditTable(items);
+    EXPECT_EQ(shown(), items->GetIndexDefs());
+    Module->EditObject(orders, true);
+    Module->EditTable(items);
+    EXPECT_EQ(shown(), items);
+    // A new table opens on its fields.
+    TTableDefinition *table = Schema()->GetTableDefs()->Add();
+    Module->AddNewObject(table, true);
+    EXPECT_EQ(shown(), table->GetFieldDefs());
+    const THistoryItem *last =
+        Module->ObjectEditors()->GetHistoryItem(Module->ObjectEditors()->GetHistory()->Count() - 1);
+    EXPECT_EQ(last->Kind, 1);
+    EXPECT_EQ(last->ItemId, table->GetItemID());
+}
+
+TEST_F(TObjectCommandsFixture, NewViewsAndTriggersStartFromTheEngineTemplate)
+{
+    TTableDefinition *view = Schema()->GetTableDefs()->Add(true);
+    Module->AddNewObject(view, false);
+    EXPECT_EQ(view->GetName(), QStringLiteral("View1"));
+    EXPECT_TRUE(view->GetDefinition()->Text().startsWith(QStringLiteral("CREATE VIEW")))
+        << view->GetDefinition()->Text().toStdString();
+    TTableDefinition *table = KeyedTable(QStringLiteral("Orders"), QStringLiteral("ID"));
+    TTriggerDefinition *trigger = table->GetTriggers()->Add();
+    Module->AddNewObject(trigger, false);
+    EXPECT_EQ(trigger->GetName(), QStringLiteral("Trigger1"));
+    EXPECT_TRUE(trigger->GetDefinition().contains(QStringLiteral("ON \"Orders\"")) ||
+                trigger->GetDefinition().contains(QStringLiteral("ON Orders")))
+        << trigger->GetDefinition().toStdString();
+    EXPECT_TRUE(Asked.isEmpty());
+}
+
+TEST_F(TObjectCommandsFixture, AppliedChangesMarkTheDocumentAndAssistantsFindNames)
+{
+    TTableDefinition *table = KeyedTable(QStringLiteral("Orders"), QStringLiteral("ID"));
+    QStringList highlighted;
+    Module->OnHighlighterNames = [&highlighted](const QStringList &Names) { highlighted = Names; };
+    Module->ObjectEditors()->OnApply(table);
+    EXPECT_TRUE(Module->Modified());
+    EXPECT_EQ(highlighted, QStringList({"Orders"}));
+    Module->ShowObjectAssistant(QStringLiteral("orders"));
+    EXPECT_TRUE(Notified(table, nkAssist));
+    Notices.clear();
+    Module->ShowObjectAssistant(QStringLiteral("Nothing"));
+    EXPECT_TRUE(Notices.isEmpty());
 }
 
 TEST_F(TObjectCommandsFixture, KeysAndTypesNeedTheEngineProfile)
