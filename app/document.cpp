@@ -201,6 +201,7 @@ void TdmSchema::OpenSchema(const QString &FileName)
             FSchema->SetTargetDB(AppOptions()->FTargetDB);
         complete = FReportedReadErrors->isEmpty();
     }
+    UpdateHighlighterNames();
     RestoreEditedPages();
     ResetCategories(FSchema);
 }

@@ -5,6 +5,7 @@
 #include "diagram/diagrampage.h"
 #include "diagram/diagramview.h"
 #include "diagram/undostack.h"
+#include "schema/model/destroyeditems.h"
 
 #include <QPainter>
 
@@ -58,6 +59,7 @@ Qt::CursorShape ToQtCursor(TCursor Cursor)
 
 TDiagramObject::TDiagramObject(TComponent *AOwner) : TComponent(AOwner)
 {
+    ForgetDestroyedSchemaItem(this);
     if (TDiagram *diagram = GetDiagram())
         SetFont(diagram->GetFont());
     FFont.OnChange = [this] { ZoomChanged(); };

@@ -8,6 +8,7 @@
 #include "diagram/units.h"
 #include "rtl/classregistry.h"
 #include "rtl/exceptions.h"
+#include "schema/model/destroyeditems.h"
 
 #include <algorithm>
 #include <climits>
@@ -16,6 +17,7 @@ TDiagramPage::TDiagramPage(TComponent *AOwner)
     : TComponent(AOwner), FShapeIndex(std::make_unique<TShapeIndex>(FObjects)),
       FUndoStack(std::make_unique<TUndoStack>(this))
 {
+    ForgetDestroyedSchemaItem(this);
     if (TDiagram *diagram = GetDiagram()) {
         diagram->FPages.append(this);
         SetName(diagram->GetUniqueName(QStringLiteral("pg")));

@@ -5,6 +5,7 @@
 #include "rtl/stringlist.h"
 #include "rtl/sysutils.h"
 #include "rtl/updateguard.h"
+#include "schema/model/destroyeditems.h"
 #include "schema/model/schemakinds.h"
 #include "schema/model/schemaobjects.h"
 
@@ -30,6 +31,7 @@ TDatabaseSchema::TDatabaseSchema(TComponent *AOwner)
       FScripts(new TSQLScripts(this)), FSchemaName(QStringLiteral("Database")),
       FCustomProps(new TStringList), FDefaultValues(new TStringList)
 {
+    ForgetDestroyedSchemaItem(this);
     FCustomProps->SetSorted(true);
     FCustomProps->SetDuplicates(TDuplicates::dupIgnore);
 }

@@ -47,6 +47,12 @@ public:
         const std::lock_guard lock(stripe.Mutex);
         return stripe.Items.contains(Item);
     }
+    void Forget(const void *Item)
+    {
+        TStripe &stripe = StripeOf(Item);
+        const std::lock_guard lock(stripe.Mutex);
+        stripe.Dead.remove(Item);
+    }
     bool IsDead(const void *Item)
     {
         TStripe &stripe = StripeOf(Item);
@@ -139,6 +145,11 @@ bool IsValidSchemaItem(const void *Object)
 bool IsDestroyedSchemaItem(const void *Object)
 {
     return Object && LiveItems().IsDead(Object);
+}
+
+void ForgetDestroyedSchemaItem(const void *Object)
+{
+    LiveItems().Forget(Object);
 }
 
 TSchemaCollectionItem::TSchemaCollectionItem(TCollection *Collection) : TCollectionItem(nullptr)
@@ -499,7 +510,9 @@ QString TTableCollectionItem::SchemaUniqueName(const QString &BaseName, const QS
 
 TSchemaItemsCollection::TSchemaItemsCollection(TPersistent *AOwner, const QMetaObject *ItemClass)
     : TOwnedCollection(AOwner, ItemClass)
-{}
+{
+    ForgetDestroyedSchemaItem(this);
+}
 
 TSchemaItemsCollection::~TSchemaItemsCollection() = default;
 

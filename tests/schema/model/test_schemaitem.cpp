@@ -1,6 +1,7 @@
 #include "rtl/exceptions.h"
 #include "rtl/stringlist.h"
 #include "schema/model/databaseschema.h"
+#include "schema/model/destroyeditems.h"
 #include "schema/model/schemaobjects.h"
 #include "tests/support/errors.h"
 
@@ -254,6 +255,12 @@ TEST(SchemaItem, LivenessWithoutReadingFreedMemory)
     delete s;
     EXPECT_FALSE(IsValidSchemaItem(stale));
     EXPECT_EQ(schema.GetSequences()->Count(), 0);
+    // The address is remembered as a destroyed item until another object
+    // that editors open takes it.
+    EXPECT_TRUE(IsDestroyedSchemaItem(stale));
+    EXPECT_FALSE(IsDestroyedSchemaItem(&schema));
+    ForgetDestroyedSchemaItem(stale);
+    EXPECT_FALSE(IsDestroyedSchemaItem(stale));
 }
 
 TEST(SchemaItem, CollectionOperations)
