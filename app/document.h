@@ -2,6 +2,8 @@
 // and its diagram), opens and saves it by the file's extension, keeps the
 // document file locked while it is open, writes backups and auto-save
 // copies, asks about unsaved changes and reports read errors once per text.
+// It is also where schema objects are created, named, opened and deleted,
+// and it keeps the property definition sets and the naming templates.
 #pragma once
 
 #include "app/export.h"
@@ -202,7 +204,11 @@ public:
     // A property set component by its name ("DovTableProps"), or null.
     TDovProperties *FindPropsComponent(const QString &Name) const;
     TDovProperties *NamingProps() const { return FNamingProps; }
+    // The listed sets, and one copy of the custom-object set per custom
+    // class of the schema's engine.
     void BuildPropertySets();
+    // BuildPropertySets, then the schema's and the engine's custom property
+    // definitions merged into every set.
     void UpdateCustomProps();
     // The value events of the sets: a schema item's property as text (an
     // SQL type the profile does not know, or none, in braces), and back.
