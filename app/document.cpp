@@ -9,6 +9,7 @@
 
 #include "data/connections/databases.h"
 #include "data/connections/passwordstore.h"
+#include "data/connections/secretservicestore.h"
 #include "diagram/diagram.h"
 #include "diagram/diagrampage.h"
 #include "diagram/schemaloader.h"
@@ -82,9 +83,12 @@ QString SingleLine(const QString &Text)
 }
 
 TdmSchema::TdmSchema(TDovAppProfile *Profile, QObject *parent)
-    : QObject(parent), FProfile(Profile),
-      FPasswords(std::make_unique<TDovFilePasswordStore>(
-          TDovFilePasswordStore::FileNameBeside(Profile->GetIniFileName()))),
+    : TdmSchema(Profile, CreatePasswordStore(Profile->GetIniFileName()), parent)
+{}
+
+TdmSchema::TdmSchema(TDovAppProfile *Profile, std::unique_ptr<TDovPasswordStore> Passwords,
+                     QObject *parent)
+    : QObject(parent), FProfile(Profile), FPasswords(std::move(Passwords)),
       FSchema(new TDatabaseSchema()), FDiagram(new TDiagram()), FAutoSaveTimer(new QTimer(this)),
       FDocumentEditors(std::make_unique<TDovEditorList>(false, true)),
       FObjectEditors(std::make_unique<TDovEditorList>(true, false))

@@ -74,7 +74,12 @@ public:
     using TSelectFileEvent =
         std::function<QString(const TFileDialogSetup &Setup, const QString &Proposed)>;
 
+    // Connection passwords go to the desktop's secret store, or to the
+    // owner-only file beside the profile when none answers.
     explicit TdmSchema(TDovAppProfile *Profile, QObject *parent = nullptr);
+    // Connection passwords go to Passwords.
+    TdmSchema(TDovAppProfile *Profile, std::unique_ptr<TDovPasswordStore> Passwords,
+              QObject *parent = nullptr);
     ~TdmSchema() override;
 
     TDatabaseSchema *DatabaseSchema() const { return FSchema; }

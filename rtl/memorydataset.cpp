@@ -6,22 +6,51 @@
 
 TMemoryDataSet::TMemoryDataSet(TComponent *AOwner) : TDataSet(AOwner) {}
 
+namespace {
+constexpr qsizetype ChunkValues = 8192;
+}
+
+void TMemoryDataSet::Append(TVariant &&Value)
+{
+    if (FValueCount % ChunkValues == 0) {
+        FChunks.append(QList<TVariant>());
+        FChunks.last().reserve(ChunkValues);
+    }
+    FChunks.last().append(std::move(Value));
+    ++FValueCount;
+}
+
+void TMemoryDataSet::CheckValueCount(qsizetype Count) const
+{
+    if (Count != FieldDefs().Count())
+        DatabaseError(SRecordValueCount.arg(Count).arg(FieldDefs().Count()));
+}
+
 void TMemoryDataSet::AddRecord(const QList<TVariant> &Values)
 {
-    if (Values.size() != FieldDefs().Count())
-        DatabaseError(SRecordValueCount.arg(Values.size()).arg(FieldDefs().Count()));
-    FRecords.append(Values);
+    CheckValueCount(Values.size());
+    for (const TVariant &value : Values)
+        Append(TVariant(value));
+    ++FRecordCount;
+}
+
+void TMemoryDataSet::AddQtRecord(const QVariantList &Values)
+{
+    CheckValueCount(Values.size());
+    for (const QVariant &value : Values)
+        Append(VariantFromQt(value));
+    ++FRecordCount;
 }
 
 bool TMemoryDataSet::InternalFirst()
 {
     FCurrent = 0;
-    return !FRecords.isEmpty();
+    return FRecordCount > 0;
 }
 
 bool TMemoryDataSet::InternalNext()
 {
-    if (FCurrent + 1 >= FRecords.size())
+    if (FCurrent + 1 >= FRecordCount)
         return false;
     ++FCurrent;
     return true;
@@ -29,7 +58,8 @@ bool TMemoryDataSet::InternalNext()
 
 TVariant TMemoryDataSet::GetFieldData(int FieldIndex) const
 {
-    return FRecords.at(FCurrent).at(FieldIndex);
+    const qsizetype index = FCurrent * FieldDefs().Count() + FieldIndex;
+    return FChunks.at(index / ChunkValues).at(index % ChunkValues);
 }
 
 namespace {
@@ -81,13 +111,4 @@ TVariant VariantFromQt(const QVariant &Value)
     default:
         return TVariant(Value.toString());
     }
-}
-
-QList<TVariant> VariantsFromQt(const QVariantList &Values)
-{
-    QList<TVariant> result;
-    result.reserve(Values.size());
-    for (const QVariant &value : Values)
-        result.append(VariantFromQt(value));
-    return result;
 }

@@ -22,16 +22,26 @@ public:
     // SRecordValueCount otherwise). Records may be added while the dataset is
     // open; First then reaches them.
     void AddRecord(const QList<TVariant> &Values);
+    // Appends a record of a client layer's row: VariantFromQt of each value.
+    void AddQtRecord(const QVariantList &Values);
 
 protected:
     void InternalOpen() override {}
     bool InternalFirst() override;
     bool InternalNext() override;
     TVariant GetFieldData(int FieldIndex) const override;
-    int InternalRecordCount() const override { return int(FRecords.size()); }
+    int InternalRecordCount() const override { return int(FRecordCount); }
 
 private:
-    QList<QList<TVariant>> FRecords;
+    void CheckValueCount(qsizetype Count) const;
+    void Append(TVariant &&Value);
+
+    // The values of all records one after the other, in chunks of a fixed
+    // room, so that a large result takes few allocations and no value is
+    // moved once it is stored.
+    QList<QList<TVariant>> FChunks;
+    qsizetype FValueCount = 0;
+    qsizetype FRecordCount = 0;
     qsizetype FCurrent = -1;
 };
 
@@ -40,5 +50,3 @@ private:
 // QDate, QTime and QDateTime become dates (days since 1899-12-30); bytes
 // become a byte array; other types become their text (QVariant::toString).
 ORVANE_RTL_EXPORT TVariant VariantFromQt(const QVariant &Value);
-// VariantFromQt of each value, in order: a record of a client layer's row.
-ORVANE_RTL_EXPORT QList<TVariant> VariantsFromQt(const QVariantList &Values);

@@ -30,9 +30,9 @@ void TDatabaseExt::DoDisconnect()
     FConnection->Close();
 }
 
-std::unique_ptr<TDataSet> TDatabaseExt::ExecSQL(const QString &SQL)
+std::unique_ptr<TDataSet> TDatabaseExt::ExecSQL(const QString &SQL, const TDovBoundValues &Params)
 {
-    return FConnection->ExecSQL(SQL);
+    return FConnection->ExecSQL(SQL, Params);
 }
 
 QStringList TDatabaseExt::GetTableNames()
@@ -40,9 +40,9 @@ QStringList TDatabaseExt::GetTableNames()
     return FConnection->Tables();
 }
 
-qint64 TDatabaseExt::ExecChange(const QString &SQL)
+qint64 TDatabaseExt::ExecChange(const QString &SQL, const TDovBoundValues &Params)
 {
-    return FConnection->Execute(SQL);
+    return FConnection->Execute(SQL, Params);
 }
 
 QList<TDovIndexDef> TDatabaseExt::GetIndexDefs(const QString &TableName)

@@ -22,9 +22,14 @@ public:
 
     bool GetConnected() const override;
     QString GetProviderType() const override { return QStringLiteral("BDE"); }
-    std::unique_ptr<TDataSet> ExecSQL(const QString &SQL) override;
-    std::unique_ptr<TDataSet> ExecRow(const QString &SQL) override { return ExecSQL(SQL); }
-    qint64 ExecChange(const QString &SQL) override;
+    std::unique_ptr<TDataSet> ExecSQL(const QString &SQL,
+                                      const TDovBoundValues &Params = {}) override;
+    std::unique_ptr<TDataSet> ExecRow(const QString &SQL,
+                                      const TDovBoundValues &Params = {}) override
+    {
+        return ExecSQL(SQL, Params);
+    }
+    qint64 ExecChange(const QString &SQL, const TDovBoundValues &Params = {}) override;
     QStringList GetTableNames() override;
     QList<TDovIndexDef> GetIndexDefs(const QString &TableName) override;
     void StartTransaction() override;

@@ -2,6 +2,7 @@
 
 #include "adapters/bde/odbcdataset.h"
 #include "adapters/bde/odbchandle.h"
+#include "adapters/bde/odbcparams.h"
 #include "adapters/bde/odbcrows.h"
 #include "rtl/exceptions.h"
 
@@ -33,6 +34,35 @@ QStringList CatalogColumn(const TODBCHandle &Statement, int Column, const QStrin
     return values;
 }
 
+// A text that the driver of Connection tells about itself (an SQL_ info type).
+QString DriverInfo(const TODBCHandle &Connection, SQLUSMALLINT Type)
+{
+    char text[256] = {};
+    SQLSMALLINT length = 0;
+    Connection.Check(SQLGetInfo(Connection.Get(), Type, text, sizeof text, &length));
+    return QString::fromUtf8(text, qMin<int>(length, int(sizeof text) - 1));
+}
+
+std::unique_ptr<TODBCHandle> Connect(const TODBCHandle &Environment,
+                                     const QString &ConnectionString)
+{
+    auto connection = std::make_unique<TODBCHandle>(SQL_HANDLE_DBC, &Environment);
+    QByteArray text = ConnectionString.toUtf8();
+    connection->Check(SQLDriverConnect(connection->Get(), nullptr, SQLText(text),
+                                       SQLSMALLINT(text.size()), nullptr, 0, nullptr,
+                                       SQL_DRIVER_NOPROMPT));
+    return connection;
+}
+
+// The SQLite driver reads a whole result into memory, as text, before it
+// hands out the first row, unless it is told to step through the rows.
+const QString SQLiteStepping = QStringLiteral("StepAPI");
+
+bool IsSQLiteDriver(const TODBCHandle &Connection)
+{
+    return DriverInfo(Connection, SQL_DRIVER_NAME).contains(QStringLiteral("sqlite3odbc"));
+}
+
 } // namespace
 
 TODBCConnection::TODBCConnection() = default;
@@ -48,11 +78,15 @@ void TODBCConnection::Open(const QString &ConnectionString)
     auto environment = std::make_unique<TODBCHandle>(SQL_HANDLE_ENV, nullptr);
     environment->Check(SQLSetEnvAttr(environment->Get(), SQL_ATTR_ODBC_VERSION,
                                      reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0));
-    auto connection = std::make_unique<TODBCHandle>(SQL_HANDLE_DBC, environment.get());
-    QByteArray text = ConnectionString.toUtf8();
-    connection->Check(SQLDriverConnect(connection->Get(), nullptr, SQLText(text),
-                                       SQLSMALLINT(text.size()), nullptr, 0, nullptr,
-                                       SQL_DRIVER_NOPROMPT));
+    auto connection = Connect(*environment, ConnectionString);
+    if (IsSQLiteDriver(*connection) &&
+        !ConnectionString.contains(SQLiteStepping, Qt::CaseInsensitive)) {
+        QString stepping = ConnectionString;
+        while (stepping.endsWith(u';'))
+            stepping.chop(1);
+        connection.reset();
+        connection = Connect(*environment, stepping + u';' + SQLiteStepping + QStringLiteral("=1"));
+    }
     connection->Check(SQLSetConnectAttr(connection->Get(), SQL_ATTR_AUTOCOMMIT,
                                         reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON),
                                         SQL_IS_UINTEGER));
@@ -112,17 +146,20 @@ std::unique_ptr<TODBCHandle> TODBCConnection::NewStatement() const
     return std::make_unique<TODBCHandle>(SQL_HANDLE_STMT, FConnection.get());
 }
 
-std::unique_ptr<TODBCHandle> TODBCConnection::Run(const QString &SQL) const
+std::unique_ptr<TODBCHandle> TODBCConnection::Run(const QString &SQL,
+                                                  const TDovBoundValues &Params) const
 {
     auto statement = NewStatement();
+    TODBCParams params;
+    params.Bind(*statement, Params, SQL);
     QByteArray text = SQL.toUtf8();
     statement->Check(SQLExecDirect(statement->Get(), SQLText(text), SQLINTEGER(text.size())), SQL);
     return statement;
 }
 
-qint64 TODBCConnection::Execute(const QString &SQL)
+qint64 TODBCConnection::Execute(const QString &SQL, const TDovBoundValues &Params)
 {
-    const auto statement = Run(SQL);
+    const auto statement = Run(SQL, Params);
     SQLLEN rows = -1;
     statement->Check(SQLRowCount(statement->Get(), &rows), SQL);
     return rows;
@@ -138,9 +175,10 @@ std::unique_ptr<TDataSet> TODBCConnection::OpenQuery(const QString &SQL)
     return ReadODBCDataSet(*Run(SQL), SQL);
 }
 
-std::unique_ptr<TDataSet> TODBCConnection::ExecSQL(const QString &SQL)
+std::unique_ptr<TDataSet> TODBCConnection::ExecSQL(const QString &SQL,
+                                                   const TDovBoundValues &Params)
 {
-    const auto statement = Run(SQL);
+    const auto statement = Run(SQL, Params);
     SQLSMALLINT columns = 0;
     statement->Check(SQLNumResultCols(statement->Get(), &columns), SQL);
     if (columns <= 0)
@@ -152,10 +190,7 @@ QString TODBCConnection::DBMSName() const
 {
     if (!FConnection)
         throw EDatabaseError(SODBCNotConnected);
-    char name[256] = {};
-    SQLSMALLINT length = 0;
-    FConnection->Check(SQLGetInfo(FConnection->Get(), SQL_DBMS_NAME, name, sizeof name, &length));
-    return QString::fromUtf8(name, qMin<int>(length, int(sizeof name) - 1));
+    return DriverInfo(*FConnection, SQL_DBMS_NAME);
 }
 
 void TODBCConnection::ExecuteScript(const QString &Script)

@@ -5,6 +5,7 @@
 
 #include "adapters/bde/export.h"
 
+#include "adapters/common/boundvalues.h"
 #include "adapters/common/scriptstatements.h"
 
 #include <memory>
@@ -46,9 +47,10 @@ public:
 
     // Runs one statement; its rows, if any, are dropped. The error message
     // holds the driver's diagnostics and, on its last line, the statement.
+    // Params are bound to the "?" markers of SQL in order.
     // Returns the rows it inserted, changed or deleted (-1 when the driver
     // does not tell).
-    qint64 Execute(const QString &SQL);
+    qint64 Execute(const QString &SQL, const TDovBoundValues &Params = {});
     // Runs one statement and returns its column names and rows, values typed
     // as ReadODBCRows (odbcrows.h) gives them.
     TQueryRows Query(const QString &SQL);
@@ -56,8 +58,8 @@ public:
     // types and sizes are those the driver describes (odbcdataset.h).
     std::unique_ptr<TDataSet> OpenQuery(const QString &SQL);
     // Runs one statement: its rows in an open dataset when it returned a
-    // result set, else none.
-    std::unique_ptr<TDataSet> ExecSQL(const QString &SQL);
+    // result set, else none. Params as with Execute.
+    std::unique_ptr<TDataSet> ExecSQL(const QString &SQL, const TDovBoundValues &Params = {});
     // The database product the driver reaches ("SQLite", "PostgreSQL").
     QString DBMSName() const;
     // Runs the statements of a script in order (SplitSQLScript, so a leading
@@ -74,8 +76,8 @@ public:
 private:
     // A statement handle on the open connection.
     std::unique_ptr<TODBCHandle> NewStatement() const;
-    // A statement handle that has run SQL.
-    std::unique_ptr<TODBCHandle> Run(const QString &SQL) const;
+    // A statement handle that has run SQL with Params.
+    std::unique_ptr<TODBCHandle> Run(const QString &SQL, const TDovBoundValues &Params = {}) const;
     void SetAutoCommit(bool Value);
     void EndTransaction(short Completion);
 

@@ -83,9 +83,8 @@ std::unique_ptr<TDataSet> ReadODBCDataSet(const TODBCHandle &Statement, const QS
         const TFieldType type = ODBCFieldType(column.SQLType);
         dataSet->FieldDefs().Add(column.Name, type, ODBCFieldSize(column, type));
     }
-    FetchODBCRows(Statement, SQL, columns, [&dataSet](const QVariantList &Values) {
-        dataSet->AddRecord(VariantsFromQt(Values));
-    });
+    FetchODBCRows(Statement, SQL, columns,
+                  [&dataSet](const QVariantList &Values) { dataSet->AddQtRecord(Values); });
     dataSet->Open();
     return dataSet;
 }

@@ -7,7 +7,6 @@
 #include <sql.h>
 #include <sqlext.h>
 
-#include <optional>
 #include <vector>
 
 namespace {
@@ -61,27 +60,27 @@ public:
         return length != SQL_NULL_DATA;
     }
 
-    // Reads a character (UTF-8) or binary value of any length in pieces;
-    // nothing when it is NULL.
-    std::optional<QByteArray> ReadPieces(SQLUSMALLINT Column, SQLSMALLINT CType) const
+    // Reads a character (UTF-8) or binary value of any length in pieces into
+    // FPieces, whose room is kept from value to value; false when it is NULL.
+    bool ReadPieces(SQLUSMALLINT Column, SQLSMALLINT CType) const
     {
         constexpr SQLLEN pieceSize = 8192;
         const SQLLEN terminator = CType == SQL_C_CHAR ? 1 : 0;
         alignas(8) char piece[pieceSize];
-        QByteArray value;
+        FPieces.resize(0);
         for (;;) {
             SQLLEN length = 0;
             const SQLRETURN result =
                 SQLGetData(FStatement.Get(), Column, CType, piece, pieceSize, &length);
             if (result == SQL_NO_DATA)
-                return value;
+                return true;
             Check(result);
             if (length == SQL_NULL_DATA)
-                return std::nullopt;
+                return false;
             const bool truncated = length == SQL_NO_TOTAL || length > pieceSize - terminator;
-            value.append(piece, truncated ? pieceSize - terminator : length);
+            FPieces.append(piece, truncated ? pieceSize - terminator : length);
             if (!truncated)
-                return value;
+                return true;
         }
     }
 
@@ -120,14 +119,11 @@ public:
                 QDate(value.year, value.month, value.day),
                 QTime(value.hour, value.minute, value.second, int(value.fraction / 1000000)));
         }
-        case TValueKind::Binary: {
-            const std::optional<QByteArray> bytes = ReadPieces(Column, SQL_C_BINARY);
-            return bytes ? QVariant(*bytes) : QVariant();
-        }
-        case TValueKind::Text: {
-            const std::optional<QByteArray> bytes = ReadPieces(Column, SQL_C_CHAR);
-            return bytes ? QVariant(QString::fromUtf8(*bytes)) : QVariant();
-        }
+        case TValueKind::Binary:
+            return ReadPieces(Column, SQL_C_BINARY) ? QVariant(QByteArray(FPieces)) : QVariant();
+        case TValueKind::Text:
+            return ReadPieces(Column, SQL_C_CHAR) ? QVariant(QString::fromUtf8(FPieces))
+                                                  : QVariant();
         }
         return {};
     }
@@ -151,6 +147,7 @@ public:
 private:
     const TODBCHandle &FStatement;
     const QString &FSQL;
+    mutable QByteArray FPieces;
 };
 
 } // namespace
@@ -177,13 +174,14 @@ void FetchODBCRows(const TODBCHandle &Statement, const QString &SQL,
     for (const TODBCColumn &column : Columns)
         kinds.push_back(KindOf(column.SQLType));
     const auto columnCount = SQLUSMALLINT(Columns.size());
+    QVariantList values;
+    values.reserve(columnCount);
     for (;;) {
         const SQLRETURN result = SQLFetch(Statement.Get());
         if (result == SQL_NO_DATA)
             break;
         reader.Check(result);
-        QVariantList values;
-        values.reserve(columnCount);
+        values.resize(0);
         for (SQLUSMALLINT column = 1; column <= columnCount; ++column)
             values.append(reader.Read(column, kinds[column - 1]));
         Row(values);

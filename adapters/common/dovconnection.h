@@ -6,6 +6,8 @@
 
 #include "adapters/common/export.h"
 
+#include "adapters/common/boundvalues.h"
+
 #include "rtl/variant.h"
 
 #include <QList>
@@ -101,15 +103,19 @@ public:
     // Connects (reading the version record afresh afterwards) or disconnects.
     void SetConnected(bool Value) override;
     std::unique_ptr<TDovDataSetCommand> CreateCommand() override;
+    // The statements below take Params for their "?" markers in order; the
+    // values are bound, never written into the text.
     // Runs one statement: its rows in an open dataset when it returned any.
-    virtual std::unique_ptr<TDataSet> ExecSQL(const QString &SQL) = 0;
+    virtual std::unique_ptr<TDataSet> ExecSQL(const QString &SQL,
+                                              const TDovBoundValues &Params = {}) = 0;
     // Runs one statement that returns at most one row (an insert with a
     // RETURNING clause, a procedure call): that row in an open dataset, or
     // none when the statement returned no columns.
-    virtual std::unique_ptr<TDataSet> ExecRow(const QString &SQL) = 0;
+    virtual std::unique_ptr<TDataSet> ExecRow(const QString &SQL,
+                                              const TDovBoundValues &Params = {}) = 0;
     // Runs one statement that returns no rows: the rows it inserted, changed
     // or deleted.
-    virtual qint64 ExecChange(const QString &SQL) = 0;
+    virtual qint64 ExecChange(const QString &SQL, const TDovBoundValues &Params = {}) = 0;
     // The names of the user tables.
     virtual QStringList GetTableNames() = 0;
     // The indexes of a table.

@@ -1,7 +1,6 @@
 #include "adapters/common/sqldatasets.h"
 
 #include "adapters/common/dovconnection.h"
-#include "adapters/common/sqlliterals.h"
 
 #include "data/types/fieldtypemap.h"
 #include "data/types/parameters.h"
@@ -93,30 +92,13 @@ QStringList SQLParamNames(const QString &SQL)
     return names;
 }
 
-QString VariantToSQLLiteral(const TVariant &Value)
-{
-    if (IsNullValue(Value))
-        return QStringLiteral("NULL");
-    switch (Value.Type()) {
-    case varBoolean:
-        return ValueToSQLLiteral(TFieldType::ftBoolean, Value);
-    case varDate:
-        return ValueToSQLLiteral(TFieldType::ftDateTime, Value);
-    default:
-        if (VarIsNumeric(Value))
-            return ValueToSQLLiteral(TFieldType::ftFloat, Value);
-        if (VarIsStr(Value))
-            return ValueToSQLLiteral(TFieldType::ftString, Value);
-        throw EDatabaseError(SDovUnsupportedDataType);
-    }
-}
-
 TDovSQLDataSet::TDovSQLDataSet(TDovConnection *Connection) : FConnection(Connection) {}
 
 void TDovSQLDataSet::ReadRecords()
 {
     const bool describe = !GetActive();
-    std::unique_ptr<TDataSet> rows = FConnection->ExecSQL(SelectSQL());
+    const TDovBoundSQL select = SelectSQL();
+    std::unique_ptr<TDataSet> rows = FConnection->ExecSQL(select.SQL, select.Params);
     FRecords.clear();
     FCurrent = -1;
     if (!rows)
@@ -134,7 +116,8 @@ void TDovSQLDataSet::ReadRecords()
 
 void TDovSQLDataSet::UpdateFieldDefs()
 {
-    std::unique_ptr<TDataSet> rows = FConnection->ExecSQL(DescribeSQL());
+    const TDovBoundSQL describe = DescribeSQL();
+    std::unique_ptr<TDataSet> rows = FConnection->ExecSQL(describe.SQL, describe.Params);
     if (rows)
         CopyFieldDefs(*rows, FieldDefs());
     else
@@ -228,11 +211,11 @@ void TDovTableDataSet::SetTableName(const QString &Value)
     FKeyFieldsRead = false;
 }
 
-QString TDovTableDataSet::DescribeSQL() const
+TDovBoundSQL TDovTableDataSet::DescribeSQL() const
 {
     if (FTableName.isEmpty())
         DatabaseError(SDovNoTableName);
-    return QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(FTableName);
+    return {QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(FTableName), {}};
 }
 
 void TDovTableDataSet::Reread()
@@ -274,7 +257,7 @@ void TDovTableDataSet::SetFiltered(bool Value)
     Reread();
 }
 
-QString TDovTableDataSet::SelectSQL() const
+TDovBoundSQL TDovTableDataSet::SelectSQL() const
 {
     if (FTableName.isEmpty())
         DatabaseError(SDovNoTableName);
@@ -291,7 +274,7 @@ QString TDovTableDataSet::SelectSQL() const
     const QStringList order = FIndexFieldNames.split(u';', Qt::SkipEmptyParts);
     if (!order.isEmpty())
         sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
-    return sql;
+    return {sql, {}};
 }
 
 bool TDovTableDataSet::Editing() const
@@ -338,7 +321,7 @@ void TDovTableDataSet::SetFieldData(int FieldIndex, const TVariant &Value)
     FAssigned[FieldIndex] = true;
 }
 
-QString TDovTableDataSet::RecordCondition() const
+QString TDovTableDataSet::RecordCondition(TDovBoundValues &Params) const
 {
     if (!FKeyFieldsRead) {
         auto *self = const_cast<TDovTableDataSet *>(this);
@@ -361,10 +344,12 @@ QString TDovTableDataSet::RecordCondition() const
                                      field->DataType() == TFieldType::ftFloat))
             continue;
         const TVariant &value = record.at(i);
-        conditions.append(IsNullValue(value)
-                              ? QuotedName(field->FieldName()) + QStringLiteral(" IS NULL")
-                              : QuotedName(field->FieldName()) + QStringLiteral(" = ") +
-                                    ValueToSQLLiteral(field->DataType(), value));
+        if (IsNullValue(value)) {
+            conditions.append(QuotedName(field->FieldName()) + QStringLiteral(" IS NULL"));
+        } else {
+            conditions.append(QuotedName(field->FieldName()) + QStringLiteral(" = ?"));
+            Params.append({value, field->DataType()});
+        }
     }
     return conditions.join(QStringLiteral(" AND "));
 }
@@ -377,30 +362,33 @@ void TDovTableDataSet::ExpectOneRow(qint64 Rows) const
 
 void TDovTableDataSet::InternalPost()
 {
-    QStringList names, values;
+    QStringList names;
+    TDovBoundValues params;
     for (int i = 0; i < FieldCount(); ++i) {
         if (!FAssigned.at(i))
             continue;
         names.append(QuotedName(Fields(i)->FieldName()));
-        values.append(IsNullValue(FBuffer.at(i))
-                          ? QStringLiteral("NULL")
-                          : ValueToSQLLiteral(Fields(i)->DataType(), FBuffer.at(i)));
+        params.append({FBuffer.at(i), Fields(i)->DataType()});
     }
     if (State() == TDataSetState::dsInsert) {
+        const QStringList markers(names.size(), QStringLiteral("?"));
         Connection()->ExecChange(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                      .arg(FTableName, names.join(QStringLiteral(", ")),
-                                          values.join(QStringLiteral(", "))));
+                                          markers.join(QStringLiteral(", "))),
+                                 params);
         const qsizetype at = FAppending || FCurrent < 0 ? FRecords.size() : FCurrent;
         FRecords.insert(at, FBuffer);
         FCurrent = at;
         Resync(true);
     } else if (!names.isEmpty()) {
         QStringList assignments;
-        for (int i = 0; i < names.size(); ++i)
-            assignments.append(names[i] + QStringLiteral(" = ") + values[i]);
+        for (const QString &name : names)
+            assignments.append(name + QStringLiteral(" = ?"));
+        const QString condition = RecordCondition(params);
         ExpectOneRow(Connection()->ExecChange(
             QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                .arg(FTableName, assignments.join(QStringLiteral(", ")), RecordCondition())));
+                .arg(FTableName, assignments.join(QStringLiteral(", ")), condition),
+            params));
         FRecords[FCurrent] = FBuffer;
     }
     InternalCancel();
@@ -408,8 +396,10 @@ void TDovTableDataSet::InternalPost()
 
 void TDovTableDataSet::InternalDelete()
 {
+    TDovBoundValues params;
+    const QString condition = RecordCondition(params);
     ExpectOneRow(Connection()->ExecChange(
-        QStringLiteral("DELETE FROM %1 WHERE %2").arg(FTableName, RecordCondition())));
+        QStringLiteral("DELETE FROM %1 WHERE %2").arg(FTableName, condition), params));
     FRecords.removeAt(FCurrent);
     if (FCurrent >= FRecords.size())
         FCurrent = FRecords.size() - 1;
@@ -439,39 +429,47 @@ void TDovQueryDataSet::SetSQL(const QString &Value)
     }
 }
 
-QString TDovQueryDataSet::BoundSQL() const
+TDovBoundSQL TDovQueryDataSet::BoundSQL() const
 {
     if (FSQL.trimmed().isEmpty())
         DatabaseError(SDovNoSQL);
     if (!FParamCheck)
-        return FSQL;
-    QString sql;
+        return {FSQL, {}};
+    TDovBoundSQL bound;
     qsizetype done = 0;
     ScanParamMarkers(FSQL, [&](qsizetype Start, qsizetype Length) {
-        sql += FSQL.mid(done, Start - done);
+        bound.SQL += FSQL.mid(done, Start - done) + u'?';
         const TDovParameter *param = FParams->FindParam(FSQL.mid(Start + 1, Length - 1));
-        sql += VariantToSQLLiteral(param ? param->GetValue() : Null());
+        TDovBoundValue value{param ? param->GetValue() : Null()};
+        if (param)
+            value.FieldType =
+                DataTypeToFieldType(param->GetDataType()).value_or(TFieldType::ftUnknown);
+        bound.Params.append(value);
         done = Start + Length;
     });
-    return sql + FSQL.mid(done);
+    bound.SQL += FSQL.mid(done);
+    return bound;
 }
 
-QString TDovQueryDataSet::SelectSQL() const
+TDovBoundSQL TDovQueryDataSet::SelectSQL() const
 {
     return BoundSQL();
 }
 
-QString TDovQueryDataSet::DescribeSQL() const
+TDovBoundSQL TDovQueryDataSet::DescribeSQL() const
 {
-    QString sql = BoundSQL().trimmed();
+    TDovBoundSQL bound = BoundSQL();
+    QString sql = bound.SQL.trimmed();
     while (sql.endsWith(u';'))
         sql.chop(1);
-    return QStringLiteral("SELECT * FROM (%1) DESCRIBED WHERE 1 = 0").arg(sql);
+    bound.SQL = QStringLiteral("SELECT * FROM (%1) DESCRIBED WHERE 1 = 0").arg(sql);
+    return bound;
 }
 
 bool TDovQueryDataSet::ExecSQL()
 {
-    std::unique_ptr<TDataSet> row = Connection()->ExecRow(BoundSQL());
+    const TDovBoundSQL bound = BoundSQL();
+    std::unique_ptr<TDataSet> row = Connection()->ExecRow(bound.SQL, bound.Params);
     if (!row || row->IsEmpty())
         return false;
     for (int i = 0; i < row->FieldCount(); ++i) {

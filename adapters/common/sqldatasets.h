@@ -6,6 +6,8 @@
 
 #include "adapters/common/export.h"
 
+#include "adapters/common/boundvalues.h"
+
 #include "rtl/dataset.h"
 
 #include <QStringList>
@@ -33,9 +35,9 @@ public:
 
 protected:
     // The select whose rows are the records.
-    virtual QString SelectSQL() const = 0;
+    virtual TDovBoundSQL SelectSQL() const = 0;
     // A select with the columns of SelectSQL and no rows.
-    virtual QString DescribeSQL() const = 0;
+    virtual TDovBoundSQL DescribeSQL() const = 0;
 
     void InternalOpen() override;
     void InternalClose() override;
@@ -87,8 +89,8 @@ public:
     bool CanModify() const override { return true; }
 
 protected:
-    QString SelectSQL() const override;
-    QString DescribeSQL() const override;
+    TDovBoundSQL SelectSQL() const override;
+    TDovBoundSQL DescribeSQL() const override;
     void InternalEdit() override;
     void InternalInsert(bool Append) override;
     void InternalPost() override;
@@ -101,8 +103,9 @@ protected:
 private:
     bool Editing() const;
     // The condition that finds the current record in the table: its unique
-    // index fields, else all its fields that are not blobs.
-    QString RecordCondition() const;
+    // index fields, else all its fields that are not blobs; the values
+    // are added to Params.
+    QString RecordCondition(TDovBoundValues &Params) const;
     // A change that found no record raises SDovRecordNotFound.
     void ExpectOneRow(qint64 Rows) const;
     void Reread();
@@ -140,12 +143,13 @@ public:
     bool ExecSQL();
 
 protected:
-    QString SelectSQL() const override;
-    QString DescribeSQL() const override;
+    TDovBoundSQL SelectSQL() const override;
+    TDovBoundSQL DescribeSQL() const override;
 
 private:
-    // The text with each parameter replaced by the SQL literal of its value.
-    QString BoundSQL() const;
+    // The text with each parameter marker made "?", and the parameters'
+    // values in marker order.
+    TDovBoundSQL BoundSQL() const;
 
     QString FSQL;
     bool FParamCheck = true;
@@ -155,6 +159,3 @@ private:
 // The names of the ":name" parameter markers of SQL in order, each once;
 // quoted text, quoted names, comments and "::" casts are passed over.
 ORVANE_ADAPTERS_COMMON_EXPORT QStringList SQLParamNames(const QString &SQL);
-// The SQL literal of a value by its kind: NULL, a number, True or False, a
-// date-time or a quoted text; byte values raise "Unsupported data type".
-ORVANE_ADAPTERS_COMMON_EXPORT QString VariantToSQLLiteral(const TVariant &Value);

@@ -33,19 +33,19 @@ void TIBDatabaseExt::DoDisconnect()
     FDatabase->Close();
 }
 
-std::unique_ptr<TDataSet> TIBDatabaseExt::ExecSQL(const QString &SQL)
+std::unique_ptr<TDataSet> TIBDatabaseExt::ExecSQL(const QString &SQL, const TDovBoundValues &Params)
 {
-    return FDatabase->ExecSQL(SQL);
+    return FDatabase->ExecSQL(SQL, false, Params);
 }
 
-std::unique_ptr<TDataSet> TIBDatabaseExt::ExecRow(const QString &SQL)
+std::unique_ptr<TDataSet> TIBDatabaseExt::ExecRow(const QString &SQL, const TDovBoundValues &Params)
 {
-    return FDatabase->ExecSQL(SQL, true);
+    return FDatabase->ExecSQL(SQL, true, Params);
 }
 
-qint64 TIBDatabaseExt::ExecChange(const QString &SQL)
+qint64 TIBDatabaseExt::ExecChange(const QString &SQL, const TDovBoundValues &Params)
 {
-    return FDatabase->Execute(SQL);
+    return FDatabase->Execute(SQL, Params);
 }
 
 QList<TDovIndexDef> TIBDatabaseExt::GetIndexDefs(const QString &TableName)

@@ -23,9 +23,11 @@ public:
 
     bool GetConnected() const override;
     QString GetProviderType() const override { return SIBAdapterName; }
-    std::unique_ptr<TDataSet> ExecSQL(const QString &SQL) override;
-    std::unique_ptr<TDataSet> ExecRow(const QString &SQL) override;
-    qint64 ExecChange(const QString &SQL) override;
+    std::unique_ptr<TDataSet> ExecSQL(const QString &SQL,
+                                      const TDovBoundValues &Params = {}) override;
+    std::unique_ptr<TDataSet> ExecRow(const QString &SQL,
+                                      const TDovBoundValues &Params = {}) override;
+    qint64 ExecChange(const QString &SQL, const TDovBoundValues &Params = {}) override;
     QStringList GetTableNames() override;
     QList<TDovIndexDef> GetIndexDefs(const QString &TableName) override;
     QString CatalogEngine() override { return QStringLiteral("Firebird"); }

@@ -1,4 +1,4 @@
-// Reading a blob of the Firebird client library whole.
+// Reading and writing a blob of the Firebird client library whole.
 #pragma once
 
 #include "adapters/ib/export.h"
@@ -11,3 +11,7 @@
 // the connection's character set.
 ORVANE_ADAPTERS_IB_EXPORT QByteArray ReadIBBlob(isc_db_handle *Database, isc_tr_handle *Transaction,
                                                 ISC_QUAD Id);
+// A new blob holding Content, made within Transaction: its id, for a
+// parameter of a statement run in the same transaction.
+ORVANE_ADAPTERS_IB_EXPORT ISC_QUAD WriteIBBlob(isc_db_handle *Database, isc_tr_handle *Transaction,
+                                               const QByteArray &Content);

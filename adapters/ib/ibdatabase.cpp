@@ -142,14 +142,14 @@ void TIBDatabase::CheckConnected() const
         throw EDatabaseError(SDatabaseClosed);
 }
 
-qint64 TIBDatabase::Execute(const QString &SQL)
+qint64 TIBDatabase::Execute(const QString &SQL, const TDovBoundValues &Params)
 {
     CheckConnected();
     qint64 rows = 0;
     NamingStatement(SQL, [&] {
         RunInTransaction(true, [&](TIBTransaction &Transaction) {
             TIBStatement statement(&FHandle, Transaction, SQL);
-            statement.Execute();
+            statement.Execute(Params);
             rows = statement.RowsAffected();
         });
     });
@@ -158,14 +158,15 @@ qint64 TIBDatabase::Execute(const QString &SQL)
 
 void TIBDatabase::ReadQuery(const QString &SQL,
                             const std::function<void(const TIBStatement &)> &Describe,
-                            const std::function<void(const QVariantList &)> &Row, bool Write)
+                            const std::function<void(const QVariantList &)> &Row, bool Write,
+                            const TDovBoundValues &Params)
 {
     CheckConnected();
     NamingStatement(SQL, [&] {
         RunInTransaction(Write, [&](TIBTransaction &Transaction) {
             TIBStatement statement(&FHandle, Transaction, SQL);
             Describe(statement);
-            statement.Execute();
+            statement.Execute(Params);
             if (statement.HasCursor()) {
                 while (statement.Fetch())
                     Row(statement.Row());
@@ -207,12 +208,13 @@ std::unique_ptr<TDataSet> TIBDatabase::OpenQuery(const QString &SQL)
     std::unique_ptr<TMemoryDataSet> dataSet;
     ReadQuery(
         SQL, [&dataSet](const TIBStatement &Statement) { dataSet = DescribedDataSet(Statement); },
-        [&dataSet](const QVariantList &Values) { dataSet->AddRecord(VariantsFromQt(Values)); });
+        [&dataSet](const QVariantList &Values) { dataSet->AddQtRecord(Values); });
     dataSet->Open();
     return dataSet;
 }
 
-std::unique_ptr<TDataSet> TIBDatabase::ExecSQL(const QString &SQL, bool AnyRow)
+std::unique_ptr<TDataSet> TIBDatabase::ExecSQL(const QString &SQL, bool AnyRow,
+                                               const TDovBoundValues &Params)
 {
     std::unique_ptr<TMemoryDataSet> dataSet;
     ReadQuery(
@@ -223,9 +225,9 @@ std::unique_ptr<TDataSet> TIBDatabase::ExecSQL(const QString &SQL, bool AnyRow)
         },
         [&dataSet](const QVariantList &Values) {
             if (dataSet)
-                dataSet->AddRecord(VariantsFromQt(Values));
+                dataSet->AddQtRecord(Values);
         },
-        true);
+        true, Params);
     if (dataSet)
         dataSet->Open();
     return dataSet;

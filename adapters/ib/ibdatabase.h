@@ -9,6 +9,7 @@
 
 #include "adapters/ib/export.h"
 
+#include "adapters/common/boundvalues.h"
 #include "adapters/common/scriptstatements.h"
 
 #include <QString>
@@ -67,8 +68,9 @@ public:
     // Runs one statement in a transaction of its own and commits it. On
     // failure the transaction is rolled back and EDatabaseError carries the
     // engine's message and, on a line of its own, the statement.
+    // Params go to the statement's "?" markers in order.
     // Returns the rows it inserted, changed or deleted.
-    qint64 Execute(const QString &SQL);
+    qint64 Execute(const QString &SQL, const TDovBoundValues &Params = {});
     // Runs a select (or a statement returning one row, such as EXECUTE
     // PROCEDURE) in a read-only transaction of its own; the values follow
     // IBColumnValue. Errors as with Execute.
@@ -78,8 +80,9 @@ public:
     std::unique_ptr<TDataSet> OpenQuery(const QString &SQL);
     // Runs one statement in a transaction of its own: the rows of a select
     // in an open dataset, else none; with AnyRow also the row of a statement
-    // that returns one (EXECUTE PROCEDURE, RETURNING).
-    std::unique_ptr<TDataSet> ExecSQL(const QString &SQL, bool AnyRow = false);
+    // that returns one (EXECUTE PROCEDURE, RETURNING). Params as with Execute.
+    std::unique_ptr<TDataSet> ExecSQL(const QString &SQL, bool AnyRow = false,
+                                      const TDovBoundValues &Params = {});
     // Runs the statements of Script in order with Execute, as SplitSQLScript
     // cuts them (directive comments and SET TERM change the delimiter); stops
     // at the first failing statement.
@@ -90,7 +93,8 @@ private:
     // Runs SQL in a read-only transaction of its own: Describe gets the
     // prepared statement, Row the values of each row it returns.
     void ReadQuery(const QString &SQL, const std::function<void(const TIBStatement &)> &Describe,
-                   const std::function<void(const QVariantList &)> &Row, bool Write = false);
+                   const std::function<void(const QVariantList &)> &Row, bool Write = false,
+                   const TDovBoundValues &Params = {});
     // Runs Action in the shared transaction, or in one of its own that is
     // committed when Action succeeds.
     void RunInTransaction(bool Write, const std::function<void(TIBTransaction &)> &Action);

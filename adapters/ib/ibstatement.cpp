@@ -38,6 +38,13 @@ TIBStatement::TIBStatement(isc_db_handle *Database, TIBTransaction &Transaction,
         status.Check();
     }
     FOutput.Bind();
+    isc_dsql_describe_bind(status.Vector(), &FHandle.Value, Dialect, FInput.Descriptor());
+    status.Check();
+    if (!FInput.HasRoom()) {
+        FInput.SetCapacity(FInput.Count());
+        isc_dsql_describe_bind(status.Vector(), &FHandle.Value, Dialect, FInput.Descriptor());
+        status.Check();
+    }
     FType = ReadStatementType();
 }
 
@@ -69,13 +76,15 @@ QStringList TIBStatement::ColumnNames() const
     return names;
 }
 
-void TIBStatement::Execute()
+void TIBStatement::Execute(const TDovBoundValues &Params)
 {
+    FParams.Fill(FInput, Params, FDatabase, FTransaction.Handle());
+    XSQLDA *input = FInput.Count() > 0 ? FInput.Descriptor() : nullptr;
     TIBStatus status;
     if (HasCursor() || FOutput.Count() == 0)
-        isc_dsql_execute(status.Vector(), FTransaction.Handle(), &FHandle.Value, Dialect, nullptr);
+        isc_dsql_execute(status.Vector(), FTransaction.Handle(), &FHandle.Value, Dialect, input);
     else
-        isc_dsql_execute2(status.Vector(), FTransaction.Handle(), &FHandle.Value, Dialect, nullptr,
+        isc_dsql_execute2(status.Vector(), FTransaction.Handle(), &FHandle.Value, Dialect, input,
                           FOutput.Descriptor());
     status.Check();
 }

@@ -3,6 +3,7 @@
 
 #include "adapters/ib/export.h"
 
+#include "adapters/ib/ibparams.h"
 #include "adapters/ib/ibrowbuffer.h"
 
 #include <ibase.h>
@@ -17,7 +18,7 @@ class ORVANE_ADAPTERS_IB_EXPORT TIBStatement
 {
 public:
     // Prepares SQL (dialect 3) within Transaction, which must outlive the
-    // statement, and describes its output columns.
+    // statement, and describes its "?" parameters and output columns.
     TIBStatement(isc_db_handle *Database, TIBTransaction &Transaction, const QString &SQL);
     TIBStatement(const TIBStatement &) = delete;
     TIBStatement &operator=(const TIBStatement &) = delete;
@@ -29,9 +30,12 @@ public:
     // The description of the output columns.
     int ColumnCount() const { return FOutput.Count(); }
     const XSQLVAR &Column(int Index) const { return FOutput.Column(Index); }
-    // Runs the statement: opens the cursor of a select; any other statement
-    // with output columns (EXECUTE PROCEDURE, RETURNING) fills the row.
-    void Execute();
+    // The number of "?" parameters.
+    int ParamCount() const { return FInput.Count(); }
+    // Runs the statement with Params bound to its parameters in order: opens
+    // the cursor of a select; any other statement with output columns
+    // (EXECUTE PROCEDURE, RETURNING) fills the row.
+    void Execute(const TDovBoundValues &Params = {});
     // The rows the executed statement inserted, changed or deleted.
     qint64 RowsAffected();
     // Moves to the cursor's next row; false after the last one.
@@ -55,6 +59,8 @@ private:
     isc_db_handle *FDatabase;
     TIBTransaction &FTransaction;
     THandle FHandle;
+    TIBRowBuffer FInput;
+    TIBParams FParams;
     TIBRowBuffer FOutput;
     int FType = 0;
 };

@@ -17,3 +17,9 @@ TTestProfile::TTestProfile() : Profile(std::make_unique<TDovAppProfile>())
     Profile->SetUserFolder(Folder.path());
     Profile->SetMachineFolders({});
 }
+
+std::unique_ptr<TDovPasswordStore> TTestProfile::Passwords() const
+{
+    return std::make_unique<TDovFilePasswordStore>(
+        TDovFilePasswordStore::FileNameBeside(Profile->GetIniFileName()));
+}

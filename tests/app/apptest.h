@@ -2,6 +2,7 @@
 // profile kept in a temporary folder.
 #pragma once
 
+#include "data/connections/passwordstore.h"
 #include "ui/settings/appprofile.h"
 
 #include <QTemporaryDir>
@@ -15,4 +16,7 @@ struct TTestProfile
 
     TTestProfile();
     QString Path(const QString &Name) const { return Folder.filePath(Name); }
+    // The owner-only password file beside the profile, so that no test
+    // writes to the desktop's secret store.
+    std::unique_ptr<TDovPasswordStore> Passwords() const;
 };

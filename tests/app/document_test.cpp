@@ -7,10 +7,12 @@
 #include "app/filelock.h"
 #include "app/objectkinds.h"
 #include "app/options.h"
+#include "data/connections/passwordstore.h"
 #include "pageform.h"
 
 #include "diagram/diagram.h"
 #include "rtl/exceptions.h"
+#include "rtl/stringlist.h"
 #include "schema/engine/engineprofileregistry.h"
 #include "schema/model/databaseschema.h"
 #include "ui/editors/editor.h"
@@ -51,7 +53,7 @@ struct TDocumentFixture : ::testing::Test
     TDocumentFixture()
     {
         LoadEngineProfiles(nullptr, QStringLiteral(ORVANE_SOURCE_DIR "/dbdefs"));
-        Module = std::make_unique<TdmSchema>(Test.Profile.get());
+        Module = std::make_unique<TdmSchema>(Test.Profile.get(), Test.Passwords());
         Module->OnAsk = [this](QMessageBox::Icon, const QString &Text,
                                QMessageBox::StandardButtons Buttons) {
             Asked.append(Text);
@@ -318,4 +320,38 @@ TEST_F(TDocumentFixture, ASecondProgramCannotOpenTheDocumentWhileItIsOpen)
     EXPECT_TRUE(error.contains(QStringLiteral("Held.dsd"))) << error.toStdString();
     Module->NewSchema();
     EXPECT_EQ(probe(error), 0) << error.toStdString();
+}
+
+namespace {
+
+// A password store that keeps what it is given in memory.
+class TKeptPasswords : public TDovPasswordStore
+{
+public:
+    explicit TKeptPasswords(QMap<QString, QString> &Kept) : FKept(Kept) {}
+    QString Read(const QString &Key) override { return FKept.value(Key); }
+    void Write(const QString &Key, const QString &Password) override { FKept[Key] = Password; }
+
+private:
+    QMap<QString, QString> &FKept;
+};
+
+} // namespace
+
+TEST(DocumentPasswords, ConnectionPasswordsGoToTheStoreTheModuleIsGiven)
+{
+    TTestProfile test;
+    TStringList lines;
+    lines.Add(QStringLiteral(
+        "Sales=*IB\\FB|/db/s.fdb|Firebird|\"User_Name=SYSDBA\",Password=masterkey|2||"));
+    test.Profile->WriteSectionValues(QStringLiteral("Databases"), &lines);
+    QMap<QString, QString> kept;
+    {
+        TdmSchema module(test.Profile.get(), std::make_unique<TKeptPasswords>(kept));
+    }
+    EXPECT_EQ(kept.value(QStringLiteral("2.Password")), QStringLiteral("masterkey"));
+    TStringList saved;
+    test.Profile->ReadSectionValues(QStringLiteral("Databases"), &saved);
+    ASSERT_EQ(saved.Count(), 1);
+    EXPECT_FALSE(saved.Text().contains(QStringLiteral("masterkey"))) << saved.Text().toStdString();
 }

@@ -40,7 +40,8 @@ namespace {
 struct TMainWindowFixture : ::testing::Test
 {
     TTestProfile Test;
-    std::unique_ptr<TdmSchema> Module = std::make_unique<TdmSchema>(Test.Profile.get());
+    std::unique_ptr<TdmSchema> Module =
+        std::make_unique<TdmSchema>(Test.Profile.get(), Test.Passwords());
 
     // The options are the program's one object: each test starts from the
     // default dock codes.

@@ -83,6 +83,28 @@ TEST_F(IBStatements, ExecuteCommitsEachStatement)
               QList<QVariantList>{{QStringLiteral("uno")}});
 }
 
+TEST_F(IBStatements, ParametersMustMatchTheMarkersAndFitTheirTypes)
+{
+    const QString insert = QStringLiteral("INSERT INTO ITEMS VALUES (?, ?)");
+    EXPECT_EQ(Database.Execute(insert, {{TVariant(1)}, {TVariant(QStringLiteral("it's"))}}), 1);
+    const auto message = [&](const TDovBoundValues &Params) {
+        try {
+            Database.Execute(insert, Params);
+        } catch (const EDatabaseError &error) {
+            return error.Message().section(u'\n', 0, 0);
+        }
+        return QString();
+    };
+    EXPECT_EQ(message({{TVariant(2)}}), "The statement has 2 parameters, but 1 values were given");
+    EXPECT_EQ(message({{TVariant(2)}, {TVariant(QString(40000, u'x'))}}),
+              "The value of parameter 2 is too long (40000 bytes)");
+    // A value the column cannot take is the engine's error, not a changed statement.
+    EXPECT_NE(message({{TVariant(QStringLiteral("2 OR 1 = 1"))}, {TVariant(QStringLiteral("x"))}}),
+              "");
+    EXPECT_EQ(ItemCount(), 1);
+    EXPECT_EQ(OpenTransactions(), 1);
+}
+
 TEST_F(IBStatements, ExecuteRunsASelectWithoutReadingIt)
 {
     Database.Execute(QStringLiteral("SELECT * FROM ITEMS"));

@@ -1,3 +1,4 @@
+#include "adapters/common/boundvalues.h"
 #include "adapters/common/sqldatasets.h"
 #include "adapters/common/sqlliterals.h"
 
@@ -63,14 +64,62 @@ TEST(SQLLiterals, ParameterMarkersAndValues)
     EXPECT_EQ(SQLParamNames("SELECT * FROM T WHERE A = :A AND B = :b AND C = :a AND D = ':X' "
                             "AND E = X::INTEGER -- :Y\n AND F = \":Z\" /* :W */"),
               QStringList({"A", "b"}));
-    EXPECT_EQ(VariantToSQLLiteral(Null()), "NULL");
-    EXPECT_EQ(VariantToSQLLiteral(TVariant(QStringLiteral("it's"))), "'it''s'");
-    EXPECT_EQ(VariantToSQLLiteral(TVariant(42)), "42");
-    EXPECT_EQ(VariantToSQLLiteral(TVariant(true)), "True");
-    EXPECT_EQ(VariantToSQLLiteral(TVariant::FromDate(EncodeDate(2024, 2, 29))),
-              "'2024-02-29 00:00'");
-    EXPECT_EQ(ErrorOf([] { VariantToSQLLiteral(TVariant::FromBytes("ab")); }),
-              "Unsupported data type");
+}
+
+// How a bound value travels: by its column's field type when known, else by
+// its own kind; a NULL keeps its column's kind.
+TEST(BoundValues, KindByColumnElseByValue)
+{
+    using DB::TFieldType;
+    const double leapDay = EncodeDate(2024, 2, 29) + EncodeTime(13, 5, 7, 250);
+    struct TCase
+    {
+        TDovBoundValue Value;
+        TDovBoundKind Kind;
+        bool IsNull;
+        QByteArray Bytes;
+    };
+    const TCase cases[] = {
+        {{Null()}, TDovBoundKind::Text, true, {}},
+        {{TVariant(), TFieldType::ftBlob}, TDovBoundKind::Bytes, true, {}},
+        {{TVariant(QStringLiteral("it's"))}, TDovBoundKind::Text, false, "it's"},
+        {{TVariant(42)}, TDovBoundKind::Integer, false, {}},
+        {{TVariant(2.5)}, TDovBoundKind::Float, false, {}},
+        {{TVariant(true)}, TDovBoundKind::Boolean, false, {}},
+        {{TVariant::FromDate(leapDay)}, TDovBoundKind::DateTime, false, {}},
+        {{TVariant::FromDate(leapDay), TFieldType::ftDate}, TDovBoundKind::Date, false, {}},
+        {{TVariant::FromBytes(QByteArray("a\0b", 3))},
+         TDovBoundKind::Bytes,
+         false,
+         QByteArray("a\0b", 3)},
+        {{TVariant(QStringLiteral("\u00e9")), TFieldType::ftMemo},
+         TDovBoundKind::Text,
+         false,
+         "\xc3\xa9"},
+        {{TVariant::FromCurrencyScaled(-123400)}, TDovBoundKind::Decimal, false, "-12.3400"},
+        {{TVariant(QStringLiteral(" 1234.50 ")), TFieldType::ftBCD},
+         TDovBoundKind::Decimal,
+         false,
+         "1234.50"},
+        {{TVariant(QStringLiteral("7")), TFieldType::ftInteger}, TDovBoundKind::Integer, false, {}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(&c - cases);
+        const TDovBoundData data = BoundData(c.Value);
+        EXPECT_EQ(data.Kind, c.Kind);
+        EXPECT_EQ(data.IsNull, c.IsNull);
+        if (!c.Bytes.isEmpty()) {
+            EXPECT_EQ(data.Bytes, c.Bytes);
+        }
+    }
+    const TDovBoundData stamp = BoundData({TVariant::FromDate(leapDay)});
+    EXPECT_EQ(stamp.Date, QDate(2024, 2, 29));
+    EXPECT_EQ(stamp.Time, QTime(13, 5, 7, 250));
+    EXPECT_EQ(BoundData({TVariant(QStringLiteral("7")), TFieldType::ftInteger}).Integer, 7);
+    EXPECT_NE(ErrorOf([] {
+                  BoundData({TVariant(QStringLiteral("x")), TFieldType::ftInteger});
+              }),
+              "");
 }
 
 } // namespace

@@ -397,6 +397,138 @@ TEST_P(DataAccess, FindKeyLocatesByTheIndex)
     EXPECT_EQ(table->FieldByName("NAME")->AsString(), "O'Brien");
 }
 
+// Values that would break a literal in the text: quotes and comment marks,
+// bytes with NUL and high bytes, long text, NULL, dates with milliseconds and
+// an exact number with four decimals.
+struct TAwkwardValues
+{
+    QString Text = QStringLiteral("O'Brien -- '); DROP TABLE VALS; /* :X */");
+    QByteArray Bytes = QByteArray("a'\0\"b\xff\x01", 7);
+    QString Long;
+    double Day = EncodeDate(2024, 2, 29);
+    double Stamp = EncodeDate(1999, 12, 31) + EncodeTime(23, 59, 58, 250);
+    TAwkwardValues()
+    {
+        for (int i = 0; Long.size() < 100000; ++i)
+            Long += QStringLiteral("line %1: caf\u00e9 'quoted' \"double\" \\ ;\n").arg(i);
+    }
+};
+
+// A table with a column of every awkward kind, in the engine's own types.
+void CreateValuesTable(TDovConnection *Connection, const QString &Engine)
+{
+    const QString binary = Engine == "Firebird"     ? QStringLiteral("BLOB SUB_TYPE BINARY")
+                           : Engine == "PostgreSQL" ? QStringLiteral("BYTEA")
+                                                    : QStringLiteral("BLOB");
+    const QString memo =
+        Engine == "Firebird" ? QStringLiteral("BLOB SUB_TYPE TEXT") : QStringLiteral("TEXT");
+    Connection->ExecSQL(QStringLiteral("CREATE TABLE VALS (ID INTEGER NOT NULL PRIMARY KEY, "
+                                       "T VARCHAR(100), N NUMERIC(12, 4), D DATE, "
+                                       "TS TIMESTAMP, B %1, M %2)")
+                            .arg(binary, memo));
+}
+
+void ExpectAwkwardValues(TDataSet *Row, const TAwkwardValues &Values)
+{
+    EXPECT_EQ(Row->FieldByName("T")->AsString().trimmed(), Values.Text);
+    EXPECT_NEAR(Row->FieldByName("N")->Value().ToDouble(), 12345.6789, 1e-9);
+    EXPECT_EQ(Row->FieldByName("D")->AsDateTime(), Values.Day);
+    EXPECT_NEAR(Row->FieldByName("TS")->AsDateTime(), Values.Stamp, 0.5 / 86400000.0);
+    EXPECT_EQ(Row->FieldByName("B")->Value().ToBytes(), Values.Bytes);
+    EXPECT_EQ(Row->FieldByName("M")->AsString(), Values.Long);
+}
+
+TEST_P(DataAccess, ParameterValuesAreBoundNotWrittenIntoTheText)
+{
+    CreateValuesTable(FConnection, FEngine);
+    const TAwkwardValues values;
+    std::unique_ptr<TDovDataSetCommand> insert = FConnection->CreateCommand();
+    insert->SetCommandType(dctStatement);
+    insert->SetCommandText("INSERT INTO VALS (ID, T, N, D, TS, B, M) "
+                           "VALUES (:ID, :T, :N, :D, :TS, :B, :M)");
+    insert->SetPrepared(true);
+    TDovParameters *params = insert->Params();
+    params->SetParamValue("ID", TVariant(1));
+    params->SetParamValue("T", TVariant(values.Text));
+    params->SetParamValue("N", TVariant::FromCurrencyScaled(123456789));
+    params->FindParam("D")->SetDataType(ddtDate);
+    params->SetParamValue("D", TVariant::FromDate(values.Day));
+    params->SetParamValue("TS", TVariant::FromDate(values.Stamp));
+    params->SetParamValue("B", TVariant::FromBytes(values.Bytes));
+    params->SetParamValue("M", TVariant(values.Long));
+    insert->Execute();
+    // A second row of NULLs, a blob parameter of a known type among them.
+    params->SetParamValue("ID", TVariant(2));
+    for (const char *name : {"T", "N", "D", "TS", "B", "M"})
+        params->SetParamValue(name, Null());
+    params->FindParam("B")->SetDataType(ddtBlob);
+    insert->Execute();
+
+    std::unique_ptr<TDovQueryDataSet> query =
+        FConnection->CreateQuery("SELECT * FROM VALS WHERE T = :T AND D = :D AND ID < :ID");
+    query->Params()->SetParamValue("T", TVariant(values.Text));
+    query->Params()->FindParam("D")->SetDataType(ddtDate);
+    query->Params()->SetParamValue("D", TVariant::FromDate(values.Day));
+    query->Params()->SetParamValue("ID", TVariant(10));
+    query->Open();
+    ASSERT_EQ(query->RecordCount(), 1);
+    EXPECT_EQ(query->FieldByName("ID")->AsInteger(), 1);
+    ExpectAwkwardValues(query.get(), values);
+
+    query->Close();
+    query->SetSQL("SELECT * FROM VALS WHERE T IS NULL AND ID = :ID");
+    query->Params()->SetParamValue("ID", TVariant(2));
+    query->Open();
+    ASSERT_EQ(query->RecordCount(), 1);
+    for (const char *name : {"T", "N", "D", "TS", "B", "M"})
+        EXPECT_TRUE(query->FieldByName(name)->IsNull()) << name;
+    EXPECT_EQ(Column("SELECT COUNT(*) FROM VALS"), QStringList({"2"}));
+}
+
+TEST_P(DataAccess, TablesWriteBlobsAndAwkwardValues)
+{
+    CreateValuesTable(FConnection, FEngine);
+    const TAwkwardValues values;
+    std::unique_ptr<TDovTableDataSet> table = FConnection->CreateTable("VALS");
+    table->SetIndexFieldNames("ID");
+    table->Open();
+    table->Append();
+    table->FieldByName("ID")->SetAsInteger(1);
+    table->FieldByName("T")->SetAsString(values.Text);
+    table->FieldByName("N")->SetValue(TVariant::FromCurrencyScaled(123456789));
+    table->FieldByName("D")->SetAsDateTime(values.Day);
+    table->FieldByName("TS")->SetAsDateTime(values.Stamp);
+    table->FieldByName("B")->SetValue(TVariant::FromBytes(values.Bytes));
+    table->FieldByName("M")->SetAsString(values.Long);
+    table->Post();
+    table->Append();
+    table->FieldByName("ID")->SetAsInteger(2);
+    table->FieldByName("T")->SetAsString(QStringLiteral("plain"));
+    table->Post();
+    std::unique_ptr<TDovQueryDataSet> query =
+        FConnection->CreateQuery("SELECT * FROM VALS WHERE ID = 1");
+    query->Open();
+    ASSERT_EQ(query->RecordCount(), 1);
+    ExpectAwkwardValues(query.get(), values);
+
+    // Changes find the record by its key and write blobs again.
+    table->First();
+    table->Edit();
+    table->FieldByName("B")->SetValue(TVariant::FromBytes(QByteArray("\0\0", 2)));
+    table->FieldByName("M")->SetAsString(QStringLiteral("short"));
+    table->Post();
+    table->Last();
+    table->Edit();
+    table->FieldByName("T")->SetValue(Null());
+    table->Post();
+    query->Refresh();
+    EXPECT_EQ(query->FieldByName("B")->Value().ToBytes(), QByteArray("\0\0", 2));
+    EXPECT_EQ(query->FieldByName("M")->AsString(), QStringLiteral("short"));
+    EXPECT_EQ(Column("SELECT ID FROM VALS WHERE T IS NULL"), QStringList({"2"}));
+    table->Delete();
+    EXPECT_EQ(Column("SELECT COUNT(*) FROM VALS"), QStringList({"1"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DataAccess, testing::Values("Firebird", "SQLite", "PostgreSQL"),
                          [](const testing::TestParamInfo<const char *> &Info) {
                              return std::string(Info.param);

@@ -3,6 +3,7 @@
 // and reports through its exit code whether that worked (0) or was refused
 // (3, the message on standard error).
 #include "app/document.h"
+#include "data/connections/passwordstore.h"
 
 #include "rtl/exceptions.h"
 #include "ui/settings/appprofile.h"
@@ -22,7 +23,9 @@ int main(int argc, char *argv[])
     profile.SetRegIniPath(QStringLiteral("Orvane3"));
     profile.SetUserFolder(folder.path());
     profile.SetMachineFolders({});
-    TdmSchema module(&profile);
+    TdmSchema module(&profile,
+                     std::make_unique<TDovFilePasswordStore>(
+                         TDovFilePasswordStore::FileNameBeside(profile.GetIniFileName())));
     module.OnAsk = [](QMessageBox::Icon, const QString &, QMessageBox::StandardButtons) {
         return QMessageBox::Ok;
     };
