@@ -12,6 +12,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -24,6 +25,50 @@ using THops = std::vector<int>;
 bool Inside(int V, int A, int B)
 {
     return V > std::min(A, B) && V < std::max(A, B);
+}
+
+// One straight segment of a line in page units, from its start (the end on
+// the midpoint line) along one axis.
+struct TSegment
+{
+    QPoint From;
+    QPoint To;
+    bool Horizontal;
+
+    int Length() const
+    {
+        return Horizontal ? std::abs(To.x() - From.x()) : std::abs(To.y() - From.y());
+    }
+    // The point at a distance from the start, also beyond the end.
+    QPoint At(int Distance) const
+    {
+        const int sign = (Horizontal ? To.x() - From.x() : To.y() - From.y()) >= 0 ? 1 : -1;
+        return Horizontal ? QPoint(From.x() + sign * Distance, From.y())
+                          : QPoint(From.x(), From.y() + sign * Distance);
+    }
+    // The distance from the start at which Other crosses this segment,
+    // strictly inside both; -1 when it does not.
+    int Crossing(const TSegment &Other) const
+    {
+        if (Other.Horizontal == Horizontal)
+            return -1;
+        if (Horizontal)
+            return Inside(Other.From.x(), From.x(), To.x()) &&
+                           Inside(From.y(), Other.From.y(), Other.To.y())
+                       ? std::abs(Other.From.x() - From.x())
+                       : -1;
+        return Inside(Other.From.y(), From.y(), To.y()) &&
+                       Inside(From.x(), Other.From.x(), Other.To.x())
+                   ? std::abs(Other.From.y() - From.y())
+                   : -1;
+    }
+};
+
+// The first run, the vertical segment and the last run of a line.
+std::array<TSegment, 3> Segments(const TDiagramRelation *Line)
+{
+    const std::vector<QPoint> p = Line->PagePoints();
+    return {TSegment{p[1], p[0], true}, TSegment{p[1], p[2], false}, TSegment{p[2], p[3], true}};
 }
 
 } // namespace
@@ -39,8 +84,14 @@ public:
 
 private:
     int s(int v) const { return MulDiv(v, Dpi, 96); }
-    // The crossings of this line's segments with those of lines below it.
-    void CollectHops(THops &First, THops &Vertical, THops &Last) const;
+    // The distances, in pixels from the start of segment Index, at which it
+    // hops over the lines below this one, sorted. From and To are the segment
+    // as drawn, R the hop's radius and W the pen's width. Only the hops that
+    // decide how the part inside the painter's clip looks are looked for
+    // (for a dashed line also where the dashes of that part start).
+    THops SegmentHops(int Index, QPoint From, QPoint To, int R, int W, bool Dashed) const;
+    // The hops at page distances Low to High from the segment's start.
+    THops FindHops(const TSegment &Segment, int Low, int High) const;
     // A straight segment from From to To, broken by hops of radius r at the
     // given distances from From.
     void DrawSegment(QPoint From, QPoint To, const THops &Hops, int R);
@@ -57,45 +108,78 @@ private:
     TColor Background = clWhite;
 };
 
-void TRelationPainter::CollectHops(THops &First, THops &Vertical, THops &Last) const
+THops TRelationPainter::FindHops(const TSegment &Segment, int Low, int High) const
 {
-    const int index = Page->IndexOfObject(L);
-    const TRect bounds = L->GetBoundsRect();
-    const std::vector<QPoint> mine = L->PagePoints();
-    const int startY = mine[1].y();
-    const int endY = mine[2].y();
-    const int mid = mine[1].x();
-    for (int i : Page->FindObjects(bounds)) {
-        if (i >= index)
-            break;
-        // The cheap test first: the index also gives shapes that only touch.
+    THops hops;
+    const QPoint low = Segment.At(Low);
+    const QPoint high = Segment.At(High);
+    const TRect area{std::min(low.x(), high.x()), std::min(low.y(), high.y()),
+                     std::max(low.x(), high.x()), std::max(low.y(), high.y())};
+    // The area starts on the segment, inside this line's bounds, so the line
+    // is among the shapes found, after those below it.
+    for (int i : Page->FindObjects(area)) {
         TDiagramObject *object = Page->GetObject(i);
-        if (!object->GetBoundsRect().Intersects(bounds))
-            continue;
+        if (object == L)
+            break;
         auto *other = qobject_cast<TDiagramRelation *>(object);
         if (!other || !other->GetVisible())
             continue;
-        const std::vector<QPoint> theirs = other->PagePoints();
-        const int otherMid = theirs[1].x();
-        // This line's runs across the other's vertical segment.
-        if (Inside(startY, theirs[1].y(), theirs[2].y())) {
-            if (Inside(otherMid, mine[0].x(), mid))
-                First.push_back(std::abs(mid - otherMid));
-        }
-        if (Inside(endY, theirs[1].y(), theirs[2].y())) {
-            if (Inside(otherMid, mine[3].x(), mid))
-                Last.push_back(std::abs(mid - otherMid));
-        }
-        // This line's vertical segment across the other's runs.
-        for (int run : {0, 3}) {
-            const int y = theirs[run].y();
-            if (Inside(y, startY, endY) && Inside(mid, theirs[run].x(), otherMid))
-                Vertical.push_back(std::abs(y - startY));
-        }
+        for (const TSegment &theirs : Segments(other))
+            if (const int d = Segment.Crossing(theirs); d >= Low && d <= High)
+                hops.push_back(s(d));
     }
-    for (THops *hops : {&First, &Vertical, &Last}) {
-        std::transform(hops->begin(), hops->end(), hops->begin(), [this](int v) { return s(v); });
-        std::sort(hops->begin(), hops->end());
+    std::sort(hops.begin(), hops.end());
+    return hops;
+}
+
+THops TRelationPainter::SegmentHops(int Index, QPoint From, QPoint To, int R, int W,
+                                    bool Dashed) const
+{
+    const TSegment segment = Segments(L)[Index];
+    const bool horizontal = segment.Horizontal;
+    const int length = horizontal ? std::abs(To.x() - From.x()) : std::abs(To.y() - From.y());
+    // The part that can show, in pixels from the start, with a margin wider
+    // than a hop and the pen.
+    int shownFrom = 0;
+    int shownTo = length;
+    if (C->hasClipping()) {
+        const int margin = 2 * R + W + 2;
+        const QRect clip =
+            C->clipBoundingRect().toAlignedRect().adjusted(-margin, -margin, margin, margin);
+        const int across = horizontal ? From.y() : From.x();
+        if (across < (horizontal ? clip.top() : clip.left()) ||
+            across > (horizontal ? clip.bottom() : clip.right()))
+            return {};
+        const int lo = horizontal ? clip.left() : clip.top();
+        const int hi = horizontal ? clip.right() : clip.bottom();
+        const int at = horizontal ? From.x() : From.y();
+        const bool forward = (horizontal ? To.x() - From.x() : To.y() - From.y()) >= 0;
+        shownFrom = std::max(0, forward ? lo - at : at - hi);
+        shownTo = std::min(length, forward ? hi - at : at - lo);
+        if (shownFrom > shownTo)
+            return {};
+    }
+    const int high = MulDiv(shownTo, 96, Dpi) + 2;
+    // A hop two radii or more after the one before it is drawn whatever came
+    // earlier, so the hops before it can be left out: for a solid line when
+    // none of them shows, for a dashed one only when also the run after it,
+    // where the dashes start, lies before the part shown. The hops before
+    // the part searched lie at or before its start; when no such hop is
+    // found, the search reaches further back.
+    for (int reach = 4 * R;; reach *= 2) {
+        const int from = shownFrom - reach;
+        const int low = from <= 0 ? 0 : std::clamp(MulDiv(from, 96, Dpi) - 2, 0, segment.Length());
+        THops hops = FindHops(segment, low, std::max(low, high));
+        if (low == 0)
+            return hops;
+        const int shown = int(std::lower_bound(hops.begin(), hops.end(), shownFrom) - hops.begin());
+        if (!Dashed && shown == int(hops.size()))
+            return {};
+        for (int k = Dashed ? shown - 1 : shown; k >= 0; --k)
+            if (hops[k] - (k == 0 ? s(low) : hops[k - 1]) >= 2 * R) {
+                hops.erase(hops.begin(), hops.begin() + k);
+                return hops;
+            }
     }
 }
 
@@ -183,11 +267,10 @@ void TRelationPainter::Paint()
     if (r < 4) {
         C->drawPolyline(QPolygon({first, QPoint(Mid, Start.y()), QPoint(Mid, End.y()), last}));
     } else {
-        THops hopsFirst, hopsVertical, hopsLast;
-        CollectHops(hopsFirst, hopsVertical, hopsLast);
-        DrawSegment(QPoint(Mid, Start.y()), first, hopsFirst, r);
-        DrawSegment(QPoint(Mid, Start.y()), QPoint(Mid, End.y()), hopsVertical, r);
-        DrawSegment(QPoint(Mid, End.y()), last, hopsLast, r);
+        const QPoint points[] = {first, QPoint(Mid, Start.y()), QPoint(Mid, End.y()), last};
+        DrawSegment(points[1], points[0], SegmentHops(0, points[1], points[0], r, w, !solid), r);
+        DrawSegment(points[1], points[2], SegmentHops(1, points[1], points[2], r, w, !solid), r);
+        DrawSegment(points[2], points[3], SegmentHops(2, points[2], points[3], r, w, !solid), r);
     }
 
     // Markers and labels.

@@ -37,6 +37,8 @@ void TDovDataContainer::WriteTableData(TWriter &Writer, TDovDataTable *Table)
     Writer.WriteListBegin();
     for (int i = 0; i < Table->Columns()->Count(); ++i) {
         const TDovDataColumn *column = Table->Columns()->Items(i);
+        if (!column->InRecord())
+            continue;
         Writer.WriteString(column->GetName());
         Writer.WriteInteger(column->GetDataType());
     }

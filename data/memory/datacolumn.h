@@ -62,6 +62,9 @@ public:
     // State set while the table is prepared.
     int ColumnIndex() const { return FColumnIndex; }
     int ValueOffset() const { return FValueOffset; }
+    // Whether the records of the prepared table hold the column: one added
+    // since has no place in them until the table is prepared again.
+    bool InRecord() const { return FColumnIndex >= 0; }
     TDovDataRelation *Relation() const { return FRelation; }
     bool IsForeignKey() const { return FFlags & cfForeignKey; }
     bool IsReferencedKey() const { return FFlags & cfReferencedKey; }

@@ -462,6 +462,8 @@ void TDovDataRow::WriteData(TWriter *Writer) const
     const TDovDataColumns *columns = FTable->Columns();
     for (int i = 0; i < columns->Count(); ++i) {
         const TDovDataColumn *column = columns->Items(i);
+        if (!column->InRecord())
+            continue;
         const void *value = RecordValue(FData, column);
         Writer->WriteBoolean(value != nullptr);
         if (!value)

@@ -13,6 +13,7 @@
 
 class QIODevice;
 class TDovQuery;
+class TDovFilterExpressions;
 class TDovQueryBuilder;
 class TDovQueryFilter;
 class TDovQueryColumns;
@@ -77,6 +78,9 @@ public:
     // statement together with its bound filters.
     void GetStatementSQL(TDovQueryStatement *Statement, QString &SQL);
     QString StatementSQL(TDovQueryStatement *Statement = nullptr);
+    // The SQL of the enabled expressions of a group, each in parentheses,
+    // joined by the group's operator keyword; empty without any.
+    void GetFilterSQL(const TDovFilterExpressions *Expressions, QString &SQL);
     // The builder's quoting; Name unchanged without a builder or for "*".
     void QuoteIdentifier(const QString &Name, TDovIdentType IdentType, QString &Result) const;
     QString Quoted(const QString &Name, TDovIdentType IdentType) const;

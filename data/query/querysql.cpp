@@ -14,6 +14,7 @@ public:
     explicit TDovQuerySQLWriter(TDovQuery *Query) : FQuery(Query) {}
 
     QString Statement(TDovQueryStatement *Statement, bool WithFilters);
+    QString FilterText(const TDovFilterExpressions *Expressions);
 
 private:
     QString NL() const { return FQuery->NewLine(); }
@@ -22,7 +23,6 @@ private:
     QString TableReference(TDovTableItem *Table);
     QString FromTable(TDovFromTable *Table);
     QString Join(TDovTableJoin *Join);
-    QString FilterText(const TDovFilterExpressions *Expressions);
     QString ExpressionText(const TDovFilterExpression *Expression);
     QString BoundFilters(TDovFilterScope Scope);
     // The WHERE or HAVING clause of a root (with the bound filters of the
@@ -258,4 +258,9 @@ void TDovQuery::GetStatementSQL(TDovQueryStatement *Statement, QString &SQL)
 {
     TDovQuerySQLWriter writer(this);
     SQL = Statement ? writer.Statement(Statement, false) : writer.Statement(FStatement, true);
+}
+
+void TDovQuery::GetFilterSQL(const TDovFilterExpressions *Expressions, QString &SQL)
+{
+    SQL = TDovQuerySQLWriter(this).FilterText(Expressions);
 }

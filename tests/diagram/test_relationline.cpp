@@ -447,3 +447,66 @@ TEST_F(RelationLineTest, ImageMapsLinkTheBoxesAndTheThreeSegments)
     TDiagramTableView *loose = AddView(QStringLiteral("NO_SUCH_TABLE"), {100, 400, 200, 480});
     EXPECT_EQ(loose->GetMapItem(), nullptr);
 }
+
+TEST_F(RelationLineTest, AClippedPaintDrawsTheHopsOfAFullPaint)
+{
+    // Twelve lines from a column of tables to another, their vertical segments
+    // 6 units apart, so that runs cross chains of segments closer than two hop
+    // radii; every third line is dashed.
+    FPage->SetTextInRelation(TDiagramPage::rtNone);
+    std::vector<TDiagramTableView *> left, right;
+    for (int i = 0; i < 12; ++i) {
+        const QString l = QStringLiteral("L%1").arg(i);
+        const QString r = QStringLiteral("R%1").arg(i);
+        AddTable(FSchema, l, {QStringLiteral("ID"), QStringLiteral("R_ID")}, QStringLiteral("ID"));
+        AddTable(FSchema, r, {QStringLiteral("ID")}, QStringLiteral("ID"));
+        left.push_back(AddView(l, {20, 20 + 110 * i, 160, 120 + 110 * i}));
+        right.push_back(AddView(r, {900, 20 + 110 * i, 1040, 120 + 110 * i}));
+    }
+    for (int i = 0; i < 12; ++i) {
+        const int to = (i * 5 + 3) % 12;
+        TRelationship *link =
+            AddForeignKey(FSchema, QStringLiteral("FK_%1").arg(i), QStringLiteral("L%1").arg(i),
+                          QStringLiteral("R%1").arg(to), QStringLiteral("R_ID"));
+        link->SetEnforceForeignKey(i % 3 != 0);
+        AddLine(link, left[i], right[to], 300 + 6 * i);
+    }
+    struct TCase
+    {
+        int Zoom;
+        QRegion Clip;
+    };
+    for (const TCase &c :
+         {TCase{100, QRegion(331, 0, 9, 1400)}, TCase{100, QRegion(0, 283, 1100, 5)},
+          TCase{100, QRegion(350, 200, 40, 500) + QRegion(700, 0, 60, 1400)},
+          TCase{150, QRegion(480, 0, 30, 2000)}, TCase{150, QRegion(500, 600, 80, 80)}}) {
+        SCOPED_TRACE(c.Zoom);
+        FPage->SetZoom(c.Zoom);
+        const QSize size(1100 * c.Zoom / 100, 1400 * c.Zoom / 100);
+        QImage full(size, QImage::Format_RGB32);
+        full.fill(Qt::white);
+        {
+            QPainter painter(&full);
+            FPage->Paint(&painter, false);
+        }
+        // What the full paint shows inside the clip, and the clipped paint.
+        QImage expected(size, QImage::Format_RGB32);
+        expected.fill(Qt::white);
+        QImage clipped = expected;
+        {
+            QPainter painter(&expected);
+            painter.setClipRegion(c.Clip);
+            painter.drawImage(0, 0, full);
+        }
+        {
+            QPainter painter(&clipped);
+            painter.setClipRegion(c.Clip);
+            FPage->Paint(&painter, false, &c.Clip);
+        }
+        EXPECT_EQ(clipped, expected);
+        // The clip shows something.
+        QImage blank(size, QImage::Format_RGB32);
+        blank.fill(Qt::white);
+        EXPECT_NE(clipped, blank);
+    }
+}

@@ -258,3 +258,44 @@ TEST_F(QueryFixture, SubSelectTablesAreWrittenInParentheses)
     EXPECT_EQ(SQL(), "select count(*) as Count" + NL + "from" + NL + "  (select count(*) as Count" +
                          NL + "  from" + NL + "    ORDERS ORDERS) S");
 }
+
+TEST_F(QueryFixture, FilterSQLOfAGroupJoinsItsEnabledExpressionsByItsOperator)
+{
+    AddTable(QStringLiteral("ORDERS"), QStringLiteral("O"));
+    TDovFilterExpressions *where = Statement()->GetWhereFilters();
+    AddWhere(QStringLiteral("gt"), {QStringLiteral("[O.TOTAL]"), QStringLiteral("100")});
+    AddWhere(QStringLiteral("isnull"), {QStringLiteral("[O.PAID]")})->SetEnabled(false);
+    TDovFilterExpression *group = where->Add();
+    group->GetExpressions()->SetGroupOperator(goANDNOT);
+    AddExpression(group->GetExpressions(), QStringLiteral("lt"),
+                  {QStringLiteral("[O.TOTAL]"), QStringLiteral("5")});
+    AddExpression(group->GetExpressions(), QStringLiteral("eq"),
+                  {QStringLiteral("[O.ID]"), QStringLiteral("7")})
+        ->SetNegative(true);
+    where->SetGroupOperator(goOR);
+
+    QString sql;
+    Query.GetFilterSQL(where, sql);
+    EXPECT_EQ(sql,
+              "(O.TOTAL > 100)" + NL + "or ((O.TOTAL < 5)" + NL + "  and not (not (O.ID = 7)))");
+    Query.GetFilterSQL(group->GetExpressions(), sql);
+    EXPECT_EQ(sql, "(O.TOTAL < 5)" + NL + "and not (not (O.ID = 7))");
+    // The statement's own text is unchanged by the calls.
+    EXPECT_EQ(SQL(), "select count(*) as Count" + NL + "from" + NL + "  ORDERS O" + NL + "where " +
+                         NL + "  (O.TOTAL > 100)" + NL + "  or ((O.TOTAL < 5)" + NL +
+                         "    and not (not (O.ID = 7)))");
+}
+
+TEST_F(QueryFixture, FilterSQLWithoutEnabledCompleteExpressionsIsEmpty)
+{
+    TDovFilterExpressions *where = Statement()->GetWhereFilters();
+    QString sql = QStringLiteral("old");
+    Query.GetFilterSQL(where, sql);
+    EXPECT_EQ(sql, QString());
+    AddWhere(QStringLiteral("gt"), {QStringLiteral("[O.TOTAL]"), QStringLiteral("1")})
+        ->SetEnabled(false);
+    AddWhere(QStringLiteral("eq"), {QStringLiteral("[O.ID]")}); // no value: incomplete
+    where->Add();                                               // an empty group
+    Query.GetFilterSQL(where, sql);
+    EXPECT_EQ(sql, QString());
+}
