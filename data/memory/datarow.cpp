@@ -78,6 +78,24 @@ double NormalizedDate(TDovDataType Type, double Value)
 
 TDovDataRow::TDovDataRow(TDovDataTable *Table) : FTable(Table) {}
 
+void *TDovDataRow::operator new(size_t Size, TDovDataTable *Table)
+{
+    Q_ASSERT(Size == sizeof(TDovDataRow));
+    return Table->AllocRowBlock();
+}
+
+void TDovDataRow::operator delete(void *Block, TDovDataTable *Table)
+{
+    Table->FreeRowBlock(Block);
+}
+
+void TDovDataRow::operator delete(TDovDataRow *Row, std::destroying_delete_t)
+{
+    TDovDataTable *table = Row->FTable;
+    Row->~TDovDataRow();
+    table->FreeRowBlock(Row);
+}
+
 TDovDataRow::~TDovDataRow()
 {
     FTable->FreeRecord(FData);

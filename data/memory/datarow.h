@@ -9,6 +9,7 @@
 #include "data/memory/datadefs.h"
 
 #include <memory>
+#include <new>
 
 class TDovDataTable;
 class TDovDataColumn;
@@ -31,6 +32,11 @@ public:
     ~TDovDataRow();
     TDovDataRow(const TDovDataRow &) = delete;
     TDovDataRow &operator=(const TDovDataRow &) = delete;
+    // Rows live in their table's pool: TDovDataTable::CreateRow makes them,
+    // delete gives them back.
+    static void *operator new(size_t Size, TDovDataTable *Table);
+    static void operator delete(void *Block, TDovDataTable *Table);
+    static void operator delete(TDovDataRow *Row, std::destroying_delete_t);
 
     TDovDataTable *Table() const { return FTable; }
     TDovDataRowStates State() const { return FState; }

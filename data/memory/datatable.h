@@ -12,7 +12,11 @@
 
 #include <QStringList>
 
+#include <memory>
+#include <vector>
+
 class TDovDataRow;
+class TDovRecordPool;
 class TDovDataRelation;
 class TDovDataAdapter;
 class TVariant;
@@ -111,6 +115,11 @@ private:
     bool ChildMatches(TDovDataRelation *Relation, TDovDataRow *Parent, TDovDataRow *Child) const;
     void FreeRows();
     void InitDefaultRow();
+    // Memory of the rows themselves (TDovDataRow's operators new and delete).
+    void *AllocRowBlock();
+    void FreeRowBlock(void *Block);
+    // Gives back the pools' chunks once nothing in them is live.
+    void ReleasePools();
 
     TDovDataColumns FColumns;
     bool FActive = false;
@@ -130,6 +139,11 @@ private:
     };
     QList<TObjectSlot> FObjectSlots;
     int FBitmapSize = 0;
+    std::unique_ptr<TDovRecordPool> FRowPool;
+    std::unique_ptr<TDovRecordPool> FRecordPool;
+    // Pools of an earlier record size whose records are still held outside
+    // the table (rows made and not yet added when the layout changed).
+    mutable std::vector<std::unique_ptr<TDovRecordPool>> FRetiredPools;
 };
 
 class ORVANE_DATA_MEMORY_EXPORT TDovDataTables : public TDovDataCollection
