@@ -13,10 +13,12 @@
 #include <QStringList>
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class TDovDataRow;
 class TDovRecordPool;
+struct TDovRowCopies;
 class TDovDataRelation;
 class TDovDataAdapter;
 class TVariant;
@@ -144,6 +146,9 @@ private:
     // Pools of an earlier record size whose records are still held outside
     // the table (rows made and not yet added when the layout changed).
     mutable std::vector<std::unique_ptr<TDovRecordPool>> FRetiredPools;
+    // The copies of the rows that have any: few rows at a time, so the rows
+    // themselves do not carry room for them.
+    std::unordered_map<const TDovDataRow *, std::unique_ptr<TDovRowCopies>> FRowCopies;
 };
 
 class ORVANE_DATA_MEMORY_EXPORT TDovDataTables : public TDovDataCollection

@@ -157,6 +157,37 @@ TEST(DovDataSet, FilterExpressionAndItsErrors)
     EXPECT_EQ(people.DataSet.RecordCount(), 3);
 }
 
+TEST(DovDataSet, FilterLikeSeesTextsAsTheirFieldsShowThem)
+{
+    // Names longer than their columns: their fields show them cut.
+    TDovDataContainer container;
+    TDovDataTable *table = AddTable(container, "PEOPLE", {{"ID", ddtInteger}, {"NAME", ddtString}});
+    table->Columns()->Items(0)->SetPrimaryKey(true);
+    table->Columns()->Items(1)->SetDataLength(2);
+    AddValues(table, {3, "Cid"});
+    AddValues(table, {1, "Ann"});
+    AddValues(table, {2, "Abe"});
+    TDovDataSet dataSet;
+    dataSet.SetDataContainer(&container);
+    dataSet.SetDataTableName("PEOPLE");
+    dataSet.Open();
+    const struct
+    {
+        const char *Filter;
+        QStringList Ids;
+    } cases[] = {
+        {"NAME LIKE 'Ab'", {"2"}},      {"NAME LIKE 'Abe'", {}},
+        {"NAME LIKE 'A_'", {"1", "2"}}, {"NAME LIKE NAME", {"1", "2", "3"}},
+        {"ID LIKE '3'", {"3"}},
+    };
+    for (const auto &item : cases) {
+        dataSet.SetFilter(item.Filter);
+        dataSet.SetFiltered(true);
+        EXPECT_EQ(Column(dataSet, "ID"), item.Ids) << item.Filter;
+        dataSet.SetFiltered(false);
+    }
+}
+
 TEST(DovDataSet, FilterEventAndFindFirst)
 {
     TPeople people;
