@@ -41,11 +41,14 @@ struct TPeople
     TDovDataTable *Table;
     TDovDataSet DataSet;
 
-    TPeople()
+    // NameLength, when given, is the length of the NAME column.
+    explicit TPeople(int NameLength = 0)
     {
         Table = AddTable(Container, "PEOPLE",
                          {{"ID", ddtInteger}, {"NAME", ddtString}, {"AMOUNT", ddtFloat}});
         Table->Columns()->Items(0)->SetPrimaryKey(true);
+        if (NameLength > 0)
+            Table->Columns()->Items(1)->SetDataLength(quint16(NameLength));
         // Loaded rows, as from a query: not marked inserted.
         Table->BeginUpdate();
         AddValues(Table, {3, "Cid", 700.0});
@@ -159,18 +162,9 @@ TEST(DovDataSet, FilterExpressionAndItsErrors)
 
 TEST(DovDataSet, FilterLikeSeesTextsAsTheirFieldsShowThem)
 {
-    // Names longer than their columns: their fields show them cut.
-    TDovDataContainer container;
-    TDovDataTable *table = AddTable(container, "PEOPLE", {{"ID", ddtInteger}, {"NAME", ddtString}});
-    table->Columns()->Items(0)->SetPrimaryKey(true);
-    table->Columns()->Items(1)->SetDataLength(2);
-    AddValues(table, {3, "Cid"});
-    AddValues(table, {1, "Ann"});
-    AddValues(table, {2, "Abe"});
-    TDovDataSet dataSet;
-    dataSet.SetDataContainer(&container);
-    dataSet.SetDataTableName("PEOPLE");
-    dataSet.Open();
+    // Names longer than their column: their fields show them cut.
+    TPeople people(2);
+    people.DataSet.Open();
     const struct
     {
         const char *Filter;
@@ -181,10 +175,10 @@ TEST(DovDataSet, FilterLikeSeesTextsAsTheirFieldsShowThem)
         {"ID LIKE '3'", {"3"}},
     };
     for (const auto &item : cases) {
-        dataSet.SetFilter(item.Filter);
-        dataSet.SetFiltered(true);
-        EXPECT_EQ(Column(dataSet, "ID"), item.Ids) << item.Filter;
-        dataSet.SetFiltered(false);
+        people.DataSet.SetFilter(item.Filter);
+        people.DataSet.SetFiltered(true);
+        EXPECT_EQ(Column(people.DataSet, "ID"), item.Ids) << item.Filter;
+        people.DataSet.SetFiltered(false);
     }
 }
 
