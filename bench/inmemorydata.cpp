@@ -212,19 +212,23 @@ TSqlite &SharedSqlite()
     return *sqlite;
 }
 
+// The shared database is filled before the timing starts, as the shared
+// container is for the store's steps.
 void BM_Sqlite_SortByText(benchmark::State &state)
 {
+    TSqlite &sqlite = SharedSqlite();
     int rows = 0;
     for (auto _ : state)
-        rows = SharedSqlite().Query("SELECT ID FROM T ORDER BY NAME");
+        rows = sqlite.Query("SELECT ID FROM T ORDER BY NAME");
     state.counters["rows"] = rows;
 }
 
 void BM_Sqlite_Filter(benchmark::State &state)
 {
+    TSqlite &sqlite = SharedSqlite();
     int rows = 0;
     for (auto _ : state)
-        rows = SharedSqlite().Query("SELECT ID FROM T WHERE NAME GLOB 'A*' AND AMOUNT > 500");
+        rows = sqlite.Query("SELECT ID FROM T WHERE NAME GLOB 'A*' AND AMOUNT > 500");
     state.counters["rows"] = rows;
 }
 

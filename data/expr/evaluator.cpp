@@ -71,6 +71,25 @@ TVariant TEvaluator::Argument(const TExpression &Call, int Index) const
     return argument ? Evaluate(argument) : TVariant();
 }
 
+const TIdentBinding &TEvaluator::Bind(const TExpression *Node) const
+{
+    if (!Node->Bound) {
+        Node->Binding = FScopeClass->BindIdent(FScopeObject, VarToStr(Node->Token.Value));
+        Node->Bound = true;
+    }
+    return Node->Binding;
+}
+
+const QString &TEvaluator::TextOf(const TExpression *Node, QString &Holder) const
+{
+    if (Node->NodeKind == ekIdentifier)
+        if (const TIdentBinding &binding = Bind(Node); binding.Text)
+            if (const QString *text = binding.Text())
+                return *text;
+    Holder = VarToStr(Evaluate(Node));
+    return Holder;
+}
+
 bool MatchesLike(const QString &Text, const QString &Pattern)
 {
     qsizetype t = 0;
@@ -132,8 +151,14 @@ TVariant TEvaluator::Evaluate(const TExpression *Node) const
         return TVariant(operand(0) <= operand(1));
     case ekGreaterEqual:
         return TVariant(operand(0) >= operand(1));
-    case ekLike:
-        return TVariant(MatchesLike(VarToStr(operand(0)), VarToStr(operand(1))));
+    case ekLike: {
+        QString holder;
+        const QString &text = TextOf(Node->Operands[0], holder);
+        if (Node->LiteralPattern)
+            return TVariant(MatchesLike(text, Node->Pattern));
+        QString patternHolder;
+        return TVariant(MatchesLike(text, TextOf(Node->Operands[1], patternHolder)));
+    }
     case ekIsNull:
         return TVariant(VarIsNull(operand(0)));
     case ekIsNotNull:
@@ -147,6 +172,8 @@ TVariant TEvaluator::Evaluate(const TExpression *Node) const
     case ekLiteral:
         return Node->Token.Value;
     case ekIdentifier: {
+        if (const TIdentBinding &binding = Bind(Node); binding.Value)
+            return binding.Value();
         TVariant value;
         FScopeClass->GetIdentValue(FScopeObject, VarToStr(Node->Token.Value), value);
         return value;

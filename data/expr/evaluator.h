@@ -4,6 +4,7 @@
 
 #include "data/expr/export.h"
 
+#include "data/expr/expressioncontext.h"
 #include "data/expr/lexer.h"
 #include "rtl/exceptions.h"
 
@@ -11,7 +12,6 @@
 #include <memory>
 #include <vector>
 
-class TExpressionContext;
 class TEvaluator;
 struct TExpression;
 
@@ -60,6 +60,13 @@ struct TExpression
     int NodeKind = 0;
     TExpression *Operands[3] = {nullptr, nullptr, nullptr};
     QList<TExpression *> More;
+    // An identifier's binding, made at its first evaluation (Bound is then
+    // set; the binding stays empty where the context binds nothing).
+    mutable TIdentBinding Binding;
+    mutable bool Bound = false;
+    // A LIKE's pattern when it is a literal, taken once.
+    QString Pattern;
+    bool LiteralPattern = false;
 
     int ArgumentCount() const;
     const TExpression *Argument(int Index) const; // from 0; null when absent
@@ -89,6 +96,10 @@ public:
 private:
     friend class TExpressionParser;
     TExpression *NewNode(const TToken &Token, int Kind);
+    const TIdentBinding &Bind(const TExpression *Node) const;
+    // The text of a node as VarToStr gives it: read in place where its
+    // binding can, else converted into Holder.
+    const QString &TextOf(const TExpression *Node, QString &Holder) const;
 
     QString FExpression;
     TExpression *FRoot = nullptr;

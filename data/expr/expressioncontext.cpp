@@ -9,6 +9,11 @@ void TExpressionContext::GetIdentValue(void *, const QString &Name, TVariant &) 
     throw EExpressionError(SUnresolvedIdentifier.arg(Name));
 }
 
+TIdentBinding TExpressionContext::BindIdent(void *, const QString &) const
+{
+    return {};
+}
+
 void *TExpressionContext::ResolveObject(void *, const QString &Name, TExpressionResolver &) const
 {
     throw EExpressionError(SUnresolvedIdentifier.arg(Name));

@@ -17,12 +17,26 @@ struct TExpressionResolver
     std::function<TVariant(void *Object, const QString &Name)> Value;
 };
 
+// How an evaluator reads one identifier in one scope object, resolved once.
+struct TIdentBinding
+{
+    std::function<TVariant()> Value;
+    // The value's text read in place, or null where it is no text as it
+    // stands (Value is then read); lets a LIKE skip the copies. Optional.
+    std::function<const QString *()> Text;
+};
+
 class ORVANE_DATA_EXPR_EXPORT TExpressionContext
 {
 public:
     virtual ~TExpressionContext();
     // The value of an identifier, its name as written (delimiters included).
     virtual void GetIdentValue(void *ScopeObject, const QString &Name, TVariant &Value) const;
+    // The identifier resolved once, then read for each evaluation; the scope
+    // object must keep what it resolved to for as long as the evaluator
+    // lives. The base binds nothing: GetIdentValue then resolves the name
+    // each time.
+    virtual TIdentBinding BindIdent(void *ScopeObject, const QString &Name) const;
     // The object the first part of a qualified name stands for, and how to go on.
     virtual void *ResolveObject(void *ScopeObject, const QString &Name,
                                 TExpressionResolver &Resolver) const;

@@ -117,8 +117,16 @@ TExpression *TExpressionParser::ParseComparison()
     for (const auto &[id, kind] : comparisons)
         if (IsSymbol(id))
             return Binary(kind, left, &TExpressionParser::ParseSum);
-    if (IsKeyword(tiLike))
-        return Binary(ekLike, left, &TExpressionParser::ParseSum);
+    if (IsKeyword(tiLike)) {
+        TExpression *node = Binary(ekLike, left, &TExpressionParser::ParseSum);
+        // A text literal pattern is taken once, not at every evaluation.
+        const TExpression *pattern = node->Operands[1];
+        if (pattern->NodeKind == ekLiteral && VarIsStr(pattern->Token.Value)) {
+            node->Pattern = VarToStr(pattern->Token.Value);
+            node->LiteralPattern = true;
+        }
+        return node;
+    }
     return left;
 }
 

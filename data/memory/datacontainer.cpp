@@ -192,7 +192,7 @@ void TDovDataContainer::RegisterChangedRow(TDovDataRow *Row)
 {
     if (!InTransaction() || !Row->State().testFlag(drsAttached))
         return;
-    TDovDataRow::TCopies &copies = Row->Copies();
+    TDovRowCopies &copies = Row->Copies();
     if (copies.Listed)
         return;
     copies.Listed = true;
@@ -202,8 +202,8 @@ void TDovDataContainer::RegisterChangedRow(TDovDataRow *Row)
 void TDovDataContainer::EndTransaction()
 {
     for (TDovDataRow *row : std::as_const(FChangedRows))
-        if (row->FCopies)
-            row->FCopies->Listed = false;
+        if (TDovRowCopies *copies = row->FindCopies())
+            copies->Listed = false;
     FChangedRows.clear();
     FTransactionDepth = 0;
 }

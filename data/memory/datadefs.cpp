@@ -95,13 +95,19 @@ int CompareTexts(const QString &A, const QString &B, TDovCompareOptions Options)
 
 bool TextSortPrefix(const QString &Text, quint64 &Prefix)
 {
+    // Nine ASCII characters of seven bits each; a text that ends early is
+    // padded with zeros, which order it before its longer continuations.
+    constexpr qsizetype count = 9;
+    const QChar *text = Text.constData();
+    const qsizetype size = qMin(Text.size(), count);
     Prefix = 0;
-    for (qsizetype i = 0; i < 4; ++i) {
-        const char16_t c = i < Text.size() ? Text.at(i).unicode() : u'\0';
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = text[i].unicode();
         if (c >= 128)
             return false;
-        Prefix = (Prefix << 16) | FoldAscii(c);
+        Prefix = (Prefix << 7) | FoldAscii(c);
     }
+    Prefix <<= 7 * (count - size);
     return true;
 }
 

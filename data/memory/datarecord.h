@@ -23,7 +23,7 @@ void CopyRecordValue(TDovDataType Type, void *Dest, const void *Source);
 void ClearRecordValue(TDovDataType Type, void *Value);
 
 class QString;
-// The first four characters of a text, case-folded, as one number that
+// The first nine characters of a text, case-folded, as one number that
 // orders texts as CompareValues does whenever two such numbers differ;
 // false when a character there is not ASCII (the number then says nothing).
 bool TextSortPrefix(const QString &Text, quint64 &Prefix);

@@ -26,9 +26,11 @@ void SetBit(char *Record, int Index, bool Value)
     byte = Value ? (byte | mask) : (byte & ~mask);
 }
 
+// A column added since the table was prepared has no place in the record
+// (its index is -1): it holds no value there.
 const void *RecordValue(const char *Record, const TDovDataColumn *Column)
 {
-    if (!Record || !BitOf(Record, Column->ColumnIndex()))
+    if (!Record || Column->ColumnIndex() < 0 || !BitOf(Record, Column->ColumnIndex()))
         return nullptr;
     return Record + Column->ValueOffset();
 }
@@ -78,21 +80,47 @@ double NormalizedDate(TDovDataType Type, double Value)
 
 TDovDataRow::TDovDataRow(TDovDataTable *Table) : FTable(Table) {}
 
+void *TDovDataRow::operator new(size_t Size, TDovDataTable *Table)
+{
+    Q_ASSERT(Size == sizeof(TDovDataRow));
+    return Table->AllocRowBlock();
+}
+
+void TDovDataRow::operator delete(void *Block, TDovDataTable *Table)
+{
+    Table->FreeRowBlock(Block);
+}
+
+void TDovDataRow::operator delete(TDovDataRow *Row, std::destroying_delete_t)
+{
+    TDovDataTable *table = Row->FTable;
+    Row->~TDovDataRow();
+    table->FreeRowBlock(Row);
+}
+
 TDovDataRow::~TDovDataRow()
 {
     FTable->FreeRecord(FData);
-    if (FCopies) {
-        FTable->FreeRecord(FCopies->Original);
-        FTable->FreeRecord(FCopies->EditBackup);
-        FTable->FreeRecord(FCopies->TransData);
+    if (TDovRowCopies *copies = FindCopies()) {
+        FTable->FreeRecord(copies->Original);
+        FTable->FreeRecord(copies->EditBackup);
+        FTable->FreeRecord(copies->TransData);
+        FTable->FRowCopies.erase(this);
     }
 }
 
-TDovDataRow::TCopies &TDovDataRow::Copies()
+TDovRowCopies &TDovDataRow::Copies()
 {
-    if (!FCopies)
-        FCopies = std::make_unique<TCopies>();
-    return *FCopies;
+    if (!FHasCopies) {
+        FTable->FRowCopies.emplace(this, std::make_unique<TDovRowCopies>());
+        FHasCopies = true;
+    }
+    return *FindCopies();
+}
+
+TDovRowCopies *TDovDataRow::FindCopies() const
+{
+    return FHasCopies ? FTable->FRowCopies.at(this).get() : nullptr;
 }
 
 int TDovDataRow::Index() const
@@ -122,7 +150,8 @@ const void *TDovDataRow::ValuePtr(const TDovDataColumn *Column) const
 
 const char *TDovDataRow::EditBackupData() const
 {
-    return FCopies ? FCopies->EditBackup : nullptr;
+    const TDovRowCopies *copies = FindCopies();
+    return copies ? copies->EditBackup : nullptr;
 }
 
 const void *TDovDataRow::KeyValuePtr(const TDovDataColumn *Column) const
@@ -153,8 +182,8 @@ TVariant TDovDataRow::GetValue(const TDovDataColumn *Column) const
 
 TVariant TDovDataRow::GetOriginalValue(const TDovDataColumn *Column) const
 {
-    if (FCopies && FCopies->Original)
-        return VariantOf(Column, RecordValue(FCopies->Original, Column));
+    if (const TDovRowCopies *copies = FindCopies(); copies && copies->Original)
+        return VariantOf(Column, RecordValue(copies->Original, Column));
     return GetValue(Column);
 }
 
@@ -328,7 +357,7 @@ void TDovDataRow::SaveOriginal()
 {
     if (!FState.testFlag(drsAttached) || FState.testFlag(drsInserted) || !FData)
         return;
-    TCopies &copies = Copies();
+    TDovRowCopies &copies = Copies();
     if (!copies.Original)
         copies.Original = FTable->CloneRecord(FData);
 }
@@ -337,9 +366,9 @@ void TDovDataRow::SaveTransBackup()
 {
     TDovDataContainer *container = FTable->Container();
     if (!container || !container->InTransaction() || !FState.testFlag(drsAttached) ||
-        FState.testFlag(drsDeleted) || (FCopies && FCopies->Listed))
+        FState.testFlag(drsDeleted) || (FindCopies() && FindCopies()->Listed))
         return;
-    TCopies &copies = Copies();
+    TDovRowCopies &copies = Copies();
     copies.HasTransBackup = true;
     copies.TransData = FData ? FTable->CloneRecord(FData) : nullptr;
     copies.TransState = FState;
@@ -349,12 +378,13 @@ void TDovDataRow::SaveTransBackup()
 
 bool TDovDataRow::HasTransBackup() const
 {
-    return FCopies && FCopies->HasTransBackup;
+    const TDovRowCopies *copies = FindCopies();
+    return copies && copies->HasTransBackup;
 }
 
 void TDovDataRow::RestoreTransBackup()
 {
-    TCopies &copies = Copies();
+    TDovRowCopies &copies = Copies();
     FTable->FreeRecord(FData);
     FData = copies.TransData;
     copies.TransData = nullptr;
@@ -371,11 +401,12 @@ void TDovDataRow::RestoreTransBackup()
 
 void TDovDataRow::DropTransBackup()
 {
-    if (!FCopies)
+    TDovRowCopies *copies = FindCopies();
+    if (!copies)
         return;
-    FTable->FreeRecord(FCopies->TransData);
-    FCopies->TransData = nullptr;
-    FCopies->HasTransBackup = false;
+    FTable->FreeRecord(copies->TransData);
+    copies->TransData = nullptr;
+    copies->HasTransBackup = false;
 }
 
 void TDovDataRow::BeginEdit()
@@ -386,7 +417,7 @@ void TDovDataRow::BeginEdit()
         throw EDatabaseError(SDovRowEditing);
     PrepareChange();
     if (FData) {
-        TCopies &copies = Copies();
+        TDovRowCopies &copies = Copies();
         FTable->FreeRecord(copies.EditBackup);
         copies.EditBackup = FTable->CloneRecord(FData);
     }
@@ -401,9 +432,9 @@ void TDovDataRow::CancelEdit()
         throw EDatabaseError(SDovRowNotEditing);
     FTable->FreeRecord(FData);
     FData = nullptr;
-    if (FCopies) {
-        FData = FCopies->EditBackup;
-        FCopies->EditBackup = nullptr;
+    if (TDovRowCopies *copies = FindCopies()) {
+        FData = copies->EditBackup;
+        copies->EditBackup = nullptr;
     }
     RemoveState(drsEditing);
     // A failed key change may have moved the row: the key order comes back.
@@ -425,9 +456,9 @@ void TDovDataRow::EndEdit()
         TDovDataRow *Row;
         ~TDropBackup()
         {
-            if (Row->FCopies) {
-                Row->FTable->FreeRecord(Row->FCopies->EditBackup);
-                Row->FCopies->EditBackup = nullptr;
+            if (TDovRowCopies *copies = Row->FindCopies()) {
+                Row->FTable->FreeRecord(copies->EditBackup);
+                copies->EditBackup = nullptr;
             }
         }
     } drop{this};

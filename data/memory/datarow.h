@@ -8,13 +8,14 @@
 
 #include "data/memory/datadefs.h"
 
-#include <memory>
+#include <new>
 
 class TDovDataTable;
 class TDovDataColumn;
 class TReader;
 class TWriter;
 class TVariant;
+struct TDovRowCopies;
 
 // One stored column of a row stream: the current column it maps to (or none)
 // and the type it was stored with.
@@ -31,6 +32,11 @@ public:
     ~TDovDataRow();
     TDovDataRow(const TDovDataRow &) = delete;
     TDovDataRow &operator=(const TDovDataRow &) = delete;
+    // Rows live in their table's pool: TDovDataTable::CreateRow makes them,
+    // delete gives them back.
+    static void *operator new(size_t Size, TDovDataTable *Table);
+    static void operator delete(void *Block, TDovDataTable *Table);
+    static void operator delete(TDovDataRow *Row, std::destroying_delete_t);
 
     TDovDataTable *Table() const { return FTable; }
     TDovDataRowStates State() const { return FState; }
@@ -68,19 +74,9 @@ public:
 private:
     friend class TDovDataTable;
     friend class TDovDataContainer;
-    // The copies of the record; made when first needed.
-    struct TCopies
-    {
-        char *Original = nullptr;
-        char *EditBackup = nullptr;
-        bool Listed = false; // in the container's list of changed rows
-        bool HasTransBackup = false;
-        char *TransData = nullptr;
-        TDovDataRowStates TransState;
-        int TransIndex = -1;
-    };
-
-    TCopies &Copies();
+    // The copies of the record: made when first needed, kept by the table.
+    TDovRowCopies &Copies();
+    TDovRowCopies *FindCopies() const;
     // Makes the record (zeroed, all null) when the row has none.
     void EnsureData();
     // Stores without checks: the bit and the value.
@@ -100,6 +96,20 @@ private:
 
     TDovDataTable *FTable;
     char *FData = nullptr;
-    std::unique_ptr<TCopies> FCopies;
     TDovDataRowStates FState;
+    bool FHasCopies = false;
+};
+
+// The copies of a row's record: the values before its first change
+// (Original), at BeginEdit (EditBackup) and at its first change inside a
+// container transaction (TransData, with the state and position then).
+struct TDovRowCopies
+{
+    char *Original = nullptr;
+    char *EditBackup = nullptr;
+    bool Listed = false; // in the container's list of changed rows
+    bool HasTransBackup = false;
+    char *TransData = nullptr;
+    TDovDataRowStates TransState;
+    int TransIndex = -1;
 };

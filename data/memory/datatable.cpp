@@ -6,6 +6,7 @@
 #include "data/memory/datarecord.h"
 #include "data/memory/datarelation.h"
 #include "data/memory/datarow.h"
+#include "data/memory/recordpool.h"
 
 #include "rtl/exceptions.h"
 #include "rtl/scopeexit.h"
@@ -48,7 +49,9 @@ int CompareRows(const TDovDataRow *Row1, const TDovDataRow *Row2, const TDovColu
 // --- tables ---
 
 TDovDataTable::TDovDataTable(TCollection *Collection)
-    : TDovDataCollectionItem(Collection), FColumns(this)
+    : TDovDataCollectionItem(Collection), FColumns(this),
+      FRowPool(std::make_unique<TDovRecordPool>(int(sizeof(TDovDataRow)))),
+      FRecordPool(std::make_unique<TDovRecordPool>())
 {}
 
 TDovDataTable::~TDovDataTable()
@@ -141,6 +144,11 @@ void TDovDataTable::Prepare()
                 FKeyColumns.append(column);
             }
         }
+        if (FRecordPool->BlockSize() != TDovRecordPool::BlockSizeFor(FRecordSize)) {
+            if (FRecordPool->LiveCount() > 0)
+                FRetiredPools.push_back(std::move(FRecordPool));
+            FRecordPool = std::make_unique<TDovRecordPool>(FRecordSize);
+        }
         FNullRow = CreateRow();
         FDefaultRow = CreateRow();
         InitDefaultRow();
@@ -191,6 +199,15 @@ void TDovDataTable::Unprepare()
     for (int i = 0; i < FColumns.Count(); ++i)
         FColumns[i]->FRelation = nullptr;
     FActive = false;
+    ReleasePools();
+}
+
+void TDovDataTable::ReleasePools()
+{
+    if (FRowPool->LiveCount() == 0)
+        FRowPool->Reset(FRowPool->BlockSize());
+    if (FRecordPool->LiveCount() == 0)
+        FRecordPool->Reset(FRecordPool->BlockSize());
 }
 
 void TDovDataTable::FreeRows()
@@ -203,9 +220,19 @@ void TDovDataTable::FreeRows()
     FDeletedCount = 0;
 }
 
+void *TDovDataTable::AllocRowBlock()
+{
+    return FRowPool->Alloc();
+}
+
+void TDovDataTable::FreeRowBlock(void *Block)
+{
+    FRowPool->Free(Block);
+}
+
 char *TDovDataTable::AllocRecord() const
 {
-    char *record = static_cast<char *>(::operator new(size_t(FRecordSize)));
+    char *record = static_cast<char *>(FRecordPool->Alloc());
     std::memset(record, 0, size_t(FRecordSize));
     for (const TObjectSlot &slot : FObjectSlots)
         ConstructRecordValue(slot.Type, record + slot.Offset);
@@ -218,7 +245,15 @@ void TDovDataTable::FreeRecord(char *Record) const
         return;
     for (const TObjectSlot &slot : FObjectSlots)
         DestroyRecordValue(slot.Type, Record + slot.Offset);
-    ::operator delete(Record);
+    for (auto pool = FRetiredPools.begin(); pool != FRetiredPools.end(); ++pool) {
+        if (!(*pool)->Owns(Record))
+            continue;
+        (*pool)->Free(Record);
+        if ((*pool)->LiveCount() == 0)
+            FRetiredPools.erase(pool);
+        return;
+    }
+    FRecordPool->Free(Record);
 }
 
 void TDovDataTable::CopyRecord(char *Dest, const char *Source) const
@@ -246,7 +281,7 @@ TDovDataRow *TDovDataTable::CreateRow()
     if (TDovDataContainer *container = Container(); container && !container->GetActive())
         container->SetActive(true);
     Prepare();
-    return new TDovDataRow(this);
+    return new (this) TDovDataRow(this);
 }
 
 TDovDataRow *TDovDataTable::NewRow()

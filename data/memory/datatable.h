@@ -12,7 +12,13 @@
 
 #include <QStringList>
 
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
 class TDovDataRow;
+class TDovRecordPool;
+struct TDovRowCopies;
 class TDovDataRelation;
 class TDovDataAdapter;
 class TVariant;
@@ -111,6 +117,11 @@ private:
     bool ChildMatches(TDovDataRelation *Relation, TDovDataRow *Parent, TDovDataRow *Child) const;
     void FreeRows();
     void InitDefaultRow();
+    // Memory of the rows themselves (TDovDataRow's operators new and delete).
+    void *AllocRowBlock();
+    void FreeRowBlock(void *Block);
+    // Gives back the pools' chunks once nothing in them is live.
+    void ReleasePools();
 
     TDovDataColumns FColumns;
     bool FActive = false;
@@ -130,6 +141,14 @@ private:
     };
     QList<TObjectSlot> FObjectSlots;
     int FBitmapSize = 0;
+    std::unique_ptr<TDovRecordPool> FRowPool;
+    std::unique_ptr<TDovRecordPool> FRecordPool;
+    // Pools of an earlier record size whose records are still held outside
+    // the table (rows made and not yet added when the layout changed).
+    mutable std::vector<std::unique_ptr<TDovRecordPool>> FRetiredPools;
+    // The copies of the rows that have any: few rows at a time, so the rows
+    // themselves do not carry room for them.
+    std::unordered_map<const TDovDataRow *, std::unique_ptr<TDovRowCopies>> FRowCopies;
 };
 
 class ORVANE_DATA_MEMORY_EXPORT TDovDataTables : public TDovDataCollection

@@ -50,6 +50,9 @@ int TDovDataTable::FindKeyPosition(const TDovDataRow *Row, bool &Found) const
     Found = false;
     int low = 0;
     int high = RowCount() - 1;
+    // Rows mostly come in key order: a key past the last one goes at the end.
+    if (high >= 0 && CompareRows(FRows.at(high), Row, FKeyColumns, options, FKeyColumns) < 0)
+        return high + 1;
     while (low <= high) {
         const int middle = (low + high) / 2;
         const int result = CompareRows(FRows.at(middle), Row, FKeyColumns, options, FKeyColumns);

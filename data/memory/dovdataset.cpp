@@ -6,8 +6,8 @@
 #include "data/memory/datamessages.h"
 #include "data/memory/datarow.h"
 #include "data/memory/datasetcontext.h"
-#include "data/types/fieldtypemap.h"
 #include "data/memory/rowset.h"
+#include "data/types/fieldtypemap.h"
 
 #include "rtl/scopeexit.h"
 #include "rtl/sysutils.h"
@@ -19,12 +19,6 @@ namespace {
 const QString SDefaultTableName = QStringLiteral("Table");
 const QString SRecordNotFound = QStringLiteral("Record not found");
 const QString SFieldNotBound = QStringLiteral("Field '%1' is not bound to a column");
-
-const TDataSetContext &FilterContext()
-{
-    static const TDataSetContext context;
-    return context;
-}
 
 // Values of several fields: one value, or an array for several.
 TVariant FieldValues(TDataSet *DataSet, const QString &FieldNames)
@@ -39,6 +33,26 @@ TVariant FieldValues(TDataSet *DataSet, const QString &FieldNames)
 }
 
 } // namespace
+
+// Resolves a filter's identifiers as the dataset's fields, each found once
+// and then read straight from the record being filtered.
+class TDovDataSet::TFilterContext : public TDataSetContext
+{
+public:
+    TIdentBinding BindIdent(void *ScopeObject, const QString &Name) const override
+    {
+        const auto *dataSet = static_cast<const TDovDataSet *>(ScopeObject);
+        const int index = dataSet->FieldByName(Name)->Index();
+        return {[dataSet, index] { return dataSet->GetFieldData(index); },
+                [dataSet, index] { return dataSet->FieldText(index); }};
+    }
+};
+
+const TDovDataSet::TFilterContext &TDovDataSet::FilterContext()
+{
+    static const TFilterContext context;
+    return context;
+}
 
 // Tells the detail dataset when the master's record or state changes.
 class TDovDataSet::TMasterLink : public TDataLink
@@ -393,11 +407,19 @@ template <class F> auto TDovDataSet::WithProbe(TDovDataRow *Row, TDataSetState S
     const TDataSetState state = SetTempState(State);
     TDovDataRow *probe = FProbeRow;
     FProbeRow = Row;
-    const TScopeExit restore([&] {
+    // Restored on both paths without a scope guard: filters run this per row.
+    auto restore = [&] {
         FProbeRow = probe;
         RestoreState(state);
-    });
-    return Func();
+    };
+    try {
+        auto result = Func();
+        restore();
+        return result;
+    } catch (...) {
+        restore();
+        throw;
+    }
 }
 
 TVariant TDovDataSet::FieldValueAt(int RecordIndex, int FieldIndex) const
@@ -415,6 +437,32 @@ TDovDataColumn *TDovDataSet::FieldColumn(int FieldIndex) const
     return FieldIndex < FFieldColumns.size() ? FFieldColumns.at(FieldIndex) : nullptr;
 }
 
+// Whether a stored text is longer than its text field, which shows it cut.
+bool TDovDataSet::IsTextCut(int FieldIndex, const TDovDataColumn *Column, const void *Value) const
+{
+    if (Column->GetDataType() != ddtString && Column->GetDataType() != ddtWideString)
+        return false;
+    const TField *field = Fields(FieldIndex);
+    const int size = field->Size();
+    return (field->DataType() == DB::TFieldType::ftString ||
+            field->DataType() == DB::TFieldType::ftWideString) &&
+           size > 0 && static_cast<const QString *>(Value)->size() > size;
+}
+
+const QString *TDovDataSet::FieldText(int FieldIndex) const
+{
+    const TDovDataRow *row = RowOfBuffer();
+    const TDovDataColumn *column = FieldColumn(FieldIndex);
+    if (!row || !column)
+        return nullptr;
+    const TDovDataType type = column->GetDataType();
+    if (type != ddtString && type != ddtWideString && type != ddtMemo)
+        return nullptr;
+    const void *text = row->ValuePtr(column);
+    return text && !IsTextCut(FieldIndex, column, text) ? static_cast<const QString *>(text)
+                                                        : nullptr;
+}
+
 TVariant TDovDataSet::GetFieldData(int FieldIndex) const
 {
     const TDovDataRow *row = RowOfBuffer();
@@ -424,15 +472,9 @@ TVariant TDovDataSet::GetFieldData(int FieldIndex) const
     const void *value = row->ValuePtr(column);
     if (column->GetDataType() == ddtGuid)
         return TVariant(static_cast<const QUuid *>(value)->toString());
-    const TField *field = Fields(FieldIndex);
-    const bool text = column->GetDataType() == ddtString || column->GetDataType() == ddtWideString;
-    if (text && (field->DataType() == DB::TFieldType::ftString ||
-                 field->DataType() == DB::TFieldType::ftWideString)) {
-        // A text longer than its field is cut to the field's size.
-        const QString &stored = *static_cast<const QString *>(value);
-        const int size = field->Size();
-        return TVariant(size > 0 && stored.size() > size ? stored.left(size) : stored);
-    }
+    // A text longer than its field is cut to the field's size.
+    if (IsTextCut(FieldIndex, column, value))
+        return TVariant(static_cast<const QString *>(value)->left(Fields(FieldIndex)->Size()));
     return row->GetValue(column);
 }
 
@@ -594,15 +636,20 @@ void TDovDataSet::FilterRow(TDovDataRow *Row, bool &Accept)
     Accept = true;
     if (!OnFilterRecord && !FEvaluator)
         return;
-    const bool modified = Modified();
-    const TScopeExit keep([&] { SetModified(modified); });
     // An error while deciding is reported, never taken for "show the row".
+    const bool modified = Modified();
     Accept = WithProbe(Row, TDataSetState::dsFilter, [&] {
         bool accept = true;
-        if (OnFilterRecord)
-            OnFilterRecord(this, accept);
-        else
-            accept = FEvaluator->Evaluate().ToBoolean();
+        try {
+            if (OnFilterRecord)
+                OnFilterRecord(this, accept);
+            else
+                accept = FEvaluator->Evaluate().ToBoolean();
+        } catch (...) {
+            SetModified(modified);
+            throw;
+        }
+        SetModified(modified);
         return accept;
     });
 }

@@ -119,6 +119,8 @@ protected:
 private:
     class TMasterLink;
     friend class TMasterLink;
+    class TFilterContext;
+    static const TFilterContext &FilterContext();
 
     void OpenCursor();
     void CloseCursor();
@@ -135,6 +137,10 @@ private:
     TDovDataRow *RowAt(int Index) const;
     TDovDataRow *RowOfBuffer() const;
     TDovDataColumn *FieldColumn(int FieldIndex) const;
+    // The field's text in the current buffer read in place; null for a null
+    // value, a value of another type or a text its field shows cut.
+    const QString *FieldText(int FieldIndex) const;
+    bool IsTextCut(int FieldIndex, const TDovDataColumn *Column, const void *Value) const;
     // Runs Func with Row as the record that fields read, in a passing state.
     template <class F> auto WithProbe(TDovDataRow *Row, TDataSetState State, F Func);
     void ReadResultRecords(const TVariant &Packet, bool UseExistingFields, int Columns);

@@ -10,6 +10,7 @@
 #include "rtl/exceptions.h"
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -330,24 +331,24 @@ void TDovRowSet::Sort()
         if (const void *value = entry.Row->ValuePtr(first))
             entry.HasPrefix = TextSortPrefix(*static_cast<const QString *>(value), entry.Prefix);
     }
-    QuickSort(entries, 0, int(entries.size()) - 1);
+    QuickSort(entries.data(), 0, int(entries.size()) - 1);
     for (qsizetype i = 0; i < FRows.size(); ++i)
         FRows[i] = entries.at(i).Row;
 }
 
-void TDovRowSet::QuickSort(QList<TSortEntry> &Entries, int Low, int High) const
+void TDovRowSet::QuickSort(TSortEntry *Entries, int Low, int High) const
 {
     while (Low < High) {
         int left = Low;
         int right = High;
-        const TSortEntry pivot = Entries.at((Low + High) / 2);
+        const TSortEntry pivot = Entries[(Low + High) / 2];
         do {
-            while (CompareEntries(Entries.at(left), pivot) < 0)
+            while (CompareEntries(Entries[left], pivot) < 0)
                 ++left;
-            while (CompareEntries(Entries.at(right), pivot) > 0)
+            while (CompareEntries(Entries[right], pivot) > 0)
                 --right;
             if (left <= right) {
-                Entries.swapItemsAt(left, right);
+                std::swap(Entries[left], Entries[right]);
                 ++left;
                 --right;
             }

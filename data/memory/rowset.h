@@ -75,7 +75,7 @@ private:
     struct TSortEntry;
     int CompareEntries(const TSortEntry &A, const TSortEntry &B) const;
     void Sort();
-    void QuickSort(QList<TSortEntry> &Entries, int Low, int High) const;
+    void QuickSort(TSortEntry *Entries, int Low, int High) const;
     int FindSortPosition(const TDovDataRow *Row, bool &Found) const;
     void ParseMasterFields();
     void ResetKeys();

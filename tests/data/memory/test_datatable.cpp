@@ -227,3 +227,23 @@ TEST(CompareValues, TextsCompareAsTheRuntimeDoes)
         }
     }
 }
+
+TEST(DataTable, RowsHeldAcrossALayoutChangeAreFreedWhole)
+{
+    TDovDataContainer container;
+    TDovDataTable *table = AddTable(container, "T", {{"S", ddtString}});
+    AddValues(table, {"kept"});
+    // A row made and not added outlives the layout it was made with.
+    std::unique_ptr<TDovDataRow> held(table->NewRow());
+    held->SetValue(table->Columns()->Items(0), TVariant(QStringLiteral("held")));
+    container.SetActive(false);
+    table->Columns()->Add("N", ddtLargeInt);
+    container.SetActive(true);
+    AddValues(table, {"new", 7});
+    EXPECT_EQ(held->GetValue(table->Columns()->Items(0)).ToString(), "held");
+    held.reset();
+    for (int i = 0; i < 100; ++i)
+        AddValues(table, {QString::number(i), i});
+    EXPECT_EQ(table->RowCount(), 101);
+    EXPECT_EQ(ColumnTexts(table, 1).first(), "7");
+}

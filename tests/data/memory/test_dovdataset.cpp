@@ -41,11 +41,14 @@ struct TPeople
     TDovDataTable *Table;
     TDovDataSet DataSet;
 
-    TPeople()
+    // NameLength, when given, is the length of the NAME column.
+    explicit TPeople(int NameLength = 0)
     {
         Table = AddTable(Container, "PEOPLE",
                          {{"ID", ddtInteger}, {"NAME", ddtString}, {"AMOUNT", ddtFloat}});
         Table->Columns()->Items(0)->SetPrimaryKey(true);
+        if (NameLength > 0)
+            Table->Columns()->Items(1)->SetDataLength(quint16(NameLength));
         // Loaded rows, as from a query: not marked inserted.
         Table->BeginUpdate();
         AddValues(Table, {3, "Cid", 700.0});
@@ -155,6 +158,28 @@ TEST(DovDataSet, FilterExpressionAndItsErrors)
     EXPECT_EQ(RaisedMessage([&] { people.DataSet.SetFiltered(true); }), "Field 'NOPE' not found");
     EXPECT_FALSE(people.DataSet.Filtered());
     EXPECT_EQ(people.DataSet.RecordCount(), 3);
+}
+
+TEST(DovDataSet, FilterLikeSeesTextsAsTheirFieldsShowThem)
+{
+    // Names longer than their column: their fields show them cut.
+    TPeople people(2);
+    people.DataSet.Open();
+    const struct
+    {
+        const char *Filter;
+        QStringList Ids;
+    } cases[] = {
+        {"NAME LIKE 'Ab'", {"2"}},      {"NAME LIKE 'Abe'", {}},
+        {"NAME LIKE 'A_'", {"1", "2"}}, {"NAME LIKE NAME", {"1", "2", "3"}},
+        {"ID LIKE '3'", {"3"}},
+    };
+    for (const auto &item : cases) {
+        people.DataSet.SetFilter(item.Filter);
+        people.DataSet.SetFiltered(true);
+        EXPECT_EQ(Column(people.DataSet, "ID"), item.Ids) << item.Filter;
+        people.DataSet.SetFiltered(false);
+    }
 }
 
 TEST(DovDataSet, FilterEventAndFindFirst)

@@ -146,8 +146,14 @@ TEST(RowSet, SortingAgreesWithTheRowComparison)
 {
     TDovDataContainer container;
     TDovDataTable *table = AddTable(container, "T", {{"S", ddtString}, {"N", ddtInteger}});
-    const QStringList texts = {"abcd",  "ABCD", "abce", "ab",   "",  "äbc",      "Abcd",
-                               "abcde", "zz",   "ÄBC",  "abcd", "a", "ab\u00e9", "abc"};
+    // Texts around the sort prefix's nine characters: equal up to it and
+    // told apart after it, by case, by length and by a non-ASCII letter.
+    QStringList texts = {"abcd",       "ABCD",       "abce",     "ab",        "",
+                         "äbc",        "Abcd",       "abcde",    "zz",        "ÄBC",
+                         "abcd",       "a",          "ab\u00e9", "abc",       "abcdefghi",
+                         "abcdefghij", "ABCDEFGHIJ", "abcdefgh", "abcdefghI", "abcdefgh\u00e9",
+                         "abcdefghia", "abcdefghiZ", "ab"};
+    texts << QStringLiteral("ab") + QChar(0) + QStringLiteral("c");
     int n = 0;
     for (const QString &text : texts)
         AddValues(table, {TVariant(text), n++});
