@@ -30,7 +30,7 @@ void SetBit(char *Record, int Index, bool Value)
 // (its index is -1): it holds no value there.
 const void *RecordValue(const char *Record, const TDovDataColumn *Column)
 {
-    if (!Record || Column->ColumnIndex() < 0 || !BitOf(Record, Column->ColumnIndex()))
+    if (!Record || !Column->InRecord() || !BitOf(Record, Column->ColumnIndex()))
         return nullptr;
     return Record + Column->ValueOffset();
 }
