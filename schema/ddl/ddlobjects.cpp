@@ -122,6 +122,12 @@ bool ApplyRoutingValue(TSchemaCollectionItem *Object, const TTemplateVariable &V
 // properties.
 void SetProperty(TSchemaCollectionItem *Object, const QString &Name, const QString &Value)
 {
+    // An index field gives the properties it has not to the column it names
+    // (SQLite's AUTOINCREMENT in the key's column list).
+    if (auto *indexField = qobject_cast<TIndexField *>(Object);
+        indexField && !GetPropInfo(Object, Name))
+        if (TFieldDefinition *field = indexField->GetTableField())
+            Object = field;
     auto *end = qobject_cast<TRelation *>(Object);
     if (!end) {
         Object->SetPropValue(Name, Value);
@@ -137,11 +143,25 @@ void SetProperty(TSchemaCollectionItem *Object, const QString &Name, const QStri
     end->TSchemaCollectionItem::SetPropValue(Name, Value);
 }
 
-void ApplyValue(TSchemaCollectionItem *Object, const TTemplateVariable &Variable,
-                const QString &Value)
+// Gives a value to the object. A column made the primary key keeps whether it
+// is NOT NULL when the engine does not make key columns NOT NULL.
+void ApplyValue(const TDDLBuildState &State, TSchemaCollectionItem *Object,
+                const TTemplateVariable &Variable, const QString &Value)
 {
-    if (!ApplyRoutingValue(Object, Variable, Value))
+    if (ApplyRoutingValue(Object, Variable, Value))
+        return;
+    auto *field = qobject_cast<TFieldDefinition *>(Object);
+    TTableDefinition *table = field ? field->GetTableDef() : nullptr;
+    if (!table) {
         SetTemplateProperty(Object, Variable, Value);
+        return;
+    }
+    const bool keepRequired =
+        !State.Profile->PrimaryKeyNotNull() && IsNamed(Variable, QStringLiteral("IsPrimaryKey"));
+    const bool required = field->GetRequired();
+    SetTemplateProperty(Object, Variable, Value);
+    if (keepRequired)
+        field->SetRequired(required);
 }
 
 TTableDefinition *FindTable(const TDDLBuildState &State, const QString &Name)
@@ -370,7 +390,7 @@ void BuildObject(TDDLBuildState &State, QPointer<TSchemaCollectionItem> &Object,
             // to its relationship too, over the name made unique there.
             for (const TDDLPendingValue &pending : State.Pending)
                 if (!created || !fromName || !IsNamed(pending.Variable, SName))
-                    ApplyValue(Object, pending.Variable, pending.Value);
+                    ApplyValue(State, Object, pending.Variable, pending.Value);
         }
         State.Pending.clear();
     } catch (...) {
@@ -496,7 +516,7 @@ void AssignTemplateVariable(TDDLBuildState &State, QPointer<TSchemaCollectionIte
     }
 
     if (Object)
-        ApplyValue(Object, Variable, value);
+        ApplyValue(State, Object, Variable, value);
     else
         BuildObject(State, Object, Variable, value, Value, Kind, Action, parent);
 
