@@ -144,7 +144,10 @@ void SetProperty(TSchemaCollectionItem *Object, const QString &Name, const QStri
 }
 
 // Gives a value to the object. A column made the primary key keeps whether it
-// is NOT NULL when the engine does not make key columns NOT NULL.
+// is NOT NULL when the engine does not make key columns NOT NULL; a column
+// made unique gets a unique constraint, as UNIQUE in a column is one. The key
+// or constraint a column makes without a name is left unnamed where the
+// engine names it.
 void ApplyValue(const TDDLBuildState &State, TSchemaCollectionItem *Object,
                 const TTemplateVariable &Variable, const QString &Value)
 {
@@ -156,12 +159,30 @@ void ApplyValue(const TDDLBuildState &State, TSchemaCollectionItem *Object,
         SetTemplateProperty(Object, Variable, Value);
         return;
     }
-    const bool keepRequired =
-        !State.Profile->PrimaryKeyNotNull() && IsNamed(Variable, QStringLiteral("IsPrimaryKey"));
+    const bool primaryKey = IsNamed(Variable, QStringLiteral("IsPrimaryKey"));
+    const bool unique = IsNamed(Variable, QStringLiteral("IsUnique"));
     const bool required = field->GetRequired();
+    const bool named =
+        (primaryKey || unique) &&
+        !field->GetProps()->Values(QStringLiteral("ConstraintName")).trimmed().isEmpty();
+    TIndexDefinitions *indexes = table->GetIndexDefs();
+    const int indexCount = indexes->Count();
     SetTemplateProperty(Object, Variable, Value);
-    if (keepRequired)
+    if (primaryKey && !State.Profile->PrimaryKeyNotNull())
         field->SetRequired(required);
+    if (!(primaryKey || unique) || indexes->Count() <= indexCount)
+        return;
+    TIndexDefinition *added = indexes->GetItem(indexes->Count() - 1);
+    if (!named && EngineNamesConstraints(*State.Profile)) {
+        // A new index is unnamed until it is given a name.
+        TIndexDefinition *unnamed = indexes->Add();
+        unnamed->SetOptions(added->GetOptions());
+        unnamed->SetFields(added->GetFields());
+        delete added;
+        added = unnamed;
+    }
+    if (unique)
+        added->SetUniqueConstraint(true);
 }
 
 TTableDefinition *FindTable(const TDDLBuildState &State, const QString &Name)
@@ -376,7 +397,7 @@ void BuildObject(TDDLBuildState &State, QPointer<TSchemaCollectionItem> &Object,
             InitNewObject(State, created, Kind, Variable, RawValue);
             if (auto *column = qobject_cast<const TFieldDefinition *>(Parent);
                 column && Kind == TDDLObjectKind::ForeignKey)
-                created->SetPropValue(QStringLiteral("AddKeyField"), column->GetName());
+                SetProperty(created, QStringLiteral("AddKeyField"), column->GetName());
         } else {
             Object = FindExisting(owner, collection, objectName, Kind, Action);
         }
@@ -526,6 +547,12 @@ void AssignTemplateVariable(TDDLBuildState &State, QPointer<TSchemaCollectionIte
         State.CurrentIndex = index;
         State.KeepIndex(index);
     }
+}
+
+bool EngineNamesConstraints(const TDBEngineProfile &Profile)
+{
+    return SameText(Profile.EngineValue(QStringLiteral("EngineNamesConstraints")),
+                    QStringLiteral("yes"));
 }
 
 void SetTemplateProperty(TSchemaCollectionItem *Object, const TTemplateVariable &Variable,

@@ -6,6 +6,7 @@
 #include "rtl/stringlist.h"
 #include "rtl/sysutils.h"
 #include "rtl/updateguard.h"
+#include "schema/ddl/ddlobjects.h"
 #include "schema/ddl/ddlparserimpl.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
@@ -310,10 +311,22 @@ void TDDLParser::ReportDeferredError()
 
 void TDDLParser::FinishRun()
 {
-    FSchema->ForEachItem(&TIndexDefinition::staticMetaObject, true, nullptr,
-                         &TDatabaseSchema::AssignMissingName);
-    FSchema->ForEachItem(&TTableConstraint::staticMetaObject, true, nullptr,
-                         &TDatabaseSchema::AssignMissingName);
+    // Keys and checks left unnamed keep no name where the engine names them;
+    // an index is always named.
+    if (EngineNamesConstraints(FProfile)) {
+        FSchema->ForEachItem(
+            &TIndexDefinition::staticMetaObject, true, nullptr,
+            [](TDatabaseSchema *Schema, TSchemaCollectionItem *Item, void *Data, bool &Stop) {
+                const auto *index = static_cast<TIndexDefinition *>(Item);
+                if (!index->GetPrimaryKey() && !index->GetUniqueConstraint())
+                    TDatabaseSchema::AssignMissingName(Schema, Item, Data, Stop);
+            });
+    } else {
+        FSchema->ForEachItem(&TIndexDefinition::staticMetaObject, true, nullptr,
+                             &TDatabaseSchema::AssignMissingName);
+        FSchema->ForEachItem(&TTableConstraint::staticMetaObject, true, nullptr,
+                             &TDatabaseSchema::AssignMissingName);
+    }
     FProfile.UpdateSQLFieldTypes(FSchema);
     Report(pkProgress, QString(), 100);
     if (FObjectsNotRead > 0)

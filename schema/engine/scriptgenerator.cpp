@@ -265,6 +265,14 @@ QString TScriptGenerator::PropertyValue(TCompareItem *Node, const QString &Key, 
     TPersistent *object = SourceOnly ? Node->Source() : Node->GetObject();
     if (!object)
         return QString();
+    // "Domain.Property" is the property of the field's domain (a Firebird
+    // column repeats no NOT NULL that its domain gives).
+    static const QString domainScope = QStringLiteral("Domain.");
+    if (Key.startsWith(domainScope, Qt::CaseInsensitive)) {
+        auto *field = qobject_cast<TFieldDefinition *>(object);
+        TDomain *domain = field ? field->FindDomain() : nullptr;
+        return domain ? Node->GetPropValue(domain, Key.mid(domainScope.size())) : QString();
+    }
     // An index field shows the properties of the column it names as well
     // (SQLite writes AUTOINCREMENT in the key's column list).
     if (auto *indexField = qobject_cast<TIndexField *>(object);

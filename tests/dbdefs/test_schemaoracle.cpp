@@ -82,10 +82,9 @@ const TOracleCase Cases[] = {
      "faults 3, 6, 9, 10, 11, 13 of the catalog import and the script writer"},
     {"Firebird", "DefaultNull",
      "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, A INTEGER "
-     "DEFAULT NULL);",
-     "faults 6 and 9: key names made by the engine (INTEG_n) and by the parser"},
+     "DEFAULT NULL);"},
     {"Firebird", "UnnamedCheck", "create table t (a integer, check (a > 0));",
-     "faults 5, 6 and 9: unquoted names and constraint names the engine made"},
+     "fault 5: unquoted names are not folded to upper case"},
     {"Firebird", "NamedConstraints",
      "CREATE TABLE M (ID INTEGER NOT NULL, CONSTRAINT PK_M PRIMARY KEY (ID));\n"
      "CREATE TABLE D (ID INTEGER NOT NULL, M_ID INTEGER, CONSTRAINT PK_D PRIMARY KEY (ID), "
@@ -93,7 +92,7 @@ const TOracleCase Cases[] = {
     {"Firebird", "ColumnReferences",
      "CREATE TABLE M (ID INTEGER NOT NULL PRIMARY KEY);\n"
      "CREATE TABLE D (ID INTEGER NOT NULL PRIMARY KEY, M_ID INTEGER REFERENCES M (ID));",
-     "faults 6 and 9: key names made by the engine (INTEG_n) and by the parser"},
+     "fault 6: a foreign key the engine named (INTEG_n) gets a made-up name from the catalog"},
     {"Firebird", "ExactNumerics",
      "CREATE TABLE T (A NUMERIC(10,0), B DECIMAL(9), C NUMERIC(9), D NUMERIC, E NUMERIC(15,2));",
      "fault 2: the catalog's and the writer's sizes and scales"},
@@ -109,8 +108,7 @@ const TOracleCase Cases[] = {
      "CREATE TABLE T (QTY INTEGER, PRICE NUMERIC(15,2), TOTAL COMPUTED BY (QTY * PRICE));"},
     {"Firebird", "Domain",
      "CREATE DOMAIN D_MONEY AS NUMERIC(15,2) DEFAULT 0 NOT NULL CHECK (VALUE >= 0);\n"
-     "CREATE TABLE T (A D_MONEY);",
-     "fault 13: fields of a NOT NULL domain and Required"},
+     "CREATE TABLE T (A D_MONEY);"},
     {"Firebird", "GeneratorValue", "CREATE GENERATOR G;\nSET GENERATOR G TO 1000;",
      "fault 10: the create script writes the generator's value as START WITH, which the "
      "engine keeps apart from the value SET GENERATOR gives"},
@@ -120,15 +118,13 @@ const TOracleCase Cases[] = {
     {"Firebird", "Trigger",
      "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY);\nCREATE GENERATOR G;\nSET TERM ^ ;\n"
      "CREATE TRIGGER T_BI FOR T ACTIVE BEFORE INSERT POSITION 0 AS BEGIN IF (NEW.ID IS NULL) "
-     "THEN NEW.ID = GEN_ID(G, 1); END^\nSET TERM ; ^",
-     "faults 6 and 9: key names made by the engine (INTEG_n) and by the parser"},
+     "THEN NEW.ID = GEN_ID(G, 1); END^\nSET TERM ; ^"},
     {"Firebird", "View",
      "CREATE TABLE T (A INTEGER, B INTEGER);\nCREATE VIEW V (A, S) AS SELECT A, A + B FROM T;",
      "the catalog's view text loses the view's column list"},
     // --- SQLite
     {"SQLite", "Corpus", "@everyday_sqlite.sql",
-     "faults 7 and 13, and a column named after a keyword of the patterns (key) is not read by the "
-     "parser"},
+     "a column named after a keyword of the patterns (key) is not read by the parser"},
     {"SQLite", "DefaultNull", "CREATE TABLE t (id INTEGER PRIMARY KEY, a TEXT DEFAULT NULL);"},
     {"SQLite", "ExpressionDefault",
      "CREATE TABLE t (id INTEGER PRIMARY KEY, at TEXT DEFAULT (datetime('now')));"},
