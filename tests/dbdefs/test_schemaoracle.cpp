@@ -79,7 +79,8 @@ TEST_P(SchemaOracle, SurvivesTheRoundTrip)
 const TOracleCase Cases[] = {
     // --- Firebird
     {"Firebird", "Corpus", "@everyday_firebird.sql",
-     "faults 3, 6, 9, 10, 11, 13 of the catalog import and the script writer"},
+     "faults 6 (foreign keys the engine named), 10 (SET GENERATOR), 11 and 13 (BLOB "
+     "synonyms), a view's column list and a BLOB's segment size from the catalog"},
     {"Firebird", "DefaultNull",
      "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, A INTEGER "
      "DEFAULT NULL);"},
@@ -94,8 +95,7 @@ const TOracleCase Cases[] = {
      "CREATE TABLE D (ID INTEGER NOT NULL PRIMARY KEY, M_ID INTEGER REFERENCES M (ID));",
      "fault 6: a foreign key the engine named (INTEG_n) gets a made-up name from the catalog"},
     {"Firebird", "ExactNumerics",
-     "CREATE TABLE T (A NUMERIC(10,0), B DECIMAL(9), C NUMERIC(9), D NUMERIC, E NUMERIC(15,2));",
-     "fault 2: the catalog's and the writer's sizes and scales"},
+     "CREATE TABLE T (A NUMERIC(10,0), B DECIMAL(9), C NUMERIC(9), D NUMERIC, E NUMERIC(15,2));"},
     {"Firebird", "CharWithoutLength", "CREATE TABLE T (A CHAR, B CHAR(5));",
      "fault 2: CHAR without length (CHAR(1) in the catalog)"},
     {"Firebird", "Blobs",
@@ -124,7 +124,8 @@ const TOracleCase Cases[] = {
      "the catalog's view text loses the view's column list"},
     // --- SQLite
     {"SQLite", "Corpus", "@everyday_sqlite.sql",
-     "a column named after a keyword of the patterns (key) is not read by the parser"},
+     "a column named after a keyword of the patterns (key) is not read by the parser, and "
+     "the catalog reads no COLLATE NOCASE of an index column"},
     {"SQLite", "DefaultNull", "CREATE TABLE t (id INTEGER PRIMARY KEY, a TEXT DEFAULT NULL);"},
     {"SQLite", "ExpressionDefault",
      "CREATE TABLE t (id INTEGER PRIMARY KEY, at TEXT DEFAULT (datetime('now')));"},
@@ -143,7 +144,8 @@ const TOracleCase Cases[] = {
      "CREATE TABLE t (a INTEGER);\nCREATE VIEW v AS SELECT a FROM t WHERE a > 1;"},
     // --- PostgreSQL
     {"PostgreSQL", "Corpus", "@everyday_postgresql.sql",
-     "faults 2, 5, 7, 8, 9 and 13 of the catalog import and the script writer"},
+     "faults 2, 3, 5, 7, 8, 9 and 13 of the catalog import and the script writer, and "
+     "expression indexes are not read"},
     {"PostgreSQL", "DefaultNull", "CREATE TABLE t (id integer PRIMARY KEY, a text DEFAULT NULL);",
      "fault 9: the parser's made-up key name against the engine's (t_pkey)"},
     {"PostgreSQL", "Serial", "CREATE TABLE t (id serial PRIMARY KEY, a text);",
