@@ -180,6 +180,9 @@ void ApplyValue(const TDDLBuildState &State, TSchemaCollectionItem *Object,
         unnamed->SetFields(added->GetFields());
         delete added;
         added = unnamed;
+    } else if (primaryKey && !named) {
+        if (const QString name = EnginePrimaryKeyName(*State.Profile, table); !name.isEmpty())
+            added->SetName(name);
     }
     if (unique)
         added->SetUniqueConstraint(true);
@@ -553,6 +556,13 @@ bool EngineNamesConstraints(const TDBEngineProfile &Profile)
 {
     return SameText(Profile.EngineValue(QStringLiteral("EngineNamesConstraints")),
                     QStringLiteral("yes"));
+}
+
+QString EnginePrimaryKeyName(const TDBEngineProfile &Profile, const TTableDefinition *Table)
+{
+    const QString pattern = Profile.EngineValue(QStringLiteral("PrimaryKeyNames"));
+    return pattern.isEmpty() ? QString()
+                             : QString(pattern).replace(QStringLiteral("%s"), Table->GetName());
 }
 
 void SetTemplateProperty(TSchemaCollectionItem *Object, const TTemplateVariable &Variable,

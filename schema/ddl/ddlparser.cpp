@@ -322,8 +322,19 @@ void TDDLParser::FinishRun()
                     TDatabaseSchema::AssignMissingName(Schema, Item, Data, Stop);
             });
     } else {
-        FSchema->ForEachItem(&TIndexDefinition::staticMetaObject, true, nullptr,
-                             &TDatabaseSchema::AssignMissingName);
+        // A primary key gets the name the engine would give it, if known.
+        FSchema->ForEachItem(
+            &TIndexDefinition::staticMetaObject, true, nullptr,
+            [this](TDatabaseSchema *Schema, TSchemaCollectionItem *Item, void *Data, bool &Stop) {
+                auto *index = static_cast<TIndexDefinition *>(Item);
+                const QString name = index->GetName().isEmpty() && index->GetPrimaryKey()
+                                         ? EnginePrimaryKeyName(FProfile, index->GetTableDef())
+                                         : QString();
+                if (!name.isEmpty())
+                    index->SetName(name);
+                else
+                    TDatabaseSchema::AssignMissingName(Schema, Item, Data, Stop);
+            });
         FSchema->ForEachItem(&TTableConstraint::staticMetaObject, true, nullptr,
                              &TDatabaseSchema::AssignMissingName);
     }

@@ -146,8 +146,7 @@ const TOracleCase Cases[] = {
     {"PostgreSQL", "Corpus", "@everyday_postgresql.sql",
      "faults 2, 3, 5, 7, 8, 9 and 13 of the catalog import and the script writer, and "
      "expression indexes are not read"},
-    {"PostgreSQL", "DefaultNull", "CREATE TABLE t (id integer PRIMARY KEY, a text DEFAULT NULL);",
-     "fault 9: the parser's made-up key name against the engine's (t_pkey)"},
+    {"PostgreSQL", "DefaultNull", "CREATE TABLE t (id integer PRIMARY KEY, a text DEFAULT NULL);"},
     {"PostgreSQL", "Serial", "CREATE TABLE t (id serial PRIMARY KEY, a text);",
      "fault 7: the owned sequence of serial"},
     {"PostgreSQL", "CharacterVarying",
