@@ -134,6 +134,9 @@ const TOracleCase Cases[] = {
      "CREATE TABLE d (id INTEGER PRIMARY KEY, m_id INTEGER REFERENCES m (id), CHECK (id > 0));"},
     {"SQLite", "Autoincrement", "CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, a TEXT);"},
     {"SQLite", "IntPrimaryKey", "CREATE TABLE t (id INT PRIMARY KEY, a TEXT);"},
+    {"SQLite", "WithoutRowid", "CREATE TABLE s (code TEXT PRIMARY KEY, v TEXT) WITHOUT ROWID;",
+     "the key columns of a WITHOUT ROWID table are NOT NULL to the engine, which the parser "
+     "does not know"},
     {"SQLite", "ExactNumerics", "CREATE TABLE t (a NUMERIC(10,0), b DECIMAL(9), c NUMERIC);",
      "fault 2: the catalog's and the writer's sizes and scales"},
     {"SQLite", "TriggerBody",
