@@ -396,6 +396,9 @@ int ReverseEngineerSchema(const TDBEngineProfile &Profile, TDatabaseSchema *Sche
     const TUpdateGuard update(Schema);
     TInfoSchemaImport import(Profile, Schema, Query, Context);
     import.Run();
+    // A column whose type the catalog leaves open (a computed column) gets
+    // the engine's type of its data type, as a parsed script gives it.
+    Profile.UpdateSQLFieldTypes(Schema);
     return import.NotReadCount();
 }
 

@@ -122,6 +122,12 @@ bool ApplyRoutingValue(TSchemaCollectionItem *Object, const TTemplateVariable &V
 // properties.
 void SetProperty(TSchemaCollectionItem *Object, const QString &Name, const QString &Value)
 {
+    // An index field gives the properties it has not to the column it names
+    // (SQLite's AUTOINCREMENT in the key's column list).
+    if (auto *indexField = qobject_cast<TIndexField *>(Object);
+        indexField && !GetPropInfo(Object, Name))
+        if (TFieldDefinition *field = indexField->GetTableField())
+            Object = field;
     auto *end = qobject_cast<TRelation *>(Object);
     if (!end) {
         Object->SetPropValue(Name, Value);
@@ -137,11 +143,49 @@ void SetProperty(TSchemaCollectionItem *Object, const QString &Name, const QStri
     end->TSchemaCollectionItem::SetPropValue(Name, Value);
 }
 
-void ApplyValue(TSchemaCollectionItem *Object, const TTemplateVariable &Variable,
-                const QString &Value)
+// Gives a value to the object. A column made the primary key keeps whether it
+// is NOT NULL when the engine does not make key columns NOT NULL; a column
+// made unique gets a unique constraint, as UNIQUE in a column is one. The key
+// or constraint a column makes without a name is left unnamed where the
+// engine names it.
+void ApplyValue(const TDDLBuildState &State, TSchemaCollectionItem *Object,
+                const TTemplateVariable &Variable, const QString &Value)
 {
-    if (!ApplyRoutingValue(Object, Variable, Value))
+    if (ApplyRoutingValue(Object, Variable, Value))
+        return;
+    auto *field = qobject_cast<TFieldDefinition *>(Object);
+    TTableDefinition *table = field ? field->GetTableDef() : nullptr;
+    if (!table) {
         SetTemplateProperty(Object, Variable, Value);
+        return;
+    }
+    const bool primaryKey = IsNamed(Variable, QStringLiteral("IsPrimaryKey"));
+    const bool unique = IsNamed(Variable, QStringLiteral("IsUnique"));
+    const bool required = field->GetRequired();
+    const bool named =
+        (primaryKey || unique) &&
+        !field->GetProps()->Values(QStringLiteral("ConstraintName")).trimmed().isEmpty();
+    TIndexDefinitions *indexes = table->GetIndexDefs();
+    const int indexCount = indexes->Count();
+    SetTemplateProperty(Object, Variable, Value);
+    if (primaryKey && !State.Profile->PrimaryKeyNotNull())
+        field->SetRequired(required);
+    if (!(primaryKey || unique) || indexes->Count() <= indexCount)
+        return;
+    TIndexDefinition *added = indexes->GetItem(indexes->Count() - 1);
+    if (!named && EngineNamesConstraints(*State.Profile)) {
+        // A new index is unnamed until it is given a name.
+        TIndexDefinition *unnamed = indexes->Add();
+        unnamed->SetOptions(added->GetOptions());
+        unnamed->SetFields(added->GetFields());
+        delete added;
+        added = unnamed;
+    } else if (primaryKey && !named) {
+        if (const QString name = EnginePrimaryKeyName(*State.Profile, table); !name.isEmpty())
+            added->SetName(name);
+    }
+    if (unique)
+        added->SetUniqueConstraint(true);
 }
 
 TTableDefinition *FindTable(const TDDLBuildState &State, const QString &Name)
@@ -356,7 +400,7 @@ void BuildObject(TDDLBuildState &State, QPointer<TSchemaCollectionItem> &Object,
             InitNewObject(State, created, Kind, Variable, RawValue);
             if (auto *column = qobject_cast<const TFieldDefinition *>(Parent);
                 column && Kind == TDDLObjectKind::ForeignKey)
-                created->SetPropValue(QStringLiteral("AddKeyField"), column->GetName());
+                SetProperty(created, QStringLiteral("AddKeyField"), column->GetName());
         } else {
             Object = FindExisting(owner, collection, objectName, Kind, Action);
         }
@@ -370,7 +414,7 @@ void BuildObject(TDDLBuildState &State, QPointer<TSchemaCollectionItem> &Object,
             // to its relationship too, over the name made unique there.
             for (const TDDLPendingValue &pending : State.Pending)
                 if (!created || !fromName || !IsNamed(pending.Variable, SName))
-                    ApplyValue(Object, pending.Variable, pending.Value);
+                    ApplyValue(State, Object, pending.Variable, pending.Value);
         }
         State.Pending.clear();
     } catch (...) {
@@ -496,7 +540,7 @@ void AssignTemplateVariable(TDDLBuildState &State, QPointer<TSchemaCollectionIte
     }
 
     if (Object)
-        ApplyValue(Object, Variable, value);
+        ApplyValue(State, Object, Variable, value);
     else
         BuildObject(State, Object, Variable, value, Value, Kind, Action, parent);
 
@@ -506,6 +550,19 @@ void AssignTemplateVariable(TDDLBuildState &State, QPointer<TSchemaCollectionIte
         State.CurrentIndex = index;
         State.KeepIndex(index);
     }
+}
+
+bool EngineNamesConstraints(const TDBEngineProfile &Profile)
+{
+    return SameText(Profile.EngineValue(QStringLiteral("EngineNamesConstraints")),
+                    QStringLiteral("yes"));
+}
+
+QString EnginePrimaryKeyName(const TDBEngineProfile &Profile, const TTableDefinition *Table)
+{
+    const QString pattern = Profile.EngineValue(QStringLiteral("PrimaryKeyNames"));
+    return pattern.isEmpty() ? QString()
+                             : QString(pattern).replace(QStringLiteral("%s"), Table->GetName());
 }
 
 void SetTemplateProperty(TSchemaCollectionItem *Object, const TTemplateVariable &Variable,

@@ -126,6 +126,12 @@ ORVANE_SCHEMA_DDL_EXPORT void AssignTemplateVariable(TDDLBuildState &State,
 ORVANE_SCHEMA_DDL_EXPORT void SetTemplateProperty(TSchemaCollectionItem *Object,
                                                   const TTemplateVariable &Variable,
                                                   const QString &Value);
+// Whether the engine names the keys and checks that a script leaves unnamed
+// ("EngineNamesConstraints=yes"): the parser then leaves them unnamed too.
+bool EngineNamesConstraints(const TDBEngineProfile &Profile);
+// The name the engine gives the table's primary key when the script gives
+// none ("PrimaryKeyNames=%s_pkey", %s the table's name); empty without one.
+QString EnginePrimaryKeyName(const TDBEngineProfile &Profile, const TTableDefinition *Table);
 // The table name after the first word "on" or "for" of a trigger text, with
 // its enclosing quotes or brackets removed; empty when there is none.
 ORVANE_SCHEMA_DDL_EXPORT QString GetTriggerTableName(const QString &Definition);

@@ -6,6 +6,7 @@
 #include "rtl/stringlist.h"
 #include "rtl/sysutils.h"
 #include "rtl/updateguard.h"
+#include "schema/ddl/ddlobjects.h"
 #include "schema/ddl/ddlparserimpl.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
@@ -310,10 +311,33 @@ void TDDLParser::ReportDeferredError()
 
 void TDDLParser::FinishRun()
 {
-    FSchema->ForEachItem(&TIndexDefinition::staticMetaObject, true, nullptr,
-                         &TDatabaseSchema::AssignMissingName);
-    FSchema->ForEachItem(&TTableConstraint::staticMetaObject, true, nullptr,
-                         &TDatabaseSchema::AssignMissingName);
+    // Keys and checks left unnamed keep no name where the engine names them;
+    // an index is always named.
+    if (EngineNamesConstraints(FProfile)) {
+        FSchema->ForEachItem(
+            &TIndexDefinition::staticMetaObject, true, nullptr,
+            [](TDatabaseSchema *Schema, TSchemaCollectionItem *Item, void *Data, bool &Stop) {
+                const auto *index = static_cast<TIndexDefinition *>(Item);
+                if (!index->GetPrimaryKey() && !index->GetUniqueConstraint())
+                    TDatabaseSchema::AssignMissingName(Schema, Item, Data, Stop);
+            });
+    } else {
+        // A primary key gets the name the engine would give it, if known.
+        FSchema->ForEachItem(
+            &TIndexDefinition::staticMetaObject, true, nullptr,
+            [this](TDatabaseSchema *Schema, TSchemaCollectionItem *Item, void *Data, bool &Stop) {
+                auto *index = static_cast<TIndexDefinition *>(Item);
+                const QString name = index->GetName().isEmpty() && index->GetPrimaryKey()
+                                         ? EnginePrimaryKeyName(FProfile, index->GetTableDef())
+                                         : QString();
+                if (!name.isEmpty())
+                    index->SetName(name);
+                else
+                    TDatabaseSchema::AssignMissingName(Schema, Item, Data, Stop);
+            });
+        FSchema->ForEachItem(&TTableConstraint::staticMetaObject, true, nullptr,
+                             &TDatabaseSchema::AssignMissingName);
+    }
     FProfile.UpdateSQLFieldTypes(FSchema);
     Report(pkProgress, QString(), 100);
     if (FObjectsNotRead > 0)

@@ -156,6 +156,7 @@ void TDBEngineProfile::ReadSettings()
     FTriggers = yes("Triggers");
     FIndexNamesUnique = yes("IndexNamesUnique");
     FNamedPrimaryKeys = yes("NamedPrimaryKeys");
+    FPrimaryKeyNotNull = !SameText(value("PrimaryKeyNotNull"), QStringLiteral("no"));
     FNamesCaseSensitive = yes("NamesCaseSensitive");
     FTopLevelObjects = EngineList(QStringLiteral("TopLevelObjects"));
     FCustomObjects = EngineList(QStringLiteral("CustomObjects"));

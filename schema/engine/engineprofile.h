@@ -125,6 +125,9 @@ public:
     bool Triggers() const { return FTriggers; }
     bool IndexNamesUnique() const { return FIndexNamesUnique; }
     bool NamedPrimaryKeys() const { return FNamedPrimaryKeys; }
+    // Whether a column declared PRIMARY KEY is NOT NULL without saying so
+    // (SQLite's is not: "PrimaryKeyNotNull=no").
+    bool PrimaryKeyNotNull() const { return FPrimaryKeyNotNull; }
     bool NamesCaseSensitive() const { return FNamesCaseSensitive; }
     const QStringList &TopLevelObjects() const { return FTopLevelObjects; }
     const QStringList &CustomObjects() const { return FCustomObjects; }
@@ -242,6 +245,7 @@ private:
     bool FTriggers = false;
     bool FIndexNamesUnique = false;
     bool FNamedPrimaryKeys = false;
+    bool FPrimaryKeyNotNull = true;
     bool FNamesCaseSensitive = false;
     QStringList FTopLevelObjects;
     QStringList FCustomObjects;

@@ -3,6 +3,7 @@
 
 #include "rtl/sysutils.h"
 #include "rtl/texthash.h"
+#include "rtl/typinfo.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/statementtemplate.h"
 #include "schema/model/compareitem.h"
@@ -262,7 +263,23 @@ QString TScriptGenerator::WordValue(TCompareItem *Node, const TTemplateVariable 
 QString TScriptGenerator::PropertyValue(TCompareItem *Node, const QString &Key, bool SourceOnly)
 {
     TPersistent *object = SourceOnly ? Node->Source() : Node->GetObject();
-    return object ? Node->GetPropValue(object, Key) : QString();
+    if (!object)
+        return QString();
+    // "Domain.Property" is the property of the field's domain (a Firebird
+    // column repeats no NOT NULL that its domain gives).
+    static const QString domainScope = QStringLiteral("Domain.");
+    if (Key.startsWith(domainScope, Qt::CaseInsensitive)) {
+        auto *field = qobject_cast<TFieldDefinition *>(object);
+        TDomain *domain = field ? field->FindDomain() : nullptr;
+        return domain ? Node->GetPropValue(domain, Key.mid(domainScope.size())) : QString();
+    }
+    // An index field shows the properties of the column it names as well
+    // (SQLite writes AUTOINCREMENT in the key's column list).
+    if (auto *indexField = qobject_cast<TIndexField *>(object);
+        indexField && !GetPropInfo(object, Key))
+        if (TFieldDefinition *field = indexField->GetTableField())
+            object = field;
+    return Node->GetPropValue(object, Key);
 }
 
 void TScriptGenerator::TrackProperty(TCompareItem *Node, const QString &Key,

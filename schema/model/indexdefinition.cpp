@@ -46,10 +46,15 @@ TIndexDefinition *TIndexField::GetIndexDef() const
     return fields ? fields->GetIndexDef() : nullptr;
 }
 
-int TIndexField::GetFieldItemID() const
+TFieldDefinition *TIndexField::GetTableField() const
 {
     TTableDefinition *table = GetTableDef();
-    TFieldDefinition *field = table ? table->GetFieldDefs()->Find(GetName()) : nullptr;
+    return table ? table->GetFieldDefs()->Find(GetName()) : nullptr;
+}
+
+int TIndexField::GetFieldItemID() const
+{
+    TFieldDefinition *field = GetTableField();
     return field ? field->GetItemID() : 0;
 }
 

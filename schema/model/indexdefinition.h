@@ -7,6 +7,7 @@
 #include "schema/model/dbtypes.h"
 #include "schema/model/schemaitem.h"
 
+class TFieldDefinition;
 class TIndexDefinition;
 class TIndexFields;
 
@@ -30,6 +31,8 @@ public:
     void SetCaseInsensitive(bool Value) { FCaseInsensitive = Value; }
 
     virtual TIndexDefinition *GetIndexDef() const;
+    // The table's field of this name; none in an expression index.
+    TFieldDefinition *GetTableField() const;
     // The ItemID of the table's field of this name; 0 when there is none.
     int GetFieldItemID() const;
     // Index fields take no schema ItemID: the position in the index plus 1.

@@ -259,12 +259,15 @@ public:
     {
         return std::make_unique<TPostgreSQLDatabase>(FServer, Name);
     }
-    // The server keeps views, routines and checks as parsed trees and writes
+    // The server keeps views, routines and checks (of tables and of domains,
+    // whose check is the only custom property) as parsed trees and writes
     // texts of its own making; the script keeps the writer's text.
     bool ScriptCannotCarry(const QString &Line) const override
     {
+        static const QRegularExpression domainCheck(
+            QStringLiteral(R"(^[^\[]+\[Props: Check=[^\n]*\n \| Check=[^\n]*\n\]$)"));
         return Line.contains(QLatin1String("[Definition:")) ||
-               Line.contains(QLatin1String("[Check:"));
+               Line.contains(QLatin1String("[Check:")) || domainCheck.match(Line).hasMatch();
     }
 
 private:

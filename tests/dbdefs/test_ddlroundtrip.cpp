@@ -119,9 +119,12 @@ protected:
                 // identity column reads back as that identity column.
                 if (field->GetDataType() == ftAutoInc)
                     ReadAutoIncrementAsIdentity(field);
+                // The table's text, which may show a field's setting outside
+                // the field (SQLite's AUTOINCREMENT is written with the key).
+                TTableDefinition *table = field->GetTableDef();
                 for (const char *property : {"Size", "Precision", "Identity", "Domain"}) {
                     const QString name = QLatin1String(property);
-                    const QString before = Profile->GetCreateObjectSQL(field);
+                    const QString before = Profile->GetCreateObjectSQL(table);
                     const QString value = field->GetPropValue(name);
                     const QString unset = name == QLatin1String("Identity")
                                               ? QStringLiteral("False")
@@ -129,7 +132,7 @@ protected:
                                                                             : QStringLiteral("0");
                     // A field read without a size keeps none.
                     field->SetPropValue(name, unset);
-                    if (Profile->GetCreateObjectSQL(field) != before)
+                    if (Profile->GetCreateObjectSQL(table) != before)
                         field->SetPropValue(name, value);
                 }
                 // An engine may write a missing precision as a number of its

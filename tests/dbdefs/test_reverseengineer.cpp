@@ -208,21 +208,17 @@ TEST_F(ReverseEngineering, SQLiteCatalog)
     EXPECT_EQ(Errors, QStringList());
     UseCrLfInTriggers(Original);
     // The engine has no domains and no sequences, so the profile writes none.
-    // An identity column is the INTEGER primary key, which is the row number,
-    // as every INTEGER primary key is: nothing tells the identity apart.
-    // NUMERIC without precision and scale keeps no size either. The update
-    // script rebuilds the two tables for the identity and the sizes.
+    // An identity column is the INTEGER primary key written with
+    // AUTOINCREMENT, which reads back as the identity. NUMERIC without
+    // precision and scale keeps no size either. The update script rebuilds
+    // the table for the sizes.
     EXPECT_EQ(Differences(Original, Imported),
               Expected(SizesNotKept({1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 18, 19, 20, 21}) +
                        QStringList{"Domain D_CITY: only in the original",
                                    "Sequence SEQ_ORDERS: only in the original",
-                                   "Field CUSTOMERS.CITY: Domain [D_CITY] -> []",
-                                   "Field LOG.ID: Identity [True] -> [False]"}));
+                                   "Field CUSTOMERS.CITY: Domain [D_CITY] -> []"}));
     EXPECT_EQ(UpdateStatements(),
-              QStringList({"PRAGMA foreign_keys = OFF", "CREATE TABLE \"temp_LOG\" (",
-                           "INSERT INTO \"temp_LOG\"(", "DROP TABLE \"LOG\"",
-                           "CREATE TABLE \"LOG\" (", "INSERT INTO \"LOG\"(",
-                           "DROP TABLE \"temp_LOG\"", "CREATE TABLE \"temp_ALL_TYPES\" (",
+              QStringList({"PRAGMA foreign_keys = OFF", "CREATE TABLE \"temp_ALL_TYPES\" (",
                            "INSERT INTO \"temp_ALL_TYPES\"(", "DROP TABLE \"ALL_TYPES\"",
                            "CREATE TABLE \"ALL_TYPES\" (", "INSERT INTO \"ALL_TYPES\"(",
                            "DROP TABLE \"temp_ALL_TYPES\"", "PRAGMA foreign_keys = ON"})

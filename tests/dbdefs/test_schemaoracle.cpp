@@ -79,13 +79,13 @@ TEST_P(SchemaOracle, SurvivesTheRoundTrip)
 const TOracleCase Cases[] = {
     // --- Firebird
     {"Firebird", "Corpus", "@everyday_firebird.sql",
-     "faults 3, 6, 9, 10, 11, 13 of the catalog import and the script writer"},
+     "faults 6 (foreign keys the engine named), 10 (SET GENERATOR), 11 and 13 (BLOB "
+     "synonyms), a view's column list and a BLOB's segment size from the catalog"},
     {"Firebird", "DefaultNull",
      "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, A INTEGER "
-     "DEFAULT NULL);",
-     "faults 6 and 9: key names made by the engine (INTEG_n) and by the parser"},
+     "DEFAULT NULL);"},
     {"Firebird", "UnnamedCheck", "create table t (a integer, check (a > 0));",
-     "faults 5, 6 and 9: unquoted names and constraint names the engine made"},
+     "fault 5: unquoted names are not folded to upper case"},
     {"Firebird", "NamedConstraints",
      "CREATE TABLE M (ID INTEGER NOT NULL, CONSTRAINT PK_M PRIMARY KEY (ID));\n"
      "CREATE TABLE D (ID INTEGER NOT NULL, M_ID INTEGER, CONSTRAINT PK_D PRIMARY KEY (ID), "
@@ -93,10 +93,9 @@ const TOracleCase Cases[] = {
     {"Firebird", "ColumnReferences",
      "CREATE TABLE M (ID INTEGER NOT NULL PRIMARY KEY);\n"
      "CREATE TABLE D (ID INTEGER NOT NULL PRIMARY KEY, M_ID INTEGER REFERENCES M (ID));",
-     "faults 6 and 9: key names made by the engine (INTEG_n) and by the parser"},
+     "fault 6: a foreign key the engine named (INTEG_n) gets a made-up name from the catalog"},
     {"Firebird", "ExactNumerics",
-     "CREATE TABLE T (A NUMERIC(10,0), B DECIMAL(9), C NUMERIC(9), D NUMERIC, E NUMERIC(15,2));",
-     "fault 2: the catalog's and the writer's sizes and scales"},
+     "CREATE TABLE T (A NUMERIC(10,0), B DECIMAL(9), C NUMERIC(9), D NUMERIC, E NUMERIC(15,2));"},
     {"Firebird", "CharWithoutLength", "CREATE TABLE T (A CHAR, B CHAR(5));",
      "fault 2: CHAR without length (CHAR(1) in the catalog)"},
     {"Firebird", "Blobs",
@@ -106,13 +105,10 @@ const TOracleCase Cases[] = {
     {"Firebird", "Arrays", "CREATE TABLE T (A INTEGER [4], B SMALLINT [1:3, 0:2]);",
      "the catalog import reads no array dimensions"},
     {"Firebird", "ComputedBy",
-     "CREATE TABLE T (QTY INTEGER, PRICE NUMERIC(15,2), TOTAL COMPUTED BY (QTY * PRICE));",
-     "fault 3: the catalog import leaves a computed column's type open where the parser "
-     "takes the engine's type for its data type"},
+     "CREATE TABLE T (QTY INTEGER, PRICE NUMERIC(15,2), TOTAL COMPUTED BY (QTY * PRICE));"},
     {"Firebird", "Domain",
      "CREATE DOMAIN D_MONEY AS NUMERIC(15,2) DEFAULT 0 NOT NULL CHECK (VALUE >= 0);\n"
-     "CREATE TABLE T (A D_MONEY);",
-     "fault 13: fields of a NOT NULL domain and Required"},
+     "CREATE TABLE T (A D_MONEY);"},
     {"Firebird", "GeneratorValue", "CREATE GENERATOR G;\nSET GENERATOR G TO 1000;",
      "fault 10: the create script writes the generator's value as START WITH, which the "
      "engine keeps apart from the value SET GENERATOR gives"},
@@ -122,28 +118,25 @@ const TOracleCase Cases[] = {
     {"Firebird", "Trigger",
      "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY);\nCREATE GENERATOR G;\nSET TERM ^ ;\n"
      "CREATE TRIGGER T_BI FOR T ACTIVE BEFORE INSERT POSITION 0 AS BEGIN IF (NEW.ID IS NULL) "
-     "THEN NEW.ID = GEN_ID(G, 1); END^\nSET TERM ; ^",
-     "faults 6 and 9: key names made by the engine (INTEG_n) and by the parser"},
+     "THEN NEW.ID = GEN_ID(G, 1); END^\nSET TERM ; ^"},
     {"Firebird", "View",
      "CREATE TABLE T (A INTEGER, B INTEGER);\nCREATE VIEW V (A, S) AS SELECT A, A + B FROM T;",
      "the catalog's view text loses the view's column list"},
     // --- SQLite
     {"SQLite", "Corpus", "@everyday_sqlite.sql",
-     "faults 7 and 13, and a column named after a keyword of the patterns (key) is not read by the "
-     "parser"},
-    {"SQLite", "DefaultNull", "CREATE TABLE t (id INTEGER PRIMARY KEY, a TEXT DEFAULT NULL);",
-     "fault 13: INTEGER PRIMARY KEY and Required"},
+     "a column named after a keyword of the patterns (key) is not read by the parser, and "
+     "the catalog reads no COLLATE NOCASE of an index column"},
+    {"SQLite", "DefaultNull", "CREATE TABLE t (id INTEGER PRIMARY KEY, a TEXT DEFAULT NULL);"},
     {"SQLite", "ExpressionDefault",
-     "CREATE TABLE t (id INTEGER PRIMARY KEY, at TEXT DEFAULT (datetime('now')));",
-     "fault 13: INTEGER PRIMARY KEY and Required"},
+     "CREATE TABLE t (id INTEGER PRIMARY KEY, at TEXT DEFAULT (datetime('now')));"},
     {"SQLite", "ColumnReferences",
      "CREATE TABLE m (id INTEGER PRIMARY KEY);\n"
-     "CREATE TABLE d (id INTEGER PRIMARY KEY, m_id INTEGER REFERENCES m (id), CHECK (id > 0));",
-     "fault 13: INTEGER PRIMARY KEY and Required"},
-    {"SQLite", "Autoincrement", "CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, a TEXT);",
-     "fault 7: AUTOINCREMENT is not written; fault 13: INTEGER PRIMARY KEY and Required"},
-    {"SQLite", "IntPrimaryKey", "CREATE TABLE t (id INT PRIMARY KEY, a TEXT);",
-     "fault 13: INT PRIMARY KEY and Required"},
+     "CREATE TABLE d (id INTEGER PRIMARY KEY, m_id INTEGER REFERENCES m (id), CHECK (id > 0));"},
+    {"SQLite", "Autoincrement", "CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, a TEXT);"},
+    {"SQLite", "IntPrimaryKey", "CREATE TABLE t (id INT PRIMARY KEY, a TEXT);"},
+    {"SQLite", "WithoutRowid", "CREATE TABLE s (code TEXT PRIMARY KEY, v TEXT) WITHOUT ROWID;",
+     "the key columns of a WITHOUT ROWID table are NOT NULL to the engine, which the parser "
+     "does not know"},
     {"SQLite", "ExactNumerics", "CREATE TABLE t (a NUMERIC(10,0), b DECIMAL(9), c NUMERIC);",
      "fault 2: the catalog's and the writer's sizes and scales"},
     {"SQLite", "TriggerBody",
@@ -154,9 +147,9 @@ const TOracleCase Cases[] = {
      "CREATE TABLE t (a INTEGER);\nCREATE VIEW v AS SELECT a FROM t WHERE a > 1;"},
     // --- PostgreSQL
     {"PostgreSQL", "Corpus", "@everyday_postgresql.sql",
-     "faults 2, 5, 7, 8, 9 and 13 of the catalog import and the script writer"},
-    {"PostgreSQL", "DefaultNull", "CREATE TABLE t (id integer PRIMARY KEY, a text DEFAULT NULL);",
-     "fault 9: the parser's made-up key name against the engine's (t_pkey)"},
+     "faults 2, 3, 5, 7, 8, 9 and 13 of the catalog import and the script writer, and "
+     "expression indexes are not read"},
+    {"PostgreSQL", "DefaultNull", "CREATE TABLE t (id integer PRIMARY KEY, a text DEFAULT NULL);"},
     {"PostgreSQL", "Serial", "CREATE TABLE t (id serial PRIMARY KEY, a text);",
      "fault 7: the owned sequence of serial"},
     {"PostgreSQL", "CharacterVarying",
@@ -178,8 +171,7 @@ const TOracleCase Cases[] = {
      "fault 2: the catalog's and the writer's sizes and scales"},
     {"PostgreSQL", "Enum", "CREATE TYPE mood AS ENUM ('sad', 'ok');\nCREATE TABLE t (m mood);"},
     {"PostgreSQL", "DomainCheck",
-     "CREATE DOMAIN pos AS integer CHECK (VALUE > 0);\nCREATE TABLE t (a pos);",
-     "fault 7: domain checks from the catalog"},
+     "CREATE DOMAIN pos AS integer CHECK (VALUE > 0);\nCREATE TABLE t (a pos);"},
     {"PostgreSQL", "FoldedNames", "CREATE TABLE Foo (Id integer, CHECK (Id > 0));",
      "faults 5 and 9: name folding and made-up constraint names"},
     {"PostgreSQL", "TriggerFunction",

@@ -335,10 +335,11 @@ TEST_F(SQLiteProfile, WritesTableOptionsIdentityAndComputedColumns)
                        "  WIDTH INTEGER GENERATED ALWAYS AS (length(LABEL)),\r\n"
                        "  CONSTRAINT PK_CODES PRIMARY KEY (CODE)\r\n) WITHOUT ROWID;\r\n\r\n"
                        "CREATE INDEX IX_CODES_LABEL ON CODES (LABEL COLLATE NOCASE DESC);\r\n"));
-    // An identity key is an INTEGER primary key: SQLite's own row number.
+    // An identity key is an INTEGER primary key: SQLite's own row number,
+    // with AUTOINCREMENT, so that numbers of deleted rows are not given again.
     EXPECT_EQ(Profile->GetCreateObjectSQL(events, false),
               QStringLiteral("CREATE TABLE EVENTS (\r\n  ID INTEGER NOT NULL,\r\n"
-                             "  CONSTRAINT PK_EVENTS PRIMARY KEY (ID)\r\n);\r\n"));
+                             "  CONSTRAINT PK_EVENTS PRIMARY KEY (ID AUTOINCREMENT)\r\n);\r\n"));
 
     TSQLiteDatabase database;
     ASSERT_NO_FATAL_FAILURE(Run(database.Db, Profile->GetCreateSchemaSQL(schema.get())));
@@ -442,6 +443,7 @@ TEST_F(SQLiteProfile, CreateScriptMakesEveryObjectAndDropScriptRemovesThemAll)
                            QStringLiteral("table|CUSTOMERS|CUSTOMERS"),
                            QStringLiteral("table|LOG|LOG"), QStringLiteral("table|ORDERS|ORDERS"),
                            QStringLiteral("table|PRODUCTS|PRODUCTS"),
+                           QStringLiteral("table|sqlite_sequence|sqlite_sequence"),
                            QStringLiteral("trigger|TRG_ORDERS_NOTE|ORDERS"),
                            QStringLiteral("view|V_ORDERS|V_ORDERS")}));
     // Columns: name, declared type, not null, default, position in the key.
@@ -512,7 +514,10 @@ TEST_F(SQLiteProfile, CreateScriptMakesEveryObjectAndDropScriptRemovesThemAll)
                            QStringLiteral("3|7|Cleo")}));
 
     ASSERT_NO_FATAL_FAILURE(Run(db, Profile->GetDropSchemaSQL(schema.get())));
-    EXPECT_EQ(Rows(db, QStringLiteral("SELECT type, name FROM sqlite_master")), QStringList());
+    // What is left is the engine's own table of AUTOINCREMENT numbers, which
+    // may not be dropped.
+    EXPECT_EQ(Rows(db, QStringLiteral("SELECT type, name FROM sqlite_master")),
+              QStringList(QStringLiteral("table|sqlite_sequence")));
     EXPECT_EQ(Rows(db, QStringLiteral("PRAGMA foreign_keys")), QStringList(QStringLiteral("1")));
 }
 

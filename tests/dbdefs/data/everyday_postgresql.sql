@@ -76,6 +76,69 @@ CREATE TABLE time_entry (
     PRIMARY KEY (ticket_id, agent_id, spent)
 );
 
+-- A knowledge base and service contracts beside the desk.
+CREATE TYPE contract_level AS ENUM ('basic', 'standard', 'premium');
+
+CREATE TABLE product (
+    id serial PRIMARY KEY,
+    code character varying(20) NOT NULL UNIQUE,
+    title text NOT NULL,
+    retired boolean DEFAULT false NOT NULL
+);
+
+CREATE TABLE contract (
+    id bigserial PRIMARY KEY,
+    customer_id integer NOT NULL REFERENCES customer (id) ON DELETE CASCADE,
+    product_id integer NOT NULL REFERENCES product (id),
+    level contract_level DEFAULT 'standard' NOT NULL,
+    starts_on date DEFAULT CURRENT_DATE NOT NULL,
+    ends_on date,
+    yearly_fee numeric(12,2) NOT NULL,
+    CONSTRAINT contract_dates_check CHECK (ends_on IS NULL OR ends_on > starts_on)
+);
+CREATE INDEX contract_customer_idx ON contract (customer_id);
+
+CREATE TABLE article (
+    id serial PRIMARY KEY,
+    product_id integer REFERENCES product (id) ON DELETE SET NULL,
+    author_id integer NOT NULL REFERENCES agent (id),
+    title character varying(200) NOT NULL,
+    body text NOT NULL,
+    tags text[] DEFAULT '{}'::text[] NOT NULL,
+    published_at timestamp with time zone,
+    views integer DEFAULT 0 NOT NULL CHECK (views >= 0)
+);
+CREATE INDEX article_title_idx ON article (lower(title));
+
+CREATE TABLE article_link (
+    article_id integer NOT NULL REFERENCES article (id) ON DELETE CASCADE,
+    ticket_id integer NOT NULL REFERENCES ticket (id) ON DELETE CASCADE,
+    linked_at timestamp without time zone DEFAULT now() NOT NULL,
+    PRIMARY KEY (article_id, ticket_id)
+);
+
+CREATE TABLE holiday (
+    day date PRIMARY KEY,
+    name character varying(80) NOT NULL
+);
+
+CREATE TABLE sla_rule (
+    id smallserial PRIMARY KEY,
+    level contract_level NOT NULL,
+    first_reply interval NOT NULL,
+    resolution interval NOT NULL,
+    UNIQUE (level)
+);
+
+CREATE TABLE attachment (
+    id bigserial PRIMARY KEY,
+    message_id bigint NOT NULL REFERENCES message (id) ON DELETE CASCADE,
+    file_name character varying(255) NOT NULL,
+    mime_type character varying(100) DEFAULT 'application/octet-stream'::character varying NOT NULL,
+    content bytea,
+    size_bytes bigint GENERATED ALWAYS AS (octet_length(content)) STORED
+);
+
 CREATE VIEW open_tickets AS
     SELECT t.id, t.subject, c.name AS customer, a.login AS agent
     FROM ticket t

@@ -79,6 +79,101 @@ CREATE TABLE setting (
   value TEXT
 ) WITHOUT ROWID;
 
+-- A music shop beside the library, as people write them for their apps.
+CREATE TABLE genre (
+  id INTEGER PRIMARY KEY,
+  name TEXT NOT NULL COLLATE NOCASE UNIQUE
+);
+
+CREATE TABLE artist (
+  id INTEGER PRIMARY KEY,
+  name TEXT NOT NULL,
+  sort_name TEXT,
+  country TEXT DEFAULT 'unknown',
+  formed INTEGER CHECK (formed IS NULL OR formed > 1900)
+);
+CREATE INDEX artist_name ON artist (name COLLATE NOCASE);
+
+CREATE TABLE album (
+  id INTEGER PRIMARY KEY,
+  artist_id INTEGER NOT NULL REFERENCES artist (id) ON DELETE CASCADE,
+  title TEXT NOT NULL,
+  released DATE,
+  cover BLOB
+);
+CREATE INDEX album_artist ON album (artist_id);
+
+CREATE TABLE track (
+  id INTEGER PRIMARY KEY,
+  album_id INTEGER REFERENCES album (id) ON DELETE SET NULL,
+  genre_id INTEGER REFERENCES genre (id),
+  name TEXT NOT NULL,
+  milliseconds INTEGER NOT NULL CHECK (milliseconds > 0),
+  bytes INTEGER,
+  unit_price NUMERIC(10,2) NOT NULL DEFAULT 0.99
+);
+CREATE INDEX track_album ON track (album_id);
+CREATE INDEX track_genre_name ON track (genre_id, name);
+
+CREATE TABLE playlist (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  name TEXT NOT NULL,
+  created TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP
+);
+
+CREATE TABLE playlist_track (
+  playlist_id INTEGER NOT NULL REFERENCES playlist (id) ON DELETE CASCADE,
+  track_id INTEGER NOT NULL REFERENCES track (id) ON DELETE CASCADE,
+  position INTEGER NOT NULL DEFAULT 0,
+  PRIMARY KEY (playlist_id, track_id)
+) WITHOUT ROWID;
+
+CREATE TABLE customer (
+  id INTEGER PRIMARY KEY,
+  first_name TEXT NOT NULL,
+  last_name TEXT NOT NULL,
+  email TEXT NOT NULL UNIQUE,
+  phone TEXT,
+  support_rep_id INTEGER REFERENCES staff (id),
+  created TEXT DEFAULT (datetime('now', 'localtime'))
+);
+
+CREATE TABLE staff (
+  id INTEGER PRIMARY KEY,
+  name TEXT NOT NULL,
+  title TEXT,
+  reports_to INTEGER REFERENCES staff (id),
+  hired DATE NOT NULL DEFAULT CURRENT_DATE
+);
+
+CREATE TABLE invoice (
+  id INTEGER PRIMARY KEY,
+  customer_id INTEGER NOT NULL REFERENCES customer (id),
+  issued TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP,
+  billing_city TEXT,
+  total NUMERIC(10,2) NOT NULL DEFAULT 0 CHECK (total >= 0)
+);
+CREATE INDEX invoice_customer ON invoice (customer_id, issued DESC);
+
+CREATE TABLE invoice_line (
+  id INTEGER PRIMARY KEY,
+  invoice_id INTEGER NOT NULL REFERENCES invoice (id) ON DELETE CASCADE,
+  track_id INTEGER NOT NULL REFERENCES track (id),
+  unit_price NUMERIC(10,2) NOT NULL,
+  quantity INTEGER NOT NULL DEFAULT 1 CHECK (quantity > 0)
+);
+
+CREATE VIEW album_length AS
+  SELECT a.id, a.title, sum(t.milliseconds) / 1000 AS seconds
+  FROM album a JOIN track t ON t.album_id = a.id
+  GROUP BY a.id, a.title;
+
+CREATE TRIGGER invoice_line_total AFTER INSERT ON invoice_line
+BEGIN
+  UPDATE invoice SET total = total + NEW.unit_price * NEW.quantity
+  WHERE id = NEW.invoice_id;
+END;
+
 CREATE VIEW open_loans AS
   SELECT l.id, b.title, m.name AS member, l.due
   FROM loan l JOIN book b ON b.id = l.book_id JOIN member m ON m.id = l.member_id
