@@ -18,16 +18,11 @@ namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
 
-QString KindOf(TPersistent *Object)
-{
-    auto *item = qobject_cast<TSchemaCollectionItem *>(Object);
-    return item ? item->GetSchemaClassName() : QString();
-}
-
 // The object kind of a node: that of its destination, else of its source.
 QString NodeKind(TCompareItem *Node)
 {
-    return KindOf(Node->GetObject());
+    TSchemaCollectionItem *item = Node->GetSchemaItem();
+    return item ? item->GetSchemaClassName() : QString();
 }
 
 QString ActionName(TCompareItem *Node)
@@ -394,7 +389,7 @@ QString TScriptGenerator::ChildList(TCompareItem *Node, const TTemplateVariable 
     QList<TChildInfo> children;
     for (int i = 0; i < Node->ItemCount(); ++i) {
         TCompareItem *child = Node->Items()->at(i);
-        children.append({NodeKind(child), -1});
+        children.append({NodeKind(child)});
     }
     auto expand = [&](int ChildAction, const QString &ActionName) {
         ExpandChildKinds(Node, children, kinds, ChildAction, ActionName, separator, lineBreak,
@@ -448,14 +443,18 @@ void TScriptGenerator::ExpandChildKinds(TCompareItem *Node, QList<TChildInfo> &C
                 return;
             if (!TTextEqual()(Children[i].Kind, kindName))
                 continue;
-            if (Children[i].Action < 0)
-                Children[i].Action = GetCompareAction(items->at(i));
-            if (Children[i].Action != ChildAction)
-                continue;
+            TChildInfo &info = Children[i];
             TCompareItem *child = items->at(i);
+            if (info.Action < 0) {
+                info.Action = GetCompareAction(child);
+                TSchemaCollectionItem *childItem = child->GetSchemaItem();
+                info.IsIndex = qobject_cast<TIndexDefinition *>(childItem);
+                info.IsTable = qobject_cast<TTableDefinition *>(childItem);
+            }
+            if (info.Action != ChildAction)
+                continue;
             const bool savedChild = child->Equal();
-            auto *childItem = qobject_cast<TSchemaCollectionItem *>(child->GetObject());
-            if (recreate || qobject_cast<TIndexDefinition *>(childItem)) {
+            if (recreate || info.IsIndex) {
                 QString dropText;
                 if (dropStatement) {
                     TCompareSchemaItem dropNode(
@@ -485,8 +484,8 @@ void TScriptGenerator::ExpandChildKinds(TCompareItem *Node, QList<TChildInfo> &C
                 JoinScriptPart(Result, First, EvaluateWithHeader(statement, header, child),
                                Separator, LineBreak);
             }
-            if (ChildAction != caAlter && qobject_cast<TTableDefinition *>(childItem))
-                FCreatedOrDroppedTables.insert(childItem->GetName().toUpper());
+            if (ChildAction != caAlter && info.IsTable)
+                FCreatedOrDroppedTables.insert(child->GetSchemaItem()->GetName().toUpper());
             Node->SetEqual(Node->Equal() && child->Equal());
             child->SetEqual(child->Equal() && savedChild);
         }

@@ -110,6 +110,11 @@ TCompareSchemaItem::TCompareSchemaItem(TSchemaCollectionItem *Source, TSchemaCol
     Build();
 }
 
+TSchemaCollectionItem *TCompareItem::GetSchemaItem() const
+{
+    return qobject_cast<TSchemaCollectionItem *>(GetObject());
+}
+
 TSchemaCollectionItem *TCompareSchemaItem::GetSource() const
 {
     return static_cast<TSchemaCollectionItem *>(Source());
