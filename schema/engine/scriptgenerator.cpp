@@ -246,8 +246,7 @@ QString TScriptGenerator::WordValue(TCompareItem *Node, const TTemplateVariable 
         TrackProperty(Node, name, Variable.SourceOnly || !Node->Dest() ? nullptr : &value);
     if (Variable.AsString)
         return FProfile.QuoteString(value);
-    if (SameText(name, QStringLiteral("ForeignKeyFields")) ||
-        SameText(name, QStringLiteral("KeyFields")))
+    if (Variable.KeyFieldList)
         return FProfile.QuoteFieldList(value, FQuoteIdentifiers);
     if (FProfile.IsIdentifierVariable(name))
         return Quote(value);
@@ -290,9 +289,9 @@ QString TScriptGenerator::DataTypeText(TCompareItem *Node, bool Silent, bool Tra
 {
     const bool saved = Node->Equal();
     QString value;
-    auto *field = qobject_cast<TFieldDefinition *>(Node->Dest());
-    if (field && FProfile.Domains() && !field->GetDomain().isEmpty()) {
-        static const TTemplateVariable domain(QStringLiteral("domain"));
+    auto *field = FProfile.Domains() ? qobject_cast<TFieldDefinition *>(Node->Dest()) : nullptr;
+    if (field && !field->GetDomain().isEmpty()) {
+        static const TTemplateVariable domain(QString::fromLatin1("domain"));
         value = Quote(GetTemplateValue(Node, domain));
     } else if (const QString type = TypeOfNode(Node); type.isEmpty()) {
         value = QStringLiteral("{undefined}");
@@ -330,7 +329,7 @@ QString TScriptGenerator::DataTypeText(TCompareItem *Node, bool Silent, bool Tra
 QString TScriptGenerator::TypeOfNode(TCompareItem *Node)
 {
     QString type = GetTemplateValue(Node, SQLFieldTypeVariable());
-    auto *item = qobject_cast<TSchemaCollectionItem *>(Node->GetObject());
+    TSchemaCollectionItem *item = Node->GetSchemaItem();
     TDatabaseSchema *schema = item ? item->GetSchema() : nullptr;
     if (schema && !SameText(schema->GetTargetDB(), FProfile.GetEngineName()) &&
         FProfile.GetFieldTypeMap()->IndexOfName(type) < 0) {

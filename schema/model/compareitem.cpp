@@ -278,6 +278,7 @@ bool MatchItemsByName(const TSchemaCollectionItem *Source, const TSchemaCollecti
 bool CompareChildCollections(TCompareItem *Node, TCollectionPairs Pairs, bool MatchByName)
 {
     for (const auto &[mine, theirs] : Pairs)
-        mine->Compare(theirs, *Node->GetItems(), MatchByName, Node);
+        if (mine)
+            mine->Compare(theirs, *Node->GetItems(), MatchByName, Node);
     return Node->DropEmptyItems();
 }

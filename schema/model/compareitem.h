@@ -157,7 +157,7 @@ ORVANE_SCHEMA_MODEL_EXPORT bool MatchItemsByName(const TSchemaCollectionItem *So
                                                  const TSchemaCollectionItem *Dest);
 
 // Pairs of collections of a Source object and of its Dest (none when there
-// is no Dest).
+// is no Dest). A pair without the Source's collection is passed over.
 using TCollectionPairs =
     std::initializer_list<std::pair<TSchemaItemsCollection *, TSchemaItemsCollection *>>;
 // Compares each pair into the node's child list; the list is freed again

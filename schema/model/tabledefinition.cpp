@@ -340,18 +340,30 @@ void TTableDefinition::UpdateDefinition(const QString &QuoteStyle)
 bool TTableDefinition::Compare(TCompareItem *Node)
 {
     auto *dest = qobject_cast<TTableDefinition *>(Node->Dest());
-    const bool childrenDiffer =
-        CompareChildCollections(Node,
-                                {{FFieldDefs, dest ? dest->FFieldDefs : nullptr},
-                                 {FIndexDefs, dest ? dest->FIndexDefs : nullptr},
-                                 {FRelations, dest ? dest->FRelations : nullptr},
-                                 {GetTriggers(), dest ? dest->GetTriggers() : nullptr},
-                                 {GetConstraints(), dest ? dest->GetConstraints() : nullptr}},
-                                MatchItemsByName(this, dest));
-    const bool equal = TSchemaCollectionItem::Compare(Node) &&
-                       GetDefinition()->Equals(dest->GetDefinition()) && FIsView == dest->FIsView;
+    // Collections that neither side has made yet are left alone.
+    const bool triggers = FTriggers || (dest && dest->FTriggers);
+    const bool constraints = FConstraints || (dest && dest->FConstraints);
+    const bool childrenDiffer = CompareChildCollections(
+        Node,
+        {{FFieldDefs, dest ? dest->FFieldDefs : nullptr},
+         {FIndexDefs, dest ? dest->FIndexDefs : nullptr},
+         {FRelations, dest ? dest->FRelations : nullptr},
+         {triggers ? GetTriggers() : nullptr, triggers && dest ? dest->GetTriggers() : nullptr},
+         {constraints ? GetConstraints() : nullptr,
+          constraints && dest ? dest->GetConstraints() : nullptr}},
+        MatchItemsByName(this, dest));
+    const bool equal =
+        TSchemaCollectionItem::Compare(Node) && SameDefinition(dest) && FIsView == dest->FIsView;
     Node->SetEqual(equal);
     return equal && !childrenDiffer;
+}
+
+bool TTableDefinition::SameDefinition(const TTableDefinition *Other) const
+{
+    if (FDefinition && Other->FDefinition)
+        return FDefinition->Equals(Other->FDefinition);
+    const TStringList *made = FDefinition ? FDefinition : Other->FDefinition;
+    return !made || made->Count() == 0;
 }
 
 void TTableDefinition::CopySettings(TTableDefinition *Source)

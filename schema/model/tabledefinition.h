@@ -164,6 +164,8 @@ private:
     // Copies Category, TypePrefix, Replicate and ObjectType, and empties
     // the aggregate links.
     void CopySettings(TTableDefinition *Source);
+    // Whether both definitions hold the same lines (one not made is empty).
+    bool SameDefinition(const TTableDefinition *Other) const;
 
     QString FTypePrefix;
     TIndexDefinitions *FIndexDefs;
