@@ -74,7 +74,7 @@ const char *TReader::Take(int Count)
 {
     if (Count < 0 || Count > FLength - FPos)
         Error(SReadError);
-    if (FPos < FBase || FPos - FBase > FData.size() - Count)
+    if (FChunked && (FPos < FBase || FPos - FBase > FData.size() - Count))
         Fill(Count);
     const char *p = FData.constData() + (FPos - FBase);
     FPos += Count;
