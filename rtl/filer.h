@@ -80,6 +80,9 @@ public:
     // Reads from the stream's current position; the stream is left just after
     // the bytes consumed when the reader is destroyed.
     explicit TReader(QIODevice *Stream);
+    // Reads the next Length bytes of a seekable stream a piece at a time, so
+    // that a large file is never held whole; the stream is left after them.
+    TReader(QIODevice *Stream, qint64 Length);
     // Reads from bytes held in memory.
     explicit TReader(const QByteArray &Data);
     ~TReader() override;
@@ -126,7 +129,7 @@ public:
     // Raises a read error with the message (the caller's catch offers it to OnError).
     [[noreturn]] void Error(const QString &Message);
     int Position() const { return FPos; }
-    int Size() const { return int(FData.size()); }
+    int Size() const { return FLength; }
 
     void DefineProperty(const QString &Name, const TReaderProc &ReadData,
                         const TWriterProc &WriteData, bool HasData) override;
@@ -151,6 +154,8 @@ private:
     bool HandleError(const QString &Message);
     void ResolveFixups();
     const char *Take(int Count);
+    void Fill(int Count);
+    quint8 PeekByte();
     quint8 ReadByte();
     template <class T> T ReadRaw();
     QString DecodeText(const char *Data, int Count);
@@ -158,7 +163,13 @@ private:
 
     QIODevice *FStream = nullptr;
     qint64 FStreamStart = 0;
+    qint64 FStreamEnd = -1; // where the stream is left; -1: after what was read
+    // A window of the data from stream offset FBase; the whole data unless
+    // the reader reads the stream piece by piece (FChunked).
     QByteArray FData;
+    int FBase = 0;
+    int FLength = 0;
+    bool FChunked = false;
     int FPos = 0;
     int FDepth = 0;
     QString FPropName; // defined property being looked for

@@ -10,6 +10,7 @@
 
 #include <QBuffer>
 #include <QIODevice>
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -21,6 +22,8 @@ const QString SInvalidPropertyValue = QStringLiteral("Invalid property value");
 const QString SInvalidPropertyPath = QStringLiteral("Invalid property path");
 const QString SCollectionRepeated = QStringLiteral("Collection appears twice in the stream");
 constexpr int MaxNesting = 256;
+// The piece a chunked reader reads at a time.
+constexpr int ChunkSize = 64 * 1024;
 
 } // namespace
 
@@ -36,14 +39,22 @@ struct TNestingGuard
 TReader::TReader(QIODevice *Stream) : FStream(Stream), FStreamStart(Stream->pos())
 {
     FData = Stream->readAll();
+    FLength = int(FData.size());
 }
 
-TReader::TReader(const QByteArray &Data) : FData(Data) {}
+TReader::TReader(QIODevice *Stream, qint64 Length)
+    : FStream(Stream), FStreamStart(Stream->pos()),
+      FLength(int(std::clamp<qint64>(Length, 0, Stream->size() - Stream->pos()))), FChunked(true)
+{
+    FStreamEnd = FStreamStart + FLength;
+}
+
+TReader::TReader(const QByteArray &Data) : FData(Data), FLength(int(Data.size())) {}
 
 TReader::~TReader()
 {
     if (FStream && !FStream->isSequential())
-        FStream->seek(FStreamStart + FPos);
+        FStream->seek(FStreamEnd >= 0 ? FStreamEnd : FStreamStart + FPos);
 }
 
 void TReader::EnterNesting()
@@ -61,11 +72,31 @@ void TReader::Error(const QString &Message)
 
 const char *TReader::Take(int Count)
 {
-    if (Count < 0 || Count > FData.size() - FPos)
+    if (Count < 0 || Count > FLength - FPos)
         Error(SReadError);
-    const char *p = FData.constData() + FPos;
+    if (FChunked && (FPos < FBase || FPos - FBase > FData.size() - Count))
+        Fill(Count);
+    const char *p = FData.constData() + (FPos - FBase);
     FPos += Count;
     return p;
+}
+
+// Moves the window of a chunked reader to start at the read position and
+// hold at least Count bytes (the caller checked that the stream has them).
+void TReader::Fill(int Count)
+{
+    const int size = std::max(Count, std::min(ChunkSize, FLength - FPos));
+    FData.resize(size);
+    if (!FStream->seek(FStreamStart + FPos) || FStream->read(FData.data(), size) != size)
+        Error(SReadError);
+    FBase = FPos;
+}
+
+quint8 TReader::PeekByte()
+{
+    const quint8 byte = ReadByte();
+    --FPos;
+    return byte;
 }
 
 quint8 TReader::ReadByte()
@@ -87,9 +118,7 @@ TValueType TReader::ReadValue()
 
 TValueType TReader::NextValue()
 {
-    if (FPos >= FData.size())
-        Error(SReadError);
-    return static_cast<TValueType>(static_cast<quint8>(FData.at(FPos)));
+    return static_cast<TValueType>(PeekByte());
 }
 
 void TReader::CheckValue(TValueType Value)
@@ -117,7 +146,7 @@ void TReader::ReadPrefix(int &Flags, int &ChildPos)
 {
     Flags = 0;
     ChildPos = 0;
-    if (FPos < FData.size() && (static_cast<quint8>(FData.at(FPos)) & 0xF0) == 0xF0) {
+    if (FPos < FLength && (PeekByte() & 0xF0) == 0xF0) {
         Flags = ReadByte() & 0x0F;
         if (Flags & ffChildPos)
             ChildPos = ReadInteger();
@@ -267,7 +296,7 @@ QString TReader::ReadString()
     }
     case TValueType::vaWString: {
         const qint32 count = ReadRaw<qint32>();
-        if (count < 0 || count > (FData.size() - FPos) / 2)
+        if (count < 0 || count > (FLength - FPos) / 2)
             Error(SReadError);
         const char *p = Take(count * 2);
         QString text(count, Qt::Uninitialized);
@@ -400,14 +429,14 @@ void TReader::SkipValue()
         return;
     case TValueType::vaWString: {
         const qint32 count = ReadRaw<qint32>();
-        if (count < 0 || count > (FData.size() - FPos) / 2)
+        if (count < 0 || count > (FLength - FPos) / 2)
             Error(SReadError);
         Take(count * 2);
         return;
     }
     case TValueType::vaSet:
-        while (ReadByte() != 0)
-            Take(static_cast<quint8>(FData.at(FPos - 1)));
+        for (quint8 length = ReadByte(); length != 0; length = ReadByte())
+            Take(length);
         return;
     case TValueType::vaCollection:
         while (!EndOfList()) {

@@ -11,6 +11,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -119,19 +120,21 @@ void WriteComponentResource(QIODevice *Stream, TComponent *Root)
 
 namespace {
 
-// The next Length bytes of the stream, which ReadResourceHeader found there:
-// those of an in-memory buffer without a copy (valid while the buffer is
-// left alone), those of another stream read in one piece of the exact size.
-QByteArray ReadStreamBody(QIODevice *Stream, qint64 Length)
+// A reader of the next Length bytes of the stream, which ReadResourceHeader
+// found there: those of an in-memory buffer read in place (valid while the
+// buffer is left alone), those of a file a piece at a time, those of a
+// sequential device read whole.
+std::unique_ptr<TReader> BodyReader(QIODevice *Stream, qint64 Length)
 {
     if (auto *buffer = qobject_cast<QBuffer *>(Stream)) {
         const qint64 pos = buffer->pos();
         buffer->seek(pos + Length);
-        return QByteArray::fromRawData(buffer->data().constData() + pos, Length);
+        return std::make_unique<TReader>(
+            QByteArray::fromRawData(buffer->data().constData() + pos, Length));
     }
-    QByteArray data(Length, Qt::Uninitialized);
-    data.resize(std::max<qint64>(Stream->read(data.data(), Length), 0));
-    return data;
+    if (Stream->isSequential())
+        return std::make_unique<TReader>(Stream->read(Length));
+    return std::make_unique<TReader>(Stream, Length);
 }
 
 } // namespace
@@ -140,9 +143,9 @@ void ReadComponentResource(QIODevice *Stream, TComponent *Root, const TReaderErr
 {
     qint64 length = 0;
     if (ReadResourceHeader(Stream, nullptr, &length)) {
-        TReader reader(ReadStreamBody(Stream, length));
-        reader.OnError = OnError;
-        reader.ReadRootComponent(Root);
+        const std::unique_ptr<TReader> reader = BodyReader(Stream, length);
+        reader->OnError = OnError;
+        reader->ReadRootComponent(Root);
         return;
     }
     TReader reader(Stream);
@@ -157,7 +160,7 @@ void ReadComponentFile(const QString &FileName, TComponent *Root, const TReaderE
     qint64 length = 0;
     if (!ReadResourceHeader(&file, nullptr, &length))
         throw EReadError(QStringLiteral("Invalid stream format"));
-    TReader reader(ReadStreamBody(&file, length));
+    TReader reader(&file, length);
     reader.OnError = OnError;
     reader.ReadRootComponent(Root);
 }

@@ -8,6 +8,7 @@
 #include <QMetaClassInfo>
 #include <QMutex>
 #include <QObject>
+#include <array>
 #include <memory>
 #include <unordered_map>
 
@@ -241,12 +242,46 @@ const QList<const TPropInfo *> &GetPropList(const QMetaObject *Class)
     return ClassProps(Class).List;
 }
 
-const TPropInfo *GetPropInfo(const QMetaObject *Class, const QString &Name)
+namespace {
+
+// A recent answer of GetPropInfo. The slot holds a reference to the name's
+// text block, so while it is there no other text can take its place in
+// memory: the same class and the same block give the same answer. Texts not
+// in a block of their own (literals, raw data) are not kept.
+struct TPropLookup
+{
+    const QMetaObject *Class = nullptr;
+    QString Name;
+    const TPropInfo *Info = nullptr;
+};
+
+constexpr size_t PropLookupSlots = 512;
+
+const TPropInfo *FindPropInfo(const QMetaObject *Class, const QString &Name)
 {
     const TClassProps &props = ClassProps(Class);
     if (const TPropInfo *exact = props.ByExactName.value(Name))
         return exact;
     return props.ByName.value(Name.toLower());
+}
+
+} // namespace
+
+const TPropInfo *GetPropInfo(const QMetaObject *Class, const QString &Name)
+{
+    // Scripts ask each of many objects for the same few names in turn.
+    if (!Name.data_ptr().isMutable())
+        return FindPropInfo(Class, Name);
+    thread_local std::array<TPropLookup, PropLookupSlots> recent;
+    const auto address = quintptr(Name.constData());
+    TPropLookup &slot =
+        recent[((quintptr(Class) >> 4) ^ (address >> 3) ^ (address >> 12)) % PropLookupSlots];
+    if (slot.Class == Class && slot.Name.constData() == Name.constData() &&
+        slot.Name.size() == Name.size())
+        return slot.Info;
+    const TPropInfo *info = FindPropInfo(Class, Name);
+    slot = {Class, Name, info};
+    return info;
 }
 
 const TPropInfo *GetPropInfo(const QObject *Instance, const QString &Name)

@@ -19,16 +19,11 @@ namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
 
-QString KindOf(TPersistent *Object)
-{
-    auto *item = qobject_cast<TSchemaCollectionItem *>(Object);
-    return item ? item->GetSchemaClassName() : QString();
-}
-
 // The object kind of a node: that of its destination, else of its source.
 QString NodeKind(TCompareItem *Node)
 {
-    return KindOf(Node->GetObject());
+    TSchemaCollectionItem *item = Node->GetSchemaItem();
+    return item ? item->GetSchemaClassName() : QString();
 }
 
 QString ActionName(TCompareItem *Node)
@@ -252,8 +247,7 @@ QString TScriptGenerator::WordValue(TCompareItem *Node, const TTemplateVariable 
         TrackProperty(Node, name, Variable.SourceOnly || !Node->Dest() ? nullptr : &value);
     if (Variable.AsString)
         return FProfile.QuoteString(value);
-    if (SameText(name, QStringLiteral("ForeignKeyFields")) ||
-        SameText(name, QStringLiteral("KeyFields")))
+    if (Variable.KeyFieldList)
         return FProfile.QuoteFieldList(value, FQuoteIdentifiers);
     if (FProfile.IsIdentifierVariable(name))
         return Quote(value);
@@ -312,9 +306,9 @@ QString TScriptGenerator::DataTypeText(TCompareItem *Node, bool Silent, bool Tra
 {
     const bool saved = Node->Equal();
     QString value;
-    auto *field = qobject_cast<TFieldDefinition *>(Node->Dest());
-    if (field && FProfile.Domains() && !field->GetDomain().isEmpty()) {
-        static const TTemplateVariable domain(QStringLiteral("domain"));
+    auto *field = FProfile.Domains() ? qobject_cast<TFieldDefinition *>(Node->Dest()) : nullptr;
+    if (field && !field->GetDomain().isEmpty()) {
+        static const TTemplateVariable domain(QString::fromLatin1("domain"));
         value = Quote(GetTemplateValue(Node, domain));
     } else if (const QString type = TypeOfNode(Node); type.isEmpty()) {
         value = QStringLiteral("{undefined}");
@@ -352,7 +346,7 @@ QString TScriptGenerator::DataTypeText(TCompareItem *Node, bool Silent, bool Tra
 QString TScriptGenerator::TypeOfNode(TCompareItem *Node)
 {
     QString type = GetTemplateValue(Node, SQLFieldTypeVariable());
-    auto *item = qobject_cast<TSchemaCollectionItem *>(Node->GetObject());
+    TSchemaCollectionItem *item = Node->GetSchemaItem();
     TDatabaseSchema *schema = item ? item->GetSchema() : nullptr;
     if (schema && !SameText(schema->GetTargetDB(), FProfile.GetEngineName()) &&
         FProfile.GetFieldTypeMap()->IndexOfName(type) < 0) {
@@ -411,7 +405,7 @@ QString TScriptGenerator::ChildList(TCompareItem *Node, const TTemplateVariable 
     QList<TChildInfo> children;
     for (int i = 0; i < Node->ItemCount(); ++i) {
         TCompareItem *child = Node->Items()->at(i);
-        children.append({NodeKind(child), -1});
+        children.append({NodeKind(child)});
     }
     auto expand = [&](int ChildAction, const QString &ActionName) {
         ExpandChildKinds(Node, children, kinds, ChildAction, ActionName, separator, lineBreak,
@@ -465,14 +459,18 @@ void TScriptGenerator::ExpandChildKinds(TCompareItem *Node, QList<TChildInfo> &C
                 return;
             if (!TTextEqual()(Children[i].Kind, kindName))
                 continue;
-            if (Children[i].Action < 0)
-                Children[i].Action = GetCompareAction(items->at(i));
-            if (Children[i].Action != ChildAction)
-                continue;
+            TChildInfo &info = Children[i];
             TCompareItem *child = items->at(i);
+            if (info.Action < 0) {
+                info.Action = GetCompareAction(child);
+                TSchemaCollectionItem *childItem = child->GetSchemaItem();
+                info.IsIndex = qobject_cast<TIndexDefinition *>(childItem);
+                info.IsTable = qobject_cast<TTableDefinition *>(childItem);
+            }
+            if (info.Action != ChildAction)
+                continue;
             const bool savedChild = child->Equal();
-            auto *childItem = qobject_cast<TSchemaCollectionItem *>(child->GetObject());
-            if (recreate || qobject_cast<TIndexDefinition *>(childItem)) {
+            if (recreate || info.IsIndex) {
                 QString dropText;
                 if (dropStatement) {
                     TCompareSchemaItem dropNode(
@@ -502,8 +500,8 @@ void TScriptGenerator::ExpandChildKinds(TCompareItem *Node, QList<TChildInfo> &C
                 JoinScriptPart(Result, First, EvaluateWithHeader(statement, header, child),
                                Separator, LineBreak);
             }
-            if (ChildAction != caAlter && qobject_cast<TTableDefinition *>(childItem))
-                FCreatedOrDroppedTables.insert(childItem->GetName().toUpper());
+            if (ChildAction != caAlter && info.IsTable)
+                FCreatedOrDroppedTables.insert(child->GetSchemaItem()->GetName().toUpper());
             Node->SetEqual(Node->Equal() && child->Equal());
             child->SetEqual(child->Equal() && savedChild);
         }

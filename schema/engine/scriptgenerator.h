@@ -81,10 +81,14 @@ private:
     QString ChildList(TCompareItem *Node, const TTemplateVariable &List);
     // The kind and compare action of each child, in order; the action is
     // looked up when first needed (-1 until then).
+    // What a child list needs of each child, read once per list: the
+    // action and the two class checks only for children of a listed kind.
     struct TChildInfo
     {
         QString Kind;
-        int Action;
+        int Action = -1;
+        bool IsIndex = false;
+        bool IsTable = false;
     };
     void ExpandChildKinds(TCompareItem *Node, QList<TChildInfo> &Children, const QStringList &Kinds,
                           int ChildAction, const QString &ActionName, const QString &Separator,

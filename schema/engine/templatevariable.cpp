@@ -121,10 +121,13 @@ TTemplateVariable::TTemplateVariable(const QString &Text) : Text(Text)
     }
     // Most variables are a bare name: the written text serves as it is.
     Name = body.size() == Text.size() ? Text : body.toString();
+    KeyFieldList = Name.compare(QLatin1String("KeyFields"), Qt::CaseInsensitive) == 0 ||
+                   Name.compare(QLatin1String("ForeignKeyFields"), Qt::CaseInsensitive) == 0;
 }
 
 const TTemplateVariable &SQLFieldTypeVariable()
 {
-    static const TTemplateVariable variable(QStringLiteral("sqlfieldtype"));
+    // A text of its own, not a literal: property look-ups remember such names.
+    static const TTemplateVariable variable(QString::fromLatin1("sqlfieldtype"));
     return variable;
 }

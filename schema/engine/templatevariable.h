@@ -68,6 +68,9 @@ struct ORVANE_SCHEMA_ENGINE_EXPORT TTemplateVariable
     bool Append = false;
     bool ToLineEnd = false;
 
+    // The name is "KeyFields" or "ForeignKeyFields": a list of fields.
+    bool KeyFieldList = false;
+
     bool HasCondition = false;
     bool Negated = false;
     // The value after "=".

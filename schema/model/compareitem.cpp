@@ -110,6 +110,11 @@ TCompareSchemaItem::TCompareSchemaItem(TSchemaCollectionItem *Source, TSchemaCol
     Build();
 }
 
+TSchemaCollectionItem *TCompareItem::GetSchemaItem() const
+{
+    return qobject_cast<TSchemaCollectionItem *>(GetObject());
+}
+
 TSchemaCollectionItem *TCompareSchemaItem::GetSource() const
 {
     return static_cast<TSchemaCollectionItem *>(Source());
@@ -273,6 +278,7 @@ bool MatchItemsByName(const TSchemaCollectionItem *Source, const TSchemaCollecti
 bool CompareChildCollections(TCompareItem *Node, TCollectionPairs Pairs, bool MatchByName)
 {
     for (const auto &[mine, theirs] : Pairs)
-        mine->Compare(theirs, *Node->GetItems(), MatchByName, Node);
+        if (mine)
+            mine->Compare(theirs, *Node->GetItems(), MatchByName, Node);
     return Node->DropEmptyItems();
 }

@@ -58,6 +58,8 @@ public:
     void Swap();
     // Dest when present, else Source.
     TPersistent *GetObject() const { return FDest ? FDest : FSource; }
+    // GetObject as a schema item, or none when it is another object.
+    virtual TSchemaCollectionItem *GetSchemaItem() const;
     // True when the pair agrees and no child differs.
     bool IsUnchanged() const { return FEqual && ItemCount() == 0; }
 
@@ -98,6 +100,8 @@ public:
     TSchemaCollectionItem *GetDest() const;
     // Dest when present, else Source.
     TSchemaCollectionItem *GetItem() const;
+    // The item without a look at its class: both sides are schema items.
+    TSchemaCollectionItem *GetSchemaItem() const override { return GetItem(); }
 
     void Compare() override;
     // The object's own property access by name.
@@ -153,7 +157,7 @@ ORVANE_SCHEMA_MODEL_EXPORT bool MatchItemsByName(const TSchemaCollectionItem *So
                                                  const TSchemaCollectionItem *Dest);
 
 // Pairs of collections of a Source object and of its Dest (none when there
-// is no Dest).
+// is no Dest). A pair without the Source's collection is passed over.
 using TCollectionPairs =
     std::initializer_list<std::pair<TSchemaItemsCollection *, TSchemaItemsCollection *>>;
 // Compares each pair into the node's child list; the list is freed again

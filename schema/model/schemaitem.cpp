@@ -342,6 +342,22 @@ void TSchemaCollectionItem::DefineProperties(TFiler *Filer)
         [this](TWriter *w) { w->WriteInteger(FOldIndex); }, FOldIndex >= 0);
 }
 
+const QString &TSchemaCollectionItem::GetCategory() const
+{
+    static const QString none;
+    return FCategory ? *FCategory : none;
+}
+
+void TSchemaCollectionItem::SetCategory(const QString &Value)
+{
+    if (Value.isEmpty())
+        FCategory.reset();
+    else if (FCategory)
+        *FCategory = Value;
+    else
+        FCategory = std::make_unique<QString>(Value);
+}
+
 QString TSchemaCollectionItem::GetPropValue(const QString &PropName)
 {
     // Reading a custom property does not make the Props list: most items

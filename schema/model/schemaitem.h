@@ -40,8 +40,8 @@ public:
     ~TSchemaCollectionItem() override;
 
     // Published properties.
-    const QString &GetCategory() const { return FCategory; }
-    void SetCategory(const QString &Value) { FCategory = Value; }
+    const QString &GetCategory() const;
+    void SetCategory(const QString &Value);
     int GetItemIndex() const { return Index() + 1; }
     void SetItemIndex(int Value);
     const QString &GetName() const { return FName; }
@@ -114,7 +114,8 @@ private:
     QString FDescription;
     int FOldIndex = -1;
     int FUpdateCount = 0;
-    QString FCategory;
+    // Kept aside: few items of a large schema have a category.
+    std::unique_ptr<QString> FCategory;
     bool FProduceSQL = true;
     bool FExternal = false;
 };

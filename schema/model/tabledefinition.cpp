@@ -27,9 +27,7 @@ TAggregateLinks::TAggregateLinks(TPersistent *AOwner)
 
 TTableDefinition::TTableDefinition(TCollection *Collection)
     : TSchemaCollectionItem(Collection), FIndexDefs(new TIndexDefinitions(this)),
-      FFieldDefs(new TFieldDefinitions(this)), FRelations(new TRelations(this)),
-      FAggregateLinks(new TAggregateLinks(this)), FTriggers(new TTriggerDefinitions(this)),
-      FConstraints(new TTableConstraints(this)), FDefinition(new TStringList)
+      FFieldDefs(new TFieldDefinitions(this)), FRelations(new TRelations(this))
 {}
 
 TTableDefinition::~TTableDefinition()
@@ -60,24 +58,52 @@ void TTableDefinition::SetIndexDefs(TIndexDefinitions *Value)
     FIndexDefs->Assign(Value);
 }
 
+namespace {
+
+template <class T> T *MadeOnFirstUse(T *&Field, TTableDefinition *Owner)
+{
+    if (!Field)
+        Field = new T(Owner);
+    return Field;
+}
+
+} // namespace
+
+TTriggerDefinitions *TTableDefinition::GetTriggers() const
+{
+    return MadeOnFirstUse(FTriggers, const_cast<TTableDefinition *>(this));
+}
+
 void TTableDefinition::SetTriggers(TTriggerDefinitions *Value)
 {
-    FTriggers->Assign(Value);
+    GetTriggers()->Assign(Value);
+}
+
+TTableConstraints *TTableDefinition::GetConstraints() const
+{
+    return MadeOnFirstUse(FConstraints, const_cast<TTableDefinition *>(this));
+}
+
+TAggregateLinks *TTableDefinition::GetAggregateLinks() const
+{
+    return MadeOnFirstUse(FAggregateLinks, const_cast<TTableDefinition *>(this));
 }
 
 void TTableDefinition::SetConstraints(TTableConstraints *Value)
 {
-    FConstraints->Assign(Value);
+    GetConstraints()->Assign(Value);
 }
 
 TStrings *TTableDefinition::GetDefinition() const
 {
+    if (!FDefinition)
+        FDefinition = new TStringList;
     return FDefinition;
 }
 
 void TTableDefinition::SetDefinition(TStrings *Value)
 {
-    FDefinition->Assign(Value);
+    GetDefinition()->Assign(Value);
 }
 
 bool TTableDefinition::IsFieldDefsStored() const
@@ -92,12 +118,12 @@ bool TTableDefinition::IsIndexDefsStored() const
 
 bool TTableDefinition::IsTriggersStored() const
 {
-    return FTriggers->Count() > 0;
+    return FTriggers && FTriggers->Count() > 0;
 }
 
 bool TTableDefinition::IsConstraintsStored() const
 {
-    return FConstraints->Count() > 0;
+    return FConstraints && FConstraints->Count() > 0;
 }
 
 bool TTableDefinition::IsObjectTypeStored() const
@@ -128,7 +154,12 @@ void TTableDefinition::SetObjectType(const QString &Value)
 
 QList<TSchemaItemsCollection *> TTableDefinition::VisitedCollections() const
 {
-    return {FFieldDefs, FIndexDefs, FTriggers, FConstraints};
+    QList<TSchemaItemsCollection *> visited{FFieldDefs, FIndexDefs};
+    for (TSchemaItemsCollection *collection : {static_cast<TSchemaItemsCollection *>(FTriggers),
+                                               static_cast<TSchemaItemsCollection *>(FConstraints)})
+        if (collection)
+            visited.append(collection);
+    return visited;
 }
 
 // --- keys and lookups ---
@@ -187,7 +218,7 @@ TSchemaCollectionItem *TTableDefinition::FindConstraint(const QString &Name) con
         return index;
     if (TRelation *relation = FRelations->Find(Name))
         return relation;
-    return FConstraints->Find(Name);
+    return FConstraints ? FConstraints->Find(Name) : nullptr;
 }
 
 bool TTableDefinition::HasIdentityField() const
@@ -209,7 +240,7 @@ bool TTableDefinition::HasLegacyRelations() const
 void TTableDefinition::AddAggregateLink(TTableDefinition *Table, TFieldDefinition *Field,
                                         TRelation *Relation)
 {
-    TAggregateLink *link = FAggregateLinks->Add();
+    TAggregateLink *link = GetAggregateLinks()->Add();
     link->AggregateType = Field->GetAggregateType();
     link->FieldName = Field->GetName();
     link->AggregateExpression = Field->GetAggregateExpression();
@@ -231,7 +262,7 @@ void TTableDefinition::BuildAllLinks(TDatabaseSchema *Schema)
     // table would give them.
     TTableDefinitions *tables = Schema->GetTableDefs();
     for (int t = 0; t < tables->Count(); ++t)
-        tables->GetItem(t)->FAggregateLinks->Clear();
+        tables->GetItem(t)->ClearLinks();
     for (int t = 0; t < tables->Count(); ++t) {
         TTableDefinition *table = tables->GetItem(t);
         for (int f = 0; f < table->FFieldDefs->Count(); ++f) {
@@ -249,7 +280,8 @@ void TTableDefinition::BuildAllLinks(TDatabaseSchema *Schema)
 
 void TTableDefinition::ClearLinks()
 {
-    FAggregateLinks->Clear();
+    if (FAggregateLinks)
+        FAggregateLinks->Clear();
 }
 
 // --- virtual operations ---
@@ -286,7 +318,7 @@ void TTableDefinition::NameChanged(const QString &OldName)
 void TTableDefinition::SetPropValue(const QString &PropName, const QString &Value)
 {
     if (AnsiSameText(PropName, QStringLiteral("AddDefinition")))
-        FDefinition->SetText(FDefinition->Text() + Value);
+        GetDefinition()->SetText(GetDefinition()->Text() + Value);
     else
         TSchemaCollectionItem::SetPropValue(PropName, Value);
 }
@@ -298,7 +330,7 @@ QString TTableDefinition::GetSchemaClassName() const
 
 void TTableDefinition::UpdateDefinition(const QString &QuoteStyle)
 {
-    if (!FIsView || FDefinition->Count() == 0)
+    if (!FIsView || !FDefinition || FDefinition->Count() == 0)
         return;
     TDatabaseSchema *schema = GetSchema();
     const QString name = schema ? schema->QuoteObjectName(GetName(), QuoteStyle) : GetName();
@@ -308,18 +340,30 @@ void TTableDefinition::UpdateDefinition(const QString &QuoteStyle)
 bool TTableDefinition::Compare(TCompareItem *Node)
 {
     auto *dest = qobject_cast<TTableDefinition *>(Node->Dest());
-    const bool childrenDiffer =
-        CompareChildCollections(Node,
-                                {{FFieldDefs, dest ? dest->FFieldDefs : nullptr},
-                                 {FIndexDefs, dest ? dest->FIndexDefs : nullptr},
-                                 {FRelations, dest ? dest->FRelations : nullptr},
-                                 {FTriggers, dest ? dest->FTriggers : nullptr},
-                                 {FConstraints, dest ? dest->FConstraints : nullptr}},
-                                MatchItemsByName(this, dest));
-    const bool equal = TSchemaCollectionItem::Compare(Node) &&
-                       FDefinition->Equals(dest->FDefinition) && FIsView == dest->FIsView;
+    // Collections that neither side has made yet are left alone.
+    const bool triggers = FTriggers || (dest && dest->FTriggers);
+    const bool constraints = FConstraints || (dest && dest->FConstraints);
+    const bool childrenDiffer = CompareChildCollections(
+        Node,
+        {{FFieldDefs, dest ? dest->FFieldDefs : nullptr},
+         {FIndexDefs, dest ? dest->FIndexDefs : nullptr},
+         {FRelations, dest ? dest->FRelations : nullptr},
+         {triggers ? GetTriggers() : nullptr, triggers && dest ? dest->GetTriggers() : nullptr},
+         {constraints ? GetConstraints() : nullptr,
+          constraints && dest ? dest->GetConstraints() : nullptr}},
+        MatchItemsByName(this, dest));
+    const bool equal =
+        TSchemaCollectionItem::Compare(Node) && SameDefinition(dest) && FIsView == dest->FIsView;
     Node->SetEqual(equal);
     return equal && !childrenDiffer;
+}
+
+bool TTableDefinition::SameDefinition(const TTableDefinition *Other) const
+{
+    if (FDefinition && Other->FDefinition)
+        return FDefinition->Equals(Other->FDefinition);
+    const TStringList *made = FDefinition ? FDefinition : Other->FDefinition;
+    return !made || made->Count() == 0;
 }
 
 void TTableDefinition::CopySettings(TTableDefinition *Source)
@@ -328,7 +372,7 @@ void TTableDefinition::CopySettings(TTableDefinition *Source)
     FTypePrefix = Source->FTypePrefix;
     FReplicate = Source->FReplicate;
     FObjectType = Source->FObjectType;
-    FAggregateLinks->Clear();
+    ClearLinks();
 }
 
 void TTableDefinition::AssignState(TSchemaCollectionItem *Source)
@@ -337,7 +381,7 @@ void TTableDefinition::AssignState(TSchemaCollectionItem *Source)
     if (!source)
         return;
     FObjectType = source->FObjectType;
-    FAggregateLinks->Clear();
+    ClearLinks();
     if (source->HasLegacyRelations())
         FRelations->Assign(source->FRelations);
     DropLinks();
@@ -357,12 +401,12 @@ void TTableDefinition::UpdateFrom(TSchemaCollectionItem *Source, bool Merge)
         FIndexDefs->MergeItems(source->FIndexDefs);
         if (source->HasLegacyRelations())
             FRelations->MergeItems(source->FRelations);
-        FTriggers->MergeItems(source->FTriggers);
-        FConstraints->MergeItems(source->FConstraints);
+        GetTriggers()->MergeItems(source->GetTriggers());
+        GetConstraints()->MergeItems(source->GetConstraints());
     }
     SetProduceSQL(source->GetProduceSQL());
     SetExternal(source->GetExternal());
-    FDefinition->Assign(source->FDefinition);
+    GetDefinition()->Assign(source->GetDefinition());
     FIsView = source->FIsView;
     DropLinks();
 }

@@ -84,9 +84,11 @@ public:
     void SetFieldDefs(TFieldDefinitions *Value);
     TIndexDefinitions *GetIndexDefs() const { return FIndexDefs; }
     void SetIndexDefs(TIndexDefinitions *Value);
-    TTriggerDefinitions *GetTriggers() const { return FTriggers; }
+    // Triggers, constraints, aggregate links and the definition are made on
+    // first use: most tables of a large schema have none.
+    TTriggerDefinitions *GetTriggers() const;
     void SetTriggers(TTriggerDefinitions *Value);
-    TTableConstraints *GetConstraints() const { return FConstraints; }
+    TTableConstraints *GetConstraints() const;
     void SetConstraints(TTableConstraints *Value);
     const QString &GetObjectType() const { return FObjectType; }
     // Checks that no other table has the type (CheckObjectType) first.
@@ -102,7 +104,7 @@ public:
 
     // The table's relation ends (streamed only in the older form).
     TRelations *GetRelations() const { return FRelations; }
-    TAggregateLinks *GetAggregateLinks() const { return FAggregateLinks; }
+    TAggregateLinks *GetAggregateLinks() const;
 
     // The collections that the schema's ForEachItem visits, in its order.
     QList<TSchemaItemsCollection *> VisitedCollections() const;
@@ -162,18 +164,20 @@ private:
     // Copies Category, TypePrefix, Replicate and ObjectType, and empties
     // the aggregate links.
     void CopySettings(TTableDefinition *Source);
+    // Whether both definitions hold the same lines (one not made is empty).
+    bool SameDefinition(const TTableDefinition *Other) const;
 
     QString FTypePrefix;
     TIndexDefinitions *FIndexDefs;
     TFieldDefinitions *FFieldDefs;
     TRelations *FRelations;
-    TAggregateLinks *FAggregateLinks;
-    TTriggerDefinitions *FTriggers;
-    TTableConstraints *FConstraints;
+    mutable TAggregateLinks *FAggregateLinks = nullptr;
+    mutable TTriggerDefinitions *FTriggers = nullptr;
+    mutable TTableConstraints *FConstraints = nullptr;
     bool FReplicate = true;
     QString FObjectType;
     bool FIsView = false;
-    TStringList *FDefinition;
+    mutable TStringList *FDefinition = nullptr;
 };
 
 class ORVANE_SCHEMA_MODEL_EXPORT TTableDefinitions : public TSchemaItemsCollection

@@ -4,7 +4,9 @@
 #include "streamprobe.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -380,4 +382,77 @@ TEST(Filer, DeepNestingIsRefused)
     EXPECT_THROW(
         ReadProbe(data, target, [](TReader *, const QString &, bool &handled) { handled = true; }),
         EReadError);
+}
+
+// A file body far larger than the reader's piece: values cross the pieces'
+// borders, one long text is larger than a piece, and a damaged item makes
+// the reader step back to the start of a value read in an earlier piece.
+TEST(Filer, LargeFilesAreReadPieceByPiece)
+{
+    TProbe probe;
+    probe.Text = QString(100000, u'x');
+    constexpr int ItemCount = 20000;
+    for (int i = 0; i < ItemCount; ++i) {
+        auto *item = static_cast<TProbeItem *>(probe.Items.Add());
+        item->Caption = QStringLiteral("caption of item %1").arg(i);
+        item->Value = i;
+    }
+    probe.Number = 77;
+    QByteArray data = WriteProbe(probe, true);
+    ASSERT_GT(data.size(), 500000);
+    // One item's Value goes by an unknown name near the middle of the file.
+    const qsizetype damaged = data.indexOf("Value", data.size() / 2);
+    ASSERT_GT(damaged, 0);
+    data.replace(damaged, 5, "Valux");
+    data.append("after"); // what follows the body stays for the caller
+
+    QTemporaryDir dir;
+    const QString fileName = dir.filePath(QStringLiteral("large.bin"));
+    {
+        QFile file(fileName);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(data);
+    }
+    const auto check = [&](const TProbe &copy, const QStringList &messages) {
+        EXPECT_EQ(copy.Text, probe.Text);
+        EXPECT_EQ(copy.Number, 77);
+        ASSERT_EQ(copy.Items.Count(), ItemCount);
+        int wrongValues = 0;
+        for (int i = 0; i < ItemCount; ++i) {
+            const auto *item = static_cast<TProbeItem *>(copy.Items.Items(i));
+            EXPECT_EQ(item->Caption, QStringLiteral("caption of item %1").arg(i));
+            wrongValues += item->Value != i;
+        }
+        EXPECT_EQ(wrongValues, 1);
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].contains(QStringLiteral("Property Valux does not exist")));
+    };
+    const auto lenient = [](QStringList &messages) {
+        return [&messages](TReader *, const QString &message, bool &handled) {
+            messages.append(message);
+            handled = true;
+        };
+    };
+
+    QFile file(fileName);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    TProbe fromStream;
+    QStringList streamMessages;
+    ReadComponentResource(&file, &fromStream, lenient(streamMessages));
+    check(fromStream, streamMessages);
+    EXPECT_EQ(file.read(5), QByteArray("after"));
+
+    TProbe fromFile;
+    QStringList fileMessages;
+    ReadComponentFile(fileName, &fromFile, lenient(fileMessages));
+    check(fromFile, fileMessages);
+
+    // Cut short, the body raises the read error.
+    {
+        QFile cut(fileName);
+        ASSERT_TRUE(cut.open(QIODevice::ReadWrite));
+        cut.resize(data.size() / 2);
+    }
+    TProbe truncated;
+    EXPECT_THROW(ReadComponentFile(fileName, &truncated, {}), EReadError);
 }
