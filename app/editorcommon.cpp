@@ -1,8 +1,8 @@
 #include "app/editorcommon.h"
 
 #include "app/categories.h"
-#include "app/dragcursors.h"
 #include "app/textedit.h"
+#include "diagram/dragcursors.h"
 
 #include "ui/grids/gridhelpers.h"
 
