@@ -93,12 +93,93 @@ void Group(QPainter &P)
     Page(P);
 }
 
+// A grid of rows under a coloured header band.
+void Grid(QPainter &P, const QColor &Header)
+{
+    P.setPen(QColor(0x40, 0x48, 0x58));
+    P.setBrush(Qt::white);
+    P.drawRect(QRectF(1.5, 2.5, 13, 11));
+    P.setBrush(Header);
+    P.drawRect(QRectF(1.5, 2.5, 13, 3));
+    P.drawLine(QPointF(1.5, 9.5), QPointF(14.5, 9.5));
+    P.drawLine(QPointF(6.5, 5.5), QPointF(6.5, 13.5));
+}
+
+void Table(QPainter &P)
+{
+    Grid(P, QColor(0x40, 0x70, 0xc0));
+}
+
+void View(QPainter &P)
+{
+    Grid(P, QColor(0x40, 0xa0, 0x70));
+}
+
+// A letter on a rounded badge.
+void Badge(QPainter &P, const QColor &Color, const QString &Text)
+{
+    P.setPen(Color.darker(150));
+    P.setBrush(Color);
+    P.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 3, 3);
+    QFont font = P.font();
+    font.setPixelSize(Text.size() > 1 ? 7 : 10);
+    font.setBold(true);
+    P.setFont(font);
+    P.setPen(Qt::white);
+    P.drawText(QRectF(0, 0, ImageSize, ImageSize), Qt::AlignCenter, Text);
+}
+
+void Enumeration(QPainter &P)
+{
+    Badge(P, QColor(0x80, 0x50, 0xb0), QStringLiteral("E"));
+}
+
+void Domain(QPainter &P)
+{
+    Badge(P, QColor(0x20, 0x90, 0x90), QStringLiteral("D"));
+}
+
+void Sequence(QPainter &P)
+{
+    Badge(P, QColor(0xc0, 0x70, 0x20), QStringLiteral("123"));
+}
+
+void Procedure(QPainter &P)
+{
+    Badge(P, QColor(0x60, 0x60, 0x60), QStringLiteral("P"));
+}
+
+void SQLScript(QPainter &P)
+{
+    Page(P);
+    P.setPen(QPen(QColor(0x20, 0x50, 0xa0), 1.5));
+    for (const qreal y : {7.0, 9.5, 12.0})
+        P.drawLine(QPointF(5, y), QPointF(11, y));
+}
+
+void DiagramPage(QPainter &P)
+{
+    Page(P);
+    P.setPen(QColor(0x40, 0x70, 0xc0));
+    P.setBrush(QColor(0xc8, 0xd8, 0xf0));
+    P.drawRect(QRectF(4.5, 6.5, 3, 3));
+    P.drawRect(QRectF(8.5, 10.5, 3, 3));
+    P.drawLine(QPointF(7.5, 8), QPointF(10, 10.5));
+}
+
+void CustomObject(QPainter &P)
+{
+    Badge(P, QColor(0xa0, 0x30, 0x50), QStringLiteral("C"));
+}
+
 } // namespace
 
 TDovImageList *CreateAppImages(QObject *Owner)
 {
     auto *images = new TDovImageList(ImageSize, ImageSize, Owner);
-    for (const auto &paint : {Page, Folder, Disk, Tree, Database, Updates, Group})
+    for (const auto &paint :
+         {Page, Folder, Disk, Tree, Database, Updates, Group, Table, View, Enumeration, Domain,
+          Sequence, Procedure, SQLScript, DiagramPage, CustomObject})
         images->Add(Draw(paint));
     return images;
 }

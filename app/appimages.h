@@ -7,6 +7,23 @@ class QObject;
 class TDovImageList;
 
 // Indexes of the images in the list.
-enum TAppImage { aiNew, aiOpen, aiSave, aiSchemaTree, aiConnections, aiUpdates, aiProjectGroup };
+enum TAppImage {
+    aiNew,
+    aiOpen,
+    aiSave,
+    aiSchemaTree,
+    aiConnections,
+    aiUpdates,
+    aiProjectGroup,
+    aiTable,
+    aiView,
+    aiEnumeration,
+    aiDomain,
+    aiSequence,
+    aiProcedure,
+    aiSQLScript,
+    aiDiagramPage,
+    aiCustomObject
+};
 
 ORVANE_APP_EXPORT TDovImageList *CreateAppImages(QObject *Owner);

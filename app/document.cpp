@@ -5,6 +5,7 @@
 #include "app/filedialogs.h"
 #include "app/historyupgrade.h"
 #include "app/options.h"
+#include "app/schemaactions.h"
 
 #include "data/connections/databases.h"
 #include "data/connections/passwordstore.h"
@@ -24,6 +25,7 @@
 #include "schema/model/triggerdefinition.h"
 #include "ui/editors/editor.h"
 #include "ui/editors/editorlist.h"
+#include "ui/props/propslist.h"
 #include "ui/settings/appprofile.h"
 
 #include <QCoreApplication>
@@ -93,6 +95,7 @@ TdmSchema::TdmSchema(TDovAppProfile *Profile, QObject *parent)
     AppOptions()->LoadFromProfile(FProfile);
     DatabaseDescriptions().LoadFromProfile(FProfile, FPasswords.get());
     ReadAdapterMap(FProfile);
+    InitObjectCommands();
     connect(FAutoSaveTimer, &QTimer::timeout, this, &TdmSchema::AutoSave);
     FTriggersCategory =
         std::make_unique<TCategory>(SCategoryTriggers, &TTriggerDefinition::staticMetaObject);
@@ -107,6 +110,7 @@ TdmSchema::~TdmSchema()
     UnlockFile();
     FObjectEditors.reset();
     FDocumentEditors.reset();
+    FPropsOwner.reset();
     delete FDiagram;
     delete FSchema;
     if (Instance == this)
@@ -165,6 +169,7 @@ void TdmSchema::NewSchema()
     FModified = false;
     FPartlyLoaded = false;
     FIsNewSchema = true;
+    ResetDocumentProps(true);
     DoChange(this);
     ResetCategories(FSchema);
 }
@@ -268,6 +273,7 @@ void TdmSchema::FinishLoad()
 {
     FDiagram->UpdateLayout();
     FIsNewSchema = false;
+    ResetDocumentProps(false);
 }
 
 void TdmSchema::CheckFileLock(const QString &FileName, bool Force)
@@ -371,6 +377,8 @@ bool TdmSchema::SetTargetDB(const QString &EngineName)
     if (name.isEmpty() || name.compare(FSchema->GetTargetDB(), Qt::CaseInsensitive) == 0)
         return false;
     FSchema->SetTargetDB(name);
+    FActions->UpdateFunctionAction();
+    UpdateCustomProps();
     FObjectEditors->Notify(FSchema, TObjectNotifyKind(1), QStringLiteral("Name"));
     if (!FindEngineProfile(name))
         throw Exception(SProfileNotFound.arg(name));

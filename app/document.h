@@ -25,6 +25,21 @@ class TDovEditorList;
 class TCategory;
 class TComponent;
 class TDovPasswordStore;
+class TDovEditor;
+class TDovEditorFormClass;
+class TDovProperties;
+class TDovPropsList;
+class TDiagramPage;
+class TSchemaCollectionItem;
+class TTableDefinition;
+class TFieldDefinition;
+class TIndexDefinition;
+class TRelationship;
+class TDBEngineProfile;
+class TStrings;
+class TSchemaActions;
+class TDovImageList;
+class QMenu;
 
 inline const QString SNewSchemaName = QStringLiteral("Schema1");
 inline const QString SSchemaModified =
@@ -34,6 +49,14 @@ inline const QString SRevertQuestion =
 inline const QString SProfileNotFound =
     QStringLiteral("Database profile not found: %1. Please select a database profile in the Schema "
                    "Properties dialog.");
+inline const QString SDeleteDiagramObject = QStringLiteral(
+    "Delete %1 \"%2\"?\r\nNote: this object will be deleted from all diagram pages.\r\nThis "
+    "operation cannot be undone!");
+inline const QString SDeleteObject =
+    QStringLiteral("Delete %1 \"%2\"?\r\nThis operation cannot be undone!");
+inline const QString SDeleteDiagramPage =
+    QStringLiteral("Delete diagram page \"%1\"? Note: this operation cannot be undone!");
+inline const QString SDiagramPageName = QStringLiteral("Diagram");
 inline const QString SPartlyLoaded = QStringLiteral(
     "The file \"%1\" was not read completely. Saving it now replaces the file with what was "
     "read. Save anyway?");
@@ -70,6 +93,9 @@ public:
     void DoChange(QObject *Sender);
     std::function<void(QObject *Sender)> OnChange;
     TAskEvent OnAsk;
+    // Asks through OnAsk, else in a message box.
+    QMessageBox::StandardButton Ask(QMessageBox::Icon Icon, const QString &Text,
+                                    QMessageBox::StandardButtons Buttons);
     TSelectFileEvent OnSelectFile;
 
     void NewSchema();
@@ -106,19 +132,120 @@ public:
     bool CheckSchemaProfile();
     bool SetTargetDB(const QString &EngineName);
 
+    // Object commands: every window that adds, opens or deletes a schema
+    // object goes through these, so that names, defaults, notifications,
+    // the diagram and the modification mark stay consistent.
+
+    // Registers a freshly added object: defaults and name, notifications,
+    // its editor (with Edit), the modification mark.
+    void AddNewObject(TSchemaCollectionItem *Item, bool Edit);
+    // Default property values, default name and the engine's starting definition.
+    void InitNewObject(TSchemaCollectionItem *Item);
+    // The default name of the object from its naming template; Apply renames it.
+    QString MakeDefaultName(TSchemaCollectionItem *Item, bool Apply);
+    // The template of the naming key Kind with its tags replaced ("<N>" is
+    // kept for numbering); Kind itself when there is no such template.
+    QString ExpandNameTemplate(const QString &Kind, const QString &TableName,
+                               const QString &FieldName, const QString &FKTableName,
+                               const QString &FKFieldName, TSchemaCollectionItem *Item);
+    // Opens the object's property page and records it in the navigation
+    // history; EEditorError for an object that no longer exists.
+    TDovEditor *EditObject(QObject *Obj, bool Activate,
+                           const TDovEditorFormClass *FormClass = nullptr);
+    // Opens a table on the kind of page the object editor shows now.
+    void EditTable(TTableDefinition *Table);
+    // Deletes a schema object (a relation end stands for its relationship)
+    // or a diagram page, after asking when Confirm (pages always ask);
+    // false when the user cancels or the object is of neither kind.
+    bool DeleteObject(QObject *Obj, bool Confirm, bool CloseEditors, bool Notify,
+                      bool UpdateDiagram);
+    // A new diagram page with the options' page settings; without a name
+    // "Diagram", then "Diagram" and the page number.
+    TDiagramPage *CreateDiagramPage(const QString &PageName);
+    // A link table between two different tables with a relationship to each.
+    bool CreateLinkTable(TTableDefinition *Table1, TTableDefinition *Table2,
+                         TTableDefinition *&NewTable);
+    // A relationship from Detail to Master with referencing fields in Detail.
+    TRelationship *AddRelationship(TTableDefinition *Master, TTableDefinition *Detail,
+                                   bool CreatePrimaryKey, bool PrefixFieldNames);
+    // The table's primary index, made with a new key field when missing.
+    TIndexDefinition *GetOrCreatePrimaryKey(TTableDefinition *Table);
+    // The type of a key field copied to a referencing field (an integer
+    // without Source).
+    void CopyFieldType(TFieldDefinition *Source, TFieldDefinition *Target);
+    // After an object editor wrote its object.
+    void ObjectChanged(QObject *Obj);
+    // Shows the object of that name in the object assistant.
+    void ShowObjectAssistant(const QString &Name);
+    // Drops the navigation-history entries of objects that no longer exist.
+    void RemoveDeadHistory();
+    // Tells the editors that the whole schema changed.
+    void RefreshSchemaEditors();
+    // The page of the active document editor, or null.
+    TDiagramPage *GetActiveDiagramPage() const;
+    // The engine's starting definition of a new object; Text stays as it is
+    // when the schema has no engine profile (after the warning).
+    void GetObjectTemplate(TSchemaCollectionItem *Item, QString &Text);
+    // Hands the names of the schema's tables, procedures, domains, sequences
+    // and relationships to OnHighlighterNames.
+    void UpdateHighlighterNames();
+    std::function<void(const QStringList &Names)> OnHighlighterNames;
+
+    // Naming inputs while a template is expanded.
+    QString NameTableName;
+    QString NameFieldName;
+    QString NameFKTableName;
+    QString NameFKFieldName;
+
+    // Property sets (documentprops.cpp).
+    TDovPropsList *PropertySets() const { return FPropertySets.get(); }
+    // A property set component by its name ("DovTableProps"), or null.
+    TDovProperties *FindPropsComponent(const QString &Name) const;
+    TDovProperties *NamingProps() const { return FNamingProps; }
+    void BuildPropertySets();
+    void UpdateCustomProps();
+    // The value events of the sets: a schema item's property as text (an
+    // SQL type the profile does not know, or none, in braces), and back.
+    void GetPropValue(TDovProperties *Sender, QObject *Instance, const QString &PropName,
+                      QString &Value);
+    void SetPropValue(TDovProperties *Sender, QObject *Instance, const QString &PropName,
+                      const QString &Value);
+    // The choices of a property row or column by its property name.
+    void FillPropPickList(const QString &PropName, TStrings *PickList);
+    // Schema tree options: 1 tables by category, 2 separate triggers, 4 sorted.
+    int GetTreeOptions() const;
+    // The schema commands and the images of the program's actions.
+    TSchemaActions *Actions() const { return FActions; }
+    TDovImageList *Images() const { return FImages; }
+    // Replaces the menu's trailing items whose tag (data) is not 0 by one
+    // "New <class>" item per custom-object class of the engine.
+    void BuildNewObjectMenu(QMenu *Menu);
+    // Adds a custom object of the class of the set at Tag - 1 and opens it.
+    void NewCustomObjectClick(int Tag);
+
+    // Merges "Key=Template;..." into the naming templates.
+    void LoadNameTemplates(const QString &Text);
+    // The options' templates, then the schema's, over the built-in ones.
+    void ApplyNameTemplates();
+
     static QString BackupFileName(const QString &FileName);
     static QString AutoSaveFileName(const QString &FileName);
     static void BackupFile(const QString &FileName);
 
 private:
+    // The profile of the schema's engine; "Database profile not found" without one.
+    std::shared_ptr<TDBEngineProfile> RequireProfile() const;
     void ClearHistory();
+    // The property sets, the naming templates and the editors' apply event.
+    void InitObjectCommands();
+    void BindPropValueEvents(TDovProperties *Props);
+    // Property sets, defaults and naming templates for the document now open.
+    void ResetDocumentProps(bool NewDocument);
     void LoadSchemaFile(const QString &FileName);
     void FinishLoad();
     void WriteSQLScript(const QString &FileName);
     void WriteDeclarations(const QString &FileName);
     QString SelectFile(const TFileDialogSetup &Setup, const QString &Proposed);
-    QMessageBox::StandardButton Ask(QMessageBox::Icon Icon, const QString &Text,
-                                    QMessageBox::StandardButtons Buttons);
 
     TDovAppProfile *FProfile;
     std::unique_ptr<TDovPasswordStore> FPasswords;
@@ -132,6 +259,11 @@ private:
     std::unique_ptr<QStringList> FReportedReadErrors;
     std::unique_ptr<TCategory> FTriggersCategory;
     std::unique_ptr<QPrinter> FPrinter;
+    std::unique_ptr<TComponent> FPropsOwner;
+    std::unique_ptr<TDovPropsList> FPropertySets;
+    TDovProperties *FNamingProps = nullptr;
+    TDovImageList *FImages = nullptr;
+    TSchemaActions *FActions = nullptr;
     bool FIsNewSchema = false;
     bool FModified = false;
     bool FPartlyLoaded = false;

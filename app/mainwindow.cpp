@@ -5,6 +5,7 @@
 #include "app/filedialogs.h"
 #include "app/options.h"
 #include "app/optionsdialog.h"
+#include "app/schemaactions.h"
 
 #include "diagram/sqlfieldtypes.h"
 #include "rtl/exceptions.h"
@@ -92,7 +93,7 @@ QString TabCaption(const QString &Caption)
 } // namespace
 
 TfrmSchemaEditor::TfrmSchemaEditor(TdmSchema *Module, const QStringList &Arguments, QWidget *parent)
-    : QMainWindow(parent), FModule(Module), FImages(CreateAppImages(this))
+    : QMainWindow(parent), FModule(Module), FImages(Module->Images())
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowTitle(SAppTitle);
@@ -278,12 +279,37 @@ void TfrmSchemaEditor::CreateActions()
               &TDesignerOptions::FShowSeparateTriggers);
     check(QStringLiteral("Auto-Sort Objects "), "miAutoSortObjects",
           &TDesignerOptions::FShowAlphaSort);
+    PlaceSchemaActions();
     menu = menuBar()->addMenu(QStringLiteral("&Tools"));
     add(QStringLiteral("&Options..."), QStringLiteral("Change program options"), -1, QKeySequence(),
         [this] { ShowOptions(); });
     FModule->OnSelectFile = [this](const TFileDialogSetup &Setup, const QString &Proposed) {
         return ExecuteFileDialog(this, Setup, true, Proposed);
     };
+}
+
+void TfrmSchemaEditor::PlaceSchemaActions()
+{
+    TSchemaActions *actions = FModule->Actions();
+    actions->OnRun = [this](const std::function<void()> &Command) { Run(Command); };
+    QMenu *schema = menuBar()->addMenu(QStringLiteral("&Schema"));
+    schema->setObjectName(QStringLiteral("mnuNewSchemaObject"));
+    schema->addAction(actions->actSchemaProperties);
+    schema->addSeparator();
+    schema->addActions({actions->actAddTable, actions->actAddView, actions->actAddStoredProc,
+                        actions->actAddFunction, actions->actAddEnum, actions->actAddDomain,
+                        actions->actAddSequence, actions->actAddSQLScript});
+    QMenu *custom = schema->addMenu(QStringLiteral("New Custom Objects"));
+    connect(custom, &QMenu::aboutToShow, this,
+            [this, custom] { FModule->BuildNewObjectMenu(custom); });
+    menuBar()->addMenu(QStringLiteral("&Diagram"))->addAction(actions->actAddDiagramPage);
+    FToolBar->addSeparator();
+    for (QAction *action :
+         {actions->actAddTable, actions->actAddEnum, actions->actAddDomain, actions->actAddSequence,
+          actions->actAddView, actions->actAddStoredProc, actions->actAddSQLScript})
+        FToolBar->AddButton(action);
+    FToolBar->addSeparator();
+    FToolBar->AddButton(actions->actAddDiagramPage);
 }
 
 void TfrmSchemaEditor::ShowOptions()

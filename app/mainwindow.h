@@ -64,6 +64,9 @@ protected:
 
 private:
     void CreateActions();
+    // The document module's schema commands in the Schema and Diagram menus
+    // and the tool bar.
+    void PlaceSchemaActions();
     void CreateDockPanels();
     void CreateToolWindows();
     void RegisterEditors();

@@ -4,8 +4,8 @@
 
 #include "diagram/diagram.h"
 #include "diagram/diagrampage.h"
-#include "rtl/exceptions.h"
 #include "schema/model/databaseschema.h"
+#include "schema/model/destroyeditems.h"
 #include "schema/model/schemakinds.h"
 #include "schema/model/schemaobjects.h"
 
@@ -210,15 +210,11 @@ bool IsHighlightedObjectClass(const QObject *Obj)
 
 bool IsValidSchemaObject(const QObject *Obj)
 {
-    if (!Obj)
+    // Asked of references that may outlive their object: the registries are
+    // asked before the object itself is touched.
+    if (!Obj || IsDestroyedSchemaItem(Obj))
         return false;
-    if (!qobject_cast<const TSchemaCollectionItem *>(Obj))
-        return true;
-    try {
-        return IsValidSchemaItem(Obj);
-    } catch (const Exception &) {
-        return false;
-    }
+    return IsValidSchemaItem(Obj) || !qobject_cast<const TSchemaCollectionItem *>(Obj);
 }
 
 QString GetObjectKindName(const QObject *Obj)

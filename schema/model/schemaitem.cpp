@@ -6,6 +6,7 @@
 #include "rtl/typinfo.h"
 #include "rtl/updateguard.h"
 #include "schema/model/databaseschema.h"
+#include "schema/model/destroyeditems.h"
 #include "schema/model/indexdefinition.h"
 #include "schema/model/relationship.h"
 #include "schema/model/schemamessages.h"
@@ -31,12 +32,14 @@ public:
         TStripe &stripe = StripeOf(Item);
         const std::lock_guard lock(stripe.Mutex);
         stripe.Items.insert(Item);
+        stripe.Dead.remove(Item);
     }
     void Remove(const void *Item)
     {
         TStripe &stripe = StripeOf(Item);
         const std::lock_guard lock(stripe.Mutex);
         stripe.Items.remove(Item);
+        stripe.Dead.insert(Item);
     }
     bool Contains(const void *Item)
     {
@@ -44,12 +47,20 @@ public:
         const std::lock_guard lock(stripe.Mutex);
         return stripe.Items.contains(Item);
     }
+    bool IsDead(const void *Item)
+    {
+        TStripe &stripe = StripeOf(Item);
+        const std::lock_guard lock(stripe.Mutex);
+        return stripe.Dead.contains(Item);
+    }
 
 private:
     struct alignas(64) TStripe
     {
         std::mutex Mutex;
         QSet<const void *> Items;
+        // Addresses of destroyed items that no item took again since.
+        QSet<const void *> Dead;
     };
     static constexpr quintptr StripeCount = 64;
     TStripe &StripeOf(const void *Item)
@@ -123,6 +134,11 @@ bool IsStringListProp(const QObject *Instance, const TPropInfo &Info)
 bool IsValidSchemaItem(const void *Object)
 {
     return Object && LiveItems().Contains(Object);
+}
+
+bool IsDestroyedSchemaItem(const void *Object)
+{
+    return Object && LiveItems().IsDead(Object);
 }
 
 TSchemaCollectionItem::TSchemaCollectionItem(TCollection *Collection) : TCollectionItem(nullptr)

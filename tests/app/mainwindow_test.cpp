@@ -1,11 +1,12 @@
 #include "apptest.h"
-#include "tests/support/referencepicture.h"
 #include "tests/support/printers.h"
+#include "tests/support/referencepicture.h"
 #include "tests/support/shopschema.h"
 
 #include "app/document.h"
 #include "app/mainwindow.h"
 #include "app/options.h"
+#include "app/schemaactions.h"
 
 #include "rtl/stringlist.h"
 #include "schema/model/databaseschema.h"
@@ -31,6 +32,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -74,6 +76,22 @@ TEST_F(TMainWindowFixture, AnOptionArgumentStartsANewDocument)
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Dovetta Orvane - Schema1"));
     EXPECT_TRUE(Module->IsNewSchema());
     EXPECT_TRUE(bool(Module->DatabaseSchema()->SQLFieldTypeHook));
+}
+
+TEST_F(TMainWindowFixture, TheSchemaCommandsStandInTheSchemaMenuAndToolBar)
+{
+    const auto window = Start({QStringLiteral("DovOrvane")});
+    const TSchemaActions *actions = Module->Actions();
+    const auto *menu = window->findChild<QMenu *>(QStringLiteral("mnuNewSchemaObject"));
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->actions().first(), actions->actSchemaProperties);
+    EXPECT_TRUE(menu->actions().contains(actions->actAddTable));
+    QList<QAction *> buttons;
+    for (const QToolButton *button : window->findChildren<QToolButton *>())
+        buttons << button->defaultAction();
+    for (QAction *action : {actions->actAddTable, actions->actAddView, actions->actAddDiagramPage})
+        EXPECT_TRUE(buttons.contains(action)) << action->text().toStdString();
+    Grab(*window, QStringLiteral("schemacommands"));
 }
 
 TEST_F(TMainWindowFixture, TheFileOnTheCommandLineOpens)

@@ -21,6 +21,8 @@ public:
     void AddProps(const QString &DisplayName, TDovProperties *Props,
                   const QMetaObject *ClassRef = nullptr);
     int GetCount() const { return int(FItems.size()); }
+    // Forgets every set (the sets themselves stay with their owners).
+    void Clear() { FItems.clear(); }
     TDovProperties *GetProps(int Index) const { return FItems.at(Index); }
     // Fills Strings with the sets' captions, each with its set as object;
     // without All only the sets that were not made at run time.

@@ -1,0 +1,9 @@
+// Whether a reference that may outlive its object points to a destroyed
+// schema item, asked without touching the memory behind it.
+#pragma once
+
+#include "schema/model/export.h"
+
+// True when a schema item was destroyed at that address and no schema item
+// lives there now.
+ORVANE_SCHEMA_MODEL_EXPORT bool IsDestroyedSchemaItem(const void *Object);
