@@ -170,12 +170,14 @@ void TdmSchema::NewSchema()
         FSchema->SetSchemaName(SNewSchemaName);
     }
     FDocumentFileName = SNewSchemaName;
+    BindDiagramEditor();
     FModified = false;
     FPartlyLoaded = false;
     FIsNewSchema = true;
     ResetDocumentProps(true);
     DoChange(this);
     ResetCategories(FSchema);
+    RestoreEditedPages();
 }
 
 void TdmSchema::OpenSchema(const QString &FileName)
@@ -238,6 +240,10 @@ void TdmSchema::RestoreEditedPages()
         if (FDocumentEditors->FindObjectEditor(page))
             FDocumentEditors->OpenEditor(page, true);
     }
+    // A document opens on its first page when it remembers none.
+    if (FDocumentEditors->GetCount() == 0 && FDiagram->PageCount() > 0 &&
+        FDocumentEditors->FindObjectEditor(FDiagram->Pages(0)))
+        FDocumentEditors->OpenEditor(FDiagram->Pages(0), true);
 }
 
 void TdmSchema::LoadSchemaFile(const QString &FileName)
@@ -276,6 +282,7 @@ void TdmSchema::LoadSchemaFile(const QString &FileName)
 
 void TdmSchema::FinishLoad()
 {
+    BindDiagramEditor();
     FDiagram->UpdateLayout();
     FIsNewSchema = false;
     ResetDocumentProps(false);

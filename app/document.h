@@ -22,6 +22,8 @@ class QTimer;
 struct TFileDialogSetup;
 class TDatabaseSchema;
 class TDiagram;
+class TDiagramPage;
+class TSchemaCollectionItem;
 class TDovAppProfile;
 class TDovEditorList;
 class TCategory;
@@ -126,6 +128,15 @@ public:
     void StoreEditedPages();
     // Opens the editors of those pages again; the last listed ends active.
     void RestoreEditedPages();
+    // The diagram editor's view shows the document (a document without pages
+    // gets one); nothing without a registered diagram editor.
+    void BindDiagramEditor();
+    // Places a schema item on the active page at a free position.
+    void AddToActiveDiagram(TSchemaCollectionItem *Item);
+    // Opens the page showing the item (the active one first; with AllPages
+    // every page showing it, the last ending active) and selects and
+    // highlights its shape.
+    void FindOnDiagram(QObject *Item, bool AllPages);
     // The category of the triggers, apart from the category list.
     TCategory *TriggersCategory() const { return FTriggersCategory.get(); }
 

@@ -1,6 +1,6 @@
 #include "app/dragobject.h"
 
-#include "app/dragcursors.h"
+#include "diagram/dragcursors.h"
 
 #include "schema/model/schemaitem.h"
 
@@ -15,4 +15,17 @@ int TSimpleDragObject::GetDragCursor(bool Accepted) const
         (FDragItem && FDragItem->inherits("TDiagramTextBox")))
         return FDragCursor;
     return crDrag;
+}
+
+const QString TDragObjectData::MimeType = QStringLiteral("application/x-dovorvane-drag-object");
+
+TDragObjectData::TDragObjectData(const TSimpleDragObject &Drag) : FDrag(Drag)
+{
+    setData(MimeType, QByteArray());
+}
+
+const TSimpleDragObject *TDragObjectData::DragOf(const QMimeData *Data)
+{
+    const auto *data = qobject_cast<const TDragObjectData *>(Data);
+    return data ? &data->FDrag : nullptr;
 }

@@ -4,6 +4,8 @@
 
 #include "app/export.h"
 
+#include <QMimeData>
+
 class QObject;
 
 class ORVANE_APP_EXPORT TSimpleDragObject
@@ -22,4 +24,20 @@ public:
 private:
     QObject *FDragItem = nullptr;
     int FDragCursor = 0;
+};
+
+// A drag of the program carrying its drag object, for drops inside the program.
+class ORVANE_APP_EXPORT TDragObjectData : public QMimeData
+{
+    Q_OBJECT
+public:
+    static const QString MimeType;
+
+    explicit TDragObjectData(const TSimpleDragObject &Drag);
+    const TSimpleDragObject &Drag() const { return FDrag; }
+    // The drag object of a drag's data, or none for data from elsewhere.
+    static const TSimpleDragObject *DragOf(const QMimeData *Data);
+
+private:
+    TSimpleDragObject FDrag;
 };

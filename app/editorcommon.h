@@ -4,4 +4,12 @@
 
 #include "app/export.h"
 
+#include <functional>
+
+class QWidget;
+
 ORVANE_APP_EXPORT void InitializeEditorCommon();
+
+// Runs a user's command: what it raises is shown in an error box over
+// Parent (a silent abort shows nothing).
+ORVANE_APP_EXPORT void RunCommand(QWidget *Parent, const std::function<void()> &Command);

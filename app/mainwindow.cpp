@@ -1,13 +1,16 @@
 #include "app/mainwindow.h"
 
 #include "app/appimages.h"
+#include "app/diagrameditor.h"
 #include "app/document.h"
+#include "app/editorcommon.h"
 #include "app/filedialogs.h"
 #include "app/options.h"
 #include "app/optionsdialog.h"
 #include "app/schemaactions.h"
 
 #include "diagram/sqlfieldtypes.h"
+#include "diagram/textboxeditor.h"
 #include "rtl/exceptions.h"
 #include "schema/engine/engineprofileregistry.h"
 #include "schema/model/databaseschema.h"
@@ -21,6 +24,7 @@
 #include "ui/controls/toolbar.h"
 #include "ui/editors/editor.h"
 #include "ui/editors/editorform.h"
+#include "ui/editors/editorformclass.h"
 #include "ui/editors/editorlist.h"
 #include "ui/settings/appprofile.h"
 #include "ui/settings/formsettings.h"
@@ -368,6 +372,10 @@ void TfrmSchemaEditor::RegisterEditors()
     };
     documents->OnNotify = notify;
     FModule->ObjectEditors()->OnNotify = notify;
+    // The diagram editor is made at once; the document module binds it to
+    // every document it starts or opens.
+    documents->RegisterEditor(EditorFormClass<TfrmDiagram>(), true);
+    FModule->ObjectEditors()->RegisterEditor(EditorFormClass<TfrmTextBoxProps>(), false);
 }
 
 TDovDockHelper *TfrmSchemaEditor::Dock(int Code) const
@@ -444,12 +452,7 @@ void TfrmSchemaEditor::OpenFile(const QString &FileName)
 
 void TfrmSchemaEditor::Run(const std::function<void()> &Command)
 {
-    try {
-        Command();
-    } catch (const EAbort &) {
-    } catch (const Exception &error) {
-        QMessageBox::critical(this, SAppTitle, error.Message());
-    }
+    RunCommand(this, Command);
     UpdateStatus();
 }
 

@@ -2,10 +2,10 @@
 
 #include "diagram/diagram.h"
 #include "diagram/diagrampage.h"
+#include "diagram/dragcursors.h"
 #include "diagram/viewtimer.h"
 #include "rtl/scopeexit.h"
 
-#include <QHash>
 #include <QHelpEvent>
 #include <QMenu>
 #include <QPainter>
@@ -14,13 +14,6 @@
 #include <QWheelEvent>
 
 namespace {
-
-QHash<TCursor, QCursor> &Cursors()
-{
-    static QHash<TCursor, QCursor> cursors{{crHandGrab, QCursor(Qt::ClosedHandCursor)},
-                                           {crCross, QCursor(Qt::CrossCursor)}};
-    return cursors;
-}
 
 // The offset of a handle's 6 x 6 square from its point, by part: the corner
 // and edge squares lie just outside the selection.
@@ -53,16 +46,6 @@ constexpr int ScrollLine = 32;
 constexpr int WheelZoomStep = 5;
 
 } // namespace
-
-void RegisterDiagramCursor(TCursor Number, const QCursor &Cursor)
-{
-    Cursors().insert(Number, Cursor);
-}
-
-QCursor DiagramCursor(TCursor Number)
-{
-    return Cursors().value(Number, QCursor(ToQtCursor(Number)));
-}
 
 TDiagramControl::TDiagramControl(QWidget *Parent)
     : QAbstractScrollArea(Parent), FOffscreen(100, 100, QImage::Format_RGB32)
@@ -693,7 +676,7 @@ void TDiagramControl::paintEvent(QPaintEvent *Event)
 
 void TDiagramControl::ShowCursor(TCursor Cursor)
 {
-    viewport()->setCursor(DiagramCursor(Cursor));
+    viewport()->setCursor(ScreenCursor(Cursor));
 }
 
 void TDiagramControl::UpdateCursor(QPoint P)

@@ -32,13 +32,6 @@ class TEmfDevice;
 class TFont;
 class TViewTimer;
 
-// The hand-grab cursor of hand scrolling and the cross of the rubber band.
-constexpr TCursor crHandGrab = 200;
-constexpr TCursor crCross = -3;
-// Makes a cursor number known to every view (the link tools register theirs).
-ORVANE_DIAGRAM_EXPORT void RegisterDiagramCursor(TCursor Number, const QCursor &Cursor);
-ORVANE_DIAGRAM_EXPORT QCursor DiagramCursor(TCursor Number);
-
 // Drag states.
 enum TDragState { dsIdle = 0, dsHandScroll = 1, dsRubberBand = 2, dsMoveResize = 3, dsLink = 4 };
 

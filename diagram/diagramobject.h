@@ -29,7 +29,7 @@ constexpr TCursor crSizeNWSE = -8;
 constexpr TCursor crSizeWE = -9;
 constexpr TCursor crSizeAll = -22;
 constexpr TCursor crHandPoint = -21;
-constexpr TCursor crVSplit = -12;
+constexpr TCursor crVSplit = -15;
 constexpr TCursor crHSplit = -14;
 
 // Hit parts: 0 nothing, 1 to 9 the handles in numeric-keypad layout (5 the

@@ -2,6 +2,7 @@
 
 #include "diagram/diagrampage.h"
 #include "diagram/textbox.h"
+#include "diagram/undostack.h"
 
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
@@ -38,8 +39,15 @@ void TfrmTextBoxProps::LoadFromObject()
 
 bool TfrmTextBoxProps::SaveToObject()
 {
-    if (TDiagramTextBox *box = GetTextBox())
+    if (TDiagramTextBox *box = GetTextBox()) {
+        // The change can be undone on the box's page like any other edit.
+        if (TDiagramPage *page = box->GetPage()) {
+            page->GetUndoStack()->BeginAction(SChangeProperties);
+            if (TUndoList *action = page->GetUndoStack()->GetCurrentAction())
+                action->AddSnapshot(box, ukModify);
+        }
         box->SetText(FMemo->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n")));
+    }
     FMemo->document()->setModified(false);
     return true;
 }

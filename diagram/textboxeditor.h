@@ -9,6 +9,9 @@
 class QPlainTextEdit;
 class TDiagramTextBox;
 
+// The caption of the undo entry of a saved text.
+inline const QString SChangeProperties = QStringLiteral("Change Properties");
+
 class ORVANE_DIAGRAM_EXPORT TfrmTextBoxProps : public TDovEditorForm
 {
     Q_OBJECT

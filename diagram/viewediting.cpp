@@ -3,6 +3,7 @@
 #include "diagram/diagram.h"
 #include "diagram/diagramcontrol.h"
 #include "diagram/diagrampage.h"
+#include "diagram/dragcursors.h"
 #include "diagram/font.h"
 #include "rtl/scopeexit.h"
 

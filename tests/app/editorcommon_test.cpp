@@ -4,7 +4,7 @@
 #include "tests/support/schemabuilder.h"
 
 #include "app/categories.h"
-#include "app/dragcursors.h"
+#include "diagram/dragcursors.h"
 #include "app/dragobject.h"
 #include "app/editorcommon.h"
 #include "app/enumitems.h"

@@ -182,6 +182,8 @@ TEST_F(TMainWindowFixture, CtrlTabCyclesTheDocumentTabsBothWays)
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     TDovEditorList *editors = Module->DocumentEditors();
+    // The new document's page tab closes: the two tab forms are alone.
+    editors->CloseAll(false);
     const TDovEditorFormClass *first = EditorFormClass<TFirstTabForm>();
     const TDovEditorFormClass *second = EditorFormClass<TSecondTabForm>();
     editors->RegisterEditor(first, false);

@@ -6,6 +6,7 @@
 #include "diagram/fieldsfilter.h"
 #include "diagram/textbox.h"
 #include "diagram/textboxeditor.h"
+#include "diagram/undostack.h"
 #include "schema/model/databaseschema.h"
 #include "schema/model/tabledefinition.h"
 #include "tests/support/schemabuilder.h"
@@ -142,6 +143,24 @@ TEST_F(TextBoxEditorTest, EditsTheText)
     EXPECT_FALSE(form->GetModified());
     EXPECT_EQ(FBox->GetText(),
               QStringLiteral("first <b>line</b>\r\nsecond {%SchemaName%}!\r\nthird"));
+}
+
+TEST_F(TextBoxEditorTest, SavingTheTextCanBeUndoneOnThePage)
+{
+    // Undo finds the box by its name, as the view names every shape it inserts.
+    FBox->SetName(QStringLiteral("obj1"));
+    ASSERT_NE(FList.OpenEditor(FBox, true), nullptr);
+    Form()->Memo()->setPlainText(QStringLiteral("changed"));
+    ASSERT_TRUE(Form()->SaveToObject());
+    TUndoStack *undo = FPage->GetUndoStack();
+    ASSERT_EQ(undo->GetUndoCount(), 1);
+    EXPECT_EQ(undo->Strings(undo->GetCurrent()), QStringLiteral("Change Properties"));
+    EXPECT_EQ(FBox->GetText(), QStringLiteral("changed"));
+    undo->Undo();
+    EXPECT_EQ(FPage->GetObjectCount(), 1);
+    auto *box = qobject_cast<TDiagramTextBox *>(FPage->GetObject(0));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetText(), QStringLiteral("first <b>line</b>\r\nsecond {%SchemaName%}"));
 }
 
 TEST_F(TextBoxEditorTest, DeletedBoxClosesTheEditorWithoutAsking)

@@ -1,7 +1,11 @@
-#include "app/dragcursors.h"
+#include "diagram/dragcursors.h"
+
+#include "diagram/diagramobject.h"
+#include "diagram/diagrampage.h"
 
 #include <QCursor>
 #include <QHash>
+#include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -10,11 +14,13 @@
 
 namespace {
 
-QHash<int, QCursor> &CursorTable()
+QHash<TCursor, QCursor> &CursorTable()
 {
-    static QHash<int, QCursor> table;
+    static QHash<TCursor, QCursor> table;
     return table;
 }
+
+using TGlyph = void (*)(QPainter &);
 
 // A pointer with the glyph of what a click will create below its right.
 QCursor DrawCursor(const std::function<void(QPainter &)> &Glyph)
@@ -81,37 +87,74 @@ void RelationshipNM(QPainter &P)
     P.drawLine(0, 8, 3, 11);
 }
 
+// The glyph of a drag cursor, or none.
+TGlyph GlyphOf(TCursor Cursor)
+{
+    switch (Cursor) {
+    case crNewTable:
+        return Table;
+    case crNewView:
+        return View;
+    case crNewTextBox:
+        return TextBox;
+    case crNewStamp:
+        return Stamp;
+    case crNewRel:
+        return Relationship;
+    case crNewRelNM:
+        return RelationshipNM;
+    default:
+        return nullptr;
+    }
+}
+
 } // namespace
 
 void RegisterDragCursors()
 {
-    QHash<int, QCursor> &table = CursorTable();
+    QHash<TCursor, QCursor> &table = CursorTable();
     if (!table.isEmpty())
         return;
-    table.insert(crNewTable, DrawCursor(Table));
-    table.insert(crNewView, DrawCursor(View));
-    table.insert(crNewTextBox, DrawCursor(TextBox));
-    table.insert(crNewStamp, DrawCursor(Stamp));
-    table.insert(crNewRel, DrawCursor(Relationship));
-    table.insert(crNewRelNM, DrawCursor(RelationshipNM));
+    for (TCursor cursor = crNewTable; cursor <= crNewRelNM; ++cursor)
+        table.insert(cursor, DrawCursor(GlyphOf(cursor)));
     table.insert(crHandGrab, QCursor(Qt::ClosedHandCursor));
 }
 
-bool IsCursorRegistered(int Cursor)
+bool IsCursorRegistered(TCursor Cursor)
 {
     return CursorTable().contains(Cursor);
 }
 
-QCursor ScreenCursor(int Cursor)
+QCursor ScreenCursor(TCursor Cursor)
 {
     if (const auto found = CursorTable().constFind(Cursor); found != CursorTable().cend())
         return *found;
     switch (Cursor) {
+    case crCross:
+        return QCursor(Qt::CrossCursor);
+    case crHandGrab:
+        return QCursor(Qt::ClosedHandCursor);
     case crDrag:
         return QCursor(Qt::DragMoveCursor);
     case crNoDrop:
         return QCursor(Qt::ForbiddenCursor);
     default:
-        return QCursor(Qt::ArrowCursor);
+        return QCursor(ToQtCursor(Cursor));
     }
+}
+
+QIcon DragCursorIcon(TCursor Cursor)
+{
+    const TGlyph glyph = GlyphOf(Cursor);
+    if (!glyph)
+        return QIcon();
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.translate(0, 2);
+    painter.setPen(Qt::black);
+    painter.setBrush(Qt::white);
+    glyph(painter);
+    painter.end();
+    return QIcon(pixmap);
 }

@@ -1,0 +1,575 @@
+// The diagram editor window in the real main window: zoom box, export by
+// extension, drawn links, properties, placing and dropping schema objects,
+// and a whole session from a new document to a reopened file.
+#include "apptest.h"
+#include "tests/support/printers.h"
+#include "tests/support/schemabuilder.h"
+
+#include "../dbdefs/referenceschema.h"
+#include "app/diagrameditor.h"
+#include "app/document.h"
+#include "app/dragobject.h"
+#include "app/filedialogs.h"
+#include "app/mainwindow.h"
+
+#include "diagram/addrelation.h"
+#include "diagram/addtodiagram.h"
+#include "diagram/diagram.h"
+#include "diagram/diagramcontrol.h"
+#include "diagram/dragcursors.h"
+#include "diagram/pagedialog.h"
+#include "diagram/relationfields.h"
+#include "diagram/relationline.h"
+#include "diagram/tableview.h"
+#include "diagram/textbox.h"
+#include "rtl/exceptions.h"
+#include "schema/engine/engineprofile.h"
+#include "schema/engine/engineprofileregistry.h"
+#include "schema/model/databaseschema.h"
+#include "schema/model/relationship.h"
+#include "schema/model/tabledefinition.h"
+#include "ui/controls/action.h"
+#include "ui/controls/tabcontrol.h"
+#include "ui/controls/toolbar.h"
+#include "ui/editors/editor.h"
+#include "ui/editors/editorformclass.h"
+#include "ui/editors/editorlist.h"
+#include "ui/grids/collectionview.h"
+#include "ui/grids/columns.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPrinter>
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+class DiagramEditorTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { LoadEngineProfiles(&ProfileOwner, ORVANE_DBDEFS); }
+    static void TearDownTestSuite() { FreeEngineProfiles(&ProfileOwner); }
+
+    DiagramEditorTest()
+    {
+        FWindow = std::make_unique<TfrmSchemaEditor>(FModule.get(),
+                                                     QStringList{QStringLiteral("DovOrvane")});
+        FModule->OnAsk = [](QMessageBox::Icon, const QString &, QMessageBox::StandardButtons) {
+            return QMessageBox::Ok;
+        };
+        FWindow->resize(1000, 700);
+        FWindow->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(FWindow.get()));
+        FForm = qobject_cast<TfrmDiagram *>(
+            FModule->DocumentEditors()->FindForm(EditorFormClass<TfrmDiagram>()));
+    }
+    ~DiagramEditorTest() override
+    {
+        FModule->OnAsk = [](QMessageBox::Icon, const QString &, QMessageBox::StandardButtons) {
+            return QMessageBox::No;
+        };
+        FWindow->close();
+    }
+
+    // Answers the next modal window that opens, from the event loop it runs;
+    // an answer still waiting ends with the test.
+    void AnswerModal(const std::function<void(QWidget *)> &Answer)
+    {
+        auto *timer = new QTimer(&FAnswers);
+        timer->setInterval(10);
+        QObject::connect(timer, &QTimer::timeout, [timer, Answer] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                timer->stop();
+                timer->deleteLater();
+                Answer(modal);
+            }
+        });
+        timer->start();
+    }
+    // The text of the error box a command shows, closed by the answer.
+    void AnswerErrorBox(QString &Text)
+    {
+        AnswerModal([&Text](QWidget *Modal) {
+            if (auto *box = qobject_cast<QMessageBox *>(Modal)) {
+                Text = box->text();
+                box->accept();
+            }
+        });
+    }
+    TDatabaseSchema *Schema() const { return FModule->DatabaseSchema(); }
+    TDiagramPage *Page() const { return FForm->GetPage(); }
+    TDiagramControl *View() const { return FForm->DiagramControl(); }
+    void Idle() { QTest::qWait(20); }
+    void Keep(QWidget *Widget, const QString &Name)
+    {
+        const QString folder = qEnvironmentVariable("ORVANE_GRAB_DIR");
+        if (!folder.isEmpty())
+            Widget->grab().save(QDir(folder).filePath(Name));
+    }
+    // Two keyed tables A and B.
+    void AddTwoTables()
+    {
+        AddTable(*Schema(), QStringLiteral("A"), {QStringLiteral("ID"), QStringLiteral("B_ID")},
+                 QStringLiteral("ID"));
+        AddTable(*Schema(), QStringLiteral("B"), {QStringLiteral("ID")}, QStringLiteral("ID"));
+    }
+    TDiagramObject *Place(const QString &Table, QPoint Point)
+    {
+        bool existed = false;
+        return FForm->AddTableView(Schema()->FindTable(Table), Point, true, false, existed);
+    }
+    QPoint ClientCenter(TDiagramObject *Shape) const
+    {
+        const TRect bounds = Shape->GetBoundsRect();
+        return View()->ConvertPoint({(bounds.Left + bounds.Right) / 2, bounds.Top + 10}, false);
+    }
+    // Draws a link with the mouse from one shape to another.
+    void DrawLink(TDiagramObject *From, TDiagramObject *To)
+    {
+        QWidget *viewport = View()->viewport();
+        QTest::mousePress(viewport, Qt::LeftButton, {}, ClientCenter(From));
+        QTest::mouseMove(viewport, ClientCenter(To));
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, ClientCenter(To));
+    }
+
+    static inline TComponent ProfileOwner{nullptr};
+    TTestProfile FTest;
+    std::unique_ptr<TdmSchema> FModule = std::make_unique<TdmSchema>(FTest.Profile.get());
+    std::unique_ptr<TfrmSchemaEditor> FWindow;
+    TfrmDiagram *FForm = nullptr;
+    QObject FAnswers;
+};
+
+} // namespace
+
+TEST(DiagramZoomText, LeadingDigitsGiveTheZoom)
+{
+    const struct
+    {
+        const char *Text;
+        int Current;
+        int Zoom;
+    } cases[] = {{"250 %", 100, 250}, {"75%", 100, 75}, {"x50", 120, 120},
+                 {"", 55, 100},       {"%", 80, 80},    {"1000", 100, 1000}};
+    for (const auto &c : cases)
+        EXPECT_EQ(ZoomFromText(QString::fromLatin1(c.Text), c.Current), c.Zoom) << c.Text;
+}
+
+TEST_F(DiagramEditorTest, ANewDocumentOpensOnItsNewPage)
+{
+    ASSERT_NE(FForm, nullptr);
+    ASSERT_EQ(FModule->Diagram()->PageCount(), 1);
+    EXPECT_EQ(Page(), FModule->Diagram()->Pages(0));
+    EXPECT_EQ(FForm->windowTitle(), Page()->GetPageName());
+    EXPECT_EQ(FModule->GetActiveDiagramPage(), Page());
+    EXPECT_EQ(FForm->GetImageIndex(), 33);
+    EXPECT_FALSE(FModule->Modified());
+    EXPECT_TRUE(TfrmDiagram::CanEditClass(&TDiagramPage::staticMetaObject));
+    EXPECT_FALSE(TfrmDiagram::CanEditClass(&TDiagram::staticMetaObject));
+    EXPECT_EQ(FForm->Action(QStringLiteral("actZoomToFit"))->shortcut(), QKeySequence(Qt::Key_F4));
+    EXPECT_EQ(FForm->Action(QStringLiteral("actDrop"))->text(), QStringLiteral("Drop object..."));
+    EXPECT_EQ(FForm->ZoomBox()->count(), 8);
+    EXPECT_EQ(FForm->ZoomBox()->currentText(), QStringLiteral("100%"));
+}
+
+TEST_F(DiagramEditorTest, TheZoomBoxSetsThePageZoom)
+{
+    QComboBox *box = FForm->ZoomBox();
+    const struct
+    {
+        const char *Text;
+        int Zoom;
+    } cases[] = {{"250 %", 250}, {"abc", 250}, {"", 100}, {"40%", 40}, {"900", 500}};
+    for (const auto &c : cases) {
+        box->setEditText(QString::fromLatin1(c.Text));
+        FForm->ApplyZoomText();
+        EXPECT_EQ(Page()->GetZoom(), c.Zoom) << c.Text;
+        EXPECT_EQ(box->currentText(), QString::number(c.Zoom) + QLatin1Char('%'));
+    }
+    FForm->Action(QStringLiteral("actZoomIn"))->trigger();
+    EXPECT_EQ(Page()->GetZoom(), 500);
+    FForm->Action(QStringLiteral("actZoomOut"))->trigger();
+    EXPECT_EQ(Page()->GetZoom(), 490);
+    FForm->Action(QStringLiteral("actZoom100"))->trigger();
+    EXPECT_EQ(Page()->GetZoom(), 100);
+}
+
+TEST_F(DiagramEditorTest, ExportChoosesTheWriterByExtension)
+{
+    AddTwoTables();
+    Place(QStringLiteral("A"), {-1, -1});
+    const QDir folder(FTest.Folder.path());
+    FForm->ExportPageTo(folder.filePath(QStringLiteral("page.HtM")));
+    EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("page.png"))));
+    QFile html(folder.filePath(QStringLiteral("page.HtM")));
+    ASSERT_TRUE(html.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(html.readAll().contains("src=\"page.png\""));
+    FForm->ExportPageTo(folder.filePath(QStringLiteral("page.html")));
+    QFile emf(folder.filePath(QStringLiteral("page.html")));
+    ASSERT_TRUE(emf.open(QIODevice::ReadOnly));
+    // An enhanced metafile: the header record (type 1) with the " EMF" signature.
+    const QByteArray head = emf.read(44);
+    EXPECT_EQ(head.at(0), 1);
+    EXPECT_EQ(head.mid(40, 4), QByteArray(" EMF"));
+    FForm->ExportPageTo(folder.filePath(QStringLiteral("page.bmp")));
+    QFile bmp(folder.filePath(QStringLiteral("page.bmp")));
+    ASSERT_TRUE(bmp.open(QIODevice::ReadOnly));
+    EXPECT_EQ(bmp.read(2), QByteArray("BM"));
+    // The export command offers the file dialog with PNG; Cancel writes nothing.
+    TFileDialogSetup asked;
+    FForm->OnSelectFile = [&asked](const TFileDialogSetup &Setup) {
+        asked = Setup;
+        return QString();
+    };
+    FForm->Action(QStringLiteral("actExportAs"))->trigger();
+    EXPECT_EQ(asked.Title, QStringLiteral("Export Diagram As"));
+    EXPECT_TRUE(asked.Filter.startsWith(QStringLiteral("Enhanced Metafile|*.emf|")));
+}
+
+TEST_F(DiagramEditorTest, ALinkFromAToBAsksWithAAsChildAndBAsParent)
+{
+    AddTwoTables();
+    TDiagramObject *a = Place(QStringLiteral("A"), {40, 40});
+    TDiagramObject *b = Place(QStringLiteral("B"), {400, 40});
+    FForm->Action(QStringLiteral("actDiagramRelation"))->trigger();
+    EXPECT_EQ(FForm->GetLinkMode(), TfrmDiagram::lmRelation);
+    EXPECT_TRUE(View()->IsDrawingLink());
+    QStringList captions;
+    AnswerModal([&captions](QWidget *Modal) {
+        if (auto *dialog = qobject_cast<TdlgAddRelation *>(Modal)) {
+            TDovColumns *columns = dialog->edtRelFields->Columns();
+            for (int i = 0; i < columns->Count(); ++i)
+                captions.append(columns->GetColumn(i)->Caption());
+        }
+        Modal->close();
+    });
+    DrawLink(a, b);
+    EXPECT_EQ(captions, QStringList({QStringLiteral("Child Fields [A]"),
+                                     QStringLiteral("Parent Fields [B]")}));
+    EXPECT_EQ(FForm->GetLinkMode(), TfrmDiagram::lmNone);
+    EXPECT_FALSE(FForm->Action(QStringLiteral("actDiagramRelation"))->isChecked());
+    EXPECT_FALSE(View()->IsDrawingLink());
+    EXPECT_EQ(Schema()->GetRelationships()->Count(), 0);
+}
+
+TEST_F(DiagramEditorTest, PropertiesWithoutSelectionOpenThePageAndWithTwoDoNothing)
+{
+    AddTwoTables();
+    Place(QStringLiteral("A"), {40, 40});
+    Place(QStringLiteral("B"), {400, 40});
+    View()->ClearSelection();
+    QString opened;
+    AnswerModal([&opened](QWidget *Modal) {
+        opened = QString::fromLatin1(Modal->metaObject()->className());
+        Modal->close();
+    });
+    FForm->Action(QStringLiteral("actDiagramObjectProperties"))->trigger();
+    EXPECT_EQ(opened, QStringLiteral("TfrmPageProperties"));
+    View()->SelectAll();
+    ASSERT_EQ(View()->GetSelectionCount(), 2);
+    opened.clear();
+    bool modal = false;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&modal] {
+        if (QWidget *w = QApplication::activeModalWidget()) {
+            modal = true;
+            w->close();
+        }
+    });
+    probe.start(5);
+    FForm->EditProperties();
+    Idle();
+    EXPECT_FALSE(modal);
+}
+
+TEST_F(DiagramEditorTest, PlacedTablesTakeFreePositions)
+{
+    AddTwoTables();
+    TDiagramObject *a = Place(QStringLiteral("A"), {-5, 30});
+    EXPECT_EQ(a->GetLeft(), 20);
+    EXPECT_EQ(a->GetTop(), 20);
+    TDiagramObject *b = Place(QStringLiteral("B"), {-1, -1});
+    EXPECT_EQ(b->GetLeft(), a->GetBoundsRect().Right + 40);
+    EXPECT_EQ(b->GetTop(), 20);
+    // The relationship's line joins the two once both are on the page.
+    AddForeignKey(*Schema(), QStringLiteral("FK_A_B"), QStringLiteral("A"), QStringLiteral("B"),
+                  QStringLiteral("B_ID"));
+    bool existed = true;
+    TDiagramRelation *line =
+        FForm->AddRelationLine(Schema()->GetRelationships()->GetItem(0), existed);
+    ASSERT_NE(line, nullptr);
+    EXPECT_FALSE(existed);
+    EXPECT_EQ(line->GetSrcTableView(), a);
+    EXPECT_EQ(line->GetDestTableView(), b);
+    EXPECT_EQ(FForm->AddRelationLine(Schema()->GetRelationships()->GetItem(0), existed), line);
+    EXPECT_TRUE(existed);
+}
+
+TEST_F(DiagramEditorTest, DroppingATableThatIsOnThePageBlinksAndReports)
+{
+    AddTwoTables();
+    TDiagramObject *a = Place(QStringLiteral("A"), {40, 40});
+    try {
+        FForm->AddItemToPage(Schema()->FindTable(QStringLiteral("A")), {200, 200}, true, true);
+        ADD_FAILURE() << "no error";
+    } catch (const Exception &error) {
+        EXPECT_EQ(error.Message(),
+                  QStringLiteral("Table or view A already exists on this diagram page."));
+    }
+    EXPECT_EQ(View()->GetHighlighted(), a);
+    EXPECT_EQ(a->GetLeft(), 40);
+    // The same through a drop on the view, which shows the error.
+    TSimpleDragObject drag;
+    drag.SetDragItem(Schema()->FindTable(QStringLiteral("A")), crDrag);
+    TDragObjectData data(drag);
+    QWidget *viewport = View()->viewport();
+    QDragEnterEvent enter(QPoint(300, 300), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(viewport, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QString shown;
+    AnswerErrorBox(shown);
+    QDropEvent drop(QPointF(300, 300), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(viewport, &drop);
+    EXPECT_EQ(shown, QStringLiteral("Table or view A already exists on this diagram page."));
+    EXPECT_EQ(Page()->GetObjectCount(), 1);
+    // Dropping the other table places it where it was dropped.
+    drag.SetDragItem(Schema()->FindTable(QStringLiteral("B")), crDrag);
+    TDragObjectData other(drag);
+    QDragEnterEvent again(QPoint(300, 300), Qt::CopyAction, &other, Qt::LeftButton, {});
+    QApplication::sendEvent(viewport, &again);
+    QDropEvent place(QPointF(300, 300), Qt::CopyAction, &other, Qt::LeftButton, {});
+    QApplication::sendEvent(viewport, &place);
+    ASSERT_EQ(Page()->GetObjectCount(), 2);
+    EXPECT_EQ(View()->ConvertPoint(
+                  {Page()->GetObject(1)->GetLeft(), Page()->GetObject(1)->GetTop()}, false),
+              QPoint(300, 300));
+}
+
+TEST_F(DiagramEditorTest, ARelationshipWithoutItsMasterOnThePageIsRefused)
+{
+    AddTwoTables();
+    AddForeignKey(*Schema(), QStringLiteral("FK_A_B"), QStringLiteral("A"), QStringLiteral("B"),
+                  QStringLiteral("B_ID"));
+    Place(QStringLiteral("A"), {40, 40});
+    try {
+        FForm->AddItemToPage(Schema()->GetRelationships()->GetItem(0), {-1, -1}, true, true);
+        ADD_FAILURE() << "no error";
+    } catch (const Exception &error) {
+        EXPECT_EQ(error.Message(),
+                  QStringLiteral("This relation conects tables that are not present on the "
+                                 "diagram. Please add tables before added their relations."));
+    }
+    EXPECT_EQ(Page()->GetObjectCount(), 1);
+}
+
+TEST_F(DiagramEditorTest, TheStatusShowsThePointerPosition)
+{
+    QWidget *viewport = View()->viewport();
+    QTest::mouseMove(viewport, View()->ConvertPoint({120, 45}, false));
+    EXPECT_EQ(FForm->GetStatusText(), QStringLiteral("  120:  45"));
+    QTest::mouseMove(viewport, QPoint(2, 2));
+    EXPECT_EQ(FForm->GetStatusText(), QStringLiteral("    0:   0"));
+}
+
+TEST_F(DiagramEditorTest, ASessionFromANewDocumentToTheReopenedFile)
+{
+    // A new document has its page open in the editor.
+    ASSERT_EQ(FModule->Diagram()->PageCount(), 1);
+    ASSERT_EQ(FModule->DocumentEditors()->GetCount(), 1);
+    const TEngineProfilePtr profile = FindEngineProfile(QStringLiteral("SQLite"));
+    ASSERT_TRUE(profile);
+    TReferenceTexts texts;
+    texts.View = QStringLiteral("CREATE VIEW V_ORDERS AS SELECT O.ID, C.NAME FROM ORDERS O "
+                                "JOIN CUSTOMERS C ON C.ID = O.CUSTOMER_ID");
+    BuildReferenceSchema(*Schema(), *profile, texts);
+    const int tables = Schema()->GetTableDefs()->Count();
+
+    // The tables are added through the add-to-diagram dialog, with their relationships.
+    AnswerModal([](QWidget *Modal) {
+        auto *dialog = qobject_cast<TfrmAddToDiagram *>(Modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->lvTables->selectAll();
+        dialog->accept();
+    });
+    FForm->Action(QStringLiteral("actAddTables"))->trigger();
+    int views = 0;
+    for (int i = 0; i < Page()->GetObjectCount(); ++i)
+        views += qobject_cast<TDiagramTableView *>(Page()->GetObject(i)) != nullptr;
+    EXPECT_EQ(views, tables);
+    TRelationship *customers =
+        Schema()->GetRelationships()->Find(QStringLiteral("FK_ORDERS_CUSTOMERS"));
+    ASSERT_NE(customers, nullptr);
+    EXPECT_NE(Page()->FindItemObject(customers), nullptr);
+
+    // A relationship drawn from ORDERS to PRODUCTS with the link tool and its dialog.
+    TDiagramTableView *orders = FindTableView(Page(), QStringLiteral("ORDERS"));
+    TDiagramTableView *products = FindTableView(Page(), QStringLiteral("PRODUCTS"));
+    ASSERT_TRUE(orders && products);
+    View()->ScrollIntoView(orders);
+    FForm->Action(QStringLiteral("actZoomToFit"))->trigger();
+    FForm->Action(QStringLiteral("actDiagramRelation"))->trigger();
+    // No property page edits relationships yet: the line is placed and the
+    // missing editor reported.
+    QString noEditor;
+    AnswerModal([this, &noEditor](QWidget *Modal) {
+        auto *dialog = qobject_cast<TdlgAddRelation *>(Modal);
+        if (!dialog) {
+            Modal->close();
+            return;
+        }
+        AnswerErrorBox(noEditor);
+        if (dialog->Fields()->Count() > 0)
+            dialog->Fields()->GetItem(0)->SetChildKeyField(QStringLiteral("PRODUCT_ID"));
+        dialog->accept();
+    });
+    DrawLink(orders, products);
+    EXPECT_TRUE(noEditor.contains(QStringLiteral("TRelationship"))) << noEditor.toStdString();
+    TRelationship *drawn = nullptr;
+    for (int i = 0; i < Schema()->GetRelationships()->Count(); ++i)
+        if (TRelationship *r = Schema()->GetRelationships()->GetItem(i);
+            r->GetDetailTableName() == QStringLiteral("ORDERS") &&
+            r->GetMasterTableName() == QStringLiteral("PRODUCTS"))
+            drawn = r;
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_EQ(drawn->GetDetailKeyFields(), QStringLiteral("PRODUCT_ID"));
+    EXPECT_NE(Page()->FindItemObject(drawn), nullptr);
+    EXPECT_TRUE(FModule->Modified());
+
+    // The page is renamed, printed to PDF and exported as PNG and HTML.
+    FForm->OnInputText = [](const QString &Title, const QString &Prompt, QString &Text) {
+        EXPECT_EQ(Title, QStringLiteral("Diagram Page Name"));
+        EXPECT_EQ(Prompt, QStringLiteral("Name: "));
+        Text = QStringLiteral("  Orders  ");
+        return true;
+    };
+    FForm->Action(QStringLiteral("actRenamePage"))->trigger();
+    EXPECT_EQ(Page()->GetPageName(), QStringLiteral("Orders"));
+    EXPECT_EQ(FWindow->EditorTabs()->GetTabCaption(0), QStringLiteral("Orders"));
+    const QDir folder(FTest.Folder.path());
+    QPrinter *printer = FModule->Printer();
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(folder.filePath(QStringLiteral("orders.pdf")));
+    FForm->OnPrintDialog = [](QPrinter *, bool &Selection) {
+        Selection = false;
+        return true;
+    };
+    FForm->Action(QStringLiteral("actPrint"))->trigger();
+    QFile pdf(folder.filePath(QStringLiteral("orders.pdf")));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_EQ(pdf.read(4), QByteArray("%PDF"));
+    EXPECT_EQ(printer->docName(), QStringLiteral("Orders"));
+    for (const char *name : {"orders.png", "orders.htm"}) {
+        FForm->OnSelectFile = [&folder, name](const TFileDialogSetup &) {
+            return folder.filePath(QString::fromLatin1(name));
+        };
+        FForm->Action(QStringLiteral("actExportAs"))->trigger();
+    }
+    EXPECT_FALSE(QImage(folder.filePath(QStringLiteral("orders.png"))).isNull());
+    EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("orders.htm"))));
+    Idle();
+    Keep(FWindow.get(), QStringLiteral("diagrameditor-session.png"));
+    const QString keep = qEnvironmentVariable("ORVANE_GRAB_DIR");
+    if (!keep.isEmpty())
+        for (const char *name : {"orders.pdf", "orders.png", "orders.htm"})
+            QFile::copy(folder.filePath(QString::fromLatin1(name)),
+                        QDir(keep).filePath(QString::fromLatin1(name)));
+
+    // Saved, closed and reopened with the same pages and shapes.
+    const auto shapes = [this] {
+        QStringList lines;
+        TDiagram *diagram = FModule->Diagram();
+        for (int p = 0; p < diagram->PageCount(); ++p) {
+            TDiagramPage *page = diagram->Pages(p);
+            lines.append(page->GetPageName());
+            for (int i = 0; i < page->GetObjectCount(); ++i) {
+                TDiagramObject *shape = page->GetObject(i);
+                lines.append(QStringLiteral("%1 %2 %3,%4 %5x%6")
+                                 .arg(QString::fromLatin1(shape->metaObject()->className()),
+                                      shape->GetName())
+                                 .arg(shape->GetLeft())
+                                 .arg(shape->GetTop())
+                                 .arg(shape->GetWidth())
+                                 .arg(shape->GetHeight()));
+            }
+        }
+        return lines;
+    };
+    const QStringList saved = shapes();
+    const QString file = folder.filePath(QStringLiteral("session.dsd"));
+    FModule->SaveToFile(file, false);
+    if (!keep.isEmpty())
+        QFile::copy(file, QDir(keep).filePath(QStringLiteral("session.dsd")));
+    FModule->NewSchema();
+    EXPECT_EQ(Schema()->GetTableDefs()->Count(), 0);
+    FModule->OpenSchema(file);
+    EXPECT_EQ(shapes(), saved);
+    EXPECT_EQ(Page(), FModule->Diagram()->Pages(0));
+    EXPECT_EQ(FForm->windowTitle(), QStringLiteral("Orders"));
+    FModule->UnlockFile();
+}
+
+TEST_F(DiagramEditorTest, ToolButtonsDropTextBoxesAndStamps)
+{
+    auto *stamp = FForm->ToolBar()->findChild<QToolButton *>(QStringLiteral("tbStamp"));
+    auto *textBox = FForm->ToolBar()->findChild<QToolButton *>(QStringLiteral("tbTextBox"));
+    ASSERT_TRUE(stamp && textBox);
+    EXPECT_FALSE(stamp->isVisible());
+    TSimpleDragObject drag;
+    drag.SetDragItem(stamp, crNewStamp);
+    TDragObjectData data(drag);
+    EXPECT_TRUE(FForm->AcceptsDrag(&data));
+    FForm->DropObject(drag, View()->ConvertPoint({100, 60}, false));
+    ASSERT_EQ(Page()->GetObjectCount(), 1);
+    auto *box = qobject_cast<TDiagramTextBox *>(Page()->GetObject(0));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->GetAutoSize());
+    EXPECT_EQ(box->GetText(), SStampText);
+    EXPECT_EQ(QPoint(box->GetLeft(), box->GetTop()), QPoint(100, 60));
+    EXPECT_EQ(View()->GetSingleSelection(), box);
+    drag.SetDragItem(textBox, crNewTextBox);
+    FForm->DropObject(drag, View()->ConvertPoint({300, 60}, false));
+    ASSERT_EQ(Page()->GetObjectCount(), 2);
+    EXPECT_FALSE(qobject_cast<TDiagramTextBox *>(Page()->GetObject(1))->GetAutoSize());
+    // Only one text box selected offers the text alignment.
+    FForm->UpdateActions();
+    EXPECT_TRUE(FForm->Action(QStringLiteral("actTextLeft"))->isEnabled());
+    EXPECT_FALSE(FForm->Action(QStringLiteral("actDrop"))->isEnabled());
+    EXPECT_FALSE(FForm->Action(QStringLiteral("actFieldsFilter"))->isVisible());
+    // Anything else is not taken.
+    QObject other;
+    drag.SetDragItem(&other, crDrag);
+    TDragObjectData foreign(drag);
+    EXPECT_FALSE(FForm->AcceptsDrag(&foreign));
+}
+
+TEST_F(DiagramEditorTest, FindOnDiagramOpensThePageShowingTheItem)
+{
+    AddTwoTables();
+    TDiagramPage *first = Page();
+    TDiagramPage *second = FModule->Diagram()->AddPage(QStringLiteral("Second"));
+    FModule->DocumentEditors()->OpenEditor(second, true);
+    TDiagramObject *b = Place(QStringLiteral("B"), {40, 40});
+    FModule->DocumentEditors()->OpenEditor(first, true);
+    EXPECT_EQ(Page(), first);
+    FModule->FindOnDiagram(Schema()->FindTable(QStringLiteral("B")), false);
+    EXPECT_EQ(FModule->GetActiveDiagramPage(), second);
+    EXPECT_EQ(View()->GetSingleSelection(), b);
+    EXPECT_EQ(View()->GetHighlighted(), b);
+    // Sent to the active page, a table goes to a free position.
+    FModule->AddToActiveDiagram(Schema()->FindTable(QStringLiteral("A")));
+    ASSERT_NE(FindTableView(second, QStringLiteral("A")), nullptr);
+    EXPECT_EQ(FindTableView(second, QStringLiteral("A"))->GetLeft(), b->GetBoundsRect().Right + 40);
+}
