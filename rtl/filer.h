@@ -173,7 +173,6 @@ private:
     int FPos = 0;
     int FDepth = 0;
     QString FPropName; // defined property being looked for
-    bool FCanHandleExceptions = false;
     QList<TComponent *> FLoaded;
     QList<TFixup> FFixups;
     QSet<const TCollection *> FReadCollections; // each is read once per stream
