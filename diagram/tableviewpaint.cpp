@@ -16,7 +16,6 @@ namespace {
 constexpr int rgFields = int(TDiagramTableView::TViewRegionEx::vrFields);
 constexpr int rgRelations = int(TDiagramTableView::TViewRegionEx::vrRelations);
 constexpr int rgIndexes = int(TDiagramTableView::TViewRegionEx::vrIndexes);
-constexpr int rgTriggers = int(TDiagramTableView::TViewRegionEx::vrTriggers);
 
 constexpr TColor HighlightColor = 0xFF8080;
 constexpr TColor RegionItemColor = 0xFF6633;
