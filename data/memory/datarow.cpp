@@ -100,7 +100,7 @@ void TDovDataRow::operator delete(TDovDataRow *Row, std::destroying_delete_t)
 
 TDovDataRow::~TDovDataRow()
 {
-    FTable->FreeRecord(FData);
+    DropData();
     if (TDovRowCopies *copies = FindCopies()) {
         FTable->FreeRecord(copies->Original);
         FTable->FreeRecord(copies->EditBackup);
@@ -137,15 +137,35 @@ int TDovDataRow::Index() const
 
 void TDovDataRow::EnsureData()
 {
-    if (!FData)
-        FData = FTable->AllocRecord();
+    if (FHasData)
+        return;
+    FTable->InitRecord(Record());
+    FHasData = true;
+}
+
+void TDovDataRow::DropData()
+{
+    if (!FHasData)
+        return;
+    FTable->DestroyRecord(Record());
+    FHasData = false;
+}
+
+void TDovDataRow::RestoreData(char *Copy)
+{
+    DropData();
+    if (!Copy)
+        return;
+    EnsureData();
+    FTable->CopyRecord(Record(), Copy);
+    FTable->FreeRecord(Copy);
 }
 
 const void *TDovDataRow::ValuePtr(const TDovDataColumn *Column) const
 {
     if (FState.testFlag(drsUnfetched))
         const_cast<TDovDataRow *>(this)->PrepareChange();
-    return RecordValue(FData, Column);
+    return RecordValue(Data(), Column);
 }
 
 const char *TDovDataRow::EditBackupData() const
@@ -283,8 +303,8 @@ void TDovDataRow::StoreValue(const TDovDataColumn *Column, const void *Value)
 {
     EnsureData();
     const TDovDataType type = Column->GetDataType();
-    void *slot = FData + Column->ValueOffset();
-    SetBit(FData, Column->ColumnIndex(), Value != nullptr);
+    void *slot = Record() + Column->ValueOffset();
+    SetBit(Record(), Column->ColumnIndex(), Value != nullptr);
     if (!Value) {
         ClearRecordValue(type, slot);
         return;
@@ -324,7 +344,7 @@ void TDovDataRow::SetValueRaw(TDovDataColumn *Column, const void *Value)
 
 void TDovDataRow::Clear(TDovDataColumn *Column)
 {
-    if (!FData)
+    if (!FHasData)
         return;
     if (Column) {
         SetValueRaw(Column, nullptr);
@@ -355,11 +375,11 @@ void TDovDataRow::PrepareChange()
 
 void TDovDataRow::SaveOriginal()
 {
-    if (!FState.testFlag(drsAttached) || FState.testFlag(drsInserted) || !FData)
+    if (!FState.testFlag(drsAttached) || FState.testFlag(drsInserted) || !FHasData)
         return;
     TDovRowCopies &copies = Copies();
     if (!copies.Original)
-        copies.Original = FTable->CloneRecord(FData);
+        copies.Original = FTable->CloneRecord(Record());
 }
 
 void TDovDataRow::SaveTransBackup()
@@ -370,7 +390,7 @@ void TDovDataRow::SaveTransBackup()
         return;
     TDovRowCopies &copies = Copies();
     copies.HasTransBackup = true;
-    copies.TransData = FData ? FTable->CloneRecord(FData) : nullptr;
+    copies.TransData = FHasData ? FTable->CloneRecord(Record()) : nullptr;
     copies.TransState = FState;
     copies.TransIndex = Index();
     container->RegisterChangedRow(this);
@@ -385,9 +405,9 @@ bool TDovDataRow::HasTransBackup() const
 void TDovDataRow::RestoreTransBackup()
 {
     TDovRowCopies &copies = Copies();
-    FTable->FreeRecord(FData);
-    FData = copies.TransData;
+    char *transData = copies.TransData;
     copies.TransData = nullptr;
+    RestoreData(transData);
     FTable->FreeRecord(copies.EditBackup);
     copies.EditBackup = nullptr;
     FTable->UndeleteRow(this);
@@ -416,10 +436,10 @@ void TDovDataRow::BeginEdit()
     if (FState.testFlag(drsEditing))
         throw EDatabaseError(SDovRowEditing);
     PrepareChange();
-    if (FData) {
+    if (FHasData) {
         TDovRowCopies &copies = Copies();
         FTable->FreeRecord(copies.EditBackup);
-        copies.EditBackup = FTable->CloneRecord(FData);
+        copies.EditBackup = FTable->CloneRecord(Record());
     }
     AddState(drsEditing);
 }
@@ -430,12 +450,10 @@ void TDovDataRow::CancelEdit()
         return;
     if (!FState.testFlag(drsEditing))
         throw EDatabaseError(SDovRowNotEditing);
-    FTable->FreeRecord(FData);
-    FData = nullptr;
-    if (TDovRowCopies *copies = FindCopies()) {
-        FData = copies->EditBackup;
-        copies->EditBackup = nullptr;
-    }
+    char *backup = nullptr;
+    if (TDovRowCopies *copies = FindCopies())
+        std::swap(backup, copies->EditBackup);
+    RestoreData(backup);
     RemoveState(drsEditing);
     // A failed key change may have moved the row: the key order comes back.
     if (FTable->CheckFlags() & TDovDataTable::cfHasPrimaryKey && !FState.testFlag(drsDeleted))
@@ -487,15 +505,15 @@ bool TDovDataRow::KeyChanged(const TDovColumnArray &Columns) const
 
 void TDovDataRow::WriteData(TWriter *Writer) const
 {
-    Writer->WriteBoolean(FData != nullptr);
-    if (!FData)
+    Writer->WriteBoolean(FHasData);
+    if (!FHasData)
         return;
     const TDovDataColumns *columns = FTable->Columns();
     for (int i = 0; i < columns->Count(); ++i) {
         const TDovDataColumn *column = columns->Items(i);
         if (!column->InRecord())
             continue;
-        const void *value = RecordValue(FData, column);
+        const void *value = RecordValue(Record(), column);
         Writer->WriteBoolean(value != nullptr);
         if (!value)
             continue;
@@ -538,11 +556,10 @@ void TDovDataRow::WriteData(TWriter *Writer) const
 
 void TDovDataRow::ReadData(TReader *Reader, const QList<TDovColumnMapInfo> &ColumnMap)
 {
-    FTable->FreeRecord(FData);
-    FData = nullptr;
+    DropData();
     if (!Reader->ReadBoolean())
         return;
-    FData = FTable->AllocRecord();
+    EnsureData();
     for (const TDovColumnMapInfo &info : ColumnMap) {
         if (!Reader->ReadBoolean())
             continue;
@@ -605,6 +622,6 @@ void TDovDataRow::ReadData(TReader *Reader, const QList<TDovColumnMapInfo> &Colu
         if (value)
             StoreValue(info.Column, value);
         else
-            SetBit(FData, info.Column->ColumnIndex(), true);
+            SetBit(Record(), info.Column->ColumnIndex(), true);
     }
 }

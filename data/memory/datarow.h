@@ -1,5 +1,6 @@
 // TDovDataRow: one row of an in-memory table. Its record holds a has-value
-// bitmap and the typed values; copies keep the values the row had before its
+// bitmap and the typed values and lies in the row's own block, right after
+// the row (the table's row pool sizes blocks for both); copies keep the values the row had before its
 // first change (Original), at BeginEdit (EditBackup) and at its first change
 // inside a container transaction (TransBackup).
 #pragma once
@@ -40,7 +41,7 @@ public:
 
     TDovDataTable *Table() const { return FTable; }
     TDovDataRowStates State() const { return FState; }
-    bool HasData() const { return FData != nullptr; }
+    bool HasData() const { return FHasData; }
     // Position in the table's Rows, -1 when not attached.
     int Index() const;
 
@@ -77,8 +78,16 @@ private:
     // The copies of the record: made when first needed, kept by the table.
     TDovRowCopies &Copies();
     TDovRowCopies *FindCopies() const;
+    // The record in the row's block; Data is null when the row has none.
+    char *Record() { return reinterpret_cast<char *>(this) + sizeof(TDovDataRow); }
+    const char *Record() const { return reinterpret_cast<const char *>(this) + sizeof(TDovDataRow); }
+    const char *Data() const { return FHasData ? Record() : nullptr; }
     // Makes the record (zeroed, all null) when the row has none.
     void EnsureData();
+    // Destroys the record's values; the row then has no record.
+    void DropData();
+    // Takes over a copy of the record (or none, for null) and frees the copy.
+    void RestoreData(char *Copy);
     // Stores without checks: the bit and the value.
     void StoreValue(const TDovDataColumn *Column, const void *Value);
     // Before a change: fetches a lazy row, keeps Original and TransBackup.
@@ -95,10 +104,12 @@ private:
     void RemoveState(TDovDataRowStates Value) { FState &= ~Value; }
 
     TDovDataTable *FTable;
-    char *FData = nullptr;
     TDovDataRowStates FState;
     bool FHasCopies = false;
+    bool FHasData = false;
 };
+// The record right after the row is aligned for its widest value.
+static_assert(sizeof(TDovDataRow) % alignof(double) == 0);
 
 // The copies of a row's record: the values before its first change
 // (Original), at BeginEdit (EditBackup) and at its first change inside a

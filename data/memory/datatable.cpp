@@ -144,11 +144,8 @@ void TDovDataTable::Prepare()
                 FKeyColumns.append(column);
             }
         }
-        if (FRecordPool->BlockSize() != TDovRecordPool::BlockSizeFor(FRecordSize)) {
-            if (FRecordPool->LiveCount() > 0)
-                FRetiredPools.push_back(std::move(FRecordPool));
-            FRecordPool = std::make_unique<TDovRecordPool>(FRecordSize);
-        }
+        ResizePool(FRecordPool, FRecordSize);
+        ResizePool(FRowPool, int(sizeof(TDovDataRow)) + FRecordSize);
         FNullRow = CreateRow();
         FDefaultRow = CreateRow();
         InitDefaultRow();
@@ -210,6 +207,28 @@ void TDovDataTable::ReleasePools()
         FRecordPool->Reset(FRecordPool->BlockSize());
 }
 
+void TDovDataTable::ResizePool(std::unique_ptr<TDovRecordPool> &Pool, int Size)
+{
+    if (Pool->BlockSize() == TDovRecordPool::BlockSizeFor(Size))
+        return;
+    if (Pool->LiveCount() > 0)
+        FRetiredPools.push_back(std::move(Pool));
+    Pool = std::make_unique<TDovRecordPool>(Size);
+}
+
+void TDovDataTable::FreeBlock(TDovRecordPool &Pool, void *Block) const
+{
+    for (auto pool = FRetiredPools.begin(); pool != FRetiredPools.end(); ++pool) {
+        if (!(*pool)->Owns(Block))
+            continue;
+        (*pool)->Free(Block);
+        if ((*pool)->LiveCount() == 0)
+            FRetiredPools.erase(pool);
+        return;
+    }
+    Pool.Free(Block);
+}
+
 void TDovDataTable::FreeRows()
 {
     if (TDovDataContainer *container = Container())
@@ -227,15 +246,26 @@ void *TDovDataTable::AllocRowBlock()
 
 void TDovDataTable::FreeRowBlock(void *Block)
 {
-    FRowPool->Free(Block);
+    FreeBlock(*FRowPool, Block);
+}
+
+void TDovDataTable::InitRecord(char *Record) const
+{
+    std::memset(Record, 0, size_t(FRecordSize));
+    for (const TObjectSlot &slot : FObjectSlots)
+        ConstructRecordValue(slot.Type, Record + slot.Offset);
+}
+
+void TDovDataTable::DestroyRecord(char *Record) const
+{
+    for (const TObjectSlot &slot : FObjectSlots)
+        DestroyRecordValue(slot.Type, Record + slot.Offset);
 }
 
 char *TDovDataTable::AllocRecord() const
 {
     char *record = static_cast<char *>(FRecordPool->Alloc());
-    std::memset(record, 0, size_t(FRecordSize));
-    for (const TObjectSlot &slot : FObjectSlots)
-        ConstructRecordValue(slot.Type, record + slot.Offset);
+    InitRecord(record);
     return record;
 }
 
@@ -243,17 +273,8 @@ void TDovDataTable::FreeRecord(char *Record) const
 {
     if (!Record)
         return;
-    for (const TObjectSlot &slot : FObjectSlots)
-        DestroyRecordValue(slot.Type, Record + slot.Offset);
-    for (auto pool = FRetiredPools.begin(); pool != FRetiredPools.end(); ++pool) {
-        if (!(*pool)->Owns(Record))
-            continue;
-        (*pool)->Free(Record);
-        if ((*pool)->LiveCount() == 0)
-            FRetiredPools.erase(pool);
-        return;
-    }
-    FRecordPool->Free(Record);
+    DestroyRecord(Record);
+    FreeBlock(*FRecordPool, Record);
 }
 
 void TDovDataTable::CopyRecord(char *Dest, const char *Source) const
@@ -287,8 +308,10 @@ TDovDataRow *TDovDataTable::CreateRow()
 TDovDataRow *TDovDataTable::NewRow()
 {
     TDovDataRow *row = CreateRow();
-    if (FDefaultRow && FDefaultRow->FData)
-        row->FData = CloneRecord(FDefaultRow->FData);
+    if (FDefaultRow && FDefaultRow->HasData()) {
+        row->EnsureData();
+        CopyRecord(row->Record(), FDefaultRow->Record());
+    }
     return row;
 }
 

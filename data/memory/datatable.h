@@ -97,6 +97,10 @@ public:
     virtual void FetchRow(TDovDataRow *Row);
 
     // Record storage of this table's rows.
+    // Fills a record's memory with the zeroed, all-null record, and destroys
+    // its values again.
+    void InitRecord(char *Record) const;
+    void DestroyRecord(char *Record) const;
     char *AllocRecord() const;
     void FreeRecord(char *Record) const;
     void CopyRecord(char *Dest, const char *Source) const;
@@ -120,6 +124,11 @@ private:
     // Memory of the rows themselves (TDovDataRow's operators new and delete).
     void *AllocRowBlock();
     void FreeRowBlock(void *Block);
+    // Gives a pool the block size for Size bytes; a pool with live blocks
+    // is retired until they are freed.
+    void ResizePool(std::unique_ptr<TDovRecordPool> &Pool, int Size);
+    // Frees a block of the pool or of a retired pool it came from.
+    void FreeBlock(TDovRecordPool &Pool, void *Block) const;
     // Gives back the pools' chunks once nothing in them is live.
     void ReleasePools();
 
@@ -143,8 +152,8 @@ private:
     int FBitmapSize = 0;
     std::unique_ptr<TDovRecordPool> FRowPool;
     std::unique_ptr<TDovRecordPool> FRecordPool;
-    // Pools of an earlier record size whose records are still held outside
-    // the table (rows made and not yet added when the layout changed).
+    // Pools of an earlier record size whose rows or records are still held
+    // outside the table (rows made and not yet added when the layout changed).
     mutable std::vector<std::unique_ptr<TDovRecordPool>> FRetiredPools;
     // The copies of the rows that have any: few rows at a time, so the rows
     // themselves do not carry room for them.

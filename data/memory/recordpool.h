@@ -1,7 +1,8 @@
-// TDovRecordPool: blocks of one size (rows, row records) carved from large
-// chunks, so that a table of a million rows costs neither a million separate
-// allocations nor the allocator's bookkeeping on each of them. Freed blocks
-// are kept for the next allocation; the chunks go with the pool or Reset.
+// TDovRecordPool: blocks of one size (rows with their records, record copies)
+// carved from large chunks, so that a table of a million rows costs neither a
+// million separate allocations nor the allocator's bookkeeping on each of
+// them. Freed blocks are kept for the next allocation; the chunks go with the
+// pool or Reset.
 #pragma once
 
 #include <vector>
