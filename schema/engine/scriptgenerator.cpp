@@ -86,6 +86,15 @@ QString TScriptGenerator::Quote(const QString &Name) const
     return FProfile.QuoteIdentifier(Name, FQuoteIdentifiers);
 }
 
+bool TScriptGenerator::IsIdentifier(const TTemplateVariable &Variable)
+{
+    auto found = FIdentifierVariables.constFind(&Variable);
+    if (found == FIdentifierVariables.constEnd())
+        found =
+            FIdentifierVariables.insert(&Variable, FProfile.IsIdentifierVariable(Variable.Name));
+    return *found;
+}
+
 QString TScriptGenerator::Expand(const QString &Name, TCompareItem *Node)
 {
     return ExpandTemplate(FProfile, Name, Node, FResolver);
@@ -249,7 +258,7 @@ QString TScriptGenerator::WordValue(TCompareItem *Node, const TTemplateVariable 
         return FProfile.QuoteString(value);
     if (Variable.KeyFieldList)
         return FProfile.QuoteFieldList(value, FQuoteIdentifiers);
-    if (FProfile.IsIdentifierVariable(name))
+    if (IsIdentifier(Variable))
         return Quote(value);
     return value;
 }
@@ -262,7 +271,8 @@ QString TScriptGenerator::PropertyValue(TCompareItem *Node, const QString &Key, 
     // "Domain.Property" is the property of the field's domain (a Firebird
     // column repeats no NOT NULL that its domain gives).
     static const QString domainScope = QStringLiteral("Domain.");
-    if (Key.startsWith(domainScope, Qt::CaseInsensitive)) {
+    if ((Key.startsWith(u'D') || Key.startsWith(u'd')) &&
+        Key.startsWith(domainScope, Qt::CaseInsensitive)) {
         auto *field = qobject_cast<TFieldDefinition *>(object);
         TDomain *domain = field ? field->FindDomain() : nullptr;
         return domain ? Node->GetPropValue(domain, Key.mid(domainScope.size())) : QString();

@@ -15,6 +15,7 @@
 
 #include "schema/engine/statementtemplate.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -102,6 +103,9 @@ private:
     QString RecreateForeignKeys(TTableDefinition *Table);
 
     QString Quote(const QString &Name) const;
+    // Whether the profile quotes the variable's value as an identifier,
+    // asked of the profile once per variable and generator.
+    bool IsIdentifier(const TTemplateVariable &Variable);
 
     const TDBEngineProfile &FProfile;
     const bool FQuoteIdentifiers;
@@ -112,6 +116,7 @@ private:
     // or drops.
     QList<TCompareItem *> FFailedAlters;
     QSet<QString> FCreatedOrDroppedTables;
+    QHash<const TTemplateVariable *, bool> FIdentifierVariables;
     bool FSuppressListChange = false;
     int FDataTypeDepth = 0;
 };

@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr qsizetype EvaluateReserve = 128;
+
 bool EndsExpression(QChar C)
 {
     return C == u']' || C == u'|' || C == u'}';
@@ -149,25 +151,35 @@ QChar TFmtExpression::Parse(const QString &Text, qsizetype &Pos, int Depth)
 QString TFmtExpression::Evaluate(TCompareItem *Node, const TTemplateResolver &Resolver) const
 {
     QString result;
+    // Room for a typical statement, so that it is not grown piece by piece.
+    result.reserve(EvaluateReserve);
+    EvaluateInto(Node, Resolver, result);
+    return result;
+}
+
+void TFmtExpression::EvaluateInto(TCompareItem *Node, const TTemplateResolver &Resolver,
+                                  QString &Out) const
+{
+    const qsizetype start = Out.size();
     Node->SetEqual(true);
     for (const TFmtOperand &operand : FOperands) {
         switch (operand.Kind) {
         case TFmtOperandKind::Literal:
-            result += operand.Text;
+            Out += operand.Text;
             break;
         case TFmtOperandKind::Variable:
-            result += Resolver(Node, *operand.Variable);
+            Out += Resolver(Node, *operand.Variable);
             break;
         case TFmtOperandKind::Group: {
             const bool saved = Node->Equal();
-            result += operand.Sub->Evaluate(Node, Resolver);
+            operand.Sub->EvaluateInto(Node, Resolver, Out);
             Node->SetEqual(Node->Equal() && saved);
             break;
         }
         case TFmtOperandKind::Alternatives:
             for (const TFmtOperand &alternative : operand.Sub->FOperands) {
                 const bool saved = Node->Equal();
-                result += alternative.Sub->Evaluate(Node, Resolver);
+                alternative.Sub->EvaluateInto(Node, Resolver, Out);
                 if (!Node->Equal())
                     break;
                 Node->SetEqual(saved);
@@ -176,10 +188,9 @@ QString TFmtExpression::Evaluate(TCompareItem *Node, const TTemplateResolver &Re
         }
     }
     if (Node->Equal())
-        result.clear();
+        Out.truncate(start);
     if (FUntracked)
         Node->SetEqual(true);
-    return result;
 }
 
 QString ExpandTemplate(const TDBEngineProfile &Profile, const QString &Name, TCompareItem *Node,

@@ -66,6 +66,10 @@ public:
 
 private:
     TFmtExpression() = default;
+    // Evaluate appending to Out: the text of every group and alternative
+    // goes straight into the one buffer and is cut off again when nothing
+    // in it changed.
+    void EvaluateInto(TCompareItem *Node, const TTemplateResolver &Resolver, QString &Out) const;
     // Parses from Pos up to the end of the expression; returns the "]", "|"
     // or "}" that ended it (consumed), or a null character at the end.
     QChar Parse(const QString &Text, qsizetype &Pos, int Depth);
