@@ -98,7 +98,7 @@ TBDERangeCursor::TBDERangeCursor(TDatabaseExt *Database, const TDovRangeArgs &Ar
     }
     TDovTableDataSet *table = Table();
     table->SetIndexFieldNames(index.join(u';'));
-    table->ApplyRange(BuildKeyCondition(KeyFields(), Args.KeyValues));
+    table->ApplyRange(BoundKeyCondition(KeyFields(), Args.KeyValues));
     if (Args.Condition != table->Filter())
         table->SetFilter(Args.Condition);
     table->SetFiltered(!table->Filter().trimmed().isEmpty());

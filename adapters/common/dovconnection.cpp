@@ -277,11 +277,11 @@ int ReadVersionInfo(TDovConnection &Connection)
 void WriteVersionInfo(TDovConnection &Connection, int Version)
 {
     const QString table = VersionTableName(Connection);
-    const QString text = VersionToStr(Version);
+    const TDovBoundValue text{VersionToStr(Version), DB::TFieldType::ftString};
     if (ContainsText(Connection.GetTableNames(), table)) {
-        Connection.ExecSQL(QStringLiteral("UPDATE %1 SET VERINFO = '%2'").arg(table, text));
+        Connection.ExecChange(QStringLiteral("UPDATE %1 SET VERINFO = ?").arg(table), {text});
         return;
     }
     Connection.ExecSQL(QStringLiteral("CREATE TABLE %1 (VERINFO CHAR(20))").arg(table));
-    Connection.ExecSQL(QStringLiteral("INSERT INTO %1(VERINFO) VALUES ('%2')").arg(table, text));
+    Connection.ExecChange(QStringLiteral("INSERT INTO %1(VERINFO) VALUES (?)").arg(table), {text});
 }

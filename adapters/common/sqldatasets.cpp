@@ -236,7 +236,7 @@ void TDovTableDataSet::SetIndexFieldNames(const QString &Value)
     Reread();
 }
 
-void TDovTableDataSet::ApplyRange(const QString &Condition)
+void TDovTableDataSet::ApplyRange(const TDovBoundSQL &Condition)
 {
     FRange = Condition;
     Reread();
@@ -262,8 +262,8 @@ TDovBoundSQL TDovTableDataSet::SelectSQL() const
     if (FTableName.isEmpty())
         DatabaseError(SDovNoTableName);
     QStringList conditions;
-    if (!FRange.isEmpty())
-        conditions.append(FRange);
+    if (!FRange.SQL.isEmpty())
+        conditions.append(FRange.SQL);
     if (Filtered() && !Filter().trimmed().isEmpty())
         conditions.append(Filter());
     QString sql = QStringLiteral("SELECT * FROM %1").arg(FTableName);
@@ -274,7 +274,7 @@ TDovBoundSQL TDovTableDataSet::SelectSQL() const
     const QStringList order = FIndexFieldNames.split(u';', Qt::SkipEmptyParts);
     if (!order.isEmpty())
         sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
-    return {sql, {}};
+    return {sql, FRange.Params};
 }
 
 bool TDovTableDataSet::Editing() const

@@ -78,9 +78,10 @@ public:
     const QString &IndexFieldNames() const { return FIndexFieldNames; }
     void SetIndexFieldNames(const QString &Value);
     // A range: only the records that meet Condition (an SQL condition over
-    // the index fields) are shown, whatever the filter.
-    const QString &Range() const { return FRange; }
-    void ApplyRange(const QString &Condition);
+    // the index fields, its values bound to its "?" markers) are shown,
+    // whatever the filter.
+    const TDovBoundSQL &Range() const { return FRange; }
+    void ApplyRange(const TDovBoundSQL &Condition);
     void CancelRange() { ApplyRange({}); }
     // The filter is an SQL condition; changing it reads the records again.
     void SetFilter(const QString &Value) override;
@@ -112,7 +113,7 @@ private:
 
     QString FTableName;
     QString FIndexFieldNames;
-    QString FRange;
+    TDovBoundSQL FRange;
     QList<TVariant> FBuffer;
     QList<bool> FAssigned;
     QStringList FKeyFields;

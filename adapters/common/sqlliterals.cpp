@@ -5,6 +5,9 @@
 #include "rtl/fieldtype.h"
 #include "rtl/sysutils.h"
 
+#include <QRegularExpression>
+#include <functional>
+
 QString PadLeft(const QString &Text, int Length, QChar Ch)
 {
     return Text.size() >= Length ? Text : QString(Length - Text.size(), Ch) + Text;
@@ -45,6 +48,26 @@ QString DateTimeToSQLText(bool Hours24, double Value)
     return DateToSQLText(Value) + u' ' + TimeToSQLText(Hours24, Value);
 }
 
+namespace {
+
+// The text of a number: numbers as they are written, text only when it is
+// a number, so that no value turns into more than a literal; NULL for none.
+QString NumberLiteral(const TVariant &Value)
+{
+    if (VarIsNull(Value) || VarIsEmpty(Value))
+        return QStringLiteral("NULL");
+    if (VarIsOrdinal(Value) || VarIsFloat(Value) || Value.Type() == varCurrency)
+        return VarToStr(Value);
+    static const QRegularExpression number(
+        QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+    const QString text = VarToStr(Value).trimmed();
+    if (number.match(text).hasMatch())
+        return text;
+    return QString::number(Value.ToDouble(), 'g', 17);
+}
+
+} // namespace
+
 QString ValueToSQLLiteral(DB::TFieldType FieldType, const TVariant &Value)
 {
     using DB::TFieldType;
@@ -63,7 +86,7 @@ QString ValueToSQLLiteral(DB::TFieldType FieldType, const TVariant &Value)
     case TFieldType::ftBCD:
     case TFieldType::ftAutoInc:
     case TFieldType::ftLargeint:
-        return VarToStr(Value);
+        return NumberLiteral(Value);
     case TFieldType::ftBoolean:
         return Value.ToBoolean() ? QStringLiteral("True") : QStringLiteral("False");
     case TFieldType::ftDate:
@@ -86,12 +109,31 @@ bool IsText(DB::TFieldType Type)
            Type == TFieldType::ftWideString || Type == TFieldType::ftMemo;
 }
 
-QString KeyComparison(const TFieldDef &Field, const TVariant &Value, bool CaseInsensitive)
+// A field name as written when it is an identifier, else quoted, so that
+// it stays one name.
+QString KeyFieldName(const TFieldDef &Field)
 {
-    const QString literal = ValueToSQLLiteral(Field.DataType, Value);
-    if (CaseInsensitive && IsText(Field.DataType))
-        return QStringLiteral("UPPER(%1) = UPPER(%2)").arg(Field.Name, literal);
-    return Field.Name + QStringLiteral(" = ") + literal;
+    return IsValidIdent(Field.Name) ? Field.Name : AnsiQuotedStr(Field.Name, u'"');
+}
+
+// The key condition with each value written by ValueText.
+QString KeyCondition(const QList<TFieldDef> &KeyFields, const TVariant &KeyValues,
+                     bool CaseInsensitive,
+                     const std::function<QString(const TFieldDef &, const TVariant &)> &ValueText)
+{
+    const auto comparison = [&](const TFieldDef &Field, const TVariant &Value) {
+        const QString value = ValueText(Field, Value);
+        if (CaseInsensitive && IsText(Field.DataType))
+            return QStringLiteral("UPPER(%1) = UPPER(%2)").arg(KeyFieldName(Field), value);
+        return KeyFieldName(Field) + QStringLiteral(" = ") + value;
+    };
+    if (KeyFields.size() == 1)
+        return comparison(KeyFields.first(), KeyValues);
+    QStringList conditions;
+    for (int i = 0; i < KeyFields.size(); ++i)
+        conditions.append(
+            u'(' + comparison(KeyFields[i], KeyValues[VarArrayLowBound(KeyValues, 1) + i]) + u')');
+    return conditions.join(QStringLiteral(" and "));
 }
 
 } // namespace
@@ -99,13 +141,20 @@ QString KeyComparison(const TFieldDef &Field, const TVariant &Value, bool CaseIn
 QString BuildKeyCondition(const QList<TFieldDef> &KeyFields, const TVariant &KeyValues,
                           bool CaseInsensitive)
 {
-    if (KeyFields.size() == 1)
-        return KeyComparison(KeyFields.first(), KeyValues, CaseInsensitive);
-    QStringList conditions;
-    for (int i = 0; i < KeyFields.size(); ++i)
-        conditions.append(u'(' +
-                          KeyComparison(KeyFields[i], KeyValues[VarArrayLowBound(KeyValues, 1) + i],
-                                        CaseInsensitive) +
-                          u')');
-    return conditions.join(QStringLiteral(" and "));
+    return KeyCondition(KeyFields, KeyValues, CaseInsensitive,
+                        [](const TFieldDef &Field, const TVariant &Value) {
+                            return ValueToSQLLiteral(Field.DataType, Value);
+                        });
+}
+
+TDovBoundSQL BoundKeyCondition(const QList<TFieldDef> &KeyFields, const TVariant &KeyValues,
+                               bool CaseInsensitive)
+{
+    TDovBoundSQL bound;
+    bound.SQL = KeyCondition(KeyFields, KeyValues, CaseInsensitive,
+                             [&bound](const TFieldDef &Field, const TVariant &Value) {
+                                 bound.Params.append({Value, Field.DataType});
+                                 return QStringLiteral("?");
+                             });
+    return bound;
 }

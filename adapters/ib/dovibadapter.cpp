@@ -56,9 +56,9 @@ QList<TDovIndexDef> TIBDatabaseExt::GetIndexDefs(const QString &TableName)
         QStringLiteral("SELECT TRIM(I.RDB$INDEX_NAME), TRIM(S.RDB$FIELD_NAME), "
                        "COALESCE(I.RDB$UNIQUE_FLAG, 0) FROM RDB$INDICES I JOIN "
                        "RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = I.RDB$INDEX_NAME "
-                       "WHERE I.RDB$RELATION_NAME = %1 "
-                       "ORDER BY I.RDB$INDEX_NAME, S.RDB$FIELD_POSITION")
-            .arg(QuotedStr(stored)));
+                       "WHERE I.RDB$RELATION_NAME = ? "
+                       "ORDER BY I.RDB$INDEX_NAME, S.RDB$FIELD_POSITION"),
+        {{stored, DB::TFieldType::ftString}});
     QList<TDovIndexDef> indexes;
     for (const QVariantList &row : rows.Rows) {
         if (indexes.isEmpty() || indexes.last().Name != row.value(0).toString()) {

@@ -177,12 +177,12 @@ void TIBDatabase::ReadQuery(const QString &SQL,
     });
 }
 
-TQueryRows TIBDatabase::Query(const QString &SQL)
+TQueryRows TIBDatabase::Query(const QString &SQL, const TDovBoundValues &Params)
 {
     TQueryRows result;
     ReadQuery(
         SQL, [&result](const TIBStatement &Statement) { result.Columns = Statement.ColumnNames(); },
-        [&result](const QVariantList &Values) { result.Rows.append(Values); });
+        [&result](const QVariantList &Values) { result.Rows.append(Values); }, false, Params);
     return result;
 }
 

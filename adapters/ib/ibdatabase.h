@@ -73,8 +73,8 @@ public:
     qint64 Execute(const QString &SQL, const TDovBoundValues &Params = {});
     // Runs a select (or a statement returning one row, such as EXECUTE
     // PROCEDURE) in a read-only transaction of its own; the values follow
-    // IBColumnValue. Errors as with Execute.
-    TQueryRows Query(const QString &SQL);
+    // IBColumnValue. Errors and Params as with Execute.
+    TQueryRows Query(const QString &SQL, const TDovBoundValues &Params = {});
     // Runs a select as Query does and returns its rows in an open dataset
     // whose field types and sizes follow the output columns (ibdataset.h).
     std::unique_ptr<TDataSet> OpenQuery(const QString &SQL);

@@ -234,4 +234,23 @@ TEST_F(DovIBAdapter, VersionLabelOfTheConnection)
     EXPECT_EQ(VersionToStr(connection.GetSchemaVersion()), "3.00");
 }
 
+// The table name is bound to the catalog query, never written into it.
+TEST_F(DovIBAdapter, IndexesOfATableWhoseNameHasAQuote)
+{
+    TIBDatabaseExt connection;
+    connection.SetDatabaseURL(Path());
+    connection.Params()->SetText("User_Name=SYSDBA");
+    connection.SetConnected(true);
+    connection.ExecSQL("CREATE TABLE \"O'Hara\" (ID INTEGER NOT NULL PRIMARY KEY, NAME "
+                       "VARCHAR(20))");
+    connection.ExecSQL("CREATE TABLE PLAIN (ID INTEGER NOT NULL PRIMARY KEY)");
+    const QList<TDovIndexDef> indexes = connection.GetIndexDefs("O'Hara");
+    ASSERT_EQ(indexes.size(), 1);
+    EXPECT_TRUE(indexes.first().Unique);
+    EXPECT_EQ(indexes.first().Fields, QStringList({"ID"}));
+    EXPECT_TRUE(connection.GetIndexDefs("x' OR 'a' = 'a").isEmpty());
+    EXPECT_TRUE(connection.GetIndexDefs("PLAIN' OR 1 = 1 --").isEmpty());
+    EXPECT_EQ(connection.GetIndexDefs("plain").size(), 1);
+}
+
 } // namespace

@@ -59,6 +59,49 @@ TEST(SQLLiterals, KeyConditions)
         "(ID = 5) and (UPPER(NAME) = UPPER('ann'))");
 }
 
+// A value never adds to the SQL it is written into: quotes in text are
+// doubled, a number field takes only a number, and a name that is not an
+// identifier is quoted.
+TEST(SQLLiterals, HostileValuesStayLiterals)
+{
+    EXPECT_EQ(ValueToSQLLiteral(TFieldType::ftString, TVariant(QStringLiteral("x' OR 'a' = 'a"))),
+              "'x'' OR ''a'' = ''a'");
+    EXPECT_EQ(ValueToSQLLiteral(TFieldType::ftInteger, TVariant(QStringLiteral(" 42 "))), "42");
+    EXPECT_EQ(ValueToSQLLiteral(TFieldType::ftBCD, TVariant(QStringLiteral(" -12.3400"))),
+              "-12.3400");
+    EXPECT_EQ(ValueToSQLLiteral(TFieldType::ftFloat, TVariant(2.5)), "2.5");
+    EXPECT_EQ(ValueToSQLLiteral(TFieldType::ftInteger, Null()), "NULL");
+    EXPECT_EQ(ValueToSQLLiteral(TFieldType::ftFloat, TVariant()), "NULL");
+    for (const TFieldType type :
+         {TFieldType::ftInteger, TFieldType::ftLargeint, TFieldType::ftFloat, TFieldType::ftBCD})
+        EXPECT_THROW(ValueToSQLLiteral(type, TVariant(QStringLiteral("1 OR 1 = 1"))), EVariantError)
+            << int(type);
+    const QList<TFieldDef> keys = {{"NAME) OR (1 = 1", TFieldType::ftString, 20},
+                                   {"Say \"hi\"", TFieldType::ftInteger, 0}};
+    EXPECT_EQ(BuildKeyCondition(keys, VarArrayOf({TVariant(QStringLiteral("a'b")), TVariant(3)})),
+              "(\"NAME) OR (1 = 1\" = 'a''b') and (\"Say \"\"hi\"\"\" = 3)");
+}
+
+// The bound form has a marker in place of each literal and the values with
+// the types of their fields.
+TEST(SQLLiterals, BoundKeyConditions)
+{
+    const QList<TFieldDef> keys = {{"ID", TFieldType::ftInteger, 0},
+                                   {"NAME", TFieldType::ftString, 20}};
+    const TDovBoundSQL bound = BoundKeyCondition(
+        keys, VarArrayOf({TVariant(5), TVariant(QStringLiteral("x' OR 'a' = 'a"))}), true);
+    EXPECT_EQ(bound.SQL, "(ID = ?) and (UPPER(NAME) = UPPER(?))");
+    ASSERT_EQ(bound.Params.size(), 2);
+    EXPECT_EQ(bound.Params[0].Value.ToInteger(), 5);
+    EXPECT_EQ(bound.Params[0].FieldType, TFieldType::ftInteger);
+    EXPECT_EQ(VarToStr(bound.Params[1].Value), "x' OR 'a' = 'a");
+    EXPECT_EQ(bound.Params[1].FieldType, TFieldType::ftString);
+    const TDovBoundSQL one = BoundKeyCondition({keys.first()}, TVariant(7));
+    EXPECT_EQ(one.SQL, "ID = ?");
+    EXPECT_EQ(one.Params.size(), 1);
+    EXPECT_TRUE(BoundKeyCondition({}, TVariant(7)).SQL.isEmpty());
+}
+
 TEST(SQLLiterals, ParameterMarkersAndValues)
 {
     EXPECT_EQ(SQLParamNames("SELECT * FROM T WHERE A = :A AND B = :b AND C = :a AND D = ':X' "

@@ -279,6 +279,44 @@ TEST_P(DataAccess, KeyRangeWithConditionAndCase)
               "Invalid parameters supplied to range cursor");
 }
 
+// Key values with quotes select by value only, whether they go into the
+// filter as literals or are bound to the range of an index.
+TEST_P(DataAccess, KeyValuesWithQuotesStayValues)
+{
+    Exec("CREATE UNIQUE INDEX PEOPLE_NAME ON PEOPLE (NAME)");
+    const TVariant hostile("x' OR 'a' = 'a");
+    std::unique_ptr<TDBRangeCursor> cursor = Cursor("PEOPLE", "NAME", TVariant("O'Brien"));
+    cursor->Table()->Open();
+    EXPECT_EQ(Values(cursor->Table(), "CITY"), QStringList({"Derry"}));
+    for (const QString &condition : {QString(), QStringLiteral("ID > 0")}) {
+        cursor = Cursor("PEOPLE", "NAME", hostile, condition);
+        cursor->Table()->Open();
+        EXPECT_TRUE(cursor->Table()->IsEmpty()) << condition.toStdString();
+        cursor = Cursor("PEOPLE", "NAME", hostile, condition, true);
+        cursor->Table()->Open();
+        EXPECT_TRUE(cursor->Table()->IsEmpty()) << condition.toStdString();
+    }
+    cursor = Cursor("PEOPLE", "ID;NAME", VarArrayOf({TVariant(5), hostile}));
+    EXPECT_EQ(cursor->Table()->Filter().toUpper(), "(ID = 5) AND (NAME = 'X'' OR ''A'' = ''A')");
+    cursor->Table()->Open();
+    EXPECT_TRUE(cursor->Table()->IsEmpty());
+    // Text that is no number is refused for a number key.
+    EXPECT_NE(ErrorOf([&] { Cursor("PEOPLE", "ID", TVariant("1 OR 1 = 1"))->Table()->Open(); }),
+              QString());
+    EXPECT_EQ(Column("SELECT COUNT(*) FROM PEOPLE"), QStringList({"3"}));
+}
+
+TEST_P(DataAccess, KeyOfAnIndexIsABoundRange)
+{
+    std::unique_ptr<TDBRangeCursor> cursor = Cursor("PEOPLE", "ID", TVariant(5));
+    if (FEngine != "Firebird") {
+        EXPECT_EQ(cursor->Table()->Range().SQL.toUpper(), "ID = ?");
+        EXPECT_TRUE(cursor->Table()->Filter().isEmpty());
+    }
+    cursor->Table()->Open();
+    EXPECT_EQ(Values(cursor->Table(), "NAME"), QStringList({"O'Brien"}));
+}
+
 TEST_P(DataAccess, RelationCursorShowsTheDetailRecords)
 {
     Exec("CREATE TABLE VISITS (ID INTEGER NOT NULL PRIMARY KEY, PERSON_ID INTEGER, "
