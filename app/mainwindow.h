@@ -43,6 +43,7 @@ public:
     TDovDockForm *SchemaTreeView() const { return FToolWindows[0]; }
     const TRecentFiles &RecentFiles() const { return FRecentFiles; }
     QMenu *ReopenMenu() const { return FReopenMenu; }
+    QMenu *ReopenPopup() const { return FReopenPopup; }
     QLabel *StatusPanel(int Index) const { return FStatusPanels[Index]; }
 
     int GetDockCode(TDovDockForm *Form) const;
@@ -93,6 +94,7 @@ private:
     TDovDockForm *FToolWindows[4] = {};
     QLabel *FStatusPanels[3] = {};
     QMenu *FReopenMenu = nullptr;
+    QMenu *FReopenPopup = nullptr;
     TRecentFiles FRecentFiles;
     bool FShown = false;
     QAction *FViewByCategory = nullptr;
