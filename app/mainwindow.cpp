@@ -40,6 +40,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPageSetupDialog>
 #include <QScopeGuard>
 #include <QStatusBar>
@@ -171,17 +172,17 @@ TfrmSchemaEditor::TfrmSchemaEditor(TdmSchema *Module, const QStringList &Argumen
         SetCustomColorsText(colors);
 
     FTabs->OnChange = [this](QObject *) {
-        const int index = FTabs->GetTabIndex();
-        if (auto *editor = FModule->DocumentEditors()->GetEditor(index))
+        if (TDovEditor *editor = TabEditor(FTabs->GetTabIndex()))
             FModule->DocumentEditors()->ActivateEditor(editor);
     };
+    FTabs->installEventFilter(this);
     FTabs->OnGetImageIndex = [this](int TabIndex, int &ImageIndex) {
         if (auto *form = qobject_cast<TDovEditorForm *>(FTabs->GetTabObject(TabIndex)))
             ImageIndex = form->GetImageIndex();
     };
     FTabs->OnCloseTab = [this](QObject *) {
         Run([this] {
-            if (auto *editor = FModule->DocumentEditors()->GetEditor(FTabs->GetTabIndex()))
+            if (TDovEditor *editor = TabEditor(FTabs->GetTabIndex()))
                 FModule->DocumentEditors()->CloseEditor(editor, true);
         });
     };
@@ -550,6 +551,58 @@ bool TfrmSchemaEditor::EditorListNotify(QObject *Object, TObjectNotifyKind Kind,
     if (qobject_cast<TDatabaseUpdate *>(Object) || qobject_cast<TDatabaseUpdates *>(Object))
         FModule->DocumentEditors()->BroadcastChange(Object, nkChanged);
     return false;
+}
+
+TDovEditor *TfrmSchemaEditor::TabEditor(int Index) const
+{
+    auto *form = qobject_cast<TDovEditorForm *>(FTabs->GetTabObject(Index));
+    return form ? form->GetEditor() : nullptr;
+}
+
+void TfrmSchemaEditor::MoveSelectedTab(int Target)
+{
+    const int from = FTabs->GetTabIndex();
+    if (from < 0 || Target < 0 || Target == from)
+        return;
+    QObject *form = FTabs->GetTabObject(from);
+    const QString caption = FTabs->GetTabCaption(from);
+    FTabs->DeleteTab(from);
+    FTabs->InsertTab(Target, caption, form);
+    FTabs->SetTabIndex(Target);
+}
+
+bool TfrmSchemaEditor::eventFilter(QObject *Watched, QEvent *Event)
+{
+    // A tab dragged with the left button at least 3 pixels and dropped on
+    // another tab moves there.
+    if (Watched != FTabs)
+        return QMainWindow::eventFilter(Watched, Event);
+    const auto *mouse = static_cast<QMouseEvent *>(Event);
+    switch (Event->type()) {
+    case QEvent::MouseButtonPress:
+        if (mouse->button() == Qt::LeftButton)
+            FTabDragStart = mouse->position().toPoint();
+        FTabDragging = false;
+        break;
+    case QEvent::MouseMove:
+        if ((mouse->buttons() & Qt::LeftButton) && !FTabDragging &&
+            (mouse->position().toPoint() - FTabDragStart).manhattanLength() >= 3) {
+            FTabDragging = true;
+            FTabs->setCursor(Qt::DragMoveCursor);
+        }
+        break;
+    case QEvent::MouseButtonRelease:
+        if (mouse->button() == Qt::LeftButton && FTabDragging) {
+            FTabDragging = false;
+            FTabs->unsetCursor();
+            MoveSelectedTab(FTabs->IndexOfTabAt(mouse->position().toPoint()));
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(Watched, Event);
 }
 
 bool TfrmSchemaEditor::CycleTabs(bool Backwards)

@@ -12,6 +12,7 @@
 #include "ui/editors/editorkinds.h"
 
 #include <QMainWindow>
+#include <QPoint>
 
 class QAction;
 class QLabel;
@@ -62,6 +63,7 @@ protected:
     void showEvent(QShowEvent *Event) override;
     void closeEvent(QCloseEvent *Event) override;
     bool event(QEvent *Event) override;
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
     void CreateActions();
@@ -76,6 +78,9 @@ private:
     void DocumentEditorActivated(TDovEditor *OldEditor, TDovEditor *NewEditor);
     bool EditorListNotify(QObject *Object, TObjectNotifyKind Kind, const QString &PropName);
     int TabOfEditor(TDovEditor *Editor) const;
+    // The editor of the form shown by a tab.
+    TDovEditor *TabEditor(int Index) const;
+    void MoveSelectedTab(int Target);
     bool CycleTabs(bool Backwards);
     // Runs a command, showing what it raises (a silent abort shows nothing).
     void Run(const std::function<void()> &Command);
@@ -97,6 +102,8 @@ private:
     QMenu *FReopenPopup = nullptr;
     TRecentFiles FRecentFiles;
     bool FShown = false;
+    QPoint FTabDragStart;
+    bool FTabDragging = false;
     QAction *FViewByCategory = nullptr;
     QAction *FViewSeparateTriggers = nullptr;
 };

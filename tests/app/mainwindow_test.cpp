@@ -395,3 +395,39 @@ TEST_F(TMainWindowFixture, AVersionUpdatesChangeReachesEveryDocumentEditor)
     EXPECT_FALSE(Module->ObjectEditors()->Notify(nullptr, nkChanged, QString()));
     EXPECT_EQ(first->Changes, told);
 }
+
+TEST_F(TMainWindowFixture, ATabDraggedOntoAnotherMovesThereAndKeepsItsEditor)
+{
+    const auto window = Start({QStringLiteral("DovOrvane")});
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const auto [first, second] = OpenTabForms();
+    TDovTabControl *tabs = window->EditorTabs();
+    const QPoint from = tabs->TabRect(0).center();
+    const QPoint to = tabs->TabRect(1).center();
+    const auto send = [tabs](QEvent::Type Type, const QPoint &At, Qt::MouseButtons Buttons) {
+        QMouseEvent event(Type, QPointF(At), tabs->mapToGlobal(QPointF(At)),
+                          Type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, Buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(tabs, &event);
+    };
+    // A press with a move under 3 pixels is no drag.
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    send(QEvent::MouseMove, from + QPoint(1, 1), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, from + QPoint(1, 1), Qt::NoButton);
+    EXPECT_EQ(tabs->GetTabObject(0), first);
+    EXPECT_EQ(tabs->GetTabIndex(), 0);
+
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    send(QEvent::MouseMove, to, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+    ASSERT_EQ(tabs->TabCount(), 2);
+    EXPECT_EQ(tabs->GetTabObject(0), second);
+    EXPECT_EQ(tabs->GetTabObject(1), first);
+    EXPECT_EQ(tabs->GetTabIndex(), 1);
+    EXPECT_EQ(Module->DocumentEditors()->GetActiveEditor(), first->GetEditor());
+    // Selecting a tab activates the editor of the form it shows.
+    tabs->SetTabIndex(0);
+    EXPECT_EQ(Module->DocumentEditors()->GetActiveEditor(), second->GetEditor());
+    Module->DocumentEditors()->CloseAll(false);
+}
