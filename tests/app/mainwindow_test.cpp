@@ -355,16 +355,17 @@ TEST_F(TMainWindowFixture, EachDocumentEditorGetsBackItsBottomPane)
     const auto window = Start({QStringLiteral("DovOrvane")});
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const auto [first, second] = OpenTabForms();
     TFormHelperTabset *panes = window->BottomDock()->Tabset();
     QWidget messages, results;
     panes->AddPane(&messages, QStringLiteral("Messages"), false);
     panes->AddPane(&results, QStringLiteral("Results"), false);
-    const auto [first, second] = OpenTabForms();
     TDovEditorList *editors = Module->DocumentEditors();
     TDovEditor *firstEditor = first->GetEditor();
     TDovEditor *secondEditor = second->GetEditor();
     panes->ActivatePane(&results, false);
-    // An editor that never was active finds the pane as it is.
+    // The first editor was last active before the panes came: it finds the
+    // pane as it is.
     editors->ActivateEditor(firstEditor);
     EXPECT_EQ(panes->GetActivePane(), &results);
     panes->ActivatePane(&messages, false);
