@@ -1,4 +1,6 @@
-// The program's own action images, drawn at start-up into one image list.
+// The program's own images, drawn at start-up: the action images and the
+// schema icons, one for each kind of schema object and collection at the
+// positions the editors and the schema tree use.
 #pragma once
 
 #include "app/export.h"
@@ -27,3 +29,4 @@ enum TAppImage {
 };
 
 ORVANE_APP_EXPORT TDovImageList *CreateAppImages(QObject *Owner);
+ORVANE_APP_EXPORT TDovImageList *CreateSchemaIcons(QObject *Owner);

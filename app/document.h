@@ -239,6 +239,8 @@ public:
     // The schema commands and the images of the program's actions.
     TSchemaActions *Actions() const { return FActions; }
     TDovImageList *Images() const { return FImages; }
+    // The images of schema objects and collections (GetObjectImageIndex).
+    TDovImageList *SchemaIcons() const { return FSchemaIcons; }
     // Replaces the menu's trailing items whose tag (data) is not 0 by one
     // "New <class>" item per custom-object class of the engine.
     void BuildNewObjectMenu(QMenu *Menu);
@@ -285,6 +287,7 @@ private:
     std::unique_ptr<TDovPropsList> FPropertySets;
     TDovProperties *FNamingProps = nullptr;
     TDovImageList *FImages = nullptr;
+    TDovImageList *FSchemaIcons = nullptr;
     TSchemaActions *FActions = nullptr;
     bool FIsNewSchema = false;
     bool FModified = false;

@@ -47,6 +47,7 @@ void TdmSchema::InitObjectCommands()
     BuildPropertySets();
     ApplyNameTemplates();
     FImages = CreateAppImages(this);
+    FSchemaIcons = CreateSchemaIcons(this);
     FActions = new TSchemaActions(this, FImages);
 }
 

@@ -14,6 +14,7 @@
 #include "rtl/exceptions.h"
 #include "schema/engine/engineprofileregistry.h"
 #include "schema/model/databaseschema.h"
+#include "schema/model/databaseupdate.h"
 #include "ui/controls/alignlayout.h"
 #include "ui/controls/dockform.h"
 #include "ui/controls/dockhelper.h"
@@ -39,10 +40,14 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPageSetupDialog>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolTip>
+
+#include <utility>
 
 namespace {
 
@@ -167,13 +172,17 @@ TfrmSchemaEditor::TfrmSchemaEditor(TdmSchema *Module, const QStringList &Argumen
         SetCustomColorsText(colors);
 
     FTabs->OnChange = [this](QObject *) {
-        const int index = FTabs->GetTabIndex();
-        if (auto *editor = FModule->DocumentEditors()->GetEditor(index))
+        if (TDovEditor *editor = TabEditor(FTabs->GetTabIndex()))
             FModule->DocumentEditors()->ActivateEditor(editor);
+    };
+    FTabs->installEventFilter(this);
+    FTabs->OnGetImageIndex = [this](int TabIndex, int &ImageIndex) {
+        if (auto *form = qobject_cast<TDovEditorForm *>(FTabs->GetTabObject(TabIndex)))
+            ImageIndex = form->GetImageIndex();
     };
     FTabs->OnCloseTab = [this](QObject *) {
         Run([this] {
-            if (auto *editor = FModule->DocumentEditors()->GetEditor(FTabs->GetTabIndex()))
+            if (TDovEditor *editor = TabEditor(FTabs->GetTabIndex()))
                 FModule->DocumentEditors()->CloseEditor(editor, true);
         });
     };
@@ -215,14 +224,16 @@ void TfrmSchemaEditor::CreateActions()
 {
     QMenu *fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
     QMenu *menu = fileMenu;
-    const auto add = [this, &menu](const QString &Caption, const QString &Hint, int Image,
-                                   const QKeySequence &Key, std::function<void()> Command) {
+    QMenu *dropDown = nullptr;
+    const auto add = [this, &menu, &dropDown](const QString &Caption, const QString &Hint,
+                                              int Image, const QKeySequence &Key,
+                                              std::function<void()> Command) {
         auto *action = new QAction(Caption, this);
         action->setStatusTip(Hint);
         action->setShortcut(Key);
         if (Image >= 0) {
             action->setIcon(QIcon(FImages->GetImage(Image)));
-            FToolBar->AddButton(action);
+            FToolBar->AddButton(action, std::exchange(dropDown, nullptr));
         }
         connect(action, &QAction::triggered, this, [this, Command] { Run(Command); });
         menu->addAction(action);
@@ -233,6 +244,10 @@ void TfrmSchemaEditor::CreateActions()
             FModule->QuerySaveChanges();
             FModule->NewSchema();
         });
+    // The Open button drops down the recent files.
+    FReopenPopup = new QMenu(this);
+    FReopenPopup->setObjectName(QStringLiteral("popReopen"));
+    dropDown = FReopenPopup;
     add(QStringLiteral("&Open..."), QStringLiteral("Open database schema"), aiOpen,
         QKeySequence::Open, [this] {
             const QString name = ExecuteFileDialog(this, OpenSchemaDialog(), false, QString(),
@@ -431,8 +446,9 @@ void TfrmSchemaEditor::UpdateMRUMenus()
 {
     if (!FModule->IsNewSchema() && !FModule->DocumentFileName().isEmpty())
         FRecentFiles.Add(FModule->DocumentFileName());
-    FRecentFiles.FillMenu(FReopenMenu, FModule->DocumentFileName(),
-                          [this](const QString &FileName) { OpenFile(FileName); });
+    for (QMenu *menu : {FReopenPopup, FReopenMenu})
+        FRecentFiles.FillMenu(menu, FModule->DocumentFileName(),
+                              [this](const QString &FileName) { OpenFile(FileName); });
 }
 
 void TfrmSchemaEditor::UpdateStatus()
@@ -507,6 +523,15 @@ void TfrmSchemaEditor::DocumentEditorChange(TDovEditor *Editor, TEditorChangeKin
 
 void TfrmSchemaEditor::DocumentEditorActivated(TDovEditor *OldEditor, TDovEditor *NewEditor)
 {
+    // Each document editor keeps the bottom dock's pane it last showed; the
+    // pane of the new editor comes back even when a form's answer raises.
+    TFormHelperTabset *panes = FDock3->Tabset();
+    const auto showPane = qScopeGuard([panes, NewEditor] {
+        if (NewEditor && NewEditor->Data)
+            panes->ActivatePane(static_cast<QWidget *>(NewEditor->Data), false);
+    });
+    if (OldEditor)
+        OldEditor->Data = panes->GetActivePane();
     if (OldEditor && OldEditor->GetForm())
         OldEditor->GetForm()->ActiveChanged(false);
     if (NewEditor && NewEditor->GetForm())
@@ -516,12 +541,68 @@ void TfrmSchemaEditor::DocumentEditorActivated(TDovEditor *OldEditor, TDovEditor
 bool TfrmSchemaEditor::EditorListNotify(QObject *Object, TObjectNotifyKind Kind,
                                         const QString &PropName)
 {
-    Q_UNUSED(Object);
     Q_UNUSED(Kind);
     Q_UNUSED(PropName);
-    // No tool window answers object changes yet: the schema tree, connection
-    // and version windows take them as they join the program.
+    if (!Object)
+        return false;
+    // A version update changes what the document editors show of it. The
+    // schema tree, connection, version and compare windows answer here as
+    // they join the program; until then none has dealt with the change.
+    if (qobject_cast<TDatabaseUpdate *>(Object) || qobject_cast<TDatabaseUpdates *>(Object))
+        FModule->DocumentEditors()->BroadcastChange(Object, nkChanged);
     return false;
+}
+
+TDovEditor *TfrmSchemaEditor::TabEditor(int Index) const
+{
+    auto *form = qobject_cast<TDovEditorForm *>(FTabs->GetTabObject(Index));
+    return form ? form->GetEditor() : nullptr;
+}
+
+void TfrmSchemaEditor::MoveSelectedTab(int Target)
+{
+    const int from = FTabs->GetTabIndex();
+    if (from < 0 || Target < 0 || Target == from)
+        return;
+    QObject *form = FTabs->GetTabObject(from);
+    const QString caption = FTabs->GetTabCaption(from);
+    FTabs->DeleteTab(from);
+    FTabs->InsertTab(Target, caption, form);
+    FTabs->SetTabIndex(Target);
+}
+
+bool TfrmSchemaEditor::eventFilter(QObject *Watched, QEvent *Event)
+{
+    // A tab dragged with the left button at least 3 pixels and dropped on
+    // another tab moves there.
+    if (Watched != FTabs)
+        return QMainWindow::eventFilter(Watched, Event);
+    const auto *mouse = static_cast<QMouseEvent *>(Event);
+    switch (Event->type()) {
+    case QEvent::MouseButtonPress:
+        if (mouse->button() == Qt::LeftButton)
+            FTabDragStart = mouse->position().toPoint();
+        FTabDragging = false;
+        break;
+    case QEvent::MouseMove:
+        if ((mouse->buttons() & Qt::LeftButton) && !FTabDragging &&
+            (mouse->position().toPoint() - FTabDragStart).manhattanLength() >= 3) {
+            FTabDragging = true;
+            FTabs->setCursor(Qt::DragMoveCursor);
+        }
+        break;
+    case QEvent::MouseButtonRelease:
+        if (mouse->button() == Qt::LeftButton && FTabDragging) {
+            FTabDragging = false;
+            FTabs->unsetCursor();
+            MoveSelectedTab(FTabs->IndexOfTabAt(mouse->position().toPoint()));
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(Watched, Event);
 }
 
 bool TfrmSchemaEditor::CycleTabs(bool Backwards)

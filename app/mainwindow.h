@@ -12,6 +12,7 @@
 #include "ui/editors/editorkinds.h"
 
 #include <QMainWindow>
+#include <QPoint>
 
 class QAction;
 class QLabel;
@@ -43,6 +44,7 @@ public:
     TDovDockForm *SchemaTreeView() const { return FToolWindows[0]; }
     const TRecentFiles &RecentFiles() const { return FRecentFiles; }
     QMenu *ReopenMenu() const { return FReopenMenu; }
+    QMenu *ReopenPopup() const { return FReopenPopup; }
     QLabel *StatusPanel(int Index) const { return FStatusPanels[Index]; }
 
     int GetDockCode(TDovDockForm *Form) const;
@@ -61,6 +63,7 @@ protected:
     void showEvent(QShowEvent *Event) override;
     void closeEvent(QCloseEvent *Event) override;
     bool event(QEvent *Event) override;
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
     void CreateActions();
@@ -75,6 +78,9 @@ private:
     void DocumentEditorActivated(TDovEditor *OldEditor, TDovEditor *NewEditor);
     bool EditorListNotify(QObject *Object, TObjectNotifyKind Kind, const QString &PropName);
     int TabOfEditor(TDovEditor *Editor) const;
+    // The editor of the form shown by a tab.
+    TDovEditor *TabEditor(int Index) const;
+    void MoveSelectedTab(int Target);
     bool CycleTabs(bool Backwards);
     // Runs a command, showing what it raises (a silent abort shows nothing).
     void Run(const std::function<void()> &Command);
@@ -93,8 +99,11 @@ private:
     TDovDockForm *FToolWindows[4] = {};
     QLabel *FStatusPanels[3] = {};
     QMenu *FReopenMenu = nullptr;
+    QMenu *FReopenPopup = nullptr;
     TRecentFiles FRecentFiles;
     bool FShown = false;
+    QPoint FTabDragStart;
+    bool FTabDragging = false;
     QAction *FViewByCategory = nullptr;
     QAction *FViewSeparateTriggers = nullptr;
 };

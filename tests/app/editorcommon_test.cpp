@@ -3,8 +3,8 @@
 #include "tests/support/printers.h"
 #include "tests/support/schemabuilder.h"
 
+#include "app/appimages.h"
 #include "app/categories.h"
-#include "diagram/dragcursors.h"
 #include "app/dragobject.h"
 #include "app/editorcommon.h"
 #include "app/enumitems.h"
@@ -13,6 +13,7 @@
 #include "app/objecttext.h"
 #include "app/textedit.h"
 #include "app/wildcard.h"
+#include "diagram/dragcursors.h"
 #include "diagram/relationfields.h"
 
 #include "diagram/diagram.h"
@@ -20,16 +21,22 @@
 #include "rtl/stringlist.h"
 #include "schema/model/databaseschema.h"
 #include "schema/model/schemaobjects.h"
+#include "ui/controls/imagelist.h"
 #include "ui/grids/gridhelpers.h"
 
 #include <QComboBox>
 #include <QCursor>
+#include <QDir>
+#include <QImage>
 #include <QMenu>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -161,6 +168,29 @@ TEST(ObjectKinds, ImageIndexesOfObjectsItemsAndCollections)
     EXPECT_EQ(GetCollectionImageIndex(fields->Items(0)), 6);
     EXPECT_EQ(GetCollectionImageIndex(view), 20);
     EXPECT_EQ(GetCollectionImageIndex(schema.GetViewDefs()->Add()), 0);
+}
+
+TEST(ObjectKinds, EverySchemaIconPositionHasAPictureOfItsOwn)
+{
+    const std::unique_ptr<TDovImageList> icons(CreateSchemaIcons(nullptr));
+    // Up to the detail side of a relationship, the highest position in use.
+    ASSERT_EQ(icons->Count(), 41);
+    QList<QImage> pictures;
+    for (int i = 0; i < icons->Count(); ++i) {
+        const QImage picture = icons->GetImage(i).toImage();
+        EXPECT_EQ(picture.size(), QSize(16, 16)) << i;
+        EXPECT_FALSE(pictures.contains(picture)) << i;
+        pictures.append(picture);
+    }
+    const QString folder = qEnvironmentVariable("ORVANE_GRAB_DIR");
+    if (!folder.isEmpty()) {
+        QImage strip(16 * icons->Count(), 16, QImage::Format_ARGB32);
+        strip.fill(Qt::white);
+        QPainter painter(&strip);
+        for (int i = 0; i < icons->Count(); ++i)
+            painter.drawImage(16 * i, 0, pictures[i]);
+        strip.save(QDir(folder).filePath(QStringLiteral("schemaicons.png")));
+    }
 }
 
 TEST(ObjectKinds, ClassTests)

@@ -10,12 +10,14 @@
 
 #include "rtl/stringlist.h"
 #include "schema/model/databaseschema.h"
+#include "schema/model/databaseupdate.h"
 #include "tabforms.h"
 
 #include "ui/controls/dockform.h"
 #include "ui/controls/dockhelper.h"
 #include "ui/controls/formhelpertabset.h"
 #include "ui/controls/tabcontrol.h"
+#include "ui/controls/toolbar.h"
 #include "ui/editors/editor.h"
 #include "ui/editors/editorformclass.h"
 #include "ui/editors/editorlist.h"
@@ -59,6 +61,23 @@ struct TMainWindowFixture : ::testing::Test
             return QMessageBox::No;
         };
         return window;
+    }
+
+    // The new document's page tab closes; the two tab forms open, the
+    // second one active.
+    std::pair<TTabFormBase *, TTabFormBase *> OpenTabForms()
+    {
+        TDovEditorList *editors = Module->DocumentEditors();
+        editors->CloseAll(false);
+        TTabFormBase *forms[2];
+        int i = 0;
+        for (const TDovEditorFormClass *formClass :
+             {EditorFormClass<TFirstTabForm>(), EditorFormClass<TSecondTabForm>()}) {
+            editors->RegisterEditor(formClass, false);
+            forms[i++] =
+                static_cast<TTabFormBase *>(editors->OpenFormEditor(formClass, true)->GetForm());
+        }
+        return {forms[0], forms[1]};
     }
 
     void Grab(QWidget &Window, const QString &Name)
@@ -182,14 +201,7 @@ TEST_F(TMainWindowFixture, CtrlTabCyclesTheDocumentTabsBothWays)
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     TDovEditorList *editors = Module->DocumentEditors();
-    // The new document's page tab closes: the two tab forms are alone.
-    editors->CloseAll(false);
-    const TDovEditorFormClass *first = EditorFormClass<TFirstTabForm>();
-    const TDovEditorFormClass *second = EditorFormClass<TSecondTabForm>();
-    editors->RegisterEditor(first, false);
-    editors->RegisterEditor(second, false);
-    editors->OpenFormEditor(first, true);
-    editors->OpenFormEditor(second, true);
+    OpenTabForms();
     TDovTabControl *tabs = window->EditorTabs();
     ASSERT_EQ(tabs->TabCount(), 2);
     EXPECT_EQ(tabs->GetTabCaption(0), QStringLiteral("Sales && Orders"));
@@ -303,4 +315,120 @@ TEST_F(TMainWindowFixture, TheMainWindowWithTheShopSchemaLooksAsItShould)
     // The title bar belongs to the desktop: the caption is compared as text.
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Dovetta Orvane - ") + file);
     ExpectLikeReferencePicture(picture, QStringLiteral("mainwindow-shop.png"), 2.0, 48);
+}
+
+TEST_F(TMainWindowFixture, TheOpenButtonDropsDownTheSameRecentFiles)
+{
+    Module->NewSchema();
+    const QString older = Test.Path(QStringLiteral("Older.dsd"));
+    const QString file = Test.Path(QStringLiteral("Newer.dsd"));
+    Module->SaveToFile(older, false);
+    Module->SaveToFile(file, false);
+    Module->NewSchema();
+    Start({QStringLiteral("DovOrvane"), older}).reset();
+    const auto window = Start({QStringLiteral("DovOrvane"), file});
+    QMenu *popup = window->ReopenPopup();
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(popup->objectName(), QStringLiteral("popReopen"));
+    bool dropsDown = false;
+    for (const TDovToolButton *button : window->findChildren<TDovToolButton *>())
+        dropsDown = dropsDown || button->GetDropDownMenu() == popup;
+    EXPECT_TRUE(dropsDown);
+    for (QMenu *menu : {popup, window->ReopenMenu()}) {
+        ASSERT_EQ(menu->actions().size(), 1);
+        EXPECT_EQ(menu->actions().first()->text(), QStringLiteral("&1 ") + older);
+    }
+}
+
+TEST_F(TMainWindowFixture, ADocumentTabShowsItsFormsImage)
+{
+    const auto window = Start({QStringLiteral("DovOrvane")});
+    const auto [first, second] = OpenTabForms();
+    first->ImageIndex = 7;
+    second->ImageIndex = 14;
+    EXPECT_EQ(window->EditorTabs()->GetImageIndex(0), 7);
+    EXPECT_EQ(window->EditorTabs()->GetImageIndex(1), 14);
+}
+
+TEST_F(TMainWindowFixture, EachDocumentEditorGetsBackItsBottomPane)
+{
+    const auto window = Start({QStringLiteral("DovOrvane")});
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const auto [first, second] = OpenTabForms();
+    TFormHelperTabset *panes = window->BottomDock()->Tabset();
+    QWidget messages, results;
+    panes->AddPane(&messages, QStringLiteral("Messages"), false);
+    panes->AddPane(&results, QStringLiteral("Results"), false);
+    TDovEditorList *editors = Module->DocumentEditors();
+    TDovEditor *firstEditor = first->GetEditor();
+    TDovEditor *secondEditor = second->GetEditor();
+    panes->ActivatePane(&results, false);
+    // The first editor was last active before the panes came: it finds the
+    // pane as it is.
+    editors->ActivateEditor(firstEditor);
+    EXPECT_EQ(panes->GetActivePane(), &results);
+    panes->ActivatePane(&messages, false);
+    editors->ActivateEditor(secondEditor);
+    EXPECT_EQ(panes->GetActivePane(), &results);
+    editors->ActivateEditor(firstEditor);
+    EXPECT_EQ(panes->GetActivePane(), &messages);
+    panes->RemovePane(&messages);
+    panes->RemovePane(&results);
+    editors->CloseAll(false);
+}
+
+TEST_F(TMainWindowFixture, AVersionUpdatesChangeReachesEveryDocumentEditor)
+{
+    const auto window = Start({QStringLiteral("DovOrvane")});
+    const auto [first, second] = OpenTabForms();
+    TDatabaseUpdates *updates = Module->DatabaseSchema()->GetUpdates();
+    TDatabaseUpdate *update = updates->Add();
+    // No tool window deals with it yet, so nothing answers for it.
+    EXPECT_FALSE(Module->ObjectEditors()->Notify(update, nkAdded, QString()));
+    EXPECT_FALSE(Module->DocumentEditors()->Notify(updates, nkRefresh, QString()));
+    const QList<std::pair<QObject *, TObjectNotifyKind>> told = {{update, nkChanged},
+                                                                 {updates, nkChanged}};
+    EXPECT_EQ(first->Changes, told);
+    EXPECT_EQ(second->Changes, told);
+    // Other objects are not the document editors' concern here.
+    EXPECT_FALSE(Module->ObjectEditors()->Notify(Module->DatabaseSchema(), nkChanged, QString()));
+    EXPECT_FALSE(Module->ObjectEditors()->Notify(nullptr, nkChanged, QString()));
+    EXPECT_EQ(first->Changes, told);
+}
+
+TEST_F(TMainWindowFixture, ATabDraggedOntoAnotherMovesThereAndKeepsItsEditor)
+{
+    const auto window = Start({QStringLiteral("DovOrvane")});
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const auto [first, second] = OpenTabForms();
+    TDovTabControl *tabs = window->EditorTabs();
+    const QPoint from = tabs->TabRect(0).center();
+    const QPoint to = tabs->TabRect(1).center();
+    const auto send = [tabs](QEvent::Type Type, const QPoint &At, Qt::MouseButtons Buttons) {
+        QMouseEvent event(Type, QPointF(At), tabs->mapToGlobal(QPointF(At)),
+                          Type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, Buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(tabs, &event);
+    };
+    // A press with a move under 3 pixels is no drag.
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    send(QEvent::MouseMove, from + QPoint(1, 1), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, from + QPoint(1, 1), Qt::NoButton);
+    EXPECT_EQ(tabs->GetTabObject(0), first);
+    EXPECT_EQ(tabs->GetTabIndex(), 0);
+
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    send(QEvent::MouseMove, to, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+    ASSERT_EQ(tabs->TabCount(), 2);
+    EXPECT_EQ(tabs->GetTabObject(0), second);
+    EXPECT_EQ(tabs->GetTabObject(1), first);
+    EXPECT_EQ(tabs->GetTabIndex(), 1);
+    EXPECT_EQ(Module->DocumentEditors()->GetActiveEditor(), first->GetEditor());
+    // Selecting a tab activates the editor of the form it shows.
+    tabs->SetTabIndex(0);
+    EXPECT_EQ(Module->DocumentEditors()->GetActiveEditor(), second->GetEditor());
+    Module->DocumentEditors()->CloseAll(false);
 }

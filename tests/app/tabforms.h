@@ -1,5 +1,6 @@
 // Document editor forms without object for the tab tests: each class opens
-// one editor, named by its caption, with a line edit to take the focus.
+// one editor, named by its caption, with a line edit to take the focus; the
+// forms keep the changes they are told of.
 #pragma once
 
 #include "ui/editors/editorform.h"
@@ -20,8 +21,17 @@ public:
     }
     static bool IsSharedForm() { return false; }
     static bool FreeWithEditor() { return true; }
+    int GetImageIndex() override { return ImageIndex; }
+    bool ObjectChanged(QObject *AObject, TObjectNotifyKind Kind) override
+    {
+        Changes.append({AObject, Kind});
+        return false;
+    }
 
     QLineEdit *Edit;
+    int ImageIndex = -1;
+    // The changes the form was told of.
+    QList<std::pair<QObject *, TObjectNotifyKind>> Changes;
 };
 
 class TFirstTabForm : public TTabFormBase
