@@ -79,8 +79,8 @@ TEST_P(SchemaOracle, SurvivesTheRoundTrip)
 const TOracleCase Cases[] = {
     // --- Firebird
     {"Firebird", "Corpus", "@everyday_firebird.sql",
-     "faults 6 (foreign keys the engine named), 10 (SET GENERATOR), 11 and 13 (BLOB "
-     "synonyms), a view's column list and a BLOB's segment size from the catalog"},
+     "faults 6 (foreign keys the engine named), 10 (SET GENERATOR) and 11, a view's column "
+     "list and a BLOB's segment size from the catalog"},
     {"Firebird", "DefaultNull",
      "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, A INTEGER "
      "DEFAULT NULL);"},
@@ -96,12 +96,10 @@ const TOracleCase Cases[] = {
      "fault 6: a foreign key the engine named (INTEG_n) gets a made-up name from the catalog"},
     {"Firebird", "ExactNumerics",
      "CREATE TABLE T (A NUMERIC(10,0), B DECIMAL(9), C NUMERIC(9), D NUMERIC, E NUMERIC(15,2));"},
-    {"Firebird", "CharWithoutLength", "CREATE TABLE T (A CHAR, B CHAR(5));",
-     "fault 2: CHAR without length (CHAR(1) in the catalog)"},
+    {"Firebird", "CharWithoutLength", "CREATE TABLE T (A CHAR, B CHAR(5));"},
     {"Firebird", "Blobs",
      "CREATE TABLE T (A BLOB SUB_TYPE TEXT, B BLOB SUB_TYPE 1 SEGMENT SIZE 80, C BLOB, "
-     "D BLOB(80,1), E BLOB SUB_TYPE BINARY);",
-     "fault 13: synonyms (BLOB SUB_TYPE 1, TEXT) compare as different types"},
+     "D BLOB(80,1), E BLOB SUB_TYPE BINARY, F BLOB SUB_TYPE 0);"},
     {"Firebird", "Arrays", "CREATE TABLE T (A INTEGER [4], B SMALLINT [1:3, 0:2]);",
      "the catalog import reads no array dimensions"},
     {"Firebird", "ComputedBy",
@@ -124,8 +122,7 @@ const TOracleCase Cases[] = {
      "the catalog's view text loses the view's column list"},
     // --- SQLite
     {"SQLite", "Corpus", "@everyday_sqlite.sql",
-     "a column named after a keyword of the patterns (key) is not read by the parser, and "
-     "the catalog reads no COLLATE NOCASE of an index column"},
+     "a column named after a keyword of the patterns (key) is not read by the parser"},
     {"SQLite", "DefaultNull", "CREATE TABLE t (id INTEGER PRIMARY KEY, a TEXT DEFAULT NULL);"},
     {"SQLite", "ExpressionDefault",
      "CREATE TABLE t (id INTEGER PRIMARY KEY, at TEXT DEFAULT (datetime('now')));"},
@@ -143,6 +140,8 @@ const TOracleCase Cases[] = {
      "CREATE TABLE t (a INTEGER);\nCREATE TABLE log (m TEXT);\n"
      "CREATE TRIGGER t_ai AFTER INSERT ON t BEGIN\n  INSERT INTO log VALUES ('one');\n"
      "  INSERT INTO log VALUES ('two');\nEND;"},
+    {"SQLite", "IndexCollation",
+     "CREATE TABLE t (a TEXT, b TEXT);\nCREATE INDEX t_ab ON t (a COLLATE NOCASE, b DESC);"},
     {"SQLite", "View",
      "CREATE TABLE t (a INTEGER);\nCREATE VIEW v AS SELECT a FROM t WHERE a > 1;"},
     // --- PostgreSQL
