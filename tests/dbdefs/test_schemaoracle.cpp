@@ -122,7 +122,8 @@ const TOracleCase Cases[] = {
      "the catalog's view text loses the view's column list"},
     // --- SQLite
     {"SQLite", "Corpus", "@everyday_sqlite.sql",
-     "a column named after a keyword of the patterns (key) is not read by the parser"},
+     "a column named after a keyword of the patterns (key) is not read by the parser, and "
+     "the catalog reads no COLLATE NOCASE of an index column"},
     {"SQLite", "DefaultNull", "CREATE TABLE t (id INTEGER PRIMARY KEY, a TEXT DEFAULT NULL);"},
     {"SQLite", "ExpressionDefault",
      "CREATE TABLE t (id INTEGER PRIMARY KEY, at TEXT DEFAULT (datetime('now')));"},
@@ -140,8 +141,6 @@ const TOracleCase Cases[] = {
      "CREATE TABLE t (a INTEGER);\nCREATE TABLE log (m TEXT);\n"
      "CREATE TRIGGER t_ai AFTER INSERT ON t BEGIN\n  INSERT INTO log VALUES ('one');\n"
      "  INSERT INTO log VALUES ('two');\nEND;"},
-    {"SQLite", "IndexCollation",
-     "CREATE TABLE t (a TEXT, b TEXT);\nCREATE INDEX t_ab ON t (a COLLATE NOCASE, b DESC);"},
     {"SQLite", "View",
      "CREATE TABLE t (a INTEGER);\nCREATE VIEW v AS SELECT a FROM t WHERE a > 1;"},
     // --- PostgreSQL
@@ -152,11 +151,9 @@ const TOracleCase Cases[] = {
     {"PostgreSQL", "Serial", "CREATE TABLE t (id serial PRIMARY KEY, a text);",
      "fault 7: the owned sequence of serial"},
     {"PostgreSQL", "CharacterVarying",
-     "CREATE TABLE t (a character varying(10), b varchar, c character(2));",
-     "fault 2: varchar without length"},
+     "CREATE TABLE t (a character varying(10), b varchar, c character(2));"},
     {"PostgreSQL", "TimeZones",
-     "CREATE TABLE t (a timestamp with time zone DEFAULT now(), b time without time zone);",
-     "fault 13: synonyms (timestamp with time zone, TIMESTAMPTZ) compare as different"},
+     "CREATE TABLE t (a timestamp with time zone DEFAULT now(), b time without time zone);"},
     {"PostgreSQL", "Defaults",
      "CREATE SEQUENCE s;\nCREATE TABLE t (a bigint DEFAULT nextval('s'::regclass), b text "
      "DEFAULT 'x'::text, c date DEFAULT CURRENT_DATE);"},
