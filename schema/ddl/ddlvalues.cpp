@@ -188,9 +188,18 @@ bool TDDLParser::ReadOperand(QString &Value)
         if (FLookAhead.Text == QLatin1String("::"))
             ReadLookAhead();
         ReadLookAhead();
-        while (FLookAhead.Word && !FLookAhead.Special &&
-               (IsWord(FLookAhead.Text, "varying") || IsWord(FLookAhead.Text, "precision")))
-            ReadLookAhead();
+        // The second word of "character varying" or "double precision",
+        // which a type pattern of the profile may have made a keyword.
+        for (;;) {
+            const QString word =
+                FLookAhead.Special ? FLookAhead.Upper.section(u' ', 0, 0) : FLookAhead.Text;
+            if (!FLookAhead.Word || !(IsWord(word, "varying") || IsWord(word, "precision")))
+                break;
+            if (FLookAhead.Special)
+                MatchWords({word});
+            else
+                ReadLookAhead();
+        }
         if (isOpening())
             SkipParenthesis();
         while (isPlainWord("["))

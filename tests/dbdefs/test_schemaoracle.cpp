@@ -79,8 +79,8 @@ TEST_P(SchemaOracle, SurvivesTheRoundTrip)
 const TOracleCase Cases[] = {
     // --- Firebird
     {"Firebird", "Corpus", "@everyday_firebird.sql",
-     "faults 6 (foreign keys the engine named), 10 (SET GENERATOR), 11 and 13 (BLOB "
-     "synonyms), a view's column list and a BLOB's segment size from the catalog"},
+     "faults 6 (foreign keys the engine named), 10 (SET GENERATOR) and 11, a view's column "
+     "list and a BLOB's segment size from the catalog"},
     {"Firebird", "DefaultNull",
      "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, A INTEGER "
      "DEFAULT NULL);"},
@@ -96,12 +96,10 @@ const TOracleCase Cases[] = {
      "fault 6: a foreign key the engine named (INTEG_n) gets a made-up name from the catalog"},
     {"Firebird", "ExactNumerics",
      "CREATE TABLE T (A NUMERIC(10,0), B DECIMAL(9), C NUMERIC(9), D NUMERIC, E NUMERIC(15,2));"},
-    {"Firebird", "CharWithoutLength", "CREATE TABLE T (A CHAR, B CHAR(5));",
-     "fault 2: CHAR without length (CHAR(1) in the catalog)"},
+    {"Firebird", "CharWithoutLength", "CREATE TABLE T (A CHAR, B CHAR(5));"},
     {"Firebird", "Blobs",
      "CREATE TABLE T (A BLOB SUB_TYPE TEXT, B BLOB SUB_TYPE 1 SEGMENT SIZE 80, C BLOB, "
-     "D BLOB(80,1), E BLOB SUB_TYPE BINARY);",
-     "fault 13: synonyms (BLOB SUB_TYPE 1, TEXT) compare as different types"},
+     "D BLOB(80,1), E BLOB SUB_TYPE BINARY, F BLOB SUB_TYPE 0);"},
     {"Firebird", "Arrays", "CREATE TABLE T (A INTEGER [4], B SMALLINT [1:3, 0:2]);",
      "the catalog import reads no array dimensions"},
     {"Firebird", "ComputedBy",
@@ -153,11 +151,9 @@ const TOracleCase Cases[] = {
     {"PostgreSQL", "Serial", "CREATE TABLE t (id serial PRIMARY KEY, a text);",
      "fault 7: the owned sequence of serial"},
     {"PostgreSQL", "CharacterVarying",
-     "CREATE TABLE t (a character varying(10), b varchar, c character(2));",
-     "fault 2: varchar without length"},
+     "CREATE TABLE t (a character varying(10), b varchar, c character(2));"},
     {"PostgreSQL", "TimeZones",
-     "CREATE TABLE t (a timestamp with time zone DEFAULT now(), b time without time zone);",
-     "fault 13: synonyms (timestamp with time zone, TIMESTAMPTZ) compare as different"},
+     "CREATE TABLE t (a timestamp with time zone DEFAULT now(), b time without time zone);"},
     {"PostgreSQL", "Defaults",
      "CREATE SEQUENCE s;\nCREATE TABLE t (a bigint DEFAULT nextval('s'::regclass), b text "
      "DEFAULT 'x'::text, c date DEFAULT CURRENT_DATE);"},
