@@ -1,8 +1,8 @@
 // TDovDataRow: one row of an in-memory table. Its record holds a has-value
 // bitmap and the typed values and lies in the row's own block, right after
-// the row (the table's row pool sizes blocks for both); copies keep the values the row had before its
-// first change (Original), at BeginEdit (EditBackup) and at its first change
-// inside a container transaction (TransBackup).
+// the row (the table's row pool sizes blocks for both); copies keep the values the row had before
+// its first change (Original), at BeginEdit (EditBackup) and at its first change inside a container
+// transaction (TransBackup).
 #pragma once
 
 #include "data/memory/export.h"
@@ -80,7 +80,10 @@ private:
     TDovRowCopies *FindCopies() const;
     // The record in the row's block; Data is null when the row has none.
     char *Record() { return reinterpret_cast<char *>(this) + sizeof(TDovDataRow); }
-    const char *Record() const { return reinterpret_cast<const char *>(this) + sizeof(TDovDataRow); }
+    const char *Record() const
+    {
+        return reinterpret_cast<const char *>(this) + sizeof(TDovDataRow);
+    }
     const char *Data() const { return FHasData ? Record() : nullptr; }
     // Makes the record (zeroed, all null) when the row has none.
     void EnsureData();
