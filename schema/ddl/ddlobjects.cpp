@@ -7,6 +7,9 @@
 #include "schema/model/databaseschema.h"
 #include "schema/model/schemaobjects.h"
 
+#include <QRegularExpression>
+#include <QSet>
+
 #include <memory>
 
 namespace {
@@ -99,13 +102,13 @@ QString LineBreaksToBlanks(QString Text)
 // itself and an index name the index; a table name is the name of a table
 // only, and the kind name that of a custom object only. True when the value
 // was taken so.
-bool ApplyRoutingValue(TSchemaCollectionItem *Object, const TTemplateVariable &Variable,
-                       const QString &Value)
+bool ApplyRoutingValue(const TDDLBuildState &State, TSchemaCollectionItem *Object,
+                       const TTemplateVariable &Variable, const QString &Value)
 {
     const bool fullName = IsNamed(Variable, SFullName);
     if (fullName || IsNamed(Variable, SIndexName)) {
         if (fullName || qobject_cast<TIndexDefinition *>(Object))
-            Object->SetName(ExtractName(Value));
+            Object->SetName(ParsedName(*State.Profile, Value));
         return true;
     }
     if (IsNamed(Variable, STableName))
@@ -148,10 +151,10 @@ void SetProperty(TSchemaCollectionItem *Object, const QString &Name, const QStri
 // made unique gets a unique constraint, as UNIQUE in a column is one. The key
 // or constraint a column makes without a name is left unnamed where the
 // engine names it.
-void ApplyValue(const TDDLBuildState &State, TSchemaCollectionItem *Object,
+void ApplyValue(TDDLBuildState &State, TSchemaCollectionItem *Object,
                 const TTemplateVariable &Variable, const QString &Value)
 {
-    if (ApplyRoutingValue(Object, Variable, Value))
+    if (ApplyRoutingValue(State, Object, Variable, Value))
         return;
     auto *field = qobject_cast<TFieldDefinition *>(Object);
     TTableDefinition *table = field ? field->GetTableDef() : nullptr;
@@ -183,6 +186,8 @@ void ApplyValue(const TDDLBuildState &State, TSchemaCollectionItem *Object,
     } else if (primaryKey && !named) {
         if (const QString name = EnginePrimaryKeyName(*State.Profile, table); !name.isEmpty())
             added->SetName(name);
+    } else if (!named) {
+        State.Unnamed.append(added);
     }
     if (unique)
         added->SetUniqueConstraint(true);
@@ -291,7 +296,7 @@ QString ObjectName(const TDDLBuildState &State, const QString &QualifiedName, TD
     if (!QualifiedName.isEmpty())
         return QualifiedName;
     if (Kind == TDDLObjectKind::Index) {
-        const QString indexName = ExtractName(State.PendingValue(SIndexName));
+        const QString indexName = ParsedName(*State.Profile, State.PendingValue(SIndexName));
         if (!indexName.isEmpty())
             return indexName;
     }
@@ -398,6 +403,10 @@ void BuildObject(TDDLBuildState &State, QPointer<TSchemaCollectionItem> &Object,
             if (!objectName.isEmpty() && Kind != TDDLObjectKind::ForeignKey)
                 created->SetName(objectName);
             InitNewObject(State, created, Kind, Variable, RawValue);
+            if (objectName.isEmpty() &&
+                (Kind == TDDLObjectKind::Unique || Kind == TDDLObjectKind::Constraint ||
+                 Kind == TDDLObjectKind::ForeignKey))
+                State.Unnamed.append(created);
             if (auto *column = qobject_cast<const TFieldDefinition *>(Parent);
                 column && Kind == TDDLObjectKind::ForeignKey)
                 SetProperty(created, QStringLiteral("AddKeyField"), column->GetName());
@@ -536,7 +545,7 @@ void AssignTemplateVariable(TDDLBuildState &State, QPointer<TSchemaCollectionIte
                 value = dequoted;
         }
     } else if (!Variable.Append && State.Profile->IsIdentifierVariable(name)) {
-        value = ExtractName(Value);
+        value = ParsedName(*State.Profile, Value);
     }
 
     if (Object)
@@ -552,6 +561,23 @@ void AssignTemplateVariable(TDDLBuildState &State, QPointer<TSchemaCollectionIte
     }
 }
 
+QString ParsedName(const TDBEngineProfile &Profile, const QString &Text)
+{
+    const QString name = ExtractName(Text);
+    const QString text = Trim(Text);
+    if (text.endsWith(u'"') || text.endsWith(u'`') || text.endsWith(u']'))
+        return name;
+    switch (Profile.IdentifierCase()) {
+    case TIdentifierCase::Upper:
+        return name.toUpper();
+    case TIdentifierCase::Lower:
+        return name.toLower();
+    case TIdentifierCase::None:
+        break;
+    }
+    return name;
+}
+
 bool EngineNamesConstraints(const TDBEngineProfile &Profile)
 {
     return SameText(Profile.EngineValue(QStringLiteral("EngineNamesConstraints")),
@@ -560,9 +586,119 @@ bool EngineNamesConstraints(const TDBEngineProfile &Profile)
 
 QString EnginePrimaryKeyName(const TDBEngineProfile &Profile, const TTableDefinition *Table)
 {
-    const QString pattern = Profile.EngineValue(QStringLiteral("PrimaryKeyNames"));
-    return pattern.isEmpty() ? QString()
-                             : QString(pattern).replace(QStringLiteral("%s"), Table->GetName());
+    return EngineConstraintName(Profile, QStringLiteral("PrimaryKeyNames"), Table->GetName(), {},
+                                [](const QString &) { return false; });
+}
+
+QString EngineConstraintName(const TDBEngineProfile &Profile, const QString &Setting,
+                             const QString &Table, const QStringList &Columns,
+                             const std::function<bool(const QString &)> &Taken)
+{
+    QString pattern = Profile.EngineValue(Setting);
+    if (pattern.isEmpty())
+        return QString();
+    const QString columns = Columns.join(u'_');
+    if (columns.isEmpty())
+        pattern.replace(QStringLiteral("_%f"), QString());
+    const auto make = [&](const QString &Suffix) {
+        QString table = Table;
+        QString column = columns;
+        const auto text = [&] {
+            return QString(pattern)
+                       .replace(QStringLiteral("%s"), table)
+                       .replace(QStringLiteral("%f"), column) +
+                   Suffix;
+        };
+        while (text().size() > Profile.MaxIdLength() && !(table.isEmpty() && column.isEmpty()))
+            (table.size() > column.size() ? table : column).chop(1);
+        return text();
+    };
+    QString name = make(QString());
+    for (int number = 1; Taken(name); ++number)
+        name = make(QString::number(number));
+    return name;
+}
+
+void NameUnnamedObjects(const TDDLBuildState &State)
+{
+    QSet<const QObject *> unnamed;
+    for (const QPointer<TSchemaCollectionItem> &item : State.Unnamed)
+        if (auto *end = qobject_cast<TRelation *>(item.data()))
+            unnamed.insert(end->GetRelationship());
+        else if (item)
+            unnamed.insert(item.data());
+    QSet<QString> taken;
+    const auto take = [&](const TSchemaItemsCollection *Items) {
+        for (int i = 0; i < Items->Count(); ++i)
+            if (!unnamed.contains(Items->GetItem(i)))
+                taken.insert(Items->GetItem(i)->GetName());
+    };
+    const TDatabaseSchema *schema = State.Schema;
+    for (const TSchemaItemsCollection *items :
+         {static_cast<TSchemaItemsCollection *>(schema->GetTableDefs()),
+          static_cast<TSchemaItemsCollection *>(schema->GetViewDefs()),
+          static_cast<TSchemaItemsCollection *>(schema->GetSequences()),
+          static_cast<TSchemaItemsCollection *>(schema->GetRelationships())})
+        take(items);
+    for (int t = 0; t < schema->GetTableDefs()->Count(); ++t) {
+        const TTableDefinition *table = schema->GetTableDefs()->GetItem(t);
+        take(table->GetIndexDefs());
+        take(table->GetConstraints());
+    }
+    const auto isTaken = [&taken](const QString &Name) { return taken.contains(Name); };
+    for (const QPointer<TSchemaCollectionItem> &item : State.Unnamed) {
+        TSchemaCollectionItem *named = item.data();
+        QString setting;
+        QString table;
+        QStringList columns;
+        if (auto *index = qobject_cast<TIndexDefinition *>(named)) {
+            setting = QStringLiteral("UniqueNames");
+            table = index->GetTableDef()->GetName();
+            columns = SplitFieldList(index->GetFields());
+        } else if (auto *check = qobject_cast<TTableConstraint *>(named)) {
+            setting = QStringLiteral("CheckNames");
+            table = check->GetTableDef()->GetName();
+            columns = CheckColumns(*State.Profile, check->GetTableDef(), check->GetCheck());
+            // A check of more than one column is named after its table only.
+            if (columns.size() > 1)
+                columns.clear();
+        } else if (auto *end = qobject_cast<TRelation *>(named)) {
+            named = end->GetRelationship();
+            setting = QStringLiteral("ForeignKeyNames");
+            table = end->GetRelationship()->GetDetailTableName();
+            columns = SplitFieldList(end->GetRelationship()->GetDetailKeyFields());
+        }
+        if (!named)
+            continue;
+        const QString name = EngineConstraintName(*State.Profile, setting, table, columns, isTaken);
+        if (name.isEmpty())
+            continue;
+        named->SetName(name);
+        taken.insert(name);
+    }
+}
+
+QStringList CheckColumns(const TDBEngineProfile &Profile, const TTableDefinition *Table,
+                         const QString &Check)
+{
+    static const QRegularExpression token(
+        QStringLiteral(R"('(?:[^']|'')*'|"(?:[^"]|"")*"|[A-Za-z_][A-Za-z0-9_$]*)"));
+    static const QRegularExpression call(QStringLiteral(R"(\s*\()"));
+    QStringList columns;
+    for (auto match = token.globalMatch(Check); match.hasNext();) {
+        const auto found = match.next();
+        const QString text = found.captured();
+        if (text.startsWith(u'\'') ||
+            QStringView(Check).left(found.capturedStart()).trimmed().endsWith(u"::") ||
+            call.match(Check, found.capturedEnd(), QRegularExpression::NormalMatch,
+                       QRegularExpression::AnchorAtOffsetMatchOption)
+                .hasMatch())
+            continue;
+        const QString name = ParsedName(Profile, text);
+        if (Table->GetFieldDefs()->Find(name) && !columns.contains(name))
+            columns.append(name);
+    }
+    return columns;
 }
 
 void SetTemplateProperty(TSchemaCollectionItem *Object, const TTemplateVariable &Variable,

@@ -96,6 +96,9 @@ struct ORVANE_SCHEMA_DDL_EXPORT TDDLBuildState
     // The objects made, in order (a reading that is undone deletes the
     // objects it made).
     QList<QPointer<TSchemaCollectionItem>> Created;
+    // The unique constraints, checks and foreign keys (relation ends) that
+    // the script leaves unnamed, in order; the run names them at its end.
+    QList<QPointer<TSchemaCollectionItem>> Unnamed;
     // Line and column of the text being read, for error messages.
     std::function<std::pair<int, int>()> Position;
 
@@ -126,12 +129,35 @@ ORVANE_SCHEMA_DDL_EXPORT void AssignTemplateVariable(TDDLBuildState &State,
 ORVANE_SCHEMA_DDL_EXPORT void SetTemplateProperty(TSchemaCollectionItem *Object,
                                                   const TTemplateVariable &Variable,
                                                   const QString &Value);
+// The name part of a qualified name as the engine stores it: folded to the
+// profile's IdentifierCase unless it is written in quotes.
+ORVANE_SCHEMA_DDL_EXPORT QString ParsedName(const TDBEngineProfile &Profile, const QString &Text);
 // Whether the engine names the keys and checks that a script leaves unnamed
 // ("EngineNamesConstraints=yes"): the parser then leaves them unnamed too.
 bool EngineNamesConstraints(const TDBEngineProfile &Profile);
 // The name the engine gives the table's primary key when the script gives
 // none ("PrimaryKeyNames=%s_pkey", %s the table's name); empty without one.
 QString EnginePrimaryKeyName(const TDBEngineProfile &Profile, const TTableDefinition *Table);
+// The name the engine gives a key or check of a table that the script leaves
+// unnamed, by the pattern of the profile's setting ("UniqueNames=%s_%f_key"):
+// %s is the table's name, %f the columns joined by "_" (with the "_" before
+// it left out when there are none). Like the engine, the longer of the two is
+// shortened until the name fits MaxIdLength, and a name Taken gets a number
+// at its end. Empty when the profile has no such setting.
+ORVANE_SCHEMA_DDL_EXPORT QString
+EngineConstraintName(const TDBEngineProfile &Profile, const QString &Setting, const QString &Table,
+                     const QStringList &Columns, const std::function<bool(const QString &)> &Taken);
+// Gives the unique constraints, checks and foreign keys that the script left
+// unnamed (State.Unnamed) the names the engine gives them ("UniqueNames",
+// "CheckNames" with the one column the check names, "ForeignKeyNames"),
+// unique among the names of the schema; one whose kind has no pattern keeps
+// the name the run made for it.
+void NameUnnamedObjects(const TDDLBuildState &State);
+// The columns of the table that a check's text names, each once, in order of
+// appearance (names of functions and of types after "::" are not columns).
+ORVANE_SCHEMA_DDL_EXPORT QStringList CheckColumns(const TDBEngineProfile &Profile,
+                                                  const TTableDefinition *Table,
+                                                  const QString &Check);
 // The table name after the first word "on" or "for" of a trigger text, with
 // its enclosing quotes or brackets removed; empty when there is none.
 ORVANE_SCHEMA_DDL_EXPORT QString GetTriggerTableName(const QString &Definition);

@@ -322,6 +322,7 @@ void TDDLParser::FinishRun()
                     TDatabaseSchema::AssignMissingName(Schema, Item, Data, Stop);
             });
     } else {
+        NameUnnamedObjects(FState);
         // A primary key gets the name the engine would give it, if known.
         FSchema->ForEachItem(
             &TIndexDefinition::staticMetaObject, true, nullptr,

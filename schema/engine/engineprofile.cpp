@@ -157,6 +157,10 @@ void TDBEngineProfile::ReadSettings()
     FIndexNamesUnique = yes("IndexNamesUnique");
     FNamedPrimaryKeys = yes("NamedPrimaryKeys");
     FPrimaryKeyNotNull = !SameText(value("PrimaryKeyNotNull"), QStringLiteral("no"));
+    FIdentifierCase =
+        SameText(value("IdentifierCase"), QStringLiteral("upper"))   ? TIdentifierCase::Upper
+        : SameText(value("IdentifierCase"), QStringLiteral("lower")) ? TIdentifierCase::Lower
+                                                                     : TIdentifierCase::None;
     FNamesCaseSensitive = yes("NamesCaseSensitive");
     FTopLevelObjects = EngineList(QStringLiteral("TopLevelObjects"));
     FCustomObjects = EngineList(QStringLiteral("CustomObjects"));

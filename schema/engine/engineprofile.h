@@ -36,6 +36,9 @@ inline const QString SBaseProfileOutside =
 // Profiles and base profiles are read up to this size.
 constexpr qint64 MaxProfileFileSize = 16 * 1024 * 1024;
 
+// How an engine folds the case of a name written without quotes.
+enum class TIdentifierCase { None, Upper, Lower };
+
 // One statement of the profile: its name, its template text as written and
 // the template parsed.
 struct ORVANE_SCHEMA_ENGINE_EXPORT TEngineStatement
@@ -128,6 +131,9 @@ public:
     // Whether a column declared PRIMARY KEY is NOT NULL without saying so
     // (SQLite's is not: "PrimaryKeyNotNull=no").
     bool PrimaryKeyNotNull() const { return FPrimaryKeyNotNull; }
+    // How the engine folds a name written without quotes
+    // ("IdentifierCase=upper" or "lower"; "none", the default, keeps it).
+    TIdentifierCase IdentifierCase() const { return FIdentifierCase; }
     bool NamesCaseSensitive() const { return FNamesCaseSensitive; }
     const QStringList &TopLevelObjects() const { return FTopLevelObjects; }
     const QStringList &CustomObjects() const { return FCustomObjects; }
@@ -246,6 +252,7 @@ private:
     bool FIndexNamesUnique = false;
     bool FNamedPrimaryKeys = false;
     bool FPrimaryKeyNotNull = true;
+    TIdentifierCase FIdentifierCase = TIdentifierCase::None;
     bool FNamesCaseSensitive = false;
     QStringList FTopLevelObjects;
     QStringList FCustomObjects;

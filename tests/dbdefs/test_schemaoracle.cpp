@@ -148,8 +148,7 @@ const TOracleCase Cases[] = {
      "faults 2, 3, 5, 7, 8, 9 and 13 of the catalog import and the script writer, and "
      "expression indexes are not read"},
     {"PostgreSQL", "DefaultNull", "CREATE TABLE t (id integer PRIMARY KEY, a text DEFAULT NULL);"},
-    {"PostgreSQL", "Serial", "CREATE TABLE t (id serial PRIMARY KEY, a text);",
-     "fault 7: the owned sequence of serial"},
+    {"PostgreSQL", "Serial", "CREATE TABLE t (id serial PRIMARY KEY, a text);"},
     {"PostgreSQL", "CharacterVarying",
      "CREATE TABLE t (a character varying(10), b varchar, c character(2));"},
     {"PostgreSQL", "TimeZones",
@@ -168,8 +167,7 @@ const TOracleCase Cases[] = {
     {"PostgreSQL", "Enum", "CREATE TYPE mood AS ENUM ('sad', 'ok');\nCREATE TABLE t (m mood);"},
     {"PostgreSQL", "DomainCheck",
      "CREATE DOMAIN pos AS integer CHECK (VALUE > 0);\nCREATE TABLE t (a pos);"},
-    {"PostgreSQL", "FoldedNames", "CREATE TABLE Foo (Id integer, CHECK (Id > 0));",
-     "faults 5 and 9: name folding and made-up constraint names"},
+    {"PostgreSQL", "FoldedNames", "CREATE TABLE Foo (Id integer, CHECK (Id > 0));"},
     {"PostgreSQL", "TriggerFunction",
      "CREATE TABLE t (a integer);\nCREATE FUNCTION t_touch() RETURNS trigger LANGUAGE plpgsql "
      "AS $$ BEGIN NEW.a := coalesce(NEW.a, 0); RETURN NEW; END; $$;\nCREATE TRIGGER t_touch "
