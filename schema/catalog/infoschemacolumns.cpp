@@ -100,10 +100,14 @@ QString ParameterValue(const TDBEngineProfile &Profile, const TDataSet &DataSet)
 void TranslateValue(const TDBEngineProfile &Profile, const QString &Path, const TDataSet &DataSet,
                     QString &PropName, QString &Value)
 {
-    if (SameText(PropName, QStringLiteral("SQLFieldType")) && !Profile.IsSQLTypeSupported(Value)) {
-        const QString synonym = Profile.GetSynonyms()->Values(Value);
+    if (SameText(PropName, QStringLiteral("SQLFieldType"))) {
+        // The element type of an array type ("INT4[]") is mapped alone.
+        const qsizetype dimensions = Value.indexOf(u'[');
+        const QString base = dimensions < 0 ? Value : Value.left(dimensions);
+        const QString synonym =
+            Profile.IsSQLTypeSupported(base) ? QString() : Profile.GetSynonyms()->Values(base);
         if (!synonym.isEmpty())
-            Value = synonym;
+            Value = synonym + (dimensions < 0 ? QString() : Value.mid(dimensions));
     } else if (SameText(PropName, QStringLiteral("IBDefaultExpression"))) {
         Value = StripKeywordAndParentheses(Value, QStringLiteral("DEFAULT"));
         PropName = QStringLiteral("DefaultExpression");

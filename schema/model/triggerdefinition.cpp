@@ -4,6 +4,8 @@
 #include "schema/model/databaseschema.h"
 #include "schema/model/definitiontext.h"
 
+#include <QRegularExpression>
+
 TTriggerDefinition::TTriggerDefinition(TCollection *Collection) : TTableCollectionItem(Collection)
 {}
 
@@ -45,3 +47,11 @@ void TTriggerDefinition::UpdateDefinition(const QString &QuoteStyle)
 TTriggerDefinitions::TTriggerDefinitions(TPersistent *AOwner)
     : TTableDefItemsCollection(AOwner, &TTriggerDefinition::staticMetaObject)
 {}
+
+bool TTriggerDefinition::GetOwnRoutine() const
+{
+    static const QRegularExpression routine(
+        QStringLiteral(R"(\bCREATE\s+(OR\s+REPLACE\s+)?(FUNCTION|PROCEDURE)\b)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return routine.match(FDefinition).hasMatch();
+}

@@ -54,6 +54,7 @@ class ORVANE_SCHEMA_MODEL_EXPORT TTriggerDefinition : public TTableCollectionIte
     Q_PROPERTY(bool OnDeleted READ GetOnDeleted WRITE SetOnDeleted STORED false)
     Q_PROPERTY(bool OnUpdated READ GetOnUpdated WRITE SetOnUpdated STORED false)
     Q_PROPERTY(bool OnInserted READ GetOnInserted WRITE SetOnInserted STORED false)
+    Q_PROPERTY(bool OwnRoutine READ GetOwnRoutine STORED false)
     Q_CLASSINFO("default:TriggerActive", "taAlways")
 public:
     Q_INVOKABLE explicit TTriggerDefinition(TCollection *Collection = nullptr);
@@ -73,6 +74,10 @@ public:
     void SetOnUpdated(bool Value) { FTriggerWhen.setFlag(ctModified, Value); }
     bool GetOnInserted() const { return FTriggerWhen.testFlag(ctInserted); }
     void SetOnInserted(bool Value) { FTriggerWhen.setFlag(ctInserted, Value); }
+    // Whether the definition also creates the routine the trigger runs (a
+    // CREATE FUNCTION or CREATE PROCEDURE statement), which then goes with
+    // the trigger.
+    bool GetOwnRoutine() const;
 
     // True when the schema's target engine takes trigger texts without a
     // CREATE TRIGGER header (no target, DBISAM3, DBISAM4, Nexus1).

@@ -144,9 +144,7 @@ const TOracleCase Cases[] = {
     {"SQLite", "View",
      "CREATE TABLE t (a INTEGER);\nCREATE VIEW v AS SELECT a FROM t WHERE a > 1;"},
     // --- PostgreSQL
-    {"PostgreSQL", "Corpus", "@everyday_postgresql.sql",
-     "faults 2, 3, 5, 7, 8, 9 and 13 of the catalog import and the script writer, and "
-     "expression indexes are not read"},
+    {"PostgreSQL", "Corpus", "@everyday_postgresql.sql"},
     {"PostgreSQL", "DefaultNull", "CREATE TABLE t (id integer PRIMARY KEY, a text DEFAULT NULL);"},
     {"PostgreSQL", "Serial", "CREATE TABLE t (id serial PRIMARY KEY, a text);"},
     {"PostgreSQL", "CharacterVarying",
@@ -156,23 +154,47 @@ const TOracleCase Cases[] = {
     {"PostgreSQL", "Defaults",
      "CREATE SEQUENCE s;\nCREATE TABLE t (a bigint DEFAULT nextval('s'::regclass), b text "
      "DEFAULT 'x'::text, c date DEFAULT CURRENT_DATE);"},
-    {"PostgreSQL", "Arrays", "CREATE TABLE t (a text[], b integer[]);",
-     "fault 13: the catalog names array types by their internal names (_TEXT)"},
+    {"PostgreSQL", "Arrays", "CREATE TABLE t (a text[], b integer[], c character varying[]);"},
     {"PostgreSQL", "Generated",
-     "CREATE TABLE t (a integer, b integer GENERATED ALWAYS AS (a * 2) STORED);",
-     "fault 3: generated columns from the catalog"},
+     "CREATE TABLE t (a integer, b integer GENERATED ALWAYS AS (a * 2) STORED);"},
     {"PostgreSQL", "ExactNumerics",
-     "CREATE TABLE t (a numeric(10,0), b decimal(9), c numeric(9), d numeric);",
-     "fault 2: the catalog's and the writer's sizes and scales"},
+     "CREATE TABLE t (a numeric(10,0), b decimal(9), c numeric(9), d numeric);"},
+    {"PostgreSQL", "Identity",
+     "CREATE TABLE t (a bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY, b integer GENERATED "
+     "BY DEFAULT AS IDENTITY);"},
+    {"PostgreSQL", "SerialKinds",
+     "CREATE TABLE t (a bigserial PRIMARY KEY, b smallserial, c serial NOT NULL);"},
     {"PostgreSQL", "Enum", "CREATE TYPE mood AS ENUM ('sad', 'ok');\nCREATE TABLE t (m mood);"},
     {"PostgreSQL", "DomainCheck",
      "CREATE DOMAIN pos AS integer CHECK (VALUE > 0);\nCREATE TABLE t (a pos);"},
     {"PostgreSQL", "FoldedNames", "CREATE TABLE Foo (Id integer, CHECK (Id > 0));"},
+    {"PostgreSQL", "QuotedNames",
+     "CREATE TABLE \"Order\" (\"Id\" integer PRIMARY KEY, \"Total\" numeric(10,2) CHECK "
+     "(\"Total\" >= 0));\nCREATE INDEX \"Order_Total_idx\" ON \"Order\" (\"Total\");"},
+    {"PostgreSQL", "UnnamedConstraints",
+     "CREATE TABLE a (id integer PRIMARY KEY, code text UNIQUE, n integer CHECK (n > 0), "
+     "CHECK (n < 100), CHECK (n > 0 AND code <> ''), UNIQUE (id, n));\n"
+     "CREATE TABLE b (id integer PRIMARY KEY, a_id integer REFERENCES a (id), n integer "
+     "CHECK (n > 0), CHECK (n < 100), FOREIGN KEY (a_id, n) REFERENCES a (id, n));"},
+    {"PostgreSQL", "ExpressionIndex",
+     "CREATE TABLE t (name character varying(40), code text);\n"
+     "CREATE INDEX t_name_idx ON t (lower(name));\n"
+     "CREATE UNIQUE INDEX t_code_key ON t (upper(code), name DESC);"},
+    {"PostgreSQL", "DescendingIndex",
+     "CREATE TABLE t (a integer, b timestamptz);\nCREATE INDEX t_a_b_idx ON t (a, b DESC);"},
     {"PostgreSQL", "TriggerFunction",
      "CREATE TABLE t (a integer);\nCREATE FUNCTION t_touch() RETURNS trigger LANGUAGE plpgsql "
      "AS $$ BEGIN NEW.a := coalesce(NEW.a, 0); RETURN NEW; END; $$;\nCREATE TRIGGER t_touch "
-     "BEFORE INSERT ON t FOR EACH ROW EXECUTE FUNCTION t_touch();",
-     "fault 8: trigger functions from the catalog"},
+     "BEFORE INSERT ON t FOR EACH ROW EXECUTE FUNCTION t_touch();"},
+    {"PostgreSQL", "SharedTriggerFunction",
+     "CREATE FUNCTION touch() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN NEW.at := now(); "
+     "RETURN NEW; END; $$;\nCREATE TABLE a (at timestamptz);\nCREATE TABLE b (at "
+     "timestamptz);\nCREATE TRIGGER touch BEFORE UPDATE ON a FOR EACH ROW EXECUTE FUNCTION "
+     "touch();\nCREATE TRIGGER touch BEFORE UPDATE ON b FOR EACH ROW EXECUTE FUNCTION touch();"},
+    {"PostgreSQL", "BuiltInTriggerFunction",
+     "CREATE TABLE doc (body text, search tsvector);\nCREATE TRIGGER doc_search BEFORE INSERT "
+     "OR UPDATE ON doc FOR EACH ROW EXECUTE FUNCTION tsvector_update_trigger(search, "
+     "'pg_catalog.english', body);"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Engines, SchemaOracle, testing::ValuesIn(Cases),

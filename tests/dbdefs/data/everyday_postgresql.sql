@@ -168,7 +168,7 @@ CREATE TRIGGER ticket_closed BEFORE UPDATE ON ticket
 -- timestamptz DEFAULT now(), one trigger function shared by several
 -- tables, an expression index, and a few mixed-case quoted names.
 CREATE TYPE invoice_status AS ENUM ('draft', 'sent', 'paid', 'void');
-CREATE DOMAIN money_amount AS numeric(12,2) DEFAULT 0 NOT NULL CHECK (VALUE >= 0);
+CREATE DOMAIN money_amount AS numeric(12,2) DEFAULT 0 CHECK (VALUE >= 0);
 CREATE DOMAIN country_code AS character(2) CHECK (VALUE ~ '^[A-Z]{2}$');
 
 CREATE FUNCTION set_updated_at() RETURNS trigger
@@ -258,9 +258,9 @@ CREATE TABLE api_token (
 
 CREATE TABLE user_setting (
     user_id integer NOT NULL REFERENCES app_user (id) ON DELETE CASCADE,
-    key text NOT NULL,
+    name text NOT NULL,
     value jsonb DEFAULT '{}'::jsonb NOT NULL,
-    PRIMARY KEY (user_id, key)
+    PRIMARY KEY (user_id, name)
 );
 
 CREATE TABLE tag (
