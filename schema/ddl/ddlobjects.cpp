@@ -694,9 +694,13 @@ QStringList CheckColumns(const TDBEngineProfile &Profile, const TTableDefinition
                        QRegularExpression::AnchorAtOffsetMatchOption)
                 .hasMatch())
             continue;
+        // A name the engine folds matches its column exactly.
         const QString name = ParsedName(Profile, text);
-        if (Table->GetFieldDefs()->Find(name) && !columns.contains(name))
-            columns.append(name);
+        const TFieldDefinition *field = Table->GetFieldDefs()->Find(name);
+        if (field &&
+            (Profile.IdentifierCase() == TIdentifierCase::None || field->GetName() == name) &&
+            !columns.contains(field->GetName()))
+            columns.append(field->GetName());
     }
     return columns;
 }

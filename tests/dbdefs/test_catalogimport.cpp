@@ -336,6 +336,7 @@ TEST_F(CatalogImport, PostgreSQLObjectsWithoutAPlaceInTheSchemaAreNamed)
                        "('2021-01-01');\n"
                        "CREATE AGGREGATE mysum(int) (sfunc = int4pl, stype = int);\n"
                        "CREATE INDEX t_v_hash ON t USING hash (v);\n"
+                       "CREATE INDEX t_v_part ON t (v) WHERE id > 0;\n"
                        "CREATE INDEX t_v_lower ON t (lower(v));\n"));
     EXPECT_EQ(Import(QStringLiteral("PostgreSQL"), *First, Imported), 6);
     EXPECT_EQ(Errors, QStringList({"Importing Objects hase error:",
@@ -344,9 +345,14 @@ TEST_F(CatalogImport, PostgreSQLObjectsWithoutAPlaceInTheSchemaAreNamed)
                                    "Partition meas_2020 left out: the schema has no such object",
                                    "Aggregate mysum left out: the schema has no such object",
                                    "Index t_v_hash (hash) left out: the schema has no such object",
-                                   "Index t_v_lower (btree, on expressions) left out: the schema "
-                                   "has no such object"}));
-    EXPECT_EQ(Imported.GetTableDefs()->Count(), 1);
+                                   "Index t_v_part (btree, partial) left out: the schema has no "
+                                   "such object"}));
+    ASSERT_EQ(Imported.GetTableDefs()->Count(), 1);
+    // An index on expressions has its place: the server's text of its columns.
+    const TIndexDefinition *lower =
+        Imported.GetTableDefs()->GetItem(0)->GetIndexDefs()->Find(QStringLiteral("t_v_lower"));
+    ASSERT_NE(lower, nullptr);
+    EXPECT_EQ(lower->GetIndexExpression(), QStringLiteral("lower(v)"));
 }
 
 } // namespace

@@ -512,7 +512,8 @@ const struct
 };
 
 // How the catalog shows a column of ALL_TYPES of each SQL type of the type
-// map (size 20, precision 0).
+// map (size 20, precision 0); %c stands for the column's name (in the name of
+// the sequence the server makes for a serial column).
 const struct
 {
     const char *SQLType;
@@ -524,9 +525,9 @@ const struct
     {"SMALLINT", "smallint"},
     {"INTEGER", "integer"},
     {"BIGINT", "bigint"},
-    {"SERIAL", "integer not null identity"},
-    {"BIGSERIAL", "bigint not null identity"},
-    {"SMALLSERIAL", "smallint not null identity"},
+    {"SERIAL", "integer not null default nextval('{ALL_TYPES_%c_seq}'::regclass)"},
+    {"BIGSERIAL", "bigint not null default nextval('{ALL_TYPES_%c_seq}'::regclass)"},
+    {"SMALLSERIAL", "smallint not null default nextval('{ALL_TYPES_%c_seq}'::regclass)"},
     {"BOOLEAN", "boolean"},
     {"DOUBLE PRECISION", "double precision"},
     {"REAL", "real"},
@@ -576,7 +577,9 @@ TEST_F(PostgreSQLProfileOnServer, CreateScriptMakesEveryObjectAndDropScriptRemov
                 QStringLiteral("column {ALL_TYPES}.{%1}").arg(column->GetName()), quoted);
             EXPECT_EQ(catalog.value(key),
                       QStringLiteral("%1 ").arg(i + 1) +
-                          CatalogText(QString::fromLatin1(type.Catalog), quoted))
+                          CatalogText(QString::fromLatin1(type.Catalog)
+                                          .replace(QStringLiteral("%c"), column->GetName()),
+                                      quoted))
                 << key.toStdString();
         }
 

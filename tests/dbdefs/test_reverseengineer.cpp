@@ -246,24 +246,14 @@ TEST_F(ReverseEngineering, PostgreSQLCatalog)
     kept << "View V_ORDERS: Definition (text) -> (text)"
          << "StoredProc P_ORDER_COUNT: Definition (text) -> (text)"
          << "StoredProc P_ORDER_COUNT: IsFunction [False] -> [True]"
-         << "Trigger ORDERS.TRG_ORDERS_NOTE: Definition (text) -> (text)"
          << "Constraint PRODUCTS.CHK_PRODUCTS_PRICE: Check [\"PRICE\" >= 0] -> "
             "[(\"PRICE\" >= (0)::double precision)]";
-    // SERIAL, BIGSERIAL and SMALLSERIAL are written as identity columns of
-    // INTEGER, BIGINT and SMALLINT, which the server makes NOT NULL.
-    const struct
-    {
-        const char *Column, *Serial, *Type, *DataType;
-    } serials[] = {{"C7", "SERIAL", "INTEGER", "ftInteger"},
-                   {"C8", "BIGSERIAL", "BIGINT", "ftLargeint"},
-                   {"C9", "SMALLSERIAL", "SMALLINT", "ftSmallint"}};
-    for (const auto &serial : serials) {
-        const QString field = QStringLiteral("Field ALL_TYPES.%1: ").arg(serial.Column);
-        kept << field + QStringLiteral("Attributes [] -> [faRequired]")
-             << field + QStringLiteral("Required [False] -> [True]")
-             << field + QStringLiteral("DataType [ftAutoInc] -> [%1]").arg(serial.DataType)
-             << field + QStringLiteral("SQLFieldType [%1] -> [%2]").arg(serial.Serial, serial.Type);
-    }
+    // The trigger's function comes back as a routine of its own, which the
+    // trigger runs. SERIAL, BIGSERIAL and SMALLSERIAL come back as they are.
+    kept << "StoredProc TRG_ORDERS_NOTE: only in the database"
+         << "Trigger ORDERS.TRG_ORDERS_NOTE: Definition (text) -> [CREATE TRIGGER "
+            "\"TRG_ORDERS_NOTE\" BEFORE INSERT ON public.\"ORDERS\" FOR EACH ROW EXECUTE "
+            "FUNCTION \"TRG_ORDERS_NOTE\"()]";
     // NUMERIC without a precision keeps no scale, and DECIMAL is NUMERIC to
     // the server.
     kept << "Field ALL_TYPES.C14: SQLFieldType [DECIMAL] -> [NUMERIC]"
@@ -276,22 +266,15 @@ TEST_F(ReverseEngineering, PostgreSQLCatalog)
                            "ALTER TABLE \"PRODUCTS\" DROP CONSTRAINT \"CHK_PRODUCTS_PRICE\"",
                            "ALTER TABLE \"PRODUCTS\" ADD CONSTRAINT \"CHK_PRODUCTS_PRICE\" CHECK "
                            "((\"PRICE\" >= (0)::double precision))",
-                           "ALTER TABLE \"ALL_TYPES\" ALTER COLUMN \"C7\" TYPE INTEGER USING "
-                           "\"C7\"::INTEGER",
-                           "ALTER TABLE \"ALL_TYPES\" ALTER COLUMN \"C7\" SET NOT NULL",
-                           "ALTER TABLE \"ALL_TYPES\" ALTER COLUMN \"C8\" TYPE BIGINT USING "
-                           "\"C8\"::BIGINT",
-                           "ALTER TABLE \"ALL_TYPES\" ALTER COLUMN \"C8\" SET NOT NULL",
-                           "ALTER TABLE \"ALL_TYPES\" ALTER COLUMN \"C9\" TYPE SMALLINT USING "
-                           "\"C9\"::SMALLINT",
-                           "ALTER TABLE \"ALL_TYPES\" ALTER COLUMN \"C9\" SET NOT NULL",
                            "ALTER TABLE \"ALL_TYPES\" ALTER COLUMN \"C13\" TYPE NUMERIC USING "
                            "\"C13\"::NUMERIC",
                            "ALTER TABLE \"ALL_TYPES\" ALTER COLUMN \"C14\" TYPE NUMERIC USING "
                            "\"C14\"::NUMERIC",
+                           "CREATE OR REPLACE FUNCTION public.\"TRG_ORDERS_NOTE\"()",
                            "CREATE OR REPLACE FUNCTION public.\"P_ORDER_COUNT\"(customer integer)",
                            "CREATE VIEW \"V_ORDERS\" AS",
-                           "CREATE OR REPLACE FUNCTION public.\"TRG_ORDERS_NOTE\"()"})
+                           "CREATE TRIGGER \"TRG_ORDERS_NOTE\" BEFORE INSERT ON public.\"ORDERS\" "
+                           "FOR EACH ROW EXECUTE FUNCTION \"TRG_ORDERS_NOTE\"();"})
                   .join(u'\n'));
 }
 

@@ -163,7 +163,7 @@ const TOracleCase Cases[] = {
      "CREATE TABLE t (a bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY, b integer GENERATED "
      "BY DEFAULT AS IDENTITY);"},
     {"PostgreSQL", "SerialKinds",
-     "CREATE TABLE t (a bigserial PRIMARY KEY, b smallserial, c serial NOT NULL);"},
+     "CREATE TABLE t (a bigserial PRIMARY KEY, b smallserial, c serial);"},
     {"PostgreSQL", "Enum", "CREATE TYPE mood AS ENUM ('sad', 'ok');\nCREATE TABLE t (m mood);"},
     {"PostgreSQL", "DomainCheck",
      "CREATE DOMAIN pos AS integer CHECK (VALUE > 0);\nCREATE TABLE t (a pos);"},

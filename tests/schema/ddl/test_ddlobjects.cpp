@@ -338,3 +338,92 @@ TEST(GetTriggerTableName, NameAfterOnOrFor)
 }
 
 } // namespace
+
+TEST_F(DDLObjects, UnquotedNamesFoldAsTheEngineFoldsThem)
+{
+    const struct
+    {
+        const char *Case;
+        const char *Text;
+        const char *Expected;
+    } cases[] = {
+        {"", "Foo", "Foo"},
+        {"none", "Foo", "Foo"},
+        {"lower", "Foo", "foo"},
+        {"lower", "\"Foo\"", "Foo"},
+        {"lower", "Sales.Foo", "foo"},
+        {"lower", "sales.\"Foo\"", "Foo"},
+        {"upper", "foo", "FOO"},
+        {"upper", "\"foo\"", "foo"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.Case) + ' ' + c.Text);
+        Profile.GetEngineProps()->SetValue(QStringLiteral("IdentifierCase"),
+                                           QString::fromLatin1(c.Case));
+        EXPECT_EQ(ParsedName(Profile, QString::fromLatin1(c.Text)), QLatin1String(c.Expected));
+    }
+}
+
+TEST_F(DDLObjects, ScriptsNamesFoldedWhenTheyAreRead)
+{
+    Profile.GetEngineProps()->SetValue(QStringLiteral("IdentifierCase"), QStringLiteral("lower"));
+    Statement();
+    Assign(QStringLiteral("Name"), QStringLiteral("Orders"), Kind::Table);
+    Assign(QStringLiteral("Name"), QStringLiteral("\"OrderNo\""), Kind::Field);
+    ASSERT_NE(Schema.FindTable(QStringLiteral("orders")), nullptr);
+    EXPECT_EQ(Schema.GetTableDefs()->GetItem(0)->GetName(), QStringLiteral("orders"));
+    EXPECT_EQ(Schema.GetTableDefs()->GetItem(0)->GetFieldDefs()->GetItem(0)->GetName(),
+              QStringLiteral("OrderNo"));
+}
+
+TEST_F(DDLObjects, EngineNamesOfKeysAndChecks)
+{
+    Profile.GetEngineProps()->Add(QStringLiteral("MaxIdLength=20"));
+    Profile.GetEngineProps()->Add(QStringLiteral("UniqueNames=%s_%f_key"));
+    const auto none = [](const QString &) { return false; };
+    const QString setting = QStringLiteral("UniqueNames");
+    EXPECT_EQ(EngineConstraintName(Profile, setting, QStringLiteral("t"),
+                                   {QStringLiteral("a"), QStringLiteral("b")}, none),
+              QStringLiteral("t_a_b_key"));
+    // Without columns the "_" before them goes too.
+    EXPECT_EQ(EngineConstraintName(Profile, setting, QStringLiteral("t"), {}, none),
+              QStringLiteral("t_key"));
+    // The longer of table and columns is shortened until the name fits.
+    EXPECT_EQ(EngineConstraintName(Profile, setting, QStringLiteral("customer_address"),
+                                   {QStringLiteral("id")}, none),
+              QStringLiteral("customer_addre_id_key"));
+    EXPECT_EQ(EngineConstraintName(Profile, setting, QStringLiteral("abcdefgh"),
+                                   {QStringLiteral("abcdefghij")}, none),
+              QStringLiteral("abcdefg_abcdefg_key"));
+    // A name taken gets a number, and still fits.
+    const QStringList taken = {QStringLiteral("t_a_key"), QStringLiteral("t_a_key1")};
+    EXPECT_EQ(EngineConstraintName(Profile, setting, QStringLiteral("t"), {QStringLiteral("a")},
+                                   [&](const QString &Name) { return taken.contains(Name); }),
+              QStringLiteral("t_a_key2"));
+    EXPECT_EQ(EngineConstraintName(Profile, QStringLiteral("CheckNames"), QStringLiteral("t"),
+                                   {QStringLiteral("a")}, none),
+              QString());
+}
+
+TEST_F(DDLObjects, ColumnsACheckNames)
+{
+    Profile.GetEngineProps()->SetValue(QStringLiteral("IdentifierCase"), QStringLiteral("lower"));
+    TTableDefinition *table = AddTable(QStringLiteral("t"));
+    for (const char *name : {"a", "b", "text", "Mixed"})
+        table->GetFieldDefs()->Add()->SetName(QString::fromLatin1(name));
+    const struct
+    {
+        const char *Check;
+        QStringList Expected;
+    } cases[] = {
+        {"a > 0", {"a"}},
+        {"B < A AND a > 0", {"b", "a"}},
+        {"lower(a) <> 'b' AND b::text <> ''", {"a", "b"}},
+        {"\"Mixed\" > 0 OR mixed > 0", {"Mixed"}},
+        {"now() > '2020-01-01'", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Check);
+        EXPECT_EQ(CheckColumns(Profile, table, QString::fromLatin1(c.Check)), c.Expected);
+    }
+}
