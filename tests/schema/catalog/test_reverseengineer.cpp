@@ -353,6 +353,20 @@ TEST_F(ReverseEngineer, UnsupportedTypesWithoutSynonymStayAsTheyAre)
     EXPECT_EQ(Field("T", "A")->GetSQLFieldType(), QStringLiteral("GEOMETRY"));
 }
 
+TEST_F(ReverseEngineer, ArrayTypesMapTheirElementType)
+{
+    Table("T", {"A", "B", "C"});
+    Entries({"TableDefs.FieldDefs=SELECT * FROM COLUMNS"});
+    Answer("SELECT * FROM COLUMNS", TResult{{{"_Table"}, {"Name"}, {"SQLFieldType"}},
+                                            {{"T", "A", "INT4[]"},
+                                             {"T", "B", "INTEGER[]"},
+                                             {"T", "C", "GEOMETRY[][]"}}});
+    Run();
+    EXPECT_EQ(Field("T", "A")->GetSQLFieldType(), QStringLiteral("INTEGER[]"));
+    EXPECT_EQ(Field("T", "B")->GetSQLFieldType(), QStringLiteral("INTEGER[]"));
+    EXPECT_EQ(Field("T", "C")->GetSQLFieldType(), QStringLiteral("GEOMETRY[][]"));
+}
+
 TEST_F(ReverseEngineer, TypeCodesBecomeTypeTexts)
 {
     Table("T", {"V", "B", "N"});

@@ -388,13 +388,14 @@ TEST_F(DDLObjects, EngineNamesOfKeysAndChecks)
     // Without columns the "_" before them goes too.
     EXPECT_EQ(EngineConstraintName(Profile, setting, QStringLiteral("t"), {}, none),
               QStringLiteral("t_key"));
-    // The longer of table and columns is shortened until the name fits.
+    // The longer of table and columns is shortened until the name fits (the
+    // columns when both are as long).
     EXPECT_EQ(EngineConstraintName(Profile, setting, QStringLiteral("customer_address"),
                                    {QStringLiteral("id")}, none),
-              QStringLiteral("customer_addre_id_key"));
+              QStringLiteral("customer_addr_id_key"));
     EXPECT_EQ(EngineConstraintName(Profile, setting, QStringLiteral("abcdefgh"),
                                    {QStringLiteral("abcdefghij")}, none),
-              QStringLiteral("abcdefg_abcdefg_key"));
+              QStringLiteral("abcdefgh_abcdefg_key"));
     // A name taken gets a number, and still fits.
     const QStringList taken = {QStringLiteral("t_a_key"), QStringLiteral("t_a_key1")};
     EXPECT_EQ(EngineConstraintName(Profile, setting, QStringLiteral("t"), {QStringLiteral("a")},
