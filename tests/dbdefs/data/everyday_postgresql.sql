@@ -106,9 +106,12 @@ CREATE TABLE article (
     body text NOT NULL,
     tags text[] DEFAULT '{}'::text[] NOT NULL,
     published_at timestamp with time zone,
-    views integer DEFAULT 0 NOT NULL CHECK (views >= 0)
+    views integer DEFAULT 0 NOT NULL CHECK (views >= 0),
+    search tsvector
 );
 CREATE INDEX article_title_idx ON article (lower(title));
+CREATE TRIGGER article_search BEFORE INSERT OR UPDATE ON article
+    FOR EACH ROW EXECUTE FUNCTION tsvector_update_trigger(search, 'pg_catalog.english', title, body);
 
 CREATE TABLE article_link (
     article_id integer NOT NULL REFERENCES article (id) ON DELETE CASCADE,
