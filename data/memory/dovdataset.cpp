@@ -199,8 +199,9 @@ void TDovDataSet::OpenCursor()
         HandleRowSetNotify(Sender, Code);
     };
     FRowSet->OnFilterRow = [this](TDovDataRow *Row, bool &Accept) { FilterRow(Row, Accept); };
+    // The filter reads fields: it is switched on once they exist (FieldsCreated).
     BuildFilter();
-    FRowSet->SetFiltered(Filtered());
+    FRowSet->SetFiltered(false);
     if (FAutoFillDataTable && FContainer->DataAdapter() && FTable->RowCount() == 0)
         FTable->FillFromAdapter();
     if (!FOwnsContainer)
@@ -285,6 +286,7 @@ void TDovDataSet::FieldsCreated()
                                  : FTable->Columns()->FindColumn(Fields(i)->FieldName()));
     if (FAutoDisplayLabels)
         ApplyDisplayLabels();
+    FRowSet->SetFiltered(Filtered());
 }
 
 void TDovDataSet::ApplyDisplayLabels()
