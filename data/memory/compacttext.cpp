@@ -68,6 +68,11 @@ char *NewBlock(qsizetype Bytes)
     return block;
 }
 
+qsizetype FreeKey(qsizetype Bytes, bool Even)
+{
+    return Bytes * 2 + (Even ? 1 : 0);
+}
+
 bool IsLatin1(QStringView Text)
 {
     return std::all_of(Text.begin(), Text.end(), [](QChar C) { return C.unicode() < 256; });
@@ -95,15 +100,17 @@ void TDovTextStore::Reset()
     FNext = FEnd = nullptr;
 }
 
+// Blocks hold at least the address of the next free one.
 char *TDovTextStore::Alloc(qsizetype Bytes, bool Even)
 {
+    Bytes = qMax(Bytes, qsizetype(sizeof(char *)));
     char *block = nullptr;
     if (Bytes > LargestCarved) {
         block = NewBlock(Bytes);
-    } else if (auto found = FFree.find(Bytes * 2 + (Even ? 1 : 0));
-               found != FFree.end() && !found->second.empty()) {
-        block = found->second.back();
-        found->second.pop_back();
+    } else if (auto found = FFree.find(FreeKey(Bytes, Even));
+               found != FFree.end() && found->second) {
+        block = found->second;
+        std::memcpy(&found->second, block, sizeof(char *));
     } else {
         if (Even && (quintptr(FNext) & 1))
             ++FNext;
@@ -121,11 +128,15 @@ char *TDovTextStore::Alloc(qsizetype Bytes, bool Even)
 
 void TDovTextStore::Free(char *Data, qsizetype Bytes, bool Even)
 {
+    Bytes = qMax(Bytes, qsizetype(sizeof(char *)));
     FLiveBytes -= Bytes;
-    if (Bytes > LargestCarved)
+    if (Bytes > LargestCarved) {
         ::operator delete(Data);
-    else
-        FFree[Bytes * 2 + (Even ? 1 : 0)].push_back(Data);
+    } else if (FLiveBytes > 0) {
+        char *&head = FFree[FreeKey(Bytes, Even)];
+        std::memcpy(Data, &head, sizeof(char *));
+        head = Data;
+    }
     if (FLiveBytes == 0)
         Reset();
 }

@@ -36,8 +36,9 @@ private:
     std::vector<char *> FChunks;
     char *FNext = nullptr;
     char *FEnd = nullptr;
-    // Freed blocks by twice their size, plus one when at an even address.
-    std::unordered_map<qsizetype, std::vector<char *>> FFree;
+    // Freed blocks by twice their size, plus one when at an even address;
+    // each holds the address of the next one of that size.
+    std::unordered_map<qsizetype, char *> FFree;
     qsizetype FLiveBytes = 0;
 };
 

@@ -51,4 +51,6 @@ inline const QString SDovTooManyTables =
     QStringLiteral("Too many in-memory tables are open at once");
 inline const QString SDovRowLayoutChanged =
     QStringLiteral("The row was made before the columns of table %1 changed and holds no values");
+inline const QString SDovColumnNotInRecord = QStringLiteral(
+    "Column %1 was added to table %2 after it was opened and takes values once it is reopened");
 inline const QString SDovDamagedData = QStringLiteral("Damaged data: %1");

@@ -127,9 +127,10 @@ TDovDataTable *TDovDataRow::Table() const
     return Storage()->Table();
 }
 
+// Only rows not added can be in a retired storage.
 bool TDovDataRow::HasData() const
 {
-    return Has(HasDataBit) && !Storage()->Retired();
+    return Has(HasDataBit) && (State().testFlag(drsAttached) || !Storage()->Retired());
 }
 
 TDovRowCopies &TDovDataRow::Copies()
@@ -329,6 +330,8 @@ void TDovDataRow::SetValues(const TDovColumnArray &Columns, const TVariant &Valu
 
 void TDovDataRow::StoreValue(const TDovDataColumn *Column, const void *Value)
 {
+    if (!Column->InRecord())
+        throw EDatabaseError(SDovColumnNotInRecord.arg(Column->GetName(), Table()->GetName()));
     EnsureData();
     TDovTextStore &texts = Storage()->Texts();
     const TDovDataType type = Column->GetDataType();

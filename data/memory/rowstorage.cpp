@@ -6,17 +6,10 @@
 #include "rtl/exceptions.h"
 
 #include <QMutex>
-#include <array>
 #include <cstring>
 #include <vector>
 
 namespace {
-
-constexpr int StorageCount = 65536;
-
-// The storages by number. A number is handed out before any row names it and
-// taken back after the last one is gone, so rows read it without a lock.
-std::array<TDovRowStorage *, StorageCount> Storages{};
 
 struct TNumbers
 {
@@ -33,6 +26,8 @@ TNumbers &Numbers()
 
 } // namespace
 
+std::array<TDovRowStorage *, TDovRowStorage::StorageCount> TDovRowStorage::FStorages{};
+
 TDovRowStorage::TDovRowStorage(TDovDataTable *Table, int RecordSize,
                                const QList<TObjectSlot> &ObjectSlots)
     : FTable(Table), FRecordSize(RecordSize), FObjectSlots(ObjectSlots),
@@ -43,7 +38,7 @@ TDovRowStorage::~TDovRowStorage()
 {
     TNumbers &numbers = Numbers();
     const QMutexLocker lock(&numbers.Lock);
-    Storages[FId] = nullptr;
+    FStorages[FId] = nullptr;
     numbers.Free.push_back(FId);
 }
 
@@ -61,13 +56,8 @@ TDovRowStorage *TDovRowStorage::Create(TDovDataTable *Table, int RecordSize,
         storage->FId = numbers.Free.back();
         numbers.Free.pop_back();
     }
-    Storages[storage->FId] = storage;
+    FStorages[storage->FId] = storage;
     return storage;
-}
-
-TDovRowStorage *TDovRowStorage::Find(quint16 Id)
-{
-    return Storages[Id];
 }
 
 void TDovRowStorage::Release()

@@ -13,6 +13,7 @@
 #include "data/types/datatypes.h"
 
 #include <QList>
+#include <array>
 
 class TDovDataTable;
 
@@ -33,7 +34,7 @@ public:
     // numbers are all taken.
     static TDovRowStorage *Create(TDovDataTable *Table, int RecordSize,
                                   const QList<TObjectSlot> &ObjectSlots);
-    static TDovRowStorage *Find(quint16 Id);
+    static TDovRowStorage *Find(quint16 Id) { return FStorages[Id]; }
     // Frees the storage, or retires it while it holds rows.
     void Release();
 
@@ -58,6 +59,11 @@ public:
     void CopyRecord(char *Dest, const char *Source);
 
 private:
+    // The storages by number. A number is handed out before any row names it
+    // and taken back after the last one is gone, so rows read it unlocked.
+    static constexpr int StorageCount = 65536;
+    static std::array<TDovRowStorage *, StorageCount> FStorages;
+
     TDovRowStorage(TDovDataTable *Table, int RecordSize, const QList<TObjectSlot> &ObjectSlots);
     ~TDovRowStorage();
 

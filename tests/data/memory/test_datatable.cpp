@@ -279,3 +279,47 @@ TEST(DataTable, RowsHeldAcrossALayoutChangeHoldNoValues)
         EXPECT_EQ(table->RowCount(), 101) << change.Name;
     }
 }
+
+TEST(DataTable, AColumnAddedToAnOpenTableTakesNoValuesUntilReopened)
+{
+    // Without a container nothing closes the table; the new column can be
+    // neither named nor typed while it is open.
+    TDovDataTable table;
+    table.SetName("T");
+    table.Columns()->Add("A", ddtInteger);
+    TDovDataRow *row = AddValues(&table, {1});
+    TDovDataColumn *added = table.Columns()->Add();
+    const qint32 value = 2;
+    EXPECT_EQ(RaisedMessage([&] { row->SetValueRaw(added, &value); }),
+              "Column  was added to table T after it was opened and takes values once it is "
+              "reopened");
+    EXPECT_TRUE(VarIsNull(row->GetValue(table.Columns()->Items(1))));
+    EXPECT_EQ(row->GetValue(table.Columns()->Items(0)).ToInteger(), 1);
+    EXPECT_EQ(row->State(), TDovDataRowStates(drsAttached | drsInserted));
+}
+
+TEST(DataRow, TextsOfEveryKindSurviveEditsAndTransactions)
+{
+    TDovDataContainer container;
+    TDovDataTable *table = AddTable(container, "T", {{"ID", ddtInteger}, {"S", ddtWideString}});
+    TDovDataColumn *text = table->Columns()->Items(1);
+    const QString first = QString::fromUtf8("first \xce\xa9 text of the row");
+    const QString second = QString(5000, u'y');
+    // Loaded, not inserted: the row keeps its original values.
+    table->BeginUpdate();
+    TDovDataRow *row = AddValues(table, {1, first});
+    table->EndUpdate();
+    row->BeginEdit();
+    row->SetValue(text, second);
+    row->CancelEdit();
+    EXPECT_EQ(row->GetValue(text).ToString(), first);
+    container.StartTransaction();
+    row->SetValue(text, "short");
+    row->SetValue(text, second);
+    EXPECT_EQ(row->GetOriginalValue(text).ToString(), first);
+    container.Rollback();
+    EXPECT_EQ(row->GetValue(text).ToString(), first);
+    row->SetValue(text, second);
+    EXPECT_EQ(row->GetValue(text).ToString(), second);
+    EXPECT_EQ(row->GetOriginalValue(text).ToString(), first);
+}
