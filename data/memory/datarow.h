@@ -83,6 +83,7 @@ private:
     TDovRowCopies *FindCopies() const;
     // Bits of FBits besides the state.
     enum : quint8 { StateBits = 0x3F, HasDataBit = 0x40, HasCopiesBit = 0x80 };
+    static_assert(drsUnfetched * 2 - 1 == StateBits, "every row state has a bit");
     TDovRowStorage *Storage() const;
     bool Has(quint8 Bit) const { return FBits & Bit; }
     void Mark(quint8 Bit, bool Value) { FBits = Value ? (FBits | Bit) : (FBits & ~Bit); }
