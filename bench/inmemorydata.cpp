@@ -2,7 +2,9 @@
 // of 1,000,000 rows (integer key, text, float): filling it, ordering it by
 // the text and filtering it with NAME LIKE 'A*' AND AMOUNT > 500. The
 // counters give the rows a step yields and, for the fill, the memory the
-// rows take and the bytes of their raw data.
+// rows take and the bytes of their raw data. The table keeps its own copy of
+// every text (nothing is shared with the source list), so the memory counts
+// the texts too.
 #include "data/memory/datacontainer.h"
 #include "data/memory/datarow.h"
 #include "data/memory/dovdataset.h"
@@ -97,6 +99,7 @@ void BM_Memory_Fill(benchmark::State &state)
     state.counters["rows"] = RowCount;
     state.counters["memory_MB"] = memory / 1e6;
     state.counters["raw_MB"] = RawBytes() / 1e6;
+    state.counters["of_raw"] = memory / RawBytes();
 }
 
 TDovDataContainer &SharedContainer()

@@ -80,30 +80,44 @@ const TIdentBinding &TEvaluator::Bind(const TExpression *Node) const
     return Node->Binding;
 }
 
-const QString &TEvaluator::TextOf(const TExpression *Node, QString &Holder) const
+QAnyStringView TEvaluator::TextOf(const TExpression *Node, QString &Holder) const
 {
     if (Node->NodeKind == ekIdentifier)
         if (const TIdentBinding &binding = Bind(Node); binding.Text)
-            if (const QString *text = binding.Text())
+            if (const std::optional<QAnyStringView> text = binding.Text())
                 return *text;
     Holder = VarToStr(Evaluate(Node));
     return Holder;
 }
 
-bool MatchesLike(const QString &Text, const QString &Pattern)
+namespace {
+
+QChar CharOf(char C)
 {
+    return QChar(uchar(C));
+}
+
+QChar CharOf(QChar C)
+{
+    return C;
+}
+
+template <class TText, class TPattern> bool MatchesLikeIn(TText Text, TPattern Pattern)
+{
+    const auto pattern = [&](qsizetype P) { return CharOf(Pattern.data()[P]); };
     qsizetype t = 0;
     qsizetype p = 0;
     // Where the last "*" was met, to retry from the next text position.
     qsizetype starPattern = -1;
     qsizetype starText = 0;
     while (t < Text.size()) {
-        if (p < Pattern.size() && Pattern.at(p) == u'*') {
+        if (p < Pattern.size() && pattern(p) == u'*') {
             if (p + 1 == Pattern.size())
                 return true;
             starPattern = ++p;
             starText = t;
-        } else if (p < Pattern.size() && (Pattern.at(p) == u'_' || Pattern.at(p) == Text.at(t))) {
+        } else if (p < Pattern.size() &&
+                   (pattern(p) == u'_' || pattern(p) == CharOf(Text.data()[t]))) {
             ++p;
             ++t;
         } else if (starPattern >= 0) {
@@ -113,9 +127,30 @@ bool MatchesLike(const QString &Text, const QString &Pattern)
             return false;
         }
     }
-    while (p < Pattern.size() && Pattern.at(p) == u'*')
+    while (p < Pattern.size() && pattern(p) == u'*')
         ++p;
     return p == Pattern.size();
+}
+
+// Calls Function with the text as a Latin-1 or UTF-16 view (UTF-8 is
+// matched by its characters, not its bytes).
+template <class TFunction> bool WithCharacters(QAnyStringView Text, TFunction Function)
+{
+    return Text.visit([&](auto text) {
+        if constexpr (std::is_same_v<decltype(text), QUtf8StringView>)
+            return Function(QStringView(text.toString()));
+        else
+            return Function(text);
+    });
+}
+
+} // namespace
+
+bool MatchesLike(QAnyStringView Text, QAnyStringView Pattern)
+{
+    return WithCharacters(Text, [&](auto text) {
+        return WithCharacters(Pattern, [&](auto pattern) { return MatchesLikeIn(text, pattern); });
+    });
 }
 
 TVariant TEvaluator::Evaluate(const TExpression *Node) const
@@ -153,7 +188,7 @@ TVariant TEvaluator::Evaluate(const TExpression *Node) const
         return TVariant(operand(0) >= operand(1));
     case ekLike: {
         QString holder;
-        const QString &text = TextOf(Node->Operands[0], holder);
+        const QAnyStringView text = TextOf(Node->Operands[0], holder);
         if (Node->LiteralPattern)
             return TVariant(MatchesLike(text, Node->Pattern));
         QString patternHolder;

@@ -99,7 +99,7 @@ private:
     const TIdentBinding &Bind(const TExpression *Node) const;
     // The text of a node as VarToStr gives it: read in place where its
     // binding can, else converted into Holder.
-    const QString &TextOf(const TExpression *Node, QString &Holder) const;
+    QAnyStringView TextOf(const TExpression *Node, QString &Holder) const;
 
     QString FExpression;
     TExpression *FRoot = nullptr;
@@ -110,4 +110,4 @@ private:
 };
 
 // Whether Text matches Pattern: "*" any run of characters, "_" one character.
-ORVANE_DATA_EXPR_EXPORT bool MatchesLike(const QString &Text, const QString &Pattern);
+ORVANE_DATA_EXPR_EXPORT bool MatchesLike(QAnyStringView Text, QAnyStringView Pattern);

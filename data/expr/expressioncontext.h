@@ -4,8 +4,10 @@
 
 #include "data/expr/export.h"
 
+#include <QAnyStringView>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class TVariant;
 
@@ -21,9 +23,9 @@ struct TExpressionResolver
 struct TIdentBinding
 {
     std::function<TVariant()> Value;
-    // The value's text read in place, or null where it is no text as it
+    // The value's text read in place, or none where it is no text as it
     // stands (Value is then read); lets a LIKE skip the copies. Optional.
-    std::function<const QString *()> Text;
+    std::function<std::optional<QAnyStringView>()> Text;
 };
 
 class ORVANE_DATA_EXPR_EXPORT TExpressionContext

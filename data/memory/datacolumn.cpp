@@ -21,6 +21,15 @@ bool IsStringType(TDovDataType Type)
 
 TDovDataColumn::TDovDataColumn(TCollection *Collection) : TDovDataCollectionItem(Collection) {}
 
+// A column deleted while its table is open closes the container while the
+// column is still whole (the collection tells of the removal only later).
+TDovDataColumn::~TDovDataColumn()
+{
+    if (TDovDataTable *table = Table(); table && table->IsActive())
+        if (TDovDataContainer *container = table->Container())
+            container->SetActive(false);
+}
+
 TDovDataTable *TDovDataColumn::Table() const
 {
     auto *columns = qobject_cast<TDovDataColumns *>(Collection());

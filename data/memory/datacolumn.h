@@ -35,6 +35,7 @@ public:
     };
 
     Q_INVOKABLE explicit TDovDataColumn(TCollection *Collection = nullptr);
+    ~TDovDataColumn() override;
 
     TDovDataTable *Table() const;
     TDovDataContainer *Container() const override;

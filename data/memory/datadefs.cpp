@@ -1,5 +1,6 @@
 #include "data/memory/datadefs.h"
 
+#include "data/memory/compacttext.h"
 #include "data/memory/datarecord.h"
 
 #include "rtl/sysutils.h"
@@ -50,26 +51,40 @@ char16_t FoldAscii(char16_t C)
     return C >= u'A' && C <= u'Z' ? char16_t(C + 32) : C;
 }
 
+char16_t Unit(char C)
+{
+    return uchar(C);
+}
+
+char16_t Unit(QChar C)
+{
+    return C.unicode();
+}
+
 // The sign of AnsiCompareText (CaseInsensitive) or AnsiCompareStr: letters
 // compared without case first, then, for texts equal so, the lower-case
 // form first. ASCII is compared here; the rest of a text from its first
-// other character is left to Qt's case folding.
-int CompareFolded(QStringView A, QStringView B, bool CaseInsensitive)
+// other character is left to Qt's case folding. With Partial, B counts only
+// as far as A goes.
+template <class TA, class TB> int CompareFoldedIn(TA A, TB B, bool CaseInsensitive, bool Partial)
 {
+    if (Partial)
+        B = B.left(A.size());
     const qsizetype count = qMin(A.size(), B.size());
-    const char16_t *a = A.utf16();
-    const char16_t *b = B.utf16();
+    const auto *a = A.data();
+    const auto *b = B.data();
     int caseOrder = 0;
     for (qsizetype i = 0; i < count; ++i) {
-        const char16_t x = a[i];
-        const char16_t y = b[i];
+        const char16_t x = Unit(a[i]);
+        const char16_t y = Unit(b[i]);
         if (x == y)
             continue;
         if (x >= 128 || y >= 128) {
-            const int folded = Sign(A.mid(i).compare(B.mid(i), Qt::CaseInsensitive));
+            const int folded =
+                Sign(QAnyStringView::compare(A.mid(i), B.mid(i), Qt::CaseInsensitive));
             if (folded != 0 || CaseInsensitive)
                 return folded;
-            return -Sign(A.compare(B, Qt::CaseSensitive));
+            return -Sign(QAnyStringView::compare(A, B, Qt::CaseSensitive));
         }
         const char16_t fx = FoldAscii(x);
         const char16_t fy = FoldAscii(y);
@@ -83,32 +98,36 @@ int CompareFolded(QStringView A, QStringView B, bool CaseInsensitive)
     return CaseInsensitive ? 0 : -caseOrder;
 }
 
-int CompareTexts(const QString &A, const QString &B, TDovCompareOptions Options)
+int CompareTexts(QAnyStringView A, QAnyStringView B, TDovCompareOptions Options)
 {
-    QStringView b(B);
-    if (Options.testFlag(coPartialKey))
-        b = b.left(A.size());
-    return CompareFolded(A, b, Options.testFlag(coCaseInsensitive));
+    return A.visit([&](auto a) {
+        return B.visit([&](auto b) {
+            return CompareFoldedIn(a, b, Options.testFlag(coCaseInsensitive),
+                                   Options.testFlag(coPartialKey));
+        });
+    });
 }
 
 } // namespace
 
-bool TextSortPrefix(const QString &Text, quint64 &Prefix)
+bool TextSortPrefix(QAnyStringView Text, quint64 &Prefix)
 {
     // Nine ASCII characters of seven bits each; a text that ends early is
     // padded with zeros, which order it before its longer continuations.
     constexpr qsizetype count = 9;
-    const QChar *text = Text.constData();
-    const qsizetype size = qMin(Text.size(), count);
-    Prefix = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c >= 128)
-            return false;
-        Prefix = (Prefix << 7) | FoldAscii(c);
-    }
-    Prefix <<= 7 * (count - size);
-    return true;
+    return Text.visit([&](auto text) {
+        const qsizetype size = qMin(text.size(), count);
+        const auto *chars = text.data();
+        Prefix = 0;
+        for (qsizetype i = 0; i < size; ++i) {
+            const char16_t c = Unit(chars[i]);
+            if (c >= 128)
+                return false;
+            Prefix = (Prefix << 7) | FoldAscii(c);
+        }
+        Prefix <<= 7 * (count - size);
+        return true;
+    });
 }
 
 QString DataTypeName(TDovDataType Value)
@@ -161,8 +180,7 @@ int CompareValues(const void *A, const void *B, TDovDataType DataType, TDovCompa
     case ddtString:
     case ddtWideString:
     case ddtMemo:
-        result = CompareTexts(*static_cast<const QString *>(A), *static_cast<const QString *>(B),
-                              Options);
+        result = CompareTexts(CompactTextView(A), CompactTextView(B), Options);
         break;
     case ddtGuid:
         result = Sign(QString::compare(static_cast<const QUuid *>(A)->toString(),

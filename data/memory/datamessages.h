@@ -47,4 +47,10 @@ inline const QString SDovErrorOpeningTable = QStringLiteral("Error opening data 
 inline const QString SDovInvalidRelationAssigned = QStringLiteral("Invalid relation assigned");
 inline const QString SDovSavedDataUnreadable =
     QStringLiteral("The saved rows could not be read back: %1");
+inline const QString SDovTooManyTables =
+    QStringLiteral("Too many in-memory tables are open at once");
+inline const QString SDovRowLayoutChanged =
+    QStringLiteral("The row was made before the columns of table %1 changed and holds no values");
+inline const QString SDovColumnNotInRecord = QStringLiteral(
+    "Column %1 was added to table %2 after it was opened and takes values once it is reopened");
 inline const QString SDovDamagedData = QStringLiteral("Damaged data: %1");

@@ -1,5 +1,7 @@
 #include "data/memory/datarecord.h"
 
+#include "data/memory/compacttext.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QUuid>
@@ -22,7 +24,7 @@ int RecordValueSize(TDovDataType Type)
     case ddtString:
     case ddtWideString:
     case ddtMemo:
-        return int(sizeof(QString));
+        return CompactTextSize;
     case ddtBlob:
         return int(sizeof(QByteArray));
     case ddtGuid:
@@ -40,7 +42,7 @@ int RecordValueAlign(TDovDataType Type)
     case ddtString:
     case ddtWideString:
     case ddtMemo:
-        return int(alignof(QString));
+        return int(alignof(quint64));
     case ddtBlob:
         return int(alignof(QByteArray));
     case ddtGuid:
@@ -50,43 +52,59 @@ int RecordValueAlign(TDovDataType Type)
     }
 }
 
+bool IsTextType(TDovDataType Type)
+{
+    return Type == ddtString || Type == ddtWideString || Type == ddtMemo;
+}
+
 bool RecordValueIsObject(TDovDataType Type)
 {
-    return Type == ddtString || Type == ddtWideString || Type == ddtMemo || Type == ddtBlob;
+    return IsTextType(Type) || Type == ddtBlob;
 }
 
 void ConstructRecordValue(TDovDataType Type, void *Value)
 {
+    // A zeroed text is the empty text.
     if (Type == ddtBlob)
         new (Value) QByteArray;
-    else if (RecordValueIsObject(Type))
-        new (Value) QString;
 }
 
-void DestroyRecordValue(TDovDataType Type, void *Value)
+void DestroyRecordValue(TDovDataType Type, void *Value, TDovTextStore &Texts)
 {
     if (Type == ddtBlob)
         static_cast<QByteArray *>(Value)->~QByteArray();
-    else if (RecordValueIsObject(Type))
-        static_cast<QString *>(Value)->~QString();
+    else if (IsTextType(Type))
+        FreeCompactText(Value, Texts);
 }
 
-void CopyRecordValue(TDovDataType Type, void *Dest, const void *Source)
+void CopyRecordValue(TDovDataType Type, void *Dest, const void *Source, TDovTextStore &Texts)
 {
-    if (Type == ddtBlob)
-        *static_cast<QByteArray *>(Dest) = *static_cast<const QByteArray *>(Source);
-    else if (RecordValueIsObject(Type))
-        *static_cast<QString *>(Dest) = *static_cast<const QString *>(Source);
-    else
-        std::memcpy(Dest, Source, size_t(RecordValueSize(Type)));
+    if (IsTextType(Type)) {
+        FreeCompactText(Dest, Texts);
+        CopyCompactText(Dest, Source, Texts);
+        return;
+    }
+    AssignRecordValue(Type, Dest, Source, Texts);
 }
 
-void ClearRecordValue(TDovDataType Type, void *Value)
+void AssignRecordValue(TDovDataType Type, void *Dest, const void *Value, TDovTextStore &Texts)
+{
+    if (Type == ddtBlob) {
+        *static_cast<QByteArray *>(Dest) = *static_cast<const QByteArray *>(Value);
+    } else if (IsTextType(Type)) {
+        FreeCompactText(Dest, Texts);
+        StoreCompactText(Dest, *static_cast<const QString *>(Value), Texts);
+    } else {
+        std::memcpy(Dest, Value, size_t(RecordValueSize(Type)));
+    }
+}
+
+void ClearRecordValue(TDovDataType Type, void *Value, TDovTextStore &Texts)
 {
     if (Type == ddtBlob)
         static_cast<QByteArray *>(Value)->clear();
-    else if (RecordValueIsObject(Type))
-        static_cast<QString *>(Value)->clear();
+    else if (IsTextType(Type))
+        FreeCompactText(Value, Texts);
     else
         std::memset(Value, 0, size_t(RecordValueSize(Type)));
 }

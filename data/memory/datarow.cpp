@@ -1,9 +1,11 @@
 #include "data/memory/datarow.h"
 
+#include "data/memory/compacttext.h"
 #include "data/memory/datacontainer.h"
 #include "data/memory/datamessages.h"
 #include "data/memory/datarecord.h"
 #include "data/memory/datatable.h"
+#include "data/memory/rowstorage.h"
 
 #include "rtl/exceptions.h"
 #include "rtl/filer.h"
@@ -57,7 +59,7 @@ TVariant VariantOf(const TDovDataColumn *Column, const void *Value)
     case ddtString:
     case ddtWideString:
     case ddtMemo:
-        return TVariant(*static_cast<const QString *>(Value));
+        return TVariant(CompactTextString(Value));
     case ddtBlob:
         return TVariant::FromBytes(*static_cast<const QByteArray *>(Value));
     default:
@@ -78,58 +80,81 @@ double NormalizedDate(TDovDataType Type, double Value)
 
 } // namespace
 
-TDovDataRow::TDovDataRow(TDovDataTable *Table) : FTable(Table) {}
+TDovDataRow::TDovDataRow(TDovDataTable *Table)
+{
+    const quint16 id = Table->FStorage->Id();
+    FStorage[0] = quint8(id);
+    FStorage[1] = quint8(id >> 8);
+}
 
 void *TDovDataRow::operator new(size_t Size, TDovDataTable *Table)
 {
     Q_ASSERT(Size == sizeof(TDovDataRow));
-    return Table->AllocRowBlock();
+    return Table->FStorage->AllocBlock();
 }
 
 void TDovDataRow::operator delete(void *Block, TDovDataTable *Table)
 {
-    Table->FreeRowBlock(Block);
+    Table->FStorage->FreeBlock(Block);
 }
 
 void TDovDataRow::operator delete(TDovDataRow *Row, std::destroying_delete_t)
 {
-    TDovDataTable *table = Row->FTable;
+    TDovRowStorage *storage = Row->Storage();
     Row->~TDovDataRow();
-    table->FreeRowBlock(Row);
+    storage->FreeBlock(Row);
 }
 
 TDovDataRow::~TDovDataRow()
 {
     DropData();
     if (TDovRowCopies *copies = FindCopies()) {
-        FTable->FreeRecord(copies->Original);
-        FTable->FreeRecord(copies->EditBackup);
-        FTable->FreeRecord(copies->TransData);
-        FTable->FRowCopies.erase(this);
+        TDovRowStorage *storage = Storage();
+        storage->FreeRecord(copies->Original);
+        storage->FreeRecord(copies->EditBackup);
+        storage->FreeRecord(copies->TransData);
+        Table()->FRowCopies.erase(this);
     }
+}
+
+TDovRowStorage *TDovDataRow::Storage() const
+{
+    return TDovRowStorage::Find(quint16(FStorage[0] | FStorage[1] << 8));
+}
+
+TDovDataTable *TDovDataRow::Table() const
+{
+    return Storage()->Table();
+}
+
+// Only rows not added can be in a retired storage.
+bool TDovDataRow::HasData() const
+{
+    return Has(HasDataBit) && (State().testFlag(drsAttached) || !Storage()->Retired());
 }
 
 TDovRowCopies &TDovDataRow::Copies()
 {
-    if (!FHasCopies) {
-        FTable->FRowCopies.emplace(this, std::make_unique<TDovRowCopies>());
-        FHasCopies = true;
+    if (!Has(HasCopiesBit)) {
+        Table()->FRowCopies.emplace(this, std::make_unique<TDovRowCopies>());
+        Mark(HasCopiesBit, true);
     }
     return *FindCopies();
 }
 
 TDovRowCopies *TDovDataRow::FindCopies() const
 {
-    return FHasCopies ? FTable->FRowCopies.at(this).get() : nullptr;
+    return Has(HasCopiesBit) ? Table()->FRowCopies.at(this).get() : nullptr;
 }
 
 int TDovDataRow::Index() const
 {
-    if (!FState.testFlag(drsAttached))
+    if (!State().testFlag(drsAttached))
         return -1;
     // A row just appended is looked for first where it usually is.
-    const QList<TDovDataRow *> &rows = FTable->Rows();
-    const int live = FTable->RowCount();
+    const TDovDataTable *table = Table();
+    const QList<TDovDataRow *> &rows = table->Rows();
+    const int live = table->RowCount();
     if (live > 0 && rows.at(live - 1) == this)
         return live - 1;
     return int(rows.indexOf(const_cast<TDovDataRow *>(this)));
@@ -137,18 +162,21 @@ int TDovDataRow::Index() const
 
 void TDovDataRow::EnsureData()
 {
-    if (FHasData)
+    TDovRowStorage *storage = Storage();
+    if (storage->Retired())
+        throw EDatabaseError(SDovRowLayoutChanged.arg(storage->Table()->GetName()));
+    if (Has(HasDataBit))
         return;
-    FTable->InitRecord(Record());
-    FHasData = true;
+    storage->InitRecord(Record());
+    Mark(HasDataBit, true);
 }
 
 void TDovDataRow::DropData()
 {
-    if (!FHasData)
+    if (!Has(HasDataBit))
         return;
-    FTable->DestroyRecord(Record());
-    FHasData = false;
+    Storage()->DestroyRecord(Record());
+    Mark(HasDataBit, false);
 }
 
 void TDovDataRow::RestoreData(char *Copy)
@@ -157,13 +185,14 @@ void TDovDataRow::RestoreData(char *Copy)
     if (!Copy)
         return;
     EnsureData();
-    FTable->CopyRecord(Record(), Copy);
-    FTable->FreeRecord(Copy);
+    TDovRowStorage *storage = Storage();
+    storage->CopyRecord(Record(), Copy);
+    storage->FreeRecord(Copy);
 }
 
 const void *TDovDataRow::ValuePtr(const TDovDataColumn *Column) const
 {
-    if (FState.testFlag(drsUnfetched))
+    if (State().testFlag(drsUnfetched))
         const_cast<TDovDataRow *>(this)->PrepareChange();
     return RecordValue(Data(), Column);
 }
@@ -176,7 +205,7 @@ const char *TDovDataRow::EditBackupData() const
 
 const void *TDovDataRow::KeyValuePtr(const TDovDataColumn *Column) const
 {
-    if (FState.testFlag(drsEditing) && EditBackupData())
+    if (State().testFlag(drsEditing) && EditBackupData())
         return RecordValue(EditBackupData(), Column);
     return ValuePtr(Column);
 }
@@ -275,7 +304,7 @@ void TDovDataRow::SetValue(TDovDataColumn *Column, const TVariant &Value)
     default:
         break;
     }
-    throw EDatabaseError(SDovCannotAssignValue.arg(FTable->GetName(), Column->GetName()));
+    throw EDatabaseError(SDovCannotAssignValue.arg(Table()->GetName(), Column->GetName()));
 }
 
 void TDovDataRow::SetValues(const TDovColumnArray &Columns, const TVariant &Values)
@@ -293,7 +322,7 @@ void TDovDataRow::SetValues(const TDovColumnArray &Columns, const TVariant &Valu
             SetValue(Columns.at(i), Values[low + int(i)]);
         EndEdit();
     } catch (...) {
-        if (FState.testFlag(drsEditing))
+        if (State().testFlag(drsEditing))
             CancelEdit();
         throw;
     }
@@ -301,37 +330,40 @@ void TDovDataRow::SetValues(const TDovColumnArray &Columns, const TVariant &Valu
 
 void TDovDataRow::StoreValue(const TDovDataColumn *Column, const void *Value)
 {
+    if (!Column->InRecord())
+        throw EDatabaseError(SDovColumnNotInRecord.arg(Column->GetName(), Table()->GetName()));
     EnsureData();
+    TDovTextStore &texts = Storage()->Texts();
     const TDovDataType type = Column->GetDataType();
     void *slot = Record() + Column->ValueOffset();
     SetBit(Record(), Column->ColumnIndex(), Value != nullptr);
     if (!Value) {
-        ClearRecordValue(type, slot);
+        ClearRecordValue(type, slot, texts);
         return;
     }
     if (type == ddtDate || type == ddtTime) {
         const double value = NormalizedDate(type, *static_cast<const double *>(Value));
-        CopyRecordValue(type, slot, &value);
+        AssignRecordValue(type, slot, &value, texts);
         return;
     }
-    CopyRecordValue(type, slot, Value);
+    AssignRecordValue(type, slot, Value, texts);
 }
 
 void TDovDataRow::SetValueRaw(TDovDataColumn *Column, const void *Value)
 {
-    if (!FState.testFlag(drsAttached) || FState.testFlag(drsEditing)) {
+    if (!State().testFlag(drsAttached) || State().testFlag(drsEditing)) {
         StoreValue(Column, Value);
         return;
     }
     PrepareChange();
     if (Column->CheckedOnSet() ||
-        ((FTable->CheckFlags() & TDovDataTable::cfHasCalculated) && !Column->GetCalculated())) {
+        ((Table()->CheckFlags() & TDovDataTable::cfHasCalculated) && !Column->GetCalculated())) {
         BeginEdit();
         try {
             StoreValue(Column, Value);
             EndEdit();
         } catch (...) {
-            if (FState.testFlag(drsEditing))
+            if (State().testFlag(drsEditing))
                 CancelEdit();
             throw;
         }
@@ -339,12 +371,12 @@ void TDovDataRow::SetValueRaw(TDovDataColumn *Column, const void *Value)
     }
     StoreValue(Column, Value);
     AddState(drsModified);
-    FTable->DataChanged(this, dnRowChanged);
+    Table()->DataChanged(this, dnRowChanged);
 }
 
 void TDovDataRow::Clear(TDovDataColumn *Column)
 {
-    if (!FHasData)
+    if (!HasData())
         return;
     if (Column) {
         SetValueRaw(Column, nullptr);
@@ -352,11 +384,11 @@ void TDovDataRow::Clear(TDovDataColumn *Column)
     }
     BeginEdit();
     try {
-        for (int i = 0; i < FTable->Columns()->Count(); ++i)
-            SetValueRaw(FTable->Columns()->Items(i), nullptr);
+        for (int i = 0; i < Table()->Columns()->Count(); ++i)
+            SetValueRaw(Table()->Columns()->Items(i), nullptr);
         EndEdit();
     } catch (...) {
-        if (FState.testFlag(drsEditing))
+        if (State().testFlag(drsEditing))
             CancelEdit();
         throw;
     }
@@ -364,10 +396,10 @@ void TDovDataRow::Clear(TDovDataColumn *Column)
 
 void TDovDataRow::PrepareChange()
 {
-    if (FState.testFlag(drsUnfetched)) {
+    if (State().testFlag(drsUnfetched)) {
         EnsureData();
         RemoveState(drsUnfetched);
-        FTable->FetchRow(this);
+        Table()->FetchRow(this);
     }
     SaveOriginal();
     SaveTransBackup();
@@ -375,23 +407,23 @@ void TDovDataRow::PrepareChange()
 
 void TDovDataRow::SaveOriginal()
 {
-    if (!FState.testFlag(drsAttached) || FState.testFlag(drsInserted) || !FHasData)
+    if (!State().testFlag(drsAttached) || State().testFlag(drsInserted) || !HasData())
         return;
     TDovRowCopies &copies = Copies();
     if (!copies.Original)
-        copies.Original = FTable->CloneRecord(Record());
+        copies.Original = Storage()->CloneRecord(Record());
 }
 
 void TDovDataRow::SaveTransBackup()
 {
-    TDovDataContainer *container = FTable->Container();
-    if (!container || !container->InTransaction() || !FState.testFlag(drsAttached) ||
-        FState.testFlag(drsDeleted) || (FindCopies() && FindCopies()->Listed))
+    TDovDataContainer *container = Table()->Container();
+    if (!container || !container->InTransaction() || !State().testFlag(drsAttached) ||
+        State().testFlag(drsDeleted) || (FindCopies() && FindCopies()->Listed))
         return;
     TDovRowCopies &copies = Copies();
     copies.HasTransBackup = true;
-    copies.TransData = FHasData ? FTable->CloneRecord(Record()) : nullptr;
-    copies.TransState = FState;
+    copies.TransData = HasData() ? Storage()->CloneRecord(Record()) : nullptr;
+    copies.TransState = State();
     copies.TransIndex = Index();
     container->RegisterChangedRow(this);
 }
@@ -408,14 +440,14 @@ void TDovDataRow::RestoreTransBackup()
     char *transData = copies.TransData;
     copies.TransData = nullptr;
     RestoreData(transData);
-    FTable->FreeRecord(copies.EditBackup);
+    Storage()->FreeRecord(copies.EditBackup);
     copies.EditBackup = nullptr;
-    FTable->UndeleteRow(this);
-    FState = copies.TransState;
-    if (FTable->CheckFlags() & TDovDataTable::cfHasPrimaryKey)
-        FTable->RepositionRow(this);
+    Table()->UndeleteRow(this);
+    SetState(copies.TransState);
+    if (Table()->CheckFlags() & TDovDataTable::cfHasPrimaryKey)
+        Table()->RepositionRow(this);
     else if (copies.TransIndex >= 0)
-        FTable->MoveRow(Index(), qMin(copies.TransIndex, FTable->RowCount() - 1));
+        Table()->MoveRow(Index(), qMin(copies.TransIndex, Table()->RowCount() - 1));
     copies.HasTransBackup = false;
 }
 
@@ -424,31 +456,31 @@ void TDovDataRow::DropTransBackup()
     TDovRowCopies *copies = FindCopies();
     if (!copies)
         return;
-    FTable->FreeRecord(copies->TransData);
+    Storage()->FreeRecord(copies->TransData);
     copies->TransData = nullptr;
     copies->HasTransBackup = false;
 }
 
 void TDovDataRow::BeginEdit()
 {
-    if (!FState.testFlag(drsAttached))
+    if (!State().testFlag(drsAttached))
         return;
-    if (FState.testFlag(drsEditing))
+    if (State().testFlag(drsEditing))
         throw EDatabaseError(SDovRowEditing);
     PrepareChange();
-    if (FHasData) {
+    if (HasData()) {
         TDovRowCopies &copies = Copies();
-        FTable->FreeRecord(copies.EditBackup);
-        copies.EditBackup = FTable->CloneRecord(Record());
+        Storage()->FreeRecord(copies.EditBackup);
+        copies.EditBackup = Storage()->CloneRecord(Record());
     }
     AddState(drsEditing);
 }
 
 void TDovDataRow::CancelEdit()
 {
-    if (!FState.testFlag(drsAttached))
+    if (!State().testFlag(drsAttached))
         return;
-    if (!FState.testFlag(drsEditing))
+    if (!State().testFlag(drsEditing))
         throw EDatabaseError(SDovRowNotEditing);
     char *backup = nullptr;
     if (TDovRowCopies *copies = FindCopies())
@@ -456,17 +488,17 @@ void TDovDataRow::CancelEdit()
     RestoreData(backup);
     RemoveState(drsEditing);
     // A failed key change may have moved the row: the key order comes back.
-    if (FTable->CheckFlags() & TDovDataTable::cfHasPrimaryKey && !FState.testFlag(drsDeleted))
-        FTable->RepositionRow(this);
+    if (Table()->CheckFlags() & TDovDataTable::cfHasPrimaryKey && !State().testFlag(drsDeleted))
+        Table()->RepositionRow(this);
 }
 
 void TDovDataRow::EndEdit()
 {
-    if (!FState.testFlag(drsAttached))
+    if (!State().testFlag(drsAttached))
         return;
-    if (!FState.testFlag(drsEditing))
+    if (!State().testFlag(drsEditing))
         throw EDatabaseError(SDovRowNotEditing);
-    FTable->ValidateRow(this, TDovRowAction::Update);
+    Table()->ValidateRow(this, TDovRowAction::Update);
     RemoveState(drsEditing);
     AddState(drsModified);
     struct TDropBackup
@@ -475,18 +507,18 @@ void TDovDataRow::EndEdit()
         ~TDropBackup()
         {
             if (TDovRowCopies *copies = Row->FindCopies()) {
-                Row->FTable->FreeRecord(copies->EditBackup);
+                Row->Storage()->FreeRecord(copies->EditBackup);
                 copies->EditBackup = nullptr;
             }
         }
     } drop{this};
-    FTable->DataChanged(this, dnRowChanged);
+    Table()->DataChanged(this, dnRowChanged);
 }
 
 void TDovDataRow::Delete()
 {
-    if (FState.testFlag(drsAttached))
-        FTable->DeleteRow(this);
+    if (State().testFlag(drsAttached))
+        Table()->DeleteRow(this);
     else
         delete this;
 }
@@ -505,10 +537,10 @@ bool TDovDataRow::KeyChanged(const TDovColumnArray &Columns) const
 
 void TDovDataRow::WriteData(TWriter *Writer) const
 {
-    Writer->WriteBoolean(FHasData);
-    if (!FHasData)
+    Writer->WriteBoolean(HasData());
+    if (!HasData())
         return;
-    const TDovDataColumns *columns = FTable->Columns();
+    const TDovDataColumns *columns = Table()->Columns();
     for (int i = 0; i < columns->Count(); ++i) {
         const TDovDataColumn *column = columns->Items(i);
         if (!column->InRecord())
@@ -540,13 +572,13 @@ void TDovDataRow::WriteData(TWriter *Writer) const
             break;
         case ddtString:
         case ddtMemo:
-            Writer->WriteString(*static_cast<const QString *>(value));
+            Writer->WriteString(CompactTextString(value));
             break;
         case ddtBlob:
             Writer->WriteString(QString::fromLatin1(*static_cast<const QByteArray *>(value)));
             break;
         case ddtWideString:
-            Writer->WriteWideString(*static_cast<const QString *>(value));
+            Writer->WriteWideString(CompactTextString(value));
             break;
         default:
             break;

@@ -1,8 +1,9 @@
-// TDovDataRow: one row of an in-memory table. Its record holds a has-value
-// bitmap and the typed values and lies in the row's own block, right after
-// the row (the table's row pool sizes blocks for both); copies keep the values the row had before
-// its first change (Original), at BeginEdit (EditBackup) and at its first change inside a container
-// transaction (TransBackup).
+// TDovDataRow: one row of an in-memory table. The row itself is three bytes
+// (the number of its storage, its state); its record holds a has-value
+// bitmap and the typed values and lies right after it in the block its
+// storage gives it (rowstorage.h). Copies keep the values the row had before
+// its first change (Original), at BeginEdit (EditBackup) and at its first
+// change inside a container transaction (TransBackup).
 #pragma once
 
 #include "data/memory/export.h"
@@ -16,6 +17,7 @@ class TDovDataColumn;
 class TReader;
 class TWriter;
 class TVariant;
+class TDovRowStorage;
 struct TDovRowCopies;
 
 // One stored column of a row stream: the current column it maps to (or none)
@@ -39,9 +41,10 @@ public:
     static void operator delete(void *Block, TDovDataTable *Table);
     static void operator delete(TDovDataRow *Row, std::destroying_delete_t);
 
-    TDovDataTable *Table() const { return FTable; }
-    TDovDataRowStates State() const { return FState; }
-    bool HasData() const { return FHasData; }
+    TDovDataTable *Table() const;
+    TDovDataRowStates State() const { return TDovDataRowStates(FBits & StateBits); }
+    // Whether the row has a record (values or nulls).
+    bool HasData() const;
     // Position in the table's Rows, -1 when not attached.
     int Index() const;
 
@@ -78,14 +81,22 @@ private:
     // The copies of the record: made when first needed, kept by the table.
     TDovRowCopies &Copies();
     TDovRowCopies *FindCopies() const;
-    // The record in the row's block; Data is null when the row has none.
+    // Bits of FBits besides the state.
+    enum : quint8 { StateBits = 0x3F, HasDataBit = 0x40, HasCopiesBit = 0x80 };
+    static_assert(drsUnfetched * 2 - 1 == StateBits, "every row state has a bit");
+    TDovRowStorage *Storage() const;
+    bool Has(quint8 Bit) const { return FBits & Bit; }
+    void Mark(quint8 Bit, bool Value) { FBits = Value ? (FBits | Bit) : (FBits & ~Bit); }
+    // The record in the row's block; Data is null when the row has none, or
+    // was made for columns its table no longer has.
     char *Record() { return reinterpret_cast<char *>(this) + sizeof(TDovDataRow); }
     const char *Record() const
     {
         return reinterpret_cast<const char *>(this) + sizeof(TDovDataRow);
     }
-    const char *Data() const { return FHasData ? Record() : nullptr; }
-    // Makes the record (zeroed, all null) when the row has none.
+    const char *Data() const { return HasData() ? Record() : nullptr; }
+    // Makes the record (zeroed, all null) when the row has none; raises for
+    // a row made for columns its table no longer has.
     void EnsureData();
     // Destroys the record's values; the row then has no record.
     void DropData();
@@ -103,16 +114,16 @@ private:
     const char *EditBackupData() const;
     // The values a parent row is known by: its edit backup while editing.
     const void *KeyValuePtr(const TDovDataColumn *Column) const;
-    void AddState(TDovDataRowStates Value) { FState |= Value; }
-    void RemoveState(TDovDataRowStates Value) { FState &= ~Value; }
+    void AddState(TDovDataRowStates Value) { FBits |= quint8(Value.toInt()); }
+    void RemoveState(TDovDataRowStates Value) { FBits &= ~quint8(Value.toInt()); }
+    void SetState(TDovDataRowStates Value) { FBits = (FBits & ~StateBits) | quint8(Value.toInt()); }
 
-    TDovDataTable *FTable;
-    TDovDataRowStates FState;
-    bool FHasCopies = false;
-    bool FHasData = false;
+    // The storage's number, in two bytes so that the row needs no alignment.
+    quint8 FStorage[2];
+    quint8 FBits = 0;
 };
-// The record right after the row is aligned for its widest value.
-static_assert(sizeof(TDovDataRow) % alignof(double) == 0);
+// The storage lays records out for the row's size and alignment.
+static_assert(sizeof(TDovDataRow) == 3 && alignof(TDovDataRow) == 1);
 
 // The copies of a row's record: the values before its first change
 // (Original), at BeginEdit (EditBackup) and at its first change inside a

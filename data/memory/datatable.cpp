@@ -6,7 +6,7 @@
 #include "data/memory/datarecord.h"
 #include "data/memory/datarelation.h"
 #include "data/memory/datarow.h"
-#include "data/memory/recordpool.h"
+#include "data/memory/rowstorage.h"
 
 #include "rtl/exceptions.h"
 #include "rtl/scopeexit.h"
@@ -21,6 +21,36 @@ namespace {
 int AlignUp(int Offset, int Align)
 {
     return (Offset + Align - 1) / Align * Align;
+}
+
+// Free bytes between the values of a record being laid out.
+struct THole
+{
+    int Start;
+    int End;
+};
+
+// Where a value of Size bytes aligned to Align goes: the first hole it fits,
+// or the end of the record (End moves past it).
+int PlaceValue(std::vector<THole> &Holes, int &End, int Size, int Align)
+{
+    for (auto hole = Holes.begin(); hole != Holes.end(); ++hole) {
+        const int start = AlignUp(hole->Start, Align);
+        if (start + Size > hole->End)
+            continue;
+        const THole before{hole->Start, start};
+        const THole after{start + Size, hole->End};
+        Holes.erase(hole);
+        for (const THole &rest : {before, after})
+            if (rest.Start < rest.End)
+                Holes.push_back(rest);
+        return start;
+    }
+    const int start = AlignUp(End, Align);
+    if (start > End)
+        Holes.push_back(THole{End, start});
+    End = start + Size;
+    return start;
 }
 
 } // namespace
@@ -49,9 +79,7 @@ int CompareRows(const TDovDataRow *Row1, const TDovDataRow *Row2, const TDovColu
 // --- tables ---
 
 TDovDataTable::TDovDataTable(TCollection *Collection)
-    : TDovDataCollectionItem(Collection), FColumns(this),
-      FRowPool(std::make_unique<TDovRecordPool>(int(sizeof(TDovDataRow)))),
-      FRecordPool(std::make_unique<TDovRecordPool>())
+    : TDovDataCollectionItem(Collection), FColumns(this)
 {}
 
 TDovDataTable::~TDovDataTable()
@@ -84,11 +112,8 @@ void TDovDataTable::Prepare()
         return;
     try {
         FActive = true;
-        FBitmapSize = (FColumns.Count() + 7) / 8;
-        FRecordSize = FBitmapSize;
         FCheckFlags = 0;
         FKeyColumns.clear();
-        FObjectSlots.clear();
         TDovDataContainer *container = Container();
         for (int i = 0; i < FColumns.Count(); ++i) {
             TDovDataColumn *column = FColumns[i];
@@ -129,12 +154,7 @@ void TDovDataTable::Prepare()
         }
         for (int i = 0; i < FColumns.Count(); ++i) {
             TDovDataColumn *column = FColumns[i];
-            const TDovDataType type = column->GetDataType();
             column->FColumnIndex = i;
-            column->FValueOffset = AlignUp(FRecordSize, RecordValueAlign(type));
-            FRecordSize = column->FValueOffset + RecordValueSize(type);
-            if (RecordValueIsObject(type))
-                FObjectSlots.append(TObjectSlot{type, column->FValueOffset});
             column->FCheckedOnSet = column->GetRequired() || column->GetPrimaryKey() ||
                                     column->IsForeignKey() || column->IsReferencedKey();
             if (column->GetRequired())
@@ -144,8 +164,7 @@ void TDovDataTable::Prepare()
                 FKeyColumns.append(column);
             }
         }
-        ResizePool(FRecordPool, FRecordSize);
-        ResizePool(FRowPool, int(sizeof(TDovDataRow)) + FRecordSize);
+        LayOutRecord();
         FNullRow = CreateRow();
         FDefaultRow = CreateRow();
         InitDefaultRow();
@@ -153,6 +172,33 @@ void TDovDataTable::Prepare()
         Unprepare();
         throw;
     }
+}
+
+// The has-value bitmap comes first, then the values, the most aligned first,
+// each in the first gap it fits; alignment counts from the row's block.
+void TDovDataTable::LayOutRecord()
+{
+    std::vector<THole> holes;
+    int end = DovRowHeaderSize + (FColumns.Count() + 7) / 8;
+    QList<TDovDataColumn *> columns;
+    for (int i = 0; i < FColumns.Count(); ++i)
+        columns.append(FColumns[i]);
+    std::stable_sort(columns.begin(), columns.end(), [](TDovDataColumn *A, TDovDataColumn *B) {
+        return RecordValueAlign(A->GetDataType()) > RecordValueAlign(B->GetDataType());
+    });
+    QList<TDovRowStorage::TObjectSlot> objectSlots;
+    for (TDovDataColumn *column : std::as_const(columns)) {
+        const TDovDataType type = column->GetDataType();
+        column->FValueOffset =
+            PlaceValue(holes, end, RecordValueSize(type), RecordValueAlign(type)) -
+            DovRowHeaderSize;
+        if (RecordValueIsObject(type))
+            objectSlots.append(TDovRowStorage::TObjectSlot{type, column->FValueOffset});
+    }
+    std::sort(objectSlots.begin(), objectSlots.end(),
+              [](const auto &A, const auto &B) { return A.Offset < B.Offset; });
+    FRecordSize = end - DovRowHeaderSize;
+    FStorage = TDovRowStorage::Create(this, FRecordSize, objectSlots);
 }
 
 void TDovDataTable::InitDefaultRow()
@@ -188,45 +234,19 @@ void TDovDataTable::Unprepare()
     if (!FActive)
         return;
     FKeyColumns.clear();
-    FreeRows();
-    delete FNullRow;
-    FNullRow = nullptr;
-    delete FDefaultRow;
-    FDefaultRow = nullptr;
+    if (FStorage) {
+        FreeRows();
+        delete FNullRow;
+        FNullRow = nullptr;
+        delete FDefaultRow;
+        FDefaultRow = nullptr;
+        // Rows made and not added keep a retired storage until they go.
+        FStorage->Release();
+        FStorage = nullptr;
+    }
     for (int i = 0; i < FColumns.Count(); ++i)
         FColumns[i]->FRelation = nullptr;
     FActive = false;
-    ReleasePools();
-}
-
-void TDovDataTable::ReleasePools()
-{
-    if (FRowPool->LiveCount() == 0)
-        FRowPool->Reset(FRowPool->BlockSize());
-    if (FRecordPool->LiveCount() == 0)
-        FRecordPool->Reset(FRecordPool->BlockSize());
-}
-
-void TDovDataTable::ResizePool(std::unique_ptr<TDovRecordPool> &Pool, int Size)
-{
-    if (Pool->BlockSize() == TDovRecordPool::BlockSizeFor(Size))
-        return;
-    if (Pool->LiveCount() > 0)
-        FRetiredPools.push_back(std::move(Pool));
-    Pool = std::make_unique<TDovRecordPool>(Size);
-}
-
-void TDovDataTable::FreeBlock(TDovRecordPool &Pool, void *Block) const
-{
-    for (auto pool = FRetiredPools.begin(); pool != FRetiredPools.end(); ++pool) {
-        if (!(*pool)->Owns(Block))
-            continue;
-        (*pool)->Free(Block);
-        if ((*pool)->LiveCount() == 0)
-            FRetiredPools.erase(pool);
-        return;
-    }
-    Pool.Free(Block);
 }
 
 void TDovDataTable::FreeRows()
@@ -237,63 +257,6 @@ void TDovDataTable::FreeRows()
         delete row;
     FRows.clear();
     FDeletedCount = 0;
-}
-
-void *TDovDataTable::AllocRowBlock()
-{
-    return FRowPool->Alloc();
-}
-
-void TDovDataTable::FreeRowBlock(void *Block)
-{
-    FreeBlock(*FRowPool, Block);
-}
-
-void TDovDataTable::InitRecord(char *Record) const
-{
-    std::memset(Record, 0, size_t(FRecordSize));
-    for (const TObjectSlot &slot : FObjectSlots)
-        ConstructRecordValue(slot.Type, Record + slot.Offset);
-}
-
-void TDovDataTable::DestroyRecord(char *Record) const
-{
-    for (const TObjectSlot &slot : FObjectSlots)
-        DestroyRecordValue(slot.Type, Record + slot.Offset);
-}
-
-char *TDovDataTable::AllocRecord() const
-{
-    char *record = static_cast<char *>(FRecordPool->Alloc());
-    InitRecord(record);
-    return record;
-}
-
-void TDovDataTable::FreeRecord(char *Record) const
-{
-    if (!Record)
-        return;
-    DestroyRecord(Record);
-    FreeBlock(*FRecordPool, Record);
-}
-
-void TDovDataTable::CopyRecord(char *Dest, const char *Source) const
-{
-    Q_ASSERT(Dest && Source);
-    int from = 0;
-    for (const TObjectSlot &slot : FObjectSlots) {
-        std::memcpy(Dest + from, Source + from, size_t(slot.Offset - from));
-        CopyRecordValue(slot.Type, Dest + slot.Offset, Source + slot.Offset);
-        from = slot.Offset + RecordValueSize(slot.Type);
-    }
-    std::memcpy(Dest + from, Source + from, size_t(FRecordSize - from));
-}
-
-char *TDovDataTable::CloneRecord(const char *Source) const
-{
-    char *record = AllocRecord();
-    CopyRecord(record, Source);
-    return record;
 }
 
 TDovDataRow *TDovDataTable::CreateRow()
@@ -310,7 +273,7 @@ TDovDataRow *TDovDataTable::NewRow()
     TDovDataRow *row = CreateRow();
     if (FDefaultRow && FDefaultRow->HasData()) {
         row->EnsureData();
-        CopyRecord(row->Record(), FDefaultRow->Record());
+        FStorage->CopyRecord(row->Record(), FDefaultRow->Record());
     }
     return row;
 }
@@ -320,9 +283,12 @@ TDovDataRow *TDovDataTable::AddRow(TDovDataRow *Row, int Index)
     std::unique_ptr<TDovDataRow> made(Row ? nullptr : NewRow());
     if (made)
         Row = made.get();
+    if (Row->Storage()->Retired())
+        throw EDatabaseError(SDovRowLayoutChanged.arg(FName));
+    Q_ASSERT(Row->Storage() == FStorage);
     int position = ValidateRow(Row, TDovRowAction::Insert);
     if (position < 0) {
-        if (Row->FState.testFlag(drsDeleted)) {
+        if (Row->State().testFlag(drsDeleted)) {
             position = int(FRows.size());
             ++FDeletedCount;
         } else {
@@ -343,8 +309,8 @@ TDovDataRow *TDovDataTable::AddRow(TDovDataRow *Row, int Index)
 
 void TDovDataTable::DeleteRow(TDovDataRow *Row)
 {
-    Q_ASSERT(Row && Row->FTable == this && Row->FState.testFlag(drsAttached) &&
-             !Row->FState.testFlag(drsDeleted));
+    Q_ASSERT(Row && Row->Table() == this && Row->State().testFlag(drsAttached) &&
+             !Row->State().testFlag(drsDeleted));
     Row->SaveTransBackup();
     ValidateRow(Row, TDovRowAction::Delete);
     FRows.move(FRows.indexOf(Row), FRows.size() - 1);
@@ -355,7 +321,7 @@ void TDovDataTable::DeleteRow(TDovDataRow *Row)
 
 void TDovDataTable::UndeleteRow(TDovDataRow *Row)
 {
-    if (!Row->FState.testFlag(drsDeleted))
+    if (!Row->State().testFlag(drsDeleted))
         return;
     FRows.move(FRows.indexOf(Row), RowCount());
     --FDeletedCount;

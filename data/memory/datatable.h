@@ -14,10 +14,9 @@
 
 #include <memory>
 #include <unordered_map>
-#include <vector>
 
 class TDovDataRow;
-class TDovRecordPool;
+class TDovRowStorage;
 struct TDovRowCopies;
 class TDovDataRelation;
 class TDovDataAdapter;
@@ -96,16 +95,6 @@ public:
     virtual void CalcFields(TDovDataRow *Row);
     virtual void FetchRow(TDovDataRow *Row);
 
-    // Record storage of this table's rows.
-    // Fills a record's memory with the zeroed, all-null record, and destroys
-    // its values again.
-    void InitRecord(char *Record) const;
-    void DestroyRecord(char *Record) const;
-    char *AllocRecord() const;
-    void FreeRecord(char *Record) const;
-    void CopyRecord(char *Dest, const char *Source) const;
-    char *CloneRecord(const char *Source) const;
-
 private:
     friend class TDovDataRow;
     friend class TDovDataContainer;
@@ -121,16 +110,8 @@ private:
     bool ChildMatches(TDovDataRelation *Relation, TDovDataRow *Parent, TDovDataRow *Child) const;
     void FreeRows();
     void InitDefaultRow();
-    // Memory of the rows themselves (TDovDataRow's operators new and delete).
-    void *AllocRowBlock();
-    void FreeRowBlock(void *Block);
-    // Gives a pool the block size for Size bytes; a pool with live blocks
-    // is retired until they are freed.
-    void ResizePool(std::unique_ptr<TDovRecordPool> &Pool, int Size);
-    // Frees a block of the pool or of a retired pool it came from.
-    void FreeBlock(TDovRecordPool &Pool, void *Block) const;
-    // Gives back the pools' chunks once nothing in them is live.
-    void ReleasePools();
+    // Places the columns' values in the record and makes the storage for it.
+    void LayOutRecord();
 
     TDovDataColumns FColumns;
     bool FActive = false;
@@ -142,19 +123,8 @@ private:
     TDovDataRow *FDefaultRow = nullptr;
     int FCheckFlags = 0;
     TDovColumnArray FKeyColumns;
-    // Layout of the values that are objects (texts, blobs).
-    struct TObjectSlot
-    {
-        TDovDataType Type;
-        int Offset;
-    };
-    QList<TObjectSlot> FObjectSlots;
-    int FBitmapSize = 0;
-    std::unique_ptr<TDovRecordPool> FRowPool;
-    std::unique_ptr<TDovRecordPool> FRecordPool;
-    // Pools of an earlier record size whose rows or records are still held
-    // outside the table (rows made and not yet added when the layout changed).
-    mutable std::vector<std::unique_ptr<TDovRecordPool>> FRetiredPools;
+    // The memory of the rows while the table is prepared.
+    TDovRowStorage *FStorage = nullptr;
     // The copies of the rows that have any: few rows at a time, so the rows
     // themselves do not carry room for them.
     std::unordered_map<const TDovDataRow *, std::unique_ptr<TDovRowCopies>> FRowCopies;

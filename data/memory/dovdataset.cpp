@@ -2,8 +2,10 @@
 
 #include "data/expr/evaluator.h"
 #include "data/memory/blobstream.h"
+#include "data/memory/compacttext.h"
 #include "data/memory/datacontainer.h"
 #include "data/memory/datamessages.h"
+#include "data/memory/datarecord.h"
 #include "data/memory/datarow.h"
 #include "data/memory/datasetcontext.h"
 #include "data/memory/rowset.h"
@@ -199,8 +201,9 @@ void TDovDataSet::OpenCursor()
         HandleRowSetNotify(Sender, Code);
     };
     FRowSet->OnFilterRow = [this](TDovDataRow *Row, bool &Accept) { FilterRow(Row, Accept); };
+    // The filter reads fields: it is switched on once they exist (FieldsCreated).
     BuildFilter();
-    FRowSet->SetFiltered(Filtered());
+    FRowSet->SetFiltered(false);
     if (FAutoFillDataTable && FContainer->DataAdapter() && FTable->RowCount() == 0)
         FTable->FillFromAdapter();
     if (!FOwnsContainer)
@@ -285,6 +288,7 @@ void TDovDataSet::FieldsCreated()
                                  : FTable->Columns()->FindColumn(Fields(i)->FieldName()));
     if (FAutoDisplayLabels)
         ApplyDisplayLabels();
+    FRowSet->SetFiltered(Filtered());
 }
 
 void TDovDataSet::ApplyDisplayLabels()
@@ -446,21 +450,19 @@ bool TDovDataSet::IsTextCut(int FieldIndex, const TDovDataColumn *Column, const 
     const int size = field->Size();
     return (field->DataType() == DB::TFieldType::ftString ||
             field->DataType() == DB::TFieldType::ftWideString) &&
-           size > 0 && static_cast<const QString *>(Value)->size() > size;
+           size > 0 && CompactTextView(Value).size() > size;
 }
 
-const QString *TDovDataSet::FieldText(int FieldIndex) const
+std::optional<QAnyStringView> TDovDataSet::FieldText(int FieldIndex) const
 {
     const TDovDataRow *row = RowOfBuffer();
     const TDovDataColumn *column = FieldColumn(FieldIndex);
-    if (!row || !column)
-        return nullptr;
-    const TDovDataType type = column->GetDataType();
-    if (type != ddtString && type != ddtWideString && type != ddtMemo)
-        return nullptr;
+    if (!row || !column || !IsTextType(column->GetDataType()))
+        return std::nullopt;
     const void *text = row->ValuePtr(column);
-    return text && !IsTextCut(FieldIndex, column, text) ? static_cast<const QString *>(text)
-                                                        : nullptr;
+    if (!text || IsTextCut(FieldIndex, column, text))
+        return std::nullopt;
+    return CompactTextView(text);
 }
 
 TVariant TDovDataSet::GetFieldData(int FieldIndex) const
@@ -474,7 +476,7 @@ TVariant TDovDataSet::GetFieldData(int FieldIndex) const
         return TVariant(static_cast<const QUuid *>(value)->toString());
     // A text longer than its field is cut to the field's size.
     if (IsTextCut(FieldIndex, column, value))
-        return TVariant(static_cast<const QString *>(value)->left(Fields(FieldIndex)->Size()));
+        return TVariant(CompactTextString(value).left(Fields(FieldIndex)->Size()));
     return row->GetValue(column);
 }
 

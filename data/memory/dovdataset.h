@@ -10,8 +10,10 @@
 #include "data/memory/datadefs.h"
 #include "rtl/dataset.h"
 
+#include <QAnyStringView>
 #include <QIODevice>
 #include <memory>
+#include <optional>
 
 class TDovDataContainer;
 class TDovDataTable;
@@ -139,7 +141,7 @@ private:
     TDovDataColumn *FieldColumn(int FieldIndex) const;
     // The field's text in the current buffer read in place; null for a null
     // value, a value of another type or a text its field shows cut.
-    const QString *FieldText(int FieldIndex) const;
+    std::optional<QAnyStringView> FieldText(int FieldIndex) const;
     bool IsTextCut(int FieldIndex, const TDovDataColumn *Column, const void *Value) const;
     // Runs Func with Row as the record that fields read, in a passing state.
     template <class F> auto WithProbe(TDovDataRow *Row, TDataSetState State, F Func);

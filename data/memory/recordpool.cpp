@@ -65,22 +65,3 @@ void TDovRecordPool::Free(void *Block)
     block->Next = FFree;
     FFree = block;
 }
-
-bool TDovRecordPool::Owns(const void *Block) const
-{
-    const char *address = static_cast<const char *>(Block);
-    return std::any_of(FChunks.begin(), FChunks.end(), [&](const TChunk &Chunk) {
-        return address >= Chunk.Data && address < Chunk.Data + Chunk.Bytes;
-    });
-}
-
-void TDovRecordPool::Reset(int BlockSize)
-{
-    Q_ASSERT(FLiveCount == 0);
-    for (const TChunk &chunk : FChunks)
-        ::operator delete(chunk.Data);
-    FChunks.clear();
-    FNext = FEnd = nullptr;
-    FFree = nullptr;
-    FBlockSize = BlockSizeFor(BlockSize);
-}

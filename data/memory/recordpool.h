@@ -2,7 +2,7 @@
 // carved from large chunks, so that a table of a million rows costs neither a
 // million separate allocations nor the allocator's bookkeeping on each of
 // them. Freed blocks are kept for the next allocation; the chunks go with the
-// pool or Reset.
+// pool.
 #pragma once
 
 #include <vector>
@@ -22,10 +22,6 @@ public:
     int LiveCount() const { return FLiveCount; }
     void *Alloc();
     void Free(void *Block);
-    // Whether the block was carved from this pool.
-    bool Owns(const void *Block) const;
-    // Releases every chunk and takes a new block size; no block may be live.
-    void Reset(int BlockSize);
 
 private:
     struct TFreeBlock

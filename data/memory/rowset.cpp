@@ -1,5 +1,6 @@
 #include "data/memory/rowset.h"
 
+#include "data/memory/compacttext.h"
 #include "data/memory/datacontainer.h"
 #include "data/memory/datamessages.h"
 #include "data/memory/datarecord.h"
@@ -329,7 +330,7 @@ void TDovRowSet::Sort()
         if (!prefixes)
             continue;
         if (const void *value = entry.Row->ValuePtr(first))
-            entry.HasPrefix = TextSortPrefix(*static_cast<const QString *>(value), entry.Prefix);
+            entry.HasPrefix = TextSortPrefix(CompactTextView(value), entry.Prefix);
     }
     QuickSort(entries.data(), 0, int(entries.size()) - 1);
     for (qsizetype i = 0; i < FRows.size(); ++i)

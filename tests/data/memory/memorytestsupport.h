@@ -1,6 +1,7 @@
 // Builders shared by the tests of the in-memory data store.
 #pragma once
 
+#include "data/memory/compacttext.h"
 #include "data/memory/datacontainer.h"
 #include "data/memory/datarow.h"
 #include "data/memory/datatable.h"
@@ -8,6 +9,25 @@
 
 #include <QStringList>
 #include <memory>
+
+// A text in the form a record keeps it, as CompareValues takes texts.
+class TStoredText
+{
+public:
+    explicit TStoredText(const QString &Text) { StoreCompactText(FValue, Text, Store()); }
+    ~TStoredText() { FreeCompactText(FValue, Store()); }
+    TStoredText(const TStoredText &) = delete;
+    TStoredText &operator=(const TStoredText &) = delete;
+    const void *Value() const { return FValue; }
+
+private:
+    static TDovTextStore &Store()
+    {
+        static TDovTextStore store;
+        return store;
+    }
+    alignas(8) char FValue[CompactTextSize] = {};
+};
 
 // A table of the container with columns given as name and type.
 inline TDovDataTable *AddTable(TDovDataContainer &Container, const QString &Name,

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "rtl/sysutils.h"
 
 #include <QUuid>
@@ -28,17 +30,18 @@ TEST(CompareValues, TypedComparisons)
     const qint32 a = 1, b = 2;
     EXPECT_EQ(CompareValues(&a, &b, ddtInteger, {}), -1);
     EXPECT_EQ(CompareValues(&a, &b, ddtInteger, coDescending), 1);
-    const QString abc = "abc", abcdef = "abcdef", ABC = "ABC";
-    EXPECT_EQ(CompareValues(&abc, &abcdef, ddtString, coPartialKey), 0);
-    EXPECT_EQ(CompareValues(&abc, &abcdef, ddtString, {}), -1);
-    EXPECT_EQ(CompareValues(&abc, &ABC, ddtString, coCaseInsensitive), 0);
-    EXPECT_NE(CompareValues(&abc, &ABC, ddtWideString, {}), 0);
+    const TStoredText abc("abc"), abcdef("abcdef"), ABC("ABC");
+    EXPECT_EQ(CompareValues(abc.Value(), abcdef.Value(), ddtString, coPartialKey), 0);
+    EXPECT_EQ(CompareValues(abc.Value(), abcdef.Value(), ddtString, {}), -1);
+    EXPECT_EQ(CompareValues(abc.Value(), ABC.Value(), ddtString, coCaseInsensitive), 0);
+    EXPECT_NE(CompareValues(abc.Value(), ABC.Value(), ddtWideString, {}), 0);
     const qint16 t = -1, f = 0;
     EXPECT_EQ(CompareValues(&t, &f, ddtBoolean, {}), 1);
     const QUuid g1("{00000000-0000-0000-0000-00000000000a}");
     const QUuid g2("{00000000-0000-0000-0000-00000000000b}");
     EXPECT_EQ(CompareValues(&g1, &g2, ddtGuid, {}), -1);
-    EXPECT_EQ(CompareValues(&abc, &ABC, ddtBlob, {}), 0);
+    const QByteArray x = "x", y = "y";
+    EXPECT_EQ(CompareValues(&x, &y, ddtBlob, {}), 0);
 }
 
 TEST(DataTypes, NamesAndSizes)
@@ -214,36 +217,109 @@ TEST(DataRow, UnattachedRowsTakeValuesWithoutChecks)
 
 TEST(CompareValues, TextsCompareAsTheRuntimeDoes)
 {
-    const QStringList texts = {"",  "a", "A", "ab", "aB", "Ab", "b", "B", "äb", "Äb", "ab ", "a b",
-                               "z", "Z", "ß", "SS", "é",  "E",  "ÿ", "[", "_",  "1",  "10",  "9"};
+    // Short Latin-1 texts lie in their value, longer ones and others in the
+    // text store (one byte a character, or UTF-16).
+    const QStringList texts = {
+        "",          "a",          "A",   "ab", "aB", "Ab",   "b",          "B",        "äb",
+        "Äb",        "ab ",        "a b", "z",  "Z",  "ß",    "SS",         "é",        "E",
+        "ÿ",         "[",          "_",   "1",  "10", "9",    "abcdefgh",   "ABCDEFGH", "abcdefgh ",
+        "abcdefgha", "äbcdefghij", "Ωa",  "ωb", "ωB", "abcΩ", "Ωabcdefghij"};
     auto sign = [](int Value) { return Value < 0 ? -1 : (Value > 0 ? 1 : 0); };
     for (const QString &a : texts) {
+        const TStoredText storedA(a);
         for (const QString &b : texts) {
-            EXPECT_EQ(CompareValues(&a, &b, ddtString, {}), sign(AnsiCompareStr(a, b)))
+            const TStoredText storedB(b);
+            EXPECT_EQ(CompareValues(storedA.Value(), storedB.Value(), ddtString, {}),
+                      sign(AnsiCompareStr(a, b)))
                 << a.toStdString() << " " << b.toStdString();
-            EXPECT_EQ(CompareValues(&a, &b, ddtString, coCaseInsensitive),
+            EXPECT_EQ(CompareValues(storedA.Value(), storedB.Value(), ddtString, coCaseInsensitive),
                       sign(AnsiCompareText(a, b)))
                 << a.toStdString() << " " << b.toStdString();
         }
     }
 }
 
-TEST(DataTable, RowsHeldAcrossALayoutChangeAreFreedWhole)
+TEST(DataTable, RowsHeldAcrossALayoutChangeHoldNoValues)
+{
+    // Columns appended, or reordered with new types: a row made and not added
+    // before the change outlives the layout it was made with.
+    const struct
+    {
+        const char *Name;
+        std::function<void(TDovDataColumns *)> Change;
+    } changes[] = {
+        {"appended", [](TDovDataColumns *Columns) { Columns->Add("N", ddtLargeInt); }},
+        {"retyped",
+         [](TDovDataColumns *Columns) {
+             delete Columns->Items(0);
+             Columns->Add("N", ddtLargeInt);
+             Columns->Add("S", ddtString);
+         }},
+    };
+    for (const auto &change : changes) {
+        TDovDataContainer container;
+        TDovDataTable *table = AddTable(container, "T", {{"S", ddtString}});
+        AddValues(table, {"kept"});
+        std::unique_ptr<TDovDataRow> held(table->NewRow());
+        held->SetValue(table->Columns()->Items(0), TVariant(QStringLiteral("a text of the row")));
+        change.Change(table->Columns());
+        container.SetActive(true);
+        TDovDataColumn *number = table->Columns()->FindColumn("N");
+        TDovDataColumn *text = table->Columns()->FindColumn("S");
+        AddValues(table, {7});
+        EXPECT_FALSE(held->HasData()) << change.Name;
+        EXPECT_TRUE(VarIsNull(held->GetValue(text))) << change.Name;
+        const QString message =
+            "The row was made before the columns of table T changed and holds no values";
+        EXPECT_EQ(RaisedMessage([&] { held->SetValue(number, 7); }), message) << change.Name;
+        EXPECT_EQ(RaisedMessage([&] { table->AddRow(held.get()); }), message) << change.Name;
+        held.reset();
+        for (int i = 0; i < 100; ++i)
+            AddValues(table, {QString::number(i), i});
+        EXPECT_EQ(table->RowCount(), 101) << change.Name;
+    }
+}
+
+TEST(DataTable, AColumnAddedToAnOpenTableTakesNoValuesUntilReopened)
+{
+    // Without a container nothing closes the table; the new column can be
+    // neither named nor typed while it is open.
+    TDovDataTable table;
+    table.SetName("T");
+    table.Columns()->Add("A", ddtInteger);
+    TDovDataRow *row = AddValues(&table, {1});
+    TDovDataColumn *added = table.Columns()->Add();
+    const qint32 value = 2;
+    EXPECT_EQ(RaisedMessage([&] { row->SetValueRaw(added, &value); }),
+              "Column  was added to table T after it was opened and takes values once it is "
+              "reopened");
+    EXPECT_TRUE(VarIsNull(row->GetValue(table.Columns()->Items(1))));
+    EXPECT_EQ(row->GetValue(table.Columns()->Items(0)).ToInteger(), 1);
+    EXPECT_EQ(row->State(), TDovDataRowStates(drsAttached | drsInserted));
+}
+
+TEST(DataRow, TextsOfEveryKindSurviveEditsAndTransactions)
 {
     TDovDataContainer container;
-    TDovDataTable *table = AddTable(container, "T", {{"S", ddtString}});
-    AddValues(table, {"kept"});
-    // A row made and not added outlives the layout it was made with.
-    std::unique_ptr<TDovDataRow> held(table->NewRow());
-    held->SetValue(table->Columns()->Items(0), TVariant(QStringLiteral("held")));
-    container.SetActive(false);
-    table->Columns()->Add("N", ddtLargeInt);
-    container.SetActive(true);
-    AddValues(table, {"new", 7});
-    EXPECT_EQ(held->GetValue(table->Columns()->Items(0)).ToString(), "held");
-    held.reset();
-    for (int i = 0; i < 100; ++i)
-        AddValues(table, {QString::number(i), i});
-    EXPECT_EQ(table->RowCount(), 101);
-    EXPECT_EQ(ColumnTexts(table, 1).first(), "7");
+    TDovDataTable *table = AddTable(container, "T", {{"ID", ddtInteger}, {"S", ddtWideString}});
+    TDovDataColumn *text = table->Columns()->Items(1);
+    const QString first = QString::fromUtf8("first \xce\xa9 text of the row");
+    const QString second = QString(5000, u'y');
+    // Loaded, not inserted: the row keeps its original values.
+    table->BeginUpdate();
+    TDovDataRow *row = AddValues(table, {1, first});
+    table->EndUpdate();
+    row->BeginEdit();
+    row->SetValue(text, second);
+    row->CancelEdit();
+    EXPECT_EQ(row->GetValue(text).ToString(), first);
+    container.StartTransaction();
+    row->SetValue(text, "short");
+    row->SetValue(text, second);
+    EXPECT_EQ(row->GetOriginalValue(text).ToString(), first);
+    container.Rollback();
+    EXPECT_EQ(row->GetValue(text).ToString(), first);
+    row->SetValue(text, second);
+    EXPECT_EQ(row->GetValue(text).ToString(), second);
+    EXPECT_EQ(row->GetOriginalValue(text).ToString(), first);
 }

@@ -160,6 +160,22 @@ TEST(DovDataSet, FilterExpressionAndItsErrors)
     EXPECT_EQ(people.DataSet.RecordCount(), 3);
 }
 
+TEST(DovDataSet, OpensWithItsFilterAlreadyOn)
+{
+    TPeople people;
+    people.DataSet.SetFilter("NAME LIKE 'A*' AND AMOUNT > 500");
+    people.DataSet.SetFiltered(true);
+    people.DataSet.Open();
+    EXPECT_EQ(Column(people.DataSet, "NAME"), QStringList({"Abe"}));
+    EXPECT_EQ(people.DataSet.RecordCount(), 1);
+
+    // An unknown field raises on opening and leaves the dataset closed.
+    people.DataSet.Close();
+    people.DataSet.SetFilter("NOPE = 1");
+    EXPECT_EQ(RaisedMessage([&] { people.DataSet.Open(); }), "Field 'NOPE' not found");
+    EXPECT_FALSE(people.DataSet.GetActive());
+}
+
 TEST(DovDataSet, FilterLikeSeesTextsAsTheirFieldsShowThem)
 {
     // Names longer than their column: their fields show them cut.

@@ -1,0 +1,75 @@
+#include "data/memory/compacttext.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+
+namespace {
+
+// One value holding a text of the store.
+struct TValue
+{
+    alignas(8) char Bytes[CompactTextSize] = {};
+};
+
+} // namespace
+
+TEST(CompactText, KeepsEveryKindOfText)
+{
+    // In the value (up to seven Latin-1 characters), in the store one byte a
+    // character, in the store as UTF-16, and past the short length field.
+    const QString texts[] = {"",
+                             "a",
+                             "seven c",
+                             QString::fromUtf8("\xc3\xa4\xc3\xb6\xc3\xbc\xc3\x9f"),
+                             "eight ch",
+                             QString::fromUtf8("\xce\xa9"),
+                             QString::fromUtf8("caf\xc3\xa9 \xe2\x82\xac 12"),
+                             QString(20000, u'x'),
+                             QString(20000, QChar(0x3A9))};
+    TDovTextStore store;
+    for (const QString &text : texts) {
+        TValue value;
+        EXPECT_TRUE(CompactTextView(value.Bytes).toString().isEmpty());
+        StoreCompactText(value.Bytes, text, store);
+        EXPECT_EQ(CompactTextString(value.Bytes), text) << text.left(20).toStdString();
+        EXPECT_EQ(CompactTextView(value.Bytes).size(), text.size());
+        TValue copy;
+        CopyCompactText(copy.Bytes, value.Bytes, store);
+        FreeCompactText(value.Bytes, store);
+        EXPECT_EQ(CompactTextString(copy.Bytes), text) << text.left(20).toStdString();
+        FreeCompactText(copy.Bytes, store);
+        EXPECT_EQ(store.LiveBytes(), 0);
+    }
+}
+
+TEST(CompactText, ShortLatin1TextsTakeNoStore)
+{
+    TDovTextStore store;
+    TValue value;
+    StoreCompactText(value.Bytes, QString::fromUtf8("\xc3\xa9t\xc3\xa9"), store);
+    EXPECT_EQ(store.LiveBytes(), 0);
+    StoreCompactText(value.Bytes, QStringLiteral("longer text"), store);
+    EXPECT_EQ(store.LiveBytes(), 11);
+    FreeCompactText(value.Bytes, store);
+    EXPECT_EQ(store.LiveBytes(), 0);
+}
+
+TEST(CompactText, FreedBlocksServeTheNextTextOfTheirSize)
+{
+    TDovTextStore store;
+    TValue a, b, c;
+    StoreCompactText(a.Bytes, QStringLiteral("first text"), store);
+    StoreCompactText(b.Bytes, QStringLiteral("other text"), store);
+    const char *place = CompactTextView(a.Bytes).visit(
+        [](auto View) { return reinterpret_cast<const char *>(View.data()); });
+    FreeCompactText(a.Bytes, store);
+    StoreCompactText(c.Bytes, QStringLiteral("third text"), store);
+    EXPECT_EQ(CompactTextView(c.Bytes).visit(
+                  [](auto View) { return reinterpret_cast<const char *>(View.data()); }),
+              place);
+    EXPECT_EQ(CompactTextString(b.Bytes), "other text");
+    EXPECT_EQ(CompactTextString(c.Bytes), "third text");
+    FreeCompactText(b.Bytes, store);
+    FreeCompactText(c.Bytes, store);
+}
