@@ -188,24 +188,21 @@ template <class V> V MakeFixed(TValueKind Kind, const char *Data)
 }
 
 // One column of a result: what its values are read as and, when it is
-// bound, the array of one block of rows that the driver fills.
+// bound, the buffer that each fetch fills with the row's value.
 struct TColumnRead
 {
     TValueKind Kind = TValueKind::Text;
     SQLSMALLINT CType = SQL_C_CHAR;
-    // Bytes of one row's value in Data; 0 while the column is not bound.
+    // Bytes of the buffer; 0 while the column is not bound.
     SQLLEN Width = 0;
     std::unique_ptr<char[]> Data;
-    std::vector<SQLLEN> Lengths;
+    SQLLEN Length = 0;
 };
 
 // Text and binary columns are bound when the driver gives them a size of at
 // most this many characters (bytes); longer or unsized ones (memos, blobs)
 // are read in pieces.
 constexpr quint64 MaxBoundSize = 1024;
-// Rows fetched at once when the driver can read a value of a row inside
-// such a block again (a text longer than its column claims).
-constexpr SQLULEN BlockRows = 256;
 
 // The bytes that a bound value of Column needs; 0 when it is read unbound.
 SQLLEN BoundWidth(const TODBCColumn &Column, TValueKind Kind)
@@ -237,35 +234,18 @@ public:
                const std::function<void(const QList<V> &Values)> &Row)
     {
         Prepare(Columns);
+        const bool bound = Bind();
         QList<V> values;
         values.reserve(FColumns.size());
-        if (!Bind()) {
-            for (;;) {
-                const SQLRETURN result = SQLFetch(FStatement.Get());
-                if (result == SQL_NO_DATA)
-                    return;
-                Check(result);
-                values.resize(0);
-                for (size_t column = 0; column < FColumns.size(); ++column)
-                    values.append(ReadUnbound<V>(column));
-                Row(values);
-            }
-        }
         for (;;) {
-            const SQLRETURN result = SQLFetchScroll(FStatement.Get(), SQL_FETCH_NEXT, 0);
+            const SQLRETURN result = SQLFetch(FStatement.Get());
             if (result == SQL_NO_DATA)
                 return;
             Check(result);
-            for (SQLULEN row = 0; row < FFetched; ++row) {
-                if (FStatus[row] == SQL_ROW_ERROR)
-                    throw EDatabaseError(FStatement.Diagnostics() + u'\n' + FSQL);
-                if (FStatus[row] == SQL_ROW_NOROW || FStatus[row] == SQL_ROW_DELETED)
-                    continue;
-                values.resize(0);
-                for (size_t column = 0; column < FColumns.size(); ++column)
-                    values.append(ReadBound<V>(column, row));
-                Row(values);
-            }
+            values.resize(0);
+            for (size_t column = 0; column < FColumns.size(); ++column)
+                values.append(bound ? ReadBound<V>(column) : ReadUnbound<V>(column));
+            Row(values);
         }
     }
 
@@ -297,43 +277,24 @@ private:
         }
     }
 
-    // Binds every column to an array of a block of rows: one call of the
-    // driver fetches a block instead of one call per value. A value longer
-    // than its column's size is read again unbound, which needs the
-    // driver's leave to read bound columns (and, for blocks of more than
-    // one row, to read inside a block). False, with nothing bound, when a
-    // column has no bound size or the driver cannot do that.
+    // Binds every column to a buffer that each fetch fills: one call of the
+    // driver a row instead of one a value. A value longer than its column's
+    // size is read again unbound, which needs the driver's leave to read
+    // bound columns. False, with nothing bound, when a column has no bound
+    // size or the driver cannot do that.
     bool Bind()
     {
         for (const TColumnRead &column : FColumns)
             if (column.Width == 0)
                 return false;
-        const SQLUINTEGER extensions = GetDataExtensions();
-        if (!(extensions & SQL_GD_BOUND))
+        if (!(GetDataExtensions() & SQL_GD_BOUND))
             return false;
-        SQLHSTMT statement = FStatement.Get();
         FBound = true;
-        // The driver may take fewer rows a block than asked for.
-        const SQLULEN wanted = extensions & SQL_GD_BLOCK ? BlockRows : 1;
-        if (!SQL_SUCCEEDED(SQLSetStmtAttr(statement, SQL_ATTR_ROW_ARRAY_SIZE,
-                                          reinterpret_cast<SQLPOINTER>(wanted), 0)) ||
-            !SQL_SUCCEEDED(
-                SQLGetStmtAttr(statement, SQL_ATTR_ROW_ARRAY_SIZE, &FRows, 0, nullptr)) ||
-            FRows < 1 || FRows > wanted) {
-            Unbind();
-            return false;
-        }
-        FStatus.assign(FRows, SQL_ROW_SUCCESS);
-        Check(SQLSetStmtAttr(statement, SQL_ATTR_ROW_BIND_TYPE,
-                             reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0));
-        Check(SQLSetStmtAttr(statement, SQL_ATTR_ROWS_FETCHED_PTR, &FFetched, 0));
-        Check(SQLSetStmtAttr(statement, SQL_ATTR_ROW_STATUS_PTR, FStatus.data(), 0));
         for (size_t i = 0; i < FColumns.size(); ++i) {
             TColumnRead &column = FColumns[i];
-            column.Data = std::make_unique<char[]>(size_t(column.Width) * FRows);
-            column.Lengths.assign(FRows, 0);
-            Check(SQLBindCol(statement, SQLUSMALLINT(i + 1), column.CType, column.Data.get(),
-                             column.Width, column.Lengths.data()));
+            column.Data = std::make_unique<char[]>(size_t(column.Width));
+            Check(SQLBindCol(FStatement.Get(), SQLUSMALLINT(i + 1), column.CType, column.Data.get(),
+                             column.Width, &column.Length));
         }
         return true;
     }
@@ -351,36 +312,26 @@ private:
 
     void Unbind()
     {
-        if (!FBound)
-            return;
+        if (FBound)
+            SQLFreeStmt(FStatement.Get(), SQL_UNBIND);
         FBound = false;
-        SQLFreeStmt(FStatement.Get(), SQL_UNBIND);
-        SQLSetStmtAttr(FStatement.Get(), SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(1),
-                       0);
-        SQLSetStmtAttr(FStatement.Get(), SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);
-        SQLSetStmtAttr(FStatement.Get(), SQL_ATTR_ROW_STATUS_PTR, nullptr, 0);
     }
 
-    template <class V> V ReadBound(size_t Column, SQLULEN Row)
+    template <class V> V ReadBound(size_t Column)
     {
         const TColumnRead &column = FColumns[Column];
-        const SQLLEN length = column.Lengths[Row];
-        if (length == SQL_NULL_DATA)
+        if (column.Length == SQL_NULL_DATA)
             return TMakeValue<V>::Null();
-        const char *data = column.Data.get() + SQLLEN(Row) * column.Width;
+        const char *data = column.Data.get();
         if (column.Kind != TValueKind::Text && column.Kind != TValueKind::Binary)
             return MakeFixed<V>(column.Kind, data);
         const SQLLEN room = column.Kind == TValueKind::Text ? column.Width - 1 : column.Width;
-        if (length == SQL_NO_TOTAL || length > room) {
-            // Longer than the column claims (SQLite does not hold texts to
-            // their declared size): read it whole.
-            if (FRows > 1)
-                Check(SQLSetPos(FStatement.Get(), SQLSETPOSIROW(Row + 1), SQL_POSITION,
-                                SQL_LOCK_NO_CHANGE));
+        // Longer than the column claims (SQLite does not hold texts to their
+        // declared size): read it whole.
+        if (column.Length == SQL_NO_TOTAL || column.Length > room)
             return ReadUnbound<V>(Column);
-        }
-        return column.Kind == TValueKind::Text ? TMakeValue<V>::Text(data, length)
-                                               : TMakeValue<V>::Bytes(data, length);
+        return column.Kind == TValueKind::Text ? TMakeValue<V>::Text(data, column.Length)
+                                               : TMakeValue<V>::Bytes(data, column.Length);
     }
 
     template <class V> V ReadUnbound(size_t Column)
@@ -431,9 +382,6 @@ private:
     const QString &FSQL;
     std::vector<TColumnRead> FColumns;
     bool FBound = false;
-    SQLULEN FRows = 1;
-    SQLULEN FFetched = 0;
-    std::vector<SQLUSMALLINT> FStatus;
     QByteArray FPieces;
 };
 

@@ -28,9 +28,9 @@ ORVANE_ADAPTERS_BDE_EXPORT QList<TODBCColumn> DescribeODBCColumns(const TODBCHan
                                                                   const QString &SQL);
 // Fetches every row of the current result set of Statement, whose columns
 // DescribeODBCColumns gave, and hands each row's values to Row, typed as
-// ReadODBCRows gives them. Columns of a bounded size are bound to arrays and
-// fetched a block of rows at a time where the driver allows it; a result
-// with long text or binary columns is read value by value.
+// ReadODBCRows gives them. When every column has a bounded size and the
+// driver allows it, the columns are bound and each row comes in one call; a
+// result with long text or binary columns is read value by value.
 ORVANE_ADAPTERS_BDE_EXPORT void
 FetchODBCRows(const TODBCHandle &Statement, const QString &SQL, const QList<TODBCColumn> &Columns,
               const std::function<void(const QVariantList &Values)> &Row);

@@ -34,7 +34,7 @@ void CheckRoundTrip(TODBCConnection &Connection, const QList<TValueCase> &Cases)
     }
 }
 
-void CheckBlockReading(TODBCConnection &Connection, const QString &Columns)
+void CheckBoundReading(TODBCConnection &Connection, const QString &Columns)
 {
     const QString blocks = QStringLiteral("SELECT %1 FROM block ORDER BY id").arg(Columns);
     const QString single = QStringLiteral("SELECT %1, note FROM block ORDER BY id").arg(Columns);

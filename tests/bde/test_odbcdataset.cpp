@@ -125,7 +125,7 @@ TEST_F(ODBCDataSetSqliteTest, RowsReadThroughBoundColumnsMatchRowsReadValueByVal
         "'00', 'ä€') || i ELSE 'r' || i END, CASE WHEN i % 3 = 0 THEN NULL WHEN i % 50 = 1 THEN "
         "x'00ff00ff00ff00ff00' ELSE x'00ff' END, '2024-02-29', '2024-03-05 10:20:30.125', "
         "i % 2, 'note' FROM n;\n"));
-    CheckBlockReading(Connection, QStringLiteral("id, r, s, bin, d, ts, flag"));
+    CheckBoundReading(Connection, QStringLiteral("id, r, s, bin, d, ts, flag"));
     const TQueryRows bytes =
         Connection.Query(QStringLiteral("SELECT bin FROM block WHERE id = 601"));
     ASSERT_EQ(bytes.Rows.size(), 1);

@@ -66,10 +66,10 @@ TEST_F(PostgresTest, ValuesComeBackWithTheirTypes)
                    });
 }
 
-// Rows come in blocks of bound columns; values longer than their column
-// claims (a VARCHAR without length is described with 255 characters), NULLs
-// and rows on both sides of a block's end come back as read one by one.
-TEST_F(PostgresTest, RowsReadInBlocksMatchRowsReadValueByValue)
+// Rows come through bound columns; values longer than their column claims
+// (a VARCHAR without length is described with 255 characters) and NULLs come
+// back as read value by value.
+TEST_F(PostgresTest, RowsReadThroughBoundColumnsMatchRowsReadValueByValue)
 {
     TODBCConnection connection;
     OpenNewDatabase(connection, QStringLiteral("blocks"));
@@ -82,7 +82,7 @@ TEST_F(PostgresTest, RowsReadInBlocksMatchRowsReadValueByValue)
         "TIMESTAMP '2024-03-05 10:20:30.125' + i * INTERVAL '1 hour', i % 2 = 0, "
         "CASE WHEN i % 3 = 0 THEN NULL ELSE gen_random_uuid() END, 'note' "
         "FROM generate_series(1, 700) i;\n"));
-    CheckBlockReading(connection, QStringLiteral("id, r, n, s, c, d, t, ts, flag, u"));
+    CheckBoundReading(connection, QStringLiteral("id, r, n, s, c, d, t, ts, flag, u"));
 }
 
 TEST_F(PostgresTest, ScriptRunsInOrderAndTheCatalogShowsItsTables)
