@@ -2,7 +2,6 @@
 
 #include "adapters/bde/odbchandle.h"
 
-#include "rtl/exceptions.h"
 #include "rtl/sysutils.h"
 
 #include <QDateTime>
