@@ -234,16 +234,15 @@ public:
     {
         Prepare(Columns);
         const bool bound = Bind();
-        QList<V> values;
-        values.reserve(FColumns.size());
+        // Each row's values replace the last ones in place.
+        QList<V> values(qsizetype(FColumns.size()));
         for (;;) {
             const SQLRETURN result = SQLFetch(FStatement.Get());
             if (result == SQL_NO_DATA)
                 return;
             Check(result);
-            values.resize(0);
             for (size_t column = 0; column < FColumns.size(); ++column)
-                values.append(bound ? ReadBound<V>(column) : ReadUnbound<V>(column));
+                values[qsizetype(column)] = bound ? ReadBound<V>(column) : ReadUnbound<V>(column);
             Row(values);
         }
     }
