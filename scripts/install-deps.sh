@@ -6,7 +6,7 @@ packages=(
     build-essential cmake ninja-build ccache clang-format pkg-config clang libclang-rt-14-dev
     qt6-base-dev libqt6opengl6-dev libxkbcommon-dev libgl1-mesa-dev
     libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
-    libfbclient2 firebird-dev firebird3.0-server-core firebird3.0-utils
+    libfbclient2 firebird-dev firebird3.0-server-core firebird3.0-utils firebird3.0-server
     unixodbc unixodbc-dev libsqliteodbc odbc-postgresql
     postgresql libsqlite3-dev sqlite3
     fonts-dejavu-core fonts-liberation dbus-daemon
@@ -27,5 +27,20 @@ fi
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 echo "Installing: ${missing[*]}"
+
+# The Firebird server package starts a system service and asks for its SYSDBA
+# password. The tests start servers of their own, and a container has no
+# service manager, so no question is asked and service starts are refused
+# while installing (through a policy file of our own, removed afterwards;
+# one already present is left as it is).
+policy=/usr/sbin/policy-rc.d
+if [ ! -e "$policy" ]; then
+    printf '#!/bin/sh\n# Service starts refused while the build packages are installed.\nexit 101\n' |
+        $SUDO tee "$policy" >/dev/null
+    $SUDO chmod 755 "$policy"
+    trap '$SUDO rm -f "$policy"' EXIT
+fi
+
 $SUDO apt-get update -q
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+$SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
+    "${missing[@]}"

@@ -83,8 +83,8 @@ std::unique_ptr<TDataSet> ReadODBCDataSet(const TODBCHandle &Statement, const QS
         const TFieldType type = ODBCFieldType(column.SQLType);
         dataSet->FieldDefs().Add(column.Name, type, ODBCFieldSize(column, type));
     }
-    FetchODBCRows(Statement, SQL, columns,
-                  [&dataSet](const QVariantList &Values) { dataSet->AddQtRecord(Values); });
+    FetchODBCValues(Statement, SQL, columns,
+                    [&dataSet](const QList<TVariant> &Values) { dataSet->AddRecord(Values); });
     dataSet->Open();
     return dataSet;
 }

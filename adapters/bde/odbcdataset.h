@@ -24,7 +24,7 @@ ORVANE_ADAPTERS_BDE_EXPORT DB::TFieldType ODBCFieldType(short SQLType);
 ORVANE_ADAPTERS_BDE_EXPORT int ODBCFieldSize(const TODBCColumn &Column, DB::TFieldType Type);
 
 // Every row of the current result set of Statement in an open in-memory
-// dataset (values as ReadODBCRows gives them; odbcrows.h). Errors raise
+// dataset (values as FetchODBCValues gives them; odbcrows.h). Errors raise
 // EDatabaseError naming SQL.
 ORVANE_ADAPTERS_BDE_EXPORT std::unique_ptr<TDataSet> ReadODBCDataSet(const TODBCHandle &Statement,
                                                                      const QString &SQL);

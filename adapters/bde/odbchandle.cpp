@@ -9,7 +9,7 @@
 
 #include <vector>
 
-TODBCHandle::TODBCHandle(short Type, const TODBCHandle *Parent) : FType(Type)
+TODBCHandle::TODBCHandle(short Type, const TODBCHandle *Parent) : FType(Type), FParent(Parent)
 {
     SQLHANDLE parentHandle = Parent ? Parent->FHandle : SQL_NULL_HANDLE;
     if (!SQL_SUCCEEDED(SQLAllocHandle(Type, parentHandle, &FHandle))) {

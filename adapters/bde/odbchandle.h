@@ -23,6 +23,8 @@ public:
     TODBCHandle &operator=(const TODBCHandle &) = delete;
 
     void *Get() const { return FHandle; }
+    // The handle this one was allocated under; null for an environment.
+    const TODBCHandle *Parent() const { return FParent; }
 
     // The diagnostic records of the last call on the handle, one line each:
     // "[SQLSTATE] message".
@@ -34,6 +36,7 @@ public:
 
 private:
     short FType;
+    const TODBCHandle *FParent;
     void *FHandle = nullptr;
 };
 

@@ -2,11 +2,15 @@
 
 #include "adapters/bde/odbchandle.h"
 
+#include "rtl/sysutils.h"
+
 #include <QDateTime>
 
 #include <sql.h>
 #include <sqlext.h>
 
+#include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -44,88 +48,203 @@ TValueKind KindOf(SQLSMALLINT Type)
     }
 }
 
+// The C type a value of Kind is read as.
+SQLSMALLINT CTypeOf(TValueKind Kind)
+{
+    switch (Kind) {
+    case TValueKind::Integer:
+        return SQL_C_SBIGINT;
+    case TValueKind::Float:
+        return SQL_C_DOUBLE;
+    case TValueKind::Bit:
+        return SQL_C_BIT;
+    case TValueKind::Binary:
+        return SQL_C_BINARY;
+    case TValueKind::Date:
+        return SQL_C_TYPE_DATE;
+    case TValueKind::Time:
+        return SQL_C_TYPE_TIME;
+    case TValueKind::Timestamp:
+        return SQL_C_TYPE_TIMESTAMP;
+    case TValueKind::Text:
+        break;
+    }
+    return SQL_C_CHAR;
+}
+
+// The bytes one value of a fixed-size kind takes; 0 for text and binary data.
+SQLLEN FixedSizeOf(TValueKind Kind)
+{
+    switch (Kind) {
+    case TValueKind::Integer:
+        return sizeof(SQLBIGINT);
+    case TValueKind::Float:
+        return sizeof(SQLDOUBLE);
+    case TValueKind::Bit:
+        return sizeof(SQLCHAR);
+    case TValueKind::Date:
+        return sizeof(SQL_DATE_STRUCT);
+    case TValueKind::Time:
+        return sizeof(SQL_TIME_STRUCT);
+    case TValueKind::Timestamp:
+        return sizeof(SQL_TIMESTAMP_STRUCT);
+    case TValueKind::Text:
+    case TValueKind::Binary:
+        break;
+    }
+    return 0;
+}
+
+// Values of the client layer's rows (QVariant) and of datasets (TVariant),
+// made from what the driver delivers.
+template <class V> struct TMakeValue;
+
+template <> struct TMakeValue<QVariant>
+{
+    static QVariant Null() { return {}; }
+    static QVariant Integer(qint64 Value) { return Value; }
+    static QVariant Float(double Value) { return Value; }
+    static QVariant Bit(bool Value) { return Value; }
+    static QVariant Date(const SQL_DATE_STRUCT &Value)
+    {
+        return QDate(Value.year, Value.month, Value.day);
+    }
+    static QVariant Time(const SQL_TIME_STRUCT &Value)
+    {
+        return QTime(Value.hour, Value.minute, Value.second);
+    }
+    static QVariant Timestamp(const SQL_TIMESTAMP_STRUCT &Value)
+    {
+        return QDateTime(
+            QDate(Value.year, Value.month, Value.day),
+            QTime(Value.hour, Value.minute, Value.second, int(Value.fraction / 1000000)));
+    }
+    static QVariant Text(const char *Data, qsizetype Length)
+    {
+        return QString::fromUtf8(Data, Length);
+    }
+    static QVariant Bytes(const char *Data, qsizetype Length) { return QByteArray(Data, Length); }
+};
+
+// Dates and times as days since 1899-12-30, as VariantFromQt makes them of
+// the client layer's values, but without a detour through local time.
+template <> struct TMakeValue<TVariant>
+{
+    static TVariant Null() { return ::Null(); }
+    static TVariant Integer(qint64 Value) { return TVariant(Value); }
+    static TVariant Float(double Value) { return TVariant(Value); }
+    static TVariant Bit(bool Value) { return TVariant(Value); }
+    static TVariant Date(const SQL_DATE_STRUCT &Value)
+    {
+        return TVariant::FromDate(EncodeDate(Value.year, Value.month, Value.day));
+    }
+    static TVariant Time(const SQL_TIME_STRUCT &Value)
+    {
+        return TVariant::FromDate(EncodeTime(Value.hour, Value.minute, Value.second, 0));
+    }
+    static TVariant Timestamp(const SQL_TIMESTAMP_STRUCT &Value)
+    {
+        return TVariant::FromDate(ComposeDateTime(
+            EncodeDate(Value.year, Value.month, Value.day),
+            EncodeTime(Value.hour, Value.minute, Value.second, int(Value.fraction / 1000000))));
+    }
+    static TVariant Text(const char *Data, qsizetype Length)
+    {
+        return TVariant(QString::fromUtf8(Data, Length));
+    }
+    static TVariant Bytes(const char *Data, qsizetype Length)
+    {
+        return TVariant::FromBytes(QByteArray(Data, Length));
+    }
+};
+
+// The value of Kind in Data (as the driver wrote it for the kind's C type).
+template <class V> V MakeFixed(TValueKind Kind, const char *Data)
+{
+    using Make = TMakeValue<V>;
+    const auto read = [Data](auto Value) {
+        std::memcpy(&Value, Data, sizeof Value);
+        return Value;
+    };
+    switch (Kind) {
+    case TValueKind::Integer:
+        return Make::Integer(read(SQLBIGINT()));
+    case TValueKind::Float:
+        return Make::Float(read(SQLDOUBLE()));
+    case TValueKind::Bit:
+        return Make::Bit(read(SQLCHAR()) != 0);
+    case TValueKind::Date:
+        return Make::Date(read(SQL_DATE_STRUCT()));
+    case TValueKind::Time:
+        return Make::Time(read(SQL_TIME_STRUCT()));
+    case TValueKind::Timestamp:
+        return Make::Timestamp(read(SQL_TIMESTAMP_STRUCT()));
+    case TValueKind::Text:
+    case TValueKind::Binary:
+        break;
+    }
+    return Make::Null();
+}
+
+// One column of a result: what its values are read as and, when it is
+// bound, the buffer that each fetch fills with the row's value.
+struct TColumnRead
+{
+    TValueKind Kind = TValueKind::Text;
+    SQLSMALLINT CType = SQL_C_CHAR;
+    // Bytes of the buffer; 0 while the column is not bound.
+    SQLLEN Width = 0;
+    std::unique_ptr<char[]> Data;
+    SQLLEN Length = 0;
+};
+
+// Text and binary columns are bound when the driver gives them a size of at
+// most this many characters (bytes); longer or unsized ones (memos, blobs)
+// are read in pieces.
+constexpr quint64 MaxBoundSize = 1024;
+
+// The bytes that a bound value of Column needs; 0 when it is read unbound.
+SQLLEN BoundWidth(const TODBCColumn &Column, TValueKind Kind)
+{
+    if (const SQLLEN fixed = FixedSizeOf(Kind))
+        return fixed;
+    if (Column.SQLType == SQL_LONGVARCHAR || Column.SQLType == SQL_WLONGVARCHAR ||
+        Column.SQLType == SQL_LONGVARBINARY || Column.Size == 0 || Column.Size > MaxBoundSize)
+        return 0;
+    // UTF-8 takes up to four bytes a character, and text ends with a zero.
+    return Kind == TValueKind::Binary ? SQLLEN(Column.Size) : SQLLEN(Column.Size) * 4 + 1;
+}
+
 class TRowReader
 {
 public:
     TRowReader(const TODBCHandle &Statement, const QString &SQL) : FStatement(Statement), FSQL(SQL)
     {}
+    ~TRowReader() { Unbind(); }
+    TRowReader(const TRowReader &) = delete;
+    TRowReader &operator=(const TRowReader &) = delete;
 
     void Check(SQLRETURN Result) const { FStatement.Check(Result, FSQL); }
 
-    // Reads the value of Column into Value; false when it is NULL.
-    template <typename T> bool ReadFixed(SQLUSMALLINT Column, SQLSMALLINT CType, T &Value) const
+    // Reads every row of the result whose columns are Columns and hands each
+    // row's values to Row.
+    template <class V>
+    void Fetch(const QList<TODBCColumn> &Columns,
+               const std::function<void(const QList<V> &Values)> &Row)
     {
-        SQLLEN length = 0;
-        Check(SQLGetData(FStatement.Get(), Column, CType, &Value, sizeof Value, &length));
-        return length != SQL_NULL_DATA;
-    }
-
-    // Reads a character (UTF-8) or binary value of any length in pieces into
-    // FPieces, whose room is kept from value to value; false when it is NULL.
-    bool ReadPieces(SQLUSMALLINT Column, SQLSMALLINT CType) const
-    {
-        constexpr SQLLEN pieceSize = 8192;
-        const SQLLEN terminator = CType == SQL_C_CHAR ? 1 : 0;
-        alignas(8) char piece[pieceSize];
-        FPieces.resize(0);
+        Prepare(Columns);
+        const bool bound = Bind();
+        // Each row's values replace the last ones in place.
+        QList<V> values(qsizetype(FColumns.size()));
         for (;;) {
-            SQLLEN length = 0;
-            const SQLRETURN result =
-                SQLGetData(FStatement.Get(), Column, CType, piece, pieceSize, &length);
+            const SQLRETURN result = SQLFetch(FStatement.Get());
             if (result == SQL_NO_DATA)
-                return true;
+                return;
             Check(result);
-            if (length == SQL_NULL_DATA)
-                return false;
-            const bool truncated = length == SQL_NO_TOTAL || length > pieceSize - terminator;
-            FPieces.append(piece, truncated ? pieceSize - terminator : length);
-            if (!truncated)
-                return true;
+            for (size_t column = 0; column < FColumns.size(); ++column)
+                values[qsizetype(column)] = bound ? ReadBound<V>(column) : ReadUnbound<V>(column);
+            Row(values);
         }
-    }
-
-    QVariant Read(SQLUSMALLINT Column, TValueKind Kind) const
-    {
-        switch (Kind) {
-        case TValueKind::Integer: {
-            qint64 value = 0;
-            return ReadFixed(Column, SQL_C_SBIGINT, value) ? QVariant(value) : QVariant();
-        }
-        case TValueKind::Float: {
-            double value = 0;
-            return ReadFixed(Column, SQL_C_DOUBLE, value) ? QVariant(value) : QVariant();
-        }
-        case TValueKind::Bit: {
-            unsigned char value = 0;
-            return ReadFixed(Column, SQL_C_BIT, value) ? QVariant(value != 0) : QVariant();
-        }
-        case TValueKind::Date: {
-            SQL_DATE_STRUCT value{};
-            return ReadFixed(Column, SQL_C_TYPE_DATE, value)
-                       ? QVariant(QDate(value.year, value.month, value.day))
-                       : QVariant();
-        }
-        case TValueKind::Time: {
-            SQL_TIME_STRUCT value{};
-            return ReadFixed(Column, SQL_C_TYPE_TIME, value)
-                       ? QVariant(QTime(value.hour, value.minute, value.second))
-                       : QVariant();
-        }
-        case TValueKind::Timestamp: {
-            SQL_TIMESTAMP_STRUCT value{};
-            if (!ReadFixed(Column, SQL_C_TYPE_TIMESTAMP, value))
-                return {};
-            return QDateTime(
-                QDate(value.year, value.month, value.day),
-                QTime(value.hour, value.minute, value.second, int(value.fraction / 1000000)));
-        }
-        case TValueKind::Binary:
-            return ReadPieces(Column, SQL_C_BINARY) ? QVariant(QByteArray(FPieces)) : QVariant();
-        case TValueKind::Text:
-            return ReadPieces(Column, SQL_C_CHAR) ? QVariant(QString::fromUtf8(FPieces))
-                                                  : QVariant();
-        }
-        return {};
     }
 
     TODBCColumn Describe(SQLUSMALLINT Column) const
@@ -145,9 +264,123 @@ public:
     }
 
 private:
+    void Prepare(const QList<TODBCColumn> &Columns)
+    {
+        FColumns.resize(size_t(Columns.size()));
+        for (qsizetype i = 0; i < Columns.size(); ++i) {
+            TColumnRead &column = FColumns[size_t(i)];
+            column.Kind = KindOf(Columns[i].SQLType);
+            column.CType = CTypeOf(column.Kind);
+            column.Width = BoundWidth(Columns[i], column.Kind);
+        }
+    }
+
+    // Binds every column to a buffer that each fetch fills: one call of the
+    // driver a row instead of one a value. A value longer than its column's
+    // size is read again unbound, which needs the driver's leave to read
+    // bound columns. False, with nothing bound, when a column has no bound
+    // size or the driver cannot do that.
+    bool Bind()
+    {
+        for (const TColumnRead &column : FColumns)
+            if (column.Width == 0)
+                return false;
+        if (!(GetDataExtensions() & SQL_GD_BOUND))
+            return false;
+        FBound = true;
+        for (size_t i = 0; i < FColumns.size(); ++i) {
+            TColumnRead &column = FColumns[i];
+            column.Data = std::make_unique<char[]>(size_t(column.Width));
+            Check(SQLBindCol(FStatement.Get(), SQLUSMALLINT(i + 1), column.CType, column.Data.get(),
+                             column.Width, &column.Length));
+        }
+        return true;
+    }
+
+    // What the driver lets SQLGetData do (SQL_GD_ flags).
+    SQLUINTEGER GetDataExtensions() const
+    {
+        SQLUINTEGER extensions = 0;
+        const TODBCHandle *connection = FStatement.Parent();
+        if (!connection || !SQL_SUCCEEDED(SQLGetInfo(connection->Get(), SQL_GETDATA_EXTENSIONS,
+                                                     &extensions, sizeof extensions, nullptr)))
+            return 0;
+        return extensions;
+    }
+
+    void Unbind()
+    {
+        if (FBound)
+            SQLFreeStmt(FStatement.Get(), SQL_UNBIND);
+        FBound = false;
+    }
+
+    template <class V> V ReadBound(size_t Column)
+    {
+        const TColumnRead &column = FColumns[Column];
+        if (column.Length == SQL_NULL_DATA)
+            return TMakeValue<V>::Null();
+        const char *data = column.Data.get();
+        if (column.Kind != TValueKind::Text && column.Kind != TValueKind::Binary)
+            return MakeFixed<V>(column.Kind, data);
+        const SQLLEN room = column.Kind == TValueKind::Text ? column.Width - 1 : column.Width;
+        // Longer than the column claims (SQLite does not hold texts to their
+        // declared size): read it whole.
+        if (column.Length == SQL_NO_TOTAL || column.Length > room)
+            return ReadUnbound<V>(Column);
+        return column.Kind == TValueKind::Text ? TMakeValue<V>::Text(data, column.Length)
+                                               : TMakeValue<V>::Bytes(data, column.Length);
+    }
+
+    template <class V> V ReadUnbound(size_t Column)
+    {
+        const TColumnRead &column = FColumns[Column];
+        const auto number = SQLUSMALLINT(Column + 1);
+        if (column.Kind == TValueKind::Text || column.Kind == TValueKind::Binary) {
+            if (!ReadPieces(number, column.CType))
+                return TMakeValue<V>::Null();
+            return column.Kind == TValueKind::Text
+                       ? TMakeValue<V>::Text(FPieces.constData(), FPieces.size())
+                       : TMakeValue<V>::Bytes(FPieces.constData(), FPieces.size());
+        }
+        alignas(8) char value[sizeof(SQL_TIMESTAMP_STRUCT)] = {};
+        SQLLEN length = 0;
+        Check(SQLGetData(FStatement.Get(), number, column.CType, value, sizeof value, &length));
+        return length == SQL_NULL_DATA ? TMakeValue<V>::Null() : MakeFixed<V>(column.Kind, value);
+    }
+
+    // Reads a character (UTF-8) or binary value of any length in pieces into
+    // FPieces, whose room is kept from value to value; false when it is NULL.
+    // The first piece is small, because drivers may fill the whole room of
+    // a piece however short the value is.
+    bool ReadPieces(SQLUSMALLINT Column, SQLSMALLINT CType)
+    {
+        constexpr SQLLEN firstPiece = 256;
+        constexpr SQLLEN pieceSize = 8192;
+        const SQLLEN terminator = CType == SQL_C_CHAR ? 1 : 0;
+        alignas(8) char piece[pieceSize];
+        FPieces.resize(0);
+        for (SQLLEN room = firstPiece;; room = pieceSize) {
+            SQLLEN length = 0;
+            const SQLRETURN result =
+                SQLGetData(FStatement.Get(), Column, CType, piece, room, &length);
+            if (result == SQL_NO_DATA)
+                return true;
+            Check(result);
+            if (length == SQL_NULL_DATA)
+                return false;
+            const bool truncated = length == SQL_NO_TOTAL || length > room - terminator;
+            FPieces.append(piece, truncated ? room - terminator : length);
+            if (!truncated)
+                return true;
+        }
+    }
+
     const TODBCHandle &FStatement;
     const QString &FSQL;
-    mutable QByteArray FPieces;
+    std::vector<TColumnRead> FColumns;
+    bool FBound = false;
+    QByteArray FPieces;
 };
 
 } // namespace
@@ -167,25 +400,16 @@ void FetchODBCRows(const TODBCHandle &Statement, const QString &SQL,
                    const QList<TODBCColumn> &Columns,
                    const std::function<void(const QVariantList &Values)> &Row)
 {
-    if (Columns.isEmpty())
-        return;
-    const TRowReader reader(Statement, SQL);
-    std::vector<TValueKind> kinds;
-    for (const TODBCColumn &column : Columns)
-        kinds.push_back(KindOf(column.SQLType));
-    const auto columnCount = SQLUSMALLINT(Columns.size());
-    QVariantList values;
-    values.reserve(columnCount);
-    for (;;) {
-        const SQLRETURN result = SQLFetch(Statement.Get());
-        if (result == SQL_NO_DATA)
-            break;
-        reader.Check(result);
-        values.resize(0);
-        for (SQLUSMALLINT column = 1; column <= columnCount; ++column)
-            values.append(reader.Read(column, kinds[column - 1]));
-        Row(values);
-    }
+    if (!Columns.isEmpty())
+        TRowReader(Statement, SQL).Fetch(Columns, Row);
+}
+
+void FetchODBCValues(const TODBCHandle &Statement, const QString &SQL,
+                     const QList<TODBCColumn> &Columns,
+                     const std::function<void(const QList<TVariant> &Values)> &Row)
+{
+    if (!Columns.isEmpty())
+        TRowReader(Statement, SQL).Fetch(Columns, Row);
 }
 
 TQueryRows ReadODBCRows(const TODBCHandle &Statement, const QString &SQL)

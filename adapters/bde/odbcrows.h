@@ -5,6 +5,8 @@
 
 #include "adapters/common/scriptstatements.h"
 
+#include "rtl/variant.h"
+
 #include <functional>
 
 class TODBCHandle;
@@ -26,10 +28,18 @@ ORVANE_ADAPTERS_BDE_EXPORT QList<TODBCColumn> DescribeODBCColumns(const TODBCHan
                                                                   const QString &SQL);
 // Fetches every row of the current result set of Statement, whose columns
 // DescribeODBCColumns gave, and hands each row's values to Row, typed as
-// ReadODBCRows gives them.
+// ReadODBCRows gives them. When every column has a bounded size and the
+// driver allows it, the columns are bound and each row comes in one call; a
+// result with long text or binary columns is read value by value.
 ORVANE_ADAPTERS_BDE_EXPORT void
 FetchODBCRows(const TODBCHandle &Statement, const QString &SQL, const QList<TODBCColumn> &Columns,
               const std::function<void(const QVariantList &Values)> &Row);
+// The same rows as dataset values: VariantFromQt of what FetchODBCRows
+// gives, except that a timestamp is not taken through local time (which
+// moves one that falls into a daylight-saving gap).
+ORVANE_ADAPTERS_BDE_EXPORT void
+FetchODBCValues(const TODBCHandle &Statement, const QString &SQL, const QList<TODBCColumn> &Columns,
+                const std::function<void(const QList<TVariant> &Values)> &Row);
 
 // The column names and every row of the current result set of Statement
 // (nothing when the statement produced none). Values by the column's SQL type:

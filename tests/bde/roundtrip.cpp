@@ -1,6 +1,7 @@
 #include "roundtrip.h"
 
 #include "adapters/bde/odbcconnection.h"
+#include "rtl/dataset.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,50 @@ void CheckRoundTrip(TODBCConnection &Connection, const QList<TValueCase> &Cases)
         EXPECT_EQ(value, Cases[index].Expected) << value.toString().left(80).toStdString();
         EXPECT_FALSE(result.Rows[1].value(index).isValid());
     }
+}
+
+void CheckBoundReading(TODBCConnection &Connection, const QString &Columns)
+{
+    const QString blocks = QStringLiteral("SELECT %1 FROM block ORDER BY id").arg(Columns);
+    const QString single = QStringLiteral("SELECT %1, note FROM block ORDER BY id").arg(Columns);
+    const std::unique_ptr<TDataSet> bound = Connection.OpenQuery(blocks);
+    const std::unique_ptr<TDataSet> unbound = Connection.OpenQuery(single);
+    ASSERT_GT(bound->RecordCount(), 0);
+    ASSERT_EQ(bound->RecordCount(), unbound->RecordCount());
+    ASSERT_EQ(bound->FieldCount() + 1, unbound->FieldCount());
+    // Byte arrays compare by their bytes; other values by type and value.
+    const auto text = [](const TVariant &Value) {
+        return (VarIsArray(Value) ? QString::fromLatin1(Value.ToBytes().toHex()) : VarToStr(Value))
+            .left(40)
+            .toStdString();
+    };
+    for (int row = 1; !bound->Eof(); ++row, bound->Next(), unbound->Next()) {
+        for (int field = 0; field < bound->FieldCount(); ++field) {
+            const TVariant value = bound->Fields(field)->Value();
+            const TVariant expected = unbound->Fields(field)->Value();
+            const bool same =
+                value.Type() == expected.Type() &&
+                (VarIsArray(value) ? value.ToBytes() == expected.ToBytes() : value == expected);
+            EXPECT_TRUE(same) << "row " << row << ", "
+                              << bound->Fields(field)->FieldName().toStdString() << ": "
+                              << text(value) << " instead of " << text(expected);
+        }
+    }
+
+    const TQueryRows boundRows = Connection.Query(blocks);
+    const TQueryRows unboundRows = Connection.Query(single);
+    ASSERT_EQ(boundRows.Rows.size(), unboundRows.Rows.size());
+    for (qsizetype row = 0; row < boundRows.Rows.size(); ++row) {
+        QVariantList expected = unboundRows.Rows[row];
+        expected.removeLast();
+        EXPECT_EQ(boundRows.Rows[row], expected) << "row " << row + 1;
+    }
+
+    const TQueryRows longTexts =
+        Connection.Query(QStringLiteral("SELECT s FROM block WHERE id IN (1, 601) ORDER BY id"));
+    ASSERT_EQ(longTexts.Rows.size(), 2);
+    EXPECT_EQ(longTexts.Rows[0].value(0).toString(), QStringLiteral("ä€").repeated(5000) + u'1');
+    EXPECT_EQ(longTexts.Rows[1].value(0).toString(), QStringLiteral("ä€").repeated(5000) + "601");
 }
 
 QString LongText(int Length)

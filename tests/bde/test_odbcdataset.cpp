@@ -3,6 +3,7 @@
 #include "adapters/bde/odbcconnection.h"
 #include "adapters/bde/odbcdataset.h"
 #include "adapters/bde/odbcrows.h"
+#include "roundtrip.h"
 #include "rtl/dataset.h"
 #include "rtl/exceptions.h"
 
@@ -109,6 +110,26 @@ TEST_F(ODBCDataSetSqliteTest, OpenQueryReturnsAnOpenDataSetOfTheRows)
     EXPECT_TRUE(dataSet->FieldByName(QStringLiteral("note"))->IsNull());
     dataSet->Next();
     EXPECT_TRUE(dataSet->Eof());
+}
+
+// SQLite keeps texts and bytes longer than their declared size: such a value
+// in a bound column is read again whole.
+TEST_F(ODBCDataSetSqliteTest, RowsReadThroughBoundColumnsMatchRowsReadValueByValue)
+{
+    Connection.ExecuteScript(QStringLiteral(
+        "CREATE TABLE block (id INTEGER, r DOUBLE, s VARCHAR(5), bin VARBINARY(4), d DATE, "
+        "ts TIMESTAMP, flag BIT, note TEXT);\n"
+        "INSERT INTO block WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+        "WHERE i < 700) SELECT i, CASE WHEN i % 7 = 0 THEN NULL ELSE i * 0.25 END, "
+        "CASE WHEN i % 5 = 0 THEN NULL WHEN i % 100 = 1 THEN replace(hex(zeroblob(5000)), "
+        "'00', 'ä€') || i ELSE 'r' || i END, CASE WHEN i % 3 = 0 THEN NULL WHEN i % 50 = 1 THEN "
+        "x'00ff00ff00ff00ff00' ELSE x'00ff' END, '2024-02-29', '2024-03-05 10:20:30.125', "
+        "i % 2, 'note' FROM n;\n"));
+    CheckBoundReading(Connection, QStringLiteral("id, r, s, bin, d, ts, flag"));
+    const TQueryRows bytes =
+        Connection.Query(QStringLiteral("SELECT bin FROM block WHERE id = 601"));
+    ASSERT_EQ(bytes.Rows.size(), 1);
+    EXPECT_EQ(bytes.Rows[0].value(0).toByteArray(), QByteArray::fromHex("00ff00ff00ff00ff00"));
 }
 
 TEST_F(ODBCDataSetSqliteTest, AStatementWithoutRowsGivesADataSetWithoutFields)

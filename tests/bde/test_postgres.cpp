@@ -66,6 +66,25 @@ TEST_F(PostgresTest, ValuesComeBackWithTheirTypes)
                    });
 }
 
+// Rows come through bound columns; values longer than their column claims
+// (a VARCHAR without length is described with 255 characters) and NULLs come
+// back as read value by value.
+TEST_F(PostgresTest, RowsReadThroughBoundColumnsMatchRowsReadValueByValue)
+{
+    TODBCConnection connection;
+    OpenNewDatabase(connection, QStringLiteral("blocks"));
+    connection.ExecuteScript(QStringLiteral(
+        "CREATE TABLE block (id INTEGER, r DOUBLE PRECISION, n NUMERIC(9,2), s VARCHAR, "
+        "c CHAR(3), d DATE, t TIME, ts TIMESTAMP, flag BOOLEAN, u UUID, note TEXT);\n"
+        "INSERT INTO block SELECT i, CASE WHEN i % 7 = 0 THEN NULL ELSE i * 0.25 END, i / 8.0, "
+        "CASE WHEN i % 5 = 0 THEN NULL WHEN i % 100 = 1 THEN repeat('ä€', 5000) || i "
+        "ELSE 'r' || i END, 'c' || (i % 10), DATE '2024-02-29' + i, TIME '13:45:07', "
+        "TIMESTAMP '2024-03-05 10:20:30.125' + i * INTERVAL '1 hour', i % 2 = 0, "
+        "CASE WHEN i % 3 = 0 THEN NULL ELSE gen_random_uuid() END, 'note' "
+        "FROM generate_series(1, 700) i;\n"));
+    CheckBoundReading(connection, QStringLiteral("id, r, n, s, c, d, t, ts, flag, u"));
+}
+
 TEST_F(PostgresTest, ScriptRunsInOrderAndTheCatalogShowsItsTables)
 {
     TODBCConnection connection;

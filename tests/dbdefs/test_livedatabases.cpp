@@ -23,10 +23,12 @@
 #include "rtl/stringlist.h"
 #include "rtl/sysutils.h"
 
+#include "tests/support/firebirdserver.h"
 #include "tests/support/pgcluster.h"
 #include "tests/support/schemadifferences.h"
 
 #include "tests/support/errors.h"
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -41,6 +43,14 @@ int OpenConnections(const QString &AdapterName)
     return adapter ? adapter->ConnectionCount() : -1;
 }
 
+// The adapter libraries mapped as the program maps them, and no entries.
+void UseAdapterLibraries()
+{
+    DatabaseDescriptions().Clear();
+    DBAdapterMap()->SetText(
+        QStringLiteral("IB\\FB=%1\r\nBDE\\ODBC=%2").arg(DOVIB_LIBRARY, DOVBDE_LIBRARY));
+}
+
 // One engine's database made from the reference schema, and the entry that
 // reaches it through an adapter library.
 class LiveDatabase : public testing::TestWithParam<const char *>
@@ -48,9 +58,7 @@ class LiveDatabase : public testing::TestWithParam<const char *>
 protected:
     void SetUp() override
     {
-        DatabaseDescriptions().Clear();
-        DBAdapterMap()->SetText(
-            QStringLiteral("IB\\FB=%1\r\nBDE\\ODBC=%2").arg(DOVIB_LIBRARY, DOVBDE_LIBRARY));
+        UseAdapterLibraries();
         DatabaseDescriptions().ApplicationErrorHandler = [this](const Exception &e) {
             FErrors << e.Message();
         };
@@ -260,5 +268,139 @@ TEST_P(LiveDatabase, ErrorsLeaveNothingOpen)
 
 INSTANTIATE_TEST_SUITE_P(Engines, LiveDatabase,
                          testing::Values("Firebird", "SQLite", "PostgreSQL"));
+
+// A database on a Firebird server of the test's own on loopback, and the
+// entry that reaches it through the adapter library. Each failure to connect
+// must give a clear error and leave nothing open, and connecting must work
+// again once its cause is gone. One server serves the suite; a test that
+// stops it starts it again.
+class FirebirdServerDatabase : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!TFirebirdServer::Installed(&StartError))
+            return;
+        Server = std::make_unique<TFirebirdServer>();
+        if (!Server->Start(&StartError))
+            return;
+        try {
+            TIBDatabase database;
+            database.CreateDatabase(Server->DatabaseURL(DatabaseFile), QStringLiteral("SYSDBA"),
+                                    Server->Password());
+            database.Execute(QStringLiteral("CREATE TABLE SERVED (I INTEGER, S VARCHAR(20))"));
+            database.Execute(QStringLiteral("INSERT INTO SERVED VALUES (42, 'served')"));
+        } catch (const Exception &e) {
+            StartError = e.Message();
+            Server->Remove();
+        }
+    }
+    static void TearDownTestSuite() { Server.reset(); }
+
+    void SetUp() override
+    {
+        if (!Server) {
+            // CI installs the server: there the test must run.
+            if (qEnvironmentVariableIsSet("CI"))
+                FAIL() << StartError.toStdString();
+            GTEST_SKIP() << StartError.toStdString();
+        }
+        ASSERT_TRUE(Server->Running() || Server->Resume(&StartError))
+            << "The Firebird server did not start: " << StartError.toStdString();
+        UseAdapterLibraries();
+        FEntry = DatabaseDescriptions().Add(std::make_unique<TDovDatabaseDescription>());
+        FEntry->DatabaseName = QStringLiteral("Served");
+        FEntry->AdapterName = QStringLiteral("IB\\FB");
+        FEntry->ConnectionString = Server->DatabaseURL(DatabaseFile);
+        SetPassword(Server->Password());
+    }
+    void TearDown() override { DatabaseDescriptions().Clear(); }
+
+    void SetPassword(const QString &Password)
+    {
+        FEntry->Params()->SetText(QStringLiteral("User_Name=SYSDBA\r\nPassword=") + Password);
+    }
+    int OpenServerConnections() const { return OpenConnections(FEntry->AdapterName); }
+
+    // Connecting fails with an error holding Expected and leaves the entry
+    // closed with no connection open in the library.
+    void ExpectRefused(const QString &Expected)
+    {
+        const QString error = ErrorOf([this] { FEntry->SetConnected(true); });
+        EXPECT_TRUE(error.contains(Expected)) << error.toStdString();
+        EXPECT_FALSE(FEntry->Connected());
+        EXPECT_EQ(OpenServerConnections(), 0);
+    }
+    // Connects, reads the row back and closes again.
+    void ConnectAndQuery()
+    {
+        ASSERT_NO_THROW(FEntry->SetConnected(true));
+        EXPECT_EQ(OpenServerConnections(), 1);
+        std::unique_ptr<TDataSet> rows;
+        FEntry->ExecuteSQL(QStringLiteral("SELECT I, S FROM SERVED"), &rows);
+        ASSERT_TRUE(rows);
+        EXPECT_EQ(rows->RecordCount(), 1);
+        EXPECT_EQ(rows->Fields(0)->AsInteger(), 42);
+        EXPECT_EQ(rows->Fields(1)->AsString(), QStringLiteral("served"));
+        rows.reset();
+        FEntry->SetConnected(false);
+        EXPECT_FALSE(FEntry->Connected());
+        EXPECT_EQ(OpenServerConnections(), 0);
+    }
+
+    static inline const QString DatabaseFile = QStringLiteral("served.fdb");
+    static inline std::unique_ptr<TFirebirdServer> Server;
+    static inline QString StartError;
+    TDovDatabaseDescription *FEntry = nullptr;
+};
+
+TEST_F(FirebirdServerDatabase, RightPasswordConnectsAndQueries)
+{
+    ConnectAndQuery();
+}
+
+TEST_F(FirebirdServerDatabase, WrongPassword)
+{
+    SetPassword(QStringLiteral("wrong"));
+    ExpectRefused(QStringLiteral("Your user name and password are not defined"));
+    SetPassword(Server->Password());
+    ConnectAndQuery();
+}
+
+TEST_F(FirebirdServerDatabase, MissingDatabaseFile)
+{
+    const QString missing = Server->DatabaseURL(QStringLiteral("missing.fdb"));
+    FEntry->ConnectionString = missing;
+    ExpectRefused(QStringLiteral("No such file or directory"));
+    EXPECT_FALSE(QFile::exists(QDir(Server->Folder()).filePath(QStringLiteral("missing.fdb"))));
+    FEntry->ConnectionString = Server->DatabaseURL(DatabaseFile);
+    ConnectAndQuery();
+}
+
+TEST_F(FirebirdServerDatabase, ServerDown)
+{
+    Server->Stop();
+    ExpectRefused(QStringLiteral("Unable to complete network request to host \"127.0.0.1\""));
+    QString problem;
+    ASSERT_TRUE(Server->Resume(&problem)) << problem.toStdString();
+    ConnectAndQuery();
+}
+
+TEST_F(FirebirdServerDatabase, ServerGoesDownWhileConnected)
+{
+    FEntry->SetConnected(true);
+    Server->Stop();
+    const QString error =
+        ErrorOf([this] { FEntry->ExecuteSQL(QStringLiteral("SELECT I FROM SERVED")); });
+    EXPECT_TRUE(error.contains(QStringLiteral("Error reading data from the connection")))
+        << error.toStdString();
+    // Closing what the server ended is no error.
+    EXPECT_EQ(ErrorOf([this] { FEntry->SetConnected(false); }), QString());
+    EXPECT_FALSE(FEntry->Connected());
+    EXPECT_EQ(OpenServerConnections(), 0);
+    QString problem;
+    ASSERT_TRUE(Server->Resume(&problem)) << problem.toStdString();
+    ConnectAndQuery();
+}
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "tests/support/pgcluster.h"
 
 #include "rtl/exceptions.h"
+#include "tests/support/freeport.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,10 +11,7 @@
 #include <QTemporaryDir>
 #include <QVersionNumber>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <pwd.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -56,24 +54,6 @@ bool OthersCanEnter(const QString &Path)
         if (info.isRoot())
             return true;
     }
-}
-
-// A loopback port that nothing listens on at the moment; 0 when none is found.
-int FreeLoopbackPort()
-{
-    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (socket < 0)
-        return 0;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = 0;
-    if (::bind(socket, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 &&
-        ::getsockname(socket, reinterpret_cast<sockaddr *>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    ::close(socket);
-    return port;
 }
 
 bool IsRoot()
