@@ -72,6 +72,7 @@ void BuildEveryKind(TDatabaseSchema &Schema)
                {"EditMask", ">aaa"},
                {"Enumeration", "Colour"},
                {"Precision", "3"},
+               {"ScaleOmitted", "True"},
                {"Attributes", "faReadonly,faFixed"}});
     Set(master->GetConstraints()->Add(), {{"Name", "CK_NAME"}, {"Check", "NAME <> ''"}});
     Set(master->GetTriggers()->Add(), {{"Name", "TR_CUSTOMERS"},
