@@ -120,6 +120,18 @@ const TOracleCase Cases[] = {
     {"Firebird", "View",
      "CREATE TABLE T (A INTEGER, B INTEGER);\nCREATE VIEW V (A, S) AS SELECT A, A + B FROM T;",
      "the catalog's view text loses the view's column list"},
+    // Objects that use others: created after and dropped before them, whatever
+    // the order of the catalog.
+    {"Firebird", "ProcedureCallsAnEarlierOne",
+     "SET TERM ^ ;\nCREATE PROCEDURE P_BASE RETURNS (X INTEGER) AS BEGIN X = 1; SUSPEND; END^\n"
+     "CREATE PROCEDURE P_TOP RETURNS (X INTEGER) AS BEGIN SELECT X FROM P_BASE INTO :X; "
+     "SUSPEND; END^\nSET TERM ; ^"},
+    {"Firebird", "ViewOnAView",
+     "CREATE TABLE T (A INTEGER);\nCREATE VIEW V_BASE AS SELECT A FROM T;\n"
+     "CREATE VIEW V_TOP AS SELECT A FROM V_BASE;"},
+    {"Firebird", "CheckReadsATable",
+     "CREATE TABLE LIMITS (M INTEGER);\nCREATE TABLE ORDERS (TOTAL INTEGER, CONSTRAINT "
+     "CK_TOTAL CHECK (TOTAL < (SELECT MAX(M) FROM LIMITS)));"},
     // --- SQLite
     {"SQLite", "Corpus", "@everyday_sqlite.sql"},
     {"SQLite", "DefaultNull", "CREATE TABLE t (id INTEGER PRIMARY KEY, a TEXT DEFAULT NULL);"},
@@ -152,6 +164,13 @@ const TOracleCase Cases[] = {
     {"PostgreSQL", "Corpus", "@everyday_postgresql.sql",
      "faults 2, 3, 5, 7, 8, 9 and 13 of the catalog import and the script writer, and "
      "expression indexes are not read"},
+    {"PostgreSQL", "ViewOnAView",
+     "CREATE TABLE t (a integer);\nCREATE VIEW v_base AS SELECT a FROM t;\n"
+     "CREATE VIEW v_top AS SELECT a FROM v_base;"},
+    {"PostgreSQL", "FunctionCallsALaterOne",
+     "SET check_function_bodies = false;\n"
+     "CREATE FUNCTION f_top() RETURNS integer LANGUAGE sql AS 'SELECT f_base()';\n"
+     "CREATE FUNCTION f_base() RETURNS integer LANGUAGE sql AS 'SELECT 2';"},
     {"PostgreSQL", "DefaultNull", "CREATE TABLE t (id integer PRIMARY KEY, a text DEFAULT NULL);"},
     {"PostgreSQL", "Serial", "CREATE TABLE t (id serial PRIMARY KEY, a text);",
      "fault 7: the owned sequence of serial"},
