@@ -118,9 +118,10 @@ public:
     void SetComputeAs(const QString &Value);
 
     // True when the SQL type was given with a precision but without a scale
-    // (DECIMAL(9)): the type is written back as it was given. A domain keeps
-    // the same value among its Props, which fields of the domain take over.
-    bool GetScaleOmitted() const { return Rare().ScaleOmitted; }
+    // (DECIMAL(9)): the type is written back as it was given. A scale set
+    // since (a Size other than 0) is never omitted. A domain keeps the same
+    // value among its Props, which fields of the domain take over.
+    bool GetScaleOmitted() const { return Rare().ScaleOmitted && FSize == 0; }
     void SetScaleOmitted(bool Value);
 
     // Combination of TKeyFlag bits.

@@ -61,7 +61,8 @@ void BuildEveryKind(TDatabaseSchema &Schema)
              {"DataType", "ftInteger"},
              {"SQLFieldType", "INTEGER"},
              {"IsPrimaryKey", "True"},
-             {"Identity", "True"}});
+             {"Identity", "True"},
+             {"ScaleOmitted", "True"}});
     TFieldDefinition *name = master->GetFieldDefs()->Add();
     Set(name, {{"Name", "NAME"},
                {"Domain", "D_NAME"},
@@ -72,7 +73,6 @@ void BuildEveryKind(TDatabaseSchema &Schema)
                {"EditMask", ">aaa"},
                {"Enumeration", "Colour"},
                {"Precision", "3"},
-               {"ScaleOmitted", "True"},
                {"Attributes", "faReadonly,faFixed"}});
     Set(master->GetConstraints()->Add(), {{"Name", "CK_NAME"}, {"Check", "NAME <> ''"}});
     Set(master->GetTriggers()->Add(), {{"Name", "TR_CUSTOMERS"},

@@ -284,6 +284,7 @@ TEST(FieldDefinition, ScaleOmittedIsStoredOnlyWhenSetAndComesFromTheDomain)
     TTableDefinition *table = AddTable(schema, QStringLiteral("T"));
     TFieldDefinition *field = AddField(table, QStringLiteral("AMOUNT"), ftBCD);
     field->SetPrecision(9);
+    field->SetSize(0);
     EXPECT_FALSE(field->GetScaleOmitted());
     EXPECT_FALSE(schema.SaveToString().contains(PropName("ScaleOmitted")));
 
@@ -293,6 +294,11 @@ TEST(FieldDefinition, ScaleOmittedIsStoredOnlyWhenSetAndComesFromTheDomain)
     TDatabaseSchema loaded;
     loaded.LoadFromString(saved);
     EXPECT_TRUE(loaded.GetTableDefs()->GetItem(0)->GetFieldDefs()->GetItem(0)->GetScaleOmitted());
+    // A scale given later is written.
+    field->SetSize(2);
+    EXPECT_FALSE(field->GetScaleOmitted());
+    field->SetSize(0);
+    EXPECT_TRUE(field->GetScaleOmitted());
 
     // A domain keeps the setting among its values; a field that follows a
     // domain has the domain's.
