@@ -146,6 +146,23 @@ void SetProperty(TSchemaCollectionItem *Object, const QString &Name, const QStri
     end->TSchemaCollectionItem::SetPropValue(Name, Value);
 }
 
+// A table made one whose key columns the engine makes NOT NULL (a table
+// property named by the profile, SQLite's WITHOUT ROWID) has required key
+// fields.
+void ApplyNotNullKeys(const TDDLBuildState &State, TSchemaCollectionItem *Object,
+                      const TTemplateVariable &Variable, const QString &Value)
+{
+    auto *table = qobject_cast<TTableDefinition *>(Object);
+    const QString property = State.Profile->EngineValue(QStringLiteral("NotNullKeysProperty"));
+    if (!table || property.isEmpty() || !IsNamed(Variable, property) ||
+        !SameText(Value, QStringLiteral("True")))
+        return;
+    TFieldDefinitions *fields = table->GetFieldDefs();
+    for (int i = 0; i < fields->Count(); ++i)
+        if (fields->GetItem(i)->GetIsPrimaryKey())
+            fields->GetItem(i)->SetRequired(true);
+}
+
 // Gives a value to the object. A column made the primary key keeps whether it
 // is NOT NULL when the engine does not make key columns NOT NULL; a column
 // made unique gets a unique constraint, as UNIQUE in a column is one. The key
@@ -160,6 +177,7 @@ void ApplyValue(TDDLBuildState &State, TSchemaCollectionItem *Object,
     TTableDefinition *table = field ? field->GetTableDef() : nullptr;
     if (!table) {
         SetTemplateProperty(Object, Variable, Value);
+        ApplyNotNullKeys(State, Object, Variable, Value);
         return;
     }
     const bool primaryKey = IsNamed(Variable, QStringLiteral("IsPrimaryKey"));

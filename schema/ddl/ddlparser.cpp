@@ -78,6 +78,8 @@ void TDDLParser::PrepareTemplates()
 {
     FExpressionFields = FProfile.EngineList(QStringLiteral("ExpressionFields"));
     FState.StatementFields = FProfile.EngineList(QStringLiteral("StatementFields"));
+    for (const QString &word : FProfile.EngineList(QStringLiteral("NonReservedWords")))
+        FNameKeywords.insert(word.toUpper());
 
     for (const TStrings *types : {FProfile.GetFieldTypeMap(), FProfile.GetSynonyms()}) {
         for (int i = 0; i < types->Count(); ++i) {

@@ -225,6 +225,9 @@ private:
     // The type patterns that set the SQL type themselves.
     QSet<const TFmtExpression *> FTypesSettingSQLType;
     QStringList FExpressionFields;
+    // The keywords that the engine takes as names where a name stands, in
+    // upper case.
+    QSet<QString> FNameKeywords;
     // The SQL type that the type being read was given last.
     QString FSQLType;
     // The size read with the type being read, if any.

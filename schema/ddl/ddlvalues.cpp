@@ -65,9 +65,16 @@ TDDLStep TDDLParser::MatchPropertyValue(const TTemplateVariable &Variable, TDDLM
         // With "^" the text of the body begins with the statement itself.
         if (hasValue)
             value = ReadBody(T, Variable.SourceOnly ? FStatementStart : FLookAhead.Start);
-    } else {
-        if (FLookAhead.Special)
+    } else if (FLookAhead.Special) {
+        // A keyword that the engine takes as a name is one here ("key"); the
+        // keywords after it stay.
+        const QString word = FLookAhead.Word ? FLookAhead.Upper.section(u' ', 0, 0) : QString();
+        if (!FNameKeywords.contains(word))
             return TDDLStep::Fail;
+        Assign(Variable, FLookAhead.Text.section(u' ', 0, 0), T);
+        MatchWords({word});
+        hasValue = false;
+    } else {
         value = FLookAhead.Text;
     }
     if (hasValue) {

@@ -113,6 +113,7 @@ QString TScriptGenerator::EvaluateWithHeader(const TEngineStatement *Statement,
 QString TScriptGenerator::SchemaScript(TDatabaseSchema *Source, TDatabaseSchema *Dest)
 {
     FCreatedOrDroppedTables.clear();
+    FOrderedNode = nullptr;
     TCompareSchema node(Source, Dest);
     const QString action = ActionName(&node);
     QString result = Expand(StatementName(QStringLiteral("schema"), action), &node);
@@ -418,6 +419,7 @@ QString TScriptGenerator::ChildList(TCompareItem *Node, const TTemplateVariable 
         children.append({NodeKind(child)});
     }
     auto expand = [&](int ChildAction, const QString &ActionName) {
+        ArrangeChildren(Node, children, ChildAction == caDrop);
         ExpandChildKinds(Node, children, kinds, ChildAction, ActionName, separator, lineBreak,
                          result, first);
     };

@@ -95,6 +95,10 @@ private:
                           int ChildAction, const QString &ActionName, const QString &Separator,
                           const QString &LineBreak, QString &Result, bool &First);
     QString AlterWord(TCompareItem *Node, TTemplateWord Word);
+    // Puts the children of a whole-schema node, with their infos, in the
+    // order that creates them (used objects first) or, Dropping, in the
+    // order that drops them (scriptorder.cpp).
+    void ArrangeChildren(TCompareItem *Node, QList<TChildInfo> &Children, bool Dropping);
 
     // Rebuild helpers.
     QString CopyHeader(TCompareItem *Node, const QString &HeaderName);
@@ -117,6 +121,11 @@ private:
     QList<TCompareItem *> FFailedAlters;
     QSet<QString> FCreatedOrDroppedTables;
     QHash<const TTemplateVariable *, bool> FIdentifierVariables;
+    // The whole-schema node whose children were put in order, and its
+    // children in the orders that create and drop them.
+    TCompareItem *FOrderedNode = nullptr;
+    QList<TCompareItem *> FCreateOrder;
+    QList<TCompareItem *> FDropOrder;
     bool FSuppressListChange = false;
     int FDataTypeDepth = 0;
 };

@@ -147,6 +147,7 @@ QString TScriptGenerator::GetRebuildTableSQL(TCompareItem *Node)
                 target->SetSQLFieldType(field->GetSQLFieldType());
                 target->SetSize(field->GetSize());
                 target->SetPrecision(field->GetPrecision());
+                target->SetScaleOmitted(field->GetScaleOmitted());
                 target->SetDomain(field->GetDomain());
             }
             result += GetCreateObjectSQL(copy);

@@ -140,6 +140,11 @@ void TFieldDefinition::SetIdentity(bool Value)
         FIdentity = Value;
 }
 
+void TFieldDefinition::SetScaleOmitted(bool Value)
+{
+    SetRare(&TRareSettings::ScaleOmitted, Value);
+}
+
 void TFieldDefinition::SetAggregateType(TAggregateType Value)
 {
     if (Value == GetAggregateType())
@@ -242,6 +247,7 @@ void TFieldDefinition::ApplyDomain()
     FSQLFieldType = domain->GetSQLFieldType();
     SetDataType(domain->GetDataType());
     FSize = domain->GetSize();
+    SetScaleOmitted(false);
     // The domain's values may name any property, Domain included: the field
     // keeps following the same domain whatever they do.
     const QString domainName = FDomain;

@@ -36,6 +36,7 @@ class ORVANE_SCHEMA_MODEL_EXPORT TFieldDefinition : public TTableCollectionItem
     Q_PROPERTY(QString AggregateExpression READ GetAggregateExpression WRITE SetAggregateExpression)
     Q_PROPERTY(bool Identity READ GetIdentity WRITE SetIdentity)
     Q_PROPERTY(QString ComputeAs READ GetComputeAs WRITE SetComputeAs)
+    Q_PROPERTY(bool ScaleOmitted READ GetScaleOmitted WRITE SetScaleOmitted)
     Q_CLASSINFO("default:Required", "False")
     Q_CLASSINFO("default:Attributes", "[]")
     Q_CLASSINFO("default:DataType", "ftUnknown")
@@ -43,6 +44,7 @@ class ORVANE_SCHEMA_MODEL_EXPORT TFieldDefinition : public TTableCollectionItem
     Q_CLASSINFO("default:DisplayWidth", "0")
     Q_CLASSINFO("default:AggregateType", "aNone")
     Q_CLASSINFO("default:Identity", "False")
+    Q_CLASSINFO("default:ScaleOmitted", "False")
     // Copied as the source holds them (AssignState): their writers apply the
     // domain, tell the schema of a new SQL type, drop the schema's links or
     // derive the data type and identity flag.
@@ -115,6 +117,13 @@ public:
     // A computed field without a type becomes ftFloat.
     void SetComputeAs(const QString &Value);
 
+    // True when the SQL type was given with a precision but without a scale
+    // (DECIMAL(9)): the type is written back as it was given. A scale set
+    // since (a Size other than 0) is never omitted. A domain keeps the same
+    // value among its Props, which fields of the domain take over.
+    bool GetScaleOmitted() const { return Rare().ScaleOmitted && FSize == 0; }
+    void SetScaleOmitted(bool Value);
+
     // Combination of TKeyFlag bits.
     int GetKeyFlags() const;
     bool IsComputed() const;
@@ -161,6 +170,7 @@ private:
         QString ComputeAs;
         int DisplayWidth = 0;
         TAggregateType AggregateType = aNone;
+        bool ScaleOmitted = false;
     };
     // The rare settings, or the defaults when none was set.
     const TRareSettings &Rare() const;

@@ -120,10 +120,20 @@ const TOracleCase Cases[] = {
     {"Firebird", "View",
      "CREATE TABLE T (A INTEGER, B INTEGER);\nCREATE VIEW V (A, S) AS SELECT A, A + B FROM T;",
      "the catalog's view text loses the view's column list"},
+    // Objects that use others: created after and dropped before them, whatever
+    // the order of the catalog.
+    {"Firebird", "ProcedureCallsAnEarlierOne",
+     "SET TERM ^ ;\nCREATE PROCEDURE P_BASE RETURNS (X INTEGER) AS BEGIN X = 1; SUSPEND; END^\n"
+     "CREATE PROCEDURE P_TOP RETURNS (X INTEGER) AS BEGIN SELECT X FROM P_BASE INTO :X; "
+     "SUSPEND; END^\nSET TERM ; ^"},
+    {"Firebird", "ViewOnAView",
+     "CREATE TABLE T (A INTEGER);\nCREATE VIEW V_BASE AS SELECT A FROM T;\n"
+     "CREATE VIEW V_TOP AS SELECT A FROM V_BASE;"},
+    {"Firebird", "CheckReadsATable",
+     "CREATE TABLE LIMITS (M INTEGER);\nCREATE TABLE ORDERS (TOTAL INTEGER, CONSTRAINT "
+     "CK_TOTAL CHECK (TOTAL < (SELECT MAX(M) FROM LIMITS)));"},
     // --- SQLite
-    {"SQLite", "Corpus", "@everyday_sqlite.sql",
-     "a column named after a keyword of the patterns (key) is not read by the parser, and "
-     "the catalog reads no COLLATE NOCASE of an index column"},
+    {"SQLite", "Corpus", "@everyday_sqlite.sql"},
     {"SQLite", "DefaultNull", "CREATE TABLE t (id INTEGER PRIMARY KEY, a TEXT DEFAULT NULL);"},
     {"SQLite", "ExpressionDefault",
      "CREATE TABLE t (id INTEGER PRIMARY KEY, at TEXT DEFAULT (datetime('now')));"},
@@ -132,11 +142,18 @@ const TOracleCase Cases[] = {
      "CREATE TABLE d (id INTEGER PRIMARY KEY, m_id INTEGER REFERENCES m (id), CHECK (id > 0));"},
     {"SQLite", "Autoincrement", "CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, a TEXT);"},
     {"SQLite", "IntPrimaryKey", "CREATE TABLE t (id INT PRIMARY KEY, a TEXT);"},
-    {"SQLite", "WithoutRowid", "CREATE TABLE s (code TEXT PRIMARY KEY, v TEXT) WITHOUT ROWID;",
-     "the key columns of a WITHOUT ROWID table are NOT NULL to the engine, which the parser "
-     "does not know"},
-    {"SQLite", "ExactNumerics", "CREATE TABLE t (a NUMERIC(10,0), b DECIMAL(9), c NUMERIC);",
-     "fault 2: the catalog's and the writer's sizes and scales"},
+    {"SQLite", "WithoutRowid", "CREATE TABLE s (code TEXT PRIMARY KEY, v TEXT) WITHOUT ROWID;"},
+    {"SQLite", "WithoutRowidTableKey",
+     "CREATE TABLE s (a TEXT, b INTEGER, v TEXT, PRIMARY KEY (a, b)) WITHOUT ROWID;"},
+    {"SQLite", "KeywordsAsNames",
+     "CREATE TABLE kv (key TEXT PRIMARY KEY, action TEXT, \"desc\" TEXT, replace INTEGER);\n"
+     "CREATE INDEX kv_action ON kv (action, key DESC);"},
+    {"SQLite", "IndexCollation",
+     "CREATE TABLE t (a TEXT COLLATE NOCASE, b TEXT);\nCREATE INDEX t_a ON t (a);\n"
+     "CREATE INDEX t_b ON t (b COLLATE NOCASE DESC);\nCREATE INDEX t_ab ON t (a COLLATE NOCASE, "
+     "b);"},
+    {"SQLite", "ExactNumerics",
+     "CREATE TABLE t (a NUMERIC(10,0), b DECIMAL(9), c NUMERIC, d DECIMAL(12,3), e NUMERIC(5));"},
     {"SQLite", "TriggerBody",
      "CREATE TABLE t (a INTEGER);\nCREATE TABLE log (m TEXT);\n"
      "CREATE TRIGGER t_ai AFTER INSERT ON t BEGIN\n  INSERT INTO log VALUES ('one');\n"
@@ -145,6 +162,13 @@ const TOracleCase Cases[] = {
      "CREATE TABLE t (a INTEGER);\nCREATE VIEW v AS SELECT a FROM t WHERE a > 1;"},
     // --- PostgreSQL
     {"PostgreSQL", "Corpus", "@everyday_postgresql.sql"},
+    {"PostgreSQL", "ViewOnAView",
+     "CREATE TABLE t (a integer);\nCREATE VIEW v_base AS SELECT a FROM t;\n"
+     "CREATE VIEW v_top AS SELECT a FROM v_base;"},
+    {"PostgreSQL", "FunctionCallsALaterOne",
+     "SET check_function_bodies = false;\n"
+     "CREATE FUNCTION f_top() RETURNS integer LANGUAGE sql AS 'SELECT f_base()';\n"
+     "CREATE FUNCTION f_base() RETURNS integer LANGUAGE sql AS 'SELECT 2';"},
     {"PostgreSQL", "DefaultNull", "CREATE TABLE t (id integer PRIMARY KEY, a text DEFAULT NULL);"},
     {"PostgreSQL", "Serial", "CREATE TABLE t (id serial PRIMARY KEY, a text);"},
     {"PostgreSQL", "CharacterVarying",

@@ -192,3 +192,110 @@ BEGIN
     THEN RAISE(ABORT, 'book is lent') END;
   INSERT INTO audit (what) VALUES ('book ' || OLD.id || ' deleted');
 END;
+
+-- A notes app, as written for phones and desktops: folders in folders, notes
+-- with labels and attachments, the change time kept by a trigger.
+CREATE TABLE folder (
+  id INTEGER PRIMARY KEY,
+  parent_id INTEGER REFERENCES folder (id) ON DELETE CASCADE,
+  name TEXT NOT NULL COLLATE NOCASE,
+  position INTEGER NOT NULL DEFAULT 0,
+  UNIQUE (parent_id, name)
+);
+
+CREATE TABLE note (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  folder_id INTEGER NOT NULL REFERENCES folder (id) ON DELETE CASCADE,
+  title TEXT NOT NULL DEFAULT '',
+  body TEXT,
+  pinned INTEGER NOT NULL DEFAULT 0 CHECK (pinned IN (0, 1)),
+  created_at TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP,
+  updated_at TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP
+);
+CREATE INDEX note_folder ON note (folder_id, pinned DESC, updated_at DESC);
+
+CREATE TABLE label (
+  id INTEGER PRIMARY KEY,
+  name TEXT NOT NULL UNIQUE COLLATE NOCASE,
+  color TEXT NOT NULL DEFAULT '#808080' CHECK (length(color) = 7)
+);
+
+CREATE TABLE note_label (
+  note_id INTEGER NOT NULL REFERENCES note (id) ON DELETE CASCADE,
+  label_id INTEGER NOT NULL REFERENCES label (id) ON DELETE CASCADE,
+  PRIMARY KEY (note_id, label_id)
+) WITHOUT ROWID;
+
+CREATE TABLE attachment (
+  id INTEGER PRIMARY KEY,
+  note_id INTEGER NOT NULL REFERENCES note (id) ON DELETE CASCADE,
+  file_name TEXT NOT NULL,
+  mime_type TEXT NOT NULL DEFAULT 'application/octet-stream',
+  size INTEGER NOT NULL CHECK (size >= 0),
+  data BLOB
+);
+CREATE INDEX attachment_note ON attachment (note_id);
+
+CREATE TRIGGER note_touched AFTER UPDATE OF title, body ON note
+BEGIN
+  UPDATE note SET updated_at = CURRENT_TIMESTAMP WHERE id = NEW.id;
+END;
+
+CREATE VIEW pinned_notes AS
+  SELECT n.id, n.title, f.name AS folder FROM note n JOIN folder f ON f.id = n.folder_id
+  WHERE n.pinned = 1;
+
+-- Sensor readings and a shop's stock, with an event log keyed by the time.
+CREATE TABLE device (
+  id INTEGER PRIMARY KEY,
+  serial TEXT NOT NULL UNIQUE,
+  kind TEXT NOT NULL CHECK (kind IN ('thermometer', 'hygrometer', 'barometer')),
+  location TEXT,
+  installed DATE DEFAULT CURRENT_DATE
+);
+
+CREATE TABLE reading (
+  device_id INTEGER NOT NULL REFERENCES device (id) ON DELETE CASCADE,
+  taken_at INTEGER NOT NULL,
+  value REAL NOT NULL,
+  quality REAL DEFAULT 1.0 CHECK (quality BETWEEN 0.0 AND 1.0),
+  PRIMARY KEY (device_id, taken_at)
+);
+CREATE INDEX reading_taken ON reading (taken_at);
+
+CREATE TABLE product (
+  id INTEGER PRIMARY KEY,
+  sku TEXT NOT NULL,
+  name TEXT NOT NULL,
+  price DECIMAL(9) NOT NULL DEFAULT 0,
+  weight REAL,
+  stock INTEGER NOT NULL DEFAULT 0 CHECK (stock >= 0),
+  discontinued BOOLEAN NOT NULL DEFAULT 0
+);
+CREATE UNIQUE INDEX product_sku ON product (sku COLLATE NOCASE);
+
+CREATE TABLE stock_move (
+  id INTEGER PRIMARY KEY,
+  product_id INTEGER NOT NULL REFERENCES product (id) ON DELETE RESTRICT,
+  quantity INTEGER NOT NULL CHECK (quantity <> 0),
+  reason TEXT NOT NULL DEFAULT 'sale',
+  moved_at INTEGER NOT NULL DEFAULT (strftime('%s', 'now'))
+);
+
+CREATE TABLE event_log (
+  at REAL NOT NULL PRIMARY KEY DEFAULT (julianday('now')),
+  action TEXT NOT NULL,
+  detail TEXT
+) WITHOUT ROWID;
+
+CREATE VIEW low_stock AS
+  SELECT id, sku, name, stock FROM product WHERE stock < 5 AND NOT discontinued;
+
+CREATE VIEW low_stock_value AS
+  SELECT sum(p.price * l.stock) AS total FROM low_stock l JOIN product p ON p.id = l.id;
+
+CREATE TRIGGER stock_moved AFTER INSERT ON stock_move
+BEGIN
+  UPDATE product SET stock = stock + NEW.quantity WHERE id = NEW.product_id;
+  INSERT INTO event_log (action, detail) VALUES ('stock', NEW.product_id || ': ' || NEW.quantity);
+END;

@@ -184,6 +184,45 @@ TEST(EverydayDDL, ColumnReferencesMakeForeignKeys)
     }
 }
 
+// SQLite takes most of its keywords as names where a name stands (a column
+// named key); the key columns of a table WITHOUT ROWID are NOT NULL to it; a
+// type given without a scale is written back without one.
+TEST(EverydayDDL, SQLiteKeywordNamesKeysWithoutRowidAndOmittedScales)
+{
+    TDatabaseSchema schema;
+    const TParseRun run = ParseWith(
+        QStringLiteral("SQLite"),
+        QStringLiteral("CREATE TABLE kv (key TEXT PRIMARY KEY, action TEXT NOT NULL, b DECIMAL(9), "
+                       "c NUMERIC(9,0), d NUMERIC, e DECIMAL(12, 3)) WITHOUT ROWID;\n"
+                       "CREATE TABLE r (key TEXT PRIMARY KEY, replace INTEGER);\n"
+                       "CREATE INDEX kv_action ON kv (action, key DESC);"),
+        schema);
+    EXPECT_EQ(run.Errors, QStringList());
+    ASSERT_TRUE(FieldOf(schema, QStringLiteral("kv"), QStringLiteral("key")));
+    EXPECT_TRUE(FieldOf(schema, QStringLiteral("kv"), QStringLiteral("key"))->GetRequired());
+    EXPECT_TRUE(FieldOf(schema, QStringLiteral("kv"), QStringLiteral("key"))->GetIsPrimaryKey());
+    ASSERT_TRUE(FieldOf(schema, QStringLiteral("r"), QStringLiteral("replace")));
+    EXPECT_FALSE(FieldOf(schema, QStringLiteral("r"), QStringLiteral("key"))->GetRequired());
+    TIndexDefinition *index =
+        schema.FindTable(QStringLiteral("kv"))->GetIndexDefs()->Find(QStringLiteral("kv_action"));
+    ASSERT_TRUE(index);
+    EXPECT_EQ(index->GetFields(), QStringLiteral("action;key"));
+    EXPECT_EQ(index->GetDescFields(), QStringLiteral("key"));
+
+    const std::pair<const char *, bool> omitted[] = {
+        {"b", true}, {"c", false}, {"d", false}, {"e", false}};
+    for (const auto &[name, scaleOmitted] : omitted)
+        EXPECT_EQ(
+            FieldOf(schema, QStringLiteral("kv"), QString::fromLatin1(name))->GetScaleOmitted(),
+            scaleOmitted)
+            << name;
+    const QString sql = Profile(QStringLiteral("SQLite"))
+                            ->GetCreateObjectSQL(schema.FindTable(QStringLiteral("kv")), false);
+    for (const char *column :
+         {"b DECIMAL(9),", "c NUMERIC(9,0),", "d NUMERIC,", "e DECIMAL(12,3),"})
+        EXPECT_TRUE(sql.contains(QLatin1String(column))) << column << "\n" << sql.toStdString();
+}
+
 // Computed and generated columns read as computed fields, not as stored
 // columns with a default.
 TEST(EverydayDDL, ComputedColumnsReadAsComputed)

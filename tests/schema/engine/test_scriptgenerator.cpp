@@ -271,3 +271,55 @@ TEST_F(ScriptGenerator, GeneratorsOfOneProfileRunAtOnce)
 }
 
 } // namespace
+
+// Of one kind, an object that another one's text names is created before and
+// dropped after it, whatever the order of the schema's lists.
+TEST_F(ScriptGenerator, ObjectsFollowWhatTheirTextsNameInCreateScriptsAndGoFirstInDropScripts)
+{
+    Statements({QStringLiteral("schema.create=<*table|><*view|><*storedproc|>"),
+                QStringLiteral("schema.drop=<*storedproc|><*view|><*table|>"),
+                QStringLiteral("table.create=create <Name><go>"),
+                QStringLiteral("table.drop=drop <Name><go>"),
+                QStringLiteral("view.create=create view <Name><go>"),
+                QStringLiteral("view.drop=drop view <Name><go>"),
+                QStringLiteral("storedproc.create=create proc <Name><go>"),
+                QStringLiteral("storedproc.drop=drop proc <Name><go>")});
+    // ORDERS's check reads LIMITS, which comes later.
+    TTableDefinition *orders = Table(Schema, QStringLiteral("ORDERS"), {{"TOTAL", 0}});
+    orders->GetConstraints()->Add()->SetCheck(
+        QStringLiteral("TOTAL < (SELECT MAX(AMOUNT) FROM LIMITS)"));
+    Table(Schema, QStringLiteral("LIMITS"), {{"AMOUNT", 0}});
+    // V_TOP reads V_BASE, which comes first; V_BASE's column named LIMITS is
+    // no table of its kind.
+    auto view = [&](const char *Name, const char *Text) {
+        TTableDefinition *added = Schema.GetTableDefs()->Add(true);
+        added->SetName(QString::fromLatin1(Name));
+        added->GetDefinition()->SetText(QString::fromLatin1(Text));
+    };
+    view("V_BASE", "CREATE VIEW V_BASE (LIMITS) AS SELECT TOTAL FROM ORDERS");
+    view("V_TOP", "CREATE VIEW V_TOP AS SELECT * FROM \"V_BASE\"");
+    // P_A calls P_B (in lower case), which comes later; P_BB is another name.
+    auto procedure = [&](const char *Name, const char *Text) {
+        TStoredProcDefinition *added = Schema.GetStoredProcs()->Add();
+        added->SetName(QString::fromLatin1(Name));
+        added->GetDefinition()->SetText(QString::fromLatin1(Text));
+    };
+    procedure("P_A", "CREATE PROCEDURE P_A AS BEGIN EXECUTE PROCEDURE p_b; END");
+    procedure("P_BB", "CREATE PROCEDURE P_BB AS BEGIN END");
+    procedure("P_B", "CREATE PROCEDURE P_B AS BEGIN EXECUTE PROCEDURE P_BB; END");
+
+    EXPECT_EQ(Profile.GetCreateSchemaSQL(&Schema, false),
+              QStringLiteral("\r\ncreate LIMITS;\r\n\r\ncreate ORDERS;\r\n\r\ncreate view "
+                             "V_BASE;\r\n\r\ncreate view V_TOP;\r\n\r\ncreate proc P_BB;\r\n\r\n"
+                             "create proc P_B;\r\n\r\ncreate proc P_A;\r\n"));
+    EXPECT_EQ(Profile.GetDropSchemaSQL(&Schema, false),
+              QStringLiteral("\r\ndrop proc P_A;\r\n\r\ndrop proc P_B;\r\n\r\ndrop proc "
+                             "P_BB;\r\n\r\ndrop view V_TOP;\r\n\r\ndrop view V_BASE;\r\n\r\ndrop "
+                             "ORDERS;\r\n\r\ndrop LIMITS;\r\n"));
+    // Objects that use each other in a circle are all written.
+    Schema.GetStoredProcs()
+        ->Find(QStringLiteral("P_BB"))
+        ->GetDefinition()
+        ->SetText(QStringLiteral("CREATE PROCEDURE P_BB AS BEGIN EXECUTE PROCEDURE P_A; END"));
+    EXPECT_EQ(Profile.GetCreateSchemaSQL(&Schema, false).count(QStringLiteral("create proc")), 3);
+}

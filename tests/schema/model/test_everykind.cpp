@@ -61,7 +61,8 @@ void BuildEveryKind(TDatabaseSchema &Schema)
              {"DataType", "ftInteger"},
              {"SQLFieldType", "INTEGER"},
              {"IsPrimaryKey", "True"},
-             {"Identity", "True"}});
+             {"Identity", "True"},
+             {"ScaleOmitted", "True"}});
     TFieldDefinition *name = master->GetFieldDefs()->Add();
     Set(name, {{"Name", "NAME"},
                {"Domain", "D_NAME"},

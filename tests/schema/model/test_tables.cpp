@@ -276,6 +276,42 @@ TEST(FieldDefinition, SqlTypeNamingADomainMakesTheFieldFollowIt)
     EXPECT_EQ(field->GetDisplayFieldTypeSize(), QStringLiteral("D_Money"));
 }
 
+// A type given without a scale (DECIMAL(9)) is written back so; files
+// saved before the setting existed read as giving one.
+TEST(FieldDefinition, ScaleOmittedIsStoredOnlyWhenSetAndComesFromTheDomain)
+{
+    TDatabaseSchema schema;
+    TTableDefinition *table = AddTable(schema, QStringLiteral("T"));
+    TFieldDefinition *field = AddField(table, QStringLiteral("AMOUNT"), ftBCD);
+    field->SetPrecision(9);
+    field->SetSize(0);
+    EXPECT_FALSE(field->GetScaleOmitted());
+    EXPECT_FALSE(schema.SaveToString().contains(PropName("ScaleOmitted")));
+
+    field->SetScaleOmitted(true);
+    const QByteArray saved = schema.SaveToString();
+    EXPECT_TRUE(saved.contains(PropName("ScaleOmitted")));
+    TDatabaseSchema loaded;
+    loaded.LoadFromString(saved);
+    EXPECT_TRUE(loaded.GetTableDefs()->GetItem(0)->GetFieldDefs()->GetItem(0)->GetScaleOmitted());
+    // A scale given later is written.
+    field->SetSize(2);
+    EXPECT_FALSE(field->GetScaleOmitted());
+    field->SetSize(0);
+    EXPECT_TRUE(field->GetScaleOmitted());
+
+    // A domain keeps the setting among its values; a field that follows a
+    // domain has the domain's.
+    TDomain *domain = schema.GetDomains()->Add();
+    domain->SetName(QStringLiteral("D_COUNT"));
+    domain->SetSQLFieldType(QStringLiteral("DECIMAL"));
+    field->SetDomain(QStringLiteral("D_COUNT"));
+    EXPECT_FALSE(field->GetScaleOmitted());
+    domain->GetProps()->Add(QStringLiteral("ScaleOmitted=True"));
+    schema.ApplyDomains();
+    EXPECT_TRUE(field->GetScaleOmitted());
+}
+
 TEST(FieldDefinition, DomainChangesApplyUnlessOnlyTheCaseDiffers)
 {
     TDatabaseSchema schema;

@@ -1,0 +1,180 @@
+#include "schema/engine/scriptorder.h"
+
+#include "schema/engine/scriptgenerator.h"
+#include "schema/model/compareitem.h"
+#include "schema/model/fielddefinition.h"
+#include "schema/model/relationship.h"
+#include "schema/model/tabledefinition.h"
+
+#include <QHash>
+#include <QString>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The texts of an object that may name other objects: the body of a view,
+// routine, module or custom object; the checks and computed columns of a
+// table.
+QString ReferringText(TSchemaCollectionItem *Item)
+{
+    QString text = Item->GetPropValue(QStringLiteral("Definition"));
+    if (auto *table = qobject_cast<TTableDefinition *>(Item)) {
+        const TTableConstraints *checks = table->GetConstraints();
+        for (int i = 0; i < checks->Count(); ++i)
+            text += u' ' + checks->GetItem(i)->GetCheck();
+        const TFieldDefinitions *fields = table->GetFieldDefs();
+        for (int i = 0; i < fields->Count(); ++i)
+            text += u' ' + fields->GetItem(i)->GetComputeAs();
+    }
+    return text;
+}
+
+bool IsNameChar(QChar Char)
+{
+    return Char.isLetterOrNumber() || Char == u'_' || Char == u'$' || Char == u'#';
+}
+
+// Calls Found with every name the text may hold, case-folded: each run of
+// name characters, and the text between double quotes, back quotes or
+// brackets.
+template <class TFound> void ForEachName(const QString &Text, TFound Found)
+{
+    const qsizetype count = Text.size();
+    for (qsizetype i = 0; i < count;) {
+        const QChar c = Text.at(i);
+        const QChar close = c == u'"' ? u'"' : c == u'`' ? u'`' : c == u'[' ? u']' : QChar();
+        if (!close.isNull()) {
+            const qsizetype end = Text.indexOf(close, i + 1);
+            if (end < 0)
+                return;
+            Found(Text.mid(i + 1, end - i - 1).toCaseFolded());
+            i = end + 1;
+        } else if (IsNameChar(c)) {
+            qsizetype end = i + 1;
+            while (end < count && IsNameChar(Text.at(end)))
+                ++end;
+            Found(Text.mid(i, end - i).toCaseFolded());
+            i = end;
+        } else {
+            ++i;
+        }
+    }
+}
+
+// For each item, the positions of the items of its kind that its texts name.
+std::vector<std::vector<qsizetype>> UsedItems(const QList<TCompareItem *> &Items)
+{
+    const qsizetype count = Items.size();
+    std::vector<TSchemaCollectionItem *> objects(size_t(count), nullptr);
+    QHash<QString, int> kindSizes;
+    for (qsizetype i = 0; i < count; ++i) {
+        objects[size_t(i)] = Items.at(i)->GetSchemaItem();
+        if (objects[size_t(i)])
+            ++kindSizes[objects[size_t(i)]->GetSchemaClassName()];
+    }
+    // Only kinds with more than one object have an order to find.
+    QHash<QString, std::vector<qsizetype>> byName;
+    for (qsizetype i = 0; i < count; ++i)
+        if (TSchemaCollectionItem *object = objects[size_t(i)];
+            object && kindSizes.value(object->GetSchemaClassName()) > 1)
+            byName[object->GetName().toCaseFolded()].push_back(i);
+
+    std::vector<std::vector<qsizetype>> used(static_cast<size_t>(count));
+    if (byName.isEmpty())
+        return used;
+    for (qsizetype i = 0; i < count; ++i) {
+        TSchemaCollectionItem *object = objects[size_t(i)];
+        if (!object || kindSizes.value(object->GetSchemaClassName()) < 2)
+            continue;
+        const QString kind = object->GetSchemaClassName();
+        std::vector<qsizetype> &uses = used[size_t(i)];
+        ForEachName(ReferringText(object), [&](const QString &Name) {
+            const auto found = byName.constFind(Name);
+            if (found == byName.constEnd())
+                return;
+            for (const qsizetype j : *found)
+                if (j != i && objects[size_t(j)]->GetSchemaClassName() == kind &&
+                    std::find(uses.begin(), uses.end(), j) == uses.end())
+                    uses.push_back(j);
+        });
+        std::sort(uses.begin(), uses.end());
+    }
+    return used;
+}
+
+} // namespace
+
+QList<qsizetype> ScriptDependencyOrder(const QList<TCompareItem *> &Items, bool UsersFirst)
+{
+    const qsizetype count = Items.size();
+    std::vector<std::vector<qsizetype>> next = UsedItems(Items);
+    if (UsersFirst) {
+        std::vector<std::vector<qsizetype>> users(static_cast<size_t>(count));
+        for (qsizetype i = 0; i < count; ++i)
+            for (const qsizetype j : next[size_t(i)])
+                users[size_t(j)].push_back(i);
+        next = std::move(users);
+    }
+    // Depth first, in the items' own order: an item follows everything it
+    // must come after; an item met again on its own path closes a circle
+    // and is passed over.
+    enum TState : char { sNew, sOnPath, sDone };
+    std::vector<TState> state(size_t(count), sNew);
+    QList<qsizetype> order;
+    order.reserve(count);
+    std::vector<std::pair<qsizetype, size_t>> path;
+    for (qsizetype start = 0; start < count; ++start) {
+        if (state[size_t(start)] != sNew)
+            continue;
+        path.push_back({start, 0});
+        state[size_t(start)] = sOnPath;
+        while (!path.empty()) {
+            auto &[item, edge] = path.back();
+            const std::vector<qsizetype> &edges = next[size_t(item)];
+            if (edge < edges.size()) {
+                const qsizetype target = edges[edge++];
+                if (state[size_t(target)] == sNew) {
+                    state[size_t(target)] = sOnPath;
+                    path.push_back({target, 0});
+                }
+                continue;
+            }
+            state[size_t(item)] = sDone;
+            order.append(item);
+            path.pop_back();
+        }
+    }
+    return order;
+}
+
+void TScriptGenerator::ArrangeChildren(TCompareItem *Node, QList<TChildInfo> &Children,
+                                       bool Dropping)
+{
+    if (Node->ItemCount() < 2 || !dynamic_cast<TCompareSchema *>(Node))
+        return;
+    QList<TCompareItem *> *items = Node->GetItems();
+    if (FOrderedNode != Node || FCreateOrder.size() != items->size()) {
+        FOrderedNode = Node;
+        FCreateOrder.clear();
+        FDropOrder.clear();
+        for (const qsizetype i : ScriptDependencyOrder(*items, false))
+            FCreateOrder.append(items->at(i));
+        for (const qsizetype i : ScriptDependencyOrder(*items, true))
+            FDropOrder.append(items->at(i));
+    }
+    const QList<TCompareItem *> &order = Dropping ? FDropOrder : FCreateOrder;
+    if (*items == order)
+        return;
+    QHash<TCompareItem *, qsizetype> position;
+    for (qsizetype i = 0; i < items->size(); ++i)
+        position.insert(items->at(i), i);
+    QList<TChildInfo> arranged;
+    arranged.reserve(Children.size());
+    for (TCompareItem *item : order)
+        arranged.append(Children.at(position.value(item)));
+    *items = order;
+    Children = std::move(arranged);
+}

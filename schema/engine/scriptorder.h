@@ -1,0 +1,17 @@
+// The order in which a whole-schema script writes objects of one kind: an
+// object that another one's text names (a view read by a view, a procedure
+// called by another, a table read by a check) is created before and dropped
+// after the objects that name it.
+#pragma once
+
+#include <QList>
+
+class TCompareItem;
+
+// The positions of Items (the children of a whole-schema comparison node) in
+// the order a script writes them: used objects before their users, or with
+// UsersFirst users before the objects they use. Only objects of one kind are
+// put in order (the profile's templates order the kinds); the rest keep the
+// order of Items, and of objects that use each other in a circle the first
+// is written after the others.
+QList<qsizetype> ScriptDependencyOrder(const QList<TCompareItem *> &Items, bool UsersFirst);
