@@ -183,14 +183,13 @@ QString TScriptGenerator::GetTemplateValue(TCompareItem *Node, const TTemplateVa
 
     // An untracked variable never marks a change, whatever it expands.
     const bool savedEqual = Node->Equal();
-    const QString &name = Variable.Name;
     QString value;
     switch (kind) {
     case TTemplateVariableKind::Change:
         Node->SetEqual(false);
         break;
     case TTemplateVariableKind::Include:
-        value = Expand(name, Node);
+        value = ExpandStatement(IncludedStatement(Variable), Node, FResolver);
         break;
     case TTemplateVariableKind::TemplateList:
         value = TemplateList(Node, Variable);
@@ -323,8 +322,9 @@ QString TScriptGenerator::DataTypeText(TCompareItem *Node, bool Silent, bool Tra
     } else if (const QString type = TypeOfNode(Node); type.isEmpty()) {
         value = QStringLiteral("{undefined}");
     } else {
+        const TEngineStatement *typeStatement = DataTypeStatement(type);
         if (!Silent) {
-            value = Expand(DataTypeStatementName(type), Node);
+            value = ExpandStatement(typeStatement, Node, FResolver);
             if (value.isEmpty())
                 value = type;
         }
@@ -343,7 +343,7 @@ QString TScriptGenerator::DataTypeText(TCompareItem *Node, bool Silent, bool Tra
                 int &Depth;
                 ~DepthGuard() { --Depth; }
             } guard{FDataTypeDepth};
-            Expand(DataTypeStatementName(type), Node);
+            ExpandStatement(typeStatement, Node, FResolver);
         }
     }
     if (!Tracked)
@@ -399,8 +399,6 @@ QString TScriptGenerator::ChildList(TCompareItem *Node, const TTemplateVariable 
     const QString lineBreak =
         separator.isEmpty() || qobject_cast<TTableDefinition *>(Node->GetObject()) ? CRLF
                                                                                    : QString();
-    const QStringList &kinds = List.Items;
-
     const bool saved = Node->Equal();
     QString result;
     bool first = true;
@@ -413,25 +411,25 @@ QString TScriptGenerator::ChildList(TCompareItem *Node, const TTemplateVariable 
         Node->Recompare();
     }
     QList<TChildInfo> children;
+    children.reserve(Node->ItemCount());
     for (int i = 0; i < Node->ItemCount(); ++i) {
         TCompareItem *child = Node->Items()->at(i);
         children.append({NodeKind(child)});
     }
-    auto expand = [&](int ChildAction, const QString &ActionName) {
-        ExpandChildKinds(Node, children, kinds, ChildAction, ActionName, separator, lineBreak,
-                         result, first);
+    auto expand = [&](int ChildAction, TChildPass Pass) {
+        ExpandChildKinds(Node, children, List, ChildAction, Pass, lineBreak, result, first);
     };
     switch (action) {
     case caCreate:
-        expand(caCreate, QStringLiteral("create"));
+        expand(caCreate, TChildPass::Create);
         break;
     case caAlter:
-        expand(caDrop, QStringLiteral("drop"));
-        expand(caCreate, QStringLiteral("add"));
-        expand(caAlter, QStringLiteral("alter"));
+        expand(caDrop, TChildPass::Drop);
+        expand(caCreate, TChildPass::Add);
+        expand(caAlter, TChildPass::Alter);
         break;
     case caDrop:
-        expand(caDrop, QStringLiteral("drop"));
+        expand(caDrop, TChildPass::Drop);
         break;
     }
     if (Node->ItemCount() == 0)
@@ -441,24 +439,60 @@ QString TScriptGenerator::ChildList(TCompareItem *Node, const TTemplateVariable 
     return result;
 }
 
-void TScriptGenerator::ExpandChildKinds(TCompareItem *Node, QList<TChildInfo> &Children,
-                                        const QStringList &Kinds, int ChildAction,
-                                        const QString &ActionName, const QString &Separator,
-                                        const QString &LineBreak, QString &Result, bool &First)
+QList<TScriptGenerator::TKindStatements>
+TScriptGenerator::ChildStatements(const TTemplateVariable &List, TChildPass Pass)
 {
-    const bool alter = ActionName == u"alter";
-    for (const QString &token : Kinds) {
-        const QString kindName = KindOfStatementToken(token);
-        const TEngineStatement *statement =
-            FProfile.FindStatement(StatementName(token, ActionName));
-        const TEngineStatement *dropStatement = nullptr;
-        const bool recreate = !statement && alter;
-        if (recreate) {
-            statement = FProfile.FindStatement(StatementName(token, QStringLiteral("add")));
-            dropStatement = FProfile.FindStatement(StatementName(token, QStringLiteral("drop")));
+    const std::pair key(&List, int(Pass));
+    if (const auto found = FChildStatements.constFind(key); found != FChildStatements.constEnd())
+        return *found;
+    static const QString actionNames[] = {QStringLiteral("create"), QStringLiteral("drop"),
+                                          QStringLiteral("add"), QStringLiteral("alter")};
+    QList<TKindStatements> kinds;
+    for (const QString &token : List.Items) {
+        TKindStatements kind{KindOfStatementToken(token),
+                             FProfile.FindStatement(StatementName(token, actionNames[int(Pass)]))};
+        if (!kind.Statement && Pass == TChildPass::Alter) {
+            kind.Recreate = true;
+            kind.Statement = FProfile.FindStatement(StatementName(token, QStringLiteral("add")));
+            kind.DropStatement =
+                FProfile.FindStatement(StatementName(token, QStringLiteral("drop")));
         }
-        if (!statement)
-            continue;
+        if (kind.Statement)
+            kinds.append(kind);
+    }
+    return *FChildStatements.insert(key, kinds);
+}
+
+const TEngineStatement *TScriptGenerator::IncludedStatement(const TTemplateVariable &Variable)
+{
+    auto found = FIncludedStatements.constFind(&Variable);
+    if (found == FIncludedStatements.constEnd())
+        found = FIncludedStatements.insert(&Variable, FProfile.FindStatement(Variable.Name));
+    return *found;
+}
+
+const TEngineStatement *TScriptGenerator::DataTypeStatement(const QString &SQLType)
+{
+    auto found = FDataTypeStatements.constFind(SQLType);
+    if (found == FDataTypeStatements.constEnd())
+        found = FDataTypeStatements.insert(SQLType,
+                                           FProfile.FindStatement(DataTypeStatementName(SQLType)));
+    return *found;
+}
+
+void TScriptGenerator::ExpandChildKinds(TCompareItem *Node, QList<TChildInfo> &Children,
+                                        const TTemplateVariable &List, int ChildAction,
+                                        TChildPass Pass, const QString &LineBreak, QString &Result,
+                                        bool &First)
+{
+    const QString &separator = List.Separator;
+    // A copy: the children's own lists may add to the generator's table.
+    const QList<TKindStatements> kinds = ChildStatements(List, Pass);
+    for (const TKindStatements &kind : kinds) {
+        const QString &kindName = kind.Kind;
+        const TEngineStatement *statement = kind.Statement;
+        const TEngineStatement *dropStatement = kind.DropStatement;
+        const bool recreate = kind.Recreate;
         const TEngineStatement *header = statement->Header;
         const TEngineStatement *dropHeader = dropStatement ? dropStatement->Header : nullptr;
         // A template evaluated for a child reaches only that child's own
@@ -503,12 +537,12 @@ void TScriptGenerator::ExpandChildKinds(TCompareItem *Node, QList<TChildInfo> &C
                 if (const qsizetype failed = FFailedAlters.indexOf(&fresh); failed >= 0)
                     FFailedAlters[failed] = child;
                 if (!text.isEmpty())
-                    JoinScriptPart(Result, First, dropText, Separator, LineBreak);
-                JoinScriptPart(Result, First, text, Separator, LineBreak);
+                    JoinScriptPart(Result, First, dropText, separator, LineBreak);
+                JoinScriptPart(Result, First, text, separator, LineBreak);
                 child->SetEqual(fresh.Equal());
             } else {
                 JoinScriptPart(Result, First, EvaluateWithHeader(statement, header, child),
-                               Separator, LineBreak);
+                               separator, LineBreak);
             }
             if (ChildAction != caAlter && info.IsTable)
                 FCreatedOrDroppedTables.insert(child->GetSchemaItem()->GetName().toUpper());

@@ -80,10 +80,9 @@ private:
     QString IndexNameText(TCompareItem *Node, bool SourceOnly);
     QString TemplateList(TCompareItem *Node, const TTemplateVariable &List);
     QString ChildList(TCompareItem *Node, const TTemplateVariable &List);
-    // The kind and compare action of each child, in order; the action is
-    // looked up when first needed (-1 until then).
     // What a child list needs of each child, read once per list: the
-    // action and the two class checks only for children of a listed kind.
+    // action and the two class checks only for children of a listed kind
+    // (the action is -1 until then).
     struct TChildInfo
     {
         QString Kind;
@@ -91,9 +90,25 @@ private:
         bool IsIndex = false;
         bool IsTable = false;
     };
-    void ExpandChildKinds(TCompareItem *Node, QList<TChildInfo> &Children, const QStringList &Kinds,
-                          int ChildAction, const QString &ActionName, const QString &Separator,
+    // The passes of a child list: the children to create, drop, add or alter.
+    enum class TChildPass { Create, Drop, Add, Alter };
+    // The statements of one kind token of a child list for one pass; an
+    // alter without a statement of its own recreates the child (drop, add).
+    struct TKindStatements
+    {
+        QString Kind;
+        const TEngineStatement *Statement = nullptr;
+        const TEngineStatement *DropStatement = nullptr;
+        bool Recreate = false;
+    };
+    QList<TKindStatements> ChildStatements(const TTemplateVariable &List, TChildPass Pass);
+    void ExpandChildKinds(TCompareItem *Node, QList<TChildInfo> &Children,
+                          const TTemplateVariable &List, int ChildAction, TChildPass Pass,
                           const QString &LineBreak, QString &Result, bool &First);
+    // The statement an include variable names, and that of a data type,
+    // looked up once per generator.
+    const TEngineStatement *IncludedStatement(const TTemplateVariable &Variable);
+    const TEngineStatement *DataTypeStatement(const QString &SQLType);
     QString AlterWord(TCompareItem *Node, TTemplateWord Word);
 
     // Rebuild helpers.
@@ -117,6 +132,9 @@ private:
     QList<TCompareItem *> FFailedAlters;
     QSet<QString> FCreatedOrDroppedTables;
     QHash<const TTemplateVariable *, bool> FIdentifierVariables;
+    QHash<const TTemplateVariable *, const TEngineStatement *> FIncludedStatements;
+    QHash<QString, const TEngineStatement *> FDataTypeStatements;
+    QHash<std::pair<const TTemplateVariable *, int>, QList<TKindStatements>> FChildStatements;
     bool FSuppressListChange = false;
     int FDataTypeDepth = 0;
 };

@@ -196,13 +196,18 @@ void TFmtExpression::EvaluateInto(TCompareItem *Node, const TTemplateResolver &R
 QString ExpandTemplate(const TDBEngineProfile &Profile, const QString &Name, TCompareItem *Node,
                        const TTemplateResolver &Resolver)
 {
-    const TEngineStatement *statement = Profile.FindStatement(Name);
-    if (!statement)
+    return ExpandStatement(Profile.FindStatement(Name), Node, Resolver);
+}
+
+QString ExpandStatement(const TEngineStatement *Statement, TCompareItem *Node,
+                        const TTemplateResolver &Resolver)
+{
+    if (!Statement)
         return QString();
-    const TEngineStatement *header = statement->Header;
-    const TExpansionGuard guard(statement->Name, Node);
+    const TEngineStatement *header = Statement->Header;
+    const TExpansionGuard guard(Statement->Name, Node);
     const bool saved = Node->Equal();
-    QString result = statement->Expression->Evaluate(Node, Resolver);
+    QString result = Statement->Expression->Evaluate(Node, Resolver);
     if (Node->Equal())
         result.clear();
     Node->SetEqual(Node->Equal() && saved);

@@ -20,6 +20,7 @@
 
 class TCompareItem;
 class TDBEngineProfile;
+struct TEngineStatement;
 struct TFmtOperand;
 
 inline const QString STemplateRecursion = QStringLiteral("Template recursion: %1");
@@ -105,6 +106,10 @@ struct ORVANE_SCHEMA_ENGINE_EXPORT TFmtOperand
 ORVANE_SCHEMA_ENGINE_EXPORT QString ExpandTemplate(const TDBEngineProfile &Profile,
                                                    const QString &Name, TCompareItem *Node,
                                                    const TTemplateResolver &Resolver);
+// ExpandTemplate of a statement already looked up (none gives an empty text).
+ORVANE_SCHEMA_ENGINE_EXPORT QString ExpandStatement(const TEngineStatement *Statement,
+                                                    TCompareItem *Node,
+                                                    const TTemplateResolver &Resolver);
 // Puts the text of Header (when there is one and Text is not empty) in front
 // of Text; the header's text is empty when nothing in it reported a change.
 // The node's Equal is left as it was.
