@@ -65,19 +65,13 @@ TStatementAction MarkedAction(TTemplateWord Word)
 void JoinScriptPart(QString &Result, bool &First, const QString &Part, const QString &Separator,
                     const QString &LineBreak)
 {
-    if (Part.isEmpty())
-        return;
-    if (!First)
-        Result += Separator;
-    First = false;
-    Result += LineBreak;
-    Result += Part;
+    AppendScriptPart(Result, First, Separator, LineBreak, [&] { Result += Part; });
 }
 
 TScriptGenerator::TScriptGenerator(const TDBEngineProfile &Profile, bool QuoteIdentifiers)
     : FProfile(Profile), FQuoteIdentifiers(QuoteIdentifiers),
-      FResolver([this](TCompareItem *Node, const TTemplateVariable &Variable) {
-          return GetTemplateValue(Node, Variable);
+      FAppender([this](TCompareItem *Node, const TTemplateVariable &Variable, QString &Out) {
+          AppendTemplateValue(Node, Variable, Out);
       })
 {}
 
@@ -97,15 +91,23 @@ bool TScriptGenerator::IsIdentifier(const TTemplateVariable &Variable)
 
 QString TScriptGenerator::Expand(const QString &Name, TCompareItem *Node)
 {
-    return ExpandTemplate(FProfile, Name, Node, FResolver);
+    return Expand(FProfile.FindStatement(Name), Node);
 }
 
-QString TScriptGenerator::EvaluateWithHeader(const TEngineStatement *Statement,
-                                             const TEngineStatement *Header, TCompareItem *Node)
+QString TScriptGenerator::Expand(const TEngineStatement *Statement, TCompareItem *Node)
 {
-    QString text = Statement->Expression->Evaluate(Node, FResolver);
-    ApplyTemplateHeader(Header ? Header->Expression.get() : nullptr, text, Node, FResolver);
+    QString text;
+    ExpandStatementInto(Statement, Node, FAppender, text);
     return text;
+}
+
+void TScriptGenerator::EvaluateWithHeader(const TEngineStatement *Statement,
+                                          const TEngineStatement *Header, TCompareItem *Node,
+                                          QString &Out)
+{
+    const qsizetype start = Out.size();
+    Statement->Expression->EvaluateInto(Node, FAppender, Out);
+    InsertTemplateHeader(Header ? Header->Expression.get() : nullptr, Out, start, Node, FAppender);
 }
 
 // --- entry points ---
@@ -115,8 +117,12 @@ QString TScriptGenerator::SchemaScript(TDatabaseSchema *Source, TDatabaseSchema 
     FCreatedOrDroppedTables.clear();
     TCompareSchema node(Source, Dest);
     const QString action = ActionName(&node);
-    QString result = Expand(StatementName(QStringLiteral("schema"), action), &node);
-    result += Expand(AfterStatementName(QStringLiteral("schema"), action), &node);
+    QString result;
+    ExpandStatementInto(FProfile.FindStatement(StatementName(QStringLiteral("schema"), action)),
+                        &node, FAppender, result);
+    ExpandStatementInto(
+        FProfile.FindStatement(AfterStatementName(QStringLiteral("schema"), action)), &node,
+        FAppender, result);
     return result;
 }
 
@@ -174,31 +180,39 @@ QString TScriptGenerator::GetObjectTemplateSQL(TSchemaCollectionItem *Item)
 
 QString TScriptGenerator::GetTemplateValue(TCompareItem *Node, const TTemplateVariable &Variable)
 {
+    QString value;
+    AppendTemplateValue(Node, Variable, value);
+    return value;
+}
+
+void TScriptGenerator::AppendTemplateValue(TCompareItem *Node, const TTemplateVariable &Variable,
+                                           QString &Out)
+{
     const TTemplateVariableKind kind = Variable.Kind;
     if (Variable.Append || (kind == TTemplateVariableKind::Value && Variable.Name.isEmpty()))
-        return QString();
+        return;
     if (FDataTypeDepth > 0 && (Variable.Untracked || Variable.HasCondition || Variable.SourceOnly ||
                                kind == TTemplateVariableKind::Change))
-        return QString();
+        return;
 
     // An untracked variable never marks a change, whatever it expands.
     const bool savedEqual = Node->Equal();
-    QString value;
+    const qsizetype start = Out.size();
     switch (kind) {
     case TTemplateVariableKind::Change:
         Node->SetEqual(false);
         break;
     case TTemplateVariableKind::Include:
-        value = ExpandStatement(IncludedStatement(Variable), Node, FResolver);
+        ExpandStatementInto(IncludedStatement(Variable), Node, FAppender, Out);
         break;
     case TTemplateVariableKind::TemplateList:
-        value = TemplateList(Node, Variable);
+        TemplateList(Node, Variable, Out);
         break;
     case TTemplateVariableKind::ChildList:
-        value = ChildList(Node, Variable);
+        ChildList(Node, Variable, Out);
         break;
     case TTemplateVariableKind::Value:
-        value = WordValue(Node, Variable);
+        Out += WordValue(Node, Variable);
         break;
     }
 
@@ -206,12 +220,14 @@ QString TScriptGenerator::GetTemplateValue(TCompareItem *Node, const TTemplateVa
         Node->SetEqual(savedEqual);
     if (Variable.HasCondition) {
         if (!Variable.Untracked) {
-            const bool match = value.compare(Variable.Compared, Qt::CaseInsensitive) == 0;
+            const bool match =
+                QStringView(Out).sliced(start).compare(Variable.Compared, Qt::CaseInsensitive) == 0;
             Node->SetEqual(Node->Equal() && (Variable.Negated ? match : !match));
         }
-        return QString();
+        Out.truncate(start);
+    } else if (Variable.Silent) {
+        Out.truncate(start);
     }
-    return Variable.Silent ? QString() : value;
 }
 
 QString TScriptGenerator::WordValue(TCompareItem *Node, const TTemplateVariable &Variable)
@@ -324,7 +340,7 @@ QString TScriptGenerator::DataTypeText(TCompareItem *Node, bool Silent, bool Tra
     } else {
         const TEngineStatement *typeStatement = DataTypeStatement(type);
         if (!Silent) {
-            value = ExpandStatement(typeStatement, Node, FResolver);
+            value = Expand(typeStatement, Node);
             if (value.isEmpty())
                 value = type;
         }
@@ -343,7 +359,7 @@ QString TScriptGenerator::DataTypeText(TCompareItem *Node, bool Silent, bool Tra
                 int &Depth;
                 ~DepthGuard() { --Depth; }
             } guard{FDataTypeDepth};
-            ExpandStatement(typeStatement, Node, FResolver);
+            Expand(typeStatement, Node);
         }
     }
     if (!Tracked)
@@ -382,25 +398,24 @@ QString TScriptGenerator::IndexNameText(TCompareItem *Node, bool SourceOnly)
     return Quote(table ? table->GetName() : QString()) + u'.' + Quote(index->GetName());
 }
 
-QString TScriptGenerator::TemplateList(TCompareItem *Node, const TTemplateVariable &List)
+void TScriptGenerator::TemplateList(TCompareItem *Node, const TTemplateVariable &List, QString &Out)
 {
     const QString lineBreak =
         qobject_cast<TTableDefinition *>(Node->GetObject()) ? CRLF : QString();
-    QString result;
     bool first = true;
     for (const QString &name : List.Items)
-        JoinScriptPart(result, first, Expand(name, Node), List.Separator, lineBreak);
-    return result;
+        AppendScriptPart(Out, first, List.Separator, lineBreak, [&] {
+            ExpandStatementInto(FProfile.FindStatement(name), Node, FAppender, Out);
+        });
 }
 
-QString TScriptGenerator::ChildList(TCompareItem *Node, const TTemplateVariable &List)
+void TScriptGenerator::ChildList(TCompareItem *Node, const TTemplateVariable &List, QString &Out)
 {
     const QString &separator = List.Separator;
     const QString lineBreak =
         separator.isEmpty() || qobject_cast<TTableDefinition *>(Node->GetObject()) ? CRLF
                                                                                    : QString();
     const bool saved = Node->Equal();
-    QString result;
     bool first = true;
     const int action = GetCompareAction(Node);
     if (action == caCreate && Node->Source()) {
@@ -417,7 +432,7 @@ QString TScriptGenerator::ChildList(TCompareItem *Node, const TTemplateVariable 
         children.append({NodeKind(child)});
     }
     auto expand = [&](int ChildAction, TChildPass Pass) {
-        ExpandChildKinds(Node, children, List, ChildAction, Pass, lineBreak, result, first);
+        ExpandChildKinds(Node, children, List, ChildAction, Pass, lineBreak, Out, first);
     };
     switch (action) {
     case caCreate:
@@ -436,7 +451,6 @@ QString TScriptGenerator::ChildList(TCompareItem *Node, const TTemplateVariable 
         Node->SetEqual(saved);
     if (saved && FSuppressListChange)
         Node->SetEqual(true);
-    return result;
 }
 
 QList<TScriptGenerator::TKindStatements>
@@ -515,34 +529,41 @@ void TScriptGenerator::ExpandChildKinds(TCompareItem *Node, QList<TChildInfo> &C
                 continue;
             const bool savedChild = child->Equal();
             if (recreate || info.IsIndex) {
-                QString dropText;
+                // The drop goes in only when the new text is not empty.
+                const qsizetype mark = Result.size();
+                const bool firstAtMark = First;
                 if (dropStatement) {
                     TCompareSchemaItem dropNode(
                         qobject_cast<TSchemaCollectionItem *>(child->Source()), nullptr, Node);
-                    dropText = EvaluateWithHeader(dropStatement, dropHeader, &dropNode);
+                    AppendScriptPart(Result, First, separator, LineBreak, [&] {
+                        EvaluateWithHeader(dropStatement, dropHeader, &dropNode, Result);
+                    });
                 }
                 TCompareSchemaItem fresh(
                     nullptr, qobject_cast<TSchemaCollectionItem *>(child->Dest()), Node);
                 fresh.SetSource(child->Source());
                 FSuppressListChange = child->ItemCount() == 0;
-                QString text;
+                const qsizetype textMark = Result.size();
                 try {
-                    text = EvaluateWithHeader(statement, header, &fresh);
+                    AppendScriptPart(Result, First, separator, LineBreak, [&] {
+                        EvaluateWithHeader(statement, header, &fresh, Result);
+                    });
                 } catch (...) {
                     FSuppressListChange = false;
                     throw;
                 }
                 FSuppressListChange = false;
+                if (Result.size() == textMark) {
+                    Result.truncate(mark);
+                    First = firstAtMark;
+                }
                 // The fresh node dies here: a failure it recorded is the child's.
                 if (const qsizetype failed = FFailedAlters.indexOf(&fresh); failed >= 0)
                     FFailedAlters[failed] = child;
-                if (!text.isEmpty())
-                    JoinScriptPart(Result, First, dropText, separator, LineBreak);
-                JoinScriptPart(Result, First, text, separator, LineBreak);
                 child->SetEqual(fresh.Equal());
             } else {
-                JoinScriptPart(Result, First, EvaluateWithHeader(statement, header, child),
-                               separator, LineBreak);
+                AppendScriptPart(Result, First, separator, LineBreak,
+                                 [&] { EvaluateWithHeader(statement, header, child, Result); });
             }
             if (ChildAction != caAlter && info.IsTable)
                 FCreatedOrDroppedTables.insert(child->GetSchemaItem()->GetName().toUpper());

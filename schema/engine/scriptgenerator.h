@@ -65,9 +65,15 @@ public:
 private:
     QString SchemaScript(TDatabaseSchema *Source, TDatabaseSchema *Dest);
     QString ObjectScript(TSchemaCollectionItem *Source, TSchemaCollectionItem *Dest);
-    // The statement evaluated for Node, with its header in front.
-    QString EvaluateWithHeader(const TEngineStatement *Statement, const TEngineStatement *Header,
-                               TCompareItem *Node);
+    // A statement expanded for Node.
+    QString Expand(const TEngineStatement *Statement, TCompareItem *Node);
+    // The statement evaluated for Node, with its header in front, appended
+    // to Out.
+    void EvaluateWithHeader(const TEngineStatement *Statement, const TEngineStatement *Header,
+                            TCompareItem *Node, QString &Out);
+    // GetTemplateValue appending to Out: lists and included statements are
+    // written where they end up.
+    void AppendTemplateValue(TCompareItem *Node, const TTemplateVariable &Variable, QString &Out);
 
     // A word of the templates, or else a property.
     QString WordValue(TCompareItem *Node, const TTemplateVariable &Variable);
@@ -78,8 +84,8 @@ private:
     QString DataTypeText(TCompareItem *Node, bool Silent, bool Tracked);
     QString TypeOfNode(TCompareItem *Node);
     QString IndexNameText(TCompareItem *Node, bool SourceOnly);
-    QString TemplateList(TCompareItem *Node, const TTemplateVariable &List);
-    QString ChildList(TCompareItem *Node, const TTemplateVariable &List);
+    void TemplateList(TCompareItem *Node, const TTemplateVariable &List, QString &Out);
+    void ChildList(TCompareItem *Node, const TTemplateVariable &List, QString &Out);
     // What a child list needs of each child, read once per list: the
     // action and the two class checks only for children of a listed kind
     // (the action is -1 until then).
@@ -124,8 +130,8 @@ private:
 
     const TDBEngineProfile &FProfile;
     const bool FQuoteIdentifiers;
-    // GetTemplateValue, as the templates call it.
-    const TTemplateResolver FResolver;
+    // AppendTemplateValue, as the templates call it.
+    const TTemplateAppender FAppender;
     // The comparison nodes whose alter the templates marked as failed, and
     // the upper-cased names of the tables the current schema script creates
     // or drops.
@@ -143,3 +149,19 @@ private:
 // preceded by Separator, every part by LineBreak.
 ORVANE_SCHEMA_ENGINE_EXPORT void JoinScriptPart(QString &Result, bool &First, const QString &Part,
                                                 const QString &Separator, const QString &LineBreak);
+// JoinScriptPart of the part that Write appends to Result, written in place.
+template <typename TWrite>
+void AppendScriptPart(QString &Result, bool &First, const QString &Separator,
+                      const QString &LineBreak, TWrite Write)
+{
+    const qsizetype mark = Result.size();
+    if (!First)
+        Result += Separator;
+    Result += LineBreak;
+    const qsizetype start = Result.size();
+    Write();
+    if (Result.size() == start)
+        Result.truncate(mark);
+    else
+        First = false;
+}

@@ -69,6 +69,13 @@ struct TNestedTooDeeply
 {
 };
 
+TTemplateAppender AppenderOf(const TTemplateResolver &Resolver)
+{
+    return [&Resolver](TCompareItem *Node, const TTemplateVariable &Variable, QString &Out) {
+        Out += Resolver(Node, Variable);
+    };
+}
+
 } // namespace
 
 TFmtExpression::TFmtExpression(const QString &Template, const QString &Name) : FName(Name)
@@ -153,11 +160,11 @@ QString TFmtExpression::Evaluate(TCompareItem *Node, const TTemplateResolver &Re
     QString result;
     // Room for a typical statement, so that it is not grown piece by piece.
     result.reserve(EvaluateReserve);
-    EvaluateInto(Node, Resolver, result);
+    EvaluateInto(Node, AppenderOf(Resolver), result);
     return result;
 }
 
-void TFmtExpression::EvaluateInto(TCompareItem *Node, const TTemplateResolver &Resolver,
+void TFmtExpression::EvaluateInto(TCompareItem *Node, const TTemplateAppender &Appender,
                                   QString &Out) const
 {
     const qsizetype start = Out.size();
@@ -168,18 +175,18 @@ void TFmtExpression::EvaluateInto(TCompareItem *Node, const TTemplateResolver &R
             Out += operand.Text;
             break;
         case TFmtOperandKind::Variable:
-            Out += Resolver(Node, *operand.Variable);
+            Appender(Node, *operand.Variable, Out);
             break;
         case TFmtOperandKind::Group: {
             const bool saved = Node->Equal();
-            operand.Sub->EvaluateInto(Node, Resolver, Out);
+            operand.Sub->EvaluateInto(Node, Appender, Out);
             Node->SetEqual(Node->Equal() && saved);
             break;
         }
         case TFmtOperandKind::Alternatives:
             for (const TFmtOperand &alternative : operand.Sub->FOperands) {
                 const bool saved = Node->Equal();
-                alternative.Sub->EvaluateInto(Node, Resolver, Out);
+                alternative.Sub->EvaluateInto(Node, Appender, Out);
                 if (!Node->Equal())
                     break;
                 Node->SetEqual(saved);
@@ -196,34 +203,43 @@ void TFmtExpression::EvaluateInto(TCompareItem *Node, const TTemplateResolver &R
 QString ExpandTemplate(const TDBEngineProfile &Profile, const QString &Name, TCompareItem *Node,
                        const TTemplateResolver &Resolver)
 {
-    return ExpandStatement(Profile.FindStatement(Name), Node, Resolver);
+    QString result;
+    ExpandStatementInto(Profile.FindStatement(Name), Node, AppenderOf(Resolver), result);
+    return result;
 }
 
-QString ExpandStatement(const TEngineStatement *Statement, TCompareItem *Node,
-                        const TTemplateResolver &Resolver)
+void ExpandStatementInto(const TEngineStatement *Statement, TCompareItem *Node,
+                         const TTemplateAppender &Appender, QString &Out)
 {
     if (!Statement)
-        return QString();
+        return;
     const TEngineStatement *header = Statement->Header;
     const TExpansionGuard guard(Statement->Name, Node);
     const bool saved = Node->Equal();
-    QString result = Statement->Expression->Evaluate(Node, Resolver);
+    const qsizetype start = Out.size();
+    Statement->Expression->EvaluateInto(Node, Appender, Out);
     if (Node->Equal())
-        result.clear();
+        Out.truncate(start);
     Node->SetEqual(Node->Equal() && saved);
-    ApplyTemplateHeader(header ? header->Expression.get() : nullptr, result, Node, Resolver);
-    return result;
+    InsertTemplateHeader(header ? header->Expression.get() : nullptr, Out, start, Node, Appender);
 }
 
 void ApplyTemplateHeader(const TFmtExpression *Header, QString &Text, TCompareItem *Node,
                          const TTemplateResolver &Resolver)
 {
-    if (!Header || Text.isEmpty())
+    InsertTemplateHeader(Header, Text, 0, Node, AppenderOf(Resolver));
+}
+
+void InsertTemplateHeader(const TFmtExpression *Header, QString &Out, qsizetype Start,
+                          TCompareItem *Node, const TTemplateAppender &Appender)
+{
+    if (!Header || Out.size() == Start)
         return;
     const bool saved = Node->Equal();
-    const QString header = Header->Evaluate(Node, Resolver);
+    QString header;
+    Header->EvaluateInto(Node, Appender, header);
     Node->SetEqual(saved);
-    Text.prepend(header);
+    Out.insert(Start, header);
 }
 
 QString StatementActionName(TStatementAction Action)
