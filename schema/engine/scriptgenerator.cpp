@@ -80,13 +80,22 @@ QString TScriptGenerator::Quote(const QString &Name) const
     return FProfile.QuoteIdentifier(Name, FQuoteIdentifiers);
 }
 
-bool TScriptGenerator::IsIdentifier(const TTemplateVariable &Variable)
+const TScriptGenerator::TVariableFacts &TScriptGenerator::Facts(const TTemplateVariable &Variable)
 {
-    auto found = FIdentifierVariables.constFind(&Variable);
-    if (found == FIdentifierVariables.constEnd())
-        found =
-            FIdentifierVariables.insert(&Variable, FProfile.IsIdentifierVariable(Variable.Name));
-    return *found;
+    const auto found = FVariableFacts.find(&Variable);
+    if (found != FVariableFacts.end())
+        return found->second;
+    // "Domain.Property" is the property of the field's domain (a Firebird
+    // column repeats no NOT NULL that its domain gives).
+    static const QString domainScope = QStringLiteral("Domain.");
+    const QString &name = Variable.Name;
+    TVariableFacts facts;
+    facts.Identifier = FProfile.IsIdentifierVariable(name);
+    facts.FieldType = SameText(name, SQLFieldTypeVariable().Name);
+    facts.DomainScoped = name.startsWith(domainScope, Qt::CaseInsensitive);
+    if (facts.DomainScoped)
+        facts.DomainProperty = name.mid(domainScope.size());
+    return FVariableFacts.emplace(&Variable, std::move(facts)).first->second;
 }
 
 QString TScriptGenerator::Expand(const QString &Name, TCompareItem *Node)
@@ -263,45 +272,43 @@ QString TScriptGenerator::WordValue(TCompareItem *Node, const TTemplateVariable 
     case TTemplateWord::Ignore:
         break;
     }
-    const QString &name = Variable.Name;
-    QString value = PropertyValue(Node, name, Variable.SourceOnly);
+    const TVariableFacts &facts = Facts(Variable);
+    QString value = PropertyValue(Node, Variable, facts);
     if (Variable.HasCondition)
         return value;
     if (!Variable.Untracked)
-        TrackProperty(Node, name, Variable.SourceOnly || !Node->Dest() ? nullptr : &value);
+        TrackProperty(Node, Variable.Name, facts.FieldType,
+                      Variable.SourceOnly || !Node->Dest() ? nullptr : &value);
     if (Variable.AsString)
         return FProfile.QuoteString(value);
     if (Variable.KeyFieldList)
         return FProfile.QuoteFieldList(value, FQuoteIdentifiers);
-    if (IsIdentifier(Variable))
+    if (facts.Identifier)
         return Quote(value);
     return value;
 }
 
-QString TScriptGenerator::PropertyValue(TCompareItem *Node, const QString &Key, bool SourceOnly)
+QString TScriptGenerator::PropertyValue(TCompareItem *Node, const TTemplateVariable &Variable,
+                                        const TVariableFacts &Facts)
 {
-    TPersistent *object = SourceOnly ? Node->Source() : Node->GetObject();
+    TPersistent *object = Variable.SourceOnly ? Node->Source() : Node->GetObject();
     if (!object)
         return QString();
-    // "Domain.Property" is the property of the field's domain (a Firebird
-    // column repeats no NOT NULL that its domain gives).
-    static const QString domainScope = QStringLiteral("Domain.");
-    if ((Key.startsWith(u'D') || Key.startsWith(u'd')) &&
-        Key.startsWith(domainScope, Qt::CaseInsensitive)) {
+    if (Facts.DomainScoped) {
         auto *field = qobject_cast<TFieldDefinition *>(object);
         TDomain *domain = field ? field->FindDomain() : nullptr;
-        return domain ? Node->GetPropValue(domain, Key.mid(domainScope.size())) : QString();
+        return domain ? Node->GetPropValue(domain, Facts.DomainProperty) : QString();
     }
     // An index field shows the properties of the column it names as well
     // (SQLite writes AUTOINCREMENT in the key's column list).
     if (auto *indexField = qobject_cast<TIndexField *>(object);
-        indexField && !GetPropInfo(object, Key))
+        indexField && !GetPropInfo(object, Variable.Name))
         if (TFieldDefinition *field = indexField->GetTableField())
             object = field;
-    return Node->GetPropValue(object, Key);
+    return Node->GetPropValue(object, Variable.Name);
 }
 
-void TScriptGenerator::TrackProperty(TCompareItem *Node, const QString &Key,
+void TScriptGenerator::TrackProperty(TCompareItem *Node, const QString &Key, bool FieldType,
                                      const QString *DestValue)
 {
     if (!Node->Equal())
@@ -317,7 +324,7 @@ void TScriptGenerator::TrackProperty(TCompareItem *Node, const QString &Key,
                 compareWith = domain;
         }
     }
-    if (SameText(Key, SQLFieldTypeVariable().Name) && compareWith && Node->Dest()) {
+    if (FieldType && compareWith && Node->Dest()) {
         // Synonyms name the same type: INT in the schema is the catalog's INTEGER.
         Node->SetEqual(
             FProfile.SameSQLType(Node->GetPropValue(compareWith, Key),

@@ -20,6 +20,8 @@
 #include <QSet>
 #include <QString>
 
+#include <unordered_map>
+
 class TCompareItem;
 class TDBEngineProfile;
 class TDatabaseSchema;
@@ -77,10 +79,25 @@ private:
 
     // A word of the templates, or else a property.
     QString WordValue(TCompareItem *Node, const TTemplateVariable &Variable);
-    QString PropertyValue(TCompareItem *Node, const QString &Key, bool SourceOnly);
+    // What the generator needs to know of a property variable, worked out
+    // once per variable and generator.
+    struct TVariableFacts
+    {
+        // The profile quotes the value as an identifier.
+        bool Identifier = false;
+        // "sqlfieldtype": synonyms of a type are the same type.
+        bool FieldType = false;
+        // "Domain.<property>": the property of the field's domain.
+        bool DomainScoped = false;
+        QString DomainProperty;
+    };
+    const TVariableFacts &Facts(const TTemplateVariable &Variable);
+    QString PropertyValue(TCompareItem *Node, const TTemplateVariable &Variable,
+                          const TVariableFacts &Facts);
     // Marks Node changed when the property differs from the old state;
     // DestValue is the destination's value when already read.
-    void TrackProperty(TCompareItem *Node, const QString &Key, const QString *DestValue);
+    void TrackProperty(TCompareItem *Node, const QString &Key, bool FieldType,
+                       const QString *DestValue);
     QString DataTypeText(TCompareItem *Node, bool Silent, bool Tracked);
     QString TypeOfNode(TCompareItem *Node);
     QString IndexNameText(TCompareItem *Node, bool SourceOnly);
@@ -124,9 +141,6 @@ private:
     QString RecreateForeignKeys(TTableDefinition *Table);
 
     QString Quote(const QString &Name) const;
-    // Whether the profile quotes the variable's value as an identifier,
-    // asked of the profile once per variable and generator.
-    bool IsIdentifier(const TTemplateVariable &Variable);
 
     const TDBEngineProfile &FProfile;
     const bool FQuoteIdentifiers;
@@ -137,7 +151,9 @@ private:
     // or drops.
     QList<TCompareItem *> FFailedAlters;
     QSet<QString> FCreatedOrDroppedTables;
-    QHash<const TTemplateVariable *, bool> FIdentifierVariables;
+    // A node-based map: a reference to the facts stays valid while more
+    // variables are added.
+    std::unordered_map<const TTemplateVariable *, TVariableFacts> FVariableFacts;
     QHash<const TTemplateVariable *, const TEngineStatement *> FIncludedStatements;
     QHash<QString, const TEngineStatement *> FDataTypeStatements;
     QHash<std::pair<const TTemplateVariable *, int>, QList<TKindStatements>> FChildStatements;
