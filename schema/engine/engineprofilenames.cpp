@@ -98,12 +98,25 @@ QString TDBEngineProfile::QuoteFieldList(const QString &List, bool EncloseIdenti
         return list;
     if (!EncloseIdentifiers || FEncloseNames.isEmpty())
         return QString(list).replace(u';', u',');
+    // One pass: every name enclosed, a closing character in it doubled.
     const QChar open = FEncloseNames.at(0);
     const QChar close = FEncloseNames.at(1);
-    QStringList names = list.split(u';');
-    for (QString &name : names)
-        name = open + name.replace(close, QString(2, close)) + close;
-    return names.join(u',');
+    QString result;
+    result.reserve(list.size() + 8);
+    result += open;
+    for (const QChar c : list) {
+        if (c == u';') {
+            result += close;
+            result += u',';
+            result += open;
+            continue;
+        }
+        if (c == close)
+            result += close;
+        result += c;
+    }
+    result += close;
+    return result;
 }
 
 QString TDBEngineProfile::QuoteString(const QString &Text) const

@@ -70,6 +70,7 @@ void JoinScriptPart(QString &Result, bool &First, const QString &Part, const QSt
 
 TScriptGenerator::TScriptGenerator(const TDBEngineProfile &Profile, bool QuoteIdentifiers)
     : FProfile(Profile), FQuoteIdentifiers(QuoteIdentifiers),
+      FStatementTerm(Profile.GetStatementTerm()),
       FAppender([this](TCompareItem *Node, const TTemplateVariable &Variable, QString &Out) {
           AppendTemplateValue(Node, Variable, Out);
       })
@@ -243,7 +244,7 @@ QString TScriptGenerator::WordValue(TCompareItem *Node, const TTemplateVariable 
 {
     switch (Variable.Word) {
     case TTemplateWord::Go:
-        return FProfile.GetStatementTerm();
+        return FStatementTerm;
     case TTemplateWord::LineBreak:
         return CRLF;
     case TTemplateWord::Term:
@@ -272,8 +273,16 @@ QString TScriptGenerator::WordValue(TCompareItem *Node, const TTemplateVariable 
     case TTemplateWord::Ignore:
         break;
     }
+    return PropertyWord(Node, Variable);
+}
+
+QString TScriptGenerator::PropertyWord(TCompareItem *Node, const TTemplateVariable &Variable,
+                                       QString *RawValue)
+{
     const TVariableFacts &facts = Facts(Variable);
     QString value = PropertyValue(Node, Variable, facts);
+    if (RawValue)
+        *RawValue = value;
     if (Variable.HasCondition)
         return value;
     if (!Variable.Untracked)
@@ -338,11 +347,13 @@ QString TScriptGenerator::DataTypeText(TCompareItem *Node, bool Silent, bool Tra
 {
     const bool saved = Node->Equal();
     QString value;
+    // The type as read, before any quoting: the tracking below compares it.
+    QString rawType;
     auto *field = FProfile.Domains() ? qobject_cast<TFieldDefinition *>(Node->Dest()) : nullptr;
     if (field && !field->GetDomain().isEmpty()) {
         static const TTemplateVariable domain(QString::fromLatin1("domain"));
         value = Quote(GetTemplateValue(Node, domain));
-    } else if (const QString type = TypeOfNode(Node); type.isEmpty()) {
+    } else if (const QString type = TypeOfNode(Node, rawType); type.isEmpty()) {
         value = QStringLiteral("{undefined}");
     } else {
         const TEngineStatement *typeStatement = DataTypeStatement(type);
@@ -357,7 +368,8 @@ QString TScriptGenerator::DataTypeText(TCompareItem *Node, bool Silent, bool Tra
             // values its pattern shows (such as a size) marks the node. A
             // node marked already stays marked: the pattern need not be
             // looked at again.
-            GetTemplateValue(Node, SQLFieldTypeVariable());
+            TrackProperty(Node, SQLFieldTypeVariable().Name, true,
+                          Node->Dest() ? &rawType : nullptr);
             if (!Node->Equal())
                 return value;
             ++FDataTypeDepth;
@@ -376,9 +388,9 @@ QString TScriptGenerator::DataTypeText(TCompareItem *Node, bool Silent, bool Tra
 
 // The SQL type of the node's field or domain; a type of another engine that
 // this one does not know becomes its synonym, else the type of its data type.
-QString TScriptGenerator::TypeOfNode(TCompareItem *Node)
+QString TScriptGenerator::TypeOfNode(TCompareItem *Node, QString &RawType)
 {
-    QString type = GetTemplateValue(Node, SQLFieldTypeVariable());
+    QString type = PropertyWord(Node, SQLFieldTypeVariable(), &RawType);
     TSchemaCollectionItem *item = Node->GetSchemaItem();
     TDatabaseSchema *schema = item ? item->GetSchema() : nullptr;
     if (schema && !SameText(schema->GetTargetDB(), FProfile.GetEngineName()) &&

@@ -79,6 +79,10 @@ private:
 
     // A word of the templates, or else a property.
     QString WordValue(TCompareItem *Node, const TTemplateVariable &Variable);
+    // The property a variable names, tracked and quoted as the variable
+    // asks; RawValue, when given, receives the value before quoting.
+    QString PropertyWord(TCompareItem *Node, const TTemplateVariable &Variable,
+                         QString *RawValue = nullptr);
     // What the generator needs to know of a property variable, worked out
     // once per variable and generator.
     struct TVariableFacts
@@ -99,7 +103,8 @@ private:
     void TrackProperty(TCompareItem *Node, const QString &Key, bool FieldType,
                        const QString *DestValue);
     QString DataTypeText(TCompareItem *Node, bool Silent, bool Tracked);
-    QString TypeOfNode(TCompareItem *Node);
+    // RawType receives the node's "sqlfieldtype" as read, before quoting.
+    QString TypeOfNode(TCompareItem *Node, QString &RawType);
     QString IndexNameText(TCompareItem *Node, bool SourceOnly);
     void TemplateList(TCompareItem *Node, const TTemplateVariable &List, QString &Out);
     void ChildList(TCompareItem *Node, const TTemplateVariable &List, QString &Out);
@@ -144,6 +149,8 @@ private:
 
     const TDBEngineProfile &FProfile;
     const bool FQuoteIdentifiers;
+    // The profile's statement terminator ("go").
+    const QString FStatementTerm;
     // AppendTemplateValue, as the templates call it.
     const TTemplateAppender FAppender;
     // The comparison nodes whose alter the templates marked as failed, and
