@@ -73,22 +73,33 @@ bool MatchesMask(const QString &Name, const QString &Mask)
 
 QString TDBEngineProfile::QuoteIdentifier(const QString &Name, bool EncloseIdentifiers) const
 {
+    if ((!EncloseIdentifiers || FEncloseNames.isEmpty()) && !FIdSpacesToUnderscores)
+        return Name;
     QString result;
+    AppendQuotedIdentifier(result, Name, EncloseIdentifiers);
+    return result;
+}
+
+void TDBEngineProfile::AppendQuotedIdentifier(QString &Out, const QString &Name,
+                                              bool EncloseIdentifiers) const
+{
+    const qsizetype start = Out.size();
     if (EncloseIdentifiers && !FEncloseNames.isEmpty()) {
         const QChar close = FEncloseNames.at(1);
-        result.reserve(Name.size() + 2);
-        result += FEncloseNames.at(0);
-        if (Name.contains(close))
-            result += QString(Name).replace(close, QString(2, close));
-        else
-            result += Name;
-        result += close;
+        Out += FEncloseNames.at(0);
+        for (const QChar c : Name) {
+            if (c == close)
+                Out += close;
+            Out += c;
+        }
+        Out += close;
     } else {
-        result = Name;
+        Out += Name;
     }
     if (FIdSpacesToUnderscores)
-        result.replace(u' ', u'_');
-    return result;
+        for (qsizetype i = start; i < Out.size(); ++i)
+            if (Out.at(i) == u' ')
+                Out[i] = u'_';
 }
 
 QString TDBEngineProfile::QuoteFieldList(const QString &List, bool EncloseIdentifiers) const

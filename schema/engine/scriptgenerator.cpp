@@ -222,7 +222,7 @@ void TScriptGenerator::AppendTemplateValue(TCompareItem *Node, const TTemplateVa
         ChildList(Node, Variable, Out);
         break;
     case TTemplateVariableKind::Value:
-        Out += WordValue(Node, Variable);
+        WordValue(Node, Variable, Out);
         break;
     }
 
@@ -240,32 +240,40 @@ void TScriptGenerator::AppendTemplateValue(TCompareItem *Node, const TTemplateVa
     }
 }
 
-QString TScriptGenerator::WordValue(TCompareItem *Node, const TTemplateVariable &Variable)
+void TScriptGenerator::WordValue(TCompareItem *Node, const TTemplateVariable &Variable,
+                                 QString &Out)
 {
     switch (Variable.Word) {
     case TTemplateWord::Go:
-        return FStatementTerm;
+        Out += FStatementTerm;
+        return;
     case TTemplateWord::LineBreak:
-        return CRLF;
+        Out += CRLF;
+        return;
     case TTemplateWord::Term:
-        return FProfile.OutputTerm();
+        Out += FProfile.OutputTerm();
+        return;
     case TTemplateWord::Tab:
-        return QStringLiteral("  ");
+        Out += u"  ";
+        return;
     case TTemplateWord::MarkCreate:
     case TTemplateWord::MarkAlter:
     case TTemplateWord::MarkDrop:
         if (MarkedAction(Variable.Word) == static_cast<TStatementAction>(GetCompareAction(Node)))
             Node->SetEqual(false);
-        return QString();
+        return;
     case TTemplateWord::DataType:
-        return DataTypeText(Node, Variable.Silent, !Variable.Untracked);
+        Out += DataTypeText(Node, Variable.Silent, !Variable.Untracked);
+        return;
     case TTemplateWord::IndexName:
-        return IndexNameText(Node, Variable.SourceOnly);
+        Out += IndexNameText(Node, Variable.SourceOnly);
+        return;
     case TTemplateWord::BeforeAlter:
     case TTemplateWord::AlterFailed:
     case TTemplateWord::AlterSucceed:
     case TTemplateWord::AfterAlter:
-        return AlterWord(Node, Variable.Word);
+        Out += AlterWord(Node, Variable.Word);
+        return;
     case TTemplateWord::None:
     case TTemplateWord::FieldType:
     case TTemplateWord::SetTerm:
@@ -273,28 +281,29 @@ QString TScriptGenerator::WordValue(TCompareItem *Node, const TTemplateVariable 
     case TTemplateWord::Ignore:
         break;
     }
-    return PropertyWord(Node, Variable);
+    PropertyWord(Node, Variable, Out);
 }
 
-QString TScriptGenerator::PropertyWord(TCompareItem *Node, const TTemplateVariable &Variable,
-                                       QString *RawValue)
+void TScriptGenerator::PropertyWord(TCompareItem *Node, const TTemplateVariable &Variable,
+                                    QString &Out, QString *RawValue)
 {
     const TVariableFacts &facts = Facts(Variable);
-    QString value = PropertyValue(Node, Variable, facts);
+    const QString value = PropertyValue(Node, Variable, facts);
     if (RawValue)
         *RawValue = value;
-    if (Variable.HasCondition)
-        return value;
-    if (!Variable.Untracked)
+    if (!Variable.HasCondition && !Variable.Untracked)
         TrackProperty(Node, Variable.Name, facts.FieldType,
                       Variable.SourceOnly || !Node->Dest() ? nullptr : &value);
-    if (Variable.AsString)
-        return FProfile.QuoteString(value);
-    if (Variable.KeyFieldList)
-        return FProfile.QuoteFieldList(value, FQuoteIdentifiers);
-    if (facts.Identifier)
-        return Quote(value);
-    return value;
+    if (Variable.HasCondition)
+        Out += value;
+    else if (Variable.AsString)
+        Out += FProfile.QuoteString(value);
+    else if (Variable.KeyFieldList)
+        Out += FProfile.QuoteFieldList(value, FQuoteIdentifiers);
+    else if (facts.Identifier)
+        FProfile.AppendQuotedIdentifier(Out, value, FQuoteIdentifiers);
+    else
+        Out += value;
 }
 
 QString TScriptGenerator::PropertyValue(TCompareItem *Node, const TTemplateVariable &Variable,
@@ -390,7 +399,8 @@ QString TScriptGenerator::DataTypeText(TCompareItem *Node, bool Silent, bool Tra
 // this one does not know becomes its synonym, else the type of its data type.
 QString TScriptGenerator::TypeOfNode(TCompareItem *Node, QString &RawType)
 {
-    QString type = PropertyWord(Node, SQLFieldTypeVariable(), &RawType);
+    QString type;
+    PropertyWord(Node, SQLFieldTypeVariable(), type, &RawType);
     TSchemaCollectionItem *item = Node->GetSchemaItem();
     TDatabaseSchema *schema = item ? item->GetSchema() : nullptr;
     if (schema && !SameText(schema->GetTargetDB(), FProfile.GetEngineName()) &&

@@ -78,11 +78,12 @@ private:
     void AppendTemplateValue(TCompareItem *Node, const TTemplateVariable &Variable, QString &Out);
 
     // A word of the templates, or else a property.
-    QString WordValue(TCompareItem *Node, const TTemplateVariable &Variable);
+    void WordValue(TCompareItem *Node, const TTemplateVariable &Variable, QString &Out);
     // The property a variable names, tracked and quoted as the variable
-    // asks; RawValue, when given, receives the value before quoting.
-    QString PropertyWord(TCompareItem *Node, const TTemplateVariable &Variable,
-                         QString *RawValue = nullptr);
+    // asks, appended to Out; RawValue, when given, receives the value before
+    // quoting.
+    void PropertyWord(TCompareItem *Node, const TTemplateVariable &Variable, QString &Out,
+                      QString *RawValue = nullptr);
     // What the generator needs to know of a property variable, worked out
     // once per variable and generator.
     struct TVariableFacts
