@@ -23,7 +23,8 @@ bool EndsExpression(QChar C)
 // that is expanded again for the same node would never end.
 struct TExpansion
 {
-    QString Name;
+    // The statement's own name, which outlives the expansion.
+    const QString *Name;
     const TCompareItem *Node;
     // For the outermost expansion of its node: the expansions of that node
     // made beneath it so far.
@@ -45,18 +46,18 @@ public:
                 continue;
             if (!outermost)
                 outermost = &active;
-            if (SameText(active.Name, Name)) {
+            if (SameText(*active.Name, Name)) {
                 QStringList chain;
                 for (size_t j = i; j < ActiveExpansions.size(); ++j)
-                    chain.append(ActiveExpansions[j].Name);
+                    chain.append(*ActiveExpansions[j].Name);
                 chain.append(Name);
                 throw EDatabaseError(STemplateRecursion.arg(chain.join(QStringLiteral(" -> "))));
             }
         }
         if (outermost && ++outermost->NodeExpansions > MaxTemplateExpansionsPerNode)
             throw EDatabaseError(
-                STemplateTooLarge.arg(outermost->Name).arg(MaxTemplateExpansionsPerNode));
-        ActiveExpansions.push_back({Name, Node});
+                STemplateTooLarge.arg(*outermost->Name).arg(MaxTemplateExpansionsPerNode));
+        ActiveExpansions.push_back({&Name, Node});
     }
     ~TExpansionGuard() { ActiveExpansions.pop_back(); }
     TExpansionGuard(const TExpansionGuard &) = delete;
