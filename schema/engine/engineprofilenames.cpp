@@ -87,10 +87,14 @@ void TDBEngineProfile::AppendQuotedIdentifier(QString &Out, const QString &Name,
     if (EncloseIdentifiers && !FEncloseNames.isEmpty()) {
         const QChar close = FEncloseNames.at(1);
         Out += FEncloseNames.at(0);
-        for (const QChar c : Name) {
-            if (c == close)
-                Out += close;
-            Out += c;
+        if (!Name.contains(close)) {
+            Out += Name;
+        } else {
+            for (const QChar c : Name) {
+                if (c == close)
+                    Out += close;
+                Out += c;
+            }
         }
         Out += close;
     } else {
