@@ -81,7 +81,8 @@ QString TScriptGenerator::Quote(const QString &Name) const
     return FProfile.QuoteIdentifier(Name, FQuoteIdentifiers);
 }
 
-const TScriptGenerator::TVariableFacts &TScriptGenerator::Facts(const TTemplateVariable &Variable)
+const TScriptGenerator::TVariableFacts &
+TScriptGenerator::VariableFacts(const TTemplateVariable &Variable)
 {
     const auto found = FVariableFacts.find(&Variable);
     if (found != FVariableFacts.end())
@@ -287,7 +288,7 @@ void TScriptGenerator::WordValue(TCompareItem *Node, const TTemplateVariable &Va
 void TScriptGenerator::PropertyWord(TCompareItem *Node, const TTemplateVariable &Variable,
                                     QString &Out, QString *RawValue)
 {
-    const TVariableFacts &facts = Facts(Variable);
+    const TVariableFacts &facts = VariableFacts(Variable);
     const QString value = PropertyValue(Node, Variable, facts);
     if (RawValue)
         *RawValue = value;

@@ -96,7 +96,7 @@ private:
         bool DomainScoped = false;
         QString DomainProperty;
     };
-    const TVariableFacts &Facts(const TTemplateVariable &Variable);
+    const TVariableFacts &VariableFacts(const TTemplateVariable &Variable);
     QString PropertyValue(TCompareItem *Node, const TTemplateVariable &Variable,
                           const TVariableFacts &Facts);
     // Marks Node changed when the property differs from the old state;
