@@ -162,6 +162,9 @@ public:
     // EncloseIdentifiersInQuotes); the closing character inside a name is
     // doubled.
     QString QuoteIdentifier(const QString &Name, bool EncloseIdentifiers = true) const;
+    // QuoteIdentifier appended to Out.
+    void AppendQuotedIdentifier(QString &Out, const QString &Name,
+                                bool EncloseIdentifiers = true) const;
     // A ";"-separated field list as a "," list of quoted names.
     QString QuoteFieldList(const QString &List, bool EncloseIdentifiers = true) const;
     // A string literal in QuoteChar, inner QuoteChar doubled.

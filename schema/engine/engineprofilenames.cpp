@@ -73,22 +73,37 @@ bool MatchesMask(const QString &Name, const QString &Mask)
 
 QString TDBEngineProfile::QuoteIdentifier(const QString &Name, bool EncloseIdentifiers) const
 {
+    if ((!EncloseIdentifiers || FEncloseNames.isEmpty()) && !FIdSpacesToUnderscores)
+        return Name;
     QString result;
+    AppendQuotedIdentifier(result, Name, EncloseIdentifiers);
+    return result;
+}
+
+void TDBEngineProfile::AppendQuotedIdentifier(QString &Out, const QString &Name,
+                                              bool EncloseIdentifiers) const
+{
+    const qsizetype start = Out.size();
     if (EncloseIdentifiers && !FEncloseNames.isEmpty()) {
         const QChar close = FEncloseNames.at(1);
-        result.reserve(Name.size() + 2);
-        result += FEncloseNames.at(0);
-        if (Name.contains(close))
-            result += QString(Name).replace(close, QString(2, close));
-        else
-            result += Name;
-        result += close;
+        Out += FEncloseNames.at(0);
+        if (!Name.contains(close)) {
+            Out += Name;
+        } else {
+            for (const QChar c : Name) {
+                if (c == close)
+                    Out += close;
+                Out += c;
+            }
+        }
+        Out += close;
     } else {
-        result = Name;
+        Out += Name;
     }
     if (FIdSpacesToUnderscores)
-        result.replace(u' ', u'_');
-    return result;
+        for (qsizetype i = start; i < Out.size(); ++i)
+            if (Out.at(i) == u' ')
+                Out[i] = u'_';
 }
 
 QString TDBEngineProfile::QuoteFieldList(const QString &List, bool EncloseIdentifiers) const
@@ -98,12 +113,25 @@ QString TDBEngineProfile::QuoteFieldList(const QString &List, bool EncloseIdenti
         return list;
     if (!EncloseIdentifiers || FEncloseNames.isEmpty())
         return QString(list).replace(u';', u',');
+    // One pass: every name enclosed, a closing character in it doubled.
     const QChar open = FEncloseNames.at(0);
     const QChar close = FEncloseNames.at(1);
-    QStringList names = list.split(u';');
-    for (QString &name : names)
-        name = open + name.replace(close, QString(2, close)) + close;
-    return names.join(u',');
+    QString result;
+    result.reserve(list.size() + 8);
+    result += open;
+    for (const QChar c : list) {
+        if (c == u';') {
+            result += close;
+            result += u',';
+            result += open;
+            continue;
+        }
+        if (c == close)
+            result += close;
+        result += c;
+    }
+    result += close;
+    return result;
 }
 
 QString TDBEngineProfile::QuoteString(const QString &Text) const

@@ -65,19 +65,14 @@ TStatementAction MarkedAction(TTemplateWord Word)
 void JoinScriptPart(QString &Result, bool &First, const QString &Part, const QString &Separator,
                     const QString &LineBreak)
 {
-    if (Part.isEmpty())
-        return;
-    if (!First)
-        Result += Separator;
-    First = false;
-    Result += LineBreak;
-    Result += Part;
+    AppendScriptPart(Result, First, Separator, LineBreak, [&] { Result += Part; });
 }
 
 TScriptGenerator::TScriptGenerator(const TDBEngineProfile &Profile, bool QuoteIdentifiers)
     : FProfile(Profile), FQuoteIdentifiers(QuoteIdentifiers),
-      FResolver([this](TCompareItem *Node, const TTemplateVariable &Variable) {
-          return GetTemplateValue(Node, Variable);
+      FStatementTerm(Profile.GetStatementTerm()),
+      FAppender([this](TCompareItem *Node, const TTemplateVariable &Variable, QString &Out) {
+          AppendTemplateValue(Node, Variable, Out);
       })
 {}
 
@@ -86,26 +81,44 @@ QString TScriptGenerator::Quote(const QString &Name) const
     return FProfile.QuoteIdentifier(Name, FQuoteIdentifiers);
 }
 
-bool TScriptGenerator::IsIdentifier(const TTemplateVariable &Variable)
+const TScriptGenerator::TVariableFacts &
+TScriptGenerator::VariableFacts(const TTemplateVariable &Variable)
 {
-    auto found = FIdentifierVariables.constFind(&Variable);
-    if (found == FIdentifierVariables.constEnd())
-        found =
-            FIdentifierVariables.insert(&Variable, FProfile.IsIdentifierVariable(Variable.Name));
-    return *found;
+    const auto found = FVariableFacts.find(&Variable);
+    if (found != FVariableFacts.end())
+        return found->second;
+    // "Domain.Property" is the property of the field's domain (a Firebird
+    // column repeats no NOT NULL that its domain gives).
+    static const QString domainScope = QStringLiteral("Domain.");
+    const QString &name = Variable.Name;
+    TVariableFacts facts;
+    facts.Identifier = FProfile.IsIdentifierVariable(name);
+    facts.FieldType = SameText(name, SQLFieldTypeVariable().Name);
+    facts.DomainScoped = name.startsWith(domainScope, Qt::CaseInsensitive);
+    if (facts.DomainScoped)
+        facts.DomainProperty = name.mid(domainScope.size());
+    return FVariableFacts.emplace(&Variable, std::move(facts)).first->second;
 }
 
 QString TScriptGenerator::Expand(const QString &Name, TCompareItem *Node)
 {
-    return ExpandTemplate(FProfile, Name, Node, FResolver);
+    return Expand(FProfile.FindStatement(Name), Node);
 }
 
-QString TScriptGenerator::EvaluateWithHeader(const TEngineStatement *Statement,
-                                             const TEngineStatement *Header, TCompareItem *Node)
+QString TScriptGenerator::Expand(const TEngineStatement *Statement, TCompareItem *Node)
 {
-    QString text = Statement->Expression->Evaluate(Node, FResolver);
-    ApplyTemplateHeader(Header ? Header->Expression.get() : nullptr, text, Node, FResolver);
+    QString text;
+    ExpandStatementInto(Statement, Node, FAppender, text);
     return text;
+}
+
+void TScriptGenerator::EvaluateWithHeader(const TEngineStatement *Statement,
+                                          const TEngineStatement *Header, TCompareItem *Node,
+                                          QString &Out)
+{
+    const qsizetype start = Out.size();
+    Statement->Expression->EvaluateInto(Node, FAppender, Out);
+    InsertTemplateHeader(Header ? Header->Expression.get() : nullptr, Out, start, Node, FAppender);
 }
 
 // --- entry points ---
@@ -116,8 +129,12 @@ QString TScriptGenerator::SchemaScript(TDatabaseSchema *Source, TDatabaseSchema 
     FOrderedNode = nullptr;
     TCompareSchema node(Source, Dest);
     const QString action = ActionName(&node);
-    QString result = Expand(StatementName(QStringLiteral("schema"), action), &node);
-    result += Expand(AfterStatementName(QStringLiteral("schema"), action), &node);
+    QString result;
+    ExpandStatementInto(FProfile.FindStatement(StatementName(QStringLiteral("schema"), action)),
+                        &node, FAppender, result);
+    ExpandStatementInto(
+        FProfile.FindStatement(AfterStatementName(QStringLiteral("schema"), action)), &node,
+        FAppender, result);
     return result;
 }
 
@@ -175,32 +192,39 @@ QString TScriptGenerator::GetObjectTemplateSQL(TSchemaCollectionItem *Item)
 
 QString TScriptGenerator::GetTemplateValue(TCompareItem *Node, const TTemplateVariable &Variable)
 {
+    QString value;
+    AppendTemplateValue(Node, Variable, value);
+    return value;
+}
+
+void TScriptGenerator::AppendTemplateValue(TCompareItem *Node, const TTemplateVariable &Variable,
+                                           QString &Out)
+{
     const TTemplateVariableKind kind = Variable.Kind;
     if (Variable.Append || (kind == TTemplateVariableKind::Value && Variable.Name.isEmpty()))
-        return QString();
+        return;
     if (FDataTypeDepth > 0 && (Variable.Untracked || Variable.HasCondition || Variable.SourceOnly ||
                                kind == TTemplateVariableKind::Change))
-        return QString();
+        return;
 
     // An untracked variable never marks a change, whatever it expands.
     const bool savedEqual = Node->Equal();
-    const QString &name = Variable.Name;
-    QString value;
+    const qsizetype start = Out.size();
     switch (kind) {
     case TTemplateVariableKind::Change:
         Node->SetEqual(false);
         break;
     case TTemplateVariableKind::Include:
-        value = Expand(name, Node);
+        ExpandStatementInto(IncludedStatement(Variable), Node, FAppender, Out);
         break;
     case TTemplateVariableKind::TemplateList:
-        value = TemplateList(Node, Variable);
+        TemplateList(Node, Variable, Out);
         break;
     case TTemplateVariableKind::ChildList:
-        value = ChildList(Node, Variable);
+        ChildList(Node, Variable, Out);
         break;
     case TTemplateVariableKind::Value:
-        value = WordValue(Node, Variable);
+        WordValue(Node, Variable, Out);
         break;
     }
 
@@ -208,40 +232,50 @@ QString TScriptGenerator::GetTemplateValue(TCompareItem *Node, const TTemplateVa
         Node->SetEqual(savedEqual);
     if (Variable.HasCondition) {
         if (!Variable.Untracked) {
-            const bool match = value.compare(Variable.Compared, Qt::CaseInsensitive) == 0;
+            const bool match =
+                QStringView(Out).sliced(start).compare(Variable.Compared, Qt::CaseInsensitive) == 0;
             Node->SetEqual(Node->Equal() && (Variable.Negated ? match : !match));
         }
-        return QString();
+        Out.truncate(start);
+    } else if (Variable.Silent) {
+        Out.truncate(start);
     }
-    return Variable.Silent ? QString() : value;
 }
 
-QString TScriptGenerator::WordValue(TCompareItem *Node, const TTemplateVariable &Variable)
+void TScriptGenerator::WordValue(TCompareItem *Node, const TTemplateVariable &Variable,
+                                 QString &Out)
 {
     switch (Variable.Word) {
     case TTemplateWord::Go:
-        return FProfile.GetStatementTerm();
+        Out += FStatementTerm;
+        return;
     case TTemplateWord::LineBreak:
-        return CRLF;
+        Out += CRLF;
+        return;
     case TTemplateWord::Term:
-        return FProfile.OutputTerm();
+        Out += FProfile.OutputTerm();
+        return;
     case TTemplateWord::Tab:
-        return QStringLiteral("  ");
+        Out += u"  ";
+        return;
     case TTemplateWord::MarkCreate:
     case TTemplateWord::MarkAlter:
     case TTemplateWord::MarkDrop:
         if (MarkedAction(Variable.Word) == static_cast<TStatementAction>(GetCompareAction(Node)))
             Node->SetEqual(false);
-        return QString();
+        return;
     case TTemplateWord::DataType:
-        return DataTypeText(Node, Variable.Silent, !Variable.Untracked);
+        Out += DataTypeText(Node, Variable.Silent, !Variable.Untracked);
+        return;
     case TTemplateWord::IndexName:
-        return IndexNameText(Node, Variable.SourceOnly);
+        Out += IndexNameText(Node, Variable.SourceOnly);
+        return;
     case TTemplateWord::BeforeAlter:
     case TTemplateWord::AlterFailed:
     case TTemplateWord::AlterSucceed:
     case TTemplateWord::AfterAlter:
-        return AlterWord(Node, Variable.Word);
+        Out += AlterWord(Node, Variable.Word);
+        return;
     case TTemplateWord::None:
     case TTemplateWord::FieldType:
     case TTemplateWord::SetTerm:
@@ -249,45 +283,52 @@ QString TScriptGenerator::WordValue(TCompareItem *Node, const TTemplateVariable 
     case TTemplateWord::Ignore:
         break;
     }
-    const QString &name = Variable.Name;
-    QString value = PropertyValue(Node, name, Variable.SourceOnly);
-    if (Variable.HasCondition)
-        return value;
-    if (!Variable.Untracked)
-        TrackProperty(Node, name, Variable.SourceOnly || !Node->Dest() ? nullptr : &value);
-    if (Variable.AsString)
-        return FProfile.QuoteString(value);
-    if (Variable.KeyFieldList)
-        return FProfile.QuoteFieldList(value, FQuoteIdentifiers);
-    if (IsIdentifier(Variable))
-        return Quote(value);
-    return value;
+    PropertyWord(Node, Variable, Out);
 }
 
-QString TScriptGenerator::PropertyValue(TCompareItem *Node, const QString &Key, bool SourceOnly)
+void TScriptGenerator::PropertyWord(TCompareItem *Node, const TTemplateVariable &Variable,
+                                    QString &Out, QString *RawValue)
 {
-    TPersistent *object = SourceOnly ? Node->Source() : Node->GetObject();
+    const TVariableFacts &facts = VariableFacts(Variable);
+    const QString value = PropertyValue(Node, Variable, facts);
+    if (RawValue)
+        *RawValue = value;
+    if (!Variable.HasCondition && !Variable.Untracked)
+        TrackProperty(Node, Variable.Name, facts.FieldType,
+                      Variable.SourceOnly || !Node->Dest() ? nullptr : &value);
+    if (Variable.HasCondition)
+        Out += value;
+    else if (Variable.AsString)
+        Out += FProfile.QuoteString(value);
+    else if (Variable.KeyFieldList)
+        Out += FProfile.QuoteFieldList(value, FQuoteIdentifiers);
+    else if (facts.Identifier)
+        FProfile.AppendQuotedIdentifier(Out, value, FQuoteIdentifiers);
+    else
+        Out += value;
+}
+
+QString TScriptGenerator::PropertyValue(TCompareItem *Node, const TTemplateVariable &Variable,
+                                        const TVariableFacts &Facts)
+{
+    TPersistent *object = Variable.SourceOnly ? Node->Source() : Node->GetObject();
     if (!object)
         return QString();
-    // "Domain.Property" is the property of the field's domain (a Firebird
-    // column repeats no NOT NULL that its domain gives).
-    static const QString domainScope = QStringLiteral("Domain.");
-    if ((Key.startsWith(u'D') || Key.startsWith(u'd')) &&
-        Key.startsWith(domainScope, Qt::CaseInsensitive)) {
+    if (Facts.DomainScoped) {
         auto *field = qobject_cast<TFieldDefinition *>(object);
         TDomain *domain = field ? field->FindDomain() : nullptr;
-        return domain ? Node->GetPropValue(domain, Key.mid(domainScope.size())) : QString();
+        return domain ? Node->GetPropValue(domain, Facts.DomainProperty) : QString();
     }
     // An index field shows the properties of the column it names as well
     // (SQLite writes AUTOINCREMENT in the key's column list).
     if (auto *indexField = qobject_cast<TIndexField *>(object);
-        indexField && !GetPropInfo(object, Key))
+        indexField && !GetPropInfo(object, Variable.Name))
         if (TFieldDefinition *field = indexField->GetTableField())
             object = field;
-    return Node->GetPropValue(object, Key);
+    return Node->GetPropValue(object, Variable.Name);
 }
 
-void TScriptGenerator::TrackProperty(TCompareItem *Node, const QString &Key,
+void TScriptGenerator::TrackProperty(TCompareItem *Node, const QString &Key, bool FieldType,
                                      const QString *DestValue)
 {
     if (!Node->Equal())
@@ -303,7 +344,7 @@ void TScriptGenerator::TrackProperty(TCompareItem *Node, const QString &Key,
                 compareWith = domain;
         }
     }
-    if (SameText(Key, SQLFieldTypeVariable().Name) && compareWith && Node->Dest()) {
+    if (FieldType && compareWith && Node->Dest()) {
         // Synonyms name the same type: INT in the schema is the catalog's INTEGER.
         Node->SetEqual(
             FProfile.SameSQLType(Node->GetPropValue(compareWith, Key),
@@ -317,15 +358,18 @@ QString TScriptGenerator::DataTypeText(TCompareItem *Node, bool Silent, bool Tra
 {
     const bool saved = Node->Equal();
     QString value;
+    // The type as read, before any quoting: the tracking below compares it.
+    QString rawType;
     auto *field = FProfile.Domains() ? qobject_cast<TFieldDefinition *>(Node->Dest()) : nullptr;
     if (field && !field->GetDomain().isEmpty()) {
         static const TTemplateVariable domain(QString::fromLatin1("domain"));
         value = Quote(GetTemplateValue(Node, domain));
-    } else if (const QString type = TypeOfNode(Node); type.isEmpty()) {
+    } else if (const QString type = TypeOfNode(Node, rawType); type.isEmpty()) {
         value = QStringLiteral("{undefined}");
     } else {
+        const TEngineStatement *typeStatement = DataTypeStatement(type);
         if (!Silent) {
-            value = Expand(DataTypeStatementName(type), Node);
+            value = Expand(typeStatement, Node);
             if (value.isEmpty())
                 value = type;
         }
@@ -335,7 +379,8 @@ QString TScriptGenerator::DataTypeText(TCompareItem *Node, bool Silent, bool Tra
             // values its pattern shows (such as a size) marks the node. A
             // node marked already stays marked: the pattern need not be
             // looked at again.
-            GetTemplateValue(Node, SQLFieldTypeVariable());
+            TrackProperty(Node, SQLFieldTypeVariable().Name, true,
+                          Node->Dest() ? &rawType : nullptr);
             if (!Node->Equal())
                 return value;
             ++FDataTypeDepth;
@@ -344,7 +389,7 @@ QString TScriptGenerator::DataTypeText(TCompareItem *Node, bool Silent, bool Tra
                 int &Depth;
                 ~DepthGuard() { --Depth; }
             } guard{FDataTypeDepth};
-            Expand(DataTypeStatementName(type), Node);
+            Expand(typeStatement, Node);
         }
     }
     if (!Tracked)
@@ -354,9 +399,10 @@ QString TScriptGenerator::DataTypeText(TCompareItem *Node, bool Silent, bool Tra
 
 // The SQL type of the node's field or domain; a type of another engine that
 // this one does not know becomes its synonym, else the type of its data type.
-QString TScriptGenerator::TypeOfNode(TCompareItem *Node)
+QString TScriptGenerator::TypeOfNode(TCompareItem *Node, QString &RawType)
 {
-    QString type = GetTemplateValue(Node, SQLFieldTypeVariable());
+    QString type;
+    PropertyWord(Node, SQLFieldTypeVariable(), type, &RawType);
     TSchemaCollectionItem *item = Node->GetSchemaItem();
     TDatabaseSchema *schema = item ? item->GetSchema() : nullptr;
     if (schema && !SameText(schema->GetTargetDB(), FProfile.GetEngineName()) &&
@@ -383,27 +429,24 @@ QString TScriptGenerator::IndexNameText(TCompareItem *Node, bool SourceOnly)
     return Quote(table ? table->GetName() : QString()) + u'.' + Quote(index->GetName());
 }
 
-QString TScriptGenerator::TemplateList(TCompareItem *Node, const TTemplateVariable &List)
+void TScriptGenerator::TemplateList(TCompareItem *Node, const TTemplateVariable &List, QString &Out)
 {
     const QString lineBreak =
         qobject_cast<TTableDefinition *>(Node->GetObject()) ? CRLF : QString();
-    QString result;
     bool first = true;
     for (const QString &name : List.Items)
-        JoinScriptPart(result, first, Expand(name, Node), List.Separator, lineBreak);
-    return result;
+        AppendScriptPart(Out, first, List.Separator, lineBreak, [&] {
+            ExpandStatementInto(FProfile.FindStatement(name), Node, FAppender, Out);
+        });
 }
 
-QString TScriptGenerator::ChildList(TCompareItem *Node, const TTemplateVariable &List)
+void TScriptGenerator::ChildList(TCompareItem *Node, const TTemplateVariable &List, QString &Out)
 {
     const QString &separator = List.Separator;
     const QString lineBreak =
         separator.isEmpty() || qobject_cast<TTableDefinition *>(Node->GetObject()) ? CRLF
                                                                                    : QString();
-    const QStringList &kinds = List.Items;
-
     const bool saved = Node->Equal();
-    QString result;
     bool first = true;
     const int action = GetCompareAction(Node);
     if (action == caCreate && Node->Source()) {
@@ -414,53 +457,88 @@ QString TScriptGenerator::ChildList(TCompareItem *Node, const TTemplateVariable 
         Node->Recompare();
     }
     QList<TChildInfo> children;
+    children.reserve(Node->ItemCount());
     for (int i = 0; i < Node->ItemCount(); ++i) {
         TCompareItem *child = Node->Items()->at(i);
         children.append({NodeKind(child)});
     }
-    auto expand = [&](int ChildAction, const QString &ActionName) {
+    auto expand = [&](int ChildAction, TChildPass Pass) {
         ArrangeChildren(Node, children, ChildAction == caDrop);
-        ExpandChildKinds(Node, children, kinds, ChildAction, ActionName, separator, lineBreak,
-                         result, first);
+        ExpandChildKinds(Node, children, List, ChildAction, Pass, lineBreak, Out, first);
     };
     switch (action) {
     case caCreate:
-        expand(caCreate, QStringLiteral("create"));
+        expand(caCreate, TChildPass::Create);
         break;
     case caAlter:
-        expand(caDrop, QStringLiteral("drop"));
-        expand(caCreate, QStringLiteral("add"));
-        expand(caAlter, QStringLiteral("alter"));
+        expand(caDrop, TChildPass::Drop);
+        expand(caCreate, TChildPass::Add);
+        expand(caAlter, TChildPass::Alter);
         break;
     case caDrop:
-        expand(caDrop, QStringLiteral("drop"));
+        expand(caDrop, TChildPass::Drop);
         break;
     }
     if (Node->ItemCount() == 0)
         Node->SetEqual(saved);
     if (saved && FSuppressListChange)
         Node->SetEqual(true);
-    return result;
+}
+
+QList<TScriptGenerator::TKindStatements>
+TScriptGenerator::ChildStatements(const TTemplateVariable &List, TChildPass Pass)
+{
+    const std::pair key(&List, int(Pass));
+    if (const auto found = FChildStatements.constFind(key); found != FChildStatements.constEnd())
+        return *found;
+    static const QString actionNames[] = {QStringLiteral("create"), QStringLiteral("drop"),
+                                          QStringLiteral("add"), QStringLiteral("alter")};
+    QList<TKindStatements> kinds;
+    for (const QString &token : List.Items) {
+        TKindStatements kind{KindOfStatementToken(token),
+                             FProfile.FindStatement(StatementName(token, actionNames[int(Pass)]))};
+        if (!kind.Statement && Pass == TChildPass::Alter) {
+            kind.Recreate = true;
+            kind.Statement = FProfile.FindStatement(StatementName(token, QStringLiteral("add")));
+            kind.DropStatement =
+                FProfile.FindStatement(StatementName(token, QStringLiteral("drop")));
+        }
+        if (kind.Statement)
+            kinds.append(kind);
+    }
+    return *FChildStatements.insert(key, kinds);
+}
+
+const TEngineStatement *TScriptGenerator::IncludedStatement(const TTemplateVariable &Variable)
+{
+    auto found = FIncludedStatements.constFind(&Variable);
+    if (found == FIncludedStatements.constEnd())
+        found = FIncludedStatements.insert(&Variable, FProfile.FindStatement(Variable.Name));
+    return *found;
+}
+
+const TEngineStatement *TScriptGenerator::DataTypeStatement(const QString &SQLType)
+{
+    auto found = FDataTypeStatements.constFind(SQLType);
+    if (found == FDataTypeStatements.constEnd())
+        found = FDataTypeStatements.insert(SQLType,
+                                           FProfile.FindStatement(DataTypeStatementName(SQLType)));
+    return *found;
 }
 
 void TScriptGenerator::ExpandChildKinds(TCompareItem *Node, QList<TChildInfo> &Children,
-                                        const QStringList &Kinds, int ChildAction,
-                                        const QString &ActionName, const QString &Separator,
-                                        const QString &LineBreak, QString &Result, bool &First)
+                                        const TTemplateVariable &List, int ChildAction,
+                                        TChildPass Pass, const QString &LineBreak, QString &Result,
+                                        bool &First)
 {
-    const bool alter = ActionName == u"alter";
-    for (const QString &token : Kinds) {
-        const QString kindName = KindOfStatementToken(token);
-        const TEngineStatement *statement =
-            FProfile.FindStatement(StatementName(token, ActionName));
-        const TEngineStatement *dropStatement = nullptr;
-        const bool recreate = !statement && alter;
-        if (recreate) {
-            statement = FProfile.FindStatement(StatementName(token, QStringLiteral("add")));
-            dropStatement = FProfile.FindStatement(StatementName(token, QStringLiteral("drop")));
-        }
-        if (!statement)
-            continue;
+    const QString &separator = List.Separator;
+    // A copy: the children's own lists may add to the generator's table.
+    const QList<TKindStatements> kinds = ChildStatements(List, Pass);
+    for (const TKindStatements &kind : kinds) {
+        const QString &kindName = kind.Kind;
+        const TEngineStatement *statement = kind.Statement;
+        const TEngineStatement *dropStatement = kind.DropStatement;
+        const bool recreate = kind.Recreate;
         const TEngineStatement *header = statement->Header;
         const TEngineStatement *dropHeader = dropStatement ? dropStatement->Header : nullptr;
         // A template evaluated for a child reaches only that child's own
@@ -483,34 +561,41 @@ void TScriptGenerator::ExpandChildKinds(TCompareItem *Node, QList<TChildInfo> &C
                 continue;
             const bool savedChild = child->Equal();
             if (recreate || info.IsIndex) {
-                QString dropText;
+                // The drop goes in only when the new text is not empty.
+                const qsizetype mark = Result.size();
+                const bool firstAtMark = First;
                 if (dropStatement) {
                     TCompareSchemaItem dropNode(
                         qobject_cast<TSchemaCollectionItem *>(child->Source()), nullptr, Node);
-                    dropText = EvaluateWithHeader(dropStatement, dropHeader, &dropNode);
+                    AppendScriptPart(Result, First, separator, LineBreak, [&] {
+                        EvaluateWithHeader(dropStatement, dropHeader, &dropNode, Result);
+                    });
                 }
                 TCompareSchemaItem fresh(
                     nullptr, qobject_cast<TSchemaCollectionItem *>(child->Dest()), Node);
                 fresh.SetSource(child->Source());
                 FSuppressListChange = child->ItemCount() == 0;
-                QString text;
+                const qsizetype textMark = Result.size();
                 try {
-                    text = EvaluateWithHeader(statement, header, &fresh);
+                    AppendScriptPart(Result, First, separator, LineBreak, [&] {
+                        EvaluateWithHeader(statement, header, &fresh, Result);
+                    });
                 } catch (...) {
                     FSuppressListChange = false;
                     throw;
                 }
                 FSuppressListChange = false;
+                if (Result.size() == textMark) {
+                    Result.truncate(mark);
+                    First = firstAtMark;
+                }
                 // The fresh node dies here: a failure it recorded is the child's.
                 if (const qsizetype failed = FFailedAlters.indexOf(&fresh); failed >= 0)
                     FFailedAlters[failed] = child;
-                if (!text.isEmpty())
-                    JoinScriptPart(Result, First, dropText, Separator, LineBreak);
-                JoinScriptPart(Result, First, text, Separator, LineBreak);
                 child->SetEqual(fresh.Equal());
             } else {
-                JoinScriptPart(Result, First, EvaluateWithHeader(statement, header, child),
-                               Separator, LineBreak);
+                AppendScriptPart(Result, First, separator, LineBreak,
+                                 [&] { EvaluateWithHeader(statement, header, child, Result); });
             }
             if (ChildAction != caAlter && info.IsTable)
                 FCreatedOrDroppedTables.insert(child->GetSchemaItem()->GetName().toUpper());

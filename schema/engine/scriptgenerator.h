@@ -20,6 +20,8 @@
 #include <QSet>
 #include <QString>
 
+#include <unordered_map>
+
 class TCompareItem;
 class TDBEngineProfile;
 class TDatabaseSchema;
@@ -65,25 +67,51 @@ public:
 private:
     QString SchemaScript(TDatabaseSchema *Source, TDatabaseSchema *Dest);
     QString ObjectScript(TSchemaCollectionItem *Source, TSchemaCollectionItem *Dest);
-    // The statement evaluated for Node, with its header in front.
-    QString EvaluateWithHeader(const TEngineStatement *Statement, const TEngineStatement *Header,
-                               TCompareItem *Node);
+    // A statement expanded for Node.
+    QString Expand(const TEngineStatement *Statement, TCompareItem *Node);
+    // The statement evaluated for Node, with its header in front, appended
+    // to Out.
+    void EvaluateWithHeader(const TEngineStatement *Statement, const TEngineStatement *Header,
+                            TCompareItem *Node, QString &Out);
+    // GetTemplateValue appending to Out: lists and included statements are
+    // written where they end up.
+    void AppendTemplateValue(TCompareItem *Node, const TTemplateVariable &Variable, QString &Out);
 
     // A word of the templates, or else a property.
-    QString WordValue(TCompareItem *Node, const TTemplateVariable &Variable);
-    QString PropertyValue(TCompareItem *Node, const QString &Key, bool SourceOnly);
+    void WordValue(TCompareItem *Node, const TTemplateVariable &Variable, QString &Out);
+    // The property a variable names, tracked and quoted as the variable
+    // asks, appended to Out; RawValue, when given, receives the value before
+    // quoting.
+    void PropertyWord(TCompareItem *Node, const TTemplateVariable &Variable, QString &Out,
+                      QString *RawValue = nullptr);
+    // What the generator needs to know of a property variable, worked out
+    // once per variable and generator.
+    struct TVariableFacts
+    {
+        // The profile quotes the value as an identifier.
+        bool Identifier = false;
+        // "sqlfieldtype": synonyms of a type are the same type.
+        bool FieldType = false;
+        // "Domain.<property>": the property of the field's domain.
+        bool DomainScoped = false;
+        QString DomainProperty;
+    };
+    const TVariableFacts &VariableFacts(const TTemplateVariable &Variable);
+    QString PropertyValue(TCompareItem *Node, const TTemplateVariable &Variable,
+                          const TVariableFacts &Facts);
     // Marks Node changed when the property differs from the old state;
     // DestValue is the destination's value when already read.
-    void TrackProperty(TCompareItem *Node, const QString &Key, const QString *DestValue);
+    void TrackProperty(TCompareItem *Node, const QString &Key, bool FieldType,
+                       const QString *DestValue);
     QString DataTypeText(TCompareItem *Node, bool Silent, bool Tracked);
-    QString TypeOfNode(TCompareItem *Node);
+    // RawType receives the node's "sqlfieldtype" as read, before quoting.
+    QString TypeOfNode(TCompareItem *Node, QString &RawType);
     QString IndexNameText(TCompareItem *Node, bool SourceOnly);
-    QString TemplateList(TCompareItem *Node, const TTemplateVariable &List);
-    QString ChildList(TCompareItem *Node, const TTemplateVariable &List);
-    // The kind and compare action of each child, in order; the action is
-    // looked up when first needed (-1 until then).
+    void TemplateList(TCompareItem *Node, const TTemplateVariable &List, QString &Out);
+    void ChildList(TCompareItem *Node, const TTemplateVariable &List, QString &Out);
     // What a child list needs of each child, read once per list: the
-    // action and the two class checks only for children of a listed kind.
+    // action and the two class checks only for children of a listed kind
+    // (the action is -1 until then).
     struct TChildInfo
     {
         QString Kind;
@@ -91,9 +119,25 @@ private:
         bool IsIndex = false;
         bool IsTable = false;
     };
-    void ExpandChildKinds(TCompareItem *Node, QList<TChildInfo> &Children, const QStringList &Kinds,
-                          int ChildAction, const QString &ActionName, const QString &Separator,
+    // The passes of a child list: the children to create, drop, add or alter.
+    enum class TChildPass { Create, Drop, Add, Alter };
+    // The statements of one kind token of a child list for one pass; an
+    // alter without a statement of its own recreates the child (drop, add).
+    struct TKindStatements
+    {
+        QString Kind;
+        const TEngineStatement *Statement = nullptr;
+        const TEngineStatement *DropStatement = nullptr;
+        bool Recreate = false;
+    };
+    QList<TKindStatements> ChildStatements(const TTemplateVariable &List, TChildPass Pass);
+    void ExpandChildKinds(TCompareItem *Node, QList<TChildInfo> &Children,
+                          const TTemplateVariable &List, int ChildAction, TChildPass Pass,
                           const QString &LineBreak, QString &Result, bool &First);
+    // The statement an include variable names, and that of a data type,
+    // looked up once per generator.
+    const TEngineStatement *IncludedStatement(const TTemplateVariable &Variable);
+    const TEngineStatement *DataTypeStatement(const QString &SQLType);
     QString AlterWord(TCompareItem *Node, TTemplateWord Word);
     // Puts the children of a whole-schema node, with their infos, in the
     // order that creates them (used objects first) or, Dropping, in the
@@ -107,20 +151,24 @@ private:
     QString RecreateForeignKeys(TTableDefinition *Table);
 
     QString Quote(const QString &Name) const;
-    // Whether the profile quotes the variable's value as an identifier,
-    // asked of the profile once per variable and generator.
-    bool IsIdentifier(const TTemplateVariable &Variable);
 
     const TDBEngineProfile &FProfile;
     const bool FQuoteIdentifiers;
-    // GetTemplateValue, as the templates call it.
-    const TTemplateResolver FResolver;
+    // The profile's statement terminator ("go").
+    const QString FStatementTerm;
+    // AppendTemplateValue, as the templates call it.
+    const TTemplateAppender FAppender;
     // The comparison nodes whose alter the templates marked as failed, and
     // the upper-cased names of the tables the current schema script creates
     // or drops.
     QList<TCompareItem *> FFailedAlters;
     QSet<QString> FCreatedOrDroppedTables;
-    QHash<const TTemplateVariable *, bool> FIdentifierVariables;
+    // A node-based map: a reference to the facts stays valid while more
+    // variables are added.
+    std::unordered_map<const TTemplateVariable *, TVariableFacts> FVariableFacts;
+    QHash<const TTemplateVariable *, const TEngineStatement *> FIncludedStatements;
+    QHash<QString, const TEngineStatement *> FDataTypeStatements;
+    QHash<std::pair<const TTemplateVariable *, int>, QList<TKindStatements>> FChildStatements;
     // The whole-schema node whose children were put in order, and its
     // children in the orders that create and drop them.
     TCompareItem *FOrderedNode = nullptr;
@@ -134,3 +182,19 @@ private:
 // preceded by Separator, every part by LineBreak.
 ORVANE_SCHEMA_ENGINE_EXPORT void JoinScriptPart(QString &Result, bool &First, const QString &Part,
                                                 const QString &Separator, const QString &LineBreak);
+// JoinScriptPart of the part that Write appends to Result, written in place.
+template <typename TWrite>
+void AppendScriptPart(QString &Result, bool &First, const QString &Separator,
+                      const QString &LineBreak, TWrite Write)
+{
+    const qsizetype mark = Result.size();
+    if (!First)
+        Result += Separator;
+    Result += LineBreak;
+    const qsizetype start = Result.size();
+    Write();
+    if (Result.size() == start)
+        Result.truncate(mark);
+    else
+        First = false;
+}

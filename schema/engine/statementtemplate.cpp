@@ -23,7 +23,8 @@ bool EndsExpression(QChar C)
 // that is expanded again for the same node would never end.
 struct TExpansion
 {
-    QString Name;
+    // The statement's own name, which outlives the expansion.
+    const QString *Name;
     const TCompareItem *Node;
     // For the outermost expansion of its node: the expansions of that node
     // made beneath it so far.
@@ -45,18 +46,18 @@ public:
                 continue;
             if (!outermost)
                 outermost = &active;
-            if (SameText(active.Name, Name)) {
+            if (SameText(*active.Name, Name)) {
                 QStringList chain;
                 for (size_t j = i; j < ActiveExpansions.size(); ++j)
-                    chain.append(ActiveExpansions[j].Name);
+                    chain.append(*ActiveExpansions[j].Name);
                 chain.append(Name);
                 throw EDatabaseError(STemplateRecursion.arg(chain.join(QStringLiteral(" -> "))));
             }
         }
         if (outermost && ++outermost->NodeExpansions > MaxTemplateExpansionsPerNode)
             throw EDatabaseError(
-                STemplateTooLarge.arg(outermost->Name).arg(MaxTemplateExpansionsPerNode));
-        ActiveExpansions.push_back({Name, Node});
+                STemplateTooLarge.arg(*outermost->Name).arg(MaxTemplateExpansionsPerNode));
+        ActiveExpansions.push_back({&Name, Node});
     }
     ~TExpansionGuard() { ActiveExpansions.pop_back(); }
     TExpansionGuard(const TExpansionGuard &) = delete;
@@ -68,6 +69,13 @@ public:
 struct TNestedTooDeeply
 {
 };
+
+TTemplateAppender AppenderOf(const TTemplateResolver &Resolver)
+{
+    return [&Resolver](TCompareItem *Node, const TTemplateVariable &Variable, QString &Out) {
+        Out += Resolver(Node, Variable);
+    };
+}
 
 } // namespace
 
@@ -153,11 +161,11 @@ QString TFmtExpression::Evaluate(TCompareItem *Node, const TTemplateResolver &Re
     QString result;
     // Room for a typical statement, so that it is not grown piece by piece.
     result.reserve(EvaluateReserve);
-    EvaluateInto(Node, Resolver, result);
+    EvaluateInto(Node, AppenderOf(Resolver), result);
     return result;
 }
 
-void TFmtExpression::EvaluateInto(TCompareItem *Node, const TTemplateResolver &Resolver,
+void TFmtExpression::EvaluateInto(TCompareItem *Node, const TTemplateAppender &Appender,
                                   QString &Out) const
 {
     const qsizetype start = Out.size();
@@ -168,18 +176,18 @@ void TFmtExpression::EvaluateInto(TCompareItem *Node, const TTemplateResolver &R
             Out += operand.Text;
             break;
         case TFmtOperandKind::Variable:
-            Out += Resolver(Node, *operand.Variable);
+            Appender(Node, *operand.Variable, Out);
             break;
         case TFmtOperandKind::Group: {
             const bool saved = Node->Equal();
-            operand.Sub->EvaluateInto(Node, Resolver, Out);
+            operand.Sub->EvaluateInto(Node, Appender, Out);
             Node->SetEqual(Node->Equal() && saved);
             break;
         }
         case TFmtOperandKind::Alternatives:
             for (const TFmtOperand &alternative : operand.Sub->FOperands) {
                 const bool saved = Node->Equal();
-                alternative.Sub->EvaluateInto(Node, Resolver, Out);
+                alternative.Sub->EvaluateInto(Node, Appender, Out);
                 if (!Node->Equal())
                     break;
                 Node->SetEqual(saved);
@@ -196,29 +204,43 @@ void TFmtExpression::EvaluateInto(TCompareItem *Node, const TTemplateResolver &R
 QString ExpandTemplate(const TDBEngineProfile &Profile, const QString &Name, TCompareItem *Node,
                        const TTemplateResolver &Resolver)
 {
-    const TEngineStatement *statement = Profile.FindStatement(Name);
-    if (!statement)
-        return QString();
-    const TEngineStatement *header = statement->Header;
-    const TExpansionGuard guard(statement->Name, Node);
-    const bool saved = Node->Equal();
-    QString result = statement->Expression->Evaluate(Node, Resolver);
-    if (Node->Equal())
-        result.clear();
-    Node->SetEqual(Node->Equal() && saved);
-    ApplyTemplateHeader(header ? header->Expression.get() : nullptr, result, Node, Resolver);
+    QString result;
+    ExpandStatementInto(Profile.FindStatement(Name), Node, AppenderOf(Resolver), result);
     return result;
+}
+
+void ExpandStatementInto(const TEngineStatement *Statement, TCompareItem *Node,
+                         const TTemplateAppender &Appender, QString &Out)
+{
+    if (!Statement)
+        return;
+    const TEngineStatement *header = Statement->Header;
+    const TExpansionGuard guard(Statement->Name, Node);
+    const bool saved = Node->Equal();
+    const qsizetype start = Out.size();
+    Statement->Expression->EvaluateInto(Node, Appender, Out);
+    if (Node->Equal())
+        Out.truncate(start);
+    Node->SetEqual(Node->Equal() && saved);
+    InsertTemplateHeader(header ? header->Expression.get() : nullptr, Out, start, Node, Appender);
 }
 
 void ApplyTemplateHeader(const TFmtExpression *Header, QString &Text, TCompareItem *Node,
                          const TTemplateResolver &Resolver)
 {
-    if (!Header || Text.isEmpty())
+    InsertTemplateHeader(Header, Text, 0, Node, AppenderOf(Resolver));
+}
+
+void InsertTemplateHeader(const TFmtExpression *Header, QString &Out, qsizetype Start,
+                          TCompareItem *Node, const TTemplateAppender &Appender)
+{
+    if (!Header || Out.size() == Start)
         return;
     const bool saved = Node->Equal();
-    const QString header = Header->Evaluate(Node, Resolver);
+    QString header;
+    Header->EvaluateInto(Node, Appender, header);
     Node->SetEqual(saved);
-    Text.prepend(header);
+    Out.insert(Start, header);
 }
 
 QString StatementActionName(TStatementAction Action)

@@ -20,6 +20,7 @@
 
 class TCompareItem;
 class TDBEngineProfile;
+struct TEngineStatement;
 struct TFmtOperand;
 
 inline const QString STemplateRecursion = QStringLiteral("Template recursion: %1");
@@ -40,6 +41,11 @@ constexpr int MaxTemplateExpansionsPerNode = 10000;
 // the node's Equal flag.
 using TTemplateResolver =
     std::function<QString(TCompareItem *Node, const TTemplateVariable &Variable)>;
+// The resolver in the form that writes the variable's text at the end of
+// Out: a long text (a list of children, an included statement) is written
+// once, where it ends up, instead of being copied from one level to the next.
+using TTemplateAppender =
+    std::function<void(TCompareItem *Node, const TTemplateVariable &Variable, QString &Out)>;
 
 class ORVANE_SCHEMA_ENGINE_EXPORT TFmtExpression
 {
@@ -63,13 +69,13 @@ public:
     // The text of the expression for Node; leaves Node's Equal true when
     // nothing reported a change (or the expression is untracked).
     QString Evaluate(TCompareItem *Node, const TTemplateResolver &Resolver) const;
-
-private:
-    TFmtExpression() = default;
     // Evaluate appending to Out: the text of every group and alternative
     // goes straight into the one buffer and is cut off again when nothing
     // in it changed.
-    void EvaluateInto(TCompareItem *Node, const TTemplateResolver &Resolver, QString &Out) const;
+    void EvaluateInto(TCompareItem *Node, const TTemplateAppender &Appender, QString &Out) const;
+
+private:
+    TFmtExpression() = default;
     // Parses from Pos up to the end of the expression; returns the "]", "|"
     // or "}" that ended it (consumed), or a null character at the end.
     QChar Parse(const QString &Text, qsizetype &Pos, int Depth);
@@ -105,12 +111,22 @@ struct ORVANE_SCHEMA_ENGINE_EXPORT TFmtOperand
 ORVANE_SCHEMA_ENGINE_EXPORT QString ExpandTemplate(const TDBEngineProfile &Profile,
                                                    const QString &Name, TCompareItem *Node,
                                                    const TTemplateResolver &Resolver);
+// ExpandTemplate of a statement already looked up (none writes nothing),
+// appending its text to Out.
+ORVANE_SCHEMA_ENGINE_EXPORT void ExpandStatementInto(const TEngineStatement *Statement,
+                                                     TCompareItem *Node,
+                                                     const TTemplateAppender &Appender,
+                                                     QString &Out);
 // Puts the text of Header (when there is one and Text is not empty) in front
 // of Text; the header's text is empty when nothing in it reported a change.
 // The node's Equal is left as it was.
 ORVANE_SCHEMA_ENGINE_EXPORT void ApplyTemplateHeader(const TFmtExpression *Header, QString &Text,
                                                      TCompareItem *Node,
                                                      const TTemplateResolver &Resolver);
+// ApplyTemplateHeader for the text that starts at Start in Out.
+ORVANE_SCHEMA_ENGINE_EXPORT void InsertTemplateHeader(const TFmtExpression *Header, QString &Out,
+                                                      qsizetype Start, TCompareItem *Node,
+                                                      const TTemplateAppender &Appender);
 
 // The statement naming scheme (names are looked up without regard to case).
 enum class TStatementAction { Create, Alter, Drop, Add, None };
