@@ -225,6 +225,7 @@ int TSQLLexer::NextToken()
     while (IsBlank(FCurrentChar) && FCurrentChar != CR)
         ReadChar();
     FBuffer.clear();
+    FWordUnits = Units::npos;
     FTokenStart = FCurrentCharPos;
     FTokenKind = tkNone; // a failure below leaves no half-read token behind
     int kind = ReadTokenBody();
@@ -238,6 +239,8 @@ int TSQLLexer::NextToken()
         FTokenText = FDelimiter;
     else if (kind > tkDelimiter)
         FTokenText = QString(QChar(kind));
+    else if (FWordUnits == FBuffer.size())
+        FTokenText = std::move(FWord);
     else
         FTokenText = FromUnits(FBuffer.data(), qsizetype(FBuffer.size()));
     FTokenKind = kind;
@@ -414,7 +417,10 @@ bool TSQLLexer::ReadDollarQuoted()
 
 int TSQLLexer::ClassifyWord()
 {
-    const QString word = FromUnits(FBuffer.data(), qsizetype(FBuffer.size()));
+    // The token's text unless more is read into the buffer.
+    FWord = FromUnits(FBuffer.data(), qsizetype(FBuffer.size()));
+    FWordUnits = FBuffer.size();
+    const QString &word = FWord;
     if (!FDelimiter.isEmpty() && SameText(word, FDelimiter))
         return tkDelimiter;
     if (FCurrentChar == '\'' && FLiteralPrefixes.contains(word, Qt::CaseInsensitive)) {
@@ -673,6 +679,9 @@ QString TSQLLexer::FromUnits(const char16_t *Data, qsizetype Count) const
 {
     if (FCharSize == 2)
         return QString::fromUtf16(Data, Count);
+    // ASCII bytes, the usual case, are their own characters.
+    if (Count > 0 && std::all_of(Data, Data + Count, [](char16_t Unit) { return Unit < 0x80; }))
+        return QString(reinterpret_cast<const QChar *>(Data), Count);
     QByteArray bytes(Count, Qt::Uninitialized);
     for (qsizetype i = 0; i < Count; ++i)
         bytes[i] = char(Data[i]);
