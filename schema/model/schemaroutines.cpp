@@ -146,7 +146,8 @@ void SplitQualifiedName(const QString &Text, QString &Owner, QString &Name)
             return;
         }
         Name = text.mid(opening + 1, last - opening - 1);
-        Name.replace(QString(2, close), QString(close));
+        if (Name.contains(close))
+            Name.replace(QString(2, close), QString(close));
         Owner = text.left(opening);
         if (Owner.endsWith(u'.'))
             Owner.chop(1);
