@@ -8,6 +8,7 @@
 #include <QBuffer>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -43,6 +44,19 @@ bool IsWordChar(int Char)
 bool EndsDottedName(int Char)
 {
     return Char < 0 || IsBlank(Char) || Char == '\'' || IsSingleChar(Char);
+}
+
+// The text of a single character token; those of ASCII characters are made
+// once.
+QString CharText(int Char)
+{
+    static const std::array<QString, 128> texts = [] {
+        std::array<QString, 128> result;
+        for (int c = 0; c < 128; ++c)
+            result[size_t(c)] = QString(QChar(c));
+        return result;
+    }();
+    return Char >= 0 && Char < 128 ? texts[size_t(Char)] : QString(QChar(Char));
 }
 
 // One part of a directive item: a quoted text up to the next double quote
@@ -238,7 +252,7 @@ int TSQLLexer::NextToken()
     if (kind == tkDelimiter)
         FTokenText = FDelimiter;
     else if (kind > tkDelimiter)
-        FTokenText = QString(QChar(kind));
+        FTokenText = CharText(kind);
     else if (FWordUnits == FBuffer.size())
         FTokenText = std::move(FWord);
     else
@@ -646,10 +660,16 @@ TSQLLexerState TSQLLexer::SaveState() const
 
 void TSQLLexer::RestoreState(const TSQLLexerState &State)
 {
-    FStream->seek(State.Position * FCharSize);
-    FBufferStart = State.Position;
-    FBufferLength = 0;
-    FillBuffer();
+    // A position in the buffer is read on from there; the stream stands
+    // after the buffer already.
+    if (State.Position >= FBufferStart && State.Position <= FBufferStart + FBufferLength) {
+        FBufferIndex = State.Position - FBufferStart;
+    } else {
+        FStream->seek(State.Position * FCharSize);
+        FBufferStart = State.Position;
+        FBufferLength = 0;
+        FillBuffer();
+    }
     FTokenStart = State.TokenStart;
     SetDelimiter(State.Delimiter);
     FSetTermPhrase = State.SetTermPhrase;
