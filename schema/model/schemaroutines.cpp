@@ -175,6 +175,9 @@ QString ExtractTypeName(const QString &Text)
 {
     static const QRegularExpression arrayType(
         QStringLiteral(R"(^\s*[A-Za-z_][A-Za-z0-9_ ]*(\[[^\]]*\])+\s*$)"));
+    // Only an array type has brackets after its name.
+    if (!Text.contains(u'['))
+        return ExtractName(Text);
     return arrayType.match(Text).hasMatch() ? Text.trimmed() : ExtractName(Text);
 }
 
