@@ -215,7 +215,7 @@ void TDDLParser::ReadLookAhead()
                 throw EDDLParserError(
                     SUnexpectedTokenAt.arg(QString::number(line), QString::number(column)));
             }
-            look.Text = QString(QChar(kind));
+            look.Text = FLexer->TokenText();
             look.Special = IsSpecialChar(QChar(kind));
             Advance();
             break;

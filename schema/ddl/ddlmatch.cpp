@@ -467,7 +467,7 @@ TDDLStep TDDLParser::MatchDataType(TDDLMatchState &T)
     static const QString prefix = QStringLiteral("DATATYPE.");
     if (!FLookAhead.Special) {
         const QString name = ExtractName(FLookAhead.Text);
-        if (FStatements.contains(prefix + DDLUpper(name))) {
+        if (FindDataType(DDLUpper(name))) {
             FLookAhead.Text = name;
             FLookAhead.Upper = DDLUpper(name);
             FLookAhead.Special = true;
@@ -478,10 +478,15 @@ TDDLStep TDDLParser::MatchDataType(TDDLMatchState &T)
     TDDLCandidates candidates;
     if (FLookAhead.Special && FLookAhead.Word) {
         // The longest run of the leading words that has a pattern.
-        QStringList words = FLookAhead.Upper.split(u' ', Qt::SkipEmptyParts);
-        for (; !words.isEmpty() && candidates.empty(); words.removeLast())
-            if (const TFmtExpression *own = FStatements.value(prefix + words.join(u' ')))
+        if (!FLookAhead.Upper.isEmpty() && !FLookAhead.Upper.contains(u' ')) {
+            if (const TFmtExpression *own = FindDataType(FLookAhead.Upper))
                 candidates.push_back(own);
+        } else {
+            QStringList words = FLookAhead.Upper.split(u' ', Qt::SkipEmptyParts);
+            for (; !words.isEmpty() && candidates.empty(); words.removeLast())
+                if (const TFmtExpression *own = FindDataType(words.join(u' ')))
+                    candidates.push_back(own);
+        }
     }
     candidates.insert(candidates.end(), FGeneralDataTypes.begin(), FGeneralDataTypes.end());
     FTypeSize.reset();
@@ -505,6 +510,13 @@ TDDLStep TDDLParser::MatchDataType(TDDLMatchState &T)
         Assign(SQLFieldTypeVariable(), FSQLType + dimensions, T);
     KeepTypeSize(T);
     return TDDLStep::Go;
+}
+
+// The type pattern named after a type name in upper case.
+const TFmtExpression *TDDLParser::FindDataType(const QString &Name) const
+{
+    static const QString prefix = QStringLiteral("DATATYPE.");
+    return FStatements.value(prefix + Name);
 }
 
 // A data type given to a field or domain fills an empty size with the type's

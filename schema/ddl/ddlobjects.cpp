@@ -92,6 +92,8 @@ QString DequoteWithOwnQuote(const QString &Text)
 
 QString LineBreaksToBlanks(QString Text)
 {
+    if (!Text.contains(u'\r'))
+        return Text;
     return Text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
 }
 

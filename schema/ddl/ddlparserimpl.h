@@ -201,6 +201,7 @@ private:
     bool IsOptionalTemplate(const TFmtExpression *Expr);
     TDDLStep MatchConstant(const TTemplateVariable &Variable, TDDLMatchState &T);
     TDDLStep MatchDataType(TDDLMatchState &T);
+    const TFmtExpression *FindDataType(const QString &Name) const;
     TDDLStep MatchFieldType(TDDLMatchState &T);
     QString ReadTypeName();
     void KeepTypeSize(const TDDLMatchState &T);
