@@ -1,7 +1,11 @@
 // Reading the create script of schemas of 200, 500, 5,000 and 20,000 tables
 // back with the DDL parser and the SQLite profile, against the time the
 // sqlite3 shell takes to read and run the same script into an in-memory
-// database. Both figures are the best of their runs.
+// database. Both figures are the best of their runs. The shell's time
+// includes starting its process, which the parser does not pay: the best
+// run of the shell over an empty script is reported beside it
+// (sqlite3_start_ms), and parse_per_sqlite3_work compares the parser with
+// the shell's time less that start.
 #include "largeschema.h"
 
 #include "rtl/component.h"
@@ -53,6 +57,18 @@ double RunSQLiteShell(const QString &ScriptFile, QString &Error)
     return best;
 }
 
+// The best time of the shell over an empty script: starting and ending its
+// process.
+double SQLiteShellStart(QString &Error)
+{
+    QTemporaryFile empty;
+    if (!empty.open()) {
+        Error = QStringLiteral("cannot write the empty script file");
+        return -1;
+    }
+    return RunSQLiteShell(empty.fileName(), Error);
+}
+
 void BM_ParseCreateScript(benchmark::State &state)
 {
     const int tables = int(state.range(0));
@@ -75,7 +91,8 @@ void BM_ParseCreateScript(benchmark::State &state)
         return;
     }
     QString error;
-    const double shellMs = RunSQLiteShell(file.fileName(), error);
+    const double startMs = SQLiteShellStart(error);
+    const double shellMs = startMs < 0 ? -1 : RunSQLiteShell(file.fileName(), error);
     if (shellMs < 0) {
         state.SkipWithError(("sqlite3 failed: " + error.toStdString()).c_str());
         return;
@@ -113,6 +130,8 @@ void BM_ParseCreateScript(benchmark::State &state)
     state.counters["parse_ms"] = parseMs;
     state.counters["sqlite3_ms"] = shellMs;
     state.counters["parse_per_sqlite3"] = parseMs / shellMs;
+    state.counters["sqlite3_start_ms"] = startMs;
+    state.counters["parse_per_sqlite3_work"] = parseMs / std::max(shellMs - startMs, 0.001);
 }
 
 // Small scripts take a few milliseconds: more runs steady their best.

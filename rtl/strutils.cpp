@@ -90,7 +90,8 @@ bool AnsiSameStr(const QString &S1, const QString &S2)
 
 bool AnsiSameText(const QString &S1, const QString &S2)
 {
-    return AnsiCompareText(S1, S2) == 0;
+    // Letters are compared one by one: texts of different lengths differ.
+    return S1.size() == S2.size() && AnsiCompareText(S1, S2) == 0;
 }
 
 QString UpperCase(const QString &S)

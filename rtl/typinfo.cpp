@@ -514,9 +514,12 @@ qint64 GetEnumValue(const TPropInfo &Info, const QString &Name)
     }
     if (!Info.Enum.isValid())
         return -1;
-    for (int i = 0; i < Info.Enum.keyCount(); ++i)
-        if (name.compare(QLatin1String(Info.Enum.key(i)), Qt::CaseInsensitive) == 0)
+    // Case is compared letter by letter: keys of another length differ.
+    for (int i = 0; i < Info.Enum.keyCount(); ++i) {
+        const QLatin1StringView key(Info.Enum.key(i));
+        if (key.size() == name.size() && name.compare(key, Qt::CaseInsensitive) == 0)
             return Info.Enum.value(i);
+    }
     return -1;
 }
 

@@ -8,6 +8,7 @@
 #include <QBuffer>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -43,6 +44,19 @@ bool IsWordChar(int Char)
 bool EndsDottedName(int Char)
 {
     return Char < 0 || IsBlank(Char) || Char == '\'' || IsSingleChar(Char);
+}
+
+// The text of a single character token; those of ASCII characters are made
+// once.
+QString CharText(int Char)
+{
+    static const std::array<QString, 128> texts = [] {
+        std::array<QString, 128> result;
+        for (int c = 0; c < 128; ++c)
+            result[size_t(c)] = QString(QChar(c));
+        return result;
+    }();
+    return Char >= 0 && Char < 128 ? texts[size_t(Char)] : QString(QChar(Char));
 }
 
 // One part of a directive item: a quoted text up to the next double quote
@@ -225,6 +239,7 @@ int TSQLLexer::NextToken()
     while (IsBlank(FCurrentChar) && FCurrentChar != CR)
         ReadChar();
     FBuffer.clear();
+    FWordUnits = Units::npos;
     FTokenStart = FCurrentCharPos;
     FTokenKind = tkNone; // a failure below leaves no half-read token behind
     int kind = ReadTokenBody();
@@ -237,7 +252,9 @@ int TSQLLexer::NextToken()
     if (kind == tkDelimiter)
         FTokenText = FDelimiter;
     else if (kind > tkDelimiter)
-        FTokenText = QString(QChar(kind));
+        FTokenText = CharText(kind);
+    else if (FWordUnits == FBuffer.size())
+        FTokenText = std::move(FWord);
     else
         FTokenText = FromUnits(FBuffer.data(), qsizetype(FBuffer.size()));
     FTokenKind = kind;
@@ -414,7 +431,10 @@ bool TSQLLexer::ReadDollarQuoted()
 
 int TSQLLexer::ClassifyWord()
 {
-    const QString word = FromUnits(FBuffer.data(), qsizetype(FBuffer.size()));
+    // The token's text unless more is read into the buffer.
+    FWord = FromUnits(FBuffer.data(), qsizetype(FBuffer.size()));
+    FWordUnits = FBuffer.size();
+    const QString &word = FWord;
     if (!FDelimiter.isEmpty() && SameText(word, FDelimiter))
         return tkDelimiter;
     if (FCurrentChar == '\'' && FLiteralPrefixes.contains(word, Qt::CaseInsensitive)) {
@@ -640,10 +660,16 @@ TSQLLexerState TSQLLexer::SaveState() const
 
 void TSQLLexer::RestoreState(const TSQLLexerState &State)
 {
-    FStream->seek(State.Position * FCharSize);
-    FBufferStart = State.Position;
-    FBufferLength = 0;
-    FillBuffer();
+    // A position in the buffer is read on from there; the stream stands
+    // after the buffer already.
+    if (State.Position >= FBufferStart && State.Position <= FBufferStart + FBufferLength) {
+        FBufferIndex = State.Position - FBufferStart;
+    } else {
+        FStream->seek(State.Position * FCharSize);
+        FBufferStart = State.Position;
+        FBufferLength = 0;
+        FillBuffer();
+    }
     FTokenStart = State.TokenStart;
     SetDelimiter(State.Delimiter);
     FSetTermPhrase = State.SetTermPhrase;
@@ -673,6 +699,9 @@ QString TSQLLexer::FromUnits(const char16_t *Data, qsizetype Count) const
 {
     if (FCharSize == 2)
         return QString::fromUtf16(Data, Count);
+    // ASCII bytes, the usual case, are their own characters.
+    if (Count > 0 && std::all_of(Data, Data + Count, [](char16_t Unit) { return Unit < 0x80; }))
+        return QString(reinterpret_cast<const QChar *>(Data), Count);
     QByteArray bytes(Count, Qt::Uninitialized);
     for (qsizetype i = 0; i < Count; ++i)
         bytes[i] = char(Data[i]);

@@ -180,6 +180,10 @@ private:
     QString FTokenText;
     qint64 FTokenStart = 0;
     Units FBuffer;
+    // The text of the word that ClassifyWord looked at, and the length of
+    // the buffer then (npos: none).
+    QString FWord;
+    size_t FWordUnits = Units::npos;
 
     QString FDelimiter = DefaultDelimiter;
     int FDelimiterChar = -1;

@@ -57,6 +57,23 @@ QStringList DDLTemplateWords(const QString &Text)
     return words;
 }
 
+QString DDLUpper(const QString &Text)
+{
+    bool lower = false;
+    for (const QChar c : Text) {
+        if (c.unicode() >= 0x80)
+            return Text.toUpper();
+        lower = lower || (c >= u'a' && c <= u'z');
+    }
+    if (!lower)
+        return Text;
+    QString upper = Text;
+    for (QChar &c : upper)
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - (u'a' - u'A'));
+    return upper;
+}
+
 QString DDLTrimLiteral(const QString &Text)
 {
     qsizetype first = 0;
@@ -116,7 +133,7 @@ bool TDDLParser::AtEnd() const
 
 bool TDDLParser::IsKeyword(const QString &Word) const
 {
-    return FKeywords.contains(Word.toUpper());
+    return FKeywords.contains(DDLUpper(Word));
 }
 
 void TDDLParser::ReadLookAhead()
@@ -198,7 +215,7 @@ void TDDLParser::ReadLookAhead()
                 throw EDDLParserError(
                     SUnexpectedTokenAt.arg(QString::number(line), QString::number(column)));
             }
-            look.Text = QString(QChar(kind));
+            look.Text = FLexer->TokenText();
             look.Special = IsSpecialChar(QChar(kind));
             Advance();
             break;
@@ -206,7 +223,19 @@ void TDDLParser::ReadLookAhead()
         break;
     }
     if (look.Special)
-        look.Upper = look.Text.toUpper();
+        look.Upper = DDLUpper(look.Text);
+}
+
+// A digit of the template matches the same number in the script, which
+// stays a value everywhere else; any other word matches a special look-ahead
+// that begins with it as a whole word.
+bool TDDLParser::StartsWithWord(const QString &Word) const
+{
+    const TDDLLookAhead &look = FLookAhead;
+    if (!look.Special)
+        return look.Word && Word.size() == 1 && Word.at(0).isDigit() && look.Text == Word;
+    return look.Upper.startsWith(Word) &&
+           (look.Upper.size() == Word.size() || !IsWordChar(look.Upper.at(Word.size())));
 }
 
 qsizetype TDDLParser::MatchWords(const QStringList &Words)
@@ -214,27 +243,17 @@ qsizetype TDDLParser::MatchWords(const QStringList &Words)
     TDDLLookAhead &look = FLookAhead;
     qsizetype matched = 0;
     for (const QString &word : Words) {
-        // A digit of the template matches the same number in the script,
-        // which stays a value everywhere else.
-        if (!look.Special && look.Word && word.size() == 1 && word.at(0).isDigit() &&
-            look.Text == word) {
-            ++matched;
-            ReadLookAhead();
-            continue;
-        }
-        if (!look.Special || !look.Upper.startsWith(word))
+        if (!StartsWithWord(word))
             return matched;
         ++matched;
-        if (look.Upper.size() == word.size()) {
+        if (!look.Special || look.Upper.size() == word.size()) {
             ReadLookAhead();
             continue;
         }
-        if (IsWordChar(look.Upper.at(word.size())))
-            return matched - 1;
         // The word is a leading part of a keyword phrase: the rest stays.
         const qsizetype taken = word.count(u' ') + 1;
         look.Text = Trim(look.Text.mid(word.size()));
-        look.Upper = look.Text.toUpper();
+        look.Upper = DDLUpper(look.Text);
         if (taken < look.WordStarts.size()) {
             look.WordStarts.remove(0, taken);
             look.Start = look.WordStarts.first();
@@ -245,12 +264,11 @@ qsizetype TDDLParser::MatchWords(const QStringList &Words)
     return matched;
 }
 
-const QStringList &TDDLParser::LiteralWords(const TFmtOperand &Operand)
+const TDDLLiteral &TDDLParser::Literal(const QString &Text)
 {
-    auto found = FLiteralWords.constFind(&Operand);
-    if (found == FLiteralWords.constEnd())
-        found = FLiteralWords.insert(&Operand, DDLTemplateWords(Operand.Text));
-    return *found;
+    return Cached(FLiterals, &Text, [&] {
+        return TDDLLiteral{DDLTemplateWords(Text), DDLTrimLiteral(Text)};
+    });
 }
 
 // A CR LF pair, a CR and an LF each end a line.

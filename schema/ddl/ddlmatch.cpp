@@ -36,14 +36,14 @@ bool IsIgnoredVariable(const TTemplateVariable &Variable)
     }
 }
 
-// An included template that may be absent: empty, made only of "&" lists, or
-// made only of optional groups.
-bool IsOptionalTemplate(const TFmtExpression *Expr)
+} // namespace
+
+bool TDDLParser::IsOptionalTemplate(const TFmtExpression *Expr)
 {
     bool lists = true;
     bool groups = true;
     for (const TFmtOperand &operand : Expr->Operands()) {
-        if (operand.Kind == TFmtOperandKind::Literal && DDLTemplateWords(operand.Text).isEmpty())
+        if (operand.Kind == TFmtOperandKind::Literal && Literal(operand.Text).Words.isEmpty())
             continue;
         lists = lists && operand.Kind == TFmtOperandKind::Variable &&
                 operand.Variable->Kind == TTemplateVariableKind::TemplateList;
@@ -52,11 +52,9 @@ bool IsOptionalTemplate(const TFmtExpression *Expr)
     return lists || groups;
 }
 
-} // namespace
-
 const TFmtExpression *TDDLParser::FindStatement(const QString &Name) const
 {
-    return FStatements.value(Trim(Name).toUpper());
+    return FStatements.value(DDLUpper(Trim(Name)));
 }
 
 void TDDLParser::Push(const TFmtExpression *Expr)
@@ -79,13 +77,12 @@ void TDDLParser::ApplyStatementName(const TFmtExpression *Expr, TDDLObjectKind &
 {
     if (Expr->Name().isEmpty())
         return;
-    auto found = FStatementKinds.constFind(Expr);
-    if (found == FStatementKinds.constEnd())
-        found = FStatementKinds.insert(Expr, KindOfStatement(Expr->Name()));
-    if (found->HasKind)
-        Kind = found->Kind;
-    if (found->HasAction)
-        Action = found->Action;
+    const TStatementKind &found =
+        Cached(FStatementKinds, Expr, [&] { return KindOfStatement(Expr->Name()); });
+    if (found.HasKind)
+        Kind = found.Kind;
+    if (found.HasAction)
+        Action = found.Action;
 }
 
 // Kind and action of a statement name: its first part names the kind, its
@@ -159,6 +156,8 @@ int TDDLParser::MatchCandidates(const TDDLCandidates &List, TDDLObjectKind Kind,
 {
     const QString captured = FCapturedError;
     for (size_t i = 0; i < List.size(); ++i) {
+        if (FailsAtStart(List[i]))
+            continue;
         const TDDLSavedState start = SaveState();
         TDDLMatchCall call;
         call.Expr = List[i];
@@ -186,13 +185,52 @@ int TDDLParser::MatchCandidates(const TDDLCandidates &List, TDDLObjectKind Kind,
     return -1;
 }
 
+// The first literal text of a template when nothing that reads or assigns
+// comes before it: only empty literals and variables that stand for nothing
+// in a script.
+const TDDLLiteral *TDDLParser::FirstLiteral(const TFmtExpression *Expr)
+{
+    return Cached(FFirstLiterals, Expr, [&]() -> const TDDLLiteral * {
+        for (const TFmtOperand &operand : Expr->Operands()) {
+            if (operand.Kind == TFmtOperandKind::Variable && IsIgnoredVariable(*operand.Variable))
+                continue;
+            if (operand.Kind != TFmtOperandKind::Literal)
+                return nullptr;
+            const TDDLLiteral &literal = Literal(operand.Text);
+            if (!literal.Words.isEmpty())
+                return &literal;
+        }
+        return nullptr;
+    });
+}
+
+// A template whose first literal text does not begin at the look-ahead
+// fails there having read nothing and made nothing, so trying it would
+// change nothing. Not so when the literal is the list separator just read
+// (it is passed over), or when the template is being matched at this very
+// place already (trying it raises the recursion error).
+bool TDDLParser::FailsAtStart(const TFmtExpression *Expr)
+{
+    const TDDLLiteral *literal = FirstLiteral(Expr);
+    if (!literal || StartsWithWord(literal->Words.front()))
+        return false;
+    if (!FListSeparator.isEmpty() &&
+        literal->Trimmed.compare(FListSeparator, Qt::CaseInsensitive) == 0)
+        return false;
+    for (const TStackEntry &entry : FStack)
+        if (entry.Expr == Expr && entry.Mark == FLookAhead.Start)
+            return false;
+    return true;
+}
+
 TDDLStep TDDLParser::MatchLiteral(const TFmtOperand &Operand, TDDLMatchState &T)
 {
-    const QStringList &words = LiteralWords(Operand);
+    const TDDLLiteral &literal = Literal(Operand.Text);
+    const QStringList &words = literal.Words;
     if (words.isEmpty())
         return TDDLStep::Go;
     if (!FListSeparator.isEmpty() &&
-        DDLTrimLiteral(Operand.Text).compare(FListSeparator, Qt::CaseInsensitive) == 0) {
+        literal.Trimmed.compare(FListSeparator, Qt::CaseInsensitive) == 0) {
         FListSeparator.clear();
         return TDDLStep::Go;
     }
@@ -222,13 +260,12 @@ TDDLStep TDDLParser::MatchGroup(const TFmtOperand &Operand, TDDLMatchState &T)
 
 const TDDLCandidates &TDDLParser::Alternatives(const TFmtOperand &Operand)
 {
-    auto found = FAlternatives.constFind(&Operand);
-    if (found != FAlternatives.constEnd())
-        return *found;
-    TDDLCandidates list;
-    for (const TFmtOperand &alternative : Operand.Sub->Operands())
-        list.push_back(alternative.Sub.get());
-    return *FAlternatives.insert(&Operand, list);
+    return Cached(FAlternatives, &Operand, [&] {
+        TDDLCandidates list;
+        for (const TFmtOperand &alternative : Operand.Sub->Operands())
+            list.push_back(alternative.Sub.get());
+        return list;
+    });
 }
 
 // When an error is raised while the alternatives are tried, the reading goes
@@ -312,7 +349,8 @@ TDDLStep TDDLParser::MatchVariable(const TTemplateVariable &Variable, TDDLMatchS
 
 TDDLStep TDDLParser::MatchInclude(const TTemplateVariable &Variable, TDDLMatchState &T)
 {
-    const TFmtExpression *included = FindStatement(Variable.Name);
+    const TFmtExpression *included =
+        Cached(FIncludes, &Variable, [&] { return FindStatement(Variable.Name); });
     if (!included || included->Operands().empty())
         return TDDLStep::Go;
     TDDLMatchCall call;
@@ -333,7 +371,8 @@ TDDLStep TDDLParser::MatchInclude(const TTemplateVariable &Variable, TDDLMatchSt
 
 bool TDDLParser::RepeatList(const QString &Separator, const std::function<bool()> &MatchItem)
 {
-    const QStringList separatorWords = DDLTemplateWords(Separator);
+    const TDDLLiteral &separator = Literal(Separator);
+    const QStringList &separatorWords = separator.Words;
     bool matched = false;
     for (;;) {
         const qint64 mark = FLookAhead.Start;
@@ -343,7 +382,7 @@ bool TDDLParser::RepeatList(const QString &Separator, const std::function<bool()
         if (!separatorWords.isEmpty()) {
             if (MatchWords(separatorWords) < separatorWords.size())
                 break;
-            FListSeparator = DDLTrimLiteral(Separator);
+            FListSeparator = separator.Trimmed;
         }
         // An item that consumed nothing would match again forever.
         if (FLookAhead.Start == mark)
@@ -354,10 +393,14 @@ bool TDDLParser::RepeatList(const QString &Separator, const std::function<bool()
 
 TDDLStep TDDLParser::MatchTemplateList(const TTemplateVariable &Variable, TDDLMatchState &T)
 {
-    TDDLCandidates list;
-    for (const QString &name : Variable.Items)
-        if (const TFmtExpression *statement = FindStatement(name))
-            list.push_back(statement);
+    // Each template of the list matches once at most.
+    TDDLCandidates list = Cached(FTemplateLists, &Variable, [&] {
+        TDDLCandidates items;
+        for (const QString &name : Variable.Items)
+            if (const TFmtExpression *statement = FindStatement(name))
+                items.push_back(statement);
+        return items;
+    });
     const bool matched = RepeatList(Variable.Separator, [&] {
         const int winner = MatchCandidates(list, T.Kind, T.Action, T.Object);
         if (winner < 0)
@@ -374,9 +417,7 @@ TDDLStep TDDLParser::MatchTemplateList(const TTemplateVariable &Variable, TDDLMa
 
 TDDLStep TDDLParser::MatchChildList(const TTemplateVariable &Variable, TDDLMatchState &T)
 {
-    const std::pair<const TTemplateVariable *, int> key(&Variable, int(T.Action));
-    auto found = FChildLists.constFind(key);
-    if (found == FChildLists.constEnd()) {
+    const TDDLCandidates &list = Cached(FChildLists[int(T.Action)], &Variable, [&] {
         QStringList actions;
         if (T.Action == TDDLAction::Create)
             actions = {QStringLiteral("create")};
@@ -389,9 +430,8 @@ TDDLStep TDDLParser::MatchChildList(const TTemplateVariable &Variable, TDDLMatch
             for (const QString &action : actions)
                 if (const TFmtExpression *statement = FindStatement(StatementName(kind, action)))
                     list.push_back(statement);
-        found = FChildLists.insert(key, list);
-    }
-    const TDDLCandidates &list = *found;
+        return list;
+    });
     const bool matched = RepeatList(Variable.Separator, [&] {
         // Each child starts from the current object.
         QPointer<TSchemaCollectionItem> child = *T.Object;
@@ -427,9 +467,9 @@ TDDLStep TDDLParser::MatchDataType(TDDLMatchState &T)
     static const QString prefix = QStringLiteral("DATATYPE.");
     if (!FLookAhead.Special) {
         const QString name = ExtractName(FLookAhead.Text);
-        if (FStatements.contains(prefix + name.toUpper())) {
+        if (FindDataType(DDLUpper(name))) {
             FLookAhead.Text = name;
-            FLookAhead.Upper = name.toUpper();
+            FLookAhead.Upper = DDLUpper(name);
             FLookAhead.Special = true;
             FLookAhead.Word = true;
             FLookAhead.WordStarts = {FLookAhead.Start};
@@ -438,10 +478,15 @@ TDDLStep TDDLParser::MatchDataType(TDDLMatchState &T)
     TDDLCandidates candidates;
     if (FLookAhead.Special && FLookAhead.Word) {
         // The longest run of the leading words that has a pattern.
-        QStringList words = FLookAhead.Upper.split(u' ', Qt::SkipEmptyParts);
-        for (; !words.isEmpty() && candidates.empty(); words.removeLast())
-            if (const TFmtExpression *own = FStatements.value(prefix + words.join(u' ')))
+        if (!FLookAhead.Upper.isEmpty() && !FLookAhead.Upper.contains(u' ')) {
+            if (const TFmtExpression *own = FindDataType(FLookAhead.Upper))
                 candidates.push_back(own);
+        } else {
+            QStringList words = FLookAhead.Upper.split(u' ', Qt::SkipEmptyParts);
+            for (; !words.isEmpty() && candidates.empty(); words.removeLast())
+                if (const TFmtExpression *own = FindDataType(words.join(u' ')))
+                    candidates.push_back(own);
+        }
     }
     candidates.insert(candidates.end(), FGeneralDataTypes.begin(), FGeneralDataTypes.end());
     FTypeSize.reset();
@@ -467,6 +512,13 @@ TDDLStep TDDLParser::MatchDataType(TDDLMatchState &T)
     return TDDLStep::Go;
 }
 
+// The type pattern named after a type name in upper case.
+const TFmtExpression *TDDLParser::FindDataType(const QString &Name) const
+{
+    static const QString prefix = QStringLiteral("DATATYPE.");
+    return FStatements.value(prefix + Name);
+}
+
 // A data type given to a field or domain fills an empty size with the type's
 // default. The field or domain gets the data type of its SQL type here, so
 // that the size the script gave with the type (none: 0) is what stays. A
@@ -478,9 +530,11 @@ void TDDLParser::KeepTypeSize(const TDDLMatchState &T)
     const auto *field = qobject_cast<const TFieldDefinition *>(object);
     if ((!field || !field->GetDomain().isEmpty()) && !qobject_cast<const TDomain *>(object))
         return;
-    object->SetPropValue(
-        QStringLiteral("DataType"),
-        FProfile.SQLTypeToFieldType(object->GetPropValue(QStringLiteral("SQLFieldType"))));
+    const QString sqlType = object->GetPropValue(QStringLiteral("SQLFieldType"));
+    auto fieldType = FFieldTypes.constFind(sqlType);
+    if (fieldType == FFieldTypes.constEnd())
+        fieldType = FFieldTypes.insert(sqlType, FProfile.SQLTypeToFieldType(sqlType));
+    object->SetPropValue(QStringLiteral("DataType"), *fieldType);
     Assign(size, FTypeSize.value_or(QStringLiteral("0")), T);
 }
 
@@ -495,7 +549,7 @@ QString TDDLParser::ReadTypeName()
     QString words;
     while (FLookAhead.Word) {
         const QString word =
-            FLookAhead.Special ? FLookAhead.Upper.section(u' ', 0, 0) : FLookAhead.Text.toUpper();
+            FLookAhead.Special ? FLookAhead.Upper.section(u' ', 0, 0) : DDLUpper(FLookAhead.Text);
         words += (words.isEmpty() ? QString() : QStringLiteral(" ")) + word;
         if (!FSQLTypePrefixes.contains(words))
             break;
@@ -525,7 +579,7 @@ TDDLStep TDDLParser::MatchFieldType(TDDLMatchState &T)
         if (FLookAhead.Special)
             return TDDLStep::Stop;
         type =
-            FSQLTypes.value(ExtractName(FLookAhead.Text).toUpper(), ExtractName(FLookAhead.Text));
+            FSQLTypes.value(DDLUpper(ExtractName(FLookAhead.Text)), ExtractName(FLookAhead.Text));
         ReadLookAhead();
     }
     Assign(SQLFieldTypeVariable(), type, T);

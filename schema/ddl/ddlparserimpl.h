@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -42,6 +43,14 @@ struct ORVANE_SCHEMA_DDL_EXPORT TDDLLookAhead
 };
 
 using TDDLCandidates = std::vector<const TFmtExpression *>;
+
+// A literal text of a template as it is matched: its template words (see
+// DDLTemplateWords) and the text trimmed (see DDLTrimLiteral).
+struct ORVANE_SCHEMA_DDL_EXPORT TDDLLiteral
+{
+    QStringList Words;
+    QString Trimmed;
+};
 
 // How one template is to be matched: the kind and action it inherits from
 // the template it stands in, and the object of the statement.
@@ -135,11 +144,15 @@ private:
     void ReadLookAhead();
     bool AtEnd() const;
     bool IsKeyword(const QString &Word) const;
+    // Whether the template word matches the look-ahead (see MatchWords).
+    bool StartsWithWord(const QString &Word) const;
     // Matches template words against the look-ahead, consuming them; the
     // number of words that matched.
     qsizetype MatchWords(const QStringList &Words);
-    // The template words of a literal text, in upper case.
-    const QStringList &LiteralWords(const TFmtOperand &Operand);
+    // The words and the trimmed text of a literal text or list separator of
+    // a template (kept by the text's address: templates do not change
+    // during a run).
+    const TDDLLiteral &Literal(const QString &Text);
     std::pair<int, int> LineColumn(qint64 Offset) const;
     std::pair<int, int> LookAheadPosition() const { return LineColumn(FLookAhead.Start); }
     // Raises the message with the line and column of Offset.
@@ -171,6 +184,8 @@ private:
         TDDLAction Action = TDDLAction::Create;
     };
     TStatementKind KindOfStatement(const QString &Name) const;
+    const TDDLLiteral *FirstLiteral(const TFmtExpression *Expr);
+    bool FailsAtStart(const TFmtExpression *Expr);
     TDDLStep MatchLiteral(const TFmtOperand &Operand, TDDLMatchState &T);
     TDDLStep MatchGroup(const TFmtOperand &Operand, TDDLMatchState &T);
     TDDLStep MatchAlternatives(const TFmtOperand &Operand, TDDLMatchState &T);
@@ -181,8 +196,12 @@ private:
     // Repeats matching items of a list, with the separator between them.
     // Returns whether one matched.
     bool RepeatList(const QString &Separator, const std::function<bool()> &MatchItem);
+    // An included template that may be absent: empty, made only of "&"
+    // lists, or made only of optional groups.
+    bool IsOptionalTemplate(const TFmtExpression *Expr);
     TDDLStep MatchConstant(const TTemplateVariable &Variable, TDDLMatchState &T);
     TDDLStep MatchDataType(TDDLMatchState &T);
+    const TFmtExpression *FindDataType(const QString &Name) const;
     TDDLStep MatchFieldType(TDDLMatchState &T);
     QString ReadTypeName();
     void KeepTypeSize(const TDDLMatchState &T);
@@ -228,6 +247,8 @@ private:
     // The keywords that the engine takes as names where a name stands, in
     // upper case.
     QSet<QString> FNameKeywords;
+    // The data types of the SQL types met, as the profile maps them.
+    QHash<QString, QString> FFieldTypes;
     // The SQL type that the type being read was given last.
     QString FSQLType;
     // The size read with the type being read, if any.
@@ -249,12 +270,28 @@ private:
     std::vector<TStackEntry> FStack;
     TDDLBuildState FState;
 
-    // Caches of what the templates tell, by their parts.
-    QHash<const TFmtOperand *, QStringList> FLiteralWords;
-    QHash<const TFmtOperand *, TDDLCandidates> FAlternatives;
-    // By child list and action.
-    QHash<std::pair<const TTemplateVariable *, int>, TDDLCandidates> FChildLists;
-    QHash<const TFmtExpression *, TStatementKind> FStatementKinds;
+    // Caches of what the templates tell, by their parts (templates do not
+    // change during a run). An entry stays where it is while others are
+    // added: matching holds on to candidate lists while it goes deeper.
+    template <class Key, class Value> using TCache = std::unordered_map<const Key *, Value>;
+    template <class Key, class Value, class Make>
+    static const Value &Cached(TCache<Key, Value> &Cache, const Key *Part, const Make &MakeValue)
+    {
+        auto found = Cache.find(Part);
+        if (found == Cache.end())
+            found = Cache.emplace(Part, MakeValue()).first;
+        return found->second;
+    }
+    // Literal texts and list separators, by the text.
+    TCache<QString, TDDLLiteral> FLiterals;
+    TCache<TFmtOperand, TDDLCandidates> FAlternatives;
+    // The statements that includes and "&" lists name, by their variables.
+    TCache<TTemplateVariable, const TFmtExpression *> FIncludes;
+    TCache<TTemplateVariable, TDDLCandidates> FTemplateLists;
+    // By action, then child list.
+    TCache<TTemplateVariable, TDDLCandidates> FChildLists[3];
+    TCache<TFmtExpression, TStatementKind> FStatementKinds;
+    TCache<TFmtExpression, const TDDLLiteral *> FFirstLiterals;
 
     // The last position turned into a line and column.
     mutable qint64 FPosOffset = 0;
@@ -268,5 +305,8 @@ private:
 // letters, digits, "_" and blanks (so a keyword phrase is one word, its blanks
 // made single); any other character is a word of its own. Upper case.
 ORVANE_SCHEMA_DDL_EXPORT QStringList DDLTemplateWords(const QString &Text);
+// The text in upper case; the ASCII letters of a plain ASCII text are
+// converted without going through the Unicode tables.
+ORVANE_SCHEMA_DDL_EXPORT QString DDLUpper(const QString &Text);
 // The literal text without leading and trailing blanks and quotes.
 ORVANE_SCHEMA_DDL_EXPORT QString DDLTrimLiteral(const QString &Text);

@@ -52,7 +52,7 @@ TDDLStep TDDLParser::MatchPropertyValue(const TTemplateVariable &Variable, TDDLM
         hasValue = !(FLookAhead.Special && FLookAhead.Text == QLatin1String(")"));
         if (hasValue)
             value = ReadExpression();
-    } else if (name.compare(QLatin1String("DefaultExpression"), Qt::CaseInsensitive) == 0) {
+    } else if (DDLSameName(name, QLatin1StringView("DefaultExpression"))) {
         // A default is one operand, which may go on after its first token.
         if (!ReadOperand(value))
             return TDDLStep::Fail;
@@ -89,11 +89,9 @@ TDDLStep TDDLParser::MatchPropertyValue(const TTemplateVariable &Variable, TDDLM
 void TDDLParser::Assign(const TTemplateVariable &Variable, const QString &Value,
                         const TDDLMatchState &T)
 {
-    if (Variable.Name.compare(SQLFieldTypeVariable().Name, Qt::CaseInsensitive) == 0 &&
-        !Variable.Negated)
+    if (DDLSameName(Variable.Name, SQLFieldTypeVariable().Name) && !Variable.Negated)
         FSQLType = Value;
-    else if (!Variable.Append &&
-             Variable.Name.compare(QLatin1String("Size"), Qt::CaseInsensitive) == 0)
+    else if (!Variable.Append && DDLSameName(Variable.Name, QLatin1StringView("Size")))
         FTypeSize = Value;
     AssignTemplateVariable(FState, *T.Object, Variable, Value, T.Kind, T.Action);
 }

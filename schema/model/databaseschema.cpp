@@ -254,8 +254,9 @@ TTableDefinition *TDatabaseSchema::FindTable(const QString &TableName) const
 
 bool TDatabaseSchema::IsTopLevelObject(const TSchemaCollectionItem *Item)
 {
-    return Item->inherits("TTableDefinition") || Item->inherits("TViewDefinition") ||
-           Item->inherits("TStoredProcDefinition");
+    return qobject_cast<const TTableDefinition *>(Item) ||
+           qobject_cast<const TViewDefinition *>(Item) ||
+           qobject_cast<const TStoredProcDefinition *>(Item);
 }
 
 bool TDatabaseSchema::IsTopLevelNameUnique(const TSchemaCollectionItem *Item,

@@ -60,10 +60,11 @@ QString FieldDataTypeSQLName(TFieldDataType Value)
 bool IsFieldDataTypeName(const QString &Name)
 {
     const QString name = Name.trimmed();
-    return std::any_of(FieldDataTypeNames.begin(), FieldDataTypeNames.end(),
-                       [&name](const char *Known) {
-                           return name.compare(QLatin1String(Known), Qt::CaseInsensitive) == 0;
-                       });
+    return std::any_of(
+        FieldDataTypeNames.begin(), FieldDataTypeNames.end(), [&name](const char *Known) {
+            const QLatin1StringView known(Known);
+            return known.size() == name.size() && name.compare(known, Qt::CaseInsensitive) == 0;
+        });
 }
 
 TFieldDataType ToFieldDataType(TFieldType Value)

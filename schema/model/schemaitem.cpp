@@ -112,21 +112,29 @@ QString DequoteLiteral(const QString &s)
     return result;
 }
 
-// Whether the two names are the same once case-folded. ASCII names, the
-// usual ones, are compared without making folded copies.
+// Whether the two names are the same once case-folded. Folding goes
+// character by character, so names that agree up to a pair of ASCII
+// characters that differ (the usual case) are told apart without making
+// folded copies.
 bool SameFolded(const QString &A, const QString &B)
 {
-    if (!IsAsciiText(A) || !IsAsciiText(B))
-        return A.toCaseFolded() == B.toCaseFolded();
-    if (A.size() != B.size())
-        return false;
     const auto lower = [](char16_t c) {
         return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
     };
-    for (qsizetype i = 0; i < A.size(); ++i)
-        if (lower(A.at(i).unicode()) != lower(B.at(i).unicode()))
+    const qsizetype common = std::min(A.size(), B.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        const char16_t a = A.at(i).unicode();
+        const char16_t b = B.at(i).unicode();
+        if (a == b)
+            continue;
+        if (a >= 0x80 || b >= 0x80)
+            return A.toCaseFolded() == B.toCaseFolded();
+        if (lower(a) != lower(b))
             return false;
-    return true;
+    }
+    if (A.size() == B.size())
+        return true;
+    return (!IsAsciiText(A) || !IsAsciiText(B)) && A.toCaseFolded() == B.toCaseFolded();
 }
 
 bool IsStringListProp(const QObject *Instance, const TPropInfo &Info)

@@ -146,7 +146,8 @@ void SplitQualifiedName(const QString &Text, QString &Owner, QString &Name)
             return;
         }
         Name = text.mid(opening + 1, last - opening - 1);
-        Name.replace(QString(2, close), QString(close));
+        if (Name.contains(close))
+            Name.replace(QString(2, close), QString(close));
         Owner = text.left(opening);
         if (Owner.endsWith(u'.'))
             Owner.chop(1);
@@ -174,6 +175,9 @@ QString ExtractTypeName(const QString &Text)
 {
     static const QRegularExpression arrayType(
         QStringLiteral(R"(^\s*[A-Za-z_][A-Za-z0-9_ ]*(\[[^\]]*\])+\s*$)"));
+    // Only an array type has brackets after its name.
+    if (!Text.contains(u'['))
+        return ExtractName(Text);
     return arrayType.match(Text).hasMatch() ? Text.trimmed() : ExtractName(Text);
 }
 
