@@ -90,6 +90,16 @@ QString DequoteWithOwnQuote(const QString &Text)
     return closed ? inner : Text.mid(1, Text.size() - 2);
 }
 
+// The name part of a (qualified) name as the engine knows it: a name part
+// written without quotes is folded as the engine folds it.
+QString ParsedName(const TDBEngineProfile &Profile, const QString &Text)
+{
+    const QString name = ExtractName(Text);
+    const QString trimmed = Trim(Text);
+    const bool quoted = !trimmed.isEmpty() && QStringView(u"\"`]").contains(trimmed.back());
+    return quoted ? name : Profile.FoldIdentifier(name);
+}
+
 QString LineBreaksToBlanks(QString Text)
 {
     return Text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
@@ -99,13 +109,13 @@ QString LineBreaksToBlanks(QString Text)
 // itself and an index name the index; a table name is the name of a table
 // only, and the kind name that of a custom object only. True when the value
 // was taken so.
-bool ApplyRoutingValue(TSchemaCollectionItem *Object, const TTemplateVariable &Variable,
-                       const QString &Value)
+bool ApplyRoutingValue(const TDDLBuildState &State, TSchemaCollectionItem *Object,
+                       const TTemplateVariable &Variable, const QString &Value)
 {
     const bool fullName = IsNamed(Variable, SFullName);
     if (fullName || IsNamed(Variable, SIndexName)) {
         if (fullName || qobject_cast<TIndexDefinition *>(Object))
-            Object->SetName(ExtractName(Value));
+            Object->SetName(ParsedName(*State.Profile, Value));
         return true;
     }
     if (IsNamed(Variable, STableName))
@@ -151,7 +161,7 @@ void SetProperty(TSchemaCollectionItem *Object, const QString &Name, const QStri
 void ApplyValue(const TDDLBuildState &State, TSchemaCollectionItem *Object,
                 const TTemplateVariable &Variable, const QString &Value)
 {
-    if (ApplyRoutingValue(Object, Variable, Value))
+    if (ApplyRoutingValue(State, Object, Variable, Value))
         return;
     auto *field = qobject_cast<TFieldDefinition *>(Object);
     TTableDefinition *table = field ? field->GetTableDef() : nullptr;
@@ -202,10 +212,11 @@ TTableDefinition *TableOwner(const TDDLBuildState &State, QString &QualifiedName
     const QString tableName = State.PendingValue(STableName);
     if (!tableName.isEmpty())
         return FindTable(State, tableName);
+    const QString fullName = State.PendingValue(SFullName);
     QString owner, name;
-    SplitQualifiedName(State.PendingValue(SFullName), owner, name);
+    SplitQualifiedName(fullName, owner, name);
     if (!owner.isEmpty()) {
-        QualifiedName = name;
+        QualifiedName = ParsedName(*State.Profile, fullName);
         return FindTable(State, owner);
     }
     return State.CurrentTable;
@@ -219,16 +230,17 @@ TTableDefinition *IndexOwner(TDDLBuildState &State, QString &QualifiedName)
     const QString tableName = State.PendingValue(STableName);
     if (!tableName.isEmpty())
         return FindTable(State, tableName);
+    const QString indexName = State.PendingValue(SIndexName);
     QString owner, name;
-    SplitQualifiedName(State.PendingValue(SIndexName), owner, name);
+    SplitQualifiedName(indexName, owner, name);
     if (State.Profile->IndexNamesUnique() && !name.isEmpty()) {
         if (TIndexDefinition *index = State.FindIndex(name)) {
-            QualifiedName = name;
+            QualifiedName = ParsedName(*State.Profile, indexName);
             return index->GetTableDef();
         }
     }
     if (!owner.isEmpty()) {
-        QualifiedName = name;
+        QualifiedName = ParsedName(*State.Profile, indexName);
         return FindTable(State, owner);
     }
     return State.CurrentTable;
@@ -291,7 +303,7 @@ QString ObjectName(const TDDLBuildState &State, const QString &QualifiedName, TD
     if (!QualifiedName.isEmpty())
         return QualifiedName;
     if (Kind == TDDLObjectKind::Index) {
-        const QString indexName = ExtractName(State.PendingValue(SIndexName));
+        const QString indexName = ParsedName(*State.Profile, State.PendingValue(SIndexName));
         if (!indexName.isEmpty())
             return indexName;
     }
@@ -309,7 +321,7 @@ void InitNewObject(const TDDLBuildState &State, TSchemaCollectionItem *Item, TDD
         break;
     case TDDLObjectKind::Unique:
         static_cast<TIndexDefinition *>(Item)->SetOptions(TIndexOptions(ixUnique));
-        if (Item->GetName().isEmpty())
+        if (Item->GetName().isEmpty() && !EngineNamesConstraints(*State.Profile))
             Item->SetName(Item->GetUniqueName(QString()));
         break;
     case TDDLObjectKind::ForeignKey: {
@@ -536,7 +548,7 @@ void AssignTemplateVariable(TDDLBuildState &State, QPointer<TSchemaCollectionIte
                 value = dequoted;
         }
     } else if (!Variable.Append && State.Profile->IsIdentifierVariable(name)) {
-        value = ExtractName(Value);
+        value = ParsedName(*State.Profile, Value);
     }
 
     if (Object)

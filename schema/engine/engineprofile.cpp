@@ -158,6 +158,10 @@ void TDBEngineProfile::ReadSettings()
     FNamedPrimaryKeys = yes("NamedPrimaryKeys");
     FPrimaryKeyNotNull = !SameText(value("PrimaryKeyNotNull"), QStringLiteral("no"));
     FNamesCaseSensitive = yes("NamesCaseSensitive");
+    const QString identifierCase = value("IdentifierCase");
+    FIdentifierCase = SameText(identifierCase, QStringLiteral("upper"))   ? TIdentifierCase::Upper
+                      : SameText(identifierCase, QStringLiteral("lower")) ? TIdentifierCase::Lower
+                                                                          : TIdentifierCase::None;
     FTopLevelObjects = EngineList(QStringLiteral("TopLevelObjects"));
     FCustomObjects = EngineList(QStringLiteral("CustomObjects"));
     FNamePatterns = EngineList(QStringLiteral("NamePatterns"));

@@ -36,6 +36,9 @@ inline const QString SBaseProfileOutside =
 // Profiles and base profiles are read up to this size.
 constexpr qint64 MaxProfileFileSize = 16 * 1024 * 1024;
 
+// How an engine folds identifiers written without quotes.
+enum class TIdentifierCase { None, Upper, Lower };
+
 // One statement of the profile: its name, its template text as written and
 // the template parsed.
 struct ORVANE_SCHEMA_ENGINE_EXPORT TEngineStatement
@@ -129,6 +132,11 @@ public:
     // (SQLite's is not: "PrimaryKeyNotNull=no").
     bool PrimaryKeyNotNull() const { return FPrimaryKeyNotNull; }
     bool NamesCaseSensitive() const { return FNamesCaseSensitive; }
+    // How the engine folds an identifier written without quotes
+    // ("IdentifierCase=upper" or "lower"; "none", the default, keeps it).
+    TIdentifierCase IdentifierCase() const { return FIdentifierCase; }
+    // Name as the engine knows it when it was written without quotes.
+    QString FoldIdentifier(const QString &Name) const;
     const QStringList &TopLevelObjects() const { return FTopLevelObjects; }
     const QStringList &CustomObjects() const { return FCustomObjects; }
     const QStringList &NamePatterns() const { return FNamePatterns; }
@@ -247,6 +255,7 @@ private:
     bool FNamedPrimaryKeys = false;
     bool FPrimaryKeyNotNull = true;
     bool FNamesCaseSensitive = false;
+    TIdentifierCase FIdentifierCase = TIdentifierCase::None;
     QStringList FTopLevelObjects;
     QStringList FCustomObjects;
     QStringList FNamePatterns;

@@ -212,8 +212,9 @@ void TFieldDefinition::SetSQLFieldType(const QString &Value)
     if (sqlType == FSQLFieldType)
         return;
     TDatabaseSchema *schema = GetSchema();
-    if (schema && schema->GetDomains()->Find(sqlType)) {
-        SetDomain(sqlType);
+    // A type that names a domain takes the domain under the domain's own name.
+    if (TDomain *domain = schema ? schema->GetDomains()->Find(sqlType) : nullptr) {
+        SetDomain(domain->GetName());
         return;
     }
     FSQLFieldType = sqlType;

@@ -84,8 +84,16 @@ const TOracleCase Cases[] = {
     {"Firebird", "DefaultNull",
      "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, A INTEGER "
      "DEFAULT NULL);"},
-    {"Firebird", "UnnamedCheck", "create table t (a integer, check (a > 0));",
-     "fault 5: unquoted names are not folded to upper case"},
+    {"Firebird", "UnnamedCheck", "create table t (a integer, check (a > 0));"},
+    {"Firebird", "LowerCaseNames",
+     "create domain d_pos as integer check (value > 0);\n"
+     "create table t (id integer not null primary key, a d_pos, \"Mixed\" integer, "
+     "constraint ck_t check (a > id), unique (a, \"Mixed\"));\n"
+     "create index ix_t_a on t (a);\ncreate view v as select a, \"Mixed\" from t;\n"
+     "create generator g;\nset term ^ ;\ncreate trigger t_bi for t active before insert "
+     "position 0 as begin if (new.id is null) then new.id = gen_id(g, 1); end^\n"
+     "create procedure p (x integer) returns (y integer) as begin y = x * 2; suspend; end^\n"
+     "set term ; ^"},
     {"Firebird", "NamedConstraints",
      "CREATE TABLE M (ID INTEGER NOT NULL, CONSTRAINT PK_M PRIMARY KEY (ID));\n"
      "CREATE TABLE D (ID INTEGER NOT NULL, M_ID INTEGER, CONSTRAINT PK_D PRIMARY KEY (ID), "
@@ -118,8 +126,7 @@ const TOracleCase Cases[] = {
      "CREATE TRIGGER T_BI FOR T ACTIVE BEFORE INSERT POSITION 0 AS BEGIN IF (NEW.ID IS NULL) "
      "THEN NEW.ID = GEN_ID(G, 1); END^\nSET TERM ; ^"},
     {"Firebird", "View",
-     "CREATE TABLE T (A INTEGER, B INTEGER);\nCREATE VIEW V (A, S) AS SELECT A, A + B FROM T;",
-     "the catalog's view text loses the view's column list"},
+     "CREATE TABLE T (A INTEGER, B INTEGER);\nCREATE VIEW V (A, S) AS SELECT A, A + B FROM T;"},
     // --- SQLite
     {"SQLite", "Corpus", "@everyday_sqlite.sql",
      "a column named after a keyword of the patterns (key) is not read by the parser, and "
