@@ -115,9 +115,10 @@ const TOracleCase Cases[] = {
     {"Firebird", "Domain",
      "CREATE DOMAIN D_MONEY AS NUMERIC(15,2) DEFAULT 0 NOT NULL CHECK (VALUE >= 0);\n"
      "CREATE TABLE T (A D_MONEY);"},
-    {"Firebird", "GeneratorValue", "CREATE GENERATOR G;\nSET GENERATOR G TO 1000;",
-     "fault 10: the create script writes the generator's value as START WITH, which the "
-     "engine keeps apart from the value SET GENERATOR gives"},
+    {"Firebird", "GeneratorValue",
+     "CREATE GENERATOR G;\nSET GENERATOR G TO 1000;\nCREATE SEQUENCE S START WITH 10 INCREMENT "
+     "BY 5;\nCREATE SEQUENCE R;\nALTER SEQUENCE R RESTART WITH 5000;\nCREATE SEQUENCE Q "
+     "START WITH 7;\nSET GENERATOR Q TO 70;"},
     {"Firebird", "Exception",
      "CREATE EXCEPTION E_NO 'No';\nSET TERM ^ ;\nCREATE PROCEDURE P AS BEGIN EXCEPTION E_NO; "
      "END^\nSET TERM ; ^"},

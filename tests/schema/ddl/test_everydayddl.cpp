@@ -238,7 +238,13 @@ ALTER SEQUENCE SEQ_LINES RESTART WITH 50;
     EXPECT_EQ(exception->GetDefinition(),
               QStringLiteral("CREATE EXCEPTION E_NO_STOCK 'Not enough in stock'"));
     ASSERT_TRUE(schema.GetSequences()->Find(QStringLiteral("GEN_ORDERS")));
-    EXPECT_EQ(schema.GetSequences()->Find(QStringLiteral("GEN_ORDERS"))->GetInitialValue(), 1000);
+    // SET GENERATOR moves the current value, ALTER SEQUENCE .. RESTART WITH
+    // the value the sequence starts with.
+    EXPECT_EQ(schema.GetSequences()->Find(QStringLiteral("GEN_ORDERS"))->GetInitialValue(), 0);
+    EXPECT_EQ(
+        schema.GetSequences()->Find(QStringLiteral("GEN_ORDERS"))->GetPropValue(
+            QStringLiteral("CurrentValue")),
+        QStringLiteral("1000"));
     ASSERT_TRUE(schema.GetSequences()->Find(QStringLiteral("SEQ_LINES")));
     EXPECT_EQ(schema.GetSequences()->Find(QStringLiteral("SEQ_LINES"))->GetInitialValue(), 50);
     // The create script writes the exception before the procedures that
