@@ -17,6 +17,7 @@ const QString STableName = QStringLiteral("tablename");
 const QString SName = QStringLiteral("name");
 const QString SDefinition = QStringLiteral("definition");
 const QString SSchemaClassName = QStringLiteral("schemaclassname");
+const QString SEngineNamed = QStringLiteral("EngineNamed");
 
 struct TKindName
 {
@@ -331,6 +332,10 @@ void InitNewObject(const TDDLBuildState &State, TSchemaCollectionItem *Item, TDD
         end->SetUpdateAction(raError);
         end->SetDeleteAction(raError);
         const QString name = ExtractName(State.PendingValue(SName));
+        // A foreign key left unnamed where the engine names it has a name in
+        // the schema all the same; scripts leave that name out.
+        if (name.isEmpty() && EngineNamesConstraints(*State.Profile))
+            end->GetRelationship()->SetPropValue(SEngineNamed, QStringLiteral("True"));
         if (!name.isEmpty()) {
             // A free name is taken as it is (without going through every
             // relationship of the schema).

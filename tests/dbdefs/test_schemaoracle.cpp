@@ -100,8 +100,12 @@ const TOracleCase Cases[] = {
      "CONSTRAINT FK_D_M FOREIGN KEY (M_ID) REFERENCES M (ID) ON DELETE CASCADE);"},
     {"Firebird", "ColumnReferences",
      "CREATE TABLE M (ID INTEGER NOT NULL PRIMARY KEY);\n"
-     "CREATE TABLE D (ID INTEGER NOT NULL PRIMARY KEY, M_ID INTEGER REFERENCES M (ID));",
-     "fault 6: a foreign key the engine named (INTEG_n) gets a made-up name from the catalog"},
+     "CREATE TABLE D (ID INTEGER NOT NULL PRIMARY KEY, M_ID INTEGER REFERENCES M (ID));"},
+    {"Firebird", "UnnamedForeignKeys",
+     "CREATE TABLE M (A INTEGER NOT NULL, B INTEGER NOT NULL, PRIMARY KEY (A, B));\n"
+     "CREATE TABLE D (ID INTEGER NOT NULL PRIMARY KEY, A INTEGER, B INTEGER, C INTEGER, "
+     "FOREIGN KEY (A, B) REFERENCES M ON DELETE CASCADE, CONSTRAINT FK_D_M FOREIGN KEY (B, A) "
+     "REFERENCES M (A, B));\nALTER TABLE D ADD FOREIGN KEY (C) REFERENCES D (ID);"},
     {"Firebird", "ExactNumerics",
      "CREATE TABLE T (A NUMERIC(10,0), B DECIMAL(9), C NUMERIC(9), D NUMERIC, E NUMERIC(15,2));"},
     {"Firebird", "CharWithoutLength", "CREATE TABLE T (A CHAR, B CHAR(5));"},

@@ -241,10 +241,10 @@ ALTER SEQUENCE SEQ_LINES RESTART WITH 50;
     // SET GENERATOR moves the current value, ALTER SEQUENCE .. RESTART WITH
     // the value the sequence starts with.
     EXPECT_EQ(schema.GetSequences()->Find(QStringLiteral("GEN_ORDERS"))->GetInitialValue(), 0);
-    EXPECT_EQ(
-        schema.GetSequences()->Find(QStringLiteral("GEN_ORDERS"))->GetPropValue(
-            QStringLiteral("CurrentValue")),
-        QStringLiteral("1000"));
+    EXPECT_EQ(schema.GetSequences()
+                  ->Find(QStringLiteral("GEN_ORDERS"))
+                  ->GetPropValue(QStringLiteral("CurrentValue")),
+              QStringLiteral("1000"));
     ASSERT_TRUE(schema.GetSequences()->Find(QStringLiteral("SEQ_LINES")));
     EXPECT_EQ(schema.GetSequences()->Find(QStringLiteral("SEQ_LINES"))->GetInitialValue(), 50);
     // The create script writes the exception before the procedures that
