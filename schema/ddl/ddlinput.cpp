@@ -5,6 +5,8 @@
 #include "schema/engine/statementtemplate.h"
 #include "schema/model/schemaobjects.h"
 
+#include <algorithm>
+
 namespace {
 
 bool IsSpecialChar(QChar Char)
@@ -33,6 +35,14 @@ QStringList DDLTemplateWords(const QString &Text)
         const QChar c = Text.at(i);
         if (c <= u' ' || c == u'"' || c == u'\'') {
             ++i;
+            continue;
+        }
+        if (c.isDigit()) {
+            // A number is one word.
+            const qsizetype start = i;
+            while (i < count && Text.at(i).isDigit())
+                ++i;
+            words.append(Text.mid(start, i - start));
             continue;
         }
         if (!IsWordStart(c)) {
@@ -214,10 +224,10 @@ qsizetype TDDLParser::MatchWords(const QStringList &Words)
     TDDLLookAhead &look = FLookAhead;
     qsizetype matched = 0;
     for (const QString &word : Words) {
-        // A digit of the template matches the same number in the script,
+        // A number of the template matches the same number in the script,
         // which stays a value everywhere else.
-        if (!look.Special && look.Word && word.size() == 1 && word.at(0).isDigit() &&
-            look.Text == word) {
+        if (!look.Special && look.Text == word &&
+            std::all_of(word.cbegin(), word.cend(), [](QChar c) { return c.isDigit(); })) {
             ++matched;
             ReadLookAhead();
             continue;

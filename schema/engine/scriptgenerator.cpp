@@ -13,6 +13,7 @@
 #include "schema/model/storedproc.h"
 #include "schema/model/tabledefinition.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -447,28 +448,49 @@ void TScriptGenerator::ExpandChildKinds(TCompareItem *Node, QList<TChildInfo> &C
                                         const QString &LineBreak, QString &Result, bool &First)
 {
     const bool alter = ActionName == u"alter";
-    for (const QString &token : Kinds) {
-        const QString kindName = KindOfStatementToken(token);
-        const TEngineStatement *statement =
-            FProfile.FindStatement(StatementName(token, ActionName));
-        const TEngineStatement *dropStatement = nullptr;
-        const bool recreate = !statement && alter;
-        if (recreate) {
-            statement = FProfile.FindStatement(StatementName(token, QStringLiteral("add")));
-            dropStatement = FProfile.FindStatement(StatementName(token, QStringLiteral("drop")));
+    // The statements of one kind token.
+    struct TKindStatements
+    {
+        QString KindName;
+        const TEngineStatement *Statement = nullptr;
+        const TEngineStatement *DropStatement = nullptr;
+        bool Recreate = false;
+    };
+    // Kinds joined by "+" ("field+computedfield") are written together, in
+    // the order of the node's children.
+    for (const QString &group : Kinds) {
+        QList<TKindStatements> tokens;
+        for (const QString &token : group.split(u'+')) {
+            TKindStatements kind{KindOfStatementToken(token),
+                                 FProfile.FindStatement(StatementName(token, ActionName))};
+            kind.Recreate = !kind.Statement && alter;
+            if (kind.Recreate) {
+                kind.Statement =
+                    FProfile.FindStatement(StatementName(token, QStringLiteral("add")));
+                kind.DropStatement =
+                    FProfile.FindStatement(StatementName(token, QStringLiteral("drop")));
+            }
+            if (kind.Statement)
+                tokens.append(kind);
         }
-        if (!statement)
+        if (tokens.isEmpty())
             continue;
-        const TEngineStatement *header = statement->Header;
-        const TEngineStatement *dropHeader = dropStatement ? dropStatement->Header : nullptr;
         // A template evaluated for a child reaches only that child's own
         // nodes; should the list change all the same, writing stops.
         const QList<TCompareItem *> *items = Node->Items();
         for (qsizetype i = 0; i < Children.size(); ++i) {
             if (Node->Items() != items || i >= items->size())
                 return;
-            if (!TTextEqual()(Children[i].Kind, kindName))
+            const auto token = std::find_if(tokens.cbegin(), tokens.cend(), [&](const auto &Kind) {
+                return TTextEqual()(Children[i].Kind, Kind.KindName);
+            });
+            if (token == tokens.cend())
                 continue;
+            const TEngineStatement *statement = token->Statement;
+            const TEngineStatement *dropStatement = token->DropStatement;
+            const bool recreate = token->Recreate;
+            const TEngineStatement *header = statement->Header;
+            const TEngineStatement *dropHeader = dropStatement ? dropStatement->Header : nullptr;
             TChildInfo &info = Children[i];
             TCompareItem *child = items->at(i);
             if (info.Action < 0) {

@@ -79,8 +79,7 @@ TEST_P(SchemaOracle, SurvivesTheRoundTrip)
 const TOracleCase Cases[] = {
     // --- Firebird
     {"Firebird", "Corpus", "@everyday_firebird.sql",
-     "faults 6 (foreign keys the engine named), 10 (SET GENERATOR) and 11, a view's column "
-     "list and a BLOB's segment size from the catalog"},
+     "fault 11: the drop script drops a procedure before the procedure that calls it"},
     {"Firebird", "DefaultNull",
      "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, A INTEGER "
      "DEFAULT NULL);"},
@@ -112,6 +111,10 @@ const TOracleCase Cases[] = {
     {"Firebird", "Blobs",
      "CREATE TABLE T (A BLOB SUB_TYPE TEXT, B BLOB SUB_TYPE 1 SEGMENT SIZE 80, C BLOB, "
      "D BLOB(80,1), E BLOB SUB_TYPE BINARY, F BLOB SUB_TYPE 0);"},
+    {"Firebird", "BlobSegmentSizes",
+     "CREATE DOMAIN D_NOTE AS BLOB SUB_TYPE TEXT SEGMENT SIZE 400;\n"
+     "CREATE TABLE T (A BLOB SUB_TYPE TEXT SEGMENT SIZE 800, B BLOB(1024), C BLOB(512,1), "
+     "D BLOB SUB_TYPE BINARY SEGMENT SIZE 2048, E D_NOTE);"},
     {"Firebird", "Arrays", "CREATE TABLE T (A INTEGER [4], B SMALLINT [1:3, 0:2]);",
      "the catalog import reads no array dimensions"},
     {"Firebird", "ComputedBy",
