@@ -115,8 +115,7 @@ const TOracleCase Cases[] = {
      "CREATE DOMAIN D_NOTE AS BLOB SUB_TYPE TEXT SEGMENT SIZE 400;\n"
      "CREATE TABLE T (A BLOB SUB_TYPE TEXT SEGMENT SIZE 800, B BLOB(1024), C BLOB(512,1), "
      "D BLOB SUB_TYPE BINARY SEGMENT SIZE 2048, E D_NOTE);"},
-    {"Firebird", "Arrays", "CREATE TABLE T (A INTEGER [4], B SMALLINT [1:3, 0:2]);",
-     "the catalog import reads no array dimensions"},
+    {"Firebird", "Arrays", "CREATE TABLE T (A INTEGER [4], B SMALLINT [1:3, 0:2], C DATE [0:1]);"},
     {"Firebird", "ComputedBy",
      "CREATE TABLE T (QTY INTEGER, PRICE NUMERIC(15,2), TOTAL COMPUTED BY (QTY * PRICE));"},
     {"Firebird", "Domain",
