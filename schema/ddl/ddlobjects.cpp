@@ -554,6 +554,10 @@ void AssignTemplateVariable(TDDLBuildState &State, QPointer<TSchemaCollectionIte
         }
     } else if (!Variable.Append && State.Profile->IsIdentifierVariable(name)) {
         value = ParsedName(*State.Profile, Value);
+    } else if (IsNamed(Variable, SQLFieldTypeVariable().Name) &&
+               State.Schema->GetDomains()->Find(ExtractName(Value))) {
+        // A type that names a domain is a name too.
+        value = ParsedName(*State.Profile, Value);
     }
 
     if (Object)

@@ -212,9 +212,8 @@ void TFieldDefinition::SetSQLFieldType(const QString &Value)
     if (sqlType == FSQLFieldType)
         return;
     TDatabaseSchema *schema = GetSchema();
-    // A type that names a domain takes the domain under the domain's own name.
-    if (TDomain *domain = schema ? schema->GetDomains()->Find(sqlType) : nullptr) {
-        SetDomain(domain->GetName());
+    if (schema && schema->GetDomains()->Find(sqlType)) {
+        SetDomain(sqlType);
         return;
     }
     FSQLFieldType = sqlType;
