@@ -5,6 +5,8 @@
 #include "schema/engine/statementtemplate.h"
 #include "schema/model/schemaobjects.h"
 
+#include <algorithm>
+
 namespace {
 
 bool IsSpecialChar(QChar Char)
@@ -33,6 +35,14 @@ QStringList DDLTemplateWords(const QString &Text)
         const QChar c = Text.at(i);
         if (c <= u' ' || c == u'"' || c == u'\'') {
             ++i;
+            continue;
+        }
+        if (c.isDigit()) {
+            // A number is one word.
+            const qsizetype start = i;
+            while (i < count && Text.at(i).isDigit())
+                ++i;
+            words.append(Text.mid(start, i - start));
             continue;
         }
         if (!IsWordStart(c)) {
@@ -232,8 +242,11 @@ void TDDLParser::ReadLookAhead()
 bool TDDLParser::StartsWithWord(const QString &Word) const
 {
     const TDDLLookAhead &look = FLookAhead;
+    // A number of the template matches the same number in the script, which
+    // stays a value everywhere else.
     if (!look.Special)
-        return look.Word && Word.size() == 1 && Word.at(0).isDigit() && look.Text == Word;
+        return look.Word && look.Text == Word &&
+               std::all_of(Word.cbegin(), Word.cend(), [](QChar c) { return c.isDigit(); });
     return look.Upper.startsWith(Word) &&
            (look.Upper.size() == Word.size() || !IsWordChar(look.Upper.at(Word.size())));
 }

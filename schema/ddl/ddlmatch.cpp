@@ -36,6 +36,24 @@ bool IsIgnoredVariable(const TTemplateVariable &Variable)
     }
 }
 
+// Array dimensions in the form the catalogs give them: "[4]", "[3, 0:2]",
+// with a lower bound of 1 left out and one blank after each comma.
+QString ArrayDimensions(const QString &Text)
+{
+    QString result;
+    for (const QString &group : Text.split(u'[', Qt::SkipEmptyParts)) {
+        QStringList bounds;
+        for (QString bound : group.section(u']', 0, 0).split(u',')) {
+            bound.remove(u' ');
+            if (bound.startsWith(QLatin1String("1:")))
+                bound.remove(0, 2);
+            bounds.append(bound);
+        }
+        result += u'[' + bounds.join(QLatin1String(", ")) + u']';
+    }
+    return result;
+}
+
 } // namespace
 
 bool TDDLParser::IsOptionalTemplate(const TFmtExpression *Expr)
@@ -507,7 +525,7 @@ TDDLStep TDDLParser::MatchDataType(TDDLMatchState &T)
         ReadLookAhead();
     }
     if (!dimensions.isEmpty())
-        Assign(SQLFieldTypeVariable(), FSQLType + dimensions, T);
+        Assign(SQLFieldTypeVariable(), FSQLType + ArrayDimensions(dimensions), T);
     KeepTypeSize(T);
     return TDDLStep::Go;
 }

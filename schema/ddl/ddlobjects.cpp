@@ -20,6 +20,7 @@ const QString STableName = QStringLiteral("tablename");
 const QString SName = QStringLiteral("name");
 const QString SDefinition = QStringLiteral("definition");
 const QString SSchemaClassName = QStringLiteral("schemaclassname");
+const QString SEngineNamed = QStringLiteral("EngineNamed");
 
 struct TKindName
 {
@@ -227,10 +228,11 @@ TTableDefinition *TableOwner(const TDDLBuildState &State, QString &QualifiedName
     const QString tableName = State.PendingValue(STableName);
     if (!tableName.isEmpty())
         return FindTable(State, tableName);
+    const QString fullName = State.PendingValue(SFullName);
     QString owner, name;
-    SplitQualifiedName(State.PendingValue(SFullName), owner, name);
+    SplitQualifiedName(fullName, owner, name);
     if (!owner.isEmpty()) {
-        QualifiedName = name;
+        QualifiedName = ParsedName(*State.Profile, fullName);
         return FindTable(State, owner);
     }
     return State.CurrentTable;
@@ -244,16 +246,17 @@ TTableDefinition *IndexOwner(TDDLBuildState &State, QString &QualifiedName)
     const QString tableName = State.PendingValue(STableName);
     if (!tableName.isEmpty())
         return FindTable(State, tableName);
+    const QString indexName = State.PendingValue(SIndexName);
     QString owner, name;
-    SplitQualifiedName(State.PendingValue(SIndexName), owner, name);
+    SplitQualifiedName(indexName, owner, name);
     if (State.Profile->IndexNamesUnique() && !name.isEmpty()) {
         if (TIndexDefinition *index = State.FindIndex(name)) {
-            QualifiedName = name;
+            QualifiedName = ParsedName(*State.Profile, indexName);
             return index->GetTableDef();
         }
     }
     if (!owner.isEmpty()) {
-        QualifiedName = name;
+        QualifiedName = ParsedName(*State.Profile, indexName);
         return FindTable(State, owner);
     }
     return State.CurrentTable;
@@ -334,7 +337,7 @@ void InitNewObject(const TDDLBuildState &State, TSchemaCollectionItem *Item, TDD
         break;
     case TDDLObjectKind::Unique:
         static_cast<TIndexDefinition *>(Item)->SetOptions(TIndexOptions(ixUnique));
-        if (Item->GetName().isEmpty())
+        if (Item->GetName().isEmpty() && !EngineNamesConstraints(*State.Profile))
             Item->SetName(Item->GetUniqueName(QString()));
         break;
     case TDDLObjectKind::ForeignKey: {
@@ -344,6 +347,10 @@ void InitNewObject(const TDDLBuildState &State, TSchemaCollectionItem *Item, TDD
         end->SetUpdateAction(raError);
         end->SetDeleteAction(raError);
         const QString name = ExtractName(State.PendingValue(SName));
+        // A foreign key left unnamed where the engine names it has a name in
+        // the schema all the same; scripts leave that name out.
+        if (name.isEmpty() && EngineNamesConstraints(*State.Profile))
+            end->GetRelationship()->SetPropValue(SEngineNamed, QStringLiteral("True"));
         if (!name.isEmpty()) {
             // A free name is taken as it is (without going through every
             // relationship of the schema).
@@ -598,6 +605,11 @@ void AssignTemplateVariable(TDDLBuildState &State, QPointer<TSchemaCollectionIte
         }
     } else if (!Variable.Append && State.Profile->IsIdentifierVariable(name)) {
         value = ParsedName(*State.Profile, Value);
+    } else if (IsNamed(Variable, SQLFieldTypeVariable().Name)) {
+        // A type that names a domain is the domain's name as it was read.
+        if (const TSchemaCollectionItem *domain = State.Schema->GetDomains()->Find(
+                ParsedName(*State.Profile, Value)))
+            value = domain->GetName();
     }
 
     if (Object)
@@ -619,15 +631,7 @@ QString ParsedName(const TDBEngineProfile &Profile, const QString &Text)
     const QString text = Trim(Text);
     if (text.endsWith(u'"') || text.endsWith(u'`') || text.endsWith(u']'))
         return name;
-    switch (Profile.IdentifierCase()) {
-    case TIdentifierCase::Upper:
-        return name.toUpper();
-    case TIdentifierCase::Lower:
-        return name.toLower();
-    case TIdentifierCase::None:
-        break;
-    }
-    return name;
+    return Profile.FoldIdentifier(name);
 }
 
 bool EngineNamesConstraints(const TDBEngineProfile &Profile)

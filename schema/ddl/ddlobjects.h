@@ -139,7 +139,9 @@ ORVANE_SCHEMA_DDL_EXPORT void SetTemplateProperty(TSchemaCollectionItem *Object,
 // profile's IdentifierCase unless it is written in quotes.
 ORVANE_SCHEMA_DDL_EXPORT QString ParsedName(const TDBEngineProfile &Profile, const QString &Text);
 // Whether the engine names the keys and checks that a script leaves unnamed
-// ("EngineNamesConstraints=yes"): the parser then leaves them unnamed too.
+// ("EngineNamesConstraints=yes"): the parser then leaves them unnamed too,
+// and marks a foreign key so ("EngineNamed", a custom property of its
+// relationship, which needs a name in the schema).
 bool EngineNamesConstraints(const TDBEngineProfile &Profile);
 // The name the engine gives the table's primary key when the script gives
 // none ("PrimaryKeyNames=%s_pkey", %s the table's name); empty without one.

@@ -157,11 +157,11 @@ void TDBEngineProfile::ReadSettings()
     FIndexNamesUnique = yes("IndexNamesUnique");
     FNamedPrimaryKeys = yes("NamedPrimaryKeys");
     FPrimaryKeyNotNull = !SameText(value("PrimaryKeyNotNull"), QStringLiteral("no"));
-    FIdentifierCase =
-        SameText(value("IdentifierCase"), QStringLiteral("upper"))   ? TIdentifierCase::Upper
-        : SameText(value("IdentifierCase"), QStringLiteral("lower")) ? TIdentifierCase::Lower
-                                                                     : TIdentifierCase::None;
     FNamesCaseSensitive = yes("NamesCaseSensitive");
+    const QString identifierCase = value("IdentifierCase");
+    FIdentifierCase = SameText(identifierCase, QStringLiteral("upper"))   ? TIdentifierCase::Upper
+                      : SameText(identifierCase, QStringLiteral("lower")) ? TIdentifierCase::Lower
+                                                                          : TIdentifierCase::None;
     FTopLevelObjects = EngineList(QStringLiteral("TopLevelObjects"));
     FCustomObjects = EngineList(QStringLiteral("CustomObjects"));
     FNamePatterns = EngineList(QStringLiteral("NamePatterns"));

@@ -131,10 +131,12 @@ public:
     // Whether a column declared PRIMARY KEY is NOT NULL without saying so
     // (SQLite's is not: "PrimaryKeyNotNull=no").
     bool PrimaryKeyNotNull() const { return FPrimaryKeyNotNull; }
-    // How the engine folds a name written without quotes
+    bool NamesCaseSensitive() const { return FNamesCaseSensitive; }
+    // How the engine folds an identifier written without quotes
     // ("IdentifierCase=upper" or "lower"; "none", the default, keeps it).
     TIdentifierCase IdentifierCase() const { return FIdentifierCase; }
-    bool NamesCaseSensitive() const { return FNamesCaseSensitive; }
+    // Name as the engine knows it when it was written without quotes.
+    QString FoldIdentifier(const QString &Name) const;
     const QStringList &TopLevelObjects() const { return FTopLevelObjects; }
     const QStringList &CustomObjects() const { return FCustomObjects; }
     const QStringList &NamePatterns() const { return FNamePatterns; }
@@ -255,8 +257,8 @@ private:
     bool FIndexNamesUnique = false;
     bool FNamedPrimaryKeys = false;
     bool FPrimaryKeyNotNull = true;
-    TIdentifierCase FIdentifierCase = TIdentifierCase::None;
     bool FNamesCaseSensitive = false;
+    TIdentifierCase FIdentifierCase = TIdentifierCase::None;
     QStringList FTopLevelObjects;
     QStringList FCustomObjects;
     QStringList FNamePatterns;

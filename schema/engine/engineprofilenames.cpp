@@ -154,6 +154,19 @@ QString TDBEngineProfile::CheckIdentifierLength(const QString &Name) const
     return Name;
 }
 
+QString TDBEngineProfile::FoldIdentifier(const QString &Name) const
+{
+    switch (FIdentifierCase) {
+    case TIdentifierCase::Upper:
+        return Name.toUpper();
+    case TIdentifierCase::Lower:
+        return Name.toLower();
+    case TIdentifierCase::None:
+        break;
+    }
+    return Name;
+}
+
 bool TDBEngineProfile::IsIdentifierVariable(const QString &VariableName) const
 {
     return !VariableName.isEmpty() && FIdentifierSet.count(VariableName) > 0;

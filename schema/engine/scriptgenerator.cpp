@@ -13,6 +13,7 @@
 #include "schema/model/storedproc.h"
 #include "schema/model/tabledefinition.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -494,17 +495,24 @@ TScriptGenerator::ChildStatements(const TTemplateVariable &List, TChildPass Pass
     static const QString actionNames[] = {QStringLiteral("create"), QStringLiteral("drop"),
                                           QStringLiteral("add"), QStringLiteral("alter")};
     QList<TKindStatements> kinds;
-    for (const QString &token : List.Items) {
-        TKindStatements kind{KindOfStatementToken(token),
-                             FProfile.FindStatement(StatementName(token, actionNames[int(Pass)]))};
-        if (!kind.Statement && Pass == TChildPass::Alter) {
-            kind.Recreate = true;
-            kind.Statement = FProfile.FindStatement(StatementName(token, QStringLiteral("add")));
-            kind.DropStatement =
-                FProfile.FindStatement(StatementName(token, QStringLiteral("drop")));
+    int group = 0;
+    for (const QString &item : List.Items) {
+        for (const QString &token : item.split(u'+')) {
+            TKindStatements kind{
+                KindOfStatementToken(token),
+                FProfile.FindStatement(StatementName(token, actionNames[int(Pass)]))};
+            kind.Group = group;
+            if (!kind.Statement && Pass == TChildPass::Alter) {
+                kind.Recreate = true;
+                kind.Statement =
+                    FProfile.FindStatement(StatementName(token, QStringLiteral("add")));
+                kind.DropStatement =
+                    FProfile.FindStatement(StatementName(token, QStringLiteral("drop")));
+            }
+            if (kind.Statement)
+                kinds.append(kind);
         }
-        if (kind.Statement)
-            kinds.append(kind);
+        ++group;
     }
     return *FChildStatements.insert(key, kinds);
 }
@@ -534,21 +542,29 @@ void TScriptGenerator::ExpandChildKinds(TCompareItem *Node, QList<TChildInfo> &C
     const QString &separator = List.Separator;
     // A copy: the children's own lists may add to the generator's table.
     const QList<TKindStatements> kinds = ChildStatements(List, Pass);
-    for (const TKindStatements &kind : kinds) {
-        const QString &kindName = kind.Kind;
-        const TEngineStatement *statement = kind.Statement;
-        const TEngineStatement *dropStatement = kind.DropStatement;
-        const bool recreate = kind.Recreate;
-        const TEngineStatement *header = statement->Header;
-        const TEngineStatement *dropHeader = dropStatement ? dropStatement->Header : nullptr;
+    // Kinds joined by "+" ("field+computedfield") are written together, in
+    // the order of the node's children.
+    for (qsizetype start = 0, end = 0; start < kinds.size(); start = end) {
+        end = start + 1;
+        while (end < kinds.size() && kinds[end].Group == kinds[start].Group)
+            ++end;
         // A template evaluated for a child reaches only that child's own
         // nodes; should the list change all the same, writing stops.
         const QList<TCompareItem *> *items = Node->Items();
         for (qsizetype i = 0; i < Children.size(); ++i) {
             if (Node->Items() != items || i >= items->size())
                 return;
-            if (!TTextEqual()(Children[i].Kind, kindName))
+            const auto kind = std::find_if(kinds.cbegin() + start, kinds.cbegin() + end,
+                                           [&](const TKindStatements &Kind) {
+                                               return TTextEqual()(Children[i].Kind, Kind.Kind);
+                                           });
+            if (kind == kinds.cbegin() + end)
                 continue;
+            const TEngineStatement *statement = kind->Statement;
+            const TEngineStatement *dropStatement = kind->DropStatement;
+            const bool recreate = kind->Recreate;
+            const TEngineStatement *header = statement->Header;
+            const TEngineStatement *dropHeader = dropStatement ? dropStatement->Header : nullptr;
             TChildInfo &info = Children[i];
             TCompareItem *child = items->at(i);
             if (info.Action < 0) {

@@ -123,12 +123,14 @@ private:
     enum class TChildPass { Create, Drop, Add, Alter };
     // The statements of one kind token of a child list for one pass; an
     // alter without a statement of its own recreates the child (drop, add).
+    // Tokens joined by "+" share a group.
     struct TKindStatements
     {
         QString Kind;
         const TEngineStatement *Statement = nullptr;
         const TEngineStatement *DropStatement = nullptr;
         bool Recreate = false;
+        int Group = 0;
     };
     QList<TKindStatements> ChildStatements(const TTemplateVariable &List, TChildPass Pass);
     void ExpandChildKinds(TCompareItem *Node, QList<TChildInfo> &Children,

@@ -8,7 +8,8 @@
 // untracked (never marks a change), "^" the old state (the source), "/" as a
 // string, "+" appends to the property, "!" marks a change. "$name" expands
 // another statement, "&names|separator" a list of statements, "*kinds|
-// separator" the children of a node. A trailing "/" reads the rest of the
+// separator" the children of a node (kinds joined by "+" are written
+// together, in the order of the node's children). A trailing "/" reads the rest of the
 // line. "name=value" is a condition for the generator and an assignment for
 // the parser; "name!=value" is the negated condition.
 #pragma once

@@ -76,9 +76,19 @@ public:
                     QString::fromUtf8(isql.readAllStandardError()).trimmed()};
         static const QRegularExpression skipped(QStringLiteral(
             R"(^(/\*.*\*/|SET SQL DIALECT.*|COMMIT WORK;|SET TERM.*|SET AUTODDL.*)$)"));
-        QStringList lines = DumpLines(output, skipped);
         // The body of a routine ends with the delimiter of SET TERM.
-        return DumpStatements(lines, QStringLiteral(";"));
+        QStringList statements = DumpStatements(DumpLines(output, skipped), QStringLiteral(";"));
+        // The engine keeps a check's keyword as the script wrote it; the
+        // catalog's check is the condition alone.
+        static const QRegularExpression checkWord(
+            QStringLiteral(R"(\bADD (CONSTRAINT (\S+ )?)?CHECK\b)"),
+            QRegularExpression::CaseInsensitiveOption);
+        for (QString &statement : statements)
+            for (auto match = checkWord.globalMatch(statement); match.hasNext();) {
+                const qsizetype end = match.next().capturedEnd();
+                statement.replace(end - 5, 5, QStringLiteral("CHECK"));
+            }
+        return statements;
     }
 
 private:
@@ -93,6 +103,29 @@ private:
     TIBDatabase FDatabase;
 };
 
+// A definition as Firebird reads it: outside quotes without regard to case
+// and blanks, with a view's column list left out (the catalog writes the
+// list always, as it cannot tell whether the script wrote one).
+QString FirebirdText(const QString &Definition)
+{
+    static const QRegularExpression viewColumns(
+        QStringLiteral(
+            R"(^(CREATE\s+(OR\s+ALTER\s+)?VIEW\s+("[^"]*"|\S+))\s*\([^)]*\)\s*(?=AS\b))"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString text = Definition.simplified();
+    text.replace(viewColumns, QStringLiteral("\\1 "));
+    QString result;
+    QChar quote;
+    for (const QChar c : std::as_const(text)) {
+        if (quote.isNull() && (c == u'\'' || c == u'"'))
+            quote = c;
+        else if (c == quote)
+            quote = QChar();
+        result += quote.isNull() && c != quote ? c.toUpper() : c;
+    }
+    return result;
+}
+
 class TFirebirdOracle : public TOracleEngine
 {
 public:
@@ -102,7 +135,16 @@ public:
     {
         return std::make_unique<TFirebirdDatabase>(FFolder.filePath(Name + QStringLiteral(".fdb")));
     }
-    bool ScriptCannotCarry(const QString &) const override { return false; }
+    // The catalog writes the head of a view, trigger or procedure of its
+    // own making in front of the text the engine keeps.
+    bool ScriptCannotCarry(const QString &Line) const override
+    {
+        return EveryPropertyAlike(
+            Line, [](const QString &Name, const QString &Before, const QString &After) {
+                return Name == QLatin1String("Definition") &&
+                       FirebirdText(Before) == FirebirdText(After);
+            });
+    }
 
 private:
     QTemporaryDir FFolder;

@@ -59,27 +59,35 @@ void GiveDataTypes(TDatabaseSchema &Schema, const TEngineProfilePtr &Profile)
 // or about a default of NULL that the engine keeps as none.
 bool OnlyLayoutDiffers(const QString &Line)
 {
+    return EveryPropertyAlike(
+        Line, [](const QString &Name, const QString &Before, const QString &After) {
+            const QString before = Before.simplified();
+            const QString after = After.simplified();
+            // A default of NULL is no default to every engine.
+            const bool noDefault = Name == QLatin1String("DefaultExpression") &&
+                                   QStringList{before.toUpper(), after.toUpper()}
+                                           .filter(QRegularExpression(QStringLiteral("^(NULL)?$")))
+                                           .size() == 2;
+            return before == after || noDefault;
+        });
+}
+
+} // namespace
+
+bool EveryPropertyAlike(const QString &Line, const TPropertyAlike &Alike)
+{
     static const QRegularExpression property(
         QStringLiteral(R"(\[(\w+): (.*?) \| (.*?)\](?= \[\w+: |$))"),
         QRegularExpression::DotMatchesEverythingOption);
     bool any = false;
     for (auto match = property.globalMatch(Line); match.hasNext();) {
         const auto found = match.next();
-        const QString before = found.captured(2).simplified();
-        const QString after = found.captured(3).simplified();
-        // A default of NULL is no default to every engine.
-        const bool noDefault = found.captured(1) == QLatin1String("DefaultExpression") &&
-                               QStringList{before.toUpper(), after.toUpper()}
-                                       .filter(QRegularExpression(QStringLiteral("^(NULL)?$")))
-                                       .size() == 2;
-        if (before != after && !noDefault)
+        if (!Alike(found.captured(1), found.captured(2), found.captured(3)))
             return false;
         any = true;
     }
     return any;
 }
-
-} // namespace
 
 QString TOracleReport::Text() const
 {

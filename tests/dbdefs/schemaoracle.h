@@ -63,6 +63,12 @@ struct TOracleReport
     bool Clean() const { return Text().isEmpty(); }
 };
 
+// Whether a difference line of SchemaDifferences ("[Name: before | after]"
+// for each property) names properties and Alike holds for each of them.
+using TPropertyAlike =
+    std::function<bool(const QString &Name, const QString &Before, const QString &After)>;
+bool EveryPropertyAlike(const QString &Line, const TPropertyAlike &Alike);
+
 // Runs the round trip of Script with the engine's profile from dbdefs/.
 TOracleReport RunSchemaOracle(TOracleEngine &Engine, const QString &Script);
 

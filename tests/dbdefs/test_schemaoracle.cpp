@@ -78,38 +78,52 @@ TEST_P(SchemaOracle, SurvivesTheRoundTrip)
 
 const TOracleCase Cases[] = {
     // --- Firebird
-    {"Firebird", "Corpus", "@everyday_firebird.sql",
-     "faults 6 (foreign keys the engine named), 10 (SET GENERATOR) and 11, a view's column "
-     "list and a BLOB's segment size from the catalog"},
+    {"Firebird", "Corpus", "@everyday_firebird.sql"},
     {"Firebird", "DefaultNull",
      "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, A INTEGER "
      "DEFAULT NULL);"},
-    {"Firebird", "UnnamedCheck", "create table t (a integer, check (a > 0));",
-     "fault 5: unquoted names are not folded to upper case"},
+    {"Firebird", "UnnamedCheck", "create table t (a integer, check (a > 0));"},
+    {"Firebird", "LowerCaseNames",
+     "create domain d_pos as integer check (value > 0);\n"
+     "create table t (id integer not null primary key, a d_pos, \"Mixed\" integer, "
+     "constraint ck_t check (a > id), unique (a, \"Mixed\"));\n"
+     "create index ix_t_a on t (a);\ncreate view v as select a, \"Mixed\" from t;\n"
+     "create generator g;\nset term ^ ;\ncreate trigger t_bi for t active before insert "
+     "position 0 as begin if (new.id is null) then new.id = gen_id(g, 1); end^\n"
+     "create procedure p (x integer) returns (y integer) as begin y = x * 2; suspend; end^\n"
+     "set term ; ^"},
     {"Firebird", "NamedConstraints",
      "CREATE TABLE M (ID INTEGER NOT NULL, CONSTRAINT PK_M PRIMARY KEY (ID));\n"
      "CREATE TABLE D (ID INTEGER NOT NULL, M_ID INTEGER, CONSTRAINT PK_D PRIMARY KEY (ID), "
      "CONSTRAINT FK_D_M FOREIGN KEY (M_ID) REFERENCES M (ID) ON DELETE CASCADE);"},
     {"Firebird", "ColumnReferences",
      "CREATE TABLE M (ID INTEGER NOT NULL PRIMARY KEY);\n"
-     "CREATE TABLE D (ID INTEGER NOT NULL PRIMARY KEY, M_ID INTEGER REFERENCES M (ID));",
-     "fault 6: a foreign key the engine named (INTEG_n) gets a made-up name from the catalog"},
+     "CREATE TABLE D (ID INTEGER NOT NULL PRIMARY KEY, M_ID INTEGER REFERENCES M (ID));"},
+    {"Firebird", "UnnamedForeignKeys",
+     "CREATE TABLE M (A INTEGER NOT NULL, B INTEGER NOT NULL, PRIMARY KEY (A, B));\n"
+     "CREATE TABLE D (ID INTEGER NOT NULL PRIMARY KEY, A INTEGER, B INTEGER, C INTEGER, "
+     "FOREIGN KEY (A, B) REFERENCES M ON DELETE CASCADE, CONSTRAINT FK_D_M FOREIGN KEY (B, A) "
+     "REFERENCES M (A, B));\nALTER TABLE D ADD FOREIGN KEY (C) REFERENCES D (ID);"},
     {"Firebird", "ExactNumerics",
      "CREATE TABLE T (A NUMERIC(10,0), B DECIMAL(9), C NUMERIC(9), D NUMERIC, E NUMERIC(15,2));"},
     {"Firebird", "CharWithoutLength", "CREATE TABLE T (A CHAR, B CHAR(5));"},
     {"Firebird", "Blobs",
      "CREATE TABLE T (A BLOB SUB_TYPE TEXT, B BLOB SUB_TYPE 1 SEGMENT SIZE 80, C BLOB, "
      "D BLOB(80,1), E BLOB SUB_TYPE BINARY, F BLOB SUB_TYPE 0);"},
-    {"Firebird", "Arrays", "CREATE TABLE T (A INTEGER [4], B SMALLINT [1:3, 0:2]);",
-     "the catalog import reads no array dimensions"},
+    {"Firebird", "BlobSegmentSizes",
+     "CREATE DOMAIN D_NOTE AS BLOB SUB_TYPE TEXT SEGMENT SIZE 400;\n"
+     "CREATE TABLE T (A BLOB SUB_TYPE TEXT SEGMENT SIZE 800, B BLOB(1024), C BLOB(512,1), "
+     "D BLOB SUB_TYPE BINARY SEGMENT SIZE 2048, E D_NOTE);"},
+    {"Firebird", "Arrays", "CREATE TABLE T (A INTEGER [4], B SMALLINT [1:3, 0:2], C DATE [0:1]);"},
     {"Firebird", "ComputedBy",
      "CREATE TABLE T (QTY INTEGER, PRICE NUMERIC(15,2), TOTAL COMPUTED BY (QTY * PRICE));"},
     {"Firebird", "Domain",
      "CREATE DOMAIN D_MONEY AS NUMERIC(15,2) DEFAULT 0 NOT NULL CHECK (VALUE >= 0);\n"
      "CREATE TABLE T (A D_MONEY);"},
-    {"Firebird", "GeneratorValue", "CREATE GENERATOR G;\nSET GENERATOR G TO 1000;",
-     "fault 10: the create script writes the generator's value as START WITH, which the "
-     "engine keeps apart from the value SET GENERATOR gives"},
+    {"Firebird", "GeneratorValue",
+     "CREATE GENERATOR G;\nSET GENERATOR G TO 1000;\nCREATE SEQUENCE S START WITH 10 INCREMENT "
+     "BY 5;\nCREATE SEQUENCE R;\nALTER SEQUENCE R RESTART WITH 5000;\nCREATE SEQUENCE Q "
+     "START WITH 7;\nSET GENERATOR Q TO 70;"},
     {"Firebird", "Exception",
      "CREATE EXCEPTION E_NO 'No';\nSET TERM ^ ;\nCREATE PROCEDURE P AS BEGIN EXCEPTION E_NO; "
      "END^\nSET TERM ; ^"},
@@ -118,8 +132,7 @@ const TOracleCase Cases[] = {
      "CREATE TRIGGER T_BI FOR T ACTIVE BEFORE INSERT POSITION 0 AS BEGIN IF (NEW.ID IS NULL) "
      "THEN NEW.ID = GEN_ID(G, 1); END^\nSET TERM ; ^"},
     {"Firebird", "View",
-     "CREATE TABLE T (A INTEGER, B INTEGER);\nCREATE VIEW V (A, S) AS SELECT A, A + B FROM T;",
-     "the catalog's view text loses the view's column list"},
+     "CREATE TABLE T (A INTEGER, B INTEGER);\nCREATE VIEW V (A, S) AS SELECT A, A + B FROM T;"},
     // Objects that use others: created after and dropped before them, whatever
     // the order of the catalog.
     {"Firebird", "ProcedureCallsAnEarlierOne",

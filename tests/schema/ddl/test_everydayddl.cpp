@@ -145,7 +145,7 @@ const TColumnCase ColumnCases[] = {
     {"Firebird", "c BLOB(80,1)", "BLOB SUB_TYPE TEXT", ""},
     {"Firebird", "c BLOB(80)", "BLOB", ""},
     {"Firebird", "c INTEGER [4]", "INTEGER[4]", ""},
-    {"Firebird", "c SMALLINT [1:3, 0:2]", "SMALLINT[1:3, 0:2]", ""},
+    {"Firebird", "c SMALLINT [1:3, 0:2]", "SMALLINT[3, 0:2]", ""},
     {"Firebird", "c TIMESTAMP DEFAULT 'NOW'", "TIMESTAMP", "'NOW'"},
     {"Firebird", "c NUMERIC(10,0)", "NUMERIC", "", 0, 10},
     {"Firebird", "c NUMERIC(9)", "NUMERIC", "", 0, 9},
@@ -168,19 +168,23 @@ TEST(EverydayDDL, ColumnReferencesMakeForeignKeys)
             schema);
         EXPECT_EQ(run.Errors, QStringList()) << engine;
         ASSERT_EQ(schema.GetRelationships()->Count(), 2) << engine;
+        // Names as the engine folds names written without quotes.
+        const auto name = [&](const char *Name) {
+            return Profile(QString::fromUtf8(engine))->FoldIdentifier(QString::fromUtf8(Name));
+        };
         TRelationship *first = schema.GetRelationships()->GetItem(0);
-        EXPECT_EQ(first->GetDetailTableName(), QStringLiteral("d"));
-        EXPECT_EQ(first->GetDetailKeyFields(), QStringLiteral("m_id"));
-        EXPECT_EQ(first->GetMasterTableName(), QStringLiteral("m"));
-        EXPECT_EQ(first->GetMasterKeyFields(), QStringLiteral("id"));
+        EXPECT_EQ(first->GetDetailTableName(), name("d"));
+        EXPECT_EQ(first->GetDetailKeyFields(), name("m_id"));
+        EXPECT_EQ(first->GetMasterTableName(), name("m"));
+        EXPECT_EQ(first->GetMasterKeyFields(), name("id"));
         EXPECT_EQ(first->GetDeleteAction(), raCascade);
         TRelationship *second = schema.GetRelationships()->Find(QStringLiteral("d_n_fk"));
         ASSERT_TRUE(second) << engine;
-        EXPECT_EQ(second->GetDetailKeyFields(), QStringLiteral("n"));
+        EXPECT_EQ(second->GetDetailKeyFields(), name("n"));
         TTableDefinition *detail = schema.FindTable(QStringLiteral("d"));
         ASSERT_TRUE(detail);
         EXPECT_EQ(detail->GetConstraints()->Count(), 1) << engine;
-        EXPECT_EQ(detail->GetPrimaryKeyFields(), QStringLiteral("id"));
+        EXPECT_EQ(detail->GetPrimaryKeyFields(), name("id"));
     }
 }
 
@@ -258,6 +262,50 @@ TEST(EverydayDDL, ComputedColumnsReadAsComputed)
     }
 }
 
+// Firebird reads names written without quotes in upper case; quoted names
+// keep their case, and so do the texts of checks, views and routines.
+TEST(EverydayDDL, FirebirdFoldsUnquotedNames)
+{
+    TDatabaseSchema schema;
+    const TParseRun run =
+        ParseWith(QStringLiteral("Firebird"),
+                  QStringLiteral("create domain d_pos as integer;\n"
+                                 "create table orders (id integer not null primary key, \"Note\" "
+                                 "varchar(10), qty d_pos, constraint ck_qty check (qty > 0));\n"
+                                 "create table lines (order_id integer references orders (id));\n"
+                                 "create index ix_lines on lines (order_id);\n"
+                                 "create view v_orders as select id from orders;"),
+                  schema);
+    EXPECT_EQ(run.Errors, QStringList());
+    TTableDefinition *orders = schema.GetTableDefs()->Find(QStringLiteral("ORDERS"));
+    ASSERT_TRUE(orders);
+    EXPECT_EQ(orders->GetName(), QStringLiteral("ORDERS"));
+    QStringList fields;
+    for (int i = 0; i < orders->GetFieldDefs()->Count(); ++i)
+        fields.append(orders->GetFieldDefs()->GetItem(i)->GetName());
+    EXPECT_EQ(fields, QStringList({"ID", "Note", "QTY"}));
+    EXPECT_EQ(orders->GetFieldDefs()->GetItem(2)->GetDomain(), QStringLiteral("D_POS"));
+    ASSERT_EQ(orders->GetConstraints()->Count(), 1);
+    EXPECT_EQ(orders->GetConstraints()->GetItem(0)->GetName(), QStringLiteral("CK_QTY"));
+    EXPECT_EQ(orders->GetConstraints()->GetItem(0)->GetCheck(), QStringLiteral("qty > 0"));
+    TTableDefinition *lines = schema.GetTableDefs()->Find(QStringLiteral("LINES"));
+    ASSERT_TRUE(lines);
+    EXPECT_EQ(lines->GetName(), QStringLiteral("LINES"));
+    ASSERT_EQ(lines->GetIndexDefs()->Count(), 1);
+    EXPECT_EQ(lines->GetIndexDefs()->GetItem(0)->GetName(), QStringLiteral("IX_LINES"));
+    ASSERT_EQ(schema.GetRelationships()->Count(), 1);
+    TRelationship *relationship = schema.GetRelationships()->GetItem(0);
+    EXPECT_EQ(relationship->GetMasterTableName(), QStringLiteral("ORDERS"));
+    EXPECT_EQ(relationship->GetDetailKeyFields(), QStringLiteral("ORDER_ID"));
+    // The engine names the foreign key: scripts leave its name out.
+    EXPECT_EQ(relationship->GetPropValue(QStringLiteral("EngineNamed")), QStringLiteral("True"));
+    EXPECT_FALSE(Profile(QStringLiteral("Firebird"))
+                     ->GetCreateSchemaSQL(&schema)
+                     .contains(QStringLiteral("CONSTRAINT \"") + relationship->GetName()));
+    ASSERT_TRUE(schema.FindTable(QStringLiteral("V_ORDERS")));
+    EXPECT_EQ(schema.FindTable(QStringLiteral("V_ORDERS"))->GetName(), QStringLiteral("V_ORDERS"));
+}
+
 TEST(EverydayDDL, FirebirdExceptionsAndGeneratorValues)
 {
     TDatabaseSchema schema;
@@ -277,7 +325,13 @@ ALTER SEQUENCE SEQ_LINES RESTART WITH 50;
     EXPECT_EQ(exception->GetDefinition(),
               QStringLiteral("CREATE EXCEPTION E_NO_STOCK 'Not enough in stock'"));
     ASSERT_TRUE(schema.GetSequences()->Find(QStringLiteral("GEN_ORDERS")));
-    EXPECT_EQ(schema.GetSequences()->Find(QStringLiteral("GEN_ORDERS"))->GetInitialValue(), 1000);
+    // SET GENERATOR moves the current value, ALTER SEQUENCE .. RESTART WITH
+    // the value the sequence starts with.
+    EXPECT_EQ(schema.GetSequences()->Find(QStringLiteral("GEN_ORDERS"))->GetInitialValue(), 0);
+    EXPECT_EQ(schema.GetSequences()
+                  ->Find(QStringLiteral("GEN_ORDERS"))
+                  ->GetPropValue(QStringLiteral("CurrentValue")),
+              QStringLiteral("1000"));
     ASSERT_TRUE(schema.GetSequences()->Find(QStringLiteral("SEQ_LINES")));
     EXPECT_EQ(schema.GetSequences()->Find(QStringLiteral("SEQ_LINES"))->GetInitialValue(), 50);
     // The create script writes the exception before the procedures that

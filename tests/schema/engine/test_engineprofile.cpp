@@ -159,6 +159,27 @@ TEST_F(EngineProfileTest, EngineSettings)
     EXPECT_FALSE(profile->IsTopLevelObject(QStringLiteral("Domain")));
 }
 
+TEST_F(EngineProfileTest, IdentifierCaseFoldsUnquotedNames)
+{
+    struct TCase
+    {
+        const char *Lines;
+        TIdentifierCase Case;
+        const char *Folded;
+    };
+    const TCase cases[] = {{"IdentifierCase=upper", TIdentifierCase::Upper, "ORDER_LINES"},
+                           {"IdentifierCase=Lower", TIdentifierCase::Lower, "order_lines"},
+                           {"IdentifierCase=none", TIdentifierCase::None, "Order_Lines"},
+                           {"", TIdentifierCase::None, "Order_Lines"}};
+    for (const TCase &c : cases) {
+        auto profile = WithEngine(QString::fromUtf8(c.Lines));
+        EXPECT_EQ(profile->IdentifierCase(), c.Case) << c.Lines;
+        EXPECT_EQ(profile->FoldIdentifier(QStringLiteral("Order_Lines")),
+                  QString::fromUtf8(c.Folded))
+            << c.Lines;
+    }
+}
+
 TEST_F(EngineProfileTest, CommaListsFollowTheCommaTextRule)
 {
     auto profile = WithEngine(
