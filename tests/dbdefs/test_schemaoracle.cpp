@@ -202,6 +202,9 @@ const TOracleCase Cases[] = {
     {"PostgreSQL", "SerialKinds",
      "CREATE TABLE t (a bigserial PRIMARY KEY, b smallserial, c serial);"},
     {"PostgreSQL", "Enum", "CREATE TYPE mood AS ENUM ('sad', 'ok');\nCREATE TABLE t (m mood);"},
+    {"PostgreSQL", "NotNullDomain",
+     "CREATE DOMAIN amount AS numeric(12,2) NOT NULL CHECK (VALUE >= 0);\n"
+     "CREATE TABLE t (a amount, b integer NOT NULL);"},
     {"PostgreSQL", "DomainCheck",
      "CREATE DOMAIN pos AS integer CHECK (VALUE > 0);\nCREATE TABLE t (a pos);"},
     {"PostgreSQL", "FoldedNames", "CREATE TABLE Foo (Id integer, CHECK (Id > 0));"},
