@@ -607,8 +607,8 @@ void AssignTemplateVariable(TDDLBuildState &State, QPointer<TSchemaCollectionIte
         value = ParsedName(*State.Profile, Value);
     } else if (IsNamed(Variable, SQLFieldTypeVariable().Name)) {
         // A type that names a domain is the domain's name as it was read.
-        if (const TSchemaCollectionItem *domain = State.Schema->GetDomains()->Find(
-                ParsedName(*State.Profile, Value)))
+        if (const TSchemaCollectionItem *domain =
+                State.Schema->GetDomains()->Find(ParsedName(*State.Profile, Value)))
             value = domain->GetName();
     }
 

@@ -498,9 +498,8 @@ TScriptGenerator::ChildStatements(const TTemplateVariable &List, TChildPass Pass
     int group = 0;
     for (const QString &item : List.Items) {
         for (const QString &token : item.split(u'+')) {
-            TKindStatements kind{
-                KindOfStatementToken(token),
-                FProfile.FindStatement(StatementName(token, actionNames[int(Pass)]))};
+            TKindStatements kind{KindOfStatementToken(token), FProfile.FindStatement(StatementName(
+                                                                  token, actionNames[int(Pass)]))};
             kind.Group = group;
             if (!kind.Statement && Pass == TChildPass::Alter) {
                 kind.Recreate = true;

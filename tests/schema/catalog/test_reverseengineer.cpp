@@ -357,10 +357,9 @@ TEST_F(ReverseEngineer, ArrayTypesMapTheirElementType)
 {
     Table("T", {"A", "B", "C"});
     Entries({"TableDefs.FieldDefs=SELECT * FROM COLUMNS"});
-    Answer("SELECT * FROM COLUMNS", TResult{{{"_Table"}, {"Name"}, {"SQLFieldType"}},
-                                            {{"T", "A", "INT4[]"},
-                                             {"T", "B", "INTEGER[]"},
-                                             {"T", "C", "GEOMETRY[][]"}}});
+    Answer("SELECT * FROM COLUMNS",
+           TResult{{{"_Table"}, {"Name"}, {"SQLFieldType"}},
+                   {{"T", "A", "INT4[]"}, {"T", "B", "INTEGER[]"}, {"T", "C", "GEOMETRY[][]"}}});
     Run();
     EXPECT_EQ(Field("T", "A")->GetSQLFieldType(), QStringLiteral("INTEGER[]"));
     EXPECT_EQ(Field("T", "B")->GetSQLFieldType(), QStringLiteral("INTEGER[]"));
