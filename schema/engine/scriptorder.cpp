@@ -23,11 +23,15 @@ QString ReferringText(TSchemaCollectionItem *Item)
     QString text = Item->GetPropValue(QStringLiteral("Definition"));
     if (auto *table = qobject_cast<TTableDefinition *>(Item)) {
         const TTableConstraints *checks = table->GetConstraints();
+        const auto add = [&](const QString &Part) {
+            if (!Part.isEmpty())
+                text += u' ' + Part;
+        };
         for (int i = 0; i < checks->Count(); ++i)
-            text += u' ' + checks->GetItem(i)->GetCheck();
+            add(checks->GetItem(i)->GetCheck());
         const TFieldDefinitions *fields = table->GetFieldDefs();
         for (int i = 0; i < fields->Count(); ++i)
-            text += u' ' + fields->GetItem(i)->GetComputeAs();
+            add(fields->GetItem(i)->GetComputeAs());
     }
     return text;
 }
@@ -69,34 +73,38 @@ std::vector<std::vector<qsizetype>> UsedItems(const QList<TCompareItem *> &Items
 {
     const qsizetype count = Items.size();
     std::vector<TSchemaCollectionItem *> objects(size_t(count), nullptr);
+    std::vector<QString> kinds(static_cast<size_t>(count));
     QHash<QString, int> kindSizes;
     for (qsizetype i = 0; i < count; ++i) {
         objects[size_t(i)] = Items.at(i)->GetSchemaItem();
-        if (objects[size_t(i)])
-            ++kindSizes[objects[size_t(i)]->GetSchemaClassName()];
+        if (objects[size_t(i)]) {
+            kinds[size_t(i)] = objects[size_t(i)]->GetSchemaClassName();
+            ++kindSizes[kinds[size_t(i)]];
+        }
     }
     // Only kinds with more than one object have an order to find.
+    std::vector<bool> ordered(size_t(count), false);
     QHash<QString, std::vector<qsizetype>> byName;
     for (qsizetype i = 0; i < count; ++i)
-        if (TSchemaCollectionItem *object = objects[size_t(i)];
-            object && kindSizes.value(object->GetSchemaClassName()) > 1)
-            byName[object->GetName().toCaseFolded()].push_back(i);
+        if (objects[size_t(i)] && kindSizes.value(kinds[size_t(i)]) > 1) {
+            ordered[size_t(i)] = true;
+            byName[objects[size_t(i)]->GetName().toCaseFolded()].push_back(i);
+        }
 
     std::vector<std::vector<qsizetype>> used(static_cast<size_t>(count));
     if (byName.isEmpty())
         return used;
     for (qsizetype i = 0; i < count; ++i) {
-        TSchemaCollectionItem *object = objects[size_t(i)];
-        if (!object || kindSizes.value(object->GetSchemaClassName()) < 2)
+        if (!ordered[size_t(i)])
             continue;
-        const QString kind = object->GetSchemaClassName();
+        const QString &kind = kinds[size_t(i)];
         std::vector<qsizetype> &uses = used[size_t(i)];
-        ForEachName(ReferringText(object), [&](const QString &Name) {
+        ForEachName(ReferringText(objects[size_t(i)]), [&](const QString &Name) {
             const auto found = byName.constFind(Name);
             if (found == byName.constEnd())
                 return;
             for (const qsizetype j : *found)
-                if (j != i && objects[size_t(j)]->GetSchemaClassName() == kind &&
+                if (j != i && kinds[size_t(j)] == kind &&
                     std::find(uses.begin(), uses.end(), j) == uses.end())
                     uses.push_back(j);
         });
@@ -105,22 +113,12 @@ std::vector<std::vector<qsizetype>> UsedItems(const QList<TCompareItem *> &Items
     return used;
 }
 
-} // namespace
-
-QList<qsizetype> ScriptDependencyOrder(const QList<TCompareItem *> &Items, bool UsersFirst)
+// Depth first, in the items' own order: an item follows everything Next
+// gives for it; an item met again on its own path closes a circle and is
+// passed over.
+QList<qsizetype> DepthFirstOrder(const std::vector<std::vector<qsizetype>> &Next)
 {
-    const qsizetype count = Items.size();
-    std::vector<std::vector<qsizetype>> next = UsedItems(Items);
-    if (UsersFirst) {
-        std::vector<std::vector<qsizetype>> users(static_cast<size_t>(count));
-        for (qsizetype i = 0; i < count; ++i)
-            for (const qsizetype j : next[size_t(i)])
-                users[size_t(j)].push_back(i);
-        next = std::move(users);
-    }
-    // Depth first, in the items' own order: an item follows everything it
-    // must come after; an item met again on its own path closes a circle
-    // and is passed over.
+    const qsizetype count = qsizetype(Next.size());
     enum TState : char { sNew, sOnPath, sDone };
     std::vector<TState> state(size_t(count), sNew);
     QList<qsizetype> order;
@@ -133,7 +131,7 @@ QList<qsizetype> ScriptDependencyOrder(const QList<TCompareItem *> &Items, bool 
         state[size_t(start)] = sOnPath;
         while (!path.empty()) {
             auto &[item, edge] = path.back();
-            const std::vector<qsizetype> &edges = next[size_t(item)];
+            const std::vector<qsizetype> &edges = Next[size_t(item)];
             if (edge < edges.size()) {
                 const qsizetype target = edges[edge++];
                 if (state[size_t(target)] == sNew) {
@@ -150,6 +148,18 @@ QList<qsizetype> ScriptDependencyOrder(const QList<TCompareItem *> &Items, bool 
     return order;
 }
 
+} // namespace
+
+TScriptDependencyOrders ScriptDependencyOrders(const QList<TCompareItem *> &Items)
+{
+    const std::vector<std::vector<qsizetype>> used = UsedItems(Items);
+    std::vector<std::vector<qsizetype>> users(used.size());
+    for (size_t i = 0; i < used.size(); ++i)
+        for (const qsizetype j : used[i])
+            users[size_t(j)].push_back(qsizetype(i));
+    return {DepthFirstOrder(used), DepthFirstOrder(users)};
+}
+
 void TScriptGenerator::ArrangeChildren(TCompareItem *Node, QList<TChildInfo> &Children,
                                        bool Dropping)
 {
@@ -160,9 +170,10 @@ void TScriptGenerator::ArrangeChildren(TCompareItem *Node, QList<TChildInfo> &Ch
         FOrderedNode = Node;
         FCreateOrder.clear();
         FDropOrder.clear();
-        for (const qsizetype i : ScriptDependencyOrder(*items, false))
+        const TScriptDependencyOrders orders = ScriptDependencyOrders(*items);
+        for (const qsizetype i : orders.UsedFirst)
             FCreateOrder.append(items->at(i));
-        for (const qsizetype i : ScriptDependencyOrder(*items, true))
+        for (const qsizetype i : orders.UsersFirst)
             FDropOrder.append(items->at(i));
     }
     const QList<TCompareItem *> &order = Dropping ? FDropOrder : FCreateOrder;

@@ -9,9 +9,14 @@
 class TCompareItem;
 
 // The positions of Items (the children of a whole-schema comparison node) in
-// the order a script writes them: used objects before their users, or with
-// UsersFirst users before the objects they use. Only objects of one kind are
-// put in order (the profile's templates order the kinds); the rest keep the
-// order of Items, and of objects that use each other in a circle the first
-// is written after the others.
-QList<qsizetype> ScriptDependencyOrder(const QList<TCompareItem *> &Items, bool UsersFirst);
+// the orders a script writes them: UsedFirst puts used objects before their
+// users (creating), UsersFirst users before the objects they use (dropping).
+// Only objects of one kind are put in order (the profile's templates order
+// the kinds); the rest keep the order of Items, and of objects that use each
+// other in a circle the first is written after the others.
+struct TScriptDependencyOrders
+{
+    QList<qsizetype> UsedFirst;
+    QList<qsizetype> UsersFirst;
+};
+TScriptDependencyOrders ScriptDependencyOrders(const QList<TCompareItem *> &Items);

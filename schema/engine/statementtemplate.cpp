@@ -8,6 +8,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -143,17 +144,47 @@ QChar TFmtExpression::Parse(const QString &Text, qsizetype &Pos, int Depth)
                     {TFmtOperandKind::Group, QString(), nullptr, std::move(alternative)});
                 end = ended;
             } while (end == u'|' || end == u']');
+            container->Classify();
             FOperands.push_back(
                 {TFmtOperandKind::Alternatives, QString(), nullptr, std::move(container)});
         } else if (EndsExpression(c)) {
             flush();
+            Classify();
             return c;
         } else {
             literal += c;
         }
     }
     flush();
+    Classify();
     return QChar();
+}
+
+void TFmtExpression::Classify()
+{
+    const auto isCondition = [](const TFmtOperand &Operand) {
+        return Operand.Kind == TFmtOperandKind::Variable && Operand.Variable->HasCondition &&
+               Operand.Variable->Kind == TTemplateVariableKind::Value;
+    };
+    FValuesOnly = std::all_of(FOperands.begin(), FOperands.end(), [](const TFmtOperand &Operand) {
+        switch (Operand.Kind) {
+        case TFmtOperandKind::Literal:
+            return true;
+        case TFmtOperandKind::Variable:
+            return Operand.Variable->Kind == TTemplateVariableKind::Value;
+        case TFmtOperandKind::Group:
+        case TFmtOperandKind::Alternatives:
+            return Operand.Sub->FValuesOnly;
+        }
+        return false;
+    });
+    FConditionsFirst =
+        std::any_of(FOperands.begin(), FOperands.end(), isCondition) &&
+        std::all_of(FOperands.begin(), FOperands.end(), [&](const TFmtOperand &Operand) {
+            return Operand.Kind == TFmtOperandKind::Literal || isCondition(Operand) ||
+                   (Operand.Kind == TFmtOperandKind::Group && Operand.Sub->FUntracked &&
+                    Operand.Sub->FValuesOnly);
+        });
 }
 
 QString TFmtExpression::Evaluate(TCompareItem *Node, const TTemplateResolver &Resolver) const
@@ -170,35 +201,53 @@ void TFmtExpression::EvaluateInto(TCompareItem *Node, const TTemplateAppender &A
 {
     const qsizetype start = Out.size();
     Node->SetEqual(true);
-    for (const TFmtOperand &operand : FOperands) {
-        switch (operand.Kind) {
-        case TFmtOperandKind::Literal:
-            Out += operand.Text;
-            break;
-        case TFmtOperandKind::Variable:
-            Appender(Node, *operand.Variable, Out);
-            break;
-        case TFmtOperandKind::Group: {
-            const bool saved = Node->Equal();
-            operand.Sub->EvaluateInto(Node, Appender, Out);
-            Node->SetEqual(Node->Equal() && saved);
-            break;
-        }
-        case TFmtOperandKind::Alternatives:
-            for (const TFmtOperand &alternative : operand.Sub->FOperands) {
-                const bool saved = Node->Equal();
-                alternative.Sub->EvaluateInto(Node, Appender, Out);
-                if (!Node->Equal())
-                    break;
-                Node->SetEqual(saved);
-            }
-            break;
-        }
+    if (FConditionsFirst) {
+        // Conditions write nothing, and literals and untracked groups leave
+        // Equal and the node as they are: the text is made only when a
+        // condition holds, as it would be kept only then.
+        for (const TFmtOperand &operand : FOperands)
+            if (operand.Kind == TFmtOperandKind::Variable)
+                Appender(Node, *operand.Variable, Out);
+        if (!Node->Equal())
+            for (const TFmtOperand &operand : FOperands)
+                if (operand.Kind != TFmtOperandKind::Variable)
+                    EvaluateOperand(operand, Node, Appender, Out);
+    } else {
+        for (const TFmtOperand &operand : FOperands)
+            EvaluateOperand(operand, Node, Appender, Out);
     }
     if (Node->Equal())
         Out.truncate(start);
     if (FUntracked)
         Node->SetEqual(true);
+}
+
+void TFmtExpression::EvaluateOperand(const TFmtOperand &Operand, TCompareItem *Node,
+                                     const TTemplateAppender &Appender, QString &Out) const
+{
+    switch (Operand.Kind) {
+    case TFmtOperandKind::Literal:
+        Out += Operand.Text;
+        break;
+    case TFmtOperandKind::Variable:
+        Appender(Node, *Operand.Variable, Out);
+        break;
+    case TFmtOperandKind::Group: {
+        const bool saved = Node->Equal();
+        Operand.Sub->EvaluateInto(Node, Appender, Out);
+        Node->SetEqual(Node->Equal() && saved);
+        break;
+    }
+    case TFmtOperandKind::Alternatives:
+        for (const TFmtOperand &alternative : Operand.Sub->FOperands) {
+            const bool saved = Node->Equal();
+            alternative.Sub->EvaluateInto(Node, Appender, Out);
+            if (!Node->Equal())
+                break;
+            Node->SetEqual(saved);
+        }
+        break;
+    }
 }
 
 QString ExpandTemplate(const TDBEngineProfile &Profile, const QString &Name, TCompareItem *Node,

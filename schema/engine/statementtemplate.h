@@ -79,10 +79,20 @@ private:
     // Parses from Pos up to the end of the expression; returns the "]", "|"
     // or "}" that ended it (consumed), or a null character at the end.
     QChar Parse(const QString &Text, qsizetype &Pos, int Depth);
+    // Sets FValuesOnly and FConditionsFirst from the parsed operands.
+    void Classify();
+    void EvaluateOperand(const TFmtOperand &Operand, TCompareItem *Node,
+                         const TTemplateAppender &Appender, QString &Out) const;
 
     std::vector<TFmtOperand> FOperands;
     QString FName;
     bool FUntracked = false;
+    // Every variable inside, however deep, writes a value: no list, include
+    // or change mark, so evaluating it touches nothing of the node but Equal.
+    bool FValuesOnly = false;
+    // The operands are conditions, literals and untracked groups of values:
+    // the conditions alone decide whether the text is kept.
+    bool FConditionsFirst = false;
 };
 
 enum class TFmtOperandKind : quint8 { Literal = 0, Variable = 1, Group = 2, Alternatives = 3 };
