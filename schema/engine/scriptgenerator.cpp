@@ -316,13 +316,13 @@ QString TScriptGenerator::PropertyValue(TCompareItem *Node, const TTemplateVaria
     if (!object)
         return QString();
     if (Facts.DomainScoped) {
-        auto *field = qobject_cast<TFieldDefinition *>(object);
+        auto *field = FFieldCast(object);
         TDomain *domain = field ? field->FindDomain() : nullptr;
         return domain ? Node->GetPropValue(domain, Facts.DomainProperty) : QString();
     }
     // An index field shows the properties of the column it names as well
     // (SQLite writes AUTOINCREMENT in the key's column list).
-    if (auto *indexField = qobject_cast<TIndexField *>(object);
+    if (auto *indexField = FIndexFieldCast(object);
         indexField && !GetPropInfo(object, Variable.Name))
         if (TFieldDefinition *field = indexField->GetTableField())
             object = field;
@@ -336,7 +336,7 @@ void TScriptGenerator::TrackProperty(TCompareItem *Node, const QString &Key, boo
         return;
     TPersistent *compareWith = Node->Source();
     if (FProfile.Domains()) {
-        auto *field = qobject_cast<TFieldDefinition *>(Node->Dest());
+        auto *field = FFieldCast(Node->Dest());
         if (field && field->IsDomainProp(Key)) {
             TDatabaseSchema *schema = field->GetSchema();
             if (TDomain *domain =
@@ -361,7 +361,7 @@ QString TScriptGenerator::DataTypeText(TCompareItem *Node, bool Silent, bool Tra
     QString value;
     // The type as read, before any quoting: the tracking below compares it.
     QString rawType;
-    auto *field = FProfile.Domains() ? qobject_cast<TFieldDefinition *>(Node->Dest()) : nullptr;
+    auto *field = FProfile.Domains() ? FFieldCast(Node->Dest()) : nullptr;
     if (field && !field->GetDomain().isEmpty()) {
         static const TTemplateVariable domain(QString::fromLatin1("domain"));
         value = Quote(GetTemplateValue(Node, domain));

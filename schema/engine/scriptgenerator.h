@@ -17,6 +17,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QObject>
 #include <QSet>
 #include <QString>
 
@@ -25,6 +26,8 @@
 class TCompareItem;
 class TDBEngineProfile;
 class TDatabaseSchema;
+class TFieldDefinition;
+class TIndexField;
 class TSchemaCollectionItem;
 class TTableDefinition;
 struct TEngineStatement;
@@ -178,6 +181,30 @@ private:
     QList<TCompareItem *> FDropOrder;
     bool FSuppressListChange = false;
     int FDataTypeDepth = 0;
+
+    // A cast that keeps its answer for the last class asked about: a script
+    // asks about the objects of the same few classes again and again.
+    template <class T> class TCachedCast
+    {
+    public:
+        T *operator()(QObject *Object)
+        {
+            if (!Object)
+                return nullptr;
+            const QMetaObject *meta = Object->metaObject();
+            if (meta != FClass) {
+                FClass = meta;
+                FIsA = meta->inherits(&T::staticMetaObject);
+            }
+            return FIsA ? static_cast<T *>(Object) : nullptr;
+        }
+
+    private:
+        const QMetaObject *FClass = nullptr;
+        bool FIsA = false;
+    };
+    TCachedCast<TFieldDefinition> FFieldCast;
+    TCachedCast<TIndexField> FIndexFieldCast;
 };
 
 // Joins Part into Result: an empty part is skipped, every further part is

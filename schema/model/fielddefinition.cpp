@@ -484,7 +484,8 @@ void TFieldDefinition::SetPropValue(const QString &PropName, const QString &Valu
 
 QString TFieldDefinition::GetPropValue(const QString &PropName)
 {
-    if (SameText(PropName, QStringLiteral("prevfieldname"))) {
+    static const QString prevFieldName = QStringLiteral("prevfieldname");
+    if (PropName.size() == prevFieldName.size() && SameText(PropName, prevFieldName)) {
         const int i = Index();
         return i > 0 ? static_cast<TFieldDefinition *>(Collection()->Items(i - 1))->GetName()
                      : QString();
