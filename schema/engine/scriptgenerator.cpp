@@ -63,12 +63,6 @@ TStatementAction MarkedAction(TTemplateWord Word)
 
 } // namespace
 
-void JoinScriptPart(QString &Result, bool &First, const QString &Part, const QString &Separator,
-                    const QString &LineBreak)
-{
-    AppendScriptPart(Result, First, Separator, LineBreak, [&] { Result += Part; });
-}
-
 TScriptGenerator::TScriptGenerator(const TDBEngineProfile &Profile, bool QuoteIdentifiers)
     : FProfile(Profile), FQuoteIdentifiers(QuoteIdentifiers),
       FStatementTerm(Profile.GetStatementTerm()),

@@ -207,11 +207,9 @@ private:
     TCachedCast<TIndexField> FIndexFieldCast;
 };
 
-// Joins Part into Result: an empty part is skipped, every further part is
-// preceded by Separator, every part by LineBreak.
-ORVANE_SCHEMA_ENGINE_EXPORT void JoinScriptPart(QString &Result, bool &First, const QString &Part,
-                                                const QString &Separator, const QString &LineBreak);
-// JoinScriptPart of the part that Write appends to Result, written in place.
+// Joins the part that Write appends to Result, written in place: an empty
+// part is taken back, every further part is preceded by Separator, every part
+// by LineBreak.
 template <typename TWrite>
 void AppendScriptPart(QString &Result, bool &First, const QString &Separator,
                       const QString &LineBreak, TWrite Write)
