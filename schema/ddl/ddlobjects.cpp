@@ -152,11 +152,11 @@ void SetProperty(TSchemaCollectionItem *Object, const QString &Name, const QStri
 // A table made one whose key columns the engine makes NOT NULL (a table
 // property named by the profile, SQLite's WITHOUT ROWID) has required key
 // fields.
-void ApplyNotNullKeys(const TDDLBuildState &State, TSchemaCollectionItem *Object,
+void ApplyNotNullKeys(TDDLBuildState &State, TSchemaCollectionItem *Object,
                       const TTemplateVariable &Variable, const QString &Value)
 {
     auto *table = qobject_cast<TTableDefinition *>(Object);
-    const QString property = State.Profile->EngineValue(QStringLiteral("NotNullKeysProperty"));
+    const QString &property = State.NotNullKeysProperty();
     if (!table || property.isEmpty() || !IsNamed(Variable, property) ||
         !SameText(Value, QStringLiteral("True")))
         return;
@@ -197,7 +197,7 @@ void ApplyValue(TDDLBuildState &State, TSchemaCollectionItem *Object,
     if (!(primaryKey || unique) || indexes->Count() <= indexCount)
         return;
     TIndexDefinition *added = indexes->GetItem(indexes->Count() - 1);
-    if (!named && EngineNamesConstraints(*State.Profile)) {
+    if (!named && State.EngineNamesConstraints()) {
         // A new index is unnamed until it is given a name.
         TIndexDefinition *unnamed = indexes->Add();
         unnamed->SetOptions(added->GetOptions());
@@ -328,7 +328,7 @@ QString ObjectName(const TDDLBuildState &State, const QString &QualifiedName, TD
 }
 
 // The settings a new object of the kind starts with.
-void InitNewObject(const TDDLBuildState &State, TSchemaCollectionItem *Item, TDDLObjectKind Kind,
+void InitNewObject(TDDLBuildState &State, TSchemaCollectionItem *Item, TDDLObjectKind Kind,
                    const TTemplateVariable &Variable, const QString &RawValue)
 {
     switch (Kind) {
@@ -337,7 +337,7 @@ void InitNewObject(const TDDLBuildState &State, TSchemaCollectionItem *Item, TDD
         break;
     case TDDLObjectKind::Unique:
         static_cast<TIndexDefinition *>(Item)->SetOptions(TIndexOptions(ixUnique));
-        if (Item->GetName().isEmpty() && !EngineNamesConstraints(*State.Profile))
+        if (Item->GetName().isEmpty() && !State.EngineNamesConstraints())
             Item->SetName(Item->GetUniqueName(QString()));
         break;
     case TDDLObjectKind::ForeignKey: {
@@ -349,7 +349,7 @@ void InitNewObject(const TDDLBuildState &State, TSchemaCollectionItem *Item, TDD
         const QString name = ExtractName(State.PendingValue(SName));
         // A foreign key left unnamed where the engine names it has a name in
         // the schema all the same; scripts leave that name out.
-        if (name.isEmpty() && EngineNamesConstraints(*State.Profile))
+        if (name.isEmpty() && State.EngineNamesConstraints())
             end->GetRelationship()->SetPropValue(SEngineNamed, QStringLiteral("True"));
         if (!name.isEmpty()) {
             // A free name is taken as it is (without going through every
@@ -575,6 +575,27 @@ void TDDLBuildState::KeepIndex(TIndexDefinition *Index)
 {
     if (!Index->GetName().isEmpty())
         FIndexes.insert(Index->GetName().toCaseFolded(), Index);
+}
+
+void TDDLBuildState::ReadProfileSettings()
+{
+    if (FSettingsRead)
+        return;
+    FSettingsRead = true;
+    FEngineNamesConstraints = ::EngineNamesConstraints(*Profile);
+    FNotNullKeysProperty = Profile->EngineValue(QStringLiteral("NotNullKeysProperty"));
+}
+
+bool TDDLBuildState::EngineNamesConstraints()
+{
+    ReadProfileSettings();
+    return FEngineNamesConstraints;
+}
+
+const QString &TDDLBuildState::NotNullKeysProperty()
+{
+    ReadProfileSettings();
+    return FNotNullKeysProperty;
 }
 
 QString TDDLBuildState::PendingValue(const QString &Name) const

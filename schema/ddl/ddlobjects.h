@@ -116,8 +116,17 @@ struct ORVANE_SCHEMA_DDL_EXPORT TDDLBuildState
     // run makes and names them.
     TIndexDefinition *FindIndex(const QString &Name);
     void KeepIndex(TIndexDefinition *Index);
+    // The profile's settings that the builder asks for on every value, read
+    // once per run (see EngineNamesConstraints; "NotNullKeysProperty").
+    bool EngineNamesConstraints();
+    const QString &NotNullKeysProperty();
 
 private:
+    void ReadProfileSettings();
+
+    bool FSettingsRead = false;
+    bool FEngineNamesConstraints = false;
+    QString FNotNullKeysProperty;
     bool FIndexesKept = false;
     QHash<QString, QPointer<TIndexDefinition>> FIndexes;
 };
