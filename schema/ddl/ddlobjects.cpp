@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -646,8 +647,24 @@ void AssignTemplateVariable(TDDLBuildState &State, QPointer<TSchemaCollectionIte
     }
 }
 
+namespace {
+
+// Whether the text is a name as it stands: no blanks or control characters
+// at its ends, none of the latter inside, no dot and no closing quote.
+bool IsPlainName(QStringView Text)
+{
+    if (Text.isEmpty() || Text.front() <= u' ' || Text.back() <= u' ' || Text.back() == u'"' ||
+        Text.back() == u'`' || Text.back() == u']')
+        return false;
+    return std::none_of(Text.begin(), Text.end(), [](QChar c) { return c < u' ' || c == u'.'; });
+}
+
+} // namespace
+
 QString ParsedName(const TDBEngineProfile &Profile, const QString &Text)
 {
+    if (IsPlainName(Text))
+        return Profile.FoldIdentifier(Text);
     const QString name = ExtractName(Text);
     const QString text = Trim(Text);
     if (text.endsWith(u'"') || text.endsWith(u'`') || text.endsWith(u']'))
