@@ -9,6 +9,8 @@
 #include "schema/model/fielddefinition.h"
 #include "schema/model/schemaroutines.h"
 
+#include <algorithm>
+
 namespace {
 
 // Variables that the generator writes and that stand for nothing in a script:
@@ -203,41 +205,81 @@ int TDDLParser::MatchCandidates(const TDDLCandidates &List, TDDLObjectKind Kind,
     return -1;
 }
 
-// The first literal text of a template when nothing that reads or assigns
-// comes before it: only empty literals and variables that stand for nothing
-// in a script.
-const TDDLLiteral *TDDLParser::FirstLiteral(const TFmtExpression *Expr)
+// The literal texts that a template can begin with, when it reads and
+// assigns nothing before one of them: empty literals and variables that stand
+// for nothing in a script are passed over; an optional group adds the texts
+// it begins with and is passed over; alternatives add the texts that each
+// begins with and end the search. None when anything else can come first,
+// or when the template can match without beginning with a literal.
+const std::optional<TDDLFirstLiterals> &TDDLParser::FirstLiterals(const TFmtExpression *Expr)
 {
-    return Cached(FFirstLiterals, Expr, [&]() -> const TDDLLiteral * {
+    return Cached(FFirstLiterals, Expr, [&]() -> std::optional<TDDLFirstLiterals> {
+        TDDLFirstLiterals first;
+        auto add = [this, &first](const TFmtExpression *Part) {
+            const std::optional<TDDLFirstLiterals> &inner = FirstLiterals(Part);
+            if (!inner)
+                return false;
+            first.Literals.insert(first.Literals.end(), inner->Literals.begin(),
+                                  inner->Literals.end());
+            first.Parts.push_back(Part);
+            first.Parts.insert(first.Parts.end(), inner->Parts.begin(), inner->Parts.end());
+            return true;
+        };
         for (const TFmtOperand &operand : Expr->Operands()) {
-            if (operand.Kind == TFmtOperandKind::Variable && IsIgnoredVariable(*operand.Variable))
+            switch (operand.Kind) {
+            case TFmtOperandKind::Variable:
+                if (!IsIgnoredVariable(*operand.Variable))
+                    return std::nullopt;
                 continue;
-            if (operand.Kind != TFmtOperandKind::Literal)
-                return nullptr;
-            const TDDLLiteral &literal = Literal(operand.Text);
-            if (!literal.Words.isEmpty())
-                return &literal;
+            case TFmtOperandKind::Literal: {
+                const TDDLLiteral &literal = Literal(operand.Text);
+                if (literal.Words.isEmpty())
+                    continue;
+                first.Literals.push_back(&literal);
+                return first;
+            }
+            case TFmtOperandKind::Group:
+                if (!add(operand.Sub.get()))
+                    return std::nullopt;
+                continue;
+            case TFmtOperandKind::Alternatives:
+                if (Alternatives(operand).empty())
+                    return std::nullopt;
+                for (const TFmtExpression *alternative : Alternatives(operand))
+                    if (!add(alternative))
+                        return std::nullopt;
+                return first;
+            }
         }
-        return nullptr;
+        return std::nullopt;
     });
 }
 
-// A template whose first literal text does not begin at the look-ahead
+// A template none of whose first literal texts begins at the look-ahead
 // fails there having read nothing and made nothing, so trying it would
-// change nothing. Not so when the literal is the list separator just read
-// (it is passed over), or when the template is being matched at this very
-// place already (trying it raises the recursion error).
+// change nothing. Not so when one of them is the list separator just read
+// (it is passed over), or when the template or a part of it on the way to
+// them is being matched at this very place already (trying it raises the
+// recursion error).
 bool TDDLParser::FailsAtStart(const TFmtExpression *Expr)
 {
-    const TDDLLiteral *literal = FirstLiteral(Expr);
-    if (!literal || StartsWithWord(literal->Words.front()))
+    const std::optional<TDDLFirstLiterals> &first = FirstLiterals(Expr);
+    if (!first)
         return false;
-    if (!FListSeparator.isEmpty() &&
-        literal->Trimmed.compare(FListSeparator, Qt::CaseInsensitive) == 0)
-        return false;
-    for (const TStackEntry &entry : FStack)
-        if (entry.Expr == Expr && entry.Mark == FLookAhead.Start)
+    for (const TDDLLiteral *literal : first->Literals) {
+        if (StartsWithWord(literal->Words.front()))
             return false;
+        if (!FListSeparator.isEmpty() &&
+            literal->Trimmed.compare(FListSeparator, Qt::CaseInsensitive) == 0)
+            return false;
+    }
+    for (const TStackEntry &entry : FStack) {
+        if (entry.Mark != FLookAhead.Start)
+            continue;
+        if (entry.Expr == Expr ||
+            std::find(first->Parts.begin(), first->Parts.end(), entry.Expr) != first->Parts.end())
+            return false;
+    }
     return true;
 }
 

@@ -52,6 +52,15 @@ struct ORVANE_SCHEMA_DDL_EXPORT TDDLLiteral
     QString Trimmed;
 };
 
+// What a template can begin with (see TDDLParser::FirstLiterals): its first
+// literal texts, and the groups and alternatives passed through on the way
+// to them.
+struct ORVANE_SCHEMA_DDL_EXPORT TDDLFirstLiterals
+{
+    std::vector<const TDDLLiteral *> Literals;
+    std::vector<const TFmtExpression *> Parts;
+};
+
 // How one template is to be matched: the kind and action it inherits from
 // the template it stands in, and the object of the statement.
 struct ORVANE_SCHEMA_DDL_EXPORT TDDLMatchCall
@@ -184,7 +193,7 @@ private:
         TDDLAction Action = TDDLAction::Create;
     };
     TStatementKind KindOfStatement(const QString &Name) const;
-    const TDDLLiteral *FirstLiteral(const TFmtExpression *Expr);
+    const std::optional<TDDLFirstLiterals> &FirstLiterals(const TFmtExpression *Expr);
     bool FailsAtStart(const TFmtExpression *Expr);
     TDDLStep MatchLiteral(const TFmtOperand &Operand, TDDLMatchState &T);
     TDDLStep MatchGroup(const TFmtOperand &Operand, TDDLMatchState &T);
@@ -291,7 +300,7 @@ private:
     // By action, then child list.
     TCache<TTemplateVariable, TDDLCandidates> FChildLists[3];
     TCache<TFmtExpression, TStatementKind> FStatementKinds;
-    TCache<TFmtExpression, const TDDLLiteral *> FFirstLiterals;
+    TCache<TFmtExpression, std::optional<TDDLFirstLiterals>> FFirstLiterals;
 
     // The last position turned into a line and column.
     mutable qint64 FPosOffset = 0;
