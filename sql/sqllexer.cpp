@@ -305,7 +305,7 @@ int TSQLLexer::ReadSingleChar()
 {
     const int current = FCurrentChar;
     ReadChar();
-    if (FDelimiter.size() == 1 && FDelimiter[0].unicode() == current)
+    if (FDelimiter.size() == 1 && FDelimiter.at(0).unicode() == current)
         return tkDelimiter;
     return current;
 }
@@ -644,18 +644,8 @@ QString TSQLLexer::GetText(qint64 From, qint64 To)
 
 TSQLLexerState TSQLLexer::SaveState() const
 {
-    TSQLLexerState state;
-    state.Position = GetPosition();
-    state.TokenStart = FTokenStart;
-    state.Delimiter = FDelimiter;
-    state.SetTermPhrase = FSetTermPhrase;
-    state.Line = FLine;
-    state.Column = FColumn;
-    state.CurrentChar = FCurrentChar;
-    state.CurrentCharPos = FCurrentCharPos;
-    state.TokenText = FTokenText;
-    state.TokenKind = FTokenKind;
-    return state;
+    return {GetPosition(), FTokenStart,  FDelimiter,      FSetTermPhrase, FLine,
+            FColumn,       FCurrentChar, FCurrentCharPos, FTokenText,     FTokenKind};
 }
 
 void TSQLLexer::RestoreState(const TSQLLexerState &State)
