@@ -2,6 +2,7 @@
 // alternatives, candidate lists and the variables that are no property
 // values (those are read in ddlvalues.cpp).
 #include "rtl/sysutils.h"
+#include "rtl/typinfo.h"
 #include "schema/ddl/ddlparserimpl.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/statementtemplate.h"
@@ -587,14 +588,28 @@ void TDDLParser::KeepTypeSize(const TDDLMatchState &T)
 {
     static const TTemplateVariable size(QStringLiteral("Size"));
     TSchemaCollectionItem *object = T.Object ? T.Object->data() : nullptr;
-    const auto *field = qobject_cast<const TFieldDefinition *>(object);
-    if ((!field || !field->GetDomain().isEmpty()) && !qobject_cast<const TDomain *>(object))
+    auto *field = qobject_cast<TFieldDefinition *>(object);
+    auto *domain = qobject_cast<TDomain *>(object);
+    if ((!field || !field->GetDomain().isEmpty()) && !domain)
         return;
-    const QString sqlType = object->GetPropValue(QStringLiteral("SQLFieldType"));
+    const QString sqlType = domain ? domain->GetSQLFieldType() : field->GetSQLFieldType();
     auto fieldType = FFieldTypes.constFind(sqlType);
-    if (fieldType == FFieldTypes.constEnd())
-        fieldType = FFieldTypes.insert(sqlType, FProfile.SQLTypeToFieldType(sqlType));
-    object->SetPropValue(QStringLiteral("DataType"), *fieldType);
+    if (fieldType == FFieldTypes.constEnd()) {
+        TFieldTypeOfSQLType type{FProfile.SQLTypeToFieldType(sqlType), std::nullopt};
+        static const TPropInfo *const dataType =
+            GetPropInfo(&TFieldDefinition::staticMetaObject, QStringLiteral("DataType"));
+        if (const qint64 value = GetEnumValue(*dataType, type.Name);
+            value >= 0 && !type.Name.isEmpty())
+            type.Value = DbTypes::TFieldDataType(value);
+        fieldType = FFieldTypes.insert(sqlType, type);
+    }
+    // A name the property does not read fails as setting it by name does.
+    if (!fieldType->Value)
+        object->SetPropValue(QStringLiteral("DataType"), fieldType->Name);
+    else if (domain)
+        domain->SetDataType(*fieldType->Value);
+    else
+        field->SetDataType(*fieldType->Value);
     Assign(size, FTypeSize.value_or(QStringLiteral("0")), T);
 }
 

@@ -9,6 +9,7 @@
 
 #include "schema/ddl/ddlobjects.h"
 #include "schema/ddl/ddlparser.h"
+#include "schema/model/dbtypes.h"
 #include "sql/sqllexer.h"
 
 #include <QHash>
@@ -256,8 +257,14 @@ private:
     // The keywords that the engine takes as names where a name stands, in
     // upper case.
     QSet<QString> FNameKeywords;
-    // The data types of the SQL types met, as the profile maps them.
-    QHash<QString, QString> FFieldTypes;
+    // The data types of the SQL types met, as the profile maps them: the
+    // name, and the value the DataType property reads it as.
+    struct TFieldTypeOfSQLType
+    {
+        QString Name;
+        std::optional<DbTypes::TFieldDataType> Value;
+    };
+    QHash<QString, TFieldTypeOfSQLType> FFieldTypes;
     // The SQL type that the type being read was given last.
     QString FSQLType;
     // The size read with the type being read, if any.
