@@ -659,12 +659,28 @@ bool IsPlainName(QStringView Text)
     return std::none_of(Text.begin(), Text.end(), [](QChar c) { return c < u' ' || c == u'.'; });
 }
 
+// Whether the text is a name in quotes of its own ("name", `name`, [name])
+// with no quote inside.
+bool IsQuotedName(QStringView Text)
+{
+    if (Text.size() < 2)
+        return false;
+    const QChar open = Text.front();
+    const QChar close = Text.back();
+    if (!((open == u'"' || open == u'`') && close == open) && !(open == u'[' && close == u']'))
+        return false;
+    const QStringView inner = Text.sliced(1, Text.size() - 2);
+    return !inner.contains(open) && !inner.contains(close);
+}
+
 } // namespace
 
 QString ParsedName(const TDBEngineProfile &Profile, const QString &Text)
 {
     if (IsPlainName(Text))
         return Profile.FoldIdentifier(Text);
+    if (IsQuotedName(Text))
+        return Text.sliced(1, Text.size() - 2);
     const QString name = ExtractName(Text);
     const QString text = Trim(Text);
     if (text.endsWith(u'"') || text.endsWith(u'`') || text.endsWith(u']'))

@@ -355,6 +355,12 @@ TEST_F(DDLObjects, UnquotedNamesFoldAsTheEngineFoldsThem)
         {"lower", "sales.\"Foo\"", "Foo"},
         {"upper", "foo", "FOO"},
         {"upper", "\"foo\"", "foo"},
+        {"lower", " Foo ", "foo"},
+        {"lower", "[Foo]", "Foo"},
+        {"lower", "`Foo`", "Foo"},
+        {"lower", "\"Fo\"\"o\"", "Fo\"o"},
+        {"lower", "\"\"", ""},
+        {"lower", "\"Sales\".\"Foo\"", "Foo"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.Case) + ' ' + c.Text);
