@@ -177,7 +177,7 @@ int TDDLParser::MatchCandidates(const TDDLCandidates &List, TDDLObjectKind Kind,
 {
     const QString captured = FCapturedError;
     for (size_t i = 0; i < List.size(); ++i) {
-        if (FailsAtStart(List[i]))
+        if (FailsAtStart(List[i], Action))
             continue;
         const TDDLSavedState start = SaveState();
         TDDLMatchCall call;
@@ -208,52 +208,82 @@ int TDDLParser::MatchCandidates(const TDDLCandidates &List, TDDLObjectKind Kind,
 
 // The literal texts that a template can begin with, when it reads and
 // assigns nothing before one of them: empty literals and variables that stand
-// for nothing in a script are passed over; an optional group adds the texts
-// it begins with and is passed over; alternatives add the texts that each
-// begins with and end the search. None when anything else can come first,
-// or when the template can match without beginning with a literal.
-const std::optional<TDDLFirstLiterals> &TDDLParser::FirstLiterals(const TFmtExpression *Expr)
+// for nothing in a script are passed over; an optional group, and a list of
+// children or of templates, add the texts that they (or each of their
+// templates) begin with and are passed over; alternatives add the texts that
+// each begins with and end the search. A template that reaches its end so
+// has matched nothing, and does not match. None when anything else can come
+// before a first text. Action is the action that the template is matched
+// with.
+const std::optional<TDDLFirstLiterals> &TDDLParser::FirstLiterals(const TFmtExpression *Expr,
+                                                                  TDDLAction Action)
 {
-    return Cached(FFirstLiterals, Expr, [&]() -> std::optional<TDDLFirstLiterals> {
-        TDDLFirstLiterals first;
-        auto add = [this, &first](const TFmtExpression *Part) {
-            const std::optional<TDDLFirstLiterals> &inner = FirstLiterals(Part);
-            if (!inner)
-                return false;
-            first.Literals.insert(first.Literals.end(), inner->Literals.begin(),
-                                  inner->Literals.end());
-            first.Parts.push_back(Part);
-            first.Parts.insert(first.Parts.end(), inner->Parts.begin(), inner->Parts.end());
-            return true;
-        };
-        for (const TFmtOperand &operand : Expr->Operands()) {
-            switch (operand.Kind) {
-            case TFmtOperandKind::Variable:
-                if (!IsIgnoredVariable(*operand.Variable))
-                    return std::nullopt;
-                continue;
-            case TFmtOperandKind::Literal: {
-                const TDDLLiteral &literal = Literal(operand.Text);
-                if (literal.Words.isEmpty())
-                    continue;
-                first.Literals.push_back(&literal);
-                return first;
-            }
-            case TFmtOperandKind::Group:
-                if (!add(operand.Sub.get()))
-                    return std::nullopt;
-                continue;
-            case TFmtOperandKind::Alternatives:
-                if (Alternatives(operand).empty())
-                    return std::nullopt;
-                for (const TFmtExpression *alternative : Alternatives(operand))
-                    if (!add(alternative))
-                        return std::nullopt;
-                return first;
-            }
+    static const std::optional<TDDLFirstLiterals> unknown;
+    auto &cache = FFirstLiterals[int(Action)];
+    if (const auto found = cache.find(Expr); found != cache.end())
+        return found->second;
+    // A template met again on the way to its first texts (through lists of
+    // templates that name one another) tells nothing.
+    if (std::find(FFirstLiteralsInProgress.begin(), FFirstLiteralsInProgress.end(), Expr) !=
+        FFirstLiteralsInProgress.end())
+        return unknown;
+    FFirstLiteralsInProgress.push_back(Expr);
+    TDDLObjectKind kind = TDDLObjectKind::None;
+    TDDLAction action = Action;
+    ApplyStatementName(Expr, kind, action);
+    std::optional<TDDLFirstLiterals> first = TDDLFirstLiterals();
+    auto add = [&](const TFmtExpression *Part) {
+        const std::optional<TDDLFirstLiterals> &inner = FirstLiterals(Part, action);
+        if (!inner)
+            return false;
+        first->Literals.insert(first->Literals.end(), inner->Literals.begin(),
+                               inner->Literals.end());
+        first->Parts.push_back(Part);
+        first->Parts.insert(first->Parts.end(), inner->Parts.begin(), inner->Parts.end());
+        return true;
+    };
+    auto addAll = [&](const TDDLCandidates &Parts) {
+        return std::all_of(Parts.begin(), Parts.end(), add);
+    };
+    bool complete = false;
+    for (const TFmtOperand &operand : Expr->Operands()) {
+        bool known = true;
+        switch (operand.Kind) {
+        case TFmtOperandKind::Variable: {
+            const TTemplateVariable &variable = *operand.Variable;
+            if (IsIgnoredVariable(variable))
+                break;
+            if (variable.Kind == TTemplateVariableKind::ChildList)
+                known = addAll(ChildCandidates(variable, action));
+            else if (variable.Kind == TTemplateVariableKind::TemplateList)
+                known = addAll(TemplateListItems(variable));
+            else
+                known = false;
+            break;
         }
-        return std::nullopt;
-    });
+        case TFmtOperandKind::Literal:
+            if (const TDDLLiteral &literal = Literal(operand.Text); !literal.Words.isEmpty()) {
+                first->Literals.push_back(&literal);
+                complete = true;
+            }
+            break;
+        case TFmtOperandKind::Group:
+            known = add(operand.Sub.get());
+            break;
+        case TFmtOperandKind::Alternatives:
+            known = addAll(Alternatives(operand));
+            complete = !Alternatives(operand).empty();
+            break;
+        }
+        if (!known) {
+            first.reset();
+            break;
+        }
+        if (complete)
+            break;
+    }
+    FFirstLiteralsInProgress.pop_back();
+    return cache.emplace(Expr, std::move(first)).first->second;
 }
 
 // A template none of whose first literal texts begins at the look-ahead
@@ -262,9 +292,9 @@ const std::optional<TDDLFirstLiterals> &TDDLParser::FirstLiterals(const TFmtExpr
 // (it is passed over), or when the template or a part of it on the way to
 // them is being matched at this very place already (trying it raises the
 // recursion error).
-bool TDDLParser::FailsAtStart(const TFmtExpression *Expr)
+bool TDDLParser::FailsAtStart(const TFmtExpression *Expr, TDDLAction Action)
 {
-    const std::optional<TDDLFirstLiterals> &first = FirstLiterals(Expr);
+    const std::optional<TDDLFirstLiterals> &first = FirstLiterals(Expr, Action);
     if (!first)
         return false;
     for (const TDDLLiteral *literal : first->Literals) {
@@ -452,16 +482,21 @@ bool TDDLParser::RepeatList(const QString &Separator, const std::function<bool()
     return matched;
 }
 
-TDDLStep TDDLParser::MatchTemplateList(const TTemplateVariable &Variable, TDDLMatchState &T)
+const TDDLCandidates &TDDLParser::TemplateListItems(const TTemplateVariable &Variable)
 {
-    // Each template of the list matches once at most.
-    TDDLCandidates list = Cached(FTemplateLists, &Variable, [&] {
+    return Cached(FTemplateLists, &Variable, [&] {
         TDDLCandidates items;
         for (const QString &name : Variable.Items)
             if (const TFmtExpression *statement = FindStatement(name))
                 items.push_back(statement);
         return items;
     });
+}
+
+TDDLStep TDDLParser::MatchTemplateList(const TTemplateVariable &Variable, TDDLMatchState &T)
+{
+    // Each template of the list matches once at most.
+    TDDLCandidates list = TemplateListItems(Variable);
     const bool matched = RepeatList(Variable.Separator, [&] {
         const int winner = MatchCandidates(list, T.Kind, T.Action, T.Object);
         if (winner < 0)
@@ -476,13 +511,14 @@ TDDLStep TDDLParser::MatchTemplateList(const TTemplateVariable &Variable, TDDLMa
     return TDDLStep::Go;
 }
 
-TDDLStep TDDLParser::MatchChildList(const TTemplateVariable &Variable, TDDLMatchState &T)
+const TDDLCandidates &TDDLParser::ChildCandidates(const TTemplateVariable &Variable,
+                                                  TDDLAction Action)
 {
-    const TDDLCandidates &list = Cached(FChildLists[int(T.Action)], &Variable, [&] {
+    return Cached(FChildLists[int(Action)], &Variable, [&] {
         QStringList actions;
-        if (T.Action == TDDLAction::Create)
+        if (Action == TDDLAction::Create)
             actions = {QStringLiteral("create")};
-        else if (T.Action == TDDLAction::Drop)
+        else if (Action == TDDLAction::Drop)
             actions = {QStringLiteral("drop")};
         else
             actions = {QStringLiteral("add"), QStringLiteral("alter"), QStringLiteral("drop")};
@@ -493,6 +529,11 @@ TDDLStep TDDLParser::MatchChildList(const TTemplateVariable &Variable, TDDLMatch
                     list.push_back(statement);
         return list;
     });
+}
+
+TDDLStep TDDLParser::MatchChildList(const TTemplateVariable &Variable, TDDLMatchState &T)
+{
+    const TDDLCandidates &list = ChildCandidates(Variable, T.Action);
     const bool matched = RepeatList(Variable.Separator, [&] {
         // Each child starts from the current object.
         QPointer<TSchemaCollectionItem> child = *T.Object;

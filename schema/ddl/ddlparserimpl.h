@@ -194,13 +194,18 @@ private:
         TDDLAction Action = TDDLAction::Create;
     };
     TStatementKind KindOfStatement(const QString &Name) const;
-    const std::optional<TDDLFirstLiterals> &FirstLiterals(const TFmtExpression *Expr);
-    bool FailsAtStart(const TFmtExpression *Expr);
+    const std::optional<TDDLFirstLiterals> &FirstLiterals(const TFmtExpression *Expr,
+                                                          TDDLAction Action);
+    bool FailsAtStart(const TFmtExpression *Expr, TDDLAction Action);
     TDDLStep MatchLiteral(const TFmtOperand &Operand, TDDLMatchState &T);
     TDDLStep MatchGroup(const TFmtOperand &Operand, TDDLMatchState &T);
     TDDLStep MatchAlternatives(const TFmtOperand &Operand, TDDLMatchState &T);
     TDDLStep MatchVariable(const TTemplateVariable &Variable, TDDLMatchState &T);
     TDDLStep MatchInclude(const TTemplateVariable &Variable, TDDLMatchState &T);
+    // The templates that an "&" list names, and the child statements that a
+    // list of children stands for with the action.
+    const TDDLCandidates &TemplateListItems(const TTemplateVariable &Variable);
+    const TDDLCandidates &ChildCandidates(const TTemplateVariable &Variable, TDDLAction Action);
     TDDLStep MatchTemplateList(const TTemplateVariable &Variable, TDDLMatchState &T);
     TDDLStep MatchChildList(const TTemplateVariable &Variable, TDDLMatchState &T);
     // Repeats matching items of a list, with the separator between them.
@@ -307,7 +312,9 @@ private:
     // By action, then child list.
     TCache<TTemplateVariable, TDDLCandidates> FChildLists[3];
     TCache<TFmtExpression, TStatementKind> FStatementKinds;
-    TCache<TFmtExpression, std::optional<TDDLFirstLiterals>> FFirstLiterals;
+    // By the action the template is matched with.
+    TCache<TFmtExpression, std::optional<TDDLFirstLiterals>> FFirstLiterals[3];
+    std::vector<const TFmtExpression *> FFirstLiteralsInProgress;
 
     // The last position turned into a line and column.
     mutable qint64 FPosOffset = 0;
