@@ -122,6 +122,27 @@ bool ApplyRoutingValue(const TDDLBuildState &State, TSchemaCollectionItem *Objec
     return false;
 }
 
+// Scripts give every column its SQL type and mostly its size: those go
+// through the field's own setters, as setting them by name does (an empty
+// size sets nothing). False for any other property, and for a size that is
+// no number (setting it by name tells why).
+bool SetColumnProperty(TFieldDefinition *Field, const QString &Name, const QString &Value)
+{
+    if (DDLSameName(Name, QLatin1StringView("SQLFieldType"))) {
+        Field->SetSQLFieldType(Value);
+        return true;
+    }
+    if (!DDLSameName(Name, QLatin1StringView("Size")))
+        return false;
+    if (Value.isEmpty())
+        return true;
+    bool number = false;
+    const qint64 size = Value.trimmed().toLongLong(&number);
+    if (number)
+        Field->SetSize(int(size));
+    return number;
+}
+
 // Sets a property by name. A relation end hands every name to its
 // relationship as well, which keeps the names it does not know as custom
 // properties: here a name goes to the end when the end publishes it, else to
@@ -135,6 +156,9 @@ void SetProperty(TSchemaCollectionItem *Object, const QString &Name, const QStri
         indexField && !GetPropInfo(Object, Name))
         if (TFieldDefinition *field = indexField->GetTableField())
             Object = field;
+    if (auto *field = qobject_cast<TFieldDefinition *>(Object);
+        field && SetColumnProperty(field, Name, Value))
+        return;
     auto *end = qobject_cast<TRelation *>(Object);
     if (!end) {
         Object->SetPropValue(Name, Value);

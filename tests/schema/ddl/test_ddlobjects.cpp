@@ -132,6 +132,24 @@ TEST_F(DDLObjects, ChildValueStartsAnObjectOfItsOwnKind)
     EXPECT_EQ(Schema.FindTable(QStringLiteral("T"))->GetFieldDefs()->Count(), 1);
 }
 
+TEST_F(DDLObjects, ColumnTypeAndSizeAreSetAsTheirPropertiesSay)
+{
+    Assign(QStringLiteral("Name"), QStringLiteral("T"), Kind::Table);
+    Assign(QStringLiteral("Name"), QStringLiteral("A"), Kind::Field);
+    auto *field = qobject_cast<TFieldDefinition *>(Object.data());
+    ASSERT_TRUE(field);
+    Assign(QStringLiteral("sqlfieldtype"), QStringLiteral("varchar"), Kind::Field);
+    Assign(QStringLiteral("SIZE"), QStringLiteral("12"), Kind::Field);
+    EXPECT_EQ(field->GetSQLFieldType(), QStringLiteral("varchar"));
+    EXPECT_EQ(field->GetSize(), 12);
+    // An empty size sets nothing; one that is no number is an error.
+    Assign(QStringLiteral("Size"), QString(), Kind::Field);
+    EXPECT_EQ(field->GetSize(), 12);
+    EXPECT_THROW(Assign(QStringLiteral("Size"), QStringLiteral("twelve"), Kind::Field),
+                 EConvertError);
+    EXPECT_EQ(field->GetSize(), 12);
+}
+
 TEST_F(DDLObjects, IndexFieldNeedsAnIndex)
 {
     AddTable(QStringLiteral("T"));
