@@ -18,6 +18,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 
 #include <functional>
 #include <memory>
@@ -38,9 +39,11 @@ struct ORVANE_SCHEMA_DDL_EXPORT TDDLLookAhead
     QString Upper; // Text in upper case, for literal text (special ones only)
     qint64 Start = 0;
     bool Special = false;
-    bool Delimiter = false;   // the statement delimiter, or a "GO" comment
-    bool Word = false;        // a word, or a phrase of keywords joined by blanks
-    QList<qint64> WordStarts; // where each word of a keyword phrase starts
+    bool Delimiter = false; // the statement delimiter, or a "GO" comment
+    bool Word = false;      // a word, or a phrase of keywords joined by blanks
+    // Where each word of a keyword phrase starts; kept in place, as look-aheads
+    // are saved and restored often.
+    QVarLengthArray<qint64, 4> WordStarts;
 };
 
 using TDDLCandidates = std::vector<const TFmtExpression *>;
