@@ -337,8 +337,16 @@ void TDDLParser::RaiseSyntaxError()
 
 TDDLSavedState TDDLParser::SaveState() const
 {
-    return {FLexer->SaveState(), FLookAhead,     FListSeparator,        FSavedDelimiter,
-            FStack.size(),       FState.Pending, FState.Created.size(), FTypeSize};
+    // An empty list of pending values is not shared, so that the next value
+    // does not copy it.
+    return {FLexer->SaveState(),
+            FLookAhead,
+            FListSeparator,
+            FSavedDelimiter,
+            FStack.size(),
+            FState.Pending.isEmpty() ? QList<TDDLPendingValue>() : FState.Pending,
+            FState.Created.size(),
+            FTypeSize};
 }
 
 void TDDLParser::RestoreState(const TDDLSavedState &State)
