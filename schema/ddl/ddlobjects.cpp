@@ -623,6 +623,16 @@ const QString &TDDLBuildState::NotNullKeysProperty()
     return FNotNullKeysProperty;
 }
 
+bool TDDLBuildState::IsIdentifierVariable(const QString &Name)
+{
+    auto &[name, identifier] = FIdentifierVariables[Name.constData()];
+    if (name.isNull() || name.size() != Name.size()) {
+        name = Name;
+        identifier = Profile->IsIdentifierVariable(Name);
+    }
+    return identifier;
+}
+
 QString TDDLBuildState::PendingValue(const QString &Name) const
 {
     for (const TDDLPendingValue &pending : Pending)
@@ -649,7 +659,7 @@ void AssignTemplateVariable(TDDLBuildState &State, QPointer<TSchemaCollectionIte
             if (!dequoted.isEmpty())
                 value = dequoted;
         }
-    } else if (!Variable.Append && State.Profile->IsIdentifierVariable(name)) {
+    } else if (!Variable.Append && State.IsIdentifierVariable(name)) {
         value = ParsedName(*State.Profile, Value);
     } else if (IsNamed(Variable, SQLFieldTypeVariable().Name)) {
         // A type that names a domain is the domain's name as it was read.

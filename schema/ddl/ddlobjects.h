@@ -19,6 +19,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <unordered_map>
 #include <utility>
 
 class TDBEngineProfile;
@@ -120,6 +121,8 @@ struct ORVANE_SCHEMA_DDL_EXPORT TDDLBuildState
     // once per run (see EngineNamesConstraints; "NotNullKeysProperty").
     bool EngineNamesConstraints();
     const QString &NotNullKeysProperty();
+    // Whether the profile takes a variable of that name for an identifier.
+    bool IsIdentifierVariable(const QString &Name);
 
 private:
     void ReadProfileSettings();
@@ -127,6 +130,9 @@ private:
     bool FSettingsRead = false;
     bool FEngineNamesConstraints = false;
     QString FNotNullKeysProperty;
+    // The answers of IsIdentifierVariable, by the text of the name: a name
+    // kept here keeps its text where it is and as it is.
+    std::unordered_map<const QChar *, std::pair<QString, bool>> FIdentifierVariables;
     bool FIndexesKept = false;
     QHash<QString, QPointer<TIndexDefinition>> FIndexes;
 };
