@@ -172,7 +172,7 @@ bool TDDLParser::MatchTemplate(const TDDLMatchCall &Call)
 // fails on the way gives way to the next: the reading goes back to where it
 // began, the objects it made are deleted again, and its error is kept in
 // case none matches.
-int TDDLParser::MatchCandidates(const TDDLCandidates &List, TDDLObjectKind Kind, TDDLAction Action,
+int TDDLParser::MatchCandidates(TDDLCandidateSpan List, TDDLObjectKind Kind, TDDLAction Action,
                                 QPointer<TSchemaCollectionItem> *Object, QString *Error)
 {
     const QString captured = FCapturedError;
@@ -496,7 +496,8 @@ const TDDLCandidates &TDDLParser::TemplateListItems(const TTemplateVariable &Var
 TDDLStep TDDLParser::MatchTemplateList(const TTemplateVariable &Variable, TDDLMatchState &T)
 {
     // Each template of the list matches once at most.
-    TDDLCandidates list = TemplateListItems(Variable);
+    const TDDLCandidates &items = TemplateListItems(Variable);
+    TDDLCandidateList list(items.begin(), items.end());
     const bool matched = RepeatList(Variable.Separator, [&] {
         const int winner = MatchCandidates(list, T.Kind, T.Action, T.Object);
         if (winner < 0)
@@ -577,7 +578,7 @@ TDDLStep TDDLParser::MatchDataType(TDDLMatchState &T)
             FLookAhead.WordStarts = {FLookAhead.Start};
         }
     }
-    TDDLCandidates candidates;
+    TDDLCandidateList candidates;
     if (FLookAhead.Special && FLookAhead.Word) {
         // The longest run of the leading words that has a pattern.
         if (!FLookAhead.Upper.isEmpty() && !FLookAhead.Upper.contains(u' ')) {
@@ -590,7 +591,7 @@ TDDLStep TDDLParser::MatchDataType(TDDLMatchState &T)
                     candidates.push_back(own);
         }
     }
-    candidates.insert(candidates.end(), FGeneralDataTypes.begin(), FGeneralDataTypes.end());
+    candidates.append(FGeneralDataTypes.data(), qsizetype(FGeneralDataTypes.size()));
     FTypeSize.reset();
     const int winner = MatchCandidates(candidates, T.Kind, T.Action, T.Object);
     // A type that no type pattern reads fails the template.
@@ -598,7 +599,7 @@ TDDLStep TDDLParser::MatchDataType(TDDLMatchState &T)
         return TDDLStep::Fail;
     T.Result = true;
     T.Count += 2;
-    const TFmtExpression *type = candidates[size_t(winner)];
+    const TFmtExpression *type = candidates[winner];
     if (!FTypesSettingSQLType.contains(type)) {
         Assign(SQLFieldTypeVariable(), type->Name().mid(prefix.size()), T);
     }

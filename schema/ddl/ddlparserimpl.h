@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -47,6 +48,10 @@ struct ORVANE_SCHEMA_DDL_EXPORT TDDLLookAhead
 };
 
 using TDDLCandidates = std::vector<const TFmtExpression *>;
+// Candidates as they are tried: kept lists, or short ones made on the way.
+using TDDLCandidateSpan = std::span<const TFmtExpression *const>;
+// A short list of candidates made on the way, without allocating.
+using TDDLCandidateList = QVarLengthArray<const TFmtExpression *, 16>;
 
 // A literal text of a template as it is matched: its template words (see
 // DDLTemplateWords) and the text trimmed (see DDLTrimLiteral).
@@ -184,7 +189,7 @@ private:
     // The index of the candidate that matched, or -1; when none did, Error
     // (when given) receives the error of the first candidate that failed
     // with one, with the templates being matched then.
-    int MatchCandidates(const TDDLCandidates &List, TDDLObjectKind Kind, TDDLAction Action,
+    int MatchCandidates(TDDLCandidateSpan List, TDDLObjectKind Kind, TDDLAction Action,
                         QPointer<TSchemaCollectionItem> *Object, QString *Error = nullptr);
     void Push(const TFmtExpression *Expr);
     void Pop() { FStack.pop_back(); }
