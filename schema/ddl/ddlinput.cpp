@@ -247,8 +247,11 @@ bool TDDLParser::StartsWithWord(const QString &Word) const
     if (!look.Special)
         return look.Word && look.Text == Word &&
                std::all_of(Word.cbegin(), Word.cend(), [](QChar c) { return c.isDigit(); });
-    return look.Upper.startsWith(Word) &&
-           (look.Upper.size() == Word.size() || !IsWordChar(look.Upper.at(Word.size())));
+    // Compared here: most words differ at their first character.
+    const qsizetype size = Word.size();
+    return size <= look.Upper.size() &&
+           std::equal(Word.cbegin(), Word.cend(), look.Upper.cbegin()) &&
+           (look.Upper.size() == size || !IsWordChar(look.Upper.at(size)));
 }
 
 qsizetype TDDLParser::MatchWords(const QStringList &Words)
