@@ -11,7 +11,24 @@ namespace {
 
 bool IsSpecialChar(QChar Char)
 {
-    return QStringView(u"\"'(),.;[]^`{}").contains(Char);
+    switch (Char.unicode()) {
+    case u'"':
+    case u'\'':
+    case u'(':
+    case u')':
+    case u',':
+    case u'.':
+    case u';':
+    case u'[':
+    case u']':
+    case u'^':
+    case u'`':
+    case u'{':
+    case u'}':
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool IsWordStart(QChar Char)

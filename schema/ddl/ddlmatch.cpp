@@ -300,8 +300,7 @@ bool TDDLParser::FailsAtStart(const TFmtExpression *Expr, TDDLAction Action)
     for (const TDDLLiteral *literal : first->Literals) {
         if (StartsWithWord(literal->Words.front()))
             return false;
-        if (!FListSeparator.isEmpty() &&
-            literal->Trimmed.compare(FListSeparator, Qt::CaseInsensitive) == 0)
+        if (!FListSeparator.isEmpty() && DDLSameName(literal->Trimmed, FListSeparator))
             return false;
     }
     for (const TStackEntry &entry : FStack) {
@@ -320,8 +319,7 @@ TDDLStep TDDLParser::MatchLiteral(const TFmtOperand &Operand, TDDLMatchState &T)
     const QStringList &words = literal.Words;
     if (words.isEmpty())
         return TDDLStep::Go;
-    if (!FListSeparator.isEmpty() &&
-        literal.Trimmed.compare(FListSeparator, Qt::CaseInsensitive) == 0) {
+    if (!FListSeparator.isEmpty() && DDLSameName(literal.Trimmed, FListSeparator)) {
         FListSeparator.clear();
         return TDDLStep::Go;
     }

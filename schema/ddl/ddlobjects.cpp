@@ -704,7 +704,8 @@ bool IsQuotedName(QStringView Text)
     if (!((open == u'"' || open == u'`') && close == open) && !(open == u'[' && close == u']'))
         return false;
     const QStringView inner = Text.sliced(1, Text.size() - 2);
-    return !inner.contains(open) && !inner.contains(close);
+    return std::none_of(inner.begin(), inner.end(),
+                        [&](QChar c) { return c == open || c == close; });
 }
 
 } // namespace
