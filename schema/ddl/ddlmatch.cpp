@@ -458,14 +458,15 @@ TDDLStep TDDLParser::MatchInclude(const TTemplateVariable &Variable, TDDLMatchSt
     return IsOptionalTemplate(included) ? TDDLStep::Go : TDDLStep::Fail;
 }
 
-bool TDDLParser::RepeatList(const QString &Separator, const std::function<bool()> &MatchItem)
+template <class MatchItem>
+bool TDDLParser::RepeatList(const QString &Separator, const MatchItem &Item)
 {
     const TDDLLiteral &separator = Literal(Separator);
     const QStringList &separatorWords = separator.Words;
     bool matched = false;
     for (;;) {
         const qint64 mark = FLookAhead.Start;
-        if (!MatchItem())
+        if (!Item())
             break;
         matched = true;
         if (!separatorWords.isEmpty()) {

@@ -218,7 +218,8 @@ private:
     TDDLStep MatchChildList(const TTemplateVariable &Variable, TDDLMatchState &T);
     // Repeats matching items of a list, with the separator between them.
     // Returns whether one matched.
-    bool RepeatList(const QString &Separator, const std::function<bool()> &MatchItem);
+    // (Defined where it is used, in ddlmatch.cpp.)
+    template <class MatchItem> bool RepeatList(const QString &Separator, const MatchItem &Item);
     // An included template that may be absent: empty, made only of "&"
     // lists, or made only of optional groups.
     bool IsOptionalTemplate(const TFmtExpression *Expr);
