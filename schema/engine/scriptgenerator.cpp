@@ -32,21 +32,6 @@ QString ActionName(TCompareItem *Node)
     return StatementActionName(static_cast<TStatementAction>(GetCompareAction(Node)));
 }
 
-// Whether the property differs between the compare object (the old state)
-// and Dest: without a compare object the old state is the declared default.
-// DestValue is Dest's value of the property when the caller has read it.
-bool IsPropChanged(TCompareItem *Node, TPersistent *CompareWith, TPersistent *Dest,
-                   const QString &PropName, const QString *DestValue)
-{
-    if (PropName.isEmpty())
-        return false;
-    if (!Dest)
-        return true;
-    const QString old = CompareWith ? Node->GetPropValue(CompareWith, PropName)
-                                    : Node->GetPropDefault(Dest, PropName);
-    return !SameText(old, DestValue ? *DestValue : Node->GetPropValue(Dest, PropName));
-}
-
 // The action in whose script a "__create", "__alter" or "__drop" marks a
 // change.
 TStatementAction MarkedAction(TTemplateWord Word)
@@ -76,8 +61,7 @@ QString TScriptGenerator::Quote(const QString &Name) const
     return FProfile.QuoteIdentifier(Name, FQuoteIdentifiers);
 }
 
-const TScriptGenerator::TVariableFacts &
-TScriptGenerator::VariableFacts(const TTemplateVariable &Variable)
+TScriptGenerator::TVariableFacts &TScriptGenerator::VariableFacts(const TTemplateVariable &Variable)
 {
     const auto found = FVariableFacts.find(&Variable);
     if (found != FVariableFacts.end())
@@ -227,8 +211,10 @@ void TScriptGenerator::AppendTemplateValue(TCompareItem *Node, const TTemplateVa
         Node->SetEqual(savedEqual);
     if (Variable.HasCondition) {
         if (!Variable.Untracked) {
-            const bool match =
-                QStringView(Out).sliced(start).compare(Variable.Compared, Qt::CaseInsensitive) == 0;
+            // Texts of other lengths differ in any case.
+            const QStringView value = QStringView(Out).sliced(start);
+            const bool match = value.size() == Variable.Compared.size() &&
+                               value.compare(Variable.Compared, Qt::CaseInsensitive) == 0;
             Node->SetEqual(Node->Equal() && (Variable.Negated ? match : !match));
         }
         Out.truncate(start);
@@ -284,12 +270,12 @@ void TScriptGenerator::WordValue(TCompareItem *Node, const TTemplateVariable &Va
 void TScriptGenerator::PropertyWord(TCompareItem *Node, const TTemplateVariable &Variable,
                                     QString &Out, QString *RawValue)
 {
-    const TVariableFacts &facts = VariableFacts(Variable);
+    TVariableFacts &facts = VariableFacts(Variable);
     const QString value = PropertyValue(Node, Variable, facts);
     if (RawValue)
         *RawValue = value;
     if (!Variable.HasCondition && !Variable.Untracked)
-        TrackProperty(Node, Variable.Name, facts.FieldType,
+        TrackProperty(Node, Variable, facts,
                       Variable.SourceOnly || !Node->Dest() ? nullptr : &value);
     if (Variable.HasCondition)
         Out += value;
@@ -303,8 +289,29 @@ void TScriptGenerator::PropertyWord(TCompareItem *Node, const TTemplateVariable 
         Out += value;
 }
 
+const TPropInfo *TScriptGenerator::PublishedProp(TVariableFacts &Facts,
+                                                 const TTemplateVariable &Variable,
+                                                 const QObject *Object)
+{
+    const QMetaObject *meta = Object->metaObject();
+    for (const auto &[known, info] : std::as_const(Facts.Props))
+        if (known == meta)
+            return info;
+    const TPropInfo *info = GetPropInfo(meta, Variable.Name);
+    Facts.Props.append({meta, info});
+    return info;
+}
+
+QString TScriptGenerator::PropertyText(TCompareItem *Node, TVariableFacts &Facts,
+                                       const TTemplateVariable &Variable, TPersistent *Object)
+{
+    return Object
+               ? Node->GetPropValue(Object, Variable.Name, PublishedProp(Facts, Variable, Object))
+               : QString();
+}
+
 QString TScriptGenerator::PropertyValue(TCompareItem *Node, const TTemplateVariable &Variable,
-                                        const TVariableFacts &Facts)
+                                        TVariableFacts &Facts)
 {
     TPersistent *object = Variable.SourceOnly ? Node->Source() : Node->GetObject();
     if (!object)
@@ -317,21 +324,23 @@ QString TScriptGenerator::PropertyValue(TCompareItem *Node, const TTemplateVaria
     // An index field shows the properties of the column it names as well
     // (SQLite writes AUTOINCREMENT in the key's column list).
     if (auto *indexField = FIndexFieldCast(object);
-        indexField && !GetPropInfo(object, Variable.Name))
+        indexField && !PublishedProp(Facts, Variable, object))
         if (TFieldDefinition *field = indexField->GetTableField())
             object = field;
-    return Node->GetPropValue(object, Variable.Name);
+    return PropertyText(Node, Facts, Variable, object);
 }
 
-void TScriptGenerator::TrackProperty(TCompareItem *Node, const QString &Key, bool FieldType,
-                                     const QString *DestValue)
+void TScriptGenerator::TrackProperty(TCompareItem *Node, const TTemplateVariable &Variable,
+                                     TVariableFacts &Facts, const QString *DestValue)
 {
     if (!Node->Equal())
         return;
+    const QString &key = Variable.Name;
     TPersistent *compareWith = Node->Source();
+    TPersistent *dest = Node->Dest();
     if (FProfile.Domains()) {
-        auto *field = FFieldCast(Node->Dest());
-        if (field && field->IsDomainProp(Key)) {
+        auto *field = FFieldCast(dest);
+        if (field && field->IsDomainProp(key)) {
             TDatabaseSchema *schema = field->GetSchema();
             if (TDomain *domain =
                     schema ? qobject_cast<TDomain *>(schema->GetDomains()->Find(field->GetDomain()))
@@ -339,14 +348,26 @@ void TScriptGenerator::TrackProperty(TCompareItem *Node, const QString &Key, boo
                 compareWith = domain;
         }
     }
-    if (FieldType && compareWith && Node->Dest()) {
-        // Synonyms name the same type: INT in the schema is the catalog's INTEGER.
-        Node->SetEqual(
-            FProfile.SameSQLType(Node->GetPropValue(compareWith, Key),
-                                 DestValue ? *DestValue : Node->GetPropValue(Node->Dest(), Key)));
+    if (key.isEmpty()) {
+        Node->SetEqual(true);
         return;
     }
-    Node->SetEqual(!IsPropChanged(Node, compareWith, Node->Dest(), Key, DestValue));
+    if (!dest) {
+        Node->SetEqual(false);
+        return;
+    }
+    const QString destValue = DestValue ? *DestValue : PropertyText(Node, Facts, Variable, dest);
+    if (Facts.FieldType && compareWith) {
+        // Synonyms name the same type: INT in the schema is the catalog's INTEGER.
+        Node->SetEqual(
+            FProfile.SameSQLType(PropertyText(Node, Facts, Variable, compareWith), destValue));
+        return;
+    }
+    // Without a compare object the old state is the declared default.
+    const QString old = compareWith
+                            ? PropertyText(Node, Facts, Variable, compareWith)
+                            : TCompareItem::GetPropDefault(PublishedProp(Facts, Variable, dest));
+    Node->SetEqual(SameText(old, destValue));
 }
 
 QString TScriptGenerator::DataTypeText(TCompareItem *Node, bool Silent, bool Tracked)
@@ -374,7 +395,7 @@ QString TScriptGenerator::DataTypeText(TCompareItem *Node, bool Silent, bool Tra
             // values its pattern shows (such as a size) marks the node. A
             // node marked already stays marked: the pattern need not be
             // looked at again.
-            TrackProperty(Node, SQLFieldTypeVariable().Name, true,
+            TrackProperty(Node, SQLFieldTypeVariable(), VariableFacts(SQLFieldTypeVariable()),
                           Node->Dest() ? &rawType : nullptr);
             if (!Node->Equal())
                 return value;

@@ -28,6 +28,8 @@ class TDBEngineProfile;
 class TDatabaseSchema;
 class TFieldDefinition;
 class TIndexField;
+class TPersistent;
+struct TPropInfo;
 class TSchemaCollectionItem;
 class TTableDefinition;
 struct TEngineStatement;
@@ -98,13 +100,22 @@ private:
         // "Domain.<property>": the property of the field's domain.
         bool DomainScoped = false;
         QString DomainProperty;
+        // The published property of the variable's name in each class met
+        // so far (null when the class has none): a variable meets few classes.
+        QList<std::pair<const QMetaObject *, const TPropInfo *>> Props;
     };
-    const TVariableFacts &VariableFacts(const TTemplateVariable &Variable);
+    TVariableFacts &VariableFacts(const TTemplateVariable &Variable);
+    // The published property that the variable names on Object's class.
+    static const TPropInfo *PublishedProp(TVariableFacts &Facts, const TTemplateVariable &Variable,
+                                          const QObject *Object);
+    // The variable's property of Object as text, looked up once per class.
+    static QString PropertyText(TCompareItem *Node, TVariableFacts &Facts,
+                                const TTemplateVariable &Variable, TPersistent *Object);
     QString PropertyValue(TCompareItem *Node, const TTemplateVariable &Variable,
-                          const TVariableFacts &Facts);
+                          TVariableFacts &Facts);
     // Marks Node changed when the property differs from the old state;
     // DestValue is the destination's value when already read.
-    void TrackProperty(TCompareItem *Node, const QString &Key, bool FieldType,
+    void TrackProperty(TCompareItem *Node, const TTemplateVariable &Variable, TVariableFacts &Facts,
                        const QString *DestValue);
     QString DataTypeText(TCompareItem *Node, bool Silent, bool Tracked);
     // RawType receives the node's "sqlfieldtype" as read, before quoting.

@@ -76,26 +76,30 @@ void TCompareItem::Compare() {}
 
 QString TCompareItem::GetPropValue(TPersistent *Object, const QString &PropName)
 {
-    if (!Object)
-        return QString();
-    const TPropInfo *info = GetPropInfo(Object, PropName);
-    return info ? GetPropText(Object, *info) : QString();
+    return Object ? GetPropValue(Object, PropName, GetPropInfo(Object, PropName)) : QString();
+}
+
+QString TCompareItem::GetPropValue(TPersistent *Object, const QString &, const TPropInfo *Info)
+{
+    return Object && Info ? GetPropText(Object, *Info) : QString();
 }
 
 QString TCompareItem::GetPropDefault(TPersistent *Object, const QString &PropName)
 {
-    if (!Object)
+    return Object ? GetPropDefault(GetPropInfo(Object, PropName)) : QString();
+}
+
+QString TCompareItem::GetPropDefault(const TPropInfo *Info)
+{
+    if (!Info || !Info->HasDefault)
         return QString();
-    const TPropInfo *info = GetPropInfo(Object, PropName);
-    if (!info || !info->HasDefault)
-        return QString();
-    switch (info->Kind) {
+    switch (Info->Kind) {
     case TTypeKind::tkInteger:
     case TTypeKind::tkChar:
     case TTypeKind::tkWChar:
-        return QString::number(info->Default);
+        return QString::number(Info->Default);
     case TTypeKind::tkEnumeration:
-        return GetEnumName(*info, info->Default);
+        return GetEnumName(*Info, Info->Default);
     default:
         return QString();
     }
@@ -136,11 +140,17 @@ void TCompareSchemaItem::Compare()
         source->Compare(this);
 }
 
-QString TCompareSchemaItem::GetPropValue(TPersistent *Object, const QString &PropName)
+QString TCompareSchemaItem::GetPropValue(TPersistent *Object, const QString &PropName,
+                                         const TPropInfo *Info)
 {
-    if (auto *item = qobject_cast<TSchemaCollectionItem *>(Object))
-        return item->GetPropValue(PropName);
-    return TCompareItem::GetPropValue(Object, PropName);
+    // The node's own sides are schema items: only other objects need a look
+    // at their class.
+    auto *item = Object && (Object == Source() || Object == Dest())
+                     ? static_cast<TSchemaCollectionItem *>(Object)
+                     : qobject_cast<TSchemaCollectionItem *>(Object);
+    if (item)
+        return item->GetPropValue(PropName, Info);
+    return TCompareItem::GetPropValue(Object, PropName, Info);
 }
 
 // --- TCompareSchema ---

@@ -368,9 +368,14 @@ void TSchemaCollectionItem::SetCategory(const QString &Value)
 
 QString TSchemaCollectionItem::GetPropValue(const QString &PropName)
 {
+    return GetPropValue(PropName, GetPropInfo(this, PropName));
+}
+
+QString TSchemaCollectionItem::GetPropValue(const QString &PropName, const TPropInfo *Info)
+{
     // Reading a custom property does not make the Props list: most items
     // have none, and scripts ask every item for several.
-    if (const TPropInfo *info = GetPropInfo(this, PropName)) {
+    if (const TPropInfo *info = Info) {
         if (info->Kind == TTypeKind::tkClass) {
             if (auto *list = qobject_cast<TStrings *>(GetObjectProp(this, *info)))
                 return list->Text();
