@@ -2,6 +2,7 @@
 #include "schema/engine/scriptgenerator.h"
 
 #include "rtl/sysutils.h"
+#include "rtl/textappend.h"
 #include "rtl/texthash.h"
 #include "rtl/typinfo.h"
 #include "schema/engine/engineprofile.h"
@@ -228,16 +229,16 @@ void TScriptGenerator::WordValue(TCompareItem *Node, const TTemplateVariable &Va
 {
     switch (Variable.Word) {
     case TTemplateWord::Go:
-        Out += FStatementTerm;
+        AppendText(Out, FStatementTerm);
         return;
     case TTemplateWord::LineBreak:
-        Out += CRLF;
+        AppendText(Out, CRLF);
         return;
     case TTemplateWord::Term:
-        Out += FProfile.OutputTerm();
+        AppendText(Out, FProfile.OutputTerm());
         return;
     case TTemplateWord::Tab:
-        Out += u"  ";
+        AppendText(Out, u"  ");
         return;
     case TTemplateWord::MarkCreate:
     case TTemplateWord::MarkAlter:
@@ -246,16 +247,16 @@ void TScriptGenerator::WordValue(TCompareItem *Node, const TTemplateVariable &Va
             Node->SetEqual(false);
         return;
     case TTemplateWord::DataType:
-        Out += DataTypeText(Node, Variable.Silent, !Variable.Untracked);
+        AppendText(Out, DataTypeText(Node, Variable.Silent, !Variable.Untracked));
         return;
     case TTemplateWord::IndexName:
-        Out += IndexNameText(Node, Variable.SourceOnly);
+        AppendText(Out, IndexNameText(Node, Variable.SourceOnly));
         return;
     case TTemplateWord::BeforeAlter:
     case TTemplateWord::AlterFailed:
     case TTemplateWord::AlterSucceed:
     case TTemplateWord::AfterAlter:
-        Out += AlterWord(Node, Variable.Word);
+        AppendText(Out, AlterWord(Node, Variable.Word));
         return;
     case TTemplateWord::None:
     case TTemplateWord::FieldType:
@@ -278,15 +279,15 @@ void TScriptGenerator::PropertyWord(TCompareItem *Node, const TTemplateVariable 
         TrackProperty(Node, Variable, facts,
                       Variable.SourceOnly || !Node->Dest() ? nullptr : &value);
     if (Variable.HasCondition)
-        Out += value;
+        AppendText(Out, value);
     else if (Variable.AsString)
-        Out += FProfile.QuoteString(value);
+        AppendText(Out, FProfile.QuoteString(value));
     else if (Variable.KeyFieldList)
-        Out += FProfile.QuoteFieldList(value, FQuoteIdentifiers);
+        AppendText(Out, FProfile.QuoteFieldList(value, FQuoteIdentifiers));
     else if (facts.Identifier)
         FProfile.AppendQuotedIdentifier(Out, value, FQuoteIdentifiers);
     else
-        Out += value;
+        AppendText(Out, value);
 }
 
 const TPropInfo *TScriptGenerator::PublishedProp(TVariableFacts &Facts,

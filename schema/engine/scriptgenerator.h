@@ -13,6 +13,7 @@
 
 #include "schema/engine/export.h"
 
+#include "rtl/textappend.h"
 #include "schema/engine/statementtemplate.h"
 
 #include <QHash>
@@ -227,8 +228,8 @@ void AppendScriptPart(QString &Result, bool &First, const QString &Separator,
 {
     const qsizetype mark = Result.size();
     if (!First)
-        Result += Separator;
-    Result += LineBreak;
+        AppendText(Result, Separator);
+    AppendText(Result, LineBreak);
     const qsizetype start = Result.size();
     Write();
     if (Result.size() == start)

@@ -2,6 +2,7 @@
 
 #include "rtl/exceptions.h"
 #include "rtl/sysutils.h"
+#include "rtl/textappend.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/templatevariable.h"
 #include "schema/model/compareitem.h"
@@ -227,7 +228,7 @@ void TFmtExpression::EvaluateOperand(const TFmtOperand &Operand, TCompareItem *N
 {
     switch (Operand.Kind) {
     case TFmtOperandKind::Literal:
-        Out += Operand.Text;
+        AppendText(Out, Operand.Text);
         break;
     case TFmtOperandKind::Variable:
         Appender(Node, *Operand.Variable, Out);
