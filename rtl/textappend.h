@@ -1,7 +1,8 @@
 // Appending to a text that is being written piece by piece, such as a
-// script: when the text has room left and is not shared, the characters are
-// copied in place; otherwise QString appends them, growing or detaching the
-// text as needed. The result is always that of QString::append.
+// script, and taking back what was appended: when the text has room left and
+// is not shared, the characters are copied or cut in place; otherwise QString
+// does it, growing or detaching the text as needed. The results are always
+// those of QString::append and QString::truncate.
 #pragma once
 
 #include <QString>
@@ -36,4 +37,17 @@ inline void AppendText(QString &Out, const QString &Text)
 inline void AppendText(QString &Out, QChar Char)
 {
     AppendText(Out, QStringView(&Char, 1));
+}
+
+inline void TruncateText(QString &Out, qsizetype Size)
+{
+    if (Size >= Out.size())
+        return;
+    QString::DataPointer &d = Out.data_ptr();
+    if (Size < 0 || d.needsDetach()) {
+        Out.truncate(Size);
+        return;
+    }
+    d.size = Size;
+    d.data()[Size] = u'\0';
 }

@@ -64,9 +64,14 @@ QString TScriptGenerator::Quote(const QString &Name) const
 
 TScriptGenerator::TVariableFacts &TScriptGenerator::VariableFacts(const TTemplateVariable &Variable)
 {
-    const auto found = FVariableFacts.find(&Variable);
-    if (found != FVariableFacts.end())
+    auto &recent = FRecentFacts[(quintptr(&Variable) * quintptr(0x9E3779B97F4A7C15ull)) >> 58 &
+                                (FRecentFacts.size() - 1)];
+    if (recent.first == &Variable)
+        return *recent.second;
+    if (const auto found = FVariableFacts.find(&Variable); found != FVariableFacts.end()) {
+        recent = {&Variable, &found->second};
         return found->second;
+    }
     // "Domain.Property" is the property of the field's domain (a Firebird
     // column repeats no NOT NULL that its domain gives).
     static const QString domainScope = QStringLiteral("Domain.");
@@ -77,7 +82,9 @@ TScriptGenerator::TVariableFacts &TScriptGenerator::VariableFacts(const TTemplat
     facts.DomainScoped = name.startsWith(domainScope, Qt::CaseInsensitive);
     if (facts.DomainScoped)
         facts.DomainProperty = name.mid(domainScope.size());
-    return FVariableFacts.emplace(&Variable, std::move(facts)).first->second;
+    TVariableFacts &added = FVariableFacts.emplace(&Variable, std::move(facts)).first->second;
+    recent = {&Variable, &added};
+    return added;
 }
 
 QString TScriptGenerator::Expand(const QString &Name, TCompareItem *Node)
@@ -218,9 +225,9 @@ void TScriptGenerator::AppendTemplateValue(TCompareItem *Node, const TTemplateVa
                                value.compare(Variable.Compared, Qt::CaseInsensitive) == 0;
             Node->SetEqual(Node->Equal() && (Variable.Negated ? match : !match));
         }
-        Out.truncate(start);
+        TruncateText(Out, start);
     } else if (Variable.Silent) {
-        Out.truncate(start);
+        TruncateText(Out, start);
     }
 }
 
@@ -422,8 +429,11 @@ QString TScriptGenerator::TypeOfNode(TCompareItem *Node, QString &RawType)
     PropertyWord(Node, SQLFieldTypeVariable(), type, &RawType);
     TSchemaCollectionItem *item = Node->GetSchemaItem();
     TDatabaseSchema *schema = item ? item->GetSchema() : nullptr;
-    if (schema && !SameText(schema->GetTargetDB(), FProfile.GetEngineName()) &&
-        FProfile.GetFieldTypeMap()->IndexOfName(type) < 0) {
+    if (schema && schema != FTypesSchema) {
+        FTypesSchema = schema;
+        FForeignTypes = !SameText(schema->GetTargetDB(), FProfile.GetEngineName());
+    }
+    if (schema && FForeignTypes && FProfile.GetFieldTypeMap()->IndexOfName(type) < 0) {
         const QString synonym = FProfile.GetSynonyms()->Values(type);
         type = !synonym.isEmpty() ? synonym
                                   : FProfile.FieldTypeToSQLType(Node->GetPropValue(
@@ -617,7 +627,7 @@ void TScriptGenerator::ExpandChildKinds(TCompareItem *Node, QList<TChildInfo> &C
                 }
                 FSuppressListChange = false;
                 if (Result.size() == textMark) {
-                    Result.truncate(mark);
+                    TruncateText(Result, mark);
                     First = firstAtMark;
                 }
                 // The fresh node dies here: a failure it recorded is the child's.

@@ -22,6 +22,7 @@
 #include <QSet>
 #include <QString>
 
+#include <array>
 #include <unordered_map>
 
 class TCompareItem;
@@ -183,6 +184,13 @@ private:
     // A node-based map: a reference to the facts stays valid while more
     // variables are added.
     std::unordered_map<const TTemplateVariable *, TVariableFacts> FVariableFacts;
+    // The facts of recently met variables by their address: the same few
+    // variables are met for every object.
+    std::array<std::pair<const TTemplateVariable *, TVariableFacts *>, 64> FRecentFacts{};
+    // The schema whose types TypeOfNode last looked at, and whether it
+    // targets another engine than the profile's.
+    TDatabaseSchema *FTypesSchema = nullptr;
+    bool FForeignTypes = false;
     QHash<const TTemplateVariable *, const TEngineStatement *> FIncludedStatements;
     QHash<QString, const TEngineStatement *> FDataTypeStatements;
     QHash<std::pair<const TTemplateVariable *, int>, QList<TKindStatements>> FChildStatements;
@@ -233,7 +241,7 @@ void AppendScriptPart(QString &Result, bool &First, const QString &Separator,
     const qsizetype start = Result.size();
     Write();
     if (Result.size() == start)
-        Result.truncate(mark);
+        TruncateText(Result, mark);
     else
         First = false;
 }

@@ -218,7 +218,7 @@ void TFmtExpression::EvaluateInto(TCompareItem *Node, const TTemplateAppender &A
             EvaluateOperand(operand, Node, Appender, Out);
     }
     if (Node->Equal())
-        Out.truncate(start);
+        TruncateText(Out, start);
     if (FUntracked)
         Node->SetEqual(true);
 }
@@ -270,7 +270,7 @@ void ExpandStatementInto(const TEngineStatement *Statement, TCompareItem *Node,
     const qsizetype start = Out.size();
     Statement->Expression->EvaluateInto(Node, Appender, Out);
     if (Node->Equal())
-        Out.truncate(start);
+        TruncateText(Out, start);
     Node->SetEqual(Node->Equal() && saved);
     InsertTemplateHeader(header ? header->Expression.get() : nullptr, Out, start, Node, Appender);
 }

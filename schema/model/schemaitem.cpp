@@ -298,7 +298,18 @@ QString TSchemaCollectionItem::GetDisplayName() const
 
 QString TSchemaCollectionItem::GetSchemaClassName() const
 {
-    return ClassName().mid(1);
+    // Made once for the last class asked about: scripts ask every object.
+    thread_local struct
+    {
+        const QMetaObject *Class = nullptr;
+        QString Name;
+    } last;
+    const QMetaObject *meta = metaObject();
+    if (meta != last.Class) {
+        last.Name = ClassName().mid(1);
+        last.Class = meta;
+    }
+    return last.Name;
 }
 
 QString TSchemaCollectionItem::GetUniqueName(const QString &BaseName) const

@@ -68,4 +68,27 @@ TEST(AppendText, AppendsAPartOfItself)
     EXPECT_EQ(out, QStringLiteral("abcbcabcbc"));
 }
 
+TEST(TruncateText, CutsInPlaceAndLeavesSharedTextsAlone)
+{
+    QString out;
+    out.reserve(32);
+    out += u"CREATE TABLE";
+    const QChar *block = out.constData();
+    TruncateText(out, 6);
+    EXPECT_EQ(out, QStringLiteral("CREATE"));
+    EXPECT_EQ(out.constData(), block);
+    EXPECT_EQ(out.constData()[out.size()], QChar(u'\0'));
+    TruncateText(out, 10);
+    EXPECT_EQ(out, QStringLiteral("CREATE"));
+    const QString copy = out;
+    TruncateText(out, 2);
+    EXPECT_EQ(out, QStringLiteral("CR"));
+    EXPECT_EQ(copy, QStringLiteral("CREATE"));
+    TruncateText(out, -1);
+    EXPECT_TRUE(out.isEmpty());
+    QString literal = QStringLiteral("literal");
+    TruncateText(literal, 3);
+    EXPECT_EQ(literal, QStringLiteral("lit"));
+}
+
 } // namespace
