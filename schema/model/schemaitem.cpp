@@ -394,9 +394,13 @@ QString TSchemaCollectionItem::GetPropValue(const QString &PropName, const TProp
         }
         return GetPropText(this, *info);
     }
-    if (PropName.compare(QLatin1String("FullName"), Qt::CaseInsensitive) == 0)
+    // Names of another length are neither, whatever their case.
+    const auto is = [&PropName](QLatin1StringView Name) {
+        return PropName.size() == Name.size() && PropName.compare(Name, Qt::CaseInsensitive) == 0;
+    };
+    if (is(QLatin1StringView("FullName")))
         return GetFullName();
-    if (PropName.compare(QLatin1String("ItemID"), Qt::CaseInsensitive) == 0)
+    if (is(QLatin1StringView("ItemID")))
         return QString::number(GetItemID());
     return FProps ? FProps->Values(PropName) : QString();
 }
