@@ -427,13 +427,15 @@ QString TScriptGenerator::TypeOfNode(TCompareItem *Node, QString &RawType)
 {
     QString type;
     PropertyWord(Node, SQLFieldTypeVariable(), type, &RawType);
+    // The items of a collection lie in one schema: it is asked for once.
     TSchemaCollectionItem *item = Node->GetSchemaItem();
-    TDatabaseSchema *schema = item ? item->GetSchema() : nullptr;
-    if (schema && schema != FTypesSchema) {
-        FTypesSchema = schema;
-        FForeignTypes = !SameText(schema->GetTargetDB(), FProfile.GetEngineName());
+    TCollection *collection = item ? item->Collection() : nullptr;
+    if (!collection || collection != FTypesCollection) {
+        FTypesCollection = collection;
+        TDatabaseSchema *schema = item ? item->GetSchema() : nullptr;
+        FForeignTypes = schema && !SameText(schema->GetTargetDB(), FProfile.GetEngineName());
     }
-    if (schema && FForeignTypes && FProfile.GetFieldTypeMap()->IndexOfName(type) < 0) {
+    if (FForeignTypes && FProfile.GetFieldTypeMap()->IndexOfName(type) < 0) {
         const QString synonym = FProfile.GetSynonyms()->Values(type);
         type = !synonym.isEmpty() ? synonym
                                   : FProfile.FieldTypeToSQLType(Node->GetPropValue(

@@ -25,6 +25,7 @@
 #include <array>
 #include <unordered_map>
 
+class TCollection;
 class TCompareItem;
 class TDBEngineProfile;
 class TDatabaseSchema;
@@ -187,9 +188,9 @@ private:
     // The facts of recently met variables by their address: the same few
     // variables are met for every object.
     std::array<std::pair<const TTemplateVariable *, TVariableFacts *>, 64> FRecentFacts{};
-    // The schema whose types TypeOfNode last looked at, and whether it
-    // targets another engine than the profile's.
-    TDatabaseSchema *FTypesSchema = nullptr;
+    // The collection whose items' types TypeOfNode last looked at, and
+    // whether their schema targets another engine than the profile's.
+    TCollection *FTypesCollection = nullptr;
     bool FForeignTypes = false;
     QHash<const TTemplateVariable *, const TEngineStatement *> FIncludedStatements;
     QHash<QString, const TEngineStatement *> FDataTypeStatements;
