@@ -111,7 +111,7 @@ public:
     TSchemaCollectionItem *GetSchemaItem() const override { return GetItem(); }
 
     void Compare() override;
-    // The object's own property access by name.
+    // A schema item reads its own properties (pseudo and custom ones too).
     using TCompareItem::GetPropValue;
     QString GetPropValue(TPersistent *Object, const QString &PropName,
                          const TPropInfo *Info) override;
