@@ -297,24 +297,25 @@ void TScriptGenerator::PropertyWord(TCompareItem *Node, const TTemplateVariable 
         AppendText(Out, value);
 }
 
-const TPropInfo *TScriptGenerator::PublishedProp(TVariableFacts &Facts,
-                                                 const TTemplateVariable &Variable,
-                                                 const QObject *Object)
+TScriptGenerator::TClassProp TScriptGenerator::ClassProp(TVariableFacts &Facts,
+                                                         const TTemplateVariable &Variable,
+                                                         const QObject *Object)
 {
     const QMetaObject *meta = Object->metaObject();
-    for (const auto &[known, info] : std::as_const(Facts.Props))
-        if (known == meta)
-            return info;
-    const TPropInfo *info = GetPropInfo(meta, Variable.Name);
-    Facts.Props.append({meta, info});
-    return info;
+    for (const TClassProp &known : std::as_const(Facts.Props))
+        if (known.Class == meta)
+            return known;
+    const TClassProp prop{meta, GetPropInfo(meta, Variable.Name),
+                          meta->inherits(&TIndexField::staticMetaObject)};
+    Facts.Props.append(prop);
+    return prop;
 }
 
 QString TScriptGenerator::PropertyText(TCompareItem *Node, TVariableFacts &Facts,
                                        const TTemplateVariable &Variable, TPersistent *Object)
 {
     return Object
-               ? Node->GetPropValue(Object, Variable.Name, PublishedProp(Facts, Variable, Object))
+               ? Node->GetPropValue(Object, Variable.Name, ClassProp(Facts, Variable, Object).Info)
                : QString();
 }
 
@@ -331,11 +332,13 @@ QString TScriptGenerator::PropertyValue(TCompareItem *Node, const TTemplateVaria
     }
     // An index field shows the properties of the column it names as well
     // (SQLite writes AUTOINCREMENT in the key's column list).
-    if (auto *indexField = FIndexFieldCast(object);
-        indexField && !PublishedProp(Facts, Variable, object))
-        if (TFieldDefinition *field = indexField->GetTableField())
+    TClassProp prop = ClassProp(Facts, Variable, object);
+    if (prop.IndexField && !prop.Info)
+        if (TFieldDefinition *field = static_cast<TIndexField *>(object)->GetTableField()) {
             object = field;
-    return PropertyText(Node, Facts, Variable, object);
+            prop = ClassProp(Facts, Variable, object);
+        }
+    return Node->GetPropValue(object, Variable.Name, prop.Info);
 }
 
 void TScriptGenerator::TrackProperty(TCompareItem *Node, const TTemplateVariable &Variable,
@@ -374,7 +377,7 @@ void TScriptGenerator::TrackProperty(TCompareItem *Node, const TTemplateVariable
     // Without a compare object the old state is the declared default.
     const QString old = compareWith
                             ? PropertyText(Node, Facts, Variable, compareWith)
-                            : TCompareItem::GetPropDefault(PublishedProp(Facts, Variable, dest));
+                            : TCompareItem::GetPropDefault(ClassProp(Facts, Variable, dest).Info);
     Node->SetEqual(SameText(old, destValue));
 }
 

@@ -92,6 +92,14 @@ private:
     // quoting.
     void PropertyWord(TCompareItem *Node, const TTemplateVariable &Variable, QString &Out,
                       QString *RawValue = nullptr);
+    // A class's published property of a variable's name (null when it has
+    // none), and whether the class is that of index fields.
+    struct TClassProp
+    {
+        const QMetaObject *Class = nullptr;
+        const TPropInfo *Info = nullptr;
+        bool IndexField = false;
+    };
     // What the generator needs to know of a property variable, worked out
     // once per variable and generator.
     struct TVariableFacts
@@ -103,14 +111,14 @@ private:
         // "Domain.<property>": the property of the field's domain.
         bool DomainScoped = false;
         QString DomainProperty;
-        // The published property of the variable's name in each class met
-        // so far (null when the class has none): a variable meets few classes.
-        QList<std::pair<const QMetaObject *, const TPropInfo *>> Props;
+        // What each class met so far has of the variable: a variable meets
+        // few classes.
+        QList<TClassProp> Props;
     };
     TVariableFacts &VariableFacts(const TTemplateVariable &Variable);
-    // The published property that the variable names on Object's class.
-    static const TPropInfo *PublishedProp(TVariableFacts &Facts, const TTemplateVariable &Variable,
-                                          const QObject *Object);
+    // What Object's class has of the variable.
+    static TClassProp ClassProp(TVariableFacts &Facts, const TTemplateVariable &Variable,
+                                const QObject *Object);
     // The variable's property of Object as text, looked up once per class.
     static QString PropertyText(TCompareItem *Node, TVariableFacts &Facts,
                                 const TTemplateVariable &Variable, TPersistent *Object);
@@ -225,7 +233,6 @@ private:
         bool FIsA = false;
     };
     TCachedCast<TFieldDefinition> FFieldCast;
-    TCachedCast<TIndexField> FIndexFieldCast;
 };
 
 // Joins the part that Write appends to Result, written in place: an empty
