@@ -106,6 +106,36 @@ template <class T> void WriteDirect(QObject *Instance, const TPropInfo &Info, co
     Info.Call(Instance, QMetaObject::WriteProperty, Info.CallIndex, args);
 }
 
+// The names of an enumeration's values from 0 up, as texts made once: the
+// first key of a value names it, as QMetaEnum::valueToKey does.
+QStringList EnumNamesByValue(const QMetaEnum &Enum)
+{
+    QStringList names;
+    for (int i = 0; i < Enum.keyCount(); ++i) {
+        const int value = Enum.value(i);
+        if (value < 0 || value > 255)
+            continue;
+        if (names.size() <= value)
+            names.resize(value + 1);
+        if (names[value].isNull())
+            names[value] = QString::fromLatin1(Enum.key(i));
+    }
+    return names;
+}
+
+// The decimal text of an integer; those of small numbers are made once.
+QString NumberText(qint64 Value)
+{
+    static const auto small = [] {
+        std::array<QString, 256> texts;
+        for (size_t i = 0; i < texts.size(); ++i)
+            texts[i] = QString::number(i);
+        return texts;
+    }();
+    return Value >= 0 && Value < qint64(small.size()) ? small[size_t(Value)]
+                                                      : QString::number(Value);
+}
+
 qint64 ParseDefault(const TPropInfo &info, const QString &text)
 {
     switch (info.Kind) {
@@ -142,6 +172,8 @@ std::unique_ptr<TClassProps> BuildProps(const QMetaObject *Class)
         info->Kind = KindOf(p, *info);
         if (p.isEnumType() || p.isFlagType())
             info->Enum = p.enumerator();
+        if (info->Kind == TTypeKind::tkEnumeration && info->Enum.isValid())
+            info->EnumNames = EnumNamesByValue(info->Enum);
         info->NeverStored = !p.isStored();
         const QString floatType = ClassInfoValue(Class, "float:", info->Name8);
         if (floatType == QLatin1String("date"))
@@ -498,6 +530,8 @@ QString GetEnumName(const TPropInfo &Info, qint64 Value)
 {
     if (Info.IsBoolean)
         return Value ? QStringLiteral("True") : QStringLiteral("False");
+    if (Value >= 0 && Value < Info.EnumNames.size() && !Info.EnumNames[Value].isNull())
+        return Info.EnumNames[Value];
     const char *key = Info.Enum.isValid() ? Info.Enum.valueToKey(int(Value)) : nullptr;
     return key ? QString::fromLatin1(key) : QString::number(Value);
 }
@@ -565,7 +599,7 @@ QString GetPropText(const QObject *Instance, const TPropInfo &Info)
 {
     switch (Info.Kind) {
     case TTypeKind::tkInteger:
-        return QString::number(GetOrdProp(Instance, Info));
+        return NumberText(GetOrdProp(Instance, Info));
     case TTypeKind::tkChar:
     case TTypeKind::tkWChar:
         return QString(QChar(char16_t(GetOrdProp(Instance, Info))));

@@ -3,6 +3,7 @@
 
 #include "rtl/exceptions.h"
 #include "rtl/sysutils.h"
+#include "rtl/textappend.h"
 #include "schema/model/fielddefinition.h"
 #include "schema/model/indexdefinition.h"
 #include "schema/model/relationship.h"
@@ -86,19 +87,19 @@ void TDBEngineProfile::AppendQuotedIdentifier(QString &Out, const QString &Name,
     const qsizetype start = Out.size();
     if (EncloseIdentifiers && !FEncloseNames.isEmpty()) {
         const QChar close = FEncloseNames.at(1);
-        Out += FEncloseNames.at(0);
+        AppendText(Out, FEncloseNames.at(0));
         if (!Name.contains(close)) {
-            Out += Name;
+            AppendText(Out, Name);
         } else {
             for (const QChar c : Name) {
                 if (c == close)
-                    Out += close;
-                Out += c;
+                    AppendText(Out, close);
+                AppendText(Out, c);
             }
         }
-        Out += close;
+        AppendText(Out, close);
     } else {
-        Out += Name;
+        AppendText(Out, Name);
     }
     if (FIdSpacesToUnderscores)
         for (qsizetype i = start; i < Out.size(); ++i)

@@ -2,6 +2,7 @@
 #include "schema/engine/scriptgenerator.h"
 
 #include "rtl/sysutils.h"
+#include "rtl/textappend.h"
 #include "rtl/texthash.h"
 #include "rtl/typinfo.h"
 #include "schema/engine/engineprofile.h"
@@ -30,21 +31,6 @@ QString NodeKind(TCompareItem *Node)
 QString ActionName(TCompareItem *Node)
 {
     return StatementActionName(static_cast<TStatementAction>(GetCompareAction(Node)));
-}
-
-// Whether the property differs between the compare object (the old state)
-// and Dest: without a compare object the old state is the declared default.
-// DestValue is Dest's value of the property when the caller has read it.
-bool IsPropChanged(TCompareItem *Node, TPersistent *CompareWith, TPersistent *Dest,
-                   const QString &PropName, const QString *DestValue)
-{
-    if (PropName.isEmpty())
-        return false;
-    if (!Dest)
-        return true;
-    const QString old = CompareWith ? Node->GetPropValue(CompareWith, PropName)
-                                    : Node->GetPropDefault(Dest, PropName);
-    return !SameText(old, DestValue ? *DestValue : Node->GetPropValue(Dest, PropName));
 }
 
 // The action in whose script a "__create", "__alter" or "__drop" marks a
@@ -76,12 +62,16 @@ QString TScriptGenerator::Quote(const QString &Name) const
     return FProfile.QuoteIdentifier(Name, FQuoteIdentifiers);
 }
 
-const TScriptGenerator::TVariableFacts &
-TScriptGenerator::VariableFacts(const TTemplateVariable &Variable)
+TScriptGenerator::TVariableFacts &TScriptGenerator::VariableFacts(const TTemplateVariable &Variable)
 {
-    const auto found = FVariableFacts.find(&Variable);
-    if (found != FVariableFacts.end())
+    auto &recent = FRecentFacts[(quintptr(&Variable) * quintptr(0x9E3779B97F4A7C15ull)) >> 58 &
+                                (FRecentFacts.size() - 1)];
+    if (recent.first == &Variable)
+        return *recent.second;
+    if (const auto found = FVariableFacts.find(&Variable); found != FVariableFacts.end()) {
+        recent = {&Variable, &found->second};
         return found->second;
+    }
     // "Domain.Property" is the property of the field's domain (a Firebird
     // column repeats no NOT NULL that its domain gives).
     static const QString domainScope = QStringLiteral("Domain.");
@@ -92,7 +82,9 @@ TScriptGenerator::VariableFacts(const TTemplateVariable &Variable)
     facts.DomainScoped = name.startsWith(domainScope, Qt::CaseInsensitive);
     if (facts.DomainScoped)
         facts.DomainProperty = name.mid(domainScope.size());
-    return FVariableFacts.emplace(&Variable, std::move(facts)).first->second;
+    TVariableFacts &added = FVariableFacts.emplace(&Variable, std::move(facts)).first->second;
+    recent = {&Variable, &added};
+    return added;
 }
 
 QString TScriptGenerator::Expand(const QString &Name, TCompareItem *Node)
@@ -227,13 +219,15 @@ void TScriptGenerator::AppendTemplateValue(TCompareItem *Node, const TTemplateVa
         Node->SetEqual(savedEqual);
     if (Variable.HasCondition) {
         if (!Variable.Untracked) {
-            const bool match =
-                QStringView(Out).sliced(start).compare(Variable.Compared, Qt::CaseInsensitive) == 0;
+            // Texts of other lengths differ in any case.
+            const QStringView value = QStringView(Out).sliced(start);
+            const bool match = value.size() == Variable.Compared.size() &&
+                               value.compare(Variable.Compared, Qt::CaseInsensitive) == 0;
             Node->SetEqual(Node->Equal() && (Variable.Negated ? match : !match));
         }
-        Out.truncate(start);
+        TruncateText(Out, start);
     } else if (Variable.Silent) {
-        Out.truncate(start);
+        TruncateText(Out, start);
     }
 }
 
@@ -242,16 +236,16 @@ void TScriptGenerator::WordValue(TCompareItem *Node, const TTemplateVariable &Va
 {
     switch (Variable.Word) {
     case TTemplateWord::Go:
-        Out += FStatementTerm;
+        AppendText(Out, FStatementTerm);
         return;
     case TTemplateWord::LineBreak:
-        Out += CRLF;
+        AppendText(Out, CRLF);
         return;
     case TTemplateWord::Term:
-        Out += FProfile.OutputTerm();
+        AppendText(Out, FProfile.OutputTerm());
         return;
     case TTemplateWord::Tab:
-        Out += u"  ";
+        AppendText(Out, u"  ");
         return;
     case TTemplateWord::MarkCreate:
     case TTemplateWord::MarkAlter:
@@ -260,16 +254,16 @@ void TScriptGenerator::WordValue(TCompareItem *Node, const TTemplateVariable &Va
             Node->SetEqual(false);
         return;
     case TTemplateWord::DataType:
-        Out += DataTypeText(Node, Variable.Silent, !Variable.Untracked);
+        AppendText(Out, DataTypeText(Node, Variable.Silent, !Variable.Untracked));
         return;
     case TTemplateWord::IndexName:
-        Out += IndexNameText(Node, Variable.SourceOnly);
+        AppendText(Out, IndexNameText(Node, Variable.SourceOnly));
         return;
     case TTemplateWord::BeforeAlter:
     case TTemplateWord::AlterFailed:
     case TTemplateWord::AlterSucceed:
     case TTemplateWord::AfterAlter:
-        Out += AlterWord(Node, Variable.Word);
+        AppendText(Out, AlterWord(Node, Variable.Word));
         return;
     case TTemplateWord::None:
     case TTemplateWord::FieldType:
@@ -284,27 +278,49 @@ void TScriptGenerator::WordValue(TCompareItem *Node, const TTemplateVariable &Va
 void TScriptGenerator::PropertyWord(TCompareItem *Node, const TTemplateVariable &Variable,
                                     QString &Out, QString *RawValue)
 {
-    const TVariableFacts &facts = VariableFacts(Variable);
+    TVariableFacts &facts = VariableFacts(Variable);
     const QString value = PropertyValue(Node, Variable, facts);
     if (RawValue)
         *RawValue = value;
     if (!Variable.HasCondition && !Variable.Untracked)
-        TrackProperty(Node, Variable.Name, facts.FieldType,
+        TrackProperty(Node, Variable, facts,
                       Variable.SourceOnly || !Node->Dest() ? nullptr : &value);
     if (Variable.HasCondition)
-        Out += value;
+        AppendText(Out, value);
     else if (Variable.AsString)
-        Out += FProfile.QuoteString(value);
+        AppendText(Out, FProfile.QuoteString(value));
     else if (Variable.KeyFieldList)
-        Out += FProfile.QuoteFieldList(value, FQuoteIdentifiers);
+        AppendText(Out, FProfile.QuoteFieldList(value, FQuoteIdentifiers));
     else if (facts.Identifier)
         FProfile.AppendQuotedIdentifier(Out, value, FQuoteIdentifiers);
     else
-        Out += value;
+        AppendText(Out, value);
+}
+
+TScriptGenerator::TClassProp TScriptGenerator::ClassProp(TVariableFacts &Facts,
+                                                         const TTemplateVariable &Variable,
+                                                         const QObject *Object)
+{
+    const QMetaObject *meta = Object->metaObject();
+    for (const TClassProp &known : std::as_const(Facts.Props))
+        if (known.Class == meta)
+            return known;
+    const TClassProp prop{meta, GetPropInfo(meta, Variable.Name),
+                          meta->inherits(&TIndexField::staticMetaObject)};
+    Facts.Props.append(prop);
+    return prop;
+}
+
+QString TScriptGenerator::PropertyText(TCompareItem *Node, TVariableFacts &Facts,
+                                       const TTemplateVariable &Variable, TPersistent *Object)
+{
+    return Object
+               ? Node->GetPropValue(Object, Variable.Name, ClassProp(Facts, Variable, Object).Info)
+               : QString();
 }
 
 QString TScriptGenerator::PropertyValue(TCompareItem *Node, const TTemplateVariable &Variable,
-                                        const TVariableFacts &Facts)
+                                        TVariableFacts &Facts)
 {
     TPersistent *object = Variable.SourceOnly ? Node->Source() : Node->GetObject();
     if (!object)
@@ -316,22 +332,26 @@ QString TScriptGenerator::PropertyValue(TCompareItem *Node, const TTemplateVaria
     }
     // An index field shows the properties of the column it names as well
     // (SQLite writes AUTOINCREMENT in the key's column list).
-    if (auto *indexField = FIndexFieldCast(object);
-        indexField && !GetPropInfo(object, Variable.Name))
-        if (TFieldDefinition *field = indexField->GetTableField())
+    TClassProp prop = ClassProp(Facts, Variable, object);
+    if (prop.IndexField && !prop.Info)
+        if (TFieldDefinition *field = static_cast<TIndexField *>(object)->GetTableField()) {
             object = field;
-    return Node->GetPropValue(object, Variable.Name);
+            prop = ClassProp(Facts, Variable, object);
+        }
+    return Node->GetPropValue(object, Variable.Name, prop.Info);
 }
 
-void TScriptGenerator::TrackProperty(TCompareItem *Node, const QString &Key, bool FieldType,
-                                     const QString *DestValue)
+void TScriptGenerator::TrackProperty(TCompareItem *Node, const TTemplateVariable &Variable,
+                                     TVariableFacts &Facts, const QString *DestValue)
 {
     if (!Node->Equal())
         return;
+    const QString &key = Variable.Name;
     TPersistent *compareWith = Node->Source();
+    TPersistent *dest = Node->Dest();
     if (FProfile.Domains()) {
-        auto *field = FFieldCast(Node->Dest());
-        if (field && field->IsDomainProp(Key)) {
+        auto *field = FFieldCast(dest);
+        if (field && field->IsDomainProp(key)) {
             TDatabaseSchema *schema = field->GetSchema();
             if (TDomain *domain =
                     schema ? qobject_cast<TDomain *>(schema->GetDomains()->Find(field->GetDomain()))
@@ -339,14 +359,26 @@ void TScriptGenerator::TrackProperty(TCompareItem *Node, const QString &Key, boo
                 compareWith = domain;
         }
     }
-    if (FieldType && compareWith && Node->Dest()) {
-        // Synonyms name the same type: INT in the schema is the catalog's INTEGER.
-        Node->SetEqual(
-            FProfile.SameSQLType(Node->GetPropValue(compareWith, Key),
-                                 DestValue ? *DestValue : Node->GetPropValue(Node->Dest(), Key)));
+    if (key.isEmpty()) {
+        Node->SetEqual(true);
         return;
     }
-    Node->SetEqual(!IsPropChanged(Node, compareWith, Node->Dest(), Key, DestValue));
+    if (!dest) {
+        Node->SetEqual(false);
+        return;
+    }
+    const QString destValue = DestValue ? *DestValue : PropertyText(Node, Facts, Variable, dest);
+    if (Facts.FieldType && compareWith) {
+        // Synonyms name the same type: INT in the schema is the catalog's INTEGER.
+        Node->SetEqual(
+            FProfile.SameSQLType(PropertyText(Node, Facts, Variable, compareWith), destValue));
+        return;
+    }
+    // Without a compare object the old state is the declared default.
+    const QString old = compareWith
+                            ? PropertyText(Node, Facts, Variable, compareWith)
+                            : TCompareItem::GetPropDefault(ClassProp(Facts, Variable, dest).Info);
+    Node->SetEqual(SameText(old, destValue));
 }
 
 QString TScriptGenerator::DataTypeText(TCompareItem *Node, bool Silent, bool Tracked)
@@ -374,7 +406,7 @@ QString TScriptGenerator::DataTypeText(TCompareItem *Node, bool Silent, bool Tra
             // values its pattern shows (such as a size) marks the node. A
             // node marked already stays marked: the pattern need not be
             // looked at again.
-            TrackProperty(Node, SQLFieldTypeVariable().Name, true,
+            TrackProperty(Node, SQLFieldTypeVariable(), VariableFacts(SQLFieldTypeVariable()),
                           Node->Dest() ? &rawType : nullptr);
             if (!Node->Equal())
                 return value;
@@ -398,10 +430,15 @@ QString TScriptGenerator::TypeOfNode(TCompareItem *Node, QString &RawType)
 {
     QString type;
     PropertyWord(Node, SQLFieldTypeVariable(), type, &RawType);
+    // The items of a collection lie in one schema: it is asked for once.
     TSchemaCollectionItem *item = Node->GetSchemaItem();
-    TDatabaseSchema *schema = item ? item->GetSchema() : nullptr;
-    if (schema && !SameText(schema->GetTargetDB(), FProfile.GetEngineName()) &&
-        FProfile.GetFieldTypeMap()->IndexOfName(type) < 0) {
+    TCollection *collection = item ? item->Collection() : nullptr;
+    if (!collection || collection != FTypesCollection) {
+        FTypesCollection = collection;
+        TDatabaseSchema *schema = item ? item->GetSchema() : nullptr;
+        FForeignTypes = schema && !SameText(schema->GetTargetDB(), FProfile.GetEngineName());
+    }
+    if (FForeignTypes && FProfile.GetFieldTypeMap()->IndexOfName(type) < 0) {
         const QString synonym = FProfile.GetSynonyms()->Values(type);
         type = !synonym.isEmpty() ? synonym
                                   : FProfile.FieldTypeToSQLType(Node->GetPropValue(
@@ -595,7 +632,7 @@ void TScriptGenerator::ExpandChildKinds(TCompareItem *Node, QList<TChildInfo> &C
                 }
                 FSuppressListChange = false;
                 if (Result.size() == textMark) {
-                    Result.truncate(mark);
+                    TruncateText(Result, mark);
                     First = firstAtMark;
                 }
                 // The fresh node dies here: a failure it recorded is the child's.

@@ -13,6 +13,7 @@
 
 #include "schema/engine/export.h"
 
+#include "rtl/textappend.h"
 #include "schema/engine/statementtemplate.h"
 
 #include <QHash>
@@ -21,13 +22,17 @@
 #include <QSet>
 #include <QString>
 
+#include <array>
 #include <unordered_map>
 
+class TCollection;
 class TCompareItem;
 class TDBEngineProfile;
 class TDatabaseSchema;
 class TFieldDefinition;
 class TIndexField;
+class TPersistent;
+struct TPropInfo;
 class TSchemaCollectionItem;
 class TTableDefinition;
 struct TEngineStatement;
@@ -87,6 +92,14 @@ private:
     // quoting.
     void PropertyWord(TCompareItem *Node, const TTemplateVariable &Variable, QString &Out,
                       QString *RawValue = nullptr);
+    // A class's published property of a variable's name (null when it has
+    // none), and whether the class is that of index fields.
+    struct TClassProp
+    {
+        const QMetaObject *Class = nullptr;
+        const TPropInfo *Info = nullptr;
+        bool IndexField = false;
+    };
     // What the generator needs to know of a property variable, worked out
     // once per variable and generator.
     struct TVariableFacts
@@ -98,13 +111,22 @@ private:
         // "Domain.<property>": the property of the field's domain.
         bool DomainScoped = false;
         QString DomainProperty;
+        // What each class met so far has of the variable: a variable meets
+        // few classes.
+        QList<TClassProp> Props;
     };
-    const TVariableFacts &VariableFacts(const TTemplateVariable &Variable);
+    TVariableFacts &VariableFacts(const TTemplateVariable &Variable);
+    // What Object's class has of the variable.
+    static TClassProp ClassProp(TVariableFacts &Facts, const TTemplateVariable &Variable,
+                                const QObject *Object);
+    // The variable's property of Object as text, looked up once per class.
+    static QString PropertyText(TCompareItem *Node, TVariableFacts &Facts,
+                                const TTemplateVariable &Variable, TPersistent *Object);
     QString PropertyValue(TCompareItem *Node, const TTemplateVariable &Variable,
-                          const TVariableFacts &Facts);
+                          TVariableFacts &Facts);
     // Marks Node changed when the property differs from the old state;
     // DestValue is the destination's value when already read.
-    void TrackProperty(TCompareItem *Node, const QString &Key, bool FieldType,
+    void TrackProperty(TCompareItem *Node, const TTemplateVariable &Variable, TVariableFacts &Facts,
                        const QString *DestValue);
     QString DataTypeText(TCompareItem *Node, bool Silent, bool Tracked);
     // RawType receives the node's "sqlfieldtype" as read, before quoting.
@@ -171,6 +193,13 @@ private:
     // A node-based map: a reference to the facts stays valid while more
     // variables are added.
     std::unordered_map<const TTemplateVariable *, TVariableFacts> FVariableFacts;
+    // The facts of recently met variables by their address: the same few
+    // variables are met for every object.
+    std::array<std::pair<const TTemplateVariable *, TVariableFacts *>, 64> FRecentFacts{};
+    // The collection whose items' types TypeOfNode last looked at, and
+    // whether their schema targets another engine than the profile's.
+    TCollection *FTypesCollection = nullptr;
+    bool FForeignTypes = false;
     QHash<const TTemplateVariable *, const TEngineStatement *> FIncludedStatements;
     QHash<QString, const TEngineStatement *> FDataTypeStatements;
     QHash<std::pair<const TTemplateVariable *, int>, QList<TKindStatements>> FChildStatements;
@@ -204,7 +233,6 @@ private:
         bool FIsA = false;
     };
     TCachedCast<TFieldDefinition> FFieldCast;
-    TCachedCast<TIndexField> FIndexFieldCast;
 };
 
 // Joins the part that Write appends to Result, written in place: an empty
@@ -216,12 +244,12 @@ void AppendScriptPart(QString &Result, bool &First, const QString &Separator,
 {
     const qsizetype mark = Result.size();
     if (!First)
-        Result += Separator;
-    Result += LineBreak;
+        AppendText(Result, Separator);
+    AppendText(Result, LineBreak);
     const qsizetype start = Result.size();
     Write();
     if (Result.size() == start)
-        Result.truncate(mark);
+        TruncateText(Result, mark);
     else
         First = false;
 }

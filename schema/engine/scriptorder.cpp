@@ -41,6 +41,19 @@ bool IsNameChar(QChar Char)
     return Char.isLetterOrNumber() || Char == u'_' || Char == u'$' || Char == u'#';
 }
 
+// Text case-folded; an ASCII name, the usual kind, without a look at the
+// Unicode tables.
+QString FoldedName(QStringView Text)
+{
+    if (!std::all_of(Text.begin(), Text.end(), [](QChar Char) { return Char.unicode() < 0x80; }))
+        return Text.toString().toCaseFolded();
+    QString name(Text.size(), Qt::Uninitialized);
+    std::transform(Text.begin(), Text.end(), name.begin(), [](QChar Char) {
+        return Char >= u'A' && Char <= u'Z' ? QChar(Char.unicode() + (u'a' - u'A')) : Char;
+    });
+    return name;
+}
+
 // Calls Found with every name the text may hold, case-folded: each run of
 // name characters, and the text between double quotes, back quotes or
 // brackets.
@@ -54,13 +67,13 @@ template <class TFound> void ForEachName(const QString &Text, TFound Found)
             const qsizetype end = Text.indexOf(close, i + 1);
             if (end < 0)
                 return;
-            Found(Text.mid(i + 1, end - i - 1).toCaseFolded());
+            Found(FoldedName(QStringView(Text).sliced(i + 1, end - i - 1)));
             i = end + 1;
         } else if (IsNameChar(c)) {
             qsizetype end = i + 1;
             while (end < count && IsNameChar(Text.at(end)))
                 ++end;
-            Found(Text.mid(i, end - i).toCaseFolded());
+            Found(FoldedName(QStringView(Text).sliced(i, end - i)));
             i = end;
         } else {
             ++i;
@@ -88,7 +101,7 @@ std::vector<std::vector<qsizetype>> UsedItems(const QList<TCompareItem *> &Items
     for (qsizetype i = 0; i < count; ++i)
         if (objects[size_t(i)] && kindSizes.value(kinds[size_t(i)]) > 1) {
             ordered[size_t(i)] = true;
-            byName[objects[size_t(i)]->GetName().toCaseFolded()].push_back(i);
+            byName[FoldedName(objects[size_t(i)]->GetName())].push_back(i);
         }
 
     std::vector<std::vector<qsizetype>> used(static_cast<size_t>(count));

@@ -2,6 +2,7 @@
 
 #include "rtl/exceptions.h"
 #include "rtl/sysutils.h"
+#include "rtl/textappend.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/templatevariable.h"
 #include "schema/model/compareitem.h"
@@ -217,7 +218,7 @@ void TFmtExpression::EvaluateInto(TCompareItem *Node, const TTemplateAppender &A
             EvaluateOperand(operand, Node, Appender, Out);
     }
     if (Node->Equal())
-        Out.truncate(start);
+        TruncateText(Out, start);
     if (FUntracked)
         Node->SetEqual(true);
 }
@@ -227,7 +228,7 @@ void TFmtExpression::EvaluateOperand(const TFmtOperand &Operand, TCompareItem *N
 {
     switch (Operand.Kind) {
     case TFmtOperandKind::Literal:
-        Out += Operand.Text;
+        AppendText(Out, Operand.Text);
         break;
     case TFmtOperandKind::Variable:
         Appender(Node, *Operand.Variable, Out);
@@ -269,7 +270,7 @@ void ExpandStatementInto(const TEngineStatement *Statement, TCompareItem *Node,
     const qsizetype start = Out.size();
     Statement->Expression->EvaluateInto(Node, Appender, Out);
     if (Node->Equal())
-        Out.truncate(start);
+        TruncateText(Out, start);
     Node->SetEqual(Node->Equal() && saved);
     InsertTemplateHeader(header ? header->Expression.get() : nullptr, Out, start, Node, Appender);
 }

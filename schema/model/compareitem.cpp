@@ -76,26 +76,30 @@ void TCompareItem::Compare() {}
 
 QString TCompareItem::GetPropValue(TPersistent *Object, const QString &PropName)
 {
-    if (!Object)
-        return QString();
-    const TPropInfo *info = GetPropInfo(Object, PropName);
-    return info ? GetPropText(Object, *info) : QString();
+    return Object ? GetPropValue(Object, PropName, GetPropInfo(Object, PropName)) : QString();
+}
+
+QString TCompareItem::GetPropValue(TPersistent *Object, const QString &, const TPropInfo *Info)
+{
+    return Object && Info ? GetPropText(Object, *Info) : QString();
 }
 
 QString TCompareItem::GetPropDefault(TPersistent *Object, const QString &PropName)
 {
-    if (!Object)
+    return Object ? GetPropDefault(GetPropInfo(Object, PropName)) : QString();
+}
+
+QString TCompareItem::GetPropDefault(const TPropInfo *Info)
+{
+    if (!Info || !Info->HasDefault)
         return QString();
-    const TPropInfo *info = GetPropInfo(Object, PropName);
-    if (!info || !info->HasDefault)
-        return QString();
-    switch (info->Kind) {
+    switch (Info->Kind) {
     case TTypeKind::tkInteger:
     case TTypeKind::tkChar:
     case TTypeKind::tkWChar:
-        return QString::number(info->Default);
+        return QString::number(Info->Default);
     case TTypeKind::tkEnumeration:
-        return GetEnumName(*info, info->Default);
+        return GetEnumName(*Info, Info->Default);
     default:
         return QString();
     }
@@ -136,11 +140,17 @@ void TCompareSchemaItem::Compare()
         source->Compare(this);
 }
 
-QString TCompareSchemaItem::GetPropValue(TPersistent *Object, const QString &PropName)
+QString TCompareSchemaItem::GetPropValue(TPersistent *Object, const QString &PropName,
+                                         const TPropInfo *Info)
 {
-    if (auto *item = qobject_cast<TSchemaCollectionItem *>(Object))
-        return item->GetPropValue(PropName);
-    return TCompareItem::GetPropValue(Object, PropName);
+    // The node's own sides are schema items: only other objects need a look
+    // at their class.
+    auto *item = Object && (Object == Source() || Object == Dest())
+                     ? static_cast<TSchemaCollectionItem *>(Object)
+                     : qobject_cast<TSchemaCollectionItem *>(Object);
+    if (item)
+        return item->GetPropValue(PropName, Info);
+    return TCompareItem::GetPropValue(Object, PropName, Info);
 }
 
 // --- TCompareSchema ---
@@ -187,6 +197,27 @@ void TCompareSchema::Compare()
 
 namespace {
 
+// What SideQualifies asks of an object's class, kept for the last class met:
+// scripts ask for the sides of many objects of the same class in a row.
+struct TSideClass
+{
+    const QMetaObject *Class = nullptr;
+    bool Item = false;
+    bool Relationship = false;
+    bool Relation = false;
+};
+
+const TSideClass &SideClassOf(const QObject *Object)
+{
+    thread_local TSideClass last;
+    const QMetaObject *meta = Object->metaObject();
+    if (meta != last.Class)
+        last = {meta, meta->inherits(&TSchemaCollectionItem::staticMetaObject),
+                meta->inherits(&TRelationship::staticMetaObject),
+                meta->inherits(&TRelation::staticMetaObject)};
+    return last;
+}
+
 // A side of a node takes part in scripts when its object exists, produces
 // SQL and is not external; a relationship (or relation end) also needs its
 // detail table to produce SQL and not be external, and its master table to
@@ -195,7 +226,9 @@ bool SideQualifies(TCompareItem *Node, TPersistent *Object)
 {
     if (!Object)
         return false;
-    if (auto *item = qobject_cast<TSchemaCollectionItem *>(Object)) {
+    const TSideClass &side = SideClassOf(Object);
+    if (side.Item) {
+        auto *item = static_cast<TSchemaCollectionItem *>(Object);
         if (!item->GetProduceSQL() || item->GetExternal())
             return false;
     } else if (SameText(Node->GetPropValue(Object, QStringLiteral("ProduceSQL")),
@@ -204,9 +237,10 @@ bool SideQualifies(TCompareItem *Node, TPersistent *Object)
                         QStringLiteral("True"))) {
         return false;
     }
-    auto *relationship = qobject_cast<TRelationship *>(Object);
-    if (auto *relation = qobject_cast<TRelation *>(Object))
-        relationship = relation->GetRelationship();
+    TRelationship *relationship = side.Relation
+                                      ? static_cast<TRelation *>(Object)->GetRelationship()
+                                  : side.Relationship ? static_cast<TRelationship *>(Object)
+                                                      : nullptr;
     if (!relationship)
         return true;
     const TTableDefinition *detail = relationship->GetTable(rsDetail);

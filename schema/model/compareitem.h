@@ -17,6 +17,7 @@
 #include <utility>
 
 class TPersistent;
+struct TPropInfo;
 class TSchemaCollectionItem;
 class TSchemaItemsCollection;
 
@@ -69,11 +70,17 @@ public:
     virtual void Compare();
     // A published property of the object as text (enumerations and sets as
     // identifiers); empty when the object has no such property.
-    virtual QString GetPropValue(TPersistent *Object, const QString &PropName);
+    QString GetPropValue(TPersistent *Object, const QString &PropName);
+    // The same with Info the object's published property of that name as
+    // GetPropInfo gives it (null when there is none).
+    virtual QString GetPropValue(TPersistent *Object, const QString &PropName,
+                                 const TPropInfo *Info);
     // The declared default of a published property as text: the number for
     // integer and character properties, the identifier for enumerations and
     // booleans; empty otherwise.
-    virtual QString GetPropDefault(TPersistent *Object, const QString &PropName);
+    QString GetPropDefault(TPersistent *Object, const QString &PropName);
+    // The same for the published property Info (none gives an empty text).
+    static QString GetPropDefault(const TPropInfo *Info);
 
 protected:
     // Runs Compare with the existing object as Source: a node with only a
@@ -104,8 +111,10 @@ public:
     TSchemaCollectionItem *GetSchemaItem() const override { return GetItem(); }
 
     void Compare() override;
-    // The object's own property access by name.
-    QString GetPropValue(TPersistent *Object, const QString &PropName) override;
+    // A schema item reads its own properties (pseudo and custom ones too).
+    using TCompareItem::GetPropValue;
+    QString GetPropValue(TPersistent *Object, const QString &PropName,
+                         const TPropInfo *Info) override;
 };
 
 // The root node of a comparison of two schemas (either may be none). It

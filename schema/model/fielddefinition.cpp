@@ -482,15 +482,15 @@ void TFieldDefinition::SetPropValue(const QString &PropName, const QString &Valu
         TTableCollectionItem::SetPropValue(PropName, Value);
 }
 
-QString TFieldDefinition::GetPropValue(const QString &PropName)
+QString TFieldDefinition::GetPropValue(const QString &PropName, const TPropInfo *Info)
 {
     static const QString prevFieldName = QStringLiteral("prevfieldname");
-    if (PropName.size() == prevFieldName.size() && SameText(PropName, prevFieldName)) {
+    if (!Info && PropName.size() == prevFieldName.size() && SameText(PropName, prevFieldName)) {
         const int i = Index();
         return i > 0 ? static_cast<TFieldDefinition *>(Collection()->Items(i - 1))->GetName()
                      : QString();
     }
-    return TTableCollectionItem::GetPropValue(PropName);
+    return TTableCollectionItem::GetPropValue(PropName, Info);
 }
 
 QString TFieldDefinition::GetSchemaClassName() const

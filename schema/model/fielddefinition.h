@@ -142,7 +142,8 @@ public:
     void NameChanged(const QString &OldName) override;
     // Pseudo-properties "prevfieldname" and "fk_add".
     void SetPropValue(const QString &PropName, const QString &Value) override;
-    QString GetPropValue(const QString &PropName) override;
+    using TSchemaCollectionItem::GetPropValue;
+    QString GetPropValue(const QString &PropName, const TPropInfo *Info) override;
     QString GetSchemaClassName() const override;
 
 protected:

@@ -376,11 +376,11 @@ void TIndexDefinition::SetPropValue(const QString &PropName, const QString &Valu
     }
 }
 
-QString TIndexDefinition::GetPropValue(const QString &PropName)
+QString TIndexDefinition::GetPropValue(const QString &PropName, const TPropInfo *Info)
 {
-    if (AnsiSameText(PropName, QStringLiteral("indexpropstr")))
+    if (!Info && AnsiSameText(PropName, QStringLiteral("indexpropstr")))
         return GetIndexPropStr();
-    return TTableCollectionItem::GetPropValue(PropName);
+    return TTableCollectionItem::GetPropValue(PropName, Info);
 }
 
 QString TIndexDefinition::GetUniqueName(const QString &BaseName) const

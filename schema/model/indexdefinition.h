@@ -157,7 +157,8 @@ public:
     // Pseudo-properties "AddExpression" and "SetFieldsDefinition".
     void SetPropValue(const QString &PropName, const QString &Value) override;
     // Pseudo-property "indexpropstr".
-    QString GetPropValue(const QString &PropName) override;
+    using TSchemaCollectionItem::GetPropValue;
+    QString GetPropValue(const QString &PropName, const TPropInfo *Info) override;
     QString GetSchemaClassName() const override;
     // A name that no index or constraint of the schema's tables has: BaseName,
     // or else "PK_", "UQ_" or "IX_" and the table's name, numbered as needed.

@@ -408,9 +408,9 @@ void TRelation::SetPropValue(const QString &PropName, const QString &Value)
         FRelationship->SetPropValue(PropName, Value);
 }
 
-QString TRelation::GetPropValue(const QString &PropName)
+QString TRelation::GetPropValue(const QString &PropName, const TPropInfo *Info)
 {
-    const QString value = TTableCollectionItem::GetPropValue(PropName);
+    const QString value = TTableCollectionItem::GetPropValue(PropName, Info);
     if (value.isEmpty() && FRelationship)
         return FRelationship->GetPropValue(PropName);
     return value;

@@ -362,7 +362,8 @@ public:
     // Also sets the property on the relationship.
     void SetPropValue(const QString &PropName, const QString &Value) override;
     // Falls back to the relationship's property when the end's is empty.
-    QString GetPropValue(const QString &PropName) override;
+    using TSchemaCollectionItem::GetPropValue;
+    QString GetPropValue(const QString &PropName, const TPropInfo *Info) override;
     // "ForeignKey" or "DetailRelation" on the detail end, "Reference" or
     // "MasterRelation" on the master end, by EnforceForeignKey.
     QString GetSchemaClassName() const override;

@@ -298,7 +298,18 @@ QString TSchemaCollectionItem::GetDisplayName() const
 
 QString TSchemaCollectionItem::GetSchemaClassName() const
 {
-    return ClassName().mid(1);
+    // Made once for the last class asked about: scripts ask every object.
+    thread_local struct
+    {
+        const QMetaObject *Class = nullptr;
+        QString Name;
+    } last;
+    const QMetaObject *meta = metaObject();
+    if (meta != last.Class) {
+        last.Name = ClassName().mid(1);
+        last.Class = meta;
+    }
+    return last.Name;
 }
 
 QString TSchemaCollectionItem::GetUniqueName(const QString &BaseName) const
@@ -368,9 +379,14 @@ void TSchemaCollectionItem::SetCategory(const QString &Value)
 
 QString TSchemaCollectionItem::GetPropValue(const QString &PropName)
 {
+    return GetPropValue(PropName, GetPropInfo(this, PropName));
+}
+
+QString TSchemaCollectionItem::GetPropValue(const QString &PropName, const TPropInfo *Info)
+{
     // Reading a custom property does not make the Props list: most items
     // have none, and scripts ask every item for several.
-    if (const TPropInfo *info = GetPropInfo(this, PropName)) {
+    if (const TPropInfo *info = Info) {
         if (info->Kind == TTypeKind::tkClass) {
             if (auto *list = qobject_cast<TStrings *>(GetObjectProp(this, *info)))
                 return list->Text();
@@ -378,9 +394,13 @@ QString TSchemaCollectionItem::GetPropValue(const QString &PropName)
         }
         return GetPropText(this, *info);
     }
-    if (PropName.compare(QLatin1String("FullName"), Qt::CaseInsensitive) == 0)
+    // Names of another length are neither, whatever their case.
+    const auto is = [&PropName](QLatin1StringView Name) {
+        return PropName.size() == Name.size() && PropName.compare(Name, Qt::CaseInsensitive) == 0;
+    };
+    if (is(QLatin1StringView("FullName")))
         return GetFullName();
-    if (PropName.compare(QLatin1String("ItemID"), Qt::CaseInsensitive) == 0)
+    if (is(QLatin1StringView("ItemID")))
         return QString::number(GetItemID());
     return FProps ? FProps->Values(PropName) : QString();
 }

@@ -18,6 +18,7 @@ class TDatabaseSchema;
 class TTableDefinition;
 class TSchemaItemsCollection;
 class TCompareItem;
+struct TPropInfo;
 
 class ORVANE_SCHEMA_MODEL_EXPORT TSchemaCollectionItem : public TCollectionItem
 {
@@ -72,7 +73,13 @@ public:
     virtual void SetItemID(int Value);
     virtual QString GetDisplayLabel() const;
     virtual void SetPropValue(const QString &PropName, const QString &Value);
-    virtual QString GetPropValue(const QString &PropName);
+    // A property as text: a published one (a string list as its text), else
+    // FullName, ItemID or a custom property of the Props list.
+    QString GetPropValue(const QString &PropName);
+    // The same with Info the item's published property of that name as
+    // GetPropInfo gives it (null when there is none): a caller that reads
+    // one name of many items looks it up once per class.
+    virtual QString GetPropValue(const QString &PropName, const TPropInfo *Info);
     virtual void GetPropNames(TStrings *List);
     // The kind name: the class name without its first letter by default.
     virtual QString GetSchemaClassName() const;

@@ -1,4 +1,5 @@
 #include "rtl/stringlist.h"
+#include "rtl/typinfo.h"
 #include "schema/model/compareitem.h"
 #include "schema/model/databaseschema.h"
 #include "schema/model/schemaobjects.h"
@@ -313,6 +314,40 @@ TEST(SchemaCompare, NodesSwapAndSortByPosition)
     EXPECT_EQ(CompareItemsByIndex(id, text), -1);
     EXPECT_EQ(CompareItemsByIndex(text, id), 1);
     EXPECT_EQ(CompareItemsByIndex(id, id), 0);
+}
+
+TEST(SchemaCompare, APropertyFoundBeforeReadsAsByName)
+{
+    TDatabaseSchema schema;
+    BuildShop(schema);
+    TTableDefinition *orders = Table(schema, "ORDERS");
+    TFieldDefinition *note = orders->GetFieldDefs()->Find(QStringLiteral("NOTE"));
+    note->SetPropValue(QStringLiteral("Scale"), QStringLiteral("2"));
+    ASSERT_GT(orders->GetIndexDefs()->Count(), 0);
+    ASSERT_GT(orders->GetRelations()->Count(), 0);
+    TSchemaCollectionItem *items[] = {note, orders->GetIndexDefs()->GetItem(0),
+                                      orders->GetRelations()->GetItem(0), orders};
+    // Published, pseudo, custom and unknown names, in other cases too.
+    const char *names[] = {
+        "Name",  "name",     "DataType", "Required",         "prevfieldname", "indexpropstr",
+        "Scale", "FullName", "ItemID",   "RelationshipName", "DeleteAction",  "NoSuchProperty"};
+    for (TSchemaCollectionItem *item : items) {
+        TCompareSchemaItem node(item, item);
+        for (const char *name : names) {
+            const QString prop = QString::fromLatin1(name);
+            const TPropInfo *info = GetPropInfo(item, prop);
+            const QString byName = item->GetPropValue(prop);
+            EXPECT_EQ(item->GetPropValue(prop, info), byName)
+                << qPrintable(item->GetName()) << name;
+            EXPECT_EQ(node.GetPropValue(item, prop, info), byName)
+                << qPrintable(item->GetName()) << name;
+            EXPECT_EQ(node.GetPropValue(item, prop), byName) << qPrintable(item->GetName()) << name;
+            EXPECT_EQ(TCompareItem::GetPropDefault(info), node.GetPropDefault(item, prop))
+                << qPrintable(item->GetName()) << name;
+        }
+    }
+    EXPECT_EQ(note->GetPropValue(QStringLiteral("Scale"), nullptr), QStringLiteral("2"));
+    EXPECT_EQ(TCompareItem::GetPropDefault(nullptr), QString());
 }
 
 TEST(SchemaCompare, PropertyTextsAndDefaults)

@@ -1,0 +1,94 @@
+#include "rtl/textappend.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(AppendText, WritesInPlaceWhenThereIsRoom)
+{
+    QString out;
+    out.reserve(64);
+    out += u"CREATE";
+    const QChar *block = out.constData();
+    AppendText(out, QStringLiteral(" TABLE "));
+    AppendText(out, u'T');
+    AppendText(out, QStringView(u"1;"));
+    EXPECT_EQ(out, QStringLiteral("CREATE TABLE T1;"));
+    EXPECT_EQ(out.constData(), block);
+    // The text stays closed by a null, as QString keeps it.
+    EXPECT_EQ(out.constData()[out.size()], QChar(u'\0'));
+}
+
+TEST(AppendText, GrowsAFullText)
+{
+    QString out = QStringLiteral("a");
+    out.squeeze();
+    for (int i = 0; i < 100; ++i)
+        AppendText(out, QStringLiteral("bc"));
+    EXPECT_EQ(out.size(), 201);
+    EXPECT_EQ(out, QStringLiteral("a") + QStringLiteral("bc").repeated(100));
+}
+
+TEST(AppendText, LeavesASharedTextAlone)
+{
+    QString out;
+    out.reserve(32);
+    out += u"shared";
+    const QString copy = out;
+    AppendText(out, QStringLiteral(" part"));
+    EXPECT_EQ(out, QStringLiteral("shared part"));
+    EXPECT_EQ(copy, QStringLiteral("shared"));
+}
+
+TEST(AppendText, NullAndEmptyTexts)
+{
+    QString out;
+    AppendText(out, QString());
+    EXPECT_TRUE(out.isNull());
+    AppendText(out, QStringView());
+    EXPECT_TRUE(out.isNull());
+    AppendText(out, QStringLiteral(""));
+    EXPECT_FALSE(out.isNull());
+    EXPECT_TRUE(out.isEmpty());
+    const QString text = QStringLiteral("taken");
+    QString taker;
+    AppendText(taker, text);
+    EXPECT_EQ(taker, text);
+}
+
+TEST(AppendText, AppendsAPartOfItself)
+{
+    QString out;
+    out.reserve(32);
+    out += u"abc";
+    AppendText(out, QStringView(out).sliced(1));
+    EXPECT_EQ(out, QStringLiteral("abcbc"));
+    out.squeeze();
+    AppendText(out, QStringView(out));
+    EXPECT_EQ(out, QStringLiteral("abcbcabcbc"));
+}
+
+TEST(TruncateText, CutsInPlaceAndLeavesSharedTextsAlone)
+{
+    QString out;
+    out.reserve(32);
+    out += u"CREATE TABLE";
+    const QChar *block = out.constData();
+    TruncateText(out, 6);
+    EXPECT_EQ(out, QStringLiteral("CREATE"));
+    EXPECT_EQ(out.constData(), block);
+    EXPECT_EQ(out.constData()[out.size()], QChar(u'\0'));
+    TruncateText(out, 10);
+    EXPECT_EQ(out, QStringLiteral("CREATE"));
+    const QString copy = out;
+    TruncateText(out, 2);
+    EXPECT_EQ(out, QStringLiteral("CR"));
+    EXPECT_EQ(copy, QStringLiteral("CREATE"));
+    TruncateText(out, -1);
+    EXPECT_TRUE(out.isEmpty());
+    QString literal = QStringLiteral("literal");
+    TruncateText(literal, 3);
+    EXPECT_EQ(literal, QStringLiteral("lit"));
+}
+
+} // namespace
