@@ -88,10 +88,30 @@ bool AnsiSameStr(const QString &S1, const QString &S2)
     return S1 == S2;
 }
 
-bool AnsiSameText(const QString &S1, const QString &S2)
+bool AnsiSameText(QStringView S1, QStringView S2)
 {
-    // Letters are compared one by one: texts of different lengths differ.
-    return S1.size() == S2.size() && AnsiCompareText(S1, S2) == 0;
+    const qsizetype size = S1.size();
+    if (size != S2.size())
+        return false;
+    const char16_t *a = S1.utf16();
+    const char16_t *b = S2.utf16();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t x = a[i];
+        const char16_t y = b[i];
+        if (x == y)
+            continue;
+        if ((x | y) >= 0x80) {
+            // Qt folds the rest, from the start of this character (a
+            // surrogate pair is folded whole). Other characters may fold
+            // to ASCII letters (the Kelvin sign).
+            const qsizetype from = i > 0 && QChar::isHighSurrogate(a[i - 1]) ? i - 1 : i;
+            return S1.sliced(from).compare(S2.sliced(from), Qt::CaseInsensitive) == 0;
+        }
+        const char16_t lower = x | 0x20;
+        if (lower != (y | 0x20) || lower < u'a' || lower > u'z')
+            return false;
+    }
+    return true;
 }
 
 QString UpperCase(const QString &S)

@@ -147,12 +147,19 @@ ORVANE_RTL_EXPORT int CompareText(const QString &S1, const QString &S2);
 ORVANE_RTL_EXPORT bool SameStr(const QString &S1, const QString &S2);
 ORVANE_RTL_EXPORT bool SameText(const QString &S1, const QString &S2);
 // Comparisons of natural-language texts: letters compared without regard to
-// case (full Unicode case folding); the case-sensitive form then puts a
-// lower-case letter before its upper-case one ("a" < "A" < "b").
+// case (Unicode case folding, one character at a time); the case-sensitive
+// form then puts a lower-case letter before its upper-case one
+// ("a" < "A" < "b").
 ORVANE_RTL_EXPORT int AnsiCompareStr(const QString &S1, const QString &S2);
 ORVANE_RTL_EXPORT int AnsiCompareText(const QString &S1, const QString &S2);
 ORVANE_RTL_EXPORT bool AnsiSameStr(const QString &S1, const QString &S2);
-ORVANE_RTL_EXPORT bool AnsiSameText(const QString &S1, const QString &S2);
+// Whether two texts are the same without regard to case: the names of the
+// schema's objects and of template variables are compared this way. Each
+// character is folded on its own, so texts of different lengths always
+// differ ("ß" is not "ss") and two texts are the same exactly when their
+// QString::toCaseFolded forms are equal (the key of a collection's name
+// index). ASCII letters are compared here, other characters by Qt.
+ORVANE_RTL_EXPORT bool AnsiSameText(QStringView S1, QStringView S2);
 
 // Case conversion of the ASCII letters only.
 ORVANE_RTL_EXPORT QString UpperCase(const QString &S);

@@ -53,7 +53,7 @@ const TKindName KindNames[] = {
 // case) rather than appending to it.
 bool IsNamed(const TTemplateVariable &Variable, const QString &Name)
 {
-    return !Variable.Append && DDLSameName(Variable.Name, Name);
+    return !Variable.Append && AnsiSameText(Variable.Name, Name);
 }
 
 bool IsTableConstraintKind(TDDLObjectKind Kind)
@@ -486,38 +486,6 @@ void BuildObject(TDDLBuildState &State, QPointer<TSchemaCollectionItem> &Object,
 }
 
 } // namespace
-
-namespace {
-
-template <class Text> bool SameName(QStringView A, Text B)
-{
-    if (A.size() != B.size())
-        return false;
-    for (qsizetype i = 0; i < A.size(); ++i) {
-        const char16_t a = A[i].unicode();
-        const char16_t b = QChar(B[i]).unicode();
-        if (a == b)
-            continue;
-        // Other characters may fold to ASCII letters (the Kelvin sign).
-        if (a >= 0x80 || b >= 0x80)
-            return A.compare(B, Qt::CaseInsensitive) == 0;
-        if ((a | 0x20) != (b | 0x20) || (a | 0x20) < u'a' || (a | 0x20) > u'z')
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
-bool DDLSameName(QStringView A, QStringView B)
-{
-    return SameName(A, B);
-}
-
-bool DDLSameName(QStringView A, QLatin1StringView B)
-{
-    return SameName(A, B);
-}
 
 bool DDLObjectKindOfName(const QString &KindName, const QStringList &CustomObjects,
                          TDDLObjectKind &Kind)

@@ -41,12 +41,6 @@ inline const QString STableNotFoundNear =
 inline const QString SInvalidIndexFieldDefinition =
     QStringLiteral("Invalid index field definition near line %1 in pos %2");
 
-// Whether two names are the same without regard to case, as
-// QString::compare sees them. Case is compared character by character, so
-// names of different lengths never are; ASCII letters are compared here.
-ORVANE_SCHEMA_DDL_EXPORT bool DDLSameName(QStringView A, QStringView B);
-ORVANE_SCHEMA_DDL_EXPORT bool DDLSameName(QStringView A, QLatin1StringView B);
-
 // The object kinds that statement names begin with, in this order.
 enum class TDDLObjectKind {
     None,

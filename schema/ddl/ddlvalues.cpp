@@ -52,7 +52,7 @@ TDDLStep TDDLParser::MatchPropertyValue(const TTemplateVariable &Variable, TDDLM
         hasValue = !(FLookAhead.Special && FLookAhead.Text == QLatin1String(")"));
         if (hasValue)
             value = ReadExpression();
-    } else if (DDLSameName(name, QLatin1StringView("DefaultExpression"))) {
+    } else if (AnsiSameText(name, QStringLiteral("DefaultExpression"))) {
         // A default is one operand, which may go on after its first token.
         if (!ReadOperand(value))
             return TDDLStep::Fail;
@@ -89,9 +89,9 @@ TDDLStep TDDLParser::MatchPropertyValue(const TTemplateVariable &Variable, TDDLM
 void TDDLParser::Assign(const TTemplateVariable &Variable, const QString &Value,
                         const TDDLMatchState &T)
 {
-    if (DDLSameName(Variable.Name, SQLFieldTypeVariable().Name) && !Variable.Negated)
+    if (AnsiSameText(Variable.Name, SQLFieldTypeVariable().Name) && !Variable.Negated)
         FSQLType = Value;
-    else if (!Variable.Append && DDLSameName(Variable.Name, QLatin1StringView("Size")))
+    else if (!Variable.Append && AnsiSameText(Variable.Name, QStringLiteral("Size")))
         FTypeSize = Value;
     AssignTemplateVariable(FState, *T.Object, Variable, Value, T.Kind, T.Action);
 }

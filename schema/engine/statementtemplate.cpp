@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr qsizetype EvaluateReserve = 128;
-
 bool EndsExpression(QChar C)
 {
     return C == u']' || C == u'|' || C == u'}';
@@ -71,13 +69,6 @@ public:
 struct TNestedTooDeeply
 {
 };
-
-TTemplateAppender AppenderOf(const TTemplateResolver &Resolver)
-{
-    return [&Resolver](TCompareItem *Node, const TTemplateVariable &Variable, QString &Out) {
-        Out += Resolver(Node, Variable);
-    };
-}
 
 } // namespace
 
@@ -188,15 +179,6 @@ void TFmtExpression::Classify()
         });
 }
 
-QString TFmtExpression::Evaluate(TCompareItem *Node, const TTemplateResolver &Resolver) const
-{
-    QString result;
-    // Room for a typical statement, so that it is not grown piece by piece.
-    result.reserve(EvaluateReserve);
-    EvaluateInto(Node, AppenderOf(Resolver), result);
-    return result;
-}
-
 void TFmtExpression::EvaluateInto(TCompareItem *Node, const TTemplateAppender &Appender,
                                   QString &Out) const
 {
@@ -251,14 +233,6 @@ void TFmtExpression::EvaluateOperand(const TFmtOperand &Operand, TCompareItem *N
     }
 }
 
-QString ExpandTemplate(const TDBEngineProfile &Profile, const QString &Name, TCompareItem *Node,
-                       const TTemplateResolver &Resolver)
-{
-    QString result;
-    ExpandStatementInto(Profile.FindStatement(Name), Node, AppenderOf(Resolver), result);
-    return result;
-}
-
 void ExpandStatementInto(const TEngineStatement *Statement, TCompareItem *Node,
                          const TTemplateAppender &Appender, QString &Out)
 {
@@ -273,12 +247,6 @@ void ExpandStatementInto(const TEngineStatement *Statement, TCompareItem *Node,
         TruncateText(Out, start);
     Node->SetEqual(Node->Equal() && saved);
     InsertTemplateHeader(header ? header->Expression.get() : nullptr, Out, start, Node, Appender);
-}
-
-void ApplyTemplateHeader(const TFmtExpression *Header, QString &Text, TCompareItem *Node,
-                         const TTemplateResolver &Resolver)
-{
-    InsertTemplateHeader(Header, Text, 0, Node, AppenderOf(Resolver));
 }
 
 void InsertTemplateHeader(const TFmtExpression *Header, QString &Out, qsizetype Start,

@@ -19,7 +19,6 @@
 #include <vector>
 
 class TCompareItem;
-class TDBEngineProfile;
 struct TEngineStatement;
 struct TFmtOperand;
 
@@ -37,13 +36,10 @@ constexpr int MaxTemplateNesting = 200;
 constexpr int MaxTemplateIncludeDepth = 100;
 constexpr int MaxTemplateExpansionsPerNode = 10000;
 
-// The resolver gives the text of one variable for a node; it may clear or set
-// the node's Equal flag.
-using TTemplateResolver =
-    std::function<QString(TCompareItem *Node, const TTemplateVariable &Variable)>;
-// The resolver in the form that writes the variable's text at the end of
-// Out: a long text (a list of children, an included statement) is written
-// once, where it ends up, instead of being copied from one level to the next.
+// The appender writes the text of one variable for a node at the end of Out;
+// it may clear or set the node's Equal flag. A long text (a list of children,
+// an included statement) is written once, where it ends up, instead of being
+// copied from one level to the next.
 using TTemplateAppender =
     std::function<void(TCompareItem *Node, const TTemplateVariable &Variable, QString &Out)>;
 
@@ -66,12 +62,11 @@ public:
     bool Untracked() const { return FUntracked; }
     const std::vector<TFmtOperand> &Operands() const { return FOperands; }
 
-    // The text of the expression for Node; leaves Node's Equal true when
-    // nothing reported a change (or the expression is untracked).
-    QString Evaluate(TCompareItem *Node, const TTemplateResolver &Resolver) const;
-    // Evaluate appending to Out: the text of every group and alternative
-    // goes straight into the one buffer and is cut off again when nothing
-    // in it changed.
+    // Appends the text of the expression for Node to Out; leaves Node's
+    // Equal true when nothing reported a change (or the expression is
+    // untracked), and then writes nothing. The text of every group and
+    // alternative goes straight into the one buffer and is cut off again
+    // when nothing in it changed.
     void EvaluateInto(TCompareItem *Node, const TTemplateAppender &Appender, QString &Out) const;
 
 private:
@@ -109,31 +104,23 @@ struct ORVANE_SCHEMA_ENGINE_EXPORT TFmtOperand
     std::unique_ptr<TFmtExpression> Sub;
 };
 
-// Expands the statement Name of the profile for Node, with the statement's
-// ".header" in front: empty when there is no such statement or nothing in it
-// reported a change. The node's Equal becomes itself and the statement's
-// final Equal. A statement that expands itself again for the same node,
-// directly or through others, raises STemplateRecursion naming the chain;
-// includes nested deeper than MaxTemplateIncludeDepth raise
-// STemplateIncludesTooDeep, and more than MaxTemplateExpansionsPerNode
-// expansions for one node under one outermost expansion raise
-// STemplateTooLarge naming that outermost statement.
-ORVANE_SCHEMA_ENGINE_EXPORT QString ExpandTemplate(const TDBEngineProfile &Profile,
-                                                   const QString &Name, TCompareItem *Node,
-                                                   const TTemplateResolver &Resolver);
-// ExpandTemplate of a statement already looked up (none writes nothing),
-// appending its text to Out.
+// Appends the text of Statement (a profile's, already looked up) for Node to
+// Out, with the statement's ".header" in front: nothing when there is no
+// statement or nothing in it reported a change. The node's Equal becomes
+// itself and the statement's final Equal. A statement that expands itself
+// again for the same node, directly or through others, raises
+// STemplateRecursion naming the chain; includes nested deeper than
+// MaxTemplateIncludeDepth raise STemplateIncludesTooDeep, and more than
+// MaxTemplateExpansionsPerNode expansions for one node under one outermost
+// expansion raise STemplateTooLarge naming that outermost statement.
 ORVANE_SCHEMA_ENGINE_EXPORT void ExpandStatementInto(const TEngineStatement *Statement,
                                                      TCompareItem *Node,
                                                      const TTemplateAppender &Appender,
                                                      QString &Out);
-// Puts the text of Header (when there is one and Text is not empty) in front
-// of Text; the header's text is empty when nothing in it reported a change.
-// The node's Equal is left as it was.
-ORVANE_SCHEMA_ENGINE_EXPORT void ApplyTemplateHeader(const TFmtExpression *Header, QString &Text,
-                                                     TCompareItem *Node,
-                                                     const TTemplateResolver &Resolver);
-// ApplyTemplateHeader for the text that starts at Start in Out.
+// Puts the text of Header (when there is one and the text from Start on in
+// Out is not empty) in front of the text that starts at Start; the header's
+// text is empty when nothing in it reported a change. The node's Equal is
+// left as it was.
 ORVANE_SCHEMA_ENGINE_EXPORT void InsertTemplateHeader(const TFmtExpression *Header, QString &Out,
                                                       qsizetype Start, TCompareItem *Node,
                                                       const TTemplateAppender &Appender);

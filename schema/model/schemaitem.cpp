@@ -2,7 +2,7 @@
 
 #include "rtl/exceptions.h"
 #include "rtl/filer.h"
-#include "rtl/textcodec.h"
+#include "rtl/sysutils.h"
 #include "rtl/typinfo.h"
 #include "rtl/updateguard.h"
 #include "schema/model/databaseschema.h"
@@ -110,31 +110,6 @@ QString DequoteLiteral(const QString &s)
         result.append(s.at(i));
     }
     return result;
-}
-
-// Whether the two names are the same once case-folded. Folding goes
-// character by character, so names that agree up to a pair of ASCII
-// characters that differ (the usual case) are told apart without making
-// folded copies.
-bool SameFolded(const QString &A, const QString &B)
-{
-    const auto lower = [](char16_t c) {
-        return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
-    };
-    const qsizetype common = std::min(A.size(), B.size());
-    for (qsizetype i = 0; i < common; ++i) {
-        const char16_t a = A.at(i).unicode();
-        const char16_t b = B.at(i).unicode();
-        if (a == b)
-            continue;
-        if (a >= 0x80 || b >= 0x80)
-            return A.toCaseFolded() == B.toCaseFolded();
-        if (lower(a) != lower(b))
-            return false;
-    }
-    if (A.size() == B.size())
-        return true;
-    return (!IsAsciiText(A) || !IsAsciiText(B)) && A.toCaseFolded() == B.toCaseFolded();
 }
 
 bool IsStringListProp(const QObject *Instance, const TPropInfo &Info)
@@ -613,7 +588,7 @@ bool TSchemaItemsCollection::HasOtherNamed(const QString &Name,
     }
     for (TCollectionItem *item : ItemList())
         if (item != Except &&
-            SameFolded(static_cast<TSchemaCollectionItem *>(item)->GetName(), Name))
+            AnsiSameText(static_cast<TSchemaCollectionItem *>(item)->GetName(), Name))
             return true;
     return false;
 }
@@ -633,7 +608,7 @@ TSchemaCollectionItem *TSchemaItemsCollection::Find(const QString &Name) const
     // Several items share the name (or the collection is small): the first
     // in collection order wins.
     for (TCollectionItem *item : ItemList())
-        if (SameFolded(static_cast<TSchemaCollectionItem *>(item)->GetName(), Name))
+        if (AnsiSameText(static_cast<TSchemaCollectionItem *>(item)->GetName(), Name))
             return static_cast<TSchemaCollectionItem *>(item);
     return nullptr;
 }
@@ -653,7 +628,7 @@ QList<TSchemaCollectionItem *> TSchemaItemsCollection::FindAll(const QString &Na
         return found;
     }
     for (TCollectionItem *item : ItemList())
-        if (SameFolded(static_cast<TSchemaCollectionItem *>(item)->GetName(), Name))
+        if (AnsiSameText(static_cast<TSchemaCollectionItem *>(item)->GetName(), Name))
             found.append(static_cast<TSchemaCollectionItem *>(item));
     return found;
 }

@@ -158,6 +158,67 @@ TEST(SysUtilsText, Comparisons)
     EXPECT_TRUE(AnsiSameStr(QStringLiteral("ab"), QStringLiteral("ab")));
 }
 
+// Names of schema objects and template variables: each character folded on
+// its own, so the answer is always that of comparing the toCaseFolded forms
+// (the keys of a collection's name index).
+TEST(SysUtilsText, AnsiSameTextFoldsOneCharacterAtATime)
+{
+    const struct
+    {
+        const char *A, *B;
+        bool Same;
+    } cases[] = {
+        {"", "", true},
+        {"", "a", false},
+        {"Orders", "ORDERS", true},
+        {"FIELD_1", "field_1", true},
+        {"FIELD_1", "FIELD_2", false},
+        {"FIELD_1", "FIELD_12", false},
+        {"Order", "Orders", false},
+        // Only letters have a case: "@" and "`", "[" and "{" differ by the
+        // case bit alone.
+        {"A@", "a`", false},
+        {"A[", "a{", false},
+        {"A_", "a_", true},
+        {"\u00c4rger", "\u00e4RGER", true},
+        {"Caf\u00e9", "CAF\u00c9", true},
+        {"Caf\u00e9", "Cafe", false},
+        // A decomposed accent is another text (and longer).
+        {"Caf\u00e9", "Cafe\u0301", false},
+        {"Stra\u00dfe", "STRASSE", false},
+        {"Stra\u00dfe", "strasse", false},
+        {"Stra\u00dfe", "STRA\u1e9eE", true},
+        {"Stra\u00dfe", "STRA\u00dfE", true},
+        // Turkish i: the dotted capital and the dotless small letter have no
+        // simple folding to an ASCII letter.
+        {"\u0130L", "il", false},
+        {"\u0130L", "IL", false},
+        {"\u0130L", "i\u0307l", false},
+        {"\u0131l", "IL", false},
+        {"\u0131l", "il", false},
+        {"\u0130L", "\u0130l", true},
+        // Greek: final and medial sigma fold to the same letter.
+        {"\u039f\u0394\u039f\u03a3", "\u03bf\u03b4\u03bf\u03c2", true},
+        {"\u03bf\u03b4\u03bf\u03c3", "\u03bf\u03b4\u03bf\u03c2", true},
+        {"\u03a3A", "\u03c2a", true},
+        // Signs that fold to ASCII letters.
+        {"\u212aEY", "key", true},
+        {"Kelvin", "\u212aelvin", true},
+        {"\u017fum", "SUM", true},
+        // Outside the basic plane: a pair of surrogates folds as one letter.
+        {"x\U00010400", "X\U00010428", true},
+        {"x\U00010400", "X\U00010429", false},
+        {"\u00e9\u00e9", "\u00c9\u00c9x", false},
+    };
+    for (const auto &c : cases) {
+        const QString a = QString::fromUtf8(c.A);
+        const QString b = QString::fromUtf8(c.B);
+        EXPECT_EQ(AnsiSameText(a, b), c.Same) << c.A << " / " << c.B;
+        EXPECT_EQ(AnsiSameText(b, a), c.Same) << c.B << " / " << c.A;
+        EXPECT_EQ(a.toCaseFolded() == b.toCaseFolded(), c.Same) << c.A << " / " << c.B;
+    }
+}
+
 TEST(SysUtilsText, CaseAndTrim)
 {
     EXPECT_EQ(UpperCase(QStringLiteral("ab\u00e4z")), QStringLiteral("AB\u00e4Z"));

@@ -43,7 +43,7 @@ QString Describe(const TFmtExpression &Expression)
     return text;
 }
 
-// Evaluates templates with a resolver modelled on the script generator's:
+// Evaluates templates with an appender modelled on the script generator's:
 // "!" marks a change, "$name" expands a statement, a "~" prefix reads without
 // tracking, "@name" expands a statement for the node's first child; a
 // variable set in Values gives its text and reports the change
@@ -58,7 +58,7 @@ protected:
         bool Changed;
     };
 
-    QString Resolve(TCompareItem *Node, const QString &Variable)
+    void Resolve(TCompareItem *Node, const QString &Variable, QString &Out)
     {
         QString key = Variable;
         const bool untracked = key.startsWith(u'~');
@@ -66,17 +66,20 @@ protected:
             key.remove(0, 1);
         if (key == u'!') {
             Node->SetEqual(false);
-            return QString();
+            return;
         }
-        if (key.startsWith(u'$'))
-            return ExpandTemplate(Profile, key.mid(1), Node, Resolver);
+        if (key.startsWith(u'$')) {
+            ExpandStatementInto(Profile.FindStatement(key.mid(1)), Node, Appender, Out);
+            return;
+        }
         if (key.startsWith(u'@')) {
             TCompareItem *child = Node->ItemCount() ? Node->Items()->at(0) : nullptr;
-            const QString text =
-                child ? ExpandTemplate(Profile, key.mid(1), child, Resolver) : QString();
-            if (!text.isEmpty())
+            const qsizetype start = Out.size();
+            if (child)
+                ExpandStatementInto(Profile.FindStatement(key.mid(1)), child, Appender, Out);
+            if (Out.size() != start)
                 Node->SetEqual(false);
-            return text;
+            return;
         }
         QString text;
         bool changed;
@@ -91,21 +94,29 @@ protected:
         }
         if (!untracked && changed)
             Node->SetEqual(false);
-        return text;
+        Out += text;
     }
 
-    QString Eval(const QString &Template)
+    QString Eval(const TFmtExpression &Expression, TCompareItem *Target)
     {
-        return TFmtExpression(Template).Evaluate(&Node, Resolver);
+        QString text;
+        Expression.EvaluateInto(Target, Appender, text);
+        return text;
     }
-    QString Expand(const QString &Name) { return ExpandTemplate(Profile, Name, &Node, Resolver); }
+    QString Eval(const QString &Template) { return Eval(TFmtExpression(Template), &Node); }
+    QString Expand(const QString &Name)
+    {
+        QString text;
+        ExpandStatementInto(Profile.FindStatement(Name), &Node, Appender, text);
+        return text;
+    }
     void AddStatements(const QStringList &Lines) { Profile.GetStatements()->AddStrings(Lines); }
 
     TDBEngineProfile Profile;
     QMap<QString, TValue> Values;
     TCompareItem Node{nullptr, nullptr, nullptr};
-    TTemplateResolver Resolver = [this](TCompareItem *N, const TTemplateVariable &V) {
-        return Resolve(N, V.Text);
+    TTemplateAppender Appender = [this](TCompareItem *N, const TTemplateVariable &V, QString &Out) {
+        Resolve(N, V.Text, Out);
     };
 };
 
@@ -190,20 +201,20 @@ TEST_F(StatementTemplate, TablesComparedByTheirProperties)
     TTableDefinition *table = AddTable(after, QStringLiteral("T"), {QStringLiteral("ID")});
     const TFmtExpression create(QStringLiteral("CREATE TABLE <Name>"));
     TCompareSchemaItem created(nullptr, table);
-    EXPECT_EQ(create.Evaluate(&created, Resolver), "CREATE TABLE T");
+    EXPECT_EQ(Eval(create, &created), "CREATE TABLE T");
     EXPECT_FALSE(created.Equal());
     TTableDefinition *same = AddTable(before, QStringLiteral("T"), {QStringLiteral("ID")});
     TCompareSchemaItem unchanged(same, table);
-    EXPECT_EQ(create.Evaluate(&unchanged, Resolver), "");
+    EXPECT_EQ(Eval(create, &unchanged), "");
     EXPECT_TRUE(unchanged.Equal());
 
     TFieldDefinition *oldField = same->GetFieldDefs()->GetItem(0);
     TFieldDefinition *newField = table->GetFieldDefs()->GetItem(0);
     const TFmtExpression alter(QStringLiteral("ALTER FIELD <~Name>[ SIZE <Size>]"));
     TCompareSchemaItem field(oldField, newField);
-    EXPECT_EQ(alter.Evaluate(&field, Resolver), "");
+    EXPECT_EQ(Eval(alter, &field), "");
     newField->SetSize(20);
-    EXPECT_EQ(alter.Evaluate(&field, Resolver), "ALTER FIELD ID SIZE 20");
+    EXPECT_EQ(Eval(alter, &field), "ALTER FIELD ID SIZE 20");
 }
 
 TEST_F(StatementTemplate, NamedExpansionWithHeaders)
@@ -250,10 +261,21 @@ TEST_F(StatementTemplate, HeaderLeavesEqualAlone)
         for (const bool equal : {true, false}) {
             Node.SetEqual(equal);
             QString text = QString::fromUtf8(c.Text);
-            ApplyTemplateHeader(c.Header, text, &Node, Resolver);
+            InsertTemplateHeader(c.Header, text, 0, &Node, Appender);
             EXPECT_EQ(text, c.Result) << c.Text;
             EXPECT_EQ(Node.Equal(), equal);
         }
+    }
+    // The header goes in front of the text from Start on; text before it
+    // is left alone.
+    const struct
+    {
+        const char *Text, *Result;
+    } started[] = {{"A;B", "A;-- B"}, {"A;", "A;"}};
+    for (const auto &c : started) {
+        QString text = QString::fromUtf8(c.Text);
+        InsertTemplateHeader(&header, text, 2, &Node, Appender);
+        EXPECT_EQ(text, c.Result) << c.Text;
     }
 }
 

@@ -1,0 +1,83 @@
+// Names are the keys of a schema file: which two names a collection counts
+// as the same must not change, whether the collection is scanned (a few
+// items) or searched through its name index (many items).
+#include "rtl/exceptions.h"
+#include "schema/model/databaseschema.h"
+#include "schema/model/schemaobjects.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TNameCase
+{
+    const char *Stored, *Looked;
+    bool Same;
+};
+
+const TNameCase NameCases[] = {
+    {"Orders", "ORDERS", true},
+    {"FIELD_1", "field_1", true},
+    {"FIELD_1", "FIELD_2", false},
+    {"Order", "Orders", false},
+    {"A@", "a`", false},
+    {"\u00c4rger", "\u00e4RGER", true},
+    {"Caf\u00e9", "CAF\u00c9", true},
+    {"Caf\u00e9", "Cafe", false},
+    {"Caf\u00e9", "Cafe\u0301", false},
+    {"Stra\u00dfe", "STRASSE", false},
+    {"Stra\u00dfe", "STRA\u1e9eE", true},
+    {"\u0130L", "il", false},
+    {"\u0130L", "IL", false},
+    {"\u0131l", "IL", false},
+    {"\u0131l", "il", false},
+    {"\u0130L", "\u0130l", true},
+    {"\u039f\u0394\u039f\u03a3", "\u03bf\u03b4\u03bf\u03c2", true},
+    {"\u03bf\u03b4\u03bf\u03c3", "\u03bf\u03b4\u03bf\u03c2", true},
+    {"\u212aEY", "key", true},
+    {"x\U00010400", "X\U00010428", true},
+};
+
+// The number of other sequences in the schema, before the one named.
+class NameFolding : public ::testing::TestWithParam<int>
+{
+protected:
+    TSequence *AddSequences(TDatabaseSchema &Schema, const QString &Stored)
+    {
+        for (int i = 0; i < GetParam(); ++i)
+            Schema.GetSequences()->Add()->SetName(QStringLiteral("OTHER_%1").arg(i));
+        TSequence *stored = Schema.GetSequences()->Add();
+        stored->SetName(Stored);
+        return stored;
+    }
+};
+
+TEST_P(NameFolding, FindsTheSameNamesAsBefore)
+{
+    for (const TNameCase &c : NameCases) {
+        TDatabaseSchema schema;
+        TSequence *stored = AddSequences(schema, QString::fromUtf8(c.Stored));
+        const QString looked = QString::fromUtf8(c.Looked);
+        TSequences *sequences = schema.GetSequences();
+        EXPECT_EQ(sequences->Find(looked), c.Same ? stored : nullptr)
+            << c.Stored << " / " << c.Looked;
+        EXPECT_EQ(sequences->FindAll(looked).size(), c.Same ? 1 : 0) << c.Stored;
+        EXPECT_EQ(sequences->HasOtherNamed(looked, nullptr), c.Same) << c.Stored;
+        EXPECT_FALSE(sequences->HasOtherNamed(looked, stored)) << c.Stored;
+
+        // A second object of the same name is refused.
+        TSequence *second = sequences->Add();
+        bool refused = false;
+        try {
+            second->SetName(looked);
+        } catch (const EDatabaseError &) {
+            refused = true;
+        }
+        EXPECT_EQ(refused, c.Same) << c.Stored << " / " << c.Looked;
+    }
+}
+
+// A few items are scanned; from 32 on the name index is used.
+INSTANTIATE_TEST_SUITE_P(ScannedAndIndexed, NameFolding, ::testing::Values(0, 3, 40));
+
+} // namespace
