@@ -173,17 +173,34 @@ public:
     {
         if (Count == 0 || Count > MaxLength)
             return nullptr;
-        for (int i = 0; i < Count; ++i)
-            if (static_cast<unsigned char>(Data[i]) >= 0x80)
+        // One pass checks the bytes and hashes them (FNV-1a).
+        quint32 hash = 2166136261u;
+        for (int i = 0; i < Count; ++i) {
+            const auto byte = static_cast<unsigned char>(Data[i]);
+            if (byte >= 0x80)
                 return nullptr;
-        QString &slot = FSlots[qHashBits(Data, size_t(Count)) % SlotCount];
-        if (slot.size() != Count || slot != QLatin1StringView(Data, Count))
+            hash = (hash ^ byte) * 16777619u;
+        }
+        QString &slot = FSlots[hash % SlotCount];
+        if (!Holds(slot, Data, Count))
             slot = QString::fromLatin1(Data, Count);
         return &slot;
     }
 
 private:
     static constexpr size_t SlotCount = 1024;
+
+    static bool Holds(const QString &Slot, const char *Data, int Count)
+    {
+        if (Slot.size() != Count)
+            return false;
+        const QChar *text = Slot.constData();
+        for (int i = 0; i < Count; ++i)
+            if (text[i].unicode() != static_cast<unsigned char>(Data[i]))
+                return false;
+        return true;
+    }
+
     std::array<QString, SlotCount> FSlots;
 };
 
@@ -519,7 +536,7 @@ void TReader::ReadProperty(TPersistent *Instance)
             }
             name = parts.last();
         }
-        auto *persistent = qobject_cast<TPersistent *>(target);
+        auto *persistent = target == Instance ? Instance : qobject_cast<TPersistent *>(target);
         if (const TPropInfo *info = GetPropInfo(target, name)) {
             ReadPropValue(persistent, *info);
             return;

@@ -208,6 +208,8 @@ void TSchemaCollectionItem::ValidateName(const QString &NewName)
     bool unique;
     if (TDatabaseSchema::IsTopLevelObject(this))
         unique = !schema || schema->IsTopLevelNameUnique(this, NewName);
+    else if (const TSchemaItemsCollection *collection = SchemaCollection())
+        unique = !collection->HasOtherNamed(NewName, this);
     else
         unique = IsPropValueUnique(this, NewName, QStringLiteral("Name"));
     if (!unique)
