@@ -4,8 +4,9 @@
 
 TLiveItems &TLiveItems::Instance()
 {
-    static TLiveItems live;
-    return live;
+    // Never destroyed: items of static schemas may go after it would.
+    static TLiveItems *live = new TLiveItems;
+    return *live;
 }
 
 TLiveItems::TBlock *TLiveItems::FindBlock(quintptr Key, bool Make) const
