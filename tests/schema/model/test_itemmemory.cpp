@@ -9,6 +9,7 @@
 
 #include <QSet>
 
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -118,4 +119,24 @@ TEST(ItemMemory, SchemasBuiltOnSeveralThreadsAtOnce)
         for (const void *item : live[n])
             EXPECT_FALSE(IsValidSchemaItem(item));
     }
+}
+
+TEST(ItemMemory, ItemsOutsideThePoolAreKnownToo)
+{
+    // An item made in place (here inside an optional) takes no memory from
+    // the pool.
+    std::optional<TSequence> local;
+    local.emplace();
+    const void *address = &*local;
+    EXPECT_TRUE(IsValidSchemaItem(address));
+    EXPECT_FALSE(IsDestroyedSchemaItem(address));
+    local.reset();
+    EXPECT_FALSE(IsValidSchemaItem(address));
+    EXPECT_TRUE(IsDestroyedSchemaItem(address));
+    ForgetDestroyedSchemaItem(address);
+    EXPECT_FALSE(IsDestroyedSchemaItem(address));
+    // The same place holds a live item again.
+    local.emplace();
+    EXPECT_TRUE(IsValidSchemaItem(address));
+    EXPECT_FALSE(IsDestroyedSchemaItem(address));
 }
