@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class QIODevice;
 class QObject;
@@ -20,6 +21,7 @@ class TComponent;
 class TCollection;
 class TVariant;
 struct TPropInfo;
+class TShortTextCache;
 
 // Value type bytes of the component stream.
 enum class TValueType : quint8 {
@@ -176,6 +178,9 @@ private:
     QList<TComponent *> FLoaded;
     QList<TFixup> FFixups;
     QSet<const TCollection *> FReadCollections; // each is read once per stream
+    // The member names of each set property met, by ordinal (GetEnumNames).
+    QHash<const TPropInfo *, QStringList> FSetNames;
+    std::unique_ptr<TShortTextCache> FShortTexts; // made when first needed
     friend struct TNestingGuard;
 };
 

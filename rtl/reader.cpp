@@ -27,6 +27,61 @@ constexpr int ChunkSize = 64 * 1024;
 
 } // namespace
 
+// Short ASCII texts that a stream repeats (property names, identifiers, SQL
+// types, the field names many tables share) are decoded once and then shared:
+// a small cache, one text a slot, indexed by a hash of the bytes.
+class TShortTextCache
+{
+public:
+    static constexpr int MaxLength = 32;
+
+    // The text of the bytes, when they are ASCII and short (not empty); else null.
+    const QString *Find(const char *Data, int Count)
+    {
+        if (Count == 0 || Count > MaxLength)
+            return nullptr;
+        // One pass, eight bytes at a time, checks the bytes and hashes them.
+        quint64 hash = quint64(Count);
+        quint64 bits = 0;
+        int i = 0;
+        for (; i + 8 <= Count; i += 8) {
+            quint64 word;
+            std::memcpy(&word, Data + i, 8);
+            bits |= word;
+            hash = (hash ^ word) * HashPrime;
+        }
+        for (; i < Count; ++i) {
+            const quint64 byte = static_cast<unsigned char>(Data[i]);
+            bits |= byte;
+            hash = (hash ^ byte) * HashPrime;
+        }
+        if (bits & 0x8080808080808080ull)
+            return nullptr;
+        // A last multiplication spreads every byte into the high bits.
+        QString &slot = FSlots[(hash * 0x9e3779b97f4a7c15ull) >> (64 - SlotBits)];
+        if (!Holds(slot, Data, Count))
+            slot = QString::fromLatin1(Data, Count);
+        return &slot;
+    }
+
+private:
+    static constexpr int SlotBits = 10;
+    static constexpr quint64 HashPrime = 0x100000001b3ull;
+
+    static bool Holds(const QString &Slot, const char *Data, int Count)
+    {
+        if (Slot.size() != Count)
+            return false;
+        const QChar *text = Slot.constData();
+        for (int i = 0; i < Count; ++i)
+            if (text[i].unicode() != static_cast<unsigned char>(Data[i]))
+                return false;
+        return true;
+    }
+
+    std::array<QString, size_t(1) << SlotBits> FSlots;
+};
+
 // Bounds the recursion of nested lists, collections and objects, so that a
 // hostile stream cannot exhaust the stack.
 struct TNestingGuard
@@ -158,44 +213,13 @@ QString TReader::DecodeText(const char *Data, int Count)
     return DecodeStoredText(Data, Count);
 }
 
-namespace {
-
-// Short ASCII texts that a stream repeats (property names, identifiers, SQL
-// types, the field names many tables share) are decoded once and then shared:
-// a small cache, one text a slot, indexed by a hash of the bytes.
-class TShortTextCache
-{
-public:
-    static constexpr int MaxLength = 32;
-
-    // The text of the bytes, when they are ASCII and short (not empty); else null.
-    const QString *Find(const char *Data, int Count)
-    {
-        if (Count == 0 || Count > MaxLength)
-            return nullptr;
-        for (int i = 0; i < Count; ++i)
-            if (static_cast<unsigned char>(Data[i]) >= 0x80)
-                return nullptr;
-        QString &slot = FSlots[qHashBits(Data, size_t(Count)) % SlotCount];
-        if (slot.size() != Count || slot != QLatin1StringView(Data, Count))
-            slot = QString::fromLatin1(Data, Count);
-        return &slot;
-    }
-
-private:
-    static constexpr size_t SlotCount = 1024;
-    std::array<QString, SlotCount> FSlots;
-};
-
-thread_local TShortTextCache ShortTexts;
-
-} // namespace
-
 QString TReader::ReadStr()
 {
     const int len = ReadByte();
     const char *data = Take(len);
-    if (const QString *shared = ShortTexts.Find(data, len))
+    if (!FShortTexts)
+        FShortTexts = std::make_unique<TShortTextCache>();
+    if (const QString *shared = FShortTexts->Find(data, len))
         return *shared;
     return DecodeText(data, len);
 }
@@ -505,7 +529,7 @@ void TReader::ReadProperty(TPersistent *Instance)
     try {
         QObject *target = Instance;
         QString name = path;
-        if (path.contains(QLatin1Char('.'))) {
+        if (std::find(path.cbegin(), path.cend(), QLatin1Char('.')) != path.cend()) {
             // A property of a nested object, as "Props.Strings".
             const QStringList parts = path.split(QLatin1Char('.'));
             for (int i = 0; i + 1 < parts.size(); ++i) {
@@ -519,7 +543,7 @@ void TReader::ReadProperty(TPersistent *Instance)
             }
             name = parts.last();
         }
-        auto *persistent = qobject_cast<TPersistent *>(target);
+        auto *persistent = target == Instance ? Instance : qobject_cast<TPersistent *>(target);
         if (const TPropInfo *info = GetPropInfo(target, name)) {
             ReadPropValue(persistent, *info);
             return;
@@ -572,7 +596,10 @@ void TReader::ReadPropValue(TPersistent *Instance, const TPropInfo &Info)
         return;
     }
     case TTypeKind::tkSet: {
-        const QStringList names = GetEnumNames(Info);
+        auto known = FSetNames.constFind(&Info);
+        if (known == FSetNames.cend())
+            known = FSetNames.insert(&Info, GetEnumNames(Info));
+        const QStringList &names = *known;
         qint64 mask = 0;
         for (const QString &member : ReadSetIdents()) {
             const int ord = int(names.indexOf(member, 0));

@@ -8,6 +8,8 @@
 #include "schema/model/databaseschema.h"
 #include "schema/model/destroyeditems.h"
 #include "schema/model/indexdefinition.h"
+#include "schema/model/itempool.h"
+#include "schema/model/liveitems.h"
 #include "schema/model/relationship.h"
 #include "schema/model/schemamessages.h"
 #include "schema/model/schemaroutines.h"
@@ -15,73 +17,8 @@
 
 #include <QSet>
 #include <algorithm>
-#include <array>
-#include <mutex>
 
 namespace {
-
-// Live schema items. Editors keep references to items that may have been
-// destroyed since; asking this registry never touches the memory behind
-// them. The items are spread over stripes by address, each with its own
-// lock, so that threads building schemas at once do not queue on one lock.
-class TLiveItems
-{
-public:
-    void Insert(const void *Item)
-    {
-        TStripe &stripe = StripeOf(Item);
-        const std::lock_guard lock(stripe.Mutex);
-        stripe.Items.insert(Item);
-        stripe.Dead.remove(Item);
-    }
-    void Remove(const void *Item)
-    {
-        TStripe &stripe = StripeOf(Item);
-        const std::lock_guard lock(stripe.Mutex);
-        stripe.Items.remove(Item);
-        stripe.Dead.insert(Item);
-    }
-    bool Contains(const void *Item)
-    {
-        TStripe &stripe = StripeOf(Item);
-        const std::lock_guard lock(stripe.Mutex);
-        return stripe.Items.contains(Item);
-    }
-    void Forget(const void *Item)
-    {
-        TStripe &stripe = StripeOf(Item);
-        const std::lock_guard lock(stripe.Mutex);
-        stripe.Dead.remove(Item);
-    }
-    bool IsDead(const void *Item)
-    {
-        TStripe &stripe = StripeOf(Item);
-        const std::lock_guard lock(stripe.Mutex);
-        return stripe.Dead.contains(Item);
-    }
-
-private:
-    struct alignas(64) TStripe
-    {
-        std::mutex Mutex;
-        QSet<const void *> Items;
-        // Addresses of destroyed items that no item took again since.
-        QSet<const void *> Dead;
-    };
-    static constexpr quintptr StripeCount = 64;
-    TStripe &StripeOf(const void *Item)
-    {
-        const auto address = reinterpret_cast<quintptr>(Item);
-        return FStripes[((address >> 6) ^ (address >> 14)) % StripeCount];
-    }
-    std::array<TStripe, StripeCount> FStripes;
-};
-
-TLiveItems &LiveItems()
-{
-    static TLiveItems live;
-    return live;
-}
 
 QString TrimBlanksAndControls(const QString &s)
 {
@@ -122,23 +59,33 @@ bool IsStringListProp(const QObject *Instance, const TPropInfo &Info)
 
 bool IsValidSchemaItem(const void *Object)
 {
-    return Object && LiveItems().Contains(Object);
+    return Object && TLiveItems::Instance().Contains(Object);
 }
 
 bool IsDestroyedSchemaItem(const void *Object)
 {
-    return Object && LiveItems().IsDead(Object);
+    return Object && TLiveItems::Instance().IsDead(Object);
 }
 
 void ForgetDestroyedSchemaItem(const void *Object)
 {
-    LiveItems().Forget(Object);
+    TLiveItems::Instance().Forget(Object);
 }
 
 TSchemaCollectionItem::TSchemaCollectionItem(TCollection *Collection) : TCollectionItem(nullptr)
 {
-    LiveItems().Insert(this);
+    TLiveItems::Instance().Insert(this);
     SetCollection(Collection);
+}
+
+void *TSchemaCollectionItem::operator new(std::size_t Size)
+{
+    return ItemPool::Allocate(Size);
+}
+
+void TSchemaCollectionItem::operator delete(void *Memory, std::size_t Size) noexcept
+{
+    ItemPool::Free(Memory, Size);
 }
 
 TSchemaCollectionItem::~TSchemaCollectionItem()
@@ -146,7 +93,7 @@ TSchemaCollectionItem::~TSchemaCollectionItem()
     delete FProps;
     FProps = nullptr;
     SetCollection(nullptr);
-    LiveItems().Remove(this);
+    TLiveItems::Instance().Remove(this);
 }
 
 void TSchemaCollectionItem::SetItemIndex(int Value)
@@ -236,6 +183,8 @@ void TSchemaCollectionItem::ValidateName(const QString &NewName)
     bool unique;
     if (TDatabaseSchema::IsTopLevelObject(this))
         unique = !schema || schema->IsTopLevelNameUnique(this, NewName);
+    else if (const TSchemaItemsCollection *collection = SchemaCollection())
+        unique = !collection->HasOtherNamed(NewName, this);
     else
         unique = IsPropValueUnique(this, NewName, QStringLiteral("Name"));
     if (!unique)

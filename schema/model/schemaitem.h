@@ -40,6 +40,14 @@ public:
     Q_INVOKABLE explicit TSchemaCollectionItem(TCollection *Collection = nullptr);
     ~TSchemaCollectionItem() override;
 
+    // Schema items, many and small, take their memory from a pool of large
+    // blocks (see itempool.h).
+    static void *operator new(std::size_t Size);
+    static void operator delete(void *Memory, std::size_t Size) noexcept;
+    // Construction in place (the meta-type system's) stays as it is.
+    static void *operator new(std::size_t, void *Place) noexcept { return Place; }
+    static void operator delete(void *, void *) noexcept {}
+
     // Published properties.
     const QString &GetCategory() const;
     void SetCategory(const QString &Value);
