@@ -300,7 +300,7 @@ bool TDDLParser::FailsAtStart(const TFmtExpression *Expr, TDDLAction Action)
     for (const TDDLLiteral *literal : first->Literals) {
         if (StartsWithWord(literal->Words.front()))
             return false;
-        if (!FListSeparator.isEmpty() && DDLSameName(literal->Trimmed, FListSeparator))
+        if (!FListSeparator.isEmpty() && AnsiSameText(literal->Trimmed, FListSeparator))
             return false;
     }
     for (const TStackEntry &entry : FStack) {
@@ -319,7 +319,7 @@ TDDLStep TDDLParser::MatchLiteral(const TFmtOperand &Operand, TDDLMatchState &T)
     const QStringList &words = literal.Words;
     if (words.isEmpty())
         return TDDLStep::Go;
-    if (!FListSeparator.isEmpty() && DDLSameName(literal.Trimmed, FListSeparator)) {
+    if (!FListSeparator.isEmpty() && AnsiSameText(literal.Trimmed, FListSeparator)) {
         FListSeparator.clear();
         return TDDLStep::Go;
     }

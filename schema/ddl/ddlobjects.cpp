@@ -128,11 +128,11 @@ bool ApplyRoutingValue(const TDDLBuildState &State, TSchemaCollectionItem *Objec
 // no number (setting it by name tells why).
 bool SetColumnProperty(TFieldDefinition *Field, const QString &Name, const QString &Value)
 {
-    if (DDLSameName(Name, QLatin1StringView("SQLFieldType"))) {
+    if (AnsiSameText(Name, u"SQLFieldType")) {
         Field->SetSQLFieldType(Value);
         return true;
     }
-    if (!DDLSameName(Name, QLatin1StringView("Size")))
+    if (!AnsiSameText(Name, u"Size"))
         return false;
     if (Value.isEmpty())
         return true;
