@@ -297,8 +297,14 @@ bool TDDLParser::FailsAtStart(const TFmtExpression *Expr, TDDLAction Action)
     const std::optional<TDDLFirstLiterals> &first = FirstLiterals(Expr, Action);
     if (!first)
         return false;
+    // A special look-ahead begins with none of the words whose first
+    // character differs from its own: most of them.
+    const TDDLLookAhead &look = FLookAhead;
+    const QChar lead = look.Special && !look.Upper.isEmpty() ? look.Upper.front() : QChar();
     for (const TDDLLiteral *literal : first->Literals) {
-        if (StartsWithWord(literal->Words.front()))
+        const QString &word = literal->Words.front();
+        const bool differs = look.Special && !word.isEmpty() && word.front() != lead;
+        if (!differs && StartsWithWord(word))
             return false;
         if (!FListSeparator.isEmpty() && AnsiSameText(literal->Trimmed, FListSeparator))
             return false;

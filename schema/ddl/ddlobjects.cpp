@@ -122,6 +122,23 @@ bool ApplyRoutingValue(const TDDLBuildState &State, TSchemaCollectionItem *Objec
     return false;
 }
 
+// A size as a number: a plain run of a few digits, as scripts write them,
+// read directly, anything else as text to a number with blanks around it
+// ignored.
+qint64 SizeNumber(const QString &Value, bool &Number)
+{
+    constexpr qsizetype DirectDigits = 18;
+    if (Value.size() <= DirectDigits &&
+        std::all_of(Value.begin(), Value.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+        qint64 size = 0;
+        for (QChar c : Value)
+            size = size * 10 + (c.unicode() - u'0');
+        Number = true;
+        return size;
+    }
+    return Value.trimmed().toLongLong(&Number);
+}
+
 // Scripts give every column its SQL type and mostly its size: those go
 // through the field's own setters, as setting them by name does (an empty
 // size sets nothing). False for any other property, and for a size that is
@@ -137,7 +154,7 @@ bool SetColumnProperty(TFieldDefinition *Field, const QString &Name, const QStri
     if (Value.isEmpty())
         return true;
     bool number = false;
-    const qint64 size = Value.trimmed().toLongLong(&number);
+    const qint64 size = SizeNumber(Value, number);
     if (number)
         Field->SetSize(int(size));
     return number;
@@ -152,14 +169,14 @@ void SetProperty(TSchemaCollectionItem *Object, const QString &Name, const QStri
 {
     // An index field gives the properties it has not to the column it names
     // (SQLite's AUTOINCREMENT in the key's column list).
-    if (auto *indexField = qobject_cast<TIndexField *>(Object);
+    auto *field = qobject_cast<TFieldDefinition *>(Object);
+    if (auto *indexField = field ? nullptr : qobject_cast<TIndexField *>(Object);
         indexField && !GetPropInfo(Object, Name))
-        if (TFieldDefinition *field = indexField->GetTableField())
-            Object = field;
-    if (auto *field = qobject_cast<TFieldDefinition *>(Object);
-        field && SetColumnProperty(field, Name, Value))
+        if (TFieldDefinition *tableField = indexField->GetTableField())
+            Object = field = tableField;
+    if (field && SetColumnProperty(field, Name, Value))
         return;
-    auto *end = qobject_cast<TRelation *>(Object);
+    auto *end = field ? nullptr : qobject_cast<TRelation *>(Object);
     if (!end) {
         Object->SetPropValue(Name, Value);
         return;
@@ -641,11 +658,19 @@ void AssignTemplateVariable(TDDLBuildState &State, QPointer<TSchemaCollectionIte
     else
         BuildObject(State, Object, Variable, value, Value, Kind, Action, parent);
 
-    if (auto *table = qobject_cast<TTableDefinition *>(Object))
-        State.CurrentTable = table;
-    else if (auto *index = qobject_cast<TIndexDefinition *>(Object)) {
-        State.CurrentIndex = index;
-        State.KeepIndex(index);
+    // One walk up the object's classes finds whether it is a table or an index.
+    for (const QMetaObject *cls = Object ? Object->metaObject() : nullptr; cls;
+         cls = cls->superClass()) {
+        if (cls == &TTableDefinition::staticMetaObject) {
+            State.CurrentTable = static_cast<TTableDefinition *>(Object.data());
+            break;
+        }
+        if (cls == &TIndexDefinition::staticMetaObject) {
+            auto *index = static_cast<TIndexDefinition *>(Object.data());
+            State.CurrentIndex = index;
+            State.KeepIndex(index);
+            break;
+        }
     }
 }
 

@@ -183,6 +183,35 @@ void TRelationship::AdoptRelations(TRelationship *Source)
     }
 }
 
+void TRelationship::AssignSameSchema(TRelationship *Source)
+{
+    SetItemID(Source->GetItemID());
+    SetNameDirect(Source->GetName());
+    SetDescription(Source->GetDescription());
+    // Assigning an empty list to an item without custom properties changes
+    // nothing that can be seen.
+    if (Source->IsPropsStored() || IsPropsStored())
+        SetProps(Source->GetProps());
+    SetProduceSQL(Source->GetProduceSQL());
+    SetExternal(Source->GetExternal());
+    for (int side : {rsDetail, rsMaster}) {
+        FKeyFields[side] = Source->FKeyFields[side];
+        FCondition[side] = Source->FCondition[side];
+        FSideDescription[side] = Source->FSideDescription[side];
+    }
+    FDetailCardinality = Source->FDetailCardinality;
+    FMasterRecordOptional = Source->FMasterRecordOptional;
+    FMasterOwnsDetails = Source->FMasterOwnsDetails;
+    FDeleteAction = Source->FDeleteAction;
+    FUpdateAction = Source->FUpdateAction;
+    FEnforceForeignKey = Source->FEnforceForeignKey;
+    FCaseInsensitive = Source->FCaseInsensitive;
+    FDeleteErrorMessage = Source->FDeleteErrorMessage;
+    FUpdateErrorMessage = Source->FUpdateErrorMessage;
+    FRequireRecordErrorMessage = Source->FRequireRecordErrorMessage;
+    AssignState(Source);
+}
+
 void TRelationship::CopySide(int Side, const TRelationship *Source, int SourceSide)
 {
     FTableName[Side] = Source->FTableName[SourceSide];

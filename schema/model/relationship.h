@@ -154,6 +154,10 @@ public:
     // Takes over both ends of another relationship; each end is named after
     // this relationship's relation name of its side.
     void AdoptRelations(TRelationship *Source);
+    // Copies another relationship of the same schema as Assign does (the
+    // ItemID, the name, every published setting and the custom properties,
+    // then AssignState), reading and writing the fields directly.
+    void AssignSameSchema(TRelationship *Source);
     // Copies a side's table name, relation name, key fields, condition and
     // description from a side of another relationship, as they are.
     void CopySide(int Side, const TRelationship *Source, int SourceSide);

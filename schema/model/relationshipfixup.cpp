@@ -10,7 +10,9 @@
 namespace {
 
 // Pairs a relationship of the older form with the peer end that the other
-// table stored for it, and moves it into Relationships.
+// table stored for it, and copies it into Relationships with its ends. The
+// relationship of the older form stays behind without ends; a peer's owner
+// that gave up its end goes at once.
 void ConvertLegacyRelationship(TRelationships *Relationships, TRelationship *Legacy)
 {
     TRelation *end = Legacy->GetRelation(rsDetail);
@@ -35,11 +37,10 @@ void ConvertLegacyRelationship(TRelationships *Relationships, TRelationship *Leg
         }
     }
     TRelationship *converted = Relationships->Add();
-    converted->Assign(Legacy);
+    converted->AssignSameSchema(Legacy);
     if (end && end->RawItemID() > 0)
         converted->SetItemID(end->RawItemID());
     converted->AdoptRelations(Legacy);
-    delete Legacy;
     delete peerOwner;
 }
 
@@ -69,8 +70,10 @@ void SortByStoredIndex(TRelations *Relations)
 
 void TDatabaseSchema::FixupRelationships()
 {
-    while (FLegacyRelationships->Count() > 0)
-        ConvertLegacyRelationship(FRelationships, FLegacyRelationships->GetItem(0));
+    // Each one is converted in place; the emptied ones go together at the end.
+    for (int i = 0; i < FLegacyRelationships->Count(); ++i)
+        ConvertLegacyRelationship(FRelationships, FLegacyRelationships->GetItem(i));
+    FLegacyRelationships->Clear();
     for (int i = 0; i < FRelationships->Count(); ++i)
         FRelationships->GetItem(i)->UpdateRelations();
     for (int i = 0; i < FTableDefs->Count(); ++i)

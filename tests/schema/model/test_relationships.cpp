@@ -619,6 +619,77 @@ void ExpectSameProperties(QObject *Expected, QObject *Actual)
 
 } // namespace
 
+// The direct copy that turns relationships of the older form into ordinary
+// ones gives what the copy through the published properties gives.
+TEST(Relationships, AssignSameSchemaMatchesAssign)
+{
+    const QList<std::function<void(TRelationship *)>> setups = {
+        [](TRelationship *) {},
+        [](TRelationship *R) {
+            R->SetCategory(QStringLiteral("sales"));
+            R->SetDescription(QStringLiteral("who ordered"));
+            R->GetProps()->Add(QStringLiteral("notforreplication=1"));
+            R->GetProps()->Add(QStringLiteral("owner=Ann"));
+            R->SetProduceSQL(false);
+            R->SetExternal(true);
+            R->SetDetailRelationName(QStringLiteral("BUYER"));
+            R->SetDetailCondition(QStringLiteral("D.ACTIVE = 1"));
+            R->SetDetailDescription(QStringLiteral("the buyer"));
+            R->SetMasterRelationName(QStringLiteral("PURCHASES"));
+            R->SetMasterCondition(QStringLiteral("M.ACTIVE = 1"));
+            R->SetMasterDescription(QStringLiteral("the purchases"));
+            R->SetDetailCardinality(dcOne);
+            R->SetMasterOwnsDetails(true);
+            R->SetDeleteAction(raCascade);
+            R->SetUpdateAction(raSetDefault);
+            R->SetEnforceForeignKey(false);
+            R->SetCaseInsensitive(true);
+            R->SetDeleteErrorMessage(QStringLiteral("cannot delete"));
+            R->SetUpdateErrorMessage(QStringLiteral("cannot update"));
+            R->SetRequireRecordErrorMessage(QStringLiteral("needs a customer"));
+        },
+        [](TRelationship *R) {
+            R->SetDetailKeyFields(QStringLiteral("CUST_ID;ID"));
+            R->SetMasterKeyFields(QStringLiteral("ID;ID"));
+            R->SetMasterRecordOptional(true);
+            R->SetDeleteAction(raError);
+            R->SetUpdateAction(raNullify);
+            R->GetProps()->Add(QStringLiteral("fillfactor=80"));
+        },
+        [](TRelationship *R) { R->SetMasterTableName(QStringLiteral("SUPPLIERS")); },
+    };
+    for (int i = 0; i < setups.size(); ++i) {
+        SCOPED_TRACE(i);
+        // Two schemas built alike, so that both copies stand at the same place.
+        TShop shops[2];
+        TRelationship *sources[2];
+        for (int s = 0; s < 2; ++s) {
+            sources[s] = shops[s].Link();
+            sources[s]->BeginUpdate();
+            setups[i](sources[s]);
+            sources[s]->EndUpdate();
+        }
+        TRelationship *source = sources[1];
+        TRelationship *byName = shops[0].Schema.GetRelationships()->Add();
+        byName->Assign(sources[0]);
+        TRelationship *direct = shops[1].Schema.GetRelationships()->Add();
+        direct->AssignSameSchema(source);
+
+        ExpectSameProperties(byName, direct);
+        EXPECT_EQ(direct->GetName(), byName->GetName());
+        EXPECT_EQ(direct->GetCategory(), byName->GetCategory());
+        EXPECT_EQ(direct->GetItemID(), byName->GetItemID());
+        EXPECT_EQ(direct->IsPropsStored(), byName->IsPropsStored());
+        EXPECT_EQ(direct->GetProps()->Text(), byName->GetProps()->Text());
+        EXPECT_EQ(direct->GetProps()->Text(), source->GetProps()->Text());
+        for (int side : {rsDetail, rsMaster}) {
+            EXPECT_EQ(direct->GetRelation(side), byName->GetRelation(side));
+            EXPECT_EQ(direct->GetStoredIndex(side), byName->GetStoredIndex(side));
+        }
+        EXPECT_TRUE(SameRelationshipProps(direct, byName));
+    }
+}
+
 TEST(Relationships, RoundTripThroughTheSchemaStream)
 {
     TShop shop;
