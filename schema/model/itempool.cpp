@@ -54,7 +54,7 @@ public:
     void Free(void *Memory, std::size_t Size) noexcept
     {
         if (Size > MaxSize) {
-            ::operator delete(Memory, Size);
+            ::operator delete(Memory);
             return;
         }
         const std::lock_guard lock(FLock);
@@ -140,10 +140,10 @@ void *Allocate(std::size_t Size)
 #endif
 }
 
-void Free(void *Memory, std::size_t Size) noexcept
+void Free(void *Memory, [[maybe_unused]] std::size_t Size) noexcept
 {
 #if defined(ORVANE_ITEMPOOL_HEAP)
-    ::operator delete(Memory, Size);
+    ::operator delete(Memory);
 #else
     Pool().Free(Memory, Size);
 #endif

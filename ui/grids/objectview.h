@@ -11,7 +11,7 @@
 #include "ui/grids/gridview.h"
 #include "ui/grids/propitems.h"
 
-class TANode;
+struct TANode;
 class TDovProperties;
 class TStrings;
 
