@@ -101,6 +101,12 @@ QString DDLUpper(const QString &Text)
     return upper;
 }
 
+QString DDLFirstWord(const QString &Text)
+{
+    const qsizetype blank = Text.indexOf(u' ');
+    return blank < 0 ? Text : Text.left(blank);
+}
+
 QString DDLTrimLiteral(const QString &Text)
 {
     qsizetype first = 0;
@@ -209,7 +215,8 @@ void TDDLParser::ReadLookAhead()
                 SkipLineEndsAndComments();
                 if (FLexer->TokenKind() != TSQLLexer::tkWord || !IsKeyword(FLexer->TokenText()))
                     break;
-                look.Text += u' ' + FLexer->TokenText();
+                look.Text += u' ';
+                look.Text += FLexer->TokenText();
                 look.WordStarts.append(FLexer->TokenStart());
                 Advance();
             }

@@ -572,7 +572,6 @@ TDDLStep TDDLParser::MatchConstant(const TTemplateVariable &Variable, TDDLMatchS
 // pattern sets it itself.
 TDDLStep TDDLParser::MatchDataType(TDDLMatchState &T)
 {
-    static const QString prefix = QStringLiteral("DATATYPE.");
     if (!FLookAhead.Special) {
         const QString name = ExtractName(FLookAhead.Text);
         if (FindDataType(DDLUpper(name))) {
@@ -605,9 +604,9 @@ TDDLStep TDDLParser::MatchDataType(TDDLMatchState &T)
     T.Result = true;
     T.Count += 2;
     const TFmtExpression *type = candidates[winner];
-    if (!FTypesSettingSQLType.contains(type)) {
-        Assign(SQLFieldTypeVariable(), type->Name().mid(prefix.size()), T);
-    }
+    if (const auto sqlType = FDataTypeSQLTypes.constFind(type);
+        sqlType != FDataTypeSQLTypes.constEnd())
+        Assign(SQLFieldTypeVariable(), *sqlType, T);
     // Array dimensions ("text[]", "INTEGER [1:4]") belong to the type.
     QString dimensions;
     while (!FLookAhead.Special && FLookAhead.Text.startsWith(u'[')) {
@@ -623,8 +622,7 @@ TDDLStep TDDLParser::MatchDataType(TDDLMatchState &T)
 // The type pattern named after a type name in upper case.
 const TFmtExpression *TDDLParser::FindDataType(const QString &Name) const
 {
-    static const QString prefix = QStringLiteral("DATATYPE.");
-    return FStatements.value(prefix + Name);
+    return FDataTypes.value(Name);
 }
 
 // A data type given to a field or domain fills an empty size with the type's
@@ -671,7 +669,7 @@ QString TDDLParser::ReadTypeName()
     QString words;
     while (FLookAhead.Word) {
         const QString word =
-            FLookAhead.Special ? FLookAhead.Upper.section(u' ', 0, 0) : DDLUpper(FLookAhead.Text);
+            FLookAhead.Special ? DDLFirstWord(FLookAhead.Upper) : DDLUpper(FLookAhead.Text);
         words += (words.isEmpty() ? QString() : QStringLiteral(" ")) + word;
         if (!FSQLTypePrefixes.contains(words))
             break;

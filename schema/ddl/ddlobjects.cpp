@@ -646,7 +646,8 @@ void AssignTemplateVariable(TDDLBuildState &State, QPointer<TSchemaCollectionIte
         }
     } else if (!Variable.Append && State.IsIdentifierVariable(name)) {
         value = ParsedName(*State.Profile, Value);
-    } else if (IsNamed(Variable, SQLFieldTypeVariable().Name)) {
+    } else if (State.Schema->GetDomains()->Count() > 0 &&
+               IsNamed(Variable, SQLFieldTypeVariable().Name)) {
         // A type that names a domain is the domain's name as it was read.
         if (const TSchemaCollectionItem *domain =
                 State.Schema->GetDomains()->Find(ParsedName(*State.Profile, Value)))

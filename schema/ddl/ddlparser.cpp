@@ -100,10 +100,14 @@ void TDDLParser::PrepareTemplates()
         if (!FStatements.contains(key))
             FStatements.insert(key, statement.Expression.get());
         if (key.startsWith(QLatin1String("DATATYPE."))) {
-            if (!FSQLTypes.contains(key.mid(9)))
-                FGeneralDataTypes.push_back(statement.Expression.get());
-            if (SetsSQLType(statement.Expression.get()))
-                FTypesSettingSQLType.insert(statement.Expression.get());
+            const TFmtExpression *expr = statement.Expression.get();
+            const QString typeKey = key.mid(9);
+            if (!FDataTypes.contains(typeKey))
+                FDataTypes.insert(typeKey, expr);
+            if (!FSQLTypes.contains(typeKey))
+                FGeneralDataTypes.push_back(expr);
+            if (!SetsSQLType(expr))
+                FDataTypeSQLTypes.insert(expr, expr->Name().mid(9));
         }
     }
 

@@ -265,8 +265,11 @@ private:
     // Every leading run of words of those names ("CHARACTER" of "CHARACTER
     // VARYING"), the names included.
     QSet<QString> FSQLTypePrefixes;
-    // The type patterns that set the SQL type themselves.
-    QSet<const TFmtExpression *> FTypesSettingSQLType;
+    // The type patterns, by their names in upper case without "DATATYPE.".
+    QHash<QString, const TFmtExpression *> FDataTypes;
+    // The SQL type that a type pattern gives (its name without "DATATYPE."),
+    // for the patterns that do not set the SQL type themselves.
+    QHash<const TFmtExpression *, QString> FDataTypeSQLTypes;
     QStringList FExpressionFields;
     // The keywords that the engine takes as names where a name stands, in
     // upper case.
@@ -340,5 +343,8 @@ ORVANE_SCHEMA_DDL_EXPORT QStringList DDLTemplateWords(const QString &Text);
 // The text in upper case; the ASCII letters of a plain ASCII text are
 // converted without going through the Unicode tables.
 ORVANE_SCHEMA_DDL_EXPORT QString DDLUpper(const QString &Text);
+// The text up to its first blank (the first word of a keyword phrase); the
+// text itself when it has none.
+QString DDLFirstWord(const QString &Text);
 // The literal text without leading and trailing blanks and quotes.
 ORVANE_SCHEMA_DDL_EXPORT QString DDLTrimLiteral(const QString &Text);

@@ -68,10 +68,10 @@ TDDLStep TDDLParser::MatchPropertyValue(const TTemplateVariable &Variable, TDDLM
     } else if (FLookAhead.Special) {
         // A keyword that the engine takes as a name is one here ("key"); the
         // keywords after it stay.
-        const QString word = FLookAhead.Word ? FLookAhead.Upper.section(u' ', 0, 0) : QString();
+        const QString word = FLookAhead.Word ? DDLFirstWord(FLookAhead.Upper) : QString();
         if (!FNameKeywords.contains(word))
             return TDDLStep::Fail;
-        Assign(Variable, FLookAhead.Text.section(u' ', 0, 0), T);
+        Assign(Variable, DDLFirstWord(FLookAhead.Text), T);
         MatchWords({word});
         hasValue = false;
     } else {
@@ -180,7 +180,7 @@ bool TDDLParser::ReadOperand(QString &Value)
     } else {
         const bool word = FLookAhead.Word;
         if (FLookAhead.Special)
-            MatchWords({FLookAhead.Upper.section(u' ', 0, 0)});
+            MatchWords({DDLFirstWord(FLookAhead.Upper)});
         else
             ReadLookAhead();
         if (word && isPlainWord("'"))
@@ -197,7 +197,7 @@ bool TDDLParser::ReadOperand(QString &Value)
         // which a type pattern of the profile may have made a keyword.
         for (;;) {
             const QString word =
-                FLookAhead.Special ? FLookAhead.Upper.section(u' ', 0, 0) : FLookAhead.Text;
+                FLookAhead.Special ? DDLFirstWord(FLookAhead.Upper) : FLookAhead.Text;
             if (!FLookAhead.Word || !(IsWord(word, "varying") || IsWord(word, "precision")))
                 break;
             if (FLookAhead.Special)
