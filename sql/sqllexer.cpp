@@ -82,6 +82,29 @@ QString ReadDirectivePart(const QString &Text, qsizetype &Index, QChar Separator
     return Trim(part);
 }
 
+// The text of Count units (Unit(i) gives each one) on one line. Texts
+// recur (keywords, types, names): one seen lately, kept in Recent by a hash
+// of its units, is shared instead of made again.
+template <size_t Size, class TUnit>
+QString SharedText(std::array<QString, Size> &Recent, qint64 Count, TUnit Unit)
+{
+    size_t hash = size_t(Count);
+    for (qint64 i = 0; i < Count; ++i)
+        hash = hash * 31 + size_t(Unit(i));
+    QString &recent = Recent[hash % Size];
+    const QChar *known = recent.constData();
+    qint64 same = recent.size() == Count ? 0 : Count + 1;
+    while (same < Count && known[same].unicode() == Unit(same))
+        ++same;
+    if (same != Count) {
+        recent = QString(Count, Qt::Uninitialized);
+        QChar *out = recent.data();
+        for (qint64 i = 0; i < Count; ++i)
+            out[i] = QChar(ushort(Unit(i)));
+    }
+    return recent;
+}
+
 } // namespace
 
 TSQLLexer::TSQLLexer(QIODevice *Stream, const QString &CommentChars, const QString &Delimiter,
@@ -498,24 +521,12 @@ bool TSQLLexer::ReadPlainQuoted(int Closer)
 // buffer and on one line, as the text of the token into FWord.
 void TSQLLexer::TakeText(qint64 Begin, qint64 End)
 {
-    // Texts recur (keywords, types, names): one seen lately is shared
-    // instead of made again.
-    size_t hash = size_t(End - Begin);
-    for (qint64 i = Begin; i < End; ++i)
-        hash = hash * 31 + size_t(UnitAt(i));
-    QString &recent = FRecentWords[hash % FRecentWords.size()];
-    const QChar *known = recent.constData();
-    qint64 same = recent.size() == End - Begin ? Begin : End + 1;
-    while (same < End && known[same - Begin].unicode() == UnitAt(same))
-        ++same;
-    if (same == End) {
-        FWord = recent;
+    if (FCharSize == 1) {
+        const auto *data = reinterpret_cast<const uchar *>(FRaw.constData()) + Begin;
+        FWord = SharedText(FRecentWords, End - Begin, [data](qint64 I) { return data[I]; });
     } else {
-        FWord = QString(End - Begin, Qt::Uninitialized);
-        QChar *out = FWord.data();
-        for (qint64 i = Begin; i < End; ++i)
-            *out++ = QChar(UnitAt(i));
-        recent = FWord;
+        FWord = SharedText(FRecentWords, End - Begin,
+                           [this, Begin](qint64 I) { return UnitAt(Begin + I); });
     }
     FWordUnits = FBuffer.size();
     TakeRun(End, false);
