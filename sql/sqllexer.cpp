@@ -8,7 +8,6 @@
 #include <QBuffer>
 
 #include <algorithm>
-#include <array>
 
 namespace {
 
@@ -83,6 +82,29 @@ QString ReadDirectivePart(const QString &Text, qsizetype &Index, QChar Separator
     return Trim(part);
 }
 
+// The text of Count units (Unit(i) gives each one) on one line. Texts
+// recur (keywords, types, names): one seen lately, kept in Recent by a hash
+// of its units, is shared instead of made again.
+template <size_t Size, class TUnit>
+QString SharedText(std::array<QString, Size> &Recent, qint64 Count, TUnit Unit)
+{
+    size_t hash = size_t(Count);
+    for (qint64 i = 0; i < Count; ++i)
+        hash = hash * 31 + size_t(Unit(i));
+    QString &recent = Recent[hash % Size];
+    const QChar *known = recent.constData();
+    qint64 same = recent.size() == Count ? 0 : Count + 1;
+    while (same < Count && known[same].unicode() == Unit(same))
+        ++same;
+    if (same != Count) {
+        recent = QString(Count, Qt::Uninitialized);
+        QChar *out = recent.data();
+        for (qint64 i = 0; i < Count; ++i)
+            out[i] = QChar(ushort(Unit(i)));
+    }
+    return recent;
+}
+
 } // namespace
 
 TSQLLexer::TSQLLexer(QIODevice *Stream, const QString &CommentChars, const QString &Delimiter,
@@ -137,6 +159,7 @@ void TSQLLexer::SetCommentChars(const QString &Markers)
         FCommentStarts.push_back(marker.Opener.front());
         FMarkers.push_back(std::move(marker));
     }
+    UpdatePlainWord();
 }
 
 void TSQLLexer::SetDelimiter(const QString &Value)
@@ -148,6 +171,14 @@ void TSQLLexer::SetDelimiter(const QString &Value)
     const Units encoded = ToUnits(Value);
     if (!encoded.empty() && !IsAsciiLetterOrDigit(encoded.front()) && IsWordChar(encoded.front()))
         FDelimiterChar = encoded.front();
+    UpdatePlainWord();
+}
+
+void TSQLLexer::UpdatePlainWord()
+{
+    for (int c = 0; c < int(FPlainWord.size()); ++c)
+        FPlainWord[size_t(c)] =
+            IsWordChar(c) && !IsCommentStart(c) && c != '.' && c != FDelimiterChar;
 }
 
 void TSQLLexer::SetLiteralPrefixes(const QString &CommaText)
@@ -173,6 +204,38 @@ int TSQLLexer::UnitAt(qint64 Index) const
     if (FCharSize == 1)
         return data[Index];
     return data[2 * Index] | (data[2 * Index + 1] << 8);
+}
+
+template <class TPred> qint64 TSQLLexer::RunEnd(TPred Pred) const
+{
+    qint64 end = FBufferIndex;
+    if (FCharSize == 1) {
+        const auto *data = reinterpret_cast<const uchar *>(FRaw.constData());
+        while (end < FBufferLength && Pred(int(data[end])))
+            ++end;
+    } else {
+        while (end < FBufferLength && Pred(UnitAt(end)))
+            ++end;
+    }
+    return end;
+}
+
+void TSQLLexer::TakeRun(qint64 End, bool Keep)
+{
+    if (Keep) {
+        const size_t size = FBuffer.size();
+        FBuffer.resize(size + size_t(End - FBufferIndex));
+        char16_t *out = FBuffer.data() + size;
+        if (FCharSize == 1) {
+            const auto *data = reinterpret_cast<const uchar *>(FRaw.constData());
+            std::copy(data + FBufferIndex, data + End, out);
+        } else {
+            for (qint64 i = FBufferIndex; i < End; ++i)
+                *out++ = char16_t(UnitAt(i));
+        }
+    }
+    FColumn += int(End - FBufferIndex);
+    FBufferIndex = End;
 }
 
 int TSQLLexer::ReadUnit()
@@ -236,8 +299,11 @@ int TSQLLexer::NextToken()
         ++FLine;
         FColumn = 1;
     }
-    while (IsBlank(FCurrentChar) && FCurrentChar != CR)
+    const auto isLineBlank = [](int Unit) { return IsBlank(Unit) && Unit != CR && Unit != LF; };
+    while (isLineBlank(FCurrentChar)) {
+        TakeRun(RunEnd(isLineBlank), false);
         ReadChar();
+    }
     FBuffer.clear();
     FWordUnits = Units::npos;
     FTokenStart = FCurrentCharPos;
@@ -295,6 +361,8 @@ int TSQLLexer::ReadTokenBody()
     }
     if (IsSingleChar(FCurrentChar))
         return ReadSingleChar();
+    if (ReadPlainWord())
+        return ClassifyWord();
     ReadWordPart(true);
     if (FDollarQuoting && ReadDollarQuoted())
         return tkString;
@@ -312,6 +380,8 @@ int TSQLLexer::ReadSingleChar()
 
 void TSQLLexer::ReadQuoted(int Closer, bool Doubling)
 {
+    if (ReadPlainQuoted(Closer))
+        return;
     AppendAndRead();
     for (;;) {
         if (FCurrentChar < 0)
@@ -322,10 +392,15 @@ void TSQLLexer::ReadQuoted(int Closer, bool Doubling)
             ReadChar();
             continue;
         }
-        const bool closing = FCurrentChar == Closer;
-        AppendAndRead();
-        if (!closing)
+        if (FCurrentChar != Closer) {
+            Append(FCurrentChar);
+            TakeRun(
+                RunEnd([Closer](int Unit) { return Unit != Closer && Unit != CR && Unit != LF; }),
+                true);
+            ReadChar();
             continue;
+        }
+        AppendAndRead();
         if (!Doubling || FCurrentChar != Closer)
             return;
         AppendAndRead();
@@ -398,8 +473,64 @@ void TSQLLexer::ReadWordPart(bool TakeFirst)
     const bool beganWithDelimiter =
         FDelimiterChar >= 0 && FBuffer[partStart] == char16_t(FDelimiterChar);
     while (IsWordChar(FCurrentChar) && !IsCommentStart(FCurrentChar) && FCurrentChar != '.' &&
-           (FCurrentChar != FDelimiterChar || beganWithDelimiter))
-        AppendAndRead();
+           (FCurrentChar != FDelimiterChar || beganWithDelimiter)) {
+        Append(FCurrentChar);
+        TakeRun(RunEnd([this](int Unit) { return IsPlainWordUnit(Unit); }), true);
+        ReadChar();
+    }
+}
+
+// The common word: plain characters only, up to a character that surely ends
+// it (no ".", quote or non-ASCII character that could go on with it), all in
+// the buffer. Its text is made straight from the buffer into FWord.
+bool TSQLLexer::ReadPlainWord()
+{
+    const qint64 begin = FBufferIndex - 1;
+    if (!IsPlainWordUnit(FCurrentChar) || (FDollarQuoting && FCurrentChar == '$') || begin < 0 ||
+        FCurrentCharPos != FBufferStart + begin)
+        return false;
+    const qint64 end = RunEnd([this](int Unit) { return IsPlainWordUnit(Unit); });
+    if (end >= FBufferLength)
+        return false;
+    const int next = UnitAt(end);
+    if (next >= 128 || next == '.' || next == '\'')
+        return false;
+    TakeText(begin, end);
+    return true;
+}
+
+// A quoted token on one line, of ASCII characters, without doubled closers
+// and not followed by a ".": its text is made straight from the buffer.
+bool TSQLLexer::ReadPlainQuoted(int Closer)
+{
+    const qint64 begin = FBufferIndex - 1;
+    if (!FBuffer.empty() || begin < 0 || FCurrentCharPos != FBufferStart + begin)
+        return false;
+    const qint64 close =
+        RunEnd([Closer](int Unit) { return Unit != Closer && Unit >= ' ' && Unit < 128; });
+    if (close + 1 >= FBufferLength || UnitAt(close) != Closer)
+        return false;
+    const int next = UnitAt(close + 1);
+    if (next == Closer || next == '.')
+        return false;
+    TakeText(begin, close + 1);
+    return true;
+}
+
+// Takes the units from Begin (the current character's) to End, all in the
+// buffer and on one line, as the text of the token into FWord.
+void TSQLLexer::TakeText(qint64 Begin, qint64 End)
+{
+    if (FCharSize == 1) {
+        const auto *data = reinterpret_cast<const uchar *>(FRaw.constData()) + Begin;
+        FWord = SharedText(FRecentWords, End - Begin, [data](qint64 I) { return data[I]; });
+    } else {
+        FWord = SharedText(FRecentWords, End - Begin,
+                           [this, Begin](qint64 I) { return UnitAt(Begin + I); });
+    }
+    FWordUnits = FBuffer.size();
+    TakeRun(End, false);
+    ReadChar();
 }
 
 bool TSQLLexer::ReadDollarQuoted()
@@ -432,8 +563,10 @@ bool TSQLLexer::ReadDollarQuoted()
 int TSQLLexer::ClassifyWord()
 {
     // The token's text unless more is read into the buffer.
-    FWord = FromUnits(FBuffer.data(), qsizetype(FBuffer.size()));
-    FWordUnits = FBuffer.size();
+    if (FWordUnits != FBuffer.size()) {
+        FWord = FromUnits(FBuffer.data(), qsizetype(FBuffer.size()));
+        FWordUnits = FBuffer.size();
+    }
     const QString &word = FWord;
     if (!FDelimiter.isEmpty() && SameText(word, FDelimiter))
         return tkDelimiter;
@@ -687,6 +820,8 @@ TSQLLexer::Units TSQLLexer::ToUnits(const QString &Text) const
 
 QString TSQLLexer::FromUnits(const char16_t *Data, qsizetype Count) const
 {
+    if (Count == 0)
+        return {};
     if (FCharSize == 2)
         return QString::fromUtf16(Data, Count);
     // ASCII bytes, the usual case, are their own characters.

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -137,6 +138,14 @@ private:
 
     void FillBuffer();
     int UnitAt(qint64 Index) const;
+    // The buffer index where the run of units from the next one to read that
+    // all satisfy Pred ends (never past the buffer).
+    template <class TPred> qint64 RunEnd(TPred Pred) const;
+    // Passes over the units up to End (in the buffer, no line ends among
+    // them), appending them to the token's buffer with Keep.
+    void TakeRun(qint64 End, bool Keep);
+    bool IsPlainWordUnit(int Unit) const { return Unit >= 0 && Unit < 128 && FPlainWord[Unit]; }
+    void UpdatePlainWord();
     int ReadUnit();
     void ReadChar();
     void Append(int Char) { FBuffer.push_back(char16_t(Char)); }
@@ -148,6 +157,12 @@ private:
     bool ReadComment();
     void ReadQuoted(int Closer, bool Doubling);
     void ReadWordPart(bool TakeFirst);
+    // Reads a word of plain characters straight from the buffer into FWord
+    // when it can; false leaves everything as it was.
+    bool ReadPlainWord();
+    // The same for a quoted token that begins the token.
+    bool ReadPlainQuoted(int Closer);
+    void TakeText(qint64 Begin, qint64 End);
     // The buffer holds a word; when it begins with a dollar tag, reads on to
     // the closing tag and returns true.
     bool ReadDollarQuoted();
@@ -181,7 +196,7 @@ private:
     qint64 FTokenStart = 0;
     Units FBuffer;
     // The text of the word that ClassifyWord looked at, and the length of
-    // the buffer then (npos: none).
+    // the buffer then (npos: none; the word is made from the buffer).
     QString FWord;
     size_t FWordUnits = Units::npos;
 
@@ -193,4 +208,9 @@ private:
     std::vector<CommentMarker> FMarkers;
     Units FCommentStarts;
     QStringList FLiteralPrefixes;
+    // ASCII characters that go on any word part: word characters that start
+    // no comment and are neither "." nor the delimiter character.
+    std::array<bool, 128> FPlainWord{};
+    // Token texts taken from the buffer lately, by a hash of their characters.
+    std::array<QString, 256> FRecentWords;
 };

@@ -554,6 +554,73 @@ TEST(SQLLexerState, StreamsOfTwoByteCharacters)
     EXPECT_THROW({ TSQLLexer Lexer(&buffer, {}, {}, 3); }, EDatabaseError);
 }
 
+struct ReadToken
+{
+    int Kind;
+    QString Text;
+    qint64 Start;
+    int Line;
+    int Column;
+    bool operator==(const ReadToken &) const = default;
+};
+
+std::ostream &operator<<(std::ostream &Out, const ReadToken &Token)
+{
+    return Out << Token.Kind << " " << Token.Text.toStdString() << " @" << Token.Start << " "
+               << Token.Line << ":" << Token.Column;
+}
+
+std::vector<ReadToken> ReadTokensAt(TSQLLexer &Lexer)
+{
+    std::vector<ReadToken> result;
+    for (int guard = 0; guard < 10000; ++guard) {
+        const int kind = Lexer.NextToken();
+        result.push_back(
+            {kind, Lexer.TokenText(), Lexer.TokenStart(), Lexer.Line(), Lexer.Column()});
+        if (kind == TSQLLexer::tkEnd)
+            return result;
+    }
+    ADD_FAILURE() << "the lexer does not reach the end of input";
+    return result;
+}
+
+// Words are read in runs straight from the buffer where they can be: a word
+// cut by a refill, running into a non-ASCII letter, a "." or a string, or
+// read again after going back, gives the same texts and positions as one
+// read a character at a time (buffer size 1).
+TEST(SQLLexerState, WordRunsReadAsSingleCharacters)
+{
+    const QByteArray script = "CREATE TABLE abcdefgh(Größe INT, naïve x_1.y N'a' Nx'b' "
+                              "\"q\"\"r\"\r\n  words\tthat\r\rspan  the buffer\n"
+                              "a--c\r\nend^ x; /*\r\n*/ tail";
+    StreamLexer single(script, 1, 1, "^");
+    single.Lexer->SetLiteralPrefixes("N");
+    const std::vector<ReadToken> expected = ReadTokensAt(*single.Lexer);
+    EXPECT_EQ(expected.front(), (ReadToken{Word, "CREATE", 0, 1, 7}));
+    EXPECT_EQ(expected[3], (ReadToken{'(', "(", 21, 1, 23}));
+    EXPECT_EQ(expected[4].Text, "Größe");
+    EXPECT_EQ(expected[7].Text, "naïve");
+    EXPECT_EQ(expected[8], (ReadToken{Name, "x_1.y", 42, 1, 48}));
+    EXPECT_EQ(expected[9].Text, "N'a'");
+    EXPECT_EQ(expected[10].Text, "Nx");
+    for (const int bufferSize : {2, 3, 4, 5, 6, 7, 8, 11, 1024}) {
+        StreamLexer s(script, bufferSize, 1, "^");
+        s.Lexer->SetLiteralPrefixes("N");
+        EXPECT_EQ(ReadTokensAt(*s.Lexer), expected) << bufferSize;
+    }
+    // Going back to each token in turn reads the rest the same again.
+    StreamLexer s(script, 7, 1, "^");
+    s.Lexer->SetLiteralPrefixes("N");
+    for (size_t i = 0; i + 1 < expected.size(); ++i) {
+        s.Lexer->NextToken();
+        const TSQLLexerState state = s.Lexer->SaveState();
+        const std::vector<ReadToken> rest = ReadTokensAt(*s.Lexer);
+        ASSERT_EQ(rest,
+                  std::vector<ReadToken>(expected.begin() + qsizetype(i) + 1, expected.end()));
+        s.Lexer->RestoreState(state);
+    }
+}
+
 // Every prefix of a script full of edge cases, read with several buffer
 // sizes, ends without hanging or crashing; only cut-off quotes raise, every
 // buffer size gives the same statements, and every statement but the last
