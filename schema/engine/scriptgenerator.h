@@ -13,6 +13,7 @@
 
 #include "schema/engine/export.h"
 
+#include "rtl/cachedcast.h"
 #include "rtl/textappend.h"
 #include "schema/engine/statementtemplate.h"
 
@@ -211,27 +212,6 @@ private:
     bool FSuppressListChange = false;
     int FDataTypeDepth = 0;
 
-    // A cast that keeps its answer for the last class asked about: a script
-    // asks about the objects of the same few classes again and again.
-    template <class T> class TCachedCast
-    {
-    public:
-        T *operator()(QObject *Object)
-        {
-            if (!Object)
-                return nullptr;
-            const QMetaObject *meta = Object->metaObject();
-            if (meta != FClass) {
-                FClass = meta;
-                FIsA = meta->inherits(&T::staticMetaObject);
-            }
-            return FIsA ? static_cast<T *>(Object) : nullptr;
-        }
-
-    private:
-        const QMetaObject *FClass = nullptr;
-        bool FIsA = false;
-    };
     TCachedCast<TFieldDefinition> FFieldCast;
 };
 

@@ -1,5 +1,6 @@
 #include "schema/model/compareitem.h"
 
+#include "rtl/cachedcast.h"
 #include "rtl/stringlist.h"
 #include "rtl/sysutils.h"
 #include "rtl/typinfo.h"
@@ -197,27 +198,6 @@ void TCompareSchema::Compare()
 
 namespace {
 
-// What SideQualifies asks of an object's class, kept for the last class met:
-// scripts ask for the sides of many objects of the same class in a row.
-struct TSideClass
-{
-    const QMetaObject *Class = nullptr;
-    bool Item = false;
-    bool Relationship = false;
-    bool Relation = false;
-};
-
-const TSideClass &SideClassOf(const QObject *Object)
-{
-    thread_local TSideClass last;
-    const QMetaObject *meta = Object->metaObject();
-    if (meta != last.Class)
-        last = {meta, meta->inherits(&TSchemaCollectionItem::staticMetaObject),
-                meta->inherits(&TRelationship::staticMetaObject),
-                meta->inherits(&TRelation::staticMetaObject)};
-    return last;
-}
-
 // A side of a node takes part in scripts when its object exists, produces
 // SQL and is not external; a relationship (or relation end) also needs its
 // detail table to produce SQL and not be external, and its master table to
@@ -226,9 +206,11 @@ bool SideQualifies(TCompareItem *Node, TPersistent *Object)
 {
     if (!Object)
         return false;
-    const TSideClass &side = SideClassOf(Object);
-    if (side.Item) {
-        auto *item = static_cast<TSchemaCollectionItem *>(Object);
+    // Scripts ask for the sides of many objects of the same class in a row.
+    thread_local TCachedCast<TSchemaCollectionItem> itemCast;
+    thread_local TCachedCast<TRelationship> relationshipCast;
+    thread_local TCachedCast<TRelation> relationCast;
+    if (auto *item = itemCast(Object)) {
         if (!item->GetProduceSQL() || item->GetExternal())
             return false;
     } else if (SameText(Node->GetPropValue(Object, QStringLiteral("ProduceSQL")),
@@ -237,10 +219,9 @@ bool SideQualifies(TCompareItem *Node, TPersistent *Object)
                         QStringLiteral("True"))) {
         return false;
     }
-    TRelationship *relationship = side.Relation
-                                      ? static_cast<TRelation *>(Object)->GetRelationship()
-                                  : side.Relationship ? static_cast<TRelationship *>(Object)
-                                                      : nullptr;
+    TRelationship *relationship = relationshipCast(Object);
+    if (auto *relation = relationCast(Object))
+        relationship = relation->GetRelationship();
     if (!relationship)
         return true;
     const TTableDefinition *detail = relationship->GetTable(rsDetail);
