@@ -634,7 +634,7 @@ void TDDLParser::KeepTypeSize(const TDDLMatchState &T)
     static const TTemplateVariable size(QStringLiteral("Size"));
     TSchemaCollectionItem *object = T.Object ? T.Object->data() : nullptr;
     auto *field = qobject_cast<TFieldDefinition *>(object);
-    auto *domain = qobject_cast<TDomain *>(object);
+    auto *domain = field ? nullptr : qobject_cast<TDomain *>(object);
     if ((!field || !field->GetDomain().isEmpty()) && !domain)
         return;
     const QString sqlType = domain ? domain->GetSQLFieldType() : field->GetSQLFieldType();

@@ -15,12 +15,6 @@
 
 namespace {
 
-const QString SFullName = QStringLiteral("fullname");
-const QString SIndexName = QStringLiteral("indexname");
-const QString STableName = QStringLiteral("tablename");
-const QString SName = QStringLiteral("name");
-const QString SDefinition = QStringLiteral("definition");
-const QString SSchemaClassName = QStringLiteral("schemaclassname");
 const QString SEngineNamed = QStringLiteral("EngineNamed");
 
 struct TKindName
@@ -49,11 +43,66 @@ const TKindName KindNames[] = {
     {"custom object", TDDLObjectKind::CustomObject},
 };
 
-// Whether the variable sets the property of that name (without regard to
-// case) rather than appending to it.
-bool IsNamed(const TTemplateVariable &Variable, const QString &Name)
+struct TPropertyName
 {
-    return !Variable.Append && AnsiSameText(Variable.Name, Name);
+    const char16_t *Name;
+    TDDLProperty Property;
+};
+
+const TPropertyName PropertyNames[] = {
+    {u"fullname", TDDLProperty::FullName},
+    {u"indexname", TDDLProperty::IndexName},
+    {u"tablename", TDDLProperty::TableName},
+    {u"schemaclassname", TDDLProperty::SchemaClassName},
+    {u"name", TDDLProperty::Name},
+    {u"definition", TDDLProperty::Definition},
+    {u"sqlfieldtype", TDDLProperty::SQLFieldType},
+    {u"size", TDDLProperty::Size},
+    {u"isprimarykey", TDDLProperty::IsPrimaryKey},
+    {u"isunique", TDDLProperty::IsUnique},
+    {u"defaultexpression", TDDLProperty::DefaultExpression},
+};
+
+TDDLProperty PropertyOfName(const QString &Name)
+{
+    for (const TPropertyName &entry : PropertyNames)
+        if (AnsiSameText(Name, entry.Name))
+            return entry.Property;
+    return TDDLProperty::Other;
+}
+
+// The classes of items that the builder treats on their own.
+enum class TItemClass : quint8 {
+    Other,
+    Field,
+    Table,
+    Index,
+    IndexField,
+    Relation,
+    Relationship,
+    Constraint,
+    CustomObject
+};
+
+// The class of an item, by one walk up its classes (none of these classes
+// derives from another; the most frequent come first).
+TItemClass ItemClassOf(const QObject *Object)
+{
+    static const std::pair<const QMetaObject *, TItemClass> classes[] = {
+        {&TFieldDefinition::staticMetaObject, TItemClass::Field},
+        {&TTableDefinition::staticMetaObject, TItemClass::Table},
+        {&TIndexDefinition::staticMetaObject, TItemClass::Index},
+        {&TIndexField::staticMetaObject, TItemClass::IndexField},
+        {&TRelation::staticMetaObject, TItemClass::Relation},
+        {&TRelationship::staticMetaObject, TItemClass::Relationship},
+        {&TTableConstraint::staticMetaObject, TItemClass::Constraint},
+        {&TCustomObject::staticMetaObject, TItemClass::CustomObject}};
+    for (const QMetaObject *cls = Object ? Object->metaObject() : nullptr; cls;
+         cls = cls->superClass())
+        for (const auto &[meta, itemClass] : classes)
+            if (cls == meta)
+                return itemClass;
+    return TItemClass::Other;
 }
 
 bool IsTableConstraintKind(TDDLObjectKind Kind)
@@ -72,16 +121,32 @@ bool IsTableConstraintKind(TDDLObjectKind Kind)
 
 // Whether the object can be the object of a statement of that kind. A
 // foreign key found by its constraint name stands as its relationship.
-bool IsObjectOfKind(const TSchemaCollectionItem *Object, TDDLObjectKind Kind)
+bool IsObjectOfKind(const TSchemaCollectionItem *Object, TItemClass Class, TDDLObjectKind Kind)
 {
-    if (Kind == TDDLObjectKind::Constraints)
-        return qobject_cast<const TIndexDefinition *>(Object) ||
-               qobject_cast<const TRelation *>(Object) ||
-               qobject_cast<const TRelationship *>(Object) ||
-               qobject_cast<const TTableConstraint *>(Object);
-    if (Kind == TDDLObjectKind::ForeignKey && qobject_cast<const TRelationship *>(Object))
-        return true;
-    return Object->metaObject()->inherits(DDLObjectClass(Kind));
+    switch (Kind) {
+    case TDDLObjectKind::Constraints:
+        return Class == TItemClass::Index || Class == TItemClass::Relation ||
+               Class == TItemClass::Relationship || Class == TItemClass::Constraint;
+    case TDDLObjectKind::ForeignKey:
+        return Class == TItemClass::Relation || Class == TItemClass::Relationship;
+    case TDDLObjectKind::Field:
+    case TDDLObjectKind::ComputedField:
+        return Class == TItemClass::Field;
+    case TDDLObjectKind::PrimaryKey:
+    case TDDLObjectKind::Unique:
+    case TDDLObjectKind::Index:
+        return Class == TItemClass::Index;
+    case TDDLObjectKind::Table:
+        return Class == TItemClass::Table;
+    case TDDLObjectKind::IndexField:
+        return Class == TItemClass::IndexField;
+    case TDDLObjectKind::Constraint:
+        return Class == TItemClass::Constraint;
+    case TDDLObjectKind::CustomObject:
+        return Class == TItemClass::CustomObject;
+    default:
+        return Object->metaObject()->inherits(DDLObjectClass(Kind));
+    }
 }
 
 // The value of a quoted text: the text after its first character up to the
@@ -95,31 +160,66 @@ QString DequoteWithOwnQuote(const QString &Text)
     return closed ? inner : Text.mid(1, Text.size() - 2);
 }
 
-QString LineBreaksToBlanks(QString Text)
+// The key of an index name: its QString::toCaseFolded form, which for a
+// name of ASCII characters is the name in lower case (the name itself when
+// it has no capital).
+QString IndexKey(const QString &Name)
 {
-    if (!Text.contains(u'\r'))
+    if (std::any_of(Name.begin(), Name.end(), [](QChar c) { return c.unicode() >= 0x80; }))
+        return Name.toCaseFolded();
+    const auto isCapital = [](QChar c) { return c >= u'A' && c <= u'Z'; };
+    qsizetype i = std::find_if(Name.begin(), Name.end(), isCapital) - Name.begin();
+    if (i == Name.size())
+        return Name;
+    QString key = Name;
+    QChar *data = key.data();
+    for (; i < key.size(); ++i)
+        if (isCapital(data[i]))
+            data[i] = QChar(data[i].unicode() + (u'a' - u'A'));
+    return key;
+}
+
+// The text without blanks and control characters at its ends; the text
+// itself when it has none there.
+QString Trimmed(const QString &Text)
+{
+    if (Text.isEmpty() || (Text.front() > u' ' && Text.back() > u' '))
         return Text;
-    return Text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    return Trim(Text);
+}
+
+QString LineBreaksToBlanks(const QString &Text)
+{
+    // Values are short: a plain look is quicker than a search.
+    if (std::find(Text.begin(), Text.end(), u'\r') == Text.end())
+        return Text;
+    return QString(Text).replace(QStringLiteral("\r\n"), QStringLiteral(" "));
 }
 
 // The values that lead to an object: a qualified name names the object
 // itself and an index name the index; a table name is the name of a table
 // only, and the kind name that of a custom object only. True when the value
 // was taken so.
-bool ApplyRoutingValue(const TDDLBuildState &State, TSchemaCollectionItem *Object,
-                       const TTemplateVariable &Variable, const QString &Value)
+bool ApplyRoutingValue(const TDDLBuildState &State, TSchemaCollectionItem *Object, TItemClass Class,
+                       const TDDLVariable &Variable, const QString &Value)
 {
-    const bool fullName = IsNamed(Variable, SFullName);
-    if (fullName || IsNamed(Variable, SIndexName)) {
-        if (fullName || qobject_cast<TIndexDefinition *>(Object))
+    if (Variable.Template.Append)
+        return false;
+    switch (Variable.Property) {
+    case TDDLProperty::FullName:
+        Object->SetName(ParsedName(*State.Profile, Value));
+        return true;
+    case TDDLProperty::IndexName:
+        if (Class == TItemClass::Index)
             Object->SetName(ParsedName(*State.Profile, Value));
         return true;
+    case TDDLProperty::TableName:
+        return Class != TItemClass::Table;
+    case TDDLProperty::SchemaClassName:
+        return Class != TItemClass::CustomObject;
+    default:
+        return false;
     }
-    if (IsNamed(Variable, STableName))
-        return !qobject_cast<TTableDefinition *>(Object);
-    if (IsNamed(Variable, SSchemaClassName))
-        return !qobject_cast<TCustomObject *>(Object);
-    return false;
 }
 
 // A size as a number: a plain run of a few digits, as scripts write them,
@@ -143,13 +243,13 @@ qint64 SizeNumber(const QString &Value, bool &Number)
 // through the field's own setters, as setting them by name does (an empty
 // size sets nothing). False for any other property, and for a size that is
 // no number (setting it by name tells why).
-bool SetColumnProperty(TFieldDefinition *Field, const QString &Name, const QString &Value)
+bool SetColumnProperty(TFieldDefinition *Field, TDDLProperty Property, const QString &Value)
 {
-    if (AnsiSameText(Name, u"SQLFieldType")) {
+    if (Property == TDDLProperty::SQLFieldType) {
         Field->SetSQLFieldType(Value);
         return true;
     }
-    if (!AnsiSameText(Name, u"Size"))
+    if (Property != TDDLProperty::Size)
         return false;
     if (Value.isEmpty())
         return true;
@@ -165,18 +265,19 @@ bool SetColumnProperty(TFieldDefinition *Field, const QString &Name, const QStri
 // properties: here a name goes to the end when the end publishes it, else to
 // the relationship when that publishes it, else to the end's own custom
 // properties.
-void SetProperty(TSchemaCollectionItem *Object, const QString &Name, const QString &Value)
+void SetProperty(TSchemaCollectionItem *Object, TItemClass Class, TDDLProperty Property,
+                 const QString &Name, const QString &Value)
 {
     // An index field gives the properties it has not to the column it names
     // (SQLite's AUTOINCREMENT in the key's column list).
-    auto *field = qobject_cast<TFieldDefinition *>(Object);
-    if (auto *indexField = field ? nullptr : qobject_cast<TIndexField *>(Object);
-        indexField && !GetPropInfo(Object, Name))
-        if (TFieldDefinition *tableField = indexField->GetTableField())
+    auto *field = Class == TItemClass::Field ? static_cast<TFieldDefinition *>(Object) : nullptr;
+    if (Class == TItemClass::IndexField && !GetPropInfo(Object, Name))
+        if (TFieldDefinition *tableField = static_cast<TIndexField *>(Object)->GetTableField())
             Object = field = tableField;
-    if (field && SetColumnProperty(field, Name, Value))
+    if (field && SetColumnProperty(field, Property, Value))
         return;
-    auto *end = field ? nullptr : qobject_cast<TRelation *>(Object);
+    auto *end =
+        !field && Class == TItemClass::Relation ? static_cast<TRelation *>(Object) : nullptr;
     if (!end) {
         Object->SetPropValue(Name, Value);
         return;
@@ -191,17 +292,28 @@ void SetProperty(TSchemaCollectionItem *Object, const QString &Name, const QStri
     end->TSchemaCollectionItem::SetPropValue(Name, Value);
 }
 
+// Sets the variable's property of an object by name (SetPropValue); with "+"
+// the value is appended to the property's current text.
+void SetVariableProperty(TSchemaCollectionItem *Object, TItemClass Class, TDDLProperty Property,
+                         const TTemplateVariable &Variable, const QString &Value)
+{
+    const QString &name = Variable.Name;
+    if (name.isEmpty())
+        return;
+    SetProperty(Object, Class, Property, name,
+                Variable.Append ? Object->GetPropValue(name) + Value : Value);
+}
+
 // A table made one whose key columns the engine makes NOT NULL (a table
 // property named by the profile, SQLite's WITHOUT ROWID) has required key
 // fields.
-void ApplyNotNullKeys(TDDLBuildState &State, TSchemaCollectionItem *Object,
-                      const TTemplateVariable &Variable, const QString &Value)
+void ApplyNotNullKeys(TSchemaCollectionItem *Object, TItemClass Class, const TDDLVariable &Variable,
+                      const QString &Value)
 {
-    auto *table = qobject_cast<TTableDefinition *>(Object);
-    const QString &property = State.NotNullKeysProperty();
-    if (!table || property.isEmpty() || !IsNamed(Variable, property) ||
+    if (!Variable.NotNullKeys || Variable.Template.Append || Class != TItemClass::Table ||
         !SameText(Value, QStringLiteral("True")))
         return;
+    auto *table = static_cast<TTableDefinition *>(Object);
     TFieldDefinitions *fields = table->GetFieldDefs();
     for (int i = 0; i < fields->Count(); ++i)
         if (fields->GetItem(i)->GetIsPrimaryKey())
@@ -213,30 +325,33 @@ void ApplyNotNullKeys(TDDLBuildState &State, TSchemaCollectionItem *Object,
 // made unique gets a unique constraint, as UNIQUE in a column is one. The key
 // or constraint a column makes without a name is left unnamed where the
 // engine names it.
-void ApplyValue(TDDLBuildState &State, TSchemaCollectionItem *Object,
-                const TTemplateVariable &Variable, const QString &Value)
+void ApplyValue(TDDLBuildState &State, TSchemaCollectionItem *Object, TItemClass Class,
+                const TDDLVariable &Variable, const QString &Value)
 {
-    if (ApplyRoutingValue(State, Object, Variable, Value))
+    if (ApplyRoutingValue(State, Object, Class, Variable, Value))
         return;
-    auto *field = qobject_cast<TFieldDefinition *>(Object);
+    // Only a key or UNIQUE asks for the column's table.
+    const bool primaryKey = Variable.Sets(TDDLProperty::IsPrimaryKey);
+    const bool unique = Variable.Sets(TDDLProperty::IsUnique);
+    auto *field = (primaryKey || unique) && Class == TItemClass::Field
+                      ? static_cast<TFieldDefinition *>(Object)
+                      : nullptr;
     TTableDefinition *table = field ? field->GetTableDef() : nullptr;
     if (!table) {
-        SetTemplateProperty(Object, Variable, Value);
-        ApplyNotNullKeys(State, Object, Variable, Value);
+        SetVariableProperty(Object, Class, Variable.Property, Variable.Template, Value);
+        ApplyNotNullKeys(Object, Class, Variable, Value);
         return;
     }
-    const bool primaryKey = IsNamed(Variable, QStringLiteral("IsPrimaryKey"));
-    const bool unique = IsNamed(Variable, QStringLiteral("IsUnique"));
     const bool required = field->GetRequired();
     const bool named =
         (primaryKey || unique) &&
         !field->GetProps()->Values(QStringLiteral("ConstraintName")).trimmed().isEmpty();
     TIndexDefinitions *indexes = table->GetIndexDefs();
     const int indexCount = indexes->Count();
-    SetTemplateProperty(Object, Variable, Value);
+    SetVariableProperty(Object, Class, Variable.Property, Variable.Template, Value);
     if (primaryKey && !State.Profile->PrimaryKeyNotNull())
         field->SetRequired(required);
-    if (!(primaryKey || unique) || indexes->Count() <= indexCount)
+    if (indexes->Count() <= indexCount)
         return;
     TIndexDefinition *added = indexes->GetItem(indexes->Count() - 1);
     if (!named && State.EngineNamesConstraints()) {
@@ -267,10 +382,12 @@ TTableDefinition *FindTable(const TDDLBuildState &State, const QString &Name)
 // from the qualified name.
 TTableDefinition *TableOwner(const TDDLBuildState &State, QString &QualifiedName)
 {
-    const QString tableName = State.PendingValue(STableName);
+    const QString tableName = State.PendingValue(TDDLProperty::TableName);
     if (!tableName.isEmpty())
         return FindTable(State, tableName);
-    const QString fullName = State.PendingValue(SFullName);
+    const QString fullName = State.PendingValue(TDDLProperty::FullName);
+    if (fullName.isEmpty())
+        return State.CurrentTable;
     QString owner, name;
     SplitQualifiedName(fullName, owner, name);
     if (!owner.isEmpty()) {
@@ -285,10 +402,12 @@ TTableDefinition *TableOwner(const TDDLBuildState &State, QString &QualifiedName
 // the owner part of the pending index name; else the current table.
 TTableDefinition *IndexOwner(TDDLBuildState &State, QString &QualifiedName)
 {
-    const QString tableName = State.PendingValue(STableName);
+    const QString tableName = State.PendingValue(TDDLProperty::TableName);
     if (!tableName.isEmpty())
         return FindTable(State, tableName);
-    const QString indexName = State.PendingValue(SIndexName);
+    const QString indexName = State.PendingValue(TDDLProperty::IndexName);
+    if (indexName.isEmpty())
+        return State.CurrentTable;
     QString owner, name;
     SplitQualifiedName(indexName, owner, name);
     if (State.Profile->IndexNamesUnique() && !name.isEmpty()) {
@@ -306,9 +425,8 @@ TTableDefinition *IndexOwner(TDDLBuildState &State, QString &QualifiedName)
 
 // The owner of a new or wanted object of the kind; none when it cannot be
 // told yet (the values then wait).
-TPersistent *FindOwner(TDDLBuildState &State, const TTemplateVariable &Variable,
-                       const QString &Value, TDDLObjectKind Kind, TDDLAction Action,
-                       QString &QualifiedName)
+TPersistent *FindOwner(TDDLBuildState &State, const TDDLVariable &Variable, const QString &Value,
+                       TDDLObjectKind Kind, TDDLAction Action, QString &QualifiedName)
 {
     switch (Kind) {
     case TDDLObjectKind::None:
@@ -323,8 +441,8 @@ TPersistent *FindOwner(TDDLBuildState &State, const TTemplateVariable &Variable,
     case TDDLObjectKind::Index:
         return IndexOwner(State, QualifiedName);
     case TDDLObjectKind::Trigger: {
-        if (!IsNamed(Variable, SDefinition)) {
-            const QString tableName = State.PendingValue(STableName);
+        if (!Variable.Sets(TDDLProperty::Definition)) {
+            const QString tableName = State.PendingValue(TDDLProperty::TableName);
             return tableName.isEmpty() ? nullptr : FindTable(State, tableName);
         }
         const QString tableName = ExtractName(GetTriggerTableName(Value));
@@ -361,17 +479,18 @@ QString ObjectName(const TDDLBuildState &State, const QString &QualifiedName, TD
     if (!QualifiedName.isEmpty())
         return QualifiedName;
     if (Kind == TDDLObjectKind::Index) {
-        const QString indexName = ParsedName(*State.Profile, State.PendingValue(SIndexName));
+        const QString indexName =
+            ParsedName(*State.Profile, State.PendingValue(TDDLProperty::IndexName));
         if (!indexName.isEmpty())
             return indexName;
     }
     FromName = true;
-    return Trim(State.PendingValue(SName));
+    return Trim(State.PendingValue(TDDLProperty::Name));
 }
 
 // The settings a new object of the kind starts with.
 void InitNewObject(TDDLBuildState &State, TSchemaCollectionItem *Item, TDDLObjectKind Kind,
-                   const TTemplateVariable &Variable, const QString &RawValue)
+                   const TDDLVariable &Variable, const QString &RawValue)
 {
     switch (Kind) {
     case TDDLObjectKind::PrimaryKey:
@@ -388,7 +507,7 @@ void InitNewObject(TDDLBuildState &State, TSchemaCollectionItem *Item, TDDLObjec
         end->SetRelationType(rtManyToOne);
         end->SetUpdateAction(raError);
         end->SetDeleteAction(raError);
-        const QString name = ExtractName(State.PendingValue(SName));
+        const QString name = ExtractName(State.PendingValue(TDDLProperty::Name));
         // A foreign key left unnamed where the engine names it has a name in
         // the schema all the same; scripts leave that name out.
         if (name.isEmpty() && State.EngineNamesConstraints())
@@ -403,11 +522,11 @@ void InitNewObject(TDDLBuildState &State, TSchemaCollectionItem *Item, TDDLObjec
         break;
     }
     case TDDLObjectKind::Trigger:
-        if (IsNamed(Variable, SDefinition))
+        if (Variable.Sets(TDDLProperty::Definition))
             static_cast<TTriggerDefinition *>(Item)->SetDefinition(RawValue);
         break;
     case TDDLObjectKind::CustomObject: {
-        const QString kindName = Trim(State.PendingValue(SSchemaClassName));
+        const QString kindName = Trim(State.PendingValue(TDDLProperty::SchemaClassName));
         if (!kindName.isEmpty())
             static_cast<TCustomObject *>(Item)->SetKindName(kindName);
         break;
@@ -445,11 +564,11 @@ TSchemaCollectionItem *FindExisting(TPersistent *Owner, TSchemaItemsCollection *
 // the pending values.
 // A foreign key declared with a column (Parent) has that column as its key.
 void BuildObject(TDDLBuildState &State, QPointer<TSchemaCollectionItem> &Object,
-                 const TTemplateVariable &Variable, const QString &Value, const QString &RawValue,
+                 const TDDLVariable &Variable, const QString &Value, const QString &RawValue,
                  TDDLObjectKind Kind, TDDLAction Action, const TSchemaCollectionItem *Parent)
 {
-    if (Variable.Append || !State.StatementFields.contains(Variable.Name, Qt::CaseInsensitive))
-        State.Pending.append({Variable, LineBreaksToBlanks(Value)});
+    if (Variable.Template.Append || !Variable.StatementField)
+        State.Pending.append({&Variable, LineBreaksToBlanks(Value)});
     QString qualifiedName;
     TPersistent *owner = FindOwner(State, Variable, Value, Kind, Action, qualifiedName);
     if (!owner)
@@ -478,7 +597,8 @@ void BuildObject(TDDLBuildState &State, QPointer<TSchemaCollectionItem> &Object,
                 State.Unnamed.append(created);
             if (auto *column = qobject_cast<const TFieldDefinition *>(Parent);
                 column && Kind == TDDLObjectKind::ForeignKey)
-                SetProperty(created, QStringLiteral("AddKeyField"), column->GetName());
+                SetProperty(created, TItemClass::Relation, TDDLProperty::Other,
+                            QStringLiteral("AddKeyField"), column->GetName());
         } else {
             Object = FindExisting(owner, collection, objectName, Kind, Action);
         }
@@ -490,9 +610,10 @@ void BuildObject(TDDLBuildState &State, QPointer<TSchemaCollectionItem> &Object,
         } else {
             // A new object has its name already; a foreign key would give it
             // to its relationship too, over the name made unique there.
+            const TItemClass itemClass = ItemClassOf(Object);
             for (const TDDLPendingValue &pending : State.Pending)
-                if (!created || !fromName || !IsNamed(pending.Variable, SName))
-                    ApplyValue(State, Object, pending.Variable, pending.Value);
+                if (!created || !fromName || !pending.Variable->Sets(TDDLProperty::Name))
+                    ApplyValue(State, Object, itemClass, *pending.Variable, pending.Value);
         }
         State.Pending.clear();
     } catch (...) {
@@ -570,7 +691,7 @@ TIndexDefinition *TDDLBuildState::FindIndex(const QString &Name)
                 KeepIndex(indexes->GetItem(i));
         }
     }
-    const auto kept = FIndexes.constFind(Name.toCaseFolded());
+    const auto kept = FIndexes.constFind(IndexKey(Name));
     if (kept == FIndexes.constEnd())
         return nullptr;
     // An index kept under a name it no longer has, or dropped since, is
@@ -584,7 +705,7 @@ TIndexDefinition *TDDLBuildState::FindIndex(const QString &Name)
 void TDDLBuildState::KeepIndex(TIndexDefinition *Index)
 {
     if (!Index->GetName().isEmpty())
-        FIndexes.insert(Index->GetName().toCaseFolded(), Index);
+        FIndexes.insert(IndexKey(Index->GetName()), Index);
 }
 
 void TDDLBuildState::ReadProfileSettings()
@@ -602,26 +723,27 @@ bool TDDLBuildState::EngineNamesConstraints()
     return FEngineNamesConstraints;
 }
 
-const QString &TDDLBuildState::NotNullKeysProperty()
+const TDDLVariable &TDDLBuildState::Variable(const TTemplateVariable &Template)
 {
+    auto kept = FVariables.find(Template.Text.constData());
+    if (kept != FVariables.end())
+        return kept->second;
     ReadProfileSettings();
-    return FNotNullKeysProperty;
+    TDDLVariable variable{Template};
+    variable.Property = PropertyOfName(Template.Name);
+    variable.Identifier = Profile->IsIdentifierVariable(Template.Name);
+    variable.StatementField = StatementFields.contains(Template.Name, Qt::CaseInsensitive);
+    variable.NotNullKeys =
+        !FNotNullKeysProperty.isEmpty() && AnsiSameText(Template.Name, FNotNullKeysProperty);
+    // Keyed by the kept copy's text, which stays where it is.
+    const QChar *key = variable.Template.Text.constData();
+    return FVariables.emplace(key, std::move(variable)).first->second;
 }
 
-bool TDDLBuildState::IsIdentifierVariable(const QString &Name)
-{
-    auto &[name, identifier] = FIdentifierVariables[Name.constData()];
-    if (name.isNull() || name.size() != Name.size()) {
-        name = Name;
-        identifier = Profile->IsIdentifierVariable(Name);
-    }
-    return identifier;
-}
-
-QString TDDLBuildState::PendingValue(const QString &Name) const
+QString TDDLBuildState::PendingValue(TDDLProperty Property) const
 {
     for (const TDDLPendingValue &pending : Pending)
-        if (IsNamed(pending.Variable, Name))
+        if (pending.Variable->Sets(Property))
             return pending.Value;
     return QString();
 }
@@ -630,48 +752,56 @@ void AssignTemplateVariable(TDDLBuildState &State, QPointer<TSchemaCollectionIte
                             const TTemplateVariable &Variable, const QString &Value,
                             TDDLObjectKind Kind, TDDLAction Action)
 {
-    const QString &name = Variable.Name;
-    if (name.isEmpty() || Variable.Word == TTemplateWord::Ignore)
+    if (Variable.Name.isEmpty() || Variable.Word == TTemplateWord::Ignore)
         return;
-    const QPointer<TSchemaCollectionItem> parent = Object;
-    if (Object && Kind != TDDLObjectKind::None && !IsObjectOfKind(Object, Kind))
+    AssignTemplateVariable(State, Object, State.Variable(Variable), Value, Kind, Action);
+}
+
+void AssignTemplateVariable(TDDLBuildState &State, QPointer<TSchemaCollectionItem> &Object,
+                            const TDDLVariable &Variable, const QString &Value, TDDLObjectKind Kind,
+                            TDDLAction Action)
+{
+    const TTemplateVariable &variable = Variable.Template;
+    if (variable.Name.isEmpty() || variable.Word == TTemplateWord::Ignore)
+        return;
+    TSchemaCollectionItem *const parent = Object;
+    TItemClass itemClass = ItemClassOf(parent);
+    if (parent && Kind != TDDLObjectKind::None && !IsObjectOfKind(parent, itemClass, Kind))
         Object = nullptr;
 
-    QString value = Trim(Value);
-    if (Variable.AsString) {
+    QString value = Trimmed(Value);
+    if (variable.AsString) {
         if (!value.isEmpty()) {
             const QString dequoted = DequoteWithOwnQuote(value);
             if (!dequoted.isEmpty())
                 value = dequoted;
         }
-    } else if (!Variable.Append && State.IsIdentifierVariable(name)) {
+    } else if (!variable.Append && Variable.Identifier) {
         value = ParsedName(*State.Profile, Value);
-    } else if (State.Schema->GetDomains()->Count() > 0 &&
-               IsNamed(Variable, SQLFieldTypeVariable().Name)) {
+    } else if (Variable.Sets(TDDLProperty::SQLFieldType) &&
+               State.Schema->GetDomains()->Count() > 0) {
         // A type that names a domain is the domain's name as it was read.
         if (const TSchemaCollectionItem *domain =
                 State.Schema->GetDomains()->Find(ParsedName(*State.Profile, Value)))
             value = domain->GetName();
     }
 
-    if (Object)
-        ApplyValue(State, Object, Variable, value);
-    else
+    if (Object) {
+        ApplyValue(State, Object, itemClass, Variable, value);
+    } else {
         BuildObject(State, Object, Variable, value, Value, Kind, Action, parent);
+        itemClass = ItemClassOf(Object);
+    }
 
-    // One walk up the object's classes finds whether it is a table or an index.
-    for (const QMetaObject *cls = Object ? Object->metaObject() : nullptr; cls;
-         cls = cls->superClass()) {
-        if (cls == &TTableDefinition::staticMetaObject) {
+    if (!Object)
+        return;
+    if (itemClass == TItemClass::Table) {
+        if (State.CurrentTable != Object)
             State.CurrentTable = static_cast<TTableDefinition *>(Object.data());
-            break;
-        }
-        if (cls == &TIndexDefinition::staticMetaObject) {
-            auto *index = static_cast<TIndexDefinition *>(Object.data());
-            State.CurrentIndex = index;
-            State.KeepIndex(index);
-            break;
-        }
+    } else if (itemClass == TItemClass::Index) {
+        auto *index = static_cast<TIndexDefinition *>(Object.data());
+        State.CurrentIndex = index;
+        State.KeepIndex(index);
     }
 }
 
@@ -847,10 +977,8 @@ QStringList CheckColumns(const TDBEngineProfile &Profile, const TTableDefinition
 void SetTemplateProperty(TSchemaCollectionItem *Object, const TTemplateVariable &Variable,
                          const QString &Value)
 {
-    const QString &name = Variable.Name;
-    if (name.isEmpty())
-        return;
-    SetProperty(Object, name, Variable.Append ? Object->GetPropValue(name) + Value : Value);
+    SetVariableProperty(Object, ItemClassOf(Object), PropertyOfName(Variable.Name), Variable,
+                        Value);
 }
 
 QString GetTriggerTableName(const QString &Definition)

@@ -75,10 +75,43 @@ ORVANE_SCHEMA_DDL_EXPORT bool DDLObjectKindOfName(const QString &KindName,
 // Constraints (any named constraint of a table).
 ORVANE_SCHEMA_DDL_EXPORT const QMetaObject *DDLObjectClass(TDDLObjectKind Kind);
 
+// What a variable's name stands for to the builder (without regard to case).
+enum class TDDLProperty : quint8 {
+    Other,
+    FullName,
+    IndexName,
+    TableName,
+    SchemaClassName,
+    Name,
+    Definition,
+    SQLFieldType,
+    Size,
+    IsPrimaryKey,
+    IsUnique,
+    DefaultExpression
+};
+
+// A variable of the templates with what the builder makes of it, worked out
+// once per run (see TDDLBuildState::Variable).
+struct ORVANE_SCHEMA_DDL_EXPORT TDDLVariable
+{
+    TTemplateVariable Template;
+    TDDLProperty Property = TDDLProperty::Other;
+    // The profile takes the value for an identifier.
+    bool Identifier = false;
+    // The value is a statement body: it never waits as a pending value.
+    bool StatementField = false;
+    // The name is the profile's "NotNullKeysProperty".
+    bool NotNullKeys = false;
+
+    // Whether the variable sets the property rather than appending to it.
+    bool Sets(TDDLProperty Which) const { return Property == Which && !Template.Append; }
+};
+
 // A captured value that waits for its object.
 struct ORVANE_SCHEMA_DDL_EXPORT TDDLPendingValue
 {
-    TTemplateVariable Variable;
+    const TDDLVariable *Variable;
     QString Value;
 };
 
@@ -103,20 +136,19 @@ struct ORVANE_SCHEMA_DDL_EXPORT TDDLBuildState
     // Line and column of the text being read, for error messages.
     std::function<std::pair<int, int>()> Position;
 
-    // The first pending value of that name (without regard to case) that is
-    // not appended.
-    QString PendingValue(const QString &Name) const;
+    // The first pending value that sets the property.
+    QString PendingValue(TDDLProperty Property) const;
     // The schema's index of that name (without regard to case) in any table:
     // the schema's indexes are looked up once and then kept by name as the
     // run makes and names them.
     TIndexDefinition *FindIndex(const QString &Name);
     void KeepIndex(TIndexDefinition *Index);
-    // The profile's settings that the builder asks for on every value, read
-    // once per run (see EngineNamesConstraints; "NotNullKeysProperty").
+    // The profile's setting that the builder asks for on every value, read
+    // once per run (see EngineNamesConstraints).
     bool EngineNamesConstraints();
-    const QString &NotNullKeysProperty();
-    // Whether the profile takes a variable of that name for an identifier.
-    bool IsIdentifierVariable(const QString &Name);
+    // The variable with what the builder makes of it (the profile's
+    // "NotNullKeysProperty" read once per run); kept for the run.
+    const TDDLVariable &Variable(const TTemplateVariable &Template);
 
 private:
     void ReadProfileSettings();
@@ -124,9 +156,9 @@ private:
     bool FSettingsRead = false;
     bool FEngineNamesConstraints = false;
     QString FNotNullKeysProperty;
-    // The answers of IsIdentifierVariable, by the text of the name: a name
-    // kept here keeps its text where it is and as it is.
-    std::unordered_map<const QChar *, std::pair<QString, bool>> FIdentifierVariables;
+    // By the text of the variable: a variable kept here keeps its text
+    // where it is and as it is, and the same text is the same variable.
+    std::unordered_map<const QChar *, TDDLVariable> FVariables;
     bool FIndexesKept = false;
     QHash<QString, QPointer<TIndexDefinition>> FIndexes;
 };
@@ -137,6 +169,12 @@ private:
 ORVANE_SCHEMA_DDL_EXPORT void AssignTemplateVariable(TDDLBuildState &State,
                                                      QPointer<TSchemaCollectionItem> &Object,
                                                      const TTemplateVariable &Variable,
+                                                     const QString &Value, TDDLObjectKind Kind,
+                                                     TDDLAction Action);
+// The same for a variable the run has worked out already.
+ORVANE_SCHEMA_DDL_EXPORT void AssignTemplateVariable(TDDLBuildState &State,
+                                                     QPointer<TSchemaCollectionItem> &Object,
+                                                     const TDDLVariable &Variable,
                                                      const QString &Value, TDDLObjectKind Kind,
                                                      TDDLAction Action);
 // Sets the variable's property of an object by name (SetPropValue); with "+"

@@ -245,6 +245,9 @@ private:
     QString ReadBody(const TDDLMatchState &T, qint64 TextStart);
     QString ReadBlockBody(const TDDLMatchState &T, qint64 TextStart);
 
+    // --- values of variables worked out once per run (ddlvalues.cpp)
+    void Assign(const TDDLVariable &Variable, const QString &Value, const TDDLMatchState &T);
+
     TDatabaseSchema *FSchema;
     const TDBEngineProfile &FProfile;
     TDDLProgressEvent FOnProgress;

@@ -41,6 +41,7 @@ bool IsDollarTag(const QString &Word)
 
 TDDLStep TDDLParser::MatchPropertyValue(const TTemplateVariable &Variable, TDDLMatchState &T)
 {
+    const TDDLVariable &variable = FState.Variable(Variable);
     const QString &name = Variable.Name;
     QString value;
     bool hasValue = true;
@@ -52,15 +53,15 @@ TDDLStep TDDLParser::MatchPropertyValue(const TTemplateVariable &Variable, TDDLM
         hasValue = !(FLookAhead.Special && FLookAhead.Text == QLatin1String(")"));
         if (hasValue)
             value = ReadExpression();
-    } else if (AnsiSameText(name, QStringLiteral("DefaultExpression"))) {
+    } else if (variable.Property == TDDLProperty::DefaultExpression) {
         // A default is one operand, which may go on after its first token.
         if (!ReadOperand(value))
             return TDDLStep::Fail;
-        Assign(Variable, value, T);
+        Assign(variable, value, T);
         T.Result = true;
         T.Count += 2;
         return TDDLStep::Go;
-    } else if (FState.StatementFields.contains(name, Qt::CaseInsensitive)) {
+    } else if (variable.StatementField) {
         hasValue = !FLookAhead.Delimiter && !AtEnd();
         // With "^" the text of the body begins with the statement itself.
         if (hasValue)
@@ -71,14 +72,14 @@ TDDLStep TDDLParser::MatchPropertyValue(const TTemplateVariable &Variable, TDDLM
         const QString word = FLookAhead.Word ? DDLFirstWord(FLookAhead.Upper) : QString();
         if (!FNameKeywords.contains(word))
             return TDDLStep::Fail;
-        Assign(Variable, DDLFirstWord(FLookAhead.Text), T);
+        Assign(variable, DDLFirstWord(FLookAhead.Text), T);
         MatchWords({word});
         hasValue = false;
     } else {
         value = FLookAhead.Text;
     }
     if (hasValue) {
-        Assign(Variable, value, T);
+        Assign(variable, value, T);
         ReadLookAhead();
     }
     T.Result = true;
@@ -89,9 +90,14 @@ TDDLStep TDDLParser::MatchPropertyValue(const TTemplateVariable &Variable, TDDLM
 void TDDLParser::Assign(const TTemplateVariable &Variable, const QString &Value,
                         const TDDLMatchState &T)
 {
-    if (AnsiSameText(Variable.Name, SQLFieldTypeVariable().Name) && !Variable.Negated)
+    Assign(FState.Variable(Variable), Value, T);
+}
+
+void TDDLParser::Assign(const TDDLVariable &Variable, const QString &Value, const TDDLMatchState &T)
+{
+    if (Variable.Property == TDDLProperty::SQLFieldType && !Variable.Template.Negated)
         FSQLType = Value;
-    else if (!Variable.Append && AnsiSameText(Variable.Name, QStringLiteral("Size")))
+    else if (Variable.Sets(TDDLProperty::Size))
         FTypeSize = Value;
     AssignTemplateVariable(FState, *T.Object, Variable, Value, T.Kind, T.Action);
 }
@@ -261,7 +267,7 @@ QString TDDLParser::ReadBlockBody(const TDDLMatchState &T, qint64 TextStart)
     const qint64 start = FLookAhead.Start;
     const TSchemaCollectionItem *object = *T.Object;
     const QString name =
-        object ? object->GetName() : ExtractName(FState.PendingValue(QStringLiteral("name")));
+        object ? object->GetName() : ExtractName(FState.PendingValue(TDDLProperty::Name));
     QList<TWord> phrase;
     if (FLookAhead.Word) {
         const QStringList words = FLookAhead.Text.split(u' ', Qt::SkipEmptyParts);

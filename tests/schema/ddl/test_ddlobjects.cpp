@@ -310,6 +310,29 @@ TEST_F(DDLObjects, SetTemplatePropertyAppendsWithPlus)
     EXPECT_EQ(table->GetDescription(), QStringLiteral("abc"));
 }
 
+TEST_F(DDLObjects, IndexesAreFoundByNameWithoutRegardToCase)
+{
+    TTableDefinition *table = AddTable(QStringLiteral("T"));
+    // Names of ASCII characters and others meet where Qt's case folding
+    // makes them the same (the Kelvin sign is a "k").
+    const struct
+    {
+        const char16_t *Index;
+        const char16_t *Sought;
+    } cases[] = {{u"IX_Orders", u"ix_ORDERS"},
+                 {u"ix_lower", u"IX_LOWER"},
+                 {u"Gr\u00F6\u00DFe_IX", u"GR\u00D6\u00DFE_ix"},
+                 {u"\u212A_IX", u"k_ix"}};
+    for (const auto &test : cases)
+        table->GetIndexDefs()->Add()->SetName(QString::fromUtf16(test.Index));
+    for (const auto &test : cases) {
+        const TIndexDefinition *found = State.FindIndex(QString::fromUtf16(test.Sought));
+        ASSERT_TRUE(found) << QString::fromUtf16(test.Sought).toStdString();
+        EXPECT_EQ(found->GetName(), QString::fromUtf16(test.Index));
+    }
+    EXPECT_FALSE(State.FindIndex(QStringLiteral("IX_Other")));
+}
+
 TEST_F(DDLObjects, TriggerBelongsToTheTableItsDefinitionNames)
 {
     AddTable(QStringLiteral("Order Items"));
