@@ -485,7 +485,7 @@ QString ObjectName(const TDDLBuildState &State, const QString &QualifiedName, TD
             return indexName;
     }
     FromName = true;
-    return Trim(State.PendingValue(TDDLProperty::Name));
+    return Trimmed(State.PendingValue(TDDLProperty::Name));
 }
 
 // The settings a new object of the kind starts with.
@@ -595,8 +595,9 @@ void BuildObject(TDDLBuildState &State, QPointer<TSchemaCollectionItem> &Object,
                 (Kind == TDDLObjectKind::Unique || Kind == TDDLObjectKind::Constraint ||
                  Kind == TDDLObjectKind::ForeignKey))
                 State.Unnamed.append(created);
-            if (auto *column = qobject_cast<const TFieldDefinition *>(Parent);
-                column && Kind == TDDLObjectKind::ForeignKey)
+            if (auto *column = Kind == TDDLObjectKind::ForeignKey
+                                   ? qobject_cast<const TFieldDefinition *>(Parent)
+                                   : nullptr)
                 SetProperty(created, TItemClass::Relation, TDDLProperty::Other,
                             QStringLiteral("AddKeyField"), column->GetName());
         } else {
