@@ -8,6 +8,7 @@
 #include <QBuffer>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -82,27 +83,27 @@ QString ReadDirectivePart(const QString &Text, qsizetype &Index, QChar Separator
     return Trim(part);
 }
 
-// The text of Count units (Unit(i) gives each one) on one line. Texts
-// recur (keywords, types, names): one seen lately, kept in Recent by a hash
-// of its units, is shared instead of made again.
-template <size_t Size, class TUnit>
-QString SharedText(std::array<QString, Size> &Recent, qint64 Count, TUnit Unit)
+// Packs a text of up to 16 bytes into two words: its first and its last 8
+// bytes (overlapping when it is shorter), or its first and last 4 bytes, or
+// below 4 all its bytes in Head. Two texts of the same length are the same
+// when their words are.
+void PackBytes(const uchar *Data, qint64 Count, quint64 &Head, quint64 &Tail)
 {
-    size_t hash = size_t(Count);
-    for (qint64 i = 0; i < Count; ++i)
-        hash = hash * 31 + size_t(Unit(i));
-    QString &recent = Recent[hash % Size];
-    const QChar *known = recent.constData();
-    qint64 same = recent.size() == Count ? 0 : Count + 1;
-    while (same < Count && known[same].unicode() == Unit(same))
-        ++same;
-    if (same != Count) {
-        recent = QString(Count, Qt::Uninitialized);
-        QChar *out = recent.data();
+    Head = 0;
+    Tail = 0;
+    if (Count >= 8) {
+        std::memcpy(&Head, Data, 8);
+        std::memcpy(&Tail, Data + Count - 8, 8);
+    } else if (Count >= 4) {
+        quint32 first;
+        quint32 last;
+        std::memcpy(&first, Data, 4);
+        std::memcpy(&last, Data + Count - 4, 4);
+        Head = first | (quint64(last) << 32);
+    } else {
         for (qint64 i = 0; i < Count; ++i)
-            out[i] = QChar(ushort(Unit(i)));
+            Head |= quint64(Data[i]) << (8 * i);
     }
-    return recent;
 }
 
 } // namespace
@@ -198,7 +199,7 @@ void TSQLLexer::FillBuffer()
     FBufferLength = FRaw.size() / FCharSize;
 }
 
-int TSQLLexer::UnitAt(qint64 Index) const
+inline int TSQLLexer::UnitAt(qint64 Index) const
 {
     const auto *data = reinterpret_cast<const uchar *>(FRaw.constData());
     if (FCharSize == 1)
@@ -206,7 +207,7 @@ int TSQLLexer::UnitAt(qint64 Index) const
     return data[2 * Index] | (data[2 * Index + 1] << 8);
 }
 
-template <class TPred> qint64 TSQLLexer::RunEnd(TPred Pred) const
+template <class TPred> inline qint64 TSQLLexer::RunEnd(TPred Pred) const
 {
     qint64 end = FBufferIndex;
     if (FCharSize == 1) {
@@ -220,7 +221,7 @@ template <class TPred> qint64 TSQLLexer::RunEnd(TPred Pred) const
     return end;
 }
 
-void TSQLLexer::TakeRun(qint64 End, bool Keep)
+inline void TSQLLexer::TakeRun(qint64 End, bool Keep)
 {
     if (Keep) {
         const size_t size = FBuffer.size();
@@ -248,7 +249,24 @@ int TSQLLexer::ReadUnit()
     return UnitAt(FBufferIndex++);
 }
 
-void TSQLLexer::ReadChar()
+// Most characters are in the buffer and end no line: those are read here,
+// in line, and the rest by ReadCharSlowly.
+inline void TSQLLexer::ReadChar()
+{
+    if (FBufferIndex < FBufferLength) {
+        const int unit = UnitAt(FBufferIndex);
+        if (unit != CR && unit != LF) {
+            FCurrentCharPos = FBufferStart + FBufferIndex;
+            ++FBufferIndex;
+            ++FColumn;
+            FCurrentChar = unit;
+            return;
+        }
+    }
+    ReadCharSlowly();
+}
+
+void TSQLLexer::ReadCharSlowly()
 {
     FCurrentCharPos = GetPosition();
     const int unit = ReadUnit();
@@ -521,16 +539,36 @@ bool TSQLLexer::ReadPlainQuoted(int Closer)
 // buffer and on one line, as the text of the token into FWord.
 void TSQLLexer::TakeText(qint64 Begin, qint64 End)
 {
+    const qint64 count = End - Begin;
     if (FCharSize == 1) {
-        const auto *data = reinterpret_cast<const uchar *>(FRaw.constData()) + Begin;
-        FWord = SharedText(FRecentWords, End - Begin, [data](qint64 I) { return data[I]; });
+        FWord = SharedText(reinterpret_cast<const uchar *>(FRaw.constData()) + Begin, count);
     } else {
-        FWord = SharedText(FRecentWords, End - Begin,
-                           [this, Begin](qint64 I) { return UnitAt(Begin + I); });
+        FWord = QString(count, Qt::Uninitialized);
+        QChar *out = FWord.data();
+        for (qint64 i = 0; i < count; ++i)
+            out[i] = QChar(ushort(UnitAt(Begin + i)));
     }
     FWordUnits = FBuffer.size();
     TakeRun(End, false);
     ReadChar();
+}
+
+QString TSQLLexer::SharedText(const uchar *Data, qint64 Count)
+{
+    if (Count > 16)
+        return QString::fromLatin1(reinterpret_cast<const char *>(Data), Count);
+    quint64 head;
+    quint64 tail;
+    PackBytes(Data, Count, head, tail);
+    constexpr quint64 Mix = 0x9E3779B97F4A7C15ULL;
+    const quint64 hash = ((head * Mix) ^ (tail * 0xC2B2AE3D27D4EB4FULL) ^ quint64(Count)) * Mix;
+    RecentText &recent = FRecentTexts[size_t(hash >> 56)];
+    if (recent.Text.size() != Count || recent.Head != head || recent.Tail != tail) {
+        recent.Text = QString::fromLatin1(reinterpret_cast<const char *>(Data), Count);
+        recent.Head = head;
+        recent.Tail = tail;
+    }
+    return recent.Text;
 }
 
 bool TSQLLexer::ReadDollarQuoted()

@@ -148,6 +148,7 @@ private:
     void UpdatePlainWord();
     int ReadUnit();
     void ReadChar();
+    void ReadCharSlowly();
     void Append(int Char) { FBuffer.push_back(char16_t(Char)); }
     void AppendAndRead();
     void NewLineInside();
@@ -163,6 +164,9 @@ private:
     // The same for a quoted token that begins the token.
     bool ReadPlainQuoted(int Closer);
     void TakeText(qint64 Begin, qint64 End);
+    // The text of Count ASCII bytes; texts recur (keywords, types, names), and
+    // a short one seen lately is shared instead of made again.
+    QString SharedText(const uchar *Data, qint64 Count);
     // The buffer holds a word; when it begins with a dollar tag, reads on to
     // the closing tag and returns true.
     bool ReadDollarQuoted();
@@ -211,6 +215,13 @@ private:
     // ASCII characters that go on any word part: word characters that start
     // no comment and are neither "." nor the delimiter character.
     std::array<bool, 128> FPlainWord{};
-    // Token texts taken from the buffer lately, by a hash of their characters.
-    std::array<QString, 256> FRecentWords;
+    // Token texts of up to 16 ASCII bytes taken from the buffer lately, by a
+    // hash of their bytes, with the bytes packed to compare them quickly.
+    struct RecentText
+    {
+        QString Text;
+        quint64 Head = 0;
+        quint64 Tail = 0;
+    };
+    std::array<RecentText, 256> FRecentTexts;
 };
