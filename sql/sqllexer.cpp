@@ -160,7 +160,7 @@ void TSQLLexer::SetCommentChars(const QString &Markers)
         FCommentStarts.push_back(marker.Opener.front());
         FMarkers.push_back(std::move(marker));
     }
-    UpdatePlainWord();
+    UpdateCharFlags();
 }
 
 void TSQLLexer::SetDelimiter(const QString &Value)
@@ -172,14 +172,17 @@ void TSQLLexer::SetDelimiter(const QString &Value)
     const Units encoded = ToUnits(Value);
     if (!encoded.empty() && !IsAsciiLetterOrDigit(encoded.front()) && IsWordChar(encoded.front()))
         FDelimiterChar = encoded.front();
-    UpdatePlainWord();
+    UpdateCharFlags();
 }
 
-void TSQLLexer::UpdatePlainWord()
+void TSQLLexer::UpdateCharFlags()
 {
-    for (int c = 0; c < int(FPlainWord.size()); ++c)
-        FPlainWord[size_t(c)] =
-            IsWordChar(c) && !IsCommentStart(c) && c != '.' && c != FDelimiterChar;
+    for (int c = 0; c < int(FCharFlags.size()); ++c) {
+        const bool commentStart = FCommentStarts.find(char16_t(c)) != Units::npos;
+        const bool plainWord =
+            c < 128 && IsWordChar(c) && !commentStart && c != '.' && c != FDelimiterChar;
+        FCharFlags[size_t(c)] = (commentStart ? cfCommentStart : 0) | (plainWord ? cfPlainWord : 0);
+    }
 }
 
 void TSQLLexer::SetLiteralPrefixes(const QString &CommaText)
@@ -196,23 +199,22 @@ void TSQLLexer::FillBuffer()
     FBufferStart += FBufferLength;
     FBufferIndex = 0;
     FRaw = FStream->read(FBufferSize * FCharSize);
+    FData = reinterpret_cast<const uchar *>(FRaw.constData());
     FBufferLength = FRaw.size() / FCharSize;
 }
 
 inline int TSQLLexer::UnitAt(qint64 Index) const
 {
-    const auto *data = reinterpret_cast<const uchar *>(FRaw.constData());
     if (FCharSize == 1)
-        return data[Index];
-    return data[2 * Index] | (data[2 * Index + 1] << 8);
+        return FData[Index];
+    return FData[2 * Index] | (FData[2 * Index + 1] << 8);
 }
 
 template <class TPred> inline qint64 TSQLLexer::RunEnd(TPred Pred) const
 {
     qint64 end = FBufferIndex;
     if (FCharSize == 1) {
-        const auto *data = reinterpret_cast<const uchar *>(FRaw.constData());
-        while (end < FBufferLength && Pred(int(data[end])))
+        while (end < FBufferLength && Pred(int(FData[end])))
             ++end;
     } else {
         while (end < FBufferLength && Pred(UnitAt(end)))
@@ -228,8 +230,7 @@ inline void TSQLLexer::TakeRun(qint64 End, bool Keep)
         FBuffer.resize(size + size_t(End - FBufferIndex));
         char16_t *out = FBuffer.data() + size;
         if (FCharSize == 1) {
-            const auto *data = reinterpret_cast<const uchar *>(FRaw.constData());
-            std::copy(data + FBufferIndex, data + End, out);
+            std::copy(FData + FBufferIndex, FData + End, out);
         } else {
             for (qint64 i = FBufferIndex; i < End; ++i)
                 *out++ = char16_t(UnitAt(i));
@@ -308,7 +309,9 @@ void TSQLLexer::NewLineInside()
 
 bool TSQLLexer::IsCommentStart(int Char) const
 {
-    return Char >= 0 && FCommentStarts.find(char16_t(Char)) != Units::npos;
+    if (Char < int(FCharFlags.size()))
+        return Char >= 0 && (FCharFlags[size_t(Char)] & cfCommentStart) != 0;
+    return FCommentStarts.find(char16_t(Char)) != Units::npos;
 }
 
 int TSQLLexer::NextToken()
@@ -541,7 +544,7 @@ void TSQLLexer::TakeText(qint64 Begin, qint64 End)
 {
     const qint64 count = End - Begin;
     if (FCharSize == 1) {
-        FWord = SharedText(reinterpret_cast<const uchar *>(FRaw.constData()) + Begin, count);
+        FWord = SharedText(FData + Begin, count);
     } else {
         FWord = QString(count, Qt::Uninitialized);
         QChar *out = FWord.data();
@@ -606,13 +609,13 @@ int TSQLLexer::ClassifyWord()
         FWordUnits = FBuffer.size();
     }
     const QString &word = FWord;
-    if (!FDelimiter.isEmpty() && SameText(word, FDelimiter))
+    if (!FDelimiter.isEmpty() && word.size() == FDelimiter.size() && SameText(word, FDelimiter))
         return tkDelimiter;
     if (FCurrentChar == '\'' && FLiteralPrefixes.contains(word, Qt::CaseInsensitive)) {
         ReadQuoted('\'', true);
         return tkString;
     }
-    if (word.startsWith(u'#'))
+    if (!word.isEmpty() && word.front() == u'#')
         return tkString;
     return tkWord;
 }

@@ -144,8 +144,11 @@ private:
     // Passes over the units up to End (in the buffer, no line ends among
     // them), appending them to the token's buffer with Keep.
     void TakeRun(qint64 End, bool Keep);
-    bool IsPlainWordUnit(int Unit) const { return Unit >= 0 && Unit < 128 && FPlainWord[Unit]; }
-    void UpdatePlainWord();
+    bool IsPlainWordUnit(int Unit) const
+    {
+        return unsigned(Unit) < FCharFlags.size() && (FCharFlags[size_t(Unit)] & cfPlainWord) != 0;
+    }
+    void UpdateCharFlags();
     int ReadUnit();
     void ReadChar();
     void ReadCharSlowly();
@@ -186,7 +189,8 @@ private:
     int FCharSize;
     qint64 FBufferSize;
     QByteArray FRaw;
-    qint64 FBufferStart = 0; // character position of FRaw's first character
+    const uchar *FData = nullptr; // FRaw's bytes
+    qint64 FBufferStart = 0;      // character position of FRaw's first character
     qint64 FBufferLength = 0;
     qint64 FBufferIndex = 0;
 
@@ -212,9 +216,12 @@ private:
     std::vector<CommentMarker> FMarkers;
     Units FCommentStarts;
     QStringList FLiteralPrefixes;
-    // ASCII characters that go on any word part: word characters that start
-    // no comment and are neither "." nor the delimiter character.
-    std::array<bool, 128> FPlainWord{};
+    // What each unit below 256 is to the lexer: cfPlainWord for the ASCII
+    // characters that go on any word part (word characters that start no
+    // comment and are neither "." nor the delimiter character), cfCommentStart
+    // for the first units of comment openers.
+    enum : quint8 { cfPlainWord = 1, cfCommentStart = 2 };
+    std::array<quint8, 256> FCharFlags{};
     // Token texts of up to 16 ASCII bytes taken from the buffer lately, by a
     // hash of their bytes, with the bytes packed to compare them quickly.
     struct RecentText
