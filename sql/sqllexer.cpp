@@ -348,7 +348,7 @@ int TSQLLexer::NextToken()
     return kind;
 }
 
-int TSQLLexer::ReadTokenBody()
+inline int TSQLLexer::ReadTokenBody()
 {
     switch (FCurrentChar) {
     case -1:
@@ -390,7 +390,7 @@ int TSQLLexer::ReadTokenBody()
     return ClassifyWord();
 }
 
-int TSQLLexer::ReadSingleChar()
+inline int TSQLLexer::ReadSingleChar()
 {
     const int current = FCurrentChar;
     ReadChar();
@@ -504,7 +504,7 @@ void TSQLLexer::ReadWordPart(bool TakeFirst)
 // The common word: plain characters only, up to a character that surely ends
 // it (no ".", quote or non-ASCII character that could go on with it), all in
 // the buffer. Its text is made straight from the buffer into FWord.
-bool TSQLLexer::ReadPlainWord()
+inline bool TSQLLexer::ReadPlainWord()
 {
     const qint64 begin = FBufferIndex - 1;
     if (!IsPlainWordUnit(FCurrentChar) || (FDollarQuoting && FCurrentChar == '$') || begin < 0 ||
@@ -522,7 +522,7 @@ bool TSQLLexer::ReadPlainWord()
 
 // A quoted token on one line, of ASCII characters, without doubled closers
 // and not followed by a ".": its text is made straight from the buffer.
-bool TSQLLexer::ReadPlainQuoted(int Closer)
+inline bool TSQLLexer::ReadPlainQuoted(int Closer)
 {
     const qint64 begin = FBufferIndex - 1;
     if (!FBuffer.empty() || begin < 0 || FCurrentCharPos != FBufferStart + begin)
@@ -540,7 +540,7 @@ bool TSQLLexer::ReadPlainQuoted(int Closer)
 
 // Takes the units from Begin (the current character's) to End, all in the
 // buffer and on one line, as the text of the token into FWord.
-void TSQLLexer::TakeText(qint64 Begin, qint64 End)
+inline void TSQLLexer::TakeText(qint64 Begin, qint64 End)
 {
     const qint64 count = End - Begin;
     if (FCharSize == 1) {
@@ -556,7 +556,7 @@ void TSQLLexer::TakeText(qint64 Begin, qint64 End)
     ReadChar();
 }
 
-QString TSQLLexer::SharedText(const uchar *Data, qint64 Count)
+inline QString TSQLLexer::SharedText(const uchar *Data, qint64 Count)
 {
     if (Count > 16)
         return QString::fromLatin1(reinterpret_cast<const char *>(Data), Count);
@@ -601,7 +601,7 @@ bool TSQLLexer::ReadDollarQuoted()
     }
 }
 
-int TSQLLexer::ClassifyWord()
+inline int TSQLLexer::ClassifyWord()
 {
     // The token's text unless more is read into the buffer.
     if (FWordUnits != FBuffer.size()) {
