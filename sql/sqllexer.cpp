@@ -342,6 +342,8 @@ int TSQLLexer::NextToken()
         FTokenText = CharText(kind);
     else if (FWordUnits == FBuffer.size())
         FTokenText = std::move(FWord);
+    else if (FBuffer.empty())
+        FTokenText.clear();
     else
         FTokenText = FromUnits(FBuffer.data(), qsizetype(FBuffer.size()));
     FTokenKind = kind;
@@ -357,16 +359,14 @@ inline int TSQLLexer::ReadTokenBody()
         ReadChar();
         return tkEndOfLine;
     case '"':
-        ReadQuoted('"', true);
-        return tkName;
     case '`':
-        ReadQuoted('`', true);
+        ReadQuotedToken(FCurrentChar, true);
         return tkName;
     case '[':
-        ReadQuoted(']', false);
+        ReadQuotedToken(']', false);
         return tkName;
     case '\'':
-        ReadQuoted('\'', true);
+        ReadQuotedToken('\'', true);
         return tkString;
     case ',':
     case ';':
@@ -399,10 +399,14 @@ inline int TSQLLexer::ReadSingleChar()
     return current;
 }
 
+inline void TSQLLexer::ReadQuotedToken(int Closer, bool Doubling)
+{
+    if (!ReadPlainQuoted(Closer))
+        ReadQuoted(Closer, Doubling);
+}
+
 void TSQLLexer::ReadQuoted(int Closer, bool Doubling)
 {
-    if (ReadPlainQuoted(Closer))
-        return;
     AppendAndRead();
     for (;;) {
         if (FCurrentChar < 0)

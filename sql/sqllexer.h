@@ -159,6 +159,11 @@ private:
     int ReadTokenBody();
     int ReadSingleChar();
     bool ReadComment();
+    // A quoted token: a plain one straight from the buffer, any other one
+    // with ReadQuoted.
+    void ReadQuotedToken(int Closer, bool Doubling);
+    // Reads a quoted text into the buffer, up to Closer (a doubled one when
+    // Doubling stands for the character itself).
     void ReadQuoted(int Closer, bool Doubling);
     void ReadWordPart(bool TakeFirst);
     // Reads a word of plain characters straight from the buffer into FWord
