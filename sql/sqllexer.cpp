@@ -198,9 +198,12 @@ void TSQLLexer::FillBuffer()
 {
     FBufferStart += FBufferLength;
     FBufferIndex = 0;
-    FRaw = FStream->read(FBufferSize * FCharSize);
-    FData = reinterpret_cast<const uchar *>(FRaw.constData());
-    FBufferLength = FRaw.size() / FCharSize;
+    // One block of memory serves every fill.
+    if (FRaw.isEmpty()) {
+        FRaw.resize(FBufferSize * FCharSize);
+        FData = reinterpret_cast<const uchar *>(FRaw.constData());
+    }
+    FBufferLength = std::max<qint64>(FStream->read(FRaw.data(), FRaw.size()), 0) / FCharSize;
 }
 
 inline int TSQLLexer::UnitAt(qint64 Index) const
