@@ -8,6 +8,7 @@
 #include <QBuffer>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -82,27 +83,27 @@ QString ReadDirectivePart(const QString &Text, qsizetype &Index, QChar Separator
     return Trim(part);
 }
 
-// The text of Count units (Unit(i) gives each one) on one line. Texts
-// recur (keywords, types, names): one seen lately, kept in Recent by a hash
-// of its units, is shared instead of made again.
-template <size_t Size, class TUnit>
-QString SharedText(std::array<QString, Size> &Recent, qint64 Count, TUnit Unit)
+// Packs a text of up to 16 bytes into two words: its first and its last 8
+// bytes (overlapping when it is shorter), or its first and last 4 bytes, or
+// below 4 all its bytes in Head. Two texts of the same length are the same
+// when their words are.
+void PackBytes(const uchar *Data, qint64 Count, quint64 &Head, quint64 &Tail)
 {
-    size_t hash = size_t(Count);
-    for (qint64 i = 0; i < Count; ++i)
-        hash = hash * 31 + size_t(Unit(i));
-    QString &recent = Recent[hash % Size];
-    const QChar *known = recent.constData();
-    qint64 same = recent.size() == Count ? 0 : Count + 1;
-    while (same < Count && known[same].unicode() == Unit(same))
-        ++same;
-    if (same != Count) {
-        recent = QString(Count, Qt::Uninitialized);
-        QChar *out = recent.data();
+    Head = 0;
+    Tail = 0;
+    if (Count >= 8) {
+        std::memcpy(&Head, Data, 8);
+        std::memcpy(&Tail, Data + Count - 8, 8);
+    } else if (Count >= 4) {
+        quint32 first;
+        quint32 last;
+        std::memcpy(&first, Data, 4);
+        std::memcpy(&last, Data + Count - 4, 4);
+        Head = first | (quint64(last) << 32);
+    } else {
         for (qint64 i = 0; i < Count; ++i)
-            out[i] = QChar(ushort(Unit(i)));
+            Head |= quint64(Data[i]) << (8 * i);
     }
-    return recent;
 }
 
 } // namespace
@@ -159,7 +160,7 @@ void TSQLLexer::SetCommentChars(const QString &Markers)
         FCommentStarts.push_back(marker.Opener.front());
         FMarkers.push_back(std::move(marker));
     }
-    UpdatePlainWord();
+    UpdateCharFlags();
 }
 
 void TSQLLexer::SetDelimiter(const QString &Value)
@@ -171,14 +172,17 @@ void TSQLLexer::SetDelimiter(const QString &Value)
     const Units encoded = ToUnits(Value);
     if (!encoded.empty() && !IsAsciiLetterOrDigit(encoded.front()) && IsWordChar(encoded.front()))
         FDelimiterChar = encoded.front();
-    UpdatePlainWord();
+    UpdateCharFlags();
 }
 
-void TSQLLexer::UpdatePlainWord()
+void TSQLLexer::UpdateCharFlags()
 {
-    for (int c = 0; c < int(FPlainWord.size()); ++c)
-        FPlainWord[size_t(c)] =
-            IsWordChar(c) && !IsCommentStart(c) && c != '.' && c != FDelimiterChar;
+    for (int c = 0; c < int(FCharFlags.size()); ++c) {
+        const bool commentStart = FCommentStarts.find(char16_t(c)) != Units::npos;
+        const bool plainWord =
+            c < 128 && IsWordChar(c) && !commentStart && c != '.' && c != FDelimiterChar;
+        FCharFlags[size_t(c)] = (commentStart ? cfCommentStart : 0) | (plainWord ? cfPlainWord : 0);
+    }
 }
 
 void TSQLLexer::SetLiteralPrefixes(const QString &CommaText)
@@ -194,24 +198,26 @@ void TSQLLexer::FillBuffer()
 {
     FBufferStart += FBufferLength;
     FBufferIndex = 0;
-    FRaw = FStream->read(FBufferSize * FCharSize);
-    FBufferLength = FRaw.size() / FCharSize;
+    // One block of memory serves every fill.
+    if (FRaw.isEmpty()) {
+        FRaw.resize(FBufferSize * FCharSize);
+        FData = reinterpret_cast<const uchar *>(FRaw.constData());
+    }
+    FBufferLength = std::max<qint64>(FStream->read(FRaw.data(), FRaw.size()), 0) / FCharSize;
 }
 
-int TSQLLexer::UnitAt(qint64 Index) const
+inline int TSQLLexer::UnitAt(qint64 Index) const
 {
-    const auto *data = reinterpret_cast<const uchar *>(FRaw.constData());
     if (FCharSize == 1)
-        return data[Index];
-    return data[2 * Index] | (data[2 * Index + 1] << 8);
+        return FData[Index];
+    return FData[2 * Index] | (FData[2 * Index + 1] << 8);
 }
 
-template <class TPred> qint64 TSQLLexer::RunEnd(TPred Pred) const
+template <class TPred> inline qint64 TSQLLexer::RunEnd(TPred Pred) const
 {
     qint64 end = FBufferIndex;
     if (FCharSize == 1) {
-        const auto *data = reinterpret_cast<const uchar *>(FRaw.constData());
-        while (end < FBufferLength && Pred(int(data[end])))
+        while (end < FBufferLength && Pred(int(FData[end])))
             ++end;
     } else {
         while (end < FBufferLength && Pred(UnitAt(end)))
@@ -220,15 +226,14 @@ template <class TPred> qint64 TSQLLexer::RunEnd(TPred Pred) const
     return end;
 }
 
-void TSQLLexer::TakeRun(qint64 End, bool Keep)
+inline void TSQLLexer::TakeRun(qint64 End, bool Keep)
 {
     if (Keep) {
         const size_t size = FBuffer.size();
         FBuffer.resize(size + size_t(End - FBufferIndex));
         char16_t *out = FBuffer.data() + size;
         if (FCharSize == 1) {
-            const auto *data = reinterpret_cast<const uchar *>(FRaw.constData());
-            std::copy(data + FBufferIndex, data + End, out);
+            std::copy(FData + FBufferIndex, FData + End, out);
         } else {
             for (qint64 i = FBufferIndex; i < End; ++i)
                 *out++ = char16_t(UnitAt(i));
@@ -248,7 +253,24 @@ int TSQLLexer::ReadUnit()
     return UnitAt(FBufferIndex++);
 }
 
-void TSQLLexer::ReadChar()
+// Most characters are in the buffer and end no line: those are read here,
+// in line, and the rest by ReadCharSlowly.
+inline void TSQLLexer::ReadChar()
+{
+    if (FBufferIndex < FBufferLength) {
+        const int unit = UnitAt(FBufferIndex);
+        if (unit != CR && unit != LF) {
+            FCurrentCharPos = FBufferStart + FBufferIndex;
+            ++FBufferIndex;
+            ++FColumn;
+            FCurrentChar = unit;
+            return;
+        }
+    }
+    ReadCharSlowly();
+}
+
+void TSQLLexer::ReadCharSlowly()
 {
     FCurrentCharPos = GetPosition();
     const int unit = ReadUnit();
@@ -290,7 +312,9 @@ void TSQLLexer::NewLineInside()
 
 bool TSQLLexer::IsCommentStart(int Char) const
 {
-    return Char >= 0 && FCommentStarts.find(char16_t(Char)) != Units::npos;
+    if (Char < int(FCharFlags.size()))
+        return Char >= 0 && (FCharFlags[size_t(Char)] & cfCommentStart) != 0;
+    return FCommentStarts.find(char16_t(Char)) != Units::npos;
 }
 
 int TSQLLexer::NextToken()
@@ -321,13 +345,15 @@ int TSQLLexer::NextToken()
         FTokenText = CharText(kind);
     else if (FWordUnits == FBuffer.size())
         FTokenText = std::move(FWord);
+    else if (FBuffer.empty())
+        FTokenText.clear();
     else
         FTokenText = FromUnits(FBuffer.data(), qsizetype(FBuffer.size()));
     FTokenKind = kind;
     return kind;
 }
 
-int TSQLLexer::ReadTokenBody()
+inline int TSQLLexer::ReadTokenBody()
 {
     switch (FCurrentChar) {
     case -1:
@@ -336,16 +362,14 @@ int TSQLLexer::ReadTokenBody()
         ReadChar();
         return tkEndOfLine;
     case '"':
-        ReadQuoted('"', true);
-        return tkName;
     case '`':
-        ReadQuoted('`', true);
+        ReadQuotedToken(FCurrentChar, true);
         return tkName;
     case '[':
-        ReadQuoted(']', false);
+        ReadQuotedToken(']', false);
         return tkName;
     case '\'':
-        ReadQuoted('\'', true);
+        ReadQuotedToken('\'', true);
         return tkString;
     case ',':
     case ';':
@@ -369,7 +393,7 @@ int TSQLLexer::ReadTokenBody()
     return ClassifyWord();
 }
 
-int TSQLLexer::ReadSingleChar()
+inline int TSQLLexer::ReadSingleChar()
 {
     const int current = FCurrentChar;
     ReadChar();
@@ -378,10 +402,14 @@ int TSQLLexer::ReadSingleChar()
     return current;
 }
 
+inline void TSQLLexer::ReadQuotedToken(int Closer, bool Doubling)
+{
+    if (!ReadPlainQuoted(Closer))
+        ReadQuoted(Closer, Doubling);
+}
+
 void TSQLLexer::ReadQuoted(int Closer, bool Doubling)
 {
-    if (ReadPlainQuoted(Closer))
-        return;
     AppendAndRead();
     for (;;) {
         if (FCurrentChar < 0)
@@ -483,7 +511,7 @@ void TSQLLexer::ReadWordPart(bool TakeFirst)
 // The common word: plain characters only, up to a character that surely ends
 // it (no ".", quote or non-ASCII character that could go on with it), all in
 // the buffer. Its text is made straight from the buffer into FWord.
-bool TSQLLexer::ReadPlainWord()
+inline bool TSQLLexer::ReadPlainWord()
 {
     const qint64 begin = FBufferIndex - 1;
     if (!IsPlainWordUnit(FCurrentChar) || (FDollarQuoting && FCurrentChar == '$') || begin < 0 ||
@@ -501,7 +529,7 @@ bool TSQLLexer::ReadPlainWord()
 
 // A quoted token on one line, of ASCII characters, without doubled closers
 // and not followed by a ".": its text is made straight from the buffer.
-bool TSQLLexer::ReadPlainQuoted(int Closer)
+inline bool TSQLLexer::ReadPlainQuoted(int Closer)
 {
     const qint64 begin = FBufferIndex - 1;
     if (!FBuffer.empty() || begin < 0 || FCurrentCharPos != FBufferStart + begin)
@@ -519,18 +547,38 @@ bool TSQLLexer::ReadPlainQuoted(int Closer)
 
 // Takes the units from Begin (the current character's) to End, all in the
 // buffer and on one line, as the text of the token into FWord.
-void TSQLLexer::TakeText(qint64 Begin, qint64 End)
+inline void TSQLLexer::TakeText(qint64 Begin, qint64 End)
 {
+    const qint64 count = End - Begin;
     if (FCharSize == 1) {
-        const auto *data = reinterpret_cast<const uchar *>(FRaw.constData()) + Begin;
-        FWord = SharedText(FRecentWords, End - Begin, [data](qint64 I) { return data[I]; });
+        FWord = SharedText(FData + Begin, count);
     } else {
-        FWord = SharedText(FRecentWords, End - Begin,
-                           [this, Begin](qint64 I) { return UnitAt(Begin + I); });
+        FWord = QString(count, Qt::Uninitialized);
+        QChar *out = FWord.data();
+        for (qint64 i = 0; i < count; ++i)
+            out[i] = QChar(ushort(UnitAt(Begin + i)));
     }
     FWordUnits = FBuffer.size();
     TakeRun(End, false);
     ReadChar();
+}
+
+inline QString TSQLLexer::SharedText(const uchar *Data, qint64 Count)
+{
+    if (Count > 16)
+        return QString::fromLatin1(reinterpret_cast<const char *>(Data), Count);
+    quint64 head;
+    quint64 tail;
+    PackBytes(Data, Count, head, tail);
+    constexpr quint64 Mix = 0x9E3779B97F4A7C15ULL;
+    const quint64 hash = ((head * Mix) ^ (tail * 0xC2B2AE3D27D4EB4FULL) ^ quint64(Count)) * Mix;
+    RecentText &recent = FRecentTexts[size_t(hash >> 56)];
+    if (recent.Text.size() != Count || recent.Head != head || recent.Tail != tail) {
+        recent.Text = QString::fromLatin1(reinterpret_cast<const char *>(Data), Count);
+        recent.Head = head;
+        recent.Tail = tail;
+    }
+    return recent.Text;
 }
 
 bool TSQLLexer::ReadDollarQuoted()
@@ -560,7 +608,7 @@ bool TSQLLexer::ReadDollarQuoted()
     }
 }
 
-int TSQLLexer::ClassifyWord()
+inline int TSQLLexer::ClassifyWord()
 {
     // The token's text unless more is read into the buffer.
     if (FWordUnits != FBuffer.size()) {
@@ -568,13 +616,13 @@ int TSQLLexer::ClassifyWord()
         FWordUnits = FBuffer.size();
     }
     const QString &word = FWord;
-    if (!FDelimiter.isEmpty() && SameText(word, FDelimiter))
+    if (!FDelimiter.isEmpty() && word.size() == FDelimiter.size() && SameText(word, FDelimiter))
         return tkDelimiter;
     if (FCurrentChar == '\'' && FLiteralPrefixes.contains(word, Qt::CaseInsensitive)) {
         ReadQuoted('\'', true);
         return tkString;
     }
-    if (word.startsWith(u'#'))
+    if (!word.isEmpty() && word.front() == u'#')
         return tkString;
     return tkWord;
 }

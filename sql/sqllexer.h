@@ -144,10 +144,14 @@ private:
     // Passes over the units up to End (in the buffer, no line ends among
     // them), appending them to the token's buffer with Keep.
     void TakeRun(qint64 End, bool Keep);
-    bool IsPlainWordUnit(int Unit) const { return Unit >= 0 && Unit < 128 && FPlainWord[Unit]; }
-    void UpdatePlainWord();
+    bool IsPlainWordUnit(int Unit) const
+    {
+        return unsigned(Unit) < FCharFlags.size() && (FCharFlags[size_t(Unit)] & cfPlainWord) != 0;
+    }
+    void UpdateCharFlags();
     int ReadUnit();
     void ReadChar();
+    void ReadCharSlowly();
     void Append(int Char) { FBuffer.push_back(char16_t(Char)); }
     void AppendAndRead();
     void NewLineInside();
@@ -155,6 +159,11 @@ private:
     int ReadTokenBody();
     int ReadSingleChar();
     bool ReadComment();
+    // A quoted token: a plain one straight from the buffer, any other one
+    // with ReadQuoted.
+    void ReadQuotedToken(int Closer, bool Doubling);
+    // Reads a quoted text into the buffer, up to Closer (a doubled one when
+    // Doubling stands for the character itself).
     void ReadQuoted(int Closer, bool Doubling);
     void ReadWordPart(bool TakeFirst);
     // Reads a word of plain characters straight from the buffer into FWord
@@ -163,6 +172,9 @@ private:
     // The same for a quoted token that begins the token.
     bool ReadPlainQuoted(int Closer);
     void TakeText(qint64 Begin, qint64 End);
+    // The text of Count ASCII bytes; texts recur (keywords, types, names), and
+    // a short one seen lately is shared instead of made again.
+    QString SharedText(const uchar *Data, qint64 Count);
     // The buffer holds a word; when it begins with a dollar tag, reads on to
     // the closing tag and returns true.
     bool ReadDollarQuoted();
@@ -182,7 +194,8 @@ private:
     int FCharSize;
     qint64 FBufferSize;
     QByteArray FRaw;
-    qint64 FBufferStart = 0; // character position of FRaw's first character
+    const uchar *FData = nullptr; // FRaw's bytes
+    qint64 FBufferStart = 0;      // character position of FRaw's first character
     qint64 FBufferLength = 0;
     qint64 FBufferIndex = 0;
 
@@ -208,9 +221,19 @@ private:
     std::vector<CommentMarker> FMarkers;
     Units FCommentStarts;
     QStringList FLiteralPrefixes;
-    // ASCII characters that go on any word part: word characters that start
-    // no comment and are neither "." nor the delimiter character.
-    std::array<bool, 128> FPlainWord{};
-    // Token texts taken from the buffer lately, by a hash of their characters.
-    std::array<QString, 256> FRecentWords;
+    // What each unit below 256 is to the lexer: cfPlainWord for the ASCII
+    // characters that go on any word part (word characters that start no
+    // comment and are neither "." nor the delimiter character), cfCommentStart
+    // for the first units of comment openers.
+    enum : quint8 { cfPlainWord = 1, cfCommentStart = 2 };
+    std::array<quint8, 256> FCharFlags{};
+    // Token texts of up to 16 ASCII bytes taken from the buffer lately, by a
+    // hash of their bytes, with the bytes packed to compare them quickly.
+    struct RecentText
+    {
+        QString Text;
+        quint64 Head = 0;
+        quint64 Tail = 0;
+    };
+    std::array<RecentText, 256> FRecentTexts;
 };

@@ -621,6 +621,37 @@ TEST(SQLLexerState, WordRunsReadAsSingleCharacters)
     }
 }
 
+// Token texts recur, and the lexer shares the ones it met lately: texts of
+// every length up to past the shared ones that differ in one character only,
+// repeated, words and quoted names alike, keep their own text.
+TEST(SQLLexerState, TextsThatDifferInOneCharacterKeepTheirOwn)
+{
+    QStringList texts;
+    for (int length = 1; length <= 20; ++length) {
+        const QString base(length, u'a');
+        texts.append(base);
+        for (int at = 0; at < length; ++at) {
+            QString changed = base;
+            changed[at] = u'b';
+            texts.append(changed);
+        }
+    }
+    Tokens expected;
+    QString script;
+    for (int round = 0; round < 2; ++round) {
+        for (const QString &text : texts) {
+            script += text + u' ' + u'"' + text + u'"' + u'\n';
+            expected.insert(expected.end(),
+                            {{Word, text}, {Name, u'"' + text + u'"'}, {Eol, QString()}});
+        }
+    }
+    auto lexer = TSQLLexer::CreateFromString(script);
+    EXPECT_EQ(ReadTokens(*lexer), expected);
+    QByteArray wide(reinterpret_cast<const char *>(script.utf16()), script.size() * 2);
+    StreamLexer s(wide, 64, 2);
+    EXPECT_EQ(ReadTokens(*s.Lexer), expected);
+}
+
 // Every prefix of a script full of edge cases, read with several buffer
 // sizes, ends without hanging or crashing; only cut-off quotes raise, every
 // buffer size gives the same statements, and every statement but the last
