@@ -164,9 +164,9 @@ bool TDDLParser::AtEnd() const
            FLexer->TokenKind() == TSQLLexer::tkEnd;
 }
 
-bool TDDLParser::IsKeyword(const QString &Word) const
+bool TDDLParser::IsKeyword(const QString &Word, QString &Upper) const
 {
-    return FKeywords.contains(DDLUpper(Word));
+    return FKeywords.Contains(Word, Upper);
 }
 
 void TDDLParser::ReadLookAhead()
@@ -199,28 +199,45 @@ void TDDLParser::ReadLookAhead()
         case TSQLLexer::tkEnd:
             look.Special = true;
             break;
-        case TSQLLexer::tkWord:
+        case TSQLLexer::tkWord: {
             look.Text = FLexer->TokenText();
             look.Word = true;
-            if (!IsKeyword(look.Text)) {
+            QString upper;
+            if (!IsKeyword(look.Text, upper)) {
                 Advance();
                 break;
             }
             // Keywords that follow one another form one phrase, also across
-            // line ends and comments.
+            // line ends and comments. The phrase is upper-cased word by word;
+            // one written in upper case is its own upper case.
             look.Special = true;
+            bool cased = !upper.isSharedWith(look.Text);
+            if (cased)
+                look.Upper = upper;
             look.WordStarts.append(look.Start);
             Advance();
             for (;;) {
                 SkipLineEndsAndComments();
-                if (FLexer->TokenKind() != TSQLLexer::tkWord || !IsKeyword(FLexer->TokenText()))
+                const QString &token = FLexer->TokenText();
+                if (FLexer->TokenKind() != TSQLLexer::tkWord || !IsKeyword(token, upper))
                     break;
+                if (!cased && !upper.isSharedWith(token)) {
+                    cased = true;
+                    look.Upper = look.Text;
+                }
                 look.Text += u' ';
-                look.Text += FLexer->TokenText();
+                look.Text += token;
+                if (cased) {
+                    look.Upper += u' ';
+                    look.Upper += upper;
+                }
                 look.WordStarts.append(FLexer->TokenStart());
                 Advance();
             }
-            break;
+            if (!cased)
+                look.Upper = look.Text;
+            return;
+        }
         case TSQLLexer::tkName:
             look.Text = FLexer->TokenText();
             Advance();

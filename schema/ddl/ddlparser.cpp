@@ -160,7 +160,7 @@ void TDDLParser::CollectKeywords()
                 pending.push_back(operand.Sub.get());
             if (operand.Kind == TFmtOperandKind::Literal) {
                 for (auto match = word.globalMatch(operand.Text); match.hasNext();)
-                    FKeywords.insert(match.next().captured().toUpper());
+                    FKeywords.Insert(match.next().captured().toUpper());
                 continue;
             }
             if (operand.Kind != TFmtOperandKind::Variable)

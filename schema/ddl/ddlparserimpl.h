@@ -7,6 +7,7 @@
 
 #include "schema/ddl/export.h"
 
+#include "schema/ddl/ddlkeywords.h"
 #include "schema/ddl/ddlobjects.h"
 #include "schema/ddl/ddlparser.h"
 #include "schema/model/dbtypes.h"
@@ -68,6 +69,19 @@ struct ORVANE_SCHEMA_DDL_EXPORT TDDLFirstLiterals
 {
     std::vector<const TDDLLiteral *> Literals;
     std::vector<const TFmtExpression *> Parts;
+    // The first characters of the literals' first words below 128, one bit
+    // each; whether one of those words begins with another character, and
+    // whether one is a number: a look-ahead that begins with none of them
+    // begins with no literal.
+    quint64 Leads[2] = {0, 0};
+    bool OtherLead = false;
+    bool Number = false;
+    void NoteLeads();
+    bool MayLead(QChar Char) const
+    {
+        const char16_t c = Char.unicode();
+        return c < 128 ? (Leads[c >> 6] >> (c & 63)) & 1 : OtherLead;
+    }
 };
 
 // How one template is to be matched: the kind and action it inherits from
@@ -161,7 +175,8 @@ private:
     void SkipLineEndsAndComments();
     void ReadLookAhead();
     bool AtEnd() const;
-    bool IsKeyword(const QString &Word) const;
+    // Whether the word is a keyword; Upper receives it in upper case.
+    bool IsKeyword(const QString &Word, QString &Upper) const;
     // Whether the template word matches the look-ahead (see MatchWords).
     bool StartsWithWord(const QString &Word) const;
     // Matches template words against the look-ahead, consuming them; the
@@ -193,7 +208,6 @@ private:
                         QPointer<TSchemaCollectionItem> *Object, QString *Error = nullptr);
     void Push(const TFmtExpression *Expr);
     void Pop() { FStack.pop_back(); }
-    void ApplyStatementName(const TFmtExpression *Expr, TDDLObjectKind &Kind, TDDLAction &Action);
     struct TStatementKind
     {
         bool HasKind = false;
@@ -201,11 +215,31 @@ private:
         bool HasAction = false;
         TDDLAction Action = TDDLAction::Create;
     };
+    void ApplyStatementName(const TStatementKind &Statement, TDDLObjectKind &Kind,
+                            TDDLAction &Action);
     TStatementKind KindOfStatement(const QString &Name) const;
+    // What matching a template needs of it: the kind and action its name
+    // sets, and the literal text of each operand (null for other operands).
+    struct TTemplateParts
+    {
+        TStatementKind Statement;
+        std::vector<const TDDLLiteral *> Literals;
+    };
+    const TTemplateParts &TemplateParts(const TFmtExpression *Expr);
     const std::optional<TDDLFirstLiterals> &FirstLiterals(const TFmtExpression *Expr,
                                                           TDDLAction Action);
     bool FailsAtStart(const TFmtExpression *Expr, TDDLAction Action);
-    TDDLStep MatchLiteral(const TFmtOperand &Operand, TDDLMatchState &T);
+    // Whether no template that begins so can begin at the look-ahead; Expr
+    // is the template, if it is one.
+    bool FailsAtStart(const TDDLFirstLiterals &First, const TFmtExpression *Expr) const;
+    const std::optional<TDDLFirstLiterals> &ListFirstLiterals(const TTemplateVariable &Variable,
+                                                              const TDDLCandidates &List,
+                                                              TDDLAction Action);
+    // Whether every template of the list (of templates or children) that
+    // the variable names fails at the look-ahead.
+    bool ListFailsAtStart(const TTemplateVariable &Variable, const TDDLCandidates &List,
+                          TDDLAction Action);
+    TDDLStep MatchLiteral(const TDDLLiteral &Literal, TDDLMatchState &T);
     TDDLStep MatchGroup(const TFmtOperand &Operand, TDDLMatchState &T);
     TDDLStep MatchAlternatives(const TFmtOperand &Operand, TDDLMatchState &T);
     TDDLStep MatchVariable(const TTemplateVariable &Variable, TDDLMatchState &T);
@@ -254,7 +288,7 @@ private:
 
     TDDLLookAhead FLookAhead;
     qint64 FStatementStart = 0;
-    QSet<QString> FKeywords;
+    TDDLKeywordSet FKeywords;
     QHash<QString, const TFmtExpression *> FStatements; // by upper-cased name
     TDDLCandidates FImportTemplates;
     // The type patterns named after no SQL type of the profile.
@@ -323,10 +357,12 @@ private:
     TCache<TTemplateVariable, TDDLCandidates> FTemplateLists;
     // By action, then child list.
     TCache<TTemplateVariable, TDDLCandidates> FChildLists[3];
-    TCache<TFmtExpression, TStatementKind> FStatementKinds;
+    TCache<TFmtExpression, TTemplateParts> FTemplateParts;
     // By the action the template is matched with.
     TCache<TFmtExpression, std::optional<TDDLFirstLiterals>> FFirstLiterals[3];
     std::vector<const TFmtExpression *> FFirstLiteralsInProgress;
+    // By the action, then the list of templates or children.
+    TCache<TTemplateVariable, std::optional<TDDLFirstLiterals>> FListFirstLiterals[3];
 
     // The last position turned into a line and column.
     mutable qint64 FPosOffset = 0;
