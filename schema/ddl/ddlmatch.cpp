@@ -568,7 +568,9 @@ TDDLStep TDDLParser::MatchTemplateList(const TTemplateVariable &Variable, TDDLMa
 {
     // Each template of the list matches once at most.
     const TDDLCandidates &items = TemplateListItems(Variable);
-    TDDLCandidateList list(items.begin(), items.end());
+    // The templates not matched yet: the whole list until one matches.
+    TDDLCandidateList rest;
+    TDDLCandidateSpan list(items);
     const bool matched = RepeatList(Variable.Separator, [&] {
         // What none of the list can begin with, none of the rest can.
         if (ListFailsAtStart(Variable, items, T.Action))
@@ -576,7 +578,10 @@ TDDLStep TDDLParser::MatchTemplateList(const TTemplateVariable &Variable, TDDLMa
         const int winner = MatchCandidates(list, T.Kind, T.Action, T.Object);
         if (winner < 0)
             return false;
-        list.erase(list.begin() + winner);
+        if (rest.empty() && list.data() == items.data())
+            rest.append(items.data(), qsizetype(items.size()));
+        rest.erase(rest.begin() + winner);
+        list = TDDLCandidateSpan(rest.data(), size_t(rest.size()));
         return true;
     });
     if (matched) {
@@ -736,7 +741,11 @@ void TDDLParser::KeepTypeSize(const TDDLMatchState &T)
 QString TDDLParser::ReadTypeName()
 {
     QString type;
-    TDDLSavedState after;
+    // Where the reading goes back to: where it began, or after the words of
+    // the type found last. Saved only when words are passed over from there.
+    TDDLSavedState back;
+    bool save = true;
+    bool passed = false;
     QString words;
     while (FLookAhead.Word) {
         const QString word =
@@ -744,17 +753,22 @@ QString TDDLParser::ReadTypeName()
         words += (words.isEmpty() ? QString() : QStringLiteral(" ")) + word;
         if (!FSQLTypePrefixes.contains(words))
             break;
+        if (save)
+            back = SaveState();
+        save = false;
+        passed = true;
         if (FLookAhead.Special)
             MatchWords({word});
         else
             ReadLookAhead();
         if (const auto found = FSQLTypes.constFind(words); found != FSQLTypes.constEnd()) {
             type = *found;
-            after = SaveState();
+            save = true;
+            passed = false;
         }
     }
-    if (!type.isEmpty())
-        RestoreState(after);
+    if (passed)
+        RestoreState(back);
     return type;
 }
 
@@ -763,10 +777,8 @@ QString TDDLParser::ReadTypeName()
 // is taken as it is written.
 TDDLStep TDDLParser::MatchFieldType(TDDLMatchState &T)
 {
-    const TDDLSavedState start = SaveState();
     QString type = ReadTypeName();
     if (type.isEmpty()) {
-        RestoreState(start);
         if (FLookAhead.Special)
             return TDDLStep::Stop;
         type =

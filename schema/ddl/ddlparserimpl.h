@@ -143,6 +143,7 @@ private:
     // --- the run (ddlparser.cpp)
     void PrepareTemplates();
     void CollectKeywords();
+    void AddKeywords(const QString &Text);
     void ParseStatement();
     // Reads up to and past the end of the statement that began at Start;
     // the source text of the statement. An error on the way goes to Error
