@@ -21,6 +21,7 @@
 #include <QStringList>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -128,6 +129,12 @@ struct ORVANE_SCHEMA_DDL_EXPORT TDDLSavedState
     std::optional<QString> TypeSize;
 };
 
+// Letters, digits and "_" make words.
+inline bool DDLIsWordChar(QChar Char)
+{
+    return Char.isLetterOrNumber() || Char == u'_';
+}
+
 class ORVANE_SCHEMA_DDL_EXPORT TDDLParser
 {
 public:
@@ -179,7 +186,21 @@ private:
     // Whether the word is a keyword; Upper receives it in upper case.
     bool IsKeyword(const QString &Word, QString &Upper) const;
     // Whether the template word matches the look-ahead (see MatchWords).
-    bool StartsWithWord(const QString &Word) const;
+    bool StartsWithWord(const QString &Word) const
+    {
+        const TDDLLookAhead &look = FLookAhead;
+        // A number of the template matches the same number in the script,
+        // which stays a value everywhere else.
+        if (!look.Special)
+            return look.Word && look.Text == Word &&
+                   std::all_of(Word.cbegin(), Word.cend(), [](QChar c) { return c.isDigit(); });
+        // Any other word matches a special look-ahead that begins with it as
+        // a whole word.
+        const qsizetype size = Word.size();
+        return size <= look.Upper.size() &&
+               std::equal(Word.cbegin(), Word.cend(), look.Upper.cbegin()) &&
+               (look.Upper.size() == size || !DDLIsWordChar(look.Upper.at(size)));
+    }
     // Matches template words against the look-ahead, consuming them; the
     // number of words that matched.
     qsizetype MatchWords(const QStringList &Words);
