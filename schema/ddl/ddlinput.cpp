@@ -36,11 +36,6 @@ bool IsWordStart(QChar Char)
     return Char.isLetter() || Char == u'_';
 }
 
-bool IsWordChar(QChar Char)
-{
-    return Char.isLetterOrNumber() || Char == u'_';
-}
-
 } // namespace
 
 QStringList DDLTemplateWords(const QString &Text)
@@ -69,7 +64,7 @@ QStringList DDLTemplateWords(const QString &Text)
         }
         QString word;
         bool blank = false;
-        for (; i < count && (IsWordChar(Text.at(i)) || Text.at(i) <= u' '); ++i) {
+        for (; i < count && (DDLIsWordChar(Text.at(i)) || Text.at(i) <= u' '); ++i) {
             if (Text.at(i) <= u' ') {
                 blank = true;
                 continue;
@@ -135,7 +130,7 @@ bool TDDLParser::IsGoComment() const
     if (FLexer->TokenKind() != TSQLLexer::tkComment)
         return false;
     const QString text = Trim(FLexer->TokenText());
-    return text.startsWith(QLatin1String("GO")) && (text.size() == 2 || !IsWordChar(text.at(2)));
+    return text.startsWith(QLatin1String("GO")) && (text.size() == 2 || !DDLIsWordChar(text.at(2)));
 }
 
 bool TDDLParser::HandleDirectiveComment()
@@ -164,9 +159,9 @@ bool TDDLParser::AtEnd() const
            FLexer->TokenKind() == TSQLLexer::tkEnd;
 }
 
-bool TDDLParser::IsKeyword(const QString &Word) const
+bool TDDLParser::IsKeyword(const QString &Word, QString &Upper) const
 {
-    return FKeywords.contains(DDLUpper(Word));
+    return FKeywords.Contains(Word, Upper);
 }
 
 void TDDLParser::ReadLookAhead()
@@ -199,28 +194,45 @@ void TDDLParser::ReadLookAhead()
         case TSQLLexer::tkEnd:
             look.Special = true;
             break;
-        case TSQLLexer::tkWord:
+        case TSQLLexer::tkWord: {
             look.Text = FLexer->TokenText();
             look.Word = true;
-            if (!IsKeyword(look.Text)) {
+            QString upper;
+            if (!IsKeyword(look.Text, upper)) {
                 Advance();
                 break;
             }
             // Keywords that follow one another form one phrase, also across
-            // line ends and comments.
+            // line ends and comments. The phrase is upper-cased word by word;
+            // one written in upper case is its own upper case.
             look.Special = true;
+            bool cased = !upper.isSharedWith(look.Text);
+            if (cased)
+                look.Upper = upper;
             look.WordStarts.append(look.Start);
             Advance();
             for (;;) {
                 SkipLineEndsAndComments();
-                if (FLexer->TokenKind() != TSQLLexer::tkWord || !IsKeyword(FLexer->TokenText()))
+                const QString &token = FLexer->TokenText();
+                if (FLexer->TokenKind() != TSQLLexer::tkWord || !IsKeyword(token, upper))
                     break;
+                if (!cased && !upper.isSharedWith(token)) {
+                    cased = true;
+                    look.Upper = look.Text;
+                }
                 look.Text += u' ';
-                look.Text += FLexer->TokenText();
+                look.Text += token;
+                if (cased) {
+                    look.Upper += u' ';
+                    look.Upper += upper;
+                }
                 look.WordStarts.append(FLexer->TokenStart());
                 Advance();
             }
-            break;
+            if (!cased)
+                look.Upper = look.Text;
+            return;
+        }
         case TSQLLexer::tkName:
             look.Text = FLexer->TokenText();
             Advance();
@@ -256,26 +268,11 @@ void TDDLParser::ReadLookAhead()
         }
         break;
     }
-    if (look.Special)
-        look.Upper = DDLUpper(look.Text);
-}
-
-// A digit of the template matches the same number in the script, which
-// stays a value everywhere else; any other word matches a special look-ahead
-// that begins with it as a whole word.
-bool TDDLParser::StartsWithWord(const QString &Word) const
-{
-    const TDDLLookAhead &look = FLookAhead;
-    // A number of the template matches the same number in the script, which
-    // stays a value everywhere else.
     if (!look.Special)
-        return look.Word && look.Text == Word &&
-               std::all_of(Word.cbegin(), Word.cend(), [](QChar c) { return c.isDigit(); });
-    // Compared here: most words differ at their first character.
-    const qsizetype size = Word.size();
-    return size <= look.Upper.size() &&
-           std::equal(Word.cbegin(), Word.cend(), look.Upper.cbegin()) &&
-           (look.Upper.size() == size || !IsWordChar(look.Upper.at(size)));
+        return;
+    // Most special look-aheads are single characters without case.
+    const char16_t only = look.Text.size() == 1 ? look.Text.at(0).unicode() : 0x80;
+    look.Upper = only < 0x80 && !(only >= u'a' && only <= u'z') ? look.Text : DDLUpper(look.Text);
 }
 
 qsizetype TDDLParser::MatchWords(const QStringList &Words)

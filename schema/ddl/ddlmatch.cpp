@@ -80,9 +80,12 @@ const TFmtExpression *TDDLParser::FindStatement(const QString &Name) const
 
 void TDDLParser::Push(const TFmtExpression *Expr)
 {
-    // The same template again at the same place would never end.
-    for (const TStackEntry &entry : FStack) {
-        if (entry.Expr != Expr || entry.Mark != FLookAhead.Start)
+    // The same template again at the same place would never end. The stack
+    // holds the templates in the order of the places they began at: those
+    // that began here are at its top.
+    for (auto entry = FStack.rbegin(); entry != FStack.rend() && entry->Mark == FLookAhead.Start;
+         ++entry) {
+        if (entry->Expr != Expr)
             continue;
         QStringList chain;
         for (const TStackEntry &item : FStack)
@@ -93,17 +96,26 @@ void TDDLParser::Push(const TFmtExpression *Expr)
     FStack.push_back({Expr, FLookAhead.Start});
 }
 
-void TDDLParser::ApplyStatementName(const TFmtExpression *Expr, TDDLObjectKind &Kind,
+const TDDLParser::TTemplateParts &TDDLParser::TemplateParts(const TFmtExpression *Expr)
+{
+    return Cached(FTemplateParts, Expr, [&] {
+        TTemplateParts parts;
+        if (!Expr->Name().isEmpty())
+            parts.Statement = KindOfStatement(Expr->Name());
+        for (const TFmtOperand &operand : Expr->Operands())
+            parts.Literals.push_back(
+                operand.Kind == TFmtOperandKind::Literal ? &Literal(operand.Text) : nullptr);
+        return parts;
+    });
+}
+
+void TDDLParser::ApplyStatementName(const TStatementKind &Statement, TDDLObjectKind &Kind,
                                     TDDLAction &Action)
 {
-    if (Expr->Name().isEmpty())
-        return;
-    const TStatementKind &found =
-        Cached(FStatementKinds, Expr, [&] { return KindOfStatement(Expr->Name()); });
-    if (found.HasKind)
-        Kind = found.Kind;
-    if (found.HasAction)
-        Action = found.Action;
+    if (Statement.HasKind)
+        Kind = Statement.Kind;
+    if (Statement.HasAction)
+        Action = Statement.Action;
 }
 
 // Kind and action of a statement name: its first part names the kind, its
@@ -134,12 +146,15 @@ bool TDDLParser::MatchTemplate(const TDDLMatchCall &Call)
 {
     Push(Call.Expr);
     TDDLMatchState state{Call.Expr, Call.Kind, Call.Action, Call.Object};
-    ApplyStatementName(Call.Expr, state.Kind, state.Action);
-    for (const TFmtOperand &operand : Call.Expr->Operands()) {
+    const TTemplateParts &parts = TemplateParts(Call.Expr);
+    ApplyStatementName(parts.Statement, state.Kind, state.Action);
+    const std::vector<TFmtOperand> &operands = Call.Expr->Operands();
+    for (size_t i = 0; i < operands.size(); ++i) {
+        const TFmtOperand &operand = operands[i];
         TDDLStep step = TDDLStep::Go;
         switch (operand.Kind) {
         case TFmtOperandKind::Literal:
-            step = MatchLiteral(operand, state);
+            step = MatchLiteral(*parts.Literals[i], state);
             break;
         case TFmtOperandKind::Group:
             step = MatchGroup(operand, state);
@@ -230,7 +245,7 @@ const std::optional<TDDLFirstLiterals> &TDDLParser::FirstLiterals(const TFmtExpr
     FFirstLiteralsInProgress.push_back(Expr);
     TDDLObjectKind kind = TDDLObjectKind::None;
     TDDLAction action = Action;
-    ApplyStatementName(Expr, kind, action);
+    ApplyStatementName(TemplateParts(Expr).Statement, kind, action);
     std::optional<TDDLFirstLiterals> first = TDDLFirstLiterals();
     auto add = [&](const TFmtExpression *Part) {
         const std::optional<TDDLFirstLiterals> &inner = FirstLiterals(Part, action);
@@ -283,7 +298,23 @@ const std::optional<TDDLFirstLiterals> &TDDLParser::FirstLiterals(const TFmtExpr
             break;
     }
     FFirstLiteralsInProgress.pop_back();
+    if (first)
+        first->NoteLeads();
     return cache.emplace(Expr, std::move(first)).first->second;
+}
+
+void TDDLFirstLiterals::NoteLeads()
+{
+    for (const TDDLLiteral *literal : Literals) {
+        const QString &word = literal->Words.front();
+        const char16_t lead = word.front().unicode();
+        if (lead < 128)
+            Leads[lead >> 6] |= quint64(1) << (lead & 63);
+        else
+            OtherLead = true;
+        Number =
+            Number || std::all_of(word.cbegin(), word.cend(), [](QChar c) { return c.isDigit(); });
+    }
 }
 
 // A template none of whose first literal texts begins at the look-ahead
@@ -295,37 +326,72 @@ const std::optional<TDDLFirstLiterals> &TDDLParser::FirstLiterals(const TFmtExpr
 bool TDDLParser::FailsAtStart(const TFmtExpression *Expr, TDDLAction Action)
 {
     const std::optional<TDDLFirstLiterals> &first = FirstLiterals(Expr, Action);
-    if (!first)
-        return false;
-    // A special look-ahead begins with none of the words whose first
-    // character differs from its own: most of them.
+    return first && FailsAtStart(*first, Expr);
+}
+
+bool TDDLParser::FailsAtStart(const TDDLFirstLiterals &First, const TFmtExpression *Expr) const
+{
     const TDDLLookAhead &look = FLookAhead;
     const QChar lead = look.Special && !look.Upper.isEmpty() ? look.Upper.front() : QChar();
-    for (const TDDLLiteral *literal : first->Literals) {
-        const QString &word = literal->Words.front();
-        const bool differs = look.Special && !word.isEmpty() && word.front() != lead;
-        if (!differs && StartsWithWord(word))
-            return false;
-        if (!FListSeparator.isEmpty() && AnsiSameText(literal->Trimmed, FListSeparator))
-            return false;
+    // Most look-aheads begin with none of the words: the words need not be
+    // gone through then.
+    const bool mayBegin = look.Special ? First.MayLead(lead) : First.Number;
+    if (mayBegin || !FListSeparator.isEmpty()) {
+        for (const TDDLLiteral *literal : First.Literals) {
+            const QString &word = literal->Words.front();
+            const bool differs = look.Special && word.front() != lead;
+            if (!differs && StartsWithWord(word))
+                return false;
+            if (!FListSeparator.isEmpty() && AnsiSameText(literal->Trimmed, FListSeparator))
+                return false;
+        }
     }
-    for (const TStackEntry &entry : FStack) {
-        if (entry.Mark != FLookAhead.Start)
-            continue;
-        if (entry.Expr == Expr ||
-            std::find(first->Parts.begin(), first->Parts.end(), entry.Expr) != first->Parts.end())
+    // The stack holds the templates in the order of the places they began
+    // at: those that began here are at its top.
+    for (auto entry = FStack.rbegin(); entry != FStack.rend() && entry->Mark == look.Start;
+         ++entry) {
+        if (entry->Expr == Expr ||
+            std::find(First.Parts.begin(), First.Parts.end(), entry->Expr) != First.Parts.end())
             return false;
     }
     return true;
 }
 
-TDDLStep TDDLParser::MatchLiteral(const TFmtOperand &Operand, TDDLMatchState &T)
+// What the templates of a list can begin with, all together: when none of
+// them can begin at the look-ahead, the list need not be gone through.
+const std::optional<TDDLFirstLiterals> &
+TDDLParser::ListFirstLiterals(const TTemplateVariable &Variable, const TDDLCandidates &List,
+                              TDDLAction Action)
 {
-    const TDDLLiteral &literal = Literal(Operand.Text);
-    const QStringList &words = literal.Words;
+    return Cached(FListFirstLiterals[int(Action)], &Variable, [&] {
+        std::optional<TDDLFirstLiterals> all = TDDLFirstLiterals();
+        for (const TFmtExpression *expr : List) {
+            const std::optional<TDDLFirstLiterals> &first = FirstLiterals(expr, Action);
+            if (!first)
+                return std::optional<TDDLFirstLiterals>();
+            all->Literals.insert(all->Literals.end(), first->Literals.begin(),
+                                 first->Literals.end());
+            all->Parts.push_back(expr);
+            all->Parts.insert(all->Parts.end(), first->Parts.begin(), first->Parts.end());
+        }
+        all->NoteLeads();
+        return all;
+    });
+}
+
+bool TDDLParser::ListFailsAtStart(const TTemplateVariable &Variable, const TDDLCandidates &List,
+                                  TDDLAction Action)
+{
+    const std::optional<TDDLFirstLiterals> &first = ListFirstLiterals(Variable, List, Action);
+    return first && FailsAtStart(*first, nullptr);
+}
+
+TDDLStep TDDLParser::MatchLiteral(const TDDLLiteral &Literal, TDDLMatchState &T)
+{
+    const QStringList &words = Literal.Words;
     if (words.isEmpty())
         return TDDLStep::Go;
-    if (!FListSeparator.isEmpty() && AnsiSameText(literal.Trimmed, FListSeparator)) {
+    if (!FListSeparator.isEmpty() && AnsiSameText(Literal.Trimmed, FListSeparator)) {
         FListSeparator.clear();
         return TDDLStep::Go;
     }
@@ -502,12 +568,20 @@ TDDLStep TDDLParser::MatchTemplateList(const TTemplateVariable &Variable, TDDLMa
 {
     // Each template of the list matches once at most.
     const TDDLCandidates &items = TemplateListItems(Variable);
-    TDDLCandidateList list(items.begin(), items.end());
+    // The templates not matched yet: the whole list until one matches.
+    TDDLCandidateList rest;
+    TDDLCandidateSpan list(items);
     const bool matched = RepeatList(Variable.Separator, [&] {
+        // What none of the list can begin with, none of the rest can.
+        if (ListFailsAtStart(Variable, items, T.Action))
+            return false;
         const int winner = MatchCandidates(list, T.Kind, T.Action, T.Object);
         if (winner < 0)
             return false;
-        list.erase(list.begin() + winner);
+        if (rest.empty() && list.data() == items.data())
+            rest.append(items.data(), qsizetype(items.size()));
+        rest.erase(rest.begin() + winner);
+        list = TDDLCandidateSpan(rest.data(), size_t(rest.size()));
         return true;
     });
     if (matched) {
@@ -541,6 +615,8 @@ TDDLStep TDDLParser::MatchChildList(const TTemplateVariable &Variable, TDDLMatch
 {
     const TDDLCandidates &list = ChildCandidates(Variable, T.Action);
     const bool matched = RepeatList(Variable.Separator, [&] {
+        if (ListFailsAtStart(Variable, list, T.Action))
+            return false;
         // Each child starts from the current object.
         QPointer<TSchemaCollectionItem> child = *T.Object;
         return MatchCandidates(list, T.Kind, T.Action, &child) >= 0;
@@ -665,7 +741,11 @@ void TDDLParser::KeepTypeSize(const TDDLMatchState &T)
 QString TDDLParser::ReadTypeName()
 {
     QString type;
-    TDDLSavedState after;
+    // Where the reading goes back to: where it began, or after the words of
+    // the type found last. Saved only when words are passed over from there.
+    TDDLSavedState back;
+    bool save = true;
+    bool passed = false;
     QString words;
     while (FLookAhead.Word) {
         const QString word =
@@ -673,17 +753,22 @@ QString TDDLParser::ReadTypeName()
         words += (words.isEmpty() ? QString() : QStringLiteral(" ")) + word;
         if (!FSQLTypePrefixes.contains(words))
             break;
+        if (save)
+            back = SaveState();
+        save = false;
+        passed = true;
         if (FLookAhead.Special)
             MatchWords({word});
         else
             ReadLookAhead();
         if (const auto found = FSQLTypes.constFind(words); found != FSQLTypes.constEnd()) {
             type = *found;
-            after = SaveState();
+            save = true;
+            passed = false;
         }
     }
-    if (!type.isEmpty())
-        RestoreState(after);
+    if (passed)
+        RestoreState(back);
     return type;
 }
 
@@ -692,10 +777,8 @@ QString TDDLParser::ReadTypeName()
 // is taken as it is written.
 TDDLStep TDDLParser::MatchFieldType(TDDLMatchState &T)
 {
-    const TDDLSavedState start = SaveState();
     QString type = ReadTypeName();
     if (type.isEmpty()) {
-        RestoreState(start);
         if (FLookAhead.Special)
             return TDDLStep::Stop;
         type =

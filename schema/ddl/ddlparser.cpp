@@ -144,7 +144,6 @@ void TDDLParser::CollectKeywords()
         if (statement.key().startsWith(QLatin1String("DATATYPE.")))
             pending.push_back(statement.value());
     QSet<const TFmtExpression *> seen;
-    static const QRegularExpression word(QStringLiteral("[A-Za-z_]+"));
     auto push = [&](const QString &Name) {
         if (const TFmtExpression *statement = FindStatement(Name))
             pending.push_back(statement);
@@ -159,8 +158,7 @@ void TDDLParser::CollectKeywords()
             if (operand.Sub)
                 pending.push_back(operand.Sub.get());
             if (operand.Kind == TFmtOperandKind::Literal) {
-                for (auto match = word.globalMatch(operand.Text); match.hasNext();)
-                    FKeywords.insert(match.next().captured().toUpper());
+                AddKeywords(operand.Text);
                 continue;
             }
             if (operand.Kind != TFmtOperandKind::Variable)
@@ -183,6 +181,25 @@ void TDDLParser::CollectKeywords()
                 break;
             }
         }
+    }
+}
+
+// The runs of ASCII letters and "_" of a literal text.
+void TDDLParser::AddKeywords(const QString &Text)
+{
+    auto isWordChar = [](QChar c) {
+        return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
+    };
+    const qsizetype size = Text.size();
+    for (qsizetype i = 0; i < size;) {
+        if (!isWordChar(Text.at(i))) {
+            ++i;
+            continue;
+        }
+        const qsizetype start = i;
+        while (i < size && isWordChar(Text.at(i)))
+            ++i;
+        FKeywords.Insert(Text.mid(start, i - start).toUpper());
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "schema/ddl/export.h"
 
+#include "schema/ddl/ddlkeywords.h"
 #include "schema/ddl/ddlobjects.h"
 #include "schema/ddl/ddlparser.h"
 #include "schema/model/dbtypes.h"
@@ -20,6 +21,7 @@
 #include <QStringList>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -68,6 +70,19 @@ struct ORVANE_SCHEMA_DDL_EXPORT TDDLFirstLiterals
 {
     std::vector<const TDDLLiteral *> Literals;
     std::vector<const TFmtExpression *> Parts;
+    // The first characters of the literals' first words below 128, one bit
+    // each; whether one of those words begins with another character, and
+    // whether one is a number: a look-ahead that begins with none of them
+    // begins with no literal.
+    quint64 Leads[2] = {0, 0};
+    bool OtherLead = false;
+    bool Number = false;
+    void NoteLeads();
+    bool MayLead(QChar Char) const
+    {
+        const char16_t c = Char.unicode();
+        return c < 128 ? (Leads[c >> 6] >> (c & 63)) & 1 : OtherLead;
+    }
 };
 
 // How one template is to be matched: the kind and action it inherits from
@@ -114,6 +129,12 @@ struct ORVANE_SCHEMA_DDL_EXPORT TDDLSavedState
     std::optional<QString> TypeSize;
 };
 
+// Letters, digits and "_" make words.
+inline bool DDLIsWordChar(QChar Char)
+{
+    return Char.isLetterOrNumber() || Char == u'_';
+}
+
 class ORVANE_SCHEMA_DDL_EXPORT TDDLParser
 {
 public:
@@ -129,6 +150,7 @@ private:
     // --- the run (ddlparser.cpp)
     void PrepareTemplates();
     void CollectKeywords();
+    void AddKeywords(const QString &Text);
     void ParseStatement();
     // Reads up to and past the end of the statement that began at Start;
     // the source text of the statement. An error on the way goes to Error
@@ -161,9 +183,24 @@ private:
     void SkipLineEndsAndComments();
     void ReadLookAhead();
     bool AtEnd() const;
-    bool IsKeyword(const QString &Word) const;
+    // Whether the word is a keyword; Upper receives it in upper case.
+    bool IsKeyword(const QString &Word, QString &Upper) const;
     // Whether the template word matches the look-ahead (see MatchWords).
-    bool StartsWithWord(const QString &Word) const;
+    bool StartsWithWord(const QString &Word) const
+    {
+        const TDDLLookAhead &look = FLookAhead;
+        // A number of the template matches the same number in the script,
+        // which stays a value everywhere else.
+        if (!look.Special)
+            return look.Word && look.Text == Word &&
+                   std::all_of(Word.cbegin(), Word.cend(), [](QChar c) { return c.isDigit(); });
+        // Any other word matches a special look-ahead that begins with it as
+        // a whole word.
+        const qsizetype size = Word.size();
+        return size <= look.Upper.size() &&
+               std::equal(Word.cbegin(), Word.cend(), look.Upper.cbegin()) &&
+               (look.Upper.size() == size || !DDLIsWordChar(look.Upper.at(size)));
+    }
     // Matches template words against the look-ahead, consuming them; the
     // number of words that matched.
     qsizetype MatchWords(const QStringList &Words);
@@ -193,7 +230,6 @@ private:
                         QPointer<TSchemaCollectionItem> *Object, QString *Error = nullptr);
     void Push(const TFmtExpression *Expr);
     void Pop() { FStack.pop_back(); }
-    void ApplyStatementName(const TFmtExpression *Expr, TDDLObjectKind &Kind, TDDLAction &Action);
     struct TStatementKind
     {
         bool HasKind = false;
@@ -201,11 +237,31 @@ private:
         bool HasAction = false;
         TDDLAction Action = TDDLAction::Create;
     };
+    void ApplyStatementName(const TStatementKind &Statement, TDDLObjectKind &Kind,
+                            TDDLAction &Action);
     TStatementKind KindOfStatement(const QString &Name) const;
+    // What matching a template needs of it: the kind and action its name
+    // sets, and the literal text of each operand (null for other operands).
+    struct TTemplateParts
+    {
+        TStatementKind Statement;
+        std::vector<const TDDLLiteral *> Literals;
+    };
+    const TTemplateParts &TemplateParts(const TFmtExpression *Expr);
     const std::optional<TDDLFirstLiterals> &FirstLiterals(const TFmtExpression *Expr,
                                                           TDDLAction Action);
     bool FailsAtStart(const TFmtExpression *Expr, TDDLAction Action);
-    TDDLStep MatchLiteral(const TFmtOperand &Operand, TDDLMatchState &T);
+    // Whether no template that begins so can begin at the look-ahead; Expr
+    // is the template, if it is one.
+    bool FailsAtStart(const TDDLFirstLiterals &First, const TFmtExpression *Expr) const;
+    const std::optional<TDDLFirstLiterals> &ListFirstLiterals(const TTemplateVariable &Variable,
+                                                              const TDDLCandidates &List,
+                                                              TDDLAction Action);
+    // Whether every template of the list (of templates or children) that
+    // the variable names fails at the look-ahead.
+    bool ListFailsAtStart(const TTemplateVariable &Variable, const TDDLCandidates &List,
+                          TDDLAction Action);
+    TDDLStep MatchLiteral(const TDDLLiteral &Literal, TDDLMatchState &T);
     TDDLStep MatchGroup(const TFmtOperand &Operand, TDDLMatchState &T);
     TDDLStep MatchAlternatives(const TFmtOperand &Operand, TDDLMatchState &T);
     TDDLStep MatchVariable(const TTemplateVariable &Variable, TDDLMatchState &T);
@@ -257,7 +313,7 @@ private:
 
     TDDLLookAhead FLookAhead;
     qint64 FStatementStart = 0;
-    QSet<QString> FKeywords;
+    TDDLKeywordSet FKeywords;
     QHash<QString, const TFmtExpression *> FStatements; // by upper-cased name
     TDDLCandidates FImportTemplates;
     // The type patterns named after no SQL type of the profile.
@@ -326,10 +382,12 @@ private:
     TCache<TTemplateVariable, TDDLCandidates> FTemplateLists;
     // By action, then child list.
     TCache<TTemplateVariable, TDDLCandidates> FChildLists[3];
-    TCache<TFmtExpression, TStatementKind> FStatementKinds;
+    TCache<TFmtExpression, TTemplateParts> FTemplateParts;
     // By the action the template is matched with.
     TCache<TFmtExpression, std::optional<TDDLFirstLiterals>> FFirstLiterals[3];
     std::vector<const TFmtExpression *> FFirstLiteralsInProgress;
+    // By the action, then the list of templates or children.
+    TCache<TTemplateVariable, std::optional<TDDLFirstLiterals>> FListFirstLiterals[3];
 
     // The last position turned into a line and column.
     mutable qint64 FPosOffset = 0;

@@ -121,6 +121,34 @@ TEST_F(DDLParser, KeywordsMatchWithoutRegardToCaseAndAcrossLineBreaksAndComments
     EXPECT_TRUE(Errors().isEmpty()) << Errors().join(u'\n').toStdString();
 }
 
+TEST_F(DDLParser, KeywordsOfOnePhraseMayDifferInCase)
+{
+    // The upper case of a word of other letters may be a keyword: the
+    // dotless i of "ınteger" is an I in upper case.
+    struct Case
+    {
+        QString Script;
+        QString Table;
+        bool Required;
+    };
+    const Case cases[] = {
+        {QStringLiteral("CREATE table T1 (A INTEGER NOT null);"), QStringLiteral("T1"), true},
+        {QStringLiteral("Create TABLE T2 (A Integer not NULL);"), QStringLiteral("T2"), true},
+        {QStringLiteral("CREATE TABLE T3 (A \u0131nteger NOT NULL);"), QStringLiteral("T3"), true},
+        {QStringLiteral("CREATE TABLE T4 (A INTEGER);"), QStringLiteral("T4"), false},
+    };
+    TableStatements();
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.Script.toStdString());
+        Parse(test.Script);
+        TFieldDefinition *a = Field(test.Table, QStringLiteral("A"));
+        ASSERT_TRUE(a);
+        EXPECT_EQ(a->GetSQLFieldType(), QStringLiteral("INTEGER"));
+        EXPECT_EQ(a->GetRequired(), test.Required);
+        EXPECT_TRUE(Errors().isEmpty()) << Errors().join(u'\n').toStdString();
+    }
+}
+
 TEST_F(DDLParser, UnknownStatementIsSkippedAndTheNextOneParsed)
 {
     TableStatements();
