@@ -505,7 +505,9 @@ TSchemaCollectionItem *TSchemaItemsCollection::GetItem(int Index) const
 TDatabaseSchema *TSchemaItemsCollection::GetSchema() const
 {
     static TCachedCast<TDatabaseSchema> cast;
-    return cast(GetOwner());
+    if (!FSchema)
+        FSchema = cast(GetOwner());
+    return FSchema;
 }
 
 void TSchemaItemsCollection::Notify(TCollectionItem *Item, TCollectionNotification Action)
@@ -664,7 +666,9 @@ void TSchemaItemsCollection::Sort(const TCompareItemsFunc &Compare)
 TTableDefinition *TTableDefItemsCollection::GetTableDef() const
 {
     static TCachedCast<TTableDefinition> cast;
-    return cast(GetOwner());
+    if (!FTableDef)
+        FTableDef = cast(GetOwner());
+    return FTableDef;
 }
 
 TDatabaseSchema *TTableDefItemsCollection::GetSchema() const
@@ -731,15 +735,23 @@ QString MakeUniqueName(const TCollection *Collection, const TSchemaCollectionIte
 
 QString MakeUniqueName(const QString &Pattern, const std::function<bool(const QString &)> &Taken)
 {
-    // The pattern is cut at its markers once; each candidate puts its number
-    // between the parts. Without a marker the pattern itself comes first,
-    // then the pattern followed by 2, 3 and so on.
-    static const QString marker = QStringLiteral("<N>");
+    // The pattern is cut at its markers ("<N>" in either case) once; each
+    // candidate puts its number between the parts. Without a marker the
+    // pattern itself comes first, then the pattern followed by 2, 3 and so on.
+    const auto isMarker = [&Pattern](qsizetype At) {
+        return Pattern.at(At) == u'<' &&
+               (Pattern.at(At + 1) == u'N' || Pattern.at(At + 1) == u'n') &&
+               Pattern.at(At + 2) == u'>';
+    };
     QStringList parts;
     qsizetype from = 0;
-    for (qsizetype at; (at = Pattern.indexOf(marker, from, Qt::CaseInsensitive)) >= 0;
-         from = at + marker.size())
-        parts.append(Pattern.mid(from, at - from));
+    for (qsizetype at = 0; at + 2 < Pattern.size(); ++at) {
+        if (isMarker(at)) {
+            parts.append(Pattern.mid(from, at - from));
+            from = at + 3;
+            at += 2;
+        }
+    }
     const bool hasMarker = !parts.isEmpty();
     if (!hasMarker && !Taken(Pattern))
         return Pattern;

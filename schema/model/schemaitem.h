@@ -202,6 +202,10 @@ private:
     // then on; smaller collections (most of a schema's) are scanned instead.
     static constexpr int IndexedCount = 32;
     mutable std::unique_ptr<TNameIndex> FNameIndex;
+    // The owner as a schema, once it is found to be one: the owner never
+    // changes, makes its collections when it is already a schema and
+    // deletes them before it stops being one.
+    mutable TDatabaseSchema *FSchema = nullptr;
     const TNameIndex *NameIndex() const;
     void NameStored(TSchemaCollectionItem *Item, const QString &OldName);
 };
@@ -218,6 +222,10 @@ public:
 
 protected:
     void AssignTo(TPersistent *Dest) override;
+
+private:
+    // The owner as a table, once it is found to be one (see FSchema).
+    mutable TTableDefinition *FTableDef = nullptr;
 };
 
 // True when the reference designates a live schema item.
