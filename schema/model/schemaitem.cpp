@@ -17,6 +17,7 @@
 #include "schema/model/tabledefinition.h"
 
 #include <QSet>
+#include <QVarLengthArray>
 #include <algorithm>
 
 namespace {
@@ -510,13 +511,36 @@ TDatabaseSchema *TSchemaItemsCollection::GetSchema() const
     return FSchema;
 }
 
+struct TSchemaItemsCollection::TNameKey
+{
+    QString Name;
+
+    friend bool operator==(const TNameKey &A, const TNameKey &B)
+    {
+        return AnsiSameText(A.Name, B.Name);
+    }
+    // The hash of the case-folded name, which same names share. An ASCII
+    // name, the usual one, is folded on the stack: a key costs no copy.
+    friend size_t qHash(const TNameKey &Key, size_t Seed)
+    {
+        const QString &name = Key.Name;
+        const char16_t *text = reinterpret_cast<const char16_t *>(name.utf16());
+        if (std::any_of(text, text + name.size(), [](char16_t c) { return c >= 0x80; }))
+            return qHash(name.toCaseFolded(), Seed);
+        QVarLengthArray<char16_t, 64> folded(name.size());
+        std::transform(text, text + name.size(), folded.begin(),
+                       [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c | 0x20) : c; });
+        return qHash(QStringView(folded.data(), folded.size()), Seed);
+    }
+};
+
 void TSchemaItemsCollection::Notify(TCollectionItem *Item, TCollectionNotification Action)
 {
     auto *item = static_cast<TSchemaCollectionItem *>(Item);
     if (FNameIndex && Action == TCollectionNotification::cnAdded)
-        FNameIndex->insert(AnsiCaseFolded(item->GetName()), item);
+        FNameIndex->insert(TNameKey{item->GetName()}, item);
     else if (FNameIndex && Action == TCollectionNotification::cnExtracting)
-        FNameIndex->remove(AnsiCaseFolded(item->GetName()), item);
+        FNameIndex->remove(TNameKey{item->GetName()}, item);
     TOwnedCollection::Notify(Item, Action);
 }
 
@@ -524,8 +548,8 @@ void TSchemaItemsCollection::NameStored(TSchemaCollectionItem *Item, const QStri
 {
     if (!FNameIndex)
         return;
-    FNameIndex->remove(AnsiCaseFolded(OldName), Item);
-    FNameIndex->insert(AnsiCaseFolded(Item->GetName()), Item);
+    FNameIndex->remove(TNameKey{OldName}, Item);
+    FNameIndex->insert(TNameKey{Item->GetName()}, Item);
 }
 
 const TSchemaItemsCollection::TNameIndex *TSchemaItemsCollection::NameIndex() const
@@ -535,7 +559,7 @@ const TSchemaItemsCollection::TNameIndex *TSchemaItemsCollection::NameIndex() co
         FNameIndex->reserve(Count());
         for (TCollectionItem *item : ItemList()) {
             auto *schemaItem = static_cast<TSchemaCollectionItem *>(item);
-            FNameIndex->insert(AnsiCaseFolded(schemaItem->GetName()), schemaItem);
+            FNameIndex->insert(TNameKey{schemaItem->GetName()}, schemaItem);
         }
     }
     return FNameIndex.get();
@@ -545,7 +569,7 @@ bool TSchemaItemsCollection::HasOtherNamed(const QString &Name,
                                            const TSchemaCollectionItem *Except) const
 {
     if (const TNameIndex *index = NameIndex()) {
-        const QString key = AnsiCaseFolded(Name);
+        const TNameKey key{Name};
         for (auto it = index->constFind(key); it != index->cend() && it.key() == key; ++it)
             if (it.value() != Except)
                 return true;
@@ -560,7 +584,7 @@ bool TSchemaItemsCollection::HasOtherNamed(const QString &Name,
 TSchemaCollectionItem *TSchemaItemsCollection::Find(const QString &Name) const
 {
     if (const TNameIndex *index = NameIndex()) {
-        const QString key = AnsiCaseFolded(Name);
+        const TNameKey key{Name};
         const auto first = index->constFind(key);
         if (first == index->cend())
             return nullptr;
@@ -581,7 +605,7 @@ QList<TSchemaCollectionItem *> TSchemaItemsCollection::FindAll(const QString &Na
 {
     QList<TSchemaCollectionItem *> found;
     if (const TNameIndex *index = NameIndex()) {
-        const QString key = AnsiCaseFolded(Name);
+        const TNameKey key{Name};
         for (auto it = index->constFind(key); it != index->cend() && it.key() == key; ++it)
             found.append(it.value());
         if (found.size() > 1)
