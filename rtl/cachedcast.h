@@ -1,27 +1,46 @@
-// A cast that keeps its answer for the last class asked about: code that
-// walks a schema asks about objects of the same few classes again and again,
-// and QMetaObject::inherits walks the class chain each time.
+// A cast that keeps its answers for the last few classes asked about: code
+// that walks a schema asks about objects of the same few classes again and
+// again, and QMetaObject::inherits walks the class chain each time. Each
+// answer is one word (the class with the answer in its lowest bit), so one
+// cast may serve every thread: a static one costs no thread-local lookup.
 #pragma once
 
 #include <QMetaObject>
 #include <QObject>
+
+#include <atomic>
+#include <cstdint>
 
 template <class T> class TCachedCast
 {
 public:
     T *operator()(QObject *Object)
     {
-        if (!Object)
-            return nullptr;
-        const QMetaObject *meta = Object->metaObject();
-        if (meta != FClass) {
-            FClass = meta;
-            FIsA = meta->inherits(&T::staticMetaObject);
-        }
-        return FIsA ? static_cast<T *>(Object) : nullptr;
+        return Object && IsA(Object->metaObject()) ? static_cast<T *>(Object) : nullptr;
+    }
+    const T *operator()(const QObject *Object)
+    {
+        return Object && IsA(Object->metaObject()) ? static_cast<const T *>(Object) : nullptr;
     }
 
 private:
-    const QMetaObject *FClass = nullptr;
-    bool FIsA = false;
+    static constexpr int Slots = 4;
+
+    bool IsA(const QMetaObject *Class)
+    {
+        const auto key = reinterpret_cast<std::uintptr_t>(Class);
+        for (const std::atomic<std::uintptr_t> &entry : FEntries) {
+            const std::uintptr_t known = entry.load(std::memory_order_relaxed);
+            if ((known & ~std::uintptr_t(1)) == key)
+                return known & 1;
+        }
+        // The oldest answer makes room.
+        const bool isA = Class->inherits(&T::staticMetaObject);
+        const unsigned slot = FNext.fetch_add(1, std::memory_order_relaxed) % Slots;
+        FEntries[slot].store(key | std::uintptr_t(isA), std::memory_order_relaxed);
+        return isA;
+    }
+
+    std::atomic<std::uintptr_t> FEntries[Slots] = {};
+    std::atomic<unsigned> FNext = 0;
 };

@@ -3,6 +3,8 @@
 #include "rtl/exceptions.h"
 #include "rtl/updateguard.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 TCollectionItem::TCollectionItem(TCollection *Collection)
@@ -77,17 +79,33 @@ TCollectionItem *TCollection::Items(int Index) const
     return FItems.at(Index);
 }
 
+namespace {
+
+// The index of the item class's constructor that takes the collection, looked
+// up once per class: a schema makes collections of the same few classes
+// again and again.
+int ItemConstructor(const QMetaObject *ItemClass)
+{
+    thread_local QHash<const QMetaObject *, int> known;
+    const auto found = known.constFind(ItemClass);
+    if (found != known.cend())
+        return found.value();
+    const QByteArray signature =
+        QByteArray(ItemClass->className()) + QByteArrayLiteral("(TCollection*)");
+    const int index = ItemClass->indexOfConstructor(signature.constData());
+    if (index < 0)
+        throw EInvalidOperation(QStringLiteral("Cannot create an item of class %1")
+                                    .arg(QString::fromLatin1(ItemClass->className())));
+    known.insert(ItemClass, index);
+    return index;
+}
+
+} // namespace
+
 TCollectionItem *TCollection::CreateItem()
 {
-    // The item class's constructor that takes the collection, looked up once.
-    if (FItemConstructor < 0) {
-        const QByteArray signature =
-            QByteArray(FItemClass->className()) + QByteArrayLiteral("(TCollection*)");
-        FItemConstructor = FItemClass->indexOfConstructor(signature.constData());
-        if (FItemConstructor < 0)
-            throw EInvalidOperation(QStringLiteral("Cannot create an item of class %1")
-                                        .arg(QString::fromLatin1(FItemClass->className())));
-    }
+    if (FItemConstructor < 0)
+        FItemConstructor = ItemConstructor(FItemClass);
     QObject *obj = nullptr;
     TCollection *self = this;
     void *args[] = {&obj, &self};

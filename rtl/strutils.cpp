@@ -114,6 +114,29 @@ bool AnsiSameText(QStringView S1, QStringView S2)
     return true;
 }
 
+QString AnsiCaseFolded(const QString &S)
+{
+    const char16_t *text = reinterpret_cast<const char16_t *>(S.utf16());
+    const qsizetype size = S.size();
+    qsizetype firstUpper = size;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = text[i];
+        if (c >= 0x80)
+            return S.toCaseFolded();
+        if (c >= u'A' && c <= u'Z' && firstUpper == size)
+            firstUpper = i;
+    }
+    if (firstUpper == size)
+        return S;
+    QString folded(size, Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(folded.data());
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = text[i];
+        out[i] = c >= u'A' && c <= u'Z' ? char16_t(c | 0x20) : c;
+    }
+    return folded;
+}
+
 QString UpperCase(const QString &S)
 {
     return MapChars(S, AsciiUpper);
@@ -136,7 +159,16 @@ QString AnsiLowerCase(const QString &S)
 
 QString Trim(const QString &S)
 {
-    return TrimRight(TrimLeft(S));
+    qsizetype begin = 0;
+    qsizetype end = S.size();
+    while (begin < end && S[begin] <= u' ')
+        ++begin;
+    while (end > begin && S[end - 1] <= u' ')
+        --end;
+    // Most texts have nothing to trim: they come back shared, without a copy.
+    if (begin == 0 && end == S.size())
+        return S;
+    return S.mid(begin, end - begin);
 }
 
 QString TrimLeft(const QString &S)

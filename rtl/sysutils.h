@@ -160,6 +160,10 @@ ORVANE_RTL_EXPORT bool AnsiSameStr(const QString &S1, const QString &S2);
 // QString::toCaseFolded forms are equal (the key of a collection's name
 // index). ASCII letters are compared here, other characters by Qt.
 ORVANE_RTL_EXPORT bool AnsiSameText(QStringView S1, QStringView S2);
+// The QString::toCaseFolded form of a text (the key AnsiSameText compares
+// by). ASCII texts, most names, are folded here without Qt's tables; one
+// without upper-case letters comes back shared, without a copy.
+ORVANE_RTL_EXPORT QString AnsiCaseFolded(const QString &S);
 
 // Case conversion of the ASCII letters only.
 ORVANE_RTL_EXPORT QString UpperCase(const QString &S);

@@ -207,9 +207,9 @@ bool SideQualifies(TCompareItem *Node, TPersistent *Object)
     if (!Object)
         return false;
     // Scripts ask for the sides of many objects of the same class in a row.
-    thread_local TCachedCast<TSchemaCollectionItem> itemCast;
-    thread_local TCachedCast<TRelationship> relationshipCast;
-    thread_local TCachedCast<TRelation> relationCast;
+    static TCachedCast<TSchemaCollectionItem> itemCast;
+    static TCachedCast<TRelationship> relationshipCast;
+    static TCachedCast<TRelation> relationCast;
     if (auto *item = itemCast(Object)) {
         if (!item->GetProduceSQL() || item->GetExternal())
             return false;

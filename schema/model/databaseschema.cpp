@@ -1,5 +1,6 @@
 #include "schema/model/databaseschema.h"
 
+#include "rtl/cachedcast.h"
 #include "rtl/classregistry.h"
 #include "rtl/exceptions.h"
 #include "rtl/stringlist.h"
@@ -254,9 +255,10 @@ TTableDefinition *TDatabaseSchema::FindTable(const QString &TableName) const
 
 bool TDatabaseSchema::IsTopLevelObject(const TSchemaCollectionItem *Item)
 {
-    return qobject_cast<const TTableDefinition *>(Item) ||
-           qobject_cast<const TViewDefinition *>(Item) ||
-           qobject_cast<const TStoredProcDefinition *>(Item);
+    static TCachedCast<TTableDefinition> tableCast;
+    static TCachedCast<TViewDefinition> viewCast;
+    static TCachedCast<TStoredProcDefinition> procCast;
+    return tableCast(Item) || viewCast(Item) || procCast(Item);
 }
 
 bool TDatabaseSchema::IsTopLevelNameUnique(const TSchemaCollectionItem *Item,

@@ -1,6 +1,7 @@
 // The schema's relationship upkeep: turning relationships read in the older
 // per-table form into ordinary ones, and deriving the detail cardinality from
 // the detail tables' keys.
+#include "rtl/updateguard.h"
 #include "schema/model/databaseschema.h"
 #include "schema/model/relationship.h"
 #include "schema/model/tabledefinition.h"
@@ -51,6 +52,19 @@ void SortByStoredIndex(TRelations *Relations)
 {
     if (Relations->Count() < 2)
         return;
+    // Ends already in their stored order, the usual case, stay where they
+    // are; the collection still hears of the sort.
+    bool inOrder = true;
+    for (int i = 0, last = -1; i < Relations->Count() && inOrder; ++i) {
+        const int stored = Relations->GetItem(i)->GetStoredIndex();
+        const int position = stored >= 0 ? stored : i;
+        inOrder = position >= last;
+        last = position;
+    }
+    if (inOrder) {
+        const TUpdateGuard update(Relations);
+        return;
+    }
     QHash<const TSchemaCollectionItem *, int> present;
     QHash<const TSchemaCollectionItem *, int> position;
     for (int i = 0; i < Relations->Count(); ++i) {

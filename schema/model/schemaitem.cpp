@@ -1,5 +1,6 @@
 #include "schema/model/schemaitem.h"
 
+#include "rtl/cachedcast.h"
 #include "rtl/exceptions.h"
 #include "rtl/filer.h"
 #include "rtl/sysutils.h"
@@ -16,19 +17,10 @@
 #include "schema/model/tabledefinition.h"
 
 #include <QSet>
+#include <QVarLengthArray>
 #include <algorithm>
 
 namespace {
-
-QString TrimBlanksAndControls(const QString &s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b).unicode() <= 32)
-        ++b;
-    while (e > b && s.at(e - 1).unicode() <= 32)
-        --e;
-    return s.mid(b, e - b);
-}
 
 // A text that starts with a single quote is a quoted literal: up to the
 // closing quote, doubled quotes reduced to one. Empty when it yields nothing.
@@ -53,6 +45,26 @@ bool IsStringListProp(const QObject *Instance, const TPropInfo &Info)
 {
     return Info.Kind == TTypeKind::tkClass &&
            qobject_cast<TStrings *>(GetObjectProp(Instance, Info)) != nullptr;
+}
+
+// Whether the item has the name, without regard to case. Most names that
+// differ differ in length or in their last character (numbered names share
+// the rest): those are told apart here, without a call.
+bool IsNamed(const TCollectionItem *Item, const QString &Name)
+{
+    const QString &name = static_cast<const TSchemaCollectionItem *>(Item)->GetName();
+    const qsizetype size = name.size();
+    if (size != Name.size())
+        return false;
+    if (size > 0) {
+        const char16_t a = name.back().unicode();
+        const char16_t b = Name.back().unicode();
+        // Two ASCII characters are the same without regard to case only when
+        // they differ at most in the bit that tells the case of a letter.
+        if ((a | b) < 0x80 && (a | 0x20) != (b | 0x20))
+            return false;
+    }
+    return AnsiSameText(name, Name);
 }
 
 } // namespace
@@ -108,7 +120,7 @@ void TSchemaCollectionItem::SetName(const QString &Value)
     if (Value == FName)
         return;
     const QString oldName = FName;
-    const QString newName = TrimBlanksAndControls(Value);
+    const QString newName = Trim(Value);
     ValidateName(newName);
     SetNameDirect(newName);
     NameChanged(oldName);
@@ -152,7 +164,8 @@ QString TSchemaCollectionItem::GetFullName() const
 
 TSchemaItemsCollection *TSchemaCollectionItem::SchemaCollection() const
 {
-    return qobject_cast<TSchemaItemsCollection *>(Collection());
+    static TCachedCast<TSchemaItemsCollection> cast;
+    return cast(Collection());
 }
 
 TDatabaseSchema *TSchemaCollectionItem::GetSchema() const
@@ -431,7 +444,8 @@ TTableCollectionItem::TTableCollectionItem(TCollection *Collection)
 
 TTableDefinition *TTableCollectionItem::GetTableDef() const
 {
-    auto *collection = qobject_cast<TTableDefItemsCollection *>(Collection());
+    static TCachedCast<TTableDefItemsCollection> cast;
+    auto *collection = cast(Collection());
     return collection ? collection->GetTableDef() : nullptr;
 }
 
@@ -467,10 +481,10 @@ QString TTableCollectionItem::SchemaUniqueName(const QString &BaseName, const QS
               static_cast<TSchemaItemsCollection *>(table->GetConstraints())})
             for (int i = 0; i < items->Count(); ++i)
                 if (items->GetItem(i) != this)
-                    taken.insert(items->GetItem(i)->GetName().toCaseFolded());
+                    taken.insert(AnsiCaseFolded(items->GetItem(i)->GetName()));
     }
     return MakeUniqueName(pattern, [&taken](const QString &Candidate) {
-        return taken.contains(Candidate.toCaseFolded());
+        return taken.contains(AnsiCaseFolded(Candidate));
     });
 }
 
@@ -491,16 +505,42 @@ TSchemaCollectionItem *TSchemaItemsCollection::GetItem(int Index) const
 
 TDatabaseSchema *TSchemaItemsCollection::GetSchema() const
 {
-    return qobject_cast<TDatabaseSchema *>(GetOwner());
+    static TCachedCast<TDatabaseSchema> cast;
+    if (!FSchema)
+        FSchema = cast(GetOwner());
+    return FSchema;
 }
+
+struct TSchemaItemsCollection::TNameKey
+{
+    QString Name;
+
+    friend bool operator==(const TNameKey &A, const TNameKey &B)
+    {
+        return AnsiSameText(A.Name, B.Name);
+    }
+    // The hash of the case-folded name, which same names share. An ASCII
+    // name, the usual one, is folded on the stack: a key costs no copy.
+    friend size_t qHash(const TNameKey &Key, size_t Seed)
+    {
+        const QString &name = Key.Name;
+        const char16_t *text = reinterpret_cast<const char16_t *>(name.utf16());
+        if (std::any_of(text, text + name.size(), [](char16_t c) { return c >= 0x80; }))
+            return qHash(name.toCaseFolded(), Seed);
+        QVarLengthArray<char16_t, 64> folded(name.size());
+        std::transform(text, text + name.size(), folded.begin(),
+                       [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c | 0x20) : c; });
+        return qHash(QStringView(folded.data(), folded.size()), Seed);
+    }
+};
 
 void TSchemaItemsCollection::Notify(TCollectionItem *Item, TCollectionNotification Action)
 {
     auto *item = static_cast<TSchemaCollectionItem *>(Item);
     if (FNameIndex && Action == TCollectionNotification::cnAdded)
-        FNameIndex->insert(item->GetName().toCaseFolded(), item);
+        FNameIndex->insert(TNameKey{item->GetName()}, item);
     else if (FNameIndex && Action == TCollectionNotification::cnExtracting)
-        FNameIndex->remove(item->GetName().toCaseFolded(), item);
+        FNameIndex->remove(TNameKey{item->GetName()}, item);
     TOwnedCollection::Notify(Item, Action);
 }
 
@@ -508,8 +548,8 @@ void TSchemaItemsCollection::NameStored(TSchemaCollectionItem *Item, const QStri
 {
     if (!FNameIndex)
         return;
-    FNameIndex->remove(OldName.toCaseFolded(), Item);
-    FNameIndex->insert(Item->GetName().toCaseFolded(), Item);
+    FNameIndex->remove(TNameKey{OldName}, Item);
+    FNameIndex->insert(TNameKey{Item->GetName()}, Item);
 }
 
 const TSchemaItemsCollection::TNameIndex *TSchemaItemsCollection::NameIndex() const
@@ -519,7 +559,7 @@ const TSchemaItemsCollection::TNameIndex *TSchemaItemsCollection::NameIndex() co
         FNameIndex->reserve(Count());
         for (TCollectionItem *item : ItemList()) {
             auto *schemaItem = static_cast<TSchemaCollectionItem *>(item);
-            FNameIndex->insert(schemaItem->GetName().toCaseFolded(), schemaItem);
+            FNameIndex->insert(TNameKey{schemaItem->GetName()}, schemaItem);
         }
     }
     return FNameIndex.get();
@@ -529,15 +569,14 @@ bool TSchemaItemsCollection::HasOtherNamed(const QString &Name,
                                            const TSchemaCollectionItem *Except) const
 {
     if (const TNameIndex *index = NameIndex()) {
-        const QString key = Name.toCaseFolded();
+        const TNameKey key{Name};
         for (auto it = index->constFind(key); it != index->cend() && it.key() == key; ++it)
             if (it.value() != Except)
                 return true;
         return false;
     }
     for (TCollectionItem *item : ItemList())
-        if (item != Except &&
-            AnsiSameText(static_cast<TSchemaCollectionItem *>(item)->GetName(), Name))
+        if (item != Except && IsNamed(item, Name))
             return true;
     return false;
 }
@@ -545,7 +584,7 @@ bool TSchemaItemsCollection::HasOtherNamed(const QString &Name,
 TSchemaCollectionItem *TSchemaItemsCollection::Find(const QString &Name) const
 {
     if (const TNameIndex *index = NameIndex()) {
-        const QString key = Name.toCaseFolded();
+        const TNameKey key{Name};
         const auto first = index->constFind(key);
         if (first == index->cend())
             return nullptr;
@@ -557,7 +596,7 @@ TSchemaCollectionItem *TSchemaItemsCollection::Find(const QString &Name) const
     // Several items share the name (or the collection is small): the first
     // in collection order wins.
     for (TCollectionItem *item : ItemList())
-        if (AnsiSameText(static_cast<TSchemaCollectionItem *>(item)->GetName(), Name))
+        if (IsNamed(item, Name))
             return static_cast<TSchemaCollectionItem *>(item);
     return nullptr;
 }
@@ -566,7 +605,7 @@ QList<TSchemaCollectionItem *> TSchemaItemsCollection::FindAll(const QString &Na
 {
     QList<TSchemaCollectionItem *> found;
     if (const TNameIndex *index = NameIndex()) {
-        const QString key = Name.toCaseFolded();
+        const TNameKey key{Name};
         for (auto it = index->constFind(key); it != index->cend() && it.key() == key; ++it)
             found.append(it.value());
         if (found.size() > 1)
@@ -577,7 +616,7 @@ QList<TSchemaCollectionItem *> TSchemaItemsCollection::FindAll(const QString &Na
         return found;
     }
     for (TCollectionItem *item : ItemList())
-        if (AnsiSameText(static_cast<TSchemaCollectionItem *>(item)->GetName(), Name))
+        if (IsNamed(item, Name))
             found.append(static_cast<TSchemaCollectionItem *>(item));
     return found;
 }
@@ -600,8 +639,8 @@ TSchemaCollectionItem *TSchemaItemsCollection::FindByID(int ID) const
 
 QString TSchemaItemsCollection::MatchKey(TSchemaCollectionItem *Item, bool MatchByName)
 {
-    const QString kind = Item->GetSchemaClassName().toCaseFolded() + QChar(0);
-    return MatchByName ? kind + Item->GetName().toCaseFolded()
+    const QString kind = AnsiCaseFolded(Item->GetSchemaClassName()) + QChar(0);
+    return MatchByName ? kind + AnsiCaseFolded(Item->GetName())
                        : kind + QString::number(Item->GetItemID());
 }
 
@@ -650,7 +689,10 @@ void TSchemaItemsCollection::Sort(const TCompareItemsFunc &Compare)
 
 TTableDefinition *TTableDefItemsCollection::GetTableDef() const
 {
-    return qobject_cast<TTableDefinition *>(GetOwner());
+    static TCachedCast<TTableDefinition> cast;
+    if (!FTableDef)
+        FTableDef = cast(GetOwner());
+    return FTableDef;
 }
 
 TDatabaseSchema *TTableDefItemsCollection::GetSchema() const
@@ -699,7 +741,11 @@ bool IsPropValueUnique(TSchemaCollectionItem *Item, const QString &Value, const 
 QString MakeUniqueName(const TCollection *Collection, const TSchemaCollectionItem *Item,
                        const QString &Pattern)
 {
-    return MakeUniqueName(Pattern, [Collection, Item](const QString &Candidate) {
+    // A collection of schema items answers through its name index.
+    const auto *items = qobject_cast<const TSchemaItemsCollection *>(Collection);
+    return MakeUniqueName(Pattern, [Collection, items, Item](const QString &Candidate) {
+        if (items)
+            return items->HasOtherNamed(Candidate, Item);
         if (!Collection)
             return false;
         for (TCollectionItem *other : Collection->ItemList()) {
@@ -713,13 +759,31 @@ QString MakeUniqueName(const TCollection *Collection, const TSchemaCollectionIte
 
 QString MakeUniqueName(const QString &Pattern, const std::function<bool(const QString &)> &Taken)
 {
-    static const QString marker = QStringLiteral("<N>");
-    const bool hasMarker = Pattern.contains(marker, Qt::CaseInsensitive);
-    const QString tmpl = hasMarker ? Pattern : Pattern + marker;
-    for (int n = 1;; ++n) {
-        QString candidate = tmpl;
-        candidate.replace(marker, (!hasMarker && n == 1) ? QString() : QString::number(n),
-                          Qt::CaseInsensitive);
+    // The pattern is cut at its markers ("<N>" in either case) once; each
+    // candidate puts its number between the parts. Without a marker the
+    // pattern itself comes first, then the pattern followed by 2, 3 and so on.
+    const auto isMarker = [&Pattern](qsizetype At) {
+        return Pattern.at(At) == u'<' &&
+               (Pattern.at(At + 1) == u'N' || Pattern.at(At + 1) == u'n') &&
+               Pattern.at(At + 2) == u'>';
+    };
+    QStringList parts;
+    qsizetype from = 0;
+    for (qsizetype at = 0; at + 2 < Pattern.size(); ++at) {
+        if (isMarker(at)) {
+            parts.append(Pattern.mid(from, at - from));
+            from = at + 3;
+            at += 2;
+        }
+    }
+    const bool hasMarker = !parts.isEmpty();
+    if (!hasMarker && !Taken(Pattern))
+        return Pattern;
+    parts.append(Pattern.mid(from));
+    if (!hasMarker)
+        parts.append(QString());
+    for (int n = hasMarker ? 1 : 2;; ++n) {
+        QString candidate = parts.join(QString::number(n));
         if (!Taken(candidate))
             return candidate;
     }

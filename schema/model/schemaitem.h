@@ -195,13 +195,21 @@ protected:
 
 private:
     friend class TSchemaCollectionItem;
-    using TNameIndex = QMultiHash<QString, TSchemaCollectionItem *>;
-    // Items by case-folded name, so that finding a name and checking that a
-    // name is free do not scan a large collection. Made when a collection of
-    // IndexedCount items or more is first searched, and kept up to date from
-    // then on; smaller collections (most of a schema's) are scanned instead.
+    // A name as a key of the name index: keys are the same when the names
+    // are without regard to case (AnsiSameText).
+    struct TNameKey;
+    using TNameIndex = QMultiHash<TNameKey, TSchemaCollectionItem *>;
+    // Items by name without regard to case, so that finding a name and
+    // checking that a name is free do not scan a large collection. Made when
+    // a collection of IndexedCount items or more is first searched, and kept
+    // up to date from then on; smaller collections (most of a schema's) are
+    // scanned instead.
     static constexpr int IndexedCount = 32;
     mutable std::unique_ptr<TNameIndex> FNameIndex;
+    // The owner as a schema, once it is found to be one: the owner never
+    // changes, makes its collections when it is already a schema and
+    // deletes them before it stops being one.
+    mutable TDatabaseSchema *FSchema = nullptr;
     const TNameIndex *NameIndex() const;
     void NameStored(TSchemaCollectionItem *Item, const QString &OldName);
 };
@@ -218,6 +226,10 @@ public:
 
 protected:
     void AssignTo(TPersistent *Dest) override;
+
+private:
+    // The owner as a table, once it is found to be one (see FSchema).
+    mutable TTableDefinition *FTableDef = nullptr;
 };
 
 // True when the reference designates a live schema item.

@@ -9,6 +9,8 @@
 #include "schema/model/relationship.h"
 #include "schema/model/triggerdefinition.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString SObjectTypeMustBeUnique = QStringLiteral("Object type must be unique: %1");
@@ -183,21 +185,49 @@ bool TTableDefinition::HasIndexForFields(const QString &Fields, bool CaseInsensi
     return FIndexDefs->GetIndexForFields(Fields, CaseInsensitive) != nullptr;
 }
 
+namespace {
+
+// Whether List (the upper-case field list between semicolons) has the text
+// ";" + Name.toUpper() + ";". An ASCII name, the usual one, is compared in
+// place, without making its upper-case copy.
+bool ListHasField(const QString &List, const QString &Name)
+{
+    const char16_t *name = reinterpret_cast<const char16_t *>(Name.utf16());
+    const qsizetype size = Name.size();
+    if (std::any_of(name, name + size, [](char16_t c) { return c >= 0x80; }))
+        return List.contains(QLatin1Char(';') + Name.toUpper() + QLatin1Char(';'));
+    const char16_t *list = reinterpret_cast<const char16_t *>(List.utf16());
+    for (qsizetype at = 0; at + size + 1 < List.size(); ++at) {
+        if (list[at] != u';' || list[at + size + 1] != u';')
+            continue;
+        qsizetype i = 0;
+        while (i < size &&
+               list[at + 1 + i] == (name[i] >= u'a' && name[i] <= u'z' ? name[i] - 0x20 : name[i]))
+            ++i;
+        if (i == size)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 bool TTableDefinition::IsUniqueKey(const QString &Fields, bool CaseInsensitive) const
 {
     const QString list = QLatin1Char(';') + Fields.toUpper() + QLatin1Char(';');
     for (int i = 0; i < FIndexDefs->Count(); ++i) {
         TIndexDefinition *index = FIndexDefs->GetItem(i);
         const TIndexOptions options = index->GetOptions();
-        if (!options.testAnyFlags(ixUnique | ixPrimary) ||
-            (CaseInsensitive && !options.testFlag(ixCaseInsensitive)) ||
-            index->GetFields().isEmpty())
-            continue;
         TIndexFields *fields = index->GetIndexFields();
+        // An index whose field list is empty: no field, or one without a name.
+        const bool noFields = fields->Count() == 0 ||
+                              (fields->Count() == 1 && fields->GetItem(0)->GetName().isEmpty());
+        if (!options.testAnyFlags(ixUnique | ixPrimary) ||
+            (CaseInsensitive && !options.testFlag(ixCaseInsensitive)) || noFields)
+            continue;
         bool covered = true;
         for (int f = 0; f < fields->Count() && covered; ++f)
-            covered = list.contains(QLatin1Char(';') + fields->GetItem(f)->GetName().toUpper() +
-                                    QLatin1Char(';'));
+            covered = ListHasField(list, fields->GetItem(f)->GetName());
         if (covered)
             return true;
     }

@@ -216,6 +216,8 @@ TEST(SysUtilsText, AnsiSameTextFoldsOneCharacterAtATime)
         EXPECT_EQ(AnsiSameText(a, b), c.Same) << c.A << " / " << c.B;
         EXPECT_EQ(AnsiSameText(b, a), c.Same) << c.B << " / " << c.A;
         EXPECT_EQ(a.toCaseFolded() == b.toCaseFolded(), c.Same) << c.A << " / " << c.B;
+        EXPECT_EQ(AnsiCaseFolded(a), a.toCaseFolded()) << c.A;
+        EXPECT_EQ(AnsiCaseFolded(b), b.toCaseFolded()) << c.B;
     }
 }
 

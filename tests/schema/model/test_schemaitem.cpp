@@ -138,6 +138,27 @@ TEST(SchemaItem, PropNamesAreStoredPropertiesThenCustomOnes)
     EXPECT_EQ(got.count(QStringLiteral("zeta")), 1);
 }
 
+// Every marker takes the number, whatever its case; without a marker the
+// pattern comes first, then the pattern followed by 2, 3 and so on.
+TEST(SchemaItem, UniqueNamePatterns)
+{
+    const QStringList taken = {QStringLiteral("a1-1"), QStringLiteral("a2-2"), QStringLiteral("x<"),
+                               QStringLiteral("x<2"),  QStringLiteral("1"),    QStringLiteral("")};
+    const auto isTaken = [&taken](const QString &Name) { return taken.contains(Name); };
+    const struct
+    {
+        const char *Pattern, *Expected;
+    } cases[] = {
+        {"a<N>-<n>", "a3-3"}, {"b<N>", "b1"}, {"x<", "x<3"},    {"y", "y"},
+        {"<N>", "2"},         {"", "2"},      {"<N><N>", "11"}, {"<n", "<n"},
+        {"z<N>>", "z1>"},     {"<<N>", "<1"}, {"<N", "<N"},     {"N>", "N>"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(MakeUniqueName(QString::fromUtf8(c.Pattern), isTaken),
+                  QString::fromUtf8(c.Expected))
+            << c.Pattern;
+}
+
 TEST(SchemaItem, UniqueNames)
 {
     TDatabaseSchema schema;
@@ -149,6 +170,11 @@ TEST(SchemaItem, UniqueNames)
     seqs->Add()->SetName(QStringLiteral("P2"));
     EXPECT_EQ(MakeUniqueName(seqs, nullptr, QStringLiteral("p")), QStringLiteral("p3"));
     EXPECT_EQ(MakeUniqueName(seqs, nullptr, QStringLiteral("A<n>B<N>")), QStringLiteral("A1B1"));
+    // Large collections answer through their name index: the same names.
+    for (int i = 0; i < 40; ++i)
+        seqs->Add()->SetName(QStringLiteral("S%1").arg(i));
+    EXPECT_EQ(MakeUniqueName(seqs, nullptr, QStringLiteral("s<N>")), QStringLiteral("s40"));
+    EXPECT_EQ(MakeUniqueName(seqs, nullptr, QStringLiteral("p")), QStringLiteral("p3"));
 
     TSequence *unnamed = seqs->Add();
     EXPECT_EQ(unnamed->GetUniqueName(QString()), QStringLiteral("Sequence"));

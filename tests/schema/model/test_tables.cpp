@@ -667,14 +667,25 @@ TEST(TableDefinition, UniqueKeysCoverIndexesWhollyInTheList)
         bool CaseInsensitive;
         bool Expected;
     } cases[] = {
-        {"B;A", false, true}, {"a;x;b", false, true}, {"A", false, false},
-        {"C", false, false},  {"B;A", true, false},   {"", false, false},
+        {"B;A", false, true},
+        {"a;x;b", false, true},
+        {"A", false, false},
+        {"C", false, false},
+        {"B;A", true, false},
+        {"", false, false},
+        // Whole items only: no part of a name, no blank around it.
+        {"AB;B", false, false},
+        {"A ;B", false, false},
+        {";b;;a;", false, true},
     };
     for (const auto &c : cases)
         EXPECT_EQ(table->IsUniqueKey(QLatin1String(c.Fields), c.CaseInsensitive), c.Expected)
             << c.Fields;
     AddIndex(table, QStringLiteral("UQ_C"), QStringLiteral("C"), ixUnique | ixCaseInsensitive);
     EXPECT_TRUE(table->IsUniqueKey(QStringLiteral("c"), true));
+    AddIndex(table, QStringLiteral("UQ_U"), QStringLiteral("\u00dcber"), ixUnique);
+    EXPECT_TRUE(table->IsUniqueKey(QStringLiteral("x;\u00fcBER"), false));
+    EXPECT_FALSE(table->IsUniqueKey(QStringLiteral("Uber"), false));
     EXPECT_TRUE(table->HasIndexForFields(QStringLiteral("A"), false));
     EXPECT_FALSE(table->HasIndexForFields(QStringLiteral("A"), true));
 }
