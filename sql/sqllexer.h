@@ -156,6 +156,14 @@ private:
     void AppendAndRead();
     void NewLineInside();
 
+    // Reads the common token that begins at the current character or after
+    // the blanks before it (a plain word, a quoted token on one line or a
+    // single character, all in the buffer of 1 byte characters) straight
+    // from the buffer, with the bookkeeping done once; tkNone leaves
+    // everything as it was.
+    int ReadPlainToken();
+    // Reads any token from the current character.
+    int ReadToken();
     int ReadTokenBody();
     int ReadSingleChar();
     bool ReadComment();
@@ -179,6 +187,9 @@ private:
     // the closing tag and returns true.
     bool ReadDollarQuoted();
     int ClassifyWord();
+    // The kind of a word read whole, unless a literal prefix makes it a
+    // string: the delimiter, a string when it begins with "#", or a word.
+    int WordKind(const QString &Word) const;
     void ReadDottedParts();
 
     bool IsCommentStart(int Char) const;
@@ -224,8 +235,16 @@ private:
     // What each unit below 256 is to the lexer: cfPlainWord for the ASCII
     // characters that go on any word part (word characters that start no
     // comment and are neither "." nor the delimiter character), cfCommentStart
-    // for the first units of comment openers.
-    enum : quint8 { cfPlainWord = 1, cfCommentStart = 2 };
+    // for the first units of comment openers, cfLineBlank for the blanks
+    // that end no line, cfQuote for the characters that open a quoted token
+    // and cfSingleChar for those that stand as tokens of their own.
+    enum : quint8 {
+        cfPlainWord = 1,
+        cfCommentStart = 2,
+        cfLineBlank = 4,
+        cfQuote = 8,
+        cfSingleChar = 16
+    };
     std::array<quint8, 256> FCharFlags{};
     // Token texts of up to 16 ASCII bytes taken from the buffer lately, by a
     // hash of their bytes, with the bytes packed to compare them quickly.
