@@ -169,11 +169,18 @@ void TSQLLexer::SetDelimiter(const QString &Value)
     if (Value == FDelimiter)
         return;
     FDelimiter = Value;
+    FSettings = -1;
     FDelimiterChar = -1;
     const Units encoded = ToUnits(Value);
     if (!encoded.empty() && !IsAsciiLetterOrDigit(encoded.front()) && IsWordChar(encoded.front()))
         FDelimiterChar = encoded.front();
     UpdateCharFlags();
+}
+
+void TSQLLexer::SetSetTermPhrase(const QString &Value)
+{
+    FSetTermPhrase = Value;
+    FSettings = -1;
 }
 
 void TSQLLexer::UpdateCharFlags()
@@ -910,8 +917,12 @@ QString TSQLLexer::GetText(qint64 From, qint64 To)
 
 TSQLLexerState TSQLLexer::SaveState() const
 {
-    return {GetPosition(), FTokenStart,  FDelimiter,      FSetTermPhrase, FLine,
-            FColumn,       FCurrentChar, FCurrentCharPos, FTokenText,     FTokenKind};
+    if (FSettings < 0) {
+        FSettingsRecords.push_back({FDelimiter, FSetTermPhrase});
+        FSettings = int(FSettingsRecords.size()) - 1;
+    }
+    return {GetPosition(), FTokenStart,     FSettings,  FLine,     FColumn,
+            FCurrentChar,  FCurrentCharPos, FTokenText, FTokenKind};
 }
 
 void TSQLLexer::RestoreState(const TSQLLexerState &State)
@@ -927,8 +938,13 @@ void TSQLLexer::RestoreState(const TSQLLexerState &State)
         FillBuffer();
     }
     FTokenStart = State.TokenStart;
-    SetDelimiter(State.Delimiter);
-    FSetTermPhrase = State.SetTermPhrase;
+    if (State.Settings != FSettings || State.Settings < 0) {
+        const bool recorded = State.Settings >= 0 && State.Settings < int(FSettingsRecords.size());
+        const Settings settings = recorded ? FSettingsRecords[size_t(State.Settings)] : Settings();
+        SetDelimiter(settings.Delimiter);
+        FSetTermPhrase = settings.SetTermPhrase;
+        FSettings = recorded ? State.Settings : -1;
+    }
     FLine = State.Line;
     FColumn = State.Column;
     FCurrentChar = State.CurrentChar;

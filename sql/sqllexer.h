@@ -28,8 +28,7 @@ struct ORVANE_SQL_EXPORT TSQLLexerState
 {
     qint64 Position = 0; // stream character position of the next character to read
     qint64 TokenStart = 0;
-    QString Delimiter;
-    QString SetTermPhrase;
+    int Settings = -1; // the lexer's record of delimiter and phrase; -1: both empty
     int Line = 1;
     int Column = 1;
     int CurrentChar = -1;
@@ -89,7 +88,7 @@ public:
     const QStringList &LiteralPrefixes() const { return FLiteralPrefixes; }
     // Words that, at the start of a statement, are followed by a new
     // delimiter, as "SET TERM" in "SET TERM ^ ;". Empty: none.
-    void SetSetTermPhrase(const QString &Value) { FSetTermPhrase = Value; }
+    void SetSetTermPhrase(const QString &Value);
     const QString &SetTermPhrase() const { return FSetTermPhrase; }
     // Whether a word that begins with a dollar tag ("$$" or "$name$") starts a
     // string that runs to the same tag, as PostgreSQL quotes function bodies.
@@ -227,6 +226,17 @@ private:
     QString FDelimiter = DefaultDelimiter;
     int FDelimiterChar = -1;
     QString FSetTermPhrase;
+    // Delimiter and phrase as saved states hold them: a record is added when
+    // a state is saved after a change, so that a state is saved and restored
+    // without copying texts. FSettings is the record of the present values
+    // (-1: changed since the last record).
+    struct Settings
+    {
+        QString Delimiter;
+        QString SetTermPhrase;
+    };
+    mutable std::vector<Settings> FSettingsRecords;
+    mutable int FSettings = -1;
     bool FDollarQuoting = false;
     QString FCommentChars;
     std::vector<CommentMarker> FMarkers;
