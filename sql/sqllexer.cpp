@@ -396,10 +396,10 @@ int TSQLLexer::NextToken()
         ++FLine;
         FColumn = 1;
     }
-    // The current character is in the buffer unless a restored state or a
-    // line end left it behind.
-    if (FCharSize == 1 && FCurrentChar >= 0 && FCurrentChar != CR && FBufferIndex > 0 &&
-        FCurrentCharPos == FBufferStart + FBufferIndex - 1) {
+    // The current character is in the buffer unless a restored state, a
+    // line end or the end of input left it behind (a lone CR reads as no
+    // plain token).
+    if (FCharSize == 1 && FBufferIndex > 0 && FCurrentCharPos == FBufferStart + FBufferIndex - 1) {
         const int kind = ReadPlainToken();
         if (kind != tkNone)
             return FTokenKind = kind;
@@ -915,14 +915,10 @@ QString TSQLLexer::GetText(qint64 From, qint64 To)
     return DecodeBytes(bytes);
 }
 
-TSQLLexerState TSQLLexer::SaveState() const
+void TSQLLexer::RecordSettings() const
 {
-    if (FSettings < 0) {
-        FSettingsRecords.push_back({FDelimiter, FSetTermPhrase});
-        FSettings = int(FSettingsRecords.size()) - 1;
-    }
-    return {GetPosition(), FTokenStart,     FSettings,  FLine,     FColumn,
-            FCurrentChar,  FCurrentCharPos, FTokenText, FTokenKind};
+    FSettingsRecords.push_back({FDelimiter, FSetTermPhrase});
+    FSettings = int(FSettingsRecords.size()) - 1;
 }
 
 void TSQLLexer::RestoreState(const TSQLLexerState &State)

@@ -121,7 +121,13 @@ public:
     QString GetText(qint64 From, qint64 To);
     // Character position of the next character to read.
     qint64 GetPosition() const { return FBufferStart + FBufferIndex; }
-    TSQLLexerState SaveState() const;
+    TSQLLexerState SaveState() const
+    {
+        if (FSettings < 0)
+            RecordSettings();
+        return {GetPosition(), FTokenStart,     FSettings,  FLine,     FColumn,
+                FCurrentChar,  FCurrentCharPos, FTokenText, FTokenKind};
+    }
     void RestoreState(const TSQLLexerState &State);
 
     TSQLDirectiveEvent OnDirective;
@@ -135,6 +141,8 @@ private:
         Units Closer; // empty: the comment ends with the line
     };
 
+    // Adds a record of the present delimiter and phrase for saved states.
+    void RecordSettings() const;
     void FillBuffer();
     int UnitAt(qint64 Index) const;
     // The buffer index where the run of units from the next one to read that
