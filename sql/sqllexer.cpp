@@ -48,15 +48,16 @@ bool EndsDottedName(int Char)
 
 // The text of a single character token; those of ASCII characters are made
 // once.
+const std::array<QString, 128> CharTexts = [] {
+    std::array<QString, 128> result;
+    for (int c = 0; c < 128; ++c)
+        result[size_t(c)] = QString(QChar(c));
+    return result;
+}();
+
 QString CharText(int Char)
 {
-    static const std::array<QString, 128> texts = [] {
-        std::array<QString, 128> result;
-        for (int c = 0; c < 128; ++c)
-            result[size_t(c)] = QString(QChar(c));
-        return result;
-    }();
-    return Char >= 0 && Char < 128 ? texts[size_t(Char)] : QString(QChar(Char));
+    return Char >= 0 && Char < 128 ? CharTexts[size_t(Char)] : QString(QChar(Char));
 }
 
 // One part of a directive item: a quoted text up to the next double quote
@@ -168,11 +169,18 @@ void TSQLLexer::SetDelimiter(const QString &Value)
     if (Value == FDelimiter)
         return;
     FDelimiter = Value;
+    FSettings = -1;
     FDelimiterChar = -1;
     const Units encoded = ToUnits(Value);
     if (!encoded.empty() && !IsAsciiLetterOrDigit(encoded.front()) && IsWordChar(encoded.front()))
         FDelimiterChar = encoded.front();
     UpdateCharFlags();
+}
+
+void TSQLLexer::SetSetTermPhrase(const QString &Value)
+{
+    FSetTermPhrase = Value;
+    FSettings = -1;
 }
 
 void TSQLLexer::UpdateCharFlags()
@@ -181,7 +189,13 @@ void TSQLLexer::UpdateCharFlags()
         const bool commentStart = FCommentStarts.find(char16_t(c)) != Units::npos;
         const bool plainWord =
             c < 128 && IsWordChar(c) && !commentStart && c != '.' && c != FDelimiterChar;
-        FCharFlags[size_t(c)] = (commentStart ? cfCommentStart : 0) | (plainWord ? cfPlainWord : 0);
+        const bool lineBlank = IsBlank(c) && c != CR && c != LF;
+        const bool quote = c == '"' || c == '`' || c == '[' || c == '\'';
+        // "," and ";" stand alone even where a comment opener begins with them.
+        const bool singleChar = c == ',' || c == ';' || (IsSingleChar(c) && !commentStart);
+        FCharFlags[size_t(c)] = (commentStart ? cfCommentStart : 0) |
+                                (plainWord ? cfPlainWord : 0) | (lineBlank ? cfLineBlank : 0) |
+                                (quote ? cfQuote : 0) | (singleChar ? cfSingleChar : 0);
     }
 }
 
@@ -204,6 +218,9 @@ void TSQLLexer::FillBuffer()
         FData = reinterpret_cast<const uchar *>(FRaw.constData());
     }
     FBufferLength = std::max<qint64>(FStream->read(FRaw.data(), FRaw.size()), 0) / FCharSize;
+    // A zero byte after the characters read ends every run of word or quoted
+    // characters, so ReadPlainToken scans without watching the end.
+    FRaw.data()[FBufferLength * FCharSize] = 0;
 }
 
 inline int TSQLLexer::UnitAt(qint64 Index) const
@@ -317,12 +334,81 @@ bool TSQLLexer::IsCommentStart(int Char) const
     return FCommentStarts.find(char16_t(Char)) != Units::npos;
 }
 
+inline int TSQLLexer::ReadPlainToken()
+{
+    const uchar *const current = FData + FBufferIndex - 1;
+    const uchar *const end = FData + FBufferLength;
+    const uchar *first = current;
+    while (FCharFlags[*first] & cfLineBlank) {
+        if (++first == end)
+            return tkNone;
+    }
+    const int c = *first;
+    const quint8 flags = FCharFlags[size_t(c)];
+    const uchar *last = first + 1; // one past the token
+    int kind;
+    if (flags & cfQuote) {
+        const int closer = c == '[' ? ']' : c;
+        while (*last != closer && *last >= ' ' && *last < 128)
+            ++last;
+        // A doubled closer or a "." after the token takes the general reading.
+        if (last + 1 >= end || *last != closer || last[1] == closer || last[1] == '.')
+            return tkNone;
+        ++last;
+        kind = c == '\'' ? tkString : tkName;
+    } else if (flags & cfPlainWord) {
+        if (c == '$' && FDollarQuoting)
+            return tkNone;
+        while (FCharFlags[*last] & cfPlainWord)
+            ++last;
+        // What could go on with the word takes the general reading.
+        if (last >= end || *last >= 128 || *last == '.' || *last == '\'')
+            return tkNone;
+        kind = tkWord;
+    } else if ((flags & cfSingleChar) && last < end) {
+        kind = FDelimiter.size() == 1 && FDelimiter.at(0).unicode() == c ? tkDelimiter : c;
+    } else {
+        return tkNone;
+    }
+    FTokenStart = FBufferStart + (first - FData);
+    if (kind == tkWord) {
+        FTokenText = SharedText(first, last - first);
+        kind = WordKind(FTokenText);
+        if (kind == tkDelimiter)
+            FTokenText = FDelimiter;
+    } else if (kind == tkDelimiter) {
+        FTokenText = FDelimiter;
+    } else if (kind > tkDelimiter) {
+        FTokenText = CharText(kind);
+    } else {
+        FTokenText = SharedText(first, last - first);
+    }
+    // The character after the token becomes the current one.
+    FColumn += int(last - current) - 1;
+    FBufferIndex = last - FData;
+    ReadChar();
+    return kind;
+}
+
 int TSQLLexer::NextToken()
 {
     if (FTokenKind == tkEndOfLine) {
         ++FLine;
         FColumn = 1;
     }
+    // The current character is in the buffer unless a restored state, a
+    // line end or the end of input left it behind (a lone CR reads as no
+    // plain token).
+    if (FCharSize == 1 && FBufferIndex > 0 && FCurrentCharPos == FBufferStart + FBufferIndex - 1) {
+        const int kind = ReadPlainToken();
+        if (kind != tkNone)
+            return FTokenKind = kind;
+    }
+    return ReadToken();
+}
+
+int TSQLLexer::ReadToken()
+{
     const auto isLineBlank = [](int Unit) { return IsBlank(Unit) && Unit != CR && Unit != LF; };
     while (isLineBlank(FCurrentChar)) {
         TakeRun(RunEnd(isLineBlank), false);
@@ -615,14 +701,20 @@ inline int TSQLLexer::ClassifyWord()
         FWord = FromUnits(FBuffer.data(), qsizetype(FBuffer.size()));
         FWordUnits = FBuffer.size();
     }
-    const QString &word = FWord;
-    if (!FDelimiter.isEmpty() && word.size() == FDelimiter.size() && SameText(word, FDelimiter))
-        return tkDelimiter;
-    if (FCurrentChar == '\'' && FLiteralPrefixes.contains(word, Qt::CaseInsensitive)) {
+    const int kind = WordKind(FWord);
+    if (kind != tkDelimiter && FCurrentChar == '\'' &&
+        FLiteralPrefixes.contains(FWord, Qt::CaseInsensitive)) {
         ReadQuoted('\'', true);
         return tkString;
     }
-    if (!word.isEmpty() && word.front() == u'#')
+    return kind;
+}
+
+inline int TSQLLexer::WordKind(const QString &Word) const
+{
+    if (!FDelimiter.isEmpty() && Word.size() == FDelimiter.size() && SameText(Word, FDelimiter))
+        return tkDelimiter;
+    if (!Word.isEmpty() && Word.front() == u'#')
         return tkString;
     return tkWord;
 }
@@ -823,10 +915,10 @@ QString TSQLLexer::GetText(qint64 From, qint64 To)
     return DecodeBytes(bytes);
 }
 
-TSQLLexerState TSQLLexer::SaveState() const
+void TSQLLexer::RecordSettings() const
 {
-    return {GetPosition(), FTokenStart,  FDelimiter,      FSetTermPhrase, FLine,
-            FColumn,       FCurrentChar, FCurrentCharPos, FTokenText,     FTokenKind};
+    FSettingsRecords.push_back({FDelimiter, FSetTermPhrase});
+    FSettings = int(FSettingsRecords.size()) - 1;
 }
 
 void TSQLLexer::RestoreState(const TSQLLexerState &State)
@@ -842,8 +934,13 @@ void TSQLLexer::RestoreState(const TSQLLexerState &State)
         FillBuffer();
     }
     FTokenStart = State.TokenStart;
-    SetDelimiter(State.Delimiter);
-    FSetTermPhrase = State.SetTermPhrase;
+    if (State.Settings != FSettings || State.Settings < 0) {
+        const bool recorded = State.Settings >= 0 && State.Settings < int(FSettingsRecords.size());
+        const Settings settings = recorded ? FSettingsRecords[size_t(State.Settings)] : Settings();
+        SetDelimiter(settings.Delimiter);
+        FSetTermPhrase = settings.SetTermPhrase;
+        FSettings = recorded ? State.Settings : -1;
+    }
     FLine = State.Line;
     FColumn = State.Column;
     FCurrentChar = State.CurrentChar;

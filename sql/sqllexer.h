@@ -28,8 +28,7 @@ struct ORVANE_SQL_EXPORT TSQLLexerState
 {
     qint64 Position = 0; // stream character position of the next character to read
     qint64 TokenStart = 0;
-    QString Delimiter;
-    QString SetTermPhrase;
+    int Settings = -1; // the lexer's record of delimiter and phrase; -1: both empty
     int Line = 1;
     int Column = 1;
     int CurrentChar = -1;
@@ -89,7 +88,7 @@ public:
     const QStringList &LiteralPrefixes() const { return FLiteralPrefixes; }
     // Words that, at the start of a statement, are followed by a new
     // delimiter, as "SET TERM" in "SET TERM ^ ;". Empty: none.
-    void SetSetTermPhrase(const QString &Value) { FSetTermPhrase = Value; }
+    void SetSetTermPhrase(const QString &Value);
     const QString &SetTermPhrase() const { return FSetTermPhrase; }
     // Whether a word that begins with a dollar tag ("$$" or "$name$") starts a
     // string that runs to the same tag, as PostgreSQL quotes function bodies.
@@ -122,7 +121,13 @@ public:
     QString GetText(qint64 From, qint64 To);
     // Character position of the next character to read.
     qint64 GetPosition() const { return FBufferStart + FBufferIndex; }
-    TSQLLexerState SaveState() const;
+    TSQLLexerState SaveState() const
+    {
+        if (FSettings < 0)
+            RecordSettings();
+        return {GetPosition(), FTokenStart,     FSettings,  FLine,     FColumn,
+                FCurrentChar,  FCurrentCharPos, FTokenText, FTokenKind};
+    }
     void RestoreState(const TSQLLexerState &State);
 
     TSQLDirectiveEvent OnDirective;
@@ -136,6 +141,8 @@ private:
         Units Closer; // empty: the comment ends with the line
     };
 
+    // Adds a record of the present delimiter and phrase for saved states.
+    void RecordSettings() const;
     void FillBuffer();
     int UnitAt(qint64 Index) const;
     // The buffer index where the run of units from the next one to read that
@@ -156,6 +163,14 @@ private:
     void AppendAndRead();
     void NewLineInside();
 
+    // Reads the common token that begins at the current character or after
+    // the blanks before it (a plain word, a quoted token on one line or a
+    // single character, all in the buffer of 1 byte characters) straight
+    // from the buffer, with the bookkeeping done once; tkNone leaves
+    // everything as it was.
+    int ReadPlainToken();
+    // Reads any token from the current character.
+    int ReadToken();
     int ReadTokenBody();
     int ReadSingleChar();
     bool ReadComment();
@@ -179,6 +194,9 @@ private:
     // the closing tag and returns true.
     bool ReadDollarQuoted();
     int ClassifyWord();
+    // The kind of a word read whole, unless a literal prefix makes it a
+    // string: the delimiter, a string when it begins with "#", or a word.
+    int WordKind(const QString &Word) const;
     void ReadDottedParts();
 
     bool IsCommentStart(int Char) const;
@@ -216,6 +234,17 @@ private:
     QString FDelimiter = DefaultDelimiter;
     int FDelimiterChar = -1;
     QString FSetTermPhrase;
+    // Delimiter and phrase as saved states hold them: a record is added when
+    // a state is saved after a change, so that a state is saved and restored
+    // without copying texts. FSettings is the record of the present values
+    // (-1: changed since the last record).
+    struct Settings
+    {
+        QString Delimiter;
+        QString SetTermPhrase;
+    };
+    mutable std::vector<Settings> FSettingsRecords;
+    mutable int FSettings = -1;
     bool FDollarQuoting = false;
     QString FCommentChars;
     std::vector<CommentMarker> FMarkers;
@@ -224,8 +253,16 @@ private:
     // What each unit below 256 is to the lexer: cfPlainWord for the ASCII
     // characters that go on any word part (word characters that start no
     // comment and are neither "." nor the delimiter character), cfCommentStart
-    // for the first units of comment openers.
-    enum : quint8 { cfPlainWord = 1, cfCommentStart = 2 };
+    // for the first units of comment openers, cfLineBlank for the blanks
+    // that end no line, cfQuote for the characters that open a quoted token
+    // and cfSingleChar for those that stand as tokens of their own.
+    enum : quint8 {
+        cfPlainWord = 1,
+        cfCommentStart = 2,
+        cfLineBlank = 4,
+        cfQuote = 8,
+        cfSingleChar = 16
+    };
     std::array<quint8, 256> FCharFlags{};
     // Token texts of up to 16 ASCII bytes taken from the buffer lately, by a
     // hash of their bytes, with the bytes packed to compare them quickly.

@@ -519,6 +519,39 @@ TEST(SQLLexerState, RestoreBringsBackDelimiterAndPhrase)
     EXPECT_EQ(ReadStatements(*lexer), all);
 }
 
+// Each saved state brings back the delimiter and set-terminator phrase it was
+// saved with, whatever was set between and in whichever order the states are
+// restored, and the token after it reads as it did.
+TEST(SQLLexerState, EachStateBringsBackItsOwnDelimiterAndPhrase)
+{
+    struct Saved
+    {
+        QString Delimiter;
+        QString Phrase;
+        TSQLLexerState State;
+        Token Next;
+    };
+    std::vector<Saved> saved = {{";", "", {}, {}},
+                                {"^", "SET TERM", {}, {}},
+                                {"!!", "SET TERM", {}, {}},
+                                {"^", "", {}, {}}};
+    auto lexer = TSQLLexer::CreateFromString("a ; b ^ c !! d ^ e");
+    for (Saved &s : saved) {
+        lexer->SetDelimiter(s.Delimiter);
+        lexer->SetSetTermPhrase(s.Phrase);
+        s.State = lexer->SaveState();
+        s.Next = {lexer->NextToken(), lexer->TokenText()};
+    }
+    EXPECT_EQ(saved[1].Next, (Token{';', ";"}));
+    EXPECT_EQ(saved[3].Next, (Token{Delim, "^"}));
+    for (const size_t i : {3, 0, 2, 1, 1, 3, 0, 2}) {
+        lexer->RestoreState(saved[i].State);
+        EXPECT_EQ(lexer->Delimiter(), saved[i].Delimiter) << i;
+        EXPECT_EQ(lexer->SetTermPhrase(), saved[i].Phrase) << i;
+        EXPECT_EQ(Token(lexer->NextToken(), lexer->TokenText()), saved[i].Next) << i;
+    }
+}
+
 TEST(SQLLexerState, TextAndPositions)
 {
     auto lexer = TSQLLexer::CreateFromString("SELECT\r\n x");
