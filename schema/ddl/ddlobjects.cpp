@@ -726,6 +726,18 @@ bool TDDLBuildState::EngineNamesConstraints()
 
 const TDDLVariable &TDDLBuildState::Variable(const TTemplateVariable &Template)
 {
+    TRecentVariable &recent =
+        FRecentVariables[((quintptr(&Template) >> 4) ^ (quintptr(&Template) >> 10)) %
+                         FRecentVariables.size()];
+    if (recent.Template == &Template && recent.Text == Template.Text.constData())
+        return *recent.Variable;
+    const TDDLVariable &variable = KeptVariable(Template);
+    recent = {&Template, Template.Text.constData(), &variable};
+    return variable;
+}
+
+const TDDLVariable &TDDLBuildState::KeptVariable(const TTemplateVariable &Template)
+{
     auto kept = FVariables.find(Template.Text.constData());
     if (kept != FVariables.end())
         return kept->second;

@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 #include <unordered_map>
 #include <utility>
@@ -152,6 +153,7 @@ struct ORVANE_SCHEMA_DDL_EXPORT TDDLBuildState
 
 private:
     void ReadProfileSettings();
+    const TDDLVariable &KeptVariable(const TTemplateVariable &Template);
 
     bool FSettingsRead = false;
     bool FEngineNamesConstraints = false;
@@ -159,6 +161,16 @@ private:
     // By the text of the variable: a variable kept here keeps its text
     // where it is and as it is, and the same text is the same variable.
     std::unordered_map<const QChar *, TDDLVariable> FVariables;
+    // The variables found last, by the address of the template's variable:
+    // the same address with the same text is the same variable (see
+    // FVariables), found without hashing.
+    struct TRecentVariable
+    {
+        const TTemplateVariable *Template = nullptr;
+        const QChar *Text = nullptr;
+        const TDDLVariable *Variable = nullptr;
+    };
+    std::array<TRecentVariable, 64> FRecentVariables{};
     bool FIndexesKept = false;
     QHash<QString, QPointer<TIndexDefinition>> FIndexes;
 };
