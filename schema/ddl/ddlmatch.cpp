@@ -731,7 +731,16 @@ void TDDLParser::KeepTypeSize(const TDDLMatchState &T)
         domain->SetDataType(*fieldType->Value);
     else
         field->SetDataType(*fieldType->Value);
-    Assign(size, FTypeSize.value_or(QStringLiteral("0")), T);
+    static const QString noSize = QStringLiteral("0");
+    const QString &typeSize = FTypeSize ? *FTypeSize : noSize;
+    // A field that its statement is about takes a plain size directly.
+    const bool ownField = T.Kind == TDDLObjectKind::None || T.Kind == TDDLObjectKind::Field ||
+                          T.Kind == TDDLObjectKind::ComputedField;
+    if (field && ownField && AssignColumnSize(field, FState.Variable(size), typeSize)) {
+        FTypeSize = typeSize;
+        return;
+    }
+    Assign(size, typeSize, T);
 }
 
 // The longest run of words from the look-ahead on (plain words and the words

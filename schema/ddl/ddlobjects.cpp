@@ -761,6 +761,15 @@ QString TDDLBuildState::PendingValue(TDDLProperty Property) const
     return QString();
 }
 
+bool AssignColumnSize(TFieldDefinition *Field, const TDDLVariable &Variable, const QString &Value)
+{
+    // An identifier or an appended size goes the whole way.
+    if (!Variable.Sets(TDDLProperty::Size) || Variable.Identifier ||
+        Variable.Template.Word == TTemplateWord::Ignore)
+        return false;
+    return SetColumnProperty(Field, TDDLProperty::Size, Trimmed(Value));
+}
+
 void AssignTemplateVariable(TDDLBuildState &State, QPointer<TSchemaCollectionItem> &Object,
                             const TTemplateVariable &Variable, const QString &Value,
                             TDDLObjectKind Kind, TDDLAction Action)

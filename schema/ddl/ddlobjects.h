@@ -25,6 +25,7 @@
 
 class TDBEngineProfile;
 class TDatabaseSchema;
+class TFieldDefinition;
 class TIndexDefinition;
 class TSchemaCollectionItem;
 class TTableDefinition;
@@ -189,6 +190,11 @@ ORVANE_SCHEMA_DDL_EXPORT void AssignTemplateVariable(TDDLBuildState &State,
                                                      const TDDLVariable &Variable,
                                                      const QString &Value, TDDLObjectKind Kind,
                                                      TDDLAction Action);
+// Gives a column that is the object of a field statement a plain size, as
+// AssignTemplateVariable would give it the value of the variable; false when
+// the variable or the value asks for more (the caller then assigns it).
+ORVANE_SCHEMA_DDL_EXPORT bool AssignColumnSize(TFieldDefinition *Field,
+                                               const TDDLVariable &Variable, const QString &Value);
 // Sets the variable's property of an object by name (SetPropValue); with "+"
 // the value is appended to the property's current text.
 ORVANE_SCHEMA_DDL_EXPORT void SetTemplateProperty(TSchemaCollectionItem *Object,

@@ -150,6 +150,33 @@ TEST_F(DDLObjects, ColumnTypeAndSizeAreSetAsTheirPropertiesSay)
     EXPECT_EQ(field->GetSize(), 12);
 }
 
+// A plain size goes to the column directly; what asks for more is left to
+// AssignTemplateVariable and changes nothing.
+TEST_F(DDLObjects, PlainColumnSizeIsGivenDirectly)
+{
+    Assign(QStringLiteral("Name"), QStringLiteral("T"), Kind::Table);
+    Assign(QStringLiteral("Name"), QStringLiteral("A"), Kind::Field);
+    auto *field = qobject_cast<TFieldDefinition *>(Object.data());
+    ASSERT_TRUE(field);
+    const struct
+    {
+        const char *Variable;
+        const char *Value;
+        bool Given;
+        int Size;
+    } cases[] = {
+        {"Size", " 40 ", true, 40}, {"size", "", true, 40},        {"Size", "forty", false, 40},
+        {"+Size", "8", false, 40},  {"Precision", "8", false, 40}, {"Size", "0", true, 0},
+    };
+    for (const auto &c : cases) {
+        const TDDLVariable &variable =
+            State.Variable(TTemplateVariable(QString::fromLatin1(c.Variable)));
+        EXPECT_EQ(AssignColumnSize(field, variable, QString::fromLatin1(c.Value)), c.Given)
+            << c.Variable << " " << c.Value;
+        EXPECT_EQ(field->GetSize(), c.Size) << c.Variable << " " << c.Value;
+    }
+}
+
 TEST_F(DDLObjects, IndexFieldNeedsAnIndex)
 {
     AddTable(QStringLiteral("T"));
