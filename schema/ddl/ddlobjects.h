@@ -30,6 +30,7 @@ class TIndexDefinition;
 class TSchemaCollectionItem;
 class TTableDefinition;
 struct QMetaObject;
+struct TPropInfo;
 
 // An error of the DDL reader whose message names where in the script it
 // occurred.
@@ -105,6 +106,15 @@ struct ORVANE_SCHEMA_DDL_EXPORT TDDLVariable
     bool StatementField = false;
     // The name is the profile's "NotNullKeysProperty".
     bool NotNullKeys = false;
+
+    // The published property the variable names in the class it was
+    // written to last, and the value of an enumeration property read last
+    // from its text (kept by the builder).
+    mutable const QMetaObject *PropertyClass = nullptr;
+    mutable const TPropInfo *PropertyInfo = nullptr;
+    mutable const TPropInfo *OrdinalInfo = nullptr;
+    mutable QString OrdinalText{};
+    mutable qint64 Ordinal = -1;
 
     // Whether the variable sets the property rather than appending to it.
     bool Sets(TDDLProperty Which) const { return Property == Which && !Template.Append; }

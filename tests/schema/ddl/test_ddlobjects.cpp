@@ -231,6 +231,46 @@ TEST_F(DDLObjects, ForeignKeyNameBecomesItsRelationshipName)
     EXPECT_EQ(first->GetForeignTable(), QStringLiteral("M"));
 }
 
+// A variable writes the property of that name in each class it meets, and
+// an enumeration takes each value the script gives it.
+TEST_F(DDLObjects, PropertiesOfEachClassTakeEachValue)
+{
+    AddTable(QStringLiteral("M"));
+    Assign(QStringLiteral("Name"), QStringLiteral("D"), Kind::Table);
+    Assign(QStringLiteral("Name"), QStringLiteral("A"), Kind::Field);
+    auto *field = qobject_cast<TFieldDefinition *>(Object.data());
+    ASSERT_TRUE(field);
+    Assign(QStringLiteral("CaseInsensitive"), QStringLiteral("True"), Kind::Field);
+    EXPECT_EQ(field->GetProps()->Values(QStringLiteral("CaseInsensitive")), QStringLiteral("True"));
+    Assign(QStringLiteral("Required"), QStringLiteral("True"), Kind::Field);
+    EXPECT_TRUE(field->GetRequired());
+    // An empty value leaves an enumeration as it is.
+    Assign(QStringLiteral("Required"), QString(), Kind::Field);
+    EXPECT_TRUE(field->GetRequired());
+    Assign(QStringLiteral("Required"), QStringLiteral("False"), Kind::Field);
+    EXPECT_FALSE(field->GetRequired());
+
+    Statement();
+    Assign(QStringLiteral("Name"), QStringLiteral("D"), Kind::Table, Action::Alter);
+    Assign(QStringLiteral("Name"), QStringLiteral("FK"), Kind::ForeignKey);
+    auto *end = qobject_cast<TRelation *>(Object.data());
+    ASSERT_TRUE(end);
+    Assign(QStringLiteral("CaseInsensitive"), QStringLiteral("True"), Kind::ForeignKey);
+    EXPECT_TRUE(end->GetCaseInsensitive());
+    for (const auto &[text, action] :
+         {std::pair{"raCascade", raCascade}, std::pair{"raIgnore", raIgnore},
+          std::pair{"raCascade", raCascade}}) {
+        Assign(QStringLiteral("DeleteAction"), QLatin1String(text), Kind::ForeignKey);
+        EXPECT_EQ(end->GetDeleteAction(), action) << text;
+    }
+    EXPECT_THROW(
+        Assign(QStringLiteral("DeleteAction"), QStringLiteral("raNowhere"), Kind::ForeignKey),
+        EPropertyError);
+    EXPECT_EQ(end->GetDeleteAction(), raCascade);
+    Assign(QStringLiteral("ForeignTable"), QStringLiteral("M"), Kind::ForeignKey);
+    EXPECT_EQ(end->GetForeignTable(), QStringLiteral("M"));
+}
+
 TEST_F(DDLObjects, AlterFindsTheObjectAndDropDeletesIt)
 {
     TTableDefinition *table = AddTable(QStringLiteral("T"));
