@@ -20,6 +20,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
@@ -115,6 +116,8 @@ struct ORVANE_SCHEMA_DDL_EXPORT TDDLVariable
     mutable const TPropInfo *OrdinalInfo = nullptr;
     mutable QString OrdinalText{};
     mutable qint64 Ordinal = -1;
+    // Whether the parser reads the value as an expression, once it asked.
+    mutable std::optional<bool> ExpressionField{};
 
     // Whether the variable sets the property rather than appending to it.
     bool Sets(TDDLProperty Which) const { return Property == Which && !Template.Append; }
