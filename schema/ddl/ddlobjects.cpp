@@ -821,6 +821,19 @@ const TDDLVariable &TDDLBuildState::KeptVariable(const TTemplateVariable &Templa
     return FVariables.emplace(key, std::move(variable)).first->second;
 }
 
+QString TDDLBuildState::ParsedName(const QString &Text)
+{
+    if (Text.isEmpty())
+        return ::ParsedName(*Profile, Text);
+    quint32 hash = 2166136261u;
+    for (QChar c : Text)
+        hash = (hash ^ c.unicode()) * 16777619u;
+    TParsedName &kept = FParsedNames[hash % FParsedNames.size()];
+    if (kept.Text != Text)
+        kept = {Text, ::ParsedName(*Profile, Text)};
+    return kept.Name;
+}
+
 QString TDDLBuildState::PendingValue(TDDLProperty Property) const
 {
     for (const TDDLPendingValue &pending : Pending)
@@ -867,7 +880,7 @@ void AssignTemplateVariable(TDDLBuildState &State, QPointer<TSchemaCollectionIte
                 value = dequoted;
         }
     } else if (!variable.Append && Variable.Identifier) {
-        value = ParsedName(*State.Profile, Value);
+        value = State.ParsedName(Value);
     } else if (Variable.Sets(TDDLProperty::SQLFieldType) &&
                State.Schema->GetDomains()->Count() > 0) {
         // A type that names a domain is the domain's name as it was read.

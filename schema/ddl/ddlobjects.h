@@ -153,6 +153,10 @@ struct ORVANE_SCHEMA_DDL_EXPORT TDDLBuildState
 
     // The first pending value that sets the property.
     QString PendingValue(TDDLProperty Property) const;
+    // ParsedName of the text with the run's profile. Scripts name the same
+    // columns and tables again and again: the names read last are kept by
+    // their text and shared.
+    QString ParsedName(const QString &Text);
     // The schema's index of that name (without regard to case) in any table:
     // the schema's indexes are looked up once and then kept by name as the
     // run makes and names them.
@@ -185,6 +189,12 @@ private:
         const TDDLVariable *Variable = nullptr;
     };
     std::array<TRecentVariable, 64> FRecentVariables{};
+    struct TParsedName
+    {
+        QString Text;
+        QString Name;
+    };
+    std::array<TParsedName, 256> FParsedNames;
     bool FIndexesKept = false;
     QHash<QString, QPointer<TIndexDefinition>> FIndexes;
 };

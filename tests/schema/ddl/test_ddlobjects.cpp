@@ -478,6 +478,21 @@ TEST_F(DDLObjects, UnquotedNamesFoldAsTheEngineFoldsThem)
     }
 }
 
+// The run's names read again give what ParsedName gives, whichever names
+// came between.
+TEST_F(DDLObjects, NamesReadAgainAreTheSame)
+{
+    Profile.GetEngineProps()->SetValue(QStringLiteral("IdentifierCase"), QStringLiteral("lower"));
+    QStringList texts;
+    for (int i = 0; i < 600; ++i)
+        texts.append(i % 2 ? QStringLiteral("\"Field_%1\"").arg(i % 300)
+                           : QStringLiteral("Sales.Field_%1").arg(i % 300));
+    texts.append({QString(), QStringLiteral(""), QStringLiteral(" Foo "), QStringLiteral("[Foo]")});
+    for (int round = 0; round < 2; ++round)
+        for (const QString &text : std::as_const(texts))
+            EXPECT_EQ(State.ParsedName(text), ParsedName(Profile, text)) << text.toStdString();
+}
+
 TEST_F(DDLObjects, ScriptsNamesFoldedWhenTheyAreRead)
 {
     Profile.GetEngineProps()->SetValue(QStringLiteral("IdentifierCase"), QStringLiteral("lower"));
