@@ -653,7 +653,7 @@ void BuildObject(TDDLBuildState &State, QPointer<TSchemaCollectionItem> &Object,
         if (Action == TDDLAction::Create) {
             created = static_cast<TSchemaCollectionItem *>(collection->Add());
             Object = created;
-            State.Created.append(created);
+            State.Created.append(Object);
             // A foreign key's name is the name of its relationship (below);
             // the relation end keeps the name its relationship gives it.
             if (!objectName.isEmpty() && Kind != TDDLObjectKind::ForeignKey)
