@@ -713,25 +713,48 @@ void TDDLParser::KeepTypeSize(const TDDLMatchState &T)
     auto *domain = field ? nullptr : qobject_cast<TDomain *>(object);
     if ((!field || !field->GetDomain().isEmpty()) && !domain)
         return;
-    const QString sqlType = domain ? domain->GetSQLFieldType() : field->GetSQLFieldType();
-    auto fieldType = FFieldTypes.constFind(sqlType);
+    const TFieldTypeOfSQLType &fieldType =
+        FieldTypeOfSQLType(domain ? domain->GetSQLFieldType() : field->GetSQLFieldType());
+    // A name the property does not read fails as setting it by name does.
+    if (!fieldType.Value)
+        object->SetPropValue(QStringLiteral("DataType"), fieldType.Name);
+    else if (domain)
+        domain->SetDataType(*fieldType.Value);
+    else
+        field->SetDataType(*fieldType.Value);
+    static const QString noSize = QStringLiteral("0");
+    const QString &typeSize = FTypeSize ? *FTypeSize : noSize;
+    // A field that its statement is about takes a plain size directly.
+    const bool ownField = T.Kind == TDDLObjectKind::None || T.Kind == TDDLObjectKind::Field ||
+                          T.Kind == TDDLObjectKind::ComputedField;
+    if (field && ownField && AssignColumnSize(field, FState.Variable(size), typeSize)) {
+        FTypeSize = typeSize;
+        return;
+    }
+    Assign(size, typeSize, T);
+}
+
+const TDDLParser::TFieldTypeOfSQLType &TDDLParser::FieldTypeOfSQLType(const QString &SQLType)
+{
+    for (qsizetype i = 0; i < FRecentFieldTypeCount; ++i)
+        if (FRecentFieldTypes[i].SQLType == SQLType)
+            return FRecentFieldTypes[i].Type;
+    auto fieldType = FFieldTypes.constFind(SQLType);
     if (fieldType == FFieldTypes.constEnd()) {
-        TFieldTypeOfSQLType type{FProfile.SQLTypeToFieldType(sqlType), std::nullopt};
+        TFieldTypeOfSQLType type{FProfile.SQLTypeToFieldType(SQLType), std::nullopt};
         static const TPropInfo *const dataType =
             GetPropInfo(&TFieldDefinition::staticMetaObject, QStringLiteral("DataType"));
         if (const qint64 value = GetEnumValue(*dataType, type.Name);
             value >= 0 && !type.Name.isEmpty())
             type.Value = DbTypes::TFieldDataType(value);
-        fieldType = FFieldTypes.insert(sqlType, type);
+        fieldType = FFieldTypes.insert(SQLType, type);
     }
-    // A name the property does not read fails as setting it by name does.
-    if (!fieldType->Value)
-        object->SetPropValue(QStringLiteral("DataType"), fieldType->Name);
-    else if (domain)
-        domain->SetDataType(*fieldType->Value);
-    else
-        field->SetDataType(*fieldType->Value);
-    Assign(size, FTypeSize.value_or(QStringLiteral("0")), T);
+    const qsizetype kept = std::min(FRecentFieldTypeCount, qsizetype(FRecentFieldTypes.size()) - 1);
+    std::move_backward(FRecentFieldTypes.begin(), FRecentFieldTypes.begin() + kept,
+                       FRecentFieldTypes.begin() + kept + 1);
+    FRecentFieldTypes[0] = {SQLType, *fieldType};
+    FRecentFieldTypeCount = kept + 1;
+    return FRecentFieldTypes[0].Type;
 }
 
 // The longest run of words from the look-ahead on (plain words and the words

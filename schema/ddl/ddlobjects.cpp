@@ -260,34 +260,99 @@ bool SetColumnProperty(TFieldDefinition *Field, TDDLProperty Property, const QSt
     return number;
 }
 
+// The published property of the object's class that the variable names,
+// found once per class.
+const TPropInfo *PublishedProperty(const QObject *Object, const TDDLVariable &Variable)
+{
+    const QMetaObject *cls = Object->metaObject();
+    if (Variable.PropertyClass != cls) {
+        Variable.PropertyClass = cls;
+        Variable.PropertyInfo = GetPropInfo(cls, Variable.Template.Name);
+    }
+    return Variable.PropertyInfo;
+}
+
+// Writes a published property of text or of an enumeration as
+// TSchemaCollectionItem::SetPropValue writes it (an empty value leaves an
+// enumeration as it is), with the property found once per class and the
+// value of an enumeration read once per text. False for a property of any
+// other kind or none, for Name and Description, which that writes its own
+// way, and for a value that names no value of the enumeration (that tells
+// why).
+bool SetPublishedProperty(TSchemaCollectionItem *Object, const TDDLVariable &Variable,
+                          const QString &Value)
+{
+    const TPropInfo *info = PublishedProperty(Object, Variable);
+    if (!info || info->Name == QLatin1String("Name") || info->Name == QLatin1String("Description"))
+        return false;
+    switch (info->Kind) {
+    case TTypeKind::tkString:
+    case TTypeKind::tkLString:
+    case TTypeKind::tkWString:
+        SetPropText(Object, *info, Value);
+        return true;
+    case TTypeKind::tkEnumeration:
+        if (Value.isEmpty())
+            return true;
+        if (Variable.OrdinalInfo != info || Variable.OrdinalText != Value) {
+            Variable.OrdinalInfo = info;
+            Variable.OrdinalText = Value;
+            Variable.Ordinal = GetEnumValue(*info, Value);
+        }
+        if (Variable.Ordinal < 0)
+            return false;
+        SetOrdProp(Object, *info, Variable.Ordinal);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Whether the class's SetPropValue writes a published property as
+// TSchemaCollectionItem's does (the names they take on their own are no
+// published properties).
+bool WritesPublishedAsItem(TItemClass Class)
+{
+    return Class == TItemClass::Field || Class == TItemClass::Table || Class == TItemClass::Index ||
+           Class == TItemClass::IndexField;
+}
+
 // Sets a property by name. A relation end hands every name to its
 // relationship as well, which keeps the names it does not know as custom
 // properties: here a name goes to the end when the end publishes it, else to
 // the relationship when that publishes it, else to the end's own custom
-// properties.
+// properties. A Variable the run has worked out lets a published property
+// be found once per class.
 void SetProperty(TSchemaCollectionItem *Object, TItemClass Class, TDDLProperty Property,
-                 const QString &Name, const QString &Value)
+                 const QString &Name, const QString &Value, const TDDLVariable *Variable = nullptr)
 {
     // An index field gives the properties it has not to the column it names
     // (SQLite's AUTOINCREMENT in the key's column list).
     auto *field = Class == TItemClass::Field ? static_cast<TFieldDefinition *>(Object) : nullptr;
-    if (Class == TItemClass::IndexField && !GetPropInfo(Object, Name))
-        if (TFieldDefinition *tableField = static_cast<TIndexField *>(Object)->GetTableField())
+    if (Class == TItemClass::IndexField &&
+        !(Variable ? PublishedProperty(Object, *Variable) : GetPropInfo(Object, Name)))
+        if (TFieldDefinition *tableField = static_cast<TIndexField *>(Object)->GetTableField()) {
             Object = field = tableField;
+            Class = TItemClass::Field;
+        }
     if (field && SetColumnProperty(field, Property, Value))
         return;
     auto *end =
         !field && Class == TItemClass::Relation ? static_cast<TRelation *>(Object) : nullptr;
     if (!end) {
-        Object->SetPropValue(Name, Value);
+        if (!(Variable && WritesPublishedAsItem(Class) &&
+              SetPublishedProperty(Object, *Variable, Value)))
+            Object->SetPropValue(Name, Value);
         return;
     }
-    if (!GetPropInfo(end, Name)) {
+    if (!(Variable ? PublishedProperty(end, *Variable) : GetPropInfo(end, Name))) {
         TRelationship *relationship = end->GetRelationship();
         if (GetPropInfo(relationship, Name)) {
             relationship->SetPropValue(Name, Value);
             return;
         }
+    } else if (Variable && SetPublishedProperty(end, *Variable, Value)) {
+        return;
     }
     end->TSchemaCollectionItem::SetPropValue(Name, Value);
 }
@@ -295,13 +360,16 @@ void SetProperty(TSchemaCollectionItem *Object, TItemClass Class, TDDLProperty P
 // Sets the variable's property of an object by name (SetPropValue); with "+"
 // the value is appended to the property's current text.
 void SetVariableProperty(TSchemaCollectionItem *Object, TItemClass Class, TDDLProperty Property,
-                         const TTemplateVariable &Variable, const QString &Value)
+                         const TTemplateVariable &Variable, const QString &Value,
+                         const TDDLVariable *Known = nullptr)
 {
     const QString &name = Variable.Name;
     if (name.isEmpty())
         return;
-    SetProperty(Object, Class, Property, name,
-                Variable.Append ? Object->GetPropValue(name) + Value : Value);
+    if (Variable.Append)
+        SetProperty(Object, Class, Property, name, Object->GetPropValue(name) + Value, Known);
+    else
+        SetProperty(Object, Class, Property, name, Value, Known);
 }
 
 // A table made one whose key columns the engine makes NOT NULL (a table
@@ -338,7 +406,7 @@ void ApplyValue(TDDLBuildState &State, TSchemaCollectionItem *Object, TItemClass
                       : nullptr;
     TTableDefinition *table = field ? field->GetTableDef() : nullptr;
     if (!table) {
-        SetVariableProperty(Object, Class, Variable.Property, Variable.Template, Value);
+        SetVariableProperty(Object, Class, Variable.Property, Variable.Template, Value, &Variable);
         ApplyNotNullKeys(Object, Class, Variable, Value);
         return;
     }
@@ -348,7 +416,7 @@ void ApplyValue(TDDLBuildState &State, TSchemaCollectionItem *Object, TItemClass
         !field->GetProps()->Values(QStringLiteral("ConstraintName")).trimmed().isEmpty();
     TIndexDefinitions *indexes = table->GetIndexDefs();
     const int indexCount = indexes->Count();
-    SetVariableProperty(Object, Class, Variable.Property, Variable.Template, Value);
+    SetVariableProperty(Object, Class, Variable.Property, Variable.Template, Value, &Variable);
     if (primaryKey && !State.Profile->PrimaryKeyNotNull())
         field->SetRequired(required);
     if (indexes->Count() <= indexCount)
@@ -585,7 +653,7 @@ void BuildObject(TDDLBuildState &State, QPointer<TSchemaCollectionItem> &Object,
         if (Action == TDDLAction::Create) {
             created = static_cast<TSchemaCollectionItem *>(collection->Add());
             Object = created;
-            State.Created.append(created);
+            State.Created.append(Object);
             // A foreign key's name is the name of its relationship (below);
             // the relation end keeps the name its relationship gives it.
             if (!objectName.isEmpty() && Kind != TDDLObjectKind::ForeignKey)
@@ -726,6 +794,18 @@ bool TDDLBuildState::EngineNamesConstraints()
 
 const TDDLVariable &TDDLBuildState::Variable(const TTemplateVariable &Template)
 {
+    TRecentVariable &recent =
+        FRecentVariables[((quintptr(&Template) >> 4) ^ (quintptr(&Template) >> 10)) %
+                         FRecentVariables.size()];
+    if (recent.Template == &Template && recent.Text == Template.Text.constData())
+        return *recent.Variable;
+    const TDDLVariable &variable = KeptVariable(Template);
+    recent = {&Template, Template.Text.constData(), &variable};
+    return variable;
+}
+
+const TDDLVariable &TDDLBuildState::KeptVariable(const TTemplateVariable &Template)
+{
     auto kept = FVariables.find(Template.Text.constData());
     if (kept != FVariables.end())
         return kept->second;
@@ -741,12 +821,34 @@ const TDDLVariable &TDDLBuildState::Variable(const TTemplateVariable &Template)
     return FVariables.emplace(key, std::move(variable)).first->second;
 }
 
+QString TDDLBuildState::ParsedName(const QString &Text)
+{
+    if (Text.isEmpty())
+        return ::ParsedName(*Profile, Text);
+    quint32 hash = 2166136261u;
+    for (QChar c : Text)
+        hash = (hash ^ c.unicode()) * 16777619u;
+    TParsedName &kept = FParsedNames[hash % FParsedNames.size()];
+    if (kept.Text != Text)
+        kept = {Text, ::ParsedName(*Profile, Text)};
+    return kept.Name;
+}
+
 QString TDDLBuildState::PendingValue(TDDLProperty Property) const
 {
     for (const TDDLPendingValue &pending : Pending)
         if (pending.Variable->Sets(Property))
             return pending.Value;
     return QString();
+}
+
+bool AssignColumnSize(TFieldDefinition *Field, const TDDLVariable &Variable, const QString &Value)
+{
+    // An identifier or an appended size goes the whole way.
+    if (!Variable.Sets(TDDLProperty::Size) || Variable.Identifier ||
+        Variable.Template.Word == TTemplateWord::Ignore)
+        return false;
+    return SetColumnProperty(Field, TDDLProperty::Size, Trimmed(Value));
 }
 
 void AssignTemplateVariable(TDDLBuildState &State, QPointer<TSchemaCollectionItem> &Object,
@@ -778,7 +880,7 @@ void AssignTemplateVariable(TDDLBuildState &State, QPointer<TSchemaCollectionIte
                 value = dequoted;
         }
     } else if (!variable.Append && Variable.Identifier) {
-        value = ParsedName(*State.Profile, Value);
+        value = State.ParsedName(Value);
     } else if (Variable.Sets(TDDLProperty::SQLFieldType) &&
                State.Schema->GetDomains()->Count() > 0) {
         // A type that names a domain is the domain's name as it was read.

@@ -18,16 +18,20 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <functional>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
 class TDBEngineProfile;
 class TDatabaseSchema;
+class TFieldDefinition;
 class TIndexDefinition;
 class TSchemaCollectionItem;
 class TTableDefinition;
 struct QMetaObject;
+struct TPropInfo;
 
 // An error of the DDL reader whose message names where in the script it
 // occurred.
@@ -104,6 +108,17 @@ struct ORVANE_SCHEMA_DDL_EXPORT TDDLVariable
     // The name is the profile's "NotNullKeysProperty".
     bool NotNullKeys = false;
 
+    // The published property the variable names in the class it was
+    // written to last, and the value of an enumeration property read last
+    // from its text (kept by the builder).
+    mutable const QMetaObject *PropertyClass = nullptr;
+    mutable const TPropInfo *PropertyInfo = nullptr;
+    mutable const TPropInfo *OrdinalInfo = nullptr;
+    mutable QString OrdinalText{};
+    mutable qint64 Ordinal = -1;
+    // Whether the parser reads the value as an expression, once it asked.
+    mutable std::optional<bool> ExpressionField{};
+
     // Whether the variable sets the property rather than appending to it.
     bool Sets(TDDLProperty Which) const { return Property == Which && !Template.Append; }
 };
@@ -138,6 +153,10 @@ struct ORVANE_SCHEMA_DDL_EXPORT TDDLBuildState
 
     // The first pending value that sets the property.
     QString PendingValue(TDDLProperty Property) const;
+    // ParsedName of the text with the run's profile. Scripts name the same
+    // columns and tables again and again: the names read last are kept by
+    // their text and shared.
+    QString ParsedName(const QString &Text);
     // The schema's index of that name (without regard to case) in any table:
     // the schema's indexes are looked up once and then kept by name as the
     // run makes and names them.
@@ -152,6 +171,7 @@ struct ORVANE_SCHEMA_DDL_EXPORT TDDLBuildState
 
 private:
     void ReadProfileSettings();
+    const TDDLVariable &KeptVariable(const TTemplateVariable &Template);
 
     bool FSettingsRead = false;
     bool FEngineNamesConstraints = false;
@@ -159,6 +179,22 @@ private:
     // By the text of the variable: a variable kept here keeps its text
     // where it is and as it is, and the same text is the same variable.
     std::unordered_map<const QChar *, TDDLVariable> FVariables;
+    // The variables found last, by the address of the template's variable:
+    // the same address with the same text is the same variable (see
+    // FVariables), found without hashing.
+    struct TRecentVariable
+    {
+        const TTemplateVariable *Template = nullptr;
+        const QChar *Text = nullptr;
+        const TDDLVariable *Variable = nullptr;
+    };
+    std::array<TRecentVariable, 64> FRecentVariables{};
+    struct TParsedName
+    {
+        QString Text;
+        QString Name;
+    };
+    std::array<TParsedName, 256> FParsedNames;
     bool FIndexesKept = false;
     QHash<QString, QPointer<TIndexDefinition>> FIndexes;
 };
@@ -177,6 +213,11 @@ ORVANE_SCHEMA_DDL_EXPORT void AssignTemplateVariable(TDDLBuildState &State,
                                                      const TDDLVariable &Variable,
                                                      const QString &Value, TDDLObjectKind Kind,
                                                      TDDLAction Action);
+// Gives a column that is the object of a field statement a plain size, as
+// AssignTemplateVariable would give it the value of the variable; false when
+// the variable or the value asks for more (the caller then assigns it).
+ORVANE_SCHEMA_DDL_EXPORT bool AssignColumnSize(TFieldDefinition *Field,
+                                               const TDDLVariable &Variable, const QString &Value);
 // Sets the variable's property of an object by name (SetPropValue); with "+"
 // the value is appended to the property's current text.
 ORVANE_SCHEMA_DDL_EXPORT void SetTemplateProperty(TSchemaCollectionItem *Object,

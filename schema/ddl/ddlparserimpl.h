@@ -22,6 +22,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -394,6 +395,20 @@ private:
     mutable int FPosLine = 1;
     mutable int FPosColumn = 1;
     mutable bool FPosAfterCR = false;
+
+    // The data types of SQL types (FFieldTypes) for the columns of a script,
+    // which mostly have one of the few types met last.
+    const TFieldTypeOfSQLType &FieldTypeOfSQLType(const QString &SQLType);
+    struct TRecentFieldType
+    {
+        QString SQLType;
+        TFieldTypeOfSQLType Type;
+    };
+    // The latest first.
+    std::array<TRecentFieldType, 4> FRecentFieldTypes;
+    qsizetype FRecentFieldTypeCount = 0;
+
+    bool IsExpressionField(const TDDLVariable &Variable) const;
 };
 
 // The template words of a literal text: blanks, control characters and

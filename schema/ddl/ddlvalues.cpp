@@ -42,14 +42,13 @@ bool IsDollarTag(const QString &Word)
 TDDLStep TDDLParser::MatchPropertyValue(const TTemplateVariable &Variable, TDDLMatchState &T)
 {
     const TDDLVariable &variable = FState.Variable(Variable);
-    const QString &name = Variable.Name;
     QString value;
     bool hasValue = true;
     if (Variable.ToLineEnd) {
         hasValue = !FLookAhead.Delimiter && !AtEnd();
         if (hasValue)
             value = ReadToLineEnd();
-    } else if (FExpressionFields.contains(name, Qt::CaseInsensitive)) {
+    } else if (IsExpressionField(variable)) {
         hasValue = !(FLookAhead.Special && FLookAhead.Text == QLatin1String(")"));
         if (hasValue)
             value = ReadExpression();
@@ -76,7 +75,10 @@ TDDLStep TDDLParser::MatchPropertyValue(const TTemplateVariable &Variable, TDDLM
         MatchWords({word});
         hasValue = false;
     } else {
-        value = FLookAhead.Text;
+        // The look-ahead is the value as it stands.
+        Assign(variable, FLookAhead.Text, T);
+        ReadLookAhead();
+        hasValue = false;
     }
     if (hasValue) {
         Assign(variable, value, T);
@@ -85,6 +87,16 @@ TDDLStep TDDLParser::MatchPropertyValue(const TTemplateVariable &Variable, TDDLM
     T.Result = true;
     T.Count += 2;
     return TDDLStep::Go;
+}
+
+// Whether the variable's value is an expression up to its closing
+// parenthesis (FExpressionFields), told once per variable.
+bool TDDLParser::IsExpressionField(const TDDLVariable &Variable) const
+{
+    if (!Variable.ExpressionField)
+        Variable.ExpressionField =
+            FExpressionFields.contains(Variable.Template.Name, Qt::CaseInsensitive);
+    return *Variable.ExpressionField;
 }
 
 void TDDLParser::Assign(const TTemplateVariable &Variable, const QString &Value,

@@ -150,6 +150,33 @@ TEST_F(DDLObjects, ColumnTypeAndSizeAreSetAsTheirPropertiesSay)
     EXPECT_EQ(field->GetSize(), 12);
 }
 
+// A plain size goes to the column directly; what asks for more is left to
+// AssignTemplateVariable and changes nothing.
+TEST_F(DDLObjects, PlainColumnSizeIsGivenDirectly)
+{
+    Assign(QStringLiteral("Name"), QStringLiteral("T"), Kind::Table);
+    Assign(QStringLiteral("Name"), QStringLiteral("A"), Kind::Field);
+    auto *field = qobject_cast<TFieldDefinition *>(Object.data());
+    ASSERT_TRUE(field);
+    const struct
+    {
+        const char *Variable;
+        const char *Value;
+        bool Given;
+        int Size;
+    } cases[] = {
+        {"Size", " 40 ", true, 40}, {"size", "", true, 40},        {"Size", "forty", false, 40},
+        {"+Size", "8", false, 40},  {"Precision", "8", false, 40}, {"Size", "0", true, 0},
+    };
+    for (const auto &c : cases) {
+        const TDDLVariable &variable =
+            State.Variable(TTemplateVariable(QString::fromLatin1(c.Variable)));
+        EXPECT_EQ(AssignColumnSize(field, variable, QString::fromLatin1(c.Value)), c.Given)
+            << c.Variable << " " << c.Value;
+        EXPECT_EQ(field->GetSize(), c.Size) << c.Variable << " " << c.Value;
+    }
+}
+
 TEST_F(DDLObjects, IndexFieldNeedsAnIndex)
 {
     AddTable(QStringLiteral("T"));
@@ -202,6 +229,46 @@ TEST_F(DDLObjects, ForeignKeyNameBecomesItsRelationshipName)
     EXPECT_EQ(first->GetDeleteAction(), raError);
     EXPECT_EQ(first->GetUpdateAction(), raError);
     EXPECT_EQ(first->GetForeignTable(), QStringLiteral("M"));
+}
+
+// A variable writes the property of that name in each class it meets, and
+// an enumeration takes each value the script gives it.
+TEST_F(DDLObjects, PropertiesOfEachClassTakeEachValue)
+{
+    AddTable(QStringLiteral("M"));
+    Assign(QStringLiteral("Name"), QStringLiteral("D"), Kind::Table);
+    Assign(QStringLiteral("Name"), QStringLiteral("A"), Kind::Field);
+    auto *field = qobject_cast<TFieldDefinition *>(Object.data());
+    ASSERT_TRUE(field);
+    Assign(QStringLiteral("CaseInsensitive"), QStringLiteral("True"), Kind::Field);
+    EXPECT_EQ(field->GetProps()->Values(QStringLiteral("CaseInsensitive")), QStringLiteral("True"));
+    Assign(QStringLiteral("Required"), QStringLiteral("True"), Kind::Field);
+    EXPECT_TRUE(field->GetRequired());
+    // An empty value leaves an enumeration as it is.
+    Assign(QStringLiteral("Required"), QString(), Kind::Field);
+    EXPECT_TRUE(field->GetRequired());
+    Assign(QStringLiteral("Required"), QStringLiteral("False"), Kind::Field);
+    EXPECT_FALSE(field->GetRequired());
+
+    Statement();
+    Assign(QStringLiteral("Name"), QStringLiteral("D"), Kind::Table, Action::Alter);
+    Assign(QStringLiteral("Name"), QStringLiteral("FK"), Kind::ForeignKey);
+    auto *end = qobject_cast<TRelation *>(Object.data());
+    ASSERT_TRUE(end);
+    Assign(QStringLiteral("CaseInsensitive"), QStringLiteral("True"), Kind::ForeignKey);
+    EXPECT_TRUE(end->GetCaseInsensitive());
+    for (const auto &[text, action] :
+         {std::pair{"raCascade", raCascade}, std::pair{"raIgnore", raIgnore},
+          std::pair{"raCascade", raCascade}}) {
+        Assign(QStringLiteral("DeleteAction"), QLatin1String(text), Kind::ForeignKey);
+        EXPECT_EQ(end->GetDeleteAction(), action) << text;
+    }
+    EXPECT_THROW(
+        Assign(QStringLiteral("DeleteAction"), QStringLiteral("raNowhere"), Kind::ForeignKey),
+        EPropertyError);
+    EXPECT_EQ(end->GetDeleteAction(), raCascade);
+    Assign(QStringLiteral("ForeignTable"), QStringLiteral("M"), Kind::ForeignKey);
+    EXPECT_EQ(end->GetForeignTable(), QStringLiteral("M"));
 }
 
 TEST_F(DDLObjects, AlterFindsTheObjectAndDropDeletesIt)
@@ -409,6 +476,21 @@ TEST_F(DDLObjects, UnquotedNamesFoldAsTheEngineFoldsThem)
                                            QString::fromLatin1(c.Case));
         EXPECT_EQ(ParsedName(Profile, QString::fromLatin1(c.Text)), QLatin1String(c.Expected));
     }
+}
+
+// The run's names read again give what ParsedName gives, whichever names
+// came between.
+TEST_F(DDLObjects, NamesReadAgainAreTheSame)
+{
+    Profile.GetEngineProps()->SetValue(QStringLiteral("IdentifierCase"), QStringLiteral("lower"));
+    QStringList texts;
+    for (int i = 0; i < 600; ++i)
+        texts.append(i % 2 ? QStringLiteral("\"Field_%1\"").arg(i % 300)
+                           : QStringLiteral("Sales.Field_%1").arg(i % 300));
+    texts.append({QString(), QStringLiteral(""), QStringLiteral(" Foo "), QStringLiteral("[Foo]")});
+    for (int round = 0; round < 2; ++round)
+        for (const QString &text : std::as_const(texts))
+            EXPECT_EQ(State.ParsedName(text), ParsedName(Profile, text)) << text.toStdString();
 }
 
 TEST_F(DDLObjects, ScriptsNamesFoldedWhenTheyAreRead)
