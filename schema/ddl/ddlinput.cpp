@@ -36,6 +36,22 @@ bool IsWordStart(QChar Char)
     return Char.isLetter() || Char == u'_';
 }
 
+// The words with one blank between each two, made in one piece.
+QString JoinWords(std::span<const QString> Words)
+{
+    qsizetype size = qsizetype(Words.size()) - 1;
+    for (const QString &word : Words)
+        size += word.size();
+    QString result(size, Qt::Uninitialized);
+    QChar *out = result.data();
+    for (const QString &word : Words) {
+        if (&word != Words.data())
+            *out++ = u' ';
+        out = std::copy(word.cbegin(), word.cend(), out);
+    }
+    return result;
+}
+
 } // namespace
 
 QStringList DDLTemplateWords(const QString &Text)
@@ -112,6 +128,14 @@ QString DDLTrimLiteral(const QString &Text)
     while (last > first && isTrimmed(Text.at(last - 1)))
         --last;
     return Text.mid(first, last - first);
+}
+
+void TDDLWordStarts::removeFirst(qsizetype Count)
+{
+    TDDLWordStarts rest;
+    for (qsizetype i = Count; i < FCount; ++i)
+        rest.append((*this)[i]);
+    *this = std::move(rest);
 }
 
 void TDDLParser::Advance()
@@ -204,11 +228,14 @@ void TDDLParser::ReadLookAhead()
             }
             // Keywords that follow one another form one phrase, also across
             // line ends and comments. The phrase is upper-cased word by word;
-            // one written in upper case is its own upper case.
+            // one written in upper case is its own upper case. Its texts are
+            // joined once, when the phrase has ended.
             look.Special = true;
             bool cased = !upper.isSharedWith(look.Text);
-            if (cased)
-                look.Upper = upper;
+            QVarLengthArray<QString, 4> texts;
+            QVarLengthArray<QString, 4> uppers;
+            texts.append(look.Text);
+            uppers.append(upper);
             look.WordStarts.append(look.Start);
             Advance();
             for (;;) {
@@ -216,21 +243,15 @@ void TDDLParser::ReadLookAhead()
                 const QString &token = FLexer->TokenText();
                 if (FLexer->TokenKind() != TSQLLexer::tkWord || !IsKeyword(token, upper))
                     break;
-                if (!cased && !upper.isSharedWith(token)) {
-                    cased = true;
-                    look.Upper = look.Text;
-                }
-                look.Text += u' ';
-                look.Text += token;
-                if (cased) {
-                    look.Upper += u' ';
-                    look.Upper += upper;
-                }
+                cased = cased || !upper.isSharedWith(token);
+                texts.append(token);
+                uppers.append(upper);
                 look.WordStarts.append(FLexer->TokenStart());
                 Advance();
             }
-            if (!cased)
-                look.Upper = look.Text;
+            if (texts.size() > 1)
+                look.Text = JoinWords(texts);
+            look.Upper = !cased ? look.Text : texts.size() > 1 ? JoinWords(uppers) : uppers.front();
             return;
         }
         case TSQLLexer::tkName:
@@ -292,7 +313,7 @@ qsizetype TDDLParser::MatchWords(const QStringList &Words)
         look.Text = Trim(look.Text.mid(word.size()));
         look.Upper = DDLUpper(look.Text);
         if (taken < look.WordStarts.size()) {
-            look.WordStarts.remove(0, taken);
+            look.WordStarts.removeFirst(taken);
             look.Start = look.WordStarts.first();
         }
         if (look.Text.isEmpty())

@@ -202,7 +202,9 @@ int TDDLParser::MatchCandidates(TDDLCandidateSpan List, TDDLObjectKind Kind, TDD
         call.Object = Object;
         try {
             if (MatchTemplate(call)) {
-                FCapturedError = captured;
+                // Most often no error was caught: nothing to put back then.
+                if (!captured.isNull() || !FCapturedError.isNull())
+                    FCapturedError = captured;
                 if (Error)
                     Error->clear();
                 return int(i);
@@ -235,8 +237,8 @@ const std::optional<TDDLFirstLiterals> &TDDLParser::FirstLiterals(const TFmtExpr
 {
     static const std::optional<TDDLFirstLiterals> unknown;
     auto &cache = FFirstLiterals[int(Action)];
-    if (const auto found = cache.find(Expr); found != cache.end())
-        return found->second;
+    if (const auto *found = cache.Find(Expr))
+        return *found;
     // A template met again on the way to its first texts (through lists of
     // templates that name one another) tells nothing.
     if (std::find(FFirstLiteralsInProgress.begin(), FFirstLiteralsInProgress.end(), Expr) !=
@@ -300,7 +302,7 @@ const std::optional<TDDLFirstLiterals> &TDDLParser::FirstLiterals(const TFmtExpr
     FFirstLiteralsInProgress.pop_back();
     if (first)
         first->NoteLeads();
-    return cache.emplace(Expr, std::move(first)).first->second;
+    return cache.Insert(Expr, std::move(first));
 }
 
 void TDDLFirstLiterals::NoteLeads()
@@ -329,6 +331,12 @@ bool TDDLParser::FailsAtStart(const TFmtExpression *Expr, TDDLAction Action)
     return first && FailsAtStart(*first, Expr);
 }
 
+bool TDDLParser::IsListSeparator(const TDDLLiteral &Literal) const
+{
+    return !FListSeparator.isEmpty() && Literal.Trimmed.size() == FListSeparator.size() &&
+           AnsiSameText(Literal.Trimmed, FListSeparator);
+}
+
 bool TDDLParser::FailsAtStart(const TDDLFirstLiterals &First, const TFmtExpression *Expr) const
 {
     const TDDLLookAhead &look = FLookAhead;
@@ -342,7 +350,7 @@ bool TDDLParser::FailsAtStart(const TDDLFirstLiterals &First, const TFmtExpressi
             const bool differs = look.Special && word.front() != lead;
             if (!differs && StartsWithWord(word))
                 return false;
-            if (!FListSeparator.isEmpty() && AnsiSameText(literal->Trimmed, FListSeparator))
+            if (IsListSeparator(*literal))
                 return false;
         }
     }
@@ -391,7 +399,7 @@ TDDLStep TDDLParser::MatchLiteral(const TDDLLiteral &Literal, TDDLMatchState &T)
     const QStringList &words = Literal.Words;
     if (words.isEmpty())
         return TDDLStep::Go;
-    if (!FListSeparator.isEmpty() && AnsiSameText(Literal.Trimmed, FListSeparator)) {
+    if (IsListSeparator(Literal)) {
         FListSeparator.clear();
         return TDDLStep::Go;
     }
@@ -655,13 +663,15 @@ TDDLStep TDDLParser::MatchDataType(TDDLMatchState &T)
             FLookAhead.Upper = DDLUpper(name);
             FLookAhead.Special = true;
             FLookAhead.Word = true;
-            FLookAhead.WordStarts = {FLookAhead.Start};
+            FLookAhead.WordStarts.clear();
+            FLookAhead.WordStarts.append(FLookAhead.Start);
         }
     }
     TDDLCandidateList candidates;
     if (FLookAhead.Special && FLookAhead.Word) {
         // The longest run of the leading words that has a pattern.
-        if (!FLookAhead.Upper.isEmpty() && !FLookAhead.Upper.contains(u' ')) {
+        const QString &upper = FLookAhead.Upper;
+        if (!upper.isEmpty() && std::find(upper.cbegin(), upper.cend(), u' ') == upper.cend()) {
             if (const TFmtExpression *own = FindDataType(FLookAhead.Upper))
                 candidates.push_back(own);
         } else {
@@ -753,7 +763,10 @@ QString TDDLParser::ReadTypeName()
         words += (words.isEmpty() ? QString() : QStringLiteral(" ")) + word;
         if (!FSQLTypePrefixes.contains(words))
             break;
-        if (save)
+        // The reading never goes back to before words that name a type.
+        const auto found = FSQLTypes.constFind(words);
+        const bool named = found != FSQLTypes.constEnd();
+        if (save && !named)
             back = SaveState();
         save = false;
         passed = true;
@@ -761,7 +774,7 @@ QString TDDLParser::ReadTypeName()
             MatchWords({word});
         else
             ReadLookAhead();
-        if (const auto found = FSQLTypes.constFind(words); found != FSQLTypes.constEnd()) {
+        if (named) {
             type = *found;
             save = true;
             passed = false;
