@@ -307,11 +307,22 @@ const std::optional<TDDLFirstLiterals> &TDDLParser::FirstLiterals(const TFmtExpr
 
 void TDDLFirstLiterals::NoteLeads()
 {
+    auto note = [](quint64 *Bits, char16_t Char) { Bits[Char >> 6] |= quint64(1) << (Char & 63); };
     for (const TDDLLiteral *literal : Literals) {
+        const char16_t trimmedLead = literal->Trimmed.front().unicode();
+        if (trimmedLead < 128) {
+            note(TrimmedLeads, trimmedLead);
+            if (trimmedLead >= u'a' && trimmedLead <= u'z')
+                note(TrimmedLeads, trimmedLead - (u'a' - u'A'));
+            else if (trimmedLead >= u'A' && trimmedLead <= u'Z')
+                note(TrimmedLeads, trimmedLead + (u'a' - u'A'));
+        } else {
+            OtherTrimmedLead = true;
+        }
         const QString &word = literal->Words.front();
         const char16_t lead = word.front().unicode();
         if (lead < 128)
-            Leads[lead >> 6] |= quint64(1) << (lead & 63);
+            note(Leads, lead);
         else
             OtherLead = true;
         Number =
@@ -344,7 +355,8 @@ bool TDDLParser::FailsAtStart(const TDDLFirstLiterals &First, const TFmtExpressi
     // Most look-aheads begin with none of the words: the words need not be
     // gone through then.
     const bool mayBegin = look.Special ? First.MayLead(lead) : First.Number;
-    if (mayBegin || !FListSeparator.isEmpty()) {
+    const bool separator = !FListSeparator.isEmpty() && First.MayBeTrimmed(FListSeparator.front());
+    if (mayBegin || separator) {
         for (const TDDLLiteral *literal : First.Literals) {
             const QString &word = literal->Words.front();
             const bool differs = look.Special && word.front() != lead;

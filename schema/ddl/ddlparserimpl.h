@@ -110,11 +110,21 @@ struct ORVANE_SCHEMA_DDL_EXPORT TDDLFirstLiterals
     quint64 Leads[2] = {0, 0};
     bool OtherLead = false;
     bool Number = false;
+    // The same for the first characters of the trimmed texts, in either
+    // case: a list separator that begins with none of them is none of the
+    // texts.
+    quint64 TrimmedLeads[2] = {0, 0};
+    bool OtherTrimmedLead = false;
     void NoteLeads();
     bool MayLead(QChar Char) const
     {
         const char16_t c = Char.unicode();
         return c < 128 ? (Leads[c >> 6] >> (c & 63)) & 1 : OtherLead;
+    }
+    bool MayBeTrimmed(QChar Char) const
+    {
+        const char16_t c = Char.unicode();
+        return OtherTrimmedLead || c >= 128 || (TrimmedLeads[c >> 6] >> (c & 63)) & 1;
     }
 };
 
