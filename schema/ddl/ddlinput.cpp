@@ -228,30 +228,33 @@ void TDDLParser::ReadLookAhead()
             }
             // Keywords that follow one another form one phrase, also across
             // line ends and comments. The phrase is upper-cased word by word;
-            // one written in upper case is its own upper case. Its texts are
-            // joined once, when the phrase has ended.
+            // one written in upper case is its own upper case.
             look.Special = true;
-            bool cased = !upper.isSharedWith(look.Text);
-            QVarLengthArray<QString, 4> texts;
-            QVarLengthArray<QString, 4> uppers;
-            texts.append(look.Text);
-            uppers.append(upper);
             look.WordStarts.append(look.Start);
-            Advance();
-            for (;;) {
+            QString firstUpper = std::move(upper);
+            bool cased = !firstUpper.isSharedWith(look.Text);
+            auto nextKeyword = [&] {
+                Advance();
                 SkipLineEndsAndComments();
+                return FLexer->TokenKind() == TSQLLexer::tkWord &&
+                       IsKeyword(FLexer->TokenText(), upper);
+            };
+            if (!nextKeyword()) {
+                look.Upper = cased ? std::move(firstUpper) : look.Text;
+                return;
+            }
+            // The texts of a longer phrase are joined once, when it has ended.
+            QVarLengthArray<QString, 4> texts{look.Text};
+            QVarLengthArray<QString, 4> uppers{std::move(firstUpper)};
+            do {
                 const QString &token = FLexer->TokenText();
-                if (FLexer->TokenKind() != TSQLLexer::tkWord || !IsKeyword(token, upper))
-                    break;
                 cased = cased || !upper.isSharedWith(token);
                 texts.append(token);
                 uppers.append(upper);
                 look.WordStarts.append(FLexer->TokenStart());
-                Advance();
-            }
-            if (texts.size() > 1)
-                look.Text = JoinWords(texts);
-            look.Upper = !cased ? look.Text : texts.size() > 1 ? JoinWords(uppers) : uppers.front();
+            } while (nextKeyword());
+            look.Text = JoinWords(texts);
+            look.Upper = cased ? JoinWords(uppers) : look.Text;
             return;
         }
         case TSQLLexer::tkName:
