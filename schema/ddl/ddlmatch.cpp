@@ -102,9 +102,14 @@ const TDDLParser::TTemplateParts &TDDLParser::TemplateParts(const TFmtExpression
         TTemplateParts parts;
         if (!Expr->Name().isEmpty())
             parts.Statement = KindOfStatement(Expr->Name());
-        for (const TFmtOperand &operand : Expr->Operands())
-            parts.Literals.push_back(
-                operand.Kind == TFmtOperandKind::Literal ? &Literal(operand.Text) : nullptr);
+        for (const TFmtOperand &operand : Expr->Operands()) {
+            const TDDLLiteral *literal =
+                operand.Kind == TFmtOperandKind::Literal ? &Literal(operand.Text) : nullptr;
+            parts.Literals.push_back(literal);
+            parts.PassedOver.push_back(literal ? literal->Words.isEmpty()
+                                               : operand.Kind == TFmtOperandKind::Variable &&
+                                                     IsIgnoredVariable(*operand.Variable));
+        }
         return parts;
     });
 }
@@ -150,6 +155,8 @@ bool TDDLParser::MatchTemplate(const TDDLMatchCall &Call)
     ApplyStatementName(parts.Statement, state.Kind, state.Action);
     const std::vector<TFmtOperand> &operands = Call.Expr->Operands();
     for (size_t i = 0; i < operands.size(); ++i) {
+        if (parts.PassedOver[i])
+            continue;
         const TFmtOperand &operand = operands[i];
         TDDLStep step = TDDLStep::Go;
         switch (operand.Kind) {
@@ -406,11 +413,10 @@ bool TDDLParser::ListFailsAtStart(const TTemplateVariable &Variable, const TDDLC
     return first && FailsAtStart(*first, nullptr);
 }
 
+// A literal text with words (others are passed over, see TemplateParts).
 TDDLStep TDDLParser::MatchLiteral(const TDDLLiteral &Literal, TDDLMatchState &T)
 {
     const QStringList &words = Literal.Words;
-    if (words.isEmpty())
-        return TDDLStep::Go;
     if (IsListSeparator(Literal)) {
         FListSeparator.clear();
         return TDDLStep::Go;
@@ -478,10 +484,10 @@ TDDLStep TDDLParser::MatchAlternatives(const TFmtOperand &Operand, TDDLMatchStat
     return TDDLStep::Go;
 }
 
+// A variable that stands for something in a script (others are passed over,
+// see TemplateParts).
 TDDLStep TDDLParser::MatchVariable(const TTemplateVariable &Variable, TDDLMatchState &T)
 {
-    if (IsIgnoredVariable(Variable))
-        return TDDLStep::Go;
     switch (Variable.Kind) {
     case TTemplateVariableKind::Include:
         return MatchInclude(Variable, T);

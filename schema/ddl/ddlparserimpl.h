@@ -284,11 +284,14 @@ private:
                             TDDLAction &Action);
     TStatementKind KindOfStatement(const QString &Name) const;
     // What matching a template needs of it: the kind and action its name
-    // sets, and the literal text of each operand (null for other operands).
+    // sets, the literal text of each operand (null for other operands), and
+    // whether an operand matches nothing in a script (a literal text without
+    // words, a variable that stands for nothing), so that it is passed over.
     struct TTemplateParts
     {
         TStatementKind Statement;
         std::vector<const TDDLLiteral *> Literals;
+        std::vector<char> PassedOver;
     };
     const TTemplateParts &TemplateParts(const TFmtExpression *Expr);
     const std::optional<TDDLFirstLiterals> &FirstLiterals(const TFmtExpression *Expr,
