@@ -36,6 +36,22 @@ bool IsWordStart(QChar Char)
     return Char.isLetter() || Char == u'_';
 }
 
+// The words with one blank between each two, made in one piece.
+QString JoinWords(std::span<const QString> Words)
+{
+    qsizetype size = qsizetype(Words.size()) - 1;
+    for (const QString &word : Words)
+        size += word.size();
+    QString result(size, Qt::Uninitialized);
+    QChar *out = result.data();
+    for (const QString &word : Words) {
+        if (&word != Words.data())
+            *out++ = u' ';
+        out = std::copy(word.cbegin(), word.cend(), out);
+    }
+    return result;
+}
+
 } // namespace
 
 QStringList DDLTemplateWords(const QString &Text)
@@ -112,6 +128,14 @@ QString DDLTrimLiteral(const QString &Text)
     while (last > first && isTrimmed(Text.at(last - 1)))
         --last;
     return Text.mid(first, last - first);
+}
+
+void TDDLWordStarts::removeFirst(qsizetype Count)
+{
+    TDDLWordStarts rest;
+    for (qsizetype i = Count; i < FCount; ++i)
+        rest.append((*this)[i]);
+    *this = std::move(rest);
 }
 
 void TDDLParser::Advance()
@@ -206,31 +230,31 @@ void TDDLParser::ReadLookAhead()
             // line ends and comments. The phrase is upper-cased word by word;
             // one written in upper case is its own upper case.
             look.Special = true;
-            bool cased = !upper.isSharedWith(look.Text);
-            if (cased)
-                look.Upper = upper;
             look.WordStarts.append(look.Start);
-            Advance();
-            for (;;) {
-                SkipLineEndsAndComments();
-                const QString &token = FLexer->TokenText();
-                if (FLexer->TokenKind() != TSQLLexer::tkWord || !IsKeyword(token, upper))
-                    break;
-                if (!cased && !upper.isSharedWith(token)) {
-                    cased = true;
-                    look.Upper = look.Text;
-                }
-                look.Text += u' ';
-                look.Text += token;
-                if (cased) {
-                    look.Upper += u' ';
-                    look.Upper += upper;
-                }
-                look.WordStarts.append(FLexer->TokenStart());
+            QString firstUpper = std::move(upper);
+            bool cased = !firstUpper.isSharedWith(look.Text);
+            auto nextKeyword = [&] {
                 Advance();
+                SkipLineEndsAndComments();
+                return FLexer->TokenKind() == TSQLLexer::tkWord &&
+                       IsKeyword(FLexer->TokenText(), upper);
+            };
+            if (!nextKeyword()) {
+                look.Upper = cased ? std::move(firstUpper) : look.Text;
+                return;
             }
-            if (!cased)
-                look.Upper = look.Text;
+            // The texts of a longer phrase are joined once, when it has ended.
+            QVarLengthArray<QString, 4> texts{look.Text};
+            QVarLengthArray<QString, 4> uppers{std::move(firstUpper)};
+            do {
+                const QString &token = FLexer->TokenText();
+                cased = cased || !upper.isSharedWith(token);
+                texts.append(token);
+                uppers.append(upper);
+                look.WordStarts.append(FLexer->TokenStart());
+            } while (nextKeyword());
+            look.Text = JoinWords(texts);
+            look.Upper = cased ? JoinWords(uppers) : look.Text;
             return;
         }
         case TSQLLexer::tkName:
@@ -292,7 +316,7 @@ qsizetype TDDLParser::MatchWords(const QStringList &Words)
         look.Text = Trim(look.Text.mid(word.size()));
         look.Upper = DDLUpper(look.Text);
         if (taken < look.WordStarts.size()) {
-            look.WordStarts.remove(0, taken);
+            look.WordStarts.removeFirst(taken);
             look.Start = look.WordStarts.first();
         }
         if (look.Text.isEmpty())

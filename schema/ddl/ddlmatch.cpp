@@ -102,9 +102,14 @@ const TDDLParser::TTemplateParts &TDDLParser::TemplateParts(const TFmtExpression
         TTemplateParts parts;
         if (!Expr->Name().isEmpty())
             parts.Statement = KindOfStatement(Expr->Name());
-        for (const TFmtOperand &operand : Expr->Operands())
-            parts.Literals.push_back(
-                operand.Kind == TFmtOperandKind::Literal ? &Literal(operand.Text) : nullptr);
+        for (const TFmtOperand &operand : Expr->Operands()) {
+            const TDDLLiteral *literal =
+                operand.Kind == TFmtOperandKind::Literal ? &Literal(operand.Text) : nullptr;
+            parts.Literals.push_back(literal);
+            parts.PassedOver.push_back(literal ? literal->Words.isEmpty()
+                                               : operand.Kind == TFmtOperandKind::Variable &&
+                                                     IsIgnoredVariable(*operand.Variable));
+        }
         return parts;
     });
 }
@@ -150,6 +155,8 @@ bool TDDLParser::MatchTemplate(const TDDLMatchCall &Call)
     ApplyStatementName(parts.Statement, state.Kind, state.Action);
     const std::vector<TFmtOperand> &operands = Call.Expr->Operands();
     for (size_t i = 0; i < operands.size(); ++i) {
+        if (parts.PassedOver[i])
+            continue;
         const TFmtOperand &operand = operands[i];
         TDDLStep step = TDDLStep::Go;
         switch (operand.Kind) {
@@ -202,7 +209,9 @@ int TDDLParser::MatchCandidates(TDDLCandidateSpan List, TDDLObjectKind Kind, TDD
         call.Object = Object;
         try {
             if (MatchTemplate(call)) {
-                FCapturedError = captured;
+                // Most often no error was caught: nothing to put back then.
+                if (!captured.isNull() || !FCapturedError.isNull())
+                    FCapturedError = captured;
                 if (Error)
                     Error->clear();
                 return int(i);
@@ -235,8 +244,8 @@ const std::optional<TDDLFirstLiterals> &TDDLParser::FirstLiterals(const TFmtExpr
 {
     static const std::optional<TDDLFirstLiterals> unknown;
     auto &cache = FFirstLiterals[int(Action)];
-    if (const auto found = cache.find(Expr); found != cache.end())
-        return found->second;
+    if (const auto *found = cache.Find(Expr))
+        return *found;
     // A template met again on the way to its first texts (through lists of
     // templates that name one another) tells nothing.
     if (std::find(FFirstLiteralsInProgress.begin(), FFirstLiteralsInProgress.end(), Expr) !=
@@ -300,16 +309,27 @@ const std::optional<TDDLFirstLiterals> &TDDLParser::FirstLiterals(const TFmtExpr
     FFirstLiteralsInProgress.pop_back();
     if (first)
         first->NoteLeads();
-    return cache.emplace(Expr, std::move(first)).first->second;
+    return cache.Insert(Expr, std::move(first));
 }
 
 void TDDLFirstLiterals::NoteLeads()
 {
+    auto note = [](quint64 *Bits, char16_t Char) { Bits[Char >> 6] |= quint64(1) << (Char & 63); };
     for (const TDDLLiteral *literal : Literals) {
+        const char16_t trimmedLead = literal->Trimmed.front().unicode();
+        if (trimmedLead < 128) {
+            note(TrimmedLeads, trimmedLead);
+            if (trimmedLead >= u'a' && trimmedLead <= u'z')
+                note(TrimmedLeads, trimmedLead - (u'a' - u'A'));
+            else if (trimmedLead >= u'A' && trimmedLead <= u'Z')
+                note(TrimmedLeads, trimmedLead + (u'a' - u'A'));
+        } else {
+            OtherTrimmedLead = true;
+        }
         const QString &word = literal->Words.front();
         const char16_t lead = word.front().unicode();
         if (lead < 128)
-            Leads[lead >> 6] |= quint64(1) << (lead & 63);
+            note(Leads, lead);
         else
             OtherLead = true;
         Number =
@@ -329,6 +349,12 @@ bool TDDLParser::FailsAtStart(const TFmtExpression *Expr, TDDLAction Action)
     return first && FailsAtStart(*first, Expr);
 }
 
+bool TDDLParser::IsListSeparator(const TDDLLiteral &Literal) const
+{
+    return !FListSeparator.isEmpty() && Literal.Trimmed.size() == FListSeparator.size() &&
+           AnsiSameText(Literal.Trimmed, FListSeparator);
+}
+
 bool TDDLParser::FailsAtStart(const TDDLFirstLiterals &First, const TFmtExpression *Expr) const
 {
     const TDDLLookAhead &look = FLookAhead;
@@ -336,13 +362,14 @@ bool TDDLParser::FailsAtStart(const TDDLFirstLiterals &First, const TFmtExpressi
     // Most look-aheads begin with none of the words: the words need not be
     // gone through then.
     const bool mayBegin = look.Special ? First.MayLead(lead) : First.Number;
-    if (mayBegin || !FListSeparator.isEmpty()) {
+    const bool separator = !FListSeparator.isEmpty() && First.MayBeTrimmed(FListSeparator.front());
+    if (mayBegin || separator) {
         for (const TDDLLiteral *literal : First.Literals) {
             const QString &word = literal->Words.front();
             const bool differs = look.Special && word.front() != lead;
             if (!differs && StartsWithWord(word))
                 return false;
-            if (!FListSeparator.isEmpty() && AnsiSameText(literal->Trimmed, FListSeparator))
+            if (IsListSeparator(*literal))
                 return false;
         }
     }
@@ -386,12 +413,11 @@ bool TDDLParser::ListFailsAtStart(const TTemplateVariable &Variable, const TDDLC
     return first && FailsAtStart(*first, nullptr);
 }
 
+// A literal text with words (others are passed over, see TemplateParts).
 TDDLStep TDDLParser::MatchLiteral(const TDDLLiteral &Literal, TDDLMatchState &T)
 {
     const QStringList &words = Literal.Words;
-    if (words.isEmpty())
-        return TDDLStep::Go;
-    if (!FListSeparator.isEmpty() && AnsiSameText(Literal.Trimmed, FListSeparator)) {
+    if (IsListSeparator(Literal)) {
         FListSeparator.clear();
         return TDDLStep::Go;
     }
@@ -458,10 +484,10 @@ TDDLStep TDDLParser::MatchAlternatives(const TFmtOperand &Operand, TDDLMatchStat
     return TDDLStep::Go;
 }
 
+// A variable that stands for something in a script (others are passed over,
+// see TemplateParts).
 TDDLStep TDDLParser::MatchVariable(const TTemplateVariable &Variable, TDDLMatchState &T)
 {
-    if (IsIgnoredVariable(Variable))
-        return TDDLStep::Go;
     switch (Variable.Kind) {
     case TTemplateVariableKind::Include:
         return MatchInclude(Variable, T);
@@ -655,13 +681,15 @@ TDDLStep TDDLParser::MatchDataType(TDDLMatchState &T)
             FLookAhead.Upper = DDLUpper(name);
             FLookAhead.Special = true;
             FLookAhead.Word = true;
-            FLookAhead.WordStarts = {FLookAhead.Start};
+            FLookAhead.WordStarts.clear();
+            FLookAhead.WordStarts.append(FLookAhead.Start);
         }
     }
     TDDLCandidateList candidates;
     if (FLookAhead.Special && FLookAhead.Word) {
         // The longest run of the leading words that has a pattern.
-        if (!FLookAhead.Upper.isEmpty() && !FLookAhead.Upper.contains(u' ')) {
+        const QString &upper = FLookAhead.Upper;
+        if (!upper.isEmpty() && std::find(upper.cbegin(), upper.cend(), u' ') == upper.cend()) {
             if (const TFmtExpression *own = FindDataType(FLookAhead.Upper))
                 candidates.push_back(own);
         } else {
@@ -776,7 +804,10 @@ QString TDDLParser::ReadTypeName()
         words += (words.isEmpty() ? QString() : QStringLiteral(" ")) + word;
         if (!FSQLTypePrefixes.contains(words))
             break;
-        if (save)
+        // The reading never goes back to before words that name a type.
+        const auto found = FSQLTypes.constFind(words);
+        const bool named = found != FSQLTypes.constEnd();
+        if (save && !named)
             back = SaveState();
         save = false;
         passed = true;
@@ -784,7 +815,7 @@ QString TDDLParser::ReadTypeName()
             MatchWords({word});
         else
             ReadLookAhead();
-        if (const auto found = FSQLTypes.constFind(words); found != FSQLTypes.constEnd()) {
+        if (named) {
             type = *found;
             save = true;
             passed = false;

@@ -10,6 +10,7 @@
 #include "schema/ddl/ddlkeywords.h"
 #include "schema/ddl/ddlobjects.h"
 #include "schema/ddl/ddlparser.h"
+#include "schema/ddl/ddlpartcache.h"
 #include "schema/model/dbtypes.h"
 #include "sql/sqllexer.h"
 
@@ -27,12 +28,46 @@
 #include <memory>
 #include <optional>
 #include <span>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 class TFmtExpression;
 struct TFmtOperand;
+
+// Where each word of a keyword phrase starts. Look-aheads are saved and
+// restored often: the first starts are held in place and the rest of a long
+// phrase in a shared list, so that a copy allocates and loops over nothing.
+class ORVANE_SCHEMA_DDL_EXPORT TDDLWordStarts
+{
+public:
+    qsizetype size() const { return FCount; }
+    qint64 operator[](qsizetype Index) const
+    {
+        return Index < InPlace ? FFirst[Index] : FMore[Index - InPlace];
+    }
+    qint64 first() const { return (*this)[0]; }
+    void clear()
+    {
+        FCount = 0;
+        FMore.clear();
+    }
+    void append(qint64 Start)
+    {
+        if (FCount < InPlace)
+            FFirst[FCount] = Start;
+        else
+            FMore.append(Start);
+        ++FCount;
+    }
+    // Drops the first Count starts.
+    void removeFirst(qsizetype Count);
+
+private:
+    static constexpr qsizetype InPlace = 4;
+    qint64 FFirst[InPlace] = {};
+    QList<qint64> FMore;
+    qsizetype FCount = 0;
+};
 
 // The item the parser looks at next: a keyword phrase, a name, a string, a
 // single character, the delimiter or the end of input. Literal text of a
@@ -45,9 +80,7 @@ struct ORVANE_SCHEMA_DDL_EXPORT TDDLLookAhead
     bool Special = false;
     bool Delimiter = false; // the statement delimiter, or a "GO" comment
     bool Word = false;      // a word, or a phrase of keywords joined by blanks
-    // Where each word of a keyword phrase starts; kept in place, as look-aheads
-    // are saved and restored often.
-    QVarLengthArray<qint64, 4> WordStarts;
+    TDDLWordStarts WordStarts;
 };
 
 using TDDLCandidates = std::vector<const TFmtExpression *>;
@@ -78,11 +111,21 @@ struct ORVANE_SCHEMA_DDL_EXPORT TDDLFirstLiterals
     quint64 Leads[2] = {0, 0};
     bool OtherLead = false;
     bool Number = false;
+    // The same for the first characters of the trimmed texts, in either
+    // case: a list separator that begins with none of them is none of the
+    // texts.
+    quint64 TrimmedLeads[2] = {0, 0};
+    bool OtherTrimmedLead = false;
     void NoteLeads();
     bool MayLead(QChar Char) const
     {
         const char16_t c = Char.unicode();
         return c < 128 ? (Leads[c >> 6] >> (c & 63)) & 1 : OtherLead;
+    }
+    bool MayBeTrimmed(QChar Char) const
+    {
+        const char16_t c = Char.unicode();
+        return OtherTrimmedLead || c >= 128 || (TrimmedLeads[c >> 6] >> (c & 63)) & 1;
     }
 };
 
@@ -242,11 +285,14 @@ private:
                             TDDLAction &Action);
     TStatementKind KindOfStatement(const QString &Name) const;
     // What matching a template needs of it: the kind and action its name
-    // sets, and the literal text of each operand (null for other operands).
+    // sets, the literal text of each operand (null for other operands), and
+    // whether an operand matches nothing in a script (a literal text without
+    // words, a variable that stands for nothing), so that it is passed over.
     struct TTemplateParts
     {
         TStatementKind Statement;
         std::vector<const TDDLLiteral *> Literals;
+        std::vector<char> PassedOver;
     };
     const TTemplateParts &TemplateParts(const TFmtExpression *Expr);
     const std::optional<TDDLFirstLiterals> &FirstLiterals(const TFmtExpression *Expr,
@@ -262,6 +308,9 @@ private:
     // the variable names fails at the look-ahead.
     bool ListFailsAtStart(const TTemplateVariable &Variable, const TDDLCandidates &List,
                           TDDLAction Action);
+    // Whether the literal text is the list separator just read (it is passed
+    // over).
+    bool IsListSeparator(const TDDLLiteral &Literal) const;
     TDDLStep MatchLiteral(const TDDLLiteral &Literal, TDDLMatchState &T);
     TDDLStep MatchGroup(const TFmtOperand &Operand, TDDLMatchState &T);
     TDDLStep MatchAlternatives(const TFmtOperand &Operand, TDDLMatchState &T);
@@ -363,17 +412,21 @@ private:
     std::vector<TStackEntry> FStack;
     TDDLBuildState FState;
 
-    // Caches of what the templates tell, by their parts (templates do not
-    // change during a run). An entry stays where it is while others are
-    // added: matching holds on to candidate lists while it goes deeper.
-    template <class Key, class Value> using TCache = std::unordered_map<const Key *, Value>;
+    // Caches of what the templates tell, by their parts.
+    template <class Key, class Value> using TCache = TDDLPartCache<Key, Value>;
     template <class Key, class Value, class Make>
     static const Value &Cached(TCache<Key, Value> &Cache, const Key *Part, const Make &MakeValue)
     {
-        auto found = Cache.find(Part);
-        if (found == Cache.end())
-            found = Cache.emplace(Part, MakeValue()).first;
-        return found->second;
+        if (const Value *found = Cache.Find(Part))
+            return *found;
+        return MakeCached(Cache, Part, MakeValue);
+    }
+    // Kept apart, so that the look-up above stays small where it is used.
+    template <class Key, class Value, class Make>
+    Q_NEVER_INLINE static const Value &MakeCached(TCache<Key, Value> &Cache, const Key *Part,
+                                                  const Make &MakeValue)
+    {
+        return Cache.Insert(Part, MakeValue());
     }
     // Literal texts and list separators, by the text.
     TCache<QString, TDDLLiteral> FLiterals;
