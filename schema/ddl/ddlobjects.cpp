@@ -160,34 +160,6 @@ QString DequoteWithOwnQuote(const QString &Text)
     return closed ? inner : Text.mid(1, Text.size() - 2);
 }
 
-// The key of an index name: its QString::toCaseFolded form, which for a
-// name of ASCII characters is the name in lower case (the name itself when
-// it has no capital).
-QString IndexKey(const QString &Name)
-{
-    if (std::any_of(Name.begin(), Name.end(), [](QChar c) { return c.unicode() >= 0x80; }))
-        return Name.toCaseFolded();
-    const auto isCapital = [](QChar c) { return c >= u'A' && c <= u'Z'; };
-    qsizetype i = std::find_if(Name.begin(), Name.end(), isCapital) - Name.begin();
-    if (i == Name.size())
-        return Name;
-    QString key = Name;
-    QChar *data = key.data();
-    for (; i < key.size(); ++i)
-        if (isCapital(data[i]))
-            data[i] = QChar(data[i].unicode() + (u'a' - u'A'));
-    return key;
-}
-
-// The text without blanks and control characters at its ends; the text
-// itself when it has none there.
-QString Trimmed(const QString &Text)
-{
-    if (Text.isEmpty() || (Text.front() > u' ' && Text.back() > u' '))
-        return Text;
-    return Trim(Text);
-}
-
 QString LineBreaksToBlanks(const QString &Text)
 {
     // Values are short: a plain look is quicker than a search.
@@ -553,7 +525,7 @@ QString ObjectName(const TDDLBuildState &State, const QString &QualifiedName, TD
             return indexName;
     }
     FromName = true;
-    return Trimmed(State.PendingValue(TDDLProperty::Name));
+    return Trim(State.PendingValue(TDDLProperty::Name));
 }
 
 // The settings a new object of the kind starts with.
@@ -760,7 +732,7 @@ TIndexDefinition *TDDLBuildState::FindIndex(const QString &Name)
                 KeepIndex(indexes->GetItem(i));
         }
     }
-    const auto kept = FIndexes.constFind(IndexKey(Name));
+    const auto kept = FIndexes.constFind(AnsiCaseFolded(Name));
     if (kept == FIndexes.constEnd())
         return nullptr;
     // An index kept under a name it no longer has, or dropped since, is
@@ -774,7 +746,7 @@ TIndexDefinition *TDDLBuildState::FindIndex(const QString &Name)
 void TDDLBuildState::KeepIndex(TIndexDefinition *Index)
 {
     if (!Index->GetName().isEmpty())
-        FIndexes.insert(IndexKey(Index->GetName()), Index);
+        FIndexes.insert(AnsiCaseFolded(Index->GetName()), Index);
 }
 
 void TDDLBuildState::ReadProfileSettings()
@@ -848,7 +820,7 @@ bool AssignColumnSize(TFieldDefinition *Field, const TDDLVariable &Variable, con
     if (!Variable.Sets(TDDLProperty::Size) || Variable.Identifier ||
         Variable.Template.Word == TTemplateWord::Ignore)
         return false;
-    return SetColumnProperty(Field, TDDLProperty::Size, Trimmed(Value));
+    return SetColumnProperty(Field, TDDLProperty::Size, Trim(Value));
 }
 
 void AssignTemplateVariable(TDDLBuildState &State, QPointer<TSchemaCollectionItem> &Object,
@@ -872,7 +844,7 @@ void AssignTemplateVariable(TDDLBuildState &State, QPointer<TSchemaCollectionIte
     if (parent && Kind != TDDLObjectKind::None && !IsObjectOfKind(parent, itemClass, Kind))
         Object = nullptr;
 
-    QString value = Trimmed(Value);
+    QString value = Trim(Value);
     if (variable.AsString) {
         if (!value.isEmpty()) {
             const QString dequoted = DequoteWithOwnQuote(value);
