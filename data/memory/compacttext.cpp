@@ -174,7 +174,10 @@ void StoreCompactText(void *Value, QStringView Text, TDovTextStore &Store)
     if (latin1 && length <= InlineCapacity) {
         char bytes[CompactTextSize] = {};
         bytes[0] = char(InlineTag | quint64(length) << 1);
-        CopyLatin1(bytes + 1, Text);
+        // Bounded by the capacity as well, so that the compiler sees the
+        // text fit the bytes after the tag.
+        for (qsizetype i = 0; i < InlineCapacity && i < length; ++i)
+            bytes[1 + i] = char(uchar(Text[i].unicode()));
         std::memcpy(Value, bytes, sizeof bytes);
         return;
     }
