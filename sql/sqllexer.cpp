@@ -46,6 +46,29 @@ bool EndsDottedName(int Char)
     return Char < 0 || IsBlank(Char) || Char == '\'' || IsSingleChar(Char);
 }
 
+// What the quick readings of the common tokens (a plain word, a quoted token
+// on one line) leave to the general one. A character after a plain word that
+// could go on with it: a non-ASCII word character, the "." of a dotted name,
+// the quote of a prefixed string.
+bool MayGoOnPlainWord(int Unit)
+{
+    return Unit >= 128 || Unit == '.' || Unit == '\'';
+}
+
+// A character of a plain quoted token: ASCII, no control character, not its
+// closer.
+bool IsPlainQuotedUnit(int Unit, int Closer)
+{
+    return Unit != Closer && Unit >= ' ' && Unit < 128;
+}
+
+// A character after a quoted token's closer that could go on with it: a
+// doubled closer, the "." of a dotted name.
+bool MayGoOnQuoted(int Unit, int Closer)
+{
+    return Unit == Closer || Unit == '.';
+}
+
 // The text of a single character token; those of ASCII characters are made
 // once.
 const std::array<QString, 128> CharTexts = [] {
@@ -349,10 +372,9 @@ inline int TSQLLexer::ReadPlainToken()
     int kind;
     if (flags & cfQuote) {
         const int closer = c == '[' ? ']' : c;
-        while (*last != closer && *last >= ' ' && *last < 128)
+        while (IsPlainQuotedUnit(*last, closer))
             ++last;
-        // A doubled closer or a "." after the token takes the general reading.
-        if (last + 1 >= end || *last != closer || last[1] == closer || last[1] == '.')
+        if (last + 1 >= end || *last != closer || MayGoOnQuoted(last[1], closer))
             return tkNone;
         ++last;
         kind = c == '\'' ? tkString : tkName;
@@ -361,8 +383,7 @@ inline int TSQLLexer::ReadPlainToken()
             return tkNone;
         while (FCharFlags[*last] & cfPlainWord)
             ++last;
-        // What could go on with the word takes the general reading.
-        if (last >= end || *last >= 128 || *last == '.' || *last == '\'')
+        if (last >= end || MayGoOnPlainWord(*last))
             return tkNone;
         kind = tkWord;
     } else if ((flags & cfSingleChar) && last < end) {
@@ -606,8 +627,7 @@ inline bool TSQLLexer::ReadPlainWord()
     const qint64 end = RunEnd([this](int Unit) { return IsPlainWordUnit(Unit); });
     if (end >= FBufferLength)
         return false;
-    const int next = UnitAt(end);
-    if (next >= 128 || next == '.' || next == '\'')
+    if (MayGoOnPlainWord(UnitAt(end)))
         return false;
     TakeText(begin, end);
     return true;
@@ -620,12 +640,9 @@ inline bool TSQLLexer::ReadPlainQuoted(int Closer)
     const qint64 begin = FBufferIndex - 1;
     if (!FBuffer.empty() || begin < 0 || FCurrentCharPos != FBufferStart + begin)
         return false;
-    const qint64 close =
-        RunEnd([Closer](int Unit) { return Unit != Closer && Unit >= ' ' && Unit < 128; });
-    if (close + 1 >= FBufferLength || UnitAt(close) != Closer)
-        return false;
-    const int next = UnitAt(close + 1);
-    if (next == Closer || next == '.')
+    const qint64 close = RunEnd([Closer](int Unit) { return IsPlainQuotedUnit(Unit, Closer); });
+    if (close + 1 >= FBufferLength || UnitAt(close) != Closer ||
+        MayGoOnQuoted(UnitAt(close + 1), Closer))
         return false;
     TakeText(begin, close + 1);
     return true;
