@@ -617,6 +617,32 @@ void ExpectSameProperties(QObject *Expected, QObject *Actual)
     }
 }
 
+// Gives a relationship a value other than its default in each of its own
+// settings but the key fields, and one custom property.
+void SetManySettings(TRelationship *R)
+{
+    R->SetCategory(QStringLiteral("sales"));
+    R->SetDescription(QStringLiteral("who ordered"));
+    R->GetProps()->Add(QStringLiteral("notforreplication=1"));
+    R->SetProduceSQL(false);
+    R->SetExternal(true);
+    R->SetDetailRelationName(QStringLiteral("BUYER"));
+    R->SetDetailCondition(QStringLiteral("D.ACTIVE = 1"));
+    R->SetDetailDescription(QStringLiteral("the buyer"));
+    R->SetMasterRelationName(QStringLiteral("PURCHASES"));
+    R->SetMasterCondition(QStringLiteral("M.ACTIVE = 1"));
+    R->SetMasterDescription(QStringLiteral("the purchases"));
+    R->SetDetailCardinality(dcOne);
+    R->SetMasterOwnsDetails(true);
+    R->SetDeleteAction(raCascade);
+    R->SetUpdateAction(raSetDefault);
+    R->SetEnforceForeignKey(false);
+    R->SetCaseInsensitive(true);
+    R->SetDeleteErrorMessage(QStringLiteral("cannot delete"));
+    R->SetUpdateErrorMessage(QStringLiteral("cannot update"));
+    R->SetRequireRecordErrorMessage(QStringLiteral("needs a customer"));
+}
+
 } // namespace
 
 // The direct copy that turns relationships of the older form into ordinary
@@ -626,27 +652,8 @@ TEST(Relationships, AssignSameSchemaMatchesAssign)
     const QList<std::function<void(TRelationship *)>> setups = {
         [](TRelationship *) {},
         [](TRelationship *R) {
-            R->SetCategory(QStringLiteral("sales"));
-            R->SetDescription(QStringLiteral("who ordered"));
-            R->GetProps()->Add(QStringLiteral("notforreplication=1"));
+            SetManySettings(R);
             R->GetProps()->Add(QStringLiteral("owner=Ann"));
-            R->SetProduceSQL(false);
-            R->SetExternal(true);
-            R->SetDetailRelationName(QStringLiteral("BUYER"));
-            R->SetDetailCondition(QStringLiteral("D.ACTIVE = 1"));
-            R->SetDetailDescription(QStringLiteral("the buyer"));
-            R->SetMasterRelationName(QStringLiteral("PURCHASES"));
-            R->SetMasterCondition(QStringLiteral("M.ACTIVE = 1"));
-            R->SetMasterDescription(QStringLiteral("the purchases"));
-            R->SetDetailCardinality(dcOne);
-            R->SetMasterOwnsDetails(true);
-            R->SetDeleteAction(raCascade);
-            R->SetUpdateAction(raSetDefault);
-            R->SetEnforceForeignKey(false);
-            R->SetCaseInsensitive(true);
-            R->SetDeleteErrorMessage(QStringLiteral("cannot delete"));
-            R->SetUpdateErrorMessage(QStringLiteral("cannot update"));
-            R->SetRequireRecordErrorMessage(QStringLiteral("needs a customer"));
         },
         [](TRelationship *R) {
             R->SetDetailKeyFields(QStringLiteral("CUST_ID;ID"));
@@ -698,27 +705,8 @@ TEST(Relationships, RoundTripThroughTheSchemaStream)
     shop.Link();
     TRelationship *relationship = shop.Link();
     relationship->BeginUpdate();
-    relationship->SetCategory(QStringLiteral("sales"));
-    relationship->SetDescription(QStringLiteral("who ordered"));
-    relationship->GetProps()->Add(QStringLiteral("notforreplication=1"));
-    relationship->SetProduceSQL(false);
-    relationship->SetExternal(true);
+    SetManySettings(relationship);
     relationship->SetDetailKeyFields(QStringLiteral("CUST_ID"));
-    relationship->SetDetailRelationName(QStringLiteral("BUYER"));
-    relationship->SetDetailCondition(QStringLiteral("D.ACTIVE = 1"));
-    relationship->SetDetailDescription(QStringLiteral("the buyer"));
-    relationship->SetMasterRelationName(QStringLiteral("PURCHASES"));
-    relationship->SetMasterCondition(QStringLiteral("M.ACTIVE = 1"));
-    relationship->SetMasterDescription(QStringLiteral("the purchases"));
-    relationship->SetDetailCardinality(dcOne);
-    relationship->SetMasterOwnsDetails(true);
-    relationship->SetDeleteAction(raCascade);
-    relationship->SetUpdateAction(raSetDefault);
-    relationship->SetEnforceForeignKey(false);
-    relationship->SetCaseInsensitive(true);
-    relationship->SetDeleteErrorMessage(QStringLiteral("cannot delete"));
-    relationship->SetUpdateErrorMessage(QStringLiteral("cannot update"));
-    relationship->SetRequireRecordErrorMessage(QStringLiteral("needs a customer"));
     relationship->EndUpdate();
     ASSERT_FALSE(relationship->GetMasterRecordOptional());
     // The ends of ORDERS in an order other than the one in which they are
