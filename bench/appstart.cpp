@@ -2,8 +2,8 @@
 // line: from creating the document module to the first painted main window.
 #include "largeschema.h"
 
-#include "app/document.h"
-#include "app/mainwindow.h"
+#include "app/document/document.h"
+#include "app/shell/mainwindow.h"
 #include "schema/engine/engineprofileregistry.h"
 #include "schema/model/databaseschema.h"
 #include "schema/model/tabledefinition.h"

@@ -6,13 +6,13 @@
 // what lies off screen counts.
 #include "largeschema.h"
 
-#include "diagram/autolayout.h"
-#include "diagram/diagram.h"
-#include "diagram/diagramcontrol.h"
-#include "diagram/diagrampage.h"
-#include "diagram/diagramview.h"
-#include "diagram/relationline.h"
-#include "diagram/tableview.h"
+#include "diagram/document/diagram.h"
+#include "diagram/document/diagrampage.h"
+#include "diagram/document/diagramview.h"
+#include "diagram/shapes/autolayout.h"
+#include "diagram/shapes/relationline.h"
+#include "diagram/shapes/tableview.h"
+#include "diagram/view/diagramcontrol.h"
 #include "schema/model/databaseschema.h"
 #include "schema/model/schemaobjects.h"
 

@@ -1,10 +1,10 @@
 // The diagram view at 1920 x 1080: a full repaint, a zoom step and a scroll
 // by a page over a page of 2,500 plain shapes, and a repaint of the visible
 // part with more and more shapes off screen.
-#include "diagram/diagram.h"
-#include "diagram/diagramcontrol.h"
-#include "diagram/diagramobject.h"
-#include "diagram/diagrampage.h"
+#include "diagram/document/diagram.h"
+#include "diagram/document/diagramobject.h"
+#include "diagram/document/diagrampage.h"
+#include "diagram/view/diagramcontrol.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>

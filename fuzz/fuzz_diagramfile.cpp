@@ -1,14 +1,13 @@
 // Diagram files (.dsd) with the schema stored in them.
 #include "fuzzsupport.h"
 
-#include "diagram/diagram.h"
+#include "diagram/document/diagram.h"
 #include "schema/model/databaseschema.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
 {
-    const QString path =
-        FuzzFile(QByteArray(reinterpret_cast<const char *>(Data), qsizetype(Size)),
-                 QStringLiteral("dsd"));
+    const QString path = FuzzFile(QByteArray(reinterpret_cast<const char *>(Data), qsizetype(Size)),
+                                  QStringLiteral("dsd"));
     TDatabaseSchema schema;
     TDiagram diagram;
     diagram.SetDocument(&schema);

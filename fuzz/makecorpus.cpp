@@ -2,7 +2,7 @@
 // fixtures: makecorpus <folder> makes <folder>/<harness>/ for each harness.
 #include "fuzzsupport.h"
 
-#include "diagram/diagram.h"
+#include "diagram/document/diagram.h"
 #include "schema/files/xmlstream.h"
 #include "schema/model/databaseschema.h"
 #include "tests/support/shopschema.h"

@@ -71,3 +71,8 @@ ORVANE_EXCEPTION(ORVANE_RTL_EXPORT, EDatabaseError, Exception)
 
 // Raises an EAbort, the silent exception.
 [[noreturn]] ORVANE_RTL_EXPORT void Abort();
+
+// The messages of a stream that ends before the value being read, and of
+// one that takes fewer bytes than written.
+inline const QString SReadError = QStringLiteral("Stream read error");
+inline const QString SWriteError = QStringLiteral("Stream write error");

@@ -1,6 +1,8 @@
 // FormatDateTime of rtl/sysutils.h and the date and time texts built on it.
 #include "rtl/sysutils.h"
 
+#include "rtl/formatpicture.h"
+
 namespace {
 
 // Pictures may name other pictures (ddddd, c, t); this deep and no deeper,
@@ -11,11 +13,6 @@ char16_t AsciiUpper(QChar c)
 {
     const char16_t u = c.unicode();
     return (u >= u'a' && u <= u'z') ? char16_t(u - (u'a' - u'A')) : u;
-}
-
-bool IsQuote(QChar c)
-{
-    return c == u'\'' || c == u'"';
 }
 
 bool StartsWithText(QStringView Text, qsizetype At, QLatin1StringView Word)
@@ -76,7 +73,7 @@ bool TDateTimeFormatter::TwelveHourClock(QStringView Format, qsizetype At)
 {
     for (qsizetype i = At; i < Format.size(); ++i) {
         const char16_t u = AsciiUpper(Format[i]);
-        if (IsQuote(Format[i])) {
+        if (IsPictureQuote(Format[i])) {
             const qsizetype close = Format.indexOf(Format[i], i + 1);
             if (close < 0)
                 return false;
@@ -156,7 +153,7 @@ void TDateTimeFormatter::Append(QStringView Format, int Level)
     while (i < Format.size()) {
         const QChar c = Format[i];
         const char16_t letter = AsciiUpper(c);
-        if (IsQuote(c)) {
+        if (IsPictureQuote(c)) {
             const qsizetype close = Format.indexOf(c, i + 1);
             const qsizetype end = close < 0 ? Format.size() : close;
             FResult += Format.mid(i + 1, end - i - 1);

@@ -2,6 +2,8 @@
 // placeholders.
 #include "rtl/sysutils.h"
 
+#include "rtl/formatpicture.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -12,11 +14,6 @@ namespace {
 // picture is scientific.
 constexpr int MaxFixedExponent = 18;
 constexpr int MaxExponentDigits = 4;
-
-bool IsQuote(QChar c)
-{
-    return c == u'\'' || c == u'"';
-}
 
 // Index of the closing quote of the text quoted at Open, or the length.
 qsizetype QuoteEnd(QStringView Text, qsizetype Open)
@@ -53,7 +50,7 @@ TPicture::TPicture(QStringView Section) : Text(Section)
     bool afterPoint = false;
     for (qsizetype i = 0; i < Text.size() && !Scientific; ++i) {
         const QChar c = Text[i];
-        if (IsQuote(c)) {
+        if (IsPictureQuote(c)) {
             i = QuoteEnd(Text, i);
         } else if (c == u'0' || c == u'#') {
             if (afterPoint) {
@@ -119,7 +116,7 @@ QString TPicture::Apply(const TFloatRec &Rec, bool Minus, const TFormatSettings 
     bool pointPending = false;
     for (qsizetype i = 0; i < Text.size(); ++i) {
         const QChar c = Text[i];
-        if (IsQuote(c)) {
+        if (IsPictureQuote(c)) {
             const qsizetype close = QuoteEnd(Text, i);
             out += Text.mid(i + 1, close - i - 1);
             i = close;
@@ -176,7 +173,7 @@ QList<QStringView> SplitSections(QStringView Format)
     QList<QStringView> sections;
     qsizetype start = 0;
     for (qsizetype i = 0; i < Format.size(); ++i) {
-        if (IsQuote(Format[i])) {
+        if (IsPictureQuote(Format[i])) {
             i = QuoteEnd(Format, i);
         } else if (Format[i] == u';') {
             sections.append(Format.mid(start, i - start));

@@ -16,7 +16,6 @@
 
 namespace {
 
-const QString SReadError = QStringLiteral("Stream read error");
 const QString SInvalidImage = QStringLiteral("Invalid stream format");
 const QString SInvalidPropertyValue = QStringLiteral("Invalid property value");
 const QString SInvalidPropertyPath = QStringLiteral("Invalid property path");

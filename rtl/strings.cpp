@@ -13,9 +13,6 @@
 
 namespace {
 
-const QString SReadError = QStringLiteral("Stream read error");
-const QString SWriteError = QStringLiteral("Stream write error");
-
 // Text of a file's bytes: by its byte-order mark, else UTF-8 when valid,
 // else Windows-1252.
 QString DecodeFileText(const QByteArray &Bytes)

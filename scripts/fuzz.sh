@@ -6,33 +6,42 @@
 # run and fails the script; the input is left in the build folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/steps.sh
 
 SECONDS_EACH=${1:-900}
 BUILD_DIR=${2:-build-fuzz}
 HARNESSES="schemafile xmlform diagramfile profile ddl scriptgen"
 
-CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DORVANE_FUZZ=ON -DORVANE_BENCH=OFF >/dev/null
-cmake --build "$BUILD_DIR" --target orvane_fuzz --parallel "$(nproc)"
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}" CCACHE_NOHASHDIR=1
+step "fuzz configure" env CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -G Ninja \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_FUZZ=ON -DORVANE_BENCH=OFF -DORVANE_TESTS=OFF \
+    >/dev/null
+step "fuzz build" cmake --build "$BUILD_DIR" --target orvane_fuzz --parallel "$(nproc)"
 
-rm -rf "$BUILD_DIR/seeds"
-"$BUILD_DIR/fuzz/makecorpus" "$BUILD_DIR/seeds"
+# Each harness on its corpus; a failure stops the runs and shows the log's end.
+run_harnesses() {
+    local harness corpus log status
+    rm -rf "$BUILD_DIR/seeds"
+    "$BUILD_DIR/fuzz/makecorpus" "$BUILD_DIR/seeds"
+    for harness in $HARNESSES; do
+        corpus="$BUILD_DIR/corpus/$harness"
+        log="$BUILD_DIR/$harness.log"
+        mkdir -p "$corpus" "$BUILD_DIR/crashes"
+        echo "== $harness: $SECONDS_EACH s"
+        status=0
+        "$BUILD_DIR/fuzz/fuzz_$harness" "$corpus" "$BUILD_DIR/seeds/$harness" \
+            -max_total_time="$SECONDS_EACH" -timeout=2 -rss_limit_mb=1024 -max_len=65536 \
+            -print_final_stats=1 -artifact_prefix="$BUILD_DIR/crashes/$harness-" >"$log" 2>&1 ||
+            status=$?
+        grep -E "^(#[0-9]+.*(DONE|pulse))|stat::number_of_executed_units|stat::peak_rss_mb" "$log" |
+            tail -3 || true
+        if [ "$status" -ne 0 ]; then
+            tail -60 "$log"
+            return "$status"
+        fi
+    done
+}
+
 export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1
 export QT_QPA_PLATFORM=offscreen
-for harness in $HARNESSES; do
-    corpus="$BUILD_DIR/corpus/$harness"
-    log="$BUILD_DIR/$harness.log"
-    mkdir -p "$corpus" "$BUILD_DIR/crashes"
-    echo "== $harness: $SECONDS_EACH s"
-    status=0
-    "$BUILD_DIR/fuzz/fuzz_$harness" "$corpus" "$BUILD_DIR/seeds/$harness" \
-        -max_total_time="$SECONDS_EACH" -timeout=2 -rss_limit_mb=1024 -max_len=65536 \
-        -print_final_stats=1 -artifact_prefix="$BUILD_DIR/crashes/$harness-" >"$log" 2>&1 ||
-        status=$?
-    grep -E "^(#[0-9]+.*(DONE|pulse))|stat::number_of_executed_units|stat::peak_rss_mb" "$log" |
-        tail -3 || true
-    if [ "$status" -ne 0 ]; then
-        tail -60 "$log"
-        exit "$status"
-    fi
-done
+step "fuzz runs" run_harnesses

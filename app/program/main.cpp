@@ -1,10 +1,10 @@
 // DovOrvane: reads the SQL history, starts the document module and the main
 // window, runs the message loop, frees the window before the document
 // module, and writes the history last.
-#include "app/document.h"
-#include "app/editorcommon.h"
-#include "app/mainwindow.h"
-#include "app/sqlhistory.h"
+#include "app/common/editorcommon.h"
+#include "app/document/document.h"
+#include "app/options/sqlhistory.h"
+#include "app/shell/mainwindow.h"
 
 #include "rtl/exceptions.h"
 #include "ui/settings/appprofile.h"

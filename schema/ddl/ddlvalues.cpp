@@ -7,7 +7,7 @@
 
 namespace {
 
-QString LineBreaksToBlanks(QString Text)
+QString AnyLineBreaksToBlanks(QString Text)
 {
     Text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     Text.replace(u'\r', u' ');
@@ -126,7 +126,7 @@ QString TDDLParser::ReadToLineEnd()
             break;
         Advance();
     }
-    return LineBreaksToBlanks(FLexer->GetText(start, FLexer->TokenStart()));
+    return AnyLineBreaksToBlanks(FLexer->GetText(start, FLexer->TokenStart()));
 }
 
 // The source text from the look-ahead up to the ")" that closes the
@@ -156,7 +156,7 @@ QString TDDLParser::ReadExpression()
         }
         Advance();
     }
-    return LineBreaksToBlanks(FLexer->GetText(start, FLexer->TokenStart()));
+    return AnyLineBreaksToBlanks(FLexer->GetText(start, FLexer->TokenStart()));
 }
 
 // Passes over the parenthesis that the look-ahead opens, up to and past the

@@ -13,7 +13,6 @@ namespace {
 
 const QString SUnknownValueType = QStringLiteral("%s%s%s. Error: %s");
 const QString SNestedTooDeeply = QStringLiteral("Stream nested too deeply");
-const QString SWriteError = QStringLiteral("Stream write error");
 constexpr QLatin1StringView CRLF("\r\n");
 
 // Counts one level of nested objects, lists or collections while it lives.

@@ -31,7 +31,6 @@ const QString SXmlUnexpectedEnd = QStringLiteral("The XML text ends inside <%s>"
 const QString SXmlTooDeep = QStringLiteral("XML elements nested too deeply (offset %d)");
 const QString SXmlEmptyMember = QStringLiteral("Empty set member (offset %d)");
 const QString SXmlInvalidInteger = QStringLiteral("'%s' is not a valid integer value (offset %d)");
-const QString SWriteError = QStringLiteral("Stream write error");
 
 bool IsValueElement(TXmlElement Element)
 {

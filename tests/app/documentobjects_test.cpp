@@ -1,11 +1,11 @@
 #include "modulefixture.h"
 #include "tests/support/printers.h"
 
-#include "app/document.h"
-#include "app/options.h"
+#include "app/document/document.h"
+#include "app/options/options.h"
 
-#include "diagram/diagram.h"
-#include "diagram/diagrampage.h"
+#include "diagram/document/diagram.h"
+#include "diagram/document/diagrampage.h"
 #include "rtl/exceptions.h"
 #include "rtl/stringlist.h"
 #include "schema/engine/engineprofileregistry.h"

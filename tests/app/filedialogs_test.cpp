@@ -1,7 +1,7 @@
 #include "apptest.h"
 #include "tests/support/printers.h"
 
-#include "app/filedialogs.h"
+#include "app/options/filedialogs.h"
 
 #include <QFileDialog>
 #include <gtest/gtest.h>

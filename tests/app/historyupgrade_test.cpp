@@ -2,9 +2,9 @@
 #include "tests/support/printers.h"
 #include "tests/support/schemabuilder.h"
 
-#include "app/historyupgrade.h"
+#include "app/document/historyupgrade.h"
 
-#include "diagram/diagram.h"
+#include "diagram/document/diagram.h"
 #include "schema/model/databaseschema.h"
 #include "schema/model/schemaobjects.h"
 #include "schema/versions/schemaversion.h"

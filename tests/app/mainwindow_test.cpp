@@ -3,10 +3,10 @@
 #include "tests/support/referencepicture.h"
 #include "tests/support/shopschema.h"
 
-#include "app/document.h"
-#include "app/mainwindow.h"
-#include "app/options.h"
-#include "app/schemaactions.h"
+#include "app/document/document.h"
+#include "app/document/schemaactions.h"
+#include "app/options/options.h"
+#include "app/shell/mainwindow.h"
 
 #include "rtl/stringlist.h"
 #include "schema/model/databaseschema.h"

@@ -4,8 +4,8 @@
 
 #include "apptest.h"
 
-#include "app/document.h"
-#include "app/options.h"
+#include "app/document/document.h"
+#include "app/options/options.h"
 
 #include "schema/engine/engineprofileregistry.h"
 #include "ui/editors/editorlist.h"

@@ -1,7 +1,7 @@
 #include "apptest.h"
 #include "tests/support/printers.h"
 
-#include "app/options.h"
+#include "app/options/options.h"
 
 #include "rtl/stringlist.h"
 

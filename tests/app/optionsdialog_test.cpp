@@ -1,9 +1,9 @@
 #include "apptest.h"
 #include "tests/support/printers.h"
 
-#include "app/adapterlibraries.h"
-#include "app/options.h"
-#include "app/optionsdialog.h"
+#include "app/options/adapterlibraries.h"
+#include "app/options/options.h"
+#include "app/shell/optionsdialog.h"
 
 #include "data/connections/adapterregistry.h"
 #include "rtl/stringlist.h"

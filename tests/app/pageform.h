@@ -2,7 +2,7 @@
 // editor in the tests of the last edited pages.
 #pragma once
 
-#include "diagram/diagrampage.h"
+#include "diagram/document/diagrampage.h"
 #include "ui/editors/editorform.h"
 
 class TPageForm : public TDovEditorForm

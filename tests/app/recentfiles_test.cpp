@@ -1,7 +1,7 @@
 #include "apptest.h"
 #include "tests/support/printers.h"
 
-#include "app/recentfiles.h"
+#include "app/options/recentfiles.h"
 
 #include <QMenu>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "apptest.h"
 #include "tests/support/printers.h"
 
-#include "app/options.h"
-#include "app/sqlhistory.h"
+#include "app/options/options.h"
+#include "app/options/sqlhistory.h"
 
 #include "rtl/exceptions.h"
 

@@ -2,7 +2,7 @@
 // side knows, and engine profiles loaded from a temporary folder.
 #pragma once
 
-#include "diagram/diagram.h"
+#include "diagram/document/diagram.h"
 #include "rtl/classregistry.h"
 #include "schema/engine/engineprofileregistry.h"
 #include "tests/support/testpage.h"

@@ -4,8 +4,8 @@
 
 #include "testview.h"
 
-#include "diagram/relationline.h"
-#include "diagram/tableview.h"
+#include "diagram/shapes/relationline.h"
+#include "diagram/shapes/tableview.h"
 #include "schema/model/databaseschema.h"
 #include "schema/model/schemaobjects.h"
 #include "tests/support/schemabuilder.h"

@@ -1,6 +1,6 @@
 // The add-relation dialog and its key-field pairs.
-#include "diagram/addrelation.h"
-#include "diagram/relationfields.h"
+#include "diagram/dialogs/addrelation.h"
+#include "diagram/dialogs/relationfields.h"
 #include "rtl/exceptions.h"
 #include "schema/model/databaseschema.h"
 #include "schema/model/fielddefinition.h"

@@ -2,7 +2,7 @@
 // positions of the lines, always the same for the same page.
 #include "shapefixture.h"
 
-#include "diagram/autolayout.h"
+#include "diagram/shapes/autolayout.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Drawing helpers of the shapes: rectangles, scaled images, measured text.
-#include "diagram/canvas.h"
-#include "diagram/font.h"
+#include "diagram/document/canvas.h"
+#include "diagram/document/font.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,5 +1,5 @@
-#include "diagram/diagram.h"
-#include "diagram/sqlfieldtypes.h"
+#include "diagram/document/diagram.h"
+#include "diagram/shapes/sqlfieldtypes.h"
 #include "diagramtestsupport.h"
 #include "rtl/exceptions.h"
 #include "schema/model/databaseschema.h"

@@ -3,7 +3,7 @@
 // clipboard data that is not ours or is damaged.
 #include "viewfixture.h"
 
-#include "diagram/diagramclipboard.h"
+#include "diagram/view/diagramclipboard.h"
 #include "rtl/exceptions.h"
 #include "rtl/filer.h"
 

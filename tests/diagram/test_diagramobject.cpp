@@ -1,7 +1,7 @@
 // The shape base: bounds, flags, colours, font, pages, hit parts and drags.
 #include "testview.h"
 
-#include "diagram/canvas.h"
+#include "diagram/document/canvas.h"
 #include "rtl/exceptions.h"
 
 #include <QImage>

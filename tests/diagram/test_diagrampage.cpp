@@ -1,7 +1,7 @@
 // Diagram pages: zoom, sheet arithmetic, print flags, settings and copies.
 #include "testview.h"
 
-#include "diagram/units.h"
+#include "diagram/document/units.h"
 #include "rtl/exceptions.h"
 #include "rtl/filer.h"
 

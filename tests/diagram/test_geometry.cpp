@@ -1,6 +1,6 @@
 // Rectangle arithmetic, MulDiv and the unit and paper tables.
-#include "diagram/geometry.h"
-#include "diagram/units.h"
+#include "diagram/document/geometry.h"
+#include "diagram/document/units.h"
 
 #include <gtest/gtest.h>
 

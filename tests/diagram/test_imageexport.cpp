@@ -1,8 +1,8 @@
 // Page images, the HTML page with its image map and the report map.
 #include "testview.h"
 
-#include "diagram/imageexport.h"
-#include "diagram/textbox.h"
+#include "diagram/images/imageexport.h"
+#include "diagram/shapes/textbox.h"
 #include "rtl/stringlist.h"
 #include "schema/model/databaseschema.h"
 #include "schema/model/relationship.h"

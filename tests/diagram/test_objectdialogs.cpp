@@ -1,12 +1,12 @@
 // The fields filter dialog and the text box editor form, through their widgets.
 #include "testview.h"
 
-#include "diagram/addtodiagram.h"
-#include "diagram/editorwindow.h"
-#include "diagram/fieldsfilter.h"
-#include "diagram/textbox.h"
-#include "diagram/textboxeditor.h"
-#include "diagram/undostack.h"
+#include "diagram/dialogs/addtodiagram.h"
+#include "diagram/dialogs/fieldsfilter.h"
+#include "diagram/dialogs/textboxeditor.h"
+#include "diagram/document/editorwindow.h"
+#include "diagram/document/undostack.h"
+#include "diagram/shapes/textbox.h"
 #include "schema/model/databaseschema.h"
 #include "schema/model/tabledefinition.h"
 #include "tests/support/schemabuilder.h"

@@ -2,7 +2,7 @@
 // checks on OK and what OK writes to the page.
 #include "testview.h"
 
-#include "diagram/pagedialog.h"
+#include "diagram/dialogs/pagedialog.h"
 #include "rtl/exceptions.h"
 
 #include <QCheckBox>

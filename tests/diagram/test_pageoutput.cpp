@@ -2,7 +2,7 @@
 // enhanced metafile.
 #include "testview.h"
 
-#include "diagram/emfrecords.h"
+#include "diagram/document/emfrecords.h"
 
 #include <QFile>
 #include <QImage>

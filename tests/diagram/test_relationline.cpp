@@ -3,7 +3,7 @@
 // the conversions of stored lines.
 #include "shapefixture.h"
 
-#include "diagram/notations.h"
+#include "diagram/shapes/notations.h"
 
 #include <QPainter>
 #include <QTemporaryDir>

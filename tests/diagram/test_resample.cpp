@@ -1,5 +1,5 @@
 // Bilinear resampling of small bitmaps, pixel by pixel, for each source format.
-#include "diagram/resample.h"
+#include "diagram/images/resample.h"
 
 #include <QImage>
 #include <QPainter>

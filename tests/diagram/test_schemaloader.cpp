@@ -1,5 +1,5 @@
-#include "diagram/diagram.h"
-#include "diagram/schemaloader.h"
+#include "diagram/document/diagram.h"
+#include "diagram/shapes/schemaloader.h"
 #include "diagramtestsupport.h"
 #include "rtl/exceptions.h"
 #include "schema/files/xmlstream.h"

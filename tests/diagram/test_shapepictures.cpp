@@ -4,7 +4,7 @@
 #include "shapefixture.h"
 
 #include "../dbdefs/referenceschema.h"
-#include "diagram/autolayout.h"
+#include "diagram/shapes/autolayout.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
 #include "tests/support/referencepicture.h"

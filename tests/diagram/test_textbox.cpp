@@ -2,7 +2,7 @@
 // rule by which their links open.
 #include "testview.h"
 
-#include "diagram/textbox.h"
+#include "diagram/shapes/textbox.h"
 #include "schema/model/databaseschema.h"
 #include "ui/html/htmltext.h"
 

@@ -1,7 +1,7 @@
 // The page undo stack: entries, the limit, snapshots and their application.
 #include "testview.h"
 
-#include "diagram/undostack.h"
+#include "diagram/document/undostack.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // and every command with its undo caption, undone and redone.
 #include "viewfixture.h"
 
-#include "diagram/font.h"
+#include "diagram/document/font.h"
 
 #include <QImage>
 

@@ -3,8 +3,8 @@
 // and come back with a deleted box.
 #include "viewfixture.h"
 
-#include "diagram/relationline.h"
-#include "diagram/tableview.h"
+#include "diagram/shapes/relationline.h"
+#include "diagram/shapes/tableview.h"
 #include "schema/model/databaseschema.h"
 #include "schema/model/schemaobjects.h"
 #include "tests/support/schemabuilder.h"

@@ -4,10 +4,10 @@
 // what it is told.
 #pragma once
 
-#include "diagram/diagram.h"
-#include "diagram/diagramobject.h"
-#include "diagram/diagrampage.h"
-#include "diagram/diagramview.h"
+#include "diagram/document/diagram.h"
+#include "diagram/document/diagramobject.h"
+#include "diagram/document/diagrampage.h"
+#include "diagram/document/diagramview.h"
 
 #include <QPainter>
 #include <QStringList>

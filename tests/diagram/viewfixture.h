@@ -5,8 +5,8 @@
 
 #include "testview.h"
 
-#include "diagram/diagramcontrol.h"
-#include "diagram/viewtimer.h"
+#include "diagram/view/diagramcontrol.h"
+#include "diagram/view/viewtimer.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

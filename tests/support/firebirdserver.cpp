@@ -24,7 +24,7 @@ namespace {
 
 constexpr int StartTimeoutMs = 30000;
 constexpr int StopTimeoutMs = 15000;
-constexpr int ToolTimeoutMs = 60000;
+constexpr int FirebirdToolTimeoutMs = 60000;
 
 // The installed folders that a server's root folder links to.
 const QStringList SharedEntries = {QStringLiteral("plugins"), QStringLiteral("intl"),
@@ -200,7 +200,7 @@ QString TFirebirdServer::MakeRoot()
                    .arg(Quoted(security), Quoted(FPassword))
                    .toUtf8());
     tool.closeWriteChannel();
-    const bool finished = tool.waitForFinished(ToolTimeoutMs);
+    const bool finished = tool.waitForFinished(FirebirdToolTimeoutMs);
     if (!finished || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
         const QString output = QString::fromLocal8Bit(tool.readAll()).trimmed();
         tool.kill();

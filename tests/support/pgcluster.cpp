@@ -20,7 +20,7 @@
 namespace {
 
 const QString ServerUser = QStringLiteral("postgres");
-constexpr int ToolTimeoutMs = 120000;
+constexpr int PgToolTimeoutMs = 120000;
 
 // The folder holding initdb and pg_ctl: the newest installed server version.
 QString FindServerTools()
@@ -214,7 +214,7 @@ bool TPostgresCluster::Run(const QString &Tool, const QStringList &Arguments, QS
     process.setWorkingDirectory(FFolder->path());
     process.setProcessChannelMode(Output ? QProcess::SeparateChannels : QProcess::MergedChannels);
     process.start();
-    const bool finished = process.waitForFinished(ToolTimeoutMs);
+    const bool finished = process.waitForFinished(PgToolTimeoutMs);
     if (finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0) {
         if (Output)
             *Output = QString::fromUtf8(process.readAllStandardOutput());

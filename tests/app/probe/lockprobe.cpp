@@ -2,7 +2,7 @@
 // argument in a document module of its own, in a profile folder of its own,
 // and reports through its exit code whether that worked (0) or was refused
 // (3, the message on standard error).
-#include "app/document.h"
+#include "app/document/document.h"
 #include "data/connections/passwordstore.h"
 
 #include "rtl/exceptions.h"

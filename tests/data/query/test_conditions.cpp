@@ -10,7 +10,7 @@
 
 namespace {
 
-const QString NL = QStringLiteral("\r\n");
+const QString CRLF = QStringLiteral("\r\n");
 
 // An expression panel that records the value menus it is asked to show.
 class TRecordingPanel : public TDovExprPanel
@@ -97,7 +97,7 @@ TEST_F(QueryFixture, AnExpressionWithAnUnknownConditionSaysSo)
     TDovFilterExpression *expression = AddWhere(QStringLiteral("nope"), {});
     EXPECT_EQ(expression->Html(), QStringLiteral("Condition not found: nope"));
     EXPECT_EQ(expression->GetOperands()->Count(), 0);
-    EXPECT_EQ(SQL(), "select count(*) as Count" + NL + "from" + NL + "  ORDERS O");
+    EXPECT_EQ(SQL(), "select count(*) as Count" + CRLF + "from" + CRLF + "  ORDERS O");
     EXPECT_EQ(expression->GetDisplayName(), QStringLiteral("nope"));
 }
 
@@ -165,9 +165,9 @@ TEST_F(QueryFixture, InSelectWritesTheSubSelectIndentedInParentheses)
     column->SetTableAlias(QStringLiteral("O"));
     column->SetExpression(QStringLiteral("CUSTOMER_ID"));
     column->SetColumnAlias(QStringLiteral("CID"));
-    EXPECT_EQ(SQL(), "select count(*) as Count" + NL + "from" + NL + "  CUSTOMERS C" + NL +
-                         "where " + NL + "  (C.ID >= ANY " + NL + "    (select " + NL +
-                         "      O.CUSTOMER_ID CID" + NL + "    from" + NL + "      ORDERS O))");
+    EXPECT_EQ(SQL(), "select count(*) as Count" + CRLF + "from" + CRLF + "  CUSTOMERS C" + CRLF +
+                         "where " + CRLF + "  (C.ID >= ANY " + CRLF + "    (select " + CRLF +
+                         "      O.CUSTOMER_ID CID" + CRLF + "    from" + CRLF + "      ORDERS O))");
 }
 
 TEST_F(QueryFixture, NotInSelectIsWrittenAsNotExistsWithNumberedAliases)
@@ -225,9 +225,9 @@ TEST_F(QueryFixture, ExistsAndTheSubSelectSentence)
     AddExpression(subSelect->GetWhereFilters(), QStringLiteral("lt"),
                   {QStringLiteral("[O.TOTAL]"), QStringLiteral("5")});
     subSelect->SetQueryName(QStringLiteral("Small <orders> & \"more\""));
-    EXPECT_EQ(SQL(), "select count(*) as Count" + NL + "from" + NL + "  CUSTOMERS C" + NL +
-                         "where " + NL + "  (exists " + NL + "    (select count(*) as Count" + NL +
-                         "    from" + NL + "      ORDERS O" + NL + "    where " + NL +
+    EXPECT_EQ(SQL(), "select count(*) as Count" + CRLF + "from" + CRLF + "  CUSTOMERS C" + CRLF +
+                         "where " + CRLF + "  (exists " + CRLF + "    (select count(*) as Count" +
+                         CRLF + "    from" + CRLF + "      ORDERS O" + CRLF + "    where " + CRLF +
                          "      (O.TOTAL < 5)))");
     const QString subSQL = Query.StatementSQL(subSelect);
     EXPECT_EQ(expression->Html(), condition + " <a href=\"expand:" + id +
@@ -259,7 +259,7 @@ TEST_F(QueryFixture, SentencesJoinTheOperandLinksAndTheConditionLink)
     EXPECT_EQ(between->Html(), link(between, 0) + " " + condition + " " + link(between, 1) +
                                    " and " + link(between, 2));
     EXPECT_TRUE(between->Html().contains(QStringLiteral("[click to edit]")));
-    EXPECT_EQ(SQL(), "select count(*) as Count" + NL + "from" + NL + "  ORDERS O");
+    EXPECT_EQ(SQL(), "select count(*) as Count" + CRLF + "from" + CRLF + "  ORDERS O");
 
     TDovFilterExpression *custom =
         AddWhere(QStringLiteral("expr"), {QStringLiteral("= O.TOTAL > 2 * O.ID")});

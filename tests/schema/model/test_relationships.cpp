@@ -18,8 +18,8 @@ struct TTestField
     bool Required = false;
 };
 
-TTableDefinition *AddTable(TDatabaseSchema &Schema, const QString &Name,
-                           const QList<TTestField> &Fields, const QString &PrimaryKey = {})
+TTableDefinition *AddTestTable(TDatabaseSchema &Schema, const QString &Name,
+                               const QList<TTestField> &Fields, const QString &PrimaryKey = {})
 {
     TTableDefinition *table = Schema.GetTableDefs()->Add();
     table->SetName(Name);
@@ -38,9 +38,9 @@ struct TShop
 {
     TShop()
     {
-        Customers = AddTable(Schema, QStringLiteral("CUSTOMERS"), {{QStringLiteral("ID")}},
-                             QStringLiteral("ID"));
-        Orders = AddTable(
+        Customers = AddTestTable(Schema, QStringLiteral("CUSTOMERS"), {{QStringLiteral("ID")}},
+                                 QStringLiteral("ID"));
+        Orders = AddTestTable(
             Schema, QStringLiteral("ORDERS"),
             {{QStringLiteral("ID")}, {QStringLiteral("CUST_ID"), true}, {QStringLiteral("NOTE")}},
             QStringLiteral("ID"));
@@ -152,8 +152,8 @@ TEST(Relationships, MasterRecordOptionalIsRecomputedFromTheDetailKeys)
 TEST(Relationships, MasterTableNameKeepsEndsForCaseAndMovesThemForAnotherTable)
 {
     TShop shop;
-    TTableDefinition *clients = AddTable(shop.Schema, QStringLiteral("CLIENTS"),
-                                         {{QStringLiteral("NO")}}, QStringLiteral("NO"));
+    TTableDefinition *clients = AddTestTable(shop.Schema, QStringLiteral("CLIENTS"),
+                                             {{QStringLiteral("NO")}}, QStringLiteral("NO"));
     TRelationship *relationship = shop.Link();
     TRelation *masterEnd = relationship->GetRelation(rsMaster);
 
@@ -529,8 +529,8 @@ TEST(Relationships, AssignCopiesEverythingButTheEnds)
     EXPECT_TRUE(SameRelationshipProps(copy, source));
 
     // An end assigned from another end carries its settings into its own relationship.
-    TTableDefinition *returns = AddTable(shop.Schema, QStringLiteral("RETURNS"),
-                                         {{QStringLiteral("ID")}, {QStringLiteral("CUST_ID")}});
+    TTableDefinition *returns = AddTestTable(shop.Schema, QStringLiteral("RETURNS"),
+                                             {{QStringLiteral("ID")}, {QStringLiteral("CUST_ID")}});
     TRelation *end = returns->GetRelations()->Add();
     end->SetName(QStringLiteral("CUSTOMERS"));
     end->Assign(source->GetRelation(rsDetail));
@@ -607,7 +607,7 @@ TEST(Relationships, CheckConstraints)
 namespace {
 
 // Every published property of two objects, as text, is equal.
-void ExpectSameProperties(QObject *Expected, QObject *Actual)
+void ExpectSamePublished(QObject *Expected, QObject *Actual)
 {
     for (const TPropInfo *info : GetPropList(Expected->metaObject())) {
         if (info->Kind == TTypeKind::tkClass)
@@ -682,7 +682,7 @@ TEST(Relationships, AssignSameSchemaMatchesAssign)
         TRelationship *direct = shops[1].Schema.GetRelationships()->Add();
         direct->AssignSameSchema(source);
 
-        ExpectSameProperties(byName, direct);
+        ExpectSamePublished(byName, direct);
         EXPECT_EQ(direct->GetName(), byName->GetName());
         EXPECT_EQ(direct->GetCategory(), byName->GetCategory());
         EXPECT_EQ(direct->GetItemID(), byName->GetItemID());
@@ -700,7 +700,7 @@ TEST(Relationships, AssignSameSchemaMatchesAssign)
 TEST(Relationships, RoundTripThroughTheSchemaStream)
 {
     TShop shop;
-    AddTable(shop.Schema, QStringLiteral("ITEMS"), {{QStringLiteral("ORDER_ID"), true}});
+    AddTestTable(shop.Schema, QStringLiteral("ITEMS"), {{QStringLiteral("ORDER_ID"), true}});
     TRelationship *items = shop.Link(QStringLiteral("ITEMS"), QStringLiteral("ORDERS"));
     shop.Link();
     TRelationship *relationship = shop.Link();
@@ -726,8 +726,8 @@ TEST(Relationships, RoundTripThroughTheSchemaStream)
     ASSERT_EQ(loaded.GetRelationships()->Count(), 3);
     EXPECT_EQ(loaded.LegacyRelationships()->Count(), 0);
     for (int i = 0; i < 3; ++i)
-        ExpectSameProperties(shop.Schema.GetRelationships()->GetItem(i),
-                             loaded.GetRelationships()->GetItem(i));
+        ExpectSamePublished(shop.Schema.GetRelationships()->GetItem(i),
+                            loaded.GetRelationships()->GetItem(i));
     TRelationship *reloaded = loaded.GetRelationships()->Find(relationship->GetName());
     ASSERT_NE(reloaded, nullptr);
     EXPECT_EQ(reloaded->GetItemID(), relationship->GetItemID());

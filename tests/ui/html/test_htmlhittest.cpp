@@ -5,9 +5,10 @@
 
 namespace {
 
-const QString Links = QStringLiteral("a <a href=\"x:1\">one</a> b <a href=\"x:2\">two <b>2</b></a> "
-                                     "<disabled><a href=\"x:9\">off</a></disabled> "
-                                     "<a href=\"X:3\">three</a> end");
+const QString LinkText =
+    QStringLiteral("a <a href=\"x:1\">one</a> b <a href=\"x:2\">two <b>2</b></a> "
+                   "<disabled><a href=\"x:9\">off</a></disabled> "
+                   "<a href=\"X:3\">three</a> end");
 
 QString HrefOf(const TTextBlock *Block)
 {
@@ -16,7 +17,7 @@ QString HrefOf(const TTextBlock *Block)
 
 TEST(HtmlHitTest, NextLinkRunsInOrderAndWraps)
 {
-    TLaidOutText t(Links);
+    TLaidOutText t(LinkText);
     const TTextBlock *link = t.Text.NextLink(nullptr, false);
     QStringList order;
     for (int i = 0; i < 5; ++i) {
@@ -28,7 +29,7 @@ TEST(HtmlHitTest, NextLinkRunsInOrderAndWraps)
 
 TEST(HtmlHitTest, NextLinkBackwardStartsAtTheLast)
 {
-    TLaidOutText t(Links);
+    TLaidOutText t(LinkText);
     const TTextBlock *link = t.Text.NextLink(nullptr, true);
     QStringList order;
     for (int i = 0; i < 4; ++i) {
@@ -40,7 +41,7 @@ TEST(HtmlHitTest, NextLinkBackwardStartsAtTheLast)
 
 TEST(HtmlHitTest, NextLinkSkipsTheOtherBlocksOfTheSameLink)
 {
-    TLaidOutText t(Links);
+    TLaidOutText t(LinkText);
     TTextRect rect;
     TTextBlock *two = nullptr;
     ASSERT_TRUE(t.Text.FindLink(QStringLiteral("x:2"), rect, &two));
@@ -60,7 +61,7 @@ TEST(HtmlHitTest, SingleLinkHasNoNext)
 
 TEST(HtmlHitTest, DisabledLinksAreNeverFound)
 {
-    TLaidOutText t(Links);
+    TLaidOutText t(LinkText);
     TTextRect rect;
     TTextBlock *off = nullptr;
     ASSERT_TRUE(t.Text.FindLink(QStringLiteral("x:9"), rect, &off));
@@ -98,11 +99,11 @@ TEST(HtmlHitTest, LinkWrappedOverTwoLinesIsOneRectangle)
 
 TEST(HtmlHitTest, FindLinkOfAMissingLink)
 {
-    TLaidOutText t(Links);
+    TLaidOutText t(LinkText);
     TTextRect rect{1, 2, 3, 4};
     EXPECT_FALSE(t.Text.FindLink(QStringLiteral("nowhere"), rect));
     EXPECT_EQ(rect, TTextRect());
-    THtmlText notLaidOut(Links);
+    THtmlText notLaidOut(LinkText);
     EXPECT_FALSE(notLaidOut.FindLink(QStringLiteral("x:1"), rect));
     EXPECT_EQ(notLaidOut.GetBlockAt(QPoint(1, 1)), nullptr);
     EXPECT_EQ(notLaidOut.NextLink(nullptr, false), nullptr);
@@ -118,7 +119,7 @@ TEST(HtmlHitTest, BlocksInsideTableCellsAreFound)
     const TTextBlock *block = t.Text.GetBlockAt(inCell);
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(block->Href, QStringLiteral("cell"));
-    // Links in cells are found through their blocks only.
+    // LinkText in cells are found through their blocks only.
     EXPECT_EQ(t.Text.GetLinkAt(inCell), QString());
 }
 

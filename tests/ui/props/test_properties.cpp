@@ -21,13 +21,6 @@ std::unique_ptr<TDovProperties> MakeSet(const QString &ObjClass, const QStringLi
     return props;
 }
 
-std::unique_ptr<TStringList> Lines(const QStringList &Items)
-{
-    auto list = std::make_unique<TStringList>();
-    list->AddStrings(Items);
-    return list;
-}
-
 QString DefaultOf(const TDovProperties &Props, const char *Name)
 {
     return Props.PropByName(QString::fromLatin1(Name))->GetDefaultValue();

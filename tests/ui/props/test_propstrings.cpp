@@ -1,6 +1,7 @@
 #include "ui/props/propstrings.h"
 
 #include "rtl/stringlist.h"
+#include "testobjects.h"
 #include "tests/support/printers.h"
 
 #include <gtest/gtest.h>
@@ -16,13 +17,6 @@ QStringList Split(const QString &Text, QChar Delimiter)
     list.SetQuoteChar(u'"');
     SplitDelimited(&list, Text);
     return list.ToStringList();
-}
-
-std::unique_ptr<TStringList> Lines(const QStringList &Items)
-{
-    auto list = std::make_unique<TStringList>();
-    list->AddStrings(Items);
-    return list;
 }
 
 } // namespace

@@ -3,9 +3,13 @@
 
 #include "rtl/collection.h"
 #include "rtl/exceptions.h"
+#include "rtl/stringlist.h"
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
+
+#include <memory>
 
 // A field-like object: text, number, flag, an enumeration and a read-only value.
 class TTestField : public TCollectionItem
@@ -65,3 +69,11 @@ private:
     QString FName;
     TCollection FFields{&TTestField::staticMetaObject};
 };
+
+// A string list of Items.
+inline std::unique_ptr<TStringList> Lines(const QStringList &Items)
+{
+    auto list = std::make_unique<TStringList>();
+    list->AddStrings(Items);
+    return list;
+}

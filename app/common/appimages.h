@@ -1,0 +1,32 @@
+// The program's own images, drawn at start-up: the action images and the
+// schema icons, one for each kind of schema object and collection at the
+// positions the editors and the schema tree use.
+#pragma once
+
+#include "app/common/export.h"
+
+class QObject;
+class TDovImageList;
+
+// Indexes of the images in the list.
+enum TAppImage {
+    aiNew,
+    aiOpen,
+    aiSave,
+    aiSchemaTree,
+    aiConnections,
+    aiUpdates,
+    aiProjectGroup,
+    aiTable,
+    aiView,
+    aiEnumeration,
+    aiDomain,
+    aiSequence,
+    aiProcedure,
+    aiSQLScript,
+    aiDiagramPage,
+    aiCustomObject
+};
+
+ORVANE_APP_COMMON_EXPORT TDovImageList *CreateAppImages(QObject *Owner);
+ORVANE_APP_COMMON_EXPORT TDovImageList *CreateSchemaIcons(QObject *Owner);

@@ -1,0 +1,27 @@
+#include "app/common/editorcommon.h"
+
+#include "app/common/categories.h"
+#include "app/common/textedit.h"
+#include "diagram/view/dragcursors.h"
+
+#include "rtl/exceptions.h"
+#include "ui/grids/gridhelpers.h"
+
+#include <QMessageBox>
+
+void InitializeEditorCommon()
+{
+    RegisterDragCursors();
+    ResetCategories(nullptr);
+    CellDialogProc = EditCellTextInDialog;
+}
+
+void RunCommand(QWidget *Parent, const std::function<void()> &Command)
+{
+    try {
+        Command();
+    } catch (const EAbort &) {
+    } catch (const Exception &error) {
+        QMessageBox::critical(Parent, SAppTitle, error.Message());
+    }
+}

@@ -1,0 +1,372 @@
+#include "app/common/objectkinds.h"
+
+#include "app/common/categories.h"
+
+#include "diagram/document/diagram.h"
+#include "diagram/document/diagrampage.h"
+#include "schema/model/databaseschema.h"
+#include "schema/model/destroyeditems.h"
+#include "schema/model/schemakinds.h"
+#include "schema/model/schemaobjects.h"
+
+#include <initializer_list>
+
+namespace {
+
+// One row per kind of schema object: its classes, its names, images and
+// default grid columns.
+struct TObjectKindRow
+{
+    const QMetaObject *Item;
+    const QMetaObject *Collection;
+    const char *Name; // empty: the object's own schema class name
+    const char *Plural;
+    int ItemImage;
+    int CollectionImage;
+    bool ItemsShowCollectionImage;
+    const char *Columns;
+};
+
+constexpr const char *SOtherItem = "Shema item";
+constexpr const char *SUnknown = "Unknown";
+
+template <class TItem, class TCollectionClass>
+TObjectKindRow Row(const char *Name, const char *Plural, int ItemImage, int CollectionImage,
+                   bool ItemsShowCollectionImage, const char *Columns = "Name")
+{
+    return {&TItem::staticMetaObject,
+            &TCollectionClass::staticMetaObject,
+            Name,
+            Plural,
+            ItemImage,
+            CollectionImage,
+            ItemsShowCollectionImage,
+            Columns};
+}
+
+// Modules come before legacy views, as they derive from them.
+const QList<TObjectKindRow> &Rows()
+{
+    static const QList<TObjectKindRow> rows = {
+        Row<TFieldDefinition, TFieldDefinitions>("Field", "Fields", 8, 6, true,
+                                                 "Name;SqlFieldTypeSize;IsPrimaryKey;Required"),
+        Row<TIndexDefinition, TIndexDefinitions>("Index", "Indexes", 11, 10, true,
+                                                 "Name;DisplayFields;PrimaryKey;Unique"),
+        Row<TRelation, TRelations>(SOtherItem, "Relations", 15, 14, true, "Name;ForeignTable"),
+        Row<TTriggerDefinition, TTriggerDefinitions>("Trigger", "Triggers", 17, 16, true),
+        Row<TTableConstraint, TTableConstraints>("Constraint", "Check constraints", 30, 29, true,
+                                                 "Name;Check"),
+        Row<TEnumeration, TEnumerations>("Enumeration", "Enumerations", 4, 3, true),
+        Row<TDomain, TDomains>("Domain", "Domains", 19, 18, true,
+                               "Name;SqlFieldType;Size;Required"),
+        Row<TSequence, TSequences>("Sequence", "Sequences", 25, 24, true,
+                                   "Name;InitialValue;Increment"),
+        Row<TStoredProcDefinition, TStoredProcDefinitions>("Procedure", "Procedures", 23, 22, true),
+        Row<TModuleDefinition, TModuleDefinitions>(SOtherItem, SUnknown, 34, 33, false),
+        Row<TViewDefinition, TViewDefinitions>(SOtherItem, SUnknown, 21, 20, false),
+        Row<TTableDefinition, TTableDefinitions>("Table", "Tables", 5, 2, true),
+        Row<TDatabaseUpdate, TDatabaseUpdates>("Version update", SUnknown, 28, 27, false),
+        Row<TCustomObject, TCustomObjects>("", "Custom objects", 36, 35, true),
+        Row<TRelationship, TRelationships>("Relationship", "Relationships", 32, 31, true,
+                                           "Name;DetailTableName;MasterTableName"),
+        Row<TSQLScript, TSQLScripts>("SQLScript", "SQL scripts", 39, 38, true),
+    };
+    return rows;
+}
+
+const TObjectKindRow *RowOfItemClass(const QMetaObject *Class)
+{
+    for (const TObjectKindRow &row : Rows())
+        if (Class->inherits(row.Item))
+            return &row;
+    return nullptr;
+}
+
+const TObjectKindRow *RowOfCollectionClass(const QMetaObject *Class)
+{
+    for (const TObjectKindRow &row : Rows())
+        if (Class->inherits(row.Collection))
+            return &row;
+    return nullptr;
+}
+
+// The row of an item, or of the items of a collection.
+const TObjectKindRow *RowOf(const QObject *Obj)
+{
+    if (!Obj)
+        return nullptr;
+    if (const auto *row = RowOfItemClass(Obj->metaObject()))
+        return row;
+    return RowOfCollectionClass(Obj->metaObject());
+}
+
+bool IsExactly(const QMetaObject *Class, std::initializer_list<const QMetaObject *> Classes)
+{
+    for (const QMetaObject *candidate : Classes)
+        if (Class == candidate)
+            return true;
+    return false;
+}
+
+bool InheritsAny(const QMetaObject *Class, std::initializer_list<const QMetaObject *> Classes)
+{
+    for (const QMetaObject *candidate : Classes)
+        if (Class->inherits(candidate))
+            return true;
+    return false;
+}
+
+bool IsView(const QObject *Obj)
+{
+    const auto *table = qobject_cast<const TTableDefinition *>(Obj);
+    return table && table->GetIsView();
+}
+
+// The collection an item lives in, or the object itself when it is one.
+const QObject *CollectionOf(const QObject *Obj)
+{
+    if (const auto *item = qobject_cast<const TCollectionItem *>(Obj))
+        return item->Collection();
+    return Obj;
+}
+
+const QMetaObject *const TablePartCollections[] = {
+    &TFieldDefinitions::staticMetaObject,   &TIndexDefinitions::staticMetaObject,
+    &TTriggerDefinitions::staticMetaObject, &TTableConstraints::staticMetaObject,
+    &TRelations::staticMetaObject,          &TAggregateLinks::staticMetaObject,
+};
+
+QObject *TableCollection(TTableDefinition *Table, const QMetaObject *CollectionClass)
+{
+    const QList<QObject *> parts = {Table->GetFieldDefs(), Table->GetIndexDefs(),
+                                    Table->GetTriggers(),  Table->GetConstraints(),
+                                    Table->GetRelations(), Table->GetAggregateLinks()};
+    for (QObject *part : parts)
+        if (part->metaObject() == CollectionClass)
+            return part;
+    return nullptr;
+}
+
+} // namespace
+
+bool IsTopLevelClass(const QMetaObject *Class)
+{
+    return IsExactly(Class,
+                     {&TTableDefinition::staticMetaObject, &TViewDefinition::staticMetaObject,
+                      &TStoredProcDefinition::staticMetaObject, &TSequence::staticMetaObject,
+                      &TEnumeration::staticMetaObject, &TDomain::staticMetaObject,
+                      &TCustomObject::staticMetaObject, &TSQLScript::staticMetaObject});
+}
+
+bool IsTriggerClass(const QMetaObject *Class)
+{
+    return IsExactly(
+        Class, {&TTriggerDefinition::staticMetaObject, &TTriggerDefinitions::staticMetaObject});
+}
+
+bool IsSchemaObjectClass(const QMetaObject *Class)
+{
+    return InheritsAny(Class, {&TSchemaCollectionItem::staticMetaObject,
+                               &TSchemaItemsCollection::staticMetaObject});
+}
+
+bool IsDiagramObjectClass(const QMetaObject *Class)
+{
+    return InheritsAny(Class,
+                       {&TTableDefinition::staticMetaObject, &TRelationship::staticMetaObject,
+                        &TFieldDefinition::staticMetaObject, &TIndexDefinition::staticMetaObject,
+                        &TTriggerDefinition::staticMetaObject, &TRelation::staticMetaObject});
+}
+
+bool IsDraggableSchemaObject(const QObject *Obj)
+{
+    return Obj &&
+           IsExactly(Obj->metaObject(),
+                     {&TTableDefinition::staticMetaObject, &TViewDefinition::staticMetaObject,
+                      &TStoredProcDefinition::staticMetaObject, &TSequence::staticMetaObject,
+                      &TEnumeration::staticMetaObject, &TCustomObject::staticMetaObject,
+                      &TRelationship::staticMetaObject, &TSQLScript::staticMetaObject});
+}
+
+bool IsTopLevelCollectionObject(const QObject *Obj)
+{
+    const QObject *collection = CollectionOf(Obj);
+    return collection &&
+           InheritsAny(collection->metaObject(),
+                       {&TSequences::staticMetaObject, &TEnumerations::staticMetaObject,
+                        &TDomains::staticMetaObject, &TTableDefinitions::staticMetaObject,
+                        &TRelationships::staticMetaObject,
+                        &TStoredProcDefinitions::staticMetaObject,
+                        &TCustomObjects::staticMetaObject, &TSQLScripts::staticMetaObject});
+}
+
+bool IsHighlightedObjectClass(const QObject *Obj)
+{
+    return Obj && InheritsAny(Obj->metaObject(),
+                              {&TTableDefinition::staticMetaObject,
+                               &TStoredProcDefinition::staticMetaObject, &TDomain::staticMetaObject,
+                               &TSequence::staticMetaObject});
+}
+
+bool IsValidSchemaObject(const QObject *Obj)
+{
+    // Asked of references that may outlive their object: the registries are
+    // asked before the object itself is touched.
+    if (!Obj || IsDestroyedSchemaItem(Obj))
+        return false;
+    return IsValidSchemaItem(Obj) || !qobject_cast<const TSchemaCollectionItem *>(Obj);
+}
+
+QString GetObjectKindName(const QObject *Obj)
+{
+    if (!Obj)
+        return QString::fromLatin1(SUnknown);
+    if (const auto *custom = qobject_cast<const TCustomObject *>(Obj))
+        return custom->GetSchemaClassName();
+    if (IsView(Obj))
+        return QStringLiteral("View");
+    const TObjectKindRow *row = RowOfItemClass(Obj->metaObject());
+    return QString::fromLatin1(row ? row->Name : SOtherItem);
+}
+
+QString GetObjectKindPluralName(const QObject *Obj)
+{
+    if (IsView(Obj))
+        return QStringLiteral("Views");
+    const TObjectKindRow *row = RowOf(Obj);
+    return QString::fromLatin1(row ? row->Plural : SUnknown);
+}
+
+int GetItemImageIndex(const QObject *Obj)
+{
+    if (!qobject_cast<const TCollectionItem *>(Obj))
+        return 0;
+    if (IsView(Obj))
+        return 21;
+    const TObjectKindRow *row = RowOfItemClass(Obj->metaObject());
+    return row ? row->ItemImage : 0;
+}
+
+int GetCollectionImageIndex(const QObject *Obj)
+{
+    if (!qobject_cast<const TCollectionItem *>(Obj))
+        return 0;
+    if (IsView(Obj))
+        return 20;
+    const TObjectKindRow *row = RowOfItemClass(Obj->metaObject());
+    return row && row->ItemsShowCollectionImage ? row->CollectionImage : 0;
+}
+
+int GetObjectImageIndex(const QObject *Obj)
+{
+    if (!Obj)
+        return 0;
+    if (qobject_cast<const TDatabaseSchema *>(Obj))
+        return 1;
+    if (const auto *field = qobject_cast<const TFieldDefinition *>(Obj)) {
+        if (field->GetIsPrimaryKey())
+            return 7;
+        return field->GetAggregateType() != DbTypes::aNone ? 9 : 8;
+    }
+    if (const auto *index = qobject_cast<const TIndexDefinition *>(Obj)) {
+        if (index->GetPrimaryKey())
+            return 12;
+        return index->GetUnique() ? 13 : 11;
+    }
+    if (const auto *category = qobject_cast<const TCategory *>(Obj))
+        return category->ItemClass() && IsTriggerClass(category->ItemClass()) ? 16 : 37;
+    if (qobject_cast<const TDiagram *>(Obj) || qobject_cast<const TDiagramPage *>(Obj))
+        return 26;
+    if (qobject_cast<const TCollectionItem *>(Obj))
+        return GetItemImageIndex(Obj);
+    const TObjectKindRow *row = RowOfCollectionClass(Obj->metaObject());
+    return row ? row->CollectionImage : 0;
+}
+
+QString GetDefaultGridColumns(const QObject *CollectionOrItem)
+{
+    const QObject *collection = CollectionOf(CollectionOrItem);
+    QString columns;
+    if (collection && (qobject_cast<const TCollection *>(collection))) {
+        const TObjectKindRow *row = RowOfCollectionClass(collection->metaObject());
+        columns = QString::fromLatin1(row ? row->Columns : "Name");
+    }
+    return columns + QStringLiteral(";ItemID");
+}
+
+QObject *GetTablePart(QObject *Obj, int PartKind, bool &IsTablePart)
+{
+    IsTablePart = false;
+    if (auto *table = qobject_cast<TTableDefinition *>(Obj)) {
+        IsTablePart = true;
+        switch (PartKind) {
+        case 0:
+            return table;
+        case 1:
+            return table->GetFieldDefs();
+        case 2:
+            return table->GetIndexDefs();
+        case 3:
+            return table->GetTriggers();
+        case 4:
+            return table->GetConstraints();
+        case 5:
+            return table->GetRelations();
+        default:
+            return nullptr;
+        }
+    }
+    if (auto *part = qobject_cast<TTableDefItemsCollection *>(Obj))
+        IsTablePart = part->GetTableDef() != nullptr;
+    return Obj;
+}
+
+QObject *GetTableCollectionOfKind(const QObject *Current, TTableDefinition *Table)
+{
+    const QObject *collection = CollectionOf(Current);
+    if (!collection || !Table)
+        return nullptr;
+    for (const QMetaObject *part : TablePartCollections)
+        if (collection->metaObject() == part)
+            return TableCollection(Table, part);
+    return nullptr;
+}
+
+QObject *FindObjectCollection(const QObject *Obj, TDatabaseSchema *Schema)
+{
+    if (!Obj || !Schema)
+        return nullptr;
+    if (const auto *owned = qobject_cast<const TTableCollectionItem *>(Obj)) {
+        auto *table =
+            static_cast<TTableDefinition *>(Schema->GetTableDefs()->Find(owned->GetTableName()));
+        return table ? GetTableCollectionOfKind(Obj, table) : nullptr;
+    }
+    if (!InheritsAny(Obj->metaObject(),
+                     {&TDomain::staticMetaObject, &TEnumeration::staticMetaObject,
+                      &TSequence::staticMetaObject, &TTableDefinition::staticMetaObject,
+                      &TStoredProcDefinition::staticMetaObject, &TRelationship::staticMetaObject,
+                      &TCustomObject::staticMetaObject}))
+        return nullptr;
+    for (const TSchemaObjectKind &kind : SchemaObjectKinds())
+        if (Obj->metaObject()->inherits(kind.ItemClass))
+            return kind.Collection(Schema);
+    return nullptr;
+}
+
+bool SameTextWithOptions(const QString &S1, const QString &S2, quint16 Options)
+{
+    QString a = S1;
+    QString b = S2;
+    if (Options & 0xFF00) {
+        static const auto strip = [](QString &Text) {
+            Text.remove(QLatin1Char('\t'))
+                .remove(QLatin1Char('\n'))
+                .remove(QLatin1Char('\r'))
+                .remove(QLatin1Char(' '));
+        };
+        strip(a);
+        strip(b);
+    }
+    const Qt::CaseSensitivity cs = (Options & 0x00FF) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    return a.compare(b, cs) == 0;
+}

@@ -1,0 +1,274 @@
+// The diagram editor's page and view commands: zoom, rename, print, export,
+// font, lock, locate and the dialogs of the selected shape.
+#include "app/document/diagrameditor.h"
+
+#include "app/document/document.h"
+#include "app/options/filedialogs.h"
+#include "app/options/options.h"
+
+#include "diagram/dialogs/fieldsfilter.h"
+#include "diagram/dialogs/pagedialog.h"
+#include "diagram/document/diagram.h"
+#include "diagram/document/diagrampage.h"
+#include "diagram/images/imageexport.h"
+#include "diagram/shapes/relationline.h"
+#include "diagram/shapes/tableview.h"
+#include "diagram/view/diagramcontrol.h"
+#include "rtl/exceptions.h"
+#include "rtl/sysutils.h"
+#include "schema/model/relationship.h"
+#include "schema/model/tabledefinition.h"
+#include "ui/editors/editor.h"
+#include "ui/editors/editorlist.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QInputDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include <memory>
+
+int ZoomFromText(const QString &Text, int Current)
+{
+    if (Text.isEmpty())
+        return 100;
+    int digits = 0;
+    while (digits < Text.size() && Text[digits].isDigit())
+        ++digits;
+    bool ok = false;
+    const int zoom = Text.left(digits).toInt(&ok);
+    return ok ? zoom : Current;
+}
+
+void StorePageDefaults(TDiagramPage *Page)
+{
+    TDesignerOptions *options = AppOptions();
+    options->FPagePaperFormat = Page->GetPaperFormat();
+    options->FPageOrientation = Page->GetOrientation();
+    options->FPageWidth = Page->GetWidth();
+    options->FPageHeight = Page->GetHeight();
+    options->FPageColor = int(Page->GetColor());
+    options->FPageBorderLeft = Page->GetBorderLeft();
+    options->FPageBorderTop = Page->GetBorderTop();
+    options->FPageBorderRight = Page->GetBorderRight();
+    options->FPageBorderBottom = Page->GetBorderBottom();
+    options->FFieldText = Page->GetFieldText();
+    options->FRelationText = Page->GetRelationText();
+    options->FIndexText = Page->GetIndexText();
+    options->FTriggerText = Page->GetTriggerText();
+    options->FTextInRelation = Page->GetTextInRelation();
+    options->FRelationStyle = Page->GetRelationStyle();
+}
+
+void TfrmDiagram::SetZoom(int Zoom)
+{
+    if (TDiagramPage *page = GetPage())
+        page->SetZoom(Zoom);
+}
+
+void TfrmDiagram::ApplyZoomText()
+{
+    if (TDiagramPage *page = GetPage()) {
+        page->SetZoom(ZoomFromText(FZoomBox->currentText().trimmed(), page->GetZoom()));
+        FZoomBox->setEditText(QString::number(page->GetZoom()) + QLatin1Char('%'));
+    }
+}
+
+void TfrmDiagram::ZoomToFit()
+{
+    TDiagramPage *page = GetPage();
+    if (!page)
+        return;
+    const QPoint extent = page->GetExtent();
+    const QSize client = FDiagramControl->viewport()->size() - QSize(32, 32);
+    int zoom = 100;
+    if (extent.x() != 0 && extent.y() != 0)
+        zoom = std::min(100, int(100 * std::min(double(client.height()) / extent.y(),
+                                                double(client.width()) / extent.x())));
+    page->SetZoom(zoom);
+    FDiagramControl->ScrollTo(0, 0);
+}
+
+void TfrmDiagram::RenamePage()
+{
+    TDiagramPage *page = GetPage();
+    if (!page)
+        return;
+    QString name = page->GetPageName();
+    const QString title = QStringLiteral("Diagram Page Name");
+    const QString prompt = QStringLiteral("Name: ");
+    bool ok = false;
+    if (OnInputText)
+        ok = OnInputText(title, prompt, name);
+    else
+        name = QInputDialog::getText(this, title, prompt, QLineEdit::Normal, name, &ok);
+    if (!ok)
+        return;
+    name = name.trimmed();
+    if (name.isEmpty())
+        throw Exception(SPageNameEmpty);
+    if (name == page->GetPageName())
+        return;
+    page->SetPageName(name);
+    setWindowTitle(name);
+    if (GetEditor())
+        GetEditor()->CaptionChanged();
+    NotifyChange(page, nkChanged, QStringLiteral("Name"));
+    dmSchema()->SetModified();
+}
+
+void TfrmDiagram::PrintPage()
+{
+    TDiagramPage *page = GetPage();
+    if (!page)
+        return;
+    QPrinter *printer = dmSchema()->Printer();
+    if (printer->outputFormat() == QPrinter::NativeFormat &&
+        QPrinterInfo::availablePrinters().isEmpty())
+        throw Exception(SNoPrinter);
+    printer->setCollateCopies(true);
+    printer->setCopyCount(1);
+    bool selection = FDiagramControl->GetPrePrint() && page->HasPrintSheets();
+    bool ok = false;
+    if (OnPrintDialog) {
+        ok = OnPrintDialog(printer, selection);
+    } else {
+        QPrintDialog dialog(printer, this);
+        dialog.setMinMax(1, FDiagramControl->GetDiagram()->PageCount());
+        dialog.setOption(QAbstractPrintDialog::PrintSelection, selection);
+        printer->setPrintRange(selection ? QPrinter::Selection : QPrinter::AllPages);
+        ok = dialog.exec() == QDialog::Accepted;
+        selection = printer->printRange() == QPrinter::Selection;
+    }
+    if (!ok)
+        return;
+    // Without collation, or when the printer collates, the printer makes the copies.
+    int times = 1;
+    if (printer->collateCopies() && !printer->supportsMultipleCopies()) {
+        times = printer->copyCount();
+        printer->setCopyCount(1);
+    }
+    QString title = page->GetPageName();
+    title = title.mid(
+        std::max(title.lastIndexOf(QLatin1Char('\\')), title.lastIndexOf(QLatin1Char(':'))) + 1);
+    printer->setDocName(title);
+    page->Print(printer, !selection, times);
+    printer->setCopyCount(1);
+}
+
+void TfrmDiagram::ExportPage()
+{
+    if (!GetPage())
+        return;
+    const TFileDialogSetup setup{
+        QStringLiteral("Export Diagram As"),
+        QStringLiteral("Enhanced Metafile|*.emf|Bitmap Image (*.bmp)|*.bmp|PNG Image "
+                       "(*.png)|*.png|HTML Page (*.htm)|*.htm|All Files (*.*)|*.*"),
+        QStringLiteral("png")};
+    QString name;
+    if (OnSelectFile) {
+        name = OnSelectFile(setup);
+    } else {
+        const std::unique_ptr<QFileDialog> dialog(CreateFileDialog(this, setup, true, QString()));
+        // PNG is offered first.
+        dialog->selectNameFilter(QtNameFilters(setup.Filter).value(2));
+        if (dialog->exec() == QDialog::Accepted)
+            name = dialog->selectedFiles().value(0);
+    }
+    if (!name.isEmpty())
+        ExportPageTo(name);
+}
+
+void TfrmDiagram::ExportPageTo(const QString &FileName)
+{
+    TDiagramPage *page = GetPage();
+    if (!page)
+        return;
+    const QString extension = ExtractFileExt(FileName).toLower();
+    if (extension == QLatin1String(".png")) {
+        ExportToPNG(page, FileName);
+    } else if (extension == QLatin1String(".bmp")) {
+        ExportToBMP(page, FileName);
+    } else if (extension == QLatin1String(".htm")) {
+        const QString image = ChangeFileExt(FileName, QStringLiteral(".png"));
+        ExportToPNG(page, image);
+        ExportToHTMFile(page, FileName, QFileInfo(image).fileName());
+    } else {
+        page->CreateMetafile(FileName);
+    }
+}
+
+void TfrmDiagram::FontCommand()
+{
+    TDiagramControl *view = FDiagramControl;
+    if (view->GetSelectionCount() == 0)
+        return;
+    bool ok = false;
+    const QFont chosen =
+        QFontDialog::getFont(&ok, view->GetSelected(0)->GetFont()->ToQFont(), this);
+    if (!ok)
+        return;
+    TFont font;
+    font.SetName(chosen.family());
+    font.SetSize(chosen.pointSize() > 0 ? chosen.pointSize() : 8);
+    TFont::TFontStyles style;
+    style.setFlag(TFont::fsBold, chosen.bold());
+    style.setFlag(TFont::fsItalic, chosen.italic());
+    style.setFlag(TFont::fsUnderline, chosen.underline());
+    style.setFlag(TFont::fsStrikeOut, chosen.strikeOut());
+    font.SetStyle(style);
+    font.SetColor(view->GetSelected(0)->GetFont()->GetColor());
+    view->SetSelectionFont(&font);
+}
+
+void TfrmDiagram::LockUnlock()
+{
+    TDiagramControl *view = FDiagramControl;
+    bool anyLocked = false;
+    for (int i = 0; i < view->GetSelectionCount(); ++i)
+        anyLocked = anyLocked || view->GetSelected(i)->GetLocked();
+    for (int i = 0; i < view->GetSelectionCount(); ++i)
+        view->GetSelected(i)->SetLocked(!anyLocked);
+    view->UpdateHandleRects();
+    view->Repaint();
+}
+
+TSchemaCollectionItem *TfrmDiagram::SelectedItem() const
+{
+    TDiagramObject *shape =
+        FDiagramControl->GetSelectionCount() == 1 ? FDiagramControl->GetSelected(0) : nullptr;
+    if (auto *table = qobject_cast<TDiagramTableView *>(shape))
+        return table->GetTable();
+    if (auto *line = qobject_cast<TDiagramRelation *>(shape))
+        return line->GetRelationship();
+    return nullptr;
+}
+
+void TfrmDiagram::ObjectCommand(bool Assist)
+{
+    TSchemaCollectionItem *item = SelectedItem();
+    if (!item)
+        return;
+    if (Assist)
+        dmSchema()->ObjectEditors()->Notify(item, nkAssist, QString());
+    else
+        NotifyChange(item, nkLocate, QString());
+}
+
+void TfrmDiagram::CopyTableDefinition()
+{
+    if (!qobject_cast<TTableDefinition *>(SelectedItem()))
+        throw Exception(SNoTableSelected);
+    // The copy table definition dialog joins the program with the schema tools.
+}
+
+void TfrmDiagram::FieldsFilter()
+{
+    auto *table = qobject_cast<TDiagramTableView *>(FDiagramControl->GetSingleSelection());
+    if (table)
+        EditTableViewOptions(table);
+}

@@ -1,0 +1,280 @@
+// Placing schema objects on the diagram editor's page: table views at a
+// point or a free position, relationship lines, dropped objects and the
+// drags of the tool bar's shape buttons.
+#include "app/document/diagrameditor.h"
+
+#include "app/common/dragobject.h"
+
+#include "diagram/document/diagram.h"
+#include "diagram/document/diagrampage.h"
+#include "diagram/shapes/autolayout.h"
+#include "diagram/shapes/relationline.h"
+#include "diagram/shapes/tableview.h"
+#include "diagram/shapes/textbox.h"
+#include "diagram/view/diagramcontrol.h"
+#include "diagram/view/dragcursors.h"
+#include "rtl/exceptions.h"
+#include "rtl/scopeexit.h"
+#include "schema/model/databaseschema.h"
+#include "schema/model/relationship.h"
+#include "schema/model/tabledefinition.h"
+
+#include <QCursor>
+#include <QDrag>
+
+#include <algorithm>
+
+namespace {
+
+// The relationships of a table's relation ends, in the ends' order.
+QList<TRelationship *> RelationshipsOf(TTableDefinition *Table)
+{
+    QList<TRelationship *> result;
+    TRelations *ends = Table->GetRelations();
+    for (int i = 0; i < ends->Count(); ++i)
+        if (TRelationship *relationship = ends->GetItem(i)->GetRelationship();
+            !result.contains(relationship))
+            result.append(relationship);
+    return result;
+}
+
+} // namespace
+
+QPoint TfrmDiagram::FreePosition() const
+{
+    TDiagramPage *page = GetPage();
+    QList<TDiagramObject *> views;
+    for (int i = 0; page && i < page->GetObjectCount(); ++i)
+        if (TDiagramObject *shape = page->GetObject(i);
+            qobject_cast<TDiagramTableView *>(shape) && shape->GetVisible())
+            views.append(shape);
+    int band = 1;
+    for (const TDiagramObject *view : views)
+        band = std::max(band, view->GetTop() / 20);
+    int x = 0;
+    int right = page ? page->GetWidth() : 0;
+    int bottom = 0;
+    for (const TDiagramObject *view : views) {
+        const TRect bounds = view->GetBoundsRect();
+        if (view->GetTop() / 20 >= band)
+            x = std::max(x, bounds.Right);
+        right = std::max(right, bounds.Right);
+        bottom = std::max(bottom, bounds.Bottom);
+    }
+    if (x < right - 200)
+        return {x <= 0 ? 20 : x + 40, band * 20};
+    return {20, bottom + 20};
+}
+
+TDiagramObject *TfrmDiagram::AddTableView(TTableDefinition *Table, QPoint Point, bool WithRelations,
+                                          bool Select, bool &Existed)
+{
+    Existed = false;
+    TDiagramPage *page = GetPage();
+    if (!page || !Table)
+        return nullptr;
+    if (TDiagramObject *found = page->FindItemObject(Table)) {
+        Existed = true;
+        return found;
+    }
+    if (Point.x() < 0 || Point.y() < 0)
+        Point = FreePosition();
+    auto *view = new TDiagramTableView(FDiagramControl->GetDiagram());
+    view->SetTableName(Table->GetName());
+    FDiagramControl->InsertObject(view, Point, Select);
+    if (WithRelations)
+        for (TRelationship *relationship : RelationshipsOf(Table)) {
+            bool existed = false;
+            AddRelationLine(relationship, existed);
+        }
+    return view;
+}
+
+TDiagramRelation *TfrmDiagram::AddRelationLine(TRelationship *Relationship, bool &Existed)
+{
+    Existed = false;
+    TDiagramPage *page = GetPage();
+    if (!Relationship || !page)
+        return nullptr;
+    Relationship->UpdateRelations();
+    if (Relationship->GetDetailTableName().isEmpty() ||
+        Relationship->GetMasterTableName().isEmpty())
+        throw Exception(SRelationNotQualified.arg(Relationship->GetName()));
+    for (int i = 0; i < page->GetObjectCount(); ++i)
+        if (auto *line = qobject_cast<TDiagramRelation *>(page->GetObject(i));
+            line && line->RefersToItem(Relationship)) {
+            Existed = true;
+            return line;
+        }
+    TDiagramTableView *detail = FindTableView(page, Relationship->GetDetailTableName());
+    TDiagramTableView *master = FindTableView(page, Relationship->GetMasterTableName());
+    if (!detail || !master)
+        return nullptr;
+    auto *line = new TDiagramRelation(FDiagramControl->GetDiagram());
+    line->SetSrcTableView(detail);
+    line->SetDestTableView(master);
+    line->SetRelationship(Relationship);
+    FDiagramControl->InsertObject(line, {0, 0}, false);
+    page->UpdateLayout(nullptr);
+    return line;
+}
+
+void TfrmDiagram::AddItemToPage(TSchemaCollectionItem *Item, QPoint Point, bool Scroll, bool Select)
+{
+    TDiagramControl *view = FDiagramControl;
+    if (auto *table = qobject_cast<TTableDefinition *>(Item)) {
+        bool existed = false;
+        TDiagramObject *shape = AddTableView(table, Point, true, true, existed);
+        if (!shape)
+            return;
+        if (Scroll)
+            view->ScrollIntoView(shape);
+        if (Select)
+            view->SelectObject(shape, false);
+        if (existed) {
+            view->HighlightObject(shape);
+            throw Exception(STableOnPage.arg(table->GetName()));
+        }
+        return;
+    }
+    TRelationship *relationship = qobject_cast<TRelationship *>(Item);
+    if (auto *end = qobject_cast<TRelation *>(Item))
+        relationship = end->GetRelationship();
+    if (!relationship)
+        return;
+    bool existed = false;
+    TDiagramRelation *line = AddRelationLine(relationship, existed);
+    if (Scroll && line) {
+        view->ScrollIntoView(line);
+        view->SelectObject(line, false);
+    }
+    if (existed) {
+        view->HighlightObject(line);
+        throw Exception(SRelationOnPage.arg(relationship->GetName()));
+    }
+    if (!line)
+        throw Exception(SRelationTablesMissing);
+}
+
+void TfrmDiagram::AutoLayoutTables()
+{
+    if (GetPage())
+        ::AutoLayoutTables(GetPage());
+}
+
+void TfrmDiagram::LayOutSuspended(const std::function<void()> &Work)
+{
+    TDiagramPage *page = GetPage();
+    if (!page)
+        return;
+    TDiagramControl *view = FDiagramControl;
+    view->BeginUpdate();
+    view->BeginSelectionUpdate();
+    {
+        const TScopeExit resume([view] {
+            view->ClearSelection();
+            view->EndSelectionUpdate();
+            view->EndUpdate();
+        });
+        Work();
+        ::AutoLayoutTables(page);
+    }
+    view->Repaint();
+    ZoomToFit();
+}
+
+void TfrmDiagram::AddAllTables()
+{
+    TDatabaseSchema *schema = Schema();
+    if (!GetPage() || !schema)
+        return;
+    FDiagramControl->GetDiagram()->ClearUndo();
+    LayOutSuspended([this, schema] {
+        TTableDefinitions *tables = schema->GetTableDefs();
+        QPoint point(20, 20);
+        for (int i = 0; i < tables->Count(); ++i, point += QPoint(20, 20)) {
+            TTableDefinition *table = tables->GetItem(i);
+            bool existed = false;
+            if (table->GetFieldDefs()->Count() > 0)
+                AddTableView(table, point, true, false, existed);
+        }
+    });
+}
+
+void TfrmDiagram::AutoLayoutPage()
+{
+    LayOutSuspended([this] {
+        TDiagramPage *page = GetPage();
+        FDiagramControl->BeginUndoAction(QStringLiteral("Auto Layout Tables"));
+        for (int i = 0; i < page->GetObjectCount(); ++i)
+            FDiagramControl->RecordUndo(page->GetObject(i), ukModify);
+    });
+}
+
+void TfrmDiagram::AddRelatedTables()
+{
+    TDiagramControl *view = FDiagramControl;
+    auto *tableView = qobject_cast<TDiagramTableView *>(view->GetSingleSelection());
+    TTableDefinition *table = tableView ? tableView->GetTable() : nullptr;
+    if (!table)
+        return;
+    view->BeginPropertyUndo(QStringLiteral("Add Related Tables"));
+    const TScopeExit end([view] { view->EndPropertyUndo(); });
+    QPoint point(tableView->GetBoundsRect().Right + 40, tableView->GetTop());
+    QList<TTableDefinition *> related;
+    TRelations *ends = table->GetRelations();
+    for (int i = 0; i < ends->Count(); ++i)
+        if (TRelation *peer = ends->GetItem(i)->GetPeerRelation())
+            related.append(peer->GetTableDef());
+    for (TTableDefinition *other : related) {
+        bool existed = false;
+        AddTableView(other, point, true, false, existed);
+        if (!existed)
+            point.ry() += 160;
+    }
+}
+
+bool TfrmDiagram::AcceptsDrag(const QMimeData *Data) const
+{
+    const TSimpleDragObject *drag = TDragObjectData::DragOf(Data);
+    QObject *item = drag ? drag->DragItem() : nullptr;
+    if (!item || !GetPage())
+        return false;
+    return std::find(std::begin(FToolButtons), std::end(FToolButtons), item) !=
+               std::end(FToolButtons) ||
+           qobject_cast<TTableDefinition *>(item) || qobject_cast<TRelation *>(item) ||
+           qobject_cast<TRelationship *>(item);
+}
+
+void TfrmDiagram::DropObject(const TSimpleDragObject &Drag, QPoint ClientPoint)
+{
+    TDiagramControl *view = FDiagramControl;
+    if (!GetPage())
+        return;
+    const QPoint point = view->ConvertPoint(ClientPoint, true);
+    QObject *item = Drag.DragItem();
+    if (item == FToolButtons[0] || item == FToolButtons[1]) {
+        NewTable(point, item == FToolButtons[1], true);
+    } else if (item == FToolButtons[2] || item == FToolButtons[3]) {
+        auto *box = new TDiagramTextBox(view->GetDiagram());
+        if (item == FToolButtons[3]) {
+            box->SetAutoSize(true);
+            box->SetText(SStampText);
+        }
+        view->InsertObject(box, point, true);
+    } else if (auto *schemaItem = qobject_cast<TSchemaCollectionItem *>(item)) {
+        AddItemToPage(schemaItem, point, true, true);
+    }
+}
+
+void TfrmDiagram::StartToolDrag(QObject *Button, int Cursor)
+{
+    TSimpleDragObject dragObject;
+    dragObject.SetDragItem(Button, Cursor);
+    auto *drag = new QDrag(Button);
+    drag->setMimeData(new TDragObjectData(dragObject));
+    const QCursor cursor = ScreenCursor(dragObject.GetDragCursor(true));
+    drag->setDragCursor(cursor.pixmap(), Qt::CopyAction);
+    drag->setDragCursor(ScreenCursor(dragObject.GetDragCursor(false)).pixmap(), Qt::IgnoreAction);
+    drag->exec(Qt::CopyAction);
+}

@@ -1,0 +1,506 @@
+#include "app/document/document.h"
+
+#include "app/common/categories.h"
+#include "app/document/historyupgrade.h"
+#include "app/document/schemaactions.h"
+#include "app/options/adapterlibraries.h"
+#include "app/options/filedialogs.h"
+#include "app/options/options.h"
+
+#include "data/connections/databases.h"
+#include "data/connections/passwordstore.h"
+#include "data/connections/secretservicestore.h"
+#include "diagram/document/diagram.h"
+#include "diagram/document/diagrampage.h"
+#include "diagram/shapes/schemaloader.h"
+#include "diagram/shapes/sqlfieldtypes.h"
+#include "rtl/exceptions.h"
+#include "rtl/scopeexit.h"
+#include "rtl/stringlist.h"
+#include "rtl/sysutils.h"
+#include "schema/engine/engineprofile.h"
+#include "schema/engine/engineprofileregistry.h"
+#include "schema/files/declarationunit.h"
+#include "schema/files/xmlstream.h"
+#include "schema/model/databaseschema.h"
+#include "schema/model/triggerdefinition.h"
+#include "ui/editors/editor.h"
+#include "ui/editors/editorlist.h"
+#include "ui/props/propslist.h"
+#include "ui/settings/appprofile.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QSaveFile>
+#include <QTimer>
+
+namespace {
+
+TdmSchema *Instance = nullptr;
+
+bool HasExtension(const QString &FileName, QLatin1String Extension)
+{
+    return ExtractFileExt(FileName).compare(Extension, Qt::CaseInsensitive) == 0;
+}
+
+// Replaces a file by a copy of another.
+void CopyOver(const QString &Source, const QString &Dest)
+{
+    if (!QFile::exists(Source))
+        return;
+    QFile::remove(Dest);
+    if (!QFile::copy(Source, Dest))
+        throw Exception(QStringLiteral("Cannot create backup file \"%1\"").arg(Dest));
+}
+
+void WriteText(const QString &FileName, const QString &Text)
+{
+    QSaveFile file(FileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(Text.toUtf8()) < 0 || !file.commit())
+        throw Exception(
+            QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, file.errorString()));
+}
+
+} // namespace
+
+TdmSchema *dmSchema()
+{
+    return Instance;
+}
+
+QString SingleLine(const QString &Text)
+{
+    QString result = Text;
+    result.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    for (QChar &c : result)
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QChar(0x2028) ||
+            c == QChar(0x2029) || c == QChar(0x85) || c == QLatin1Char('\v') ||
+            c == QLatin1Char('\f'))
+            c = QLatin1Char(' ');
+    return result;
+}
+
+TdmSchema::TdmSchema(TDovAppProfile *Profile, QObject *parent)
+    : TdmSchema(Profile, CreatePasswordStore(Profile->GetIniFileName()), parent)
+{}
+
+TdmSchema::TdmSchema(TDovAppProfile *Profile, std::unique_ptr<TDovPasswordStore> Passwords,
+                     QObject *parent)
+    : QObject(parent), FProfile(Profile), FPasswords(std::move(Passwords)),
+      FSchema(new TDatabaseSchema()), FDiagram(new TDiagram()), FAutoSaveTimer(new QTimer(this)),
+      FDocumentEditors(std::make_unique<TDovEditorList>(false, true)),
+      FObjectEditors(std::make_unique<TDovEditorList>(true, false))
+{
+    FSchema->SetName(QStringLiteral("DatabaseSchema"));
+    FDiagram->SetName(QStringLiteral("FDiagram"));
+    FDiagram->SetDocument(FSchema);
+    AppOptions()->LoadFromProfile(FProfile);
+    DatabaseDescriptions().LoadFromProfile(FProfile, FPasswords.get());
+    ReadAdapterMap(FProfile);
+    InitObjectCommands();
+    connect(FAutoSaveTimer, &QTimer::timeout, this, &TdmSchema::AutoSave);
+    FTriggersCategory =
+        std::make_unique<TCategory>(SCategoryTriggers, &TTriggerDefinition::staticMetaObject);
+    Instance = this;
+}
+
+TdmSchema::~TdmSchema()
+{
+    AppOptions()->SaveToProfile(FProfile);
+    DatabaseDescriptions().SaveToProfile(FProfile, FPasswords.get());
+    DatabaseDescriptions().Clear();
+    UnlockFile();
+    FObjectEditors.reset();
+    FDocumentEditors.reset();
+    FPropsOwner.reset();
+    delete FDiagram;
+    delete FSchema;
+    if (Instance == this)
+        Instance = nullptr;
+}
+
+void TdmSchema::SetModified()
+{
+    FModified = true;
+}
+
+void TdmSchema::DoChange(QObject *Sender)
+{
+    if (OnChange)
+        OnChange(Sender);
+}
+
+QMessageBox::StandardButton TdmSchema::Ask(QMessageBox::Icon Icon, const QString &Text,
+                                           QMessageBox::StandardButtons Buttons)
+{
+    if (OnAsk)
+        return OnAsk(Icon, Text, Buttons);
+    QMessageBox box(Icon, QCoreApplication::applicationName(), Text, Buttons);
+    return QMessageBox::StandardButton(box.exec());
+}
+
+void TdmSchema::ClearHistory()
+{
+    for (int i = FObjectEditors->GetHistory()->Count() - 1; i >= 0; --i)
+        FObjectEditors->DeleteHistory(i);
+}
+
+void TdmSchema::CloseAllEditors()
+{
+    FObjectEditors->CloseAll(false);
+    FDocumentEditors->CloseAll(false);
+}
+
+void TdmSchema::NewSchema()
+{
+    ClearHistory();
+    CloseAllEditors();
+    ResetCategories(nullptr);
+    UnlockFile();
+    FDiagram->BeginUpdate();
+    {
+        const TScopeExit endUpdate([this] { FDiagram->EndUpdate(); });
+        FDiagram->Clear();
+        // Every document carries its version history, as a read one does.
+        FDiagram->VersionHistory(true);
+        FSchema->Clear();
+        FSchema->SetTargetDB(AppOptions()->FTargetDB);
+        FSchema->SetSchemaName(SNewSchemaName);
+    }
+    FDocumentFileName = SNewSchemaName;
+    BindDiagramEditor();
+    FModified = false;
+    FPartlyLoaded = false;
+    FIsNewSchema = true;
+    ResetDocumentProps(true);
+    DoChange(this);
+    ResetCategories(FSchema);
+    RestoreEditedPages();
+}
+
+void TdmSchema::OpenSchema(const QString &FileName)
+{
+    ResetCategories(nullptr);
+    ClearHistory();
+    CloseAllEditors();
+    CheckFileLock(FileName, true);
+    FReportedReadErrors = std::make_unique<QStringList>();
+    FDocumentFileName = QFileInfo(FileName).absoluteFilePath();
+    UnlockFile();
+    bool complete = false;
+    {
+        const TScopeExit tail([this, &complete] {
+            FReportedReadErrors.reset();
+            FinishLoad();
+            FPartlyLoaded = !complete;
+            // A document read only in part differs from its file.
+            FModified = FPartlyLoaded;
+            DoChange(this);
+        });
+        {
+            const TScopeExit lock([this] { LockFile(); });
+            LoadSchemaFile(FDocumentFileName);
+        }
+        if (FSchema->GetTargetDB().isEmpty())
+            FSchema->SetTargetDB(AppOptions()->FTargetDB);
+        complete = FReportedReadErrors->isEmpty();
+    }
+    UpdateHighlighterNames();
+    RestoreEditedPages();
+    ResetCategories(FSchema);
+}
+
+void TdmSchema::StoreEditedPages()
+{
+    const auto pageIndex = [this](TDovEditor *Editor) {
+        const auto *page = Editor ? qobject_cast<TDiagramPage *>(Editor->GetObj()) : nullptr;
+        const int index = page ? FDiagram->IndexOfPage(page) : -1;
+        // One byte per page in the file: later pages are not remembered.
+        return index <= 255 ? index : -1;
+    };
+    QString pages;
+    for (int i = 0; i < FDocumentEditors->GetCount(); ++i)
+        if (const int index = pageIndex(FDocumentEditors->GetEditor(i)); index >= 0)
+            pages.append(QChar(char16_t(index)));
+    if (const int active = pageIndex(FDocumentEditors->GetActiveEditor()); active >= 0)
+        pages.append(QChar(char16_t(active)));
+    FDiagram->SetLastEditedPages(pages);
+}
+
+void TdmSchema::RestoreEditedPages()
+{
+    for (const QChar code : FDiagram->GetLastEditedPages()) {
+        const int index = code.unicode();
+        if (index >= FDiagram->PageCount())
+            continue;
+        TDiagramPage *page = FDiagram->Pages(index);
+        // Without the diagram editor there is nothing that shows a page.
+        if (FDocumentEditors->FindObjectEditor(page))
+            FDocumentEditors->OpenEditor(page, true);
+    }
+    // A document opens on its first page when it remembers none.
+    if (FDocumentEditors->GetCount() == 0 && FDiagram->PageCount() > 0 &&
+        FDocumentEditors->FindObjectEditor(FDiagram->Pages(0)))
+        FDocumentEditors->OpenEditor(FDiagram->Pages(0), true);
+}
+
+void TdmSchema::LoadSchemaFile(const QString &FileName)
+{
+    TSchemaLoader loader(FSchema, FDiagram);
+    loader.OnError = [this](const QString &Text) {
+        Ask(QMessageBox::Critical, Text, QMessageBox::Ok);
+    };
+    FDiagram->SetDocumentStored(true);
+    FDiagram->BeginUpdate();
+    const TScopeExit endUpdate([this] { FDiagram->EndUpdate(); });
+    const auto remember = [this, &loader] {
+        if (FReportedReadErrors)
+            *FReportedReadErrors = loader.ErrorMessages();
+    };
+    const TScopeExit rememberErrors(remember);
+    if (HasExtension(FileName, QLatin1String(".dbs")) ||
+        HasExtension(FileName, QLatin1String(".xml")) ||
+        HasExtension(FileName, QLatin1String(".dsd"))) {
+        loader.LoadFromFile(FileName);
+    } else {
+        // Any other name is a diagram document.
+        FDiagram->OnReadError = [&loader](TReader *Reader, const QString &Message, bool &Handled) {
+            loader.ReaderError(Reader, Message, Handled);
+        };
+        FSchema->OnReadError = FDiagram->OnReadError;
+        const TScopeExit removeHandlers([this] {
+            FDiagram->OnReadError = nullptr;
+            FSchema->OnReadError = nullptr;
+        });
+        FDiagram->LoadFromFile(FileName);
+    }
+    UpgradeVersionHistory(FDiagram);
+    UpdateDiagramSQLFieldTypes(FDiagram);
+}
+
+void TdmSchema::FinishLoad()
+{
+    BindDiagramEditor();
+    FDiagram->UpdateLayout();
+    FIsNewSchema = false;
+    ResetDocumentProps(false);
+}
+
+void TdmSchema::CheckFileLock(const QString &FileName, bool Force)
+{
+    if (FLock.IsHeld() &&
+        QFileInfo(FileName).absoluteFilePath().compare(FLock.FileName(), Qt::CaseInsensitive) == 0)
+        return;
+    if (Force || QFile::exists(FileName))
+        TFileLock::Check(FileName);
+}
+
+void TdmSchema::LockFile()
+{
+    FLock.Release();
+    if (QFile::exists(FDocumentFileName))
+        FLock.Acquire(FDocumentFileName);
+}
+
+void TdmSchema::SaveToFile(const QString &FileName, bool Export)
+{
+    if (!Export && FPartlyLoaded && QFileInfo(FileName).absoluteFilePath() == FDocumentFileName &&
+        Ask(QMessageBox::Warning, SPartlyLoaded.arg(FileName),
+            QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        Abort();
+    CheckFileLock(FileName, false);
+    if (!Export)
+        FDocumentFileName = QFileInfo(FileName).absoluteFilePath();
+    FDiagram->SetDocumentStored(true);
+    StoreEditedPages();
+    FObjectEditors->SaveAll();
+    UnlockFile();
+    {
+        const TScopeExit lock([this] { LockFile(); });
+        if (!Export && !FIsNewSchema)
+            BackupFile(FileName);
+        if (HasExtension(FileName, QLatin1String(".dbs"))) {
+            FSchema->SaveToFile(FileName);
+            FDiagram->SaveToFile(ChangeFileExt(FileName, QStringLiteral(".dsd")));
+        } else if (HasExtension(FileName, QLatin1String(".xml"))) {
+            WriteComponentToXmlFile(FileName, FDiagram);
+        } else if (HasExtension(FileName, QLatin1String(".pas"))) {
+            WriteDeclarations(FileName);
+        } else if (HasExtension(FileName, QLatin1String(".sql"))) {
+            WriteSQLScript(FileName);
+        } else {
+            FDiagram->SaveToFile(FileName);
+        }
+    }
+    if (!Export) {
+        FIsNewSchema = false;
+        FModified = false;
+        FPartlyLoaded = false;
+    }
+}
+
+void TdmSchema::WriteDeclarations(const QString &FileName)
+{
+    TStringList lines;
+    WriteSchemaDeclaration(FSchema, &lines);
+    lines.SaveToFile(FileName);
+}
+
+void TdmSchema::WriteSQLScript(const QString &FileName)
+{
+    CheckSchemaProfile();
+    const TEngineProfilePtr profile = GetEngineProfile(FSchema->GetTargetDB());
+    QString format = profile->CommentFormat();
+    if (format.isEmpty())
+        format = QStringLiteral("-- %s");
+    format += QStringLiteral(": %s");
+    const auto comment = [&format](const QString &Label, const QString &Value) {
+        QString line = format;
+        const int first = line.indexOf(QLatin1String("%s"));
+        line.replace(first, 2, Label);
+        const int second = line.indexOf(QLatin1String("%s"), first + Label.size());
+        line.replace(second, 2, SingleLine(Value));
+        return line;
+    };
+    QStringList lines;
+    lines << profile->GetScriptHeader() << QString()
+          << comment(QStringLiteral("Schema"), FSchema->GetSchemaName())
+          << comment(QStringLiteral("SchemaID"), FSchema->GetSchemaGUID())
+          << comment(QStringLiteral("Author"), FSchema->GetAuthor())
+          << comment(QStringLiteral("Company"), FSchema->GetCompanyName())
+          << comment(QStringLiteral("Description"), FSchema->GetDescription()) << QString()
+          << profile->GetCreateSchemaSQL(FSchema, FSchema->GetEncloseIdentifiersInQuotes());
+    WriteText(FileName, lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+}
+
+bool TdmSchema::CheckSchemaProfile()
+{
+    if (FindEngineProfile(FSchema->GetTargetDB()))
+        return true;
+    Ask(QMessageBox::Warning, SProfileNotFound.arg(FSchema->GetTargetDB()), QMessageBox::Ok);
+    return false;
+}
+
+bool TdmSchema::SetTargetDB(const QString &EngineName)
+{
+    const QString name = EngineName.trimmed();
+    if (name.isEmpty() || name.compare(FSchema->GetTargetDB(), Qt::CaseInsensitive) == 0)
+        return false;
+    FSchema->SetTargetDB(name);
+    FActions->UpdateFunctionAction();
+    UpdateCustomProps();
+    FObjectEditors->Notify(FSchema, TObjectNotifyKind(1), QStringLiteral("Name"));
+    if (!FindEngineProfile(name))
+        throw Exception(SProfileNotFound.arg(name));
+    return true;
+}
+
+void TdmSchema::Save()
+{
+    if (FIsNewSchema || FDocumentFileName.isEmpty())
+        SaveAs();
+    else
+        SaveToFile(FDocumentFileName, false);
+}
+
+void TdmSchema::SaveAs()
+{
+    const QString proposed = FIsNewSchema ? FSchema->GetSchemaName() : FDocumentFileName;
+    const QString name = SelectFile(SaveSchemaDialog(), proposed);
+    if (name.isEmpty())
+        Abort();
+    SaveToFile(name, false);
+    DoChange(this);
+}
+
+void TdmSchema::Export()
+{
+    const QString name = SelectFile(ExportSchemaDialog(), QString());
+    if (!name.isEmpty())
+        SaveToFile(name, true);
+}
+
+QString TdmSchema::SelectFile(const TFileDialogSetup &Setup, const QString &Proposed)
+{
+    return OnSelectFile ? OnSelectFile(Setup, Proposed)
+                        : ExecuteFileDialog(nullptr, Setup, true, Proposed);
+}
+
+QPrinter *TdmSchema::Printer()
+{
+    if (!FPrinter)
+        FPrinter = std::make_unique<QPrinter>();
+    return FPrinter.get();
+}
+
+void TdmSchema::Revert()
+{
+    if (Ask(QMessageBox::Question, SRevertQuestion, QMessageBox::Ok | QMessageBox::Cancel) ==
+        QMessageBox::Ok)
+        OpenSchema(FDocumentFileName);
+}
+
+bool TdmSchema::QuerySaveChanges()
+{
+    if (!FDocumentEditors->SaveAll() || !FObjectEditors->SaveAll())
+        Abort();
+    if (!FModified)
+        return true;
+    switch (Ask(QMessageBox::Question, SSchemaModified,
+                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+    case QMessageBox::Yes:
+        Save();
+        return true;
+    case QMessageBox::No:
+        return false;
+    default:
+        Abort();
+    }
+}
+
+void TdmSchema::UpdateAutoSave()
+{
+    FAutoSaveTimer->stop();
+    // At most 100 minutes: the milliseconds fit the timer.
+    FAutoSaveTimer->setInterval(AppOptions()->GetAutoSaveInterval() * 60000);
+    if (AppOptions()->FEnableAutoSave)
+        FAutoSaveTimer->start();
+}
+
+void TdmSchema::AutoSave()
+{
+    if (FIsNewSchema || FDocumentFileName.isEmpty())
+        return;
+    FAutoSaveTimer->stop();
+    const TScopeExit restart([this] { FAutoSaveTimer->start(); });
+    FDiagram->SetDocumentStored(true);
+    const QString target = AutoSaveFileName(FDocumentFileName);
+    const QString temporary = target + QStringLiteral(".tmp");
+    FDiagram->SaveToFile(temporary);
+    QFile::remove(target);
+    QFile::rename(temporary, target);
+}
+
+QString TdmSchema::BackupFileName(const QString &FileName)
+{
+    const QString extension = ExtractFileExt(FileName);
+    if (extension.isEmpty())
+        return FileName + QStringLiteral(".~");
+    return ChangeFileExt(FileName, QStringLiteral(".~") + extension.mid(1));
+}
+
+QString TdmSchema::AutoSaveFileName(const QString &FileName)
+{
+    return FileName + QStringLiteral(".autosave");
+}
+
+void TdmSchema::BackupFile(const QString &FileName)
+{
+    CopyOver(FileName, BackupFileName(FileName));
+    if (HasExtension(FileName, QLatin1String(".dbs"))) {
+        const QString diagram = ChangeFileExt(FileName, QStringLiteral(".dsd"));
+        CopyOver(diagram, BackupFileName(diagram));
+    }
+}

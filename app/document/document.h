@@ -1,0 +1,301 @@
+// TdmSchema: the document module. It holds the one open document (the schema
+// and its diagram), opens and saves it by the file's extension, keeps the
+// document file locked while it is open, writes backups and auto-save
+// copies, asks about unsaved changes and reports read errors once per text.
+// It is also where schema objects are created, named, opened and deleted,
+// and it keeps the property definition sets and the naming templates.
+#pragma once
+
+#include "app/document/export.h"
+
+#include "app/document/filelock.h"
+
+#include <QMessageBox>
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QPrinter;
+class QTimer;
+struct TFileDialogSetup;
+class TDatabaseSchema;
+class TDiagram;
+class TDiagramPage;
+class TSchemaCollectionItem;
+class TDovAppProfile;
+class TDovEditorList;
+class TCategory;
+class TComponent;
+class TDovPasswordStore;
+class TDovEditor;
+class TDovEditorFormClass;
+class TDovProperties;
+class TDovPropsList;
+class TDiagramPage;
+class TSchemaCollectionItem;
+class TTableDefinition;
+class TFieldDefinition;
+class TIndexDefinition;
+class TRelationship;
+class TDBEngineProfile;
+class TStrings;
+class TSchemaActions;
+class TDovImageList;
+class QMenu;
+
+inline const QString SNewSchemaName = QStringLiteral("Schema1");
+inline const QString SSchemaModified =
+    QStringLiteral("Schema has been modified. Would you like to save changes?");
+inline const QString SRevertQuestion =
+    QStringLiteral("Do you want to abandon changes and revert to the last saved version?");
+inline const QString SProfileNotFound =
+    QStringLiteral("Database profile not found: %1. Please select a database profile in the Schema "
+                   "Properties dialog.");
+inline const QString SDeleteDiagramObject = QStringLiteral(
+    "Delete %1 \"%2\"?\r\nNote: this object will be deleted from all diagram pages.\r\nThis "
+    "operation cannot be undone!");
+inline const QString SDeleteObject =
+    QStringLiteral("Delete %1 \"%2\"?\r\nThis operation cannot be undone!");
+inline const QString SDeleteDiagramPage =
+    QStringLiteral("Delete diagram page \"%1\"? Note: this operation cannot be undone!");
+inline const QString SDiagramPageName = QStringLiteral("Diagram");
+inline const QString SPartlyLoaded = QStringLiteral(
+    "The file \"%1\" was not read completely. Saving it now replaces the file with what was "
+    "read. Save anyway?");
+
+class ORVANE_APP_DOCUMENT_EXPORT TdmSchema : public QObject
+{
+    Q_OBJECT
+public:
+    // Asks the user: a message box by default.
+    using TAskEvent = std::function<QMessageBox::StandardButton(
+        QMessageBox::Icon Icon, const QString &Text, QMessageBox::StandardButtons Buttons)>;
+    // Picks a file with the dialog of that setup; empty for Cancel.
+    using TSelectFileEvent =
+        std::function<QString(const TFileDialogSetup &Setup, const QString &Proposed)>;
+
+    // Connection passwords go to the desktop's secret store, or to the
+    // owner-only file beside the profile when none answers.
+    explicit TdmSchema(TDovAppProfile *Profile, QObject *parent = nullptr);
+    // Connection passwords go to Passwords.
+    TdmSchema(TDovAppProfile *Profile, std::unique_ptr<TDovPasswordStore> Passwords,
+              QObject *parent = nullptr);
+    ~TdmSchema() override;
+
+    TDatabaseSchema *DatabaseSchema() const { return FSchema; }
+    TDiagram *Diagram() const { return FDiagram; }
+    TDovAppProfile *AppProfile() const { return FProfile; }
+    TDovEditorList *DocumentEditors() const { return FDocumentEditors.get(); }
+    TDovEditorList *ObjectEditors() const { return FObjectEditors.get(); }
+    QTimer *AutoSaveTimer() const { return FAutoSaveTimer; }
+
+    const QString &DocumentFileName() const { return FDocumentFileName; }
+    bool IsNewSchema() const { return FIsNewSchema; }
+    bool Modified() const { return FModified; }
+    bool IsLocked() const { return FLock.IsHeld(); }
+    // The last open stopped on an error before the whole file was read.
+    bool PartlyLoaded() const { return FPartlyLoaded; }
+
+    void SetModified();
+    void DoChange(QObject *Sender);
+    std::function<void(QObject *Sender)> OnChange;
+    TAskEvent OnAsk;
+    // Asks through OnAsk, else in a message box.
+    QMessageBox::StandardButton Ask(QMessageBox::Icon Icon, const QString &Text,
+                                    QMessageBox::StandardButtons Buttons);
+    TSelectFileEvent OnSelectFile;
+
+    void NewSchema();
+    void OpenSchema(const QString &FileName);
+    void SaveToFile(const QString &FileName, bool Export);
+    void Save();
+    void SaveAs();
+    // Writes the document to a chosen file by its extension, leaving the
+    // document's name and state as they are; Cancel does nothing.
+    void Export();
+    // The printer that printing and page set-up share.
+    QPrinter *Printer();
+    void Revert();
+    // Commits the editors and asks about unsaved changes; EAbort on Cancel;
+    // false when the user chose not to save.
+    bool QuerySaveChanges();
+    void CloseAllEditors();
+
+    // The diagram pages open in document editors, the active one last, as
+    // one character per page index in the diagram's LastEditedPages.
+    void StoreEditedPages();
+    // Opens the editors of those pages again; the last listed ends active.
+    void RestoreEditedPages();
+    // The diagram editor's view shows the document (a document without pages
+    // gets one); nothing without a registered diagram editor.
+    void BindDiagramEditor();
+    // Places a schema item on the active page at a free position.
+    void AddToActiveDiagram(TSchemaCollectionItem *Item);
+    // Opens the page showing the item (the active one first; with AllPages
+    // every page showing it, the last ending active) and selects and
+    // highlights its shape.
+    void FindOnDiagram(QObject *Item, bool AllPages);
+    // The category of the triggers, apart from the category list.
+    TCategory *TriggersCategory() const { return FTriggersCategory.get(); }
+
+    void CheckFileLock(const QString &FileName, bool Force);
+    void LockFile();
+    void UnlockFile() { FLock.Release(); }
+    void UpdateAutoSave();
+    void AutoSave();
+
+    // The engine profile's check: a warning and false when TargetDB has none.
+    bool CheckSchemaProfile();
+    bool SetTargetDB(const QString &EngineName);
+
+    // Object commands: every window that adds, opens or deletes a schema
+    // object goes through these, so that names, defaults, notifications,
+    // the diagram and the modification mark stay consistent.
+
+    // Registers a freshly added object: defaults and name, notifications,
+    // its editor (with Edit), the modification mark.
+    void AddNewObject(TSchemaCollectionItem *Item, bool Edit);
+    // Default property values, default name and the engine's starting definition.
+    void InitNewObject(TSchemaCollectionItem *Item);
+    // The default name of the object from its naming template; Apply renames it.
+    QString MakeDefaultName(TSchemaCollectionItem *Item, bool Apply);
+    // The template of the naming key Kind with its tags replaced ("<N>" is
+    // kept for numbering); Kind itself when there is no such template.
+    QString ExpandNameTemplate(const QString &Kind, const QString &TableName,
+                               const QString &FieldName, const QString &FKTableName,
+                               const QString &FKFieldName, TSchemaCollectionItem *Item);
+    // Opens the object's property page and records it in the navigation
+    // history; EEditorError for an object that no longer exists.
+    TDovEditor *EditObject(QObject *Obj, bool Activate,
+                           const TDovEditorFormClass *FormClass = nullptr);
+    // Opens a table on the kind of page the object editor shows now.
+    void EditTable(TTableDefinition *Table);
+    // Deletes a schema object (a relation end stands for its relationship)
+    // or a diagram page, after asking when Confirm (pages always ask);
+    // false when the user cancels or the object is of neither kind.
+    bool DeleteObject(QObject *Obj, bool Confirm, bool CloseEditors, bool Notify,
+                      bool UpdateDiagram);
+    // A new diagram page with the options' page settings; without a name
+    // "Diagram", then "Diagram" and the page number.
+    TDiagramPage *CreateDiagramPage(const QString &PageName);
+    // A link table between two different tables with a relationship to each.
+    bool CreateLinkTable(TTableDefinition *Table1, TTableDefinition *Table2,
+                         TTableDefinition *&NewTable);
+    // A relationship from Detail to Master with referencing fields in Detail.
+    TRelationship *AddRelationship(TTableDefinition *Master, TTableDefinition *Detail,
+                                   bool CreatePrimaryKey, bool PrefixFieldNames);
+    // The table's primary index, made with a new key field when missing.
+    TIndexDefinition *GetOrCreatePrimaryKey(TTableDefinition *Table);
+    // The type of a key field copied to a referencing field (an integer
+    // without Source).
+    void CopyFieldType(TFieldDefinition *Source, TFieldDefinition *Target);
+    // After an object editor wrote its object.
+    void ObjectChanged(QObject *Obj);
+    // Shows the object of that name in the object assistant.
+    void ShowObjectAssistant(const QString &Name);
+    // Drops the navigation-history entries of objects that no longer exist.
+    void RemoveDeadHistory();
+    // Tells the editors that the whole schema changed.
+    void RefreshSchemaEditors();
+    // The page of the active document editor, or null.
+    TDiagramPage *GetActiveDiagramPage() const;
+    // The engine's starting definition of a new object; Text stays as it is
+    // when the schema has no engine profile (after the warning).
+    void GetObjectTemplate(TSchemaCollectionItem *Item, QString &Text);
+    // Hands the names of the schema's tables, procedures, domains, sequences
+    // and relationships to OnHighlighterNames.
+    void UpdateHighlighterNames();
+    std::function<void(const QStringList &Names)> OnHighlighterNames;
+
+    // Naming inputs while a template is expanded.
+    QString NameTableName;
+    QString NameFieldName;
+    QString NameFKTableName;
+    QString NameFKFieldName;
+
+    // Property sets (documentprops.cpp).
+    TDovPropsList *PropertySets() const { return FPropertySets.get(); }
+    // A property set component by its name ("DovTableProps"), or null.
+    TDovProperties *FindPropsComponent(const QString &Name) const;
+    TDovProperties *NamingProps() const { return FNamingProps; }
+    // The listed sets, and one copy of the custom-object set per custom
+    // class of the schema's engine.
+    void BuildPropertySets();
+    // BuildPropertySets, then the schema's and the engine's custom property
+    // definitions merged into every set.
+    void UpdateCustomProps();
+    // The value events of the sets: a schema item's property as text (an
+    // SQL type the profile does not know, or none, in braces), and back.
+    void GetPropValue(TDovProperties *Sender, QObject *Instance, const QString &PropName,
+                      QString &Value);
+    void SetPropValue(TDovProperties *Sender, QObject *Instance, const QString &PropName,
+                      const QString &Value);
+    // The choices of a property row or column by its property name.
+    void FillPropPickList(const QString &PropName, TStrings *PickList);
+    // Schema tree options: 1 tables by category, 2 separate triggers, 4 sorted.
+    int GetTreeOptions() const;
+    // The schema commands and the images of the program's actions.
+    TSchemaActions *Actions() const { return FActions; }
+    TDovImageList *Images() const { return FImages; }
+    // The images of schema objects and collections (GetObjectImageIndex).
+    TDovImageList *SchemaIcons() const { return FSchemaIcons; }
+    // Replaces the menu's trailing items whose tag (data) is not 0 by one
+    // "New <class>" item per custom-object class of the engine.
+    void BuildNewObjectMenu(QMenu *Menu);
+    // Adds a custom object of the class of the set at Tag - 1 and opens it.
+    void NewCustomObjectClick(int Tag);
+
+    // Merges "Key=Template;..." into the naming templates.
+    void LoadNameTemplates(const QString &Text);
+    // The options' templates, then the schema's, over the built-in ones.
+    void ApplyNameTemplates();
+
+    static QString BackupFileName(const QString &FileName);
+    static QString AutoSaveFileName(const QString &FileName);
+    static void BackupFile(const QString &FileName);
+
+private:
+    // The profile of the schema's engine; "Database profile not found" without one.
+    std::shared_ptr<TDBEngineProfile> RequireProfile() const;
+    void ClearHistory();
+    // The property sets, the naming templates and the editors' apply event.
+    void InitObjectCommands();
+    void BindPropValueEvents(TDovProperties *Props);
+    // Property sets, defaults and naming templates for the document now open.
+    void ResetDocumentProps(bool NewDocument);
+    void LoadSchemaFile(const QString &FileName);
+    void FinishLoad();
+    void WriteSQLScript(const QString &FileName);
+    void WriteDeclarations(const QString &FileName);
+    QString SelectFile(const TFileDialogSetup &Setup, const QString &Proposed);
+
+    TDovAppProfile *FProfile;
+    std::unique_ptr<TDovPasswordStore> FPasswords;
+    TDatabaseSchema *FSchema;
+    TDiagram *FDiagram;
+    QTimer *FAutoSaveTimer;
+    std::unique_ptr<TDovEditorList> FDocumentEditors;
+    std::unique_ptr<TDovEditorList> FObjectEditors;
+    TFileLock FLock;
+    QString FDocumentFileName;
+    std::unique_ptr<QStringList> FReportedReadErrors;
+    std::unique_ptr<TCategory> FTriggersCategory;
+    std::unique_ptr<QPrinter> FPrinter;
+    std::unique_ptr<TComponent> FPropsOwner;
+    std::unique_ptr<TDovPropsList> FPropertySets;
+    TDovProperties *FNamingProps = nullptr;
+    TDovImageList *FImages = nullptr;
+    TDovImageList *FSchemaIcons = nullptr;
+    TSchemaActions *FActions = nullptr;
+    bool FIsNewSchema = false;
+    bool FModified = false;
+    bool FPartlyLoaded = false;
+};
+
+// The document module of the program (null outside its lifetime).
+ORVANE_APP_DOCUMENT_EXPORT TdmSchema *dmSchema();
+
+// Makes a text safe to stand on one SQL comment line.
+ORVANE_APP_DOCUMENT_EXPORT QString SingleLine(const QString &Text);

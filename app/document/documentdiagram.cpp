@@ -1,0 +1,60 @@
+// The document module's ways to the diagram editor: binding its view to the
+// document, placing items on the active page and finding them on the pages.
+#include "app/document/document.h"
+
+#include "app/document/diagrameditor.h"
+
+#include "diagram/document/diagram.h"
+#include "diagram/document/diagrampage.h"
+#include "diagram/view/diagramcontrol.h"
+#include "ui/editors/editor.h"
+#include "ui/editors/editorformclass.h"
+#include "ui/editors/editorlist.h"
+
+namespace {
+
+TfrmDiagram *DiagramEditor(TDovEditorList *List)
+{
+    return qobject_cast<TfrmDiagram *>(List->FindForm(EditorFormClass<TfrmDiagram>()));
+}
+
+} // namespace
+
+void TdmSchema::BindDiagramEditor()
+{
+    if (TfrmDiagram *editor = DiagramEditor(FDocumentEditors.get()))
+        editor->BindDocument(FDiagram);
+}
+
+void TdmSchema::AddToActiveDiagram(TSchemaCollectionItem *Item)
+{
+    TfrmDiagram *editor = DiagramEditor(FDocumentEditors.get());
+    if (editor && GetActiveDiagramPage())
+        editor->AddItemToPage(Item, {-1, -1}, true, true);
+}
+
+void TdmSchema::FindOnDiagram(QObject *Item, bool AllPages)
+{
+    TfrmDiagram *editor = DiagramEditor(FDocumentEditors.get());
+    if (!FDiagram || !editor || !Item)
+        return;
+    TDiagramObject *found = nullptr;
+    const auto show = [this, editor, Item, &found](TDiagramPage *Page) {
+        TDiagramObject *shape = Page->FindItemObject(qobject_cast<TPersistent *>(Item));
+        if (!shape)
+            return false;
+        FDocumentEditors->OpenEditor(Page, true);
+        editor->DiagramControl()->ScrollIntoView(shape);
+        found = shape;
+        return true;
+    };
+    TDiagramPage *active = GetActiveDiagramPage();
+    if (!active || !show(active))
+        for (int i = 0; i < FDiagram->PageCount(); ++i)
+            if (show(FDiagram->Pages(i)) && !AllPages)
+                break;
+    if (found) {
+        editor->DiagramControl()->SelectObject(found, false);
+        editor->DiagramControl()->HighlightObject(found);
+    }
+}

@@ -1,0 +1,196 @@
+// The property definition sets and naming templates of the document module.
+#include "app/document/document.h"
+
+#include "app/common/appimages.h"
+#include "app/common/categories.h"
+#include "app/common/namingtemplates.h"
+#include "app/common/objectkinds.h"
+#include "app/common/propertysets.h"
+#include "app/document/schemaactions.h"
+#include "app/options/options.h"
+
+#include "rtl/component.h"
+#include "rtl/scopeexit.h"
+#include "rtl/stringlist.h"
+#include "rtl/typinfo.h"
+#include "schema/engine/engineprofile.h"
+#include "schema/engine/engineprofileregistry.h"
+#include "schema/model/databaseschema.h"
+#include "schema/model/schemaobjects.h"
+#include "ui/editors/editorlist.h"
+#include "ui/props/properties.h"
+#include "ui/props/propslist.h"
+
+namespace {
+
+// The generic SQL name of an object's data type, for objects that have one.
+QString GenericSQLTypeName(QObject *Instance)
+{
+    if (const auto *field = qobject_cast<TFieldDefinition *>(Instance))
+        return FieldDataTypeSQLName(field->GetDataType());
+    if (const auto *domain = qobject_cast<TDomain *>(Instance))
+        return FieldDataTypeSQLName(domain->GetDataType());
+    return QStringLiteral("UNKNOWN");
+}
+
+} // namespace
+
+void TdmSchema::InitObjectCommands()
+{
+    FPropsOwner = std::make_unique<TComponent>();
+    CreatePropertySets(FPropsOwner.get());
+    for (int i = 0; i < FPropsOwner->ComponentCount(); ++i)
+        BindPropValueEvents(static_cast<TDovProperties *>(FPropsOwner->Components(i)));
+    FNamingProps = CreateNamingProps(FPropsOwner.get());
+    FPropertySets = std::make_unique<TDovPropsList>();
+    FObjectEditors->OnApply = [this](QObject *Obj) { ObjectChanged(Obj); };
+    BuildPropertySets();
+    ApplyNameTemplates();
+    FImages = CreateAppImages(this);
+    FSchemaIcons = CreateSchemaIcons(this);
+    FActions = new TSchemaActions(this, FImages);
+}
+
+TDovProperties *TdmSchema::FindPropsComponent(const QString &Name) const
+{
+    return qobject_cast<TDovProperties *>(FPropsOwner->FindComponent(Name));
+}
+
+void TdmSchema::BindPropValueEvents(TDovProperties *Props)
+{
+    Props->OnGetPropValue = [this](TDovProperties *Sender, QObject *Instance,
+                                   const QString &PropName, QString &Value) {
+        GetPropValue(Sender, Instance, PropName, Value);
+    };
+    Props->OnSetPropValue = [this](TDovProperties *Sender, QObject *Instance,
+                                   const QString &PropName, const QString &Value) {
+        SetPropValue(Sender, Instance, PropName, Value);
+    };
+}
+
+void TdmSchema::BuildPropertySets()
+{
+    for (int i = FPropsOwner->ComponentCount() - 1; i >= 0; --i) {
+        auto *props = qobject_cast<TDovProperties *>(FPropsOwner->Components(i));
+        if (props && props->GetRuntimeCreated())
+            delete props;
+    }
+    FPropertySets->Clear();
+    FindPropsComponent(QStringLiteral("DovSchemaItem"))
+        ->SetClassRef(&TSchemaCollectionItem::staticMetaObject);
+    for (const TPropertySetRow &row : ListedPropertySets()) {
+        FPropertySets->AddProps(row.DisplayName, FindPropsComponent(row.Component), row.Class);
+    }
+    const TEngineProfilePtr profile = FindEngineProfile(FSchema->GetTargetDB());
+    if (!profile)
+        return;
+    const TDovProperties *customTemplate = FindPropsComponent(SCustomObjectSet);
+    for (const QString &className : profile->CustomObjects()) {
+        if (className.trimmed().isEmpty())
+            continue;
+        TDovProperties *props = TDovProperties::CreateCopy(FPropsOwner.get(), customTemplate);
+        props->SetObjClass(className.trimmed());
+        BindPropValueEvents(props);
+        FPropertySets->AddProps(className.trimmed(), props, &TCustomObject::staticMetaObject);
+    }
+}
+
+void TdmSchema::UpdateCustomProps()
+{
+    const TScopeExit changed([this] { DoChange(FPropsOwner.get()); });
+    BuildPropertySets();
+    TStringList lines;
+    lines.AddStrings(FSchema->GetCustomProps());
+    if (const TEngineProfilePtr profile = FindEngineProfile(FSchema->GetTargetDB()))
+        lines.AddStrings(profile->GetPropDefs());
+    FPropertySets->MergeDefs(&lines);
+}
+
+void TdmSchema::LoadNameTemplates(const QString &Text)
+{
+    MergeNameTemplates(FNamingProps, Text);
+}
+
+void TdmSchema::ApplyNameTemplates()
+{
+    // A template of the previous document must not name objects of this one.
+    ResetNameTemplates(FNamingProps);
+    LoadNameTemplates(AppOptions()->FNameTemplates);
+    LoadNameTemplates(FSchema->GetNameTemplates());
+}
+
+void TdmSchema::ResetDocumentProps(bool NewDocument)
+{
+    FActions->UpdateFunctionAction();
+    UpdateCustomProps();
+    if (NewDocument)
+        FPropertySets->SetDefaultsText(AppOptions()->FDefaultValues);
+    else
+        FPropertySets->LoadDefaults(FSchema->GetDefaultValues());
+    ApplyNameTemplates();
+}
+
+void TdmSchema::GetPropValue(TDovProperties *, QObject *Instance, const QString &PropName,
+                             QString &Value)
+{
+    auto *item = qobject_cast<TSchemaCollectionItem *>(Instance);
+    if (!item) {
+        const TPropInfo *info = Instance ? GetPropInfo(Instance, PropName) : nullptr;
+        Value = info ? GetPropText(Instance, *info) : QString();
+        return;
+    }
+    Value = item->GetPropValue(PropName);
+    if (PropName.compare(QLatin1String("SqlFieldTypeSize"), Qt::CaseInsensitive) == 0) {
+        if (const auto *field = qobject_cast<TFieldDefinition *>(item))
+            Value = field->GetDisplayFieldTypeSize();
+    } else if (PropName.compare(QLatin1String("SqlFieldType"), Qt::CaseInsensitive) == 0) {
+        if (Value.isEmpty()) {
+            Value = QStringLiteral("{%1}").arg(GenericSQLTypeName(item));
+        } else if (const TEngineProfilePtr profile = FindEngineProfile(FSchema->GetTargetDB());
+                   profile &&
+                   profile->SQLTypeToFieldType(Value) == FieldDataTypeName(DbTypes::ftUnknown)) {
+            Value = QStringLiteral("{%1}").arg(Value);
+        }
+    }
+}
+
+void TdmSchema::SetPropValue(TDovProperties *, QObject *Instance, const QString &PropName,
+                             const QString &Value)
+{
+    if (auto *item = qobject_cast<TSchemaCollectionItem *>(Instance)) {
+        item->SetPropValue(PropName, Value);
+        return;
+    }
+    const TPropInfo *info = Instance ? GetPropInfo(Instance, PropName) : nullptr;
+    if (info && info->Writable && info->Kind != TTypeKind::tkClass)
+        SetPropText(Instance, *info, Value);
+}
+
+void TdmSchema::FillPropPickList(const QString &PropName, TStrings *PickList)
+{
+    PickList->Clear();
+    if (PropName.compare(QLatin1String("SqlFieldType"), Qt::CaseInsensitive) == 0) {
+        RequireProfile()->GetSQLFieldTypes(PickList, true);
+    } else if (PropName.compare(QLatin1String("Domain"), Qt::CaseInsensitive) == 0) {
+        CollectionToStrings(FSchema->GetDomains(), PickList, QStringLiteral("Name"), false);
+    } else if (PropName.compare(QLatin1String("Enumeration"), Qt::CaseInsensitive) == 0) {
+        CollectionToStrings(FSchema->GetEnumerations(), PickList, QStringLiteral("Name"), false);
+    } else if (PropName.compare(QLatin1String("Category"), Qt::CaseInsensitive) == 0) {
+        CategoryList()->GetNames(PickList);
+    }
+}
+
+int TdmSchema::GetTreeOptions() const
+{
+    const TDesignerOptions *options = AppOptions();
+    return (options->FShowTablesByCategory ? 1 : 0) | (options->FShowSeparateTriggers ? 2 : 0) |
+           (options->FShowAlphaSort ? 4 : 0);
+}
+
+TEngineProfilePtr TdmSchema::RequireProfile() const
+{
+    TEngineProfilePtr profile = FindEngineProfile(FSchema->GetTargetDB());
+    if (!profile)
+        throw Exception(SProfileNotFound.arg(FSchema->GetTargetDB()));
+    return profile;
+}

@@ -1,0 +1,120 @@
+#include "diagram/dialogs/addtodiagram.h"
+
+#include "diagram/document/diagrampage.h"
+#include "diagram/document/diagramview.h"
+#include "diagram/document/editorwindow.h"
+#include "schema/model/databaseschema.h"
+#include "schema/model/tabledefinition.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+TfrmAddToDiagram::TfrmAddToDiagram(TDatabaseSchema *Schema, IDiagramEditorWindow *Window,
+                                   QWidget *Parent)
+    : QDialog(Parent), FSchema(Schema), FWindow(Window),
+      FPageEmpty(Window->GetPage()->GetObjectCount() == 0)
+{
+    setWindowTitle(QStringLiteral("Add to diagram"));
+    setSizeGripEnabled(true);
+    setMinimumSize(340, 240);
+    auto *layout = new QVBoxLayout(this);
+    lvTables = new QTreeWidget(this);
+    lvTables->setObjectName(QStringLiteral("lvTables"));
+    lvTables->setColumnCount(1);
+    lvTables->setHeaderLabels({QStringLiteral("Table or View")});
+    lvTables->setRootIsDecorated(false);
+    lvTables->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lvTables->setSortingEnabled(true);
+    lvTables->sortByColumn(0, Qt::AscendingOrder);
+    lvTables->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto *selectAll = new QAction(QStringLiteral("Select All"), lvTables);
+    selectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    selectAll->setShortcutContext(Qt::WidgetShortcut);
+    connect(selectAll, &QAction::triggered, lvTables, &QTreeWidget::selectAll);
+    auto *selectNone = new QAction(QStringLiteral("Select None"), lvTables);
+    connect(selectNone, &QAction::triggered, lvTables, &QTreeWidget::clearSelection);
+    lvTables->addActions({selectAll, selectNone});
+    layout->addWidget(lvTables);
+
+    auto *filterRow = new QHBoxLayout;
+    edtFilter = new QLineEdit(this);
+    edtFilter->setObjectName(QStringLiteral("edtFilter"));
+    auto *filterLabel = new QLabel(QStringLiteral("&Filter:"), this);
+    filterLabel->setBuddy(edtFilter);
+    filterRow->addWidget(filterLabel);
+    filterRow->addWidget(edtFilter);
+    layout->addLayout(filterRow);
+    cbAddRelations = new QCheckBox(QStringLiteral("Add corresponding relations"), this);
+    cbAddRelations->setChecked(true);
+    layout->addWidget(cbAddRelations);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(edtFilter, &QLineEdit::textChanged, this, &TfrmAddToDiagram::FillList);
+    connect(lvTables, &QTreeWidget::itemDoubleClicked, this, &TfrmAddToDiagram::ItemDoubleClicked);
+    FillList();
+}
+
+void TfrmAddToDiagram::FillList()
+{
+    lvTables->clear();
+    const TDiagramPage *page = FWindow->GetPage();
+    const QString filter = edtFilter->text().toUpper();
+    TTableDefinitions *tables = FSchema->GetTableDefs();
+    for (int i = 0; i < tables->Count(); ++i) {
+        TTableDefinition *table = tables->GetItem(i);
+        if (page->FindItemObject(table) || !table->GetName().toUpper().contains(filter))
+            continue;
+        auto *item = new QTreeWidgetItem(lvTables, {table->GetDisplayName()});
+        item->setData(0, Qt::UserRole, QVariant::fromValue<QObject *>(table));
+    }
+}
+
+void TfrmAddToDiagram::PlaceTable(QTreeWidgetItem *Item)
+{
+    auto *table = qobject_cast<TTableDefinition *>(Item->data(0, Qt::UserRole).value<QObject *>());
+    bool existed = false;
+    FWindow->AddTableView(table, FNextPos, cbAddRelations->isChecked(), false, existed);
+    if (FPageEmpty)
+        FNextPos += QPoint(20, 20);
+}
+
+void TfrmAddToDiagram::FinishPlacing()
+{
+    if (IDiagramView *view = FWindow->GetPage()->GetControl()) {
+        view->ClearSelection();
+        view->Repaint();
+    }
+    if (FPageEmpty)
+        FWindow->AutoLayoutTables();
+}
+
+void TfrmAddToDiagram::accept()
+{
+    for (int i = 0; i < lvTables->topLevelItemCount(); ++i)
+        if (QTreeWidgetItem *item = lvTables->topLevelItem(i); item->isSelected())
+            PlaceTable(item);
+    FinishPlacing();
+    QDialog::accept();
+}
+
+void TfrmAddToDiagram::ItemDoubleClicked(QTreeWidgetItem *Item)
+{
+    PlaceTable(Item);
+    delete Item;
+    FinishPlacing();
+}
+
+void AddTablesToDiagram(TDatabaseSchema *Schema, IDiagramEditorWindow *Window)
+{
+    TfrmAddToDiagram dialog(Schema, Window);
+    dialog.exec();
+}

@@ -1,0 +1,440 @@
+#include "diagram/document/diagramobject.h"
+
+#include "diagram/document/canvas.h"
+#include "diagram/document/diagram.h"
+#include "diagram/document/diagrampage.h"
+#include "diagram/document/diagramview.h"
+#include "diagram/document/undostack.h"
+#include "schema/model/destroyeditems.h"
+
+#include <QPainter>
+
+const QString SInsert = QStringLiteral("Insert");
+
+TCursor PartCursor(int Part)
+{
+    switch (Part) {
+    case 1:
+    case 9:
+        return crSizeNESW;
+    case 2:
+    case 8:
+        return crSizeNS;
+    case 3:
+    case 7:
+        return crSizeNWSE;
+    case 4:
+    case 6:
+        return crSizeWE;
+    case 5:
+        return crSizeAll;
+    default:
+        return crDefault;
+    }
+}
+
+Qt::CursorShape ToQtCursor(TCursor Cursor)
+{
+    switch (Cursor) {
+    case crSizeNESW:
+        return Qt::SizeBDiagCursor;
+    case crSizeNS:
+        return Qt::SizeVerCursor;
+    case crSizeNWSE:
+        return Qt::SizeFDiagCursor;
+    case crSizeWE:
+        return Qt::SizeHorCursor;
+    case crSizeAll:
+        return Qt::SizeAllCursor;
+    case crHandPoint:
+        return Qt::PointingHandCursor;
+    case crVSplit:
+        return Qt::SplitVCursor;
+    case crHSplit:
+        return Qt::SplitHCursor;
+    default:
+        return Qt::ArrowCursor;
+    }
+}
+
+TDiagramObject::TDiagramObject(TComponent *AOwner) : TComponent(AOwner)
+{
+    ForgetDestroyedSchemaItem(this);
+    if (TDiagram *diagram = GetDiagram())
+        SetFont(diagram->GetFont());
+    FFont.OnChange = [this] { ZoomChanged(); };
+}
+
+TDiagramObject::~TDiagramObject()
+{
+    NoticeDestruction();
+    SetPage(nullptr);
+    FFont.OnChange = nullptr;
+}
+
+void TDiagramObject::NoticeDestruction()
+{
+    if (FDestructionNoticed)
+        return;
+    FDestructionNoticed = true;
+    if (IDiagramView *view = GetDiagramControl())
+        view->ObjectDeleted(this);
+}
+
+void TDiagramObject::Free()
+{
+    NoticeDestruction();
+    if (Owner() && FPage && !FPage->IsDestroying())
+        if (TUndoList *action = FPage->GetUndoStack()->GetCurrentAction())
+            action->AddSnapshot(this, ukDelete);
+    delete this;
+}
+
+TDiagram *TDiagramObject::GetDiagram() const
+{
+    return qobject_cast<TDiagram *>(Owner());
+}
+
+IDiagramView *TDiagramObject::GetDiagramControl() const
+{
+    TDiagram *diagram = GetDiagram();
+    return diagram ? diagram->GetControl() : nullptr;
+}
+
+void TDiagramObject::SetColor(TColor Value)
+{
+    if (FColor != Value) {
+        FColor = Value;
+        Invalidate();
+    }
+}
+
+void TDiagramObject::SetBorderColor(TColor Value)
+{
+    if (FBorderColor != Value) {
+        FBorderColor = Value;
+        Modified(true);
+    }
+}
+
+void TDiagramObject::SetFont(TFont *Value)
+{
+    FFont.Assign(Value);
+}
+
+bool TDiagramObject::CheckMinSize()
+{
+    QPoint size(FWidth, FHeight);
+    const bool unchanged = RaiseToMinSize(size, GetMinSize());
+    FWidth = size.x();
+    FHeight = size.y();
+    BoundsChanged();
+    return unchanged;
+}
+
+int TDiagramObject::HitTest(QPoint P) const
+{
+    return GetBoundsRect().Contains(P) ? hpBody : hpNone;
+}
+
+void TDiagramObject::GetCursor(QPoint, int, TCursor &) const {}
+
+void TDiagramObject::HitHandle(std::vector<TDiagramHandle> &Handles) const
+{
+    Handles = GetRectHandles(GetBoundsRect());
+}
+
+void TDiagramObject::GetMapAreas(std::vector<TRect> &Areas) const
+{
+    Areas.push_back(GetBoundsRect().Inflate(1, 1));
+}
+
+void TDiagramObject::ClickAt(Qt::KeyboardModifiers, int, int) {}
+
+void TDiagramObject::ZoomChanged()
+{
+    Invalidate();
+}
+
+void TDiagramObject::Paint(QPainter *Canvas, bool)
+{
+    DrawRectangle(Canvas, GetClientRect());
+}
+
+void TDiagramObject::PaintOutline(QPainter *Canvas)
+{
+    Canvas->setBrush(Qt::NoBrush);
+    Canvas->setPen(QPen(ToQColor(clRed), 3, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    DrawRectangle(Canvas, MulDivRect(GetClientRect(), GetPageDPI(), 96), true);
+}
+
+void TDiagramObject::MoveResize(const TRect &, QPoint, int, int Stage)
+{
+    if (GetFlag(flDragging))
+        SetFlag(flDragging, Stage == dsFeedback);
+    else if (Stage >= dsFeedback)
+        SetFlag(flDragging, true);
+    if (Stage == dsCommit && FPage)
+        if (TUndoList *action = FPage->GetUndoStack()->GetCurrentAction())
+            action->AddSnapshot(this, ukModify);
+}
+
+void TDiagramObject::CopyFrom(TDiagramObject *Source)
+{
+    if (GetName().isEmpty())
+        SetName(Source->GetName());
+    SetFont(Source->GetFont());
+    FColor = Source->FColor;
+    FBorderColor = Source->FBorderColor;
+    FLeft = Source->FLeft;
+    FTop = Source->FTop;
+    FWidth = Source->FWidth;
+    FHeight = Source->FHeight;
+    if (Owner())
+        SetPage(Source->FPage);
+    FPage = Source->FPage;
+    BoundsChanged();
+}
+
+void TDiagramObject::NotifyRenamed(const QString &OldName)
+{
+    TDiagram *diagram = GetDiagram();
+    if (!diagram)
+        return;
+    for (int p = 0; p < diagram->PageCount(); ++p) {
+        TDiagramPage *page = diagram->Pages(p);
+        for (int i = 0; i < page->GetObjectCount(); ++i)
+            page->GetObject(i)->ObjectRenamed(this, OldName);
+    }
+}
+
+bool TDiagramObject::UpdateLayout(TDiagramObject *)
+{
+    TDiagram *diagram = GetDiagram();
+    return diagram && diagram->IsUpdating();
+}
+
+void TDiagramObject::ItemChanged(TPersistent *)
+{
+    IDiagramView *view = GetDiagramControl();
+    if (view && FPage && view->GetPage() == FPage)
+        Invalidate();
+}
+
+void TDiagramObject::SetLeft(int Value)
+{
+    if (FLeft == Value)
+        return;
+    Invalidate();
+    FLeft = Value;
+    SetBoundsRect(GetBoundsRect());
+}
+
+void TDiagramObject::SetTop(int Value)
+{
+    if (FTop == Value)
+        return;
+    Invalidate();
+    FTop = Value;
+    SetBoundsRect(GetBoundsRect());
+}
+
+void TDiagramObject::SetWidth(int Value)
+{
+    if (FWidth == Value)
+        return;
+    Invalidate();
+    FWidth = Value;
+    SetBoundsRect(GetBoundsRect());
+}
+
+void TDiagramObject::SetHeight(int Value)
+{
+    if (FHeight == Value)
+        return;
+    Invalidate();
+    FHeight = Value;
+    SetBoundsRect(GetBoundsRect());
+}
+
+bool TDiagramObject::GetFlag(int Index) const
+{
+    return Index >= 0 && Index < 8 && (FFlags & (1 << Index));
+}
+
+void TDiagramObject::SetFlag(int Index, bool Value)
+{
+    if (Index < 0 || Index >= 8 || GetFlag(Index) == Value)
+        return;
+    FFlags = Value ? quint8(FFlags | (1 << Index)) : quint8(FFlags & ~(1 << Index));
+    if (Index == flVisible) {
+        BoundsChanged();
+        InvalidateArea();
+    }
+}
+
+void TDiagramObject::SetBoundsRect(const TRect &R)
+{
+    if (IsLoading()) {
+        FLeft = R.Left;
+        FTop = R.Top;
+        FWidth = std::abs(R.Width());
+        FHeight = std::abs(R.Height());
+        BoundsChanged();
+        return;
+    }
+    Invalidate();
+    const QPoint min = GetMinSize();
+    TRect r = R;
+    r.Right = std::max(r.Right, r.Left + min.x());
+    r.Bottom = std::max(r.Bottom, r.Top + min.y());
+    if (FPage)
+        r = FitRectInto(r, FPage->GetPageRect());
+    FLeft = r.Left;
+    FTop = r.Top;
+    FWidth = r.Width();
+    FHeight = r.Height();
+    BoundsChanged();
+    Invalidate();
+}
+
+int TDiagramObject::GetPageDPI() const
+{
+    return FPage ? FPage->GetDPI() : 96;
+}
+
+int TDiagramObject::GetZOrder() const
+{
+    return FPage ? FPage->IndexOfObject(this) : -1;
+}
+
+void TDiagramObject::SetPage(TDiagramPage *Page)
+{
+    if (Page == FPage)
+        return;
+    ValidatePage(Page);
+    if (FPage) {
+        FPage->FObjects.removeOne(this);
+        FPage->ShapesChanged();
+        FPage->RemoveFreeNotification(this);
+    }
+    FPage = Page;
+    if (FPage) {
+        FPage->FObjects.append(this);
+        FPage->ShapesChanged();
+        FPage->FreeNotification(this);
+    }
+}
+
+void TDiagramObject::Notification(TComponent *AComponent, TOperation Operation)
+{
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == TOperation::opRemove && AComponent == FPage)
+        SetPage(nullptr);
+}
+
+void TDiagramObject::CalcDragRect(const TRect &SelRect, QPoint Offset, TRect &R, int Part) const
+{
+    R = GetBoundsRect();
+    if (Part == hpBody)
+        R = R.Offset(Offset.x(), Offset.y());
+    else if (Part >= 1 && Part <= 9)
+        R = ScaleRectInto(R, SelRect, ChangeRectAtPart(SelRect, Part, Offset));
+    const QPoint min = GetMinSize();
+    R.Right = std::max(R.Right, R.Left + min.x());
+    R.Bottom = std::max(R.Bottom, R.Top + min.y());
+    if (FPage)
+        R = FitRectInto(R, FPage->GetPageRect());
+}
+
+void TDiagramObject::ToggleDragFrame(const TRect &SelRect, QPoint Offset, int Part) const
+{
+    IDiagramView *view = GetDiagramControl();
+    if (!view || !FPage)
+        return;
+    TRect r;
+    CalcDragRect(SelRect, Offset, r, Part);
+    view->ToggleFeedbackRect(view->PageToClient(r));
+}
+
+void TDiagramObject::ApplyDrag(const TRect &SelRect, QPoint Offset, int Part)
+{
+    TRect r;
+    CalcDragRect(SelRect, Offset, r, Part);
+    Invalidate();
+    SetBoundsRect(r);
+    if (FPage)
+        FPage->UpdateLayout(this);
+    Invalidate();
+}
+
+void TDiagramObject::InvalidateArea()
+{
+    IDiagramView *view = GetDiagramControl();
+    if (!Owner() || !FPage || IsLoading() || !view)
+        return;
+    view->InvalidateRect(view->PageToClient(GetBoundsRect()).Inflate(3, 3));
+}
+
+void TDiagramObject::BoundsChanged()
+{
+    if (FPage)
+        FPage->ShapesChanged();
+}
+
+void TDiagramObject::Invalidate()
+{
+    if (GetVisible())
+        InvalidateArea();
+}
+
+void TDiagramObject::Modified(bool Repaint)
+{
+    TDiagram *diagram = GetDiagram();
+    if (IsLoading() || !diagram)
+        return;
+    diagram->SetModified(true);
+    if (Repaint)
+        Invalidate();
+}
+
+void TDiagramObject::ContainedObjectClick(TPersistent *Item)
+{
+    if (IDiagramView *view = GetDiagramControl(); view && Item)
+        view->ContainedObjectClick(Item);
+}
+
+bool TDiagramObject::IsFontStored() const
+{
+    TDiagram *diagram = GetDiagram();
+    if (!FPage || !diagram)
+        return false;
+    return !SameFont(&FFont, diagram->GetFont());
+}
+
+void TDiagramObject::Assign(TPersistent *Source)
+{
+    if (auto *shape = qobject_cast<TDiagramObject *>(Source))
+        CopyFrom(shape);
+    else
+        TComponent::Assign(Source);
+}
+
+void TDiagramObject::Loaded()
+{
+    TComponent::Loaded();
+    if (GetName().isEmpty())
+        if (TDiagram *diagram = GetDiagram())
+            SetName(diagram->GetUniqueName(QStringLiteral("obj")));
+}
+
+TComponent *TDiagramObject::GetParentComponent() const
+{
+    return FPage;
+}
+
+void TDiagramObject::SetParentComponent(TComponent *Parent)
+{
+    if (auto *page = qobject_cast<TDiagramPage *>(Parent))
+        SetPage(page);
+}

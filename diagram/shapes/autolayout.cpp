@@ -1,0 +1,199 @@
+#include "diagram/shapes/autolayout.h"
+
+#include "diagram/document/diagram.h"
+#include "diagram/document/diagrampage.h"
+#include "diagram/shapes/relationline.h"
+#include "diagram/shapes/tableview.h"
+#include "rtl/scopeexit.h"
+#include "schema/model/schemaobjects.h"
+
+#include <QHash>
+#include <algorithm>
+
+namespace {
+
+constexpr int Margin = 40;
+constexpr int ColumnGap = 100;
+constexpr int NodeGap = 20;
+constexpr int MaxNodeHeight = 200;
+
+class TAutoLayout
+{
+public:
+    explicit TAutoLayout(TDiagramPage *Page) : FPage(Page), FMaxRight(Page->GetWidth()) {}
+
+    void Run();
+
+private:
+    using TViewList = std::vector<TDiagramTableView *>;
+
+    void SetMainList(const TViewList &Views);
+    void RemoveFromMain(TDiagramTableView *View);
+    int PlaceTree(TDiagramTableView *View, int X, int Y);
+    int PlaceColumn(TViewList &List, int X, int Y, bool IsMain);
+    void PlaceLines();
+
+    TDiagramPage *FPage;
+    int FMaxRight;
+    TViewList FMain;
+    // The views of the main list by case-folded table name.
+    QHash<QString, TDiagramTableView *> FMainByName;
+};
+
+QString TableKey(TDiagramTableView *View)
+{
+    return View->GetTableName().toCaseFolded();
+}
+
+void TAutoLayout::SetMainList(const TViewList &Views)
+{
+    FMain = Views;
+    FMainByName.clear();
+    for (auto it = FMain.rbegin(); it != FMain.rend(); ++it)
+        FMainByName.insert(TableKey(*it), *it);
+}
+
+void TAutoLayout::RemoveFromMain(TDiagramTableView *View)
+{
+    const auto it = std::find(FMain.begin(), FMain.end(), View);
+    if (it == FMain.end())
+        return;
+    FMain.erase(it);
+    const QString key = TableKey(View);
+    if (FMainByName.value(key) == View) {
+        FMainByName.remove(key);
+        // Another view of the same name, if any, takes its place.
+        for (TDiagramTableView *other : FMain)
+            if (TableKey(other) == key) {
+                FMainByName.insert(key, other);
+                break;
+            }
+    }
+}
+
+int TAutoLayout::PlaceTree(TDiagramTableView *View, int X, int Y)
+{
+    RemoveFromMain(View);
+    View->SetShowRegions(TDiagramTableView::vrRelations | TDiagramTableView::vrIndexes |
+                         TDiagramTableView::vrTriggers);
+    View->SetLeft(X);
+    View->SetTop(Y);
+    View->SetHeight(
+        std::max(std::min(View->GetPreferredSize().y(), MaxNodeHeight), View->GetMinSize().y()));
+    const int next = X + View->GetWidth() + ColumnGap;
+    FMaxRight = std::max(FMaxRight, next);
+    TViewList children;
+    if (TTableDefinition *table = View->GetTable()) {
+        TRelations *relations = table->GetRelations();
+        for (int i = 0; i < relations->Count(); ++i) {
+            TDiagramTableView *child =
+                FMainByName.value(relations->GetItem(i)->GetForeignTable().toCaseFolded());
+            if (!child || child == View)
+                continue;
+            RemoveFromMain(child);
+            children.push_back(child);
+        }
+    }
+    const int used = PlaceColumn(children, next, Y, false);
+    return std::max(View->GetHeight() + NodeGap, used);
+}
+
+int TAutoLayout::PlaceColumn(TViewList &List, int X, int Y, bool IsMain)
+{
+    int total = 0;
+    while (!List.empty()) {
+        TDiagramTableView *view = List.front();
+        const int height = PlaceTree(view, X, Y + total);
+        total += height;
+        if (!IsMain)
+            List.erase(List.begin());
+    }
+    return total;
+}
+
+void TAutoLayout::PlaceLines()
+{
+    const bool rowsListed = FPage->GetRelationText() != TDiagramPage::rtNone;
+    for (int i = 0; i < FPage->GetObjectCount(); ++i) {
+        auto *line = qobject_cast<TDiagramRelation *>(FPage->GetObject(i));
+        if (!line || !line->GetSrcTableView() || !line->GetDestTableView())
+            continue;
+        TDiagramTableView *src = line->GetSrcTableView();
+        TDiagramTableView *dest = line->GetDestTableView();
+        const TRect s = src->GetBoundsRect();
+        const TRect d = dest->GetBoundsRect();
+        const TRect u{std::min(s.Left, d.Left), std::min(s.Top, d.Top), std::max(s.Right, d.Right),
+                      std::max(s.Bottom, d.Bottom)};
+        TRelation *detail = line->GetRelation();
+        TRelation *master = line->GetOtherRelation();
+        TRelation *leftEnd = s.Left < d.Left ? detail : master;
+        const int k = leftEnd ? leftEnd->Index() : 0;
+        int mid = u.Left + (u.Right - u.Left) / 2 + 16 - 8 * k;
+        if (!(mid > std::min(s.Right, d.Right) && mid < std::max(s.Left, d.Left)))
+            mid = u.Right + d.Width() / 2 - 8 * k;
+        line->SetMidPoint(mid);
+        if (!rowsListed) {
+            auto rowMiddle = [](TRelation *End, TDiagramTableView *View) {
+                const int index = End ? End->Index() : 0;
+                return index * View->RowHeight() + TDiagramTableView::HeaderHeight +
+                       View->RowHeight() / 2;
+            };
+            line->SetSrcPos(rowMiddle(detail, src));
+            line->SetDestPos(rowMiddle(master, dest));
+        }
+    }
+}
+
+void TAutoLayout::Run()
+{
+    const QSet<const TRelation *> shown = ShownRelationEnds(FPage);
+    TViewList views;
+    for (int i = 0; i < FPage->GetObjectCount(); ++i)
+        if (auto *view = qobject_cast<TDiagramTableView *>(FPage->GetObject(i)))
+            views.push_back(view);
+    TViewList linked;
+    TViewList unlinked;
+    for (TDiagramTableView *view : views) {
+        view->CountRelationLines(shown);
+        (view->LinkCount() > 0 ? linked : unlinked).push_back(view);
+    }
+    // Equal counts keep their page order, so the same page always gives the
+    // same layout.
+    std::stable_sort(linked.begin(), linked.end(), [](TDiagramTableView *A, TDiagramTableView *B) {
+        return A->LinkCount() > B->LinkCount();
+    });
+    int treesHeight = 0;
+    if (!linked.empty()) {
+        SetMainList(linked);
+        treesHeight = PlaceColumn(FMain, Margin, Margin, true);
+    }
+    // The rest in rows below the trees, no wider than the widest tree.
+    SetMainList(unlinked);
+    const int limit = FMaxRight - Margin;
+    int x = Margin;
+    int y = treesHeight + Margin;
+    int rowHeight = 0;
+    while (!FMain.empty()) {
+        TDiagramTableView *view = FMain.front();
+        if (view->GetWidth() + x + NodeGap > limit) {
+            x = Margin;
+            y += rowHeight;
+            rowHeight = 0;
+        }
+        rowHeight = std::max(rowHeight, PlaceTree(view, x, y));
+        x += view->GetWidth() + NodeGap;
+    }
+    PlaceLines();
+}
+
+} // namespace
+
+void AutoLayoutTables(TDiagramPage *Page)
+{
+    if (!Page)
+        return;
+    const TScopeExit relayout([Page] { Page->UpdateLayout(nullptr); });
+    TAutoLayout(Page).Run();
+    if (TDiagram *diagram = Page->GetDiagram())
+        diagram->SetModified(true);
+}
