@@ -279,9 +279,12 @@ void WriteVersionInfo(TDovConnection &Connection, int Version)
     const QString table = VersionTableName(Connection);
     const TDovBoundValue text{VersionToStr(Version), DB::TFieldType::ftString};
     if (ContainsText(Connection.GetTableNames(), table)) {
-        Connection.ExecChange(QStringLiteral("UPDATE %1 SET VERINFO = ?").arg(table), {text});
-        return;
+        const QString update = QStringLiteral("UPDATE %1 SET VERINFO = ?").arg(table);
+        if (Connection.ExecChange(update, {text}) != 0)
+            return;
+        // The table holds no row yet: the record is inserted.
+    } else {
+        Connection.ExecSQL(QStringLiteral("CREATE TABLE %1 (VERINFO CHAR(20))").arg(table));
     }
-    Connection.ExecSQL(QStringLiteral("CREATE TABLE %1 (VERINFO CHAR(20))").arg(table));
     Connection.ExecChange(QStringLiteral("INSERT INTO %1(VERINFO) VALUES (?)").arg(table), {text});
 }

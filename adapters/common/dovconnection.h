@@ -186,5 +186,6 @@ ORVANE_ADAPTERS_COMMON_EXPORT QString VersionTableName(TDovConnection &Connectio
 // The stored version; 0 when the database has no system table. A failure to
 // read an existing table is an error, never a version.
 ORVANE_ADAPTERS_COMMON_EXPORT int ReadVersionInfo(TDovConnection &Connection);
-// Updates the record, or creates the table with the record when it is missing.
+// Updates the record; inserts it when the table holds no row, and creates the
+// table with the record when the table is missing.
 ORVANE_ADAPTERS_COMMON_EXPORT void WriteVersionInfo(TDovConnection &Connection, int Version);

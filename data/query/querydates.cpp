@@ -63,16 +63,16 @@ QString SQLDateTimeDefault(TDovValueType ValueType, TDateTime Value)
     return text;
 }
 
+bool TryParseSQLDateTimeDefault(const QString &Text, TDateTime &Value)
+{
+    return ParseRelativeDate(Text, Value) || TryStrToDateTime(Text, Value, SQLFormatSettings()) ||
+           TryStrToDateTime(Text, Value, LocalQueryFormatSettings());
+}
+
 TDateTime ParseSQLDateTimeDefault(const QString &Text)
 {
     TDateTime value = 0;
-    if (ParseRelativeDate(Text, value))
-        return value;
-    if (TryStrToDateTime(Text, value, SQLFormatSettings()))
-        return value;
-    if (TryStrToDateTime(Text, value, LocalQueryFormatSettings()))
-        return value;
-    return Now();
+    return TryParseSQLDateTimeDefault(Text, value) ? value : Now();
 }
 
 TDateTime TextToDateTime(const QString &Text, const TFormatSettings *Settings)

@@ -24,7 +24,10 @@ ORVANE_DATA_QUERY_EXPORT bool ParseRelativeDate(const QString &Text, TDateTime &
 ORVANE_DATA_QUERY_EXPORT void FormatSQLDateTimeDefault(TDovValueType ValueType, QString &Text,
                                                        TDateTime Value);
 ORVANE_DATA_QUERY_EXPORT QString SQLDateTimeDefault(TDovValueType ValueType, TDateTime Value);
-// A relative word, else the SQL form, else the local form, else now.
+// A relative word, else the SQL form, else the local form; false when the
+// text is none of these.
+ORVANE_DATA_QUERY_EXPORT bool TryParseSQLDateTimeDefault(const QString &Text, TDateTime &Value);
+// As TryParseSQLDateTimeDefault, else now.
 ORVANE_DATA_QUERY_EXPORT TDateTime ParseSQLDateTimeDefault(const QString &Text);
 // A relative word, else the text read as a date and time in Settings (the
 // local ones when none); an unreadable text raises EConvertError.

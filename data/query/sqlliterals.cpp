@@ -67,8 +67,10 @@ QString SQLLiteral(const QString &Value, TDovValueType Type, const TDovQuery *Qu
     case vtDate:
     case vtTime:
     case vtDateTime: {
+        TDateTime value = 0;
+        if (!TryParseSQLDateTimeDefault(text, value))
+            RaiseBadValue(Value, Type);
         QString formatted;
-        const TDateTime value = ParseSQLDateTimeDefault(text);
         if (Query)
             Query->FormatSQLDateTime(Type, formatted, value);
         else

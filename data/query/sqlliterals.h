@@ -22,6 +22,6 @@ ORVANE_DATA_QUERY_EXPORT QString JoinValueList(const QStringList &Items);
 // and Booleans (TRUE, FALSE) checked against their type, and an undefined
 // type quoted as a string unless it reads as a number. An empty value of
 // any type but vtString gives an empty text. A value that does not fit its
-// numeric or Boolean type raises EConvertError.
+// numeric, date, time or Boolean type raises EConvertError.
 ORVANE_DATA_QUERY_EXPORT QString SQLLiteral(const QString &Value, TDovValueType Type,
                                             const TDovQuery *Query);

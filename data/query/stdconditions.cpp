@@ -324,15 +324,16 @@ void TDovInSelectCondition::GetSQL(const TDovFilterExpression *Expression, QStri
     if (!IsComplete(Expression))
         return;
     const QString value = OperandSQL(Expression, 0);
-    if (GetOperation() != QLatin1String("not in")) {
+    // NOT IN gives no row at all when the sub-select yields a null; NOT
+    // EXISTS over the sub-select's first result column does not. A typed
+    // sub-select names no columns of its own, so it keeps NOT IN.
+    const TDovQueryStatement *subSelect = Operand(Expression, 1)->GetOperandStatement();
+    if (GetOperation() != QLatin1String("not in") || subSelect->GetQueryType() == qtCustomSQL) {
         SQL = value + u' ' + GetOperation() + u' ' + Indented(Expression, [&](TDovQuery *query) {
                   return NewLine(query) + u'(' + OperandSQL(Expression, 1) + u')';
               });
         return;
     }
-    // NOT IN gives no row at all when the sub-select yields a null; NOT
-    // EXISTS over the sub-select's first result column does not.
-    const TDovQueryStatement *subSelect = Operand(Expression, 1)->GetOperandStatement();
     const TDovQueryColumns *columns = subSelect->GetColumns();
     const TDovQueryColumn *first = nullptr;
     for (int i = 0; i < columns->Count() && !first; ++i)

@@ -82,7 +82,8 @@ protected:
 };
 
 // A value compared with the rows of a sub-select ("in", "= ANY" ...); "not
-// in" is written as NOT EXISTS, which treats nulls soundly.
+// in" is written as NOT EXISTS, which treats nulls soundly, except over a
+// sub-select of typed SQL, whose result columns are not known.
 class ORVANE_DATA_QUERY_EXPORT TDovInSelectCondition : public TDovBinopCondition
 {
     Q_OBJECT

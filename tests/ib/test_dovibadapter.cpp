@@ -217,10 +217,9 @@ TEST_F(DovIBAdapter, VersionLabelOfTheConnection)
               "Cannot perform this operation on a closed database");
     connection.SetConnected(true);
     EXPECT_EQ(connection.VersionLabel(), "N/A");
-    // An empty system table reads as no version and stays empty.
+    // An empty system table reads as no version.
     connection.ExecSQL("CREATE TABLE SYSTABLE (VERINFO CHAR(20))");
-    connection.SetSchemaVersion(MakeVersion(1, 5));
-    EXPECT_EQ(connection.VersionLabel(), "N/A");
+    EXPECT_EQ(VersionToStr(connection.GetSchemaVersion()), "N/A");
     connection.ExecSQL("INSERT INTO SYSTABLE VALUES ('1.01')");
     EXPECT_EQ(connection.VersionLabel(), "N/A"); // read once per connection
     connection.SetConnected(false);

@@ -14,6 +14,7 @@
 
 #include "schema/model/databaseschema.h"
 #include "schema/model/relationship.h"
+#include "schema/model/schemaroutines.h"
 #include "schema/model/tabledefinition.h"
 
 #include "rtl/dataset.h"
@@ -384,6 +385,20 @@ TEST_P(DataAccess, TransactionsCommitAndRollBack)
     FConnection->Commit();
     EXPECT_TRUE(Column("SELECT NAME FROM PEOPLE WHERE ID = 1").isEmpty());
     EXPECT_EQ(ErrorOf([&] { FConnection->Commit(); }), "Transaction is not active");
+}
+
+// A version table that exists but holds no row gets the version as its one
+// row; later versions replace it.
+TEST_P(DataAccess, VersionGoesIntoAnEmptyVersionTable)
+{
+    Exec("CREATE TABLE VERSIONS (VERINFO CHAR(20))");
+    FConnection->SetSystemTableName("VERSIONS");
+    FConnection->SetSchemaVersion(MakeVersion(1, 5));
+    EXPECT_EQ(Column("SELECT VERINFO FROM VERSIONS"), QStringList({"1.05"}));
+    EXPECT_EQ(FConnection->VersionLabel(), "1.05");
+    FConnection->SetSchemaVersion(MakeVersion(2, 3));
+    EXPECT_EQ(Column("SELECT VERINFO FROM VERSIONS"), QStringList({"2.03"}));
+    EXPECT_EQ(VersionToStr(FConnection->GetSchemaVersion()), "2.03");
 }
 
 TEST_P(DataAccess, TablesWriteTheirChangesBack)

@@ -135,7 +135,17 @@ TEST_F(QueryFixture, ValuesBecomeLiteralsOfTheirType)
     {
         TDovValueType Type;
         const char *Value;
-    } bad[] = {{vtInteger, "12; drop table X"}, {vtFloat, "1e"}, {vtBoolean, "maybe"}};
+    } bad[] = {{vtInteger, "12; drop table X"},
+               {vtInteger, "1.5"},
+               {vtFloat, "1e"},
+               {vtFloat, "2.5.1"},
+               {vtBoolean, "maybe"},
+               {vtDate, "2024-02-30"},
+               {vtDate, "not a date"},
+               {vtTime, "25:61:00"},
+               {vtTime, "noon"},
+               {vtDateTime, "2024-13-01 10:00:00"},
+               {vtDateTime, "2024-02-29 10:00:00'; drop table X"}};
     for (const auto &c : bad)
         EXPECT_EQ(RaisedMessage<EConvertError>(
                       [&] { SQLLiteral(QString::fromUtf8(c.Value), c.Type, &Query); }),

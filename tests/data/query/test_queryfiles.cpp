@@ -152,6 +152,39 @@ TEST_F(QueryFixture, LegacyFilterTextIsReadIntoTheFilterTree)
     EXPECT_TRUE(SQL().contains(QStringLiteral("(O.ID = 7)")));
 }
 
+// "in set" and "not in set" over a list of values and over a sub-select.
+TEST_F(QueryFixture, LegacySetConditionsGiveInAndNotIn)
+{
+    AddTable(QStringLiteral("ORDERS"), QStringLiteral("O"));
+    const QString NL = QStringLiteral("\r\n");
+    const struct
+    {
+        const char *Line;
+        QString Where;
+    } cases[] = {
+        {"1||in set|[O.ID]|1,2", "(O.ID in (1, 2))"},
+        {"1||not in set|[O.ID]|1,2", "(O.ID not in (1, 2))"},
+        {"1||in set|[O.ID]|select ID from BIG", "(O.ID in " + NL + "    (select ID from BIG))"},
+        {"1||not in set|[O.ID]|select ID from BIG",
+         "(O.ID not in " + NL + "    (select ID from BIG))"},
+    };
+    for (const auto &c : cases) {
+        TDovQueryFilter filter;
+        filter.SetQuery(&Query);
+        filter.SetActive(true);
+        QByteArray text = "0||GROUP|ALL\r\n" + QByteArray(c.Line) + "\r\n";
+        QBuffer buffer(&text);
+        buffer.open(QIODevice::ReadOnly);
+        filter.LoadFromStream(&buffer);
+        QString sql;
+        EXPECT_NO_THROW(sql = SQL()) << c.Line;
+        // The filter's group puts its own parentheses around the condition.
+        EXPECT_EQ(sql.mid(sql.indexOf(QLatin1String("where"))),
+                  "where " + NL + "  (" + c.Where + ')')
+            << c.Line;
+    }
+}
+
 TEST_F(QueryFixture, LegacyFilterTextWithoutAGroupLineChangesNothing)
 {
     TDovQueryFilter filter;
