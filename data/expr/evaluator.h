@@ -60,6 +60,8 @@ struct TExpression
     int NodeKind = 0;
     TExpression *Operands[3] = {nullptr, nullptr, nullptr};
     QList<TExpression *> More;
+    // The longest path from this node down to a leaf, the node included.
+    int Depth = 1;
     // An identifier's binding, made at its first evaluation (Bound is then
     // set; the binding stays empty where the context binds nothing).
     mutable TIdentBinding Binding;

@@ -1,6 +1,14 @@
 #include "data/expr/parser.h"
 
+#include <QScopeGuard>
+
+#include <algorithm>
+
 namespace {
+
+// How deep an expression may nest (parentheses, signs, calls) and how deep
+// its tree may grow: parsing and evaluation recurse that deep.
+constexpr int MaxDepth = 1000;
 
 const QString SAtPosition = QStringLiteral(" at position %1 ");
 const QString SUnknownChar = QStringLiteral("Unknown char '%1'");
@@ -13,6 +21,7 @@ const QString SNullExpected = QStringLiteral("'NULL' expected but '%1' found");
 const QString SUnknownFunction = QStringLiteral("Unknown function '%1'");
 const QString SIdentifierExpected = QStringLiteral("Identifier expected");
 const QString SIllegalExpression = QStringLiteral("Illegal expression");
+const QString STooComplex = QStringLiteral("Expression too complex");
 
 // The first three operands in their places, the others after them.
 void SetOperands(TExpression *Node, const QList<TExpression *> &Operands)
@@ -31,6 +40,17 @@ TExpressionParser::TExpressionParser(TEvaluator &Evaluator, const TFunctionList 
     : FEvaluator(Evaluator), FFunctions(Functions),
       FLexer(Evaluator.Expression(), loSkipWhitespace | loSkipComments)
 {}
+
+TExpression *TExpressionParser::Measured(TExpression *Node) const
+{
+    int deepest = 0;
+    for (int i = 0; i < Node->ArgumentCount(); ++i)
+        deepest = std::max(deepest, Node->Argument(i)->Depth);
+    Node->Depth = deepest + 1;
+    if (Node->Depth > MaxDepth)
+        Error(STooComplex, Node->Token);
+    return Node;
+}
 
 void TExpressionParser::Error(const QString &Message, const TToken &Token) const
 {
@@ -63,7 +83,7 @@ TExpression *TExpressionParser::Binary(int Kind, TExpression *Left,
     Next();
     node->Operands[0] = Left;
     node->Operands[1] = (this->*Operand)();
-    return node;
+    return Measured(node);
 }
 
 TExpression *TExpressionParser::ParseOr()
@@ -89,7 +109,7 @@ TExpression *TExpressionParser::ParseNot()
     TExpression *node = FEvaluator.NewNode(Current(), ekNot);
     Next();
     node->Operands[0] = ParseComparison();
-    return node;
+    return Measured(node);
 }
 
 TExpression *TExpressionParser::ParseComparison()
@@ -108,7 +128,7 @@ TExpression *TExpressionParser::ParseComparison()
         Next();
         TExpression *node = FEvaluator.NewNode(isToken, kind);
         node->Operands[0] = left;
-        return node;
+        return Measured(node);
     }
     static const QList<QPair<int, int>> comparisons = {
         {tiEqual, ekEqual},         {tiGreater, ekGreater},
@@ -168,6 +188,10 @@ void TExpressionParser::ExpectClose()
 TExpression *TExpressionParser::ParseUnary()
 {
     const TToken token = Current();
+    if (FNesting == MaxDepth)
+        Error(STooComplex, token);
+    ++FNesting;
+    const auto leave = qScopeGuard([this] { --FNesting; });
     switch (token.Kind) {
     case ttSymbol:
         if (token.Id == tiPlus) {
@@ -178,7 +202,7 @@ TExpression *TExpressionParser::ParseUnary()
             TExpression *node = FEvaluator.NewNode(token, ekNegate);
             Next();
             node->Operands[0] = ParseUnary();
-            return node;
+            return Measured(node);
         }
         if (token.Id == tiOpen) {
             Next();
@@ -230,7 +254,7 @@ TExpression *TExpressionParser::ParseName()
         }
         ExpectClose();
         SetOperands(node, arguments);
-        return node;
+        return Measured(node);
     }
     if (!IsSymbol(tiDot))
         return FEvaluator.NewNode(name, ekIdentifier);
@@ -244,5 +268,5 @@ TExpression *TExpressionParser::ParseName()
         Next();
     }
     SetOperands(node, parts);
-    return node;
+    return Measured(node);
 }

@@ -16,6 +16,9 @@ private:
     bool IsKeyword(int Id) const;
     [[noreturn]] void Error(const QString &Message, const TToken &Token) const;
     void ExpectClose();
+    // Sets the node's depth from its operands; a tree too deep to evaluate
+    // is refused.
+    TExpression *Measured(TExpression *Node) const;
     TExpression *Binary(int Kind, TExpression *Left, TExpression *(TExpressionParser::*Operand)());
     TExpression *ParseOr();
     TExpression *ParseAnd();
@@ -29,4 +32,6 @@ private:
     TEvaluator &FEvaluator;
     const TFunctionList &FFunctions;
     TLexer FLexer;
+    // Operands being parsed inside each other (parentheses, signs, calls).
+    int FNesting = 0;
 };

@@ -8,8 +8,10 @@
 #include "schema/model/tabledefinition.h"
 #include "tests/support/schemabuilder.h"
 #include "ui/grids/collectionview.h"
+#include "ui/grids/valueeditor.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -95,6 +97,33 @@ TEST_F(AddRelationTest, TableWithoutPrimaryKeyPrefillsNothing)
     EXPECT_TRUE(dialog.actDeleteField->isEnabled());
     dialog.actDeleteField->trigger();
     EXPECT_EQ(dialog.Fields()->Count(), 0);
+}
+
+// Ctrl+Delete while a field name is typed but not yet applied deletes that
+// pair and drops what was typed: the pair that moves up keeps its fields.
+TEST_F(AddRelationTest, DeletingThePairBeingEditedDropsTheEdit)
+{
+    TdlgAddRelation dialog(FCustomers, FOrders, FServices);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    dialog.edtRelFields->setFocus();
+    const auto keys = [](int Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(Key), Modifiers);
+    };
+    keys(Qt::Key_Insert, Qt::ControlModifier);
+    ASSERT_EQ(dialog.Fields()->Count(), 2);
+    keys(Qt::Key_Up);
+    ASSERT_EQ(dialog.edtRelFields->CurRow(), 0);
+    TDovValueEditor *editor = dialog.edtRelFields->Editor();
+    ASSERT_EQ(QApplication::focusWidget(), editor);
+    QTest::keyClicks(editor, "CUSTOMER_ID");
+    ASSERT_TRUE(editor->isModified());
+    keys(Qt::Key_Delete, Qt::ControlModifier);
+    ASSERT_EQ(dialog.Fields()->Count(), 1);
+    EXPECT_EQ(dialog.Fields()->GetItem(0)->GetChildKeyField(), QString());
+    EXPECT_EQ(dialog.Fields()->GetItem(0)->GetParentKeyField(), QString());
+    EXPECT_EQ(editor->text(), QString());
 }
 
 TEST_F(AddRelationTest, OkMakesTheRelationship)

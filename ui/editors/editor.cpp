@@ -127,16 +127,21 @@ bool TDovEditor::Reload()
 bool TDovEditor::Save()
 {
     const bool wasModified = GetModified();
-    if (wasModified && IsFormAttached()) {
-        const bool saved = FForm->SaveToObject();
-        if (FList->OnApply)
-            FList->OnApply(FObj);
-        // Some values were refused and reported: the edits stay pending.
-        if (!saved)
-            Abort();
+    if (!wasModified || !IsFormAttached()) {
+        Modified = false;
+        return wasModified;
     }
-    Modified = false;
-    return wasModified;
+    // The mark is cleared before OnApply: applying may close this editor (the
+    // change deleted its object), and nothing of it is touched afterwards.
+    const bool saved = FForm->SaveToObject();
+    if (saved)
+        Modified = false;
+    if (FList->OnApply)
+        FList->OnApply(FObj);
+    // Some values were refused and reported: the edits stay pending.
+    if (!saved)
+        Abort();
+    return true;
 }
 
 bool TDovEditor::Cancel()

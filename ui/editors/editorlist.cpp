@@ -245,11 +245,21 @@ bool TDovEditorList::CloseEditor(TDovEditor *Editor, bool Ask)
     return true;
 }
 
+bool TDovEditorList::EachOpenEditor(const std::function<bool(TDovEditor *Editor)> &Action)
+{
+    // Saving an editor may close others, or itself: the editors open at the
+    // start are visited while they are still open.
+    const QList<TDovEditor *> editors = FEditors;
+    for (TDovEditor *editor : editors)
+        if (FEditors.contains(editor) && !Action(editor))
+            return false;
+    return true;
+}
+
 bool TDovEditorList::CloseAll(bool Ask)
 {
-    for (TDovEditor *editor : std::as_const(FEditors))
-        if (!editor->CanClose(Ask))
-            return false;
+    if (!EachOpenEditor([Ask](TDovEditor *Editor) { return Editor->CanClose(Ask); }))
+        return false;
     ActivateEditor(nullptr);
     while (!FEditors.isEmpty())
         delete FEditors.first();
@@ -258,9 +268,11 @@ bool TDovEditorList::CloseAll(bool Ask)
 
 bool TDovEditorList::SaveAll()
 {
-    for (TDovEditor *editor : std::as_const(FEditors))
-        if (editor->GetModified())
-            editor->Save();
+    EachOpenEditor([](TDovEditor *Editor) {
+        if (Editor->GetModified())
+            Editor->Save();
+        return true;
+    });
     return true;
 }
 

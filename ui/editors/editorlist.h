@@ -142,6 +142,9 @@ public:
 
 private:
     void EditorChanged(TDovEditor *Editor, TEditorChangeKind Kind);
+    // Calls Action on every editor open at the start that is still open,
+    // until it returns false; whether none did.
+    bool EachOpenEditor(const std::function<bool(TDovEditor *Editor)> &Action);
     const TDovEditorFormClass *FindEditorClassFor(QObject *AObject) const;
 
     bool FSingleEditor;

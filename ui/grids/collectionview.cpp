@@ -344,6 +344,14 @@ void TDovCollectionView::SelectItem(TCollectionItem *Item)
         SelectCell(CurCol(), FCollection->IndexOfItem(Item) + FExtRowCount, false, 0);
 }
 
+void TDovCollectionView::SettleEdit(const TCollectionItem *Deleted)
+{
+    if (Deleted && Deleted == GetCurItem())
+        CancelEdit();
+    else
+        ApplyEdit();
+}
+
 void TDovCollectionView::AfterItemsChanged()
 {
     UpdateLayout();
@@ -353,6 +361,7 @@ void TDovCollectionView::AfterItemsChanged()
 
 TCollectionItem *TDovCollectionView::AddItem(bool Append)
 {
+    SettleEdit(nullptr);
     TCollectionItem *item = nullptr;
     if (FCollection) {
         TCollectionItem *current = GetCurItem();
@@ -391,6 +400,7 @@ void TDovCollectionView::DeleteCurItem(const QString &ConfirmText)
             return;
     }
     if (FCollection) {
+        SettleEdit(GetCurItem());
         delete GetCurItem();
         AfterItemsChanged();
     } else if (GetRowCount() > 0) {
@@ -402,6 +412,7 @@ void TDovCollectionView::DeleteItem(TCollectionItem *Item)
 {
     if (!FCollection || !Item || Item->Collection() != FCollection)
         return;
+    SettleEdit(Item);
     delete Item;
     AfterItemsChanged();
 }

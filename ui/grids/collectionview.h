@@ -94,6 +94,9 @@ private:
     // The item of a row, null for extra rows and rows beyond the items.
     TCollectionItem *RowItem(int ARow) const;
     void SyncObjectView();
+    // Before the items change: applies a pending edit to its item, or drops
+    // it when that item is the one Deleted.
+    void SettleEdit(const TCollectionItem *Deleted);
     void AfterItemsChanged();
 
     TDovColumns *FColumns = nullptr;

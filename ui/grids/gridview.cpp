@@ -107,7 +107,7 @@ bool StoreChanged(int &Field, int Value)
 
 void TDovGridView::SetRowHeight(int Value)
 {
-    if (StoreChanged(FRowHeight, Value))
+    if (StoreChanged(FRowHeight, std::max(Value, 1)))
         LayoutChanged();
 }
 

@@ -62,6 +62,7 @@ public:
     // Stores the read-only state without selecting the current cell again.
     void SetReadOnlyQuietly(bool Value) { FReadOnly = Value; }
     int RowHeight() const { return FRowHeight; }
+    // A height below one pixel is taken as one pixel.
     void SetRowHeight(int Value);
     int CaptionHeight() const { return FCaptionHeight; }
     void SetCaptionHeight(int Value);

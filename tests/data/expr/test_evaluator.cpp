@@ -134,6 +134,40 @@ TEST(Evaluator, ParseErrorsCarryTheirPosition)
         EXPECT_EQ(ParseError(text), message) << text.toStdString();
 }
 
+// An expression nested or chained too deeply for the stack is refused as a
+// parse error; one within that depth is evaluated.
+TEST(Evaluator, TooComplexExpressionsAreRefused)
+{
+    const qsizetype count = 100000;
+    const auto repeated = [&](const char *Text) {
+        return QString::fromLatin1(Text).repeated(count);
+    };
+    const QList<QString> texts = {
+        QStringList(count, QStringLiteral("1")).join(u'+'),
+        QStringList(count, QStringLiteral("2")).join(u'*'),
+        QStringList(count, QStringLiteral("'a'")).join(QStringLiteral("||")),
+        QStringList(count, QStringLiteral("TRUE")).join(QStringLiteral(" OR ")),
+        repeated("(") + u'1' + repeated(")"),
+        repeated("- ") + u'1',
+        repeated("+ ") + u'1',
+        repeated("ABS(") + u'1' + repeated(")"),
+    };
+    for (const QString &text : texts)
+        EXPECT_TRUE(
+            ParseError(text).startsWith(QStringLiteral("Expression too complex at position ")))
+            << text.left(20).toStdString();
+    // A thousand levels are the most: the thousandth "+" or the thousand
+    // and first "(" is refused.
+    const auto sum = [](int Terms) { return QStringList(Terms, QStringLiteral("1")).join(u'+'); };
+    EXPECT_EQ(Eval(sum(1000)), TVariant(1000));
+    EXPECT_EQ(ParseError(sum(1001)), QStringLiteral("Expression too complex at position 2000 "));
+    const auto nested = [](int Levels) {
+        return QString(u'(').repeated(Levels) + u'7' + QString(u')').repeated(Levels);
+    };
+    EXPECT_EQ(Eval(nested(999)), TVariant(7));
+    EXPECT_EQ(ParseError(nested(1001)), QStringLiteral("Expression too complex at position 1001 "));
+}
+
 TEST(Evaluator, IdentifiersKeepTheirDelimiters)
 {
     TTableContext context;

@@ -458,3 +458,93 @@ TEST_F(TEditorListFixture, SwitchingToAnotherFormHidesTheOldOne)
     EXPECT_EQ(page->parentWidget(), FHost.get());
     EXPECT_TRUE(tool->GetForm()->isHidden());
 }
+
+// Saving an editor may close editors on the way (its object's change deletes
+// another object, or its own): every editor still open is saved or asked,
+// and none that closed is touched again.
+namespace {
+
+struct TClosingCase
+{
+    const char *Name;
+    // Which editors the save of Orders closes (0 Orders, 1 Customers,
+    // 2 Products).
+    QList<int> Closed;
+};
+
+class TClosingOnSave : public TEditorListFixture, public ::testing::WithParamInterface<TClosingCase>
+{
+protected:
+    // Three editors with a page each and pending edits; applying Orders
+    // closes the case's editors.
+    void Open()
+    {
+        Make(false, true);
+        FList->RegisterEditor(EditorFormClass<TOwnPage>(), false);
+        for (TTestTable *table : {&FOrders, &FCustomers, &FProducts}) {
+            TDovEditor *editor = FList->OpenEditor(table, true);
+            static_cast<TOwnPage *>(editor->GetForm())->Pending = true;
+            FEditors.append(editor);
+        }
+        FList->ActivateEditor(FEditors.first());
+        FList->OnApply = [this](QObject *Obj) {
+            FApplied.append(Obj->objectName());
+            if (Obj == &FOrders)
+                for (int index : GetParam().Closed)
+                    FList->CloseEditor(FEditors[index], false);
+        };
+    }
+    // Orders, then the others the case leaves open.
+    QStringList Expected() const
+    {
+        QStringList names = {QStringLiteral("Orders")};
+        if (!GetParam().Closed.contains(1))
+            names.append(QStringLiteral("Customers"));
+        if (!GetParam().Closed.contains(2))
+            names.append(QStringLiteral("Products"));
+        return names;
+    }
+
+    QList<TDovEditor *> FEditors;
+    QStringList FApplied;
+};
+
+} // namespace
+
+TEST_P(TClosingOnSave, SaveAllSavesTheEditorsLeftOpen)
+{
+    Open();
+    EXPECT_TRUE(FList->SaveAll());
+    EXPECT_EQ(FApplied, Expected());
+    EXPECT_EQ(FList->GetCount(), 3 - GetParam().Closed.size());
+}
+
+TEST_P(TClosingOnSave, CloseAllAsksEveryEditorLeftOpen)
+{
+    Open();
+    QStringList asked;
+    // Answers every question with Yes.
+    QTimer answerer;
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            asked.append(box->text());
+            box->button(QMessageBox::Yes)->click();
+        }
+    });
+    answerer.start(10);
+    EXPECT_TRUE(FList->CloseAll(true));
+    QStringList expected;
+    for (const QString &name : Expected())
+        expected.append(QStringLiteral("Save changes to %1 ?").arg(name));
+    EXPECT_EQ(asked, expected);
+    EXPECT_EQ(FApplied, Expected());
+    EXPECT_EQ(FList->GetCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(EditorList, TClosingOnSave,
+                         ::testing::Values(TClosingCase{"Itself", {0}},
+                                           TClosingCase{"TheNext", {1}},
+                                           TClosingCase{"ItselfAndTheNext", {0, 1}},
+                                           TClosingCase{"TheOthers", {1, 2}},
+                                           TClosingCase{"All", {0, 1, 2}}),
+                         [](const auto &Info) { return std::string(Info.param.Name); });

@@ -142,6 +142,25 @@ public:
     using TNamePage::TNamePage;
 };
 
+// A page of its own for every editor, destroyed with it, whose edits stay
+// pending until they are saved.
+class TOwnPage : public TNamePage
+{
+    Q_OBJECT
+public:
+    using TNamePage::TNamePage;
+    static bool IsSharedForm() { return false; }
+    static bool FreeWithEditor() { return true; }
+    bool GetModified() override { return Pending; }
+    bool SaveToObject() override
+    {
+        Pending = false;
+        return TNamePage::SaveToObject();
+    }
+
+    bool Pending = false;
+};
+
 // A page for any object whose name starts with "V", decided per object.
 class TViewPage : public TNamePage
 {

@@ -216,6 +216,65 @@ TEST_F(CollectionView, AddDeleteAndMoveRows)
     EXPECT_EQ(plain.GetRowCount(), 1);
 }
 
+// A name typed into row 1 and not yet applied when rows are added or
+// deleted: it is applied to its own field, or dropped with that field.
+namespace {
+
+struct TPendingEditCase
+{
+    const char *Name;
+    std::function<void(TDovCollectionView &View, TFieldDefinitions *Fields)> Change;
+    QStringList Names;
+};
+
+class PendingEdit : public CollectionView, public ::testing::WithParamInterface<TPendingEditCase>
+{
+protected:
+    QStringList Names() const
+    {
+        QStringList names;
+        for (int i = 0; i < FFields->Count(); ++i)
+            names << static_cast<TFieldDefinition *>(FFields->Items(i))->GetName();
+        return names;
+    }
+};
+
+} // namespace
+
+TEST_P(PendingEdit, LandsOnItsOwnItem)
+{
+    FView.BindCollection(FFields, &FProps, QString());
+    Show();
+    FView.SelectCell(0, 1, false, 0);
+    ASSERT_TRUE(FView.Editor()->isVisible());
+    FView.Editor()->selectAll();
+    QTest::keyClicks(FView.Editor(), "AMOUNT");
+    ASSERT_TRUE(FView.Editor()->isModified());
+    GetParam().Change(FView, FFields);
+    EXPECT_EQ(Names(), GetParam().Names);
+    EXPECT_FALSE(FView.Editor()->isModified());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CollectionView, PendingEdit,
+    ::testing::Values(
+        TPendingEditCase{"InsertedBefore",
+                         [](TDovCollectionView &View, TFieldDefinitions *) { View.AddItem(false); },
+                         {"ID", "", "AMOUNT", "NOTE"}},
+        TPendingEditCase{"Appended",
+                         [](TDovCollectionView &View, TFieldDefinitions *) { View.AddItem(true); },
+                         {"ID", "AMOUNT", "NOTE", ""}},
+        TPendingEditCase{
+            "ItsItemDeleted",
+            [](TDovCollectionView &View, TFieldDefinitions *) { View.DeleteCurItem(QString()); },
+            {"ID", "NOTE"}},
+        TPendingEditCase{"AnotherItemDeleted",
+                         [](TDovCollectionView &View, TFieldDefinitions *Fields) {
+                             View.DeleteItem(Fields->Items(0));
+                         },
+                         {"AMOUNT", "NOTE"}}),
+    [](const auto &Info) { return std::string(Info.param.Name); });
+
 TEST_F(CollectionView, SizingUnderAutoWidthTakesFromTheNextColumn)
 {
     FView.SetShowOptions(FView.ShowOptions() | soAutoWidth);

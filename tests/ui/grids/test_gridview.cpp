@@ -71,6 +71,21 @@ TEST_F(GridView, LayoutClampsScrolling)
     EXPECT_EQ(FGrid->TopRow(), 20 - pageRows);
 }
 
+// A row height below one pixel is taken as one pixel: the grid lays out and
+// hit-tests its rows by that height.
+TEST_F(GridView, RowHeightIsAtLeastOnePixel)
+{
+    Make(4, 30);
+    for (const int height : {0, -5}) {
+        FGrid->SetRowHeight(height);
+        EXPECT_EQ(FGrid->RowHeight(), 1);
+        Click(CellCentre(1, 5));
+        EXPECT_EQ(Cur(), QPoint(1, 5));
+        EXPECT_EQ(FGrid->MouseToCell(100, 21 + 7), QPoint(1, 7));
+        FGrid->SetRowHeight(17);
+    }
+}
+
 TEST_F(GridView, PageDownScrollsByPages)
 {
     Make(3, 100, DefaultShowOptions & ~soAlwaysShowEditor);
