@@ -20,9 +20,10 @@
 //   to four decimals ("12.3456", "1.5").
 // - Dates are days since 1899-12-30, the fraction being the time of day (for
 //   negative dates the fraction counts forward from the start of the day).
-//   As text a date is "yyyy-mm-dd hh:nn:ss", rounded to the second; the
-//   time is left out when it is midnight, the date when the integer part is
-//   0 (so 0 is "00:00:00" and 0.5 is "12:00:00"). Texts in these forms
+//   As text a date is "yyyy-mm-dd hh:nn:ss", with ".zzz" when the
+//   milliseconds (to which the time is rounded) are not 0; the time is left
+//   out when it is midnight, the date when the integer part is 0 (so 0 is
+//   "00:00:00" and 0.5 is "12:00:00"). Texts in these forms
 //   (also with "T" between date and time, with "hh:nn" and with ".zzz"
 //   milliseconds) convert to dates; other texts, numeric ones included, do not.
 // - A failed conversion raises EVariantTypeCastError ("Could not convert

@@ -1,5 +1,7 @@
 #include "rtl/variantconvert.h"
 
+#include "rtl/sysutils.h"
+
 #include <QDate>
 #include <QRegularExpression>
 
@@ -17,7 +19,6 @@ constexpr qint64 DateEpochJulianDay = 2415019;
 // Dates lie strictly between these values (0001-01-01 .. 9999-12-31 23:59:59.999).
 constexpr double DateLowLimit = -693594.0;
 constexpr double DateHighLimit = 2958466.0;
-constexpr qint64 SecondsPerDay = 86400;
 constexpr qint64 MillisecondsPerDay = 86400000;
 
 // The text trimmed, as Latin-1 bytes for the character-level parsers below;
@@ -263,25 +264,24 @@ bool DateText(double Value, QString &Text)
 {
     if (!(Value > DateLowLimit && Value < DateHighLimit))
         return false;
-    const double whole = std::trunc(Value);
-    qint64 days = qint64(whole);
-    qint64 seconds = std::llround(std::fabs(Value - whole) * SecondsPerDay);
-    if (seconds == SecondsPerDay) {
-        seconds = 0;
-        days += Value < 0 ? -1 : 1;
-    }
-    const QString dateText =
-        QDate::fromJulianDay(DateEpochJulianDay + days).toString(QStringLiteral("yyyy-MM-dd"));
-    const QString timeText = QStringLiteral("%1:%2:%3")
-                                 .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
-                                 .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
-                                 .arg(seconds % 60, 2, 10, QLatin1Char('0'));
-    if (days == 0)
+    // The parts as every date routine splits them: the time to the
+    // millisecond, so that a fraction of a second stays in its day.
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, msec = 0;
+    DecodeDate(Value, year, month, day);
+    DecodeTime(Value, hour, minute, second, msec);
+    const QDate date(year, month, day);
+    QString timeText = QStringLiteral("%1:%2:%3")
+                           .arg(hour, 2, 10, QLatin1Char('0'))
+                           .arg(minute, 2, 10, QLatin1Char('0'))
+                           .arg(second, 2, 10, QLatin1Char('0'));
+    if (msec != 0)
+        timeText += QStringLiteral(".%1").arg(msec, 3, 10, QLatin1Char('0'));
+    if (date.toJulianDay() == DateEpochJulianDay)
         Text = timeText;
-    else if (seconds == 0)
-        Text = dateText;
+    else if (hour == 0 && minute == 0 && second == 0 && msec == 0)
+        Text = date.toString(QStringLiteral("yyyy-MM-dd"));
     else
-        Text = dateText + QLatin1Char(' ') + timeText;
+        Text = date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') + timeText;
     return true;
 }
 

@@ -69,7 +69,9 @@ TBinding Binding(const TDovBoundData &Data)
         binding = {SQL_C_TYPE_DATE, SQL_TYPE_DATE, 10, 0, Raw(DateStruct(Data.Date))};
         break;
     case TDovBoundKind::Time:
-        binding = {SQL_C_TYPE_TIME, SQL_TYPE_TIME, 8, 0, Raw(TimeStruct(Data.Time))};
+        // As text: the driver's time structure has no room for milliseconds.
+        binding = {SQL_C_CHAR, SQL_TYPE_TIME, 12, 3,
+                   Data.Time.toString(QStringLiteral("HH:mm:ss.zzz")).toLatin1()};
         break;
     case TDovBoundKind::DateTime: {
         const SQL_DATE_STRUCT date = DateStruct(Data.Date);

@@ -2,8 +2,10 @@
 
 #include "adapters/bde/odbchandle.h"
 
+#include "rtl/memorydataset.h"
 #include "rtl/sysutils.h"
 
+#include <QByteArray>
 #include <QDateTime>
 
 #include <sql.h>
@@ -15,7 +17,9 @@
 
 namespace {
 
-enum class TValueKind { Text, Integer, Float, Bit, Binary, Date, Time, Timestamp };
+// Decimal and Time values are read as the driver's text: exact digits, and
+// the fraction of a second that the driver's time structure has no room for.
+enum class TValueKind { Text, Integer, Float, Decimal, Bit, Binary, Date, Time, Timestamp };
 
 TValueKind KindOf(SQLSMALLINT Type)
 {
@@ -28,9 +32,10 @@ TValueKind KindOf(SQLSMALLINT Type)
     case SQL_REAL:
     case SQL_FLOAT:
     case SQL_DOUBLE:
+        return TValueKind::Float;
     case SQL_DECIMAL:
     case SQL_NUMERIC:
-        return TValueKind::Float;
+        return TValueKind::Decimal;
     case SQL_BIT:
         return TValueKind::Bit;
     case SQL_BINARY:
@@ -62,17 +67,18 @@ SQLSMALLINT CTypeOf(TValueKind Kind)
         return SQL_C_BINARY;
     case TValueKind::Date:
         return SQL_C_TYPE_DATE;
-    case TValueKind::Time:
-        return SQL_C_TYPE_TIME;
     case TValueKind::Timestamp:
         return SQL_C_TYPE_TIMESTAMP;
     case TValueKind::Text:
+    case TValueKind::Decimal:
+    case TValueKind::Time:
         break;
     }
     return SQL_C_CHAR;
 }
 
-// The bytes one value of a fixed-size kind takes; 0 for text and binary data.
+// The bytes one value of a fixed-size kind takes; 0 for the kinds read as
+// text and for binary data.
 SQLLEN FixedSizeOf(TValueKind Kind)
 {
     switch (Kind) {
@@ -84,15 +90,25 @@ SQLLEN FixedSizeOf(TValueKind Kind)
         return sizeof(SQLCHAR);
     case TValueKind::Date:
         return sizeof(SQL_DATE_STRUCT);
-    case TValueKind::Time:
-        return sizeof(SQL_TIME_STRUCT);
     case TValueKind::Timestamp:
         return sizeof(SQL_TIMESTAMP_STRUCT);
     case TValueKind::Text:
+    case TValueKind::Decimal:
+    case TValueKind::Time:
     case TValueKind::Binary:
         break;
     }
     return 0;
+}
+
+// A time of day from the driver's text "hh:mm:ss" with any fraction of a
+// second, which is cut to milliseconds; invalid for other text.
+QTime TimeFromText(const QString &Text)
+{
+    const qsizetype point = Text.indexOf(u'.');
+    const QString fraction = point < 0 ? QString() : Text.mid(point + 1, 3);
+    return QTime::fromString(Text.left(point) + u'.' + fraction.leftJustified(3, u'0'),
+                             QStringLiteral("HH:mm:ss.zzz"));
 }
 
 // Values of the client layer's rows (QVariant) and of datasets (TVariant),
@@ -109,9 +125,17 @@ template <> struct TMakeValue<QVariant>
     {
         return QDate(Value.year, Value.month, Value.day);
     }
-    static QVariant Time(const SQL_TIME_STRUCT &Value)
+    // Exact numbers as their text.
+    static QVariant Decimal(const char *Data, qsizetype Length)
     {
-        return QTime(Value.hour, Value.minute, Value.second);
+        return QString::fromLatin1(Data, Length).trimmed();
+    }
+    // A time as QTime; text that is no time stays text.
+    static QVariant Time(const char *Data, qsizetype Length)
+    {
+        const QString text = QString::fromLatin1(Data, Length).trimmed();
+        const QTime time = TimeFromText(text);
+        return time.isValid() ? QVariant(time) : QVariant(text);
     }
     static QVariant Timestamp(const SQL_TIMESTAMP_STRUCT &Value)
     {
@@ -138,9 +162,13 @@ template <> struct TMakeValue<TVariant>
     {
         return TVariant::FromDate(EncodeDate(Value.year, Value.month, Value.day));
     }
-    static TVariant Time(const SQL_TIME_STRUCT &Value)
+    static TVariant Decimal(const char *Data, qsizetype Length)
     {
-        return TVariant::FromDate(EncodeTime(Value.hour, Value.minute, Value.second, 0));
+        return VariantFromQt(TMakeValue<QVariant>::Decimal(Data, Length));
+    }
+    static TVariant Time(const char *Data, qsizetype Length)
+    {
+        return VariantFromQt(TMakeValue<QVariant>::Time(Data, Length));
     }
     static TVariant Timestamp(const SQL_TIMESTAMP_STRUCT &Value)
     {
@@ -175,15 +203,37 @@ template <class V> V MakeFixed(TValueKind Kind, const char *Data)
         return Make::Bit(read(SQLCHAR()) != 0);
     case TValueKind::Date:
         return Make::Date(read(SQL_DATE_STRUCT()));
-    case TValueKind::Time:
-        return Make::Time(read(SQL_TIME_STRUCT()));
     case TValueKind::Timestamp:
         return Make::Timestamp(read(SQL_TIMESTAMP_STRUCT()));
     case TValueKind::Text:
+    case TValueKind::Decimal:
+    case TValueKind::Time:
     case TValueKind::Binary:
         break;
     }
     return Make::Null();
+}
+
+// Kinds whose values come as text or bytes of any length.
+bool IsVariable(TValueKind Kind)
+{
+    return FixedSizeOf(Kind) == 0;
+}
+
+// The value of Kind in the Length bytes of Data, a kind read as text or bytes.
+template <class V> V MakeVariable(TValueKind Kind, const char *Data, qsizetype Length)
+{
+    using Make = TMakeValue<V>;
+    switch (Kind) {
+    case TValueKind::Decimal:
+        return Make::Decimal(Data, Length);
+    case TValueKind::Time:
+        return Make::Time(Data, Length);
+    case TValueKind::Binary:
+        return Make::Bytes(Data, Length);
+    default:
+        return Make::Text(Data, Length);
+    }
 }
 
 // One column of a result: what its values are read as and, when it is
@@ -259,11 +309,27 @@ public:
                 break;
             name.resize(size_t(nameLength) + 1);
         }
+        if (IsBooleanAsText(Column, type))
+            type = SQL_BIT;
         return {QString::fromUtf8(reinterpret_cast<const char *>(name.data()), nameLength), type,
                 quint64(size), digits};
     }
 
 private:
+    // A Boolean column that the driver hands out as text: the PostgreSQL
+    // driver does so unless its BoolsAsChar setting is off, and still names
+    // the column's type "bool".
+    bool IsBooleanAsText(SQLUSMALLINT Column, SQLSMALLINT Type) const
+    {
+        if (Type != SQL_CHAR && Type != SQL_VARCHAR && Type != SQL_WCHAR && Type != SQL_WVARCHAR)
+            return false;
+        char typeName[32] = {};
+        SQLSMALLINT length = 0;
+        Check(SQLColAttribute(FStatement.Get(), Column, SQL_DESC_TYPE_NAME, typeName,
+                              sizeof typeName, &length, nullptr));
+        return qstricmp(typeName, "bool") == 0 || qstricmp(typeName, "boolean") == 0;
+    }
+
     void Prepare(const QList<TODBCColumn> &Columns)
     {
         FColumns.resize(size_t(Columns.size()));
@@ -321,27 +387,24 @@ private:
         if (column.Length == SQL_NULL_DATA)
             return TMakeValue<V>::Null();
         const char *data = column.Data.get();
-        if (column.Kind != TValueKind::Text && column.Kind != TValueKind::Binary)
+        if (!IsVariable(column.Kind))
             return MakeFixed<V>(column.Kind, data);
-        const SQLLEN room = column.Kind == TValueKind::Text ? column.Width - 1 : column.Width;
+        const SQLLEN room = column.CType == SQL_C_CHAR ? column.Width - 1 : column.Width;
         // Longer than the column claims (SQLite does not hold texts to their
         // declared size): read it whole.
         if (column.Length == SQL_NO_TOTAL || column.Length > room)
             return ReadUnbound<V>(Column);
-        return column.Kind == TValueKind::Text ? TMakeValue<V>::Text(data, column.Length)
-                                               : TMakeValue<V>::Bytes(data, column.Length);
+        return MakeVariable<V>(column.Kind, data, column.Length);
     }
 
     template <class V> V ReadUnbound(size_t Column)
     {
         const TColumnRead &column = FColumns[Column];
         const auto number = SQLUSMALLINT(Column + 1);
-        if (column.Kind == TValueKind::Text || column.Kind == TValueKind::Binary) {
+        if (IsVariable(column.Kind)) {
             if (!ReadPieces(number, column.CType))
                 return TMakeValue<V>::Null();
-            return column.Kind == TValueKind::Text
-                       ? TMakeValue<V>::Text(FPieces.constData(), FPieces.size())
-                       : TMakeValue<V>::Bytes(FPieces.constData(), FPieces.size());
+            return MakeVariable<V>(column.Kind, FPieces.constData(), FPieces.size());
         }
         alignas(8) char value[sizeof(SQL_TIMESTAMP_STRUCT)] = {};
         SQLLEN length = 0;

@@ -12,8 +12,9 @@
 class TODBCHandle;
 
 // One column of a result set as the driver describes it: its name, SQL type
-// (an SQL_ constant), size (characters of text, bytes of binary data, digits
-// of numbers) and decimal digits.
+// (an SQL_ constant; SQL_BIT for a Boolean column that the driver hands out
+// as text), size (characters of text, bytes of binary data, digits of
+// numbers) and decimal digits.
 struct ORVANE_ADAPTERS_BDE_EXPORT TODBCColumn
 {
     QString Name;
@@ -43,9 +44,11 @@ FetchODBCValues(const TODBCHandle &Statement, const QString &SQL, const QList<TO
 
 // The column names and every row of the current result set of Statement
 // (nothing when the statement produced none). Values by the column's SQL type:
-// integers as qint64; floating-point, decimal and numeric as double; bit as
-// bool; binary as QByteArray; date, time and timestamp as QDate, QTime and
-// QDateTime (local time); character and any other type as QString (read as UTF-8); SQL NULL
-// as an invalid QVariant. Errors raise EDatabaseError naming SQL.
+// integers as qint64; floating-point as double; decimal and numeric as their
+// exact text (QString); bit as bool; binary as QByteArray; date, time and
+// timestamp as QDate, QTime (to the millisecond; a text that is no time stays
+// QString) and QDateTime (local time); character and any other type as
+// QString (read as UTF-8); SQL NULL as an invalid QVariant. Errors raise
+// EDatabaseError naming SQL.
 ORVANE_ADAPTERS_BDE_EXPORT TQueryRows ReadODBCRows(const TODBCHandle &Statement,
                                                    const QString &SQL);

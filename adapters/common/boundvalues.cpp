@@ -2,6 +2,8 @@
 
 #include "rtl/sysutils.h"
 
+#include <QLocale>
+
 #include <optional>
 
 using DB::TFieldType;
@@ -85,24 +87,39 @@ TDovBoundKind ValueKind(const TVariant &Value)
 }
 
 // The exact text of a number: currency with its four decimals, text as
-// written; other numbers as their shortest exact text.
+// written (when it is a number, else the variant's conversion error); other
+// numbers as their shortest exact text.
 QByteArray DecimalText(const TVariant &Value)
 {
-    if (Value.Type() == varCurrency) {
-        const qint64 scaled = Value.ToCurrencyScaled();
-        const quint64 magnitude = scaled < 0 ? 0 - quint64(scaled) : quint64(scaled);
-        return (scaled < 0 ? QByteArray("-") : QByteArray()) +
-               QByteArray::number(magnitude / 10000) + '.' +
-               QByteArray::number(magnitude % 10000).rightJustified(4, '0');
-    }
+    if (Value.Type() == varCurrency)
+        return ScaledDecimalText(Value.ToCurrencyScaled(), 4).toLatin1();
     if (VarIsOrdinal(Value))
         return QByteArray::number(Value.ToInt64());
     if (VarIsFloat(Value))
-        return QByteArray::number(Value.ToDouble(), 'g', 17);
-    return Value.ToString().trimmed().toUtf8();
+        return QByteArray::number(Value.ToDouble(), 'g', QLocale::FloatingPointShortest);
+    const TVariant text(Value.ToString().trimmed());
+    // Text that is no number raises here, before it reaches a statement.
+    text.ToDouble();
+    return text.ToString().toUtf8();
+}
+
+// A floating-point column takes exact text and currency as they are, so
+// that the engine converts their digits rather than a double's.
+bool IsExactForFloat(const TVariant &Value)
+{
+    return VarIsStr(Value) || Value.Type() == varCurrency;
 }
 
 } // namespace
+
+QString ScaledDecimalText(qint64 Scaled, int Decimals)
+{
+    const quint64 magnitude = Scaled < 0 ? 0 - quint64(Scaled) : quint64(Scaled);
+    QString digits = QString::number(magnitude).rightJustified(Decimals + 1, u'0');
+    if (Decimals > 0)
+        digits.insert(digits.size() - Decimals, u'.');
+    return Scaled < 0 ? u'-' + digits : digits;
+}
 
 TDovBoundData BoundData(const TDovBoundValue &Value)
 {
@@ -113,6 +130,8 @@ TDovBoundData BoundData(const TDovBoundValue &Value)
     if (data.IsNull)
         return data;
     const TVariant &value = Value.Value;
+    if (data.Kind == TDovBoundKind::Float && IsExactForFloat(value))
+        data.Kind = TDovBoundKind::Decimal;
     switch (data.Kind) {
     case TDovBoundKind::Boolean:
         data.Boolean = value.ToBoolean();

@@ -354,10 +354,49 @@ QString TDovTableDataSet::RecordCondition(TDovBoundValues &Params) const
     return conditions.join(QStringLiteral(" AND "));
 }
 
-void TDovTableDataSet::ExpectOneRow(qint64 Rows) const
+namespace {
+
+// The savepoint that a change of one record returns to inside a running
+// transaction.
+const QString RecordSavepoint = QStringLiteral("DOV_RECORD_CHANGE");
+
+} // namespace
+
+void TDovTableDataSet::ChangeOneRecord(const QString &SQL, const TDovBoundValues &Params)
 {
-    if (Rows == 0)
-        DatabaseError(SDovRecordNotFound);
+    TDovConnection *connection = Connection();
+    const bool ownTransaction = !connection->InTransaction();
+    if (ownTransaction)
+        connection->StartTransaction();
+    else
+        connection->ExecChange(QStringLiteral("SAVEPOINT ") + RecordSavepoint);
+    const auto undo = [&] {
+        if (ownTransaction)
+            connection->Rollback();
+        else
+            connection->ExecChange(QStringLiteral("ROLLBACK TO SAVEPOINT ") + RecordSavepoint);
+    };
+    qint64 rows = 0;
+    try {
+        rows = connection->ExecChange(SQL, Params);
+    } catch (const Exception &) {
+        // The statement's error is the one to report, whatever the undoing says.
+        try {
+            undo();
+        } catch (const Exception &) {
+        }
+        throw;
+    }
+    if (rows != 1) {
+        undo();
+        if (rows == 0)
+            DatabaseError(SDovRecordNotFound);
+        DatabaseError(SDovRecordNotUnique.arg(rows));
+    }
+    if (ownTransaction)
+        connection->Commit();
+    else
+        connection->ExecChange(QStringLiteral("RELEASE SAVEPOINT ") + RecordSavepoint);
 }
 
 void TDovTableDataSet::InternalPost()
@@ -385,10 +424,9 @@ void TDovTableDataSet::InternalPost()
         for (const QString &name : names)
             assignments.append(name + QStringLiteral(" = ?"));
         const QString condition = RecordCondition(params);
-        ExpectOneRow(Connection()->ExecChange(
-            QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                .arg(FTableName, assignments.join(QStringLiteral(", ")), condition),
-            params));
+        ChangeOneRecord(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                            .arg(FTableName, assignments.join(QStringLiteral(", ")), condition),
+                        params);
         FRecords[FCurrent] = FBuffer;
     }
     InternalCancel();
@@ -398,8 +436,7 @@ void TDovTableDataSet::InternalDelete()
 {
     TDovBoundValues params;
     const QString condition = RecordCondition(params);
-    ExpectOneRow(Connection()->ExecChange(
-        QStringLiteral("DELETE FROM %1 WHERE %2").arg(FTableName, condition), params));
+    ChangeOneRecord(QStringLiteral("DELETE FROM %1 WHERE %2").arg(FTableName, condition), params);
     FRecords.removeAt(FCurrent);
     if (FCurrent >= FRecords.size())
         FCurrent = FRecords.size() - 1;

@@ -17,6 +17,8 @@ class TDovParameters;
 
 inline const QString SDovRecordNotFound =
     QStringLiteral("Record not found or changed by another user");
+inline const QString SDovRecordNotUnique =
+    QStringLiteral("The change would affect %1 records instead of one; it was not made");
 inline const QString SDovNoTableName = QStringLiteral("No table name given");
 inline const QString SDovNoSQL = QStringLiteral("No SQL statement given");
 
@@ -104,11 +106,15 @@ protected:
 private:
     bool Editing() const;
     // The condition that finds the current record in the table: its unique
-    // index fields, else all its fields that are not blobs; the values
-    // are added to Params.
+    // index fields, else all its fields that are not blobs or floating-point
+    // numbers, compared with their exact values; the values are added to
+    // Params.
     QString RecordCondition(TDovBoundValues &Params) const;
-    // A change that found no record raises SDovRecordNotFound.
-    void ExpectOneRow(qint64 Rows) const;
+    // Runs an UPDATE or DELETE meant for the current record alone, in a
+    // transaction of its own or, inside a running one, after a savepoint.
+    // When it changed no record (SDovRecordNotFound) or several
+    // (SDovRecordNotUnique), or failed, it is undone and the error raised.
+    void ChangeOneRecord(const QString &SQL, const TDovBoundValues &Params);
     void Reread();
 
     QString FTableName;

@@ -36,7 +36,7 @@ QString TimeToSQLText(bool Hours24, double Time)
     if (second != 0) {
         text += u':' + PadLeft(QString::number(second), 2, u'0');
         if (milliseconds != 0)
-            text += u'.' + QString::number(milliseconds);
+            text += u'.' + PadLeft(QString::number(milliseconds), 3, u'0');
     }
     if (!Hours24)
         text += hour < 12 ? QStringLiteral(" AM") : QStringLiteral(" PM");
@@ -84,6 +84,7 @@ QString ValueToSQLLiteral(DB::TFieldType FieldType, const TVariant &Value)
     case TFieldType::ftFloat:
     case TFieldType::ftCurrency:
     case TFieldType::ftBCD:
+    case TFieldType::ftFMTBcd:
     case TFieldType::ftAutoInc:
     case TFieldType::ftLargeint:
         return NumberLiteral(Value);

@@ -22,7 +22,7 @@ inline const QString SDovUnsupportedDataType = QStringLiteral("Unsupported data 
 ORVANE_ADAPTERS_COMMON_EXPORT QString PadLeft(const QString &Text, int Length, QChar Ch);
 // "yyyy-mm-dd".
 ORVANE_ADAPTERS_COMMON_EXPORT QString DateToSQLText(double Date);
-// "hh:nn", then ":ss" when the seconds are not 0 and ".z" when the
+// "hh:nn", then ":ss" when the seconds are not 0 and ".zzz" when the
 // milliseconds are not 0 as well; without Hours24 a 12-hour clock with " AM"
 // or " PM".
 ORVANE_ADAPTERS_COMMON_EXPORT QString TimeToSQLText(bool Hours24, double Time);

@@ -1,5 +1,6 @@
 #include "adapters/ib/ibvalue.h"
 
+#include "adapters/common/boundvalues.h"
 #include "adapters/ib/ibblob.h"
 #include "rtl/exceptions.h"
 
@@ -9,7 +10,6 @@
 #include <QString>
 #include <QTime>
 
-#include <cstdlib>
 #include <cstring>
 
 inline const QString SIBUnsupportedType =
@@ -35,14 +35,14 @@ template <typename T> T Read(const XSQLVAR &Column)
     return value;
 }
 
+// An integer column's value; with a scale (NUMERIC, DECIMAL) its exact text.
 QVariant ScaledInteger(qint64 Value, short Scale)
 {
     if (Scale == 0)
         return Value;
-    double factor = 1;
-    for (int digit = 0; digit < std::abs(Scale); ++digit)
-        factor *= 10;
-    return Scale < 0 ? double(Value) / factor : double(Value) * factor;
+    if (Scale > 0)
+        return Value == 0 ? QStringLiteral("0") : QString::number(Value) + QString(Scale, u'0');
+    return ScaledDecimalText(Value, -Scale);
 }
 
 QVariant Text(const char *Data, qsizetype Length, int CharSet)

@@ -10,7 +10,8 @@
 // The value of Column, which the client library has filled. Types map so:
 // - NULL of any type: a null QVariant;
 // - SMALLINT, INTEGER, BIGINT: qint64; NUMERIC and DECIMAL with decimals
-//   (a scale): double, which holds 15 significant digits exactly;
+//   (a scale): their exact text with all the decimals of the scale
+//   (QString "-12.30"), so that no digit is lost;
 // - VARCHAR: QString; CHAR: QString as stored, blank-padded to its declared
 //   length; both in character set OCTETS: QByteArray;
 // - FLOAT, DOUBLE PRECISION: double;

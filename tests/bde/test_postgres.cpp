@@ -54,15 +54,19 @@ TEST_F(PostgresTest, ValuesComeBackWithTheirTypes)
                        {"INTEGER", "-42", QVariant(qint64(-42))},
                        {"BIGINT", "9007199254740993", QVariant(qint64(9007199254740993))},
                        {"DOUBLE PRECISION", "2.5", QVariant(2.5)},
-                       {"NUMERIC(10,2)", "12.25", QVariant(12.25)},
+                       {"NUMERIC(10,2)", "12.25", QVariant(QStringLiteral("12.25"))},
+                       {"NUMERIC(30,10)", "12345678901234567890.0123456789",
+                        QVariant(QStringLiteral("12345678901234567890.0123456789"))},
                        {"VARCHAR(20)", "'Größe ✓ ''q'''", QVariant(QStringLiteral("Größe ✓ 'q'"))},
                        {"TEXT", "'" + longText + "'", QVariant(longText)},
                        {"TEXT", "''", QVariant(QString(""))},
                        {"BYTEA", "'\\x00ff10'", QVariant(QByteArray("\x00\xFF\x10", 3))},
                        {"DATE", "'2024-02-29'", QVariant(QDate(2024, 2, 29))},
                        {"TIME", "'13:45:07'", QVariant(QTime(13, 45, 7))},
+                       {"TIME", "'23:59:59.9999'", QVariant(QTime(23, 59, 59, 999))},
                        {"TIMESTAMP", "'2024-02-29 13:45:07.250'",
                         QVariant(QDateTime(QDate(2024, 2, 29), QTime(13, 45, 7, 250)))},
+                       {"BOOLEAN", "TRUE", QVariant(true)},
                    });
 }
 

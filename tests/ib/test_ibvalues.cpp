@@ -29,9 +29,15 @@ const QList<TypeCase> TypeCases = {
     {QStringLiteral("INTEGER"), QStringLiteral("2147483647"), qint64(2147483647)},
     {QStringLiteral("BIGINT"), QStringLiteral("9223372036854775807"),
      qint64(9223372036854775807LL)},
-    {QStringLiteral("NUMERIC(4,1)"), QStringLiteral("-0.5"), -0.5},
-    {QStringLiteral("NUMERIC(9,2)"), QStringLiteral("12.34"), 12.34},
-    {QStringLiteral("DECIMAL(18,4)"), QStringLiteral("-123456.7891"), -123456.7891},
+    {QStringLiteral("NUMERIC(4,1)"), QStringLiteral("-0.5"), QStringLiteral("-0.5")},
+    {QStringLiteral("NUMERIC(9,2)"), QStringLiteral("12.34"), QStringLiteral("12.34")},
+    {QStringLiteral("DECIMAL(18,4)"), QStringLiteral("-123456.7891"),
+     QStringLiteral("-123456.7891")},
+    {QStringLiteral("NUMERIC(18,4)"), QStringLiteral("99999999999999.9999"),
+     QStringLiteral("99999999999999.9999")},
+    {QStringLiteral("NUMERIC(18,2)"), QStringLiteral("-0.05"), QStringLiteral("-0.05")},
+    {QStringLiteral("NUMERIC(18,3)"), QStringLiteral("-9223372036854775.808"),
+     QStringLiteral("-9223372036854775.808")},
     {QStringLiteral("FLOAT"), QStringLiteral("1.5"), 1.5},
     {QStringLiteral("DOUBLE PRECISION"), QStringLiteral("2.5e-3"), 2.5e-3},
     {QStringLiteral("VARCHAR(20)"), QStringLiteral("'Grüße, 世界'"), QStringLiteral("Grüße, 世界")},
@@ -128,7 +134,7 @@ TEST_F(IBValues, ExpressionsWithoutAColumnType)
         Database.Query(QStringLiteral("SELECT NULL, 'lit', 7 / 2, 7.0 / 2 FROM RDB$DATABASE"));
     ASSERT_EQ(result.Rows.size(), 1);
     EXPECT_EQ(result.Rows.first(),
-              (QVariantList{QVariant(), QStringLiteral("lit"), qint64(3), 3.5}));
+              (QVariantList{QVariant(), QStringLiteral("lit"), qint64(3), QStringLiteral("3.5")}));
 }
 
 TEST_F(IBValues, ANullArrayIsNull)

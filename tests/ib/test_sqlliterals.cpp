@@ -26,6 +26,10 @@ TEST(SQLLiterals, DatesAndTimes)
     EXPECT_EQ(TimeToSQLText(false, EncodeTime(13, 4, 7, 0)), "01:04:07 PM");
     EXPECT_EQ(DateTimeToSQLText(true, EncodeDate(2024, 3, 5) + EncodeTime(9, 30, 0, 0)),
               "2024-03-05 09:30");
+    // Milliseconds are written as such, never carried into the next second or day.
+    EXPECT_EQ(TimeToSQLText(true, EncodeTime(13, 0, 7, 25)), "13:00:07.025");
+    EXPECT_EQ(DateTimeToSQLText(true, EncodeDate(2024, 3, 5) + EncodeTime(23, 59, 59, 700)),
+              "2024-03-05 23:59:59.700");
 }
 
 TEST(SQLLiterals, LiteralsByFieldType)
@@ -69,6 +73,9 @@ TEST(SQLLiterals, HostileValuesStayLiterals)
     EXPECT_EQ(ValueToSQLLiteral(TFieldType::ftInteger, TVariant(QStringLiteral(" 42 "))), "42");
     EXPECT_EQ(ValueToSQLLiteral(TFieldType::ftBCD, TVariant(QStringLiteral(" -12.3400"))),
               "-12.3400");
+    EXPECT_EQ(ValueToSQLLiteral(TFieldType::ftFMTBcd,
+                                TVariant(QStringLiteral("12345678901234567890.0123456789"))),
+              "12345678901234567890.0123456789");
     EXPECT_EQ(ValueToSQLLiteral(TFieldType::ftFloat, TVariant(2.5)), "2.5");
     EXPECT_EQ(ValueToSQLLiteral(TFieldType::ftInteger, Null()), "NULL");
     EXPECT_EQ(ValueToSQLLiteral(TFieldType::ftFloat, TVariant()), "NULL");
@@ -145,6 +152,17 @@ TEST(BoundValues, KindByColumnElseByValue)
          false,
          "1234.50"},
         {{TVariant(QStringLiteral("7")), TFieldType::ftInteger}, TDovBoundKind::Integer, false, {}},
+        // Exact text and currency keep their digits for a floating-point
+        // column too; a float goes as its shortest exact text.
+        {{TVariant(QStringLiteral("99999999999999.9999")), TFieldType::ftFloat},
+         TDovBoundKind::Decimal,
+         false,
+         "99999999999999.9999"},
+        {{TVariant::FromCurrencyScaled(5), TFieldType::ftFloat},
+         TDovBoundKind::Decimal,
+         false,
+         "0.0005"},
+        {{TVariant(0.1), TFieldType::ftBCD}, TDovBoundKind::Decimal, false, "0.1"},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(&c - cases);
@@ -161,6 +179,10 @@ TEST(BoundValues, KindByColumnElseByValue)
     EXPECT_EQ(BoundData({TVariant(QStringLiteral("7")), TFieldType::ftInteger}).Integer, 7);
     EXPECT_NE(ErrorOf([] {
                   BoundData({TVariant(QStringLiteral("x")), TFieldType::ftInteger});
+              }),
+              "");
+    EXPECT_NE(ErrorOf([] {
+                  BoundData({TVariant(QStringLiteral("1; DROP")), TFieldType::ftFloat});
               }),
               "");
 }

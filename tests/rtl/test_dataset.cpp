@@ -214,7 +214,7 @@ TEST(DataSet, QtValuesBecomeDataSetValues)
         {QVariant(QStringLiteral("x")), varString, QStringLiteral("x")},
         {QVariant(QDate(1899, 12, 31)), varDate, QStringLiteral("1899-12-31")},
         {QVariant(QTime(12, 0)), varDate, QStringLiteral("12:00:00")},
-        {QVariant(stamp), varDate, QStringLiteral("2001-02-03 04:05:06")},
+        {QVariant(stamp), varDate, QStringLiteral("2001-02-03 04:05:06.007")},
         {QVariant(QByteArrayLiteral("\x01\x02")), varArray | varByte, QString()},
     };
     for (const auto &c : cases) {

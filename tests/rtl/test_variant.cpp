@@ -1,3 +1,4 @@
+#include "rtl/sysutils.h"
 #include "rtl/variant.h"
 #include "tests/support/printers.h"
 
@@ -282,7 +283,12 @@ TEST(VariantConvert, ToString)
         {Date(0), "00:00:00"},
         {Date(-1.25), "1899-12-29 06:00:00"},
         {Date(2), "1900-01-01"},
-        {Date(45000 + 0.9999999), "2023-03-16"},
+        // Fractions of a second are kept to the millisecond, never carried
+        // into the next second or day.
+        {Date(45000 + 0.9999999), "2023-03-15 23:59:59.991"},
+        {Date(45000 + EncodeTime(23, 59, 59, 700)), "2023-03-15 23:59:59.700"},
+        {Date(EncodeTime(0, 0, 1, 5)), "00:00:01.005"},
+        {Date(-1 - EncodeTime(23, 59, 59, 500)), "1899-12-29 23:59:59.500"},
         {TVariant("text"), "text"},
     };
     for (const auto &c : cases)
@@ -457,7 +463,8 @@ TEST(VariantConvert, Dates)
                                            CastMessage("String", "Date"));
     }
     // Date texts round-trip.
-    for (const double value : {45000.0, 45000.5, 0.25, -1.25, 2958465.0, -693593.0}) {
+    for (const double value : {45000.0, 45000.5, 0.25, -1.25, 2958465.0, -693593.0,
+                               45000 + EncodeTime(23, 59, 59, 700)}) {
         const TVariant date = Date(value);
         EXPECT_DOUBLE_EQ(TVariant(date.ToString()).ToDate(), value);
     }

@@ -23,6 +23,7 @@
 
 #include "tests/support/errors.h"
 #include "tests/support/pgcluster.h"
+#include "tests/support/printers.h"
 #include "tests/support/schemabuilder.h"
 
 #include <QLibrary>
@@ -580,6 +581,173 @@ TEST_P(DataAccess, TablesWriteBlobsAndAwkwardValues)
     EXPECT_EQ(Column("SELECT ID FROM VALS WHERE T IS NULL"), QStringList({"2"}));
     table->Delete();
     EXPECT_EQ(Column("SELECT COUNT(*) FROM VALS"), QStringList({"1"}));
+}
+
+// The engine's text of a numeric column, for comparing digits exactly.
+QString NumericText(const QString &Engine, const QString &Column)
+{
+    return Engine == "Firebird"     ? QStringLiteral("CAST(%1 AS VARCHAR(50))").arg(Column)
+           : Engine == "PostgreSQL" ? Column + QStringLiteral("::text")
+                                    : Column;
+}
+
+// Exact numerics keep every digit on the way in and out: read as their
+// exact text, written back from it through parameters, tables and the
+// literals of key filters.
+TEST_P(DataAccess, ExactNumericsKeepEveryDigit)
+{
+    if (FEngine == "SQLite")
+        GTEST_SKIP() << "SQLite holds NUMERIC values as floating-point numbers";
+    // The widest exact numeric of each engine.
+    const QString type = FEngine == "Firebird" ? QStringLiteral("NUMERIC(18, 4)")
+                                               : QStringLiteral("NUMERIC(30, 10)");
+    const QString big = FEngine == "Firebird" ? QStringLiteral("99999999999999.9999")
+                                              : QStringLiteral("12345678901234567890.0123456789");
+    const QString next = FEngine == "Firebird" ? QStringLiteral("100000000000000.0000")
+                                               : QStringLiteral("12345678901234567890.0123456790");
+    Exec(QStringLiteral("CREATE TABLE AMOUNTS (ID INTEGER NOT NULL PRIMARY KEY, N %1)").arg(type));
+    Exec(QStringLiteral("INSERT INTO AMOUNTS (ID, N) VALUES (1, %1)").arg(big));
+    Exec(QStringLiteral("INSERT INTO AMOUNTS (ID, N) VALUES (2, %1)").arg(next));
+
+    std::unique_ptr<TDovQueryDataSet> query =
+        FConnection->CreateQuery("SELECT N FROM AMOUNTS WHERE ID = 1");
+    query->Open();
+    EXPECT_EQ(query->FieldByName("N")->DataType(), DB::TFieldType::ftBCD);
+    EXPECT_EQ(query->FieldByName("N")->AsString(), big);
+
+    // The value read goes back whole: as a bound parameter ...
+    const TVariant value = query->FieldByName("N")->Value();
+    std::unique_ptr<TDovDataSetCommand> insert = FConnection->CreateCommand();
+    insert->SetCommandType(dctStatement);
+    insert->SetCommandText("INSERT INTO AMOUNTS (ID, N) VALUES (3, :N)");
+    insert->SetPrepared(true);
+    insert->Params()->FindParam("N")->SetDataType(ddtFloat);
+    insert->Params()->SetParamValue("N", value);
+    insert->Execute();
+    // ... through a table ...
+    std::unique_ptr<TDovTableDataSet> table = FConnection->CreateTable("AMOUNTS");
+    table->SetIndexFieldNames("ID");
+    table->Open();
+    table->Append();
+    table->FieldByName("ID")->SetAsInteger(4);
+    table->FieldByName("N")->SetValue(value);
+    table->Post();
+    EXPECT_EQ(
+        Column(QStringLiteral("SELECT %1 FROM AMOUNTS ORDER BY ID").arg(NumericText(FEngine, "N"))),
+        QStringList({big, next, big, big}));
+    // ... and as the literal of a key filter, which finds exactly its rows.
+    std::unique_ptr<TDBRangeCursor> cursor = Cursor("AMOUNTS", "N", value);
+    cursor->Table()->Open();
+    QStringList found = Values(cursor->Table(), "ID");
+    found.sort();
+    EXPECT_EQ(found, QStringList({"1", "3", "4"}));
+}
+
+// A keyless table: its records are found by their exact values, so that a
+// change reaches the one record meant.
+class KeylessTable : public DataAccess
+{
+protected:
+    void SetUp() override
+    {
+        DataAccess::SetUp();
+        if (HasFatalFailure())
+            return;
+        Exec("CREATE TABLE LOOSE (N NUMERIC(18, 4), NAME VARCHAR(10))");
+    }
+    void Insert(const QString &N, const QString &Name)
+    {
+        Exec(QStringLiteral("INSERT INTO LOOSE (N, NAME) VALUES (%1, '%2')").arg(N, Name));
+    }
+    std::unique_ptr<TDovTableDataSet> Open()
+    {
+        std::unique_ptr<TDovTableDataSet> table = FConnection->CreateTable("LOOSE");
+        table->SetIndexFieldNames("N;NAME");
+        table->Open();
+        return table;
+    }
+    QStringList Rows()
+    {
+        return Column(QStringLiteral("SELECT %1 || ' ' || NAME FROM LOOSE ORDER BY N, NAME")
+                          .arg(NumericText(FEngine, "N")));
+    }
+};
+
+TEST_P(KeylessTable, NearEqualRecordsAreTold)
+{
+    if (FEngine == "SQLite")
+        GTEST_SKIP() << "SQLite holds NUMERIC values as floating-point numbers";
+    // The same number as doubles.
+    Insert("9999999999999.9999", "a");
+    Insert("10000000000000.0000", "b");
+    std::unique_ptr<TDovTableDataSet> table = Open();
+    table->First();
+    table->Edit();
+    table->FieldByName("NAME")->SetAsString("changed");
+    table->Post();
+    table->Last();
+    table->Delete();
+    EXPECT_EQ(Rows(), QStringList({"9999999999999.9999 changed"}));
+}
+
+// A change that would reach more records than the one meant is refused
+// and undone, inside a running transaction as well as without one.
+TEST_P(KeylessTable, AChangeOfOneOfDuplicatesIsRefused)
+{
+    Insert("5", "dup");
+    Insert("5", "dup");
+    Insert("6", "other");
+    const QStringList before = Rows();
+    std::unique_ptr<TDovTableDataSet> table = Open();
+    const QString refused = "The change would affect 2 records instead of one; it was not made";
+    for (const bool inTransaction : {false, true}) {
+        SCOPED_TRACE(inTransaction ? "in a transaction" : "on its own");
+        if (inTransaction)
+            FConnection->StartTransaction();
+        table->First();
+        table->Edit();
+        table->FieldByName("NAME")->SetAsString("one");
+        EXPECT_EQ(ErrorOf([&] { table->Post(); }), refused);
+        table->Cancel();
+        EXPECT_EQ(ErrorOf([&] { table->Delete(); }), refused);
+        // The single record changes as before.
+        table->Last();
+        table->Edit();
+        table->FieldByName("NAME")->SetAsString("other");
+        table->Post();
+        if (inTransaction)
+            FConnection->Commit();
+        EXPECT_EQ(Rows(), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, KeylessTable, testing::Values("Firebird", "SQLite", "PostgreSQL"),
+                         [](const testing::TestParamInfo<const char *> &Info) {
+                             return std::string(Info.param);
+                         });
+
+// Times keep their fraction of a second and Booleans are Boolean fields,
+// read and written.
+TEST_P(DataAccess, TimesKeepTheirFractionAndBooleansAreBoolean)
+{
+    Exec("CREATE TABLE MOMENTS (ID INTEGER NOT NULL PRIMARY KEY, T TIME, B BOOLEAN)");
+    const QString trueLiteral = FEngine == "SQLite" ? QStringLiteral("1") : QStringLiteral("TRUE");
+    Exec(QStringLiteral("INSERT INTO MOMENTS (ID, T, B) VALUES (1, '12:34:56.789', %1)")
+             .arg(trueLiteral));
+    std::unique_ptr<TDovTableDataSet> table = FConnection->CreateTable("MOMENTS");
+    table->Open();
+    EXPECT_EQ(table->FieldByName("T")->DataType(), DB::TFieldType::ftTime);
+    EXPECT_EQ(table->FieldByName("T")->AsDateTime(), EncodeTime(12, 34, 56, 789));
+    EXPECT_EQ(table->FieldByName("B")->DataType(), DB::TFieldType::ftBoolean);
+    EXPECT_EQ(table->FieldByName("B")->Value().Type(), varBoolean);
+    EXPECT_TRUE(table->FieldByName("B")->AsBoolean());
+    table->Edit();
+    table->FieldByName("T")->SetAsDateTime(EncodeTime(23, 59, 59, 7));
+    table->FieldByName("B")->SetAsBoolean(false);
+    table->Post();
+    table->Refresh();
+    EXPECT_EQ(table->FieldByName("T")->AsDateTime(), EncodeTime(23, 59, 59, 7));
+    EXPECT_FALSE(table->FieldByName("B")->AsBoolean());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DataAccess, testing::Values("Firebird", "SQLite", "PostgreSQL"),
