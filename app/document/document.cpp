@@ -55,6 +55,16 @@ void CopyOver(const QString &Source, const QString &Dest)
         throw Exception(QStringLiteral("Cannot create backup file \"%1\"").arg(Dest));
 }
 
+// Runs a step of the shut-down; what it raises goes to the log.
+void LogFailure(const std::function<void()> &Step)
+{
+    try {
+        Step();
+    } catch (const std::exception &Error) {
+        qWarning("%s", Error.what());
+    }
+}
+
 void WriteText(const QString &FileName, const QString &Text)
 {
     QSaveFile file(FileName);
@@ -97,7 +107,10 @@ TdmSchema::TdmSchema(TDovAppProfile *Profile, std::unique_ptr<TDovPasswordStore>
     FDiagram->SetName(QStringLiteral("FDiagram"));
     FDiagram->SetDocument(FSchema);
     AppOptions()->LoadFromProfile(FProfile);
-    DatabaseDescriptions().LoadFromProfile(FProfile, FPasswords.get());
+    const QString passwordFailure =
+        DatabaseDescriptions().LoadFromProfile(FProfile, FPasswords.get());
+    if (!passwordFailure.isEmpty())
+        Report(SPasswordsNotRead.arg(passwordFailure));
     ReadAdapterMap(FProfile);
     InitObjectCommands();
     connect(FAutoSaveTimer, &QTimer::timeout, this, &TdmSchema::AutoSave);
@@ -108,8 +121,13 @@ TdmSchema::TdmSchema(TDovAppProfile *Profile, std::unique_ptr<TDovPasswordStore>
 
 TdmSchema::~TdmSchema()
 {
-    AppOptions()->SaveToProfile(FProfile);
-    DatabaseDescriptions().SaveToProfile(FProfile, FPasswords.get());
+    // Nothing raises out of here: what fails goes to the log.
+    LogFailure([this] { AppOptions()->SaveToProfile(FProfile); });
+    LogFailure([this] {
+        const QString failure = DatabaseDescriptions().SaveToProfile(FProfile, FPasswords.get());
+        if (!failure.isEmpty())
+            Report(SPasswordsNotSaved.arg(failure));
+    });
     DatabaseDescriptions().Clear();
     UnlockFile();
     FObjectEditors.reset();
@@ -475,12 +493,35 @@ void TdmSchema::AutoSave()
         return;
     FAutoSaveTimer->stop();
     const TScopeExit restart([this] { FAutoSaveTimer->start(); });
-    FDiagram->SetDocumentStored(true);
-    const QString target = AutoSaveFileName(FDocumentFileName);
-    const QString temporary = target + QStringLiteral(".tmp");
-    FDiagram->SaveToFile(temporary);
-    QFile::remove(target);
-    QFile::rename(temporary, target);
+    try {
+        FDiagram->SetDocumentStored(true);
+        const QString target = AutoSaveFileName(FDocumentFileName);
+        const QString temporary = target + QStringLiteral(".tmp");
+        FDiagram->SaveToFile(temporary);
+        QFile::remove(target);
+        QFile written(temporary);
+        if (!written.rename(target))
+            throw EFCreateError(
+                QStringLiteral("Cannot create file \"%1\". %2").arg(target, written.errorString()));
+    } catch (const std::exception &Error) {
+        const QString report = SAutoSaveFailed.arg(QString::fromUtf8(Error.what()));
+        if (report != FAutoSaveReport)
+            Report(report);
+        FAutoSaveReport = report;
+        return;
+    }
+    if (!FAutoSaveReport.isEmpty() && FReportText == FAutoSaveReport)
+        Report(QString());
+    FAutoSaveReport.clear();
+}
+
+void TdmSchema::Report(const QString &Text)
+{
+    if (!Text.isEmpty())
+        qWarning("%s", qPrintable(Text));
+    FReportText = Text;
+    if (OnReport)
+        OnReport(Text);
 }
 
 QString TdmSchema::BackupFileName(const QString &FileName)

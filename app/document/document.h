@@ -61,6 +61,10 @@ inline const QString SDeleteObject =
 inline const QString SDeleteDiagramPage =
     QStringLiteral("Delete diagram page \"%1\"? Note: this operation cannot be undone!");
 inline const QString SDiagramPageName = QStringLiteral("Diagram");
+inline const QString SAutoSaveFailed = QStringLiteral("Auto-save failed. %1");
+inline const QString SPasswordsNotRead =
+    QStringLiteral("Saved connection passwords were not read; they are asked when connecting. %1");
+inline const QString SPasswordsNotSaved = QStringLiteral("Connection passwords were not saved. %1");
 inline const QString SPartlyLoaded = QStringLiteral(
     "The file \"%1\" was not read completely. Saving it now replaces the file with what was "
     "read. Save anyway?");
@@ -144,7 +148,19 @@ public:
     void LockFile();
     void UnlockFile() { FLock.Release(); }
     void UpdateAutoSave();
+    // Writes the auto-save file. A failure leaves the document as it is and
+    // is reported, once until the next success or a different failure; a
+    // success after a failure takes its report back.
     void AutoSave();
+
+    // Reports a failure that the program carries on after (an auto-save,
+    // the password store): in the log and through OnReport (the main
+    // window's status bar). An empty text takes the report back, without a
+    // log line.
+    void Report(const QString &Text);
+    // The report in force, for a window that comes after it.
+    const QString &ReportText() const { return FReportText; }
+    std::function<void(const QString &Text)> OnReport;
 
     // The engine profile's check: a warning and false when TargetDB has none.
     bool CheckSchemaProfile();
@@ -280,6 +296,9 @@ private:
     std::unique_ptr<TDovEditorList> FObjectEditors;
     TFileLock FLock;
     QString FDocumentFileName;
+    QString FReportText;
+    // The report of the last auto-save when it failed.
+    QString FAutoSaveReport;
     std::unique_ptr<QStringList> FReportedReadErrors;
     std::unique_ptr<TCategory> FTriggersCategory;
     std::unique_ptr<QPrinter> FPrinter;

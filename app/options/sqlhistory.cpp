@@ -3,6 +3,7 @@
 #include "app/options/options.h"
 
 #include "rtl/exceptions.h"
+#include "rtl/fileio.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -15,13 +16,39 @@ namespace {
 
 const QString LineEnd = QStringLiteral("\r\n");
 
+bool BeginsLikeMarker(const QString &Line)
+{
+    for (const QString &marker : {TDovSQLHistory::BeginMarker, TDovSQLHistory::ResultMarker,
+                                  TDovSQLHistory::EndMarker, TDovSQLHistory::LineMarker})
+        if (Line.startsWith(marker))
+            return true;
+    return false;
+}
+
+// A text as the file holds it: its own line ends kept, each line that would
+// read as a marker behind the line marker, one CR LF after it.
+QString TextLines(const QString &Text)
+{
+    QStringList lines = Text.split(QLatin1Char('\n'));
+    for (QString &line : lines)
+        if (BeginsLikeMarker(line))
+            line.prepend(TDovSQLHistory::LineMarker);
+    return lines.join(QLatin1Char('\n')) + LineEnd;
+}
+
+QString WithoutLineMarker(const QString &Line)
+{
+    return Line.startsWith(TDovSQLHistory::LineMarker) ? Line.mid(TDovSQLHistory::LineMarker.size())
+                                                       : Line;
+}
+
 QString RecordText(const TSQLHistoryItem &Item)
 {
     QString text = TDovSQLHistory::BeginMarker + QLatin1Char('#') +
                    QString::number(Item.ConnectionID) + QLatin1Char('#') + Item.Date + LineEnd;
-    text += Item.SQL + LineEnd + TDovSQLHistory::ResultMarker + LineEnd;
+    text += TextLines(Item.SQL) + TDovSQLHistory::ResultMarker + LineEnd;
     if (!Item.Result.isEmpty())
-        text += Item.Result + LineEnd;
+        text += TextLines(Item.Result);
     return text + TDovSQLHistory::EndMarker + LineEnd;
 }
 
@@ -50,15 +77,16 @@ void TDovSQLHistory::LoadFromFile()
         Write(QString(), false);
         return;
     }
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!file.open(QIODevice::ReadOnly))
         throw Exception(
             QStringLiteral("Cannot open file \"%1\". %2").arg(FFileName, file.errorString()));
+    // The lines keep their CR: a statement's own line ends come back as they were.
     const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
     std::shared_ptr<TSQLHistoryItem> open;
     bool inResult = false;
-    for (QString line : lines) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
+    bool firstLine = true;
+    for (const QString &text : lines) {
+        const QString line = text.endsWith(QLatin1Char('\r')) ? text.chopped(1) : text;
         if (line.startsWith(BeginMarker)) {
             open = std::make_shared<TSQLHistoryItem>();
             FItems.append(open);
@@ -67,17 +95,28 @@ void TDovSQLHistory::LoadFromFile()
             open->SetConnectionIDText(separator < 0 ? rest : rest.left(separator));
             open->Date = separator < 0 ? QString() : rest.mid(separator + 1);
             inResult = false;
+            firstLine = true;
         } else if (!inResult && line.startsWith(ResultMarker)) {
             inResult = true;
         } else if (line.startsWith(EndMarker)) {
             open.reset();
-        } else if (open && !line.isEmpty()) {
-            QString &target = inResult ? open->Result : open->SQL;
-            if (!target.isEmpty())
-                target += inResult ? QStringLiteral(" ") : LineEnd;
-            target += line;
+        } else if (open && inResult) {
+            if (line.isEmpty())
+                continue;
+            if (!open->Result.isEmpty())
+                open->Result += QLatin1Char(' ');
+            open->Result += WithoutLineMarker(line);
+        } else if (open) {
+            if (!firstLine)
+                open->SQL += QLatin1Char('\n');
+            open->SQL += WithoutLineMarker(text);
+            firstLine = false;
         }
     }
+    // The CR LF that follows every statement in the file is not its own.
+    for (const auto &item : FItems)
+        if (item->SQL.endsWith(QLatin1Char('\r')))
+            item->SQL.chop(1);
 }
 
 void TDovSQLHistory::SaveToFile() const
@@ -90,13 +129,24 @@ void TDovSQLHistory::SaveToFile() const
 
 void TDovSQLHistory::Write(const QString &Text, bool Append) const
 {
+    const bool created = !QFile::exists(FFileName);
+    const auto ownerOnly = [created](QFileDevice *File) {
+        if (created)
+            File->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    };
+    if (!Append) {
+        SaveFileWhole(FFileName, [&](QIODevice *Stream) {
+            if (auto *file = qobject_cast<QFileDevice *>(Stream))
+                ownerOnly(file);
+            Stream->write(Text.toUtf8());
+        });
+        return;
+    }
     QFile file(FFileName);
-    const bool created = !file.exists();
-    if (!file.open(Append ? QIODevice::Append : QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!file.open(QIODevice::Append))
         throw Exception(
             QStringLiteral("Cannot create file \"%1\". %2").arg(FFileName, file.errorString()));
-    if (created)
-        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    ownerOnly(&file);
     if (file.write(Text.toUtf8()) < 0)
         throw Exception(
             QStringLiteral("Cannot write file \"%1\". %2").arg(FFileName, file.errorString()));

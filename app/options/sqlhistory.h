@@ -1,6 +1,7 @@
 // The SQL console history: executed statements per connection with the time
 // of their last use and their result text, kept in the text file
-// "history.sql" in the user's data folder.
+// "history.sql" in the user's data folder. A statement reads back exactly as
+// it was run: its blank lines and its own line ends stay.
 #pragma once
 
 #include "app/options/export.h"
@@ -27,6 +28,9 @@ public:
     static inline const QString BeginMarker = QStringLiteral("##DOVBEGINHI");
     static inline const QString ResultMarker = QStringLiteral("##DOVRESULTHI");
     static inline const QString EndMarker = QStringLiteral("##DOVENDHI");
+    // Stands before a line of a statement or result that begins like one of
+    // the markers (this one included), so that it reads as text.
+    static inline const QString LineMarker = QStringLiteral("##DOVLINEHI");
 
     explicit TDovSQLHistory(const QString &FileName) : FFileName(FileName) {}
 
@@ -37,7 +41,8 @@ public:
     // Reads the file; a missing file is created empty. An unreadable file
     // leaves the history empty and raises.
     void LoadFromFile();
-    // Rewrites the file from the list, oldest first.
+    // Replaces the file by one written from the list, oldest first; the old
+    // file stays whole when writing fails.
     void SaveToFile() const;
     // The newest record of the connection with exactly that text, or null.
     TSQLHistoryItem *FindItem(int ConnectionID, const QString &SQL) const;

@@ -164,6 +164,10 @@ TfrmSchemaEditor::TfrmSchemaEditor(TdmSchema *Module, const QStringList &Argumen
         FStatusPanels[i]->setFixedWidth(QList<int>{70, 100, 50}.at(i));
         statusBar()->addWidget(FStatusPanels[i]);
     }
+    FReportPanel = new QLabel(FModule->ReportText(), this);
+    FReportPanel->setObjectName(QStringLiteral("lblReport"));
+    statusBar()->addPermanentWidget(FReportPanel);
+    FModule->OnReport = [this](const QString &Text) { FReportPanel->setText(Text); };
     FRecentFiles.Load(FModule->AppProfile());
     UpdateMRUMenus();
     const QString colors = FModule->AppProfile()->CreateIniFile()->ReadString(
@@ -212,6 +216,7 @@ TfrmSchemaEditor::TfrmSchemaEditor(TdmSchema *Module, const QStringList &Argumen
 TfrmSchemaEditor::~TfrmSchemaEditor()
 {
     FModule->OnChange = nullptr;
+    FModule->OnReport = nullptr;
     for (TDovEditorList *list : {FModule->DocumentEditors(), FModule->ObjectEditors()}) {
         list->OnEditorChange = nullptr;
         list->OnActiveChange = nullptr;

@@ -45,6 +45,8 @@ public:
     QMenu *ReopenMenu() const { return FReopenMenu; }
     QMenu *ReopenPopup() const { return FReopenPopup; }
     QLabel *StatusPanel(int Index) const { return FStatusPanels[Index]; }
+    // The document module's report in force, at the right of the status bar.
+    QLabel *ReportPanel() const { return FReportPanel; }
 
     int GetDockCode(TDovDockForm *Form) const;
     void DockToolWindow(TDovDockForm *Form, int Code);
@@ -97,6 +99,7 @@ private:
     TDovDockHelper *FDock3 = nullptr;
     TDovDockForm *FToolWindows[4] = {};
     QLabel *FStatusPanels[3] = {};
+    QLabel *FReportPanel = nullptr;
     QMenu *FReopenMenu = nullptr;
     QMenu *FReopenPopup = nullptr;
     TRecentFiles FRecentFiles;

@@ -11,6 +11,8 @@
 #include "rtl/stringlist.h"
 #include "rtl/sysutils.h"
 
+#include <QSet>
+
 namespace {
 
 const QString DatabasesSection = QStringLiteral("Databases");
@@ -19,6 +21,40 @@ const QString DatabasesSection = QStringLiteral("Databases");
 QString PasswordKey(int ID, const QString &Param)
 {
     return IntToStr(ID) + u'.' + Param.trimmed();
+}
+
+// Calls on the password store until one fails: the first failure is kept
+// and the store is not asked again (a locked keyring would fail each time).
+class TStoreCalls
+{
+public:
+    explicit TStoreCalls(TDovPasswordStore *Store) : FStore(Store) {}
+    void Run(const std::function<void(TDovPasswordStore &Store)> &Call)
+    {
+        if (!FStore || !FFailure.isEmpty())
+            return;
+        try {
+            Call(*FStore);
+        } catch (const Exception &Error) {
+            FFailure = Error.Message();
+        }
+    }
+    const QString &Failure() const { return FFailure; }
+
+private:
+    TDovPasswordStore *FStore;
+    QString FFailure;
+};
+
+// Writes the entry's password parameters to the store; Erase writes them empty.
+void WritePasswords(TStoreCalls &Store, int ID, const TStringList *Params, bool Erase)
+{
+    for (int p = 0; p < Params->Count(); ++p)
+        if (IsPasswordParam(Params->Names(p)))
+            Store.Run([&](TDovPasswordStore &Passwords) {
+                Passwords.Write(PasswordKey(ID, Params->Names(p)),
+                                Erase ? QString() : Params->ValueFromIndex(p));
+            });
 }
 
 } // namespace
@@ -74,13 +110,14 @@ void TDovDatabases::FireDatabaseVerb(int Handle, int Verb, TDovCommandData &Data
         throw EDatabaseError(Format(SDatabaseVerbError, {result, VarToStr(Data.Value)}));
 }
 
-void TDovDatabases::LoadFromProfile(TDovAppProfile *Profile, TDovPasswordStore *Passwords)
+QString TDovDatabases::LoadFromProfile(TDovAppProfile *Profile, TDovPasswordStore *Passwords)
 {
     TStringList lines;
     Profile->ReadSectionValues(DatabasesSection, &lines);
     for (auto i = FItems.size(); i-- > 0;)
         if (!FItems[i]->IsExternal())
             Delete(int(i));
+    TStoreCalls store(Passwords);
     for (int i = 0; i < lines.Count(); ++i) {
         auto item = std::make_unique<TDovDatabaseDescription>();
         item->DatabaseName = lines.Names(i);
@@ -88,27 +125,41 @@ void TDovDatabases::LoadFromProfile(TDovAppProfile *Profile, TDovPasswordStore *
         TStringList *params = item->Params();
         for (int p = 0; p < params->Count(); ++p) {
             const QString name = params->Names(p);
-            if (Passwords && IsPasswordParam(name) && params->ValueFromIndex(p).isEmpty())
-                params->SetValueFromIndex(p, Passwords->Read(PasswordKey(item->ID(), name)));
+            if (IsPasswordParam(name) && params->ValueFromIndex(p).isEmpty())
+                store.Run([&](TDovPasswordStore &Store) {
+                    params->SetValueFromIndex(p, Store.Read(PasswordKey(item->ID(), name)));
+                });
         }
         Add(std::move(item));
     }
+    return store.Failure();
 }
 
-void TDovDatabases::SaveToProfile(TDovAppProfile *Profile, TDovPasswordStore *Passwords)
+QString TDovDatabases::SaveToProfile(TDovAppProfile *Profile, TDovPasswordStore *Passwords)
 {
+    TStringList written;
+    Profile->ReadSectionValues(DatabasesSection, &written);
     TStringList lines;
-    for (const auto &item : FItems) {
-        if (item->IsExternal())
-            continue;
-        lines.Add(item->GetProfileString());
-        const TStringList *params = item->Params();
-        for (int p = 0; p < params->Count(); ++p)
-            if (Passwords && IsPasswordParam(params->Names(p)))
-                Passwords->Write(PasswordKey(item->ID(), params->Names(p)),
-                                 params->ValueFromIndex(p));
-    }
+    QSet<int> ids;
+    for (const auto &item : FItems)
+        if (!item->IsExternal()) {
+            lines.Add(item->GetProfileString());
+            ids.insert(item->ID());
+        }
     Profile->WriteSectionValues(DatabasesSection, &lines);
+
+    TStoreCalls store(Passwords);
+    for (const auto &item : FItems)
+        if (!item->IsExternal())
+            WritePasswords(store, item->ID(), item->Params(), false);
+    // The entries deleted since the list was last written take their passwords along.
+    for (int i = 0; i < written.Count(); ++i) {
+        TDovDatabaseDescription entry;
+        entry.SetProfileString(written.ValueFromIndex(i));
+        if (!ids.contains(entry.ID()))
+            WritePasswords(store, entry.ID(), entry.Params(), true);
+    }
+    return store.Failure();
 }
 
 TDovDatabaseDescription *FindDatabaseDescription(const QString &ConnectionString)

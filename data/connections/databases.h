@@ -39,9 +39,13 @@ public:
     int GetNextID() { return ++FMaxID; }
 
     // Reads the entries of the section "Databases" (replacing the list) and
-    // writes them back; passwords go to and come from the password store.
-    void LoadFromProfile(TDovAppProfile *Profile, TDovPasswordStore *Passwords);
-    void SaveToProfile(TDovAppProfile *Profile, TDovPasswordStore *Passwords);
+    // writes them back; passwords go to and come from the password store,
+    // and the passwords of entries deleted since the last write leave it.
+    // A failing store raises nothing: the list is read and written all the
+    // same, without the passwords (they are asked when connecting), and the
+    // store's first failure is returned (empty when it did not fail).
+    QString LoadFromProfile(TDovAppProfile *Profile, TDovPasswordStore *Passwords);
+    QString SaveToProfile(TDovAppProfile *Profile, TDovPasswordStore *Passwords);
 
     // The system table name of the open document's schema.
     std::function<QString()> DocumentSystemTableName;

@@ -7,7 +7,10 @@
 #include "app/document/filelock.h"
 #include "app/options/filedialogs.h"
 #include "app/options/options.h"
+#include "data/connections/databasedescription.h"
+#include "data/connections/databases.h"
 #include "data/connections/passwordstore.h"
+#include "data/connections/secretservicestore.h"
 #include "pageform.h"
 
 #include "diagram/document/diagram.h"
@@ -192,6 +195,35 @@ TEST_F(TDocumentFixture, TheAutoSaveTimerFiresAfterItsInterval)
     EXPECT_TRUE(QFile::exists(file + QStringLiteral(".autosave")));
 }
 
+TEST_F(TDocumentFixture, AFailingAutoSaveIsReportedOnceAndTheDocumentStays)
+{
+    ASSERT_TRUE(QDir(Test.Folder.path()).mkdir(QStringLiteral("gone")));
+    const QString file = SaveSample(QStringLiteral("gone/Sales.dsd"));
+    QStringList reports;
+    Module->OnReport = [&reports](const QString &Text) { reports.append(Text); };
+    ASSERT_TRUE(QDir(Test.Path(QStringLiteral("gone"))).removeRecursively());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NO_THROW(Module->AutoSave());
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports.first().contains(file + QStringLiteral(".autosave")))
+        << reports.first().toStdString();
+    EXPECT_EQ(Module->ReportText(), reports.first());
+    EXPECT_TRUE(Module->AutoSaveTimer()->isActive());
+    EXPECT_EQ(Module->DocumentFileName(), file);
+    EXPECT_FALSE(Module->Modified());
+    EXPECT_EQ(Module->DatabaseSchema()->GetSchemaName(), QStringLiteral("Sales"));
+
+    // A success takes the report back; the next failure is reported again.
+    ASSERT_TRUE(QDir(Test.Folder.path()).mkdir(QStringLiteral("gone")));
+    Module->AutoSave();
+    EXPECT_TRUE(QFile::exists(file + QStringLiteral(".autosave")));
+    ASSERT_EQ(reports.size(), 2);
+    EXPECT_TRUE(reports.last().isEmpty());
+    ASSERT_TRUE(QDir(Test.Path(QStringLiteral("gone"))).removeRecursively());
+    Module->AutoSave();
+    EXPECT_EQ(reports.size(), 3);
+}
+
 TEST_F(TDocumentFixture, RevertRestoresTheSavedState)
 {
     SaveSample(QStringLiteral("Revert.dsd"));
@@ -353,5 +385,75 @@ TEST(DocumentPasswords, ConnectionPasswordsGoToTheStoreTheModuleIsGiven)
     TStringList saved;
     test.Profile->ReadSectionValues(QStringLiteral("Databases"), &saved);
     ASSERT_EQ(saved.Count(), 1);
+    EXPECT_FALSE(saved.Text().contains(QStringLiteral("masterkey"))) << saved.Text().toStdString();
+}
+
+namespace {
+
+// A password store that fails as a locked keyring does.
+class TFailingPasswords : public TDovPasswordStore
+{
+public:
+    QString Read(const QString &) override { throw Exception(SSecretServiceLocked); }
+    void Write(const QString &, const QString &) override { throw Exception(SSecretServiceLocked); }
+};
+
+// The warnings written to the log while it lives.
+class TLogCapture
+{
+public:
+    TLogCapture() : FPrevious(qInstallMessageHandler(Keep)) { Lines().clear(); }
+    ~TLogCapture() { qInstallMessageHandler(FPrevious); }
+    static QStringList &Lines()
+    {
+        static QStringList lines;
+        return lines;
+    }
+    // The lines that contain Text.
+    static qsizetype Count(const QString &Text) { return Lines().filter(Text).size(); }
+
+private:
+    static void Keep(QtMsgType, const QMessageLogContext &, const QString &Text)
+    {
+        Lines().append(Text);
+    }
+    QtMessageHandler FPrevious;
+};
+
+} // namespace
+
+TEST(DocumentPasswords, AFailingStoreIsReportedAndTheConnectionsStillLoadAndSave)
+{
+    TTestProfile test;
+    TStringList lines;
+    lines.Add(
+        QStringLiteral("Sales=*IB\\FB|/db/s.fdb|Firebird|\"User_Name=SYSDBA\",Password=|2||"));
+    lines.Add(QStringLiteral(
+        "Stock=*IB\\FB|/db/t.fdb|Firebird|\"User_Name=SYSDBA\",Password=masterkey|3||"));
+    test.Profile->WriteSectionValues(QStringLiteral("Databases"), &lines);
+    std::unique_ptr<TdmSchema> module;
+    {
+        const TLogCapture log;
+        ASSERT_NO_THROW(module = std::make_unique<TdmSchema>(
+                            test.Profile.get(), std::make_unique<TFailingPasswords>()));
+        EXPECT_EQ(TLogCapture::Count(SSecretServiceLocked), 1)
+            << TLogCapture::Lines().join('\n').toStdString();
+    }
+    EXPECT_TRUE(module->ReportText().contains(SSecretServiceLocked))
+        << module->ReportText().toStdString();
+    ASSERT_EQ(DatabaseDescriptions().Count(), 2);
+    EXPECT_EQ(DatabaseDescriptions().Items(1)->Params()->Values(QStringLiteral("Password")),
+              QStringLiteral("masterkey"));
+
+    // At exit the list is written without the passwords that the store refused.
+    {
+        const TLogCapture log;
+        EXPECT_NO_THROW(module.reset());
+        EXPECT_EQ(TLogCapture::Count(SSecretServiceLocked), 1)
+            << TLogCapture::Lines().join('\n').toStdString();
+    }
+    TStringList saved;
+    test.Profile->ReadSectionValues(QStringLiteral("Databases"), &saved);
+    ASSERT_EQ(saved.Count(), 2);
     EXPECT_FALSE(saved.Text().contains(QStringLiteral("masterkey"))) << saved.Text().toStdString();
 }

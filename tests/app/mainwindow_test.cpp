@@ -432,3 +432,33 @@ TEST_F(TMainWindowFixture, ATabDraggedOntoAnotherMovesThereAndKeepsItsEditor)
     EXPECT_EQ(Module->DocumentEditors()->GetActiveEditor(), second->GetEditor());
     Module->DocumentEditors()->CloseAll(false);
 }
+
+TEST_F(TMainWindowFixture, AFailingAutoSaveShowsInTheStatusBarAndTheProgramGoesOn)
+{
+    auto window = Start({QStringLiteral("DovOrvane")});
+    window->show();
+    ASSERT_TRUE(QDir(Test.Folder.path()).mkdir(QStringLiteral("gone")));
+    const QString file = Test.Path(QStringLiteral("gone/Sales.dsd"));
+    Module->SaveToFile(file, false);
+    ASSERT_TRUE(QDir(Test.Path(QStringLiteral("gone"))).removeRecursively());
+    Module->AutoSaveTimer()->setInterval(10);
+    Module->AutoSaveTimer()->start();
+    const QLabel *report = window->ReportPanel();
+    for (int i = 0; i < 200 && report->text().isEmpty(); ++i)
+        QTest::qWait(10);
+    EXPECT_TRUE(report->text().contains(file + QStringLiteral(".autosave")))
+        << report->text().toStdString();
+    EXPECT_TRUE(report->isVisible());
+    EXPECT_TRUE(Module->AutoSaveTimer()->isActive());
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(TMainWindowFixture, AReportMadeBeforeTheWindowCameShowsInItsStatusBar)
+{
+    Module->Report(QStringLiteral("Connection passwords were not saved."));
+    auto window = Start({QStringLiteral("DovOrvane")});
+    EXPECT_EQ(window->ReportPanel()->text(),
+              QStringLiteral("Connection passwords were not saved."));
+    Module->Report(QString());
+    EXPECT_TRUE(window->ReportPanel()->text().isEmpty());
+}

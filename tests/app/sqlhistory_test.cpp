@@ -32,7 +32,7 @@ TEST(SQLHistory, RecordsAreReadWithTheirSqlAndResult)
     ASSERT_EQ(history.Count(), 2);
     EXPECT_EQ(history.Items(0)->ConnectionID, 3);
     EXPECT_EQ(history.Items(0)->Date, QStringLiteral("1/2/2026 10:00:00"));
-    EXPECT_EQ(history.Items(0)->SQL, QStringLiteral("select *\r\nfrom t"));
+    EXPECT_EQ(history.Items(0)->SQL, QStringLiteral("select *\r\n\r\nfrom t"));
     EXPECT_EQ(history.Items(0)->Result, QStringLiteral("2 rows fetched"));
     EXPECT_EQ(history.Items(1)->ConnectionID, 0);
     EXPECT_TRUE(history.Items(1)->Date.isEmpty());
@@ -88,4 +88,59 @@ TEST(SQLHistory, AddingKeepsOneRecordPerStatementAndTheLimit)
     read.LoadFromFile();
     EXPECT_EQ(read.Count(), count);
     EXPECT_EQ(read.Items(count - 1)->SQL, QStringLiteral("select 59"));
+}
+
+TEST(SQLHistory, StatementsComeBackExactlyAsTheyWereRun)
+{
+    TTestProfile test;
+    const QString name = test.Path(QStringLiteral("history.sql"));
+    const QStringList statements = {
+        QStringLiteral("select *\r\n\r\nfrom t\r\n"),
+        QStringLiteral("select *\n\n  from t\nwhere a = 1\n"),
+        QStringLiteral("insert into t\r\nvalues (1)\nmixed\r\rlone"),
+        QStringLiteral(
+            "select '\n##DOVENDHI\n##DOVRESULTHI\n##DOVBEGINHI#1#d\n##DOVLINEHI x' from t"),
+        QStringLiteral("\r\n"),
+        QString(),
+    };
+    TDovSQLHistory history(name);
+    history.LoadFromFile();
+    for (const QString &sql : statements)
+        history.AddItem(1, sql)->Result = QStringLiteral("##DOVENDHI done");
+    const auto readBack = [&name] {
+        TDovSQLHistory read(name);
+        read.LoadFromFile();
+        QStringList texts;
+        for (int i = 0; i < read.Count(); ++i)
+            texts.append(read.Items(i)->SQL);
+        return texts;
+    };
+    // As appended while the console runs, and as rewritten at exit.
+    EXPECT_EQ(readBack(), statements);
+    history.SaveToFile();
+    EXPECT_EQ(readBack(), statements);
+    TDovSQLHistory read(name);
+    read.LoadFromFile();
+    ASSERT_EQ(read.Count(), statements.size());
+    EXPECT_EQ(read.Items(3)->Result, QStringLiteral("##DOVENDHI done"));
+}
+
+TEST(SQLHistory, RewritingReplacesTheFileInsteadOfWritingIntoIt)
+{
+    TTestProfile test;
+    const QString name = test.Path(QStringLiteral("history.sql"));
+    TDovSQLHistory history(name);
+    history.LoadFromFile();
+    history.AddItem(1, QStringLiteral("select 1"));
+    // A reader that has the old file open keeps reading the old file whole,
+    // which a rewrite in place would cut and overwrite under it.
+    QFile old(name);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    const QByteArray before = old.readAll();
+    history.Items(0)->Result = QStringLiteral("1 row");
+    history.SaveToFile();
+    ASSERT_TRUE(old.seek(0));
+    EXPECT_EQ(old.readAll(), before);
+    EXPECT_EQ(QFile::permissions(name) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+              QFileDevice::Permissions());
 }

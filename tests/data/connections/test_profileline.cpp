@@ -2,14 +2,14 @@
 #include "data/connections/databases.h"
 #include "data/connections/passwordstore.h"
 
+#include "profilefolder.h"
+
 #include "ui/settings/appprofile.h"
 #include "ui/settings/inifile.h"
 
 #include "rtl/stringlist.h"
 
 #include <gtest/gtest.h>
-
-#include <QTemporaryDir>
 
 namespace {
 
@@ -125,20 +125,14 @@ TEST_F(ProfileLines, DisplayTextAndAssign)
 
 TEST_F(ProfileLines, PasswordsNeverStayInTheProfile)
 {
-    QTemporaryDir dir;
-    TDovAppProfile profile;
-    profile.SetUserFolder(dir.path());
-    profile.SetMachineFolders({});
-    profile.SetStoreIn(TDovAppProfile::psIniFile);
-    profile.SetRegIniPath("orvane.ini");
-    TDovFilePasswordStore passwords(
-        TDovFilePasswordStore::FileNameBeside(profile.GetIniFileName()));
+    TProfileFolder folder;
+    TDovAppProfile &profile = folder.Profile;
+    TDovFilePasswordStore passwords(folder.PasswordFile());
 
     // An older profile holds a password in the clear.
-    TStringList lines;
-    lines.Add("Sales=*IB\\FB|/db/s.fdb|Firebird|\"User Name=SYSDBA\",Password=masterkey|2||");
-    lines.Add("Other=/db/o.db|SQLite||");
-    profile.WriteSectionValues("Databases", &lines);
+    folder.WriteDatabases(
+        {"Sales=*IB\\FB|/db/s.fdb|Firebird|\"User Name=SYSDBA\",Password=masterkey|2||",
+         "Other=/db/o.db|SQLite||"});
 
     TDovDatabases &list = DatabaseDescriptions();
     list.LoadFromProfile(&profile, &passwords);
@@ -151,7 +145,7 @@ TEST_F(ProfileLines, PasswordsNeverStayInTheProfile)
     EXPECT_FALSE(text.contains("masterkey")) << text.toStdString();
     EXPECT_TRUE(text.contains("Password=")) << text.toStdString();
     EXPECT_EQ(passwords.Read("2.Password"), "masterkey");
-    EXPECT_EQ(QFile::permissions(passwords.FileNameBeside(profile.GetIniFileName())) &
+    EXPECT_EQ(QFile::permissions(folder.PasswordFile()) &
                   (QFileDevice::ReadGroup | QFileDevice::ReadOther),
               QFileDevice::Permissions());
 
@@ -166,6 +160,24 @@ TEST_F(ProfileLines, PasswordsNeverStayInTheProfile)
     params->Put(params->IndexOfName("Password"), "Password=");
     list.SaveToProfile(&profile, &passwords);
     EXPECT_EQ(passwords.Read("2.Password"), "");
+}
+
+TEST_F(ProfileLines, ADeletedEntryTakesItsSavedPasswordAlong)
+{
+    TProfileFolder folder;
+    TDovFilePasswordStore passwords(folder.PasswordFile());
+    folder.WriteDatabases({"Sales=*IB\\FB|/db/s.fdb|Firebird|\"User_Name=SYSDBA\",Password=|2||",
+                           "Stock=*IB\\FB|/db/t.fdb|Firebird|\"User_Name=SYSDBA\",Password=|3||"});
+    passwords.Write("2.Password", "sales pw");
+    passwords.Write("3.Password", "stock pw");
+    TDovDatabases &list = DatabaseDescriptions();
+    list.LoadFromProfile(&folder.Profile, &passwords);
+    ASSERT_EQ(list.Count(), 2);
+    list.Delete(0);
+    list.SaveToProfile(&folder.Profile, &passwords);
+    EXPECT_EQ(passwords.Read("2.Password"), "");
+    EXPECT_EQ(passwords.Read("3.Password"), "stock pw");
+    EXPECT_FALSE(folder.Databases().contains("Sales"));
 }
 
 TEST_F(ProfileLines, LookupByConnectionString)

@@ -1,12 +1,16 @@
 // The passwords in the desktop's secret store, against a small Secret Service
 // of the test's own on a private bus daemon (no keyring daemon is installed
 // here), and the owner-only file when no Secret Service answers.
+#include "data/connections/databasedescription.h"
+#include "data/connections/databases.h"
 #include "data/connections/passwordstore.h"
 #include "data/connections/secretservicestore.h"
 
 #include "rtl/exceptions.h"
 
 #include "tests/support/errors.h"
+
+#include "profilefolder.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -26,7 +30,7 @@ using TAttributes = QMap<QString, QString>;
 
 // The Secret Service as far as the store uses it: sessions, a search by
 // attributes, items in one collection with their secrets, and deletion.
-// Locked makes every item locked.
+// Locked makes every item locked, and a new item wait for a prompt.
 class TFakeSecretService : public QDBusVirtualObject
 {
 public:
@@ -65,6 +69,9 @@ private:
                                         QVariant::fromValue(Locked ? found : none)});
         }
         if (member == "CreateItem") {
+            if (Locked)
+                return Message.createReply({QVariant::fromValue(QDBusObjectPath("/")),
+                                            QVariant::fromValue(QDBusObjectPath("/prompt/1"))});
             const QVariantMap properties =
                 qdbus_cast<QVariantMap>(args.at(0).value<QDBusArgument>());
             const auto attributes = qdbus_cast<TAttributes>(
@@ -108,8 +115,8 @@ protected:
         FAddress = QString::fromUtf8(FDaemon.readLine()).trimmed();
         QDBusConnection service = QDBusConnection::connectToBus(FAddress, "service");
         ASSERT_TRUE(service.isConnected());
-        ASSERT_TRUE(service.registerVirtualObject(SSecretServicePath, &FService,
-                                                  QDBusConnection::SubPath));
+        ASSERT_TRUE(
+            service.registerVirtualObject(SSecretServicePath, &FService, QDBusConnection::SubPath));
         ASSERT_TRUE(service.registerService(SSecretServiceName));
         FThread.start();
         FService.moveToThread(&FThread);
@@ -157,6 +164,35 @@ TEST_F(SecretService, LockedItemsAreAnError)
     FService.Locked = true;
     EXPECT_EQ(ErrorOf([&] { store.Read("Sales"); }),
               "The desktop's secret store is locked: unlock it and try again");
+}
+
+TEST_F(SecretService, ALockedStoreLeavesTheConnectionsWithoutPasswordsAndWritesTheList)
+{
+    TProfileFolder folder;
+    folder.WriteDatabases({"Sales=*IB\\FB|/db/s.fdb|Firebird|\"User_Name=SYSDBA\",Password=|2||",
+                           "Stock=*IB\\FB|/db/t.fdb|Firebird|\"User_Name=SYSDBA\",Password=|3||"});
+    TDovSecretServiceStore store(Client());
+    store.Write("2.Password", "sales pw");
+    FService.Locked = true;
+    TDovDatabases &list = DatabaseDescriptions();
+    list.Clear();
+    QString failure;
+    EXPECT_NO_THROW(failure = list.LoadFromProfile(&folder.Profile, &store));
+    EXPECT_EQ(failure, SSecretServiceLocked);
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.Items(0)->Params()->Values("Password"), "");
+
+    // A password typed since cannot be kept either; the list is written all the same.
+    list.Items(1)->Params()->SetValue("Password", "typed");
+    list.Delete(0);
+    EXPECT_NO_THROW(failure = list.SaveToProfile(&folder.Profile, &store));
+    EXPECT_EQ(failure, SSecretServiceLocked);
+    const QString written = folder.Databases();
+    EXPECT_TRUE(written.startsWith("Stock=") && written.contains("/db/t.fdb"))
+        << written.toStdString();
+    EXPECT_FALSE(written.contains("Sales")) << written.toStdString();
+    EXPECT_FALSE(written.contains("typed")) << written.toStdString();
+    list.Clear();
 }
 
 TEST(PasswordStore, FallsBackToTheOwnerOnlyFile)
