@@ -15,6 +15,7 @@
 #include "diagram/shapes/schemaloader.h"
 #include "diagram/shapes/sqlfieldtypes.h"
 #include "rtl/exceptions.h"
+#include "rtl/fileio.h"
 #include "rtl/scopeexit.h"
 #include "rtl/stringlist.h"
 #include "rtl/sysutils.h"
@@ -22,6 +23,7 @@
 #include "schema/engine/engineprofileregistry.h"
 #include "schema/files/declarationunit.h"
 #include "schema/files/xmlstream.h"
+#include "schema/files/xmltokenizer.h"
 #include "schema/model/databaseschema.h"
 #include "schema/model/triggerdefinition.h"
 #include "ui/editors/editor.h"
@@ -43,6 +45,24 @@ TdmSchema *Instance = nullptr;
 bool HasExtension(const QString &FileName, QLatin1String Extension)
 {
     return ExtractFileExt(FileName).compare(Extension, Qt::CaseInsensitive) == 0;
+}
+
+// Whether an XML file holds a diagram document: the first class it names is
+// its root object's.
+bool IsXmlDiagram(const QString &FileName)
+{
+    QFile file(FileName);
+    OpenFileForReading(file);
+    QString rootClass;
+    ParseXmlStream(&file, [&rootClass](qsizetype, TXmlTokenKind Kind, const QString &Name,
+                                       const QString &Value, bool &Stop) {
+        if (Kind == xtAttribute &&
+            Name.compare(QLatin1String("classname"), Qt::CaseInsensitive) == 0) {
+            rootClass = Value;
+            Stop = true;
+        }
+    });
+    return rootClass == QLatin1String(TDiagram::staticMetaObject.className());
 }
 
 // Replaces a file by a copy of another.
@@ -278,9 +298,17 @@ void TdmSchema::LoadSchemaFile(const QString &FileName)
             *FReportedReadErrors = loader.ErrorMessages();
     };
     const TScopeExit rememberErrors(remember);
-    if (HasExtension(FileName, QLatin1String(".dbs")) ||
-        HasExtension(FileName, QLatin1String(".xml")) ||
-        HasExtension(FileName, QLatin1String(".dsd"))) {
+    // Nothing of the document before stays, whatever the file holds.
+    FDiagram->Clear();
+    const bool xml = HasExtension(FileName, QLatin1String(".xml"));
+    if (xml && IsXmlDiagram(FileName)) {
+        // The XML form of a diagram document: its pages and its stored schema.
+        ReadComponentFromXmlFile(FileName, FDiagram,
+                                 [&loader](TReader *Reader, const QString &Message, bool &Handled) {
+                                     loader.ReaderError(Reader, Message, Handled);
+                                 });
+    } else if (xml || HasExtension(FileName, QLatin1String(".dbs")) ||
+               HasExtension(FileName, QLatin1String(".dsd"))) {
         loader.LoadFromFile(FileName);
     } else {
         // Any other name is a diagram document.

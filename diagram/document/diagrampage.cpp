@@ -20,7 +20,10 @@ TDiagramPage::TDiagramPage(TComponent *AOwner)
     ForgetDestroyedSchemaItem(this);
     if (TDiagram *diagram = GetDiagram()) {
         diagram->FPages.append(this);
-        SetName(diagram->GetUniqueName(QStringLiteral("pg")));
+        // A page read from a file takes its stored name: asking for a new one
+        // would raise the stored name counter at every open.
+        if (!diagram->IsLoading())
+            SetName(diagram->GetUniqueName(QStringLiteral("pg")));
     }
 }
 

@@ -174,7 +174,9 @@ void TDiagramTextBox::Render()
 
 void TDiagramTextBox::AdjustSize()
 {
-    if (!FAutoSize)
+    // A box being read is measured once the file is read: its macros show
+    // values of the schema, which the file stores after its pages.
+    if (!FAutoSize || IsLoading())
         return;
     Render();
     QImage screen(1, 1, QImage::Format_RGB32);
@@ -306,4 +308,5 @@ void TDiagramTextBox::Loaded()
 {
     TDiagramObject::Loaded();
     Render();
+    AdjustSize();
 }

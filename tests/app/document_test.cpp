@@ -3,6 +3,7 @@
 
 #include "app/common/categories.h"
 #include "app/common/objectkinds.h"
+#include "app/document/diagrameditor.h"
 #include "app/document/document.h"
 #include "app/document/filelock.h"
 #include "app/options/filedialogs.h"
@@ -14,9 +15,12 @@
 #include "pageform.h"
 
 #include "diagram/document/diagram.h"
+#include "diagram/document/diagrampage.h"
+#include "diagram/shapes/textbox.h"
 #include "rtl/exceptions.h"
 #include "rtl/stringlist.h"
 #include "schema/engine/engineprofileregistry.h"
+#include "schema/files/xmlstream.h"
 #include "schema/model/databaseschema.h"
 #include "ui/editors/editor.h"
 #include "ui/editors/editorformclass.h"
@@ -73,6 +77,33 @@ struct TDocumentFixture : ::testing::Test
         Module->SaveToFile(file, false);
         return file;
     }
+
+    QStringList PageNames() const
+    {
+        QStringList names;
+        for (int i = 0; i < Module->Diagram()->PageCount(); ++i)
+            names.append(Module->Diagram()->Pages(i)->GetPageName());
+        return names;
+    }
+
+    // Two pages, the second with a stamp whose description wraps, placed as
+    // the diagram editor places one.
+    TDiagramTextBox *AddPagesAndStamp()
+    {
+        Module->DatabaseSchema()->SetDescription(
+            QStringLiteral("Orders, invoices and the customers who place them, kept for the "
+                           "shop and its accountants"));
+        TDiagram *diagram = Module->Diagram();
+        diagram->AddPage(QStringLiteral("Tables"));
+        TDiagramPage *notes = diagram->AddPage(QStringLiteral("Notes"));
+        auto *stamp = new TDiagramTextBox(diagram);
+        stamp->SetName(diagram->GetUniqueName(QStringLiteral("obj")));
+        stamp->SetPage(notes);
+        stamp->SetBoundsRect({20, 20, 220, 50});
+        stamp->SetAutoSize(true);
+        stamp->SetText(SStampText);
+        return stamp;
+    }
 };
 
 } // namespace
@@ -127,6 +158,57 @@ TEST_F(TDocumentFixture, DiagramAndXmlDocumentsReopen)
             << name.toStdString();
         Module->SaveToFile(file, false);
         EXPECT_EQ(Bytes(file), bytes) << name.toStdString();
+    }
+}
+
+TEST_F(TDocumentFixture, AnXmlDocumentReopensWithItsPagesAndNoneOfTheDocumentBefore)
+{
+    Module->Diagram()->AddPage(QStringLiteral("Tables"));
+    Module->Diagram()->AddPage(QStringLiteral("Views"));
+    const QString two = SaveSample(QStringLiteral("Two.xml"));
+    Module->NewSchema();
+    Module->Diagram()->AddPage(QStringLiteral("Other"));
+    const QString one = SaveSample(QStringLiteral("One.xml"));
+
+    Module->OpenSchema(two);
+    EXPECT_EQ(PageNames(), QStringList({"Tables", "Views"}));
+    Module->OpenSchema(one);
+    EXPECT_EQ(PageNames(), QStringList({"Other"}));
+    EXPECT_FALSE(Module->Modified());
+
+    // The XML form of a schema alone opens without pages.
+    const QString schemaOnly = Test.Path(QStringLiteral("Schema.xml"));
+    WriteComponentToXmlFile(schemaOnly, Module->DatabaseSchema());
+    Module->OpenSchema(schemaOnly);
+    EXPECT_TRUE(PageNames().isEmpty());
+    EXPECT_EQ(Module->DatabaseSchema()->GetSchemaName(), QStringLiteral("Sales"));
+}
+
+TEST_F(TDocumentFixture, OpeningAndSavingADocumentWithPagesAndAStampKeepsItsBytes)
+{
+    for (const QString &name :
+         {QStringLiteral("Paged.dsd"), QStringLiteral("Paged.xml"), QStringLiteral("Shop.dbs")}) {
+        Module->NewSchema();
+        const int height = AddPagesAndStamp()->GetHeight();
+        const QString file = SaveSample(name);
+        QStringList files({file});
+        if (name.endsWith(QLatin1String(".dbs")))
+            files.append(Test.Path(QStringLiteral("Shop.dsd")));
+        QList<QByteArray> saved;
+        for (const QString &written : files)
+            saved.append(Bytes(written));
+
+        // Opened from a document without a description, as at start-up.
+        Module->NewSchema();
+        Module->DatabaseSchema()->SetDescription(QString());
+        Module->OpenSchema(file);
+        ASSERT_EQ(PageNames(), QStringList({"Tables", "Notes"})) << name.toStdString();
+        ASSERT_EQ(Module->Diagram()->Pages(1)->GetObjectCount(), 1);
+        EXPECT_EQ(Module->Diagram()->Pages(1)->GetObject(0)->GetHeight(), height)
+            << name.toStdString();
+        Module->SaveToFile(file, false);
+        for (int i = 0; i < files.size(); ++i)
+            EXPECT_EQ(Bytes(files.at(i)), saved.at(i)) << files.at(i).toStdString();
     }
 }
 

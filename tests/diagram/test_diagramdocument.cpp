@@ -204,6 +204,21 @@ TEST_F(DiagramDocumentTest, PagesAndShapesComeBackInOrder)
     EXPECT_FALSE(read.Diagram.GetModified());
 }
 
+TEST_F(DiagramDocumentTest, ReadingKeepsTheNameCounterSoTheFileComesBackTheSame)
+{
+    TDiagram diagram;
+    diagram.AddPage(QStringLiteral("Tables"));
+    diagram.AddPage(QStringLiteral("Views"));
+    const QByteArray data = Save(diagram);
+
+    TDiagram read;
+    read.LoadFromFile(Path(QStringLiteral("d.dsd")));
+    EXPECT_EQ(read.GetCounter(), 2);
+    EXPECT_EQ(Save(read, QStringLiteral("again.dsd")), data);
+    // A page added afterwards still gets a name of its own.
+    EXPECT_EQ(read.AddPage(QString())->GetName(), "pg2");
+}
+
 TEST_F(DiagramDocumentTest, StoredComponentsAreKeptByNameInOrder)
 {
     TDiagram diagram;

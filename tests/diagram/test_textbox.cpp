@@ -279,4 +279,28 @@ TEST_F(TextBoxTest, CopyAndStreamKeepTheText)
     EXPECT_EQ(box->GetBorderColor(), clRed);
 }
 
+TEST_F(TextBoxTest, AStampReadBackIsMeasuredWithItsStoredSchema)
+{
+    FSchema.SetDescription(QStringLiteral("A description long enough to wrap over several "
+                                          "lines of the stamp, which is two hundred pixels wide"));
+    FBox->SetText(QStringLiteral("Schema Name: {%SchemaName%}\r\nDescription: {%Description%}"));
+    FBox->SetAutoSize(true);
+    const int height = FBox->GetHeight();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("stamp.dsd"));
+    FViewed.Diagram.SaveToFile(file);
+
+    // Opening a file reads it into a diagram bound to the program's schema,
+    // which takes the stored schema only once the whole file is read.
+    TDatabaseSchema opened;
+    TDiagram read;
+    read.SetDocument(&opened);
+    read.LoadFromFile(file);
+    ASSERT_EQ(opened.GetDescription(), FSchema.GetDescription());
+    ASSERT_EQ(read.PageCount(), 1);
+    auto *box = qobject_cast<TDiagramTextBox *>(read.Pages(0)->GetObject(0));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetHeight(), height);
+}
+
 } // namespace
