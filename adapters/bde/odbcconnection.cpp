@@ -96,10 +96,16 @@ void TODBCConnection::Open(const QString &ConnectionString)
 
 void TODBCConnection::Close()
 {
-    if (FInTransaction)
+    if (FInTransaction && Connected())
         Rollback();
+    FInTransaction = false;
     FConnection.reset();
     FEnvironment.reset();
+}
+
+bool TODBCConnection::Connected() const
+{
+    return FConnection && !FConnection->Lost();
 }
 
 void TODBCConnection::SetAutoCommit(bool Value)
@@ -112,7 +118,7 @@ void TODBCConnection::SetAutoCommit(bool Value)
 
 void TODBCConnection::StartTransaction()
 {
-    if (!FConnection)
+    if (!Connected())
         throw EDatabaseError(SODBCNotConnected);
     if (FInTransaction)
         throw EDatabaseError(SODBCInTransaction);
@@ -141,7 +147,7 @@ void TODBCConnection::Rollback()
 
 std::unique_ptr<TODBCHandle> TODBCConnection::NewStatement() const
 {
-    if (!FConnection)
+    if (!Connected())
         throw EDatabaseError(SODBCNotConnected);
     return std::make_unique<TODBCHandle>(SQL_HANDLE_STMT, FConnection.get());
 }
@@ -188,7 +194,7 @@ std::unique_ptr<TDataSet> TODBCConnection::ExecSQL(const QString &SQL,
 
 QString TODBCConnection::DBMSName() const
 {
-    if (!FConnection)
+    if (!Connected())
         throw EDatabaseError(SODBCNotConnected);
     return DriverInfo(*FConnection, SQL_DBMS_NAME);
 }

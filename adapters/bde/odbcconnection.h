@@ -36,8 +36,11 @@ public:
     // Connects without prompting (such as "DRIVER=SQLite3;Database=/tmp/x.db"),
     // closing an open connection first. Statements commit on their own.
     void Open(const QString &ConnectionString);
+    // Disconnects, rolling back a transaction still open; a connection
+    // whose server went away is only let go.
     void Close();
-    bool Connected() const { return FConnection != nullptr; }
+    // False also when a call found the link to the server gone.
+    bool Connected() const;
 
     // Statements commit on their own again at Commit or Rollback.
     void StartTransaction();

@@ -31,13 +31,20 @@ public:
     QString Diagnostics() const;
     // Raises EDatabaseError when Result is an error (success with information
     // and no-data are not): the diagnostics, then Statement on a line of its
-    // own when it is not empty.
+    // own when it is not empty. When the diagnostics tell that the link to
+    // the server is gone, the connection handle (this one or its parent)
+    // counts as lost from then on and EDovConnectionLost is raised.
     void Check(short Result, const QString &Statement = {}) const;
+    // Whether a call on this connection handle, or on a statement of it,
+    // found the link to the server gone.
+    bool Lost() const { return FLost; }
 
 private:
     short FType;
     const TODBCHandle *FParent;
     void *FHandle = nullptr;
+    // Set through the const handles that found the link gone.
+    mutable bool FLost = false;
 };
 
 // Text goes to and comes from drivers as UTF-8 through the narrow calls: the

@@ -5,6 +5,9 @@
 #include "adapters/ib/ibstatement.h"
 #include "adapters/ib/ibstatus.h"
 #include "adapters/ib/ibtransaction.h"
+
+#include "adapters/common/connectionlost.h"
+
 #include "rtl/exceptions.h"
 #include "rtl/memorydataset.h"
 
@@ -99,14 +102,16 @@ void TIBDatabase::StartTransaction()
     CheckConnected();
     if (FTransaction)
         throw EDatabaseError(SIBInTransaction);
-    FTransaction = std::make_unique<TIBTransaction>(&FHandle, TIBTransaction::tmWrite);
+    DroppingLostLink([this] {
+        FTransaction = std::make_unique<TIBTransaction>(&FHandle, TIBTransaction::tmWrite);
+    });
 }
 
 void TIBDatabase::Commit()
 {
     if (!FTransaction)
         throw EDatabaseError(SIBNotInTransaction);
-    FTransaction->Commit();
+    DroppingLostLink([this] { FTransaction->Commit(); });
     FTransaction.reset();
 }
 
@@ -119,13 +124,32 @@ void TIBDatabase::Rollback()
 
 void TIBDatabase::RunInTransaction(bool Write, const std::function<void(TIBTransaction &)> &Action)
 {
-    if (FTransaction) {
-        Action(*FTransaction);
-        return;
+    DroppingLostLink([&] {
+        if (FTransaction) {
+            Action(*FTransaction);
+            return;
+        }
+        TIBTransaction transaction(&FHandle,
+                                   Write ? TIBTransaction::tmWrite : TIBTransaction::tmRead);
+        Action(transaction);
+        transaction.Commit();
+    });
+}
+
+void TIBDatabase::DroppingLostLink(const std::function<void()> &Action)
+{
+    try {
+        Action();
+    } catch (EDovConnectionLost &error) {
+        // The client library still holds the attachment: free it; its
+        // error is that of the link already reported.
+        FTransaction.reset();
+        TIBStatus status;
+        isc_detach_database(status.Vector(), &FHandle);
+        FHandle = {};
+        error.SetMessage(error.Message() + u'\n' + SDovConnectionLost);
+        throw;
     }
-    TIBTransaction transaction(&FHandle, Write ? TIBTransaction::tmWrite : TIBTransaction::tmRead);
-    Action(transaction);
-    transaction.Commit();
 }
 
 void TIBDatabase::DropDatabase()

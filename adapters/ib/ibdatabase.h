@@ -52,7 +52,8 @@ public:
     void Open(const QString &Database, const QString &User = QStringLiteral("SYSDBA"),
               const QString &Password = {}, const QString &CharSet = QStringLiteral("UTF8"));
     // Disconnects, rolling back a transaction still open; nothing to do
-    // when not connected.
+    // when not connected. A connection whose server went away during a call
+    // has been closed already.
     void Close();
     bool Connected() const { return FHandle != TIBHandle{}; }
     // Deletes the connected database, which ends the connection.
@@ -98,6 +99,10 @@ private:
     // Runs Action in the shared transaction, or in one of its own that is
     // committed when Action succeeds.
     void RunInTransaction(bool Write, const std::function<void(TIBTransaction &)> &Action);
+    // Runs Action; when it finds the link to the server gone, the connection
+    // is dropped (it counts as closed, and the next Open connects afresh) and
+    // the error says so.
+    void DroppingLostLink(const std::function<void()> &Action);
 
     TIBHandle FHandle{};
     std::unique_ptr<TIBTransaction> FTransaction;
