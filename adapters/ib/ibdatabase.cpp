@@ -70,21 +70,21 @@ void TIBDatabase::CreateDatabase(const QString &Path, const QString &User, const
     isc_create_database(status.Vector(), 0, fileName.constData(), &FHandle, params.Length(),
                         params.Data(), 0);
     status.Check();
+    FCharSet = TIBCharSet();
 }
 
 void TIBDatabase::Open(const QString &Database, const QString &User, const QString &Password,
                        const QString &CharSet)
 {
     Close();
-    if (CharSet.compare(QStringLiteral("UTF8"), Qt::CaseInsensitive) != 0 &&
-        CharSet.compare(QStringLiteral("UNICODE_FSS"), Qt::CaseInsensitive) != 0)
-        throw EDatabaseError(SIBCharSetNotUTF8.arg(CharSet));
+    TIBCharSet charSet(CharSet);
     const TIBParamBlock params = ConnectionParams(User, Password, CharSet);
     const QByteArray fileName = Database.toUtf8();
     TIBStatus status;
     isc_attach_database(status.Vector(), 0, fileName.constData(), &FHandle, params.Length(),
                         params.Data());
     status.Check();
+    FCharSet = std::move(charSet);
 }
 
 void TIBDatabase::Close()
@@ -172,7 +172,7 @@ qint64 TIBDatabase::Execute(const QString &SQL, const TDovBoundValues &Params)
     qint64 rows = 0;
     NamingStatement(SQL, [&] {
         RunInTransaction(true, [&](TIBTransaction &Transaction) {
-            TIBStatement statement(&FHandle, Transaction, SQL);
+            TIBStatement statement(&FHandle, Transaction, SQL, FCharSet);
             statement.Execute(Params);
             rows = statement.RowsAffected();
         });
@@ -188,7 +188,7 @@ void TIBDatabase::ReadQuery(const QString &SQL,
     CheckConnected();
     NamingStatement(SQL, [&] {
         RunInTransaction(Write, [&](TIBTransaction &Transaction) {
-            TIBStatement statement(&FHandle, Transaction, SQL);
+            TIBStatement statement(&FHandle, Transaction, SQL, FCharSet);
             Describe(statement);
             statement.Execute(Params);
             if (statement.HasCursor()) {

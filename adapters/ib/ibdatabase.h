@@ -9,6 +9,8 @@
 
 #include "adapters/ib/export.h"
 
+#include "adapters/ib/ibcharset.h"
+
 #include "adapters/common/boundvalues.h"
 #include "adapters/common/scriptstatements.h"
 
@@ -29,8 +31,6 @@ inline const QString SDatabaseClosed =
     QStringLiteral("Cannot perform this operation on a closed database");
 inline const QString SIBInTransaction = QStringLiteral("Transaction is already active");
 inline const QString SIBNotInTransaction = QStringLiteral("Transaction is not active");
-inline const QString SIBCharSetNotUTF8 =
-    QStringLiteral("Connection character set %1 is not supported: text is exchanged in UTF-8");
 
 class ORVANE_ADAPTERS_IB_EXPORT TIBDatabase
 {
@@ -47,8 +47,9 @@ public:
     void CreateDatabase(const QString &Path, const QString &User = QStringLiteral("SYSDBA"),
                         const QString &Password = {}, int PageSize = 8192,
                         const QString &CharSet = QStringLiteral("UTF8"));
-    // Connects to Database with the connection character set CharSet, which
-    // is UTF8 or UNICODE_FSS. A connection already open is closed first.
+    // Connects to Database with the connection character set CharSet, in
+    // which text is exchanged (ibcharset.h). A connection already open is
+    // closed first.
     void Open(const QString &Database, const QString &User = QStringLiteral("SYSDBA"),
               const QString &Password = {}, const QString &CharSet = QStringLiteral("UTF8"));
     // Disconnects, rolling back a transaction still open; nothing to do
@@ -106,4 +107,5 @@ private:
 
     TIBHandle FHandle{};
     std::unique_ptr<TIBTransaction> FTransaction;
+    TIBCharSet FCharSet;
 };
