@@ -51,10 +51,7 @@ std::unique_ptr<TODBCHandle> Connect(const TODBCHandle &Environment,
                                      const QString &ConnectionString)
 {
     auto connection = std::make_unique<TODBCHandle>(SQL_HANDLE_DBC, &Environment);
-    QByteArray text = ConnectionString.toUtf8();
-    connection->Check(SQLDriverConnect(connection->Get(), nullptr, SQLText(text),
-                                       SQLSMALLINT(text.size()), nullptr, 0, nullptr,
-                                       SQL_DRIVER_NOPROMPT));
+    connection->Connect(ConnectionString);
     return connection;
 }
 

@@ -70,17 +70,25 @@ QString TODBCHandle::Diagnostics() const
     return records.join(u'\n');
 }
 
+void TODBCHandle::Connect(const QString &ConnectionString)
+{
+    QByteArray text = ConnectionString.toUtf8();
+    Check(SQLDriverConnect(FHandle, nullptr, SQLText(text), SQLSMALLINT(text.size()), nullptr, 0,
+                           nullptr, SQL_DRIVER_NOPROMPT));
+    FConnected = true;
+}
+
 void TODBCHandle::Check(short Result, const QString &Statement) const
 {
     if (SQL_SUCCEEDED(Result) || Result == SQL_NO_DATA)
         return;
     QString message = Diagnostics();
     const QStringList lines = message.split(u'\n');
-    const bool lost = std::any_of(lines.begin(), lines.end(), TellsLostLink);
+    const TODBCHandle *connection = FType == SQL_HANDLE_DBC ? this : FParent;
+    const bool lost = connection && connection->FConnected &&
+                      std::any_of(lines.begin(), lines.end(), TellsLostLink);
     if (lost) {
-        const TODBCHandle *connection = FType == SQL_HANDLE_DBC ? this : FParent;
-        if (connection && connection->FType == SQL_HANDLE_DBC)
-            connection->FLost = true;
+        connection->FLost = true;
         message += u'\n' + SDovConnectionLost;
     }
     if (message.isEmpty())

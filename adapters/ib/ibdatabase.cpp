@@ -32,6 +32,14 @@ TIBParamBlock ConnectionParams(const QString &User, const QString &Password, con
     return params;
 }
 
+// Raises the error of a failed attach or create; a server that cannot be
+// reached is a failure to connect, not a lost link.
+void CheckConnect(const TIBStatus &Status)
+{
+    if (Status.Failed())
+        throw EDatabaseError(Status.Message());
+}
+
 // Runs Action; an EDatabaseError it raises gets the statement added on a
 // line of its own.
 template <typename Function> auto NamingStatement(const QString &SQL, Function Action)
@@ -69,7 +77,7 @@ void TIBDatabase::CreateDatabase(const QString &Path, const QString &User, const
     TIBStatus status;
     isc_create_database(status.Vector(), 0, fileName.constData(), &FHandle, params.Length(),
                         params.Data(), 0);
-    status.Check();
+    CheckConnect(status);
     FCharSet = TIBCharSet();
 }
 
@@ -83,7 +91,7 @@ void TIBDatabase::Open(const QString &Database, const QString &User, const QStri
     TIBStatus status;
     isc_attach_database(status.Vector(), 0, fileName.constData(), &FHandle, params.Length(),
                         params.Data());
-    status.Check();
+    CheckConnect(status);
     FCharSet = std::move(charSet);
 }
 

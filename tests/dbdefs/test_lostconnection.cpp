@@ -44,8 +44,8 @@ protected:
         return rows && rows->RecordCount() == 1 ? rows->Fields(0)->AsInteger() : -1;
     }
 
-    // Queries, stops the server, queries again (which fails), starts the
-    // server and queries once more on the same entry and connection.
+    // Queries, stops the server, queries again (which fails, twice), starts
+    // the server and queries once more on the same entry and connection.
     void ExpectReconnectAfterRestart(const std::function<void()> &Stop,
                                      const std::function<bool(QString *)> &Start)
     {
@@ -55,6 +55,10 @@ protected:
         const QString error = ErrorOf([this] { ServedValue(); });
         EXPECT_TRUE(error.contains(SDovConnectionLost)) << error.toStdString();
         EXPECT_TRUE(FEntry->Connected());
+        // While the server is down, a command fails to connect again.
+        const QString down = ErrorOf([this] { ServedValue(); });
+        EXPECT_FALSE(down.isEmpty());
+        EXPECT_FALSE(down.contains(SDovConnectionLost)) << down.toStdString();
         QString problem;
         ASSERT_TRUE(Start(&problem)) << problem.toStdString();
         EXPECT_EQ(ErrorOf([this] { EXPECT_EQ(ServedValue(), 42); }), QString());
