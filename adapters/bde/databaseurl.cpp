@@ -61,3 +61,38 @@ QString ODBCConnectionString(const QString &URL, const TStrings *Params)
         result += QStringLiteral(";PWD=") + AttributeValue(password);
     return result;
 }
+
+QString ODBCAttribute(const QString &ConnectionString, const QString &Name)
+{
+    qsizetype at = 0;
+    while (at < ConnectionString.size()) {
+        const qsizetype equals = ConnectionString.indexOf(u'=', at);
+        if (equals < 0)
+            break;
+        const QString name = ConnectionString.mid(at, equals - at).trimmed();
+        QString value;
+        at = equals + 1;
+        if (at < ConnectionString.size() && ConnectionString[at] == u'{') {
+            // A braced value ends at a "}" that is not doubled.
+            for (++at; at < ConnectionString.size(); ++at) {
+                if (ConnectionString[at] == u'}') {
+                    if (ConnectionString.mid(at, 2) != QStringLiteral("}}"))
+                        break;
+                    ++at;
+                }
+                value += ConnectionString[at];
+            }
+            at = ConnectionString.indexOf(u';', at);
+        } else {
+            const qsizetype end = ConnectionString.indexOf(u';', at);
+            value = ConnectionString.mid(at, end < 0 ? -1 : end - at);
+            at = end;
+        }
+        if (SameText(name, Name))
+            return value;
+        if (at < 0)
+            break;
+        ++at;
+    }
+    return {};
+}

@@ -18,3 +18,8 @@ ORVANE_ADAPTERS_BDE_EXPORT void SplitDatabaseURL(const QString &URL, QString &Ty
 // password of Params ("User Name", "Password") added when given. Values are
 // braced when they hold ";" or "}" so that they cannot add attributes.
 ORVANE_ADAPTERS_BDE_EXPORT QString ODBCConnectionString(const QString &URL, const TStrings *Params);
+// The value of the first attribute called Name (compared without regard to
+// case) of an ODBC connection string, its braces taken off; a null string
+// when there is none.
+ORVANE_ADAPTERS_BDE_EXPORT QString ODBCAttribute(const QString &ConnectionString,
+                                                 const QString &Name);

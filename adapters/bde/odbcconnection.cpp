@@ -1,10 +1,14 @@
 #include "adapters/bde/odbcconnection.h"
 
+#include "adapters/bde/databaseurl.h"
 #include "adapters/bde/odbcdataset.h"
 #include "adapters/bde/odbchandle.h"
 #include "adapters/bde/odbcparams.h"
 #include "adapters/bde/odbcrows.h"
+#include "adapters/bde/odbcsources.h"
 #include "rtl/exceptions.h"
+
+#include <QFileInfo>
 
 #include <sql.h>
 #include <sqlext.h>
@@ -47,20 +51,50 @@ std::unique_ptr<TODBCHandle> Connect(const TODBCHandle &Environment,
                                      const QString &ConnectionString)
 {
     auto connection = std::make_unique<TODBCHandle>(SQL_HANDLE_DBC, &Environment);
-    QByteArray text = ConnectionString.toUtf8();
-    connection->Check(SQLDriverConnect(connection->Get(), nullptr, SQLText(text),
-                                       SQLSMALLINT(text.size()), nullptr, 0, nullptr,
-                                       SQL_DRIVER_NOPROMPT));
+    connection->Connect(ConnectionString);
     return connection;
 }
 
 // The SQLite driver reads a whole result into memory, as text, before it
 // hands out the first row, unless it is told to step through the rows.
 const QString SQLiteStepping = QStringLiteral("StepAPI");
+// The database name of an SQLite database in memory, which has no file.
+const QString SQLiteMemory = QStringLiteral(":memory:");
 
 bool IsSQLiteDriver(const TODBCHandle &Connection)
 {
     return DriverInfo(Connection, SQL_DRIVER_NAME).contains(QStringLiteral("sqlite3odbc"));
+}
+
+// The SQLite driver makes a database file that does not exist, unless told
+// not to.
+const QString SQLiteNoCreate = QStringLiteral("NoCreat");
+
+// ConnectionString with the attribute Name=1 added.
+QString WithAttribute(QString ConnectionString, const QString &Name)
+{
+    while (ConnectionString.endsWith(u';'))
+        ConnectionString.chop(1);
+    return ConnectionString + u';' + Name + QStringLiteral("=1");
+}
+
+// The connection string to connect with: for the SQLite driver, unless the
+// string says itself whether a missing file is made, a missing database
+// file is refused (with its name when the string gives it) and the driver
+// is told not to make one, except with omCreate.
+QString SQLiteKeepsItsFile(const QString &ConnectionString, TODBCOpenMode Mode)
+{
+    if (Mode == omCreate || !ODBCAttribute(ConnectionString, SQLiteNoCreate).isNull())
+        return ConnectionString;
+    QString driver = ODBCAttribute(ConnectionString, QStringLiteral("DRIVER"));
+    if (driver.isNull())
+        driver = ODBCDataSourceDriver(ODBCAttribute(ConnectionString, QStringLiteral("DSN")));
+    if (!ODBCDriverLibrary(driver).contains(QStringLiteral("sqlite"), Qt::CaseInsensitive))
+        return ConnectionString;
+    const QString file = ODBCAttribute(ConnectionString, QStringLiteral("Database"));
+    if (!file.isEmpty() && file != SQLiteMemory && !QFileInfo::exists(file))
+        throw EDatabaseError(SODBCDatabaseFileMissing.arg(file));
+    return WithAttribute(ConnectionString, SQLiteNoCreate);
 }
 
 } // namespace
@@ -72,20 +106,18 @@ TODBCConnection::~TODBCConnection()
     Close();
 }
 
-void TODBCConnection::Open(const QString &ConnectionString)
+void TODBCConnection::Open(const QString &ConnectionString, TODBCOpenMode Mode)
 {
     Close();
+    const QString connectionString = SQLiteKeepsItsFile(ConnectionString, Mode);
     auto environment = std::make_unique<TODBCHandle>(SQL_HANDLE_ENV, nullptr);
     environment->Check(SQLSetEnvAttr(environment->Get(), SQL_ATTR_ODBC_VERSION,
                                      reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0));
-    auto connection = Connect(*environment, ConnectionString);
+    auto connection = Connect(*environment, connectionString);
     if (IsSQLiteDriver(*connection) &&
-        !ConnectionString.contains(SQLiteStepping, Qt::CaseInsensitive)) {
-        QString stepping = ConnectionString;
-        while (stepping.endsWith(u';'))
-            stepping.chop(1);
+        !connectionString.contains(SQLiteStepping, Qt::CaseInsensitive)) {
         connection.reset();
-        connection = Connect(*environment, stepping + u';' + SQLiteStepping + QStringLiteral("=1"));
+        connection = Connect(*environment, WithAttribute(connectionString, SQLiteStepping));
     }
     connection->Check(SQLSetConnectAttr(connection->Get(), SQL_ATTR_AUTOCOMMIT,
                                         reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON),
@@ -96,10 +128,16 @@ void TODBCConnection::Open(const QString &ConnectionString)
 
 void TODBCConnection::Close()
 {
-    if (FInTransaction)
+    if (FInTransaction && Connected())
         Rollback();
+    FInTransaction = false;
     FConnection.reset();
     FEnvironment.reset();
+}
+
+bool TODBCConnection::Connected() const
+{
+    return FConnection && !FConnection->Lost();
 }
 
 void TODBCConnection::SetAutoCommit(bool Value)
@@ -112,7 +150,7 @@ void TODBCConnection::SetAutoCommit(bool Value)
 
 void TODBCConnection::StartTransaction()
 {
-    if (!FConnection)
+    if (!Connected())
         throw EDatabaseError(SODBCNotConnected);
     if (FInTransaction)
         throw EDatabaseError(SODBCInTransaction);
@@ -141,7 +179,7 @@ void TODBCConnection::Rollback()
 
 std::unique_ptr<TODBCHandle> TODBCConnection::NewStatement() const
 {
-    if (!FConnection)
+    if (!Connected())
         throw EDatabaseError(SODBCNotConnected);
     return std::make_unique<TODBCHandle>(SQL_HANDLE_STMT, FConnection.get());
 }
@@ -188,7 +226,7 @@ std::unique_ptr<TDataSet> TODBCConnection::ExecSQL(const QString &SQL,
 
 QString TODBCConnection::DBMSName() const
 {
-    if (!FConnection)
+    if (!Connected())
         throw EDatabaseError(SODBCNotConnected);
     return DriverInfo(*FConnection, SQL_DBMS_NAME);
 }

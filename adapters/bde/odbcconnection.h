@@ -16,6 +16,12 @@ class TODBCHandle;
 inline const QString SODBCNotConnected = QStringLiteral("The database connection is not open");
 inline const QString SODBCInTransaction = QStringLiteral("Transaction is already active");
 inline const QString SODBCNotInTransaction = QStringLiteral("Transaction is not active");
+inline const QString SODBCDatabaseFileMissing =
+    QStringLiteral("The database file %1 does not exist");
+
+// Whether opening may make the database: the SQLite driver makes a missing
+// database file when asked to (omCreate), and refuses it otherwise.
+enum TODBCOpenMode { omExisting, omCreate };
 
 // One column of an index as the driver lists it.
 struct ORVANE_ADAPTERS_BDE_EXPORT TODBCIndexColumn
@@ -35,9 +41,14 @@ public:
 
     // Connects without prompting (such as "DRIVER=SQLite3;Database=/tmp/x.db"),
     // closing an open connection first. Statements commit on their own.
-    void Open(const QString &ConnectionString);
+    // A SQLite database file that does not exist is an error naming it,
+    // unless Mode is omCreate.
+    void Open(const QString &ConnectionString, TODBCOpenMode Mode = omExisting);
+    // Disconnects, rolling back a transaction still open; a connection
+    // whose server went away is only let go.
     void Close();
-    bool Connected() const { return FConnection != nullptr; }
+    // False also when a call found the link to the server gone.
+    bool Connected() const;
 
     // Statements commit on their own again at Commit or Rollback.
     void StartTransaction();

@@ -1,5 +1,7 @@
 #include "adapters/bde/odbchandle.h"
 
+#include "adapters/common/connectionlost.h"
+
 #include "rtl/exceptions.h"
 
 #include <QStringList>
@@ -7,6 +9,7 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <algorithm>
 #include <vector>
 
 TODBCHandle::TODBCHandle(short Type, const TODBCHandle *Parent) : FType(Type), FParent(Parent)
@@ -25,6 +28,22 @@ TODBCHandle::~TODBCHandle()
         SQLDisconnect(FHandle);
     SQLFreeHandle(FType, FHandle);
 }
+
+namespace {
+
+// Whether a diagnostic line ("[SQLSTATE] message") tells that the link to
+// the server is gone: the connection exception class 08, PostgreSQL's
+// shutdown states (57P01-57P03), or the client library's report of a
+// server that closed the connection.
+bool TellsLostLink(const QString &Line)
+{
+    static const QStringList shutdownStates = {QStringLiteral("[57P01]"), QStringLiteral("[57P02]"),
+                                               QStringLiteral("[57P03]")};
+    return Line.startsWith(QStringLiteral("[08")) || shutdownStates.contains(Line.left(7)) ||
+           Line.contains(QStringLiteral("server closed the connection"));
+}
+
+} // namespace
 
 QString TODBCHandle::Diagnostics() const
 {
@@ -51,14 +70,32 @@ QString TODBCHandle::Diagnostics() const
     return records.join(u'\n');
 }
 
+void TODBCHandle::Connect(const QString &ConnectionString)
+{
+    QByteArray text = ConnectionString.toUtf8();
+    Check(SQLDriverConnect(FHandle, nullptr, SQLText(text), SQLSMALLINT(text.size()), nullptr, 0,
+                           nullptr, SQL_DRIVER_NOPROMPT));
+    FConnected = true;
+}
+
 void TODBCHandle::Check(short Result, const QString &Statement) const
 {
     if (SQL_SUCCEEDED(Result) || Result == SQL_NO_DATA)
         return;
     QString message = Diagnostics();
+    const QStringList lines = message.split(u'\n');
+    const TODBCHandle *connection = FType == SQL_HANDLE_DBC ? this : FParent;
+    const bool lost = connection && connection->FConnected &&
+                      std::any_of(lines.begin(), lines.end(), TellsLostLink);
+    if (lost) {
+        connection->FLost = true;
+        message += u'\n' + SDovConnectionLost;
+    }
     if (message.isEmpty())
         message = SODBCCallFailed;
     if (!Statement.isEmpty())
         message += u'\n' + Statement;
+    if (lost)
+        throw EDovConnectionLost(message);
     throw EDatabaseError(message);
 }

@@ -23,6 +23,9 @@ public:
     TODBCHandle &operator=(const TODBCHandle &) = delete;
 
     void *Get() const { return FHandle; }
+    // Connects a connection handle without prompting; raises EDatabaseError
+    // with the driver's diagnostics when that fails.
+    void Connect(const QString &ConnectionString);
     // The handle this one was allocated under; null for an environment.
     const TODBCHandle *Parent() const { return FParent; }
 
@@ -31,13 +34,22 @@ public:
     QString Diagnostics() const;
     // Raises EDatabaseError when Result is an error (success with information
     // and no-data are not): the diagnostics, then Statement on a line of its
-    // own when it is not empty.
+    // own when it is not empty. When the diagnostics tell that the link of a
+    // connection made by Connect is gone, the connection handle (this one or
+    // its parent) counts as lost from then on and EDovConnectionLost is
+    // raised.
     void Check(short Result, const QString &Statement = {}) const;
+    // Whether a call on this connection handle, or on a statement of it,
+    // found the link to the server gone.
+    bool Lost() const { return FLost; }
 
 private:
     short FType;
     const TODBCHandle *FParent;
     void *FHandle = nullptr;
+    bool FConnected = false;
+    // Set through the const handles that found the link gone.
+    mutable bool FLost = false;
 };
 
 // Text goes to and comes from drivers as UTF-8 through the narrow calls: the

@@ -5,7 +5,10 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <QList>
+
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -17,43 +20,89 @@ std::unique_ptr<TODBCHandle> Environment()
     return environment;
 }
 
-void AddDataSources(const TODBCHandle &Environment, SQLUSMALLINT First, QStringList &Names)
+// The name and driver of each data source from First on.
+void AddDataSources(const TODBCHandle &Environment, SQLUSMALLINT First,
+                    QList<std::pair<QString, QString>> &Sources)
 {
     SQLCHAR name[SQL_MAX_DSN_LENGTH + 1];
-    SQLCHAR description[512];
-    SQLSMALLINT nameLength = 0, descriptionLength = 0;
+    SQLCHAR driver[512];
+    SQLSMALLINT nameLength = 0, driverLength = 0;
     SQLUSMALLINT direction = First;
-    while (
-        SQL_SUCCEEDED(SQLDataSources(Environment.Get(), direction, name, sizeof name, &nameLength,
-                                     description, sizeof description, &descriptionLength))) {
-        Names.append(QString::fromUtf8(reinterpret_cast<const char *>(name)));
+    while (SQL_SUCCEEDED(SQLDataSources(Environment.Get(), direction, name, sizeof name,
+                                        &nameLength, driver, sizeof driver, &driverLength))) {
+        Sources.append({QString::fromUtf8(reinterpret_cast<const char *>(name)),
+                        QString::fromUtf8(reinterpret_cast<const char *>(driver))});
         direction = SQL_FETCH_NEXT;
     }
 }
 
-} // namespace
-
-QStringList ODBCDataSources()
+QList<std::pair<QString, QString>> DataSources()
 {
     const auto environment = Environment();
-    QStringList names;
-    AddDataSources(*environment, SQL_FETCH_FIRST_USER, names);
-    AddDataSources(*environment, SQL_FETCH_FIRST_SYSTEM, names);
-    return names;
+    QList<std::pair<QString, QString>> sources;
+    AddDataSources(*environment, SQL_FETCH_FIRST_USER, sources);
+    AddDataSources(*environment, SQL_FETCH_FIRST_SYSTEM, sources);
+    return sources;
 }
 
-QStringList ODBCDrivers()
+// The name and attributes ("Name=value" each) of every installed driver.
+QList<std::pair<QString, QStringList>> Drivers()
 {
     const auto environment = Environment();
-    QStringList names;
+    QList<std::pair<QString, QStringList>> drivers;
     SQLCHAR name[256];
     SQLCHAR attributes[1024];
     SQLSMALLINT nameLength = 0, attributesLength = 0;
     SQLUSMALLINT direction = SQL_FETCH_FIRST;
     while (SQL_SUCCEEDED(SQLDrivers(environment->Get(), direction, name, sizeof name, &nameLength,
                                     attributes, sizeof attributes, &attributesLength))) {
-        names.append(QString::fromUtf8(reinterpret_cast<const char *>(name)));
+        // The attributes end with a null character each.
+        const QByteArray list(reinterpret_cast<const char *>(attributes),
+                              qMin<qsizetype>(attributesLength, sizeof attributes));
+        QStringList pairs;
+        for (const QByteArray &pair : list.split('\0'))
+            if (!pair.isEmpty())
+                pairs.append(QString::fromUtf8(pair));
+        drivers.append({QString::fromUtf8(reinterpret_cast<const char *>(name)), pairs});
         direction = SQL_FETCH_NEXT;
     }
+    return drivers;
+}
+
+} // namespace
+
+QStringList ODBCDataSources()
+{
+    QStringList names;
+    for (const auto &source : DataSources())
+        names.append(source.first);
     return names;
+}
+
+QStringList ODBCDrivers()
+{
+    QStringList names;
+    for (const auto &driver : Drivers())
+        names.append(driver.first);
+    return names;
+}
+
+QString ODBCDriverLibrary(const QString &Driver)
+{
+    for (const auto &driver : Drivers()) {
+        if (driver.first.compare(Driver, Qt::CaseInsensitive) != 0)
+            continue;
+        for (const QString &pair : driver.second)
+            if (pair.startsWith(QStringLiteral("Driver="), Qt::CaseInsensitive))
+                return pair.mid(pair.indexOf(u'=') + 1);
+    }
+    return Driver;
+}
+
+QString ODBCDataSourceDriver(const QString &DataSource)
+{
+    for (const auto &source : DataSources())
+        if (source.first.compare(DataSource, Qt::CaseInsensitive) == 0)
+            return source.second;
+    return {};
 }

@@ -8,3 +8,9 @@
 
 ORVANE_ADAPTERS_BDE_EXPORT QStringList ODBCDataSources();
 ORVANE_ADAPTERS_BDE_EXPORT QStringList ODBCDrivers();
+// The library of the installed driver named Driver ("libsqlite3odbc.so"), or
+// Driver itself when no installed driver has that name (a driver may be named
+// by its library).
+ORVANE_ADAPTERS_BDE_EXPORT QString ODBCDriverLibrary(const QString &Driver);
+// The driver of a data source; empty when there is no such data source.
+ORVANE_ADAPTERS_BDE_EXPORT QString ODBCDataSourceDriver(const QString &DataSource);

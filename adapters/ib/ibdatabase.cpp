@@ -5,6 +5,9 @@
 #include "adapters/ib/ibstatement.h"
 #include "adapters/ib/ibstatus.h"
 #include "adapters/ib/ibtransaction.h"
+
+#include "adapters/common/connectionlost.h"
+
 #include "rtl/exceptions.h"
 #include "rtl/memorydataset.h"
 
@@ -27,6 +30,14 @@ TIBParamBlock ConnectionParams(const QString &User, const QString &Password, con
     params.AddString(isc_dpb_lc_ctype, CharSet.toUtf8());
     params.AddString(isc_dpb_utf8_filename, {});
     return params;
+}
+
+// Raises the error of a failed attach or create; a server that cannot be
+// reached is a failure to connect, not a lost link.
+void CheckConnect(const TIBStatus &Status)
+{
+    if (Status.Failed())
+        throw EDatabaseError(Status.Message());
 }
 
 // Runs Action; an EDatabaseError it raises gets the statement added on a
@@ -66,22 +77,22 @@ void TIBDatabase::CreateDatabase(const QString &Path, const QString &User, const
     TIBStatus status;
     isc_create_database(status.Vector(), 0, fileName.constData(), &FHandle, params.Length(),
                         params.Data(), 0);
-    status.Check();
+    CheckConnect(status);
+    FCharSet = TIBCharSet();
 }
 
 void TIBDatabase::Open(const QString &Database, const QString &User, const QString &Password,
                        const QString &CharSet)
 {
     Close();
-    if (CharSet.compare(QStringLiteral("UTF8"), Qt::CaseInsensitive) != 0 &&
-        CharSet.compare(QStringLiteral("UNICODE_FSS"), Qt::CaseInsensitive) != 0)
-        throw EDatabaseError(SIBCharSetNotUTF8.arg(CharSet));
+    TIBCharSet charSet(CharSet);
     const TIBParamBlock params = ConnectionParams(User, Password, CharSet);
     const QByteArray fileName = Database.toUtf8();
     TIBStatus status;
     isc_attach_database(status.Vector(), 0, fileName.constData(), &FHandle, params.Length(),
                         params.Data());
-    status.Check();
+    CheckConnect(status);
+    FCharSet = std::move(charSet);
 }
 
 void TIBDatabase::Close()
@@ -99,14 +110,16 @@ void TIBDatabase::StartTransaction()
     CheckConnected();
     if (FTransaction)
         throw EDatabaseError(SIBInTransaction);
-    FTransaction = std::make_unique<TIBTransaction>(&FHandle, TIBTransaction::tmWrite);
+    DroppingLostLink([this] {
+        FTransaction = std::make_unique<TIBTransaction>(&FHandle, TIBTransaction::tmWrite);
+    });
 }
 
 void TIBDatabase::Commit()
 {
     if (!FTransaction)
         throw EDatabaseError(SIBNotInTransaction);
-    FTransaction->Commit();
+    DroppingLostLink([this] { FTransaction->Commit(); });
     FTransaction.reset();
 }
 
@@ -119,13 +132,32 @@ void TIBDatabase::Rollback()
 
 void TIBDatabase::RunInTransaction(bool Write, const std::function<void(TIBTransaction &)> &Action)
 {
-    if (FTransaction) {
-        Action(*FTransaction);
-        return;
+    DroppingLostLink([&] {
+        if (FTransaction) {
+            Action(*FTransaction);
+            return;
+        }
+        TIBTransaction transaction(&FHandle,
+                                   Write ? TIBTransaction::tmWrite : TIBTransaction::tmRead);
+        Action(transaction);
+        transaction.Commit();
+    });
+}
+
+void TIBDatabase::DroppingLostLink(const std::function<void()> &Action)
+{
+    try {
+        Action();
+    } catch (EDovConnectionLost &error) {
+        // The client library still holds the attachment: free it; its
+        // error is that of the link already reported.
+        FTransaction.reset();
+        TIBStatus status;
+        isc_detach_database(status.Vector(), &FHandle);
+        FHandle = {};
+        error.SetMessage(error.Message() + u'\n' + SDovConnectionLost);
+        throw;
     }
-    TIBTransaction transaction(&FHandle, Write ? TIBTransaction::tmWrite : TIBTransaction::tmRead);
-    Action(transaction);
-    transaction.Commit();
 }
 
 void TIBDatabase::DropDatabase()
@@ -148,7 +180,7 @@ qint64 TIBDatabase::Execute(const QString &SQL, const TDovBoundValues &Params)
     qint64 rows = 0;
     NamingStatement(SQL, [&] {
         RunInTransaction(true, [&](TIBTransaction &Transaction) {
-            TIBStatement statement(&FHandle, Transaction, SQL);
+            TIBStatement statement(&FHandle, Transaction, SQL, FCharSet);
             statement.Execute(Params);
             rows = statement.RowsAffected();
         });
@@ -164,7 +196,7 @@ void TIBDatabase::ReadQuery(const QString &SQL,
     CheckConnected();
     NamingStatement(SQL, [&] {
         RunInTransaction(Write, [&](TIBTransaction &Transaction) {
-            TIBStatement statement(&FHandle, Transaction, SQL);
+            TIBStatement statement(&FHandle, Transaction, SQL, FCharSet);
             Describe(statement);
             statement.Execute(Params);
             if (statement.HasCursor()) {

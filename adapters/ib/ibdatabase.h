@@ -9,6 +9,8 @@
 
 #include "adapters/ib/export.h"
 
+#include "adapters/ib/ibcharset.h"
+
 #include "adapters/common/boundvalues.h"
 #include "adapters/common/scriptstatements.h"
 
@@ -29,8 +31,6 @@ inline const QString SDatabaseClosed =
     QStringLiteral("Cannot perform this operation on a closed database");
 inline const QString SIBInTransaction = QStringLiteral("Transaction is already active");
 inline const QString SIBNotInTransaction = QStringLiteral("Transaction is not active");
-inline const QString SIBCharSetNotUTF8 =
-    QStringLiteral("Connection character set %1 is not supported: text is exchanged in UTF-8");
 
 class ORVANE_ADAPTERS_IB_EXPORT TIBDatabase
 {
@@ -47,12 +47,14 @@ public:
     void CreateDatabase(const QString &Path, const QString &User = QStringLiteral("SYSDBA"),
                         const QString &Password = {}, int PageSize = 8192,
                         const QString &CharSet = QStringLiteral("UTF8"));
-    // Connects to Database with the connection character set CharSet, which
-    // is UTF8 or UNICODE_FSS. A connection already open is closed first.
+    // Connects to Database with the connection character set CharSet, in
+    // which text is exchanged (ibcharset.h). A connection already open is
+    // closed first.
     void Open(const QString &Database, const QString &User = QStringLiteral("SYSDBA"),
               const QString &Password = {}, const QString &CharSet = QStringLiteral("UTF8"));
     // Disconnects, rolling back a transaction still open; nothing to do
-    // when not connected.
+    // when not connected. A connection whose server went away during a call
+    // has been closed already.
     void Close();
     bool Connected() const { return FHandle != TIBHandle{}; }
     // Deletes the connected database, which ends the connection.
@@ -98,7 +100,12 @@ private:
     // Runs Action in the shared transaction, or in one of its own that is
     // committed when Action succeeds.
     void RunInTransaction(bool Write, const std::function<void(TIBTransaction &)> &Action);
+    // Runs Action; when it finds the link to the server gone, the connection
+    // is dropped (it counts as closed, and the next Open connects afresh) and
+    // the error says so.
+    void DroppingLostLink(const std::function<void()> &Action);
 
     TIBHandle FHandle{};
     std::unique_ptr<TIBTransaction> FTransaction;
+    TIBCharSet FCharSet;
 };

@@ -1,6 +1,7 @@
 #include "adapters/ib/ibparams.h"
 
 #include "adapters/ib/ibblob.h"
+#include "adapters/ib/ibcharset.h"
 #include "adapters/ib/ibrowbuffer.h"
 
 #include "rtl/exceptions.h"
@@ -12,6 +13,7 @@ namespace {
 
 constexpr int CharSetOctets = 1;
 constexpr int CharSetUTF8 = 4;
+constexpr short BlobSubTypeText = 1;
 // ISC_DATE counts days from 17 November 1858, Julian day 2400001; ISC_TIME
 // ten-thousandths of a second.
 constexpr qint64 DateBaseJulianDay = 2400001;
@@ -82,10 +84,20 @@ QByteArray Encode(XSQLVAR &Var, const TDovBoundData &Data, int Index)
     return {};
 }
 
+// Whether the engine takes the text of Var in the connection's character
+// set: text parameters other than OCTETS, and text blobs.
+bool InConnectionCharSet(const XSQLVAR &Var)
+{
+    const short type = Var.sqltype & ~1;
+    if (type == SQL_BLOB)
+        return Var.sqlsubtype == BlobSubTypeText;
+    return IsText(type) && (Var.sqlsubtype & 0xFF) != CharSetOctets;
+}
+
 } // namespace
 
 void TIBParams::Fill(TIBRowBuffer &Input, const TDovBoundValues &Values, isc_db_handle *Database,
-                     isc_tr_handle *Transaction)
+                     isc_tr_handle *Transaction, const TIBCharSet &CharSet)
 {
     const int count = Input.Count();
     if (count != Values.size())
@@ -94,7 +106,9 @@ void TIBParams::Fill(TIBRowBuffer &Input, const TDovBoundValues &Values, isc_db_
     FNullFlags.assign(count, 0);
     for (int index = 0; index < count; ++index) {
         XSQLVAR &var = Input.Descriptor()->sqlvar[index];
-        const TDovBoundData data = BoundData(Values[index]);
+        TDovBoundData data = BoundData(Values[index]);
+        if (data.Kind == TDovBoundKind::Text && !data.IsNull && InConnectionCharSet(var))
+            data.Bytes = CharSet.Encode(QString::fromUtf8(data.Bytes));
         if (data.IsNull) {
             FNullFlags[index] = -1;
             var.sqltype = ISC_SHORT(var.sqltype | 1);

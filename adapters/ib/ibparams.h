@@ -13,6 +13,7 @@
 
 #include <vector>
 
+class TIBCharSet;
 class TIBRowBuffer;
 
 inline const QString SIBValueTooLong =
@@ -27,10 +28,12 @@ public:
 
     // Points every parameter that Input describes at Values, in order; blob
     // parameters get a new blob of the value, written within Transaction.
+    // Text for text parameters and text blobs goes in CharSet, the
+    // connection's.
     // Raises SDovParamCount when the counts differ. The memory stays with
     // this object until the next Fill.
     void Fill(TIBRowBuffer &Input, const TDovBoundValues &Values, isc_db_handle *Database,
-              isc_tr_handle *Transaction);
+              isc_tr_handle *Transaction, const TIBCharSet &CharSet);
 
 private:
     std::vector<QByteArray> FData;

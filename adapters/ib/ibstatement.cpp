@@ -1,5 +1,6 @@
 #include "adapters/ib/ibstatement.h"
 
+#include "adapters/ib/ibcharset.h"
 #include "adapters/ib/ibstatus.h"
 #include "adapters/ib/ibtransaction.h"
 #include "adapters/ib/ibvalue.h"
@@ -22,13 +23,14 @@ TIBStatement::THandle::~THandle()
     }
 }
 
-TIBStatement::TIBStatement(isc_db_handle *Database, TIBTransaction &Transaction, const QString &SQL)
-    : FDatabase(Database), FTransaction(Transaction)
+TIBStatement::TIBStatement(isc_db_handle *Database, TIBTransaction &Transaction, const QString &SQL,
+                           const TIBCharSet &CharSet)
+    : FDatabase(Database), FTransaction(Transaction), FCharSet(CharSet)
 {
+    const QByteArray text = FCharSet.Encode(SQL);
     TIBStatus status;
     isc_dsql_allocate_statement(status.Vector(), FDatabase, &FHandle.Value);
     status.Check();
-    const QByteArray text = SQL.toUtf8();
     isc_dsql_prepare(status.Vector(), FTransaction.Handle(), &FHandle.Value, 0, text.constData(),
                      Dialect, FOutput.Descriptor());
     status.Check();
@@ -71,14 +73,14 @@ QStringList TIBStatement::ColumnNames() const
     QStringList names;
     for (int index = 0; index < FOutput.Count(); ++index) {
         const XSQLVAR &column = FOutput.Column(index);
-        names.append(QString::fromUtf8(column.aliasname, column.aliasname_length));
+        names.append(FCharSet.Decode(column.aliasname, column.aliasname_length));
     }
     return names;
 }
 
 void TIBStatement::Execute(const TDovBoundValues &Params)
 {
-    FParams.Fill(FInput, Params, FDatabase, FTransaction.Handle());
+    FParams.Fill(FInput, Params, FDatabase, FTransaction.Handle(), FCharSet);
     XSQLDA *input = FInput.Count() > 0 ? FInput.Descriptor() : nullptr;
     TIBStatus status;
     if (HasCursor() || FOutput.Count() == 0)
@@ -130,6 +132,7 @@ QVariantList TIBStatement::Row() const
     QVariantList values;
     values.reserve(FOutput.Count());
     for (int index = 0; index < FOutput.Count(); ++index)
-        values.append(IBColumnValue(FOutput.Column(index), FDatabase, FTransaction.Handle()));
+        values.append(
+            IBColumnValue(FOutput.Column(index), FDatabase, FTransaction.Handle(), FCharSet));
     return values;
 }

@@ -12,14 +12,17 @@
 #include <QStringList>
 #include <QVariantList>
 
+class TIBCharSet;
 class TIBTransaction;
 
 class ORVANE_ADAPTERS_IB_EXPORT TIBStatement
 {
 public:
     // Prepares SQL (dialect 3) within Transaction, which must outlive the
-    // statement, and describes its "?" parameters and output columns.
-    TIBStatement(isc_db_handle *Database, TIBTransaction &Transaction, const QString &SQL);
+    // statement, and describes its "?" parameters and output columns. Text
+    // goes and comes in CharSet, the connection's, which must outlive it too.
+    TIBStatement(isc_db_handle *Database, TIBTransaction &Transaction, const QString &SQL,
+                 const TIBCharSet &CharSet);
     TIBStatement(const TIBStatement &) = delete;
     TIBStatement &operator=(const TIBStatement &) = delete;
 
@@ -58,6 +61,7 @@ private:
 
     isc_db_handle *FDatabase;
     TIBTransaction &FTransaction;
+    const TIBCharSet &FCharSet;
     THandle FHandle;
     TIBRowBuffer FInput;
     TIBParams FParams;

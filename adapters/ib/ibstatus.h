@@ -20,7 +20,11 @@ public:
     // The engine's message for the last call: every line of the vector,
     // joined by line breaks.
     QString Message() const;
-    // Raises EDatabaseError with Message() when the last call failed.
+    // True when the last call failed because the link to the server or the
+    // database is gone (a network error, a lost connection, a shutdown).
+    bool ConnectionLost() const;
+    // Raises EDatabaseError with Message() when the last call failed,
+    // EDovConnectionLost when the link is gone.
     void Check() const;
 
 private:

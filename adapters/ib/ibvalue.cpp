@@ -2,6 +2,7 @@
 
 #include "adapters/common/boundvalues.h"
 #include "adapters/ib/ibblob.h"
+#include "adapters/ib/ibcharset.h"
 #include "rtl/exceptions.h"
 
 #include <QByteArray>
@@ -18,7 +19,7 @@ inline const QString SIBUnsupportedType =
 namespace {
 
 // Character sets with a meaning here; text in any other set reaches us in
-// the connection's character set.
+// the connection's character set, and so does text in NONE, as stored.
 constexpr int CharSetOctets = 1;
 constexpr int CharSetUnicodeFSS = 3;
 constexpr int CharSetUTF8 = 4;
@@ -45,28 +46,28 @@ QVariant ScaledInteger(qint64 Value, short Scale)
     return ScaledDecimalText(Value, -Scale);
 }
 
-QVariant Text(const char *Data, qsizetype Length, int CharSet)
+QVariant Text(const char *Data, qsizetype Length, int CharSetId, const TIBCharSet &CharSet)
 {
-    if (CharSet == CharSetOctets)
+    if (CharSetId == CharSetOctets)
         return QByteArray(Data, Length);
-    return QString::fromUtf8(Data, Length);
+    return CharSet.Decode(Data, Length);
 }
 
 // CHAR values come padded to their length in bytes; cut them to the
 // declared length in characters.
-QVariant FixedText(const XSQLVAR &Column)
+QVariant FixedText(const XSQLVAR &Column, const TIBCharSet &CharSet)
 {
     const int charSet = Column.sqlsubtype & 0xFF;
-    const QVariant value = Text(Column.sqldata, Column.sqllen, charSet);
+    const QVariant value = Text(Column.sqldata, Column.sqllen, charSet, CharSet);
     if (charSet == CharSetOctets)
         return value;
     return value.toString().left(Column.sqllen / IBMaxBytesPerChar(charSet));
 }
 
-QVariant VaryingText(const XSQLVAR &Column)
+QVariant VaryingText(const XSQLVAR &Column, const TIBCharSet &CharSet)
 {
     const ISC_USHORT length = Read<ISC_USHORT>(Column);
-    return Text(Column.sqldata + sizeof(ISC_USHORT), length, Column.sqlsubtype & 0xFF);
+    return Text(Column.sqldata + sizeof(ISC_USHORT), length, Column.sqlsubtype & 0xFF, CharSet);
 }
 
 QDate Date(ISC_DATE Days)
@@ -93,7 +94,8 @@ int IBMaxBytesPerChar(int CharSet)
     }
 }
 
-QVariant IBColumnValue(const XSQLVAR &Column, isc_db_handle *Database, isc_tr_handle *Transaction)
+QVariant IBColumnValue(const XSQLVAR &Column, isc_db_handle *Database, isc_tr_handle *Transaction,
+                       const TIBCharSet &CharSet)
 {
     if ((Column.sqltype & 1) && *Column.sqlind < 0)
         return {};
@@ -112,9 +114,9 @@ QVariant IBColumnValue(const XSQLVAR &Column, isc_db_handle *Database, isc_tr_ha
     case SQL_D_FLOAT:
         return Read<double>(Column);
     case SQL_TEXT:
-        return FixedText(Column);
+        return FixedText(Column, CharSet);
     case SQL_VARYING:
-        return VaryingText(Column);
+        return VaryingText(Column, CharSet);
     case SQL_TYPE_DATE:
         return Date(Read<ISC_DATE>(Column));
     case SQL_TYPE_TIME:
@@ -128,7 +130,7 @@ QVariant IBColumnValue(const XSQLVAR &Column, isc_db_handle *Database, isc_tr_ha
     case SQL_BLOB: {
         const QByteArray content = ReadIBBlob(Database, Transaction, Read<ISC_QUAD>(Column));
         if (Column.sqlsubtype == BlobSubTypeText)
-            return QString::fromUtf8(content);
+            return CharSet.Decode(content);
         return content;
     }
     default:

@@ -12,6 +12,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -92,8 +93,10 @@ protected:
         ASSERT_TRUE(FAdapter);
         FAdapter->OnLogin = nullptr;
     }
+    // Opens t.db, which is made empty first: connecting never makes it.
     int Open()
     {
+        QFile(FFolder.filePath("t.db")).open(QIODevice::WriteOnly);
         return FAdapter->OpenConnection(
             "Test", "BDE\\ODBC",
             QStringLiteral("SQLite3:\\\\DATABASE NAME\\%1").arg(FFolder.filePath("t.db")), "");
@@ -130,6 +133,20 @@ TEST_F(DovBDEAdapter, NameDefaultsAndCommands)
     Command(handle, adcSetVersion, "1.05");
     EXPECT_EQ(Command(handle, adcGetVersion), "1.05");
     FAdapter->CloseConnection(handle);
+    EXPECT_EQ(FAdapter->ConnectionCount(), 0);
+}
+
+// Connecting never makes a database: a missing file is an error that names
+// it, and no file is left behind.
+TEST_F(DovBDEAdapter, MissingSQLiteFileIsRefused)
+{
+    const QString missing = FFolder.filePath("missing.db");
+    const QString error = ErrorOf([&] {
+        FAdapter->OpenConnection("Test", "BDE\\ODBC",
+                                 QStringLiteral("SQLite3:\\\\DATABASE NAME\\%1").arg(missing), "");
+    });
+    EXPECT_TRUE(error.contains(missing)) << error.toStdString();
+    EXPECT_FALSE(QFile::exists(missing));
     EXPECT_EQ(FAdapter->ConnectionCount(), 0);
 }
 

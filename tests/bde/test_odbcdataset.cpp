@@ -64,7 +64,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(Folder.isValid());
-        Connection.Open(QStringLiteral("DRIVER=SQLite3;Database=") + Folder.filePath("test.db"));
+        Connection.Open(QStringLiteral("DRIVER=SQLite3;Database=") + Folder.filePath("test.db"),
+                        omCreate);
     }
 
     QTemporaryDir Folder;

@@ -6,6 +6,7 @@
 #include "tests/support/errors.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(Folder.isValid());
-        Connection.Open(ConnectionString());
+        Connection.Open(ConnectionString(), omCreate);
     }
 
     QString ConnectionString() const
@@ -29,6 +30,26 @@ protected:
     QTemporaryDir Folder;
     TODBCConnection Connection;
 };
+
+// A missing database file is refused with its name, whether the connection
+// string names it or not as the last attribute, and made only when asked.
+TEST(SqliteMissingFile, IsRefusedUnlessCreatingIsAsked)
+{
+    QTemporaryDir folder;
+    const QString missing = folder.filePath("missing.db");
+    for (const QString &text : {QStringLiteral("DRIVER=SQLite3;Database=%1"),
+                                QStringLiteral("DRIVER={SQLite3};DATABASE={%1};FKSupport=1")}) {
+        TODBCConnection connection;
+        const QString error = ErrorOf([&] { connection.Open(text.arg(missing)); });
+        EXPECT_TRUE(error.contains(missing)) << error.toStdString();
+        EXPECT_FALSE(connection.Connected());
+        EXPECT_FALSE(QFile::exists(missing));
+    }
+    TODBCConnection connection;
+    connection.Open(QStringLiteral("DRIVER=SQLite3;Database=%1").arg(missing), omCreate);
+    EXPECT_TRUE(connection.Connected());
+    EXPECT_TRUE(QFile::exists(missing));
+}
 
 TEST_F(SqliteConnectionTest, ValuesComeBackWithTheirTypes)
 {

@@ -206,7 +206,8 @@ class TSQLiteDatabase : public TODBCDatabase
 public:
     explicit TSQLiteDatabase(const QString &Path)
     {
-        FConnection.Open(QStringLiteral("DRIVER=SQLite3;Database=%1;FKSupport=1").arg(Path));
+        FConnection.Open(QStringLiteral("DRIVER=SQLite3;Database=%1;FKSupport=1").arg(Path),
+                         omCreate);
     }
     // sqlite_master and the pragmas of each table: the table texts are the
     // writer's own, so of a table its columns, keys, indexes, checks and

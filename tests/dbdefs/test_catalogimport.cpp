@@ -98,7 +98,8 @@ protected:
         auto database = std::make_unique<TConnectedDatabase<TODBCConnection>>();
         if (Engine == u"SQLite") {
             database->Connection.Open(QStringLiteral("DRIVER=SQLite3;Database=%1;FKSupport=1")
-                                          .arg(FFolder.filePath(name + QStringLiteral(".db"))));
+                                          .arg(FFolder.filePath(name + QStringLiteral(".db"))),
+                                      omCreate);
         } else {
             static int serverDatabases = 0;
             const QString unique = QStringLiteral("scratch%1").arg(++serverDatabases);

@@ -2,6 +2,7 @@
 // on each real engine: connect, scripts, SQL into datasets, the version
 // record, reverse engineering by both routes, and the errors of a wrong
 // password, a missing database and a server that is down.
+#include "adapterlibraries.h"
 #include "enginereference.h"
 
 #include "adapters/bde/odbcconnection.h"
@@ -35,21 +36,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// The open connections of an adapter.
-int OpenConnections(const QString &AdapterName)
-{
-    auto *adapter = dynamic_cast<TDovAdapter *>(FindDBAdapter(AdapterName, true).get());
-    return adapter ? adapter->ConnectionCount() : -1;
-}
-
-// The adapter libraries mapped as the program maps them, and no entries.
-void UseAdapterLibraries()
-{
-    DatabaseDescriptions().Clear();
-    DBAdapterMap()->SetText(
-        QStringLiteral("IB\\FB=%1\r\nBDE\\ODBC=%2").arg(DOVIB_LIBRARY, DOVBDE_LIBRARY));
-}
 
 // One engine's database made from the reference schema, and the entry that
 // reaches it through an adapter library.

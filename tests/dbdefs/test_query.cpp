@@ -201,7 +201,8 @@ TEST(QueryOnEngines, TheQuerySQLRunsOnSQLite)
     QTemporaryDir folder;
     TODBCConnection db;
     db.Open(QStringLiteral("DRIVER=SQLite3;Database=%1;FKSupport=1")
-                .arg(folder.filePath(QStringLiteral("query.db"))));
+                .arg(folder.filePath(QStringLiteral("query.db"))),
+            omCreate);
     CheckQueriesOn(db, *profile);
 }
 

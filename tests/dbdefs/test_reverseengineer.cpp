@@ -201,7 +201,8 @@ TEST_F(ReverseEngineering, SQLiteCatalog)
     QTemporaryDir folder;
     TODBCConnection database;
     database.Open(QStringLiteral("DRIVER=SQLite3;Database=%1;FKSupport=1")
-                      .arg(folder.filePath(QStringLiteral("reverse.db"))));
+                      .arg(folder.filePath(QStringLiteral("reverse.db"))),
+                  omCreate);
     database.ExecuteScript(CreateScript());
 
     Import([&database](const QString &SQL) { return database.OpenQuery(SQL); });

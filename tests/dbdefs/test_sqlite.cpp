@@ -130,7 +130,8 @@ public:
     TSQLiteDatabase()
     {
         Db.Open(QStringLiteral("DRIVER=SQLite3;Database=%1;FKSupport=1")
-                    .arg(Folder.filePath(QStringLiteral("test.db"))));
+                    .arg(Folder.filePath(QStringLiteral("test.db"))),
+                omCreate);
     }
 
     QTemporaryDir Folder;

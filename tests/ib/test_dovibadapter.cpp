@@ -233,6 +233,61 @@ TEST_F(DovIBAdapter, VersionLabelOfTheConnection)
     EXPECT_EQ(VersionToStr(connection.GetSchemaVersion()), "3.00");
 }
 
+// Text is read and written in the connection's character set (lc_ctype),
+// a single-byte one too; a column in NONE holds the bytes as written and is
+// read in that set as well. "Grüße" is 47 72 FC DF 65 in ISO8859_1.
+TEST_F(DovIBAdapter, TextInTheConnectionCharacterSet)
+{
+    Database.Open(Path());
+    Database.Execute("CREATE TABLE T (ID INTEGER, N VARCHAR(10) CHARACTER SET NONE, "
+                     "L VARCHAR(10) CHARACTER SET ISO8859_1, W CHAR(6) CHARACTER SET WIN1252, "
+                     "B BLOB SUB_TYPE TEXT CHARACTER SET ISO8859_1)");
+    Database.Execute("INSERT INTO T VALUES (1, x'4772FCDF65', 'Grüße', 'Grüße', 'Grüße')");
+    Database.Close();
+    const QString text = QStringLiteral("Grüße");
+    for (const char *charSet : {"UTF8", "ISO8859_1", "WIN1252"}) {
+        SCOPED_TRACE(charSet);
+        const bool singleByte = QByteArray(charSet) != "UTF8";
+        const int handle = FAdapter->OpenConnection(
+            "Test", "IB\\FB", Path(), QStringLiteral("User_Name=SYSDBA,lc_ctype=%1").arg(charSet));
+        const auto row = [&](int Id) {
+            TDovCommandData data{
+                TVariant(QStringLiteral("SELECT N, L, W, B FROM T WHERE ID = %1").arg(Id))};
+            FAdapter->ExecuteCommand(handle, adcExecuteSQL, data);
+            return std::move(data.DataSet);
+        };
+        std::unique_ptr<TDataSet> rows = row(1);
+        ASSERT_TRUE(rows);
+        if (singleByte) {
+            EXPECT_EQ(rows->Fields(0)->AsString(), text);
+        }
+        EXPECT_EQ(rows->Fields(1)->AsString(), text);
+        EXPECT_EQ(rows->Fields(2)->AsString(), text + u' ');
+        EXPECT_EQ(rows->Fields(3)->AsString(), text);
+        // Written through the connection, by the statement's text and by
+        // parameters, the text reads back the same.
+        TDovConnection *connection = FAdapter->FindConnection(handle);
+        connection->ExecChange("DELETE FROM T WHERE ID > 1");
+        Command(handle, adcExecuteSQL, "INSERT INTO T VALUES (2, 'Öl ä', 'Öl ä', 'Öl ä', 'Öl ä')");
+        const TDovBoundValue value{TVariant(QStringLiteral("Öl ä")), DB::TFieldType::ftString};
+        connection->ExecChange("INSERT INTO T VALUES (3, ?, ?, ?, ?)",
+                               {value, value, value, value});
+        for (int id : {2, 3}) {
+            rows = row(id);
+            ASSERT_TRUE(rows);
+            for (int field = 0; field < 4; ++field)
+                EXPECT_EQ(rows->Fields(field)->AsString().trimmed(), "Öl ä") << id << ' ' << field;
+        }
+        // Text that the set cannot hold is refused, not changed.
+        if (singleByte) {
+            const QString error =
+                ErrorOf([&] { Command(handle, adcExecuteSQL, "SELECT '€✓' FROM RDB$DATABASE"); });
+            EXPECT_TRUE(error.contains(QStringLiteral("✓"))) << error.toStdString();
+        }
+        FAdapter->CloseConnection(handle);
+    }
+}
+
 // The table name is bound to the catalog query, never written into it.
 TEST_F(DovIBAdapter, IndexesOfATableWhoseNameHasAQuote)
 {

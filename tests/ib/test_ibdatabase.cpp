@@ -93,23 +93,28 @@ TEST_F(IBDatabase, OpenOfAMissingFileRaisesAndLeavesNoConnection)
     EXPECT_FALSE(QFileInfo::exists(missing));
 }
 
-TEST_F(IBDatabase, OpenAcceptsOnlyUTF8ConnectionCharacterSets)
+// Text is exchanged in UTF-8 or in a single-byte character set.
+TEST_F(IBDatabase, OpenAcceptsUnicodeAndSingleByteCharacterSets)
 {
-    Database.Close();
-    Database.Open(Path(), QStringLiteral("SYSDBA"), {}, QStringLiteral("unicode_fss"));
-    EXPECT_EQ(Value(QStringLiteral("SELECT TRIM(C.RDB$CHARACTER_SET_NAME) FROM MON$ATTACHMENTS A "
-                                   "JOIN RDB$CHARACTER_SETS C "
-                                   "ON C.RDB$CHARACTER_SET_ID = A.MON$CHARACTER_SET_ID "
-                                   "WHERE A.MON$ATTACHMENT_ID = CURRENT_CONNECTION")),
-              QVariant(QStringLiteral("UNICODE_FSS")));
-
-    try {
-        Database.Open(Path(), QStringLiteral("SYSDBA"), {}, QStringLiteral("WIN1252"));
-        FAIL() << "no error";
-    } catch (const EDatabaseError &error) {
-        EXPECT_EQ(error.Message(), SIBCharSetNotUTF8.arg(QStringLiteral("WIN1252")));
+    for (const QString charSet : {"unicode_fss", "WIN1252", "ISO8859_1"}) {
+        Database.Close();
+        Database.Open(Path(), QStringLiteral("SYSDBA"), {}, charSet);
+        EXPECT_EQ(
+            Value(QStringLiteral("SELECT TRIM(C.RDB$CHARACTER_SET_NAME) FROM MON$ATTACHMENTS A "
+                                 "JOIN RDB$CHARACTER_SETS C "
+                                 "ON C.RDB$CHARACTER_SET_ID = A.MON$CHARACTER_SET_ID "
+                                 "WHERE A.MON$ATTACHMENT_ID = CURRENT_CONNECTION")),
+            QVariant(charSet.toUpper()));
     }
-    EXPECT_FALSE(Database.Connected());
+    for (const QString charSet : {"NONE", "SJIS_0208", "WHATEVER"}) {
+        try {
+            Database.Open(Path(), QStringLiteral("SYSDBA"), {}, charSet);
+            FAIL() << "no error";
+        } catch (const EDatabaseError &error) {
+            EXPECT_EQ(error.Message(), SIBCharSetNotSupported.arg(charSet));
+        }
+        EXPECT_FALSE(Database.Connected());
+    }
 }
 
 // Attachments to the test database other than the engine's own.

@@ -113,12 +113,18 @@ QString TPostgresCluster::Launch()
     const int port = FreeLoopbackPort();
     if (port == 0)
         return QStringLiteral("No free loopback port");
-    const QString options =
-        QStringLiteral("-p %1 -k '%2' -c listen_addresses=127.0.0.1 -c fsync=off")
-            .arg(port)
-            .arg(FFolder->path());
     // Set before starting, so that a start that fails late is stopped as well.
     FPort = port;
+    return StartServer();
+}
+
+QString TPostgresCluster::StartServer()
+{
+    const QString options =
+        QStringLiteral("-p %1 -k '%2' -c listen_addresses=127.0.0.1 -c fsync=off")
+            .arg(FPort)
+            .arg(FFolder->path());
+    QString problem;
     if (!Run(QStringLiteral("pg_ctl"),
              {QStringLiteral("start"), QStringLiteral("-w"), QStringLiteral("-t"),
               QStringLiteral("60"), QStringLiteral("-D"), DataFolder(), QStringLiteral("-l"),
@@ -134,15 +140,33 @@ QString TPostgresCluster::Launch()
 
 void TPostgresCluster::Stop()
 {
-    if (FPort != 0) {
-        QString problem;
-        Run(QStringLiteral("pg_ctl"),
-            {QStringLiteral("stop"), QStringLiteral("-w"), QStringLiteral("-m"),
-             QStringLiteral("fast"), QStringLiteral("-D"), DataFolder()},
-            problem);
-        FPort = 0;
-    }
+    Suspend();
+    FPort = 0;
+    FSuspended = false;
     FFolder.reset();
+}
+
+void TPostgresCluster::Suspend()
+{
+    if (FPort == 0 || FSuspended)
+        return;
+    QString problem;
+    Run(QStringLiteral("pg_ctl"),
+        {QStringLiteral("stop"), QStringLiteral("-w"), QStringLiteral("-m"), QStringLiteral("fast"),
+         QStringLiteral("-D"), DataFolder()},
+        problem);
+    FSuspended = true;
+}
+
+bool TPostgresCluster::Resume(QString *Error)
+{
+    if (FPort == 0 || !FSuspended)
+        return FPort != 0;
+    const QString problem = StartServer();
+    FSuspended = !problem.isEmpty();
+    if (FSuspended && Error)
+        *Error = problem;
+    return !FSuspended;
 }
 
 QString TPostgresCluster::Folder() const

@@ -25,7 +25,13 @@ public:
     bool Start(QString *Error);
     // Stops the server and removes its folder; nothing to do when not started.
     void Stop();
-    bool Running() const { return FPort != 0; }
+    // Stops the server but keeps its folder and port, so that Resume starts
+    // it again with its databases; nothing to do when not started.
+    void Suspend();
+    // Starts a suspended server again on the same port; false with the
+    // reason in Error.
+    bool Resume(QString *Error);
+    bool Running() const { return FPort != 0 && !FSuspended; }
     int Port() const { return FPort; }
     // The cluster's temporary folder; empty when not started.
     QString Folder() const;
@@ -40,6 +46,9 @@ public:
 private:
     // Empty when started, else the reason.
     QString Launch();
+    // Starts the server of the data folder on FPort; empty when started,
+    // else the reason with the server's log.
+    QString StartServer();
     // Runs a server tool (as user postgres when root) in the cluster folder;
     // false with the tool's output in Problem when it fails. With Output, the
     // standard output of a tool that succeeded goes there (and only its
@@ -52,4 +61,5 @@ private:
     QString FBinFolder;
     std::unique_ptr<QTemporaryDir> FFolder;
     int FPort = 0;
+    bool FSuspended = false;
 };

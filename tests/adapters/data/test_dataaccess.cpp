@@ -26,6 +26,7 @@
 #include "tests/support/printers.h"
 #include "tests/support/schemabuilder.h"
 
+#include <QFile>
 #include <QLibrary>
 #include <QTemporaryDir>
 
@@ -87,10 +88,10 @@ protected:
         } else if (FEngine == "SQLite") {
             FAdapter = LoadAdapter(DOVBDE_LIBRARY);
             ASSERT_TRUE(FAdapter);
+            const QString path = FFolder.filePath("data.db");
+            QFile(path).open(QIODevice::WriteOnly);
             FHandle = FAdapter->OpenConnection(
-                "Data", "BDE\\ODBC",
-                QStringLiteral("SQLite3:\\\\DATABASE NAME\\%1").arg(FFolder.filePath("data.db")),
-                "");
+                "Data", "BDE\\ODBC", QStringLiteral("SQLite3:\\\\DATABASE NAME\\%1").arg(path), "");
         } else {
             FAdapter = LoadAdapter(DOVBDE_LIBRARY);
             ASSERT_TRUE(FAdapter);

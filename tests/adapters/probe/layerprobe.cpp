@@ -44,7 +44,7 @@ TDataSet *ProbeQuery(const char *Path, const char *SQL)
     return database.OpenQuery(QString::fromUtf8(SQL)).release();
 #else
     TODBCConnection connection;
-    connection.Open(QStringLiteral("DRIVER=SQLite3;Database=") + QString::fromUtf8(Path));
+    connection.Open(QStringLiteral("DRIVER=SQLite3;Database=") + QString::fromUtf8(Path), omCreate);
     return connection.OpenQuery(QString::fromUtf8(SQL)).release();
 #endif
 }

@@ -1,0 +1,3 @@
+#include "adapters/common/connectionlost.h"
+
+ORVANE_EXCEPTION_DEFINE(EDovConnectionLost)
