@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -104,11 +105,11 @@ QString TPostgresCluster::Launch()
             .arg(FFolder->path(), ServerUser, QString::fromLocal8Bit(std::strerror(errno)));
 
     QString problem;
-    if (!Run(QStringLiteral("initdb"),
-             {QStringLiteral("-D"), DataFolder(), QStringLiteral("-U"), ServerUser,
-              QStringLiteral("-A"), QStringLiteral("trust"), QStringLiteral("-E"),
-              QStringLiteral("UTF8"), QStringLiteral("--locale=C"), QStringLiteral("--no-sync")},
-             problem))
+    const QString pristine = PristineDataFolder(base, problem);
+    if (pristine.isEmpty())
+        return problem;
+    if (!RunProgram(QStringLiteral("/bin/cp"), {QStringLiteral("-a"), pristine, DataFolder()},
+                    problem))
         return problem;
     const int port = FreeLoopbackPort();
     if (port == 0)
@@ -116,6 +117,37 @@ QString TPostgresCluster::Launch()
     // Set before starting, so that a start that fails late is stopped as well.
     FPort = port;
     return StartServer();
+}
+
+QString TPostgresCluster::PristineDataFolder(const QString &Base, QString &Problem) const
+{
+    // initdb takes seconds of processor time, a copy of its result a fraction
+    // of one: every cluster of the test run starts as a copy of one folder,
+    // made by the first cluster under a lock and kept for the next run.
+    const QString folder = QStringLiteral("%1/orvane-pg-pristine-%2-%3")
+                               .arg(Base, QFileInfo(FBinFolder).dir().dirName())
+                               .arg(::geteuid());
+    QLockFile lock(folder + QStringLiteral(".lock"));
+    lock.setStaleLockTime(0);
+    if (!lock.lock()) {
+        Problem = QStringLiteral("Cannot lock %1.lock").arg(folder);
+        return {};
+    }
+    if (QFileInfo::exists(folder + QStringLiteral("/PG_VERSION")))
+        return folder;
+    const QString made = folder + QStringLiteral(".new");
+    RunProgram(QStringLiteral("/bin/rm"), {QStringLiteral("-rf"), folder, made}, Problem);
+    if (!Run(QStringLiteral("initdb"),
+             {QStringLiteral("-D"), made, QStringLiteral("-U"), ServerUser, QStringLiteral("-A"),
+              QStringLiteral("trust"), QStringLiteral("-E"), QStringLiteral("UTF8"),
+              QStringLiteral("--locale=C"), QStringLiteral("--no-sync")},
+             Problem))
+        return {};
+    if (!QDir().rename(made, folder)) {
+        Problem = QStringLiteral("Cannot rename %1 to %2").arg(made, folder);
+        return {};
+    }
+    return folder;
 }
 
 QString TPostgresCluster::StartServer()
@@ -220,8 +252,13 @@ QString TPostgresCluster::DumpSchema(const QString &Name) const
 bool TPostgresCluster::Run(const QString &Tool, const QStringList &Arguments, QString &Problem,
                            QString *Output) const
 {
+    return RunProgram(FBinFolder + u'/' + Tool, Arguments, Problem, Output);
+}
+
+bool TPostgresCluster::RunProgram(const QString &Program, const QStringList &Arguments,
+                                  QString &Problem, QString *Output) const
+{
     QProcess process;
-    const QString program = FBinFolder + u'/' + Tool;
     if (IsRoot()) {
         QString runUser = QStandardPaths::findExecutable(QStringLiteral("runuser"));
         if (runUser.isEmpty())
@@ -229,10 +266,10 @@ bool TPostgresCluster::Run(const QString &Tool, const QStringList &Arguments, QS
                 QStringLiteral("runuser"), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
         process.setProgram(runUser);
         process.setArguments(
-            QStringList{QStringLiteral("-u"), ServerUser, QStringLiteral("--"), program} +
+            QStringList{QStringLiteral("-u"), ServerUser, QStringLiteral("--"), Program} +
             Arguments);
     } else {
-        process.setProgram(program);
+        process.setProgram(Program);
         process.setArguments(Arguments);
     }
     process.setWorkingDirectory(FFolder->path());
@@ -247,8 +284,9 @@ bool TPostgresCluster::Run(const QString &Tool, const QStringList &Arguments, QS
     if (Output)
         process.setReadChannel(QProcess::StandardError);
     const QString output = QString::fromLocal8Bit(process.readAll()).trimmed();
-    Problem = QStringLiteral("%1 failed: %2")
-                  .arg(Tool, output.isEmpty() ? process.errorString() : output);
+    Problem =
+        QStringLiteral("%1 failed: %2")
+            .arg(QFileInfo(Program).fileName(), output.isEmpty() ? process.errorString() : output);
     if (!finished) {
         process.kill();
         process.waitForFinished();

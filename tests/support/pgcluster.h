@@ -55,6 +55,11 @@ private:
     // error output to Problem).
     bool Run(const QString &Tool, const QStringList &Arguments, QString &Problem,
              QString *Output = nullptr) const;
+    bool RunProgram(const QString &Program, const QStringList &Arguments, QString &Problem,
+                    QString *Output = nullptr) const;
+    // The data folder of a new cluster that every cluster starts as a copy
+    // of, in Base; empty with the reason in Problem when it cannot be made.
+    QString PristineDataFolder(const QString &Base, QString &Problem) const;
     QString DataFolder() const;
     QString LogFile() const;
 

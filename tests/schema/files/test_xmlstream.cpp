@@ -12,6 +12,7 @@
 #include "schema/files/xmltokenizer.h"
 #include "schema/files/xmlvalues.h"
 #include "schema/model/databaseschema.h"
+#include "tests/support/errors.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -78,18 +79,6 @@ QByteArray Document(const QByteArray &PropertyLines)
 {
     return "<object classname=\"C\" name=\"N\">\r\n  <properties>\r\n" + PropertyLines +
            "  </properties>\r\n</object>\r\n";
-}
-
-// The message of the exception of type E that Action raises; "(none)" when
-// it raises none.
-template <class E> QString ErrorOf(const std::function<void()> &Action)
-{
-    try {
-        Action();
-    } catch (const E &e) {
-        return e.Message();
-    }
-    return QStringLiteral("(none)");
 }
 
 TExtendedBytes Extended(quint64 Mantissa, quint16 SignExponent)
@@ -1406,7 +1395,7 @@ TEST(XmlErrors, ValuesThatCannotBeReadRaiseTheirErrors)
     EXPECT_EQ(ErrorOf<Exception>([&] {
                   ToBinary(head + "<binary name=\"B\">\r\n  00 FF\r\n  ab</binary>" + tail);
               }),
-              QStringLiteral("(none)"));
+              QString());
 }
 
 TEST(XmlErrors, DeepNestingIsRefusedInBothDirections)
