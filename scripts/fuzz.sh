@@ -14,8 +14,7 @@ HARNESSES="schemafile xmlform diagramfile profile ddl scriptgen"
 
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}" CCACHE_NOHASHDIR=1
 step "fuzz configure" env CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -G Ninja \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_FUZZ=ON -DORVANE_BENCH=OFF -DORVANE_TESTS=OFF \
-    >/dev/null
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_FUZZ=ON -DORVANE_BENCH=OFF >/dev/null
 step "fuzz build" cmake --build "$BUILD_DIR" --target orvane_fuzz --parallel "$(nproc)"
 
 # Each harness on its corpus; a failure stops the runs and shows the log's end.

@@ -5,9 +5,10 @@
 # standard error when it ends, so every CI log shows what each step cost;
 # scripts it starts add their steps to the same table.
 
-steps_children_cpu() {
-    # Processor seconds (user + system) of this shell's finished children.
-    times | tail -1 | awk '{ s = 0
+# Processor seconds (user + system) of the finished children of this shell,
+# from the output of "times" in File (run in this shell, not a subshell).
+steps_cpu_of() {
+    tail -1 "$1" | awk '{ s = 0
         for (i = 1; i <= NF; i++) { split($i, p, "m"); sub("s", "", p[2]); s += p[1] * 60 + p[2] }
         printf "%.1f", s }'
 }
@@ -15,12 +16,14 @@ steps_children_cpu() {
 step() {
     local name=$1
     shift
-    local start cpu0 status=0
+    local start status=0
     start=$(date +%s.%N)
-    cpu0=$(steps_children_cpu)
+    times >"$STEPS_LOG.before"
     "$@" || status=$?
-    awk -v name="$name" -v a="$start" -v b="$(date +%s.%N)" -v c="$cpu0" \
-        -v d="$(steps_children_cpu)" -v status="$status" 'BEGIN {
+    times >"$STEPS_LOG.after"
+    awk -v name="$name" -v a="$start" -v b="$(date +%s.%N)" \
+        -v c="$(steps_cpu_of "$STEPS_LOG.before")" -v d="$(steps_cpu_of "$STEPS_LOG.after")" \
+        -v status="$status" 'BEGIN {
             printf "%-16s %6.0f s wall %8.0f s cpu%s\n", name, b - a, d - c,
                 status == 0 ? "" : "  (failed: " status ")" }' >>"$STEPS_LOG"
     return "$status"
@@ -29,7 +32,7 @@ step() {
 steps_report() {
     printf '\n== time of each step (%s cores)\n' "$(nproc)" >&2
     cat "$STEPS_LOG" >&2
-    rm -f "$STEPS_LOG"
+    rm -f "$STEPS_LOG" "$STEPS_LOG.before" "$STEPS_LOG.after"
 }
 
 if [ -z "${STEPS_LOG:-}" ]; then
