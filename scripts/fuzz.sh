@@ -17,28 +17,42 @@ step "fuzz configure" env CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -G Nin
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_FUZZ=ON -DORVANE_BENCH=OFF >/dev/null
 step "fuzz build" cmake --build "$BUILD_DIR" --target orvane_fuzz --parallel "$(nproc)"
 
-# Each harness on its corpus; a failure stops the runs and shows the log's end.
+# One harness on its corpus for SECONDS_EACH; its log and exit status in
+# the build folder.
+run_harness() {
+    local harness=$1 status=0
+    mkdir -p "$BUILD_DIR/corpus/$harness" "$BUILD_DIR/crashes"
+    "$BUILD_DIR/fuzz/fuzz_$harness" "$BUILD_DIR/corpus/$harness" "$BUILD_DIR/seeds/$harness" \
+        -max_total_time="$SECONDS_EACH" -timeout=2 -rss_limit_mb=1024 -max_len=65536 \
+        -print_final_stats=1 -artifact_prefix="$BUILD_DIR/crashes/$harness-" \
+        >"$BUILD_DIR/$harness.log" 2>&1 || status=$?
+    echo "$status" >"$BUILD_DIR/$harness.status"
+}
+
+# The harnesses side by side, as many at a time as there are processors;
+# then each one's summary, and the end of the log of each that failed.
 run_harnesses() {
-    local harness corpus log status
-    rm -rf "$BUILD_DIR/seeds"
+    local harness status failed=0
+    rm -rf "$BUILD_DIR/seeds" "$BUILD_DIR"/*.status
     "$BUILD_DIR/fuzz/makecorpus" "$BUILD_DIR/seeds"
     for harness in $HARNESSES; do
-        corpus="$BUILD_DIR/corpus/$harness"
-        log="$BUILD_DIR/$harness.log"
-        mkdir -p "$corpus" "$BUILD_DIR/crashes"
+        while [ "$(jobs -rp | wc -l)" -ge "$(nproc)" ]; do
+            wait -n || true
+        done
+        run_harness "$harness" &
+    done
+    wait
+    for harness in $HARNESSES; do
+        status=$(cat "$BUILD_DIR/$harness.status" 2>/dev/null || echo 1)
         echo "== $harness: $SECONDS_EACH s"
-        status=0
-        "$BUILD_DIR/fuzz/fuzz_$harness" "$corpus" "$BUILD_DIR/seeds/$harness" \
-            -max_total_time="$SECONDS_EACH" -timeout=2 -rss_limit_mb=1024 -max_len=65536 \
-            -print_final_stats=1 -artifact_prefix="$BUILD_DIR/crashes/$harness-" >"$log" 2>&1 ||
-            status=$?
-        grep -E "^(#[0-9]+.*(DONE|pulse))|stat::number_of_executed_units|stat::peak_rss_mb" "$log" |
-            tail -3 || true
+        grep -E "^(#[0-9]+.*(DONE|pulse))|stat::number_of_executed_units|stat::peak_rss_mb" \
+            "$BUILD_DIR/$harness.log" | tail -3 || true
         if [ "$status" -ne 0 ]; then
-            tail -60 "$log"
-            return "$status"
+            tail -60 "$BUILD_DIR/$harness.log"
+            failed=$status
         fi
     done
+    return "$failed"
 }
 
 export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1
