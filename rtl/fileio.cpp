@@ -22,13 +22,18 @@ void OpenFileForReading(QFile &File)
                                         File.fileName(), File.errorString()));
 }
 
+void RaiseCreateError(const QString &FileName, const QString &Reason)
+{
+    throw EFCreateError(
+        FileErrorText(QStringLiteral("Cannot create file \"%1\". %2"), FileName, Reason));
+}
+
 void SaveFileWhole(const QString &FileName, const std::function<void(QIODevice *)> &Write)
 {
     QSaveFile file(FileName);
-    const QString text = QStringLiteral("Cannot create file \"%1\". %2");
     if (!file.open(QIODevice::WriteOnly))
-        throw EFCreateError(FileErrorText(text, FileName, file.errorString()));
+        RaiseCreateError(FileName, file.errorString());
     Write(&file);
     if (!file.commit())
-        throw EFCreateError(FileErrorText(text, FileName, file.errorString()));
+        RaiseCreateError(FileName, file.errorString());
 }

@@ -35,7 +35,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QTimer>
 
 namespace {
@@ -83,14 +82,6 @@ void LogFailure(const std::function<void()> &Step)
     } catch (const std::exception &Error) {
         qWarning("%s", Error.what());
     }
-}
-
-void WriteText(const QString &FileName, const QString &Text)
-{
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(Text.toUtf8()) < 0 || !file.commit())
-        throw Exception(
-            QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, file.errorString()));
 }
 
 } // namespace
@@ -418,7 +409,8 @@ void TdmSchema::WriteSQLScript(const QString &FileName)
           << comment(QStringLiteral("Company"), FSchema->GetCompanyName())
           << comment(QStringLiteral("Description"), FSchema->GetDescription()) << QString()
           << profile->GetCreateSchemaSQL(FSchema, FSchema->GetEncloseIdentifiersInQuotes());
-    WriteText(FileName, lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    const QByteArray text = (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+    SaveFileWhole(FileName, [&text](QIODevice *Stream) { Stream->write(text); });
 }
 
 bool TdmSchema::CheckSchemaProfile()
@@ -529,8 +521,7 @@ void TdmSchema::AutoSave()
         QFile::remove(target);
         QFile written(temporary);
         if (!written.rename(target))
-            throw EFCreateError(
-                QStringLiteral("Cannot create file \"%1\". %2").arg(target, written.errorString()));
+            RaiseCreateError(target, written.errorString());
     } catch (const std::exception &Error) {
         const QString report = SAutoSaveFailed.arg(QString::fromUtf8(Error.what()));
         if (report != FAutoSaveReport)

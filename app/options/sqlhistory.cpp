@@ -144,8 +144,7 @@ void TDovSQLHistory::Write(const QString &Text, bool Append) const
     }
     QFile file(FFileName);
     if (!file.open(QIODevice::Append))
-        throw Exception(
-            QStringLiteral("Cannot create file \"%1\". %2").arg(FFileName, file.errorString()));
+        RaiseCreateError(FFileName, file.errorString());
     ownerOnly(&file);
     if (file.write(Text.toUtf8()) < 0)
         throw Exception(

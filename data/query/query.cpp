@@ -7,14 +7,13 @@
 #include "data/query/queryoperand.h"
 #include "data/query/querystatement.h"
 #include "data/query/querytables.h"
+#include "rtl/fileio.h"
 #include "rtl/filer.h"
 #include "rtl/stringlist.h"
 #include "rtl/sysutils.h"
 #include "rtl/updateguard.h"
 
-#include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include <memory>
 
@@ -62,22 +61,13 @@ void TDovQueryStatementOwner::LoadLegacyStream(QIODevice *)
 
 void TDovQueryStatementOwner::SaveToFile(const QString &FileName)
 {
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2")
-                                .arg(QDir::toNativeSeparators(FileName), file.errorString()));
-    SaveToStream(&file);
-    if (!file.commit())
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2")
-                                .arg(QDir::toNativeSeparators(FileName), file.errorString()));
+    SaveFileWhole(FileName, [this](QIODevice *Stream) { SaveToStream(Stream); });
 }
 
 void TDovQueryStatementOwner::LoadFromFile(const QString &FileName)
 {
     QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2")
-                              .arg(QDir::toNativeSeparators(FileName), file.errorString()));
+    OpenFileForReading(file);
     LoadFromStream(&file);
 }
 
