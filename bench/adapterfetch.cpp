@@ -7,8 +7,8 @@
 #include "data/connections/databasedescription.h"
 #include "data/connections/databases.h"
 
-#include "rtl/dataset.h"
-#include "rtl/stringlist.h"
+#include "rtl/data/dataset.h"
+#include "rtl/objects/stringlist.h"
 
 #include "tests/support/pgcluster.h"
 

@@ -5,8 +5,8 @@
 #include "app/document/document.h"
 #include "app/shell/mainwindow.h"
 #include "schema/engine/engineprofileregistry.h"
-#include "schema/model/databaseschema.h"
-#include "schema/model/tabledefinition.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/objects/tabledefinition.h"
 #include "ui/settings/appprofile.h"
 
 #include <QApplication>

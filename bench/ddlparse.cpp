@@ -8,12 +8,12 @@
 // the shell's time less that start.
 #include "largeschema.h"
 
-#include "rtl/component.h"
+#include "rtl/objects/component.h"
 #include "schema/ddl/ddlparser.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
-#include "schema/model/databaseschema.h"
-#include "schema/model/schemaobjects.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/core/schemaobjects.h"
 
 #include <QElapsedTimer>
 #include <QProcess>

@@ -13,8 +13,8 @@
 #include "diagram/shapes/relationline.h"
 #include "diagram/shapes/tableview.h"
 #include "diagram/view/diagramcontrol.h"
-#include "schema/model/databaseschema.h"
-#include "schema/model/schemaobjects.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/core/schemaobjects.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>

@@ -2,7 +2,7 @@
 // 100,000 fields, 10,000 indexes and 10,000 relationships).
 #include "largeschema.h"
 
-#include "schema/model/databaseschema.h"
+#include "schema/model/core/databaseschema.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,8 +7,8 @@
 //   bench_schemaopen --save <tables> <file>   writes a schema to open (for profiling)
 #include "largeschema.h"
 
-#include "schema/model/databaseschema.h"
-#include "schema/model/tabledefinition.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/objects/tabledefinition.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -2,10 +2,10 @@
 // profile that maps the schema's SQL types: the time grows linearly.
 #include "largeschema.h"
 
-#include "rtl/component.h"
+#include "rtl/objects/component.h"
 #include "schema/checks/schematest.h"
 #include "schema/engine/engineprofileregistry.h"
-#include "schema/model/databaseschema.h"
+#include "schema/model/core/databaseschema.h"
 
 #include <QFile>
 #include <QTemporaryDir>

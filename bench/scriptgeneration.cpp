@@ -2,10 +2,10 @@
 // with each of the engine profiles of dbdefs/.
 #include "largeschema.h"
 
-#include "rtl/component.h"
+#include "rtl/objects/component.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
-#include "schema/model/databaseschema.h"
+#include "schema/model/core/databaseschema.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,9 +2,9 @@
 // each with a name, a description, a category and custom properties.
 #include "largeschema.h"
 
-#include "rtl/stringlist.h"
-#include "schema/model/databaseschema.h"
-#include "schema/model/schemaobjects.h"
+#include "rtl/objects/stringlist.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/core/schemaobjects.h"
 
 #include <benchmark/benchmark.h>
 

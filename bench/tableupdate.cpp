@@ -1,10 +1,10 @@
 // The update script of one wide table against its own copy: comparing two
 // collections of fields must take linear time.
-#include "rtl/component.h"
+#include "rtl/objects/component.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
-#include "schema/model/databaseschema.h"
-#include "schema/model/schemaobjects.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/core/schemaobjects.h"
 
 #include <benchmark/benchmark.h>
 

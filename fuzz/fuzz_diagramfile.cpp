@@ -2,7 +2,7 @@
 #include "fuzzsupport.h"
 
 #include "diagram/document/diagram.h"
-#include "schema/model/databaseschema.h"
+#include "schema/model/core/databaseschema.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
 {

@@ -2,14 +2,13 @@
 // schema by writing its create and drop scripts.
 #include "fuzzsupport.h"
 
-#include "schema/model/databaseschema.h"
+#include "schema/model/core/databaseschema.h"
 #include "tests/support/shopschema.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
 {
-    const QString path =
-        FuzzFile(QByteArray(reinterpret_cast<const char *>(Data), qsizetype(Size)),
-                 QStringLiteral("dbp"));
+    const QString path = FuzzFile(QByteArray(reinterpret_cast<const char *>(Data), qsizetype(Size)),
+                                  QStringLiteral("dbp"));
     static TDatabaseSchema *shop = [] {
         auto *schema = new TDatabaseSchema;
         BuildShop(*schema);

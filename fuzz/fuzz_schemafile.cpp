@@ -1,7 +1,7 @@
 // Schema files (.dbs): read, and the schema read written again.
 #include "fuzzsupport.h"
 
-#include "schema/model/databaseschema.h"
+#include "schema/model/core/databaseschema.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
 {

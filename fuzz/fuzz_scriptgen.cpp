@@ -2,7 +2,7 @@
 // update against an empty schema, with the profile the first byte picks.
 #include "fuzzsupport.h"
 
-#include "schema/model/databaseschema.h"
+#include "schema/model/core/databaseschema.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
 {

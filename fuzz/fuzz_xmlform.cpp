@@ -3,7 +3,7 @@
 #include "fuzzsupport.h"
 
 #include "schema/files/xmlstream.h"
-#include "schema/model/databaseschema.h"
+#include "schema/model/core/databaseschema.h"
 
 #include <QBuffer>
 

@@ -1,8 +1,8 @@
 #include "fuzzsupport.h"
 
-#include "rtl/component.h"
+#include "rtl/objects/component.h"
 #include "schema/engine/engineprofileregistry.h"
-#include "schema/model/databaseschema.h"
+#include "schema/model/core/databaseschema.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,8 +14,8 @@ const QList<TEngineProfilePtr> &FuzzProfiles()
     static const QList<TEngineProfilePtr> profiles = [] {
         LoadEngineProfiles(&owner, QStringLiteral(ORVANE_DBDEFS));
         QList<TEngineProfilePtr> list;
-        for (const QString &name : {QStringLiteral("Firebird"), QStringLiteral("PostgreSQL"),
-                                    QStringLiteral("SQLite")})
+        for (const QString &name :
+             {QStringLiteral("Firebird"), QStringLiteral("PostgreSQL"), QStringLiteral("SQLite")})
             if (TEngineProfilePtr profile = FindEngineProfile(name))
                 list.append(profile);
         if (list.isEmpty())

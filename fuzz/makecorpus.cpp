@@ -4,7 +4,7 @@
 
 #include "diagram/document/diagram.h"
 #include "schema/files/xmlstream.h"
-#include "schema/model/databaseschema.h"
+#include "schema/model/core/databaseschema.h"
 #include "tests/support/shopschema.h"
 
 #include <QBuffer>

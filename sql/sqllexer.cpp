@@ -1,9 +1,9 @@
 #include "sql/sqllexer.h"
 
-#include "rtl/exceptions.h"
-#include "rtl/stringlist.h"
-#include "rtl/sysutils.h"
-#include "rtl/textcodec.h"
+#include "rtl/objects/stringlist.h"
+#include "rtl/text/exceptions.h"
+#include "rtl/text/sysutils.h"
+#include "rtl/text/textcodec.h"
 
 #include <QBuffer>
 

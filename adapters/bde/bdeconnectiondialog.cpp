@@ -3,8 +3,8 @@
 #include "adapters/bde/databaseurl.h"
 #include "adapters/bde/odbcsources.h"
 
-#include "rtl/exceptions.h"
-#include "rtl/sysutils.h"
+#include "rtl/text/exceptions.h"
+#include "rtl/text/sysutils.h"
 
 #include <QApplication>
 #include <QComboBox>

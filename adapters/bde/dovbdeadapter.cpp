@@ -7,9 +7,9 @@
 #include "adapters/common/sqldatasets.h"
 #include "adapters/common/sqlliterals.h"
 
-#include "rtl/dataset.h"
-#include "rtl/stringlist.h"
-#include "rtl/sysutils.h"
+#include "rtl/data/dataset.h"
+#include "rtl/objects/stringlist.h"
+#include "rtl/text/sysutils.h"
 
 TDatabaseExt::TDatabaseExt() : FConnection(std::make_unique<TODBCConnection>()) {}
 

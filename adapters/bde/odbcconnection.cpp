@@ -6,7 +6,7 @@
 #include "adapters/bde/odbcparams.h"
 #include "adapters/bde/odbcrows.h"
 #include "adapters/bde/odbcsources.h"
-#include "rtl/exceptions.h"
+#include "rtl/text/exceptions.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 #include "adapters/bde/odbcdataset.h"
 
 #include "adapters/bde/odbcrows.h"
-#include "rtl/memorydataset.h"
+#include "rtl/data/memorydataset.h"
 
 #include <sql.h>
 #include <sqlext.h>

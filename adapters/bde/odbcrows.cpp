@@ -2,8 +2,8 @@
 
 #include "adapters/bde/odbchandle.h"
 
-#include "rtl/memorydataset.h"
-#include "rtl/sysutils.h"
+#include "rtl/data/memorydataset.h"
+#include "rtl/text/sysutils.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -5,7 +5,7 @@
 
 #include "adapters/common/scriptstatements.h"
 
-#include "rtl/variant.h"
+#include "rtl/data/variant.h"
 
 #include <functional>
 

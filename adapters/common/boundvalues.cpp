@@ -1,6 +1,6 @@
 #include "adapters/common/boundvalues.h"
 
-#include "rtl/sysutils.h"
+#include "rtl/text/sysutils.h"
 
 #include <QLocale>
 

@@ -4,8 +4,8 @@
 
 #include "adapters/common/export.h"
 
-#include "rtl/fieldtype.h"
-#include "rtl/variant.h"
+#include "rtl/data/fieldtype.h"
+#include "rtl/data/variant.h"
 
 #include <QByteArray>
 #include <QDate>

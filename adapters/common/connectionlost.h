@@ -5,7 +5,7 @@
 
 #include "adapters/common/export.h"
 
-#include "rtl/exceptions.h"
+#include "rtl/text/exceptions.h"
 
 inline const QString SDovConnectionLost =
     QStringLiteral("The connection to the database was lost; the next command connects again");

@@ -6,7 +6,7 @@
 #include "data/types/fieldtypemap.h"
 #include "data/types/parameters.h"
 
-#include "rtl/exceptions.h"
+#include "rtl/text/exceptions.h"
 
 TDovDataCommand::TDovDataCommand(IDovDataProvider *Provider)
     : FParams(std::make_unique<TDovParameters>(this)),

@@ -4,7 +4,7 @@
 
 #include "adapters/common/export.h"
 
-#include "rtl/persistent.h"
+#include "rtl/objects/persistent.h"
 
 #include <memory>
 

@@ -2,12 +2,12 @@
 
 #include "adapters/common/dovconnection.h"
 
-#include "schema/model/databaseschema.h"
-#include "schema/model/schemaroutines.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/core/schemaroutines.h"
 
-#include "rtl/dataset.h"
-#include "rtl/exceptions.h"
-#include "rtl/stringlist.h"
+#include "rtl/data/dataset.h"
+#include "rtl/objects/stringlist.h"
+#include "rtl/text/exceptions.h"
 
 #include <QApplication>
 #include <QInputDialog>

@@ -8,7 +8,7 @@
 
 #include "adapters/common/boundvalues.h"
 
-#include "rtl/variant.h"
+#include "rtl/data/variant.h"
 
 #include <QList>
 #include <QString>

@@ -5,8 +5,8 @@
 #include "adapters/common/sqldatasets.h"
 #include "adapters/common/sqlliterals.h"
 
-#include "rtl/exceptions.h"
-#include "rtl/scopeexit.h"
+#include "rtl/objects/scopeexit.h"
+#include "rtl/text/exceptions.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "adapters/common/export.h"
 
-#include "rtl/dataset.h"
+#include "rtl/data/dataset.h"
 
 #include <QList>
 #include <memory>

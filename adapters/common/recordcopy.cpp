@@ -1,8 +1,8 @@
 #include "adapters/common/recordcopy.h"
 
-#include "rtl/dataset.h"
-#include "rtl/scopeexit.h"
-#include "rtl/sysutils.h"
+#include "rtl/data/dataset.h"
+#include "rtl/objects/scopeexit.h"
+#include "rtl/text/sysutils.h"
 
 void SetFieldValues(const QList<TField *> &Fields, const TVariant &Values)
 {

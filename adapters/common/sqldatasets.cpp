@@ -5,8 +5,8 @@
 #include "data/types/fieldtypemap.h"
 #include "data/types/parameters.h"
 
-#include "rtl/exceptions.h"
-#include "rtl/sysutils.h"
+#include "rtl/text/exceptions.h"
+#include "rtl/text/sysutils.h"
 
 #include <functional>
 

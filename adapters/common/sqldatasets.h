@@ -8,7 +8,7 @@
 
 #include "adapters/common/boundvalues.h"
 
-#include "rtl/dataset.h"
+#include "rtl/data/dataset.h"
 
 #include <QStringList>
 

@@ -6,7 +6,7 @@
 #include "adapters/common/boundvalues.h"
 #include "adapters/common/export.h"
 
-#include "rtl/variant.h"
+#include "rtl/data/variant.h"
 
 #include <QList>
 #include <QString>

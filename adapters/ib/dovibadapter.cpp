@@ -5,10 +5,10 @@
 
 #include "adapters/common/sqldatasets.h"
 
-#include "rtl/dataset.h"
-#include "rtl/exceptions.h"
-#include "rtl/stringlist.h"
-#include "rtl/sysutils.h"
+#include "rtl/data/dataset.h"
+#include "rtl/objects/stringlist.h"
+#include "rtl/text/exceptions.h"
+#include "rtl/text/sysutils.h"
 
 TIBDatabaseExt::TIBDatabaseExt() : FDatabase(std::make_unique<TIBDatabase>()) {}
 

@@ -1,6 +1,6 @@
 #include "adapters/ib/ibcharset.h"
 
-#include "rtl/exceptions.h"
+#include "rtl/text/exceptions.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>

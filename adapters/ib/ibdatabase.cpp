@@ -8,8 +8,8 @@
 
 #include "adapters/common/connectionlost.h"
 
-#include "rtl/exceptions.h"
-#include "rtl/memorydataset.h"
+#include "rtl/data/memorydataset.h"
+#include "rtl/text/exceptions.h"
 
 #include <QByteArray>
 #include <QStringList>

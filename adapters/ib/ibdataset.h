@@ -4,7 +4,7 @@
 
 #include "adapters/ib/export.h"
 
-#include "rtl/dataset.h"
+#include "rtl/data/dataset.h"
 
 #include <ibase.h>
 

@@ -1,6 +1,6 @@
 #include "adapters/ib/ibparamblock.h"
 
-#include "rtl/exceptions.h"
+#include "rtl/text/exceptions.h"
 
 #include <QtEndian>
 

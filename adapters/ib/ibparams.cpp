@@ -4,7 +4,7 @@
 #include "adapters/ib/ibcharset.h"
 #include "adapters/ib/ibrowbuffer.h"
 
-#include "rtl/exceptions.h"
+#include "rtl/text/exceptions.h"
 
 #include <cstring>
 #include <limits>

@@ -2,7 +2,7 @@
 
 #include "adapters/common/connectionlost.h"
 
-#include "rtl/exceptions.h"
+#include "rtl/text/exceptions.h"
 
 #include <QStringList>
 

@@ -3,7 +3,7 @@
 #include "adapters/common/boundvalues.h"
 #include "adapters/ib/ibblob.h"
 #include "adapters/ib/ibcharset.h"
-#include "rtl/exceptions.h"
+#include "rtl/text/exceptions.h"
 
 #include <QByteArray>
 #include <QDate>

@@ -2,11 +2,11 @@
 
 #include "app/common/objectkinds.h"
 
-#include "rtl/stringlist.h"
-#include "rtl/sysutils.h"
-#include "schema/model/databaseschema.h"
-#include "schema/model/schemaitem.h"
-#include "schema/model/schemakinds.h"
+#include "rtl/objects/stringlist.h"
+#include "rtl/text/sysutils.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/core/schemaitem.h"
+#include "schema/model/core/schemakinds.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "diagram/view/dragcursors.h"
 
-#include "schema/model/schemaitem.h"
+#include "schema/model/core/schemaitem.h"
 
 #include <QToolButton>
 

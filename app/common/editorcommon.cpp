@@ -4,7 +4,7 @@
 #include "app/common/textedit.h"
 #include "diagram/view/dragcursors.h"
 
-#include "rtl/exceptions.h"
+#include "rtl/text/exceptions.h"
 #include "ui/grids/gridhelpers.h"
 
 #include <QMessageBox>

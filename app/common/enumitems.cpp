@@ -1,9 +1,9 @@
 #include "app/common/enumitems.h"
 
-#include "rtl/exceptions.h"
-#include "rtl/stringlist.h"
-#include "rtl/sysutils.h"
-#include "schema/model/enumeration.h"
+#include "rtl/objects/stringlist.h"
+#include "rtl/text/exceptions.h"
+#include "rtl/text/sysutils.h"
+#include "schema/model/objects/enumeration.h"
 
 namespace {
 

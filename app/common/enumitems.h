@@ -4,7 +4,7 @@
 
 #include "app/common/export.h"
 
-#include "rtl/collection.h"
+#include "rtl/objects/collection.h"
 
 class TEnumeration;
 

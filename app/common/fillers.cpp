@@ -4,12 +4,12 @@
 
 #include "data/connections/databasedescription.h"
 #include "data/connections/databases.h"
-#include "rtl/exceptions.h"
-#include "rtl/stringlist.h"
-#include "rtl/sysutils.h"
+#include "rtl/objects/stringlist.h"
+#include "rtl/text/exceptions.h"
+#include "rtl/text/sysutils.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
-#include "schema/model/tabledefinition.h"
+#include "schema/model/objects/tabledefinition.h"
 #include "ui/editors/editorlist.h"
 
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "app/common/namingtemplates.h"
 
-#include "rtl/stringlist.h"
+#include "rtl/objects/stringlist.h"
 #include "ui/props/properties.h"
 
 #include <QStringList>

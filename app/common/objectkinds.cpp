@@ -4,10 +4,10 @@
 
 #include "diagram/document/diagram.h"
 #include "diagram/document/diagrampage.h"
-#include "schema/model/databaseschema.h"
-#include "schema/model/destroyeditems.h"
-#include "schema/model/schemakinds.h"
-#include "schema/model/schemaobjects.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/core/destroyeditems.h"
+#include "schema/model/core/schemakinds.h"
+#include "schema/model/core/schemaobjects.h"
 
 #include <initializer_list>
 

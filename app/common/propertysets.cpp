@@ -1,7 +1,7 @@
 #include "app/common/propertysets.h"
 
-#include "rtl/stringlist.h"
-#include "schema/model/schemaobjects.h"
+#include "rtl/objects/stringlist.h"
+#include "schema/model/core/schemaobjects.h"
 #include "ui/props/properties.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "app/common/validationerror.h"
 
-#include "rtl/component.h"
-#include "rtl/exceptions.h"
+#include "rtl/objects/component.h"
+#include "rtl/text/exceptions.h"
 
 void RaiseValidationError(const QString &Msg, const QObject *Sender)
 {

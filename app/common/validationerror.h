@@ -5,7 +5,7 @@
 
 #include "app/common/export.h"
 
-#include "rtl/sysutils.h"
+#include "rtl/text/sysutils.h"
 
 #include <QList>
 #include <QString>

@@ -10,7 +10,7 @@
 #include "diagram/shapes/tableview.h"
 #include "diagram/shapes/textbox.h"
 #include "diagram/view/diagramcontrol.h"
-#include "schema/model/databaseschema.h"
+#include "schema/model/core/databaseschema.h"
 #include "ui/controls/alignlayout.h"
 #include "ui/controls/imagelist.h"
 #include "ui/controls/toolbar.h"

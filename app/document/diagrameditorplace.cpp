@@ -13,11 +13,11 @@
 #include "diagram/shapes/textbox.h"
 #include "diagram/view/diagramcontrol.h"
 #include "diagram/view/dragcursors.h"
-#include "rtl/exceptions.h"
-#include "rtl/scopeexit.h"
-#include "schema/model/databaseschema.h"
-#include "schema/model/relationship.h"
-#include "schema/model/tabledefinition.h"
+#include "rtl/objects/scopeexit.h"
+#include "rtl/text/exceptions.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/objects/relationship.h"
+#include "schema/model/objects/tabledefinition.h"
 
 #include <QCursor>
 #include <QDrag>

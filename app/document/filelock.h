@@ -6,7 +6,7 @@
 
 #include "app/document/export.h"
 
-#include "rtl/exceptions.h"
+#include "rtl/text/exceptions.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
 #include "app/document/historyupgrade.h"
 
 #include "diagram/document/diagram.h"
-#include "rtl/sysutils.h"
-#include "schema/model/databaseschema.h"
-#include "schema/model/relationship.h"
+#include "rtl/text/sysutils.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/objects/relationship.h"
 #include "schema/versions/schemaversion.h"
 #include "schema/versions/versionhistory.h"
 

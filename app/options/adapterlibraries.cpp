@@ -3,7 +3,7 @@
 #include "data/connections/adapterregistry.h"
 #include "data/connections/databasedescription.h"
 #include "data/connections/databases.h"
-#include "rtl/stringlist.h"
+#include "rtl/objects/stringlist.h"
 #include "ui/settings/appprofile.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "app/options/recentfiles.h"
 
-#include "rtl/stringlist.h"
+#include "rtl/objects/stringlist.h"
 #include "ui/settings/appprofile.h"
 
 #include <QMenu>

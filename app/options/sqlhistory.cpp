@@ -2,8 +2,8 @@
 
 #include "app/options/options.h"
 
-#include "rtl/exceptions.h"
-#include "rtl/fileio.h"
+#include "rtl/streams/fileio.h"
+#include "rtl/text/exceptions.h"
 
 #include <QDateTime>
 #include <QDir>

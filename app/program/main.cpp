@@ -6,7 +6,7 @@
 #include "app/options/sqlhistory.h"
 #include "app/shell/mainwindow.h"
 
-#include "rtl/exceptions.h"
+#include "rtl/text/exceptions.h"
 #include "ui/settings/appprofile.h"
 
 #include <QApplication>

@@ -11,10 +11,10 @@
 
 #include "diagram/dialogs/textboxeditor.h"
 #include "diagram/shapes/sqlfieldtypes.h"
-#include "rtl/exceptions.h"
+#include "rtl/text/exceptions.h"
 #include "schema/engine/engineprofileregistry.h"
-#include "schema/model/databaseschema.h"
-#include "schema/model/databaseupdate.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/core/databaseupdate.h"
 #include "ui/controls/alignlayout.h"
 #include "ui/controls/dockform.h"
 #include "ui/controls/dockhelper.h"

@@ -3,8 +3,8 @@
 #include "app/options/adapterlibraries.h"
 #include "app/options/options.h"
 
-#include "rtl/exceptions.h"
-#include "rtl/stringlist.h"
+#include "rtl/objects/stringlist.h"
+#include "rtl/text/exceptions.h"
 #include "schema/engine/engineprofileregistry.h"
 
 #include <QCheckBox>

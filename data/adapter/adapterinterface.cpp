@@ -1,6 +1,6 @@
 #include "data/adapter/adapterinterface.h"
 
-#include "rtl/dataset.h"
+#include "rtl/data/dataset.h"
 
 TDovCommandData::TDovCommandData() = default;
 TDovCommandData::TDovCommandData(const TVariant &AValue) : Value(AValue) {}

@@ -7,7 +7,7 @@
 
 #include "data/adapter/export.h"
 
-#include "rtl/variant.h"
+#include "rtl/data/variant.h"
 
 #include <QString>
 #include <memory>

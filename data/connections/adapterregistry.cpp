@@ -3,9 +3,9 @@
 #include "data/connections/databasedescription.h"
 #include "data/connections/databases.h"
 
-#include "rtl/exceptions.h"
-#include "rtl/stringlist.h"
-#include "rtl/sysutils.h"
+#include "rtl/objects/stringlist.h"
+#include "rtl/text/exceptions.h"
+#include "rtl/text/sysutils.h"
 
 #include <QCoreApplication>
 #include <QDir>

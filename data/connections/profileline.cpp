@@ -1,8 +1,8 @@
 #include "data/connections/profileline.h"
 
-#include "schema/model/schemaroutines.h"
+#include "schema/model/core/schemaroutines.h"
 
-#include "rtl/stringlist.h"
+#include "rtl/objects/stringlist.h"
 
 namespace {
 

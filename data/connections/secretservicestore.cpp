@@ -1,6 +1,6 @@
 #include "data/connections/secretservicestore.h"
 
-#include "rtl/exceptions.h"
+#include "rtl/text/exceptions.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>

@@ -6,7 +6,7 @@
 
 #include "data/expr/expressioncontext.h"
 #include "data/expr/lexer.h"
-#include "rtl/exceptions.h"
+#include "rtl/text/exceptions.h"
 
 #include <QMap>
 #include <memory>

@@ -1,7 +1,7 @@
 // The built-in functions of the expression language.
 #include "data/expr/evaluator.h"
 
-#include "rtl/sysutils.h"
+#include "rtl/text/sysutils.h"
 
 #include <QRandomGenerator>
 #include <cmath>

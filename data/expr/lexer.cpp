@@ -1,7 +1,7 @@
 #include "data/expr/lexer.h"
 
-#include "rtl/exceptions.h"
-#include "rtl/sysutils.h"
+#include "rtl/text/exceptions.h"
+#include "rtl/text/sysutils.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 
 #include "data/expr/export.h"
 
-#include "rtl/variant.h"
+#include "rtl/data/variant.h"
 
 #include <QList>
 #include <QPair>

@@ -1,6 +1,6 @@
 #include "data/memory/blobstream.h"
 
-#include "rtl/dataset.h"
+#include "rtl/data/dataset.h"
 
 namespace {
 

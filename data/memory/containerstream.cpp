@@ -3,10 +3,10 @@
 #include "data/memory/datamessages.h"
 #include "data/memory/datarow.h"
 
-#include "rtl/exceptions.h"
-#include "rtl/filer.h"
-#include "rtl/scopeexit.h"
-#include "rtl/updateguard.h"
+#include "rtl/objects/scopeexit.h"
+#include "rtl/objects/updateguard.h"
+#include "rtl/streams/filer.h"
+#include "rtl/text/exceptions.h"
 
 #include <QBuffer>
 #include <QIODevice>

@@ -2,7 +2,7 @@
 
 #include "data/memory/datacontainer.h"
 
-#include "rtl/updateguard.h"
+#include "rtl/objects/updateguard.h"
 
 void TDovDataAdapter::Refresh(TDovDataContainer *Container)
 {

@@ -4,7 +4,7 @@
 
 #include "data/memory/export.h"
 
-#include "rtl/component.h"
+#include "rtl/objects/component.h"
 
 class TDovDataContainer;
 class TDovDataTable;

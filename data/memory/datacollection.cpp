@@ -3,8 +3,8 @@
 #include "data/memory/datacontainer.h"
 #include "data/memory/datamessages.h"
 
-#include "rtl/exceptions.h"
-#include "rtl/sysutils.h"
+#include "rtl/text/exceptions.h"
+#include "rtl/text/sysutils.h"
 
 TDovDataCollectionItem::TDovDataCollectionItem(TCollection *Collection)
     : TCollectionItem(Collection)

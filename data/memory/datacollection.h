@@ -5,8 +5,8 @@
 
 #include "data/memory/export.h"
 
-#include "rtl/collection.h"
-#include "rtl/stringlist.h"
+#include "rtl/objects/collection.h"
+#include "rtl/objects/stringlist.h"
 
 class TDovDataContainer;
 

@@ -5,9 +5,9 @@
 #include "data/memory/datarow.h"
 #include "data/memory/rowset.h"
 
-#include "rtl/exceptions.h"
-#include "rtl/scopeexit.h"
-#include "rtl/updateguard.h"
+#include "rtl/objects/scopeexit.h"
+#include "rtl/objects/updateguard.h"
+#include "rtl/text/exceptions.h"
 
 #include <QBuffer>
 #include <QSet>

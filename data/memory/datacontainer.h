@@ -10,7 +10,7 @@
 #include "data/memory/datarelation.h"
 #include "data/memory/datatable.h"
 #include "data/types/parameters.h"
-#include "rtl/component.h"
+#include "rtl/objects/component.h"
 
 #include <QPointer>
 #include <functional>

@@ -3,7 +3,7 @@
 #include "data/memory/compacttext.h"
 #include "data/memory/datarecord.h"
 
-#include "rtl/sysutils.h"
+#include "rtl/text/sysutils.h"
 
 #include <QUuid>
 #include <array>

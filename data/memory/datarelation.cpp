@@ -4,8 +4,8 @@
 #include "data/memory/datamessages.h"
 #include "data/memory/datatable.h"
 
-#include "rtl/exceptions.h"
-#include "rtl/sysutils.h"
+#include "rtl/text/exceptions.h"
+#include "rtl/text/sysutils.h"
 
 TDovDataRelation::TDovDataRelation(TCollection *Collection) : TDovDataCollectionItem(Collection) {}
 

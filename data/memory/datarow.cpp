@@ -7,9 +7,9 @@
 #include "data/memory/datatable.h"
 #include "data/memory/rowstorage.h"
 
-#include "rtl/exceptions.h"
-#include "rtl/filer.h"
-#include "rtl/variant.h"
+#include "rtl/data/variant.h"
+#include "rtl/streams/filer.h"
+#include "rtl/text/exceptions.h"
 
 #include <QUuid>
 #include <cmath>

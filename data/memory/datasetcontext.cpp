@@ -1,6 +1,6 @@
 #include "data/memory/datasetcontext.h"
 
-#include "rtl/dataset.h"
+#include "rtl/data/dataset.h"
 
 void TDataSetContext::GetIdentValue(void *ScopeObject, const QString &Name, TVariant &Value) const
 {

@@ -2,7 +2,7 @@
 
 #include "data/memory/dovdataset.h"
 
-#include "rtl/sysutils.h"
+#include "rtl/text/sysutils.h"
 
 #include <QDateTime>
 

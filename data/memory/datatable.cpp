@@ -8,11 +8,11 @@
 #include "data/memory/datarow.h"
 #include "data/memory/rowstorage.h"
 
-#include "rtl/exceptions.h"
-#include "rtl/scopeexit.h"
-#include "rtl/sysutils.h"
-#include "rtl/updateguard.h"
-#include "rtl/variant.h"
+#include "rtl/data/variant.h"
+#include "rtl/objects/scopeexit.h"
+#include "rtl/objects/updateguard.h"
+#include "rtl/text/exceptions.h"
+#include "rtl/text/sysutils.h"
 
 #include <cstring>
 

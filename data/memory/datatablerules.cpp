@@ -6,8 +6,8 @@
 #include "data/memory/datarow.h"
 #include "data/memory/datatable.h"
 
-#include "rtl/exceptions.h"
-#include "rtl/variant.h"
+#include "rtl/data/variant.h"
+#include "rtl/text/exceptions.h"
 
 int TDovDataTable::ValidateRow(TDovDataRow *Row, TDovRowAction Action)
 {

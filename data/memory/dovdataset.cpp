@@ -11,8 +11,8 @@
 #include "data/memory/rowset.h"
 #include "data/types/fieldtypemap.h"
 
-#include "rtl/scopeexit.h"
-#include "rtl/sysutils.h"
+#include "rtl/objects/scopeexit.h"
+#include "rtl/text/sysutils.h"
 
 #include <QUuid>
 

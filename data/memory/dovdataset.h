@@ -8,7 +8,7 @@
 #include "data/memory/export.h"
 
 #include "data/memory/datadefs.h"
-#include "rtl/dataset.h"
+#include "rtl/data/dataset.h"
 
 #include <QAnyStringView>
 #include <QIODevice>

@@ -3,8 +3,8 @@
 #include "data/memory/datatable.h"
 #include "data/memory/dovdataset.h"
 
-#include "rtl/scopeexit.h"
-#include "rtl/updateguard.h"
+#include "rtl/objects/scopeexit.h"
+#include "rtl/objects/updateguard.h"
 
 namespace {
 

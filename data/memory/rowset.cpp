@@ -8,7 +8,7 @@
 #include "data/memory/datarow.h"
 #include "data/memory/datatable.h"
 
-#include "rtl/exceptions.h"
+#include "rtl/text/exceptions.h"
 
 #include <memory>
 #include <utility>

@@ -7,7 +7,7 @@
 #include "data/memory/export.h"
 
 #include "data/memory/datadefs.h"
-#include "rtl/variant.h"
+#include "rtl/data/variant.h"
 
 #include <functional>
 

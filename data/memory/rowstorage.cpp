@@ -3,7 +3,7 @@
 #include "data/memory/datamessages.h"
 #include "data/memory/datarecord.h"
 
-#include "rtl/exceptions.h"
+#include "rtl/text/exceptions.h"
 
 #include <QMutex>
 #include <cstring>

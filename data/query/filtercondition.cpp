@@ -5,9 +5,9 @@
 #include "data/query/querylinks.h"
 #include "data/query/queryoperand.h"
 #include "data/query/stdconditions.h"
-#include "rtl/stringlist.h"
-#include "rtl/sysutils.h"
-#include "rtl/updateguard.h"
+#include "rtl/objects/stringlist.h"
+#include "rtl/objects/updateguard.h"
+#include "rtl/text/sysutils.h"
 
 #include <QList>
 

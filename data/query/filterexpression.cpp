@@ -2,7 +2,7 @@
 
 #include "data/query/filtercondition.h"
 #include "data/query/queryoperand.h"
-#include "rtl/sysutils.h"
+#include "rtl/text/sysutils.h"
 
 TDovFilterExpression::TDovFilterExpression(TCollection *Collection)
     : TDovQueryCollectionItem(Collection), FOperands(new TDovQueryOperands(this)),

@@ -5,8 +5,8 @@
 #include "data/query/query.h"
 #include "data/query/queryoperand.h"
 #include "data/query/querystatement.h"
-#include "rtl/stringlist.h"
-#include "rtl/sysutils.h"
+#include "rtl/objects/stringlist.h"
+#include "rtl/text/sysutils.h"
 
 #include <QHash>
 

@@ -7,11 +7,11 @@
 #include "data/query/queryoperand.h"
 #include "data/query/querystatement.h"
 #include "data/query/querytables.h"
-#include "rtl/fileio.h"
-#include "rtl/filer.h"
-#include "rtl/stringlist.h"
-#include "rtl/sysutils.h"
-#include "rtl/updateguard.h"
+#include "rtl/objects/stringlist.h"
+#include "rtl/objects/updateguard.h"
+#include "rtl/streams/fileio.h"
+#include "rtl/streams/filer.h"
+#include "rtl/text/sysutils.h"
 
 #include <QFile>
 

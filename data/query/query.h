@@ -7,7 +7,7 @@
 #include "data/query/export.h"
 
 #include "data/query/querytypes.h"
-#include "rtl/component.h"
+#include "rtl/objects/component.h"
 
 #include <QList>
 

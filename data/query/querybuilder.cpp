@@ -2,9 +2,9 @@
 
 #include "data/query/querydates.h"
 #include "data/types/parameters.h"
-#include "rtl/stringlist.h"
-#include "rtl/sysutils.h"
-#include "rtl/variant.h"
+#include "rtl/data/variant.h"
+#include "rtl/objects/stringlist.h"
+#include "rtl/text/sysutils.h"
 
 TDovQueryBuilder::TDovQueryBuilder(TComponent *AOwner)
     : TComponent(AOwner), FSQLDateFormat(QStringLiteral("yyyy-mm-dd")),

@@ -8,7 +8,7 @@
 
 #include "data/query/querytypes.h"
 #include "data/types/datatypes.h"
-#include "rtl/component.h"
+#include "rtl/objects/component.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
 #include "data/query/querycolumns.h"
 
-#include "rtl/sysutils.h"
+#include "rtl/text/sysutils.h"
 
 #include <algorithm>
 #include <limits>

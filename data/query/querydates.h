@@ -6,7 +6,7 @@
 #include "data/query/export.h"
 
 #include "data/query/querytypes.h"
-#include "rtl/sysutils.h"
+#include "rtl/text/sysutils.h"
 
 // The format settings of the user's locale, in which operands show and read
 // dates; a locale whose short dates hold month names gives "yyyy-mm-dd".

@@ -3,7 +3,7 @@
 #include "data/query/query.h"
 #include "data/query/queryobjects.h"
 #include "data/query/querystatement.h"
-#include "rtl/typinfo.h"
+#include "rtl/objects/typinfo.h"
 
 TDovQueryItemsCollection::TDovQueryItemsCollection(TPersistent *AOwner,
                                                    const QMetaObject *ItemClass)

@@ -6,7 +6,7 @@
 
 #include "data/query/export.h"
 
-#include "rtl/collection.h"
+#include "rtl/objects/collection.h"
 
 class TDovQuery;
 class TDovQueryOperand;

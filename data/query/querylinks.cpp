@@ -1,7 +1,7 @@
 #include "data/query/querylinks.h"
 
 #include "data/query/queryoperand.h"
-#include "rtl/htmlencode.h"
+#include "rtl/text/htmlencode.h"
 #include "schema/files/xmltext.h"
 
 void FormatEditLink(const TDovQueryCollectionItem *Item, const QString &Command,

@@ -9,7 +9,7 @@
 #include "data/query/querystatement.h"
 #include "data/query/querytables.h"
 #include "data/query/sqlliterals.h"
-#include "rtl/sysutils.h"
+#include "rtl/text/sysutils.h"
 
 TDovQueryOperand::TDovQueryOperand(TCollection *Collection) : TDovQueryCollectionItem(Collection) {}
 

@@ -6,8 +6,8 @@
 #include "data/query/queryobjects.h"
 #include "data/query/queryoperand.h"
 #include "data/query/querytables.h"
-#include "rtl/stringlist.h"
-#include "rtl/updateguard.h"
+#include "rtl/objects/stringlist.h"
+#include "rtl/objects/updateguard.h"
 
 TDovQueryStatement::TDovQueryStatement(TPersistent *AOwner)
     : FOwner(AOwner), FObjectId(RegisterQueryObject(this)), FFromTables(new TDovFromTables(this)),

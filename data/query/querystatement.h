@@ -6,7 +6,7 @@
 #include "data/query/export.h"
 
 #include "data/query/querytypes.h"
-#include "rtl/persistent.h"
+#include "rtl/objects/persistent.h"
 
 class TDovFromTables;
 class TDovQueryColumns;

@@ -3,7 +3,7 @@
 #include "data/query/filterexpression.h"
 #include "data/query/querycolumns.h"
 #include "data/query/querystatement.h"
-#include "rtl/sysutils.h"
+#include "rtl/text/sysutils.h"
 
 // ---------------------------------------------------------------------------
 // Unions

@@ -1,6 +1,6 @@
 #include "data/query/querytypes.h"
 
-#include "rtl/stringlist.h"
+#include "rtl/objects/stringlist.h"
 
 ORVANE_EXCEPTION_DEFINE(EDovQueryError)
 

@@ -4,7 +4,7 @@
 
 #include "data/query/export.h"
 
-#include "rtl/exceptions.h"
+#include "rtl/text/exceptions.h"
 
 #include <QObject>
 #include <QString>

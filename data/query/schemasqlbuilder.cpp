@@ -1,9 +1,9 @@
 #include "data/query/schemasqlbuilder.h"
 
 #include "data/query/querytypes.h"
-#include "rtl/stringlist.h"
-#include "schema/model/databaseschema.h"
-#include "schema/model/schemaobjects.h"
+#include "rtl/objects/stringlist.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/core/schemaobjects.h"
 
 TDovSchemaSQLBuilder::TDovSchemaSQLBuilder(TComponent *AOwner) : TDovQueryBuilder(AOwner) {}
 

@@ -2,8 +2,8 @@
 
 #include "data/query/query.h"
 #include "data/query/querydates.h"
-#include "rtl/exceptions.h"
-#include "rtl/sysutils.h"
+#include "rtl/text/exceptions.h"
+#include "rtl/text/sysutils.h"
 
 QStringList SplitValueList(const QString &Text)
 {

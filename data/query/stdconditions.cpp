@@ -8,8 +8,8 @@
 #include "data/query/querylinks.h"
 #include "data/query/queryoperand.h"
 #include "data/query/querystatement.h"
-#include "rtl/exceptions.h"
-#include "rtl/htmlencode.h"
+#include "rtl/text/exceptions.h"
+#include "rtl/text/htmlencode.h"
 #include "schema/files/xmltext.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "data/types/export.h"
 
 #include "data/types/datatypes.h"
-#include "rtl/fieldtype.h"
+#include "rtl/data/fieldtype.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
 #include "data/types/parameters.h"
 
-#include "rtl/sysutils.h"
+#include "rtl/text/sysutils.h"
 
 TDovParameter::TDovParameter(TCollection *Collection) : TCollectionItem(Collection) {}
 

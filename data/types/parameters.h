@@ -6,8 +6,8 @@
 #include "data/types/export.h"
 
 #include "data/types/datatypes.h"
-#include "rtl/collection.h"
-#include "rtl/variant.h"
+#include "rtl/data/variant.h"
+#include "rtl/objects/collection.h"
 
 #include <functional>
 

@@ -1,11 +1,11 @@
 #include "diagram/dialogs/addrelation.h"
 
 #include "diagram/dialogs/relationfields.h"
-#include "rtl/exceptions.h"
-#include "schema/model/databaseschema.h"
-#include "schema/model/fielddefinition.h"
-#include "schema/model/relationship.h"
-#include "schema/model/tabledefinition.h"
+#include "rtl/text/exceptions.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/objects/fielddefinition.h"
+#include "schema/model/objects/relationship.h"
+#include "schema/model/objects/tabledefinition.h"
 #include "ui/grids/collectionview.h"
 
 #include <QAction>

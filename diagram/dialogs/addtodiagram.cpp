@@ -3,8 +3,8 @@
 #include "diagram/document/diagrampage.h"
 #include "diagram/document/diagramview.h"
 #include "diagram/document/editorwindow.h"
-#include "schema/model/databaseschema.h"
-#include "schema/model/tabledefinition.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/objects/tabledefinition.h"
 
 #include <QAction>
 #include <QCheckBox>

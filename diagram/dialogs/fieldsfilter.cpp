@@ -2,7 +2,7 @@
 
 #include "diagram/document/diagramobject.h"
 #include "diagram/document/diagrampage.h"
-#include "rtl/typinfo.h"
+#include "rtl/objects/typinfo.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

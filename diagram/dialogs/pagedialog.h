@@ -5,7 +5,7 @@
 #pragma once
 
 #include "diagram/dialogs/export.h"
-#include "rtl/color.h"
+#include "rtl/objects/color.h"
 
 #include <QDialog>
 #include <functional>

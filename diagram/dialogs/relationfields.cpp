@@ -1,9 +1,9 @@
 #include "diagram/dialogs/relationfields.h"
 
-#include "rtl/exceptions.h"
-#include "schema/model/fielddefinition.h"
-#include "schema/model/relationship.h"
-#include "schema/model/tabledefinition.h"
+#include "rtl/text/exceptions.h"
+#include "schema/model/objects/fielddefinition.h"
+#include "schema/model/objects/relationship.h"
+#include "schema/model/objects/tabledefinition.h"
 
 #include <QMessageBox>
 

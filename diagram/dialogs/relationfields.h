@@ -7,7 +7,7 @@
 
 #include "diagram/dialogs/export.h"
 
-#include "rtl/collection.h"
+#include "rtl/objects/collection.h"
 
 #include <functional>
 

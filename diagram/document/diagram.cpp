@@ -4,12 +4,12 @@
 #include "diagram/document/diagrampage.h"
 #include "diagram/document/diagramview.h"
 #include "diagram/document/undostack.h"
-#include "rtl/classregistry.h"
-#include "rtl/exceptions.h"
-#include "rtl/fileio.h"
-#include "rtl/filer.h"
-#include "rtl/scopeexit.h"
-#include "rtl/sysutils.h"
+#include "rtl/objects/classregistry.h"
+#include "rtl/objects/scopeexit.h"
+#include "rtl/streams/fileio.h"
+#include "rtl/streams/filer.h"
+#include "rtl/text/exceptions.h"
+#include "rtl/text/sysutils.h"
 #include "schema/versions/versionhistory.h"
 
 const QString TDiagram::StoredDocumentName = QStringLiteral("StoredDocument");

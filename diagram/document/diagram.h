@@ -8,8 +8,8 @@
 #include "diagram/document/export.h"
 #include "diagram/document/font.h"
 
-#include "rtl/component.h"
-#include "rtl/filer.h"
+#include "rtl/objects/component.h"
+#include "rtl/streams/filer.h"
 
 #include <QList>
 #include <QString>

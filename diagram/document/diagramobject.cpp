@@ -5,7 +5,7 @@
 #include "diagram/document/diagrampage.h"
 #include "diagram/document/diagramview.h"
 #include "diagram/document/undostack.h"
-#include "schema/model/destroyeditems.h"
+#include "schema/model/core/destroyeditems.h"
 
 #include <QPainter>
 

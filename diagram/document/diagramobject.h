@@ -8,9 +8,9 @@
 #include "diagram/document/export.h"
 #include "diagram/document/font.h"
 #include "diagram/document/geometry.h"
-#include "rtl/color.h"
+#include "rtl/objects/color.h"
 
-#include "rtl/component.h"
+#include "rtl/objects/component.h"
 
 #include <QPointer>
 #include <vector>

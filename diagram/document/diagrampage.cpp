@@ -6,9 +6,9 @@
 #include "diagram/document/shapeindex.h"
 #include "diagram/document/undostack.h"
 #include "diagram/document/units.h"
-#include "rtl/classregistry.h"
-#include "rtl/exceptions.h"
-#include "schema/model/destroyeditems.h"
+#include "rtl/objects/classregistry.h"
+#include "rtl/text/exceptions.h"
+#include "schema/model/core/destroyeditems.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,9 +1,9 @@
 #include "diagram/document/emf.h"
 
 #include "diagram/document/emfrecords.h"
-#include "rtl/color.h"
-#include "rtl/exceptions.h"
-#include "rtl/fileio.h"
+#include "rtl/objects/color.h"
+#include "rtl/streams/fileio.h"
+#include "rtl/text/exceptions.h"
 
 #include <QFontMetricsF>
 #include <QIODevice>

@@ -5,9 +5,9 @@
 #pragma once
 
 #include "diagram/document/export.h"
-#include "rtl/color.h"
+#include "rtl/objects/color.h"
 
-#include "rtl/persistent.h"
+#include "rtl/objects/persistent.h"
 
 #include <functional>
 

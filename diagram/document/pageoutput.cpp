@@ -3,8 +3,8 @@
 #include "diagram/document/diagrampage.h"
 #include "diagram/document/diagramview.h"
 #include "diagram/document/emf.h"
-#include "rtl/exceptions.h"
-#include "rtl/scopeexit.h"
+#include "rtl/objects/scopeexit.h"
+#include "rtl/text/exceptions.h"
 
 #include <QImage>
 #include <QPainter>

@@ -5,7 +5,7 @@
 #include "diagram/document/diagramobject.h"
 #include "diagram/document/diagrampage.h"
 #include "diagram/document/diagramview.h"
-#include "rtl/exceptions.h"
+#include "rtl/text/exceptions.h"
 
 #include <QPainter>
 #include <QRegion>

@@ -3,8 +3,8 @@
 #include "diagram/document/diagram.h"
 #include "diagram/document/diagramobject.h"
 #include "diagram/document/diagrampage.h"
-#include "rtl/classregistry.h"
-#include "rtl/scopeexit.h"
+#include "rtl/objects/classregistry.h"
+#include "rtl/objects/scopeexit.h"
 
 const QString SMoveResize = QStringLiteral("Move/Resize");
 const QString SDelete = QStringLiteral("Delete");

@@ -4,13 +4,13 @@
 #include "diagram/document/diagramobject.h"
 #include "diagram/document/diagrampage.h"
 #include "diagram/images/resample.h"
-#include "rtl/exceptions.h"
-#include "rtl/fileio.h"
-#include "rtl/htmlencode.h"
-#include "rtl/stringlist.h"
-#include "schema/model/databaseschema.h"
-#include "schema/model/relationship.h"
-#include "schema/model/tabledefinition.h"
+#include "rtl/objects/stringlist.h"
+#include "rtl/streams/fileio.h"
+#include "rtl/text/exceptions.h"
+#include "rtl/text/htmlencode.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/objects/relationship.h"
+#include "schema/model/objects/tabledefinition.h"
 
 #include <QImage>
 #include <QImageWriter>

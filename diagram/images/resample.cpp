@@ -1,6 +1,6 @@
 #include "diagram/images/resample.h"
 
-#include "rtl/exceptions.h"
+#include "rtl/text/exceptions.h"
 
 #include <QImage>
 #include <QPainter>

@@ -4,8 +4,8 @@
 #include "diagram/document/diagrampage.h"
 #include "diagram/shapes/relationline.h"
 #include "diagram/shapes/tableview.h"
-#include "rtl/scopeexit.h"
-#include "schema/model/schemaobjects.h"
+#include "rtl/objects/scopeexit.h"
+#include "schema/model/core/schemaobjects.h"
 
 #include <QHash>
 #include <algorithm>

@@ -4,7 +4,7 @@
 
 #include "diagram/document/diagrampage.h"
 #include "diagram/shapes/export.h"
-#include "rtl/color.h"
+#include "rtl/objects/color.h"
 
 #include <QPoint>
 

@@ -5,9 +5,9 @@
 #include "diagram/document/diagramview.h"
 #include "diagram/shapes/shapepaint.h"
 #include "diagram/shapes/tableview.h"
-#include "rtl/sysutils.h"
-#include "schema/model/databaseschema.h"
-#include "schema/model/schemaobjects.h"
+#include "rtl/text/sysutils.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/core/schemaobjects.h"
 
 #include <QGuiApplication>
 #include <QPainter>

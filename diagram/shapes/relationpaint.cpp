@@ -7,7 +7,7 @@
 #include "diagram/shapes/relationline.h"
 #include "diagram/shapes/shapepaint.h"
 #include "diagram/shapes/tableview.h"
-#include "schema/model/schemaobjects.h"
+#include "schema/model/core/schemaobjects.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -2,12 +2,12 @@
 
 #include "diagram/document/diagram.h"
 #include "diagram/shapes/sqlfieldtypes.h"
-#include "rtl/exceptions.h"
-#include "rtl/filer.h"
-#include "rtl/scopeexit.h"
-#include "rtl/sysutils.h"
+#include "rtl/objects/scopeexit.h"
+#include "rtl/streams/filer.h"
+#include "rtl/text/exceptions.h"
+#include "rtl/text/sysutils.h"
 #include "schema/files/xmlstream.h"
-#include "schema/model/databaseschema.h"
+#include "schema/model/core/databaseschema.h"
 
 #include <QFile>
 #include <memory>

@@ -1,11 +1,11 @@
 #include "diagram/shapes/sqlfieldtypes.h"
 
 #include "diagram/document/diagram.h"
-#include "rtl/sysutils.h"
+#include "rtl/text/sysutils.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
-#include "schema/model/databaseschema.h"
-#include "schema/model/schemaitem.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/core/schemaitem.h"
 #include "schema/versions/schemaversion.h"
 #include "schema/versions/versionhistory.h"
 

@@ -3,11 +3,11 @@
 #include "diagram/document/diagram.h"
 #include "diagram/document/diagramview.h"
 #include "diagram/shapes/relationline.h"
-#include "rtl/classregistry.h"
-#include "rtl/exceptions.h"
-#include "rtl/sysutils.h"
-#include "schema/model/databaseschema.h"
-#include "schema/model/schemaobjects.h"
+#include "rtl/objects/classregistry.h"
+#include "rtl/text/exceptions.h"
+#include "rtl/text/sysutils.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/core/schemaobjects.h"
 
 #include <QGuiApplication>
 

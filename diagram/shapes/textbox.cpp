@@ -3,9 +3,9 @@
 #include "diagram/document/canvas.h"
 #include "diagram/document/diagram.h"
 #include "diagram/document/diagrampage.h"
-#include "rtl/classregistry.h"
-#include "rtl/typinfo.h"
-#include "schema/model/schemaroutines.h"
+#include "rtl/objects/classregistry.h"
+#include "rtl/objects/typinfo.h"
+#include "schema/model/core/schemaroutines.h"
 #include "ui/html/htmltext.h"
 
 #include <QDesktopServices>

@@ -5,10 +5,10 @@
 #include "diagram/document/emf.h"
 #include "diagram/document/undostack.h"
 #include "diagram/view/diagramcontrol.h"
-#include "rtl/classregistry.h"
-#include "rtl/exceptions.h"
-#include "rtl/filer.h"
-#include "rtl/scopeexit.h"
+#include "rtl/objects/classregistry.h"
+#include "rtl/objects/scopeexit.h"
+#include "rtl/streams/filer.h"
+#include "rtl/text/exceptions.h"
 
 #include <QBuffer>
 #include <QClipboard>

@@ -4,7 +4,7 @@
 #include "diagram/document/diagrampage.h"
 #include "diagram/view/dragcursors.h"
 #include "diagram/view/viewtimer.h"
-#include "rtl/scopeexit.h"
+#include "rtl/objects/scopeexit.h"
 
 #include <QHelpEvent>
 #include <QMenu>

@@ -5,7 +5,7 @@
 #include "diagram/document/font.h"
 #include "diagram/view/diagramcontrol.h"
 #include "diagram/view/dragcursors.h"
-#include "rtl/scopeexit.h"
+#include "rtl/objects/scopeexit.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

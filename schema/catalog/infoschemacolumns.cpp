@@ -1,11 +1,11 @@
 #include "schema/catalog/infoschemacolumns.h"
 
-#include "rtl/dataset.h"
-#include "rtl/stringlist.h"
-#include "rtl/sysutils.h"
+#include "rtl/data/dataset.h"
+#include "rtl/objects/stringlist.h"
+#include "rtl/text/sysutils.h"
 #include "schema/catalog/reverseengineer.h"
 #include "schema/engine/engineprofile.h"
-#include "schema/model/schemaitem.h"
+#include "schema/model/core/schemaitem.h"
 
 namespace {
 

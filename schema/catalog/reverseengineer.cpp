@@ -1,16 +1,16 @@
 #include "schema/catalog/reverseengineer.h"
 
-#include "rtl/dataset.h"
-#include "rtl/exceptions.h"
-#include "rtl/stringlist.h"
-#include "rtl/sysutils.h"
-#include "rtl/typinfo.h"
-#include "rtl/updateguard.h"
+#include "rtl/data/dataset.h"
+#include "rtl/objects/stringlist.h"
+#include "rtl/objects/typinfo.h"
+#include "rtl/objects/updateguard.h"
+#include "rtl/text/exceptions.h"
+#include "rtl/text/sysutils.h"
 #include "schema/catalog/infoschemacolumns.h"
 #include "schema/ddl/ddlparser.h"
 #include "schema/engine/engineprofile.h"
-#include "schema/model/databaseschema.h"
-#include "schema/model/schemaitem.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/core/schemaitem.h"
 
 #include <QSet>
 

@@ -1,11 +1,11 @@
 // The message catalogue and the schema tester's message items.
 #include "schema/checks/schemamessage.h"
 
-#include "rtl/exceptions.h"
-#include "rtl/sysutils.h"
-#include "rtl/typinfo.h"
-#include "schema/model/schemaitem.h"
-#include "schema/model/schemaroutines.h"
+#include "rtl/objects/typinfo.h"
+#include "rtl/text/exceptions.h"
+#include "rtl/text/sysutils.h"
+#include "schema/model/core/schemaitem.h"
+#include "schema/model/core/schemaroutines.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "schema/checks/export.h"
 
-#include "rtl/collection.h"
+#include "rtl/objects/collection.h"
 
 #include <QObject>
 #include <QPointer>

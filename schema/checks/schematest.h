@@ -5,11 +5,11 @@
 
 #include "schema/checks/export.h"
 
-#include "rtl/component.h"
-#include "rtl/texthash.h"
+#include "rtl/objects/component.h"
+#include "rtl/text/texthash.h"
 #include "schema/checks/schemamessage.h"
 #include "schema/engine/engineprofileregistry.h"
-#include "schema/model/databaseschema.h"
+#include "schema/model/core/databaseschema.h"
 
 #include <functional>
 #include <memory>

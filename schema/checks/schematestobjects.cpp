@@ -2,20 +2,20 @@
 // ignoring case and still differ, differ in case only.
 #include "schema/checks/schematest.h"
 
-#include "rtl/stringlist.h"
-#include "rtl/sysutils.h"
+#include "rtl/objects/stringlist.h"
+#include "rtl/text/sysutils.h"
 #include "schema/engine/engineprofile.h"
-#include "schema/model/customobject.h"
-#include "schema/model/domain.h"
-#include "schema/model/enumeration.h"
-#include "schema/model/fielddefinition.h"
-#include "schema/model/indexdefinition.h"
-#include "schema/model/relationship.h"
-#include "schema/model/sequence.h"
-#include "schema/model/storedproc.h"
-#include "schema/model/tabledefinition.h"
-#include "schema/model/triggerdefinition.h"
-#include "schema/model/viewdefinition.h"
+#include "schema/model/objects/customobject.h"
+#include "schema/model/objects/domain.h"
+#include "schema/model/objects/enumeration.h"
+#include "schema/model/objects/fielddefinition.h"
+#include "schema/model/objects/indexdefinition.h"
+#include "schema/model/objects/relationship.h"
+#include "schema/model/objects/sequence.h"
+#include "schema/model/objects/storedproc.h"
+#include "schema/model/objects/tabledefinition.h"
+#include "schema/model/objects/triggerdefinition.h"
+#include "schema/model/objects/viewdefinition.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The input side of a DDL parser run: tokens, the look-ahead, literal text of
 // templates matched against it, and positions in the source.
-#include "rtl/sysutils.h"
+#include "rtl/text/sysutils.h"
 #include "schema/ddl/ddlparserimpl.h"
 #include "schema/engine/statementtemplate.h"
-#include "schema/model/schemaobjects.h"
+#include "schema/model/core/schemaobjects.h"
 
 #include <algorithm>
 

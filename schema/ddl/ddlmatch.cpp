@@ -1,14 +1,14 @@
 // Matching templates against the script: literal text, optional groups,
 // alternatives, candidate lists and the variables that are no property
 // values (those are read in ddlvalues.cpp).
-#include "rtl/sysutils.h"
-#include "rtl/typinfo.h"
+#include "rtl/objects/typinfo.h"
+#include "rtl/text/sysutils.h"
 #include "schema/ddl/ddlparserimpl.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/statementtemplate.h"
-#include "schema/model/domain.h"
-#include "schema/model/fielddefinition.h"
-#include "schema/model/schemaroutines.h"
+#include "schema/model/core/schemaroutines.h"
+#include "schema/model/objects/domain.h"
+#include "schema/model/objects/fielddefinition.h"
 
 #include <algorithm>
 

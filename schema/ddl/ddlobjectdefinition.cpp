@@ -1,11 +1,11 @@
 // Re-reading the name of one view, stored procedure or trigger from its
 // definition text, through the DDL parser and a scratch schema.
-#include "rtl/exceptions.h"
+#include "rtl/text/exceptions.h"
 #include "schema/ddl/ddlparser.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
-#include "schema/model/databaseschema.h"
-#include "schema/model/schemaobjects.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/core/schemaobjects.h"
 
 namespace {
 

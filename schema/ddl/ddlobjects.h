@@ -9,7 +9,7 @@
 
 #include "schema/ddl/export.h"
 
-#include "rtl/exceptions.h"
+#include "rtl/text/exceptions.h"
 #include "schema/engine/templatevariable.h"
 
 #include <QHash>

@@ -2,17 +2,17 @@
 // loop with its error handling, the end of the run, and the entry points.
 #include "schema/ddl/ddlparser.h"
 
-#include "rtl/fileio.h"
-#include "rtl/stringlist.h"
-#include "rtl/sysutils.h"
-#include "rtl/updateguard.h"
+#include "rtl/objects/stringlist.h"
+#include "rtl/objects/updateguard.h"
+#include "rtl/streams/fileio.h"
+#include "rtl/text/sysutils.h"
 #include "schema/ddl/ddlobjects.h"
 #include "schema/ddl/ddlparserimpl.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
 #include "schema/engine/statementtemplate.h"
-#include "schema/model/databaseschema.h"
-#include "schema/model/schemaobjects.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/core/schemaobjects.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -11,7 +11,7 @@
 #include "schema/ddl/ddlobjects.h"
 #include "schema/ddl/ddlparser.h"
 #include "schema/ddl/ddlpartcache.h"
-#include "schema/model/dbtypes.h"
+#include "schema/model/core/dbtypes.h"
 #include "sql/sqllexer.h"
 
 #include <QHash>

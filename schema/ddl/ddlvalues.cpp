@@ -1,9 +1,9 @@
 // Reading the values of property variables: a single look-ahead, the rest of
 // a line, an expression up to its closing parenthesis, or a statement body.
-#include "rtl/sysutils.h"
+#include "rtl/text/sysutils.h"
 #include "schema/ddl/ddlparserimpl.h"
-#include "schema/model/databaseschema.h"
-#include "schema/model/schemaitem.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/core/schemaitem.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // profile file.
 #include "schema/engine/engineprofile.h"
 
-#include "rtl/exceptions.h"
-#include "rtl/sysutils.h"
-#include "rtl/updateguard.h"
+#include "rtl/objects/updateguard.h"
+#include "rtl/text/exceptions.h"
+#include "rtl/text/sysutils.h"
 #include "schema/engine/engineprofileregistry.h"
 
 #include <QFileInfo>

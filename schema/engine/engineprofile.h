@@ -12,9 +12,9 @@
 
 #include "schema/engine/export.h"
 
-#include "rtl/component.h"
-#include "rtl/stringlist.h"
-#include "rtl/texthash.h"
+#include "rtl/objects/component.h"
+#include "rtl/objects/stringlist.h"
+#include "rtl/text/texthash.h"
 
 #include <QDateTime>
 #include <QStringList>

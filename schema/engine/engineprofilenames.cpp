@@ -1,13 +1,13 @@
 // Identifier and literal quoting and the name rules of a profile.
 #include "schema/engine/engineprofile.h"
 
-#include "rtl/exceptions.h"
-#include "rtl/sysutils.h"
-#include "rtl/textappend.h"
-#include "schema/model/fielddefinition.h"
-#include "schema/model/indexdefinition.h"
-#include "schema/model/relationship.h"
-#include "schema/model/triggerdefinition.h"
+#include "rtl/text/exceptions.h"
+#include "rtl/text/sysutils.h"
+#include "rtl/text/textappend.h"
+#include "schema/model/objects/fielddefinition.h"
+#include "schema/model/objects/indexdefinition.h"
+#include "schema/model/objects/relationship.h"
+#include "schema/model/objects/triggerdefinition.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // the base file, and the keywords taken from the templates' literal texts.
 #include "schema/engine/engineprofile.h"
 
-#include "rtl/sysutils.h"
+#include "rtl/text/sysutils.h"
 #include "schema/engine/statementtemplate.h"
 
 namespace {

@@ -2,12 +2,12 @@
 // types, and its application to the fields and domains of a schema.
 #include "schema/engine/engineprofile.h"
 
-#include "rtl/sysutils.h"
-#include "rtl/updateguard.h"
-#include "schema/model/databaseschema.h"
-#include "schema/model/domain.h"
-#include "schema/model/fielddefinition.h"
-#include "schema/model/tabledefinition.h"
+#include "rtl/objects/updateguard.h"
+#include "rtl/text/sysutils.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/objects/domain.h"
+#include "schema/model/objects/fielddefinition.h"
+#include "schema/model/objects/tabledefinition.h"
 
 namespace {
 

@@ -1,18 +1,18 @@
 // Script entry points and the resolver of template variables.
 #include "schema/engine/scriptgenerator.h"
 
-#include "rtl/sysutils.h"
-#include "rtl/textappend.h"
-#include "rtl/texthash.h"
-#include "rtl/typinfo.h"
+#include "rtl/objects/typinfo.h"
+#include "rtl/text/sysutils.h"
+#include "rtl/text/textappend.h"
+#include "rtl/text/texthash.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/statementtemplate.h"
-#include "schema/model/compareitem.h"
-#include "schema/model/domain.h"
-#include "schema/model/fielddefinition.h"
-#include "schema/model/indexdefinition.h"
-#include "schema/model/storedproc.h"
-#include "schema/model/tabledefinition.h"
+#include "schema/model/core/compareitem.h"
+#include "schema/model/objects/domain.h"
+#include "schema/model/objects/fielddefinition.h"
+#include "schema/model/objects/indexdefinition.h"
+#include "schema/model/objects/storedproc.h"
+#include "schema/model/objects/tabledefinition.h"
 
 #include <algorithm>
 #include <memory>

@@ -13,8 +13,8 @@
 
 #include "schema/engine/export.h"
 
-#include "rtl/cachedcast.h"
-#include "rtl/textappend.h"
+#include "rtl/objects/cachedcast.h"
+#include "rtl/text/textappend.h"
 #include "schema/engine/statementtemplate.h"
 
 #include <QHash>

@@ -1,10 +1,10 @@
 #include "schema/engine/scriptorder.h"
 
 #include "schema/engine/scriptgenerator.h"
-#include "schema/model/compareitem.h"
-#include "schema/model/fielddefinition.h"
-#include "schema/model/relationship.h"
-#include "schema/model/tabledefinition.h"
+#include "schema/model/core/compareitem.h"
+#include "schema/model/objects/fielddefinition.h"
+#include "schema/model/objects/relationship.h"
+#include "schema/model/objects/tabledefinition.h"
 
 #include <QHash>
 #include <QString>

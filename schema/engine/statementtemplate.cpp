@@ -1,11 +1,11 @@
 #include "schema/engine/statementtemplate.h"
 
-#include "rtl/exceptions.h"
-#include "rtl/sysutils.h"
-#include "rtl/textappend.h"
+#include "rtl/text/exceptions.h"
+#include "rtl/text/sysutils.h"
+#include "rtl/text/textappend.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/templatevariable.h"
-#include "schema/model/compareitem.h"
+#include "schema/model/core/compareitem.h"
 
 #include <QStringList>
 

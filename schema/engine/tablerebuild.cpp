@@ -2,13 +2,13 @@
 // created again, tables are rebuilt with their rows copied over.
 #include "schema/engine/scriptgenerator.h"
 
-#include "rtl/sysutils.h"
+#include "rtl/text/sysutils.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/statementtemplate.h"
-#include "schema/model/compareitem.h"
-#include "schema/model/fielddefinition.h"
-#include "schema/model/relationship.h"
-#include "schema/model/tabledefinition.h"
+#include "schema/model/core/compareitem.h"
+#include "schema/model/objects/fielddefinition.h"
+#include "schema/model/objects/relationship.h"
+#include "schema/model/objects/tabledefinition.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #include "schema/engine/templatevariable.h"
 
-#include "rtl/sysutils.h"
-#include "rtl/texthash.h"
+#include "rtl/text/sysutils.h"
+#include "rtl/text/texthash.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "schema/files/declarationunit.h"
 
-#include "rtl/exceptions.h"
-#include "rtl/stringlist.h"
-#include "rtl/sysutils.h"
-#include "schema/model/databaseschema.h"
-#include "schema/model/enumeration.h"
-#include "schema/model/fielddefinition.h"
-#include "schema/model/tabledefinition.h"
+#include "rtl/objects/stringlist.h"
+#include "rtl/text/exceptions.h"
+#include "rtl/text/sysutils.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/objects/enumeration.h"
+#include "schema/model/objects/fielddefinition.h"
+#include "schema/model/objects/tabledefinition.h"
 
 #include <QSet>
 

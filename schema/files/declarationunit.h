@@ -6,7 +6,7 @@
 
 #include "schema/files/export.h"
 
-#include "schema/model/dbtypes.h"
+#include "schema/model/core/dbtypes.h"
 
 #include <QString>
 

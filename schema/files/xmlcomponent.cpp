@@ -1,8 +1,8 @@
 // Components written to and read from XML streams and files.
-#include "rtl/classregistry.h"
-#include "rtl/component.h"
-#include "rtl/exceptions.h"
-#include "rtl/fileio.h"
+#include "rtl/objects/classregistry.h"
+#include "rtl/objects/component.h"
+#include "rtl/streams/fileio.h"
+#include "rtl/text/exceptions.h"
 #include "schema/files/xmlstream.h"
 
 #include <QBuffer>

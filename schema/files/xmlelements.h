@@ -3,7 +3,7 @@
 
 #include "schema/files/export.h"
 
-#include "rtl/filer.h"
+#include "rtl/streams/filer.h"
 
 #include <QLatin1StringView>
 #include <QStringView>

@@ -1,6 +1,6 @@
 // ObjectBinaryToXml: the XML text of a binary component stream.
-#include "rtl/exceptions.h"
-#include "rtl/sysutils.h"
+#include "rtl/text/exceptions.h"
+#include "rtl/text/sysutils.h"
 #include "schema/files/xmlelements.h"
 #include "schema/files/xmlstream.h"
 #include "schema/files/xmltext.h"

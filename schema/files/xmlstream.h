@@ -11,7 +11,7 @@
 
 #include "schema/files/export.h"
 
-#include "rtl/filer.h"
+#include "rtl/streams/filer.h"
 
 #include <QString>
 

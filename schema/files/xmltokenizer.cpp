@@ -1,6 +1,6 @@
 #include "schema/files/xmltokenizer.h"
 
-#include "rtl/textcodec.h"
+#include "rtl/text/textcodec.h"
 
 #include <QIODevice>
 

@@ -1,8 +1,8 @@
 #include "schema/files/xmlvalues.h"
 
-#include "rtl/exceptions.h"
-#include "rtl/filer.h"
-#include "rtl/sysutils.h"
+#include "rtl/streams/filer.h"
+#include "rtl/text/exceptions.h"
+#include "rtl/text/sysutils.h"
 
 #include <QRegularExpression>
 #include <bit>

@@ -1,9 +1,9 @@
 #include "schema/versions/schemaversion.h"
 
-#include "rtl/updateguard.h"
-#include "schema/model/compareitem.h"
-#include "schema/model/schemakinds.h"
-#include "schema/model/schemaobjects.h"
+#include "rtl/objects/updateguard.h"
+#include "schema/model/core/compareitem.h"
+#include "schema/model/core/schemakinds.h"
+#include "schema/model/core/schemaobjects.h"
 #include "schema/versions/versiondelta.h"
 #include "schema/versions/versionhistory.h"
 

@@ -6,11 +6,11 @@
 
 #include "schema/versions/export.h"
 
-#include "rtl/sysutils.h"
-#include "schema/model/databaseschema.h"
+#include "rtl/text/sysutils.h"
+#include "schema/model/core/databaseschema.h"
 
-Q_MOC_INCLUDE("schema/model/schemaobjects.h")
-Q_MOC_INCLUDE("rtl/stringlist.h")
+Q_MOC_INCLUDE("schema/model/core/schemaobjects.h")
+Q_MOC_INCLUDE("rtl/objects/stringlist.h")
 
 class ORVANE_SCHEMA_VERSIONS_EXPORT TDBSchemaVersion : public TDatabaseSchema
 {

@@ -1,8 +1,8 @@
 #include "schema/versions/versiondelta.h"
 
-#include "schema/model/compareitem.h"
-#include "schema/model/schemaobjects.h"
-#include "schema/model/schemaroutines.h"
+#include "schema/model/core/compareitem.h"
+#include "schema/model/core/schemaobjects.h"
+#include "schema/model/core/schemaroutines.h"
 
 #include <algorithm>
 #include <cstdlib>

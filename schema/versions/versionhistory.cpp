@@ -1,7 +1,7 @@
 #include "schema/versions/versionhistory.h"
 
-#include "rtl/classregistry.h"
-#include "rtl/exceptions.h"
+#include "rtl/objects/classregistry.h"
+#include "rtl/text/exceptions.h"
 #include "schema/versions/schemaversion.h"
 
 #include <memory>

@@ -6,7 +6,7 @@
 
 #include "schema/versions/export.h"
 
-#include "rtl/component.h"
+#include "rtl/objects/component.h"
 
 class TDatabaseSchema;
 class TDBSchemaVersion;

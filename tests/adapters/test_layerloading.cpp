@@ -2,10 +2,11 @@
 // loaded at run time (this program does not link them), they see the classes
 // this program registered, and their errors and datasets reach this program
 // whole.
-#include "rtl/classregistry.h"
-#include "rtl/component.h"
-#include "rtl/dataset.h"
-#include "rtl/exceptions.h"
+#include "rtl/data/dataset.h"
+#include "rtl/objects/classregistry.h"
+#include "rtl/objects/component.h"
+#include "rtl/text/exceptions.h"
+#include "tests/support/testpaths.h"
 
 #include <QLibrary>
 #include <QTemporaryDir>
@@ -26,7 +27,7 @@ public:
 struct TLayerCase
 {
     const char *Name;
-    const char *Module;
+    const char *Module; // the probe library, by its built name
     const char *MissingDatabase;
     const char *DatabaseFile;
     const char *Query;
@@ -38,7 +39,7 @@ class LayerLoading : public ::testing::TestWithParam<TLayerCase>
 protected:
     void SetUp() override
     {
-        FModule.setFileName(QString::fromUtf8(GetParam().Module));
+        FModule.setFileName(TestPaths::Built(GetParam().Module));
         ASSERT_TRUE(FModule.load()) << FModule.errorString().toStdString();
     }
 
@@ -97,10 +98,10 @@ TEST_P(LayerLoading, ItsDatasetsAreReadAndFreedByTheProgram)
 INSTANTIATE_TEST_SUITE_P(
     ClientLayers, LayerLoading,
     ::testing::Values(
-        TLayerCase{"Firebird", LAYERPROBE_IB, "missing.fdb", "probe.fdb",
+        TLayerCase{"Firebird", "LayerprobeIb", "missing.fdb", "probe.fdb",
                    "SELECT 42 AS N, CAST('crossed' AS VARCHAR(10)) AS S FROM RDB$DATABASE",
                    "missing.fdb"},
-        TLayerCase{"ODBC", LAYERPROBE_BDE, "missing.db", "probe.db",
+        TLayerCase{"ODBC", "LayerprobeBde", "missing.db", "probe.db",
                    "SELECT 42 AS N, 'crossed' AS S", "NoSuchOrvaneDriver"}),
     [](const auto &Info) { return std::string(Info.param.Name); });
 

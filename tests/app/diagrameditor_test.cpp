@@ -22,12 +22,12 @@
 #include "diagram/shapes/textbox.h"
 #include "diagram/view/diagramcontrol.h"
 #include "diagram/view/dragcursors.h"
-#include "rtl/exceptions.h"
+#include "rtl/text/exceptions.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
-#include "schema/model/databaseschema.h"
-#include "schema/model/relationship.h"
-#include "schema/model/tabledefinition.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/objects/relationship.h"
+#include "schema/model/objects/tabledefinition.h"
 #include "ui/controls/action.h"
 #include "ui/controls/tabcontrol.h"
 #include "ui/controls/toolbar.h"
@@ -53,6 +53,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include "tests/support/testpaths.h"
 #include <functional>
 
 namespace {
@@ -60,7 +61,7 @@ namespace {
 class DiagramEditorTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { LoadEngineProfiles(&ProfileOwner, ORVANE_DBDEFS); }
+    static void SetUpTestSuite() { LoadEngineProfiles(&ProfileOwner, TestPaths::Dbdefs()); }
     static void TearDownTestSuite() { FreeEngineProfiles(&ProfileOwner); }
 
     DiagramEditorTest()

@@ -17,15 +17,16 @@
 #include "diagram/document/diagram.h"
 #include "diagram/document/diagrampage.h"
 #include "diagram/shapes/textbox.h"
-#include "rtl/exceptions.h"
-#include "rtl/stringlist.h"
+#include "rtl/objects/stringlist.h"
+#include "rtl/text/exceptions.h"
 #include "schema/engine/engineprofileregistry.h"
 #include "schema/files/xmlstream.h"
-#include "schema/model/databaseschema.h"
+#include "schema/model/core/databaseschema.h"
 #include "ui/editors/editor.h"
 #include "ui/editors/editorformclass.h"
 #include "ui/editors/editorlist.h"
 
+#include "tests/support/testpaths.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -59,7 +60,7 @@ struct TDocumentFixture : ::testing::Test
 
     TDocumentFixture()
     {
-        LoadEngineProfiles(nullptr, QStringLiteral(ORVANE_SOURCE_DIR "/dbdefs"));
+        LoadEngineProfiles(nullptr, TestPaths::Dbdefs());
         Module = std::make_unique<TdmSchema>(Test.Profile.get(), Test.Passwords());
         Module->OnAsk = [this](QMessageBox::Icon, const QString &Text,
                                QMessageBox::StandardButtons Buttons) {
@@ -424,7 +425,7 @@ TEST_F(TDocumentFixture, ASecondProgramCannotOpenTheDocumentWhileItIsOpen)
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(LOCK_PROBE), {file});
+        process.start(TestPaths::Built("LockProbe"), {file});
         EXPECT_TRUE(process.waitForFinished(30000));
         Error = QString::fromLocal8Bit(process.readAllStandardError());
         return process.exitCode();

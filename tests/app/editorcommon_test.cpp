@@ -17,10 +17,10 @@
 #include "diagram/view/dragcursors.h"
 
 #include "diagram/document/diagram.h"
-#include "rtl/exceptions.h"
-#include "rtl/stringlist.h"
-#include "schema/model/databaseschema.h"
-#include "schema/model/schemaobjects.h"
+#include "rtl/objects/stringlist.h"
+#include "rtl/text/exceptions.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/core/schemaobjects.h"
 #include "ui/controls/imagelist.h"
 #include "ui/grids/gridhelpers.h"
 

@@ -5,8 +5,8 @@
 #include "app/document/historyupgrade.h"
 
 #include "diagram/document/diagram.h"
-#include "schema/model/databaseschema.h"
-#include "schema/model/schemaobjects.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/core/schemaobjects.h"
 #include "schema/versions/schemaversion.h"
 #include "schema/versions/versionhistory.h"
 

@@ -8,9 +8,9 @@
 #include "app/options/options.h"
 #include "app/shell/mainwindow.h"
 
-#include "rtl/stringlist.h"
-#include "schema/model/databaseschema.h"
-#include "schema/model/databaseupdate.h"
+#include "rtl/objects/stringlist.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/core/databaseupdate.h"
 #include "tabforms.h"
 
 #include "ui/controls/dockform.h"

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/testpaths.h"
 #include <memory>
 
 struct TModuleFixture : ::testing::Test
@@ -30,7 +31,7 @@ struct TModuleFixture : ::testing::Test
 
     TModuleFixture()
     {
-        LoadEngineProfiles(nullptr, QStringLiteral(ORVANE_SOURCE_DIR "/dbdefs"));
+        LoadEngineProfiles(nullptr, TestPaths::Dbdefs());
         Module = std::make_unique<TdmSchema>(Test.Profile.get());
         Module->OnAsk = [this](QMessageBox::Icon, const QString &Text,
                                QMessageBox::StandardButtons) {

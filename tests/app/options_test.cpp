@@ -3,7 +3,7 @@
 
 #include "app/options/options.h"
 
-#include "rtl/stringlist.h"
+#include "rtl/objects/stringlist.h"
 
 #include <QDir>
 #include <gtest/gtest.h>

@@ -6,10 +6,11 @@
 #include "app/shell/optionsdialog.h"
 
 #include "data/connections/adapterregistry.h"
-#include "rtl/stringlist.h"
+#include "rtl/objects/stringlist.h"
 
 #include "schema/engine/engineprofileregistry.h"
 
+#include "tests/support/testpaths.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -39,7 +40,7 @@ QComboBox *SideOf(QWidget *Dialog, int Window)
 
 TEST(OptionsDialog, HasItsFourPagesAndShowsTheOptions)
 {
-    LoadEngineProfiles(nullptr, QStringLiteral(ORVANE_SOURCE_DIR "/dbdefs"));
+    LoadEngineProfiles(nullptr, TestPaths::Dbdefs());
     TDesignerOptions options;
     TfrmOptions dialog(&options);
     ASSERT_EQ(dialog.Pages()->count(), 4);
@@ -140,7 +141,7 @@ struct TAdaptersPageFixture : ::testing::Test
     }
 };
 
-const QString Recorder = QStringLiteral(RECORDER_LIBRARY);
+const QString Recorder = TestPaths::Built("RecorderLibrary");
 
 } // namespace
 

@@ -4,7 +4,7 @@
 #include "app/options/options.h"
 #include "app/options/sqlhistory.h"
 
-#include "rtl/exceptions.h"
+#include "rtl/text/exceptions.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "roundtrip.h"
 
 #include "adapters/bde/odbcconnection.h"
-#include "rtl/dataset.h"
+#include "rtl/data/dataset.h"
 
 #include <gtest/gtest.h>
 

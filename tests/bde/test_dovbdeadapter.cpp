@@ -2,9 +2,9 @@
 #include "adapters/bde/databaseurl.h"
 #include "adapters/bde/dovbdeadapter.h"
 
-#include "rtl/dataset.h"
-#include "rtl/exceptions.h"
-#include "rtl/stringlist.h"
+#include "rtl/data/dataset.h"
+#include "rtl/objects/stringlist.h"
+#include "rtl/text/exceptions.h"
 
 #include "tests/support/errors.h"
 

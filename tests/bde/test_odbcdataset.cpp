@@ -4,8 +4,8 @@
 #include "adapters/bde/odbcdataset.h"
 #include "adapters/bde/odbcrows.h"
 #include "roundtrip.h"
-#include "rtl/dataset.h"
-#include "rtl/exceptions.h"
+#include "rtl/data/dataset.h"
+#include "rtl/text/exceptions.h"
 
 #include <QTemporaryDir>
 

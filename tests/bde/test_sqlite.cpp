@@ -2,7 +2,7 @@
 #include "roundtrip.h"
 
 #include "adapters/bde/odbcconnection.h"
-#include "rtl/exceptions.h"
+#include "rtl/text/exceptions.h"
 #include "tests/support/errors.h"
 
 #include <QDateTime>

@@ -7,7 +7,8 @@
 #include "data/connections/adapterregistry.h"
 #include "data/connections/databases.h"
 
-#include "rtl/stringlist.h"
+#include "rtl/objects/stringlist.h"
+#include "tests/support/testpaths.h"
 
 // The open connections of an adapter.
 inline int OpenConnections(const QString &AdapterName)
@@ -20,6 +21,6 @@ inline int OpenConnections(const QString &AdapterName)
 inline void UseAdapterLibraries()
 {
     DatabaseDescriptions().Clear();
-    DBAdapterMap()->SetText(
-        QStringLiteral("IB\\FB=%1\r\nBDE\\ODBC=%2").arg(DOVIB_LIBRARY, DOVBDE_LIBRARY));
+    DBAdapterMap()->SetText(QStringLiteral("IB\\FB=%1\r\nBDE\\ODBC=%2")
+                                .arg(TestPaths::Built("DovIB"), TestPaths::Built("DovBDE")));
 }

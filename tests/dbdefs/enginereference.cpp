@@ -1,11 +1,12 @@
 #include "enginereference.h"
 
-#include "rtl/component.h"
-#include "rtl/exceptions.h"
+#include "rtl/objects/component.h"
+#include "rtl/text/exceptions.h"
 #include "schema/engine/engineprofile.h"
-#include "schema/model/databaseschema.h"
-#include "schema/model/schemaobjects.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/core/schemaobjects.h"
 
+#include "tests/support/testpaths.h"
 #include <QRegularExpression>
 
 namespace {
@@ -86,7 +87,7 @@ const QStringList &LoadDbdefs()
 {
     static TComponent owner;
     static const QStringList errors = [] {
-        LoadEngineProfiles(&owner, QStringLiteral(ORVANE_DBDEFS));
+        LoadEngineProfiles(&owner, TestPaths::Dbdefs());
         return LastLoadErrors();
     }();
     return errors;

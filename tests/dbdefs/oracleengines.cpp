@@ -3,8 +3,8 @@
 #include "adapters/bde/odbcconnection.h"
 #include "adapters/common/scriptstatements.h"
 #include "adapters/ib/ibdatabase.h"
-#include "rtl/dataset.h"
-#include "rtl/exceptions.h"
+#include "rtl/data/dataset.h"
+#include "rtl/text/exceptions.h"
 #include "tests/support/pgcluster.h"
 
 #include <QProcess>

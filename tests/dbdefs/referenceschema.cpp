@@ -1,9 +1,9 @@
 #include "referenceschema.h"
 
-#include "rtl/stringlist.h"
+#include "rtl/objects/stringlist.h"
 #include "schema/engine/engineprofile.h"
-#include "schema/model/databaseschema.h"
-#include "schema/model/schemaobjects.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/core/schemaobjects.h"
 #include "tests/support/schemabuilder.h"
 
 #include <QMetaEnum>

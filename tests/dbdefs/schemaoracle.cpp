@@ -3,13 +3,13 @@
 #include "enginereference.h"
 
 #include "adapters/common/scriptstatements.h"
-#include "rtl/dataset.h"
-#include "rtl/exceptions.h"
+#include "rtl/data/dataset.h"
+#include "rtl/text/exceptions.h"
 #include "schema/catalog/reverseengineer.h"
 #include "schema/ddl/ddlparser.h"
 #include "schema/engine/engineprofile.h"
-#include "schema/model/databaseschema.h"
-#include "schema/model/schemaitem.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/core/schemaitem.h"
 #include "tests/support/schemadifferences.h"
 
 #include <QRegularExpression>

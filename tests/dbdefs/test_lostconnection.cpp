@@ -11,8 +11,8 @@
 
 #include "data/connections/databasedescription.h"
 
-#include "rtl/dataset.h"
-#include "rtl/exceptions.h"
+#include "rtl/data/dataset.h"
+#include "rtl/text/exceptions.h"
 
 #include "tests/support/errors.h"
 #include "tests/support/firebirdserver.h"

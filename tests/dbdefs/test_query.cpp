@@ -11,9 +11,9 @@
 #include "data/query/querystatement.h"
 #include "data/query/querytables.h"
 #include "data/query/schemasqlbuilder.h"
-#include "rtl/exceptions.h"
+#include "rtl/text/exceptions.h"
 #include "schema/engine/engineprofile.h"
-#include "schema/model/databaseschema.h"
+#include "schema/model/core/databaseschema.h"
 #include "tests/support/pgcluster.h"
 #include "tests/support/printers.h"
 

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/testpaths.h"
 #include <ostream>
 
 namespace {
@@ -34,7 +35,7 @@ QString ScriptOf(const TOracleCase &Case)
     const QString script = QString::fromUtf8(Case.Script);
     if (!script.startsWith(u'@'))
         return script;
-    QFile file(QStringLiteral(ORVANE_TEST_DATA "/") + script.mid(1));
+    QFile file(TestPaths::TestData(script.mid(1)));
     if (!file.open(QIODevice::ReadOnly))
         return QString();
     return QString::fromUtf8(file.readAll());

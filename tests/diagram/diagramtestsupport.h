@@ -3,7 +3,7 @@
 #pragma once
 
 #include "diagram/document/diagram.h"
-#include "rtl/classregistry.h"
+#include "rtl/objects/classregistry.h"
 #include "schema/engine/engineprofileregistry.h"
 #include "tests/support/testpage.h"
 

@@ -4,8 +4,8 @@
 #include "viewfixture.h"
 
 #include "diagram/view/diagramclipboard.h"
-#include "rtl/exceptions.h"
-#include "rtl/filer.h"
+#include "rtl/streams/filer.h"
+#include "rtl/text/exceptions.h"
 
 #include <QBuffer>
 #include <QClipboard>

@@ -3,10 +3,10 @@
 #include "diagramtestsupport.h"
 #include "testview.h"
 
-#include "rtl/exceptions.h"
-#include "rtl/filer.h"
-#include "schema/model/databaseschema.h"
-#include "schema/model/schemaobjects.h"
+#include "rtl/streams/filer.h"
+#include "rtl/text/exceptions.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/core/schemaobjects.h"
 #include "schema/versions/versionhistory.h"
 #include "tests/support/shopschema.h"
 

@@ -2,7 +2,7 @@
 #include "testview.h"
 
 #include "diagram/document/canvas.h"
-#include "rtl/exceptions.h"
+#include "rtl/text/exceptions.h"
 
 #include <QImage>
 #include <QPainter>

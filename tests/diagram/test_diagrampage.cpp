@@ -2,8 +2,8 @@
 #include "testview.h"
 
 #include "diagram/document/units.h"
-#include "rtl/exceptions.h"
-#include "rtl/filer.h"
+#include "rtl/streams/filer.h"
+#include "rtl/text/exceptions.h"
 
 #include <QBuffer>
 #include <QPainter>

@@ -3,10 +3,10 @@
 
 #include "diagram/images/imageexport.h"
 #include "diagram/shapes/textbox.h"
-#include "rtl/stringlist.h"
-#include "schema/model/databaseschema.h"
-#include "schema/model/relationship.h"
-#include "schema/model/tabledefinition.h"
+#include "rtl/objects/stringlist.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/objects/relationship.h"
+#include "schema/model/objects/tabledefinition.h"
 #include "tests/support/schemabuilder.h"
 
 #include <QFile>

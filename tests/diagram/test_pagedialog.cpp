@@ -3,7 +3,7 @@
 #include "testview.h"
 
 #include "diagram/dialogs/pagedialog.h"
-#include "rtl/exceptions.h"
+#include "rtl/text/exceptions.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,10 +1,10 @@
 #include "diagram/document/diagram.h"
 #include "diagram/shapes/schemaloader.h"
 #include "diagramtestsupport.h"
-#include "rtl/exceptions.h"
+#include "rtl/text/exceptions.h"
 #include "schema/files/xmlstream.h"
-#include "schema/model/databaseschema.h"
-#include "schema/model/schemaobjects.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/core/schemaobjects.h"
 #include "schema/versions/versionhistory.h"
 #include "tests/support/shopschema.h"
 

@@ -9,6 +9,7 @@
 #include "schema/engine/engineprofileregistry.h"
 #include "tests/support/referencepicture.h"
 
+#include "tests/support/testpaths.h"
 #include <QMetaEnum>
 
 namespace {
@@ -17,7 +18,7 @@ class ShapePicturesTest : public ShapeFixture,
                           public ::testing::WithParamInterface<TDiagramPage::TDrawRelStyle>
 {
 protected:
-    static void SetUpTestSuite() { LoadEngineProfiles(&ProfileOwner, ORVANE_DBDEFS); }
+    static void SetUpTestSuite() { LoadEngineProfiles(&ProfileOwner, TestPaths::Dbdefs()); }
     static void TearDownTestSuite() { FreeEngineProfiles(&ProfileOwner); }
 
     ShapePicturesTest()

@@ -2,7 +2,7 @@
 // hints, cursors, the row texts and their painting.
 #include "shapefixture.h"
 
-#include "rtl/exceptions.h"
+#include "rtl/text/exceptions.h"
 
 #include <QPainter>
 

@@ -3,7 +3,7 @@
 #include "testview.h"
 
 #include "diagram/shapes/textbox.h"
-#include "schema/model/databaseschema.h"
+#include "schema/model/core/databaseschema.h"
 #include "ui/html/htmltext.h"
 
 #include <QFile>

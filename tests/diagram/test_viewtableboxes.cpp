@@ -5,8 +5,8 @@
 
 #include "diagram/shapes/relationline.h"
 #include "diagram/shapes/tableview.h"
-#include "schema/model/databaseschema.h"
-#include "schema/model/schemaobjects.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/core/schemaobjects.h"
 #include "tests/support/schemabuilder.h"
 
 namespace {

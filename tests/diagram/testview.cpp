@@ -1,6 +1,6 @@
 #include "testview.h"
 
-#include "rtl/classregistry.h"
+#include "rtl/objects/classregistry.h"
 
 void RegisterTestShape()
 {

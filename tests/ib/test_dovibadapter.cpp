@@ -4,16 +4,17 @@
 #include "adapters/ib/ibconnectiondialog.h"
 
 #include "schema/engine/engineprofileregistry.h"
-#include "schema/model/databaseschema.h"
-#include "schema/model/schemaroutines.h"
-#include "schema/model/tabledefinition.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/core/schemaroutines.h"
+#include "schema/model/objects/tabledefinition.h"
 
-#include "rtl/dataset.h"
-#include "rtl/exceptions.h"
-#include "rtl/stringlist.h"
+#include "rtl/data/dataset.h"
+#include "rtl/objects/stringlist.h"
+#include "rtl/text/exceptions.h"
 
 #include "tests/support/errors.h"
 
+#include "tests/support/testpaths.h"
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -166,7 +167,7 @@ TEST_F(DovIBAdapter, ExecuteSQLGivesADatasetForSelectsOnly)
 TEST_F(DovIBAdapter, ReverseEngineeringTwiceGivesTheSameTables)
 {
     // The library reads the catalog with the program's engine profile.
-    SetEngineProfileFolder(ORVANE_DBDEFS);
+    SetEngineProfileFolder(TestPaths::Dbdefs());
     const int handle = Open();
     Command(handle, adcExecuteSQL,
             "CREATE TABLE T1 (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(10))");

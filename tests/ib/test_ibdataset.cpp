@@ -2,8 +2,8 @@
 // from the output columns' description, and the rows' values.
 #include "ibtestdatabase.h"
 
-#include "rtl/dataset.h"
-#include "rtl/exceptions.h"
+#include "rtl/data/dataset.h"
+#include "rtl/text/exceptions.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "ibtestdatabase.h"
 
-#include "rtl/exceptions.h"
+#include "rtl/text/exceptions.h"
 
 #include <QStringList>
 

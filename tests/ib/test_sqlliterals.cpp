@@ -2,10 +2,10 @@
 #include "adapters/common/sqldatasets.h"
 #include "adapters/common/sqlliterals.h"
 
-#include "rtl/dataset.h"
-#include "rtl/exceptions.h"
-#include "rtl/fieldtype.h"
-#include "rtl/sysutils.h"
+#include "rtl/data/dataset.h"
+#include "rtl/data/fieldtype.h"
+#include "rtl/text/exceptions.h"
+#include "rtl/text/sysutils.h"
 
 #include "tests/support/errors.h"
 

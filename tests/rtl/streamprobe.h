@@ -2,10 +2,10 @@
 // component stream knows.
 #pragma once
 
-#include "rtl/collection.h"
-#include "rtl/component.h"
-#include "rtl/stringlist.h"
-#include "rtl/variant.h"
+#include "rtl/data/variant.h"
+#include "rtl/objects/collection.h"
+#include "rtl/objects/component.h"
+#include "rtl/objects/stringlist.h"
 
 class TProbeItem : public TCollectionItem
 {

@@ -1,8 +1,8 @@
-#include "rtl/collection.h"
-#include "rtl/component.h"
-#include "rtl/exceptions.h"
-#include "rtl/typinfo.h"
-#include "rtl/updateguard.h"
+#include "rtl/objects/collection.h"
+#include "rtl/objects/component.h"
+#include "rtl/objects/typinfo.h"
+#include "rtl/objects/updateguard.h"
+#include "rtl/text/exceptions.h"
 #include "streamprobe.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Tests of the dataset layer (rtl/dataset.h) over the in-memory dataset
 // (rtl/memorydataset.h).
-#include "rtl/memorydataset.h"
-#include "rtl/sysutils.h"
+#include "rtl/data/memorydataset.h"
+#include "rtl/text/sysutils.h"
 #include "tests/support/errors.h"
 #include "tests/support/printers.h"
 

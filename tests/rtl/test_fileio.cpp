@@ -1,8 +1,8 @@
 // Saving a user's file when the disk is full, the folder is read-only or the
 // writer fails: the save raises and the old file stays whole.
-#include "rtl/exceptions.h"
-#include "rtl/fileio.h"
-#include "rtl/scopeexit.h"
+#include "rtl/objects/scopeexit.h"
+#include "rtl/streams/fileio.h"
+#include "rtl/text/exceptions.h"
 
 #include <QDir>
 #include <QFile>

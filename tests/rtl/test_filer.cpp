@@ -1,6 +1,6 @@
-#include "rtl/classregistry.h"
-#include "rtl/exceptions.h"
-#include "rtl/filer.h"
+#include "rtl/objects/classregistry.h"
+#include "rtl/streams/filer.h"
+#include "rtl/text/exceptions.h"
 #include "streamprobe.h"
 
 #include <QBuffer>

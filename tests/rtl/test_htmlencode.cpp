@@ -1,5 +1,5 @@
 // Tests of the HTML text encoder (rtl/htmlencode.h).
-#include "rtl/htmlencode.h"
+#include "rtl/text/htmlencode.h"
 #include "tests/support/printers.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Tests of TStrings and TStringList (rtl/stringlist.h).
-#include "rtl/exceptions.h"
-#include "rtl/stringlist.h"
+#include "rtl/objects/stringlist.h"
+#include "rtl/text/exceptions.h"
 #include "tests/support/errors.h"
 #include "tests/support/printers.h"
 

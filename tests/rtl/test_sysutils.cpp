@@ -1,6 +1,6 @@
 // Tests of the string, number, date and file-name routines (rtl/sysutils.h).
-#include "rtl/exceptions.h"
-#include "rtl/sysutils.h"
+#include "rtl/text/exceptions.h"
+#include "rtl/text/sysutils.h"
 #include "tests/support/errors.h"
 #include "tests/support/printers.h"
 

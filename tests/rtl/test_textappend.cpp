@@ -1,4 +1,4 @@
-#include "rtl/textappend.h"
+#include "rtl/text/textappend.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "rtl/sysutils.h"
-#include "rtl/variant.h"
+#include "rtl/data/variant.h"
+#include "rtl/text/sysutils.h"
 #include "tests/support/printers.h"
 
 #include <QVariant>

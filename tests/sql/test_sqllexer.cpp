@@ -1,6 +1,6 @@
 #include "sql/sqllexer.h"
 
-#include "rtl/exceptions.h"
+#include "rtl/text/exceptions.h"
 #include "tests/support/printers.h"
 
 #include <gtest/gtest.h>

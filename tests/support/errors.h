@@ -2,7 +2,7 @@
 // with the message expected.
 #pragma once
 
-#include "rtl/exceptions.h"
+#include "rtl/text/exceptions.h"
 
 #include <QString>
 #include <gtest/gtest.h>

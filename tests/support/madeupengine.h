@@ -3,7 +3,7 @@
 #pragma once
 
 #include "schema/engine/engineprofile.h"
-#include "schema/model/databaseschema.h"
+#include "schema/model/core/databaseschema.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

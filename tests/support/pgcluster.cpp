@@ -1,6 +1,6 @@
 #include "tests/support/pgcluster.h"
 
-#include "rtl/exceptions.h"
+#include "rtl/text/exceptions.h"
 #include "tests/support/freeport.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "tests/support/printers.h"
 
-#include "schema/model/compareitem.h"
-#include "schema/model/schemaitem.h"
+#include "schema/model/core/compareitem.h"
+#include "schema/model/core/schemaitem.h"
 
 QString SchemaObjectName(TPersistent *Object)
 {

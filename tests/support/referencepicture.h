@@ -1,5 +1,5 @@
 // Compares a painted or grabbed picture with its reference kept in the test
-// folder's data (ORVANE_TEST_DATA). A pixel differs when one of its channels
+// folder's data (TestPaths::TestData()). A pixel differs when one of its channels
 // differs by more than ChannelTolerance; the picture passes while at most
 // TolerancePercent of its pixels differ (text rendering may differ by a shade
 // between font library versions and machines). Sizes must match. A missing
@@ -12,16 +12,17 @@
 #include <QString>
 #include <gtest/gtest.h>
 
+#include "tests/support/testpaths.h"
 #include <cstdlib>
 
 inline void ExpectLikeReferencePicture(const QImage &Picture, const QString &Name,
                                        double TolerancePercent = 1.0, int ChannelTolerance = 0)
 {
-    const QString path = QStringLiteral(ORVANE_TEST_DATA "/") + Name;
+    const QString path = TestPaths::TestData(Name);
     const QImage picture = Picture.convertToFormat(QImage::Format_RGB32);
     QImage reference;
     if (!reference.load(path)) {
-        QDir().mkpath(QStringLiteral(ORVANE_TEST_DATA));
+        QDir().mkpath(TestPaths::TestData());
         picture.save(path);
         ADD_FAILURE() << "reference picture written: " << path.toStdString();
         return;

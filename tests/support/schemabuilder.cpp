@@ -1,7 +1,7 @@
 #include "tests/support/schemabuilder.h"
 
-#include "schema/model/databaseschema.h"
-#include "schema/model/schemaobjects.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/core/schemaobjects.h"
 
 TTableDefinition *AddTable(TDatabaseSchema &Schema, const QString &Name)
 {

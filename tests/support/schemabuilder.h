@@ -3,7 +3,7 @@
 // the rest.
 #pragma once
 
-#include "schema/model/dbtypes.h"
+#include "schema/model/core/dbtypes.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,9 +1,9 @@
 #include "tests/support/schemadifferences.h"
 
-#include "rtl/typinfo.h"
-#include "schema/model/compareitem.h"
-#include "schema/model/databaseschema.h"
-#include "schema/model/schemaitem.h"
+#include "rtl/objects/typinfo.h"
+#include "schema/model/core/compareitem.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/core/schemaitem.h"
 
 #include <functional>
 

@@ -2,9 +2,9 @@
 // comparison and version history tests and built with the schema builder.
 #pragma once
 
-#include "rtl/stringlist.h"
-#include "schema/model/databaseschema.h"
-#include "schema/model/schemaobjects.h"
+#include "rtl/objects/stringlist.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/core/schemaobjects.h"
 #include "tests/support/schemabuilder.h"
 
 // A schema with one object of nearly every kind: CUSTOMERS and ORDERS linked

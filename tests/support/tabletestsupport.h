@@ -3,10 +3,10 @@
 // collection items that are no schema objects) to assign from and to.
 #pragma once
 
-#include "rtl/collection.h"
-#include "rtl/stringlist.h"
-#include "rtl/typinfo.h"
-#include "schema/model/dbtypes.h"
+#include "rtl/objects/collection.h"
+#include "rtl/objects/stringlist.h"
+#include "rtl/objects/typinfo.h"
+#include "schema/model/core/dbtypes.h"
 #include "tests/support/errors.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // know: the tests write it and check that reading passes it over.
 #pragma once
 
-#include "rtl/component.h"
+#include "rtl/objects/component.h"
 
 class TTestPage : public TComponent
 {

@@ -7,7 +7,7 @@
 
 #include "ui/controls/export.h"
 
-#include "rtl/color.h"
+#include "rtl/objects/color.h"
 
 #include <QAction>
 #include <QList>

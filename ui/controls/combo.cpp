@@ -1,6 +1,6 @@
 #include "ui/controls/combo.h"
 
-#include "rtl/color.h"
+#include "rtl/objects/color.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "ui/controls/formhelpertabset.h"
 #include "ui/controls/framedpanel.h"
 
-#include "rtl/sysutils.h"
+#include "rtl/text/sysutils.h"
 
 TDovDockHelper::TDovDockHelper(QWidget *Parent)
     : TDovDockPanel(Parent), FTabset(new TFormHelperTabset(this)),

@@ -7,8 +7,8 @@
 
 #include "ui/controls/export.h"
 
+#include "rtl/objects/color.h"
 #include "ui/controls/alignlayout.h"
-#include "rtl/color.h"
 #include "ui/controls/toolpanel.h"
 
 #include <QByteArray>

@@ -5,7 +5,7 @@
 
 #include "ui/controls/export.h"
 
-#include "rtl/color.h"
+#include "rtl/objects/color.h"
 #include "ui/controls/toolpanel.h"
 
 #include <QWidget>

@@ -6,7 +6,7 @@
 
 #include "ui/controls/export.h"
 
-#include "rtl/color.h"
+#include "rtl/objects/color.h"
 #include "ui/controls/imagelist.h"
 
 #include <QFont>

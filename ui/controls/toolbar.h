@@ -5,7 +5,7 @@
 
 #include "ui/controls/export.h"
 
-#include "rtl/color.h"
+#include "rtl/objects/color.h"
 
 #include <QPointer>
 #include <QToolBar>

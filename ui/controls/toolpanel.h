@@ -4,7 +4,7 @@
 
 #include "ui/controls/export.h"
 
-#include "rtl/color.h"
+#include "rtl/objects/color.h"
 
 #include <QFlags>
 #include <QRect>

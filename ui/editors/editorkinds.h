@@ -5,7 +5,7 @@
 
 #include "ui/editors/export.h"
 
-#include "rtl/exceptions.h"
+#include "rtl/text/exceptions.h"
 
 // What happened to an object, passed with every change notification.
 enum TObjectNotifyKind {

@@ -12,7 +12,7 @@
 
 #include "ui/editors/editorkinds.h"
 
-#include "rtl/collection.h"
+#include "rtl/objects/collection.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "ui/grids/collectioneditor.h"
 
-#include "rtl/exceptions.h"
-#include "rtl/typinfo.h"
+#include "rtl/objects/typinfo.h"
+#include "rtl/text/exceptions.h"
 #include "ui/grids/coleditorparts.h"
 #include "ui/grids/gridhelpers.h"
 

@@ -1,8 +1,8 @@
 #include "ui/grids/collectionview.h"
 
-#include "rtl/collection.h"
-#include "rtl/exceptions.h"
-#include "rtl/typinfo.h"
+#include "rtl/objects/collection.h"
+#include "rtl/objects/typinfo.h"
+#include "rtl/text/exceptions.h"
 #include "ui/grids/gridhelpers.h"
 #include "ui/grids/objectview.h"
 #include "ui/grids/valueeditor.h"

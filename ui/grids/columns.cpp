@@ -1,6 +1,6 @@
 #include "ui/grids/columns.h"
 
-#include "rtl/exceptions.h"
+#include "rtl/text/exceptions.h"
 #include "ui/grids/collectionview.h"
 #include "ui/grids/propbinding.h"
 #include "ui/props/propinfo.h"

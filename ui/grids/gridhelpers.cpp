@@ -1,6 +1,6 @@
 #include "ui/grids/gridhelpers.h"
 
-#include "rtl/exceptions.h"
+#include "rtl/text/exceptions.h"
 
 #include <QMessageBox>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "ui/grids/griditems.h"
 
-#include "rtl/exceptions.h"
+#include "rtl/text/exceptions.h"
 #include "ui/grids/gridview.h"
 
 TDovGridItem::TDovGridItem(TCollection *Collection) : TCollectionItem(Collection)

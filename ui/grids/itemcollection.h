@@ -6,7 +6,7 @@
 
 #include "ui/grids/export.h"
 
-#include "rtl/collection.h"
+#include "rtl/objects/collection.h"
 
 class ORVANE_UI_GRIDS_EXPORT TItemCollection : public TCollection
 {

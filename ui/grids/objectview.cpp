@@ -1,7 +1,7 @@
 #include "ui/grids/objectview.h"
 
-#include "rtl/stringlist.h"
-#include "rtl/typinfo.h"
+#include "rtl/objects/stringlist.h"
+#include "rtl/objects/typinfo.h"
 #include "ui/grids/gridhelpers.h"
 #include "ui/grids/propbinding.h"
 #include "ui/props/nodecollection.h"

@@ -1,6 +1,6 @@
 #include "ui/grids/propbinding.h"
 
-#include "rtl/stringlist.h"
+#include "rtl/objects/stringlist.h"
 #include "ui/grids/griditems.h"
 #include "ui/props/propinfo.h"
 

@@ -2,7 +2,7 @@
 // is, which link comes next, and resizing one block in place.
 #include "ui/html/htmltext.h"
 
-#include "rtl/scopeexit.h"
+#include "rtl/objects/scopeexit.h"
 
 namespace {
 

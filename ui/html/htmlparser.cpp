@@ -2,7 +2,7 @@
 
 #include "schema/files/xmltext.h"
 
-#include "rtl/scopeexit.h"
+#include "rtl/objects/scopeexit.h"
 
 #include <QImage>
 #include <QMetaProperty>

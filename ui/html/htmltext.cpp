@@ -2,8 +2,8 @@
 
 #include "ui/html/htmlparser.h"
 
-#include "rtl/exceptions.h"
-#include "rtl/scopeexit.h"
+#include "rtl/objects/scopeexit.h"
+#include "rtl/text/exceptions.h"
 
 #include <QFont>
 #include <QFontMetrics>

@@ -4,10 +4,10 @@
 // pixels at 96 dots per inch, scaled to the painter's device.
 #pragma once
 
-#include "rtl/color.h"
+#include "rtl/objects/color.h"
 #include "ui/html/export.h"
 
-#include "rtl/persistent.h"
+#include "rtl/objects/persistent.h"
 
 #include <QFlags>
 #include <QHash>

@@ -1,7 +1,7 @@
 #include "ui/log/log.h"
 
-#include "rtl/stringlist.h"
-#include "rtl/sysutils.h"
+#include "rtl/objects/stringlist.h"
+#include "rtl/text/sysutils.h"
 
 #include <QElapsedTimer>
 

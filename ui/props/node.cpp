@@ -3,8 +3,8 @@
 #include "ui/props/properties.h"
 #include "ui/props/propinfo.h"
 
-#include "rtl/exceptions.h"
-#include "rtl/sysutils.h"
+#include "rtl/text/exceptions.h"
+#include "rtl/text/sysutils.h"
 
 #include <QStringList>
 

@@ -2,9 +2,9 @@
 
 #include "ui/props/properties.h"
 
-#include "rtl/sysutils.h"
-#include "rtl/typinfo.h"
-#include "rtl/updateguard.h"
+#include "rtl/objects/typinfo.h"
+#include "rtl/objects/updateguard.h"
+#include "rtl/text/sysutils.h"
 
 #include <QStringList>
 

@@ -9,7 +9,7 @@
 
 #include "ui/props/node.h"
 
-#include "rtl/collection.h"
+#include "rtl/objects/collection.h"
 
 #include <QList>
 #include <QPointer>

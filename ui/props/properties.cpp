@@ -4,10 +4,10 @@
 #include "ui/props/propstrings.h"
 #include "ui/props/proptypes.h"
 
-#include "rtl/exceptions.h"
-#include "rtl/sysutils.h"
-#include "rtl/typinfo.h"
-#include "rtl/updateguard.h"
+#include "rtl/objects/typinfo.h"
+#include "rtl/objects/updateguard.h"
+#include "rtl/text/exceptions.h"
+#include "rtl/text/sysutils.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "ui/props/export.h"
 
-#include "rtl/component.h"
-#include "rtl/stringlist.h"
+#include "rtl/objects/component.h"
+#include "rtl/objects/stringlist.h"
 
 #include <QString>
 

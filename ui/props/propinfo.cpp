@@ -3,9 +3,9 @@
 #include "ui/props/properties.h"
 #include "ui/props/propstrings.h"
 
-#include "rtl/exceptions.h"
-#include "rtl/stringlist.h"
-#include "rtl/sysutils.h"
+#include "rtl/objects/stringlist.h"
+#include "rtl/text/exceptions.h"
+#include "rtl/text/sysutils.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include "ui/props/properties.h"
 #include "ui/props/propstrings.h"
 
-#include "rtl/stringlist.h"
-#include "rtl/sysutils.h"
-#include "rtl/updateguard.h"
+#include "rtl/objects/stringlist.h"
+#include "rtl/objects/updateguard.h"
+#include "rtl/text/sysutils.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include "ui/props/propstrings.h"
 
-#include "rtl/stringlist.h"
-#include "rtl/sysutils.h"
-#include "rtl/updateguard.h"
+#include "rtl/objects/stringlist.h"
+#include "rtl/objects/updateguard.h"
+#include "rtl/text/sysutils.h"
 
 #include <QList>
 

@@ -2,9 +2,9 @@
 
 #include "ui/settings/inifile.h"
 
-#include "rtl/exceptions.h"
-#include "rtl/stringlist.h"
-#include "rtl/sysutils.h"
+#include "rtl/objects/stringlist.h"
+#include "rtl/text/exceptions.h"
+#include "rtl/text/sysutils.h"
 
 #include <QCoreApplication>
 #include <QDir>

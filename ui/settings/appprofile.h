@@ -8,7 +8,7 @@
 
 #include "ui/settings/export.h"
 
-#include "rtl/component.h"
+#include "rtl/objects/component.h"
 
 #include <QStringList>
 #include <functional>

@@ -3,8 +3,8 @@
 #include "ui/settings/appprofile.h"
 #include "ui/settings/inifile.h"
 
-#include "rtl/stringlist.h"
-#include "rtl/typinfo.h"
+#include "rtl/objects/stringlist.h"
+#include "rtl/objects/typinfo.h"
 
 namespace {
 

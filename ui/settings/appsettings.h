@@ -4,7 +4,7 @@
 
 #include "ui/settings/export.h"
 
-#include "rtl/persistent.h"
+#include "rtl/objects/persistent.h"
 
 class TDovAppProfile;
 

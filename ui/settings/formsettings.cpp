@@ -3,10 +3,10 @@
 #include "ui/settings/appprofile.h"
 #include "ui/settings/inifile.h"
 
-#include "rtl/exceptions.h"
-#include "rtl/stringlist.h"
-#include "rtl/sysutils.h"
-#include "rtl/typinfo.h"
+#include "rtl/objects/stringlist.h"
+#include "rtl/objects/typinfo.h"
+#include "rtl/text/exceptions.h"
+#include "rtl/text/sysutils.h"
 
 #include <QEvent>
 #include <QGuiApplication>

@@ -5,8 +5,8 @@
 
 #include "ui/settings/export.h"
 
-#include "rtl/component.h"
-#include "rtl/stringlist.h"
+#include "rtl/objects/component.h"
+#include "rtl/objects/stringlist.h"
 
 #include <functional>
 #include <memory>

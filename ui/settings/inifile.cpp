@@ -1,9 +1,9 @@
 #include "ui/settings/inifile.h"
 
-#include "rtl/exceptions.h"
-#include "rtl/fileio.h"
-#include "rtl/stringlist.h"
-#include "rtl/sysutils.h"
+#include "rtl/objects/stringlist.h"
+#include "rtl/streams/fileio.h"
+#include "rtl/text/exceptions.h"
+#include "rtl/text/sysutils.h"
 
 #include <QDir>
 #include <QFile>

@@ -12,14 +12,14 @@
 #include "data/types/dataproviders.h"
 #include "data/types/parameters.h"
 
-#include "schema/model/databaseschema.h"
-#include "schema/model/relationship.h"
-#include "schema/model/schemaroutines.h"
-#include "schema/model/tabledefinition.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/core/schemaroutines.h"
+#include "schema/model/objects/relationship.h"
+#include "schema/model/objects/tabledefinition.h"
 
-#include "rtl/dataset.h"
-#include "rtl/exceptions.h"
-#include "rtl/sysutils.h"
+#include "rtl/data/dataset.h"
+#include "rtl/text/exceptions.h"
+#include "rtl/text/sysutils.h"
 
 #include "tests/support/errors.h"
 #include "tests/support/pgcluster.h"
@@ -30,18 +30,19 @@
 #include <QLibrary>
 #include <QTemporaryDir>
 
+#include "tests/support/testpaths.h"
 #include <gtest/gtest.h>
 
 namespace {
 
 // The adapter of a library loaded at run time; the library stays loaded
 // for the whole program, as the program keeps its libraries.
-std::shared_ptr<TDovAdapter> LoadAdapter(const char *Path)
+std::shared_ptr<TDovAdapter> LoadAdapter(const QString &Path)
 {
     static std::map<QString, std::shared_ptr<TDovAdapter>> adapters;
-    std::shared_ptr<TDovAdapter> &adapter = adapters[QString::fromUtf8(Path)];
+    std::shared_ptr<TDovAdapter> &adapter = adapters[Path];
     if (!adapter) {
-        auto *library = new QLibrary(QString::fromUtf8(Path));
+        auto *library = new QLibrary(Path);
         auto function = reinterpret_cast<TGetDovDBAdapters>(library->resolve(DovDBAdaptersExport));
         if (!function)
             return nullptr;
@@ -79,21 +80,21 @@ protected:
     {
         FEngine = QString::fromLatin1(GetParam());
         if (FEngine == "Firebird") {
-            FAdapter = LoadAdapter(DOVIB_LIBRARY);
+            FAdapter = LoadAdapter(TestPaths::Built("DovIB"));
             ASSERT_TRUE(FAdapter);
             // The library opens existing databases: the file is made first.
             const QString path = FFolder.filePath("data.fdb");
             TIBDatabase().CreateDatabase(path);
             FHandle = FAdapter->OpenConnection("Data", "IB\\FB", path, "User_Name=SYSDBA");
         } else if (FEngine == "SQLite") {
-            FAdapter = LoadAdapter(DOVBDE_LIBRARY);
+            FAdapter = LoadAdapter(TestPaths::Built("DovBDE"));
             ASSERT_TRUE(FAdapter);
             const QString path = FFolder.filePath("data.db");
             QFile(path).open(QIODevice::WriteOnly);
             FHandle = FAdapter->OpenConnection(
                 "Data", "BDE\\ODBC", QStringLiteral("SQLite3:\\\\DATABASE NAME\\%1").arg(path), "");
         } else {
-            FAdapter = LoadAdapter(DOVBDE_LIBRARY);
+            FAdapter = LoadAdapter(TestPaths::Built("DovBDE"));
             ASSERT_TRUE(FAdapter);
             QString error;
             const QString database = NewPostgresDatabase(error);

@@ -2,8 +2,8 @@
 // the program loads its adapter libraries: it reaches the shared runtime's
 // class registry, raises the layer's errors and returns the layer's datasets.
 // Built once per layer (LAYER_IB or LAYER_BDE).
-#include "rtl/classregistry.h"
-#include "rtl/dataset.h"
+#include "rtl/data/dataset.h"
+#include "rtl/objects/classregistry.h"
 
 #if defined(LAYER_IB)
 #include "adapters/ib/ibdatabase.h"

@@ -5,7 +5,7 @@
 #include "app/document/document.h"
 #include "data/connections/passwordstore.h"
 
-#include "rtl/exceptions.h"
+#include "rtl/text/exceptions.h"
 #include "ui/settings/appprofile.h"
 
 #include <QApplication>

@@ -6,7 +6,7 @@
 
 #include "ui/settings/appprofile.h"
 
-#include "rtl/stringlist.h"
+#include "rtl/objects/stringlist.h"
 
 #include <QTemporaryDir>
 

@@ -3,17 +3,18 @@
 #include "data/connections/databases.h"
 
 #include "schema/engine/engineprofileregistry.h"
-#include "schema/model/databaseschema.h"
-#include "schema/model/tabledefinition.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/objects/tabledefinition.h"
 
-#include "rtl/dataset.h"
-#include "rtl/exceptions.h"
-#include "rtl/stringlist.h"
+#include "rtl/data/dataset.h"
+#include "rtl/objects/stringlist.h"
+#include "rtl/text/exceptions.h"
 
 #include "tests/support/errors.h"
 
 #include <gtest/gtest.h>
 
+#include "tests/support/testpaths.h"
 #include <QCoreApplication>
 #include <QTimer>
 
@@ -26,13 +27,13 @@ const QString RecorderName = QStringLiteral("REC\\TEST");
 class Connections : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { LoadEngineProfiles(nullptr, ORVANE_TEST_DATA); }
+    static void SetUpTestSuite() { LoadEngineProfiles(nullptr, TestPaths::TestData()); }
     static void TearDownTestSuite() { FreeEngineProfiles(nullptr); }
 
     void SetUp() override
     {
         DatabaseDescriptions().Clear();
-        DBAdapterMap()->SetText(RecorderName + "=" + RECORDER_FILE);
+        DBAdapterMap()->SetText(RecorderName + "=" + TestPaths::Built("RecorderFile"));
         DatabaseDescriptions().ApplicationErrorHandler = [this](const Exception &e) {
             FErrors << e.Message();
         };
@@ -72,14 +73,14 @@ protected:
 TEST_F(Connections, LibraryIsLoadedOnceByItsRelativePath)
 {
     ASSERT_EQ(DBLibraries().size(), 1u);
-    EXPECT_EQ(DBLibraries()[0]->FileName(), RECORDER_FILE);
+    EXPECT_EQ(DBLibraries()[0]->FileName(), TestPaths::Built("RecorderFile"));
     FEntry->SetConnected(true);
     EXPECT_EQ(DBLibraries().size(), 1u);
     TStringList names, paths;
     GetDBAdapterList(&names, true);
     GetDBAdapterList(&paths, false);
     EXPECT_EQ(names.Text(), RecorderName + "\r\n");
-    EXPECT_EQ(paths.Text(), QString(RECORDER_FILE) + "\r\n");
+    EXPECT_EQ(paths.Text(), TestPaths::Built("RecorderFile") + "\r\n");
     EXPECT_TRUE(ResolveLibraryPath("x.so").startsWith(QCoreApplication::applicationDirPath()));
     EXPECT_EQ(ResolveLibraryPath("/abs/x.so"), "/abs/x.so");
 }
@@ -99,12 +100,13 @@ TEST_F(Connections, UnmappedAdapterIsRefusedBeforeLoading)
 
 TEST_F(Connections, LibraryWithoutTheExportOrNoSuchFile)
 {
-    DBAdapterMap()->Add(QString("NOEXPORT=") + RTL_LIBRARY);
+    DBAdapterMap()->Add(QString("NOEXPORT=") + TestPaths::Built("RtlLibrary"));
     DBAdapterMap()->Add("MISSING=/no/such/library.so");
     const size_t before = DBLibraries().size();
     FEntry->AdapterName = "NOEXPORT";
     EXPECT_EQ(ErrorOf([&] { FEntry->SetConnected(true); }),
-              QString("Unable to load Dovetta Database Adapter library \"%1\"").arg(RTL_LIBRARY));
+              QString("Unable to load Dovetta Database Adapter library \"%1\"")
+                  .arg(TestPaths::Built("RtlLibrary")));
     FEntry->AdapterName = "MISSING";
     EXPECT_TRUE(ErrorOf([&] { FEntry->SetConnected(true); })
                     .startsWith("Unable to load Dovetta Database Adapter library "
@@ -114,7 +116,7 @@ TEST_F(Connections, LibraryWithoutTheExportOrNoSuchFile)
 
 TEST_F(Connections, LoadedLibraryWithoutThatName)
 {
-    DBAdapterMap()->Add(QString("RENAMED=") + RECORDER_FILE);
+    DBAdapterMap()->Add(QString("RENAMED=") + TestPaths::Built("RecorderFile"));
     FEntry->AdapterName = "RENAMED";
     EXPECT_EQ(ErrorOf([&] { FEntry->SetConnected(true); }), "Database adapter not found: RENAMED");
 }
@@ -286,11 +288,12 @@ TEST_F(Connections, ReloadingTheLibraryListRebuildsTheMap)
 {
     FEntry->SetConnected(true);
     QStringList errors;
-    ReloadDBAdapterLibraries({RECORDER_FILE, "/no/such.so"},
+    ReloadDBAdapterLibraries({TestPaths::Built("RecorderFile"), "/no/such.so"},
                              [&](const Exception &e) { errors << e.Message(); });
     EXPECT_FALSE(FEntry->Connected());
     EXPECT_EQ(errors.size(), 1);
-    EXPECT_EQ(DBAdapterMap()->Text(), RecorderName + "=" + RECORDER_FILE + "\r\n");
+    EXPECT_EQ(DBAdapterMap()->Text(),
+              RecorderName + "=" + TestPaths::Built("RecorderFile") + "\r\n");
 }
 
 } // namespace

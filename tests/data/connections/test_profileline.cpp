@@ -7,7 +7,7 @@
 #include "ui/settings/appprofile.h"
 #include "ui/settings/inifile.h"
 
-#include "rtl/stringlist.h"
+#include "rtl/objects/stringlist.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "data/connections/passwordstore.h"
 #include "data/connections/secretservicestore.h"
 
-#include "rtl/exceptions.h"
+#include "rtl/text/exceptions.h"
 
 #include "tests/support/errors.h"
 

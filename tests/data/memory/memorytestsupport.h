@@ -5,7 +5,7 @@
 #include "data/memory/datacontainer.h"
 #include "data/memory/datarow.h"
 #include "data/memory/datatable.h"
-#include "rtl/variant.h"
+#include "rtl/data/variant.h"
 
 #include <QStringList>
 #include <memory>

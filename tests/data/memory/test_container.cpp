@@ -1,7 +1,7 @@
 #include "data/memory/datacontainer.h"
 #include "data/memory/rowset.h"
 #include "memorytestsupport.h"
-#include "rtl/filer.h"
+#include "rtl/streams/filer.h"
 #include "tests/support/errors.h"
 #include "tests/support/printers.h"
 

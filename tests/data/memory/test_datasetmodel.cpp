@@ -1,6 +1,6 @@
 #include "data/memory/datasetmodel.h"
 #include "data/memory/dovdataset.h"
-#include "rtl/memorydataset.h"
+#include "rtl/data/memorydataset.h"
 #include "tests/support/printers.h"
 
 #include <gtest/gtest.h>

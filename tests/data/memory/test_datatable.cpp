@@ -9,7 +9,7 @@
 
 #include <functional>
 
-#include "rtl/sysutils.h"
+#include "rtl/text/sysutils.h"
 
 #include <QUuid>
 

@@ -10,8 +10,8 @@
 #include "data/query/querystatement.h"
 #include "data/query/querytables.h"
 #include "data/query/schemasqlbuilder.h"
-#include "schema/model/databaseschema.h"
-#include "schema/model/schemaobjects.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/core/schemaobjects.h"
 #include "tests/support/printers.h"
 #include "tests/support/schemabuilder.h"
 

@@ -3,9 +3,9 @@
 #include "queryfixture.h"
 
 #include "data/types/parameters.h"
-#include "rtl/stringlist.h"
-#include "rtl/sysutils.h"
-#include "rtl/variant.h"
+#include "rtl/data/variant.h"
+#include "rtl/objects/stringlist.h"
+#include "rtl/text/sysutils.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "data/query/filtercondition.h"
 #include "data/query/querydates.h"
 #include "data/query/stdconditions.h"
-#include "rtl/stringlist.h"
+#include "rtl/objects/stringlist.h"
 #include "tests/support/errors.h"
 
 namespace {

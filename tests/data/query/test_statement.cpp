@@ -3,7 +3,7 @@
 #include "queryfixture.h"
 
 #include "data/query/querytypes.h"
-#include "rtl/stringlist.h"
+#include "rtl/objects/stringlist.h"
 #include "tests/support/errors.h"
 
 TEST(QueryRoutines, MakeIdentifierKeepsLettersDigitsAndUnderscores)

@@ -1,9 +1,9 @@
 #include "data/types/dataproviders.h"
 #include "data/types/datatypes.h"
 #include "data/types/parameters.h"
-#include "rtl/exceptions.h"
-#include "rtl/filer.h"
-#include "rtl/typinfo.h"
+#include "rtl/objects/typinfo.h"
+#include "rtl/streams/filer.h"
+#include "rtl/text/exceptions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // Reverse engineering from catalog queries (schema/reverseengineer.h), with
 // the catalog's answers given as in-memory datasets.
-#include "rtl/exceptions.h"
-#include "rtl/memorydataset.h"
-#include "rtl/stringlist.h"
+#include "rtl/data/memorydataset.h"
+#include "rtl/objects/stringlist.h"
+#include "rtl/text/exceptions.h"
 #include "schema/catalog/infoschemacolumns.h"
 #include "schema/catalog/reverseengineer.h"
 #include "schema/engine/engineprofile.h"
-#include "schema/model/databaseschema.h"
-#include "schema/model/schemaobjects.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/core/schemaobjects.h"
 #include "tests/support/printers.h"
 
 #include <QMap>

@@ -1,10 +1,10 @@
 // The schema tester: every coded finding against a small engine profile, the
 // message filters and switched-off codes, message texts and the run's events.
-#include "rtl/exceptions.h"
+#include "rtl/text/exceptions.h"
 #include "schema/checks/schematest.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
-#include "schema/model/schemaobjects.h"
+#include "schema/model/core/schemaobjects.h"
 
 #include <QFile>
 #include <QTemporaryDir>

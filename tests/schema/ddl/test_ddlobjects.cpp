@@ -1,8 +1,8 @@
-#include "rtl/exceptions.h"
+#include "rtl/text/exceptions.h"
 #include "schema/ddl/ddlobjects.h"
 #include "schema/engine/engineprofile.h"
-#include "schema/model/databaseschema.h"
-#include "schema/model/schemaobjects.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/core/schemaobjects.h"
 #include "tests/support/printers.h"
 
 #include <gtest/gtest.h>

@@ -2,16 +2,17 @@
 // program writes, read with the engine's own profile from dbdefs/: every
 // column syntax that such scripts use reads into its table, and what cannot
 // be read is an error that names the object.
-#include "rtl/component.h"
+#include "rtl/objects/component.h"
 #include "schema/ddl/ddlparser.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
-#include "schema/model/databaseschema.h"
-#include "schema/model/schemaobjects.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/core/schemaobjects.h"
 #include "tests/support/printers.h"
 
 #include <gtest/gtest.h>
 
+#include "tests/support/testpaths.h"
 #include <functional>
 #include <ostream>
 
@@ -21,7 +22,7 @@ TEngineProfilePtr Profile(const QString &Engine)
 {
     static TComponent owner;
     static const bool loaded = [] {
-        LoadEngineProfiles(&owner, QStringLiteral(ORVANE_DBDEFS));
+        LoadEngineProfiles(&owner, TestPaths::Dbdefs());
         return true;
     }();
     (void)loaded;

@@ -1,15 +1,15 @@
 // Engine profiles: the profile file format, settings, statements and their
 // base file, quoting, the type map, name rules and the process-wide registry.
-#include "rtl/exceptions.h"
+#include "rtl/text/exceptions.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
-#include "schema/model/databaseschema.h"
-#include "schema/model/domain.h"
-#include "schema/model/fielddefinition.h"
-#include "schema/model/indexdefinition.h"
-#include "schema/model/relationship.h"
-#include "schema/model/tabledefinition.h"
-#include "schema/model/triggerdefinition.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/objects/domain.h"
+#include "schema/model/objects/fielddefinition.h"
+#include "schema/model/objects/indexdefinition.h"
+#include "schema/model/objects/relationship.h"
+#include "schema/model/objects/tabledefinition.h"
+#include "schema/model/objects/triggerdefinition.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

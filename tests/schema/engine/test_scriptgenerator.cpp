@@ -1,9 +1,9 @@
-#include "rtl/sysutils.h"
+#include "rtl/text/sysutils.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/scriptgenerator.h"
-#include "schema/model/compareitem.h"
-#include "schema/model/databaseschema.h"
-#include "schema/model/schemaobjects.h"
+#include "schema/model/core/compareitem.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/core/schemaobjects.h"
 #include "tests/support/madeupengine.h"
 #include "tests/support/printers.h"
 

@@ -1,8 +1,8 @@
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/scriptgenerator.h"
-#include "schema/model/compareitem.h"
-#include "schema/model/databaseschema.h"
-#include "schema/model/schemaobjects.h"
+#include "schema/model/core/compareitem.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/core/schemaobjects.h"
 #include "tests/support/printers.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // The declaration unit: the Pascal unit written from a schema, and the
 // routines that make its identifiers.
-#include "rtl/exceptions.h"
-#include "rtl/stringlist.h"
+#include "rtl/objects/stringlist.h"
+#include "rtl/text/exceptions.h"
 #include "schema/files/declarationunit.h"
-#include "schema/model/databaseschema.h"
-#include "schema/model/enumeration.h"
-#include "schema/model/tabledefinition.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/objects/enumeration.h"
+#include "schema/model/objects/tabledefinition.h"
 #include "tests/support/errors.h"
 
 #include <QProcess>

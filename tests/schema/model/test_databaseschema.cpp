@@ -1,7 +1,7 @@
-#include "rtl/exceptions.h"
-#include "rtl/stringlist.h"
-#include "schema/model/databaseschema.h"
-#include "schema/model/schemaobjects.h"
+#include "rtl/objects/stringlist.h"
+#include "rtl/text/exceptions.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/core/schemaobjects.h"
 
 #include <gtest/gtest.h>
 

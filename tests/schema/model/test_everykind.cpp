@@ -1,9 +1,9 @@
 // A schema holding one object of every kind, each with its settings away from
 // the defaults: it survives a save and a load whole, and renames reach every
 // reference.
-#include "rtl/stringlist.h"
-#include "schema/model/databaseschema.h"
-#include "schema/model/schemaobjects.h"
+#include "rtl/objects/stringlist.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/core/schemaobjects.h"
 #include "tests/support/tabletestsupport.h"
 
 #include <gtest/gtest.h>

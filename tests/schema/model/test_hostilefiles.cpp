@@ -1,10 +1,11 @@
 // Schema files made by hand to break the reader: each must load without
 // touching freed memory and report what it refused.
-#include "rtl/filer.h"
-#include "schema/model/databaseschema.h"
-#include "schema/model/schemakinds.h"
+#include "rtl/streams/filer.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/core/schemakinds.h"
 #include "tests/support/shopschema.h"
 
+#include "tests/support/testpaths.h"
 #include <QBuffer>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -114,7 +115,7 @@ TEST(HostileSchemaFile, ReferenceOfAFreedItemIsDropped)
         errors.append(Message);
         Handled = true;
     };
-    schema.LoadFromFile(QStringLiteral(ORVANE_TEST_DATA "/freed-reference.dbs"));
+    schema.LoadFromFile(TestPaths::TestData(QStringLiteral("freed-reference.dbs")));
     // The second TableDefs, and the reference that names no string list.
     EXPECT_EQ(errors.size(), 2) << errors.join(u'\n').toStdString();
     EXPECT_EQ(schema.GetTableDefs()->Count(), 1);

@@ -1,6 +1,6 @@
-#include "rtl/stringlist.h"
-#include "schema/model/databaseschema.h"
-#include "schema/model/schemaobjects.h"
+#include "rtl/objects/stringlist.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/core/schemaobjects.h"
 #include "tests/support/schemabuilder.h"
 #include "tests/support/tabletestsupport.h"
 

@@ -1,9 +1,9 @@
 // The memory of schema items and the registry of live and destroyed ones,
 // over many items of different sizes, memory taken again after a delete,
 // and schemas built on several threads at once.
-#include "schema/model/databaseschema.h"
-#include "schema/model/destroyeditems.h"
-#include "schema/model/schemaobjects.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/core/destroyeditems.h"
+#include "schema/model/core/schemaobjects.h"
 
 #include <gtest/gtest.h>
 

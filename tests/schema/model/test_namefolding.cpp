@@ -1,9 +1,9 @@
 // Names are the keys of a schema file: which two names a collection counts
 // as the same must not change, whether the collection is scanned (a few
 // items) or searched through its name index (many items).
-#include "rtl/exceptions.h"
-#include "schema/model/databaseschema.h"
-#include "schema/model/schemaobjects.h"
+#include "rtl/text/exceptions.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/core/schemaobjects.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "rtl/exceptions.h"
-#include "rtl/filer.h"
-#include "rtl/stringlist.h"
-#include "rtl/typinfo.h"
-#include "schema/model/databaseschema.h"
-#include "schema/model/schemaobjects.h"
-#include "schema/model/schemaroutines.h"
+#include "rtl/objects/stringlist.h"
+#include "rtl/objects/typinfo.h"
+#include "rtl/streams/filer.h"
+#include "rtl/text/exceptions.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/core/schemaobjects.h"
+#include "schema/model/core/schemaroutines.h"
 
 #include <QBuffer>
 #include <functional>

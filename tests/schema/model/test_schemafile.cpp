@@ -1,9 +1,9 @@
-#include "rtl/classregistry.h"
-#include "rtl/exceptions.h"
-#include "rtl/stringlist.h"
-#include "schema/model/databaseschema.h"
-#include "schema/model/schemafile.h"
-#include "schema/model/schemaobjects.h"
+#include "rtl/objects/classregistry.h"
+#include "rtl/objects/stringlist.h"
+#include "rtl/text/exceptions.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/core/schemafile.h"
+#include "schema/model/core/schemaobjects.h"
 #include "tests/support/testpage.h"
 
 #include <QBuffer>

@@ -1,8 +1,8 @@
-#include "rtl/exceptions.h"
-#include "rtl/stringlist.h"
-#include "schema/model/databaseschema.h"
-#include "schema/model/destroyeditems.h"
-#include "schema/model/schemaobjects.h"
+#include "rtl/objects/stringlist.h"
+#include "rtl/text/exceptions.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/core/destroyeditems.h"
+#include "schema/model/core/schemaobjects.h"
 #include "tests/support/errors.h"
 
 #include <gtest/gtest.h>

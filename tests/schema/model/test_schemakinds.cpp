@@ -1,8 +1,8 @@
-#include "rtl/typinfo.h"
-#include "schema/model/databaseschema.h"
-#include "schema/model/persistentschema.h"
-#include "schema/model/schemaitem.h"
-#include "schema/model/schemakinds.h"
+#include "rtl/objects/typinfo.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/core/persistentschema.h"
+#include "schema/model/core/schemaitem.h"
+#include "schema/model/core/schemakinds.h"
 
 #include <QMetaProperty>
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 // Domains, sequences, enumerations, version updates, SQL scripts, stored
 // procedures, legacy views and modules with their columns, triggers and
 // custom objects.
-#include "rtl/exceptions.h"
-#include "rtl/filer.h"
-#include "rtl/stringlist.h"
-#include "rtl/typinfo.h"
-#include "schema/model/databaseschema.h"
-#include "schema/model/schemaobjects.h"
+#include "rtl/objects/stringlist.h"
+#include "rtl/objects/typinfo.h"
+#include "rtl/streams/filer.h"
+#include "rtl/text/exceptions.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/core/schemaobjects.h"
 #include "tests/support/errors.h"
 #include "tests/support/schemabuilder.h"
 

@@ -1,9 +1,9 @@
-#include "schema/model/schemaroutines.h"
+#include "schema/model/core/schemaroutines.h"
 
-#include "rtl/collection.h"
-#include "rtl/exceptions.h"
-#include "rtl/stringlist.h"
-#include "rtl/variant.h"
+#include "rtl/data/variant.h"
+#include "rtl/objects/collection.h"
+#include "rtl/objects/stringlist.h"
+#include "rtl/text/exceptions.h"
 
 #include <gtest/gtest.h>
 

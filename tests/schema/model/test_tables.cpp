@@ -1,7 +1,7 @@
-#include "rtl/stringlist.h"
-#include "schema/model/databaseschema.h"
-#include "schema/model/schemaobjects.h"
-#include "schema/model/triggerdefinition.h"
+#include "rtl/objects/stringlist.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/core/schemaobjects.h"
+#include "schema/model/objects/triggerdefinition.h"
 #include "tests/support/schemabuilder.h"
 #include "tests/support/tabletestsupport.h"
 

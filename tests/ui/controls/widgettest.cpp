@@ -2,6 +2,7 @@
 
 #include "tests/support/applicationenvironment.h"
 
+#include "tests/support/testpaths.h"
 #include <QDir>
 #include <QFont>
 #include <gtest/gtest.h>
@@ -20,7 +21,7 @@ void GrabWidget(QWidget &Widget, const QString &Name)
 
 QImage ReferenceImage(const QString &Name)
 {
-    return QImage(QStringLiteral(ORVANE_TEST_DATA "/") + Name + QStringLiteral(".png"));
+    return QImage(TestPaths::TestData(Name) + QStringLiteral(".png"));
 }
 
 bool MatchesReference(QWidget &Widget, const QString &Name)

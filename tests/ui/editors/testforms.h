@@ -7,7 +7,7 @@
 #include "ui/editors/editorformclass.h"
 #include "ui/editors/editorlist.h"
 
-#include "rtl/exceptions.h"
+#include "rtl/text/exceptions.h"
 
 #include <QAction>
 #include <QApplication>

@@ -6,6 +6,7 @@
 #include "ui/grids/gridhelpers.h"
 #include "ui/grids/valueeditor.h"
 
+#include "tests/support/testpaths.h"
 #include <QApplication>
 #include <QDir>
 #include <QImage>
@@ -20,7 +21,7 @@
 inline void ExpectLikeReference(const QImage &Shot, const QString &Name)
 {
     Shot.save(QDir::temp().filePath(Name));
-    const QImage reference(QStringLiteral(ORVANE_TEST_DATA "/") + Name);
+    const QImage reference(TestPaths::TestData(Name));
     ASSERT_FALSE(reference.isNull()) << Name.toStdString();
     const QImage shot = Shot.convertToFormat(reference.format());
     ASSERT_EQ(shot.size(), reference.size());

@@ -2,10 +2,10 @@
 // reverse order, check-box columns, pick lists, widths and refused values.
 #include "gridfixture.h"
 
-#include "rtl/exceptions.h"
-#include "schema/model/databaseschema.h"
-#include "schema/model/fielddefinition.h"
-#include "schema/model/tabledefinition.h"
+#include "rtl/text/exceptions.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/objects/fielddefinition.h"
+#include "schema/model/objects/tabledefinition.h"
 #include "tests/support/shopschema.h"
 #include "ui/grids/collectioneditor.h"
 

@@ -3,10 +3,10 @@
 // conditions, adding, deleting and moving rows.
 #include "gridfixture.h"
 
-#include "rtl/exceptions.h"
-#include "schema/model/databaseschema.h"
-#include "schema/model/fielddefinition.h"
-#include "schema/model/tabledefinition.h"
+#include "rtl/text/exceptions.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/objects/fielddefinition.h"
+#include "schema/model/objects/tabledefinition.h"
 #include "tests/support/shopschema.h"
 #include "ui/grids/collectionview.h"
 #include "ui/props/properties.h"

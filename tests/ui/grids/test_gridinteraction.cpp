@@ -2,7 +2,7 @@
 // cells, column sizing and row dragging.
 #include "gridfixture.h"
 
-#include "rtl/exceptions.h"
+#include "rtl/text/exceptions.h"
 
 using GridInteraction = GridFixture;
 

@@ -3,10 +3,10 @@
 // writing at once and through an edit buffer.
 #include "gridfixture.h"
 
-#include "rtl/exceptions.h"
-#include "rtl/stringlist.h"
-#include "schema/model/databaseschema.h"
-#include "schema/model/tabledefinition.h"
+#include "rtl/objects/stringlist.h"
+#include "rtl/text/exceptions.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/objects/tabledefinition.h"
 #include "tests/support/shopschema.h"
 #include "ui/grids/objectview.h"
 #include "ui/props/nodecollection.h"

@@ -1,6 +1,6 @@
 #include "htmltestsupport.h"
 
-#include "rtl/exceptions.h"
+#include "rtl/text/exceptions.h"
 
 #include <QFontMetrics>
 #include <QWidget>

@@ -2,7 +2,7 @@
 #include "ui/props/nodecollection.h"
 #include "ui/props/properties.h"
 
-#include "rtl/exceptions.h"
+#include "rtl/text/exceptions.h"
 #include "testobjects.h"
 #include "tests/support/printers.h"
 

@@ -2,7 +2,7 @@
 #include "ui/props/propinfo.h"
 #include "ui/props/propslist.h"
 
-#include "rtl/stringlist.h"
+#include "rtl/objects/stringlist.h"
 #include "testobjects.h"
 #include "tests/support/printers.h"
 

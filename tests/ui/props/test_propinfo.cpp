@@ -2,8 +2,8 @@
 #include "ui/props/propinfo.h"
 #include "ui/props/proptypes.h"
 
-#include "rtl/exceptions.h"
-#include "rtl/stringlist.h"
+#include "rtl/objects/stringlist.h"
+#include "rtl/text/exceptions.h"
 #include "testobjects.h"
 #include "tests/support/errors.h"
 #include "tests/support/printers.h"

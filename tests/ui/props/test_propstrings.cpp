@@ -1,6 +1,6 @@
 #include "ui/props/propstrings.h"
 
-#include "rtl/stringlist.h"
+#include "rtl/objects/stringlist.h"
 #include "testobjects.h"
 #include "tests/support/printers.h"
 

@@ -1,9 +1,9 @@
 // Small objects with published properties for the property-definition tests.
 #pragma once
 
-#include "rtl/collection.h"
-#include "rtl/exceptions.h"
-#include "rtl/stringlist.h"
+#include "rtl/objects/collection.h"
+#include "rtl/objects/stringlist.h"
+#include "rtl/text/exceptions.h"
 
 #include <QObject>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "ui/settings/appprofile.h"
 #include "ui/settings/inifile.h"
 
-#include "rtl/exceptions.h"
-#include "rtl/stringlist.h"
+#include "rtl/objects/stringlist.h"
+#include "rtl/text/exceptions.h"
 
 #include <gtest/gtest.h>
 

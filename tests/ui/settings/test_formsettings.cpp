@@ -2,8 +2,8 @@
 #include "ui/settings/formsettings.h"
 #include "ui/settings/inifile.h"
 
-#include "rtl/exceptions.h"
-#include "rtl/stringlist.h"
+#include "rtl/objects/stringlist.h"
+#include "rtl/text/exceptions.h"
 
 #include <gtest/gtest.h>
 

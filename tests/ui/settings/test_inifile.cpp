@@ -1,7 +1,7 @@
 #include "ui/settings/inifile.h"
 
-#include "rtl/exceptions.h"
-#include "rtl/stringlist.h"
+#include "rtl/objects/stringlist.h"
+#include "rtl/text/exceptions.h"
 
 #include <gtest/gtest.h>
 

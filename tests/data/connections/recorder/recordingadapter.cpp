@@ -9,13 +9,13 @@
 //     T1 and SysTable; command 100 returns the record of calls and clears it.
 #include "data/adapter/adapterinterface.h"
 
-#include "schema/model/databaseschema.h"
-#include "schema/model/schemaroutines.h"
-#include "schema/model/tabledefinition.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/core/schemaroutines.h"
+#include "schema/model/objects/tabledefinition.h"
 
-#include "rtl/exceptions.h"
-#include "rtl/memorydataset.h"
-#include "rtl/stringlist.h"
+#include "rtl/data/memorydataset.h"
+#include "rtl/objects/stringlist.h"
+#include "rtl/text/exceptions.h"
 
 #include <QSet>
 #include <QStringList>

@@ -1,0 +1,627 @@
+#include "rtl/data/variant.h"
+
+#include "rtl/data/variantconvert.h"
+
+#include <cfloat>
+#include <climits>
+#include <cmath>
+
+using namespace VarConvert;
+
+// Elements of an array variant, shared between copies until one changes.
+struct TVarArrayData
+{
+    struct Bound
+    {
+        int Low;
+        int High;
+    };
+
+    TVarType ElementType = varVariant;
+    QList<Bound> Bounds;
+    QList<TVariant> Items; // every element type but varByte
+    QByteArray Bytes;      // varByte
+
+    // Position of an element, the first index varying fastest.
+    qsizetype Offset(const int *Indices, qsizetype Count) const;
+};
+
+namespace {
+
+const QString SVarTypeCouldNotConvert =
+    QStringLiteral("Could not convert variant of type (%1) into type (%2)");
+const QString SVarTypeConvertOverflow =
+    QStringLiteral("Overflow while converting variant of type (%1) into type (%2)");
+const QString SVarOverflow = QStringLiteral("Variant overflow");
+const QString SVarNotArray = QStringLiteral("Variant is not an array");
+const QString SVarArrayBounds = QStringLiteral("Variant or safe array index out of bounds");
+const QString SVarArrayCreate = QStringLiteral("Error creating variant or safe array");
+
+constexpr qint64 MaxArrayElements = INT_MAX;
+
+[[noreturn]] void CastError(TVarType From, TVarType To)
+{
+    throw EVariantTypeCastError(
+        SVarTypeCouldNotConvert.arg(VarTypeAsText(From), VarTypeAsText(To)));
+}
+
+[[noreturn]] void OverflowError(TVarType From, TVarType To)
+{
+    throw EVariantOverflowError(
+        SVarTypeConvertOverflow.arg(VarTypeAsText(From), VarTypeAsText(To)));
+}
+
+struct TOrdinalRange
+{
+    TVarType Type;
+    qint64 Min;
+    qint64 Max;
+};
+
+constexpr TOrdinalRange OrdinalRanges[] = {
+    {varShortInt, SCHAR_MIN, SCHAR_MAX},
+    {varSmallint, SHRT_MIN, SHRT_MAX},
+    {varInteger, INT_MIN, INT_MAX},
+    {varByte, 0, UCHAR_MAX},
+    {varWord, 0, USHRT_MAX},
+    {varLongWord, 0, UINT_MAX},
+    {varInt64, LLONG_MIN, LLONG_MAX},
+};
+
+const TOrdinalRange *OrdinalRange(TVarType Type)
+{
+    for (const TOrdinalRange &range : OrdinalRanges) {
+        if (range.Type == Type)
+            return &range;
+    }
+    return nullptr;
+}
+
+bool IsOrdinalType(TVarType Type)
+{
+    return OrdinalRange(Type) != nullptr;
+}
+
+bool IsTextType(TVarType Type)
+{
+    return Type == varString || Type == varOleStr;
+}
+
+bool IsArrayElementType(TVarType Type)
+{
+    return IsOrdinalType(Type) || IsTextType(Type) || Type == varSingle || Type == varDouble ||
+           Type == varCurrency || Type == varDate || Type == varBoolean || Type == varVariant;
+}
+
+const TVarArrayData &ArrayDimensions(const std::shared_ptr<TVarArrayData> &Array, int Dim)
+{
+    if (!Array)
+        throw EVariantNotArrayError(SVarNotArray);
+    if (Dim < 1 || Dim > Array->Bounds.size())
+        throw EVariantBadIndexError(SVarArrayBounds);
+    return *Array;
+}
+
+} // namespace
+
+qsizetype TVarArrayData::Offset(const int *Indices, qsizetype Count) const
+{
+    if (Count != Bounds.size())
+        throw EVariantBadIndexError(SVarArrayBounds);
+    qsizetype offset = 0;
+    qsizetype stride = 1;
+    for (qsizetype i = 0; i < Count; ++i) {
+        const Bound &bound = Bounds.at(i);
+        if (Indices[i] < bound.Low || Indices[i] > bound.High)
+            throw EVariantBadIndexError(SVarArrayBounds);
+        offset += (qsizetype(Indices[i]) - bound.Low) * stride;
+        stride *= qsizetype(bound.High) - bound.Low + 1;
+    }
+    return offset;
+}
+
+// ---------------------------------------------------------------------------
+// Construction and conversion
+
+qint64 TVariant::CheckedUInt64(quint64 Value)
+{
+    if (Value > quint64(LLONG_MAX))
+        throw EVariantOverflowError(SVarOverflow);
+    return qint64(Value);
+}
+
+TVariant TVariant::MakeOrdinal(TVarType Type, qint64 Value)
+{
+    TVariant result;
+    result.FType = Type;
+    result.FInt = Value;
+    return result;
+}
+
+TVariant TVariant::MakeReal(TVarType Type, double Value)
+{
+    TVariant result;
+    result.FType = Type;
+    result.FDouble = Value;
+    return result;
+}
+
+TVariant TVariant::MakeText(TVarType Type, const QString &Value)
+{
+    TVariant result;
+    result.FType = Type;
+    result.FString = Value;
+    return result;
+}
+
+TVariant TVariant::FromCurrency(double Value)
+{
+    return MakeOrdinal(varCurrency, TVariant(Value).ToCurrencyScaled());
+}
+
+TVariant TVariant::FromCurrencyScaled(qint64 Scaled)
+{
+    return MakeOrdinal(varCurrency, Scaled);
+}
+
+TVariant TVariant::FromDate(double Value)
+{
+    return MakeReal(varDate, Value);
+}
+
+TVariant TVariant::FromBytes(const QByteArray &Bytes)
+{
+    if (Bytes.size() > MaxArrayElements)
+        throw EVariantArrayCreateError(SVarArrayCreate);
+    // Created empty, then given the bytes without filling them first.
+    TVariant result = VarArrayCreate({0, -1}, varByte);
+    result.FArray->Bounds.first().High = int(Bytes.size()) - 1;
+    result.FArray->Bytes = Bytes;
+    return result;
+}
+
+qint64 TVariant::ToOrdinal(TVarType Target) const
+{
+    const TOrdinalRange *range = OrdinalRange(Target);
+    qint64 result = 0;
+    switch (FType) {
+    case varEmpty:
+        return 0;
+    case varBoolean:
+        result = FInt != 0 ? -1 : 0;
+        break;
+    case varShortInt:
+    case varSmallint:
+    case varInteger:
+    case varByte:
+    case varWord:
+    case varLongWord:
+    case varInt64:
+        result = FInt;
+        break;
+    case varCurrency:
+        result = qint64(DivideRounded(FInt, CurrencyScale));
+        break;
+    case varSingle:
+    case varDouble:
+    case varDate:
+        if (!RoundToInt64(FDouble, range->Min, range->Max, result))
+            OverflowError(FType, Target);
+        return result;
+    case varString:
+    case varOleStr: {
+        double real = 0;
+        if (ParseInteger(FString, result))
+            break;
+        if (!ParseFloat(FString, real))
+            CastError(FType, Target);
+        if (!RoundToInt64(real, range->Min, range->Max, result))
+            OverflowError(FType, Target);
+        return result;
+    }
+    default:
+        CastError(FType, Target);
+    }
+    if (result < range->Min || result > range->Max)
+        OverflowError(FType, Target);
+    return result;
+}
+
+double TVariant::ToReal(TVarType Target) const
+{
+    if (IsOrdinalType(FType))
+        return double(FInt);
+    switch (FType) {
+    case varEmpty:
+        return 0;
+    case varBoolean:
+        return FInt != 0 ? -1 : 0;
+    case varCurrency:
+        return double(FInt) / CurrencyScale;
+    case varSingle:
+    case varDouble:
+    case varDate:
+        return FDouble;
+    case varString:
+    case varOleStr: {
+        double result = 0;
+        if (ParseFloat(FString, result))
+            return result;
+        break;
+    }
+    default:
+        break;
+    }
+    CastError(FType, Target);
+}
+
+int TVariant::ToInteger() const
+{
+    return int(ToOrdinal(varInteger));
+}
+
+qint64 TVariant::ToInt64() const
+{
+    return ToOrdinal(varInt64);
+}
+
+double TVariant::ToDouble() const
+{
+    return ToReal(varDouble);
+}
+
+double TVariant::ToCurrency() const
+{
+    return double(ToCurrencyScaled()) / CurrencyScale;
+}
+
+qint64 TVariant::ToCurrencyScaled() const
+{
+    qint64 result = 0;
+    double real = 0;
+    switch (FType) {
+    case varCurrency:
+        return FInt;
+    case varString:
+    case varOleStr:
+        if (ParseCurrency(FString, result))
+            return result;
+        if (!ParseFloat(FString, real))
+            CastError(FType, varCurrency);
+        break;
+    case varSingle:
+    case varDouble:
+    case varDate:
+        real = FDouble;
+        break;
+    default: {
+        if (FType != varEmpty && FType != varBoolean && !IsOrdinalType(FType))
+            CastError(FType, varCurrency);
+        const __int128 scaled = __int128(ToInt64()) * CurrencyScale;
+        if (!FitsInt64(scaled))
+            OverflowError(FType, varCurrency);
+        return qint64(scaled);
+    }
+    }
+    if (!RoundToInt64(real * CurrencyScale, LLONG_MIN, LLONG_MAX, result))
+        OverflowError(FType, varCurrency);
+    return result;
+}
+
+bool TVariant::ToBoolean() const
+{
+    if (IsOrdinalType(FType))
+        return FInt != 0;
+    switch (FType) {
+    case varEmpty:
+        return false;
+    case varBoolean:
+    case varCurrency:
+        return FInt != 0;
+    case varSingle:
+    case varDouble:
+    case varDate:
+        return FDouble != 0;
+    case varString:
+    case varOleStr: {
+        const QString text = FString.trimmed();
+        if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+            return true;
+        if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+            return false;
+        qint64 integer = 0;
+        double real = 0;
+        if (ParseInteger(text, integer))
+            return integer != 0;
+        if (ParseFloat(text, real))
+            return real != 0;
+        break;
+    }
+    default:
+        break;
+    }
+    CastError(FType, varBoolean);
+}
+
+QString TVariant::ToString() const
+{
+    return ToText(varString);
+}
+
+QString TVariant::ToText(TVarType Target) const
+{
+    if (IsOrdinalType(FType))
+        return QString::number(FInt);
+    switch (FType) {
+    case varEmpty:
+        return QString();
+    case varBoolean:
+        return FInt != 0 ? QStringLiteral("True") : QStringLiteral("False");
+    case varSingle:
+        return FloatText(FDouble, 7);
+    case varDouble:
+        return FloatText(FDouble, 15);
+    case varCurrency:
+        return CurrencyText(FInt);
+    case varDate: {
+        QString text;
+        if (!DateText(FDouble, text))
+            CastError(FType, Target);
+        return text;
+    }
+    case varString:
+    case varOleStr:
+        return FString;
+    default:
+        CastError(FType, Target);
+    }
+}
+
+double TVariant::ToDate() const
+{
+    double result = 0;
+    if (FType == varDate)
+        return FDouble;
+    if (IsTextType(FType)) {
+        if (ParseDate(FString, result))
+            return result;
+        CastError(FType, varDate);
+    }
+    if (FType == varNull || FArray)
+        CastError(FType, varDate);
+    return ToReal(varDate);
+}
+
+QByteArray TVariant::ToBytes() const
+{
+    if (FType != (varArray | varByte))
+        CastError(FType, varArray | varByte);
+    return FArray->Bytes;
+}
+
+// ---------------------------------------------------------------------------
+// Arrays
+
+TVariant TVariant::GetElement(const QList<int> &Indices) const
+{
+    return Element(Indices.constData(), Indices.size());
+}
+
+TVariant TVariant::operator[](int Index) const
+{
+    return Element(&Index, 1);
+}
+
+TVariant TVariant::Element(const int *Indices, qsizetype Count) const
+{
+    if (!FArray)
+        throw EVariantNotArrayError(SVarNotArray);
+    const qsizetype offset = FArray->Offset(Indices, Count);
+    if (FArray->ElementType == varByte)
+        return TVariant(quint8(FArray->Bytes.at(offset)));
+    return FArray->Items.at(offset);
+}
+
+void TVariant::PutElement(const QList<int> &Indices, const TVariant &Value)
+{
+    if (!FArray)
+        throw EVariantNotArrayError(SVarNotArray);
+    const qsizetype offset = FArray->Offset(Indices.constData(), Indices.size());
+    const TVariant element =
+        FArray->ElementType == varVariant ? Value : VarAsType(Value, FArray->ElementType);
+    if (FArray.use_count() > 1)
+        FArray = std::make_shared<TVarArrayData>(*FArray);
+    if (FArray->ElementType == varByte)
+        FArray->Bytes[offset] = char(element.FInt);
+    else
+        FArray->Items[offset] = element;
+}
+
+TVariant VarArrayCreate(const QList<int> &Bounds, TVarType ElementType)
+{
+    if (Bounds.isEmpty() || Bounds.size() % 2 != 0 || !IsArrayElementType(ElementType))
+        throw EVariantArrayCreateError(SVarArrayCreate);
+    auto data = std::make_shared<TVarArrayData>();
+    data->ElementType = ElementType;
+    qint64 count = 1;
+    for (qsizetype i = 0; i < Bounds.size(); i += 2) {
+        const qint64 length = qint64(Bounds.at(i + 1)) - Bounds.at(i) + 1;
+        if (length < 0 || (length > 0 && count > MaxArrayElements / length))
+            throw EVariantArrayCreateError(SVarArrayCreate);
+        count *= length;
+        data->Bounds.append({Bounds.at(i), Bounds.at(i + 1)});
+    }
+    if (ElementType == varByte)
+        data->Bytes = QByteArray(count, '\0');
+    else
+        data->Items = QList<TVariant>(
+            count, ElementType == varVariant ? TVariant() : VarAsType(TVariant(), ElementType));
+    TVariant result;
+    result.FType = varArray | ElementType;
+    result.FArray = std::move(data);
+    return result;
+}
+
+TVariant VarArrayOf(const QList<TVariant> &Values)
+{
+    if (Values.size() > MaxArrayElements)
+        throw EVariantArrayCreateError(SVarArrayCreate);
+    TVariant result = VarArrayCreate({0, -1}, varVariant);
+    result.FArray->Bounds.first().High = int(Values.size()) - 1;
+    result.FArray->Items = Values;
+    return result;
+}
+
+int VarArrayDimCount(const TVariant &V)
+{
+    return V.FArray ? int(V.FArray->Bounds.size()) : 0;
+}
+
+int VarArrayLowBound(const TVariant &V, int Dim)
+{
+    return ArrayDimensions(V.FArray, Dim).Bounds.at(Dim - 1).Low;
+}
+
+int VarArrayHighBound(const TVariant &V, int Dim)
+{
+    return ArrayDimensions(V.FArray, Dim).Bounds.at(Dim - 1).High;
+}
+
+// ---------------------------------------------------------------------------
+// Free routines
+
+TVariant Unassigned()
+{
+    return TVariant();
+}
+
+TVariant Null()
+{
+    TVariant result;
+    result.FType = varNull;
+    return result;
+}
+
+bool VarIsOrdinal(const TVariant &V)
+{
+    return IsOrdinalType(V.Type()) || V.Type() == varBoolean;
+}
+
+bool VarIsFloat(const TVariant &V)
+{
+    return V.Type() == varSingle || V.Type() == varDouble || V.Type() == varCurrency;
+}
+
+bool VarIsNumeric(const TVariant &V)
+{
+    return VarIsOrdinal(V) || VarIsFloat(V);
+}
+
+bool VarIsStr(const TVariant &V)
+{
+    return IsTextType(V.Type());
+}
+
+QString VarTypeAsText(TVarType Type)
+{
+    if (Type & varArray)
+        return QStringLiteral("Array of ") + VarTypeAsText(Type & varTypeMask);
+    switch (Type) {
+    case varEmpty:
+        return QStringLiteral("Empty");
+    case varNull:
+        return QStringLiteral("Null");
+    case varSmallint:
+        return QStringLiteral("Smallint");
+    case varInteger:
+        return QStringLiteral("Integer");
+    case varSingle:
+        return QStringLiteral("Single");
+    case varDouble:
+        return QStringLiteral("Double");
+    case varCurrency:
+        return QStringLiteral("Currency");
+    case varDate:
+        return QStringLiteral("Date");
+    case varOleStr:
+        return QStringLiteral("OleStr");
+    case varDispatch:
+        return QStringLiteral("Dispatch");
+    case varError:
+        return QStringLiteral("Error");
+    case varBoolean:
+        return QStringLiteral("Boolean");
+    case varVariant:
+        return QStringLiteral("Variant");
+    case varUnknown:
+        return QStringLiteral("Unknown");
+    case varShortInt:
+        return QStringLiteral("ShortInt");
+    case varByte:
+        return QStringLiteral("Byte");
+    case varWord:
+        return QStringLiteral("Word");
+    case varLongWord:
+        return QStringLiteral("LongWord");
+    case varInt64:
+        return QStringLiteral("Int64");
+    case varString:
+        return QStringLiteral("String");
+    default:
+        return QStringLiteral("$%1").arg(Type, 4, 16, QLatin1Char('0')).toUpper();
+    }
+}
+
+QString VarToStr(const TVariant &V)
+{
+    return VarIsNull(V) ? QString() : V.ToString();
+}
+
+QString VarToStrDef(const TVariant &V, const QString &Default)
+{
+    return VarIsNull(V) ? Default : V.ToString();
+}
+
+TVariant VarAsType(const TVariant &V, TVarType Type)
+{
+    if (V.Type() == Type)
+        return V;
+    if (IsOrdinalType(Type))
+        return TVariant::MakeOrdinal(Type, V.ToOrdinal(Type));
+    switch (Type) {
+    case varEmpty:
+        return TVariant();
+    case varNull:
+        return Null();
+    case varSingle: {
+        const double value = V.ToReal(varSingle);
+        if (std::isfinite(value) && std::fabs(value) > FLT_MAX)
+            OverflowError(V.Type(), varSingle);
+        return TVariant(float(value));
+    }
+    case varDouble:
+        return TVariant(V.ToDouble());
+    case varCurrency:
+        return TVariant::FromCurrencyScaled(V.ToCurrencyScaled());
+    case varDate:
+        return TVariant::FromDate(V.ToDate());
+    case varBoolean:
+        return TVariant(V.ToBoolean());
+    case varString:
+    case varOleStr:
+        return TVariant::MakeText(Type, V.ToText(Type));
+    default:
+        CastError(V.Type(), Type);
+    }
+}
+
+ORVANE_EXCEPTION_DEFINE(EVariantTypeCastError)
+ORVANE_EXCEPTION_DEFINE(EVariantOverflowError)
+ORVANE_EXCEPTION_DEFINE(EVariantInvalidOpError)
+ORVANE_EXCEPTION_DEFINE(EVariantNotArrayError)
+ORVANE_EXCEPTION_DEFINE(EVariantBadIndexError)
+ORVANE_EXCEPTION_DEFINE(EVariantArrayCreateError)
+ORVANE_EXCEPTION_DEFINE(EDivByZero)
+ORVANE_EXCEPTION_DEFINE(EZeroDivide)
+ORVANE_EXCEPTION_DEFINE(EInvalidOp)
+ORVANE_EXCEPTION_DEFINE(EOverflow)

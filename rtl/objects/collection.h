@@ -1,0 +1,119 @@
+// TCollection and TCollectionItem: an ordered list of items of one class that
+// the collection owns. Items are created through the item class's meta-object
+// (a Q_INVOKABLE constructor taking the collection).
+#pragma once
+
+#include "rtl/export.h"
+
+#include "rtl/objects/persistent.h"
+
+#include <QList>
+#include <functional>
+
+class TCollection;
+
+class ORVANE_RTL_EXPORT TCollectionItem : public TPersistent
+{
+    Q_OBJECT
+public:
+    // Creating an item inserts it into the collection (when given).
+    Q_INVOKABLE explicit TCollectionItem(TCollection *Collection = nullptr);
+    // Destroying an item removes it from its collection.
+    ~TCollectionItem() override;
+
+    TCollection *Collection() const { return FCollection; }
+    void SetCollection(TCollection *Value);
+    int ID() const { return FID; }
+    int Index() const;
+    virtual void SetIndex(int Value);
+    virtual QString GetDisplayName() const;
+    QString DisplayName() const { return GetDisplayName(); }
+
+    TPersistent *GetOwner() const override;
+    QString GetNamePath() const override;
+
+protected:
+    // Tells the collection that this item (or, with AllItems, every item) changed.
+    void Changed(bool AllItems);
+
+private:
+    friend class TCollection;
+    TCollection *FCollection = nullptr;
+    int FID = 0;
+};
+
+enum class TCollectionNotification { cnAdded, cnExtracting, cnDeleting };
+
+class ORVANE_RTL_EXPORT TCollection : public TPersistent
+{
+    Q_OBJECT
+public:
+    explicit TCollection(const QMetaObject *ItemClass);
+    ~TCollection() override;
+
+    const QMetaObject *ItemClass() const { return FItemClass; }
+    int Count() const { return int(FItems.size()); }
+    TCollectionItem *Items(int Index) const;
+    TCollectionItem *operator[](int Index) const { return Items(Index); }
+    const QList<TCollectionItem *> &ItemList() const { return FItems; }
+
+    // Creates a new item of the item class at the end.
+    TCollectionItem *Add();
+    TCollectionItem *Insert(int Index);
+    void Delete(int Index);
+    void Clear();
+    TCollectionItem *FindItemID(int ID) const;
+    int IndexOfItem(const TCollectionItem *Item) const { return int(FItems.indexOf(Item)); }
+
+    virtual void BeginUpdate();
+    virtual void EndUpdate();
+    int UpdateCount() const { return FUpdateCount; }
+
+    void Assign(TPersistent *Source) override;
+    QString GetNamePath() const override;
+    // The item's property path inside the collection, as "Items[3]".
+    QString GetItemNamePath(const TCollectionItem *Item) const;
+
+    // Sorts the item list with a compare function (<0, 0, >0); not stable.
+    void SortItems(const std::function<int(TCollectionItem *, TCollectionItem *)> &Compare);
+    // Moves an item from one position to another.
+    void MoveItem(int CurIndex, int NewIndex);
+
+    // Optional listener for item changes (GUI views use it).
+    std::function<void(TCollection *, TCollectionItem *)> OnUpdate;
+
+protected:
+    // Creates one item of the item class inside this collection.
+    virtual TCollectionItem *CreateItem();
+    void Changed();
+    // Called after changes; Item is null when the whole collection changed.
+    virtual void Update(TCollectionItem *Item);
+    virtual void Notify(TCollectionItem *Item, TCollectionNotification Action);
+    virtual void Added(TCollectionItem *) {}
+    virtual void Deleting(TCollectionItem *) {}
+
+private:
+    friend class TCollectionItem;
+    void InsertItem(TCollectionItem *Item);
+    void RemoveItem(TCollectionItem *Item);
+
+    const QMetaObject *FItemClass;
+    int FItemConstructor = -1;
+    QList<TCollectionItem *> FItems;
+    int FUpdateCount = 0;
+    int FNextID = 0;
+};
+
+// A collection whose owner is given at construction (the streaming owner).
+class ORVANE_RTL_EXPORT TOwnedCollection : public TCollection
+{
+    Q_OBJECT
+public:
+    TOwnedCollection(TPersistent *AOwner, const QMetaObject *ItemClass)
+        : TCollection(ItemClass), FOwner(AOwner)
+    {}
+    TPersistent *GetOwner() const override { return FOwner; }
+
+private:
+    TPersistent *FOwner;
+};

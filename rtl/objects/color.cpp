@@ -1,0 +1,180 @@
+#include "rtl/objects/color.h"
+
+#include "rtl/objects/typinfo.h"
+
+#include <QColor>
+#include <QGuiApplication>
+#include <QPalette>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+struct TColorName
+{
+    TColor Value;
+    const char *Name;
+};
+
+const std::array ColorNames = {
+    TColorName{clBlack, "clBlack"},
+    TColorName{clMaroon, "clMaroon"},
+    TColorName{clGreen, "clGreen"},
+    TColorName{clOlive, "clOlive"},
+    TColorName{clNavy, "clNavy"},
+    TColorName{clPurple, "clPurple"},
+    TColorName{clTeal, "clTeal"},
+    TColorName{clGray, "clGray"},
+    TColorName{clSilver, "clSilver"},
+    TColorName{clRed, "clRed"},
+    TColorName{clLime, "clLime"},
+    TColorName{clYellow, "clYellow"},
+    TColorName{clBlue, "clBlue"},
+    TColorName{clFuchsia, "clFuchsia"},
+    TColorName{clAqua, "clAqua"},
+    TColorName{clWhite, "clWhite"},
+    TColorName{clMoneyGreen, "clMoneyGreen"},
+    TColorName{clSkyBlue, "clSkyBlue"},
+    TColorName{clCream, "clCream"},
+    TColorName{clMedGray, "clMedGray"},
+    TColorName{clScrollBar, "clScrollBar"},
+    TColorName{clBackground, "clBackground"},
+    TColorName{clActiveCaption, "clActiveCaption"},
+    TColorName{clInactiveCaption, "clInactiveCaption"},
+    TColorName{clMenu, "clMenu"},
+    TColorName{clWindow, "clWindow"},
+    TColorName{clWindowFrame, "clWindowFrame"},
+    TColorName{clMenuText, "clMenuText"},
+    TColorName{clWindowText, "clWindowText"},
+    TColorName{clCaptionText, "clCaptionText"},
+    TColorName{clActiveBorder, "clActiveBorder"},
+    TColorName{clInactiveBorder, "clInactiveBorder"},
+    TColorName{clAppWorkSpace, "clAppWorkSpace"},
+    TColorName{clHighlight, "clHighlight"},
+    TColorName{clHighlightText, "clHighlightText"},
+    TColorName{clBtnFace, "clBtnFace"},
+    TColorName{clBtnShadow, "clBtnShadow"},
+    TColorName{clGrayText, "clGrayText"},
+    TColorName{clBtnText, "clBtnText"},
+    TColorName{clInactiveCaptionText, "clInactiveCaptionText"},
+    TColorName{clBtnHighlight, "clBtnHighlight"},
+    TColorName{cl3DDkShadow, "cl3DDkShadow"},
+    TColorName{cl3DLight, "cl3DLight"},
+    TColorName{clInfoText, "clInfoText"},
+    TColorName{clInfoBk, "clInfoBk"},
+    TColorName{clNone, "clNone"},
+    TColorName{clDefault, "clDefault"},
+};
+
+// The classic values of the system colours, by index.
+const std::array<TColor, 25> SystemColors = {
+    0xC8C8C8, 0x000000, 0xD1B499, 0xDBCDBF, 0xF0F0F0, 0xFFFFFF, 0x646464, 0x000000, 0x000000,
+    0x000000, 0xB4B4B4, 0xFCF7F4, 0xABABAB, 0xD77800, 0xFFFFFF, 0xF0F0F0, 0xA0A0A0, 0x6D6D6D,
+    0x000000, 0x000000, 0xFFFFFF, 0x696969, 0xE3E3E3, 0x000000, 0xE1FFFF,
+};
+
+const bool Registered = [] {
+    RegisterIntegerConsts(
+        QStringLiteral("TColor"),
+        [](const QString &Ident, qint64 &Value) {
+            for (const TColorName &c : ColorNames)
+                if (Ident.compare(QLatin1String(c.Name), Qt::CaseInsensitive) == 0) {
+                    Value = c.Value;
+                    return true;
+                }
+            return false;
+        },
+        [](qint64 Value, QString &Ident) {
+            for (const TColorName &c : ColorNames)
+                if (c.Value == Value) {
+                    Ident = QLatin1String(c.Name);
+                    return true;
+                }
+            return false;
+        });
+    return true;
+}();
+
+// A system colour as the application's palette has it.
+QColor PaletteColor(TColor Color)
+{
+    const QPalette palette = QGuiApplication::palette();
+    switch (Color) {
+    case clActiveCaption:
+    case clHighlight:
+    case clMenuHighlight:
+        return palette.color(QPalette::Highlight);
+    case clHighlightText:
+        return palette.color(QPalette::HighlightedText);
+    case clWindow:
+        return palette.color(QPalette::Base);
+    case clWindowText:
+    case clMenuText:
+        return palette.color(QPalette::Text);
+    case clMenu:
+    case clBtnFace:
+    case clScrollBar:
+        return palette.color(QPalette::Button);
+    case clInactiveBorder:
+        return palette.color(QPalette::Midlight);
+    case clBtnShadow:
+        return palette.color(QPalette::Dark);
+    case clGrayText:
+        return palette.color(QPalette::Disabled, QPalette::Text);
+    case clBtnText:
+        return palette.color(QPalette::ButtonText);
+    case clBtnHighlight:
+        return palette.color(QPalette::Light);
+    case cl3DDkShadow:
+        return palette.color(QPalette::Shadow);
+    case clInfoText:
+        return palette.color(QPalette::ToolTipText);
+    case clInfoBk:
+        return palette.color(QPalette::ToolTipBase);
+    default:
+        return palette.color(QPalette::Window);
+    }
+}
+
+} // namespace
+
+TColor ColorToRGB(TColor Color)
+{
+    if (Color < 0) {
+        const quint32 index = quint32(Color) & 0xFF;
+        return index < SystemColors.size() ? SystemColors[index] : clBlack;
+    }
+    if (Color == clNone || Color == clDefault)
+        return clBlack;
+    return Color & 0xFFFFFF;
+}
+
+QColor ToQColor(TColor Color)
+{
+    if (Color == clNone)
+        return QColor(Qt::transparent);
+    const TColor rgb = ColorToRGB(Color);
+    return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+}
+
+TColor FromQColor(const QColor &Color)
+{
+    return TColor(Color.red() | (Color.green() << 8) | (Color.blue() << 16));
+}
+
+QColor ColorToQColor(TColor Color)
+{
+    if (Color == clNone)
+        return QColor(Qt::transparent);
+    if ((quint32(Color) >> 24) == 0xFF)
+        return PaletteColor(Color);
+    return QColor(Color & 0xFF, (Color >> 8) & 0xFF, (Color >> 16) & 0xFF);
+}
+
+TColor ShadeColor(TColor Color, int Delta)
+{
+    const QColor color = ColorToQColor(Color);
+    const auto shade = [Delta](int Value) { return TColor(std::clamp(Value + Delta, 0, 255)); };
+    return shade(color.red()) | shade(color.green()) << 8 | shade(color.blue()) << 16;
+}

@@ -1,0 +1,810 @@
+#include "rtl/data/variant.h"
+#include "rtl/objects/classregistry.h"
+#include "rtl/objects/collection.h"
+#include "rtl/objects/component.h"
+#include "rtl/objects/typinfo.h"
+#include "rtl/objects/updateguard.h"
+#include "rtl/streams/filer.h"
+#include "rtl/text/exceptions.h"
+#include "rtl/text/textcodec.h"
+
+#include <QBuffer>
+#include <QIODevice>
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace {
+
+const QString SInvalidImage = QStringLiteral("Invalid stream format");
+const QString SInvalidPropertyValue = QStringLiteral("Invalid property value");
+const QString SInvalidPropertyPath = QStringLiteral("Invalid property path");
+const QString SCollectionRepeated = QStringLiteral("Collection appears twice in the stream");
+constexpr int MaxNesting = 256;
+// The piece a chunked reader reads at a time.
+constexpr int ChunkSize = 64 * 1024;
+
+} // namespace
+
+// Short ASCII texts that a stream repeats (property names, identifiers, SQL
+// types, the field names many tables share) are decoded once and then shared:
+// a small cache, one text a slot, indexed by a hash of the bytes.
+class TShortTextCache
+{
+public:
+    static constexpr int MaxLength = 32;
+
+    // The text of the bytes, when they are ASCII and short (not empty); else null.
+    const QString *Find(const char *Data, int Count)
+    {
+        if (Count == 0 || Count > MaxLength)
+            return nullptr;
+        // One pass, eight bytes at a time, checks the bytes and hashes them.
+        quint64 hash = quint64(Count);
+        quint64 bits = 0;
+        int i = 0;
+        for (; i + 8 <= Count; i += 8) {
+            quint64 word;
+            std::memcpy(&word, Data + i, 8);
+            bits |= word;
+            hash = (hash ^ word) * HashPrime;
+        }
+        for (; i < Count; ++i) {
+            const quint64 byte = static_cast<unsigned char>(Data[i]);
+            bits |= byte;
+            hash = (hash ^ byte) * HashPrime;
+        }
+        if (bits & 0x8080808080808080ull)
+            return nullptr;
+        // A last multiplication spreads every byte into the high bits.
+        QString &slot = FSlots[(hash * 0x9e3779b97f4a7c15ull) >> (64 - SlotBits)];
+        if (!Holds(slot, Data, Count))
+            slot = QString::fromLatin1(Data, Count);
+        return &slot;
+    }
+
+private:
+    static constexpr int SlotBits = 10;
+    static constexpr quint64 HashPrime = 0x100000001b3ull;
+
+    static bool Holds(const QString &Slot, const char *Data, int Count)
+    {
+        if (Slot.size() != Count)
+            return false;
+        const QChar *text = Slot.constData();
+        for (int i = 0; i < Count; ++i)
+            if (text[i].unicode() != static_cast<unsigned char>(Data[i]))
+                return false;
+        return true;
+    }
+
+    std::array<QString, size_t(1) << SlotBits> FSlots;
+};
+
+// Bounds the recursion of nested lists, collections and objects, so that a
+// hostile stream cannot exhaust the stack.
+struct TNestingGuard
+{
+    explicit TNestingGuard(TReader *Reader) : R(Reader) { R->EnterNesting(); }
+    ~TNestingGuard() { --R->FDepth; }
+    TReader *R;
+};
+
+TReader::TReader(QIODevice *Stream) : FStream(Stream), FStreamStart(Stream->pos())
+{
+    FData = Stream->readAll();
+    FLength = int(FData.size());
+}
+
+TReader::TReader(QIODevice *Stream, qint64 Length)
+    : FStream(Stream), FStreamStart(Stream->pos()),
+      FLength(int(std::clamp<qint64>(Length, 0, Stream->size() - Stream->pos()))), FChunked(true)
+{
+    FStreamEnd = FStreamStart + FLength;
+}
+
+TReader::TReader(const QByteArray &Data) : FData(Data), FLength(int(Data.size())) {}
+
+TReader::~TReader()
+{
+    if (FStream && !FStream->isSequential())
+        FStream->seek(FStreamEnd >= 0 ? FStreamEnd : FStreamStart + FPos);
+}
+
+void TReader::EnterNesting()
+{
+    if (++FDepth > MaxNesting) {
+        --FDepth;
+        Error(SInvalidImage);
+    }
+}
+
+void TReader::Error(const QString &Message)
+{
+    throw EReadError(Message);
+}
+
+const char *TReader::Take(int Count)
+{
+    if (Count < 0 || Count > FLength - FPos)
+        Error(SReadError);
+    if (FChunked && (FPos < FBase || FPos - FBase > FData.size() - Count))
+        Fill(Count);
+    const char *p = FData.constData() + (FPos - FBase);
+    FPos += Count;
+    return p;
+}
+
+// Moves the window of a chunked reader to start at the read position and
+// hold at least Count bytes (the caller checked that the stream has them).
+void TReader::Fill(int Count)
+{
+    const int size = std::max(Count, std::min(ChunkSize, FLength - FPos));
+    FData.resize(size);
+    if (!FStream->seek(FStreamStart + FPos) || FStream->read(FData.data(), size) != size)
+        Error(SReadError);
+    FBase = FPos;
+}
+
+quint8 TReader::PeekByte()
+{
+    const quint8 byte = ReadByte();
+    --FPos;
+    return byte;
+}
+
+quint8 TReader::ReadByte()
+{
+    return static_cast<quint8>(*Take(1));
+}
+
+template <class T> T TReader::ReadRaw()
+{
+    T value;
+    std::memcpy(&value, Take(int(sizeof(T))), sizeof(T));
+    return value; // the stream is little-endian, as is every platform we build for
+}
+
+TValueType TReader::ReadValue()
+{
+    return static_cast<TValueType>(ReadByte());
+}
+
+TValueType TReader::NextValue()
+{
+    return static_cast<TValueType>(PeekByte());
+}
+
+void TReader::CheckValue(TValueType Value)
+{
+    if (ReadValue() != Value) {
+        --FPos;
+        SkipValue();
+        Error(SInvalidPropertyValue);
+    }
+}
+
+bool TReader::EndOfList()
+{
+    return NextValue() == TValueType::vaNull;
+}
+
+void TReader::ReadSignature()
+{
+    const char *sig = Take(4);
+    if (std::memcmp(sig, "TPF0", 4) != 0)
+        Error(SInvalidImage);
+}
+
+void TReader::ReadPrefix(int &Flags, int &ChildPos)
+{
+    Flags = 0;
+    ChildPos = 0;
+    if (FPos < FLength && (PeekByte() & 0xF0) == 0xF0) {
+        Flags = ReadByte() & 0x0F;
+        if (Flags & ffChildPos)
+            ChildPos = ReadInteger();
+    }
+}
+
+QString TReader::DecodeText(const char *Data, int Count)
+{
+    return DecodeStoredText(Data, Count);
+}
+
+QString TReader::ReadStr()
+{
+    const int len = ReadByte();
+    const char *data = Take(len);
+    if (!FShortTexts)
+        FShortTexts = std::make_unique<TShortTextCache>();
+    if (const QString *shared = FShortTexts->Find(data, len))
+        return *shared;
+    return DecodeText(data, len);
+}
+
+bool TReader::ReadBoolean()
+{
+    const TValueType v = ReadValue();
+    if (v == TValueType::vaTrue)
+        return true;
+    if (v == TValueType::vaFalse)
+        return false;
+    --FPos;
+    SkipValue();
+    Error(SInvalidPropertyValue);
+}
+
+qint32 TReader::ReadInteger()
+{
+    switch (ReadValue()) {
+    case TValueType::vaInt8:
+        return ReadRaw<qint8>();
+    case TValueType::vaInt16:
+        return ReadRaw<qint16>();
+    case TValueType::vaInt32:
+        return ReadRaw<qint32>();
+    default:
+        --FPos;
+        SkipValue();
+        Error(SInvalidPropertyValue);
+    }
+}
+
+qint64 TReader::ReadInt64()
+{
+    if (NextValue() == TValueType::vaInt64) {
+        ReadValue();
+        return ReadRaw<qint64>();
+    }
+    return ReadInteger();
+}
+
+double TReader::ReadFloat()
+{
+    switch (NextValue()) {
+    case TValueType::vaExtended: {
+        ReadValue();
+        unsigned char bytes[10];
+        std::memcpy(bytes, Take(10), 10);
+        return ExtendedToDouble(bytes);
+    }
+    case TValueType::vaSingle:
+        return ReadSingle();
+    case TValueType::vaCurrency:
+        return double(ReadCurrency()) / 10000.0;
+    case TValueType::vaDate:
+        return ReadDate();
+    default:
+        return double(ReadInt64());
+    }
+}
+
+float TReader::ReadSingle()
+{
+    if (NextValue() != TValueType::vaSingle)
+        return float(ReadInt64());
+    ReadValue();
+    return ReadRaw<float>();
+}
+
+qint64 TReader::ReadCurrency()
+{
+    if (NextValue() != TValueType::vaCurrency)
+        return ReadInt64() * 10000;
+    ReadValue();
+    return ReadRaw<qint64>();
+}
+
+double TReader::ReadDate()
+{
+    if (NextValue() != TValueType::vaDate)
+        return double(ReadInt64());
+    ReadValue();
+    return ReadRaw<double>();
+}
+
+QString TReader::ReadString()
+{
+    switch (ReadValue()) {
+    case TValueType::vaString:
+        return ReadStr();
+    case TValueType::vaLString: {
+        const qint32 len = ReadRaw<qint32>();
+        return DecodeText(Take(len), len);
+    }
+    case TValueType::vaUTF8String: {
+        const qint32 len = ReadRaw<qint32>();
+        return QString::fromUtf8(Take(len), len);
+    }
+    case TValueType::vaWString: {
+        const qint32 count = ReadRaw<qint32>();
+        if (count < 0 || count > (FLength - FPos) / 2)
+            Error(SReadError);
+        const char *p = Take(count * 2);
+        QString text(count, Qt::Uninitialized);
+        std::memcpy(text.data(), p, size_t(count) * 2);
+        return text;
+    }
+    default:
+        --FPos;
+        SkipValue();
+        Error(SInvalidPropertyValue);
+    }
+}
+
+QString TReader::ReadChar()
+{
+    const QString text = ReadString();
+    if (text.size() != 1)
+        Error(SInvalidPropertyValue);
+    return text;
+}
+
+QString TReader::ReadIdent()
+{
+    switch (ReadValue()) {
+    case TValueType::vaIdent:
+        return ReadStr();
+    case TValueType::vaFalse:
+        return QStringLiteral("False");
+    case TValueType::vaTrue:
+        return QStringLiteral("True");
+    case TValueType::vaNil:
+        return QStringLiteral("nil");
+    case TValueType::vaNull:
+        return QStringLiteral("Null");
+    default:
+        --FPos;
+        SkipValue();
+        Error(SInvalidPropertyValue);
+    }
+}
+
+QStringList TReader::ReadSetIdents()
+{
+    CheckValue(TValueType::vaSet);
+    QStringList members;
+    for (QString member = ReadStr(); !member.isEmpty(); member = ReadStr())
+        members.append(member);
+    return members;
+}
+
+QByteArray TReader::ReadBinary()
+{
+    CheckValue(TValueType::vaBinary);
+    const qint32 len = ReadRaw<qint32>();
+    return QByteArray(Take(len), len);
+}
+
+TVariant TReader::ReadVariant()
+{
+    switch (NextValue()) {
+    case TValueType::vaNil:
+        ReadValue();
+        return Unassigned();
+    case TValueType::vaNull:
+        ReadValue();
+        return Null();
+    case TValueType::vaInt8:
+    case TValueType::vaInt16:
+    case TValueType::vaInt32:
+        return TVariant(ReadInteger());
+    case TValueType::vaInt64:
+        return TVariant(ReadInt64());
+    case TValueType::vaExtended:
+        return TVariant(ReadFloat());
+    case TValueType::vaSingle:
+        return TVariant(ReadSingle());
+    case TValueType::vaCurrency:
+        return TVariant::FromCurrencyScaled(ReadCurrency());
+    case TValueType::vaDate:
+        return TVariant::FromDate(ReadDate());
+    case TValueType::vaString:
+    case TValueType::vaLString:
+    case TValueType::vaWString:
+    case TValueType::vaUTF8String:
+        return TVariant(ReadString());
+    case TValueType::vaFalse:
+    case TValueType::vaTrue:
+        return TVariant(ReadBoolean());
+    default:
+        SkipValue();
+        Error(SInvalidPropertyValue);
+    }
+}
+
+void TReader::SkipValue()
+{
+    TNestingGuard guard(this);
+    switch (ReadValue()) {
+    case TValueType::vaNull:
+    case TValueType::vaFalse:
+    case TValueType::vaTrue:
+    case TValueType::vaNil:
+        return;
+    case TValueType::vaList:
+        while (!EndOfList())
+            SkipValue();
+        ReadValue();
+        return;
+    case TValueType::vaInt8:
+        Take(1);
+        return;
+    case TValueType::vaInt16:
+        Take(2);
+        return;
+    case TValueType::vaInt32:
+    case TValueType::vaSingle:
+        Take(4);
+        return;
+    case TValueType::vaExtended:
+        Take(10);
+        return;
+    case TValueType::vaString:
+    case TValueType::vaIdent:
+        Take(ReadByte());
+        return;
+    case TValueType::vaBinary:
+    case TValueType::vaLString:
+    case TValueType::vaUTF8String:
+        Take(ReadRaw<qint32>());
+        return;
+    case TValueType::vaWString: {
+        const qint32 count = ReadRaw<qint32>();
+        if (count < 0 || count > (FLength - FPos) / 2)
+            Error(SReadError);
+        Take(count * 2);
+        return;
+    }
+    case TValueType::vaSet:
+        for (quint8 length = ReadByte(); length != 0; length = ReadByte())
+            Take(length);
+        return;
+    case TValueType::vaCollection:
+        while (!EndOfList()) {
+            const TValueType v = NextValue();
+            if (v == TValueType::vaInt8 || v == TValueType::vaInt16 || v == TValueType::vaInt32)
+                SkipValue();
+            CheckValue(TValueType::vaList);
+            while (!EndOfList())
+                SkipProperty();
+            ReadValue();
+        }
+        ReadValue();
+        return;
+    case TValueType::vaCurrency:
+    case TValueType::vaDate:
+    case TValueType::vaInt64:
+        Take(8);
+        return;
+    default:
+        Error(SInvalidImage);
+    }
+}
+
+void TReader::SkipProperty()
+{
+    ReadStr();
+    SkipValue();
+}
+
+void TReader::SkipComponent(bool SkipHeader)
+{
+    TNestingGuard guard(this);
+    if (SkipHeader) {
+        int flags, childPos;
+        ReadPrefix(flags, childPos);
+        ReadStr();
+        ReadStr();
+    }
+    while (!EndOfList())
+        SkipProperty();
+    ReadValue();
+    while (!EndOfList())
+        SkipComponent(true);
+    ReadValue();
+}
+
+bool TReader::HandleError(const QString &Message)
+{
+    bool handled = false;
+    if (OnError)
+        OnError(this, Message, handled);
+    return handled;
+}
+
+void TReader::ReadPropertyList(TPersistent *Instance)
+{
+    while (!EndOfList())
+        ReadProperty(Instance);
+    ReadValue();
+}
+
+void TReader::ReadProperty(TPersistent *Instance)
+{
+    const QString path = ReadStr();
+    const int valueStart = FPos;
+    try {
+        QObject *target = Instance;
+        QString name = path;
+        if (std::find(path.cbegin(), path.cend(), QLatin1Char('.')) != path.cend()) {
+            // A property of a nested object, as "Props.Strings".
+            const QStringList parts = path.split(QLatin1Char('.'));
+            for (int i = 0; i + 1 < parts.size(); ++i) {
+                const TPropInfo *info = GetPropInfo(target, parts[i]);
+                QObject *child = info && info->Kind == TTypeKind::tkClass
+                                     ? GetObjectProp(target, *info)
+                                     : nullptr;
+                if (!child)
+                    Error(SInvalidPropertyPath);
+                target = child;
+            }
+            name = parts.last();
+        }
+        auto *persistent = target == Instance ? Instance : qobject_cast<TPersistent *>(target);
+        if (const TPropInfo *info = GetPropInfo(target, name)) {
+            ReadPropValue(persistent, *info);
+            return;
+        }
+        FPropName = name;
+        if (persistent)
+            persistent->DefineProperties(this);
+        if (!FPropName.isEmpty()) {
+            FPropName.clear();
+            RaiseUnknownProperty(name);
+        }
+    } catch (const Exception &e) {
+        FPropName.clear();
+        const QString message = QStringLiteral("Error reading %1.%2: %3")
+                                    .arg(Instance->GetNamePath(), path, e.Message());
+        if (!HandleError(message))
+            throw EReadError(message);
+        // Skip the whole value from its start; a value cut off by the end of
+        // the data raises again from here.
+        FPos = valueStart;
+        SkipValue();
+    }
+}
+
+void TReader::ReadPropValue(TPersistent *Instance, const TPropInfo &Info)
+{
+    switch (Info.Kind) {
+    case TTypeKind::tkInteger: {
+        qint64 value = 0;
+        if (NextValue() != TValueType::vaIdent)
+            value = ReadInteger();
+        else if (!IdentToIntProp(Info, ReadIdent(), value))
+            Error(SInvalidPropertyValue);
+        SetOrdProp(Instance, Info, value);
+        return;
+    }
+    case TTypeKind::tkChar:
+    case TTypeKind::tkWChar:
+        SetOrdProp(Instance, Info, ReadChar().at(0).unicode());
+        return;
+    case TTypeKind::tkEnumeration: {
+        if (Info.IsBoolean) {
+            SetOrdProp(Instance, Info, ReadBoolean() ? 1 : 0);
+            return;
+        }
+        const qint64 value = GetEnumValue(Info, ReadIdent());
+        if (value < 0)
+            Error(SInvalidPropertyValue);
+        SetOrdProp(Instance, Info, value);
+        return;
+    }
+    case TTypeKind::tkSet: {
+        auto known = FSetNames.constFind(&Info);
+        if (known == FSetNames.cend())
+            known = FSetNames.insert(&Info, GetEnumNames(Info));
+        const QStringList &names = *known;
+        qint64 mask = 0;
+        for (const QString &member : ReadSetIdents()) {
+            const int ord = int(names.indexOf(member, 0));
+            int found = ord;
+            if (found < 0)
+                for (int i = 0; i < names.size() && found < 0; ++i)
+                    if (names[i].compare(member, Qt::CaseInsensitive) == 0)
+                        found = i;
+            if (found < 0)
+                Error(SInvalidPropertyValue);
+            mask |= qint64(1) << found;
+        }
+        SetOrdProp(Instance, Info, mask);
+        return;
+    }
+    case TTypeKind::tkFloat:
+        switch (Info.FloatType) {
+        case TFloatType::ftSingle:
+            SetFloatProp(Instance, Info, ReadSingle());
+            return;
+        case TFloatType::ftCurr:
+            SetFloatProp(Instance, Info, double(ReadCurrency()) / 10000.0);
+            return;
+        case TFloatType::ftDate:
+            SetFloatProp(Instance, Info, ReadDate());
+            return;
+        default:
+            SetFloatProp(Instance, Info, ReadFloat());
+            return;
+        }
+    case TTypeKind::tkString:
+    case TTypeKind::tkLString:
+    case TTypeKind::tkWString:
+        SetStrProp(Instance, Info, ReadString());
+        return;
+    case TTypeKind::tkInt64:
+        SetInt64Prop(Instance, Info, ReadInt64());
+        return;
+    case TTypeKind::tkVariant:
+        SetVariantPropRaw(Instance, Info, QVariant::fromValue(ReadVariant()));
+        return;
+    case TTypeKind::tkClass: {
+        switch (NextValue()) {
+        case TValueType::vaNil:
+            ReadValue();
+            if (Info.Writable)
+                SetObjectProp(Instance, Info, nullptr);
+            return;
+        case TValueType::vaCollection: {
+            auto *collection = qobject_cast<TCollection *>(GetObjectProp(Instance, Info));
+            if (!collection)
+                Error(SInvalidPropertyValue);
+            ReadValue();
+            ReadCollection(collection);
+            return;
+        }
+        default:
+            FFixups.append({Instance, &Info, ReadIdent()});
+            return;
+        }
+    }
+    default:
+        Error(QStringLiteral("Invalid property type: %1").arg(Info.Name));
+    }
+}
+
+void TReader::ReadCollection(TCollection *Collection)
+{
+    // A second copy would free the items of the first while the rest of the
+    // stream may still refer to them.
+    if (FReadCollections.contains(Collection))
+        Error(SCollectionRepeated);
+    FReadCollections.insert(Collection);
+    TNestingGuard guard(this);
+    const TUpdateGuard update(Collection);
+    Collection->Clear();
+    while (!EndOfList()) {
+        const TValueType v = NextValue();
+        if (v == TValueType::vaInt8 || v == TValueType::vaInt16 || v == TValueType::vaInt32)
+            ReadInteger();
+        CheckValue(TValueType::vaList);
+        TCollectionItem *item = Collection->Add();
+        ReadPropertyList(item);
+    }
+    ReadValue();
+}
+
+TComponent *TReader::ReadComponent(TComponent *Parent)
+{
+    TNestingGuard guard(this);
+    const int start = FPos;
+    int flags, childPos;
+    ReadPrefix(flags, childPos);
+    const QString className = ReadStr();
+    const QString name = ReadStr();
+    TComponent *component = nullptr;
+    try {
+        const QMetaObject *cls = OnFindComponentClass ? OnFindComponentClass(className) : nullptr;
+        if (!cls)
+            cls = FindClass(className);
+        TComponent *owner = Parent->GetChildOwner();
+        if (!owner)
+            owner = FRoot;
+        component = CreateComponent(QString::fromLatin1(cls->className()), owner);
+        if (!component)
+            component = CreateComponent(className, owner);
+        if (!component)
+            Error(QStringLiteral("Class %1 not found").arg(className));
+        component->Loading();
+        component->BeginReading();
+        FLoaded.append(component);
+        component->SetName(name);
+        component->SetParentComponent(Parent->GetChildParent());
+    } catch (const Exception &e) {
+        if (component) {
+            FLoaded.removeAll(component);
+            delete component;
+        }
+        if (!HandleError(e.Message()))
+            throw;
+        FPos = start;
+        SkipComponent(true);
+        return nullptr;
+    }
+    ReadPropertyList(component);
+    while (!EndOfList())
+        ReadComponent(component);
+    ReadValue();
+    component->EndReading();
+    return component;
+}
+
+void TReader::ReadRootComponent(TComponent *Root)
+{
+    FRoot = Root;
+    ReadSignature();
+    int flags, childPos;
+    ReadPrefix(flags, childPos);
+    ReadStr(); // the root's class name: the caller chose the root
+    const QString name = ReadStr();
+    Root->Loading();
+    Root->BeginReading();
+    FLoaded.clear();
+    FLoaded.append(Root);
+    try {
+        if (!name.isEmpty() && Root->GetName().isEmpty())
+            Root->SetName(name);
+        ReadPropertyList(Root);
+        while (!EndOfList())
+            ReadComponent(Root);
+        ReadValue();
+        ResolveFixups();
+    } catch (...) {
+        for (TComponent *c : std::as_const(FLoaded)) {
+            c->EndReading();
+            c->Loaded();
+        }
+        FLoaded.clear();
+        throw;
+    }
+    Root->EndReading();
+    const QList<TComponent *> loaded = FLoaded;
+    FLoaded.clear();
+    for (TComponent *c : loaded)
+        c->Loaded();
+}
+
+void TReader::ResolveFixups()
+{
+    for (const TFixup &f : std::as_const(FFixups)) {
+        TComponent *target = nullptr;
+        if (f.Name.compare(FRoot->GetName(), Qt::CaseInsensitive) == 0)
+            target = FRoot;
+        else
+            target = FRoot->FindComponent(f.Name);
+        if (!target || !f.Instance || !f.Info->Writable)
+            continue;
+        try {
+            SetObjectProp(f.Instance, *f.Info, target);
+        } catch (const Exception &e) {
+            const QString message =
+                QStringLiteral("Error reading %1: %2").arg(f.Info->Name, e.Message());
+            if (!HandleError(message))
+                throw EReadError(message);
+        }
+    }
+    FFixups.clear();
+}
+
+void TReader::DefineProperty(const QString &Name, const TReaderProc &ReadData, const TWriterProc &,
+                             bool)
+{
+    if (!FPropName.isEmpty() && ReadData && Name.compare(FPropName, Qt::CaseInsensitive) == 0) {
+        FPropName.clear();
+        ReadData(this);
+    }
+}
+
+void TReader::DefineBinaryProperty(const QString &Name, const TStreamProc &ReadData,
+                                   const TStreamProc &, bool)
+{
+    if (!FPropName.isEmpty() && ReadData && Name.compare(FPropName, Qt::CaseInsensitive) == 0) {
+        FPropName.clear();
+        QByteArray data = ReadBinary();
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::ReadOnly);
+        ReadData(&buffer);
+    }
+}

@@ -1,0 +1,299 @@
+#include "schema/model/core/compareitem.h"
+
+#include "rtl/objects/cachedcast.h"
+#include "rtl/objects/stringlist.h"
+#include "rtl/objects/typinfo.h"
+#include "rtl/text/sysutils.h"
+#include "schema/model/core/schemaitem.h"
+#include "schema/model/objects/relationship.h"
+#include "schema/model/objects/tabledefinition.h"
+
+// --- TCompareItem ---
+
+TCompareItem::TCompareItem(TPersistent *Source, TPersistent *Dest, TCompareItem *Parent)
+    : FSource(Source), FDest(Dest), FParent(Parent)
+{}
+
+TCompareItem::~TCompareItem()
+{
+    ClearItems();
+}
+
+QList<TCompareItem *> *TCompareItem::GetItems()
+{
+    if (!FItems)
+        FItems = new QList<TCompareItem *>;
+    return FItems;
+}
+
+void TCompareItem::ClearItems()
+{
+    if (!FItems)
+        return;
+    qDeleteAll(*FItems);
+    delete FItems;
+    FItems = nullptr;
+}
+
+bool TCompareItem::DropEmptyItems()
+{
+    if (FItems && FItems->isEmpty())
+        ClearItems();
+    return FItems != nullptr;
+}
+
+void TCompareItem::Swap()
+{
+    std::swap(FSource, FDest);
+    if (FItems)
+        for (TCompareItem *child : std::as_const(*FItems))
+            child->Swap();
+}
+
+void TCompareItem::Build()
+{
+    if (FSource) {
+        Compare();
+    } else if (FDest) {
+        Swap();
+        try {
+            Compare();
+        } catch (...) {
+            Swap();
+            throw;
+        }
+        Swap();
+    }
+    DropEmptyItems();
+}
+
+void TCompareItem::Recompare()
+{
+    ClearItems();
+    Build();
+}
+
+void TCompareItem::Compare() {}
+
+QString TCompareItem::GetPropValue(TPersistent *Object, const QString &PropName)
+{
+    return Object ? GetPropValue(Object, PropName, GetPropInfo(Object, PropName)) : QString();
+}
+
+QString TCompareItem::GetPropValue(TPersistent *Object, const QString &, const TPropInfo *Info)
+{
+    return Object && Info ? GetPropText(Object, *Info) : QString();
+}
+
+QString TCompareItem::GetPropDefault(TPersistent *Object, const QString &PropName)
+{
+    return Object ? GetPropDefault(GetPropInfo(Object, PropName)) : QString();
+}
+
+QString TCompareItem::GetPropDefault(const TPropInfo *Info)
+{
+    if (!Info || !Info->HasDefault)
+        return QString();
+    switch (Info->Kind) {
+    case TTypeKind::tkInteger:
+    case TTypeKind::tkChar:
+    case TTypeKind::tkWChar:
+        return QString::number(Info->Default);
+    case TTypeKind::tkEnumeration:
+        return GetEnumName(*Info, Info->Default);
+    default:
+        return QString();
+    }
+}
+
+// --- TCompareSchemaItem ---
+
+TCompareSchemaItem::TCompareSchemaItem(TSchemaCollectionItem *Source, TSchemaCollectionItem *Dest,
+                                       TCompareItem *Parent)
+    : TCompareItem(Source, Dest, Parent)
+{
+    Build();
+}
+
+TSchemaCollectionItem *TCompareItem::GetSchemaItem() const
+{
+    return qobject_cast<TSchemaCollectionItem *>(GetObject());
+}
+
+TSchemaCollectionItem *TCompareSchemaItem::GetSource() const
+{
+    return static_cast<TSchemaCollectionItem *>(Source());
+}
+
+TSchemaCollectionItem *TCompareSchemaItem::GetDest() const
+{
+    return static_cast<TSchemaCollectionItem *>(Dest());
+}
+
+TSchemaCollectionItem *TCompareSchemaItem::GetItem() const
+{
+    return static_cast<TSchemaCollectionItem *>(GetObject());
+}
+
+void TCompareSchemaItem::Compare()
+{
+    if (TSchemaCollectionItem *source = GetSource())
+        source->Compare(this);
+}
+
+QString TCompareSchemaItem::GetPropValue(TPersistent *Object, const QString &PropName,
+                                         const TPropInfo *Info)
+{
+    // The node's own sides are schema items: only other objects need a look
+    // at their class.
+    auto *item = Object && (Object == Source() || Object == Dest())
+                     ? static_cast<TSchemaCollectionItem *>(Object)
+                     : qobject_cast<TSchemaCollectionItem *>(Object);
+    if (item)
+        return item->GetPropValue(PropName, Info);
+    return TCompareItem::GetPropValue(Object, PropName, Info);
+}
+
+// --- TCompareSchema ---
+
+TCompareSchema::TCompareSchema(TDatabaseSchema *Source, TDatabaseSchema *Dest)
+    : TCompareSchema(Source, TCompareFilter(), 0, Dest)
+{}
+
+TCompareSchema::TCompareSchema(TDatabaseSchema *Source, const TCompareFilter &Filter,
+                               quint16 Options, TDatabaseSchema *Dest)
+    : TCompareItem(Source, Dest, nullptr), FFilter(Filter), FOptions(Options)
+{
+    try {
+        Build();
+    } catch (...) {
+        FFilter = nullptr;
+        throw;
+    }
+    FFilter = nullptr;
+}
+
+TDatabaseSchema *TCompareSchema::GetSourceSchema() const
+{
+    return static_cast<TDatabaseSchema *>(Source());
+}
+
+TDatabaseSchema *TCompareSchema::GetDestSchema() const
+{
+    return static_cast<TDatabaseSchema *>(Dest());
+}
+
+bool TCompareSchema::Accepts(TSchemaCollectionItem *Source, TSchemaCollectionItem *Dest) const
+{
+    return !FFilter || FFilter(Source, Dest);
+}
+
+void TCompareSchema::Compare()
+{
+    GetSourceSchema()->Compare(GetDestSchema(), *GetItems(), this);
+    SetEqual(!DropEmptyItems());
+}
+
+// --- free routines ---
+
+namespace {
+
+// A side of a node takes part in scripts when its object exists, produces
+// SQL and is not external; a relationship (or relation end) also needs its
+// detail table to produce SQL and not be external, and its master table to
+// produce SQL.
+bool SideQualifies(TCompareItem *Node, TPersistent *Object)
+{
+    if (!Object)
+        return false;
+    // Scripts ask for the sides of many objects of the same class in a row.
+    static TCachedCast<TSchemaCollectionItem> itemCast;
+    static TCachedCast<TRelationship> relationshipCast;
+    static TCachedCast<TRelation> relationCast;
+    if (auto *item = itemCast(Object)) {
+        if (!item->GetProduceSQL() || item->GetExternal())
+            return false;
+    } else if (SameText(Node->GetPropValue(Object, QStringLiteral("ProduceSQL")),
+                        QStringLiteral("False")) ||
+               SameText(Node->GetPropValue(Object, QStringLiteral("External")),
+                        QStringLiteral("True"))) {
+        return false;
+    }
+    TRelationship *relationship = relationshipCast(Object);
+    if (auto *relation = relationCast(Object))
+        relationship = relation->GetRelationship();
+    if (!relationship)
+        return true;
+    const TTableDefinition *detail = relationship->GetTable(rsDetail);
+    const TTableDefinition *master = relationship->GetTable(rsMaster);
+    return detail && detail->GetProduceSQL() && !detail->GetExternal() && master &&
+           master->GetProduceSQL();
+}
+
+int CollectionPosition(const TCompareItem *Node)
+{
+    TPersistent *object = Node->Source() ? Node->Source() : Node->Dest();
+    auto *item = qobject_cast<TCollectionItem *>(object);
+    return item ? item->Index() : -1;
+}
+
+} // namespace
+
+TCompareAction GetCompareAction(TCompareItem *Node)
+{
+    const bool source = SideQualifies(Node, Node->Source());
+    const bool dest = SideQualifies(Node, Node->Dest());
+    if (dest)
+        return source ? caAlter : caCreate;
+    return source ? caDrop : caNone;
+}
+
+bool CompareFilterAccepts(const TCompareItem *Node, TSchemaCollectionItem *Source,
+                          TSchemaCollectionItem *Dest)
+{
+    while (Node && Node->Parent())
+        Node = Node->Parent();
+    const auto *root = dynamic_cast<const TCompareSchema *>(Node);
+    return !root || root->Accepts(Source, Dest);
+}
+
+int CompareItemsByIndex(const TCompareItem *A, const TCompareItem *B)
+{
+    const int a = CollectionPosition(A);
+    const int b = CollectionPosition(B);
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+bool CompareItemProps(TSchemaCollectionItem *A, TSchemaCollectionItem *B)
+{
+    if (!A || !B)
+        return false;
+    TStringList names;
+    GetStoredPropNames(A, &names);
+    for (int i = 0; i < names.Count(); ++i) {
+        const QString &name = names.Get(i);
+        // SQL type names are the same in any case ("integer" is INTEGER).
+        const Qt::CaseSensitivity sensitivity =
+            name.compare(QLatin1String("SQLFieldType"), Qt::CaseInsensitive) == 0
+                ? Qt::CaseInsensitive
+                : Qt::CaseSensitive;
+        if (A->GetPropValue(name).compare(B->GetPropValue(name), sensitivity) != 0)
+            return false;
+    }
+    return true;
+}
+
+bool MatchItemsByName(const TSchemaCollectionItem *Source, const TSchemaCollectionItem *Dest)
+{
+    TDatabaseSchema *source = Source ? Source->GetSchema() : nullptr;
+    TDatabaseSchema *dest = Dest ? Dest->GetSchema() : nullptr;
+    return !source || !dest || source->GetSchemaGUID() != dest->GetSchemaGUID();
+}
+
+bool CompareChildCollections(TCompareItem *Node, TCollectionPairs Pairs, bool MatchByName)
+{
+    for (const auto &[mine, theirs] : Pairs)
+        if (mine)
+            mine->Compare(theirs, *Node->GetItems(), MatchByName, Node);
+    return Node->DropEmptyItems();
+}

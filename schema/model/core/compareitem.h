@@ -1,0 +1,175 @@
+// The comparison tree: one node for a pair of schemas, under it one node for
+// every object that differs or exists on one side only, and under table and
+// index nodes the nodes of their parts. By convention the source side is the
+// old state and the destination side the new one: an object only in the
+// destination is to be created, one only in the source dropped, one on both
+// sides altered.
+#pragma once
+
+#include "schema/model/export.h"
+
+#include "schema/model/core/databaseschema.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <initializer_list>
+#include <utility>
+
+class TPersistent;
+struct TPropInfo;
+class TSchemaCollectionItem;
+class TSchemaItemsCollection;
+
+// Item filter of a comparison: True when the pair (either side may be none)
+// is to be compared.
+using TCompareFilter =
+    std::function<bool(TSchemaCollectionItem *Source, TSchemaCollectionItem *Dest)>;
+
+class ORVANE_SCHEMA_MODEL_EXPORT TCompareItem
+{
+public:
+    // Stores the three references; the concrete node classes run the
+    // comparison when they are constructed.
+    TCompareItem(TPersistent *Source, TPersistent *Dest, TCompareItem *Parent);
+    // Frees the child nodes.
+    virtual ~TCompareItem();
+    TCompareItem(const TCompareItem &) = delete;
+    TCompareItem &operator=(const TCompareItem &) = delete;
+
+    TPersistent *Source() const { return FSource; }
+    TPersistent *Dest() const { return FDest; }
+    TCompareItem *Parent() const { return FParent; }
+    // Replacing a side does not compare again; Recompare does.
+    void SetSource(TPersistent *Value) { FSource = Value; }
+    void SetDest(TPersistent *Value) { FDest = Value; }
+    bool Equal() const { return FEqual; }
+    void SetEqual(bool Value) { FEqual = Value; }
+
+    // The child nodes, or none until a child list was made.
+    QList<TCompareItem *> *Items() const { return FItems; }
+    // The child list, made when missing.
+    QList<TCompareItem *> *GetItems();
+    int ItemCount() const { return FItems ? int(FItems->size()) : 0; }
+    // Frees every child node and the child list.
+    void ClearItems();
+    // Frees the child list when it is empty; True when children remain.
+    bool DropEmptyItems();
+    // Exchanges Source and Dest of this node and of all its children.
+    void Swap();
+    // Dest when present, else Source.
+    TPersistent *GetObject() const { return FDest ? FDest : FSource; }
+    // GetObject as a schema item, or none when it is another object.
+    virtual TSchemaCollectionItem *GetSchemaItem() const;
+    // True when the pair agrees and no child differs.
+    bool IsUnchanged() const { return FEqual && ItemCount() == 0; }
+
+    // Frees the child nodes and compares the two sides again.
+    void Recompare();
+    // Compares Source with Dest; nothing in the base class.
+    virtual void Compare();
+    // A published property of the object as text (enumerations and sets as
+    // identifiers); empty when the object has no such property.
+    QString GetPropValue(TPersistent *Object, const QString &PropName);
+    // The same with Info the object's published property of that name as
+    // GetPropInfo gives it (null when there is none).
+    virtual QString GetPropValue(TPersistent *Object, const QString &PropName,
+                                 const TPropInfo *Info);
+    // The declared default of a published property as text: the number for
+    // integer and character properties, the identifier for enumerations and
+    // booleans; empty otherwise.
+    QString GetPropDefault(TPersistent *Object, const QString &PropName);
+    // The same for the published property Info (none gives an empty text).
+    static QString GetPropDefault(const TPropInfo *Info);
+
+protected:
+    // Runs Compare with the existing object as Source: a node with only a
+    // Dest is swapped for the comparison and swapped back afterwards. An
+    // empty child list is freed again.
+    void Build();
+
+private:
+    TPersistent *FSource;
+    TPersistent *FDest;
+    TCompareItem *FParent;
+    QList<TCompareItem *> *FItems = nullptr;
+    bool FEqual = false;
+};
+
+// The node of a pair of schema objects; the Source object compares itself.
+class ORVANE_SCHEMA_MODEL_EXPORT TCompareSchemaItem final : public TCompareItem
+{
+public:
+    TCompareSchemaItem(TSchemaCollectionItem *Source, TSchemaCollectionItem *Dest,
+                       TCompareItem *Parent = nullptr);
+
+    TSchemaCollectionItem *GetSource() const;
+    TSchemaCollectionItem *GetDest() const;
+    // Dest when present, else Source.
+    TSchemaCollectionItem *GetItem() const;
+    // The item without a look at its class: both sides are schema items.
+    TSchemaCollectionItem *GetSchemaItem() const override { return GetItem(); }
+
+    void Compare() override;
+    // A schema item reads its own properties (pseudo and custom ones too).
+    using TCompareItem::GetPropValue;
+    QString GetPropValue(TPersistent *Object, const QString &PropName,
+                         const TPropInfo *Info) override;
+};
+
+// The root node of a comparison of two schemas (either may be none). It
+// holds the comparison's options word and item filter, which every node
+// below it reaches through its parents, so comparisons of the same schemas
+// never see each other's settings.
+class ORVANE_SCHEMA_MODEL_EXPORT TCompareSchema final : public TCompareItem
+{
+public:
+    TCompareSchema(TDatabaseSchema *Source, TDatabaseSchema *Dest);
+    // The filter is in force only while the tree is built; the options word
+    // stays with the node.
+    TCompareSchema(TDatabaseSchema *Source, const TCompareFilter &Filter, quint16 Options,
+                   TDatabaseSchema *Dest);
+
+    TDatabaseSchema *GetSourceSchema() const;
+    TDatabaseSchema *GetDestSchema() const;
+    quint16 Options() const { return FOptions; }
+    // The filter's answer; True when there is none.
+    bool Accepts(TSchemaCollectionItem *Source, TSchemaCollectionItem *Dest) const;
+
+    void Compare() override;
+
+private:
+    TCompareFilter FFilter;
+    quint16 FOptions;
+};
+
+// What a script does for the node: create, alter, drop or nothing.
+enum TCompareAction { caCreate = 0, caAlter = 1, caDrop = 2, caNone = 3 };
+ORVANE_SCHEMA_MODEL_EXPORT TCompareAction GetCompareAction(TCompareItem *Node);
+
+// The answer of the filter of the comparison that Node belongs to (its
+// topmost parent); True without node, comparison root or filter.
+ORVANE_SCHEMA_MODEL_EXPORT bool CompareFilterAccepts(const TCompareItem *Node,
+                                                     TSchemaCollectionItem *Source,
+                                                     TSchemaCollectionItem *Dest);
+// Order of two nodes by their objects' collection positions (Source first,
+// else Dest): -1, 0 or 1.
+ORVANE_SCHEMA_MODEL_EXPORT int CompareItemsByIndex(const TCompareItem *A, const TCompareItem *B);
+// True when every stored published property of A reads the same text
+// (case-sensitive; the SQL type without regard to case) on B; False when
+// either is missing.
+ORVANE_SCHEMA_MODEL_EXPORT bool CompareItemProps(TSchemaCollectionItem *A,
+                                                 TSchemaCollectionItem *B);
+// True when the objects of two schema items are to be matched by name: the
+// items lie in schemas of different SchemaGUIDs, or one has no schema.
+ORVANE_SCHEMA_MODEL_EXPORT bool MatchItemsByName(const TSchemaCollectionItem *Source,
+                                                 const TSchemaCollectionItem *Dest);
+
+// Pairs of collections of a Source object and of its Dest (none when there
+// is no Dest). A pair without the Source's collection is passed over.
+using TCollectionPairs =
+    std::initializer_list<std::pair<TSchemaItemsCollection *, TSchemaItemsCollection *>>;
+// Compares each pair into the node's child list; the list is freed again
+// when no child differs. True when some child differs.
+ORVANE_SCHEMA_MODEL_EXPORT bool CompareChildCollections(TCompareItem *Node, TCollectionPairs Pairs,
+                                                        bool MatchByName);

@@ -1,0 +1,152 @@
+#include "schema/model/core/itempool.h"
+
+#include <QtGlobal>
+
+#include <mutex>
+#include <new>
+
+#if defined(Q_OS_LINUX)
+#include <sys/mman.h>
+#endif
+
+// Under AddressSanitizer every item keeps its own heap block, so that the
+// sanitizer still sees each one's bounds and lifetime.
+#if defined(__SANITIZE_ADDRESS__)
+#define ORVANE_ITEMPOOL_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORVANE_ITEMPOOL_HEAP 1
+#endif
+#endif
+
+namespace {
+
+#if !defined(ORVANE_ITEMPOOL_HEAP)
+
+// Items are carved from blocks of BlockSize bytes, in sizes rounded up to
+// Granule; the memory of a freed item waits in a free list of its size for
+// the next item of that size. Blocks stay with the process. Larger objects
+// go to the heap.
+class TPool
+{
+public:
+    void *Allocate(std::size_t Size)
+    {
+        if (Size > MaxSize)
+            return ::operator new(Size);
+        const std::size_t cls = ClassOf(Size);
+        const std::lock_guard lock(FLock);
+        if (TFreeSlot *slot = FFree[cls]) {
+            FFree[cls] = slot->Next;
+            return slot;
+        }
+        const std::size_t size = (cls + 1) * Granule;
+        if (std::size_t(FEnd - FNext) < size) {
+            KeepRest();
+            FNext = NewBlock();
+            FEnd = FNext + BlockSize;
+        }
+        void *memory = FNext;
+        FNext += size;
+        return memory;
+    }
+
+    void Free(void *Memory, std::size_t Size) noexcept
+    {
+        if (Size > MaxSize) {
+            ::operator delete(Memory);
+            return;
+        }
+        const std::lock_guard lock(FLock);
+        Push(Memory, ClassOf(Size));
+    }
+
+private:
+    static constexpr std::size_t Granule = 16;
+    static constexpr std::size_t MaxSize = 1024;
+    static constexpr std::size_t ClassCount = MaxSize / Granule;
+    // The size of a huge page, the unit the system backs the blocks with.
+    static constexpr std::size_t BlockSize = std::size_t(2) << 20;
+
+    struct TFreeSlot
+    {
+        TFreeSlot *Next;
+    };
+
+    static std::size_t ClassOf(std::size_t Size) { return Size == 0 ? 0 : (Size - 1) / Granule; }
+
+    void Push(void *Memory, std::size_t Class)
+    {
+        auto *slot = static_cast<TFreeSlot *>(Memory);
+        slot->Next = FFree[Class];
+        FFree[Class] = slot;
+    }
+
+    // What is left of the current block serves the next item of that size.
+    void KeepRest()
+    {
+        const std::size_t rest = std::size_t(FEnd - FNext);
+        if (rest >= Granule)
+            Push(FNext, rest / Granule - 1);
+        FNext = FEnd;
+    }
+
+    static char *NewBlock()
+    {
+#if defined(Q_OS_LINUX)
+        // Twice the size, cut down to a block aligned on its size, so that
+        // the system can back it with one huge page.
+        void *mapped = mmap(nullptr, 2 * BlockSize, PROT_READ | PROT_WRITE,
+                            MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped == MAP_FAILED)
+            throw std::bad_alloc();
+        const auto start = reinterpret_cast<quintptr>(mapped);
+        const quintptr block = (start + BlockSize - 1) & ~quintptr(BlockSize - 1);
+        if (block > start)
+            munmap(mapped, block - start);
+        munmap(reinterpret_cast<void *>(block + BlockSize), start + BlockSize - block);
+        madvise(reinterpret_cast<void *>(block), BlockSize, MADV_HUGEPAGE);
+        return reinterpret_cast<char *>(block);
+#else
+        return static_cast<char *>(::operator new(BlockSize));
+#endif
+    }
+
+    std::mutex FLock;
+    TFreeSlot *FFree[ClassCount] = {};
+    char *FNext = nullptr;
+    char *FEnd = nullptr;
+};
+
+TPool &Pool()
+{
+    // Never destroyed: items of static schemas may be freed after it would be.
+    static TPool *pool = new TPool;
+    return *pool;
+}
+
+#endif
+
+} // namespace
+
+namespace ItemPool {
+
+void *Allocate(std::size_t Size)
+{
+#if defined(ORVANE_ITEMPOOL_HEAP)
+    return ::operator new(Size);
+#else
+    return Pool().Allocate(Size);
+#endif
+}
+
+void Free(void *Memory, [[maybe_unused]] std::size_t Size) noexcept
+{
+#if defined(ORVANE_ITEMPOOL_HEAP)
+    ::operator delete(Memory);
+#else
+    Pool().Free(Memory, Size);
+#endif
+}
+
+} // namespace ItemPool

@@ -1,0 +1,85 @@
+// Comparison of schema objects, of their collections and of whole schemas
+// into comparison nodes.
+#include "rtl/objects/stringlist.h"
+#include "schema/model/core/compareitem.h"
+#include "schema/model/core/schemakinds.h"
+#include "schema/model/core/schemaobjects.h"
+
+#include <QHash>
+
+#include <memory>
+#include <optional>
+
+bool TSchemaCollectionItem::Compare(TCompareItem *Node)
+{
+    auto *source = qobject_cast<TSchemaCollectionItem *>(Node->Source());
+    auto *dest = qobject_cast<TSchemaCollectionItem *>(Node->Dest());
+    bool equal = CompareItemProps(source, dest) && source->GetProps()->Equals(dest->GetProps());
+    if (equal)
+        equal = source->GetCategory().compare(dest->GetCategory(), Qt::CaseInsensitive) == 0;
+    Node->SetEqual(equal);
+    return equal;
+}
+
+namespace {
+
+// The items of a collection by kind and name, or by kind and ItemID, as
+// FindMatchingItem matches them (the first of equal keys wins), so that
+// matching two large collections takes linear time.
+class TMatchIndex
+{
+public:
+    TMatchIndex(const TSchemaItemsCollection *Collection, bool MatchByName) : FByName(MatchByName)
+    {
+        FItems.reserve(Collection->Count());
+        for (int i = 0; i < Collection->Count(); ++i) {
+            TSchemaCollectionItem *item = Collection->GetItem(i);
+            const QString key = TSchemaItemsCollection::MatchKey(item, MatchByName);
+            if (!FItems.contains(key))
+                FItems.insert(key, item);
+        }
+    }
+    TSchemaCollectionItem *Find(TSchemaCollectionItem *Other) const
+    {
+        return FItems.value(TSchemaItemsCollection::MatchKey(Other, FByName));
+    }
+
+private:
+    bool FByName;
+    QHash<QString, TSchemaCollectionItem *> FItems;
+};
+
+} // namespace
+
+void TSchemaItemsCollection::Compare(TSchemaItemsCollection *Other, QList<TCompareItem *> &List,
+                                     bool MatchByName, TCompareItem *Parent)
+{
+    const std::optional<TMatchIndex> others =
+        Other ? std::optional<TMatchIndex>(std::in_place, Other, MatchByName) : std::nullopt;
+    for (int i = 0; i < Count(); ++i) {
+        TSchemaCollectionItem *item = GetItem(i);
+        TSchemaCollectionItem *match = others ? others->Find(item) : nullptr;
+        if (!CompareFilterAccepts(Parent, item, match))
+            continue;
+        auto node = std::make_unique<TCompareSchemaItem>(item, match, Parent);
+        if (!node->IsUnchanged())
+            List.append(node.release());
+    }
+    if (!Other)
+        return;
+    const TMatchIndex own(this, MatchByName);
+    for (int i = 0; i < Other->Count(); ++i) {
+        TSchemaCollectionItem *item = Other->GetItem(i);
+        if (!own.Find(item) && CompareFilterAccepts(Parent, item, nullptr))
+            List.append(new TCompareSchemaItem(nullptr, item, Parent));
+    }
+}
+
+void TDatabaseSchema::Compare(TDatabaseSchema *Other, QList<TCompareItem *> &List,
+                              TCompareItem *Parent)
+{
+    const bool byName = Other && Other->GetSchemaGUID() != GetSchemaGUID();
+    for (const TSchemaObjectKind *kind : ComparedSchemaKinds())
+        kind->Collection(this)->Compare(Other ? kind->Collection(Other) : nullptr, List, byName,
+                                        Parent);
+}

@@ -1,0 +1,795 @@
+#include "schema/model/core/schemaitem.h"
+
+#include "rtl/objects/cachedcast.h"
+#include "rtl/objects/typinfo.h"
+#include "rtl/objects/updateguard.h"
+#include "rtl/streams/filer.h"
+#include "rtl/text/exceptions.h"
+#include "rtl/text/sysutils.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/core/destroyeditems.h"
+#include "schema/model/core/itempool.h"
+#include "schema/model/core/liveitems.h"
+#include "schema/model/core/schemamessages.h"
+#include "schema/model/core/schemaroutines.h"
+#include "schema/model/objects/indexdefinition.h"
+#include "schema/model/objects/relationship.h"
+#include "schema/model/objects/tabledefinition.h"
+
+#include <QSet>
+#include <QVarLengthArray>
+#include <algorithm>
+
+namespace {
+
+// A text that starts with a single quote is a quoted literal: up to the
+// closing quote, doubled quotes reduced to one. Empty when it yields nothing.
+QString DequoteLiteral(const QString &s)
+{
+    QString result;
+    for (qsizetype i = 1; i < s.size(); ++i) {
+        if (s.at(i) == QLatin1Char('\'')) {
+            if (i + 1 < s.size() && s.at(i + 1) == QLatin1Char('\'')) {
+                result.append(QLatin1Char('\''));
+                ++i;
+                continue;
+            }
+            break;
+        }
+        result.append(s.at(i));
+    }
+    return result;
+}
+
+bool IsStringListProp(const QObject *Instance, const TPropInfo &Info)
+{
+    return Info.Kind == TTypeKind::tkClass &&
+           qobject_cast<TStrings *>(GetObjectProp(Instance, Info)) != nullptr;
+}
+
+// Whether the item has the name, without regard to case. Most names that
+// differ differ in length or in their last character (numbered names share
+// the rest): those are told apart here, without a call.
+bool IsNamed(const TCollectionItem *Item, const QString &Name)
+{
+    const QString &name = static_cast<const TSchemaCollectionItem *>(Item)->GetName();
+    const qsizetype size = name.size();
+    if (size != Name.size())
+        return false;
+    if (size > 0) {
+        const char16_t a = name.back().unicode();
+        const char16_t b = Name.back().unicode();
+        // Two ASCII characters are the same without regard to case only when
+        // they differ at most in the bit that tells the case of a letter.
+        if ((a | b) < 0x80 && (a | 0x20) != (b | 0x20))
+            return false;
+    }
+    return AnsiSameText(name, Name);
+}
+
+} // namespace
+
+bool IsValidSchemaItem(const void *Object)
+{
+    return Object && TLiveItems::Instance().Contains(Object);
+}
+
+bool IsDestroyedSchemaItem(const void *Object)
+{
+    return Object && TLiveItems::Instance().IsDead(Object);
+}
+
+void ForgetDestroyedSchemaItem(const void *Object)
+{
+    TLiveItems::Instance().Forget(Object);
+}
+
+TSchemaCollectionItem::TSchemaCollectionItem(TCollection *Collection) : TCollectionItem(nullptr)
+{
+    TLiveItems::Instance().Insert(this);
+    SetCollection(Collection);
+}
+
+void *TSchemaCollectionItem::operator new(std::size_t Size)
+{
+    return ItemPool::Allocate(Size);
+}
+
+void TSchemaCollectionItem::operator delete(void *Memory, std::size_t Size) noexcept
+{
+    ItemPool::Free(Memory, Size);
+}
+
+TSchemaCollectionItem::~TSchemaCollectionItem()
+{
+    delete FProps;
+    FProps = nullptr;
+    SetCollection(nullptr);
+    TLiveItems::Instance().Remove(this);
+}
+
+void TSchemaCollectionItem::SetItemIndex(int Value)
+{
+    if (!Collection())
+        return;
+    SetIndex(std::clamp(Value - 1, 0, Collection()->Count() - 1));
+}
+
+void TSchemaCollectionItem::SetName(const QString &Value)
+{
+    if (Value == FName)
+        return;
+    const QString oldName = FName;
+    const QString newName = Trim(Value);
+    ValidateName(newName);
+    SetNameDirect(newName);
+    NameChanged(oldName);
+}
+
+void TSchemaCollectionItem::SetNameDirect(const QString &Value)
+{
+    if (FName == Value)
+        return;
+    const QString oldName = FName;
+    FName = Value;
+    if (TSchemaItemsCollection *collection = SchemaCollection())
+        collection->NameStored(this, oldName);
+}
+
+TStrings *TSchemaCollectionItem::GetProps() const
+{
+    // Most objects never get custom properties: the list is made when first used.
+    if (!FProps) {
+        FProps = new TStringList;
+        auto *self = const_cast<TSchemaCollectionItem *>(this);
+        FProps->OnChange = [self](TStrings *) { self->PropsChanged(); };
+    }
+    return FProps;
+}
+
+bool TSchemaCollectionItem::IsPropsStored() const
+{
+    return FProps && FProps->Count() > 0;
+}
+
+void TSchemaCollectionItem::SetProps(TStrings *Value)
+{
+    GetProps()->Assign(Value);
+}
+
+QString TSchemaCollectionItem::GetFullName() const
+{
+    return FName;
+}
+
+TSchemaItemsCollection *TSchemaCollectionItem::SchemaCollection() const
+{
+    static TCachedCast<TSchemaItemsCollection> cast;
+    return cast(Collection());
+}
+
+TDatabaseSchema *TSchemaCollectionItem::GetSchema() const
+{
+    TSchemaItemsCollection *collection = SchemaCollection();
+    return collection ? collection->GetSchema() : nullptr;
+}
+
+void TSchemaCollectionItem::PropsChanged() {}
+
+void TSchemaCollectionItem::Updated() {}
+
+void TSchemaCollectionItem::EndUpdate()
+{
+    if (FUpdateCount > 0)
+        --FUpdateCount;
+    if (FUpdateCount == 0)
+        Updated();
+}
+
+void TSchemaCollectionItem::ValidateName(const QString &NewName)
+{
+    TDatabaseSchema *schema = GetSchema();
+    if (schema && schema->IsVersionCheckpoint())
+        return;
+    if (NewName.isEmpty())
+        throw EDatabaseError(SNameMustNotBeEmpty.arg(GetSchemaClassName()));
+    bool unique;
+    if (TDatabaseSchema::IsTopLevelObject(this))
+        unique = !schema || schema->IsTopLevelNameUnique(this, NewName);
+    else if (const TSchemaItemsCollection *collection = SchemaCollection())
+        unique = !collection->HasOtherNamed(NewName, this);
+    else
+        unique = IsPropValueUnique(this, NewName, QStringLiteral("Name"));
+    if (!unique)
+        throw EDatabaseError(SDuplicateName.arg(GetSchemaClassName(), NewName));
+}
+
+void TSchemaCollectionItem::NameChanged(const QString &) {}
+
+int TSchemaCollectionItem::GetItemID()
+{
+    if (FItemID == 0) {
+        TDatabaseSchema *schema = GetSchema();
+        if (schema && !schema->IsLoading())
+            FItemID = schema->NextItemID();
+    }
+    return FItemID;
+}
+
+void TSchemaCollectionItem::SetItemID(int Value)
+{
+    FItemID = Value;
+    if (TDatabaseSchema *schema = GetSchema())
+        schema->RaiseHighestItemID(Value);
+}
+
+QString TSchemaCollectionItem::GetDisplayLabel() const
+{
+    return FName;
+}
+
+QString TSchemaCollectionItem::GetDisplayName() const
+{
+    return FName.isEmpty() ? TCollectionItem::GetDisplayName() : FName;
+}
+
+QString TSchemaCollectionItem::GetSchemaClassName() const
+{
+    // Made once for the last class asked about: scripts ask every object.
+    thread_local struct
+    {
+        const QMetaObject *Class = nullptr;
+        QString Name;
+    } last;
+    const QMetaObject *meta = metaObject();
+    if (meta != last.Class) {
+        last.Name = ClassName().mid(1);
+        last.Class = meta;
+    }
+    return last.Name;
+}
+
+QString TSchemaCollectionItem::GetUniqueName(const QString &BaseName) const
+{
+    return MakeUniqueName(Collection(), this, BaseName.isEmpty() ? GetSchemaClassName() : BaseName);
+}
+
+void TSchemaCollectionItem::UpdateDefinition(const QString &) {}
+
+void TSchemaCollectionItem::UpdateFrom(TSchemaCollectionItem *Source, bool)
+{
+    Assign(Source);
+}
+
+void TSchemaCollectionItem::Assign(TPersistent *Source)
+{
+    auto *src = qobject_cast<TSchemaCollectionItem *>(Source);
+    if (!src) {
+        TCollectionItem::Assign(Source);
+        return;
+    }
+    if (src == this)
+        return;
+    const QMetaObject *shared = metaObject();
+    while (!src->metaObject()->inherits(shared))
+        shared = shared->superClass();
+    AssignItem(src, shared);
+}
+
+void TSchemaCollectionItem::AssignItem(TSchemaCollectionItem *Source, const QMetaObject *Class)
+{
+    TDatabaseSchema *mine = GetSchema();
+    TDatabaseSchema *theirs = Source->GetSchema();
+    if (mine && theirs && mine->GetSchemaGUID() == theirs->GetSchemaGUID())
+        SetItemID(Source->GetItemID());
+    SetNameDirect(Source->FName);
+    AssignPublishedProps(this, Source, Class);
+    AssignState(Source);
+}
+
+void TSchemaCollectionItem::DefineProperties(TFiler *Filer)
+{
+    TCollectionItem::DefineProperties(Filer);
+    Filer->DefineProperty(
+        QStringLiteral("ItemID"), [this](TReader *r) { SetItemID(r->ReadInteger()); },
+        [this](TWriter *w) { w->WriteInteger(GetItemID()); }, true);
+    Filer->DefineProperty(
+        QStringLiteral("OldIndex"), [this](TReader *r) { FOldIndex = r->ReadInteger(); },
+        [this](TWriter *w) { w->WriteInteger(FOldIndex); }, FOldIndex >= 0);
+}
+
+const QString &TSchemaCollectionItem::GetCategory() const
+{
+    static const QString none;
+    return FCategory ? *FCategory : none;
+}
+
+void TSchemaCollectionItem::SetCategory(const QString &Value)
+{
+    if (Value.isEmpty())
+        FCategory.reset();
+    else if (FCategory)
+        *FCategory = Value;
+    else
+        FCategory = std::make_unique<QString>(Value);
+}
+
+QString TSchemaCollectionItem::GetPropValue(const QString &PropName)
+{
+    return GetPropValue(PropName, GetPropInfo(this, PropName));
+}
+
+QString TSchemaCollectionItem::GetPropValue(const QString &PropName, const TPropInfo *Info)
+{
+    // Reading a custom property does not make the Props list: most items
+    // have none, and scripts ask every item for several.
+    if (const TPropInfo *info = Info) {
+        if (info->Kind == TTypeKind::tkClass) {
+            if (auto *list = qobject_cast<TStrings *>(GetObjectProp(this, *info)))
+                return list->Text();
+            return FProps ? FProps->Values(PropName) : QString();
+        }
+        return GetPropText(this, *info);
+    }
+    // Names of another length are neither, whatever their case.
+    const auto is = [&PropName](QLatin1StringView Name) {
+        return PropName.size() == Name.size() && PropName.compare(Name, Qt::CaseInsensitive) == 0;
+    };
+    if (is(QLatin1StringView("FullName")))
+        return GetFullName();
+    if (is(QLatin1StringView("ItemID")))
+        return QString::number(GetItemID());
+    return FProps ? FProps->Values(PropName) : QString();
+}
+
+void TSchemaCollectionItem::SetPropValue(const QString &PropName, const QString &Value)
+{
+    if (PropName.compare(QLatin1String("UpdateDefinition"), Qt::CaseInsensitive) == 0) {
+        UpdateDefinition(Value);
+        return;
+    }
+    const TPropInfo *info = GetPropInfo(this, PropName);
+    if (!info) {
+        GetProps()->SetValue(PropName, Value);
+        return;
+    }
+    if (info->Kind == TTypeKind::tkClass) {
+        if (auto *list = qobject_cast<TStrings *>(GetObjectProp(this, *info)))
+            list->SetText(Value);
+        else
+            GetProps()->SetValue(PropName, Value);
+        return;
+    }
+    if (info->Name == QLatin1String("Name")) {
+        SetName(ExtractName(Value));
+        return;
+    }
+    if (info->Name == QLatin1String("Description")) {
+        if (Value.startsWith(QLatin1Char('\''))) {
+            const QString literal = DequoteLiteral(Value);
+            FDescription = literal.isEmpty() ? Value : literal;
+        } else {
+            FDescription = Value;
+        }
+        return;
+    }
+    switch (info->Kind) {
+    case TTypeKind::tkInteger:
+    case TTypeKind::tkEnumeration:
+    case TTypeKind::tkFloat:
+    case TTypeKind::tkSet:
+    case TTypeKind::tkVariant:
+    case TTypeKind::tkArray:
+    case TTypeKind::tkRecord:
+    case TTypeKind::tkDynArray:
+        if (Value.isEmpty())
+            return;
+        break;
+    default:
+        break;
+    }
+    SetPropText(this, *info, Value);
+}
+
+void GetStoredPropNames(TSchemaCollectionItem *Item, TStrings *List)
+{
+    QStringList names;
+    for (const TPropInfo *info : GetPropList(Item->metaObject())) {
+        if (!IsStoredProp(Item, *info))
+            continue;
+        switch (info->Kind) {
+        case TTypeKind::tkInteger:
+        case TTypeKind::tkChar:
+        case TTypeKind::tkWChar:
+        case TTypeKind::tkEnumeration:
+        case TTypeKind::tkFloat:
+        case TTypeKind::tkString:
+        case TTypeKind::tkLString:
+        case TTypeKind::tkWString:
+        case TTypeKind::tkSet:
+        case TTypeKind::tkVariant:
+        case TTypeKind::tkInt64:
+            names.append(info->Name);
+            break;
+        case TTypeKind::tkClass:
+            if (IsStringListProp(Item, *info))
+                names.append(info->Name);
+            break;
+        default:
+            break;
+        }
+    }
+    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
+    for (const QString &name : std::as_const(names))
+        List->Add(name);
+}
+
+void TSchemaCollectionItem::GetPropNames(TStrings *List)
+{
+    GetStoredPropNames(this, List);
+    for (int i = 0; FProps && i < FProps->Count(); ++i) {
+        const QString name = FProps->Names(i);
+        if (!name.isEmpty())
+            List->Add(name);
+    }
+}
+
+// --- TTableCollectionItem ---
+
+TTableCollectionItem::TTableCollectionItem(TCollection *Collection)
+    : TSchemaCollectionItem(Collection)
+{}
+
+TTableDefinition *TTableCollectionItem::GetTableDef() const
+{
+    static TCachedCast<TTableDefItemsCollection> cast;
+    auto *collection = cast(Collection());
+    return collection ? collection->GetTableDef() : nullptr;
+}
+
+QString TTableCollectionItem::GetTableName() const
+{
+    TTableDefinition *table = GetTableDef();
+    return table ? table->GetName() : QString();
+}
+
+QString TTableCollectionItem::GetFullName() const
+{
+    return GetTableName() + QLatin1Char('.') + GetName();
+}
+
+TDatabaseSchema *TTableCollectionItem::GetSchema() const
+{
+    TTableDefinition *table = GetTableDef();
+    return table ? table->GetSchema() : nullptr;
+}
+
+QString TTableCollectionItem::SchemaUniqueName(const QString &BaseName, const QString &Prefix) const
+{
+    const QString pattern = BaseName.isEmpty() ? Prefix + GetTableName() : BaseName;
+    TDatabaseSchema *schema = GetSchema();
+    if (!schema)
+        return MakeUniqueName(Collection(), this, pattern);
+    QSet<QString> taken;
+    TTableDefinitions *tables = schema->GetTableDefs();
+    for (int t = 0; t < tables->Count(); ++t) {
+        TTableDefinition *table = tables->GetItem(t);
+        for (TSchemaItemsCollection *items :
+             {static_cast<TSchemaItemsCollection *>(table->GetIndexDefs()),
+              static_cast<TSchemaItemsCollection *>(table->GetConstraints())})
+            for (int i = 0; i < items->Count(); ++i)
+                if (items->GetItem(i) != this)
+                    taken.insert(AnsiCaseFolded(items->GetItem(i)->GetName()));
+    }
+    return MakeUniqueName(pattern, [&taken](const QString &Candidate) {
+        return taken.contains(AnsiCaseFolded(Candidate));
+    });
+}
+
+// --- TSchemaItemsCollection ---
+
+TSchemaItemsCollection::TSchemaItemsCollection(TPersistent *AOwner, const QMetaObject *ItemClass)
+    : TOwnedCollection(AOwner, ItemClass)
+{
+    ForgetDestroyedSchemaItem(this);
+}
+
+TSchemaItemsCollection::~TSchemaItemsCollection() = default;
+
+TSchemaCollectionItem *TSchemaItemsCollection::GetItem(int Index) const
+{
+    return static_cast<TSchemaCollectionItem *>(Items(Index));
+}
+
+TDatabaseSchema *TSchemaItemsCollection::GetSchema() const
+{
+    static TCachedCast<TDatabaseSchema> cast;
+    if (!FSchema)
+        FSchema = cast(GetOwner());
+    return FSchema;
+}
+
+struct TSchemaItemsCollection::TNameKey
+{
+    QString Name;
+
+    friend bool operator==(const TNameKey &A, const TNameKey &B)
+    {
+        return AnsiSameText(A.Name, B.Name);
+    }
+    // The hash of the case-folded name, which same names share. An ASCII
+    // name, the usual one, is folded on the stack: a key costs no copy.
+    friend size_t qHash(const TNameKey &Key, size_t Seed)
+    {
+        const QString &name = Key.Name;
+        const char16_t *text = reinterpret_cast<const char16_t *>(name.utf16());
+        if (std::any_of(text, text + name.size(), [](char16_t c) { return c >= 0x80; }))
+            return qHash(name.toCaseFolded(), Seed);
+        QVarLengthArray<char16_t, 64> folded(name.size());
+        std::transform(text, text + name.size(), folded.begin(),
+                       [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c | 0x20) : c; });
+        return qHash(QStringView(folded.data(), folded.size()), Seed);
+    }
+};
+
+void TSchemaItemsCollection::Notify(TCollectionItem *Item, TCollectionNotification Action)
+{
+    auto *item = static_cast<TSchemaCollectionItem *>(Item);
+    if (FNameIndex && Action == TCollectionNotification::cnAdded)
+        FNameIndex->insert(TNameKey{item->GetName()}, item);
+    else if (FNameIndex && Action == TCollectionNotification::cnExtracting)
+        FNameIndex->remove(TNameKey{item->GetName()}, item);
+    TOwnedCollection::Notify(Item, Action);
+}
+
+void TSchemaItemsCollection::NameStored(TSchemaCollectionItem *Item, const QString &OldName)
+{
+    if (!FNameIndex)
+        return;
+    FNameIndex->remove(TNameKey{OldName}, Item);
+    FNameIndex->insert(TNameKey{Item->GetName()}, Item);
+}
+
+const TSchemaItemsCollection::TNameIndex *TSchemaItemsCollection::NameIndex() const
+{
+    if (!FNameIndex && Count() >= IndexedCount) {
+        FNameIndex = std::make_unique<TNameIndex>();
+        FNameIndex->reserve(Count());
+        for (TCollectionItem *item : ItemList()) {
+            auto *schemaItem = static_cast<TSchemaCollectionItem *>(item);
+            FNameIndex->insert(TNameKey{schemaItem->GetName()}, schemaItem);
+        }
+    }
+    return FNameIndex.get();
+}
+
+bool TSchemaItemsCollection::HasOtherNamed(const QString &Name,
+                                           const TSchemaCollectionItem *Except) const
+{
+    if (const TNameIndex *index = NameIndex()) {
+        const TNameKey key{Name};
+        for (auto it = index->constFind(key); it != index->cend() && it.key() == key; ++it)
+            if (it.value() != Except)
+                return true;
+        return false;
+    }
+    for (TCollectionItem *item : ItemList())
+        if (item != Except && IsNamed(item, Name))
+            return true;
+    return false;
+}
+
+TSchemaCollectionItem *TSchemaItemsCollection::Find(const QString &Name) const
+{
+    if (const TNameIndex *index = NameIndex()) {
+        const TNameKey key{Name};
+        const auto first = index->constFind(key);
+        if (first == index->cend())
+            return nullptr;
+        auto next = first;
+        ++next;
+        if (next == index->cend() || next.key() != key)
+            return first.value();
+    }
+    // Several items share the name (or the collection is small): the first
+    // in collection order wins.
+    for (TCollectionItem *item : ItemList())
+        if (IsNamed(item, Name))
+            return static_cast<TSchemaCollectionItem *>(item);
+    return nullptr;
+}
+
+QList<TSchemaCollectionItem *> TSchemaItemsCollection::FindAll(const QString &Name) const
+{
+    QList<TSchemaCollectionItem *> found;
+    if (const TNameIndex *index = NameIndex()) {
+        const TNameKey key{Name};
+        for (auto it = index->constFind(key); it != index->cend() && it.key() == key; ++it)
+            found.append(it.value());
+        if (found.size() > 1)
+            std::sort(found.begin(), found.end(),
+                      [](TSchemaCollectionItem *a, TSchemaCollectionItem *b) {
+                          return a->Index() < b->Index();
+                      });
+        return found;
+    }
+    for (TCollectionItem *item : ItemList())
+        if (IsNamed(item, Name))
+            found.append(static_cast<TSchemaCollectionItem *>(item));
+    return found;
+}
+
+int TSchemaItemsCollection::IndexOf(const QString &Name) const
+{
+    TSchemaCollectionItem *item = Find(Name);
+    return item ? item->Index() : -1;
+}
+
+TSchemaCollectionItem *TSchemaItemsCollection::FindByID(int ID) const
+{
+    for (TCollectionItem *item : ItemList()) {
+        auto *schemaItem = static_cast<TSchemaCollectionItem *>(item);
+        if (schemaItem->GetItemID() == ID)
+            return schemaItem;
+    }
+    return nullptr;
+}
+
+QString TSchemaItemsCollection::MatchKey(TSchemaCollectionItem *Item, bool MatchByName)
+{
+    const QString kind = AnsiCaseFolded(Item->GetSchemaClassName()) + QChar(0);
+    return MatchByName ? kind + AnsiCaseFolded(Item->GetName())
+                       : kind + QString::number(Item->GetItemID());
+}
+
+TSchemaCollectionItem *TSchemaItemsCollection::FindMatchingItem(TSchemaCollectionItem *Other,
+                                                                bool MatchByName) const
+{
+    const QString key = MatchKey(Other, MatchByName);
+    for (TCollectionItem *item : ItemList()) {
+        auto *candidate = static_cast<TSchemaCollectionItem *>(item);
+        if (MatchKey(candidate, MatchByName) == key)
+            return candidate;
+    }
+    return nullptr;
+}
+
+void TSchemaItemsCollection::MergeItems(TSchemaItemsCollection *Source)
+{
+    int i = 0;
+    while (i < Count()) {
+        TSchemaCollectionItem *item = GetItem(i);
+        if (TSchemaCollectionItem *src = Source->Find(item->GetName())) {
+            item->Assign(src);
+            ++i;
+        } else {
+            delete item;
+        }
+    }
+    for (int j = 0; j < Source->Count(); ++j) {
+        TSchemaCollectionItem *src = Source->GetItem(j);
+        if (IndexOf(src->GetName()) < 0)
+            static_cast<TSchemaCollectionItem *>(Add())->Assign(src);
+    }
+}
+
+void TSchemaItemsCollection::Sort(const TCompareItemsFunc &Compare)
+{
+    const TCompareItemsFunc compare = Compare ? Compare : CompareItemNames;
+    const TUpdateGuard update(this);
+    SortItems([&](TCollectionItem *a, TCollectionItem *b) {
+        return compare(static_cast<TSchemaCollectionItem *>(a),
+                       static_cast<TSchemaCollectionItem *>(b));
+    });
+}
+
+// --- TTableDefItemsCollection ---
+
+TTableDefinition *TTableDefItemsCollection::GetTableDef() const
+{
+    static TCachedCast<TTableDefinition> cast;
+    if (!FTableDef)
+        FTableDef = cast(GetOwner());
+    return FTableDef;
+}
+
+TDatabaseSchema *TTableDefItemsCollection::GetSchema() const
+{
+    TTableDefinition *table = GetTableDef();
+    return table ? table->GetSchema() : nullptr;
+}
+
+void TTableDefItemsCollection::AssignTo(TPersistent *Dest)
+{
+    auto *list = qobject_cast<TStrings *>(Dest);
+    if (!list) {
+        TSchemaItemsCollection::AssignTo(Dest);
+        return;
+    }
+    list->BeginUpdate();
+    list->Clear();
+    for (int i = 0; i < Count(); ++i)
+        list->AddObject(GetItem(i)->GetName(), GetItem(i));
+    list->EndUpdate();
+}
+
+// --- free routines ---
+
+bool IsPropValueUnique(TSchemaCollectionItem *Item, const QString &Value, const QString &PropName)
+{
+    TCollection *collection = Item->Collection();
+    if (!collection)
+        return true;
+    if (PropName.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0) {
+        auto *schemaCollection = qobject_cast<TSchemaItemsCollection *>(collection);
+        if (schemaCollection)
+            return !schemaCollection->HasOtherNamed(Value, Item);
+    }
+    for (TCollectionItem *other : collection->ItemList()) {
+        if (other == Item)
+            continue;
+        auto *otherItem = static_cast<TSchemaCollectionItem *>(other);
+        const TPropInfo *info = GetPropInfo(otherItem, PropName);
+        if (info && GetStrProp(otherItem, *info).compare(Value, Qt::CaseInsensitive) == 0)
+            return false;
+    }
+    return true;
+}
+
+QString MakeUniqueName(const TCollection *Collection, const TSchemaCollectionItem *Item,
+                       const QString &Pattern)
+{
+    // A collection of schema items answers through its name index.
+    const auto *items = qobject_cast<const TSchemaItemsCollection *>(Collection);
+    return MakeUniqueName(Pattern, [Collection, items, Item](const QString &Candidate) {
+        if (items)
+            return items->HasOtherNamed(Candidate, Item);
+        if (!Collection)
+            return false;
+        for (TCollectionItem *other : Collection->ItemList()) {
+            if (other != Item && static_cast<TSchemaCollectionItem *>(other)->GetName().compare(
+                                     Candidate, Qt::CaseInsensitive) == 0)
+                return true;
+        }
+        return false;
+    });
+}
+
+QString MakeUniqueName(const QString &Pattern, const std::function<bool(const QString &)> &Taken)
+{
+    // The pattern is cut at its markers ("<N>" in either case) once; each
+    // candidate puts its number between the parts. Without a marker the
+    // pattern itself comes first, then the pattern followed by 2, 3 and so on.
+    const auto isMarker = [&Pattern](qsizetype At) {
+        return Pattern.at(At) == u'<' &&
+               (Pattern.at(At + 1) == u'N' || Pattern.at(At + 1) == u'n') &&
+               Pattern.at(At + 2) == u'>';
+    };
+    QStringList parts;
+    qsizetype from = 0;
+    for (qsizetype at = 0; at + 2 < Pattern.size(); ++at) {
+        if (isMarker(at)) {
+            parts.append(Pattern.mid(from, at - from));
+            from = at + 3;
+            at += 2;
+        }
+    }
+    const bool hasMarker = !parts.isEmpty();
+    if (!hasMarker && !Taken(Pattern))
+        return Pattern;
+    parts.append(Pattern.mid(from));
+    if (!hasMarker)
+        parts.append(QString());
+    for (int n = hasMarker ? 1 : 2;; ++n) {
+        QString candidate = parts.join(QString::number(n));
+        if (!Taken(candidate))
+            return candidate;
+    }
+}
+
+int CompareItemNames(TSchemaCollectionItem *A, TSchemaCollectionItem *B)
+{
+    return A->GetName().compare(B->GetName(), Qt::CaseInsensitive);
+}

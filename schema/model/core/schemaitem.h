@@ -1,0 +1,249 @@
+// The base classes of every schema object and of the collections that hold
+// them: names with their checks, ItemIDs, custom properties (Props) and
+// property access by name.
+#pragma once
+
+#include "schema/model/export.h"
+
+#include "rtl/objects/collection.h"
+#include "rtl/objects/stringlist.h"
+
+#include <QMultiHash>
+#include <QString>
+#include <memory>
+
+#include <functional>
+
+class TDatabaseSchema;
+class TTableDefinition;
+class TSchemaItemsCollection;
+class TCompareItem;
+struct TPropInfo;
+
+class ORVANE_SCHEMA_MODEL_EXPORT TSchemaCollectionItem : public TCollectionItem
+{
+    Q_OBJECT
+    Q_PROPERTY(QString Category READ GetCategory WRITE SetCategory)
+    Q_PROPERTY(int ItemIndex READ GetItemIndex WRITE SetItemIndex STORED false)
+    Q_PROPERTY(QString Name READ GetName WRITE SetName)
+    Q_PROPERTY(QString Description READ GetDescription WRITE SetDescription)
+    Q_PROPERTY(TStrings *Props READ GetProps WRITE SetProps)
+    Q_PROPERTY(bool ProduceSQL READ GetProduceSQL WRITE SetProduceSQL)
+    Q_PROPERTY(bool External READ GetExternal WRITE SetExternal)
+    Q_CLASSINFO("default:ProduceSQL", "True")
+    Q_CLASSINFO("default:External", "False")
+    Q_CLASSINFO("stored:Props", "IsPropsStored")
+    // Assign keeps the category and stores the name itself (see AssignItem).
+    Q_CLASSINFO("assign:Category", "False")
+    Q_CLASSINFO("assign:Name", "False")
+public:
+    Q_INVOKABLE explicit TSchemaCollectionItem(TCollection *Collection = nullptr);
+    ~TSchemaCollectionItem() override;
+
+    // Schema items, many and small, take their memory from a pool of large
+    // blocks (see itempool.h).
+    static void *operator new(std::size_t Size);
+    static void operator delete(void *Memory, std::size_t Size) noexcept;
+    // Construction in place (the meta-type system's) stays as it is.
+    static void *operator new(std::size_t, void *Place) noexcept { return Place; }
+    static void operator delete(void *, void *) noexcept {}
+
+    // Published properties.
+    const QString &GetCategory() const;
+    void SetCategory(const QString &Value);
+    int GetItemIndex() const { return Index() + 1; }
+    void SetItemIndex(int Value);
+    const QString &GetName() const { return FName; }
+    // Trims, validates and stores a new name, then tells NameChanged.
+    virtual void SetName(const QString &Value);
+    const QString &GetDescription() const { return FDescription; }
+    void SetDescription(const QString &Value) { FDescription = Value; }
+    TStrings *GetProps() const;
+    void SetProps(TStrings *Value);
+    bool GetProduceSQL() const { return FProduceSQL; }
+    void SetProduceSQL(bool Value) { FProduceSQL = Value; }
+    bool GetExternal() const { return FExternal; }
+    void SetExternal(bool Value) { FExternal = Value; }
+
+    int OldIndex() const { return FOldIndex; }
+    void SetOldIndex(int Value) { FOldIndex = Value; }
+
+    // Virtual operations.
+    virtual QString GetFullName() const;
+    virtual TDatabaseSchema *GetSchema() const;
+    virtual void PropsChanged();
+    virtual void Updated();
+    virtual void ValidateName(const QString &NewName);
+    virtual void NameChanged(const QString &OldName);
+    // The ItemID; an object without one takes the schema's next ID, except
+    // while the schema is being loaded.
+    virtual int GetItemID();
+    virtual void SetItemID(int Value);
+    virtual QString GetDisplayLabel() const;
+    virtual void SetPropValue(const QString &PropName, const QString &Value);
+    // A property as text: a published one (a string list as its text), else
+    // FullName, ItemID or a custom property of the Props list.
+    QString GetPropValue(const QString &PropName);
+    // The same with Info the item's published property of that name as
+    // GetPropInfo gives it (null when there is none): a caller that reads
+    // one name of many items looks it up once per class.
+    virtual QString GetPropValue(const QString &PropName, const TPropInfo *Info);
+    virtual void GetPropNames(TStrings *List);
+    // The kind name: the class name without its first letter by default.
+    virtual QString GetSchemaClassName() const;
+    virtual QString GetUniqueName(const QString &BaseName) const;
+    virtual void UpdateDefinition(const QString &QuoteStyle);
+    // Compares the node's Source (this object) with its Dest, sets the node's
+    // Equal and returns whether nothing differs, children included.
+    virtual bool Compare(TCompareItem *Node);
+    virtual void UpdateFrom(TSchemaCollectionItem *Source, bool Flag);
+
+    // From another schema item: AssignItem with the most derived class both share.
+    void Assign(TPersistent *Source) override;
+    QString GetDisplayName() const override;
+    void DefineProperties(TFiler *Filer) override;
+
+    void BeginUpdate() { ++FUpdateCount; }
+    void EndUpdate();
+    bool IsUpdating() const { return FUpdateCount > 0; }
+
+    int RawItemID() const { return FItemID; }
+    Q_INVOKABLE bool IsPropsStored() const;
+    TSchemaItemsCollection *SchemaCollection() const;
+
+protected:
+    // Stores the name without validation (assignment and loading paths).
+    void SetNameDirect(const QString &Value);
+    // Copies a schema item: its ItemID when both schemas have the same
+    // SchemaGUID, its name (without validation or rename notification), the
+    // published properties of Class (AssignPublishedProps), then AssignState.
+    void AssignItem(TSchemaCollectionItem *Source, const QMetaObject *Class);
+    // Copies what the published properties do not carry, or carry through
+    // writers that an assignment must not run; runs after them.
+    virtual void AssignState(TSchemaCollectionItem *) {}
+
+private:
+    int FItemID = 0;
+    mutable TStringList *FProps = nullptr;
+    QString FName;
+    QString FDescription;
+    int FOldIndex = -1;
+    int FUpdateCount = 0;
+    // Kept aside: few items of a large schema have a category.
+    std::unique_ptr<QString> FCategory;
+    bool FProduceSQL = true;
+    bool FExternal = false;
+};
+
+// Base of the objects owned by a table.
+class ORVANE_SCHEMA_MODEL_EXPORT TTableCollectionItem : public TSchemaCollectionItem
+{
+    Q_OBJECT
+    Q_PROPERTY(QString TableName READ GetTableName WRITE SetTableName STORED false)
+public:
+    Q_INVOKABLE explicit TTableCollectionItem(TCollection *Collection = nullptr);
+
+    QString GetTableName() const;
+    void SetTableName(const QString &) {}
+    virtual TTableDefinition *GetTableDef() const;
+
+    QString GetFullName() const override;
+    TDatabaseSchema *GetSchema() const override;
+
+protected:
+    // A name made of Pattern (see MakeUniqueName) that no other index or
+    // constraint of the schema's tables has: the engines keep the names of
+    // keys, indexes and checks in one name space per schema, so a made-up
+    // name must not repeat in another table. BaseName when given, else
+    // Prefix and the table's name.
+    QString SchemaUniqueName(const QString &BaseName, const QString &Prefix) const;
+};
+
+class ORVANE_SCHEMA_MODEL_EXPORT TSchemaItemsCollection : public TOwnedCollection
+{
+    Q_OBJECT
+public:
+    TSchemaItemsCollection(TPersistent *AOwner, const QMetaObject *ItemClass);
+    ~TSchemaItemsCollection() override;
+
+    TSchemaCollectionItem *GetItem(int Index) const;
+    TSchemaCollectionItem *Find(const QString &Name) const;
+    // Every item of that name, in collection order.
+    QList<TSchemaCollectionItem *> FindAll(const QString &Name) const;
+    TSchemaCollectionItem *FindByID(int ID) const;
+    TSchemaCollectionItem *FindMatchingItem(TSchemaCollectionItem *Other, bool MatchByName) const;
+    // What FindMatchingItem matches by: the kind with the name (ignoring
+    // case) or with the ItemID.
+    static QString MatchKey(TSchemaCollectionItem *Item, bool MatchByName);
+    void MergeItems(TSchemaItemsCollection *Source);
+    using TCompareItemsFunc = std::function<int(TSchemaCollectionItem *, TSchemaCollectionItem *)>;
+    void Sort(const TCompareItemsFunc &Compare = {});
+
+    virtual TDatabaseSchema *GetSchema() const;
+    virtual int IndexOf(const QString &Name) const;
+    // Appends to List a node for every item that differs from its match in
+    // Other (by name, or by ItemID), then one for every item of Other that
+    // has no match here; without Other every item is listed as missing.
+    // The nodes get Parent as their parent; the caller owns them.
+    virtual void Compare(TSchemaItemsCollection *Other, QList<TCompareItem *> &List,
+                         bool MatchByName, TCompareItem *Parent = nullptr);
+    // True when an item other than Except has the name (case-insensitive).
+    bool HasOtherNamed(const QString &Name, const TSchemaCollectionItem *Except) const;
+
+protected:
+    void Notify(TCollectionItem *Item, TCollectionNotification Action) override;
+
+private:
+    friend class TSchemaCollectionItem;
+    // A name as a key of the name index: keys are the same when the names
+    // are without regard to case (AnsiSameText).
+    struct TNameKey;
+    using TNameIndex = QMultiHash<TNameKey, TSchemaCollectionItem *>;
+    // Items by name without regard to case, so that finding a name and
+    // checking that a name is free do not scan a large collection. Made when
+    // a collection of IndexedCount items or more is first searched, and kept
+    // up to date from then on; smaller collections (most of a schema's) are
+    // scanned instead.
+    static constexpr int IndexedCount = 32;
+    mutable std::unique_ptr<TNameIndex> FNameIndex;
+    // The owner as a schema, once it is found to be one: the owner never
+    // changes, makes its collections when it is already a schema and
+    // deletes them before it stops being one.
+    mutable TDatabaseSchema *FSchema = nullptr;
+    const TNameIndex *NameIndex() const;
+    void NameStored(TSchemaCollectionItem *Item, const QString &OldName);
+};
+
+// The collections owned by a table (or by an index).
+class ORVANE_SCHEMA_MODEL_EXPORT TTableDefItemsCollection : public TSchemaItemsCollection
+{
+    Q_OBJECT
+public:
+    using TSchemaItemsCollection::TSchemaItemsCollection;
+
+    TDatabaseSchema *GetSchema() const override;
+    virtual TTableDefinition *GetTableDef() const;
+
+protected:
+    void AssignTo(TPersistent *Dest) override;
+
+private:
+    // The owner as a table, once it is found to be one (see FSchema).
+    mutable TTableDefinition *FTableDef = nullptr;
+};
+
+// True when the reference designates a live schema item.
+ORVANE_SCHEMA_MODEL_EXPORT bool IsValidSchemaItem(const void *Object);
+// True when no other item of the item's collection has the property equal to the value.
+ORVANE_SCHEMA_MODEL_EXPORT bool IsPropValueUnique(TSchemaCollectionItem *Item, const QString &Value,
+                                                  const QString &PropName);
+// Appends the names of the item's stored published properties, sorted by name.
+ORVANE_SCHEMA_MODEL_EXPORT void GetStoredPropNames(TSchemaCollectionItem *Item, TStrings *List);
+// A name free in the collection made from the pattern ("<N>" marks the number).
+ORVANE_SCHEMA_MODEL_EXPORT QString MakeUniqueName(const TCollection *Collection,
+                                                  const TSchemaCollectionItem *Item,
+                                                  const QString &Pattern);
+// The first name made from the pattern that Taken says is free.
+ORVANE_SCHEMA_MODEL_EXPORT QString
+MakeUniqueName(const QString &Pattern, const std::function<bool(const QString &Name)> &Taken);
+ORVANE_SCHEMA_MODEL_EXPORT int CompareItemNames(TSchemaCollectionItem *A, TSchemaCollectionItem *B);

@@ -1,0 +1,564 @@
+#include "schema/model/objects/fielddefinition.h"
+
+#include "rtl/objects/stringlist.h"
+#include "rtl/objects/typinfo.h"
+#include "rtl/objects/updateguard.h"
+#include "rtl/text/sysutils.h"
+#include "schema/model/core/assignhelpers.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/core/schemaroutines.h"
+#include "schema/model/objects/domain.h"
+#include "schema/model/objects/relationship.h"
+#include "schema/model/objects/tabledefinition.h"
+
+namespace {
+
+// How DisplayFieldTypeSize shows the size of a type.
+enum class TSizeSuffix { None, Always, WhenPositive, PrecisionScale };
+
+struct TTypeSizeRule
+{
+    int DefaultSize;
+    TSizeSuffix Suffix;
+};
+
+TTypeSizeRule SizeRule(TFieldDataType Type)
+{
+    switch (Type) {
+    case ftString:
+    case ftFixedChar:
+    case ftWideString:
+    case ftNChar:
+        return {20, TSizeSuffix::Always};
+    case ftBCD:
+        return {4, TSizeSuffix::WhenPositive};
+    case ftBytes:
+    case ftVarBytes:
+        return {16, TSizeSuffix::WhenPositive};
+    case ftArray:
+        return {10, TSizeSuffix::WhenPositive};
+    case ftADT:
+    case ftFMTBcd:
+        return {0, TSizeSuffix::WhenPositive};
+    case ftFloat:
+        return {0, TSizeSuffix::PrecisionScale};
+    default:
+        return {0, TSizeSuffix::None};
+    }
+}
+
+const QString PropConstraintName = QStringLiteral("constraintname");
+
+// The Props lines that DDL templates leave for a foreign key.
+const QStringList ForeignKeyProps = {PropConstraintName,
+                                     QStringLiteral("fk_table"),
+                                     QStringLiteral("fk_field"),
+                                     QStringLiteral("deleteaction"),
+                                     QStringLiteral("updateaction"),
+                                     QStringLiteral("notforreplication")};
+
+} // namespace
+
+TFieldDefinition::TFieldDefinition(TCollection *Collection) : TTableCollectionItem(Collection) {}
+
+TFieldDefinition::~TFieldDefinition()
+{
+    DropLinks();
+}
+
+void TFieldDefinition::DropLinks() const
+{
+    if (TDatabaseSchema *schema = GetSchema())
+        schema->SetLinksBuilt(false);
+}
+
+// --- data type, SQL type and domain ---
+
+void TFieldDefinition::SetDataType(TFieldDataType Value)
+{
+    if (Value == FDataType)
+        return;
+    FDataType = Value;
+    if (FSize == 0)
+        FSize = SizeRule(Value).DefaultSize;
+}
+
+const TFieldDefinition::TRareSettings &TFieldDefinition::Rare() const
+{
+    static const TRareSettings defaults;
+    return FRare ? *FRare : defaults;
+}
+
+TFieldDefinition::TRareSettings &TFieldDefinition::RareForWriting()
+{
+    if (!FRare)
+        FRare = std::make_unique<TRareSettings>();
+    return *FRare;
+}
+
+template <class T> void TFieldDefinition::SetRare(T TRareSettings::*Setting, const T &Value)
+{
+    if (FRare || Value != T())
+        RareForWriting().*Setting = Value;
+}
+
+void TFieldDefinition::SetEnumeration(const QString &Value)
+{
+    SetRare(&TRareSettings::Enumeration, Value);
+}
+
+void TFieldDefinition::SetDisplayFormat(const QString &Value)
+{
+    SetRare(&TRareSettings::DisplayFormat, Value);
+}
+
+void TFieldDefinition::SetDisplayWidth(int Value)
+{
+    SetRare(&TRareSettings::DisplayWidth, Value);
+}
+
+void TFieldDefinition::SetEditMask(const QString &Value)
+{
+    SetRare(&TRareSettings::EditMask, Value);
+}
+
+void TFieldDefinition::SetComputeAs(const QString &Value)
+{
+    SetRare(&TRareSettings::ComputeAs, Value);
+    if (!Value.isEmpty() && FDataType == ftUnknown)
+        SetDataType(ftFloat);
+}
+
+bool TFieldDefinition::IsComputed() const
+{
+    return !GetComputeAs().trimmed().isEmpty();
+}
+
+void TFieldDefinition::SetIdentity(bool Value)
+{
+    if (FDataType != ftAutoInc)
+        FIdentity = Value;
+}
+
+void TFieldDefinition::SetScaleOmitted(bool Value)
+{
+    SetRare(&TRareSettings::ScaleOmitted, Value);
+}
+
+void TFieldDefinition::SetAggregateType(TAggregateType Value)
+{
+    if (Value == GetAggregateType())
+        return;
+    DropLinks();
+    SetRare(&TRareSettings::AggregateType, Value);
+}
+
+void TFieldDefinition::SetRelationName(const QString &Value)
+{
+    if (Value == GetRelationName())
+        return;
+    DropLinks();
+    SetRare(&TRareSettings::RelationName, Value);
+}
+
+void TFieldDefinition::SetAggregateExpression(const QString &Value)
+{
+    if (Value == GetAggregateExpression())
+        return;
+    DropLinks();
+    SetRare(&TRareSettings::AggregateExpression, Value);
+}
+
+QString TFieldDefinition::GetDisplayLabel() const
+{
+    return GetDescription().isEmpty() ? GetName() : GetDescription();
+}
+
+QString TFieldDefinition::GetDisplayFieldTypeSize() const
+{
+    if (!FDomain.isEmpty())
+        return FDomain;
+    QString result = FSQLFieldType.isEmpty() ? FieldDataTypeName(FDataType) : FSQLFieldType;
+    switch (SizeRule(FDataType).Suffix) {
+    case TSizeSuffix::Always:
+        result += QStringLiteral("(%1)").arg(FSize);
+        break;
+    case TSizeSuffix::WhenPositive:
+        if (FSize > 0)
+            result += QStringLiteral("(%1)").arg(FSize);
+        break;
+    case TSizeSuffix::PrecisionScale: {
+        QString text = FPrecision > 0 ? QString::number(FPrecision) : QString();
+        // "Scale" is no published property: it lives in the Props.
+        const QString scale = GetProps()->Values(QStringLiteral("Scale"));
+        if (!scale.isEmpty())
+            text += (text.isEmpty() ? QString() : QStringLiteral(",")) + scale;
+        if (!text.isEmpty())
+            result += QStringLiteral("(%1)").arg(text);
+        break;
+    }
+    case TSizeSuffix::None:
+        break;
+    }
+    return result;
+}
+
+TDomain *TFieldDefinition::FindDomain() const
+{
+    if (FDomain.isEmpty())
+        return nullptr;
+    TDatabaseSchema *schema = GetSchema();
+    return schema ? schema->GetDomains()->Find(FDomain) : nullptr;
+}
+
+void TFieldDefinition::SetSQLFieldType(const QString &Value)
+{
+    const QString sqlType = ExtractTypeName(Value);
+    if (sqlType == FSQLFieldType)
+        return;
+    TDatabaseSchema *schema = GetSchema();
+    if (schema && schema->GetDomains()->Find(sqlType)) {
+        SetDomain(sqlType);
+        return;
+    }
+    FSQLFieldType = sqlType;
+    if (schema)
+        schema->NotifySQLFieldTypeChanged(this, sqlType);
+}
+
+void TFieldDefinition::SetDomain(const QString &Value)
+{
+    if (Value == FDomain)
+        return;
+    const bool caseOnly = AnsiSameText(Value, FDomain);
+    FDomain = Value;
+    if (caseOnly)
+        return;
+    TDatabaseSchema *schema = GetSchema();
+    if (!schema || !schema->IsLoading())
+        ApplyDomain();
+}
+
+void TFieldDefinition::ApplyDomain()
+{
+    TDomain *domain = FindDomain();
+    if (!domain)
+        return;
+    FSQLFieldType = domain->GetSQLFieldType();
+    SetDataType(domain->GetDataType());
+    FSize = domain->GetSize();
+    SetScaleOmitted(false);
+    // The domain's values may name any property, Domain included: the field
+    // keeps following the same domain whatever they do.
+    const QString domainName = FDomain;
+    TStrings *props = domain->GetProps();
+    try {
+        for (int i = 0; i < props->Count(); ++i) {
+            const QString value = props->ValueFromIndex(i).trimmed();
+            if (!value.isEmpty())
+                SetPropValue(props->Names(i), value);
+        }
+    } catch (...) {
+        FDomain = domainName;
+        throw;
+    }
+    FDomain = domainName;
+}
+
+bool TFieldDefinition::IsDomainProp(const QString &PropName) const
+{
+    TDomain *domain = FindDomain();
+    if (!domain)
+        return false;
+    if (AnsiSameText(PropName, QStringLiteral("FieldType")))
+        return true;
+    return !domain->GetProps()->Values(PropName).isEmpty();
+}
+
+void TFieldDefinition::FixDomainName()
+{
+    if (TDomain *domain = FindDomain())
+        FDomain = domain->GetName();
+}
+
+// --- keys ---
+
+int TFieldDefinition::GetKeyFlags() const
+{
+    int flags = 0;
+    TTableDefinition *table = GetTableDef();
+    if (!table)
+        return flags;
+    TIndexDefinitions *indexes = table->GetIndexDefs();
+    for (int i = 0; i < indexes->Count() && flags != (kfPrimaryKey | kfIndexed); ++i) {
+        TIndexDefinition *index = indexes->GetItem(i);
+        if (!index->HasField(GetName()))
+            continue;
+        if (index->GetPrimaryKey())
+            flags |= kfPrimaryKey;
+        flags |= kfIndexed;
+    }
+    const QString item = QLatin1Char(';') + GetName() + QLatin1Char(';');
+    TRelations *relations = table->GetRelations();
+    for (int i = 0; i < relations->Count(); ++i) {
+        TRelation *relation = relations->GetItem(i);
+        if (relation->GetRequireOneRecord() &&
+            (QLatin1Char(';') + relation->GetKeyFields() + QLatin1Char(';')).contains(item)) {
+            flags |= kfForeignKey;
+            break;
+        }
+    }
+    return flags;
+}
+
+QString TFieldDefinition::TakeConstraintName()
+{
+    const QString name = ExtractName(GetProps()->Values(PropConstraintName));
+    GetProps()->SetValue(PropConstraintName, QString());
+    return name;
+}
+
+void TFieldDefinition::SetIsPrimaryKey(bool Value)
+{
+    TTableDefinition *table = GetTableDef();
+    if (!table)
+        return;
+    TIndexDefinition *primary = table->FindPrimaryIndex();
+    if (Value) {
+        const QString constraintName = TakeConstraintName();
+        if (!primary) {
+            primary = table->GetIndexDefs()->Add();
+            primary->SetName(constraintName.isEmpty() ? QStringLiteral("PK_") + table->GetName()
+                                                      : constraintName);
+            primary->SetOptions(ixPrimary | ixUnique);
+        }
+        primary->GetIndexFields()->Add()->SetName(GetName());
+        SetRequired(true);
+        return;
+    }
+    if (!primary)
+        return;
+    TIndexFields *fields = primary->GetIndexFields();
+    const int i = fields->IndexOf(GetName());
+    if (i >= 0)
+        delete fields->GetItem(i);
+    if (fields->Count() == 0)
+        delete primary;
+}
+
+bool TFieldDefinition::IsUniqueIndexOfField(TIndexDefinition *Index) const
+{
+    return Index->GetUnique() && !Index->GetPrimaryKey() &&
+           AnsiSameText(Index->GetFields(), GetName());
+}
+
+bool TFieldDefinition::GetIsUnique() const
+{
+    TTableDefinition *table = GetTableDef();
+    if (!table)
+        return false;
+    TIndexDefinitions *indexes = table->GetIndexDefs();
+    for (int i = 0; i < indexes->Count(); ++i)
+        if (IsUniqueIndexOfField(indexes->GetItem(i)))
+            return true;
+    return false;
+}
+
+void TFieldDefinition::SetIsUnique(bool Value)
+{
+    TTableDefinition *table = GetTableDef();
+    if (!table || Value == GetIsUnique())
+        return;
+    TIndexDefinitions *indexes = table->GetIndexDefs();
+    if (Value) {
+        const QString constraintName = TakeConstraintName();
+        TIndexDefinition *index = indexes->Add();
+        index->SetName(constraintName.isEmpty() ? index->GetUniqueName(GetName()) : constraintName);
+        index->SetOptions(ixUnique);
+        index->GetIndexFields()->Add()->SetName(GetName());
+        return;
+    }
+    for (int i = indexes->Count() - 1; i >= 0; --i)
+        if (IsUniqueIndexOfField(indexes->GetItem(i)))
+            delete indexes->GetItem(i);
+}
+
+// --- rename, pseudo-properties ---
+
+void TFieldDefinition::NameChanged(const QString &OldName)
+{
+    if (OldName.isEmpty())
+        return;
+    TTableDefinition *table = GetTableDef();
+    if (!table)
+        return;
+    const QString newName = GetName();
+    TIndexDefinitions *indexes = table->GetIndexDefs();
+    for (int i = 0; i < indexes->Count(); ++i) {
+        TIndexFields *fields = indexes->GetItem(i)->GetIndexFields();
+        for (int f = 0; f < fields->Count(); ++f)
+            if (AnsiSameText(fields->GetItem(f)->GetName(), OldName))
+                fields->GetItem(f)->SetName(newName);
+    }
+    TRelations *relations = table->GetRelations();
+    for (int i = 0; i < relations->Count(); ++i) {
+        TRelation *relation = relations->GetItem(i);
+        relation->SetKeyFields(ReplaceListItem(relation->GetKeyFields(), OldName, newName));
+    }
+    TDatabaseSchema *schema = GetSchema();
+    if (!schema)
+        return;
+    TTableDefinitions *tables = schema->GetTableDefs();
+    for (int t = 0; t < tables->Count(); ++t) {
+        TRelations *ends = tables->GetItem(t)->GetRelations();
+        for (int i = 0; i < ends->Count(); ++i) {
+            TRelation *relation = ends->GetItem(i);
+            if (AnsiSameText(relation->GetForeignTable(), table->GetName()))
+                relation->SetForeignKeyFields(
+                    ReplaceListItem(relation->GetForeignKeyFields(), OldName, newName));
+        }
+    }
+    schema->SetLinksBuilt(false);
+}
+
+void TFieldDefinition::MoveAfter(const QString &FieldName)
+{
+    auto *fields = static_cast<TFieldDefinitions *>(Collection());
+    if (!fields)
+        return;
+    TFieldDefinition *previous = FieldName.isEmpty() ? nullptr : fields->Find(FieldName);
+    if (!previous)
+        SetIndex(0);
+    else if (previous->Index() < Index())
+        SetIndex(previous->Index() + 1);
+    else
+        SetIndex(previous->Index());
+}
+
+void TFieldDefinition::AddForeignKey()
+{
+    TTableDefinition *table = GetTableDef();
+    TDatabaseSchema *schema = GetSchema();
+    if (!table || !schema)
+        return;
+    TStrings *props = GetProps();
+    TRelationship *relationship =
+        schema->GetRelationships()->AddRelationship(table->GetName(), QString());
+    relationship->BeginUpdate();
+    try {
+        QString relationName = ExtractName(props->Values(PropConstraintName));
+        if (relationName.isEmpty())
+            relationName =
+                MakeUniqueName(table->GetRelations(), nullptr,
+                               QStringLiteral("Relation") + GetName() + QStringLiteral("<N>"));
+        relationship->SetDetailRelationName(relationName);
+        relationship->SetDetailKeyFields(GetName());
+        relationship->SetMasterTableName(ExtractName(props->Values(QStringLiteral("fk_table"))));
+        const QString masterField = ExtractName(props->Values(QStringLiteral("fk_field")));
+        if (!masterField.isEmpty())
+            relationship->SetMasterKeyFields(masterField);
+        relationship->SetEnforceForeignKey(true);
+        relationship->SetDetailCardinality(dcMany);
+        for (const QString &name : {QStringLiteral("deleteaction"), QStringLiteral("updateaction"),
+                                    QStringLiteral("notforreplication")})
+            relationship->SetPropValue(name, props->Values(name));
+    } catch (...) {
+        // A foreign key that could not be built whole is not kept half-built.
+        delete relationship;
+        throw;
+    }
+    relationship->EndUpdate();
+    for (const QString &name : ForeignKeyProps)
+        props->SetValue(name, QString());
+}
+
+void TFieldDefinition::SetPropValue(const QString &PropName, const QString &Value)
+{
+    if (AnsiSameText(PropName, QStringLiteral("prevfieldname")))
+        MoveAfter(Value);
+    else if (AnsiSameText(PropName, QStringLiteral("fk_add")))
+        AddForeignKey();
+    else
+        TTableCollectionItem::SetPropValue(PropName, Value);
+}
+
+QString TFieldDefinition::GetPropValue(const QString &PropName, const TPropInfo *Info)
+{
+    static const QString prevFieldName = QStringLiteral("prevfieldname");
+    if (!Info && PropName.size() == prevFieldName.size() && SameText(PropName, prevFieldName)) {
+        const int i = Index();
+        return i > 0 ? static_cast<TFieldDefinition *>(Collection()->Items(i - 1))->GetName()
+                     : QString();
+    }
+    return TTableCollectionItem::GetPropValue(PropName, Info);
+}
+
+QString TFieldDefinition::GetSchemaClassName() const
+{
+    return IsComputed() ? QStringLiteral("ComputedField") : QStringLiteral("Field");
+}
+
+// --- assignment ---
+
+void TFieldDefinition::Assign(TPersistent *Source)
+{
+    if (qobject_cast<TFieldDefinition *>(Source)) {
+        const TUpdateGuard update(Collection());
+        TTableCollectionItem::Assign(Source);
+        return;
+    }
+    if (IsNamedItem(Source)) {
+        SetName(GetStrProp(Source, RequiredProp(Source, QStringLiteral("Name"))));
+        SetDataType(
+            TFieldDataType(GetOrdProp(Source, RequiredProp(Source, QStringLiteral("DataType")))));
+        FSize = int(GetOrdProp(Source, RequiredProp(Source, QStringLiteral("Size"))));
+        FAttributes = TFieldAttributes::fromInt(
+            int(GetOrdProp(Source, RequiredProp(Source, QStringLiteral("Attributes")))));
+        return;
+    }
+    TTableCollectionItem::Assign(Source);
+}
+
+void TFieldDefinition::AssignState(TSchemaCollectionItem *Source)
+{
+    auto *source = qobject_cast<TFieldDefinition *>(Source);
+    if (!source)
+        return;
+    FDomain = source->FDomain;
+    FSQLFieldType = source->FSQLFieldType;
+    SetRare(&TRareSettings::AggregateType, source->GetAggregateType());
+    SetRare(&TRareSettings::RelationName, source->GetRelationName());
+    SetRare(&TRareSettings::AggregateExpression, source->GetAggregateExpression());
+    FIdentity = source->GetIdentity();
+    SetRare(&TRareSettings::ComputeAs, source->GetComputeAs());
+}
+
+void TFieldDefinition::AssignTo(TPersistent *Dest)
+{
+    if (!IsNamedItem(Dest)) {
+        TTableCollectionItem::AssignTo(Dest);
+        return;
+    }
+    SetStrProp(Dest, RequiredProp(Dest, QStringLiteral("Name")), GetName());
+    SetOrdProp(Dest, RequiredProp(Dest, QStringLiteral("DataType")), FDataType);
+    SetOrdProp(Dest, RequiredProp(Dest, QStringLiteral("Size")), FSize);
+    SetOrdProp(Dest, RequiredProp(Dest, QStringLiteral("Attributes")), FAttributes.toInt());
+}
+
+// --- collection ---
+
+TFieldDefinitions::TFieldDefinitions(TPersistent *AOwner)
+    : TTableDefItemsCollection(AOwner, &TFieldDefinition::staticMetaObject)
+{}
+
+void RenameFieldReferences(TDatabaseSchema *Schema, const QString &(TFieldDefinition::*Get)() const,
+                           void (TFieldDefinition::*Set)(const QString &), const QString &OldName,
+                           const QString &NewName)
+{
+    Schema->ForEachItem(&TFieldDefinition::staticMetaObject, true, nullptr,
+                        [&](TDatabaseSchema *, TSchemaCollectionItem *Item, void *, bool &) {
+                            auto *field = static_cast<TFieldDefinition *>(Item);
+                            if ((field->*Get)().compare(OldName, Qt::CaseInsensitive) == 0)
+                                (field->*Set)(NewName);
+                        });
+}

@@ -1,0 +1,336 @@
+#include "schema/model/objects/relationship.h"
+
+#include "rtl/objects/stringlist.h"
+#include "rtl/objects/updateguard.h"
+#include "rtl/streams/filer.h"
+#include "rtl/text/sysutils.h"
+#include "schema/model/core/compareitem.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/core/schemaroutines.h"
+#include "schema/model/objects/tabledefinition.h"
+
+#include <utility>
+
+TRelationship::TRelationship(TCollection *Collection) : TSchemaCollectionItem(Collection) {}
+
+TRelationship::~TRelationship()
+{
+    DestroyRelation(rsDetail);
+    DestroyRelation(rsMaster);
+}
+
+void TRelationship::DestroyRelation(int Side)
+{
+    TRelation *relation = std::exchange(FRelation[Side], nullptr);
+    if (!relation)
+        return;
+    relation->FRelationship = nullptr;
+    delete relation;
+}
+
+void TRelationship::DropLinks() const
+{
+    if (TDatabaseSchema *schema = GetSchema())
+        schema->SetLinksBuilt(false);
+}
+
+bool TRelationship::IsRebuildDeferred() const
+{
+    if (IsUpdating())
+        return true;
+    TDatabaseSchema *schema = GetSchema();
+    return schema && (schema->IsUpdating() || schema->IsLoading());
+}
+
+TTableDefinition *TRelationship::GetTable(int Side) const
+{
+    TDatabaseSchema *schema = GetSchema();
+    return schema ? schema->FindTable(FTableName[Side]) : nullptr;
+}
+
+bool TRelationship::ApplyTableName(int Side, const QString &Value)
+{
+    FTableName[Side] = Value;
+    TRelation *relation = FRelation[Side];
+    if (!relation || SameText(relation->GetTableName(), Value))
+        return false;
+    DestroyRelation(Side);
+    return true;
+}
+
+void TRelationship::SetTableName(int Side, const QString &Value)
+{
+    const QString name = Trim(Value);
+    if (name == FTableName[Side])
+        return;
+    if (SameText(name, FTableName[Side])) {
+        FTableName[Side] = name;
+    } else {
+        if (ApplyTableName(Side, name))
+            UpdateRelations();
+        DropLinks();
+    }
+    if (Side == rsMaster && !IsRebuildDeferred())
+        SetDefaultKeyFields();
+}
+
+void TRelationship::SetRelationName(int Side, const QString &Value)
+{
+    TRelation *relation = FRelation[Side];
+    if (!relation) {
+        FRelationName[Side] = Value;
+        return;
+    }
+    // The end validates the name first; only a name it took is stored.
+    relation->SetName(Value);
+    FRelationName[Side] = relation->GetName();
+}
+
+void TRelationship::AddKeyField(int Side, const QString &FieldName)
+{
+    if (FieldName.isEmpty())
+        return;
+    if (FKeyFields[Side].isEmpty())
+        SetKeyFields(Side, FieldName);
+    else
+        SetKeyFields(Side, FKeyFields[Side] + QLatin1Char(';') + FieldName);
+}
+
+void TRelationship::SetDefaultKeyFields()
+{
+    if (FKeyFields[rsMaster].isEmpty() && !FTableName[rsMaster].isEmpty())
+        if (TTableDefinition *master = GetTable(rsMaster))
+            FKeyFields[rsMaster] = master->GetPrimaryKeyFields();
+    if (FKeyFields[rsDetail].isEmpty() && !FKeyFields[rsMaster].isEmpty())
+        FKeyFields[rsDetail] = FKeyFields[rsMaster];
+}
+
+void TRelationship::UpdateRelation(int Side)
+{
+    const int other = 1 - Side;
+    TRelation *relation = FRelation[Side];
+    if (!relation) {
+        if (FTableName[Side].isEmpty())
+            return;
+        TTableDefinition *table = GetTable(Side);
+        if (!table)
+            return;
+        relation = table->GetRelations()->Add();
+        AttachRelation(Side, relation);
+        QString name = FRelationName[Side];
+        if (name.isEmpty() || !IsPropValueUnique(relation, name, QStringLiteral("Name")))
+            name = relation->GetUniqueName(FTableName[other]);
+        relation->SetNameDirect(name);
+        FRelationName[Side] = name;
+        return;
+    }
+    if (FRelationName[Side].isEmpty())
+        FRelationName[Side] = relation->GetUniqueName(FTableName[other]);
+    if (relation->GetName() != FRelationName[Side])
+        relation->SetNameDirect(FRelationName[Side]);
+}
+
+void TRelationship::UpdateRelations()
+{
+    if (IsRebuildDeferred())
+        return;
+    UpdateRelation(rsMaster);
+    UpdateRelation(rsDetail);
+    SetDefaultKeyFields();
+    FMasterRecordOptional = !AreFieldsRequired(GetTable(rsDetail), FKeyFields[rsDetail]);
+    if (GetName().isEmpty()) {
+        QStringList parts;
+        for (const QString &part : {FRelationName[rsMaster], FRelationName[rsDetail]})
+            if (!part.isEmpty())
+                parts.append(part);
+        SetName(GetUniqueName(parts.join(QLatin1Char('_'))));
+    }
+}
+
+void TRelationship::SwapEnds()
+{
+    std::swap(FTableName[0], FTableName[1]);
+    std::swap(FKeyFields[0], FKeyFields[1]);
+    std::swap(FRelationName[0], FRelationName[1]);
+    std::swap(FCondition[0], FCondition[1]);
+    std::swap(FSideDescription[0], FSideDescription[1]);
+    std::swap(FRelation[0], FRelation[1]);
+}
+
+void TRelationship::DetachRelation(const TRelation *Relation)
+{
+    for (TRelation *&relation : FRelation)
+        if (relation == Relation)
+            relation = nullptr;
+}
+
+void TRelationship::AttachRelation(int Side, TRelation *Relation)
+{
+    if (TRelationship *former = Relation->FRelationship)
+        former->DetachRelation(Relation);
+    FRelation[Side] = Relation;
+    Relation->FRelationship = this;
+}
+
+void TRelationship::AdoptRelations(TRelationship *Source)
+{
+    for (int side : {rsDetail, rsMaster}) {
+        TRelation *relation = Source->FRelation[side];
+        if (!relation)
+            continue;
+        AttachRelation(side, relation);
+        relation->SetNameDirect(FRelationName[side]);
+    }
+}
+
+void TRelationship::AssignSameSchema(TRelationship *Source)
+{
+    SetItemID(Source->GetItemID());
+    SetNameDirect(Source->GetName());
+    SetDescription(Source->GetDescription());
+    // Assigning an empty list to an item without custom properties changes
+    // nothing that can be seen.
+    if (Source->IsPropsStored() || IsPropsStored())
+        SetProps(Source->GetProps());
+    SetProduceSQL(Source->GetProduceSQL());
+    SetExternal(Source->GetExternal());
+    for (int side : {rsDetail, rsMaster}) {
+        FKeyFields[side] = Source->FKeyFields[side];
+        FCondition[side] = Source->FCondition[side];
+        FSideDescription[side] = Source->FSideDescription[side];
+    }
+    FDetailCardinality = Source->FDetailCardinality;
+    FMasterRecordOptional = Source->FMasterRecordOptional;
+    FMasterOwnsDetails = Source->FMasterOwnsDetails;
+    FDeleteAction = Source->FDeleteAction;
+    FUpdateAction = Source->FUpdateAction;
+    FEnforceForeignKey = Source->FEnforceForeignKey;
+    FCaseInsensitive = Source->FCaseInsensitive;
+    FDeleteErrorMessage = Source->FDeleteErrorMessage;
+    FUpdateErrorMessage = Source->FUpdateErrorMessage;
+    FRequireRecordErrorMessage = Source->FRequireRecordErrorMessage;
+    AssignState(Source);
+}
+
+void TRelationship::CopySide(int Side, const TRelationship *Source, int SourceSide)
+{
+    FTableName[Side] = Source->FTableName[SourceSide];
+    FRelationName[Side] = Source->FRelationName[SourceSide];
+    FKeyFields[Side] = Source->FKeyFields[SourceSide];
+    FCondition[Side] = Source->FCondition[SourceSide];
+    FSideDescription[Side] = Source->FSideDescription[SourceSide];
+}
+
+void TRelationship::FixKeyFieldNames(int Side)
+{
+    TTableDefinition *table = GetTable(Side);
+    if (!table)
+        return;
+    TStringList names;
+    table->GetFieldList(&names, FKeyFields[Side]);
+    QStringList fixed;
+    for (int i = 0; i < names.Count(); ++i) {
+        const auto *field = qobject_cast<TSchemaCollectionItem *>(names.Objects(i));
+        const QString name = field ? field->GetName() : names.Strings(i);
+        if (!name.isEmpty())
+            fixed.append(name);
+    }
+    SetKeyFields(Side, fixed.join(QLatin1Char(';')));
+}
+
+bool TRelationship::CanProduceSQL() const
+{
+    TTableDefinition *detail = GetTable(rsDetail);
+    TTableDefinition *master = GetTable(rsMaster);
+    return detail && master && detail->GetProduceSQL() && master->GetProduceSQL() &&
+           !detail->GetExternal();
+}
+
+bool TRelationship::IsLegacy() const
+{
+    TDatabaseSchema *schema = GetSchema();
+    return schema && Collection() == schema->LegacyRelationships();
+}
+
+void TRelationship::AssignState(TSchemaCollectionItem *Source)
+{
+    auto *source = qobject_cast<TRelationship *>(Source);
+    if (!source)
+        return;
+    for (int side : {rsDetail, rsMaster}) {
+        ApplyTableName(side, source->FTableName[side]);
+        FRelationName[side] = source->FRelationName[side];
+    }
+    if (FRelation[rsDetail] || FRelation[rsMaster])
+        UpdateRelations();
+}
+
+void TRelationship::Updated()
+{
+    UpdateRelations();
+}
+
+void TRelationship::SetPropValue(const QString &PropName, const QString &Value)
+{
+    if (SameText(PropName, QStringLiteral("AddDetailKeyField")))
+        AddKeyField(rsDetail, Value);
+    else if (SameText(PropName, QStringLiteral("AddMasterKeyField")))
+        AddKeyField(rsMaster, Value);
+    else
+        TSchemaCollectionItem::SetPropValue(PropName, Value);
+}
+
+bool TRelationship::Compare(TCompareItem *Node)
+{
+    const bool equal = SameRelationshipProps(this, qobject_cast<TRelationship *>(Node->Dest()));
+    Node->SetEqual(equal);
+    return equal;
+}
+
+void TRelationship::DefineProperties(TFiler *Filer)
+{
+    TSchemaCollectionItem::DefineProperties(Filer);
+    Filer->DefineProperty(
+        QStringLiteral("RelationIndex"), [this](TReader *Reader) { ReadRelationIndex(Reader); },
+        [this](TWriter *Writer) { WriteRelationIndex(Writer); }, true);
+}
+
+// The list holds the master end's position, then the detail end's.
+void TRelationship::ReadRelationIndex(TReader *Reader)
+{
+    Reader->ReadListBegin();
+    for (int side : {rsMaster, rsDetail})
+        if (!Reader->EndOfList())
+            FStoredIndex[side] = Reader->ReadInteger();
+    while (!Reader->EndOfList())
+        Reader->SkipValue();
+    Reader->ReadListEnd();
+}
+
+void TRelationship::WriteRelationIndex(TWriter *Writer)
+{
+    for (int side : {rsMaster, rsDetail})
+        if (FRelation[side])
+            FStoredIndex[side] = FRelation[side]->Index();
+    Writer->WriteListBegin();
+    Writer->WriteInteger(FStoredIndex[rsMaster]);
+    Writer->WriteInteger(FStoredIndex[rsDetail]);
+    Writer->WriteListEnd();
+}
+
+// --- TRelationships ---
+
+TRelationships::TRelationships(TPersistent *AOwner)
+    : TSchemaItemsCollection(AOwner, &TRelationship::staticMetaObject)
+{}
+
+TRelationship *TRelationships::AddRelationship(const QString &DetailTableName,
+                                               const QString &MasterTableName)
+{
+    TRelationship *relationship = Add();
+    const TUpdateGuard update(relationship);
+    relationship->SetDetailTableName(DetailTableName);
+    relationship->SetMasterTableName(MasterTableName);
+    relationship->SetEnforceForeignKey(true);
+    return relationship;
+}

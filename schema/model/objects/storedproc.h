@@ -1,0 +1,58 @@
+// A stored procedure or function with its SQL text.
+#pragma once
+
+#include "schema/model/export.h"
+
+#include "schema/model/core/schemaitem.h"
+
+class ORVANE_SCHEMA_MODEL_EXPORT TStoredProcDefinition : public TSchemaCollectionItem
+{
+    Q_OBJECT
+    Q_PROPERTY(TStrings *Definition READ GetDefinition WRITE SetDefinition)
+    Q_PROPERTY(bool IsFunction READ GetIsFunction WRITE SetIsFunction)
+    Q_CLASSINFO("default:IsFunction", "False")
+public:
+    Q_INVOKABLE explicit TStoredProcDefinition(TCollection *Collection = nullptr);
+    ~TStoredProcDefinition() override;
+
+    TStrings *GetDefinition() const { return FDefinition; }
+    void SetDefinition(TStrings *Value);
+    bool GetIsFunction() const { return FIsFunction; }
+    void SetIsFunction(bool Value) { FIsFunction = Value; }
+    // Adds the text-building pseudo-properties "AddDefinition",
+    // "AddDefinitionInLine", "AddDefinitionText" and "AddParams".
+    void SetPropValue(const QString &PropName, const QString &Value) override;
+    QString GetSchemaClassName() const override;
+    // Inserts "CREATE PROCEDURE name" or "CREATE FUNCTION name" as the first line.
+    void UpdateDefinition(const QString &QuoteStyle) override;
+    // The base comparison, the same Definition lines and the same IsFunction.
+    bool Compare(TCompareItem *Node) override;
+
+private:
+    // Appends the parameter list made of the Props values PARAM0, PARAM1, ...
+    // and removes them from Props.
+    void AddParams();
+
+    TStringList *FDefinition;
+    bool FIsFunction = false;
+};
+
+class ORVANE_SCHEMA_MODEL_EXPORT TStoredProcDefinitions : public TSchemaItemsCollection
+{
+    Q_OBJECT
+public:
+    explicit TStoredProcDefinitions(TPersistent *AOwner);
+
+    TStoredProcDefinition *Add()
+    {
+        return static_cast<TStoredProcDefinition *>(TCollection::Add());
+    }
+    TStoredProcDefinition *GetItem(int Index) const
+    {
+        return static_cast<TStoredProcDefinition *>(Items(Index));
+    }
+    TStoredProcDefinition *Find(const QString &Name) const
+    {
+        return static_cast<TStoredProcDefinition *>(TSchemaItemsCollection::Find(Name));
+    }
+};
