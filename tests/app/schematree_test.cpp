@@ -280,15 +280,19 @@ TEST_F(TSchemaTreeFixture, TheFindBoxListsNamesAndTablePartsWithTheirTable)
 
 TEST_F(TSchemaTreeFixture, TheAssistantShowsPartsAndForgetsADeletedObject)
 {
-    TTableDefinition *orders = Table(QStringLiteral("Orders"));
+    // Names are shown as typed, never as markup.
+    TTableDefinition *orders = Table(QStringLiteral("A&B <b>x</b>"));
     orders->GetFieldDefs()->Add()->SetName(QStringLiteral("ID"));
     Window->RefreshSchemaTree();
     EXPECT_EQ(Window->AssistantCaption()->text(), SNoObjectSelected);
+    EXPECT_EQ(Window->AssistantCaption()->textFormat(), Qt::PlainText);
     Module->ObjectEditors()->Notify(orders, nkAssist, QString());
-    EXPECT_EQ(Window->AssistantCaption()->text(), QStringLiteral("Field: Orders"));
+    EXPECT_EQ(Window->AssistantCaption()->text(), QStringLiteral("Field: A&B <b>x</b>"));
     EXPECT_EQ(Tree()->GetSelectedObject(), orders);
+    EXPECT_EQ(Tree()->data(Tree()->IndexOf(Tree()->FocusedNode()), Qt::DisplayRole).toString(),
+              QStringLiteral("A&B <b>x</b>"));
     Window->SetAssistantKind(0);
-    EXPECT_EQ(Window->AssistantCaption()->text(), QStringLiteral("Table: Orders"));
+    EXPECT_EQ(Window->AssistantCaption()->text(), QStringLiteral("Table: A&B <b>x</b>"));
     Answer = QMessageBox::Ok;
     Module->DeleteObject(orders, true, true, true, true);
     EXPECT_EQ(Window->AssistantObject(), nullptr);
