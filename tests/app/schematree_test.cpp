@@ -57,12 +57,20 @@ struct TSchemaTreeFixture : TModuleFixture
         return table;
     }
 
-    static QStringList Captions(const TSchemaTreeNode *Node)
+    // The captions of the children (a table's parts are made first).
+    QStringList Captions(TSchemaTreeNode *Node) const
     {
+        Tree()->FetchParts(Node);
         QStringList captions;
         for (const auto &child : Node->Children)
             captions << child->Caption;
         return captions;
+    }
+
+    TSchemaTreeNode *At(TSchemaTreeNode *Node, int Row) const
+    {
+        Tree()->FetchParts(Node);
+        return Node->Child(Row);
     }
 
     // The child of the root with that caption.
@@ -85,7 +93,7 @@ TEST_F(TSchemaTreeFixture, TheTreeListsTheCollectionsInOrderWithTheSchemaInBold)
     Module->CreateDiagramPage(QString());
     Window->RefreshSchemaTree();
 
-    const TSchemaTreeNode *root = Tree()->RootNode();
+    TSchemaTreeNode *root = Tree()->RootNode();
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->Caption, Schema()->GetSchemaName() + " (" + Schema()->GetTargetDB() + ")");
     EXPECT_EQ(Captions(root), QStringList({"Diagrams", "Enumerations", "Domains", "Sequences",
@@ -167,7 +175,7 @@ TEST_F(TSchemaTreeFixture, DropsStayInsideOneCollectionAndKind)
         {ordersNode, node("Views", 0), false},                  // table on view
         {node("Sequences", 0), ordersNode, false},              // other collection
         {ordersNode, node("Procedures", 0), false},             // other collection
-        {ordersNode, ordersNode->Child(0), false},              // on a part collection
+        {ordersNode, At(ordersNode, 0), false},                 // on a part collection
         {ordersNode, Group("Tables"), false},                   // on a collection node
         {ordersNode, Group(SCategoryJournals), true},           // on a category
         {node("Sequences", 0), Group(SCategoryJournals), true}, // top-level on a category
@@ -206,7 +214,7 @@ TEST_F(TSchemaTreeFixture, AddingRenamingAndDeletingUpdateTheTree)
 
     TFieldDefinition *field = table->GetFieldDefs()->Add();
     Module->AddNewObject(field, false);
-    EXPECT_EQ(Captions(Group("Tables")->Child(0)->Child(0)), QStringList({"Field1"}));
+    EXPECT_EQ(Captions(At(Group("Tables")->Child(0), 0)), QStringList({"Field1"}));
 
     table->SetName(QStringLiteral("Orders"));
     Module->ObjectEditors()->Notify(table, nkChanged, QStringLiteral("Name"));
@@ -222,7 +230,7 @@ TEST_F(TSchemaTreeFixture, AddingRenamingAndDeletingUpdateTheTree)
 
     Answer = QMessageBox::Ok;
     EXPECT_TRUE(Module->DeleteObject(field, true, true, true, true));
-    EXPECT_TRUE(Captions(Group("Tables")->Child(0)->Child(0)).isEmpty());
+    EXPECT_TRUE(Captions(At(Group("Tables")->Child(0), 0)).isEmpty());
     EXPECT_TRUE(Module->DeleteObject(table, true, true, true, true));
     EXPECT_TRUE(Captions(Group("Tables")).isEmpty());
     EXPECT_TRUE(Module->DeleteObject(page, true, true, true, true));
@@ -236,13 +244,13 @@ TEST_F(TSchemaTreeFixture, DeletingATableTakesItsRelationshipsOutOfTheTree)
     Module->AddRelationship(customers, orders, true, false);
     Window->RefreshSchemaTree();
     ASSERT_EQ(Captions(Group("Relationships")).size(), 1);
-    ASSERT_EQ(Captions(Group("Tables")->Child(1)->Child(2)).size(), 1);
+    ASSERT_EQ(Captions(At(Group("Tables")->Child(1), 2)).size(), 1);
     Answer = QMessageBox::Ok;
     EXPECT_TRUE(Module->DeleteObject(customers, true, true, true, true));
     EXPECT_TRUE(Captions(Group("Relationships")).isEmpty());
     // The other table's relation end is gone with the relationship.
     EXPECT_EQ(Captions(Group("Tables")), QStringList({"Orders"}));
-    EXPECT_TRUE(Captions(Group("Tables")->Child(0)->Child(2)).isEmpty());
+    EXPECT_TRUE(Captions(At(Group("Tables")->Child(0), 2)).isEmpty());
 }
 
 TEST_F(TSchemaTreeFixture, RenamingWithAutoSortReordersTheProceduresInTheSchema)
