@@ -11,10 +11,13 @@
 #include "schema/model/databaseschema.h"
 #include "schema/model/schemaobjects.h"
 #include "ui/editors/editorlist.h"
+#include "ui/grids/collectionview.h"
 
 #include <QComboBox>
 #include <QFont>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTest>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -275,7 +278,8 @@ TEST_F(TSchemaTreeFixture, TheFindBoxListsNamesAndTablePartsWithTheirTable)
     orders->GetFieldDefs()->Add()->SetName(QStringLiteral("Amount"));
     Table(QStringLiteral("Idle"));
     Window->RefreshSchemaTree();
-    Window->UpdateFindList(QStringLiteral("id"));
+    // Keys reach the box, which hands them to its line edit.
+    QTest::keyClicks(Window->FindBox(), QStringLiteral("id"));
     QStringList items;
     for (int i = 0; i < Window->FindBox()->count(); ++i)
         items << Window->FindBox()->itemText(i);
@@ -296,6 +300,8 @@ TEST_F(TSchemaTreeFixture, TheAssistantShowsPartsAndForgetsADeletedObject)
     EXPECT_EQ(Window->AssistantCaption()->textFormat(), Qt::PlainText);
     Module->ObjectEditors()->Notify(orders, nkAssist, QString());
     EXPECT_EQ(Window->AssistantCaption()->text(), QStringLiteral("Field: A&B <b>x</b>"));
+    EXPECT_EQ(Window->AssistantGrid()->GetRowCount(), 1);
+    EXPECT_GT(Window->AssistantGrid()->GetColCount(), 0);
     EXPECT_EQ(Tree()->GetSelectedObject(), orders);
     EXPECT_EQ(Tree()->data(Tree()->IndexOf(Tree()->FocusedNode()), Qt::DisplayRole).toString(),
               QStringLiteral("A&B <b>x</b>"));
