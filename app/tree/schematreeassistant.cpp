@@ -64,8 +64,9 @@ void TfrmSchemaTreeView::CreateAssistant(QSplitter *Splitter)
     FGrid = new TDovCollectionView(FAssistPages);
     FGrid->setObjectName(QStringLiteral("cvAssist"));
     FGrid->SetReadOnly(true);
-    // Columns as wide as their texts, none cut off.
-    FGrid->SetShowOptions(FGrid->ShowOptions() & ~TDovListViewShowOptions(soAutoWidth));
+    // Captioned columns as wide as their texts, none cut off.
+    FGrid->SetShowOptions((FGrid->ShowOptions() | soHeader) &
+                          ~TDovListViewShowOptions(soAutoWidth));
     FAssistPages->addWidget(FInspector);
     FAssistPages->addWidget(FGrid);
     FAssist->OnExpanded = [this] { ShowAssistant(FModel->GetSelectedObject()); };
@@ -190,8 +191,13 @@ void TfrmSchemaTreeView::ShowAssistant(QObject *Obj)
         gridColumns->EndUpdate();
         FGrid->BindCollection(collection, props, columns);
         FGrid->Columns()->RebuildVisible();
-        for (int i = 0; i < FGrid->GetColCount(); ++i)
+        for (int i = 0; i < FGrid->GetColCount(); ++i) {
             FGrid->FitColumnWidth(i);
+            TDovColumn *column = gridColumns->GetVisibleColumn(i);
+            const int caption = FGrid->fontMetrics().horizontalAdvance(column->Caption()) + 8;
+            if (column->Width() < caption)
+                column->SetWidth(caption);
+        }
         FAssistCaption->setText((props ? props->GetDisplayName() : QString()) +
                                 QStringLiteral(": ") + name);
         FAssistPages->setCurrentWidget(FGrid);
