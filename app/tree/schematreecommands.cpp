@@ -139,6 +139,9 @@ void TfrmSchemaTreeView::CreateActions()
     FPopup->addAction(actDelete);
     FPopup->addSeparator();
     FPopup->addActions({actRefresh, actSort});
+    // The find box is shown and hidden from here.
+    FPopup->addSeparator();
+    FPopup->addAction(actShowFind);
     connect(FPopup, &QMenu::aboutToShow, this, [this] { PopupAboutToShow(); });
     connect(FTree, &QWidget::customContextMenuRequested, this,
             [this](QPoint Position) { FPopup->popup(FTree->viewport()->mapToGlobal(Position)); });

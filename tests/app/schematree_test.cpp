@@ -330,3 +330,22 @@ TEST_F(TSchemaTreeFixture, ObjectKindChecksAreTriState)
     EXPECT_EQ(tables->Child(0)->CheckState, Qt::Unchecked);
     EXPECT_EQ(tables->CheckState, Qt::Unchecked);
 }
+
+TEST_F(TSchemaTreeFixture, DeleteAsksAndMovesTheFocusToTheNextNode)
+{
+    Table(QStringLiteral("Orders"));
+    TTableDefinition *items = Table(QStringLiteral("Items"));
+    Window->RefreshSchemaTree();
+    Tree()->FocusNode(Group("Tables")->Child(0));
+    Answer = QMessageBox::Ok;
+    Window->actDelete->trigger();
+    EXPECT_EQ(Asked.size(), 1);
+    EXPECT_EQ(Captions(Group("Tables")), QStringList({"Items"}));
+    EXPECT_EQ(Tree()->GetSelectedObject(), items);
+
+    // Without a focused node there is nothing to delete.
+    Window->TreeView()->setCurrentIndex(QModelIndex());
+    EXPECT_FALSE(Window->actDelete->isEnabled());
+    Window->actDelete->trigger();
+    EXPECT_EQ(Schema()->GetTableDefs()->Count(), 1);
+}
