@@ -25,6 +25,7 @@ class TDovFramedPanel;
 class TDovImageList;
 class TDovTabControl;
 class TDovToolBar;
+class TfrmSchemaTreeView;
 
 inline const QString SModified = QStringLiteral("Modified");
 
@@ -40,7 +41,7 @@ public:
     TDovTabControl *EditorTabs() const { return FTabs; }
     TDovDockHelper *Dock(int Code) const;
     TDovDockHelper *BottomDock() const { return FDock3; }
-    TDovDockForm *SchemaTreeView() const { return FToolWindows[0]; }
+    TfrmSchemaTreeView *SchemaTreeView() const { return FSchemaTree; }
     const TRecentFiles &RecentFiles() const { return FRecentFiles; }
     QMenu *ReopenMenu() const { return FReopenMenu; }
     QMenu *ReopenPopup() const { return FReopenPopup; }
@@ -98,6 +99,7 @@ private:
     TDovDockHelper *FDock2 = nullptr;
     TDovDockHelper *FDock3 = nullptr;
     TDovDockForm *FToolWindows[4] = {};
+    TfrmSchemaTreeView *FSchemaTree = nullptr;
     QLabel *FStatusPanels[3] = {};
     QLabel *FReportPanel = nullptr;
     QMenu *FReopenMenu = nullptr;
