@@ -2,8 +2,14 @@
 // the gutter, smart tabs, the line list and the accessors.
 #include "tools/sqleditor/editorgutter.h"
 #include "tools/sqleditor/editorinstall.h"
+#include "tools/sqleditor/sqlhighlighter.h"
+#include "tools/sqleditor/syntaxhighlighter.h"
+
+#include "tests/support/schemabuilder.h"
 
 #include "rtl/stringlist.h"
+#include "schema/engine/engineprofile.h"
+#include "schema/model/databaseschema.h"
 
 #include <QLabel>
 #include <QTest>
@@ -127,5 +133,40 @@ TEST(SyntaxEditorTest, TheAccessorsReadAndChangeTheEditor)
     EXPECT_EQ(editor.toPlainText(), QStringLiteral("-- first\nSELECT KUNDE_Ä1 FROM T"));
     lines->Clear();
     EXPECT_EQ(lines->Count(), 0);
+}
+TEST(SyntaxEditorTest, EachKindGetsItsHighlighterAndOnlySQLEditorsTheirWords)
+{
+    QWidget form;
+    TSyntaxEditorEnvironment environment;
+    QPlainTextEdit *memos[4];
+    for (QPlainTextEdit *&memo : memos)
+        memo = new QPlainTextEdit(&form);
+    TSyntaxEditor *pascal = InstallSyntaxEditor(&form, memos[0], skPascal, true, environment);
+    TSyntaxEditor *own = InstallSyntaxEditor(&form, memos[1], skSQL, false, environment);
+    TSyntaxEditor *html = InstallSyntaxEditor(&form, memos[2], skHTML, true, environment);
+    TSyntaxEditor *plain = InstallSyntaxEditor(&form, memos[3], 7, true, environment);
+    EXPECT_NE(pascal->Highlighter(), nullptr);
+    EXPECT_NE(html->Highlighter(), nullptr);
+    EXPECT_EQ(plain->Highlighter(), nullptr);
+    TSynHighlighterCustomSQL *sql = GetSQLHighlighter(own->Highlighter());
+    ASSERT_NE(sql, nullptr);
+    EXPECT_FALSE(sql->GetSharedKeywords());
+    EXPECT_FALSE(sql->GetSharedIdentifiers());
+
+    TDatabaseSchema schema;
+    AddTable(schema, QStringLiteral("CUSTOMER"));
+    AddSequence(schema, QStringLiteral("GEN_CUSTOMER"));
+    TDBEngineProfile profile;
+    profile.LoadFromFile(QStringLiteral(ORVANE_DBDEFS "/firebird.dbp"));
+    // The Pascal editor is left alone; the SQL editor's own lists take them.
+    SetEditorSchemaNames(pascal, schema);
+    SetEditorEngineProfile(pascal, profile);
+    SetEditorSchemaNames(own, schema);
+    SetEditorEngineProfile(own, profile);
+    EXPECT_EQ(sql->IdentKind(u"customer"), TSQLTokenKind::Identifier);
+    EXPECT_EQ(sql->IdentKind(u"GEN_CUSTOMER"), TSQLTokenKind::Identifier);
+    EXPECT_EQ(sql->IdentKind(u"BLOB"), TSQLTokenKind::DataType);
+    TSynHighlighterCustomSQL shared;
+    EXPECT_EQ(shared.IdentKind(u"GEN_CUSTOMER"), TSQLTokenKind::Unknown);
 }
 } // namespace

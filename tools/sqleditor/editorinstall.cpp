@@ -1,6 +1,8 @@
 #include "tools/sqleditor/editorinstall.h"
 
 #include "tools/sqleditor/editorlines.h"
+#include "tools/sqleditor/sqlschemawords.h"
+#include "tools/sqleditor/syntaxhighlighter.h"
 
 #include <QLayout>
 #include <QPlainTextEdit>
@@ -26,14 +28,39 @@ TSyntaxEditor *InstallSyntaxEditor(QWidget *Form, QPlainTextEdit *&Memo, int Kin
     QWidget::setTabOrder(memo, editor);
     const bool focused = Form && Form->focusWidget() == memo;
     editor->setVisible(!memo->isHidden());
-    Q_UNUSED(SharedLists)
-    if (Kind == 1)
+    editor->SetHighlighter(CreateSyntaxHighlighter(Kind, editor->document(), SharedLists));
+    if (Kind == skSQL)
         new TCodeCompletion(editor, Environment.Source);
     delete memo;
     if (focused)
         editor->setFocus();
     Memo = editor;
     return editor;
+}
+
+namespace {
+// The SQL highlighter of Editor; null for an editor with another or none.
+TSynHighlighterCustomSQL *SQLHighlighterOf(QPlainTextEdit *Editor)
+{
+    auto *syntax = qobject_cast<TSyntaxEditor *>(Editor);
+    return syntax ? GetSQLHighlighter(syntax->Highlighter()) : nullptr;
+}
+} // namespace
+
+void SetEditorEngineProfile(QPlainTextEdit *Editor, const TDBEngineProfile &Profile)
+{
+    if (!Editor)
+        SetHighlighterEngineProfile(nullptr, Profile);
+    else if (TSynHighlighterCustomSQL *highlighter = SQLHighlighterOf(Editor))
+        SetHighlighterEngineProfile(highlighter, Profile);
+}
+
+void SetEditorSchemaNames(QPlainTextEdit *Editor, const TDatabaseSchema &Schema)
+{
+    if (!Editor)
+        SetHighlighterSchemaNames(nullptr, Schema);
+    else if (TSynHighlighterCustomSQL *highlighter = SQLHighlighterOf(Editor))
+        SetHighlighterSchemaNames(highlighter, Schema);
 }
 
 void GetEditorWordAtCaret(QPlainTextEdit *Editor, QString &Word)

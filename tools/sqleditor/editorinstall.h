@@ -10,6 +10,8 @@
 #include <QPoint>
 
 class QPlainTextEdit;
+class TDatabaseSchema;
+class TDBEngineProfile;
 class TStrings;
 
 // What a program gives its syntax editors: the editor settings of the
@@ -30,6 +32,18 @@ struct TSyntaxEditorEnvironment
 ORVANE_TOOLS_SQLEDITOR_EXPORT TSyntaxEditor *
 InstallSyntaxEditor(QWidget *Form, QPlainTextEdit *&Memo, int Kind, bool SharedLists,
                     const TSyntaxEditorEnvironment &Environment);
+
+// Loads the profile's SQL types (as data types) and the words of its
+// statement templates (as keywords) into Editor's SQL highlighter, or with a
+// null Editor into the shared lists; an editor with another highlighter is
+// left alone.
+ORVANE_TOOLS_SQLEDITOR_EXPORT void SetEditorEngineProfile(QPlainTextEdit *Editor,
+                                                          const TDBEngineProfile &Profile);
+// Loads the names of the schema's tables (views included), stored
+// procedures, domains, sequences and relationships as object names into
+// Editor's SQL highlighter, or with a null Editor into the shared list.
+ORVANE_TOOLS_SQLEDITOR_EXPORT void SetEditorSchemaNames(QPlainTextEdit *Editor,
+                                                        const TDatabaseSchema &Schema);
 
 // The accessors of a syntax editor (or any plain-text editor).
 ORVANE_TOOLS_SQLEDITOR_EXPORT void GetEditorWordAtCaret(QPlainTextEdit *Editor, QString &Word);

@@ -2,6 +2,7 @@
 
 #include "tools/sqleditor/codecompletion.h"
 #include "tools/sqleditor/editorgutter.h"
+#include "tools/sqleditor/syntaxhighlighter.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -80,6 +81,13 @@ void TSyntaxEditor::ApplySettings(const TSyntaxEditorSettings &Settings)
     FGutter->update();
 }
 
+void TSyntaxEditor::SetHighlighter(TSyntaxHighlighter *Value)
+{
+    FHighlighter = Value;
+    if (FHighlighter)
+        FHighlighter->SetPalette(palette());
+}
+
 int TSyntaxEditor::GutterWidth() const
 {
     if (!FSettings.LineNumbers)
@@ -112,6 +120,8 @@ void TSyntaxEditor::resizeEvent(QResizeEvent *Event)
 void TSyntaxEditor::changeEvent(QEvent *Event)
 {
     QPlainTextEdit::changeEvent(Event);
+    if (Event->type() == QEvent::PaletteChange && FHighlighter)
+        FHighlighter->SetPalette(palette());
     if (Event->type() == QEvent::FontChange) {
         FGutter->setFont(font());
         UpdateGutterWidth();

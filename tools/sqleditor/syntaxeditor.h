@@ -9,8 +9,9 @@
 
 #include <QPlainTextEdit>
 
-class TEditorGutter;
 class TCodeCompletion;
+class TEditorGutter;
+class TSyntaxHighlighter;
 
 // The editor settings of the options.
 struct TSyntaxEditorSettings
@@ -32,6 +33,10 @@ public:
     // Without line numbers the gutter is 16 pixels wide.
     int GutterWidth() const;
     TEditorGutter *Gutter() const { return FGutter; }
+    // The highlighter of the editor's document (null for none); it follows
+    // the editor's palette.
+    TSyntaxHighlighter *Highlighter() const { return FHighlighter; }
+    void SetHighlighter(TSyntaxHighlighter *Value);
     // The code completion list of an SQL editor; null for the others.
     TCodeCompletion *Completion() const { return FCompletion; }
     void SetCompletion(TCodeCompletion *Value) { FCompletion = Value; }
@@ -57,6 +62,7 @@ private:
     TSyntaxEditorSettings FSettings;
     TEditorGutter *FGutter;
     TCodeCompletion *FCompletion = nullptr;
+    TSyntaxHighlighter *FHighlighter = nullptr;
 };
 
 // The characters that make up a word of the editor (for the word at the
