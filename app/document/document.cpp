@@ -26,6 +26,7 @@
 #include "schema/files/xmltokenizer.h"
 #include "schema/model/databaseschema.h"
 #include "schema/model/triggerdefinition.h"
+#include "tools/sqleditor/searchreplace.h"
 #include "ui/editors/editor.h"
 #include "ui/editors/editorlist.h"
 #include "ui/props/propslist.h"
@@ -118,6 +119,7 @@ TdmSchema::TdmSchema(TDovAppProfile *Profile, std::unique_ptr<TDovPasswordStore>
     FDiagram->SetName(QStringLiteral("FDiagram"));
     FDiagram->SetDocument(FSchema);
     AppOptions()->LoadFromProfile(FProfile);
+    ApplySearchOptions(true);
     const QString passwordFailure =
         DatabaseDescriptions().LoadFromProfile(FProfile, FPasswords.get());
     if (!passwordFailure.isEmpty())
@@ -133,6 +135,8 @@ TdmSchema::TdmSchema(TDovAppProfile *Profile, std::unique_ptr<TDovPasswordStore>
 TdmSchema::~TdmSchema()
 {
     // Nothing raises out of here: what fails goes to the log.
+    AppOptions()->FSearchHistory = SynSearchReplace().FindHistory;
+    AppOptions()->FReplaceHistory = SynSearchReplace().ReplaceHistory;
     LogFailure([this] { AppOptions()->SaveToProfile(FProfile); });
     LogFailure([this] {
         const QString failure = DatabaseDescriptions().SaveToProfile(FProfile, FPasswords.get());

@@ -41,7 +41,9 @@ class TIndexDefinition;
 class TRelationship;
 class TDBEngineProfile;
 class TStrings;
+class TEditActionList;
 class TSchemaActions;
+struct TSyntaxEditorEnvironment;
 class TDovImageList;
 class QMenu;
 
@@ -257,6 +259,14 @@ public:
     TDovImageList *Images() const { return FImages; }
     // The images of schema objects and collections (GetObjectImageIndex).
     TDovImageList *SchemaIcons() const { return FSchemaIcons; }
+    // The standard edit actions and the object file actions.
+    TEditActionList *EditActions() const { return FEditActions; }
+    // The text search takes the options' switches (FindTextAtCursor,
+    // MessageTextNotFound) and, with Histories, their histories.
+    void ApplySearchOptions(bool Histories);
+    // The options' editor settings and the open schema with its engine
+    // profile, for the syntax editors.
+    TSyntaxEditorEnvironment SyntaxEditorEnvironment() const;
     // Replaces the menu's trailing items whose tag (data) is not 0 by one
     // "New <class>" item per custom-object class of the engine.
     void BuildNewObjectMenu(QMenu *Menu);
@@ -278,6 +288,8 @@ private:
     void ClearHistory();
     // The property sets, the naming templates and the editors' apply event.
     void InitObjectCommands();
+    // The edit and object file actions, run through the schema commands' runner.
+    void CreateEditActions();
     void BindPropValueEvents(TDovProperties *Props);
     // Property sets, defaults and naming templates for the document now open.
     void ResetDocumentProps(bool NewDocument);
@@ -308,6 +320,7 @@ private:
     TDovImageList *FImages = nullptr;
     TDovImageList *FSchemaIcons = nullptr;
     TSchemaActions *FActions = nullptr;
+    TEditActionList *FEditActions = nullptr;
     bool FIsNewSchema = false;
     bool FModified = false;
     bool FPartlyLoaded = false;

@@ -4,6 +4,7 @@
 #include "app/common/editorcommon.h"
 #include "app/document/diagrameditor.h"
 #include "app/document/document.h"
+#include "app/document/editactionlist.h"
 #include "app/document/schemaactions.h"
 #include "app/options/filedialogs.h"
 #include "app/options/options.h"
@@ -279,6 +280,9 @@ void TfrmSchemaEditor::CreateActions()
         });
     fileMenu->addSeparator();
     add(QStringLiteral("E&xit"), QStringLiteral("Exit"), -1, QKeySequence(), [this] { close(); });
+    QMenu *editMenu = menuBar()->addMenu(QStringLiteral("&Edit"));
+    editMenu->setObjectName(QStringLiteral("mnuEdit"));
+    FModule->EditActions()->AddEditCommands(editMenu);
     menu = menuBar()->addMenu(QStringLiteral("&View"));
     for (int i = 0; i < 4; ++i) {
         QAction *show = menu->addAction(QString::fromLatin1(ToolMenuCaptions[i]));
@@ -342,6 +346,7 @@ void TfrmSchemaEditor::ShowOptions()
     if (dialog.exec() != QDialog::Accepted)
         return;
     FModule->UpdateAutoSave();
+    FModule->ApplySearchOptions(false);
     for (int i = 0; i < 4; ++i)
         DockToolWindow(FToolWindows[i], DockCodeOption(i));
 }

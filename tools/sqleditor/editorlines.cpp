@@ -73,3 +73,16 @@ void TEditorLines::Clear()
 {
     FDocument->clear();
 }
+
+void TEditorLines::SetText(const QString &Value)
+{
+    QString text = Value;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"))
+        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    // The break after the last line ends it and starts no further line.
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    QTextCursor cursor(FDocument);
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(text);
+}

@@ -18,6 +18,8 @@ public:
     void Insert(int Index, const QString &S) override;
     void Delete(int Index) override;
     void Clear() override;
+    // The whole text at once (lines broken by CR LF, LF or CR).
+    void SetText(const QString &Value) override;
 
 private:
     QTextDocument *FDocument;
