@@ -38,11 +38,11 @@ TDiagramControl *AsDiagram(QWidget *Control)
 bool HasSelection(QWidget *Control, TEditTargetKind Kind)
 {
     switch (Kind) {
-    case etEdit:
+    case ekEdit:
         return AsEdit(Control)->hasSelectedText();
-    case etTextEditor:
+    case ekTextEditor:
         return AsText(Control)->textCursor().hasSelection();
-    case etDiagram:
+    case ekDiagram:
         return AsDiagram(Control)->GetSelectionCount() > 0;
     default:
         return false;
@@ -53,14 +53,14 @@ bool HasSelection(QWidget *Control, TEditTargetKind Kind)
 TEditTargetKind EditTargetKind(const QWidget *Control)
 {
     if (qobject_cast<const QLineEdit *>(Control))
-        return etEdit;
+        return ekEdit;
     if (qobject_cast<const QComboBox *>(Control))
-        return etCombo;
+        return ekCombo;
     if (qobject_cast<const QPlainTextEdit *>(Control))
-        return etTextEditor;
+        return ekTextEditor;
     if (qobject_cast<const TDiagramControl *>(Control))
-        return etDiagram;
-    return etNone;
+        return ekDiagram;
+    return ekNone;
 }
 
 void PasteIntoDiagram(TDiagramControl *View)
@@ -99,7 +99,7 @@ void TDovseEditAction::Update()
 {
     QWidget *control = Control();
     const TEditTargetKind kind = EditTargetKind(control);
-    setEnabled(kind != etNone && IsEnabledFor(control, kind));
+    setEnabled(kind != ekNone && IsEnabledFor(control, kind));
 }
 
 void TDovseEditAction::Run()
@@ -130,11 +130,11 @@ bool TDovseEditCut::IsEnabledFor(QWidget *Control, TEditTargetKind Kind) const
 
 void TDovseEditCut::ExecuteFor(QWidget *Control, TEditTargetKind Kind)
 {
-    if (Kind == etEdit)
+    if (Kind == ekEdit)
         AsEdit(Control)->cut();
-    else if (Kind == etTextEditor)
+    else if (Kind == ekTextEditor)
         AsText(Control)->cut();
-    else if (Kind == etDiagram)
+    else if (Kind == ekDiagram)
         AsDiagram(Control)->CutToClipboard();
 }
 
@@ -151,11 +151,11 @@ bool TDovseEditCopy::IsEnabledFor(QWidget *Control, TEditTargetKind Kind) const
 
 void TDovseEditCopy::ExecuteFor(QWidget *Control, TEditTargetKind Kind)
 {
-    if (Kind == etEdit)
+    if (Kind == ekEdit)
         AsEdit(Control)->copy();
-    else if (Kind == etTextEditor)
+    else if (Kind == ekTextEditor)
         AsText(Control)->copy();
-    else if (Kind == etDiagram)
+    else if (Kind == ekDiagram)
         AsDiagram(Control)->CopyToClipboard();
 }
 
@@ -167,11 +167,11 @@ TDovseEditPaste::TDovseEditPaste(QObject *Parent)
 bool TDovseEditPaste::IsEnabledFor(QWidget *Control, TEditTargetKind Kind) const
 {
     switch (Kind) {
-    case etEdit:
+    case ekEdit:
         return ClipboardHasText();
-    case etTextEditor:
+    case ekTextEditor:
         return AsText(Control)->canPaste();
-    case etDiagram:
+    case ekDiagram:
         return AsDiagram(Control)->CanPaste() || ClipboardHasText();
     default:
         return false;
@@ -180,11 +180,11 @@ bool TDovseEditPaste::IsEnabledFor(QWidget *Control, TEditTargetKind Kind) const
 
 void TDovseEditPaste::ExecuteFor(QWidget *Control, TEditTargetKind Kind)
 {
-    if (Kind == etEdit)
+    if (Kind == ekEdit)
         AsEdit(Control)->paste();
-    else if (Kind == etTextEditor)
+    else if (Kind == ekTextEditor)
         AsText(Control)->paste();
-    else if (Kind == etDiagram)
+    else if (Kind == ekDiagram)
         PasteIntoDiagram(AsDiagram(Control));
 }
 
@@ -197,11 +197,11 @@ TDovseEditSelectAll::TDovseEditSelectAll(QObject *Parent)
 bool TDovseEditSelectAll::IsEnabledFor(QWidget *Control, TEditTargetKind Kind) const
 {
     switch (Kind) {
-    case etEdit:
+    case ekEdit:
         return !AsEdit(Control)->text().isEmpty();
-    case etTextEditor:
+    case ekTextEditor:
         return true;
-    case etDiagram: {
+    case ekDiagram: {
         const TDiagramPage *page = AsDiagram(Control)->GetPage();
         return page && page->GetObjectCount() > 0;
     }
@@ -212,11 +212,11 @@ bool TDovseEditSelectAll::IsEnabledFor(QWidget *Control, TEditTargetKind Kind) c
 
 void TDovseEditSelectAll::ExecuteFor(QWidget *Control, TEditTargetKind Kind)
 {
-    if (Kind == etEdit)
+    if (Kind == ekEdit)
         AsEdit(Control)->selectAll();
-    else if (Kind == etTextEditor)
+    else if (Kind == ekTextEditor)
         AsText(Control)->selectAll();
-    else if (Kind == etDiagram)
+    else if (Kind == ekDiagram)
         AsDiagram(Control)->SelectAll();
 }
 
@@ -228,11 +228,11 @@ TDovseEditUndo::TDovseEditUndo(QObject *Parent)
 bool TDovseEditUndo::IsEnabledFor(QWidget *Control, TEditTargetKind Kind) const
 {
     switch (Kind) {
-    case etEdit:
+    case ekEdit:
         return AsEdit(Control)->isUndoAvailable();
-    case etTextEditor:
+    case ekTextEditor:
         return AsText(Control)->document()->isUndoAvailable();
-    case etDiagram:
+    case ekDiagram:
         return AsDiagram(Control)->GetUndoCount() > 0;
     default:
         return false;
@@ -241,11 +241,11 @@ bool TDovseEditUndo::IsEnabledFor(QWidget *Control, TEditTargetKind Kind) const
 
 void TDovseEditUndo::ExecuteFor(QWidget *Control, TEditTargetKind Kind)
 {
-    if (Kind == etEdit)
+    if (Kind == ekEdit)
         AsEdit(Control)->undo();
-    else if (Kind == etTextEditor)
+    else if (Kind == ekTextEditor)
         AsText(Control)->undo();
-    else if (Kind == etDiagram)
+    else if (Kind == ekDiagram)
         AsDiagram(Control)->Undo();
 }
 
@@ -256,18 +256,18 @@ TDovseEditRedo::TDovseEditRedo(QObject *Parent)
 
 bool TDovseEditRedo::IsEnabledFor(QWidget *Control, TEditTargetKind Kind) const
 {
-    if (Kind == etTextEditor)
+    if (Kind == ekTextEditor)
         return AsText(Control)->document()->isRedoAvailable();
-    if (Kind == etDiagram)
+    if (Kind == ekDiagram)
         return AsDiagram(Control)->GetRedoCount() > 0;
     return false;
 }
 
 void TDovseEditRedo::ExecuteFor(QWidget *Control, TEditTargetKind Kind)
 {
-    if (Kind == etTextEditor)
+    if (Kind == ekTextEditor)
         AsText(Control)->redo();
-    else if (Kind == etDiagram)
+    else if (Kind == ekDiagram)
         AsDiagram(Control)->Redo();
 }
 
@@ -283,13 +283,13 @@ bool TDovseEditDelete::IsEnabledFor(QWidget *Control, TEditTargetKind Kind) cons
 
 void TDovseEditDelete::ExecuteFor(QWidget *Control, TEditTargetKind Kind)
 {
-    if (Kind == etEdit) {
+    if (Kind == ekEdit) {
         AsEdit(Control)->del();
-    } else if (Kind == etTextEditor) {
+    } else if (Kind == ekTextEditor) {
         QTextCursor cursor = AsText(Control)->textCursor();
         cursor.removeSelectedText();
         AsText(Control)->setTextCursor(cursor);
-    } else if (Kind == etDiagram) {
+    } else if (Kind == ekDiagram) {
         AsDiagram(Control)->DeleteSelection();
     }
 }
@@ -301,7 +301,7 @@ TDovseEditFind::TDovseEditFind(QObject *Parent)
 
 bool TDovseEditFind::IsEnabledFor(QWidget *, TEditTargetKind Kind) const
 {
-    return Kind == etTextEditor;
+    return Kind == ekTextEditor;
 }
 
 void TDovseEditFind::ExecuteFor(QWidget *Control, TEditTargetKind)
@@ -317,7 +317,7 @@ TDovseEditFindNext::TDovseEditFindNext(QObject *Parent)
 
 bool TDovseEditFindNext::IsEnabledFor(QWidget *, TEditTargetKind Kind) const
 {
-    return Kind == etTextEditor && !SynSearchReplace().SearchText.isEmpty();
+    return Kind == ekTextEditor && !SynSearchReplace().SearchText.isEmpty();
 }
 
 void TDovseEditFindNext::ExecuteFor(QWidget *Control, TEditTargetKind)
@@ -333,7 +333,7 @@ TDovseEditReplace::TDovseEditReplace(QObject *Parent)
 
 bool TDovseEditReplace::IsEnabledFor(QWidget *, TEditTargetKind Kind) const
 {
-    return Kind == etTextEditor;
+    return Kind == ekTextEditor;
 }
 
 void TDovseEditReplace::ExecuteFor(QWidget *Control, TEditTargetKind)

@@ -14,7 +14,7 @@
 class TDiagramControl;
 
 // What kind of control an edit action works on.
-enum TEditTargetKind { etNone, etEdit, etCombo, etTextEditor, etDiagram };
+enum TEditTargetKind { ekNone, ekEdit, ekCombo, ekTextEditor, ekDiagram };
 
 ORVANE_APP_DOCUMENT_EXPORT TEditTargetKind EditTargetKind(const QWidget *Control);
 

@@ -27,7 +27,7 @@ TDovseFileSave::TDovseFileSave(const QString &Caption, const QString &Hint, QObj
 
 bool TDovseFileSave::IsEnabledFor(QWidget *Control, TEditTargetKind Kind) const
 {
-    return Kind == etTextEditor && !static_cast<QPlainTextEdit *>(Control)->document()->isEmpty();
+    return Kind == ekTextEditor && !static_cast<QPlainTextEdit *>(Control)->document()->isEmpty();
 }
 
 void TDovseFileSave::ExecuteFor(QWidget *Control, TEditTargetKind)
@@ -51,7 +51,7 @@ void TDovseFileSave::ExecuteFor(QWidget *Control, TEditTargetKind)
 
 bool TDovseFileOpen::IsEnabledFor(QWidget *, TEditTargetKind Kind) const
 {
-    return Kind == etTextEditor;
+    return Kind == ekTextEditor;
 }
 
 void TDovseFileOpen::ExecuteFor(QWidget *Control, TEditTargetKind)
