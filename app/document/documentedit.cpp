@@ -3,6 +3,7 @@
 // editors need of the options and the open schema.
 #include "app/document/document.h"
 
+#include "app/common/editorsettings.h"
 #include "app/document/editactionlist.h"
 #include "app/document/editactions.h"
 #include "app/document/schemaactions.h"
@@ -35,10 +36,8 @@ void TdmSchema::ApplySearchOptions(bool Histories)
 
 TSyntaxEditorEnvironment TdmSchema::SyntaxEditorEnvironment() const
 {
-    const TDesignerOptions *options = AppOptions();
     TSyntaxEditorEnvironment environment;
-    environment.Settings = {options->FEditorSmartTabs, options->FEditorFontSize,
-                            options->FEditorLineNumber};
+    environment.Settings = EditorSettings();
     environment.Source.Schema = [this] { return FSchema; };
     environment.Source.Profile = [this] { return FindEngineProfile(FSchema->GetTargetDB()); };
     environment.Source.SchemaIcons = FSchemaIcons;

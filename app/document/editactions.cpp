@@ -38,11 +38,11 @@ TDiagramControl *AsDiagram(QWidget *Control)
 bool HasSelection(QWidget *Control, TEditTargetKind Kind)
 {
     switch (Kind) {
-    case ekEdit:
+    case etkEdit:
         return AsEdit(Control)->hasSelectedText();
-    case ekTextEditor:
+    case etkTextEditor:
         return AsText(Control)->textCursor().hasSelection();
-    case ekDiagram:
+    case etkDiagram:
         return AsDiagram(Control)->GetSelectionCount() > 0;
     default:
         return false;
@@ -53,14 +53,14 @@ bool HasSelection(QWidget *Control, TEditTargetKind Kind)
 TEditTargetKind EditTargetKind(const QWidget *Control)
 {
     if (qobject_cast<const QLineEdit *>(Control))
-        return ekEdit;
+        return etkEdit;
     if (qobject_cast<const QComboBox *>(Control))
-        return ekCombo;
+        return etkCombo;
     if (qobject_cast<const QPlainTextEdit *>(Control))
-        return ekTextEditor;
+        return etkTextEditor;
     if (qobject_cast<const TDiagramControl *>(Control))
-        return ekDiagram;
-    return ekNone;
+        return etkDiagram;
+    return etkNone;
 }
 
 void PasteIntoDiagram(TDiagramControl *View)
@@ -99,7 +99,7 @@ void TDovseEditAction::Update()
 {
     QWidget *control = Control();
     const TEditTargetKind kind = EditTargetKind(control);
-    setEnabled(kind != ekNone && IsEnabledFor(control, kind));
+    setEnabled(kind != etkNone && IsEnabledFor(control, kind));
 }
 
 void TDovseEditAction::Run()
@@ -130,11 +130,11 @@ bool TDovseEditCut::IsEnabledFor(QWidget *Control, TEditTargetKind Kind) const
 
 void TDovseEditCut::ExecuteFor(QWidget *Control, TEditTargetKind Kind)
 {
-    if (Kind == ekEdit)
+    if (Kind == etkEdit)
         AsEdit(Control)->cut();
-    else if (Kind == ekTextEditor)
+    else if (Kind == etkTextEditor)
         AsText(Control)->cut();
-    else if (Kind == ekDiagram)
+    else if (Kind == etkDiagram)
         AsDiagram(Control)->CutToClipboard();
 }
 
@@ -151,11 +151,11 @@ bool TDovseEditCopy::IsEnabledFor(QWidget *Control, TEditTargetKind Kind) const
 
 void TDovseEditCopy::ExecuteFor(QWidget *Control, TEditTargetKind Kind)
 {
-    if (Kind == ekEdit)
+    if (Kind == etkEdit)
         AsEdit(Control)->copy();
-    else if (Kind == ekTextEditor)
+    else if (Kind == etkTextEditor)
         AsText(Control)->copy();
-    else if (Kind == ekDiagram)
+    else if (Kind == etkDiagram)
         AsDiagram(Control)->CopyToClipboard();
 }
 
@@ -167,11 +167,11 @@ TDovseEditPaste::TDovseEditPaste(QObject *Parent)
 bool TDovseEditPaste::IsEnabledFor(QWidget *Control, TEditTargetKind Kind) const
 {
     switch (Kind) {
-    case ekEdit:
+    case etkEdit:
         return ClipboardHasText();
-    case ekTextEditor:
+    case etkTextEditor:
         return AsText(Control)->canPaste();
-    case ekDiagram:
+    case etkDiagram:
         return AsDiagram(Control)->CanPaste() || ClipboardHasText();
     default:
         return false;
@@ -180,11 +180,11 @@ bool TDovseEditPaste::IsEnabledFor(QWidget *Control, TEditTargetKind Kind) const
 
 void TDovseEditPaste::ExecuteFor(QWidget *Control, TEditTargetKind Kind)
 {
-    if (Kind == ekEdit)
+    if (Kind == etkEdit)
         AsEdit(Control)->paste();
-    else if (Kind == ekTextEditor)
+    else if (Kind == etkTextEditor)
         AsText(Control)->paste();
-    else if (Kind == ekDiagram)
+    else if (Kind == etkDiagram)
         PasteIntoDiagram(AsDiagram(Control));
 }
 
@@ -197,11 +197,11 @@ TDovseEditSelectAll::TDovseEditSelectAll(QObject *Parent)
 bool TDovseEditSelectAll::IsEnabledFor(QWidget *Control, TEditTargetKind Kind) const
 {
     switch (Kind) {
-    case ekEdit:
+    case etkEdit:
         return !AsEdit(Control)->text().isEmpty();
-    case ekTextEditor:
+    case etkTextEditor:
         return true;
-    case ekDiagram: {
+    case etkDiagram: {
         const TDiagramPage *page = AsDiagram(Control)->GetPage();
         return page && page->GetObjectCount() > 0;
     }
@@ -212,11 +212,11 @@ bool TDovseEditSelectAll::IsEnabledFor(QWidget *Control, TEditTargetKind Kind) c
 
 void TDovseEditSelectAll::ExecuteFor(QWidget *Control, TEditTargetKind Kind)
 {
-    if (Kind == ekEdit)
+    if (Kind == etkEdit)
         AsEdit(Control)->selectAll();
-    else if (Kind == ekTextEditor)
+    else if (Kind == etkTextEditor)
         AsText(Control)->selectAll();
-    else if (Kind == ekDiagram)
+    else if (Kind == etkDiagram)
         AsDiagram(Control)->SelectAll();
 }
 
@@ -228,11 +228,11 @@ TDovseEditUndo::TDovseEditUndo(QObject *Parent)
 bool TDovseEditUndo::IsEnabledFor(QWidget *Control, TEditTargetKind Kind) const
 {
     switch (Kind) {
-    case ekEdit:
+    case etkEdit:
         return AsEdit(Control)->isUndoAvailable();
-    case ekTextEditor:
+    case etkTextEditor:
         return AsText(Control)->document()->isUndoAvailable();
-    case ekDiagram:
+    case etkDiagram:
         return AsDiagram(Control)->GetUndoCount() > 0;
     default:
         return false;
@@ -241,11 +241,11 @@ bool TDovseEditUndo::IsEnabledFor(QWidget *Control, TEditTargetKind Kind) const
 
 void TDovseEditUndo::ExecuteFor(QWidget *Control, TEditTargetKind Kind)
 {
-    if (Kind == ekEdit)
+    if (Kind == etkEdit)
         AsEdit(Control)->undo();
-    else if (Kind == ekTextEditor)
+    else if (Kind == etkTextEditor)
         AsText(Control)->undo();
-    else if (Kind == ekDiagram)
+    else if (Kind == etkDiagram)
         AsDiagram(Control)->Undo();
 }
 
@@ -256,18 +256,18 @@ TDovseEditRedo::TDovseEditRedo(QObject *Parent)
 
 bool TDovseEditRedo::IsEnabledFor(QWidget *Control, TEditTargetKind Kind) const
 {
-    if (Kind == ekTextEditor)
+    if (Kind == etkTextEditor)
         return AsText(Control)->document()->isRedoAvailable();
-    if (Kind == ekDiagram)
+    if (Kind == etkDiagram)
         return AsDiagram(Control)->GetRedoCount() > 0;
     return false;
 }
 
 void TDovseEditRedo::ExecuteFor(QWidget *Control, TEditTargetKind Kind)
 {
-    if (Kind == ekTextEditor)
+    if (Kind == etkTextEditor)
         AsText(Control)->redo();
-    else if (Kind == ekDiagram)
+    else if (Kind == etkDiagram)
         AsDiagram(Control)->Redo();
 }
 
@@ -283,13 +283,13 @@ bool TDovseEditDelete::IsEnabledFor(QWidget *Control, TEditTargetKind Kind) cons
 
 void TDovseEditDelete::ExecuteFor(QWidget *Control, TEditTargetKind Kind)
 {
-    if (Kind == ekEdit) {
+    if (Kind == etkEdit) {
         AsEdit(Control)->del();
-    } else if (Kind == ekTextEditor) {
+    } else if (Kind == etkTextEditor) {
         QTextCursor cursor = AsText(Control)->textCursor();
         cursor.removeSelectedText();
         AsText(Control)->setTextCursor(cursor);
-    } else if (Kind == ekDiagram) {
+    } else if (Kind == etkDiagram) {
         AsDiagram(Control)->DeleteSelection();
     }
 }
@@ -301,7 +301,7 @@ TDovseEditFind::TDovseEditFind(QObject *Parent)
 
 bool TDovseEditFind::IsEnabledFor(QWidget *, TEditTargetKind Kind) const
 {
-    return Kind == ekTextEditor;
+    return Kind == etkTextEditor;
 }
 
 void TDovseEditFind::ExecuteFor(QWidget *Control, TEditTargetKind)
@@ -317,7 +317,7 @@ TDovseEditFindNext::TDovseEditFindNext(QObject *Parent)
 
 bool TDovseEditFindNext::IsEnabledFor(QWidget *, TEditTargetKind Kind) const
 {
-    return Kind == ekTextEditor && !SynSearchReplace().SearchText.isEmpty();
+    return Kind == etkTextEditor && !SynSearchReplace().SearchText.isEmpty();
 }
 
 void TDovseEditFindNext::ExecuteFor(QWidget *Control, TEditTargetKind)
@@ -333,7 +333,7 @@ TDovseEditReplace::TDovseEditReplace(QObject *Parent)
 
 bool TDovseEditReplace::IsEnabledFor(QWidget *, TEditTargetKind Kind) const
 {
-    return Kind == ekTextEditor;
+    return Kind == etkTextEditor;
 }
 
 void TDovseEditReplace::ExecuteFor(QWidget *Control, TEditTargetKind)

@@ -14,7 +14,7 @@
 class TDiagramControl;
 
 // What kind of control an edit action works on.
-enum TEditTargetKind { ekNone, ekEdit, ekCombo, ekTextEditor, ekDiagram };
+enum TEditTargetKind { etkNone, etkEdit, etkCombo, etkTextEditor, etkDiagram };
 
 ORVANE_APP_DOCUMENT_EXPORT TEditTargetKind EditTargetKind(const QWidget *Control);
 

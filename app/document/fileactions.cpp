@@ -27,7 +27,7 @@ TDovseFileSave::TDovseFileSave(const QString &Caption, const QString &Hint, QObj
 
 bool TDovseFileSave::IsEnabledFor(QWidget *Control, TEditTargetKind Kind) const
 {
-    return Kind == ekTextEditor && !static_cast<QPlainTextEdit *>(Control)->document()->isEmpty();
+    return Kind == etkTextEditor && !static_cast<QPlainTextEdit *>(Control)->document()->isEmpty();
 }
 
 void TDovseFileSave::ExecuteFor(QWidget *Control, TEditTargetKind)
@@ -51,7 +51,7 @@ void TDovseFileSave::ExecuteFor(QWidget *Control, TEditTargetKind)
 
 bool TDovseFileOpen::IsEnabledFor(QWidget *, TEditTargetKind Kind) const
 {
-    return Kind == ekTextEditor;
+    return Kind == etkTextEditor;
 }
 
 void TDovseFileOpen::ExecuteFor(QWidget *Control, TEditTargetKind)

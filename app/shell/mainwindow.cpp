@@ -6,11 +6,11 @@
 #include "app/document/document.h"
 #include "app/document/editactionlist.h"
 #include "app/document/schemaactions.h"
+#include "app/document/textboxtext.h"
 #include "app/options/filedialogs.h"
 #include "app/options/options.h"
 #include "app/shell/optionsdialog.h"
 
-#include "diagram/dialogs/textboxeditor.h"
 #include "diagram/shapes/sqlfieldtypes.h"
 #include "rtl/exceptions.h"
 #include "schema/engine/engineprofileregistry.h"
@@ -400,7 +400,7 @@ void TfrmSchemaEditor::RegisterEditors()
     // The diagram editor is made at once; the document module binds it to
     // every document it starts or opens.
     documents->RegisterEditor(EditorFormClass<TfrmDiagram>(), true);
-    FModule->ObjectEditors()->RegisterEditor(EditorFormClass<TfrmTextBoxProps>(), false);
+    FModule->ObjectEditors()->RegisterEditor(EditorFormClass<TfrmTextBoxText>(), false);
 }
 
 TDovDockHelper *TfrmSchemaEditor::Dock(int Code) const

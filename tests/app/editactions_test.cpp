@@ -7,6 +7,7 @@
 #include "app/document/document.h"
 #include "app/document/editactionlist.h"
 #include "app/document/fileactions.h"
+#include "app/document/textboxtext.h"
 #include "app/shell/mainwindow.h"
 #include "diagram/document/diagrampage.h"
 #include "diagram/shapes/textbox.h"
@@ -14,6 +15,7 @@
 #include "schema/engine/engineprofileregistry.h"
 #include "tools/sqleditor/searchreplace.h"
 #include "tools/sqleditor/syntaxeditor.h"
+#include "tools/sqleditor/syntaxhighlighter.h"
 #include "ui/editors/editorformclass.h"
 #include "ui/editors/editorlist.h"
 
@@ -297,5 +299,20 @@ TEST_F(EditActionsTest, SavingAsksForTheFileOnceAndPutsTheDefaultExtension)
     Actions()->ObjFileOpen->trigger();
     EXPECT_EQ(FEditor->toPlainText(), QStringLiteral("SELECT 1;\nSELECT 2;\nSELECT 3;"));
     EXPECT_EQ(Actions()->ObjFileOpen->FileName, folder.filePath(QStringLiteral("x.sql")));
+}
+TEST_F(EditActionsTest, ATextBoxIsEditedInASyntaxEditorWithTheHTMLHighlighter)
+{
+    auto *box = new TDiagramTextBox(View()->GetDiagram());
+    box->SetText(QStringLiteral("<b>Orders</b>"));
+    View()->InsertObject(box, {40, 40}, true);
+    FModule->EditObject(box, true);
+    auto *form = qobject_cast<TfrmTextBoxText *>(
+        FModule->ObjectEditors()->FindForm(EditorFormClass<TfrmTextBoxText>()));
+    ASSERT_NE(form, nullptr);
+    auto *editor = qobject_cast<TSyntaxEditor *>(form->Memo());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_NE(editor->Highlighter(), nullptr);
+    EXPECT_EQ(GetSQLHighlighter(editor->Highlighter()), nullptr);
+    EXPECT_EQ(editor->toPlainText(), QStringLiteral("<b>Orders</b>"));
 }
 } // namespace
