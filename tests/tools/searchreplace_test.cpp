@@ -7,6 +7,7 @@
 #include "tools/sqleditor/editorinstall.h"
 #include "tools/sqleditor/findtextdialog.h"
 #include "tools/sqleditor/searchreplace.h"
+#include "tools/sqleditor/syntaxhighlighter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -222,28 +223,66 @@ TEST(SearchReplaceOptionsTest, TheOptionByteSelectsTheHits)
     }
 }
 
+// Replacing all hits at once keeps to the scope, the case and whole words.
+TEST(SearchReplaceOptionsTest, ReplaceAllKeepsToTheOptions)
+{
+    struct Case
+    {
+        int Options;
+        const char *Expected;
+    };
+    // "ab AB abc ab|ab ab" with the caret at the bar.
+    const Case cases[] = {
+        {soFromCaret | soReplaceAll, "ab AB abc abX X"},
+        {soFromCaret | soBackward | soReplaceAll, "X X Xc Xab ab"},
+        {soReplaceAll, "X X Xc XX X"},
+        {soReplaceAll | soWholeWords, "X X abc abab X"},
+        {soReplaceAll | soCaseSensitive | soBackward, "X AB Xc XX X"},
+        {soFromCaret | soReplace, "ab AB abc abX ab"},
+        {soFromCaret | soBackward | soReplace, "ab AB abc Xab ab"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Options);
+        TSyntaxEditor editor;
+        editor.setPlainText(QStringLiteral("ab AB abc abab ab"));
+        QTextCursor caret = editor.textCursor();
+        caret.setPosition(12);
+        editor.setTextCursor(caret);
+        SearchReplace(&editor, QStringLiteral("ab"), QStringLiteral("X"),
+                      TSynSearchReplaceClass::ToSearchOptions(c.Options));
+        EXPECT_EQ(editor.toPlainText(), QString::fromLatin1(c.Expected));
+        editor.undo();
+        EXPECT_EQ(editor.toPlainText(), QStringLiteral("ab AB abc abab ab"));
+    }
+}
+
 TEST_F(SearchReplaceTest, ALongScriptIsTypedIntoSearchedAndReplaced)
 {
     QStringList lines;
     for (int i = 0; i < 2000; ++i)
         lines << QStringLiteral("INSERT INTO CUSTOMER (ID, NAME) VALUES (%1, 'name %1');").arg(i);
-    FEditor.setPlainText(lines.join(QLatin1Char('\n')));
-    FEditor.setFocus();
+    // An installed SQL editor, coloured as the user types.
+    QWidget form;
+    QPlainTextEdit *memo = new QPlainTextEdit(&form);
+    TSyntaxEditor &editor = *InstallSyntaxEditor(&form, memo, skSQL, true, {});
+    form.show();
+    editor.setPlainText(lines.join(QLatin1Char('\n')));
+    editor.setFocus();
     // Typed at line 1000.
-    SetEditorCaretXY(&FEditor, QPoint(1, 1000));
-    QTest::keyClicks(&FEditor, QStringLiteral("DELETE FROM CUSTOMER WHERE ID = 7;"));
-    QTest::keyClick(&FEditor, Qt::Key_Return);
-    EXPECT_EQ(FEditor.document()->findBlockByNumber(999).text(),
+    SetEditorCaretXY(&editor, QPoint(1, 1000));
+    QTest::keyClicks(&editor, QStringLiteral("DELETE FROM CUSTOMER WHERE ID = 7;"));
+    QTest::keyClick(&editor, Qt::Key_Return);
+    EXPECT_EQ(editor.document()->findBlockByNumber(999).text(),
               QStringLiteral("DELETE FROM CUSTOMER WHERE ID = 7;"));
-    EXPECT_EQ(FEditor.blockCount(), 2001);
+    EXPECT_EQ(editor.blockCount(), 2001);
 
-    // Found from the caret, then again with Find Next.
-    SetEditorCaretXY(&FEditor, QPoint(1, 1500));
+    // Found from the caret.
+    SetEditorCaretXY(&editor, QPoint(1, 1500));
     AnswerDialog<TfrmFindText>(QStringLiteral("'name 1700'"), {},
                                [](TfrmFindText *D) { return D->OkButton(); });
-    ASSERT_TRUE(FSearch.Find(&FEditor));
+    ASSERT_TRUE(FSearch.Find(&editor));
     QPoint caret;
-    GetEditorCaretXY(&FEditor, caret);
+    GetEditorCaretXY(&editor, caret);
     EXPECT_EQ(caret.y(), 1702);
 
     AnswerDialog<TfrmReplaceText>(
@@ -253,11 +292,11 @@ TEST_F(SearchReplaceTest, ALongScriptIsTypedIntoSearchedAndReplaced)
             D->EntireScope()->setChecked(true);
         },
         [](TfrmReplaceText *D) { return D->ReplaceAllButton(); });
-    ASSERT_TRUE(FSearch.Replace(&FEditor));
-    const QString text = FEditor.toPlainText();
+    ASSERT_TRUE(FSearch.Replace(&editor));
+    const QString text = editor.toPlainText();
     EXPECT_EQ(text.count(QStringLiteral("CLIENT")), 2001);
     EXPECT_FALSE(text.contains(QStringLiteral("CUSTOMER")));
-    FEditor.undo();
-    EXPECT_EQ(FEditor.toPlainText().count(QStringLiteral("CUSTOMER")), 2001);
+    editor.undo();
+    EXPECT_EQ(editor.toPlainText().count(QStringLiteral("CUSTOMER")), 2001);
 }
 } // namespace

@@ -39,6 +39,52 @@ QTextCursor FindHit(QTextDocument *Document, const QString &Search, QTextCursor 
                                                   : hit.selectionStart() + 1);
     }
 }
+
+// Replaces every hit from From on (before From, backwards) in one edit of
+// the range from the first hit to the end of the last: a long text with many
+// hits is changed at once instead of hit by hit. Edit ends at the side of
+// the replaced range that the search went to. Returns the number of hits.
+int ReplaceRest(QTextDocument *Document, QTextCursor &Edit, const QString &Search,
+                const QString &Replace, TSynSearchOptions Options, const QTextCursor &From)
+{
+    const QString text = Document->toPlainText();
+    const bool backwards = Options & ssoBackwards;
+    const qsizetype limit = backwards ? From.selectionStart() : From.selectionEnd();
+    const Qt::CaseSensitivity sensitivity =
+        (Options & ssoMatchCase) ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    const qsizetype length = Search.size();
+    QString replaced;
+    qsizetype first = -1;
+    qsizetype end = -1;
+    int count = 0;
+    for (qsizetype at = text.indexOf(Search, backwards ? 0 : limit, sensitivity);
+         at >= 0 && (!backwards || at + length <= limit);
+         at = text.indexOf(Search, at, sensitivity)) {
+        const bool whole =
+            !(Options & ssoWholeWord) ||
+            ((at == 0 || !IsIdentifierChar(text.at(at - 1))) &&
+             (at + length >= text.size() || !IsIdentifierChar(text.at(at + length))));
+        if (!whole) {
+            ++at;
+            continue;
+        }
+        if (first < 0)
+            first = end = at;
+        replaced += QStringView(text).mid(end, at - end);
+        replaced += Replace;
+        end = at + length;
+        at = end;
+        ++count;
+    }
+    if (count == 0)
+        return 0;
+    Edit.setPosition(int(first));
+    Edit.setPosition(int(end), QTextCursor::KeepAnchor);
+    Edit.insertText(replaced);
+    if (backwards)
+        Edit.setPosition(int(first));
+    return count;
+}
 } // namespace
 
 int SearchReplace(QPlainTextEdit *Editor, const QString &Search, const QString &Replace,
@@ -54,9 +100,16 @@ int SearchReplace(QPlainTextEdit *Editor, const QString &Search, const QString &
     bool replaceAll = Options & ssoReplaceAll;
     bool prompt = Options & ssoPrompt && OnReplaceText;
     int found = 0;
+    bool edited = false;
     QTextCursor edit(document);
-    bool editing = false;
+    edit.beginEditBlock();
     for (;;) {
+        if (replaceAll && !prompt) {
+            const int count = ReplaceRest(document, edit, Search, Replace, Options, from);
+            found += count;
+            edited = edited || count > 0;
+            break;
+        }
         QTextCursor hit = FindHit(document, Search, from, Options);
         if (hit.isNull())
             break;
@@ -74,18 +127,20 @@ int SearchReplace(QPlainTextEdit *Editor, const QString &Search, const QString &
                 break;
         }
         if (action == raReplaceAll) {
+            // This hit and the rest, without asking again.
+            --found;
             replaceAll = true;
             prompt = false;
+            from = hit;
+            from.setPosition((Options & ssoBackwards) ? hit.selectionEnd() : hit.selectionStart());
+            continue;
         }
-        if (action != raSkip) {
-            if (!editing) {
-                edit.beginEditBlock();
-                editing = true;
-            }
+        if (action == raReplace) {
             const int start = hit.selectionStart();
             edit.setPosition(start);
             edit.setPosition(hit.selectionEnd(), QTextCursor::KeepAnchor);
             edit.insertText(Replace);
+            edited = true;
             // The next search starts beyond the replacement (or before it).
             hit = QTextCursor(document);
             hit.setPosition((Options & ssoBackwards) ? start : start + int(Replace.size()));
@@ -94,8 +149,8 @@ int SearchReplace(QPlainTextEdit *Editor, const QString &Search, const QString &
             break;
         from = hit;
     }
-    if (editing) {
-        edit.endEditBlock();
+    edit.endEditBlock();
+    if (edited) {
         QTextCursor caret = Editor->textCursor();
         caret.setPosition(edit.position());
         Editor->setTextCursor(caret);
