@@ -1,7 +1,7 @@
 #include "tools/sqleditor/sqlhighlighter.h"
 
+#include "highlightertests.h"
 #include "rtl/stringlist.h"
-#include "scannertokens.h"
 #include "tests/support/printers.h"
 
 #include <gtest/gtest.h>
@@ -11,16 +11,6 @@
 #include <memory>
 
 namespace {
-
-// A highlighter with lists of its own, so that a test changes no shared list.
-struct OwnListsHighlighter : TSynHighlighterCustomSQL
-{
-    OwnListsHighlighter()
-    {
-        SetSharedKeywords(false);
-        SetSharedIdentifiers(false);
-    }
-};
 
 std::unique_ptr<TStringList> Lines(const QStringList &Items)
 {
