@@ -209,7 +209,8 @@ TEST(SqlHighlighter, AnswersTheHighlighterProtocol)
 
     // Unknown words and characters show as symbols, the end of the line as
     // nothing.
-    highlighter.SetLine(u"x", 0);
+    highlighter.SetLine(u"x", 7);
+    EXPECT_EQ(highlighter.GetLineNumber(), 7);
     EXPECT_EQ(highlighter.GetTokenAttribute()->Name, "Symbols");
     highlighter.Next();
     EXPECT_TRUE(highlighter.GetEol());

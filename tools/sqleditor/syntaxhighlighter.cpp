@@ -82,7 +82,6 @@ void TSyntaxHighlighter::ScheduleRehighlight()
     FRehighlightPending = true;
     QTimer::singleShot(0, this, [this] {
         FRehighlightPending = false;
-        BuildFormats();
         rehighlight();
     });
 }
