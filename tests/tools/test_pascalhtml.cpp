@@ -94,3 +94,37 @@ TEST(PascalHtml, AnswerTheHighlighterProtocol)
 }
 
 } // namespace
+
+namespace {
+
+// Every UTF-16 unit, lone surrogates included, in every range a scanner
+// starts a line with: the tokens follow each other without gap, none is
+// empty, and they cover the line.
+TEST(Scanners, CoverEveryLineWithTokens)
+{
+    QString line;
+    for (int unit = 0; unit <= 0xFFFF; ++unit)
+        line.append(QChar(char16_t(unit)));
+    line += QStringLiteral("a'b{c(*d<!--e<f g=\"h");
+    TSynHighlighterCustomSQL sql;
+    TSynHighlighterPascal pascal;
+    TSynHighlighterHTML html;
+    for (const auto &[scanner, ranges] :
+         {std::pair<TSyntaxScanner *, QList<int>>{&sql, {1, 2}},
+          std::pair<TSyntaxScanner *, QList<int>>{&pascal, {0, 1, 2}},
+          std::pair<TSyntaxScanner *, QList<int>>{&html, {0, 1, 2}}}) {
+        for (int range : ranges) {
+            scanner->SetRange(range);
+            qsizetype end = 0;
+            bool tiled = true;
+            for (scanner->SetLine(line, 0); !scanner->GetEol() && tiled; scanner->Next()) {
+                tiled = scanner->GetTokenPos() == end && scanner->GetTokenLength() > 0;
+                end = scanner->GetTokenPos() + scanner->GetTokenLength();
+            }
+            EXPECT_TRUE(tiled && end == line.size())
+                << scanner->GetLanguageName().toStdString() << " range " << range;
+        }
+    }
+}
+
+} // namespace
