@@ -1,7 +1,7 @@
 #include "tools/sqleditor/sqlhighlighter.h"
 
+#include "highlightertests.h"
 #include "rtl/stringlist.h"
-#include "scannertokens.h"
 #include "tests/support/printers.h"
 
 #include <gtest/gtest.h>
@@ -11,16 +11,6 @@
 #include <memory>
 
 namespace {
-
-// A highlighter with lists of its own, so that a test changes no shared list.
-struct OwnListsHighlighter : TSynHighlighterCustomSQL
-{
-    OwnListsHighlighter()
-    {
-        SetSharedKeywords(false);
-        SetSharedIdentifiers(false);
-    }
-};
 
 std::unique_ptr<TStringList> Lines(const QStringList &Items)
 {
@@ -219,7 +209,8 @@ TEST(SqlHighlighter, AnswersTheHighlighterProtocol)
 
     // Unknown words and characters show as symbols, the end of the line as
     // nothing.
-    highlighter.SetLine(u"x", 0);
+    highlighter.SetLine(u"x", 7);
+    EXPECT_EQ(highlighter.GetLineNumber(), 7);
     EXPECT_EQ(highlighter.GetTokenAttribute()->Name, "Symbols");
     highlighter.Next();
     EXPECT_TRUE(highlighter.GetEol());

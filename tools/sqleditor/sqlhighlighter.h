@@ -37,7 +37,6 @@ public:
     void Next() override;
     bool GetEol() const override { return FTokenKind == TSQLTokenKind::Null; }
     int GetTokenKind() const override { return int(FTokenKind); }
-    TSQLTokenKind GetSQLTokenKind() const { return FTokenKind; }
     const TSyntaxAttribute *GetTokenAttribute() const override;
     void ResetRange() override { FRange = rsNormal; }
     // The attribute for a default index: 0 comment, 1 identifier, 2 keyword,

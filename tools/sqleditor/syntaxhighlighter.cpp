@@ -17,19 +17,18 @@ bool IsDark(const QColor &Color)
     return Color.lightness() < 128;
 }
 
-// Color, lightened on a dark background until it stands out from it.
+// Color, lightened on a dark background so that it stands out from it:
+// lightness 0 to 255 becomes 160 to 240, so colours that differ in lightness
+// still differ; black becomes the palette's text colour.
 QColor ReadableColor(const QColor &Color, const QColor &Background, const QColor &Text)
 {
     if (!Color.isValid() || !IsDark(Background))
         return Color;
-    if (Color.saturation() == 0 && Color.lightness() == 0)
+    if (Color.lightness() == 0)
         return Text;
-    const int minimum = 170;
-    if (Color.lightness() >= minimum)
-        return Color;
-    QColor result = Color.toHsl();
-    result.setHsl(result.hslHue(), result.hslSaturation(), minimum);
-    return result.toRgb();
+    const QColor hsl = Color.toHsl();
+    return QColor::fromHsl(hsl.hslHue(), hsl.hslSaturation(), 160 + hsl.lightness() * 80 / 255)
+        .toRgb();
 }
 
 } // namespace
@@ -83,7 +82,6 @@ void TSyntaxHighlighter::ScheduleRehighlight()
     FRehighlightPending = true;
     QTimer::singleShot(0, this, [this] {
         FRehighlightPending = false;
-        BuildFormats();
         rehighlight();
     });
 }

@@ -2,16 +2,20 @@
 // (TSyntaxScanner): each block is one line, the scanner's range is the
 // block's state, so after an edit only the changed blocks are scanned again,
 // and the blocks that follow them until the range they start with is the
-// same as before. When the scanner's word lists or attributes change, the
-// document is coloured again once control returns to the event loop.
+// same as before. When the scanner's word lists change, the document is
+// coloured again once control returns to the event loop.
 //
 // CreateSyntaxHighlighter attaches a highlighter of a kind (Pascal, SQL,
-// HTML) to a document:
+// HTML) to a document; an editor hands it its palette (again when that
+// changes) and asks its scanner which characters make words:
 //
 //   auto *highlighter = CreateSyntaxHighlighter(skSQL, editor->document(), true);
 //   highlighter->SetPalette(editor->palette());
-//   if (auto *sql = GetSQLHighlighter(highlighter))
-//       sql->SetIdentifiers(&names);
+//   highlighter->GetScanner()->IsIdentChar(c);
+//   // an engine's words and a schema's names (sqlschemawords.h) for an SQL
+//   // highlighter's lists; a null highlighter there means the shared lists
+//   if (TSynHighlighterCustomSQL *sql = GetSQLHighlighter(highlighter))
+//       SetHighlighterEngineProfile(sql, profile);
 #pragma once
 
 #include "tools/sqleditor/export.h"

@@ -65,8 +65,8 @@ public:
     const TSyntaxAttribute *FindAttribute(const QString &Name) const;
 
 signals:
-    // What the scanner shows changed (word lists, attributes): lines scanned
-    // before may show otherwise now.
+    // What the scanner shows changed (its word lists): lines scanned before
+    // may show otherwise now.
     void Changed();
 
 protected:

@@ -1,7 +1,9 @@
-// Scanning lines with a highlighter's scanner as the editor does, and the
-// tokens it gives, written "kind:text" so that a table of cases reads plainly.
+// What the highlighter tests share: scanning lines as the editor does, with
+// the tokens written "kind:text" so that a table of cases reads plainly, and
+// an SQL highlighter that changes no shared list.
 #pragma once
 
+#include "tools/sqleditor/sqlhighlighter.h"
 #include "tools/sqleditor/syntaxscanner.h"
 
 #include <QString>
@@ -28,3 +30,13 @@ inline QStringList ScanLines(TSyntaxScanner &Scanner, const QStringList &Lines,
     }
     return result;
 }
+
+// An SQL highlighter with word lists of its own.
+struct OwnListsHighlighter : TSynHighlighterCustomSQL
+{
+    OwnListsHighlighter()
+    {
+        SetSharedKeywords(false);
+        SetSharedIdentifiers(false);
+    }
+};
