@@ -18,7 +18,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-const char *const PostgreSQLScript = R"(-- Customers and their orders
+const char *const EditorPostgreSQLScript = R"(-- Customers and their orders
 CREATE TABLE CUSTOMER (
     ID integer NOT NULL,
     NAME varchar(60),
@@ -33,7 +33,7 @@ SELECT C.NAME, COUNT(*), SUM(O.TOTAL)
  WHERE C.NAME LIKE 'it''s%' AND O.TOTAL > 1.5
  GROUP BY C.NAME;)";
 
-const char *const FirebirdScript = R"({ Firebird: a generator and a trigger
+const char *const EditorFirebirdScript = R"({ Firebird: a generator and a trigger
   that numbers new customers }
 CREATE GENERATOR GEN_CUSTOMER;
 SET TERM ^ ;
@@ -48,7 +48,7 @@ SET TERM ; ^
 INSERT INTO CUSTOMER (NAME) VALUES ('Ådne Ørsted');
 SELECT FIRST 10 * FROM CUSTOMER WHERE ID BETWEEN 1 AND 100;)";
 
-QPalette DarkPalette()
+QPalette EditorDarkPalette()
 {
     QPalette palette;
     palette.setColor(QPalette::Window, QColor(45, 45, 48));
@@ -67,8 +67,8 @@ TEST(EditorPictureTest, ScriptsOfTwoEnginesInALightAndADarkPalette)
         const char *Profile;
         const char *Script;
     };
-    const Case cases[] = {{"postgresql", "postgresql.dbp", PostgreSQLScript},
-                          {"firebird", "firebird.dbp", FirebirdScript}};
+    const Case cases[] = {{"postgresql", "postgresql.dbp", EditorPostgreSQLScript},
+                          {"firebird", "firebird.dbp", EditorFirebirdScript}};
     TDatabaseSchema schema;
     AddTable(schema, QStringLiteral("CUSTOMER"), {QStringLiteral("ID"), QStringLiteral("NAME")});
     AddTable(schema, QStringLiteral("ORDERS"), {QStringLiteral("ID")});
@@ -88,7 +88,7 @@ TEST(EditorPictureTest, ScriptsOfTwoEnginesInALightAndADarkPalette)
             SetEditorSchemaNames(editor, schema);
             editor->setPlainText(QString::fromUtf8(c.Script));
             if (dark)
-                editor->setPalette(DarkPalette());
+                editor->setPalette(EditorDarkPalette());
             editor->resize(760, 330);
             form.resize(760, 330);
             form.show();
