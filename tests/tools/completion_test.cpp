@@ -13,6 +13,7 @@
 #include "ui/controls/imagelist.h"
 
 #include <QAbstractItemView>
+#include <QDir>
 #include <QCompleter>
 #include <QTest>
 #include <QTextBlock>
@@ -54,9 +55,12 @@ protected:
         AddView(FSchema, QStringLiteral("BIG_CUSTOMERS"), QStringLiteral("SELECT 1"));
         AddProcedure(FSchema, QStringLiteral("ADD_ORDER"), QString());
         FProfile->LoadFromFile(QStringLiteral(ORVANE_DBDEFS "/postgresql.dbp"));
-        FIcons.Add(QPixmap(16, 16));
-        for (int i = 1; i < 30; ++i)
-            FIcons.Add(QPixmap(16, 16));
+        // Icons told apart by colour: 5 table, 8 field.
+        for (int i = 0; i < 30; ++i) {
+            QPixmap icon(16, 16);
+            icon.fill(QColor::fromHsv(i * 12, 200, 220));
+            FIcons.Add(icon);
+        }
         TSyntaxEditorEnvironment environment;
         environment.Source = {[this] { return &FSchema; }, [this] { return FProfile; }, &FIcons};
         QPlainTextEdit *memo = new QPlainTextEdit(&FForm);
@@ -116,6 +120,9 @@ TEST_F(CompletionTest, TypingATableAndADotOpensItsFieldsAfterTheDelay)
     EXPECT_EQ(ListItems(), (QStringList{QStringLiteral("*"), QStringLiteral("ID"),
                                         QStringLiteral("Name"), QStringLiteral("ORDER")}));
     EXPECT_FALSE(popup->model()->index(1, 0).data(Qt::DecorationRole).isNull());
+    const QString folder = qEnvironmentVariable("ORVANE_GRAB_DIR");
+    if (!folder.isEmpty())
+        popup->grab().save(QDir(folder).filePath(QStringLiteral("completion.png")));
     // Typing narrows the list; Enter inserts the name in PostgreSQL's quotes.
     QTest::keyClicks(popup, QStringLiteral("na"));
     EXPECT_EQ(FEditor->Completion()->Completer()->completionCount(), 1);
