@@ -209,6 +209,8 @@ void TdmSchema::NewSchema()
     FIsNewSchema = true;
     ResetDocumentProps(true);
     DoChange(this);
+    UpdateHighlighterNames();
+    UpdateHighlighterWords();
     ResetCategories(FSchema);
     RestoreEditedPages();
 }
@@ -241,6 +243,7 @@ void TdmSchema::OpenSchema(const QString &FileName)
         complete = FReportedReadErrors->isEmpty();
     }
     UpdateHighlighterNames();
+    UpdateHighlighterWords();
     RestoreEditedPages();
     ResetCategories(FSchema);
 }
@@ -433,6 +436,7 @@ bool TdmSchema::SetTargetDB(const QString &EngineName)
     FSchema->SetTargetDB(name);
     FActions->UpdateFunctionAction();
     UpdateCustomProps();
+    UpdateHighlighterWords();
     FObjectEditors->Notify(FSchema, TObjectNotifyKind(1), QStringLiteral("Name"));
     if (!FindEngineProfile(name))
         throw Exception(SProfileNotFound.arg(name));

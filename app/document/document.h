@@ -223,9 +223,11 @@ public:
     // when the schema has no engine profile (after the warning).
     void GetObjectTemplate(TSchemaCollectionItem *Item, QString &Text);
     // Hands the names of the schema's tables, procedures, domains, sequences
-    // and relationships to OnHighlighterNames.
+    // and relationships to the SQL editors' shared list.
     void UpdateHighlighterNames();
-    std::function<void(const QStringList &Names)> OnHighlighterNames;
+    // The SQL editors' shared word lists take the keywords and types of the
+    // schema's engine profile (none without a profile).
+    void UpdateHighlighterWords();
 
     // Naming inputs while a template is expanded.
     QString NameTableName;

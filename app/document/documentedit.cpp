@@ -43,3 +43,9 @@ TSyntaxEditorEnvironment TdmSchema::SyntaxEditorEnvironment() const
     environment.Source.SchemaIcons = FSchemaIcons;
     return environment;
 }
+
+void TdmSchema::UpdateHighlighterWords()
+{
+    if (const TEngineProfilePtr profile = FindEngineProfile(FSchema->GetTargetDB()))
+        SetEditorEngineProfile(nullptr, *profile);
+}
