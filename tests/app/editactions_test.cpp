@@ -8,6 +8,7 @@
 #include "app/document/editactionlist.h"
 #include "app/document/fileactions.h"
 #include "app/document/textboxtext.h"
+#include "app/options/options.h"
 #include "app/shell/mainwindow.h"
 #include "diagram/document/diagrampage.h"
 #include "diagram/shapes/textbox.h"
@@ -316,3 +317,27 @@ TEST_F(EditActionsTest, ATextBoxIsEditedInASyntaxEditorWithTheHTMLHighlighter)
     EXPECT_EQ(editor->toPlainText(), QStringLiteral("<b>Orders</b>"));
 }
 } // namespace
+
+TEST(TextSearchSettings, TheModuleTakesAndKeepsTheSearchHistoriesOfTheOptions)
+{
+    TTestProfile test;
+    {
+        TdmSchema module(test.Profile.get(), test.Passwords());
+        SynSearchReplace().FindHistory = QStringLiteral("CUSTOMER,ORDERS");
+        SynSearchReplace().ReplaceHistory = QStringLiteral("CLIENT");
+    }
+    EXPECT_EQ(AppOptions()->FSearchHistory, QStringLiteral("CUSTOMER,ORDERS"));
+    SynSearchReplace().FindHistory.clear();
+    SynSearchReplace().ReplaceHistory.clear();
+    AppOptions()->FMessageTextNotFound = true;
+    TdmSchema module(test.Profile.get(), test.Passwords());
+    EXPECT_EQ(SynSearchReplace().FindHistory, QStringLiteral("CUSTOMER,ORDERS"));
+    EXPECT_EQ(SynSearchReplace().ReplaceHistory, QStringLiteral("CLIENT"));
+    // The options dialog's switches reach the search when applied.
+    AppOptions()->FMessageTextNotFound = false;
+    module.ApplySearchOptions(false);
+    EXPECT_FALSE(SynSearchReplace().MessageTextNotFound);
+    EXPECT_EQ(SynSearchReplace().FindHistory, QStringLiteral("CUSTOMER,ORDERS"));
+    AppOptions()->FMessageTextNotFound = true;
+    module.ApplySearchOptions(false);
+}

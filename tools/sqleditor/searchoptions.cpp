@@ -2,14 +2,17 @@
 
 #include "tools/sqleditor/findtextdialog.h"
 
+#include <QScreen>
 #include <QWidget>
 
 namespace {
-// Shows Dialog over Control filled from Search and reads it back unless it
-// was cancelled.
+// Shows Dialog centred on the screen, filled from Search, and reads it back
+// unless it was cancelled.
 bool RunDialog(TfrmFindText &Dialog, TSearchClass &Search)
 {
     Dialog.FillOptions(Search);
+    Dialog.adjustSize();
+    Dialog.move(Dialog.screen()->availableGeometry().center() - Dialog.rect().center());
     if (Dialog.exec() == QDialog::Rejected)
         return false;
     Dialog.ReadOptions(Search);
