@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -40,6 +41,9 @@ protected:
             Dialog->SearchCombo()->setCurrentText(Text);
             if (Prepare)
                 Prepare(Dialog);
+            const QString folder = qEnvironmentVariable("ORVANE_GRAB_DIR");
+            if (!folder.isEmpty())
+                Dialog->grab().save(QDir(folder).filePath(Dialog->windowTitle() + ".png"));
             Button(Dialog)->click();
         });
     }
