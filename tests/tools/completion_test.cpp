@@ -13,8 +13,8 @@
 #include "ui/controls/imagelist.h"
 
 #include <QAbstractItemView>
-#include <QDir>
 #include <QCompleter>
+#include <QDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
