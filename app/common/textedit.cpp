@@ -1,6 +1,9 @@
 #include "app/common/textedit.h"
 
-#include <QFontDatabase>
+#include "app/common/editorsettings.h"
+#include "tools/sqleditor/editorinstall.h"
+#include "tools/sqleditor/syntaxhighlighter.h"
+
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -13,12 +16,9 @@ TfrmTextEdit::TfrmTextEdit(const QString &Text, const QString &Caption, bool Rea
       FOk(new QPushButton(QStringLiteral("&OK"), this))
 {
     setWindowTitle(Caption.isEmpty() ? STextEditCaption : Caption);
-    FMemo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    FMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    FMemo->setObjectName(QStringLiteral("Memo"));
     FMemo->setPlainText(Text);
-    FMemo->moveCursor(QTextCursor::End);
     FMemo->setReadOnly(ReadOnly);
-    FMemo->installEventFilter(this);
     FOk->setEnabled(!ReadOnly);
     FOk->setDefault(!ReadOnly);
     auto *cancel = new QPushButton(QStringLiteral("&Cancel"), this);
@@ -31,6 +31,10 @@ TfrmTextEdit::TfrmTextEdit(const QString &Text, const QString &Caption, bool Rea
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(FMemo);
     layout->addLayout(buttons);
+    // The texts shown are mostly SQL: a syntax editor with the shared words.
+    InstallSyntaxEditor(this, FMemo, skSQL, true, {EditorSettings(), {}});
+    FMemo->moveCursor(QTextCursor::End);
+    FMemo->installEventFilter(this);
     resize(480, 320);
 }
 

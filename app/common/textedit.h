@@ -1,5 +1,6 @@
-// TfrmTextEdit: the modal dialog that edits a long text value, used by the
-// grids' dialog cells and by the tools that show a text read-only.
+// TfrmTextEdit: the modal dialog that edits a long text value in a syntax
+// editor, used by the grids' dialog cells and by the tools that show a text
+// read-only.
 #pragma once
 
 #include "app/common/export.h"

@@ -3,6 +3,8 @@
 
 #include "app/common/editorcommon.h"
 #include "app/document/document.h"
+#include "app/document/editactionlist.h"
+#include "app/document/editactions.h"
 #include "app/document/schemaactions.h"
 
 #include "diagram/dialogs/addtodiagram.h"
@@ -301,12 +303,6 @@ void TfrmDiagram::CreateActions()
     });
     AddAction("actExportAs", QStringLiteral("&Export as picture or web page..."), {},
               [this] { ExportPage(); });
-    // The view's own editing commands, shown in the Edit submenu.
-    AddAction("actCut", QStringLiteral("Cu&t"), {}, [view] { view->CutToClipboard(); });
-    AddAction("actCopy", QStringLiteral("&Copy"), {}, [view] { view->CopyToClipboard(); });
-    AddAction("actPaste", QStringLiteral("&Paste"), {}, [view] { view->PasteFromClipboard(); });
-    AddAction("actDelete", QStringLiteral("&Delete"), {}, [view] { view->DeleteSelection(); });
-    AddAction("actSelectAll", QStringLiteral("Select &All"), {}, [view] { view->SelectAll(); });
     // The align button of the tool bar repeats the alignment last chosen.
     TDovAction *align =
         AddAction("actAlign", QStringLiteral("Align &left edges"), {}, [view, this] {
@@ -428,9 +424,21 @@ void TfrmDiagram::CreatePopupMenu()
     };
     submenu(QStringLiteral("Add"), {"actDiagramTableCreate", "actDiagramTextBoxCreate",
                                     "actDiagramRelation", "actAddTables", "actAddRelatedTables"});
-    submenu(QStringLiteral("Edit"),
-            {"actCut", "actCopy", "actPaste", "actDelete", "actSelectAll", nullptr, "actDrop"});
-    Action(QStringLiteral("actDelete"))->setShortcut(QKeySequence(Qt::Key_Delete));
+    // The document module's edit actions work on the view, which takes the
+    // focus when the menu pops up.
+    QMenu *edit = submenu(QStringLiteral("Edit"), {});
+    if (TdmSchema *module = dmSchema()) {
+        TEditActionList *actions = module->EditActions();
+        edit->addActions({actions->actEditCut, actions->actEditCopy, actions->actEditPaste,
+                          actions->actEditDelete, actions->actEditSelectAll});
+        actions->actEditDelete->setShortcut(QKeySequence(Qt::Key_Delete));
+        edit->addSeparator();
+        connect(FPopupMenu, &QMenu::aboutToShow, this, [this, actions] {
+            FDiagramControl->setFocus();
+            actions->UpdateActions();
+        });
+    }
+    add(edit, "actDrop");
     submenu(QStringLiteral("Alignment"), {"actAlignLeft", "actAlignRight", "actAlignTop",
                                           "actAlignBottom", "actSameWidth", "actSameHeight"});
     submenu(QStringLiteral("Size"), {"actFullSize", "actMinSize"});

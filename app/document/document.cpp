@@ -26,6 +26,9 @@
 #include "schema/files/xmltokenizer.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/objects/triggerdefinition.h"
+#include "schema/model/databaseschema.h"
+#include "schema/model/triggerdefinition.h"
+#include "tools/sqleditor/searchreplace.h"
 #include "ui/editors/editor.h"
 #include "ui/editors/editorlist.h"
 #include "ui/props/propslist.h"
@@ -118,6 +121,7 @@ TdmSchema::TdmSchema(TDovAppProfile *Profile, std::unique_ptr<TDovPasswordStore>
     FDiagram->SetName(QStringLiteral("FDiagram"));
     FDiagram->SetDocument(FSchema);
     AppOptions()->LoadFromProfile(FProfile);
+    ApplySearchOptions(true);
     const QString passwordFailure =
         DatabaseDescriptions().LoadFromProfile(FProfile, FPasswords.get());
     if (!passwordFailure.isEmpty())
@@ -133,6 +137,8 @@ TdmSchema::TdmSchema(TDovAppProfile *Profile, std::unique_ptr<TDovPasswordStore>
 TdmSchema::~TdmSchema()
 {
     // Nothing raises out of here: what fails goes to the log.
+    AppOptions()->FSearchHistory = SynSearchReplace().FindHistory;
+    AppOptions()->FReplaceHistory = SynSearchReplace().ReplaceHistory;
     LogFailure([this] { AppOptions()->SaveToProfile(FProfile); });
     LogFailure([this] {
         const QString failure = DatabaseDescriptions().SaveToProfile(FProfile, FPasswords.get());
@@ -207,6 +213,8 @@ void TdmSchema::NewSchema()
     FIsNewSchema = true;
     ResetDocumentProps(true);
     DoChange(this);
+    UpdateHighlighterNames();
+    UpdateHighlighterWords();
     ResetCategories(FSchema);
     RestoreEditedPages();
 }
@@ -239,6 +247,7 @@ void TdmSchema::OpenSchema(const QString &FileName)
         complete = FReportedReadErrors->isEmpty();
     }
     UpdateHighlighterNames();
+    UpdateHighlighterWords();
     RestoreEditedPages();
     ResetCategories(FSchema);
 }
@@ -431,6 +440,7 @@ bool TdmSchema::SetTargetDB(const QString &EngineName)
     FSchema->SetTargetDB(name);
     FActions->UpdateFunctionAction();
     UpdateCustomProps();
+    UpdateHighlighterWords();
     FObjectEditors->Notify(FSchema, TObjectNotifyKind(1), QStringLiteral("Name"));
     if (!FindEngineProfile(name))
         throw Exception(SProfileNotFound.arg(name));

@@ -41,7 +41,9 @@ class TIndexDefinition;
 class TRelationship;
 class TDBEngineProfile;
 class TStrings;
+class TEditActionList;
 class TSchemaActions;
+struct TSyntaxEditorEnvironment;
 class TDovImageList;
 class QMenu;
 
@@ -221,9 +223,11 @@ public:
     // when the schema has no engine profile (after the warning).
     void GetObjectTemplate(TSchemaCollectionItem *Item, QString &Text);
     // Hands the names of the schema's tables, procedures, domains, sequences
-    // and relationships to OnHighlighterNames.
+    // and relationships to the SQL editors' shared list.
     void UpdateHighlighterNames();
-    std::function<void(const QStringList &Names)> OnHighlighterNames;
+    // The SQL editors' shared word lists take the keywords and types of the
+    // schema's engine profile (none without a profile).
+    void UpdateHighlighterWords();
 
     // Naming inputs while a template is expanded.
     QString NameTableName;
@@ -257,6 +261,14 @@ public:
     TDovImageList *Images() const { return FImages; }
     // The images of schema objects and collections (GetObjectImageIndex).
     TDovImageList *SchemaIcons() const { return FSchemaIcons; }
+    // The standard edit actions and the object file actions.
+    TEditActionList *EditActions() const { return FEditActions; }
+    // The text search takes the options' switches (FindTextAtCursor,
+    // MessageTextNotFound) and, with Histories, their histories.
+    void ApplySearchOptions(bool Histories);
+    // The options' editor settings and the open schema with its engine
+    // profile, for the syntax editors.
+    TSyntaxEditorEnvironment SyntaxEditorEnvironment() const;
     // Replaces the menu's trailing items whose tag (data) is not 0 by one
     // "New <class>" item per custom-object class of the engine.
     void BuildNewObjectMenu(QMenu *Menu);
@@ -278,6 +290,8 @@ private:
     void ClearHistory();
     // The property sets, the naming templates and the editors' apply event.
     void InitObjectCommands();
+    // The edit and object file actions, run through the schema commands' runner.
+    void CreateEditActions();
     void BindPropValueEvents(TDovProperties *Props);
     // Property sets, defaults and naming templates for the document now open.
     void ResetDocumentProps(bool NewDocument);
@@ -308,6 +322,7 @@ private:
     TDovImageList *FImages = nullptr;
     TDovImageList *FSchemaIcons = nullptr;
     TSchemaActions *FActions = nullptr;
+    TEditActionList *FEditActions = nullptr;
     bool FIsNewSchema = false;
     bool FModified = false;
     bool FPartlyLoaded = false;

@@ -13,6 +13,9 @@
 #include "schema/engine/engineprofileregistry.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/schemaobjects.h"
+#include "schema/model/databaseschema.h"
+#include "schema/model/schemaobjects.h"
+#include "tools/sqleditor/editorinstall.h"
 #include "ui/editors/editor.h"
 #include "ui/editors/editorform.h"
 #include "ui/editors/editorlist.h"
@@ -321,16 +324,7 @@ TDiagramPage *TdmSchema::GetActiveDiagramPage() const
 
 void TdmSchema::UpdateHighlighterNames()
 {
-    if (!OnHighlighterNames)
-        return;
-    QStringList names;
-    const QList<TSchemaItemsCollection *> named = {
-        FSchema->GetTableDefs(), FSchema->GetStoredProcs(), FSchema->GetDomains(),
-        FSchema->GetSequences(), FSchema->GetRelationships()};
-    for (const TSchemaItemsCollection *collection : named)
-        for (TCollectionItem *item : collection->ItemList())
-            names << static_cast<TSchemaCollectionItem *>(item)->GetName();
-    OnHighlighterNames(names);
+    SetEditorSchemaNames(nullptr, *FSchema);
 }
 
 TDiagramPage *TdmSchema::CreateDiagramPage(const QString &PageName)

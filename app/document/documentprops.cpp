@@ -49,6 +49,7 @@ void TdmSchema::InitObjectCommands()
     FImages = CreateAppImages(this);
     FSchemaIcons = CreateSchemaIcons(this);
     FActions = new TSchemaActions(this, FImages);
+    CreateEditActions();
 }
 
 TDovProperties *TdmSchema::FindPropsComponent(const QString &Name) const

@@ -4,13 +4,14 @@
 #include "app/common/editorcommon.h"
 #include "app/document/diagrameditor.h"
 #include "app/document/document.h"
+#include "app/document/editactionlist.h"
 #include "app/document/schemaactions.h"
+#include "app/document/textboxtext.h"
 #include "app/options/filedialogs.h"
 #include "app/options/options.h"
 #include "app/shell/optionsdialog.h"
 #include "app/tree/schematreeview.h"
 
-#include "diagram/dialogs/textboxeditor.h"
 #include "diagram/shapes/sqlfieldtypes.h"
 #include "rtl/text/exceptions.h"
 #include "schema/engine/engineprofileregistry.h"
@@ -280,6 +281,9 @@ void TfrmSchemaEditor::CreateActions()
         });
     fileMenu->addSeparator();
     add(QStringLiteral("E&xit"), QStringLiteral("Exit"), -1, QKeySequence(), [this] { close(); });
+    QMenu *editMenu = menuBar()->addMenu(QStringLiteral("&Edit"));
+    editMenu->setObjectName(QStringLiteral("mnuEdit"));
+    FModule->EditActions()->AddEditCommands(editMenu);
     menu = menuBar()->addMenu(QStringLiteral("&View"));
     for (int i = 0; i < 4; ++i) {
         QAction *show = menu->addAction(QString::fromLatin1(ToolMenuCaptions[i]));
@@ -345,6 +349,7 @@ void TfrmSchemaEditor::ShowOptions()
     if (dialog.exec() != QDialog::Accepted)
         return;
     FModule->UpdateAutoSave();
+    FModule->ApplySearchOptions(false);
     for (int i = 0; i < 4; ++i)
         DockToolWindow(FToolWindows[i], DockCodeOption(i));
 }
@@ -400,7 +405,7 @@ void TfrmSchemaEditor::RegisterEditors()
     // The diagram editor is made at once; the document module binds it to
     // every document it starts or opens.
     documents->RegisterEditor(EditorFormClass<TfrmDiagram>(), true);
-    FModule->ObjectEditors()->RegisterEditor(EditorFormClass<TfrmTextBoxProps>(), false);
+    FModule->ObjectEditors()->RegisterEditor(EditorFormClass<TfrmTextBoxText>(), false);
 }
 
 TDovDockHelper *TfrmSchemaEditor::Dock(int Code) const

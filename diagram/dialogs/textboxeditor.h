@@ -36,6 +36,10 @@ public:
     TDiagramTextBox *GetTextBox() const;
     QPlainTextEdit *Memo() const { return FMemo; }
 
+protected:
+    // The field that names the text editor, for a form that replaces it.
+    QPlainTextEdit *&MemoField() { return FMemo; }
+
 private:
     QPlainTextEdit *FMemo;
 };

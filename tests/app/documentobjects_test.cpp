@@ -11,6 +11,9 @@
 #include "schema/engine/engineprofileregistry.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/schemaobjects.h"
+#include "schema/model/databaseschema.h"
+#include "schema/model/schemaobjects.h"
+#include "tools/sqleditor/sqlhighlighter.h"
 #include "ui/editors/editor.h"
 #include "ui/editors/editorform.h"
 #include "ui/editors/editorformclass.h"
@@ -338,16 +341,30 @@ TEST_F(TObjectCommandsFixture, NewViewsAndTriggersStartFromTheEngineTemplate)
 TEST_F(TObjectCommandsFixture, AppliedChangesMarkTheDocumentAndAssistantsFindNames)
 {
     TTableDefinition *table = KeyedTable(QStringLiteral("Orders"), QStringLiteral("ID"));
-    QStringList highlighted;
-    Module->OnHighlighterNames = [&highlighted](const QStringList &Names) { highlighted = Names; };
+    // SQL editors with the shared lists show the new name as an object name.
+    const TSynHighlighterCustomSQL highlighter;
+    EXPECT_NE(highlighter.IdentKind(u"Orders"), TSQLTokenKind::Identifier);
     Module->ObjectEditors()->OnApply(table);
     EXPECT_TRUE(Module->Modified());
-    EXPECT_EQ(highlighted, QStringList({"Orders"}));
+    EXPECT_EQ(highlighter.IdentKind(u"Orders"), TSQLTokenKind::Identifier);
     Module->ShowObjectAssistant(QStringLiteral("orders"));
     EXPECT_TRUE(Notified(table, nkAssist));
     Notices.clear();
     Module->ShowObjectAssistant(QStringLiteral("Nothing"));
     EXPECT_TRUE(Notices.isEmpty());
+}
+
+TEST_F(TObjectCommandsFixture, TheEditorsSharedWordsFollowTheSchemasEngine)
+{
+    const TSynHighlighterCustomSQL highlighter;
+    ASSERT_TRUE(Module->SetTargetDB(QStringLiteral("PostgreSQL")));
+    EXPECT_EQ(highlighter.IdentKind(u"bytea"), TSQLTokenKind::DataType);
+    // A new document loads its engine's words in place of the old ones.
+    AppOptions()->FTargetDB = QStringLiteral("Firebird");
+    Module->NewSchema();
+    AppOptions()->FTargetDB = TDesignerOptions::DefaultTargetDB;
+    EXPECT_EQ(highlighter.IdentKind(u"bytea"), TSQLTokenKind::Unknown);
+    EXPECT_EQ(highlighter.IdentKind(u"BOOLEAN"), TSQLTokenKind::DataType);
 }
 
 TEST_F(TObjectCommandsFixture, KeysAndTypesNeedTheEngineProfile)

@@ -13,6 +13,7 @@
 #include "app/common/objecttext.h"
 #include "app/common/textedit.h"
 #include "app/common/wildcard.h"
+#include "app/options/options.h"
 #include "diagram/dialogs/relationfields.h"
 #include "diagram/view/dragcursors.h"
 
@@ -21,6 +22,12 @@
 #include "rtl/text/exceptions.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/schemaobjects.h"
+#include "rtl/exceptions.h"
+#include "rtl/stringlist.h"
+#include "schema/model/databaseschema.h"
+#include "schema/model/schemaobjects.h"
+#include "tools/sqleditor/syntaxeditor.h"
+#include "tools/sqleditor/syntaxhighlighter.h"
 #include "ui/controls/imagelist.h"
 #include "ui/grids/gridhelpers.h"
 
@@ -455,6 +462,19 @@ TEST(TextEditDialog, CtrlEnterTakesTheTextAndReadOnlyHasNoOk)
     EXPECT_TRUE(readOnly.Memo()->isReadOnly());
     QTest::keyClick(readOnly.Memo(), Qt::Key_Return, Qt::ControlModifier);
     EXPECT_NE(readOnly.result(), QDialog::Accepted);
+}
+
+TEST(TextEditDialog, TheTextIsShownInASyntaxEditorWithTheOptionsFontSize)
+{
+    const int size = AppOptions()->FEditorFontSize;
+    AppOptions()->FEditorFontSize = 15;
+    TfrmTextEdit dialog(QStringLiteral("SELECT 1"), QString(), true);
+    AppOptions()->FEditorFontSize = size;
+    auto *editor = qobject_cast<TSyntaxEditor *>(dialog.Memo());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->font().pointSize(), 15);
+    EXPECT_NE(GetSQLHighlighter(editor->Highlighter()), nullptr);
+    EXPECT_EQ(editor->toPlainText(), QStringLiteral("SELECT 1"));
 }
 
 TEST(EditorCommon, StartUpRegistersCursorsCategoriesAndTheCellDialog)

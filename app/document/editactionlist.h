@@ -1,0 +1,46 @@
+// The document module's edit actions (Cut ... Replace) and its object file
+// actions (save and open the text of the object being edited), kept enabled
+// as the focused control allows.
+#pragma once
+
+#include "app/document/export.h"
+
+#include <QList>
+#include <QObject>
+
+class QAction;
+class QMenu;
+class TDovseEditAction;
+class TDovseFileAction;
+
+class ORVANE_APP_DOCUMENT_EXPORT TEditActionList : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TEditActionList(QObject *Parent = nullptr);
+
+    TDovseEditAction *actEditCut;
+    TDovseEditAction *actEditCopy;
+    TDovseEditAction *actEditPaste;
+    TDovseEditAction *actEditSelectAll;
+    TDovseEditAction *actEditUndo;
+    TDovseEditAction *actEditRedo;
+    TDovseEditAction *actEditDelete;
+    TDovseEditAction *actEditFind;
+    TDovseEditAction *actEditFindNext;
+    TDovseEditAction *actEditReplace;
+    TDovseFileAction *ObjFileSave;
+    TDovseFileAction *ObjFileOpen;
+
+    // The edit actions, then the two file actions.
+    const QList<TDovseEditAction *> &Actions() const { return FActions; }
+    // Enables each action for its control; runs when the focus or the
+    // clipboard changes and a few times a second, as the user works.
+    void UpdateActions();
+    // Cut, Copy, Paste, Delete, -, Select All, Undo, Redo, -, Find..., Find
+    // Next, Replace.
+    void AddEditCommands(QMenu *Menu) const;
+
+private:
+    QList<TDovseEditAction *> FActions;
+};
