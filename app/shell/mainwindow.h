@@ -25,6 +25,7 @@ class TDovFramedPanel;
 class TDovImageList;
 class TDovTabControl;
 class TDovToolBar;
+class TfrmObjectEditor;
 
 inline const QString SModified = QStringLiteral("Modified");
 
@@ -41,6 +42,7 @@ public:
     TDovDockHelper *Dock(int Code) const;
     TDovDockHelper *BottomDock() const { return FDock3; }
     TDovDockForm *SchemaTreeView() const { return FToolWindows[0]; }
+    TfrmObjectEditor *ObjectEditor() const { return FObjectEditor; }
     const TRecentFiles &RecentFiles() const { return FRecentFiles; }
     QMenu *ReopenMenu() const { return FReopenMenu; }
     QMenu *ReopenPopup() const { return FReopenPopup; }
@@ -76,6 +78,8 @@ private:
     void RegisterEditors();
     void DocumentChanged(QObject *Sender);
     void DocumentEditorChange(TDovEditor *Editor, TEditorChangeKind Kind);
+    // Shows the active property page in the object editor host.
+    void ObjectEditorChange(TDovEditor *Editor, TEditorChangeKind Kind);
     void DocumentEditorActivated(TDovEditor *OldEditor, TDovEditor *NewEditor);
     bool EditorListNotify(QObject *Object, TObjectNotifyKind Kind, const QString &PropName);
     int TabOfEditor(TDovEditor *Editor) const;
@@ -97,6 +101,7 @@ private:
     TDovDockHelper *FDock1 = nullptr;
     TDovDockHelper *FDock2 = nullptr;
     TDovDockHelper *FDock3 = nullptr;
+    TfrmObjectEditor *FObjectEditor = nullptr;
     TDovDockForm *FToolWindows[4] = {};
     QLabel *FStatusPanels[3] = {};
     QLabel *FReportPanel = nullptr;
