@@ -54,7 +54,7 @@ struct TFieldColumn
     int Width;
 };
 const TFieldColumn FieldColumns[] = {
-    {"Name", "Name", 130}, {"SQLFieldType", "Data Type", 110}, {"Domain", "Domain", 100},
+    {"Name", "Name", 130}, {"SqlFieldType", "Data Type", 110}, {"Domain", "Domain", 100},
     {"Size", "Size", 50},  {"Required", "Not Null", 60},       {"Description", "Description", 0}};
 
 } // namespace
@@ -147,6 +147,9 @@ TfrmFieldProps::TfrmFieldProps(QWidget *Parent)
                                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N),
                                 [this] { ToggleNotNull(); }));
     FGrid->SetPopupMenu(FPopup);
+    // The page takes the focus into its grid.
+    setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(FGrid);
     connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
             &TfrmFieldProps::UpdateActions);
 }
@@ -250,7 +253,7 @@ void TfrmFieldProps::LoadFromObject()
     FGrid->LayoutChanged();
     if (current >= 0)
         FGrid->SelectItem(FBuffer->GetItem(current));
-    FillPickList(FindGridItem(FGrid->Columns(), QStringLiteral("SQLFieldType")), SSQLFieldType);
+    FillPickList(FindGridItem(FGrid->Columns(), SSQLFieldType), SSQLFieldType);
     FillPickList(FView->Props()->FindItem(QStringLiteral("Enumeration")),
                  QStringLiteral("Enumeration"));
     FillPickList(domain, SDomain);
@@ -398,8 +401,8 @@ bool TfrmFieldProps::IsKeyField(const TANodeCollectionItem *Row) const
 
 void TfrmFieldProps::NewField()
 {
-    FGrid->AddItem(true);
     FGrid->setFocus();
+    FGrid->AddItem(true);
 }
 
 void TfrmFieldProps::DeleteField()

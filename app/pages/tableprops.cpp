@@ -41,6 +41,8 @@ TfrmTableProps::TfrmTableProps(QWidget *Parent) : TDovEditorForm(Parent)
         WriteThrough(ARow, Text);
     };
     layout->addWidget(FView);
+    setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(FView);
 }
 
 TfrmTableProps::~TfrmTableProps() = default;
