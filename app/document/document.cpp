@@ -167,6 +167,8 @@ QMessageBox::StandardButton TdmSchema::Ask(QMessageBox::Icon Icon, const QString
     if (OnAsk)
         return OnAsk(Icon, Text, Buttons);
     QMessageBox box(Icon, QCoreApplication::applicationName(), Text, Buttons);
+    // Object and file names in the questions are shown as typed, never as markup.
+    box.setTextFormat(Qt::PlainText);
     return QMessageBox::StandardButton(box.exec());
 }
 

@@ -235,6 +235,14 @@ bool TdmSchema::DeleteObject(QObject *Obj, bool Confirm, bool CloseEditors, bool
                 if (TRelationship *relationship = static_cast<TRelation *>(end)->GetRelationship();
                     !linked.contains(relationship))
                     linked << relationship;
+            // The windows that show these relationships and their ends (the
+            // other table's too) drop them before they are freed.
+            if (Notify)
+                for (TRelationship *relationship : linked) {
+                    FObjectEditors->Notify(relationship, nkDeleted, QString());
+                    for (TRelation *end : RelationEnds(relationship))
+                        FObjectEditors->Notify(end, nkDeleted, QString());
+                }
             qDeleteAll(linked);
             if (relationships->Count() != before)
                 FObjectEditors->BroadcastChange(relationships, nkRefresh);

@@ -11,6 +11,7 @@
 #include "app/pages/objecteditor.h"
 #include "app/pages/tableprops.h"
 #include "app/shell/optionsdialog.h"
+#include "app/tree/schematreeview.h"
 
 #include "diagram/dialogs/textboxeditor.h"
 #include "diagram/shapes/sqlfieldtypes.h"
@@ -307,8 +308,10 @@ void TfrmSchemaEditor::CreateActions()
         action->setObjectName(QString::fromLatin1(Name));
         action->setCheckable(true);
         action->setChecked(AppOptions()->*Option);
-        connect(action, &QAction::toggled, this,
-                [Option](bool Checked) { AppOptions()->*Option = Checked; });
+        connect(action, &QAction::toggled, this, [this, Option](bool Checked) {
+            AppOptions()->*Option = Checked;
+            FSchemaTree->RefreshSchemaTree();
+        });
         return action;
     };
     FViewByCategory = check(QStringLiteral("&View by Category"), "miViewByCategory",
@@ -381,8 +384,10 @@ void TfrmSchemaEditor::CreateDockPanels()
 
 void TfrmSchemaEditor::CreateToolWindows()
 {
+    FSchemaTree = new TfrmSchemaTreeView(this);
+    FSchemaTree->OnShowWindow = [this] { ShowToolWindow(FSchemaTree); };
     for (int i = 0; i < 4; ++i) {
-        auto *form = new TDovDockForm(this);
+        auto *form = i == 0 ? FSchemaTree : new TDovDockForm(this);
         form->setWindowTitle(QString::fromLatin1(ToolCaptions[i]));
         form->SetImageIndex(ToolImages[i]);
         form->setAutoFillBackground(true);
@@ -527,8 +532,10 @@ void TfrmSchemaEditor::Run(const std::function<void()> &Command)
 
 void TfrmSchemaEditor::DocumentChanged(QObject *Sender)
 {
-    if (Sender == FModule)
+    if (Sender == FModule) {
         UpdateCaption();
+        FSchemaTree->RefreshSchemaTree();
+    }
 }
 
 int TfrmSchemaEditor::TabOfEditor(TDovEditor *Editor) const
@@ -594,16 +601,17 @@ void TfrmSchemaEditor::DocumentEditorActivated(TDovEditor *OldEditor, TDovEditor
 bool TfrmSchemaEditor::EditorListNotify(QObject *Object, TObjectNotifyKind Kind,
                                         const QString &PropName)
 {
-    Q_UNUSED(Kind);
-    Q_UNUSED(PropName);
     if (!Object)
         return false;
     // A version update changes what the document editors show of it. The
-    // schema tree, connection, version and compare windows answer here as
-    // they join the program; until then none has dealt with the change.
+    // connection, version and compare windows answer here as they join the
+    // program; until then none has dealt with the change.
+    const bool result = false;
     if (qobject_cast<TDatabaseUpdate *>(Object) || qobject_cast<TDatabaseUpdates *>(Object))
         FModule->DocumentEditors()->BroadcastChange(Object, nkChanged);
-    return false;
+    if (!result || Kind == nkRefresh)
+        return FSchemaTree->SchemaTreeNotify(Object, Kind, PropName);
+    return result;
 }
 
 TDovEditor *TfrmSchemaEditor::TabEditor(int Index) const

@@ -26,6 +26,7 @@ class TDovImageList;
 class TDovTabControl;
 class TDovToolBar;
 class TfrmObjectEditor;
+class TfrmSchemaTreeView;
 
 inline const QString SModified = QStringLiteral("Modified");
 
@@ -41,7 +42,7 @@ public:
     TDovTabControl *EditorTabs() const { return FTabs; }
     TDovDockHelper *Dock(int Code) const;
     TDovDockHelper *BottomDock() const { return FDock3; }
-    TDovDockForm *SchemaTreeView() const { return FToolWindows[0]; }
+    TfrmSchemaTreeView *SchemaTreeView() const { return FSchemaTree; }
     TfrmObjectEditor *ObjectEditor() const { return FObjectEditor; }
     const TRecentFiles &RecentFiles() const { return FRecentFiles; }
     QMenu *ReopenMenu() const { return FReopenMenu; }
@@ -103,6 +104,7 @@ private:
     TDovDockHelper *FDock3 = nullptr;
     TfrmObjectEditor *FObjectEditor = nullptr;
     TDovDockForm *FToolWindows[4] = {};
+    TfrmSchemaTreeView *FSchemaTree = nullptr;
     QLabel *FStatusPanels[3] = {};
     QLabel *FReportPanel = nullptr;
     QMenu *FReopenMenu = nullptr;

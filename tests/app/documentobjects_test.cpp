@@ -19,6 +19,10 @@
 #include "ui/props/properties.h"
 #include "ui/props/propslist.h"
 
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -354,3 +358,24 @@ TEST_F(TObjectCommandsFixture, KeysAndTypesNeedTheEngineProfile)
 }
 
 #include "documentobjects_test.moc"
+
+TEST_F(TObjectCommandsFixture, TheDeleteQuestionShowsTheNameAsTyped)
+{
+    TTableDefinition *table = Schema()->GetTableDefs()->Add();
+    table->SetName(QStringLiteral("A&B <b>x</b>"));
+    Module->OnAsk = nullptr;
+    QString shown;
+    Qt::TextFormat format = Qt::AutoText;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        shown = box->text();
+        format = box->textFormat();
+        box->reject();
+    });
+    EXPECT_FALSE(Module->DeleteObject(table, true, true, true, true));
+    EXPECT_EQ(shown, "Delete Table \"A&B <b>x</b>\"?\r\nNote: this object will be deleted from "
+                     "all diagram pages.\r\nThis operation cannot be undone!");
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_EQ(Schema()->GetTableDefs()->Count(), 1);
+}

@@ -7,6 +7,7 @@
 #include "app/document/schemaactions.h"
 #include "app/options/options.h"
 #include "app/shell/mainwindow.h"
+#include "app/tree/schematreeview.h"
 
 #include "rtl/stringlist.h"
 #include "schema/model/databaseschema.h"
@@ -384,15 +385,17 @@ TEST_F(TMainWindowFixture, AVersionUpdatesChangeReachesEveryDocumentEditor)
     const auto [first, second] = OpenTabForms();
     TDatabaseUpdates *updates = Module->DatabaseSchema()->GetUpdates();
     TDatabaseUpdate *update = updates->Add();
-    // No tool window deals with it yet, so nothing answers for it.
+    // No tool window deals with it yet (the schema tree has no node for
+    // it), so nothing answers for it.
     EXPECT_FALSE(Module->ObjectEditors()->Notify(update, nkAdded, QString()));
     EXPECT_FALSE(Module->DocumentEditors()->Notify(updates, nkRefresh, QString()));
     const QList<std::pair<QObject *, TObjectNotifyKind>> told = {{update, nkChanged},
                                                                  {updates, nkChanged}};
     EXPECT_EQ(first->Changes, told);
     EXPECT_EQ(second->Changes, told);
-    // Other objects are not the document editors' concern here.
-    EXPECT_FALSE(Module->ObjectEditors()->Notify(Module->DatabaseSchema(), nkChanged, QString()));
+    // Other objects are not the document editors' concern here; the
+    // schema tree answers for the schema.
+    EXPECT_TRUE(Module->ObjectEditors()->Notify(Module->DatabaseSchema(), nkChanged, QString()));
     EXPECT_FALSE(Module->ObjectEditors()->Notify(nullptr, nkChanged, QString()));
     EXPECT_EQ(first->Changes, told);
 }

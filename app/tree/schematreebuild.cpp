@@ -1,0 +1,423 @@
+// Building and updating the schema tree from the schema: the collections,
+// categories, table nodes with their parts, and the kinds-of-objects tree.
+#include "app/tree/schematree.h"
+
+#include "app/common/categories.h"
+#include "app/common/objectkinds.h"
+#include "app/document/document.h"
+
+#include "diagram/document/diagram.h"
+#include "diagram/document/diagrampage.h"
+#include "rtl/collection.h"
+#include "schema/engine/engineprofile.h"
+#include "schema/engine/engineprofileregistry.h"
+#include "schema/model/databaseschema.h"
+#include "schema/model/schemaobjects.h"
+#include "ui/props/properties.h"
+#include "ui/props/propslist.h"
+
+#include <QTreeView>
+
+#include <algorithm>
+
+namespace {
+
+// The caption of an object's node: a table's name, else its display name.
+QString CaptionOf(const QObject *Obj)
+{
+    if (const auto *table = qobject_cast<const TTableDefinition *>(Obj))
+        return table->GetName();
+    if (const auto *item = qobject_cast<const TCollectionItem *>(Obj))
+        return item->GetDisplayName();
+    if (const auto *category = qobject_cast<const TCategory *>(Obj))
+        return category->Name();
+    return QString();
+}
+
+// The collection holding an item, or the collection itself.
+QObject *CollectionOfObject(QObject *Obj)
+{
+    if (auto *item = qobject_cast<TCollectionItem *>(Obj))
+        return item->Collection();
+    return qobject_cast<TCollection *>(Obj);
+}
+
+// A table's part collections in the order the tree shows them.
+QList<TCollection *> TableParts(const TTableDefinition *Table)
+{
+    return {Table->GetFieldDefs(), Table->GetIndexDefs(), Table->GetRelations(),
+            Table->GetConstraints(), Table->GetTriggers()};
+}
+
+bool IsTopLevel(const QObject *Obj)
+{
+    return Obj && IsTopLevelClass(Obj->metaObject());
+}
+
+QString CategoryOf(const QObject *Obj)
+{
+    const auto *item = qobject_cast<const TSchemaCollectionItem *>(Obj);
+    return item ? item->GetCategory().trimmed() : QString();
+}
+
+} // namespace
+
+QString TSchemaTree::RootCaption(const TDatabaseSchema *Schema)
+{
+    return Schema->GetSchemaName() + QStringLiteral(" (") + Schema->GetTargetDB() +
+           QLatin1Char(')');
+}
+
+void TSchemaTree::Modified()
+{
+    if (OnModified)
+        OnModified();
+}
+
+TSchemaTreeNode *TSchemaTree::GetGroupNode(TSchemaTreeNode *Root, QObject *Item,
+                                           const QString &Caption)
+{
+    const auto childOf = [Root](const QObject *Obj, const QString &Text) -> TSchemaTreeNode * {
+        for (const auto &child : Root->Children)
+            if (child->Object == Obj &&
+                (Text.isEmpty() || child->Caption.compare(Text, Qt::CaseInsensitive) == 0))
+                return child.get();
+        return nullptr;
+    };
+    if ((FOptions & stoByCategory) && IsTopLevel(Item)) {
+        if (const QString name = CategoryOf(Item); !name.isEmpty()) {
+            TCategory *category = CategoryList()->AddCategory(name);
+            if (TSchemaTreeNode *node = childOf(category, QString()))
+                return node;
+            return AddNode(Root, category->Name(), -1, category);
+        }
+    }
+    if ((FOptions & stoSeparateTriggers) && Item && IsTriggerClass(Item->metaObject())) {
+        if (TSchemaTreeNode *node = childOf(FTriggersCategory.get(), QString()))
+            return node;
+        return AddNode(Root, FTriggersCategory->Name(), -1, FTriggersCategory.get());
+    }
+    QObject *collection = CollectionOfObject(Item);
+    if (TSchemaTreeNode *node = childOf(collection, Caption))
+        return node;
+    return AddNode(Root, Caption, -1, collection);
+}
+
+TSchemaTreeNode *TSchemaTree::AddObjectNode(TSchemaTreeNode *Parent, QObject *Obj)
+{
+    if (!Obj)
+        return nullptr;
+    if (!Parent) {
+        if (IsTopLevel(Obj) ||
+            ((FOptions & stoSeparateTriggers) && IsTriggerClass(Obj->metaObject())))
+            Parent = FRoot ? GetGroupNode(FRoot, Obj, GetObjectKindPluralName(Obj)) : nullptr;
+        else
+            Parent = FindCollectionNode(CollectionOfObject(Obj));
+        if (!Parent)
+            return nullptr;
+    }
+    if (auto *table = qobject_cast<TTableDefinition *>(Obj)) {
+        AddTableNode(Parent, table);
+        return FindNode(table, Parent);
+    }
+    return AddNode(Parent, CaptionOf(Obj), -1, Obj);
+}
+
+void TSchemaTree::AddLeaves(TSchemaTreeNode *Node, const TCollection *Collection)
+{
+    for (TCollectionItem *item : Collection->ItemList())
+        AddNode(Node, item->GetDisplayName(), -1, item);
+}
+
+void TSchemaTree::AddTableNode(TSchemaTreeNode *Parent, TTableDefinition *Table)
+{
+    TSchemaTreeNode *node = AddNode(Parent, Table->GetName(), -1, Table);
+    FillTableParts(node, Table, nullptr);
+}
+
+void TSchemaTree::FillTableParts(TSchemaTreeNode *TableNode, TTableDefinition *Table,
+                                 const QObject *Collection)
+{
+    const QList<TCollection *> parts = TableParts(Table);
+    for (int i = 0; i < parts.size(); ++i) {
+        TCollection *part = parts[i];
+        if (Collection && Collection != part)
+            continue;
+        if (Table->GetIsView() && (!FProfile || !FProfile->IsViewItemSupported(part->metaObject())))
+            continue;
+        if (i == 4 && (FOptions & stoSeparateTriggers) && FRoot) {
+            AddLeaves(GetGroupNode(FRoot, part, STablePartCaptions[i]), part);
+            continue;
+        }
+        TSchemaTreeNode *node = FindCollectionNode(part, TableNode);
+        if (node && node->Parent == TableNode)
+            RemoveChildren(node);
+        else
+            node = AddNode(TableNode, STablePartCaptions[i], -1, part);
+        AddLeaves(node, part);
+    }
+}
+
+void TSchemaTree::BuildSchemaTree(TDatabaseSchema *Schema, int Options, TDiagram *Diagram)
+{
+    if (!Schema && dmSchema()) {
+        Schema = dmSchema()->DatabaseSchema();
+        Diagram = dmSchema()->Diagram();
+    }
+    FSchema = Schema;
+    FDiagram = Diagram;
+    FOptions = Options;
+    beginResetModel();
+    FBuilding = true;
+    FInvisible->Children.clear();
+    FRoot = nullptr;
+    if (Schema) {
+        FProfile = FindEngineProfile(Schema->GetTargetDB());
+        FRoot = AddNode(FInvisible.get(), RootCaption(Schema), -1, Schema);
+        TSchemaTreeNode *diagrams = AddNode(FRoot, SDiagramsNode, 26, Diagram);
+        if (Diagram)
+            for (int i = 0; i < Diagram->PageCount(); ++i)
+                AddNode(diagrams, Diagram->Pages(i)->GetPageName(), -1, Diagram->Pages(i));
+        const std::pair<QString, TCollection *> collections[] = {
+            {QStringLiteral("Enumerations"), Schema->GetEnumerations()},
+            {QStringLiteral("Domains"), Schema->GetDomains()},
+            {QStringLiteral("Sequences"), Schema->GetSequences()},
+            {QStringLiteral("Tables"), Schema->GetTableDefs()},
+            {QStringLiteral("Custom objects"), Schema->GetCustomObjects()},
+            {QStringLiteral("Procedures"), Schema->GetStoredProcs()},
+            {QStringLiteral("Views"), Schema->GetTableDefs()},
+            {QStringLiteral("Relationships"), Schema->GetRelationships()},
+            {QStringLiteral("SQL scripts"), Schema->GetScripts()},
+        };
+        for (const auto &[caption, collection] : collections) {
+            if (!IsTopLevelClass(collection->ItemClass())) {
+                AddLeaves(AddNode(FRoot, caption, -1, collection), collection);
+                continue;
+            }
+            bool added = false;
+            for (TCollectionItem *item : collection->ItemList())
+                if (GetObjectKindPluralName(item) == caption) {
+                    AddObjectNode(GetGroupNode(FRoot, item, caption), item);
+                    added = true;
+                }
+            if (!added)
+                AddNode(FRoot, caption, -1, collection);
+        }
+    }
+    FBuilding = false;
+    endResetModel();
+    if (FRoot) {
+        ExpandNode(FRoot);
+        FocusNode(FRoot);
+    }
+}
+
+void TSchemaTree::BuildObjectKindTree(bool Checked)
+{
+    const bool checkable = FCheckable;
+    const Qt::CheckState state = FCheckState;
+    SetCheckType(true, Checked ? Qt::Checked : Qt::Unchecked);
+    beginResetModel();
+    FBuilding = true;
+    FInvisible->Children.clear();
+    FRoot = nullptr;
+    FSchema = nullptr;
+    TSchemaTreeNode *tables = AddNode(nullptr, QStringLiteral("Tables"), 5, nullptr);
+    const std::pair<const char *, int> parts[] = {
+        {"Field", 8}, {"Index", 11}, {"Relation", 15}, {"Constraint", 30}, {"Trigger", 17}};
+    for (const auto &[caption, image] : parts)
+        AddNode(tables, QString::fromLatin1(caption), image, nullptr);
+    const std::pair<const char *, int> kinds[] = {
+        {"View", 21}, {"Procedure", 23}, {"Enumeration", 4}, {"Domain", 19}, {"Sequence", 25}};
+    for (const auto &[caption, image] : kinds)
+        AddNode(nullptr, QString::fromLatin1(caption), image, nullptr);
+    if (dmSchema()) {
+        const TDovPropsList *sets = dmSchema()->PropertySets();
+        for (int i = 0; i < sets->GetCount(); ++i)
+            if (const TDovProperties *set = sets->GetProps(i);
+                set->GetClassRef() == &TCustomObject::staticMetaObject)
+                AddNode(nullptr, set->GetDisplayName(), 36, nullptr);
+    }
+    FBuilding = false;
+    endResetModel();
+    ExpandNode(tables);
+    SetCheckType(checkable, state);
+}
+
+void TSchemaTree::UpdateNode(QObject *Obj)
+{
+    TSchemaTreeNode *node = FindNode(Obj);
+    if (!node)
+        return;
+    SetNodeCaption(node, CaptionOf(Obj));
+    if (!(FOptions & stoByCategory) || !IsTopLevel(Obj) || !FRoot)
+        return;
+    TSchemaTreeNode *parent = node->Parent;
+    if (parent->Caption.compare(CategoryOf(Obj), Qt::CaseInsensitive) == 0)
+        return;
+    TSchemaTreeNode *group = GetGroupNode(FRoot, Obj, GetObjectKindPluralName(Obj));
+    if (group == parent)
+        return;
+    MoveNode(node, group, group->ChildCount());
+    DeleteIfEmptyCategory(parent);
+}
+
+void TSchemaTree::DeleteIfEmptyCategory(TSchemaTreeNode *Node)
+{
+    if (Node && Node->ChildCount() == 0 && qobject_cast<TCategory *>(Node->Object))
+        DeleteNode(Node);
+}
+
+void TSchemaTree::UpdateTableNode(TTableDefinition *Table, TCollection *Collection,
+                                  bool &CaptionChanged)
+{
+    CaptionChanged = false;
+    TSchemaTreeNode *node = FindNode(Table);
+    if (!node)
+        return;
+    const QObject *focused = GetSelectedObject();
+    CaptionChanged = node->Caption.compare(Table->GetName(), Qt::CaseInsensitive) != 0;
+    SetNodeCaption(node, Table->GetName());
+    if ((FOptions & stoSeparateTriggers) && (!Collection || Collection == Table->GetTriggers()))
+        if (TSchemaTreeNode *group = FindNode(FTriggersCategory.get()))
+            for (int i = group->ChildCount() - 1; i >= 0; --i) {
+                const auto *trigger = qobject_cast<TTriggerDefinition *>(group->Child(i)->Object);
+                if (!trigger || trigger->GetTableDef() == Table)
+                    DeleteNode(group->Child(i));
+            }
+    FProfile = FSchema ? FindEngineProfile(FSchema->GetTargetDB()) : nullptr;
+    FillTableParts(node, Table, Collection);
+    if (TSchemaTreeNode *again = FindNode(focused))
+        FocusNode(again);
+}
+
+void TSchemaTree::RefreshCollectionNode(TCollection *Collection)
+{
+    // One table collection has two nodes: "Tables" and "Views".
+    QList<TSchemaTreeNode *> nodes;
+    if (FRoot)
+        for (const auto &child : FRoot->Children)
+            if (child->Object == Collection)
+                nodes << child.get();
+    if (nodes.isEmpty())
+        if (TSchemaTreeNode *node = FindCollectionNode(Collection))
+            nodes << node;
+    const QObject *focused = GetSelectedObject();
+    const bool topLevel = IsTopLevelClass(Collection->ItemClass());
+    for (TSchemaTreeNode *node : nodes) {
+        const bool expanded = IsExpanded(node);
+        RemoveChildren(node);
+        for (TCollectionItem *item : Collection->ItemList()) {
+            if (topLevel && GetObjectKindPluralName(item) != node->Caption)
+                continue;
+            // Grouped objects stay in their category.
+            if (topLevel && (FOptions & stoByCategory) && !CategoryOf(item).isEmpty())
+                continue;
+            AddObjectNode(node, item);
+        }
+        ExpandNode(node, expanded);
+    }
+    if (TSchemaTreeNode *again = FindNode(focused))
+        FocusNode(again);
+}
+
+void TSchemaTree::DeleteObjectNode(QObject *Obj)
+{
+    TSchemaTreeNode *node = FindNode(Obj);
+    if (!node)
+        return;
+    TSchemaTreeNode *parent = node->Parent;
+    DeleteNode(node);
+    DeleteIfEmptyCategory(parent);
+}
+
+void TSchemaTree::ReorderItems(TSchemaTreeNode *Node)
+{
+    auto *collection = Node ? qobject_cast<TCollection *>(Node->Object) : nullptr;
+    if (!collection || Node->ChildCount() == 0)
+        return;
+    emit layoutAboutToBeChanged({IndexOf(Node)});
+    const QModelIndexList before = persistentIndexList();
+    QList<TSchemaTreeNode *> oldNodes;
+    for (const QModelIndex &index : before)
+        oldNodes << NodeOf(index);
+    std::stable_sort(Node->Children.begin(), Node->Children.end(),
+                     [](const auto &A, const auto &B) {
+                         return A->Caption.compare(B->Caption, Qt::CaseInsensitive) < 0;
+                     });
+    QModelIndexList after;
+    for (TSchemaTreeNode *node : oldNodes)
+        after << IndexOf(node);
+    changePersistentIndexList(before, after);
+    emit layoutChanged({IndexOf(Node)});
+    // The items take the places in the collection that the sorted ones
+    // held, so that items shown elsewhere (views among tables) keep theirs.
+    QList<TCollectionItem *> sorted;
+    QList<int> places;
+    for (const auto &child : Node->Children)
+        if (auto *item = qobject_cast<TCollectionItem *>(child->Object);
+            item && item->Collection() == collection) {
+            sorted << item;
+            places << item->Index();
+        }
+    std::sort(places.begin(), places.end());
+    QList<TCollectionItem *> order = collection->ItemList();
+    for (int i = 0; i < sorted.size(); ++i)
+        order[places[i]] = sorted[i];
+    for (int i = 0; i < order.size(); ++i)
+        if (order[i]->Index() != i)
+            order[i]->SetIndex(i);
+    Modified();
+}
+
+bool TSchemaTree::CanDrop(const TSchemaTreeNode *Source, const TSchemaTreeNode *Target) const
+{
+    if (!Source || !Target || !Source->Object || !Target->Object ||
+        Source->Object == Target->Object)
+        return false;
+    const QObject *source = Source->Object;
+    const QObject *target = Target->Object;
+    if (qobject_cast<const TDiagramPage *>(source))
+        return qobject_cast<const TDiagramPage *>(target) != nullptr;
+    if (!IsSchemaObjectClass(source->metaObject()))
+        return false;
+    if (IsDraggableSchemaObject(source) && source->metaObject() == target->metaObject() &&
+        static_cast<const TCollectionItem *>(source)->Collection() ==
+            static_cast<const TCollectionItem *>(target)->Collection() &&
+        Source->Kind == Target->Kind)
+        return true;
+    return IsTopLevel(source) && qobject_cast<const TCategory *>(target);
+}
+
+void TSchemaTree::DropNode(TSchemaTreeNode *Source, TSchemaTreeNode *Target, bool Above)
+{
+    if (!CanDrop(Source, Target))
+        return;
+    if (auto *category = qobject_cast<TCategory *>(Target->Object)) {
+        auto *item = static_cast<TSchemaCollectionItem *>(Source->Object.data());
+        item->SetCategory(category->Name());
+        TSchemaTreeNode *oldParent = Source->Parent;
+        MoveNode(Source, Target, Target->ChildCount());
+        DeleteIfEmptyCategory(oldParent);
+        Modified();
+        return;
+    }
+    const int sourceRow = Source->Row();
+    const int targetRow = Target->Row();
+    const bool before = Above || (Source->Parent == Target->Parent && sourceRow > targetRow);
+    MoveNode(Source, Target->Parent, before ? targetRow : targetRow + 1);
+    if (auto *page = qobject_cast<TDiagramPage *>(Source->Object)) {
+        TDiagram *diagram = page->GetDiagram();
+        diagram->MovePage(diagram->IndexOfPage(page), Source->Row());
+    } else {
+        auto *item = static_cast<TCollectionItem *>(Source->Object.data());
+        const int from = item->Index();
+        int to = static_cast<TCollectionItem *>(Target->Object.data())->Index();
+        if (before && from < to)
+            --to;
+        else if (!before && from > to)
+            ++to;
+        item->SetIndex(to);
+    }
+    Modified();
+}

@@ -1,0 +1,318 @@
+#include "modulefixture.h"
+
+#include "app/common/categories.h"
+#include "app/document/document.h"
+#include "app/options/options.h"
+#include "app/tree/schematree.h"
+#include "app/tree/schematreeview.h"
+
+#include "diagram/document/diagram.h"
+#include "diagram/document/diagrampage.h"
+#include "schema/model/databaseschema.h"
+#include "schema/model/schemaobjects.h"
+#include "ui/editors/editorlist.h"
+
+#include <QComboBox>
+#include <QFont>
+#include <QLabel>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The tree window of a module whose notifications reach it as the main
+// window routes them.
+struct TSchemaTreeFixture : TModuleFixture
+{
+    std::unique_ptr<TfrmSchemaTreeView> Window;
+
+    TSchemaTreeFixture()
+    {
+        AppOptions()->FShowTablesByCategory = false;
+        AppOptions()->FShowSeparateTriggers = false;
+        AppOptions()->FShowAlphaSort = false;
+        Window = std::make_unique<TfrmSchemaTreeView>();
+        Module->ObjectEditors()->OnNotify = [this](QObject *Obj, TObjectNotifyKind Kind,
+                                                   const QString &Prop) {
+            return Window->SchemaTreeNotify(Obj, Kind, Prop);
+        };
+        Module->DocumentEditors()->OnNotify = Module->ObjectEditors()->OnNotify;
+    }
+    ~TSchemaTreeFixture() override
+    {
+        Module->ObjectEditors()->OnNotify = nullptr;
+        Module->DocumentEditors()->OnNotify = nullptr;
+        AppOptions()->FShowTablesByCategory = false;
+        AppOptions()->FShowAlphaSort = false;
+    }
+
+    TSchemaTree *Tree() const { return Window->Model(); }
+
+    TTableDefinition *Table(const QString &Name, bool View = false)
+    {
+        TTableDefinition *table = Schema()->GetTableDefs()->Add();
+        table->SetName(Name);
+        table->SetIsView(View);
+        return table;
+    }
+
+    static QStringList Captions(const TSchemaTreeNode *Node)
+    {
+        QStringList captions;
+        for (const auto &child : Node->Children)
+            captions << child->Caption;
+        return captions;
+    }
+
+    // The child of the root with that caption.
+    TSchemaTreeNode *Group(const QString &Caption) const
+    {
+        for (const auto &child : Tree()->RootNode()->Children)
+            if (child->Caption == Caption)
+                return child.get();
+        return nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(TSchemaTreeFixture, TheTreeListsTheCollectionsInOrderWithTheSchemaInBold)
+{
+    Table(QStringLiteral("Orders"));
+    Table(QStringLiteral("Customers"));
+    Schema()->GetSequences()->Add()->SetName(QStringLiteral("Counter"));
+    Module->CreateDiagramPage(QString());
+    Window->RefreshSchemaTree();
+
+    const TSchemaTreeNode *root = Tree()->RootNode();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->Caption, Schema()->GetSchemaName() + " (" + Schema()->GetTargetDB() + ")");
+    EXPECT_EQ(Captions(root), QStringList({"Diagrams", "Enumerations", "Domains", "Sequences",
+                                           "Tables", "Custom objects", "Procedures", "Views",
+                                           "Relationships", "SQL scripts"}));
+    // Collection order, not sorted; a schema without views still shows "Views".
+    EXPECT_EQ(Captions(Group("Tables")), QStringList({"Orders", "Customers"}));
+    EXPECT_TRUE(Captions(Group("Views")).isEmpty());
+    EXPECT_EQ(Captions(Group("Diagrams")), QStringList({"Diagram"}));
+    EXPECT_EQ(Captions(Group("Tables")->Child(0)),
+              QStringList({"Fields", "Indexes", "Relations", "Check constraints", "Triggers"}));
+    EXPECT_EQ(Group("Sequences")->Child(0)->ImageIndex, 25);
+
+    const auto bold = [this](const TSchemaTreeNode *Node) {
+        return Tree()->data(Tree()->IndexOf(Node), Qt::FontRole).value<QFont>().bold();
+    };
+    EXPECT_TRUE(bold(root));
+    EXPECT_FALSE(bold(Group("Tables")));
+    EXPECT_TRUE(Window->TreeView()->isExpanded(Tree()->IndexOf(root)));
+    EXPECT_EQ(Tree()->FocusedNode(), root);
+}
+
+TEST_F(TSchemaTreeFixture, TablesAndViewsGetTheirOwnNodesAndViewsOnlyTheirEnginesParts)
+{
+    Table(QStringLiteral("Orders"));
+    Table(QStringLiteral("Totals"), true);
+    Window->RefreshSchemaTree();
+    EXPECT_EQ(Captions(Group("Tables")), QStringList({"Orders"}));
+    ASSERT_EQ(Captions(Group("Views")), QStringList({"Totals"}));
+    // SQLite allows no indexes, relations, checks or triggers on views.
+    EXPECT_EQ(Captions(Group("Views")->Child(0)), QStringList({"Fields"}));
+}
+
+TEST_F(TSchemaTreeFixture, ByCategoryTablesMoveWithTheirCategoryAndEmptyCategoriesGo)
+{
+    AppOptions()->FShowTablesByCategory = true;
+    TTableDefinition *orders = Table(QStringLiteral("Orders"));
+    orders->SetCategory(SCategoryDocuments);
+    Table(QStringLiteral("Items"));
+    Window->RefreshSchemaTree();
+    ASSERT_NE(Group(SCategoryDocuments), nullptr);
+    EXPECT_EQ(Captions(Group(SCategoryDocuments)), QStringList({"Orders"}));
+    EXPECT_EQ(Captions(Group("Tables")), QStringList({"Items"}));
+
+    orders->SetCategory(SCategoryJournals);
+    Module->ObjectEditors()->Notify(orders, nkChanged, QStringLiteral("Category"));
+    EXPECT_EQ(Group(SCategoryDocuments), nullptr);
+    ASSERT_NE(Group(SCategoryJournals), nullptr);
+    EXPECT_EQ(Captions(Group(SCategoryJournals)), QStringList({"Orders"}));
+}
+
+TEST_F(TSchemaTreeFixture, DropsStayInsideOneCollectionAndKind)
+{
+    AppOptions()->FShowTablesByCategory = true;
+    TTableDefinition *orders = Table(QStringLiteral("Orders"));
+    TTableDefinition *items = Table(QStringLiteral("Items"));
+    TTableDefinition *customers = Table(QStringLiteral("Customers"));
+    Table(QStringLiteral("Totals"), true);
+    Schema()->GetSequences()->Add()->SetName(QStringLiteral("Counter"));
+    Schema()->GetStoredProcs()->Add()->SetName(QStringLiteral("Work"));
+    TTableDefinition *journal = Table(QStringLiteral("Journal"));
+    journal->SetCategory(SCategoryJournals);
+    Module->CreateDiagramPage(QString());
+    Module->CreateDiagramPage(QString());
+    Window->RefreshSchemaTree();
+    const auto node = [this](const QString &Group, int Row) {
+        return this->Group(Group)->Child(Row);
+    };
+    TSchemaTreeNode *ordersNode = node("Tables", 0);
+    struct TCase
+    {
+        TSchemaTreeNode *Source;
+        TSchemaTreeNode *Target;
+        bool Accepted;
+    };
+    const TCase cases[] = {
+        {ordersNode, node("Tables", 2), true},                  // table on table
+        {node("Views", 0), node("Tables", 1), false},           // view on table: other kind
+        {ordersNode, node("Views", 0), false},                  // table on view
+        {node("Sequences", 0), ordersNode, false},              // other collection
+        {ordersNode, node("Procedures", 0), false},             // other collection
+        {ordersNode, ordersNode->Child(0), false},              // on a part collection
+        {ordersNode, Group("Tables"), false},                   // on a collection node
+        {ordersNode, Group(SCategoryJournals), true},           // on a category
+        {node("Sequences", 0), Group(SCategoryJournals), true}, // top-level on a category
+        {node("Diagrams", 0), node("Diagrams", 1), true},       // page on page
+        {node("Diagrams", 0), ordersNode, false},               // page elsewhere
+        {ordersNode, ordersNode, false},                        // on itself
+    };
+    for (const TCase &c : cases)
+        EXPECT_EQ(Tree()->CanDrop(c.Source, c.Target), c.Accepted)
+            << c.Source->Caption.toStdString() << " on " << c.Target->Caption.toStdString();
+
+    // Orders dropped below Customers moves after it, in the tree and the schema.
+    Tree()->DropNode(ordersNode, node("Tables", 2), false);
+    EXPECT_EQ(Captions(Group("Tables")), QStringList({"Items", "Customers", "Orders"}));
+    EXPECT_EQ(orders->Index(), 2);
+    EXPECT_EQ(items->Index(), 0);
+    EXPECT_EQ(customers->Index(), 1);
+    EXPECT_TRUE(Module->Modified());
+    // A table dropped on a category takes its name.
+    Tree()->DropNode(node("Tables", 0), Group(SCategoryJournals), false);
+    EXPECT_EQ(items->GetCategory(), SCategoryJournals);
+    EXPECT_EQ(Captions(Group(SCategoryJournals)), QStringList({"Journal", "Items"}));
+    // The second page dropped above the first goes first in the diagram too.
+    TDiagramPage *second = Module->Diagram()->Pages(1);
+    Tree()->DropNode(node("Diagrams", 1), node("Diagrams", 0), true);
+    EXPECT_EQ(Module->Diagram()->Pages(0), second);
+}
+
+TEST_F(TSchemaTreeFixture, AddingRenamingAndDeletingUpdateTheTree)
+{
+    Window->RefreshSchemaTree();
+    TTableDefinition *table = Schema()->GetTableDefs()->Add();
+    Module->AddNewObject(table, false);
+    ASSERT_EQ(Captions(Group("Tables")), QStringList({"Table1"}));
+    EXPECT_EQ(Captions(Group("Tables")->Child(0)).size(), 5);
+
+    TFieldDefinition *field = table->GetFieldDefs()->Add();
+    Module->AddNewObject(field, false);
+    EXPECT_EQ(Captions(Group("Tables")->Child(0)->Child(0)), QStringList({"Field1"}));
+
+    table->SetName(QStringLiteral("Orders"));
+    Module->ObjectEditors()->Notify(table, nkChanged, QStringLiteral("Name"));
+    EXPECT_EQ(Captions(Group("Tables")), QStringList({"Orders"}));
+    // Other properties leave the tree alone.
+    table->SetName(QStringLiteral("Ignored"));
+    EXPECT_TRUE(Module->ObjectEditors()->Notify(table, nkChanged, QStringLiteral("Description")));
+    EXPECT_EQ(Captions(Group("Tables")), QStringList({"Orders"}));
+    table->SetName(QStringLiteral("Orders"));
+
+    TDiagramPage *page = Module->CreateDiagramPage(QStringLiteral("Overview"));
+    EXPECT_EQ(Captions(Group("Diagrams")), QStringList({"Overview"}));
+
+    Answer = QMessageBox::Ok;
+    EXPECT_TRUE(Module->DeleteObject(field, true, true, true, true));
+    EXPECT_TRUE(Captions(Group("Tables")->Child(0)->Child(0)).isEmpty());
+    EXPECT_TRUE(Module->DeleteObject(table, true, true, true, true));
+    EXPECT_TRUE(Captions(Group("Tables")).isEmpty());
+    EXPECT_TRUE(Module->DeleteObject(page, true, true, true, true));
+    EXPECT_TRUE(Captions(Group("Diagrams")).isEmpty());
+}
+
+TEST_F(TSchemaTreeFixture, DeletingATableTakesItsRelationshipsOutOfTheTree)
+{
+    TTableDefinition *customers = Table(QStringLiteral("Customers"));
+    TTableDefinition *orders = Table(QStringLiteral("Orders"));
+    Module->AddRelationship(customers, orders, true, false);
+    Window->RefreshSchemaTree();
+    ASSERT_EQ(Captions(Group("Relationships")).size(), 1);
+    ASSERT_EQ(Captions(Group("Tables")->Child(1)->Child(2)).size(), 1);
+    Answer = QMessageBox::Ok;
+    EXPECT_TRUE(Module->DeleteObject(customers, true, true, true, true));
+    EXPECT_TRUE(Captions(Group("Relationships")).isEmpty());
+    // The other table's relation end is gone with the relationship.
+    EXPECT_EQ(Captions(Group("Tables")), QStringList({"Orders"}));
+    EXPECT_TRUE(Captions(Group("Tables")->Child(0)->Child(2)).isEmpty());
+}
+
+TEST_F(TSchemaTreeFixture, RenamingWithAutoSortReordersTheProceduresInTheSchema)
+{
+    AppOptions()->FShowAlphaSort = true;
+    TStoredProcDefinitions *procs = Schema()->GetStoredProcs();
+    for (const char *name : {"Alpha", "Beta", "Gamma"})
+        procs->Add()->SetName(QString::fromLatin1(name));
+    Window->RefreshSchemaTree();
+    auto *alpha = static_cast<TStoredProcDefinition *>(procs->Items(0));
+    alpha->SetName(QStringLiteral("Zeta"));
+    Module->ObjectEditors()->Notify(alpha, nkChanged, QStringLiteral("Name"));
+    EXPECT_EQ(Captions(Group("Procedures")), QStringList({"Beta", "Gamma", "Zeta"}));
+    EXPECT_EQ(alpha->Index(), 2);
+    EXPECT_TRUE(Module->Modified());
+}
+
+TEST_F(TSchemaTreeFixture, TheFindBoxListsNamesAndTablePartsWithTheirTable)
+{
+    TTableDefinition *orders = Table(QStringLiteral("Orders"));
+    orders->GetFieldDefs()->Add()->SetName(QStringLiteral("OrderID"));
+    orders->GetFieldDefs()->Add()->SetName(QStringLiteral("Amount"));
+    Table(QStringLiteral("Idle"));
+    Window->RefreshSchemaTree();
+    Window->UpdateFindList(QStringLiteral("id"));
+    QStringList items;
+    for (int i = 0; i < Window->FindBox()->count(); ++i)
+        items << Window->FindBox()->itemText(i);
+    EXPECT_EQ(items, QStringList({"Idle", "OrderID . Orders"}));
+    EXPECT_FALSE(Window->FindBox()->itemIcon(0).isNull());
+    // Choosing a match focuses its node.
+    Window->FindBox()->activated(1);
+    EXPECT_EQ(Tree()->GetSelectedObject(), orders->GetFieldDefs()->Items(0));
+}
+
+TEST_F(TSchemaTreeFixture, TheAssistantShowsPartsAndForgetsADeletedObject)
+{
+    // Names are shown as typed, never as markup.
+    TTableDefinition *orders = Table(QStringLiteral("A&B <b>x</b>"));
+    orders->GetFieldDefs()->Add()->SetName(QStringLiteral("ID"));
+    Window->RefreshSchemaTree();
+    EXPECT_EQ(Window->AssistantCaption()->text(), SNoObjectSelected);
+    EXPECT_EQ(Window->AssistantCaption()->textFormat(), Qt::PlainText);
+    Module->ObjectEditors()->Notify(orders, nkAssist, QString());
+    EXPECT_EQ(Window->AssistantCaption()->text(), QStringLiteral("Field: A&B <b>x</b>"));
+    EXPECT_EQ(Tree()->GetSelectedObject(), orders);
+    EXPECT_EQ(Tree()->data(Tree()->IndexOf(Tree()->FocusedNode()), Qt::DisplayRole).toString(),
+              QStringLiteral("A&B <b>x</b>"));
+    Window->SetAssistantKind(0);
+    EXPECT_EQ(Window->AssistantCaption()->text(), QStringLiteral("Table: A&B <b>x</b>"));
+    Answer = QMessageBox::Ok;
+    Module->DeleteObject(orders, true, true, true, true);
+    EXPECT_EQ(Window->AssistantObject(), nullptr);
+    EXPECT_EQ(Window->AssistantCaption()->text(), SNoObjectSelected);
+}
+
+TEST_F(TSchemaTreeFixture, ObjectKindChecksAreTriState)
+{
+    QTreeView view;
+    TSchemaTree kinds(&view);
+    kinds.BuildObjectKindTree(true);
+    TSchemaTreeNode *tables = kinds.InvisibleRoot()->Child(0);
+    EXPECT_EQ(Captions(tables),
+              QStringList({"Field", "Index", "Relation", "Constraint", "Trigger"}));
+    EXPECT_EQ(Captions(kinds.InvisibleRoot()).mid(0, 6),
+              QStringList({"Tables", "View", "Procedure", "Enumeration", "Domain", "Sequence"}));
+    EXPECT_EQ(tables->CheckState, Qt::Checked);
+    kinds.setData(kinds.IndexOf(tables->Child(1)), Qt::Unchecked, Qt::CheckStateRole);
+    EXPECT_EQ(tables->CheckState, Qt::PartiallyChecked);
+    kinds.setData(kinds.IndexOf(tables), Qt::Unchecked, Qt::CheckStateRole);
+    EXPECT_EQ(tables->Child(0)->CheckState, Qt::Unchecked);
+    EXPECT_EQ(tables->CheckState, Qt::Unchecked);
+}
