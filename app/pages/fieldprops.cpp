@@ -172,7 +172,7 @@ TDovAction *TfrmFieldProps::AddAction(const char *Name, const QString &Caption, 
     action->setStatusTip(Hint);
     action->setShortcut(Key);
     action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    if (Image >= 0) {
+    if (Image >= 0 && dmSchema()) {
         action->SetImages(dmSchema()->Images());
         action->SetImageIndex(Image);
     }

@@ -203,6 +203,7 @@ TEST_F(TObjectEditorHost, CancelAsksAndApplyWritesAPendingGridEdit)
     Host()->UpdateActions();
     EXPECT_TRUE(Host()->Action(QStringLiteral("actApply"))->isEnabled());
     Answer = QMessageBox::No;
+    Host()->UpdateActions();
     Host()->Action(QStringLiteral("actCancel"))->trigger();
     EXPECT_EQ(Asked, QStringList{"Cancel editing ?"});
     EXPECT_EQ(fields->NameEdit()->text(), QStringLiteral("Orders"));

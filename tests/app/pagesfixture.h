@@ -53,6 +53,8 @@ protected:
         FModule->OnAsk = [](QMessageBox::Icon, const QString &, QMessageBox::StandardButtons) {
             return QMessageBox::No;
         };
+        // A page left with invalid edits would stop the close with its error.
+        Pages()->CloseAll(false);
         FWindow->close();
     }
 
