@@ -16,6 +16,7 @@
 #include "ui/grids/collectionview.h"
 #include "ui/props/nodecollection.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QLineEdit>
 #include <QToolButton>
@@ -102,6 +103,22 @@ TEST_F(TObjectEditorHost, ANameIsShownAsTypedOnThePaneAndTheDocumentTab)
     Host()->SetDocked(false);
     TDovTabControl *tabs = FWindow->EditorTabs();
     EXPECT_EQ(tabs->GetTabCaption(tabs->GetTabIndex()), QStringLiteral("A&&B<i> - Fields"));
+    // Closing a changed page asks about it by its caption, as typed.
+    PageEditor()->Modified = true;
+    QString question;
+    Qt::TextFormat format = Qt::AutoText;
+    AnswerModal([&question, &format](QWidget *Modal) {
+        if (auto *box = qobject_cast<QMessageBox *>(Modal)) {
+            question = box->text();
+            format = box->textFormat();
+            box->button(QMessageBox::No)->click();
+        }
+    });
+    Host()->Action(QStringLiteral("actCloseEditor"))->trigger();
+    EXPECT_EQ(question, QStringLiteral("Save changes to Table: A&B<i> - Fields ?"));
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_EQ(PageEditor(), nullptr);
+    EXPECT_EQ(Host()->GetCaption(), QStringLiteral("Object Properties"));
 }
 
 TEST_F(TObjectEditorHost, TheTabsOfferTheTablesPartsAsTheProfileAllows)
