@@ -28,6 +28,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
+#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -455,11 +456,20 @@ void TfrmObjectEditor::SetDocked(bool Docked)
 void TfrmObjectEditor::UpdateActions()
 {
     const bool modified = FPageEditor && FPageEditor->GetModified();
-    Action(QStringLiteral("actMinimize"))->setVisible(!IsDocked());
-    Action(QStringLiteral("actMaximize"))->setVisible(IsDocked());
+    // A hidden action hides its tool button too.
+    const auto show = [this](const char *Name, bool Visible) {
+        QAction *action = Action(QString::fromLatin1(Name));
+        action->setVisible(Visible);
+        for (QAction *item : FToolBar->actions())
+            if (auto *button = qobject_cast<QToolButton *>(FToolBar->widgetForAction(item));
+                button && button->defaultAction() == action)
+                item->setVisible(Visible);
+    };
+    show("actMinimize", !IsDocked());
+    show("actMaximize", IsDocked());
+    show("actCopyTableItems", FCurrentTable != nullptr);
     Action(QStringLiteral("actApply"))->setEnabled(modified);
     Action(QStringLiteral("actCancel"))->setEnabled(modified);
-    Action(QStringLiteral("actCopyTableItems"))->setVisible(FCurrentTable != nullptr);
     const TDovEditorList *list = dmSchema() ? dmSchema()->ObjectEditors() : nullptr;
     Action(QStringLiteral("actPrevObject"))->setEnabled(list && list->CanGoHistory(true));
     Action(QStringLiteral("actNextObject"))->setEnabled(list && list->CanGoHistory(false));

@@ -80,8 +80,17 @@ TEST_F(TObjectEditorHost, WithoutAPageItShowsObjectPropertiesAndDocksUnderTheWor
     TDovTabControl *tabs = FWindow->EditorTabs();
     EXPECT_EQ(tabs->GetTabCaption(tabs->GetTabIndex()), QStringLiteral("Table1 - Fields"));
     Host()->UpdateActions();
-    EXPECT_TRUE(Host()->Action(QStringLiteral("actMinimize"))->isVisible());
-    EXPECT_FALSE(Host()->Action(QStringLiteral("actMaximize"))->isVisible());
+    // Only the button of the other placement shows.
+    const auto buttonShown = [this](const char *Name) {
+        for (QAction *item : Host()->ToolBar()->actions())
+            if (auto *button =
+                    qobject_cast<QToolButton *>(Host()->ToolBar()->widgetForAction(item));
+                button && button->defaultAction() == Host()->Action(QString::fromLatin1(Name)))
+                return item->isVisible();
+        return false;
+    };
+    EXPECT_TRUE(buttonShown("actMinimize"));
+    EXPECT_FALSE(buttonShown("actMaximize"));
     Idle();
     Keep(FWindow.get(), QStringLiteral("objecteditor-maximized.png"));
     Host()->Action(QStringLiteral("actMinimize"))->trigger();
