@@ -89,6 +89,8 @@ TfrmFieldProps::TfrmFieldProps(QWidget *Parent)
     if (AppOptions()->FTabKeyInGrid)
         options |= soTabs;
     FGrid->SetShowOptions(options);
+    // Columns beyond a narrow pane stay reachable.
+    FGrid->SetScrollBars(ssBoth);
     FGrid->SetMarkerWidth(36);
     FGrid->SetMarkerGlyphWidth(18);
     FGrid->SetNumberedRow(nrAscending);
@@ -121,6 +123,7 @@ TfrmFieldProps::TfrmFieldProps(QWidget *Parent)
     FView->SetCaption(QStringLiteral("Field properties:"));
     FView->SetShowOptions(FView->ShowOptions() | soCaption);
     FView->SetByCategory(true);
+    FView->SetAutoBuildCategories(true);
     FView->SetHideEmptyCategory(true);
     FView->SetHiddenProps(QStringLiteral("SQLFIELDTYPE;REQUIRED;DESCRIPTION;SIZE;DISPLAYLABEL;"));
     FGrid->SetObjectView(FView);

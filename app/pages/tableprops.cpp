@@ -34,6 +34,7 @@ TfrmTableProps::TfrmTableProps(QWidget *Parent) : TDovEditorForm(Parent)
     FView->setObjectName(QStringLiteral("ovTableProps"));
     FView->SetCaption(QStringLiteral("Table Properties"));
     FView->SetByCategory(true);
+    FView->SetAutoBuildCategories(true);
     FView->SetHiddenProps(QStringLiteral("TABLENAME;"));
     FView->SetNameColWidth(100);
     FView->SetMaxEditorWidth(300);
