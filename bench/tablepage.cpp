@@ -13,6 +13,7 @@
 #include "ui/editors/editorlist.h"
 #include "ui/grids/collectionview.h"
 #include "ui/props/nodecollection.h"
+#include "ui/props/properties.h"
 #include "ui/settings/appprofile.h"
 
 #include <QApplication>
