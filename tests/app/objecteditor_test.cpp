@@ -95,6 +95,18 @@ TEST_F(TObjectEditorHost, WithoutAPageItShowsObjectPropertiesAndDocksUnderTheWor
     Keep(FWindow.get(), QStringLiteral("objecteditor-maximized.png"));
     Host()->Action(QStringLiteral("actMinimize"))->trigger();
     EXPECT_TRUE(Host()->IsDocked());
+    // The View menu's commands toggle the placement and show the host.
+    auto *toggle = FWindow->findChild<QAction *>(QStringLiteral("actToggleObjEditor"));
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_EQ(toggle->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F11));
+    toggle->trigger();
+    EXPECT_FALSE(Host()->IsDocked());
+    toggle->trigger();
+    EXPECT_TRUE(Host()->IsDocked());
+    auto *show = FWindow->findChild<QAction *>(QStringLiteral("actObjectProperties"));
+    ASSERT_NE(show, nullptr);
+    EXPECT_EQ(show->text(), QStringLiteral("&Object Properties"));
+    EXPECT_EQ(show->shortcut(), QKeySequence(Qt::Key_F11));
     EXPECT_TRUE(panes->HasPane(Host()));
     EXPECT_EQ(tabs->TabCount(), 1);
     EXPECT_EQ(Host()->GetCaption(), QStringLiteral("Table: Table1 - Fields"));
