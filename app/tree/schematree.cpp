@@ -169,6 +169,23 @@ Qt::ItemFlags TSchemaTree::flags(const QModelIndex &Index) const
     return result;
 }
 
+bool TSchemaTree::hasChildren(const QModelIndex &Parent) const
+{
+    const TSchemaTreeNode *node = Parent.isValid() ? NodeOf(Parent) : FInvisible.get();
+    return node && (node->PartsPending || node->ChildCount() > 0);
+}
+
+bool TSchemaTree::canFetchMore(const QModelIndex &Parent) const
+{
+    const TSchemaTreeNode *node = NodeOf(Parent);
+    return node && node->PartsPending;
+}
+
+void TSchemaTree::fetchMore(const QModelIndex &Parent)
+{
+    FetchParts(NodeOf(Parent));
+}
+
 TSchemaTreeNode *TSchemaTree::Insert(TSchemaTreeNode *Parent, std::unique_ptr<TSchemaTreeNode> Node)
 {
     if (!Parent)
@@ -335,6 +352,7 @@ TSchemaTreeNode *TSchemaTree::FindNode(const QObject *Obj, TSchemaTreeNode *Star
 {
     if (!Obj)
         return nullptr;
+    FetchOwnerOf(Obj);
     return SearchFrom(FInvisible.get(), Start, [Obj, Kind](const TSchemaTreeNode *Node) {
         return Node->Object == Obj && (Kind == 0 || Node->Kind == Kind);
     });
@@ -345,6 +363,7 @@ TSchemaTreeNode *TSchemaTree::FindCollectionNode(const QObject *Collection, TSch
 {
     if (!Collection)
         return nullptr;
+    FetchOwnerOf(Collection);
     return SearchFrom(FInvisible.get(), Start, [Collection, &Caption](const TSchemaTreeNode *Node) {
         return Node->Object == Collection &&
                (Caption.isEmpty() || Node->Caption.compare(Caption, Qt::CaseInsensitive) == 0);

@@ -36,6 +36,9 @@ struct ORVANE_APP_TREE_EXPORT TSchemaTreeNode
     int ImageIndex = -1;
     Qt::CheckState CheckState = Qt::Unchecked;
     bool Checkable = false;
+    // A table node whose part nodes are made when first needed (shown,
+    // searched or refreshed).
+    bool PartsPending = false;
     TSchemaTreeNode *Parent = nullptr;
     std::vector<std::unique_ptr<TSchemaTreeNode>> Children;
 
@@ -132,6 +135,9 @@ public:
     // The root's caption: "<schema name> (<target database>)".
     static QString RootCaption(const TDatabaseSchema *Schema);
 
+    // Makes the part nodes of a table node that has none yet.
+    void FetchParts(TSchemaTreeNode *Node);
+
     QModelIndex IndexOf(const TSchemaTreeNode *Node) const;
     TSchemaTreeNode *NodeOf(const QModelIndex &Index) const;
 
@@ -142,13 +148,20 @@ public:
     QVariant data(const QModelIndex &Index, int Role) const override;
     bool setData(const QModelIndex &Index, const QVariant &Value, int Role) override;
     Qt::ItemFlags flags(const QModelIndex &Index) const override;
+    bool hasChildren(const QModelIndex &Parent = {}) const override;
+    bool canFetchMore(const QModelIndex &Parent) const override;
+    void fetchMore(const QModelIndex &Parent) override;
 
 private:
-    void AddTableNode(TSchemaTreeNode *Parent, TTableDefinition *Table);
+    TSchemaTreeNode *AddTableNode(TSchemaTreeNode *Parent, TTableDefinition *Table);
     // The part collection nodes of a table node (Collection: that part only).
     void FillTableParts(TSchemaTreeNode *TableNode, TTableDefinition *Table,
                         const QObject *Collection);
     void AddLeaves(TSchemaTreeNode *Node, const TCollection *Collection);
+    // With triggers shown apart: the table's triggers under the category.
+    void AddSeparateTriggers(TTableDefinition *Table);
+    // The table whose node holds Obj's node (a table part or part collection).
+    void FetchOwnerOf(const QObject *Obj) const;
     void RemoveChildren(TSchemaTreeNode *Node);
     void DeleteIfEmptyCategory(TSchemaTreeNode *Node);
     void Modified();

@@ -10,6 +10,7 @@
 #include "schema/model/schemaobjects.h"
 #include "ui/editors/editorkinds.h"
 #include "ui/grids/collectionview.h"
+#include "ui/grids/columns.h"
 #include "ui/grids/objectview.h"
 #include "ui/props/properties.h"
 #include "ui/props/propslist.h"
@@ -63,6 +64,9 @@ void TfrmSchemaTreeView::CreateAssistant(QSplitter *Splitter)
     FGrid = new TDovCollectionView(FAssistPages);
     FGrid->setObjectName(QStringLiteral("cvAssist"));
     FGrid->SetReadOnly(true);
+    // Captioned columns as wide as their texts, none cut off.
+    FGrid->SetShowOptions((FGrid->ShowOptions() | soHeader) &
+                          ~TDovListViewShowOptions(soAutoWidth));
     FAssistPages->addWidget(FInspector);
     FAssistPages->addWidget(FGrid);
     FAssist->OnExpanded = [this] { ShowAssistant(FModel->GetSelectedObject()); };
@@ -177,7 +181,23 @@ void TfrmSchemaTreeView::ShowAssistant(QObject *Obj)
     const QString name = named ? named->GetName() : QString();
     if (auto *collection = qobject_cast<TCollection *>(shown)) {
         TDovProperties *props = AssistProps(nullptr, collection->ItemClass());
-        FGrid->BindCollection(collection, props, GetDefaultGridColumns(collection));
+        // The default columns of that kind of collection.
+        const QString columns = GetDefaultGridColumns(collection);
+        TDovColumns *gridColumns = FGrid->Columns();
+        gridColumns->BeginUpdate();
+        gridColumns->Clear();
+        for (const QString &name : columns.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            gridColumns->Add()->SetName(name);
+        gridColumns->EndUpdate();
+        FGrid->BindCollection(collection, props, columns);
+        FGrid->Columns()->RebuildVisible();
+        for (int i = 0; i < FGrid->GetColCount(); ++i) {
+            FGrid->FitColumnWidth(i);
+            TDovColumn *column = gridColumns->GetVisibleColumn(i);
+            const int caption = FGrid->fontMetrics().horizontalAdvance(column->Caption()) + 8;
+            if (column->Width() < caption)
+                column->SetWidth(caption);
+        }
         FAssistCaption->setText((props ? props->GetDisplayName() : QString()) +
                                 QStringLiteral(": ") + name);
         FAssistPages->setCurrentWidget(FGrid);

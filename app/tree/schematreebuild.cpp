@@ -108,6 +108,9 @@ TSchemaTreeNode *TSchemaTree::AddObjectNode(TSchemaTreeNode *Parent, QObject *Ob
     if (!Obj)
         return nullptr;
     if (!Parent) {
+        // Parts made from the table when it was first needed hold it already.
+        if (TSchemaTreeNode *existing = FindNode(Obj))
+            return existing;
         if (IsTopLevel(Obj) ||
             ((FOptions & stoSeparateTriggers) && IsTriggerClass(Obj->metaObject())))
             Parent = FRoot ? GetGroupNode(FRoot, Obj, GetObjectKindPluralName(Obj)) : nullptr;
@@ -116,10 +119,8 @@ TSchemaTreeNode *TSchemaTree::AddObjectNode(TSchemaTreeNode *Parent, QObject *Ob
         if (!Parent)
             return nullptr;
     }
-    if (auto *table = qobject_cast<TTableDefinition *>(Obj)) {
-        AddTableNode(Parent, table);
-        return FindNode(table, Parent);
-    }
+    if (auto *table = qobject_cast<TTableDefinition *>(Obj))
+        return AddTableNode(Parent, table);
     return AddNode(Parent, CaptionOf(Obj), -1, Obj);
 }
 
@@ -129,15 +130,53 @@ void TSchemaTree::AddLeaves(TSchemaTreeNode *Node, const TCollection *Collection
         AddNode(Node, item->GetDisplayName(), -1, item);
 }
 
-void TSchemaTree::AddTableNode(TSchemaTreeNode *Parent, TTableDefinition *Table)
+TSchemaTreeNode *TSchemaTree::AddTableNode(TSchemaTreeNode *Parent, TTableDefinition *Table)
 {
     TSchemaTreeNode *node = AddNode(Parent, Table->GetName(), -1, Table);
-    FillTableParts(node, Table, nullptr);
+    node->PartsPending = true;
+    AddSeparateTriggers(Table);
+    return node;
+}
+
+void TSchemaTree::AddSeparateTriggers(TTableDefinition *Table)
+{
+    if (!(FOptions & stoSeparateTriggers) || !FRoot)
+        return;
+    if (Table->GetIsView() &&
+        (!FProfile || !FProfile->IsViewItemSupported(&TTriggerDefinitions::staticMetaObject)))
+        return;
+    AddLeaves(GetGroupNode(FRoot, Table->GetTriggers(), STablePartCaptions[4]),
+              Table->GetTriggers());
+}
+
+void TSchemaTree::FetchParts(TSchemaTreeNode *Node)
+{
+    if (!Node || !Node->PartsPending)
+        return;
+    Node->PartsPending = false;
+    if (auto *table = qobject_cast<TTableDefinition *>(Node->Object))
+        FillTableParts(Node, table, nullptr);
+}
+
+void TSchemaTree::FetchOwnerOf(const QObject *Obj) const
+{
+    const TTableDefinition *table = nullptr;
+    if (const auto *owned = qobject_cast<const TTableCollectionItem *>(Obj))
+        table = owned->GetTableDef();
+    else if (const auto *part = qobject_cast<const TTableDefItemsCollection *>(Obj))
+        table = part->GetTableDef();
+    if (!table)
+        return;
+    auto *self = const_cast<TSchemaTree *>(this);
+    if (TSchemaTreeNode *node = self->FindNode(table); node && node->PartsPending)
+        self->FetchParts(node);
 }
 
 void TSchemaTree::FillTableParts(TSchemaTreeNode *TableNode, TTableDefinition *Table,
                                  const QObject *Collection)
 {
+    if (!FProfile && FSchema)
+        FProfile = FindEngineProfile(FSchema->GetTargetDB());
     const QList<TCollection *> parts = TableParts(Table);
     for (int i = 0; i < parts.size(); ++i) {
         TCollection *part = parts[i];
@@ -145,12 +184,14 @@ void TSchemaTree::FillTableParts(TSchemaTreeNode *TableNode, TTableDefinition *T
             continue;
         if (Table->GetIsView() && (!FProfile || !FProfile->IsViewItemSupported(part->metaObject())))
             continue;
-        if (i == 4 && (FOptions & stoSeparateTriggers) && FRoot) {
-            AddLeaves(GetGroupNode(FRoot, part, STablePartCaptions[i]), part);
+        // Triggers shown apart live under their category.
+        if (i == 4 && (FOptions & stoSeparateTriggers) && FRoot)
             continue;
-        }
-        TSchemaTreeNode *node = FindCollectionNode(part, TableNode);
-        if (node && node->Parent == TableNode)
+        TSchemaTreeNode *node = nullptr;
+        for (const auto &child : TableNode->Children)
+            if (child->Object == part)
+                node = child.get();
+        if (node)
             RemoveChildren(node);
         else
             node = AddNode(TableNode, STablePartCaptions[i], -1, part);
@@ -278,15 +319,19 @@ void TSchemaTree::UpdateTableNode(TTableDefinition *Table, TCollection *Collecti
     const QObject *focused = GetSelectedObject();
     CaptionChanged = node->Caption.compare(Table->GetName(), Qt::CaseInsensitive) != 0;
     SetNodeCaption(node, Table->GetName());
-    if ((FOptions & stoSeparateTriggers) && (!Collection || Collection == Table->GetTriggers()))
+    FProfile = FSchema ? FindEngineProfile(FSchema->GetTargetDB()) : nullptr;
+    if ((FOptions & stoSeparateTriggers) && (!Collection || Collection == Table->GetTriggers())) {
         if (TSchemaTreeNode *group = FindNode(FTriggersCategory.get()))
             for (int i = group->ChildCount() - 1; i >= 0; --i) {
                 const auto *trigger = qobject_cast<TTriggerDefinition *>(group->Child(i)->Object);
                 if (!trigger || trigger->GetTableDef() == Table)
                     DeleteNode(group->Child(i));
             }
-    FProfile = FSchema ? FindEngineProfile(FSchema->GetTargetDB()) : nullptr;
-    FillTableParts(node, Table, Collection);
+        AddSeparateTriggers(Table);
+    }
+    // Parts not made yet are made from the table when first needed.
+    if (!node->PartsPending)
+        FillTableParts(node, Table, Collection);
     if (TSchemaTreeNode *again = FindNode(focused))
         FocusNode(again);
 }

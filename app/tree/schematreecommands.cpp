@@ -53,7 +53,7 @@ protected:
             if (key->text().isEmpty() || !key->text().at(0).isPrint())
                 return false;
         }
-        FWindow->UpdateFindList(static_cast<QLineEdit *>(Watched)->text());
+        FWindow->UpdateFindList(static_cast<QComboBox *>(Watched)->currentText());
         return false;
     }
 
@@ -139,6 +139,9 @@ void TfrmSchemaTreeView::CreateActions()
     FPopup->addAction(actDelete);
     FPopup->addSeparator();
     FPopup->addActions({actRefresh, actSort});
+    // The find box is shown and hidden from here.
+    FPopup->addSeparator();
+    FPopup->addAction(actShowFind);
     connect(FPopup, &QMenu::aboutToShow, this, [this] { PopupAboutToShow(); });
     connect(FTree, &QWidget::customContextMenuRequested, this,
             [this](QPoint Position) { FPopup->popup(FTree->viewport()->mapToGlobal(Position)); });
@@ -151,7 +154,8 @@ void TfrmSchemaTreeView::CreateActions()
     });
     connect(FModel, &QAbstractItemModel::modelReset, this, [this] { UpdateActions(); });
 
-    FFindBox->lineEdit()->installEventFilter(new TFindKeys(this));
+    // The box has the focus and hands its keys to its line edit.
+    FFindBox->installEventFilter(new TFindKeys(this));
     connect(FFindBox, qOverload<int>(&QComboBox::activated), this, [this](int Index) {
         if (Index >= 0 && Index < FFindMatches.size() && FocusObject(FFindMatches[Index]))
             FTree->setFocus();

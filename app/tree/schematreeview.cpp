@@ -187,6 +187,8 @@ TfrmSchemaTreeView::TfrmSchemaTreeView(QWidget *Parent) : TDovDockForm(Parent)
     FFindBox->setObjectName(QStringLiteral("cbFind"));
     FFindBox->setEditable(true);
     FFindBox->setInsertPolicy(QComboBox::NoInsert);
+    // The typed text stays as typed; the matches are in the drop-down.
+    FFindBox->setCompleter(nullptr);
     FFindBox->setToolTip(QStringLiteral("Find object"));
     layout->addWidget(FFindBox);
     auto *splitter = new QSplitter(Qt::Vertical, this);

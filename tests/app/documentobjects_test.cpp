@@ -127,6 +127,22 @@ TEST_F(TObjectCommandsFixture, TagsAreReadInAnyLetterCase)
               QStringLiteral("NoSuchKind"));
 }
 
+TEST_F(TObjectCommandsFixture, UnknownTagsTakeTheItemsPropertyOrNothing)
+{
+    TTableDefinition *orders = KeyedTable(QStringLiteral("Orders"), QStringLiteral("ID"));
+    orders->SetDescription(QStringLiteral("Log"));
+    Module->LoadNameTemplates(
+        QStringLiteral("Index=<Table_Name>_<description>_<NoSuchTag>;Table=T<Bogus><N>"));
+    const auto expand = [this](TSchemaCollectionItem *Item) {
+        return Module->ExpandNameTemplate(QStringLiteral("Index"), QStringLiteral("Orders"),
+                                          QString(), QString(), QString(), Item);
+    };
+    // A tag that names a property of the item takes its value; any other is dropped.
+    EXPECT_EQ(expand(orders), QStringLiteral("Orders_Log_"));
+    EXPECT_EQ(expand(nullptr), QStringLiteral("Orders__"));
+    EXPECT_EQ(NewTable()->GetName(), QStringLiteral("T1"));
+}
+
 TEST_F(TObjectCommandsFixture, NewPagesAreDiagramAndDiagram2)
 {
     ASSERT_EQ(Module->Diagram()->PageCount(), 0);

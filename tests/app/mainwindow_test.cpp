@@ -3,15 +3,18 @@
 #include "tests/support/referencepicture.h"
 #include "tests/support/shopschema.h"
 
+#include "app/common/categories.h"
 #include "app/document/document.h"
 #include "app/document/schemaactions.h"
 #include "app/options/options.h"
 #include "app/shell/mainwindow.h"
+#include "app/tree/schematree.h"
 #include "app/tree/schematreeview.h"
 
 #include "rtl/stringlist.h"
 #include "schema/model/databaseschema.h"
 #include "schema/model/databaseupdate.h"
+#include "schema/model/schemaobjects.h"
 #include "tabforms.h"
 
 #include "ui/controls/dockform.h"
@@ -464,4 +467,37 @@ TEST_F(TMainWindowFixture, AReportMadeBeforeTheWindowCameShowsInItsStatusBar)
               QStringLiteral("Connection passwords were not saved."));
     Module->Report(QString());
     EXPECT_TRUE(window->ReportPanel()->text().isEmpty());
+}
+
+TEST_F(TMainWindowFixture, TheTreeFollowsTheDocumentAndTheViewOptions)
+{
+    const auto window = Start({QStringLiteral("DovOrvane")});
+    TSchemaTree *tree = window->SchemaTreeView()->Model();
+    // A new document shows its schema; changes reach the tree through the window.
+    ASSERT_NE(tree->RootNode(), nullptr);
+    EXPECT_EQ(tree->RootNode()->Object, Module->DatabaseSchema());
+    TTableDefinition *table = Module->DatabaseSchema()->GetTableDefs()->Add();
+    table->SetCategory(SCategoryDocuments);
+    Module->AddNewObject(table, false);
+    const auto group = [tree, table] {
+        const TSchemaTreeNode *node = tree->FindNode(table);
+        return node ? node->Parent->Caption : QString();
+    };
+    const auto expected = [] {
+        return AppOptions()->FShowTablesByCategory ? SCategoryDocuments : QStringLiteral("Tables");
+    };
+    EXPECT_EQ(group(), expected());
+    // Viewing by category (or not) builds the tree again.
+    QAction *byCategory = window->findChild<QAction *>(QStringLiteral("miViewByCategory"));
+    ASSERT_NE(byCategory, nullptr);
+    for (int i = 0; i < 2; ++i) {
+        byCategory->setChecked(!byCategory->isChecked());
+        EXPECT_EQ(group(), expected());
+    }
+    // The View menu shows the tree window.
+    bool listed = false;
+    for (QAction *action : window->findChildren<QAction *>())
+        listed |= action->text() == QStringLiteral("Schema TreeView") &&
+                  action->shortcut() == QKeySequence(QStringLiteral("Shift+Ctrl+S"));
+    EXPECT_TRUE(listed);
 }

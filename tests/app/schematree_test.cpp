@@ -11,10 +11,13 @@
 #include "schema/model/databaseschema.h"
 #include "schema/model/schemaobjects.h"
 #include "ui/editors/editorlist.h"
+#include "ui/grids/collectionview.h"
 
 #include <QComboBox>
 #include <QFont>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTest>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -57,12 +60,20 @@ struct TSchemaTreeFixture : TModuleFixture
         return table;
     }
 
-    static QStringList Captions(const TSchemaTreeNode *Node)
+    // The captions of the children (a table's parts are made first).
+    QStringList Captions(TSchemaTreeNode *Node) const
     {
+        Tree()->FetchParts(Node);
         QStringList captions;
         for (const auto &child : Node->Children)
             captions << child->Caption;
         return captions;
+    }
+
+    TSchemaTreeNode *At(TSchemaTreeNode *Node, int Row) const
+    {
+        Tree()->FetchParts(Node);
+        return Node->Child(Row);
     }
 
     // The child of the root with that caption.
@@ -85,7 +96,7 @@ TEST_F(TSchemaTreeFixture, TheTreeListsTheCollectionsInOrderWithTheSchemaInBold)
     Module->CreateDiagramPage(QString());
     Window->RefreshSchemaTree();
 
-    const TSchemaTreeNode *root = Tree()->RootNode();
+    TSchemaTreeNode *root = Tree()->RootNode();
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->Caption, Schema()->GetSchemaName() + " (" + Schema()->GetTargetDB() + ")");
     EXPECT_EQ(Captions(root), QStringList({"Diagrams", "Enumerations", "Domains", "Sequences",
@@ -167,7 +178,7 @@ TEST_F(TSchemaTreeFixture, DropsStayInsideOneCollectionAndKind)
         {ordersNode, node("Views", 0), false},                  // table on view
         {node("Sequences", 0), ordersNode, false},              // other collection
         {ordersNode, node("Procedures", 0), false},             // other collection
-        {ordersNode, ordersNode->Child(0), false},              // on a part collection
+        {ordersNode, At(ordersNode, 0), false},                 // on a part collection
         {ordersNode, Group("Tables"), false},                   // on a collection node
         {ordersNode, Group(SCategoryJournals), true},           // on a category
         {node("Sequences", 0), Group(SCategoryJournals), true}, // top-level on a category
@@ -206,7 +217,7 @@ TEST_F(TSchemaTreeFixture, AddingRenamingAndDeletingUpdateTheTree)
 
     TFieldDefinition *field = table->GetFieldDefs()->Add();
     Module->AddNewObject(field, false);
-    EXPECT_EQ(Captions(Group("Tables")->Child(0)->Child(0)), QStringList({"Field1"}));
+    EXPECT_EQ(Captions(At(Group("Tables")->Child(0), 0)), QStringList({"Field1"}));
 
     table->SetName(QStringLiteral("Orders"));
     Module->ObjectEditors()->Notify(table, nkChanged, QStringLiteral("Name"));
@@ -222,7 +233,7 @@ TEST_F(TSchemaTreeFixture, AddingRenamingAndDeletingUpdateTheTree)
 
     Answer = QMessageBox::Ok;
     EXPECT_TRUE(Module->DeleteObject(field, true, true, true, true));
-    EXPECT_TRUE(Captions(Group("Tables")->Child(0)->Child(0)).isEmpty());
+    EXPECT_TRUE(Captions(At(Group("Tables")->Child(0), 0)).isEmpty());
     EXPECT_TRUE(Module->DeleteObject(table, true, true, true, true));
     EXPECT_TRUE(Captions(Group("Tables")).isEmpty());
     EXPECT_TRUE(Module->DeleteObject(page, true, true, true, true));
@@ -236,13 +247,13 @@ TEST_F(TSchemaTreeFixture, DeletingATableTakesItsRelationshipsOutOfTheTree)
     Module->AddRelationship(customers, orders, true, false);
     Window->RefreshSchemaTree();
     ASSERT_EQ(Captions(Group("Relationships")).size(), 1);
-    ASSERT_EQ(Captions(Group("Tables")->Child(1)->Child(2)).size(), 1);
+    ASSERT_EQ(Captions(At(Group("Tables")->Child(1), 2)).size(), 1);
     Answer = QMessageBox::Ok;
     EXPECT_TRUE(Module->DeleteObject(customers, true, true, true, true));
     EXPECT_TRUE(Captions(Group("Relationships")).isEmpty());
     // The other table's relation end is gone with the relationship.
     EXPECT_EQ(Captions(Group("Tables")), QStringList({"Orders"}));
-    EXPECT_TRUE(Captions(Group("Tables")->Child(0)->Child(2)).isEmpty());
+    EXPECT_TRUE(Captions(At(Group("Tables")->Child(0), 2)).isEmpty());
 }
 
 TEST_F(TSchemaTreeFixture, RenamingWithAutoSortReordersTheProceduresInTheSchema)
@@ -267,7 +278,8 @@ TEST_F(TSchemaTreeFixture, TheFindBoxListsNamesAndTablePartsWithTheirTable)
     orders->GetFieldDefs()->Add()->SetName(QStringLiteral("Amount"));
     Table(QStringLiteral("Idle"));
     Window->RefreshSchemaTree();
-    Window->UpdateFindList(QStringLiteral("id"));
+    // Keys reach the box, which hands them to its line edit.
+    QTest::keyClicks(Window->FindBox(), QStringLiteral("id"));
     QStringList items;
     for (int i = 0; i < Window->FindBox()->count(); ++i)
         items << Window->FindBox()->itemText(i);
@@ -288,6 +300,8 @@ TEST_F(TSchemaTreeFixture, TheAssistantShowsPartsAndForgetsADeletedObject)
     EXPECT_EQ(Window->AssistantCaption()->textFormat(), Qt::PlainText);
     Module->ObjectEditors()->Notify(orders, nkAssist, QString());
     EXPECT_EQ(Window->AssistantCaption()->text(), QStringLiteral("Field: A&B <b>x</b>"));
+    EXPECT_EQ(Window->AssistantGrid()->GetRowCount(), 1);
+    EXPECT_GT(Window->AssistantGrid()->GetColCount(), 0);
     EXPECT_EQ(Tree()->GetSelectedObject(), orders);
     EXPECT_EQ(Tree()->data(Tree()->IndexOf(Tree()->FocusedNode()), Qt::DisplayRole).toString(),
               QStringLiteral("A&B <b>x</b>"));
@@ -315,4 +329,23 @@ TEST_F(TSchemaTreeFixture, ObjectKindChecksAreTriState)
     kinds.setData(kinds.IndexOf(tables), Qt::Unchecked, Qt::CheckStateRole);
     EXPECT_EQ(tables->Child(0)->CheckState, Qt::Unchecked);
     EXPECT_EQ(tables->CheckState, Qt::Unchecked);
+}
+
+TEST_F(TSchemaTreeFixture, DeleteAsksAndMovesTheFocusToTheNextNode)
+{
+    Table(QStringLiteral("Orders"));
+    TTableDefinition *items = Table(QStringLiteral("Items"));
+    Window->RefreshSchemaTree();
+    Tree()->FocusNode(Group("Tables")->Child(0));
+    Answer = QMessageBox::Ok;
+    Window->actDelete->trigger();
+    EXPECT_EQ(Asked.size(), 1);
+    EXPECT_EQ(Captions(Group("Tables")), QStringList({"Items"}));
+    EXPECT_EQ(Tree()->GetSelectedObject(), items);
+
+    // Without a focused node there is nothing to delete.
+    Window->TreeView()->setCurrentIndex(QModelIndex());
+    EXPECT_FALSE(Window->actDelete->isEnabled());
+    Window->actDelete->trigger();
+    EXPECT_EQ(Schema()->GetTableDefs()->Count(), 1);
 }
