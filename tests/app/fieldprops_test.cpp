@@ -299,3 +299,23 @@ TEST(TFieldPagesAlone, APageWithoutATableRaises)
         }
     }
 }
+
+TEST_F(TFieldPages, TheFindCommandsShowTheObjectInTheTreeAndOnTheDiagram)
+{
+    TTableDefinition *table = NewTable();
+    NewField(QStringLiteral("ID"));
+    Host()->Apply();
+    FModule->AddToActiveDiagram(table);
+    FDiagram->DiagramControl()->ClearSelection();
+    // The tree selects the field under the cursor of the page.
+    Grid()->SelectCell(0, 0, true, 0);
+    Trigger(Host()->Action(QStringLiteral("actFindInTreeView")));
+    const TSchemaTreeNode *focused = FWindow->SchemaTreeView()->Model()->FocusedNode();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(focused->Object, table->GetFieldDefs()->GetItem(0));
+    // The diagram selects the table's box.
+    Trigger(Host()->Action(QStringLiteral("actFindOnDiagram")));
+    TDiagramObject *selected = FDiagram->DiagramControl()->GetSingleSelection();
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(selected, FindTableView(FDiagram->GetPage(), QStringLiteral("Table1")));
+}
