@@ -19,6 +19,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QLineEdit>
+#include <QMenu>
 #include <QToolButton>
 
 namespace {
@@ -224,6 +225,14 @@ TEST_F(TObjectEditorHost, TheHistoryGoesBackAndForthAndMarksVanishedObjects)
     EXPECT_TRUE(next->isEnabled());
     next->trigger();
     EXPECT_EQ(PageEditor()->GetObj(), second->GetFieldDefs());
+    // The drop-down of the back button lists the earlier entry and opens it.
+    QMenu *history = Host()->HistoryMenu();
+    emit history->aboutToShow();
+    ASSERT_EQ(history->actions().size(), 1);
+    EXPECT_EQ(history->actions().first()->text(), QStringLiteral("Table: Table1 - Fields"));
+    history->actions().first()->trigger();
+    EXPECT_EQ(PageEditor()->GetObj(), first->GetFieldDefs());
+    next->trigger();
     // The first table vanishes behind the history's back.
     delete first;
     Host()->GoToHistory(0);
