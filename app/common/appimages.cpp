@@ -275,6 +275,128 @@ std::function<void(QPainter &)> Collection(const std::function<void(QPainter &)>
     };
 }
 
+// An arrow pointing left (Back) or right.
+void Arrow(QPainter &P, bool Back)
+{
+    if (Back) {
+        P.translate(ImageSize, 0);
+        P.scale(-1, 1);
+    }
+    P.setPen(QColor(0x20, 0x60, 0x20));
+    P.setBrush(QColor(0x40, 0xb0, 0x40));
+    P.drawPolygon(QPolygonF({{2, 6}, {8, 6}, {8, 2.5}, {14, 8}, {8, 13.5}, {8, 10}, {2, 10}}));
+}
+
+void Apply(QPainter &P)
+{
+    Check(P);
+}
+
+void Cross(QPainter &P, const QColor &Color)
+{
+    P.setPen(QPen(Color, 2.5, Qt::SolidLine, Qt::RoundCap));
+    P.drawLine(QPointF(4, 4), QPointF(12, 12));
+    P.drawLine(QPointF(12, 4), QPointF(4, 12));
+}
+
+void CancelEdit(QPainter &P)
+{
+    Cross(P, QColor(0xc0, 0x30, 0x20));
+}
+
+void Help(QPainter &P)
+{
+    Badge(P, QColor(0x30, 0x60, 0xc0), QStringLiteral("?"));
+}
+
+void CloseEditor(QPainter &P)
+{
+    Cross(P, QColor(0x40, 0x40, 0x40));
+}
+
+// A window frame; Maximized fills the frame, else a smaller window inside.
+void WindowFrame(QPainter &P, bool Maximized)
+{
+    P.setPen(QColor(0x30, 0x40, 0x60));
+    P.setBrush(Qt::white);
+    const QRectF frame = Maximized ? QRectF(1.5, 1.5, 13, 13) : QRectF(4.5, 5.5, 9, 8);
+    P.drawRect(frame);
+    P.setBrush(QColor(0x30, 0x60, 0xc0));
+    P.drawRect(QRectF(frame.left(), frame.top(), frame.width(), 3));
+}
+
+void CopyItems(QPainter &P)
+{
+    P.save();
+    P.translate(-1, -1);
+    Table(P);
+    P.restore();
+    P.translate(3, 3);
+    P.scale(0.8, 0.8);
+    Table(P);
+}
+
+// A magnifying glass over a picture.
+void Find(QPainter &P, const std::function<void(QPainter &)> &Under)
+{
+    P.save();
+    P.scale(0.8, 0.8);
+    Under(P);
+    P.restore();
+    P.setPen(QPen(QColor(0x30, 0x30, 0x30), 1.5));
+    P.setBrush(QColor(0xff, 0xff, 0xff, 0xa0));
+    P.drawEllipse(QRectF(7, 7, 6, 6));
+    P.drawLine(QPointF(12, 12), QPointF(15, 15));
+}
+
+void QueryBuilder(QPainter &P)
+{
+    Grid(P, QColor(0xc0, 0x70, 0x20));
+}
+
+void Console(QPainter &P)
+{
+    P.setPen(QColor(0x20, 0x20, 0x20));
+    P.setBrush(QColor(0x20, 0x28, 0x30));
+    P.drawRect(QRectF(1.5, 2.5, 13, 11));
+    P.setPen(QPen(QColor(0x60, 0xe0, 0x60), 1.5));
+    P.drawLine(QPointF(4, 6), QPointF(6.5, 8));
+    P.drawLine(QPointF(6.5, 8), QPointF(4, 10));
+    P.drawLine(QPointF(8, 11), QPointF(12, 11));
+}
+
+void ObjectProperties(QPainter &P)
+{
+    P.setPen(QColor(0x40, 0x48, 0x58));
+    P.setBrush(Qt::white);
+    P.drawRect(QRectF(1.5, 1.5, 13, 13));
+    for (const qreal y : {4.5, 8.0, 11.5}) {
+        P.setPen(QColor(0x30, 0x60, 0xc0));
+        P.drawLine(QPointF(3.5, y), QPointF(6.5, y));
+        P.setPen(QColor(0x80, 0x80, 0x80));
+        P.drawLine(QPointF(8.5, y), QPointF(12.5, y));
+    }
+}
+
+// A field row with a plus (new) or a cross (delete).
+void FieldCommand(QPainter &P, bool New)
+{
+    Field(P);
+    P.setPen(QPen(New ? QColor(0x20, 0x90, 0x30) : QColor(0xc0, 0x30, 0x20), 2));
+    if (New) {
+        P.drawLine(QPointF(11.5, 9), QPointF(11.5, 15));
+        P.drawLine(QPointF(8.5, 12), QPointF(14.5, 12));
+    } else {
+        P.drawLine(QPointF(9, 10), QPointF(14, 15));
+        P.drawLine(QPointF(14, 10), QPointF(9, 15));
+    }
+}
+
+void PrimaryKey(QPainter &P)
+{
+    Key(P, QColor(0xe0, 0xb0, 0x20));
+}
+
 } // namespace
 
 TDovImageList *CreateSchemaIcons(QObject *Owner)
@@ -338,6 +460,28 @@ TDovImageList *CreateAppImages(QObject *Owner)
     for (const auto &paint :
          {Page, Folder, Disk, Tree, Database, Updates, Group, Table, View, Enumeration, Domain,
           Sequence, Procedure, SQLScript, DiagramPage, CustomObject})
+        images->Add(Draw(paint));
+    using TPaint = std::function<void(QPainter &)>;
+    const TPaint commands[] = {
+        [](QPainter &P) { Arrow(P, true); },
+        [](QPainter &P) { Arrow(P, false); },
+        Apply,
+        CancelEdit,
+        Help,
+        CloseEditor,
+        [](QPainter &P) { WindowFrame(P, false); },
+        [](QPainter &P) { WindowFrame(P, true); },
+        CopyItems,
+        [](QPainter &P) { Find(P, Tree); },
+        [](QPainter &P) { Find(P, DiagramPage); },
+        QueryBuilder,
+        Console,
+        ObjectProperties,
+        [](QPainter &P) { FieldCommand(P, true); },
+        [](QPainter &P) { FieldCommand(P, false); },
+        PrimaryKey,
+    };
+    for (const TPaint &paint : commands)
         images->Add(Draw(paint));
     return images;
 }

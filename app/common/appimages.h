@@ -25,7 +25,26 @@ enum TAppImage {
     aiProcedure,
     aiSQLScript,
     aiDiagramPage,
-    aiCustomObject
+    aiCustomObject,
+    // The object editor's commands.
+    aiPrevObject,
+    aiNextObject,
+    aiApply,
+    aiCancelEdit,
+    aiHelp,
+    aiCloseEditor,
+    aiRestoreEditor,
+    aiMaximizeEditor,
+    aiCopyTableItems,
+    aiFindInTree,
+    aiFindOnDiagram,
+    aiQueryBuilder,
+    aiConsole,
+    aiObjectProperties,
+    // The fields page's commands.
+    aiNewField,
+    aiDeleteField,
+    aiPrimaryKey
 };
 
 ORVANE_APP_COMMON_EXPORT TDovImageList *CreateAppImages(QObject *Owner);

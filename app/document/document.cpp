@@ -26,8 +26,6 @@
 #include "schema/files/xmltokenizer.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/objects/triggerdefinition.h"
-#include "schema/model/databaseschema.h"
-#include "schema/model/triggerdefinition.h"
 #include "tools/sqleditor/searchreplace.h"
 #include "ui/editors/editor.h"
 #include "ui/editors/editorlist.h"

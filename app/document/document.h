@@ -26,6 +26,7 @@ class TDiagramPage;
 class TSchemaCollectionItem;
 class TDovAppProfile;
 class TDovEditorList;
+class THistoryItem;
 class TCategory;
 class TComponent;
 class TDovPasswordStore;
@@ -215,6 +216,11 @@ public:
     void ShowObjectAssistant(const QString &Name);
     // Drops the navigation-history entries of objects that no longer exist.
     void RemoveDeadHistory();
+    // The object a navigation-history entry stands for, found again by its
+    // kind (0 a schema object by its ItemID, 1 a table's part collection
+    // while the table exists, 2 the schema, else the stored object); null
+    // when it no longer exists.
+    QObject *ResolveHistoryEntry(const THistoryItem *Entry) const;
     // Tells the editors that the whole schema changed.
     void RefreshSchemaEditors();
     // The page of the active document editor, or null.

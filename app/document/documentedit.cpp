@@ -9,7 +9,7 @@
 #include "app/document/schemaactions.h"
 #include "app/options/options.h"
 #include "schema/engine/engineprofileregistry.h"
-#include "schema/model/databaseschema.h"
+#include "schema/model/core/databaseschema.h"
 #include "tools/sqleditor/editorinstall.h"
 #include "tools/sqleditor/searchreplace.h"
 

@@ -13,8 +13,6 @@
 #include "schema/engine/engineprofileregistry.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/schemaobjects.h"
-#include "schema/model/databaseschema.h"
-#include "schema/model/schemaobjects.h"
 #include "tools/sqleditor/editorinstall.h"
 #include "ui/editors/editor.h"
 #include "ui/editors/editorform.h"
@@ -185,27 +183,30 @@ void TdmSchema::EditTable(TTableDefinition *Table)
 
 void TdmSchema::RemoveDeadHistory()
 {
-    for (int i = FObjectEditors->GetHistory()->Count() - 1; i >= 0; --i) {
-        const THistoryItem *entry = FObjectEditors->GetHistoryItem(i);
-        QObject *obj = nullptr;
-        switch (entry->Kind) {
-        case 0:
-            obj = FSchema->FindItemByID(entry->ItemId);
-            break;
-        case 1:
-            obj = qobject_cast<TTableDefinition *>(FSchema->FindItemByID(entry->ItemId))
-                      ? entry->Obj.data()
-                      : nullptr;
-            break;
-        case 2:
-            obj = FSchema;
-            break;
-        default:
-            obj = entry->Obj.data();
-        }
-        if (!IsValidSchemaObject(obj))
+    for (int i = FObjectEditors->GetHistory()->Count() - 1; i >= 0; --i)
+        if (!ResolveHistoryEntry(FObjectEditors->GetHistoryItem(i)))
             FObjectEditors->DeleteHistory(i);
+}
+
+QObject *TdmSchema::ResolveHistoryEntry(const THistoryItem *Entry) const
+{
+    QObject *obj = nullptr;
+    switch (Entry->Kind) {
+    case 0:
+        obj = FSchema->FindItemByID(Entry->ItemId);
+        break;
+    case 1:
+        obj = qobject_cast<TTableDefinition *>(FSchema->FindItemByID(Entry->ItemId))
+                  ? Entry->Obj.data()
+                  : nullptr;
+        break;
+    case 2:
+        obj = FSchema;
+        break;
+    default:
+        obj = Entry->Obj.data();
     }
+    return IsValidSchemaObject(obj) ? obj : nullptr;
 }
 
 bool TdmSchema::DeleteObject(QObject *Obj, bool Confirm, bool CloseEditors, bool Notify,

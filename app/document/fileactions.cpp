@@ -3,8 +3,8 @@
 #include "app/options/filedialogs.h"
 #include "tools/sqleditor/editorinstall.h"
 
-#include "rtl/stringlist.h"
-#include "rtl/sysutils.h"
+#include "rtl/objects/stringlist.h"
+#include "rtl/text/sysutils.h"
 
 #include <QPlainTextEdit>
 

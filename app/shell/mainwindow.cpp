@@ -9,6 +9,9 @@
 #include "app/document/textboxtext.h"
 #include "app/options/filedialogs.h"
 #include "app/options/options.h"
+#include "app/pages/fieldprops.h"
+#include "app/pages/objecteditor.h"
+#include "app/pages/tableprops.h"
 #include "app/shell/optionsdialog.h"
 #include "app/tree/schematreeview.h"
 
@@ -217,6 +220,8 @@ TfrmSchemaEditor::TfrmSchemaEditor(TdmSchema *Module, const QStringList &Argumen
 
 TfrmSchemaEditor::~TfrmSchemaEditor()
 {
+    FObjectEditor->SetPageEditor(nullptr);
+    delete FObjectEditor;
     FModule->OnChange = nullptr;
     FModule->OnReport = nullptr;
     for (TDovEditorList *list : {FModule->DocumentEditors(), FModule->ObjectEditors()}) {
@@ -290,7 +295,17 @@ void TfrmSchemaEditor::CreateActions()
         show->setShortcut(QKeySequence(QString::fromLatin1(ToolShortCuts[i])));
         connect(show, &QAction::triggered, this, [this, i] { ShowToolWindow(FToolWindows[i]); });
     }
+    QAction *objectProperties = menu->addAction(QStringLiteral("&Object Properties"));
+    objectProperties->setObjectName(QStringLiteral("actObjectProperties"));
+    objectProperties->setShortcut(QKeySequence(Qt::Key_F11));
+    connect(objectProperties, &QAction::triggered, this,
+            [this] { Run([this] { FObjectEditor->ShowObjectEditor(true); }); });
     menu->addSeparator();
+    QAction *toggleEditor = menu->addAction(QStringLiteral("Toggle Object Editor"));
+    toggleEditor->setObjectName(QStringLiteral("actToggleObjEditor"));
+    toggleEditor->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F11));
+    connect(toggleEditor, &QAction::triggered, this,
+            [this] { Run([this] { FObjectEditor->SetDocked(!FObjectEditor->IsDocked()); }); });
     const auto check = [this, menu](const QString &Caption, const char *Name,
                                     bool TDesignerOptions::*Option) {
         QAction *action = menu->addAction(Caption);
@@ -401,11 +416,44 @@ void TfrmSchemaEditor::RegisterEditors()
         return EditorListNotify(Object, Kind, Prop);
     };
     documents->OnNotify = notify;
-    FModule->ObjectEditors()->OnNotify = notify;
-    // The diagram editor is made at once; the document module binds it to
-    // every document it starts or opens.
+    TDovEditorList *pages = FModule->ObjectEditors();
+    pages->OnNotify = notify;
+    pages->OnEditorChange = [this](TDovEditor *Editor, TEditorChangeKind Kind) {
+        ObjectEditorChange(Editor, Kind);
+    };
+    // The object editor host is made at once and starts docked in the
+    // bottom dock; the diagram editor too, which the document module binds
+    // to every document it starts or opens.
+    documents->RegisterEditor(EditorFormClass<TfrmObjectEditor>(), false);
+    FObjectEditor =
+        static_cast<TfrmObjectEditor *>(documents->GetForm(EditorFormClass<TfrmObjectEditor>()));
+    FObjectEditor->SetDockHelper(FDock3);
+    FObjectEditor->hide();
     documents->RegisterEditor(EditorFormClass<TfrmDiagram>(), true);
-    FModule->ObjectEditors()->RegisterEditor(EditorFormClass<TfrmTextBoxText>(), false);
+    for (const TDovEditorFormClass *page :
+         {EditorFormClass<TfrmFieldProps>(), EditorFormClass<TfrmTableProps>(),
+          EditorFormClass<TfrmTextBoxText>()})
+        pages->RegisterEditor(page, false);
+}
+
+void TfrmSchemaEditor::ObjectEditorChange(TDovEditor *Editor, TEditorChangeKind Kind)
+{
+    TDovEditorForm *form = Editor ? Editor->GetForm() : nullptr;
+    if (Kind == ekActivated) {
+        FObjectEditor->SetPageEditor(Editor);
+        if (!form)
+            return;
+        SetEditorFormParent(form, FObjectEditor->PageArea());
+        form->show();
+        FObjectEditor->ShowObjectEditor(false);
+    } else if (Kind == ekRemoved) {
+        FObjectEditor->PageEditorRemoved(Editor);
+        const TDovEditor *active = FModule->ObjectEditors()->GetActiveEditor();
+        if (form && (!active || active->GetForm() != form))
+            SetEditorFormParent(form, nullptr);
+    } else if (Kind == ekCaptionChanged) {
+        FObjectEditor->UpdateCaption();
+    }
 }
 
 TDovDockHelper *TfrmSchemaEditor::Dock(int Code) const

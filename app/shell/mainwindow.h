@@ -25,6 +25,7 @@ class TDovFramedPanel;
 class TDovImageList;
 class TDovTabControl;
 class TDovToolBar;
+class TfrmObjectEditor;
 class TfrmSchemaTreeView;
 
 inline const QString SModified = QStringLiteral("Modified");
@@ -42,6 +43,7 @@ public:
     TDovDockHelper *Dock(int Code) const;
     TDovDockHelper *BottomDock() const { return FDock3; }
     TfrmSchemaTreeView *SchemaTreeView() const { return FSchemaTree; }
+    TfrmObjectEditor *ObjectEditor() const { return FObjectEditor; }
     const TRecentFiles &RecentFiles() const { return FRecentFiles; }
     QMenu *ReopenMenu() const { return FReopenMenu; }
     QMenu *ReopenPopup() const { return FReopenPopup; }
@@ -77,6 +79,8 @@ private:
     void RegisterEditors();
     void DocumentChanged(QObject *Sender);
     void DocumentEditorChange(TDovEditor *Editor, TEditorChangeKind Kind);
+    // Shows the active property page in the object editor host.
+    void ObjectEditorChange(TDovEditor *Editor, TEditorChangeKind Kind);
     void DocumentEditorActivated(TDovEditor *OldEditor, TDovEditor *NewEditor);
     bool EditorListNotify(QObject *Object, TObjectNotifyKind Kind, const QString &PropName);
     int TabOfEditor(TDovEditor *Editor) const;
@@ -98,6 +102,7 @@ private:
     TDovDockHelper *FDock1 = nullptr;
     TDovDockHelper *FDock2 = nullptr;
     TDovDockHelper *FDock3 = nullptr;
+    TfrmObjectEditor *FObjectEditor = nullptr;
     TDovDockForm *FToolWindows[4] = {};
     TfrmSchemaTreeView *FSchemaTree = nullptr;
     QLabel *FStatusPanels[3] = {};

@@ -11,8 +11,6 @@
 #include "schema/engine/engineprofileregistry.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/schemaobjects.h"
-#include "schema/model/databaseschema.h"
-#include "schema/model/schemaobjects.h"
 #include "tools/sqleditor/sqlhighlighter.h"
 #include "ui/editors/editor.h"
 #include "ui/editors/editorform.h"

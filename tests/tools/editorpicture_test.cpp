@@ -8,7 +8,7 @@
 #include "tests/support/schemabuilder.h"
 
 #include "schema/engine/engineprofile.h"
-#include "schema/model/databaseschema.h"
+#include "schema/model/core/databaseschema.h"
 
 #include <QDir>
 #include <QPalette>

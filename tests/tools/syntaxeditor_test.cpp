@@ -7,9 +7,9 @@
 
 #include "tests/support/schemabuilder.h"
 
-#include "rtl/stringlist.h"
+#include "rtl/objects/stringlist.h"
 #include "schema/engine/engineprofile.h"
-#include "schema/model/databaseschema.h"
+#include "schema/model/core/databaseschema.h"
 
 #include <QLabel>
 #include <QTest>

@@ -1,7 +1,7 @@
 #include "tools/sqleditor/sqlhighlighter.h"
 
 #include "highlightertests.h"
-#include "rtl/stringlist.h"
+#include "rtl/objects/stringlist.h"
 #include "tests/support/printers.h"
 
 #include <gtest/gtest.h>

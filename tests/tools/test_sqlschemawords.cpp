@@ -2,7 +2,7 @@
 
 #include "tools/sqleditor/sqlhighlighter.h"
 
-#include "rtl/stringlist.h"
+#include "rtl/objects/stringlist.h"
 #include "schema/engine/engineprofile.h"
 #include "tests/support/printers.h"
 #include "tests/support/shopschema.h"

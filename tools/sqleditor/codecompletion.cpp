@@ -3,13 +3,13 @@
 #include "tools/sqleditor/syntaxeditor.h"
 
 #include "schema/engine/engineprofile.h"
-#include "schema/model/databaseschema.h"
-#include "schema/model/fielddefinition.h"
-#include "schema/model/schemaroutines.h"
-#include "schema/model/storedproc.h"
-#include "schema/model/tabledefinition.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/objects/fielddefinition.h"
+#include "schema/model/core/schemaroutines.h"
+#include "schema/model/objects/storedproc.h"
+#include "schema/model/objects/tabledefinition.h"
 
-#include "rtl/stringlist.h"
+#include "rtl/objects/stringlist.h"
 #include "ui/controls/imagelist.h"
 
 #include <QAbstractItemView>

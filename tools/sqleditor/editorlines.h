@@ -2,7 +2,7 @@
 // list; reading and changing the list reads and changes the text.
 #pragma once
 
-#include "rtl/stringlist.h"
+#include "rtl/objects/stringlist.h"
 
 class QTextDocument;
 

@@ -2,7 +2,7 @@
 
 #include "tools/sqleditor/searchoptions.h"
 
-#include "rtl/stringlist.h"
+#include "rtl/objects/stringlist.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "tools/sqleditor/pascalhighlighter.h"
 
-#include "rtl/texthash.h"
+#include "rtl/text/texthash.h"
 
 namespace {
 

@@ -2,14 +2,14 @@
 
 #include "tools/sqleditor/sqlhighlighter.h"
 
-#include "rtl/stringlist.h"
+#include "rtl/objects/stringlist.h"
 #include "schema/engine/engineprofile.h"
-#include "schema/model/databaseschema.h"
-#include "schema/model/domain.h"
-#include "schema/model/relationship.h"
-#include "schema/model/sequence.h"
-#include "schema/model/storedproc.h"
-#include "schema/model/tabledefinition.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/objects/domain.h"
+#include "schema/model/objects/relationship.h"
+#include "schema/model/objects/sequence.h"
+#include "schema/model/objects/storedproc.h"
+#include "schema/model/objects/tabledefinition.h"
 
 void SetHighlighterEngineProfile(TSynHighlighterCustomSQL *Highlighter,
                                  const TDBEngineProfile &Profile)

@@ -1,6 +1,6 @@
 #include "tools/sqleditor/sqlwordlist.h"
 
-#include "rtl/stringlist.h"
+#include "rtl/objects/stringlist.h"
 
 #include <QChar>
 

@@ -71,6 +71,12 @@ void TDovCustomTabControl::SetTabIndex(int Index)
 {
     if (Index < -1 || Index >= TabCount() || Index == FTabIndex)
         return;
+    if (OnChanging) {
+        bool allow = true;
+        OnChanging(this, allow);
+        if (!allow)
+            return;
+    }
     FTabIndex = Index;
     update();
     Change();

@@ -74,6 +74,8 @@ public:
     virtual int GetImageIndex(int TabIndex) const;
 
     std::function<void(QObject *Sender)> OnChange;
+    // Asked before the selected tab changes; clearing AllowChange keeps it.
+    std::function<void(QObject *Sender, bool &AllowChange)> OnChanging;
     std::function<void(QObject *Sender)> OnCloseTab;
     std::function<void(int TabIndex, int &ImageIndex)> OnGetImageIndex;
 

@@ -157,10 +157,14 @@ bool TDovEditor::CanClose(bool Ask)
 {
     if (!Ask || !GetModified())
         return true;
-    const QMessageBox::StandardButton answer = QMessageBox::question(
-        FForm ? FForm->window() : nullptr, QStringLiteral("Confirm"),
-        SSaveChanges.arg(GetCaption()), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-        QMessageBox::Yes);
+    // The caption shows names as typed, never as markup.
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"),
+                    SSaveChanges.arg(GetCaption()),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                    FForm ? FForm->window() : nullptr);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::Yes);
+    const auto answer = QMessageBox::StandardButton(box.exec());
     if (answer == QMessageBox::Yes) {
         Save();
         return true;

@@ -1,0 +1,84 @@
+// TfrmFieldProps: the "Fields" page of a table (and of a view, with the name
+// disabled): the table's name and its fields as a grid over an edit buffer,
+// with the other properties of the current row beside it. Nothing reaches
+// the table before the page is applied, except the primary key toggle,
+// which applies the page first and then works on the real table.
+#pragma once
+
+#include "app/pages/export.h"
+
+#include "ui/editors/editorform.h"
+
+#include <functional>
+#include <memory>
+
+class QLineEdit;
+class QMenu;
+class TANodeCollection;
+class TANodeCollectionItem;
+class TDovAction;
+class TDovCollectionView;
+class TDovObjectView;
+class TFieldDefinition;
+class TFieldDefinitions;
+class TTableDefinition;
+
+class ORVANE_APP_PAGES_EXPORT TfrmFieldProps : public TDovEditorForm
+{
+    Q_OBJECT
+public:
+    static constexpr int HelpTopic = 1041;
+    // Images of the schema icons for the row markers.
+    static constexpr int KeyFieldImage = 12;
+    static constexpr int FieldImage = 8;
+
+    Q_INVOKABLE explicit TfrmFieldProps(QWidget *Parent = nullptr);
+    ~TfrmFieldProps() override;
+
+    static bool CanEditClass(const QMetaObject *AClass);
+
+    void LoadFromObject() override;
+    bool SaveToObject() override;
+    void ClearEditor() override;
+    bool GetModified() override;
+    bool ObjectChanged(QObject *AObject, TObjectNotifyKind Kind) override;
+    bool ContainsObject(QObject *AObject) override;
+    QObject *GetCurrentObject() override;
+    QAction *GetAction(const QString &Name, QAction *Default) override;
+    int GetImageIndex() override;
+
+    // The commands.
+    void NewField();
+    void DeleteField();
+    void TogglePrimaryKey();
+    void ToggleNotNull();
+
+    TTableDefinition *GetTable() const { return FTable; }
+    QLineEdit *NameEdit() const { return FName; }
+    TDovCollectionView *Grid() const { return FGrid; }
+    TDovObjectView *ObjectView() const { return FView; }
+    TANodeCollection *Buffer() const { return FBuffer.get(); }
+    QAction *Action(const QString &Name) const;
+    QMenu *PopupMenu() const { return FPopup; }
+
+private:
+    TDovAction *AddAction(const char *Name, const QString &Caption, const QString &Hint, int Image,
+                          const QKeySequence &Key, const std::function<void()> &Command);
+    TFieldDefinitions *GetFields() const;
+    TANodeCollectionItem *CurrentRow() const;
+    // Checks the name box and the rows; raises on the first failure, before
+    // anything of the table changes.
+    void Validate();
+    void DomainChosen(int ARow);
+    void NewRow(QObject *Item);
+    bool IsKeyField(const TANodeCollectionItem *Row) const;
+    void UpdateActions();
+
+    QLineEdit *FName;
+    TDovCollectionView *FGrid;
+    TDovObjectView *FView;
+    std::unique_ptr<TANodeCollection> FBuffer;
+    QMenu *FPopup;
+    QList<TDovAction *> FActions;
+    TTableDefinition *FTable = nullptr;
+};

@@ -1,0 +1,18 @@
+// What the property pages share: the property set of a kind, pick lists
+// filled by the document module, and the report of a value an apply refused.
+#pragma once
+
+#include "ui/props/node.h"
+
+#include <QString>
+
+class QWidget;
+class TDovGridItem;
+class TDovProperties;
+
+// The document module's property set of that component name ("DovTableProps").
+TDovProperties *PageProps(const QString &Component);
+// Fills the value list of a grid row or column with the choices of PropName.
+void FillPickList(TDovGridItem *Item, const QString &PropName);
+// Shows a value an apply could not write, over Parent; the apply goes on.
+TApplyErrorEvent ApplyErrorReporter(QWidget *Parent);

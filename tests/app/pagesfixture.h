@@ -1,0 +1,108 @@
+// The real main window over a new document (SQLite profile), shown
+// off-screen, for the object editor host and its pages; the questions of the
+// document module are answered by the test and recorded.
+#pragma once
+
+#include "apptest.h"
+
+#include "app/document/diagrameditor.h"
+#include "app/document/document.h"
+#include "app/pages/fieldprops.h"
+#include "app/pages/objecteditor.h"
+#include "app/shell/mainwindow.h"
+
+#include "schema/engine/engineprofileregistry.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/objects/tabledefinition.h"
+#include "ui/editors/editor.h"
+#include "ui/editors/editorformclass.h"
+#include "ui/editors/editorlist.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+class TPagesFixture : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { LoadEngineProfiles(&ProfileOwner, ORVANE_DBDEFS); }
+    static void TearDownTestSuite() { FreeEngineProfiles(&ProfileOwner); }
+
+    TPagesFixture()
+    {
+        FWindow = std::make_unique<TfrmSchemaEditor>(FModule.get(),
+                                                     QStringList{QStringLiteral("DovOrvane")});
+        FModule->OnAsk = [this](QMessageBox::Icon, const QString &Text,
+                                QMessageBox::StandardButtons) {
+            Asked.append(Text);
+            return Answer;
+        };
+        FWindow->resize(1000, 700);
+        FWindow->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(FWindow.get()));
+        QApplication::setActiveWindow(FWindow.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(FWindow.get()));
+        FDiagram = qobject_cast<TfrmDiagram *>(
+            FModule->DocumentEditors()->FindForm(EditorFormClass<TfrmDiagram>()));
+    }
+    ~TPagesFixture() override
+    {
+        FModule->OnAsk = [](QMessageBox::Icon, const QString &, QMessageBox::StandardButtons) {
+            return QMessageBox::No;
+        };
+        // A page left with invalid edits would stop the close with its error.
+        Pages()->CloseAll(false);
+        FWindow->close();
+    }
+
+    TDatabaseSchema *Schema() const { return FModule->DatabaseSchema(); }
+    TfrmObjectEditor *Host() const { return FWindow->ObjectEditor(); }
+    TDovEditorList *Pages() const { return FModule->ObjectEditors(); }
+    TDovEditor *PageEditor() const { return Host()->GetPageEditor(); }
+    template <class T> T *Page() const
+    {
+        return PageEditor() ? qobject_cast<T *>(PageEditor()->GetForm()) : nullptr;
+    }
+    // A new table added as a user adds one, which opens its fields page.
+    TTableDefinition *NewTable()
+    {
+        TTableDefinition *table = Schema()->GetTableDefs()->Add();
+        FModule->AddNewObject(table, true);
+        return table;
+    }
+    void Idle() { QTest::qWait(20); }
+    // Keeps a picture of the widget in ORVANE_GRAB_DIR when it is set.
+    void Keep(QWidget *Widget, const QString &Name)
+    {
+        const QString folder = qEnvironmentVariable("ORVANE_GRAB_DIR");
+        if (!folder.isEmpty())
+            Widget->grab().save(QDir(folder).filePath(Name));
+    }
+    // Answers the next modal window that opens, from the event loop it runs.
+    void AnswerModal(const std::function<void(QWidget *)> &Answer)
+    {
+        auto *timer = new QTimer(&FAnswers);
+        timer->setInterval(10);
+        QObject::connect(timer, &QTimer::timeout, [timer, Answer] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                timer->stop();
+                timer->deleteLater();
+                Answer(modal);
+            }
+        });
+        timer->start();
+    }
+
+    static inline TComponent ProfileOwner{nullptr};
+    TTestProfile FTest;
+    std::unique_ptr<TdmSchema> FModule =
+        std::make_unique<TdmSchema>(FTest.Profile.get(), FTest.Passwords());
+    std::unique_ptr<TfrmSchemaEditor> FWindow;
+    TfrmDiagram *FDiagram = nullptr;
+    QStringList Asked;
+    QMessageBox::StandardButton Answer = QMessageBox::Yes;
+    QObject FAnswers;
+};
