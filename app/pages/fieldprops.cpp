@@ -9,10 +9,10 @@
 
 #include "rtl/text/exceptions.h"
 #include "schema/model/core/databaseschema.h"
+#include "schema/model/core/schemamessages.h"
 #include "schema/model/objects/domain.h"
 #include "schema/model/objects/fielddefinition.h"
 #include "schema/model/objects/indexdefinition.h"
-#include "schema/model/core/schemamessages.h"
 #include "schema/model/objects/tabledefinition.h"
 #include "ui/controls/action.h"
 #include "ui/controls/imagelist.h"

@@ -3,8 +3,8 @@
 #include "app/common/editorcommon.h"
 #include "app/document/document.h"
 
-#include "rtl/text/exceptions.h"
 #include "rtl/objects/stringlist.h"
+#include "rtl/text/exceptions.h"
 #include "ui/grids/griditems.h"
 #include "ui/props/properties.h"
 

@@ -4,8 +4,8 @@
 
 #include "schema/engine/engineprofile.h"
 #include "schema/model/core/databaseschema.h"
-#include "schema/model/objects/fielddefinition.h"
 #include "schema/model/core/schemaroutines.h"
+#include "schema/model/objects/fielddefinition.h"
 #include "schema/model/objects/storedproc.h"
 #include "schema/model/objects/tabledefinition.h"
 
