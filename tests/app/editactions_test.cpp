@@ -2,6 +2,7 @@
 // table for each kind of focused control, the edit box's undo, plain text
 // pasted onto a diagram, the Edit menu and the file actions.
 #include "apptest.h"
+#include "tests/support/testpaths.h"
 
 #include "app/document/diagrameditor.h"
 #include "app/document/document.h"
@@ -39,7 +40,7 @@ namespace {
 class EditActionsTest : public ::testing::Test
 {
 public:
-    static void SetUpTestSuite() { LoadEngineProfiles(&ProfileOwner, ORVANE_DBDEFS); }
+    static void SetUpTestSuite() { LoadEngineProfiles(&ProfileOwner, TestPaths::Dbdefs()); }
     static void TearDownTestSuite() { FreeEngineProfiles(&ProfileOwner); }
 
     EditActionsTest()

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "apptest.h"
+#include "tests/support/testpaths.h"
 
 #include "app/document/diagrameditor.h"
 #include "app/document/document.h"
@@ -28,7 +29,7 @@
 class TPagesFixture : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { LoadEngineProfiles(&ProfileOwner, ORVANE_DBDEFS); }
+    static void SetUpTestSuite() { LoadEngineProfiles(&ProfileOwner, TestPaths::Dbdefs()); }
     static void TearDownTestSuite() { FreeEngineProfiles(&ProfileOwner); }
 
     TPagesFixture()

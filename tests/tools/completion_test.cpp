@@ -1,6 +1,7 @@
 // Code completion in a real SQL editor over a schema and a real engine
 // profile: the qualifier scan, the items with their icons, the delay after
 // ".", and the quoted insertion.
+#include "tests/support/testpaths.h"
 #include "tools/sqleditor/editorinstall.h"
 
 #include "tests/support/schemabuilder.h"
@@ -54,7 +55,7 @@ protected:
         AddTable(FSchema, QStringLiteral("ORDERS"), {QStringLiteral("ID")});
         AddView(FSchema, QStringLiteral("BIG_CUSTOMERS"), QStringLiteral("SELECT 1"));
         AddProcedure(FSchema, QStringLiteral("ADD_ORDER"), QString());
-        FProfile->LoadFromFile(QStringLiteral(ORVANE_DBDEFS "/postgresql.dbp"));
+        FProfile->LoadFromFile((TestPaths::Dbdefs() + QStringLiteral("/postgresql.dbp")));
         // Icons told apart by colour: 5 table, 8 field.
         for (int i = 0; i < 30; ++i) {
             QPixmap icon(16, 16);

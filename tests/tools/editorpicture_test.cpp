@@ -1,6 +1,7 @@
 // The SQL editor as the user sees it: a PostgreSQL and a Firebird script in
 // a light and a dark palette, with line numbers. The pictures go to
 // ORVANE_GRAB_DIR when it is set, for a look.
+#include "tests/support/testpaths.h"
 #include "tools/sqleditor/editorgutter.h"
 #include "tools/sqleditor/editorinstall.h"
 #include "tools/sqleditor/syntaxhighlighter.h"
@@ -78,7 +79,7 @@ TEST(EditorPictureTest, ScriptsOfTwoEnginesInALightAndADarkPalette)
         for (const bool dark : {false, true}) {
             SCOPED_TRACE(std::string(c.Name) + (dark ? " dark" : " light"));
             TDBEngineProfile profile;
-            profile.LoadFromFile(QStringLiteral(ORVANE_DBDEFS "/") + QLatin1String(c.Profile));
+            profile.LoadFromFile(TestPaths::Dbdefs() + QLatin1Char('/') + QLatin1String(c.Profile));
             QWidget form;
             QPlainTextEdit *memo = new QPlainTextEdit(&form);
             TSyntaxEditorEnvironment environment;

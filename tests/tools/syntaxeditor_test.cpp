@@ -1,5 +1,6 @@
 // The syntax editor in a real widget: installation in place of a text box,
 // the gutter, smart tabs, the line list and the accessors.
+#include "tests/support/testpaths.h"
 #include "tools/sqleditor/editorgutter.h"
 #include "tools/sqleditor/editorinstall.h"
 #include "tools/sqleditor/sqlhighlighter.h"
@@ -157,7 +158,7 @@ TEST(SyntaxEditorTest, EachKindGetsItsHighlighterAndOnlySQLEditorsTheirWords)
     AddTable(schema, QStringLiteral("CUSTOMER"));
     AddSequence(schema, QStringLiteral("GEN_CUSTOMER"));
     TDBEngineProfile profile;
-    profile.LoadFromFile(QStringLiteral(ORVANE_DBDEFS "/firebird.dbp"));
+    profile.LoadFromFile((TestPaths::Dbdefs() + QStringLiteral("/firebird.dbp")));
     // The Pascal editor is left alone; the SQL editor's own lists take them.
     SetEditorSchemaNames(pascal, schema);
     SetEditorEngineProfile(pascal, profile);

@@ -1,3 +1,4 @@
+#include "tests/support/testpaths.h"
 #include "tools/sqleditor/sqlhighlighter.h"
 #include "tools/sqleditor/sqlschemawords.h"
 #include "tools/sqleditor/syntaxhighlighter.h"
@@ -90,7 +91,7 @@ TEST_P(HighlightedScript, ReadsInThePalette)
 {
     const ScriptCase &param = GetParam();
     TDBEngineProfile profile;
-    profile.LoadFromFile(QStringLiteral(ORVANE_DBDEFS "/") + param.Profile);
+    profile.LoadFromFile(TestPaths::Dbdefs() + QLatin1Char('/') + param.Profile);
     TDatabaseSchema schema;
     BuildShop(schema);
 

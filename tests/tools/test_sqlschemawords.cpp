@@ -1,3 +1,4 @@
+#include "tests/support/testpaths.h"
 #include "tools/sqleditor/sqlschemawords.h"
 
 #include "tools/sqleditor/sqlhighlighter.h"
@@ -16,7 +17,7 @@ namespace {
 TEST(SqlSchemaWords, LoadsTheProfilesTypesThenKeywords)
 {
     TDBEngineProfile profile;
-    profile.LoadFromFile(QStringLiteral(ORVANE_DBDEFS "/postgresql.dbp"));
+    profile.LoadFromFile((TestPaths::Dbdefs() + QStringLiteral("/postgresql.dbp")));
     ASSERT_GE(profile.GetKeywords()->IndexOf(QStringLiteral("SEQUENCE")), 0);
     OwnListsHighlighter highlighter;
     EXPECT_EQ(highlighter.IdentKind(u"BYTEA"), TSQLTokenKind::Unknown);
