@@ -301,12 +301,25 @@ void TfrmDiagram::CreateActions()
     });
     AddAction("actExportAs", QStringLiteral("&Export as picture or web page..."), {},
               [this] { ExportPage(); });
-    // The view's own editing commands, shown in the Edit submenu.
-    AddAction("actCut", QStringLiteral("Cu&t"), {}, [view] { view->CutToClipboard(); });
-    AddAction("actCopy", QStringLiteral("&Copy"), {}, [view] { view->CopyToClipboard(); });
-    AddAction("actPaste", QStringLiteral("&Paste"), {}, [view] { view->PasteFromClipboard(); });
+    // The view's own editing commands, shown in the Edit submenu and the
+    // main window's Edit menu, with the desktop's keys while the view has
+    // the focus.
+    AddAction("actCut", QStringLiteral("Cu&t"), QKeySequence::Cut,
+              [view] { view->CutToClipboard(); });
+    AddAction("actCopy", QStringLiteral("&Copy"), QKeySequence::Copy,
+              [view] { view->CopyToClipboard(); });
+    AddAction("actPaste", QStringLiteral("&Paste"), QKeySequence::Paste,
+              [view] { view->PasteFromClipboard(); });
     AddAction("actDelete", QStringLiteral("&Delete"), {}, [view] { view->DeleteSelection(); });
-    AddAction("actSelectAll", QStringLiteral("Select &All"), {}, [view] { view->SelectAll(); });
+    AddAction("actSelectAll", QStringLiteral("Select &All"), QKeySequence::SelectAll,
+              [view] { view->SelectAll(); });
+    AddAction("actUndo", QStringLiteral("&Undo"), QKeySequence(QStringLiteral("Ctrl+Z")),
+              [view] { view->Undo(); });
+    AddAction("actRedo", QStringLiteral("&Redo"), QKeySequence(QStringLiteral("Ctrl+Y")),
+              [view] { view->Redo(); })
+        ->setShortcuts(
+            {QKeySequence(QStringLiteral("Ctrl+Y")), QKeySequence(QStringLiteral("Ctrl+Shift+Z"))});
+    AddAction("actAddAllTables", QStringLiteral("Add A&ll Tables"), {}, [this] { AddAllTables(); });
     // The align button of the tool bar repeats the alignment last chosen.
     TDovAction *align =
         AddAction("actAlign", QStringLiteral("Align &left edges"), {}, [view, this] {
@@ -428,8 +441,8 @@ void TfrmDiagram::CreatePopupMenu()
     };
     submenu(QStringLiteral("Add"), {"actDiagramTableCreate", "actDiagramTextBoxCreate",
                                     "actDiagramRelation", "actAddTables", "actAddRelatedTables"});
-    submenu(QStringLiteral("Edit"),
-            {"actCut", "actCopy", "actPaste", "actDelete", "actSelectAll", nullptr, "actDrop"});
+    submenu(QStringLiteral("Edit"), {"actUndo", "actRedo", nullptr, "actCut", "actCopy", "actPaste",
+                                     "actDelete", "actSelectAll", nullptr, "actDrop"});
     Action(QStringLiteral("actDelete"))->setShortcut(QKeySequence(Qt::Key_Delete));
     submenu(QStringLiteral("Alignment"), {"actAlignLeft", "actAlignRight", "actAlignTop",
                                           "actAlignBottom", "actSameWidth", "actSameHeight"});
@@ -465,9 +478,12 @@ void TfrmDiagram::UpdateActions()
             "actCopyTableDef"},
            count > 0);
     enable({"actAddRelatedTables"}, oneTable);
+    enable({"actUndo"}, active && FDiagramControl->GetUndoCount() > 0);
+    enable({"actRedo"}, active && FDiagramControl->GetRedoCount() > 0);
     enable({"actTextLeft", "actTextCenter", "actTextRight"}, oneTextBox);
     enable({"actDrop", "actLocateInSchema"}, single && !oneTextBox);
-    enable({"actAddTables", "actDiagramTableCreate", "actDiagramTextBoxCreate", "actExportAs"},
+    enable({"actAddTables", "actAddAllTables", "actDiagramTableCreate", "actDiagramTextBoxCreate",
+            "actExportAs"},
            page != nullptr);
     enable({"actPageProperties", "actRenamePage"}, active && page);
     enable({"actDeletePage"}, active && FDiagramControl->GetDiagram()->PageCount() > 0);
