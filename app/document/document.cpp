@@ -228,9 +228,14 @@ void TdmSchema::OpenSchema(const QString &FileName)
             FModified = FPartlyLoaded;
             DoChange(this);
         });
-        {
+        try {
             const TScopeExit lock([this] { LockFile(); });
             LoadSchemaFile(FDocumentFileName);
+        } catch (EAbort &) {
+            throw;
+        } catch (Exception &error) {
+            error.SetMessage(SFileReadError.arg(FDocumentFileName, error.Message()));
+            throw;
         }
         if (FSchema->GetTargetDB().isEmpty())
             FSchema->SetTargetDB(AppOptions()->FTargetDB);
@@ -278,8 +283,8 @@ void TdmSchema::RestoreEditedPages()
 void TdmSchema::LoadSchemaFile(const QString &FileName)
 {
     TSchemaLoader loader(FSchema, FDiagram);
-    loader.OnError = [this](const QString &Text) {
-        Ask(QMessageBox::Critical, Text, QMessageBox::Ok);
+    loader.OnError = [this, FileName](const QString &Text) {
+        Ask(QMessageBox::Critical, SFileReadError.arg(FileName, Text), QMessageBox::Ok);
     };
     FDiagram->SetDocumentStored(true);
     FDiagram->BeginUpdate();

@@ -571,7 +571,8 @@ QString TfrmSchemaEditor::OpenFolder() const
     for (const QString &file : FRecentFiles.Files())
         if (const QFileInfo info(file); info.dir().exists())
             return info.absolutePath();
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QDir(documents).exists() ? documents : QDir::homePath();
 }
 
 void TfrmSchemaEditor::OpenFile(const QString &FileName)
