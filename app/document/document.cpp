@@ -31,6 +31,7 @@
 #include "ui/props/propslist.h"
 #include "ui/settings/appprofile.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -166,7 +167,9 @@ QMessageBox::StandardButton TdmSchema::Ask(QMessageBox::Icon Icon, const QString
 {
     if (OnAsk)
         return OnAsk(Icon, Text, Buttons);
-    QMessageBox box(Icon, QCoreApplication::applicationName(), Text, Buttons);
+    // Centred on the window it is asked from.
+    QMessageBox box(Icon, QCoreApplication::applicationName(), Text, Buttons,
+                    QApplication::activeWindow());
     return QMessageBox::StandardButton(box.exec());
 }
 

@@ -19,6 +19,7 @@
 #include "ui/editors/editorlist.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QEventLoop>
 #include <QMenu>
 #include <QMenuBar>
@@ -233,4 +234,27 @@ TEST_F(MainMenuTest, CtrlCAndCtrlVCopyAndPasteShapes)
     EXPECT_EQ(page->GetObjectCount(), count + 1);
     QTest::keyClick(view, Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(page->GetObjectCount(), count);
+}
+
+TEST_F(MainMenuTest, ADialogOpensCentredOnTheMainWindow)
+{
+    ASSERT_TRUE(FForm);
+    // Inside the screen, so the dialog need not move to stay on it.
+    FWindow->setGeometry(40, 40, 700, 500);
+    QPoint offset(1000, 1000);
+    QWidget *parent = nullptr;
+    QObject owner;
+    auto *timer = new QTimer(&owner);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [&] {
+        if (QWidget *dialog = QApplication::activeModalWidget()) {
+            parent = dialog->parentWidget();
+            offset = dialog->frameGeometry().center() - FWindow->frameGeometry().center();
+            dialog->close();
+        }
+    });
+    timer->start();
+    FWindow->FindCommand(QStringLiteral("actPageProperties"))->trigger();
+    EXPECT_EQ(parent, FWindow.get());
+    EXPECT_LE(offset.manhattanLength(), 4) << offset.x() << "," << offset.y();
 }
