@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QPolygonF>
 
 namespace {
 
@@ -42,8 +43,28 @@ enum TDiagramImage {
     diProperties,
     diAlign,
     diPrintPreview,
-    diPrint
+    diPrint,
+    diCut,
+    diCopy,
+    diPaste,
+    diDelete,
+    diUndo,
+    diRedo
 };
+
+// A curved arrow for undo (pointing left) and redo (pointing right).
+void DrawTurn(QPainter &P, bool Forward)
+{
+    P.setRenderHint(QPainter::Antialiasing);
+    P.setPen(QPen(QColor(0x20, 0x50, 0xa0), 1.6));
+    P.setBrush(Qt::NoBrush);
+    const QRectF arc(3, 4, 10, 9);
+    P.drawArc(arc, Forward ? 150 * 16 : 30 * 16, Forward ? -210 * 16 : 210 * 16);
+    P.setBrush(QColor(0x20, 0x50, 0xa0));
+    const qreal x = Forward ? 12.5 : 3.5;
+    const qreal tip = Forward ? 15.5 : 0.5;
+    P.drawPolygon(QPolygonF({QPointF(x - 2.5, 5.5), QPointF(x + 2.5, 5.5), QPointF(tip, 9)}));
+}
 
 // A sheet of paper, the glyph of the page commands.
 void DrawSheet(QPainter &P)
@@ -54,8 +75,7 @@ void DrawSheet(QPainter &P)
 
 QPixmap DrawImage(int Image)
 {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
+    QPixmap pixmap = TDovImageList::CreateImage(16, 16);
     QPainter p(&pixmap);
     p.setPen(Qt::black);
     switch (Image) {
@@ -118,6 +138,36 @@ QPixmap DrawImage(int Image)
         p.drawRect(1, 6, 13, 6);
         p.setBrush(Qt::white);
         p.drawRect(4, 10, 7, 4);
+        break;
+    case diCut:
+        p.setRenderHint(QPainter::Antialiasing);
+        p.drawLine(QPointF(4.5, 1.5), QPointF(10.5, 10));
+        p.drawLine(QPointF(11.5, 1.5), QPointF(5.5, 10));
+        p.drawEllipse(QRectF(2, 10, 4, 4));
+        p.drawEllipse(QRectF(10, 10, 4, 4));
+        break;
+    case diCopy:
+        DrawSheet(p);
+        p.translate(-2, 2);
+        p.setBrush(QColor(0xe8, 0xf0, 0xff));
+        p.drawRect(3, 1, 9, 12);
+        break;
+    case diPaste:
+        p.setBrush(QColor(0xc8, 0x98, 0x50));
+        p.drawRect(2, 2, 10, 12);
+        p.setBrush(Qt::white);
+        p.drawRect(6, 6, 8, 9);
+        p.setBrush(Qt::darkGray);
+        p.drawRect(5, 1, 4, 2);
+        break;
+    case diDelete:
+        p.setPen(QPen(Qt::red, 2));
+        p.drawLine(4, 4, 12, 12);
+        p.drawLine(12, 4, 4, 12);
+        break;
+    case diUndo:
+    case diRedo:
+        DrawTurn(p, Image == diRedo);
         break;
     default: {
         // Text alignment: lines of different lengths, placed as aligned.
@@ -332,7 +382,13 @@ void TfrmDiagram::CreateActions()
                                                    {"actDiagramObjectProperties", diProperties},
                                                    {"actAlign", diAlign},
                                                    {"actPrintPreview", diPrintPreview},
-                                                   {"actPrint", diPrint}};
+                                                   {"actPrint", diPrint},
+                                                   {"actCut", diCut},
+                                                   {"actCopy", diCopy},
+                                                   {"actPaste", diPaste},
+                                                   {"actDelete", diDelete},
+                                                   {"actUndo", diUndo},
+                                                   {"actRedo", diRedo}};
     for (const auto &[name, image] : images) {
         TDovAction *action = Action(QString::fromLatin1(name));
         action->SetImages(FImages);

@@ -36,6 +36,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QTimer>
 
 namespace {
@@ -476,8 +477,12 @@ QString TdmSchema::SelectFile(const TFileDialogSetup &Setup, const QString &Prop
 
 QPrinter *TdmSchema::Printer()
 {
-    if (!FPrinter)
+    if (!FPrinter) {
         FPrinter = std::make_unique<QPrinter>();
+        // Without an installed printer, printing writes a PDF file.
+        if (QPrinterInfo::availablePrinters().isEmpty())
+            FPrinter->setOutputFormat(QPrinter::PdfFormat);
+    }
     return FPrinter.get();
 }
 

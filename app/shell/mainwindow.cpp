@@ -136,13 +136,14 @@ TfrmSchemaEditor::TfrmSchemaEditor(TdmSchema *Module, const QStringList &Argumen
     FWork->SetShowCaption(false);
     FEditorsTab = new QWidget(FWork);
     FEditorsTab->setObjectName(QStringLiteral("pnlEditorsTab"));
-    FEditorsTab->setFixedHeight(27);
     new TDovAlignLayout(FEditorsTab);
     FTabs = new TDovTabControl(FEditorsTab);
     FTabs->setObjectName(QStringLiteral("tabSchemaEditors"));
     FTabs->SetTabStyle(dtsVS2005TopTabs);
     FTabs->SetShowCloseIcon(true);
     FTabs->SetImages(FImages);
+    // 27 pixels for the designed font, more when the tabs need it.
+    FEditorsTab->setFixedHeight(std::max(27, FTabs->TabHeight() + 7));
     SetControlAlign(FTabs, alClient);
     SetControlAlign(FEditorsTab, alTop);
     FEditorsTab->hide();
@@ -471,6 +472,7 @@ void TfrmSchemaEditor::CreateToolWindows()
     for (int i = 0; i < 4; ++i) {
         auto *form = new TDovDockForm(this);
         form->setWindowTitle(QString::fromLatin1(ToolCaptions[i]));
+        form->setAccessibleName(form->windowTitle());
         form->SetImageIndex(ToolImages[i]);
         form->setAutoFillBackground(true);
         form->hide();

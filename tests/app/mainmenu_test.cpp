@@ -21,8 +21,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -257,4 +260,25 @@ TEST_F(MainMenuTest, ADialogOpensCentredOnTheMainWindow)
     FWindow->FindCommand(QStringLiteral("actPageProperties"))->trigger();
     EXPECT_EQ(parent, FWindow.get());
     EXPECT_LE(offset.manhattanLength(), 4) << offset.x() << "," << offset.y();
+}
+
+TEST_F(MainMenuTest, WithoutAnInstalledPrinterPrintingWritesAPdf)
+{
+    ASSERT_TRUE(FForm);
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer is installed";
+    QPrinter *printer = FModule->Printer();
+    EXPECT_EQ(printer->outputFormat(), QPrinter::PdfFormat);
+    QString offered;
+    FForm->OnPrintDialog = [&](QPrinter *Printer, bool &Selection) {
+        offered = Printer->outputFileName();
+        Printer->setOutputFileName(FTest.Path(QStringLiteral("page.pdf")));
+        Selection = false;
+        return true;
+    };
+    FWindow->FindCommand(QStringLiteral("actPrint"))->trigger();
+    EXPECT_TRUE(offered.endsWith(QStringLiteral(".pdf"))) << offered.toStdString();
+    QFile pdf(FTest.Path(QStringLiteral("page.pdf")));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_EQ(pdf.read(4), QByteArray("%PDF"));
 }
