@@ -14,10 +14,13 @@
 #include "diagram/view/diagramcontrol.h"
 #include "schema/engine/engineprofileregistry.h"
 #include "schema/model/databaseschema.h"
+#include "ui/controls/dockform.h"
+#include "ui/controls/tabcontrol.h"
 #include "ui/controls/toolbar.h"
 #include "ui/editors/editorformclass.h"
 #include "ui/editors/editorlist.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QEventLoop>
@@ -281,4 +284,14 @@ TEST_F(MainMenuTest, WithoutAnInstalledPrinterPrintingWritesAPdf)
     QFile pdf(FTest.Path(QStringLiteral("page.pdf")));
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_EQ(pdf.read(4), QByteArray("%PDF"));
+}
+
+TEST_F(MainMenuTest, ToolWindowsAndDocumentTabsHaveAccessibleNames)
+{
+    EXPECT_EQ(FWindow->SchemaTreeView()->accessibleName(), QStringLiteral("Database Schema"));
+    QAccessibleInterface *tabs = QAccessible::queryAccessibleInterface(FWindow->EditorTabs());
+    ASSERT_TRUE(tabs);
+    ASSERT_GE(tabs->childCount(), 1);
+    EXPECT_EQ(tabs->child(0)->role(), QAccessible::PageTab);
+    EXPECT_EQ(tabs->child(0)->text(QAccessible::Name), FWindow->EditorTabs()->GetTabCaption(0));
 }

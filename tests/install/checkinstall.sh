@@ -51,7 +51,7 @@ for document in "$prefix/share/mime/packages/dovorvane.xml" \
         fail "$document is not well-formed"
 done
 for glob in '*.dsd' '*.dbs'; do
-    grep -q "<glob pattern=\"$glob\"/>" "$prefix/share/mime/packages/dovorvane.xml" ||
+    grep -q -F "<glob pattern=\"$glob\"/>" "$prefix/share/mime/packages/dovorvane.xml" ||
         fail "no MIME type for $glob"
 done
 
