@@ -281,8 +281,36 @@ QMenu *TfrmSchemaEditor::Menu(const QString &Name) const
     return FMenus.value(Name);
 }
 
+void TfrmSchemaEditor::FillMenu(QMenu *Menu, const QStringList &Items)
+{
+    Menu->clear();
+    for (const QString &item : Items) {
+        if (item == SMenuSeparator) {
+            Menu->addSeparator();
+        } else if (QMenu *submenu = FSubMenus.value(item)) {
+            Menu->addMenu(submenu);
+        } else if (QMenu *layoutMenu = FLayoutSubMenus.value(item)) {
+            // A submenu with no command yet is left out.
+            if (!layoutMenu->isEmpty())
+                Menu->addMenu(layoutMenu);
+        } else if (QAction *action = FindCommand(item)) {
+            Menu->addAction(action);
+        }
+    }
+}
+
 void TfrmSchemaEditor::BuildMenus()
 {
+    // The submenus first, so that an empty one stays out of its menu.
+    for (const TMenuLayout &layout : SubMenuLayout()) {
+        QMenu *menu = FLayoutSubMenus.value(layout.Name);
+        if (!menu) {
+            menu = new QMenu(layout.Caption, this);
+            menu->setObjectName(layout.Name);
+            FLayoutSubMenus.insert(layout.Name, menu);
+        }
+        FillMenu(menu, layout.Items);
+    }
     for (const TMenuLayout &layout : MainMenuLayout()) {
         QMenu *menu = FMenus.value(layout.Name);
         if (!menu) {
@@ -290,15 +318,7 @@ void TfrmSchemaEditor::BuildMenus()
             menu->setObjectName(layout.Name);
             FMenus.insert(layout.Name, menu);
         }
-        menu->clear();
-        for (const QString &item : layout.Items) {
-            if (item == SMenuSeparator)
-                menu->addSeparator();
-            else if (QMenu *submenu = FSubMenus.value(item))
-                menu->addMenu(submenu);
-            else if (QAction *action = FindCommand(item))
-                menu->addAction(action);
-        }
+        FillMenu(menu, layout.Items);
         // A menu with no command of its own yet stays off the menu bar.
         menu->menuAction()->setVisible(!menu->isEmpty());
     }

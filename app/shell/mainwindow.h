@@ -91,6 +91,7 @@ protected:
 private:
     QAction *AddCommand(const char *Name, const QString &Caption, const QString &Hint, int Image,
                         const QKeySequence &Key, std::function<void()> Command);
+    void FillMenu(QMenu *Menu, const QStringList &Items);
     void BuildToolBar();
     // Where the open dialog starts: the folder of the last file used, else
     // the user's documents.
@@ -141,6 +142,7 @@ private:
     QHash<QString, QMenu *> FSubMenus;
     QHash<QString, QMenu *> FDropDowns;
     QHash<QString, QMenu *> FMenus;
+    QHash<QString, QMenu *> FLayoutSubMenus;
     QList<QAction *> FToolBarItems;
     QAction *FViewByCategory = nullptr;
     QAction *FViewSeparateTriggers = nullptr;

@@ -46,33 +46,9 @@ const QList<TMenuLayout> &MainMenuLayout()
           "mnuNewCustomObjects"}},
         {QStringLiteral("mnuDiagram"),
          QStringLiteral("&Diagram"),
-         {"actAddDiagramPage",
-          "actDeletePage",
-          "actRenamePage",
-          "actPageProperties",
-          "-",
-          "actAddTables",
-          "actAddAllTables",
-          "actAutoLayout",
-          "-",
-          "actBringToFront",
-          "actSendToBack",
-          "actBringForward",
-          "actSendBackward",
-          "-",
-          "actAlignLeft",
-          "actAlignRight",
-          "actAlignTop",
-          "actAlignBottom",
-          "actSameWidth",
-          "actSameHeight",
-          "actFullSize",
-          "actMinSize",
-          "-",
-          "actZoom100",
-          "actZoomIn",
-          "actZoomOut",
-          "actZoomToFit"}},
+         {"actAddDiagramPage", "actDeletePage", "actRenamePage", "actPageProperties", "-",
+          "actAddTables", "actAddAllTables", "actAutoLayout", "-", "mnuDiagramArrange",
+          "mnuDiagramAlignment", "mnuDiagramSize", "mnuDiagramZoom"}},
         {QStringLiteral("mnuTools"),
          QStringLiteral("&Tools"),
          {"actToolSchemaManager", "actToolImport", "actToolUpdateDatabase", "actToolVersionHistory",
@@ -80,6 +56,24 @@ const QList<TMenuLayout> &MainMenuLayout()
           "actRelationshipWizard", "-", "actGenerateCreateSQL", "actGenerateDropSQL",
           "actExportDelphiDecl", "actReloadProfiles", "-", "actOptions"}},
         {QStringLiteral("mnuHelp"), QStringLiteral("&Help"), {"actHelpContents", "-", "actAbout"}},
+    };
+    return layout;
+}
+
+const QList<TMenuLayout> &SubMenuLayout()
+{
+    static const QList<TMenuLayout> layout = {
+        {QStringLiteral("mnuDiagramArrange"),
+         QStringLiteral("&Arrange"),
+         {"actBringToFront", "actSendToBack", "actBringForward", "actSendBackward"}},
+        {QStringLiteral("mnuDiagramAlignment"),
+         QStringLiteral("A&lignment"),
+         {"actAlignLeft", "actAlignRight", "actAlignTop", "actAlignBottom", "actSameWidth",
+          "actSameHeight"}},
+        {QStringLiteral("mnuDiagramSize"), QStringLiteral("&Size"), {"actFullSize", "actMinSize"}},
+        {QStringLiteral("mnuDiagramZoom"),
+         QStringLiteral("&Zoom"),
+         {"actZoom100", "actZoomIn", "actZoomOut", "actZoomToFit"}},
     };
     return layout;
 }

@@ -5,7 +5,8 @@
 // until then its row is left out, so no menu ever offers a command that
 // does nothing. An entry may name alternatives ("actEditCut|actCut"): the
 // first one found is shown. "-" is a separator; a name starting with "mnu"
-// is a submenu registered with TfrmSchemaEditor::RegisterMenu.
+// is a submenu: one of SubMenuLayout (filled the same way, left out while
+// empty) or one registered with TfrmSchemaEditor::RegisterMenu.
 #pragma once
 
 #include "app/shell/export.h"
@@ -25,5 +26,7 @@ inline const QString SMenuSeparator = QStringLiteral("-");
 
 // The menu bar, left to right.
 ORVANE_APP_SHELL_EXPORT const QList<TMenuLayout> &MainMenuLayout();
+// The submenus of the menus, by name.
+ORVANE_APP_SHELL_EXPORT const QList<TMenuLayout> &SubMenuLayout();
 // The main tool bar, left to right.
 ORVANE_APP_SHELL_EXPORT const QStringList &MainToolBarLayout();

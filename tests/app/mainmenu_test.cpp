@@ -126,33 +126,9 @@ TEST_F(MainMenuTest, TheMenusHoldTheBuiltCommandsInTheirOrder)
          {"actSchemaProperties", "-", "actAddTable", "actAddView", "actAddStoredProc", "actAddEnum",
           "actAddDomain", "actAddSequence", "actAddSQLScript", "mnuNewCustomObjects"}},
         {"mnuDiagram",
-         {"actAddDiagramPage",
-          "actDeletePage",
-          "actRenamePage",
-          "actPageProperties",
-          "-",
-          "actAddTables",
-          "actAddAllTables",
-          "actAutoLayout",
-          "-",
-          "actBringToFront",
-          "actSendToBack",
-          "actBringForward",
-          "actSendBackward",
-          "-",
-          "actAlignLeft",
-          "actAlignRight",
-          "actAlignTop",
-          "actAlignBottom",
-          "actSameWidth",
-          "actSameHeight",
-          "actFullSize",
-          "actMinSize",
-          "-",
-          "actZoom100",
-          "actZoomIn",
-          "actZoomOut",
-          "actZoomToFit"}},
+         {"actAddDiagramPage", "actDeletePage", "actRenamePage", "actPageProperties", "-",
+          "actAddTables", "actAddAllTables", "actAutoLayout", "-", "mnuDiagramArrange",
+          "mnuDiagramAlignment", "mnuDiagramSize", "mnuDiagramZoom"}},
         {"mnuTools", {"-", "actOptions"}},
     };
     for (const auto &c : cases) {
@@ -163,6 +139,10 @@ TEST_F(MainMenuTest, TheMenusHoldTheBuiltCommandsInTheirOrder)
         EXPECT_EQ(WithoutSeparators(shown), WithoutSeparators(c.Names)) << c.Menu;
         EXPECT_TRUE(menu->menuAction()->isVisible()) << c.Menu;
     }
+    // The diagram's arrangement commands stand in submenus of their own.
+    const QMenu *zoom = FWindow->findChild<QMenu *>(QStringLiteral("mnuDiagramZoom"));
+    ASSERT_TRUE(zoom);
+    EXPECT_EQ(Items(zoom), QStringList({"actZoom100", "actZoomIn", "actZoomOut", "actZoomToFit"}));
     // No command of the Help menu exists yet: the menu is not offered.
     EXPECT_FALSE(FWindow->Menu(QStringLiteral("mnuHelp"))->menuAction()->isVisible());
     // Each shown item is the table's entry, in the table's order.
