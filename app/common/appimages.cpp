@@ -2,6 +2,7 @@
 
 #include "ui/controls/imagelist.h"
 
+#include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -15,8 +16,7 @@ constexpr int ImageSize = 16;
 
 QPixmap Draw(const std::function<void(QPainter &)> &Paint)
 {
-    QPixmap pixmap(ImageSize, ImageSize);
-    pixmap.fill(Qt::transparent);
+    QPixmap pixmap = TDovImageList::CreateImage(ImageSize, ImageSize);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     Paint(painter);
@@ -484,4 +484,36 @@ TDovImageList *CreateAppImages(QObject *Owner)
     for (const TPaint &paint : commands)
         images->Add(Draw(paint));
     return images;
+}
+
+QIcon ProgramIcon()
+{
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        // Drawn on a grid of 64 units.
+        p.scale(size / 64.0, size / 64.0);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x2f, 0x5f, 0x9e));
+        p.drawRoundedRect(QRectF(2, 2, 60, 60), 10, 10);
+        p.setPen(QPen(QColor(0xff, 0xd7, 0x5e), 3));
+        p.setBrush(Qt::NoBrush);
+        p.drawPolyline(
+            QPolygonF({QPointF(26, 22), QPointF(34, 22), QPointF(34, 42), QPointF(38, 42)}));
+        p.setPen(QPen(QColor(0x1b, 0x3a, 0x63), 1.5));
+        for (const QPointF corner : {QPointF(8, 10), QPointF(36, 30)}) {
+            p.setBrush(Qt::white);
+            p.drawRect(QRectF(corner, QSizeF(20, 24)));
+            p.setBrush(QColor(0x8f, 0xb8, 0xee));
+            p.drawRect(QRectF(corner, QSizeF(20, 7)));
+            for (const auto &[y, length] : {std::pair{12.0, 14.0}, {17.0, 14.0}, {21.0, 10.0}})
+                p.drawLine(corner + QPointF(3, y), corner + QPointF(3 + length, y));
+        }
+        p.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
 }

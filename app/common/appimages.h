@@ -5,6 +5,7 @@
 
 #include "app/common/export.h"
 
+class QIcon;
 class QObject;
 class TDovImageList;
 
@@ -49,3 +50,6 @@ enum TAppImage {
 
 ORVANE_APP_COMMON_EXPORT TDovImageList *CreateAppImages(QObject *Owner);
 ORVANE_APP_COMMON_EXPORT TDovImageList *CreateSchemaIcons(QObject *Owner);
+// The program's icon, drawn at the desktop's usual sizes: two tables of a
+// schema joined by a relationship (the same as the installed SVG icon).
+ORVANE_APP_COMMON_EXPORT QIcon ProgramIcon();

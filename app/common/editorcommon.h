@@ -11,6 +11,9 @@
 class QWidget;
 
 inline const QString SAppTitle = QStringLiteral("Dovetta Orvane");
+// The program's profile: "Dovetta Software/Orvane3.ini" in the user's
+// configuration folder, the machine-wide one beside the program.
+inline const QString SAppProfilePath = QStringLiteral("Software\\Dovetta Software\\Orvane3");
 
 ORVANE_APP_COMMON_EXPORT void InitializeEditorCommon();
 

@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QPolygonF>
 
 namespace {
 
@@ -44,8 +45,28 @@ enum TDiagramImage {
     diProperties,
     diAlign,
     diPrintPreview,
-    diPrint
+    diPrint,
+    diCut,
+    diCopy,
+    diPaste,
+    diDelete,
+    diUndo,
+    diRedo
 };
+
+// A curved arrow for undo (pointing left) and redo (pointing right).
+void DrawTurn(QPainter &P, bool Forward)
+{
+    P.setRenderHint(QPainter::Antialiasing);
+    P.setPen(QPen(QColor(0x20, 0x50, 0xa0), 1.6));
+    P.setBrush(Qt::NoBrush);
+    const QRectF arc(3, 4, 10, 9);
+    P.drawArc(arc, Forward ? 150 * 16 : 30 * 16, Forward ? -210 * 16 : 210 * 16);
+    P.setBrush(QColor(0x20, 0x50, 0xa0));
+    const qreal x = Forward ? 12.5 : 3.5;
+    const qreal tip = Forward ? 15.5 : 0.5;
+    P.drawPolygon(QPolygonF({QPointF(x - 2.5, 5.5), QPointF(x + 2.5, 5.5), QPointF(tip, 9)}));
+}
 
 // A sheet of paper, the glyph of the page commands.
 void DrawSheet(QPainter &P)
@@ -56,8 +77,7 @@ void DrawSheet(QPainter &P)
 
 QPixmap DrawImage(int Image)
 {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
+    QPixmap pixmap = TDovImageList::CreateImage(16, 16);
     QPainter p(&pixmap);
     p.setPen(Qt::black);
     switch (Image) {
@@ -120,6 +140,36 @@ QPixmap DrawImage(int Image)
         p.drawRect(1, 6, 13, 6);
         p.setBrush(Qt::white);
         p.drawRect(4, 10, 7, 4);
+        break;
+    case diCut:
+        p.setRenderHint(QPainter::Antialiasing);
+        p.drawLine(QPointF(4.5, 1.5), QPointF(10.5, 10));
+        p.drawLine(QPointF(11.5, 1.5), QPointF(5.5, 10));
+        p.drawEllipse(QRectF(2, 10, 4, 4));
+        p.drawEllipse(QRectF(10, 10, 4, 4));
+        break;
+    case diCopy:
+        DrawSheet(p);
+        p.translate(-2, 2);
+        p.setBrush(QColor(0xe8, 0xf0, 0xff));
+        p.drawRect(3, 1, 9, 12);
+        break;
+    case diPaste:
+        p.setBrush(QColor(0xc8, 0x98, 0x50));
+        p.drawRect(2, 2, 10, 12);
+        p.setBrush(Qt::white);
+        p.drawRect(6, 6, 8, 9);
+        p.setBrush(Qt::darkGray);
+        p.drawRect(5, 1, 4, 2);
+        break;
+    case diDelete:
+        p.setPen(QPen(Qt::red, 2));
+        p.drawLine(4, 4, 12, 12);
+        p.drawLine(12, 4, 4, 12);
+        break;
+    case diUndo:
+    case diRedo:
+        DrawTurn(p, Image == diRedo);
         break;
     default: {
         // Text alignment: lines of different lengths, placed as aligned.
@@ -303,6 +353,7 @@ void TfrmDiagram::CreateActions()
     });
     AddAction("actExportAs", QStringLiteral("&Export as picture or web page..."), {},
               [this] { ExportPage(); });
+    AddAction("actAddAllTables", QStringLiteral("Add A&ll Tables"), {}, [this] { AddAllTables(); });
     // The align button of the tool bar repeats the alignment last chosen.
     TDovAction *align =
         AddAction("actAlign", QStringLiteral("Align &left edges"), {}, [view, this] {
@@ -315,7 +366,13 @@ void TfrmDiagram::CreateActions()
                                                    {"actDiagramObjectProperties", diProperties},
                                                    {"actAlign", diAlign},
                                                    {"actPrintPreview", diPrintPreview},
-                                                   {"actPrint", diPrint}};
+                                                   {"actPrint", diPrint},
+                                                   {"actCut", diCut},
+                                                   {"actCopy", diCopy},
+                                                   {"actPaste", diPaste},
+                                                   {"actDelete", diDelete},
+                                                   {"actUndo", diUndo},
+                                                   {"actRedo", diRedo}};
     for (const auto &[name, image] : images) {
         TDovAction *action = Action(QString::fromLatin1(name));
         action->SetImages(FImages);
@@ -429,6 +486,8 @@ void TfrmDiagram::CreatePopupMenu()
     QMenu *edit = submenu(QStringLiteral("Edit"), {});
     if (TdmSchema *module = dmSchema()) {
         TEditActionList *actions = module->EditActions();
+        edit->addActions({actions->actEditUndo, actions->actEditRedo});
+        edit->addSeparator();
         edit->addActions({actions->actEditCut, actions->actEditCopy, actions->actEditPaste,
                           actions->actEditDelete, actions->actEditSelectAll});
         actions->actEditDelete->setShortcut(QKeySequence(Qt::Key_Delete));
@@ -473,9 +532,12 @@ void TfrmDiagram::UpdateActions()
             "actCopyTableDef"},
            count > 0);
     enable({"actAddRelatedTables"}, oneTable);
+    enable({"actUndo"}, active && FDiagramControl->GetUndoCount() > 0);
+    enable({"actRedo"}, active && FDiagramControl->GetRedoCount() > 0);
     enable({"actTextLeft", "actTextCenter", "actTextRight"}, oneTextBox);
     enable({"actDrop", "actLocateInSchema"}, single && !oneTextBox);
-    enable({"actAddTables", "actDiagramTableCreate", "actDiagramTextBoxCreate", "actExportAs"},
+    enable({"actAddTables", "actAddAllTables", "actDiagramTableCreate", "actDiagramTextBoxCreate",
+            "actExportAs"},
            page != nullptr);
     enable({"actPageProperties", "actRenamePage"}, active && page);
     enable({"actDeletePage"}, active && FDiagramControl->GetDiagram()->PageCount() > 0);

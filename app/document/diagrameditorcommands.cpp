@@ -22,6 +22,7 @@
 #include "ui/editors/editorlist.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
@@ -29,6 +30,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QStandardPaths>
 
 #include <memory>
 
@@ -130,6 +132,12 @@ void TfrmDiagram::PrintPage()
     if (printer->outputFormat() == QPrinter::NativeFormat &&
         QPrinterInfo::availablePrinters().isEmpty())
         throw Exception(SNoPrinter);
+    // A PDF goes to the documents folder under the page's name unless the
+    // user named a file before.
+    if (printer->outputFormat() == QPrinter::PdfFormat && printer->outputFileName().isEmpty())
+        printer->setOutputFileName(
+            QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                .filePath(page->GetPageName() + QStringLiteral(".pdf")));
     printer->setCollateCopies(true);
     printer->setCopyCount(1);
     bool selection = FDiagramControl->GetPrePrint() && page->HasPrintSheets();

@@ -32,10 +32,12 @@
 #include "ui/props/propslist.h"
 #include "ui/settings/appprofile.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QTimer>
 
 namespace {
@@ -170,7 +172,9 @@ QMessageBox::StandardButton TdmSchema::Ask(QMessageBox::Icon Icon, const QString
 {
     if (OnAsk)
         return OnAsk(Icon, Text, Buttons);
-    QMessageBox box(Icon, QCoreApplication::applicationName(), Text, Buttons);
+    // Centred on the window it is asked from.
+    QMessageBox box(Icon, QCoreApplication::applicationName(), Text, Buttons,
+                    QApplication::activeWindow());
     // Object and file names in the questions are shown as typed, never as markup.
     box.setTextFormat(Qt::PlainText);
     return QMessageBox::StandardButton(box.exec());
@@ -236,9 +240,14 @@ void TdmSchema::OpenSchema(const QString &FileName)
             FModified = FPartlyLoaded;
             DoChange(this);
         });
-        {
+        try {
             const TScopeExit lock([this] { LockFile(); });
             LoadSchemaFile(FDocumentFileName);
+        } catch (EAbort &) {
+            throw;
+        } catch (Exception &error) {
+            error.SetMessage(SFileReadError.arg(FDocumentFileName, error.Message()));
+            throw;
         }
         if (FSchema->GetTargetDB().isEmpty())
             FSchema->SetTargetDB(AppOptions()->FTargetDB);
@@ -287,8 +296,8 @@ void TdmSchema::RestoreEditedPages()
 void TdmSchema::LoadSchemaFile(const QString &FileName)
 {
     TSchemaLoader loader(FSchema, FDiagram);
-    loader.OnError = [this](const QString &Text) {
-        Ask(QMessageBox::Critical, Text, QMessageBox::Ok);
+    loader.OnError = [this, FileName](const QString &Text) {
+        Ask(QMessageBox::Critical, SFileReadError.arg(FileName, Text), QMessageBox::Ok);
     };
     FDiagram->SetDocumentStored(true);
     FDiagram->BeginUpdate();
@@ -478,8 +487,12 @@ QString TdmSchema::SelectFile(const TFileDialogSetup &Setup, const QString &Prop
 
 QPrinter *TdmSchema::Printer()
 {
-    if (!FPrinter)
+    if (!FPrinter) {
         FPrinter = std::make_unique<QPrinter>();
+        // Without an installed printer, printing writes a PDF file.
+        if (QPrinterInfo::availablePrinters().isEmpty())
+            FPrinter->setOutputFormat(QPrinter::PdfFormat);
+    }
     return FPrinter.get();
 }
 

@@ -68,6 +68,8 @@ inline const QString SAutoSaveFailed = QStringLiteral("Auto-save failed. %1");
 inline const QString SPasswordsNotRead =
     QStringLiteral("Saved connection passwords were not read; they are asked when connecting. %1");
 inline const QString SPasswordsNotSaved = QStringLiteral("Connection passwords were not saved. %1");
+// Every error of reading a document names its file on its first line.
+inline const QString SFileReadError = QStringLiteral("Error reading file \"%1\":\r\n%2");
 inline const QString SPartlyLoaded = QStringLiteral(
     "The file \"%1\" was not read completely. Saving it now replaces the file with what was "
     "read. Save anyway?");

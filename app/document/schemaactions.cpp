@@ -53,6 +53,20 @@ TSchemaActions::TSchemaActions(TdmSchema *Module, TDovImageList *Images)
                             });
     actSchemaProperties = Add(QStringLiteral("Schema &Properties"), QString(), -1,
                               [Module] { Module->EditObject(Module->DatabaseSchema(), true); });
+    // The main window places the actions by these names.
+    const std::pair<QAction *, const char *> names[] = {
+        {actAddTable, "actAddTable"},
+        {actAddView, "actAddView"},
+        {actAddEnum, "actAddEnum"},
+        {actAddDomain, "actAddDomain"},
+        {actAddSequence, "actAddSequence"},
+        {actAddStoredProc, "actAddStoredProc"},
+        {actAddFunction, "actAddFunction"},
+        {actAddSQLScript, "actAddSQLScript"},
+        {actAddDiagramPage, "actAddDiagramPage"},
+        {actSchemaProperties, "actSchemaProperties"}};
+    for (const auto &[action, name] : names)
+        action->setObjectName(QString::fromLatin1(name));
     UpdateFunctionAction();
 }
 

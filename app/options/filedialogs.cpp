@@ -16,7 +16,9 @@ const TFileDialogSetup &OpenSchemaDialog()
 {
     static const TFileDialogSetup setup{
         QString(),
-        QStringLiteral("Database Diagram Files (*.dsd)|*.dsd|Database Schema Files (*.dbs)|*.dbs|"
+        // Every kind of schema file at once comes first.
+        QStringLiteral("All Schema Files (*.dsd;*.dbs;*.xml)|*.dsd;*.dbs;*.xml|"
+                       "Database Diagram Files (*.dsd)|*.dsd|Database Schema Files (*.dbs)|*.dbs|"
                        "Database Schema XML Files (*.xml)|*.xml|"
                        "All Files (*.*)|*.*"),
         QStringLiteral(".dsd")};

@@ -1,6 +1,7 @@
 // DovOrvane: reads the SQL history, starts the document module and the main
 // window, runs the message loop, frees the window before the document
 // module, and writes the history last.
+#include "app/common/appimages.h"
 #include "app/common/editorcommon.h"
 #include "app/document/document.h"
 #include "app/options/sqlhistory.h"
@@ -32,6 +33,9 @@ int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(SAppTitle);
+    // The desktop matches the windows to the installed desktop file and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("dovorvane"));
+    QApplication::setWindowIcon(ProgramIcon());
     InitializeEditorCommon();
     // An unreadable history is reported; the program starts with none.
     ShowErrors([] { SQLHistory()->LoadFromFile(); });
@@ -39,7 +43,7 @@ int main(int argc, char *argv[])
     {
         TDovAppProfile profile;
         profile.SetDefaultProfile(true);
-        profile.SetRegIniPath(QStringLiteral("Software\\Dovetta Software\\Orvane3"));
+        profile.SetRegIniPath(SAppProfilePath);
         const auto module = std::make_unique<TdmSchema>(&profile);
         TfrmSchemaEditor window(module.get(), QApplication::arguments());
         window.show();

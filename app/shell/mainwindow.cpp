@@ -12,6 +12,7 @@
 #include "app/pages/fieldprops.h"
 #include "app/pages/objecteditor.h"
 #include "app/pages/tableprops.h"
+#include "app/shell/menulayout.h"
 #include "app/shell/optionsdialog.h"
 #include "app/tree/schematreeview.h"
 
@@ -41,6 +42,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QColorDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -48,6 +51,7 @@
 #include <QMouseEvent>
 #include <QPageSetupDialog>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolTip>
@@ -59,10 +63,6 @@ namespace {
 const char *const ToolCaptions[] = {"Database Schema", "DB Connections", "Version Updates",
                                     "Project Group"};
 const TAppImage ToolImages[] = {aiSchemaTree, aiConnections, aiUpdates, aiProjectGroup};
-const char *const ToolMenuCaptions[] = {"Schema TreeView", "Database Connections",
-                                        "Version Updates", "Project Group Window"};
-const char *const ToolShortCuts[] = {"Shift+Ctrl+S", "Shift+Ctrl+D", "Shift+Ctrl+V",
-                                     "Shift+Ctrl+G"};
 
 const QString SCustomColors = QStringLiteral("CustomColors");
 const QString SMainFormSection = QStringLiteral("MainForm");
@@ -141,13 +141,14 @@ TfrmSchemaEditor::TfrmSchemaEditor(TdmSchema *Module, const QStringList &Argumen
     FWork->SetShowCaption(false);
     FEditorsTab = new QWidget(FWork);
     FEditorsTab->setObjectName(QStringLiteral("pnlEditorsTab"));
-    FEditorsTab->setFixedHeight(27);
     new TDovAlignLayout(FEditorsTab);
     FTabs = new TDovTabControl(FEditorsTab);
     FTabs->setObjectName(QStringLiteral("tabSchemaEditors"));
     FTabs->SetTabStyle(dtsVS2005TopTabs);
     FTabs->SetShowCloseIcon(true);
     FTabs->SetImages(FImages);
+    // 27 pixels for the designed font, more when the tabs need it.
+    FEditorsTab->setFixedHeight(std::max(27, FTabs->TabHeight() + 7));
     SetControlAlign(FTabs, alClient);
     SetControlAlign(FEditorsTab, alTop);
     FEditorsTab->hide();
@@ -202,7 +203,7 @@ TfrmSchemaEditor::TfrmSchemaEditor(TdmSchema *Module, const QStringList &Argumen
     else
         Run([this, first] {
             try {
-                FModule->OpenSchema(first);
+                OpenDocument(first);
             } catch (...) {
                 // The window opens with a document in any case.
                 if (FModule->DocumentFileName().isEmpty())
@@ -232,84 +233,191 @@ TfrmSchemaEditor::~TfrmSchemaEditor()
     FRecentFiles.Save(FModule->AppProfile());
 }
 
+QAction *TfrmSchemaEditor::AddCommand(const char *Name, const QString &Caption, const QString &Hint,
+                                      int Image, const QKeySequence &Key,
+                                      std::function<void()> Command)
+{
+    auto *action = new QAction(Caption, this);
+    action->setObjectName(QString::fromLatin1(Name));
+    action->setStatusTip(Hint);
+    action->setShortcut(Key);
+    if (Image >= 0)
+        action->setIcon(QIcon(FImages->GetImage(Image)));
+    if (Command)
+        connect(action, &QAction::triggered, this, [this, Command] { Run(Command); });
+    RegisterCommand(action);
+    return action;
+}
+
+void TfrmSchemaEditor::RegisterCommand(QAction *Action)
+{
+    FCommands.insert(Action->objectName(), Action);
+    // The window keeps the command's key whether or not a menu shows it.
+    addAction(Action);
+}
+
+void TfrmSchemaEditor::RegisterMenu(QMenu *Menu)
+{
+    FSubMenus.insert(Menu->objectName(), Menu);
+}
+
+void TfrmSchemaEditor::SetDropDown(const QString &Name, QMenu *Menu)
+{
+    FDropDowns.insert(Name, Menu);
+}
+
+QAction *TfrmSchemaEditor::FindCommand(const QString &Names) const
+{
+    const QStringList names = Names.split(QLatin1Char('|'));
+    for (const QString &name : names)
+        if (QAction *action = FCommands.value(name))
+            return action;
+    TDovEditor *active = FModule->DocumentEditors()->GetActiveEditor();
+    QWidget *form = active ? active->GetForm() : nullptr;
+    if (!form)
+        return nullptr;
+    for (const QString &name : names)
+        for (QAction *action : form->actions())
+            if (action->objectName() == name)
+                return action;
+    return nullptr;
+}
+
+QMenu *TfrmSchemaEditor::Menu(const QString &Name) const
+{
+    return FMenus.value(Name);
+}
+
+void TfrmSchemaEditor::FillMenu(QMenu *Menu, const QStringList &Items)
+{
+    Menu->clear();
+    for (const QString &item : Items) {
+        if (item == SMenuSeparator) {
+            Menu->addSeparator();
+        } else if (QMenu *submenu = FSubMenus.value(item)) {
+            Menu->addMenu(submenu);
+        } else if (QMenu *layoutMenu = FLayoutSubMenus.value(item)) {
+            // A submenu with no command yet is left out.
+            if (!layoutMenu->isEmpty())
+                Menu->addMenu(layoutMenu);
+        } else if (QAction *action = FindCommand(item)) {
+            Menu->addAction(action);
+        }
+    }
+}
+
+void TfrmSchemaEditor::BuildMenus()
+{
+    // The submenus first, so that an empty one stays out of its menu.
+    for (const TMenuLayout &layout : SubMenuLayout()) {
+        QMenu *menu = FLayoutSubMenus.value(layout.Name);
+        if (!menu) {
+            menu = new QMenu(layout.Caption, this);
+            menu->setObjectName(layout.Name);
+            FLayoutSubMenus.insert(layout.Name, menu);
+        }
+        FillMenu(menu, layout.Items);
+    }
+    for (const TMenuLayout &layout : MainMenuLayout()) {
+        QMenu *menu = FMenus.value(layout.Name);
+        if (!menu) {
+            menu = menuBar()->addMenu(layout.Caption);
+            menu->setObjectName(layout.Name);
+            FMenus.insert(layout.Name, menu);
+        }
+        FillMenu(menu, layout.Items);
+        // A menu with no command of its own yet stays off the menu bar.
+        menu->menuAction()->setVisible(!menu->isEmpty());
+    }
+    BuildToolBar();
+}
+
+void TfrmSchemaEditor::BuildToolBar()
+{
+    QList<QAction *> items;
+    for (const QString &item : MainToolBarLayout()) {
+        QAction *action = item == SMenuSeparator ? nullptr : FindCommand(item);
+        // Separators only between buttons, one at a time.
+        if (action || (!items.isEmpty() && items.constLast()))
+            items.append(action);
+    }
+    if (!items.isEmpty() && !items.constLast())
+        items.removeLast();
+    if (items == FToolBarItems)
+        return;
+    FToolBarItems = items;
+    // A button may be running its command now: it goes when control returns.
+    const QList<QAction *> old = FToolBar->actions();
+    for (QAction *action : old)
+        if (QWidget *button = FToolBar->widgetForAction(action)) {
+            button->hide();
+            button->setParent(nullptr);
+            button->deleteLater();
+        }
+    FToolBar->clear();
+    for (QAction *action : std::as_const(items))
+        if (action)
+            FToolBar->AddButton(action, FDropDowns.value(action->objectName()));
+        else
+            FToolBar->addSeparator();
+}
+
 void TfrmSchemaEditor::CreateActions()
 {
-    QMenu *fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
-    QMenu *menu = fileMenu;
-    QMenu *dropDown = nullptr;
-    const auto add = [this, &menu, &dropDown](const QString &Caption, const QString &Hint,
-                                              int Image, const QKeySequence &Key,
-                                              std::function<void()> Command) {
-        auto *action = new QAction(Caption, this);
-        action->setStatusTip(Hint);
-        action->setShortcut(Key);
-        if (Image >= 0) {
-            action->setIcon(QIcon(FImages->GetImage(Image)));
-            FToolBar->AddButton(action, std::exchange(dropDown, nullptr));
-        }
-        connect(action, &QAction::triggered, this, [this, Command] { Run(Command); });
-        menu->addAction(action);
-        return action;
-    };
-    add(QStringLiteral("&New"), QStringLiteral("New database schema"), aiNew, QKeySequence::New,
-        [this] {
-            FModule->QuerySaveChanges();
-            FModule->NewSchema();
-        });
+    AddCommand("actFileNew", QStringLiteral("&New..."), QStringLiteral("New database schema"),
+               aiNew, QKeySequence::New, [this] {
+                   FModule->QuerySaveChanges();
+                   FModule->NewSchema();
+               });
     // The Open button drops down the recent files.
     FReopenPopup = new QMenu(this);
     FReopenPopup->setObjectName(QStringLiteral("popReopen"));
-    dropDown = FReopenPopup;
-    add(QStringLiteral("&Open..."), QStringLiteral("Open database schema"), aiOpen,
-        QKeySequence::Open, [this] {
-            const QString name = ExecuteFileDialog(this, OpenSchemaDialog(), false, QString(),
-                                                   QCoreApplication::applicationDirPath());
-            if (!name.isEmpty())
-                OpenFile(name);
-        });
-    FReopenMenu = fileMenu->addMenu(QStringLiteral("&Reopen"));
+    SetDropDown(QStringLiteral("actFileOpen"), FReopenPopup);
+    AddCommand("actFileOpen", QStringLiteral("File Open..."),
+               QStringLiteral("Open database schema"), aiOpen, QKeySequence::Open, [this] {
+                   const QString name =
+                       ExecuteFileDialog(this, OpenSchemaDialog(), false, QString(), OpenFolder());
+                   if (!name.isEmpty())
+                       OpenFile(name);
+               });
+    FReopenMenu = new QMenu(QStringLiteral("&Reopen"), this);
     FReopenMenu->setObjectName(QStringLiteral("mnuReopen"));
-    add(QStringLiteral("&Save"), QStringLiteral("Save database schema and diagram"), aiSave,
-        QKeySequence::Save, [this] { FModule->Save(); });
-    add(QStringLiteral("&Save as..."),
-        QStringLiteral("Save database schema and diagram under a different name"), -1,
-        QKeySequence(), [this] { FModule->SaveAs(); });
-    add(QStringLiteral("Export..."), QStringLiteral("Export Schema & Diagram to file..."), -1,
-        QKeySequence(), [this] { FModule->Export(); });
-    add(QStringLiteral("Revert to saved"), QStringLiteral("Revert to saved schema"), -1,
-        QKeySequence(), [this] { FModule->Revert(); });
-    fileMenu->addSeparator();
-    add(QStringLiteral("Print Setup..."), QStringLiteral("Change printer settings"), -1,
-        QKeySequence(), [this] {
-            QPageSetupDialog dialog(FModule->Printer(), this);
-            dialog.exec();
-        });
-    fileMenu->addSeparator();
-    add(QStringLiteral("E&xit"), QStringLiteral("Exit"), -1, QKeySequence(), [this] { close(); });
-    QMenu *editMenu = menuBar()->addMenu(QStringLiteral("&Edit"));
-    editMenu->setObjectName(QStringLiteral("mnuEdit"));
-    FModule->EditActions()->AddEditCommands(editMenu);
-    menu = menuBar()->addMenu(QStringLiteral("&View"));
-    for (int i = 0; i < 4; ++i) {
-        QAction *show = menu->addAction(QString::fromLatin1(ToolMenuCaptions[i]));
-        show->setShortcut(QKeySequence(QString::fromLatin1(ToolShortCuts[i])));
-        connect(show, &QAction::triggered, this, [this, i] { ShowToolWindow(FToolWindows[i]); });
-    }
-    QAction *objectProperties = menu->addAction(QStringLiteral("&Object Properties"));
-    objectProperties->setObjectName(QStringLiteral("actObjectProperties"));
-    objectProperties->setShortcut(QKeySequence(Qt::Key_F11));
-    connect(objectProperties, &QAction::triggered, this,
-            [this] { Run([this] { FObjectEditor->ShowObjectEditor(true); }); });
-    menu->addSeparator();
-    QAction *toggleEditor = menu->addAction(QStringLiteral("Toggle Object Editor"));
-    toggleEditor->setObjectName(QStringLiteral("actToggleObjEditor"));
-    toggleEditor->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F11));
-    connect(toggleEditor, &QAction::triggered, this,
-            [this] { Run([this] { FObjectEditor->SetDocked(!FObjectEditor->IsDocked()); }); });
-    const auto check = [this, menu](const QString &Caption, const char *Name,
-                                    bool TDesignerOptions::*Option) {
-        QAction *action = menu->addAction(Caption);
-        action->setObjectName(QString::fromLatin1(Name));
+    RegisterMenu(FReopenMenu);
+    AddCommand("actSave", QStringLiteral("&Save"),
+               QStringLiteral("Save database schema and diagram"), aiSave, QKeySequence::Save,
+               [this] { FModule->Save(); });
+    AddCommand("actSaveAs", QStringLiteral("&Save as..."),
+               QStringLiteral("Save database schema and diagram under a different name"), -1,
+               QKeySequence(), [this] { FModule->SaveAs(); });
+    AddCommand("actExport", QStringLiteral("Export..."),
+               QStringLiteral("Export Schema & Diagram to file..."), -1, QKeySequence(),
+               [this] { FModule->Export(); });
+    AddCommand("actRevert", QStringLiteral("Revert to saved"),
+               QStringLiteral("Revert to saved schema"), -1, QKeySequence(),
+               [this] { FModule->Revert(); });
+    AddCommand("actPrintSetup", QStringLiteral("Print Setup..."),
+               QStringLiteral("Change printer settings"), -1, QKeySequence(), [this] {
+                   QPageSetupDialog dialog(FModule->Printer(), this);
+                   dialog.exec();
+               });
+    AddCommand("actExit", QStringLiteral("&Exit"), QStringLiteral("Exit"), -1, QKeySequence(),
+               [this] { close(); });
+    // The standard edit actions act on the focused control, the diagram
+    // view included.
+    for (QAction *action : FModule->EditActions()->Actions())
+        RegisterCommand(action);
+    AddCommand("actSchemaTree", QStringLiteral("&Schema TreeView"),
+               QString(), ToolImages[0],
+               QKeySequence(QStringLiteral("Shift+Ctrl+S")), [this] { ShowToolWindow(FSchemaTree); });
+    AddCommand("actObjectProperties", QStringLiteral("&Object Properties"), QString(), -1,
+               QKeySequence(Qt::Key_F11),
+               [this] { Run([this] { FObjectEditor->ShowObjectEditor(true); }); });
+    AddCommand("actToggleObjEditor", QStringLiteral("Toggle Object Editor"), QString(), -1,
+               QKeySequence(Qt::CTRL | Qt::Key_F11),
+               [this] { Run([this] { FObjectEditor->SetDocked(!FObjectEditor->IsDocked()); }); });
+    const auto check = [this](const char *Name, const QString &Caption,
+                              bool TDesignerOptions::*Option) {
+        QAction *action = AddCommand(Name, Caption, QString(), -1, QKeySequence(), nullptr);
         action->setCheckable(true);
         action->setChecked(AppOptions()->*Option);
         connect(action, &QAction::toggled, this, [this, Option](bool Checked) {
@@ -318,44 +426,59 @@ void TfrmSchemaEditor::CreateActions()
         });
         return action;
     };
-    FViewByCategory = check(QStringLiteral("&View by Category"), "miViewByCategory",
+    FViewByCategory = check("miViewByCategory", QStringLiteral("&View by Category"),
                             &TDesignerOptions::FShowTablesByCategory);
     FViewSeparateTriggers =
-        check(QStringLiteral("Show &Triggers Separately"), "miViewSeparateTriggers",
+        check("miViewSeparateTriggers", QStringLiteral("Show &Triggers Separately"),
               &TDesignerOptions::FShowSeparateTriggers);
-    check(QStringLiteral("Auto-Sort Objects "), "miAutoSortObjects",
+    check("miAutoSortObjects", QStringLiteral("Auto-Sort Objects "),
           &TDesignerOptions::FShowAlphaSort);
+    AddCommand("actReloadProfiles", QStringLiteral("&Reload Database Profiles"), QString(), -1,
+               QKeySequence(), [] { LoadEngineProfiles(nullptr); })
+        ->setVisible(false);
+    AddCommand("actOptions", QStringLiteral("&Options..."),
+               QStringLiteral("Change program options"), -1, QKeySequence(QStringLiteral("Ctrl+J")),
+               [this] { ShowOptions(); });
+    AddCommand("actCloseEditor", QStringLiteral("Close Editor"), QString(), -1,
+               QKeySequence(QStringLiteral("Ctrl+F4")), [this] {
+                   if (TDovEditor *editor = FModule->DocumentEditors()->GetActiveEditor())
+                       FModule->DocumentEditors()->CloseEditor(editor, true);
+               });
+    AddCommand("actCloseAllEditors", QStringLiteral("Close All Editors"), QString(), -1,
+               QKeySequence(), [this] {
+                   if (FModule->Ask(QMessageBox::Question, SCloseAllEditors,
+                                    QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
+                       FModule->DocumentEditors()->CloseAll(true);
+               });
+    // The tab bar's own menu.
+    auto *editors = new QMenu(this);
+    editors->setObjectName(QStringLiteral("popEditors"));
+    editors->addActions({FCommands.value(QStringLiteral("actCloseEditor")),
+                         FCommands.value(QStringLiteral("actCloseAllEditors"))});
+    FTabs->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(FTabs, &QWidget::customContextMenuRequested, this,
+            [this, editors](const QPoint &Point) { editors->popup(FTabs->mapToGlobal(Point)); });
     PlaceSchemaActions();
-    menu = menuBar()->addMenu(QStringLiteral("&Tools"));
-    add(QStringLiteral("&Options..."), QStringLiteral("Change program options"), -1, QKeySequence(),
-        [this] { ShowOptions(); });
     FModule->OnSelectFile = [this](const TFileDialogSetup &Setup, const QString &Proposed) {
         return ExecuteFileDialog(this, Setup, true, Proposed);
     };
+    BuildMenus();
 }
 
 void TfrmSchemaEditor::PlaceSchemaActions()
 {
     TSchemaActions *actions = FModule->Actions();
     actions->OnRun = [this](const std::function<void()> &Command) { Run(Command); };
-    QMenu *schema = menuBar()->addMenu(QStringLiteral("&Schema"));
-    schema->setObjectName(QStringLiteral("mnuNewSchemaObject"));
-    schema->addAction(actions->actSchemaProperties);
-    schema->addSeparator();
-    schema->addActions({actions->actAddTable, actions->actAddView, actions->actAddStoredProc,
-                        actions->actAddFunction, actions->actAddEnum, actions->actAddDomain,
-                        actions->actAddSequence, actions->actAddSQLScript});
-    QMenu *custom = schema->addMenu(QStringLiteral("New Custom Objects"));
+    for (QAction *action : {actions->actSchemaProperties, actions->actAddTable, actions->actAddView,
+                            actions->actAddStoredProc, actions->actAddFunction, actions->actAddEnum,
+                            actions->actAddDomain, actions->actAddSequence,
+                            actions->actAddSQLScript, actions->actAddDiagramPage})
+        RegisterCommand(action);
+    auto *custom = new QMenu(QStringLiteral("New Custom Objects"), this);
+    custom->setObjectName(QStringLiteral("mnuNewCustomObjects"));
     connect(custom, &QMenu::aboutToShow, this,
             [this, custom] { FModule->BuildNewObjectMenu(custom); });
-    menuBar()->addMenu(QStringLiteral("&Diagram"))->addAction(actions->actAddDiagramPage);
-    FToolBar->addSeparator();
-    for (QAction *action :
-         {actions->actAddTable, actions->actAddEnum, actions->actAddDomain, actions->actAddSequence,
-          actions->actAddView, actions->actAddStoredProc, actions->actAddSQLScript})
-        FToolBar->AddButton(action);
-    FToolBar->addSeparator();
-    FToolBar->AddButton(actions->actAddDiagramPage);
+    RegisterMenu(custom);
 }
 
 void TfrmSchemaEditor::ShowOptions()
@@ -394,6 +517,7 @@ void TfrmSchemaEditor::CreateToolWindows()
     for (int i = 0; i < 4; ++i) {
         auto *form = i == 0 ? FSchemaTree : new TDovDockForm(this);
         form->setWindowTitle(QString::fromLatin1(ToolCaptions[i]));
+        form->setAccessibleName(form->windowTitle());
         form->SetImageIndex(ToolImages[i]);
         form->setAutoFillBackground(true);
         form->hide();
@@ -507,7 +631,8 @@ void TfrmSchemaEditor::UpdateCaption()
 
 void TfrmSchemaEditor::UpdateMRUMenus()
 {
-    if (!FModule->IsNewSchema() && !FModule->DocumentFileName().isEmpty())
+    if (!FOpening && !FModule->IsNewSchema() && !FModule->PartlyLoaded() &&
+        !FModule->DocumentFileName().isEmpty())
         FRecentFiles.Add(FModule->DocumentFileName());
     for (QMenu *menu : {FReopenPopup, FReopenMenu})
         FRecentFiles.FillMenu(menu, FModule->DocumentFileName(),
@@ -521,12 +646,33 @@ void TfrmSchemaEditor::UpdateStatus()
     FStatusPanels[1]->setText(active ? active->GetStatusText() : QString());
 }
 
+QString TfrmSchemaEditor::OpenFolder() const
+{
+    for (const QString &file : FRecentFiles.Files())
+        if (const QFileInfo info(file); info.dir().exists())
+            return info.absolutePath();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QDir(documents).exists() ? documents : QDir::homePath();
+}
+
 void TfrmSchemaEditor::OpenFile(const QString &FileName)
 {
     Run([this, FileName] {
         FModule->QuerySaveChanges();
-        FModule->OpenSchema(FileName);
+        OpenDocument(FileName);
     });
+}
+
+void TfrmSchemaEditor::OpenDocument(const QString &FileName)
+{
+    {
+        FOpening = true;
+        const auto opened = qScopeGuard([this] { FOpening = false; });
+        FModule->OpenSchema(FileName);
+    }
+    // Only a file that opened joins the recent files.
+    FRecentFiles.Add(FModule->DocumentFileName());
+    UpdateMRUMenus();
 }
 
 void TfrmSchemaEditor::Run(const std::function<void()> &Command)
@@ -588,6 +734,8 @@ void TfrmSchemaEditor::DocumentEditorChange(TDovEditor *Editor, TEditorChangeKin
 
 void TfrmSchemaEditor::DocumentEditorActivated(TDovEditor *OldEditor, TDovEditor *NewEditor)
 {
+    // The menus offer the commands of the editor in front.
+    const auto rebuild = qScopeGuard([this] { BuildMenus(); });
     // Each document editor keeps the bottom dock's pane it last showed; the
     // pane of the new editor comes back even when a form's answer raises.
     TFormHelperTabset *panes = FDock3->Tabset();

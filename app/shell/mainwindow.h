@@ -11,10 +11,14 @@
 
 #include "ui/editors/editorkinds.h"
 
+#include <functional>
+
+#include <QHash>
 #include <QMainWindow>
 #include <QPoint>
 
 class QAction;
+class QKeySequence;
 class QLabel;
 class QMenu;
 class TdmSchema;
@@ -29,6 +33,7 @@ class TfrmObjectEditor;
 class TfrmSchemaTreeView;
 
 inline const QString SModified = QStringLiteral("Modified");
+inline const QString SCloseAllEditors = QStringLiteral("Close All Editors ?");
 
 class ORVANE_APP_SHELL_EXPORT TfrmSchemaEditor : public QMainWindow
 {
@@ -51,6 +56,23 @@ public:
     // The document module's report in force, at the right of the status bar.
     QLabel *ReportPanel() const { return FReportPanel; }
 
+    // A command for the menus and the tool bar, placed where its object
+    // name stands in their layout (app/shell/menulayout.cpp); its key works
+    // in the whole window.
+    void RegisterCommand(QAction *Action);
+    // A submenu placed where its object name stands in the layout.
+    void RegisterMenu(QMenu *Menu);
+    // The menu that the command's tool button drops down.
+    void SetDropDown(const QString &Name, QMenu *Menu);
+    // The first registered command of the names ("a|b"), else the active
+    // document editor's action of that name; none when neither has one.
+    QAction *FindCommand(const QString &Names) const;
+    // A menu of the menu bar by its object name ("mnuFile").
+    QMenu *Menu(const QString &Name) const;
+    // Fills the menus and the tool bar from their layout with the commands
+    // found now; runs again whenever the active document editor changes.
+    void BuildMenus();
+
     int GetDockCode(TDovDockForm *Form) const;
     void DockToolWindow(TDovDockForm *Form, int Code);
     void ShowToolWindow(TDovDockForm *Form);
@@ -70,6 +92,15 @@ protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
+    QAction *AddCommand(const char *Name, const QString &Caption, const QString &Hint, int Image,
+                        const QKeySequence &Key, std::function<void()> Command);
+    void FillMenu(QMenu *Menu, const QStringList &Items);
+    void BuildToolBar();
+    // Where the open dialog starts: the folder of the last file used, else
+    // the user's documents.
+    QString OpenFolder() const;
+    // Opens a document; the file joins the recent files when it opened.
+    void OpenDocument(const QString &FileName);
     void CreateActions();
     // The document module's schema commands in the Schema and Diagram menus
     // and the tool bar.
@@ -111,8 +142,15 @@ private:
     QMenu *FReopenPopup = nullptr;
     TRecentFiles FRecentFiles;
     bool FShown = false;
+    bool FOpening = false;
     QPoint FTabDragStart;
     bool FTabDragging = false;
+    QHash<QString, QAction *> FCommands;
+    QHash<QString, QMenu *> FSubMenus;
+    QHash<QString, QMenu *> FDropDowns;
+    QHash<QString, QMenu *> FMenus;
+    QHash<QString, QMenu *> FLayoutSubMenus;
+    QList<QAction *> FToolBarItems;
     QAction *FViewByCategory = nullptr;
     QAction *FViewSeparateTriggers = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "ui/grids/collectionview.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -166,6 +167,7 @@ void TdlgAddRelation::accept()
 TRelationship *AddRelationDialog(TTableDefinition *ParentTable, TTableDefinition *ChildTable,
                                  const TRelationshipServices &Services)
 {
-    TdlgAddRelation dialog(ParentTable, ChildTable, Services);
+    // Centred on the window it is opened from.
+    TdlgAddRelation dialog(ParentTable, ChildTable, Services, QApplication::activeWindow());
     return dialog.exec() == QDialog::Accepted ? dialog.Relationship() : nullptr;
 }

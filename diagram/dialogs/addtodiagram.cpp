@@ -7,6 +7,7 @@
 #include "schema/model/objects/tabledefinition.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -115,6 +116,7 @@ void TfrmAddToDiagram::ItemDoubleClicked(QTreeWidgetItem *Item)
 
 void AddTablesToDiagram(TDatabaseSchema *Schema, IDiagramEditorWindow *Window)
 {
-    TfrmAddToDiagram dialog(Schema, Window);
+    // Centred on the window it is opened from.
+    TfrmAddToDiagram dialog(Schema, Window, QApplication::activeWindow());
     dialog.exec();
 }

@@ -4,6 +4,7 @@
 #include "diagram/document/diagrampage.h"
 #include "rtl/objects/typinfo.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
@@ -82,7 +83,8 @@ void TdlgTableViewOption::FilterClicked()
 
 bool EditTableViewOptions(TDiagramObject *TableView)
 {
-    TdlgTableViewOption dialog(TableView);
+    // Centred on the window it is opened from.
+    TdlgTableViewOption dialog(TableView, QApplication::activeWindow());
     if (dialog.exec() != QDialog::Accepted)
         return false;
     dialog.SaveToView();

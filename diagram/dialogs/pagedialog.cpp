@@ -12,6 +12,7 @@
 #include "ui/editors/editorlist.h"
 #include "ui/settings/formsettings.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -448,7 +449,8 @@ void TfrmPageProperties::accept()
 bool EditPageProperties(TDiagramPage *Page, TDovEditor *Editor, TDovEditorList *ObjectEditors,
                         const TPageDefaultsProc &StoreDefaults)
 {
-    TfrmPageProperties dialog(Page, Editor);
+    // Centred on the window it is opened from.
+    TfrmPageProperties dialog(Page, Editor, QApplication::activeWindow());
     dialog.ObjectEditors = ObjectEditors;
     dialog.StoreDefaults = StoreDefaults;
     return dialog.exec() == QDialog::Accepted;

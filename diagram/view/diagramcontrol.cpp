@@ -6,6 +6,7 @@
 #include "diagram/view/viewtimer.h"
 #include "rtl/objects/scopeexit.h"
 
+#include <QApplication>
 #include <QHelpEvent>
 #include <QMenu>
 #include <QPainter>
@@ -44,6 +45,8 @@ QPoint HandleOffset(int Part)
 constexpr int HandleSize = 6;
 constexpr int ScrollLine = 32;
 constexpr int WheelZoomStep = 5;
+// One line of wheel scrolling, in client pixels.
+constexpr int WheelLinePixels = 40;
 
 } // namespace
 
@@ -292,13 +295,25 @@ void TDiagramControl::wheelEvent(QWheelEvent *Event)
     Event->accept();
     if (FDragState == dsRubberBand || FDragState == dsLink || !FPage)
         return;
-    const int delta = Event->angleDelta().y();
-    if (delta == 0)
+    if (Event->modifiers() & Qt::ControlModifier) {
+        // A notch zooms one step; the finer deltas of touchpads add up to one.
+        FWheelZoomDelta += Event->angleDelta().y();
+        const int steps = FWheelZoomDelta / QWheelEvent::DefaultDeltasPerStep;
+        FWheelZoomDelta -= steps * QWheelEvent::DefaultDeltasPerStep;
+        if (steps != 0)
+            FPage->SetZoom(FPage->GetZoom() + steps * WheelZoomStep);
         return;
-    if (Event->modifiers() & Qt::ControlModifier)
-        FPage->SetZoom(FPage->GetZoom() + (delta > 0 ? WheelZoomStep : -WheelZoomStep));
-    else
-        ScrollBy(0, -delta);
+    }
+    // A touchpad's pixels as they come; a wheel's notch scrolls the desktop's
+    // lines per notch of WheelLinePixels each. Shift turns a wheel sideways.
+    QPoint delta = Event->pixelDelta();
+    if (delta.isNull())
+        delta = Event->angleDelta() * QApplication::wheelScrollLines() * WheelLinePixels /
+                QWheelEvent::DefaultDeltasPerStep;
+    if ((Event->modifiers() & Qt::ShiftModifier) && delta.x() == 0)
+        delta = QPoint(delta.y(), 0);
+    if (!delta.isNull())
+        ScrollBy(-delta.x(), -delta.y());
 }
 
 void TDiagramControl::ScrollIntoView(TDiagramObject *Shape)

@@ -277,6 +277,8 @@ private:
     std::vector<TDiagramHandle> FHandles;
     QList<TDiagramObject *> FSelection;
     int FDragState = dsIdle;
+    // What the Ctrl wheel has turned towards the next zoom step.
+    int FWheelZoomDelta = 0;
     int FDragPart = -1;
     QPoint FDragStart;
     QPoint FDragCurrent;

@@ -1,6 +1,7 @@
 #include "apptest.h"
 #include "tests/support/printers.h"
 
+#include "app/common/editorcommon.h"
 #include "app/options/adapterlibraries.h"
 #include "app/options/options.h"
 #include "app/shell/optionsdialog.h"
@@ -200,4 +201,28 @@ TEST_F(TAdaptersPageFixture, TheModuleReadsTheSectionIntoTheAdapterMap)
     ReadAdapterMap(Test.Profile.get());
     EXPECT_EQ(AdapterLibraryPaths(), QStringList(Recorder));
     EXPECT_TRUE(DBLibraries().empty());
+}
+
+TEST_F(TAdaptersPageFixture, AFirstStartListsTheShippedAdapterLibrariesAndTheyLoad)
+{
+    // The program's profile name with the machine-wide profile built beside
+    // the program, and a user folder with nothing in it yet.
+    Test.Profile->SetRegIniPath(SAppProfilePath);
+    const QString programFolder = TestPaths::Built("ProgramFolder");
+    Test.Profile->SetMachineFolders({programFolder});
+    ReadAdapterMap(Test.Profile.get());
+    const QStringList shipped = {QStringLiteral("libDovIB.so"), QStringLiteral("libDovBDE.so")};
+    EXPECT_EQ(AdapterLibraryPaths(), shipped);
+    EXPECT_EQ(Section(), QStringList({QStringLiteral("IB\\FB=libDovIB.so"),
+                                      QStringLiteral("BDE\\ODBC=libDovBDE.so")}));
+    EXPECT_EQ(Dialog()->Libraries()->count(), 2);
+    // Both are built beside the program, where a relative path is looked for.
+    QStringList paths;
+    for (const QString &library : shipped)
+        paths << QDir(programFolder).filePath(library);
+    ApplyAdapterLibraries(paths, Test.Profile.get(),
+                          [this](const Exception &Error) { Messages << Error.Message(); });
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(FindDBAdapter(QStringLiteral("IB\\FB"), false));
+    EXPECT_TRUE(FindDBAdapter(QStringLiteral("BDE\\ODBC"), false));
 }

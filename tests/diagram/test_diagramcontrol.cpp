@@ -307,3 +307,36 @@ TEST_F(DiagramControlTest, ScreenShowsTheHandlesAndTheRubberBand)
     EXPECT_EQ(bluePixels(F.View.viewport()->grab().toImage()), 0);
     EXPECT_EQ(F.View.GetSelectedObject(), F.Page->GetObject(1));
 }
+
+TEST_F(DiagramControlTest, TheWheelScrollsByItsDeltaAndTheDesktopsLinesPerNotch)
+{
+    const int lines = QApplication::wheelScrollLines();
+    const auto wheel = [this](QPoint Pixels, QPoint Angle, Qt::KeyboardModifiers Mods = {}) {
+        const QPoint p(100, 100);
+        QWheelEvent event(p, Port()->mapToGlobal(p), Pixels, Angle, Qt::NoButton, Mods,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(Port(), &event);
+    };
+    F.View.ScrollTo(300, 500);
+    QApplication::setWheelScrollLines(1);
+    wheel({}, {0, -120});
+    EXPECT_EQ(F.View.GetScrollPos(), QPoint(300, 540));
+    // A smooth wheel's eighth of a notch scrolls an eighth as far.
+    wheel({}, {0, -15});
+    EXPECT_EQ(F.View.GetScrollPos(), QPoint(300, 545));
+    // A touchpad's pixels, both ways at once.
+    wheel({-7, -11}, {-20, -30});
+    EXPECT_EQ(F.View.GetScrollPos(), QPoint(307, 556));
+    // Shift turns the wheel sideways.
+    wheel({}, {0, -120}, Qt::ShiftModifier);
+    EXPECT_EQ(F.View.GetScrollPos(), QPoint(347, 556));
+    QApplication::setWheelScrollLines(5);
+    wheel({}, {0, 120});
+    EXPECT_EQ(F.View.GetScrollPos(), QPoint(347, 356));
+    // Zooming by Ctrl takes a whole notch, however it comes.
+    const int zoom = F.Page->GetZoom();
+    for (int i = 0; i < 3; ++i)
+        wheel({}, {0, 40}, Qt::ControlModifier);
+    EXPECT_EQ(F.Page->GetZoom(), zoom + 5);
+    QApplication::setWheelScrollLines(lines);
+}

@@ -1,5 +1,7 @@
 #include "ui/controls/formhelpertabset.h"
 
+#include <QEvent>
+
 #include "ui/controls/alignlayout.h"
 
 #include <algorithm>
@@ -19,14 +21,29 @@ TFormHelperObject::TFormHelperObject(QWidget *AControl, const QString &ACaption,
 
 TFormHelperTabset::TFormHelperTabset(QWidget *Parent) : TDovTabControl(Parent)
 {
-    resize(width(), 25);
     SetTabPosition(tpBottom);
     SetTabStyle(dtsVS2005);
     SetShowCloseIcon(false);
+    // The tool windows' captions stay readable: the selected one whole.
+    SetFitKeepsSelected(true);
+    FollowFontHeight();
     SetControlAlign(this, alBottom);
 }
 
 TFormHelperTabset::~TFormHelperTabset() = default;
+
+void TFormHelperTabset::FollowFontHeight()
+{
+    // 25 pixels for the designed font, taller with a taller one.
+    resize(width(), std::max(25, TabHeight() + 2));
+}
+
+void TFormHelperTabset::changeEvent(QEvent *Event)
+{
+    TDovTabControl::changeEvent(Event);
+    if (Event->type() == QEvent::FontChange)
+        FollowFontHeight();
+}
 
 TFormHelperObject *TFormHelperTabset::PaneAt(int Index) const
 {

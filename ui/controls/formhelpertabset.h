@@ -58,8 +58,10 @@ public:
 
 protected:
     void Change() override;
+    void changeEvent(QEvent *Event) override;
 
 private:
+    void FollowFontHeight();
     TFormHelperObject *PaneAt(int Index) const;
     // A non-empty caption and an image index of at least 0 replace the pane's.
     void Rename(int Index, const QString &Caption, int ImageIndex);

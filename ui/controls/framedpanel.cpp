@@ -5,6 +5,7 @@
 #include "ui/controls/dockpanel.h"
 
 #include <QEnterEvent>
+#include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -65,17 +66,29 @@ void TDovFramedPanel::SetShowAlignButton(bool Value)
     InvalidateCaption();
 }
 
+int TDovFramedPanel::CaptionHeight() const
+{
+    return 16 + std::max(0, fontMetrics().height() - 14);
+}
+
+void TDovFramedPanel::changeEvent(QEvent *Event)
+{
+    QWidget::changeEvent(Event);
+    if (Event->type() == QEvent::FontChange)
+        UpdateClientRect();
+}
+
 void TDovFramedPanel::UpdateClientRect()
 {
     const int frame = FShowFrame ? 1 : 0;
-    setContentsMargins(frame, frame + (FShowCaption ? CaptionHeight : 0), frame, frame);
+    setContentsMargins(frame, frame + (FShowCaption ? CaptionHeight() : 0), frame, frame);
     update();
 }
 
 QRect TDovFramedPanel::CaptionRect() const
 {
     const int frame = FShowFrame ? 1 : 0;
-    return QRect(frame, frame, width() - 2 * frame, CaptionHeight);
+    return QRect(frame, frame, width() - 2 * frame, CaptionHeight());
 }
 
 void TDovFramedPanel::InvalidateCaption()
@@ -91,7 +104,7 @@ bool TDovFramedPanel::IsEmpty() const
 
 int TDovFramedPanel::HitButton(const QPoint &Point) const
 {
-    if (!FShowCaption || !(FShowCloseButton || FShowAlignButton) || Point.y() > CaptionHeight)
+    if (!FShowCaption || !(FShowCloseButton || FShowAlignButton) || Point.y() > CaptionHeight())
         return hbNone;
     const QRect caption = CaptionRect();
     const int right = caption.x() + caption.width();

@@ -12,7 +12,9 @@ class ORVANE_UI_CONTROLS_EXPORT TDovFramedPanel : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int CaptionHeight = 16;
+    // The caption bar's height: 16 pixels for a line of up to 14 pixels,
+    // taller with a taller font.
+    int CaptionHeight() const;
     enum THotButton { hbNone = -1, hbClose = 1, hbAlign = 2 };
 
     explicit TDovFramedPanel(QWidget *Parent = nullptr);
@@ -42,6 +44,7 @@ public:
     QRect CaptionRect() const;
 
 protected:
+    void changeEvent(QEvent *Event) override;
     void paintEvent(QPaintEvent *Event) override;
     void mouseMoveEvent(QMouseEvent *Event) override;
     void enterEvent(QEnterEvent *Event) override;

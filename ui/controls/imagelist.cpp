@@ -1,5 +1,6 @@
 #include "ui/controls/imagelist.h"
 
+#include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
 #include <QPainter>
@@ -10,9 +11,22 @@ TDovImageList::TDovImageList(int AWidth, int AHeight, QObject *Parent)
 
 QPixmap TDovImageList::Fit(const QPixmap &Image) const
 {
-    if (Image.size() == QSize(FWidth, FHeight))
+    if (Image.deviceIndependentSize().toSize() == QSize(FWidth, FHeight))
         return Image;
-    return Image.scaled(FWidth, FHeight, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    const qreal ratio = Image.devicePixelRatio();
+    QPixmap image = Image.scaled(qRound(FWidth * ratio), qRound(FHeight * ratio),
+                                 Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    image.setDevicePixelRatio(ratio);
+    return image;
+}
+
+QPixmap TDovImageList::CreateImage(int Width, int Height)
+{
+    const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
+    QPixmap image(qRound(Width * ratio), qRound(Height * ratio));
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    return image;
 }
 
 int TDovImageList::Add(const QPixmap &Image)

@@ -27,6 +27,10 @@ public:
     // Draws an image with its top-left at (X, Y); a disabled image is drawn greyed.
     void Draw(QPainter &Painter, int X, int Y, int Index, bool Enabled = true) const;
 
+    // A transparent image of that size in device-independent pixels, with as
+    // many device pixels as the screens' scale asks, so that what is painted
+    // on it stays sharp at 200 %.
+    static QPixmap CreateImage(int Width, int Height);
     // The image with every pixel of the colour Transparent made transparent.
     static QPixmap Masked(const QImage &Image, QRgb Transparent);
 

@@ -1,15 +1,20 @@
 #include "ui/controls/tabcontrol.h"
 
+#include "ui/controls/accessibleitems.h"
+
 #include "ui/controls/controlbitmaps.h"
 #include "ui/controls/imagelist.h"
 #include "ui/controls/toolpanel.h"
 
+#include <QFontMetrics>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygon>
 #include <QStyleOptionTab>
 #include <QStyleOptionTabWidgetFrame>
+#include <QToolTip>
 #include <algorithm>
 
 namespace {
@@ -58,6 +63,34 @@ QPolygon TabShape(const QRect &T, TTabPosition Position, bool Slanted)
 
 } // namespace
 
+namespace {
+
+// Screen readers see the control as a list of page tabs named by their captions.
+QAccessibleInterface *AccessibleTabs(const QString &, QObject *Object)
+{
+    auto *tabs = qobject_cast<TDovCustomTabControl *>(Object);
+    if (!tabs)
+        return nullptr;
+    return new TAccessibleItems(
+        tabs, QAccessible::PageTabList, [tabs] { return tabs->TabCount(); },
+        [tabs](int Index) {
+            QString name = tabs->GetTabCaption(Index);
+            name.replace(QLatin1String("&&"), QLatin1String("\x01"));
+            name.remove(QLatin1Char('&')).replace(QLatin1Char('\x01'), QLatin1Char('&'));
+            return TAccessibleItemInfo{QAccessible::PageTab, name, tabs->TabRect(Index),
+                                       Index == tabs->GetTabIndex()};
+        });
+}
+
+void InstallAccessibleTabs()
+{
+    QAccessible::installFactory(AccessibleTabs);
+}
+
+} // namespace
+
+Q_CONSTRUCTOR_FUNCTION(InstallAccessibleTabs)
+
 TDovCustomTabControl::TDovCustomTabControl(QWidget *Parent) : QWidget(Parent), FSelectedFont(font())
 {
     setFocusPolicy(Qt::StrongFocus);
@@ -78,8 +111,26 @@ void TDovCustomTabControl::SetTabIndex(int Index)
             return;
     }
     FTabIndex = Index;
+    // Fitted tabs give the selected one its whole caption.
+    if (FSelectedLength > 0)
+        FitTabs();
     update();
     Change();
+}
+
+bool TDovCustomTabControl::event(QEvent *Event)
+{
+    // A tab whose caption is cut shows it whole as its tool tip.
+    if (Event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(Event);
+        const int tab = IndexOfTabAt(help->pos());
+        if (tab >= 0 && NaturalTabLength(tab) < FullTabLength(tab))
+            QToolTip::showText(help->globalPos(), GetTabCaption(tab), this, TabRect(tab));
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(Event);
 }
 
 void TDovCustomTabControl::Change()
@@ -218,10 +269,23 @@ int TDovCustomTabControl::TabHeight() const
 int TDovCustomTabControl::NaturalTabLength(int Index) const
 {
     if (FTabWidth > 0)
-        return FTabWidth;
+        return FSelectedLength > 0 && Index == FTabIndex ? FSelectedLength : FTabWidth;
+    return FullTabLength(Index);
+}
+
+int TDovCustomTabControl::FullTabLength(int Index) const
+{
     const int imageWidth = FImages ? FImages->Width() + 2 : 0;
-    return fontMetrics().horizontalAdvance(FCaptions.at(Index)) + imageWidth +
-           2 * Padding().width();
+    const int text = std::max(fontMetrics().horizontalAdvance(FCaptions.at(Index)),
+                              QFontMetrics(FSelectedFont).horizontalAdvance(FCaptions.at(Index)));
+    const int padded = text + imageWidth + 2 * Padding().width();
+    if (FTabStyle != dtsVS2005TopTabs || !IsHorizontal())
+        return padded;
+    // The slant grows with the font's height: the whole caption still fits
+    // beside it, the image and the close icon as PaintTab places them.
+    const int slant = TabHeight() - 6 - 2;
+    const int painted = 8 + slant + imageWidth + (FShowCloseIcon ? CloseIconSize : 0) + text + 2;
+    return std::max(padded, painted);
 }
 
 QRect TDovCustomTabControl::TabRect(int Index) const
@@ -326,10 +390,23 @@ void TDovCustomTabControl::FitTabs()
     FFitPending = false;
     if (!IsHorizontal())
         return;
-    if (width() < NeededWidth() && TabCount() > 0)
-        SetTabWidth(std::max(0, (width() - 4) / TabCount()));
-    else
-        SetTabWidth(0);
+    FSelectedLength = 0;
+    if (width() < NeededWidth() && TabCount() > 0) {
+        // The selected tab keeps its whole caption while the others still get
+        // room for a few letters; otherwise all tabs share the width evenly.
+        const int selected = FTabIndex >= 0 ? FullTabLength(FTabIndex) : 0;
+        const int others = TabCount() > 1 ? (width() - 4 - selected) / (TabCount() - 1) : 0;
+        if (FFitKeepsSelected && selected > 0 &&
+            others >= 3 * fontMetrics().averageCharWidth() + 16) {
+            FSelectedLength = selected;
+            FTabWidth = others;
+        } else {
+            FTabWidth = std::max(0, (width() - 4) / TabCount());
+        }
+    } else {
+        FTabWidth = 0;
+    }
+    UpdateLayout();
 }
 
 void TDovCustomTabControl::resizeEvent(QResizeEvent *Event)

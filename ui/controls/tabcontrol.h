@@ -54,6 +54,10 @@ public:
     void SetImages(TDovImageList *Value);
     // Fixed width of every tab, 0 for widths that follow the captions.
     int GetTabWidth() const { return FTabWidth; }
+    // While the tabs are shrunk to fit, the selected one keeps its whole
+    // caption and the others share the rest (when that leaves them a few
+    // letters each).
+    void SetFitKeepsSelected(bool Value) { FFitKeepsSelected = Value; }
     void SetTabWidth(int Value);
     bool GetTabStop() const;
     void SetTabStop(bool Value);
@@ -79,6 +83,9 @@ public:
     std::function<void(QObject *Sender)> OnCloseTab;
     std::function<void(int TabIndex, int &ImageIndex)> OnGetImageIndex;
 
+    // The thickness of the tab strip: the font's line or the images, with padding.
+    int TabHeight() const;
+
 protected:
     void InsertTabCaption(int Index, const QString &Caption);
     void RemoveTabCaption(int Index);
@@ -97,6 +104,7 @@ protected:
     // The body area moved or resized.
     virtual void DisplayRectChanged() {}
 
+    bool event(QEvent *Event) override;
     void paintEvent(QPaintEvent *Event) override;
     void resizeEvent(QResizeEvent *Event) override;
     void mousePressEvent(QMouseEvent *Event) override;
@@ -106,8 +114,9 @@ protected:
 
 private:
     QSize Padding() const;
-    int TabHeight() const;
     int NaturalTabLength(int Index) const;
+    // The tab's length with its whole caption.
+    int FullTabLength(int Index) const;
     QRect SystemDisplayRect() const;
     void UpdateLayout();
     bool IsHorizontal() const { return FTabPosition == tpTop || FTabPosition == tpBottom; }
@@ -128,6 +137,9 @@ private:
     bool FShowCloseIcon = false;
     QPointer<TDovImageList> FImages;
     int FTabWidth = 0;
+    // While fitted: the selected tab's length (0 when it shares the width).
+    int FSelectedLength = 0;
+    bool FFitKeepsSelected = false;
     bool FFitting = true;
     bool FCloseOnPress = false;
     bool FFitPending = false;

@@ -10,7 +10,7 @@
 
 namespace {
 
-const TColor StyleColors[3][6] = {
+const TColor ToolBarStyleColors[3][6] = {
     {0x7CA3A3, 0xEED2C1, 0xC56A31, 0xE2B598, 0x6F4B4B, 0xE8E6E1},
     {0x947C7C, 0xACE1FF, 0x6F4B4B, 0x59AFFF, 0x6F4B4B, 0x59AFFF},
     {0x7CA3A3, 0x8DC6B6, 0x70A093, 0x70A093, 0x70A093, 0x8DC6B6},
@@ -131,7 +131,7 @@ void TDovToolButton::PaintStyled(QPainter &Painter, TDovToolBarColorStyle Style)
 
 TColor TDovToolBar::StyleColor(TDovToolBarColorStyle Style, int Index)
 {
-    return Style == tbcsNone ? clNone : StyleColors[Style - 1][Index];
+    return Style == tbcsNone ? clNone : ToolBarStyleColors[Style - 1][Index];
 }
 
 TDovToolBar::TDovToolBar(QWidget *Parent) : QToolBar(Parent)

@@ -5,6 +5,7 @@
 #include "ui/grids/coleditorparts.h"
 #include "ui/grids/gridhelpers.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 
@@ -111,7 +112,7 @@ TDovCollectionEditor::TDovCollectionEditor(QWidget *Parent) : QTableView(Parent)
     setModel(FModel);
     setItemDelegate(new TColEditorDelegate(this));
     verticalHeader()->hide();
-    verticalHeader()->setDefaultSectionSize(18);
+    FollowFontHeight();
     horizontalHeader()->setDefaultSectionSize(150);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setMinimumSectionSize(0);
@@ -476,4 +477,17 @@ void TDovCollectionEditor::showEvent(QShowEvent *Event)
 {
     QTableView::showEvent(Event);
     UpdateColWidths(false);
+}
+
+void TDovCollectionEditor::FollowFontHeight()
+{
+    // Rows of 18 pixels for a line of up to 14 pixels, taller with a taller font.
+    verticalHeader()->setDefaultSectionSize(18 + std::max(0, fontMetrics().height() - 14));
+}
+
+void TDovCollectionEditor::changeEvent(QEvent *Event)
+{
+    QTableView::changeEvent(Event);
+    if (Event->type() == QEvent::FontChange)
+        FollowFontHeight();
 }

@@ -158,12 +158,14 @@ public:
     // A double click in a pick-list editor: the next value of the list (the
     // first after the last, or when the text is none of them).
     void StepPickList(int ACol, int ARow, QWidget *Editor);
+    void FollowFontHeight();
     // The platform's texts of a Boolean.
     static QString TrueText() { return QStringLiteral("True"); }
     static QString FalseText() { return QStringLiteral("False"); }
 
 protected:
     void currentChanged(const QModelIndex &Current, const QModelIndex &Previous) override;
+    void changeEvent(QEvent *Event) override;
     void focusOutEvent(QFocusEvent *Event) override;
     void keyPressEvent(QKeyEvent *Event) override;
     void resizeEvent(QResizeEvent *Event) override;

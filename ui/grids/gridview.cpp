@@ -1,13 +1,48 @@
 // The grid's properties, its data operations, geometry, layout and scrolling.
 #include "ui/grids/gridview.h"
 
+#include "ui/controls/accessibleitems.h"
+
 #include "ui/grids/gridhelpers.h"
 #include "ui/grids/valueeditor.h"
 
+#include <QApplication>
 #include <QFont>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <algorithm>
+
+namespace {
+
+// Screen readers see the grid as a table whose cells are named by their text.
+QAccessibleInterface *AccessibleGrid(const QString &, QObject *Object)
+{
+    auto *grid = qobject_cast<TDovGridView *>(Object);
+    if (!grid)
+        return nullptr;
+    return new TAccessibleItems(
+        grid, QAccessible::Table, [grid] { return grid->GetRowCount() * grid->GetColCount(); },
+        [grid](int Index) {
+            const int cols = std::max(grid->GetColCount(), 1);
+            const int col = Index % cols;
+            const int row = Index / cols;
+            QString text;
+            grid->GetCellText(col, row, text);
+            QRect rect = grid->GetCellRect(col, row, true);
+            rect.translate(grid->viewport()->pos());
+            return TAccessibleItemInfo{QAccessible::Cell, text, rect,
+                                       row == grid->CurRow() && col == grid->GetCurCell(0)};
+        });
+}
+
+void InstallAccessibleGrid()
+{
+    QAccessible::installFactory(AccessibleGrid);
+}
+
+} // namespace
+
+Q_CONSTRUCTOR_FUNCTION(InstallAccessibleGrid)
 
 TDovGridView::TDovGridView(QWidget *Parent) : QAbstractScrollArea(Parent)
 {
@@ -21,8 +56,9 @@ TDovGridView::TDovGridView(QWidget *Parent) : QAbstractScrollArea(Parent)
     FColor = palette().color(QPalette::Base);
     FHighlightColor = palette().color(QPalette::Highlight);
     UpdateRowSelectColor();
-    resize(200, 5 * FRowHeight);
     FEditor = new TDovValueEditor(this);
+    FollowFontHeights();
+    resize(200, 5 * FRowHeight);
 }
 
 TDovGridView::~TDovGridView() = default;
@@ -107,19 +143,37 @@ bool StoreChanged(int &Field, int Value)
 
 void TDovGridView::SetRowHeight(int Value)
 {
+    FRowHeightSet = true;
     if (StoreChanged(FRowHeight, std::max(Value, 1)))
         LayoutChanged();
 }
 
 void TDovGridView::SetCaptionHeight(int Value)
 {
+    FCaptionHeightSet = true;
     if (StoreChanged(FCaptionHeight, Value))
         LayoutChanged();
 }
 
 void TDovGridView::SetHeaderHeight(int Value)
 {
+    FHeaderHeightSet = true;
     if (StoreChanged(FHeaderHeight, Value))
+        LayoutChanged();
+}
+
+void TDovGridView::FollowFontHeights()
+{
+    // The designed heights fit a line of up to 14 pixels.
+    const int extra = std::max(0, fontMetrics().height() - 14);
+    bool changed = false;
+    if (!FRowHeightSet)
+        changed |= StoreChanged(FRowHeight, 17 + extra);
+    if (!FCaptionHeightSet)
+        changed |= StoreChanged(FCaptionHeight, 21 + extra);
+    if (!FHeaderHeightSet)
+        changed |= StoreChanged(FHeaderHeight, 21 + extra);
+    if (changed)
         LayoutChanged();
 }
 
@@ -544,15 +598,23 @@ void TDovGridView::scrollContentsBy(int, int)
     SetLeftOffset(horizontalScrollBar()->value());
 }
 
+bool TDovGridView::WheelScroll(const QWheelEvent *Event)
+{
+    // A notch (120) moves the desktop's lines per notch; the finer steps of
+    // touchpads and smooth wheels add up until they make a whole row.
+    FWheelDelta += Event->angleDelta().y() * QApplication::wheelScrollLines();
+    const int rows = FWheelDelta / QWheelEvent::DefaultDeltasPerStep;
+    FWheelDelta -= rows * QWheelEvent::DefaultDeltasPerStep;
+    return rows != 0 && SetTopRow(FTopRow - rows);
+}
+
 void TDovGridView::wheelEvent(QWheelEvent *Event)
 {
-    const int delta = Event->angleDelta().y();
-    if (delta == 0 || !viewport()->rect().contains(Event->position().toPoint())) {
+    if (Event->angleDelta().y() == 0 || !viewport()->rect().contains(Event->position().toPoint())) {
         Event->ignore();
         return;
     }
-    const bool changed = SetTopRow(FTopRow + (delta < 0 ? 1 : -1));
-    Event->setAccepted(changed);
+    Event->setAccepted(WheelScroll(Event) || FWheelDelta != 0);
 }
 
 void TDovGridView::resizeEvent(QResizeEvent *Event)
@@ -573,6 +635,7 @@ void TDovGridView::changeEvent(QEvent *Event)
 {
     QAbstractScrollArea::changeEvent(Event);
     if (Event->type() == QEvent::FontChange) {
+        FollowFontHeights();
         FEditor->setFont(font());
         viewport()->update();
     } else if (Event->type() == QEvent::PaletteChange) {

@@ -61,6 +61,9 @@ public:
     void SetReadOnly(bool Value);
     // Stores the read-only state without selecting the current cell again.
     void SetReadOnlyQuietly(bool Value) { FReadOnly = Value; }
+    // Until set, the row, caption and header heights follow the font: never
+    // less than the designed 17, 21 and 21 pixels, more when the font's line
+    // is taller than the designed 14 pixels.
     int RowHeight() const { return FRowHeight; }
     // A height below one pixel is taken as one pixel.
     void SetRowHeight(int Value);
@@ -167,6 +170,9 @@ public:
     void InvalidateCell(int ACol, int ARow, bool WholeRow = false);
     bool IsCellVisible(int ACol, int ARow) const;
     bool SetTopRow(int Value);
+    // Scrolls by a wheel or touchpad event's vertical delta; true when the
+    // top row changed.
+    bool WheelScroll(const QWheelEvent *Event);
     void SetLeftOffset(int Value);
     // The hint text of the cell under Point (viewport coordinates) and where
     // it shows; false when the cell text fits.
@@ -222,6 +228,8 @@ protected:
     bool IsCheckBoxHit(int ACol, int ARow, int X);
 
 private:
+    // The heights not set follow the font's line height.
+    void FollowFontHeights();
     friend class TDovValueEditor;
     void PaintCaption(QPainter &Canvas);
     void PaintHeaderCell(QPainter &Canvas, int ACol);
@@ -249,6 +257,11 @@ private:
     int FRowHeight = 17;
     int FCaptionHeight = 21;
     int FHeaderHeight = 21;
+    // Which of the three heights were set and no longer follow the font.
+    bool FRowHeightSet = false;
+    bool FCaptionHeightSet = false;
+    bool FHeaderHeightSet = false;
+    int FWheelDelta = 0;
     int FMarkerWidth = 17;
     int FMaxEditorWidth = 0;
     TNumberedRow FNumberedRow = nrNone;

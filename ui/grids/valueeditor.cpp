@@ -466,9 +466,7 @@ void TDovValueEditor::wheelEvent(QWheelEvent *Event)
         QCoreApplication::sendEvent(FListBox->viewport(), Event);
         return;
     }
-    const int delta = Event->angleDelta().y();
-    if (delta != 0)
-        FGrid->SetTopRow(FGrid->TopRow() + (delta < 0 ? 1 : -1));
+    FGrid->WheelScroll(Event);
     Event->accept();
 }
 

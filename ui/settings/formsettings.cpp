@@ -11,9 +11,20 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStyle>
 #include <QWidget>
 
 namespace {
+
+// What the desktop's frame adds to a window's size: known once it was shown,
+// else a title bar's height as the style draws one.
+QSize FrameExtent(const QWidget *Form)
+{
+    const QSize extent = Form->frameGeometry().size() - Form->geometry().size();
+    if (!extent.isEmpty())
+        return extent;
+    return QSize(0, Form->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, Form));
+}
 
 // The descendant of Root named Name (any case), or null.
 QObject *FindChildNamed(const QObject *Root, const QString &Name)
@@ -196,49 +207,69 @@ void TDovFormSettings::LoadSettings()
         return;
     const QString section = GetSectionName();
 
+    // The stored place is the window's frame, so its title bar comes back
+    // where it was; a window without one is left to the desktop to place.
     const QRect before = FForm->geometry();
-    QRect bounds = before;
-    if (FSettings.testFlag(fcoLeft))
-        bounds.moveLeft(store->ReadInteger(section, QStringLiteral("Left"), bounds.left()));
-    if (FSettings.testFlag(fcoTop))
-        bounds.moveTop(store->ReadInteger(section, QStringLiteral("Top"), bounds.top()));
-    FForm->setGeometry(bounds);
-
+    const bool placed = FForm->testAttribute(Qt::WA_Moved);
+    QPoint place = FForm->pos();
+    bool storedPlace = placed;
+    if (FSettings.testFlag(fcoLeft) && store->ValueExists(section, QStringLiteral("Left"))) {
+        place.setX(store->ReadInteger(section, QStringLiteral("Left"), place.x()));
+        storedPlace = true;
+    }
+    if (FSettings.testFlag(fcoTop) && store->ValueExists(section, QStringLiteral("Top"))) {
+        place.setY(store->ReadInteger(section, QStringLiteral("Top"), place.y()));
+        storedPlace = true;
+    }
+    QSize size = before.size();
     const TFormBorderStyle style = FUpdateBorderStyle ? FBorderStyle : FormBorderStyle(FForm);
     if (IsSizeable(style)) {
         if (FSettings.testFlag(fcoWidth))
-            bounds.setWidth(store->ReadInteger(section, QStringLiteral("Width"), bounds.width()));
+            size.setWidth(store->ReadInteger(section, QStringLiteral("Width"), size.width()));
         if (FSettings.testFlag(fcoHeight))
-            bounds.setHeight(
-                store->ReadInteger(section, QStringLiteral("Height"), bounds.height()));
-        FForm->setGeometry(bounds);
-        if (FSettings.testFlag(fcoWindowState) && FForm->windowModality() == Qt::NonModal) {
-            const int state = store->ReadInteger(section, QStringLiteral("WindowState"),
-                                                 StoredWindowState(FForm));
-            if (state == 2) {
-                FForm->setWindowState(Qt::WindowNoState);
-                const int left =
-                    store->ReadInteger(section, QStringLiteral("NLeft"), bounds.left());
-                const int top = store->ReadInteger(section, QStringLiteral("NTop"), bounds.top());
-                const int right = store->ReadInteger(section, QStringLiteral("NRight"),
-                                                     bounds.left() + bounds.width());
-                const int bottom = store->ReadInteger(section, QStringLiteral("NBottom"),
-                                                      bounds.top() + bounds.height());
-                FForm->setGeometry(left, top, right - left, bottom - top);
-                FForm->setWindowState(Qt::WindowMaximized);
-            } else {
-                FForm->setWindowState(state == 1 ? Qt::WindowMinimized : Qt::WindowNoState);
-            }
-        }
+            size.setHeight(store->ReadInteger(section, QStringLiteral("Height"), size.height()));
     }
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    const QRect desktop = primary ? primary->virtualGeometry() : QRect();
+    if (primary && (place.y() > desktop.height() || place.y() + size.height() < 0 ||
+                    place.x() > desktop.width() || place.x() + size.width() < 0)) {
+        // A place on a monitor that is gone: the window keeps its designed bounds.
+        storedPlace = placed;
+        place = before.topLeft();
+        size = before.size();
+    } else if (primary) {
+        const QScreen *screen = QGuiApplication::screenAt(QRect(place, size).center()) ?: primary;
+        const QRect available = screen->availableGeometry();
+        const QSize frame = FrameExtent(FForm);
+        size = size.boundedTo(available.size() - frame);
+        if (storedPlace)
+            place = QPoint(qBound(available.left(), place.x(),
+                                  available.right() + 1 - size.width() - frame.width()),
+                           qBound(available.top(), place.y(),
+                                  available.bottom() + 1 - size.height() - frame.height()));
+    }
+    FForm->resize(size);
+    if (storedPlace)
+        FForm->move(place);
 
-    const QRect result = FForm->isMaximized() ? FForm->normalGeometry() : FForm->geometry();
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const QRect desktop = screen ? screen->virtualGeometry() : QRect();
-    if (screen && (result.top() > desktop.height() || result.top() + result.height() < 0 ||
-                   result.left() > desktop.width() || result.left() + result.width() < 0)) {
-        FForm->setWindowState(Qt::WindowNoState);
-        FForm->setGeometry(before);
+    if (IsSizeable(style) && FSettings.testFlag(fcoWindowState) &&
+        FForm->windowModality() == Qt::NonModal) {
+        const QRect bounds = FForm->geometry();
+        const int state =
+            store->ReadInteger(section, QStringLiteral("WindowState"), StoredWindowState(FForm));
+        if (state == 2) {
+            FForm->setWindowState(Qt::WindowNoState);
+            const int left = store->ReadInteger(section, QStringLiteral("NLeft"), bounds.left());
+            const int top = store->ReadInteger(section, QStringLiteral("NTop"), bounds.top());
+            const int right = store->ReadInteger(section, QStringLiteral("NRight"),
+                                                 bounds.left() + bounds.width());
+            const int bottom = store->ReadInteger(section, QStringLiteral("NBottom"),
+                                                  bounds.top() + bounds.height());
+            FForm->setGeometry(left, top, right - left, bottom - top);
+            FForm->setWindowState(Qt::WindowMaximized);
+        } else {
+            FForm->setWindowState(state == 1 ? Qt::WindowMinimized : Qt::WindowNoState);
+        }
     }
 
     if (FUpdateBorderStyle)
@@ -265,9 +296,9 @@ void TDovFormSettings::SaveSettings()
                              ? FForm->normalGeometry()
                              : bounds;
     if (FSettings.testFlag(fcoLeft))
-        store->WriteInteger(section, QStringLiteral("Left"), bounds.left());
+        store->WriteInteger(section, QStringLiteral("Left"), FForm->pos().x());
     if (FSettings.testFlag(fcoTop))
-        store->WriteInteger(section, QStringLiteral("Top"), bounds.top());
+        store->WriteInteger(section, QStringLiteral("Top"), FForm->pos().y());
     if (FSettings.testFlag(fcoWidth))
         store->WriteInteger(section, QStringLiteral("Width"), bounds.width());
     if (FSettings.testFlag(fcoHeight))

@@ -1,6 +1,9 @@
 #include "widgettest.h"
 
+#include "ui/controls/imagelist.h"
 #include "ui/controls/tabcontrol.h"
+
+#include <QAccessible>
 
 #include <QLabel>
 #include <QTest>
@@ -192,3 +195,65 @@ INSTANTIATE_TEST_SUITE_P(Styles, TabControlPicture,
                          ::testing::Combine(::testing::Values(dtsDefault, dtsVS2005,
                                                               dtsVS2005TopTabs),
                                             ::testing::Values(tpTop, tpBottom)));
+
+// A document tab is long enough for its whole caption beside the slant, the
+// image and the close icon, whatever the font's size.
+TEST(TabControl, ADocumentTabHoldsItsWholeCaptionAtAnyFontSize)
+{
+    for (const int points : {8, 20}) {
+        TDovTabControl control;
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPointSize(points);
+        control.setFont(font);
+        control.SetSelectedFont(font);
+        TDovImageList images(16, 16);
+        control.SetImages(&images);
+        control.SetTabStyle(dtsVS2005TopTabs);
+        control.SetShowCloseIcon(true);
+        control.AddTab(QStringLiteral("Diagram Page 1"));
+        const int text = QFontMetrics(font).horizontalAdvance(QStringLiteral("Diagram Page 1"));
+        const int slant = control.TabHeight() - 8;
+        EXPECT_GE(control.TabRect(0).width(), 8 + slant + 18 + 12 + text) << points;
+        EXPECT_GE(control.TabHeight(), QFontMetrics(font).height() + 4) << points;
+    }
+}
+
+// The tool windows' tabs keep the selected caption whole when they shrink.
+TEST(TabControl, FittedTabsCanKeepTheSelectedCaptionWhole)
+{
+    TDovTabControl control;
+    control.SetFitKeepsSelected(true);
+    AddWideTabs(control);
+    control.SetTabIndex(1);
+    Shown(control, 300);
+    const int whole = control.fontMetrics().horizontalAdvance(control.GetTabCaption(1));
+    EXPECT_GT(control.TabRect(1).width(), whole);
+    EXPECT_EQ(control.TabRect(0).width(), control.TabRect(2).width());
+    EXPECT_LE(control.TabRect(2).x() + control.TabRect(2).width(), 300);
+    control.SetTabIndex(2);
+    EXPECT_GT(control.TabRect(2).width(), whole);
+    EXPECT_EQ(control.TabRect(0).width(), control.TabRect(1).width());
+}
+
+// Screen readers see a list of page tabs named by their captions.
+TEST(TabControl, TheTabsAreAccessibleByName)
+{
+    TDovTabControl control;
+    control.AddTab(QStringLiteral("&Fields"));
+    control.AddTab(QStringLiteral("Keys && Indexes"));
+    control.SetTabIndex(1);
+    Shown(control, 400);
+    QAccessibleInterface *tabs = QAccessible::queryAccessibleInterface(&control);
+    ASSERT_TRUE(tabs);
+    EXPECT_EQ(tabs->role(), QAccessible::PageTabList);
+    ASSERT_GE(tabs->childCount(), 2);
+    const QStringList names = {QStringLiteral("Fields"), QStringLiteral("Keys & Indexes")};
+    for (int i = 0; i < 2; ++i) {
+        QAccessibleInterface *tab = tabs->child(i);
+        ASSERT_TRUE(tab);
+        EXPECT_EQ(tab->role(), QAccessible::PageTab);
+        EXPECT_EQ(tab->text(QAccessible::Name), names[i]);
+        EXPECT_EQ(tab->state().selected, i == 1);
+        EXPECT_EQ(tabs->indexOfChild(tab), i);
+    }
+}

@@ -1,8 +1,11 @@
 // Geometry, layout, scrolling and painting of the grid view.
 #include "gridfixture.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QPainter>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 using GridView = GridFixture;
 
@@ -146,4 +149,70 @@ TEST_F(GridView, LineBreaksPaintOnOneLine)
     FGrid->grab();
     // The handler sees the raw text; the cell paints it with blanks.
     EXPECT_TRUE(drawn.contains(QStringLiteral("a\r\nb")));
+}
+
+// The heights not set follow the font: the designed ones for a line of up
+// to 14 pixels, taller by what a taller line adds; a set height stays.
+TEST_F(GridView, RowCaptionAndHeaderHeightsFollowTheFont)
+{
+    for (const int points : {8, 20}) {
+        TDovGridView grid;
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPointSize(points);
+        grid.setFont(font);
+        const int extra = std::max(0, QFontMetrics(font).height() - 14);
+        EXPECT_EQ(grid.RowHeight(), 17 + extra) << points;
+        EXPECT_EQ(grid.CaptionHeight(), 21 + extra) << points;
+        EXPECT_EQ(grid.HeaderHeight(), 21 + extra) << points;
+        EXPECT_GE(grid.RowHeight(), QFontMetrics(font).height() + 3) << points;
+        if (points == 20) {
+            EXPECT_GT(grid.RowHeight(), 17);
+        }
+        grid.SetRowHeight(30);
+        font.setPointSize(points + 4);
+        grid.setFont(font);
+        EXPECT_EQ(grid.RowHeight(), 30);
+        EXPECT_EQ(grid.HeaderHeight(), 21 + std::max(0, QFontMetrics(font).height() - 14));
+    }
+}
+
+// A notch scrolls the desktop's lines per notch; the finer steps of a
+// touchpad add up to whole rows.
+TEST_F(GridView, TheWheelScrollsByItsDeltaAndTheLinesPerNotch)
+{
+    Make(3, 100);
+    const int lines = QApplication::wheelScrollLines();
+    const auto wheel = [this](int Delta) {
+        const QPoint p(100, 100);
+        QWheelEvent event(p, FGrid->viewport()->mapToGlobal(p), QPoint(), QPoint(0, Delta),
+                          Qt::NoButton, {}, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(FGrid->viewport(), &event);
+    };
+    QApplication::setWheelScrollLines(3);
+    wheel(-120);
+    EXPECT_EQ(FGrid->TopRow(), 3);
+    for (int i = 0; i < 4; ++i)
+        wheel(-10);
+    EXPECT_EQ(FGrid->TopRow(), 4);
+    QApplication::setWheelScrollLines(1);
+    wheel(120);
+    EXPECT_EQ(FGrid->TopRow(), 3);
+    QApplication::setWheelScrollLines(lines);
+}
+
+// Screen readers see the grid as a table of cells named by their text.
+TEST_F(GridView, CellsAreAccessibleByName)
+{
+    Make(3, 4);
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(FGrid.get());
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->role(), QAccessible::Table);
+    ASSERT_GE(table->childCount(), 12);
+    QAccessibleInterface *cell = table->child(3 + 1);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->role(), QAccessible::Cell);
+    QString text;
+    FGrid->GetCellText(1, 1, text);
+    EXPECT_EQ(cell->text(QAccessible::Name), text);
+    EXPECT_EQ(table->indexOfChild(cell), 4);
 }

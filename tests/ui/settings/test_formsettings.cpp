@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -155,9 +158,12 @@ TEST_F(FormSettings, ClosingTheFormSavesIt)
     TForm form;
     form.Settings->Loaded();
     form.Widget.show();
-    form.Widget.setGeometry(33, 44, 250, 150);
+    // The place kept is the frame's, the size the client area's.
+    form.Widget.move(33, 44);
+    form.Widget.resize(250, 150);
     form.Widget.close();
-    EXPECT_TRUE(Section().startsWith("Left=33\r\nTop=44\r\nWidth=250\r\nHeight=150\r\n"));
+    EXPECT_TRUE(Section().startsWith("Left=33\r\nTop=44\r\nWidth=250\r\nHeight=150\r\n"))
+        << Section().toStdString();
 }
 
 TEST_F(FormSettings, WithoutAProfileNothingIsLoadedOrSaved)
@@ -210,6 +216,31 @@ TEST_F(FormSettings, BorderStyleOfTheForm)
     form.Settings->Loaded();
     EXPECT_EQ(form.Widget.size(), QSize(500, 400));
     EXPECT_EQ(form.Widget.windowType(), Qt::Tool);
+}
+
+TEST_F(FormSettings, AStoredSizeLargerThanTheScreenIsClampedWithTheFrameOnIt)
+{
+    Write("Left=-50\r\nTop=-40\r\nWidth=5000\r\nHeight=4000");
+    TForm form;
+    form.Settings->Loaded();
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const int titleBar = form.Widget.style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    EXPECT_EQ(form.Widget.pos(), available.topLeft());
+    EXPECT_EQ(form.Widget.size(), available.size() - QSize(0, titleBar));
+    EXPECT_TRUE(
+        available.contains(QRect(form.Widget.pos(), form.Widget.size() + QSize(0, titleBar))));
+}
+
+TEST_F(FormSettings, AWindowWithoutAStoredPlaceIsLeftToTheDesktop)
+{
+    Write("Width=640\r\nHeight=480");
+    QWidget window;
+    auto *settings = new TDovFormSettings(&window);
+    window.setObjectName("frmSample");
+    window.resize(300, 200);
+    settings->Loaded();
+    EXPECT_EQ(window.size(), QSize(640, 480));
+    EXPECT_FALSE(window.testAttribute(Qt::WA_Moved));
 }
 
 } // namespace
