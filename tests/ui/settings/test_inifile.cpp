@@ -133,4 +133,38 @@ TEST(IniFile, FailedWriteIsReported)
     EXPECT_THROW(ini.UpdateFile(), EStreamError);
 }
 
+// 100,000 sections, or one section written 100,000 times, are read and
+// looked up in time linear in the text.
+TEST(IniFile, ManySectionsAndRepeatedSectionsReadInLinearTime)
+{
+    constexpr int Count = 100000;
+    QString sections;
+    QString repeated;
+    for (int i = 0; i < Count; ++i) {
+        sections += QStringLiteral("[S%1]\nk=%1\n").arg(i);
+        repeated += QStringLiteral("[%1]\nk%2=%2\n").arg(i % 2 ? "Same" : "SAME").arg(i);
+    }
+    TMemIniFile many(QString{});
+    many.SetText(sections);
+    TStringList names;
+    many.ReadSections(&names);
+    EXPECT_EQ(names.Count(), Count);
+    for (int i = 0; i < Count; ++i)
+        ASSERT_EQ(many.ReadString(QStringLiteral("s%1").arg(i), "k", ""), QString::number(i));
+
+    TMemIniFile one(QString{});
+    one.SetText(repeated);
+    one.ReadSections(&names);
+    EXPECT_EQ(names.Text(), "SAME\r\n");
+    for (int i = 0; i < Count; ++i)
+        ASSERT_EQ(one.ReadString("same", QStringLiteral("K%1").arg(i), ""), QString::number(i));
+    one.WriteString("Same", "k7", "changed");
+    one.DeleteKey("Same", "k8");
+    EXPECT_EQ(one.ReadString("Same", "k7", ""), "changed");
+    EXPECT_EQ(one.ReadString("Same", "k8", "gone"), "gone");
+    EXPECT_EQ(one.ReadString("Same", "k9", ""), "9");
+    one.EraseSection("same");
+    EXPECT_FALSE(one.SectionExists("Same"));
+}
+
 } // namespace
