@@ -83,9 +83,7 @@ void TDovSQLHistory::LoadFromFile()
         Write(QString(), false);
         return;
     }
-    if (!file.open(QIODevice::ReadOnly))
-        throw Exception(
-            QStringLiteral("Cannot open file \"%1\". %2").arg(FFileName, file.errorString()));
+    OpenRegularFileForReading(file, MaxSettingsFileSize);
     // The lines keep their CR: a statement's own line ends come back as they were.
     const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
     std::shared_ptr<TSQLHistoryItem> open;

@@ -1,4 +1,7 @@
 #include "apptest.h"
+#include "rtl/fileio.h"
+#include "tests/support/errors.h"
+#include "tests/support/hostilefiles.h"
 #include "tests/support/printers.h"
 
 #include "app/options/options.h"
@@ -169,4 +172,16 @@ TEST(SQLHistory, AHugeFileIsReadUpToTheLimit)
         EXPECT_EQ(history.Items(kept - 1)->Result, QStringLiteral("1 row"));
     }
     AppOptions()->FSQLHistory = saved;
+}
+
+TEST(SQLHistory, OnlyARegularFileUpToTheLimitIsRead)
+{
+    QTemporaryDir dir;
+    for (const auto &[name, reason] :
+         HostileFiles(dir, QStringLiteral("sql"), MaxSettingsFileSize)) {
+        TDovSQLHistory history(name);
+        EXPECT_EQ(RaisedMessage<EFOpenError>([&] { history.LoadFromFile(); }),
+                  QStringLiteral("Cannot open file \"%1\". %2").arg(name, reason));
+        EXPECT_EQ(history.Count(), 0);
+    }
 }

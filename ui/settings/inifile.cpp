@@ -128,7 +128,7 @@ TMemIniFile::TMemIniFile(const QString &FileName) : TCustomIniFile(FileName)
     if (FileName.isEmpty() || !QFile::exists(FileName))
         return;
     QFile file(FileName);
-    OpenFileForReading(file);
+    OpenRegularFileForReading(file, MaxSettingsFileSize);
     SetText(QString::fromUtf8(file.readAll()));
     FModified = false;
 }

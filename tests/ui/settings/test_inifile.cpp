@@ -1,3 +1,6 @@
+#include "rtl/fileio.h"
+#include "tests/support/errors.h"
+#include "tests/support/hostilefiles.h"
 #include "ui/settings/inifile.h"
 
 #include "rtl/exceptions.h"
@@ -165,6 +168,16 @@ TEST(IniFile, ManySectionsAndRepeatedSectionsReadInLinearTime)
     EXPECT_EQ(one.ReadString("Same", "k9", ""), "9");
     one.EraseSection("same");
     EXPECT_FALSE(one.SectionExists("Same"));
+}
+
+// A settings file that is a pipe, a device, a folder or larger than
+// MaxSettingsFileSize is refused with the reason.
+TEST(IniFile, OnlyRegularFilesUpToTheLimitAreRead)
+{
+    QTemporaryDir dir;
+    for (const auto &[name, reason] : HostileFiles(dir, QStringLiteral("ini"), MaxSettingsFileSize))
+        EXPECT_EQ(RaisedMessage<EFOpenError>([&] { TMemIniFile ini(name); }),
+                  QStringLiteral("Cannot open file \"%1\". %2").arg(name, reason));
 }
 
 } // namespace
