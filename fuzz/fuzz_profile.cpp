@@ -7,9 +7,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
 {
-    const QString path =
-        FuzzFile(QByteArray(reinterpret_cast<const char *>(Data), qsizetype(Size)),
-                 QStringLiteral("dbp"));
+    const QString path = FuzzFile(QByteArray(reinterpret_cast<const char *>(Data), qsizetype(Size)),
+                                  QStringLiteral("dbp"));
     static TDatabaseSchema *shop = [] {
         auto *schema = new TDatabaseSchema;
         BuildShop(*schema);

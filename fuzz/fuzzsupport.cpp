@@ -4,6 +4,7 @@
 #include "schema/engine/engineprofileregistry.h"
 #include "schema/model/databaseschema.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -14,8 +15,8 @@ const QList<TEngineProfilePtr> &FuzzProfiles()
     static const QList<TEngineProfilePtr> profiles = [] {
         LoadEngineProfiles(&owner, QStringLiteral(ORVANE_DBDEFS));
         QList<TEngineProfilePtr> list;
-        for (const QString &name : {QStringLiteral("Firebird"), QStringLiteral("PostgreSQL"),
-                                    QStringLiteral("SQLite")})
+        for (const QString &name :
+             {QStringLiteral("Firebird"), QStringLiteral("PostgreSQL"), QStringLiteral("SQLite")})
             if (TEngineProfilePtr profile = FindEngineProfile(name))
                 list.append(profile);
         if (list.isEmpty())
@@ -40,6 +41,14 @@ QString FuzzFile(const QByteArray &Data, const QString &Extension)
         qFatal("cannot write %s", qPrintable(path));
     file.write(Data);
     return path;
+}
+
+void FuzzWidgets()
+{
+    static int argc = 1;
+    static char name[] = "fuzz";
+    static char *argv[] = {name, nullptr};
+    static QApplication application(argc, argv);
 }
 
 void HandleReadErrors(TDatabaseSchema &Schema)
