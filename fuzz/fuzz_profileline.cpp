@@ -3,6 +3,23 @@
 #include "fuzzsupport.h"
 
 #include "data/connections/databasedescription.h"
+#include "rtl/stringlist.h"
+
+namespace {
+
+// What an entry keeps of its line (its id is given anew when it has none,
+// and an empty adapter name is written as none: the default adapter).
+QStringList Fields(TDovDatabaseDescription &Entry)
+{
+    static const QString defaultAdapter = TDovDatabaseDescription().AdapterName;
+    return {
+        Entry.DatabaseName,       Entry.AdapterName.isEmpty() ? defaultAdapter : Entry.AdapterName,
+        Entry.ConnectionString,   Entry.TargetDB,
+        Entry.Params()->Text(),   Entry.AfterOpenScript(),
+        Entry.BeforeCloseScript()};
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
 {
@@ -16,8 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
         TDovDatabaseDescription back;
         const qsizetype at = written.indexOf(u'=');
         if (!back.SetProfileLine(written.left(at), written.mid(at + 1)) ||
-            back.GetProfileString() != written)
-            qFatal("a profile line does not read back what was written");
+            Fields(back) != Fields(entry))
+            qFatal("a profile line does not read back what was written: %s", qPrintable(written));
     }
     return 0;
 }
