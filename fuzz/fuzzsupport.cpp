@@ -4,6 +4,7 @@
 #include "schema/engine/engineprofileregistry.h"
 #include "schema/model/core/databaseschema.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -40,6 +41,14 @@ QString FuzzFile(const QByteArray &Data, const QString &Extension)
         qFatal("cannot write %s", qPrintable(path));
     file.write(Data);
     return path;
+}
+
+void FuzzWidgets()
+{
+    static int argc = 1;
+    static char name[] = "fuzz";
+    static char *argv[] = {name, nullptr};
+    static QApplication application(argc, argv);
 }
 
 void HandleReadErrors(TDatabaseSchema &Schema)

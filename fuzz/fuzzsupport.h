@@ -21,6 +21,9 @@ const QList<TEngineProfilePtr> &FuzzProfiles();
 const TDBEngineProfile &FuzzProfileOf(const uint8_t *Data, size_t Size);
 // Data written to a file in a folder of our own; the same path each call.
 QString FuzzFile(const QByteArray &Data, const QString &Extension);
+// The application object that widgets, fonts and painting need, made once
+// (on the platform QT_QPA_PLATFORM names; offscreen in scripts/fuzz.sh).
+void FuzzWidgets();
 // A schema whose read errors are handled (collected and dropped).
 void HandleReadErrors(TDatabaseSchema &Schema);
 // Raised errors are the readers' normal answer to damaged input: every

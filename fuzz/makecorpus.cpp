@@ -2,10 +2,25 @@
 // fixtures: makecorpus <folder> makes <folder>/<harness>/ for each harness.
 #include "fuzzsupport.h"
 
+#include "app/options/sqlhistory.h"
+#include "data/connections/databasedescription.h"
+#include "data/memory/datacontainer.h"
+#include "data/memory/datarelation.h"
+#include "data/memory/datarow.h"
+#include "data/query/query.h"
+#include "data/query/querycolumns.h"
+#include "data/query/querystatement.h"
+#include "data/query/querytables.h"
 #include "diagram/document/diagram.h"
+#include "diagram/document/diagrampage.h"
+#include "diagram/shapes/textbox.h"
 #include "schema/files/xmlstream.h"
 #include "schema/model/core/databaseschema.h"
 #include "tests/support/shopschema.h"
+#include "ui/controls/alignlayout.h"
+#include "ui/controls/dockableform.h"
+#include "ui/controls/dockpanel.h"
+#include "ui/settings/inifile.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -40,6 +55,83 @@ QByteArray Xml(const QByteArray &Binary)
     return out.data();
 }
 
+// Texts of the small languages, as users write them.
+const QStringList Expressions = {
+    QStringLiteral("(PRICE * 2 + 1) / 3 > 10 AND NAME LIKE 'A*' OR NOT FLAG IS NULL"),
+    QStringLiteral("UPPER(TRIM(NAME)) || ' - ' || REPLACE(CODE, '-', '') = 'X'"),
+    QStringLiteral("IIF(AMOUNT > 0, REPEAT('*', LEN(NAME)), CONCAT('a', 'b', SUBSTR(NAME, 2, 3)))"),
+    QStringLiteral("ROUND(SQRT(ABS(-16)) + POWER(2, 3) + MOD(7, 3), 1)"),
+};
+const QStringList Markup = {
+    QStringLiteral("<b>Bold</b> <i>italic</i> <a href=\"link:1\">link</a><br><font "
+                   "color=red size=12>red</font> &amp; <u>under</u>"),
+    QStringLiteral("<table border=1 cellpadding=2 bgcolor=#F0F0F0><tr><td width=80>a</td>"
+                   "<td align=right>b c</td></tr><tr><td colspan=2><table><tr><td>inner</td>"
+                   "</tr></table></td></tr></table>"),
+    QStringLiteral("<p style=\"margin-left:10;text-indent:5\">text</p><blockquote>quoted"
+                   "</blockquote><div>div<img src=\"x\" width=10 height=10 alt=\"x\"></div>"),
+    QStringLiteral("<menu>Menu<menuitem name=m1>First</menuitem></menu><disabled>off</disabled>"),
+};
+
+// A window's dock panel with three forms, two of them in a tab host.
+QByteArray DockLayout(bool TabHost)
+{
+    QWidget window;
+    window.setObjectName(QStringLiteral("frmSchemaEditor"));
+    new TDovAlignLayout(&window);
+    auto *panel = new TDovDockPanel(&window);
+    panel->SetAlign(alLeft);
+    panel->SetDockSite(true);
+    QList<TDovDockableForm *> forms;
+    for (const char *name : {"frmSchemaTree", "frmConnections", "frmVersions"}) {
+        auto *form = new TDovDockableForm(&window);
+        form->setObjectName(QString::fromLatin1(name));
+        forms.append(form);
+    }
+    panel->DockClient(forms[0]);
+    if (TabHost)
+        forms[0]->DockClientDropped(forms[1], forms[0]->rect().center(), true);
+    else
+        panel->DockClient(forms[1]);
+    panel->DockClient(forms[2], alRight);
+    forms[2]->hide();
+    QString text;
+    panel->SaveLayout(text);
+    QByteArray data;
+    DecodeLayoutText(text, data);
+    return data;
+}
+
+// A table whose rows are each other's parents and children, cascading.
+QByteArray DataStream()
+{
+    TDovDataContainer container;
+    TDovDataTable *table = container.Tables()->Add(QStringLiteral("T"));
+    table->Columns()->Add(QStringLiteral("ID"), ddtInteger)->SetPrimaryKey(true);
+    table->Columns()->Add(QStringLiteral("PID"), ddtInteger);
+    table->Columns()->Add(QStringLiteral("NAME"), ddtString);
+    TDovDataRelation *relation = container.Relations()->Add();
+    relation->SetName(QStringLiteral("TT"));
+    relation->SetParentTableName(QStringLiteral("T"));
+    relation->SetChildTableName(QStringLiteral("T"));
+    relation->SetParentColumnNames(QStringLiteral("ID"));
+    relation->SetChildColumnNames(QStringLiteral("PID"));
+    relation->SetDeleteAction(draCascade);
+    container.SetActive(true);
+    for (int i = 1; i <= 4; ++i) {
+        TDovDataRow *row = table->NewRow();
+        row->SetValue(table->Columns()->Items(0), i);
+        if (i > 1)
+            row->SetValue(table->Columns()->Items(1), i - 1);
+        row->SetValue(table->Columns()->Items(2), QStringLiteral("row %1").arg(i));
+        table->AddRow(row);
+    }
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    container.WriteData(&out, true, true);
+    return out.data();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -47,6 +139,7 @@ int main(int argc, char **argv)
     if (argc != 2)
         qFatal("usage: makecorpus <folder>");
     const QString root = QString::fromLocal8Bit(argv[1]);
+    FuzzWidgets();
     TDatabaseSchema shop;
     BuildShop(shop);
     shop.SetSchemaName(QStringLiteral("Shop"));
@@ -69,6 +162,63 @@ int main(int argc, char **argv)
     const QString dsd = FuzzFile(QByteArray(), QStringLiteral("dsd"));
     diagram.SaveToFile(dsd);
     Seed(root + QStringLiteral("/diagramfile"), QStringLiteral("shop.dsd"), FileBytes(dsd));
+
+    TDiagramPage *page = diagram.AddPage(QStringLiteral("Main"));
+    auto *box = new TDiagramTextBox(&diagram);
+    box->SetPage(page);
+    box->SetText(Markup[1]);
+    diagram.SaveToFile(dsd);
+    Seed(root + QStringLiteral("/diagrampages"), QStringLiteral("shop.dsd"), FileBytes(dsd));
+
+    Seed(root + QStringLiteral("/docklayout"), QStringLiteral("beside.bin"), DockLayout(false));
+    Seed(root + QStringLiteral("/docklayout"), QStringLiteral("tabhost.bin"), DockLayout(true));
+    for (int i = 0; i < Expressions.size(); ++i)
+        Seed(root + QStringLiteral("/expression"), QStringLiteral("%1.txt").arg(i),
+             Expressions[i].toUtf8());
+    for (int i = 0; i < Markup.size(); ++i)
+        Seed(root + QStringLiteral("/minihtml"), QStringLiteral("%1.html").arg(i),
+             Markup[i].toUtf8());
+    Seed(root + QStringLiteral("/datastream"), QStringLiteral("cascade.bin"), DataStream());
+
+    TMemIniFile ini{QString()};
+    ini.WriteString(QStringLiteral("OPTIONS"), QStringLiteral("SQLHistory"), QStringLiteral("100"));
+    ini.WriteString(QStringLiteral("Adapters"), QStringLiteral("IB\\FB"), QStringLiteral(" x=y "));
+    ini.WriteString(QStringLiteral("Forms"), QStringLiteral("\"quoted\"\nkey"),
+                    QStringLiteral("a\r\nb"));
+    Seed(root + QStringLiteral("/inifile"), QStringLiteral("settings.ini"), ini.GetText().toUtf8());
+
+    QStringList lines;
+    for (const QString &name : {QStringLiteral("Sales"), QStringLiteral("a=b%|c")}) {
+        TDovDatabaseDescription entry;
+        entry.DatabaseName = name;
+        entry.AdapterName = QStringLiteral("IB\\FB");
+        entry.ConnectionString = QStringLiteral("srv:/db/sales.fdb|x");
+        entry.TargetDB = QStringLiteral("Firebird");
+        entry.Params()->SetText(QStringLiteral("User Name=SYSDBA\r\nRole=R1"));
+        entry.SetAfterOpenScript(QStringLiteral("select 1\r\nfrom rdb$database"));
+        lines.append(entry.GetProfileString());
+    }
+    lines.append(QStringLiteral("Old=*IB\\FB|/db/o.fdb|Firebird||2||"));
+    Seed(root + QStringLiteral("/profileline"), QStringLiteral("lines.txt"),
+         lines.join(u'\n').toUtf8());
+
+    const QString sql = FuzzFile(QByteArray(), QStringLiteral("sql"));
+    TDovSQLHistory history(sql);
+    history.AddItem(1, QStringLiteral("select *\r\nfrom t"));
+    history.AddItem(2, QStringLiteral("##DOVENDHI looks like a marker"));
+    Seed(root + QStringLiteral("/history"), QStringLiteral("history.sql"), FileBytes(sql));
+
+    TDovQuery query;
+    TDovFromTable *from = query.GetStatement()->GetFromTables()->Add();
+    from->SetTableName(QStringLiteral("ORDERS"));
+    from->SetTableAlias(QStringLiteral("O"));
+    TDovQueryColumn *column = query.GetStatement()->GetColumns()->Add();
+    column->SetTableAlias(QStringLiteral("O"));
+    column->SetExpression(QStringLiteral("TOTAL"));
+    column->SetOrderByIndex(0);
+    const QString dvq = FuzzFile(QByteArray(), QStringLiteral("dvq"));
+    query.SaveToFile(dvq);
+    Seed(root + QStringLiteral("/queryfile"), QStringLiteral("orders.dvq"), FileBytes(dvq));
 
     const QList<TEngineProfilePtr> &profiles = FuzzProfiles();
     for (int i = 0; i < profiles.size(); ++i) {

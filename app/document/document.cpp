@@ -122,8 +122,11 @@ TdmSchema::TdmSchema(TDovAppProfile *Profile, std::unique_ptr<TDovPasswordStore>
     FDiagram->SetDocument(FSchema);
     AppOptions()->LoadFromProfile(FProfile);
     ApplySearchOptions(true);
+    QStringList damaged;
     const QString passwordFailure =
-        DatabaseDescriptions().LoadFromProfile(FProfile, FPasswords.get());
+        DatabaseDescriptions().LoadFromProfile(FProfile, FPasswords.get(), &damaged);
+    for (const QString &message : std::as_const(damaged))
+        Report(message);
     if (!passwordFailure.isEmpty())
         Report(SPasswordsNotRead.arg(passwordFailure));
     ReadAdapterMap(FProfile);

@@ -60,6 +60,12 @@ QString Now()
            locale.toString(now.time(), QLocale::LongFormat);
 }
 
+// How many records the history keeps: the option, at least 10.
+int HistoryLimit()
+{
+    return std::max(AppOptions()->FSQLHistory, 10);
+}
+
 } // namespace
 
 void TSQLHistoryItem::SetConnectionIDText(const QString &Text)
@@ -77,12 +83,11 @@ void TDovSQLHistory::LoadFromFile()
         Write(QString(), false);
         return;
     }
-    if (!file.open(QIODevice::ReadOnly))
-        throw Exception(
-            QStringLiteral("Cannot open file \"%1\". %2").arg(FFileName, file.errorString()));
+    OpenRegularFileForReading(file, MaxSettingsFileSize);
     // The lines keep their CR: a statement's own line ends come back as they were.
     const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
     std::shared_ptr<TSQLHistoryItem> open;
+    const int limit = HistoryLimit();
     bool inResult = false;
     bool firstLine = true;
     for (const QString &text : lines) {
@@ -90,6 +95,9 @@ void TDovSQLHistory::LoadFromFile()
         if (line.startsWith(BeginMarker)) {
             open = std::make_shared<TSQLHistoryItem>();
             FItems.append(open);
+            // Only the newest records are kept, however many the file holds.
+            if (FItems.size() > limit)
+                FItems.removeFirst();
             const QString rest = line.mid(BeginMarker.size() + 1);
             const int separator = rest.indexOf(QLatin1Char('#'));
             open->SetConnectionIDText(separator < 0 ? rest : rest.left(separator));
@@ -171,7 +179,7 @@ TSQLHistoryItem *TDovSQLHistory::AddItem(int ConnectionID, const QString &SQL)
     item->Date = Now();
     FItems.append(item);
     Write(RecordText(*item), true);
-    const int limit = std::max(AppOptions()->FSQLHistory, 10);
+    const int limit = HistoryLimit();
     while (FItems.size() > limit)
         FItems.removeFirst();
     return item.get();

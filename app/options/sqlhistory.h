@@ -38,8 +38,9 @@ public:
     int Count() const { return int(FItems.size()); }
     TSQLHistoryItem *Items(int Index) const { return FItems.at(Index).get(); }
 
-    // Reads the file; a missing file is created empty. An unreadable file
-    // leaves the history empty and raises.
+    // Reads the file, keeping its newest records up to the limit (the
+    // option, at least 10); a missing file is created empty. An unreadable
+    // file leaves the history empty and raises.
     void LoadFromFile();
     // Replaces the file by one written from the list, oldest first; the old
     // file stays whole when writing fails.

@@ -99,14 +99,23 @@ QString TDovDatabaseDescription::GetProfileString()
     const QStringList fields = {AdapterName,        ConnectionString, TargetDB,
                                 params.CommaText(), IntToStr(FID),    FAfterOpenScript,
                                 FBeforeCloseScript};
-    return DatabaseName + u'=' + ComposeProfileValue(fields);
+    return ComposeProfileLine(DatabaseName, fields);
+}
+
+bool TDovDatabaseDescription::SetProfileLine(const QString &Name, const QString &Value)
+{
+    bool damaged = false;
+    DatabaseName = ProfileLineName(Name, Value, &damaged);
+    SplitProfileValue(Value, &damaged);
+    if (damaged)
+        return false;
+    SetProfileString(Value);
+    return true;
 }
 
 void TDovDatabaseDescription::SetProfileString(const QString &Value)
 {
     QStringList fields = SplitProfileValue(Value);
-    if (fields.size() > 7)
-        fields.resize(7);
     fields.resize(7);
     if (!fields.first().isNull())
         AdapterName = fields.first();

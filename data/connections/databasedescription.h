@@ -66,6 +66,9 @@ public:
     // The profile line "DatabaseName=value" of the entry, and its value back.
     QString GetProfileString();
     void SetProfileString(const QString &Value);
+    // Reads the name and value of a profile line; false (the fields left as
+    // they were) when the line is damaged.
+    bool SetProfileLine(const QString &Name, const QString &Value);
     void Assign(const TDovDatabaseDescription *Source);
     QString GetDisplayText() const;
 

@@ -110,7 +110,8 @@ void TDovDatabases::FireDatabaseVerb(int Handle, int Verb, TDovCommandData &Data
         throw EDatabaseError(Format(SDatabaseVerbError, {result, VarToStr(Data.Value)}));
 }
 
-QString TDovDatabases::LoadFromProfile(TDovAppProfile *Profile, TDovPasswordStore *Passwords)
+QString TDovDatabases::LoadFromProfile(TDovAppProfile *Profile, TDovPasswordStore *Passwords,
+                                       QStringList *Damaged)
 {
     TStringList lines;
     Profile->ReadSectionValues(DatabasesSection, &lines);
@@ -120,8 +121,11 @@ QString TDovDatabases::LoadFromProfile(TDovAppProfile *Profile, TDovPasswordStor
     TStoreCalls store(Passwords);
     for (int i = 0; i < lines.Count(); ++i) {
         auto item = std::make_unique<TDovDatabaseDescription>();
-        item->DatabaseName = lines.Names(i);
-        item->SetProfileString(lines.ValueFromIndex(i));
+        if (!item->SetProfileLine(lines.Names(i), lines.ValueFromIndex(i))) {
+            if (Damaged)
+                Damaged->append(SDamagedProfileLine.arg(item->DatabaseName));
+            continue;
+        }
         TStringList *params = item->Params();
         for (int p = 0; p < params->Count(); ++p) {
             const QString name = params->Names(p);
@@ -155,8 +159,8 @@ QString TDovDatabases::SaveToProfile(TDovAppProfile *Profile, TDovPasswordStore 
     // The entries deleted since the list was last written take their passwords along.
     for (int i = 0; i < written.Count(); ++i) {
         TDovDatabaseDescription entry;
-        entry.SetProfileString(written.ValueFromIndex(i));
-        if (!ids.contains(entry.ID()))
+        if (entry.SetProfileLine(written.Names(i), written.ValueFromIndex(i)) &&
+            !ids.contains(entry.ID()))
             WritePasswords(store, entry.ID(), entry.Params(), true);
     }
     return store.Failure();

@@ -6,6 +6,7 @@
 #include "data/connections/export.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -19,6 +20,8 @@ struct TDovCommandData;
 inline const QString SUnableToLocateConnection =
     QStringLiteral("Unable to locate database connection: %s");
 inline const QString SDatabaseVerbError = QStringLiteral("Error: %d. %s");
+inline const QString SDamagedProfileLine =
+    QStringLiteral("The settings of connection \"%1\" are damaged; the connection was not read");
 
 class ORVANE_DATA_CONNECTIONS_EXPORT TDovDatabases
 {
@@ -43,8 +46,11 @@ public:
     // and the passwords of entries deleted since the last write leave it.
     // A failing store raises nothing: the list is read and written all the
     // same, without the passwords (they are asked when connecting), and the
-    // store's first failure is returned (empty when it did not fail).
-    QString LoadFromProfile(TDovAppProfile *Profile, TDovPasswordStore *Passwords);
+    // store's first failure is returned (empty when it did not fail). A
+    // damaged line is left out, its message (SDamagedProfileLine) added to
+    // Damaged, and the other lines are read.
+    QString LoadFromProfile(TDovAppProfile *Profile, TDovPasswordStore *Passwords,
+                            QStringList *Damaged = nullptr);
     QString SaveToProfile(TDovAppProfile *Profile, TDovPasswordStore *Passwords);
 
     // The system table name of the open document's schema.

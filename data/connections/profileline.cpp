@@ -8,7 +8,8 @@ namespace {
 
 const QString EscapedMark = QStringLiteral("**");
 
-QString EscapeField(const QString &Field)
+// A field, or with Name the connection's name, in the escaped form.
+QString EscapeField(const QString &Field, bool Name = false)
 {
     QString result;
     for (QChar c : Field) {
@@ -25,6 +26,12 @@ QString EscapeField(const QString &Field)
         case u'\n':
             result += QStringLiteral("%0A");
             break;
+        case 0:
+            result += QStringLiteral("%00");
+            break;
+        case u'=':
+            result += Name ? QStringLiteral("%3D") : QStringLiteral("=");
+            break;
         default:
             result += c;
         }
@@ -32,19 +39,35 @@ QString EscapeField(const QString &Field)
     return result;
 }
 
-QString UnescapeField(const QString &Field)
+int HexDigit(QChar C)
+{
+    const char16_t c = C.unicode();
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    return -1;
+}
+
+// The text of an escaped field; a "%" without two hexadecimal digits after
+// it stays as it is and sets Damaged.
+QString UnescapeField(const QString &Field, bool *Damaged)
 {
     QString result;
     for (qsizetype i = 0; i < Field.size(); ++i) {
-        bool ok = false;
-        const int code =
-            Field.at(i) == u'%' && i + 2 < Field.size() ? Field.mid(i + 1, 2).toInt(&ok, 16) : 0;
-        if (ok) {
-            result += QChar(code);
+        const int high =
+            Field.at(i) == u'%' && i + 2 < Field.size() ? HexDigit(Field.at(i + 1)) : -1;
+        const int low = high >= 0 ? HexDigit(Field.at(i + 2)) : -1;
+        if (low >= 0) {
+            result += QChar(char16_t(high * 16 + low));
             i += 2;
-        } else {
-            result += Field.at(i);
+            continue;
         }
+        if (Field.at(i) == u'%' && Damaged)
+            *Damaged = true;
+        result += Field.at(i);
     }
     return result;
 }
@@ -59,22 +82,37 @@ QString ComposeProfileValue(const QStringList &Fields)
     return EscapedMark + escaped.join(u'|');
 }
 
-QStringList SplitProfileValue(const QString &Value)
+QString ComposeProfileLine(const QString &Name, const QStringList &Fields)
+{
+    return EscapeField(Name, true) + u'=' + ComposeProfileValue(Fields);
+}
+
+QStringList SplitProfileValue(const QString &Value, bool *Damaged)
 {
     QStringList fields;
-    const bool escaped = Value.startsWith(EscapedMark);
+    if (Value.startsWith(EscapedMark)) {
+        // Escaped fields hold no "|" and no NUL of their own: the value
+        // splits at every "|".
+        for (const QString &field : Value.mid(EscapedMark.size()).split(u'|'))
+            if (fields.size() < 7)
+                fields.append(UnescapeField(field, Damaged));
+        while (fields.size() < 7)
+            fields.append(QString());
+        return fields;
+    }
     int position = 1;
-    if (escaped)
-        position = 3;
-    else if (Value.startsWith(u'*'))
+    if (Value.startsWith(u'*'))
         position = 2;
     else
         fields.append(QString()); // the oldest form names no adapter
-    while (fields.size() < 7) {
-        QString field = ExtractDelimited(Value, QStringLiteral("|"), position);
-        fields.append(escaped ? UnescapeField(field) : field);
-    }
+    while (fields.size() < 7)
+        fields.append(ExtractDelimited(Value, QStringLiteral("|"), position));
     return fields;
+}
+
+QString ProfileLineName(const QString &Name, const QString &Value, bool *Damaged)
+{
+    return Value.startsWith(EscapedMark) ? UnescapeField(Name, Damaged) : Name;
 }
 
 bool IsPasswordParam(const QString &Name)

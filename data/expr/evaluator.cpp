@@ -164,8 +164,12 @@ TVariant TEvaluator::Evaluate(const TExpression *Node) const
     case ekNot:
         return TVariant(!operand(0).ToBoolean());
     case ekAdd:
-    case ekConcat:
-        return operand(0) + operand(1);
+    case ekConcat: {
+        TVariant sum = operand(0) + operand(1);
+        if (VarIsStr(sum))
+            CheckTextLength(VarToStr(sum).size());
+        return sum;
+    }
     case ekSubtract:
         return operand(0) - operand(1);
     case ekMultiply:
@@ -228,4 +232,10 @@ TVariant TEvaluator::Evaluate(const TExpression *Node) const
         break;
     }
     throw EExpressionError(QStringLiteral("Internal error"));
+}
+
+void CheckTextLength(qint64 Length)
+{
+    if (Length > MaxTextLength)
+        throw EExpressionError(STextTooLong.arg(MaxTextLength));
 }

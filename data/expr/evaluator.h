@@ -18,6 +18,10 @@ struct TExpression;
 ORVANE_EXCEPTION(ORVANE_DATA_EXPR_EXPORT, EExpressionError, Exception)
 
 inline const QString SUnresolvedIdentifier = QStringLiteral("Unable to resolve identifier: \"%1\"");
+inline const QString STextTooLong = QStringLiteral("Text result longer than %1 characters");
+
+// The longest text an expression may make (by repeating, replacing or joining).
+constexpr qsizetype MaxTextLength = 1 << 20;
 
 // Node kinds of the tree.
 enum TExpressionKind {
@@ -110,6 +114,10 @@ private:
     void *FScopeObject;
     const TFunctionList &FFunctions;
 };
+
+// Raises STextTooLong when a text of Length characters would be longer than
+// MaxTextLength.
+ORVANE_DATA_EXPR_EXPORT void CheckTextLength(qint64 Length);
 
 // Whether Text matches Pattern: "*" any run of characters, "_" one character.
 ORVANE_DATA_EXPR_EXPORT bool MatchesLike(QAnyStringView Text, QAnyStringView Pattern);

@@ -118,8 +118,11 @@ TVariant Replace(const TEvaluator &E, const TExpression &Call)
     const QString old = Text(E, Call, 1);
     const QString replacement = Text(E, Call, 2);
     QString text = Text(E, Call, 3);
-    if (!old.isEmpty())
-        text.replace(old, replacement, Qt::CaseSensitive);
+    if (old.isEmpty())
+        return TVariant(text);
+    const qint64 count = text.count(old, Qt::CaseSensitive);
+    CheckTextLength(text.size() + count * (replacement.size() - old.size()));
+    text.replace(old, replacement, Qt::CaseSensitive);
     return TVariant(text);
 }
 
@@ -127,14 +130,19 @@ TVariant Repeat(const TEvaluator &E, const TExpression &Call)
 {
     const QString text = Text(E, Call, 1);
     const int n = Int(E, Call, 2);
-    return TVariant(n > 0 ? text.repeated(n) : QString());
+    if (n <= 0)
+        return TVariant(QString());
+    CheckTextLength(text.size() * qint64(n));
+    return TVariant(text.repeated(n));
 }
 
 TVariant Concat(const TEvaluator &E, const TExpression &Call)
 {
     TVariant result(Text(E, Call, 1));
-    for (int i = 2; i <= Call.ArgumentCount(); ++i)
+    for (int i = 2; i <= Call.ArgumentCount(); ++i) {
         result = TVariant(VarToStr(result + E.Argument(Call, i)));
+        CheckTextLength(VarToStr(result).size());
+    }
     return result;
 }
 

@@ -13,6 +13,7 @@
 #include "rtl/objects/component.h"
 
 #include <QPointer>
+#include <QSet>
 #include <functional>
 #include <memory>
 
@@ -128,6 +129,11 @@ private:
     bool FPendingStructure = false;
     QList<TDovDataRow *> FChangedRows;
     int FTransactionDepth = 0;
+    // The rows that the delete under way takes with it, in the order they
+    // are deleted, and every row met by it: each is deleted once, one after
+    // the other, however its relations loop or however deep they go.
+    QList<TDovDataRow *> FCascadeRows;
+    QSet<TDovDataRow *> FCascadeSeen;
     std::unique_ptr<QByteArray> FSavedData;
     // The tables whose rows are in the saved data, under their names then.
     QList<QPair<QString, QPointer<TDovDataTable>>> FSavedTables;

@@ -9,6 +9,8 @@
 #include "rtl/data/variant.h"
 #include "rtl/text/exceptions.h"
 
+#include <QScopeGuard>
+
 int TDovDataTable::ValidateRow(TDovDataRow *Row, TDovRowAction Action)
 {
     if (Row->State().testFlag(drsUnfetched))
@@ -205,7 +207,19 @@ void TDovDataTable::ApplyDeleteRules(TDovDataRow *Row)
     if (TDovDataRelation *relation = FindRestrictingRelation(Row, true))
         throw EDatabaseError(
             SDovDeleteRestricted.arg(relation->ChildTable()->GetName(), relation->GetName()));
-    TDovDataRelations *relations = Container()->Relations();
+    TDovDataContainer *container = Container();
+    // The first row of a delete runs the cascade; the rows it takes along
+    // only add theirs to it.
+    const bool first = container->FCascadeSeen.isEmpty();
+    const auto done = qScopeGuard([&] {
+        if (first) {
+            container->FCascadeRows.clear();
+            container->FCascadeSeen.clear();
+        }
+    });
+    if (first)
+        container->FCascadeSeen.insert(Row);
+    TDovDataRelations *relations = container->Relations();
     for (int i = 0; i < relations->Count(); ++i) {
         TDovDataRelation *relation = relations->Items(i);
         TDovDataTable *child = relation->ChildTable();
@@ -214,20 +228,26 @@ void TDovDataTable::ApplyDeleteRules(TDovDataRow *Row)
             (action != draCascade && action != draNullify))
             continue;
         const TVariant nulls = child->NullRow()->GetValues(relation->ChildColumns());
-        int r = 0;
-        while (r < child->RowCount()) {
+        for (int r = 0; r < child->RowCount(); ++r) {
             TDovDataRow *childRow = child->Row(r);
             if (childRow->State().testFlag(drsEditing))
                 throw EDatabaseError(SDovRowEditing);
-            if (ChildMatches(relation, Row, childRow)) {
-                if (action == draCascade)
-                    child->DeleteRow(childRow);
-                else
-                    childRow->SetValues(relation->ChildColumns(), nulls);
+            if (!ChildMatches(relation, Row, childRow))
+                continue;
+            if (action == draNullify)
+                childRow->SetValues(relation->ChildColumns(), nulls);
+            else if (!container->FCascadeSeen.contains(childRow)) {
+                container->FCascadeSeen.insert(childRow);
+                container->FCascadeRows.append(childRow);
             }
-            if (!childRow->State().testFlag(drsDeleted))
-                ++r;
         }
+    }
+    if (!first)
+        return;
+    for (qsizetype i = 0; i < container->FCascadeRows.size(); ++i) {
+        TDovDataRow *row = container->FCascadeRows.at(i);
+        if (!row->State().testFlag(drsDeleted))
+            row->Table()->DeleteRow(row);
     }
 }
 

@@ -67,7 +67,7 @@ void TDovQueryStatementOwner::SaveToFile(const QString &FileName)
 void TDovQueryStatementOwner::LoadFromFile(const QString &FileName)
 {
     QFile file(FileName);
-    OpenFileForReading(file);
+    OpenRegularFileForReading(file, MaxDocumentFileSize);
     LoadFromStream(&file);
 }
 

@@ -8,6 +8,7 @@
 #include "schema/model/core/destroyeditems.h"
 
 #include <QPainter>
+#include <algorithm>
 
 const QString SInsert = QStringLiteral("Insert");
 
@@ -221,8 +222,25 @@ void TDiagramObject::ItemChanged(TPersistent *)
         Invalidate();
 }
 
+namespace {
+
+int ClampCoordinate(qint64 Value)
+{
+    return int(
+        std::clamp<qint64>(Value, -TDiagramObject::MaxCoordinate, TDiagramObject::MaxCoordinate));
+}
+
+// A size; a negative one (read from a file) counts by its length.
+int ClampExtent(qint64 Value)
+{
+    return int(std::min<qint64>(std::abs(Value), TDiagramObject::MaxCoordinate));
+}
+
+} // namespace
+
 void TDiagramObject::SetLeft(int Value)
 {
+    Value = ClampCoordinate(Value);
     if (FLeft == Value)
         return;
     Invalidate();
@@ -232,6 +250,7 @@ void TDiagramObject::SetLeft(int Value)
 
 void TDiagramObject::SetTop(int Value)
 {
+    Value = ClampCoordinate(Value);
     if (FTop == Value)
         return;
     Invalidate();
@@ -241,6 +260,7 @@ void TDiagramObject::SetTop(int Value)
 
 void TDiagramObject::SetWidth(int Value)
 {
+    Value = ClampCoordinate(Value);
     if (FWidth == Value)
         return;
     Invalidate();
@@ -250,6 +270,7 @@ void TDiagramObject::SetWidth(int Value)
 
 void TDiagramObject::SetHeight(int Value)
 {
+    Value = ClampCoordinate(Value);
     if (FHeight == Value)
         return;
     Invalidate();
@@ -276,10 +297,10 @@ void TDiagramObject::SetFlag(int Index, bool Value)
 void TDiagramObject::SetBoundsRect(const TRect &R)
 {
     if (IsLoading()) {
-        FLeft = R.Left;
-        FTop = R.Top;
-        FWidth = std::abs(R.Width());
-        FHeight = std::abs(R.Height());
+        FLeft = ClampCoordinate(R.Left);
+        FTop = ClampCoordinate(R.Top);
+        FWidth = ClampExtent(qint64(R.Right) - R.Left);
+        FHeight = ClampExtent(qint64(R.Bottom) - R.Top);
         BoundsChanged();
         return;
     }

@@ -76,6 +76,10 @@ public:
     static constexpr int flLocked = 1;
     static constexpr int flSelected = 2;
     static constexpr int flDragging = 3;
+    // The farthest a shape's edge or size may be from the page's origin:
+    // bounds read from a file are clamped to it, so that sums and scalings
+    // of them never overflow.
+    static constexpr int MaxCoordinate = 1 << 20;
 
     // White with a black border at (10, 10), 100 x 100, visible, with the
     // document's font; on no page until SetPage.

@@ -115,7 +115,13 @@ TCollectionItem *TCollection::CreateItem()
 
 TCollectionItem *TCollection::Add()
 {
-    TCollectionItem *item = CreateItem();
+    TCollectionItem *item = nullptr;
+    {
+        // The item joins the collection from its base constructor: the
+        // collection is told of the change once the item is built.
+        const TUpdateGuard update(this);
+        item = CreateItem();
+    }
     Added(item);
     return item;
 }

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace {
@@ -20,6 +21,33 @@ void OpenFileForReading(QFile &File)
     if (!File.open(QIODevice::ReadOnly))
         throw EFOpenError(FileErrorText(QStringLiteral("Cannot open file \"%1\". %2"),
                                         File.fileName(), File.errorString()));
+}
+
+TRegularFile CheckRegularFile(const QString &FileName, qint64 MaxSize)
+{
+    const QFileInfo info(FileName);
+    if (!info.exists())
+        return TRegularFile::Fits;
+    if (!info.isFile())
+        return TRegularFile::NotAFile;
+    return info.size() > MaxSize ? TRegularFile::TooLarge : TRegularFile::Fits;
+}
+
+void OpenRegularFileForReading(QFile &File, qint64 MaxSize)
+{
+    const QString text = QStringLiteral("Cannot open file \"%1\". %2");
+    switch (CheckRegularFile(File.fileName(), MaxSize)) {
+    case TRegularFile::NotAFile:
+        throw EFOpenError(
+            FileErrorText(text, File.fileName(), QStringLiteral("Not a regular file")));
+    case TRegularFile::TooLarge:
+        throw EFOpenError(
+            FileErrorText(text, File.fileName(),
+                          QStringLiteral("The file is larger than %1 bytes").arg(MaxSize)));
+    case TRegularFile::Fits:
+        break;
+    }
+    OpenFileForReading(File);
 }
 
 void RaiseCreateError(const QString &FileName, const QString &Reason)

@@ -269,7 +269,8 @@ ORVANE_RTL_EXPORT QByteArray ComponentResourceBytes(TComponent *Root);
 // Writes Root with a resource header, as a component file holds it. An empty
 // QBuffer takes the written bytes over instead of a copy of them.
 ORVANE_RTL_EXPORT void WriteComponentResource(QIODevice *Stream, TComponent *Root);
-// Reads a component file, which must start with a resource header, into Root.
+// Reads a component file, which must be a regular file of at most
+// MaxDocumentFileSize bytes starting with a resource header, into Root.
 ORVANE_RTL_EXPORT void ReadComponentFile(const QString &FileName, TComponent *Root,
                                          const TReaderError &OnError);
 // Reads a component stream, with or without resource header, into Root.

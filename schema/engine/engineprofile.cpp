@@ -5,6 +5,10 @@
 #include "rtl/objects/updateguard.h"
 #include "rtl/text/exceptions.h"
 #include "rtl/text/sysutils.h"
+#include "rtl/exceptions.h"
+#include "rtl/fileio.h"
+#include "rtl/sysutils.h"
+#include "rtl/updateguard.h"
 #include "schema/engine/engineprofileregistry.h"
 
 #include <QFileInfo>
@@ -33,11 +37,14 @@ bool IsPlainFileName(const QString &Name)
 // which could block or never end) of at most MaxProfileFileSize bytes.
 QStringList ReadProfileLines(const QString &FileName)
 {
-    const QFileInfo info(FileName);
-    if (info.exists() && !info.isFile())
+    switch (CheckRegularFile(FileName, MaxProfileFileSize)) {
+    case TRegularFile::NotAFile:
         throw EDatabaseError(SProfileNotAFile.arg(FileName));
-    if (info.size() > MaxProfileFileSize)
+    case TRegularFile::TooLarge:
         throw EDatabaseError(SProfileTooLarge.arg(FileName).arg(MaxProfileFileSize));
+    case TRegularFile::Fits:
+        break;
+    }
     TStringList file;
     file.LoadFromFile(FileName);
     return file.ToStringList();

@@ -1,4 +1,7 @@
 #include "apptest.h"
+#include "rtl/fileio.h"
+#include "tests/support/errors.h"
+#include "tests/support/hostilefiles.h"
 #include "tests/support/printers.h"
 
 #include "app/options/options.h"
@@ -143,4 +146,42 @@ TEST(SQLHistory, RewritingReplacesTheFileInsteadOfWritingIntoIt)
     EXPECT_EQ(old.readAll(), before);
     EXPECT_EQ(QFile::permissions(name) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
               QFileDevice::Permissions());
+}
+
+// A file of 100,000 records is read in time linear in its length, keeping
+// the newest records up to the history's limit as it reads.
+TEST(SQLHistory, AHugeFileIsReadUpToTheLimit)
+{
+    TTestProfile test;
+    const QString name = test.Path(QStringLiteral("history.sql"));
+    QByteArray text;
+    constexpr int Count = 100000;
+    for (int i = 0; i < Count; ++i)
+        text += "##DOVBEGINHI#" + QByteArray::number(i % 7) + "#1/2/2026 10:00:00\r\nselect " +
+                QByteArray::number(i) + "\r\nfrom t\r\n##DOVRESULTHI\r\n1 row\r\n##DOVENDHI\r\n";
+    WriteFile(name, text);
+    const int saved = AppOptions()->FSQLHistory;
+    for (const auto &[option, kept] : {std::pair(100, 100), std::pair(3, 10)}) {
+        AppOptions()->FSQLHistory = option;
+        TDovSQLHistory history(name);
+        history.LoadFromFile();
+        ASSERT_EQ(history.Count(), kept) << option;
+        EXPECT_EQ(history.Items(0)->SQL, QStringLiteral("select %1\r\nfrom t").arg(Count - kept));
+        EXPECT_EQ(history.Items(kept - 1)->SQL,
+                  QStringLiteral("select %1\r\nfrom t").arg(Count - 1));
+        EXPECT_EQ(history.Items(kept - 1)->Result, QStringLiteral("1 row"));
+    }
+    AppOptions()->FSQLHistory = saved;
+}
+
+TEST(SQLHistory, OnlyARegularFileUpToTheLimitIsRead)
+{
+    QTemporaryDir dir;
+    for (const auto &[name, reason] :
+         HostileFiles(dir, QStringLiteral("sql"), MaxSettingsFileSize)) {
+        TDovSQLHistory history(name);
+        EXPECT_EQ(RaisedMessage<EFOpenError>([&] { history.LoadFromFile(); }),
+                  QStringLiteral("Cannot open file \"%1\". %2").arg(name, reason));
+        EXPECT_EQ(history.Count(), 0);
+    }
 }

@@ -1,6 +1,9 @@
 // The diagram document: its file, names, stored components, pages and
 // batch updates.
 #include "diagramtestsupport.h"
+#include "rtl/fileio.h"
+#include "tests/support/errors.h"
+#include "tests/support/hostilefiles.h"
 #include "testview.h"
 
 #include "rtl/streams/filer.h"
@@ -366,4 +369,14 @@ TEST_F(DiagramDocumentTest, NotAResourceFileIsRefusedAfterClearing)
     EXPECT_THROW(diagram.LoadFromFile(Path(QStringLiteral("bad.dsd"))), EReadError);
     EXPECT_EQ(diagram.PageCount(), 0);
     EXPECT_FALSE(diagram.IsUpdating());
+}
+
+TEST_F(DiagramDocumentTest, OnlyARegularFileUpToTheLimitIsRead)
+{
+    for (const auto &[name, reason] :
+         HostileFiles(FDir, QStringLiteral("dsd"), MaxDocumentFileSize)) {
+        TDiagram diagram;
+        EXPECT_EQ(RaisedMessage<EFOpenError>([&] { diagram.LoadFromFile(name); }),
+                  QStringLiteral("Cannot open file \"%1\". %2").arg(name, reason));
+    }
 }

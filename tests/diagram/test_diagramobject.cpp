@@ -8,6 +8,10 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <climits>
+
 namespace {
 
 class DiagramObjectTest : public ::testing::Test
@@ -279,4 +283,38 @@ TEST_F(DiagramObjectTest, BasePaintDrawsTheBoundsWithTheCanvasPenAndBrush)
     }
     EXPECT_EQ(image.pixelColor(2, 5), QColor(Qt::red));
     EXPECT_EQ(image.pixelColor(3, 5), QColor(Qt::blue));
+}
+
+// Bounds read near the integer limits are clamped as they are read, so that
+// the right and bottom edges never overflow.
+TEST_F(DiagramObjectTest, BoundsReadNearTheIntegerLimitsAreClamped)
+{
+    const int most = TDiagramObject::MaxCoordinate;
+    const std::array<int, 4> cases[] = {
+        {INT_MAX, INT_MAX, INT_MAX, INT_MAX},
+        {INT_MIN, INT_MIN, INT_MIN, INT_MIN},
+        {INT_MAX - 5, INT_MIN + 5, INT_MIN, 100},
+        {-3, 4, 1 << 30, -(1 << 30)},
+    };
+    for (const auto &[left, top, width, height] : cases) {
+        TTestShape shape(&FViewed.Diagram);
+        shape.Loading();
+        shape.SetLeft(left);
+        shape.SetTop(top);
+        shape.SetWidth(width);
+        shape.SetHeight(height);
+        shape.Loaded();
+        const TRect bounds = shape.GetBoundsRect();
+        for (const int value : {bounds.Left, bounds.Top, bounds.Right, bounds.Bottom})
+            EXPECT_LE(std::abs(qint64(value)), 2 * qint64(most)) << left << " " << top;
+        EXPECT_LE(bounds.Left, bounds.Right);
+        EXPECT_LE(bounds.Top, bounds.Bottom);
+        EXPECT_EQ(bounds.Left, std::clamp(left, -most, most));
+        EXPECT_EQ(shape.GetWidth(), std::clamp(std::abs(qint64(width)), qint64(0), qint64(most)));
+        // Once on a page, the shape is kept inside it.
+        shape.SetPage(FPage);
+        shape.SetBoundsRect(shape.GetBoundsRect());
+        EXPECT_TRUE(shape.GetBoundsRect().Right <= 8641 && shape.GetBoundsRect().Left >= -1)
+            << left << " " << width;
+    }
 }

@@ -104,6 +104,23 @@ TEST(Collection, ItemsBelongToTheirCollection)
     EXPECT_THROW(copy.Assign(&items), EConvertError); // items cannot assign themselves
 }
 
+// A collection's update sees only items that are built: the item being
+// added is still its base class while its base constructor joins it.
+TEST(Collection, UpdatesNeverSeeAnItemStillBeingBuilt)
+{
+    TCollection items(&TProbeItem::staticMetaObject);
+    int updates = 0;
+    items.OnUpdate = [&](TCollection *, TCollectionItem *) {
+        ++updates;
+        for (int i = 0; i < items.Count(); ++i)
+            EXPECT_NE(qobject_cast<TProbeItem *>(items.Items(i)), nullptr) << i;
+    };
+    items.Add();
+    items.Insert(0);
+    EXPECT_EQ(items.Count(), 2);
+    EXPECT_GE(updates, 2);
+}
+
 TEST(Collection, UpdateGuardEndsTheBlockAlsoWhenTheActionThrows)
 {
     TCollection items(&TProbeItem::staticMetaObject);

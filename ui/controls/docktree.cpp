@@ -435,6 +435,12 @@ bool TDovDockTree::LoadFromStream(QIODevice &Stream)
         zones.append(record);
         previousLevel = level;
     }
+    // A name that stands for the dock site or a window holding it would make
+    // a window its own ancestor: the layout is damaged.
+    for (const QList<TZoneRecord> *records : {&hidden, &zones})
+        for (const TZoneRecord &record : *records)
+            if (NamesAncestor(record))
+                return false;
     Apply(hidden, zones);
     if (FTopZone)
         FTopZone->Limit = topLimit;
@@ -517,8 +523,30 @@ void TDovDockTree::Apply(const QList<TZoneRecord> &Hidden, const QList<TZoneReco
     ResetBounds();
 }
 
+bool TDovDockTree::NamesAncestor(const TZoneRecord &Record) const
+{
+    const bool tabHost = Record.Name == TabHostName;
+    if (tabHost && std::any_of(Record.Pages.begin(), Record.Pages.end(),
+                               [](const QString &Page) { return Page.isEmpty(); }))
+        return true;
+    const QStringList names = tabHost ? Record.Pages : QStringList{Record.Name};
+    return std::any_of(names.begin(), names.end(), [this](const QString &Name) {
+        const QWidget *found = FindNamedWidget(Name);
+        return found && (found == FDockSite || found->isAncestorOf(FDockSite));
+    });
+}
+
 QWidget *TDovDockTree::FindDockClient(const QString &Name) const
 {
+    QWidget *found = FindNamedWidget(Name);
+    return found && found != FDockSite && !found->isAncestorOf(FDockSite) ? found : nullptr;
+}
+
+QWidget *TDovDockTree::FindNamedWidget(const QString &Name) const
+{
+    // An empty name would match any window.
+    if (Name.isEmpty())
+        return nullptr;
     if (QWidget *form = FDockSite->window())
         if (auto *found = form->findChild<QWidget *>(Name))
             return found;

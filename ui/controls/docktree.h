@@ -85,11 +85,17 @@ protected:
     virtual QWidget *ResolveDockClient(const QString &Name, const QStringList &Pages);
     // The stored name of a window, and the page list of a tab host.
     virtual QString DockName(QWidget *Control, QStringList &Pages) const;
-    // A window of the dock site's form, or else a top-level window, of that name.
+    // A window of the dock site's form, or else a top-level window, of that
+    // name; never the dock site itself nor a window that holds it.
     QWidget *FindDockClient(const QString &Name) const;
 
 private:
     struct TZoneRecord;
+    // The window of that name, whatever it holds; none for an empty name.
+    QWidget *FindNamedWidget(const QString &Name) const;
+    // Whether a stored zone names the dock site, a window that holds it, or
+    // a tab host page without a name.
+    bool NamesAncestor(const TZoneRecord &Record) const;
     void WriteDockName(QIODevice &Stream, QWidget *Control) const;
     void WriteDockZone(QIODevice &Stream, const TDovDockZone *Zone, int Level) const;
     void Layout(TDovDockZone *Zone, const QRect &Rect);

@@ -8,6 +8,8 @@
 #include <QMetaProperty>
 #include <QPainter>
 #include <QWidget>
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -136,6 +138,21 @@ int StrToIntDef(const QString &S, int Default)
     bool ok = false;
     const int value = S.trimmed().toInt(&ok);
     return ok ? value : Default;
+}
+
+// A length of the markup, cut to MaxHtmlLength either way.
+int LengthValue(const QString &S, int Default)
+{
+    return std::clamp(StrToIntDef(S, Default), -MaxHtmlLength, MaxHtmlLength);
+}
+
+// The farthest a position or a sum of sizes of the layout may reach: sizes
+// of many cells, blocks or lines added together stop there.
+constexpr qint64 MaxLayoutExtent = std::numeric_limits<int>::max() / 4;
+
+int Bounded(qint64 Value)
+{
+    return int(std::clamp(Value, -MaxLayoutExtent, MaxLayoutExtent));
 }
 
 bool IsContainerTag(int Tag)
@@ -313,6 +330,12 @@ bool TSimpleHtmlParser::ContainerIsCell() const
     return qobject_cast<THtmlCell *>(FContainer) != nullptr;
 }
 
+int TSimpleHtmlParser::TableNesting() const
+{
+    const auto *cell = qobject_cast<const THtmlCell *>(FContainer);
+    return cell ? cell->Nesting + 1 : 0;
+}
+
 void TSimpleHtmlParser::HandleToken(qsizetype Pos, TXmlTokenKind Kind, const QString &Name,
                                     const QString &Value, bool &)
 {
@@ -390,6 +413,12 @@ void TSimpleHtmlParser::StartTag(qsizetype, const QString &Name)
         b.Attributes.HoverColor = clHighlightText;
         break;
     case tagTable: {
+        if (TableNesting() == MaxTableNesting) {
+            // Too deep: the table's markup is read as this cell's content.
+            FStates.pop_back();
+            FTag = 0;
+            return;
+        }
         NewLine();
         FContainer->FTextIndent = 0;
         b.Kind = tbkTable;
@@ -414,7 +443,8 @@ void TSimpleHtmlParser::StartTagEnd(qsizetype Pos)
     case tagDiv:
     case tagParagraph:
     case tagBlockQuote:
-        FContainer->FLeftIndent += FContainer->FMarginLeft;
+        FContainer->FLeftIndent =
+            Bounded(qint64(FContainer->FLeftIndent) + FContainer->FMarginLeft);
         break;
     case tagImage:
         AddObjectBlock();
@@ -516,24 +546,24 @@ void TSimpleHtmlParser::Attribute(const QString &Name, const QString &Value)
         break;
     case attrWidth:
         if (cell)
-            cell->FWidth = cell->MinWidth = FRoot->ScaleValue(StrToIntDef(Value, -1));
+            cell->FWidth = cell->MinWidth = FRoot->ScaleValue(LengthValue(Value, -1));
         else if (FTag == tagTable && PendingIsTable())
-            b.Table->Width = StrToIntDef(Value, -1);
+            b.Table->Width = LengthValue(Value, -1);
         else if (inControl && StrToIntDef(Value, 0) > 0)
             SetControlAttribute(*b.ControlAttributes, QStringLiteral("width"), Value);
         else if (!inControl)
-            b.Rect.Right = b.Rect.Left + FRoot->ScaleValue(StrToIntDef(Value, b.Rect.Width()));
+            b.Rect.Right = b.Rect.Left + FRoot->ScaleValue(LengthValue(Value, b.Rect.Width()));
         break;
     case attrHeight:
         if (cell)
-            cell->FHeight = cell->MinHeight = FRoot->ScaleValue(StrToIntDef(Value, -1));
+            cell->FHeight = cell->MinHeight = FRoot->ScaleValue(LengthValue(Value, -1));
         else if (inControl)
             SetControlAttribute(*b.ControlAttributes, QStringLiteral("height"), Value);
         else
-            b.Rect.Bottom = b.Rect.Top + FRoot->ScaleValue(StrToIntDef(Value, b.Rect.Height()));
+            b.Rect.Bottom = b.Rect.Top + FRoot->ScaleValue(LengthValue(Value, b.Rect.Height()));
         break;
     case attrBaseline:
-        b.Baseline = FRoot->ScaleValue(StrToIntDef(Value, 0));
+        b.Baseline = FRoot->ScaleValue(LengthValue(Value, 0));
         break;
     case attrAlt:
         b.Alt = Value;
@@ -563,13 +593,13 @@ void TSimpleHtmlParser::Attribute(const QString &Name, const QString &Value)
         break;
     case attrBorder:
         if (inTable)
-            b.Table->Border = StrToIntDef(Value, 0);
+            b.Table->Border = std::max(0, LengthValue(Value, 0));
         else if (inControl)
             SetControlAttribute(*b.ControlAttributes, Name, Value);
         break;
     case attrCellPadding:
         if (inTable)
-            b.Table->CellPadding = StrToIntDef(Value, 0);
+            b.Table->CellPadding = std::max(0, LengthValue(Value, 0));
         break;
     case attrAlign:
         if (cell) {
@@ -628,9 +658,9 @@ void TSimpleHtmlParser::ApplyStyle(const QString &Value)
                     a.FontStyle = {};
             }
         } else if (name == u"text-indent") {
-            FContainer->FTextIndent = FRoot->ScaleValue(StrToIntDef(value, 0));
+            FContainer->FTextIndent = FRoot->ScaleValue(LengthValue(value, 0));
         } else if (name == u"margin-left") {
-            FContainer->FMarginLeft = FRoot->ScaleValue(StrToIntDef(value, 0));
+            FContainer->FMarginLeft = FRoot->ScaleValue(LengthValue(value, 0));
         }
     }
 }
@@ -705,6 +735,7 @@ void TSimpleHtmlParser::StartCell()
         table->RowHeights.resize(table->Row + 1);
     cell->Col = table->Col;
     cell->Row = table->Row;
+    cell->Nesting = TableNesting();
     cell->FDefaultAttributes = FContainer->FDefaultAttributes;
     cell->FResolution = FContainer->FResolution;
     cell->FLaidOut = true;
@@ -722,9 +753,11 @@ void TSimpleHtmlParser::GrowTableToCell(THtmlTable *Table, THtmlCell *Cell)
     QPoint &extent = Cell->FExtent;
     extent.setY(std::max({extent.y(), Cell->FHeight, Cell->MinHeight}));
     extent.setX(std::max({extent.x(), Cell->FWidth, Cell->MinWidth}));
-    const int frame = 2 * Table->CellPadding + Table->Border;
-    Table->ColWidths[Cell->Col] = std::max(Table->ColWidths[Cell->Col], extent.x() + frame);
-    Table->RowHeights[Cell->Row] = std::max(Table->RowHeights[Cell->Row], extent.y() + frame);
+    const int frame = Table->Frame();
+    Table->ColWidths[Cell->Col] =
+        std::max(Table->ColWidths[Cell->Col], Bounded(qint64(extent.x()) + frame));
+    Table->RowHeights[Cell->Row] =
+        std::max(Table->RowHeights[Cell->Row], Bounded(qint64(extent.y()) + frame));
 }
 
 void TSimpleHtmlParser::EndCell(qsizetype Pos, const QString &Name)
@@ -741,19 +774,28 @@ void TSimpleHtmlParser::CompleteTable()
 {
     TTextBlock &tableBlock = *FBlock;
     THtmlTable *table = tableBlock.Table.get();
-    const int frame = 2 * table->CellPadding + table->Border;
+    const int frame = table->Frame();
     // A table at the top of a text of fixed width fills that width; with an
     // automatic width its columns keep their widest cells.
     if (FContainer == FRoot && FRoot->FWidth >= 0 && !table->ColWidths.isEmpty()) {
         const int last = int(table->ColWidths.size()) - 1;
-        table->ColWidths[last] = FRoot->FWidth - FContainer->FLeftIndent - FContainer->FTextIndent -
-                                 table->ColOffset(last);
+        table->ColWidths[last] = Bounded(qint64(FRoot->FWidth) - FContainer->FLeftIndent -
+                                         FContainer->FTextIndent - table->ColOffset(last));
     }
     for (const auto &cell : table->Cells) {
+        const int width = table->ColWidths[cell->Col] - frame;
+        const bool fits = cell->FContentExtent.x() <= width;
+        cell->FWidth = width;
+        cell->FWordWrap = true;
+        // A cell whose content fits its column is laid out as it would be at
+        // that width; only cells narrowed below their content wrap again.
+        // So each cell, nested ones too, is laid out once per width.
+        if (fits) {
+            GrowTableToCell(table, cell.get());
+            continue;
+        }
         cell->Invalidate();
         cell->FLaidOut = true;
-        cell->FWidth = table->ColWidths[cell->Col] - frame;
-        cell->FWordWrap = true;
         const QFont savedFont = FCanvas->font();
         const QPen savedPen = FCanvas->pen();
         TScopeExit restore([&] {
@@ -772,13 +814,9 @@ void TSimpleHtmlParser::CompleteTable()
         cell->FAppliedAlignment = taLeftJustify;
         cell->ApplyAlignment();
     }
-    int width = 0;
-    for (int w : table->ColWidths)
-        width += w;
-    int height = 0;
-    for (int h : table->RowHeights)
-        height += h;
-    tableBlock.Rect = {0, 0, width, height};
+    table->UpdateOffsets();
+    tableBlock.Rect = {0, 0, table->ColOffset(int(table->ColWidths.size())),
+                       table->RowOffset(int(table->RowHeights.size()))};
 }
 
 void TSimpleHtmlParser::PushState()
@@ -928,7 +966,8 @@ void TSimpleHtmlParser::AddTextBlock(const QString &Text, int Width)
         height = font.Height;
     if (b.Baseline == 0)
         b.Baseline = font.Ascent;
-    b.Rect = {c.FCursorX, c.FCursorY, c.FCursorX + width, c.FCursorY + height};
+    b.Rect = {c.FCursorX, c.FCursorY, Bounded(qint64(c.FCursorX) + width),
+              Bounded(qint64(c.FCursorY) + height)};
     AppendPending();
 }
 
@@ -943,8 +982,9 @@ void TSimpleHtmlParser::AddObjectBlock()
     if (b.Baseline == 0)
         b.Baseline = height - Font().Descent;
     if (c.FCursorX != 0)
-        c.FCursorX += 2;
-    b.Rect = {c.FCursorX, c.FCursorY, c.FCursorX + width, c.FCursorY + height};
+        c.FCursorX = Bounded(qint64(c.FCursorX) + 2);
+    b.Rect = {c.FCursorX, c.FCursorY, Bounded(qint64(c.FCursorX) + width),
+              Bounded(qint64(c.FCursorY) + height)};
     AppendPending();
 }
 
@@ -987,7 +1027,7 @@ void TSimpleHtmlParser::NewLine()
         b.Rect = b.Rect.Offset(0, ascent - b.Baseline);
     }
     if (ascent + descent > 0)
-        c.FCursorY += ascent + descent + FRoot->ScaleValue(1);
+        c.FCursorY = Bounded(qint64(c.FCursorY) + ascent + descent + FRoot->ScaleValue(1));
     c.FLineStartIndex = int(count);
     c.FExtent.setX(std::max(c.FExtent.x(), c.FCursorX));
     c.FExtent.setY(c.FCursorY);

@@ -96,6 +96,8 @@ private:
     void NewLine();
     bool PendingIsTable() const;
     bool ContainerIsCell() const;
+    // How many tables hold a table that starts here.
+    int TableNesting() const;
 
     THtmlText *FRoot;
     QPainter *FCanvas;

@@ -13,6 +13,7 @@
 #include <QPen>
 #include <QRegularExpression>
 #include <QWidget>
+#include <limits>
 
 QFont AttributesFont(const TTextAttributes &Attributes)
 {
@@ -372,18 +373,46 @@ THtmlCell::THtmlCell(THtmlText *Root, THtmlTable *Table) : Table(Table)
 THtmlTable::THtmlTable() = default;
 THtmlTable::~THtmlTable() = default;
 
+namespace {
+
+// The sums of Sizes before each index, the last one the whole; the sums
+// stop at a quarter of the integer range.
+QList<int> Starts(const QList<int> &Sizes)
+{
+    constexpr qint64 most = std::numeric_limits<int>::max() / 4;
+    QList<int> starts;
+    starts.reserve(Sizes.size() + 1);
+    qint64 sum = 0;
+    starts.append(0);
+    for (int size : Sizes) {
+        sum = std::clamp(sum + size, -most, most);
+        starts.append(int(sum));
+    }
+    return starts;
+}
+
+int Offset(const QList<int> &Sums, const QList<int> &Sizes, int Index)
+{
+    const int index = std::clamp(Index, 0, int(Sizes.size()));
+    if (Sums.size() == Sizes.size() + 1)
+        return Sums.at(index);
+    return Starts(Sizes.first(index)).last();
+}
+
+} // namespace
+
+void THtmlTable::UpdateOffsets()
+{
+    FColStarts = Starts(ColWidths);
+    FRowStarts = Starts(RowHeights);
+}
+
 int THtmlTable::ColOffset(int Col) const
 {
-    int offset = 0;
-    for (int i = 0; i < Col && i < ColWidths.size(); ++i)
-        offset += ColWidths[i];
-    return offset;
+    return Offset(FColStarts, ColWidths, Col);
 }
 
 int THtmlTable::RowOffset(int Row) const
 {
-    int offset = 0;
-    for (int i = 0; i < Row && i < RowHeights.size(); ++i)
-        offset += RowHeights[i];
-    return offset;
+    return Offset(FRowStarts, RowHeights, Row);
 }

@@ -35,6 +35,13 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(TFontStyles)
 
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 
+// The most tables a table may hold inside each other; a deeper table's
+// markup is read as the content of the cell it stands in.
+constexpr int MaxTableNesting = 32;
+// The largest length (width, height, padding, border, margin, indent) the
+// markup may give, in pixels at 96 dpi; larger ones are cut to it.
+constexpr int MaxHtmlLength = 32767;
+
 struct TTextAttributes
 {
     QString FontName;
@@ -306,6 +313,8 @@ public:
     int MinHeight = -1;
     qsizetype SourceStart = 0;
     qsizetype SourceEnd = 0;
+    // How many tables hold the cell's table.
+    int Nesting = 0;
 };
 
 class ORVANE_UI_HTML_EXPORT THtmlTable
@@ -325,9 +334,19 @@ public:
     TColor BgColor = clNone;
     int Width = 0;
 
-    // Offset of a column or row: the sum of the sizes before it.
+    // The room that the padding and the border take from a cell's size.
+    int Frame() const { return 2 * CellPadding + Border; }
+    // Offset of a column or row: the sum of the sizes before it; Col or Row
+    // past the last gives the whole width or height.
     int ColOffset(int Col) const;
     int RowOffset(int Row) const;
+    // Takes the sums of the sizes once the table is complete, so that the
+    // offsets of its cells are found without adding the sizes again.
+    void UpdateOffsets();
+
+private:
+    QList<int> FColStarts;
+    QList<int> FRowStarts;
 };
 
 // The colour a markup text names: "#" and up to six hexadecimal digits as the

@@ -75,6 +75,13 @@ QString DecodeIniText(const QString &Line, qsizetype &Pos, QChar Stop)
     return result;
 }
 
+// The key under which a section or entry is found: names that SameText
+// finds equal (ASCII letters in either case) have the same key.
+QString FoldedName(const QString &Name)
+{
+    return UpperCase(Name);
+}
+
 } // namespace
 
 TCustomIniFile::~TCustomIniFile() = default;
@@ -121,34 +128,61 @@ TMemIniFile::TMemIniFile(const QString &FileName) : TCustomIniFile(FileName)
     if (FileName.isEmpty() || !QFile::exists(FileName))
         return;
     QFile file(FileName);
-    OpenFileForReading(file);
+    OpenRegularFileForReading(file, MaxSettingsFileSize);
     SetText(QString::fromUtf8(file.readAll()));
     FModified = false;
 }
 
+const TMemIniFile::TEntry *TMemIniFile::TSection::Find(const QString &Ident) const
+{
+    const auto found = Index.constFind(FoldedName(Ident));
+    return found == Index.cend() ? nullptr : &Entries.at(found.value());
+}
+
+void TMemIniFile::TSection::Append(const QString &Ident, const QString &Value)
+{
+    const QString key = FoldedName(Ident);
+    if (!Index.contains(key))
+        Index.insert(key, Entries.size());
+    Entries.append({Ident, Value});
+}
+
+void TMemIniFile::TSection::Reindex()
+{
+    Index.clear();
+    for (qsizetype i = Entries.size(); i-- > 0;)
+        Index.insert(FoldedName(Entries.at(i).Name), i);
+}
+
 const TMemIniFile::TSection *TMemIniFile::FindSection(const QString &Section) const
 {
-    for (const TSection &section : FSections)
-        if (SameText(section.Name, Section))
-            return &section;
-    return nullptr;
+    const auto found = FSectionIndex.constFind(FoldedName(Section));
+    return found == FSectionIndex.cend() ? nullptr : &FSections.at(found.value());
 }
 
 TMemIniFile::TSection &TMemIniFile::AddSection(const QString &Section)
 {
-    if (const TSection *found = FindSection(Section))
-        return const_cast<TSection &>(*found);
-    FSections.append({Section, {}});
+    const QString key = FoldedName(Section);
+    if (const auto found = FSectionIndex.constFind(key); found != FSectionIndex.cend())
+        return FSections[found.value()];
+    FSectionIndex.insert(key, FSections.size());
+    FSections.append({Section, {}, {}});
     return FSections.last();
+}
+
+void TMemIniFile::ReindexSections()
+{
+    FSectionIndex.clear();
+    for (qsizetype i = 0; i < FSections.size(); ++i)
+        FSectionIndex.insert(FoldedName(FSections.at(i).Name), i);
 }
 
 QString TMemIniFile::ReadString(const QString &Section, const QString &Ident,
                                 const QString &Default) const
 {
     if (const TSection *section = FindSection(Section))
-        for (const TEntry &entry : section->Entries)
-            if (SameText(entry.Name, Ident))
-                return entry.Value;
+        if (const TEntry *entry = section->Find(Ident))
+            return entry->Value;
     return Default;
 }
 
@@ -156,12 +190,11 @@ void TMemIniFile::WriteString(const QString &Section, const QString &Ident, cons
 {
     TSection &section = AddSection(Section);
     FModified = true;
-    for (TEntry &entry : section.Entries)
-        if (SameText(entry.Name, Ident)) {
-            entry.Value = Value;
-            return;
-        }
-    section.Entries.append({Ident, Value});
+    if (const TEntry *entry = section.Find(Ident)) {
+        const_cast<TEntry *>(entry)->Value = Value;
+        return;
+    }
+    section.Append(Ident, Value);
 }
 
 void TMemIniFile::ReadSection(const QString &Section, TStrings *Strings) const
@@ -194,17 +227,19 @@ void TMemIniFile::ReadSectionValues(const QString &Section, TStrings *Strings) c
 
 void TMemIniFile::EraseSection(const QString &Section)
 {
-    for (qsizetype i = 0; i < FSections.size(); ++i)
-        if (SameText(FSections[i].Name, Section)) {
-            FSections.removeAt(i);
-            FModified = true;
-            return;
-        }
+    const auto found = FSectionIndex.constFind(FoldedName(Section));
+    if (found == FSectionIndex.cend())
+        return;
+    FSections.removeAt(found.value());
+    ReindexSections();
+    FModified = true;
 }
 
 void TMemIniFile::ClearSection(const QString &Section)
 {
-    AddSection(Section).Entries.clear();
+    TSection &section = AddSection(Section);
+    section.Entries.clear();
+    section.Index.clear();
     FModified = true;
 }
 
@@ -212,13 +247,13 @@ void TMemIniFile::DeleteKey(const QString &Section, const QString &Ident)
 {
     if (!FindSection(Section))
         return;
-    QList<TEntry> &entries = AddSection(Section).Entries;
-    for (qsizetype i = 0; i < entries.size(); ++i)
-        if (SameText(entries[i].Name, Ident)) {
-            entries.removeAt(i);
-            FModified = true;
-            return;
-        }
+    TSection &section = AddSection(Section);
+    const auto found = section.Index.constFind(FoldedName(Ident));
+    if (found == section.Index.cend())
+        return;
+    section.Entries.removeAt(found.value());
+    section.Reindex();
+    FModified = true;
 }
 
 bool TMemIniFile::SectionExists(const QString &Section) const
@@ -242,6 +277,7 @@ QString TMemIniFile::GetText() const
 void TMemIniFile::SetText(const QString &Text)
 {
     FSections.clear();
+    FSectionIndex.clear();
     TSection *section = nullptr;
     const QStringList lines = Text.split(u'\n');
     for (QString line : lines) {
@@ -266,7 +302,7 @@ void TMemIniFile::SetText(const QString &Text)
                 ++pos;
             value = DecodeIniText(line, pos, QChar());
         }
-        section->Entries.append({name, value});
+        section->Append(name, value);
     }
     FModified = true;
 }

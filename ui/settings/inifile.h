@@ -8,6 +8,7 @@
 
 #include "ui/settings/export.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -84,11 +85,19 @@ private:
     {
         QString Name;
         QList<TEntry> Entries;
+        // The first entry of each name (as FoldedName gives it) in Entries.
+        QHash<QString, qsizetype> Index;
+        const TEntry *Find(const QString &Ident) const;
+        void Append(const QString &Ident, const QString &Value);
+        void Reindex();
     };
     const TSection *FindSection(const QString &Section) const;
     TSection &AddSection(const QString &Section);
+    void ReindexSections();
 
     QList<TSection> FSections;
+    // Each section's place in FSections by its name as FoldedName gives it.
+    QHash<QString, qsizetype> FSectionIndex;
     bool FModified = false;
 };
 

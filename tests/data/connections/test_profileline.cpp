@@ -196,3 +196,63 @@ TEST_F(ProfileLines, LookupByConnectionString)
 }
 
 } // namespace
+
+namespace {
+
+// Entries whose names and fields hold what the line's own syntax uses.
+const QStringList HostileTexts = {
+    QStringLiteral("a=b"),        QStringLiteral("x%3Dy"),
+    QStringLiteral("100%"),       QStringLiteral("%-A%zz%"),
+    QStringLiteral("%00"),        QString::fromUtf16(u"nul\0tail", 8),
+    QStringLiteral("p|q=r\r\ns"), QStringLiteral(" blank at ends "),
+    QStringLiteral("**"),
+};
+
+} // namespace
+
+TEST_F(ProfileLines, NamesAndFieldsRoundTripWhateverTheyHold)
+{
+    TProfileFolder folder;
+    TDovDatabases &list = DatabaseDescriptions();
+    for (int i = 0; i < HostileTexts.size(); ++i) {
+        auto entry = std::make_unique<TDovDatabaseDescription>();
+        entry->DatabaseName = HostileTexts[i];
+        entry->ConnectionString = HostileTexts[(i + 1) % HostileTexts.size()];
+        entry->TargetDB = HostileTexts[(i + 2) % HostileTexts.size()];
+        entry->SetAfterOpenScript(QStringLiteral("after ") + HostileTexts[i]);
+        entry->SetBeforeCloseScript(QStringLiteral("before ") + HostileTexts[i]);
+        list.Add(std::move(entry));
+    }
+    list.SaveToProfile(&folder.Profile, nullptr);
+    list.Clear();
+    QStringList damaged;
+    list.LoadFromProfile(&folder.Profile, nullptr, &damaged);
+    EXPECT_TRUE(damaged.isEmpty()) << damaged.join(u'\n').toStdString();
+    ASSERT_EQ(list.Count(), HostileTexts.size());
+    for (int i = 0; i < HostileTexts.size(); ++i) {
+        const TDovDatabaseDescription *entry = list.Items(i);
+        EXPECT_EQ(entry->DatabaseName, HostileTexts[i]);
+        EXPECT_EQ(entry->ConnectionString, HostileTexts[(i + 1) % HostileTexts.size()]);
+        EXPECT_EQ(entry->TargetDB, HostileTexts[(i + 2) % HostileTexts.size()]);
+        TDovDatabaseDescription expected;
+        expected.SetAfterOpenScript(QStringLiteral("after ") + HostileTexts[i]);
+        expected.SetBeforeCloseScript(QStringLiteral("before ") + HostileTexts[i]);
+        EXPECT_EQ(entry->AfterOpenScript(), expected.AfterOpenScript());
+        EXPECT_EQ(entry->BeforeCloseScript(), expected.BeforeCloseScript());
+    }
+}
+
+TEST_F(ProfileLines, ADamagedLineIsReportedAndTheRestIsRead)
+{
+    TProfileFolder folder;
+    folder.WriteDatabases({"Bad=**IB\\FB|%-A|Firebird||1||", "Worse=**IB\\FB|/db|Firebird|%4||",
+                           "Good=**IB\\FB|/db/g.fdb|Firebird||3||"});
+    TDovDatabases &list = DatabaseDescriptions();
+    QStringList damaged;
+    list.LoadFromProfile(&folder.Profile, nullptr, &damaged);
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.Items(0)->DatabaseName, "Good");
+    EXPECT_EQ(list.Items(0)->ConnectionString, "/db/g.fdb");
+    EXPECT_EQ(damaged,
+              QStringList({SDamagedProfileLine.arg("Bad"), SDamagedProfileLine.arg("Worse")}));
+}

@@ -279,3 +279,27 @@ TEST(Functions, EveryNameIsKnown)
     EXPECT_EQ(implementations.size(), 39);
     EXPECT_EQ(Eval("upper('a')").ToString(), "A"); // case-insensitive lookup
 }
+
+// Texts that repeat, are replaced or joined into more than MaxTextLength
+// characters are refused before they are built; texts up to it are made.
+TEST(Functions, TextResultsAreBounded)
+{
+    const QString most = QString::number(MaxTextLength);
+    const QString tooLong = STextTooLong.arg(MaxTextLength);
+    const QStringList refused = {
+        "REPEAT(REPEAT(REPEAT('abcd', 1000), 1000), 1000)",
+        "REPEAT('ab', 2147483647)",
+        "REPLACE('a', REPEAT('b', 1000000), REPEAT('a', 1000000))",
+        "REPEAT('x', " + most + ") || 'y'",
+        "REPEAT('x', " + most + ") + REPEAT('x', " + most + ")",
+        "CONCAT('y', REPEAT('x', " + most + "))",
+    };
+    for (const QString &text : refused)
+        EXPECT_EQ(RaisedMessage([&] { Eval(text); }), tooLong) << text.toStdString();
+    EXPECT_EQ(Eval("LENGTH(REPEAT('x', " + most + "))"), TVariant(int(MaxTextLength)));
+    EXPECT_EQ(
+        Eval("LENGTH(REPLACE('a', 'bb', REPEAT('a', " + QString::number(MaxTextLength / 2) + ")))"),
+        TVariant(int(MaxTextLength)));
+    EXPECT_EQ(Eval("LENGTH(CONCAT('y', REPEAT('x', " + QString::number(MaxTextLength - 1) + ")))"),
+              TVariant(int(MaxTextLength)));
+}

@@ -179,3 +179,39 @@ TEST(Container, FillWithoutAdapter)
     EXPECT_EQ(RaisedMessage([&] { container.Fill(); }),
               "Unable to preform this operation. Data adapter is not assigned");
 }
+
+// A cascading self-relation: a row that is its own parent, two rows that are
+// each other's parent and a long line of descendants are each deleted once.
+TEST(Relations, CascadesThroughCyclesEnd)
+{
+    TDovDataContainer container;
+    TDovDataTable *table = AddTable(container, "T", {{"ID", ddtInteger}, {"PID", ddtInteger}});
+    table->Columns()->Items(0)->SetPrimaryKey(true);
+    TDovDataRelation *relation = container.Relations()->Add();
+    relation->SetName("TT");
+    relation->SetParentTableName("T");
+    relation->SetChildTableName("T");
+    relation->SetParentColumnNames("ID");
+    relation->SetChildColumnNames("PID");
+    relation->SetDeleteAction(draCascade);
+    container.SetActive(true);
+    TDovDataColumn *parent = table->Columns()->Items(1);
+    AddValues(table, {1, Null()})->SetValue(parent, 1);
+    TDovDataRow *second = AddValues(table, {2, Null()});
+    AddValues(table, {3, 2});
+    second->SetValue(parent, 3);
+    constexpr int Line = 2000;
+    AddValues(table, {100, Null()});
+    for (int i = 1; i <= Line; ++i)
+        AddValues(table, {100 + i, 100 + i - 1});
+    AddValues(table, {50, Null()});
+
+    table->Row(0)->Delete();
+    EXPECT_EQ(table->RowCount(), Line + 4);
+    table->Row(0)->Delete();
+    EXPECT_EQ(ColumnTexts(table, 0).first(), "50");
+    EXPECT_EQ(table->RowCount(), Line + 2);
+    table->Row(1)->Delete();
+    EXPECT_EQ(ColumnTexts(table, 0), QStringList({"50"}));
+    EXPECT_FALSE(container.InTransaction());
+}

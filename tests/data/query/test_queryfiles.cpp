@@ -1,6 +1,8 @@
 // Query files: saving and loading queries and filters, and the older text
 // form of filters.
 #include "queryfixture.h"
+#include "rtl/fileio.h"
+#include "tests/support/hostilefiles.h"
 
 #include "tests/support/errors.h"
 
@@ -207,4 +209,12 @@ TEST_F(QueryFixture, LegacyFilterTextWithoutAGroupLineChangesNothing)
             << c.Text;
         EXPECT_EQ(filter.GetStatement()->GetExpressions()->Count(), 1);
     }
+}
+
+TEST_F(QueryFixture, OnlyARegularFileUpToTheLimitIsRead)
+{
+    QTemporaryDir dir;
+    for (const auto &[name, reason] : HostileFiles(dir, QStringLiteral("dvq"), MaxDocumentFileSize))
+        EXPECT_EQ(RaisedMessage<EFOpenError>([&] { Query.LoadFromFile(name); }),
+                  QStringLiteral("Cannot open file \"%1\". %2").arg(name, reason));
 }

@@ -339,3 +339,57 @@ TEST_F(TDockFixture, HugeStoredLimitsStillShareThePanel)
         EXPECT_GT(form->height(), 0);
     }
 }
+
+// A zone, hidden entry or tab host page that names the main window, the dock
+// panel itself or nothing at all would make a window its own ancestor: the
+// layout is refused and the panel keeps its windows where they are.
+TEST_F(TDockFixture, LayoutsNamingAnAncestorOrNothingAreRefused)
+{
+    Panel->setObjectName(QStringLiteral("pnlLeft"));
+    Panel->DockClient(Tree);
+    const auto stream = [](const QStringList &Hidden, const QString &Zone,
+                           const QStringList &Pages) {
+        QByteArray data;
+        QBuffer out(&data);
+        out.open(QIODevice::WriteOnly);
+        WriteStreamInt(out, TDovDockTree::StreamVersion);
+        WriteStreamInt(out, qint32(Hidden.size()));
+        for (const QString &name : Hidden)
+            WriteStreamName(out, name);
+        WriteStreamInt(out, 0);
+        WriteStreamInt(out, 0);
+        out.putChar(0);
+        WriteStreamInt(out, 0);
+        WriteStreamName(out, Zone);
+        if (Zone == TDovTabDockHost::StreamName) {
+            WriteStreamInt(out, qint32(Pages.size()));
+            for (const QString &page : Pages)
+                WriteStreamName(out, page);
+        }
+        WriteStreamInt(out, -1);
+        return data;
+    };
+    const QString host = TDovTabDockHost::StreamName;
+    const QString window = QStringLiteral("frmSchemaEditor");
+    const QString panel = QStringLiteral("pnlLeft");
+    const QString versions = QStringLiteral("frmVersions");
+    const QList<QByteArray> hostile = {
+        stream({}, window, {}),
+        stream({}, panel, {}),
+        stream({window}, versions, {}),
+        stream({panel}, versions, {}),
+        stream({}, host, {versions, window}),
+        stream({}, host, {panel}),
+        stream({}, host, {QString()}),
+    };
+    for (const QByteArray &data : hostile) {
+        QBuffer reader;
+        reader.setData(data);
+        reader.open(QIODevice::ReadOnly);
+        EXPECT_FALSE(Panel->GetDockManager()->LoadFromStream(reader)) << data.toHex().data();
+        EXPECT_EQ(Panel->DockClients(), QList<QWidget *>{Tree});
+        EXPECT_EQ(Panel->parentWidget(), &Window);
+        EXPECT_EQ(Window.parentWidget(), nullptr);
+        EXPECT_EQ(Versions->parentWidget(), &Window);
+    }
+}

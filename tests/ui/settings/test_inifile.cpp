@@ -1,3 +1,6 @@
+#include "rtl/fileio.h"
+#include "tests/support/errors.h"
+#include "tests/support/hostilefiles.h"
 #include "ui/settings/inifile.h"
 
 #include "rtl/objects/stringlist.h"
@@ -131,6 +134,50 @@ TEST(IniFile, FailedWriteIsReported)
     TMemIniFile ini(dir.filePath("file/under/a/file.ini"));
     ini.WriteString("S", "k", "v");
     EXPECT_THROW(ini.UpdateFile(), EStreamError);
+}
+
+// 100,000 sections, or one section written 100,000 times, are read and
+// looked up in time linear in the text.
+TEST(IniFile, ManySectionsAndRepeatedSectionsReadInLinearTime)
+{
+    constexpr int Count = 100000;
+    QString sections;
+    QString repeated;
+    for (int i = 0; i < Count; ++i) {
+        sections += QStringLiteral("[S%1]\nk=%1\n").arg(i);
+        repeated += QStringLiteral("[%1]\nk%2=%2\n").arg(i % 2 ? "Same" : "SAME").arg(i);
+    }
+    TMemIniFile many(QString{});
+    many.SetText(sections);
+    TStringList names;
+    many.ReadSections(&names);
+    EXPECT_EQ(names.Count(), Count);
+    for (int i = 0; i < Count; ++i)
+        ASSERT_EQ(many.ReadString(QStringLiteral("s%1").arg(i), "k", ""), QString::number(i));
+
+    TMemIniFile one(QString{});
+    one.SetText(repeated);
+    one.ReadSections(&names);
+    EXPECT_EQ(names.Text(), "SAME\r\n");
+    for (int i = 0; i < Count; ++i)
+        ASSERT_EQ(one.ReadString("same", QStringLiteral("K%1").arg(i), ""), QString::number(i));
+    one.WriteString("Same", "k7", "changed");
+    one.DeleteKey("Same", "k8");
+    EXPECT_EQ(one.ReadString("Same", "k7", ""), "changed");
+    EXPECT_EQ(one.ReadString("Same", "k8", "gone"), "gone");
+    EXPECT_EQ(one.ReadString("Same", "k9", ""), "9");
+    one.EraseSection("same");
+    EXPECT_FALSE(one.SectionExists("Same"));
+}
+
+// A settings file that is a pipe, a device, a folder or larger than
+// MaxSettingsFileSize is refused with the reason.
+TEST(IniFile, OnlyRegularFilesUpToTheLimitAreRead)
+{
+    QTemporaryDir dir;
+    for (const auto &[name, reason] : HostileFiles(dir, QStringLiteral("ini"), MaxSettingsFileSize))
+        EXPECT_EQ(RaisedMessage<EFOpenError>([&] { TMemIniFile ini(name); }),
+                  QStringLiteral("Cannot open file \"%1\". %2").arg(name, reason));
 }
 
 } // namespace

@@ -1,0 +1,214 @@
+// The readers of outside input at 1, 10 and 100 times a large real size, to
+// show that their cost grows in line with the input: settings (INI) text,
+// SQL history files, mini-HTML tables (many rows, and nested ones),
+// connection profile lines, expressions, the in-memory data stream, query
+// files and dock layout streams.
+#include "app/options/sqlhistory.h"
+#include "data/connections/databasedescription.h"
+#include "data/expr/evaluator.h"
+#include "data/memory/datacontainer.h"
+#include "data/memory/datarow.h"
+#include "data/query/query.h"
+#include "data/query/querycolumns.h"
+#include "data/query/querystatement.h"
+#include "ui/html/htmltext.h"
+#include "ui/settings/inifile.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void EnsureApplication()
+{
+    static int argc = 1;
+    static char name[] = "bench_hostilereaders";
+    static char *argv[] = {name, nullptr};
+    if (QApplication::instance())
+        return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    new QApplication(argc, argv);
+}
+
+QString WriteFile(const QTemporaryDir &Dir, const QString &Name, const QByteArray &Data)
+{
+    QFile file(Dir.filePath(Name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(Data) != Data.size())
+        qFatal("cannot write %s", qPrintable(file.fileName()));
+    return file.fileName();
+}
+
+// A settings file of 1,000 sections of ten entries (about 250 KB) per scale step.
+void IniRead(benchmark::State &State)
+{
+    QString text;
+    for (int s = 0; s < 1000 * State.range(0); ++s) {
+        text += QStringLiteral("[Form%1]\n").arg(s);
+        for (int k = 0; k < 10; ++k)
+            text += QStringLiteral("Key%1=value %1 of section %2\n").arg(k).arg(s);
+    }
+    for (auto _ : State) {
+        TMemIniFile ini{QString()};
+        ini.SetText(text);
+        benchmark::DoNotOptimize(
+            ini.ReadString(QStringLiteral("Form7"), QStringLiteral("Key3"), {}));
+    }
+    State.SetBytesProcessed(State.iterations() * text.size());
+}
+BENCHMARK(IniRead)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// An SQL history file of 1,000 records per scale step, read up to the limit.
+void HistoryRead(benchmark::State &State)
+{
+    QTemporaryDir dir;
+    QByteArray text;
+    for (int i = 0; i < 1000 * State.range(0); ++i)
+        text += "##DOVBEGINHI#1#1/2/2026 10:00:00\r\nselect *\r\nfrom ORDERS where ID = " +
+                QByteArray::number(i) + "\r\n##DOVRESULTHI\r\n1 row fetched\r\n##DOVENDHI\r\n";
+    const QString name = WriteFile(dir, QStringLiteral("history.sql"), text);
+    for (auto _ : State) {
+        TDovSQLHistory history(name);
+        history.LoadFromFile();
+        benchmark::DoNotOptimize(history.Count());
+    }
+    State.SetBytesProcessed(State.iterations() * text.size());
+}
+BENCHMARK(HistoryRead)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+
+void LayOut(benchmark::State &State, const QString &Html)
+{
+    EnsureApplication();
+    QImage image(800, 600, QImage::Format_RGB32);
+    QPainter painter(&image);
+    for (auto _ : State) {
+        THtmlText text(Html);
+        text.SetWidth(780);
+        text.SetWordWrap(true);
+        text.CalcLayout(&painter);
+        text.DrawAt(&painter, 0, 0);
+        benchmark::DoNotOptimize(text.Extent());
+    }
+    State.SetBytesProcessed(State.iterations() * Html.size());
+}
+
+// A table of 1,000 rows of three cells per scale step.
+void HtmlTableRows(benchmark::State &State)
+{
+    const QString row =
+        QStringLiteral("<tr><td>name</td><td>VARCHAR(40)</td><td>not null</td></tr>");
+    LayOut(State, QStringLiteral("<table border=1>") + row.repeated(1000 * State.range(0)) +
+                      QStringLiteral("</table>"));
+}
+BENCHMARK(HtmlTableRows)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// 30 tables nested in each other, repeated 10 times per scale step.
+void HtmlNestedTables(benchmark::State &State)
+{
+    const QString nested = QStringLiteral("<table><tr><td>a ").repeated(30) +
+                           QStringLiteral("inner") +
+                           QStringLiteral("</td></tr></table>").repeated(30);
+    LayOut(State, nested.repeated(10 * State.range(0)));
+}
+BENCHMARK(HtmlNestedTables)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// 100 connection profile lines per scale step.
+void ProfileLines(benchmark::State &State)
+{
+    QStringList lines;
+    for (int i = 0; i < 100 * State.range(0); ++i) {
+        TDovDatabaseDescription entry;
+        entry.DatabaseName = QStringLiteral("Connection=%1").arg(i);
+        entry.AdapterName = QStringLiteral("IB\\FB");
+        entry.ConnectionString = QStringLiteral("srv:/db/sales%1.fdb").arg(i);
+        entry.Params()->SetText(QStringLiteral("User Name=SYSDBA\r\nRole=R1"));
+        lines.append(entry.GetProfileString());
+    }
+    for (auto _ : State)
+        for (const QString &line : lines) {
+            const qsizetype equal = line.indexOf(u'=');
+            TDovDatabaseDescription entry;
+            benchmark::DoNotOptimize(entry.SetProfileLine(line.left(equal), line.mid(equal + 1)));
+        }
+}
+BENCHMARK(ProfileLines)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// A filter of 100 OR-ed comparisons per scale step, parsed and evaluated.
+void Expressions(benchmark::State &State)
+{
+    QStringList terms;
+    for (int i = 0; i < 100 * State.range(0); ++i)
+        terms.append(QStringLiteral("(LENGTH('name %1') = %1 AND 'x' || 'y' LIKE 'x*')").arg(i));
+    // Chains deeper than the evaluator's limit are split into groups.
+    QStringList groups;
+    for (qsizetype i = 0; i < terms.size(); i += 200)
+        groups.append(QStringLiteral("IIF(") + terms.mid(i, 200).join(QStringLiteral(" OR ")) +
+                      QStringLiteral(", 1, 0)"));
+    const QString text = groups.join(QStringLiteral(" + "));
+    for (auto _ : State) {
+        TEvaluator evaluator(text, nullptr, nullptr);
+        benchmark::DoNotOptimize(evaluator.Evaluate());
+    }
+    State.SetBytesProcessed(State.iterations() * text.size());
+}
+BENCHMARK(Expressions)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// The data stream of a table of 10,000 rows per scale step.
+void DataStream(benchmark::State &State)
+{
+    QByteArray data;
+    {
+        TDovDataContainer container;
+        TDovDataTable *table = container.Tables()->Add(QStringLiteral("T"));
+        table->Columns()->Add(QStringLiteral("ID"), ddtInteger)->SetPrimaryKey(true);
+        table->Columns()->Add(QStringLiteral("NAME"), ddtString);
+        container.SetActive(true);
+        for (int i = 0; i < 10000 * State.range(0); ++i) {
+            TDovDataRow *row = table->NewRow();
+            row->SetValue(table->Columns()->Items(0), i);
+            row->SetValue(table->Columns()->Items(1), QStringLiteral("customer %1").arg(i));
+            table->AddRow(row);
+        }
+        QBuffer out(&data);
+        out.open(QIODevice::WriteOnly);
+        container.WriteData(&out, true, true);
+    }
+    for (auto _ : State) {
+        QBuffer in(&data);
+        in.open(QIODevice::ReadOnly);
+        TDovDataContainer container;
+        container.ReadData(&in);
+        benchmark::DoNotOptimize(container.Tables()->Count());
+    }
+    State.SetBytesProcessed(State.iterations() * data.size());
+}
+BENCHMARK(DataStream)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// A query file of 100 columns per scale step.
+void QueryFile(benchmark::State &State)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("q.dvq"));
+    {
+        TDovQuery query;
+        for (int i = 0; i < 100 * State.range(0); ++i) {
+            TDovQueryColumn *column = query.GetStatement()->GetColumns()->Add();
+            column->SetExpression(QStringLiteral("FIELD%1").arg(i));
+            column->SetOrderByIndex(i % 3 ? -1 : i);
+        }
+        query.SaveToFile(name);
+    }
+    for (auto _ : State) {
+        TDovQuery query;
+        query.LoadFromFile(name);
+        benchmark::DoNotOptimize(query.GetStatement()->GetColumns()->Count());
+    }
+}
+BENCHMARK(QueryFile)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+
+} // namespace
