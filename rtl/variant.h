@@ -94,6 +94,11 @@ inline constexpr TVarType varByte = 0x0011;
 inline constexpr TVarType varWord = 0x0012;
 inline constexpr TVarType varLongWord = 0x0013;
 inline constexpr TVarType varInt64 = 0x0014;
+// Two kinds that only the script engine makes: a reference to an object (which
+// reads as nil once the object is destroyed) and a reference to a variable (a
+// slot of the engine's stack). Neither converts to any other type.
+inline constexpr TVarType varObject = 0x000E;
+inline constexpr TVarType varVarRef = 0x000F;
 inline constexpr TVarType varString = 0x0100;
 inline constexpr TVarType varTypeMask = 0x0FFF;
 inline constexpr TVarType varArray = 0x2000;
@@ -119,6 +124,8 @@ concept VarIntegerType =
     std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char> &&
     !std::is_same_v<T, wchar_t> && !std::is_same_v<T, char8_t> && !std::is_same_v<T, char16_t> &&
     !std::is_same_v<T, char32_t>;
+
+class QObject;
 
 class ORVANE_RTL_EXPORT TVariant
 {
@@ -153,6 +160,10 @@ public:
     static TVariant FromDate(double Value);
     // Byte array with bounds 0 .. size - 1 holding the bytes.
     static TVariant FromBytes(const QByteArray &Bytes);
+    // Reference to an object (null allowed); the variant does not own it.
+    static TVariant FromObject(QObject *Object);
+    // Reference to the variable at a position (a stack slot of the script engine).
+    static TVariant FromVarRef(qint64 Slot);
 
     // Type code; for arrays varArray | element type.
     TVarType Type() const { return FType; }
@@ -169,6 +180,11 @@ public:
     double ToDate() const;
     // The bytes of a byte array (all elements, in storage order).
     QByteArray ToBytes() const;
+    // The object of an object reference (null once the object is destroyed);
+    // null for every other value.
+    QObject *ObjectRef() const;
+    // The position held by a variable reference.
+    qint64 VarRefSlot() const { return FInt; }
 
     // Array elements, one index per dimension.
     TVariant GetElement(const QList<int> &Indices) const;
@@ -213,6 +229,7 @@ private:
         double FDouble;  // single, double, date
     };
     QString FString;
+    // Array elements, or the guarded object of an object reference.
     std::shared_ptr<TVarArrayData> FArray;
 };
 
