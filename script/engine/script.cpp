@@ -204,6 +204,10 @@ void TDovScript::EnterCode(TDovScriptCode *Code, const TVariant &Params, QObject
             Push(Params);
         }
         FState.Code = Code;
+        // A nested run has try frames of its own: the caller's handlers lie in
+        // the caller's code.
+        FState.TryFrame = -1;
+        FState.ExceptionValue = TVariant();
         FState.PC = 0;
         FState.CurrentLine = 0;
         FState.ScopeObject = ScopeObject;

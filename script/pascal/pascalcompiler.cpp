@@ -148,10 +148,10 @@ void TDovPasCompiler::CompileHeader()
     IsFunction = Token == tkFunction;
     NextToken();
     Code->SetDescription(CommentText.trimmed());
-    if (Token == tkIdentifier) {
-        Code->SetScriptName(TokenText);
+    // A header without a name leaves a method that cannot be called by name.
+    Code->SetScriptName(Token == tkIdentifier ? TokenText : QString());
+    if (Token == tkIdentifier)
         NextToken();
-    }
     if (Token == '(')
         CompileParameters();
     Expect(';');
