@@ -53,6 +53,9 @@ public:
     // Nested executions (script method calls) deeper than this raise "Stack
     // overflow", so that recursion never exhausts the process's own stack.
     static constexpr int DefaultMaxDepth = 256;
+    // Texts longer than this are refused ("String too long"), so that a
+    // script cannot take all the memory by doubling a text.
+    static constexpr qint64 MaxStringLength = 64 * 1024 * 1024;
 
     Q_INVOKABLE explicit TDovScript(TComponent *AOwner = nullptr);
     ~TDovScript() override;

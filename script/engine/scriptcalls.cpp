@@ -12,10 +12,12 @@ bool TDovScript::InvokeObjectMember(QObject *Object, quint8 CallKind, int ArgCou
 {
     if (!Object)
         RaiseScriptError(Format(SNilObject, {Name}));
+    // The member may free the object (Free): its class is taken before.
+    const QMetaObject *meta = Object->metaObject();
     TDovIntrospector *introspector = nullptr;
     qintptr memberId = 0;
     if (Instruction && Instruction->CachedIntrospector && Instruction->CachedObject == Object &&
-        Instruction->CachedClass == Object->metaObject()) {
+        Instruction->CachedClass == meta) {
         introspector = Instruction->CachedIntrospector;
         memberId = Instruction->CachedMemberId;
     } else {
@@ -28,7 +30,7 @@ bool TDovScript::InvokeObjectMember(QObject *Object, quint8 CallKind, int ArgCou
         Instruction->CachedIntrospector = introspector;
         Instruction->CachedMemberId = memberId;
         Instruction->CachedObject = Object;
-        Instruction->CachedClass = Object->metaObject();
+        Instruction->CachedClass = meta;
     }
     return found;
 }

@@ -75,6 +75,9 @@ void TDovScript::RunInstructions()
             break;
         case opPlus:
             Pop(left);
+            if (VarIsStr(left) && VarIsStr(Result) &&
+                left.ToString().size() + Result.ToString().size() > MaxStringLength)
+                RaiseScriptError(SStringTooLong);
             Result = left + Result;
             break;
         case opMinus:
