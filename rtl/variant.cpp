@@ -259,16 +259,6 @@ double TVariant::ToReal(TVarType Target) const
     CastError(FType, Target);
 }
 
-int TVariant::ToInteger() const
-{
-    return int(ToOrdinal(varInteger));
-}
-
-qint64 TVariant::ToInt64() const
-{
-    return ToOrdinal(varInt64);
-}
-
 double TVariant::ToDouble() const
 {
     return ToReal(varDouble);
@@ -312,7 +302,7 @@ qint64 TVariant::ToCurrencyScaled() const
     return result;
 }
 
-bool TVariant::ToBoolean() const
+bool TVariant::ConvertToBoolean() const
 {
     if (IsOrdinalType(FType))
         return FInt != 0;

@@ -168,12 +168,29 @@ public:
     // Type code; for arrays varArray | element type.
     TVarType Type() const { return FType; }
 
-    int ToInteger() const;
-    qint64 ToInt64() const;
+    // Copies share the text and the array; an assignment between values
+    // without either (numbers) touches neither.
+    TVariant(const TVariant &) = default;
+    TVariant(TVariant &&) noexcept = default;
+    TVariant &operator=(TVariant &&) noexcept = default;
+    TVariant &operator=(const TVariant &Other)
+    {
+        FType = Other.FType;
+        FInt = Other.FInt; // all bits of the number, whatever its type
+        if (!FString.isNull() || !Other.FString.isNull())
+            FString = Other.FString;
+        if (FArray || Other.FArray)
+            FArray = Other.FArray;
+        return *this;
+    }
+    ~TVariant() = default;
+
+    int ToInteger() const { return FType == varInteger ? int(FInt) : int(ToOrdinal(varInteger)); }
+    qint64 ToInt64() const { return IsIntegerType() ? FInt : ToOrdinal(varInt64); }
     double ToDouble() const;
     double ToCurrency() const;
     qint64 ToCurrencyScaled() const;
-    bool ToBoolean() const;
+    bool ToBoolean() const { return FType == varBoolean ? FInt != 0 : ConvertToBoolean(); }
     // Raises for Null; VarToStr gives "" for it.
     QString ToString() const;
     // Days since 1899-12-30.
@@ -212,6 +229,12 @@ private:
         return varInt64;
     }
     static qint64 CheckedUInt64(quint64 Value);
+    bool IsIntegerType() const
+    {
+        return FType == varInteger || FType == varInt64 || FType == varSmallint ||
+               FType == varShortInt || FType == varByte || FType == varWord || FType == varLongWord;
+    }
+    bool ConvertToBoolean() const;
     static TVariant MakeOrdinal(TVarType Type, qint64 Value);
     static TVariant MakeReal(TVarType Type, double Value);
     static TVariant MakeText(TVarType Type, const QString &Value);

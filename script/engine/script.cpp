@@ -190,7 +190,7 @@ void TDovScript::EnterCode(TDovScriptCode *Code, const TVariant &Params, QObject
     if (nested) {
         if (FDepth >= FStates.size())
             FStates.resize(FStates.size() + StateStep);
-        FStates[FDepth] = FState;
+        FStates[FDepth] = std::move(FState);
         ++FDepth;
         FState.TraceMode = FTraceInto;
     }
@@ -239,8 +239,8 @@ void TDovScript::LeaveCode()
         ResetState();
     } else {
         --FDepth;
-        FState = FStates[FDepth];
-        FStates[FDepth] = TDovScriptState();
+        FState = std::move(FStates[FDepth]);
+        FStates[FDepth].ExceptionValue = TVariant();
     }
     const int restored = FState.SP;
     for (int i = std::max(restored + 1, 0); i <= remembered && i < int(FStack.size()); ++i)

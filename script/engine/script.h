@@ -137,6 +137,8 @@ private:
     void Grow(int NewSP);
     int PopInteger();
     void ExecuteBegin(const TDovPCodeRec &Instruction);
+    // Result := Left + Result for two texts.
+    void AppendText(TVariant &Left, const TDovPCodeRec *Next);
     void IndexedRead(TVariant &Target);
     void IndexedWrite(TVariant &Target);
     void CallInScope(TDovPCodeRec &Instruction, quint8 CallKind);

@@ -5,12 +5,16 @@
 #include "script/engine/scriptcode.h"
 #include "script/engine/scripterrors.h"
 
+#include <climits>
+
 namespace {
 
 // Empty equals Null; otherwise the values' own equality; object references
 // are equal when they hold the same object.
 bool ScriptEquals(const TVariant &A, const TVariant &B)
 {
+    if (A.Type() == varInteger && B.Type() == varInteger)
+        return A.ToInteger() == B.ToInteger();
     const bool aVoid = VarIsEmpty(A) || VarIsNull(A);
     const bool bVoid = VarIsEmpty(B) || VarIsNull(B);
     if (aVoid || bVoid)
@@ -29,6 +33,37 @@ qsizetype TextIndex(const QString &Text, const TVariant &Index)
     if (index < 1 || index > Text.size())
         RaiseScriptError(Format(SIndexOutOfBounds, {index}));
     return index - 1;
+}
+
+bool BothIntegers(const TVariant &A, const TVariant &B)
+{
+    return A.Type() == varInteger && B.Type() == varInteger;
+}
+
+// The result of integer arithmetic: Integer while it fits, else Int64.
+TVariant IntegerValue(qint64 Value)
+{
+    if (Value >= INT_MIN && Value <= INT_MAX)
+        return TVariant(int(Value));
+    return TVariant(Value);
+}
+
+// Whether a value converts to True, and whether "not" of it does (the rules
+// of the variant operations, taken directly for Booleans and integers).
+bool IsTrue(const TVariant &V)
+{
+    if (V.Type() == varInteger)
+        return V.ToInteger() != 0;
+    return V.ToBoolean();
+}
+
+bool IsNotTrue(const TVariant &V)
+{
+    if (V.Type() == varBoolean)
+        return !V.ToBoolean();
+    if (V.Type() == varInteger)
+        return V.ToInteger() != -1;
+    return (~V).ToBoolean();
 }
 
 } // namespace
@@ -75,21 +110,30 @@ void TDovScript::RunInstructions()
             break;
         case opPlus:
             Pop(left);
-            if (VarIsStr(left) && VarIsStr(Result) &&
-                left.ToString().size() + Result.ToString().size() > MaxStringLength)
-                RaiseScriptError(SStringTooLong);
-            Result = left + Result;
+            if (VarIsStr(left) && VarIsStr(Result))
+                AppendText(left,
+                           FState.PC + 1 < count ? &code[std::size_t(FState.PC + 1)] : nullptr);
+            else if (BothIntegers(left, Result))
+                Result = IntegerValue(qint64(left.ToInteger()) + Result.ToInteger());
+            else
+                Result = left + Result;
             break;
         case opMinus:
             Pop(left);
-            Result = left - Result;
+            if (BothIntegers(left, Result))
+                Result = IntegerValue(qint64(left.ToInteger()) - Result.ToInteger());
+            else
+                Result = left - Result;
             break;
         case opUMinus:
             Result = -Result;
             break;
         case opMul:
             Pop(left);
-            Result = left * Result;
+            if (BothIntegers(left, Result))
+                Result = IntegerValue(qint64(left.ToInteger()) * Result.ToInteger());
+            else
+                Result = left * Result;
             break;
         case opDiv:
             Pop(left);
@@ -105,19 +149,23 @@ void TDovScript::RunInstructions()
             break;
         case opGreater:
             Pop(left);
-            Result = TVariant(left > Result);
+            Result = TVariant(BothIntegers(left, Result) ? left.ToInteger() > Result.ToInteger()
+                                                         : left > Result);
             break;
         case opLess:
             Pop(left);
-            Result = TVariant(left < Result);
+            Result = TVariant(BothIntegers(left, Result) ? left.ToInteger() < Result.ToInteger()
+                                                         : left < Result);
             break;
         case opGreaterOrEqual:
             Pop(left);
-            Result = TVariant(left >= Result);
+            Result = TVariant(BothIntegers(left, Result) ? left.ToInteger() >= Result.ToInteger()
+                                                         : left >= Result);
             break;
         case opLessOrEqual:
             Pop(left);
-            Result = TVariant(left <= Result);
+            Result = TVariant(BothIntegers(left, Result) ? left.ToInteger() <= Result.ToInteger()
+                                                         : left <= Result);
             break;
         case opEqual:
             Pop(left);
@@ -222,7 +270,10 @@ void TDovScript::RunInstructions()
         case opDec: {
             TVariant &slot = SlotRef(op.Operand.Int);
             Result = slot;
-            slot = op.OpCode == opInc ? Result + TVariant(1) : Result - TVariant(1);
+            if (slot.Type() == varInteger)
+                slot = IntegerValue(qint64(slot.ToInteger()) + (op.OpCode == opInc ? 1 : -1));
+            else
+                slot = op.OpCode == opInc ? Result + TVariant(1) : Result - TVariant(1);
             break;
         }
         case opPopResult:
@@ -235,11 +286,11 @@ void TDovScript::RunInstructions()
             next = op.Operand.Int;
             break;
         case opJumpIfNot:
-            if ((~Result).ToBoolean())
+            if (IsNotTrue(Result))
                 next = op.Operand.Int;
             break;
         case opJumpIf:
-            if (Result.ToBoolean())
+            if (IsTrue(Result))
                 next = op.Operand.Int;
             break;
         case opTry:
@@ -273,6 +324,21 @@ void TDovScript::RunInstructions()
         }
         FState.PC = next;
     }
+}
+
+void TDovScript::AppendText(TVariant &Left, const TDovPCodeRec *Next)
+{
+    QString text = Left.ToString();
+    const QString right = Result.ToString();
+    if (text.size() + right.size() > MaxStringLength)
+        RaiseScriptError(SStringTooLong);
+    // "s := s + x": the variable is overwritten by the next instruction, so
+    // it lets go of its text now and the text grows in place.
+    if (Next && Next->OpCode == opStoreVar)
+        SlotRef(Next->Operand.Int) = TVariant();
+    Left = TVariant();
+    text += right;
+    Result = TVariant(text);
 }
 
 void TDovScript::ExecuteBegin(const TDovPCodeRec &Instruction)
