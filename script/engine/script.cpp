@@ -57,21 +57,9 @@ void TDovScript::Grow(int NewSP)
     }
 }
 
-void TDovScript::Push(const TVariant &Value)
+void TDovScript::RaiseStackUnderflow()
 {
-    Grow(FState.SP + 1);
-    ++FState.SP;
-    FStack[std::size_t(FState.SP)] = Value;
-}
-
-void TDovScript::Pop(TVariant &Value)
-{
-    if (FState.SP < 0)
-        RaiseScriptError(SStackUnderflow);
-    TVariant &slot = FStack[std::size_t(FState.SP)];
-    Value = std::move(slot);
-    slot = TVariant();
-    --FState.SP;
+    RaiseScriptError(SStackUnderflow);
 }
 
 TVariant TDovScript::GetArg(int N) const

@@ -96,8 +96,20 @@ public:
     void Evaluate(const QString &Text, QObject *ScopeObject, TVariant &Value);
     void EvaluateInScope(const QString &Text, TDovScriptCode *ParentCode, TVariant &Value);
 
-    void Push(const TVariant &Value);
-    void Pop(TVariant &Value);
+    void Push(const TVariant &Value)
+    {
+        if (FState.SP + 1 >= int(FStack.size()))
+            Grow(FState.SP + 1);
+        FStack[std::size_t(++FState.SP)] = Value;
+    }
+    void Pop(TVariant &Value)
+    {
+        if (FState.SP < 0)
+            RaiseStackUnderflow();
+        TVariant &slot = FStack[std::size_t(FState.SP--)];
+        Value = std::move(slot);
+        slot = TVariant();
+    }
     // The N-th value from the top (1 = top); Null outside the stack.
     TVariant GetArg(int N) const;
     // The variable a variable reference points to (a stack slot).
@@ -135,6 +147,7 @@ private:
     int SlotIndex(int Slot) const;
     TVariant &SlotRef(int Slot);
     void Grow(int NewSP);
+    [[noreturn]] static void RaiseStackUnderflow();
     int PopInteger();
     void ExecuteBegin(const TDovPCodeRec &Instruction);
     // Result := Left + Result for two texts.
