@@ -5,7 +5,7 @@
 namespace {
 // Lists of more entries than this are refused, so that a script cannot ask
 // for all the memory at once.
-constexpr int MaxListCount = 64 * 1024 * 1024;
+constexpr int MaxListCount = 8 * 1024 * 1024;
 } // namespace
 
 void TList::CheckIndex(int Index, int Limit) const

@@ -15,6 +15,10 @@
 
 namespace {
 
+// Arrays of more elements than this are refused, so that a script cannot
+// take all the memory at once.
+constexpr int MaxArrayElements = 8 * 1024 * 1024;
+
 void CheckTextLength(qint64 Length)
 {
     if (Length > TDovScript::MaxStringLength)
@@ -152,7 +156,7 @@ void VarToStrEx(TDovScript *Script, quint8, QObject *, int Count)
 
 void CheckArrayHigh(int High)
 {
-    if (High < -1 || High >= TDovScript::MaxStringLength)
+    if (High < -1 || High >= MaxArrayElements)
         throw EVariantArrayCreateError(QStringLiteral("Error creating variant or safe array"));
 }
 
