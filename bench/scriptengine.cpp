@@ -74,7 +74,13 @@ void RunExternal(benchmark::State &State, const QString &Program, const QStringL
     for (auto _ : State) {
         QProcess process;
         process.start(Program, Arguments + QStringList{Source});
-        if (!process.waitForFinished(600000) || process.exitCode() != 0) {
+        // Lua copies the whole text at each append: the 1 MB text takes it
+        // many minutes, which the run does not wait for.
+        if (!process.waitForFinished(60000)) {
+            State.SkipWithError("the interpreter did not finish within 60 s");
+            return;
+        }
+        if (process.exitCode() != 0) {
             State.SkipWithError("the interpreter did not run");
             return;
         }
