@@ -234,5 +234,20 @@ int main(int argc, char **argv)
         Seed(root + QStringLiteral("/scriptgen"), engine + QStringLiteral(".dbs"),
              pick + shop.SaveToString());
     }
+
+    // Scripts: each sample method as a method (first byte 0), an expression
+    // (1), and the sample macro file (2).
+    const QString samples = QStringLiteral(ORVANE_SCRIPT_SAMPLES);
+    for (const QString &name : QDir(samples).entryList({QStringLiteral("*.pas")}, QDir::Files))
+        Seed(root + QStringLiteral("/script"), name,
+             QByteArray(1, 0) + FileBytes(samples + u'/' + name));
+    Seed(root + QStringLiteral("/script"), QStringLiteral("expression.txt"),
+         QByteArray(1, 1) + "(1 + 2) * 3 or 'a' + #65 + $FF");
+    Seed(root + QStringLiteral("/script"), QStringLiteral("program.pas"),
+         QByteArray(1, 0) + "function F(a, b); var i; begin result := 0; for i := a to b * 5 do "
+                            "try if i mod 2 = 0 then continue; result := result + i; raise i "
+                            "except result := result + exception end; F(a + 1, b) end;");
+    Seed(root + QStringLiteral("/script"), QStringLiteral("Macros.dov"),
+         QByteArray(1, 2) + FileBytes(samples + QStringLiteral("/Macros.dov")));
     return 0;
 }

@@ -10,6 +10,8 @@ packages=(
     unixodbc unixodbc-dev libsqliteodbc odbc-postgresql
     postgresql libsqlite3-dev sqlite3
     fonts-dejavu-core fonts-liberation dbus-daemon
+    # the interpreters the script engine's benchmarks compare it with
+    python3 lua5.4
     # a virtual screen to run the program on, with screenshots and input
     xvfb xauth imagemagick xdotool
 )

@@ -2,13 +2,16 @@
 
 #include "rtl/data/variantconvert.h"
 
+#include <QPointer>
+
 #include <cfloat>
 #include <climits>
 #include <cmath>
 
 using namespace VarConvert;
 
-// Elements of an array variant, shared between copies until one changes.
+// Elements of an array variant, shared between copies until one changes; for
+// an object reference, the object alone.
 struct TVarArrayData
 {
     struct Bound
@@ -19,8 +22,9 @@ struct TVarArrayData
 
     TVarType ElementType = varVariant;
     QList<Bound> Bounds;
-    QList<TVariant> Items; // every element type but varByte
-    QByteArray Bytes;      // varByte
+    QList<TVariant> Items;    // every element type but varByte
+    QByteArray Bytes;         // varByte
+    QPointer<QObject> Object; // varObject
 
     // Position of an element, the first index varying fastest.
     qsizetype Offset(const int *Indices, qsizetype Count) const;
@@ -255,16 +259,6 @@ double TVariant::ToReal(TVarType Target) const
     CastError(FType, Target);
 }
 
-int TVariant::ToInteger() const
-{
-    return int(ToOrdinal(varInteger));
-}
-
-qint64 TVariant::ToInt64() const
-{
-    return ToOrdinal(varInt64);
-}
-
 double TVariant::ToDouble() const
 {
     return ToReal(varDouble);
@@ -308,7 +302,7 @@ qint64 TVariant::ToCurrencyScaled() const
     return result;
 }
 
-bool TVariant::ToBoolean() const
+bool TVariant::ConvertToBoolean() const
 {
     if (IsOrdinalType(FType))
         return FInt != 0;
@@ -402,6 +396,28 @@ QByteArray TVariant::ToBytes() const
 // ---------------------------------------------------------------------------
 // Arrays
 
+TVariant TVariant::FromObject(QObject *Object)
+{
+    TVariant result;
+    result.FType = varObject;
+    result.FArray = std::make_shared<TVarArrayData>();
+    result.FArray->Object = Object;
+    return result;
+}
+
+TVariant TVariant::FromVarRef(qint64 Slot)
+{
+    TVariant result;
+    result.FType = varVarRef;
+    result.FInt = Slot;
+    return result;
+}
+
+QObject *TVariant::ObjectRef() const
+{
+    return FType == varObject ? FArray->Object.data() : nullptr;
+}
+
 TVariant TVariant::GetElement(const QList<int> &Indices) const
 {
     return Element(Indices.constData(), Indices.size());
@@ -414,7 +430,7 @@ TVariant TVariant::operator[](int Index) const
 
 TVariant TVariant::Element(const int *Indices, qsizetype Count) const
 {
-    if (!FArray)
+    if (!(FType & varArray))
         throw EVariantNotArrayError(SVarNotArray);
     const qsizetype offset = FArray->Offset(Indices, Count);
     if (FArray->ElementType == varByte)
@@ -424,7 +440,7 @@ TVariant TVariant::Element(const int *Indices, qsizetype Count) const
 
 void TVariant::PutElement(const QList<int> &Indices, const TVariant &Value)
 {
-    if (!FArray)
+    if (!(FType & varArray))
         throw EVariantNotArrayError(SVarNotArray);
     const qsizetype offset = FArray->Offset(Indices.constData(), Indices.size());
     const TVariant element =

@@ -94,6 +94,11 @@ inline constexpr TVarType varByte = 0x0011;
 inline constexpr TVarType varWord = 0x0012;
 inline constexpr TVarType varLongWord = 0x0013;
 inline constexpr TVarType varInt64 = 0x0014;
+// Two kinds that only the script engine makes: a reference to an object (which
+// reads as nil once the object is destroyed) and a reference to a variable (a
+// slot of the engine's stack). Neither converts to any other type.
+inline constexpr TVarType varObject = 0x000E;
+inline constexpr TVarType varVarRef = 0x000F;
 inline constexpr TVarType varString = 0x0100;
 inline constexpr TVarType varTypeMask = 0x0FFF;
 inline constexpr TVarType varArray = 0x2000;
@@ -119,6 +124,8 @@ concept VarIntegerType =
     std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char> &&
     !std::is_same_v<T, wchar_t> && !std::is_same_v<T, char8_t> && !std::is_same_v<T, char16_t> &&
     !std::is_same_v<T, char32_t>;
+
+class QObject;
 
 class ORVANE_RTL_EXPORT TVariant
 {
@@ -153,22 +160,48 @@ public:
     static TVariant FromDate(double Value);
     // Byte array with bounds 0 .. size - 1 holding the bytes.
     static TVariant FromBytes(const QByteArray &Bytes);
+    // Reference to an object (null allowed); the variant does not own it.
+    static TVariant FromObject(QObject *Object);
+    // Reference to the variable at a position (a stack slot of the script engine).
+    static TVariant FromVarRef(qint64 Slot);
 
     // Type code; for arrays varArray | element type.
     TVarType Type() const { return FType; }
 
-    int ToInteger() const;
-    qint64 ToInt64() const;
+    // Copies share the text and the array; an assignment between values
+    // without either (numbers) touches neither.
+    TVariant(const TVariant &) = default;
+    TVariant(TVariant &&) noexcept = default;
+    TVariant &operator=(TVariant &&) noexcept = default;
+    TVariant &operator=(const TVariant &Other)
+    {
+        FType = Other.FType;
+        FInt = Other.FInt; // all bits of the number, whatever its type
+        if (!FString.isNull() || !Other.FString.isNull())
+            FString = Other.FString;
+        if (FArray || Other.FArray)
+            FArray = Other.FArray;
+        return *this;
+    }
+    ~TVariant() = default;
+
+    int ToInteger() const { return FType == varInteger ? int(FInt) : int(ToOrdinal(varInteger)); }
+    qint64 ToInt64() const { return IsIntegerType() ? FInt : ToOrdinal(varInt64); }
     double ToDouble() const;
     double ToCurrency() const;
     qint64 ToCurrencyScaled() const;
-    bool ToBoolean() const;
+    bool ToBoolean() const { return FType == varBoolean ? FInt != 0 : ConvertToBoolean(); }
     // Raises for Null; VarToStr gives "" for it.
     QString ToString() const;
     // Days since 1899-12-30.
     double ToDate() const;
     // The bytes of a byte array (all elements, in storage order).
     QByteArray ToBytes() const;
+    // The object of an object reference (null once the object is destroyed);
+    // null for every other value.
+    QObject *ObjectRef() const;
+    // The position held by a variable reference.
+    qint64 VarRefSlot() const { return FInt; }
 
     // Array elements, one index per dimension.
     TVariant GetElement(const QList<int> &Indices) const;
@@ -196,6 +229,12 @@ private:
         return varInt64;
     }
     static qint64 CheckedUInt64(quint64 Value);
+    bool IsIntegerType() const
+    {
+        return FType == varInteger || FType == varInt64 || FType == varSmallint ||
+               FType == varShortInt || FType == varByte || FType == varWord || FType == varLongWord;
+    }
+    bool ConvertToBoolean() const;
     static TVariant MakeOrdinal(TVarType Type, qint64 Value);
     static TVariant MakeReal(TVarType Type, double Value);
     static TVariant MakeText(TVarType Type, const QString &Value);
@@ -213,6 +252,7 @@ private:
         double FDouble;  // single, double, date
     };
     QString FString;
+    // Array elements, or the guarded object of an object reference.
     std::shared_ptr<TVarArrayData> FArray;
 };
 

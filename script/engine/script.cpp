@@ -1,0 +1,292 @@
+// The interpreter's entry points, its stack and its nested executions.
+#include "script/engine/script.h"
+
+#include "rtl/sysutils.h"
+#include "script/engine/introspector.h"
+#include "script/engine/scriptcode.h"
+#include "script/engine/scripterrors.h"
+
+namespace {
+constexpr int InitialStates = 10;
+constexpr int StateStep = 5;
+} // namespace
+
+TDovScript::TDovScript(TComponent *AOwner) : TComponent(AOwner)
+{
+    RegisterEngineIntrospectors();
+    FStack.resize(StackStep);
+    ResetState();
+    FStates.resize(InitialStates);
+}
+
+TDovScript::~TDovScript()
+{
+    if (FPaused)
+        Terminate();
+    for (const QPointer<QObject> &object : std::as_const(FCreated))
+        delete object.data();
+}
+
+void TDovScript::ResetState()
+{
+    FState = TDovScriptState();
+}
+
+void TDovScript::SetStackSize(int N)
+{
+    FStack.resize(std::size_t(std::max(N, 0)));
+}
+
+void TDovScript::Terminate()
+{
+    if (!FPaused)
+        return;
+    FTerminated = true;
+    FPaused = false;
+}
+
+// ---------------------------------------------------------------------------
+// Stack
+
+void TDovScript::Grow(int NewSP)
+{
+    while (NewSP >= int(FStack.size())) {
+        if (int(FStack.size()) >= MaxStackSize)
+            RaiseScriptError(SStackOverflow);
+        FStack.resize(FStack.size() + StackStep);
+    }
+}
+
+void TDovScript::RaiseStackUnderflow()
+{
+    RaiseScriptError(SStackUnderflow);
+}
+
+TVariant TDovScript::GetArg(int N) const
+{
+    if (N < 1 || N > FState.SP + 1)
+        return Null();
+    return FStack[std::size_t(FState.SP - N + 1)];
+}
+
+TVariant &TDovScript::Deref(const TVariant &Reference)
+{
+    const qint64 slot = Reference.VarRefSlot();
+    if (slot < 0)
+        RaiseScriptError(SStackUnderflow);
+    if (slot >= qint64(FStack.size()))
+        RaiseScriptError(SStackOverflow);
+    return FStack[std::size_t(slot)];
+}
+
+void TDovScript::StoreByRef(const TVariant &Reference, const TVariant &Value)
+{
+    if (Reference.Type() != varVarRef)
+        RaiseScriptError(QStringLiteral("Variable reference expected"));
+    Deref(Reference) = Value;
+}
+
+// ---------------------------------------------------------------------------
+// Objects made by scripts
+
+TVariant TDovScript::AdoptObject(QObject *Object)
+{
+    FCreated.removeAll(nullptr);
+    FCreated.append(Object);
+    return ObjectToVar(Object);
+}
+
+bool TDovScript::OwnsObject(QObject *Object) const
+{
+    return Object && FCreated.contains(Object);
+}
+
+void TDovScript::FreeObject(QObject *Object)
+{
+    if (!OwnsObject(Object))
+        RaiseScriptError(
+            Format(SNotOwnObject, {QString::fromLatin1(Object->metaObject()->className())}));
+    FCreated.removeAll(Object);
+    delete Object;
+}
+
+// ---------------------------------------------------------------------------
+// Entry points
+
+void TDovScript::Execute(TDovScriptCode *Code, QObject *ScopeObject, TVariant &Value)
+{
+    ExecuteWithParams(Code, TVariant(), ScopeObject, Value);
+}
+
+void TDovScript::ExecuteWithParams(TDovScriptCode *Code, const TVariant &Params,
+                                   QObject *ScopeObject, TVariant &Value)
+{
+    Code->SetCompiled(true);
+    if (Code->PCode.empty())
+        return;
+    // Only the outermost run starts afresh: a nested run must not undo a
+    // termination that a script might otherwise catch and go on from.
+    const bool outermost = FState.Code == nullptr;
+    if (outermost) {
+        FTerminated = false;
+        FSteps = 0;
+    }
+    if (!outermost && FDepth + 1 >= FMaxDepth)
+        RaiseScriptError(SStackOverflow);
+    EnterCode(Code, Params, ScopeObject);
+    try {
+        Run();
+    } catch (...) {
+        // The script's error is the one to report, not a damaged stack's.
+        try {
+            LeaveCode();
+        } catch (const Exception &) {
+        }
+        throw;
+    }
+    LeaveCode();
+    if (FTerminated)
+        RaiseScriptError(STerminated);
+    Value = Result;
+}
+
+void TDovScript::ExecuteInScope(TDovScriptCode *Code, TDovScriptCode *ParentCode, TVariant &Value)
+{
+    Code->SetParentCode(ParentCode);
+    Execute(Code, nullptr, Value);
+}
+
+void TDovScript::Evaluate(const QString &Text, QObject *ScopeObject, TVariant &Value)
+{
+    TDovScriptCode code;
+    code.SetIsExpression(true);
+    code.SetCode(Text);
+    Execute(&code, ScopeObject, Value);
+}
+
+void TDovScript::EvaluateInScope(const QString &Text, TDovScriptCode *ParentCode, TVariant &Value)
+{
+    TDovScriptCode code;
+    code.SetIsExpression(true);
+    code.SetCode(Text);
+    ExecuteInScope(&code, ParentCode, Value);
+}
+
+void TDovScript::EnterCode(TDovScriptCode *Code, const TVariant &Params, QObject *ScopeObject)
+{
+    const bool nested = FState.Code != nullptr;
+    if (nested) {
+        if (FDepth >= FStates.size())
+            FStates.resize(FStates.size() + StateStep);
+        FStates[FDepth] = std::move(FState);
+        ++FDepth;
+        FState.TraceMode = FTraceInto;
+    }
+    try {
+        if (VarIsArray(Params)) {
+            const int low = VarArrayLowBound(Params, 1);
+            const int high = VarArrayHighBound(Params, 1);
+            for (int i = low; i <= high; ++i)
+                Push(Params[i]);
+        } else if (!VarIsEmpty(Params)) {
+            Push(Params);
+        }
+        FState.Code = Code;
+        // A nested run has try frames of its own: the caller's handlers lie in
+        // the caller's code.
+        FState.TryFrame = -1;
+        FState.ExceptionValue = TVariant();
+        FState.PC = 0;
+        FState.CurrentLine = 0;
+        FState.ScopeObject = ScopeObject;
+        FState.BP = FState.SP;
+        if (Code->ParentCode()) {
+            int found = -1;
+            for (int d = FDepth - 1; d >= 0 && found < 0; --d) {
+                if (FStates[d].Code == Code->ParentCode())
+                    found = d;
+            }
+            if (found < 0)
+                RaiseScriptError(SParentNotFound);
+            FState.BP = FStates[found].BP;
+            FState.ScopeObject = FStates[found].ScopeObject;
+        }
+    } catch (...) {
+        if (nested)
+            LeaveCode();
+        else
+            ResetState();
+        throw;
+    }
+}
+
+void TDovScript::LeaveCode()
+{
+    const int remembered = FState.SP;
+    if (FDepth < 1) {
+        ResetState();
+    } else {
+        --FDepth;
+        FState = std::move(FStates[FDepth]);
+        FStates[FDepth].ExceptionValue = TVariant();
+    }
+    const int restored = FState.SP;
+    for (int i = std::max(restored + 1, 0); i <= remembered && i < int(FStack.size()); ++i)
+        FStack[std::size_t(i)] = TVariant();
+    if (remembered < restored || restored < -1)
+        RaiseScriptError(Format(SIncorrectStackRestoration, {remembered, restored}));
+}
+
+void TDovScript::DebugHook(bool Exception)
+{
+    if (FPaused || !OnDebugHook)
+        return;
+    if (!(FDebugOptions & dvoStopOnBreakpoint) &&
+        !(Exception && (FDebugOptions & dvoStopOnException)))
+        return;
+    OnDebugHook(this, Exception);
+    FPaused = false;
+}
+
+void TDovScript::Run()
+{
+    for (;;) {
+        try {
+            RunInstructions();
+            return;
+        } catch (const EVariantException &E) {
+            if (FState.TryFrame < 0)
+                throw;
+            HandleException(E.Value);
+        } catch (const Exception &E) {
+            if (FState.TryFrame < 0)
+                throw;
+            HandleException(TVariant(E.Message()));
+        }
+    }
+}
+
+int TDovScript::PopInteger()
+{
+    TVariant value;
+    Pop(value);
+    if (!VarIsOrdinal(value))
+        RaiseScriptError(SStackUnderflow);
+    return value.ToInteger();
+}
+
+void TDovScript::HandleException(const TVariant &Value)
+{
+    FState.ExceptionValue = Value;
+    DebugHook(true);
+    const int frame = FState.TryFrame;
+    if (frame > FState.SP)
+        RaiseScriptError(SStackUnderflow);
+    for (int i = frame + 1; i <= FState.SP; ++i)
+        FStack[std::size_t(i)] = TVariant();
+    FState.SP = frame;
+    FState.TryFrame = PopInteger();
+    FState.PC = PopInteger();
+    if (FState.TryFrame > FState.SP)
+        RaiseScriptError(SStackUnderflow);
+}

@@ -1,0 +1,173 @@
+// TDovScript: the interpreter. It runs compiled script code on an accumulator
+// (Result) and a stack of variant slots, with nested executions (a script
+// method called by name runs on the same stack), try frames, and calls into
+// host objects by name through the introspectors.
+#pragma once
+
+#include "script/engine/export.h"
+
+#include "rtl/component.h"
+#include "rtl/variant.h"
+
+#include <QList>
+#include <QPointer>
+#include <functional>
+#include <vector>
+
+class TDovScriptCode;
+struct TDovPCodeRec;
+
+enum TDovDebugOption { dvoStopOnException = 0x1, dvoStopOnBreakpoint = 0x2 };
+using TDovDebugOptions = int;
+
+class TDovScript;
+// Offered every new source line (Exception False) and every exception that a
+// script try frame catches (Exception True).
+using TOnDovDebugHook = std::function<void(TDovScript *Sender, bool Exception)>;
+
+// One execution: the running code and its registers.
+struct TDovScriptState
+{
+    TDovScriptCode *Code = nullptr;
+    int BP = -1;
+    int PC = 0;
+    int CurrentLine = 0;
+    int SP = -1;
+    int TryFrame = -1;
+    TVariant ExceptionValue;
+    QObject *ScopeObject = nullptr;
+    bool TraceMode = false;
+};
+
+class ORVANE_SCRIPT_ENGINE_EXPORT TDovScript : public TComponent
+{
+    Q_OBJECT
+    Q_PROPERTY(bool TraceInto READ GetTraceInto WRITE SetTraceInto)
+    Q_PROPERTY(bool TraceMode READ GetTraceMode WRITE SetTraceMode)
+    Q_PROPERTY(int DebugOptions READ GetDebugOptions WRITE SetDebugOptions)
+public:
+    // The stack's first size and its growth; a push onto a full stack of
+    // MaxStackSize slots overflows.
+    static constexpr int StackStep = 32;
+    static constexpr int MaxStackSize = 1024;
+    // Nested executions (script method calls) deeper than this raise "Stack
+    // overflow", so that recursion never exhausts the process's own stack.
+    static constexpr int DefaultMaxDepth = 256;
+    // Texts longer than this are refused ("String too long"), so that a
+    // script cannot take all the memory by doubling a text.
+    static constexpr qint64 MaxStringLength = 64 * 1024 * 1024;
+
+    Q_INVOKABLE explicit TDovScript(TComponent *AOwner = nullptr);
+    ~TDovScript() override;
+
+    bool GetTraceInto() const { return FTraceInto; }
+    void SetTraceInto(bool Value) { FTraceInto = Value; }
+    bool GetTraceMode() const { return FState.TraceMode; }
+    void SetTraceMode(bool Value) { FState.TraceMode = Value; }
+    TDovDebugOptions GetDebugOptions() const { return FDebugOptions; }
+    void SetDebugOptions(TDovDebugOptions Value) { FDebugOptions = Value; }
+    TOnDovDebugHook OnDebugHook;
+
+    // The accumulator; also what a run returns. Native members return their
+    // value here and find the value to assign here.
+    TVariant Result;
+    // Searched for names after the current scope object.
+    QPointer<QObject> GlobalObject;
+
+    // At most this many instructions per outermost execution (0: no limit);
+    // a run that reaches it ends with "Process terminated by user".
+    qint64 GetStepLimit() const { return FStepLimit; }
+    void SetStepLimit(qint64 Value) { FStepLimit = Value; }
+    int GetMaxDepth() const { return FMaxDepth; }
+    void SetMaxDepth(int Value) { FMaxDepth = Value; }
+
+    void ResetState();
+    void SetStackSize(int N);
+    int StackSize() const { return int(FStack.size()); }
+    const TDovScriptState &State() const { return FState; }
+    int Depth() const { return FDepth; }
+
+    void Execute(TDovScriptCode *Code, QObject *ScopeObject, TVariant &Value);
+    // Params: a variant array whose elements are pushed, a single value, or Empty.
+    void ExecuteWithParams(TDovScriptCode *Code, const TVariant &Params, QObject *ScopeObject,
+                           TVariant &Value);
+    // Runs Code with the frame of the running ParentCode, whose variables it sees.
+    void ExecuteInScope(TDovScriptCode *Code, TDovScriptCode *ParentCode, TVariant &Value);
+    void Evaluate(const QString &Text, QObject *ScopeObject, TVariant &Value);
+    void EvaluateInScope(const QString &Text, TDovScriptCode *ParentCode, TVariant &Value);
+
+    void Push(const TVariant &Value)
+    {
+        if (FState.SP + 1 >= int(FStack.size()))
+            Grow(FState.SP + 1);
+        FStack[std::size_t(++FState.SP)] = Value;
+    }
+    void Pop(TVariant &Value)
+    {
+        if (FState.SP < 0)
+            RaiseStackUnderflow();
+        TVariant &slot = FStack[std::size_t(FState.SP--)];
+        Value = std::move(slot);
+        slot = TVariant();
+    }
+    // The N-th value from the top (1 = top); Null outside the stack.
+    TVariant GetArg(int N) const;
+    // The variable a variable reference points to (a stack slot).
+    TVariant &Deref(const TVariant &Reference);
+    // Stores into the variable that Reference points to; raises when it is
+    // no variable reference.
+    void StoreByRef(const TVariant &Reference, const TVariant &Value);
+
+    // For a debugging front end that holds a script in its debug hook.
+    void Pause() { FPaused = true; }
+    bool Paused() const { return FPaused; }
+    // Ends a paused script; nothing otherwise.
+    void Terminate();
+
+    // Objects that scripts create: the script frees them on "Free" (and those
+    // left over when it is destroyed); host objects cannot be freed by scripts.
+    TVariant AdoptObject(QObject *Object);
+    bool OwnsObject(QObject *Object) const;
+    void FreeObject(QObject *Object);
+
+    // Calls the member of Object by name with the arguments on the stack;
+    // false when no introspector knows it. Uses and fills the instruction's
+    // cache when one is given.
+    bool InvokeObjectMember(QObject *Object, quint8 CallKind, int ArgCount, const QString &Name,
+                            TDovPCodeRec *Instruction = nullptr);
+
+private:
+    void EnterCode(TDovScriptCode *Code, const TVariant &Params, QObject *ScopeObject);
+    void LeaveCode();
+    void Run();
+    // Runs instructions until EXIT or termination.
+    void RunInstructions();
+    void HandleException(const TVariant &Value);
+    void DebugHook(bool Exception);
+    int SlotIndex(int Slot) const;
+    TVariant &SlotRef(int Slot);
+    void Grow(int NewSP);
+    [[noreturn]] static void RaiseStackUnderflow();
+    int PopInteger();
+    void ExecuteBegin(const TDovPCodeRec &Instruction);
+    // Result := Left + Result for two texts.
+    void AppendText(TVariant &Left, const TDovPCodeRec *Next);
+    void IndexedRead(TVariant &Target);
+    void IndexedWrite(TVariant &Target);
+    void CallInScope(TDovPCodeRec &Instruction, quint8 CallKind);
+    void CallOnObject(TDovPCodeRec &Instruction, quint8 CallKind);
+    void RestoreStack(int PlannedSP);
+
+    std::vector<TVariant> FStack;
+    TDovScriptState FState;
+    QList<TDovScriptState> FStates;
+    int FDepth = 0;
+    bool FTraceInto = false;
+    TDovDebugOptions FDebugOptions = 0;
+    bool FPaused = false;
+    bool FTerminated = false;
+    qint64 FStepLimit = 0;
+    qint64 FSteps = 0;
+    int FMaxDepth = DefaultMaxDepth;
+    QList<QPointer<QObject>> FCreated;
+};

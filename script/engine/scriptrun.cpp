@@ -1,0 +1,415 @@
+// The instruction loop of the interpreter and the effect of every opcode.
+#include "script/engine/script.h"
+
+#include "rtl/sysutils.h"
+#include "script/engine/scriptcode.h"
+#include "script/engine/scripterrors.h"
+
+#include <climits>
+
+namespace {
+
+// Empty equals Null; otherwise the values' own equality; object references
+// are equal when they hold the same object.
+bool ScriptEquals(const TVariant &A, const TVariant &B)
+{
+    if (A.Type() == varInteger && B.Type() == varInteger)
+        return A.ToInteger() == B.ToInteger();
+    const bool aVoid = VarIsEmpty(A) || VarIsNull(A);
+    const bool bVoid = VarIsEmpty(B) || VarIsNull(B);
+    if (aVoid || bVoid)
+        return aVoid && bVoid;
+    if (VarIsObject(A) || VarIsObject(B))
+        return VarIsObject(A) && VarIsObject(B) && A.ObjectRef() == B.ObjectRef();
+    if (A.Type() == varVarRef || B.Type() == varVarRef)
+        return A.Type() == B.Type() && A.VarRefSlot() == B.VarRefSlot();
+    return A == B;
+}
+
+// The 1-based character position of an index into a text, checked.
+qsizetype TextIndex(const QString &Text, const TVariant &Index)
+{
+    const int index = Index.ToInteger();
+    if (index < 1 || index > Text.size())
+        RaiseScriptError(Format(SIndexOutOfBounds, {index}));
+    return index - 1;
+}
+
+bool BothIntegers(const TVariant &A, const TVariant &B)
+{
+    return A.Type() == varInteger && B.Type() == varInteger;
+}
+
+// The result of integer arithmetic: Integer while it fits, else Int64.
+TVariant IntegerValue(qint64 Value)
+{
+    if (Value >= INT_MIN && Value <= INT_MAX)
+        return TVariant(int(Value));
+    return TVariant(Value);
+}
+
+// Whether a value converts to True, and whether "not" of it does (the rules
+// of the variant operations, taken directly for Booleans and integers).
+bool IsTrue(const TVariant &V)
+{
+    if (V.Type() == varInteger)
+        return V.ToInteger() != 0;
+    return V.ToBoolean();
+}
+
+bool IsNotTrue(const TVariant &V)
+{
+    if (V.Type() == varBoolean)
+        return !V.ToBoolean();
+    if (V.Type() == varInteger)
+        return V.ToInteger() != -1;
+    return (~V).ToBoolean();
+}
+
+} // namespace
+
+int TDovScript::SlotIndex(int Slot) const
+{
+    const qint64 index = qint64(FState.BP) + Slot + 1;
+    if (index < 0)
+        RaiseScriptError(SStackUnderflow);
+    if (index >= qint64(FStack.size()))
+        RaiseScriptError(SStackOverflow);
+    return int(index);
+}
+
+TVariant &TDovScript::SlotRef(int Slot)
+{
+    return FStack[std::size_t(SlotIndex(Slot))];
+}
+
+void TDovScript::RunInstructions()
+{
+    std::vector<TDovPCodeRec> &code = FState.Code->PCode;
+    const int count = int(code.size());
+    TVariant left;
+    for (;;) {
+        if (FTerminated)
+            return;
+        if (FStepLimit > 0 && ++FSteps > FStepLimit) {
+            FTerminated = true;
+            return;
+        }
+        if (FState.PC < 0 || FState.PC >= count)
+            RaiseScriptError(SUnsupportedInstruction);
+        TDovPCodeRec &op = code[std::size_t(FState.PC)];
+        if (op.Line != FState.CurrentLine) {
+            FState.CurrentLine = op.Line;
+            DebugHook(false);
+        }
+        int next = FState.PC + 1;
+        switch (op.OpCode) {
+        case opNop:
+        case opBreakPoint:
+        case opUPlus:
+            break;
+        case opPlus:
+            Pop(left);
+            if (VarIsStr(left) && VarIsStr(Result))
+                AppendText(left,
+                           FState.PC + 1 < count ? &code[std::size_t(FState.PC + 1)] : nullptr);
+            else if (BothIntegers(left, Result))
+                Result = IntegerValue(qint64(left.ToInteger()) + Result.ToInteger());
+            else
+                Result = left + Result;
+            break;
+        case opMinus:
+            Pop(left);
+            if (BothIntegers(left, Result))
+                Result = IntegerValue(qint64(left.ToInteger()) - Result.ToInteger());
+            else
+                Result = left - Result;
+            break;
+        case opUMinus:
+            Result = -Result;
+            break;
+        case opMul:
+            Pop(left);
+            if (BothIntegers(left, Result))
+                Result = IntegerValue(qint64(left.ToInteger()) * Result.ToInteger());
+            else
+                Result = left * Result;
+            break;
+        case opDiv:
+            Pop(left);
+            Result = left / Result;
+            break;
+        case opIDiv:
+            Pop(left);
+            Result = VarDiv(left, Result);
+            break;
+        case opMod:
+            Pop(left);
+            Result = VarMod(left, Result);
+            break;
+        case opGreater:
+            Pop(left);
+            Result = TVariant(BothIntegers(left, Result) ? left.ToInteger() > Result.ToInteger()
+                                                         : left > Result);
+            break;
+        case opLess:
+            Pop(left);
+            Result = TVariant(BothIntegers(left, Result) ? left.ToInteger() < Result.ToInteger()
+                                                         : left < Result);
+            break;
+        case opGreaterOrEqual:
+            Pop(left);
+            Result = TVariant(BothIntegers(left, Result) ? left.ToInteger() >= Result.ToInteger()
+                                                         : left >= Result);
+            break;
+        case opLessOrEqual:
+            Pop(left);
+            Result = TVariant(BothIntegers(left, Result) ? left.ToInteger() <= Result.ToInteger()
+                                                         : left <= Result);
+            break;
+        case opEqual:
+            Pop(left);
+            Result = TVariant(ScriptEquals(left, Result));
+            break;
+        case opNotEqual:
+            Pop(left);
+            Result = TVariant(!ScriptEquals(left, Result));
+            break;
+        case opNot:
+            Result = ~Result;
+            break;
+        case opAnd:
+            Pop(left);
+            Result = left & Result;
+            break;
+        case opOr:
+            Pop(left);
+            Result = left | Result;
+            break;
+        case opXor:
+            Pop(left);
+            Result = left ^ Result;
+            break;
+        case opLoadStr:
+            Result = TVariant(op.Name);
+            break;
+        case opLoadInt:
+            Result = TVariant(op.Operand.Int);
+            break;
+        case opLoadDouble:
+            Result = TVariant(op.Operand.Double);
+            break;
+        case opLoadBool:
+            Result = TVariant(op.Operand.Bool);
+            break;
+        case opLoadNull:
+            Result = Null();
+            break;
+        case opLoadVar:
+            Result = SlotRef(op.Operand.Int);
+            break;
+        case opLoadVarByRef: {
+            const TVariant &slot = SlotRef(op.Operand.Int);
+            Result = slot.Type() == varVarRef ? Deref(slot) : slot;
+            break;
+        }
+        case opLoadArray:
+        case opLoadArrayByRef: {
+            if (op.ParamCount != 1)
+                RaiseScriptError(SMultidimensionalArrays);
+            TVariant &slot = SlotRef(op.Operand.Int);
+            IndexedRead(op.OpCode == opLoadArrayByRef && slot.Type() == varVarRef ? Deref(slot)
+                                                                                  : slot);
+            break;
+        }
+        case opLoadVarAddr:
+            Result = TVariant::FromVarRef(SlotIndex(op.Operand.Int));
+            break;
+        case opCall:
+            CallInScope(op, ckCall);
+            break;
+        case opCallArray:
+            CallInScope(op, ckIndexedRead);
+            break;
+        case opObjCall:
+            CallOnObject(op, ckCall);
+            break;
+        case opObjCallArray:
+            CallOnObject(op, ckIndexedRead);
+            break;
+        case opStoreVar:
+            SlotRef(op.Operand.Int) = Result;
+            break;
+        case opStoreVarByRef: {
+            TVariant &slot = SlotRef(op.Operand.Int);
+            (slot.Type() == varVarRef ? Deref(slot) : slot) = Result;
+            break;
+        }
+        case opStoreArray:
+        case opStoreArrayByRef: {
+            if (op.ParamCount != 1)
+                RaiseScriptError(SMultidimensionalArrays);
+            TVariant &slot = SlotRef(op.Operand.Int);
+            IndexedWrite(op.OpCode == opStoreArrayByRef && slot.Type() == varVarRef ? Deref(slot)
+                                                                                    : slot);
+            break;
+        }
+        case opStoreProp:
+            CallInScope(op, ckAssign);
+            break;
+        case opStorePropArray:
+            CallInScope(op, ckIndexedAssign);
+            break;
+        case opObjStoreProp:
+            CallOnObject(op, ckAssign);
+            break;
+        case opObjStorePropArray:
+            CallOnObject(op, ckIndexedAssign);
+            break;
+        case opInc:
+        case opDec: {
+            TVariant &slot = SlotRef(op.Operand.Int);
+            Result = slot;
+            if (slot.Type() == varInteger)
+                slot = IntegerValue(qint64(slot.ToInteger()) + (op.OpCode == opInc ? 1 : -1));
+            else
+                slot = op.OpCode == opInc ? Result + TVariant(1) : Result - TVariant(1);
+            break;
+        }
+        case opPopResult:
+            Pop(Result);
+            break;
+        case opPushResult:
+            Push(Result);
+            break;
+        case opJump:
+            next = op.Operand.Int;
+            break;
+        case opJumpIfNot:
+            if (IsNotTrue(Result))
+                next = op.Operand.Int;
+            break;
+        case opJumpIf:
+            if (IsTrue(Result))
+                next = op.Operand.Int;
+            break;
+        case opTry:
+            Push(TVariant(op.Operand.Int));
+            Push(TVariant(FState.TryFrame));
+            FState.TryFrame = FState.SP;
+            break;
+        case opEndTry:
+            FState.TryFrame = PopInteger();
+            PopInteger();
+            break;
+        case opRaiseException:
+            if (!VarIsEmpty(FState.ExceptionValue))
+                throw EVariantException(FState.ExceptionValue);
+            break;
+        case opRaiseResult:
+            throw EVariantException(Result);
+        case opClearException:
+            FState.ExceptionValue = TVariant();
+            break;
+        case opLoadException:
+            Result = FState.ExceptionValue;
+            break;
+        case opBegin:
+            ExecuteBegin(op);
+            break;
+        case opExit:
+            return;
+        default:
+            RaiseScriptError(SUnsupportedInstruction);
+        }
+        FState.PC = next;
+    }
+}
+
+void TDovScript::AppendText(TVariant &Left, const TDovPCodeRec *Next)
+{
+    QString text = Left.ToString();
+    const QString right = Result.ToString();
+    if (text.size() + right.size() > MaxStringLength)
+        RaiseScriptError(SStringTooLong);
+    // "s := s + x": the variable is overwritten by the next instruction, so
+    // it lets go of its text now and the text grows in place.
+    if (Next && Next->OpCode == opStoreVar)
+        SlotRef(Next->Operand.Int) = TVariant();
+    Left = TVariant();
+    text += right;
+    Result = TVariant(text);
+}
+
+void TDovScript::ExecuteBegin(const TDovPCodeRec &Instruction)
+{
+    const int paramCount = Instruction.Operand.Int;
+    const int bp = FState.SP - paramCount;
+    if (paramCount < 0 || bp < -1)
+        RaiseScriptError(SStackUnderflow);
+    const int sp = bp + Instruction.ParamCount;
+    if (sp < FState.SP)
+        RaiseScriptError(SStackUnderflow);
+    Grow(sp);
+    FState.BP = bp;
+    FState.SP = sp;
+    const TSymbols &symbols = FState.Code->Symbols;
+    const int count = std::min(int(Instruction.ParamCount), symbols.Count());
+    for (int i = 0; i < count; ++i) {
+        const TSymbol *symbol = symbols.Items(i);
+        TVariant &slot = FStack[std::size_t(bp + i + 1)];
+        if (i >= paramCount && symbol->Kind == skConstant)
+            slot = symbol->Value;
+        else if (i < paramCount && symbol->Kind == skOutParam && slot.Type() == varVarRef)
+            Deref(slot) = Null();
+    }
+}
+
+void TDovScript::IndexedRead(TVariant &Target)
+{
+    if (VarIsObject(Target)) {
+        QObject *object = Target.ObjectRef();
+        if (!object)
+            RaiseScriptError(Format(SNilObject, {QStringLiteral("_")}));
+        if (!InvokeObjectMember(object, ckIndexedRead, 1, QStringLiteral("_")))
+            RaiseScriptError(Format(SMethodNotFound, {QStringLiteral("_")}));
+        TVariant index;
+        Pop(index);
+        return;
+    }
+    TVariant index;
+    Pop(index);
+    if (VarIsArray(Target))
+        Result = Target[index.ToInteger()];
+    else if (VarIsStr(Target)) {
+        const QString text = Target.ToString();
+        Result = TVariant(QString(text.at(TextIndex(text, index))));
+    } else
+        RaiseScriptError(SNotAnArray);
+}
+
+void TDovScript::IndexedWrite(TVariant &Target)
+{
+    if (VarIsObject(Target)) {
+        QObject *object = Target.ObjectRef();
+        if (!object)
+            RaiseScriptError(Format(SNilObject, {QStringLiteral("_")}));
+        if (!InvokeObjectMember(object, ckIndexedAssign, 1, QStringLiteral("_")))
+            RaiseScriptError(Format(SMethodNotFound, {QStringLiteral("_")}));
+        TVariant index;
+        Pop(index);
+        return;
+    }
+    TVariant index;
+    Pop(index);
+    if (VarIsArray(Target)) {
+        Target.PutElement({index.ToInteger()}, Result);
+    } else if (VarIsStr(Target)) {
+        QString text = Target.ToString();
+        const QString value = DovValueText(Result);
+        text[TextIndex(text, index)] = value.isEmpty() ? QChar(0) : value.at(0);
+        Target = TVariant(text);
+    } else {
+        RaiseScriptError(SNotAnArray);
+    }
+}

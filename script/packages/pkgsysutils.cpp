@@ -1,0 +1,562 @@
+// The system functions: output, values and arrays, strings, numbers, dates
+// and the program's arguments.
+#include "script/packages/packages.h"
+
+#include "rtl/sysutils.h"
+#include "script/engine/introspector.h"
+#include "script/engine/scripterrors.h"
+#include "script/packages/arguments.h"
+#include "script/packages/sysfiles.h"
+
+#include <QCoreApplication>
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+// Arrays of more elements than this are refused, so that a script cannot
+// take all the memory at once.
+constexpr int MaxArrayElements = 8 * 1024 * 1024;
+
+void CheckTextLength(qint64 Length)
+{
+    if (Length > TDovScript::MaxStringLength)
+        RaiseScriptError(SStringTooLong);
+}
+
+void Output(TDovScript *Script, int Count, bool LineEnd)
+{
+    CheckArgCount(Count, 1, 256);
+    QString text;
+    for (int k = 1; k <= Count; ++k)
+        text += StrArg(Script, Count, k);
+    if (LineEnd)
+        text += QLatin1Char('\n');
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout);
+    std::fflush(stdout);
+    Script->Result = TVariant();
+}
+
+void Write(TDovScript *Script, quint8, QObject *, int Count)
+{
+    Output(Script, Count, false);
+}
+
+void WriteLn(TDovScript *Script, quint8, QObject *, int Count)
+{
+    Output(Script, Count, true);
+}
+
+void Extreme(TDovScript *Script, int Count, bool Largest)
+{
+    CheckArgCount(Count, 2, 256);
+    TVariant best = Arg(Script, Count, 1);
+    for (int k = 2; k <= Count; ++k) {
+        const TVariant value = Arg(Script, Count, k);
+        if (Largest ? value > best : value < best)
+            best = value;
+    }
+    Script->Result = best;
+}
+
+void Min(TDovScript *Script, quint8, QObject *, int Count)
+{
+    Extreme(Script, Count, false);
+}
+
+void Max(TDovScript *Script, quint8, QObject *, int Count)
+{
+    Extreme(Script, Count, true);
+}
+
+qint64 ToInt64Checked(double Value)
+{
+    if (!std::isfinite(Value) || Value < -9.2e18 || Value > 9.2e18)
+        throw EInvalidOp(QStringLiteral("Invalid floating point operation"));
+    return qint64(Value);
+}
+
+void Trunc(TDovScript *Script, quint8, QObject *, int Count)
+{
+    Script->Result = TVariant(ToInt64Checked(std::trunc(FloatArg(Script, Count, 1))));
+}
+
+void Round(TDovScript *Script, quint8, QObject *, int Count)
+{
+    // Halves go to the even neighbour.
+    Script->Result = TVariant(ToInt64Checked(std::nearbyint(FloatArg(Script, Count, 1))));
+}
+
+void Sin(TDovScript *Script, quint8, QObject *, int Count)
+{
+    Script->Result = TVariant(std::sin(FloatArg(Script, Count, 1)));
+}
+
+void Cos(TDovScript *Script, quint8, QObject *, int Count)
+{
+    Script->Result = TVariant(std::cos(FloatArg(Script, Count, 1)));
+}
+
+void Iff(TDovScript *Script, quint8, QObject *, int Count)
+{
+    Script->Result =
+        Arg(Script, Count, 1).ToBoolean() ? Arg(Script, Count, 2) : Arg(Script, Count, 3);
+}
+
+void Coalesce(TDovScript *Script, quint8, QObject *, int Count)
+{
+    CheckArgCount(Count, 1, 2);
+    const TVariant value = Arg(Script, Count, 1);
+    if (!VarIsNull(value) && !VarIsEmpty(value))
+        Script->Result = value;
+    else
+        Script->Result = Count == 2 ? Arg(Script, Count, 2) : TVariant::FromCurrency(0);
+}
+
+void VarToStrFn(TDovScript *Script, quint8, QObject *, int Count)
+{
+    Script->Result = TVariant(StrArg(Script, Count, 1));
+}
+
+QString DebugText(TDovScript *Script, const TVariant &Value)
+{
+    if (Value.Type() == varVarRef)
+        return QLatin1Char('^') + DebugText(Script, Script->Deref(Value));
+    if (VarIsObject(Value)) {
+        const QObject *object = Value.ObjectRef();
+        if (!object)
+            return QStringLiteral("nil object");
+        return QStringLiteral("%1 at %2")
+            .arg(QString::fromLatin1(object->metaObject()->className()))
+            .arg(quintptr(object), 8, 16, QLatin1Char('0'))
+            .toUpper()
+            .replace(QStringLiteral(" AT "), QStringLiteral(" at "));
+    }
+    if (VarIsArray(Value)) {
+        if (VarArrayDimCount(Value) != 1)
+            return QStringLiteral("%1 dimensional array").arg(VarArrayDimCount(Value));
+        QStringList items;
+        for (int i = VarArrayLowBound(Value, 1); i <= VarArrayHighBound(Value, 1); ++i)
+            items.append(DebugText(Script, Value[i]));
+        return QLatin1Char('[') + items.join(QStringLiteral(", ")) + QLatin1Char(']');
+    }
+    if (VarIsEmpty(Value))
+        return QStringLiteral("Unassigned");
+    if (VarIsNull(Value))
+        return QStringLiteral("Null");
+    return Value.ToString();
+}
+
+void VarToStrEx(TDovScript *Script, quint8, QObject *, int Count)
+{
+    Script->Result = TVariant(DebugText(Script, Arg(Script, Count, 1)));
+}
+
+void CheckArrayHigh(int High)
+{
+    if (High < -1 || High >= MaxArrayElements)
+        throw EVariantArrayCreateError(QStringLiteral("Error creating variant or safe array"));
+}
+
+void VarArrayCreateFn(TDovScript *Script, quint8, QObject *, int Count)
+{
+    const int high = IntArg(Script, Count, 1);
+    CheckArrayHigh(high);
+    Script->Result = VarArrayCreate({0, high}, varVariant);
+}
+
+void VarArrayOfFn(TDovScript *Script, quint8, QObject *, int Count)
+{
+    CheckArgCount(Count, 1, 256);
+    QList<TVariant> values;
+    for (int k = 1; k <= Count; ++k)
+        values.append(Arg(Script, Count, k));
+    Script->Result = VarArrayOf(values);
+}
+
+void VarArrayRedim(TDovScript *Script, quint8, QObject *, int Count)
+{
+    const TVariant source = Arg(Script, Count, 1);
+    const int high = IntArg(Script, Count, 2) - 1;
+    CheckArrayHigh(high);
+    const int low = VarArrayLowBound(source, 1);
+    TVariant result = VarArrayCreate({low, high}, varVariant);
+    for (int i = low; i <= std::min(high, VarArrayHighBound(source, 1)); ++i)
+        result.PutElement({i}, source[i]);
+    Script->Result = result;
+}
+
+[[noreturn]] void NotSupported(const char *Function)
+{
+    RaiseScriptError(Format(SNotSupportedOnPlatform, {QString::fromLatin1(Function)}));
+}
+
+void CreateOleObject(TDovScript *, quint8, QObject *, int)
+{
+    NotSupported("CreateOleObject");
+}
+
+void GetActiveOleObject(TDovScript *, quint8, QObject *, int)
+{
+    NotSupported("GetActiveOleObject");
+}
+
+void CreateComObject(TDovScript *, quint8, QObject *, int)
+{
+    NotSupported("CreateComObject");
+}
+
+// Functions of one string giving a string, and of two giving a comparison.
+template <QString (*F)(const QString &)> void StringFn(TDovScript *Script, quint8, QObject *, int)
+{
+    Script->Result = TVariant(F(StrArg(Script, 1, 1)));
+}
+
+template <class R, R (*F)(const QString &, const QString &)>
+void Compare2(TDovScript *Script, quint8, QObject *, int)
+{
+    Script->Result = TVariant(F(StrArg(Script, 2, 1), StrArg(Script, 2, 2)));
+}
+
+bool AnsiSameTextOf(const QString &S1, const QString &S2)
+{
+    return AnsiSameText(S1, S2);
+}
+
+QString AdjustLineBreaksOf(const QString &S)
+{
+    return AdjustLineBreaks(S);
+}
+
+void AnsiQuotedStrFn(TDovScript *Script, quint8, QObject *, int Count)
+{
+    const QString quote = StrArg(Script, Count, 2);
+    Script->Result =
+        TVariant(AnsiQuotedStr(StrArg(Script, Count, 1), quote.isEmpty() ? QChar(0) : quote.at(0)));
+}
+
+void IsValidIdentFn(TDovScript *Script, quint8, QObject *, int Count)
+{
+    Script->Result = TVariant(IsValidIdent(StrArg(Script, Count, 1)));
+}
+
+void AnsiPosFn(TDovScript *Script, quint8, QObject *, int Count)
+{
+    Script->Result = TVariant(AnsiPos(StrArg(Script, Count, 1), StrArg(Script, Count, 2)));
+}
+
+void StringReplaceFn(TDovScript *Script, quint8, QObject *, int Count)
+{
+    const QString result = StringReplace(StrArg(Script, Count, 1), StrArg(Script, Count, 2),
+                                         StrArg(Script, Count, 3), rfReplaceAll | rfIgnoreCase);
+    CheckTextLength(result.size());
+    Script->Result = TVariant(result);
+}
+
+void WrapTextFn(TDovScript *Script, quint8, QObject *, int Count)
+{
+    Script->Result = TVariant(WrapText(StrArg(Script, Count, 1), IntArg(Script, Count, 2)));
+}
+
+void FillStr(TDovScript *Script, quint8, QObject *, int Count)
+{
+    const int count = IntArg(Script, Count, 1);
+    const QString c = StrArg(Script, Count, 2);
+    CheckTextLength(count);
+    Script->Result =
+        TVariant(StringOfChar(c.isEmpty() ? QLatin1Char(' ') : c.at(0), std::max(count, 0)));
+}
+
+void RepeatStr(TDovScript *Script, quint8, QObject *, int Count)
+{
+    const int count = IntArg(Script, Count, 1);
+    const QString s = StrArg(Script, Count, 2);
+    if (count < 1) {
+        Script->Result = TVariant(QString());
+        return;
+    }
+    CheckTextLength(qint64(count) * s.size());
+    Script->Result = TVariant(s.repeated(count));
+}
+
+void LengthFn(TDovScript *Script, quint8, QObject *, int Count)
+{
+    Script->Result = TVariant(int(StrArg(Script, Count, 1).size()));
+}
+
+void SetLengthFn(TDovScript *Script, quint8, QObject *, int Count)
+{
+    TVariant &target = RefArg(Script, Count, 1, "SetLength");
+    const int length = IntArg(Script, Count, 2);
+    CheckTextLength(length);
+    QString text = DovValueText(target);
+    text.resize(std::max(length, 0), QLatin1Char(' '));
+    target = TVariant(text);
+    Script->Result = TVariant();
+}
+
+void DeleteFn(TDovScript *Script, quint8, QObject *, int Count)
+{
+    TVariant &target = RefArg(Script, Count, 1, "Delete");
+    const int index = IntArg(Script, Count, 2);
+    const int count = IntArg(Script, Count, 3);
+    QString text = DovValueText(target);
+    if (index >= 1 && index <= text.size() && count > 0)
+        text.remove(index - 1, count);
+    target = TVariant(text);
+    Script->Result = target;
+}
+
+void CopyFn(TDovScript *Script, quint8, QObject *, int Count)
+{
+    Script->Result = TVariant(
+        Copy(StrArg(Script, Count, 1), IntArg(Script, Count, 2), IntArg(Script, Count, 3)));
+}
+
+void IsDelimiterFn(TDovScript *Script, quint8, QObject *, int Count)
+{
+    Script->Result = TVariant(
+        IsDelimiter(StrArg(Script, Count, 1), StrArg(Script, Count, 2), IntArg(Script, Count, 3)));
+}
+
+void LastDelimiterFn(TDovScript *Script, quint8, QObject *, int Count)
+{
+    Script->Result = TVariant(LastDelimiter(StrArg(Script, Count, 1), StrArg(Script, Count, 2)));
+}
+
+void IntToStrFn(TDovScript *Script, quint8, QObject *, int Count)
+{
+    Script->Result = TVariant(IntToStr(Arg(Script, Count, 1).ToInt64()));
+}
+
+void IntToHexFn(TDovScript *Script, quint8, QObject *, int Count)
+{
+    Script->Result = TVariant(
+        IntToHex(Arg(Script, Count, 1).ToInt64(), std::clamp(IntArg(Script, Count, 2), 0, 32)));
+}
+
+void StrToIntFn(TDovScript *Script, quint8, QObject *, int Count)
+{
+    Script->Result = TVariant(StrToInt(StrArg(Script, Count, 1)));
+}
+
+void StrToIntDefFn(TDovScript *Script, quint8, QObject *, int Count)
+{
+    Script->Result = TVariant(StrToIntDef(StrArg(Script, Count, 1), IntArg(Script, Count, 2)));
+}
+
+void FloatToStrFn(TDovScript *Script, quint8, QObject *, int Count)
+{
+    CheckArgCount(Count, 1, 255);
+    Script->Result = TVariant(FloatToStr(FloatArg(Script, Count, Count)));
+}
+
+void FormatFloatFn(TDovScript *Script, quint8, QObject *, int Count)
+{
+    Script->Result = TVariant(FormatFloat(StrArg(Script, Count, 1), FloatArg(Script, Count, 2)));
+}
+
+void StrToFloatFn(TDovScript *Script, quint8, QObject *, int Count)
+{
+    Script->Result = TVariant(StrToFloat(StrArg(Script, Count, 1)));
+}
+
+void StrToCurrFn(TDovScript *Script, quint8, QObject *, int Count)
+{
+    Script->Result = TVariant::FromCurrency(StrToFloat(StrArg(Script, Count, 1)));
+}
+
+void FormatVar(TDovScript *Script, quint8, QObject *, int Count)
+{
+    CheckArgCount(Count, 1, 2);
+    const TVariant value = Arg(Script, Count, 1);
+    if (Count == 1) {
+        Script->Result = TVariant(DovValueText(value));
+        return;
+    }
+    const QString format = StrArg(Script, Count, 2);
+    if (value.Type() == varDate)
+        Script->Result = TVariant(FormatDateTime(format, value.ToDate()));
+    else if (VarIsNumeric(value))
+        Script->Result = TVariant(FormatFloat(
+            format, value.Type() == varBoolean ? (value.ToBoolean() ? 1 : 0) : value.ToDouble()));
+    else
+        Script->Result = TVariant(Format(format, {DovValueText(value)}));
+}
+
+// Dates
+
+void EncodeDateFn(TDovScript *Script, quint8, QObject *, int Count)
+{
+    Script->Result = TVariant::FromDate(
+        EncodeDate(IntArg(Script, Count, 1), IntArg(Script, Count, 2), IntArg(Script, Count, 3)));
+}
+
+void EncodeTimeFn(TDovScript *Script, quint8, QObject *, int Count)
+{
+    Script->Result =
+        TVariant::FromDate(EncodeTime(IntArg(Script, Count, 1), IntArg(Script, Count, 2),
+                                      IntArg(Script, Count, 3), IntArg(Script, Count, 4)));
+}
+
+void DayOfWeekFn(TDovScript *Script, quint8, QObject *, int Count)
+{
+    Script->Result = TVariant(DayOfWeek(Arg(Script, Count, 1).ToDate()));
+}
+
+void DateFn(TDovScript *Script, quint8, QObject *, int)
+{
+    Script->Result = TVariant::FromDate(Date());
+}
+
+void TimeFn(TDovScript *Script, quint8, QObject *, int)
+{
+    Script->Result = TVariant::FromDate(Time());
+}
+
+void NowFn(TDovScript *Script, quint8, QObject *, int)
+{
+    Script->Result = TVariant::FromDate(Now());
+}
+
+void IncMonthFn(TDovScript *Script, quint8, QObject *, int Count)
+{
+    Script->Result =
+        TVariant::FromDate(IncMonth(Arg(Script, Count, 1).ToDate(), IntArg(Script, Count, 2)));
+}
+
+void IsLeapYearFn(TDovScript *Script, quint8, QObject *, int Count)
+{
+    Script->Result = TVariant(IsLeapYear(IntArg(Script, Count, 1)));
+}
+
+template <QString (*F)(TDateTime, const TFormatSettings &)>
+void DateTextFn(TDovScript *Script, quint8, QObject *, int Count)
+{
+    Script->Result = TVariant(F(Arg(Script, Count, 1).ToDate(), DefaultFormatSettings()));
+}
+
+template <TDateTime (*F)(const QString &, const TFormatSettings &)>
+void TextDateFn(TDovScript *Script, quint8, QObject *, int Count)
+{
+    Script->Result = TVariant::FromDate(F(StrArg(Script, Count, 1), DefaultFormatSettings()));
+}
+
+void FormatDateTimeFn(TDovScript *Script, quint8, QObject *, int Count)
+{
+    Script->Result =
+        TVariant(FormatDateTime(StrArg(Script, Count, 1), Arg(Script, Count, 2).ToDate()));
+}
+
+// The program
+
+void ParamStr(TDovScript *Script, quint8, QObject *, int Count)
+{
+    const QStringList arguments = QCoreApplication::arguments();
+    const int index = IntArg(Script, Count, 1);
+    Script->Result =
+        TVariant(index >= 0 && index < arguments.size() ? arguments.at(index) : QString());
+}
+
+void ParamCount(TDovScript *Script, quint8, QObject *, int)
+{
+    Script->Result =
+        TVariant(int(std::max<qsizetype>(QCoreApplication::arguments().size() - 1, 0)));
+}
+
+} // namespace
+
+void TDovPkgSysUtils::Register()
+{
+    static const bool registered = [] {
+        RegisterEngineIntrospectors();
+        TDovCustomIntrospector *f =
+            TDovCustomIntrospector::Create(&TDovSystemScope::staticMetaObject);
+        f->AddMethod(QStringLiteral("write"), Write, -1);
+        f->AddMethod(QStringLiteral("writeln"), WriteLn, -1);
+        f->AddMethod(QStringLiteral("Min"), Min, -1);
+        f->AddMethod(QStringLiteral("Max"), Max, -1);
+        f->AddMethod(QStringLiteral("Trunc"), Trunc, 1);
+        f->AddMethod(QStringLiteral("Round"), Round, 1);
+        f->AddMethod(QStringLiteral("Sin"), Sin, 1);
+        f->AddMethod(QStringLiteral("Cos"), Cos, 1);
+        f->AddMethod(QStringLiteral("iff"), Iff, 3);
+        f->AddMethod(QStringLiteral("Coalesce"), Coalesce, -1);
+        f->AddMethod(QStringLiteral("Nvl"), Coalesce, -1);
+        f->AddMethod(QStringLiteral("VarToStr"), VarToStrFn, 1);
+        f->AddMethod(QStringLiteral("VarToStrEx"), VarToStrEx, 1);
+        f->AddMethod(QStringLiteral("VarArrayCreate"), VarArrayCreateFn, 1);
+        f->AddMethod(QStringLiteral("VarArrayOf"), VarArrayOfFn, -1);
+        f->AddMethod(QStringLiteral("VarArrayRedim"), VarArrayRedim, 2);
+        f->AddMethod(QStringLiteral("CreateOleObject"), CreateOleObject, 1);
+        f->AddMethod(QStringLiteral("GetActiveOleObject"), GetActiveOleObject, 1);
+        f->AddMethod(QStringLiteral("CreateComObject"), CreateComObject, 1);
+        f->AddMethod(QStringLiteral("UpperCase"), StringFn<UpperCase>, 1);
+        f->AddMethod(QStringLiteral("LowerCase"), StringFn<LowerCase>, 1);
+        f->AddMethod(QStringLiteral("AnsiUpperCase"), StringFn<AnsiUpperCase>, 1);
+        f->AddMethod(QStringLiteral("AnsiLowerCase"), StringFn<AnsiLowerCase>, 1);
+        f->AddMethod(QStringLiteral("CompareStr"), Compare2<int, CompareStr>, 2);
+        f->AddMethod(QStringLiteral("CompareText"), Compare2<int, CompareText>, 2);
+        f->AddMethod(QStringLiteral("AnsiCompareStr"), Compare2<int, AnsiCompareStr>, 2);
+        f->AddMethod(QStringLiteral("AnsiCompareText"), Compare2<int, AnsiCompareText>, 2);
+        f->AddMethod(QStringLiteral("SameText"), Compare2<bool, SameText>, 2);
+        f->AddMethod(QStringLiteral("AnsiSameStr"), Compare2<bool, AnsiSameStr>, 2);
+        f->AddMethod(QStringLiteral("AnsiSameText"), Compare2<bool, AnsiSameTextOf>, 2);
+        f->AddMethod(QStringLiteral("Trim"), StringFn<Trim>, 1);
+        f->AddMethod(QStringLiteral("TrimLeft"), StringFn<TrimLeft>, 1);
+        f->AddMethod(QStringLiteral("TrimRight"), StringFn<TrimRight>, 1);
+        f->AddMethod(QStringLiteral("QuotedStr"), StringFn<QuotedStr>, 1);
+        f->AddMethod(QStringLiteral("AnsiQuotedStr"), AnsiQuotedStrFn, 2);
+        f->AddMethod(QStringLiteral("AdjustLineBreaks"), StringFn<AdjustLineBreaksOf>, 1);
+        f->AddMethod(QStringLiteral("IsValidIdent"), IsValidIdentFn, 1);
+        f->AddMethod(QStringLiteral("AnsiPos"), AnsiPosFn, 2);
+        f->AddMethod(QStringLiteral("StringReplace"), StringReplaceFn, 3);
+        f->AddMethod(QStringLiteral("WrapText"), WrapTextFn, 2);
+        f->AddMethod(QStringLiteral("FillStr"), FillStr, 2);
+        f->AddMethod(QStringLiteral("RepeatStr"), RepeatStr, 2);
+        f->AddMethod(QStringLiteral("Length"), LengthFn, 1);
+        f->AddMethod(QStringLiteral("SetLength"), SetLengthFn, 2);
+        f->AddMethod(QStringLiteral("Delete"), DeleteFn, 3);
+        f->AddMethod(QStringLiteral("Copy"), CopyFn, 3);
+        f->AddMethod(QStringLiteral("IsDelimiter"), IsDelimiterFn, 3);
+        f->AddMethod(QStringLiteral("LastDelimiter"), LastDelimiterFn, 2);
+        f->AddMethod(QStringLiteral("IntToStr"), IntToStrFn, 1);
+        f->AddMethod(QStringLiteral("IntToHex"), IntToHexFn, 2);
+        f->AddMethod(QStringLiteral("StrToInt"), StrToIntFn, 1);
+        f->AddMethod(QStringLiteral("StrToIntDef"), StrToIntDefFn, 2);
+        f->AddMethod(QStringLiteral("FloatToStr"), FloatToStrFn, -1);
+        f->AddMethod(QStringLiteral("CurrToStr"), FloatToStrFn, -1);
+        f->AddMethod(QStringLiteral("FormatFloat"), FormatFloatFn, 2);
+        f->AddMethod(QStringLiteral("FormatCurr"), FormatFloatFn, 2);
+        f->AddMethod(QStringLiteral("StrToFloat"), StrToFloatFn, 1);
+        f->AddMethod(QStringLiteral("StrToCurr"), StrToCurrFn, 1);
+        f->AddMethod(QStringLiteral("FormatVar"), FormatVar, -1);
+        f->AddMethod(QStringLiteral("EncodeDate"), EncodeDateFn, 3);
+        f->AddMethod(QStringLiteral("EncodeTime"), EncodeTimeFn, 4);
+        f->AddMethod(QStringLiteral("DayOfWeek"), DayOfWeekFn, 1);
+        f->AddMethod(QStringLiteral("Date"), DateFn, 0);
+        f->AddMethod(QStringLiteral("Time"), TimeFn, 0);
+        f->AddMethod(QStringLiteral("Now"), NowFn, 0);
+        f->AddMethod(QStringLiteral("IncMonth"), IncMonthFn, 2);
+        f->AddMethod(QStringLiteral("IsLeapYear"), IsLeapYearFn, 1);
+        f->AddMethod(QStringLiteral("DateToStr"), DateTextFn<DateToStr>, 1);
+        f->AddMethod(QStringLiteral("TimeToStr"), DateTextFn<TimeToStr>, 1);
+        f->AddMethod(QStringLiteral("DateTimeToStr"), DateTextFn<DateTimeToStr>, 1);
+        f->AddMethod(QStringLiteral("StrToDate"), TextDateFn<StrToDate>, 1);
+        f->AddMethod(QStringLiteral("StrToTime"), TextDateFn<StrToTime>, 1);
+        f->AddMethod(QStringLiteral("StrToDateTime"), TextDateFn<StrToDateTime>, 1);
+        f->AddMethod(QStringLiteral("FormatDateTime"), FormatDateTimeFn, 2);
+        f->AddMethod(QStringLiteral("ParamStr"), ParamStr, 1);
+        f->AddMethod(QStringLiteral("ParamCount"), ParamCount, 0);
+        RegisterFileFunctions(f);
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
+
+TDovPkgSysUtils::TDovPkgSysUtils(TComponent *AOwner) : TComponent(AOwner)
+{
+    Register();
+}

@@ -1,0 +1,5 @@
+{ The text in capitals }
+function Up(s);
+begin
+  result := UpperCase(s)
+end;

@@ -1,0 +1,344 @@
+// The standard packages: lists, string lists, collections, streams and
+// iterators; the system functions and constants.
+#include "tests/support/testpaths.h"
+#include "hostobjects.h"
+#include "scriptsupport.h"
+
+#include "rtl/collection.h"
+#include "script/engine/unit.h"
+#include "script/packages/packages.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+class TPackageFixture : public ::testing::Test
+{
+protected:
+    TPackageFixture()
+    {
+        TDovPkgClasses::Register();
+        TDovPkgSysUtils::Register();
+        DovPascalCompiler();
+        Script.SetStepLimit(1000000);
+    }
+
+    TVariant Eval(const QString &Text, QObject *Scope = nullptr)
+    {
+        TDovScriptCode code;
+        code.SetCode(Text);
+        code.SetIsExpression(!Text.startsWith(QLatin1String("function")) &&
+                             !Text.startsWith(QLatin1String("procedure")));
+        TVariant value;
+        Script.Execute(&code, Scope, value);
+        return value;
+    }
+
+    QString Error(const QString &Text, QObject *Scope = nullptr)
+    {
+        try {
+            Eval(Text, Scope);
+        } catch (const Exception &E) {
+            return E.Message();
+        }
+        return QString();
+    }
+
+    void ExpectValues(const QList<QPair<const char *, TVariant>> &Cases, QObject *Scope = nullptr)
+    {
+        for (const auto &c : Cases) {
+            TVariant value;
+            try {
+                value = Eval(QString::fromUtf8(c.first), Scope);
+            } catch (const Exception &E) {
+                ADD_FAILURE() << c.first << ": " << E.Message().toStdString();
+                continue;
+            }
+            EXPECT_EQ(value.Type(), c.second.Type()) << c.first;
+            EXPECT_TRUE(value == c.second)
+                << c.first << " gave " << DovValueText(value).toStdString();
+        }
+    }
+
+    TDovScript Script;
+};
+
+} // namespace
+
+TEST_F(TPackageFixture, Lists)
+{
+    ExpectValues({
+        {"function F; var l; begin l := CreateList; l.Add(l); l.Add(nil); result := l.Count; "
+         "l.Free end;",
+         2},
+        {"function F; var l; begin l := CreateList; l.Count := 3; result := Assigned(l[2]); "
+         "l.Free end;",
+         false},
+        {"function F; var l; begin l := CreateList; l.Add(nil); l.Insert(0, l); l.Delete(1); "
+         "result := l[0].ClassName; l.Free end;",
+         "TList"},
+        {"function F; var l, s; begin l := CreateList; s := CreateStringList; l.Add(s); l[0] "
+         ":= nil; result := Assigned(l[0]); s.Free; l.Free end;",
+         false},
+        {"function F; var l, i; begin l := CreateList; l.Add(l); l.Add(l); i := l.GetIterator; "
+         "result := i.Count; i.Next; i.Next; result := result + Assigned(i.Current); i.Free; "
+         "l.Free end;",
+         2},
+    });
+    EXPECT_EQ(Error("function F; var l; begin l := CreateList; try result := l[0] finally "
+                    "l.Free end end;"),
+              QStringLiteral("List index out of bounds (0)"));
+}
+
+TEST_F(TPackageFixture, FreeFreesOnlyWhatTheScriptMade)
+{
+    // A list that is freed is gone; one that is not stays until the script
+    // object ends.
+    QPointer<QObject> kept;
+    {
+        TDovScript script;
+        TDovScriptCode code;
+        code.SetCode(QStringLiteral("function F; var a, b; begin a := CreateList; b := "
+                                    "CreateList; a.Free; result := b end;"));
+        TVariant value;
+        script.Execute(&code, nullptr, value);
+        kept = VarToObject(value);
+        ASSERT_TRUE(kept);
+        // A freed object reads as nil afterwards.
+        TVariant freed;
+        TDovScriptCode again;
+        again.SetCode(QStringLiteral("function G; var a; begin a := CreateList; a.Free; result "
+                                     ":= Assigned(a) end;"));
+        script.Execute(&again, nullptr, freed);
+        EXPECT_FALSE(freed.ToBoolean());
+    }
+    EXPECT_FALSE(kept);
+    THostItem host;
+    EXPECT_EQ(Error(QStringLiteral("procedure P; begin Self.Free end;"), &host),
+              QStringLiteral("Cannot free THostItem: the object was not created by the script"));
+    EXPECT_EQ(Error(QStringLiteral("procedure P; begin Free end;")),
+              QStringLiteral("Unable to invoke method or property Free in this manner"));
+}
+
+TEST_F(TPackageFixture, StringLists)
+{
+    ExpectValues({
+        {"function F; var s; begin s := CreateStringList; s.Add('a=1'); s.Add('b=2'); result "
+         ":= s.Values['b'] + s.Values['c'] + s[0] + s.Strings[1]; s.Free end;",
+         "2a=1b=2"},
+        {"function F; var s; begin s := CreateStringList; s.Text := 'x' #13#10 'y'; s.Insert(0, "
+         "'w'); s.Delete(1); s.Values['k'] := 'v'; result := s.Count + 0; s.Free end;",
+         3},
+        {"function F; var s; begin s := CreateStringList; s.Add('p'); s[0] := 'q'; result := "
+         "s.Text; s.Clear; result := result + IntToStr(s.Count); s.Free end;",
+         "q\r\n0"},
+        {"function F; var s, i; begin s := CreateStringList; s.Add('k=v'); i := s.GetIterator; "
+         "result := i.Item + i.Key + i.Value; i.Free; s.Free end;",
+         "k=vkv"},
+    });
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("lines.txt"));
+    ExpectValues({{qPrintable(QStringLiteral("function F; var s; begin s := CreateStringList; "
+                                             "s.Add('one'); s.SaveToFile('%1'); s.Clear; "
+                                             "s.LoadFromFile('%1'); result := s[0]; s.Free end;")
+                                  .arg(file)),
+                   "one"}});
+}
+
+TEST_F(TPackageFixture, Collections)
+{
+    TOwnedCollection items(nullptr, &TCollectionItem::staticMetaObject);
+    THostItem host;
+    host.SetData(ObjectToVar(&items));
+    ExpectValues({{"function F; var c, i; begin c := Data; c.Add; c.Add; c.Insert(0); "
+                   "c.Delete(2); i := c.GetIterator; result := c.Count * 10 + i.Count; i.Free "
+                   "end;",
+                   22}},
+                 &host);
+    EXPECT_EQ(items.Count(), 2);
+    ExpectValues({{"function F; begin result := Data[1].ClassName end;", "TCollectionItem"},
+                  {"function F; begin Data.Clear; result := Data.Count end;", 0}},
+                 &host);
+}
+
+TEST_F(TPackageFixture, Streams)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("s.txt"));
+    const QString write = QStringLiteral(
+        "function F; var f; begin f := CreateFileStream('%1', fmCreate); f.WriteLine('one'); "
+        "f.Write('twothree', 3); f.Write('x', 10); result := f.Size; f.Free end;");
+    EXPECT_TRUE(Eval(write.arg(file)) == TVariant(qint64(9)));
+    const QString read = QStringLiteral(
+        "function F; var f, b; begin f := CreateFileStream('%1', fmOpenRead); result := "
+        "f.ReadLine; b := '12345'; f.Read(@b, 3); result := result + '|' + b + '|' + "
+        "f.ReadLine; f.Free end;");
+    EXPECT_EQ(Eval(read.arg(file)).ToString(), QStringLiteral("one|two45|x"));
+    // A lone line feed does not end a line.
+    QFile lf(dir.filePath(QStringLiteral("lf.txt")));
+    ASSERT_TRUE(lf.open(QIODevice::WriteOnly));
+    lf.write("a\nb\n");
+    lf.close();
+    EXPECT_EQ(Eval(QStringLiteral("function F; var f; begin f := CreateFileStream('%1', 0); "
+                                  "result := f.ReadLine; f.Free end;")
+                       .arg(lf.fileName()))
+                  .ToString(),
+              QStringLiteral("a\nb\n"));
+    EXPECT_EQ(Error(QStringLiteral("function F; var f; begin f := CreateFileStream('%1', 0); "
+                                   "try f.Read('x', 1) finally f.Free end end;")
+                        .arg(file)),
+              QStringLiteral("Read needs a variable reference (@Buffer)"));
+    EXPECT_TRUE(Error(QStringLiteral("function F; begin CreateFileStream('%1', 0) end;")
+                          .arg(dir.filePath(QStringLiteral("missing"))))
+                    .startsWith(QStringLiteral("Cannot open file")));
+}
+
+TEST_F(TPackageFixture, ComponentIterator)
+{
+    THostItem host;
+    auto *a = new THostItem(&host);
+    a->SetName(QStringLiteral("A"));
+    auto *b = new THostItem(&host);
+    b->SetName(QStringLiteral("B"));
+    ExpectValues({{"function F; var i; begin i := GetIterator; result := i.Current.Name + "
+                   "i.Next.Name; i.Next; result := result + iff(Assigned(i.Current), '1', '0'); "
+                   "i.Free end;",
+                   "AB0"}},
+                 &host);
+}
+
+TEST_F(TPackageFixture, SystemFunctions)
+{
+    ExpectValues({
+        {"Nvl(null)", TVariant::FromCurrency(0)},
+        {"Nvl(5)", 5},
+        {"function F; var e; begin result := Coalesce(e, 'x') end;", "x"},
+        {"Nvl(null, 'd')", "d"},
+        {"iff(1 = 1, 'a', 'b')", "a"},
+        {"Min(3, 1, 2) + Max(3, 9)", 10},
+        {"Trunc(-2.7) + Round(2.5) + Round(3.5)", TVariant(qint64(4))},
+        {"FillStr(3, '')", "   "},
+        {"FillStr(2, 'xy')", "xx"},
+        {"RepeatStr(3, 'ab') + RepeatStr(0, 'z')", "ababab"},
+        {"Length('abc') + Length(12)", 5},
+        {"Copy('abcdef', 2, 3)", "bcd"},
+        {"UpperCase('abé') + LowerCase('X')", "ABéx"},
+        {"Trim('  a  ') + QuotedStr('it''s')", "a'it''s'"},
+        {"AnsiPos('c', 'abc') + LastDelimiter('.', 'a.b.c')", 7},
+        {"StringReplace('aXbx', 'x', '-')", "a-b-"},
+        {"IntToStr(42) + IntToHex(255, 4)", "4200FF"},
+        {"StrToIntDef('z', 7) + StrToInt('5')", 12},
+        {"SameText('ABC', 'abc')", true},
+        {"CompareText('a', 'B') < 0", true},
+        {"IsValidIdent('a1') and not IsValidIdent('1a')", true},
+        {"VarToStrEx(true)", "True"},
+        {"VarToStrEx(nil)", "nil object"},
+        {"VarToStrEx(null) + VarToStrEx(VarArrayOf(1, 'a'))", "Null[1, a]"},
+        {"function F; var e; begin result := VarToStrEx(e) + VarToStrEx(@e) end;",
+         "Unassigned^Unassigned"},
+        {"DayOfWeek(EncodeDate(2024, 1, 7))", 1},
+        {"IsLeapYear(2024)", true},
+        {"FormatDateTime('yyyy-mm-dd', EncodeDate(2024, 2, 29))", "2024-02-29"},
+        {"FormatDateTime('yyyy-mm-dd', IncMonth(EncodeDate(2024, 1, 31), 1))", "2024-02-29"},
+        {"FormatFloat('0.00', 2.5)", "2.50"},
+        {"FormatVar(3, '000') + FormatVar('x', '[%s]')", "003[x]"},
+        {"ChangeFileExt('a/b.txt', '.dov') + ExtractFileName('/x/y.z')", "a/b.dovy.z"},
+        {"faAnyFile + fmCreate", 65598},
+        {"AdjustLineBreaks('a' #10 'b')", "a\r\nb"},
+    });
+    // VarArrayCreate of 2 has three elements; VarArrayRedim to 5 gives five.
+    const TVariant created = Eval(QStringLiteral("VarArrayCreate(2)"));
+    EXPECT_EQ(VarArrayHighBound(created, 1), 2);
+    const TVariant redim = Eval(QStringLiteral("VarArrayRedim(VarArrayOf(1, 2, 3), 5)"));
+    EXPECT_EQ(VarArrayHighBound(redim, 1), 4);
+    EXPECT_EQ(redim[2].ToInteger(), 3);
+    EXPECT_EQ(Eval(QStringLiteral("function F; var s; begin s := 'abcdef'; result := "
+                                  "Delete(@s, 2, 3) + s end;"))
+                  .ToString(),
+              QStringLiteral("aefaef"));
+    EXPECT_EQ(Eval(QStringLiteral("function F; var s; begin s := 'ab'; SetLength(@s, 4); "
+                                  "result := s + '|' end;"))
+                  .ToString(),
+              QStringLiteral("ab  |"));
+    // iff evaluates both branches before the call.
+    EXPECT_EQ(Error(QStringLiteral("iff(true, 1, 1 div 0)")), QStringLiteral("Division by zero"));
+    EXPECT_EQ(Error(QStringLiteral("StrToInt('x')")),
+              QStringLiteral("'x' is not a valid integer value"));
+    EXPECT_EQ(Error(QStringLiteral("Trim(1, 2)")),
+              QStringLiteral("Unable to invoke method or property Trim in this manner"));
+    EXPECT_EQ(Error(QStringLiteral("CreateOleObject('Word.Application')")),
+              QStringLiteral("CreateOleObject is not supported on this platform"));
+    EXPECT_EQ(Error(QStringLiteral("FileSetAttr('x', faHidden)")),
+              QStringLiteral("FileSetAttr is not supported on this platform"));
+    EXPECT_EQ(Error(QStringLiteral("RepeatStr(100000000, 'ab')")),
+              QStringLiteral("String too long"));
+    EXPECT_EQ(Error(QStringLiteral("function F; var s; begin s := 'x'; while true do s := s + s "
+                                   "end;")),
+              QStringLiteral("String too long"));
+    EXPECT_EQ(Error(QStringLiteral("SetLength('x', 2)")),
+              QStringLiteral("SetLength needs a variable reference (@)"));
+}
+
+TEST_F(TPackageFixture, Files)
+{
+    QTemporaryDir dir;
+    QFile a(dir.filePath(QStringLiteral("a.txt")));
+    ASSERT_TRUE(a.open(QIODevice::WriteOnly));
+    a.write("12345");
+    a.close();
+    QFile b(dir.filePath(QStringLiteral("b.txt")));
+    ASSERT_TRUE(b.open(QIODevice::WriteOnly));
+    b.close();
+    const QString folder = dir.path();
+    const QString search = QStringLiteral(
+        "function F; var r, code; begin result := ''; code := FindFirst('%1/*.txt', faAnyFile, "
+        "@r); while code = 0 do begin result := result + r.Name + IntToStr(r.Size) + ';'; code "
+        ":= FindNext(@r) end; FindClose(@r); result := result + iff(Assigned(r), '1', '0') end;");
+    EXPECT_EQ(Eval(search.arg(folder)).ToString(), QStringLiteral("a.txt5;b.txt0;0"));
+    const QString none = QStringLiteral(
+        "function F; var r; begin r := 5; result := FindFirst('%1/*.none', faAnyFile, @r) <> 0; "
+        "result := result and not Assigned(r) end;");
+    EXPECT_TRUE(Eval(none.arg(folder)).ToBoolean());
+    EXPECT_TRUE(Eval(QStringLiteral("FileExists('%1') and not FileExists('%2')")
+                         .arg(a.fileName(), folder + QStringLiteral("/c")))
+                    .ToBoolean());
+    EXPECT_EQ(Eval(QStringLiteral("FileGetAttr('%1')").arg(folder)).ToInteger() & 16, 16);
+    EXPECT_TRUE(Eval(QStringLiteral("RenameFile('%1', '%2') and DeleteFile('%2')")
+                         .arg(b.fileName(), folder + QStringLiteral("/c.txt")))
+                    .ToBoolean());
+    EXPECT_EQ(Eval(QStringLiteral("FileSearch('a.txt', '/nowhere;%1')").arg(folder)).ToString(),
+              folder + QStringLiteral("/a.txt"));
+    EXPECT_EQ(Eval(QStringLiteral("ExtractRelativePath('%1/x/base.txt', '%1/y/z.txt')").arg(folder))
+                  .ToString(),
+              QStringLiteral("../y/z.txt"));
+}
+
+// The macro file of the worked case: one method Up in the unit "Macros".
+TEST_F(TPackageFixture, MacroFileUnit)
+{
+    QByteArray bytes = QByteArray::fromHex("0201");
+    const auto shortString = [](const QByteArray &Text) {
+        return QByteArray(1, 6) + char(Text.size()) + Text;
+    };
+    bytes += shortString("Macros") + shortString("Pascal") + char(1);
+    bytes += shortString("Up") + shortString("Pascal") +
+             shortString("function Up(s); begin result := UpperCase(s) end;");
+    bytes += char(0);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    TDovUnit unit;
+    unit.LoadFromStream(&buffer);
+    EXPECT_EQ(Eval(QStringLiteral("Up('a')"), &unit).ToString(), QStringLiteral("A"));
+}
+
+TEST_F(TPackageFixture, SampleMacroFile)
+{
+    TDovUnit unit;
+    unit.LoadFromFile(TestPaths::Built("SourceFolder") + QStringLiteral("/script/samples/Macros.dov"));
+    EXPECT_EQ(unit.GetUnitName(), QStringLiteral("Macros"));
+    EXPECT_EQ(Eval(QStringLiteral("Up('abc')"), &unit).ToString(), QStringLiteral("ABC"));
+    EXPECT_EQ(Eval(QStringLiteral("QuoteList('a,b')"), &unit).ToString(),
+              QStringLiteral("'a', 'b'"));
+}
