@@ -2,7 +2,7 @@
 // recursive Fibonacci of 27, a sieve of the primes up to 1,000,000, and a
 // 1 MB text built by appending one character at a time. The other
 // interpreters time the program themselves, so their start-up is left out.
-#include "rtl/variant.h"
+#include "rtl/data/variant.h"
 #include "script/engine/script.h"
 #include "script/engine/scriptcode.h"
 #include "script/engine/unit.h"

@@ -4,7 +4,7 @@
 
 #include "diagram/document/diagram.h"
 #include "diagram/document/diagrampage.h"
-#include "schema/model/databaseschema.h"
+#include "schema/model/core/databaseschema.h"
 
 #include <QImage>
 #include <QPainter>

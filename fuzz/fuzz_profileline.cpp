@@ -3,7 +3,7 @@
 #include "fuzzsupport.h"
 
 #include "data/connections/databasedescription.h"
-#include "rtl/stringlist.h"
+#include "rtl/objects/stringlist.h"
 
 namespace {
 

@@ -406,9 +406,9 @@ void TfrmSchemaEditor::CreateActions()
     // view included.
     for (QAction *action : FModule->EditActions()->Actions())
         RegisterCommand(action);
-    AddCommand("actSchemaTree", QStringLiteral("&Schema TreeView"),
-               QString(), ToolImages[0],
-               QKeySequence(QStringLiteral("Shift+Ctrl+S")), [this] { ShowToolWindow(FSchemaTree); });
+    AddCommand("actSchemaTree", QStringLiteral("&Schema TreeView"), QString(), ToolImages[0],
+               QKeySequence(QStringLiteral("Shift+Ctrl+S")),
+               [this] { ShowToolWindow(FSchemaTree); });
     AddCommand("actObjectProperties", QStringLiteral("&Object Properties"), QString(), -1,
                QKeySequence(Qt::Key_F11),
                [this] { Run([this] { FObjectEditor->ShowObjectEditor(true); }); });

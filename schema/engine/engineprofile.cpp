@@ -3,12 +3,9 @@
 #include "schema/engine/engineprofile.h"
 
 #include "rtl/objects/updateguard.h"
+#include "rtl/streams/fileio.h"
 #include "rtl/text/exceptions.h"
 #include "rtl/text/sysutils.h"
-#include "rtl/exceptions.h"
-#include "rtl/fileio.h"
-#include "rtl/sysutils.h"
-#include "rtl/updateguard.h"
 #include "schema/engine/engineprofileregistry.h"
 
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "script/engine/compiler.h"
 
-#include "rtl/sysutils.h"
+#include "rtl/text/sysutils.h"
 #include "script/engine/scriptcode.h"
 #include "script/engine/scripterrors.h"
 

@@ -5,7 +5,7 @@
 
 #include "script/engine/export.h"
 
-#include "rtl/variant.h"
+#include "rtl/data/variant.h"
 #include "script/engine/pcode.h"
 
 #include <QMap>

@@ -2,8 +2,8 @@
 // members that the engine registers itself.
 #include "script/engine/introspector.h"
 
-#include "rtl/component.h"
-#include "rtl/sysutils.h"
+#include "rtl/objects/component.h"
+#include "rtl/text/sysutils.h"
 #include "script/engine/script.h"
 #include "script/engine/scriptcode.h"
 #include "script/engine/scripterrors.h"

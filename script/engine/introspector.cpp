@@ -1,8 +1,8 @@
 #include "script/engine/introspector.h"
 
-#include "rtl/component.h"
-#include "rtl/sysutils.h"
-#include "rtl/typinfo.h"
+#include "rtl/objects/component.h"
+#include "rtl/objects/typinfo.h"
+#include "rtl/text/sysutils.h"
 #include "script/engine/script.h"
 #include "script/engine/scriptcode.h"
 #include "script/engine/scripterrors.h"

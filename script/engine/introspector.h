@@ -7,7 +7,7 @@
 
 #include "script/engine/export.h"
 
-#include "rtl/variant.h"
+#include "rtl/data/variant.h"
 
 #include <QObject>
 #include <QStringList>

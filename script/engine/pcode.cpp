@@ -1,6 +1,6 @@
 #include "script/engine/pcode.h"
 
-#include "rtl/sysutils.h"
+#include "rtl/text/sysutils.h"
 
 #include <array>
 

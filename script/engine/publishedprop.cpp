@@ -1,8 +1,8 @@
 // Published properties read and written as script values.
 #include "script/engine/introspector.h"
 
-#include "rtl/sysutils.h"
-#include "rtl/typinfo.h"
+#include "rtl/objects/typinfo.h"
+#include "rtl/text/sysutils.h"
 #include "script/engine/scriptcode.h"
 #include "script/engine/scripterrors.h"
 

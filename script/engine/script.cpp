@@ -1,7 +1,7 @@
 // The interpreter's entry points, its stack and its nested executions.
 #include "script/engine/script.h"
 
-#include "rtl/sysutils.h"
+#include "rtl/text/sysutils.h"
 #include "script/engine/introspector.h"
 #include "script/engine/scriptcode.h"
 #include "script/engine/scripterrors.h"

@@ -6,8 +6,8 @@
 
 #include "script/engine/export.h"
 
-#include "rtl/component.h"
-#include "rtl/variant.h"
+#include "rtl/data/variant.h"
+#include "rtl/objects/component.h"
 
 #include <QList>
 #include <QPointer>

@@ -2,7 +2,7 @@
 // per-instruction cache of the member that served them.
 #include "script/engine/script.h"
 
-#include "rtl/sysutils.h"
+#include "rtl/text/sysutils.h"
 #include "script/engine/introspector.h"
 #include "script/engine/scriptcode.h"
 #include "script/engine/scripterrors.h"

@@ -5,8 +5,8 @@
 
 #include "script/engine/export.h"
 
-#include "rtl/persistent.h"
-#include "rtl/variant.h"
+#include "rtl/data/variant.h"
+#include "rtl/objects/persistent.h"
 #include "script/engine/pcode.h"
 
 #include <QList>

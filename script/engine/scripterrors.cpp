@@ -1,6 +1,6 @@
 #include "script/engine/scripterrors.h"
 
-#include "rtl/sysutils.h"
+#include "rtl/text/sysutils.h"
 #include "script/engine/scriptcode.h"
 
 ORVANE_EXCEPTION_DEFINE(EDovScriptError)

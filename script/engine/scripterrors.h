@@ -3,8 +3,8 @@
 
 #include "script/engine/export.h"
 
-#include "rtl/exceptions.h"
-#include "rtl/variant.h"
+#include "rtl/data/variant.h"
+#include "rtl/text/exceptions.h"
 
 // Every run-time error of the engine.
 ORVANE_EXCEPTION(ORVANE_SCRIPT_ENGINE_EXPORT, EDovScriptError, Exception)

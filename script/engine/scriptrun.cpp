@@ -1,7 +1,7 @@
 // The instruction loop of the interpreter and the effect of every opcode.
 #include "script/engine/script.h"
 
-#include "rtl/sysutils.h"
+#include "rtl/text/sysutils.h"
 #include "script/engine/scriptcode.h"
 #include "script/engine/scripterrors.h"
 

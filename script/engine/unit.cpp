@@ -1,8 +1,8 @@
 #include "script/engine/unit.h"
 
-#include "rtl/fileio.h"
-#include "rtl/filer.h"
-#include "rtl/sysutils.h"
+#include "rtl/streams/fileio.h"
+#include "rtl/streams/filer.h"
+#include "rtl/text/sysutils.h"
 #include "script/engine/introspector.h"
 #include "script/engine/script.h"
 #include "script/engine/scriptcode.h"

@@ -4,7 +4,7 @@
 
 #include "script/engine/export.h"
 
-#include "rtl/component.h"
+#include "rtl/objects/component.h"
 
 #include <memory>
 #include <vector>

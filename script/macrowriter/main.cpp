@@ -2,8 +2,8 @@
 // sources, one method per file:
 //   dovmacrowriter <output file> <unit name> <source file>...
 // Each method takes the name of its file without the extension.
-#include "rtl/exceptions.h"
-#include "rtl/fileio.h"
+#include "rtl/streams/fileio.h"
+#include "rtl/text/exceptions.h"
 #include "script/engine/scriptcode.h"
 #include "script/engine/unit.h"
 #include "script/pascal/pascalcompiler.h"

@@ -1,7 +1,7 @@
 // The arguments of a native member, by their position in the call.
 #pragma once
 
-#include "rtl/variant.h"
+#include "rtl/data/variant.h"
 #include "script/engine/script.h"
 #include "script/engine/scriptcode.h"
 #include "script/engine/scripterrors.h"

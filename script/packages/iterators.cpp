@@ -1,8 +1,8 @@
 #include "script/packages/iterators.h"
 
-#include "rtl/collection.h"
-#include "rtl/component.h"
-#include "rtl/stringlist.h"
+#include "rtl/objects/collection.h"
+#include "rtl/objects/component.h"
+#include "rtl/objects/stringlist.h"
 #include "script/packages/objectlist.h"
 
 QObject *TDovObjectIterator::First()

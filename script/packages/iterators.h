@@ -5,7 +5,7 @@
 
 #include "script/packages/export.h"
 
-#include "rtl/persistent.h"
+#include "rtl/objects/persistent.h"
 
 #include <QPointer>
 

@@ -1,6 +1,6 @@
 #include "script/packages/objectlist.h"
 
-#include "rtl/exceptions.h"
+#include "rtl/text/exceptions.h"
 
 namespace {
 // Lists of more entries than this are refused, so that a script cannot ask

@@ -5,7 +5,7 @@
 
 #include "script/packages/export.h"
 
-#include "rtl/component.h"
+#include "rtl/objects/component.h"
 
 // Lists, string lists, collections, streams and iterators.
 class ORVANE_SCRIPT_PACKAGES_EXPORT TDovPkgClasses : public TComponent

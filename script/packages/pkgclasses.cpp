@@ -1,10 +1,10 @@
 // Bindings of lists, string lists, collections, streams and iterators.
 #include "script/packages/packages.h"
 
-#include "rtl/collection.h"
-#include "rtl/fileio.h"
-#include "rtl/stringlist.h"
-#include "rtl/sysutils.h"
+#include "rtl/objects/collection.h"
+#include "rtl/objects/stringlist.h"
+#include "rtl/streams/fileio.h"
+#include "rtl/text/sysutils.h"
 #include "script/engine/introspector.h"
 #include "script/engine/script.h"
 #include "script/engine/scriptcode.h"

@@ -2,7 +2,7 @@
 // and the program's arguments.
 #include "script/packages/packages.h"
 
-#include "rtl/sysutils.h"
+#include "rtl/text/sysutils.h"
 #include "script/engine/introspector.h"
 #include "script/engine/scripterrors.h"
 #include "script/packages/arguments.h"

@@ -1,6 +1,6 @@
 #include "script/packages/sysfiles.h"
 
-#include "rtl/sysutils.h"
+#include "rtl/text/sysutils.h"
 #include "script/engine/introspector.h"
 #include "script/engine/scripterrors.h"
 #include "script/packages/arguments.h"

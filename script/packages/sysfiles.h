@@ -4,7 +4,7 @@
 
 #include "script/packages/export.h"
 
-#include "rtl/persistent.h"
+#include "rtl/objects/persistent.h"
 
 #include <QFileInfoList>
 

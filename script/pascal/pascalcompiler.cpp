@@ -1,7 +1,7 @@
 // The grammar of the Pascal-syntax front end and the p-code it emits.
 #include "script/pascal/pascalcompiler.h"
 
-#include "rtl/sysutils.h"
+#include "rtl/text/sysutils.h"
 #include "script/engine/scriptcode.h"
 
 namespace {

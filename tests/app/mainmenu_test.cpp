@@ -3,6 +3,7 @@
 // commands answer their keys and stand in the menus.
 #include "apptest.h"
 #include "tests/support/schemabuilder.h"
+#include "tests/support/testpaths.h"
 
 #include "app/document/diagrameditor.h"
 #include "app/document/document.h"
@@ -13,7 +14,7 @@
 #include "diagram/shapes/textbox.h"
 #include "diagram/view/diagramcontrol.h"
 #include "schema/engine/engineprofileregistry.h"
-#include "schema/model/databaseschema.h"
+#include "schema/model/core/databaseschema.h"
 #include "ui/controls/dockform.h"
 #include "ui/controls/tabcontrol.h"
 #include "ui/controls/toolbar.h"
@@ -39,7 +40,7 @@ namespace {
 class MainMenuTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { LoadEngineProfiles(&ProfileOwner, ORVANE_DBDEFS); }
+    static void SetUpTestSuite() { LoadEngineProfiles(&ProfileOwner, TestPaths::Dbdefs()); }
     static void TearDownTestSuite() { FreeEngineProfiles(&ProfileOwner); }
 
     MainMenuTest()

@@ -1,5 +1,5 @@
 #include "apptest.h"
-#include "rtl/fileio.h"
+#include "rtl/streams/fileio.h"
 #include "tests/support/errors.h"
 #include "tests/support/hostilefiles.h"
 #include "tests/support/printers.h"

@@ -1,7 +1,7 @@
 // The diagram document: its file, names, stored components, pages and
 // batch updates.
 #include "diagramtestsupport.h"
-#include "rtl/fileio.h"
+#include "rtl/streams/fileio.h"
 #include "tests/support/errors.h"
 #include "tests/support/hostilefiles.h"
 #include "testview.h"

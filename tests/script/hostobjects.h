@@ -1,8 +1,8 @@
 // Host classes that the binding tests expose to scripts.
 #pragma once
 
-#include "rtl/component.h"
-#include "rtl/variant.h"
+#include "rtl/data/variant.h"
+#include "rtl/objects/component.h"
 
 #include <QPointer>
 

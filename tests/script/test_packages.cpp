@@ -1,10 +1,10 @@
 // The standard packages: lists, string lists, collections, streams and
 // iterators; the system functions and constants.
-#include "tests/support/testpaths.h"
 #include "hostobjects.h"
 #include "scriptsupport.h"
+#include "tests/support/testpaths.h"
 
-#include "rtl/collection.h"
+#include "rtl/objects/collection.h"
 #include "script/engine/unit.h"
 #include "script/packages/packages.h"
 
@@ -336,7 +336,8 @@ TEST_F(TPackageFixture, MacroFileUnit)
 TEST_F(TPackageFixture, SampleMacroFile)
 {
     TDovUnit unit;
-    unit.LoadFromFile(TestPaths::Built("SourceFolder") + QStringLiteral("/script/samples/Macros.dov"));
+    unit.LoadFromFile(TestPaths::Built("SourceFolder") +
+                      QStringLiteral("/script/samples/Macros.dov"));
     EXPECT_EQ(unit.GetUnitName(), QStringLiteral("Macros"));
     EXPECT_EQ(Eval(QStringLiteral("Up('abc')"), &unit).ToString(), QStringLiteral("ABC"));
     EXPECT_EQ(Eval(QStringLiteral("QuoteList('a,b')"), &unit).ToString(),

@@ -1,7 +1,7 @@
 // Query files: saving and loading queries and filters, and the older text
 // form of filters.
 #include "queryfixture.h"
-#include "rtl/fileio.h"
+#include "rtl/streams/fileio.h"
 #include "tests/support/hostilefiles.h"
 
 #include "tests/support/errors.h"

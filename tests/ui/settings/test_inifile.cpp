@@ -1,4 +1,4 @@
-#include "rtl/fileio.h"
+#include "rtl/streams/fileio.h"
 #include "tests/support/errors.h"
 #include "tests/support/hostilefiles.h"
 #include "ui/settings/inifile.h"
