@@ -5,6 +5,7 @@
 #include "app/document/diagrameditor.h"
 #include "app/document/document.h"
 #include "app/document/editactionlist.h"
+#include "app/document/editactions.h"
 #include "app/document/schemaactions.h"
 #include "app/document/textboxtext.h"
 #include "app/options/filedialogs.h"

@@ -189,6 +189,11 @@ TANodeCollection::~TANodeCollection()
         FOwnerItem->FChildren.removeOne(this);
 }
 
+TDovProperties *TANodeCollection::GetProps() const
+{
+    return FProps;
+}
+
 void TANodeCollection::SetProps(TDovProperties *Value)
 {
     if (FProps == Value)

@@ -81,7 +81,7 @@ public:
     TANodeCollection(const QString &PropName, const QMetaObject *ItemClass, TDovProperties *Props);
     ~TANodeCollection() override;
 
-    TDovProperties *GetProps() const { return FProps; }
+    TDovProperties *GetProps() const;
     // A different set empties the buffer.
     void SetProps(TDovProperties *Value);
     TANodeCollectionItem *GetItem(int Index) const;
