@@ -9,6 +9,7 @@
 #include "app/common/dragobject.h"
 #include "app/document/diagrameditor.h"
 #include "app/document/document.h"
+#include "app/document/schemaactions.h"
 #include "app/options/filedialogs.h"
 #include "app/shell/mainwindow.h"
 
@@ -572,4 +573,41 @@ TEST_F(DiagramEditorTest, FindOnDiagramOpensThePageShowingTheItem)
     FModule->AddToActiveDiagram(Schema()->FindTable(QStringLiteral("A")));
     ASSERT_NE(FindTableView(second, QStringLiteral("A")), nullptr);
     EXPECT_EQ(FindTableView(second, QStringLiteral("A"))->GetLeft(), b->GetBoundsRect().Right + 40);
+}
+
+TEST_F(DiagramEditorTest, EveryPageHasItsTabAndClosingTheLastHidesTheEditor)
+{
+    TDovTabControl *tabs = FWindow->EditorTabs();
+    TDiagramPage *first = Page();
+    ASSERT_EQ(tabs->TabCount(), 1);
+    // A new page opens in its own tab beside the first.
+    FModule->Actions()->actAddDiagramPage->trigger();
+    ASSERT_EQ(FModule->Diagram()->PageCount(), 2);
+    TDiagramPage *second = FModule->Diagram()->Pages(1);
+    EXPECT_EQ(Page(), second);
+    ASSERT_EQ(tabs->TabCount(), 2);
+    EXPECT_EQ(tabs->GetTabIndex(), 1);
+    EXPECT_EQ(tabs->GetTabCaption(0), first->GetPageName());
+    EXPECT_EQ(tabs->GetTabCaption(1), second->GetPageName());
+    // The tab bar leads back to the first page, opening it again to its tab.
+    tabs->SetTabIndex(0);
+    EXPECT_EQ(Page(), first);
+    FModule->DocumentEditors()->OpenEditor(second, true);
+    EXPECT_EQ(tabs->GetTabIndex(), 1);
+    EXPECT_EQ(Page(), second);
+    EXPECT_EQ(tabs->TabCount(), 2);
+    // Closing a page's tab shows the other page; closing the last hides the editor.
+    TDovEditorList *editors = FModule->DocumentEditors();
+    editors->CloseEditor(editors->FindEditorFor(second), true);
+    EXPECT_EQ(tabs->TabCount(), 1);
+    EXPECT_EQ(Page(), first);
+    EXPECT_TRUE(FForm->isVisible());
+    editors->CloseEditor(editors->FindEditorFor(first), true);
+    EXPECT_EQ(tabs->TabCount(), 0);
+    EXPECT_FALSE(FForm->isVisible());
+    // Opened again from the tree, the page comes back in a tab.
+    editors->OpenEditor(second, true);
+    EXPECT_EQ(tabs->TabCount(), 1);
+    EXPECT_EQ(Page(), second);
+    EXPECT_TRUE(FForm->isVisible());
 }
