@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -33,8 +34,13 @@ private:
     int PlaceColumn(TViewList &List, int X, int Y, bool IsMain);
     void PlaceLines();
 
+    // Where trees stop growing to the right: a node whose children would
+    // start past it keeps none, and they begin trees of their own below.
+    void SetFoldRight(const TViewList &Views);
+
     TDiagramPage *FPage;
     int FMaxRight;
+    int FFoldRight = 0;
     TViewList FMain;
     // The views of the main list by case-folded table name.
     QHash<QString, TDiagramTableView *> FMainByName;
@@ -76,14 +82,17 @@ int TAutoLayout::PlaceTree(TDiagramTableView *View, int X, int Y)
     RemoveFromMain(View);
     View->SetShowRegions(TDiagramTableView::vrRelations | TDiagramTableView::vrIndexes |
                          TDiagramTableView::vrTriggers);
-    View->SetLeft(X);
-    View->SetTop(Y);
-    View->SetHeight(
-        std::max(std::min(View->GetPreferredSize().y(), MaxNodeHeight), View->GetMinSize().y()));
+    const int height =
+        std::max(std::min(View->GetPreferredSize().y(), MaxNodeHeight), View->GetMinSize().y());
+    // A tree that needs more room than the page gets more sheets, so that no
+    // box is pushed back against the page's edge.
+    FPage->GrowTo({X + View->GetWidth(), Y + height});
+    View->SetBoundsRect({X, Y, X + View->GetWidth(), Y + height});
     const int next = X + View->GetWidth() + ColumnGap;
     FMaxRight = std::max(FMaxRight, next);
     TViewList children;
-    if (TTableDefinition *table = View->GetTable()) {
+    TTableDefinition *table = next < FFoldRight ? View->GetTable() : nullptr;
+    if (table) {
         TRelations *relations = table->GetRelations();
         for (int i = 0; i < relations->Count(); ++i) {
             TDiagramTableView *child =
@@ -109,6 +118,17 @@ int TAutoLayout::PlaceColumn(TViewList &List, int X, int Y, bool IsMain)
             List.erase(List.begin());
     }
     return total;
+}
+
+void TAutoLayout::SetFoldRight(const TViewList &Views)
+{
+    // The drawing area's width, or for many tables the side of a square
+    // holding them all, half as wide again, so that long chains of related
+    // tables fold into a page a view can show whole.
+    double area = 0;
+    for (TDiagramTableView *view : Views)
+        area += double(view->GetWidth() + ColumnGap) * (MaxNodeHeight + NodeGap);
+    FFoldRight = std::max(FPage->GetPageRect().Right, int(std::sqrt(area) * 1.5));
 }
 
 void TAutoLayout::PlaceLines()
@@ -162,6 +182,7 @@ void TAutoLayout::Run()
     std::stable_sort(linked.begin(), linked.end(), [](TDiagramTableView *A, TDiagramTableView *B) {
         return A->LinkCount() > B->LinkCount();
     });
+    SetFoldRight(views);
     int treesHeight = 0;
     if (!linked.empty()) {
         SetMainList(linked);

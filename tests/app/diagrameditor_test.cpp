@@ -2,6 +2,7 @@
 // extension, drawn links, properties, placing and dropping schema objects,
 // and a whole session from a new document to a reopened file.
 #include "apptest.h"
+#include "tests/support/largeschema.h"
 #include "tests/support/printers.h"
 #include "tests/support/schemabuilder.h"
 
@@ -610,4 +611,37 @@ TEST_F(DiagramEditorTest, EveryPageHasItsTabAndClosingTheLastHidesTheEditor)
     EXPECT_EQ(tabs->TabCount(), 1);
     EXPECT_EQ(Page(), second);
     EXPECT_TRUE(FForm->isVisible());
+}
+
+TEST_F(DiagramEditorTest, FiveHundredTablesLaidOutDoNotOverlapAndFitTheView)
+{
+    BuildLargeSchema(*Schema(), 500);
+    FForm->AddAllTables();
+    QList<TRect> boxes;
+    for (int i = 0; i < Page()->GetObjectCount(); ++i)
+        if (auto *view = qobject_cast<TDiagramTableView *>(Page()->GetObject(i)))
+            boxes << view->GetBoundsRect();
+    ASSERT_EQ(boxes.size(), 500);
+    // Sorted by their left edges, each box is compared with those that start
+    // before it ends.
+    std::sort(boxes.begin(), boxes.end(),
+              [](const TRect &A, const TRect &B) { return A.Left < B.Left; });
+    const TRect page = Page()->GetPageRect();
+    int overlaps = 0;
+    for (int i = 0; i < boxes.size(); ++i) {
+        EXPECT_LE(boxes[i].Right, page.Right);
+        EXPECT_LE(boxes[i].Bottom, page.Bottom);
+        for (int j = i + 1; j < boxes.size() && boxes[j].Left < boxes[i].Right; ++j)
+            if (boxes[i].Top < boxes[j].Bottom && boxes[j].Top < boxes[i].Bottom)
+                ++overlaps;
+    }
+    EXPECT_EQ(overlaps, 0);
+    // Zoom to fit (run by the layout) shows every box in the view.
+    const QPoint extent = Page()->GetExtent();
+    const QPoint corner = View()->ConvertPoint(extent, false);
+    EXPECT_LE(corner.x(), View()->viewport()->width());
+    EXPECT_LE(corner.y(), View()->viewport()->height());
+    EXPECT_GE(Page()->GetZoom(), TDiagramPage::MinFitZoom);
+    Idle();
+    Keep(FWindow.get(), QStringLiteral("fivehundred.png"));
 }

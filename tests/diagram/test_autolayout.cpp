@@ -135,3 +135,31 @@ TEST_F(AutoLayoutTest, SamePageSameLayout)
     for (int i = 0; i < FPage->GetObjectCount(); ++i)
         EXPECT_EQ(FPage->GetObject(i)->GetBoundsRect(), first[i]) << i;
 }
+
+TEST_F(AutoLayoutTest, ATreeWiderThanThePageGrowsThePage)
+{
+    // A chain of 40 tables: a column for each step, far past the page's 8640 units.
+    QList<TDiagramTableView *> views;
+    for (int i = 0; i < 40; ++i) {
+        views << Table(QStringLiteral("T%1").arg(i));
+        if (i > 0)
+            Link(views[i - 1], views[i]);
+    }
+    const int first = FPage->GetPageRect().Right;
+    AutoLayoutTables(FPage);
+    const TRect page = FPage->GetPageRect();
+    EXPECT_EQ(page.Right % FPage->GetSheetWidth(), 0);
+    int right = 0;
+    for (int i = 0; i < views.size(); ++i) {
+        const TRect box = views[i]->GetBoundsRect();
+        right = std::max(right, box.Right);
+        EXPECT_LE(box.Right, page.Right) << i;
+        for (int j = 0; j < i; ++j) {
+            const TRect other = views[j]->GetBoundsRect();
+            EXPECT_FALSE(box.Left < other.Right && other.Left < box.Right &&
+                         box.Top < other.Bottom && other.Top < box.Bottom)
+                << i << " overlaps " << j;
+        }
+    }
+    EXPECT_GT(right, first);
+}
