@@ -136,30 +136,19 @@ TEST_F(AutoLayoutTest, SamePageSameLayout)
         EXPECT_EQ(FPage->GetObject(i)->GetBoundsRect(), first[i]) << i;
 }
 
-TEST_F(AutoLayoutTest, ATreeWiderThanThePageGrowsThePage)
+TEST_F(AutoLayoutTest, RowsLongerThanThePageGrowThePage)
 {
-    // A chain of 40 tables: a column for each step, far past the page's 8640 units.
+    // 1000 unrelated tables, four to a row of the 816-unit page: 250 rows of
+    // 72 units, past the drawing area's 17280.
     QList<TDiagramTableView *> views;
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 1000; ++i)
         views << Table(QStringLiteral("T%1").arg(i));
-        if (i > 0)
-            Link(views[i - 1], views[i]);
-    }
-    const int first = FPage->GetPageRect().Right;
+    const int first = FPage->GetPageRect().Bottom;
     AutoLayoutTables(FPage);
     const TRect page = FPage->GetPageRect();
-    EXPECT_EQ(page.Right % FPage->GetSheetWidth(), 0);
-    int right = 0;
-    for (int i = 0; i < views.size(); ++i) {
-        const TRect box = views[i]->GetBoundsRect();
-        right = std::max(right, box.Right);
-        EXPECT_LE(box.Right, page.Right) << i;
-        for (int j = 0; j < i; ++j) {
-            const TRect other = views[j]->GetBoundsRect();
-            EXPECT_FALSE(box.Left < other.Right && other.Left < box.Right &&
-                         box.Top < other.Bottom && other.Top < box.Bottom)
-                << i << " overlaps " << j;
-        }
-    }
-    EXPECT_GT(right, first);
+    EXPECT_EQ(page.Bottom % FPage->GetSheetHeight(), 0);
+    EXPECT_EQ(views.last()->GetBoundsRect().TopLeft(), QPoint(520, 40 + 249 * 72));
+    EXPECT_GT(views.last()->GetBoundsRect().Bottom, first);
+    EXPECT_LE(views.last()->GetBoundsRect().Bottom, page.Bottom);
+    EXPECT_EQ(views[996]->GetTop() - views[992]->GetTop(), 72);
 }
