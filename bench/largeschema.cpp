@@ -1,6 +1,7 @@
 #include "largeschema.h"
 
 #include "schema/model/databaseschema.h"
+#include "schema/model/schemaobjects.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>

@@ -10,7 +10,6 @@
 #include "diagram/dialogs/pagedialog.h"
 #include "diagram/document/diagram.h"
 #include "diagram/document/diagrampage.h"
-#include "diagram/document/geometry.h"
 #include "diagram/images/imageexport.h"
 #include "diagram/shapes/relationline.h"
 #include "diagram/shapes/tableview.h"
@@ -81,27 +80,7 @@ void TfrmDiagram::ApplyZoomText()
 
 void TfrmDiagram::ZoomToFit()
 {
-    TDiagramPage *page = GetPage();
-    if (!page)
-        return;
-    const QPoint extent = page->GetExtent();
-    const QSize client = FDiagramControl->viewport()->size() - QSize(32, 32);
-    int zoom = 100;
-    if (extent.x() != 0 && extent.y() != 0) {
-        zoom = std::min(100, int(100 * std::min(double(client.height()) / extent.y(),
-                                                double(client.width()) / extent.x())));
-        // The view's scale is whole dots per inch: step down until the
-        // rounded scale shows the whole extent too.
-        const auto fits = [&extent, &client](int Zoom) {
-            const int dpi = MulDiv(96, Zoom, 100);
-            return MulDiv(extent.x(), dpi, 96) <= client.width() &&
-                   MulDiv(extent.y(), dpi, 96) <= client.height();
-        };
-        while (zoom > TDiagramPage::MinFitZoom && !fits(zoom))
-            --zoom;
-    }
-    page->SetZoomWithin(zoom, TDiagramPage::MinFitZoom);
-    FDiagramControl->ScrollTo(0, 0);
+    FDiagramControl->ZoomToFit();
 }
 
 void TfrmDiagram::RenamePage()

@@ -219,6 +219,7 @@ void TdmSchema::OpenSchema(const QString &FileName)
     FDocumentFileName = QFileInfo(FileName).absoluteFilePath();
     UnlockFile();
     bool complete = false;
+    bool withoutDiagram = false;
     {
         const TScopeExit tail([this, &complete] {
             FReportedReadErrors.reset();
@@ -232,6 +233,7 @@ void TdmSchema::OpenSchema(const QString &FileName)
             const TScopeExit lock([this] { LockFile(); });
             LoadSchemaFile(FDocumentFileName);
         }
+        withoutDiagram = FDiagram->PageCount() == 0;
         if (FSchema->GetTargetDB().isEmpty())
             FSchema->SetTargetDB(AppOptions()->FTargetDB);
         complete = FReportedReadErrors->isEmpty();
@@ -239,6 +241,8 @@ void TdmSchema::OpenSchema(const QString &FileName)
     UpdateHighlighterNames();
     RestoreEditedPages();
     ResetCategories(FSchema);
+    if (withoutDiagram)
+        OfferDiagramLayout();
 }
 
 void TdmSchema::StoreEditedPages()

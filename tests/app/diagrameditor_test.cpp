@@ -645,3 +645,41 @@ TEST_F(DiagramEditorTest, FiveHundredTablesLaidOutDoNotOverlapAndFitTheView)
     Idle();
     Keep(FWindow.get(), QStringLiteral("fivehundred.png"));
 }
+
+TEST_F(DiagramEditorTest, OpeningASchemaWithoutDiagramOffersToLayItOut)
+{
+    TDatabaseSchema source;
+    BuildLargeSchema(source, 12);
+    const QString file = QDir(FTest.Folder.path()).filePath(QStringLiteral("plain.dbs"));
+    source.SaveToFile(file);
+    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+        QStringList asked;
+        FModule->OnAsk = [&asked, answer](QMessageBox::Icon, const QString &Text,
+                                          QMessageBox::StandardButtons) {
+            asked << Text;
+            return answer;
+        };
+        FModule->OpenSchema(file);
+        EXPECT_TRUE(asked.contains(SLayoutDiagramQuestion))
+            << asked.join(QLatin1Char('|')).toStdString();
+        // The editor shows its first page, empty unless the answer was Yes.
+        if (answer == QMessageBox::No) {
+            EXPECT_EQ(Page()->GetObjectCount(), 0);
+            continue;
+        }
+        ASSERT_EQ(FModule->Diagram()->PageCount(), 1);
+        EXPECT_EQ(Page(), FModule->Diagram()->Pages(0));
+        EXPECT_EQ(FWindow->EditorTabs()->TabCount(), 1);
+        int views = 0;
+        for (int i = 0; i < Page()->GetObjectCount(); ++i)
+            if (auto *view = qobject_cast<TDiagramTableView *>(Page()->GetObject(i))) {
+                ++views;
+                // Laid out: the trees start at the margin, not on the placing stairs.
+                EXPECT_GE(view->GetLeft(), 40);
+            }
+        EXPECT_EQ(views, 12);
+        EXPECT_EQ(FindTableView(Page(), QStringLiteral("TABLE_0"))->GetBoundsRect().TopLeft(),
+                  QPoint(40, 40));
+    }
+    FModule->UnlockFile();
+}
