@@ -178,17 +178,20 @@ void TfrmDiagram::ExportPageTo(const QString &FileName)
     TDiagramPage *page = GetPage();
     if (!page)
         return;
+    // The extension names the format; any other is refused before writing.
     const QString extension = ExtractFileExt(FileName).toLower();
     if (extension == QLatin1String(".png")) {
         ExportToPNG(page, FileName);
     } else if (extension == QLatin1String(".bmp")) {
         ExportToBMP(page, FileName);
-    } else if (extension == QLatin1String(".htm")) {
+    } else if (extension == QLatin1String(".htm") || extension == QLatin1String(".html")) {
         const QString image = ChangeFileExt(FileName, QStringLiteral(".png"));
         ExportToPNG(page, image);
         ExportToHTMFile(page, FileName, QFileInfo(image).fileName());
-    } else {
+    } else if (extension == QLatin1String(".emf")) {
         page->CreateMetafile(FileName);
+    } else {
+        throw Exception(SUnwritableFileKind.arg(FileName));
     }
 }
 

@@ -347,6 +347,16 @@ void TdmSchema::LockFile()
 
 void TdmSchema::SaveToFile(const QString &FileName, bool Export)
 {
+    // The extension names the format; a name of another kind (a picture, a
+    // typing slip) is refused before anything is written.
+    const auto named = [&FileName](std::initializer_list<const char *> Extensions) {
+        for (const char *extension : Extensions)
+            if (HasExtension(FileName, QLatin1String(extension)))
+                return true;
+        return false;
+    };
+    if (!named({".dsd", ".dbs", ".xml"}) && !(Export && named({".pas", ".sql"})))
+        throw Exception(SUnwritableFileKind.arg(FileName));
     if (!Export && FPartlyLoaded && QFileInfo(FileName).absoluteFilePath() == FDocumentFileName &&
         Ask(QMessageBox::Warning, SPartlyLoaded.arg(FileName),
             QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)

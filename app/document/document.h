@@ -61,6 +61,9 @@ inline const QString SDeleteObject =
 inline const QString SDeleteDiagramPage =
     QStringLiteral("Delete diagram page \"%1\"? Note: this operation cannot be undone!");
 inline const QString SDiagramPageName = QStringLiteral("Diagram");
+inline const QString SUnwritableFileKind =
+    QStringLiteral("The file \"%1\" cannot be written: choose a name ending in one of the "
+                   "extensions the dialog lists.");
 inline const QString SLayoutDiagramQuestion =
     QStringLiteral("Would you like the program to layout a diagram?");
 inline const QString SAutoSaveFailed = QStringLiteral("Auto-save failed. %1");

@@ -219,13 +219,22 @@ TEST_F(DiagramEditorTest, ExportChoosesTheWriterByExtension)
     QFile html(folder.filePath(QStringLiteral("page.HtM")));
     ASSERT_TRUE(html.open(QIODevice::ReadOnly));
     EXPECT_TRUE(html.readAll().contains("src=\"page.png\""));
-    FForm->ExportPageTo(folder.filePath(QStringLiteral("page.html")));
-    QFile emf(folder.filePath(QStringLiteral("page.html")));
+    // .html is a web page too; .emf the enhanced metafile.
+    FForm->ExportPageTo(folder.filePath(QStringLiteral("web.html")));
+    EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("web.png"))));
+    QFile web(folder.filePath(QStringLiteral("web.html")));
+    ASSERT_TRUE(web.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(web.readAll().contains("<map"));
+    FForm->ExportPageTo(folder.filePath(QStringLiteral("page.emf")));
+    QFile emf(folder.filePath(QStringLiteral("page.emf")));
     ASSERT_TRUE(emf.open(QIODevice::ReadOnly));
     // An enhanced metafile: the header record (type 1) with the " EMF" signature.
     const QByteArray head = emf.read(44);
     EXPECT_EQ(head.at(0), 1);
     EXPECT_EQ(head.mid(40, 4), QByteArray(" EMF"));
+    // An extension that names no picture is refused and nothing is written.
+    EXPECT_THROW(FForm->ExportPageTo(folder.filePath(QStringLiteral("page.txt"))), Exception);
+    EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("page.txt"))));
     FForm->ExportPageTo(folder.filePath(QStringLiteral("page.bmp")));
     QFile bmp(folder.filePath(QStringLiteral("page.bmp")));
     ASSERT_TRUE(bmp.open(QIODevice::ReadOnly));
