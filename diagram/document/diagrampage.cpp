@@ -269,6 +269,12 @@ TRect TDiagramPage::GetPageRect() const
     return {0, 0, cols * w, rows * h};
 }
 
+void TDiagramPage::ShrinkToShapes()
+{
+    FRoom = GetExtent();
+    Changed();
+}
+
 void TDiagramPage::GrowTo(QPoint Extent)
 {
     const TRect page = GetPageRect();

@@ -182,6 +182,8 @@ public:
     // Adds whole sheets to the drawing area until it holds the point (a
     // layout that needs more room than the largest extent gives).
     void GrowTo(QPoint Extent);
+    // Gives back the sheets beyond the largest extent that no shape needs.
+    void ShrinkToShapes();
     // Columns and rows of sheets; kept as SheetCols and SheetRows.
     QPoint GetSheetCount();
     int GetSheetCols() const { return FSheetCols; }

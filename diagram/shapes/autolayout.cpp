@@ -37,10 +37,21 @@ private:
     // Where trees stop growing to the right: a node whose children would
     // start past it keeps none, and they begin trees of their own below.
     void SetFoldRight(const TViewList &Views);
+    // The trees side by side in rows no wider than the fold, each folded at
+    // a quarter of it: for pages whose trees, stacked, pass the bottom of
+    // the drawing area. The height used.
+    int PlaceTreeRows();
+    // Moves the views placed since First by an offset.
+    void ShiftPlaced(size_t First, int DX, int DY);
 
     TDiagramPage *FPage;
     int FMaxRight;
     int FFoldRight = 0;
+    // Where the tree being placed starts, and how wide it may grow.
+    int FTreeLeft = 0;
+    int FTreeFold = 0;
+    // The views in the order they were placed.
+    TViewList FPlaced;
     TViewList FMain;
     // The views of the main list by case-folded table name.
     QHash<QString, TDiagramTableView *> FMainByName;
@@ -91,7 +102,8 @@ int TAutoLayout::PlaceTree(TDiagramTableView *View, int X, int Y)
     const int next = X + View->GetWidth() + ColumnGap;
     FMaxRight = std::max(FMaxRight, next);
     TViewList children;
-    TTableDefinition *table = next < FFoldRight ? View->GetTable() : nullptr;
+    FPlaced.push_back(View);
+    TTableDefinition *table = next - FTreeLeft < FTreeFold ? View->GetTable() : nullptr;
     if (table) {
         TRelations *relations = table->GetRelations();
         for (int i = 0; i < relations->Count(); ++i) {
@@ -129,6 +141,42 @@ void TAutoLayout::SetFoldRight(const TViewList &Views)
     for (TDiagramTableView *view : Views)
         area += double(view->GetWidth() + ColumnGap) * (MaxNodeHeight + NodeGap);
     FFoldRight = std::max(FPage->GetPageRect().Right, int(std::sqrt(area) * 1.5));
+    FTreeFold = FFoldRight;
+}
+
+void TAutoLayout::ShiftPlaced(size_t First, int DX, int DY)
+{
+    for (size_t i = First; i < FPlaced.size(); ++i) {
+        const TRect r = FPlaced[i]->GetBoundsRect().Offset(DX, DY);
+        FPage->GrowTo({r.Right, r.Bottom});
+        FPlaced[i]->SetBoundsRect(r);
+    }
+}
+
+int TAutoLayout::PlaceTreeRows()
+{
+    FTreeFold = FFoldRight / 4;
+    int x = Margin;
+    int y = Margin;
+    int rowHeight = 0;
+    while (!FMain.empty()) {
+        const size_t first = FPlaced.size();
+        FTreeLeft = x;
+        const int height = PlaceTree(FMain.front(), x, y);
+        int right = x;
+        for (size_t i = first; i < FPlaced.size(); ++i)
+            right = std::max(right, FPlaced[i]->GetBoundsRect().Right);
+        if (right > FFoldRight && x > Margin) {
+            // The tree starts the next row.
+            ShiftPlaced(first, Margin - x, rowHeight);
+            right -= x - Margin;
+            y += rowHeight;
+            rowHeight = 0;
+        }
+        rowHeight = std::max(rowHeight, height);
+        x = right + ColumnGap;
+    }
+    return y + rowHeight - Margin;
 }
 
 void TAutoLayout::PlaceLines()
@@ -185,8 +233,14 @@ void TAutoLayout::Run()
     SetFoldRight(views);
     int treesHeight = 0;
     if (!linked.empty()) {
+        const int bottom = FPage->GetPageRect().Bottom;
         SetMainList(linked);
         treesHeight = PlaceColumn(FMain, Margin, Margin, true);
+        if (treesHeight + Margin > bottom) {
+            SetMainList(linked);
+            FPlaced.clear();
+            treesHeight = PlaceTreeRows();
+        }
     }
     // The rest in rows below the trees, no wider than the widest tree.
     SetMainList(unlinked);
@@ -204,6 +258,8 @@ void TAutoLayout::Run()
         rowHeight = std::max(rowHeight, PlaceTree(view, x, y));
         x += view->GetWidth() + NodeGap;
     }
+    // A first try that stacked the trees may have grown the page further.
+    FPage->ShrinkToShapes();
     PlaceLines();
 }
 
