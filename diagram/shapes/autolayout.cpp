@@ -30,6 +30,8 @@ private:
 
     void SetMainList(const TViewList &Views);
     void RemoveFromMain(TDiagramTableView *View);
+    // The first view of the main list showing the table of that case-folded name.
+    TDiagramTableView *MainView(const QString &Key) const;
     int PlaceTree(TDiagramTableView *View, int X, int Y);
     int PlaceColumn(TViewList &List, int X, int Y, bool IsMain);
     void PlaceLines();
@@ -53,21 +55,28 @@ private:
     // The views in the order they were placed.
     TViewList FPlaced;
     TViewList FMain;
-    // The views of the main list by case-folded table name.
-    QHash<QString, TDiagramTableView *> FMainByName;
+    // The views of the main list by case-folded table name, in list order.
+    QHash<QString, TViewList> FMainByName;
+    // Each view's case-folded table name.
+    QHash<TDiagramTableView *, QString> FKeys;
 };
-
-QString TableKey(TDiagramTableView *View)
-{
-    return View->GetTableName().toCaseFolded();
-}
 
 void TAutoLayout::SetMainList(const TViewList &Views)
 {
     FMain = Views;
     FMainByName.clear();
-    for (auto it = FMain.rbegin(); it != FMain.rend(); ++it)
-        FMainByName.insert(TableKey(*it), *it);
+    for (TDiagramTableView *view : FMain) {
+        auto key = FKeys.find(view);
+        if (key == FKeys.end())
+            key = FKeys.insert(view, view->GetTableName().toCaseFolded());
+        FMainByName[*key].push_back(view);
+    }
+}
+
+TDiagramTableView *TAutoLayout::MainView(const QString &Key) const
+{
+    const auto views = FMainByName.constFind(Key);
+    return views == FMainByName.constEnd() || views->empty() ? nullptr : views->front();
 }
 
 void TAutoLayout::RemoveFromMain(TDiagramTableView *View)
@@ -76,16 +85,9 @@ void TAutoLayout::RemoveFromMain(TDiagramTableView *View)
     if (it == FMain.end())
         return;
     FMain.erase(it);
-    const QString key = TableKey(View);
-    if (FMainByName.value(key) == View) {
-        FMainByName.remove(key);
-        // Another view of the same name, if any, takes its place.
-        for (TDiagramTableView *other : FMain)
-            if (TableKey(other) == key) {
-                FMainByName.insert(key, other);
-                break;
-            }
-    }
+    // Another view of the same name, if any, takes its place.
+    TViewList &named = FMainByName[FKeys.value(View)];
+    named.erase(std::find(named.begin(), named.end(), View));
 }
 
 int TAutoLayout::PlaceTree(TDiagramTableView *View, int X, int Y)
@@ -108,7 +110,7 @@ int TAutoLayout::PlaceTree(TDiagramTableView *View, int X, int Y)
         TRelations *relations = table->GetRelations();
         for (int i = 0; i < relations->Count(); ++i) {
             TDiagramTableView *child =
-                FMainByName.value(relations->GetItem(i)->GetForeignTable().toCaseFolded());
+                MainView(relations->GetItem(i)->GetForeignTable().toCaseFolded());
             if (!child || child == View)
                 continue;
             RemoveFromMain(child);
