@@ -164,8 +164,10 @@ void TfrmDiagram::ExportPage()
         name = OnSelectFile(setup);
     } else {
         const std::unique_ptr<QFileDialog> dialog(CreateFileDialog(this, setup, true, QString()));
-        // PNG is offered first.
-        dialog->selectNameFilter(QtNameFilters(setup.Filter).value(2));
+        // PNG is offered first, and a name typed without extension becomes a PNG file.
+        constexpr int PngFilter = 2;
+        dialog->selectNameFilter(QtNameFilters(setup.Filter).value(PngFilter));
+        dialog->setDefaultSuffix(FilterExtension(setup.Filter, PngFilter, setup.DefaultExt));
         if (dialog->exec() == QDialog::Accepted)
             name = dialog->selectedFiles().value(0);
     }

@@ -44,6 +44,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -691,4 +692,25 @@ TEST_F(DiagramEditorTest, OpeningASchemaWithoutDiagramOffersToLayItOut)
                   QPoint(40, 40));
     }
     FModule->UnlockFile();
+}
+
+TEST_F(DiagramEditorTest, ANameTypedWithoutExtensionInTheExportDialogBecomesAPngPicture)
+{
+    AddTwoTables();
+    Place(QStringLiteral("A"), {-1, -1});
+    const QString name = QDir(FTest.Folder.path()).filePath(QStringLiteral("typed"));
+    QString filter;
+    AnswerModal([&name, &filter](QWidget *Modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(Modal);
+        ASSERT_NE(dialog, nullptr);
+        filter = dialog->selectedNameFilter();
+        dialog->selectFile(name);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    FForm->Action(QStringLiteral("actExportAs"))->trigger();
+    EXPECT_EQ(filter, QStringLiteral("PNG Image (*.png)"));
+    QFile png(name + QStringLiteral(".png"));
+    ASSERT_TRUE(png.open(QIODevice::ReadOnly));
+    EXPECT_EQ(png.read(4), QByteArray("\x89PNG"));
+    EXPECT_FALSE(QFile::exists(name + QStringLiteral(".emf")));
 }
