@@ -3,7 +3,8 @@
 // view at 1920 x 1080. Times the full paint of the visible part, a zoom step (the lines laid
 // out again at the new DPI, then the paint) and a page-sized scroll, and the
 // same paint on the page stripped of everything off screen, to show how little
-// what lies off screen counts.
+// what lies off screen counts. Also the automatic layout of 500 and 5,000
+// tables, and zoom to fit of the 5,000-table page with its paint.
 #include "largeschema.h"
 
 #include "diagram/document/diagram.h"
@@ -183,5 +184,31 @@ void BM_ScrollPage(benchmark::State &State)
     }
 }
 BENCHMARK(BM_ScrollPage)->Unit(benchmark::kMillisecond);
+
+// The automatic layout of a page of every table and relationship.
+void BM_AutoLayout(benchmark::State &State)
+{
+    TBenchPage &page = BenchPage(int(State.range(0)));
+    for (auto _ : State)
+        AutoLayoutTables(page.Page);
+    ReportShapes(State, page);
+}
+BENCHMARK(BM_AutoLayout)->ArgName("tables")->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// Zoom to fit from 100 %, with the paint of the whole page that follows.
+void BM_ZoomToFit(benchmark::State &State)
+{
+    TBenchPage &page = BenchPage(5000);
+    for (auto _ : State) {
+        State.PauseTiming();
+        page.Page->SetZoom(100);
+        State.ResumeTiming();
+        page.View.ZoomToFit();
+        page.Repaint();
+    }
+    State.counters["zoom"] = page.Page->GetZoom();
+    ReportShapes(State, page);
+}
+BENCHMARK(BM_ZoomToFit)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -2,6 +2,8 @@
 // loops that save and load a schema.
 #pragma once
 
+#include "tests/support/largeschema.h"
+
 #include <QByteArray>
 
 class TDatabaseSchema;
@@ -9,9 +11,6 @@ namespace benchmark {
 class State;
 }
 
-// Fills the schema with Tables tables of 20 fields and 2 indexes each, and
-// two relationships per table.
-void BuildLargeSchema(TDatabaseSchema &Schema, int Tables);
 // Times SaveToString of the schema.
 void TimeSaving(benchmark::State &State, TDatabaseSchema &Schema);
 // Times LoadFromString of the data into a fresh schema (freeing it is not timed).

@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QDropEvent>
 #include <QMenu>
+#include <QTimer>
 
 TfrmDiagram::TfrmDiagram(QWidget *Parent)
     : TDovEditorForm(Parent), FImages(new TDovImageList(16, 16, this))
@@ -133,6 +134,16 @@ QString TfrmDiagram::GetStatusText()
 QPoint TfrmDiagram::MousePagePos() const
 {
     return FDiagramControl->GetMousePagePos();
+}
+
+void TfrmDiagram::showEvent(QShowEvent *Event)
+{
+    TDovEditorForm::showEvent(Event);
+    if (!FFitWhenShown)
+        return;
+    FFitWhenShown = false;
+    // After the layouts of the window have given the view its size.
+    QTimer::singleShot(0, this, [this] { ZoomToFit(); });
 }
 
 bool TfrmDiagram::eventFilter(QObject *Watched, QEvent *Event)

@@ -135,6 +135,7 @@ public:
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
+    void showEvent(QShowEvent *Event) override;
 
 private:
     // Construction (diagrameditoractions.cpp).
@@ -175,4 +176,5 @@ private:
     QHash<QString, TDovAction *> FActions;
     QObject *FToolButtons[4] = {};
     int FLinkMode = lmNone;
+    bool FFitWhenShown = false;
 };

@@ -82,17 +82,7 @@ void TfrmDiagram::ApplyZoomText()
 
 void TfrmDiagram::ZoomToFit()
 {
-    TDiagramPage *page = GetPage();
-    if (!page)
-        return;
-    const QPoint extent = page->GetExtent();
-    const QSize client = FDiagramControl->viewport()->size() - QSize(32, 32);
-    int zoom = 100;
-    if (extent.x() != 0 && extent.y() != 0)
-        zoom = std::min(100, int(100 * std::min(double(client.height()) / extent.y(),
-                                                double(client.width()) / extent.x())));
-    page->SetZoom(zoom);
-    FDiagramControl->ScrollTo(0, 0);
+    FDiagramControl->ZoomToFit();
 }
 
 void TfrmDiagram::RenamePage()
@@ -182,8 +172,10 @@ void TfrmDiagram::ExportPage()
         name = OnSelectFile(setup);
     } else {
         const std::unique_ptr<QFileDialog> dialog(CreateFileDialog(this, setup, true, QString()));
-        // PNG is offered first.
-        dialog->selectNameFilter(QtNameFilters(setup.Filter).value(2));
+        // PNG is offered first, and a name typed without extension becomes a PNG file.
+        constexpr int PngFilter = 2;
+        dialog->selectNameFilter(QtNameFilters(setup.Filter).value(PngFilter));
+        dialog->setDefaultSuffix(FilterExtension(setup.Filter, PngFilter, setup.DefaultExt));
         if (dialog->exec() == QDialog::Accepted)
             name = dialog->selectedFiles().value(0);
     }
@@ -196,17 +188,20 @@ void TfrmDiagram::ExportPageTo(const QString &FileName)
     TDiagramPage *page = GetPage();
     if (!page)
         return;
+    // The extension names the format; any other is refused before writing.
     const QString extension = ExtractFileExt(FileName).toLower();
     if (extension == QLatin1String(".png")) {
         ExportToPNG(page, FileName);
     } else if (extension == QLatin1String(".bmp")) {
         ExportToBMP(page, FileName);
-    } else if (extension == QLatin1String(".htm")) {
+    } else if (extension == QLatin1String(".htm") || extension == QLatin1String(".html")) {
         const QString image = ChangeFileExt(FileName, QStringLiteral(".png"));
         ExportToPNG(page, image);
         ExportToHTMFile(page, FileName, QFileInfo(image).fileName());
-    } else {
+    } else if (extension == QLatin1String(".emf")) {
         page->CreateMetafile(FileName);
+    } else {
+        throw Exception(SUnwritableFileKind.arg(FileName));
     }
 }
 

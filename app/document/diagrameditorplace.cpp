@@ -181,6 +181,9 @@ void TfrmDiagram::LayOutSuspended(const std::function<void()> &Work)
     }
     view->Repaint();
     ZoomToFit();
+    // Laid out before the window is on screen (a file opened at start-up):
+    // fitted again once the view has its size.
+    FFitWhenShown = !isVisible();
 }
 
 void TfrmDiagram::AddAllTables()

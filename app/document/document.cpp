@@ -234,6 +234,7 @@ void TdmSchema::OpenSchema(const QString &FileName)
     FDocumentFileName = QFileInfo(FileName).absoluteFilePath();
     UnlockFile();
     bool complete = false;
+    bool withoutDiagram = false;
     {
         const TScopeExit tail([this, &complete] {
             FReportedReadErrors.reset();
@@ -252,6 +253,7 @@ void TdmSchema::OpenSchema(const QString &FileName)
             error.SetMessage(SFileReadError.arg(FDocumentFileName, error.Message()));
             throw;
         }
+        withoutDiagram = FDiagram->PageCount() == 0;
         if (FSchema->GetTargetDB().isEmpty())
             FSchema->SetTargetDB(AppOptions()->FTargetDB);
         complete = FReportedReadErrors->isEmpty();
@@ -260,6 +262,8 @@ void TdmSchema::OpenSchema(const QString &FileName)
     UpdateHighlighterWords();
     RestoreEditedPages();
     ResetCategories(FSchema);
+    if (withoutDiagram)
+        OfferDiagramLayout();
 }
 
 void TdmSchema::StoreEditedPages()
@@ -364,6 +368,16 @@ void TdmSchema::LockFile()
 
 void TdmSchema::SaveToFile(const QString &FileName, bool Export)
 {
+    // The extension names the format; a name of another kind (a picture, a
+    // typing slip) is refused before anything is written.
+    const auto named = [&FileName](std::initializer_list<const char *> Extensions) {
+        for (const char *extension : Extensions)
+            if (HasExtension(FileName, QLatin1String(extension)))
+                return true;
+        return false;
+    };
+    if (!named({".dsd", ".dbs", ".xml"}) && !(Export && named({".pas", ".sql"})))
+        throw Exception(SUnwritableFileKind.arg(FileName));
     if (!Export && FPartlyLoaded && QFileInfo(FileName).absoluteFilePath() == FDocumentFileName &&
         Ask(QMessageBox::Warning, SPartlyLoaded.arg(FileName),
             QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)

@@ -64,6 +64,11 @@ inline const QString SDeleteObject =
 inline const QString SDeleteDiagramPage =
     QStringLiteral("Delete diagram page \"%1\"? Note: this operation cannot be undone!");
 inline const QString SDiagramPageName = QStringLiteral("Diagram");
+inline const QString SUnwritableFileKind =
+    QStringLiteral("The file \"%1\" cannot be written: choose a name ending in one of the "
+                   "extensions the dialog lists.");
+inline const QString SLayoutDiagramQuestion =
+    QStringLiteral("Would you like the program to layout a diagram?");
 inline const QString SAutoSaveFailed = QStringLiteral("Auto-save failed. %1");
 inline const QString SPasswordsNotRead =
     QStringLiteral("Saved connection passwords were not read; they are asked when connecting. %1");
@@ -140,6 +145,10 @@ public:
     // The diagram editor's view shows the document (a document without pages
     // gets one); nothing without a registered diagram editor.
     void BindDiagramEditor();
+    // For a schema read without diagram pages, with tables: asks whether to
+    // lay out a diagram, and on Yes places every table on its first page
+    // (made when none) shown in its tab.
+    void OfferDiagramLayout();
     // Places a schema item on the active page at a free position.
     void AddToActiveDiagram(TSchemaCollectionItem *Item);
     // Opens the page showing the item (the active one first; with AllPages

@@ -7,6 +7,7 @@
 #include "diagram/document/diagram.h"
 #include "diagram/document/diagrampage.h"
 #include "diagram/view/diagramcontrol.h"
+#include "schema/model/databaseschema.h"
 #include "ui/editors/editor.h"
 #include "ui/editors/editorformclass.h"
 #include "ui/editors/editorlist.h"
@@ -24,6 +25,21 @@ void TdmSchema::BindDiagramEditor()
 {
     if (TfrmDiagram *editor = DiagramEditor(FDocumentEditors.get()))
         editor->BindDocument(FDiagram);
+}
+
+void TdmSchema::OfferDiagramLayout()
+{
+    TfrmDiagram *editor = DiagramEditor(FDocumentEditors.get());
+    if (!editor || FSchema->GetTableDefs()->Count() == 0)
+        return;
+    if (Ask(QMessageBox::Question, SLayoutDiagramQuestion, QMessageBox::Yes | QMessageBox::No) !=
+        QMessageBox::Yes)
+        return;
+    // The editor made an empty first page when it took the document.
+    TDiagramPage *page =
+        FDiagram->PageCount() > 0 ? FDiagram->Pages(0) : CreateDiagramPage(QString());
+    FDocumentEditors->OpenEditor(page, true);
+    editor->AddAllTables();
 }
 
 void TdmSchema::AddToActiveDiagram(TSchemaCollectionItem *Item)

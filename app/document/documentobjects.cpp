@@ -343,8 +343,13 @@ TDiagramPage *TdmSchema::CreateDiagramPage(const QString &PageName)
         page = FDiagram->AddPage(name);
         page->SetPaperFormat(TDiagramPage::TPaperFormat(options->FPagePaperFormat));
         page->SetOrientation(TDiagramPage::TPrinterOrientation(options->FPageOrientation));
-        page->SetWidth(options->FPageWidth);
-        page->SetHeight(options->FPageHeight);
+        // The size follows the orientation: a portrait page is taller than
+        // wide (also when the stored options have the sides the other way).
+        const int shorter = std::min(options->FPageWidth, options->FPageHeight);
+        const int longer = std::max(options->FPageWidth, options->FPageHeight);
+        const bool landscape = options->FPageOrientation == TDiagramPage::poLandscape;
+        page->SetWidth(landscape ? longer : shorter);
+        page->SetHeight(landscape ? shorter : longer);
         page->SetBorderLeft(options->FPageBorderLeft);
         page->SetBorderTop(options->FPageBorderTop);
         page->SetBorderRight(options->FPageBorderRight);

@@ -90,8 +90,9 @@ public:
     int FTextInRelation = 0;
     int FRelationStyle = 1;
     int FPageColor = 0xFFFFFF;
-    int FPageWidth = 1056;
-    int FPageHeight = 816;
+    // A portrait Letter page.
+    int FPageWidth = 816;
+    int FPageHeight = 1056;
     int FPageBorderLeft = 48;
     int FPageBorderTop = 48;
     int FPageBorderRight = 48;

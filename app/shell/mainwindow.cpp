@@ -188,8 +188,8 @@ TfrmSchemaEditor::TfrmSchemaEditor(TdmSchema *Module, const QStringList &Argumen
     };
     FTabs->installEventFilter(this);
     FTabs->OnGetImageIndex = [this](int TabIndex, int &ImageIndex) {
-        if (auto *form = qobject_cast<TDovEditorForm *>(FTabs->GetTabObject(TabIndex)))
-            ImageIndex = form->GetImageIndex();
+        if (TDovEditor *editor = TabEditor(TabIndex))
+            ImageIndex = editor->GetImageIndex();
     };
     FTabs->OnCloseTab = [this](QObject *) {
         Run([this] {
@@ -690,10 +690,21 @@ void TfrmSchemaEditor::DocumentChanged(QObject *Sender)
     }
 }
 
+namespace {
+
+// What a document tab stands for: the edited object (pages of a diagram share
+// one form, each with its own tab), or the form of an editor without one.
+QObject *TabKey(const TDovEditor *Editor)
+{
+    return Editor->GetObj() ? Editor->GetObj() : static_cast<QObject *>(Editor->GetForm());
+}
+
+} // namespace
+
 int TfrmSchemaEditor::TabOfEditor(TDovEditor *Editor) const
 {
     for (int i = 0; i < FTabs->TabCount(); ++i)
-        if (FTabs->GetTabObject(i) == Editor->GetForm())
+        if (FTabs->GetTabObject(i) == TabKey(Editor))
             return i;
     return -1;
 }
@@ -708,7 +719,7 @@ void TfrmSchemaEditor::DocumentEditorChange(TDovEditor *Editor, TEditorChangeKin
     switch (Kind) {
     case ekAdded:
         if (tab < 0)
-            FTabs->AddTab(TabCaption(Editor->GetCaption()), form);
+            FTabs->AddTab(TabCaption(Editor->GetCaption()), TabKey(Editor));
         FEditorsTab->setVisible(FTabs->TabCount() > 0);
         break;
     case ekActivated:
@@ -770,8 +781,11 @@ bool TfrmSchemaEditor::EditorListNotify(QObject *Object, TObjectNotifyKind Kind,
 
 TDovEditor *TfrmSchemaEditor::TabEditor(int Index) const
 {
-    auto *form = qobject_cast<TDovEditorForm *>(FTabs->GetTabObject(Index));
-    return form ? form->GetEditor() : nullptr;
+    QObject *key = FTabs->GetTabObject(Index);
+    for (TDovEditor *editor : FModule->DocumentEditors()->GetEditors())
+        if (key && TabKey(editor) == key)
+            return editor;
+    return nullptr;
 }
 
 void TfrmSchemaEditor::MoveSelectedTab(int Target)

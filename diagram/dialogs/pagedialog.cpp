@@ -1,5 +1,7 @@
 #include "diagram/dialogs/pagedialog.h"
 
+#include "diagram/shapes/tableview.h"
+
 #include "diagram/document/diagram.h"
 #include "diagram/document/diagramobject.h"
 #include "diagram/document/diagrampage.h"
@@ -7,6 +9,10 @@
 #include "rtl/objects/typinfo.h"
 #include "rtl/text/exceptions.h"
 #include "rtl/text/sysutils.h"
+#include "diagram/shapes/tableview.h"
+#include "rtl/exceptions.h"
+#include "rtl/sysutils.h"
+#include "rtl/typinfo.h"
 #include "ui/editors/editor.h"
 #include "ui/editors/editorkinds.h"
 #include "ui/editors/editorlist.h"
@@ -406,6 +412,11 @@ void TfrmPageProperties::SaveToPage()
         throw Exception(SBordersTooLarge);
 
     const TDiagramPage::TRelationText oldRelationText = FPage->GetRelationText();
+    const auto viewSettings = [this] {
+        return std::tuple(FPage->GetFieldText(), FPage->GetRelationText(), FPage->GetIndexText(),
+                          FPage->GetTriggerText());
+    };
+    const auto oldViewSettings = viewSettings();
     FPage->SetPageName(edtName->text());
     FPage->SetColor(FColor);
     FPage->SetPaperFormat(TDiagramPage::TPaperFormat(cbxPaperFormat->currentIndex()));
@@ -422,6 +433,11 @@ void TfrmPageProperties::SaveToPage()
     if (FPage->GetRelationText() != oldRelationText &&
         FPage->GetRelationText() != TDiagramPage::rtNone)
         ShowRelationsRegions(FPage);
+    // Table boxes widen to show their new texts uncut.
+    if (viewSettings() != oldViewSettings)
+        for (int i = 0; i < FPage->GetObjectCount(); ++i)
+            if (auto *view = qobject_cast<TDiagramTableView *>(FPage->GetObject(i)))
+                view->FitContentWidth();
     if (ObjectEditors)
         ObjectEditors->Notify(FPage, nkChanged, QStringLiteral("Name"));
     if (FEditor) {

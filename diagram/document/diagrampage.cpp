@@ -192,9 +192,9 @@ void TDiagramPage::SetTriggerText(TTriggerText Value)
     SetTextMode(this, FTriggerText, Value);
 }
 
-void TDiagramPage::SetZoom(int Percent)
+void TDiagramPage::SetZoomWithin(int Percent, int Least)
 {
-    Percent = std::clamp(Percent, MinZoom, MaxZoom);
+    Percent = std::clamp(Percent, Least, MaxZoom);
     if (Percent == FZoom)
         return;
     FZoom = Percent;
@@ -264,7 +264,24 @@ TRect TDiagramPage::GetPageRect() const
     const QPoint max = ScaleByUnit(muMillimeters, MaxExtent, 96);
     const int w = GetSheetWidth();
     const int h = GetSheetHeight();
-    return {0, 0, max.x() / w * w, max.y() / h * h};
+    const int cols = std::max(max.x() / w, (FRoom.x() + w - 1) / w);
+    const int rows = std::max(max.y() / h, (FRoom.y() + h - 1) / h);
+    return {0, 0, cols * w, rows * h};
+}
+
+void TDiagramPage::ShrinkToShapes()
+{
+    FRoom = GetExtent();
+    Changed();
+}
+
+void TDiagramPage::GrowTo(QPoint Extent)
+{
+    const TRect page = GetPageRect();
+    if (Extent.x() <= page.Right && Extent.y() <= page.Bottom)
+        return;
+    FRoom = {std::max(FRoom.x(), Extent.x()), std::max(FRoom.y(), Extent.y())};
+    Changed();
 }
 
 QPoint TDiagramPage::GetSheetCount()
@@ -423,6 +440,8 @@ void TDiagramPage::Loaded()
 {
     TComponent::Loaded();
     ClampBorders();
+    // Shapes a grown page kept beyond the largest extent keep their room.
+    GrowTo(GetExtent());
 }
 
 void TDiagramPage::GetChildren(const std::function<void(TComponent *)> &Proc, TComponent *)

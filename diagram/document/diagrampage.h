@@ -86,6 +86,8 @@ public:
     // The largest drawing area, in millimetres.
     static constexpr QPoint MaxExtent = {2378, 4756};
     static constexpr int MinZoom = 10;
+    // Zoom to fit may go further down, so a page of any size fits the view.
+    static constexpr int MinFitZoom = 1;
     static constexpr int MaxZoom = 500;
     // The smallest printable area a page read from a file keeps, in page units.
     static constexpr int MinSheetSize = 96;
@@ -155,7 +157,9 @@ public:
 
     int GetZoom() const { return FZoom; }
     // Clamped to 10..500; the shown page tells the view.
-    void SetZoom(int Percent);
+    void SetZoom(int Percent) { SetZoomWithin(Percent, MinZoom); }
+    // Clamped to Least..500.
+    void SetZoomWithin(int Percent, int Least);
     int GetDPI() const { return FDPI; }
 
     // Lets every shape grow to its minimum size; lays the page out again when
@@ -172,8 +176,14 @@ public:
     int GetSheetWidth() const;
     int GetSheetHeight() const;
     TRect GetSheetRect(int Col, int Row) const;
-    // The drawing area: as many whole sheets as fit in the largest extent.
+    // The drawing area: as many whole sheets as fit in the largest extent, or
+    // more when the page was grown beyond it.
     TRect GetPageRect() const;
+    // Adds whole sheets to the drawing area until it holds the point (a
+    // layout that needs more room than the largest extent gives).
+    void GrowTo(QPoint Extent);
+    // Gives back the sheets beyond the largest extent that no shape needs.
+    void ShrinkToShapes();
     // Columns and rows of sheets; kept as SheetCols and SheetRows.
     QPoint GetSheetCount();
     int GetSheetCols() const { return FSheetCols; }
@@ -240,6 +250,8 @@ private:
     TColor FColor = clWhite;
     QPoint FScrollPos;
     bool FShowPageBorders = true;
+    // The point the drawing area must hold beyond the largest extent.
+    QPoint FRoom;
     int FSheetCols = 0;
     int FSheetRows = 0;
     std::vector<bool> FPrintSheets;

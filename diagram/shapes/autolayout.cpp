@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -29,28 +30,53 @@ private:
 
     void SetMainList(const TViewList &Views);
     void RemoveFromMain(TDiagramTableView *View);
+    // The first view of the main list showing the table of that case-folded name.
+    TDiagramTableView *MainView(const QString &Key) const;
     int PlaceTree(TDiagramTableView *View, int X, int Y);
     int PlaceColumn(TViewList &List, int X, int Y, bool IsMain);
     void PlaceLines();
 
+    // Where trees stop growing to the right: a node whose children would
+    // start past it keeps none, and they begin trees of their own below.
+    void SetFoldRight(const TViewList &Views);
+    // The trees side by side in rows no wider than the fold, each folded at
+    // a quarter of it: for pages whose trees, stacked, pass the bottom of
+    // the drawing area. The height used.
+    int PlaceTreeRows();
+    // Moves the views placed since First by an offset.
+    void ShiftPlaced(size_t First, int DX, int DY);
+
     TDiagramPage *FPage;
     int FMaxRight;
+    int FFoldRight = 0;
+    // Where the tree being placed starts, and how wide it may grow.
+    int FTreeLeft = 0;
+    int FTreeFold = 0;
+    // The views in the order they were placed.
+    TViewList FPlaced;
     TViewList FMain;
-    // The views of the main list by case-folded table name.
-    QHash<QString, TDiagramTableView *> FMainByName;
+    // The views of the main list by case-folded table name, in list order.
+    QHash<QString, TViewList> FMainByName;
+    // Each view's case-folded table name.
+    QHash<TDiagramTableView *, QString> FKeys;
 };
-
-QString TableKey(TDiagramTableView *View)
-{
-    return View->GetTableName().toCaseFolded();
-}
 
 void TAutoLayout::SetMainList(const TViewList &Views)
 {
     FMain = Views;
     FMainByName.clear();
-    for (auto it = FMain.rbegin(); it != FMain.rend(); ++it)
-        FMainByName.insert(TableKey(*it), *it);
+    for (TDiagramTableView *view : FMain) {
+        auto key = FKeys.find(view);
+        if (key == FKeys.end())
+            key = FKeys.insert(view, view->GetTableName().toCaseFolded());
+        FMainByName[*key].push_back(view);
+    }
+}
+
+TDiagramTableView *TAutoLayout::MainView(const QString &Key) const
+{
+    const auto views = FMainByName.constFind(Key);
+    return views == FMainByName.constEnd() || views->empty() ? nullptr : views->front();
 }
 
 void TAutoLayout::RemoveFromMain(TDiagramTableView *View)
@@ -59,16 +85,9 @@ void TAutoLayout::RemoveFromMain(TDiagramTableView *View)
     if (it == FMain.end())
         return;
     FMain.erase(it);
-    const QString key = TableKey(View);
-    if (FMainByName.value(key) == View) {
-        FMainByName.remove(key);
-        // Another view of the same name, if any, takes its place.
-        for (TDiagramTableView *other : FMain)
-            if (TableKey(other) == key) {
-                FMainByName.insert(key, other);
-                break;
-            }
-    }
+    // Another view of the same name, if any, takes its place.
+    TViewList &named = FMainByName[FKeys.value(View)];
+    named.erase(std::find(named.begin(), named.end(), View));
 }
 
 int TAutoLayout::PlaceTree(TDiagramTableView *View, int X, int Y)
@@ -76,18 +95,22 @@ int TAutoLayout::PlaceTree(TDiagramTableView *View, int X, int Y)
     RemoveFromMain(View);
     View->SetShowRegions(TDiagramTableView::vrRelations | TDiagramTableView::vrIndexes |
                          TDiagramTableView::vrTriggers);
-    View->SetLeft(X);
-    View->SetTop(Y);
-    View->SetHeight(
-        std::max(std::min(View->GetPreferredSize().y(), MaxNodeHeight), View->GetMinSize().y()));
+    const int height =
+        std::max(std::min(View->GetPreferredSize().y(), MaxNodeHeight), View->GetMinSize().y());
+    // A tree that needs more room than the page gets more sheets, so that no
+    // box is pushed back against the page's edge.
+    FPage->GrowTo({X + View->GetWidth(), Y + height});
+    View->SetBoundsRect({X, Y, X + View->GetWidth(), Y + height});
     const int next = X + View->GetWidth() + ColumnGap;
     FMaxRight = std::max(FMaxRight, next);
     TViewList children;
-    if (TTableDefinition *table = View->GetTable()) {
+    FPlaced.push_back(View);
+    TTableDefinition *table = next - FTreeLeft < FTreeFold ? View->GetTable() : nullptr;
+    if (table) {
         TRelations *relations = table->GetRelations();
         for (int i = 0; i < relations->Count(); ++i) {
             TDiagramTableView *child =
-                FMainByName.value(relations->GetItem(i)->GetForeignTable().toCaseFolded());
+                MainView(relations->GetItem(i)->GetForeignTable().toCaseFolded());
             if (!child || child == View)
                 continue;
             RemoveFromMain(child);
@@ -109,6 +132,53 @@ int TAutoLayout::PlaceColumn(TViewList &List, int X, int Y, bool IsMain)
             List.erase(List.begin());
     }
     return total;
+}
+
+void TAutoLayout::SetFoldRight(const TViewList &Views)
+{
+    // The drawing area's width, or for many tables the side of a square
+    // holding them all, half as wide again, so that long chains of related
+    // tables fold into a page a view can show whole.
+    double area = 0;
+    for (TDiagramTableView *view : Views)
+        area += double(view->GetWidth() + ColumnGap) * (MaxNodeHeight + NodeGap);
+    FFoldRight = std::max(FPage->GetPageRect().Right, int(std::sqrt(area) * 1.5));
+    FTreeFold = FFoldRight;
+}
+
+void TAutoLayout::ShiftPlaced(size_t First, int DX, int DY)
+{
+    for (size_t i = First; i < FPlaced.size(); ++i) {
+        const TRect r = FPlaced[i]->GetBoundsRect().Offset(DX, DY);
+        FPage->GrowTo({r.Right, r.Bottom});
+        FPlaced[i]->SetBoundsRect(r);
+    }
+}
+
+int TAutoLayout::PlaceTreeRows()
+{
+    FTreeFold = FFoldRight / 4;
+    int x = Margin;
+    int y = Margin;
+    int rowHeight = 0;
+    while (!FMain.empty()) {
+        const size_t first = FPlaced.size();
+        FTreeLeft = x;
+        const int height = PlaceTree(FMain.front(), x, y);
+        int right = x;
+        for (size_t i = first; i < FPlaced.size(); ++i)
+            right = std::max(right, FPlaced[i]->GetBoundsRect().Right);
+        if (right > FFoldRight && x > Margin) {
+            // The tree starts the next row.
+            ShiftPlaced(first, Margin - x, rowHeight);
+            right -= x - Margin;
+            y += rowHeight;
+            rowHeight = 0;
+        }
+        rowHeight = std::max(rowHeight, height);
+        x = right + ColumnGap;
+    }
+    return y + rowHeight - Margin;
 }
 
 void TAutoLayout::PlaceLines()
@@ -162,10 +232,17 @@ void TAutoLayout::Run()
     std::stable_sort(linked.begin(), linked.end(), [](TDiagramTableView *A, TDiagramTableView *B) {
         return A->LinkCount() > B->LinkCount();
     });
+    SetFoldRight(views);
     int treesHeight = 0;
     if (!linked.empty()) {
+        const int bottom = FPage->GetPageRect().Bottom;
         SetMainList(linked);
         treesHeight = PlaceColumn(FMain, Margin, Margin, true);
+        if (treesHeight + Margin > bottom) {
+            SetMainList(linked);
+            FPlaced.clear();
+            treesHeight = PlaceTreeRows();
+        }
     }
     // The rest in rows below the trees, no wider than the widest tree.
     SetMainList(unlinked);
@@ -183,6 +260,8 @@ void TAutoLayout::Run()
         rowHeight = std::max(rowHeight, PlaceTree(view, x, y));
         x += view->GetWidth() + NodeGap;
     }
+    // A first try that stacked the trees may have grown the page further.
+    FPage->ShrinkToShapes();
     PlaceLines();
 }
 

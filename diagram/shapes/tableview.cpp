@@ -242,7 +242,12 @@ QPoint TDiagramTableView::GetPreferredSize() const
 
 void TDiagramTableView::SetExpanded(bool Value)
 {
-    SetHeight(Value ? GetPreferredSize().y() : GetMinSize().y());
+    if (!Value) {
+        SetHeight(GetMinSize().y());
+        return;
+    }
+    SetBoundsRect({GetLeft(), GetTop(), GetLeft() + std::max(FWidth, GetContentWidth()),
+                   GetTop() + GetPreferredSize().y()});
 }
 
 void TDiagramTableView::ZoomChanged()

@@ -91,6 +91,12 @@ public:
 
     QPoint GetMinSize() const override;
     QPoint GetPreferredSize() const override;
+    // The width that shows the table name, every shown field (with its type
+    // when the page lists types) and every expanded region row uncut.
+    int GetContentWidth() const;
+    // Widens the box to its content width; never narrows it.
+    void FitContentWidth();
+    // Expanding also widens the box to its content width.
     void SetExpanded(bool Value) override;
     void ZoomChanged() override;
     void GetCursor(QPoint P, int Part, TCursor &Cursor) const override;

@@ -19,6 +19,19 @@ constexpr int rgIndexes = int(TDiagramTableView::TViewRegionEx::vrIndexes);
 
 constexpr TColor HighlightColor = 0xFF8080;
 constexpr TColor RegionItemColor = 0xFF6633;
+const char *const RegionTitles[] = {"", "Relations", "Indexes", "Triggers"};
+
+// The text of row K of a relations, indexes or triggers region.
+QString RegionRowText(TTableDefinition *Table, TDiagramPage *Page, int Region, int K)
+{
+    if (Region == rgRelations)
+        return GetRelationLabel(Table->GetRelations()->GetItem(K), Page->GetRelationText(), false);
+    if (Region == rgIndexes)
+        return GetIndexLabel(static_cast<TIndexDefinition *>(Table->GetIndexDefs()->Items(K)),
+                             Page->GetIndexText());
+    return GetTriggerLabel(static_cast<TTriggerDefinition *>(Table->GetTriggers()->Items(K)),
+                           Page->GetTriggerText());
+}
 
 } // namespace
 
@@ -193,7 +206,6 @@ void TTableViewPainter::PaintMoreMarker(const TRect &Fields)
 
 void TTableViewPainter::PaintRegion(int Region, const TRect &Inner)
 {
-    static const char *const titles[] = {"", "Relations", "Indexes", "Triggers"};
     const QPoint size(V->FWidth, V->FHeight);
     const TRect region = MulDivRect(V->GetRegionRect(Region, size), Dpi, 96);
     const bool expanded = V->FShowRegions & TDiagramTableView::RegionBit(Region);
@@ -213,7 +225,7 @@ void TTableViewPainter::PaintRegion(int Region, const TRect &Inner)
             {QPoint(cx, cy + half), QPoint(cx - s(4), cy - half), QPoint(cx + s(4), cy - half)}));
     SetFontStyle(TFont::fsBold, V->FFont.GetColor());
     DrawTextLine(C, QRect(region.Left + hh, region.Top, Inner.Right - region.Left - hh, hh),
-                 QLatin1String(titles[Region]));
+                 QLatin1String(RegionTitles[Region]));
     if (!expanded)
         return;
     SetFontStyle({}, V->FFont.GetColor());
@@ -227,27 +239,69 @@ void TTableViewPainter::PaintRegion(int Region, const TRect &Inner)
             break;
         const QRect rowRect(left, top, right - left, rh);
         const int centre = top + rh / 2;
-        QString text;
+        const QString text = RegionRowText(Table, page, Region, k);
         if (Region == rgRelations) {
-            TRelation *end = Table->GetRelations()->GetItem(k);
-            text = GetRelationLabel(end, page->GetRelationText(), false);
-            const TRelationType type = end->GetRelationType();
+            const TRelationType type = Table->GetRelations()->GetItem(k)->GetRelationType();
             const int heads = type == rtManyToOne || type == rtManyToMany ? 2 : 1;
             C->setPen(ToQColor(RegionItemColor));
             DrawArrowHead(C, hh - s(4), centre, 4, 4, 1, 1, heads, 1, Dpi);
             SetFontStyle({}, V->FFont.GetColor());
-        } else if (Region == rgIndexes) {
-            text = GetIndexLabel(static_cast<TIndexDefinition *>(Table->GetIndexDefs()->Items(k)),
-                                 page->GetIndexText());
-            Icon(3, w, top);
         } else {
-            text =
-                GetTriggerLabel(static_cast<TTriggerDefinition *>(Table->GetTriggers()->Items(k)),
-                                page->GetTriggerText());
-            Icon(12, w, top);
+            Icon(Region == rgIndexes ? 3 : 12, w, top);
         }
         DrawTextLine(C, rowRect, text);
     }
+}
+
+int TDiagramTableView::GetContentWidth() const
+{
+    // The widths the painter gives each text at 96 dots per inch, with room
+    // for the border and a few units of air.
+    constexpr int Air = 6;
+    constexpr int HH = HeaderHeight;
+    TFont bold;
+    bold.Assign(const_cast<TFont *>(&FFont));
+    bold.SetStyle(bold.GetStyle() | TFont::fsBold);
+    const auto width = [this](const QString &Text) { return MeasureText(&FFont, Text).width(); };
+    const auto boldWidth = [&bold](const QString &Text) {
+        return MeasureText(&bold, Text).width();
+    };
+    int content = HH + boldWidth(FTableName) + (FShowFields ? HH : 0);
+    TDiagramPage *page = GetPage();
+    if (!FTable || !page)
+        return std::max(GetMinSize().x(), content + Air);
+    const bool nameAndType = page->GetFieldText() == TDiagramPage::ftNameAndType;
+    TFieldDefinitions *fields = FTable->GetFieldDefs();
+    GetVisibleFieldCount();
+    for (int i = 0; i < fields->Count(); ++i) {
+        const TViewFields flags = FFieldFlags.at(i);
+        if (FShowFields && !(flags & FShowFields))
+            continue;
+        TFieldDefinition *field = fields->GetItem(i);
+        const int left = HH + ((flags & vfPK) && (flags & vfFK) ? FRowHeight : 0);
+        const int text = width(field->GetName()) + Air;
+        content = std::max(
+            content,
+            left + (nameAndType ? 2 * std::max(text, width(field->GetDisplayFieldTypeSize()) + Air)
+                                : text));
+    }
+    for (int r = rgRelations; r < RegionCount; ++r) {
+        if (!RegionPresent(r))
+            continue;
+        content = std::max(content, HH + boldWidth(QLatin1String(RegionTitles[r])));
+        if (FShowRegions & RegionBit(r))
+            for (int k = 0; k < RegionItemCount(r); ++k)
+                content =
+                    std::max(content, HH + width(RegionRowText(FTable, page, r, k)) + FRowHeight);
+    }
+    return std::max(GetMinSize().x(), content + Air);
+}
+
+void TDiagramTableView::FitContentWidth()
+{
+    const int content = GetContentWidth();
+    if (FWidth < content)
+        SetWidth(content);
 }
 
 void TDiagramTableView::Paint(QPainter *Canvas, bool Printing)

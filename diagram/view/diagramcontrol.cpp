@@ -251,6 +251,30 @@ void TDiagramControl::UpdateExtent()
     ApplyScrollBars(pos);
 }
 
+void TDiagramControl::ZoomToFit()
+{
+    if (!FPage)
+        return;
+    const QPoint extent = FPage->GetExtent();
+    const QSize client = viewport()->size() - QSize(32, 32);
+    int zoom = 100;
+    if (extent.x() != 0 && extent.y() != 0) {
+        zoom = std::min(100, int(100 * std::min(double(client.height()) / extent.y(),
+                                                double(client.width()) / extent.x())));
+        // The view's scale is whole dots per inch: step down until the
+        // rounded scale shows the whole extent too.
+        const auto fits = [&extent, &client](int Zoom) {
+            const int dpi = MulDiv(96, Zoom, 100);
+            return MulDiv(extent.x(), dpi, 96) <= client.width() &&
+                   MulDiv(extent.y(), dpi, 96) <= client.height();
+        };
+        while (zoom > TDiagramPage::MinFitZoom && !fits(zoom))
+            --zoom;
+    }
+    FPage->SetZoomWithin(zoom, TDiagramPage::MinFitZoom);
+    ScrollTo(0, 0);
+}
+
 void TDiagramControl::ScrollTo(int X, int Y)
 {
     if (!FPage)

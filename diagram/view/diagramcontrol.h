@@ -84,6 +84,10 @@ public:
     // Scrolling.
     void UpdateExtent();
     void ScrollTo(int X, int Y);
+    // Zooms so that every shape of the page shows in the client area less 32
+    // pixels each way (at most 100 %, below 10 % when the page needs it) and
+    // scrolls to the top left.
+    void ZoomToFit();
     void ScrollBy(int DX, int DY);
     QPoint GetScrollPos() const;
     // The page's size in pixels plus twice the margin.

@@ -2,6 +2,7 @@
 // extension, drawn links, properties, placing and dropping schema objects,
 // and a whole session from a new document to a reopened file.
 #include "apptest.h"
+#include "tests/support/largeschema.h"
 #include "tests/support/printers.h"
 #include "tests/support/schemabuilder.h"
 
@@ -9,6 +10,7 @@
 #include "app/common/dragobject.h"
 #include "app/document/diagrameditor.h"
 #include "app/document/document.h"
+#include "app/document/schemaactions.h"
 #include "app/options/filedialogs.h"
 #include "app/shell/mainwindow.h"
 
@@ -42,6 +44,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -218,13 +221,22 @@ TEST_F(DiagramEditorTest, ExportChoosesTheWriterByExtension)
     QFile html(folder.filePath(QStringLiteral("page.HtM")));
     ASSERT_TRUE(html.open(QIODevice::ReadOnly));
     EXPECT_TRUE(html.readAll().contains("src=\"page.png\""));
-    FForm->ExportPageTo(folder.filePath(QStringLiteral("page.html")));
-    QFile emf(folder.filePath(QStringLiteral("page.html")));
+    // .html is a web page too; .emf the enhanced metafile.
+    FForm->ExportPageTo(folder.filePath(QStringLiteral("web.html")));
+    EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("web.png"))));
+    QFile web(folder.filePath(QStringLiteral("web.html")));
+    ASSERT_TRUE(web.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(web.readAll().contains("<map"));
+    FForm->ExportPageTo(folder.filePath(QStringLiteral("page.emf")));
+    QFile emf(folder.filePath(QStringLiteral("page.emf")));
     ASSERT_TRUE(emf.open(QIODevice::ReadOnly));
     // An enhanced metafile: the header record (type 1) with the " EMF" signature.
     const QByteArray head = emf.read(44);
     EXPECT_EQ(head.at(0), 1);
     EXPECT_EQ(head.mid(40, 4), QByteArray(" EMF"));
+    // An extension that names no picture is refused and nothing is written.
+    EXPECT_THROW(FForm->ExportPageTo(folder.filePath(QStringLiteral("page.txt"))), Exception);
+    EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("page.txt"))));
     FForm->ExportPageTo(folder.filePath(QStringLiteral("page.bmp")));
     QFile bmp(folder.filePath(QStringLiteral("page.bmp")));
     ASSERT_TRUE(bmp.open(QIODevice::ReadOnly));
@@ -573,4 +585,133 @@ TEST_F(DiagramEditorTest, FindOnDiagramOpensThePageShowingTheItem)
     FModule->AddToActiveDiagram(Schema()->FindTable(QStringLiteral("A")));
     ASSERT_NE(FindTableView(second, QStringLiteral("A")), nullptr);
     EXPECT_EQ(FindTableView(second, QStringLiteral("A"))->GetLeft(), b->GetBoundsRect().Right + 40);
+}
+
+TEST_F(DiagramEditorTest, EveryPageHasItsTabAndClosingTheLastHidesTheEditor)
+{
+    TDovTabControl *tabs = FWindow->EditorTabs();
+    TDiagramPage *first = Page();
+    ASSERT_EQ(tabs->TabCount(), 1);
+    // A new page opens in its own tab beside the first.
+    FModule->Actions()->actAddDiagramPage->trigger();
+    ASSERT_EQ(FModule->Diagram()->PageCount(), 2);
+    TDiagramPage *second = FModule->Diagram()->Pages(1);
+    EXPECT_EQ(Page(), second);
+    ASSERT_EQ(tabs->TabCount(), 2);
+    EXPECT_EQ(tabs->GetTabIndex(), 1);
+    EXPECT_EQ(tabs->GetTabCaption(0), first->GetPageName());
+    EXPECT_EQ(tabs->GetTabCaption(1), second->GetPageName());
+    // The tab bar leads back to the first page, opening it again to its tab.
+    tabs->SetTabIndex(0);
+    EXPECT_EQ(Page(), first);
+    FModule->DocumentEditors()->OpenEditor(second, true);
+    EXPECT_EQ(tabs->GetTabIndex(), 1);
+    EXPECT_EQ(Page(), second);
+    EXPECT_EQ(tabs->TabCount(), 2);
+    // Closing a page's tab shows the other page; closing the last hides the editor.
+    TDovEditorList *editors = FModule->DocumentEditors();
+    editors->CloseEditor(editors->FindEditorFor(second), true);
+    EXPECT_EQ(tabs->TabCount(), 1);
+    EXPECT_EQ(Page(), first);
+    EXPECT_TRUE(FForm->isVisible());
+    editors->CloseEditor(editors->FindEditorFor(first), true);
+    EXPECT_EQ(tabs->TabCount(), 0);
+    EXPECT_FALSE(FForm->isVisible());
+    // Opened again from the tree, the page comes back in a tab.
+    editors->OpenEditor(second, true);
+    EXPECT_EQ(tabs->TabCount(), 1);
+    EXPECT_EQ(Page(), second);
+    EXPECT_TRUE(FForm->isVisible());
+}
+
+TEST_F(DiagramEditorTest, FiveHundredTablesLaidOutDoNotOverlapAndFitTheView)
+{
+    BuildLargeSchema(*Schema(), 500);
+    FForm->AddAllTables();
+    QList<TRect> boxes;
+    for (int i = 0; i < Page()->GetObjectCount(); ++i)
+        if (auto *view = qobject_cast<TDiagramTableView *>(Page()->GetObject(i)))
+            boxes << view->GetBoundsRect();
+    ASSERT_EQ(boxes.size(), 500);
+    // Sorted by their left edges, each box is compared with those that start
+    // before it ends.
+    std::sort(boxes.begin(), boxes.end(),
+              [](const TRect &A, const TRect &B) { return A.Left < B.Left; });
+    const TRect page = Page()->GetPageRect();
+    int overlaps = 0;
+    for (int i = 0; i < boxes.size(); ++i) {
+        EXPECT_LE(boxes[i].Right, page.Right);
+        EXPECT_LE(boxes[i].Bottom, page.Bottom);
+        for (int j = i + 1; j < boxes.size() && boxes[j].Left < boxes[i].Right; ++j)
+            if (boxes[i].Top < boxes[j].Bottom && boxes[j].Top < boxes[i].Bottom)
+                ++overlaps;
+    }
+    EXPECT_EQ(overlaps, 0);
+    // Zoom to fit (run by the layout) shows every box in the view.
+    const QPoint extent = Page()->GetExtent();
+    const QPoint corner = View()->ConvertPoint(extent, false);
+    EXPECT_LE(corner.x(), View()->viewport()->width());
+    EXPECT_LE(corner.y(), View()->viewport()->height());
+    EXPECT_GE(Page()->GetZoom(), TDiagramPage::MinFitZoom);
+    Idle();
+    Keep(FWindow.get(), QStringLiteral("fivehundred.png"));
+}
+
+TEST_F(DiagramEditorTest, OpeningASchemaWithoutDiagramOffersToLayItOut)
+{
+    TDatabaseSchema source;
+    BuildLargeSchema(source, 12);
+    const QString file = QDir(FTest.Folder.path()).filePath(QStringLiteral("plain.dbs"));
+    source.SaveToFile(file);
+    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+        QStringList asked;
+        FModule->OnAsk = [&asked, answer](QMessageBox::Icon, const QString &Text,
+                                          QMessageBox::StandardButtons) {
+            asked << Text;
+            return answer;
+        };
+        FModule->OpenSchema(file);
+        EXPECT_TRUE(asked.contains(SLayoutDiagramQuestion))
+            << asked.join(QLatin1Char('|')).toStdString();
+        // The editor shows its first page, empty unless the answer was Yes.
+        if (answer == QMessageBox::No) {
+            EXPECT_EQ(Page()->GetObjectCount(), 0);
+            continue;
+        }
+        ASSERT_EQ(FModule->Diagram()->PageCount(), 1);
+        EXPECT_EQ(Page(), FModule->Diagram()->Pages(0));
+        EXPECT_EQ(FWindow->EditorTabs()->TabCount(), 1);
+        int views = 0;
+        for (int i = 0; i < Page()->GetObjectCount(); ++i)
+            if (auto *view = qobject_cast<TDiagramTableView *>(Page()->GetObject(i))) {
+                ++views;
+                // Laid out: the trees start at the margin, not on the placing stairs.
+                EXPECT_GE(view->GetLeft(), 40);
+            }
+        EXPECT_EQ(views, 12);
+        EXPECT_EQ(FindTableView(Page(), QStringLiteral("TABLE_0"))->GetBoundsRect().TopLeft(),
+                  QPoint(40, 40));
+    }
+    FModule->UnlockFile();
+}
+
+TEST_F(DiagramEditorTest, ANameTypedWithoutExtensionInTheExportDialogBecomesAPngPicture)
+{
+    AddTwoTables();
+    Place(QStringLiteral("A"), {-1, -1});
+    const QString name = QDir(FTest.Folder.path()).filePath(QStringLiteral("typed"));
+    QString filter;
+    AnswerModal([&name, &filter](QWidget *Modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(Modal);
+        ASSERT_NE(dialog, nullptr);
+        filter = dialog->selectedNameFilter();
+        dialog->selectFile(name);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    FForm->Action(QStringLiteral("actExportAs"))->trigger();
+    EXPECT_EQ(filter, QStringLiteral("PNG Image (*.png)"));
+    QFile png(name + QStringLiteral(".png"));
+    ASSERT_TRUE(png.open(QIODevice::ReadOnly));
+    EXPECT_EQ(png.read(4), QByteArray("\x89PNG"));
+    EXPECT_FALSE(QFile::exists(name + QStringLiteral(".emf")));
 }

@@ -390,6 +390,21 @@ TEST_F(TDocumentFixture, ExportWritesTheChosenFileAndKeepsTheDocumentAsItWas)
     EXPECT_NO_THROW(Module->Export());
 }
 
+TEST_F(TDocumentFixture, SavingRefusesAnExtensionItCannotWrite)
+{
+    // A document is never written under a picture's name; the SQL script
+    // and the Pascal unit are exports only.
+    for (const char *name : {"Sales.png", "Sales", "Sales.sql"}) {
+        const QString file = Test.Path(QString::fromLatin1(name));
+        EXPECT_THROW(Module->SaveToFile(file, false), Exception) << name;
+        EXPECT_FALSE(QFile::exists(file)) << name;
+    }
+    EXPECT_THROW(Module->SaveToFile(Test.Path(QStringLiteral("Sales.bmp")), true), Exception);
+    EXPECT_TRUE(Module->IsNewSchema());
+    Module->SaveToFile(Test.Path(QStringLiteral("Sales.DSD")), false);
+    EXPECT_TRUE(QFile::exists(Test.Path(QStringLiteral("Sales.DSD"))));
+}
+
 TEST_F(TDocumentFixture, TheLastEditedPagesAreStoredAndOpenAgain)
 {
     TDovEditorList *editors = Module->DocumentEditors();

@@ -23,7 +23,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
-
+#include <QPrinter>
 #include <gtest/gtest.h>
 
 namespace {
@@ -151,6 +151,37 @@ TEST_F(TObjectCommandsFixture, NewPagesAreDiagramAndDiagram2)
     EXPECT_EQ(Module->CreateDiagramPage(QString())->GetPageName(), QStringLiteral("Diagram2"));
     EXPECT_EQ(Module->CreateDiagramPage(QStringLiteral("Sales"))->GetPageName(),
               QStringLiteral("Sales"));
+}
+
+TEST_F(TObjectCommandsFixture, NewPagesAgreeWithTheirOrientationAndPrintOnTheirPaper)
+{
+    // The default: portrait Letter, 8.5 by 11 inches.
+    TDiagramPage *page = Module->CreateDiagramPage(QString());
+    EXPECT_EQ(page->GetOrientation(), TDiagramPage::poPortrait);
+    EXPECT_EQ(QPoint(page->GetWidth(), page->GetHeight()), QPoint(816, 1056));
+    // Sizes stored the other way round follow the orientation.
+    TDesignerOptions *options = AppOptions();
+    const TDesignerOptions kept;
+    for (const int orientation : {0, 1}) {
+        options->FPageOrientation = orientation;
+        options->FPageWidth = orientation ? 816 : 1056;
+        options->FPageHeight = orientation ? 1056 : 816;
+        TDiagramPage *made = Module->CreateDiagramPage(QString());
+        EXPECT_EQ(made->GetWidth() > made->GetHeight(), orientation == 1) << orientation;
+        EXPECT_EQ(made->GetWidth() + made->GetHeight(), 816 + 1056);
+    }
+    options->FPageOrientation = kept.FPageOrientation;
+    options->FPageWidth = kept.FPageWidth;
+    options->FPageHeight = kept.FPageHeight;
+    // Printed on Letter paper, a sheet and its borders lie inside the paper.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(Test.Folder.filePath(QStringLiteral("page.pdf")));
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    page->Print(&printer, true, 1);
+    const QRectF paper = printer.pageLayout().fullRect(QPageLayout::Inch);
+    EXPECT_LE(page->GetBorderLeft() + page->GetSheetWidth(), qRound(paper.width() * 96));
+    EXPECT_LE(page->GetBorderTop() + page->GetSheetHeight(), qRound(paper.height() * 96));
 }
 
 TEST_F(TObjectCommandsFixture, DeletingARelationEndDeletesTheRelationshipAndBothEnds)

@@ -60,11 +60,12 @@ struct TMainWindowFixture : ::testing::Test
 
     std::unique_ptr<TfrmSchemaEditor> Start(const QStringList &Arguments)
     {
-        auto window = std::make_unique<TfrmSchemaEditor>(Module.get(), Arguments);
+        // Questions, from the start on (a schema without diagram offers a
+        // layout), are answered No.
         Module->OnAsk = [](QMessageBox::Icon, const QString &, QMessageBox::StandardButtons) {
             return QMessageBox::No;
         };
-        return window;
+        return std::make_unique<TfrmSchemaEditor>(Module.get(), Arguments);
     }
 
     // The new document's page tab closes; the two tab forms open, the

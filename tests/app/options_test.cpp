@@ -15,8 +15,9 @@ TEST(Options, FreshOptionsHoldTheDefaults)
     EXPECT_TRUE(options.FUseNewSchemaWizard);
     EXPECT_EQ(options.FRelationStyle, 1);
     EXPECT_EQ(options.FPageColor, 0xFFFFFF);
-    EXPECT_EQ(options.FPageWidth, 1056);
-    EXPECT_EQ(options.FPageHeight, 816);
+    // A portrait page is taller than wide.
+    EXPECT_EQ(options.FPageWidth, 816);
+    EXPECT_EQ(options.FPageHeight, 1056);
     EXPECT_EQ(options.FPageBorderLeft, 48);
     EXPECT_TRUE(options.FEnableAutoSave);
     EXPECT_EQ(options.GetAutoSaveInterval(), 5);

@@ -135,3 +135,20 @@ TEST_F(AutoLayoutTest, SamePageSameLayout)
     for (int i = 0; i < FPage->GetObjectCount(); ++i)
         EXPECT_EQ(FPage->GetObject(i)->GetBoundsRect(), first[i]) << i;
 }
+
+TEST_F(AutoLayoutTest, RowsLongerThanThePageGrowThePage)
+{
+    // 1000 unrelated tables, four to a row of the 816-unit page: 250 rows of
+    // 72 units, past the drawing area's 17280.
+    QList<TDiagramTableView *> views;
+    for (int i = 0; i < 1000; ++i)
+        views << Table(QStringLiteral("T%1").arg(i));
+    const int first = FPage->GetPageRect().Bottom;
+    AutoLayoutTables(FPage);
+    const TRect page = FPage->GetPageRect();
+    EXPECT_EQ(page.Bottom % FPage->GetSheetHeight(), 0);
+    EXPECT_EQ(views.last()->GetBoundsRect().TopLeft(), QPoint(520, 40 + 249 * 72));
+    EXPECT_GT(views.last()->GetBoundsRect().Bottom, first);
+    EXPECT_LE(views.last()->GetBoundsRect().Bottom, page.Bottom);
+    EXPECT_EQ(views[996]->GetTop() - views[992]->GetTop(), 72);
+}

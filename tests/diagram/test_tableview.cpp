@@ -3,7 +3,11 @@
 #include "shapefixture.h"
 
 #include "rtl/text/exceptions.h"
+#include "diagram/dialogs/pagedialog.h"
+#include "diagram/document/canvas.h"
+#include "rtl/exceptions.h"
 
+#include <QComboBox>
 #include <QPainter>
 
 namespace {
@@ -422,4 +426,33 @@ TEST_F(TableViewTest, SelectedLineHighlightsTheKeyFields)
     EXPECT_EQ(highlightedPixels(), 0);
     FViewed.View.Selected = line;
     EXPECT_GT(highlightedPixels(), 10);
+}
+
+TEST_F(TableViewTest, BoxesFitTheirTextsAfterTheViewSettingsChange)
+{
+    TFieldDefinition *note =
+        AddField(FOrders, QStringLiteral("DELIVERY_INSTRUCTIONS_FOR_COURIER"), ftString, 250);
+    note->SetSQLFieldType(QStringLiteral("VARCHAR"));
+    const QString type = note->GetDisplayFieldTypeSize();
+    FView->SetExpanded(true);
+    const int before = FView->GetWidth();
+    // Name and type chosen in the page dialog: each half of a field row
+    // holds its text, past the 16-unit icon column and the border.
+    TfrmPageProperties dialog(FPage, nullptr);
+    dialog.cbFieldText->setCurrentIndex(int(TDiagramPage::ftNameAndType));
+    dialog.accept();
+    ASSERT_EQ(FPage->GetFieldText(), TDiagramPage::ftNameAndType);
+    const int half = (FView->GetWidth() - 1 - TDiagramTableView::HeaderHeight) / 2;
+    EXPECT_GE(half, MeasureText(FView->GetFont(), note->GetName()).width());
+    EXPECT_GE(half, MeasureText(FView->GetFont(), type).width());
+    EXPECT_GT(FView->GetWidth(), before);
+    // A box made narrow widens again with Expand, as it heightens.
+    FView->SetWidth(80);
+    FView->SetHeight(60);
+    FView->SetExpanded(true);
+    EXPECT_EQ(FView->GetWidth(), FView->GetContentWidth());
+    EXPECT_EQ(FView->GetHeight(), FView->GetPreferredSize().y());
+    // Collapse keeps the width.
+    FView->SetExpanded(false);
+    EXPECT_EQ(FView->GetWidth(), FView->GetContentWidth());
 }
