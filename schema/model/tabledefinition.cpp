@@ -6,6 +6,7 @@
 #include "rtl/sysutils.h"
 #include "schema/model/compareitem.h"
 #include "schema/model/databaseschema.h"
+#include "schema/model/definitiontext.h"
 #include "schema/model/relationship.h"
 #include "schema/model/triggerdefinition.h"
 
@@ -391,7 +392,7 @@ bool TTableDefinition::Compare(TCompareItem *Node)
 bool TTableDefinition::SameDefinition(const TTableDefinition *Other) const
 {
     if (FDefinition && Other->FDefinition)
-        return FDefinition->Equals(Other->FDefinition);
+        return SQLTextKey(FDefinition->Text()) == SQLTextKey(Other->FDefinition->Text());
     const TStringList *made = FDefinition ? FDefinition : Other->FDefinition;
     return !made || made->Count() == 0;
 }
