@@ -105,6 +105,11 @@ const TOracleCase Cases[] = {
      "CREATE TABLE M (ID INTEGER NOT NULL, CONSTRAINT PK_M PRIMARY KEY (ID));\n"
      "CREATE TABLE D (ID INTEGER NOT NULL, M_ID INTEGER, CONSTRAINT PK_D PRIMARY KEY (ID), "
      "CONSTRAINT FK_D_M FOREIGN KEY (M_ID) REFERENCES M (ID) ON DELETE CASCADE);"},
+    {"Firebird", "ExplicitForeignKeyRules",
+     "CREATE TABLE M (ID INTEGER NOT NULL PRIMARY KEY);\n"
+     "CREATE TABLE D (ID INTEGER NOT NULL PRIMARY KEY, M_ID INTEGER, N_ID INTEGER,\n"
+     "  CONSTRAINT FK_D_M FOREIGN KEY (M_ID) REFERENCES M (ID) ON DELETE NO ACTION ON UPDATE "
+     "CASCADE,\n  CONSTRAINT FK_D_N FOREIGN KEY (N_ID) REFERENCES M (ID) ON UPDATE NO ACTION);"},
     {"Firebird", "ColumnReferences",
      "CREATE TABLE M (ID INTEGER NOT NULL PRIMARY KEY);\n"
      "CREATE TABLE D (ID INTEGER NOT NULL PRIMARY KEY, M_ID INTEGER REFERENCES M (ID));"},
@@ -129,6 +134,11 @@ const TOracleCase Cases[] = {
      "CREATE VIEW V AS SELECT A FROM T;"},
     {"Firebird", "ComputedBy",
      "CREATE TABLE T (QTY INTEGER, PRICE NUMERIC(15,2), TOTAL COMPUTED BY (QTY * PRICE));"},
+    {"Firebird", "ComputedByWithType",
+     "CREATE TABLE T (QTY INTEGER, PRICE NUMERIC(15,2), TOTAL NUMERIC(18,4) COMPUTED BY "
+     "(QTY * PRICE),\n  LABEL VARCHAR(30) COMPUTED BY ('n' || QTY));",
+     "the catalog import leaves a computed column's type open for the engine to derive, so "
+     "a type written with COMPUTED BY is lost"},
     {"Firebird", "Domain",
      "CREATE DOMAIN D_MONEY AS NUMERIC(15,2) DEFAULT 0 NOT NULL CHECK (VALUE >= 0);\n"
      "CREATE TABLE T (A D_MONEY);"},
