@@ -57,6 +57,18 @@ QString DeclaredObject(const QString &Statement)
     return match.captured(1).simplified().toUpper() + u' ' + match.captured(2);
 }
 
+// Whether a statement is about an object's owner or about the schema itself
+// (CREATE SCHEMA, COMMENT ON SCHEMA, ALTER .. OWNER TO), which a schema does
+// not hold: it is passed over with its note, and the object it names stays.
+bool AboutOwnerOrSchema(const QString &Statement)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(^\s*(?:ALTER\s.*\sOWNER\s+TO\s+\S+|(?:CREATE|ALTER)\s+SCHEMA\s.*|)"
+                       R"(COMMENT\s+ON\s+SCHEMA\s.*)$)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    return pattern.match(Statement).hasMatch();
+}
+
 } // namespace
 
 TDDLParser::TDDLParser(QIODevice *Stream, TDatabaseSchema *Schema, const TDBEngineProfile &Profile,
@@ -257,7 +269,9 @@ void TDDLParser::ParseStatement()
             const QString skipped = SkipStatement(start, error);
             Report(pkMessage, SSkippedStatement + skipped, 0);
             const QString object = DeclaredObject(skipped);
-            if (!object.isEmpty()) {
+            if (AboutOwnerOrSchema(skipped)) {
+                error.clear();
+            } else if (!object.isEmpty()) {
                 ++FObjectsNotRead;
                 error = error.isEmpty()
                             ? SObjectLeftOut.arg(object, QString::number(LineColumn(start).first))
@@ -334,9 +348,15 @@ void TDDLParser::ReportDeferredError()
 
 void TDDLParser::FinishRun()
 {
-    // Keys and checks left unnamed keep no name where the engine names them;
-    // an index is always named.
+    // Keys and checks left unnamed keep no name where the engine names them,
+    // a check marked so as the catalog marks it; an index is always named.
     if (EngineNamesConstraints(FProfile)) {
+        FSchema->ForEachItem(&TTableConstraint::staticMetaObject, true, nullptr,
+                             [](TDatabaseSchema *, TSchemaCollectionItem *Item, void *, bool &) {
+                                 if (Item->GetName().isEmpty())
+                                     Item->SetPropValue(QStringLiteral("EngineNamed"),
+                                                        QStringLiteral("True"));
+                             });
         FSchema->ForEachItem(
             &TIndexDefinition::staticMetaObject, true, nullptr,
             [](TDatabaseSchema *Schema, TSchemaCollectionItem *Item, void *Data, bool &Stop) {

@@ -13,6 +13,13 @@
 #include "schema/model/objects/indexdefinition.h"
 #include "schema/model/objects/storedproc.h"
 #include "schema/model/objects/tabledefinition.h"
+#include "schema/model/compareitem.h"
+#include "schema/model/definitiontext.h"
+#include "schema/model/domain.h"
+#include "schema/model/fielddefinition.h"
+#include "schema/model/indexdefinition.h"
+#include "schema/model/storedproc.h"
+#include "schema/model/tabledefinition.h"
 
 #include <algorithm>
 #include <memory>
@@ -378,7 +385,10 @@ void TScriptGenerator::TrackProperty(TCompareItem *Node, const TTemplateVariable
     const QString old = compareWith
                             ? PropertyText(Node, Facts, Variable, compareWith)
                             : TCompareItem::GetPropDefault(ClassProp(Facts, Variable, dest).Info);
-    Node->SetEqual(SameText(old, destValue));
+    // SQL texts are the same when the engine reads them alike (the case of
+    // quoted text counts); other values ignore case.
+    Node->SetEqual(IsSQLTextProp(key) ? SQLTextKey(old) == SQLTextKey(destValue)
+                                      : SameText(old, destValue));
 }
 
 QString TScriptGenerator::DataTypeText(TCompareItem *Node, bool Silent, bool Tracked)
@@ -394,11 +404,14 @@ QString TScriptGenerator::DataTypeText(TCompareItem *Node, bool Silent, bool Tra
     } else if (const QString type = TypeOfNode(Node, rawType); type.isEmpty()) {
         value = QStringLiteral("{undefined}");
     } else {
-        const TEngineStatement *typeStatement = DataTypeStatement(type);
+        // An array type ("VARCHAR[5]") is its element type's pattern (with
+        // the field's size) and its dimensions.
+        const qsizetype dimensions = type.indexOf(u'[');
+        const QString element = dimensions < 0 ? type : type.left(dimensions).trimmed();
+        const TEngineStatement *typeStatement = DataTypeStatement(element);
         if (!Silent) {
             value = Expand(typeStatement, Node);
-            if (value.isEmpty())
-                value = type;
+            value = value.isEmpty() ? type : dimensions < 0 ? value : value + type.mid(dimensions);
         }
         Node->SetEqual(saved);
         if (Tracked) {

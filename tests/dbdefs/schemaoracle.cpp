@@ -74,6 +74,22 @@ bool OnlyLayoutDiffers(const QString &Line)
 
 } // namespace
 
+void ReadCatalog(TOracleDatabase &Database, const TEngineProfilePtr &Profile,
+                 TDatabaseSchema &Schema, QStringList &Errors)
+{
+    GiveDataTypes(Schema, Profile);
+    TReverseEngineerContext context;
+    context.OnInfoSchemaProgress = [&](int Kind, const QString &Text) {
+        if (Kind == ipkError)
+            Errors.append(Text);
+    };
+    context.ApplicationErrorHandler = [&](const Exception &Error) {
+        Errors.append(Error.Message());
+    };
+    ReverseEngineerSchema(
+        *Profile, &Schema, [&](const QString &SQL) { return Database.OpenQuery(SQL); }, context);
+}
+
 bool EveryPropertyAlike(const QString &Line, const TPropertyAlike &Alike)
 {
     static const QRegularExpression property(
@@ -99,6 +115,7 @@ QString TOracleReport::Text() const
         {"only in the dump of the scripted database", &DumpOnlyInA},
         {"only in the dump of the database made from the catalog", &DumpOnlyInD},
         {"differences of the script's schema and the catalog's", &ParsedVsCatalog},
+        {"statements of the update from the catalog to the rebuilt one's", &RebuiltUpdate},
         {"statements of the catalog's drop script that failed", &DropFailures},
         {"left after the drop script", &LeftAfterDrop},
     };
@@ -149,17 +166,7 @@ TOracleReport RunSchemaOracle(TOracleEngine &Engine, const QString &Script)
 
     // B: the catalog of a.
     TDatabaseSchema catalog;
-    GiveDataTypes(catalog, profile);
-    TReverseEngineerContext context;
-    context.OnInfoSchemaProgress = [&](int Kind, const QString &Text) {
-        if (Kind == ipkError)
-            report.CatalogErrors.append(Text);
-    };
-    context.ApplicationErrorHandler = [&](const Exception &Error) {
-        report.CatalogErrors.append(Error.Message());
-    };
-    ReverseEngineerSchema(
-        *profile, &catalog, [&](const QString &SQL) { return scripted->OpenQuery(SQL); }, context);
+    ReadCatalog(*scripted, profile, catalog, report.CatalogErrors);
 
     // d: B's create script.
     std::unique_ptr<TOracleDatabase> rebuilt =
@@ -170,6 +177,11 @@ TOracleReport RunSchemaOracle(TOracleEngine &Engine, const QString &Script)
     const QStringList rebuiltDump = rebuilt->Dump();
     report.DumpOnlyInA = Missing(scriptedDump, rebuiltDump);
     report.DumpOnlyInD = Missing(rebuiltDump, scriptedDump);
+    // The catalog of d is B again: nothing to update.
+    TDatabaseSchema rebuiltCatalog;
+    ReadCatalog(*rebuilt, profile, rebuiltCatalog, report.CatalogErrors);
+    const QString update = profile->GetUpdateSchemaSQL(&catalog, &rebuiltCatalog);
+    report.RebuiltUpdate = ShellStatements(Engine, update);
 
     for (const QString &line : SchemaDifferences(&parsed, &catalog))
         if (!line.trimmed().isEmpty() && !OnlyLayoutDiffers(line) &&

@@ -3,7 +3,8 @@
 // database (a), read back by the catalog (B) and by parsing the script (A);
 // B's create script is run on another fresh database (d). The engine's own
 // structural dump of a and d must be the same, A and B may differ only in what
-// script text cannot carry, and B's drop script must empty a.
+// script text cannot carry, the update script from B to the catalog of d must
+// be empty, and B's drop script must empty a.
 #pragma once
 
 #include "schema/engine/engineprofileregistry.h"
@@ -15,6 +16,7 @@
 #include <memory>
 
 class TDataSet;
+class TDatabaseSchema;
 
 // One database of an engine, open.
 class TOracleDatabase
@@ -55,6 +57,7 @@ struct TOracleReport
     QStringList DumpOnlyInA;     // dump lines of a that d lacks
     QStringList DumpOnlyInD;     // dump lines of d that a lacks
     QStringList ParsedVsCatalog; // differences of A and B that script text can carry
+    QStringList RebuiltUpdate;   // statements of the update script from B to the catalog of d
     QStringList DropFailures;    // statements of B's drop script that failed on a
     QStringList LeftAfterDrop;   // dump lines of a after B's drop script
 
@@ -68,6 +71,11 @@ struct TOracleReport
 using TPropertyAlike =
     std::function<bool(const QString &Name, const QString &Before, const QString &After)>;
 bool EveryPropertyAlike(const QString &Line, const TPropertyAlike &Alike);
+
+// Reads the catalog of Database with Profile into Schema, whose SQL types get
+// the profile's data types; the errors are appended to Errors.
+void ReadCatalog(TOracleDatabase &Database, const TEngineProfilePtr &Profile,
+                 TDatabaseSchema &Schema, QStringList &Errors);
 
 // Runs the round trip of Script with the engine's profile from dbdefs/.
 TOracleReport RunSchemaOracle(TOracleEngine &Engine, const QString &Script);

@@ -3,8 +3,13 @@
 // and each construct alone. See schemaoracle.h for the steps; a case that
 // still fails because of a known fault of the catalog import or the script
 // writer is skipped with that fault named and everything the run found.
+#include "enginereference.h"
 #include "oracleengines.h"
 #include "schemaoracle.h"
+
+#include "schema/model/databaseschema.h"
+#include "schema/model/relationship.h"
+#include "schema/model/tabledefinition.h"
 
 #include <QFile>
 
@@ -84,6 +89,10 @@ const TOracleCase Cases[] = {
      "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, A INTEGER "
      "DEFAULT NULL);"},
     {"Firebird", "UnnamedCheck", "create table t (a integer, check (a > 0));"},
+    {"Firebird", "SeveralUnnamedChecks",
+     "create table t (a integer, b integer check (b >= 0), check (a > 0),\n"
+     "  check (a < b), constraint ck_t_b check (b < 1000));\n"
+     "create table u (c varchar(10) check (c <> ''), check (c <> 'x'));"},
     {"Firebird", "LowerCaseNames",
      "create domain d_pos as integer check (value > 0);\n"
      "create table t (id integer not null primary key, a d_pos, \"Mixed\" integer, "
@@ -97,6 +106,11 @@ const TOracleCase Cases[] = {
      "CREATE TABLE M (ID INTEGER NOT NULL, CONSTRAINT PK_M PRIMARY KEY (ID));\n"
      "CREATE TABLE D (ID INTEGER NOT NULL, M_ID INTEGER, CONSTRAINT PK_D PRIMARY KEY (ID), "
      "CONSTRAINT FK_D_M FOREIGN KEY (M_ID) REFERENCES M (ID) ON DELETE CASCADE);"},
+    {"Firebird", "ExplicitForeignKeyRules",
+     "CREATE TABLE M (ID INTEGER NOT NULL PRIMARY KEY);\n"
+     "CREATE TABLE D (ID INTEGER NOT NULL PRIMARY KEY, M_ID INTEGER, N_ID INTEGER,\n"
+     "  CONSTRAINT FK_D_M FOREIGN KEY (M_ID) REFERENCES M (ID) ON DELETE NO ACTION ON UPDATE "
+     "CASCADE,\n  CONSTRAINT FK_D_N FOREIGN KEY (N_ID) REFERENCES M (ID) ON UPDATE NO ACTION);"},
     {"Firebird", "ColumnReferences",
      "CREATE TABLE M (ID INTEGER NOT NULL PRIMARY KEY);\n"
      "CREATE TABLE D (ID INTEGER NOT NULL PRIMARY KEY, M_ID INTEGER REFERENCES M (ID));"},
@@ -116,8 +130,16 @@ const TOracleCase Cases[] = {
      "CREATE TABLE T (A BLOB SUB_TYPE TEXT SEGMENT SIZE 800, B BLOB(1024), C BLOB(512,1), "
      "D BLOB SUB_TYPE BINARY SEGMENT SIZE 2048, E D_NOTE);"},
     {"Firebird", "Arrays", "CREATE TABLE T (A INTEGER [4], B SMALLINT [1:3, 0:2], C DATE [0:1]);"},
+    {"Firebird", "CharacterArrays",
+     "CREATE TABLE T (A VARCHAR(15) [5], B CHAR(2) [0:3], C NUMERIC(9,2) [2]);\n"
+     "CREATE VIEW V AS SELECT A FROM T;"},
     {"Firebird", "ComputedBy",
      "CREATE TABLE T (QTY INTEGER, PRICE NUMERIC(15,2), TOTAL COMPUTED BY (QTY * PRICE));"},
+    {"Firebird", "ComputedByWithType",
+     "CREATE TABLE T (QTY INTEGER, PRICE NUMERIC(15,2), TOTAL NUMERIC(18,4) COMPUTED BY "
+     "(QTY * PRICE),\n  LABEL VARCHAR(30) COMPUTED BY ('n' || QTY));",
+     "the catalog import leaves a computed column's type open for the engine to derive, so "
+     "a type written with COMPUTED BY is lost"},
     {"Firebird", "Domain",
      "CREATE DOMAIN D_MONEY AS NUMERIC(15,2) DEFAULT 0 NOT NULL CHECK (VALUE >= 0);\n"
      "CREATE TABLE T (A D_MONEY);"},
@@ -172,6 +194,11 @@ const TOracleCase Cases[] = {
      "CREATE TABLE t (a INTEGER);\nCREATE TABLE log (m TEXT);\n"
      "CREATE TRIGGER t_ai AFTER INSERT ON t BEGIN\n  INSERT INTO log VALUES ('one');\n"
      "  INSERT INTO log VALUES ('two');\nEND;"},
+    {"SQLite", "DeclaredTypesVerbatim",
+     "CREATE TABLE t (a BLOB SUB_TYPE TEXT, b NVARCHAR(40), c UNSIGNED BIG INT, d int4, "
+     "e character varying(20), f DOUBLE PRECISION);",
+     "declared types are read as types of the profile (synonyms mapped, one word with a "
+     "size), not kept verbatim as SQLite keeps them"},
     {"SQLite", "View",
      "CREATE TABLE t (a INTEGER);\nCREATE VIEW v AS SELECT a FROM t WHERE a > 1;"},
     // --- PostgreSQL
@@ -202,6 +229,18 @@ const TOracleCase Cases[] = {
      "BY DEFAULT AS IDENTITY);"},
     {"PostgreSQL", "SerialKinds",
      "CREATE TABLE t (a bigserial PRIMARY KEY, b smallserial, c serial);"},
+    {"PostgreSQL", "SequencesAsDumpsWriteThem",
+     "CREATE SEQUENCE order_no_seq\n    AS integer\n    START WITH 100\n    INCREMENT BY 1\n"
+     "    NO MINVALUE\n    NO MAXVALUE\n    CACHE 1;\nCREATE SEQUENCE ticket_seq\n"
+     "    START WITH 1\n    INCREMENT BY 1\n    NO MINVALUE\n    NO MAXVALUE\n    CACHE 1;\n"
+     "CREATE TABLE orders (order_no integer DEFAULT nextval('order_no_seq'::regclass) NOT NULL,\n"
+     "    ticket bigint DEFAULT nextval('ticket_seq'::regclass));"},
+    {"PostgreSQL", "OwnerAndSchemaLines",
+     "SET client_encoding = 'UTF8';\nCREATE SCHEMA IF NOT EXISTS public;\n"
+     "CREATE DOMAIN amount AS numeric(10,2) CHECK (VALUE >= 0);\n"
+     "ALTER DOMAIN amount OWNER TO CURRENT_USER;\n"
+     "CREATE TABLE item (id integer PRIMARY KEY, price amount);\n"
+     "ALTER TABLE item OWNER TO CURRENT_USER;"},
     {"PostgreSQL", "Enum", "CREATE TYPE mood AS ENUM ('sad', 'ok');\nCREATE TABLE t (m mood);"},
     {"PostgreSQL", "NotNullDomain",
      "CREATE DOMAIN amount AS numeric(12,2) NOT NULL CHECK (VALUE >= 0);\n"
@@ -237,6 +276,41 @@ const TOracleCase Cases[] = {
      "OR UPDATE ON doc FOR EACH ROW EXECUTE FUNCTION tsvector_update_trigger(search, "
      "'pg_catalog.english', body);"},
 };
+
+// An unnamed check that changes in a schema read from the catalog is dropped by
+// the name the engine gave it and added again; the others stay as they are.
+TEST(SchemaOracleUpdate, FirebirdChangesOneOfSeveralUnnamedChecks)
+{
+    QString problem;
+    TOracleEngine *engine = Engine(QStringLiteral("Firebird"), problem);
+    ASSERT_TRUE(engine);
+    const TEngineProfilePtr profile = DbdefsProfile(engine->Name());
+    std::unique_ptr<TOracleDatabase> database = engine->NewDatabase(QStringLiteral("checks"));
+    database->Execute(QStringLiteral(
+        "create table t (a integer, b integer, check (a > 0), check (b > 0), check (a < b))"));
+    QStringList errors;
+    TDatabaseSchema before;
+    ReadCatalog(*database, profile, before, errors);
+    TDatabaseSchema after;
+    ReadCatalog(*database, profile, after, errors);
+    TTableConstraints *checks = after.GetTableDefs()->Find(QStringLiteral("T"))->GetConstraints();
+    ASSERT_EQ(checks->Count(), 3);
+    for (int i = 0; i < checks->Count(); ++i)
+        if (checks->GetItem(i)->GetCheck() == QLatin1String("b > 0"))
+            checks->GetItem(i)->SetCheck(QStringLiteral("b > 1"));
+
+    const QString update = profile->GetUpdateSchemaSQL(&before, &after);
+    EXPECT_FALSE(update.contains(QLatin1String("\"\""))) << update.toStdString();
+    for (const QString &statement :
+         ShellStatements(*engine, profile->GetScriptHeader() + QStringLiteral("\r\n") + update))
+        database->Execute(statement);
+    TDatabaseSchema updated;
+    ReadCatalog(*database, profile, updated, errors);
+    EXPECT_EQ(errors, QStringList());
+    EXPECT_EQ(updated.GetTableDefs()->Find(QStringLiteral("T"))->GetConstraints()->Count(), 3);
+    EXPECT_EQ(ShellStatements(*engine, profile->GetUpdateSchemaSQL(&updated, &after)),
+              QStringList());
+}
 
 INSTANTIATE_TEST_SUITE_P(Engines, SchemaOracle, testing::ValuesIn(Cases),
                          [](const testing::TestParamInfo<TOracleCase> &Info) {

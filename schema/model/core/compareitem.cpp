@@ -7,6 +7,14 @@
 #include "schema/model/core/schemaitem.h"
 #include "schema/model/objects/relationship.h"
 #include "schema/model/objects/tabledefinition.h"
+#include "rtl/cachedcast.h"
+#include "rtl/stringlist.h"
+#include "rtl/sysutils.h"
+#include "rtl/typinfo.h"
+#include "schema/model/definitiontext.h"
+#include "schema/model/relationship.h"
+#include "schema/model/schemaitem.h"
+#include "schema/model/tabledefinition.h"
 
 // --- TCompareItem ---
 
@@ -264,7 +272,16 @@ int CompareItemsByIndex(const TCompareItem *A, const TCompareItem *B)
     return a < b ? -1 : (a > b ? 1 : 0);
 }
 
-bool CompareItemProps(TSchemaCollectionItem *A, TSchemaCollectionItem *B)
+bool IsSQLTextProp(const QString &PropName)
+{
+    static const QStringList names{QStringLiteral("Definition"), QStringLiteral("Check"),
+                                   QStringLiteral("DefaultExpression"), QStringLiteral("ComputeAs"),
+                                   QStringLiteral("IndexExpression")};
+    return names.contains(PropName, Qt::CaseInsensitive);
+}
+
+bool CompareItemProps(TSchemaCollectionItem *A, TSchemaCollectionItem *B,
+                      const QStringList &Skipped)
 {
     if (!A || !B)
         return false;
@@ -272,12 +289,17 @@ bool CompareItemProps(TSchemaCollectionItem *A, TSchemaCollectionItem *B)
     GetStoredPropNames(A, &names);
     for (int i = 0; i < names.Count(); ++i) {
         const QString &name = names.Get(i);
+        if (Skipped.contains(name, Qt::CaseInsensitive))
+            continue;
         // SQL type names are the same in any case ("integer" is INTEGER).
         const Qt::CaseSensitivity sensitivity =
             name.compare(QLatin1String("SQLFieldType"), Qt::CaseInsensitive) == 0
                 ? Qt::CaseInsensitive
                 : Qt::CaseSensitive;
-        if (A->GetPropValue(name).compare(B->GetPropValue(name), sensitivity) != 0)
+        const QString a = A->GetPropValue(name);
+        const QString b = B->GetPropValue(name);
+        // SQL texts are the same when the engine reads them alike.
+        if (IsSQLTextProp(name) ? SQLTextKey(a) != SQLTextKey(b) : a.compare(b, sensitivity) != 0)
             return false;
     }
     return true;

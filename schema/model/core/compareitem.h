@@ -12,6 +12,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <initializer_list>
 #include <utility>
@@ -155,11 +156,15 @@ ORVANE_SCHEMA_MODEL_EXPORT bool CompareFilterAccepts(const TCompareItem *Node,
 // Order of two nodes by their objects' collection positions (Source first,
 // else Dest): -1, 0 or 1.
 ORVANE_SCHEMA_MODEL_EXPORT int CompareItemsByIndex(const TCompareItem *A, const TCompareItem *B);
-// True when every stored published property of A reads the same text
-// (case-sensitive; the SQL type without regard to case) on B; False when
-// either is missing.
-ORVANE_SCHEMA_MODEL_EXPORT bool CompareItemProps(TSchemaCollectionItem *A,
-                                                 TSchemaCollectionItem *B);
+// Whether the property holds SQL text (a definition, condition or
+// expression), which compares by SQLTextKey.
+ORVANE_SCHEMA_MODEL_EXPORT bool IsSQLTextProp(const QString &PropName);
+// True when every stored published property of A but those Skipped reads
+// the same text (case-sensitive; the SQL type without regard to case; SQL
+// texts such as Definition and Check the same SQL by SQLTextKey) on B; False
+// when either is missing.
+ORVANE_SCHEMA_MODEL_EXPORT bool CompareItemProps(TSchemaCollectionItem *A, TSchemaCollectionItem *B,
+                                                 const QStringList &Skipped = {});
 // True when the objects of two schema items are to be matched by name: the
 // items lie in schemas of different SchemaGUIDs, or one has no schema.
 ORVANE_SCHEMA_MODEL_EXPORT bool MatchItemsByName(const TSchemaCollectionItem *Source,

@@ -25,3 +25,29 @@ QString QuotedObjectName(const TSchemaCollectionItem *Item, const QString &Quote
     const TDatabaseSchema *schema = Item->GetSchema();
     return schema ? schema->QuoteObjectName(Item->GetName(), QuoteStyle) : Item->GetName();
 }
+
+QString SQLTextKey(const QString &Text)
+{
+    const auto isWord = [](QChar Char) { return Char.isLetterOrNumber() || Char == u'_'; };
+    QString key;
+    key.reserve(Text.size());
+    QChar quote;
+    bool blank = false;
+    for (const QChar c : Text) {
+        if (!quote.isNull()) {
+            key.append(c);
+            if (c == quote)
+                quote = QChar();
+        } else if (c.isSpace()) {
+            blank = true;
+        } else {
+            if (blank && !key.isEmpty() && isWord(key.back()) && isWord(c))
+                key.append(u' ');
+            blank = false;
+            if (c == u'\'' || c == u'"')
+                quote = c;
+            key.append(c.toUpper());
+        }
+    }
+    return key;
+}

@@ -23,6 +23,11 @@ enum class TDefinitionJoin {
 ORVANE_SCHEMA_MODEL_EXPORT void AddDefinitionText(TStrings *Definition, const QString &Text,
                                                   TDefinitionJoin Join);
 
+// The text as the engine reads it, for telling whether two SQL texts are the
+// same: outside quotes, letters are upper case, and blanks and line breaks
+// are one blank between two words and none elsewhere.
+ORVANE_SCHEMA_MODEL_EXPORT QString SQLTextKey(const QString &Text);
+
 // The object's name as its SQL header line writes it: quoted by the object's
 // schema for the style, or as it is when the object has no schema.
 ORVANE_SCHEMA_MODEL_EXPORT QString QuotedObjectName(const TSchemaCollectionItem *Item,

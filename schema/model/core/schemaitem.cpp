@@ -637,11 +637,15 @@ TSchemaCollectionItem *TSchemaItemsCollection::FindByID(int ID) const
     return nullptr;
 }
 
+QString TSchemaCollectionItem::GetMatchName()
+{
+    return AnsiCaseFolded(GetName());
+}
+
 QString TSchemaItemsCollection::MatchKey(TSchemaCollectionItem *Item, bool MatchByName)
 {
     const QString kind = AnsiCaseFolded(Item->GetSchemaClassName()) + QChar(0);
-    return MatchByName ? kind + AnsiCaseFolded(Item->GetName())
-                       : kind + QString::number(Item->GetItemID());
+    return MatchByName ? kind + Item->GetMatchName() : kind + QString::number(Item->GetItemID());
 }
 
 TSchemaCollectionItem *TSchemaItemsCollection::FindMatchingItem(TSchemaCollectionItem *Other,

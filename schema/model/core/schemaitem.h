@@ -92,6 +92,9 @@ public:
     // The kind name: the class name without its first letter by default.
     virtual QString GetSchemaClassName() const;
     virtual QString GetUniqueName(const QString &BaseName) const;
+    // What a comparison by name matches the item by: its name (ignoring
+    // case). An item that only the engine names is matched by its content.
+    virtual QString GetMatchName();
     virtual void UpdateDefinition(const QString &QuoteStyle);
     // Compares the node's Source (this object) with its Dest, sets the node's
     // Equal and returns whether nothing differs, children included.
@@ -172,8 +175,8 @@ public:
     QList<TSchemaCollectionItem *> FindAll(const QString &Name) const;
     TSchemaCollectionItem *FindByID(int ID) const;
     TSchemaCollectionItem *FindMatchingItem(TSchemaCollectionItem *Other, bool MatchByName) const;
-    // What FindMatchingItem matches by: the kind with the name (ignoring
-    // case) or with the ItemID.
+    // What FindMatchingItem matches by: the kind with the match name
+    // (GetMatchName) or with the ItemID.
     static QString MatchKey(TSchemaCollectionItem *Item, bool MatchByName);
     void MergeItems(TSchemaItemsCollection *Source);
     using TCompareItemsFunc = std::function<int(TSchemaCollectionItem *, TSchemaCollectionItem *)>;

@@ -411,7 +411,13 @@ public:
     // A name that no index or constraint of the schema's tables has: BaseName,
     // or else "CK_" and the table's name, numbered as needed.
     QString GetUniqueName(const QString &BaseName) const override;
-    // The base comparison, and the Check texts equal ignoring case.
+    // Whether the engine names the check: it has no name, or the name is
+    // the engine's own ("EngineNamed", a custom property of the profile).
+    bool IsEngineNamed();
+    // An engine-named check is matched by its condition (SQLTextKey).
+    QString GetMatchName() override;
+    // The base comparison; when both checks are engine-named, without their
+    // names.
     bool Compare(TCompareItem *Node) override;
 
 private:

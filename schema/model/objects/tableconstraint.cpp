@@ -1,5 +1,8 @@
 #include "schema/model/core/compareitem.h"
 #include "schema/model/objects/relationship.h"
+#include "schema/model/compareitem.h"
+#include "schema/model/definitiontext.h"
+#include "schema/model/relationship.h"
 
 TTableConstraint::TTableConstraint(TCollection *Collection) : TTableCollectionItem(Collection) {}
 
@@ -13,11 +16,25 @@ QString TTableConstraint::GetUniqueName(const QString &BaseName) const
     return SchemaUniqueName(BaseName, QStringLiteral("CK_"));
 }
 
+bool TTableConstraint::IsEngineNamed()
+{
+    return GetName().isEmpty() ||
+           GetPropValue(QStringLiteral("EngineNamed")) == QLatin1String("True");
+}
+
+QString TTableConstraint::GetMatchName()
+{
+    return IsEngineNamed() ? QChar(1) + SQLTextKey(FCheck) : TTableCollectionItem::GetMatchName();
+}
+
 bool TTableConstraint::Compare(TCompareItem *Node)
 {
     auto *dest = qobject_cast<TTableConstraint *>(Node->Dest());
-    const bool equal = TTableCollectionItem::Compare(Node) &&
-                       FCheck.compare(dest->FCheck, Qt::CaseInsensitive) == 0;
+    if (!dest || !IsEngineNamed() || !dest->IsEngineNamed())
+        return TTableCollectionItem::Compare(Node);
+    const bool equal = CompareItemProps(this, dest, {QStringLiteral("Name")}) &&
+                       GetProps()->Equals(dest->GetProps()) &&
+                       GetCategory().compare(dest->GetCategory(), Qt::CaseInsensitive) == 0;
     Node->SetEqual(equal);
     return equal;
 }

@@ -8,6 +8,15 @@
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/objects/relationship.h"
 #include "schema/model/objects/triggerdefinition.h"
+#include "rtl/exceptions.h"
+#include "rtl/filer.h"
+#include "rtl/stringlist.h"
+#include "rtl/sysutils.h"
+#include "schema/model/compareitem.h"
+#include "schema/model/databaseschema.h"
+#include "schema/model/definitiontext.h"
+#include "schema/model/relationship.h"
+#include "schema/model/triggerdefinition.h"
 
 #include <algorithm>
 
@@ -391,7 +400,7 @@ bool TTableDefinition::Compare(TCompareItem *Node)
 bool TTableDefinition::SameDefinition(const TTableDefinition *Other) const
 {
     if (FDefinition && Other->FDefinition)
-        return FDefinition->Equals(Other->FDefinition);
+        return SQLTextKey(FDefinition->Text()) == SQLTextKey(Other->FDefinition->Text());
     const TStringList *made = FDefinition ? FDefinition : Other->FDefinition;
     return !made || made->Count() == 0;
 }

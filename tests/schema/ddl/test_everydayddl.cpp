@@ -10,6 +10,8 @@
 #include "schema/model/core/schemaobjects.h"
 #include "tests/support/printers.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 #include "tests/support/testpaths.h"
@@ -400,6 +402,65 @@ CREATE INDEX kept_idx ON kept USING btree (id);
     ASSERT_TRUE(schema.FindTable(QStringLiteral("kept")));
     EXPECT_TRUE(
         schema.FindTable(QStringLiteral("kept"))->GetIndexDefs()->Find(QStringLiteral("kept_idx")));
+}
+
+// Statements about owners and about the schema itself, as dumps write
+// them, are passed over with a note each; the objects they follow stay.
+TEST(EverydayDDL, PostgreSQLOwnerAndSchemaLinesArePassedOver)
+{
+    TDatabaseSchema schema;
+    const TParseRun run = ParseWith(QStringLiteral("PostgreSQL"), QStringLiteral(R"(
+SET statement_timeout = 0;
+CREATE SCHEMA public;
+ALTER SCHEMA public OWNER TO keeper;
+COMMENT ON SCHEMA public IS 'what the shop keeps';
+CREATE DOMAIN amount AS numeric(10,2) CHECK (VALUE >= 0);
+ALTER DOMAIN amount OWNER TO keeper;
+CREATE TABLE item (id integer PRIMARY KEY, price amount);
+ALTER TABLE item OWNER TO keeper;
+ALTER TABLE ONLY item OWNER TO keeper;
+CREATE VIEW cheap AS SELECT id FROM item;
+ALTER VIEW cheap OWNER TO keeper;
+)"),
+                                    schema);
+    EXPECT_EQ(run.Errors, QStringList());
+    EXPECT_EQ(run.Messages.filter(QRegularExpression(QStringLiteral("^Skipped: "))).size(), 8)
+        << run.Messages.join(u'\n').toStdString();
+    EXPECT_TRUE(schema.GetDomains()->Find(QStringLiteral("amount")));
+    EXPECT_TRUE(schema.FindTable(QStringLiteral("item")));
+    EXPECT_TRUE(schema.FindTable(QStringLiteral("cheap")));
+}
+
+// A sequence as dumps write it reads whole, its type kept when it is not
+// the usual bigint.
+TEST(EverydayDDL, PostgreSQLSequencesAsDumpsWriteThem)
+{
+    TDatabaseSchema schema;
+    const TParseRun run = ParseWith(QStringLiteral("PostgreSQL"), QStringLiteral(R"(
+CREATE SEQUENCE order_no_seq
+    AS integer
+    START WITH 100
+    INCREMENT BY 1
+    NO MINVALUE
+    NO MAXVALUE
+    CACHE 1;
+CREATE SEQUENCE ticket_seq
+    START WITH 1
+    INCREMENT BY 2
+    NO MINVALUE
+    NO MAXVALUE
+    CACHE 20
+    NO CYCLE;
+)"),
+                                    schema);
+    EXPECT_EQ(run.Errors, QStringList());
+    ASSERT_EQ(schema.GetSequences()->Count(), 2);
+    TSequence *order = schema.GetSequences()->GetItem(0);
+    EXPECT_EQ(order->GetPropValue(QStringLiteral("SequenceType")), QStringLiteral("integer"));
+    EXPECT_EQ(order->GetInitialValue(), 100);
+    TSequence *ticket = schema.GetSequences()->GetItem(1);
+    EXPECT_EQ(ticket->GetIncrement(), 2);
+    EXPECT_EQ(ticket->GetPropValue(QStringLiteral("CacheSize")), QStringLiteral("20"));
 }
 
 } // namespace
