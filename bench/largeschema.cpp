@@ -3,8 +3,6 @@
 #include "rtl/objects/updateguard.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/schemaobjects.h"
-#include "schema/model/databaseschema.h"
-#include "schema/model/schemaobjects.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>

@@ -8,18 +8,12 @@
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/statementtemplate.h"
 #include "schema/model/core/compareitem.h"
+#include "schema/model/core/definitiontext.h"
 #include "schema/model/objects/domain.h"
 #include "schema/model/objects/fielddefinition.h"
 #include "schema/model/objects/indexdefinition.h"
 #include "schema/model/objects/storedproc.h"
 #include "schema/model/objects/tabledefinition.h"
-#include "schema/model/compareitem.h"
-#include "schema/model/definitiontext.h"
-#include "schema/model/domain.h"
-#include "schema/model/fielddefinition.h"
-#include "schema/model/indexdefinition.h"
-#include "schema/model/storedproc.h"
-#include "schema/model/tabledefinition.h"
 
 #include <algorithm>
 #include <memory>

@@ -22,8 +22,8 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QTimer>
 #include <QPrinter>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {

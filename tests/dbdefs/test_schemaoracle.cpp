@@ -7,9 +7,9 @@
 #include "oracleengines.h"
 #include "schemaoracle.h"
 
-#include "schema/model/databaseschema.h"
-#include "schema/model/relationship.h"
-#include "schema/model/tabledefinition.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/objects/relationship.h"
+#include "schema/model/objects/tabledefinition.h"
 
 #include <QFile>
 

@@ -2,10 +2,9 @@
 // hints, cursors, the row texts and their painting.
 #include "shapefixture.h"
 
-#include "rtl/text/exceptions.h"
 #include "diagram/dialogs/pagedialog.h"
 #include "diagram/document/canvas.h"
-#include "rtl/exceptions.h"
+#include "rtl/text/exceptions.h"
 
 #include <QComboBox>
 #include <QPainter>

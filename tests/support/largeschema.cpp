@@ -1,8 +1,8 @@
 #include "tests/support/largeschema.h"
 
-#include "rtl/updateguard.h"
-#include "schema/model/databaseschema.h"
-#include "schema/model/schemaobjects.h"
+#include "rtl/objects/updateguard.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/core/schemaobjects.h"
 
 void BuildLargeSchema(TDatabaseSchema &Schema, int Tables)
 {

@@ -4,17 +4,10 @@
 #include "rtl/objects/stringlist.h"
 #include "rtl/objects/typinfo.h"
 #include "rtl/text/sysutils.h"
+#include "schema/model/core/definitiontext.h"
 #include "schema/model/core/schemaitem.h"
 #include "schema/model/objects/relationship.h"
 #include "schema/model/objects/tabledefinition.h"
-#include "rtl/cachedcast.h"
-#include "rtl/stringlist.h"
-#include "rtl/sysutils.h"
-#include "rtl/typinfo.h"
-#include "schema/model/definitiontext.h"
-#include "schema/model/relationship.h"
-#include "schema/model/schemaitem.h"
-#include "schema/model/tabledefinition.h"
 
 // --- TCompareItem ---
 

@@ -1,8 +1,6 @@
 #include "schema/model/core/compareitem.h"
+#include "schema/model/core/definitiontext.h"
 #include "schema/model/objects/relationship.h"
-#include "schema/model/compareitem.h"
-#include "schema/model/definitiontext.h"
-#include "schema/model/relationship.h"
 
 TTableConstraint::TTableConstraint(TCollection *Collection) : TTableCollectionItem(Collection) {}
 

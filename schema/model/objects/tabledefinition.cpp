@@ -6,17 +6,9 @@
 #include "rtl/text/sysutils.h"
 #include "schema/model/core/compareitem.h"
 #include "schema/model/core/databaseschema.h"
+#include "schema/model/core/definitiontext.h"
 #include "schema/model/objects/relationship.h"
 #include "schema/model/objects/triggerdefinition.h"
-#include "rtl/exceptions.h"
-#include "rtl/filer.h"
-#include "rtl/stringlist.h"
-#include "rtl/sysutils.h"
-#include "schema/model/compareitem.h"
-#include "schema/model/databaseschema.h"
-#include "schema/model/definitiontext.h"
-#include "schema/model/relationship.h"
-#include "schema/model/triggerdefinition.h"
 
 #include <algorithm>
 

@@ -2,12 +2,13 @@
 // equal and give an empty update script however they are written (blanks,
 // line breaks, case outside quotes, the order of unnamed checks); a change
 // that matters still shows.
-#include "rtl/component.h"
+#include "rtl/objects/component.h"
 #include "schema/ddl/ddlparser.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
-#include "schema/model/databaseschema.h"
-#include "schema/model/schemaobjects.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/core/schemaobjects.h"
+#include "tests/support/testpaths.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ TEngineProfilePtr ComparedProfile(const QString &Engine)
 {
     static TComponent owner;
     static const bool loaded = [] {
-        LoadEngineProfiles(&owner, QStringLiteral(ORVANE_DBDEFS));
+        LoadEngineProfiles(&owner, TestPaths::Dbdefs());
         return true;
     }();
     (void)loaded;
