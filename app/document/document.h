@@ -290,6 +290,8 @@ public:
     TDovDatabaseDescription *GetDefaultDatabase() const;
     QString GetDefaultDatabaseName() const;
     void SetDefaultDatabase(TDovDatabaseDescription *Entry);
+    // Announces the entry's going and its connection changes (DatabaseChanged).
+    void WatchDatabase(TDovDatabaseDescription *Entry);
 
     static QString BackupFileName(const QString &FileName);
     static QString AutoSaveFileName(const QString &FileName);
@@ -301,7 +303,6 @@ signals:
     void DatabaseChanged(TDovDatabaseDescription *Entry, int Kind);
 
 private:
-    void WatchDatabase(TDovDatabaseDescription *Entry);
     // The profile of the schema's engine; "Database profile not found" without one.
     std::shared_ptr<TDBEngineProfile> RequireProfile() const;
     void ClearHistory();

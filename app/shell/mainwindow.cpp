@@ -2,6 +2,7 @@
 
 #include "app/common/appimages.h"
 #include "app/common/editorcommon.h"
+#include "app/connections/databasesform.h"
 #include "app/document/diagrameditor.h"
 #include "app/document/document.h"
 #include "app/document/schemaactions.h"
@@ -366,8 +367,9 @@ void TfrmSchemaEditor::CreateDockPanels()
 
 void TfrmSchemaEditor::CreateToolWindows()
 {
+    FConnections = new TfrmDatabases(FModule, this);
     for (int i = 0; i < 4; ++i) {
-        auto *form = new TDovDockForm(this);
+        auto *form = i == 1 ? FConnections : new TDovDockForm(this);
         form->setWindowTitle(QString::fromLatin1(ToolCaptions[i]));
         form->SetImageIndex(ToolImages[i]);
         form->setAutoFillBackground(true);

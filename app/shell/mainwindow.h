@@ -18,6 +18,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class TdmSchema;
+class TfrmDatabases;
 class TDovDockForm;
 class TDovDockHelper;
 class TDovEditor;
@@ -41,6 +42,7 @@ public:
     TDovDockHelper *Dock(int Code) const;
     TDovDockHelper *BottomDock() const { return FDock3; }
     TDovDockForm *SchemaTreeView() const { return FToolWindows[0]; }
+    TfrmDatabases *Connections() const { return FConnections; }
     const TRecentFiles &RecentFiles() const { return FRecentFiles; }
     QMenu *ReopenMenu() const { return FReopenMenu; }
     QMenu *ReopenPopup() const { return FReopenPopup; }
@@ -98,6 +100,7 @@ private:
     TDovDockHelper *FDock2 = nullptr;
     TDovDockHelper *FDock3 = nullptr;
     TDovDockForm *FToolWindows[4] = {};
+    TfrmDatabases *FConnections = nullptr;
     QLabel *FStatusPanels[3] = {};
     QLabel *FReportPanel = nullptr;
     QMenu *FReopenMenu = nullptr;
