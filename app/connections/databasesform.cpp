@@ -10,6 +10,7 @@
 #include "rtl/exceptions.h"
 #include "rtl/stringlist.h"
 #include "schema/model/schemaroutines.h"
+#include "tools/console/sqlconsole.h"
 #include "ui/settings/formsettings.h"
 #include "ui/settings/inifile.h"
 
@@ -108,8 +109,8 @@ TfrmDatabases::TfrmDatabases(TdmSchema *Module, QWidget *parent)
     QAction *console =
         AddAction(QStringLiteral("Open SQL Console"), QStringLiteral("Open new SQL console"),
                   QKeySequence(Qt::Key_Return), [this] {
-                      if (OnOpenConsole && SelectedDatabase())
-                          OnOpenConsole(SelectedDatabase());
+                      if (SelectedDatabase())
+                          OpenConsole(SelectedDatabase());
                   });
     QAction *setDefault = add(QStringLiteral("Set as Default"), QString(), QKeySequence(),
                               &TfrmDatabases::SetAsDefault);
@@ -387,7 +388,7 @@ void TfrmDatabases::UpdateActions()
     Action(QStringLiteral("Delete DB Connection"))->setEnabled(editable);
     for (const char *caption : {"Clone DB Connection", "Set as Default"})
         Action(QString::fromLatin1(caption))->setEnabled(entry);
-    Action(QStringLiteral("Open SQL Console"))->setEnabled(entry && OnOpenConsole);
+    Action(QStringLiteral("Open SQL Console"))->setEnabled(entry);
     Action(QStringLiteral("Connect"))->setEnabled(entry && !entry->Connected());
     Action(QStringLiteral("Disconnect"))->setEnabled(entry && entry->Connected());
 }
@@ -397,6 +398,10 @@ void TfrmDatabases::DatabaseChanged(TDovDatabaseDescription *Entry, int Kind)
     if (Kind == 2) {
         if (QTreeWidgetItem *node = FindNode(Entry))
             DeleteDatabaseNode(node);
+        // The consoles of a connection that goes close.
+        for (const QPointer<TfrmSQLConsole> &console : std::as_const(FConsoles))
+            if (console && console->Database() == Entry)
+                delete console;
     } else
         UpdateDatabaseNode(Entry);
     if (Entry == SelectedDatabase())
@@ -485,4 +490,23 @@ void TfrmDatabases::SetAsDefault()
     FModule->SetDefaultDatabase(SelectedDatabase());
     for (QTreeWidgetItemIterator it(FTree); *it; ++it)
         PaintNode(*it);
+}
+
+TfrmSQLConsole *TfrmDatabases::OpenConsole(TDovDatabaseDescription *Entry)
+{
+    FConsoles.removeAll(nullptr);
+    for (const QPointer<TfrmSQLConsole> &console : std::as_const(FConsoles))
+        if (console->Database() == Entry) {
+            console->show();
+            console->raise();
+            console->activateWindow();
+            return console;
+        }
+    auto *console = new TfrmSQLConsole(Entry, window());
+    console->setWindowFlag(Qt::Window);
+    console->setAttribute(Qt::WA_DeleteOnClose);
+    console->resize(800, 600);
+    FConsoles.append(console);
+    console->show();
+    return console;
 }

@@ -8,6 +8,7 @@
 #include "ui/controls/dockform.h"
 
 #include <QMessageBox>
+#include <QPointer>
 
 #include <functional>
 
@@ -17,6 +18,7 @@ class QMenu;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TdmSchema;
+class TfrmSQLConsole;
 class TDovDatabaseDescription;
 
 inline const QString SDeleteConnection =
@@ -53,8 +55,8 @@ public:
     std::function<QMessageBox::StandardButton(const QString &Text)> OnConfirm;
     // Shows an error; a message box by default.
     std::function<void(const QString &Text)> OnError;
-    // Opens the entry's SQL console; unset until the console joins.
-    std::function<void(TDovDatabaseDescription *Entry)> OnOpenConsole;
+    // Opens (or brings up) the entry's SQL console window.
+    TfrmSQLConsole *OpenConsole(TDovDatabaseDescription *Entry);
 
 protected:
     void showEvent(QShowEvent *Event) override;
@@ -87,4 +89,6 @@ private:
     QMenu *FPopup;
     QActionGroup *FGroupItems;
     QList<QAction *> FActions;
+    // The open consoles, by their connection.
+    QList<QPointer<TfrmSQLConsole>> FConsoles;
 };

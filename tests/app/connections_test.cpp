@@ -15,6 +15,7 @@
 #include "rtl/exceptions.h"
 #include "rtl/stringlist.h"
 #include "schema/engine/engineprofileregistry.h"
+#include "tools/console/sqlconsole.h"
 
 #include "tests/support/errors.h"
 
@@ -24,6 +25,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -247,4 +250,55 @@ TEST_F(ConnectionWindows, ToolWindowGroupsMasksAndCommands)
     EXPECT_EQ(window.FindNode(stock), nullptr);
     EXPECT_EQ(TopNodes(window.Tree()),
               (QStringList{QStringLiteral("Sales2"), QStringLiteral("Client")}));
+}
+
+TEST_F(ConnectionWindows, ConsoleRunsAScriptAndKeepsItsResults)
+{
+    const QString file = Test.Path(QStringLiteral("console.db"));
+    QFile(file).open(QIODevice::WriteOnly);
+    TDovDatabaseDescription *entry =
+        AddEntry(QStringLiteral("Lite"), QStringLiteral("BDE\\ODBC"), QStringLiteral("SQLite"));
+    entry->ConnectionString = QStringLiteral("DRIVER=SQLite3;Database=%1").arg(file);
+    TfrmDatabases window(Module.get());
+    window.SelectDatabase(entry);
+    TfrmSQLConsole *console = window.OpenConsole(entry);
+    EXPECT_EQ(window.OpenConsole(entry), console);
+    QStringList asked;
+    console->OnAskContinue = [&](const QString &Message) {
+        asked << Message.left(40);
+        return int(QMessageBox::YesToAll);
+    };
+    console->Editor()->setPlainText(
+        QStringLiteral("CREATE TABLE P (ID INTEGER, NAME VARCHAR(20), PRICE NUMERIC(9,2));\n"
+                       "INSERT INTO P VALUES (1, 'Grüße', 2.5);\nINSERT INTO NO_SUCH VALUES (1);\n"
+                       "INSERT INTO NO_SUCH VALUES (2);\nINSERT INTO P VALUES (2, NULL, NULL);\n"
+                       "SELECT * FROM P ORDER BY ID;\n"));
+    console->ExecuteScript();
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Error occured while performing command: ")});
+    EXPECT_TRUE(console->StatusText().startsWith(QStringLiteral("Executed in ")))
+        << console->StatusText().toStdString();
+    QAbstractItemModel *model = console->ResultView()->model();
+    ASSERT_EQ(model->rowCount(), 2);
+    EXPECT_EQ(model->index(0, 1).data().toString(), QStringLiteral("Grüße"));
+    EXPECT_EQ(console->MetaData()->rowCount(), 3);
+    EXPECT_EQ(console->MetaData()->item(0, 0)->text(), QStringLiteral("ID"));
+    EXPECT_TRUE(console->LogView()->toPlainText().contains(QStringLiteral("Error at row:3")));
+    // The results stay readable with the connection closed.
+    entry->SetConnected(false);
+    EXPECT_EQ(model->index(1, 0).data().toInt(), 2);
+    console->resize(700, 420);
+    if (qEnvironmentVariableIsSet("ORVANE_SHOTS"))
+        console->grab().save(qEnvironmentVariable("ORVANE_SHOTS") + QStringLiteral("/console.png"));
+    // A command that fails leaves the console usable.
+    console->Editor()->setPlainText(QStringLiteral("SELEC 1"));
+    console->ExecuteCommand();
+    EXPECT_EQ(console->StatusText(), QStringLiteral("Error"));
+    console->Editor()->setPlainText(QStringLiteral("SELECT COUNT(*) FROM P"));
+    console->ExecuteCommand();
+    EXPECT_EQ(console->ResultView()->model()->index(0, 0).data().toInt(), 2);
+    // Deleting the connection closes its console.
+    QPointer<TfrmSQLConsole> watched(console);
+    Module->WatchDatabase(entry);
+    DatabaseDescriptions().Delete(DatabaseDescriptions().IndexOf(entry));
+    EXPECT_TRUE(watched.isNull());
 }
