@@ -7,6 +7,7 @@
 #include "app/options/filedialogs.h"
 #include "app/options/options.h"
 
+#include "data/connections/databasedescription.h"
 #include "data/connections/databases.h"
 #include "data/connections/passwordstore.h"
 #include "data/connections/secretservicestore.h"
@@ -122,13 +123,7 @@ TdmSchema::TdmSchema(TDovAppProfile *Profile, std::unique_ptr<TDovPasswordStore>
     FDiagram->SetDocument(FSchema);
     AppOptions()->LoadFromProfile(FProfile);
     ApplySearchOptions(true);
-    QStringList damaged;
-    const QString passwordFailure =
-        DatabaseDescriptions().LoadFromProfile(FProfile, FPasswords.get(), &damaged);
-    for (const QString &message : std::as_const(damaged))
-        Report(message);
-    if (!passwordFailure.isEmpty())
-        Report(SPasswordsNotRead.arg(passwordFailure));
+    LoadDatabases();
     ReadAdapterMap(FProfile);
     InitObjectCommands();
     connect(FAutoSaveTimer, &QTimer::timeout, this, &TdmSchema::AutoSave);
@@ -143,11 +138,9 @@ TdmSchema::~TdmSchema()
     AppOptions()->FSearchHistory = SynSearchReplace().FindHistory;
     AppOptions()->FReplaceHistory = SynSearchReplace().ReplaceHistory;
     LogFailure([this] { AppOptions()->SaveToProfile(FProfile); });
-    LogFailure([this] {
-        const QString failure = DatabaseDescriptions().SaveToProfile(FProfile, FPasswords.get());
-        if (!failure.isEmpty())
-            Report(SPasswordsNotSaved.arg(failure));
-    });
+    LogFailure([this] { SaveDatabases(); });
+    for (int i = 0; i < DatabaseDescriptions().Count(); ++i)
+        DatabaseDescriptions().Items(i)->OnDestroy = nullptr;
     DatabaseDescriptions().Clear();
     UnlockFile();
     FObjectEditors.reset();

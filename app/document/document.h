@@ -30,6 +30,7 @@ class THistoryItem;
 class TCategory;
 class TComponent;
 class TDovPasswordStore;
+class TDovDatabaseDescription;
 class TDovEditor;
 class TDovEditorFormClass;
 class TDovProperties;
@@ -297,9 +298,38 @@ public:
     // The options' templates, then the schema's, over the built-in ones.
     void ApplyNameTemplates();
 
+    // Saved connections (documentdatabases.cpp). The list is read when the
+    // module is made and written when it goes; passwords go to the store.
+    void LoadDatabases();
+    void SaveDatabases();
+    // An entry of the automation client: never written to the profile.
+    TDovDatabaseDescription *AddClientDatabase(int ID, const QString &Name,
+                                               const QString &DriverName, const QString &EngineName,
+                                               const QString &ConnectionString);
+    // With an automation client: its entries are removed and asked for again.
+    void RefreshClientDatabases();
+    // The automation client's request for its entries; unset without a client.
+    std::function<void()> OnEnumDatabases;
+    // The first entry of that name, in any case; null when none.
+    TDovDatabaseDescription *FindDatabaseByName(const QString &Name) const;
+    TDovDatabaseDescription *FindDatabaseByID(int ID) const;
+    // The options' DefaultDB.
+    int GetDefaultDatabaseID() const;
+    // The entry of DefaultDB when above 0 (null when gone), else the first entry.
+    TDovDatabaseDescription *GetDefaultDatabase() const;
+    QString GetDefaultDatabaseName() const;
+    void SetDefaultDatabase(TDovDatabaseDescription *Entry);
+    // Announces the entry's going and its connection changes (DatabaseChanged).
+    void WatchDatabase(TDovDatabaseDescription *Entry);
+
     static QString BackupFileName(const QString &FileName);
     static QString AutoSaveFileName(const QString &FileName);
     static void BackupFile(const QString &FileName);
+
+signals:
+    // An entry is going (kind 2: its consoles close) or connected or
+    // disconnected (kind 3: windows showing it redraw it).
+    void DatabaseChanged(TDovDatabaseDescription *Entry, int Kind);
 
 private:
     // The profile of the schema's engine; "Database profile not found" without one.

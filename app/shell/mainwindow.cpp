@@ -2,6 +2,7 @@
 
 #include "app/common/appimages.h"
 #include "app/common/editorcommon.h"
+#include "app/connections/databasesform.h"
 #include "app/document/diagrameditor.h"
 #include "app/document/document.h"
 #include "app/document/editactionlist.h"
@@ -410,6 +411,9 @@ void TfrmSchemaEditor::CreateActions()
     AddCommand("actSchemaTree", QStringLiteral("&Schema TreeView"), QString(), ToolImages[0],
                QKeySequence(QStringLiteral("Shift+Ctrl+S")),
                [this] { ShowToolWindow(FSchemaTree); });
+    AddCommand("actDatabaseConnections", QStringLiteral("&Database Connections"), QString(),
+               ToolImages[1], QKeySequence(QStringLiteral("Shift+Ctrl+D")),
+               [this] { ShowToolWindow(FConnections); });
     AddCommand("actObjectProperties", QStringLiteral("&Object Properties"), QString(), -1,
                QKeySequence(Qt::Key_F11),
                [this] { Run([this] { FObjectEditor->ShowObjectEditor(true); }); });
@@ -515,8 +519,11 @@ void TfrmSchemaEditor::CreateToolWindows()
 {
     FSchemaTree = new TfrmSchemaTreeView(this);
     FSchemaTree->OnShowWindow = [this] { ShowToolWindow(FSchemaTree); };
+    FConnections = new TfrmDatabases(FModule, this);
     for (int i = 0; i < 4; ++i) {
-        auto *form = i == 0 ? FSchemaTree : new TDovDockForm(this);
+        auto *form = i == 0 ? FSchemaTree
+                            : i == 1 ? static_cast<TDovDockForm *>(FConnections)
+                                     : new TDovDockForm(this);
         form->setWindowTitle(QString::fromLatin1(ToolCaptions[i]));
         form->setAccessibleName(form->windowTitle());
         form->SetImageIndex(ToolImages[i]);

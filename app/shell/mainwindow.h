@@ -22,6 +22,7 @@ class QKeySequence;
 class QLabel;
 class QMenu;
 class TdmSchema;
+class TfrmDatabases;
 class TDovDockForm;
 class TDovDockHelper;
 class TDovEditor;
@@ -49,6 +50,7 @@ public:
     TDovDockHelper *BottomDock() const { return FDock3; }
     TfrmSchemaTreeView *SchemaTreeView() const { return FSchemaTree; }
     TfrmObjectEditor *ObjectEditor() const { return FObjectEditor; }
+    TfrmDatabases *Connections() const { return FConnections; }
     const TRecentFiles &RecentFiles() const { return FRecentFiles; }
     QMenu *ReopenMenu() const { return FReopenMenu; }
     QMenu *ReopenPopup() const { return FReopenPopup; }
@@ -136,6 +138,7 @@ private:
     TfrmObjectEditor *FObjectEditor = nullptr;
     TDovDockForm *FToolWindows[4] = {};
     TfrmSchemaTreeView *FSchemaTree = nullptr;
+    TfrmDatabases *FConnections = nullptr;
     QLabel *FStatusPanels[3] = {};
     QLabel *FReportPanel = nullptr;
     QMenu *FReopenMenu = nullptr;

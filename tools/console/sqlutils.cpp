@@ -1,0 +1,181 @@
+#include "tools/console/sqlutils.h"
+
+#include "tools/console/ownresultset.h"
+
+#include "data/connections/databasedescription.h"
+#include "rtl/dataset.h"
+#include "rtl/exceptions.h"
+#include "rtl/sysutils.h"
+#include "schema/engine/engineprofile.h"
+#include "schema/engine/engineprofileregistry.h"
+#include "schema/model/schemaroutines.h"
+#include "sql/sqllexer.h"
+#include "ui/log/log.h"
+
+namespace {
+
+// Sends SQL and keeps the program's own copy of what it returned.
+void SendSQL(TDovDatabaseDescription *Database, const QString &SQL,
+             std::unique_ptr<TDataSet> &ResultSet)
+{
+    std::unique_ptr<TDataSet> returned;
+    Database->ExecuteSQL(SQL, &returned);
+    ResultSet = OwnResultSet(std::move(returned));
+}
+
+// The end of a run that went through: the log's time, or "Executed".
+void EndExecuted(QString &Status, TDovLog *Log)
+{
+    if (Log) {
+        Log->EndOperation(SStatementExecutedIn, TDovLog::tmDuration, true);
+        Status = SConsoleExecutedIn + Log->DurationText();
+    } else
+        Status = SConsoleExecuted;
+}
+
+void EndFailed(QString &Status, TDovLog *Log)
+{
+    Status = SConsoleError;
+    if (Log)
+        Log->EndOperation(SStatementExecutionFailed, TDovLog::tmNone, true);
+}
+
+// The statement with ">" in front of each of its lines.
+QString QuotedStatement(const QString &Statement)
+{
+    QString text = Statement;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n>"));
+    return SExecuteStatement + QStringLiteral("\r\n>") + text;
+}
+
+} // namespace
+
+void PrepareSQLLexer(std::unique_ptr<TSQLLexer> &Lexer, const QString &TargetDB,
+                     const QString &Script)
+{
+    const TEngineProfilePtr profile = FindEngineProfile(TargetDB);
+    const QString delimiter = profile ? profile->DefaultTerm() : QString();
+    const QString comments = profile ? profile->CommentChars() : QString();
+    if (!Lexer) {
+        Lexer = TSQLLexer::CreateFromString(Script, comments, delimiter);
+        return;
+    }
+    Lexer->SetDelimiter(delimiter);
+    Lexer->SetCommentChars(comments);
+}
+
+void ExecuteSQLCommand(TDovDatabaseDescription *Database, const QString &Command,
+                       std::unique_ptr<TDataSet> &ResultSet, QString &Status, TDovLog *Log)
+{
+    const QString command = Trim(Command);
+    int position = 1;
+    const QString word = ExtractDelimited(command, QStringLiteral(" "), position);
+    Status = SConsoleExecuting;
+    if (Log) {
+        Log->BeginOperation(SExecuteScript, TDovLog::tmDuration, false);
+        Log->AddMessage(command, TDovLog::lkInformation, false);
+    }
+    try {
+        if (SameText(word, QStringLiteral("getversion"))) {
+            if (Log)
+                Log->AddMessage(
+                    Format(SConsoleVersion, {VersionToStr(Database->ReadSchemaVersion())}),
+                    TDovLog::lkResult, false);
+        } else if (SameText(word, QStringLiteral("setversion"))) {
+            const QString text = ExtractDelimited(command, QStringLiteral(" "), position);
+            const TSchemaVersion version = StrToVersion(text);
+            // A version that reads back as "N/A" would lose the database's record.
+            if (VersionToStr(version) == QStringLiteral("N/A"))
+                throw Exception(Format(SInvalidVersion, {text}));
+            Database->WriteSchemaVersion(version);
+            if (Log)
+                Log->AddMessage(SConsoleSuccess, TDovLog::lkResult, false);
+        } else if (SameText(word, QStringLiteral("help"))) {
+            if (Log)
+                Log->AddMessage(SConsoleHelp, TDovLog::lkResult, true);
+        } else
+            SendSQL(Database, command, ResultSet);
+    } catch (Exception &e) {
+        ResultSet.reset();
+        if (Log)
+            Log->AddMessage(Format(SConsoleErrorLine, {e.Message()}), TDovLog::lkError, false);
+        EndFailed(Status, Log);
+        throw;
+    }
+    EndExecuted(Status, Log);
+}
+
+void ExecuteSQLStatements(TDovDatabaseDescription *Database, const QString &Script,
+                          std::unique_ptr<TDataSet> &ResultSet, QString &Status,
+                          const TSQLErrorEvent &OnError, TDovLog *Log)
+{
+    const TEngineProfilePtr profile = FindEngineProfile(Database->TargetDB);
+    if (profile && profile->SupportsScripts()) {
+        ExecuteSQLCommand(Database, Script, ResultSet, Status, Log);
+        return;
+    }
+    Status = SConsoleExecuting;
+    std::unique_ptr<TSQLLexer> lexer;
+    PrepareSQLLexer(lexer, Database->TargetDB, Script);
+    lexer->OnDirective = [Database](TSQLLexer *, const QString &Text) {
+        Database->HandlePragma(nullptr, Text);
+    };
+    if (Log)
+        Log->BeginOperation(SExecuteScript, TDovLog::tmDuration, false);
+    int errors = 0;
+    try {
+        QString statement;
+        for (;;) {
+            const qint64 start = lexer->GetPosition();
+            try {
+                if (!lexer->NextStatement(statement))
+                    break;
+                if (statement.length() <= 1)
+                    continue;
+                ResultSet.reset();
+                SendSQL(Database, statement, ResultSet);
+            } catch (EAbort &) {
+                throw;
+            } catch (Exception &e) {
+                ResultSet.reset();
+                ++errors;
+                if (Log) {
+                    Log->AddMessage(QuotedStatement(statement), TDovLog::lkError, true);
+                    Log->AddMessage(Format(SErrorAtRow, {lexer->Line(), lexer->Column()}),
+                                    TDovLog::lkError, false);
+                    Log->AddMessage(e.Message(), TDovLog::lkError, false);
+                }
+                if (OnError &&
+                    OnError(Database, Format(SContinueAfterError, {e.Message()}), lexer->Line())) {
+                    if (Log)
+                        Log->AddMessage(STerminatedByUser, TDovLog::lkResult, false);
+                    Abort();
+                }
+                // A lexer that could not move on has nothing more to give.
+                if (lexer->GetPosition() == start)
+                    break;
+            }
+        }
+    } catch (Exception &) {
+        EndFailed(Status, Log);
+        throw;
+    }
+    if (errors == 0 || OnError) {
+        EndExecuted(Status, Log);
+        return;
+    }
+    // Without a callback nobody saw the errors go by: the end says how many.
+    const QString count = errors == 1 ? SScriptOneError : Format(SScriptErrorCount, {errors});
+    if (Log)
+        Log->AddMessage(count, TDovLog::lkError, false);
+    EndExecuted(Status, Log);
+    Status += QStringLiteral(", ") + count;
+}
+
+void ExecuteSQLScript(TDovDatabaseDescription *Database, const QString &Script, TDovLog *Log,
+                      QString &Status, const TSQLErrorEvent &OnError)
+{
+    std::unique_ptr<TDataSet> resultSet;
+    ExecuteSQLStatements(Database, Script, resultSet, Status, OnError, Log);
+}
