@@ -6,9 +6,9 @@
 #include "data/connections/adapterregistry.h"
 #include "data/connections/databasedescription.h"
 #include "data/connections/databases.h"
-#include "rtl/exceptions.h"
-#include "rtl/stringlist.h"
-#include "rtl/sysutils.h"
+#include "rtl/objects/stringlist.h"
+#include "rtl/text/exceptions.h"
+#include "rtl/text/sysutils.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

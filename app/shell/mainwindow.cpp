@@ -521,9 +521,9 @@ void TfrmSchemaEditor::CreateToolWindows()
     FSchemaTree->OnShowWindow = [this] { ShowToolWindow(FSchemaTree); };
     FConnections = new TfrmDatabases(FModule, this);
     for (int i = 0; i < 4; ++i) {
-        auto *form = i == 0 ? FSchemaTree
-                            : i == 1 ? static_cast<TDovDockForm *>(FConnections)
-                                     : new TDovDockForm(this);
+        auto *form = i == 0   ? FSchemaTree
+                     : i == 1 ? static_cast<TDovDockForm *>(FConnections)
+                              : new TDovDockForm(this);
         form->setWindowTitle(QString::fromLatin1(ToolCaptions[i]));
         form->setAccessibleName(form->windowTitle());
         form->SetImageIndex(ToolImages[i]);

@@ -3,6 +3,7 @@
 // of OK), the "DB Connections" tool window (grouping, the default in bold,
 // masked passwords, the commands), and what a shown password looks like.
 #include "apptest.h"
+#include "tests/support/testpaths.h"
 
 #include "app/connections/databasesform.h"
 #include "app/connections/editdatabase.h"
@@ -12,8 +13,8 @@
 #include "data/connections/adapterregistry.h"
 #include "data/connections/databasedescription.h"
 #include "data/connections/databases.h"
-#include "rtl/exceptions.h"
-#include "rtl/stringlist.h"
+#include "rtl/objects/stringlist.h"
+#include "rtl/text/exceptions.h"
 #include "schema/engine/engineprofileregistry.h"
 #include "tools/console/sqlconsole.h"
 
@@ -41,10 +42,10 @@ struct ConnectionWindows : ::testing::Test
 
     ConnectionWindows()
     {
-        LoadEngineProfiles(nullptr, QStringLiteral(ORVANE_SOURCE_DIR "/dbdefs"));
+        LoadEngineProfiles(nullptr, TestPaths::Dbdefs());
         Module = std::make_unique<TdmSchema>(Test.Profile.get(), Test.Passwords());
-        DBAdapterMap()->SetText(
-            QStringLiteral("IB\\FB=%1\r\nBDE\\ODBC=%2").arg(DOVIB_LIBRARY, DOVBDE_LIBRARY));
+        DBAdapterMap()->SetText(QStringLiteral("IB\\FB=%1\r\nBDE\\ODBC=%2")
+                                    .arg(TestPaths::Built("DovIB"), TestPaths::Built("DovBDE")));
     }
     ~ConnectionWindows() override
     {

@@ -6,7 +6,7 @@
 #include "app/options/options.h"
 #include "data/connections/databasedescription.h"
 #include "data/connections/databases.h"
-#include "rtl/stringlist.h"
+#include "rtl/objects/stringlist.h"
 
 #include <gtest/gtest.h>
 

@@ -2,16 +2,17 @@
 // commands, scripts statement by statement with their error block and
 // callback, results that outlive their connection, and clear messages for a
 // wrong password, a missing database and a server that is down.
+#include "tests/support/testpaths.h"
 #include "tools/console/sqlutils.h"
 
 #include "adapters/ib/ibdatabase.h"
 #include "data/connections/adapterregistry.h"
 #include "data/connections/databasedescription.h"
 #include "data/connections/databases.h"
-#include "rtl/dataset.h"
-#include "rtl/exceptions.h"
-#include "rtl/stringlist.h"
-#include "rtl/sysutils.h"
+#include "rtl/data/dataset.h"
+#include "rtl/objects/stringlist.h"
+#include "rtl/text/exceptions.h"
+#include "rtl/text/sysutils.h"
 #include "schema/engine/engineprofileregistry.h"
 #include "sql/sqllexer.h"
 #include "ui/log/log.h"
@@ -36,13 +37,13 @@ TDovLogClock FixedClock()
 class Console : public testing::TestWithParam<const char *>
 {
 protected:
-    static void SetUpTestSuite() { LoadEngineProfiles(nullptr, QStringLiteral(ORVANE_DBDEFS)); }
+    static void SetUpTestSuite() { LoadEngineProfiles(nullptr, TestPaths::Dbdefs()); }
 
     void SetUp() override
     {
         DatabaseDescriptions().Clear();
-        DBAdapterMap()->SetText(
-            QStringLiteral("IB\\FB=%1\r\nBDE\\ODBC=%2").arg(DOVIB_LIBRARY, DOVBDE_LIBRARY));
+        DBAdapterMap()->SetText(QStringLiteral("IB\\FB=%1\r\nBDE\\ODBC=%2")
+                                    .arg(TestPaths::Built("DovIB"), TestPaths::Built("DovBDE")));
         FEngine = QString::fromLatin1(GetParam());
         FEntry = DatabaseDescriptions().Add(std::make_unique<TDovDatabaseDescription>());
         FEntry->DatabaseName = QStringLiteral("Console");
@@ -296,7 +297,7 @@ INSTANTIATE_TEST_SUITE_P(Engines, Console, testing::Values("Firebird", "SQLite",
 
 TEST(ConsoleLexer, TakesTheEngineDelimiterAndComments)
 {
-    LoadEngineProfiles(nullptr, QStringLiteral(ORVANE_DBDEFS));
+    LoadEngineProfiles(nullptr, TestPaths::Dbdefs());
     std::unique_ptr<TSQLLexer> lexer;
     PrepareSQLLexer(lexer, QStringLiteral("PostgreSQL"), QStringLiteral("SELECT 1;"));
     ASSERT_TRUE(lexer);

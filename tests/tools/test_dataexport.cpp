@@ -1,11 +1,12 @@
 // The export of a result set as comma-separated text: quoting, the columns
 // left out, dates and times, NULLs, the line ends, the separators' check and
 // a file that SQLite's own import reads back to the same rows.
+#include "tests/support/testpaths.h"
 #include "tools/console/dataexport.h"
 
 #include "data/memory/dovdataset.h"
-#include "rtl/exceptions.h"
-#include "rtl/sysutils.h"
+#include "rtl/text/exceptions.h"
+#include "rtl/text/sysutils.h"
 #include "schema/engine/engineprofileregistry.h"
 
 #include "tests/support/errors.h"
@@ -90,7 +91,7 @@ TEST(DataExport, SeparatorsMustDiffer)
     EXPECT_EQ(ErrorOf([&] { CheckExportOptions(options); }), SSameSeparators);
     options.DecimalSeparator = u'.';
     EXPECT_EQ(ErrorOf([&] { CheckExportOptions(options); }), QString());
-    LoadEngineProfiles(nullptr, QStringLiteral(ORVANE_DBDEFS));
+    LoadEngineProfiles(nullptr, TestPaths::Dbdefs());
     EXPECT_TRUE(TDataExportOptions::Defaults(QStringLiteral("SQLite")).HasNames);
 }
 

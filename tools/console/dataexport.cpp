@@ -1,8 +1,8 @@
 #include "tools/console/dataexport.h"
 
-#include "rtl/dataset.h"
-#include "rtl/exceptions.h"
-#include "rtl/sysutils.h"
+#include "rtl/data/dataset.h"
+#include "rtl/text/exceptions.h"
+#include "rtl/text/sysutils.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
 

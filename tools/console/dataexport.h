@@ -4,7 +4,7 @@
 
 #include "tools/console/export.h"
 
-#include "rtl/fieldtype.h"
+#include "rtl/data/fieldtype.h"
 
 #include <QChar>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "tools/console/ownresultset.h"
 
 #include "data/memory/dovdataset.h"
-#include "rtl/dataset.h"
+#include "rtl/data/dataset.h"
 
 std::unique_ptr<TDataSet> OwnResultSet(std::unique_ptr<TDataSet> Source)
 {

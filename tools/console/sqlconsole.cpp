@@ -4,9 +4,9 @@
 
 #include "data/connections/databasedescription.h"
 #include "data/memory/datasetmodel.h"
-#include "rtl/dataset.h"
-#include "rtl/exceptions.h"
-#include "rtl/stringlist.h"
+#include "rtl/data/dataset.h"
+#include "rtl/objects/stringlist.h"
+#include "rtl/text/exceptions.h"
 
 #include <QAction>
 #include <QHeaderView>

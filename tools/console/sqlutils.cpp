@@ -3,12 +3,12 @@
 #include "tools/console/ownresultset.h"
 
 #include "data/connections/databasedescription.h"
-#include "rtl/dataset.h"
-#include "rtl/exceptions.h"
-#include "rtl/sysutils.h"
+#include "rtl/data/dataset.h"
+#include "rtl/text/exceptions.h"
+#include "rtl/text/sysutils.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
-#include "schema/model/schemaroutines.h"
+#include "schema/model/core/schemaroutines.h"
 #include "sql/sqllexer.h"
 #include "ui/log/log.h"
 
