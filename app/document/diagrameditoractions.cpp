@@ -366,18 +366,24 @@ void TfrmDiagram::CreateActions()
                                                    {"actDiagramObjectProperties", diProperties},
                                                    {"actAlign", diAlign},
                                                    {"actPrintPreview", diPrintPreview},
-                                                   {"actPrint", diPrint},
-                                                   {"actCut", diCut},
-                                                   {"actCopy", diCopy},
-                                                   {"actPaste", diPaste},
-                                                   {"actDelete", diDelete},
-                                                   {"actUndo", diUndo},
-                                                   {"actRedo", diRedo}};
+                                                   {"actPrint", diPrint}};
     for (const auto &[name, image] : images) {
         TDovAction *action = Action(QString::fromLatin1(name));
         action->SetImages(FImages);
         action->SetImageIndex(FImages->Add(DrawImage(image)));
         action->setToolTip(action->text().remove(QLatin1Char('&')));
+    }
+    // The document module's edit actions, which the view shares with the
+    // main window, show the same pictures.
+    if (TdmSchema *module = dmSchema()) {
+        const TEditActionList *edits = module->EditActions();
+        const std::pair<QAction *, int> editImages[] = {
+            {edits->actEditCut, diCut},     {edits->actEditCopy, diCopy},
+            {edits->actEditPaste, diPaste}, {edits->actEditDelete, diDelete},
+            {edits->actEditUndo, diUndo},   {edits->actEditRedo, diRedo}};
+        for (const auto &[action, image] : editImages)
+            if (action->icon().isNull())
+                action->setIcon(QIcon(DrawImage(image)));
     }
 }
 
@@ -532,8 +538,6 @@ void TfrmDiagram::UpdateActions()
             "actCopyTableDef"},
            count > 0);
     enable({"actAddRelatedTables"}, oneTable);
-    enable({"actUndo"}, active && FDiagramControl->GetUndoCount() > 0);
-    enable({"actRedo"}, active && FDiagramControl->GetRedoCount() > 0);
     enable({"actTextLeft", "actTextCenter", "actTextRight"}, oneTextBox);
     enable({"actDrop", "actLocateInSchema"}, single && !oneTextBox);
     enable({"actAddTables", "actAddAllTables", "actDiagramTableCreate", "actDiagramTextBoxCreate",

@@ -30,8 +30,11 @@ TEditActionList::TEditActionList(QObject *Parent)
                                  "actEditSelectAll", "actEditUndo", "actEditRedo",
                                  "actEditDelete",    "actEditFind", "actEditFindNext",
                                  "actEditReplace",   "ObjFileSave", "ObjFileOpen"};
-    for (int i = 0; i < FActions.size(); ++i)
+    for (int i = 0; i < FActions.size(); ++i) {
         FActions[i]->setObjectName(QString::fromLatin1(names[i]));
+        // What an action did (an undo, a paste) shows at once in the others.
+        connect(FActions[i], &QAction::triggered, this, &TEditActionList::UpdateActions);
+    }
     // The data module's handler: SQL files for the text of any object.
     for (TDovseFileAction *action : {ObjFileSave, ObjFileOpen})
         action->BeforeExecute = [](TDovseFileAction *Sender) {

@@ -252,7 +252,11 @@ void TDovseEditUndo::ExecuteFor(QWidget *Control, TEditTargetKind Kind)
 TDovseEditRedo::TDovseEditRedo(QObject *Parent)
     : TDovseEditAction(QStringLiteral("Redo"), QStringLiteral("Redo|Repeat the last action"),
                        QKeySequence(QStringLiteral("Ctrl+Shift+Z")), Parent)
-{}
+{
+    // Ctrl+Y too, as the desktop's programs redo.
+    setShortcuts(
+        {QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))});
+}
 
 bool TDovseEditRedo::IsEnabledFor(QWidget *Control, TEditTargetKind Kind) const
 {

@@ -293,16 +293,27 @@ QMenu *TfrmSchemaEditor::Menu(const QString &Name) const
 void TfrmSchemaEditor::FillMenu(QMenu *Menu, const QStringList &Items)
 {
     Menu->clear();
+    // Separators only between commands, one at a time.
+    bool separate = false;
+    const auto place = [Menu, &separate] {
+        if (separate)
+            Menu->addSeparator();
+        separate = false;
+    };
     for (const QString &item : Items) {
         if (item == SMenuSeparator) {
-            Menu->addSeparator();
+            separate = !Menu->isEmpty();
         } else if (QMenu *submenu = FSubMenus.value(item)) {
+            place();
             Menu->addMenu(submenu);
         } else if (QMenu *layoutMenu = FLayoutSubMenus.value(item)) {
             // A submenu with no command yet is left out.
-            if (!layoutMenu->isEmpty())
+            if (!layoutMenu->isEmpty()) {
+                place();
                 Menu->addMenu(layoutMenu);
+            }
         } else if (QAction *action = FindCommand(item)) {
+            place();
             Menu->addAction(action);
         }
     }
@@ -408,10 +419,10 @@ void TfrmSchemaEditor::CreateActions()
     // view included.
     for (QAction *action : FModule->EditActions()->Actions())
         RegisterCommand(action);
-    AddCommand("actSchemaTree", QStringLiteral("&Schema TreeView"), QString(), ToolImages[0],
+    AddCommand("actSchemaTree", QStringLiteral("Schema TreeView"), QString(), ToolImages[0],
                QKeySequence(QStringLiteral("Shift+Ctrl+S")),
                [this] { ShowToolWindow(FSchemaTree); });
-    AddCommand("actDatabaseConnections", QStringLiteral("&Database Connections"), QString(),
+    AddCommand("actDatabaseConnections", QStringLiteral("Database Connections"), QString(),
                ToolImages[1], QKeySequence(QStringLiteral("Shift+Ctrl+D")),
                [this] { ShowToolWindow(FConnections); });
     AddCommand("actObjectProperties", QStringLiteral("&Object Properties"), QString(), -1,

@@ -16,6 +16,7 @@
 #include "schema/model/objects/fielddefinition.h"
 #include "schema/model/objects/indexdefinition.h"
 #include "ui/controls/action.h"
+#include "ui/controls/tabcontrol.h"
 #include "ui/grids/collectionview.h"
 #include "ui/grids/columns.h"
 #include "ui/grids/objectview.h"

@@ -7,6 +7,8 @@
 
 #include "app/document/diagrameditor.h"
 #include "app/document/document.h"
+#include "app/document/editactionlist.h"
+#include "app/document/editactions.h"
 #include "app/shell/mainwindow.h"
 #include "app/shell/menulayout.h"
 #include "app/tree/schematreeview.h"
@@ -123,8 +125,11 @@ TEST_F(MainMenuTest, TheMenusHoldTheBuiltCommandsInTheirOrder)
           "actExport", "actExportAs", "-", "actPrint", "actPrintPreview", "actPrintSetup", "-",
           "actExit"}},
         {"mnuEdit",
-         {"actCut", "actCopy", "actPaste", "actDelete", "-", "actSelectAll", "actUndo", "actRedo"}},
-        {"mnuView", {"miViewByCategory", "miViewSeparateTriggers", "miAutoSortObjects"}},
+         {"actEditCut", "actEditCopy", "actEditPaste", "actEditDelete", "-", "actEditSelectAll",
+          "actEditUndo", "actEditRedo", "-", "actEditFind", "actEditFindNext", "actEditReplace"}},
+        {"mnuView",
+         {"actSchemaTree", "actDatabaseConnections", "actObjectProperties", "-",
+          "actToggleObjEditor", "miViewByCategory", "miViewSeparateTriggers", "miAutoSortObjects"}},
         {"mnuNewSchemaObject",
          {"actSchemaProperties", "-", "actAddTable", "actAddView", "actAddStoredProc", "actAddEnum",
           "actAddDomain", "actAddSequence", "actAddSQLScript", "mnuNewCustomObjects"}},
@@ -185,7 +190,8 @@ TEST_F(MainMenuTest, CtrlZUndoesAMoveAndCtrlYOrCtrlShiftZRedoesIt)
     TDiagramControl *view = FForm->DiagramControl();
     ASSERT_EQ(view->GetUndoCount(), 1);
     ASSERT_EQ(FModule->DocumentEditors()->GetActiveEditor(), FForm->GetEditor());
-    ASSERT_TRUE(FForm->Action(QStringLiteral("actUndo"))->isEnabled());
+    FModule->EditActions()->UpdateActions();
+    ASSERT_TRUE(FModule->EditActions()->actEditUndo->isEnabled());
     const QPoint moved(view->GetPage()->GetObject(0)->GetLeft(), 0);
     Press(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(view->GetUndoCount(), 0);

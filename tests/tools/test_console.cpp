@@ -20,8 +20,11 @@
 #include "tests/support/errors.h"
 #include "tests/support/pgcluster.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QInputDialog>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -260,6 +263,15 @@ TEST_P(Console, ConnectionFailuresAreClearMessages)
     // The failure is logged as the error, the run ends, the console carries on.
     const auto failed = [this](const QString &Why) {
         FLog.Clear();
+        // A failed connect asks for the password again, as in the program;
+        // the same password goes back, so the engine's own error comes through.
+        QTimer answer;
+        answer.setInterval(5);
+        QObject::connect(&answer, &QTimer::timeout, [] {
+            if (auto *login = qobject_cast<QInputDialog *>(QApplication::activeModalWidget()))
+                login->accept();
+        });
+        answer.start();
         const QString error = Run(QStringLiteral("SELECT 1"));
         EXPECT_FALSE(error.isEmpty()) << Why.toStdString();
         EXPECT_EQ(FStatus, QStringLiteral("Error"));
