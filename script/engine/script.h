@@ -154,6 +154,9 @@ private:
     void AppendText(TVariant &Left, const TDovPCodeRec *Next);
     void IndexedRead(TVariant &Target);
     void IndexedWrite(TVariant &Target);
+    // An object's default indexed member, read or assigned; false when
+    // Target holds no object.
+    bool IndexedObjectCall(TVariant &Target, quint8 Kind);
     void CallInScope(TDovPCodeRec &Instruction, quint8 CallKind);
     void CallOnObject(TDovPCodeRec &Instruction, quint8 CallKind);
     void RestoreStack(int PlannedSP);

@@ -365,18 +365,24 @@ void TDovScript::ExecuteBegin(const TDovPCodeRec &Instruction)
     }
 }
 
+bool TDovScript::IndexedObjectCall(TVariant &Target, quint8 Kind)
+{
+    if (!VarIsObject(Target))
+        return false;
+    QObject *object = Target.ObjectRef();
+    if (!object)
+        RaiseScriptError(Format(SNilObject, {QStringLiteral("_")}));
+    if (!InvokeObjectMember(object, Kind, 1, QStringLiteral("_")))
+        RaiseScriptError(Format(SMethodNotFound, {QStringLiteral("_")}));
+    TVariant index;
+    Pop(index);
+    return true;
+}
+
 void TDovScript::IndexedRead(TVariant &Target)
 {
-    if (VarIsObject(Target)) {
-        QObject *object = Target.ObjectRef();
-        if (!object)
-            RaiseScriptError(Format(SNilObject, {QStringLiteral("_")}));
-        if (!InvokeObjectMember(object, ckIndexedRead, 1, QStringLiteral("_")))
-            RaiseScriptError(Format(SMethodNotFound, {QStringLiteral("_")}));
-        TVariant index;
-        Pop(index);
+    if (IndexedObjectCall(Target, ckIndexedRead))
         return;
-    }
     TVariant index;
     Pop(index);
     if (VarIsArray(Target))
@@ -390,16 +396,8 @@ void TDovScript::IndexedRead(TVariant &Target)
 
 void TDovScript::IndexedWrite(TVariant &Target)
 {
-    if (VarIsObject(Target)) {
-        QObject *object = Target.ObjectRef();
-        if (!object)
-            RaiseScriptError(Format(SNilObject, {QStringLiteral("_")}));
-        if (!InvokeObjectMember(object, ckIndexedAssign, 1, QStringLiteral("_")))
-            RaiseScriptError(Format(SMethodNotFound, {QStringLiteral("_")}));
-        TVariant index;
-        Pop(index);
+    if (IndexedObjectCall(Target, ckIndexedAssign))
         return;
-    }
     TVariant index;
     Pop(index);
     if (VarIsArray(Target)) {
