@@ -55,3 +55,11 @@ void HandleReadErrors(TDatabaseSchema &Schema)
 {
     Schema.OnReadError = [](TReader *, const QString &, bool &Handled) { Handled = true; };
 }
+
+// Under the leak sanitizer: the font configuration library keeps every font
+// a text asks for (an input may name any family) in caches of its own until
+// the process ends, which the leak checker reports at exit.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
