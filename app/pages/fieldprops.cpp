@@ -95,8 +95,8 @@ TfrmFieldProps::TfrmFieldProps(QWidget *Parent)
     FGrid->SetMarkerGlyphWidth(18);
     FGrid->SetNumberedRow(nrAscending);
     FGrid->SetAutoAddRow(arFirst);
-    for (const TFieldColumn &spec : FieldColumns)
-        FGrid->Columns()->Add()->SetName(QString::fromLatin1(spec.Name));
+    for (const TFieldColumn &layout : FieldColumns)
+        FGrid->Columns()->Add()->SetName(QString::fromLatin1(layout.Name));
     FGrid->OnNewCollectionItem = [this](QObject *Item) { NewRow(Item); };
     FGrid->OnChanged = [this](TDovGridView *, int ACol, int ARow) {
         if (ACol >= 0 && ACol < FGrid->GetColCount() &&
@@ -241,13 +241,13 @@ void TfrmFieldProps::LoadFromObject()
     FBuffer->OnApplyError = ApplyErrorReporter(this);
     FView->LoadProperties(nullptr, props);
     FGrid->BindCollection(FBuffer.get(), props, SFieldColumns);
-    for (const TFieldColumn &spec : FieldColumns) {
+    for (const TFieldColumn &layout : FieldColumns) {
         TDovColumn *column = static_cast<TDovColumn *>(
-            FindGridItem(FGrid->Columns(), QString::fromLatin1(spec.Name)));
-        column->SetCaption(QString::fromLatin1(spec.Caption));
-        column->SetAutoWidth(spec.Width == 0);
-        if (spec.Width > 0)
-            column->SetWidthQuietly(spec.Width);
+            FindGridItem(FGrid->Columns(), QString::fromLatin1(layout.Name)));
+        column->SetCaption(QString::fromLatin1(layout.Caption));
+        column->SetAutoWidth(layout.Width == 0);
+        if (layout.Width > 0)
+            column->SetWidthQuietly(layout.Width);
     }
     auto *size = static_cast<TDovColumn *>(FindGridItem(FGrid->Columns(), QStringLiteral("Size")));
     size->SetTextAlignment(taRightJustify);
