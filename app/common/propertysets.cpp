@@ -90,6 +90,8 @@ QList<TSetDefinition> SetDefinitions()
           "Descending=Enum(Values:True,False;Private:True;Nullable:False)",
           "NoCase=Enum(Values:True,False;Private:True;Nullable:False)",
           "UniqueConstraint=Enum(Values:True,False;Private:True;Nullable:False)",
+          "IsExpression=Enum(Values:True,False;Private:True;Nullable:False)",
+          "IndexExpression=String(Private:True)",
           "CaseInsFields=String(ReadOnly:True)", "DescFields=String(ReadOnly:True)",
           "DisplayFields=String(ReadOnly:True)", "FieldProps=String(Private:True)",
           "TableName=String(ReadOnly:True)", "Name=String(Private:True)",
