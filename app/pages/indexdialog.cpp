@@ -103,6 +103,7 @@ TfrmIndex::TfrmIndex(QWidget *Parent)
     FGrid->SetShowOptions(FGrid->ShowOptions() | soAlwaysShowEditor);
     FGrid->SetNumberedRow(nrAscending);
     FGrid->SetAutoAddRow(arFirst);
+    FGrid->Columns()->Add()->SetName(SPropName);
     FGrid->OnDrawMarker = [](TDovCollectionView *, QPainter &Canvas, int, const QRect &Rect) {
         DrawSchemaIcon(Canvas, Rect, IndexFieldImage);
     };

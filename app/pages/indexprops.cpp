@@ -253,7 +253,12 @@ void TfrmIndicesProps::ClearEditor()
 
 bool TfrmIndicesProps::GetModified()
 {
-    return FGrid->Modified() || FView->Modified();
+    if (FGrid->Modified() || FView->Modified())
+        return true;
+    for (int i = 0; i < FBuffer->Count(); ++i)
+        if (FBuffer->GetItem(i)->GetNode().Modified)
+            return true;
+    return false;
 }
 
 bool TfrmIndicesProps::ContainsObject(QObject *AObject)

@@ -6,7 +6,6 @@
 
 #include "app/pages/indexdialog.h"
 #include "app/pages/indexprops.h"
-#include "app/pages/pagecommon.h"
 #include "app/tree/schematree.h"
 #include "app/tree/schematreeview.h"
 
@@ -41,6 +40,11 @@ protected:
     {
         FModule->EditObject(FTable->GetFieldDefs(), true);
         Host()->TableTabs()->SetTabIndex(2);
+    }
+    void Apply()
+    {
+        Host()->UpdateActions();
+        Host()->Action(QStringLiteral("actApply"))->trigger();
     }
     TANodeCollectionItem *Row(int Index) const { return Indexes()->Buffer()->GetItem(Index); }
     QString Value(int Index, const QString &Name) const
@@ -92,23 +96,24 @@ TEST_F(TIndexPages, AnIndexIsAddedInTheDialogAppliedAndShownEverywhere)
         before = dialog->NameEdit()->text();
         dialog->AddField();
         SetField(dialog, 0, QStringLiteral("CODE"));
+        const QString named = dialog->NameEdit()->text();
+        EXPECT_TRUE(named.contains(QStringLiteral("CODE"))) << named.toStdString();
+        QTest::mouseClick(dialog->UniqueIndexBox(), Qt::LeftButton);
         after = dialog->NameEdit()->text();
         Keep(dialog, QStringLiteral("index-dialog.png"));
-        QTest::mouseClick(dialog->UniqueIndexBox(), Qt::LeftButton);
         QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
     });
-    FindPageAction(Indexes(), QStringLiteral("actAddIndex"))->trigger();
+    Indexes()->Action(QStringLiteral("actAddIndex"))->trigger();
     EXPECT_FALSE(before.isEmpty());
     EXPECT_NE(before, after);
-    EXPECT_TRUE(after.contains(QStringLiteral("CODE"))) << after.toStdString();
     ASSERT_EQ(Indexes()->Grid()->GetRowCount(), 2);
     EXPECT_EQ(FTable->GetIndexDefs()->Count(), 1);
     EXPECT_TRUE(PageEditor()->GetModified());
 
-    Host()->Action(QStringLiteral("actApply"))->trigger();
+    Apply();
     ASSERT_EQ(FTable->GetIndexDefs()->Count(), 2);
     TIndexDefinition *index = FTable->GetIndexDefs()->Find(after);
-    ASSERT_NE(index, nullptr);
+    ASSERT_NE(index, nullptr) << FTable->GetIndexDefs()->GetItem(1)->GetName().toStdString();
     EXPECT_TRUE(index->GetUnique());
     EXPECT_EQ(index->GetFields(), QStringLiteral("CODE"));
     // The tree lists it, the box marks the field and the script creates it.
@@ -124,9 +129,10 @@ TEST_F(TIndexPages, AnIndexIsAddedInTheDialogAppliedAndShownEverywhere)
 
     // Deleting asks; Cancel brings the row back and the table keeps it.
     Indexes()->Grid()->SelectItem(Row(1));
-    FindPageAction(Indexes(), QStringLiteral("actDelIndex"))->trigger();
+    Indexes()->Action(QStringLiteral("actDelIndex"))->trigger();
     EXPECT_EQ(Asked.constLast(), SDeleteSelectedIndex);
     EXPECT_EQ(Indexes()->Grid()->GetRowCount(), 1);
+    Host()->UpdateActions();
     Host()->Action(QStringLiteral("actCancel"))->trigger();
     EXPECT_EQ(Indexes()->Grid()->GetRowCount(), 2);
     EXPECT_EQ(FTable->GetIndexDefs()->Count(), 2);
@@ -151,7 +157,7 @@ TEST_F(TIndexPages, AFieldIndexWithoutFieldsIsRefusedAndNothingChanges)
         stayedOpen = dialog->isVisible();
         dialog->reject();
     });
-    FindPageAction(Indexes(), QStringLiteral("actAddIndex"))->trigger();
+    Indexes()->Action(QStringLiteral("actAddIndex"))->trigger();
     EXPECT_EQ(shown, SIndexNeedsField);
     EXPECT_TRUE(stayedOpen);
     // The new row went with the cancelled dialog; the table is as it was.
@@ -202,7 +208,7 @@ TEST_F(TIndexPages, TheDialogStoresKindsAndKeepsOnePrimaryKey)
     EXPECT_EQ(Value(1, QStringLiteral("PrimaryKey")), QStringLiteral("True"));
     EXPECT_EQ(Value(1, QStringLiteral("UniqueConstraint")), QStringLiteral("False"));
     EXPECT_EQ(Value(0, QStringLiteral("PrimaryKey")), QStringLiteral("False"));
-    Host()->Action(QStringLiteral("actApply"))->trigger();
+    Apply();
     EXPECT_EQ(FTable->GetPrimaryKeyFields(), QStringLiteral("CODE"));
     EXPECT_FALSE(FTable->GetIndexDefs()->GetItem(0)->GetPrimaryKey());
     EXPECT_EQ(FTable->GetIndexDefs()->GetItem(2)->GetIndexExpression(), QStringLiteral("UPPER(NOTE)"));
