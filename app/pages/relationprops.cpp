@@ -70,10 +70,19 @@ TfrmRelationProps::TfrmRelationProps(QWidget *Parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     auto *form = new QFormLayout;
+    // Each label takes its field as the buddy its mnemonic jumps to.
+    const auto addRow = [this, form](const QString &Caption, QWidget *Buddy, QLayout *Row) {
+        auto *label = new QLabel(Caption, this);
+        label->setBuddy(Buddy);
+        if (Row)
+            form->addRow(label, Row);
+        else
+            form->addRow(label, Buddy);
+    };
     FChildTable = new QLineEdit(this);
     FChildTable->setObjectName(QStringLiteral("cbxChildTable"));
     FChildTable->setReadOnly(true);
-    form->addRow(QStringLiteral("&Child Table"), FChildTable);
+    addRow(QStringLiteral("&Child Table"), FChildTable, nullptr);
     auto *parentRow = new QHBoxLayout;
     FParentTable = new QComboBox(this);
     FParentTable->setObjectName(QStringLiteral("cbxParentTable"));
@@ -85,7 +94,7 @@ TfrmRelationProps::TfrmRelationProps(QWidget *Parent)
         FSwap->setIcon(QIcon(dmSchema()->Images()->GetImage(aiSwapSides)));
     parentRow->addWidget(FParentTable, 1);
     parentRow->addWidget(FSwap);
-    form->addRow(QStringLiteral("&Parent Table"), parentRow);
+    addRow(QStringLiteral("&Parent Table"), FParentTable, parentRow);
     auto *nameRow = new QHBoxLayout;
     FRelName = new QLineEdit(this);
     FRelName->setObjectName(QStringLiteral("edtRelName"));
@@ -93,17 +102,17 @@ TfrmRelationProps::TfrmRelationProps(QWidget *Parent)
     FAuto->setObjectName(QStringLiteral("cbAuto"));
     nameRow->addWidget(FRelName, 1);
     nameRow->addWidget(FAuto);
-    form->addRow(QStringLiteral("Name:"), nameRow);
+    addRow(QStringLiteral("Name:"), FRelName, nameRow);
     FChildName = new QLineEdit(this);
     FChildName->setObjectName(QStringLiteral("edtChildName"));
-    form->addRow(QStringLiteral("Relation Name (&Foreign Key):"), FChildName);
+    addRow(QStringLiteral("Relation Name (&Foreign Key):"), FChildName, nullptr);
     FParentName = new QLineEdit(this);
     FParentName->setObjectName(QStringLiteral("edtParentName"));
-    form->addRow(QStringLiteral("&Reverse Relation Name:"), FParentName);
+    addRow(QStringLiteral("&Reverse Relation Name:"), FParentName, nullptr);
     FCardinality = new QComboBox(this);
     FCardinality->setObjectName(QStringLiteral("cbxCardinality"));
     FCardinality->addItems(CardinalityItems);
-    form->addRow(QStringLiteral("Cardinality:"), FCardinality);
+    addRow(QStringLiteral("Cardinality:"), FCardinality, nullptr);
 
     auto *splitter = new QSplitter(Qt::Horizontal, this);
     auto *left = new QWidget(splitter);
@@ -148,6 +157,16 @@ TfrmRelationProps::TfrmRelationProps(QWidget *Parent)
                   QStringLiteral("Delete relation"), aiDeleteItem, QKeySequence(),
                   [this] { DeleteRelation(); });
     FGrid->SetPopupMenu(popup);
+    FPairs->OnConfirm = [](const QString &Question) {
+        return dmSchema()->Ask(QMessageBox::Question, Question,
+                               QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    };
+    FPairs->OnCopyFieldType = [](TFieldDefinition *Source, TFieldDefinition *Target) {
+        dmSchema()->CopyFieldType(Source, Target);
+    };
+    FPairs->OnFieldsAdded = [this](TTableDefinition *Table) {
+        NotifyChange(Table, nkRefresh, QString());
+    };
 
     for (QLineEdit *edit : {FRelName, FChildName, FParentName})
         connect(edit, &QLineEdit::textChanged, this, [this] {
