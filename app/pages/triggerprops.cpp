@@ -63,7 +63,7 @@ TfrmTriggerProps::TfrmTriggerProps(QWidget *Parent) : TDovEditorForm(Parent)
     FView->SetShowOptions(FView->ShowOptions() | soCaption);
     FView->SetByCategory(true);
     FView->SetAutoBuildCategories(true);
-    FView->SetShowPrivateProps(false);
+    FView->SetHideEmptyCategory(true);
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 1);
     layout->addWidget(splitter, 1);
