@@ -71,12 +71,12 @@ TfrmCheckProps::TfrmCheckProps(QWidget *Parent)
 
     auto *popup = new QMenu(this);
     popup->setObjectName(QStringLiteral("popChecks"));
-    popup->addAction(AddPageAction(this, "actNewCheck", QStringLiteral("New Check"),
-                                   QStringLiteral("Add a Check constraint"), aiNewCheck,
-                                   QKeySequence(Qt::CTRL | Qt::Key_Insert), [this] { NewCheck(); }));
+    popup->addAction(AddPageAction(
+        this, "actNewCheck", QStringLiteral("New Check"), QStringLiteral("Add a Check constraint"),
+        aiNewCheck, QKeySequence(Qt::CTRL | Qt::Key_Insert), [this] { NewCheck(); }));
     popup->addAction(AddPageAction(this, "actDeleteCheck", QStringLiteral("Delete Check"),
-                                   QStringLiteral("Delete Selected Check constraint"),
-                                   aiDeleteItem, QKeySequence(Qt::CTRL | Qt::Key_Delete),
+                                   QStringLiteral("Delete Selected Check constraint"), aiDeleteItem,
+                                   QKeySequence(Qt::CTRL | Qt::Key_Delete),
                                    [this] { DeleteCheck(); }));
     FGrid->SetPopupMenu(popup);
     setFocusPolicy(Qt::StrongFocus);
@@ -246,8 +246,8 @@ void TfrmCheckProps::NewRow(QObject *Item)
     if (!row || !FTable)
         return;
     row->MakeUniqueName(SPropName, dmSchema()->ExpandNameTemplate(QStringLiteral("Constraint"),
-                                                              FTable->GetName(), QString(),
-                                                              QString(), QString(), FTable));
+                                                                  FTable->GetName(), QString(),
+                                                                  QString(), QString(), FTable));
 }
 
 void TfrmCheckProps::GridChanged()

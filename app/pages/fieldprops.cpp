@@ -130,20 +130,21 @@ TfrmFieldProps::TfrmFieldProps(QWidget *Parent)
 
     FPopup = new QMenu(this);
     FPopup->setObjectName(QStringLiteral("popFields"));
-    FPopup->addAction(AddPageAction(this, "actNewField", QStringLiteral("New Field"),
-                                QStringLiteral("Add new field"), aiNewField,
-                                QKeySequence(Qt::CTRL | Qt::Key_Insert), [this] { NewField(); }));
-    FPopup->addAction(AddPageAction(this, 
-        "actDelField", QStringLiteral("Delete Field"), QStringLiteral("Delete selected field"),
-        aiDeleteField, QKeySequence(Qt::CTRL | Qt::Key_Delete), [this] { DeleteField(); }));
+    FPopup->addAction(AddPageAction(
+        this, "actNewField", QStringLiteral("New Field"), QStringLiteral("Add new field"),
+        aiNewField, QKeySequence(Qt::CTRL | Qt::Key_Insert), [this] { NewField(); }));
+    FPopup->addAction(AddPageAction(this, "actDelField", QStringLiteral("Delete Field"),
+                                    QStringLiteral("Delete selected field"), aiDeleteField,
+                                    QKeySequence(Qt::CTRL | Qt::Key_Delete),
+                                    [this] { DeleteField(); }));
     FPopup->addSeparator();
     FPopup->addAction(AddPageAction(this, "actPrimaryKey", QStringLiteral("Primary Key"),
-                                QStringLiteral("Add the field in Primary key"), aiPrimaryKey,
-                                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P),
-                                [this] { TogglePrimaryKey(); }));
+                                    QStringLiteral("Add the field in Primary key"), aiPrimaryKey,
+                                    QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P),
+                                    [this] { TogglePrimaryKey(); }));
     FPopup->addAction(AddPageAction(this, "actNotNull", QStringLiteral("Not Null"), QString(), -1,
-                                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N),
-                                [this] { ToggleNotNull(); }));
+                                    QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N),
+                                    [this] { ToggleNotNull(); }));
     FGrid->SetPopupMenu(FPopup);
     // The page takes the focus into its grid.
     setFocusPolicy(Qt::StrongFocus);

@@ -330,8 +330,8 @@ void TfrmIndex::Store()
     const bool primary = FPrimaryKey->isChecked();
     node.SetValue(SPropName, FName->text());
     node.SetValue(SPropPrimaryKey, TruthText(primary));
-    node.SetValue(SUnique, TruthText(FUniqueIndex->isChecked() || primary ||
-                                     FUniqueConstraint->isChecked()));
+    node.SetValue(
+        SUnique, TruthText(FUniqueIndex->isChecked() || primary || FUniqueConstraint->isChecked()));
     node.SetValue(SUniqueConstraint, TruthText(FUniqueConstraint->isChecked()));
     node.SetValue(SIsExpression, TruthText(FExpressionMode));
     TANodeCollection *fields = IndexFieldBuffer(FIndexItem);

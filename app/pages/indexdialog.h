@@ -22,7 +22,8 @@ class TDovCollectionView;
 class TDovObjectView;
 class TTableDefinition;
 
-inline const QString SIndexNeedsField = QStringLiteral("Index must have at least one field defined");
+inline const QString SIndexNeedsField =
+    QStringLiteral("Index must have at least one field defined");
 
 class ORVANE_APP_PAGES_EXPORT TfrmIndex : public QDialog
 {

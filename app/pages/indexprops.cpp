@@ -74,7 +74,7 @@ TfrmIndicesProps::TfrmIndicesProps(QWidget *Parent)
         if (row)
             DrawSchemaIcon(Canvas, Rect,
                            IsTrueText(row->GetNode().GetValue(SPropPrimaryKey)) ? PrimaryIndexImage
-                                                                            : IndexImage);
+                                                                                : IndexImage);
     };
     FGrid->OnExecDialog = [this](TDovCollectionView *, int, int, QString &) {
         EditIndex();
@@ -93,13 +93,12 @@ TfrmIndicesProps::TfrmIndicesProps(QWidget *Parent)
 
     auto *popup = new QMenu(this);
     popup->setObjectName(QStringLiteral("popIndices"));
-    popup->addAction(AddPageAction(this, "actAddIndex", QStringLiteral("Add Index"),
-                                   QStringLiteral("Add a Index"), aiNewIndex,
-                                   QKeySequence(Qt::CTRL | Qt::Key_Insert), [this] { AddIndex(); }));
-    popup->addAction(AddPageAction(this, "actEditIndex", QStringLiteral("Edit Index"),
-                                   QStringLiteral("Edit Selected Index"), aiEditIndex,
-                                   QKeySequence(Qt::CTRL | Qt::Key_Return),
-                                   [this] { EditIndex(); }));
+    popup->addAction(AddPageAction(
+        this, "actAddIndex", QStringLiteral("Add Index"), QStringLiteral("Add a Index"), aiNewIndex,
+        QKeySequence(Qt::CTRL | Qt::Key_Insert), [this] { AddIndex(); }));
+    popup->addAction(AddPageAction(
+        this, "actEditIndex", QStringLiteral("Edit Index"), QStringLiteral("Edit Selected Index"),
+        aiEditIndex, QKeySequence(Qt::CTRL | Qt::Key_Return), [this] { EditIndex(); }));
     popup->addAction(AddPageAction(this, "actDelIndex", QStringLiteral("Delete Index"),
                                    QStringLiteral("Delete Selected Index"), aiDeleteItem,
                                    QKeySequence(Qt::CTRL | Qt::Key_Delete),
@@ -168,7 +167,8 @@ void TfrmIndicesProps::LoadBuffer()
         row->GetChild(0)->LoadFromCollection(indexes->GetItem(i)->GetIndexFields(), QString());
     }
     FView->LoadProperties(nullptr, props);
-    FGrid->BindCollection(FBuffer.get(), props, QStringLiteral("NAME;DISPLAYFIELDS;PRIMARYKEY;UNIQUE;"));
+    FGrid->BindCollection(FBuffer.get(), props,
+                          QStringLiteral("NAME;DISPLAYFIELDS;PRIMARYKEY;UNIQUE;"));
     for (const TIndexColumn &layout : IndexColumns) {
         auto *column = static_cast<TDovColumn *>(
             FindGridItem(FGrid->Columns(), QString::fromLatin1(layout.Name)));

@@ -98,8 +98,7 @@ class TDoubleClickFilter : public QObject
 public:
     TDoubleClickFilter(QObject *Parent, std::function<void()> Command)
         : QObject(Parent), FCommand(std::move(Command))
-    {
-    }
+    {}
 
 protected:
     bool eventFilter(QObject *, QEvent *Event) override
@@ -118,8 +117,8 @@ private:
 
 void OnGridDoubleClick(TDovGridView *Grid, const std::function<void()> &Command)
 {
-    Grid->viewport()->installEventFilter(new TDoubleClickFilter(
-        Grid, [Grid, Command] { RunCommand(Grid->window(), Command); }));
+    Grid->viewport()->installEventFilter(
+        new TDoubleClickFilter(Grid, [Grid, Command] { RunCommand(Grid->window(), Command); }));
 }
 
 void DrawSchemaIcon(QPainter &Canvas, const QRect &Rect, int Image)

@@ -149,10 +149,9 @@ TfrmRelationProps::TfrmRelationProps(QWidget *Parent)
     popup->addAction(AddPageAction(this, "actAddField", QStringLiteral("Add Field"), QString(),
                                    aiNewField, QKeySequence(Qt::CTRL | Qt::Key_Insert),
                                    [this] { AddField(); }));
-    popup->addAction(AddPageAction(this, "actDeleteField", QStringLiteral("Delete Field"),
-                                   QString(), aiDeleteField,
-                                   QKeySequence(Qt::CTRL | Qt::Key_Delete),
-                                   [this] { DeleteField(); }));
+    popup->addAction(AddPageAction(
+        this, "actDeleteField", QStringLiteral("Delete Field"), QString(), aiDeleteField,
+        QKeySequence(Qt::CTRL | Qt::Key_Delete), [this] { DeleteField(); }));
     AddPageAction(this, "actDeleteRelation", QStringLiteral("Delete Relation"),
                   QStringLiteral("Delete relation"), aiDeleteItem, QKeySequence(),
                   [this] { DeleteRelation(); });
@@ -282,8 +281,8 @@ QString TfrmRelationProps::ExpandedName(const QString &Kind, const QString &Tabl
 
 void TfrmRelationProps::ParentTableChanged(bool FromUser)
 {
-    FMasterTable = qobject_cast<TTableDefinition *>(
-        ComboObject(FParentTable, FParentTable->currentIndex()));
+    FMasterTable =
+        qobject_cast<TTableDefinition *>(ComboObject(FParentTable, FParentTable->currentIndex()));
     const QString detailName = FChildTable->text();
     if (FMasterTable && FRelName->text().isEmpty())
         FRelName->setText(ExpandedName(FAuto->isChecked() ? QStringLiteral("Relationship")

@@ -21,8 +21,8 @@
 #include "ui/editors/editor.h"
 #include "ui/editors/editoractions.h"
 #include "ui/grids/objectview.h"
-#include "ui/props/propinfo.h"
 #include "ui/props/properties.h"
+#include "ui/props/propinfo.h"
 
 #include <QMenu>
 #include <QMouseEvent>
@@ -195,8 +195,7 @@ bool TfrmTriggerProps::ObjectChanged(QObject *AObject, TObjectNotifyKind Kind)
     TTriggerDefinition *trigger = GetTrigger();
     if (!AObject || !trigger)
         return false;
-    if (AObject != trigger && AObject != trigger->GetTableDef() &&
-        AObject != trigger->Collection())
+    if (AObject != trigger && AObject != trigger->GetTableDef() && AObject != trigger->Collection())
         return false;
     if (Kind == nkDeleted) {
         FView->SetModified(false);

@@ -67,13 +67,11 @@ TfrmTriggers::TfrmTriggers(QWidget *Parent) : TDovEditorForm(Parent)
     popup->addAction(AddPageAction(this, "actNewTrigger", QStringLiteral("New Trigger"), QString(),
                                    aiNewTrigger, QKeySequence(Qt::CTRL | Qt::Key_Insert),
                                    [this] { NewTrigger(); }));
-    popup->addAction(AddPageAction(this, "actEditTrigger", QStringLiteral("Edit Trigger"),
-                                   QString(), aiEditTrigger,
-                                   QKeySequence(Qt::CTRL | Qt::Key_Return),
-                                   [this] { EditTrigger(); }));
+    popup->addAction(AddPageAction(
+        this, "actEditTrigger", QStringLiteral("Edit Trigger"), QString(), aiEditTrigger,
+        QKeySequence(Qt::CTRL | Qt::Key_Return), [this] { EditTrigger(); }));
     popup->addAction(AddPageAction(this, "actDeleteTrigger", QStringLiteral("Delete Trigger"),
-                                   QString(), aiDeleteItem,
-                                   QKeySequence(Qt::CTRL | Qt::Key_Delete),
+                                   QString(), aiDeleteItem, QKeySequence(Qt::CTRL | Qt::Key_Delete),
                                    [this] { DeleteTrigger(); }));
     FGrid->SetPopupMenu(popup);
     setFocusPolicy(Qt::StrongFocus);

@@ -159,8 +159,7 @@ TEST_F(TTablePartPages, ATriggerStatementNamesItsTriggerAndARefusalChangesNothin
     EXPECT_TRUE(page->ParsedDefinition());
     const TDovObjectView *view = page->ObjectView();
     for (const char *name : {"Name", "TriggerType", "TriggerActive", "OnInserted"})
-        EXPECT_TRUE(view->IsHiddenProp(view->Props()->FindItem(QString::fromLatin1(name))))
-            << name;
+        EXPECT_TRUE(view->IsHiddenProp(view->Props()->FindItem(QString::fromLatin1(name)))) << name;
     EXPECT_FALSE(view->IsHiddenProp(view->Props()->FindItem(QStringLiteral("Description"))));
 
     // A statement of another name renames the trigger; trailing blanks stay.

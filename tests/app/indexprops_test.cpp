@@ -211,5 +211,6 @@ TEST_F(TIndexPages, TheDialogStoresKindsAndKeepsOnePrimaryKey)
     Apply();
     EXPECT_EQ(FTable->GetPrimaryKeyFields(), QStringLiteral("CODE"));
     EXPECT_FALSE(FTable->GetIndexDefs()->GetItem(0)->GetPrimaryKey());
-    EXPECT_EQ(FTable->GetIndexDefs()->GetItem(2)->GetIndexExpression(), QStringLiteral("UPPER(NOTE)"));
+    EXPECT_EQ(FTable->GetIndexDefs()->GetItem(2)->GetIndexExpression(),
+              QStringLiteral("UPPER(NOTE)"));
 }

@@ -33,9 +33,9 @@ protected:
         FCustomers = AddTable(*Schema(), QStringLiteral("CUSTOMERS"),
                               {QStringLiteral("CUSTOMER_ID"), QStringLiteral("NAME")},
                               QStringLiteral("CUSTOMER_ID"));
-        FOrders = AddTable(*Schema(), QStringLiteral("ORDERS"),
-                           {QStringLiteral("ID"), QStringLiteral("CUSTOMER_ID")},
-                           QStringLiteral("ID"));
+        FOrders =
+            AddTable(*Schema(), QStringLiteral("ORDERS"),
+                     {QStringLiteral("ID"), QStringLiteral("CUSTOMER_ID")}, QStringLiteral("ID"));
         bool existed = false;
         FDiagram->AddTableView(FCustomers, QPoint(40, 40), false, false, existed);
         FDiagram->AddTableView(FOrders, QPoint(300, 40), false, false, existed);
@@ -93,8 +93,8 @@ TEST(TRelationCardinality, TheListEntryFollowsCardinalityAndOptionalFlag)
         int Cardinality;
         bool Optional;
         int Index;
-    } cases[] = {{dcOne, false, 0},  {dcOne, true, 1},     {dcMany, false, 2},
-                 {dcMany, true, 3},  {dcLogical, true, 4}, {dcLogical, false, 4}};
+    } cases[] = {{dcOne, false, 0}, {dcOne, true, 1},     {dcMany, false, 2},
+                 {dcMany, true, 3}, {dcLogical, true, 4}, {dcLogical, false, 4}};
     for (const auto &item : cases) {
         EXPECT_EQ(CardinalityIndex(item.Cardinality, item.Optional), item.Index);
         int cardinality = -1;
@@ -161,7 +161,8 @@ TEST_F(TRelationPages, ANewRelationFromTheListBecomesAForeignKeyEverywhere)
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->FieldFlags(1).testFlag(TDiagramTableView::vfFK));
     const QString script = CreateScript();
-    EXPECT_TRUE(script.contains(QStringLiteral("FOREIGN KEY (\"CUSTOMER_ID\")"))) << script.toStdString();
+    EXPECT_TRUE(script.contains(QStringLiteral("FOREIGN KEY (\"CUSTOMER_ID\")")))
+        << script.toStdString();
     Idle();
     Keep(FWindow.get(), QStringLiteral("relationship-page.png"));
 
@@ -184,9 +185,9 @@ TEST_F(TRelationPages, ANewRelationFromTheListBecomesAForeignKeyEverywhere)
 
 TEST_F(TRelationPages, LogicalCardinalitySwappingAndAVanishingTable)
 {
-    TRelationship *rel = AddForeignKey(*Schema(), QStringLiteral("FK_ORDERS"),
-                                       QStringLiteral("ORDERS"), QStringLiteral("CUSTOMERS"),
-                                       QStringLiteral("CUSTOMER_ID"));
+    TRelationship *rel =
+        AddForeignKey(*Schema(), QStringLiteral("FK_ORDERS"), QStringLiteral("ORDERS"),
+                      QStringLiteral("CUSTOMERS"), QStringLiteral("CUSTOMER_ID"));
     rel->SetDetailRelationName(QStringLiteral("CUSTOMER"));
     FModule->EditObject(rel->GetRelation(rsDetail), true);
     ASSERT_NE(Relation(), nullptr);
