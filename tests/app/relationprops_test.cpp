@@ -4,6 +4,7 @@
 #include "pagesfixture.h"
 #include "tests/support/schemabuilder.h"
 
+#include "app/common/fillers.h"
 #include "app/pages/relationprops.h"
 #include "app/pages/relations.h"
 #include "app/tree/schematree.h"
@@ -125,7 +126,13 @@ TEST_F(TRelationPages, ANewRelationFromTheListBecomesAForeignKeyEverywhere)
     Relation()->ChildNameEdit()->setText(QStringLiteral("CUSTOMER"));
     EXPECT_EQ(SaveMessage(), SSelectForeignTable);
 
-    // The parent brings its key into the pairs and the name follows.
+    // A parent without a primary key leaves no pairs; one with a key brings
+    // it into the pairs, and the name follows.
+    AddTable(*Schema(), QStringLiteral("NOTES"), {QStringLiteral("TEXT")});
+    FillTableCombo(Relation()->ParentTableCombo(), Schema()->GetTableDefs(), nullptr);
+    ChooseParent(QStringLiteral("NOTES"));
+    EXPECT_EQ(Relation()->MasterTable(), Schema()->FindTable(QStringLiteral("NOTES")));
+    EXPECT_EQ(Relation()->Pairs()->Count(), 0);
     ChooseParent(QStringLiteral("CUSTOMERS"));
     ASSERT_EQ(Relation()->Pairs()->Count(), 1);
     EXPECT_EQ(Relation()->Pairs()->GetItem(0)->GetParentKeyField(), QStringLiteral("CUSTOMER_ID"));
