@@ -378,17 +378,52 @@ void ObjectProperties(QPainter &P)
     }
 }
 
-// A field row with a plus (new) or a cross (delete).
-void FieldCommand(QPainter &P, bool New)
+// The marks drawn over a smaller picture of an item's kind.
+enum TItemMark { imNew, imDelete, imEdit };
+
+void Mark(QPainter &P, TItemMark Kind)
 {
-    Field(P);
-    P.setPen(QPen(New ? QColor(0x20, 0x90, 0x30) : QColor(0xc0, 0x30, 0x20), 2));
-    if (New) {
+    switch (Kind) {
+    case imNew:
+        P.setPen(QPen(QColor(0x20, 0x90, 0x30), 2));
         P.drawLine(QPointF(11.5, 9), QPointF(11.5, 15));
         P.drawLine(QPointF(8.5, 12), QPointF(14.5, 12));
-    } else {
+        break;
+    case imDelete:
+        P.setPen(QPen(QColor(0xc0, 0x30, 0x20), 2));
         P.drawLine(QPointF(9, 10), QPointF(14, 15));
         P.drawLine(QPointF(14, 10), QPointF(9, 15));
+        break;
+    case imEdit:
+        P.setPen(QPen(QColor(0x30, 0x30, 0x30), 1));
+        P.setBrush(QColor(0xf0, 0xc0, 0x40));
+        P.drawPolygon(QPolygonF(
+            {QPointF(8, 15), QPointF(9, 12), QPointF(14, 7), QPointF(16, 9), QPointF(11, 14)}));
+        break;
+    }
+}
+
+// An item of a kind with a plus (new), a cross (delete) or a pencil (edit).
+std::function<void(QPainter &)> ItemCommand(const std::function<void(QPainter &)> &Kind,
+                                            TItemMark MarkKind)
+{
+    return [Kind, MarkKind](QPainter &P) {
+        Kind(P);
+        Mark(P, MarkKind);
+    };
+}
+
+// Two arrows in opposite directions.
+void SwapSides(QPainter &P)
+{
+    P.setPen(QPen(QColor(0x30, 0x50, 0x90), 1.5));
+    for (const qreal y : {5.0, 11.0}) {
+        const bool right = y < 8;
+        P.drawLine(QPointF(2, y), QPointF(14, y));
+        const qreal tip = right ? 14 : 2;
+        const qreal back = right ? 10.5 : 5.5;
+        P.drawLine(QPointF(tip, y), QPointF(back, y - 3));
+        P.drawLine(QPointF(tip, y), QPointF(back, y + 3));
     }
 }
 
@@ -456,6 +491,8 @@ TDovImageList *CreateSchemaIcons(QObject *Owner)
 
 TDovImageList *CreateAppImages(QObject *Owner)
 {
+    const auto index = [](QPainter &P) { Index(P, QColor()); };
+    const auto relationEnd = [](QPainter &P) { Relation(P, false); };
     auto *images = new TDovImageList(ImageSize, ImageSize, Owner);
     for (const auto &paint :
          {Page, Folder, Disk, Tree, Database, Updates, Group, Table, View, Enumeration, Domain,
@@ -477,9 +514,18 @@ TDovImageList *CreateAppImages(QObject *Owner)
         QueryBuilder,
         Console,
         ObjectProperties,
-        [](QPainter &P) { FieldCommand(P, true); },
-        [](QPainter &P) { FieldCommand(P, false); },
+        ItemCommand(Field, imNew),
+        ItemCommand(Field, imDelete),
         PrimaryKey,
+        ItemCommand(index, imNew),
+        ItemCommand(index, imEdit),
+        ItemCommand(relationEnd, imNew),
+        ItemCommand(relationEnd, imEdit),
+        ItemCommand(Check, imNew),
+        ItemCommand(Trigger, imNew),
+        ItemCommand(Trigger, imEdit),
+        [](QPainter &P) { Mark(P, imDelete); },
+        SwapSides,
     };
     for (const TPaint &paint : commands)
         images->Add(Draw(paint));

@@ -45,7 +45,17 @@ enum TAppImage {
     // The fields page's commands.
     aiNewField,
     aiDeleteField,
-    aiPrimaryKey
+    aiPrimaryKey,
+    // The commands of the index, relation, check and trigger pages.
+    aiNewIndex,
+    aiEditIndex,
+    aiNewRelation,
+    aiEditRelation,
+    aiNewCheck,
+    aiNewTrigger,
+    aiEditTrigger,
+    aiDeleteItem,
+    aiSwapSides
 };
 
 ORVANE_APP_COMMON_EXPORT TDovImageList *CreateAppImages(QObject *Owner);

@@ -15,7 +15,6 @@
 #include "schema/model/objects/indexdefinition.h"
 #include "schema/model/objects/tabledefinition.h"
 #include "ui/controls/action.h"
-#include "ui/controls/imagelist.h"
 #include "ui/editors/editor.h"
 #include "ui/editors/editoractions.h"
 #include "ui/grids/collectionview.h"
@@ -40,7 +39,6 @@ namespace {
 
 const QString SFieldProps = QStringLiteral("DovFieldProps");
 const QString SDomainProps = QStringLiteral("DovDomainProps");
-const QString SName = QStringLiteral("Name");
 const QString SRequired = QStringLiteral("Required");
 const QString SDomain = QStringLiteral("Domain");
 const QString SSQLFieldType = QStringLiteral("SqlFieldType");
@@ -109,10 +107,7 @@ TfrmFieldProps::TfrmFieldProps(QWidget *Parent)
         const auto *row = qobject_cast<TANodeCollectionItem *>(FGrid->GetItem(ARow));
         if (!row)
             return;
-        const TDovImageList *icons = dmSchema()->SchemaIcons();
-        icons->Draw(Canvas, Rect.left() + (Rect.width() - icons->Width()) / 2,
-                    Rect.top() + (Rect.height() - icons->Height()) / 2,
-                    IsKeyField(row) ? KeyFieldImage : FieldImage);
+        DrawSchemaIcon(Canvas, Rect, IsKeyField(row) ? KeyFieldImage : FieldImage);
     };
     FGrid->OnConfirm = [](const QString &Text) {
         return dmSchema()->Ask(QMessageBox::Question, Text, QMessageBox::Yes | QMessageBox::No) ==
@@ -135,20 +130,21 @@ TfrmFieldProps::TfrmFieldProps(QWidget *Parent)
 
     FPopup = new QMenu(this);
     FPopup->setObjectName(QStringLiteral("popFields"));
-    FPopup->addAction(AddAction("actNewField", QStringLiteral("New Field"),
-                                QStringLiteral("Add new field"), aiNewField,
-                                QKeySequence(Qt::CTRL | Qt::Key_Insert), [this] { NewField(); }));
-    FPopup->addAction(AddAction(
-        "actDelField", QStringLiteral("Delete Field"), QStringLiteral("Delete selected field"),
-        aiDeleteField, QKeySequence(Qt::CTRL | Qt::Key_Delete), [this] { DeleteField(); }));
+    FPopup->addAction(AddPageAction(
+        this, "actNewField", QStringLiteral("New Field"), QStringLiteral("Add new field"),
+        aiNewField, QKeySequence(Qt::CTRL | Qt::Key_Insert), [this] { NewField(); }));
+    FPopup->addAction(AddPageAction(this, "actDelField", QStringLiteral("Delete Field"),
+                                    QStringLiteral("Delete selected field"), aiDeleteField,
+                                    QKeySequence(Qt::CTRL | Qt::Key_Delete),
+                                    [this] { DeleteField(); }));
     FPopup->addSeparator();
-    FPopup->addAction(AddAction("actPrimaryKey", QStringLiteral("Primary Key"),
-                                QStringLiteral("Add the field in Primary key"), aiPrimaryKey,
-                                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P),
-                                [this] { TogglePrimaryKey(); }));
-    FPopup->addAction(AddAction("actNotNull", QStringLiteral("Not Null"), QString(), -1,
-                                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N),
-                                [this] { ToggleNotNull(); }));
+    FPopup->addAction(AddPageAction(this, "actPrimaryKey", QStringLiteral("Primary Key"),
+                                    QStringLiteral("Add the field in Primary key"), aiPrimaryKey,
+                                    QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P),
+                                    [this] { TogglePrimaryKey(); }));
+    FPopup->addAction(AddPageAction(this, "actNotNull", QStringLiteral("Not Null"), QString(), -1,
+                                    QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N),
+                                    [this] { ToggleNotNull(); }));
     FGrid->SetPopupMenu(FPopup);
     // The page takes the focus into its grid.
     setFocusPolicy(Qt::StrongFocus);
@@ -165,32 +161,9 @@ TfrmFieldProps::~TfrmFieldProps()
     FGrid->SetCollection(nullptr);
 }
 
-TDovAction *TfrmFieldProps::AddAction(const char *Name, const QString &Caption, const QString &Hint,
-                                      int Image, const QKeySequence &Key,
-                                      const std::function<void()> &Command)
-{
-    auto *action = new TDovAction(Caption, this);
-    action->setObjectName(QString::fromLatin1(Name));
-    action->setToolTip(Hint.isEmpty() ? Caption : Hint);
-    action->setStatusTip(Hint);
-    action->setShortcut(Key);
-    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    if (Image >= 0 && dmSchema()) {
-        action->SetImages(dmSchema()->Images());
-        action->SetImageIndex(Image);
-    }
-    connect(action, &QAction::triggered, this, [this, Command] { RunCommand(this, Command); });
-    addAction(action);
-    FActions.append(action);
-    return action;
-}
-
 QAction *TfrmFieldProps::Action(const QString &Name) const
 {
-    for (TDovAction *action : FActions)
-        if (action->objectName() == Name)
-            return action;
-    return nullptr;
+    return FindPageAction(this, Name);
 }
 
 bool TfrmFieldProps::CanEditClass(const QMetaObject *AClass)
@@ -274,7 +247,7 @@ void TfrmFieldProps::Validate()
     QSet<QString> names;
     for (int i = 0; i < FBuffer->Count(); ++i) {
         const TANodeCollectionItem *row = FBuffer->GetItem(i);
-        const QString name = row->GetNode().GetValue(SName).trimmed();
+        const QString name = row->GetNode().GetValue(SPropName).trimmed();
         const auto *source = qobject_cast<TFieldDefinition *>(row->GetSourceItem());
         const QString kind = source ? source->GetSchemaClassName() : QStringLiteral("Field");
         if (name.isEmpty())
@@ -342,10 +315,7 @@ bool TfrmFieldProps::ObjectChanged(QObject *AObject, TObjectNotifyKind Kind)
             // The table went: the editor closes without a save question.
             FGrid->SetModified(false);
             FView->SetModified(false);
-            if (TDovEditor *editor = GetEditor()) {
-                editor->Modified = false;
-                editor->Close(false);
-            }
+            CloseWithoutAsking(this);
         }
         return true;
     }
@@ -376,7 +346,7 @@ void TfrmFieldProps::NewRow(QObject *Item)
     auto *row = qobject_cast<TANodeCollectionItem *>(Item);
     if (!row || !FTable)
         return;
-    row->MakeUniqueName(SName,
+    row->MakeUniqueName(SPropName,
                         dmSchema()->ExpandNameTemplate(QStringLiteral("Field"), FTable->GetName(),
                                                        QString(), QString(), QString(), FTable));
 }

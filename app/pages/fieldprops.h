@@ -9,14 +9,12 @@
 
 #include "ui/editors/editorform.h"
 
-#include <functional>
 #include <memory>
 
 class QLineEdit;
 class QMenu;
 class TANodeCollection;
 class TANodeCollectionItem;
-class TDovAction;
 class TDovCollectionView;
 class TDovObjectView;
 class TFieldDefinition;
@@ -62,8 +60,6 @@ public:
     QMenu *PopupMenu() const { return FPopup; }
 
 private:
-    TDovAction *AddAction(const char *Name, const QString &Caption, const QString &Hint, int Image,
-                          const QKeySequence &Key, const std::function<void()> &Command);
     TFieldDefinitions *GetFields() const;
     TANodeCollectionItem *CurrentRow() const;
     // Checks the name box and the rows; raises on the first failure, before
@@ -79,6 +75,5 @@ private:
     TDovObjectView *FView;
     std::unique_ptr<TANodeCollection> FBuffer;
     QMenu *FPopup;
-    QList<TDovAction *> FActions;
     TTableDefinition *FTable = nullptr;
 };

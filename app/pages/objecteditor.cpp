@@ -4,6 +4,7 @@
 #include "app/common/editorcommon.h"
 #include "app/common/fillers.h"
 #include "app/document/document.h"
+#include "app/pages/pagecommon.h"
 #include "app/pages/pagemessages.h"
 
 #include "schema/engine/engineprofile.h"
@@ -23,13 +24,8 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
-#include <QCoreApplication>
-#include <QDesktopServices>
-#include <QDir>
-#include <QFileInfo>
 #include <QMenu>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -580,10 +576,7 @@ void TfrmObjectEditor::FindOnDiagram(bool AllPages)
 
 void TfrmObjectEditor::ShowHelp()
 {
-    const QString file = QDir(QCoreApplication::applicationDirPath()).filePath(SHelpFileName);
-    if (!QFileInfo::exists(file))
-        throw Exception(SHelpFileMissing.arg(QDir::toNativeSeparators(file)));
-    QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    ShowHelpFile();
 }
 
 void TfrmObjectEditor::Run(const std::function<void()> &Command)

@@ -2,13 +2,30 @@
 
 #include "app/common/editorcommon.h"
 #include "app/document/document.h"
+#include "app/options/options.h"
+#include "app/pages/pagemessages.h"
 
 #include "rtl/objects/stringlist.h"
 #include "rtl/text/exceptions.h"
+#include "schema/model/objects/fielddefinition.h"
+#include "schema/model/objects/tabledefinition.h"
+#include "ui/controls/action.h"
+#include "ui/controls/imagelist.h"
+#include "ui/editors/editor.h"
+#include "ui/editors/editorform.h"
+#include "ui/grids/collectionview.h"
 #include "ui/grids/griditems.h"
 #include "ui/props/properties.h"
 
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QPainter>
 #include <QPointer>
+#include <QTimer>
+#include <QUrl>
 #include <QWidget>
 
 TDovProperties *PageProps(const QString &Component)
@@ -32,4 +49,118 @@ TApplyErrorEvent ApplyErrorReporter(QWidget *Parent)
             const QString message = Error.Message();
             RunCommand(parent, [message] { throw Exception(message); });
         };
+}
+
+TDovAction *AddPageAction(QWidget *Page, const char *Name, const QString &Caption,
+                          const QString &Hint, int Image, const QKeySequence &Key,
+                          const std::function<void()> &Command)
+{
+    auto *action = new TDovAction(Caption, Page);
+    action->setObjectName(QString::fromLatin1(Name));
+    action->setToolTip(Hint.isEmpty() ? Caption : Hint);
+    action->setStatusTip(Hint);
+    action->setShortcut(Key);
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    if (Image >= 0 && dmSchema()) {
+        action->SetImages(dmSchema()->Images());
+        action->SetImageIndex(Image);
+    }
+    QObject::connect(action, &QAction::triggered, Page,
+                     [Page, Command] { RunCommand(Page, Command); });
+    Page->addAction(action);
+    return action;
+}
+
+QAction *FindPageAction(const QWidget *Page, const QString &Name)
+{
+    for (QAction *action : Page->actions())
+        if (action->objectName() == Name)
+            return action;
+    return nullptr;
+}
+
+void SetListGridOptions(TDovCollectionView *Grid)
+{
+    TDovListViewShowOptions options = soVerticalGrid | soHorizontalGrid | soCaption | soHeader |
+                                      soMarker | soRowSelect | soAutoWidth | soRowMoved |
+                                      soColSizing;
+    if (AppOptions()->FTabKeyInGrid)
+        options |= soTabs;
+    Grid->SetShowOptions(options);
+    Grid->SetMarkerWidth(36);
+    Grid->SetMarkerGlyphWidth(18);
+}
+
+namespace {
+
+class TDoubleClickFilter : public QObject
+{
+public:
+    TDoubleClickFilter(QObject *Parent, std::function<void()> Command)
+        : QObject(Parent), FCommand(std::move(Command))
+    {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *Event) override
+    {
+        // The grid makes the clicked row current first.
+        if (Event->type() == QEvent::MouseButtonDblClick)
+            QTimer::singleShot(0, this, FCommand);
+        return false;
+    }
+
+private:
+    std::function<void()> FCommand;
+};
+
+} // namespace
+
+void OnGridDoubleClick(TDovGridView *Grid, const std::function<void()> &Command)
+{
+    Grid->viewport()->installEventFilter(
+        new TDoubleClickFilter(Grid, [Grid, Command] { RunCommand(Grid->window(), Command); }));
+}
+
+void DrawSchemaIcon(QPainter &Canvas, const QRect &Rect, int Image)
+{
+    const TDovImageList *icons = dmSchema()->SchemaIcons();
+    icons->Draw(Canvas, Rect.left() + (Rect.width() - icons->Width()) / 2,
+                Rect.top() + (Rect.height() - icons->Height()) / 2, Image);
+}
+
+void CloseWithoutAsking(TDovEditorForm *Page)
+{
+    if (TDovEditor *editor = Page->GetEditor()) {
+        editor->Modified = false;
+        editor->Close(false);
+    }
+}
+
+bool IsTrueText(const QString &Value)
+{
+    return Value.compare(QLatin1String("T"), Qt::CaseInsensitive) == 0 ||
+           Value.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 ||
+           Value == QLatin1String("1");
+}
+
+QString TruthText(bool Value)
+{
+    return Value ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+QStringList TableFieldNames(const TTableDefinition *Table)
+{
+    QStringList names;
+    if (Table)
+        for (int i = 0; i < Table->GetFieldDefs()->Count(); ++i)
+            names.append(Table->GetFieldDefs()->GetItem(i)->GetName());
+    return names;
+}
+
+void ShowHelpFile()
+{
+    const QString file = QDir(QCoreApplication::applicationDirPath()).filePath(SHelpFileName);
+    if (!QFileInfo::exists(file))
+        throw Exception(SHelpFileMissing.arg(QDir::toNativeSeparators(file)));
+    QDesktopServices::openUrl(QUrl::fromLocalFile(file));
 }

@@ -1,14 +1,30 @@
 // What the property pages share: the property set of a kind, pick lists
-// filled by the document module, and the report of a value an apply refused.
+// filled by the document module, the report of a value an apply refused, and
+// the commands, grids and markers every list page builds the same way.
 #pragma once
 
 #include "ui/props/node.h"
 
 #include <QString>
 
-class QWidget;
+#include <functional>
+
+class QKeySequence;
+class QPainter;
+class QRect;
+class TDovAction;
+class TDovCollectionView;
+class TDovEditorForm;
 class TDovGridItem;
+class TDovGridView;
 class TDovProperties;
+class TTableDefinition;
+
+// Names of properties and property sets several pages use.
+inline const QString SPropName = QStringLiteral("Name");
+inline const QString SPropPrimaryKey = QStringLiteral("PrimaryKey");
+inline const QString SPropIndexFields = QStringLiteral("IndexFields");
+inline const QString SIndexFieldPropsSet = QStringLiteral("DovIndexFieldProps");
 
 // The document module's property set of that component name ("DovTableProps").
 TDovProperties *PageProps(const QString &Component);
@@ -16,3 +32,30 @@ TDovProperties *PageProps(const QString &Component);
 void FillPickList(TDovGridItem *Item, const QString &PropName);
 // Shows a value an apply could not write, over Parent; the apply goes on.
 TApplyErrorEvent ApplyErrorReporter(QWidget *Parent);
+
+// A command of a page with its caption, hint, image of the program's images
+// (-1: none) and key, which works while the focus is inside the page; what
+// the command raises is shown.
+TDovAction *AddPageAction(QWidget *Page, const char *Name, const QString &Caption,
+                          const QString &Hint, int Image, const QKeySequence &Key,
+                          const std::function<void()> &Command);
+// The page's command of that object name, or null.
+QAction *FindPageAction(const QWidget *Page, const QString &Name);
+// The grid options of the list pages: lines, caption, header, markers,
+// whole-row selection, automatic widths, rows the user can move; Tab moves
+// between cells when the options say so.
+void SetListGridOptions(TDovCollectionView *Grid);
+// Runs Command once a double click in the grid has made its row current.
+void OnGridDoubleClick(TDovGridView *Grid, const std::function<void()> &Command);
+// Draws the schema icon Image centred in a row marker.
+void DrawSchemaIcon(QPainter &Canvas, const QRect &Rect, int Image);
+// The table of a page went: the editor closes without a save question.
+void CloseWithoutAsking(TDovEditorForm *Page);
+// A buffered truth value: "T", "True" in any letter case, or "1".
+bool IsTrueText(const QString &Value);
+// The buffered text of a truth value.
+QString TruthText(bool Value);
+// The names of the table's fields, in order.
+QStringList TableFieldNames(const TTableDefinition *Table);
+// Opens the program's help file; raises when it is missing.
+void ShowHelpFile();

@@ -11,9 +11,15 @@
 #include "app/document/textboxtext.h"
 #include "app/options/filedialogs.h"
 #include "app/options/options.h"
+#include "app/pages/checkprops.h"
 #include "app/pages/fieldprops.h"
+#include "app/pages/indexprops.h"
 #include "app/pages/objecteditor.h"
+#include "app/pages/relationprops.h"
+#include "app/pages/relations.h"
 #include "app/pages/tableprops.h"
+#include "app/pages/triggerprops.h"
+#include "app/pages/triggers.h"
 #include "app/shell/menulayout.h"
 #include "app/shell/optionsdialog.h"
 #include "app/tree/schematreeview.h"
@@ -575,6 +581,9 @@ void TfrmSchemaEditor::RegisterEditors()
     documents->RegisterEditor(EditorFormClass<TfrmDiagram>(), true);
     for (const TDovEditorFormClass *page :
          {EditorFormClass<TfrmFieldProps>(), EditorFormClass<TfrmTableProps>(),
+          EditorFormClass<TfrmIndicesProps>(), EditorFormClass<TfrmRelations>(),
+          EditorFormClass<TfrmRelationProps>(), EditorFormClass<TfrmTriggerProps>(),
+          EditorFormClass<TfrmCheckProps>(), EditorFormClass<TfrmTriggers>(),
           EditorFormClass<TfrmTextBoxText>()})
         pages->RegisterEditor(page, false);
 }

@@ -123,9 +123,22 @@ TFieldDefinition *TRelationFieldCollection::FieldFor(TTableDefinition *Table, co
     return field;
 }
 
+void TRelationFieldCollection::CheckPairs() const
+{
+    for (int i = 0; i < Count(); ++i) {
+        const QString parentName = GetItem(i)->GetParentKeyField().trimmed();
+        const QString childName = GetItem(i)->GetChildKeyField().trimmed();
+        if (parentName.isEmpty() != childName.isEmpty())
+            throw Exception(
+                SSpecifyReferencingField.arg(parentName.isEmpty() ? childName : parentName));
+    }
+}
+
 void TRelationFieldCollection::ValidateKeyFields(QString &ParentFields, QString &ChildFields,
                                                  bool Optional)
 {
+    // No field is made while a later pair is still incomplete.
+    CheckPairs();
     QStringList parents;
     QStringList children;
     for (int i = 0; i < Count(); ++i) {
@@ -133,10 +146,6 @@ void TRelationFieldCollection::ValidateKeyFields(QString &ParentFields, QString 
         const QString childName = GetItem(i)->GetChildKeyField().trimmed();
         if (parentName.isEmpty() && childName.isEmpty())
             continue;
-        if (childName.isEmpty())
-            throw Exception(SSpecifyReferencingField.arg(parentName));
-        if (parentName.isEmpty())
-            throw Exception(SSpecifyReferencingField.arg(childName));
         if (FChildTable) {
             TFieldDefinition *parent =
                 FParentTable ? FParentTable->GetFieldDefs()->Find(parentName) : nullptr;

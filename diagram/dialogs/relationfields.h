@@ -50,6 +50,8 @@ public:
 
     // Takes the tables and the key pairs of a relationship (none: no tables).
     void LoadFromRelationship(TRelationship *Rel);
+    // The parent table the pairs refer to; the pairs stay.
+    void SetParentTable(TTableDefinition *Table) { FParentTable = Table; }
     // Sets the tables and removes all pairs.
     void SetTables(TTableDefinition *ParentTable, TTableDefinition *ChildTable);
     // Pairs the n-th names of the two ";" lists (empty where one is shorter).
@@ -61,6 +63,9 @@ public:
     void GetCardinalityHints(bool &Many, bool &Optional) const;
     // Asks before an existing child field's Required would change; true to go on.
     bool ConfirmRequiredChange(bool Optional) const;
+    // Raises for the first pair that names only one of its two fields;
+    // changes nothing.
+    void CheckPairs() const;
     // Checks every pair with a name and builds the two ";" lists; a missing
     // field is created when the user agrees (else the silent abort), and
     // the child fields become required unless Optional.

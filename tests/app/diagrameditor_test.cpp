@@ -12,6 +12,7 @@
 #include "app/document/document.h"
 #include "app/document/schemaactions.h"
 #include "app/options/filedialogs.h"
+#include "app/pages/relationprops.h"
 #include "app/shell/mainwindow.h"
 
 #include "diagram/dialogs/addrelation.h"
@@ -434,22 +435,18 @@ TEST_F(DiagramEditorTest, ASessionFromANewDocumentToTheReopenedFile)
     View()->ScrollIntoView(orders);
     FForm->Action(QStringLiteral("actZoomToFit"))->trigger();
     FForm->Action(QStringLiteral("actDiagramRelation"))->trigger();
-    // No property page edits relationships yet: the line is placed and the
-    // missing editor reported.
-    QString noEditor;
-    AnswerModal([this, &noEditor](QWidget *Modal) {
+    // The line is placed and the new relationship opens on its page.
+    AnswerModal([](QWidget *Modal) {
         auto *dialog = qobject_cast<TdlgAddRelation *>(Modal);
         if (!dialog) {
             Modal->close();
             return;
         }
-        AnswerErrorBox(noEditor);
         if (dialog->Fields()->Count() > 0)
             dialog->Fields()->GetItem(0)->SetChildKeyField(QStringLiteral("PRODUCT_ID"));
         dialog->accept();
     });
     DrawLink(orders, products);
-    EXPECT_TRUE(noEditor.contains(QStringLiteral("TRelationship"))) << noEditor.toStdString();
     TRelationship *drawn = nullptr;
     for (int i = 0; i < Schema()->GetRelationships()->Count(); ++i)
         if (TRelationship *r = Schema()->GetRelationships()->GetItem(i);
@@ -459,6 +456,10 @@ TEST_F(DiagramEditorTest, ASessionFromANewDocumentToTheReopenedFile)
     ASSERT_NE(drawn, nullptr);
     EXPECT_EQ(drawn->GetDetailKeyFields(), QStringLiteral("PRODUCT_ID"));
     EXPECT_NE(Page()->FindItemObject(drawn), nullptr);
+    const TDovEditor *page = FModule->ObjectEditors()->GetActiveEditor();
+    ASSERT_NE(page, nullptr);
+    EXPECT_NE(qobject_cast<TfrmRelationProps *>(page->GetForm()), nullptr);
+    EXPECT_EQ(page->GetObj(), drawn);
     EXPECT_TRUE(FModule->Modified());
 
     // The page is renamed, printed to PDF and exported as PNG and HTML.

@@ -339,6 +339,12 @@ TEST_F(TRelationFixture, ValidationRefusesHalfPairsAndStopsOnCancel)
     QString parents, children;
     EXPECT_EQ(RaisedMessage([&] { Fields.ValidateKeyFields(parents, children, true); }),
               SSpecifyReferencingField.arg("Code"));
+    // The half pair is found before the first pair's missing field is made.
+    Fields.SetKeyFields(QStringLiteral("ID;Code"), QStringLiteral("NewRef"));
+    EXPECT_EQ(RaisedMessage([&] { Fields.ValidateKeyFields(parents, children, true); }),
+              SSpecifyReferencingField.arg("Code"));
+    EXPECT_TRUE(Asked.isEmpty());
+    EXPECT_EQ(Child->GetFieldDefs()->Find(QStringLiteral("NewRef")), nullptr);
     Fields.SetKeyFields(QStringLiteral("ID"), QStringLiteral("Missing"));
     Answer = false;
     EXPECT_THROW(Fields.ValidateKeyFields(parents, children, true), EAbort);

@@ -24,22 +24,6 @@
 
 namespace {
 
-// A page for triggers and trigger lists, standing in for the trigger pages.
-class TTriggerPage : public TDovEditorForm
-{
-    Q_OBJECT
-public:
-    Q_INVOKABLE explicit TTriggerPage(QWidget *parent = nullptr) : TDovEditorForm(parent)
-    {
-        setWindowTitle(QStringLiteral("Trigger: T"));
-    }
-    static bool CanEditClass(const QMetaObject *AClass)
-    {
-        return AClass->inherits(&TTriggerDefinition::staticMetaObject) ||
-               AClass->inherits(&TTriggerDefinitions::staticMetaObject);
-    }
-};
-
 using TObjectEditorHost = TPagesFixture;
 
 QStringList TabCaptions(const TDovTabControl *Tabs)
@@ -165,7 +149,6 @@ TEST_F(TObjectEditorHost, TheTabsOfferTheTablesPartsAsTheProfileAllows)
     EXPECT_FALSE(Page<TfrmFieldProps>()->NameEdit()->isEnabled());
 
     // A trigger on its own shows no tabs; its table's trigger list does.
-    Pages()->RegisterEditor(EditorFormClass<TTriggerPage>(), false);
     TTriggerDefinition *trigger = AddTrigger(table, QStringLiteral("T1"), QStringLiteral("x"));
     FModule->EditObject(trigger, true);
     EXPECT_EQ(Host()->GetCurrentTable(), nullptr);
@@ -272,5 +255,3 @@ TEST_F(TObjectEditorHost, CancelAsksAndApplyWritesAPendingGridEdit)
     EXPECT_EQ(table->GetFieldDefs()->GetItem(0)->GetName(), QStringLiteral("Field1CODE"));
     EXPECT_TRUE(FModule->Modified());
 }
-
-#include "objecteditor_test.moc"
