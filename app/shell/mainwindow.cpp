@@ -13,7 +13,10 @@
 #include "app/options/options.h"
 #include "app/pages/fieldprops.h"
 #include "app/pages/objecteditor.h"
+#include "app/pages/previewsql.h"
+#include "app/pages/schemaprops.h"
 #include "app/pages/tableprops.h"
+#include "app/schematools/schematest.h"
 #include "app/shell/menulayout.h"
 #include "app/shell/optionsdialog.h"
 #include "app/tree/schematreeview.h"
@@ -474,6 +477,7 @@ void TfrmSchemaEditor::CreateActions()
     FTabs->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(FTabs, &QWidget::customContextMenuRequested, this,
             [this, editors](const QPoint &Point) { editors->popup(FTabs->mapToGlobal(Point)); });
+    RegisterCommand(CreateSchemaTestCommand(this, [this](const auto &Command) { Run(Command); }));
     PlaceSchemaActions();
     FModule->OnSelectFile = [this](const TFileDialogSetup &Setup, const QString &Proposed) {
         return ExecuteFileDialog(this, Setup, true, Proposed);
@@ -573,8 +577,10 @@ void TfrmSchemaEditor::RegisterEditors()
     FObjectEditor->SetDockHelper(FDock3);
     FObjectEditor->hide();
     documents->RegisterEditor(EditorFormClass<TfrmDiagram>(), true);
+    documents->RegisterEditor(EditorFormClass<TfrmSchemaTest>(), false);
     for (const TDovEditorFormClass *page :
-         {EditorFormClass<TfrmFieldProps>(), EditorFormClass<TfrmTableProps>(),
+         {EditorFormClass<TfrmSchemaProps>(), EditorFormClass<TfrmFieldProps>(),
+          EditorFormClass<TfrmTableProps>(), EditorFormClass<TfrmPreviewSQL>(),
           EditorFormClass<TfrmTextBoxText>()})
         pages->RegisterEditor(page, false);
 }
