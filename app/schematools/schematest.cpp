@@ -375,7 +375,7 @@ TfrmSchemaTest *ShowSchemaTest(bool Focus)
 {
     TDovEditorList *editors = dmSchema()->DocumentEditors();
     TDovEditor *editor = editors->OpenFormEditor(EditorFormClass<TfrmSchemaTest>(), true);
-    auto *form = qobject_cast<TfrmSchemaTest *>(editors->GetFormForEditor(editor));
+    auto *form = qobject_cast<TfrmSchemaTest *>(editor->GetForm());
     if (form)
         form->RunTest(Focus);
     return form;
