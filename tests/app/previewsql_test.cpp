@@ -154,11 +154,11 @@ TEST_F(TPreviewPage, ShowsEachKindAndKeepsHandEditsUntilTheEngineChanges)
 
     Click(pkInsert);
     EXPECT_TRUE(Preview()->KindAction(pkInsert)->isChecked());
-    EXPECT_EQ(Shown(), PreviewSQL(*sqlite, orders, pkInsert, true).chopped(2));
+    EXPECT_EQ(Shown(), PreviewSQL(*sqlite, orders, pkInsert, true));
     QTest::keyClicks(Preview()->Editor(), QStringLiteral("-- mine"));
     const QString edited = Preview()->Editor()->toPlainText();
     Click(pkSelect);
-    EXPECT_EQ(Shown(), PreviewSQL(*sqlite, orders, pkSelect, true).chopped(2));
+    EXPECT_EQ(Shown(), PreviewSQL(*sqlite, orders, pkSelect, true));
     Click(pkInsert);
     EXPECT_EQ(Preview()->Editor()->toPlainText(), edited);
     Keep(FWindow.get(), QStringLiteral("previewsql.png"));
@@ -167,7 +167,7 @@ TEST_F(TPreviewPage, ShowsEachKindAndKeepsHandEditsUntilTheEngineChanges)
     const TEngineProfilePtr postgres = FindEngineProfile(QStringLiteral("PostgreSQL"));
     Preview()->TargetList()->setCurrentText(postgres->GetDisplayName());
     EXPECT_EQ(Preview()->CurrentKind(), pkInsert);
-    EXPECT_EQ(Shown(), PreviewSQL(*postgres, orders, pkInsert, true).chopped(2));
+    EXPECT_EQ(Shown(), PreviewSQL(*postgres, orders, pkInsert, true));
     // Nothing of it reaches the schema.
     EXPECT_FALSE(Preview()->GetModified());
     EXPECT_FALSE(orders->GetProduceSQL());
