@@ -135,7 +135,11 @@ TfrmSchemaProps::TfrmSchemaProps(QWidget *Parent)
     tab->layout()->addWidget(FNamingView);
     tab->layout()->addWidget(FNamingHint);
     FNamingView->OnCurCellChanged = [this](TDovGridView *) {
-        const TDovPropItem *row = FNamingView->Props()->GetVisibleItem(FNamingView->CurRow());
+        const int index = FNamingView->CurRow();
+        const auto &rows = FNamingView->Props()->VisibleItems();
+        const auto *row = index >= 0 && index < rows.size()
+                              ? static_cast<const TDovPropItem *>(rows.at(index))
+                              : nullptr;
         FNamingHint->setText(row ? row->Hint() : QString());
     };
 
@@ -151,6 +155,7 @@ TfrmSchemaProps::TfrmSchemaProps(QWidget *Parent)
 TfrmSchemaProps::~TfrmSchemaProps()
 {
     // The views let go of the sets before the sets go.
+    FNamingView->OnCurCellChanged = nullptr;
     FSchemaView->LoadProperties(nullptr, nullptr);
     FDefaultsView->LoadProperties(nullptr, nullptr);
     FNamingView->LoadProperties(nullptr, nullptr);
@@ -178,13 +183,14 @@ QAction *TfrmSchemaProps::GetAction(const QString &Name, QAction *)
 
 bool TfrmSchemaProps::GetModified()
 {
-    return FCustomProps->document()->isModified() || FDefaultsView->Modified() ||
+    return FCustomProps->document()->isModified() || FDefaultsKept || FDefaultsView->Modified() ||
            FSchemaView->Modified() || FNamingView->Modified();
 }
 
 void TfrmSchemaProps::ClearModified()
 {
     FCustomProps->document()->setModified(false);
+    FDefaultsKept = false;
     FDefaultsView->SetModified(false);
     FSchemaView->SetModified(false);
     FNamingView->SetModified(false);
@@ -250,9 +256,11 @@ void TfrmSchemaProps::LoadFromObject()
 
 void TfrmSchemaProps::KeepShownDefaults()
 {
-    if (FShownSet && FDefaultsView->Modified())
+    if (FShownSet && FDefaultsView->Modified()) {
         ReplaceClassLine(&FDefaultLines, FDefaultsView->GetValuesText(false),
                          FShownSet->GetObjClass());
+        FDefaultsKept = true;
+    }
 }
 
 void TfrmSchemaProps::ShowDefaults(int Index)

@@ -91,6 +91,8 @@ private:
     TStringList FDefaultLines;
     TDovProperties *FShownSet = nullptr;
     QString FRememberedTarget;
+    // Edited defaults of a kind no longer shown wait in DefaultLines.
+    bool FDefaultsKept = false;
     bool FLoading = false;
     int FTabIndex = 0;
 };
