@@ -196,6 +196,17 @@ TEST_F(TSchemaPropsPage, AnEmptySchemaChangesTargetWithoutQuestionOrTest)
 
 TEST_F(TSchemaPropsPage, SetAsDefaultStoresDefaultsAndTemplatesInTheOptions)
 {
+    // The options outlive the test: they are put back at its end.
+    struct TRestore
+    {
+        QString Templates = AppOptions()->FNameTemplates;
+        QString Defaults = AppOptions()->FDefaultValues;
+        ~TRestore()
+        {
+            AppOptions()->FNameTemplates = Templates;
+            AppOptions()->FDefaultValues = Defaults;
+        }
+    } restore;
     TfrmSchemaProps *page = Open();
     ASSERT_TRUE(page);
     ShowTab(page, "tsNames");
