@@ -4,6 +4,7 @@
 #include "app/schematools/schematest.h"
 #include "app/shell/mainwindow.h"
 #include "largeschema.h"
+#include "schema/checks/schematest.h"
 #include "schema/engine/engineprofileregistry.h"
 #include "schema/model/core/databaseschema.h"
 #include "ui/grids/gridview.h"
@@ -25,8 +26,9 @@ QApplication *Application()
     static char *argv[] = {name, nullptr};
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication application(argc, argv);
-    return &application;
+    // Left to the end of the process: Qt tears its devices down first.
+    static auto *application = new QApplication(argc, argv);
+    return application;
 }
 
 void BM_TestWindowRun(benchmark::State &State)
@@ -59,6 +61,23 @@ void BM_TestWindowRun(benchmark::State &State)
     window->close();
 }
 
+// The tester alone on the same schema, for comparison.
+void BM_TesterOnly(benchmark::State &State)
+{
+    TComponent profiles(nullptr);
+    LoadEngineProfiles(&profiles, QStringLiteral(ORVANE_DBDEFS));
+    TDatabaseSchema schema;
+    schema.SetTargetDB(QStringLiteral("SQLite"));
+    BuildLargeSchema(schema, 5000);
+    TDBSchemaTester tester;
+    for (auto _ : State) {
+        tester.ClearResults();
+        tester.TestSchema(&schema);
+    }
+    State.counters["messages"] = double(tester.GetTestResults()->Count());
+}
+
 } // namespace
 
+BENCHMARK(BM_TesterOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_TestWindowRun)->Unit(benchmark::kMillisecond)->Iterations(5);

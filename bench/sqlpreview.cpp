@@ -37,8 +37,9 @@ QApplication *Application()
     static char *argv[] = {name, nullptr};
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication application(argc, argv);
-    return &application;
+    // Left to the end of the process: Qt tears its devices down first.
+    static auto *application = new QApplication(argc, argv);
+    return application;
 }
 
 // The program's window over a new document with one keyed table of 200 fields.

@@ -38,6 +38,8 @@ TDovLinkButton *AddNavLink(TDovNavPanel *Panel, QAction *Action)
     auto *button = new TDovLinkButton(Panel);
     button->SetAction(Action);
     button->setObjectName(QStringLiteral("lb") + Action->objectName().mid(3));
+    // The button sizes itself to its caption; the layout keeps that size.
+    button->setMinimumSize(button->size());
     NavPanelLayout(Panel)->addWidget(button);
     return button;
 }

@@ -43,10 +43,11 @@ const char *const SchemaRowDefs[] = {
     "SchemaID=String(ReadOnly:True;Category:Origin;DisplayName:Schema ID)",
     "Version=String(ReadOnly:True;Category:Version Control)",
     "TargetDB=String(EditStyle:List;Key:True;Category:Generate SQL;DisplayName:Target DB)",
-    "Author=String(Category:Origin)",
-    "Company=String(Category:Origin)",
-    "Copyright=String(Category:Origin)",
-    "Description=String(EditStyle:Dialog;Category:Description)",
+    "Author=String(Category:Description)",
+    "Company=String(Category:Description)",
+    "Copyright=String(Category:Description)",
+    // A row cannot stand in a category of its own name.
+    "Description=String(EditStyle:Dialog;Category:Origin)",
     "EncloseInQuotes=Enum(Values:True,False;Nullable:False;Category:Generate SQL;"
     "DisplayName:Enclose In Quotes)",
     "SysTable=String(Category:Version Control;DisplayName:System Table)"};
@@ -101,6 +102,7 @@ TfrmSchemaProps::TfrmSchemaProps(QWidget *Parent)
     FSchemaView = NewView(tab, "ovSchemaProps", QStringLiteral("Schema Properties"));
     FSchemaView->SetByCategory(true);
     FSchemaView->SetAutoBuildCategories(true);
+    FSchemaView->SetShowReadOnlyProps(true);
     tab->layout()->addWidget(FSchemaView);
 
     tab = NewTab(FTabs, "tsDefaultValues", QStringLiteral("Default Values"));

@@ -18,6 +18,7 @@
 #include "ui/props/properties.h"
 #include "ui/props/propinfo.h"
 #include "ui/props/propslist.h"
+#include "ui/props/proptypes.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,6 +33,19 @@ namespace {
 const char *const SColumnCaptions[] = {"Type", "Code", "Message"};
 const int STypeWidth = 70;
 const int SCodeWidth = 50;
+
+// Whether a value of the class's objects can fail the definition's check.
+// The values of the class's own (published) properties are typed and kept
+// valid by the objects; custom values are text. Free text without a list of
+// the only values allowed passes any check.
+bool CanRefuseValue(const QMetaObject *Class, const TDovPropInfo *Def)
+{
+    if (Class->indexOfProperty(Def->GetName().toLatin1().constData()) >= 0)
+        return false;
+    const auto *text = dynamic_cast<const TDovStrProp *>(Def);
+    return !text || text->GetIsEnum() ||
+           (text->IsListOnly() && text->GetValues()->Count() > 0);
+}
 
 } // namespace
 
@@ -91,7 +105,7 @@ TfrmSchemaTest::TfrmSchemaTest(QWidget *Parent)
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    QWidget *column = CreateNavColumn(this, 170);
+    QWidget *column = CreateNavColumn(this, 210);
     TDovNavPanel *options = AddNavPanel(column, QStringLiteral("Test Options"));
     FShowWarnings = new QCheckBox(QStringLiteral("Show &Warnings"), options);
     FShowWarnings->setObjectName(QStringLiteral("cbShowWarnings"));
@@ -187,6 +201,7 @@ void TfrmSchemaTest::RunTest(bool FocusGrid)
     std::fill(std::begin(FCounts), std::end(FCounts), 0);
     FCachedClass = nullptr;
     FCachedSet = nullptr;
+    FCheckedDefs.clear();
     const auto restore = [this] {
         QApplication::restoreOverrideCursor();
         FGrid->setEnabled(true);
@@ -237,12 +252,14 @@ void TfrmSchemaTest::CheckCustomProps(TSchemaCollectionItem *Item,
     if (Item->metaObject() != FCachedClass) {
         FCachedClass = Item->metaObject();
         FCachedSet = dmSchema()->PropertySets()->FindByClass(FCachedClass);
+        FCheckedDefs.clear();
+        for (int i = 0; FCachedSet && i < FCachedSet->GetCount(); ++i)
+            if (CanRefuseValue(FCachedClass, FCachedSet->GetProp(i)))
+                FCheckedDefs.append(FCachedSet->GetProp(i));
     }
-    if (!FCachedSet)
-        return;
-    for (int i = 0; i < FCachedSet->GetCount(); ++i) {
+    for (const TDovPropInfo *def : std::as_const(FCheckedDefs)) {
         try {
-            FCachedSet->GetProp(i)->CheckItemValue(Item);
+            def->CheckItemValue(Item);
         } catch (const Exception &error) {
             FTester->AddMessage(smcInvalidPropValue, ObjectType, smsError, Item,
                                 Format(SInvalidPropValue, {error.Message(), Item->GetName()}));

@@ -22,6 +22,7 @@ class QCheckBox;
 class QLabel;
 class TDBSchemaTester;
 class TDovGridView;
+class TDovPropInfo;
 class TDovProperties;
 class TSchemaCollectionItem;
 
@@ -98,6 +99,8 @@ private:
     int FCounts[3] = {0, 0, 0};
     const QMetaObject *FCachedClass = nullptr;
     TDovProperties *FCachedSet = nullptr;
+    // The definitions of the cached set whose check can fail.
+    QList<const TDovPropInfo *> FCheckedDefs;
     std::vector<TSchemaFixStep> FUndoSteps;
     TResultsGrid *FGrid;
     QCheckBox *FShowWarnings;
