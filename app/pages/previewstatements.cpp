@@ -55,8 +55,8 @@ public:
             if (!key || !key->HasField(name))
                 assignments.append(Condition(name));
         }
-        QString text = QStringLiteral("UPDATE ") + Q(FTable->GetName()) + QStringLiteral(" SET") +
-                       SCRLF;
+        QString text =
+            QStringLiteral("UPDATE ") + Q(FTable->GetName()) + QStringLiteral(" SET") + SCRLF;
         if (!assignments.isEmpty())
             text += assignments.join(QStringLiteral(",") + SCRLF) + SCRLF;
         if (key)
@@ -80,8 +80,8 @@ public:
         for (int i = 0; i < count; ++i)
             text += QStringLiteral("  ") + Q(Field(i)->GetName()) +
                     (i < count - 1 ? QStringLiteral(",") : QString()) + SCRLF;
-        return text + QStringLiteral("FROM") + SCRLF + QStringLiteral("  ") +
-               Q(FTable->GetName()) + SCRLF;
+        return text + QStringLiteral("FROM") + SCRLF + QStringLiteral("  ") + Q(FTable->GetName()) +
+               SCRLF;
     }
 
 private:

@@ -43,8 +43,7 @@ const char *const SchemaRowDefs[] = {
     "SchemaID=String(ReadOnly:True;Category:Origin;DisplayName:Schema ID)",
     "Version=String(ReadOnly:True;Category:Version Control)",
     "TargetDB=String(EditStyle:List;Key:True;Category:Generate SQL;DisplayName:Target DB)",
-    "Author=String(Category:Description)",
-    "Company=String(Category:Description)",
+    "Author=String(Category:Description)", "Company=String(Category:Description)",
     "Copyright=String(Category:Description)",
     // A row cannot stand in a category of its own name.
     "Description=String(EditStyle:Dialog;Category:Origin)",
@@ -245,9 +244,8 @@ void TfrmSchemaProps::LoadFromObject()
     set(QStringLiteral("Company"), schema->GetCompanyName());
     set(QStringLiteral("Copyright"), schema->GetLegalCopyright());
     set(QStringLiteral("Description"), schema->GetDescription());
-    set(QStringLiteral("EncloseInQuotes"), schema->GetEncloseIdentifiersInQuotes()
-                                               ? QStringLiteral("True")
-                                               : QStringLiteral("False"));
+    set(QStringLiteral("EncloseInQuotes"),
+        schema->GetEncloseIdentifiersInQuotes() ? QStringLiteral("True") : QStringLiteral("False"));
     set(QStringLiteral("SysTable"), schema->GetSystemTableName());
     for (int i = 0; i < FSchemaView->Props()->Count(); ++i)
         FSchemaView->Props()->GetRow(i)->SetModified(false);
@@ -268,8 +266,7 @@ void TfrmSchemaProps::KeepShownDefaults()
 void TfrmSchemaProps::ShowDefaults(int Index)
 {
     auto *set = qobject_cast<TDovProperties *>(
-        FKinds->item(Index) ? FKinds->item(Index)->data(Qt::UserRole).value<QObject *>()
-                            : nullptr);
+        FKinds->item(Index) ? FKinds->item(Index)->data(Qt::UserRole).value<QObject *>() : nullptr);
     if (!set)
         return;
     KeepShownDefaults();

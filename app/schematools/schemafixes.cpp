@@ -48,8 +48,8 @@ bool NameTaken(const TSchemaCollectionItem *Item, const TDBEngineProfile *Profil
         return false;
     // Index names are unique per table, or in the whole schema where the
     // engine says so.
-    const bool index = qobject_cast<const TIndexDefinition *>(Item) && Profile &&
-                       Profile->IndexNamesUnique();
+    const bool index =
+        qobject_cast<const TIndexDefinition *>(Item) && Profile && Profile->IndexNamesUnique();
     const bool topLevel = Profile && Profile->IsTopLevelObject(Item->GetSchemaClassName());
     const TTableDefinitions *tables = schema->GetTableDefs();
     for (int t = 0; index && t < tables->Count(); ++t) {
@@ -167,8 +167,7 @@ bool FixSchemaMessage(const TDBSchemaMessage *Message, const TDBEngineProfile *P
         auto *index = qobject_cast<TIndexDefinition *>(item);
         if (!index)
             return false;
-        Rename(index, FixedIndexName(index, Profile && Profile->IndexNamesUnique()), Profile,
-               Step);
+        Rename(index, FixedIndexName(index, Profile && Profile->IndexNamesUnique()), Profile, Step);
         break;
     }
     case smcFieldDomainNameCaseMismatch: {

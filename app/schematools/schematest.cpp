@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QVBoxLayout>
@@ -43,8 +44,7 @@ bool CanRefuseValue(const QMetaObject *Class, const TDovPropInfo *Def)
     if (Class->indexOfProperty(Def->GetName().toLatin1().constData()) >= 0)
         return false;
     const auto *text = dynamic_cast<const TDovStrProp *>(Def);
-    return !text || text->GetIsEnum() ||
-           (text->IsListOnly() && text->GetValues()->Count() > 0);
+    return !text || text->GetIsEnum() || (text->IsListOnly() && text->GetValues()->Count() > 0);
 }
 
 } // namespace
@@ -99,8 +99,8 @@ TfrmSchemaTest::TfrmSchemaTest(QWidget *Parent)
               [this] { Resolve(); });
     AddAction("actResolveAll", QStringLiteral("Resolve &all such problems..."),
               QKeySequence(Qt::CTRL | Qt::Key_F11), [this] { ResolveAll(); });
-    AddAction("actUndoResolve", QStringLiteral("&Undo Last Resolve"),
-              QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { UndoResolve(); });
+    AddAction("actUndoResolve", QStringLiteral("&Undo Last Resolve"), QKeySequence(),
+              [this] { UndoResolve(); });
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -131,9 +131,11 @@ TfrmSchemaTest::TfrmSchemaTest(QWidget *Parent)
     FGrid->setObjectName(QStringLiteral("cvTestResults"));
     FGrid->SetRowCount(1);
     FGrid->OnCurCellChanged = [this](TDovGridView *) { UpdateActions(); };
+    FGrid->installEventFilter(this);
     layout->addWidget(FGrid, 1);
     auto *popup = new QMenu(this);
-    popup->addActions({Action(QStringLiteral("actRunTest")), Action(QStringLiteral("actEditObject")),
+    popup->addActions({Action(QStringLiteral("actRunTest")),
+                       Action(QStringLiteral("actEditObject")),
                        Action(QStringLiteral("actClearMessages"))});
     popup->addSeparator();
     popup->addActions({Action(QStringLiteral("actResolve")),
@@ -159,9 +161,10 @@ QAction *TfrmSchemaTest::AddAction(const char *Name, const QString &Caption,
 {
     auto *action = new QAction(Caption, this);
     action->setObjectName(QString::fromLatin1(Name));
+    // The keys are shown in the pop-up menu and taken by the list itself
+    // (eventFilter): the main window has commands of its own on them.
     action->setShortcut(Key);
-    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    addAction(action);
+    action->setShortcutContext(Qt::WidgetShortcut);
     connect(action, &QAction::triggered, this, [this, Command] { RunCommand(this, Command); });
     FActions.append(action);
     return action;
@@ -384,6 +387,18 @@ bool TfrmSchemaTest::eventFilter(QObject *Watched, QEvent *Event)
     if (Watched == FGrid->viewport() && Event->type() == QEvent::MouseButtonDblClick) {
         RunCommand(this, [this] { EditObject(); });
         return true;
+    }
+    if (Watched == FGrid &&
+        (Event->type() == QEvent::ShortcutOverride || Event->type() == QEvent::KeyPress)) {
+        const auto *key = static_cast<QKeyEvent *>(Event);
+        const QKeySequence pressed(key->keyCombination());
+        for (QAction *action : std::as_const(FActions))
+            if (!action->shortcut().isEmpty() && action->shortcut() == pressed) {
+                Event->accept();
+                if (Event->type() == QEvent::KeyPress && action->isEnabled())
+                    action->trigger();
+                return true;
+            }
     }
     return TDovEditorForm::eventFilter(Watched, Event);
 }

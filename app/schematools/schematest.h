@@ -34,8 +34,8 @@ inline const QString STestingCompleted =
     QStringLiteral("Testing completed. %d - errors, %d - warnings, %d - hints.");
 inline const QString SInvalidEditObject =
     QStringLiteral("Error editing object. Object is not valid and probably has been deleted.");
-inline const QString SMoreProblems = QStringLiteral(
-    "There are %d more problems of this kind. Would you like to resolve them too?");
+inline const QString SMoreProblems =
+    QStringLiteral("There are %d more problems of this kind. Would you like to resolve them too?");
 inline const QString SInvalidPropValue = QStringLiteral("%s in object %s.");
 
 class ORVANE_APP_SCHEMATOOLS_EXPORT TfrmSchemaTest : public TDovEditorForm
@@ -115,4 +115,5 @@ ORVANE_APP_SCHEMATOOLS_EXPORT TfrmSchemaTest *ShowSchemaTest(bool Focus = true);
 
 // The main window's "Test Schema Consistency" command (F9), run through Run.
 ORVANE_APP_SCHEMATOOLS_EXPORT QAction *
-CreateSchemaTestCommand(QObject *Parent, const std::function<void(const std::function<void()> &)> &Run);
+CreateSchemaTestCommand(QObject *Parent,
+                        const std::function<void(const std::function<void()> &)> &Run);

@@ -23,9 +23,9 @@ namespace {
 // Orders(ID key, Amount, Note with a default); ID and Amount required.
 TTableDefinition *AddOrders(TDatabaseSchema &Schema)
 {
-    TTableDefinition *table = AddTable(Schema, QStringLiteral("Orders"),
-                                       {QStringLiteral("ID"), QStringLiteral("Amount")},
-                                       QStringLiteral("ID"));
+    TTableDefinition *table =
+        AddTable(Schema, QStringLiteral("Orders"), {QStringLiteral("ID"), QStringLiteral("Amount")},
+                 QStringLiteral("ID"));
     Field(Schema, QStringLiteral("Orders"), QStringLiteral("ID"))->SetRequired(true);
     Field(Schema, QStringLiteral("Orders"), QStringLiteral("Amount"))->SetRequired(true);
     AddField(table, QStringLiteral("Note"), ftString, 40)
@@ -51,10 +51,11 @@ protected:
 TEST_F(TPreviewStatements, WritesTheStatementsOfAKeyedTable)
 {
     TTableDefinition *orders = AddOrders(FSchema);
-    EXPECT_EQ(Text(orders, pkInsert).toStdString(),
-              "INSERT INTO \"Orders\"\r\n(\r\n  \"ID\",  -- Not Null\r\n  \"Amount\",  -- Not "
-              "Null\r\n  \"Note\"\r\n)\r\nVALUES \r\n(\r\n :\"ID\",\r\n :\"Amount\",\r\n :\"Note\"  "
-              "-- 'none'\r\n)\r\n");
+    EXPECT_EQ(
+        Text(orders, pkInsert).toStdString(),
+        "INSERT INTO \"Orders\"\r\n(\r\n  \"ID\",  -- Not Null\r\n  \"Amount\",  -- Not "
+        "Null\r\n  \"Note\"\r\n)\r\nVALUES \r\n(\r\n :\"ID\",\r\n :\"Amount\",\r\n :\"Note\"  "
+        "-- 'none'\r\n)\r\n");
     EXPECT_EQ(Text(orders, pkUpdate).toStdString(),
               "UPDATE \"Orders\" SET\r\n  \"Amount\" = :Amount,\r\n  \"Note\" = :Note\r\nWHERE "
               "\r\n  \"ID\" = :ID");
@@ -66,9 +67,9 @@ TEST_F(TPreviewStatements, WritesTheStatementsOfAKeyedTable)
 
 TEST_F(TPreviewStatements, JoinsTheConditionsOfACompoundKey)
 {
-    TTableDefinition *lines = AddTable(FSchema, QStringLiteral("Lines"),
-                                       {QStringLiteral("OrderID"), QStringLiteral("LineNo"),
-                                        QStringLiteral("Qty")});
+    TTableDefinition *lines =
+        AddTable(FSchema, QStringLiteral("Lines"),
+                 {QStringLiteral("OrderID"), QStringLiteral("LineNo"), QStringLiteral("Qty")});
     AddIndex(lines, QStringLiteral("PK_Lines"), QStringLiteral("OrderID;LineNo"),
              TIndexOptions(ixPrimary));
     EXPECT_EQ(Text(lines, pkUpdate).toStdString(),

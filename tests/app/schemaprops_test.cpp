@@ -78,8 +78,7 @@ TEST_F(TSchemaPropsPage, ApplyWritesTheRowsAndAnnouncesTheRename)
     TfrmSchemaProps *page = Open();
     ASSERT_TRUE(page);
     EXPECT_EQ(Host()->GetCaption(), QStringLiteral("Schema: Schema1"));
-    EXPECT_EQ(page->SchemaView()->GetValue(QStringLiteral("SchemaID")),
-              Schema()->GetSchemaGUID());
+    EXPECT_EQ(page->SchemaView()->GetValue(QStringLiteral("SchemaID")), Schema()->GetSchemaGUID());
     EXPECT_EQ(page->SchemaView()->GetValue(QStringLiteral("TargetDB")),
               FindEngineProfile(QStringLiteral("SQLite"))->GetDisplayName());
     Set(page->SchemaView(), QStringLiteral("Name"), QStringLiteral("  Sales "));
@@ -97,6 +96,18 @@ TEST_F(TSchemaPropsPage, ApplyWritesTheRowsAndAnnouncesTheRename)
     const TSchemaTreeNode *root = FWindow->SchemaTreeView()->Model()->FindNode(Schema());
     ASSERT_TRUE(root);
     EXPECT_TRUE(root->Caption.contains(QLatin1String("Sales"))) << root->Caption.toStdString();
+}
+
+TEST_F(TSchemaPropsPage, CancelPutsTheRowsBack)
+{
+    TfrmSchemaProps *page = Open();
+    ASSERT_TRUE(page);
+    Set(page->SchemaView(), QStringLiteral("Author"), QStringLiteral("Ann"));
+    Answer = QMessageBox::Yes;
+    Host()->CancelEdits();
+    EXPECT_TRUE(page->SchemaView()->GetValue(QStringLiteral("Author")).isEmpty());
+    EXPECT_TRUE(Schema()->GetAuthor().isEmpty());
+    EXPECT_FALSE(page->GetModified());
 }
 
 TEST_F(TSchemaPropsPage, ARefusedSaveChangesNothing)

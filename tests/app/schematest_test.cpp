@@ -87,9 +87,9 @@ TEST_F(TSchemaTestWindow, AnEmptySchemaShowsTheCompletedLine)
     ASSERT_TRUE(form);
     EXPECT_EQ(form->windowTitle(), SSchemaTestCaption);
     EXPECT_EQ(form->Grid()->GetRowCount(), 1);
-    EXPECT_EQ(form->CellText(2, 0),
-              Format(STestingCompleted,
-                     {form->ErrorCount(), form->WarningCount(), form->HintCount()}));
+    EXPECT_EQ(
+        form->CellText(2, 0),
+        Format(STestingCompleted, {form->ErrorCount(), form->WarningCount(), form->HintCount()}));
     EXPECT_TRUE(form->Shown().isEmpty());
     EXPECT_EQ(form->CountLabel(smsError)->text(), QStringLiteral("Errors - 0 "));
 }
@@ -163,8 +163,7 @@ TEST(TFixedIndexName, FollowsTheEnginesIndexNameRule)
     TTableDefinition *table = AddKeyedTable(schema, QStringLiteral("Person"));
     AddField(table, QStringLiteral("Last"), ftString);
     AddField(table, QStringLiteral("First"), ftString);
-    TIndexDefinition *names =
-        AddIndex(table, QStringLiteral("IX"), QStringLiteral("Last;First"));
+    TIndexDefinition *names = AddIndex(table, QStringLiteral("IX"), QStringLiteral("Last;First"));
     EXPECT_EQ(FixedIndexName(names, true), QStringLiteral("PersonByLastFirst"));
     EXPECT_EQ(FixedIndexName(names, false), QStringLiteral("ByLastFirst"));
     EXPECT_EQ(FixedIndexName(table->FindPrimaryIndex(), false), QStringLiteral("PK_Person"));
@@ -173,7 +172,8 @@ TEST(TFixedIndexName, FollowsTheEnginesIndexNameRule)
 // Two tables whose indexes need new names; each rule's name is taken once
 // already, so the fix must pick another.
 class TIndexNameFixes : public TSchemaTestWindow, public ::testing::WithParamInterface<bool>
-{};
+{
+};
 
 TEST_P(TIndexNameFixes, ResolveRenamesWithoutClashesAsOneUndoableStep)
 {
@@ -255,7 +255,10 @@ TEST_F(TSchemaTestWindow, APrimaryIndexTakesThePKNameAndCaseFixesTakeTheFieldsSp
     const int invalid = RowOfCode(form, smcIndexInvalidName);
     ASSERT_GE(invalid, 0) << Rows(form).join(u'\n').toStdString();
     SelectRow(form, invalid);
-    form->Action(QStringLiteral("actResolve"))->trigger();
+    // F11 on the list resolves, although the main window has a command of
+    // its own on that key.
+    form->Grid()->setFocus();
+    QTest::keyClick(form->Grid(), Qt::Key_F11);
     EXPECT_EQ(a->FindPrimaryIndex()->GetName(), QStringLiteral("PK_Member"));
     const int fieldCase = RowOfCode(form, smcIndexFieldNameCaseMismatch);
     ASSERT_GE(fieldCase, 0) << Rows(form).join(u'\n').toStdString();
