@@ -202,8 +202,6 @@ void TfrmSchemaTest::RunTest(bool FocusGrid)
     FGrid->SetRowCount(0);
     FShown.clear();
     std::fill(std::begin(FCounts), std::end(FCounts), 0);
-    FCachedClass = nullptr;
-    FCachedSet = nullptr;
     FCheckedDefs.clear();
     const auto restore = [this] {
         QApplication::restoreOverrideCursor();
@@ -251,16 +249,18 @@ void TfrmSchemaTest::CheckCustomProps(TSchemaCollectionItem *Item,
 {
     if (!Item)
         return;
-    // Consecutive objects are mostly of one class: its set is kept.
-    if (Item->metaObject() != FCachedClass) {
-        FCachedClass = Item->metaObject();
-        FCachedSet = dmSchema()->PropertySets()->FindByClass(FCachedClass);
-        FCheckedDefs.clear();
-        for (int i = 0; FCachedSet && i < FCachedSet->GetCount(); ++i)
-            if (CanRefuseValue(FCachedClass, FCachedSet->GetProp(i)))
-                FCheckedDefs.append(FCachedSet->GetProp(i));
+    // Each class's set is looked up once per run.
+    const QMetaObject *objectClass = Item->metaObject();
+    auto found = FCheckedDefs.find(objectClass);
+    if (found == FCheckedDefs.end()) {
+        QList<const TDovPropInfo *> defs;
+        if (const TDovProperties *set = dmSchema()->PropertySets()->FindByClass(objectClass))
+            for (int i = 0; i < set->GetCount(); ++i)
+                if (CanRefuseValue(objectClass, set->GetProp(i)))
+                    defs.append(set->GetProp(i));
+        found = FCheckedDefs.insert(objectClass, defs);
     }
-    for (const TDovPropInfo *def : std::as_const(FCheckedDefs)) {
+    for (const TDovPropInfo *def : std::as_const(*found)) {
         try {
             def->CheckItemValue(Item);
         } catch (const Exception &error) {

@@ -11,6 +11,7 @@
 #include "schema/checks/schemamessage.h"
 #include "ui/editors/editorform.h"
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
 
@@ -23,7 +24,6 @@ class QLabel;
 class TDBSchemaTester;
 class TDovGridView;
 class TDovPropInfo;
-class TDovProperties;
 class TSchemaCollectionItem;
 
 inline const QString SSchemaTestCaption = QStringLiteral("Test Schema Consistency");
@@ -97,10 +97,9 @@ private:
     std::unique_ptr<TDBSchemaTester> FTester;
     QList<QPointer<TDBSchemaMessage>> FShown;
     int FCounts[3] = {0, 0, 0};
-    const QMetaObject *FCachedClass = nullptr;
-    TDovProperties *FCachedSet = nullptr;
-    // The definitions of the cached set whose check can fail.
-    QList<const TDovPropInfo *> FCheckedDefs;
+    // Per class of the objects tested in a run, the definitions of its
+    // property set whose check can fail.
+    QHash<const QMetaObject *, QList<const TDovPropInfo *>> FCheckedDefs;
     std::vector<TSchemaFixStep> FUndoSteps;
     TResultsGrid *FGrid;
     QCheckBox *FShowWarnings;
