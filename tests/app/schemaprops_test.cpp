@@ -92,6 +92,20 @@ TEST_F(TSchemaPropsPage, ApplyWritesTheRowsAndAnnouncesTheRename)
     EXPECT_FALSE(Schema()->GetEncloseIdentifiersInQuotes());
     EXPECT_FALSE(page->GetModified());
     EXPECT_EQ(Host()->GetCaption(), QStringLiteral("Schema: Sales"));
+    // Saving again with the same name and target announces no rename.
+    QStringList announced;
+    const auto notify = Pages()->OnNotify;
+    Pages()->OnNotify = [&announced, notify](QObject *Object, TObjectNotifyKind Kind,
+                                             const QString &Prop) {
+        if (Kind == nkChanged && Prop == QLatin1String("Name"))
+            announced.append(Object->metaObject()->className());
+        return notify(Object, Kind, Prop);
+    };
+    Set(page->SchemaView(), QStringLiteral("Company"), QStringLiteral("Acme"));
+    Host()->Apply();
+    Pages()->OnNotify = notify;
+    EXPECT_EQ(Schema()->GetCompanyName(), QStringLiteral("Acme"));
+    EXPECT_TRUE(announced.isEmpty()) << announced.join(u',').toStdString();
     // The tree's root follows the new name.
     const TSchemaTreeNode *root = FWindow->SchemaTreeView()->Model()->FindNode(Schema());
     ASSERT_TRUE(root);

@@ -205,8 +205,7 @@ TEST_P(TIndexNameFixes, ResolveRenamesWithoutClashesAsOneUndoableStep)
     SelectRow(form, duplicate);
     form->UpdateActions();
     ASSERT_TRUE(form->Action(QStringLiteral("actResolve"))->isEnabled());
-    FModule->SetModified();
-    const bool wasModified = FModule->Modified();
+    ASSERT_FALSE(FModule->Modified());
     Answer = QMessageBox::Yes;
     Asked.clear();
     form->Action(QStringLiteral("actResolve"))->trigger();
@@ -215,7 +214,7 @@ TEST_P(TIndexNameFixes, ResolveRenamesWithoutClashesAsOneUndoableStep)
     const QString prefix = unique ? QStringLiteral("A") : QString();
     EXPECT_EQ(first->GetName(), prefix + QStringLiteral("ByName"));
     EXPECT_EQ(second->GetName(), prefix + QStringLiteral("ByCode"));
-    EXPECT_TRUE(wasModified && FModule->Modified());
+    EXPECT_TRUE(FModule->Modified());
 
     const int invalid = RowOfCode(form, smcIndexInvalidName);
     ASSERT_GE(invalid, 0) << Rows(form).join(u'\n').toStdString();
