@@ -175,3 +175,22 @@ TEST_F(TPreviewPage, ShowsEachKindAndKeepsHandEditsUntilTheEngineChanges)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TPreviewPage, ComingBackFromTheFieldsTabShowsTheNewField)
+{
+    TTableDefinition *orders = AddOrders(*Schema());
+    OpenPreview(orders);
+    ASSERT_TRUE(Preview());
+    TDovTabControl *tabs = Host()->TableTabs();
+    tabs->SetTabIndex(tabs->IndexOfTabObject(orders->GetFieldDefs()));
+    Idle();
+    AddField(orders, QStringLiteral("Shipped"), ftDate);
+    tabs->SetTabIndex(tabs->IndexOfTabObject(orders->GetAggregateLinks()));
+    Idle();
+    ASSERT_TRUE(Preview());
+    EXPECT_TRUE(Preview()->Editor()->toPlainText().contains(QLatin1String("Shipped")));
+}
+
+} // namespace
