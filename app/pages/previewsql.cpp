@@ -7,6 +7,7 @@
 #include "app/document/document.h"
 #include "app/document/editactionlist.h"
 #include "app/document/fileactions.h"
+#include "app/pages/objecteditor.h"
 #include "app/pages/pagemessages.h"
 
 #include "rtl/text/exceptions.h"
@@ -30,6 +31,7 @@
 namespace {
 
 const QString SPreviewSQLCaption = QStringLiteral("Preview SQL");
+const QString SSelectValidConnection = QStringLiteral("Please select a valid Database Connection");
 
 struct TKindCommand
 {
@@ -68,6 +70,11 @@ TfrmPreviewSQL::TfrmPreviewSQL(QWidget *Parent) : TDovEditorForm(Parent)
         AddNavLink(panel, action);
     }
     FKinds->actions().constFirst()->setChecked(true);
+    FOpenConsole = new QAction(QStringLiteral("Open Console"), this);
+    FOpenConsole->setObjectName(QStringLiteral("actOpenConsole"));
+    FOpenConsole->setToolTip(QStringLiteral("Open in SQL Console"));
+    connect(FOpenConsole, &QAction::triggered, this,
+            [this] { RunCommand(this, [this] { OpenConsole(); }); });
     layout->addWidget(column);
     auto *memo = new QPlainTextEdit(this);
     memo->setObjectName(QStringLiteral("edtSQL"));
@@ -124,6 +131,8 @@ QString TfrmPreviewSQL::GetStatusText()
 
 QAction *TfrmPreviewSQL::GetAction(const QString &Name, QAction *)
 {
+    if (Name == SActionOpenConsole)
+        return frmObjectEditor() && frmObjectEditor()->OnOpenConsole ? FOpenConsole : nullptr;
     TEditActionList *files = dmSchema()->EditActions();
     TDovseFileAction *action = Name == SActionSave   ? files->ObjFileSave
                                : Name == SActionOpen ? files->ObjFileOpen
@@ -134,6 +143,18 @@ QAction *TfrmPreviewSQL::GetAction(const QString &Name, QAction *)
         action->DefaultExt = QStringLiteral("sql");
     }
     return action;
+}
+
+void TfrmPreviewSQL::OpenConsole()
+{
+    const QVariant chosen = FOpenConsole->data();
+    FOpenConsole->setData(QVariant());
+    TDovDatabaseDescription *database = chosen.isValid()
+                                            ? dmSchema()->FindDatabaseByID(chosen.toInt())
+                                            : dmSchema()->GetDefaultDatabase();
+    if (!database || !frmObjectEditor() || !frmObjectEditor()->OnOpenConsole ||
+        !frmObjectEditor()->OnOpenConsole(database, FEditor->toPlainText()))
+        throw Exception(SSelectValidConnection);
 }
 
 void TfrmPreviewSQL::LoadFromObject()

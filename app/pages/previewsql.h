@@ -43,6 +43,7 @@ public:
     QPlainTextEdit *Editor() const { return FEditor; }
     QComboBox *TargetList() const { return FTargets; }
     QAction *KindAction(int Kind) const;
+    QAction *OpenConsoleAction() const { return FOpenConsole; }
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
@@ -50,10 +51,14 @@ protected:
 private:
     void ClearCache();
     void TargetChanged();
+    // The editor's text to the console of the connection the host's
+    // drop-down chose (the action's data), else of the default connection.
+    void OpenConsole();
 
     QPlainTextEdit *FEditor;
     QComboBox *FTargets;
     QActionGroup *FKinds;
+    QAction *FOpenConsole;
     std::array<QString, PreviewKindCount> FTexts;
     int FCurrentKind = 0;
     bool FLoading = false;

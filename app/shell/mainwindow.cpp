@@ -26,6 +26,7 @@
 #include "schema/engine/engineprofileregistry.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/databaseupdate.h"
+#include "tools/console/sqlconsole.h"
 #include "ui/controls/alignlayout.h"
 #include "ui/controls/dockform.h"
 #include "ui/controls/dockhelper.h"
@@ -55,6 +56,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPageSetupDialog>
+#include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -535,6 +537,12 @@ void TfrmSchemaEditor::CreateToolWindows()
     FSchemaTree = new TfrmSchemaTreeView(this);
     FSchemaTree->OnShowWindow = [this] { ShowToolWindow(FSchemaTree); };
     FConnections = new TfrmDatabases(FModule, this);
+    FObjectEditor->OnOpenConsole = [this](TDovDatabaseDescription *Database, const QString &Text) {
+        TfrmSQLConsole *console = FConnections->OpenConsole(Database);
+        if (console)
+            console->Editor()->setPlainText(Text);
+        return console != nullptr;
+    };
     for (int i = 0; i < 4; ++i) {
         auto *form = i == 0   ? FSchemaTree
                      : i == 1 ? static_cast<TDovDockForm *>(FConnections)

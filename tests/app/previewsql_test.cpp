@@ -5,18 +5,24 @@
 #include "pagesfixture.h"
 #include "tests/support/schemabuilder.h"
 
+#include "app/connections/databasesform.h"
 #include "app/pages/pagemessages.h"
 #include "app/pages/previewsql.h"
 #include "app/pages/previewstatements.h"
 
+#include "data/connections/databasedescription.h"
+#include "data/connections/databases.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/model/objects/fielddefinition.h"
 #include "schema/model/objects/indexdefinition.h"
+#include "tools/console/sqlconsole.h"
 #include "ui/controls/linkbutton.h"
 #include "ui/controls/tabcontrol.h"
+#include "ui/editors/editoractions.h"
 
 #include <QComboBox>
 #include <QPlainTextEdit>
+#include <QToolButton>
 
 namespace {
 
@@ -191,6 +197,47 @@ TEST_F(TPreviewPage, ComingBackFromTheFieldsTabShowsTheNewField)
     Idle();
     ASSERT_TRUE(Preview());
     EXPECT_TRUE(Preview()->Editor()->toPlainText().contains(QLatin1String("Shipped")));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TPreviewPage, OpenConsoleSendsTheTextToTheChosenConnectionsConsole)
+{
+    TTableDefinition *orders = AddOrders(*Schema());
+    OpenPreview(orders);
+    ASSERT_TRUE(Preview());
+    QToolButton *button = Host()->CommandButton(SActionOpenConsole);
+    Host()->UpdateActions();
+    ASSERT_TRUE(Host()->IsButtonShown(button));
+    // Without a connection the user is told to pick one.
+    QString report;
+    AnswerModal([&report](QWidget *Modal) {
+        if (auto *box = qobject_cast<QMessageBox *>(Modal)) {
+            report = box->text();
+            box->accept();
+        }
+    });
+    Preview()->OpenConsoleAction()->trigger();
+    EXPECT_EQ(report, QStringLiteral("Please select a valid Database Connection"));
+
+    auto entry = std::make_unique<TDovDatabaseDescription>(false);
+    entry->DatabaseName = QStringLiteral("Shop");
+    entry->AdapterName = QStringLiteral("BDE\\ODBC");
+    entry->TargetDB = QStringLiteral("SQLite");
+    const int id = entry->GetID();
+    TDovDatabaseDescription *shop = DatabaseDescriptions().Add(std::move(entry));
+    Click(pkSelect);
+    // The host's drop-down hands the chosen connection's id to the action.
+    Preview()->OpenConsoleAction()->setData(id);
+    Preview()->OpenConsoleAction()->trigger();
+    TfrmSQLConsole *console = FWindow->Connections()->OpenConsole(shop);
+    ASSERT_TRUE(console);
+    EXPECT_EQ(console->Editor()->toPlainText(), Preview()->Editor()->toPlainText());
+    EXPECT_TRUE(console->Editor()->toPlainText().startsWith(QLatin1String("SELECT")));
+    console->close();
+    DatabaseDescriptions().Delete(DatabaseDescriptions().IndexOf(shop));
 }
 
 } // namespace
