@@ -17,6 +17,7 @@
 class QMenu;
 class QToolButton;
 class TDovAction;
+class TDovDatabaseDescription;
 class TDovDockHelper;
 class TDovTabControl;
 class TDovToolBar;
@@ -68,6 +69,11 @@ public:
     QToolButton *CommandButton(const QString &Name) const;
     // Whether the tool bar shows the button.
     bool IsButtonShown(QToolButton *Button) const;
+
+    // Opens Text in the SQL console of the connection; false when no
+    // console resulted. The main window sets it; unset, pages offer no
+    // console command.
+    std::function<bool(TDovDatabaseDescription *Database, const QString &Text)> OnOpenConsole;
 
     QWidget *PageArea() const { return FPageArea; }
     TDovTabControl *TableTabs() const { return FTableTabs; }

@@ -15,11 +15,14 @@
 #include "app/pages/fieldprops.h"
 #include "app/pages/indexprops.h"
 #include "app/pages/objecteditor.h"
+#include "app/pages/previewsql.h"
 #include "app/pages/relationprops.h"
 #include "app/pages/relations.h"
+#include "app/pages/schemaprops.h"
 #include "app/pages/tableprops.h"
 #include "app/pages/triggerprops.h"
 #include "app/pages/triggers.h"
+#include "app/schematools/schematest.h"
 #include "app/shell/menulayout.h"
 #include "app/shell/optionsdialog.h"
 #include "app/tree/schematreeview.h"
@@ -29,6 +32,7 @@
 #include "schema/engine/engineprofileregistry.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/databaseupdate.h"
+#include "tools/console/sqlconsole.h"
 #include "ui/controls/alignlayout.h"
 #include "ui/controls/dockform.h"
 #include "ui/controls/dockhelper.h"
@@ -58,6 +62,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPageSetupDialog>
+#include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -480,6 +485,7 @@ void TfrmSchemaEditor::CreateActions()
     FTabs->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(FTabs, &QWidget::customContextMenuRequested, this,
             [this, editors](const QPoint &Point) { editors->popup(FTabs->mapToGlobal(Point)); });
+    RegisterCommand(CreateSchemaTestCommand(this, [this](const auto &Command) { Run(Command); }));
     PlaceSchemaActions();
     FModule->OnSelectFile = [this](const TFileDialogSetup &Setup, const QString &Proposed) {
         return ExecuteFileDialog(this, Setup, true, Proposed);
@@ -537,6 +543,12 @@ void TfrmSchemaEditor::CreateToolWindows()
     FSchemaTree = new TfrmSchemaTreeView(this);
     FSchemaTree->OnShowWindow = [this] { ShowToolWindow(FSchemaTree); };
     FConnections = new TfrmDatabases(FModule, this);
+    FObjectEditor->OnOpenConsole = [this](TDovDatabaseDescription *Database, const QString &Text) {
+        TfrmSQLConsole *console = FConnections->OpenConsole(Database);
+        if (console)
+            console->Editor()->setPlainText(Text);
+        return console != nullptr;
+    };
     for (int i = 0; i < 4; ++i) {
         auto *form = i == 0   ? FSchemaTree
                      : i == 1 ? static_cast<TDovDockForm *>(FConnections)
@@ -579,11 +591,13 @@ void TfrmSchemaEditor::RegisterEditors()
     FObjectEditor->SetDockHelper(FDock3);
     FObjectEditor->hide();
     documents->RegisterEditor(EditorFormClass<TfrmDiagram>(), true);
+    documents->RegisterEditor(EditorFormClass<TfrmSchemaTest>(), false);
     for (const TDovEditorFormClass *page :
-         {EditorFormClass<TfrmFieldProps>(), EditorFormClass<TfrmTableProps>(),
-          EditorFormClass<TfrmIndicesProps>(), EditorFormClass<TfrmRelations>(),
-          EditorFormClass<TfrmRelationProps>(), EditorFormClass<TfrmTriggerProps>(),
-          EditorFormClass<TfrmCheckProps>(), EditorFormClass<TfrmTriggers>(),
+         {EditorFormClass<TfrmSchemaProps>(), EditorFormClass<TfrmFieldProps>(),
+          EditorFormClass<TfrmTableProps>(), EditorFormClass<TfrmIndicesProps>(),
+          EditorFormClass<TfrmRelations>(), EditorFormClass<TfrmRelationProps>(),
+          EditorFormClass<TfrmTriggerProps>(), EditorFormClass<TfrmCheckProps>(),
+          EditorFormClass<TfrmTriggers>(), EditorFormClass<TfrmPreviewSQL>(),
           EditorFormClass<TfrmTextBoxText>()})
         pages->RegisterEditor(page, false);
 }

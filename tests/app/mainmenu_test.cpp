@@ -137,7 +137,7 @@ TEST_F(MainMenuTest, TheMenusHoldTheBuiltCommandsInTheirOrder)
          {"actAddDiagramPage", "actDeletePage", "actRenamePage", "actPageProperties", "-",
           "actAddTables", "actAddAllTables", "actAutoLayout", "-", "mnuDiagramArrange",
           "mnuDiagramAlignment", "mnuDiagramSize", "mnuDiagramZoom"}},
-        {"mnuTools", {"-", "actOptions"}},
+        {"mnuTools", {"actToolSchemaTest", "-", "actOptions"}},
     };
     for (const auto &c : cases) {
         const QMenu *menu = FWindow->Menu(QString::fromLatin1(c.Menu));
