@@ -9,6 +9,7 @@
 
 #include "app/pages/export.h"
 
+#include "data/query/schemasqlbuilder.h"
 #include "ui/editors/editorform.h"
 
 #include <QHash>
@@ -17,6 +18,7 @@
 class QMenu;
 class QToolButton;
 class TDovAction;
+class TDovDatabaseDescription;
 class TDovDockHelper;
 class TDovTabControl;
 class TDovToolBar;
@@ -80,6 +82,14 @@ public:
     int GetImageIndex() override;
     QString GetStatusText() override;
     bool NotifyChange(QObject *AObject, TObjectNotifyKind Kind, const QString &PropName) override;
+
+    // Shows Text in the SQL console of the connection (opened or brought
+    // up); false when no console results. The main window sets it.
+    std::function<bool(TDovDatabaseDescription *Entry, const QString &Text)> OnOpenConsole;
+    // The query builder dialogs of the program, for the pages that build a
+    // query; a page offers its query builder command only while
+    // ShowQueryBuilder is set.
+    TDovQueryDialogs QueryDialogs;
 
     // The commands.
     void Apply();

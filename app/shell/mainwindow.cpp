@@ -11,9 +11,14 @@
 #include "app/document/textboxtext.h"
 #include "app/options/filedialogs.h"
 #include "app/options/options.h"
+#include "app/pages/customobjectprops.h"
+#include "app/pages/enumprops.h"
 #include "app/pages/fieldprops.h"
 #include "app/pages/objecteditor.h"
+#include "app/pages/schemalistprops.h"
+#include "app/pages/storedprocprops.h"
 #include "app/pages/tableprops.h"
+#include "app/pages/viewprops.h"
 #include "app/shell/menulayout.h"
 #include "app/shell/optionsdialog.h"
 #include "app/tree/schematreeview.h"
@@ -23,6 +28,7 @@
 #include "schema/engine/engineprofileregistry.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/databaseupdate.h"
+#include "tools/console/sqlconsole.h"
 #include "ui/controls/alignlayout.h"
 #include "ui/controls/dockform.h"
 #include "ui/controls/dockhelper.h"
@@ -52,6 +58,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPageSetupDialog>
+#include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -531,6 +538,13 @@ void TfrmSchemaEditor::CreateToolWindows()
     FSchemaTree = new TfrmSchemaTreeView(this);
     FSchemaTree->OnShowWindow = [this] { ShowToolWindow(FSchemaTree); };
     FConnections = new TfrmDatabases(FModule, this);
+    // The pages' "Open Console" shows their statement in a connection's console.
+    FObjectEditor->OnOpenConsole = [this](TDovDatabaseDescription *Entry, const QString &Text) {
+        TfrmSQLConsole *console = FConnections->OpenConsole(Entry);
+        if (console)
+            console->Editor()->setPlainText(Text);
+        return console != nullptr;
+    };
     for (int i = 0; i < 4; ++i) {
         auto *form = i == 0   ? FSchemaTree
                      : i == 1 ? static_cast<TDovDockForm *>(FConnections)
@@ -575,7 +589,10 @@ void TfrmSchemaEditor::RegisterEditors()
     documents->RegisterEditor(EditorFormClass<TfrmDiagram>(), true);
     for (const TDovEditorFormClass *page :
          {EditorFormClass<TfrmFieldProps>(), EditorFormClass<TfrmTableProps>(),
-          EditorFormClass<TfrmTextBoxText>()})
+          EditorFormClass<TfrmViewProps>(), EditorFormClass<TfrmStoredProcProps>(),
+          EditorFormClass<TfrmEnumProps>(), EditorFormClass<TfrmDomainProps>(),
+          EditorFormClass<TfrmSequenceProps>(), EditorFormClass<TfrmTextBoxText>(),
+          EditorFormClass<TfrmCustomObjectProps>()})
         pages->RegisterEditor(page, false);
 }
 
