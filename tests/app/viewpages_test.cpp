@@ -12,16 +12,20 @@
 #include "app/tree/schematree.h"
 #include "app/tree/schematreeview.h"
 
+#include "data/connections/databasedescription.h"
+#include "data/connections/databases.h"
 #include "data/query/query.h"
 #include "data/query/querycolumns.h"
 #include "data/query/querystatement.h"
 #include "data/query/querytables.h"
 #include "schema/model/objects/fielddefinition.h"
 #include "schema/model/objects/storedproc.h"
+#include "tools/console/sqlconsole.h"
 #include "ui/controls/action.h"
 #include "ui/grids/objectview.h"
 
 #include <QFile>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QToolButton>
@@ -242,14 +246,58 @@ TEST_F(TViewPages, TheQueryBuilderWritesTheStatementAndTheColumns)
               ViewPage()->Editor()->toPlainText().trimmed());
 }
 
-TEST_F(TViewPages, OpenConsoleWithoutAConnectionSaysSo)
+TEST_F(TViewPages, OpenConsoleSendsTheStatementToTheChosenConnection)
 {
     TTableDefinition *view =
         AddView(*Schema(), QStringLiteral("V1"), QStringLiteral("CREATE VIEW V1 AS SELECT 1 AS A"));
     OpenFromTree(view);
     ASSERT_NE(ViewPage(), nullptr);
-    EXPECT_EQ(RunShowingErrors(ViewPage()->Action(QStringLiteral("actOpenConsole"))),
+    QAction *console = ViewPage()->Action(QStringLiteral("actOpenConsole"));
+    EXPECT_EQ(RunShowingErrors(console),
               QStringLiteral("Please select a valid Database Connection"));
+
+    // The button itself uses the default connection (the first); the host's
+    // drop-down names another.
+    TDovDatabases &list = DatabaseDescriptions();
+    QList<TDovDatabaseDescription *> entries;
+    for (const char *name : {"Orders", "Archive"}) {
+        auto entry = std::make_unique<TDovDatabaseDescription>(false);
+        entry->DatabaseName = QString::fromLatin1(name);
+        entry->GetID();
+        entries.append(list.Add(std::move(entry)));
+    }
+    const auto consoleOf = [this](const TDovDatabaseDescription *Entry) -> TfrmSQLConsole * {
+        for (TfrmSQLConsole *window : FWindow->findChildren<TfrmSQLConsole *>())
+            if (window->Database() == Entry)
+                return window;
+        return nullptr;
+    };
+    EXPECT_EQ(RunShowingErrors(console), QString());
+    ASSERT_NE(consoleOf(entries[0]), nullptr);
+    EXPECT_EQ(consoleOf(entries[0])->Editor()->toPlainText(),
+              QStringLiteral("CREATE VIEW V1 AS SELECT 1 AS A"));
+    EXPECT_EQ(consoleOf(entries[1]), nullptr);
+
+    ViewPage()->Editor()->setPlainText(QStringLiteral("SELECT 2"));
+    Host()->SetPageEditor(PageEditor());
+    QMenu *menu = Host()->ConnectionsMenu();
+    emit menu->aboutToShow();
+    QAction *archive = nullptr;
+    for (QAction *item : menu->actions())
+        if (item->text().contains(QStringLiteral("Archive")))
+            archive = item;
+    ASSERT_NE(archive, nullptr);
+    archive->trigger();
+    Idle();
+    ASSERT_NE(consoleOf(entries[1]), nullptr);
+    EXPECT_EQ(consoleOf(entries[1])->Editor()->toPlainText(), QStringLiteral("SELECT 2"));
+    EXPECT_EQ(consoleOf(entries[0])->Editor()->toPlainText(),
+              QStringLiteral("CREATE VIEW V1 AS SELECT 1 AS A"));
+    Keep(consoleOf(entries[1]), QStringLiteral("viewprops-console.png"));
+    for (TDovDatabaseDescription *entry : entries) {
+        delete consoleOf(entry);
+        list.Delete(list.IndexOf(entry));
+    }
 }
 
 TEST_F(TViewPages, AProcedureFromTheTreeIsParsedOnApply)
