@@ -7,6 +7,7 @@
 #include "app/options/options.h"
 #include "app/pages/pagecommon.h"
 #include "app/pages/pagemessages.h"
+#include "app/pages/schemalistprops.h"
 
 #include "rtl/objects/stringlist.h"
 #include "rtl/text/exceptions.h"
@@ -37,15 +38,11 @@ namespace {
 const QString SEnumProps = QStringLiteral("DovEnumProps");
 const QString SEnumItemColumns = QStringLiteral("VALUE;NAME;SHORTDESCRIPTION;DESCRIPTION;");
 
-struct TEnumColumn
-{
-    const char *Name;
-    const char *Caption;
-};
-const TEnumColumn EnumColumns[] = {{"Value", "Value"},
-                                   {"Name", "Name"},
-                                   {"ShortDescription", "Short Description"},
-                                   {"Description", "Description"}};
+const QList<TListColumn> EnumColumns = {
+    {QStringLiteral("Value"), QStringLiteral("Value"), 70},
+    {QStringLiteral("Name"), QStringLiteral("Name"), 130},
+    {QStringLiteral("ShortDescription"), QStringLiteral("Short Description"), 150},
+    {QStringLiteral("Description"), QStringLiteral("Description"), 0}};
 
 // The item rows' properties, as the grid edits them.
 std::unique_ptr<TDovProperties> CreateItemProps()
@@ -54,8 +51,8 @@ std::unique_ptr<TDovProperties> CreateItemProps()
     props->SetName(QStringLiteral("DovEnumItemProps"));
     props->SetObjClass(QStringLiteral("EnumItem"));
     TStringList lines;
-    for (const TEnumColumn &column : EnumColumns)
-        lines.Add(QString::fromLatin1(column.Name) + QStringLiteral("=String"));
+    for (const TListColumn &column : EnumColumns)
+        lines.Add(column.Name + QStringLiteral("=String"));
     props->SetPropDefs(&lines);
     props->Loaded();
     return props;
@@ -100,13 +97,10 @@ TfrmEnumProps::TfrmEnumProps(QWidget *Parent)
         options |= soTabs;
     FGrid->SetShowOptions(options);
     FGrid->SetAutoAddRow(arFirst);
-    for (const TEnumColumn &column : EnumColumns)
-        FGrid->Columns()->Add()->SetName(QString::fromLatin1(column.Name));
+    for (const TListColumn &column : EnumColumns)
+        FGrid->Columns()->Add()->SetName(column.Name);
     FGrid->BindCollection(FItems.get(), FItemProps.get(), SEnumItemColumns);
-    for (const TEnumColumn &column : EnumColumns)
-        static_cast<TDovColumn *>(FindGridItem(FGrid->Columns(), QString::fromLatin1(column.Name)))
-            ->SetCaption(QString::fromLatin1(column.Caption));
-    FGrid->LayoutChanged();
+    LayoutColumns(FGrid, EnumColumns);
     FGrid->OnConfirm = [](const QString &Text) {
         return dmSchema()->Ask(QMessageBox::Question, Text, QMessageBox::Yes | QMessageBox::No) ==
                QMessageBox::Yes;
@@ -212,6 +206,7 @@ void TfrmEnumProps::LoadFromObject()
     FGrid->SetCollection(nullptr);
     LoadEnumItems(enumeration, FItems.get());
     FGrid->BindCollection(FItems.get(), FItemProps.get(), SEnumItemColumns);
+    LayoutColumns(FGrid, EnumColumns);
     FGrid->ReloadRows();
     FGrid->SetModified(false);
     FView->SetModified(false);

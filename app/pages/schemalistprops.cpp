@@ -38,11 +38,23 @@ QString ColumnNames(const TSchemaListSetup &Setup)
 {
     QString names;
     for (const auto &column : Setup.Columns)
-        names += column.first.toUpper() + QLatin1Char(';');
+        names += column.Name.toUpper() + QLatin1Char(';');
     return names;
 }
 
 } // namespace
+
+void LayoutColumns(TDovCollectionView *Grid, const QList<TListColumn> &Columns)
+{
+    for (const TListColumn &layout : Columns) {
+        auto *column = static_cast<TDovColumn *>(FindGridItem(Grid->Columns(), layout.Name));
+        column->SetCaption(layout.Caption);
+        column->SetAutoWidth(layout.Width == 0);
+        if (layout.Width > 0)
+            column->SetWidthQuietly(layout.Width);
+    }
+    Grid->LayoutChanged();
+}
 
 TfrmSchemaListProps::TfrmSchemaListProps(const TSchemaListSetup &Setup, QWidget *Parent)
     : TDovEditorForm(Parent), FSetup(Setup),
@@ -61,7 +73,7 @@ TfrmSchemaListProps::TfrmSchemaListProps(const TSchemaListSetup &Setup, QWidget 
     FGrid->SetShowOptions(options);
     FGrid->SetAutoAddRow(arFirst);
     for (const auto &column : FSetup.Columns)
-        FGrid->Columns()->Add()->SetName(column.first);
+        FGrid->Columns()->Add()->SetName(column.Name);
     FGrid->OnNewCollectionItem = [this](QObject *Item) { NewRow(Item); };
     FGrid->OnDrawMarker = [this](TDovCollectionView *, QPainter &Canvas, int ARow,
                                  const QRect &Rect) {
@@ -172,10 +184,7 @@ void TfrmSchemaListProps::LoadFromObject()
     FBuffer->OnApplyError = ApplyErrorReporter(this);
     FView->LoadProperties(nullptr, props);
     FGrid->BindCollection(FBuffer.get(), props, ColumnNames(FSetup));
-    for (const auto &layout : FSetup.Columns)
-        static_cast<TDovColumn *>(FindGridItem(FGrid->Columns(), layout.first))
-            ->SetCaption(layout.second);
-    FGrid->LayoutChanged();
+    LayoutColumns(FGrid, FSetup.Columns);
     if (current >= 0)
         FGrid->SelectItem(FBuffer->GetItem(current));
     FillPickLists();
@@ -295,9 +304,9 @@ TfrmDomainProps::TfrmDomainProps(QWidget *Parent)
                            &TDomains::staticMetaObject,
                            QStringLiteral("DovDomainProps"),
                            QStringLiteral("Domain"),
-                           {{QStringLiteral("Name"), QStringLiteral("Name")},
-                            {QStringLiteral("SqlFieldType"), QStringLiteral("Data type")},
-                            {QStringLiteral("Size"), QStringLiteral("Size")}},
+                           {{QStringLiteral("Name"), QStringLiteral("Name"), 160},
+                            {QStringLiteral("SqlFieldType"), QStringLiteral("Data type"), 120},
+                            {QStringLiteral("Size"), QStringLiteral("Size"), 0}},
                            QStringLiteral("SQLFIELDTYPE;"),
                            QStringLiteral("actAddDomain"),
                            QStringLiteral("Add Domain"),
@@ -345,9 +354,9 @@ TfrmSequenceProps::TfrmSequenceProps(QWidget *Parent)
                            &TSequences::staticMetaObject,
                            QStringLiteral("DovSeqProps"),
                            QStringLiteral("Sequence"),
-                           {{QStringLiteral("Name"), QStringLiteral("Name")},
-                            {QStringLiteral("InitialValue"), QStringLiteral("Initial value")},
-                            {QStringLiteral("Increment"), QStringLiteral("Increment")}},
+                           {{QStringLiteral("Name"), QStringLiteral("Name"), 160},
+                            {QStringLiteral("InitialValue"), QStringLiteral("Initial value"), 100},
+                            {QStringLiteral("Increment"), QStringLiteral("Increment"), 0}},
                            QStringLiteral("INITIALVALUE;INCREMENT;"),
                            QStringLiteral("actAddSequence"),
                            QStringLiteral("Add Sequence"),

@@ -18,6 +18,14 @@ class TDovCollectionView;
 class TDovObjectView;
 class TSchemaItemsCollection;
 
+// A column of the grid: property, caption and width (0: the remaining width).
+struct TListColumn
+{
+    QString Name;
+    QString Caption;
+    int Width;
+};
+
 // What tells the two pages apart.
 struct TSchemaListSetup
 {
@@ -26,8 +34,7 @@ struct TSchemaListSetup
     QString PropsName;
     // The naming template of new rows.
     QString ObjClass;
-    // Property and caption of each column.
-    QList<QPair<QString, QString>> Columns;
+    QList<TListColumn> Columns;
     QString HiddenProps;
     QString AddName;
     QString AddCaption;
@@ -40,6 +47,9 @@ struct TSchemaListSetup
     int HelpTopic;
     QString Caption;
 };
+
+// Captions and widths of the grid's columns after it was bound.
+void LayoutColumns(TDovCollectionView *Grid, const QList<TListColumn> &Columns);
 
 class ORVANE_APP_PAGES_EXPORT TfrmSchemaListProps : public TDovEditorForm
 {
