@@ -46,12 +46,12 @@ TfrmSQLDefinitionPage::TfrmSQLDefinitionPage(QWidget *Parent) : TDovEditorForm(P
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    FSplitter = new QSplitter(Qt::Horizontal, this);
-    layout->addWidget(FSplitter);
-    FEditor = new QPlainTextEdit(FSplitter);
+    auto *splitter = new QSplitter(Qt::Horizontal, this);
+    layout->addWidget(splitter);
+    FEditor = new QPlainTextEdit(splitter);
     FEditor->setObjectName(QStringLiteral("edtDefinition"));
-    FSplitter->addWidget(FEditor);
-    InstallSyntaxEditor(FSplitter, FEditor, skSQL, false,
+    splitter->addWidget(FEditor);
+    InstallSyntaxEditor(splitter, FEditor, skSQL, false,
                         dmSchema() ? dmSchema()->SyntaxEditorEnvironment()
                                    : TSyntaxEditorEnvironment());
     AddObjectFileMenu(FEditor);
@@ -60,15 +60,15 @@ TfrmSQLDefinitionPage::TfrmSQLDefinitionPage(QWidget *Parent) : TDovEditorForm(P
         if (TDovEditor *editor = GetEditor())
             editor->CaptionChanged();
     });
-    FView = new TDovObjectView(FSplitter);
+    FView = new TDovObjectView(splitter);
     FView->SetCaption(QStringLiteral("Additional"));
     FView->SetShowOptions(FView->ShowOptions() | soCaption);
     FView->SetByCategory(true);
     FView->SetAutoBuildCategories(true);
     FView->SetHideEmptyCategory(true);
-    FSplitter->addWidget(FView);
-    FSplitter->setStretchFactor(0, 3);
-    FSplitter->setStretchFactor(1, 1);
+    splitter->addWidget(FView);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 1);
     AddAction("actOpenConsole", QStringLiteral("Open Console"), aiConsole, [this] {
         OpenConsole();
     })->setToolTip(QStringLiteral("Open in SQL Console"));

@@ -14,7 +14,6 @@
 #include <memory>
 
 class QPlainTextEdit;
-class QSplitter;
 class TDBEngineProfile;
 class TDovAction;
 class TDovObjectView;
@@ -56,7 +55,6 @@ protected:
 
     TDovAction *AddAction(const char *Name, const QString &Caption, int Image,
                           const std::function<void()> &Command);
-    QSplitter *Splitter() const { return FSplitter; }
     // Takes the definition back from the object when the editor's text
     // differs from it after trimming trailing blanks.
     void ShowObjectDefinition();
@@ -68,7 +66,6 @@ private:
     void FillCategoryPickList();
     bool eventFilter(QObject *Watched, QEvent *Event) override;
 
-    QSplitter *FSplitter;
     TDovObjectView *FView;
     TANode FNode;
     QList<TDovAction *> FActions;
