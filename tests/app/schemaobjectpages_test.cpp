@@ -191,6 +191,15 @@ TEST_F(TSchemaObjectPages, AnEnumerationIsEditedPreviewedAndRefused)
     EXPECT_EQ(grid->GetRowCount(), 2);
     Idle();
     Keep(FWindow.get(), QStringLiteral("enumprops.png"));
+
+    // Deleting the enumeration asks, then closes its page.
+    Answer = QMessageBox::Ok;
+    page->Action(QStringLiteral("actDeleteEnum"))->trigger();
+    Idle();
+    EXPECT_TRUE(Asked.constLast().startsWith(QStringLiteral("Delete Enumeration \"SHADES\"?")))
+        << Asked.constLast().toStdString();
+    EXPECT_EQ(Schema()->GetEnumerations()->Count(), 0);
+    EXPECT_EQ(Page<TfrmEnumProps>(), nullptr);
 }
 
 TEST_F(TSchemaObjectPages, TheDomainListIsWrittenInOneStepAndReappliedToFields)

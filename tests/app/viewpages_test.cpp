@@ -12,6 +12,7 @@
 #include "app/tree/schematree.h"
 #include "app/tree/schematreeview.h"
 
+#include "diagram/shapes/tableview.h"
 #include "data/connections/databasedescription.h"
 #include "data/connections/databases.h"
 #include "data/query/query.h"
@@ -128,6 +129,7 @@ TEST_F(TViewPages, AViewFromTheTreeIsEditedAppliedCancelledAndRefused)
     TTableDefinition *view =
         AddView(*Schema(), QStringLiteral("V_ORDERS"),
                 QStringLiteral("CREATE VIEW V_ORDERS AS SELECT ID FROM ORDERS"));
+    FModule->AddToActiveDiagram(view);
     OpenFromTree(view);
     ASSERT_NE(ViewPage(), nullptr);
     EXPECT_EQ(ViewPage()->GetView(), view);
@@ -155,6 +157,15 @@ TEST_F(TViewPages, AViewFromTheTreeIsEditedAppliedCancelledAndRefused)
         CreateScript().contains(QStringLiteral("CREATE VIEW V_IDS AS SELECT ID FROM ORDERS")));
     Idle();
     Keep(FWindow.get(), QStringLiteral("viewprops.png"));
+
+    // Ctrl+double-click on a name shows that object in the assistant.
+    QTextCursor cursor = editor->document()->find(QStringLiteral("ORDERS"));
+    ASSERT_FALSE(cursor.isNull());
+    cursor.setPosition(cursor.selectionStart() + 1);
+    const QPoint word = editor->cursorRect(cursor).center();
+    QTest::mouseDClick(editor->viewport(), Qt::LeftButton, Qt::ControlModifier, word);
+    Idle();
+    EXPECT_EQ(FWindow->SchemaTreeView()->AssistantObject(), Table(*Schema(), QStringLiteral("ORDERS")));
 
     // Cancel takes the applied statement back into the editor.
     TypeDefinition(editor, QStringLiteral("CREATE VIEW V_OTHER AS SELECT 1"));
