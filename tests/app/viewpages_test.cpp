@@ -12,13 +12,13 @@
 #include "app/tree/schematree.h"
 #include "app/tree/schematreeview.h"
 
-#include "diagram/shapes/tableview.h"
 #include "data/connections/databasedescription.h"
 #include "data/connections/databases.h"
 #include "data/query/query.h"
 #include "data/query/querycolumns.h"
 #include "data/query/querystatement.h"
 #include "data/query/querytables.h"
+#include "diagram/shapes/tableview.h"
 #include "schema/model/objects/fielddefinition.h"
 #include "schema/model/objects/storedproc.h"
 #include "tools/console/sqlconsole.h"
@@ -165,7 +165,8 @@ TEST_F(TViewPages, AViewFromTheTreeIsEditedAppliedCancelledAndRefused)
     const QPoint word = editor->cursorRect(cursor).center();
     QTest::mouseDClick(editor->viewport(), Qt::LeftButton, Qt::ControlModifier, word);
     Idle();
-    EXPECT_EQ(FWindow->SchemaTreeView()->AssistantObject(), Table(*Schema(), QStringLiteral("ORDERS")));
+    EXPECT_EQ(FWindow->SchemaTreeView()->AssistantObject(),
+              Table(*Schema(), QStringLiteral("ORDERS")));
 
     // Cancel takes the applied statement back into the editor.
     TypeDefinition(editor, QStringLiteral("CREATE VIEW V_OTHER AS SELECT 1"));
