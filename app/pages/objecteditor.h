@@ -9,6 +9,7 @@
 
 #include "app/pages/export.h"
 
+#include "data/query/schemasqlbuilder.h"
 #include "ui/editors/editorform.h"
 
 #include <QHash>
@@ -70,11 +71,6 @@ public:
     // Whether the tool bar shows the button.
     bool IsButtonShown(QToolButton *Button) const;
 
-    // Opens Text in the SQL console of the connection; false when no
-    // console resulted. The main window sets it; unset, pages offer no
-    // console command.
-    std::function<bool(TDovDatabaseDescription *Database, const QString &Text)> OnOpenConsole;
-
     QWidget *PageArea() const { return FPageArea; }
     TDovTabControl *TableTabs() const { return FTableTabs; }
     TDovToolBar *ToolBar() const { return FToolBar; }
@@ -86,6 +82,15 @@ public:
     int GetImageIndex() override;
     QString GetStatusText() override;
     bool NotifyChange(QObject *AObject, TObjectNotifyKind Kind, const QString &PropName) override;
+
+    // Shows Text in the SQL console of the connection (opened or brought
+    // up); false when no console results. The main window sets it; unset,
+    // pages offer no console command.
+    std::function<bool(TDovDatabaseDescription *Entry, const QString &Text)> OnOpenConsole;
+    // The query builder dialogs of the program, for the pages that build a
+    // query; a page offers its query builder command only while
+    // ShowQueryBuilder is set.
+    TDovQueryDialogs QueryDialogs;
 
     // The commands.
     void Apply();

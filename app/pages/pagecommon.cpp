@@ -2,7 +2,10 @@
 
 #include "app/common/editorcommon.h"
 #include "app/document/document.h"
+#include "app/document/editactionlist.h"
+#include "app/document/fileactions.h"
 #include "app/options/options.h"
+#include "app/pages/objecteditor.h"
 #include "app/pages/pagemessages.h"
 
 #include "rtl/objects/stringlist.h"
@@ -17,12 +20,15 @@
 #include "ui/grids/griditems.h"
 #include "ui/props/properties.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QMenu>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
@@ -163,4 +169,33 @@ void ShowHelpFile()
     if (!QFileInfo::exists(file))
         throw Exception(SHelpFileMissing.arg(QDir::toNativeSeparators(file)));
     QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+}
+
+void SendToConsole(QAction *Command, const QString &Text)
+{
+    const QVariant chosen = Command ? Command->data() : QVariant();
+    if (Command)
+        Command->setData(QVariant());
+    TDovDatabaseDescription *entry = chosen.isValid() ? dmSchema()->FindDatabaseByID(chosen.toInt())
+                                                      : dmSchema()->GetDefaultDatabase();
+    const TfrmObjectEditor *host = frmObjectEditor();
+    if (!entry || !host || !host->OnOpenConsole || !host->OnOpenConsole(entry, Text))
+        throw Exception(SSelectValidConnection);
+}
+
+void AddObjectFileMenu(QPlainTextEdit *Editor)
+{
+    Editor->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(
+        Editor, &QWidget::customContextMenuRequested, Editor, [Editor](const QPoint &Pos) {
+            std::unique_ptr<QMenu> menu(Editor->createStandardContextMenu());
+            TEditActionList *actions = dmSchema()->EditActions();
+            menu->addSeparator();
+            for (TDovseFileAction *action : {actions->ObjFileOpen, actions->ObjFileSave}) {
+                action->SetTargetControl(Editor);
+                menu->addAction(action);
+            }
+            actions->UpdateActions();
+            menu->exec(Editor->mapToGlobal(Pos));
+        });
 }

@@ -15,6 +15,9 @@ class QRect;
 class TDovAction;
 class TDovCollectionView;
 class TDovEditorForm;
+class QAction;
+class QPlainTextEdit;
+class QWidget;
 class TDovGridItem;
 class TDovGridView;
 class TDovProperties;
@@ -59,3 +62,11 @@ QString TruthText(bool Value);
 QStringList TableFieldNames(const TTableDefinition *Table);
 // Opens the program's help file; raises when it is missing.
 void ShowHelpFile();
+// Sends Text to the SQL console of the connection whose id Command's data
+// holds (set when a connection menu item chose it; cleared here), else of the
+// default connection; raises "Please select a valid Database Connection"
+// when there is no connection or no console results.
+void SendToConsole(QAction *Command, const QString &Text);
+// Gives Editor the pop-up menu of a text editor with the document module's
+// object file actions ("Open...", "Save...") working on it.
+void AddObjectFileMenu(QPlainTextEdit *Editor);

@@ -26,3 +26,26 @@ inline const QString SEnterTableName = QStringLiteral("Please enter a valid tabl
 inline const QString SDeleteSelectedField = QStringLiteral("Delete selected field?");
 inline const QString STableCaption = QStringLiteral("Table: %1");
 inline const QString SFieldsCaption = QStringLiteral("Fields");
+
+// The pages of objects defined by an SQL statement.
+inline const QString SSelectValidConnection =
+    QStringLiteral("Please select a valid Database Connection");
+inline const QString SViewNotExists = QStringLiteral("View does not exist in the schema");
+inline const QString SProcNotExists =
+    QStringLiteral("Stored procedure does not exist in the schema");
+inline const QString SViewCaption = QStringLiteral("View: %1");
+inline const QString SProcCaption = QStringLiteral("Procedure: %1");
+inline const QString SSQLTextChanged = QStringLiteral("SQL text has been changed. Override it ?");
+inline const QString SOverwriteViewColumns = QStringLiteral("Overwrite view column definitions?");
+inline const QString SCreateViewHead = QStringLiteral("CREATE VIEW %1 AS (");
+
+// The enumeration, domain, sequence and custom object pages.
+inline const QString SEnumNotExists = QStringLiteral("Enum does not exist in the schema");
+inline const QString SEnterEnumName = QStringLiteral("Please enter a valid enumeration name");
+inline const QString SEnumCaption = QStringLiteral("Enumeration: %1");
+inline const QString SDeleteSelectedValue = QStringLiteral("Delete selected value?");
+inline const QString SDomainsCaption = QStringLiteral("Domains");
+inline const QString SSequencesCaption = QStringLiteral("Sequences");
+inline const QString SDeleteSelectedDomain = QStringLiteral("Delete selected domain?");
+inline const QString SDeleteSelectedSequence = QStringLiteral("Delete selected sequence?");
+inline const QString SCustomObjectCaption = QStringLiteral("Custom Object: %1");

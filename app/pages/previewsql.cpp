@@ -8,6 +8,7 @@
 #include "app/document/editactionlist.h"
 #include "app/document/fileactions.h"
 #include "app/pages/objecteditor.h"
+#include "app/pages/pagecommon.h"
 #include "app/pages/pagemessages.h"
 
 #include "rtl/text/exceptions.h"
@@ -147,14 +148,7 @@ QAction *TfrmPreviewSQL::GetAction(const QString &Name, QAction *)
 
 void TfrmPreviewSQL::OpenConsole()
 {
-    const QVariant chosen = FOpenConsole->data();
-    FOpenConsole->setData(QVariant());
-    TDovDatabaseDescription *database = chosen.isValid()
-                                            ? dmSchema()->FindDatabaseByID(chosen.toInt())
-                                            : dmSchema()->GetDefaultDatabase();
-    if (!database || !frmObjectEditor() || !frmObjectEditor()->OnOpenConsole ||
-        !frmObjectEditor()->OnOpenConsole(database, FEditor->toPlainText()))
-        throw Exception(SSelectValidConnection);
+    SendToConsole(FOpenConsole, FEditor->toPlainText());
 }
 
 void TfrmPreviewSQL::LoadFromObject()

@@ -12,16 +12,21 @@
 #include "app/options/filedialogs.h"
 #include "app/options/options.h"
 #include "app/pages/checkprops.h"
+#include "app/pages/customobjectprops.h"
+#include "app/pages/enumprops.h"
 #include "app/pages/fieldprops.h"
 #include "app/pages/indexprops.h"
 #include "app/pages/objecteditor.h"
 #include "app/pages/previewsql.h"
 #include "app/pages/relationprops.h"
 #include "app/pages/relations.h"
+#include "app/pages/schemalistprops.h"
 #include "app/pages/schemaprops.h"
+#include "app/pages/storedprocprops.h"
 #include "app/pages/tableprops.h"
 #include "app/pages/triggerprops.h"
 #include "app/pages/triggers.h"
+#include "app/pages/viewprops.h"
 #include "app/schematools/schematest.h"
 #include "app/shell/menulayout.h"
 #include "app/shell/optionsdialog.h"
@@ -543,8 +548,9 @@ void TfrmSchemaEditor::CreateToolWindows()
     FSchemaTree = new TfrmSchemaTreeView(this);
     FSchemaTree->OnShowWindow = [this] { ShowToolWindow(FSchemaTree); };
     FConnections = new TfrmDatabases(FModule, this);
-    FObjectEditor->OnOpenConsole = [this](TDovDatabaseDescription *Database, const QString &Text) {
-        TfrmSQLConsole *console = FConnections->OpenConsole(Database);
+    // The pages' "Open Console" shows their statement in a connection's console.
+    FObjectEditor->OnOpenConsole = [this](TDovDatabaseDescription *Entry, const QString &Text) {
+        TfrmSQLConsole *console = FConnections->OpenConsole(Entry);
         if (console)
             console->Editor()->setPlainText(Text);
         return console != nullptr;
@@ -595,10 +601,13 @@ void TfrmSchemaEditor::RegisterEditors()
     for (const TDovEditorFormClass *page :
          {EditorFormClass<TfrmSchemaProps>(), EditorFormClass<TfrmFieldProps>(),
           EditorFormClass<TfrmTableProps>(), EditorFormClass<TfrmIndicesProps>(),
-          EditorFormClass<TfrmRelations>(), EditorFormClass<TfrmRelationProps>(),
-          EditorFormClass<TfrmTriggerProps>(), EditorFormClass<TfrmCheckProps>(),
-          EditorFormClass<TfrmTriggers>(), EditorFormClass<TfrmPreviewSQL>(),
-          EditorFormClass<TfrmTextBoxText>()})
+          EditorFormClass<TfrmViewProps>(), EditorFormClass<TfrmStoredProcProps>(),
+          EditorFormClass<TfrmEnumProps>(), EditorFormClass<TfrmDomainProps>(),
+          EditorFormClass<TfrmSequenceProps>(), EditorFormClass<TfrmRelations>(),
+          EditorFormClass<TfrmRelationProps>(), EditorFormClass<TfrmTriggerProps>(),
+          EditorFormClass<TfrmCheckProps>(), EditorFormClass<TfrmTriggers>(),
+          EditorFormClass<TfrmPreviewSQL>(), EditorFormClass<TfrmTextBoxText>(),
+          EditorFormClass<TfrmCustomObjectProps>()})
         pages->RegisterEditor(page, false);
 }
 
