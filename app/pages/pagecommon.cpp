@@ -142,11 +142,12 @@ void CloseWithoutAsking(TDovEditorForm *Page)
     }
 }
 
-bool IsTrueText(const QString &Value)
+bool IsTrueText(const QString &Text)
 {
-    return Value.compare(QLatin1String("T"), Qt::CaseInsensitive) == 0 ||
-           Value.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 ||
-           Value == QLatin1String("1");
+    const QString value = Text.trimmed();
+    return value.compare(QLatin1String("T"), Qt::CaseInsensitive) == 0 ||
+           value.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 ||
+           value == QLatin1String("1");
 }
 
 QString TruthText(bool Value)

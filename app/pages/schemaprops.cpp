@@ -5,6 +5,7 @@
 #include "app/common/fillers.h"
 #include "app/document/document.h"
 #include "app/options/options.h"
+#include "app/pages/pagecommon.h"
 #include "app/schematools/schematest.h"
 
 #include "diagram/shapes/sqlfieldtypes.h"
@@ -68,13 +69,6 @@ QWidget *NewTab(QTabWidget *Tabs, const char *Name, const QString &Caption)
     layout->setContentsMargins(2, 2, 2, 2);
     Tabs->addTab(tab, Caption);
     return tab;
-}
-
-bool IsTrueText(const QString &Text)
-{
-    const QString value = Text.trimmed();
-    return SameText(value, QStringLiteral("T")) || SameText(value, QStringLiteral("True")) ||
-           value == QLatin1String("1");
 }
 
 } // namespace
