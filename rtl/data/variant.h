@@ -171,8 +171,24 @@ public:
     // Copies share the text and the array; an assignment between values
     // without either (numbers) touches neither.
     TVariant(const TVariant &) = default;
-    TVariant(TVariant &&) noexcept = default;
-    TVariant &operator=(TVariant &&) noexcept = default;
+    // A moved-from variant is Empty.
+    TVariant(TVariant &&Other) noexcept
+        : FType(Other.FType), FInt(Other.FInt), FString(std::move(Other.FString)),
+          FArray(std::move(Other.FArray))
+    {
+        Other.FType = varEmpty;
+    }
+    TVariant &operator=(TVariant &&Other) noexcept
+    {
+        FType = Other.FType;
+        FInt = Other.FInt;
+        Other.FType = varEmpty;
+        if (!FString.isNull() || !Other.FString.isNull())
+            FString = std::move(Other.FString);
+        if (FArray || Other.FArray)
+            FArray = std::move(Other.FArray);
+        return *this;
+    }
     TVariant &operator=(const TVariant &Other)
     {
         FType = Other.FType;
@@ -206,6 +222,8 @@ public:
     // Array elements, one index per dimension.
     TVariant GetElement(const QList<int> &Indices) const;
     void PutElement(const QList<int> &Indices, const TVariant &Value);
+    // Element of a one-dimensional array.
+    void PutElement(int Index, const TVariant &Value) { Put(&Index, 1, Value); }
     // Element of a one-dimensional array.
     TVariant operator[](int Index) const;
 
@@ -245,6 +263,7 @@ private:
     // Conversion to a text type.
     QString ToText(TVarType Target) const;
     TVariant Element(const int *Indices, qsizetype Count) const;
+    void Put(const int *Indices, qsizetype Count, const TVariant &Value);
 
     TVarType FType = varEmpty;
     union {

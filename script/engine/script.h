@@ -106,9 +106,8 @@ public:
     {
         if (FState.SP < 0)
             RaiseStackUnderflow();
-        TVariant &slot = FStack[std::size_t(FState.SP--)];
-        Value = std::move(slot);
-        slot = TVariant();
+        // Moving leaves the slot Empty.
+        Value = std::move(FStack[std::size_t(FState.SP--)]);
     }
     // The N-th value from the top (1 = top); Null outside the stack.
     TVariant GetArg(int N) const;

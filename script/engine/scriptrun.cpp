@@ -88,6 +88,9 @@ void TDovScript::RunInstructions()
     std::vector<TDovPCodeRec> &code = FState.Code->PCode;
     const int count = int(code.size());
     TVariant left;
+    // The program counter lives in a register; FState.PC is kept up to date
+    // for nested runs, errors and the debug hook, but never read back here.
+    int pc = FState.PC;
     for (;;) {
         if (FTerminated)
             return;
@@ -95,14 +98,15 @@ void TDovScript::RunInstructions()
             FTerminated = true;
             return;
         }
-        if (FState.PC < 0 || FState.PC >= count)
+        if (unsigned(pc) >= unsigned(count))
             RaiseScriptError(SUnsupportedInstruction);
-        TDovPCodeRec &op = code[std::size_t(FState.PC)];
+        FState.PC = pc;
+        TDovPCodeRec &op = code[std::size_t(pc)];
         if (op.Line != FState.CurrentLine) {
             FState.CurrentLine = op.Line;
             DebugHook(false);
         }
-        int next = FState.PC + 1;
+        int next = pc + 1;
         switch (op.OpCode) {
         case opNop:
         case opBreakPoint:
@@ -111,8 +115,7 @@ void TDovScript::RunInstructions()
         case opPlus:
             Pop(left);
             if (VarIsStr(left) && VarIsStr(Result))
-                AppendText(left,
-                           FState.PC + 1 < count ? &code[std::size_t(FState.PC + 1)] : nullptr);
+                AppendText(left, next < count ? &code[std::size_t(next)] : nullptr);
             else if (BothIntegers(left, Result))
                 Result = IntegerValue(qint64(left.ToInteger()) + Result.ToInteger());
             else
@@ -322,7 +325,7 @@ void TDovScript::RunInstructions()
         default:
             RaiseScriptError(SUnsupportedInstruction);
         }
-        FState.PC = next;
+        pc = next;
     }
 }
 
@@ -401,7 +404,7 @@ void TDovScript::IndexedWrite(TVariant &Target)
     TVariant index;
     Pop(index);
     if (VarIsArray(Target)) {
-        Target.PutElement({index.ToInteger()}, Result);
+        Target.PutElement(index.ToInteger(), Result);
     } else if (VarIsStr(Target)) {
         QString text = Target.ToString();
         const QString value = DovValueText(Result);

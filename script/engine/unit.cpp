@@ -33,9 +33,7 @@ public:
         if (!unit)
             return false;
         if (MemberId < 1 || MemberId > unit->GetMethodCount() ||
-            unit->GetMethod(int(MemberId - 1))
-                    ->GetScriptName()
-                    .compare(Name, Qt::CaseInsensitive) != 0) {
+            !SameName(unit->GetMethod(int(MemberId - 1))->GetScriptName(), Name)) {
             if (!FindMember(Script, Instance, MemberId, Name))
                 return false;
         }
@@ -56,6 +54,12 @@ public:
     }
 
 private:
+    // Names as the script compares them, the common same-spelling case first.
+    static bool SameName(const QString &A, const QString &B)
+    {
+        return A.size() == B.size() && (A == B || A.compare(B, Qt::CaseInsensitive) == 0);
+    }
+
     // The caller's arguments become the method's parameters: their counts
     // must agree, or the method would take the caller's own slots.
     static void CheckParameters(TDovScriptCode *Method, int ArgCount)
