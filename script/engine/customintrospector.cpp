@@ -140,6 +140,15 @@ void TDovCustomIntrospector::SetDefaultProperty(TDovNativeProc Getter, TDovNativ
     AddIndexedProperty(QStringLiteral("_"), Getter, Setter, IndexCount);
 }
 
+void TDovCustomIntrospector::Guard(const QStringList &Names)
+{
+    for (const QString &name : Names) {
+        const int index = IndexOfMember(name);
+        if (index >= 0)
+            FMembers[std::size_t(index)]->Guarded = true;
+    }
+}
+
 int TDovCustomIntrospector::IndexOfMember(const QString &Name) const
 {
     for (std::size_t i = 0; i < FMembers.size(); ++i) {
@@ -165,6 +174,8 @@ bool TDovCustomIntrospector::InvokeMember(TDovScript *Script, quint8 CallKind, i
             return false;
     }
     TDovFieldInfo *member = FMembers[std::size_t(MemberId - 1)].get();
+    if (member->Guarded && Script->GetRestricted())
+        RaiseScriptError(Format(SRestrictedMember, {member->Name}));
     if ((CallKind == ckIndexedRead || CallKind == ckIndexedAssign) && member->GetKind() != 3)
         return InvokeIndexed(Script, CallKind, ArgCount, MemberId, Name, Instance);
     member->Invoke(Script, CallKind, ArgCount, Instance);

@@ -105,6 +105,9 @@ public:
     virtual int GetKind() const = 0;
 
     QString Name;
+    // The member reaches files, processes or makes objects: a restricted run
+    // (TDovScript::SetRestricted) may not call it.
+    bool Guarded = false;
 };
 
 // Members added by name with native callbacks.
@@ -126,6 +129,8 @@ public:
     // The default indexed member "_": an index applied to an object reaches it.
     void SetDefaultProperty(TDovNativeProc Getter, TDovNativeProc Setter, int IndexCount);
     int IndexOfMember(const QString &Name) const;
+    // Marks the named members as closed to restricted runs.
+    void Guard(const QStringList &Names);
     TDovFieldInfo *GetFieldInfo(int Index) const { return FMembers.at(std::size_t(Index)).get(); }
 
     bool FindMember(TDovScript *Script, QObject *Instance, qintptr &MemberId,

@@ -78,6 +78,10 @@ public:
     // a run that reaches it ends with "Process terminated by user".
     qint64 GetStepLimit() const { return FStepLimit; }
     void SetStepLimit(qint64 Value) { FStepLimit = Value; }
+    // A restricted run may not call the members that reach files, processes
+    // or make objects (TDovFieldInfo::Guarded).
+    bool GetRestricted() const { return FRestricted; }
+    void SetRestricted(bool Value) { FRestricted = Value; }
     int GetMaxDepth() const { return FMaxDepth; }
     void SetMaxDepth(int Value) { FMaxDepth = Value; }
 
@@ -171,5 +175,6 @@ private:
     qint64 FStepLimit = 0;
     qint64 FSteps = 0;
     int FMaxDepth = DefaultMaxDepth;
+    bool FRestricted = false;
     QList<QPointer<QObject>> FCreated;
 };
