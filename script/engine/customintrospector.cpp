@@ -169,7 +169,7 @@ bool TDovCustomIntrospector::InvokeMember(TDovScript *Script, quint8 CallKind, i
                                           qintptr &MemberId, const QString &Name, QObject *Instance)
 {
     if (MemberId < 1 || MemberId > qintptr(FMembers.size()) ||
-        FMembers[std::size_t(MemberId - 1)]->Name.compare(Name, Qt::CaseInsensitive) != 0) {
+        !SameMemberName(FMembers[std::size_t(MemberId - 1)]->Name, Name)) {
         if (!FindMember(Script, Instance, MemberId, Name))
             return false;
     }

@@ -2,6 +2,7 @@
 #include "script/engine/script.h"
 
 #include "rtl/text/sysutils.h"
+#include "script/engine/introspector.h"
 #include "script/engine/scriptcode.h"
 #include "script/engine/scripterrors.h"
 
@@ -24,15 +25,6 @@ bool ScriptEquals(const TVariant &A, const TVariant &B)
     if (A.Type() == varVarRef || B.Type() == varVarRef)
         return A.Type() == B.Type() && A.VarRefSlot() == B.VarRefSlot();
     return A == B;
-}
-
-// The 1-based character position of an index into a text, checked.
-qsizetype TextIndex(const QString &Text, const TVariant &Index)
-{
-    const int index = Index.ToInteger();
-    if (index < 1 || index > Text.size())
-        RaiseScriptError(Format(SIndexOutOfBounds, {index}));
-    return index - 1;
 }
 
 bool BothIntegers(const TVariant &A, const TVariant &B)
@@ -388,12 +380,7 @@ void TDovScript::IndexedRead(TVariant &Target)
         return;
     TVariant index;
     Pop(index);
-    if (VarIsArray(Target))
-        Result = Target[index.ToInteger()];
-    else if (VarIsStr(Target)) {
-        const QString text = Target.ToString();
-        Result = TVariant(QString(text.at(TextIndex(text, index))));
-    } else
+    if (!ReadIndexedValue(Target, index, Result))
         RaiseScriptError(SNotAnArray);
 }
 
@@ -408,7 +395,7 @@ void TDovScript::IndexedWrite(TVariant &Target)
     } else if (VarIsStr(Target)) {
         QString text = Target.ToString();
         const QString value = DovValueText(Result);
-        text[TextIndex(text, index)] = value.isEmpty() ? QChar(0) : value.at(0);
+        text[ScriptTextIndex(text, index)] = value.isEmpty() ? QChar(0) : value.at(0);
         Target = TVariant(text);
     } else {
         RaiseScriptError(SNotAnArray);

@@ -33,7 +33,7 @@ public:
         if (!unit)
             return false;
         if (MemberId < 1 || MemberId > unit->GetMethodCount() ||
-            !SameName(unit->GetMethod(int(MemberId - 1))->GetScriptName(), Name)) {
+            !SameMemberName(unit->GetMethod(int(MemberId - 1))->GetScriptName(), Name)) {
             if (!FindMember(Script, Instance, MemberId, Name))
                 return false;
         }
@@ -54,12 +54,6 @@ public:
     }
 
 private:
-    // Names as the script compares them, the common same-spelling case first.
-    static bool SameName(const QString &A, const QString &B)
-    {
-        return A.size() == B.size() && (A == B || A.compare(B, Qt::CaseInsensitive) == 0);
-    }
-
     // The caller's arguments become the method's parameters: their counts
     // must agree, or the method would take the caller's own slots.
     static void CheckParameters(TDovScriptCode *Method, int ArgCount)
