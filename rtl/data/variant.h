@@ -148,6 +148,7 @@ public:
     TVariant(float Value) : FType(varSingle), FDouble(Value) {}
     TVariant(double Value) : FType(varDouble), FDouble(Value) {}
     TVariant(const QString &Value) : FType(varString), FString(Value) {}
+    TVariant(QString &&Value) : FType(varString), FString(std::move(Value)) {}
     TVariant(const char *Value) : FType(varString), FString(QString::fromUtf8(Value)) {}
     // Other pointers must not silently become Booleans.
     TVariant(const void *) = delete;
@@ -209,6 +210,16 @@ public:
     bool ToBoolean() const { return FType == varBoolean ? FInt != 0 : ConvertToBoolean(); }
     // Raises for Null; VarToStr gives "" for it.
     QString ToString() const;
+    // The text of a String variant without a copy, leaving the variant Empty
+    // (so that the caller may change the text in place); for other values
+    // ToString, the variant unchanged.
+    QString TakeString()
+    {
+        if (FType != varString)
+            return ToString();
+        FType = varEmpty;
+        return std::move(FString);
+    }
     // Days since 1899-12-30.
     double ToDate() const;
     // The bytes of a byte array (all elements, in storage order).

@@ -323,17 +323,16 @@ void TDovScript::RunInstructions()
 
 void TDovScript::AppendText(TVariant &Left, const TDovPCodeRec *Next)
 {
-    QString text = Left.ToString();
-    const QString right = Result.ToString();
-    if (text.size() + right.size() > MaxStringLength)
+    const QString right = Result.TakeString();
+    if (Left.ToString().size() + right.size() > MaxStringLength)
         RaiseScriptError(SStringTooLong);
     // "s := s + x": the variable is overwritten by the next instruction, so
     // it lets go of its text now and the text grows in place.
     if (Next && Next->OpCode == opStoreVar)
         SlotRef(Next->Operand.Int) = TVariant();
-    Left = TVariant();
+    QString text = Left.TakeString();
     text += right;
-    Result = TVariant(text);
+    Result = TVariant(std::move(text));
 }
 
 void TDovScript::ExecuteBegin(const TDovPCodeRec &Instruction)
