@@ -163,6 +163,10 @@ private:
     void CallInScope(TDovPCodeRec &Instruction, quint8 CallKind);
     void CallOnObject(TDovPCodeRec &Instruction, quint8 CallKind);
     void RestoreStack(int PlannedSP);
+    // Runs PUSH RESULT at PC and the integer operation that follows it as
+    // one step, setting Next to the instruction after them; false when they
+    // are not such a sequence on integers.
+    bool RunIntegerStep(const TDovPCodeRec *Code, int Count, int PC, int &Next);
 
     std::vector<TVariant> FStack;
     TDovScriptState FState;

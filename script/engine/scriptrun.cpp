@@ -58,7 +58,84 @@ bool IsNotTrue(const TVariant &V)
     return (~V).ToBoolean();
 }
 
+// The integer result of a binary operation on two integers, as the
+// instructions give it; false for an opcode that is no such operation.
+bool IntegerOperation(quint8 OpCode, int Left, int Right, TVariant &Result)
+{
+    switch (OpCode) {
+    case opPlus:
+        Result = IntegerValue(qint64(Left) + Right);
+        return true;
+    case opMinus:
+        Result = IntegerValue(qint64(Left) - Right);
+        return true;
+    case opMul:
+        Result = IntegerValue(qint64(Left) * Right);
+        return true;
+    case opLess:
+        Result = TVariant(Left < Right);
+        return true;
+    case opLessOrEqual:
+        Result = TVariant(Left <= Right);
+        return true;
+    case opGreater:
+        Result = TVariant(Left > Right);
+        return true;
+    case opGreaterOrEqual:
+        Result = TVariant(Left >= Right);
+        return true;
+    case opEqual:
+        Result = TVariant(Left == Right);
+        return true;
+    case opNotEqual:
+        Result = TVariant(Left != Right);
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
+
+bool TDovScript::RunIntegerStep(const TDovPCodeRec *Code, int Count, int PC, int &Next)
+{
+    // PUSH RESULT, a load of an integer, an operation on the two (and a
+    // conditional jump on its outcome): the same effect without the trip
+    // through the stack. Only within one line, so that the debug hook sees
+    // every line, and only where the push would not have grown the stack.
+    if (PC + 2 >= Count || Result.Type() != varInteger || FState.SP + 1 >= int(FStack.size()))
+        return false;
+    const TDovPCodeRec &load = Code[PC + 1];
+    const TDovPCodeRec &operation = Code[PC + 2];
+    const quint16 line = Code[PC].Line;
+    if (load.Line != line || operation.Line != line)
+        return false;
+    int right = 0;
+    if (load.OpCode == opLoadInt) {
+        right = load.Operand.Int;
+    } else if (load.OpCode == opLoadVar) {
+        const qint64 slot = qint64(FState.BP) + load.Operand.Int + 1;
+        if (slot < 0 || slot >= qint64(FStack.size()) ||
+            FStack[std::size_t(slot)].Type() != varInteger)
+            return false;
+        right = FStack[std::size_t(slot)].ToInteger();
+    } else {
+        return false;
+    }
+    if (!IntegerOperation(operation.OpCode, Result.ToInteger(), right, Result))
+        return false;
+    int steps = 3;
+    Next = PC + 3;
+    if (Next < Count && Code[Next].Line == line &&
+        (Code[Next].OpCode == opJumpIfNot || Code[Next].OpCode == opJumpIf) &&
+        Result.Type() == varBoolean) {
+        const bool jump = Result.ToBoolean() == (Code[Next].OpCode == opJumpIf);
+        Next = jump ? Code[Next].Operand.Int : Next + 1;
+        ++steps;
+    }
+    FSteps += steps - 1;
+    return true;
+}
 
 int TDovScript::SlotIndex(int Slot) const
 {
@@ -275,7 +352,8 @@ void TDovScript::RunInstructions()
             Pop(Result);
             break;
         case opPushResult:
-            Push(Result);
+            if (!RunIntegerStep(code.data(), count, pc, next))
+                Push(Result);
             break;
         case opJump:
             next = op.Operand.Int;
