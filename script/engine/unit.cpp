@@ -58,7 +58,8 @@ private:
     // must agree, or the method would take the caller's own slots.
     static void CheckParameters(TDovScriptCode *Method, int ArgCount)
     {
-        Method->SetCompiled(true);
+        if (!Method->GetCompiled())
+            Method->Compile();
         if (Method->PCode.empty() || Method->PCode.front().OpCode != opBegin)
             return;
         CheckArgCount(ArgCount, Method->PCode.front().Operand.Int);
