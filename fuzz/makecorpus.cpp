@@ -249,5 +249,11 @@ int main(int argc, char **argv)
                             "except result := result + exception end; F(a + 1, b) end;");
     Seed(root + QStringLiteral("/script"), QStringLiteral("Macros.dov"),
          QByteArray(1, 2) + FileBytes(samples + QStringLiteral("/Macros.dov")));
+    // SQL macro regions: a definition, an insertion using it and one that fails.
+    Seed(root + QStringLiteral("/macros"), QStringLiteral("regions.sql"),
+         "-- $$DEFINE_MACRO\n/* function Cols(n); var i; begin result := ''; for i := 1 to n do "
+         "result := result + 'c' + IntToStr(i) + #13#10 end; */\n-- $$DEFINE_MACRO_END\n"
+         "create table t (\n  -- $$INSERT_MACRO Cols(3)\n  old\n    -- $$INSERT_MACRO_END\n"
+         ");\n-- $$INSERT_MACRO Missing(1)\n-- $$INSERT_MACRO_END\n");
     return 0;
 }

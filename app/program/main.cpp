@@ -1,13 +1,15 @@
-// DovOrvane: reads the SQL history, starts the document module and the main
-// window, runs the message loop, frees the window before the document
-// module, and writes the history last.
+// DovOrvane: reads the SQL history, starts the document module, the script
+// host and the main window, runs the message loop, frees the window before
+// the modules, and writes the history last.
 #include "app/common/appimages.h"
 #include "app/common/editorcommon.h"
 #include "app/document/document.h"
+#include "app/options/options.h"
 #include "app/options/sqlhistory.h"
 #include "app/shell/mainwindow.h"
 
 #include "rtl/text/exceptions.h"
+#include "script/scripting/scripting.h"
 #include "ui/settings/appprofile.h"
 
 #include <QApplication>
@@ -45,6 +47,10 @@ int main(int argc, char *argv[])
         profile.SetDefaultProfile(true);
         profile.SetRegIniPath(SAppProfilePath);
         const auto module = std::make_unique<TdmSchema>(&profile);
+        // An unreadable macro file is reported; the macros of the texts still run.
+        TdmScripting scripting(nullptr, QCoreApplication::applicationDirPath(),
+                               GetProductFolder(TProductFolder::AppData));
+        ShowErrors([&scripting] { scripting.DataModuleCreate(); });
         TfrmSchemaEditor window(module.get(), QApplication::arguments());
         window.show();
         result = QApplication::exec();

@@ -440,17 +440,23 @@ TVariant TVariant::Element(const int *Indices, qsizetype Count) const
 
 void TVariant::PutElement(const QList<int> &Indices, const TVariant &Value)
 {
+    Put(Indices.constData(), Indices.size(), Value);
+}
+
+void TVariant::Put(const int *Indices, qsizetype Count, const TVariant &Value)
+{
     if (!(FType & varArray))
         throw EVariantNotArrayError(SVarNotArray);
-    const qsizetype offset = FArray->Offset(Indices.constData(), Indices.size());
-    const TVariant element =
+    const qsizetype offset = FArray->Offset(Indices, Count);
+    // Taken before the array is copied: the value may be this very array.
+    TVariant element =
         FArray->ElementType == varVariant ? Value : VarAsType(Value, FArray->ElementType);
     if (FArray.use_count() > 1)
         FArray = std::make_shared<TVarArrayData>(*FArray);
     if (FArray->ElementType == varByte)
         FArray->Bytes[offset] = char(element.FInt);
     else
-        FArray->Items[offset] = element;
+        FArray->Items[offset] = std::move(element);
 }
 
 TVariant VarArrayCreate(const QList<int> &Bounds, TVarType ElementType)

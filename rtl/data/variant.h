@@ -148,6 +148,7 @@ public:
     TVariant(float Value) : FType(varSingle), FDouble(Value) {}
     TVariant(double Value) : FType(varDouble), FDouble(Value) {}
     TVariant(const QString &Value) : FType(varString), FString(Value) {}
+    TVariant(QString &&Value) : FType(varString), FString(std::move(Value)) {}
     TVariant(const char *Value) : FType(varString), FString(QString::fromUtf8(Value)) {}
     // Other pointers must not silently become Booleans.
     TVariant(const void *) = delete;
@@ -171,8 +172,24 @@ public:
     // Copies share the text and the array; an assignment between values
     // without either (numbers) touches neither.
     TVariant(const TVariant &) = default;
-    TVariant(TVariant &&) noexcept = default;
-    TVariant &operator=(TVariant &&) noexcept = default;
+    // A moved-from variant is Empty.
+    TVariant(TVariant &&Other) noexcept
+        : FType(Other.FType), FInt(Other.FInt), FString(std::move(Other.FString)),
+          FArray(std::move(Other.FArray))
+    {
+        Other.FType = varEmpty;
+    }
+    TVariant &operator=(TVariant &&Other) noexcept
+    {
+        FType = Other.FType;
+        FInt = Other.FInt;
+        Other.FType = varEmpty;
+        if (!FString.isNull() || !Other.FString.isNull())
+            FString = std::move(Other.FString);
+        if (FArray || Other.FArray)
+            FArray = std::move(Other.FArray);
+        return *this;
+    }
     TVariant &operator=(const TVariant &Other)
     {
         FType = Other.FType;
@@ -193,6 +210,16 @@ public:
     bool ToBoolean() const { return FType == varBoolean ? FInt != 0 : ConvertToBoolean(); }
     // Raises for Null; VarToStr gives "" for it.
     QString ToString() const;
+    // The text of a String variant without a copy, leaving the variant Empty
+    // (so that the caller may change the text in place); for other values
+    // ToString, the variant unchanged.
+    QString TakeString()
+    {
+        if (FType != varString)
+            return ToString();
+        FType = varEmpty;
+        return std::move(FString);
+    }
     // Days since 1899-12-30.
     double ToDate() const;
     // The bytes of a byte array (all elements, in storage order).
@@ -206,6 +233,8 @@ public:
     // Array elements, one index per dimension.
     TVariant GetElement(const QList<int> &Indices) const;
     void PutElement(const QList<int> &Indices, const TVariant &Value);
+    // Element of a one-dimensional array.
+    void PutElement(int Index, const TVariant &Value) { Put(&Index, 1, Value); }
     // Element of a one-dimensional array.
     TVariant operator[](int Index) const;
 
@@ -245,6 +274,7 @@ private:
     // Conversion to a text type.
     QString ToText(TVarType Target) const;
     TVariant Element(const int *Indices, qsizetype Count) const;
+    void Put(const int *Indices, qsizetype Count, const TVariant &Value);
 
     TVarType FType = varEmpty;
     union {

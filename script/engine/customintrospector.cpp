@@ -140,6 +140,15 @@ void TDovCustomIntrospector::SetDefaultProperty(TDovNativeProc Getter, TDovNativ
     AddIndexedProperty(QStringLiteral("_"), Getter, Setter, IndexCount);
 }
 
+void TDovCustomIntrospector::Guard(const QStringList &Names)
+{
+    for (const QString &name : Names) {
+        const int index = IndexOfMember(name);
+        if (index >= 0)
+            FMembers[std::size_t(index)]->Guarded = true;
+    }
+}
+
 int TDovCustomIntrospector::IndexOfMember(const QString &Name) const
 {
     for (std::size_t i = 0; i < FMembers.size(); ++i) {
@@ -160,11 +169,13 @@ bool TDovCustomIntrospector::InvokeMember(TDovScript *Script, quint8 CallKind, i
                                           qintptr &MemberId, const QString &Name, QObject *Instance)
 {
     if (MemberId < 1 || MemberId > qintptr(FMembers.size()) ||
-        FMembers[std::size_t(MemberId - 1)]->Name.compare(Name, Qt::CaseInsensitive) != 0) {
+        !SameMemberName(FMembers[std::size_t(MemberId - 1)]->Name, Name)) {
         if (!FindMember(Script, Instance, MemberId, Name))
             return false;
     }
     TDovFieldInfo *member = FMembers[std::size_t(MemberId - 1)].get();
+    if (member->Guarded && Script->GetRestricted())
+        RaiseScriptError(Format(SRestrictedMember, {member->Name}));
     if ((CallKind == ckIndexedRead || CallKind == ckIndexedAssign) && member->GetKind() != 3)
         return InvokeIndexed(Script, CallKind, ArgCount, MemberId, Name, Instance);
     member->Invoke(Script, CallKind, ArgCount, Instance);

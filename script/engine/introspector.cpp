@@ -134,19 +134,47 @@ bool TDovIntrospector::InvokeIndexed(TDovScript *Script, quint8 CallKind, int Ar
     }
     if (CallKind != ckIndexedRead || ArgCount != 1)
         CannotIndex(this, Name);
-    const TVariant index = Script->GetArg(1);
-    if (VarIsArray(value)) {
-        Script->Result = value[index.ToInteger()];
-    } else if (VarIsStr(value)) {
-        const QString text = value.ToString();
-        const int position = index.ToInteger();
-        if (position < 1 || position > text.size())
-            RaiseScriptError(Format(SIndexOutOfBounds, {position}));
-        Script->Result = TVariant(QString(text.at(position - 1)));
-    } else {
+    if (!ReadIndexedValue(value, Script->GetArg(1), Script->Result))
         CannotIndex(this, Name);
-    }
     return true;
+}
+
+bool TDovIntrospector::InvokeObjectValue(TDovScript *Script, quint8 CallKind, int ArgCount,
+                                         qintptr &MemberId, const QString &Name, QObject *Instance,
+                                         QObject *Value)
+{
+    switch (CallKind) {
+    case ckCall:
+        CheckArgCount(ArgCount, 0);
+        Script->Result = ObjectToVar(Value);
+        return true;
+    case ckIndexedRead:
+    case ckIndexedAssign:
+        return InvokeIndexed(Script, CallKind, ArgCount, MemberId, Name, Instance);
+    default:
+        RaiseCannotInvoke(Name);
+    }
+}
+
+bool ReadIndexedValue(const TVariant &Value, const TVariant &Index, TVariant &Result)
+{
+    if (VarIsArray(Value)) {
+        Result = Value[Index.ToInteger()];
+        return true;
+    }
+    if (!VarIsStr(Value))
+        return false;
+    const QString text = Value.ToString();
+    Result = TVariant(QString(text.at(ScriptTextIndex(text, Index))));
+    return true;
+}
+
+qsizetype ScriptTextIndex(const QString &Text, const TVariant &Index)
+{
+    const int index = Index.ToInteger();
+    if (index < 1 || index > Text.size())
+        RaiseScriptError(Format(SIndexOutOfBounds, {index}));
+    return index - 1;
 }
 
 void TDovIntrospector::EnumMembers(QObject *, const std::function<void(const QString &)> &, int) {}
@@ -176,20 +204,18 @@ bool TDovPersistentIntrospector::InvokeMember(TDovScript *Script, quint8 CallKin
 {
     const QList<const TPropInfo *> &props = GetPropList(Instance->metaObject());
     if (MemberId < 1 || MemberId > props.size() ||
-        props.at(MemberId - 1)->Name.compare(Name, Qt::CaseInsensitive) != 0) {
+        !SameMemberName(props.at(MemberId - 1)->Name, Name)) {
         if (!FindMember(Script, Instance, MemberId, Name))
             return false;
     }
     const TPropInfo *info = props.at(MemberId - 1);
     switch (CallKind) {
     case ckCall:
-        if (ArgCount > 0)
-            RaiseScriptError(STooManyParameters);
+        CheckArgCount(ArgCount, 0);
         Script->Result = GetPublishedProp(Instance, info->Name);
         return true;
     case ckAssign:
-        if (ArgCount > 0)
-            RaiseScriptError(STooManyParameters);
+        CheckArgCount(ArgCount, 0);
         SetPublishedProp(Instance, info->Name, Script->Result);
         return true;
     case ckIndexedRead:
@@ -238,20 +264,7 @@ bool TDovObjectIntrospector::InvokeMember(TDovScript *Script, quint8 CallKind, i
                                           qintptr &MemberId, const QString &Name, QObject *Instance)
 {
     QObject *child = NamedChild(Instance, Name);
-    if (!child)
-        return false;
-    switch (CallKind) {
-    case ckCall:
-        if (ArgCount > 0)
-            RaiseScriptError(STooManyParameters);
-        Script->Result = ObjectToVar(child);
-        return true;
-    case ckIndexedRead:
-    case ckIndexedAssign:
-        return InvokeIndexed(Script, CallKind, ArgCount, MemberId, Name, Instance);
-    default:
-        RaiseCannotInvoke(Name);
-    }
+    return child && InvokeObjectValue(Script, CallKind, ArgCount, MemberId, Name, Instance, child);
 }
 
 // ---------------------------------------------------------------------------
@@ -271,20 +284,7 @@ bool TDovComponentIntrospector::InvokeMember(TDovScript *Script, quint8 CallKind
 {
     const auto *component = qobject_cast<TComponent *>(Instance);
     TComponent *owned = component ? component->FindComponent(Name) : nullptr;
-    if (!owned)
-        return false;
-    switch (CallKind) {
-    case ckCall:
-        if (ArgCount > 0)
-            RaiseScriptError(STooManyParameters);
-        Script->Result = ObjectToVar(owned);
-        return true;
-    case ckIndexedRead:
-    case ckIndexedAssign:
-        return InvokeIndexed(Script, CallKind, ArgCount, MemberId, Name, Instance);
-    default:
-        RaiseCannotInvoke(Name);
-    }
+    return owned && InvokeObjectValue(Script, CallKind, ArgCount, MemberId, Name, Instance, owned);
 }
 
 void TDovComponentIntrospector::EnumMembers(QObject *Instance,

@@ -55,7 +55,28 @@ public:
 
     TDovIntrospector *Next = nullptr;
     const QMetaObject *ClassRef;
+
+protected:
+    // A member whose value is an object (a named child, an owned component):
+    // read, or with indexes applied to the object's default member.
+    bool InvokeObjectValue(TDovScript *Script, quint8 CallKind, int ArgCount, qintptr &MemberId,
+                           const QString &Name, QObject *Instance, QObject *Value);
 };
+
+// Whether a cached member name still names the member called: names compare
+// without case, the common same-spelling case first.
+inline bool SameMemberName(const QString &A, const QString &B)
+{
+    return A.size() == B.size() && (A == B || A.compare(B, Qt::CaseInsensitive) == 0);
+}
+
+// The 0-based position of a script's 1-based text index; raises outside
+// the text.
+ORVANE_SCRIPT_ENGINE_EXPORT qsizetype ScriptTextIndex(const QString &Text, const TVariant &Index);
+// Value[Index] of a script array or text (the 1-based character); false for
+// any other value. A text index outside the text raises.
+ORVANE_SCRIPT_ENGINE_EXPORT bool ReadIndexedValue(const TVariant &Value, const TVariant &Index,
+                                                  TVariant &Result);
 
 // Published properties of every TPersistent (Q_PROPERTY).
 class ORVANE_SCRIPT_ENGINE_EXPORT TDovPersistentIntrospector : public TDovIntrospector
@@ -105,6 +126,9 @@ public:
     virtual int GetKind() const = 0;
 
     QString Name;
+    // The member reaches files, processes or makes objects: a restricted run
+    // (TDovScript::SetRestricted) may not call it.
+    bool Guarded = false;
 };
 
 // Members added by name with native callbacks.
@@ -126,6 +150,8 @@ public:
     // The default indexed member "_": an index applied to an object reaches it.
     void SetDefaultProperty(TDovNativeProc Getter, TDovNativeProc Setter, int IndexCount);
     int IndexOfMember(const QString &Name) const;
+    // Marks the named members as closed to restricted runs.
+    void Guard(const QStringList &Names);
     TDovFieldInfo *GetFieldInfo(int Index) const { return FMembers.at(std::size_t(Index)).get(); }
 
     bool FindMember(TDovScript *Script, QObject *Instance, qintptr &MemberId,

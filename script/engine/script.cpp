@@ -121,7 +121,8 @@ void TDovScript::Execute(TDovScriptCode *Code, QObject *ScopeObject, TVariant &V
 void TDovScript::ExecuteWithParams(TDovScriptCode *Code, const TVariant &Params,
                                    QObject *ScopeObject, TVariant &Value)
 {
-    Code->SetCompiled(true);
+    if (!Code->GetCompiled())
+        Code->Compile();
     if (Code->PCode.empty())
         return;
     // Only the outermost run starts afresh: a nested run must not undo a

@@ -78,6 +78,10 @@ public:
     // a run that reaches it ends with "Process terminated by user".
     qint64 GetStepLimit() const { return FStepLimit; }
     void SetStepLimit(qint64 Value) { FStepLimit = Value; }
+    // A restricted run may not call the members that reach files, processes
+    // or make objects (TDovFieldInfo::Guarded).
+    bool GetRestricted() const { return FRestricted; }
+    void SetRestricted(bool Value) { FRestricted = Value; }
     int GetMaxDepth() const { return FMaxDepth; }
     void SetMaxDepth(int Value) { FMaxDepth = Value; }
 
@@ -106,9 +110,8 @@ public:
     {
         if (FState.SP < 0)
             RaiseStackUnderflow();
-        TVariant &slot = FStack[std::size_t(FState.SP--)];
-        Value = std::move(slot);
-        slot = TVariant();
+        // Moving leaves the slot Empty.
+        Value = std::move(FStack[std::size_t(FState.SP--)]);
     }
     // The N-th value from the top (1 = top); Null outside the stack.
     TVariant GetArg(int N) const;
@@ -160,6 +163,10 @@ private:
     void CallInScope(TDovPCodeRec &Instruction, quint8 CallKind);
     void CallOnObject(TDovPCodeRec &Instruction, quint8 CallKind);
     void RestoreStack(int PlannedSP);
+    // Runs PUSH RESULT at PC and the integer operation that follows it as
+    // one step, setting Next to the instruction after them; false when they
+    // are not such a sequence on integers.
+    bool RunIntegerStep(const TDovPCodeRec *Code, int Count, int PC, int &Next);
 
     std::vector<TVariant> FStack;
     TDovScriptState FState;
@@ -172,5 +179,6 @@ private:
     qint64 FStepLimit = 0;
     qint64 FSteps = 0;
     int FMaxDepth = DefaultMaxDepth;
+    bool FRestricted = false;
     QList<QPointer<QObject>> FCreated;
 };

@@ -49,23 +49,30 @@ void TDovScript::CallInScope(TDovPCodeRec &Instruction, quint8 CallKind)
     const int planned = FState.SP - Instruction.ParamCount;
     bool found = false;
     try {
-        QObject *const candidates[] = {FState.ScopeObject, GlobalObject.data(),
-                                       TDovSystemScope::Instance()};
-        // The candidate that served this instruction last time serves again.
-        QObject *cached = nullptr;
-        for (QObject *candidate : candidates) {
-            if (candidate && candidate == Instruction.CachedObject)
-                cached = candidate;
-        }
-        if (cached)
-            found = InvokeObjectMember(cached, CallKind, Instruction.ParamCount, Instruction.Name,
-                                       &Instruction);
-        for (QObject *candidate : candidates) {
-            if (found)
-                break;
-            if (candidate && candidate != cached)
-                found = InvokeObjectMember(candidate, CallKind, Instruction.ParamCount,
+        // The scope object, when it served this instruction last time (the
+        // common case), serves again directly.
+        if (Instruction.CachedObject && Instruction.CachedObject == FState.ScopeObject)
+            found = InvokeObjectMember(FState.ScopeObject, CallKind, Instruction.ParamCount,
+                                       Instruction.Name, &Instruction);
+        if (!found) {
+            QObject *const candidates[] = {FState.ScopeObject, GlobalObject.data(),
+                                           TDovSystemScope::Instance()};
+            // The candidate that served this instruction last time is asked first.
+            QObject *cached = nullptr;
+            for (QObject *candidate : candidates) {
+                if (candidate && candidate == Instruction.CachedObject)
+                    cached = candidate;
+            }
+            if (cached)
+                found = InvokeObjectMember(cached, CallKind, Instruction.ParamCount,
                                            Instruction.Name, &Instruction);
+            for (QObject *candidate : candidates) {
+                if (found)
+                    break;
+                if (candidate && candidate != cached)
+                    found = InvokeObjectMember(candidate, CallKind, Instruction.ParamCount,
+                                               Instruction.Name, &Instruction);
+            }
         }
     } catch (...) {
         RestoreStack(std::min(planned, FState.SP));

@@ -46,6 +46,8 @@ public:
 inline const QString SUnsupportedInstruction = QStringLiteral("Unsupported instruction");
 inline const QString SNotEnoughParameters = QStringLiteral("Not enough actual parameters");
 inline const QString STooManyParameters = QStringLiteral("Too many actual parameters");
+inline const QString SRestrictedMember =
+    QStringLiteral("%s is not allowed in a script from another user's document");
 inline const QString SIncorrectStackRestoration =
     QStringLiteral("Incorrect stack restoration after execute. SPRT = %d, saved_SPTR = %d.");
 inline const QString SStackUnderflow = QStringLiteral("Stack underflow");

@@ -2,6 +2,7 @@
 #include "script/engine/script.h"
 
 #include "rtl/text/sysutils.h"
+#include "script/engine/introspector.h"
 #include "script/engine/scriptcode.h"
 #include "script/engine/scripterrors.h"
 
@@ -24,15 +25,6 @@ bool ScriptEquals(const TVariant &A, const TVariant &B)
     if (A.Type() == varVarRef || B.Type() == varVarRef)
         return A.Type() == B.Type() && A.VarRefSlot() == B.VarRefSlot();
     return A == B;
-}
-
-// The 1-based character position of an index into a text, checked.
-qsizetype TextIndex(const QString &Text, const TVariant &Index)
-{
-    const int index = Index.ToInteger();
-    if (index < 1 || index > Text.size())
-        RaiseScriptError(Format(SIndexOutOfBounds, {index}));
-    return index - 1;
 }
 
 bool BothIntegers(const TVariant &A, const TVariant &B)
@@ -66,7 +58,84 @@ bool IsNotTrue(const TVariant &V)
     return (~V).ToBoolean();
 }
 
+// The integer result of a binary operation on two integers, as the
+// instructions give it; false for an opcode that is no such operation.
+bool IntegerOperation(quint8 OpCode, int Left, int Right, TVariant &Result)
+{
+    switch (OpCode) {
+    case opPlus:
+        Result = IntegerValue(qint64(Left) + Right);
+        return true;
+    case opMinus:
+        Result = IntegerValue(qint64(Left) - Right);
+        return true;
+    case opMul:
+        Result = IntegerValue(qint64(Left) * Right);
+        return true;
+    case opLess:
+        Result = TVariant(Left < Right);
+        return true;
+    case opLessOrEqual:
+        Result = TVariant(Left <= Right);
+        return true;
+    case opGreater:
+        Result = TVariant(Left > Right);
+        return true;
+    case opGreaterOrEqual:
+        Result = TVariant(Left >= Right);
+        return true;
+    case opEqual:
+        Result = TVariant(Left == Right);
+        return true;
+    case opNotEqual:
+        Result = TVariant(Left != Right);
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
+
+bool TDovScript::RunIntegerStep(const TDovPCodeRec *Code, int Count, int PC, int &Next)
+{
+    // PUSH RESULT, a load of an integer, an operation on the two (and a
+    // conditional jump on its outcome): the same effect without the trip
+    // through the stack. Only within one line, so that the debug hook sees
+    // every line, and only where the push would not have grown the stack.
+    if (PC + 2 >= Count || Result.Type() != varInteger || FState.SP + 1 >= int(FStack.size()))
+        return false;
+    const TDovPCodeRec &load = Code[PC + 1];
+    const TDovPCodeRec &operation = Code[PC + 2];
+    const quint16 line = Code[PC].Line;
+    if (load.Line != line || operation.Line != line)
+        return false;
+    int right = 0;
+    if (load.OpCode == opLoadInt) {
+        right = load.Operand.Int;
+    } else if (load.OpCode == opLoadVar) {
+        const qint64 slot = qint64(FState.BP) + load.Operand.Int + 1;
+        if (slot < 0 || slot >= qint64(FStack.size()) ||
+            FStack[std::size_t(slot)].Type() != varInteger)
+            return false;
+        right = FStack[std::size_t(slot)].ToInteger();
+    } else {
+        return false;
+    }
+    if (!IntegerOperation(operation.OpCode, Result.ToInteger(), right, Result))
+        return false;
+    int steps = 3;
+    Next = PC + 3;
+    if (Next < Count && Code[Next].Line == line &&
+        (Code[Next].OpCode == opJumpIfNot || Code[Next].OpCode == opJumpIf) &&
+        Result.Type() == varBoolean) {
+        const bool jump = Result.ToBoolean() == (Code[Next].OpCode == opJumpIf);
+        Next = jump ? Code[Next].Operand.Int : Next + 1;
+        ++steps;
+    }
+    FSteps += steps - 1;
+    return true;
+}
 
 int TDovScript::SlotIndex(int Slot) const
 {
@@ -88,6 +157,9 @@ void TDovScript::RunInstructions()
     std::vector<TDovPCodeRec> &code = FState.Code->PCode;
     const int count = int(code.size());
     TVariant left;
+    // The program counter lives in a register; FState.PC is kept up to date
+    // for nested runs, errors and the debug hook, but never read back here.
+    int pc = FState.PC;
     for (;;) {
         if (FTerminated)
             return;
@@ -95,14 +167,15 @@ void TDovScript::RunInstructions()
             FTerminated = true;
             return;
         }
-        if (FState.PC < 0 || FState.PC >= count)
+        if (unsigned(pc) >= unsigned(count))
             RaiseScriptError(SUnsupportedInstruction);
-        TDovPCodeRec &op = code[std::size_t(FState.PC)];
+        FState.PC = pc;
+        TDovPCodeRec &op = code[std::size_t(pc)];
         if (op.Line != FState.CurrentLine) {
             FState.CurrentLine = op.Line;
             DebugHook(false);
         }
-        int next = FState.PC + 1;
+        int next = pc + 1;
         switch (op.OpCode) {
         case opNop:
         case opBreakPoint:
@@ -111,8 +184,7 @@ void TDovScript::RunInstructions()
         case opPlus:
             Pop(left);
             if (VarIsStr(left) && VarIsStr(Result))
-                AppendText(left,
-                           FState.PC + 1 < count ? &code[std::size_t(FState.PC + 1)] : nullptr);
+                AppendText(left, next < count ? &code[std::size_t(next)] : nullptr);
             else if (BothIntegers(left, Result))
                 Result = IntegerValue(qint64(left.ToInteger()) + Result.ToInteger());
             else
@@ -280,7 +352,8 @@ void TDovScript::RunInstructions()
             Pop(Result);
             break;
         case opPushResult:
-            Push(Result);
+            if (!RunIntegerStep(code.data(), count, pc, next))
+                Push(Result);
             break;
         case opJump:
             next = op.Operand.Int;
@@ -322,23 +395,22 @@ void TDovScript::RunInstructions()
         default:
             RaiseScriptError(SUnsupportedInstruction);
         }
-        FState.PC = next;
+        pc = next;
     }
 }
 
 void TDovScript::AppendText(TVariant &Left, const TDovPCodeRec *Next)
 {
-    QString text = Left.ToString();
-    const QString right = Result.ToString();
-    if (text.size() + right.size() > MaxStringLength)
+    const QString right = Result.TakeString();
+    if (Left.ToString().size() + right.size() > MaxStringLength)
         RaiseScriptError(SStringTooLong);
     // "s := s + x": the variable is overwritten by the next instruction, so
     // it lets go of its text now and the text grows in place.
     if (Next && Next->OpCode == opStoreVar)
         SlotRef(Next->Operand.Int) = TVariant();
-    Left = TVariant();
+    QString text = Left.TakeString();
     text += right;
-    Result = TVariant(text);
+    Result = TVariant(std::move(text));
 }
 
 void TDovScript::ExecuteBegin(const TDovPCodeRec &Instruction)
@@ -385,12 +457,7 @@ void TDovScript::IndexedRead(TVariant &Target)
         return;
     TVariant index;
     Pop(index);
-    if (VarIsArray(Target))
-        Result = Target[index.ToInteger()];
-    else if (VarIsStr(Target)) {
-        const QString text = Target.ToString();
-        Result = TVariant(QString(text.at(TextIndex(text, index))));
-    } else
+    if (!ReadIndexedValue(Target, index, Result))
         RaiseScriptError(SNotAnArray);
 }
 
@@ -401,11 +468,11 @@ void TDovScript::IndexedWrite(TVariant &Target)
     TVariant index;
     Pop(index);
     if (VarIsArray(Target)) {
-        Target.PutElement({index.ToInteger()}, Result);
+        Target.PutElement(index.ToInteger(), Result);
     } else if (VarIsStr(Target)) {
         QString text = Target.ToString();
         const QString value = DovValueText(Result);
-        text[TextIndex(text, index)] = value.isEmpty() ? QChar(0) : value.at(0);
+        text[ScriptTextIndex(text, index)] = value.isEmpty() ? QChar(0) : value.at(0);
         Target = TVariant(text);
     } else {
         RaiseScriptError(SNotAnArray);

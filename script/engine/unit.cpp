@@ -33,9 +33,7 @@ public:
         if (!unit)
             return false;
         if (MemberId < 1 || MemberId > unit->GetMethodCount() ||
-            unit->GetMethod(int(MemberId - 1))
-                    ->GetScriptName()
-                    .compare(Name, Qt::CaseInsensitive) != 0) {
+            !SameMemberName(unit->GetMethod(int(MemberId - 1))->GetScriptName(), Name)) {
             if (!FindMember(Script, Instance, MemberId, Name))
                 return false;
         }
@@ -60,7 +58,8 @@ private:
     // must agree, or the method would take the caller's own slots.
     static void CheckParameters(TDovScriptCode *Method, int ArgCount)
     {
-        Method->SetCompiled(true);
+        if (!Method->GetCompiled())
+            Method->Compile();
         if (Method->PCode.empty() || Method->PCode.front().OpCode != opBegin)
             return;
         CheckArgCount(ArgCount, Method->PCode.front().Operand.Int);

@@ -334,6 +334,8 @@ void TDovPkgClasses::Register()
         global->AddMethod(QStringLiteral("CreateList"), CreateList, 0);
         global->AddMethod(QStringLiteral("CreateStringList"), CreateStringList, 0);
         global->AddMethod(QStringLiteral("CreateFileStream"), CreateFileStream, 2);
+        global->Guard({QStringLiteral("CreateList"), QStringLiteral("CreateStringList"),
+                       QStringLiteral("CreateFileStream")});
 
         TDovCustomIntrospector *list = TDovCustomIntrospector::Create(&TList::staticMetaObject);
         list->AddMethod(QStringLiteral("Add"), ListAdd, 1);
@@ -357,6 +359,7 @@ void TDovPkgClasses::Register()
         strings->AddIndexedProperty(QStringLiteral("Values"), StringsValues, StringsValues, 1);
         strings->SetDefaultProperty(StringsStrings, StringsStrings, 1);
         strings->AddMethod(QStringLiteral("GetIterator"), StringsIterator, 0);
+        strings->Guard({QStringLiteral("SaveToFile"), QStringLiteral("LoadFromFile")});
 
         TDovCustomIntrospector *collection =
             TDovCustomIntrospector::Create(&TCollection::staticMetaObject);

@@ -493,6 +493,8 @@ void TDovPkgSysUtils::Register()
         f->AddMethod(QStringLiteral("CreateOleObject"), CreateOleObject, 1);
         f->AddMethod(QStringLiteral("GetActiveOleObject"), GetActiveOleObject, 1);
         f->AddMethod(QStringLiteral("CreateComObject"), CreateComObject, 1);
+        f->Guard({QStringLiteral("CreateOleObject"), QStringLiteral("GetActiveOleObject"),
+                  QStringLiteral("CreateComObject")});
         f->AddMethod(QStringLiteral("UpperCase"), StringFn<UpperCase>, 1);
         f->AddMethod(QStringLiteral("LowerCase"), StringFn<LowerCase>, 1);
         f->AddMethod(QStringLiteral("AnsiUpperCase"), StringFn<AnsiUpperCase>, 1);

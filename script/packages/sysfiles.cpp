@@ -299,4 +299,12 @@ void RegisterFileFunctions(TDovCustomIntrospector *Functions)
     };
     for (const auto &function : functions)
         Functions->AddMethod(QString::fromLatin1(function.Name), function.Proc, function.ArgCount);
+    // Those that read or change the file system.
+    Functions->Guard({QStringLiteral("FileAge"), QStringLiteral("FileExists"),
+                      QStringLiteral("FileGetAttr"), QStringLiteral("FileSetAttr"),
+                      QStringLiteral("DeleteFile"), QStringLiteral("RenameFile"),
+                      QStringLiteral("FindFirst"), QStringLiteral("FindNext"),
+                      QStringLiteral("FindClose"), QStringLiteral("FileSearch"),
+                      QStringLiteral("GetCurrentDir"), QStringLiteral("SetCurrentDir"),
+                      QStringLiteral("CreateDir"), QStringLiteral("RemoveDir")});
 }

@@ -1,0 +1,80 @@
+#include "script/scripting/scripting.h"
+
+#include "script/engine/script.h"
+#include "script/engine/unit.h"
+#include "script/packages/packages.h"
+#include "script/pascal/pascalcompiler.h"
+#include "script/scripting/macroexpand.h"
+#include "script/scripting/schemabindings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QScopeGuard>
+
+namespace {
+
+const QString MacroFileBaseName = QStringLiteral("Macros.dov");
+
+template <class T> T *AddComponent(TComponent *Owner, const QString &Name)
+{
+    auto *component = new T(Owner);
+    component->SetName(Name);
+    return component;
+}
+
+} // namespace
+
+QString MacroFilePath(const QString &ProgramFolder, const QString &UserFolder)
+{
+    if (!UserFolder.isEmpty()) {
+        const QString user = QDir(UserFolder).filePath(MacroFileBaseName);
+        if (QFileInfo::exists(user))
+            return user;
+    }
+    return QDir(ProgramFolder).filePath(MacroFileBaseName);
+}
+
+TdmScripting::TdmScripting(TComponent *AOwner, const QString &ProgramFolder,
+                           const QString &UserFolder)
+    : TComponent(AOwner), DovScript(AddComponent<TDovScript>(this, QStringLiteral("DovScript"))),
+      DovUnit(AddComponent<TDovUnit>(this, QStringLiteral("DovUnit"))),
+      DovPkgSysUtils(AddComponent<TDovPkgSysUtils>(this, QStringLiteral("DovPkgSysUtils"))),
+      DovPkgClasses(AddComponent<TDovPkgClasses>(this, QStringLiteral("DovPkgClasses"))),
+      FMacroFileName(MacroFilePath(ProgramFolder, UserFolder))
+{
+    DovPascalCompiler();
+    RegisterSchemaScriptBindings();
+    DovUnit->SetUnitName(QStringLiteral("Macros"));
+    DovScript->SetStepLimit(MacroStepLimit);
+}
+
+void TdmScripting::DataModuleCreate()
+{
+    if (QFileInfo::exists(FMacroFileName))
+        DovUnit->LoadFromFile(FMacroFileName);
+}
+
+QStringList TdmScripting::ExpandMacros(QStringList &Lines, TMacroTrust Trust)
+{
+    DovScript->GlobalObject = DovUnit;
+    DovScript->SetRestricted(Trust != TMacroTrust::OwnDocument);
+    const auto unrestrict = qScopeGuard([this] { DovScript->SetRestricted(false); });
+    return ExpandMacroLines(DovScript, Lines);
+}
+
+TMacroExpansion TdmScripting::ExpandMacroText(const QString &Text, TMacroTrust Trust)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    const QString separator =
+        Text.contains(QStringLiteral("\r\n")) ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    QStringList lines = Text.split(lineBreak);
+    // A final line break is no line of its own: it is put back after.
+    const bool finalBreak = lines.size() > 1 && lines.last().isEmpty();
+    if (finalBreak)
+        lines.removeLast();
+    TMacroExpansion expansion;
+    expansion.Errors = ExpandMacros(lines, Trust);
+    expansion.Text = lines.join(separator) + (finalBreak ? separator : QString());
+    return expansion;
+}

@@ -1,0 +1,196 @@
+// SQL macro regions, the macro file's place and the program's script host.
+#include "scriptsupport.h"
+
+#include "script/engine/unit.h"
+#include "script/scripting/macroexpand.h"
+#include "script/scripting/schemabindings.h"
+#include "script/scripting/scripting.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+// A script host with no macro file.
+class MacroTest : public ::testing::Test
+{
+protected:
+    QStringList Expand(QStringList Lines, TMacroTrust Trust = TMacroTrust::OwnDocument)
+    {
+        FErrors = FScripting.ExpandMacros(Lines, Trust);
+        return Lines;
+    }
+
+    QTemporaryDir FDir;
+    TdmScripting FScripting{nullptr, FDir.path(), QString()};
+    QStringList FErrors;
+};
+
+TEST_F(MacroTest, ReplacesTheLinesBetweenTheMarkers)
+{
+    EXPECT_EQ(Expand({"-- $$INSERT_MACRO UpperCase('abc')", "old line", "-- $$INSERT_MACRO_END"}),
+              QStringList({"-- $$INSERT_MACRO UpperCase('abc')", "ABC", "-- $$INSERT_MACRO_END"}));
+    EXPECT_TRUE(FErrors.isEmpty());
+}
+
+TEST_F(MacroTest, AFailedInsertionBecomesAnErrorLine)
+{
+    EXPECT_EQ(Expand({"-- $$INSERT_MACRO Foo(1)", "old", "-- $$INSERT_MACRO_END", "select 1"}),
+              QStringList({"-- $$INSERT_MACRO Foo(1)", "Error: Method not found. Method: Foo",
+                           "-- $$INSERT_MACRO_END", "select 1"}));
+    EXPECT_EQ(FErrors, QStringList({"Method not found. Method: Foo"}));
+}
+
+TEST_F(MacroTest, ExpansionCases)
+{
+    const struct
+    {
+        const char *Name;
+        QStringList Lines;
+        QStringList Expected;
+    } cases[] = {
+        {"no markers", {"select *", "from t"}, {"select *", "from t"}},
+        {"end line is the last line",
+         {"select 1;", "/* $$INSERT_MACRO 1 + 2 */", "/* $$INSERT_MACRO_END */"},
+         {"select 1;", "/* $$INSERT_MACRO 1 + 2 */", "3", "/* $$INSERT_MACRO_END */"}},
+        {"empty value, and the line after the end line is still examined",
+         {"-- $$INSERT_MACRO ''", "a", "b", "-- $$INSERT_MACRO_END", "-- $$INSERT_MACRO 'x'",
+          "-- $$INSERT_MACRO_END"},
+         {"-- $$INSERT_MACRO ''", "-- $$INSERT_MACRO_END", "-- $$INSERT_MACRO 'x'", "x",
+          "-- $$INSERT_MACRO_END"}},
+        {"a blank value inserts nothing",
+         {"-- $$INSERT_MACRO '   '", "a", "-- $$INSERT_MACRO_END"},
+         {"-- $$INSERT_MACRO '   '", "-- $$INSERT_MACRO_END"}},
+        {"indented by the end line's spaces, not its tab",
+         {"-- $$INSERT_MACRO 'a' + #13#10 + 'b'", "    -- $$INSERT_MACRO_END",
+          "-- $$INSERT_MACRO 'c'", "\t  -- $$INSERT_MACRO_END"},
+         {"-- $$INSERT_MACRO 'a' + #13#10 + 'b'", "    a", "    b", "    -- $$INSERT_MACRO_END",
+          "-- $$INSERT_MACRO 'c'", "c", "\t  -- $$INSERT_MACRO_END"}},
+        {"two definitions, each from its own lines",
+         {"-- $$DEFINE_MACRO", "-- function One; begin result := 'one' end;",
+          "-- $$DEFINE_MACRO_END", "/* $$DEFINE_MACRO */",
+          "/* function Two(x); begin result := x + One end; */", "/* $$DEFINE_MACRO_END */",
+          "-- $$INSERT_MACRO Two('two ')", "-- $$INSERT_MACRO_END"},
+         {"-- $$DEFINE_MACRO", "-- function One; begin result := 'one' end;",
+          "-- $$DEFINE_MACRO_END", "/* $$DEFINE_MACRO */",
+          "/* function Two(x); begin result := x + One end; */", "/* $$DEFINE_MACRO_END */",
+          "-- $$INSERT_MACRO Two('two ')", "two one", "-- $$INSERT_MACRO_END"}},
+        {"a region left open changes nothing",
+         {"-- $$INSERT_MACRO 'x'", "old"},
+         {"-- $$INSERT_MACRO 'x'", "old"}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Expand(c.Lines), c.Expected) << c.Name;
+}
+
+TEST_F(MacroTest, ARunawayMacroIsEnded)
+{
+    EXPECT_EQ(Expand({"-- $$DEFINE_MACRO", "-- function Loop; begin while true do ; end;",
+                      "-- $$DEFINE_MACRO_END", "-- $$INSERT_MACRO Loop", "-- $$INSERT_MACRO_END"})
+                  .at(4),
+              QStringLiteral("Error: Process terminated by user"));
+}
+
+TEST_F(MacroTest, AnotherUsersDocumentRunsWithoutFileFunctions)
+{
+    const QStringList lines = {"-- $$INSERT_MACRO FileExists('x') or true", "-- $$INSERT_MACRO_END",
+                               "-- $$INSERT_MACRO CreateStringList.Count", "-- $$INSERT_MACRO_END"};
+    EXPECT_EQ(Expand(lines, TMacroTrust::OtherDocument),
+              QStringList({lines.at(0),
+                           "Error: FileExists is not allowed in a script from another user's "
+                           "document",
+                           lines.at(1), lines.at(2),
+                           "Error: CreateStringList is not allowed in a script from another "
+                           "user's document",
+                           lines.at(3)}));
+    EXPECT_EQ(Expand(lines),
+              QStringList({lines.at(0), "True", lines.at(1), lines.at(2), "0", lines.at(3)}));
+}
+
+TEST_F(MacroTest, TheWholeTextKeepsItsLineBreaks)
+{
+    const TMacroExpansion crlf = FScripting.ExpandMacroText(
+        "a\r\n-- $$INSERT_MACRO 2 * 3\r\nold\r\n-- $$INSERT_MACRO_END\r\n");
+    EXPECT_EQ(crlf.Text, "a\r\n-- $$INSERT_MACRO 2 * 3\r\n6\r\n-- $$INSERT_MACRO_END\r\n");
+    EXPECT_TRUE(crlf.Errors.isEmpty());
+    const TMacroExpansion lf =
+        FScripting.ExpandMacroText("-- $$INSERT_MACRO Bar\n-- $$INSERT_MACRO_END");
+    EXPECT_EQ(lf.Text, "-- $$INSERT_MACRO Bar\nError: Method not found. Method: Bar\n"
+                       "-- $$INSERT_MACRO_END");
+    EXPECT_EQ(lf.Errors.size(), 1);
+}
+
+TEST(MacroComments, StripsOneMarkOfEachKind)
+{
+    const struct
+    {
+        const char *Line;
+        const char *Text;
+    } cases[] = {
+        {"  -- abc  ", " abc"},
+        {"/* abc */", " abc "},
+        {"--/* x */", " x "},
+        {"/* a */ b */", " a */ b */"},
+        {"*/", ""},
+        {"--", ""},
+        {"-- */x", " */x"},
+        {"plain", "plain"},
+    };
+    for (const auto &c : cases) {
+        QString text;
+        StripMacroCommentMarks(QString::fromLatin1(c.Line), text);
+        EXPECT_EQ(text, QString::fromLatin1(c.Text)) << c.Line;
+    }
+}
+
+void WriteMacroFile(const QString &Folder, const QString &Code)
+{
+    TDovUnit unit;
+    unit.SetUnitName(QStringLiteral("Macros"));
+    unit.AddMethod(QString())->SetCode(Code);
+    unit.SaveToFile(QDir(Folder).filePath(QStringLiteral("Macros.dov")));
+}
+
+TEST(MacroFile, ThePerUserFileWinsOverTheOneBesideTheProgram)
+{
+    QTemporaryDir program;
+    QTemporaryDir user;
+    const QString programFile = program.path() + QStringLiteral("/Macros.dov");
+    EXPECT_EQ(MacroFilePath(program.path() + u'/', user.path()), programFile);
+    EXPECT_EQ(MacroFilePath(program.path(), QString()), programFile);
+    WriteMacroFile(program.path(), QStringLiteral("function Who; begin result := 'program' end;"));
+    WriteMacroFile(user.path(), QStringLiteral("function Who; begin result := 'user' end;"));
+    EXPECT_EQ(MacroFilePath(program.path(), user.path() + u'/'),
+              user.path() + QStringLiteral("/Macros.dov"));
+
+    // A macro of the file is callable from any text's insertion.
+    TdmScripting scripting(nullptr, program.path(), user.path());
+    scripting.DataModuleCreate();
+    QStringList lines = {"-- $$INSERT_MACRO Who", "-- $$INSERT_MACRO_END"};
+    scripting.ExpandMacros(lines);
+    EXPECT_EQ(lines.at(1), QStringLiteral("user"));
+}
+
+TEST(MacroFile, AnUnreadableFileRaisesAndLeavesTheModuleUsable)
+{
+    QTemporaryDir program;
+    QFile file(program.filePath(QStringLiteral("Macros.dov")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a unit");
+    file.close();
+    TdmScripting scripting(nullptr, program.path(), QString());
+    EXPECT_THROW(scripting.DataModuleCreate(), Exception);
+    QStringList lines = {"-- $$INSERT_MACRO 'ok'", "-- $$INSERT_MACRO_END"};
+    scripting.ExpandMacros(lines);
+    EXPECT_EQ(lines.at(1), QStringLiteral("ok"));
+}
+
+TEST(ScriptBindings, FileBreakStartsAnOutputFile)
+{
+    TdmScripting scripting(nullptr, QString(), QString());
+    EXPECT_EQ(RunScript(QStringLiteral("FileBreak('tables.html')"), true),
+              TVariant(QStringLiteral("-=-=-=-=-=-=-=-=-=-=-=-=-= tables.html")));
+}
+
+} // namespace
