@@ -1,6 +1,6 @@
 // The SQL text of visual queries: layout, clauses, bound filters, unions,
 // quoting and custom SQL.
-#include "queryfixture.h"
+#include "tests/support/queryfixture.h"
 
 namespace {
 
