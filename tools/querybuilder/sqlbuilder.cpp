@@ -48,6 +48,7 @@ QString AskQueryFileName(QWidget *Parent, bool Save)
 {
     QFileDialog dialog(Parent);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setWindowTitle(Save ? QStringLiteral("Save Query") : QStringLiteral("Open Query"));
     dialog.setNameFilters(
         {QStringLiteral("Dovetta Query (*.dvq)"), QStringLiteral("All files (*)")});
     dialog.setDefaultSuffix(QStringLiteral("dvq"));
