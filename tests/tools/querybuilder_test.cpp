@@ -26,6 +26,8 @@
 #include "ui/html/popupwindow.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
@@ -290,4 +292,139 @@ TEST_F(QueryBuilderDialog, AJoinedQueryBuiltByClicksReturnsTheRowsOfTheSameHandW
     ASSERT_TRUE(ShowQueryBuilder(&loaded, nullptr));
     EXPECT_EQ(loaded.StatementSQL(), Query.StatementSQL());
     EXPECT_EQ(RowLines(db.Query(sql).Rows), expected);
+}
+
+TEST_F(QueryBuilderDialog, UnionTabsAreAddedByTheLastTabAndDeletedFromTheirMenu)
+{
+    TfrmSQLBuilder dialog(&Query, nullptr);
+    dialog.show();
+    QTabBar *tabs = dialog.Tabs();
+    ASSERT_EQ(tabs->count(), 2);
+    EXPECT_EQ(tabs->tabText(0), QStringLiteral("Main query"));
+    EXPECT_EQ(tabs->tabText(1), QStringLiteral("<click to add union query>"));
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    ASSERT_EQ(tabs->count(), 3);
+    EXPECT_EQ(tabs->tabText(1), QStringLiteral("Union query"));
+    EXPECT_EQ(tabs->tabText(2), QStringLiteral("<click to add union query>"));
+    ASSERT_EQ(dialog.MainStatement()->GetUnions()->Count(), 1);
+    EXPECT_EQ(dialog.CurrentStatement(),
+              dialog.MainStatement()->GetUnions()->GetItem(0)->GetUnionStatement());
+    EXPECT_TRUE(dialog.ExprPanel()->HtmlText()->GetHtml().contains(QStringLiteral("<b>Union <a")));
+    dialog.DeleteUnion();
+    EXPECT_EQ(tabs->count(), 2);
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_EQ(dialog.CurrentStatement(), dialog.MainStatement());
+    // Cancel leaves the query as it was.
+    dialog.reject();
+    EXPECT_EQ(Query.GetStatement()->GetUnions()->Count(), 0);
+}
+
+TEST_F(QueryBuilderDialog, ASubQueryIsEditedSmallerWithoutLoadingAndOnlyOnOK)
+{
+    TDovFromTable *table = Query.GetStatement()->GetFromTables()->Add();
+    table->SetIsSubSelect(true);
+    TDovQueryStatement *subSelect = table->GetSubSelect();
+    const TfrmSQLBuilder whole(&Query, nullptr);
+    TfrmSQLBuilder dialog(&Query, subSelect);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Subquery Builder"));
+    EXPECT_EQ(dialog.width(), whole.width() * 90 / 100);
+    EXPECT_EQ(dialog.height(), whole.height() * 90 / 100);
+    EXPECT_FALSE(dialog.LoadAction()->isVisible());
+    dialog.MainStatement()->GetFromTables()->Add()->SetTableName(QStringLiteral("PRODUCTS"));
+    EXPECT_EQ(subSelect->GetFromTables()->Count(), 0);
+    dialog.accept();
+    ASSERT_EQ(subSelect->GetFromTables()->Count(), 1);
+    EXPECT_EQ(subSelect->GetFromTables()->GetItem(0)->GetTableName(), QStringLiteral("PRODUCTS"));
+}
+
+TEST_F(QueryBuilderDialog, OKDropsTheHavingFiltersOfAQueryNoLongerGrouped)
+{
+    Query.GetStatement()->SetQueryType(qtGrouped);
+    Query.GetStatement()->GetHavingFilters()->Add()->SetCondition(QStringLiteral("isnull"));
+    TfrmSQLBuilder dialog(&Query, nullptr);
+    dialog.MainStatement()->SetQueryType(qtAllRecords);
+    dialog.accept();
+    EXPECT_EQ(Query.GetStatement()->GetQueryType(), qtAllRecords);
+    EXPECT_EQ(Query.GetStatement()->GetHavingFilters()->Count(), 0);
+}
+
+TEST_F(QueryBuilderDialog, ClearAsksAndEmptiesTheStatementAndTheParameters)
+{
+    Query.GetStatement()->GetFromTables()->Add()->SetTableName(QStringLiteral("ORDERS"));
+    Query.GetParameters()->Add()->SetName(QStringLiteral("P"));
+    TfrmSQLBuilder dialog(&Query, nullptr);
+    QString asked;
+    WhenTitled(QStringLiteral("Confirmation"), [&](QWidget *Box) {
+        asked = static_cast<QMessageBox *>(Box)->text();
+        QTest::mouseClick(static_cast<QMessageBox *>(Box)->button(QMessageBox::No),
+                          Qt::LeftButton);
+    });
+    dialog.ClearQuery();
+    EXPECT_EQ(asked, QStringLiteral("Delete all query statements ?"));
+    EXPECT_EQ(dialog.MainStatement()->GetFromTables()->Count(), 1);
+    WhenTitled(QStringLiteral("Confirmation"), [](QWidget *Box) {
+        QTest::mouseClick(static_cast<QMessageBox *>(Box)->button(QMessageBox::Yes),
+                          Qt::LeftButton);
+    });
+    dialog.ClearQuery();
+    EXPECT_EQ(dialog.MainStatement()->GetFromTables()->Count(), 0);
+    dialog.accept();
+    EXPECT_EQ(Query.GetStatement()->GetFromTables()->Count(), 0);
+    EXPECT_EQ(Query.GetParameters()->Count(), 0);
+}
+
+TEST_F(QueryBuilderDialog, SelectColumnsKeepsCheckedColumnsAndHidesUncheckedOnes)
+{
+    TDovFromTable *orders = Query.GetStatement()->GetFromTables()->Add();
+    orders->SetTableName(QStringLiteral("ORDERS"));
+    TDovQueryColumns *columns = Query.GetStatement()->GetColumns();
+    TDovQueryColumn *quantity = columns->Add();
+    quantity->SetTableAlias(orders->GetTableAlias());
+    quantity->SetExpression(QStringLiteral("QTY"));
+    quantity->SetColumnAlias(QStringLiteral("QTY"));
+    WhenTitled(QStringLiteral("Select Columns"),
+               [](QWidget *Dialog) { ClickButton(Dialog, QDialogButtonBox::Ok); });
+    ASSERT_TRUE(SelectQueryColumns(&Query, Query.GetStatement(), QString()));
+    ASSERT_EQ(columns->Count(), 1);
+    EXPECT_TRUE(quantity->GetVisible());
+    // Clicking its check box again hides it.
+    WhenTitled(QStringLiteral("Select Columns"), [](QWidget *Dialog) {
+        auto *list = Dialog->findChild<QListWidget *>();
+        QListWidgetItem *item = list->findItems(QStringLiteral("QTY"), Qt::MatchExactly).value(0);
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item->checkState(), Qt::Checked);
+        const QRect rect = list->visualItemRect(item);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          QPoint(rect.left() + rect.height() / 2, rect.center().y()));
+        ClickButton(Dialog, QDialogButtonBox::Ok);
+    });
+    ASSERT_TRUE(SelectQueryColumns(&Query, Query.GetStatement(), QString()));
+    ASSERT_EQ(columns->Count(), 1);
+    EXPECT_FALSE(quantity->GetVisible());
+}
+
+TEST_F(QueryBuilderDialog, AParameterNameOfBlanksIsRefused)
+{
+    TDovQueryOperand *parameter = Query.GetParameters()->Add();
+    parameter->SetName(QStringLiteral("OLD"));
+    QString refused;
+    WhenTitled(QStringLiteral("Edit Parameter"), [&](QWidget *Dialog) {
+        auto *name = Dialog->findChild<QLineEdit *>(QStringLiteral("edtName"));
+        name->setText(QStringLiteral("   "));
+        WhenTitled(QStringLiteral("Edit Parameter"), [&](QWidget *Box) {
+            if (auto *message = qobject_cast<QMessageBox *>(Box)) {
+                refused = message->text();
+                message->accept();
+            }
+            name->setText(QStringLiteral("NEW"));
+            auto *type = Dialog->findChild<QComboBox *>(QStringLiteral("cbValueType"));
+            type->setCurrentIndex(vtDate);
+            ClickButton(Dialog, QDialogButtonBox::Ok);
+        });
+        ClickButton(Dialog, QDialogButtonBox::Ok);
+    });
+    ASSERT_TRUE(EditQueryParameter(parameter));
+    EXPECT_EQ(refused, QStringLiteral("Name cannot be empty"));
+    EXPECT_EQ(parameter->GetName(), QStringLiteral("NEW"));
+    EXPECT_EQ(parameter->GetValueType(), vtDate);
 }
