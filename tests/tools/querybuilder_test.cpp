@@ -9,6 +9,7 @@
 #include "tests/support/testpaths.h"
 
 #include "adapters/bde/odbcconnection.h"
+#include "data/connections/databasedescription.h"
 #include "data/query/filterexpression.h"
 #include "data/query/query.h"
 #include "data/query/querycolumns.h"
@@ -20,20 +21,23 @@
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
 #include "schema/model/core/databaseschema.h"
+#include "tools/console/sqlconsole.h"
 #include "tools/querybuilder/querydialogs.h"
+#include "tools/querybuilder/querytool.h"
 #include "tools/querybuilder/sqlbuilder.h"
 #include "ui/html/inplaceeditor.h"
 #include "ui/html/popupwindow.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QLineEdit>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableWidget>
@@ -356,8 +360,7 @@ TEST_F(QueryBuilderDialog, ClearAsksAndEmptiesTheStatementAndTheParameters)
     QString asked;
     WhenTitled(QStringLiteral("Confirmation"), [&](QWidget *Box) {
         asked = static_cast<QMessageBox *>(Box)->text();
-        QTest::mouseClick(static_cast<QMessageBox *>(Box)->button(QMessageBox::No),
-                          Qt::LeftButton);
+        QTest::mouseClick(static_cast<QMessageBox *>(Box)->button(QMessageBox::No), Qt::LeftButton);
     });
     dialog.ClearQuery();
     EXPECT_EQ(asked, QStringLiteral("Delete all query statements ?"));
@@ -427,4 +430,48 @@ TEST_F(QueryBuilderDialog, AParameterNameOfBlanksIsRefused)
     EXPECT_EQ(refused, QStringLiteral("Name cannot be empty"));
     EXPECT_EQ(parameter->GetName(), QStringLiteral("NEW"));
     EXPECT_EQ(parameter->GetValueType(), vtDate);
+}
+
+TEST_F(QueryBuilderDialog, TheConsoleWritesTheBuiltQueryIntoItsEditorAndAsksBeforeOverwriting)
+{
+    TDovDatabaseDescription entry;
+    entry.DatabaseName = QStringLiteral("Builder");
+    TfrmSQLConsole console(&entry);
+    QAction *open = AddQueryBuilderToConsole(&console, [this] { return &Schema; });
+    EXPECT_EQ(open->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+Q")));
+    EXPECT_EQ(console.findChild<QToolBar *>()->actions().value(0), open);
+    const auto addTable = [](const QString &Name) {
+        WhenTitled(QStringLiteral("Query Builder"), [Name](QWidget *Window) {
+            auto *dialog = static_cast<TfrmSQLBuilder *>(Window);
+            TDovFromTable *table = dialog->MainStatement()->GetFromTables()->Add();
+            table->SetTableName(Name);
+            ClickAction(dialog, QStringLiteral("OK"));
+        });
+    };
+    addTable(QStringLiteral("ORDERS"));
+    open->trigger();
+    const QString first = console.Editor()->toPlainText();
+    EXPECT_TRUE(first.contains(QStringLiteral("\"ORDERS\""))) << first.toStdString();
+    EXPECT_FALSE(console.Editor()->document()->isModified());
+
+    // A changed text is kept when the user says No; the query is the one built before.
+    console.Editor()->setPlainText(QStringLiteral("select 1"));
+    console.Editor()->document()->setModified(true);
+    addTable(QStringLiteral("CUSTOMERS"));
+    QString asked;
+    WhenTitled(QStringLiteral("Confirmation"), [&](QWidget *Box) {
+        asked = static_cast<QMessageBox *>(Box)->text();
+        QTest::mouseClick(static_cast<QMessageBox *>(Box)->button(QMessageBox::No), Qt::LeftButton);
+    });
+    open->trigger();
+    EXPECT_EQ(asked, QStringLiteral("SQL text has been changed. Override it ?"));
+    EXPECT_EQ(console.Editor()->toPlainText(), QStringLiteral("select 1"));
+    // Blanks only are replaced without a question.
+    console.Editor()->setPlainText(QStringLiteral("   "));
+    console.Editor()->document()->setModified(true);
+    WhenTitled(QStringLiteral("Query Builder"),
+               [](QWidget *Window) { ClickAction(Window, QStringLiteral("OK")); });
+    open->trigger();
+    EXPECT_TRUE(console.Editor()->toPlainText().contains(QStringLiteral("\"CUSTOMERS\"")));
+    EXPECT_TRUE(console.Editor()->toPlainText().contains(QStringLiteral("\"ORDERS\"")));
 }
