@@ -13,6 +13,7 @@
 #include "app/options/options.h"
 #include "app/pages/fieldprops.h"
 #include "app/pages/objecteditor.h"
+#include "app/pages/scriptprops.h"
 #include "app/pages/tableprops.h"
 #include "app/shell/menulayout.h"
 #include "app/shell/optionsdialog.h"
@@ -575,8 +576,10 @@ void TfrmSchemaEditor::RegisterEditors()
     documents->RegisterEditor(EditorFormClass<TfrmDiagram>(), true);
     for (const TDovEditorFormClass *page :
          {EditorFormClass<TfrmFieldProps>(), EditorFormClass<TfrmTableProps>(),
-          EditorFormClass<TfrmTextBoxText>()})
+          EditorFormClass<TfrmTextBoxText>(), EditorFormClass<TfrmScriptProps>()})
         pages->RegisterEditor(page, false);
+    ConnectScriptPage(
+        static_cast<TfrmScriptProps *>(pages->GetForm(EditorFormClass<TfrmScriptProps>())));
 }
 
 void TfrmSchemaEditor::ObjectEditorChange(TDovEditor *Editor, TEditorChangeKind Kind)

@@ -110,6 +110,8 @@ private:
     void CreateDockPanels();
     void CreateToolWindows();
     void RegisterEditors();
+    // Lets the SQL script page open consoles (mainwindowscripts.cpp).
+    void ConnectScriptPage(class TfrmScriptProps *Page);
     void DocumentChanged(QObject *Sender);
     void DocumentEditorChange(TDovEditor *Editor, TEditorChangeKind Kind);
     // Shows the active property page in the object editor host.
