@@ -13,6 +13,7 @@
 #include "app/options/options.h"
 #include "app/pages/fieldprops.h"
 #include "app/pages/objecteditor.h"
+#include "app/pages/scripteditor.h"
 #include "app/pages/scriptprops.h"
 #include "app/pages/tableprops.h"
 #include "app/shell/menulayout.h"
@@ -574,6 +575,7 @@ void TfrmSchemaEditor::RegisterEditors()
     FObjectEditor->SetDockHelper(FDock3);
     FObjectEditor->hide();
     documents->RegisterEditor(EditorFormClass<TfrmDiagram>(), true);
+    documents->RegisterEditor(EditorFormClass<TfrmScriptEditor>(), false);
     for (const TDovEditorFormClass *page :
          {EditorFormClass<TfrmFieldProps>(), EditorFormClass<TfrmTableProps>(),
           EditorFormClass<TfrmTextBoxText>(), EditorFormClass<TfrmScriptProps>()})
@@ -746,6 +748,7 @@ void TfrmSchemaEditor::DocumentEditorChange(TDovEditor *Editor, TEditorChangeKin
     case ekActivated:
         if (tab < 0 || !form)
             break;
+        ConnectScriptEditor(form);
         FTabs->SetTabCaption(tab, TabCaption(Editor->GetCaption()));
         form->setParent(FSchemaEditor);
         form->setAutoFillBackground(true);

@@ -112,6 +112,8 @@ private:
     void RegisterEditors();
     // Lets the SQL script page open consoles (mainwindowscripts.cpp).
     void ConnectScriptPage(class TfrmScriptProps *Page);
+    // Lets a script editor tab open consoles.
+    void ConnectScriptEditor(class TDovEditorForm *Form);
     void DocumentChanged(QObject *Sender);
     void DocumentEditorChange(TDovEditor *Editor, TEditorChangeKind Kind);
     // Shows the active property page in the object editor host.
