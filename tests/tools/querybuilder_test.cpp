@@ -3,8 +3,9 @@
 // sort is built by clicks, and its SQL returns on SQLite the rows that the
 // same hand-written SQL returns; query files give the same query back; the
 // builder's tabs, columns and clearing.
-#include "../dbdefs/referenceschema.h"
+#include "../dbdefs/enginereference.h"
 #include "querypanel.h"
+#include "tests/support/pgcluster.h"
 #include "tests/support/printers.h"
 #include "tests/support/testpaths.h"
 
@@ -115,24 +116,26 @@ std::function<void(QWidget *)> PickColumns(const QStringList &Names)
     };
 }
 
+// Identifiers quoted: PostgreSQL keeps the reference schema's names in capitals.
 const char *const Rows[] = {
-    "INSERT INTO CUSTOMERS (ID, CODE, NAME, CITY) VALUES (1, 'C1', 'Anna', 'Oslo'), "
-    "(2, 'C2', 'Bert', NULL), (3, 'C3', 'Cleo', 'Rome')",
-    "INSERT INTO ORDERS (ID, CUSTOMER_ID, PRODUCT_ID, ORDER_DATE, QTY, NOTE) VALUES "
-    "(1, 1, 1, '2024-01-31', 3, 'rush'), (2, 1, 2, '2024-02-01', 1, NULL), "
-    "(3, 3, 2, NULL, 7, 'gift'), (4, 3, 1, '2024-03-01', 2, NULL), "
-    "(5, 1, 3, '2024-03-02', 9, NULL)"};
+    R"(INSERT INTO "CUSTOMERS" ("ID", "CODE", "NAME", "CITY") VALUES (1, 'C1', 'Anna', 'Oslo'),
+       (2, 'C2', 'Bert', NULL), (3, 'C3', 'Cleo', 'Rome'))",
+    R"(INSERT INTO "ORDERS" ("ID", "CUSTOMER_ID", "PRODUCT_ID", "ORDER_DATE", "QTY", "NOTE")
+       VALUES (1, 1, 1, '2024-01-31', 3, 'rush'), (2, 1, 2, '2024-02-01', 1, NULL),
+       (3, 3, 2, NULL, 7, 'gift'), (4, 3, 1, '2024-03-01', 2, NULL),
+       (5, 1, 3, '2024-03-02', 9, NULL))"};
 
 class QueryBuilderDialog : public testing::Test
 {
 protected:
     static void SetUpTestSuite() { LoadEngineProfiles(nullptr, TestPaths::Dbdefs()); }
 
-    QueryBuilderDialog()
+    // The reference schema of the engine, with quoted names.
+    explicit QueryBuilderDialog(const char *Engine = "SQLite")
     {
-        Profile = FindEngineProfile(QStringLiteral("SQLite"));
+        Profile = FindEngineProfile(QString::fromLatin1(Engine));
         if (Profile)
-            BuildReferenceSchema(Schema, *Profile, {});
+            BuildEngineReferenceSchema(Schema, *Profile);
         CreateQueryBuilder(&Query, &Schema, Profile.get());
     }
 
@@ -163,7 +166,34 @@ void ClickUntilTaken(TDovCustomHTMLPanel *Panel, const QString &Href,
 
 } // namespace
 
-TEST_F(QueryBuilderDialog, AJoinedQueryBuiltByClicksReturnsTheRowsOfTheSameHandWrittenSQL)
+// The same on SQLite and on a PostgreSQL server of the test's own.
+class QueryBuilderOnEngine : public QueryBuilderDialog,
+                             public testing::WithParamInterface<const char *>
+{
+protected:
+    QueryBuilderOnEngine() : QueryBuilderDialog(GetParam()) {}
+    static bool IsPostgreSQL() { return QString::fromLatin1(GetParam()) == "PostgreSQL"; }
+    // A new database of the engine.
+    void OpenDatabase(TODBCConnection &Db)
+    {
+        if (IsPostgreSQL()) {
+            QString error;
+            ASSERT_TRUE(Server.Start(&error)) << error.toStdString();
+            Server.CreateDatabase(QStringLiteral("query"));
+            Db.Open(Server.ConnectionString(QStringLiteral("query")));
+        } else {
+            Db.Open(QStringLiteral("DRIVER=SQLite3;Database=%1")
+                        .arg(Folder.filePath(QStringLiteral("query.db"))),
+                    omCreate);
+        }
+    }
+    QTemporaryDir Folder;
+    TPostgresCluster Server;
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, QueryBuilderOnEngine, testing::Values("SQLite", "PostgreSQL"));
+
+TEST_P(QueryBuilderOnEngine, AJoinedQueryBuiltByClicksReturnsTheRowsOfTheSameHandWrittenSQL)
 {
     ASSERT_TRUE(Profile);
     bool built = false;
@@ -258,11 +288,10 @@ TEST_F(QueryBuilderDialog, AJoinedQueryBuiltByClicksReturnsTheRowsOfTheSameHandW
     ASSERT_TRUE(ShowQueryBuilder(&Query, nullptr));
     ASSERT_TRUE(built);
 
-    QTemporaryDir folder;
     TODBCConnection db;
-    db.Open(QStringLiteral("DRIVER=SQLite3;Database=%1")
-                .arg(folder.filePath(QStringLiteral("query.db"))),
-            omCreate);
+    OpenDatabase(db);
+    if (HasFatalFailure())
+        return;
     try {
         db.ExecuteScript(Profile->GetScriptHeader() + QStringLiteral("\r\n") +
                          Profile->GetCreateSchemaSQL(&Schema));
@@ -273,14 +302,15 @@ TEST_F(QueryBuilderDialog, AJoinedQueryBuiltByClicksReturnsTheRowsOfTheSameHandW
     }
     const QString sql = RunnableSQL();
     const QStringList expected = RowLines(
-        db.Query(QStringLiteral("SELECT O.ORDER_DATE, O.QTY, C.NAME FROM ORDERS O JOIN CUSTOMERS C "
-                                "ON O.CUSTOMER_ID = C.ID WHERE O.QTY >= 2 ORDER BY O.QTY DESC"))
+        db.Query(QStringLiteral(
+                     R"(SELECT O."ORDER_DATE", O."QTY", C."NAME" FROM "ORDERS" O JOIN "CUSTOMERS" C
+                        ON O."CUSTOMER_ID" = C."ID" WHERE O."QTY" >= 2 ORDER BY O."QTY" DESC)"))
             .Rows);
     ASSERT_EQ(expected.size(), 4);
     EXPECT_EQ(RowLines(db.Query(sql).Rows), expected) << sql.toStdString();
 
     // Saved to a query file and loaded back, the same query.
-    const QString fileName = folder.filePath(QStringLiteral("orders.dvq"));
+    const QString fileName = Folder.filePath(QStringLiteral("orders.dvq"));
     Query.SaveToFile(fileName);
     TDovQuery loaded;
     CreateQueryBuilder(&loaded, &Schema, Profile.get());
