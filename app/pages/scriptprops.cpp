@@ -84,10 +84,10 @@ TfrmScriptProps::TfrmScriptProps(QWidget *Parent) : TDovEditorForm(Parent)
     FOpenConsole = new QAction(QStringLiteral("Open Console"), this);
     FOpenConsole->setToolTip(QStringLiteral("Open in SQL Console"));
     connect(FOpenConsole, &QAction::triggered, this, [this] {
-        // The host's console menu runs this action with its items (tagged
-        // with a connection id) as sender.
-        const auto *item = qobject_cast<QAction *>(sender());
-        const QVariant tag = item && item != FOpenConsole ? item->data() : QVariant();
+        // The host's console menu gives the chosen connection's id as the
+        // action's data; without one the default connection is used.
+        const QVariant tag = FOpenConsole->data();
+        FOpenConsole->setData(QVariant());
         OpenConsole(tag.isValid() ? tag.toInt() : -1);
     });
     FOpenBuilder = new QAction(QStringLiteral("Open Query Builder"), this);
