@@ -437,3 +437,33 @@ TEST_F(ExprPanel, ADropDownPicksAColumnALookupValueOrANewParameter)
     ASSERT_TRUE(parameter);
     EXPECT_TRUE(SQL().contains(QStringLiteral("(C.KIND = {WANTED})"))) << SQL().toStdString();
 }
+
+TEST_F(ExprPanel, AValueTheQueryRefusesIsReportedAndKeepsItsEditorOpen)
+{
+    AddTable(QStringLiteral("CUSTOMERS"), QStringLiteral("C"));
+    TDovFilterExpression *born = AddWhere(QStringLiteral("eq"), {QStringLiteral("[C.BORN]")});
+    TDovQueryOperand *date = born->GetOperands()->GetItem(1);
+    date->SetEditText(QStringLiteral("2024-03-01"));
+    const QString before = SQL();
+    QStringList errors;
+    Panel.OnError = [&](const QString &Message) { errors.append(Message); };
+    Show();
+    ASSERT_TRUE(Click(QStringLiteral("@EditText"), date->ObjectId()));
+    Panel.Editor()->selectAll();
+    QTest::keyClicks(Panel.Editor(), QStringLiteral("no date"));
+    AcceptEdit();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(Panel.Editor()->isVisible());
+    EXPECT_EQ(Panel.Editor()->text(), QStringLiteral("no date"));
+    EXPECT_EQ(SQL(), before);
+    // A duplicate alias is refused the same way.
+    TDovFromTable *orders = AddTable(QStringLiteral("ORDERS"), QStringLiteral("O"));
+    QTest::keyClick(Panel.Editor(), Qt::Key_Escape);
+    Panel.RefreshHtml();
+    ASSERT_TRUE(Click(QStringLiteral("@TableAlias"), orders->ObjectId()));
+    Panel.Editor()->selectAll();
+    QTest::keyClicks(Panel.Editor(), QStringLiteral("C"));
+    AcceptEdit();
+    EXPECT_EQ(errors.size(), 2);
+    EXPECT_EQ(orders->GetTableAlias(), QStringLiteral("O"));
+}

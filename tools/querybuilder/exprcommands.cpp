@@ -134,7 +134,8 @@ void TDovCustomExprPanel::PopupValueMenu(const QStringList &Captions, const QStr
     FValueMenu->setTitle(QString());
     for (int i = 0; i < Captions.size(); ++i) {
         auto *item = new TDovMenuItem(Captions[i], Values.value(i), FValueMenu);
-        connect(item, &QAction::triggered, this, [this, item] { ValueMenuClick(item); });
+        connect(item, &QAction::triggered, this,
+                [this, item] { Guarded([&] { ValueMenuClick(item); }); });
         FValueMenu->addAction(item);
     }
     if (Captions.isEmpty())
@@ -167,10 +168,12 @@ void TDovCustomExprPanel::ShowOrderByMenu(QObject *Object)
     const auto add = [this, column](const QIcon &Icon, const QString &Caption, int Value) {
         QAction *action = FValueMenu->addAction(Icon, Caption);
         connect(action, &QAction::triggered, this, [this, column, Value] {
-            if (Value < 0)
-                column->SetOrderByIndex(-1);
-            else
-                column->TransferOrderBy(column->Columns()->GetItem(Value));
+            Guarded([&] {
+                if (Value < 0)
+                    column->SetOrderByIndex(-1);
+                else
+                    column->TransferOrderBy(column->Columns()->GetItem(Value));
+            });
             RefreshHtml();
         });
     };
@@ -208,7 +211,7 @@ void TDovCustomExprPanel::ShowRelationMenu(TDovFromTable *Table)
             menuItem->setToolTip(Info.Name);
             menuItem->TableItem = item;
             connect(menuItem, &QAction::triggered, this,
-                    [this, menuItem] { RelationClick(menuItem); });
+                    [this, menuItem] { Guarded([&] { RelationClick(menuItem); }); });
             FValueMenu->addAction(menuItem);
         });
     }
@@ -308,8 +311,10 @@ void TDovCustomExprPanel::ShowConditionMenu()
             }
             auto *item = new TDovMenuItem(condition->Caption(), names[i], menu);
             connect(item, &QAction::triggered, this, [this, item] {
-                if (auto *expression = qobject_cast<TDovFilterExpression *>(FLinkObject))
-                    expression->SetCondition(item->Value);
+                Guarded([&] {
+                    if (auto *expression = qobject_cast<TDovFilterExpression *>(FLinkObject))
+                        expression->SetCondition(item->Value);
+                });
                 RefreshHtml();
             });
             menu->addAction(item);
@@ -327,7 +332,8 @@ void TDovCustomExprPanel::BuildObjectMenu()
         auto *item = new TDovMenuItem(Caption, QString::number(Value), FObjectMenu);
         if (Image)
             item->setIcon(QueryIcon(Image));
-        connect(item, &QAction::triggered, this, [this, Value] { ObjectMenuClick(Value); });
+        connect(item, &QAction::triggered, this,
+                [this, Value] { Guarded([&] { ObjectMenuClick(Value); }); });
         FObjectMenu->addAction(item);
         return item;
     };

@@ -76,11 +76,12 @@ void TDovCustomExprPanel::EndEdit(bool Accept, bool Hide)
         return;
     if (Accept && editor->isModified() && FLinkCommand.startsWith(u'@')) {
         if (auto *item = qobject_cast<TDovQueryCollectionItem *>(FLinkObject)) {
-            try {
-                item->SetPropertyValue(FLinkCommand.mid(1), editor->text());
-            } catch (...) {
+            const QString property = FLinkCommand.mid(1);
+            const QString text = editor->text();
+            // A refused value keeps the editor open with its text.
+            if (!Guarded([&] { item->SetPropertyValue(property, text); })) {
                 editor->SetFocus();
-                throw;
+                return;
             }
         }
     }

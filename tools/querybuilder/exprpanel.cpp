@@ -6,11 +6,13 @@
 #include "data/query/query.h"
 #include "data/query/queryobjects.h"
 #include "data/query/querystatement.h"
+#include "rtl/text/exceptions.h"
 #include "ui/html/inplaceeditor.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 
@@ -170,9 +172,31 @@ void TDovCustomExprPanel::DoURLClick()
     FLinkRect = FocusRect();
     FMenuPosition =
         viewport()->mapToGlobal(QPoint(FLinkRect.Left, FLinkRect.Bottom) - ScrollOffset());
-    if (Editor() && Editor()->IsEditorVisible())
+    if (Editor() && Editor()->IsEditorVisible()) {
         EndEdit(true, false);
-    ExecuteLinkCommand(url.left(colon), object);
+        if (Editor()->isModified())
+            return; // the edit was refused and stays open
+    }
+    QPointer<QObject> target = object;
+    Guarded([&] {
+        if (target)
+            ExecuteLinkCommand(url.left(colon), target);
+    });
+}
+
+bool TDovCustomExprPanel::Guarded(const std::function<void()> &Command)
+{
+    try {
+        Command();
+        return true;
+    } catch (const EAbort &) {
+    } catch (const Exception &error) {
+        if (OnError)
+            OnError(error.Message());
+        else
+            QMessageBox::critical(this, QStringLiteral("Error"), error.Message());
+    }
+    return false;
 }
 
 QPoint TDovCustomExprPanel::MenuPosition() const

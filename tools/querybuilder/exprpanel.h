@@ -69,6 +69,9 @@ public:
     std::function<void(QObject *Sender)> OnChange;
     // Asks the name of a new parameter; an input box when unset.
     std::function<QString()> OnAskParameterName;
+    // Shows an error of the query model (a refused value, a duplicate
+    // alias); a message box when unset.
+    std::function<void(const QString &Message)> OnError;
 
     // The source's query, and that query's builder.
     TDovQuery *Query() const;
@@ -111,6 +114,9 @@ protected:
     void resizeEvent(QResizeEvent *Event) override;
 
 private:
+    // Runs a command of the user; an error of the query reaches the user
+    // through OnError and leaves the panel as it was.
+    bool Guarded(const std::function<void()> &Command);
     // An object's number as links write it.
     static QString LinkId(int ObjectId) { return QString::number(ObjectId); }
     // HTML pieces.

@@ -13,6 +13,7 @@
 #include "data/query/querytables.h"
 #include "rtl/objects/stringlist.h"
 #include "rtl/text/exceptions.h"
+#include "ui/html/inplaceeditor.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -432,12 +433,11 @@ void TfrmSQLBuilder::ClearQuery()
 
 void TfrmSQLBuilder::accept()
 {
-    try {
-        FExprPanel->EndEdit(true, true);
-        FParametersPanel->EndEdit(true, true);
-    } catch (const Exception &error) {
-        ShowError(this, error);
-        return;
+    // A value the query refuses keeps its editor open, and the dialog too.
+    for (TDovCustomExprPanel *panel : {FExprPanel, FParametersPanel}) {
+        panel->EndEdit(true, true);
+        if (panel->Editor() && panel->Editor()->isVisible() && panel->Editor()->isModified())
+            return;
     }
     if (FMainStatement->GetQueryType() != qtGrouped)
         FMainStatement->GetHavingFilters()->Clear();
