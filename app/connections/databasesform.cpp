@@ -11,6 +11,7 @@
 #include "rtl/text/exceptions.h"
 #include "schema/model/core/schemaroutines.h"
 #include "tools/console/sqlconsole.h"
+#include "tools/querybuilder/querytool.h"
 #include "ui/settings/formsettings.h"
 #include "ui/settings/inifile.h"
 
@@ -503,6 +504,7 @@ TfrmSQLConsole *TfrmDatabases::OpenConsole(TDovDatabaseDescription *Entry)
             return console;
         }
     auto *console = new TfrmSQLConsole(Entry, window());
+    AddQueryBuilderToConsole(console, [module = FModule] { return module->DatabaseSchema(); });
     console->setWindowFlag(Qt::Window);
     console->setAttribute(Qt::WA_DeleteOnClose);
     console->resize(800, 600);

@@ -22,6 +22,8 @@
 #include "app/pages/relations.h"
 #include "app/pages/schemalistprops.h"
 #include "app/pages/schemaprops.h"
+#include "app/pages/scripteditor.h"
+#include "app/pages/scriptprops.h"
 #include "app/pages/storedprocprops.h"
 #include "app/pages/tableprops.h"
 #include "app/pages/triggerprops.h"
@@ -31,6 +33,7 @@
 #include "app/shell/menulayout.h"
 #include "app/shell/optionsdialog.h"
 #include "app/tree/schematreeview.h"
+#include "tools/querybuilder/querydialogs.h"
 
 #include "diagram/shapes/sqlfieldtypes.h"
 #include "rtl/text/exceptions.h"
@@ -555,6 +558,9 @@ void TfrmSchemaEditor::CreateToolWindows()
             console->Editor()->setPlainText(Text);
         return console != nullptr;
     };
+    // The pages that build a query (the view page) open the query builder.
+    FObjectEditor->QueryDialogs = {SelectQueryTable, SelectQueryColumns, ShowQueryBuilder,
+                                   EditQueryFilter};
     for (int i = 0; i < 4; ++i) {
         auto *form = i == 0   ? FSchemaTree
                      : i == 1 ? static_cast<TDovDockForm *>(FConnections)
@@ -598,6 +604,7 @@ void TfrmSchemaEditor::RegisterEditors()
     FObjectEditor->hide();
     documents->RegisterEditor(EditorFormClass<TfrmDiagram>(), true);
     documents->RegisterEditor(EditorFormClass<TfrmSchemaTest>(), false);
+    documents->RegisterEditor(EditorFormClass<TfrmScriptEditor>(), false);
     for (const TDovEditorFormClass *page :
          {EditorFormClass<TfrmSchemaProps>(), EditorFormClass<TfrmFieldProps>(),
           EditorFormClass<TfrmTableProps>(), EditorFormClass<TfrmIndicesProps>(),
@@ -607,8 +614,10 @@ void TfrmSchemaEditor::RegisterEditors()
           EditorFormClass<TfrmRelationProps>(), EditorFormClass<TfrmTriggerProps>(),
           EditorFormClass<TfrmCheckProps>(), EditorFormClass<TfrmTriggers>(),
           EditorFormClass<TfrmPreviewSQL>(), EditorFormClass<TfrmTextBoxText>(),
-          EditorFormClass<TfrmCustomObjectProps>()})
+          EditorFormClass<TfrmCustomObjectProps>(), EditorFormClass<TfrmScriptProps>()})
         pages->RegisterEditor(page, false);
+    ConnectScriptPage(
+        static_cast<TfrmScriptProps *>(pages->GetForm(EditorFormClass<TfrmScriptProps>())));
 }
 
 void TfrmSchemaEditor::ObjectEditorChange(TDovEditor *Editor, TEditorChangeKind Kind)
@@ -775,6 +784,7 @@ void TfrmSchemaEditor::DocumentEditorChange(TDovEditor *Editor, TEditorChangeKin
     case ekActivated:
         if (tab < 0 || !form)
             break;
+        ConnectScriptEditor(form);
         FTabs->SetTabCaption(tab, TabCaption(Editor->GetCaption()));
         form->setParent(FSchemaEditor);
         form->setAutoFillBackground(true);

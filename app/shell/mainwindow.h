@@ -110,6 +110,10 @@ private:
     void CreateDockPanels();
     void CreateToolWindows();
     void RegisterEditors();
+    // Lets the SQL script page open consoles (mainwindowscripts.cpp).
+    void ConnectScriptPage(class TfrmScriptProps *Page);
+    // Lets a script editor tab open consoles.
+    void ConnectScriptEditor(class TDovEditorForm *Form);
     void DocumentChanged(QObject *Sender);
     void DocumentEditorChange(TDovEditor *Editor, TEditorChangeKind Kind);
     // Shows the active property page in the object editor host.

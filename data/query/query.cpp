@@ -137,6 +137,11 @@ void TDovQuery::QuoteIdentifier(const QString &Name, TDovIdentType IdentType, QS
         Result = Name;
     else
         FQueryBuilder->QuoteIdentifier(Name, IdentType, Result);
+    // A name that could not stand bare in the text is quoted whatever kinds
+    // the builder quotes: it is one name, never a piece of SQL.
+    if (Result == Name && !Name.isEmpty() && Name != QLatin1String("*") && IdentType != ditOther &&
+        !IsValidIdent(Name))
+        Result = AliasSQL(Name);
 }
 
 QString TDovQuery::Quoted(const QString &Name, TDovIdentType IdentType) const

@@ -81,7 +81,8 @@ public:
     // The SQL of the enabled expressions of a group, each in parentheses,
     // joined by the group's operator keyword; empty without any.
     void GetFilterSQL(const TDovFilterExpressions *Expressions, QString &SQL);
-    // The builder's quoting; Name unchanged without a builder or for "*".
+    // The builder's quoting; "*" unchanged; a name that is no plain identifier
+    // is quoted (double quotes without a builder) unless IdentType is ditOther.
     void QuoteIdentifier(const QString &Name, TDovIdentType IdentType, QString &Result) const;
     QString Quoted(const QString &Name, TDovIdentType IdentType) const;
     // A table alias as SQL: unchanged when it is an identifier, else quoted

@@ -7,8 +7,13 @@
 
 TDovQueryItemsCollection::TDovQueryItemsCollection(TPersistent *AOwner,
                                                    const QMetaObject *ItemClass)
-    : TOwnedCollection(AOwner, ItemClass)
+    : TOwnedCollection(AOwner, ItemClass), FObjectId(RegisterQueryObject(this))
 {}
+
+TDovQueryItemsCollection::~TDovQueryItemsCollection()
+{
+    UnregisterQueryObject(FObjectId);
+}
 
 void TDovQueryItemsCollection::ParameterRenamed(TDovQueryOperand *Parameter, const QString &OldName)
 {

@@ -21,6 +21,10 @@ class ORVANE_DATA_QUERY_EXPORT TDovQueryItemsCollection : public TOwnedCollectio
     Q_CLASSINFO("default:Expanded", "True")
 public:
     TDovQueryItemsCollection(TPersistent *AOwner, const QMetaObject *ItemClass);
+    ~TDovQueryItemsCollection() override;
+
+    // The number that links of mini-HTML sentences name this collection by.
+    int ObjectId() const { return FObjectId; }
 
     // Remembered tree-node state of the editors.
     bool GetExpanded() const { return FExpanded; }
@@ -31,6 +35,7 @@ public:
     virtual void TableAliasRenamed(TDovTableItem *TableItem, const QString &OldAlias);
 
 private:
+    int FObjectId;
     bool FExpanded = true;
 };
 

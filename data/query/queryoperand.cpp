@@ -301,6 +301,8 @@ void TDovQueryOperand::GetSQLText(QString &SQL) const
         return;
     }
     case otResultField:
+        SQL = query ? query->Quoted(FValue, ditColumnAlias) : FValue;
+        return;
     case otExpression:
         SQL = FValue;
         return;

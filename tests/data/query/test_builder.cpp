@@ -1,6 +1,6 @@
 // The query builders: constants, literals, quoting, dialogs, and the
 // metadata that the schema-fed builder answers from its schema.
-#include "queryfixture.h"
+#include "tests/support/queryfixture.h"
 
 #include "data/types/parameters.h"
 #include "rtl/data/variant.h"

@@ -1,5 +1,5 @@
 // The filter conditions: the registry, operand set-up, SQL and sentences.
-#include "queryfixture.h"
+#include "tests/support/queryfixture.h"
 
 #include "data/query/exprpanel.h"
 #include "data/query/filtercondition.h"

@@ -1,6 +1,6 @@
 // Operands: the edit-text grammar, display and SQL texts, typed literals,
 // parameters, lookups and the links of the sentences.
-#include "queryfixture.h"
+#include "tests/support/queryfixture.h"
 
 #include "data/query/querydates.h"
 #include "data/query/querylinks.h"

@@ -1,6 +1,6 @@
 // Query files: saving and loading queries and filters, and the older text
 // form of filters.
-#include "queryfixture.h"
+#include "tests/support/queryfixture.h"
 #include "rtl/streams/fileio.h"
 #include "tests/support/hostilefiles.h"
 

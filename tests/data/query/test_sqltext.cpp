@@ -1,6 +1,6 @@
 // The SQL text of visual queries: layout, clauses, bound filters, unions,
 // quoting and custom SQL.
-#include "queryfixture.h"
+#include "tests/support/queryfixture.h"
 
 namespace {
 
@@ -193,7 +193,8 @@ TEST_F(QueryFixture, IdentifiersAreQuotedByKindAndDoubleTheirClosingQuote)
     AddColumn(QStringLiteral("O"), QStringLiteral("NA\"ME"), QStringLiteral("N"));
     Builder.SetQuoteChars(QStringLiteral("[]"));
     Builder.SetDelimitIdentifiers(ditTableName);
-    EXPECT_EQ(SQL(), "select " + NL + "  O.*," + NL + "  O.NA\"ME N" + NL + "from" + NL +
+    // A column name that is no identifier is quoted all the same.
+    EXPECT_EQ(SQL(), "select " + NL + "  O.*," + NL + "  O.[NA\"ME] N" + NL + "from" + NL +
                          "  [ORD]]ERS] O");
     Builder.SetQuoteChars(QStringLiteral("\""));
     Builder.SetDelimitIdentifiers(ditTableName | ditColumnName | ditColumnAlias);
@@ -298,4 +299,24 @@ TEST_F(QueryFixture, FilterSQLWithoutEnabledCompleteExpressionsIsEmpty)
     where->Add();                                               // an empty group
     Query.GetFilterSQL(where, sql);
     EXPECT_EQ(sql, QString());
+}
+
+TEST_F(QueryFixture, NamesThatAreNoPlainIdentifiersAreQuotedEvenWhenTheBuilderQuotesNothing)
+{
+    // Table, column and alias names picked from the menus reach the SQL text
+    // quoted when they could not stand there bare.
+    AddTable(QStringLiteral("ORDER LINES"), QStringLiteral("L"));
+    TDovQueryColumn *price = AddColumn(QStringLiteral("L"), QStringLiteral("UNIT PRICE"));
+    price->SetColumnAlias(QStringLiteral("Unit price"));
+    Statement()->SetQueryType(qtGrouped);
+    AddWhere(QStringLiteral("eq"), {QStringLiteral("[L.UNIT PRICE]"), QStringLiteral("2")});
+    AddExpression(Statement()->GetHavingFilters(), QStringLiteral("gt"),
+                  {QStringLiteral("[Unit price]"), QStringLiteral("1")});
+    const QString sql = SQL();
+    EXPECT_TRUE(sql.contains(QStringLiteral("\"ORDER LINES\" L"))) << sql.toStdString();
+    EXPECT_TRUE(sql.contains(QStringLiteral("L.\"UNIT PRICE\" \"Unit price\"")))
+        << sql.toStdString();
+    EXPECT_TRUE(sql.contains(QStringLiteral("(L.\"UNIT PRICE\" = 2)"))) << sql.toStdString();
+    EXPECT_TRUE(sql.contains(QStringLiteral("(\"Unit price\" > 1)"))) << sql.toStdString();
+    EXPECT_FALSE(sql.contains(QStringLiteral("ORDER LINES L"))) << sql.toStdString();
 }

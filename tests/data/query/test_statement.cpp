@@ -1,6 +1,6 @@
 // The statement model: identifiers, table and column aliases, renames, the
 // ORDER BY list, copies and the table list.
-#include "queryfixture.h"
+#include "tests/support/queryfixture.h"
 
 #include "data/query/querytypes.h"
 #include "rtl/objects/stringlist.h"

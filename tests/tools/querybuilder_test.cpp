@@ -1,0 +1,507 @@
+// The query builder dialogs as a user drives them: on the reference schema a
+// query of two joined tables, three columns, a filter with a parameter and a
+// sort is built by clicks, and its SQL returns on SQLite the rows that the
+// same hand-written SQL returns; query files give the same query back; the
+// builder's tabs, columns and clearing.
+#include "../dbdefs/enginereference.h"
+#include "querypanel.h"
+#include "tests/support/pgcluster.h"
+#include "tests/support/printers.h"
+#include "tests/support/testpaths.h"
+
+#include "adapters/bde/odbcconnection.h"
+#include "data/connections/databasedescription.h"
+#include "data/query/filterexpression.h"
+#include "data/query/query.h"
+#include "data/query/querycolumns.h"
+#include "data/query/queryoperand.h"
+#include "data/query/querystatement.h"
+#include "data/query/querytables.h"
+#include "data/query/schemasqlbuilder.h"
+#include "rtl/text/exceptions.h"
+#include "schema/engine/engineprofile.h"
+#include "schema/engine/engineprofileregistry.h"
+#include "schema/model/core/databaseschema.h"
+#include "tools/console/sqlconsole.h"
+#include "tools/querybuilder/querydialogs.h"
+#include "tools/querybuilder/querytool.h"
+#include "tools/querybuilder/sqlbuilder.h"
+#include "ui/html/inplaceeditor.h"
+#include "ui/html/popupwindow.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <functional>
+
+namespace {
+
+// Runs Act on the next modal window titled Title once it is up.
+void WhenTitled(const QString &Title, std::function<void(QWidget *)> Act)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, Title, Act] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal && modal->windowTitle() == Title && modal->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            Act(modal);
+        }
+    });
+    timer->start();
+}
+
+void ClickButton(QWidget *Dialog, QDialogButtonBox::StandardButton Which)
+{
+    QPushButton *button = Dialog->findChild<QDialogButtonBox *>()->button(Which);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Clicks the tool bar button of an action.
+void ClickAction(QWidget *Window, const QString &Text)
+{
+    for (QToolBar *bar : Window->findChildren<QToolBar *>())
+        for (QAction *action : bar->actions())
+            if (action->text() == Text && action->isVisible()) {
+                QTest::mouseClick(bar->widgetForAction(action), Qt::LeftButton);
+                return;
+            }
+    ADD_FAILURE() << "no button " << Text.toStdString();
+}
+
+// "Select Table": clicks the table's line, then OK.
+std::function<void(QWidget *)> PickTable(const QString &Name)
+{
+    return [Name](QWidget *Dialog) {
+        auto *tree = Dialog->findChild<QTreeWidget *>();
+        const QList<QTreeWidgetItem *> found = tree->findItems(Name, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << Name.toStdString();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                          tree->visualItemRect(found[0]).center());
+        ClickButton(Dialog, QDialogButtonBox::Ok);
+    };
+}
+
+// "Select Columns": clicks the check boxes of the columns, then OK.
+std::function<void(QWidget *)> PickColumns(const QStringList &Names)
+{
+    return [Names](QWidget *Dialog) {
+        auto *list = Dialog->findChild<QListWidget *>();
+        for (const QString &name : Names) {
+            const QList<QListWidgetItem *> found = list->findItems(name, Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1) << name.toStdString();
+            const QRect rect = list->visualItemRect(found[0]);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              QPoint(rect.left() + rect.height() / 2, rect.center().y()));
+            EXPECT_EQ(found[0]->checkState(), Qt::Checked) << name.toStdString();
+        }
+        ClickButton(Dialog, QDialogButtonBox::Ok);
+    };
+}
+
+// Identifiers quoted: PostgreSQL keeps the reference schema's names in capitals.
+const char *const Rows[] = {
+    R"(INSERT INTO "CUSTOMERS" ("ID", "CODE", "NAME", "CITY") VALUES (1, 'C1', 'Anna', 'Oslo'),
+       (2, 'C2', 'Bert', NULL), (3, 'C3', 'Cleo', 'Rome'))",
+    R"(INSERT INTO "ORDERS" ("ID", "CUSTOMER_ID", "PRODUCT_ID", "ORDER_DATE", "QTY", "NOTE")
+       VALUES (1, 1, 1, '2024-01-31', 3, 'rush'), (2, 1, 2, '2024-02-01', 1, NULL),
+       (3, 3, 2, NULL, 7, 'gift'), (4, 3, 1, '2024-03-01', 2, NULL),
+       (5, 1, 3, '2024-03-02', 9, NULL))"};
+
+class QueryBuilderDialog : public testing::Test
+{
+protected:
+    static void SetUpTestSuite() { LoadEngineProfiles(nullptr, TestPaths::Dbdefs()); }
+
+    // The reference schema of the engine, with quoted names.
+    explicit QueryBuilderDialog(const char *Engine = "SQLite")
+    {
+        Profile = FindEngineProfile(QString::fromLatin1(Engine));
+        if (Profile)
+            BuildEngineReferenceSchema(Schema, *Profile);
+        CreateQueryBuilder(&Query, &Schema, Profile.get());
+    }
+
+    // The SQL with the parameters' values, as literals, in place of their references.
+    QString RunnableSQL()
+    {
+        QString sql = Query.StatementSQL();
+        for (int i = 0; i < Query.GetParameters()->Count(); ++i) {
+            const TDovQueryOperand *parameter = Query.GetParameters()->GetItem(i);
+            sql.replace(u'{' + parameter->GetName() + u'}', parameter->SQLText());
+        }
+        return sql;
+    }
+
+    TEngineProfilePtr Profile;
+    TDatabaseSchema Schema;
+    TDovQuery Query;
+};
+
+// Clicks a link of the panel until it has taken: the first click on a panel
+// whose in-place editor is open only ends the edit.
+void ClickUntilTaken(TDovCustomHTMLPanel *Panel, const QString &Href,
+                     const std::function<bool()> &Taken)
+{
+    for (int i = 0; i < 2 && !Taken(); ++i)
+        ASSERT_TRUE(ClickLink(Panel, Href)) << Href.toStdString();
+}
+
+} // namespace
+
+// The same on SQLite and on a PostgreSQL server of the test's own.
+class QueryBuilderOnEngine : public QueryBuilderDialog,
+                             public testing::WithParamInterface<const char *>
+{
+protected:
+    QueryBuilderOnEngine() : QueryBuilderDialog(GetParam()) {}
+    static bool IsPostgreSQL() { return QString::fromLatin1(GetParam()) == "PostgreSQL"; }
+    // A new database of the engine.
+    void OpenDatabase(TODBCConnection &Db)
+    {
+        if (IsPostgreSQL()) {
+            QString error;
+            ASSERT_TRUE(Server.Start(&error)) << error.toStdString();
+            Server.CreateDatabase(QStringLiteral("query"));
+            Db.Open(Server.ConnectionString(QStringLiteral("query")));
+        } else {
+            Db.Open(QStringLiteral("DRIVER=SQLite3;Database=%1")
+                        .arg(Folder.filePath(QStringLiteral("query.db"))),
+                    omCreate);
+        }
+    }
+    QTemporaryDir Folder;
+    TPostgresCluster Server;
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, QueryBuilderOnEngine, testing::Values("SQLite", "PostgreSQL"));
+
+TEST_P(QueryBuilderOnEngine, AJoinedQueryBuiltByClicksReturnsTheRowsOfTheSameHandWrittenSQL)
+{
+    ASSERT_TRUE(Profile);
+    bool built = false;
+    WhenTitled(QStringLiteral("Query Builder"), [&](QWidget *Window) {
+        auto *dialog = static_cast<TfrmSQLBuilder *>(Window);
+        TDovCustomExprPanel *panel = dialog->ExprPanel();
+        TDovQueryStatement *statement = dialog->MainStatement();
+
+        // ORDERS with two of its columns.
+        WhenTitled(QStringLiteral("Select Table"), PickTable(QStringLiteral("ORDERS")));
+        WhenTitled(QStringLiteral("Select Columns"),
+                   PickColumns({QStringLiteral("ORDER_DATE"), QStringLiteral("QTY")}));
+        ASSERT_TRUE(ClickLink(panel, Href(QStringLiteral("addtable"), statement->ObjectId())));
+        ASSERT_EQ(statement->GetFromTables()->Count(), 1);
+        TDovFromTable *orders = statement->GetFromTables()->GetItem(0);
+
+        // CUSTOMERS through the relationship, with its NAME.
+        ASSERT_TRUE(ClickLink(panel, Href(QStringLiteral("addrelation"), orders->ObjectId())));
+        WhenTitled(QStringLiteral("Select Columns"), PickColumns({QStringLiteral("NAME")}));
+        ASSERT_TRUE(ClickMenuItem(panel->ValueMenu(), orders->GetTableAlias() +
+                                                          QStringLiteral(": ORDERS to CUSTOMERS")));
+        ASSERT_EQ(orders->GetJoins()->Count(), 1);
+        EXPECT_EQ(statement->GetColumns()->Count(), 3);
+
+        // A filter: QTY >= a new parameter.
+        TDovRootFilterExpressions *where = statement->GetWhereFilters();
+        ASSERT_TRUE(ClickLink(panel, Href(QStringLiteral("addcond"), where->ObjectId())));
+        ASSERT_EQ(where->Count(), 1);
+        TDovFilterExpression *filter = where->GetItem(0);
+        ASSERT_TRUE(ClickLink(panel, Href(QStringLiteral("condition"), filter->ObjectId())));
+        ASSERT_TRUE(
+            ClickMenuItem(panel->ConditionMenu(), QStringLiteral("greater then or equals")));
+        EXPECT_EQ(filter->GetCondition(), QStringLiteral("gte"));
+        TDovQueryOperand *field = filter->GetOperands()->GetItem(0);
+        ASSERT_TRUE(ClickLink(panel, Href(QStringLiteral("@EditText"), field->ObjectId())));
+        TDovInplaceExprEditor *editor = panel->Editor();
+        ASSERT_TRUE(editor->IsDroppedDown());
+        ASSERT_TRUE(ClickLink(editor->Popup(), Href(QStringLiteral("table"), orders->ObjectId())));
+        ASSERT_TRUE(ClickMenuItem(panel->ValueMenu(), QStringLiteral("QTY")));
+        EXPECT_EQ(editor->text(), "[" + orders->GetTableAlias() + ".QTY]");
+        TDovQueryOperand *bound = filter->GetOperands()->GetItem(1);
+        ClickUntilTaken(panel, Href(QStringLiteral("@EditText"), bound->ObjectId()), [&] {
+            return panel->Editor()->isVisible() && panel->LinkObject() == bound;
+        });
+        EXPECT_EQ(field->EditText(), "[" + orders->GetTableAlias() + ".QTY]");
+        ASSERT_TRUE(editor->IsDroppedDown());
+        WhenTitled(QStringLiteral("New parameter"), [](QWidget *Box) {
+            static_cast<QInputDialog *>(Box)->setTextValue(QStringLiteral("MIN_QTY"));
+            static_cast<QInputDialog *>(Box)->accept();
+        });
+        ASSERT_TRUE(ClickLink(editor->Popup(), QStringLiteral("newparam:0")));
+        EXPECT_EQ(bound->EditText(), QStringLiteral("{MIN_QTY}"));
+
+        // The parameter's value on the "Parameters" page.
+        dialog->Pages()->setCurrentIndex(1);
+        TDovCustomExprPanel *parameters = dialog->ParametersPanel();
+        parameters->RefreshHtml();
+        ASSERT_TRUE(parameters->HtmlText()->GetHtml().contains(QStringLiteral("MIN_QTY")));
+        TDovQueryOperand *minimum = nullptr;
+        for (int i = 0; i < parameters->GetExprSource()->GetParameters()->Count(); ++i)
+            if (parameters->GetExprSource()->GetParameters()->GetItem(i)->GetName() ==
+                QStringLiteral("MIN_QTY"))
+                minimum = parameters->GetExprSource()->GetParameters()->GetItem(i);
+        ASSERT_TRUE(minimum);
+        EXPECT_EQ(minimum->GetValueType(), vtInteger);
+        ASSERT_TRUE(ClickLink(parameters, Href(QStringLiteral("@EditText"), minimum->ObjectId())));
+        QTest::keyClicks(parameters->Editor(), QStringLiteral("2"));
+        if (parameters->Editor()->IsDroppedDown())
+            QTest::keyClick(parameters->Editor(), Qt::Key_Escape);
+        QTest::keyClick(parameters->Editor(), Qt::Key_Return);
+        EXPECT_EQ(minimum->GetValue(), QStringLiteral("2"));
+
+        // Sorted by QTY, largest first.
+        TDovQueryColumns *columns = statement->GetColumns();
+        TDovQueryColumn *quantity =
+            columns->FindColumn(orders->GetTableAlias(), QStringLiteral("QTY"));
+        ASSERT_TRUE(quantity);
+        while (quantity->GetOrderByIndex() < 0)
+            ASSERT_TRUE(ClickLink(panel, Href(QStringLiteral("addorderby"), columns->ObjectId())));
+        for (int i = 0; i < columns->Count(); ++i)
+            if (columns->GetItem(i) != quantity && columns->GetItem(i)->GetOrderByIndex() >= 0) {
+                ASSERT_TRUE(ClickLink(
+                    panel, Href(QStringLiteral("orderby"), columns->GetItem(i)->ObjectId())));
+                ASSERT_TRUE(ClickMenuItem(panel->ValueMenu(),
+                                          QStringLiteral("Remove column from order by")));
+            }
+        ASSERT_TRUE(ClickLink(panel, Href(QStringLiteral("descending"), quantity->ObjectId())));
+        ASSERT_TRUE(ClickMenuItem(panel->ValueMenu(), QStringLiteral("Descending (Z->A)")));
+        built = true;
+        ClickAction(dialog, QStringLiteral("OK"));
+    });
+    ASSERT_TRUE(ShowQueryBuilder(&Query, nullptr));
+    ASSERT_TRUE(built);
+
+    TODBCConnection db;
+    OpenDatabase(db);
+    if (HasFatalFailure())
+        return;
+    try {
+        db.ExecuteScript(Profile->GetScriptHeader() + QStringLiteral("\r\n") +
+                         Profile->GetCreateSchemaSQL(&Schema));
+        for (const char *sql : Rows)
+            db.Execute(QString::fromUtf8(sql));
+    } catch (const Exception &e) {
+        FAIL() << e.Message().toStdString();
+    }
+    const QString sql = RunnableSQL();
+    const QStringList expected = RowLines(
+        db.Query(QStringLiteral(
+                     R"(SELECT O."ORDER_DATE", O."QTY", C."NAME" FROM "ORDERS" O JOIN "CUSTOMERS" C
+                        ON O."CUSTOMER_ID" = C."ID" WHERE O."QTY" >= 2 ORDER BY O."QTY" DESC)"))
+            .Rows);
+    ASSERT_EQ(expected.size(), 4);
+    EXPECT_EQ(RowLines(db.Query(sql).Rows), expected) << sql.toStdString();
+
+    // Saved to a query file and loaded back, the same query.
+    const QString fileName = Folder.filePath(QStringLiteral("orders.dvq"));
+    Query.SaveToFile(fileName);
+    TDovQuery loaded;
+    CreateQueryBuilder(&loaded, &Schema, Profile.get());
+    WhenTitled(QStringLiteral("Query Builder"), [&](QWidget *Window) {
+        WhenTitled(QStringLiteral("Open Query"), [&](QWidget *Box) {
+            auto *files = static_cast<QFileDialog *>(Box);
+            files->selectFile(fileName);
+            static_cast<QDialog *>(files)->accept();
+        });
+        ClickAction(Window, QStringLiteral("Load..."));
+        ClickAction(Window, QStringLiteral("OK"));
+    });
+    ASSERT_TRUE(ShowQueryBuilder(&loaded, nullptr));
+    EXPECT_EQ(loaded.StatementSQL(), Query.StatementSQL());
+    EXPECT_EQ(RowLines(db.Query(sql).Rows), expected);
+}
+
+TEST_F(QueryBuilderDialog, UnionTabsAreAddedByTheLastTabAndDeletedFromTheirMenu)
+{
+    TfrmSQLBuilder dialog(&Query, nullptr);
+    dialog.show();
+    QTabBar *tabs = dialog.Tabs();
+    ASSERT_EQ(tabs->count(), 2);
+    EXPECT_EQ(tabs->tabText(0), QStringLiteral("Main query"));
+    EXPECT_EQ(tabs->tabText(1), QStringLiteral("<click to add union query>"));
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    ASSERT_EQ(tabs->count(), 3);
+    EXPECT_EQ(tabs->tabText(1), QStringLiteral("Union query"));
+    EXPECT_EQ(tabs->tabText(2), QStringLiteral("<click to add union query>"));
+    ASSERT_EQ(dialog.MainStatement()->GetUnions()->Count(), 1);
+    EXPECT_EQ(dialog.CurrentStatement(),
+              dialog.MainStatement()->GetUnions()->GetItem(0)->GetUnionStatement());
+    EXPECT_TRUE(dialog.ExprPanel()->HtmlText()->GetHtml().contains(QStringLiteral("<b>Union <a")));
+    dialog.DeleteUnion();
+    EXPECT_EQ(tabs->count(), 2);
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_EQ(dialog.CurrentStatement(), dialog.MainStatement());
+    // Cancel leaves the query as it was.
+    dialog.reject();
+    EXPECT_EQ(Query.GetStatement()->GetUnions()->Count(), 0);
+}
+
+TEST_F(QueryBuilderDialog, ASubQueryIsEditedSmallerWithoutLoadingAndOnlyOnOK)
+{
+    TDovFromTable *table = Query.GetStatement()->GetFromTables()->Add();
+    table->SetIsSubSelect(true);
+    TDovQueryStatement *subSelect = table->GetSubSelect();
+    const TfrmSQLBuilder whole(&Query, nullptr);
+    TfrmSQLBuilder dialog(&Query, subSelect);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Subquery Builder"));
+    EXPECT_EQ(dialog.width(), whole.width() * 90 / 100);
+    EXPECT_EQ(dialog.height(), whole.height() * 90 / 100);
+    EXPECT_FALSE(dialog.LoadAction()->isVisible());
+    dialog.MainStatement()->GetFromTables()->Add()->SetTableName(QStringLiteral("PRODUCTS"));
+    EXPECT_EQ(subSelect->GetFromTables()->Count(), 0);
+    dialog.accept();
+    ASSERT_EQ(subSelect->GetFromTables()->Count(), 1);
+    EXPECT_EQ(subSelect->GetFromTables()->GetItem(0)->GetTableName(), QStringLiteral("PRODUCTS"));
+}
+
+TEST_F(QueryBuilderDialog, OKDropsTheHavingFiltersOfAQueryNoLongerGrouped)
+{
+    Query.GetStatement()->SetQueryType(qtGrouped);
+    Query.GetStatement()->GetHavingFilters()->Add()->SetCondition(QStringLiteral("isnull"));
+    TfrmSQLBuilder dialog(&Query, nullptr);
+    dialog.MainStatement()->SetQueryType(qtAllRecords);
+    dialog.accept();
+    EXPECT_EQ(Query.GetStatement()->GetQueryType(), qtAllRecords);
+    EXPECT_EQ(Query.GetStatement()->GetHavingFilters()->Count(), 0);
+}
+
+TEST_F(QueryBuilderDialog, ClearAsksAndEmptiesTheStatementAndTheParameters)
+{
+    Query.GetStatement()->GetFromTables()->Add()->SetTableName(QStringLiteral("ORDERS"));
+    Query.GetParameters()->Add()->SetName(QStringLiteral("P"));
+    TfrmSQLBuilder dialog(&Query, nullptr);
+    QString asked;
+    WhenTitled(QStringLiteral("Confirmation"), [&](QWidget *Box) {
+        asked = static_cast<QMessageBox *>(Box)->text();
+        QTest::mouseClick(static_cast<QMessageBox *>(Box)->button(QMessageBox::No), Qt::LeftButton);
+    });
+    dialog.ClearQuery();
+    EXPECT_EQ(asked, QStringLiteral("Delete all query statements ?"));
+    EXPECT_EQ(dialog.MainStatement()->GetFromTables()->Count(), 1);
+    WhenTitled(QStringLiteral("Confirmation"), [](QWidget *Box) {
+        QTest::mouseClick(static_cast<QMessageBox *>(Box)->button(QMessageBox::Yes),
+                          Qt::LeftButton);
+    });
+    dialog.ClearQuery();
+    EXPECT_EQ(dialog.MainStatement()->GetFromTables()->Count(), 0);
+    dialog.accept();
+    EXPECT_EQ(Query.GetStatement()->GetFromTables()->Count(), 0);
+    EXPECT_EQ(Query.GetParameters()->Count(), 0);
+}
+
+TEST_F(QueryBuilderDialog, SelectColumnsKeepsCheckedColumnsAndHidesUncheckedOnes)
+{
+    TDovFromTable *orders = Query.GetStatement()->GetFromTables()->Add();
+    orders->SetTableName(QStringLiteral("ORDERS"));
+    TDovQueryColumns *columns = Query.GetStatement()->GetColumns();
+    TDovQueryColumn *quantity = columns->Add();
+    quantity->SetTableAlias(orders->GetTableAlias());
+    quantity->SetExpression(QStringLiteral("QTY"));
+    quantity->SetColumnAlias(QStringLiteral("QTY"));
+    WhenTitled(QStringLiteral("Select Columns"),
+               [](QWidget *Dialog) { ClickButton(Dialog, QDialogButtonBox::Ok); });
+    ASSERT_TRUE(SelectQueryColumns(&Query, Query.GetStatement(), QString()));
+    ASSERT_EQ(columns->Count(), 1);
+    EXPECT_TRUE(quantity->GetVisible());
+    // Clicking its check box again hides it.
+    WhenTitled(QStringLiteral("Select Columns"), [](QWidget *Dialog) {
+        auto *list = Dialog->findChild<QListWidget *>();
+        QListWidgetItem *item = list->findItems(QStringLiteral("QTY"), Qt::MatchExactly).value(0);
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item->checkState(), Qt::Checked);
+        const QRect rect = list->visualItemRect(item);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          QPoint(rect.left() + rect.height() / 2, rect.center().y()));
+        ClickButton(Dialog, QDialogButtonBox::Ok);
+    });
+    ASSERT_TRUE(SelectQueryColumns(&Query, Query.GetStatement(), QString()));
+    ASSERT_EQ(columns->Count(), 1);
+    EXPECT_FALSE(quantity->GetVisible());
+}
+
+TEST_F(QueryBuilderDialog, AParameterNameOfBlanksIsRefused)
+{
+    TDovQueryOperand *parameter = Query.GetParameters()->Add();
+    parameter->SetName(QStringLiteral("OLD"));
+    QString refused;
+    WhenTitled(QStringLiteral("Edit Parameter"), [&](QWidget *Dialog) {
+        auto *name = Dialog->findChild<QLineEdit *>(QStringLiteral("edtName"));
+        name->setText(QStringLiteral("   "));
+        WhenTitled(QStringLiteral("Edit Parameter"), [&](QWidget *Box) {
+            if (auto *message = qobject_cast<QMessageBox *>(Box)) {
+                refused = message->text();
+                message->accept();
+            }
+            name->setText(QStringLiteral("NEW"));
+            auto *type = Dialog->findChild<QComboBox *>(QStringLiteral("cbValueType"));
+            type->setCurrentIndex(vtDate);
+            ClickButton(Dialog, QDialogButtonBox::Ok);
+        });
+        ClickButton(Dialog, QDialogButtonBox::Ok);
+    });
+    ASSERT_TRUE(EditQueryParameter(parameter));
+    EXPECT_EQ(refused, QStringLiteral("Name cannot be empty"));
+    EXPECT_EQ(parameter->GetName(), QStringLiteral("NEW"));
+    EXPECT_EQ(parameter->GetValueType(), vtDate);
+}
+
+TEST_F(QueryBuilderDialog, TheConsoleWritesTheBuiltQueryIntoItsEditorAndAsksBeforeOverwriting)
+{
+    TDovDatabaseDescription entry;
+    entry.DatabaseName = QStringLiteral("Builder");
+    TfrmSQLConsole console(&entry);
+    QAction *open = AddQueryBuilderToConsole(&console, [this] { return &Schema; });
+    EXPECT_EQ(open->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+Q")));
+    EXPECT_EQ(console.findChild<QToolBar *>()->actions().value(0), open);
+    const auto addTable = [](const QString &Name) {
+        WhenTitled(QStringLiteral("Query Builder"), [Name](QWidget *Window) {
+            auto *dialog = static_cast<TfrmSQLBuilder *>(Window);
+            TDovFromTable *table = dialog->MainStatement()->GetFromTables()->Add();
+            table->SetTableName(Name);
+            ClickAction(dialog, QStringLiteral("OK"));
+        });
+    };
+    addTable(QStringLiteral("ORDERS"));
+    open->trigger();
+    const QString first = console.Editor()->toPlainText();
+    EXPECT_TRUE(first.contains(QStringLiteral("\"ORDERS\""))) << first.toStdString();
+    EXPECT_FALSE(console.Editor()->document()->isModified());
+
+    // A changed text is kept when the user says No; the query is the one built before.
+    console.Editor()->setPlainText(QStringLiteral("select 1"));
+    console.Editor()->document()->setModified(true);
+    addTable(QStringLiteral("CUSTOMERS"));
+    QString asked;
+    WhenTitled(QStringLiteral("Confirmation"), [&](QWidget *Box) {
+        asked = static_cast<QMessageBox *>(Box)->text();
+        QTest::mouseClick(static_cast<QMessageBox *>(Box)->button(QMessageBox::No), Qt::LeftButton);
+    });
+    open->trigger();
+    EXPECT_EQ(asked, QStringLiteral("SQL text has been changed. Override it ?"));
+    EXPECT_EQ(console.Editor()->toPlainText(), QStringLiteral("select 1"));
+    // Blanks only are replaced without a question.
+    console.Editor()->setPlainText(QStringLiteral("   "));
+    console.Editor()->document()->setModified(true);
+    WhenTitled(QStringLiteral("Query Builder"),
+               [](QWidget *Window) { ClickAction(Window, QStringLiteral("OK")); });
+    open->trigger();
+    EXPECT_TRUE(console.Editor()->toPlainText().contains(QStringLiteral("\"CUSTOMERS\"")));
+    EXPECT_TRUE(console.Editor()->toPlainText().contains(QStringLiteral("\"ORDERS\"")));
+}

@@ -1,0 +1,74 @@
+#include "tools/querybuilder/querytool.h"
+
+#include "tools/querybuilder/exprimages.h"
+#include "tools/querybuilder/querydialogs.h"
+
+#include "data/query/query.h"
+#include "data/query/schemasqlbuilder.h"
+#include "schema/engine/engineprofile.h"
+#include "schema/engine/engineprofileregistry.h"
+#include "schema/model/core/databaseschema.h"
+#include "tools/console/sqlconsole.h"
+
+#include <QAction>
+#include <QPlainTextEdit>
+#include <QToolBar>
+
+TDovQueryTool::TDovQueryTool(QWidget *Window, std::function<TDatabaseSchema *()> GetSchema)
+    : QObject(Window), FWindow(Window), FGetSchema(std::move(GetSchema)),
+      FQuery(std::make_unique<TDovQuery>())
+{}
+
+TDovQueryTool::~TDovQueryTool()
+{
+    FQuery->SetQueryBuilder(nullptr);
+    delete FBuilder;
+}
+
+TDovSchemaSQLBuilder *TDovQueryTool::Builder()
+{
+    TDatabaseSchema *schema = FGetSchema ? FGetSchema() : nullptr;
+    if (!FBuilder) {
+        FBuilder = new TDovSchemaSQLBuilder;
+        InstallQueryDialogs(FBuilder);
+        FQuery->SetQueryBuilder(FBuilder);
+    }
+    FBuilder->SetSchema(schema);
+    if (schema)
+        ApplyEngineProfile(FBuilder, FindEngineProfile(schema->GetTargetDB()).get());
+    return FBuilder;
+}
+
+bool TDovQueryTool::Run(const QString &CurrentText, bool Modified, QString &SQL)
+{
+    Builder();
+    return BuildQuerySQL(FWindow, FQuery.get(), CurrentText, Modified, SQL);
+}
+
+bool TDovQueryTool::RunOnEditor(QPlainTextEdit *Editor)
+{
+    QString sql;
+    if (!Run(Editor->toPlainText(), Editor->document()->isModified(), sql))
+        return false;
+    Editor->setPlainText(sql);
+    Editor->document()->setModified(false);
+    return true;
+}
+
+QAction *AddQueryBuilderToConsole(TfrmSQLConsole *Console,
+                                  std::function<TDatabaseSchema *()> GetSchema)
+{
+    auto *tool = new TDovQueryTool(Console, std::move(GetSchema));
+    auto *action =
+        new QAction(QueryIcon("dov_query"), QStringLiteral("Open Query Builder"), Console);
+    action->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Q));
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(action, &QAction::triggered, Console,
+                     [tool, Console] { tool->RunOnEditor(Console->Editor()); });
+    Console->addAction(action);
+    if (auto *toolBar = Console->findChild<QToolBar *>()) {
+        QList<QAction *> actions = toolBar->actions();
+        toolBar->insertAction(actions.isEmpty() ? nullptr : actions.constFirst(), action);
+    }
+    return action;
+}

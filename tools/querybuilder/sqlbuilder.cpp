@@ -1,0 +1,449 @@
+#include "tools/querybuilder/sqlbuilder.h"
+
+#include "tools/querybuilder/exprimages.h"
+#include "tools/querybuilder/exprpanel.h"
+#include "tools/querybuilder/querydialogs.h"
+
+#include "data/query/filterexpression.h"
+#include "data/query/query.h"
+#include "data/query/querybuilder.h"
+#include "data/query/querycolumns.h"
+#include "data/query/queryoperand.h"
+#include "data/query/querystatement.h"
+#include "data/query/querytables.h"
+#include "rtl/objects/stringlist.h"
+#include "rtl/text/exceptions.h"
+#include "ui/html/inplaceeditor.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QSplitter>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString SMainQuery = QStringLiteral("Main query");
+const QString SUnionQuery = QStringLiteral("Union query");
+const QString SAddUnion = QStringLiteral("<click to add union query>");
+const QString SDeleteAllStatements = QStringLiteral("Delete all query statements ?");
+
+enum TColumnsGridColumn { cgVisible, cgAlias, cgExpression, cgAggregate };
+
+void ShowError(QWidget *Parent, const Exception &Error)
+{
+    QMessageBox::critical(Parent, QStringLiteral("Query Builder"), Error.Message());
+}
+
+} // namespace
+
+QString AskQueryFileName(QWidget *Parent, bool Save)
+{
+    QFileDialog dialog(Parent);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setWindowTitle(Save ? QStringLiteral("Save Query") : QStringLiteral("Open Query"));
+    dialog.setNameFilters(
+        {QStringLiteral("Dovetta Query (*.dvq)"), QStringLiteral("All files (*)")});
+    dialog.setDefaultSuffix(QStringLiteral("dvq"));
+    dialog.setAcceptMode(Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
+TfrmSQLBuilder::TfrmSQLBuilder(TDovQuery *Query, TDovQueryStatement *Statement, QWidget *Parent)
+    : QDialog(Parent), FQuery(Query), FStatement(Statement)
+{
+    setWindowTitle(QStringLiteral("Query Builder"));
+    resize(760, 620);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+
+    auto *toolBar = new QToolBar(this);
+    toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    FLoad = toolBar->addAction(QStringLiteral("Load..."));
+    FSave = toolBar->addAction(QStringLiteral("Save..."));
+    FClear = toolBar->addAction(QStringLiteral("Clear..."));
+    toolBar->addSeparator();
+    QAction *ok = toolBar->addAction(QStringLiteral("OK"));
+    QAction *close = toolBar->addAction(QStringLiteral("Close"));
+    layout->addWidget(toolBar);
+    connect(FLoad, &QAction::triggered, this, [this] {
+        const QString name = AskQueryFileName(this, false);
+        if (!name.isEmpty())
+            LoadFromFile(name);
+    });
+    connect(FSave, &QAction::triggered, this, [this] {
+        const QString name = AskQueryFileName(this, true);
+        if (!name.isEmpty())
+            SaveToFile(name);
+    });
+    connect(FClear, &QAction::triggered, this, [this] { ClearQuery(); });
+    connect(ok, &QAction::triggered, this, &TfrmSQLBuilder::accept);
+    connect(close, &QAction::triggered, this, &TfrmSQLBuilder::reject);
+
+    FTabs = new QTabBar(this);
+    FTabs->setExpanding(false);
+    FTabs->setContextMenuPolicy(Qt::CustomContextMenu);
+    layout->addWidget(FTabs);
+    FTabMenu = new QMenu(this);
+    FDeleteUnion = FTabMenu->addAction(QStringLiteral("&Delete"), this, [this] { DeleteUnion(); });
+    FMoveUp =
+        FTabMenu->addAction(QStringLiteral("Move union &up"), this, [this] { MoveUnion(-1); });
+    FMoveDown =
+        FTabMenu->addAction(QStringLiteral("Move union do&wn"), this, [this] { MoveUnion(1); });
+    connect(FTabs, &QTabBar::customContextMenuRequested, this, [this](const QPoint &At) {
+        const int tab = FTabs->tabAt(At);
+        if (tab >= 0)
+            FTabs->setCurrentIndex(tab);
+        UpdateTabMenu();
+        FTabMenu->popup(FTabs->mapToGlobal(At));
+    });
+    connect(FTabs, &QTabBar::currentChanged, this, [this](int Index) { TabChanged(Index); });
+
+    auto *splitter = new QSplitter(Qt::Vertical, this);
+    FExprPanel = new TDovCustomExprPanel(splitter);
+    FExprPanel->setObjectName(QStringLiteral("ExprPanel"));
+    QFont font(QStringLiteral("Courier New"));
+    font.setStyleHint(QFont::Monospace);
+    FExprPanel->setFont(font);
+    FPages = new QTabWidget(splitter);
+    auto *columnsPage = new QWidget(FPages);
+    auto *columnsLayout = new QVBoxLayout(columnsPage);
+    columnsLayout->setContentsMargins(0, 0, 0, 0);
+    auto *columnsBar = new QToolBar(columnsPage);
+    columnsBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    QAction *select = columnsBar->addAction(QStringLiteral("Select Columns..."));
+    QAction *addExpression = columnsBar->addAction(QStringLiteral("Add &Expression..."));
+    QAction *deleteColumn = columnsBar->addAction(QStringLiteral("&Delete Column"));
+    connect(select, &QAction::triggered, this, [this] { SelectColumns(); });
+    connect(addExpression, &QAction::triggered, this, [this] {
+        bool ok = false;
+        const QString text = QInputDialog::getMultiLineText(
+            this, QStringLiteral("Add Expression"), QStringLiteral("Expression:"), QString(), &ok);
+        if (ok && !text.trimmed().isEmpty())
+            AddExpressionColumn(text.trimmed());
+    });
+    connect(deleteColumn, &QAction::triggered, this, [this] { DeleteColumn(); });
+    columnsLayout->addWidget(columnsBar);
+    FColumns = new QTableWidget(0, 4, columnsPage);
+    FColumns->setHorizontalHeaderLabels({QStringLiteral(" "), QStringLiteral("Result column"),
+                                         QStringLiteral("Expression"),
+                                         QStringLiteral("Aggregate")});
+    FColumns->horizontalHeader()->setStretchLastSection(true);
+    FColumns->verticalHeader()->hide();
+    FColumns->setColumnWidth(cgVisible, 24);
+    FColumns->setColumnWidth(cgAlias, 160);
+    FColumns->setColumnWidth(cgExpression, 220);
+    FColumns->setContextMenuPolicy(Qt::ActionsContextMenu);
+    select->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
+    deleteColumn->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    FColumns->addActions({select, addExpression, deleteColumn});
+    connect(FColumns, &QTableWidget::cellChanged, this,
+            [this](int Row, int Column) { ColumnEdited(Row, Column); });
+    connect(FColumns, &QTableWidget::cellDoubleClicked, this, [this](int Row, int Column) {
+        if (Column != cgExpression || !FCurrent || Row >= FCurrent->GetColumns()->Count())
+            return;
+        TDovQueryColumn *column = FCurrent->GetColumns()->GetItem(Row);
+        bool ok = false;
+        const QString text = QInputDialog::getMultiLineText(this, QStringLiteral("Expression"),
+                                                            QStringLiteral("Expression:"),
+                                                            column->GetDisplayExpression(), &ok);
+        if (ok) {
+            column->SetDisplayExpression(text);
+            FExprPanel->RefreshHtml();
+        }
+    });
+    columnsLayout->addWidget(FColumns);
+    FPages->addTab(columnsPage, QStringLiteral("Result Columns"));
+    FParametersPanel = new TDovCustomExprPanel(FPages);
+    FParametersPanel->setObjectName(QStringLiteral("pnlParameters"));
+    FParametersPanel->SetShowParameters(true);
+    FPages->addTab(FParametersPanel, QStringLiteral("Parameters"));
+    splitter->addWidget(FExprPanel);
+    splitter->addWidget(FPages);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 2);
+    layout->addWidget(splitter, 1);
+
+    if (!Statement) {
+        FCopy.reset(static_cast<TDovQuery *>(Query->CreateClone(true)));
+        FSource = FCopy.get();
+        FMainStatement = FCopy->GetStatement();
+    } else {
+        FSource = Statement->GetStatementOwner();
+        if (!FSource)
+            FSource = Query;
+        FStatementCopy = std::make_unique<TDovQueryStatement>(FSource);
+        FStatementCopy->Assign(Statement);
+        FMainStatement = FStatementCopy.get();
+        setWindowTitle(QStringLiteral("Subquery Builder"));
+        FLoad->setVisible(false);
+        resize(width() * 90 / 100, height() * 90 / 100);
+    }
+    FCurrent = FMainStatement;
+    FExprPanel->OnChange = [this](QObject *) { PanelChanged(); };
+    Bind();
+    RebuildTabs(0);
+}
+
+TfrmSQLBuilder::~TfrmSQLBuilder()
+{
+    FExprPanel->OnChange = nullptr;
+    FExprPanel->SetExprSource(nullptr);
+    FParametersPanel->SetExprSource(nullptr);
+}
+
+void TfrmSQLBuilder::Bind()
+{
+    FExprPanel->SetExprSource(FSource);
+    FExprPanel->SetShownObject(FCurrent);
+    FParametersPanel->SetExprSource(FSource);
+    FParametersPanel->SetShownObject(FSource->GetParameters());
+}
+
+void TfrmSQLBuilder::RebuildTabs(int Index)
+{
+    FRebuildingTabs = true;
+    if (Index < 0)
+        Index = FTabs->currentIndex();
+    while (FTabs->count() > 0)
+        FTabs->removeTab(0);
+    FTabs->addTab(QueryIcon("dov_query"), SMainQuery);
+    TDovQueryUnions *unions = FMainStatement->GetUnions();
+    for (int i = 0; i < unions->Count(); ++i)
+        FTabs->addTab(QueryIcon("dov_query"), SUnionQuery);
+    FTabs->addTab(QueryIcon("dov_plus"), SAddUnion);
+    if (Index > FTabs->count() - 2)
+        Index = FTabs->count() - 2;
+    if (Index < 0)
+        Index = 0;
+    FTabs->setCurrentIndex(Index);
+    FRebuildingTabs = false;
+    TabChanged(Index);
+}
+
+void TfrmSQLBuilder::TabChanged(int Index)
+{
+    if (FRebuildingTabs || Index < 0)
+        return;
+    TDovQueryUnions *unions = FMainStatement->GetUnions();
+    if (Index == 0) {
+        FCurrent = FMainStatement;
+    } else if (Index == FTabs->count() - 1) {
+        TDovQueryUnion *added = unions->Add();
+        FCurrent = added->GetUnionStatement();
+        FRebuildingTabs = true;
+        FTabs->setTabText(Index, SUnionQuery);
+        FTabs->setTabIcon(Index, QueryIcon("dov_query"));
+        FTabs->addTab(QueryIcon("dov_plus"), SAddUnion);
+        FRebuildingTabs = false;
+    } else if (Index - 1 < unions->Count()) {
+        FCurrent = unions->GetItem(Index - 1)->GetUnionStatement();
+    }
+    ReloadColumns();
+    FExprPanel->SetShownObject(FCurrent);
+}
+
+void TfrmSQLBuilder::PanelChanged()
+{
+    ReloadColumns();
+    const bool grouped = FCurrent && FCurrent->GetQueryType() == qtGrouped;
+    FColumns->setColumnHidden(cgAggregate, !grouped);
+    const bool showColumns = FCurrent && FCurrent->GetQueryType() != qtCustomSQL;
+    const bool wasVisible = FPages->isTabVisible(0);
+    FPages->setTabVisible(0, showColumns);
+    if (showColumns && !wasVisible)
+        FPages->setCurrentIndex(0);
+    if (!showColumns)
+        FPages->setCurrentIndex(1);
+    FParametersPanel->RefreshHtml();
+}
+
+void TfrmSQLBuilder::ReloadColumns()
+{
+    FLoadingColumns = true;
+    FColumns->setRowCount(0);
+    if (FCurrent) {
+        TStringList operators;
+        if (TDovQueryBuilder *builder = FQuery->GetQueryBuilder())
+            builder->GetAggregateOperators(&operators);
+        QStringList aggregates{QString()};
+        for (int i = 0; i < operators.Count(); ++i)
+            aggregates.append(operators[i]);
+        TDovQueryColumns *columns = FCurrent->GetColumns();
+        FColumns->setRowCount(columns->Count());
+        for (int i = 0; i < columns->Count(); ++i) {
+            TDovQueryColumn *column = columns->GetItem(i);
+            auto *visible = new QTableWidgetItem;
+            visible->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            visible->setCheckState(column->GetVisible() ? Qt::Checked : Qt::Unchecked);
+            FColumns->setItem(i, cgVisible, visible);
+            FColumns->setItem(i, cgAlias, new QTableWidgetItem(column->GetColumnAlias()));
+            auto *expression = new QTableWidgetItem(column->GetDisplayExpression());
+            expression->setFlags(expression->flags() & ~Qt::ItemIsEditable);
+            FColumns->setItem(i, cgExpression, expression);
+            auto *aggregate = new QComboBox(FColumns);
+            aggregate->addItems(aggregates);
+            aggregate->setCurrentText(column->GetAggregateFunction());
+            connect(aggregate, &QComboBox::currentTextChanged, this,
+                    [this, column](const QString &Text) {
+                        column->SetAggregateFunction(Text);
+                        FExprPanel->RefreshHtml();
+                    });
+            FColumns->setCellWidget(i, cgAggregate, aggregate);
+        }
+    }
+    FLoadingColumns = false;
+}
+
+void TfrmSQLBuilder::ColumnEdited(int Row, int Column)
+{
+    if (FLoadingColumns || !FCurrent || Row >= FCurrent->GetColumns()->Count())
+        return;
+    TDovQueryColumn *column = FCurrent->GetColumns()->GetItem(Row);
+    QTableWidgetItem *item = FColumns->item(Row, Column);
+    try {
+        if (Column == cgVisible)
+            column->SetVisible(item->checkState() == Qt::Checked);
+        else if (Column == cgAlias)
+            column->SetColumnAlias(item->text());
+    } catch (const Exception &error) {
+        ShowError(this, error);
+    }
+    FExprPanel->RefreshHtml();
+}
+
+void TfrmSQLBuilder::SelectColumns()
+{
+    if (FCurrent && SelectQueryColumns(FQuery, FCurrent, QString()))
+        FExprPanel->RefreshHtml();
+}
+
+void TfrmSQLBuilder::AddExpressionColumn(const QString &Expression)
+{
+    if (!FCurrent)
+        return;
+    TDovQueryColumn *column = FCurrent->GetColumns()->Add();
+    column->SetIsExpression(true);
+    column->SetExpression(Expression);
+    QString alias;
+    column->MakeUniqueAlias(Expression, alias);
+    column->SetColumnAlias(alias);
+    FExprPanel->RefreshHtml();
+}
+
+void TfrmSQLBuilder::DeleteColumn()
+{
+    const int row = FColumns->currentRow();
+    if (!FCurrent || row < 0 || row >= FCurrent->GetColumns()->Count())
+        return;
+    delete FCurrent->GetColumns()->GetItem(row);
+    FExprPanel->RefreshHtml();
+}
+
+void TfrmSQLBuilder::UpdateTabMenu()
+{
+    const int tab = FTabs->currentIndex();
+    const int unions = FMainStatement->GetUnions()->Count();
+    const bool onUnion = tab >= 1 && tab <= unions;
+    FDeleteUnion->setEnabled(onUnion);
+    FMoveUp->setEnabled(onUnion && tab >= 2);
+    FMoveDown->setEnabled(onUnion && tab < unions);
+}
+
+void TfrmSQLBuilder::DeleteUnion()
+{
+    const int tab = FTabs->currentIndex();
+    TDovQueryUnions *unions = FMainStatement->GetUnions();
+    if (tab < 1 || tab > unions->Count())
+        return;
+    const bool wasLast = tab == unions->Count();
+    delete unions->GetItem(tab - 1);
+    RebuildTabs(wasLast ? tab - 1 : tab);
+}
+
+void TfrmSQLBuilder::MoveUnion(int Delta)
+{
+    const int tab = FTabs->currentIndex();
+    TDovQueryUnions *unions = FMainStatement->GetUnions();
+    const int target = tab - 1 + Delta;
+    if (tab < 1 || tab > unions->Count() || target < 0 || target >= unions->Count())
+        return;
+    unions->GetItem(tab - 1)->SetIndex(target);
+    RebuildTabs(target + 1);
+}
+
+void TfrmSQLBuilder::LoadFromFile(const QString &FileName)
+{
+    if (!FCopy)
+        return;
+    FExprPanel->SetExprSource(nullptr);
+    FParametersPanel->SetExprSource(nullptr);
+    try {
+        FCopy->LoadFromFile(FileName);
+    } catch (const Exception &error) {
+        ShowError(this, error);
+    }
+    FMainStatement = FCopy->GetStatement();
+    FCurrent = FMainStatement;
+    Bind();
+    RebuildTabs(0);
+}
+
+void TfrmSQLBuilder::SaveToFile(const QString &FileName)
+{
+    FExprPanel->EndEdit(true, true);
+    try {
+        if (FCopy) {
+            FCopy->SaveToFile(FileName);
+        } else {
+            // A sub-query is saved as a query of its own.
+            const std::unique_ptr<TDovQuery> query(
+                static_cast<TDovQuery *>(FQuery->CreateClone(false)));
+            query->GetStatement()->Assign(FMainStatement);
+            query->SaveToFile(FileName);
+        }
+    } catch (const Exception &error) {
+        ShowError(this, error);
+    }
+}
+
+void TfrmSQLBuilder::ClearQuery()
+{
+    if (QMessageBox::question(this, QStringLiteral("Confirmation"), SDeleteAllStatements,
+                              QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    FSource->GetParameters()->Clear();
+    FMainStatement->Clear();
+    FCurrent = FMainStatement;
+    ReloadColumns();
+    FExprPanel->SetShownObject(FCurrent);
+    RebuildTabs(0);
+}
+
+void TfrmSQLBuilder::accept()
+{
+    // A value the query refuses keeps its editor open, and the dialog too.
+    for (TDovCustomExprPanel *panel : {FExprPanel, FParametersPanel}) {
+        panel->EndEdit(true, true);
+        if (panel->Editor() && panel->Editor()->isVisible() && panel->Editor()->isModified())
+            return;
+    }
+    if (FMainStatement->GetQueryType() != qtGrouped)
+        FMainStatement->GetHavingFilters()->Clear();
+    if (FCopy)
+        FQuery->Assign(FCopy.get());
+    else
+        FStatement->Assign(FMainStatement);
+    QDialog::accept();
+}
