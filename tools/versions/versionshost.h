@@ -1,0 +1,58 @@
+// What the version windows need of the program around them: the open
+// document, its modification mark and notifications, the object editors,
+// the schema test, the scripting module's macro expansion and the other
+// windows they open. The program sets one host at start-up.
+#pragma once
+
+#include "tools/versions/export.h"
+
+#include "tools/versions/schemascripts.h"
+
+#include <QMessageBox>
+
+class TDiagram;
+class TDovDatabaseDescription;
+struct TSyntaxEditorEnvironment;
+class TDatabaseSchema;
+
+class ORVANE_TOOLS_VERSIONS_EXPORT TVersionsHost
+{
+public:
+    virtual ~TVersionsHost();
+
+    // The open document's diagram (its document is the open schema).
+    virtual TDiagram *Diagram() = 0;
+    virtual QMessageBox::StandardButton Ask(QMessageBox::Icon Icon, const QString &Text,
+                                            QMessageBox::StandardButtons Buttons) = 0;
+    // The document's modification mark.
+    virtual bool Modified() = 0;
+    virtual void SetModified() = 0;
+    // Tells the document editors that Obj changed as a whole (a refresh).
+    virtual void NotifyRefresh(QObject *Obj) = 0;
+    // Saves every modified object editor.
+    virtual void SaveObjectEditors() = 0;
+    // Closes the object editors without asking.
+    virtual void CloseObjectEditors() = 0;
+    virtual void EditObject(QObject *Obj) = 0;
+    // Deletes a schema object through the document's delete command, with its
+    // confirmation when Confirm; false when the user kept it.
+    virtual bool DeleteObject(QObject *Obj, bool Confirm) = 0;
+    // Replaces the open schema's objects by those of Schema.
+    virtual void ReplaceSchemaObjects(TDatabaseSchema *Schema) = 0;
+    virtual TSQLMacroExpander MacroExpander() = 0;
+    // Tests the open schema; the number of errors found.
+    virtual int TestSchema() = 0;
+    virtual void ShowSchemaTest() = 0;
+    virtual TSyntaxEditorEnvironment SyntaxEditorEnvironment() = 0;
+    // Opens the "Update Database" window.
+    virtual void OpenUpdateDatabase() = 0;
+    // Opens the SQL console of the connection with Lines as its command text
+    // (none keeps the console's own).
+    virtual void OpenSQLConsole(TDovDatabaseDescription *Database, const QString &Lines) = 0;
+    // Compares the checkpoint of Version with the one before it; false when
+    // there is no such pair.
+    virtual bool CompareVersionWithPrevious(TSchemaVersion Version) = 0;
+};
+
+ORVANE_TOOLS_VERSIONS_EXPORT TVersionsHost *VersionsHost();
+ORVANE_TOOLS_VERSIONS_EXPORT void SetVersionsHost(TVersionsHost *Host);
