@@ -14,6 +14,7 @@
 #include "app/pages/fieldprops.h"
 #include "app/pages/objecteditor.h"
 #include "app/pages/tableprops.h"
+#include "app/shell/mainwindowversions.h"
 #include "app/shell/menulayout.h"
 #include "app/shell/optionsdialog.h"
 #include "app/tree/schematreeview.h"
@@ -475,6 +476,7 @@ void TfrmSchemaEditor::CreateActions()
     connect(FTabs, &QWidget::customContextMenuRequested, this,
             [this, editors](const QPoint &Point) { editors->popup(FTabs->mapToGlobal(Point)); });
     PlaceSchemaActions();
+    AddVersionCommands(this, FModule);
     FModule->OnSelectFile = [this](const TFileDialogSetup &Setup, const QString &Proposed) {
         return ExecuteFileDialog(this, Setup, true, Proposed);
     };

@@ -1,0 +1,134 @@
+#include "app/shell/mainwindowversions.h"
+
+#include "app/shell/mainwindow.h"
+
+#include "app/common/editorcommon.h"
+#include "app/connections/databasesform.h"
+#include "app/document/document.h"
+#include "diagram/document/diagram.h"
+#include "schema/checks/schematest.h"
+#include "schema/model/core/databaseschema.h"
+#include "tools/console/sqlconsole.h"
+#include "tools/sqleditor/editorinstall.h"
+#include "tools/versions/applyupdates.h"
+#include "tools/versions/checkpointdialog.h"
+#include "tools/versions/schemaversions.h"
+#include "tools/versions/versionshost.h"
+#include "ui/editors/editorformclass.h"
+#include "ui/editors/editorlist.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+
+namespace {
+
+inline const QString SCompareNotAvailable =
+    QStringLiteral("Comparing versions needs the schema compare window, which this build lacks.");
+
+class TMainVersionsHost final : public TVersionsHost
+{
+public:
+    TMainVersionsHost(TfrmSchemaEditor *Window, TdmSchema *Module)
+        : FWindow(Window), FModule(Module)
+    {}
+
+    TDiagram *Diagram() override { return FModule->Diagram(); }
+    QMessageBox::StandardButton Ask(QMessageBox::Icon Icon, const QString &Text,
+                                    QMessageBox::StandardButtons Buttons) override
+    {
+        return FModule->Ask(Icon, Text, Buttons);
+    }
+    bool Modified() override { return FModule->Modified(); }
+    void SetModified() override { FModule->SetModified(); }
+    void NotifyRefresh(QObject *Obj) override
+    {
+        FModule->DocumentEditors()->BroadcastChange(Obj, nkRefresh);
+        FModule->ObjectEditors()->Notify(Obj, nkRefresh, QString());
+    }
+    void SaveObjectEditors() override { FModule->ObjectEditors()->SaveAll(); }
+    void CloseObjectEditors() override { FModule->ObjectEditors()->CloseAll(false); }
+    void EditObject(QObject *Obj) override { FModule->EditObject(Obj, true); }
+    bool DeleteObject(QObject *Obj, bool Confirm) override
+    {
+        return FModule->DeleteObject(Obj, Confirm, true, true, true);
+    }
+    void ReplaceSchemaObjects(TDatabaseSchema *Schema) override
+    {
+        FModule->DatabaseSchema()->Assign(Schema);
+        FModule->RefreshSchemaEditors();
+    }
+    TSQLMacroExpander MacroExpander() override { return FModule->OnExpandMacros; }
+    int TestSchema() override
+    {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        TDBSchemaTester tester;
+        try {
+            tester.TestSchema(FModule->DatabaseSchema());
+        } catch (...) {
+            QGuiApplication::restoreOverrideCursor();
+            throw;
+        }
+        QGuiApplication::restoreOverrideCursor();
+        return tester.ErrorCount();
+    }
+    void ShowSchemaTest() override
+    {
+        if (QAction *test = FWindow->FindCommand(QStringLiteral("actToolSchemaTest")))
+            test->trigger();
+    }
+    TSyntaxEditorEnvironment SyntaxEditorEnvironment() override
+    {
+        return FModule->SyntaxEditorEnvironment();
+    }
+    void OpenUpdateDatabase() override
+    {
+        FModule->DocumentEditors()->OpenFormEditor(EditorFormClass<TfrmApplyUpdates>(), true);
+    }
+    void OpenSQLConsole(TDovDatabaseDescription *Database, const QString &Lines) override
+    {
+        TfrmSQLConsole *console = FWindow->Connections()->OpenConsole(Database);
+        if (console && !Lines.isEmpty())
+            console->Editor()->setPlainText(Lines);
+    }
+    bool CompareVersionWithPrevious(TSchemaVersion) override
+    {
+        throw Exception(SCompareNotAvailable);
+    }
+
+private:
+    TfrmSchemaEditor *FWindow;
+    TdmSchema *FModule;
+};
+
+} // namespace
+
+void AddVersionCommands(TfrmSchemaEditor *Window, TdmSchema *Module)
+{
+    static TMainVersionsHost *host = nullptr;
+    delete host;
+    host = new TMainVersionsHost(Window, Module);
+    SetVersionsHost(host);
+    Module->DocumentEditors()->RegisterEditor(EditorFormClass<TfrmApplyUpdates>(), false);
+    Module->DocumentEditors()->RegisterEditor(EditorFormClass<TfrmSchemaVersions>(), false);
+    const auto add = [Window](const char *Name, const QString &Caption, const QKeySequence &Key,
+                              const std::function<void()> &Command) {
+        auto *action = new QAction(Caption, Window);
+        action->setObjectName(QLatin1String(Name));
+        action->setShortcut(Key);
+        QObject::connect(action, &QAction::triggered, Window,
+                         [Window, Command] { RunCommand(Window, Command); });
+        Window->RegisterCommand(action);
+    };
+    add("actToolUpdateDatabase", QStringLiteral("Create/Update Database"), QKeySequence(Qt::Key_F6),
+        [Module] {
+            if (OfferVersionCheckpoint(Module->Diagram(), MakeVersion(1, 1)))
+                VersionsHost()->OpenUpdateDatabase();
+        });
+    add("actToolVersionHistory", QStringLiteral("Version History"),
+        QKeySequence(Qt::CTRL | Qt::Key_F7), [Module] {
+            Module->DocumentEditors()->OpenFormEditor(EditorFormClass<TfrmSchemaVersions>(), true);
+        });
+    add("actCreateCheckpoint", QStringLiteral("Create New Checkpoint"), QKeySequence(Qt::Key_F7),
+        [] { CreateVersionCheckpoint(); });
+}
