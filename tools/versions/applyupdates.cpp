@@ -198,8 +198,12 @@ void TfrmApplyUpdates::FillDatabases()
 void TfrmApplyUpdates::SelectDatabase(const QString &Name)
 {
     TDovDatabaseDescription *database = Name.isEmpty() ? nullptr : DatabaseByName(Name);
-    if (database)
+    if (database) {
         LastDatabaseName() = database->DatabaseName;
+        if (edtDatabase->findText(database->DatabaseName) < 0)
+            FillDatabases();
+        edtDatabase->setCurrentIndex(edtDatabase->findText(database->DatabaseName));
+    }
     Run([this, database] { FUpdater->SetDatabase(database); });
 }
 

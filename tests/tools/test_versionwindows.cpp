@@ -1,0 +1,190 @@
+// The version windows in real widgets over a small host: the Update Database
+// window on a real SQLite database, and the Version History window's undo
+// and drop commands.
+#include "tools/versions/applyupdates.h"
+#include "tools/versions/checkpoints.h"
+#include "tools/versions/schemaversions.h"
+#include "tools/versions/versionshost.h"
+
+#include "data/connections/adapterregistry.h"
+#include "data/connections/databasedescription.h"
+#include "data/connections/databases.h"
+#include "diagram/document/diagram.h"
+#include "rtl/objects/stringlist.h"
+#include "schema/engine/engineprofileregistry.h"
+#include "schema/model/core/schemaobjects.h"
+#include "schema/versions/schemaversion.h"
+#include "schema/versions/versionhistory.h"
+#include "tools/sqleditor/editorinstall.h"
+
+#include "tests/support/schemabuilder.h"
+#include "tests/support/testpaths.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <deque>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The open document of the tests and the answers to the questions asked.
+class TTestHost final : public TVersionsHost
+{
+public:
+    TTestHost() { FDiagram.SetDocument(&FSchema); }
+    ~TTestHost() override { FDiagram.SetDocument(nullptr); }
+
+    TDiagram *Diagram() override { return &FDiagram; }
+    QMessageBox::StandardButton Ask(QMessageBox::Icon, const QString &Text,
+                                    QMessageBox::StandardButtons) override
+    {
+        Questions << Text;
+        if (Answers.empty())
+            return QMessageBox::No;
+        const QMessageBox::StandardButton answer = Answers.front();
+        Answers.pop_front();
+        return answer;
+    }
+    bool Modified() override { return ModifiedMark; }
+    void SetModified() override { ModifiedMark = true; }
+    void NotifyRefresh(QObject *) override {}
+    void SaveObjectEditors() override {}
+    void CloseObjectEditors() override {}
+    void EditObject(QObject *Obj) override { Edited = Obj; }
+    bool DeleteObject(QObject *Obj, bool) override
+    {
+        delete Obj;
+        return true;
+    }
+    void ReplaceSchemaObjects(TDatabaseSchema *Schema) override { FSchema.Assign(Schema); }
+    TSQLMacroExpander MacroExpander() override { return {}; }
+    int TestSchema() override { return 0; }
+    void ShowSchemaTest() override {}
+    TSyntaxEditorEnvironment SyntaxEditorEnvironment() override { return {}; }
+    void OpenUpdateDatabase() override {}
+    void OpenSQLConsole(TDovDatabaseDescription *, const QString &) override {}
+    bool CompareVersionWithPrevious(TSchemaVersion) override { return false; }
+
+    TDatabaseSchema FSchema;
+    TDiagram FDiagram;
+    QStringList Questions;
+    std::deque<QMessageBox::StandardButton> Answers;
+    bool ModifiedMark = false;
+    QObject *Edited = nullptr;
+};
+
+class VersionWindows : public testing::Test
+{
+protected:
+    static void SetUpTestSuite() { LoadEngineProfiles(nullptr, TestPaths::Dbdefs()); }
+    void SetUp() override
+    {
+        SetVersionsHost(&FHost);
+        FHost.FSchema.SetTargetDB(QStringLiteral("SQLite"));
+        FHost.FSchema.SetEncloseIdentifiersInQuotes(false);
+    }
+    void TearDown() override
+    {
+        SetVersionsHost(nullptr);
+        DatabaseDescriptions().Clear();
+    }
+    void Checkpoint(const QString &Table)
+    {
+        AddKeyedTable(FHost.FSchema, Table);
+        GetEngineProfile(QStringLiteral("SQLite"))->UpdateSQLFieldTypes(&FHost.FSchema);
+        AddAutoCheckpoint(&FHost.FDiagram);
+    }
+
+    TTestHost FHost;
+};
+
+TEST_F(VersionWindows, UpdateDatabaseRunsAllScriptsOnTheChosenConnection)
+{
+    QTemporaryDir folder;
+    DatabaseDescriptions().Clear();
+    DBAdapterMap()->SetText(QStringLiteral("BDE\\ODBC=%1").arg(TestPaths::Built("DovBDE")));
+    auto *entry = DatabaseDescriptions().Add(std::make_unique<TDovDatabaseDescription>());
+    entry->DatabaseName = QStringLiteral("shop");
+    entry->TargetDB = QStringLiteral("SQLite");
+    const QString file = folder.filePath(QStringLiteral("shop.db"));
+    QFile(file).open(QIODevice::WriteOnly);
+    entry->ConnectionString = QStringLiteral("DRIVER=SQLite3;Database=%1;NoCreat=1").arg(file);
+    Checkpoint(QStringLiteral("a"));
+    Checkpoint(QStringLiteral("b"));
+
+    TfrmApplyUpdates window;
+    window.resize(900, 500);
+    window.LoadFromObject();
+    EXPECT_EQ(window.lvUpdates->topLevelItemCount(), 1);
+    EXPECT_EQ(window.lvUpdates->topLevelItem(0)->text(1), SNoDatabaseSelected);
+    EXPECT_FALSE(window.actExecuteAll->isEnabled());
+    window.SelectDatabase(QStringLiteral("shop"));
+    EXPECT_EQ(window.edtDatabase->currentText(), QStringLiteral("shop"));
+    EXPECT_EQ(window.lblCurrentVersion->text(), QStringLiteral("N/A"));
+    EXPECT_EQ(window.lblTargetVersion->text(), QStringLiteral("1.02"));
+    ASSERT_EQ(window.lvUpdates->topLevelItemCount(), 2);
+    EXPECT_EQ(window.lvUpdates->topLevelItem(0)->text(0), QStringLiteral("1.01"));
+    EXPECT_EQ(window.lvUpdates->topLevelItem(1)->text(1), QStringLiteral("Created: b; "));
+    EXPECT_TRUE(window.actExecuteAll->isEnabled());
+    window.actExecuteAll->trigger();
+    EXPECT_EQ(window.lblCurrentVersion->text(), QStringLiteral("1.02"));
+    EXPECT_EQ(window.lvUpdates->topLevelItemCount(), 0);
+    EXPECT_FALSE(window.actExecuteAll->isEnabled());
+    const QString log = window.edtLog->toPlainText();
+    EXPECT_TRUE(log.startsWith(QStringLiteral("Update database from version N/A to version 1.02")))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(
+        QStringLiteral("Update database from version 1.01 to version 1.02. 0 errors")));
+    EXPECT_EQ(VersionToStr(entry->ReadSchemaVersion()), QStringLiteral("1.02"));
+    window.grab().save(QDir::temp().filePath(QStringLiteral("updatedatabase.png")));
+}
+
+TEST_F(VersionWindows, HistoryUndoesAndDropsCheckpoints)
+{
+    Checkpoint(QStringLiteral("a"));
+    Checkpoint(QStringLiteral("b"));
+    Checkpoint(QStringLiteral("c"));
+    TfrmSchemaVersions window;
+    window.resize(800, 400);
+    window.LoadFromObject();
+    ASSERT_EQ(window.cvVersions->rowCount(), 3);
+    EXPECT_EQ(window.cvVersions->item(0, 0)->text(), QStringLiteral("1.03"));
+    EXPECT_EQ(window.cvVersions->item(2, 2)->text(), QStringLiteral("Created: a; "));
+    EXPECT_FALSE(window.actViewChanges->isEnabled() && window.cvVersions->currentRow() == 2);
+    window.grab().save(QDir::temp().filePath(QStringLiteral("versionhistory.png")));
+
+    FHost.Answers = {QMessageBox::Yes, QMessageBox::Yes};
+    window.actUndoCheckpoint->trigger();
+    EXPECT_EQ(FHost.Questions,
+              (QStringList{QStringLiteral("Undo last checkpoint? Version: 1.03"),
+                           QStringLiteral("Delete version update script? Version: 1.03")}));
+    ASSERT_EQ(window.cvVersions->rowCount(), 2);
+    EXPECT_EQ(FHost.FSchema.GetUpdates()->Count(), 2);
+    TSchemaVersionHistory *history = GetVersionHistory(&FHost.FDiagram);
+    // The new newest checkpoint is a full snapshot: it rebuilds with both tables.
+    std::unique_ptr<TDatabaseSchema> newest(history->GetVersionSchema(history->GetVersion(0)));
+    EXPECT_EQ(newest->GetTableDefs()->Count(), 2);
+    std::unique_ptr<TDatabaseSchema> oldest(history->GetVersionSchema(history->GetVersion(1)));
+    EXPECT_EQ(oldest->GetTableDefs()->Count(), 1);
+
+    FHost.Answers = {QMessageBox::Yes};
+    window.cvVersions->setCurrentCell(0, 0);
+    window.actDropCheckpoints->trigger();
+    EXPECT_EQ(FHost.Questions.last(),
+              QStringLiteral("Drop all checkpoints beginning from 1.02?\r\nCorresponding version "
+                             "updates will not be deleted."));
+    EXPECT_EQ(window.cvVersions->rowCount(), 0);
+    EXPECT_EQ(FHost.FSchema.GetUpdates()->Count(), 2);
+    EXPECT_FALSE(window.actUndoCheckpoint->isEnabled());
+    EXPECT_TRUE(FHost.ModifiedMark);
+}
+
+} // namespace
