@@ -21,6 +21,7 @@
 #include "tests/support/testpaths.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
