@@ -791,7 +791,7 @@ bool TfrmSchemaEditor::EditorListNotify(QObject *Object, TObjectNotifyKind Kind,
     // A version update changes what the document editors show of it. The
     // connection, version and compare windows answer here as they join the
     // program; until then none has dealt with the change.
-    const bool result = false;
+    const bool result = OnToolNotify && OnToolNotify(Object, Kind, PropName);
     if (qobject_cast<TDatabaseUpdate *>(Object) || qobject_cast<TDatabaseUpdates *>(Object))
         FModule->DocumentEditors()->BroadcastChange(Object, nkChanged);
     if (!result || Kind == nkRefresh)

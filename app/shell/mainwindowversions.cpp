@@ -3,6 +3,7 @@
 #include "app/shell/mainwindow.h"
 
 #include "app/common/editorcommon.h"
+#include "app/common/objecttext.h"
 #include "app/connections/databasesform.h"
 #include "app/document/document.h"
 #include "diagram/document/diagram.h"
@@ -14,12 +15,15 @@
 #include "tools/versions/checkpointdialog.h"
 #include "tools/versions/schemaversions.h"
 #include "tools/versions/versionshost.h"
+#include "tools/versions/versionupdates.h"
+#include "ui/controls/dockform.h"
 #include "ui/editors/editorformclass.h"
 #include "ui/editors/editorlist.h"
 
 #include <QAction>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -91,6 +95,16 @@ public:
         if (console && !Lines.isEmpty())
             console->Editor()->setPlainText(Lines);
     }
+    void OpenSQLText(const QString &Text) override
+    {
+        auto *text = new TObjectText(TObjectText::tkSQL, Text, FModule);
+        try {
+            FModule->DocumentEditors()->OpenEditor(text, true);
+        } catch (...) {
+            delete text;
+            throw;
+        }
+    }
     bool CompareVersionWithPrevious(TSchemaVersion) override
     {
         throw Exception(SCompareNotAvailable);
@@ -128,6 +142,19 @@ void AddVersionCommands(TfrmSchemaEditor *Window, TdmSchema *Module)
     add("actToolVersionHistory", QStringLiteral("Version History"),
         QKeySequence(Qt::CTRL | Qt::Key_F7), [Module] {
             Module->DocumentEditors()->OpenFormEditor(EditorFormClass<TfrmSchemaVersions>(), true);
+        });
+    auto *updates = new TfrmVersionUpdates(Window->ToolWindow(2));
+    if (!Window->ToolWindow(2)->layout())
+        new QVBoxLayout(Window->ToolWindow(2));
+    Window->ToolWindow(2)->layout()->addWidget(updates);
+    Window->OnToolNotify = [updates](QObject *Object, TObjectNotifyKind Kind,
+                                     const QString &PropName) {
+        return updates->ObjectNotify(Object, Kind, PropName);
+    };
+    add("actVersionUpdates", QStringLiteral("Version Updates"),
+        QKeySequence(QStringLiteral("Shift+Ctrl+V")), [Window, updates] {
+            Window->ShowToolWindow(Window->ToolWindow(2));
+            updates->RefreshList();
         });
     add("actCreateCheckpoint", QStringLiteral("Create New Checkpoint"), QKeySequence(Qt::Key_F7),
         [] { CreateVersionCheckpoint(); });

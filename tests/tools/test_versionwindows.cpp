@@ -5,6 +5,7 @@
 #include "tools/versions/checkpoints.h"
 #include "tools/versions/schemaversions.h"
 #include "tools/versions/versionshost.h"
+#include "tools/versions/versionupdates.h"
 
 #include "data/connections/adapterregistry.h"
 #include "data/connections/databasedescription.h"
@@ -60,11 +61,14 @@ public:
     void SaveObjectEditors() override {}
     void CloseObjectEditors() override {}
     void EditObject(QObject *Obj) override { Edited = Obj; }
-    bool DeleteObject(QObject *Obj, bool) override
+    bool DeleteObject(QObject *Obj, bool Confirm) override
     {
+        Deletions << Confirm;
         delete Obj;
+        ModifiedMark = true;
         return true;
     }
+    void OpenSQLText(const QString &Text) override { SentText = Text; }
     void ReplaceSchemaObjects(TDatabaseSchema *Schema) override { FSchema.Assign(Schema); }
     TSQLMacroExpander MacroExpander() override { return {}; }
     int TestSchema() override { return 0; }
@@ -80,6 +84,8 @@ public:
     std::deque<QMessageBox::StandardButton> Answers;
     bool ModifiedMark = false;
     QObject *Edited = nullptr;
+    QList<bool> Deletions;
+    QString SentText;
 };
 
 class VersionWindows : public testing::Test
@@ -186,6 +192,40 @@ TEST_F(VersionWindows, HistoryUndoesAndDropsCheckpoints)
     EXPECT_EQ(FHost.FSchema.GetUpdates()->Count(), 2);
     EXPECT_FALSE(window.actUndoCheckpoint->isEnabled());
     EXPECT_TRUE(FHost.ModifiedMark);
+}
+
+TEST_F(VersionWindows, UpdatesListSendsAndDeletesTheSelectedScripts)
+{
+    Checkpoint(QStringLiteral("a"));
+    Checkpoint(QStringLiteral("b"));
+    Checkpoint(QStringLiteral("c"));
+    TDatabaseUpdates *updates = FHost.FSchema.GetUpdates();
+    updates->GetItem(0)->SetSQLScript(QStringLiteral("CREATE TABLE a;"));
+    updates->GetItem(1)->SetSQLScript(QStringLiteral("CREATE TABLE b;"));
+    TfrmVersionUpdates list;
+    list.RefreshList();
+    ASSERT_EQ(list.lvUpdates->topLevelItemCount(), 3);
+    EXPECT_EQ(list.lvUpdates->topLevelItem(2)->text(0), QStringLiteral("1.03"));
+    list.lvUpdates->topLevelItem(0)->setSelected(true);
+    list.lvUpdates->topLevelItem(1)->setSelected(true);
+    list.actSendToEditor->trigger();
+    EXPECT_EQ(FHost.SentText, QStringLiteral("--1.01\r\n--Created: a; \r\nCREATE TABLE a;\r\n\r\n"
+                                             "--1.02\r\n--Created: b; \r\nCREATE TABLE b;\r\n"));
+
+    FHost.Answers = {QMessageBox::Ok};
+    list.actDelete->trigger();
+    EXPECT_EQ(FHost.Questions, QStringList{SDeleteSelectedUpdates});
+    EXPECT_EQ(FHost.Deletions, (QList<bool>{false, false}));
+    EXPECT_TRUE(FHost.ModifiedMark);
+    ASSERT_EQ(updates->Count(), 1);
+    ASSERT_EQ(list.lvUpdates->topLevelItemCount(), 1);
+
+    list.lvUpdates->clearSelection();
+    list.lvUpdates->topLevelItem(0)->setSelected(true);
+    list.actDelete->trigger();
+    EXPECT_EQ(FHost.Deletions, (QList<bool>{false, false, true}));
+    EXPECT_EQ(list.lvUpdates->topLevelItemCount(), 0);
+    EXPECT_EQ(FHost.Questions.size(), 1);
 }
 
 } // namespace

@@ -49,6 +49,8 @@ public:
     // Opens the SQL console of the connection with Lines as its command text
     // (none keeps the console's own).
     virtual void OpenSQLConsole(TDovDatabaseDescription *Database, const QString &Lines) = 0;
+    // Opens an SQL text in the script editor tab.
+    virtual void OpenSQLText(const QString &Text) = 0;
     // Compares the checkpoint of Version with the one before it; false when
     // there is no such pair.
     virtual bool CompareVersionWithPrevious(TSchemaVersion Version) = 0;
