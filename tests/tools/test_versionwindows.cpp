@@ -12,6 +12,7 @@
 #include "data/connections/databases.h"
 #include "diagram/document/diagram.h"
 #include "rtl/objects/stringlist.h"
+#include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
 #include "schema/model/core/schemaobjects.h"
 #include "schema/versions/schemaversion.h"
