@@ -3,12 +3,14 @@
 #include "app/shell/mainwindow.h"
 
 #include "app/common/editorcommon.h"
+#include "app/common/objectkinds.h"
 #include "app/common/objecttext.h"
 #include "app/connections/databasesform.h"
 #include "app/document/document.h"
 #include "diagram/document/diagram.h"
 #include "schema/checks/schematest.h"
 #include "schema/model/core/databaseschema.h"
+#include "tools/compare/compareschema.h"
 #include "tools/console/sqlconsole.h"
 #include "tools/sqleditor/editorinstall.h"
 #include "tools/versions/applyupdates.h"
@@ -17,6 +19,7 @@
 #include "tools/versions/versionshost.h"
 #include "tools/versions/versionupdates.h"
 #include "ui/controls/dockform.h"
+#include "ui/editors/editor.h"
 #include "ui/editors/editorformclass.h"
 #include "ui/editors/editorlist.h"
 
@@ -26,9 +29,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-inline const QString SCompareNotAvailable =
-    QStringLiteral("Comparing versions needs the schema compare window, which this build lacks.");
 
 class TMainVersionsHost final : public TVersionsHost
 {
@@ -105,9 +105,23 @@ public:
             throw;
         }
     }
-    bool CompareVersionWithPrevious(TSchemaVersion) override
+    bool SameTextWithOptions(const QString &A, const QString &B, quint16 Options) override
     {
-        throw Exception(SCompareNotAvailable);
+        return ::SameTextWithOptions(A, B, Options);
+    }
+    bool CompareVersionWithPrevious(TSchemaVersion Version) override
+    {
+        const int index = FindVersionComparison(FModule->Diagram()->VersionHistory(false), Version);
+        if (index < 0)
+            return false;
+        ShowVersionComparison(OpenCompareWindow(), index + 2, index + 1);
+        return true;
+    }
+    TfrmCompareSchema *OpenCompareWindow()
+    {
+        TDovEditor *editor =
+            FModule->DocumentEditors()->OpenFormEditor(EditorFormClass<TfrmCompareSchema>(), true);
+        return static_cast<TfrmCompareSchema *>(editor->GetForm());
     }
 
 private:
@@ -125,6 +139,7 @@ void AddVersionCommands(TfrmSchemaEditor *Window, TdmSchema *Module)
     SetVersionsHost(host);
     Module->DocumentEditors()->RegisterEditor(EditorFormClass<TfrmApplyUpdates>(), false);
     Module->DocumentEditors()->RegisterEditor(EditorFormClass<TfrmSchemaVersions>(), false);
+    Module->DocumentEditors()->RegisterEditor(EditorFormClass<TfrmCompareSchema>(), false);
     const auto add = [Window](const char *Name, const QString &Caption, const QKeySequence &Key,
                               const std::function<void()> &Command) {
         auto *action = new QAction(Caption, Window);
@@ -156,6 +171,8 @@ void AddVersionCommands(TfrmSchemaEditor *Window, TdmSchema *Module)
             Window->ShowToolWindow(Window->ToolWindow(2));
             updates->RefreshList();
         });
+    add("actToolCompare", QStringLiteral("Compare Schemes && Versions"), QKeySequence(Qt::Key_F8),
+        [] { host->OpenCompareWindow(); });
     add("actCreateCheckpoint", QStringLiteral("Create New Checkpoint"), QKeySequence(Qt::Key_F7),
         [] { CreateVersionCheckpoint(); });
 }

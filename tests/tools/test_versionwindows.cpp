@@ -1,6 +1,7 @@
 // The version windows in real widgets over a small host: the Update Database
 // window on a real SQLite database, and the Version History window's undo
 // and drop commands.
+#include "tools/compare/compareschema.h"
 #include "tools/versions/applyupdates.h"
 #include "tools/versions/checkpoints.h"
 #include "tools/versions/schemaversions.h"
@@ -17,7 +18,9 @@
 #include "schema/model/core/schemaobjects.h"
 #include "schema/versions/schemaversion.h"
 #include "schema/versions/versionhistory.h"
+#include "tools/console/sqlutils.h"
 #include "tools/sqleditor/editorinstall.h"
+#include "tools/versions/schemascripts.h"
 
 #include "tests/support/schemabuilder.h"
 #include "tests/support/testpaths.h"
@@ -28,6 +31,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -70,6 +75,10 @@ public:
         return true;
     }
     void OpenSQLText(const QString &Text) override { SentText = Text; }
+    bool SameTextWithOptions(const QString &A, const QString &B, quint16) override
+    {
+        return A == B;
+    }
     void ReplaceSchemaObjects(TDatabaseSchema *Schema) override { FSchema.Assign(Schema); }
     TSQLMacroExpander MacroExpander() override { return {}; }
     int TestSchema() override { return 0; }
@@ -227,6 +236,89 @@ TEST_F(VersionWindows, UpdatesListSendsAndDeletesTheSelectedScripts)
     EXPECT_EQ(FHost.Deletions, (QList<bool>{false, false, true}));
     EXPECT_EQ(list.lvUpdates->topLevelItemCount(), 0);
     EXPECT_EQ(FHost.Questions.size(), 1);
+}
+
+TEST_F(VersionWindows, CompareShowsTheChangesOfAVersionAndCopiesAnItemBack)
+{
+    Checkpoint(QStringLiteral("a"));
+    Checkpoint(QStringLiteral("b"));
+    Table(FHost.FSchema, QStringLiteral("a"))->SetDescription(QString(33, QLatin1Char('x')));
+    AddAutoCheckpoint(&FHost.FDiagram);
+    TfrmCompareSchema window;
+    window.resize(1000, 600);
+    window.LoadFromObject();
+    // The changes of 1.02: the checkpoint 1.01 (entry 3) against 1.02 (entry 2).
+    ShowVersionComparison(&window, 3, 2);
+    ASSERT_EQ(window.Rows().RowCount(), 1);
+    const QAbstractItemModel *model = window.cvTreeView->model();
+    EXPECT_EQ(model->index(0, 0).data().toString(), QString());
+    EXPECT_EQ(model->index(0, 2).data().toString(), QStringLiteral("Table: b"));
+    EXPECT_EQ(model->index(0, 1).data().toString(), QStringLiteral("+"));
+    // The changes of 1.03 against the schema now: none; 1.02 against now: a's description.
+    ShowVersionComparison(&window, 2, 0);
+    ASSERT_EQ(window.Rows().RowCount(), 1);
+    window.Rows().FullExpand();
+    ASSERT_EQ(window.Rows().RowCount(), 2);
+    EXPECT_EQ(model->index(1, 2).data().toString(),
+              QStringLiteral("Description: <double click to view>"));
+    EXPECT_EQ(model->index(0, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(254, 254, 241));
+    window.grab().save(QDir::temp().filePath(QStringLiteral("compare.png")));
+
+    // Copying into a checkpoint is refused; into the current schema it takes
+    // the destination's value and the row goes.
+    window.cvTreeView->setCurrentIndex(model->index(1, 2));
+    EXPECT_THROW(window.CopyItem(), Exception);
+    EXPECT_EQ(Table(FHost.FSchema, QStringLiteral("a"))->GetDescription(),
+              QString(33, QLatin1Char('x')));
+    ShowVersionComparison(&window, 0, 2);
+    window.Rows().FullExpand();
+    window.cvTreeView->setCurrentIndex(model->index(1, 2));
+    window.CopyItem();
+    EXPECT_EQ(Table(FHost.FSchema, QStringLiteral("a"))->GetDescription(), QString());
+    EXPECT_EQ(window.Rows().RowCount(), 1);
+    EXPECT_FALSE(window.Rows().Entry(1).HasChildren);
+    EXPECT_TRUE(FHost.ModifiedMark);
+
+    window.pgPages->setCurrentIndex(1);
+    EXPECT_TRUE(window.edtSQL->toPlainText().startsWith(
+        GetEngineProfile(QStringLiteral("SQLite"))->GetScriptHeader()));
+}
+
+TEST_F(VersionWindows, CompareWithTheDatabaseMadeFromTheSchemaShowsExactlyTheChange)
+{
+    QTemporaryDir folder;
+    DatabaseDescriptions().Clear();
+    DBAdapterMap()->SetText(QStringLiteral("BDE\\ODBC=%1").arg(TestPaths::Built("DovBDE")));
+    auto *entry = DatabaseDescriptions().Add(std::make_unique<TDovDatabaseDescription>());
+    entry->DatabaseName = QStringLiteral("shop");
+    entry->TargetDB = QStringLiteral("SQLite");
+    const QString file = folder.filePath(QStringLiteral("shop.db"));
+    QFile(file).open(QIODevice::WriteOnly);
+    entry->ConnectionString = QStringLiteral("DRIVER=SQLite3;Database=%1;NoCreat=1").arg(file);
+    TTableDefinition *customers = AddKeyedTable(FHost.FSchema, QStringLiteral("customers"));
+    AddField(customers, QStringLiteral("name"), ftString, 40);
+    GetEngineProfile(QStringLiteral("SQLite"))->UpdateSQLFieldTypes(&FHost.FSchema);
+    QString status;
+    ExecuteSQLScript(entry, GetSchemaScript(&FHost.FSchema, false, QStringLiteral("today")),
+                     nullptr, status, {});
+
+    TfrmCompareSchema window;
+    window.LoadFromObject();
+    window.SetSideKind(1, 3);
+    window.LoadSideDatabase(1, QStringLiteral("shop"));
+    window.Compare();
+    EXPECT_EQ(window.Rows().RowCount(), 0);
+    EXPECT_EQ(window.SideSchema(1)->GetTableDefs()->Count(), 1);
+    AddField(customers, QStringLiteral("email"), ftString, 60);
+    GetEngineProfile(QStringLiteral("SQLite"))->UpdateSQLFieldTypes(&FHost.FSchema);
+    window.Compare();
+    window.Rows().FullExpand();
+    QStringList rows;
+    for (int r = 0; r < window.Rows().RowCount(); ++r)
+        rows << window.cvTreeView->model()->index(r, 0).data().toString() + " | " +
+                    window.cvTreeView->model()->index(r, 2).data().toString();
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("Table: customers | Table: customers"),
+                                 QStringLiteral("Field: email | ")}));
 }
 
 } // namespace

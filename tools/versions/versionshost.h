@@ -51,6 +51,9 @@ public:
     virtual void OpenSQLConsole(TDovDatabaseDescription *Database, const QString &Lines) = 0;
     // Opens an SQL text in the script editor tab.
     virtual void OpenSQLText(const QString &Text) = 0;
+    // Texts the same under the comparison options: the low byte ignores
+    // case, the high byte blanks, tabs and line breaks.
+    virtual bool SameTextWithOptions(const QString &A, const QString &B, quint16 Options) = 0;
     // Compares the checkpoint of Version with the one before it; false when
     // there is no such pair.
     virtual bool CompareVersionWithPrevious(TSchemaVersion Version) = 0;
