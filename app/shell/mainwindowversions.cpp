@@ -17,6 +17,7 @@
 #include "tools/versions/checkpointdialog.h"
 #include "tools/versions/schemaversions.h"
 #include "tools/versions/versionshost.h"
+#include "tools/versions/versionupdateprops.h"
 #include "tools/versions/versionupdates.h"
 #include "ui/controls/dockform.h"
 #include "ui/editors/editor.h"
@@ -95,6 +96,7 @@ public:
         if (console && !Lines.isEmpty())
             console->Editor()->setPlainText(Lines);
     }
+    TDovDatabaseDescription *DefaultDatabase() override { return FModule->GetDefaultDatabase(); }
     void OpenSQLText(const QString &Text) override
     {
         auto *text = new TObjectText(TObjectText::tkSQL, Text, FModule);
@@ -140,6 +142,7 @@ void AddVersionCommands(TfrmSchemaEditor *Window, TdmSchema *Module)
     Module->DocumentEditors()->RegisterEditor(EditorFormClass<TfrmApplyUpdates>(), false);
     Module->DocumentEditors()->RegisterEditor(EditorFormClass<TfrmSchemaVersions>(), false);
     Module->DocumentEditors()->RegisterEditor(EditorFormClass<TfrmCompareSchema>(), false);
+    Module->ObjectEditors()->RegisterEditor(EditorFormClass<TfrmVersionUpdateProps>(), false);
     const auto add = [Window](const char *Name, const QString &Caption, const QKeySequence &Key,
                               const std::function<void()> &Command) {
         auto *action = new QAction(Caption, Window);

@@ -75,6 +75,7 @@ public:
         return true;
     }
     void OpenSQLText(const QString &Text) override { SentText = Text; }
+    TDovDatabaseDescription *DefaultDatabase() override { return nullptr; }
     bool SameTextWithOptions(const QString &A, const QString &B, quint16) override
     {
         return A == B;

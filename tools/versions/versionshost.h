@@ -49,6 +49,8 @@ public:
     // Opens the SQL console of the connection with Lines as its command text
     // (none keeps the console's own).
     virtual void OpenSQLConsole(TDovDatabaseDescription *Database, const QString &Lines) = 0;
+    // The default saved connection, or none.
+    virtual TDovDatabaseDescription *DefaultDatabase() = 0;
     // Opens an SQL text in the script editor tab.
     virtual void OpenSQLText(const QString &Text) = 0;
     // Texts the same under the comparison options: the low byte ignores
