@@ -61,4 +61,15 @@ void BM_CompareAndFillGrid(benchmark::State &state)
 }
 BENCHMARK(BM_CompareAndFillGrid)->Unit(benchmark::kMillisecond);
 
+// The comparison alone, for the share of the model's comparison in the above.
+void BM_CompareOnly(benchmark::State &state)
+{
+    TTwoVersions versions;
+    for (auto _ : state) {
+        TCompareSchema root(&versions.Old, &versions.New);
+        benchmark::DoNotOptimize(root.ItemCount());
+    }
+}
+BENCHMARK(BM_CompareOnly)->Unit(benchmark::kMillisecond);
+
 } // namespace
