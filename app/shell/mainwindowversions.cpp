@@ -2,6 +2,7 @@
 
 #include "app/shell/mainwindow.h"
 
+#include "app/common/appimages.h"
 #include "app/common/editorcommon.h"
 #include "app/common/objectkinds.h"
 #include "app/common/objecttext.h"
@@ -20,12 +21,14 @@
 #include "tools/versions/versionupdateprops.h"
 #include "tools/versions/versionupdates.h"
 #include "ui/controls/dockform.h"
+#include "ui/controls/imagelist.h"
 #include "ui/editors/editor.h"
 #include "ui/editors/editorformclass.h"
 #include "ui/editors/editorlist.h"
 
 #include <QAction>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
@@ -143,9 +146,12 @@ void AddVersionCommands(TfrmSchemaEditor *Window, TdmSchema *Module)
     Module->DocumentEditors()->RegisterEditor(EditorFormClass<TfrmSchemaVersions>(), false);
     Module->DocumentEditors()->RegisterEditor(EditorFormClass<TfrmCompareSchema>(), false);
     Module->ObjectEditors()->RegisterEditor(EditorFormClass<TfrmVersionUpdateProps>(), false);
-    const auto add = [Window](const char *Name, const QString &Caption, const QKeySequence &Key,
-                              const std::function<void()> &Command) {
+    const auto add = [Window, Module](const char *Name, const QString &Caption,
+                                      const QKeySequence &Key, int Image,
+                                      const std::function<void()> &Command) {
         auto *action = new QAction(Caption, Window);
+        if (Image >= 0)
+            action->setIcon(QIcon(Module->Images()->GetImage(Image)));
         action->setObjectName(QLatin1String(Name));
         action->setShortcut(Key);
         QObject::connect(action, &QAction::triggered, Window,
@@ -153,12 +159,12 @@ void AddVersionCommands(TfrmSchemaEditor *Window, TdmSchema *Module)
         Window->RegisterCommand(action);
     };
     add("actToolUpdateDatabase", QStringLiteral("Create/Update Database"), QKeySequence(Qt::Key_F6),
-        [Module] {
+        -1, [Module] {
             if (OfferVersionCheckpoint(Module->Diagram(), MakeVersion(1, 1)))
                 VersionsHost()->OpenUpdateDatabase();
         });
     add("actToolVersionHistory", QStringLiteral("Version History"),
-        QKeySequence(Qt::CTRL | Qt::Key_F7), [Module] {
+        QKeySequence(Qt::CTRL | Qt::Key_F7), -1, [Module] {
             Module->DocumentEditors()->OpenFormEditor(EditorFormClass<TfrmSchemaVersions>(), true);
         });
     auto *updates = new TfrmVersionUpdates(Window->ToolWindow(2));
@@ -170,12 +176,12 @@ void AddVersionCommands(TfrmSchemaEditor *Window, TdmSchema *Module)
         return updates->ObjectNotify(Object, Kind, PropName);
     };
     add("actVersionUpdates", QStringLiteral("Version Updates"),
-        QKeySequence(QStringLiteral("Shift+Ctrl+V")), [Window, updates] {
+        QKeySequence(QStringLiteral("Shift+Ctrl+V")), aiUpdates, [Window, updates] {
             Window->ShowToolWindow(Window->ToolWindow(2));
             updates->RefreshList();
         });
     add("actToolCompare", QStringLiteral("Compare Schemes && Versions"), QKeySequence(Qt::Key_F8),
-        [] { host->OpenCompareWindow(); });
+        -1, [] { host->OpenCompareWindow(); });
     add("actCreateCheckpoint", QStringLiteral("Create New Checkpoint"), QKeySequence(Qt::Key_F7),
-        [] { CreateVersionCheckpoint(); });
+        -1, [] { CreateVersionCheckpoint(); });
 }
