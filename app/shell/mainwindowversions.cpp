@@ -8,6 +8,7 @@
 #include "app/common/objecttext.h"
 #include "app/connections/databasesform.h"
 #include "app/document/document.h"
+#include "app/tree/schematree.h"
 #include "diagram/document/diagram.h"
 #include "schema/checks/schematest.h"
 #include "schema/model/core/databaseschema.h"
@@ -27,9 +28,12 @@
 #include "ui/editors/editorlist.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPlainTextEdit>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace {
@@ -100,6 +104,54 @@ public:
             console->Editor()->setPlainText(Lines);
     }
     TDovDatabaseDescription *DefaultDatabase() override { return FModule->GetDefaultDatabase(); }
+    int ItemKind(QObject *Obj) override { return GetItemImageIndex(Obj); }
+    bool SelectCompareOptions(TCompareSelection &List, bool Checked) override
+    {
+        QDialog dialog(FWindow);
+        dialog.setObjectName(QStringLiteral("frmCompareOptions"));
+        dialog.setWindowTitle(QStringLiteral("Compare Options"));
+        auto *layout = new QVBoxLayout(&dialog);
+        auto *view = new QTreeView(&dialog);
+        view->setHeaderHidden(true);
+        layout->addWidget(view);
+        auto *buttons =
+            new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+        QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+        layout->addWidget(buttons);
+        TSchemaTree tree(view);
+        tree.BuildObjectKindTree(Checked);
+        view->expandAll();
+        // The nodes in tree order.
+        QList<QModelIndex> nodes;
+        std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &Parent) {
+            for (int row = 0; row < tree.rowCount(Parent); ++row) {
+                const QModelIndex index = tree.index(row, 0, Parent);
+                nodes.append(index);
+                walk(index);
+            }
+        };
+        walk(QModelIndex());
+        for (const auto &[name, kind] : List) {
+            for (const QModelIndex &index : nodes) {
+                const TSchemaTreeNode *node = tree.NodeOf(index);
+                if (node->ImageIndex == kind &&
+                    (kind != 36 || node->Caption.compare(name, Qt::CaseInsensitive) == 0)) {
+                    tree.setData(index, Qt::Checked, Qt::CheckStateRole);
+                    break;
+                }
+            }
+        }
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        List.clear();
+        for (const QModelIndex &index : nodes) {
+            const TSchemaTreeNode *node = tree.NodeOf(index);
+            if (index.data(Qt::CheckStateRole).toInt() != Qt::Unchecked)
+                List.append({node->ImageIndex == 36 ? node->Caption : QString(), node->ImageIndex});
+        }
+        return true;
+    }
     void OpenSQLText(const QString &Text) override
     {
         auto *text = new TObjectText(TObjectText::tkSQL, Text, FModule);

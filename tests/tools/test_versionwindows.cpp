@@ -76,6 +76,17 @@ public:
     }
     void OpenSQLText(const QString &Text) override { SentText = Text; }
     TDovDatabaseDescription *DefaultDatabase() override { return nullptr; }
+    int ItemKind(QObject *Obj) override
+    {
+        return qobject_cast<TFieldDefinition *>(Obj)   ? 8
+               : qobject_cast<TTableDefinition *>(Obj) ? 5
+                                                       : 1;
+    }
+    bool SelectCompareOptions(TCompareSelection &List, bool) override
+    {
+        List = Selection;
+        return true;
+    }
     bool SameTextWithOptions(const QString &A, const QString &B, quint16) override
     {
         return A == B;
@@ -96,6 +107,7 @@ public:
     bool ModifiedMark = false;
     QObject *Edited = nullptr;
     QList<bool> Deletions;
+    TCompareSelection Selection;
     QString SentText;
 };
 
@@ -320,6 +332,40 @@ TEST_F(VersionWindows, CompareWithTheDatabaseMadeFromTheSchemaShowsExactlyTheCha
                     window.cvTreeView->model()->index(r, 2).data().toString();
     EXPECT_EQ(rows, (QStringList{QStringLiteral("Table: customers | Table: customers"),
                                  QStringLiteral("Field: email | ")}));
+}
+
+TEST_F(VersionWindows, ASelectiveComparisonComparesOnlyTheChosenKinds)
+{
+    Checkpoint(QStringLiteral("a"));
+    AddKeyedTable(FHost.FSchema, QStringLiteral("b"));
+    AddField(Table(FHost.FSchema, QStringLiteral("a")), QStringLiteral("extra"));
+    TfrmCompareSchema window;
+    window.LoadFromObject();
+    window.SelectVersion(0, 1);
+    // Tables and fields: the new field of a, the new table b with its field.
+    FHost.Selection = {{QString(), 5}, {QString(), 8}};
+    window.actCompareOptions->trigger();
+    EXPECT_EQ(window.lblCaption->text(), QStringLiteral("Selective schema comparison result"));
+    window.Rows().FullExpand();
+    const auto dump = [&window] {
+        QStringList rows;
+        for (int r = 0; r < window.Rows().RowCount(); ++r)
+            rows << window.cvTreeView->model()->index(r, 0).data().toString() + " | " +
+                        window.cvTreeView->model()->index(r, 2).data().toString();
+        return rows.join(QLatin1Char('\n')).toStdString();
+    };
+    EXPECT_EQ(window.Rows().RowCount(), 4) << dump();
+    // Tables only: a's new field is not compared, so only b is left.
+    FHost.Selection = {{QString(), 5}};
+    window.actCompareOptions->trigger();
+    window.Rows().FullExpand();
+    ASSERT_EQ(window.Rows().RowCount(), 1) << dump();
+    EXPECT_EQ(window.cvTreeView->model()->index(0, 2).data().toString(),
+              QStringLiteral("Table: b"));
+    // Views only: nothing.
+    FHost.Selection = {{QString(), 21}};
+    window.actCompareOptions->trigger();
+    EXPECT_EQ(window.Rows().RowCount(), 0);
 }
 
 } // namespace

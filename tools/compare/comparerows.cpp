@@ -120,6 +120,20 @@ int FindVersionComparison(TSchemaVersionHistory *History, TSchemaVersion Version
     return i >= count - 1 ? -1 : i;
 }
 
+bool SelectionAccepts(const QList<QPair<QString, int>> &Selection, TSchemaCollectionItem *Item,
+                      int Kind)
+{
+    if (!Item || Kind == 0)
+        return true;
+    for (const auto &[name, kind] : Selection) {
+        if (kind != Kind)
+            continue;
+        if (Kind != 36 || name.compare(Item->GetSchemaClassName(), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
 // --- TCompareRows ---
 
 TCompareRow TCompareRows::MakeRow(TCompareItem *Node, TCompareItem *Parent, int ParentRow,

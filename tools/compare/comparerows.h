@@ -13,9 +13,11 @@
 
 #include <QColor>
 #include <QList>
+#include <QPair>
 
 #include <functional>
 
+class TSchemaCollectionItem;
 class TSchemaVersionHistory;
 
 inline const QString SDoubleClickToView = QStringLiteral("<double click to view>");
@@ -56,6 +58,12 @@ ORVANE_TOOLS_COMPARE_EXPORT QColor CompareRowColor(TCompareAction Action);
 // Version: the newest one not above Version; -1 without such a pair.
 ORVANE_TOOLS_COMPARE_EXPORT int FindVersionComparison(TSchemaVersionHistory *History,
                                                       TSchemaVersion Version);
+
+// Whether an item passes a selection of kinds: no item, an item of kind 0,
+// or one whose kind is selected (a custom object by its class name);
+// relationships, modules, version updates and SQL scripts never pass.
+ORVANE_TOOLS_COMPARE_EXPORT bool SelectionAccepts(const QList<QPair<QString, int>> &Selection,
+                                                  TSchemaCollectionItem *Item, int Kind);
 
 struct TCompareRow
 {

@@ -222,6 +222,17 @@ TfrmCompareSchema::TfrmCompareSchema()
     auto *compareButton = new QToolButton(this);
     compareButton->setDefaultAction(actCompare);
     options->addWidget(compareButton);
+    actCompareOptions = new QAction(QStringLiteral("Selective Comparison"), this);
+    actCompareOptions->setObjectName(QStringLiteral("actComareOptions"));
+    connect(actCompareOptions, &QAction::triggered, this, [this] {
+        Run([this] {
+            if (VersionsHost()->SelectCompareOptions(FSelection, FSelection.isEmpty()))
+                Compare(true);
+        });
+    });
+    auto *selectiveButton = new QToolButton(this);
+    selectiveButton->setDefaultAction(actCompareOptions);
+    options->addWidget(selectiveButton);
     cbIgnoreCase = new QCheckBox(QStringLiteral("Ignore case"), this);
     cbIgnoreSpaces = new QCheckBox(QStringLiteral("Ignore spaces"), this);
     options->addWidget(cbIgnoreCase);
@@ -270,6 +281,15 @@ TfrmCompareSchema::TfrmCompareSchema()
     cvTreeView->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     cvTreeView->setContextMenuPolicy(Qt::ActionsContextMenu);
     cvTreeView->addActions({actCopyItem, actExpandAll, actCollapseAll, actCompare});
+    // The full comparison runs when each side has something to compare.
+    const auto updateCompare = [this] {
+        bool ready = true;
+        for (int side = 0; side < 2; ++side)
+            ready = ready && (FKind[side] == 1 || cbxSource[side]->currentIndex() >= 0);
+        actCompare->setEnabled(ready);
+    };
+    for (int side = 0; side < 2; ++side)
+        connect(cbxSource[side], &QComboBox::currentIndexChanged, this, updateCompare);
     connect(cvTreeView, &QTableView::clicked, this,
             [this](const QModelIndex &Index) { CellClicked(Index, false); });
     connect(cvTreeView, &QTableView::doubleClicked, this,
@@ -435,16 +455,26 @@ void TfrmCompareSchema::TakeSchema(int Side)
     FSchemas[Side] = &FScratch[Side];
 }
 
-void TfrmCompareSchema::Compare()
+void TfrmCompareSchema::Compare(bool Selective)
 {
-    lblCaption->setText(SFullComparison);
+    lblCaption->setText(Selective ? SSelectiveComparison : SFullComparison);
+    FSelective = Selective;
     ClearResult();
     for (int side = 0; side < 2; ++side)
         TakeSchema(side);
     const quint16 options = quint16((cbIgnoreCase->isChecked() ? 0x0001 : 0) |
                                     (cbIgnoreSpaces->isChecked() ? 0x0100 : 0));
-    FRoot = std::make_unique<TCompareSchema>(FSchemas[0], TCompareFilter(), options, FSchemas[1]);
     TVersionsHost *host = VersionsHost();
+    TCompareFilter filter;
+    if (Selective) {
+        const auto passes = [this, host](TSchemaCollectionItem *Item) {
+            return SelectionAccepts(FSelection, Item, Item ? host->ItemKind(Item) : 0);
+        };
+        filter = [passes](TSchemaCollectionItem *Source, TSchemaCollectionItem *Dest) {
+            return passes(Source) && passes(Dest);
+        };
+    }
+    FRoot = std::make_unique<TCompareSchema>(FSchemas[0], filter, options, FSchemas[1]);
     PruneCompareNode(FRoot.get(), [host, options](const QString &A, const QString &B) {
         return host ? host->SameTextWithOptions(A, B, options) : A == B;
     });

@@ -9,6 +9,7 @@
 #include "tools/compare/export.h"
 
 #include "tools/compare/comparerows.h"
+#include "tools/versions/versionshost.h"
 
 #include "diagram/document/diagram.h"
 #include "schema/model/core/databaseschema.h"
@@ -28,6 +29,7 @@ class QTableView;
 
 inline const QString SCompareCaption = QStringLiteral("Compare Schemes");
 inline const QString SFullComparison = QStringLiteral("Full schema comparison result");
+inline const QString SSelectiveComparison = QStringLiteral("Selective schema comparison result");
 inline const QString SCurrentSchemaItem = QStringLiteral("[Current Schema]");
 inline const QString SOpenSchemaFileItem = QStringLiteral("[Open schema file]");
 inline const QString SCurrentVersionItem = QStringLiteral("(Current Version)");
@@ -60,7 +62,9 @@ public:
     void LoadSideDatabase(int Side, const QString &DatabaseName);
     // Entry 0 the side's current version, k the checkpoint k - 1.
     void SelectVersion(int Side, int Entry);
-    void Compare();
+    // Compares the two sides, in a selective comparison only the kinds of
+    // the selection.
+    void Compare(bool Selective = false);
     // Copies the current row's destination into the open schema.
     void CopyItem();
     void UpdateSQL();
@@ -80,6 +84,7 @@ public:
     QPlainTextEdit *edtSQL = nullptr;
     QComboBox *cbxTargetDB = nullptr;
     QAction *actCompare = nullptr;
+    QAction *actCompareOptions = nullptr;
     QAction *actCopyItem = nullptr;
     QAction *actExpandAll = nullptr;
     QAction *actCollapseAll = nullptr;
@@ -102,6 +107,8 @@ private:
     TCompareRows FRows;
     QAbstractTableModel *FModel = nullptr;
     bool FSqlUpToDate = false;
+    bool FSelective = false;
+    TCompareSelection FSelection;
 };
 
 // Opens the window on both sides' current schema and compares version list

@@ -8,12 +8,18 @@
 
 #include "tools/versions/schemascripts.h"
 
+#include <QList>
 #include <QMessageBox>
+#include <QPair>
 
 class TDiagram;
 class TDovDatabaseDescription;
 struct TSyntaxEditorEnvironment;
 class TDatabaseSchema;
+
+// The object kinds of a selective comparison: (name, kind) entries, the
+// name only for custom objects (their class), the kind an object image kind.
+using TCompareSelection = QList<QPair<QString, int>>;
 
 class ORVANE_TOOLS_VERSIONS_EXPORT TVersionsHost
 {
@@ -56,6 +62,11 @@ public:
     // Texts the same under the comparison options: the low byte ignores
     // case, the high byte blanks, tabs and line breaks.
     virtual bool SameTextWithOptions(const QString &A, const QString &B, quint16 Options) = 0;
+    // The object's image kind (a table 5, a field 8 and so on; 0 for none).
+    virtual int ItemKind(QObject *Obj) = 0;
+    // Shows the kind selection ("Compare Options"), all kinds checked when
+    // Checked; on OK List is rewritten and the result is true.
+    virtual bool SelectCompareOptions(TCompareSelection &List, bool Checked) = 0;
     // Compares the checkpoint of Version with the one before it; false when
     // there is no such pair.
     virtual bool CompareVersionWithPrevious(TSchemaVersion Version) = 0;
