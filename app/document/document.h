@@ -9,6 +9,7 @@
 #include "app/document/export.h"
 
 #include "app/document/filelock.h"
+#include "tools/versions/schemascripts.h"
 
 #include <QMessageBox>
 #include <QObject>
@@ -321,6 +322,23 @@ public:
     void SetDefaultDatabase(TDovDatabaseDescription *Entry);
     // Announces the entry's going and its connection changes (DatabaseChanged).
     void WatchDatabase(TDovDatabaseDescription *Entry);
+
+    // Script texts and SQL macros (documentscripts.cpp).
+    // The scripting module's expansion of SQL macros, set at start-up; while
+    // it is unset, definitions are used as written and the log says so.
+    TSQLMacroExpander OnExpandMacros;
+    // Runs the schema's scripts of a phase on the connection.
+    void ExecuteSchemaScripts(TDovDatabaseDescription *Database, int Phase);
+    void GetSchemaScriptsText(int Phase, QString &Text);
+    // The create and drop scripts with their title line dated today.
+    void GetCreateScript(QString &Text);
+    void GetDropScript(QString &Text);
+    void GetDelphiDeclarations(QString &Text);
+    bool ExpandMacrosInText(QString &Text);
+    bool ExpandMacrosInItem(TSchemaCollectionItem *Item);
+    bool ExpandSchemaMacros();
+    // The schema differs from the newest checkpoint that added an update.
+    bool HasChangesSinceCheckpoint();
 
     static QString BackupFileName(const QString &FileName);
     static QString AutoSaveFileName(const QString &FileName);

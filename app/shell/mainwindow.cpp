@@ -30,6 +30,7 @@
 #include "app/pages/triggers.h"
 #include "app/pages/viewprops.h"
 #include "app/schematools/schematest.h"
+#include "app/shell/mainwindowversions.h"
 #include "app/shell/menulayout.h"
 #include "app/shell/optionsdialog.h"
 #include "app/tree/schematreeview.h"
@@ -495,6 +496,7 @@ void TfrmSchemaEditor::CreateActions()
             [this, editors](const QPoint &Point) { editors->popup(FTabs->mapToGlobal(Point)); });
     RegisterCommand(CreateSchemaTestCommand(this, [this](const auto &Command) { Run(Command); }));
     PlaceSchemaActions();
+    AddVersionCommands(this, FModule);
     FModule->OnSelectFile = [this](const TFileDialogSetup &Setup, const QString &Proposed) {
         return ExecuteFileDialog(this, Setup, true, Proposed);
     };
@@ -831,7 +833,7 @@ bool TfrmSchemaEditor::EditorListNotify(QObject *Object, TObjectNotifyKind Kind,
     // A version update changes what the document editors show of it. The
     // connection, version and compare windows answer here as they join the
     // program; until then none has dealt with the change.
-    const bool result = false;
+    const bool result = OnToolNotify && OnToolNotify(Object, Kind, PropName);
     if (qobject_cast<TDatabaseUpdate *>(Object) || qobject_cast<TDatabaseUpdates *>(Object))
         FModule->DocumentEditors()->BroadcastChange(Object, nkChanged);
     if (!result || Kind == nkRefresh)

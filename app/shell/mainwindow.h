@@ -51,6 +51,12 @@ public:
     TfrmSchemaTreeView *SchemaTreeView() const { return FSchemaTree; }
     TfrmObjectEditor *ObjectEditor() const { return FObjectEditor; }
     TfrmDatabases *Connections() const { return FConnections; }
+    // The tool window at Index: 0 schema tree, 1 connections, 2 version
+    // updates, 3 project group.
+    TDovDockForm *ToolWindow(int Index) const { return FToolWindows[Index]; }
+    // Tool windows that answer object changes before the schema tree.
+    std::function<bool(QObject *Object, TObjectNotifyKind Kind, const QString &PropName)>
+        OnToolNotify;
     const TRecentFiles &RecentFiles() const { return FRecentFiles; }
     QMenu *ReopenMenu() const { return FReopenMenu; }
     QMenu *ReopenPopup() const { return FReopenPopup; }

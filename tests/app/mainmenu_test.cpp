@@ -128,8 +128,9 @@ TEST_F(MainMenuTest, TheMenusHoldTheBuiltCommandsInTheirOrder)
          {"actEditCut", "actEditCopy", "actEditPaste", "actEditDelete", "-", "actEditSelectAll",
           "actEditUndo", "actEditRedo", "-", "actEditFind", "actEditFindNext", "actEditReplace"}},
         {"mnuView",
-         {"actSchemaTree", "actDatabaseConnections", "actObjectProperties", "-",
-          "actToggleObjEditor", "miViewByCategory", "miViewSeparateTriggers", "miAutoSortObjects"}},
+         {"actSchemaTree", "actDatabaseConnections", "actVersionUpdates", "actObjectProperties",
+          "-", "actToggleObjEditor", "miViewByCategory", "miViewSeparateTriggers",
+          "miAutoSortObjects"}},
         {"mnuNewSchemaObject",
          {"actSchemaProperties", "-", "actAddTable", "actAddView", "actAddStoredProc", "actAddEnum",
           "actAddDomain", "actAddSequence", "actAddSQLScript", "mnuNewCustomObjects"}},
@@ -137,7 +138,9 @@ TEST_F(MainMenuTest, TheMenusHoldTheBuiltCommandsInTheirOrder)
          {"actAddDiagramPage", "actDeletePage", "actRenamePage", "actPageProperties", "-",
           "actAddTables", "actAddAllTables", "actAutoLayout", "-", "mnuDiagramArrange",
           "mnuDiagramAlignment", "mnuDiagramSize", "mnuDiagramZoom"}},
-        {"mnuTools", {"actToolSchemaTest", "-", "actOptions"}},
+        {"mnuTools",
+         {"actToolUpdateDatabase", "actToolVersionHistory", "actToolCompare", "actToolSchemaTest",
+          "-", "actCreateCheckpoint", "-", "actOptions"}},
     };
     for (const auto &c : cases) {
         const QMenu *menu = FWindow->Menu(QString::fromLatin1(c.Menu));

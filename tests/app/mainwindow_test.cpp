@@ -389,9 +389,9 @@ TEST_F(TMainWindowFixture, AVersionUpdatesChangeReachesEveryDocumentEditor)
     const auto [first, second] = OpenTabForms();
     TDatabaseUpdates *updates = Module->DatabaseSchema()->GetUpdates();
     TDatabaseUpdate *update = updates->Add();
-    // No tool window deals with it yet (the schema tree has no node for
-    // it), so nothing answers for it.
-    EXPECT_FALSE(Module->ObjectEditors()->Notify(update, nkAdded, QString()));
+    // The Version Updates list deals with it; a refresh is answered by the
+    // schema tree, which has no node for the updates.
+    EXPECT_TRUE(Module->ObjectEditors()->Notify(update, nkAdded, QString()));
     EXPECT_FALSE(Module->DocumentEditors()->Notify(updates, nkRefresh, QString()));
     const QList<std::pair<QObject *, TObjectNotifyKind>> told = {{update, nkChanged},
                                                                  {updates, nkChanged}};

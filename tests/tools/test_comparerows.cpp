@@ -1,0 +1,125 @@
+// The comparison result as the compare window shows it: pruning with the
+// property rows, the cell texts with the long-value rule, the rows expanded
+// and collapsed, and which checkpoints a version's changes compare.
+#include "tools/compare/comparerows.h"
+#include "tools/versions/checkpoints.h"
+
+#include "diagram/document/diagram.h"
+#include "schema/engine/engineprofileregistry.h"
+#include "schema/model/core/schemaobjects.h"
+#include "schema/versions/schemaversion.h"
+#include "schema/versions/versionhistory.h"
+
+#include "tests/support/schemabuilder.h"
+#include "tests/support/testpaths.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const TTextEquals Exact = [](const QString &A, const QString &B) { return A == B; };
+
+TEST(CompareCells, LongValuesAreShownByDoubleClick)
+{
+    const QString thirtyTwo(32, QLatin1Char('v'));
+    TItemPropInfo shown(QStringLiteral("Description"), thirtyTwo);
+    EXPECT_FALSE(shown.IsLong);
+    EXPECT_EQ(CompareCellText(&shown), QStringLiteral("Description: ") + thirtyTwo);
+    TItemPropInfo long33(QStringLiteral("Description"), thirtyTwo + "w");
+    EXPECT_TRUE(long33.IsLong);
+    EXPECT_EQ(CompareCellText(&long33), QStringLiteral("Description: <double click to view>"));
+    TItemPropInfo lines(QStringLiteral("Definition"), QStringLiteral("a\r\nb"));
+    EXPECT_EQ(CompareCellText(&lines), QStringLiteral("Definition: <double click to view>"));
+    EXPECT_EQ(CompareCellText(nullptr), QString());
+    EXPECT_EQ(CompareRowColor(caCreate), QColor(240, 249, 240));
+    EXPECT_EQ(CompareRowColor(caAlter), QColor(254, 254, 241));
+    EXPECT_EQ(CompareRowColor(caDrop), QColor(249, 240, 240));
+    EXPECT_EQ(CompareRowColor(caNone), QColor(254, 254, 241));
+}
+
+TEST(CompareRowsTest, PrunedTreeShowsPropertiesFirstAndExpandsAndCollapses)
+{
+    TDatabaseSchema source;
+    TDatabaseSchema dest;
+    for (TDatabaseSchema *schema : {&source, &dest}) {
+        TTableDefinition *t = AddKeyedTable(*schema, QStringLiteral("t"));
+        AddField(t, QStringLiteral("name"), ftString, 20);
+        AddKeyedTable(*schema, QStringLiteral("same"));
+    }
+    Table(dest, QStringLiteral("t"))->SetDescription(QStringLiteral("Customers"));
+    Field(dest, QStringLiteral("t"), QStringLiteral("name"))->SetSize(40);
+    AddKeyedTable(dest, QStringLiteral("fresh"));
+    TCompareSchema root(&source, &dest);
+    PruneCompareNode(&root, Exact);
+    TCompareRows rows;
+    int shownRows = -1;
+    rows.OnRowCountChanged = [&shownRows](int Count) { shownRows = Count; };
+    rows.Reset(&root);
+    ASSERT_EQ(rows.RowCount(), 2);
+    EXPECT_EQ(shownRows, 2);
+    QStringList texts;
+    for (int r = 1; r <= rows.RowCount(); ++r)
+        texts << CompareCellText(rows.Entry(r).Node->GetObject());
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("Table: t"), QStringLiteral("Table: fresh")}));
+    const TCompareRow &table = rows.Entry(1);
+    EXPECT_TRUE(table.HasChildren);
+    rows.ExpandRow(1, TCompareRows::emExpand, false);
+    ASSERT_EQ(rows.RowCount(), 4);
+    EXPECT_EQ(CompareCellText(rows.Entry(2).Node->Dest()),
+              QStringLiteral("Description: Customers"));
+    EXPECT_EQ(rows.Entry(2).ParentRow, 1);
+    EXPECT_EQ(rows.Entry(3).Level, 2);
+    EXPECT_EQ(rows.Entry(4).ParentRow, 0);
+    rows.FullExpand();
+    EXPECT_GT(rows.RowCount(), 4);
+    EXPECT_EQ(shownRows, rows.RowCount());
+    rows.FullCollapse();
+    EXPECT_EQ(rows.RowCount(), 2);
+    rows.ExpandRow(1, TCompareRows::emToggle, false);
+    EXPECT_EQ(rows.RowCount(), 4);
+    rows.RemoveRow(3);
+    rows.RemoveRow(2);
+    EXPECT_EQ(rows.RowCount(), 2);
+    EXPECT_FALSE(rows.Entry(1).HasChildren);
+    EXPECT_EQ(rows.Entry(2).ParentRow, 0);
+}
+
+TEST(CompareRowsTest, IgnoringCaseDropsAnObjectThatDiffersOnlyInCase)
+{
+    TDatabaseSchema source;
+    TDatabaseSchema dest;
+    AddKeyedTable(source, QStringLiteral("t"))->SetDescription(QStringLiteral("Orders"));
+    AddKeyedTable(dest, QStringLiteral("t"))->SetDescription(QStringLiteral("ORDERS"));
+    TCompareSchema exact(&source, &dest);
+    PruneCompareNode(&exact, Exact);
+    EXPECT_EQ(exact.ItemCount(), 1);
+    TCompareSchema ignoring(&source, &dest);
+    PruneCompareNode(&ignoring, [](const QString &A, const QString &B) {
+        return A.compare(B, Qt::CaseInsensitive) == 0;
+    });
+    EXPECT_EQ(ignoring.ItemCount(), 0);
+}
+
+TEST(CompareVersionWithPrevious, ComparesTheNewestCheckpointNotAboveTheVersion)
+{
+    TDatabaseSchema schema;
+    TDiagram diagram;
+    diagram.SetDocument(&schema);
+    for (int minor = 0; minor < 3; ++minor) {
+        AddKeyedTable(schema, QStringLiteral("t%1").arg(minor));
+        AddCheckpoint(&diagram, MakeVersion(1, minor), 46000, QString(), QString());
+    }
+    TSchemaVersionHistory *history = GetVersionHistory(&diagram);
+    // Newest first: 1.02 (index 0), 1.01, 1.00.
+    EXPECT_EQ(FindVersionComparison(history, MakeVersion(1, 2)), 0);
+    EXPECT_EQ(FindVersionComparison(history, MakeVersion(1, 1)), 1);
+    EXPECT_EQ(FindVersionComparison(history, MakeVersion(1, 0)), -1);
+    EXPECT_EQ(FindVersionComparison(history, MakeVersion(1, 5)), 0);
+    EXPECT_EQ(FindVersionComparison(history, MakeVersion(0, 5)), -1);
+    delete history->GetVersion(0);
+    delete history->GetVersion(0);
+    EXPECT_EQ(FindVersionComparison(history, MakeVersion(1, 2)), -1);
+    diagram.SetDocument(nullptr);
+}
+
+} // namespace

@@ -1,0 +1,371 @@
+// The version windows in real widgets over a small host: the Update Database
+// window on a real SQLite database, and the Version History window's undo
+// and drop commands.
+#include "tools/compare/compareschema.h"
+#include "tools/versions/applyupdates.h"
+#include "tools/versions/checkpoints.h"
+#include "tools/versions/schemaversions.h"
+#include "tools/versions/versionshost.h"
+#include "tools/versions/versionupdates.h"
+
+#include "data/connections/adapterregistry.h"
+#include "data/connections/databasedescription.h"
+#include "data/connections/databases.h"
+#include "diagram/document/diagram.h"
+#include "rtl/objects/stringlist.h"
+#include "schema/engine/engineprofile.h"
+#include "schema/engine/engineprofileregistry.h"
+#include "schema/model/core/schemaobjects.h"
+#include "schema/versions/schemaversion.h"
+#include "schema/versions/versionhistory.h"
+#include "tools/console/sqlutils.h"
+#include "tools/sqleditor/editorinstall.h"
+#include "tools/versions/schemascripts.h"
+
+#include "tests/support/schemabuilder.h"
+#include "tests/support/testpaths.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <deque>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The open document of the tests and the answers to the questions asked.
+class TTestHost final : public TVersionsHost
+{
+public:
+    TTestHost() { FDiagram.SetDocument(&FSchema); }
+    ~TTestHost() override { FDiagram.SetDocument(nullptr); }
+
+    TDiagram *Diagram() override { return &FDiagram; }
+    QMessageBox::StandardButton Ask(QMessageBox::Icon, const QString &Text,
+                                    QMessageBox::StandardButtons) override
+    {
+        Questions << Text;
+        if (Answers.empty())
+            return QMessageBox::No;
+        const QMessageBox::StandardButton answer = Answers.front();
+        Answers.pop_front();
+        return answer;
+    }
+    bool Modified() override { return ModifiedMark; }
+    void SetModified() override { ModifiedMark = true; }
+    void NotifyRefresh(QObject *) override {}
+    void SaveObjectEditors() override {}
+    void CloseObjectEditors() override {}
+    void EditObject(QObject *Obj) override { Edited = Obj; }
+    bool DeleteObject(QObject *Obj, bool Confirm) override
+    {
+        Deletions << Confirm;
+        delete Obj;
+        ModifiedMark = true;
+        return true;
+    }
+    void OpenSQLText(const QString &Text) override { SentText = Text; }
+    TDovDatabaseDescription *DefaultDatabase() override { return nullptr; }
+    int ItemKind(QObject *Obj) override
+    {
+        return qobject_cast<TFieldDefinition *>(Obj)   ? 8
+               : qobject_cast<TTableDefinition *>(Obj) ? 5
+                                                       : 1;
+    }
+    bool SelectCompareOptions(TCompareSelection &List, bool) override
+    {
+        List = Selection;
+        return true;
+    }
+    bool SameTextWithOptions(const QString &A, const QString &B, quint16) override
+    {
+        return A == B;
+    }
+    void ReplaceSchemaObjects(TDatabaseSchema *Schema) override { FSchema.Assign(Schema); }
+    TSQLMacroExpander MacroExpander() override { return {}; }
+    int TestSchema() override { return 0; }
+    void ShowSchemaTest() override {}
+    TSyntaxEditorEnvironment SyntaxEditorEnvironment() override { return {}; }
+    void OpenUpdateDatabase() override {}
+    void OpenSQLConsole(TDovDatabaseDescription *, const QString &) override {}
+    bool CompareVersionWithPrevious(TSchemaVersion) override { return false; }
+
+    TDatabaseSchema FSchema;
+    TDiagram FDiagram;
+    QStringList Questions;
+    std::deque<QMessageBox::StandardButton> Answers;
+    bool ModifiedMark = false;
+    QObject *Edited = nullptr;
+    QList<bool> Deletions;
+    TCompareSelection Selection;
+    QString SentText;
+};
+
+class VersionWindows : public testing::Test
+{
+protected:
+    static void SetUpTestSuite() { LoadEngineProfiles(nullptr, TestPaths::Dbdefs()); }
+    void SetUp() override
+    {
+        SetVersionsHost(&FHost);
+        FHost.FSchema.SetTargetDB(QStringLiteral("SQLite"));
+        FHost.FSchema.SetEncloseIdentifiersInQuotes(false);
+    }
+    void TearDown() override
+    {
+        SetVersionsHost(nullptr);
+        DatabaseDescriptions().Clear();
+    }
+    void Checkpoint(const QString &Table)
+    {
+        AddKeyedTable(FHost.FSchema, Table);
+        GetEngineProfile(QStringLiteral("SQLite"))->UpdateSQLFieldTypes(&FHost.FSchema);
+        AddAutoCheckpoint(&FHost.FDiagram);
+    }
+
+    TTestHost FHost;
+};
+
+TEST_F(VersionWindows, UpdateDatabaseRunsAllScriptsOnTheChosenConnection)
+{
+    QTemporaryDir folder;
+    DatabaseDescriptions().Clear();
+    DBAdapterMap()->SetText(QStringLiteral("BDE\\ODBC=%1").arg(TestPaths::Built("DovBDE")));
+    auto *entry = DatabaseDescriptions().Add(std::make_unique<TDovDatabaseDescription>());
+    entry->DatabaseName = QStringLiteral("shop");
+    entry->TargetDB = QStringLiteral("SQLite");
+    const QString file = folder.filePath(QStringLiteral("shop.db"));
+    QFile(file).open(QIODevice::WriteOnly);
+    entry->ConnectionString = QStringLiteral("DRIVER=SQLite3;Database=%1;NoCreat=1").arg(file);
+    Checkpoint(QStringLiteral("a"));
+    Checkpoint(QStringLiteral("b"));
+
+    TfrmApplyUpdates window;
+    window.resize(900, 500);
+    window.LoadFromObject();
+    EXPECT_EQ(window.lvUpdates->topLevelItemCount(), 1);
+    EXPECT_EQ(window.lvUpdates->topLevelItem(0)->text(1), SNoDatabaseSelected);
+    EXPECT_FALSE(window.actExecuteAll->isEnabled());
+    window.SelectDatabase(QStringLiteral("shop"));
+    EXPECT_EQ(window.edtDatabase->currentText(), QStringLiteral("shop"));
+    EXPECT_EQ(window.lblCurrentVersion->text(), QStringLiteral("N/A"));
+    EXPECT_EQ(window.lblTargetVersion->text(), QStringLiteral("1.02"));
+    ASSERT_EQ(window.lvUpdates->topLevelItemCount(), 2);
+    EXPECT_EQ(window.lvUpdates->topLevelItem(0)->text(0), QStringLiteral("1.01"));
+    EXPECT_EQ(window.lvUpdates->topLevelItem(1)->text(1), QStringLiteral("Created: b; "));
+    EXPECT_TRUE(window.actExecuteAll->isEnabled());
+    window.actExecuteAll->trigger();
+    EXPECT_EQ(window.lblCurrentVersion->text(), QStringLiteral("1.02"));
+    EXPECT_EQ(window.lvUpdates->topLevelItemCount(), 0);
+    EXPECT_FALSE(window.actExecuteAll->isEnabled());
+    const QString log = window.edtLog->toPlainText();
+    EXPECT_TRUE(log.startsWith(QStringLiteral("Update database from version N/A to version 1.02")))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(
+        QStringLiteral("Update database from version 1.01 to version 1.02. 0 errors")));
+    EXPECT_EQ(VersionToStr(entry->ReadSchemaVersion()), QStringLiteral("1.02"));
+    window.grab().save(QDir::temp().filePath(QStringLiteral("updatedatabase.png")));
+}
+
+TEST_F(VersionWindows, HistoryUndoesAndDropsCheckpoints)
+{
+    Checkpoint(QStringLiteral("a"));
+    Checkpoint(QStringLiteral("b"));
+    Checkpoint(QStringLiteral("c"));
+    TfrmSchemaVersions window;
+    window.resize(800, 400);
+    window.LoadFromObject();
+    ASSERT_EQ(window.cvVersions->rowCount(), 3);
+    EXPECT_EQ(window.cvVersions->item(0, 0)->text(), QStringLiteral("1.03"));
+    EXPECT_EQ(window.cvVersions->item(2, 2)->text(), QStringLiteral("Created: a; "));
+    EXPECT_FALSE(window.actViewChanges->isEnabled() && window.cvVersions->currentRow() == 2);
+    window.grab().save(QDir::temp().filePath(QStringLiteral("versionhistory.png")));
+
+    FHost.Answers = {QMessageBox::Yes, QMessageBox::Yes};
+    window.actUndoCheckpoint->trigger();
+    EXPECT_EQ(FHost.Questions,
+              (QStringList{QStringLiteral("Undo last checkpoint? Version: 1.03"),
+                           QStringLiteral("Delete version update script? Version: 1.03")}));
+    ASSERT_EQ(window.cvVersions->rowCount(), 2);
+    EXPECT_EQ(FHost.FSchema.GetUpdates()->Count(), 2);
+    TSchemaVersionHistory *history = GetVersionHistory(&FHost.FDiagram);
+    // The new newest checkpoint is a full snapshot: it rebuilds with both tables.
+    std::unique_ptr<TDatabaseSchema> newest(history->GetVersionSchema(history->GetVersion(0)));
+    EXPECT_EQ(newest->GetTableDefs()->Count(), 2);
+    std::unique_ptr<TDatabaseSchema> oldest(history->GetVersionSchema(history->GetVersion(1)));
+    EXPECT_EQ(oldest->GetTableDefs()->Count(), 1);
+
+    FHost.Answers = {QMessageBox::Yes};
+    window.cvVersions->setCurrentCell(0, 0);
+    window.actDropCheckpoints->trigger();
+    EXPECT_EQ(FHost.Questions.last(),
+              QStringLiteral("Drop all checkpoints beginning from 1.02?\r\nCorresponding version "
+                             "updates will not be deleted."));
+    EXPECT_EQ(window.cvVersions->rowCount(), 0);
+    EXPECT_EQ(FHost.FSchema.GetUpdates()->Count(), 2);
+    EXPECT_FALSE(window.actUndoCheckpoint->isEnabled());
+    EXPECT_TRUE(FHost.ModifiedMark);
+}
+
+TEST_F(VersionWindows, UpdatesListSendsAndDeletesTheSelectedScripts)
+{
+    Checkpoint(QStringLiteral("a"));
+    Checkpoint(QStringLiteral("b"));
+    Checkpoint(QStringLiteral("c"));
+    TDatabaseUpdates *updates = FHost.FSchema.GetUpdates();
+    updates->GetItem(0)->SetSQLScript(QStringLiteral("CREATE TABLE a;"));
+    updates->GetItem(1)->SetSQLScript(QStringLiteral("CREATE TABLE b;"));
+    TfrmVersionUpdates list;
+    list.RefreshList();
+    ASSERT_EQ(list.lvUpdates->topLevelItemCount(), 3);
+    EXPECT_EQ(list.lvUpdates->topLevelItem(2)->text(0), QStringLiteral("1.03"));
+    list.lvUpdates->topLevelItem(0)->setSelected(true);
+    list.lvUpdates->topLevelItem(1)->setSelected(true);
+    list.actSendToEditor->trigger();
+    EXPECT_EQ(FHost.SentText, QStringLiteral("--1.01\r\n--Created: a; \r\nCREATE TABLE a;\r\n\r\n"
+                                             "--1.02\r\n--Created: b; \r\nCREATE TABLE b;\r\n"));
+
+    FHost.Answers = {QMessageBox::Ok};
+    list.actDelete->trigger();
+    EXPECT_EQ(FHost.Questions, QStringList{SDeleteSelectedUpdates});
+    EXPECT_EQ(FHost.Deletions, (QList<bool>{false, false}));
+    EXPECT_TRUE(FHost.ModifiedMark);
+    ASSERT_EQ(updates->Count(), 1);
+    ASSERT_EQ(list.lvUpdates->topLevelItemCount(), 1);
+
+    list.lvUpdates->clearSelection();
+    list.lvUpdates->topLevelItem(0)->setSelected(true);
+    list.actDelete->trigger();
+    EXPECT_EQ(FHost.Deletions, (QList<bool>{false, false, true}));
+    EXPECT_EQ(list.lvUpdates->topLevelItemCount(), 0);
+    EXPECT_EQ(FHost.Questions.size(), 1);
+}
+
+TEST_F(VersionWindows, CompareShowsTheChangesOfAVersionAndCopiesAnItemBack)
+{
+    Checkpoint(QStringLiteral("a"));
+    Checkpoint(QStringLiteral("b"));
+    Table(FHost.FSchema, QStringLiteral("a"))->SetDescription(QString(33, QLatin1Char('x')));
+    AddAutoCheckpoint(&FHost.FDiagram);
+    TfrmCompareSchema window;
+    window.resize(1000, 600);
+    window.LoadFromObject();
+    // The changes of 1.02: the checkpoint 1.01 (entry 3) against 1.02 (entry 2).
+    ShowVersionComparison(&window, 3, 2);
+    ASSERT_EQ(window.Rows().RowCount(), 1);
+    const QAbstractItemModel *model = window.cvTreeView->model();
+    EXPECT_EQ(model->index(0, 0).data().toString(), QString());
+    EXPECT_EQ(model->index(0, 2).data().toString(), QStringLiteral("Table: b"));
+    EXPECT_EQ(model->index(0, 1).data().toString(), QStringLiteral("+"));
+    // The changes of 1.03 against the schema now: none; 1.02 against now: a's description.
+    ShowVersionComparison(&window, 2, 0);
+    ASSERT_EQ(window.Rows().RowCount(), 1);
+    window.Rows().FullExpand();
+    ASSERT_EQ(window.Rows().RowCount(), 2);
+    EXPECT_EQ(model->index(1, 2).data().toString(),
+              QStringLiteral("Description: <double click to view>"));
+    EXPECT_EQ(model->index(0, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(254, 254, 241));
+    window.grab().save(QDir::temp().filePath(QStringLiteral("compare.png")));
+
+    // Copying into a checkpoint is refused; into the current schema it takes
+    // the destination's value and the row goes.
+    window.cvTreeView->setCurrentIndex(model->index(1, 2));
+    EXPECT_THROW(window.CopyItem(), Exception);
+    EXPECT_EQ(Table(FHost.FSchema, QStringLiteral("a"))->GetDescription(),
+              QString(33, QLatin1Char('x')));
+    ShowVersionComparison(&window, 0, 2);
+    window.Rows().FullExpand();
+    window.cvTreeView->setCurrentIndex(model->index(1, 2));
+    window.CopyItem();
+    EXPECT_EQ(Table(FHost.FSchema, QStringLiteral("a"))->GetDescription(), QString());
+    EXPECT_EQ(window.Rows().RowCount(), 1);
+    EXPECT_FALSE(window.Rows().Entry(1).HasChildren);
+    EXPECT_TRUE(FHost.ModifiedMark);
+
+    window.pgPages->setCurrentIndex(1);
+    EXPECT_TRUE(window.edtSQL->toPlainText().startsWith(
+        GetEngineProfile(QStringLiteral("SQLite"))->GetScriptHeader()));
+}
+
+TEST_F(VersionWindows, CompareWithTheDatabaseMadeFromTheSchemaShowsExactlyTheChange)
+{
+    QTemporaryDir folder;
+    DatabaseDescriptions().Clear();
+    DBAdapterMap()->SetText(QStringLiteral("BDE\\ODBC=%1").arg(TestPaths::Built("DovBDE")));
+    auto *entry = DatabaseDescriptions().Add(std::make_unique<TDovDatabaseDescription>());
+    entry->DatabaseName = QStringLiteral("shop");
+    entry->TargetDB = QStringLiteral("SQLite");
+    const QString file = folder.filePath(QStringLiteral("shop.db"));
+    QFile(file).open(QIODevice::WriteOnly);
+    entry->ConnectionString = QStringLiteral("DRIVER=SQLite3;Database=%1;NoCreat=1").arg(file);
+    TTableDefinition *customers = AddKeyedTable(FHost.FSchema, QStringLiteral("customers"));
+    AddField(customers, QStringLiteral("name"), ftString, 40);
+    GetEngineProfile(QStringLiteral("SQLite"))->UpdateSQLFieldTypes(&FHost.FSchema);
+    QString status;
+    ExecuteSQLScript(entry, GetSchemaScript(&FHost.FSchema, false, QStringLiteral("today")),
+                     nullptr, status, {});
+
+    TfrmCompareSchema window;
+    window.LoadFromObject();
+    window.SetSideKind(1, 3);
+    window.LoadSideDatabase(1, QStringLiteral("shop"));
+    window.Compare();
+    EXPECT_EQ(window.Rows().RowCount(), 0);
+    EXPECT_EQ(window.SideSchema(1)->GetTableDefs()->Count(), 1);
+    AddField(customers, QStringLiteral("email"), ftString, 60);
+    GetEngineProfile(QStringLiteral("SQLite"))->UpdateSQLFieldTypes(&FHost.FSchema);
+    window.Compare();
+    window.Rows().FullExpand();
+    QStringList rows;
+    for (int r = 0; r < window.Rows().RowCount(); ++r)
+        rows << window.cvTreeView->model()->index(r, 0).data().toString() + " | " +
+                    window.cvTreeView->model()->index(r, 2).data().toString();
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("Table: customers | Table: customers"),
+                                 QStringLiteral("Field: email | ")}));
+}
+
+TEST_F(VersionWindows, ASelectiveComparisonComparesOnlyTheChosenKinds)
+{
+    Checkpoint(QStringLiteral("a"));
+    AddKeyedTable(FHost.FSchema, QStringLiteral("b"));
+    AddField(Table(FHost.FSchema, QStringLiteral("a")), QStringLiteral("extra"));
+    TfrmCompareSchema window;
+    window.LoadFromObject();
+    window.SelectVersion(0, 1);
+    // Tables and fields: the new field of a, the new table b with its field.
+    FHost.Selection = {{QString(), 5}, {QString(), 8}};
+    window.actCompareOptions->trigger();
+    EXPECT_EQ(window.lblCaption->text(), QStringLiteral("Selective schema comparison result"));
+    window.Rows().FullExpand();
+    const auto dump = [&window] {
+        QStringList rows;
+        for (int r = 0; r < window.Rows().RowCount(); ++r)
+            rows << window.cvTreeView->model()->index(r, 0).data().toString() + " | " +
+                        window.cvTreeView->model()->index(r, 2).data().toString();
+        return rows.join(QLatin1Char('\n')).toStdString();
+    };
+    EXPECT_EQ(window.Rows().RowCount(), 4) << dump();
+    // Tables only: a's new field is not compared, so only b is left.
+    FHost.Selection = {{QString(), 5}};
+    window.actCompareOptions->trigger();
+    window.Rows().FullExpand();
+    ASSERT_EQ(window.Rows().RowCount(), 1) << dump();
+    EXPECT_EQ(window.cvTreeView->model()->index(0, 2).data().toString(),
+              QStringLiteral("Table: b"));
+    // Views only: nothing.
+    FHost.Selection = {{QString(), 21}};
+    window.actCompareOptions->trigger();
+    EXPECT_EQ(window.Rows().RowCount(), 0);
+}
+
+} // namespace

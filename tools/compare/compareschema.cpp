@@ -1,0 +1,639 @@
+#include "tools/compare/compareschema.h"
+
+#include "tools/versions/checkpoints.h"
+#include "tools/versions/versionshost.h"
+
+#include "data/connections/databasedescription.h"
+#include "data/connections/databases.h"
+#include "diagram/shapes/schemaloader.h"
+#include "rtl/objects/stringlist.h"
+#include "rtl/text/exceptions.h"
+#include "rtl/text/sysutils.h"
+#include "schema/engine/engineprofile.h"
+#include "schema/engine/engineprofileregistry.h"
+#include "schema/model/core/schemaobjects.h"
+#include "schema/versions/schemaversion.h"
+#include "schema/versions/versionhistory.h"
+#include "tools/sqleditor/editorinstall.h"
+
+#include <QAbstractTableModel>
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int IndentStep = 16;
+constexpr int LevelRole = Qt::UserRole + 1;
+constexpr int ExpandRole = Qt::UserRole + 2;
+
+// The rows of the comparison as a three-column table.
+class TCompareModel final : public QAbstractTableModel
+{
+public:
+    TCompareModel(TCompareRows *Rows, QObject *parent) : QAbstractTableModel(parent), FRows(Rows) {}
+
+    int rowCount(const QModelIndex &Parent) const override { return Parent.isValid() ? 0 : FShown; }
+    int columnCount(const QModelIndex &) const override { return 3; }
+    QVariant headerData(int Section, Qt::Orientation Orientation, int Role) const override
+    {
+        if (Orientation != Qt::Horizontal || Role != Qt::DisplayRole)
+            return {};
+        return Section == 0   ? QStringLiteral("Source Schema")
+               : Section == 2 ? QStringLiteral("Destination Schema")
+                              : QString();
+    }
+    QVariant data(const QModelIndex &Index, int Role) const override
+    {
+        const TCompareRow &row = FRows->Entry(Index.row() + 1);
+        const TCompareAction action = GetCompareAction(row.Node);
+        TPersistent *object = Index.column() == 0   ? row.Node->Source()
+                              : Index.column() == 2 ? row.Node->Dest()
+                                                    : nullptr;
+        switch (Role) {
+        case Qt::DisplayRole:
+            if (Index.column() == 1)
+                return action == caCreate  ? QStringLiteral("+")
+                       : action == caAlter ? QStringLiteral("*")
+                       : action == caDrop  ? QStringLiteral("-")
+                                           : QString();
+            return CompareCellText(object);
+        case Qt::BackgroundRole:
+            return CompareRowColor(action);
+        case Qt::TextAlignmentRole:
+            return Index.column() == 1 ? int(Qt::AlignCenter)
+                                       : int(Qt::AlignVCenter | Qt::AlignLeft);
+        case LevelRole:
+            return object ? int(row.Level) : 0;
+        case ExpandRole:
+            return !row.HasChildren ? 0 : row.Expanded ? 1 : 2;
+        default:
+            return {};
+        }
+    }
+    void SetShown(int Count)
+    {
+        beginResetModel();
+        FShown = Count;
+        endResetModel();
+    }
+
+private:
+    TCompareRows *FRows;
+    int FShown = 0;
+};
+
+// Side cells are indented by level, with the expand sign before the text.
+class TCompareDelegate final : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *Painter, const QStyleOptionViewItem &Option,
+               const QModelIndex &Index) const override
+    {
+        const int level = Index.data(LevelRole).toInt();
+        if (level == 0) {
+            QStyledItemDelegate::paint(Painter, Option, Index);
+            return;
+        }
+        Painter->fillRect(Option.rect, Index.data(Qt::BackgroundRole).value<QColor>());
+        const int left = Option.rect.left() + (level - 1) * IndentStep;
+        const int expand = Index.data(ExpandRole).toInt();
+        if (expand) {
+            QStyleOptionViewItem branch = Option;
+            branch.rect = QRect(left, Option.rect.top(), IndentStep, Option.rect.height());
+            branch.state = QStyle::State_Children | QStyle::State_Item |
+                           (expand == 1 ? QStyle::State_Open : QStyle::State_None);
+            QApplication::style()->drawPrimitive(QStyle::PE_IndicatorBranch, &branch, Painter);
+        }
+        QStyleOptionViewItem text = Option;
+        initStyleOption(&text, Index);
+        text.rect.setLeft(left + IndentStep + 2);
+        text.backgroundBrush = Qt::NoBrush;
+        QApplication::style()->drawControl(QStyle::CE_ItemViewItem, &text, Painter);
+    }
+};
+
+QString VersionItemText(TDBSchemaVersion *Checkpoint)
+{
+    return VersionToStr(Checkpoint->SchemaVersion()) + QStringLiteral(" - ") +
+           FormatDateTime(QStringLiteral("mm/dd/yyyy"), Checkpoint->GetDate());
+}
+
+// The caption of one side of a long property: the owner's name, a point
+// and the property (with the table's name first for a table's part).
+QString PropCaption(TCompareItem *Parent, TPersistent *Object, const QString &Prop)
+{
+    auto *item = qobject_cast<TSchemaCollectionItem *>(Object);
+    QString caption = item ? item->GetName() + QLatin1Char('.') : QString();
+    if (auto *part = qobject_cast<TTableCollectionItem *>(Object); part && part->GetTableDef())
+        caption = part->GetTableDef()->GetName() + QLatin1Char('.') + caption;
+    Q_UNUSED(Parent);
+    return caption + Prop;
+}
+
+} // namespace
+
+TfrmCompareSchema::TfrmCompareSchema()
+{
+    setObjectName(QStringLiteral("frmCompareSchema"));
+    setWindowTitle(SCompareCaption);
+    SetHelpContext(1054);
+    for (int side = 0; side < 2; ++side) {
+        FDiagrams[side].SetDocument(&FDocs[side]);
+        FDiagrams[side].SetDocumentStored(true);
+    }
+    auto *layout = new QVBoxLayout(this);
+    auto *sides = new QHBoxLayout;
+    const QString kinds[3] = {QStringLiteral("Current Schema"), QStringLiteral("Schema File"),
+                              QStringLiteral("Database")};
+    for (int side = 0; side < 2; ++side) {
+        auto *box = new QGroupBox(side == 0 ? QStringLiteral("Source Schema")
+                                            : QStringLiteral("Destination Schema"),
+                                  this);
+        auto *grid = new QGridLayout(box);
+        auto *group = new QButtonGroup(box);
+        for (int k = 0; k < 3; ++k) {
+            rbKind[side][k] = new QRadioButton(kinds[k], box);
+            group->addButton(rbKind[side][k], k + 1);
+            grid->addWidget(rbKind[side][k], 0, k);
+        }
+        rbKind[side][0]->setChecked(true);
+        cbxSource[side] = new QComboBox(box);
+        cbxSource[side]->setObjectName(side == 0 ? QStringLiteral("cbxSource")
+                                                 : QStringLiteral("cbxDest"));
+        grid->addWidget(cbxSource[side], 1, 0, 1, 3);
+        grid->addWidget(new QLabel(QStringLiteral("Version:"), box), 2, 0);
+        cbxVersion[side] = new QComboBox(box);
+        grid->addWidget(cbxVersion[side], 2, 1, 1, 2);
+        sides->addWidget(box);
+        connect(group, &QButtonGroup::idClicked, this,
+                [this, side](int Kind) { Run([this, side, Kind] { SetSideKind(side, Kind); }); });
+        connect(cbxSource[side], &QComboBox::activated, this, [this, side](int Index) {
+            Run([this, side, Index] {
+                const QString text = cbxSource[side]->itemText(Index);
+                if (FKind[side] == 2) {
+                    QString file = text;
+                    if (Index == 0) {
+                        file = QFileDialog::getOpenFileName(
+                            this, QString(), QString(),
+                            QStringLiteral("Database Diagram (*.dsd);;Database Schema (*.dbs);;"
+                                           "Database Diagram XML (*.xml);;All Files (*)"));
+                        if (file.isEmpty()) {
+                            cbxSource[side]->setCurrentIndex(-1);
+                            return;
+                        }
+                    }
+                    LoadSideFile(side, file);
+                } else if (FKind[side] == 3) {
+                    LoadSideDatabase(side, text);
+                }
+            });
+        });
+        connect(cbxVersion[side], &QComboBox::activated, this, [this, side](int Index) {
+            Run([this, side, Index] { SelectVersion(side, Index); });
+        });
+    }
+    layout->addLayout(sides);
+    auto *options = new QHBoxLayout;
+    actCompare = new QAction(QStringLiteral("Full Comparison"), this);
+    actCompare->setObjectName(QStringLiteral("actCompare"));
+    connect(actCompare, &QAction::triggered, this, [this] { Run([this] { Compare(); }); });
+    auto *compareButton = new QToolButton(this);
+    compareButton->setDefaultAction(actCompare);
+    options->addWidget(compareButton);
+    actCompareOptions = new QAction(QStringLiteral("Selective Comparison"), this);
+    actCompareOptions->setObjectName(QStringLiteral("actComareOptions"));
+    connect(actCompareOptions, &QAction::triggered, this, [this] {
+        Run([this] {
+            if (VersionsHost()->SelectCompareOptions(FSelection, FSelection.isEmpty()))
+                Compare(true);
+        });
+    });
+    auto *selectiveButton = new QToolButton(this);
+    selectiveButton->setDefaultAction(actCompareOptions);
+    options->addWidget(selectiveButton);
+    cbIgnoreCase = new QCheckBox(QStringLiteral("Ignore case"), this);
+    cbIgnoreSpaces = new QCheckBox(QStringLiteral("Ignore spaces"), this);
+    options->addWidget(cbIgnoreCase);
+    options->addWidget(cbIgnoreSpaces);
+    options->addStretch();
+    layout->addLayout(options);
+
+    pgPages = new QTabWidget(this);
+    auto *objects = new QWidget(pgPages);
+    auto *objectsLayout = new QVBoxLayout(objects);
+    auto *bar = new QHBoxLayout;
+    lblCaption = new QLabel(objects);
+    bar->addWidget(lblCaption, 1);
+    const auto tool = [&](QAction *&Action, const char *Name, const QString &Caption,
+                          const QKeySequence &Key, const std::function<void()> &Command) {
+        Action = new QAction(Caption, this);
+        Action->setObjectName(QLatin1String(Name));
+        Action->setShortcut(Key);
+        Action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        connect(Action, &QAction::triggered, this, [this, Command] { Run(Command); });
+        auto *button = new QToolButton(objects);
+        button->setDefaultAction(Action);
+        bar->addWidget(button);
+    };
+    tool(actCopyItem, "actCopyItem", QStringLiteral("Copy Item to the Source Schema"),
+         QKeySequence(Qt::ALT | Qt::Key_Right), [this] { CopyItem(); });
+    tool(actExpandAll, "actExpandAll", QStringLiteral("Full Expand"), QKeySequence(),
+         [this] { FRows.FullExpand(); });
+    tool(actCollapseAll, "actCollapseAll", QStringLiteral("Full Collapse"), QKeySequence(),
+         [this] { FRows.FullCollapse(); });
+    objectsLayout->addLayout(bar);
+    cvTreeView = new QTableView(objects);
+    cvTreeView->setObjectName(QStringLiteral("cvTreeView"));
+    auto *model = new TCompareModel(&FRows, this);
+    FModel = model;
+    FRows.OnRowCountChanged = [model](int Count) { model->SetShown(Count); };
+    cvTreeView->setModel(model);
+    cvTreeView->setItemDelegate(new TCompareDelegate(cvTreeView));
+    cvTreeView->setSelectionMode(QAbstractItemView::SingleSelection);
+    cvTreeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    cvTreeView->verticalHeader()->hide();
+    cvTreeView->verticalHeader()->setDefaultSectionSize(20);
+    cvTreeView->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    cvTreeView->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Fixed);
+    cvTreeView->horizontalHeader()->resizeSection(1, 24);
+    cvTreeView->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    cvTreeView->setContextMenuPolicy(Qt::ActionsContextMenu);
+    cvTreeView->addActions({actCopyItem, actExpandAll, actCollapseAll, actCompare});
+    // The full comparison runs when each side has something to compare.
+    const auto updateCompare = [this] {
+        bool ready = true;
+        for (int side = 0; side < 2; ++side)
+            ready = ready && (FKind[side] == 1 || cbxSource[side]->currentIndex() >= 0);
+        actCompare->setEnabled(ready);
+    };
+    for (int side = 0; side < 2; ++side)
+        connect(cbxSource[side], &QComboBox::currentIndexChanged, this, updateCompare);
+    connect(cvTreeView, &QTableView::clicked, this,
+            [this](const QModelIndex &Index) { CellClicked(Index, false); });
+    connect(cvTreeView, &QTableView::doubleClicked, this,
+            [this](const QModelIndex &Index) { CellClicked(Index, true); });
+    objectsLayout->addWidget(cvTreeView);
+    pgPages->addTab(objects, QStringLiteral("Schema Objects"));
+    auto *sqlPage = new QWidget(pgPages);
+    auto *sqlLayout = new QVBoxLayout(sqlPage);
+    cbxTargetDB = new QComboBox(sqlPage);
+    cbxTargetDB->setObjectName(QStringLiteral("cbxTargetDB"));
+    sqlLayout->addWidget(cbxTargetDB);
+    edtSQL = new QPlainTextEdit(sqlPage);
+    edtSQL->setObjectName(QStringLiteral("edtSQL"));
+    sqlLayout->addWidget(edtSQL);
+    pgPages->addTab(sqlPage, QStringLiteral("SQL Difference"));
+    layout->addWidget(pgPages, 1);
+    connect(pgPages, &QTabWidget::currentChanged, this, [this] { Run([this] { UpdateSQL(); }); });
+    connect(cbxTargetDB, &QComboBox::activated, this, [this] {
+        FSqlUpToDate = false;
+        Run([this] { UpdateSQL(); });
+    });
+}
+
+TfrmCompareSchema::~TfrmCompareSchema()
+{
+    FRows.OnRowCountChanged = nullptr;
+    FRoot.reset();
+    for (int side = 0; side < 2; ++side)
+        FDiagrams[side].SetDocument(nullptr);
+}
+
+void TfrmCompareSchema::Run(const std::function<void()> &Command)
+{
+    try {
+        Command();
+    } catch (const EAbort &) {
+    } catch (const std::exception &e) {
+        QMessageBox::critical(this, SCompareCaption, QString::fromUtf8(e.what()));
+    }
+    actCopyItem->setEnabled(pgPages->currentIndex() == 0 && FRows.RowCount() > 0);
+}
+
+void TfrmCompareSchema::LoadFromObject()
+{
+    TVersionsHost *host = VersionsHost();
+    if (cbxTargetDB->count() == 0) {
+        InstallSyntaxEditor(edtSQL->parentWidget(), edtSQL, 1, true,
+                            host->SyntaxEditorEnvironment());
+        TStringList names;
+        GetEngineProfileNames(&names, false);
+        QStringList list;
+        for (int i = 0; i < names.Count(); ++i)
+            list << names.Strings(i);
+        list.sort(Qt::CaseInsensitive);
+        cbxTargetDB->addItems(list);
+    }
+    cbxTargetDB->setCurrentText(DiagramSchema(host->Diagram())->GetTargetDB());
+    SetSideKind(0, 1);
+    SetSideKind(1, 1);
+    FSqlUpToDate = false;
+    pgPages->setCurrentIndex(0);
+}
+
+TDiagram *TfrmCompareSchema::SideDiagram(int Side) const
+{
+    return FKind[Side] == 1 ? VersionsHost()->Diagram() : const_cast<TDiagram *>(&FDiagrams[Side]);
+}
+
+void TfrmCompareSchema::ClearResult()
+{
+    FRows.Clear();
+    FRoot.reset();
+    FSqlUpToDate = false;
+}
+
+void TfrmCompareSchema::SetSideKind(int Side, int Kind)
+{
+    FKind[Side] = Kind;
+    rbKind[Side][Kind - 1]->setChecked(true);
+    QComboBox *box = cbxSource[Side];
+    box->setEnabled(Kind != 1);
+    cbxVersion[Side]->setEnabled(Kind != 3);
+    box->clear();
+    if (Kind == 1) {
+        box->addItem(SCurrentSchemaItem);
+        ClearResult();
+        FillVersions(Side);
+        TakeSchema(Side);
+    } else if (Kind == 2) {
+        box->addItem(SOpenSchemaFileItem);
+        box->setCurrentIndex(-1);
+    } else {
+        TDovDatabases &list = DatabaseDescriptions();
+        for (int i = 0; i < list.Count(); ++i)
+            box->addItem(list.Items(i)->DatabaseName);
+        box->setCurrentIndex(-1);
+    }
+}
+
+void TfrmCompareSchema::LoadSideFile(int Side, const QString &FileName)
+{
+    if (cbxSource[Side]->findText(FileName) < 0)
+        cbxSource[Side]->addItem(FileName);
+    cbxSource[Side]->setCurrentText(FileName);
+    ClearResult();
+    FDiagrams[Side].Clear();
+    TSchemaLoader loader(&FDocs[Side], &FDiagrams[Side]);
+    loader.LoadFromFile(FileName);
+    FillVersions(Side);
+    TakeSchema(Side);
+}
+
+void TfrmCompareSchema::LoadSideDatabase(int Side, const QString &DatabaseName)
+{
+    ClearResult();
+    TDovDatabases &list = DatabaseDescriptions();
+    TDovDatabaseDescription *entry = nullptr;
+    for (int i = 0; i < list.Count() && !entry; ++i) {
+        if (list.Items(i)->DatabaseName == DatabaseName)
+            entry = GetDatabaseDescription(list.Items(i)->ConnectionString);
+    }
+    if (!entry)
+        return;
+    cbxSource[Side]->setCurrentText(DatabaseName);
+    TDatabaseSchema *schema = entry->GetSchema();
+    FDiagrams[Side].BeginUpdate();
+    FDiagrams[Side].Clear();
+    FDocs[Side].Assign(schema);
+    FDiagrams[Side].EndUpdate();
+    FillVersions(Side);
+    TakeSchema(Side);
+}
+
+void TfrmCompareSchema::FillVersions(int Side)
+{
+    QComboBox *box = cbxVersion[Side];
+    box->clear();
+    box->addItem(SCurrentVersionItem);
+    TSchemaVersionHistory *history = SideDiagram(Side)->VersionHistory(false);
+    for (int i = 0; history && i < history->GetVersionCount(); ++i)
+        box->addItem(VersionItemText(history->GetVersion(i)));
+    box->setCurrentIndex(0);
+}
+
+void TfrmCompareSchema::SelectVersion(int Side, int Entry)
+{
+    cbxVersion[Side]->setCurrentIndex(Entry);
+    ClearResult();
+    TakeSchema(Side);
+}
+
+void TfrmCompareSchema::TakeSchema(int Side)
+{
+    TDiagram *diagram = SideDiagram(Side);
+    const int entry = qMax(0, cbxVersion[Side]->currentIndex());
+    if (entry == 0) {
+        FSchemas[Side] = DiagramSchema(diagram);
+        return;
+    }
+    TSchemaVersionHistory *history = diagram->VersionHistory(false);
+    FScratch[Side].Clear();
+    history->GetVersionSchema(history->GetVersion(entry - 1), &FScratch[Side]);
+    FSchemas[Side] = &FScratch[Side];
+}
+
+void TfrmCompareSchema::Compare(bool Selective)
+{
+    lblCaption->setText(Selective ? SSelectiveComparison : SFullComparison);
+    FSelective = Selective;
+    ClearResult();
+    for (int side = 0; side < 2; ++side)
+        TakeSchema(side);
+    const quint16 options = quint16((cbIgnoreCase->isChecked() ? 0x0001 : 0) |
+                                    (cbIgnoreSpaces->isChecked() ? 0x0100 : 0));
+    TVersionsHost *host = VersionsHost();
+    TCompareFilter filter;
+    if (Selective) {
+        const auto passes = [this, host](TSchemaCollectionItem *Item) {
+            return SelectionAccepts(FSelection, Item, Item ? host->ItemKind(Item) : 0);
+        };
+        filter = [passes](TSchemaCollectionItem *Source, TSchemaCollectionItem *Dest) {
+            return passes(Source) && passes(Dest);
+        };
+    }
+    FRoot = std::make_unique<TCompareSchema>(FSchemas[0], filter, options, FSchemas[1]);
+    PruneCompareNode(FRoot.get(), [host, options](const QString &A, const QString &B) {
+        return host ? host->SameTextWithOptions(A, B, options) : A == B;
+    });
+    FRows.Reset(FRoot.get());
+    if (pgPages->currentIndex() == 1)
+        UpdateSQL();
+}
+
+void TfrmCompareSchema::UpdateSQL()
+{
+    if (pgPages->currentIndex() != 1 || FSqlUpToDate || !FSchemas[0] || !FSchemas[1])
+        return;
+    const TEngineProfilePtr profile = GetEngineProfile(cbxTargetDB->currentText());
+    SetEditorEngineProfile(edtSQL, *profile);
+    const bool quote = DiagramSchema(VersionsHost()->Diagram())->GetEncloseIdentifiersInQuotes();
+    edtSQL->setPlainText(profile->GetScriptHeader() + QStringLiteral("\r\n\r\n") +
+                         profile->GetUpdateSchemaSQL(FSchemas[0], FSchemas[1], quote));
+    FSqlUpToDate = true;
+}
+
+void TfrmCompareSchema::CellClicked(const QModelIndex &Index, bool Double)
+{
+    if (!Index.isValid())
+        return;
+    const int entry = Index.row() + 1;
+    const TCompareRow &row = FRows.Entry(entry);
+    if (Double) {
+        auto *source = qobject_cast<TItemPropInfo *>(row.Node->Source());
+        auto *dest = qobject_cast<TItemPropInfo *>(row.Node->Dest());
+        if (source && dest && (source->IsLong || dest->IsLong)) {
+            ShowCompareItems(
+                this, PropCaption(row.ParentNode, row.ParentNode->Source(), source->Name),
+                source->Value, PropCaption(row.ParentNode, row.ParentNode->Dest(), dest->Name),
+                dest->Value);
+            return;
+        }
+        FRows.ExpandRow(entry, TCompareRows::emToggle, false);
+        return;
+    }
+    if (Index.column() == 1 || !Index.data(LevelRole).toInt())
+        return;
+    const int offset = cvTreeView->viewport()->mapFromGlobal(QCursor::pos()).x() -
+                       cvTreeView->visualRect(Index).left();
+    if (offset > (row.Level - 1) * IndentStep && offset < row.Level * IndentStep)
+        FRows.ExpandRow(entry, TCompareRows::emToggle, false);
+}
+
+void TfrmCompareSchema::CopyItem()
+{
+    TVersionsHost *host = VersionsHost();
+    TDatabaseSchema *open = DiagramSchema(host->Diagram());
+    if (FKind[0] != 1 || cbxVersion[0]->currentIndex() > 0)
+        throw Exception(SOnlyCurrentVersion);
+    const int entry = cvTreeView->currentIndex().row() + 1;
+    if (entry <= 0 || entry > FRows.RowCount())
+        return;
+    TCompareItem *node = FRows.Entry(entry).Node;
+    TCompareItem *parent = FRows.Entry(entry).ParentNode;
+    TDiagram *diagram = host->Diagram();
+    bool changed = false;
+    diagram->BeginUpdate();
+    try {
+        if (auto *prop = qobject_cast<TItemPropInfo *>(node->Dest())) {
+            auto *owner = qobject_cast<TSchemaCollectionItem *>(parent->Source());
+            TSchemaCollectionItem *target =
+                owner ? open->FindItemByID(owner->GetItemID()) : nullptr;
+            if (!target)
+                throw Exception(SUnableToCopy);
+            target->SetPropValue(prop->Name, prop->Value);
+            changed = true;
+        } else {
+            auto *source = qobject_cast<TSchemaCollectionItem *>(node->Source());
+            auto *dest = qobject_cast<TSchemaCollectionItem *>(node->Dest());
+            if (source) {
+                if (qobject_cast<TIndexField *>(source))
+                    throw Exception(SUnableToCopy);
+                TSchemaCollectionItem *target = open->FindItemByID(source->GetItemID());
+                if (!target)
+                    throw Exception(SUnableToCopy);
+                if (dest) {
+                    if (target->GetName().compare(dest->GetName(), Qt::CaseInsensitive) != 0)
+                        target->SetName(dest->GetName());
+                    target->Assign(dest);
+                    changed = true;
+                } else if (host->Ask(QMessageBox::Question, SDeleteFromCurrent,
+                                     QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
+                    // The document's delete command, so that open editors are told.
+                    changed = host->DeleteObject(target, false);
+                }
+            } else if (dest) {
+                TPersistent *ownerSource = parent ? parent->Source() : nullptr;
+                TPersistent *owner = nullptr;
+                if (qobject_cast<TDatabaseSchema *>(ownerSource))
+                    owner = open;
+                else if (auto *item = qobject_cast<TSchemaCollectionItem *>(ownerSource))
+                    owner = open->FindItemByID(item->GetItemID());
+                TSchemaItemsCollection *collection =
+                    owner ? GetItemCollection(owner, dest->metaObject()) : nullptr;
+                if (!collection)
+                    throw Exception(SUnableToCopy);
+                static_cast<TSchemaCollectionItem *>(collection->Add())->Assign(dest);
+                changed = true;
+            }
+        }
+    } catch (...) {
+        diagram->EndUpdate();
+        throw;
+    }
+    diagram->EndUpdate();
+    if (!changed)
+        return;
+    FRows.RemoveRow(entry);
+    parent->GetItems()->removeOne(node);
+    delete node;
+    diagram->SetModified(true);
+    host->SetModified();
+    host->NotifyRefresh(open);
+}
+
+bool TfrmCompareSchema::ObjectChanged(QObject *AObject, TObjectNotifyKind Kind)
+{
+    if (Kind == nkDeleted && VersionsHost() &&
+        (FSchemas[0] == DiagramSchema(VersionsHost()->Diagram()) ||
+         FSchemas[1] == DiagramSchema(VersionsHost()->Diagram())))
+        ClearResult();
+    return TDovEditorForm::ObjectChanged(AObject, Kind);
+}
+
+void ShowVersionComparison(TfrmCompareSchema *Window, int SourceIndex, int DestIndex)
+{
+    QCoreApplication::processEvents();
+    Window->SetSideKind(0, 1);
+    Window->SetSideKind(1, 1);
+    Window->SelectVersion(0, SourceIndex);
+    Window->SelectVersion(1, DestIndex);
+    Window->Compare();
+}
+
+void ShowCompareItems(QWidget *Parent, const QString &SourceCaption, const QString &SourceText,
+                      const QString &DestCaption, const QString &DestText)
+{
+    QDialog dialog(Parent);
+    dialog.setObjectName(QStringLiteral("frmCompareItems"));
+    dialog.setWindowTitle(QStringLiteral("Compare Items"));
+    dialog.setMinimumSize(120, 120);
+    dialog.resize(700, 400);
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *splitter = new QSplitter(&dialog);
+    for (const auto &[caption, text] :
+         {std::pair{SourceCaption, SourceText}, std::pair{DestCaption, DestText}}) {
+        auto *pane = new QWidget(splitter);
+        auto *paneLayout = new QVBoxLayout(pane);
+        paneLayout->setContentsMargins(0, 0, 0, 0);
+        paneLayout->addWidget(new QLabel(caption, pane));
+        auto *memo = new QPlainTextEdit(text, pane);
+        memo->setReadOnly(true);
+        paneLayout->addWidget(memo);
+        splitter->addWidget(pane);
+    }
+    layout->addWidget(splitter);
+    dialog.exec();
+}

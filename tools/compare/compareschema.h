@@ -1,0 +1,122 @@
+// The "Compare Schemes" window: a document tab comparing a source schema with
+// a destination schema (each the open schema, a schema file or a live
+// database, and for the first two any checkpoint of its history), showing the
+// differences as a tree grid with property rows, the SQL update script from
+// source to destination for a chosen engine, and copying single differences
+// into the open schema.
+#pragma once
+
+#include "tools/compare/export.h"
+
+#include "tools/compare/comparerows.h"
+#include "tools/versions/versionshost.h"
+
+#include "diagram/document/diagram.h"
+#include "schema/model/core/databaseschema.h"
+#include "ui/editors/editorform.h"
+
+#include <memory>
+
+class QAbstractTableModel;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QRadioButton;
+class QTabWidget;
+class QTableView;
+
+inline const QString SCompareCaption = QStringLiteral("Compare Schemes");
+inline const QString SFullComparison = QStringLiteral("Full schema comparison result");
+inline const QString SSelectiveComparison = QStringLiteral("Selective schema comparison result");
+inline const QString SCurrentSchemaItem = QStringLiteral("[Current Schema]");
+inline const QString SOpenSchemaFileItem = QStringLiteral("[Open schema file]");
+inline const QString SCurrentVersionItem = QStringLiteral("(Current Version)");
+inline const QString SOnlyCurrentVersion =
+    QStringLiteral("Only the current version of current schema can be updated!");
+inline const QString SUnableToCopy =
+    QStringLiteral("Unable to copy\\update this item. Please update parent item instead.");
+inline const QString SDeleteFromCurrent =
+    QStringLiteral("Delete selected item from current schema?");
+
+class ORVANE_TOOLS_COMPARE_EXPORT TfrmCompareSchema : public TDovEditorForm
+{
+    Q_OBJECT
+public:
+    TfrmCompareSchema();
+    ~TfrmCompareSchema() override;
+
+    static bool IsSharedForm() { return true; }
+    static bool FreeWithEditor() { return true; }
+
+    void LoadFromObject() override;
+    int GetImageIndex() override { return 123; }
+    bool ObjectChanged(QObject *AObject, TObjectNotifyKind Kind) override;
+
+    // Side 0 the source, 1 the destination; kind 1 current schema, 2 schema
+    // file, 3 database.
+    void SetSideKind(int Side, int Kind);
+    // Loads a side from a schema file or a saved connection by its name.
+    void LoadSideFile(int Side, const QString &FileName);
+    void LoadSideDatabase(int Side, const QString &DatabaseName);
+    // Entry 0 the side's current version, k the checkpoint k - 1.
+    void SelectVersion(int Side, int Entry);
+    // Compares the two sides, in a selective comparison only the kinds of
+    // the selection.
+    void Compare(bool Selective = false);
+    // Copies the current row's destination into the open schema.
+    void CopyItem();
+    void UpdateSQL();
+
+    TCompareRows &Rows() { return FRows; }
+    TCompareSchema *Result() const { return FRoot.get(); }
+    TDatabaseSchema *SideSchema(int Side) const { return FSchemas[Side]; }
+
+    QRadioButton *rbKind[2][3] = {};
+    QComboBox *cbxSource[2] = {};
+    QComboBox *cbxVersion[2] = {};
+    QCheckBox *cbIgnoreCase = nullptr;
+    QCheckBox *cbIgnoreSpaces = nullptr;
+    QTabWidget *pgPages = nullptr;
+    QLabel *lblCaption = nullptr;
+    QTableView *cvTreeView = nullptr;
+    QPlainTextEdit *edtSQL = nullptr;
+    QComboBox *cbxTargetDB = nullptr;
+    QAction *actCompare = nullptr;
+    QAction *actCompareOptions = nullptr;
+    QAction *actCopyItem = nullptr;
+    QAction *actExpandAll = nullptr;
+    QAction *actCollapseAll = nullptr;
+
+private:
+    // The diagram whose history a side's versions come from.
+    TDiagram *SideDiagram(int Side) const;
+    void FillVersions(int Side);
+    void TakeSchema(int Side);
+    void ClearResult();
+    void CellClicked(const QModelIndex &Index, bool Double);
+    void Run(const std::function<void()> &Command);
+
+    int FKind[2] = {1, 1};
+    TDiagram FDiagrams[2];
+    TDatabaseSchema FDocs[2];
+    TDatabaseSchema FScratch[2];
+    TDatabaseSchema *FSchemas[2] = {};
+    std::unique_ptr<TCompareSchema> FRoot;
+    TCompareRows FRows;
+    QAbstractTableModel *FModel = nullptr;
+    bool FSqlUpToDate = false;
+    bool FSelective = false;
+    TCompareSelection FSelection;
+};
+
+// Opens the window on both sides' current schema and compares version list
+// entries SourceIndex and DestIndex.
+ORVANE_TOOLS_COMPARE_EXPORT void ShowVersionComparison(TfrmCompareSchema *Window, int SourceIndex,
+                                                       int DestIndex);
+// Shows the two side-by-side values of a long property.
+ORVANE_TOOLS_COMPARE_EXPORT void ShowCompareItems(QWidget *Parent, const QString &SourceCaption,
+                                                  const QString &SourceText,
+                                                  const QString &DestCaption,
+                                                  const QString &DestText);
