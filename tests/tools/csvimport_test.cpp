@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/errors.h"
 #include "tests/support/printers.h"
 #include "tests/support/testpaths.h"
 
@@ -30,17 +31,6 @@ TEngineProfilePtr SQLiteProfile()
     }();
     (void)Loaded;
     return FindEngineProfile(QStringLiteral("SQLite"));
-}
-
-// The message of what F raises, empty when it raises nothing.
-QString ErrorOf(const std::function<void()> &F)
-{
-    try {
-        F();
-    } catch (const Exception &E) {
-        return E.Message();
-    }
-    return QString();
 }
 
 // Tokens as "code:value" texts.
