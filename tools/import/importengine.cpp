@@ -180,7 +180,7 @@ int ImportObjects(TImportRun &Run)
         } else {
             Existing = static_cast<TSchemaCollectionItem *>(Collection->Add());
         }
-        Existing->UpdateFrom(Item, false);
+        Existing->UpdateFrom(Item, true);
         if (auto *Relationship = qobject_cast<TRelationship *>(Existing))
             Relationships.append(Relationship);
         ++Copied;
