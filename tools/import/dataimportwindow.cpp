@@ -82,8 +82,8 @@ TfrmDataImport::TfrmDataImport(QWidget *Parent)
     FQuote->setMaximumWidth(30);
     FHasNames = new QCheckBox(QStringLiteral("First Row Contains Field Names"), StepOne);
     FHasNames->setChecked(true);
-    for (QWidget *W : std::initializer_list<QWidget *>{FTab, FSemicolon, FSpace, FComma, FCustom,
-                                                        FCustomSep})
+    for (QWidget *W :
+         std::initializer_list<QWidget *>{FTab, FSemicolon, FSpace, FComma, FCustom, FCustomSep})
         Options->addWidget(W);
     Options->addWidget(new QLabel(QStringLiteral("Text delimiter:"), StepOne));
     Options->addWidget(FQuote);
@@ -173,8 +173,7 @@ TfrmDataImport::TfrmDataImport(QWidget *Parent)
     };
     connect(Browse, &QPushButton::clicked, this, [this, FileLabel] {
         const QString Name = QFileDialog::getOpenFileName(
-            this, windowTitle(), FFileName,
-            QStringLiteral("Text CSV (*.csv *.txt);;All (*)"));
+            this, windowTitle(), FFileName, QStringLiteral("Text CSV (*.csv *.txt);;All (*)"));
         if (Name.isEmpty())
             return;
         FileLabel->setText(Name);
@@ -332,9 +331,9 @@ void TfrmDataImport::ShowMapping()
         for (int I = 0; I < Schema->GetTableDefs()->Count(); ++I)
             FTableBox->addItem(Schema->GetTableDefs()->GetItem(I)->GetName());
     FTableBox->setCurrentText(Current);
-    TTableDefinition *Table =
-        FExistingTable->isChecked() && Schema ? Schema->FindTable(FTableBox->currentText())
-                                              : nullptr;
+    TTableDefinition *Table = FExistingTable->isChecked() && Schema
+                                  ? Schema->FindTable(FTableBox->currentText())
+                                  : nullptr;
     QStringList Names;
     if (FPreview.Rows.size() >= 1)
         for (int C = 0; C < FPreview.Columns; ++C)
@@ -344,9 +343,8 @@ void TfrmDataImport::ShowMapping()
                                bool Required, const QString &Source, bool ReadOnly) {
         const int Row = cvFields->rowCount();
         cvFields->insertRow(Row);
-        const QString Texts[] = {Name, Type, Size, Required ? QStringLiteral("True")
-                                                            : QStringLiteral("False"),
-                                 Source};
+        const QString Texts[] = {
+            Name, Type, Size, Required ? QStringLiteral("True") : QStringLiteral("False"), Source};
         for (int C = fcName; C <= fcSource; ++C) {
             auto *Item = new QTableWidgetItem(Texts[C]);
             if (ReadOnly && C != fcSource)
@@ -416,9 +414,8 @@ bool TfrmDataImport::Generate()
     }
     for (const QString &Warning : std::as_const(Warnings))
         FLog->AddMessage(Warning, TDovLog::lkInformation, false);
-    if (!Warnings.isEmpty() &&
-        Ask(QMessageBox::Warning, SCsvProceedWithWarnings, QMessageBox::Yes | QMessageBox::No) !=
-            QMessageBox::Yes) {
+    if (!Warnings.isEmpty() && Ask(QMessageBox::Warning, SCsvProceedWithWarnings,
+                                   QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
         FLog->EndOperation(SCsvStoppedWithWarnings, TDovLog::tmNone, true);
         return false;
     }
@@ -433,11 +430,12 @@ bool TfrmDataImport::Generate()
                            TDovLog::tmNone, true);
     };
     if (FExportToFile->isChecked()) {
-        const QString Name = Host.ChooseOutputFile
-                                 ? Host.ChooseOutputFile()
-                                 : QFileDialog::getSaveFileName(
-                                       this, windowTitle(), QString(),
-                                       QStringLiteral("SQL Script files (*.sql);;Text files (*.txt)"));
+        const QString Name =
+            Host.ChooseOutputFile
+                ? Host.ChooseOutputFile()
+                : QFileDialog::getSaveFileName(
+                      this, windowTitle(), QString(),
+                      QStringLiteral("SQL Script files (*.sql);;Text files (*.txt)"));
         if (Name.isEmpty())
             return false;
         QSaveFile Out(Name);

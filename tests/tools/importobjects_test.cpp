@@ -1,0 +1,138 @@
+// Copying chosen objects from an import schema into the open one: the
+// overwrite questions, the system table that is never copied, diagram pages,
+// the summary texts, and the tree's coupled check boxes.
+#include "diagram/document/diagram.h"
+#include "diagram/document/diagrampage.h"
+#include "rtl/objects/stringlist.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/core/schemakinds.h"
+#include "schema/model/core/schemaobjects.h"
+#include "tools/import/importengine.h"
+#include "tools/import/importwindow.h"
+#include "ui/log/log.h"
+
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/printers.h"
+#include "tests/support/schemabuilder.h"
+
+namespace {
+
+TEST(ImportSummary, TextsWithAndWithoutFullStop)
+{
+    EXPECT_EQ(ImportSummaryText(7, false), "Import completed successfully. 7 objects copied");
+    EXPECT_EQ(ImportSummaryText(7, true), "Import completed successfully. 7 objects copied.");
+}
+
+class ImportObjectsRun : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        AddTable(Source, "CUSTOMERS", {"ID", "NAME"}, "ID");
+        AddTable(Source, "ORDERS", {"ID", "CUSTOMER_ID"}, "ID");
+        AddTable(Source, "SysTable", {"VERSION"});
+        AddForeignKey(Source, "FK_ORDERS", "ORDERS", "CUSTOMERS", "CUSTOMER_ID");
+        AddTable(Target, "CUSTOMERS", {"ID"}, "ID");
+        AddTable(Target, "ORDERS", {"ID"}, "ID");
+        TargetDiagram.SetDocument(&Target);
+        Run.Target = &Target;
+        Run.TargetDiagram = &TargetDiagram;
+        Run.Log = &Log;
+        for (const TSchemaObjectKind &Kind : SchemaObjectKinds()) {
+            TSchemaItemsCollection *Collection = Kind.Collection(&Source);
+            for (int I = 0; I < Collection->Count(); ++I)
+                Run.Objects.append(Collection->GetItem(I));
+        }
+        Run.AskOverwrite = [this](const QString &Name) {
+            Asked.append(Name);
+            return Answers.isEmpty() ? oaYes : Answers.takeFirst();
+        };
+    }
+    // The log wraps long lines.
+    QString LogText() const { return Log.Lines()->Text().simplified(); }
+
+    TDatabaseSchema Source;
+    TDatabaseSchema Target;
+    TDiagram TargetDiagram;
+    TDovLog Log;
+    TImportRun Run;
+    QStringList Asked;
+    QList<TOverwriteAnswer> Answers;
+};
+
+TEST_F(ImportObjectsRun, SystemTableSkippedAndSummaryLogged)
+{
+    EXPECT_EQ(ImportObjects(Run), 3);
+    EXPECT_TRUE(LogText().contains("Table \"SysTable\" was skipped because its name matches the "
+                                   "system table name for the current schema"))
+        << LogText().toStdString();
+    EXPECT_TRUE(LogText().contains("Import completed successfully. 3 objects copied"));
+    EXPECT_EQ(Target.FindTable("SysTable"), nullptr);
+    EXPECT_EQ(Target.FindTable("CUSTOMERS")->GetFieldDefs()->Count(), 2);
+    EXPECT_EQ(Target.GetRelationships()->Count(), 1);
+    EXPECT_EQ(Asked, (QStringList{"CUSTOMERS", "ORDERS"}));
+}
+
+TEST_F(ImportObjectsRun, NoToAllAnswersEveryLaterDuplicate)
+{
+    Answers = {oaNoToAll};
+    EXPECT_EQ(ImportObjects(Run), 1);
+    EXPECT_EQ(Asked, QStringList{"CUSTOMERS"});
+    EXPECT_EQ(Target.FindTable("CUSTOMERS")->GetFieldDefs()->Count(), 1);
+    Asked.clear();
+    Answers = {oaNo, oaYes, oaNo};
+    ImportObjects(Run);
+    EXPECT_EQ(Asked, (QStringList{"CUSTOMERS", "ORDERS", "FK_ORDERS"}));
+}
+
+TEST_F(ImportObjectsRun, CancelStopsAndStillLogsTheSummary)
+{
+    Answers = {oaCancel};
+    EXPECT_EQ(ImportObjects(Run), 0);
+    EXPECT_TRUE(LogText().contains("Import completed successfully. 0 objects copied"));
+    EXPECT_EQ(Target.GetRelationships()->Count(), 0);
+}
+
+TEST_F(ImportObjectsRun, PagesCopiedAndTheEmptyFirstPageDropped)
+{
+    TargetDiagram.AddPage("Empty");
+    TDiagram SourceDiagram;
+    TDiagramPage *Page = SourceDiagram.AddPage("Shop");
+    Run.Objects.clear();
+    Run.Pages = {Page};
+    // The copied page holds no shapes either, but it is not the first page.
+    EXPECT_EQ(ImportObjects(Run), 1);
+    ASSERT_EQ(TargetDiagram.PageCount(), 1);
+}
+
+// Unchecking a table unchecks its relationships; a relationship left
+// unchecked is checked again at import when one of its tables is checked.
+TEST(ImportTree, ChecksCoupledBetweenTablesAndRelationships)
+{
+    TfrmImport Window;
+    TDatabaseSchema Target;
+    Window.Host.Schema = [&] { return &Target; };
+    Window.Host.Ask = [](QMessageBox::Icon, const QString &, QMessageBox::StandardButtons) {
+        return QMessageBox::No;
+    };
+    TDatabaseSchema *Schema = Window.ImportSchema();
+    AddTable(*Schema, "CUSTOMERS", {"ID"}, "ID");
+    AddTable(*Schema, "ORDERS", {"ID", "CUSTOMER_ID"}, "ID");
+    AddForeignKey(*Schema, "FK_ORDERS", "ORDERS", "CUSTOMERS", "CUSTOMER_ID");
+    Window.RebuildTree();
+    const auto Node = [&](const QString &Name) {
+        return Window.Tree()->findItems(Name, Qt::MatchExactly | Qt::MatchRecursive).value(0);
+    };
+    ASSERT_TRUE(Node("FK_ORDERS"));
+    Node("ORDERS")->setCheckState(0, Qt::Unchecked);
+    EXPECT_EQ(Node("FK_ORDERS")->checkState(0), Qt::Unchecked);
+    Window.ImportSelectedObjects();
+    EXPECT_EQ(Node("FK_ORDERS")->checkState(0), Qt::Checked);
+    EXPECT_EQ(Target.GetTableDefs()->Count(), 1);
+    EXPECT_EQ(Target.GetRelationships()->Count(), 1);
+}
+
+} // namespace
