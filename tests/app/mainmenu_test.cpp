@@ -122,7 +122,7 @@ TEST_F(MainMenuTest, TheMenusHoldTheBuiltCommandsInTheirOrder)
     } cases[] = {
         {"mnuFile",
          {"actFileNew", "actFileOpen", "actSave", "actSaveAs", "mnuReopen", "actRevert", "-",
-          "actExport", "actExportAs", "-", "actPrint", "actPrintPreview", "actPrintSetup", "-",
+          "actToolImport", "actExport", "actExportAs", "-", "actPrint", "actPrintPreview", "actPrintSetup", "-",
           "actExit"}},
         {"mnuEdit",
          {"actEditCut", "actEditCopy", "actEditPaste", "actEditDelete", "-", "actEditSelectAll",
@@ -137,7 +137,8 @@ TEST_F(MainMenuTest, TheMenusHoldTheBuiltCommandsInTheirOrder)
          {"actAddDiagramPage", "actDeletePage", "actRenamePage", "actPageProperties", "-",
           "actAddTables", "actAddAllTables", "actAutoLayout", "-", "mnuDiagramArrange",
           "mnuDiagramAlignment", "mnuDiagramSize", "mnuDiagramZoom"}},
-        {"mnuTools", {"-", "actOptions"}},
+        {"mnuTools",
+         {"actToolImport", "actDataImport", "-", "actRelationshipWizard", "-", "actOptions"}},
     };
     for (const auto &c : cases) {
         const QMenu *menu = FWindow->Menu(QString::fromLatin1(c.Menu));
