@@ -8,7 +8,9 @@
 
 #include <QFile>
 #include <QIODevice>
-#include <QRegularExpression>
+
+#include <charconv>
+#include <cmath>
 
 namespace {
 
@@ -37,11 +39,60 @@ TFormatSettings SourceSettings(const TCsvValueFormat &Format, int Type)
     return Settings;
 }
 
+// Whether Value is a number as SQL writes one: [sign] digits [. digits]
+// [exponent], with at least one digit before or after the point.
 bool ReadsAsNumber(const QString &Value)
 {
-    static const QRegularExpression Number(
-        QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
-    return Number.match(Value).hasMatch();
+    qsizetype I = 0;
+    const qsizetype N = Value.size();
+    const auto Digits = [&] {
+        const qsizetype Start = I;
+        while (I < N && Value.at(I) >= u'0' && Value.at(I) <= u'9')
+            ++I;
+        return I - Start;
+    };
+    if (I < N && (Value.at(I) == u'+' || Value.at(I) == u'-'))
+        ++I;
+    qsizetype Count = Digits();
+    if (I < N && Value.at(I) == u'.') {
+        ++I;
+        Count += Digits();
+    }
+    if (Count == 0)
+        return false;
+    if (I < N && (Value.at(I) == u'e' || Value.at(I) == u'E')) {
+        ++I;
+        if (I < N && (Value.at(I) == u'+' || Value.at(I) == u'-'))
+            ++I;
+        if (Digits() == 0)
+            return false;
+    }
+    return I == N;
+}
+
+// The number in Value written with a decimal point Separator, or false.
+bool ParseNumber(const QString &Value, QChar Separator, double &Number)
+{
+    QByteArray Text = Value.trimmed().toLatin1();
+    if (Separator != u'.')
+        Text.replace(Separator.toLatin1(), '.');
+    const char *First = Text.constData();
+    const char *Last = First + Text.size();
+    if (First != Last && *First == '+')
+        ++First;
+    const auto [End, Error] = std::from_chars(First, Last, Number);
+    return First != Last && Error == std::errc() && End == Last && std::isfinite(Number);
+}
+
+// The shortest text that reads back as Number, with Separator as its point.
+QString NumberText(double Number, QChar Separator)
+{
+    char Buffer[32];
+    const auto [End, Error] = std::to_chars(Buffer, Buffer + sizeof Buffer, Number);
+    QString Text = QString::fromLatin1(Buffer, Error == std::errc() ? End - Buffer : 0);
+    if (Separator != u'.')
+        Text.replace(u'.', Separator);
+    return Text;
 }
 
 // A Source template: literal texts and column indexes, in order.
@@ -191,7 +242,7 @@ bool TCsvValueFormat::Test(const QString &Value, int Type) const
 {
     if (Type == ctNumeric) {
         double Number;
-        return TryStrToFloat(Value.trimmed(), Number, SourceSettings(*this, Type));
+        return ParseNumber(Value, SourceDecimalSeparator, Number);
     }
     if (Type >= ctDateDMY && Type <= ctDateMDY) {
         TDateTime Date;
@@ -211,11 +262,9 @@ bool TCsvValueFormat::Convert(const QString &Value, int Type, QString &Result) c
         return true;
     case ctNumeric: {
         double Number;
-        if (!TryStrToFloat(Value.trimmed(), Number, SourceSettings(*this, Type)))
+        if (!ParseNumber(Value, SourceDecimalSeparator, Number))
             return false;
-        TFormatSettings Out = DefaultFormatSettings();
-        Out.DecimalSeparator = DecimalSeparator;
-        Result = FloatToStr(Number, Out);
+        Result = NumberText(Number, DecimalSeparator);
         return true;
     }
     default: {

@@ -56,7 +56,8 @@ void TDovLexer::StartToken()
         FColumn = 0;
     }
     FTokenPos = CharPosition();
-    FText.clear();
+    // Keeps the buffer's capacity from token to token.
+    FText.resize(0);
 }
 
 int TDovLexer::Finish(int Token)

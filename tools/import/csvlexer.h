@@ -41,7 +41,6 @@ protected:
     void ReadChar();
     qint64 CharPosition() const;
     void StartToken();
-    void ClearText() { FText.clear(); }
     void AddChar(char C) { FText.append(C); }
     int Finish(int Token);
 
