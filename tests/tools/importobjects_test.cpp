@@ -135,4 +135,29 @@ TEST(ImportTree, ChecksCoupledBetweenTablesAndRelationships)
     EXPECT_EQ(Target.GetRelationships()->Count(), 1);
 }
 
+// An object editor that refuses to close stops the import: neither the
+// loaded objects nor the open schema change.
+TEST(ImportTree, EditorRefusingToCloseStopsTheImport)
+{
+    TfrmImport Window;
+    TDatabaseSchema Target;
+    Window.Host.Schema = [&] { return &Target; };
+    Window.Host.CloseEditors = [] { return false; };
+    Window.Host.ChooseSource = [](int, QString &, QString &, QString &FileName, bool &) {
+        FileName = QStringLiteral("none.sql");
+        return true;
+    };
+    Window.Host.Ask = [](QMessageBox::Icon, const QString &, QMessageBox::StandardButtons) {
+        return QMessageBox::Yes;
+    };
+    AddTable(*Window.ImportSchema(), "CUSTOMERS", {"ID"}, "ID");
+    Window.RebuildTree();
+    EXPECT_TRUE(Window.RunImport(TfrmImport::ikScriptFile, QString(), QString(), false));
+    EXPECT_EQ(Window.ImportSchema()->GetTableDefs()->Count(), 1);
+    EXPECT_EQ(Window.Tree()->findItems("CUSTOMERS", Qt::MatchExactly | Qt::MatchRecursive).size(),
+              1);
+    Window.ImportSelectedObjects();
+    EXPECT_EQ(Target.GetTableDefs()->Count(), 0);
+}
+
 } // namespace

@@ -61,7 +61,8 @@ TfrmDataImport::TfrmDataImport(QWidget *Parent)
     auto *StepOne = new QWidget(FSteps);
     auto *OneLayout = new QVBoxLayout(StepOne);
     auto *FileRow = new QHBoxLayout;
-    auto *FileLabel = new QLabel(StepOne);
+    FFileLabel = new QLabel(StepOne);
+    QLabel *FileLabel = FFileLabel;
     auto *Browse = new QPushButton(QStringLiteral("..."), StepOne);
     FileRow->addWidget(new QLabel(QStringLiteral("File:"), StepOne));
     FileRow->addWidget(FileLabel, 1);
@@ -171,12 +172,11 @@ TfrmDataImport::TfrmDataImport(QWidget *Parent)
         FLogMemo->setPlainText(Sender->Lines()->Text());
         FLogMemo->show();
     };
-    connect(Browse, &QPushButton::clicked, this, [this, FileLabel] {
+    connect(Browse, &QPushButton::clicked, this, [this] {
         const QString Name = QFileDialog::getOpenFileName(
             this, windowTitle(), FFileName, QStringLiteral("Text CSV (*.csv *.txt);;All (*)"));
         if (Name.isEmpty())
             return;
-        FileLabel->setText(Name);
         Preview(Name);
     });
     for (QCheckBox *Box : {FTab, FSemicolon, FSpace, FComma, FCustom, FHasNames})
@@ -268,6 +268,7 @@ void TfrmDataImport::Refresh()
 void TfrmDataImport::Preview(const QString &AFileName)
 {
     FFileName = AFileName;
+    FFileLabel->setText(AFileName);
     FNewTableName->setText(QFileInfo(AFileName).completeBaseName());
     FLog->Clear();
     FLogMemo->clear();

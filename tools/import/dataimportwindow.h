@@ -80,6 +80,7 @@ private:
     QList<int> FTypes;
     std::unique_ptr<TDovLog> FLog;
     QStackedWidget *FSteps;
+    QLabel *FFileLabel;
     QTableWidget *FGrid;
     QTableWidget *cvFields;
     QCheckBox *FTab, *FSemicolon, *FSpace, *FComma, *FCustom, *FHasNames, *FExportToFile;

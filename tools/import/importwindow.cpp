@@ -261,9 +261,10 @@ bool TfrmImport::RunImport(int Kind, const QString &AEngine, const QString &ADat
             : ShowImportSourceDialog(Kind, Engine, DatabaseName, FileName, IntoCurrent, this);
     if (!Chosen)
         return false;
-    vTree->clear();
+    // An editor that keeps unsaved changes stops the run before anything changes.
     if (Host.CloseEditors && !Host.CloseEditors())
         return true;
+    vTree->clear();
     FDiagram->Clear();
     if (IntoCurrent && Kind != ikSchemaFile) {
         if (FSchema->IsEmpty() && Host.Schema)
@@ -383,6 +384,7 @@ void TfrmImport::RebuildTree()
     Pages->setCheckState(0, FDiagram->PageCount() > 0 ? Qt::Checked : Qt::Unchecked);
     Pages->setHidden(FDiagram->PageCount() == 0);
     vTree->expandAll();
+    vTree->resizeColumnToContents(0);
     UpdateActions();
 }
 
