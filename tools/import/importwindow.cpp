@@ -50,7 +50,8 @@ QPushButton *Link(QWidget *Parent, QLayout *Layout, const QString &Caption, cons
     auto *Button = new QPushButton(Caption, Parent);
     Button->setObjectName(QString::fromLatin1(Name));
     Button->setFlat(true);
-    Button->setStyleSheet(QStringLiteral("text-align: left; color: palette(link);"));
+    Button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; color: palette(link); }"
+                                         "QPushButton:disabled { color: palette(mid); }"));
     Layout->addWidget(Button);
     return Button;
 }
