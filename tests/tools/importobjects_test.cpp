@@ -3,7 +3,9 @@
 // the summary texts, and the tree's coupled check boxes.
 #include "diagram/document/diagram.h"
 #include "diagram/document/diagrampage.h"
+#include "rtl/objects/component.h"
 #include "rtl/objects/stringlist.h"
+#include "schema/engine/engineprofileregistry.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/schemakinds.h"
 #include "schema/model/core/schemaobjects.h"
@@ -11,12 +13,16 @@
 #include "tools/import/importwindow.h"
 #include "ui/log/log.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
+#include "tests/support/errors.h"
 #include "tests/support/printers.h"
 #include "tests/support/schemabuilder.h"
+#include "tests/support/testpaths.h"
 
 namespace {
 
@@ -158,6 +164,42 @@ TEST(ImportTree, EditorRefusingToCloseStopsTheImport)
               1);
     Window.ImportSelectedObjects();
     EXPECT_EQ(Target.GetTableDefs()->Count(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// Files load by their extension whatever the dialog they were chosen in: a
+// schema file with the diagram beside it, and a text file read as a script.
+TEST(ImportFiles, LoadedByExtension)
+{
+    static TComponent Owner;
+    LoadEngineProfiles(&Owner, TestPaths::Dbdefs());
+    QTemporaryDir Dir;
+    TDatabaseSchema Saved;
+    Saved.SetTargetDB("SQLite");
+    AddTable(Saved, "CUSTOMERS", {"ID", "NAME"}, "ID");
+    Saved.SaveToFile(Dir.filePath("shop.dbs"));
+    TDatabaseSchema Schema;
+    auto Diagram = std::make_unique<TDiagram>();
+    Diagram->SetDocument(&Schema);
+    QStringList Shown;
+    const auto Show = [&](const QString &Message) { Shown.append(Message); };
+    LoadImportFile(Dir.filePath("shop.dbs"), &Schema, Diagram, "SQLite", {}, Show);
+    ASSERT_NE(Schema.FindTable("CUSTOMERS"), nullptr);
+    EXPECT_EQ(Schema.FindTable("CUSTOMERS")->GetFieldDefs()->Count(), 2);
+
+    QFile Script(Dir.filePath("orders.txt"));
+    ASSERT_TRUE(Script.open(QIODevice::WriteOnly));
+    Script.write("create table orders (id integer primary key, placed date);\n");
+    Script.close();
+    Schema.Clear();
+    LoadImportFile(Dir.filePath("orders.txt"), &Schema, Diagram, "SQLite", {}, Show);
+    EXPECT_NE(Schema.FindTable("orders"), nullptr);
+    EXPECT_TRUE(Shown.isEmpty()) << Shown.join('|').toStdString();
+    EXPECT_EQ(ErrorOf([&] { LoadImportFile(QString(), &Schema, Diagram, "SQLite", {}, Show); }),
+              "Please select a file");
 }
 
 } // namespace
