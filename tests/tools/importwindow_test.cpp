@@ -252,3 +252,25 @@ TEST_P(ImportWindow, ScriptFileGivesTheSchemaOfTheCatalog)
 INSTANTIATE_TEST_SUITE_P(Engines, ImportWindow, testing::Values("SQLite", "PostgreSQL"));
 
 } // namespace
+
+namespace {
+
+// A run that cannot read everything says so before anything is imported,
+// and the log names what was not read.
+TEST_P(ImportWindow, UnreadObjectsListedBeforeImport)
+{
+    if (FEngine != QStringLiteral("SQLite"))
+        GTEST_SKIP() << "a virtual table exists only in SQLite";
+    FEntry->ExecuteSQL("create virtual table broken using rtree(id, x1, x2)");
+    ChooseDatabase(QStringLiteral("shop"));
+    ASSERT_TRUE(
+        FWindow.RunImport(TfrmImport::ikDatabase, QString(), QStringLiteral("shop"), false));
+    ASSERT_FALSE(FAsked.isEmpty()) << FWindow.LogMemo()->toPlainText().toStdString();
+    EXPECT_TRUE(FAsked.first().contains("could not be read from the database"))
+        << FAsked.join('|').toStdString();
+    EXPECT_TRUE(FWindow.LogMemo()->toPlainText().contains("broken"))
+        << FWindow.LogMemo()->toPlainText().toStdString();
+    EXPECT_EQ(FTarget.GetTableDefs()->Count(), 0);
+}
+
+} // namespace
