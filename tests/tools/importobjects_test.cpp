@@ -14,6 +14,8 @@
 #include "ui/log/log.h"
 
 #include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -200,6 +202,29 @@ TEST(ImportFiles, LoadedByExtension)
     EXPECT_TRUE(Shown.isEmpty()) << Shown.join('|').toStdString();
     EXPECT_EQ(ErrorOf([&] { LoadImportFile(QString(), &Schema, Diagram, "SQLite", {}, Show); }),
               "Please select a file");
+}
+
+} // namespace
+
+namespace {
+
+// SQL typed into the window's SQL pane is added to what the import schema
+// holds, with the engine's terminator chosen for the pane.
+TEST(ImportFiles, SqlPaneStatementsAddToTheImport)
+{
+    static TComponent Owner;
+    LoadEngineProfiles(&Owner, TestPaths::Dbdefs());
+    TfrmImport Window;
+    Window.Engine = QStringLiteral("SQLite");
+    Window.ShowSqlPane(true);
+    Window.SqlEditor()->setPlainText("create table a (id integer primary key);");
+    Window.findChild<QPushButton *>("actDoImportSQL")->click();
+    Window.SqlEditor()->setPlainText("create table b (id integer primary key, a_id integer);");
+    Window.findChild<QPushButton *>("actDoImportSQL")->click();
+    EXPECT_EQ(Window.ImportSchema()->GetTableDefs()->Count(), 2);
+    EXPECT_EQ(Window.Tree()->findItems("b", Qt::MatchExactly | Qt::MatchRecursive).size(), 1);
+    EXPECT_TRUE(Window.LogMemo()->toPlainText().contains("Import finished in"));
+    EXPECT_EQ(Window.GetStatusText(), QStringLiteral("    1:   1"));
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "schema/model/core/schemaobjects.h"
 #include "tools/import/importsourcedialog.h"
 #include "tools/import/relationsbuilder.h"
+#include "tools/sqleditor/editorinstall.h"
 #include "ui/log/log.h"
 
 #include <QApplication>
@@ -160,13 +161,12 @@ TfrmImport::TfrmImport(QWidget *Parent)
     edtSQL->setObjectName(QStringLiteral("edtSQL"));
     SqlLayout->addLayout(SqlBar);
     SqlLayout->addWidget(edtSQL);
+    InstallSyntaxEditor(FSqlPane, edtSQL, 1, true, {});
     FSqlPane->hide();
     connect(Parse, &QPushButton::clicked, this, [this] { ImportSQLText(edtSQL->toPlainText()); });
     connect(cbxTargetDB, &QComboBox::activated, this, [this] {
         Engine = cbxTargetDB->currentData().toString();
-        if (TEngineProfilePtr Profile = FindEngineProfile(Engine))
-            if (!Profile->DefaultTerm().isEmpty())
-                cbDelimiter->setCurrentText(Profile->DefaultTerm());
+        UseEngineProfile();
     });
 
     edtLog = new QPlainTextEdit(Split);
@@ -218,13 +218,22 @@ void TfrmImport::ShowSqlPane(bool Show)
             if (Names.Strings(I).compare(Engine, Qt::CaseInsensitive) == 0)
                 cbxTargetDB->setCurrentIndex(I);
         }
-        if (TEngineProfilePtr Profile = FindEngineProfile(Engine))
-            if (!Profile->DefaultTerm().isEmpty())
-                cbDelimiter->setCurrentText(Profile->DefaultTerm());
+        UseEngineProfile();
     }
     FSqlPane->setVisible(Show);
     if (Show)
         edtSQL->setFocus();
+}
+
+void TfrmImport::UseEngineProfile()
+{
+    const TEngineProfilePtr Profile = FindEngineProfile(Engine);
+    if (!Profile)
+        return;
+    SetEditorEngineProfile(edtSQL, *Profile);
+    edtSQL->viewport()->update();
+    if (!Profile->DefaultTerm().isEmpty())
+        cbDelimiter->setCurrentText(Profile->DefaultTerm());
 }
 
 void TfrmImport::ShowLogPane(bool Show)

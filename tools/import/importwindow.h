@@ -96,6 +96,8 @@ private:
     QMessageBox::StandardButton Ask(QMessageBox::Icon Icon, const QString &Text,
                                     QMessageBox::StandardButtons Buttons);
     void LoadSource(int Kind);
+    // The engine's words in the SQL pane and its statement terminator.
+    void UseEngineProfile();
     void ParseProgress(int Kind, const QString &Text);
     void StepProgress();
     void TreeItemChanged(QTreeWidgetItem *Item);
