@@ -475,6 +475,7 @@ void TfrmSchemaEditor::CreateActions()
     AddCommand("actOptions", QStringLiteral("&Options..."),
                QStringLiteral("Change program options"), -1, QKeySequence(QStringLiteral("Ctrl+J")),
                [this] { ShowOptions(); });
+    AddImportCommands(this, FModule);
     AddCommand("actCloseEditor", QStringLiteral("Close Editor"), QString(), -1,
                QKeySequence(QStringLiteral("Ctrl+F4")), [this] {
                    if (TDovEditor *editor = FModule->DocumentEditors()->GetActiveEditor())

@@ -167,3 +167,9 @@ private:
     QAction *FViewByCategory = nullptr;
     QAction *FViewSeparateTriggers = nullptr;
 };
+
+class TfrmImport;
+// The import commands of the main window (mainwindowimport.cpp), and the
+// import window opened with the document's hooks.
+ORVANE_APP_SHELL_EXPORT void AddImportCommands(TfrmSchemaEditor *Window, TdmSchema *Module);
+ORVANE_APP_SHELL_EXPORT TfrmImport *OpenImportWindow(TdmSchema *Module);

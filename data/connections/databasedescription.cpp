@@ -277,8 +277,10 @@ void TDovDatabaseDescription::WriteSchemaVersion(int AVersion)
     Version = AVersion;
 }
 
-void TDovDatabaseDescription::ReverseEngineer(TDatabaseSchema *Schema, bool DropSystemTable)
+int TDovDatabaseDescription::ReverseEngineer(TDatabaseSchema *Schema, bool DropSystemTable,
+                                             const TReverseEngineerContext &Context)
 {
+    int notRead = 0;
     const QString targetDB = Schema->GetTargetDB();
     TWaitCursor cursor;
     TScopeExit restore([&] { Schema->SetTargetDB(targetDB); });
@@ -289,11 +291,14 @@ void TDovDatabaseDescription::ReverseEngineer(TDatabaseSchema *Schema, bool Drop
     SetConnected(true);
     TEngineProfilePtr profile = GetEngineProfile(targetDB);
     if (profile->SupportsReverseEngineering()) {
-        ReverseEngineerSchema(*profile, Schema, [this](const QString &SQL) {
-            std::unique_ptr<TDataSet> result;
-            ExecuteSQL(SQL, &result);
-            return result;
-        });
+        notRead = ReverseEngineerSchema(
+            *profile, Schema,
+            [this](const QString &SQL) {
+                std::unique_ptr<TDataSet> result;
+                ExecuteSQL(SQL, &result);
+                return result;
+            },
+            Context);
     } else {
         TBusyGuard busy = EnterCommand();
         TDovCommandData data;
@@ -304,6 +309,7 @@ void TDovDatabaseDescription::ReverseEngineer(TDatabaseSchema *Schema, bool Drop
     }
     if (DropSystemTable)
         delete Schema->GetTableDefs()->Find(systemTable);
+    return notRead;
 }
 
 TDatabaseSchema *TDovDatabaseDescription::GetSchema()

@@ -6,6 +6,7 @@
 #include "data/connections/export.h"
 
 #include "data/adapter/adapterinterface.h"
+#include "schema/catalog/reverseengineer.h"
 
 #include <QString>
 #include <functional>
@@ -80,7 +81,10 @@ public:
     int ReadSchemaVersion();
     int ReadSchemaVersionFrom(const QString &SystemTableName);
     void WriteSchemaVersion(int AVersion);
-    void ReverseEngineer(TDatabaseSchema *Schema, bool DropSystemTable);
+    // Reads the catalog into the schema; returns how many objects could not
+    // be read (reported through the context when it has a progress event).
+    int ReverseEngineer(TDatabaseSchema *Schema, bool DropSystemTable,
+                        const TReverseEngineerContext &Context = {});
     TDatabaseSchema *GetSchema();
     void RunConnectionScript(bool AfterOpen);
     // The pragma event of the SQL lexer: handles "ASSERT: query".

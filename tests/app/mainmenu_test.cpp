@@ -122,7 +122,7 @@ TEST_F(MainMenuTest, TheMenusHoldTheBuiltCommandsInTheirOrder)
     } cases[] = {
         {"mnuFile",
          {"actFileNew", "actFileOpen", "actSave", "actSaveAs", "mnuReopen", "actRevert", "-",
-          "actExport", "actExportAs", "-", "actPrint", "actPrintPreview", "actPrintSetup", "-",
+          "actToolImport", "actExport", "actExportAs", "-", "actPrint", "actPrintPreview", "actPrintSetup", "-",
           "actExit"}},
         {"mnuEdit",
          {"actEditCut", "actEditCopy", "actEditPaste", "actEditDelete", "-", "actEditSelectAll",
@@ -139,8 +139,9 @@ TEST_F(MainMenuTest, TheMenusHoldTheBuiltCommandsInTheirOrder)
           "actAddTables", "actAddAllTables", "actAutoLayout", "-", "mnuDiagramArrange",
           "mnuDiagramAlignment", "mnuDiagramSize", "mnuDiagramZoom"}},
         {"mnuTools",
-         {"actToolUpdateDatabase", "actToolVersionHistory", "actToolCompare", "actToolSchemaTest",
-          "-", "actCreateCheckpoint", "-", "actOptions"}},
+         {"actToolImport", "actToolUpdateDatabase", "actToolVersionHistory", "actToolCompare",
+          "actToolSchemaTest", "actDataImport", "-", "actCreateCheckpoint",
+          "actRelationshipWizard", "-", "actOptions"}},
     };
     for (const auto &c : cases) {
         const QMenu *menu = FWindow->Menu(QString::fromLatin1(c.Menu));

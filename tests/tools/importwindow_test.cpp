@@ -1,0 +1,276 @@
+// The import window on real databases: a shop schema written in each
+// engine's everyday style is reverse-engineered through a saved connection,
+// every object is imported into the open schema, and the create script of
+// the result makes the same structure on a fresh database. The same script
+// read as a DDL file gives the same schema as the catalog.
+#include "data/connections/adapterregistry.h"
+#include "data/connections/databasedescription.h"
+#include "data/connections/databases.h"
+#include "diagram/document/diagram.h"
+#include "diagram/document/diagrampage.h"
+#include "rtl/objects/stringlist.h"
+#include "schema/engine/engineprofile.h"
+#include "schema/engine/engineprofileregistry.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/core/schemaobjects.h"
+#include "tools/import/importengine.h"
+#include "tools/import/importwindow.h"
+#include "ui/log/log.h"
+
+#include "tests/support/pgcluster.h"
+#include "tests/support/schemabuilder.h"
+#include "tests/support/testpaths.h"
+
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char *const ShopScript = R"(create table customers (
+  id integer primary key,
+  name varchar(80) not null,
+  email varchar(120)
+);
+create table products (
+  id integer primary key,
+  title varchar(100) not null,
+  price numeric(10,2)
+);
+create table orders (
+  id integer primary key,
+  customer_id integer not null references customers (id),
+  placed date
+);
+create table order_items (
+  order_id integer not null references orders (id),
+  product_id integer not null references products (id),
+  quantity integer not null,
+  primary key (order_id, product_id)
+);
+create index orders_placed on orders (placed);
+)";
+
+QString RunProgram(const QString &Program, const QStringList &Arguments, const QString &Input = {})
+{
+    QProcess Process;
+    Process.start(Program, Arguments);
+    Process.write(Input.toUtf8());
+    Process.closeWriteChannel();
+    Process.waitForFinished(60000);
+    EXPECT_EQ(Process.exitCode(), 0) << Process.readAllStandardError().toStdString();
+    return QString::fromUtf8(Process.readAllStandardOutput());
+}
+
+// The structure of a SQLite database: its tables with their columns, keys,
+// foreign keys and indexes, as the engine lists them.
+QString SqliteStructure(const QString &File)
+{
+    const QStringList Tables =
+        RunProgram("sqlite3", {File, "SELECT name FROM sqlite_master WHERE type='table' "
+                                     "ORDER BY name"})
+            .split(u'\n', Qt::SkipEmptyParts);
+    QString Result;
+    for (const QString &Table : Tables) {
+        Result += Table + u'\n';
+        Result += RunProgram("sqlite3", {File, QStringLiteral("SELECT name, upper(type), "
+                                                              "\"notnull\", pk FROM "
+                                                              "pragma_table_info('%1')")
+                                                   .arg(Table)});
+        Result += RunProgram("sqlite3", {File, QStringLiteral("SELECT \"table\", \"from\", \"to\" "
+                                                              "FROM pragma_foreign_key_list('%1') "
+                                                              "ORDER BY \"from\"")
+                                                   .arg(Table)});
+        Result += RunProgram(
+            "sqlite3", {File, QStringLiteral("SELECT i.\"unique\", group_concat(c.name) FROM "
+                                             "pragma_index_list('%1') i, pragma_index_info(i.name) "
+                                             "c WHERE i.origin = 'c' GROUP BY i.name ORDER BY 2")
+                                  .arg(Table)});
+    }
+    return Result;
+}
+
+class ImportWindow : public testing::TestWithParam<const char *>
+{
+protected:
+    static void SetUpTestSuite() { LoadEngineProfiles(nullptr, TestPaths::Dbdefs()); }
+
+    void SetUp() override
+    {
+        DatabaseDescriptions().Clear();
+        DBAdapterMap()->SetText(QStringLiteral("IB\\FB=%1\r\nBDE\\ODBC=%2")
+                                    .arg(TestPaths::Built("DovIB"), TestPaths::Built("DovBDE")));
+        FEngine = QString::fromLatin1(GetParam());
+        FEntry = MakeConnection(QStringLiteral("shop"));
+        for (const QString &Statement : QString::fromUtf8(ShopScript).split(u';'))
+            if (!Statement.trimmed().isEmpty())
+                FEntry->ExecuteSQL(Statement);
+        FTarget.SetTargetDB(FEngine);
+        FTargetDiagram.SetDocument(&FTarget);
+        FWindow.Host.Schema = [this] { return &FTarget; };
+        FWindow.Host.Diagram = [this] { return &FTargetDiagram; };
+        FWindow.Host.CloseEditors = [] { return true; };
+        FWindow.Host.LayoutDiagram = [this] { FTargetDiagram.AddPage(QStringLiteral("Main")); };
+        FWindow.Host.Ask = [this](QMessageBox::Icon, const QString &Text,
+                                  QMessageBox::StandardButtons) {
+            FAsked.append(Text);
+            return QMessageBox::Yes;
+        };
+        FWindow.resize(900, 600);
+    }
+    void TearDown() override { DatabaseDescriptions().Clear(); }
+
+    TDovDatabaseDescription *MakeConnection(const QString &Name)
+    {
+        TDovDatabaseDescription *Entry =
+            DatabaseDescriptions().Add(std::make_unique<TDovDatabaseDescription>());
+        Entry->DatabaseName = Name;
+        Entry->TargetDB = FEngine;
+        if (FEngine == QStringLiteral("SQLite")) {
+            const QString File = FFolder.filePath(Name + QStringLiteral(".db"));
+            QFile(File).open(QIODevice::WriteOnly);
+            Entry->ConnectionString =
+                QStringLiteral("DRIVER=SQLite3;Database=%1;NoCreat=1").arg(File);
+        } else {
+            if (!FServer.Running()) {
+                QString Problem;
+                EXPECT_TRUE(FServer.Start(&Problem)) << Problem.toStdString();
+            }
+            FServer.CreateDatabase(Name);
+            Entry->ConnectionString = FServer.ConnectionString(Name);
+        }
+        return Entry;
+    }
+    void ChooseDatabase(const QString &Name)
+    {
+        FWindow.Host.ChooseSource = [Name](int, QString &, QString &DatabaseName, QString &,
+                                           bool &IntoCurrent) {
+            DatabaseName = Name;
+            IntoCurrent = false;
+            return true;
+        };
+    }
+    QString Structure(const QString &Name)
+    {
+        if (FEngine == QStringLiteral("SQLite"))
+            return SqliteStructure(FFolder.filePath(Name + QStringLiteral(".db")));
+        // pg_dump marks its output with a random key on \restrict lines.
+        QStringList Lines = FServer.DumpSchema(Name).split(u'\n');
+        Lines.removeIf(
+            [](const QString &Line) { return Line.contains(QStringLiteral("restrict ")); });
+        return Lines.join(u'\n');
+    }
+
+    QString FEngine;
+    QTemporaryDir FFolder;
+    TPostgresCluster FServer;
+    TDovDatabaseDescription *FEntry = nullptr;
+    TDatabaseSchema FTarget;
+    TDiagram FTargetDiagram;
+    TfrmImport FWindow;
+    QStringList FAsked;
+};
+
+TEST_P(ImportWindow, ReverseEngineeredObjectsAllImported)
+{
+    ChooseDatabase(QStringLiteral("shop"));
+    ASSERT_TRUE(
+        FWindow.RunImport(TfrmImport::ikDatabase, QString(), QStringLiteral("shop"), false));
+    EXPECT_TRUE(FWindow.LogMemo()->toPlainText().contains("Reverse engineering started"));
+    EXPECT_TRUE(FWindow.LogMemo()->toPlainText().contains("Reverse engineering fininshed in"));
+    EXPECT_EQ(FWindow.ImportSchema()->GetTableDefs()->Count(), 4);
+    EXPECT_EQ(FWindow.ImportSchema()->GetRelationships()->Count(), 3);
+    FWindow.show();
+    FWindow.grab().save(FFolder.filePath("window.png"));
+    if (qEnvironmentVariableIsSet("IMPORT_SHOTS"))
+        FWindow.grab().save(
+            QStringLiteral("%1/import-%2.png").arg(qEnvironmentVariable("IMPORT_SHOTS"), FEngine));
+
+    FAsked.clear();
+    FWindow.ImportSelectedObjects();
+    EXPECT_EQ(FTarget.GetTableDefs()->Count(), 4);
+    EXPECT_EQ(FTarget.GetRelationships()->Count(), 3);
+    EXPECT_TRUE(FTarget.FindTable("order_items") || FTarget.FindTable("ORDER_ITEMS"));
+    ASSERT_GE(FAsked.size(), 2);
+    EXPECT_TRUE(FAsked.at(0).startsWith("Import completed successfully. "))
+        << FAsked.join('|').toStdString();
+    EXPECT_TRUE(FAsked.at(0).endsWith("objects copied."));
+    EXPECT_EQ(FAsked.at(1), SImportLayoutDiagram);
+    EXPECT_EQ(FTargetDiagram.PageCount(), 1);
+
+    // The create script of the imported schema makes the same structure.
+    TDovDatabaseDescription *Fresh = MakeConnection(QStringLiteral("fresh"));
+    const QString Script = FindEngineProfile(FEngine)->GetCreateSchemaSQL(&FTarget);
+    const QString Term = FindEngineProfile(FEngine)->GetStatementTerm();
+    for (const QString &Statement : Script.split(Term.isEmpty() ? QStringLiteral(";") : Term))
+        if (!Statement.trimmed().isEmpty() && !Statement.trimmed().startsWith("--"))
+            Fresh->ExecuteSQL(Statement);
+    Fresh->SetConnected(false);
+    FEntry->SetConnected(false);
+    EXPECT_EQ(Structure("fresh"), Structure("shop")) << Script.toStdString();
+}
+
+TEST_P(ImportWindow, ScriptFileGivesTheSchemaOfTheCatalog)
+{
+    ChooseDatabase(QStringLiteral("shop"));
+    ASSERT_TRUE(
+        FWindow.RunImport(TfrmImport::ikDatabase, QString(), QStringLiteral("shop"), false));
+    QStringList FromCatalog;
+    for (int I = 0; I < FWindow.ImportSchema()->GetTableDefs()->Count(); ++I) {
+        TTableDefinition *Table = FWindow.ImportSchema()->GetTableDefs()->GetItem(I);
+        FromCatalog.append(Table->GetName().toLower() + ":" +
+                           Table->GetPrimaryKeyFields().toLower());
+    }
+    const QString File = FFolder.filePath("shop.sql");
+    QFile Out(File);
+    ASSERT_TRUE(Out.open(QIODevice::WriteOnly));
+    Out.write(ShopScript);
+    Out.close();
+    FWindow.Host.ChooseSource = [File](int, QString &, QString &, QString &FileName,
+                                       bool &IntoCurrent) {
+        FileName = File;
+        IntoCurrent = false;
+        return true;
+    };
+    ASSERT_TRUE(FWindow.RunImport(TfrmImport::ikScriptFile, FEngine, QString(), false));
+    QStringList FromScript;
+    for (int I = 0; I < FWindow.ImportSchema()->GetTableDefs()->Count(); ++I) {
+        TTableDefinition *Table = FWindow.ImportSchema()->GetTableDefs()->GetItem(I);
+        FromScript.append(Table->GetName().toLower() + ":" +
+                          Table->GetPrimaryKeyFields().toLower());
+    }
+    FromCatalog.sort();
+    FromScript.sort();
+    EXPECT_EQ(FromScript, FromCatalog);
+    EXPECT_EQ(FWindow.ImportSchema()->GetRelationships()->Count(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ImportWindow, testing::Values("SQLite", "PostgreSQL"));
+
+} // namespace
+
+namespace {
+
+// A run that cannot read everything says so before anything is imported,
+// and the log names what was not read.
+TEST_P(ImportWindow, UnreadObjectsListedBeforeImport)
+{
+    if (FEngine != QStringLiteral("SQLite"))
+        GTEST_SKIP() << "a virtual table exists only in SQLite";
+    FEntry->ExecuteSQL("create virtual table broken using rtree(id, x1, x2)");
+    ChooseDatabase(QStringLiteral("shop"));
+    ASSERT_TRUE(
+        FWindow.RunImport(TfrmImport::ikDatabase, QString(), QStringLiteral("shop"), false));
+    ASSERT_FALSE(FAsked.isEmpty()) << FWindow.LogMemo()->toPlainText().toStdString();
+    EXPECT_TRUE(FAsked.first().contains("could not be read from the database"))
+        << FAsked.join('|').toStdString();
+    EXPECT_TRUE(FWindow.LogMemo()->toPlainText().contains("broken"))
+        << FWindow.LogMemo()->toPlainText().toStdString();
+    EXPECT_EQ(FTarget.GetTableDefs()->Count(), 0);
+}
+
+} // namespace

@@ -1,0 +1,419 @@
+#include "tools/import/csvimport.h"
+
+#include "rtl/text/exceptions.h"
+#include "rtl/text/sysutils.h"
+#include "schema/engine/engineprofile.h"
+#include "tools/import/csvlexer.h"
+#include "ui/log/log.h"
+
+#include <QFile>
+#include <QIODevice>
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+constexpr int CsvBlockSize = 1024;
+// Flushing the script text to the output once it holds this many characters.
+constexpr qsizetype FlushSize = 64 * 1024;
+
+const QString SNull = QStringLiteral("NULL");
+
+TFormatSettings SourceSettings(const TCsvValueFormat &Format, int Type)
+{
+    TFormatSettings Settings = DefaultFormatSettings();
+    Settings.DecimalSeparator = Format.SourceDecimalSeparator;
+    Settings.DateSeparator = Format.SourceDateSeparator;
+    switch (Type) {
+    case ctDateDMY:
+        Settings.ShortDateFormat = QStringLiteral("dd/mm/yyyy");
+        break;
+    case ctDateYMD:
+        Settings.ShortDateFormat = QStringLiteral("yyyy/mm/dd");
+        break;
+    default:
+        Settings.ShortDateFormat = QStringLiteral("mm/dd/yyyy");
+        break;
+    }
+    return Settings;
+}
+
+// Whether Value is a number as SQL writes one: [sign] digits [. digits]
+// [exponent], with at least one digit before or after the point.
+bool ReadsAsNumber(const QString &Value)
+{
+    qsizetype I = 0;
+    const qsizetype N = Value.size();
+    const auto Digits = [&] {
+        const qsizetype Start = I;
+        while (I < N && Value.at(I) >= u'0' && Value.at(I) <= u'9')
+            ++I;
+        return I - Start;
+    };
+    if (I < N && (Value.at(I) == u'+' || Value.at(I) == u'-'))
+        ++I;
+    qsizetype Count = Digits();
+    if (I < N && Value.at(I) == u'.') {
+        ++I;
+        Count += Digits();
+    }
+    if (Count == 0)
+        return false;
+    if (I < N && (Value.at(I) == u'e' || Value.at(I) == u'E')) {
+        ++I;
+        if (I < N && (Value.at(I) == u'+' || Value.at(I) == u'-'))
+            ++I;
+        if (Digits() == 0)
+            return false;
+    }
+    return I == N;
+}
+
+// The number in Value written with a decimal point Separator, or false.
+bool ParseNumber(const QString &Value, QChar Separator, double &Number)
+{
+    QByteArray Text = Value.trimmed().toLatin1();
+    if (Separator != u'.')
+        Text.replace(Separator.toLatin1(), '.');
+    const char *First = Text.constData();
+    const char *Last = First + Text.size();
+    if (First != Last && *First == '+')
+        ++First;
+    const auto [End, Error] = std::from_chars(First, Last, Number);
+    return First != Last && Error == std::errc() && End == Last && std::isfinite(Number);
+}
+
+// The shortest text that reads back as Number, with Separator as its point.
+QString NumberText(double Number, QChar Separator)
+{
+    char Buffer[32];
+    const auto [End, Error] = std::to_chars(Buffer, Buffer + sizeof Buffer, Number);
+    QString Text = QString::fromLatin1(Buffer, Error == std::errc() ? End - Buffer : 0);
+    if (Separator != u'.')
+        Text.replace(u'.', Separator);
+    return Text;
+}
+
+// A Source template: literal texts and column indexes, in order.
+struct TTemplatePart
+{
+    QString Text;
+    int Column = -1;
+};
+
+QList<TTemplatePart> ParseTemplate(const QString &Source, const QList<TCsvColumn> &Columns)
+{
+    QList<TTemplatePart> Parts;
+    QString Text;
+    qsizetype I = 0;
+    while (I < Source.size()) {
+        const qsizetype Open = Source.indexOf(u'[', I);
+        const qsizetype Close = Open < 0 ? -1 : Source.indexOf(u']', Open + 1);
+        if (Close < 0) {
+            Text += Source.mid(I);
+            break;
+        }
+        Text += Source.mid(I, Open - I);
+        const QString Name = Source.mid(Open + 1, Close - Open - 1);
+        int Column = -1;
+        for (int C = 0; C < Columns.size(); ++C)
+            if (Columns.at(C).Name.compare(Name, Qt::CaseInsensitive) == 0) {
+                Column = C;
+                break;
+            }
+        if (Column < 0) {
+            Text += Name;
+        } else {
+            Parts.append({Text, -1});
+            Text.clear();
+            Parts.append({QString(), Column});
+        }
+        I = Close + 1;
+    }
+    if (!Text.isEmpty())
+        Parts.append({Text, -1});
+    return Parts;
+}
+
+QString TableNameOf(const TCsvScriptOptions &Options)
+{
+    return Options.TableName.trimmed();
+}
+
+} // namespace
+
+QString CsvColumnTypeName(int Type)
+{
+    static const QString Names[] = {QStringLiteral("General"),    QStringLiteral("Text"),
+                                    QStringLiteral("Numeric"),    QStringLiteral("Date (DMY)"),
+                                    QStringLiteral("Date (YMD)"), QStringLiteral("Date (MDY)")};
+    return Type >= 0 && Type <= ctDateMDY ? Names[Type] : QString();
+}
+
+QString CsvColumnFieldType(int Type)
+{
+    switch (Type) {
+    case ctNumeric:
+        return QStringLiteral("ftFloat");
+    case ctDateDMY:
+    case ctDateYMD:
+    case ctDateMDY:
+        return QStringLiteral("ftDate");
+    default:
+        return QStringLiteral("ftString");
+    }
+}
+
+void TCsvReadOptions::Apply(TDovCSVLexer &Lexer) const
+{
+    Lexer.SetSeparators(Separators);
+    Lexer.QuoteChar = QuoteChar;
+}
+
+bool ReadCsvRecord(TDovCSVLexer &Lexer, TCsvRecord &Record, int ColumnCount, int *OverflowColumn)
+{
+    Record.Values.clear();
+    Record.Present.clear();
+    Record.Count = 0;
+    if (ColumnCount > 0) {
+        Record.Values.resize(ColumnCount);
+        Record.Present.fill(false, ColumnCount);
+    }
+    int Column = 0;
+    bool Any = false;
+    for (;;) {
+        const int Token = Lexer.NextToken();
+        if (Token == TDovLexer::tkEOF)
+            return Any;
+        Any = true;
+        if (Token == Lexer.EndOfRecord)
+            return true;
+        if (Token != TDovCSVLexer::tkValue && Token != TDovCSVLexer::tkQuotedValue) {
+            ++Column;
+            continue;
+        }
+        if (ColumnCount > 0 && Column >= ColumnCount) {
+            if (OverflowColumn)
+                *OverflowColumn = Column;
+            return true;
+        }
+        if (Column >= Record.Values.size()) {
+            Record.Values.resize(Column + 1);
+            Record.Present.resize(Column + 1, false);
+        }
+        Record.Values[Column] = Lexer.Value();
+        Record.Present[Column] = true;
+        Record.Count = Column + 1;
+    }
+}
+
+TCsvPreview ReadCsvPreview(const QString &FileName, const TCsvReadOptions &Options, int MaxRows)
+{
+    if (FileName.isEmpty())
+        throw Exception(SCsvSelectFile);
+    QFile File(FileName);
+    if (!File.open(QIODevice::ReadOnly))
+        throw EFOpenError(
+            QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, File.errorString()));
+    TDovCSVLexer Lexer(&File, CsvBlockSize);
+    Options.Apply(Lexer);
+    Lexer.Reset();
+    TCsvPreview Preview;
+    TCsvRecord Record;
+    if (!ReadCsvRecord(Lexer, Record))
+        return Preview;
+    Preview.Columns = Record.Count;
+    if (Options.HasNames) {
+        Preview.Rows.append(Record.Values);
+    } else {
+        QStringList Names;
+        for (int C = 1; C <= Preview.Columns; ++C)
+            Names.append(QStringLiteral("Field%1").arg(C));
+        Preview.Rows.append(Names);
+        Preview.Rows.append(Record.Values);
+    }
+    while (Preview.Rows.size() <= MaxRows && ReadCsvRecord(Lexer, Record, Preview.Columns))
+        Preview.Rows.append(Record.Values);
+    return Preview;
+}
+
+bool TCsvValueFormat::Test(const QString &Value, int Type) const
+{
+    if (Type == ctNumeric) {
+        double Number;
+        return ParseNumber(Value, SourceDecimalSeparator, Number);
+    }
+    if (Type >= ctDateDMY && Type <= ctDateMDY) {
+        TDateTime Date;
+        return TryStrToDate(Value.trimmed(), Date, SourceSettings(*this, Type));
+    }
+    return true;
+}
+
+bool TCsvValueFormat::Convert(const QString &Value, int Type, QString &Result) const
+{
+    switch (Type) {
+    case ctGeneral:
+        Result = ReadsAsNumber(Value) ? Value : QuotedStr(Value);
+        return true;
+    case ctText:
+        Result = QuotedStr(Value);
+        return true;
+    case ctNumeric: {
+        double Number;
+        if (!ParseNumber(Value, SourceDecimalSeparator, Number))
+            return false;
+        Result = NumberText(Number, DecimalSeparator);
+        return true;
+    }
+    default: {
+        TDateTime Date;
+        if (!TryStrToDate(Value.trimmed(), Date, SourceSettings(*this, Type)))
+            return false;
+        TFormatSettings Out = DefaultFormatSettings();
+        Out.DateSeparator = DateSeparator;
+        const QString Text = FormatDateTime(DateFormat, Date, Out);
+        const QString Convert =
+            DateConvert.trimmed().isEmpty() ? QStringLiteral("'%s'") : DateConvert;
+        Result = Format(Convert, {Text, DateFormat});
+        return true;
+    }
+    }
+}
+
+QString CsvCheckedName(const TDBEngineProfile &Profile, const QString &Name)
+{
+    Profile.CheckIdentifierLength(Name);
+    static const QString Illegal = QStringLiteral("[].\\/*`'");
+    for (const QChar C : Name)
+        if (Illegal.contains(C))
+            throw Exception(SCsvIllegalName.arg(Name));
+    return Profile.QuoteIdentifier(Name);
+}
+
+QStringList CheckCsvMapping(const TCsvScriptOptions &Options)
+{
+    if (TableNameOf(Options).isEmpty())
+        throw Exception(SCsvTableNameEmpty);
+    if (Options.Fields.isEmpty())
+        throw Exception(SCsvNoFields);
+    QStringList Warnings;
+    bool AnySource = false;
+    for (const TCsvFieldMap &Field : Options.Fields) {
+        if (Field.Name.trimmed().isEmpty())
+            throw Exception(SCsvFieldNameEmpty);
+        if (Field.Source.isEmpty()) {
+            if (Field.Required && Field.DefaultExpression.trimmed().isEmpty())
+                Warnings.append(SCsvFieldNeedsValue.arg(Field.Name));
+        } else {
+            AnySource = true;
+        }
+    }
+    if (!AnySource)
+        throw Exception(SCsvNoFields);
+    return Warnings;
+}
+
+TCsvScriptResult GenerateCsvScript(const TCsvScriptOptions &Options,
+                                   const TDBEngineProfile &Profile, QIODevice *Out, TDovLog *Log,
+                                   const std::function<void(int Rows)> &OnRow)
+{
+    const QString TableName = CsvCheckedName(Profile, TableNameOf(Options));
+    QString Script;
+    if (Options.NewTable) {
+        QStringList FieldTexts;
+        for (const TCsvFieldMap &Field : Options.Fields) {
+            QString Text = QStringLiteral("\n  ") + CsvCheckedName(Profile, Field.Name) + u' ' +
+                           Field.SqlFieldType;
+            if (!Field.Size.trimmed().isEmpty())
+                Text += u'(' + Field.Size.trimmed() + u')';
+            if (Field.Required)
+                Text += QStringLiteral(" NOT NULL");
+            FieldTexts.append(Text);
+        }
+        Script = QStringLiteral("CREATE TABLE ") + TableName + u'(' + FieldTexts.join(u',') +
+                 QStringLiteral("\n);\n");
+    }
+
+    QStringList Names;
+    QList<TTemplatePart> Template;
+    for (const TCsvFieldMap &Field : Options.Fields) {
+        if (Field.Source.isEmpty())
+            continue;
+        Names.append(CsvCheckedName(Profile, Field.Name));
+        if (!Template.isEmpty())
+            Template.append({QStringLiteral(", "), -1});
+        Template.append(ParseTemplate(Field.Source, Options.Columns));
+    }
+    const QString Head = QStringLiteral("INSERT INTO ") + TableName + u'(' +
+                         Names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (");
+
+    auto Flush = [&](bool Always) {
+        if (Always || Script.size() >= FlushSize) {
+            const QByteArray Bytes = Script.toUtf8();
+            if (Out->write(Bytes) != Bytes.size())
+                throw EWriteError(Out->errorString());
+            Script.clear();
+        }
+    };
+    Flush(true);
+
+    QFile File(Options.FileName);
+    if (!File.open(QIODevice::ReadOnly))
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2")
+                              .arg(Options.FileName, File.errorString()));
+    TDovCSVLexer Lexer(&File, CsvBlockSize);
+    Options.Read.Apply(Lexer);
+    Lexer.Reset();
+
+    const int ColumnCount = static_cast<int>(Options.Columns.size());
+    TCsvScriptResult Result;
+    TCsvRecord Record;
+    QList<QString> Converted(ColumnCount);
+    int Line = 0;
+    bool CommitPending = true;
+    for (;;) {
+        int Overflow = -1;
+        if (!ReadCsvRecord(Lexer, Record, ColumnCount, &Overflow))
+            break;
+        ++Line;
+        if (Overflow >= 0) {
+            const QString Message = SCsvImportError.arg(Line).arg(Overflow);
+            if (Log)
+                Log->AddMessage(Message, TDovLog::lkInformation, false);
+            throw Exception(Message);
+        }
+        if (Line == 1 && Options.Read.HasNames)
+            continue;
+        for (int C = 0; C < ColumnCount; ++C) {
+            if (!Record.Present.at(C)) {
+                Converted[C] = SNull;
+            } else if (!Options.Format.Convert(Record.Values.at(C), Options.Columns.at(C).Type,
+                                               Converted[C])) {
+                Converted[C] = SNull;
+                ++Result.Errors;
+                if (Log)
+                    Log->AddMessage(SCsvImportError.arg(Line).arg(C), TDovLog::lkInformation,
+                                    false);
+            }
+        }
+        Script += Head;
+        for (const TTemplatePart &Part : Template)
+            Script += Part.Column < 0 ? Part.Text : Converted.at(Part.Column);
+        Script += QStringLiteral(");\n");
+        ++Result.Rows;
+        CommitPending = true;
+        if (Options.CommitAfter > 0 && Result.Rows % Options.CommitAfter == 0) {
+            Script += QStringLiteral("COMMIT;\n");
+            CommitPending = false;
+        }
+        Flush(false);
+        if (OnRow)
+            OnRow(Result.Rows);
+    }
+    if (CommitPending)
+        Script += QStringLiteral("COMMIT;\n");
+    Flush(true);
+    return Result;
+}

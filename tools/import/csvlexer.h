@@ -1,0 +1,83 @@
+// Buffered readers of delimited text: a character reader over a stream that
+// reads it in blocks, and the CSV tokenizer built on it.
+#pragma once
+
+#include "tools/import/export.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <bitset>
+
+class QIODevice;
+
+class ORVANE_TOOLS_IMPORT_EXPORT TDovLexer
+{
+public:
+    // Token codes common to the readers.
+    enum : int { tkEOF = 0, tkEndOfRecord = 13 };
+
+    TDovLexer(QIODevice *Stream, int BlockSize);
+    virtual ~TDovLexer();
+    TDovLexer(const TDovLexer &) = delete;
+    TDovLexer &operator=(const TDovLexer &) = delete;
+
+    // Back to where the stream stood when the reader was made; reads the
+    // first block and the first character.
+    virtual void Reset();
+    virtual int NextToken() = 0;
+
+    char Ch() const { return FCh; }
+    const QString &Value() const { return FValue; }
+    int Line() const { return FLine; }
+    int Column() const { return FColumn; }
+    // 0-based stream offset of the current token's first character.
+    qint64 Position() const { return FTokenPos; }
+    int LastToken() const { return FLastToken; }
+    // The code returned for a line end; -1 turns line ends off.
+    int EndOfRecord = tkEndOfRecord;
+
+protected:
+    void ReadChar();
+    qint64 CharPosition() const;
+    void StartToken();
+    void AddChar(char C) { FText.append(C); }
+    int Finish(int Token);
+
+private:
+    void ReadBlock();
+
+    QIODevice *FStream;
+    int FBlockSize;
+    QByteArray FBuffer;
+    int FBufCount = 0;
+    int FBufIndex = 0; // 0-based index of the next byte
+    qint64 FStartPos = 0;
+    char FCh = 0;
+    int FLine = 0;
+    int FColumn = 0;
+    qint64 FTokenPos = 0;
+    int FLastToken = -1;
+    QByteArray FText;
+    QString FValue;
+};
+
+class ORVANE_TOOLS_IMPORT_EXPORT TDovCSVLexer : public TDovLexer
+{
+public:
+    enum : int { tkValue = 1000, tkQuotedValue = 1001 };
+
+    using TDovLexer::TDovLexer;
+
+    // A line end is CR LF, CR alone or LF alone; inside quotes it belongs to
+    // the value. Two separators in a row give no value token: callers that
+    // place values in columns count the separator tokens.
+    int NextToken() override;
+
+    void SetSeparators(const QString &Chars);
+    bool IsSeparator(char C) const { return FSeparators.test(static_cast<unsigned char>(C)); }
+    char QuoteChar = '"'; // 0 for none
+
+private:
+    std::bitset<256> FSeparators{1ull << ','};
+};

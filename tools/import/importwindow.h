@@ -1,0 +1,124 @@
+// The "Import & Reverse Engineer" window: loads a schema or diagram file, a
+// DDL script or a database's catalog into its own import schema, shows the
+// found objects in a tree with check boxes, and copies the checked ones into
+// the open schema and diagram.
+#pragma once
+
+#include "tools/import/export.h"
+#include "tools/import/importengine.h"
+
+#include "ui/editors/editorform.h"
+
+#include <QMessageBox>
+
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWidget;
+class TDovLog;
+
+// What the window needs of the program around it.
+struct ORVANE_TOOLS_IMPORT_EXPORT TImportHost
+{
+    std::function<TDatabaseSchema *()> Schema;
+    std::function<TDiagram *()> Diagram;
+    // Asks the object editors to close; false when one refused.
+    std::function<bool()> CloseEditors;
+    std::function<void(const QString &Engine)> SetTargetDB;
+    // An automatic checkpoint of the open document (the version mark).
+    std::function<void()> AddAutoCheckpoint;
+    // A new diagram page with every table of the open schema on it.
+    std::function<void()> LayoutDiagram;
+    // The open schema changed as a whole: the editors refresh.
+    std::function<void()> NotifyRefresh;
+    // A question or message; the standard button chosen.
+    std::function<QMessageBox::StandardButton(QMessageBox::Icon, const QString &,
+                                              QMessageBox::StandardButtons)>
+        Ask;
+    // The source dialog; false when cancelled.
+    std::function<bool(int Kind, QString &Engine, QString &DatabaseName, QString &FileName,
+                       bool &IntoCurrent)>
+        ChooseSource;
+};
+
+class ORVANE_TOOLS_IMPORT_EXPORT TfrmImport : public TDovEditorForm
+{
+    Q_OBJECT
+public:
+    enum TImportKind : int { ikSchemaFile = 0, ikScriptFile = 1, ikDatabase = 2 };
+
+    explicit TfrmImport(QWidget *Parent = nullptr);
+    ~TfrmImport() override;
+
+    static bool CanEditClass(const QMetaObject *) { return false; }
+    static bool FreeWithEditor() { return true; }
+    int GetImageIndex() override { return 124; }
+    QString GetStatusText() override;
+
+    // Asks for the source, loads it; true when the dialog was confirmed.
+    bool RunImport(int Kind, const QString &Engine, const QString &DatabaseName, bool MarkVersion);
+    // Copies the checked objects into the open schema.
+    void ImportSelectedObjects();
+    // Parses SQL text into the import schema (the SQL pane, a drop).
+    void ImportSQLText(const QString &Text);
+    void BuildRelationships();
+    void ClearImportResult();
+    void RebuildTree();
+
+    TImportHost Host;
+    QString Engine;
+    QString FileName;
+    QString DatabaseName;
+    bool IntoCurrent = false;
+    bool MarkVersion = false;
+
+    TDatabaseSchema *ImportSchema() const { return FSchema.get(); }
+    TDiagram *ImportDiagram() const { return FDiagram.get(); }
+    QTreeWidget *Tree() const { return vTree; }
+    TDovLog *Log() const { return FLog.get(); }
+    QPlainTextEdit *LogMemo() const { return edtLog; }
+    QPlainTextEdit *SqlEditor() const { return edtSQL; }
+    QWidget *SqlPane() const { return FSqlPane; }
+    void ShowSqlPane(bool Show);
+    void ShowLogPane(bool Show);
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
+private:
+    QMessageBox::StandardButton Ask(QMessageBox::Icon Icon, const QString &Text,
+                                    QMessageBox::StandardButtons Buttons);
+    void LoadSource(int Kind);
+    // The engine's words in the SQL pane and its statement terminator.
+    void UseEngineProfile();
+    void ParseProgress(int Kind, const QString &Text);
+    void StepProgress();
+    void TreeItemChanged(QTreeWidgetItem *Item);
+    QTreeWidgetItem *RelationshipNode() const;
+    void CheckRelationshipEnds();
+    void UpdateActions();
+
+    std::unique_ptr<TDatabaseSchema> FSchema;
+    std::unique_ptr<TDiagram> FDiagram;
+    std::unique_ptr<TDovLog> FLog;
+    int FKind = 0;
+    bool FCoupling = false;
+    QTreeWidget *vTree;
+    QPlainTextEdit *edtLog;
+    QPlainTextEdit *edtSQL;
+    QComboBox *cbxTargetDB;
+    QComboBox *cbDelimiter;
+    QWidget *FSqlPane;
+    QWidget *FProgressPanel;
+    QProgressBar *FProgressBar;
+    QLabel *FProgressText;
+    QPushButton *FImportSelected;
+    QPushButton *FViewLog;
+};
