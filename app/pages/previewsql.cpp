@@ -32,7 +32,6 @@
 namespace {
 
 const QString SPreviewSQLCaption = QStringLiteral("Preview SQL");
-const QString SSelectValidConnection = QStringLiteral("Please select a valid Database Connection");
 
 struct TKindCommand
 {

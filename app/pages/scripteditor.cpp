@@ -5,6 +5,7 @@
 #include "app/common/objecttext.h"
 #include "app/document/document.h"
 #include "app/document/fileactions.h"
+#include "app/pages/pagemessages.h"
 #include "app/pages/scriptprops.h"
 
 #include "rtl/text/exceptions.h"

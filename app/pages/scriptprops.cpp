@@ -8,9 +8,11 @@
 #include "app/document/editactions.h"
 #include "app/document/fileactions.h"
 #include "app/pages/pagecommon.h"
+#include "app/pages/pagemessages.h"
 
 #include "data/connections/databasedescription.h"
 #include "rtl/text/exceptions.h"
+#include "rtl/text/sysutils.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
 #include "schema/model/core/databaseschema.h"
@@ -33,13 +35,6 @@ namespace {
 
 const QString SScriptProps = QStringLiteral("DovSQLScriptProps");
 const QString SScriptCategory = QStringLiteral("Category");
-
-QString TrimRight(QString Text)
-{
-    while (!Text.isEmpty() && Text.back().isSpace())
-        Text.chop(1);
-    return Text;
-}
 
 } // namespace
 

@@ -20,8 +20,6 @@ class TSQLScript;
 // The page's messages.
 inline const QString SScriptNotExists = QStringLiteral("Script does not exist in the schema");
 inline const QString SScriptCaption = QStringLiteral("SQL Script: %1");
-inline const QString SSelectValidConnection =
-    QStringLiteral("Please select a valid Database Connection");
 
 class ORVANE_APP_PAGES_EXPORT TfrmScriptProps : public TDovEditorForm
 {

@@ -51,9 +51,19 @@ int main(int argc, char *argv[])
         TdmScripting scripting(nullptr, QCoreApplication::applicationDirPath(),
                                GetProductFolder(TProductFolder::AppData));
         ShowErrors([&scripting] { scripting.DataModuleCreate(); });
+        // SQL macros of a document read from a file run with the file, process
+        // and object-creation functions disabled: the file may come from
+        // anyone. A new document's macros are the user's own.
+        module->OnExpandMacros = [&scripting, schema = module.get()](const QStringList &Lines) {
+            QStringList lines = Lines;
+            scripting.ExpandMacros(lines, schema->IsNewSchema() ? TMacroTrust::OwnDocument
+                                                                : TMacroTrust::OtherDocument);
+            return lines;
+        };
         TfrmSchemaEditor window(module.get(), QApplication::arguments());
         window.show();
         result = QApplication::exec();
+        module->OnExpandMacros = nullptr;
     }
     ShowErrors([] { SQLHistory()->SaveToFile(); });
     return result;

@@ -476,6 +476,7 @@ void TfrmSchemaEditor::CreateActions()
                QStringLiteral("Change program options"), -1, QKeySequence(QStringLiteral("Ctrl+J")),
                [this] { ShowOptions(); });
     AddImportCommands(this, FModule);
+    AddScriptTextCommands();
     AddCommand("actCloseEditor", QStringLiteral("Close Editor"), QString(), -1,
                QKeySequence(QStringLiteral("Ctrl+F4")), [this] {
                    if (TDovEditor *editor = FModule->DocumentEditors()->GetActiveEditor())
@@ -556,10 +557,7 @@ void TfrmSchemaEditor::CreateToolWindows()
     FConnections = new TfrmDatabases(FModule, this);
     // The pages' "Open Console" shows their statement in a connection's console.
     FObjectEditor->OnOpenConsole = [this](TDovDatabaseDescription *Entry, const QString &Text) {
-        TfrmSQLConsole *console = FConnections->OpenConsole(Entry);
-        if (console)
-            console->Editor()->setPlainText(Text);
-        return console != nullptr;
+        return ShowInConsole(Entry, Text);
     };
     // The pages that build a query (the view page) open the query builder.
     FObjectEditor->QueryDialogs = {SelectQueryTable, SelectQueryColumns, ShowQueryBuilder,

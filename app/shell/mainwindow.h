@@ -25,6 +25,7 @@ class TdmSchema;
 class TfrmDatabases;
 class TDovDockForm;
 class TDovDockHelper;
+class TDovDatabaseDescription;
 class TDovEditor;
 class TDovFramedPanel;
 class TDovImageList;
@@ -116,9 +117,18 @@ private:
     void CreateDockPanels();
     void CreateToolWindows();
     void RegisterEditors();
-    // Lets the SQL script page open consoles (mainwindowscripts.cpp).
+    // Shows Text in the console of the connection; false when none opened
+    // (mainwindowscripts.cpp).
+    bool ShowInConsole(TDovDatabaseDescription *Database, const QString &Text);
+    // The commands that open the create and drop scripts and the Pascal
+    // declarations in script editor tabs.
+    void AddScriptTextCommands();
+    void ShowScriptText(class TObjectText *Text);
+    // Generates one of the three script texts again from the schema.
+    void GenerateScriptText(class TObjectText *Text);
+    // Lets the SQL script page open consoles and expand its macros.
     void ConnectScriptPage(class TfrmScriptProps *Page);
-    // Lets a script editor tab open consoles.
+    // Lets a script editor tab open consoles and generate its text again.
     void ConnectScriptEditor(class TDovEditorForm *Form);
     void DocumentChanged(QObject *Sender);
     void DocumentEditorChange(TDovEditor *Editor, TEditorChangeKind Kind);

@@ -9,17 +9,14 @@
 #include "tools/import/dataimportwindow.h"
 #include "tools/import/importwindow.h"
 #include "tools/import/relationsbuilder.h"
+#include "tools/versions/checkpoints.h"
 #include "ui/editors/editor.h"
 #include "ui/editors/editorformclass.h"
 #include "ui/editors/editorlist.h"
 
 #include "app/common/objecttext.h"
-#include "ui/editors/editormessages.h"
 
 #include <QAction>
-#include <QDialog>
-#include <QPlainTextEdit>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -52,6 +49,7 @@ void SetUpImportHost(TfrmImport *Form, TdmSchema *Module)
         if (auto *Diagram = qobject_cast<TfrmDiagram *>(Editor ? Editor->GetForm() : nullptr))
             Diagram->AddAllTables();
     };
+    Host.AddAutoCheckpoint = [Module] { AddAutoCheckpoint(Module->Diagram()); };
 }
 
 template <class TForm> TForm *OpenToolForm(TdmSchema *Module)
@@ -63,26 +61,12 @@ template <class TForm> TForm *OpenToolForm(TdmSchema *Module)
     return Editor ? qobject_cast<TForm *>(Editor->GetForm()) : nullptr;
 }
 
-// The generated script as a new SQL text in the script editor; shown in a
-// window of its own while no editor takes SQL texts.
-void OpenScriptText(TdmSchema *Module, QWidget *Parent, const QString &Script)
+// The generated script as a new SQL text in a script editor tab, which frees
+// it with the tab.
+void OpenScriptText(TdmSchema *Module, const QString &Script)
 {
-    auto *Text = new TObjectText(TObjectText::tkSQL, Script, Module);
-    try {
-        Module->DocumentEditors()->OpenEditor(Text, true);
-        return;
-    } catch (const EEditorError &) {
-        delete Text;
-    }
-    auto *Dialog = new QDialog(Parent);
-    Dialog->setAttribute(Qt::WA_DeleteOnClose);
-    Dialog->setWindowTitle(QStringLiteral("SQL Script"));
-    auto *Layout = new QVBoxLayout(Dialog);
-    auto *Edit = new QPlainTextEdit(Script, Dialog);
-    Edit->setReadOnly(true);
-    Layout->addWidget(Edit);
-    Dialog->resize(700, 500);
-    Dialog->show();
+    Module->DocumentEditors()->OpenEditor(new TObjectText(TObjectText::tkSQL, Script, Module),
+                                          true);
 }
 
 } // namespace
@@ -107,8 +91,8 @@ void AddImportCommands(TfrmSchemaEditor *Window, TdmSchema *Module)
                                               QMessageBox::StandardButtons Buttons) {
                         return Module->Ask(Icon, Text, Buttons);
                     };
-                    Form->Host.OpenScript = [Module, Form](const QString &Script) {
-                        OpenScriptText(Module, Form, Script);
+                    Form->Host.OpenScript = [Module](const QString &Script) {
+                        OpenScriptText(Module, Script);
                     };
                 }
             });

@@ -1,34 +1,80 @@
 // The main window's part in the SQL script page and the script editor tabs:
-// their text goes to the console of a connection through the connections
-// window.
+// the script text commands, the schema's create and drop scripts and Pascal
+// declarations generated into their tabs, and texts sent to the console of a
+// connection through the connections window.
 #include "app/shell/mainwindow.h"
 
+#include "app/common/objecttext.h"
 #include "app/connections/databasesform.h"
+#include "app/document/document.h"
 #include "app/pages/scripteditor.h"
 #include "app/pages/scriptprops.h"
+#include "schema/model/core/schemaitem.h"
 #include "tools/console/sqlconsole.h"
+#include "ui/editors/editorlist.h"
 
 #include <QPlainTextEdit>
 
-namespace {
-
-// Opens the console of a connection with a text in its editor.
-bool OpenConsoleWithText(TfrmDatabases *Connections, TDovDatabaseDescription *Database,
-                         const QString &Text)
+bool TfrmSchemaEditor::ShowInConsole(TDovDatabaseDescription *Database, const QString &Text)
 {
-    TfrmSQLConsole *console = Connections ? Connections->OpenConsole(Database) : nullptr;
+    TfrmSQLConsole *console = FConnections ? FConnections->OpenConsole(Database) : nullptr;
     if (!console)
         return false;
     console->Editor()->setPlainText(Text);
     return true;
 }
 
-} // namespace
+void TfrmSchemaEditor::AddScriptTextCommands()
+{
+    const struct
+    {
+        const char *Name;
+        const char *Caption;
+        TObjectText *(*Text)();
+    } commands[] = {
+        {"actGenerateCreateSQL", "&Generate Create SQL Script...", CreateScriptText},
+        {"actGenerateDropSQL", "Generate &Drop SQL Script...", DropScriptText},
+        {"actExportDelphiDecl", "Generate D&elphi Declarations...", DelphiDeclText},
+    };
+    for (const auto &command : commands) {
+        TObjectText *(*text)() = command.Text;
+        AddCommand(command.Name, QString::fromLatin1(command.Caption), QString(), -1,
+                   QKeySequence(), [this, text] { ShowScriptText(text()); });
+    }
+}
+
+void TfrmSchemaEditor::ShowScriptText(TObjectText *Text)
+{
+    // An open tab keeps its text as it is; Refresh there generates it again.
+    TDovEditorList *documents = FModule->DocumentEditors();
+    if (TDovEditor *open = documents->FindEditorFor(Text)) {
+        documents->ActivateEditor(open);
+        return;
+    }
+    GenerateScriptText(Text);
+    documents->OpenEditor(Text, true);
+}
+
+void TfrmSchemaEditor::GenerateScriptText(TObjectText *Text)
+{
+    QString text;
+    if (Text == CreateScriptText())
+        FModule->GetCreateScript(text);
+    else if (Text == DropScriptText())
+        FModule->GetDropScript(text);
+    else
+        FModule->GetDelphiDeclarations(text);
+    Text->SetText(text);
+}
 
 void TfrmSchemaEditor::ConnectScriptPage(TfrmScriptProps *Page)
 {
     Page->OnOpenConsole = [this](TDovDatabaseDescription *Database, const QString &Text) {
-        return OpenConsoleWithText(FConnections, Database, Text);
+        return ShowInConsole(Database, Text);
+    };
+    Page->OnExpandMacros = [this](QObject *Item) {
+        if (auto *item = qobject_cast<TSchemaCollectionItem *>(Item))
+            FModule->ExpandMacrosInItem(item);
     };
 }
 
@@ -38,6 +84,7 @@ void TfrmSchemaEditor::ConnectScriptEditor(TDovEditorForm *Form)
     if (!editor || editor->OnOpenConsole)
         return;
     editor->OnOpenConsole = [this](TDovDatabaseDescription *Database, const QString &Text) {
-        return OpenConsoleWithText(FConnections, Database, Text);
+        return ShowInConsole(Database, Text);
     };
+    editor->OnGenerate = [this](TObjectText *Text) { GenerateScriptText(Text); };
 }
