@@ -1,5 +1,7 @@
 #include "app/shell/mainwindow.h"
 
+#include "app/shell/connectioncommands.h"
+
 #include "app/common/appimages.h"
 #include "app/common/editorcommon.h"
 #include "app/connections/databasesform.h"
@@ -423,8 +425,11 @@ void TfrmSchemaEditor::CreateActions()
                QKeySequence(QStringLiteral("Shift+Ctrl+S")),
                [this] { ShowToolWindow(FSchemaTree); });
     AddCommand("actDatabaseConnections", QStringLiteral("Database Connections"), QString(),
-               ToolImages[1], QKeySequence(QStringLiteral("Shift+Ctrl+D")),
-               [this] { ShowToolWindow(FConnections); });
+               ToolImages[1], QKeySequence(QStringLiteral("Shift+Ctrl+D")), [this] {
+                   FModule->RefreshClientDatabases();
+                   ShowToolWindow(FConnections);
+               });
+    AddConnectionCommands(this, FModule);
     AddCommand("actObjectProperties", QStringLiteral("&Object Properties"), QString(), -1,
                QKeySequence(Qt::Key_F11),
                [this] { Run([this] { FObjectEditor->ShowObjectEditor(true); }); });
