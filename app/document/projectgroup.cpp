@@ -46,9 +46,11 @@ void TDovDSDProject::Assign(TPersistent *Source)
 
 void TDovDSDProject::ResolvePaths(const QString &GroupFileName)
 {
+    // A group not saved yet ("ProjectGroup") has no folder to be relative to.
+    const bool hasFolder = QFileInfo(GroupFileName).isAbsolute();
     const QString folder = GroupFolder(GroupFileName);
     FileFound = false;
-    if (!RelativePath.isEmpty()) {
+    if (hasFolder && !RelativePath.isEmpty()) {
         const QString expanded = ExpandFileName(folder + RelativePath);
         if (QFileInfo::exists(expanded)) {
             FullPath = expanded;
@@ -57,7 +59,8 @@ void TDovDSDProject::ResolvePaths(const QString &GroupFileName)
         }
     }
     if (!FullPath.isEmpty() && QFileInfo::exists(FullPath)) {
-        RelativePath = QDir(folder).relativeFilePath(FullPath);
+        if (hasFolder)
+            RelativePath = QDir(folder).relativeFilePath(FullPath);
         FileFound = true;
     }
 }

@@ -31,7 +31,8 @@ public:
     QString GetDisplayName() const override;
     void Assign(TPersistent *Source) override;
     // Finds the file through RelativePath against the group file's folder
-    // (FullPath follows), else through FullPath (RelativePath follows).
+    // (FullPath follows), else through FullPath (RelativePath follows); a
+    // group without a file of its own keeps the relative path.
     void ResolvePaths(const QString &GroupFileName);
 };
 

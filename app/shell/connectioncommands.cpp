@@ -1,6 +1,7 @@
 #include "app/shell/connectioncommands.h"
 
 #include "app/shell/mainwindow.h"
+#include "app/shell/projectgroupform.h"
 
 #include "app/common/appimages.h"
 #include "app/common/editorcommon.h"
@@ -8,12 +9,14 @@
 #include "app/connections/databasesform.h"
 #include "app/connections/editdatabase.h"
 #include "app/document/document.h"
+#include "app/document/projectgroupcommands.h"
 #include "data/connections/databasedescription.h"
 #include "ui/controls/imagelist.h"
 
 #include <QAction>
 #include <QCursor>
 #include <QMenu>
+#include <QPointer>
 #include <QToolButton>
 
 namespace {
@@ -83,4 +86,35 @@ void AddConnectionCommands(TfrmSchemaEditor *Window, TdmSchema *Module)
         });
     });
     Window->RegisterCommand(console);
+}
+
+void AddProjectGroupCommands(TfrmSchemaEditor *Window, TdmSchema *Module, TfrmProjectGroup *Form)
+{
+    const auto add = [Window](const char *Name, const QString &Caption,
+                              const std::function<void()> &Command) {
+        auto *action = new QAction(Caption, Window);
+        action->setObjectName(QString::fromLatin1(Name));
+        QObject::connect(action, &QAction::triggered, Window,
+                         [Window, Command] { RunCommand(Window, Command); });
+        Window->RegisterCommand(action);
+        return action;
+    };
+    add("actNewProjectGroup", QStringLiteral("New Project Group"),
+        [Module] { NewProjectGroup(Module); });
+    add("actOpenProjectGroup", QStringLiteral("Open Project Group..."),
+        [Window, Module] { OpenProjectGroupFile(Module, Window); });
+    add("actSaveProjectGroup", QStringLiteral("Save Project Group"),
+        [Window, Module] { SaveProjectGroup(Module, Window); });
+    add("actSaveProjectGroupAs", QStringLiteral("Save Project Group As..."),
+        [Window, Module] { SaveProjectGroupAs(Module, Window); });
+    add("actShowProjectGroup", QStringLiteral("Project Group Window"), [Window, Form] {
+        Window->ShowToolWindow(Form);
+    })->setShortcut(QKeySequence(QStringLiteral("Shift+Ctrl+G")));
+    const QPointer<TfrmProjectGroup> form(Form);
+    Module->OnChange = [previous = Module->OnChange, Module, form](QObject *Sender) {
+        if (previous)
+            previous(Sender);
+        if (form && Sender == Module->ProjectGroup())
+            form->RefreshProjectGroupView();
+    };
 }

@@ -1,6 +1,7 @@
 #include "app/shell/mainwindow.h"
 
 #include "app/shell/connectioncommands.h"
+#include "app/shell/projectgroupform.h"
 
 #include "app/common/appimages.h"
 #include "app/common/editorcommon.h"
@@ -430,6 +431,7 @@ void TfrmSchemaEditor::CreateActions()
                    ShowToolWindow(FConnections);
                });
     AddConnectionCommands(this, FModule);
+    AddProjectGroupCommands(this, FModule, static_cast<TfrmProjectGroup *>(FToolWindows[3]));
     AddCommand("actObjectProperties", QStringLiteral("&Object Properties"), QString(), -1,
                QKeySequence(Qt::Key_F11),
                [this] { Run([this] { FObjectEditor->ShowObjectEditor(true); }); });
@@ -539,6 +541,7 @@ void TfrmSchemaEditor::CreateToolWindows()
     for (int i = 0; i < 4; ++i) {
         auto *form = i == 0   ? FSchemaTree
                      : i == 1 ? static_cast<TDovDockForm *>(FConnections)
+                     : i == 3 ? new TfrmProjectGroup(FModule, this)
                               : new TDovDockForm(this);
         form->setWindowTitle(QString::fromLatin1(ToolCaptions[i]));
         form->setAccessibleName(form->windowTitle());
