@@ -88,7 +88,6 @@ TEST_F(ConsoleCommands, RunsGoToTheHistoryAndTheDialogListsThemNewestFirst)
     TfrmDatabases window(Module.get());
     TfrmSQLConsole *console = window.OpenConsole(first);
     TfrmSQLConsole *other = window.NewConsole(second);
-    const int before = SQLHistory()->Count();
     const QString marker = QString::number(QDateTime::currentMSecsSinceEpoch());
     const QStringList runs = {QStringLiteral("SELECT 1 -- ") + marker,
                               QStringLiteral("SELEC 2 -- ") + marker};
@@ -98,7 +97,8 @@ TEST_F(ConsoleCommands, RunsGoToTheHistoryAndTheDialogListsThemNewestFirst)
     }
     other->SetCommandLines(QStringLiteral("SELECT 3 -- ") + marker);
     other->ExecuteCommand();
-    ASSERT_EQ(SQLHistory()->Count(), before + 3);
+    // The history keeps its newest records up to its limit.
+    EXPECT_TRUE(SQLHistory()->FindItem(second->ID(), QStringLiteral("SELECT 3 -- ") + marker));
     const TSQLHistoryItem *failed = SQLHistory()->FindItem(first->ID(), runs[1]);
     ASSERT_TRUE(failed);
     EXPECT_EQ(failed->Result, QStringLiteral("Error"));

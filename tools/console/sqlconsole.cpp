@@ -194,6 +194,28 @@ void TfrmSQLConsole::ExecuteCommand()
     });
 }
 
+namespace {
+
+// The editor line (0-based) of a 1-based row of the script reader, which
+// takes a line end together with one CR or LF right after it as one.
+int BlockOfScriptRow(const QString &Text, int Row)
+{
+    const auto isLineEnd = [](QChar C) { return C == u'\n' || C == u'\r'; };
+    int row = 1;
+    int block = 0;
+    for (qsizetype i = 0; i < Text.size() && row < Row; ++i) {
+        if (!isLineEnd(Text.at(i)))
+            continue;
+        ++row;
+        block += Text.at(i) == u'\n';
+        if (i + 1 < Text.size() && isLineEnd(Text.at(i + 1)))
+            block += Text.at(++i) == u'\n';
+    }
+    return block;
+}
+
+} // namespace
+
 void TfrmSQLConsole::ExecuteScript()
 {
     // The remembered answer holds for this run only.
@@ -210,7 +232,8 @@ void TfrmSQLConsole::ExecuteScript()
         remembered = answer;
         if (answer == QMessageBox::No || answer == QMessageBox::NoToAll)
             return true;
-        const QTextBlock line = FEditor->document()->findBlockByNumber(Row - 1);
+        const QTextBlock line =
+            FEditor->document()->findBlockByNumber(BlockOfScriptRow(FEditor->toPlainText(), Row));
         if (line.isValid()) {
             QTextCursor cursor(line);
             FEditor->setTextCursor(cursor);
@@ -218,12 +241,8 @@ void TfrmSQLConsole::ExecuteScript()
         return false;
     };
     const QString text = FEditor->toPlainText();
-    // The script reader counts lines by their CR LF ends, as the editor's
-    // lines are stored.
-    QString script = text;
-    script.replace(u'\n', QStringLiteral("\r\n"));
     Run(text, [&](QString &Status) {
-        ExecuteSQLStatements(FDatabase, script, FResultSet, Status, onError, &FLog);
+        ExecuteSQLStatements(FDatabase, text, FResultSet, Status, onError, &FLog);
     });
 }
 
