@@ -130,6 +130,10 @@ void AddConsoleCommands(TfrmSQLConsole *Console, TdmSchema *Module,
         return ExecuteFileDialog(Console, {QString(), SCSVFileFilter, QStringLiteral(".csv")}, true,
                                  QString());
     };
+    Console->OnSelectLogFile = [Console] {
+        return ExecuteFileDialog(Console, {QString(), SLogFileFilter, QStringLiteral(".log")}, true,
+                                 QString());
+    };
     Console->OnExportToEditor = [Module](const QString &Text) {
         auto *text = new TObjectText(TObjectText::tkQueryResult, Text, Module);
         Module->DocumentEditors()->OpenEditor(text, true);

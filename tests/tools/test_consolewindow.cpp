@@ -161,6 +161,24 @@ TEST_F(ConsoleWindow, ToAllAnswersHoldForOneScriptRun)
         << FConsole->LogView()->toPlainText().toStdString();
 }
 
+TEST_F(ConsoleWindow, TheLogIsSavedAndCleared)
+{
+    Command(QStringLiteral("SELEC 1"));
+    const QString log = FConsole->LogView()->toPlainText();
+    ASSERT_TRUE(log.contains(QStringLiteral("Error")));
+    const QString file = FFolder.filePath(QStringLiteral("run.log"));
+    FConsole->OnSelectLogFile = [&file] { return file; };
+    FConsole->Action(QStringLiteral("actSaveLogAs"))->trigger();
+    QFile saved(file);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(saved.readAll()),
+              QString(log).replace(QStringLiteral("\n"), QStringLiteral("\r\n")));
+    FConsole->Action(QStringLiteral("actClearLog"))->trigger();
+    EXPECT_TRUE(FConsole->LogView()->toPlainText().isEmpty());
+    Command(QStringLiteral("help"));
+    EXPECT_FALSE(FConsole->LogView()->toPlainText().contains(QStringLiteral("SELEC 1")));
+}
+
 TEST_F(ConsoleWindow, TextValuesShowInTheTextDialog)
 {
     MakeRows();

@@ -79,6 +79,15 @@ TfrmSQLConsole::TfrmSQLConsole(TDovDatabaseDescription *Database, QWidget *paren
     // The export is a command of the menus, not of the tool bar.
     FToolBar->removeAction(exportData);
     addAction(exportData);
+    for (QAction *action :
+         {AddAction(QStringLiteral("actSaveLogAs"), QStringLiteral("Save &Log As..."),
+                    QKeySequence(), &TfrmSQLConsole::SaveLogAs),
+          AddAction(QStringLiteral("actClearLog"), QStringLiteral("Clear &Log"), QKeySequence(),
+                    &TfrmSQLConsole::ClearLog)}) {
+        FToolBar->removeAction(action);
+        FLogView->addAction(action);
+    }
+    FLogView->setContextMenuPolicy(Qt::ActionsContextMenu);
     FEditor->setContextMenuPolicy(Qt::ActionsContextMenu);
     FEditor->addActions({Action(QStringLiteral("actExecute")),
                          Action(QStringLiteral("actExecuteScript")),
@@ -344,4 +353,28 @@ void TfrmSQLConsole::Deliver(const QString &Text)
         QGuiApplication::clipboard()->setText(Text);
     else if (OnExportToEditor)
         OnExportToEditor(Text);
+}
+
+void TfrmSQLConsole::ClearLog()
+{
+    FLog.Clear();
+    FLogView->clear();
+}
+
+void TfrmSQLConsole::SaveLogAs()
+{
+    const QString name =
+        OnSelectLogFile
+            ? OnSelectLogFile()
+            : QFileDialog::getSaveFileName(
+                  this, QString(), QString(),
+                  QStringLiteral("Log Files (*.log);;Text Files (*.txt);;All Files (*)"));
+    if (name.isEmpty())
+        return;
+    QSaveFile file(name);
+    if (!file.open(QIODevice::WriteOnly))
+        throw EInOutError(file.errorString());
+    file.write(FLogView->toPlainText().replace(u'\n', QStringLiteral("\r\n")).toUtf8());
+    if (!file.commit())
+        throw EInOutError(file.errorString());
 }

@@ -55,6 +55,10 @@ public:
     void ExportData();
     // Shows the text or blob value of the current result cell read-only.
     void ShowCurrentValue();
+    // Empties the log and its pane.
+    void ClearLog();
+    // Writes the log pane's lines to a chosen file.
+    void SaveLogAs();
 
     QPlainTextEdit *Editor() const { return FEditor; }
     QPlainTextEdit *LogView() const { return FLogView; }
@@ -88,6 +92,8 @@ public:
     std::function<bool(TDataExportOptions &Options)> OnExportOptions;
     // The file to export to, empty for Cancel; a save dialog by default.
     std::function<QString()> OnSelectExportFile;
+    // The file to save the log to, empty for Cancel; a save dialog by default.
+    std::function<QString()> OnSelectLogFile;
     // Opens the exported text in an editor tab of the program.
     std::function<void(const QString &Text)> OnExportToEditor;
 
