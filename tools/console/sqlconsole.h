@@ -34,6 +34,8 @@ inline const QString SExportStarted = QStringLiteral("Export data started");
 inline const QString SExportFinished = QStringLiteral("Export finished successfully");
 inline const QString SCSVFileFilter =
     QStringLiteral("CSV files (*.csv)|*.csv|Text files (*.txt)|*.txt");
+inline const QString SLogFileFilter =
+    QStringLiteral("Log Files (*.log)|*.log|Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
 
 class ORVANE_TOOLS_CONSOLE_EXPORT TfrmSQLConsole : public QWidget
 {
