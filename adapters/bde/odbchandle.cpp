@@ -1,6 +1,7 @@
 #include "adapters/bde/odbchandle.h"
 
 #include "adapters/common/connectionlost.h"
+#include "adapters/common/loginfailed.h"
 
 #include "rtl/text/exceptions.h"
 
@@ -43,6 +44,17 @@ bool TellsLostLink(const QString &Line)
            Line.contains(QStringLiteral("server closed the connection"));
 }
 
+// Whether a diagnostic line tells that the server refused the login: the
+// invalid authorization class 28, or the PostgreSQL client's reports of a
+// failed authentication or a missing password, which its driver gives as a
+// failure to connect (08001).
+bool TellsLoginRefused(const QString &Line)
+{
+    return Line.startsWith(QStringLiteral("[28")) ||
+           Line.contains(QStringLiteral("authentication failed for user")) ||
+           Line.contains(QStringLiteral("no password supplied"));
+}
+
 } // namespace
 
 QString TODBCHandle::Diagnostics() const
@@ -73,8 +85,16 @@ QString TODBCHandle::Diagnostics() const
 void TODBCHandle::Connect(const QString &ConnectionString)
 {
     QByteArray text = ConnectionString.toUtf8();
-    Check(SQLDriverConnect(FHandle, nullptr, SQLText(text), SQLSMALLINT(text.size()), nullptr, 0,
-                           nullptr, SQL_DRIVER_NOPROMPT));
+    const SQLRETURN result =
+        SQLDriverConnect(FHandle, nullptr, SQLText(text), SQLSMALLINT(text.size()), nullptr, 0,
+                         nullptr, SQL_DRIVER_NOPROMPT);
+    if (!SQL_SUCCEEDED(result)) {
+        const QString message = Diagnostics();
+        const QStringList lines = message.split(u'\n');
+        if (std::any_of(lines.begin(), lines.end(), TellsLoginRefused))
+            throw EDovLoginFailed(message);
+    }
+    Check(result);
     FConnected = true;
 }
 

@@ -24,7 +24,8 @@ public:
 
     void *Get() const { return FHandle; }
     // Connects a connection handle without prompting; raises EDatabaseError
-    // with the driver's diagnostics when that fails.
+    // with the driver's diagnostics when that fails, EDovLoginFailed when the
+    // server refused the login.
     void Connect(const QString &ConnectionString);
     // The handle this one was allocated under; null for an environment.
     const TODBCHandle *Parent() const { return FParent; }

@@ -1,6 +1,7 @@
 #include "adapters/common/dovadapter.h"
 
 #include "adapters/common/dovconnection.h"
+#include "adapters/common/loginfailed.h"
 
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/schemaroutines.h"
@@ -30,7 +31,7 @@ int TDovAdapter::OpenConnection(const QString &DatabaseName, const QString &,
     connection->SetDatabaseURL(ConnectionString);
     try {
         connection->SetConnected(true);
-    } catch (const Exception &) {
+    } catch (const EDovLoginFailed &) {
         if (connection->GetConnected())
             throw;
         if (OnLogin) {

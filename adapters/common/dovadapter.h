@@ -37,9 +37,10 @@ public:
     TDovConnection *FindConnection(int Handle) const;
     int ConnectionCount() const { return int(FConnections.size()); }
 
-    // Asked for a password when the first connect fails: true with the
-    // password entered, false when the user cancels. Without it (no screen)
-    // the connect is tried once more as it is.
+    // Asked for a password when the engine refuses the first connect's
+    // login (EDovLoginFailed): true with the password entered, false when the
+    // user cancels. Without it (no screen) the connect is tried once more as
+    // it is. Any other failure to connect is raised as it is.
     std::function<bool(const QString &DatabaseName, const QString &User, QString &Password)>
         OnLogin;
 

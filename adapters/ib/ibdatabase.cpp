@@ -7,6 +7,7 @@
 #include "adapters/ib/ibtransaction.h"
 
 #include "adapters/common/connectionlost.h"
+#include "adapters/common/loginfailed.h"
 
 #include "rtl/data/memorydataset.h"
 #include "rtl/text/exceptions.h"
@@ -33,9 +34,12 @@ TIBParamBlock ConnectionParams(const QString &User, const QString &Password, con
 }
 
 // Raises the error of a failed attach or create; a server that cannot be
-// reached is a failure to connect, not a lost link.
+// reached is a failure to connect, not a lost link; a refused login raises
+// EDovLoginFailed.
 void CheckConnect(const TIBStatus &Status)
 {
+    if (Status.LoginFailed())
+        throw EDovLoginFailed(Status.Message());
     if (Status.Failed())
         throw EDatabaseError(Status.Message());
 }

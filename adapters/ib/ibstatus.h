@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <cstddef>
+
 class ORVANE_ADAPTERS_IB_EXPORT TIBStatus
 {
 public:
@@ -23,10 +25,15 @@ public:
     // True when the last call failed because the link to the server or the
     // database is gone (a network error, a lost connection, a shutdown).
     bool ConnectionLost() const;
+    // True when the last call failed because the server refused the login.
+    bool LoginFailed() const;
     // Raises EDatabaseError with Message() when the last call failed,
     // EDovConnectionLost when the link is gone.
     void Check() const;
 
 private:
+    // Whether one of the vector's error codes is in Codes.
+    template <std::size_t N> bool HasCode(const ISC_STATUS (&Codes)[N]) const;
+
     ISC_STATUS_ARRAY FVector = {};
 };

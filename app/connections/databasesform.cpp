@@ -1,6 +1,7 @@
 #include "app/connections/databasesform.h"
 
 #include "app/common/fillers.h"
+#include "app/connections/consolecommands.h"
 #include "app/connections/editdatabase.h"
 #include "app/connections/passwordmask.h"
 #include "app/document/document.h"
@@ -503,8 +504,16 @@ TfrmSQLConsole *TfrmDatabases::OpenConsole(TDovDatabaseDescription *Entry)
             console->activateWindow();
             return console;
         }
+    return NewConsole(Entry);
+}
+
+TfrmSQLConsole *TfrmDatabases::NewConsole(TDovDatabaseDescription *Entry)
+{
+    FConsoles.removeAll(nullptr);
     auto *console = new TfrmSQLConsole(Entry, window());
     AddQueryBuilderToConsole(console, [module = FModule] { return module->DatabaseSchema(); });
+    AddConsoleCommands(console, FModule,
+                       [this](TDovDatabaseDescription *Database) { NewConsole(Database); });
     console->setWindowFlag(Qt::Window);
     console->setAttribute(Qt::WA_DeleteOnClose);
     console->resize(800, 600);

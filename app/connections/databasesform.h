@@ -57,6 +57,8 @@ public:
     std::function<void(const QString &Text)> OnError;
     // Opens (or brings up) the entry's SQL console window.
     TfrmSQLConsole *OpenConsole(TDovDatabaseDescription *Entry);
+    // Another console for the entry, beside those open.
+    TfrmSQLConsole *NewConsole(TDovDatabaseDescription *Entry);
 
 protected:
     void showEvent(QShowEvent *Event) override;

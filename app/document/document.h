@@ -8,6 +8,8 @@
 
 #include "app/document/export.h"
 
+#include "app/document/projectgroup.h"
+
 #include "app/document/filelock.h"
 #include "tools/versions/schemascripts.h"
 
@@ -105,6 +107,8 @@ public:
     TDovAppProfile *AppProfile() const { return FProfile; }
     TDovEditorList *DocumentEditors() const { return FDocumentEditors.get(); }
     TDovEditorList *ObjectEditors() const { return FObjectEditors.get(); }
+    // The project group of the program (projectgroupcommands.h).
+    TDovProjectGroup *ProjectGroup() const { return FProjectGroup.get(); }
     QTimer *AutoSaveTimer() const { return FAutoSaveTimer; }
 
     const QString &DocumentFileName() const { return FDocumentFileName; }
@@ -373,6 +377,7 @@ private:
     QTimer *FAutoSaveTimer;
     std::unique_ptr<TDovEditorList> FDocumentEditors;
     std::unique_ptr<TDovEditorList> FObjectEditors;
+    std::unique_ptr<TDovProjectGroup> FProjectGroup = std::make_unique<TDovProjectGroup>();
     TFileLock FLock;
     QString FDocumentFileName;
     QString FReportText;

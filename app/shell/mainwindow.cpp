@@ -1,5 +1,8 @@
 #include "app/shell/mainwindow.h"
 
+#include "app/shell/connectioncommands.h"
+#include "app/shell/projectgroupform.h"
+
 #include "app/common/appimages.h"
 #include "app/common/editorcommon.h"
 #include "app/connections/databasesform.h"
@@ -443,8 +446,12 @@ void TfrmSchemaEditor::CreateActions()
                QKeySequence(QStringLiteral("Shift+Ctrl+S")),
                [this] { ShowToolWindow(FSchemaTree); });
     AddCommand("actDatabaseConnections", QStringLiteral("Database Connections"), QString(),
-               ToolImages[1], QKeySequence(QStringLiteral("Shift+Ctrl+D")),
-               [this] { ShowToolWindow(FConnections); });
+               ToolImages[1], QKeySequence(QStringLiteral("Shift+Ctrl+D")), [this] {
+                   FModule->RefreshClientDatabases();
+                   ShowToolWindow(FConnections);
+               });
+    AddConnectionCommands(this, FModule);
+    AddProjectGroupCommands(this, FModule, static_cast<TfrmProjectGroup *>(FToolWindows[3]));
     AddCommand("actObjectProperties", QStringLiteral("&Object Properties"), QString(), -1,
                QKeySequence(Qt::Key_F11),
                [this] { Run([this] { FObjectEditor->ShowObjectEditor(true); }); });
@@ -565,6 +572,7 @@ void TfrmSchemaEditor::CreateToolWindows()
     for (int i = 0; i < 4; ++i) {
         auto *form = i == 0   ? FSchemaTree
                      : i == 1 ? static_cast<TDovDockForm *>(FConnections)
+                     : i == 3 ? new TfrmProjectGroup(FModule, this)
                               : new TDovDockForm(this);
         form->setWindowTitle(QString::fromLatin1(ToolCaptions[i]));
         form->setAccessibleName(form->windowTitle());

@@ -11,6 +11,7 @@
 #include "app/document/textboxtext.h"
 #include "app/options/options.h"
 #include "app/shell/mainwindow.h"
+#include "diagram/document/diagram.h"
 #include "diagram/document/diagrampage.h"
 #include "diagram/shapes/textbox.h"
 #include "diagram/view/diagramcontrol.h"

@@ -141,11 +141,15 @@ TEST_F(DovBDEAdapter, NameDefaultsAndCommands)
 TEST_F(DovBDEAdapter, MissingSQLiteFileIsRefused)
 {
     const QString missing = FFolder.filePath("missing.db");
+    // A missing file is no login matter: the program asks for no password.
+    bool asked = false;
+    FAdapter->OnLogin = [&](const QString &, const QString &, QString &) { return asked = true; };
     const QString error = ErrorOf([&] {
         FAdapter->OpenConnection("Test", "BDE\\ODBC",
                                  QStringLiteral("SQLite3:\\\\DATABASE NAME\\%1").arg(missing), "");
     });
     EXPECT_TRUE(error.contains(missing)) << error.toStdString();
+    EXPECT_FALSE(asked);
     EXPECT_FALSE(QFile::exists(missing));
     EXPECT_EQ(FAdapter->ConnectionCount(), 0);
 }

@@ -2,8 +2,10 @@
 // through the "PostgreSQL Unicode" driver.
 #include "roundtrip.h"
 
+#include "adapters/bde/dovbdeadapter.h"
 #include "adapters/bde/odbcconnection.h"
 #include "rtl/text/exceptions.h"
+#include "tests/support/errors.h"
 #include "tests/support/pgcluster.h"
 
 #include <QDateTime>
@@ -12,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+extern "C" void GetDovDBAdapters(TDovAdapterList &Adapters);
 
 namespace {
 
@@ -133,6 +137,80 @@ TEST_F(PostgresTest, ErrorsCarryTheServerMessageAndTheStatement)
     // Autocommit: the failed statement leaves no aborted transaction behind.
     EXPECT_EQ(connection.Query(QStringLiteral("SELECT 1")).Rows,
               QList<QVariantList>({{qint64(1)}}));
+}
+
+// The password is asked for only when the server refuses the login; any
+// other failure to connect comes back as it is.
+TEST_F(PostgresTest, OnlyARefusedLoginAsksForThePassword)
+{
+    Cluster->AddPasswordRole(QStringLiteral("clerk"), QStringLiteral("secret"));
+    TDovAdapterList adapters;
+    GetDovDBAdapters(adapters);
+    ASSERT_EQ(adapters.size(), 1u);
+    auto adapter = std::dynamic_pointer_cast<TDovBDEAdapter>(adapters.front());
+    ASSERT_TRUE(adapter);
+    const auto url = [](int Port, const QString &Database) {
+        return QStringLiteral("DRIVER={PostgreSQL Unicode};Server=127.0.0.1;Port=%1;Database=%2")
+            .arg(Port)
+            .arg(Database);
+    };
+    struct TCase
+    {
+        QString Name, URL, Params, Entered;
+        bool Asked, Connects;
+        QString Error;
+    };
+    const int down = Cluster->Port() == 1 ? 2 : 1;
+    const TCase cases[] = {
+        {"wrong password",
+         url(Cluster->Port(), "postgres"),
+         "\"User Name=clerk\",\"Password=wrong\"",
+         "secret",
+         true,
+         true,
+         {}},
+        {"no password",
+         url(Cluster->Port(), "postgres"),
+         "\"User Name=clerk\",\"Password=\"",
+         {},
+         true,
+         false,
+         "Login to no password was cancelled"},
+        {"unknown database",
+         url(Cluster->Port(), "nosuchdb"),
+         "\"User Name=clerk\",\"Password=secret\"",
+         {},
+         false,
+         false,
+         "\"nosuchdb\""},
+        {"server down",
+         url(down, "postgres"),
+         "\"User Name=clerk\",\"Password=secret\"",
+         {},
+         false,
+         false,
+         "Connection refused"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name.toStdString());
+        bool asked = false;
+        adapter->OnLogin = [&](const QString &Name, const QString &User, QString &Password) {
+            asked = true;
+            EXPECT_EQ(Name, c.Name);
+            EXPECT_EQ(User, "clerk");
+            Password = c.Entered;
+            return !c.Entered.isEmpty();
+        };
+        const int before = adapter->ConnectionCount();
+        const QString error =
+            ErrorOf([&] { adapter->OpenConnection(c.Name, "BDE\\ODBC", c.URL, c.Params); });
+        EXPECT_EQ(asked, c.Asked);
+        EXPECT_EQ(adapter->ConnectionCount(), before + (c.Connects ? 1 : 0));
+        if (c.Connects)
+            EXPECT_EQ(error, QString());
+        else
+            EXPECT_TRUE(error.contains(c.Error)) << error.toStdString();
+    }
 }
 
 TEST_F(PostgresTest, CreatingAnExistingDatabaseFails)

@@ -187,24 +187,15 @@ TEST_F(DovIBAdapter, ReverseEngineeringTwiceGivesTheSameTables)
     EXPECT_EQ(first.GetTableDefs()->Find("T1")->GetFieldDefs()->Count(), 2);
 }
 
-TEST_F(DovIBAdapter, FailedOpenAsksOnceAndLeavesNothing)
+TEST_F(DovIBAdapter, MissingFileGivesItsErrorWithoutAskingAndLeavesNothing)
 {
-    int asked = 0;
-    FAdapter->OnLogin = [&](const QString &Name, const QString &User, QString &Password) {
-        ++asked;
-        EXPECT_EQ(Name, "Missing");
-        EXPECT_EQ(User, "SYSDBA");
-        Password = "other";
-        return asked == 1;
-    };
+    bool asked = false;
+    FAdapter->OnLogin = [&](const QString &, const QString &, QString &) { return asked = true; };
     const QString missing = Path("missing.fdb");
-    EXPECT_NE(
-        ErrorOf([&] { FAdapter->OpenConnection("Missing", "", missing, "User_Name=SYSDBA"); }),
-        QString());
-    EXPECT_EQ(
-        ErrorOf([&] { FAdapter->OpenConnection("Missing", "", missing, "User_Name=SYSDBA"); }),
-        "Login to Missing was cancelled");
-    EXPECT_EQ(asked, 2);
+    const QString error =
+        ErrorOf([&] { FAdapter->OpenConnection("Missing", "", missing, "User_Name=SYSDBA"); });
+    EXPECT_TRUE(error.contains("missing.fdb")) << error.toStdString();
+    EXPECT_FALSE(asked);
     EXPECT_EQ(FAdapter->ConnectionCount(), 0);
 }
 

@@ -249,6 +249,31 @@ QString TPostgresCluster::DumpSchema(const QString &Name) const
     return output;
 }
 
+void TPostgresCluster::AddPasswordRole(const QString &Role, const QString &Password)
+{
+    if (!Running())
+        throw EDatabaseError(QStringLiteral("The PostgreSQL cluster is not running"));
+    QString problem;
+    if (!Run(QStringLiteral("psql"),
+             {QStringLiteral("-h"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"),
+              QString::number(FPort), QStringLiteral("-U"), ServerUser, QStringLiteral("-c"),
+              QStringLiteral("CREATE ROLE \"%1\" LOGIN PASSWORD '%2'").arg(Role, Password)},
+             problem))
+        throw EDatabaseError(problem);
+    // The first matching line of pg_hba.conf decides.
+    QFile rules(DataFolder() + QStringLiteral("/pg_hba.conf"));
+    if (!rules.open(QIODevice::ReadWrite))
+        throw EDatabaseError(rules.errorString());
+    const QByteArray text = rules.readAll();
+    rules.seek(0);
+    rules.write(QStringLiteral("host all \"%1\" 127.0.0.1/32 scram-sha-256\n").arg(Role).toUtf8() +
+                text);
+    rules.close();
+    if (!Run(QStringLiteral("pg_ctl"),
+             {QStringLiteral("reload"), QStringLiteral("-D"), DataFolder()}, problem))
+        throw EDatabaseError(problem);
+}
+
 bool TPostgresCluster::Run(const QString &Tool, const QStringList &Arguments, QString &Problem,
                            QString *Output) const
 {

@@ -42,6 +42,9 @@ public:
     // The structure of a database as pg_dump writes it (--schema-only,
     // without owners and privileges); raises EDatabaseError on failure.
     QString DumpSchema(const QString &Name) const;
+    // Creates a login role that must give Password over the network: the
+    // cluster's trust rule no longer covers it. Raises EDatabaseError on failure.
+    void AddPasswordRole(const QString &Role, const QString &Password);
 
 private:
     // Empty when started, else the reason.

@@ -261,19 +261,24 @@ TEST_P(Console, ResultsOfEveryTypeOutliveTheConnection)
 TEST_P(Console, ConnectionFailuresAreClearMessages)
 {
     // The failure is logged as the error, the run ends, the console carries on.
-    const auto failed = [this](const QString &Why) {
+    // The password is asked for, as in the program, only when the engine
+    // refused the login; the same password goes back, so the engine's own
+    // error comes through.
+    const auto failed = [this](const QString &Why, bool Asks) {
         FLog.Clear();
-        // A failed connect asks for the password again, as in the program;
-        // the same password goes back, so the engine's own error comes through.
+        int asked = 0;
         QTimer answer;
         answer.setInterval(5);
-        QObject::connect(&answer, &QTimer::timeout, [] {
-            if (auto *login = qobject_cast<QInputDialog *>(QApplication::activeModalWidget()))
+        QObject::connect(&answer, &QTimer::timeout, [&asked] {
+            if (auto *login = qobject_cast<QInputDialog *>(QApplication::activeModalWidget())) {
+                ++asked;
                 login->accept();
+            }
         });
         answer.start();
         const QString error = Run(QStringLiteral("SELECT 1"));
         EXPECT_FALSE(error.isEmpty()) << Why.toStdString();
+        EXPECT_EQ(asked, Asks ? 1 : 0) << Why.toStdString();
         EXPECT_EQ(FStatus, QStringLiteral("Error"));
         // The log wraps long lines.
         EXPECT_TRUE(
@@ -285,12 +290,12 @@ TEST_P(Console, ConnectionFailuresAreClearMessages)
     FEntry->SetConnected(false);
     if (FEngine != QStringLiteral("PostgreSQL")) {
         QFile::remove(FFile);
-        failed(QStringLiteral("missing file"));
+        failed(QStringLiteral("missing file"), false);
         EXPECT_FALSE(FEntry->Connected());
         return;
     }
     FEntry->Params()->SetText(QStringLiteral("Password=wrong"));
-    const QString refused = failed(QStringLiteral("wrong password"));
+    const QString refused = failed(QStringLiteral("wrong password"), true);
     EXPECT_TRUE(refused.contains(QStringLiteral("password authentication failed")))
         << refused.toStdString();
     EXPECT_FALSE(LogText().contains(QStringLiteral("wrong"))) << LogText().toStdString();
@@ -298,8 +303,8 @@ TEST_P(Console, ConnectionFailuresAreClearMessages)
     EXPECT_EQ(Run(QStringLiteral("SELECT 1")), QString());
     // The server goes away under an open connection, then stays down.
     FServer.Suspend();
-    EXPECT_TRUE(failed(QStringLiteral("server killed")).contains(QStringLiteral("lost")));
-    EXPECT_FALSE(failed(QStringLiteral("server down")).isEmpty());
+    EXPECT_TRUE(failed(QStringLiteral("server killed"), false).contains(QStringLiteral("lost")));
+    EXPECT_FALSE(failed(QStringLiteral("server down"), false).isEmpty());
     QString problem;
     ASSERT_TRUE(FServer.Resume(&problem)) << problem.toStdString();
     EXPECT_EQ(Run(QStringLiteral("SELECT 1")), QString());

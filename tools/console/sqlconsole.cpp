@@ -1,5 +1,6 @@
 #include "tools/console/sqlconsole.h"
 
+#include "tools/console/dataexportdialog.h"
 #include "tools/console/sqlutils.h"
 
 #include "data/connections/databasedescription.h"
@@ -9,29 +10,36 @@
 #include "rtl/text/exceptions.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMetaEnum>
 #include <QPlainTextEdit>
+#include <QSaveFile>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTextBlock>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 TfrmSQLConsole::TfrmSQLConsole(TDovDatabaseDescription *Database, QWidget *parent)
-    : QWidget(parent), FDatabase(Database)
+    : QWidget(parent), FDatabase(Database),
+      FExportOptions(TDataExportOptions::Defaults(Database->TargetDB))
 {
-    setWindowTitle(QStringLiteral("SQL Console - %1").arg(Database->DatabaseName));
+    setWindowTitle(QStringLiteral("%1 : SQL Console").arg(Database->DatabaseName));
     auto *layout = new QVBoxLayout(this);
-    auto *toolBar = new QToolBar(this);
-    layout->addWidget(toolBar);
+    FToolBar = new QToolBar(this);
+    layout->addWidget(FToolBar);
     auto *splitter = new QSplitter(Qt::Vertical, this);
     layout->addWidget(splitter);
     FEditor = new QPlainTextEdit(splitter);
-    FEditor->setObjectName(QStringLiteral("SQLEditor"));
+    FEditor->setObjectName(QStringLiteral("edtCommand"));
     FEditor->setFont(QFont(QStringLiteral("DejaVu Sans Mono"), 10));
     FPanes = new QTabWidget(splitter);
     FLogView = new QPlainTextEdit(FPanes);
@@ -39,8 +47,10 @@ TfrmSQLConsole::TfrmSQLConsole(TDovDatabaseDescription *Database, QWidget *paren
     FLogView->setFont(FEditor->font());
     FPanes->addTab(FLogView, QStringLiteral("Execute log"));
     FResultView = new QTableView(FPanes);
+    FResultView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FModel = new TDataSetModel(FResultView);
     FResultView->setModel(FModel);
+    connect(FResultView, &QTableView::doubleClicked, this, &TfrmSQLConsole::ShowCurrentValue);
     FPanes->addTab(FResultView, QStringLiteral("Result Set"));
     FMetaData = new QTableWidget(0, 3, FPanes);
     FMetaData->setHorizontalHeaderLabels(
@@ -53,16 +63,41 @@ TfrmSQLConsole::TfrmSQLConsole(TDovDatabaseDescription *Database, QWidget *paren
     FStatus = new QLabel(this);
     layout->addWidget(FStatus);
 
-    QAction *command = toolBar->addAction(QStringLiteral("Execute Command"), this,
-                                          &TfrmSQLConsole::ExecuteCommand);
-    command->setShortcut(QKeySequence(Qt::Key_F9));
-    QAction *script =
-        toolBar->addAction(QStringLiteral("Execute Script"), this, &TfrmSQLConsole::ExecuteScript);
-    script->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F9));
+    AddAction(QStringLiteral("actExecute"), QStringLiteral("&Execute Command"),
+              QKeySequence(Qt::CTRL | Qt::Key_Return), &TfrmSQLConsole::ExecuteCommand);
+    AddAction(QStringLiteral("actExecuteScript"), QStringLiteral("Execute Script"),
+              QKeySequence(Qt::CTRL | Qt::Key_E), &TfrmSQLConsole::ExecuteScript);
+    FToolBar->addSeparator();
+    AddAction(QStringLiteral("actPrevStatement"), QStringLiteral("&Previous Statement"),
+              QKeySequence(Qt::CTRL | Qt::Key_BracketLeft), &TfrmSQLConsole::PreviousStatement);
+    AddAction(QStringLiteral("actNextStatement"), QStringLiteral("&Next Statement"),
+              QKeySequence(Qt::CTRL | Qt::Key_BracketRight), &TfrmSQLConsole::NextStatement);
+    FRunCommandsEnd = FToolBar->addSeparator();
+    QAction *exportData =
+        AddAction(QStringLiteral("actDataExport"), QStringLiteral("Data Export..."), QKeySequence(),
+                  &TfrmSQLConsole::ExportData);
+    // The export is a command of the menus, not of the tool bar.
+    FToolBar->removeAction(exportData);
+    addAction(exportData);
+    for (QAction *action :
+         {AddAction(QStringLiteral("actSaveLogAs"), QStringLiteral("Save &Log As..."),
+                    QKeySequence(), &TfrmSQLConsole::SaveLogAs),
+          AddAction(QStringLiteral("actClearLog"), QStringLiteral("Clear &Log"), QKeySequence(),
+                    &TfrmSQLConsole::ClearLog)}) {
+        FToolBar->removeAction(action);
+        FLogView->addAction(action);
+    }
+    FLogView->setContextMenuPolicy(Qt::ActionsContextMenu);
+    FEditor->setContextMenuPolicy(Qt::ActionsContextMenu);
+    FEditor->addActions({Action(QStringLiteral("actExecute")),
+                         Action(QStringLiteral("actExecuteScript")),
+                         Action(QStringLiteral("actPrevStatement")),
+                         Action(QStringLiteral("actNextStatement")), exportData});
     FLog.OnChange = [this](TDovLog *Log) {
         FLogView->setPlainText(Log->Lines()->Text());
         FLogView->moveCursor(QTextCursor::End);
     };
+    UpdateActions();
 }
 
 TfrmSQLConsole::~TfrmSQLConsole()
@@ -70,23 +105,72 @@ TfrmSQLConsole::~TfrmSQLConsole()
     FModel->SetDataSet(nullptr);
 }
 
+QAction *TfrmSQLConsole::AddAction(const QString &Name, const QString &Caption,
+                                   const QKeySequence &Key, void (TfrmSQLConsole::*Method)())
+{
+    // A command's error is shown, never passed on into the event loop.
+    QAction *action = FToolBar->addAction(Caption, this, [this, Method] {
+        try {
+            (this->*Method)();
+        } catch (const EAbort &) {
+        } catch (const Exception &error) {
+            QMessageBox::critical(this, windowTitle(), error.Message());
+        }
+    });
+    action->setObjectName(Name);
+    action->setShortcut(Key);
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    return action;
+}
+
+QAction *TfrmSQLConsole::Action(const QString &ObjectName) const
+{
+    return findChild<QAction *>(ObjectName);
+}
+
 QString TfrmSQLConsole::StatusText() const
 {
     return FStatus->text();
 }
 
-void TfrmSQLConsole::Run(const std::function<void(QString &Status)> &Execute)
+void TfrmSQLConsole::UpdateActions()
 {
+    Action(QStringLiteral("actNextStatement"))
+        ->setEnabled(FStatementIndex >= 0 && FStatementIndex < FStatements.count() - 1);
+    Action(QStringLiteral("actPrevStatement"))->setEnabled(FStatementIndex > 0);
+    Action(QStringLiteral("actDataExport"))
+        ->setEnabled(FResultSet && FResultSet->GetActive() && FResultSet->FieldCount() > 0);
+}
+
+void TfrmSQLConsole::SetCommandLines(const QString &Lines)
+{
+    FEditor->setPlainText(Lines);
+}
+
+void TfrmSQLConsole::Run(const QString &SQL, const std::function<void(QString &Status)> &Execute)
+{
+    FStatements.append(SQL);
+    const std::function<void(const QString &)> setResult = OnRecordRun ? OnRecordRun(SQL) : nullptr;
+    const auto done = qScopeGuard([this] {
+        FEditor->setFocus();
+        UpdateActions();
+    });
+    FLog.Clear();
     FModel->SetDataSet(nullptr);
+    FResultSet.reset();
     QString status;
     try {
         Execute(status);
     } catch (const EAbort &) {
+        // Stopped by the user: the history keeps its old result text.
+        return;
     } catch (const Exception &) {
         // The log holds the error; the console stays as it is.
         FPanes->setCurrentWidget(FLogView);
     }
     FStatus->setText(status);
+    if (setResult)
+        setResult(status);
     ShowResult();
 }
 
@@ -94,7 +178,7 @@ void TfrmSQLConsole::ShowResult()
 {
     FModel->SetDataSet(FResultSet.get());
     FMetaData->setRowCount(0);
-    if (!FResultSet) {
+    if (!FResultSet || !FResultSet->GetActive() || FResultSet->FieldCount() == 0) {
         FPanes->setCurrentWidget(FLogView);
         return;
     }
@@ -113,27 +197,184 @@ void TfrmSQLConsole::ShowResult()
 
 void TfrmSQLConsole::ExecuteCommand()
 {
-    Run([this](QString &Status) {
-        ExecuteSQLCommand(FDatabase, FEditor->toPlainText(), FResultSet, Status, &FLog);
+    const QString text = FEditor->toPlainText();
+    Run(text, [this, &text](QString &Status) {
+        ExecuteSQLCommand(FDatabase, text.trimmed(), FResultSet, Status, &FLog);
     });
 }
 
+namespace {
+
+// The editor line (0-based) of a 1-based row of the script reader, which
+// takes a line end together with one CR or LF right after it as one.
+int BlockOfScriptRow(const QString &Text, int Row)
+{
+    const auto isLineEnd = [](QChar C) { return C == u'\n' || C == u'\r'; };
+    int row = 1;
+    int block = 0;
+    for (qsizetype i = 0; i < Text.size() && row < Row; ++i) {
+        if (!isLineEnd(Text.at(i)))
+            continue;
+        ++row;
+        block += Text.at(i) == u'\n';
+        if (i + 1 < Text.size() && isLineEnd(Text.at(i + 1)))
+            block += Text.at(++i) == u'\n';
+    }
+    return block;
+}
+
+} // namespace
+
 void TfrmSQLConsole::ExecuteScript()
 {
-    bool askMore = true;
-    const TSQLErrorEvent onError = [this, &askMore](TDovDatabaseDescription *,
-                                                    const QString &Message, int) {
-        if (!askMore)
-            return false;
-        const int answer =
-            OnAskContinue
-                ? OnAskContinue(Message)
-                : QMessageBox::question(this, windowTitle(), Message,
-                                        QMessageBox::Yes | QMessageBox::No | QMessageBox::YesToAll);
-        askMore = answer != QMessageBox::YesToAll;
-        return answer == QMessageBox::No;
+    // The remembered answer holds for this run only.
+    int remembered = QMessageBox::NoButton;
+    const TSQLErrorEvent onError = [this, &remembered](TDovDatabaseDescription *,
+                                                       const QString &Message, int Row) {
+        int answer = remembered;
+        if (answer != QMessageBox::NoToAll && answer != QMessageBox::YesToAll)
+            answer = OnAskContinue
+                         ? OnAskContinue(Message)
+                         : QMessageBox::critical(this, windowTitle(), Message,
+                                                 QMessageBox::Yes | QMessageBox::No |
+                                                     QMessageBox::NoToAll | QMessageBox::YesToAll);
+        remembered = answer;
+        if (answer == QMessageBox::No || answer == QMessageBox::NoToAll)
+            return true;
+        const QTextBlock line =
+            FEditor->document()->findBlockByNumber(BlockOfScriptRow(FEditor->toPlainText(), Row));
+        if (line.isValid()) {
+            QTextCursor cursor(line);
+            FEditor->setTextCursor(cursor);
+        }
+        return false;
     };
-    Run([&](QString &Status) {
-        ExecuteSQLStatements(FDatabase, FEditor->toPlainText(), FResultSet, Status, onError, &FLog);
+    const QString text = FEditor->toPlainText();
+    Run(text, [&](QString &Status) {
+        ExecuteSQLStatements(FDatabase, text, FResultSet, Status, onError, &FLog);
     });
+}
+
+void TfrmSQLConsole::ShowStatement(int Index)
+{
+    FStatementIndex = Index;
+    FEditor->setPlainText(FStatements.at(Index));
+    UpdateActions();
+}
+
+void TfrmSQLConsole::NextStatement()
+{
+    if (FStatementIndex < FStatements.count() - 1)
+        ShowStatement(FStatementIndex + 1);
+}
+
+void TfrmSQLConsole::PreviousStatement()
+{
+    if (FStatementIndex > 0)
+        ShowStatement(FStatementIndex - 1);
+}
+
+namespace {
+
+// Whether the field holds text or a blob, whose value may be long.
+bool IsTextOrBlob(const TField *Field)
+{
+    switch (Field->DataType()) {
+    case DB::TFieldType::ftString:
+    case DB::TFieldType::ftFixedChar:
+    case DB::TFieldType::ftWideString:
+    case DB::TFieldType::ftGuid:
+        return true;
+    default:
+        return Field->IsBlob();
+    }
+}
+
+} // namespace
+
+void TfrmSQLConsole::ShowCurrentValue()
+{
+    const QModelIndex current = FResultView->currentIndex();
+    if (!FResultSet || !current.isValid() || !OnShowText)
+        return;
+    if (!IsTextOrBlob(FResultSet->Fields(current.column())))
+        return;
+    OnShowText(current.data(Qt::DisplayRole).toString(), SViewMemoField);
+}
+
+void TfrmSQLConsole::ExportData()
+{
+    if (!FResultSet || !FResultSet->GetActive() || FResultSet->FieldCount() == 0)
+        return;
+    const bool accepted = OnExportOptions ? OnExportOptions(FExportOptions)
+                                          : ShowDataExportOptions(FExportOptions, this);
+    if (!accepted)
+        return;
+    QString fileName;
+    if (FExportOptions.Destination == 1) {
+        fileName = OnSelectExportFile
+                       ? OnSelectExportFile()
+                       : QFileDialog::getSaveFileName(
+                             this, QString(), QString(),
+                             QStringLiteral("CSV files (*.csv);;Text files (*.txt)"));
+        if (fileName.isEmpty())
+            return;
+    }
+    FLog.Clear();
+    FLog.BeginOperation(SExportStarted, 0, false);
+    // A failed export ends the operation without the success line; a file
+    // is written whole or not at all.
+    bool finished = false;
+    const auto end = qScopeGuard([this, &finished] {
+        if (!finished)
+            FLog.EndOperation(QString(), 0, true);
+    });
+    if (FExportOptions.Destination == 1) {
+        QSaveFile file(fileName);
+        if (!file.open(QIODevice::WriteOnly))
+            throw EInOutError(file.errorString());
+        ExportDataSet(FResultSet.get(), FExportOptions,
+                      [&file](const QString &Text) { file.write(Text.toUtf8()); });
+        if (!file.commit())
+            throw EInOutError(file.errorString());
+    } else {
+        QString text;
+        ExportDataSet(FResultSet.get(), FExportOptions,
+                      [&text](const QString &Line) { text += Line; });
+        Deliver(text);
+    }
+    finished = true;
+    FLog.EndOperation(SExportFinished, 0, true);
+}
+
+void TfrmSQLConsole::Deliver(const QString &Text)
+{
+    if (FExportOptions.Destination == 2)
+        QGuiApplication::clipboard()->setText(Text);
+    else if (OnExportToEditor)
+        OnExportToEditor(Text);
+}
+
+void TfrmSQLConsole::ClearLog()
+{
+    FLog.Clear();
+    FLogView->clear();
+}
+
+void TfrmSQLConsole::SaveLogAs()
+{
+    const QString name =
+        OnSelectLogFile
+            ? OnSelectLogFile()
+            : QFileDialog::getSaveFileName(
+                  this, QString(), QString(),
+                  QStringLiteral("Log Files (*.log);;Text Files (*.txt);;All Files (*)"));
+    if (name.isEmpty())
+        return;
+    QSaveFile file(name);
+    if (!file.open(QIODevice::WriteOnly))
+        throw EInOutError(file.errorString());
+    file.write(FLogView->toPlainText().replace(u'\n', QStringLiteral("\r\n")).toUtf8());
+    if (!file.commit())
+        throw EInOutError(file.errorString());
 }

@@ -1,25 +1,41 @@
 // The SQL console window of one connection: a text editor, the commands to
-// run its text as one command or as a script, and the panes "Execute log",
-// "Result Set" (a table view over the console's own copy of the result) and
-// "Meta Data" (the result's fields).
+// run its text as one command or as a script, the statement list of the
+// runs made in this console with Previous and Next, the export of the
+// result, and the panes "Execute log", "Result Set" (a table view over the
+// console's own copy of the result) and "Meta Data" (the result's fields).
+// The program's history, files and schema are reached through the hooks
+// that the window which opens the console sets.
 #pragma once
 
 #include "tools/console/export.h"
 
+#include "tools/console/dataexport.h"
 #include "ui/log/log.h"
 
+#include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
+class QAction;
 class QLabel;
 class QPlainTextEdit;
 class QTabWidget;
 class QTableView;
 class QTableWidget;
+class QToolBar;
 class TDataSet;
 class TDataSetModel;
 class TDovDatabaseDescription;
+
+inline const QString SViewMemoField = QStringLiteral("View Memo Field");
+inline const QString SExportStarted = QStringLiteral("Export data started");
+inline const QString SExportFinished = QStringLiteral("Export finished successfully");
+inline const QString SCSVFileFilter =
+    QStringLiteral("CSV files (*.csv)|*.csv|Text files (*.txt)|*.txt");
+inline const QString SLogFileFilter =
+    QStringLiteral("Log Files (*.log)|*.log|Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
 
 class ORVANE_TOOLS_CONSOLE_EXPORT TfrmSQLConsole : public QWidget
 {
@@ -31,27 +47,76 @@ public:
     TDovDatabaseDescription *Database() const { return FDatabase; }
     void ExecuteCommand();
     void ExecuteScript();
+    // Show the SQL of the run before or after the one shown last.
+    void PreviousStatement();
+    void NextStatement();
+    // Replaces the editor's text.
+    void SetCommandLines(const QString &Lines);
+    // Asks for the export options, then exports the result set to the
+    // chosen destination; nothing without a result that has fields.
+    void ExportData();
+    // Shows the text or blob value of the current result cell read-only.
+    void ShowCurrentValue();
+    // Empties the log and its pane.
+    void ClearLog();
+    // Writes the log pane's lines to a chosen file.
+    void SaveLogAs();
 
     QPlainTextEdit *Editor() const { return FEditor; }
     QPlainTextEdit *LogView() const { return FLogView; }
     QTableView *ResultView() const { return FResultView; }
     QTableWidget *MetaData() const { return FMetaData; }
     QTabWidget *Panes() const { return FPanes; }
+    QToolBar *ToolBar() const { return FToolBar; }
+    // The tool bar's place for the commands on the runs (before the file
+    // commands): actions inserted before it stand after Next Statement.
+    QAction *RunCommandsEnd() const { return FRunCommandsEnd; }
+    QAction *Action(const QString &ObjectName) const;
     QString StatusText() const;
     TDataSet *ResultSet() const { return FResultSet.get(); }
+    const QStringList &Statements() const { return FStatements; }
+    int StatementIndex() const { return FStatementIndex; }
+    TDataExportOptions &ExportOptions() { return FExportOptions; }
+    // Enables the commands by the statement list and the result.
+    void UpdateActions();
 
-    // Asks whether to go on after a failing statement: Yes, No (stop),
-    // YesToAll (ask no more); a message box by default.
+    // Asks whether to go on after a failing statement of a script: Yes, No,
+    // NoToAll or YesToAll (No and NoToAll stop the run, the to-all answers
+    // hold for the rest of it); an error message box by default.
     std::function<int(const QString &Message)> OnAskContinue;
+    // Records a run's SQL in the program's history; the function it gives
+    // back sets the run's result text when the run is over.
+    std::function<std::function<void(const QString &Result)>(const QString &SQL)> OnRecordRun;
+    // Shows a long text read-only under Caption.
+    std::function<void(const QString &Text, const QString &Caption)> OnShowText;
+    // Asks for the export options; on OK changes them and answers true. The
+    // "Data Export Options" dialog by default.
+    std::function<bool(TDataExportOptions &Options)> OnExportOptions;
+    // The file to export to, empty for Cancel; a save dialog by default.
+    std::function<QString()> OnSelectExportFile;
+    // The file to save the log to, empty for Cancel; a save dialog by default.
+    std::function<QString()> OnSelectLogFile;
+    // Opens the exported text in an editor tab of the program.
+    std::function<void(const QString &Text)> OnExportToEditor;
 
 private:
     // Runs with the result pane let go of the result set the run replaces.
-    void Run(const std::function<void(QString &Status)> &Execute);
+    void Run(const QString &SQL, const std::function<void(QString &Status)> &Execute);
     void ShowResult();
+    void ShowStatement(int Index);
+    QAction *AddAction(const QString &Name, const QString &Caption, const QKeySequence &Key,
+                       void (TfrmSQLConsole::*Method)());
+    // Delivers exported text to the editor tab or the clipboard.
+    void Deliver(const QString &Text);
 
     TDovDatabaseDescription *FDatabase;
     TDovLog FLog;
     std::unique_ptr<TDataSet> FResultSet;
+    QStringList FStatements;
+    int FStatementIndex = 0;
+    TDataExportOptions FExportOptions;
+    QToolBar *FToolBar;
+    QAction *FRunCommandsEnd;
     QPlainTextEdit *FEditor;
     QTabWidget *FPanes;
     QPlainTextEdit *FLogView;

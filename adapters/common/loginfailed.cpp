@@ -1,0 +1,3 @@
+#include "adapters/common/loginfailed.h"
+
+ORVANE_EXCEPTION_DEFINE(EDovLoginFailed)

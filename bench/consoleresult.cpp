@@ -1,0 +1,150 @@
+// The SQL console over a result of 1,000,000 rows of a SQLite file (through
+// the adapter library loaded as the program loads it): the time from the
+// query to the first screen of rows drawn, and the time to scroll to the
+// last row and draw it. The counters give the memory the result takes
+// against its raw size (the bytes of its values).
+#include "tools/console/sqlconsole.h"
+
+#include "data/connections/adapterregistry.h"
+#include "data/connections/databasedescription.h"
+#include "data/connections/databases.h"
+#include "rtl/data/dataset.h"
+#include "rtl/objects/stringlist.h"
+#include "schema/engine/engineprofileregistry.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int RowCount = 1000000;
+// Each row: an 8-byte integer, a text of 24 characters, an 8-byte float.
+constexpr double RawRowBytes = 8 + 24 + 8;
+
+QApplication &App()
+{
+    static int argc = 1;
+    static char name[] = "bench_consoleresult";
+    static char *argv[] = {name, nullptr};
+    static QApplication *app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return new QApplication(argc, argv);
+    }();
+    return *app;
+}
+
+QTemporaryDir &Folder()
+{
+    static QTemporaryDir folder;
+    return folder;
+}
+
+// The database file with its rows, made once.
+QString DatabaseFile()
+{
+    static const QString file = [] {
+        const QString name = Folder().filePath(QStringLiteral("rows.db"));
+        sqlite3 *db = nullptr;
+        sqlite3_open(name.toUtf8().constData(), &db);
+        sqlite3_exec(db,
+                     "CREATE TABLE ROWS3 (ID INTEGER, NAME VARCHAR(24), PRICE DOUBLE PRECISION);"
+                     "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < "
+                     "1000000) INSERT INTO ROWS3 SELECT I, printf('name of row %012d', I), "
+                     "I / 7.0 FROM N;",
+                     nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        return name;
+    }();
+    return file;
+}
+
+double ResidentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/statm"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = status.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) : 0;
+}
+
+// A console on the file, shown at 1600 x 1000.
+std::unique_ptr<TfrmSQLConsole> OpenConsole()
+{
+    App();
+    LoadEngineProfiles(nullptr, QStringLiteral(ORVANE_DBDEFS));
+    DBAdapterMap()->SetText(QStringLiteral("BDE\\ODBC=%1").arg(QStringLiteral(DOVBDE_LIBRARY)));
+    DatabaseDescriptions().Clear();
+    TDovDatabaseDescription *entry =
+        DatabaseDescriptions().Add(std::make_unique<TDovDatabaseDescription>());
+    entry->DatabaseName = QStringLiteral("Rows");
+    entry->TargetDB = QStringLiteral("SQLite");
+    entry->AdapterName = QStringLiteral("BDE\\ODBC");
+    entry->ConnectionString = QStringLiteral("DRIVER=SQLite3;Database=%1").arg(DatabaseFile());
+    auto console = std::make_unique<TfrmSQLConsole>(entry);
+    console->resize(1600, 1000);
+    console->show();
+    console->SetCommandLines(QStringLiteral("SELECT ID, NAME, PRICE FROM ROWS3"));
+    QApplication::processEvents();
+    return console;
+}
+
+bool ShowsRows(const TfrmSQLConsole &Console, int Rows)
+{
+    return Console.ResultView()->model()->rowCount() == Rows;
+}
+
+void BM_ConsoleFirstScreen(benchmark::State &State)
+{
+    auto console = OpenConsole();
+    double before = 0, after = 0;
+    for (auto _ : State) {
+        State.PauseTiming();
+        console->SetCommandLines(QStringLiteral("SELECT 1"));
+        console->ExecuteCommand();
+        console->SetCommandLines(QStringLiteral("SELECT ID, NAME, PRICE FROM ROWS3"));
+        before = ResidentBytes();
+        State.ResumeTiming();
+        console->ExecuteCommand();
+        console->ResultView()->viewport()->repaint();
+        State.PauseTiming();
+        after = ResidentBytes();
+        State.ResumeTiming();
+    }
+    if (!ShowsRows(*console, RowCount))
+        State.SkipWithError(console->LogView()->toPlainText().toStdString().c_str());
+    State.counters["raw_MB"] = RowCount * RawRowBytes / 1e6;
+    State.counters["result_MB"] = (after - before) / 1e6;
+    State.counters["result_to_raw"] = (after - before) / (RowCount * RawRowBytes);
+}
+BENCHMARK(BM_ConsoleFirstScreen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_ConsoleScrollToEnd(benchmark::State &State)
+{
+    auto console = OpenConsole();
+    console->ExecuteCommand();
+    QTableView *view = console->ResultView();
+    QApplication::processEvents();
+    for (auto _ : State) {
+        State.PauseTiming();
+        view->scrollToTop();
+        view->viewport()->repaint();
+        State.ResumeTiming();
+        view->scrollToBottom();
+        view->viewport()->repaint();
+    }
+    if (!ShowsRows(*console, RowCount) ||
+        view->verticalScrollBar()->value() != view->verticalScrollBar()->maximum())
+        State.SkipWithError("the view did not reach the last row");
+}
+BENCHMARK(BM_ConsoleScrollToEnd)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+
+} // namespace

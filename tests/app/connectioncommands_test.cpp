@@ -1,0 +1,109 @@
+// The main window's SQL Console command and the drop-downs of it and of
+// Database Connections: the default connection first, "Create new..." last,
+// a console for the chosen connection, a new default from the other one.
+#include "apptest.h"
+#include "tests/support/testpaths.h"
+
+#include "app/connections/databasesform.h"
+#include "app/document/document.h"
+#include "app/options/options.h"
+#include "app/shell/connectioncommands.h"
+#include "app/shell/mainwindow.h"
+#include "data/connections/databasedescription.h"
+#include "data/connections/databases.h"
+#include "schema/engine/engineprofileregistry.h"
+#include "tools/console/sqlconsole.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ConnectionCommands : ::testing::Test
+{
+    TTestProfile Test;
+    std::unique_ptr<TdmSchema> Module;
+    std::unique_ptr<TfrmSchemaEditor> Window;
+
+    ConnectionCommands()
+    {
+        LoadEngineProfiles(nullptr, TestPaths::Dbdefs());
+        Module = std::make_unique<TdmSchema>(Test.Profile.get(), Test.Passwords());
+        Module->OnAsk = [](QMessageBox::Icon, const QString &, QMessageBox::StandardButtons) {
+            return QMessageBox::No;
+        };
+        Window = std::make_unique<TfrmSchemaEditor>(Module.get(), QStringList());
+    }
+    ~ConnectionCommands() override
+    {
+        Window.reset();
+        Module.reset();
+        DatabaseDescriptions().Clear();
+        AppOptions()->FDefaultDB = 0;
+    }
+    TDovDatabaseDescription *AddEntry(const QString &Name)
+    {
+        auto entry = std::make_unique<TDovDatabaseDescription>();
+        entry->DatabaseName = Name;
+        entry->AdapterName = QStringLiteral("BDE\\ODBC");
+        entry->TargetDB = QStringLiteral("SQLite");
+        entry->ConnectionString = QStringLiteral("DRIVER=SQLite3;Database=%1")
+                                      .arg(Test.Path(Name + QStringLiteral(".db")));
+        entry->GetID();
+        return DatabaseDescriptions().Add(std::move(entry));
+    }
+    QStringList Items(QMenu *Menu) const
+    {
+        QStringList items;
+        for (const QAction *action : Menu->actions())
+            items << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        return items;
+    }
+    QList<TfrmSQLConsole *> Consoles() const { return Window->findChildren<TfrmSQLConsole *>(); }
+};
+
+TEST_F(ConnectionCommands, ConsoleOfTheDefaultOrTheChosenConnection)
+{
+    QAction *console = Window->FindCommand(QStringLiteral("actSQLConsole"));
+    ASSERT_TRUE(console);
+    TDovDatabaseDescription *first = AddEntry(QStringLiteral("First"));
+    TDovDatabaseDescription *second = AddEntry(QStringLiteral("Second"));
+    Module->SetDefaultDatabase(second);
+    auto *menu = Window->findChild<QMenu *>(QStringLiteral("popConnections"));
+    ASSERT_TRUE(menu);
+    BuildConnectionsMenu(menu, Window.get(), Module.get(), true);
+    EXPECT_EQ(Items(menu),
+              (QStringList{QStringLiteral("Second"), QStringLiteral("-"), QStringLiteral("First"),
+                           QStringLiteral("-"), QStringLiteral("Create new...")}));
+    EXPECT_TRUE(menu->actions().constFirst()->font().bold());
+    // The command opens the default connection's console.
+    console->trigger();
+    ASSERT_EQ(Consoles().size(), 1);
+    EXPECT_EQ(Consoles()[0]->Database(), second);
+    // An item opens the console of its connection, and the default stays.
+    menu->actions().at(2)->trigger();
+    ASSERT_EQ(Consoles().size(), 2);
+    EXPECT_EQ(Consoles()[1]->Database(), first);
+    EXPECT_EQ(Module->GetDefaultDatabase(), second);
+}
+
+TEST_F(ConnectionCommands, TheConnectionsDropDownChoosesTheDefault)
+{
+    AddEntry(QStringLiteral("First"));
+    TDovDatabaseDescription *second = AddEntry(QStringLiteral("Second"));
+    auto *menu = Window->findChild<QMenu *>(QStringLiteral("popDatabases"));
+    ASSERT_TRUE(menu);
+    BuildConnectionsMenu(menu, Window.get(), Module.get(), false);
+    EXPECT_EQ(Items(menu).constFirst(), QStringLiteral("First"));
+    menu->actions().at(2)->trigger();
+    EXPECT_EQ(Module->GetDefaultDatabase(), second);
+    EXPECT_TRUE(Consoles().isEmpty());
+    // Now the default comes first.
+    BuildConnectionsMenu(menu, Window.get(), Module.get(), false);
+    EXPECT_EQ(Items(menu).constFirst(), QStringLiteral("Second"));
+}
+
+} // namespace

@@ -1,0 +1,295 @@
+// The SQL console window on a SQLite file: the statement list over its runs
+// with Previous and Next, the error prompt of script runs with its to-all
+// answers, memo values shown in the text dialog, and the export of the
+// result to a file, the clipboard and an editor tab through the "Data
+// Export Options" dialog.
+#include "tests/support/testpaths.h"
+#include "tools/console/dataexportdialog.h"
+#include "tools/console/sqlconsole.h"
+
+#include "data/connections/adapterregistry.h"
+#include "data/connections/databasedescription.h"
+#include "data/connections/databases.h"
+#include "schema/engine/engineprofileregistry.h"
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ConsoleWindow : public testing::Test
+{
+protected:
+    static void SetUpTestSuite() { LoadEngineProfiles(nullptr, TestPaths::Dbdefs()); }
+
+    void SetUp() override
+    {
+        DatabaseDescriptions().Clear();
+        DBAdapterMap()->SetText(QStringLiteral("IB\\FB=%1\r\nBDE\\ODBC=%2")
+                                    .arg(TestPaths::Built("DovIB"), TestPaths::Built("DovBDE")));
+        const QString file = FFolder.filePath(QStringLiteral("console.db"));
+        QFile(file).open(QIODevice::WriteOnly);
+        FEntry = DatabaseDescriptions().Add(std::make_unique<TDovDatabaseDescription>());
+        FEntry->DatabaseName = QStringLiteral("Lite");
+        FEntry->TargetDB = QStringLiteral("SQLite");
+        FEntry->ConnectionString = QStringLiteral("DRIVER=SQLite3;Database=%1;NoCreat=1").arg(file);
+        FConsole = std::make_unique<TfrmSQLConsole>(FEntry);
+        FConsole->OnAskContinue = [this](const QString &Message) {
+            FAsked << Message;
+            return FAnswer;
+        };
+    }
+    void TearDown() override
+    {
+        FConsole.reset();
+        DatabaseDescriptions().Clear();
+    }
+
+    void Command(const QString &SQL)
+    {
+        FConsole->SetCommandLines(SQL);
+        FConsole->ExecuteCommand();
+    }
+    bool Enabled(const char *Name) const
+    {
+        return FConsole->Action(QString::fromLatin1(Name))->isEnabled();
+    }
+    // A table of three rows: text with delimiters and line breaks, a
+    // number, NULLs.
+    void MakeRows()
+    {
+        FConsole->SetCommandLines(QStringLiteral(
+            "CREATE TABLE P (ID INTEGER, NAME VARCHAR(40), PRICE DOUBLE PRECISION);\n"
+            "INSERT INTO P VALUES (1, 'O''Hara \"Jr\"', 2.5);\n"
+            "INSERT INTO P VALUES (2, 'Grüße\nzwei', NULL);\n"
+            "INSERT INTO P VALUES (3, NULL, -1.25);\n"));
+        FConsole->ExecuteScript();
+        Command(QStringLiteral("SELECT ID, NAME, PRICE FROM P ORDER BY ID"));
+    }
+
+    QTemporaryDir FFolder;
+    TDovDatabaseDescription *FEntry = nullptr;
+    std::unique_ptr<TfrmSQLConsole> FConsole;
+    QStringList FAsked;
+    int FAnswer = QMessageBox::Yes;
+};
+
+TEST_F(ConsoleWindow, PreviousAndNextWalkTheRunsOfThisConsole)
+{
+    EXPECT_FALSE(Enabled("actPrevStatement"));
+    EXPECT_FALSE(Enabled("actNextStatement"));
+    const QStringList runs = {QStringLiteral("SELECT 1"), QStringLiteral("SELECT 2"),
+                              QStringLiteral("SELECT 1")};
+    for (const QString &sql : runs)
+        Command(sql);
+    // The same SQL twice is two entries; the runs leave the index at 0.
+    EXPECT_EQ(FConsole->Statements(), runs);
+    EXPECT_EQ(FConsole->StatementIndex(), 0);
+    EXPECT_FALSE(Enabled("actPrevStatement"));
+    EXPECT_TRUE(Enabled("actNextStatement"));
+    FConsole->NextStatement();
+    EXPECT_EQ(FConsole->Editor()->toPlainText(), runs[1]);
+    FConsole->Action(QStringLiteral("actNextStatement"))->trigger();
+    EXPECT_EQ(FConsole->Editor()->toPlainText(), runs[2]);
+    EXPECT_FALSE(Enabled("actNextStatement"));
+    EXPECT_TRUE(Enabled("actPrevStatement"));
+    FConsole->PreviousStatement();
+    EXPECT_EQ(FConsole->Editor()->toPlainText(), runs[1]);
+    EXPECT_EQ(FConsole->StatementIndex(), 1);
+}
+
+TEST_F(ConsoleWindow, RunsAreRecordedWithTheirResult)
+{
+    QStringList recorded;
+    FConsole->OnRecordRun = [&](const QString &SQL) {
+        recorded << SQL;
+        return [&recorded](const QString &Result) { recorded << Result; };
+    };
+    Command(QStringLiteral("SELEC 1"));
+    Command(QStringLiteral("getversion"));
+    ASSERT_EQ(recorded.size(), 4);
+    EXPECT_EQ(recorded[0], QStringLiteral("SELEC 1"));
+    EXPECT_EQ(recorded[1], QStringLiteral("Error"));
+    EXPECT_TRUE(recorded[3].startsWith(QStringLiteral("Executed in ")))
+        << recorded[3].toStdString();
+    // A failing command shows the log and leaves no result.
+    Command(QStringLiteral("SELEC 1"));
+    EXPECT_EQ(FConsole->ResultSet(), nullptr);
+    EXPECT_FALSE(Enabled("actDataExport"));
+}
+
+TEST_F(ConsoleWindow, ToAllAnswersHoldForOneScriptRun)
+{
+    FConsole->SetCommandLines(QStringLiteral("INSERT INTO NO_SUCH VALUES (1);\n"
+                                             "CREATE TABLE T (A INTEGER);\n"
+                                             "INSERT INTO NO_SUCH VALUES (2);\n"
+                                             "INSERT INTO NO_SUCH VALUES (3);\n"));
+    FAnswer = QMessageBox::YesToAll;
+    FConsole->ExecuteScript();
+    EXPECT_EQ(FAsked.size(), 1);
+    EXPECT_TRUE(FConsole->LogView()->toPlainText().contains(QStringLiteral("Error at row:4")));
+    // The next run asks again; No to All stops it at the first error.
+    FAsked.clear();
+    FConsole->SetCommandLines(QStringLiteral("CREATE TABLE U (A INTEGER);\n"
+                                             "INSERT INTO NO_SUCH VALUES (1);\n"
+                                             "CREATE TABLE V (A INTEGER);\n"));
+    FAnswer = QMessageBox::NoToAll;
+    FConsole->ExecuteScript();
+    EXPECT_EQ(FAsked.size(), 1);
+    FAsked.clear();
+    Command(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name IN ('U', 'V')"));
+    EXPECT_EQ(FConsole->ResultView()->model()->index(0, 0).data().toInt(), 1);
+    // Yes goes on and puts the caret on the failing statement's line.
+    FConsole->SetCommandLines(QStringLiteral("SELECT 1;\n\nINSERT INTO NO_SUCH VALUES (1);\n"));
+    FAnswer = QMessageBox::Yes;
+    FConsole->ExecuteScript();
+    EXPECT_EQ(FAsked.size(), 1);
+    EXPECT_EQ(FConsole->Editor()->textCursor().blockNumber(), 2)
+        << FConsole->LogView()->toPlainText().toStdString();
+}
+
+TEST_F(ConsoleWindow, TheLogIsSavedAndCleared)
+{
+    Command(QStringLiteral("SELEC 1"));
+    const QString log = FConsole->LogView()->toPlainText();
+    ASSERT_TRUE(log.contains(QStringLiteral("Error")));
+    const QString file = FFolder.filePath(QStringLiteral("run.log"));
+    FConsole->OnSelectLogFile = [&file] { return file; };
+    FConsole->Action(QStringLiteral("actSaveLogAs"))->trigger();
+    QFile saved(file);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(saved.readAll()),
+              QString(log).replace(QStringLiteral("\n"), QStringLiteral("\r\n")));
+    FConsole->Action(QStringLiteral("actClearLog"))->trigger();
+    EXPECT_TRUE(FConsole->LogView()->toPlainText().isEmpty());
+    Command(QStringLiteral("help"));
+    EXPECT_FALSE(FConsole->LogView()->toPlainText().contains(QStringLiteral("SELEC 1")));
+}
+
+TEST_F(ConsoleWindow, TextValuesShowInTheTextDialog)
+{
+    MakeRows();
+    QStringList shown;
+    FConsole->OnShowText = [&](const QString &Text, const QString &Caption) {
+        shown << Caption << Text;
+    };
+    QTableView *grid = FConsole->ResultView();
+    grid->setCurrentIndex(grid->model()->index(1, 1));
+    FConsole->ShowCurrentValue();
+    EXPECT_EQ(shown,
+              (QStringList{QStringLiteral("View Memo Field"), QStringLiteral("Grüße\nzwei")}));
+    // A number is no memo.
+    shown.clear();
+    grid->setCurrentIndex(grid->model()->index(1, 0));
+    FConsole->ShowCurrentValue();
+    EXPECT_TRUE(shown.isEmpty());
+}
+
+TEST_F(ConsoleWindow, ExportGoesToAFileTheClipboardOrAnEditor)
+{
+    MakeRows();
+    ASSERT_TRUE(Enabled("actDataExport"));
+    int destination = 1;
+    bool lineFeeds = false;
+    FConsole->OnExportOptions = [&](TDataExportOptions &Options) {
+        Options.Destination = destination;
+        Options.DecimalSeparator = u'.';
+        Options.CRLF = !lineFeeds;
+        return true;
+    };
+    const QString file = FFolder.filePath(QStringLiteral("rows.csv"));
+    FConsole->OnSelectExportFile = [&file] { return file; };
+    FConsole->ExportData();
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QString expected =
+        QStringLiteral("\"ID\",\"NAME\",\"PRICE\"\r\n1,\"O'Hara \"\"Jr\"\"\",2.5\r\n"
+                       "2,\"Grüße\nzwei\",\r\n3,,-1.25\r\n");
+    EXPECT_EQ(QString::fromUtf8(written.readAll()), expected);
+    EXPECT_TRUE(FConsole->LogView()->toPlainText().contains(QStringLiteral("Export data started")));
+    EXPECT_TRUE(FConsole->LogView()->toPlainText().contains(
+        QStringLiteral("Export finished successfully")));
+    // Cancelling the file dialog exports and logs nothing.
+    FConsole->OnSelectExportFile = [] { return QString(); };
+    const QString log = FConsole->LogView()->toPlainText();
+    FConsole->ExportData();
+    EXPECT_EQ(FConsole->LogView()->toPlainText(), log);
+    destination = 2;
+    lineFeeds = true;
+    FConsole->ExportData();
+    QString lf = expected;
+    lf.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), lf);
+    destination = 0;
+    QString opened;
+    FConsole->OnExportToEditor = [&opened](const QString &Text) { opened = Text; };
+    FConsole->ExportData();
+    EXPECT_EQ(opened, lf);
+    // The dialog's Cancel exports nothing.
+    FConsole->OnExportOptions = [](TDataExportOptions &) { return false; };
+    opened.clear();
+    FConsole->ExportData();
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST(DataExportDialog, FillsReadsBackAndRefusesEqualSeparators)
+{
+    TDataExportOptions options;
+    options.DecimalSeparator = u'.';
+    options.DateFormat = QStringLiteral("dd/mm/yyyy");
+    options.Destination = 1;
+    TdlgDataExport dialog;
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Data Export Options"));
+    dialog.SetOptions(options);
+    EXPECT_EQ(dialog.ValueSeparator()->currentText(), QStringLiteral(","));
+    EXPECT_EQ(dialog.TextDelimiter()->currentText(), QStringLiteral("\""));
+    EXPECT_EQ(dialog.DateFormat()->currentText(), QStringLiteral("dd/mm/yyyy"));
+    EXPECT_EQ(dialog.LineEnds()->currentText(), QStringLiteral("CR LF"));
+    EXPECT_TRUE(dialog.HasNames()->isChecked());
+    EXPECT_EQ(dialog.Destination()->checkedId(), 1);
+    dialog.grab().save(QDir::temp().filePath(QStringLiteral("orvane-dataexportdialog.png")));
+    // An emptied character combo keeps the option's character.
+    dialog.TextDelimiter()->setCurrentText(QString());
+    dialog.ValueSeparator()->setCurrentText(QStringLiteral(";"));
+    dialog.DateFormat()->setCurrentText(QString());
+    dialog.LineEnds()->setCurrentIndex(1);
+    dialog.HasNames()->setChecked(false);
+    dialog.Destination()->button(2)->setChecked(true);
+    TDataExportOptions read = options;
+    dialog.GetOptions(read);
+    EXPECT_EQ(read.ValueSeparator, u';');
+    EXPECT_EQ(read.TextDelimiter, u'"');
+    EXPECT_EQ(read.DateFormat, QString());
+    EXPECT_FALSE(read.CRLF);
+    EXPECT_FALSE(read.HasNames);
+    EXPECT_EQ(read.Destination, 2);
+    // A decimal separator equal to the value separator is refused, the
+    // dialog stays open.
+    QStringList messages;
+    dialog.OnMessage = [&messages](const QString &Message) { messages << Message; };
+    dialog.DecimalSeparator()->setCurrentText(QStringLiteral(";"));
+    dialog.show();
+    dialog.accept();
+    EXPECT_EQ(messages, QStringList{SSameSeparators});
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), 0);
+    dialog.DecimalSeparator()->setCurrentText(QStringLiteral(","));
+    dialog.accept();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
+}
+
+} // namespace
