@@ -10,6 +10,7 @@
 #include "data/connections/adapterregistry.h"
 #include "data/connections/databasedescription.h"
 #include "data/connections/databases.h"
+#include "rtl/objects/stringlist.h"
 #include "schema/engine/engineprofileregistry.h"
 
 #include <QAbstractItemModel>
