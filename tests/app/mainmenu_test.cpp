@@ -144,7 +144,8 @@ TEST_F(MainMenuTest, TheMenusHoldTheBuiltCommandsInTheirOrder)
         {"mnuTools",
          {"actToolImport", "actToolUpdateDatabase", "actToolVersionHistory", "actToolCompare",
           "actToolSchemaTest", "actDataImport", "-", "actCreateCheckpoint",
-          "actRelationshipWizard", "-", "actOptions"}},
+          "actRelationshipWizard", "-", "actGenerateCreateSQL", "actGenerateDropSQL",
+          "actExportDelphiDecl", "-", "actOptions"}},
     };
     for (const auto &c : cases) {
         const QMenu *menu = FWindow->Menu(QString::fromLatin1(c.Menu));

@@ -137,12 +137,12 @@ TEST_F(TViewPages, AViewFromTheTreeIsEditedAppliedCancelledAndRefused)
     QPlainTextEdit *editor = ViewPage()->Editor();
     EXPECT_EQ(editor->toPlainText(),
               QStringLiteral("CREATE VIEW V_ORDERS AS SELECT ID FROM ORDERS"));
-    // Views offer the diagram search and the console; no query builder
-    // without the program's builder dialogs.
+    // Views offer the diagram search, the console and the program's query
+    // builder.
     Host()->SetPageEditor(PageEditor());
     EXPECT_TRUE(Host()->IsButtonShown(Host()->CommandButton(QStringLiteral("finddiagram"))));
     EXPECT_TRUE(Host()->IsButtonShown(Host()->CommandButton(QStringLiteral("openconsole"))));
-    EXPECT_FALSE(Host()->IsButtonShown(Host()->CommandButton(QStringLiteral("openbuilder"))));
+    EXPECT_TRUE(Host()->IsButtonShown(Host()->CommandButton(QStringLiteral("openbuilder"))));
 
     // A new statement renames the view once applied.
     TypeDefinition(editor, QStringLiteral("CREATE VIEW V_IDS AS SELECT ID FROM ORDERS"));
