@@ -127,10 +127,16 @@ void TfrmTriggers::LoadFromObject()
     if (!FTable)
         throw Exception(STableNotExists);
     FGrid->SetCollection(triggers);
-    // The kind reads as the trigger properties name it ("ServerSide").
-    if (TDovProperties *props = PageProps(STriggerProps))
-        static_cast<TDovColumn *>(FindGridItem(FGrid->Columns(), QStringLiteral("TriggerType")))
-            ->SetPropInfo(props->FindProp(QStringLiteral("TriggerType")));
+    // The kind reads as the trigger properties name it ("ServerSide"); the
+    // column keeps its caption and stays read-only.
+    if (TDovProperties *props = PageProps(STriggerProps)) {
+        auto *type = static_cast<TDovColumn *>(
+            FindGridItem(FGrid->Columns(), QStringLiteral("TriggerType")));
+        const QString caption = type->Caption();
+        type->SetPropInfo(props->FindProp(QStringLiteral("TriggerType")));
+        type->SetCaption(caption);
+        type->SetReadOnly(true);
+    }
     if (selected)
         FGrid->SelectItem(selected);
     setWindowTitle(STableCaption.arg(FTable->GetDisplayName()) + QStringLiteral(" - ") +

@@ -203,6 +203,7 @@ TEST_F(TTablePartPages, ATriggerStatementNamesItsTriggerAndARefusalChangesNothin
             QString shown;
             listGrid->GetCellText(c, 0, shown);
             EXPECT_EQ(shown, typeNames.at(int(trigger->GetTriggerType())));
+            EXPECT_EQ(listGrid->Columns()->GetVisibleColumn(c)->Caption(), QStringLiteral("Type"));
         }
     Keep(FWindow.get(), QStringLiteral("trigger-list.png"));
     Page<TfrmTriggers>()->Action(QStringLiteral("actEditTrigger"))->trigger();
