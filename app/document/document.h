@@ -157,6 +157,9 @@ public:
     void OfferDiagramLayout();
     // Places a schema item on the active page at a free position.
     void AddToActiveDiagram(TSchemaCollectionItem *Item);
+    // Draws a relationship on the active diagram page when both of its
+    // tables are there and it has no line yet.
+    void DrawOnActiveDiagram(TRelationship *Relationship);
     // Opens the page showing the item (the active one first; with AllPages
     // every page showing it, the last ending active) and selects and
     // highlights its shape.

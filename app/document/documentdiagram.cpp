@@ -8,6 +8,7 @@
 #include "diagram/document/diagrampage.h"
 #include "diagram/view/diagramcontrol.h"
 #include "schema/model/core/databaseschema.h"
+#include "schema/model/objects/relationship.h"
 #include "ui/editors/editor.h"
 #include "ui/editors/editorformclass.h"
 #include "ui/editors/editorlist.h"
@@ -47,6 +48,16 @@ void TdmSchema::AddToActiveDiagram(TSchemaCollectionItem *Item)
     TfrmDiagram *editor = DiagramEditor(FDocumentEditors.get());
     if (editor && GetActiveDiagramPage())
         editor->AddItemToPage(Item, {-1, -1}, true, true);
+}
+
+void TdmSchema::DrawOnActiveDiagram(TRelationship *Relationship)
+{
+    TfrmDiagram *editor = DiagramEditor(FDocumentEditors.get());
+    if (!editor || !GetActiveDiagramPage() || !Relationship->GetTable(rsDetail) ||
+        !Relationship->GetTable(rsMaster))
+        return;
+    bool existed = false;
+    editor->AddRelationLine(Relationship, existed);
 }
 
 void TdmSchema::FindOnDiagram(QObject *Item, bool AllPages)

@@ -396,6 +396,7 @@ void TfrmRelationProps::Announce(TRelationship *Rel, TTableDefinition *OldMaster
             NotifyChange(table->GetRelations(), nkRefresh, QString());
     if (TDiagram *diagram = dmSchema()->Diagram())
         diagram->SchemaItemChanged(Rel);
+    dmSchema()->DrawOnActiveDiagram(Rel);
 }
 
 void TfrmRelationProps::Swap()

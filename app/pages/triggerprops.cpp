@@ -32,7 +32,6 @@
 
 namespace {
 
-const QString STriggerProps = QStringLiteral("DovTriggerProps");
 const QString STriggerCaption = QStringLiteral("Trigger: %1.%2");
 // The properties a whole statement gives.
 const char *const ParsedProps[] = {"Name",      "TriggerType", "TriggerActive",

@@ -15,6 +15,9 @@ class TTriggerDefinition;
 
 inline const QString SEnterTriggerName = QStringLiteral("Please enter a valid trigger name");
 
+// The property set of the trigger page and of the trigger list.
+inline const QString STriggerProps = QStringLiteral("DovTriggerProps");
+
 class ORVANE_APP_PAGES_EXPORT TfrmTriggerProps : public TDovEditorForm
 {
     Q_OBJECT

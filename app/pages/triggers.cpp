@@ -4,6 +4,7 @@
 #include "app/document/document.h"
 #include "app/pages/pagecommon.h"
 #include "app/pages/pagemessages.h"
+#include "app/pages/triggerprops.h"
 
 #include "diagram/document/diagram.h"
 #include "rtl/text/exceptions.h"
@@ -13,6 +14,7 @@
 #include "ui/editors/editoractions.h"
 #include "ui/grids/collectionview.h"
 #include "ui/grids/columns.h"
+#include "ui/props/properties.h"
 
 #include <QAbstractEventDispatcher>
 #include <QMenu>
@@ -125,6 +127,16 @@ void TfrmTriggers::LoadFromObject()
     if (!FTable)
         throw Exception(STableNotExists);
     FGrid->SetCollection(triggers);
+    // The kind reads as the trigger properties name it ("ServerSide"); the
+    // column keeps its caption and stays read-only.
+    if (TDovProperties *props = PageProps(STriggerProps)) {
+        auto *type = static_cast<TDovColumn *>(
+            FindGridItem(FGrid->Columns(), QStringLiteral("TriggerType")));
+        const QString caption = type->Caption();
+        type->SetPropInfo(props->FindProp(QStringLiteral("TriggerType")));
+        type->SetCaption(caption);
+        type->SetReadOnly(true);
+    }
     if (selected)
         FGrid->SelectItem(selected);
     setWindowTitle(STableCaption.arg(FTable->GetDisplayName()) + QStringLiteral(" - ") +

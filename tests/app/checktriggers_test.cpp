@@ -194,6 +194,17 @@ TEST_F(TTablePartPages, ATriggerStatementNamesItsTriggerAndARefusalChangesNothin
     FModule->EditObject(FTable->GetTriggers(), true);
     ASSERT_NE(Page<TfrmTriggers>(), nullptr);
     EXPECT_EQ(Page<TfrmTriggers>()->Grid()->GetRowCount(), 1);
+    // The Type column shows the readable name of the kind.
+    const QStringList typeNames = {QStringLiteral("Before"), QStringLiteral("After"),
+                                   QStringLiteral("UponCommit"), QStringLiteral("ServerSide")};
+    TDovCollectionView *listGrid = Page<TfrmTriggers>()->Grid();
+    for (int c = 0; c < listGrid->GetColCount(); ++c)
+        if (listGrid->Columns()->GetVisibleColumn(c)->Name() == QLatin1String("TriggerType")) {
+            QString shown;
+            listGrid->GetCellText(c, 0, shown);
+            EXPECT_EQ(shown, typeNames.at(int(trigger->GetTriggerType())));
+            EXPECT_EQ(listGrid->Columns()->GetVisibleColumn(c)->Caption(), QStringLiteral("Type"));
+        }
     Keep(FWindow.get(), QStringLiteral("trigger-list.png"));
     Page<TfrmTriggers>()->Action(QStringLiteral("actEditTrigger"))->trigger();
     ASSERT_EQ(Page<TfrmTriggerProps>(), page);

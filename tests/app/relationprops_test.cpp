@@ -11,6 +11,8 @@
 #include "app/tree/schematreeview.h"
 
 #include "diagram/dialogs/relationfields.h"
+#include "diagram/document/diagrampage.h"
+#include "diagram/shapes/relationline.h"
 #include "diagram/shapes/tableview.h"
 #include "schema/model/objects/relationship.h"
 #include "ui/controls/tabcontrol.h"
@@ -71,6 +73,16 @@ protected:
         const TDovPropItem *row =
             Relation()->ObjectView()->Props()->FindItem(QString::fromLatin1(Name));
         return row && !row->States().testFlag(csDisabled);
+    }
+    // The line of a relationship on the diagram page in view.
+    TDiagramRelation *LineOf(TRelationship *Rel) const
+    {
+        TDiagramPage *page = FDiagram->GetPage();
+        for (int i = 0; i < page->GetObjectCount(); ++i)
+            if (auto *line = qobject_cast<TDiagramRelation *>(page->GetObject(i));
+                line && line->RefersToItem(Rel))
+                return line;
+        return nullptr;
     }
     QString CreateScript()
     {
@@ -167,6 +179,12 @@ TEST_F(TRelationPages, ANewRelationFromTheListBecomesAForeignKeyEverywhere)
     TDiagramTableView *box = FindTableView(FDiagram->GetPage(), QStringLiteral("ORDERS"));
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->FieldFlags(1).testFlag(TDiagramTableView::vfFK));
+    // Both boxes are on the page, so the new relationship is drawn between them.
+    TDiagramRelation *line = LineOf(rel);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->GetSrcTableView(), box);
+    EXPECT_EQ(line->GetDestTableView(),
+              FindTableView(FDiagram->GetPage(), QStringLiteral("CUSTOMERS")));
     const QString script = CreateScript();
     EXPECT_TRUE(script.contains(QStringLiteral("FOREIGN KEY (\"CUSTOMER_ID\")")))
         << script.toStdString();

@@ -10,6 +10,7 @@
 
 #include <QKeyEvent>
 #include <QPainter>
+#include <algorithm>
 
 TDovObjectView::TDovObjectView(QWidget *Parent) : TDovGridView(Parent)
 {
@@ -97,16 +98,18 @@ QString TDovObjectView::GetColCaption(int ACol) const
 void TDovObjectView::GetColBounds(int ACol, int ARow, int &Left, int &Width) const
 {
     const int dataWidth = DataWidth();
+    // A view too narrow for its names still leaves a third to the values.
+    const int nameWidth = std::max(0, std::min(FNameColWidth, dataWidth * 2 / 3));
     const TDovPropItem *row = Row(ARow);
     if (row && row->IsCategory()) {
         Left = ACol == 0 ? 0 : dataWidth;
         Width = ACol == 0 ? dataWidth : 0;
     } else if (ACol == 0) {
         Left = 0;
-        Width = FNameColWidth;
+        Width = nameWidth;
     } else {
-        Left = FNameColWidth;
-        Width = dataWidth - FNameColWidth;
+        Left = nameWidth;
+        Width = dataWidth - nameWidth;
     }
 }
 

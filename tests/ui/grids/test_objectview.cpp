@@ -225,3 +225,22 @@ TEST_F(ObjectView, Screenshot)
     Show();
     ExpectLikeReference(FView.grab().toImage(), QStringLiteral("objectview.png"));
 }
+
+TEST_F(ObjectView, ANarrowViewLeavesRoomForTheValues)
+{
+    FView.LoadProperties(FOrders, &FProps);
+    Show();
+    const int row = int(Rows().indexOf(QStringLiteral("Table name=ORDERS")));
+    ASSERT_GE(row, 0);
+    // Wide enough: the name column keeps the width its names ask for.
+    int left = 0, width = 0;
+    FView.SetNameColWidth(150);
+    FView.GetColBounds(0, row, left, width);
+    EXPECT_EQ(width, 150);
+    // Too narrow for that: a third of the width stays for the values.
+    FView.resize(160, 240);
+    QApplication::processEvents();
+    FView.GetColBounds(1, row, left, width);
+    EXPECT_GE(width, FView.DataWidth() / 3);
+    EXPECT_EQ(left + width, FView.DataWidth());
+}
