@@ -9,6 +9,7 @@
 #include "app/pages/scripteditor.h"
 #include "schema/engine/engineprofile.h"
 
+#include <QAbstractButton>
 #include <QPlainTextEdit>
 #include <QPointer>
 
