@@ -9,6 +9,8 @@
 #include "schema/model/core/schemaobjects.h"
 #include "tests/support/schemabuilder.h"
 
+#include <QAccessible>
+
 namespace {
 
 class ViewTableBoxesTest : public ViewTest
@@ -140,4 +142,38 @@ TEST_F(ViewTableBoxesTest, UndoOfADeletedBoxBringsItsLineBack)
     EXPECT_EQ(Line()->GetDestTableView(), Box(customers));
     F.View.Redo();
     EXPECT_EQ(Line(), nullptr);
+}
+
+TEST_F(ViewTableBoxesTest, ScreenReadersSeeTheBoxesAndLinesByName)
+{
+    DrawLink();
+    F.View.SelectObject(FCustomers, false);
+    QAccessibleInterface *view = QAccessible::queryAccessibleInterface(&F.View);
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->role(), QAccessible::Canvas);
+    ASSERT_GE(view->childCount(), F.Page->GetObjectCount());
+    const struct
+    {
+        TDiagramObject *Shape;
+        QAccessible::Role Role;
+        QString Name;
+        bool Selected;
+    } cases[] = {
+        {FOrders, QAccessible::Grouping, QStringLiteral("ORDERS"), false},
+        {FCustomers, QAccessible::Grouping, QStringLiteral("CUSTOMERS"), true},
+        {Line(), QAccessible::Graphic, QStringLiteral("FK_LINK: ORDERS - CUSTOMERS"), false},
+    };
+    for (const auto &c : cases) {
+        const int index = F.Page->IndexOfObject(c.Shape);
+        QAccessibleInterface *shape = view->child(index);
+        ASSERT_TRUE(shape) << index;
+        EXPECT_EQ(shape->role(), c.Role) << index;
+        EXPECT_EQ(shape->text(QAccessible::Name), c.Name);
+        EXPECT_EQ(shape->state().selected, c.Selected) << index;
+        EXPECT_EQ(view->indexOfChild(shape), index);
+        // Its place on screen is where the box is drawn.
+        const QRect onScreen = shape->rect();
+        const QPoint middle = F.View.viewport()->mapFromGlobal(onScreen.center());
+        EXPECT_EQ(F.View.ObjectAt(middle.x(), middle.y()), c.Shape) << index;
+    }
 }
