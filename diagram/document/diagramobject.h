@@ -172,6 +172,10 @@ public:
     void SetBoundsRect(const TRect &R);
     TRect GetClientRect() const { return {0, 0, FWidth, FHeight}; }
     int GetPageDPI() const;
+    // Whether the shape's text is tall enough at the page's scale to be read;
+    // the view leaves smaller text out.
+    bool TextLegible() const;
+    static constexpr int MinLegibleTextHeight = 4;
     int GetZOrder() const;
     TDiagram *GetDiagram() const;
     IDiagramView *GetDiagramControl() const;

@@ -177,3 +177,28 @@ TEST_F(ViewTableBoxesTest, ScreenReadersSeeTheBoxesAndLinesByName)
         EXPECT_EQ(F.View.ObjectAt(middle.x(), middle.y()), c.Shape) << index;
     }
 }
+
+TEST_F(ViewTableBoxesTest, TextTooSmallToReadIsLeftOutWhenZoomedOut)
+{
+    DrawLink();
+    // The names show at 100 %; zoomed out to where the text would be a few
+    // pixels tall, renaming a table changes nothing on screen.
+    const auto namesShow = [this](int Zoom) {
+        F.Page->SetZoom(Zoom);
+        const QImage before = F.View.viewport()->grab().toImage();
+        FSchema.GetTableDefs()
+            ->Find(QStringLiteral("CUSTOMERS"))
+            ->SetName(QStringLiteral("CLIENTS"));
+        FCustomers->SetTableName(QStringLiteral("CLIENTS"));
+        const QImage after = F.View.viewport()->grab().toImage();
+        FSchema.GetTableDefs()
+            ->Find(QStringLiteral("CLIENTS"))
+            ->SetName(QStringLiteral("CUSTOMERS"));
+        FCustomers->SetTableName(QStringLiteral("CUSTOMERS"));
+        return before != after;
+    };
+    EXPECT_TRUE(namesShow(100));
+    EXPECT_TRUE(FCustomers->TextLegible());
+    EXPECT_FALSE(namesShow(20));
+    EXPECT_FALSE(FCustomers->TextLegible());
+}
