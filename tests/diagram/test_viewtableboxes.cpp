@@ -5,6 +5,7 @@
 
 #include "diagram/shapes/relationline.h"
 #include "diagram/shapes/tableview.h"
+#include "diagram/shapes/textbox.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/schemaobjects.h"
 #include "tests/support/schemabuilder.h"
@@ -147,6 +148,12 @@ TEST_F(ViewTableBoxesTest, UndoOfADeletedBoxBringsItsLineBack)
 TEST_F(ViewTableBoxesTest, ScreenReadersSeeTheBoxesAndLinesByName)
 {
     DrawLink();
+    auto *note = new TDiagramTextBox(&F.Diagram);
+    note->SetName(F.Diagram.GetUniqueName(QStringLiteral("obj")));
+    note->SetHTMLFormatting(true);
+    note->SetText(QStringLiteral("Orders are <b>never</b> deleted"));
+    note->SetPage(F.Page);
+    note->SetBoundsRect({40, 200, 240, 240});
     F.View.SelectObject(FCustomers, false);
     QAccessibleInterface *view = QAccessible::queryAccessibleInterface(&F.View);
     ASSERT_TRUE(view);
@@ -162,6 +169,7 @@ TEST_F(ViewTableBoxesTest, ScreenReadersSeeTheBoxesAndLinesByName)
         {FOrders, QAccessible::Grouping, QStringLiteral("ORDERS"), false},
         {FCustomers, QAccessible::Grouping, QStringLiteral("CUSTOMERS"), true},
         {Line(), QAccessible::Graphic, QStringLiteral("FK_LINK: ORDERS - CUSTOMERS"), false},
+        {note, QAccessible::StaticText, QStringLiteral("Orders are never deleted"), false},
     };
     for (const auto &c : cases) {
         const int index = F.Page->IndexOfObject(c.Shape);
