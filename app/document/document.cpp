@@ -20,6 +20,7 @@
 #include "rtl/streams/fileio.h"
 #include "rtl/text/exceptions.h"
 #include "rtl/text/sysutils.h"
+#include "schema/checks/schematest.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
 #include "schema/files/declarationunit.h"
@@ -485,8 +486,30 @@ void TdmSchema::SaveAs()
 void TdmSchema::Export()
 {
     const QString name = SelectFile(ExportSchemaDialog(), QString());
-    if (!name.isEmpty())
-        SaveToFile(name, true);
+    if (name.isEmpty())
+        return;
+    if (HasExtension(name, QLatin1String(".sql")) && !ConfirmScriptExport())
+        return;
+    SaveToFile(name, true);
+}
+
+bool TdmSchema::ConfirmScriptExport()
+{
+    // Without a profile there is nothing to test against; the export itself
+    // then says so.
+    if (!FindEngineProfile(FSchema->GetTargetDB()))
+        return true;
+    TDBSchemaTester tester;
+    tester.SetShowWarnings(false);
+    tester.SetShowHints(false);
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const TScopeExit restore([] { QApplication::restoreOverrideCursor(); });
+        tester.TestSchema(FSchema);
+    }
+    const int errors = tester.ErrorCount();
+    return errors == 0 || Ask(QMessageBox::Warning, SExportWithErrors.arg(errors),
+                              QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 QString TdmSchema::SelectFile(const TFileDialogSetup &Setup, const QString &Proposed)

@@ -71,6 +71,9 @@ inline const QString SDiagramPageName = QStringLiteral("Diagram");
 inline const QString SUnwritableFileKind =
     QStringLiteral("The file \"%1\" cannot be written: choose a name ending in one of the "
                    "extensions the dialog lists.");
+inline const QString SExportWithErrors =
+    QStringLiteral("The schema consistency test found %1 error(s) in this schema; the SQL script "
+                   "may fail to run.\nWould you like to export it anyway?");
 inline const QString SLayoutDiagramQuestion =
     QStringLiteral("Would you like the program to layout a diagram?");
 inline const QString SAutoSaveFailed = QStringLiteral("Auto-save failed. %1");
@@ -133,8 +136,13 @@ public:
     void Save();
     void SaveAs();
     // Writes the document to a chosen file by its extension, leaving the
-    // document's name and state as they are; Cancel does nothing.
+    // document's name and state as they are; Cancel does nothing. An SQL
+    // script of a schema with consistency errors is written only when the
+    // user still wants it.
     void Export();
+    // Runs the consistency test before an SQL script is written: false when
+    // it finds errors and the user chooses not to write.
+    bool ConfirmScriptExport();
     // The printer that printing and page set-up share.
     QPrinter *Printer();
     void Revert();

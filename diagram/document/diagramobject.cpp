@@ -324,6 +324,12 @@ int TDiagramObject::GetPageDPI() const
     return FPage ? FPage->GetDPI() : 96;
 }
 
+bool TDiagramObject::TextLegible() const
+{
+    return std::abs(MulDiv(FFont.GetHeight(), GetPageDPI(), FFont.GetPixelsPerInch())) >=
+           MinLegibleTextHeight;
+}
+
 int TDiagramObject::GetZOrder() const
 {
     return FPage ? FPage->IndexOfObject(this) : -1;

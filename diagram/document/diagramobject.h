@@ -12,6 +12,7 @@
 
 #include "rtl/objects/component.h"
 
+#include <QAccessible>
 #include <QPointer>
 #include <vector>
 
@@ -132,6 +133,9 @@ public:
     // The schema object that image maps link the shape to; none gives the
     // shape no map area.
     virtual TPersistent *GetMapItem() const { return nullptr; }
+    // What screen readers are told of the shape.
+    virtual QAccessible::Role GetAccessibleRole() const { return QAccessible::Graphic; }
+    virtual QString GetAccessibleName() const { return QString(); }
     // The rectangles of the shape's map areas in page units: the bounds
     // inflated by 1.
     virtual void GetMapAreas(std::vector<TRect> &Areas) const;
@@ -168,6 +172,10 @@ public:
     void SetBoundsRect(const TRect &R);
     TRect GetClientRect() const { return {0, 0, FWidth, FHeight}; }
     int GetPageDPI() const;
+    // Whether the shape's text is tall enough at the page's scale to be read;
+    // the view leaves smaller text out.
+    bool TextLegible() const;
+    static constexpr int MinLegibleTextHeight = 4;
     int GetZOrder() const;
     TDiagram *GetDiagram() const;
     IDiagramView *GetDiagramControl() const;

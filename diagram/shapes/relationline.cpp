@@ -177,6 +177,15 @@ TPersistent *TDiagramRelation::GetMapItem() const
     return FRelationship;
 }
 
+QString TDiagramRelation::GetAccessibleName() const
+{
+    const QString name = FRelationship ? FRelationship->GetName() : QString();
+    if (!FSrcView || !FDestView)
+        return name;
+    return QStringLiteral("%1: %2 - %3")
+        .arg(name, FSrcView->GetTableName(), FDestView->GetTableName());
+}
+
 void TDiagramRelation::GetMapAreas(std::vector<TRect> &Areas) const
 {
     const std::vector<QPoint> points = PagePoints();

@@ -90,6 +90,8 @@ public:
     void GetInsertCaption(QString &Caption) const override;
     bool CanAlign() const override { return false; }
     TPersistent *GetMapItem() const override;
+    // The relationship's name and the tables it joins.
+    QString GetAccessibleName() const override;
     // One area per segment, each inflated by 2.
     void GetMapAreas(std::vector<TRect> &Areas) const override;
     bool RefersToView(bool SelectedOnly, TDiagramObject *View) const override;

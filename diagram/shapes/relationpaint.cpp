@@ -295,7 +295,9 @@ void TRelationPainter::Paint()
         masterEnd = lineEnd(End, master, true);
         DrawEndMarker(C, notation, *masterEnd, w, Dpi, lineColor, Background);
     }
-    if (Page->GetTextInRelation() == TDiagramPage::rtNone || notation == TDiagramPage::drsUML)
+    // Labels too small to read are left out on screen.
+    if (Page->GetTextInRelation() == TDiagramPage::rtNone || notation == TDiagramPage::drsUML ||
+        (!Printing && !L->TextLegible()))
         return;
     QFont font = C->font();
     font.setBold(false);

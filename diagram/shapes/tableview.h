@@ -64,6 +64,8 @@ public:
     // document has a schema and is not updating.
     TTableDefinition *GetTable() const;
     TPersistent *GetMapItem() const override;
+    QAccessible::Role GetAccessibleRole() const override { return QAccessible::Grouping; }
+    QString GetAccessibleName() const override { return GetTableName(); }
     int RowHeight() const { return FRowHeight; }
     int GetVisibleFieldCount() const;
     // The field flags of field Index (recomputed when the field count changed).

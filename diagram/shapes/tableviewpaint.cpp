@@ -82,7 +82,6 @@ void TTableViewPainter::SetFontStyle(TFont::TFontStyles Style, TColor Color)
 
 void TTableViewPainter::Paint()
 {
-    SetScaledFont(C, &V->FFont, Dpi);
     const TRect box = MulDivRect(V->GetClientRect(), Dpi, 96);
     // Body.
     const TColor color = V->FColor;
@@ -98,6 +97,10 @@ void TTableViewPainter::Paint()
     Table = V->GetTable();
     const QString name = V->GetTableName();
     C->fillRect(QRect(inner.Left, inner.Top, inner.Width(), hh), ToQColor(clBtnFace));
+    // Zoomed out this far, the box and its header band are all that shows.
+    if (!Printing && !V->TextLegible())
+        return;
+    SetScaledFont(C, &V->FFont, Dpi);
     SetFontStyle(TFont::fsBold, clBtnText);
     const int textRight = inner.Right - (V->FShowFields ? hh : 0);
     DrawTextLine(C, QRect(hh, inner.Top, textRight - hh, hh),

@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QMessageBox>
 #include <QPainter>
+#include <QTextDocumentFragment>
 #include <QUrl>
 
 const QString SAddTextBox = QStringLiteral("Add Text Box");
@@ -165,6 +166,12 @@ QString TDiagramTextBox::RenderText() const
     if (FHtml->GetHTMLFormatting())
         text.replace(QLatin1String("\r\n"), QLatin1String("<br>"));
     return text;
+}
+
+QString TDiagramTextBox::GetAccessibleName() const
+{
+    const QString text = RenderText();
+    return GetHTMLFormatting() ? QTextDocumentFragment::fromHtml(text).toPlainText() : text;
 }
 
 void TDiagramTextBox::Render()

@@ -52,6 +52,9 @@ public:
     QString ExpandMacro(const QString &Name) const;
     // The text with its macros expanded and its line breaks as "<br>".
     QString RenderText() const;
+    QAccessible::Role GetAccessibleRole() const override { return QAccessible::StaticText; }
+    // The text as it reads, without its formatting.
+    QString GetAccessibleName() const override;
     // Opens a link as a click on it does (see the class comment).
     void OpenLink(const QString &Link);
 

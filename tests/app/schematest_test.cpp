@@ -16,9 +16,13 @@
 #include "schema/model/objects/indexdefinition.h"
 #include "ui/grids/gridview.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -284,3 +288,51 @@ TEST_F(TSchemaTestWindow, APatternFixTakesTheTemplatesName)
 }
 
 } // namespace
+
+// The SQL export from the File menu runs the consistency test first: with
+// errors the user is told how many and No writes nothing.
+TEST_F(TSchemaTestWindow, AnSqlExportOfASchemaWithErrorsAsksBeforeWriting)
+{
+    const QTemporaryDir folder;
+    const QString file = QDir(folder.path()).filePath(QStringLiteral("Sales.sql"));
+    FModule->OnSelectFile = [&file](const TFileDialogSetup &, const QString &) { return file; };
+    QAction *export_ = nullptr;
+    for (QAction *action : FWindow->Menu(QStringLiteral("mnuFile"))->actions())
+        if (action->objectName() == QLatin1String("actExport"))
+            export_ = action;
+    ASSERT_TRUE(export_);
+
+    // A clean schema is written without a question.
+    AddKeyedTable(*Schema(), QStringLiteral("Book"))
+        ->GetFieldDefs()
+        ->GetItem(0)
+        ->SetSQLFieldType(QStringLiteral("INTEGER"));
+    export_->trigger();
+    EXPECT_TRUE(Asked.isEmpty()) << Asked.join(u'\n').toStdString();
+    EXPECT_TRUE(QFile::remove(file));
+
+    AddTable(*Schema(), QStringLiteral("Bare"));
+    TDBSchemaTester tester;
+    tester.TestSchema(Schema());
+    const int errors = tester.ErrorCount();
+    ASSERT_GT(errors, 0);
+    // The real question box, answered No.
+    const auto asker = FModule->OnAsk;
+    FModule->OnAsk = nullptr;
+    QString shown;
+    AnswerModal([&shown](QWidget *Modal) {
+        auto *box = qobject_cast<QMessageBox *>(Modal);
+        ASSERT_TRUE(box);
+        shown = box->text();
+        box->button(QMessageBox::No)->click();
+    });
+    export_->trigger();
+    EXPECT_EQ(shown, SExportWithErrors.arg(errors));
+    EXPECT_FALSE(QFile::exists(file));
+
+    FModule->OnAsk = asker;
+    Answer = QMessageBox::Yes;
+    export_->trigger();
+    EXPECT_EQ(Asked, QStringList{SExportWithErrors.arg(errors)});
+    EXPECT_TRUE(QFile::exists(file));
+}

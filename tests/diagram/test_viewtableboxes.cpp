@@ -5,9 +5,12 @@
 
 #include "diagram/shapes/relationline.h"
 #include "diagram/shapes/tableview.h"
+#include "diagram/shapes/textbox.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/schemaobjects.h"
 #include "tests/support/schemabuilder.h"
+
+#include <QAccessible>
 
 namespace {
 
@@ -140,4 +143,70 @@ TEST_F(ViewTableBoxesTest, UndoOfADeletedBoxBringsItsLineBack)
     EXPECT_EQ(Line()->GetDestTableView(), Box(customers));
     F.View.Redo();
     EXPECT_EQ(Line(), nullptr);
+}
+
+TEST_F(ViewTableBoxesTest, ScreenReadersSeeTheBoxesAndLinesByName)
+{
+    DrawLink();
+    auto *note = new TDiagramTextBox(&F.Diagram);
+    note->SetName(F.Diagram.GetUniqueName(QStringLiteral("obj")));
+    note->SetHTMLFormatting(true);
+    note->SetText(QStringLiteral("Orders are <b>never</b> deleted"));
+    note->SetPage(F.Page);
+    note->SetBoundsRect({40, 200, 240, 240});
+    F.View.SelectObject(FCustomers, false);
+    QAccessibleInterface *view = QAccessible::queryAccessibleInterface(&F.View);
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->role(), QAccessible::Canvas);
+    ASSERT_GE(view->childCount(), F.Page->GetObjectCount());
+    const struct
+    {
+        TDiagramObject *Shape;
+        QAccessible::Role Role;
+        QString Name;
+        bool Selected;
+    } cases[] = {
+        {FOrders, QAccessible::Grouping, QStringLiteral("ORDERS"), false},
+        {FCustomers, QAccessible::Grouping, QStringLiteral("CUSTOMERS"), true},
+        {Line(), QAccessible::Graphic, QStringLiteral("FK_LINK: ORDERS - CUSTOMERS"), false},
+        {note, QAccessible::StaticText, QStringLiteral("Orders are never deleted"), false},
+    };
+    for (const auto &c : cases) {
+        const int index = F.Page->IndexOfObject(c.Shape);
+        QAccessibleInterface *shape = view->child(index);
+        ASSERT_TRUE(shape) << index;
+        EXPECT_EQ(shape->role(), c.Role) << index;
+        EXPECT_EQ(shape->text(QAccessible::Name), c.Name);
+        EXPECT_EQ(shape->state().selected, c.Selected) << index;
+        EXPECT_EQ(view->indexOfChild(shape), index);
+        // Its place on screen is where the box is drawn.
+        const QRect onScreen = shape->rect();
+        const QPoint middle = F.View.viewport()->mapFromGlobal(onScreen.center());
+        EXPECT_EQ(F.View.ObjectAt(middle.x(), middle.y()), c.Shape) << index;
+    }
+}
+
+TEST_F(ViewTableBoxesTest, TextTooSmallToReadIsLeftOutWhenZoomedOut)
+{
+    DrawLink();
+    // The names show at 100 %; zoomed out to where the text would be a few
+    // pixels tall, renaming a table changes nothing on screen.
+    const auto namesShow = [this](int Zoom) {
+        F.Page->SetZoom(Zoom);
+        const QImage before = F.View.viewport()->grab().toImage();
+        FSchema.GetTableDefs()
+            ->Find(QStringLiteral("CUSTOMERS"))
+            ->SetName(QStringLiteral("CLIENTS"));
+        FCustomers->SetTableName(QStringLiteral("CLIENTS"));
+        const QImage after = F.View.viewport()->grab().toImage();
+        FSchema.GetTableDefs()
+            ->Find(QStringLiteral("CLIENTS"))
+            ->SetName(QStringLiteral("CUSTOMERS"));
+        FCustomers->SetTableName(QStringLiteral("CUSTOMERS"));
+        return before != after;
+    };
+    EXPECT_TRUE(namesShow(100));
+    EXPECT_TRUE(FCustomers->TextLegible());
+    EXPECT_FALSE(namesShow(20));
+    EXPECT_FALSE(FCustomers->TextLegible());
 }

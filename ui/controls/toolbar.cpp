@@ -20,6 +20,7 @@ const TColor ToolBarStyleColors[3][6] = {
 QPixmap Silhouette(const QPixmap &Image, const QColor &Color)
 {
     QPixmap shape(Image.size());
+    shape.setDevicePixelRatio(Image.devicePixelRatio());
     shape.fill(Color);
     shape.setMask(Image.mask());
     return shape;
@@ -100,14 +101,16 @@ void TDovToolButton::PaintStyled(QPainter &Painter, TDovToolBarColorStyle Style)
         QPixmap image = icon().pixmap(iconSize());
         if (!isEnabled())
             image = Silhouette(image, ColorToQColor(clBtnShadow));
-        const int y = r.top() + (r.height() - image.height()) / 2;
+        // Placed by its size on screen, not by its pixels.
+        const QSize size = image.deviceIndependentSize().toSize();
+        const int y = r.top() + (r.height() - size.height()) / 2;
         int x;
         if (captions) {
             x = r.left() + 2;
-            caption.setLeft(x + image.width() + 4);
+            caption.setLeft(x + size.width() + 4);
         } else {
             const int width = r.width() - (FDropDownMenu ? DropDownWidth : 0);
-            x = r.left() + (width - image.width()) / 2;
+            x = r.left() + (width - size.width()) / 2;
         }
         Painter.drawPixmap(x, y, image);
     }

@@ -210,4 +210,38 @@ TEST(ToolBar, StylesPaintTheBarAndItsButtons)
     }
 }
 
+// Images drawn for the screen's scale (the test runs at 1 and at 2) show at
+// their own size, centred in the button, whether the button is enabled or not.
+TEST(ToolBar, ImagesOfAScaledScreenKeepTheirSize)
+{
+    QWidget window;
+    window.resize(200, 28);
+    auto *toolBar = new TDovToolBar(&window);
+    toolBar->setGeometry(0, 0, 200, 28);
+    toolBar->SetColorStyle(tbcsStudioBlue);
+    const qreal ratio = qApp->devicePixelRatio();
+    QPixmap sharp(qRound(16 * ratio), qRound(16 * ratio));
+    sharp.setDevicePixelRatio(ratio);
+    sharp.fill(QColor(200, 0, 0));
+    QAction action(QIcon(sharp), QStringLiteral("Cut"), &window);
+    TDovToolButton *button = toolBar->AddButton(&action);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (const bool enabled : {true, false}) {
+        action.setEnabled(enabled);
+        const QImage image = button->grab().toImage();
+        // The colour in the middle of the button is the image's.
+        const QColor ink = image.pixelColor(image.rect().center());
+        EXPECT_EQ(ink == QColor(200, 0, 0), enabled);
+        QRect drawn;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y) == ink)
+                    drawn |= QRect(x, y, 1, 1);
+        EXPECT_EQ(drawn.size(), sharp.size()) << enabled;
+        EXPECT_LE(std::abs(drawn.center().x() - image.rect().center().x()), 2 * ratio) << enabled;
+        EXPECT_LE(std::abs(drawn.center().y() - image.rect().center().y()), 2 * ratio) << enabled;
+    }
+}
+
 #include "colormenu_test.moc"
