@@ -4,6 +4,7 @@
 #include "pagesfixture.h"
 #include "tests/support/schemabuilder.h"
 
+#include "app/connections/databasesform.h"
 #include "app/document/schemaactions.h"
 #include "app/pages/pagemessages.h"
 #include "app/pages/storedprocprops.h"
@@ -22,6 +23,7 @@
 #include "schema/model/objects/fielddefinition.h"
 #include "schema/model/objects/storedproc.h"
 #include "tools/console/sqlconsole.h"
+#include "tools/querybuilder/sqlbuilder.h"
 #include "ui/controls/action.h"
 #include "ui/grids/objectview.h"
 
@@ -29,6 +31,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QToolBar>
 #include <QToolButton>
 
 namespace {
@@ -310,6 +313,70 @@ TEST_F(TViewPages, OpenConsoleSendsTheStatementToTheChosenConnection)
         delete consoleOf(entry);
         list.Delete(list.IndexOf(entry));
     }
+}
+
+TEST_F(TViewPages, AQueryBuiltInTheConsoleIsSavedAsAViewWhosePageShowsIt)
+{
+    AddTable(*Schema(), QStringLiteral("ORDERS"), {QStringLiteral("ID"), QStringLiteral("QTY")},
+             QStringLiteral("ID"));
+    TDovDatabases &list = DatabaseDescriptions();
+    auto made = std::make_unique<TDovDatabaseDescription>(false);
+    made->DatabaseName = QStringLiteral("Orders");
+    made->GetID();
+    TDovDatabaseDescription *entry = list.Add(std::move(made));
+    TfrmSQLConsole *console = FWindow->Connections()->OpenConsole(entry);
+    ASSERT_NE(console, nullptr);
+    auto *bar = console->findChild<QToolBar *>();
+    const auto click = [bar](QAction *Command) {
+        ASSERT_NE(Command, nullptr);
+        QTest::mouseClick(bar->widgetForAction(Command), Qt::LeftButton);
+    };
+
+    // The query of ORDERS, left with OK in the builder, fills the console's editor.
+    AnswerModal([](QWidget *Modal) {
+        auto *builder = qobject_cast<TfrmSQLBuilder *>(Modal);
+        ASSERT_NE(builder, nullptr);
+        builder->MainStatement()->GetFromTables()->Add()->SetTableName(QStringLiteral("ORDERS"));
+        for (QToolBar *tools : builder->findChildren<QToolBar *>())
+            for (QAction *command : tools->actions())
+                if (command->text() == QStringLiteral("OK"))
+                    QTest::mouseClick(tools->widgetForAction(command), Qt::LeftButton);
+    });
+    QAction *openBuilder = nullptr;
+    for (QAction *command : bar->actions())
+        if (command->text() == QStringLiteral("Open Query Builder"))
+            openBuilder = command;
+    click(openBuilder);
+    Idle();
+    const QString sql = console->Editor()->toPlainText();
+    EXPECT_TRUE(sql.contains(QStringLiteral("ORDERS"))) << sql.toStdString();
+
+    // "Save As View" makes a new view and opens its page on that query.
+    const int tables = Schema()->GetTableDefs()->Count();
+    click(console->Action(QStringLiteral("actSaveAsView")));
+    Idle();
+    ASSERT_EQ(Schema()->GetTableDefs()->Count(), tables + 1);
+    TTableDefinition *view = Schema()->GetTableDefs()->GetItem(tables);
+    EXPECT_TRUE(view->GetIsView());
+    ASSERT_NE(ViewPage(), nullptr);
+    EXPECT_EQ(ViewPage()->GetView(), view);
+    EXPECT_EQ(Host()->GetCaption(), QStringLiteral("View: ") + view->GetName());
+    const QString statement = QStringLiteral("CREATE VIEW ") +
+                              Schema()->QuoteObjectName(view->GetName(), QString()) +
+                              QStringLiteral("\nAS\n") + sql;
+    EXPECT_EQ(ViewPage()->Editor()->toPlainText(), statement);
+    EXPECT_EQ(TreeCaption(view), view->GetName());
+
+    const QString name = view->GetName();
+    // Applied unchanged, the statement parses and stays the view's.
+    EXPECT_EQ(ApplyShowingErrors(), QString());
+    EXPECT_TRUE(view->GetIsView());
+    EXPECT_EQ(view->GetName(), name);
+    EXPECT_EQ(view->GetDefinition()->Text().remove(QLatin1Char('\r')).trimmed(), statement);
+    EXPECT_TRUE(CreateScript().contains(statement));
+    Keep(FWindow.get(), QStringLiteral("viewprops-saveasview.png"));
+    delete console;
+    list.Delete(list.IndexOf(entry));
 }
 
 TEST_F(TViewPages, AProcedureFromTheTreeIsParsedOnApply)
