@@ -332,11 +332,17 @@ TEST_F(TViewPages, AQueryBuiltInTheConsoleIsSavedAsAViewWhosePageShowsIt)
         QTest::mouseClick(bar->widgetForAction(Command), Qt::LeftButton);
     };
 
-    // The query of ORDERS, left with OK in the builder, fills the console's editor.
+    // The query of ORDERS' QTY, left with OK in the builder, fills the console's editor.
     AnswerModal([](QWidget *Modal) {
         auto *builder = qobject_cast<TfrmSQLBuilder *>(Modal);
         ASSERT_NE(builder, nullptr);
-        builder->MainStatement()->GetFromTables()->Add()->SetTableName(QStringLiteral("ORDERS"));
+        TDovQueryStatement *statement = builder->MainStatement();
+        TDovFromTable *from = statement->GetFromTables()->Add();
+        from->SetTableName(QStringLiteral("ORDERS"));
+        from->SetTableAlias(QStringLiteral("O"));
+        TDovQueryColumn *column = statement->GetColumns()->Add();
+        column->SetTableAlias(QStringLiteral("O"));
+        column->SetExpression(QStringLiteral("QTY"));
         for (QToolBar *tools : builder->findChildren<QToolBar *>())
             for (QAction *command : tools->actions())
                 if (command->text() == QStringLiteral("OK"))
@@ -349,7 +355,8 @@ TEST_F(TViewPages, AQueryBuiltInTheConsoleIsSavedAsAViewWhosePageShowsIt)
     click(openBuilder);
     Idle();
     const QString sql = console->Editor()->toPlainText();
-    EXPECT_TRUE(sql.contains(QStringLiteral("ORDERS"))) << sql.toStdString();
+    EXPECT_TRUE(sql.contains(QStringLiteral("QTY"))) << sql.toStdString();
+    EXPECT_TRUE(sql.contains(QStringLiteral("\"ORDERS\""))) << sql.toStdString();
 
     // "Save As View" makes a new view and opens its page on that query.
     const int tables = Schema()->GetTableDefs()->Count();
