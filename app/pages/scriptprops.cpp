@@ -8,7 +8,6 @@
 #include "app/document/editactions.h"
 #include "app/document/fileactions.h"
 #include "app/pages/pagecommon.h"
-#include "app/pages/pagemessages.h"
 
 #include "data/connections/databasedescription.h"
 #include "rtl/text/exceptions.h"
@@ -26,7 +25,6 @@
 
 #include <QAction>
 #include <QHBoxLayout>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QSplitter>
@@ -78,13 +76,7 @@ TfrmScriptProps::TfrmScriptProps(QWidget *Parent) : TDovEditorForm(Parent)
 
     FOpenConsole = new QAction(QStringLiteral("Open Console"), this);
     FOpenConsole->setToolTip(QStringLiteral("Open in SQL Console"));
-    connect(FOpenConsole, &QAction::triggered, this, [this] {
-        // The host's console menu gives the chosen connection's id as the
-        // action's data; without one the default connection is used.
-        const QVariant tag = FOpenConsole->data();
-        FOpenConsole->setData(QVariant());
-        OpenConsole(tag.isValid() ? tag.toInt() : -1);
-    });
+    connect(FOpenConsole, &QAction::triggered, this, [this] { OpenConsole(); });
     FOpenBuilder = new QAction(QStringLiteral("Open Query Builder"), this);
     FOpenBuilder->setToolTip(QStringLiteral("Open Query Builder Dialog"));
     connect(FOpenBuilder, &QAction::triggered, this, [this] { OpenBuilder(); });
@@ -218,13 +210,9 @@ QAction *TfrmScriptProps::GetAction(const QString &Name, QAction *Default)
     return action;
 }
 
-void TfrmScriptProps::OpenConsole(int ConnectionId)
+void TfrmScriptProps::OpenConsole()
 {
-    TDovDatabaseDescription *database = ConnectionId >= 0
-                                            ? dmSchema()->FindDatabaseByID(ConnectionId)
-                                            : dmSchema()->GetDefaultDatabase();
-    if (!database || !OnOpenConsole || !OnOpenConsole(database, FDefinition->toPlainText()))
-        QMessageBox::critical(this, QStringLiteral("Error"), SSelectValidConnection);
+    RunCommand(this, [this] { SendToConsole(FOpenConsole, FDefinition->toPlainText()); });
 }
 
 void TfrmScriptProps::OpenBuilder()

@@ -12,7 +12,6 @@
 
 class QAction;
 class QPlainTextEdit;
-class TDovDatabaseDescription;
 class TDovObjectView;
 class TDovQueryTool;
 class TSQLScript;
@@ -48,16 +47,13 @@ public:
     QAction *OpenBuilderAction() const { return FOpenBuilder; }
     TDovQueryTool *QueryTool() const { return FQueryTool; }
 
-    // Opens the SQL console of a connection with the given text; false when
-    // no console opened. The main window connects its connection windows here.
-    std::function<bool(TDovDatabaseDescription *Database, const QString &Text)> OnOpenConsole;
     // The SQL macro expansion of an object, run after its values are written
     // on apply; the scripting module connects its expansion here.
     std::function<void(QObject *Item)> OnExpandMacros;
 
-    // Opens the definition in the console of the connection whose id is
-    // ConnectionId, or of the default connection with -1.
-    void OpenConsole(int ConnectionId = -1);
+    // Opens the definition in the console of the connection the host's
+    // console menu chose, else of the default connection.
+    void OpenConsole();
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;

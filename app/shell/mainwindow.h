@@ -126,7 +126,7 @@ private:
     void ShowScriptText(class TObjectText *Text);
     // Generates one of the three script texts again from the schema.
     void GenerateScriptText(class TObjectText *Text);
-    // Lets the SQL script page open consoles and expand its macros.
+    // Lets the SQL script page expand its macros.
     void ConnectScriptPage(class TfrmScriptProps *Page);
     // Lets a script editor tab open consoles and generate its text again.
     void ConnectScriptEditor(class TDovEditorForm *Form);

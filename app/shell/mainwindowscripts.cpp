@@ -69,9 +69,6 @@ void TfrmSchemaEditor::GenerateScriptText(TObjectText *Text)
 
 void TfrmSchemaEditor::ConnectScriptPage(TfrmScriptProps *Page)
 {
-    Page->OnOpenConsole = [this](TDovDatabaseDescription *Database, const QString &Text) {
-        return ShowInConsole(Database, Text);
-    };
     Page->OnExpandMacros = [this](QObject *Item) {
         if (auto *item = qobject_cast<TSchemaCollectionItem *>(Item))
             FModule->ExpandMacrosInItem(item);
