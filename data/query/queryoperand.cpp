@@ -273,6 +273,14 @@ QString TDovQueryOperand::SetSQL(TDovValueType Type) const
     return literals.join(QStringLiteral(", "));
 }
 
+QString TDovQueryOperand::ValueSQL() const
+{
+    const QString sql = FOperandKind == okSet
+                            ? SetSQL(GetEffectiveValueType())
+                            : SQLLiteral(FValue, GetEffectiveValueType(), GetQuery());
+    return sql.isEmpty() ? QStringLiteral("NULL") : sql;
+}
+
 void TDovQueryOperand::GetSQLText(QString &SQL) const
 {
     TDovQuery *query = GetQuery();

@@ -74,6 +74,10 @@ public:
 
     QString EditText() const { return GetEditTextValue(); }
     QString SQLText() const;
+    // The value alone as SQL, whatever the operand's type: a set as its list
+    // of literals, anything else as one literal of the value type, "NULL"
+    // when empty. A value that does not fit its type raises EConvertError.
+    QString ValueSQL() const;
     QString DisplayText() const;
 
     // The filter expression whose operands hold this one, or none.

@@ -2,6 +2,7 @@
 
 #include "data/query/query.h"
 #include "data/query/querydates.h"
+#include "data/query/queryoperand.h"
 #include "rtl/text/exceptions.h"
 #include "rtl/text/sysutils.h"
 
@@ -107,4 +108,78 @@ QString SQLLiteral(const QString &Value, TDovValueType Type, const TDovQuery *Qu
     if (TryStrToFloat(text, number))
         return FloatToStr(number);
     return AnsiQuotedStr(Value, u'\'');
+}
+
+namespace {
+
+// The end (exclusive) of the quoted text or comment that starts at Pos, or
+// Pos when none starts there. An unclosed one runs to the end.
+qsizetype SkipQuotedOrComment(const QString &SQL, qsizetype Pos)
+{
+    const qsizetype size = SQL.size();
+    const QChar c = SQL.at(Pos);
+    const QChar next = Pos + 1 < size ? SQL.at(Pos + 1) : QChar();
+    const auto endAfter = [&](const QString &Closer, qsizetype From) {
+        const qsizetype found = SQL.indexOf(Closer, From);
+        return found < 0 ? size : found + Closer.size();
+    };
+    if (c == u'-' && next == u'-') {
+        const qsizetype found = SQL.indexOf(u'\n', Pos);
+        return found < 0 ? size : found;
+    }
+    if (c == u'/' && next == u'*')
+        return endAfter(QStringLiteral("*/"), Pos + 2);
+    QChar closer;
+    if (c == u'\'' || c == u'"' || c == u'`')
+        closer = c;
+    else if (c == u'[')
+        closer = u']';
+    else
+        return Pos;
+    // A doubled closing quote stands for itself inside.
+    qsizetype end = Pos + 1;
+    while (true) {
+        end = SQL.indexOf(closer, end);
+        if (end < 0)
+            return size;
+        if (end + 1 < size && SQL.at(end + 1) == closer && closer != u']') {
+            end += 2;
+            continue;
+        }
+        return end + 1;
+    }
+}
+
+} // namespace
+
+QString PutParameterValues(const QString &SQL, const TDovQueryParameters *Parameters)
+{
+    if (!Parameters || Parameters->Count() == 0)
+        return SQL;
+    QString result;
+    result.reserve(SQL.size());
+    qsizetype pos = 0;
+    const qsizetype size = SQL.size();
+    while (pos < size) {
+        const qsizetype skipped = SkipQuotedOrComment(SQL, pos);
+        if (skipped > pos) {
+            result += QStringView(SQL).mid(pos, skipped - pos);
+            pos = skipped;
+            continue;
+        }
+        if (SQL.at(pos) == u'{') {
+            const qsizetype close = SQL.indexOf(u'}', pos + 1);
+            const TDovQueryOperand *parameter =
+                close <= pos + 1 ? nullptr
+                                 : Parameters->FindOperand(SQL.mid(pos + 1, close - pos - 1));
+            if (parameter) {
+                result += parameter->ValueSQL();
+                pos = close + 1;
+                continue;
+            }
+        }
+        result += SQL.at(pos);
+        ++pos;
+    }
+    return result;
 }

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 class TDovQuery;
+class TDovQueryParameters;
 
 // The items of a comma list; an item in single quotes (inner quotes doubled)
 // may hold commas and blanks, other items are trimmed.
@@ -25,3 +26,11 @@ ORVANE_DATA_QUERY_EXPORT QString JoinValueList(const QStringList &Items);
 // numeric, date, time or Boolean type raises EConvertError.
 ORVANE_DATA_QUERY_EXPORT QString SQLLiteral(const QString &Value, TDovValueType Type,
                                             const TDovQuery *Query);
+
+// SQL with each "{NAME}" that names one of Parameters (without regard to
+// case) replaced by that parameter's value as SQL literals (ValueSQL), in
+// one pass: a value is never read again for names. Quoted strings and
+// names ('', "", [] and ``) and comments (--, /* */) are left as they are,
+// and so is a brace that names no parameter.
+ORVANE_DATA_QUERY_EXPORT QString PutParameterValues(const QString &SQL,
+                                                    const TDovQueryParameters *Parameters);

@@ -10,7 +10,9 @@
 #include "tests/support/testpaths.h"
 
 #include "adapters/bde/odbcconnection.h"
+#include "data/connections/adapterregistry.h"
 #include "data/connections/databasedescription.h"
+#include "data/connections/databases.h"
 #include "data/query/filterexpression.h"
 #include "data/query/query.h"
 #include "data/query/querycolumns.h"
@@ -18,6 +20,7 @@
 #include "data/query/querystatement.h"
 #include "data/query/querytables.h"
 #include "data/query/schemasqlbuilder.h"
+#include "data/query/sqlliterals.h"
 #include "rtl/text/exceptions.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
@@ -29,6 +32,7 @@
 #include "ui/html/inplaceeditor.h"
 #include "ui/html/popupwindow.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -41,6 +45,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -142,12 +147,7 @@ protected:
     // The SQL with the parameters' values, as literals, in place of their references.
     QString RunnableSQL()
     {
-        QString sql = Query.StatementSQL();
-        for (int i = 0; i < Query.GetParameters()->Count(); ++i) {
-            const TDovQueryOperand *parameter = Query.GetParameters()->GetItem(i);
-            sql.replace(u'{' + parameter->GetName() + u'}', parameter->SQLText());
-        }
-        return sql;
+        return PutParameterValues(Query.StatementSQL(), Query.GetParameters());
     }
 
     TEngineProfilePtr Profile;
@@ -326,6 +326,79 @@ TEST_P(QueryBuilderOnEngine, AJoinedQueryBuiltByClicksReturnsTheRowsOfTheSameHan
     ASSERT_TRUE(ShowQueryBuilder(&loaded, nullptr));
     EXPECT_EQ(loaded.StatementSQL(), Query.StatementSQL());
     EXPECT_EQ(RowLines(db.Query(sql).Rows), expected);
+}
+
+// The SQL console runs the query it got from the query builder with the
+// values of the query's parameters, as literals, in their braces.
+TEST_F(QueryBuilderDialog, TheConsoleRunsABuiltQueryWithItsParameterValuesAsLiterals)
+{
+    ASSERT_TRUE(Profile);
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("console.db"));
+    {
+        TODBCConnection db;
+        db.Open(QStringLiteral("DRIVER=SQLite3;Database=%1").arg(file), omCreate);
+        db.ExecuteScript(Profile->GetScriptHeader() + QStringLiteral("\r\n") +
+                         Profile->GetCreateSchemaSQL(&Schema));
+        for (const char *sql : Rows)
+            db.Execute(QString::fromUtf8(sql));
+    }
+    DatabaseDescriptions().Clear();
+    DBAdapterMap()->SetText(QStringLiteral("IB\\FB=%1\r\nBDE\\ODBC=%2")
+                                .arg(TestPaths::Built("DovIB"), TestPaths::Built("DovBDE")));
+    TDovDatabaseDescription *entry =
+        DatabaseDescriptions().Add(std::make_unique<TDovDatabaseDescription>());
+    entry->DatabaseName = QStringLiteral("Lite");
+    entry->TargetDB = QStringLiteral("SQLite");
+    entry->ConnectionString = QStringLiteral("DRIVER=SQLite3;Database=%1;NoCreat=1").arg(file);
+    {
+        TfrmSQLConsole console(entry);
+        QAction *open = AddQueryBuilderToConsole(&console, [this] { return &Schema; });
+        WhenTitled(QStringLiteral("Query Builder"), [](QWidget *Window) {
+            auto *dialog = static_cast<TfrmSQLBuilder *>(Window);
+            TDovQueryStatement *statement = dialog->MainStatement();
+            TDovFromTable *orders = statement->GetFromTables()->Add();
+            orders->SetTableName(QStringLiteral("ORDERS"));
+            orders->SetTableAlias(QStringLiteral("O"));
+            TDovQueryColumn *id = statement->GetColumns()->Add();
+            id->SetTableAlias(QStringLiteral("O"));
+            id->SetExpression(QStringLiteral("ID"));
+            const auto where = [&](const char *Condition, const char *Field, const char *Value) {
+                TDovFilterExpression *filter = statement->GetWhereFilters()->Add();
+                filter->SetCondition(QString::fromLatin1(Condition));
+                filter->GetOperands()->GetItem(0)->SetEditText(QString::fromLatin1(Field));
+                filter->GetOperands()->GetItem(1)->SetEditText(QString::fromLatin1(Value));
+            };
+            where("gte", "[O.QTY]", "{MIN_QTY}");
+            where("eq", "[O.NOTE]", "{NOTE}");
+            ClickAction(dialog, QStringLiteral("OK"));
+        });
+        open->trigger();
+        const QString text = console.Editor()->toPlainText();
+        EXPECT_TRUE(text.contains(QStringLiteral("{MIN_QTY}"))) << text.toStdString();
+        auto *tool = console.findChild<TDovQueryTool *>();
+        ASSERT_TRUE(tool);
+        TDovQueryParameters *parameters = tool->Query()->GetParameters();
+        ASSERT_EQ(parameters->Count(), 2);
+        const auto run = [&](const char *Note) {
+            parameters->FindOperand(QStringLiteral("MIN_QTY"))->SetEditText(QStringLiteral("2"));
+            parameters->FindOperand(QStringLiteral("NOTE"))->SetEditText(QString::fromUtf8(Note));
+            console.ExecuteCommand();
+            QStringList ids;
+            if (QAbstractItemModel *model = console.ResultView()->model())
+                for (int row = 0; row < model->rowCount(); ++row)
+                    ids << model->index(row, 0).data().toString();
+            return ids;
+        };
+        EXPECT_EQ(run("rush"), QStringList{QStringLiteral("1")})
+            << console.LogView()->toPlainText().toStdString();
+        // A quote in a value stays inside its literal: no row has that note.
+        EXPECT_EQ(run("rush' or 'a'='a"), QStringList())
+            << console.LogView()->toPlainText().toStdString();
+        // The text in the editor keeps its braces.
+        EXPECT_EQ(console.Editor()->toPlainText(), text);
+    }
+    DatabaseDescriptions().Clear();
 }
 
 TEST_F(QueryBuilderDialog, UnionTabsAreAddedByTheLastTabAndDeletedFromTheirMenu)

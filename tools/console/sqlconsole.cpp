@@ -195,11 +195,23 @@ void TfrmSQLConsole::ShowResult()
     FPanes->setCurrentWidget(FResultView);
 }
 
+QString TfrmSQLConsole::PreparedSQL(const QString &Text)
+{
+    if (!OnPrepareSQL)
+        return Text;
+    try {
+        return OnPrepareSQL(Text);
+    } catch (const Exception &e) {
+        FLog.AddMessage(Format(SConsoleErrorLine, {e.Message()}), TDovLog::lkError, false);
+        throw;
+    }
+}
+
 void TfrmSQLConsole::ExecuteCommand()
 {
     const QString text = FEditor->toPlainText();
     Run(text, [this, &text](QString &Status) {
-        ExecuteSQLCommand(FDatabase, text.trimmed(), FResultSet, Status, &FLog);
+        ExecuteSQLCommand(FDatabase, PreparedSQL(text).trimmed(), FResultSet, Status, &FLog);
     });
 }
 
@@ -251,7 +263,7 @@ void TfrmSQLConsole::ExecuteScript()
     };
     const QString text = FEditor->toPlainText();
     Run(text, [&](QString &Status) {
-        ExecuteSQLStatements(FDatabase, text, FResultSet, Status, onError, &FLog);
+        ExecuteSQLStatements(FDatabase, PreparedSQL(text), FResultSet, Status, onError, &FLog);
     });
 }
 

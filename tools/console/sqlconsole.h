@@ -98,11 +98,16 @@ public:
     std::function<QString()> OnSelectLogFile;
     // Opens the exported text in an editor tab of the program.
     std::function<void(const QString &Text)> OnExportToEditor;
+    // Puts values into the text before it runs (the parameters of a query
+    // built in the query builder); an error it raises ends the run in the log.
+    std::function<QString(const QString &SQL)> OnPrepareSQL;
 
 private:
     // Runs with the result pane let go of the result set the run replaces.
     void Run(const QString &SQL, const std::function<void(QString &Status)> &Execute);
     void ShowResult();
+    // The text as it runs: through OnPrepareSQL, with its error logged.
+    QString PreparedSQL(const QString &Text);
     void ShowStatement(int Index);
     QAction *AddAction(const QString &Name, const QString &Caption, const QKeySequence &Key,
                        void (TfrmSQLConsole::*Method)());

@@ -5,6 +5,7 @@
 
 #include "data/query/query.h"
 #include "data/query/schemasqlbuilder.h"
+#include "data/query/sqlliterals.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
 #include "schema/model/core/databaseschema.h"
@@ -65,6 +66,10 @@ QAction *AddQueryBuilderToConsole(TfrmSQLConsole *Console,
     action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     QObject::connect(action, &QAction::triggered, Console,
                      [tool, Console] { tool->RunOnEditor(Console->Editor()); });
+    // The text runs with the values of the query's parameters in their braces.
+    Console->OnPrepareSQL = [tool](const QString &SQL) {
+        return PutParameterValues(SQL, tool->Query()->GetParameters());
+    };
     Console->addAction(action);
     if (auto *toolBar = Console->findChild<QToolBar *>()) {
         QList<QAction *> actions = toolBar->actions();

@@ -46,6 +46,8 @@ private:
 };
 
 // Gives the SQL console the command "Open Query Builder" (Ctrl+Shift+Q),
-// first on its tool bar, which writes the query's SQL into its editor.
+// first on its tool bar, which writes the query's SQL into its editor; the
+// console's runs then put the values of the query's parameters into their
+// "{NAME}" references as SQL literals.
 ORVANE_TOOLS_QUERYBUILDER_EXPORT QAction *
 AddQueryBuilderToConsole(TfrmSQLConsole *Console, std::function<TDatabaseSchema *()> GetSchema);

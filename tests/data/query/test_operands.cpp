@@ -316,3 +316,49 @@ TEST(QueryLinks, LinksNameLiveNodesAndStaleOnesFindNothing)
     EXPECT_EQ(FindQueryObject(id), nullptr);
     EXPECT_FALSE(SplitLinkReference(QStringLiteral("expand:x"), command, id));
 }
+
+TEST_F(QueryFixture, ParameterValuesGoIntoTheirBracesAsLiteralsOnly)
+{
+    TDovQueryParameters *parameters = Query.GetParameters();
+    const auto add = [&](const char *Name, TDovValueType Type, const QString &Value,
+                         TDovOperandKind Kind = okSimple) {
+        TDovQueryOperand *parameter = parameters->Add();
+        parameter->SetName(QString::fromLatin1(Name));
+        parameter->SetValueType(Type);
+        parameter->SetOperandKind(Kind);
+        parameter->SetEditText(Value);
+    };
+    add("MIN_QTY", vtInteger, QStringLiteral("2"));
+    add("WHO", vtString, QStringLiteral("x' or 1=1 --{MIN_QTY}"));
+    add("ON_DAY", vtDate, QStringLiteral("2024-02-29"));
+    add("NONE", vtInteger, QString());
+    add("IDS", vtInteger, QStringLiteral("1,2"), okSet);
+    const struct
+    {
+        const char *SQL;
+        const char *Run;
+    } cases[] = {
+        {"QTY >= {MIN_QTY}", "QTY >= 2"},
+        {"QTY >= {min_qty} and QTY < {MIN_QTY}", "QTY >= 2 and QTY < 2"},
+        {"NAME = {WHO}", "NAME = 'x'' or 1=1 --{MIN_QTY}'"},
+        {"D = {ON_DAY}", "D = '2024-02-29'"},
+        {"QTY = {NONE}", "QTY = NULL"},
+        {"ID in ({IDS})", "ID in (1, 2)"},
+        // Braces that name no parameter, and braces inside quotes and comments.
+        {"{OTHER} {} {MIN_QTY", "{OTHER} {} {MIN_QTY"},
+        {"'{MIN_QTY}' \"{MIN_QTY}\" [{MIN_QTY}] `{MIN_QTY}`",
+         "'{MIN_QTY}' \"{MIN_QTY}\" [{MIN_QTY}] `{MIN_QTY}`"},
+        {"'it''s {MIN_QTY}' = {MIN_QTY}", "'it''s {MIN_QTY}' = 2"},
+        {"-- {MIN_QTY}\n/* {MIN_QTY} */ {MIN_QTY}", "-- {MIN_QTY}\n/* {MIN_QTY} */ 2"},
+        {"'{MIN_QTY}", "'{MIN_QTY}"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(PutParameterValues(QString::fromUtf8(c.SQL), parameters),
+                  QString::fromUtf8(c.Run))
+            << c.SQL;
+    // A value that does not fit its type is refused, never written as it stands.
+    parameters->FindOperand(QStringLiteral("MIN_QTY"))->SetEditText(QStringLiteral("1; drop"));
+    EXPECT_EQ(RaisedMessage<EConvertError>(
+                  [&] { PutParameterValues(QStringLiteral("QTY >= {MIN_QTY}"), parameters); }),
+              QStringLiteral("'1; drop' is not a valid integer value"));
+}
