@@ -83,7 +83,7 @@ void THtmlText::Draw(QPainter *Canvas, const QRect &ClipRect, int X, int Y)
         switch (b.Kind) {
         case tbkText:
             if (!b.Href.isEmpty()) {
-                if (FHighlightLinks && FHighlightColor != clNone)
+                if (FHighlightLinks && FHighlightColor != clNone && !attributes.LinkColor)
                     attributes.FontColor = FHighlightColor;
                 if ((FHighlightLinks && !FHoverLinks) || (FHoverLinks && hovered))
                     attributes.FontStyle |= FHighlightStyles;

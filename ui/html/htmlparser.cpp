@@ -385,6 +385,9 @@ void TSimpleHtmlParser::StartTag(qsizetype, const QString &Name)
     case tagStrikeOut:
         b.Attributes.FontStyle |= fsStrikeOut;
         break;
+    case tagAnchor:
+        b.Attributes.LinkColor = false;
+        break;
     case tagBreak:
         if (!PendingIsTable())
             NewLine();
@@ -526,6 +529,7 @@ void TSimpleHtmlParser::Attribute(const QString &Name, const QString &Value)
         break;
     case attrColor:
         b.Attributes.FontColor = ParseHtmlColor(Value);
+        b.Attributes.LinkColor = true;
         break;
     case attrFace:
         b.Attributes.FontName = Value.trimmed();
@@ -646,6 +650,7 @@ void TSimpleHtmlParser::ApplyStyle(const QString &Value)
                 a.FontSize = StrToIntDef(value, 10);
             } else if (name == u"color") {
                 a.FontColor = ParseHtmlColor(value);
+                a.LinkColor = true;
             } else if (name == u"font-weight") {
                 const QString weight = value.toLower();
                 if (weight == u"bold")

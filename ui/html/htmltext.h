@@ -51,6 +51,9 @@ struct TTextAttributes
     TColor BgColor = clNone;
     TColor HoverBgColor = clNone;
     TColor HoverColor = clNone;
+    // FontColor was written inside the link the text stands in: the link
+    // keeps it instead of taking the highlight colour.
+    bool LinkColor = false;
 };
 
 // The font the attributes describe.

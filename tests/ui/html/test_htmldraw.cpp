@@ -124,6 +124,35 @@ TEST(HtmlDraw, LinkColoursFollowTheSettings)
     EXPECT_TRUE(HasColor(plain, first, qRgb(0, 0, 0)));
 }
 
+// A colour written inside a link (on the link or on a font within it) is the
+// link's own and is painted instead of the highlight colour; a colour written
+// around the link is not.
+TEST(HtmlDraw, ALinkKeepsTheColourWrittenInsideIt)
+{
+    const struct
+    {
+        const char *Html;
+        QRgb Painted;
+    } cases[] = {
+        {"<a href=\"u\"><font color=green>MMMM</font></a>", qRgb(0, 0x80, 0)},
+        {"<a color=maroon href=\"u\">MMMM</a>", qRgb(0x80, 0, 0)},
+        {"<a href=\"u\"><font color=green><u>MMMM</u></font></a>", qRgb(0, 0x80, 0)},
+        {"<font color=green><a href=\"u\">MMMM</a></font>", qRgb(0, 0, 255)},
+        {"<a href=\"u\"><font color=green>M</font></a> <a href=\"v\">MMMM</a>", qRgb(0, 0, 255)},
+    };
+    const QFontMetrics m(THtmlCanvas::TestFont());
+    for (const auto &c : cases) {
+        const QString html = QString::fromLatin1(c.Html);
+        const QImage image = Paint(html, -1);
+        // The last four letters of the text.
+        const QRect last(image.width() - m.horizontalAdvance(QStringLiteral("MMMM")), 0,
+                         m.horizontalAdvance(QStringLiteral("MMMM")), image.height());
+        EXPECT_TRUE(HasColor(image, last, c.Painted)) << c.Html;
+        const QRgb other = c.Painted == qRgb(0, 0, 255) ? qRgb(0, 0x80, 0) : qRgb(0, 0, 255);
+        EXPECT_FALSE(HasColor(image, last, other)) << c.Html;
+    }
+}
+
 TEST(HtmlDraw, MenuHasItsArrowAndItemHasNone)
 {
     const QImage image = Paint(QStringLiteral("<menu>Open</menu><menuitem>Item</menuitem>"), -1);
