@@ -17,7 +17,7 @@ QPoint DropDownPosition(const QRect &Editor, const QSize &Size, const QRect &Scr
         y = Editor.top() - Size.height();
     if (x + Size.width() > Screen.right() + 1)
         x = Screen.right() + 1 - Size.width();
-    return QPoint(std::max(x, 0), std::max(y, 0));
+    return QPoint(std::max(x, Screen.left()), std::max(y, Screen.top()));
 }
 
 TDovEditButton::TDovEditButton(TDovInplaceExprEditor *Editor) : QWidget(Editor), FEditor(Editor)
@@ -179,7 +179,10 @@ void TDovInplaceExprEditor::DropDown()
     UpdatePopup();
     TDovPopupWindow *popup = Popup();
     const QRect editor(mapToGlobal(QPoint(0, 0)), size());
-    const QScreen *screen = this->screen();
+    // The screen the editor stands on, of several.
+    const QScreen *screen = QGuiApplication::screenAt(editor.center());
+    if (!screen)
+        screen = this->screen();
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1 << 16, 1 << 16);
     if (isVisible())
         setFocus(Qt::OtherFocusReason);

@@ -84,6 +84,7 @@ private:
 // Where a drop-down of Size goes for an editor at Editor (both in screen
 // coordinates) on a screen area: below the editor with the right edges
 // together, above it when it would leave the screen at the bottom, moved
-// left to end at the screen's right edge, and never at a negative position.
+// left to end at the screen's right edge, and never beyond the screen's left
+// or top edge.
 ORVANE_UI_HTML_EXPORT QPoint DropDownPosition(const QRect &Editor, const QSize &Size,
                                               const QRect &Screen);

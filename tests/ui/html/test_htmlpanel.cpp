@@ -294,6 +294,7 @@ struct TDropCase
     QRect Editor;
     QSize Size;
     QPoint Expected;
+    QRect Screen = QRect(0, 0, 800, 600);
 };
 
 void PrintTo(const TDropCase &Case, std::ostream *Out)
@@ -307,8 +308,8 @@ class DropDownPositionTest : public ::testing::TestWithParam<TDropCase>
 
 TEST_P(DropDownPositionTest, StaysOnTheScreen)
 {
-    const QRect screen(0, 0, 800, 600);
-    EXPECT_EQ(DropDownPosition(GetParam().Editor, GetParam().Size, screen), GetParam().Expected);
+    EXPECT_EQ(DropDownPosition(GetParam().Editor, GetParam().Size, GetParam().Screen),
+              GetParam().Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, DropDownPositionTest,
@@ -321,6 +322,14 @@ INSTANTIATE_TEST_SUITE_P(Positions, DropDownPositionTest,
                              TDropCase{QRect(700, 100, 200, 20), QSize(150, 100), QPoint(650, 120)},
                              // Never at a negative position.
                              TDropCase{QRect(10, 100, 40, 20), QSize(150, 100), QPoint(0, 120)},
-                             TDropCase{QRect(300, 20, 80, 20), QSize(150, 700), QPoint(230, 0)}));
+                             TDropCase{QRect(300, 20, 80, 20), QSize(150, 700), QPoint(230, 0)},
+                             // A screen that does not start at 0 (a second screen, or a
+                             // panel of the desktop at the left or top): kept on it.
+                             TDropCase{QRect(1610, 100, 40, 20), QSize(150, 100), QPoint(1600, 120),
+                                       QRect(1600, 0, 800, 600)},
+                             TDropCase{QRect(60, 100, 40, 20), QSize(150, 100), QPoint(48, 120),
+                                       QRect(48, 32, 800, 600)},
+                             TDropCase{QRect(300, 40, 80, 20), QSize(150, 700), QPoint(230, 32),
+                                       QRect(48, 32, 800, 600)}));
 
 } // namespace
