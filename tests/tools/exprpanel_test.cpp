@@ -467,3 +467,32 @@ TEST_F(ExprPanel, AValueTheQueryRefusesIsReportedAndKeepsItsEditorOpen)
     EXPECT_EQ(errors.size(), 2);
     EXPECT_EQ(orders->GetTableAlias(), QStringLiteral("O"));
 }
+
+// A click on another link while an edit is open ends the edit and acts on
+// the clicked link at once.
+TEST_F(ExprPanel, OneClickOnAnotherLinkEndsTheEditAndActsOnTheLink)
+{
+    TDovFromTable *orders = AddTable(QStringLiteral("ORDERS"), QStringLiteral("O"));
+    TDovFilterExpression *named = AddWhere(QStringLiteral("eq"), {QStringLiteral("[O.TAGS]")});
+    Show();
+    Panel.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Panel));
+    ASSERT_TRUE(Click(QStringLiteral("@TableAlias"), orders->ObjectId()));
+    ASSERT_TRUE(Panel.Editor()->isVisible());
+    QTest::keyClicks(Panel.Editor(), QStringLiteral("ORD"));
+
+    // Another edit link: the alias is taken and the value's editor opens.
+    TDovQueryOperand *value = named->GetOperands()->GetItem(1);
+    ASSERT_TRUE(Click(QStringLiteral("@EditText"), value->ObjectId()));
+    EXPECT_EQ(orders->GetTableAlias(), QStringLiteral("ORD"));
+    EXPECT_TRUE(Panel.Editor()->isVisible());
+    EXPECT_EQ(Panel.LinkObject(), value);
+    QTest::keyClicks(Panel.Editor(), QStringLiteral("x"));
+
+    // A command link: the value is taken and the condition menu opens.
+    ASSERT_TRUE(Click(QStringLiteral("condition"), named->ObjectId()));
+    EXPECT_EQ(value->GetValue(), QStringLiteral("x"));
+    EXPECT_FALSE(Panel.Editor()->isVisible());
+    EXPECT_TRUE(Panel.ConditionMenu()->isVisible());
+    Panel.ConditionMenu()->close();
+}

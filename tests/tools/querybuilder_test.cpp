@@ -155,15 +155,6 @@ protected:
     TDovQuery Query;
 };
 
-// Clicks a link of the panel until it has taken: the first click on a panel
-// whose in-place editor is open only ends the edit.
-void ClickUntilTaken(TDovCustomHTMLPanel *Panel, const QString &Href,
-                     const std::function<bool()> &Taken)
-{
-    for (int i = 0; i < 2 && !Taken(); ++i)
-        ASSERT_TRUE(ClickLink(Panel, Href)) << Href.toStdString();
-}
-
 } // namespace
 
 // The same on SQLite and on a PostgreSQL server of the test's own.
@@ -235,9 +226,9 @@ TEST_P(QueryBuilderOnEngine, AJoinedQueryBuiltByClicksReturnsTheRowsOfTheSameHan
         ASSERT_TRUE(ClickMenuItem(panel->ValueMenu(), QStringLiteral("QTY")));
         EXPECT_EQ(editor->text(), "[" + orders->GetTableAlias() + ".QTY]");
         TDovQueryOperand *bound = filter->GetOperands()->GetItem(1);
-        ClickUntilTaken(panel, Href(QStringLiteral("@EditText"), bound->ObjectId()), [&] {
-            return panel->Editor()->isVisible() && panel->LinkObject() == bound;
-        });
+        ASSERT_TRUE(ClickLink(panel, Href(QStringLiteral("@EditText"), bound->ObjectId())));
+        EXPECT_TRUE(panel->Editor()->isVisible());
+        EXPECT_EQ(panel->LinkObject(), bound);
         EXPECT_EQ(field->EditText(), "[" + orders->GetTableAlias() + ".QTY]");
         ASSERT_TRUE(editor->IsDroppedDown());
         WhenTitled(QStringLiteral("New parameter"), [](QWidget *Box) {

@@ -11,7 +11,9 @@
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 #include <QTimer>
+
 #include <QToolTip>
+#include <utility>
 
 TDovCustomHTMLPanel::TDovCustomHTMLPanel(QWidget *Owner)
     : QAbstractScrollArea(Owner), FHtmlText(std::make_unique<THtmlText>())
@@ -174,6 +176,7 @@ void TDovCustomHTMLPanel::TextInvalidated()
     FFocusedBlock = nullptr;
     FHoverBlock = nullptr;
     FMenuBlock = nullptr;
+    ++FTextVersion;
     if (isVisible())
         viewport()->update();
 }
@@ -328,6 +331,7 @@ void TDovCustomHTMLPanel::MenuTimer()
 
 void TDovCustomHTMLPanel::mouseMoveEvent(QMouseEvent *Event)
 {
+    FClickedLink.clear();
     TrackMouse(Event->position().toPoint(), Event->globalPosition().toPoint());
     QAbstractScrollArea::mouseMoveEvent(Event);
 }
@@ -345,7 +349,13 @@ void TDovCustomHTMLPanel::mousePressEvent(QMouseEvent *Event)
 {
     if (FHoverTimer)
         FHoverTimer->stop();
+    // An edit that this click ends may rebuild the text and move the links:
+    // the click goes to the link that was under the mouse before.
+    const int version = FTextVersion;
+    QString link = std::exchange(FClickedLink, QString());
     TrackMouse(Event->position().toPoint(), Event->globalPosition().toPoint());
+    if (link.isEmpty())
+        link = FHoverURL;
     if (Event->button() == Qt::LeftButton) {
         if (!hasFocus() && CaptureFocus) {
             EndEdit(true, true);
@@ -353,7 +363,21 @@ void TDovCustomHTMLPanel::mousePressEvent(QMouseEvent *Event)
         }
         FPressed = true;
     }
+    if (FTextVersion != version || link != FHoverURL)
+        HoverLink(link);
     QAbstractScrollArea::mousePressEvent(Event);
+}
+
+void TDovCustomHTMLPanel::HoverLink(const QString &URL)
+{
+    EnsureLayout();
+    TTextRect rect;
+    TTextBlock *block = nullptr;
+    if (URL.isEmpty() || !FHtmlText->FindLink(URL, rect, &block))
+        block = nullptr;
+    FHoverBlock = block;
+    FHoverURL = block ? URL : QString();
+    FHoverRect = block ? InflateClipped(rect, 1, 1) : TTextRect();
 }
 
 void TDovCustomHTMLPanel::mouseReleaseEvent(QMouseEvent *Event)

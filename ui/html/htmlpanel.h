@@ -73,6 +73,10 @@ public:
     void AdjustEditorWidth();
     void HideEditor();
     void PopupExit();
+    // The editor lost the focus to a mouse click, which ends the edit and
+    // may rebuild the text before the click arrives: the click is meant for
+    // the link that was shown under the mouse.
+    void EditEndedByClick() { FClickedLink = FHoverURL; }
     // Repaints a rectangle of the text.
     void InvalidateTextRect(const TTextRect &Rect);
     // The scroll positions.
@@ -106,6 +110,8 @@ private:
     void UpdateExtent();
     void MenuTimer();
     void TrackMouse(const QPoint &ClientPos, const QPoint &GlobalPos);
+    // Makes the link of URL in the text as it is now the one under the mouse.
+    void HoverLink(const QString &URL);
     void Click();
     void MoveFocus(bool Backward);
     void SetFocusedLink(TTextBlock *Block, const QString &URL, const TTextRect &Rect);
@@ -117,6 +123,8 @@ private:
     TColor FBorderColor = clWindow;
     bool FShowBorder = false;
     QString FHoverURL;
+    QString FClickedLink;
+    int FTextVersion = 0;
     TTextBlock *FHoverBlock = nullptr;
     TTextRect FHoverRect;
     QPoint FClickPoint;

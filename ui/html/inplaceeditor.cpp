@@ -291,6 +291,8 @@ void TDovInplaceExprEditor::focusOutEvent(QFocusEvent *Event)
     // switch does not.
     if (Event->reason() != Qt::ActiveWindowFocusReason && Event->reason() != Qt::PopupFocusReason &&
         FPanel && isVisible()) {
+        if (Event->reason() == Qt::MouseFocusReason)
+            FPanel->EditEndedByClick();
         CloseUp();
         FPanel->EndEdit(true, false);
     }
