@@ -33,6 +33,7 @@
 #include "app/pages/triggers.h"
 #include "app/pages/viewprops.h"
 #include "app/schematools/schematest.h"
+#include "app/schematools/statistics.h"
 #include "app/shell/mainwindowversions.h"
 #include "app/shell/menulayout.h"
 #include "app/shell/optionsdialog.h"
@@ -504,6 +505,7 @@ void TfrmSchemaEditor::CreateActions()
     connect(FTabs, &QWidget::customContextMenuRequested, this,
             [this, editors](const QPoint &Point) { editors->popup(FTabs->mapToGlobal(Point)); });
     RegisterCommand(CreateSchemaTestCommand(this, [this](const auto &Command) { Run(Command); }));
+    RegisterCommand(CreateStatisticsCommand(this, FModule));
     PlaceSchemaActions();
     AddVersionCommands(this, FModule);
     FModule->OnSelectFile = [this](const TFileDialogSetup &Setup, const QString &Proposed) {
