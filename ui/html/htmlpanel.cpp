@@ -11,8 +11,8 @@
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 #include <QTimer>
-
 #include <QToolTip>
+
 #include <utility>
 
 TDovCustomHTMLPanel::TDovCustomHTMLPanel(QWidget *Owner)
