@@ -241,6 +241,29 @@ const TOracleCase Cases[] = {
      "ALTER DOMAIN amount OWNER TO CURRENT_USER;\n"
      "CREATE TABLE item (id integer PRIMARY KEY, price amount);\n"
      "ALTER TABLE item OWNER TO CURRENT_USER;"},
+    {"PostgreSQL", "DefaultSchemaQualifier",
+     "SET statement_timeout = 0;\nSELECT pg_catalog.set_config('search_path', 'public', false);\n"
+     "COMMENT ON SCHEMA public IS 'standard public schema';\n"
+     "CREATE TYPE public.rating AS ENUM (\n    'low',\n    'high'\n);\n"
+     "ALTER TYPE public.rating OWNER TO CURRENT_USER;\n"
+     "CREATE SEQUENCE public.customer_customer_id_seq\n    START WITH 1\n    INCREMENT BY 1\n"
+     "    NO MINVALUE\n    NO MAXVALUE\n    CACHE 1;\n"
+     "CREATE TABLE public.customer (\n    customer_id integer DEFAULT "
+     "nextval('public.customer_customer_id_seq'::regclass) NOT NULL,\n"
+     "    rating public.rating DEFAULT 'low'::public.rating,\n    name text NOT NULL\n);\n"
+     "ALTER TABLE public.customer OWNER TO CURRENT_USER;\n"
+     "CREATE TABLE public.visit (\n    visit_id integer NOT NULL,\n    customer_id integer "
+     "NOT NULL\n);\n"
+     "CREATE VIEW public.customer_visits AS\n SELECT c.name,\n    count(v.visit_id) AS visits\n"
+     "   FROM (public.customer c\n     JOIN public.visit v ON ((v.customer_id = "
+     "c.customer_id)))\n  GROUP BY c.name;\n"
+     "ALTER TABLE ONLY public.customer\n    ADD CONSTRAINT customer_pkey PRIMARY KEY "
+     "(customer_id);\n"
+     "ALTER TABLE ONLY public.visit\n    ADD CONSTRAINT visit_pkey PRIMARY KEY (visit_id);\n"
+     "CREATE INDEX idx_visit_customer ON public.visit USING btree (customer_id);\n"
+     "ALTER TABLE ONLY public.visit\n    ADD CONSTRAINT visit_customer_id_fkey FOREIGN KEY "
+     "(customer_id) REFERENCES public.customer(customer_id) ON UPDATE CASCADE ON DELETE "
+     "RESTRICT;"},
     {"PostgreSQL", "Enum", "CREATE TYPE mood AS ENUM ('sad', 'ok');\nCREATE TABLE t (m mood);"},
     {"PostgreSQL", "NotNullDomain",
      "CREATE DOMAIN amount AS numeric(12,2) NOT NULL CHECK (VALUE >= 0);\n"
