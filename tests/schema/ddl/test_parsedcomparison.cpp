@@ -137,8 +137,22 @@ const TComparedPair Pairs[] = {
      true},
     {"PostgreSQL", "TypeChanged", "CREATE TABLE t (a integer);", "CREATE TABLE t (a bigint);",
      false},
+    {"PostgreSQL", "EngineCasts",
+     "CREATE SEQUENCE s;\nCREATE TABLE t (a bigint DEFAULT nextval('s'), b text DEFAULT 'x', c "
+     "varchar(5) DEFAULT 'y');",
+     "CREATE SEQUENCE s;\nCREATE TABLE t (a bigint DEFAULT nextval('s'::regclass), b text "
+     "DEFAULT 'x'::text, c varchar(5) DEFAULT 'y'::character varying);",
+     true},
     {"PostgreSQL", "CastedDefaultChanged", "CREATE TABLE t (b text DEFAULT 'x'::text);",
      "CREATE TABLE t (b text DEFAULT 'y'::text);", false},
+    {"PostgreSQL", "GeneratedParentheses",
+     "CREATE TABLE t (a integer, b integer GENERATED ALWAYS AS (a * 2) STORED, CHECK (a > 0));",
+     "CREATE TABLE t (a integer, b integer GENERATED ALWAYS AS ((a * 2)) STORED, CHECK ((a > "
+     "0)));",
+     true},
+    {"PostgreSQL", "ParenthesesThatMatter",
+     "CREATE TABLE t (a integer CHECK ((a + 1) * (a - 1) > 0));",
+     "CREATE TABLE t (a integer CHECK (a + 1 * a - 1 > 0));", false},
     {"PostgreSQL", "DefaultSchemaQualifier",
      "CREATE SEQUENCE public.s;\nCREATE TYPE public.mood AS ENUM ('sad', 'ok');\n"
      "CREATE TABLE public.t (id integer DEFAULT nextval('public.s'::regclass) NOT NULL, m "
@@ -169,6 +183,8 @@ const TComparedPair Pairs[] = {
      false},
     {"SQLite", "DeclaredTypeChanged", "CREATE TABLE t (a NVARCHAR(40));",
      "CREATE TABLE t (a VARCHAR(40));", false},
+    {"SQLite", "DeclaredTypeLayout", "CREATE TABLE t (a UNSIGNED BIG INT);",
+     "CREATE TABLE t (a unsigned  big int);", true},
     {"SQLite", "LengthChanged", "CREATE TABLE t (a VARCHAR(10));",
      "CREATE TABLE t (a VARCHAR(20));", false},
 };
