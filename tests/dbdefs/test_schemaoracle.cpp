@@ -9,7 +9,9 @@
 
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/objects/relationship.h"
+#include "schema/model/objects/storedproc.h"
 #include "schema/model/objects/tabledefinition.h"
+#include "schema/model/objects/triggerdefinition.h"
 
 #include <QFile>
 
@@ -331,6 +333,53 @@ TEST(SchemaOracleUpdate, FirebirdChangesOneOfSeveralUnnamedChecks)
     ReadCatalog(*database, profile, updated, errors);
     EXPECT_EQ(errors, QStringList());
     EXPECT_EQ(updated.GetTableDefs()->Find(QStringLiteral("T"))->GetConstraints()->Count(), 3);
+    EXPECT_EQ(ShellStatements(*engine, profile->GetUpdateSchemaSQL(&updated, &after)),
+              QStringList());
+}
+
+// A trigger that changes with its function is dropped before the function,
+// which the server would not let go before it, and both are made again.
+TEST(SchemaOracleUpdate, PostgreSQLChangesATriggerAndItsFunction)
+{
+    QString problem;
+    TOracleEngine *engine = Engine(QStringLiteral("PostgreSQL"), problem);
+    ASSERT_TRUE(engine) << problem.toStdString();
+    const TEngineProfilePtr profile = DbdefsProfile(engine->Name());
+    std::unique_ptr<TOracleDatabase> database = engine->NewDatabase(QStringLiteral("trgfunc"));
+    for (const QString &statement : ShellStatements(
+             *engine,
+             QStringLiteral("CREATE TABLE t (a integer);\nCREATE FUNCTION t_touch() RETURNS "
+                            "trigger LANGUAGE plpgsql AS $$ BEGIN NEW.a := coalesce(NEW.a, 0); "
+                            "RETURN NEW; END; $$;\nCREATE TRIGGER t_touch BEFORE INSERT ON t "
+                            "FOR EACH ROW EXECUTE FUNCTION t_touch();")))
+        database->Execute(statement);
+    QStringList errors;
+    TDatabaseSchema before;
+    ReadCatalog(*database, profile, before, errors);
+    TDatabaseSchema after;
+    ReadCatalog(*database, profile, after, errors);
+    TStoredProcDefinition *function = after.GetStoredProcs()->Find(QStringLiteral("t_touch"));
+    ASSERT_TRUE(function);
+    const QString changed = function->GetDefinition()->Text().replace(
+        QStringLiteral("coalesce(NEW.a, 0)"), QStringLiteral("coalesce(NEW.a, 1)"));
+    ASSERT_NE(changed, function->GetDefinition()->Text());
+    function->GetDefinition()->SetText(changed);
+    TTriggerDefinition *trigger = after.GetTableDefs()
+                                      ->Find(QStringLiteral("t"))
+                                      ->GetTriggers()
+                                      ->Find(QStringLiteral("t_touch"));
+    ASSERT_TRUE(trigger);
+    trigger->SetDefinition(
+        QString(trigger->GetDefinition())
+            .replace(QStringLiteral("BEFORE INSERT"), QStringLiteral("BEFORE INSERT OR UPDATE")));
+
+    const QString update = profile->GetUpdateSchemaSQL(&before, &after);
+    for (const QString &statement :
+         ShellStatements(*engine, profile->GetScriptHeader() + QStringLiteral("\r\n") + update))
+        EXPECT_NO_THROW(database->Execute(statement)) << statement.toStdString();
+    TDatabaseSchema updated;
+    ReadCatalog(*database, profile, updated, errors);
+    EXPECT_EQ(errors, QStringList());
     EXPECT_EQ(ShellStatements(*engine, profile->GetUpdateSchemaSQL(&updated, &after)),
               QStringList());
 }

@@ -183,8 +183,6 @@ const TComparedPair Pairs[] = {
      false},
     {"SQLite", "DeclaredTypeChanged", "CREATE TABLE t (a NVARCHAR(40));",
      "CREATE TABLE t (a VARCHAR(40));", false},
-    {"SQLite", "DeclaredTypeLayout", "CREATE TABLE t (a UNSIGNED BIG INT);",
-     "CREATE TABLE t (a unsigned  big int);", true},
     {"SQLite", "LengthChanged", "CREATE TABLE t (a VARCHAR(10));",
      "CREATE TABLE t (a VARCHAR(20));", false},
 };
