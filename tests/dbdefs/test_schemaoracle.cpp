@@ -266,6 +266,22 @@ const TOracleCase Cases[] = {
      "ALTER TABLE ONLY public.visit\n    ADD CONSTRAINT visit_customer_id_fkey FOREIGN KEY "
      "(customer_id) REFERENCES public.customer(customer_id) ON UPDATE CASCADE ON DELETE "
      "RESTRICT;"},
+    {"PostgreSQL", "Aggregate",
+     "CREATE FUNCTION public.longer_text(acc text, val text) RETURNS text\n"
+     "    LANGUAGE sql IMMUTABLE\n"
+     "    AS $$ SELECT CASE WHEN length(val) > length(coalesce(acc, '')) THEN val ELSE acc END "
+     "$$;\n"
+     "CREATE AGGREGATE public.longest(text) (\n    SFUNC = public.longer_text,\n"
+     "    STYPE = text\n);\n"
+     "CREATE FUNCTION public.add_len(acc integer, val text) RETURNS integer\n"
+     "    LANGUAGE sql IMMUTABLE\n    AS $$ SELECT acc + coalesce(length(val), 0) $$;\n"
+     "CREATE FUNCTION public.half(acc integer) RETURNS integer\n"
+     "    LANGUAGE sql IMMUTABLE\n    AS $$ SELECT acc / 2 $$;\n"
+     "CREATE AGGREGATE public.half_length(text) (\n    SFUNC = public.add_len,\n"
+     "    STYPE = integer,\n    FINALFUNC = public.half,\n    INITCOND = '0'\n);\n"
+     "CREATE TABLE public.note (\n    id integer NOT NULL,\n    body text\n);\n"
+     "CREATE VIEW public.note_summary AS\n SELECT public.longest(note.body) AS longest,\n"
+     "    public.half_length(note.body) AS half\n   FROM public.note;"},
     {"PostgreSQL", "Enum", "CREATE TYPE mood AS ENUM ('sad', 'ok');\nCREATE TABLE t (m mood);"},
     {"PostgreSQL", "NotNullDomain",
      "CREATE DOMAIN amount AS numeric(12,2) NOT NULL CHECK (VALUE >= 0);\n"
