@@ -353,51 +353,63 @@ TEST(SchemaOracleUpdate, FirebirdChangesOneOfSeveralUnnamedChecks)
               QStringList());
 }
 
-// A trigger that changes with its function is dropped before the function,
-// which the server would not let go before it, and both are made again.
-TEST(SchemaOracleUpdate, PostgreSQLChangesATriggerAndItsFunction)
+// A changed trigger function goes after the trigger that runs it, which the
+// server would not let it go before, and the trigger is made again with it,
+// whether the trigger changes too or not.
+TEST(SchemaOracleUpdate, PostgreSQLChangesATriggerFunction)
 {
     QString problem;
     TOracleEngine *engine = Engine(QStringLiteral("PostgreSQL"), problem);
     ASSERT_TRUE(engine) << problem.toStdString();
     const TEngineProfilePtr profile = DbdefsProfile(engine->Name());
-    std::unique_ptr<TOracleDatabase> database = engine->NewDatabase(QStringLiteral("trgfunc"));
-    for (const QString &statement : ShellStatements(
-             *engine,
-             QStringLiteral("CREATE TABLE t (a integer);\nCREATE FUNCTION t_touch() RETURNS "
-                            "trigger LANGUAGE plpgsql AS $$ BEGIN NEW.a := coalesce(NEW.a, 0); "
-                            "RETURN NEW; END; $$;\nCREATE TRIGGER t_touch BEFORE INSERT ON t "
-                            "FOR EACH ROW EXECUTE FUNCTION t_touch();")))
-        database->Execute(statement);
-    QStringList errors;
-    TDatabaseSchema before;
-    ReadCatalog(*database, profile, before, errors);
-    TDatabaseSchema after;
-    ReadCatalog(*database, profile, after, errors);
-    TStoredProcDefinition *function = after.GetStoredProcs()->Find(QStringLiteral("t_touch"));
-    ASSERT_TRUE(function);
-    const QString changed = function->GetDefinition()->Text().replace(
-        QStringLiteral("coalesce(NEW.a, 0)"), QStringLiteral("coalesce(NEW.a, 1)"));
-    ASSERT_NE(changed, function->GetDefinition()->Text());
-    function->GetDefinition()->SetText(changed);
-    TTriggerDefinition *trigger = after.GetTableDefs()
-                                      ->Find(QStringLiteral("t"))
-                                      ->GetTriggers()
-                                      ->Find(QStringLiteral("t_touch"));
-    ASSERT_TRUE(trigger);
-    trigger->SetDefinition(
-        QString(trigger->GetDefinition())
-            .replace(QStringLiteral("BEFORE INSERT"), QStringLiteral("BEFORE INSERT OR UPDATE")));
+    for (const bool triggerChanges : {false, true}) {
+        SCOPED_TRACE(triggerChanges ? "trigger changes too" : "function alone");
+        std::unique_ptr<TOracleDatabase> database = engine->NewDatabase(
+            triggerChanges ? QStringLiteral("trgfunc_both") : QStringLiteral("trgfunc_alone"));
+        for (const QString &statement : ShellStatements(
+                 *engine,
+                 QStringLiteral("CREATE TABLE t (a integer);\nCREATE FUNCTION t_touch() RETURNS "
+                                "trigger LANGUAGE plpgsql AS $$ BEGIN NEW.a := coalesce(NEW.a, "
+                                "0); RETURN NEW; END; $$;\nCREATE TRIGGER t_touch BEFORE INSERT "
+                                "ON t FOR EACH ROW EXECUTE FUNCTION t_touch();")))
+            database->Execute(statement);
+        QStringList errors;
+        TDatabaseSchema before;
+        ReadCatalog(*database, profile, before, errors);
+        TDatabaseSchema after;
+        ReadCatalog(*database, profile, after, errors);
+        TStoredProcDefinition *function = after.GetStoredProcs()->Find(QStringLiteral("t_touch"));
+        ASSERT_TRUE(function);
+        const QString changed = function->GetDefinition()->Text().replace(
+            QStringLiteral("coalesce(NEW.a, 0)"), QStringLiteral("coalesce(NEW.a, 1)"));
+        ASSERT_NE(changed, function->GetDefinition()->Text());
+        function->GetDefinition()->SetText(changed);
+        TTriggerDefinition *trigger = after.GetTableDefs()
+                                          ->Find(QStringLiteral("t"))
+                                          ->GetTriggers()
+                                          ->Find(QStringLiteral("t_touch"));
+        ASSERT_TRUE(trigger);
+        if (triggerChanges)
+            trigger->SetDefinition(QString(trigger->GetDefinition())
+                                       .replace(QStringLiteral("BEFORE INSERT"),
+                                                QStringLiteral("BEFORE INSERT OR UPDATE")));
 
-    const QString update = profile->GetUpdateSchemaSQL(&before, &after);
-    for (const QString &statement :
-         ShellStatements(*engine, profile->GetScriptHeader() + QStringLiteral("\r\n") + update))
-        EXPECT_NO_THROW(database->Execute(statement)) << statement.toStdString();
-    TDatabaseSchema updated;
-    ReadCatalog(*database, profile, updated, errors);
-    EXPECT_EQ(errors, QStringList());
-    EXPECT_EQ(ShellStatements(*engine, profile->GetUpdateSchemaSQL(&updated, &after)),
-              QStringList());
+        const QString update = profile->GetUpdateSchemaSQL(&before, &after);
+        for (const QString &statement :
+             ShellStatements(*engine, profile->GetScriptHeader() + QStringLiteral("\r\n") + update))
+            EXPECT_NO_THROW(database->Execute(statement)) << statement.toStdString();
+        TDatabaseSchema updated;
+        ReadCatalog(*database, profile, updated, errors);
+        EXPECT_EQ(errors, QStringList());
+        EXPECT_EQ(ShellStatements(*engine, profile->GetUpdateSchemaSQL(&updated, &after)),
+                  QStringList());
+        // The trigger runs the new function.
+        database->Execute(QStringLiteral("INSERT INTO t VALUES (NULL)"));
+        EXPECT_EQ(database->OpenQuery(QStringLiteral("SELECT a FROM t"))
+                      ->FieldByName(QStringLiteral("a"))
+                      ->AsString(),
+                  QStringLiteral("1"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SchemaOracle, testing::ValuesIn(Cases),
