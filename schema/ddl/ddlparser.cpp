@@ -8,6 +8,7 @@
 #include "rtl/text/sysutils.h"
 #include "schema/ddl/ddlobjects.h"
 #include "schema/ddl/ddlparserimpl.h"
+#include "schema/ddl/ddlschemaqualifier.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
 #include "schema/engine/statementtemplate.h"
@@ -446,6 +447,16 @@ void ParseSQLStream(QIODevice *Stream, TDatabaseSchema *Schema, const TDBEngineP
     // The cardinalities follow the update block, also when parsing fails.
     const TScopeExit cardinality([Schema] { Schema->UpdateDetailCardinality(); });
     const TUpdateGuard update(Schema);
+    // Names qualified by the engine's default schema are read as plain names.
+    QBuffer unqualified;
+    if (const QString defaultSchema = Profile->EngineValue(QStringLiteral("DefaultSchema"));
+        !defaultSchema.isEmpty()) {
+        unqualified.setData(
+            DropDefaultSchemaQualifier(QString::fromUtf8(Stream->readAll()), defaultSchema)
+                .toUtf8());
+        unqualified.open(QIODevice::ReadOnly);
+        Stream = &unqualified;
+    }
     TDDLParser parser(Stream, Schema, *Profile,
                       Delimiter.isEmpty() ? Profile->DefaultTerm() : Delimiter, OnProgress);
     parser.Run();

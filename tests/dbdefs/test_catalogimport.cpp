@@ -326,7 +326,7 @@ TEST_F(CatalogImport, PostgreSQLTypesSerialEnumsDomainsAndTriggerFunctions)
     EXPECT_EQ(FProfile->GetUpdateSchemaSQL(&Imported, &written).trimmed(), QString());
 }
 
-TEST_F(CatalogImport, PostgreSQLObjectsWithoutAPlaceInTheSchemaAreNamed)
+TEST_F(CatalogImport, PostgreSQLObjectsWithoutAPlaceInTheSchemaAreNamedAndAggregatesKept)
 {
     First = NewDatabase(QStringLiteral("PostgreSQL"));
     First->ExecuteScript(
@@ -339,16 +339,20 @@ TEST_F(CatalogImport, PostgreSQLObjectsWithoutAPlaceInTheSchemaAreNamed)
                        "CREATE INDEX t_v_hash ON t USING hash (v);\n"
                        "CREATE INDEX t_v_part ON t (v) WHERE id > 0;\n"
                        "CREATE INDEX t_v_lower ON t (lower(v));\n"));
-    EXPECT_EQ(Import(QStringLiteral("PostgreSQL"), *First, Imported), 6);
+    EXPECT_EQ(Import(QStringLiteral("PostgreSQL"), *First, Imported), 5);
     EXPECT_EQ(Errors, QStringList({"Importing Objects hase error:",
                                    "Materialized view mv left out: the schema has no such object",
                                    "Partitioned table meas left out: the schema has no such object",
                                    "Partition meas_2020 left out: the schema has no such object",
-                                   "Aggregate mysum left out: the schema has no such object",
                                    "Index t_v_hash (hash) left out: the schema has no such object",
                                    "Index t_v_part (btree, partial) left out: the schema has no "
                                    "such object"}));
     ASSERT_EQ(Imported.GetTableDefs()->Count(), 1);
+    // An aggregate has its place: an object of the kind Aggregate.
+    TSchemaCollectionItem *aggregate = Imported.GetCustomObjects()->Find(QStringLiteral("mysum"));
+    ASSERT_NE(aggregate, nullptr);
+    EXPECT_EQ(aggregate->GetPropValue(QStringLiteral("Definition")),
+              QStringLiteral("CREATE AGGREGATE mysum(integer) (SFUNC = int4pl, STYPE = integer)"));
     // An index on expressions has its place: the server's text of its columns.
     const TIndexDefinition *lower =
         Imported.GetTableDefs()->GetItem(0)->GetIndexDefs()->Find(QStringLiteral("t_v_lower"));

@@ -260,23 +260,24 @@ TEST_F(ReverseEngineering, PostgreSQLCatalog)
     kept << "Field ALL_TYPES.C14: SQLFieldType [DECIMAL] -> [NUMERIC]"
          << "Field ALL_TYPES.C14: DataType [ftFMTBcd] -> [ftBCD]";
     EXPECT_EQ(Differences(Original, Imported), Expected(kept));
-    EXPECT_EQ(UpdateStatements(),
-              QStringList({"DROP VIEW \"V_ORDERS\"", "DROP ROUTINE \"P_ORDER_COUNT\"",
-                           "DROP TRIGGER \"TRG_ORDERS_NOTE\" ON \"ORDERS\"",
-                           "DROP FUNCTION IF EXISTS \"TRG_ORDERS_NOTE\"()",
-                           "ALTER TABLE \"PRODUCTS\" DROP CONSTRAINT \"CHK_PRODUCTS_PRICE\"",
-                           "ALTER TABLE \"PRODUCTS\" ADD CONSTRAINT \"CHK_PRODUCTS_PRICE\" CHECK "
-                           "((\"PRICE\" >= (0)::double precision))",
-                           "ALTER TABLE \"ALL_TYPES\" ALTER COLUMN \"C13\" TYPE NUMERIC USING "
-                           "\"C13\"::NUMERIC",
-                           "ALTER TABLE \"ALL_TYPES\" ALTER COLUMN \"C14\" TYPE NUMERIC USING "
-                           "\"C14\"::NUMERIC",
-                           "CREATE OR REPLACE FUNCTION public.\"TRG_ORDERS_NOTE\"()",
-                           "CREATE OR REPLACE FUNCTION public.\"P_ORDER_COUNT\"(customer integer)",
-                           "CREATE VIEW \"V_ORDERS\" AS",
-                           "CREATE TRIGGER \"TRG_ORDERS_NOTE\" BEFORE INSERT ON public.\"ORDERS\" "
-                           "FOR EACH ROW EXECUTE FUNCTION \"TRG_ORDERS_NOTE\"();"})
-                  .join(u'\n'));
+    EXPECT_EQ(
+        UpdateStatements(),
+        QStringList({"DROP VIEW \"V_ORDERS\"", "DROP TRIGGER \"TRG_ORDERS_NOTE\" ON \"ORDERS\"",
+                     "DROP FUNCTION IF EXISTS \"TRG_ORDERS_NOTE\"()",
+                     "DROP ROUTINE \"P_ORDER_COUNT\"",
+                     "ALTER TABLE \"PRODUCTS\" DROP CONSTRAINT \"CHK_PRODUCTS_PRICE\"",
+                     "ALTER TABLE \"PRODUCTS\" ADD CONSTRAINT \"CHK_PRODUCTS_PRICE\" CHECK "
+                     "((\"PRICE\" >= (0)::double precision))",
+                     "ALTER TABLE \"ALL_TYPES\" ALTER COLUMN \"C13\" TYPE NUMERIC USING "
+                     "\"C13\"::NUMERIC",
+                     "ALTER TABLE \"ALL_TYPES\" ALTER COLUMN \"C14\" TYPE NUMERIC USING "
+                     "\"C14\"::NUMERIC",
+                     "CREATE OR REPLACE FUNCTION public.\"TRG_ORDERS_NOTE\"()",
+                     "CREATE OR REPLACE FUNCTION public.\"P_ORDER_COUNT\"(customer integer)",
+                     "CREATE VIEW \"V_ORDERS\" AS",
+                     "CREATE TRIGGER \"TRG_ORDERS_NOTE\" BEFORE INSERT ON public.\"ORDERS\" "
+                     "FOR EACH ROW EXECUTE FUNCTION \"TRG_ORDERS_NOTE\"();"})
+            .join(u'\n'));
 }
 
 } // namespace

@@ -9,7 +9,9 @@
 
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/objects/relationship.h"
+#include "schema/model/objects/storedproc.h"
 #include "schema/model/objects/tabledefinition.h"
+#include "schema/model/objects/triggerdefinition.h"
 
 #include <QFile>
 
@@ -241,6 +243,45 @@ const TOracleCase Cases[] = {
      "ALTER DOMAIN amount OWNER TO CURRENT_USER;\n"
      "CREATE TABLE item (id integer PRIMARY KEY, price amount);\n"
      "ALTER TABLE item OWNER TO CURRENT_USER;"},
+    {"PostgreSQL", "DefaultSchemaQualifier",
+     "SET statement_timeout = 0;\nSELECT pg_catalog.set_config('search_path', 'public', false);\n"
+     "COMMENT ON SCHEMA public IS 'standard public schema';\n"
+     "CREATE TYPE public.rating AS ENUM (\n    'low',\n    'high'\n);\n"
+     "ALTER TYPE public.rating OWNER TO CURRENT_USER;\n"
+     "CREATE SEQUENCE public.customer_customer_id_seq\n    START WITH 1\n    INCREMENT BY 1\n"
+     "    NO MINVALUE\n    NO MAXVALUE\n    CACHE 1;\n"
+     "CREATE TABLE public.customer (\n    customer_id integer DEFAULT "
+     "nextval('public.customer_customer_id_seq'::regclass) NOT NULL,\n"
+     "    rating public.rating DEFAULT 'low'::public.rating,\n    name text NOT NULL\n);\n"
+     "ALTER TABLE public.customer OWNER TO CURRENT_USER;\n"
+     "CREATE TABLE public.visit (\n    visit_id integer NOT NULL,\n    customer_id integer "
+     "NOT NULL\n);\n"
+     "CREATE VIEW public.customer_visits AS\n SELECT c.name,\n    count(v.visit_id) AS visits\n"
+     "   FROM (public.customer c\n     JOIN public.visit v ON ((v.customer_id = "
+     "c.customer_id)))\n  GROUP BY c.name;\n"
+     "ALTER TABLE ONLY public.customer\n    ADD CONSTRAINT customer_pkey PRIMARY KEY "
+     "(customer_id);\n"
+     "ALTER TABLE ONLY public.visit\n    ADD CONSTRAINT visit_pkey PRIMARY KEY (visit_id);\n"
+     "CREATE INDEX idx_visit_customer ON public.visit USING btree (customer_id);\n"
+     "ALTER TABLE ONLY public.visit\n    ADD CONSTRAINT visit_customer_id_fkey FOREIGN KEY "
+     "(customer_id) REFERENCES public.customer(customer_id) ON UPDATE CASCADE ON DELETE "
+     "RESTRICT;"},
+    {"PostgreSQL", "Aggregate",
+     "CREATE FUNCTION public.longer_text(acc text, val text) RETURNS text\n"
+     "    LANGUAGE sql IMMUTABLE\n"
+     "    AS $$ SELECT CASE WHEN length(val) > length(coalesce(acc, '')) THEN val ELSE acc END "
+     "$$;\n"
+     "CREATE AGGREGATE public.longest(text) (\n    SFUNC = public.longer_text,\n"
+     "    STYPE = text\n);\n"
+     "CREATE FUNCTION public.add_len(acc integer, val text) RETURNS integer\n"
+     "    LANGUAGE sql IMMUTABLE\n    AS $$ SELECT acc + coalesce(length(val), 0) $$;\n"
+     "CREATE FUNCTION public.half(acc integer) RETURNS integer\n"
+     "    LANGUAGE sql IMMUTABLE\n    AS $$ SELECT acc / 2 $$;\n"
+     "CREATE AGGREGATE public.half_length(text) (\n    SFUNC = public.add_len,\n"
+     "    STYPE = integer,\n    FINALFUNC = public.half,\n    INITCOND = '0'\n);\n"
+     "CREATE TABLE public.note (\n    id integer NOT NULL,\n    body text\n);\n"
+     "CREATE VIEW public.note_summary AS\n SELECT public.longest(note.body) AS longest,\n"
+     "    public.half_length(note.body) AS half\n   FROM public.note;"},
     {"PostgreSQL", "Enum", "CREATE TYPE mood AS ENUM ('sad', 'ok');\nCREATE TABLE t (m mood);"},
     {"PostgreSQL", "NotNullDomain",
      "CREATE DOMAIN amount AS numeric(12,2) NOT NULL CHECK (VALUE >= 0);\n"
@@ -310,6 +351,65 @@ TEST(SchemaOracleUpdate, FirebirdChangesOneOfSeveralUnnamedChecks)
     EXPECT_EQ(updated.GetTableDefs()->Find(QStringLiteral("T"))->GetConstraints()->Count(), 3);
     EXPECT_EQ(ShellStatements(*engine, profile->GetUpdateSchemaSQL(&updated, &after)),
               QStringList());
+}
+
+// A changed trigger function goes after the trigger that runs it, which the
+// server would not let it go before, and the trigger is made again with it,
+// whether the trigger changes too or not.
+TEST(SchemaOracleUpdate, PostgreSQLChangesATriggerFunction)
+{
+    QString problem;
+    TOracleEngine *engine = Engine(QStringLiteral("PostgreSQL"), problem);
+    ASSERT_TRUE(engine) << problem.toStdString();
+    const TEngineProfilePtr profile = DbdefsProfile(engine->Name());
+    for (const bool triggerChanges : {false, true}) {
+        SCOPED_TRACE(triggerChanges ? "trigger changes too" : "function alone");
+        std::unique_ptr<TOracleDatabase> database = engine->NewDatabase(
+            triggerChanges ? QStringLiteral("trgfunc_both") : QStringLiteral("trgfunc_alone"));
+        for (const QString &statement : ShellStatements(
+                 *engine,
+                 QStringLiteral("CREATE TABLE t (a integer);\nCREATE FUNCTION t_touch() RETURNS "
+                                "trigger LANGUAGE plpgsql AS $$ BEGIN NEW.a := coalesce(NEW.a, "
+                                "0); RETURN NEW; END; $$;\nCREATE TRIGGER t_touch BEFORE INSERT "
+                                "ON t FOR EACH ROW EXECUTE FUNCTION t_touch();")))
+            database->Execute(statement);
+        QStringList errors;
+        TDatabaseSchema before;
+        ReadCatalog(*database, profile, before, errors);
+        TDatabaseSchema after;
+        ReadCatalog(*database, profile, after, errors);
+        TStoredProcDefinition *function = after.GetStoredProcs()->Find(QStringLiteral("t_touch"));
+        ASSERT_TRUE(function);
+        const QString changed = function->GetDefinition()->Text().replace(
+            QStringLiteral("coalesce(NEW.a, 0)"), QStringLiteral("coalesce(NEW.a, 1)"));
+        ASSERT_NE(changed, function->GetDefinition()->Text());
+        function->GetDefinition()->SetText(changed);
+        TTriggerDefinition *trigger = after.GetTableDefs()
+                                          ->Find(QStringLiteral("t"))
+                                          ->GetTriggers()
+                                          ->Find(QStringLiteral("t_touch"));
+        ASSERT_TRUE(trigger);
+        if (triggerChanges)
+            trigger->SetDefinition(QString(trigger->GetDefinition())
+                                       .replace(QStringLiteral("BEFORE INSERT"),
+                                                QStringLiteral("BEFORE INSERT OR UPDATE")));
+
+        const QString update = profile->GetUpdateSchemaSQL(&before, &after);
+        for (const QString &statement :
+             ShellStatements(*engine, profile->GetScriptHeader() + QStringLiteral("\r\n") + update))
+            EXPECT_NO_THROW(database->Execute(statement)) << statement.toStdString();
+        TDatabaseSchema updated;
+        ReadCatalog(*database, profile, updated, errors);
+        EXPECT_EQ(errors, QStringList());
+        EXPECT_EQ(ShellStatements(*engine, profile->GetUpdateSchemaSQL(&updated, &after)),
+                  QStringList());
+        // The trigger runs the new function.
+        database->Execute(QStringLiteral("INSERT INTO t VALUES (NULL)"));
+        EXPECT_EQ(database->OpenQuery(QStringLiteral("SELECT a FROM t"))
+                      ->FieldByName(QStringLiteral("a"))
+                      ->AsString(),
+                  QStringLiteral("1"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SchemaOracle, testing::ValuesIn(Cases),

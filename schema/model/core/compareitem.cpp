@@ -267,9 +267,10 @@ int CompareItemsByIndex(const TCompareItem *A, const TCompareItem *B)
 
 bool IsSQLTextProp(const QString &PropName)
 {
-    static const QStringList names{QStringLiteral("Definition"), QStringLiteral("Check"),
-                                   QStringLiteral("DefaultExpression"), QStringLiteral("ComputeAs"),
-                                   QStringLiteral("IndexExpression")};
+    static const QStringList names{
+        QStringLiteral("Definition"),        QStringLiteral("Check"),
+        QStringLiteral("DefaultExpression"), QStringLiteral("ComputeAs"),
+        QStringLiteral("IndexExpression"),   QStringLiteral("RoutineDefinition")};
     return names.contains(PropName, Qt::CaseInsensitive);
 }
 

@@ -5,6 +5,8 @@
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/schemaitem.h"
 
+#include <QRegularExpression>
+
 void AddDefinitionText(TStrings *Definition, const QString &Text, TDefinitionJoin Join)
 {
     switch (Join) {
@@ -26,6 +28,49 @@ QString QuotedObjectName(const TSchemaCollectionItem *Item, const QString &Quote
     return schema ? schema->QuoteObjectName(Item->GetName(), QuoteStyle) : Item->GetName();
 }
 
+namespace {
+
+// The cast the engine writes after a quoted literal ('x'::text,
+// 'public.s'::regclass, '2020-01-01'::timestamp without time zone), from the
+// closing quote on.
+const QRegularExpression &LiteralCast()
+{
+    static const QRegularExpression cast(
+        QStringLiteral(R"(\s*::\s*[A-Za-z_][\w.]*(?:\s+(?:varying|precision|with|without|time|)"
+                       R"(zone)\b)*(?:\s*\(\s*\d+\s*(?:,\s*\d+\s*)?\))?(?:\s*\[\s*\])*)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return cast;
+}
+
+// The key without parentheses around the whole of it, which change nothing.
+QString WithoutOuterParentheses(QString Key)
+{
+    while (Key.startsWith(u'(') && Key.endsWith(u')')) {
+        int depth = 0;
+        QChar quote;
+        qsizetype closing = -1;
+        for (qsizetype i = 0; i < Key.size() && closing < 0; ++i) {
+            const QChar c = Key[i];
+            if (!quote.isNull()) {
+                if (c == quote)
+                    quote = QChar();
+            } else if (c == u'\'' || c == u'"') {
+                quote = c;
+            } else if (c == u'(') {
+                ++depth;
+            } else if (c == u')' && --depth == 0) {
+                closing = i;
+            }
+        }
+        if (closing != Key.size() - 1)
+            break;
+        Key = Key.mid(1, Key.size() - 2);
+    }
+    return Key;
+}
+
+} // namespace
+
 QString SQLTextKey(const QString &Text)
 {
     const auto isWord = [](QChar Char) { return Char.isLetterOrNumber() || Char == u'_'; };
@@ -33,11 +78,20 @@ QString SQLTextKey(const QString &Text)
     key.reserve(Text.size());
     QChar quote;
     bool blank = false;
-    for (const QChar c : Text) {
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        const QChar c = Text[i];
         if (!quote.isNull()) {
             key.append(c);
-            if (c == quote)
+            if (c == quote) {
+                // A cast of a literal is the engine's own addition.
+                const auto cast =
+                    c == u'\'' ? LiteralCast().match(Text, i + 1, QRegularExpression::NormalMatch,
+                                                     QRegularExpression::AnchorAtOffsetMatchOption)
+                               : QRegularExpressionMatch();
+                if (cast.hasMatch())
+                    i = cast.capturedEnd() - 1;
                 quote = QChar();
+            }
         } else if (c.isSpace()) {
             blank = true;
         } else {
@@ -49,5 +103,5 @@ QString SQLTextKey(const QString &Text)
             key.append(c.toUpper());
         }
     }
-    return key;
+    return WithoutOuterParentheses(key);
 }

@@ -1,8 +1,10 @@
 #include "schema/model/objects/triggerdefinition.h"
 
 #include "rtl/text/sysutils.h"
+#include "schema/model/core/compareitem.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/definitiontext.h"
+#include "schema/model/objects/storedproc.h"
 
 #include <QRegularExpression>
 
@@ -36,6 +38,16 @@ QString TTriggerDefinition::GetSchemaClassName() const
     return QStringLiteral("Trigger");
 }
 
+bool TTriggerDefinition::Compare(TCompareItem *Node)
+{
+    auto *dest = qobject_cast<TTriggerDefinition *>(Node->Dest());
+    const bool equal =
+        TTableCollectionItem::Compare(Node) &&
+        SQLTextKey(GetRoutineDefinition()) == SQLTextKey(dest->GetRoutineDefinition());
+    Node->SetEqual(equal);
+    return equal;
+}
+
 void TTriggerDefinition::UpdateDefinition(const QString &QuoteStyle)
 {
     if (FDefinition.isEmpty() || OmitsCreateHeader())
@@ -54,4 +66,19 @@ bool TTriggerDefinition::GetOwnRoutine() const
         QStringLiteral(R"(\bCREATE\s+(OR\s+REPLACE\s+)?(FUNCTION|PROCEDURE)\b)"),
         QRegularExpression::CaseInsensitiveOption);
     return routine.match(FDefinition).hasMatch();
+}
+
+QString TTriggerDefinition::GetRoutineDefinition() const
+{
+    static const QRegularExpression runs(
+        QStringLiteral(R"(\bEXECUTE\s+(?:FUNCTION|PROCEDURE)\s+(?:("[^"]+")|([\w$]+))\s*\()"),
+        QRegularExpression::CaseInsensitiveOption);
+    const TDatabaseSchema *schema = GetSchema();
+    const QRegularExpressionMatch match = runs.match(FDefinition);
+    if (!schema || !match.hasMatch() || GetOwnRoutine())
+        return QString();
+    const QString quoted = match.captured(1);
+    const QString name = quoted.isEmpty() ? match.captured(2) : quoted.mid(1, quoted.size() - 2);
+    const TStoredProcDefinition *routine = schema->GetStoredProcs()->Find(name);
+    return routine ? routine->GetDefinition()->Text() : QString();
 }

@@ -55,6 +55,7 @@ class ORVANE_SCHEMA_MODEL_EXPORT TTriggerDefinition : public TTableCollectionIte
     Q_PROPERTY(bool OnUpdated READ GetOnUpdated WRITE SetOnUpdated STORED false)
     Q_PROPERTY(bool OnInserted READ GetOnInserted WRITE SetOnInserted STORED false)
     Q_PROPERTY(bool OwnRoutine READ GetOwnRoutine STORED false)
+    Q_PROPERTY(QString RoutineDefinition READ GetRoutineDefinition STORED false)
     Q_CLASSINFO("default:TriggerActive", "taAlways")
 public:
     Q_INVOKABLE explicit TTriggerDefinition(TCollection *Collection = nullptr);
@@ -78,6 +79,10 @@ public:
     // CREATE FUNCTION or CREATE PROCEDURE statement), which then goes with
     // the trigger.
     bool GetOwnRoutine() const;
+    // The text of the routine of the schema that the trigger runs (EXECUTE
+    // FUNCTION name(...)) when that routine is not its own: a trigger whose
+    // routine changes is made again with it.
+    QString GetRoutineDefinition() const;
 
     // True when the schema's target engine takes trigger texts without a
     // CREATE TRIGGER header (no target, DBISAM3, DBISAM4, Nexus1).
@@ -86,6 +91,8 @@ public:
     // Adds the pseudo-property "AddDefinition": a line break and the text.
     void SetPropValue(const QString &PropName, const QString &Value) override;
     QString GetSchemaClassName() const override;
+    // Equal also in the text of the routine it runs (RoutineDefinition).
+    bool Compare(TCompareItem *Node) override;
     // Puts "CREATE TRIGGER name" and a line break in front of the text.
     void UpdateDefinition(const QString &QuoteStyle) override;
 

@@ -383,7 +383,7 @@ CREATE INDEX kept_gin ON kept USING gin (id);
 CREATE INDEX kept_idx ON kept USING btree (id);
 )"),
                               schema);
-    ASSERT_EQ(run.Errors.size(), 6) << run.Errors.join(u'\n').toStdString();
+    ASSERT_EQ(run.Errors.size(), 5) << run.Errors.join(u'\n').toStdString();
     EXPECT_EQ(run.Errors.takeFirst(),
               SObjectLeftOut.arg(QStringLiteral("DEFAULT PRIVILEGES"), QStringLiteral("3")));
     EXPECT_TRUE(run.Errors.takeFirst().startsWith(
@@ -393,15 +393,29 @@ CREATE INDEX kept_idx ON kept USING btree (id);
     EXPECT_TRUE(
         run.Errors[1].startsWith(QStringLiteral("MATERIALIZED VIEW monthly could not be read: ")))
         << run.Errors[1].toStdString();
-    EXPECT_TRUE(run.Errors[2].startsWith(QStringLiteral("AGGREGATE total_len could not be read: ")))
+    EXPECT_TRUE(run.Errors[2].startsWith(QStringLiteral("INDEX kept_gin could not be read: ")))
         << run.Errors[2].toStdString();
-    EXPECT_TRUE(run.Errors[3].startsWith(QStringLiteral("INDEX kept_gin could not be read: ")))
-        << run.Errors[3].toStdString();
-    EXPECT_TRUE(run.Messages.contains(SObjectsNotRead.arg(6)));
+    EXPECT_TRUE(run.Messages.contains(SObjectsNotRead.arg(5)));
     EXPECT_FALSE(schema.FindTable(QStringLiteral("measurements")));
     ASSERT_TRUE(schema.FindTable(QStringLiteral("kept")));
     EXPECT_TRUE(
         schema.FindTable(QStringLiteral("kept"))->GetIndexDefs()->Find(QStringLiteral("kept_idx")));
+}
+
+// An aggregate is kept whole as an object of the profile's kind Aggregate.
+TEST(EverydayDDL, PostgreSQLAggregatesAreKept)
+{
+    TDatabaseSchema schema;
+    const TParseRun run = ParseWith(QStringLiteral("PostgreSQL"), QStringLiteral(R"(
+CREATE AGGREGATE public.total_len (text) (sfunc = textcat, stype = text);
+)"),
+                                    schema);
+    EXPECT_EQ(run.Errors, QStringList());
+    TSchemaCollectionItem *aggregate = schema.GetCustomObjects()->Find(QStringLiteral("total_len"));
+    ASSERT_TRUE(aggregate);
+    EXPECT_EQ(aggregate->GetSchemaClassName(), QStringLiteral("Aggregate"));
+    EXPECT_EQ(aggregate->GetPropValue(QStringLiteral("Definition")),
+              QStringLiteral("CREATE AGGREGATE total_len (text) (sfunc = textcat, stype = text)"));
 }
 
 // Statements about owners and about the schema itself, as dumps write

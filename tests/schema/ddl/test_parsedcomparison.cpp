@@ -99,6 +99,14 @@ const TComparedPair Pairs[] = {
      "CREATE TABLE M (ID INTEGER NOT NULL PRIMARY KEY);\nCREATE TABLE D (M_ID INTEGER, "
      "CONSTRAINT FK_D FOREIGN KEY (M_ID) REFERENCES M (ID) ON DELETE CASCADE);",
      false},
+    {"Firebird", "TypeSynonyms",
+     "CREATE TABLE T (A INT, B DECIMAL(9,2), C CHARACTER VARYING(10), D CHARACTER(3));",
+     "CREATE TABLE T (A INTEGER, B DECIMAL(9,2), C VARCHAR(10), D CHAR(3));", true},
+    // Firebird keeps DECIMAL and NUMERIC apart.
+    {"Firebird", "DecimalIsNotNumeric", "CREATE TABLE T (B DECIMAL(9,2));",
+     "CREATE TABLE T (B NUMERIC(9,2));", false},
+    {"Firebird", "PrimaryKeyRequired", "CREATE TABLE T (ID INTEGER PRIMARY KEY);",
+     "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY);", true},
     {"Firebird", "TriggerLineBreaks",
      "CREATE TABLE T (ID INTEGER);\nSET TERM ^ ;\nCREATE TRIGGER T_BI FOR T ACTIVE BEFORE "
      "INSERT POSITION 0 AS BEGIN NEW.ID = 1; END^\nSET TERM ; ^",
@@ -121,6 +129,40 @@ const TComparedPair Pairs[] = {
     {"PostgreSQL", "ViewLineBreaks",
      "CREATE TABLE t (a integer);\nCREATE VIEW v AS SELECT a FROM t WHERE a > 1;",
      "CREATE TABLE t (a integer);\nCREATE VIEW v AS\n  SELECT a\n  FROM t\n  WHERE a > 1;", true},
+    {"PostgreSQL", "TypeSynonyms",
+     "CREATE TABLE t (a INT, b int4, c character varying(10), d DECIMAL(9,2), e int8, f "
+     "bool);",
+     "CREATE TABLE t (a integer, b INTEGER, c varchar(10), d numeric(9,2), e bigint, f "
+     "boolean);",
+     true},
+    {"PostgreSQL", "TypeChanged", "CREATE TABLE t (a integer);", "CREATE TABLE t (a bigint);",
+     false},
+    {"PostgreSQL", "EngineCasts",
+     "CREATE SEQUENCE s;\nCREATE TABLE t (a bigint DEFAULT nextval('s'), b text DEFAULT 'x', c "
+     "varchar(5) DEFAULT 'y');",
+     "CREATE SEQUENCE s;\nCREATE TABLE t (a bigint DEFAULT nextval('s'::regclass), b text "
+     "DEFAULT 'x'::text, c varchar(5) DEFAULT 'y'::character varying);",
+     true},
+    {"PostgreSQL", "CastedDefaultChanged", "CREATE TABLE t (b text DEFAULT 'x'::text);",
+     "CREATE TABLE t (b text DEFAULT 'y'::text);", false},
+    {"PostgreSQL", "GeneratedParentheses",
+     "CREATE TABLE t (a integer, b integer GENERATED ALWAYS AS (a * 2) STORED, CHECK (a > 0));",
+     "CREATE TABLE t (a integer, b integer GENERATED ALWAYS AS ((a * 2)) STORED, CHECK ((a > "
+     "0)));",
+     true},
+    {"PostgreSQL", "ParenthesesThatMatter",
+     "CREATE TABLE t (a integer CHECK ((a + 1) * (a - 1) > 0));",
+     "CREATE TABLE t (a integer CHECK (a + 1 * a - 1 > 0));", false},
+    {"PostgreSQL", "DefaultSchemaQualifier",
+     "CREATE SEQUENCE public.s;\nCREATE TYPE public.mood AS ENUM ('sad', 'ok');\n"
+     "CREATE TABLE public.t (id integer DEFAULT nextval('public.s'::regclass) NOT NULL, m "
+     "public.mood);\nALTER TABLE ONLY public.t ADD CONSTRAINT t_pkey PRIMARY KEY (id);",
+     "CREATE SEQUENCE s;\nCREATE TYPE mood AS ENUM ('sad', 'ok');\n"
+     "CREATE TABLE t (id integer DEFAULT nextval('s'::regclass) NOT NULL, m mood);\n"
+     "ALTER TABLE t ADD CONSTRAINT t_pkey PRIMARY KEY (id);",
+     true},
+    {"PostgreSQL", "PrimaryKeyRequired", "CREATE TABLE t (id integer PRIMARY KEY);",
+     "CREATE TABLE t (id integer NOT NULL PRIMARY KEY);", true},
     {"PostgreSQL", "ViewChanged",
      "CREATE TABLE t (a integer);\nCREATE VIEW v AS SELECT a FROM t WHERE a > 1;",
      "CREATE TABLE t (a integer);\nCREATE VIEW v AS SELECT a FROM t WHERE a > 2;", false},
@@ -139,6 +181,8 @@ const TComparedPair Pairs[] = {
      "CREATE TABLE t (a INTEGER);\nCREATE TABLE log (m TEXT);\nCREATE TRIGGER t_ai AFTER "
      "INSERT ON t BEGIN INSERT INTO log VALUES ('One'); END;",
      false},
+    {"SQLite", "DeclaredTypeChanged", "CREATE TABLE t (a NVARCHAR(40));",
+     "CREATE TABLE t (a VARCHAR(40));", false},
     {"SQLite", "LengthChanged", "CREATE TABLE t (a VARCHAR(10));",
      "CREATE TABLE t (a VARCHAR(20));", false},
 };

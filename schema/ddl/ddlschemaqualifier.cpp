@@ -1,0 +1,99 @@
+#include "schema/ddl/ddlschemaqualifier.h"
+
+namespace {
+
+bool IsNameChar(QChar Char)
+{
+    return Char.isLetterOrNumber() || Char == u'_' || Char == u'$';
+}
+
+// The end of the quoted token that starts at Start (after its closing quote;
+// a doubled quote stays inside), or the end of the text.
+qsizetype QuotedEnd(const QString &Text, qsizetype Start)
+{
+    const QChar quote = Text[Start];
+    qsizetype i = Start + 1;
+    while (i < Text.size()) {
+        if (Text[i] == quote) {
+            if (i + 1 < Text.size() && Text[i + 1] == quote) {
+                i += 2;
+                continue;
+            }
+            return i + 1;
+        }
+        ++i;
+    }
+    return Text.size();
+}
+
+// The end of the comment or dollar-quoted body that starts at Start; Start
+// itself when none starts there.
+qsizetype VerbatimEnd(const QString &Text, qsizetype Start)
+{
+    const QStringView rest = QStringView(Text).mid(Start);
+    if (rest.startsWith(u"--")) {
+        const qsizetype end = Text.indexOf(u'\n', Start);
+        return end < 0 ? Text.size() : end;
+    }
+    if (rest.startsWith(u"/*")) {
+        const qsizetype end = Text.indexOf(QLatin1String("*/"), Start + 2);
+        return end < 0 ? Text.size() : end + 2;
+    }
+    if (rest.startsWith(u'$') && (Start == 0 || !IsNameChar(Text[Start - 1]))) {
+        qsizetype i = 1;
+        while (i < rest.size() && (rest[i].isLetterOrNumber() || rest[i] == u'_'))
+            ++i;
+        if (i < rest.size() && rest[i] == u'$' && (i == 1 || !rest[1].isDigit())) {
+            const QString tag = rest.left(i + 1).toString();
+            const qsizetype end = Text.indexOf(tag, Start + tag.size());
+            return end < 0 ? Text.size() : end + tag.size();
+        }
+    }
+    return Start;
+}
+
+} // namespace
+
+QString DropDefaultSchemaQualifier(const QString &Text, const QString &Schema)
+{
+    if (Schema.isEmpty() || !Text.contains(Schema, Qt::CaseInsensitive))
+        return Text;
+    const QString plainPrefix = Schema + u'.';
+    const QString quotedPrefix = u'"' + Schema + QStringLiteral("\".");
+    QString result;
+    result.reserve(Text.size());
+    qsizetype i = 0;
+    while (i < Text.size()) {
+        const QChar c = Text[i];
+        const QStringView rest = QStringView(Text).mid(i);
+        const bool startsName = i == 0 || !(IsNameChar(Text[i - 1]) || Text[i - 1] == u'.');
+        if (const qsizetype end = VerbatimEnd(Text, i); end > i) {
+            result += QStringView(Text).mid(i, end - i);
+            i = end;
+        } else if (c == u'\'') {
+            const qsizetype end = QuotedEnd(Text, i);
+            QStringView literal = QStringView(Text).mid(i, end - i);
+            // A relation named by text: nextval('public.s'::regclass).
+            const bool relation =
+                QStringView(Text).mid(end).trimmed().startsWith(u"::regclass", Qt::CaseInsensitive);
+            if (relation && literal.mid(1).startsWith(plainPrefix, Qt::CaseInsensitive)) {
+                result += u'\'';
+                literal = literal.mid(1 + plainPrefix.size());
+            }
+            result += literal;
+            i = end;
+        } else if (startsName && rest.startsWith(quotedPrefix)) {
+            i += quotedPrefix.size();
+        } else if (startsName && rest.startsWith(plainPrefix, Qt::CaseInsensitive)) {
+            i += plainPrefix.size();
+        } else if (c == u'"') {
+            const qsizetype end = QuotedEnd(Text, i);
+            result += QStringView(Text).mid(i, end - i);
+            i = end;
+        } else {
+            result += c;
+            ++i;
+        }
+    }
+    return result;
+}
