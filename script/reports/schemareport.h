@@ -85,6 +85,8 @@ public:
     void AddTopic(const QString &Path, const QString &FileName, const QString &Anchor);
 
     int GetRecNo() const { return FRecNo; }
+    // The innermost object in scope (the current item of the running section).
+    QObject *InnermostObject() const { return FScope.last().Object; }
     const QList<TDovTopicItem> &Topics() const { return FTopics; }
     const QStringList &GeneratedFiles() const { return FGeneratedFiles; }
     int HeaderEnd() const { return FHeaderEnd; }
