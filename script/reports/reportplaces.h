@@ -3,18 +3,17 @@
 // in a link (href, src, usemap) or in a name that links aim at (id, name)
 // becomes a safe name and is percent-encoded in links, so that a link made of
 // an object's name reaches the file and the anchor made of the same name.
-// Safe names never leave a folder: separators, "..", blanks and the
-// characters file systems refuse become "_".
+// Safe names (SafeReportName) never leave a folder.
 #pragma once
 
 #include "script/reports/export.h"
+
+#include "rtl/text/safename.h"
 
 #include <QString>
 
 enum class TValuePlace { Text, Attribute, Url, Anchor };
 
-// A name usable as one file name and as an anchor.
-ORVANE_SCRIPT_REPORTS_EXPORT QString SafeReportName(const QString &Name);
 // Value written at Place.
 ORVANE_SCRIPT_REPORTS_EXPORT QString EscapeForPlace(const QString &Value, TValuePlace Place);
 

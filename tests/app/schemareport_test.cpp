@@ -23,6 +23,7 @@
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/objects/relationship.h"
 #include "schema/model/objects/tabledefinition.h"
+#include "script/reports/reportplaces.h"
 #include "script/reports/schemareport.h"
 #include "ui/editors/editorformclass.h"
 #include "ui/editors/editorlist.h"
@@ -166,6 +167,18 @@ protected:
         Dialog->GenerateClick();
         Dialog->GenerateClick();
     }
+    // Keeps the output for a look when ORVANE_GRAB_DIR names a folder.
+    void Keep(const QString &Name) const
+    {
+        const QString folder = qEnvironmentVariable("ORVANE_GRAB_DIR");
+        if (folder.isEmpty())
+            return;
+        const QString target = QDir(folder).filePath(Name);
+        QDir(target).removeRecursively();
+        QDir().mkpath(target);
+        for (const QString &file : QDir(Out(QString())).entryList(QDir::Files))
+            QFile::copy(Out(file), QDir(target).filePath(file));
+    }
     QString Out(const QString &Name) const
     {
         return FOutput.path() + QStringLiteral("/Shop/") + Name;
@@ -255,6 +268,7 @@ TEST_F(SchemaReportTest, TheReferenceSchemaIsDocumentedWithWorkingLinksAndMaps)
     EXPECT_TRUE(index.contains(QStringLiteral("<h1>Shop</h1>")));
     EXPECT_TRUE(index.contains(QStringLiteral("<a href=\"diagram_0.html\">")));
     EXPECT_EQ(BrokenLinks(Out(QString())), QStringList());
+    Keep(QStringLiteral("reference"));
 
     // The diagram page: its picture and a map area over every table box.
     TDiagramPage *page = FModule->Diagram()->Pages(0);
@@ -370,6 +384,64 @@ TEST_F(SchemaReportTest, MissingTemplateDescriptionIsReported)
     EXPECT_EQ(shown,
               QStringLiteral("Description report file \"%1/Mini/report.ddt\" does not exist.")
                   .arg(reports));
+}
+
+TEST_F(SchemaReportTest, HostileNamesStayInTheFolderAndOutOfTheMarkup)
+{
+    const QString hostile = QStringLiteral("../<i>\"&\nx");
+    TTableDefinition *table = AddKeyedTable(*Schema(), hostile);
+    table->SetDescription(QStringLiteral("<script>alert(1)</script> & \"quoted\"\nsecond line"));
+    AddField(table, QStringLiteral("a<b"), ftString, 10)
+        ->SetDescription(QStringLiteral("x\" onclick=\"y"));
+    AddKeyedTable(*Schema(), QStringLiteral("../../escape"));
+    Schema()->SetSchemaName(QStringLiteral("../Shop"));
+    PlaceAllTables();
+    auto dialog = Dialog();
+    Generate(dialog.get());
+    // The report folder and every file stay inside the output folder.
+    QStringList made;
+    for (QDirIterator it(FOutput.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        made << QDir(FOutput.path()).relativeFilePath(it.next());
+    const QString report = SafeReportName(QStringLiteral("../Shop"));
+    EXPECT_EQ(report, QStringLiteral("__Shop"));
+    EXPECT_TRUE(made.contains(report + QStringLiteral("/index.html")));
+    EXPECT_TRUE(made.contains(report + QStringLiteral("/tbl_") +
+                              SafeReportName(QStringLiteral("../../escape")) +
+                              QStringLiteral(".html")));
+    EXPECT_FALSE(QFileInfo::exists(FOutput.path() + QStringLiteral("/../escape.html")));
+    EXPECT_FALSE(QFileInfo::exists(FOutput.path() + QStringLiteral("/../Shop")));
+    const QString folder = FOutput.path() + u'/' + report;
+    EXPECT_EQ(BrokenLinks(folder), QStringList());
+    const QString page =
+        ReadText(folder + QStringLiteral("/tbl_%1.html").arg(SafeReportName(hostile)));
+    ASSERT_FALSE(page.isEmpty()) << made.join(u' ').toStdString();
+    EXPECT_FALSE(page.contains(QStringLiteral("<script>")));
+    EXPECT_FALSE(page.contains(QStringLiteral("<i>")));
+    EXPECT_FALSE(page.contains(QStringLiteral("\" onclick")));
+    EXPECT_TRUE(page.contains(
+        QStringLiteral("&lt;script&gt;alert(1)&lt;/script&gt; &amp; &quot;quoted&quot;")));
+    EXPECT_TRUE(ReadText(folder + QStringLiteral("/index.html"))
+                    .contains(QStringLiteral("<title>../Shop</title>")));
+    Keep(QStringLiteral("hostile"));
+}
+
+TEST_F(SchemaReportTest, TheHelpProjectIsCompiledIntoAHelpFile)
+{
+    BuildReference();
+    PlaceAllTables();
+    auto dialog = Dialog();
+    dialog->findChild<QCheckBox *>(QStringLiteral("cbCHM"))->setChecked(true);
+    EXPECT_TRUE(dialog->findChild<QLineEdit *>(QStringLiteral("edCompiler"))->isEnabled());
+    Generate(dialog.get());
+    EXPECT_EQ(dialog->Report->MainFile, Out(QStringLiteral("index.chm")));
+    EXPECT_GT(QFileInfo(Out(QStringLiteral("index.chm"))).size(), 1000);
+    const QString project = ReadText(Out(QStringLiteral("index.hhp")));
+    EXPECT_TRUE(project.contains(
+        QStringLiteral("\r\n[FILES]\r\nDiagram0.png\r\ndiagram_0.html\r\nindex.html\r\n")));
+    EXPECT_TRUE(ReadText(Out(QStringLiteral("index.hhc")))
+                    .contains(QStringLiteral("<param name=\"Local\" value=\"tbl_ORDERS.html\">")));
+    EXPECT_TRUE(AppOptions()->FReportCHM);
+    AppOptions()->FReportCHM = false;
 }
 
 TEST_F(SchemaReportTest, ALargeSchemaIsDocumented)
