@@ -168,7 +168,7 @@ protected:
         Dialog->GenerateClick();
     }
     // Keeps the output for a look when ORVANE_GRAB_DIR names a folder.
-    void Keep(const QString &Name) const
+    void Keep(const QString &Name, const QString &Folder) const
     {
         const QString folder = qEnvironmentVariable("ORVANE_GRAB_DIR");
         if (folder.isEmpty())
@@ -176,8 +176,8 @@ protected:
         const QString target = QDir(folder).filePath(Name);
         QDir(target).removeRecursively();
         QDir().mkpath(target);
-        for (const QString &file : QDir(Out(QString())).entryList(QDir::Files))
-            QFile::copy(Out(file), QDir(target).filePath(file));
+        for (const QString &file : QDir(Folder).entryList(QDir::Files))
+            QFile::copy(QDir(Folder).filePath(file), QDir(target).filePath(file));
     }
     QString Out(const QString &Name) const
     {
@@ -268,7 +268,7 @@ TEST_F(SchemaReportTest, TheReferenceSchemaIsDocumentedWithWorkingLinksAndMaps)
     EXPECT_TRUE(index.contains(QStringLiteral("<h1>Shop</h1>")));
     EXPECT_TRUE(index.contains(QStringLiteral("<a href=\"diagram_0.html\">")));
     EXPECT_EQ(BrokenLinks(Out(QString())), QStringList());
-    Keep(QStringLiteral("reference"));
+    Keep(QStringLiteral("reference"), Out(QString()));
 
     // The diagram page: its picture and a map area over every table box.
     TDiagramPage *page = FModule->Diagram()->Pages(0);
@@ -422,7 +422,7 @@ TEST_F(SchemaReportTest, HostileNamesStayInTheFolderAndOutOfTheMarkup)
         QStringLiteral("&lt;script&gt;alert(1)&lt;/script&gt; &amp; &quot;quoted&quot;")));
     EXPECT_TRUE(ReadText(folder + QStringLiteral("/index.html"))
                     .contains(QStringLiteral("<title>../Shop</title>")));
-    Keep(QStringLiteral("hostile"));
+    Keep(QStringLiteral("hostile"), folder);
 }
 
 TEST_F(SchemaReportTest, TheHelpProjectIsCompiledIntoAHelpFile)
@@ -453,6 +453,7 @@ TEST_F(SchemaReportTest, ALargeSchemaIsDocumented)
     EXPECT_EQ(QDir(Out(QString())).entryList({QStringLiteral("tbl_*.html")}, QDir::Files).size(),
               500);
     EXPECT_EQ(BrokenLinks(Out(QString())), QStringList());
+    Keep(QStringLiteral("large"), Out(QString()));
 }
 
 } // namespace
