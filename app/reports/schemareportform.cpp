@@ -84,6 +84,16 @@ QToolButton *BrowseButton(const char *Name)
     return button;
 }
 
+// A value of the template description as written: the INI reader splits a
+// value at its commas, which are put back.
+QString DescriptionValue(const QSettings &Description, const QString &Key,
+                         const QString &Default = {})
+{
+    const QVariant value = Description.value(Key, Default);
+    return value.typeId() == QMetaType::QStringList ? value.toStringList().join(QLatin1String(", "))
+                                                    : value.toString();
+}
+
 } // namespace
 
 TfrmSchemaReport::TfrmSchemaReport(TdmSchema *Module, const QString &ReportsDir, QWidget *Parent)
@@ -254,7 +264,7 @@ void TfrmSchemaReport::TemplateChanged()
     if (item) {
         const QSettings description(QDir(ReportsDir).filePath(item->text() + "/report.ddt"),
                                     QSettings::IniFormat);
-        text = description.value(QStringLiteral("Description")).toString();
+        text = DescriptionValue(description, QStringLiteral("Description"));
     }
     FDescription->setText(text.isEmpty() ? SNoDescription : text);
 }
@@ -343,12 +353,9 @@ void TfrmSchemaReport::Generate()
     if (!QFileInfo::exists(ddt))
         throw Exception(SNoReportDescription.arg(ddt));
     const QSettings description(ddt, QSettings::IniFormat);
-    const QString templateFile =
-        description.value(QStringLiteral("Files/Template"), QStringLiteral("report.html"))
-            .toString();
-    QString files = description.value(QStringLiteral("Files/Files")).toString();
-    if (description.value(QStringLiteral("Files/Files")).typeId() == QMetaType::QStringList)
-        files = description.value(QStringLiteral("Files/Files")).toStringList().join(u',');
+    const QString templateFile = DescriptionValue(description, QStringLiteral("Files/Template"),
+                                                  QStringLiteral("report.html"));
+    const QString files = DescriptionValue(description, QStringLiteral("Files/Files"));
 
     Report->LoadTemplate(templateDir + templateFile);
     Report->OutputDir = ReportDir;

@@ -34,6 +34,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -235,11 +236,21 @@ TEST_F(SchemaReportTest, TheReferenceSchemaIsDocumentedWithWorkingLinksAndMaps)
     PlaceAllTables();
     auto dialog = Dialog();
     auto *pages = dialog->findChild<QTabWidget *>();
+    const QString grabs = qEnvironmentVariable("ORVANE_GRAB_DIR");
+    dialog->show();
+    if (!grabs.isEmpty())
+        dialog->grab().save(QDir(grabs).filePath(QStringLiteral("reportdialog1.png")));
+    EXPECT_TRUE(dialog->findChild<QLabel *>(QStringLiteral("lblDescription"))
+                    ->text()
+                    .startsWith(QStringLiteral(
+                        "Standard HTML documentation: an index of the schema, one page")));
     // Next moves to the options page and writes nothing.
     dialog->GenerateClick();
     EXPECT_EQ(pages->currentIndex(), 1);
     EXPECT_FALSE(QFileInfo::exists(Out(QString())));
     EXPECT_FALSE(dialog->findChild<QLineEdit *>(QStringLiteral("edReportName"))->isEnabled());
+    if (!grabs.isEmpty())
+        dialog->grab().save(QDir(grabs).filePath(QStringLiteral("reportdialog2.png")));
     dialog->GenerateClick();
     ASSERT_TRUE(QFileInfo::exists(Out(QStringLiteral("index.html"))));
     EXPECT_TRUE(FAsked.isEmpty());
