@@ -16,6 +16,8 @@ packages=(
     xvfb xauth imagemagick xdotool
     # the HTML Help compiler (chmcmd) that builds the documentation's .chm
     fp-utils
+    # the HTML5 checker of the documentation tests
+    tidy
 )
 
 missing=()

@@ -1,7 +1,8 @@
 // The "Generate Schema Documentation" dialog over the real main window: the
 // standard template documents the reference schema and a large one, every
 // local link of the output resolves, the diagram maps cover their tables, and
-// the dialog's questions, filters and report values behave.
+// the dialog's questions, filters and report values behave; every page passes
+// the HTML5 checker (tidy).
 #include "apptest.h"
 #include "tests/support/largeschema.h"
 #include "tests/support/schemabuilder.h"
@@ -39,6 +40,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -93,6 +95,25 @@ QStringList BrokenLinks(const QString &Folder)
         }
     }
     return broken;
+}
+
+// The HTML5 checker's warnings and errors of every HTML file in Folder.
+QStringList HtmlProblems(const QString &Folder)
+{
+    QStringList problems;
+    const QStringList pages = QDir(Folder).entryList({QStringLiteral("*.html")}, QDir::Files);
+    for (const QString &page : pages) {
+        QProcess tidy;
+        tidy.start(QStringLiteral("tidy"), {QStringLiteral("-q"), QStringLiteral("-e"),
+                                            QStringLiteral("--drop-empty-elements"),
+                                            QStringLiteral("no"), QDir(Folder).filePath(page)});
+        if (!tidy.waitForFinished(30000))
+            return {QStringLiteral("tidy did not run: ") + tidy.errorString()};
+        const QString output = QString::fromUtf8(tidy.readAllStandardError()).trimmed();
+        if (tidy.exitCode() != 0 || !output.isEmpty())
+            problems << page + QLatin1String(": ") + output;
+    }
+    return problems;
 }
 
 class SchemaReportTest : public ::testing::Test
@@ -279,6 +300,7 @@ TEST_F(SchemaReportTest, TheReferenceSchemaIsDocumentedWithWorkingLinksAndMaps)
     EXPECT_TRUE(index.contains(QStringLiteral("<h1>Shop</h1>")));
     EXPECT_TRUE(index.contains(QStringLiteral("<a href=\"diagram_0.html\">")));
     EXPECT_EQ(BrokenLinks(Out(QString())), QStringList());
+    EXPECT_EQ(HtmlProblems(Out(QString())), QStringList());
     Keep(QStringLiteral("reference"), Out(QString()));
 
     // The diagram page: its picture and a map area over every table box.
@@ -423,6 +445,7 @@ TEST_F(SchemaReportTest, HostileNamesStayInTheFolderAndOutOfTheMarkup)
     EXPECT_FALSE(QFileInfo::exists(FOutput.path() + QStringLiteral("/../Shop")));
     const QString folder = FOutput.path() + u'/' + report;
     EXPECT_EQ(BrokenLinks(folder), QStringList());
+    EXPECT_EQ(HtmlProblems(folder), QStringList());
     const QString page =
         ReadText(folder + QStringLiteral("/tbl_%1.html").arg(SafeReportName(hostile)));
     ASSERT_FALSE(page.isEmpty()) << made.join(u' ').toStdString();
