@@ -1,20 +1,21 @@
 // The schema documentation of the large schema with the standard template:
-// one page per table, the lists of the index and ten diagram pages of 100
-// tables each as pictures with maps. Measured at three sizes to show that
-// the time grows linearly with the number of tables.
+// one page per table, the lists of the index and diagram pages of 100
+// tables each as pictures with maps (about 2,400 by 4,200 pixels). Measured
+// at three sizes without diagrams to show that the time grows linearly with
+// the number of tables, and with ten diagram pages.
+#include "script/reports/schemareport.h"
 #include "app/document/diagrameditor.h"
 #include "app/document/document.h"
 #include "app/reports/reportcontent.h"
 #include "app/shell/mainwindow.h"
 #include "diagram/document/diagram.h"
 #include "diagram/document/diagrampage.h"
-#include "diagram/shapes/autolayout.h"
 #include "largeschema.h"
 #include "schema/engine/engineprofileregistry.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/objects/tabledefinition.h"
-#include "script/reports/schemareport.h"
 #include "script/scripting/scripting.h"
+#include "ui/editors/editor.h"
 #include "ui/editors/editorlist.h"
 #include "ui/settings/appprofile.h"
 
@@ -28,7 +29,6 @@
 
 namespace {
 
-constexpr int DiagramPages = 10;
 constexpr int TablesPerPage = 100;
 
 QApplication *Application()
@@ -59,17 +59,17 @@ void BM_SchemaDocumentation(benchmark::State &State)
     BuildLargeSchema(*schema, int(State.range(0)));
     schema->SetSchemaName(QStringLiteral("Large"));
     TDiagram *diagram = module->Diagram();
-    for (int p = 0; p < DiagramPages; ++p) {
+    for (int p = 0; p < State.range(1); ++p) {
         TDiagramPage *page = p == 0 && diagram->PageCount() > 0
                                  ? diagram->Pages(0)
                                  : module->CreateDiagramPage(QString());
         module->DocumentEditors()->OpenEditor(page, true);
-        auto *editor = qobject_cast<TfrmDiagram *>(
-            module->DocumentEditors()->GetActiveEditor()->GetForm());
+        auto *editor =
+            qobject_cast<TfrmDiagram *>(module->DocumentEditors()->GetActiveEditor()->GetForm());
+        // Ten rows of ten boxes, as a user arranges a page of a large schema.
         for (int t = 0; t < TablesPerPage; ++t)
-            editor->AddItemToPage(schema->GetTableDefs()->GetItem(p * TablesPerPage + t), {-1, -1},
-                                  false, false);
-        AutoLayoutTables(page);
+            editor->AddItemToPage(schema->GetTableDefs()->GetItem(p * TablesPerPage + t),
+                                  {40 + t % 10 * 240, 40 + t / 10 * 420}, false, false);
     }
     TdmScripting scripting(nullptr, QString(), QString());
     TDovSchemaReport report;
@@ -85,6 +85,7 @@ void BM_SchemaDocumentation(benchmark::State &State)
         report.SetRootObject(QStringLiteral("Schema"), schema);
         report.ReportTitle = QStringLiteral("Large");
         content.ReportDir = dir;
+        content.BeginRun();
         report.Generate();
         State.PauseTiming();
         State.counters["files"] = double(report.GeneratedFiles().size());
@@ -96,10 +97,12 @@ void BM_SchemaDocumentation(benchmark::State &State)
     };
     window->close();
 }
+// Tables, and diagram pages of 100 tables each.
 BENCHMARK(BM_SchemaDocumentation)
-    ->Arg(1000)
-    ->Arg(2500)
-    ->Arg(5000)
+    ->Args({1000, 0})
+    ->Args({2500, 0})
+    ->Args({5000, 0})
+    ->Args({5000, 10})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

@@ -129,6 +129,31 @@ void TReportContent::Attach(TDovSchemaReport *Report)
                                 bool &Markup) { return GetValue(Object, Name, Value, Markup); };
 }
 
+void TReportContent::BeginRun()
+{
+    FRelationships[rsDetail].clear();
+    FRelationships[rsMaster].clear();
+    FRelationshipsKnown = false;
+}
+
+const QList<QObject *> &TReportContent::TableRelationships(QObject *Table, int Side)
+{
+    if (!FRelationshipsKnown) {
+        for (TCollectionItem *entry : Schema->GetRelationships()->ItemList()) {
+            auto *relationship = static_cast<TRelationship *>(entry);
+            if (relationship->GetDetailCardinality() == dcLogical)
+                continue;
+            for (int side : {rsDetail, rsMaster})
+                if (TTableDefinition *table = relationship->GetTable(side))
+                    FRelationships[side][table].append(relationship);
+        }
+        FRelationshipsKnown = true;
+    }
+    static const QList<QObject *> none;
+    const auto found = FRelationships[Side].constFind(Table);
+    return found == FRelationships[Side].cend() ? none : *found;
+}
+
 QObject *TReportContent::InnermostObject() const
 {
     return FReport ? FReport->InnermostObject() : nullptr;
@@ -191,12 +216,8 @@ bool TReportContent::GetCollection(TDovSection &Section, int &Count)
         }
         const int side = Is(name, "Relations") ? rsDetail : rsMaster;
         FRelationList->SetCount(0);
-        for (TCollectionItem *entry : Schema->GetRelationships()->ItemList()) {
-            auto *relationship = static_cast<TRelationship *>(entry);
-            if (relationship->GetDetailCardinality() != dcLogical &&
-                relationship->GetTable(side) == inner)
-                FRelationList->Add(relationship);
-        }
+        for (QObject *relationship : TableRelationships(inner, side))
+            FRelationList->Add(relationship);
         Section.Collection = FRelationList;
     } else if (Is(name, "Diagrams")) {
         FItemList->SetCount(0);

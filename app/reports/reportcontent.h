@@ -10,6 +10,7 @@
 
 #include "rtl/objects/collection.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 
@@ -46,6 +47,8 @@ public:
 
     // Binds the engine's events to this content.
     void Attach(TDovSchemaReport *Report);
+    // Forgets what an earlier run learned of the schema; called before each run.
+    void BeginRun();
     bool GetCollection(TDovSection &Section, int &Count);
     bool GetValue(QObject *Object, const QString &Name, QString &Value, bool &Markup);
 
@@ -70,7 +73,13 @@ private:
     QObject *InnermostObject() const;
     QString ExpressionValue(QObject *Object, const QString &Text, bool &Markup);
 
+    // The relationships of each table as the detail (0) and as the master
+    // (1), in schema order; made on the first use in a run.
+    const QList<QObject *> &TableRelationships(QObject *Table, int Side);
+
     TDovSchemaReport *FReport = nullptr;
+    QHash<QObject *, QList<QObject *>> FRelationships[2];
+    bool FRelationshipsKnown = false;
     TCollection FPropItems{&TDovParamCollectionItem::staticMetaObject};
     TList *FItemList;
     TList *FRelationList;

@@ -370,6 +370,7 @@ void TfrmSchemaReport::Generate()
     Content->HideNoProduceSQL = FHideNoSQL->isChecked();
     Content->ReportDir = ReportDir;
     CopyTemplateFiles(templateDir, files);
+    Content->BeginRun();
     Report->Generate();
 }
 

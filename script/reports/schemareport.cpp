@@ -91,6 +91,7 @@ void TDovSchemaReport::SetTemplateLines(const QStringList &Lines)
     FScope[0] = {};
     FTopics.clear();
     FGeneratedFiles.clear();
+    FGeneratedKeys.clear();
     FHeaderEnd = 0;
     FLines = Lines;
     for (QString &Line : FLines)
@@ -305,14 +306,16 @@ void TDovSchemaReport::SwitchOutput(const QString &FileName)
         return;
     CloseOutput();
     const QString Path = OutputPath(FileName);
-    const bool Generated = FGeneratedFiles.contains(FileName, Qt::CaseInsensitive);
+    const bool Generated = FGeneratedKeys.contains(FileName.toLower());
     const bool Fresh = !Generated || !QFile::exists(Path);
     FOutput.setFileName(Path);
     if (!FOutput.open(Fresh ? QIODevice::WriteOnly | QIODevice::Truncate : QIODevice::Append))
         RaiseCreateError(Path, FOutput.errorString());
     FCurrentFile = FileName;
-    if (!Generated)
+    if (!Generated) {
         FGeneratedFiles.append(FileName);
+        FGeneratedKeys.insert(FileName.toLower());
+    }
     if (Fresh && FileName.compare(MainFile, Qt::CaseInsensitive) != 0)
         for (int L = 0; L <= FHeaderEnd && L < FLines.size(); ++L)
             WriteLine(FLines[L].contains(QLatin1String("<title>"))
@@ -342,6 +345,7 @@ void TDovSchemaReport::Generate()
 {
     CloseOutput();
     FGeneratedFiles.clear();
+    FGeneratedKeys.clear();
     TDovSection *Defining = nullptr;
     bool HeaderSeen = false;
     SwitchOutput(MainFile);

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 
 #include <functional>
@@ -132,6 +133,8 @@ private:
     QList<TDovTopicItem> FTopics;
     QString FCurrentFile;
     QStringList FGeneratedFiles;
+    // The generated names in lower case, for the look-up of each switch.
+    QSet<QString> FGeneratedKeys;
     QFile FOutput;
     int FRecNo = 0;
 };
