@@ -1,5 +1,6 @@
 #include "app/reports/schemareportform.h"
 
+#include "app/common/objectkinds.h"
 #include "app/document/document.h"
 #include "app/options/options.h"
 #include "app/reports/reportcontent.h"
@@ -21,6 +22,7 @@
 #include "script/reports/reportplaces.h"
 #include "script/reports/schemareport.h"
 #include "script/scripting/scripting.h"
+#include "ui/controls/imagelist.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -216,7 +218,17 @@ TfrmSchemaReport::~TfrmSchemaReport()
 void TfrmSchemaReport::BuildTree()
 {
     FTree->clear();
+    // The nodes show the images the schema tree gives these collections.
+    TDatabaseSchema *schema = FModule->DatabaseSchema();
+    const TTableDefinition table;
+    const QObject *collections[] = {
+        schema->GetTableDefs(), table.GetFieldDefs(),     table.GetIndexDefs(),
+        table.GetRelations(),   table.GetConstraints(),   table.GetTriggers(),
+        schema->GetViewDefs(),  schema->GetStoredProcs(), schema->GetEnumerations(),
+        schema->GetDomains(),   schema->GetSequences(),   schema->GetCustomObjects(),
+        FModule->Diagram()};
     QTreeWidgetItem *parent = nullptr;
+    int index = 0;
     for (const TKindNode &kind : KindNodes) {
         auto *node = kind.Child ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(FTree);
         if (!kind.Child)
@@ -224,6 +236,9 @@ void TfrmSchemaReport::BuildTree()
         node->setText(0, QString::fromLatin1(kind.Caption));
         node->setData(0, ClassRole, QVariant::fromValue(static_cast<const void *>(kind.Class)));
         node->setCheckState(0, Qt::Checked);
+        if (TDovImageList *images = FModule->SchemaIcons())
+            node->setIcon(0, images->GetImage(GetObjectImageIndex(collections[index])));
+        ++index;
     }
     FTree->expandAll();
 }
