@@ -14,6 +14,10 @@ packages=(
     python3 lua5.4
     # a virtual screen to run the program on, with screenshots and input
     xvfb xauth imagemagick xdotool
+    # the HTML Help compiler (chmcmd) that builds the documentation's .chm
+    fp-utils
+    # the HTML5 checker of the documentation tests
+    tidy
 )
 
 missing=()

@@ -32,6 +32,7 @@
 #include "app/pages/triggerprops.h"
 #include "app/pages/triggers.h"
 #include "app/pages/viewprops.h"
+#include "app/reports/schemareportform.h"
 #include "app/schematools/schematest.h"
 #include "app/schematools/statistics.h"
 #include "app/shell/mainwindowversions.h"
@@ -485,6 +486,9 @@ void TfrmSchemaEditor::CreateActions()
                [this] { ShowOptions(); });
     AddImportCommands(this, FModule);
     AddScriptTextCommands();
+    AddCommand("actReport", QStringLiteral("Generate Documentation..."),
+               QStringLiteral("Generate schema documentation"), -1, QKeySequence(),
+               [this] { ShowSchemaReport(FModule, this); });
     AddCommand("actCloseEditor", QStringLiteral("Close Editor"), QString(), -1,
                QKeySequence(QStringLiteral("Ctrl+F4")), [this] {
                    if (TDovEditor *editor = FModule->DocumentEditors()->GetActiveEditor())

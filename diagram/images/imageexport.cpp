@@ -8,6 +8,7 @@
 #include "rtl/streams/fileio.h"
 #include "rtl/text/exceptions.h"
 #include "rtl/text/htmlencode.h"
+#include "rtl/text/safename.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/objects/relationship.h"
 #include "schema/model/objects/tabledefinition.h"
@@ -192,7 +193,8 @@ QString ProduceReportPageMap(TDiagramPage *Page, const QString &LinkMode)
 
 QString ReportMapLink(const QString &Anchor, const QString &LinkMode)
 {
-    const QString anchor = Encoded(Anchor);
+    // Named as the report names its pages and anchors.
+    const QString anchor = Encoded(SafeReportName(Anchor));
     const bool filePerTable =
         LinkMode.compare(QLatin1String("MasterTableName"), Qt::CaseInsensitive) == 0 ||
         LinkMode.compare(QLatin1String("DetailTableName"), Qt::CaseInsensitive) == 0;

@@ -37,5 +37,6 @@ ORVANE_DIAGRAM_IMAGES_EXPORT QString ProduceReportPageMap(TDiagramPage *Page,
                                                           const QString &LinkMode);
 // The report link of an anchor: Anchor + ".html" for the link modes
 // "MasterTableName" and "DetailTableName" (one file per table), else LinkMode
-// itself; then "#" + Anchor. The anchor is percent-encoded.
+// itself; then "#" + Anchor. The anchor is the report's safe name of it
+// (SafeReportName), percent-encoded.
 ORVANE_DIAGRAM_IMAGES_EXPORT QString ReportMapLink(const QString &Anchor, const QString &LinkMode);

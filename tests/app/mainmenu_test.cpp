@@ -137,6 +137,7 @@ TEST_F(MainMenuTest, TheMenusHoldTheBuiltCommandsInTheirOrder)
           "actToolImport",
           "actExport",
           "actExportAs",
+          "actReport",
           "-",
           "actPrint",
           "actPrintPreview",

@@ -242,7 +242,9 @@ TEST(ReportMapLink, FilePerTableOrOneFile)
     EXPECT_EQ(ReportMapLink(QStringLiteral("tbl_A"), QStringLiteral("index.html")),
               QStringLiteral("index.html#tbl_A"));
     EXPECT_EQ(ReportMapLink(QStringLiteral("tbl_A B#"), QStringLiteral("MasterTableName")),
-              QStringLiteral("tbl_A%20B%23.html#tbl_A%20B%23"));
+              QStringLiteral("tbl_A_B_.html#tbl_A_B_"));
+    EXPECT_EQ(ReportMapLink(QStringLiteral("tbl_../x&y"), QStringLiteral("MasterTableName")),
+              QStringLiteral("tbl___x%26y.html#tbl___x%26y"));
 }
 
 TEST_F(ImageExportTest, NamesAndTextsAreEscaped)
@@ -261,7 +263,7 @@ TEST_F(ImageExportTest, NamesAndTextsAreEscaped)
         html.contains(QStringLiteral("href=\"t_C%22%3E%3Cscript%3Ex%3C%2Fscript%3E\" "
                                      "alt=\"Table C&quot;&gt;&lt;script&gt;x&lt;/script&gt;\"")));
     const QString report = ProduceReportPageMap(FPage, QStringLiteral("x&y.html"));
-    EXPECT_TRUE(report.contains(QStringLiteral("href=\"x&amp;y.html#tbl_C%22%3E")));
+    EXPECT_TRUE(report.contains(QStringLiteral("href=\"x&amp;y.html#tbl_C___script_x__script_\"")));
     EXPECT_TRUE(report.contains(QStringLiteral("\r\na&lt;b&gt;&amp;\"")));
 }
 

@@ -1,9 +1,9 @@
 #!/bin/bash
 # Installs the build into a throwaway prefix and checks the tree a desktop
 # expects: the program linked in bin/ and runnable from there with only the
-# installed libraries, the adapter libraries, engine profiles and the
-# machine-wide profile beside it, the desktop file, the MIME types and the
-# icon. Then starts the installed program once with an empty configuration
+# installed libraries, the adapter libraries, engine profiles, documentation
+# templates and the machine-wide profile beside it, the desktop file, the
+# MIME types and the icon. Then starts the installed program once with an empty configuration
 # folder and checks that it copied the adapter list into the user's profile.
 #   checkinstall.sh <build folder>
 set -euo pipefail
@@ -21,6 +21,7 @@ folder=$(dirname "$program")
 case "$folder" in "$prefix"/lib*/dovorvane) ;; *) fail "the program is in $folder" ;; esac
 for file in libDovIB.so libDovBDE.so "Dovetta Software/Orvane3.ini" \
     dbdefs/firebird.dbp dbdefs/sqlite.dbp dbdefs/postgresql.dbp \
+    reports/Standard/report.ddt reports/Standard/report.html reports/Standard/style.css \
     "$prefix/share/applications/dovorvane.desktop" \
     "$prefix/share/mime/packages/dovorvane.xml" \
     "$prefix/share/icons/hicolor/scalable/apps/dovorvane.svg"; do

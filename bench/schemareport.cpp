@@ -1,0 +1,109 @@
+// The schema documentation of the large schema with the standard template:
+// one page per table, the lists of the index and diagram pages of 100
+// tables each as pictures with maps (about 2,400 by 4,200 pixels). Measured
+// at three sizes without diagrams to show that the time grows linearly with
+// the number of tables, and with ten diagram pages.
+#include "script/reports/schemareport.h"
+#include "app/document/diagrameditor.h"
+#include "app/document/document.h"
+#include "app/reports/reportcontent.h"
+#include "app/shell/mainwindow.h"
+#include "diagram/document/diagram.h"
+#include "diagram/document/diagrampage.h"
+#include "largeschema.h"
+#include "schema/engine/engineprofileregistry.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/objects/tabledefinition.h"
+#include "script/scripting/scripting.h"
+#include "ui/editors/editor.h"
+#include "ui/editors/editorlist.h"
+#include "ui/settings/appprofile.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int TablesPerPage = 100;
+
+QApplication *Application()
+{
+    static int argc = 1;
+    static char name[] = "DovOrvane";
+    static char *argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Left to the end of the process: Qt tears its devices down first.
+    static auto *application = new QApplication(argc, argv);
+    return application;
+}
+
+void BM_SchemaDocumentation(benchmark::State &State)
+{
+    Application();
+    SetEngineProfileFolder(QStringLiteral(ORVANE_DBDEFS));
+    QTemporaryDir folder;
+    TDovAppProfile profile;
+    profile.SetRegIniPath(QStringLiteral("Orvane3"));
+    profile.SetUserFolder(folder.path());
+    profile.SetMachineFolders({});
+    auto module = std::make_unique<TdmSchema>(&profile);
+    auto window =
+        std::make_unique<TfrmSchemaEditor>(module.get(), QStringList{QStringLiteral("DovOrvane")});
+    TDatabaseSchema *schema = module->DatabaseSchema();
+    BuildLargeSchema(*schema, int(State.range(0)));
+    schema->SetSchemaName(QStringLiteral("Large"));
+    TDiagram *diagram = module->Diagram();
+    for (int p = 0; p < State.range(1); ++p) {
+        TDiagramPage *page = p == 0 && diagram->PageCount() > 0
+                                 ? diagram->Pages(0)
+                                 : module->CreateDiagramPage(QString());
+        module->DocumentEditors()->OpenEditor(page, true);
+        auto *editor =
+            qobject_cast<TfrmDiagram *>(module->DocumentEditors()->GetActiveEditor()->GetForm());
+        // Ten rows of ten boxes, as a user arranges a page of a large schema.
+        for (int t = 0; t < TablesPerPage; ++t)
+            editor->AddItemToPage(schema->GetTableDefs()->GetItem(p * TablesPerPage + t),
+                                  {40 + t % 10 * 240, 40 + t / 10 * 420}, false, false);
+    }
+    TdmScripting scripting(nullptr, QString(), QString());
+    TDovSchemaReport report;
+    TReportContent content(schema, diagram, scripting.DovScript);
+    content.Attach(&report);
+    const QString templateFile = QStringLiteral(ORVANE_REPORTS "/Standard/report.html");
+    for (auto _ : State) {
+        QTemporaryDir output;
+        const QString dir = output.path() + u'/';
+        report.LoadTemplate(templateFile);
+        report.OutputDir = dir;
+        report.MainFile = QStringLiteral("index.html");
+        report.SetRootObject(QStringLiteral("Schema"), schema);
+        report.ReportTitle = QStringLiteral("Large");
+        content.ReportDir = dir;
+        content.BeginRun();
+        report.Generate();
+        State.PauseTiming();
+        State.counters["files"] = double(report.GeneratedFiles().size());
+        output.remove();
+        State.ResumeTiming();
+    }
+    module->OnAsk = [](QMessageBox::Icon, const QString &, QMessageBox::StandardButtons) {
+        return QMessageBox::No;
+    };
+    window->close();
+}
+// Tables, and diagram pages of 100 tables each.
+BENCHMARK(BM_SchemaDocumentation)
+    ->Args({1000, 0})
+    ->Args({2500, 0})
+    ->Args({5000, 0})
+    ->Args({5000, 10})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+} // namespace
