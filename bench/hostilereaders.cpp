@@ -2,7 +2,7 @@
 // show that their cost grows in line with the input: settings (INI) text,
 // SQL history files, mini-HTML tables (many rows, and nested ones),
 // connection profile lines, expressions, the in-memory data stream, query
-// files and dock layout streams.
+// files, dock layout streams and diagram documents.
 #include "app/options/sqlhistory.h"
 #include "data/connections/databasedescription.h"
 #include "data/expr/evaluator.h"
@@ -11,12 +11,26 @@
 #include "data/query/query.h"
 #include "data/query/querycolumns.h"
 #include "data/query/querystatement.h"
+#include "diagram/document/diagram.h"
+#include "diagram/document/diagrampage.h"
+#include "diagram/shapes/relationline.h"
+#include "diagram/shapes/tableview.h"
+#include "diagram/shapes/textbox.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/core/schemaobjects.h"
+#include "tests/support/largeschema.h"
+#include "ui/controls/alignlayout.h"
+#include "ui/controls/dockableform.h"
+#include "ui/controls/dockpanel.h"
+#include "ui/controls/docktree.h"
 #include "ui/html/htmltext.h"
 #include "ui/settings/inifile.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -210,5 +224,106 @@ void QueryFile(benchmark::State &State)
     }
 }
 BENCHMARK(QueryFile)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// A dock panel of 20 windows per scale step in two tab hosts, restored from
+// the layout stream the panel wrote.
+void DockLayout(benchmark::State &State)
+{
+    EnsureApplication();
+    QWidget window;
+    window.setObjectName(QStringLiteral("frmSchemaEditor"));
+    new TDovAlignLayout(&window);
+    auto *panel = new TDovDockPanel(&window);
+    panel->setObjectName(QStringLiteral("pnlLeft"));
+    panel->SetAlign(alLeft);
+    panel->SetDockSite(true);
+    // Two zones, each a tab host: a panel nests a zone deeper for each
+    // window docked beside the others, and the reader takes 32 levels.
+    const int count = int(20 * State.range(0));
+    TDovDockableForm *first[2] = {};
+    for (int i = 0; i < count; ++i) {
+        auto *form = new TDovDockableForm(&window);
+        form->setObjectName(QStringLiteral("frmTool%1").arg(i));
+        TDovDockableForm *&zone = first[i % 2];
+        if (zone)
+            zone->DockClientDropped(form, zone->rect().center(), true);
+        else
+            panel->DockClient(form);
+        if (!zone)
+            zone = form;
+    }
+    QString text;
+    panel->SaveLayout(text);
+    QByteArray data;
+    DecodeLayoutText(text, data);
+    for (auto _ : State) {
+        QBuffer in(&data);
+        in.open(QIODevice::ReadOnly);
+        if (!panel->GetDockManager()->LoadFromStream(in)) {
+            State.SkipWithError("the layout was refused");
+            break;
+        }
+    }
+    State.SetBytesProcessed(State.iterations() * data.size());
+}
+BENCHMARK(DockLayout)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// A diagram document of 250 tables with their 500 relationship lines and 25
+// text boxes per scale step, all on one page, its shapes named as the
+// diagram view names them.
+void DiagramRead(benchmark::State &State)
+{
+    EnsureApplication();
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("d.dsd"));
+    TDatabaseSchema schema;
+    BuildLargeSchema(schema, int(250 * State.range(0)));
+    {
+        TDiagram diagram;
+        diagram.SetDocument(&schema);
+        TDiagramPage *page = diagram.AddPage(QStringLiteral("all"));
+        QHash<QString, TDiagramTableView *> views;
+        TTableDefinitions *tables = schema.GetTableDefs();
+        for (int i = 0; i < tables->Count(); ++i) {
+            auto *view = new TDiagramTableView(&diagram);
+            view->SetName(diagram.GetUniqueName(QStringLiteral("obj")));
+            view->SetTableName(tables->GetItem(i)->GetName());
+            const int left = (i % 50) * 300, top = (i / 50) * 400;
+            view->SetBoundsRect({left, top, left + 200, top + 300});
+            view->SetPage(page);
+            views.insert(tables->GetItem(i)->GetName(), view);
+            if (i % 10 == 0) {
+                auto *box = new TDiagramTextBox(&diagram);
+                box->SetName(diagram.GetUniqueName(QStringLiteral("obj")));
+                box->SetText(QStringLiteral("<b>Note %1</b> on <i>this</i> table").arg(i));
+                box->SetBoundsRect({left, top + 320, left + 200, top + 380});
+                box->SetPage(page);
+            }
+        }
+        TRelationships *relationships = schema.GetRelationships();
+        for (int i = 0; i < relationships->Count(); ++i) {
+            TRelationship *relationship = relationships->GetItem(i);
+            auto *line = new TDiagramRelation(&diagram);
+            line->SetName(diagram.GetUniqueName(QStringLiteral("obj")));
+            line->SetSrcTableView(views.value(relationship->GetDetailTableName()));
+            line->SetDestTableView(views.value(relationship->GetMasterTableName()));
+            line->SetItemID(relationship->GetItemID());
+            line->SetPage(page);
+        }
+        diagram.SaveToFile(name);
+        diagram.Clear();
+    }
+    for (auto _ : State) {
+        TDiagram diagram;
+        diagram.SetDocument(&schema);
+        diagram.LoadFromFile(name);
+        benchmark::DoNotOptimize(diagram.Pages(0)->GetObjectCount());
+        State.PauseTiming();
+        diagram.Clear();
+        State.ResumeTiming();
+    }
+    State.SetBytesProcessed(State.iterations() * QFileInfo(name).size());
+}
+BENCHMARK(DiagramRead)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 
 } // namespace

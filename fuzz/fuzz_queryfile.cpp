@@ -10,6 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
     TDovQuery query;
     Guarded([&] {
         query.LoadFromFile(path);
+        // Loading again replaces, and so frees, what the first load built.
+        query.LoadFromFile(path);
         query.StatementSQL();
     });
     return 0;

@@ -13,9 +13,12 @@
 #include "data/query/querytables.h"
 #include "diagram/document/diagram.h"
 #include "diagram/document/diagrampage.h"
+#include "diagram/shapes/relationline.h"
+#include "diagram/shapes/tableview.h"
 #include "diagram/shapes/textbox.h"
 #include "schema/files/xmlstream.h"
 #include "schema/model/core/databaseschema.h"
+#include "schema/model/core/schemaobjects.h"
 #include "tests/support/shopschema.h"
 #include "ui/controls/alignlayout.h"
 #include "ui/controls/dockableform.h"
@@ -25,6 +28,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 
 namespace {
 
@@ -163,7 +167,25 @@ int main(int argc, char **argv)
     diagram.SaveToFile(dsd);
     Seed(root + QStringLiteral("/diagramfile"), QStringLiteral("shop.dsd"), FileBytes(dsd));
 
+    // A page of every kind of shape: the shop's tables with their
+    // relationship lines, and a text box.
     TDiagramPage *page = diagram.AddPage(QStringLiteral("Main"));
+    QHash<QString, TDiagramTableView *> views;
+    for (int i = 0; i < shop.GetTableDefs()->Count(); ++i) {
+        auto *view = new TDiagramTableView(&diagram);
+        view->SetTableName(shop.GetTableDefs()->GetItem(i)->GetName());
+        view->SetBoundsRect({i * 250, 0, i * 250 + 200, 300});
+        view->SetPage(page);
+        views.insert(view->GetTableName(), view);
+    }
+    for (int i = 0; i < shop.GetRelationships()->Count(); ++i) {
+        TRelationship *relationship = shop.GetRelationships()->GetItem(i);
+        auto *line = new TDiagramRelation(&diagram);
+        line->SetSrcTableView(views.value(relationship->GetDetailTableName()));
+        line->SetDestTableView(views.value(relationship->GetMasterTableName()));
+        line->SetItemID(relationship->GetItemID());
+        line->SetPage(page);
+    }
     auto *box = new TDiagramTextBox(&diagram);
     box->SetPage(page);
     box->SetText(Markup[1]);

@@ -7,6 +7,11 @@
 
 TDovQueryColumn::TDovQueryColumn(TCollection *Collection) : TDovQueryCollectionItem(Collection) {}
 
+TDovQueryColumn::~TDovQueryColumn()
+{
+    SetCollection(nullptr);
+}
+
 TDovQueryColumns *TDovQueryColumn::Columns() const
 {
     return static_cast<TDovQueryColumns *>(Collection());

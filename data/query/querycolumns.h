@@ -31,6 +31,9 @@ class ORVANE_DATA_QUERY_EXPORT TDovQueryColumn : public TDovQueryCollectionItem
     Q_CLASSINFO("default:Descending", "False")
 public:
     Q_INVOKABLE explicit TDovQueryColumn(TCollection *Collection = nullptr);
+    // Leaves the columns while still a whole column, so that they take it
+    // off their ORDER BY list.
+    ~TDovQueryColumn() override;
 
     TDovQueryColumns *Columns() const;
 

@@ -376,7 +376,8 @@ TEST_F(DiagramDocumentTest, OnlyARegularFileUpToTheLimitIsRead)
     for (const auto &[name, reason] :
          HostileFiles(FDir, QStringLiteral("dsd"), MaxDocumentFileSize)) {
         TDiagram diagram;
-        EXPECT_EQ(RaisedMessage<EFOpenError>([&] { diagram.LoadFromFile(name); }),
-                  QStringLiteral("Cannot open file \"%1\". %2").arg(name, reason));
+        EXPECT_EQ(
+            RaisedMessage<EFOpenError>([&diagram, &file = name] { diagram.LoadFromFile(file); }),
+            QStringLiteral("Cannot open file \"%1\". %2").arg(name, reason));
     }
 }

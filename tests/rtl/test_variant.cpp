@@ -184,7 +184,7 @@ TEST(VariantTypes, Predicates)
 
 TEST(VariantEmptyNull, EmptyAndNullAreDistinct)
 {
-    const TVariant empty;
+    const TVariant empty{};
     const TVariant null = Null();
     EXPECT_TRUE(VarIsEmpty(empty));
     EXPECT_TRUE(VarIsClear(empty));
@@ -199,7 +199,7 @@ TEST(VariantEmptyNull, EmptyAndNullAreDistinct)
 
 TEST(VariantEmptyNull, EmptyConvertsToZeroEmptyTextAndFalse)
 {
-    const TVariant empty;
+    const TVariant empty{};
     EXPECT_EQ(empty.ToInteger(), 0);
     EXPECT_EQ(empty.ToInt64(), 0);
     EXPECT_EQ(empty.ToDouble(), 0.0);

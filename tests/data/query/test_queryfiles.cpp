@@ -1,8 +1,8 @@
 // Query files: saving and loading queries and filters, and the older text
 // form of filters.
-#include "tests/support/queryfixture.h"
 #include "rtl/streams/fileio.h"
 #include "tests/support/hostilefiles.h"
+#include "tests/support/queryfixture.h"
 
 #include "tests/support/errors.h"
 
@@ -215,6 +215,6 @@ TEST_F(QueryFixture, OnlyARegularFileUpToTheLimitIsRead)
 {
     QTemporaryDir dir;
     for (const auto &[name, reason] : HostileFiles(dir, QStringLiteral("dvq"), MaxDocumentFileSize))
-        EXPECT_EQ(RaisedMessage<EFOpenError>([&] { Query.LoadFromFile(name); }),
+        EXPECT_EQ(RaisedMessage<EFOpenError>([this, &file = name] { Query.LoadFromFile(file); }),
                   QStringLiteral("Cannot open file \"%1\". %2").arg(name, reason));
 }

@@ -5,6 +5,8 @@
 #include "data/query/querytypes.h"
 #include "rtl/objects/stringlist.h"
 #include "tests/support/errors.h"
+#include <functional>
+#include <vector>
 
 TEST(QueryRoutines, MakeIdentifierKeepsLettersDigitsAndUnderscores)
 {
@@ -192,6 +194,27 @@ TEST_F(QueryFixture, OrderByPositionsAreRenumbered)
     EXPECT_EQ(c->GetOrderByIndex(), 0);
     Statement()->Clear();
     EXPECT_EQ(columns->GetOrderByCount(), 0);
+}
+
+// A column leaves the ORDER BY list however it is freed, and the collection
+// sees it whole while it leaves.
+TEST_F(QueryFixture, FreedColumnsLeaveTheOrderByList)
+{
+    TDovQueryColumns *columns = Statement()->GetColumns();
+    const std::vector<std::function<void()>> frees = {
+        [&] { delete columns->GetItem(1); },
+        [&] { columns->Delete(1); },
+        [&] { columns->Clear(); },
+    };
+    for (const auto &free : frees) {
+        columns->Clear();
+        for (const char *name : {"A", "B", "C"})
+            AddColumn(QString(), QString::fromLatin1(name))->SetOrderByIndex(columns->Count());
+        free();
+        ASSERT_EQ(columns->GetOrderByCount(), columns->Count());
+        for (int i = 0; i < columns->Count(); ++i)
+            EXPECT_EQ(columns->GetItem(i)->GetOrderByIndex(), i);
+    }
 }
 
 TEST_F(QueryFixture, TableListAndLookupByAlias)

@@ -176,7 +176,7 @@ TEST(IniFile, OnlyRegularFilesUpToTheLimitAreRead)
 {
     QTemporaryDir dir;
     for (const auto &[name, reason] : HostileFiles(dir, QStringLiteral("ini"), MaxSettingsFileSize))
-        EXPECT_EQ(RaisedMessage<EFOpenError>([&] { TMemIniFile ini(name); }),
+        EXPECT_EQ(RaisedMessage<EFOpenError>([&file = name] { TMemIniFile ini(file); }),
                   QStringLiteral("Cannot open file \"%1\". %2").arg(name, reason));
 }
 
