@@ -8,6 +8,8 @@
 #include "rtl/data/dataset.h"
 #include "rtl/objects/stringlist.h"
 #include "rtl/text/exceptions.h"
+#include "ui/controls/formhelpertabset.h"
+#include "ui/editors/editor.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -28,11 +30,21 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+namespace {
+
+// The images of the tab and the panes in the program's image list.
+constexpr int ConsoleImage = 68;
+constexpr int LogImage = 139;
+constexpr int ResultImage = 160;
+constexpr int MetaDataImage = 159;
+
+} // namespace
+
+TConsoleConnection::~TConsoleConnection() = default;
+
 TfrmSQLConsole::TfrmSQLConsole(TDovDatabaseDescription *Database, QWidget *parent)
-    : QWidget(parent), FDatabase(Database),
-      FExportOptions(TDataExportOptions::Defaults(Database->TargetDB))
+    : TDovEditorForm(parent)
 {
-    setWindowTitle(QStringLiteral("%1 : SQL Console").arg(Database->DatabaseName));
     auto *layout = new QVBoxLayout(this);
     FToolBar = new QToolBar(this);
     layout->addWidget(FToolBar);
@@ -97,12 +109,84 @@ TfrmSQLConsole::TfrmSQLConsole(TDovDatabaseDescription *Database, QWidget *paren
         FLogView->setPlainText(Log->Lines()->Text());
         FLogView->moveCursor(QTextCursor::End);
     };
+    if (Database)
+        SetDatabase(Database);
     UpdateActions();
 }
 
 TfrmSQLConsole::~TfrmSQLConsole()
 {
     FModel->SetDataSet(nullptr);
+    // Panes lent to the strip come back to be destroyed with the console.
+    ActiveChanged(false);
+}
+
+void TfrmSQLConsole::SetDatabase(TDovDatabaseDescription *Database)
+{
+    FDatabase = Database;
+    FExportOptions = TDataExportOptions::Defaults(Database->TargetDB);
+    setWindowTitle(QStringLiteral("%1 : SQL Console").arg(Database->DatabaseName));
+}
+
+void TfrmSQLConsole::LoadFromObject()
+{
+    auto *connection = qobject_cast<TConsoleConnection *>(GetEditedObject());
+    if (FDatabase || !connection)
+        return;
+    SetDatabase(connection->Database());
+    connection->setParent(this);
+    SetEditedObject(this);
+    if (GetEditor())
+        GetEditor()->CaptionChanged();
+}
+
+int TfrmSQLConsole::GetImageIndex()
+{
+    return ConsoleImage;
+}
+
+QString TfrmSQLConsole::GetStatusText()
+{
+    const QTextCursor cursor = FEditor->textCursor();
+    return QString::asprintf(" %4d:%4d", cursor.blockNumber() + 1, cursor.positionInBlock() + 1);
+}
+
+void TfrmSQLConsole::SetPaneHost(TFormHelperTabset *Value)
+{
+    FPaneHost = Value;
+    if (!Value)
+        return;
+    // The panes leave the console's own tabs for good.
+    for (QWidget *pane : {static_cast<QWidget *>(FLogView), static_cast<QWidget *>(FResultView),
+                          static_cast<QWidget *>(FMetaData)}) {
+        FPanes->removeTab(FPanes->indexOf(pane));
+        pane->hide();
+        pane->setParent(this);
+    }
+    FPanes->hide();
+}
+
+void TfrmSQLConsole::ActiveChanged(bool Active)
+{
+    if (!FPaneHost)
+        return;
+    const std::initializer_list<std::tuple<QWidget *, QString, int>> panes = {
+        {FLogView, QStringLiteral("Execute log"), LogImage},
+        {FResultView, QStringLiteral("Result Set"), ResultImage},
+        {FMetaData, QStringLiteral("Meta Data"), MetaDataImage}};
+    for (const auto &[pane, caption, image] : panes)
+        if (Active)
+            FPaneHost->AddPane(pane, caption, false, image);
+        else
+            FPaneHost->RemovePane(pane);
+}
+
+void TfrmSQLConsole::ShowPane(QWidget *Pane)
+{
+    if (FPaneHost && FPaneHost->HasPane(Pane))
+        FPaneHost->ActivatePane(Pane, false);
+    else if (!FPaneHost)
+        FPanes->setCurrentWidget(Pane);
 }
 
 QAction *TfrmSQLConsole::AddAction(const QString &Name, const QString &Caption,
@@ -166,7 +250,7 @@ void TfrmSQLConsole::Run(const QString &SQL, const std::function<void(QString &S
         return;
     } catch (const Exception &) {
         // The log holds the error; the console stays as it is.
-        FPanes->setCurrentWidget(FLogView);
+        ShowPane(FLogView);
     }
     FStatus->setText(status);
     if (setResult)
@@ -179,7 +263,7 @@ void TfrmSQLConsole::ShowResult()
     FModel->SetDataSet(FResultSet.get());
     FMetaData->setRowCount(0);
     if (!FResultSet || !FResultSet->GetActive() || FResultSet->FieldCount() == 0) {
-        FPanes->setCurrentWidget(FLogView);
+        ShowPane(FLogView);
         return;
     }
     const QMetaEnum types = QMetaEnum::fromType<DB::TFieldType>();
@@ -192,7 +276,7 @@ void TfrmSQLConsole::ShowResult()
             new QTableWidgetItem(QString::fromLatin1(types.valueToKey(int(field->DataType())))));
         FMetaData->setItem(i, 2, new QTableWidgetItem(QString::number(field->Size())));
     }
-    FPanes->setCurrentWidget(FResultView);
+    ShowPane(FResultView);
 }
 
 void TfrmSQLConsole::ExecuteCommand()
