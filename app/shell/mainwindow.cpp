@@ -728,7 +728,7 @@ QString TfrmSchemaEditor::OpenFolder() const
 void TfrmSchemaEditor::OpenFile(const QString &FileName)
 {
     Run([this, FileName] {
-        FModule->QuerySaveChanges();
+        FModule->QuerySaveChanges(true);
         OpenDocument(FileName);
     });
 }
@@ -961,7 +961,7 @@ void TfrmSchemaEditor::showEvent(QShowEvent *Event)
 void TfrmSchemaEditor::closeEvent(QCloseEvent *Event)
 {
     try {
-        FModule->QuerySaveChanges();
+        FModule->QuerySaveChanges(true);
     } catch (const EAbort &) {
         Event->ignore();
         return;

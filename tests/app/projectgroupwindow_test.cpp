@@ -10,6 +10,7 @@
 #include "app/shell/projectgroupform.h"
 #include "data/connections/databases.h"
 #include "rtl/objects/stringlist.h"
+#include "rtl/text/exceptions.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/databaseupdate.h"
 #include "ui/settings/appprofile.h"
@@ -71,6 +72,37 @@ TEST_F(ProjectGroupWindow, CommandsKeepTheGroupAndItsActiveProject)
     EXPECT_EQ(Module->DocumentFileName(), a);
     EXPECT_EQ(Schema()->GetSchemaName(), QStringLiteral("Alpha"));
     EXPECT_EQ(Group()->ActiveProjectFile, a);
+}
+
+TEST_F(ProjectGroupWindow, AModifiedGroupIsAskedForAndADsgFileOpensAsAGroup)
+{
+    const QString a = AddSchema(QStringLiteral("Alpha"), QStringLiteral("1.0"));
+    const QString file = Test.Path(QStringLiteral("work.dsg"));
+    SaveProjectGroupTo(Module.get(), file);
+    AddSchema(QStringLiteral("Beta"), QStringLiteral("2.0"));
+    ASSERT_TRUE(Group()->Modified);
+    ASSERT_FALSE(Module->Modified());
+    Asked.clear();
+    // Only the prompts with the group ask for it.
+    EXPECT_TRUE(Module->QuerySaveChanges());
+    EXPECT_TRUE(Asked.isEmpty());
+    Answer = QMessageBox::No;
+    EXPECT_FALSE(Module->QuerySaveChanges(true));
+    EXPECT_EQ(Asked, QStringList{SProjectGroupModified});
+    EXPECT_TRUE(Group()->Modified);
+    Answer = QMessageBox::Cancel;
+    EXPECT_THROW(Module->QuerySaveChanges(true), EAbort);
+    Answer = QMessageBox::Yes;
+    EXPECT_TRUE(Module->QuerySaveChanges(true));
+    EXPECT_FALSE(Group()->Modified);
+
+    // Opening the group file as a document opens the group.
+    NewProjectGroup(Module.get());
+    ASSERT_EQ(Group()->Count(), 0);
+    Module->OpenSchema(file);
+    EXPECT_EQ(Group()->FileName, file);
+    ASSERT_EQ(Group()->Count(), 2);
+    EXPECT_EQ(Module->DocumentFileName(), a);
 }
 
 TEST_F(ProjectGroupWindow, TheWindowReadsVersionsOnceAtATimeAndShowsThem)

@@ -8,6 +8,8 @@
 #include "rtl/data/dataset.h"
 #include "rtl/objects/stringlist.h"
 #include "rtl/text/exceptions.h"
+#include "schema/engine/engineprofile.h"
+#include "schema/engine/engineprofileregistry.h"
 #include "ui/controls/formhelpertabset.h"
 #include "ui/editors/editor.h"
 
@@ -16,6 +18,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMetaEnum>
@@ -64,9 +67,10 @@ TfrmSQLConsole::TfrmSQLConsole(TDovDatabaseDescription *Database, QWidget *paren
     FResultView->setModel(FModel);
     connect(FResultView, &QTableView::doubleClicked, this, &TfrmSQLConsole::ShowCurrentValue);
     FPanes->addTab(FResultView, QStringLiteral("Result Set"));
-    FMetaData = new QTableWidget(0, 3, FPanes);
-    FMetaData->setHorizontalHeaderLabels(
-        {QStringLiteral("Field Name"), QStringLiteral("Data Type"), QStringLiteral("Size")});
+    FMetaData = new QTableWidget(0, 5, FPanes);
+    FMetaData->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Field Type"),
+                                          QStringLiteral("Size"), QStringLiteral("Precision"),
+                                          QStringLiteral("Data Type")});
     FMetaData->horizontalHeader()->setStretchLastSection(true);
     FMetaData->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FPanes->addTab(FMetaData, QStringLiteral("Meta Data"));
@@ -99,12 +103,33 @@ TfrmSQLConsole::TfrmSQLConsole(TDovDatabaseDescription *Database, QWidget *paren
         FToolBar->removeAction(action);
         FLogView->addAction(action);
     }
+    // Commands of the editor's pop-up menu only.
+    const auto menuOnly = [this](QAction *Action) {
+        FToolBar->removeAction(Action);
+        addAction(Action);
+        return Action;
+    };
+    QAction *assist = menuOnly(AddAction(QStringLiteral("actAssist"), QStringLiteral("Assist"),
+                                         QKeySequence(), &TfrmSQLConsole::Assist));
+    QAction *header = menuOnly(AddAction(QStringLiteral("actInsertScriptHeader"),
+                                         QStringLiteral("Insert SQL Script Header"), QKeySequence(),
+                                         &TfrmSQLConsole::InsertScriptHeader));
+    menuOnly(AddAction(QStringLiteral("actHelp"), QStringLiteral("&SQL Console Help"),
+                       QKeySequence(Qt::Key_F1), &TfrmSQLConsole::ShowHelp));
     FLogView->setContextMenuPolicy(Qt::ActionsContextMenu);
     FEditor->setContextMenuPolicy(Qt::ActionsContextMenu);
-    FEditor->addActions({Action(QStringLiteral("actExecute")),
-                         Action(QStringLiteral("actExecuteScript")),
-                         Action(QStringLiteral("actPrevStatement")),
-                         Action(QStringLiteral("actNextStatement")), exportData});
+    const auto separator = [this] {
+        auto *line = new QAction(this);
+        line->setSeparator(true);
+        return line;
+    };
+    FEditor->addActions(
+        {Action(QStringLiteral("actExecute")), Action(QStringLiteral("actExecuteScript")), assist,
+         separator(), Action(QStringLiteral("actPrevStatement")),
+         Action(QStringLiteral("actNextStatement")), separator(), header, separator(), exportData});
+    // Ctrl+double-click names the object to show, as Assist does.
+    FEditor->viewport()->installEventFilter(this);
+    SetHelpContext(HelpTopic);
     FLog.OnChange = [this](TDovLog *Log) {
         FLogView->setPlainText(Log->Lines()->Text());
         FLogView->moveCursor(QTextCursor::End);
@@ -136,6 +161,7 @@ void TfrmSQLConsole::LoadFromObject()
     SetDatabase(connection->Database());
     connection->setParent(this);
     SetEditedObject(this);
+    UpdateActions();
     if (GetEditor())
         GetEditor()->CaptionChanged();
 }
@@ -224,6 +250,58 @@ void TfrmSQLConsole::UpdateActions()
     Action(QStringLiteral("actPrevStatement"))->setEnabled(FStatementIndex > 0);
     Action(QStringLiteral("actDataExport"))
         ->setEnabled(FResultSet && FResultSet->GetActive() && FResultSet->FieldCount() > 0);
+    bool hasProfile = false;
+    try {
+        hasProfile = EngineProfile() != nullptr;
+    } catch (const Exception &) {
+        // Without a profile the header cannot be inserted.
+    }
+    Action(QStringLiteral("actInsertScriptHeader"))->setEnabled(hasProfile);
+}
+
+std::shared_ptr<TDBEngineProfile> TfrmSQLConsole::EngineProfile()
+{
+    if (!FProfile && FDatabase)
+        FProfile = FindEngineProfile(FDatabase->TargetDB);
+    if (!FProfile && OnSchemaProfile)
+        FProfile = OnSchemaProfile();
+    return FProfile;
+}
+
+void TfrmSQLConsole::InsertScriptHeader()
+{
+    const std::shared_ptr<TDBEngineProfile> profile = EngineProfile();
+    const QString header = profile ? profile->GetScriptHeader() : QString();
+    if (header.isEmpty())
+        return;
+    QTextCursor cursor(FEditor->document());
+    cursor.insertText(header + QLatin1Char('\n'));
+}
+
+void TfrmSQLConsole::Assist()
+{
+    QTextCursor cursor = FEditor->textCursor();
+    cursor.select(QTextCursor::WordUnderCursor);
+    if (OnAssist && cursor.hasSelection())
+        OnAssist(cursor.selectedText());
+}
+
+void TfrmSQLConsole::ShowHelp()
+{
+    if (OnHelp)
+        OnHelp(GetHelpContext());
+}
+
+bool TfrmSQLConsole::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Watched == FEditor->viewport() && Event->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent *>(Event)->modifiers() == Qt::ControlModifier) {
+        const QPoint position = static_cast<QMouseEvent *>(Event)->position().toPoint();
+        FEditor->setTextCursor(FEditor->cursorForPosition(position));
+        Assist();
+        return true;
+    }
+    return TDovEditorForm::eventFilter(Watched, Event);
 }
 
 void TfrmSQLConsole::SetCommandLines(const QString &Lines)
@@ -267,14 +345,26 @@ void TfrmSQLConsole::ShowResult()
         return;
     }
     const QMetaEnum types = QMetaEnum::fromType<DB::TFieldType>();
+    std::shared_ptr<TDBEngineProfile> profile;
+    try {
+        profile = EngineProfile();
+    } catch (const Exception &) {
+        // The SQL types stay empty without a profile.
+    }
+    const int widest = FResultView->fontMetrics().averageCharWidth() * MaxColumnChars;
     for (int i = 0; i < FResultSet->FieldCount(); ++i) {
         const TField *field = FResultSet->Fields(i);
+        const QString typeName = QString::fromLatin1(types.valueToKey(int(field->DataType())));
+        // Precision is known of no field the adapters describe.
+        const QStringList cells = {field->FieldName(),
+                                   profile ? profile->FieldTypeToSQLType(typeName) : QString(),
+                                   QString::number(field->Size()), QString::number(0), typeName};
         FMetaData->insertRow(i);
-        FMetaData->setItem(i, 0, new QTableWidgetItem(field->FieldName()));
-        FMetaData->setItem(
-            i, 1,
-            new QTableWidgetItem(QString::fromLatin1(types.valueToKey(int(field->DataType())))));
-        FMetaData->setItem(i, 2, new QTableWidgetItem(QString::number(field->Size())));
+        for (int column = 0; column < cells.size(); ++column)
+            FMetaData->setItem(i, column, new QTableWidgetItem(cells.at(column)));
+        FResultView->resizeColumnToContents(i);
+        if (FResultView->columnWidth(i) > widest)
+            FResultView->setColumnWidth(i, widest);
     }
     ShowPane(FResultView);
 }

@@ -28,6 +28,7 @@ class QTabWidget;
 class QTableView;
 class QTableWidget;
 class QToolBar;
+class TDBEngineProfile;
 class TDataSet;
 class TDataSetModel;
 class TDovDatabaseDescription;
@@ -97,6 +98,12 @@ public:
     void ExportData();
     // Shows the text or blob value of the current result cell read-only.
     void ShowCurrentValue();
+    // Puts the engine profile's script header line first in the editor.
+    void InsertScriptHeader();
+    // Shows the schema object named by the word at the caret.
+    void Assist();
+    // Shows the console's help topic.
+    void ShowHelp();
     // Empties the log and its pane.
     void ClearLog();
     // Writes the log pane's lines to a chosen file.
@@ -116,6 +123,9 @@ public:
     QAction *Action(const QString &ObjectName) const;
     QString StatusText() const;
     TDataSet *ResultSet() const { return FResultSet.get(); }
+    // The profile of the connection's engine, else the schema's profile
+    // (OnSchemaProfile, which may raise); looked up once and kept.
+    std::shared_ptr<TDBEngineProfile> EngineProfile();
     const QStringList &Statements() const { return FStatements; }
     int StatementIndex() const { return FStatementIndex; }
     TDataExportOptions &ExportOptions() { return FExportOptions; }
@@ -140,6 +150,20 @@ public:
     std::function<QString()> OnSelectLogFile;
     // Opens the exported text in an editor tab of the program.
     std::function<void(const QString &Text)> OnExportToEditor;
+    // The engine profile of the open schema; raises when it has none.
+    std::function<std::shared_ptr<TDBEngineProfile>()> OnSchemaProfile;
+    // Shows the schema object of that name in the object assistant.
+    std::function<void(const QString &Name)> OnAssist;
+    // Shows a help topic.
+    std::function<void(int Topic)> OnHelp;
+
+    // The console's help topic.
+    static constexpr int HelpTopic = 1063;
+    // The widest a result column starts, in characters.
+    static constexpr int MaxColumnChars = 15;
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
     void SetDatabase(TDovDatabaseDescription *Database);
@@ -153,6 +177,7 @@ private:
     void Deliver(const QString &Text);
 
     TDovDatabaseDescription *FDatabase = nullptr;
+    std::shared_ptr<TDBEngineProfile> FProfile;
     QPointer<TFormHelperTabset> FPaneHost;
     TDovLog FLog;
     std::unique_ptr<TDataSet> FResultSet;
