@@ -19,9 +19,12 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -103,6 +106,33 @@ TEST_F(ProjectGroupWindow, AModifiedGroupIsAskedForAndADsgFileOpensAsAGroup)
     EXPECT_EQ(Group()->FileName, file);
     ASSERT_EQ(Group()->Count(), 2);
     EXPECT_EQ(Module->DocumentFileName(), a);
+}
+
+TEST_F(ProjectGroupWindow, TheAddButtonDropsDownBothAddCommands)
+{
+    TfrmProjectGroup window(Module.get());
+    auto *toolBar = window.findChild<QToolBar *>();
+    ASSERT_TRUE(toolBar);
+    QStringList buttons;
+    for (QAction *action : toolBar->actions())
+        buttons << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(buttons, (QStringList{"Add Existing Schema File...", "Remove", "-", "Activate", "-",
+                                    "&Refresh Version Updates"}));
+    QAction *addExisting = window.Action(QStringLiteral("actAddExisting"));
+    ASSERT_TRUE(addExisting->menu());
+    EXPECT_EQ(addExisting->menu()->actions(),
+              (QList<QAction *>{window.Action(QStringLiteral("actAddCurrent")), addExisting}));
+    EXPECT_EQ(qobject_cast<QToolButton *>(toolBar->widgetForAction(addExisting))->popupMode(),
+              QToolButton::MenuButtonPopup);
+    QStringList items;
+    for (QAction *action : window.Grid()->actions())
+        items << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(items, (QStringList{"Activate", "-", "Add", "Remove", "-", "&Refresh"}));
+    EXPECT_EQ(window.Grid()->actions().at(2)->menu(), addExisting->menu());
+    // The pop-up menu's Refresh runs the tool bar's command.
+    QSignalSpy refreshed(window.Action(QStringLiteral("actRefresh")), &QAction::triggered);
+    window.Grid()->actions().last()->trigger();
+    EXPECT_EQ(refreshed.count(), 1);
 }
 
 TEST_F(ProjectGroupWindow, TheWindowReadsVersionsOnceAtATimeAndShowsThem)
