@@ -333,13 +333,21 @@ TEST_F(ConsoleWindow, TheMetadataShowsTheFieldsWithTheProfilesSQLTypes)
 
 TEST_F(ConsoleWindow, ResultColumnsStartAtMostFifteenCharactersWide)
 {
-    Command(QStringLiteral("SELECT 'a rather long text of forty characters or so' AS LONGTEXT, "
-                           "1 AS N"));
+    FConsole->SetCommandLines(
+        QStringLiteral("CREATE TABLE W (CODE VARCHAR(4), NAME VARCHAR(40), N INTEGER);\n"
+                       "INSERT INTO W VALUES ('AB', 'short', 1);\n"));
+    FConsole->ExecuteScript();
+    Command(QStringLiteral("SELECT CODE, NAME, N FROM W"));
     const QTableView *view = FConsole->ResultView();
-    const int widest = view->fontMetrics().averageCharWidth() * TfrmSQLConsole::MaxColumnChars;
-    EXPECT_EQ(view->columnWidth(0), widest);
-    EXPECT_LT(view->columnWidth(1), widest);
-    EXPECT_GT(view->columnWidth(1), 0);
+    const int charWidth = view->fontMetrics().averageCharWidth();
+    const int widest = charWidth * TfrmSQLConsole::MaxColumnChars;
+    // The short text is as wide as its size (or its title), the long one
+    // and the number at most fifteen characters, whatever the first rows hold.
+    EXPECT_LT(view->columnWidth(0), widest);
+    EXPECT_GE(view->columnWidth(0), 4 * charWidth);
+    EXPECT_EQ(view->columnWidth(1), widest);
+    EXPECT_EQ(view->columnWidth(2), widest);
+    EXPECT_FALSE(view->wordWrap());
 }
 
 TEST_F(ConsoleWindow, ScriptHeaderAssistAndHelp)

@@ -18,7 +18,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
-#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMetaEnum>
@@ -32,6 +32,8 @@
 #include <QTextBlock>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -63,6 +65,7 @@ TfrmSQLConsole::TfrmSQLConsole(TDovDatabaseDescription *Database, QWidget *paren
     FPanes->addTab(FLogView, QStringLiteral("Execute log"));
     FResultView = new QTableView(FPanes);
     FResultView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FResultView->setWordWrap(false);
     FModel = new TDataSetModel(FResultView);
     FResultView->setModel(FModel);
     connect(FResultView, &QTableView::doubleClicked, this, &TfrmSQLConsole::ShowCurrentValue);
@@ -336,6 +339,24 @@ void TfrmSQLConsole::Run(const QString &SQL, const std::function<void(QString &S
     ShowResult();
 }
 
+namespace {
+
+// Whether the field holds text or a blob, whose value may be long.
+bool IsTextOrBlob(const TField *Field)
+{
+    switch (Field->DataType()) {
+    case DB::TFieldType::ftString:
+    case DB::TFieldType::ftFixedChar:
+    case DB::TFieldType::ftWideString:
+    case DB::TFieldType::ftGuid:
+        return true;
+    default:
+        return Field->IsBlob();
+    }
+}
+
+} // namespace
+
 void TfrmSQLConsole::ShowResult()
 {
     FModel->SetDataSet(FResultSet.get());
@@ -351,7 +372,8 @@ void TfrmSQLConsole::ShowResult()
     } catch (const Exception &) {
         // The SQL types stay empty without a profile.
     }
-    const int widest = FResultView->fontMetrics().averageCharWidth() * MaxColumnChars;
+    const int charWidth = FResultView->fontMetrics().averageCharWidth();
+    const QHeaderView *header = FResultView->horizontalHeader();
     for (int i = 0; i < FResultSet->FieldCount(); ++i) {
         const TField *field = FResultSet->Fields(i);
         const QString typeName = QString::fromLatin1(types.valueToKey(int(field->DataType())));
@@ -362,9 +384,12 @@ void TfrmSQLConsole::ShowResult()
         FMetaData->insertRow(i);
         for (int column = 0; column < cells.size(); ++column)
             FMetaData->setItem(i, column, new QTableWidgetItem(cells.at(column)));
-        FResultView->resizeColumnToContents(i);
-        if (FResultView->columnWidth(i) > widest)
-            FResultView->setColumnWidth(i, widest);
+        // Text as wide as its size, anything else as wide as allowed; never
+        // narrower than the title.
+        const int chars = IsTextOrBlob(field) && field->Size() > 0
+                              ? std::min(field->Size(), int(MaxColumnChars))
+                              : int(MaxColumnChars);
+        FResultView->setColumnWidth(i, std::max(chars * charWidth, header->sectionSizeHint(i)));
     }
     ShowPane(FResultView);
 }
@@ -447,24 +472,6 @@ void TfrmSQLConsole::PreviousStatement()
     if (FStatementIndex > 0)
         ShowStatement(FStatementIndex - 1);
 }
-
-namespace {
-
-// Whether the field holds text or a blob, whose value may be long.
-bool IsTextOrBlob(const TField *Field)
-{
-    switch (Field->DataType()) {
-    case DB::TFieldType::ftString:
-    case DB::TFieldType::ftFixedChar:
-    case DB::TFieldType::ftWideString:
-    case DB::TFieldType::ftGuid:
-        return true;
-    default:
-        return Field->IsBlob();
-    }
-}
-
-} // namespace
 
 void TfrmSQLConsole::ShowCurrentValue()
 {
