@@ -18,10 +18,10 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
-#include <QMouseEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMetaEnum>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QSaveFile>
 #include <QScopeGuard>
@@ -66,7 +66,9 @@ TfrmSQLConsole::TfrmSQLConsole(TDovDatabaseDescription *Database, QWidget *paren
     FResultView = new QTableView(FPanes);
     FResultView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FResultView->setWordWrap(false);
-    FModel = new TDataSetModel(FResultView);
+    // The model stays with the console: the view may go first with the pane
+    // strip it is lent to when the main window closes.
+    FModel = new TDataSetModel(this);
     FResultView->setModel(FModel);
     connect(FResultView, &QTableView::doubleClicked, this, &TfrmSQLConsole::ShowCurrentValue);
     FPanes->addTab(FResultView, QStringLiteral("Result Set"));
