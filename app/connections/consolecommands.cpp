@@ -3,6 +3,7 @@
 #include "app/connections/sqlhistorydialog.h"
 
 #include "app/common/editorcommon.h"
+#include "app/common/helpfile.h"
 #include "app/common/objecttext.h"
 #include "app/common/textedit.h"
 #include "app/document/document.h"
@@ -134,6 +135,9 @@ void AddConsoleCommands(TfrmSQLConsole *Console, TdmSchema *Module,
         return ExecuteFileDialog(Console, {QString(), SLogFileFilter, QStringLiteral(".log")}, true,
                                  QString());
     };
+    Console->OnSchemaProfile = [Module] { return Module->RequireProfile(); };
+    Console->OnAssist = [Module](const QString &Name) { Module->ShowObjectAssistant(Name); };
+    Console->OnHelp = [](int) { ShowHelpFile(); };
     Console->OnExportToEditor = [Module](const QString &Text) {
         auto *text = new TObjectText(TObjectText::tkQueryResult, Text, Module);
         Module->DocumentEditors()->OpenEditor(text, true);

@@ -13,6 +13,10 @@
 #include "schema/model/core/schemaroutines.h"
 #include "tools/console/sqlconsole.h"
 #include "tools/querybuilder/querytool.h"
+#include "ui/controls/formhelpertabset.h"
+#include "ui/editors/editor.h"
+#include "ui/editors/editorformclass.h"
+#include "ui/editors/editorlist.h"
 #include "ui/settings/formsettings.h"
 #include "ui/settings/inifile.h"
 
@@ -47,6 +51,8 @@ TfrmDatabases::TfrmDatabases(TdmSchema *Module, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmDatabases"));
     setWindowTitle(QStringLiteral("DB Connections"));
+    // The consoles are document editors of the program.
+    FModule->DocumentEditors()->RegisterEditor(EditorFormClass<TfrmSQLConsole>(), false);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto *toolBar = new QToolBar(this);
@@ -401,9 +407,9 @@ void TfrmDatabases::DatabaseChanged(TDovDatabaseDescription *Entry, int Kind)
         if (QTreeWidgetItem *node = FindNode(Entry))
             DeleteDatabaseNode(node);
         // The consoles of a connection that goes close.
-        for (const QPointer<TfrmSQLConsole> &console : std::as_const(FConsoles))
-            if (console && console->Database() == Entry)
-                delete console;
+        for (TfrmSQLConsole *console : Consoles())
+            if (console->Database() == Entry)
+                FModule->DocumentEditors()->CloseEditor(console->GetEditor(), false);
     } else
         UpdateDatabaseNode(Entry);
     if (Entry == SelectedDatabase())
@@ -494,14 +500,25 @@ void TfrmDatabases::SetAsDefault()
         PaintNode(*it);
 }
 
+void TfrmDatabases::SetConsolePanes(TFormHelperTabset *Value)
+{
+    FConsolePanes = Value;
+}
+
+QList<TfrmSQLConsole *> TfrmDatabases::Consoles() const
+{
+    QList<TfrmSQLConsole *> consoles;
+    for (TDovEditor *editor : FModule->DocumentEditors()->GetEditors())
+        if (auto *console = qobject_cast<TfrmSQLConsole *>(editor->GetForm()))
+            consoles.append(console);
+    return consoles;
+}
+
 TfrmSQLConsole *TfrmDatabases::OpenConsole(TDovDatabaseDescription *Entry)
 {
-    FConsoles.removeAll(nullptr);
-    for (const QPointer<TfrmSQLConsole> &console : std::as_const(FConsoles))
+    for (TfrmSQLConsole *console : Consoles())
         if (console->Database() == Entry) {
-            console->show();
-            console->raise();
-            console->activateWindow();
+            FModule->DocumentEditors()->ActivateEditor(console->GetEditor());
             return console;
         }
     return NewConsole(Entry);
@@ -509,15 +526,19 @@ TfrmSQLConsole *TfrmDatabases::OpenConsole(TDovDatabaseDescription *Entry)
 
 TfrmSQLConsole *TfrmDatabases::NewConsole(TDovDatabaseDescription *Entry)
 {
-    FConsoles.removeAll(nullptr);
-    auto *console = new TfrmSQLConsole(Entry, window());
+    TDovEditorList *editors = FModule->DocumentEditors();
+    auto *connection = new TConsoleConnection(Entry);
+    TDovEditor *editor = editors->OpenEditor(connection, false);
+    auto *console = qobject_cast<TfrmSQLConsole *>(editor->GetForm());
+    connection->setParent(console);
+    console->SetPaneHost(FConsolePanes);
+    // Activating loads the connection into the console.
+    editors->ActivateEditor(editor);
     AddQueryBuilderToConsole(console, [module = FModule] { return module->DatabaseSchema(); });
     AddConsoleCommands(console, FModule,
-                       [this](TDovDatabaseDescription *Database) { NewConsole(Database); });
-    console->setWindowFlag(Qt::Window);
-    console->setAttribute(Qt::WA_DeleteOnClose);
-    console->resize(800, 600);
-    FConsoles.append(console);
-    console->show();
+                       [window = QPointer<TfrmDatabases>(this)](TDovDatabaseDescription *Database) {
+                           if (window)
+                               window->NewConsole(Database);
+                       });
     return console;
 }

@@ -20,6 +20,7 @@ class QTreeWidgetItem;
 class TdmSchema;
 class TfrmSQLConsole;
 class TDovDatabaseDescription;
+class TFormHelperTabset;
 
 inline const QString SDeleteConnection =
     QStringLiteral("Delete selected Database Connection? This operation cannot be undone");
@@ -55,10 +56,15 @@ public:
     std::function<QMessageBox::StandardButton(const QString &Text)> OnConfirm;
     // Shows an error; a message box by default.
     std::function<void(const QString &Text)> OnError;
-    // Opens (or brings up) the entry's SQL console window.
+    // Opens (or activates) the entry's SQL console, an editor of the
+    // document editor list.
     TfrmSQLConsole *OpenConsole(TDovDatabaseDescription *Entry);
     // Another console for the entry, beside those open.
     TfrmSQLConsole *NewConsole(TDovDatabaseDescription *Entry);
+    // The open consoles, in the order of their editors.
+    QList<TfrmSQLConsole *> Consoles() const;
+    // The pane strip that shows the panes of the console in front.
+    void SetConsolePanes(TFormHelperTabset *Value);
 
 protected:
     void showEvent(QShowEvent *Event) override;
@@ -91,6 +97,5 @@ private:
     QMenu *FPopup;
     QActionGroup *FGroupItems;
     QList<QAction *> FActions;
-    // The open consoles, by their connection.
-    QList<QPointer<TfrmSQLConsole>> FConsoles;
+    QPointer<TFormHelperTabset> FConsolePanes;
 };

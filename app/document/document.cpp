@@ -2,6 +2,8 @@
 
 #include "app/common/categories.h"
 #include "app/document/historyupgrade.h"
+#include "app/document/projectgroup.h"
+#include "app/document/projectgroupcommands.h"
 #include "app/document/schemaactions.h"
 #include "app/options/adapterlibraries.h"
 #include "app/options/filedialogs.h"
@@ -220,6 +222,10 @@ void TdmSchema::NewSchema()
 
 void TdmSchema::OpenSchema(const QString &FileName)
 {
+    if (QFileInfo(FileName).suffix().compare(QStringLiteral("dsg"), Qt::CaseInsensitive) == 0) {
+        OpenProjectGroup(this, FileName);
+        return;
+    }
     ResetCategories(nullptr);
     ClearHistory();
     CloseAllEditors();
@@ -536,22 +542,29 @@ void TdmSchema::Revert()
         OpenSchema(FDocumentFileName);
 }
 
-bool TdmSchema::QuerySaveChanges()
+bool TdmSchema::QuerySaveChanges(bool WithGroup)
 {
     if (!FDocumentEditors->SaveAll() || !FObjectEditors->SaveAll())
         Abort();
-    if (!FModified)
-        return true;
-    switch (Ask(QMessageBox::Question, SSchemaModified,
-                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
-    case QMessageBox::Yes:
-        Save();
-        return true;
-    case QMessageBox::No:
-        return false;
-    default:
-        Abort();
-    }
+    // Yes saves, No goes on without saving, Cancel stops the caller.
+    const auto ask = [this](const QString &Question, const std::function<void()> &Save) -> bool {
+        switch (Ask(QMessageBox::Question, Question,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+        case QMessageBox::Yes:
+            Save();
+            return true;
+        case QMessageBox::No:
+            return false;
+        default:
+            Abort();
+        }
+    };
+    bool result = true;
+    if (FModified)
+        result = ask(SSchemaModified, [this] { Save(); });
+    if (WithGroup && FProjectGroup->Modified)
+        result = ask(SProjectGroupModified, [this] { SaveProjectGroup(this, nullptr); }) && result;
+    return result;
 }
 
 void TdmSchema::UpdateAutoSave()

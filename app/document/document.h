@@ -55,6 +55,8 @@ class QMenu;
 inline const QString SNewSchemaName = QStringLiteral("Schema1");
 inline const QString SSchemaModified =
     QStringLiteral("Schema has been modified. Would you like to save changes?");
+inline const QString SProjectGroupModified =
+    QStringLiteral("Project group has been modified. Would you like to save changes?");
 inline const QString SRevertQuestion =
     QStringLiteral("Do you want to abandon changes and revert to the last saved version?");
 inline const QString SProfileNotFound =
@@ -146,9 +148,10 @@ public:
     // The printer that printing and page set-up share.
     QPrinter *Printer();
     void Revert();
-    // Commits the editors and asks about unsaved changes; EAbort on Cancel;
-    // false when the user chose not to save.
-    bool QuerySaveChanges();
+    // Commits the editors and asks about unsaved changes, WithGroup also
+    // about a modified project group; EAbort on Cancel; false when the user
+    // chose not to save.
+    bool QuerySaveChanges(bool WithGroup = false);
     void CloseAllEditors();
 
     // The diagram pages open in document editors, the active one last, as
@@ -195,6 +198,8 @@ public:
 
     // The engine profile's check: a warning and false when TargetDB has none.
     bool CheckSchemaProfile();
+    // The profile of the schema's engine; "Database profile not found" without one.
+    std::shared_ptr<TDBEngineProfile> RequireProfile() const;
     bool SetTargetDB(const QString &EngineName);
 
     // Object commands: every window that adds, opens or deletes a schema
@@ -365,8 +370,6 @@ signals:
     void DatabaseChanged(TDovDatabaseDescription *Entry, int Kind);
 
 private:
-    // The profile of the schema's engine; "Database profile not found" without one.
-    std::shared_ptr<TDBEngineProfile> RequireProfile() const;
     void ClearHistory();
     // The property sets, the naming templates and the editors' apply event.
     void InitObjectCommands();

@@ -14,16 +14,14 @@
 
 void NewProjectGroup(TdmSchema *Module)
 {
-    if (!Module->QuerySaveChanges())
-        return;
+    Module->QuerySaveChanges(true);
     Module->ProjectGroup()->Reset();
     Module->DoChange(Module->ProjectGroup());
 }
 
 void OpenProjectGroupFile(TdmSchema *Module, QWidget *Parent)
 {
-    if (!Module->QuerySaveChanges())
-        return;
+    Module->QuerySaveChanges(true);
     const QString name = ExecuteFileDialog(
         Parent, {QString(), SProjectGroupFilter, QStringLiteral(".dsg")}, false, QString());
     if (!name.isEmpty())

@@ -2,6 +2,7 @@
 
 #include "app/common/editorcommon.h"
 #include "app/common/editorsettings.h"
+#include "app/common/helpfile.h"
 #include "app/document/document.h"
 #include "app/pages/pagecommon.h"
 

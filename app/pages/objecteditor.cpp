@@ -3,6 +3,7 @@
 #include "app/common/appimages.h"
 #include "app/common/editorcommon.h"
 #include "app/common/fillers.h"
+#include "app/common/helpfile.h"
 #include "app/document/document.h"
 #include "app/pages/pagecommon.h"
 #include "app/pages/pagemessages.h"

@@ -21,17 +21,12 @@
 #include "ui/props/properties.h"
 
 #include <QAction>
-#include <QCoreApplication>
-#include <QDesktopServices>
-#include <QDir>
 #include <QEvent>
-#include <QFileInfo>
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTimer>
-#include <QUrl>
 #include <QWidget>
 
 TDovProperties *PageProps(const QString &Component)
@@ -162,14 +157,6 @@ QStringList TableFieldNames(const TTableDefinition *Table)
         for (int i = 0; i < Table->GetFieldDefs()->Count(); ++i)
             names.append(Table->GetFieldDefs()->GetItem(i)->GetName());
     return names;
-}
-
-void ShowHelpFile()
-{
-    const QString file = QDir(QCoreApplication::applicationDirPath()).filePath(SHelpFileName);
-    if (!QFileInfo::exists(file))
-        throw Exception(SHelpFileMissing.arg(QDir::toNativeSeparators(file)));
-    QDesktopServices::openUrl(QUrl::fromLocalFile(file));
 }
 
 void SendToConsole(QAction *Command, const QString &Text)

@@ -60,8 +60,6 @@ bool IsTrueText(const QString &Value);
 QString TruthText(bool Value);
 // The names of the table's fields, in order.
 QStringList TableFieldNames(const TTableDefinition *Table);
-// Opens the program's help file; raises when it is missing.
-void ShowHelpFile();
 // Sends Text to the SQL console of the connection whose id Command's data
 // holds (set when a connection menu item chose it; cleared here), else of the
 // default connection; raises "Please select a valid Database Connection"

@@ -8,8 +8,6 @@ inline const QString SCancelEditing = QStringLiteral("Cancel editing ?");
 inline const QString SUnaccessableObject = QStringLiteral("Unaccesable object");
 inline const QString SCopyTableItemsMissing =
     QStringLiteral("Copying table items is not available in this version.");
-inline const QString SHelpFileName = QStringLiteral("DovOrvane.chm");
-inline const QString SHelpFileMissing = QStringLiteral("Help file %1 not found.");
 
 // The table part tabs of the host.
 inline const QString STabGeneral = QStringLiteral("[&1] General");

@@ -568,6 +568,7 @@ void TfrmSchemaEditor::CreateToolWindows()
     FSchemaTree = new TfrmSchemaTreeView(this);
     FSchemaTree->OnShowWindow = [this] { ShowToolWindow(FSchemaTree); };
     FConnections = new TfrmDatabases(FModule, this);
+    FConnections->SetConsolePanes(FDock3->Tabset());
     // The pages' "Open Console" shows their statement in a connection's console.
     FObjectEditor->OnOpenConsole = [this](TDovDatabaseDescription *Entry, const QString &Text) {
         return ShowInConsole(Entry, Text);
@@ -733,7 +734,7 @@ QString TfrmSchemaEditor::OpenFolder() const
 void TfrmSchemaEditor::OpenFile(const QString &FileName)
 {
     Run([this, FileName] {
-        FModule->QuerySaveChanges();
+        FModule->QuerySaveChanges(true);
         OpenDocument(FileName);
     });
 }
@@ -766,11 +767,16 @@ void TfrmSchemaEditor::DocumentChanged(QObject *Sender)
 
 namespace {
 
-// What a document tab stands for: the edited object (pages of a diagram share
-// one form, each with its own tab), or the form of an editor without one.
+// What a document tab stands for: the edited object of a shared form (pages
+// of a diagram share one form, each with its own tab), else the editor's own
+// form, which stays while the form changes what it edits.
 QObject *TabKey(const TDovEditor *Editor)
 {
-    return Editor->GetObj() ? Editor->GetObj() : static_cast<QObject *>(Editor->GetForm());
+    const TDovEditorForm *form = Editor->GetForm();
+    const bool ownForm = form && form->GetFormClass() && !form->GetFormClass()->IsSharedForm();
+    if (Editor->GetObj() && !ownForm)
+        return Editor->GetObj();
+    return Editor->GetForm();
 }
 
 } // namespace
@@ -961,7 +967,7 @@ void TfrmSchemaEditor::showEvent(QShowEvent *Event)
 void TfrmSchemaEditor::closeEvent(QCloseEvent *Event)
 {
     try {
-        FModule->QuerySaveChanges();
+        FModule->QuerySaveChanges(true);
     } catch (const EAbort &) {
         Event->ignore();
         return;

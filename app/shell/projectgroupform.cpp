@@ -17,10 +17,12 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTableWidget>
 #include <QThread>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 void ReadProjectVersions(QList<TProjectVersion> &Projects, const QString &OpenFile,
@@ -65,10 +67,21 @@ TfrmProjectGroup::TfrmProjectGroup(TdmSchema *Module, QWidget *Parent)
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         return action;
     };
-    add("actAddExisting", QStringLiteral("Add Existing Schema File..."),
-        QKeySequence(QStringLiteral("Ctrl+Shift+Ins")), &TfrmProjectGroup::AddExistingSchema);
-    add("actAddCurrent", QStringLiteral("Add Current Schema"),
-        QKeySequence(QStringLiteral("Ctrl+Ins")), &TfrmProjectGroup::AddCurrentSchema);
+    QAction *addExisting =
+        add("actAddExisting", QStringLiteral("Add Existing Schema File..."),
+            QKeySequence(QStringLiteral("Ctrl+Shift+Ins")), &TfrmProjectGroup::AddExistingSchema);
+    QAction *addCurrent =
+        add("actAddCurrent", QStringLiteral("Add Current Schema"),
+            QKeySequence(QStringLiteral("Ctrl+Ins")), &TfrmProjectGroup::AddCurrentSchema);
+    // The tool bar's Add button drops down both Add commands.
+    toolBar->removeAction(addCurrent);
+    addAction(addCurrent);
+    auto *addMenu = new QMenu(this);
+    addMenu->setObjectName(QStringLiteral("popAdd"));
+    addMenu->addActions({addCurrent, addExisting});
+    addExisting->setMenu(addMenu);
+    qobject_cast<QToolButton *>(toolBar->widgetForAction(addExisting))
+        ->setPopupMode(QToolButton::MenuButtonPopup);
     add("actRemove", QStringLiteral("Remove"), QKeySequence(QStringLiteral("Ctrl+Del")),
         &TfrmProjectGroup::RemoveProject);
     toolBar->addSeparator();
@@ -89,10 +102,18 @@ TfrmProjectGroup::TfrmProjectGroup(TdmSchema *Module, QWidget *Parent)
     FGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     FGrid->verticalHeader()->setSectionsMovable(true);
     FGrid->setContextMenuPolicy(Qt::ActionsContextMenu);
-    FGrid->addActions({Action(QStringLiteral("actActivate")),
-                       Action(QStringLiteral("actAddCurrent")),
-                       Action(QStringLiteral("actAddExisting")),
-                       Action(QStringLiteral("actRemove")), Action(QStringLiteral("actRefresh"))});
+    const auto separator = [this] {
+        auto *line = new QAction(this);
+        line->setSeparator(true);
+        return line;
+    };
+    auto *addItem = new QAction(QStringLiteral("Add"), this);
+    addItem->setMenu(addMenu);
+    auto *refreshItem = new QAction(QStringLiteral("&Refresh"), this);
+    connect(refreshItem, &QAction::triggered, Action(QStringLiteral("actRefresh")),
+            &QAction::trigger);
+    FGrid->addActions({Action(QStringLiteral("actActivate")), separator(), addItem,
+                       Action(QStringLiteral("actRemove")), separator(), refreshItem});
     layout->addWidget(FGrid, 1);
     connect(FGrid, &QTableWidget::currentCellChanged, this, [this] {
         ShowProperties();

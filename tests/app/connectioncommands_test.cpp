@@ -9,14 +9,24 @@
 #include "app/options/options.h"
 #include "app/shell/connectioncommands.h"
 #include "app/shell/mainwindow.h"
+#include "data/connections/adapterregistry.h"
 #include "data/connections/databasedescription.h"
 #include "data/connections/databases.h"
 #include "schema/engine/engineprofileregistry.h"
 #include "tools/console/sqlconsole.h"
+#include "ui/controls/dockhelper.h"
+#include "ui/controls/formhelpertabset.h"
+#include "ui/editors/editor.h"
+#include "ui/editors/editorlist.h"
 
 #include <QAction>
 #include <QFile>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QTableView>
+#include <QTableWidget>
 
 #include <gtest/gtest.h>
 
@@ -62,7 +72,7 @@ struct ConnectionCommands : ::testing::Test
             items << (action->isSeparator() ? QStringLiteral("-") : action->text());
         return items;
     }
-    QList<TfrmSQLConsole *> Consoles() const { return Window->findChildren<TfrmSQLConsole *>(); }
+    QList<TfrmSQLConsole *> Consoles() const { return Window->Connections()->Consoles(); }
 };
 
 TEST_F(ConnectionCommands, ConsoleOfTheDefaultOrTheChosenConnection)
@@ -88,6 +98,60 @@ TEST_F(ConnectionCommands, ConsoleOfTheDefaultOrTheChosenConnection)
     ASSERT_EQ(Consoles().size(), 2);
     EXPECT_EQ(Consoles()[1]->Database(), first);
     EXPECT_EQ(Module->GetDefaultDatabase(), second);
+}
+
+TEST_F(ConnectionCommands, AConsoleIsADocumentTabWhosePanesFollowIt)
+{
+    DBAdapterMap()->SetText(QStringLiteral("BDE\\ODBC=%1").arg(TestPaths::Built("DovBDE")));
+    const auto unload = qScopeGuard([] { DBAdapterMap()->Clear(); });
+    TDovDatabaseDescription *first = AddEntry(QStringLiteral("First"));
+    TDovDatabaseDescription *second = AddEntry(QStringLiteral("Second"));
+    QFile(Test.Path(QStringLiteral("First.db"))).open(QIODevice::WriteOnly);
+    TDovTabControl *tabs = Window->EditorTabs();
+    TFormHelperTabset *panes = Window->BottomDock()->Tabset();
+    const auto hasPanes = [panes](TfrmSQLConsole *Console) {
+        return panes->HasPane(Console->LogView()) && panes->HasPane(Console->ResultView()) &&
+               panes->HasPane(Console->MetaData());
+    };
+    QPointer<TfrmSQLConsole> console = Window->Connections()->OpenConsole(first);
+    ASSERT_TRUE(console);
+    EXPECT_EQ(console->window(), Window.get());
+    EXPECT_EQ(tabs->GetTabCaption(tabs->GetTabIndex()), QStringLiteral("First : SQL Console"));
+    EXPECT_EQ(console->GetImageIndex(), 68);
+    ASSERT_TRUE(hasPanes(console));
+    QStringList captions;
+    for (int i = 0; i < panes->TabCount(); ++i)
+        captions << panes->GetTabCaption(i);
+    EXPECT_TRUE(captions.contains(QStringLiteral("Execute log")));
+    EXPECT_TRUE(captions.contains(QStringLiteral("Result Set")));
+    EXPECT_TRUE(captions.contains(QStringLiteral("Meta Data")));
+    console->SetCommandLines(QStringLiteral("SELECT 1 AS ONE"));
+    console->ExecuteCommand();
+    EXPECT_EQ(panes->GetActivePane(), console->ResultView())
+        << console->LogView()->toPlainText().toStdString();
+    console->Editor()->moveCursor(QTextCursor::End);
+    EXPECT_EQ(console->GetStatusText(), QStringLiteral("    1:  16"));
+
+    // Another connection's console takes the tab strip's front and the panes.
+    const int tabCount = tabs->TabCount();
+    TfrmSQLConsole *other = Window->Connections()->OpenConsole(second);
+    EXPECT_EQ(tabs->TabCount(), tabCount + 1);
+    EXPECT_TRUE(hasPanes(other));
+    EXPECT_FALSE(panes->HasPane(console->ResultView()));
+    // Opening the first again brings its tab and its result pane back.
+    EXPECT_EQ(Window->Connections()->OpenConsole(first), console);
+    EXPECT_EQ(tabs->GetTabCaption(tabs->GetTabIndex()), QStringLiteral("First : SQL Console"));
+    EXPECT_FALSE(panes->HasPane(other->LogView()));
+    EXPECT_EQ(panes->GetActivePane(), console->ResultView());
+    // "Open New SQL Console" opens a third tab on the same connection.
+    console->Action(QStringLiteral("actOpenNewConsole"))->trigger();
+    EXPECT_EQ(tabs->TabCount(), tabCount + 2);
+    ASSERT_EQ(Consoles().size(), 3);
+    EXPECT_EQ(Consoles()[2]->Database(), first);
+    // Closing a console's tab frees it and its panes.
+    Module->DocumentEditors()->CloseEditor(console->GetEditor(), false);
+    EXPECT_TRUE(console.isNull());
+    EXPECT_EQ(tabs->TabCount(), tabCount + 1);
 }
 
 TEST_F(ConnectionCommands, TheConnectionsDropDownChoosesTheDefault)

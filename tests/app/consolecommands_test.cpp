@@ -142,7 +142,7 @@ TEST_F(ConsoleCommands, OpenNewConsoleOpensAnotherForTheSameConnection)
     TfrmDatabases window(Module.get());
     TfrmSQLConsole *console = window.OpenConsole(entry);
     console->Action(QStringLiteral("actOpenNewConsole"))->trigger();
-    const QList<TfrmSQLConsole *> consoles = window.window()->findChildren<TfrmSQLConsole *>();
+    const QList<TfrmSQLConsole *> consoles = window.Consoles();
     ASSERT_EQ(consoles.size(), 2);
     EXPECT_EQ(consoles[1]->Database(), entry);
     EXPECT_TRUE(consoles[1]->Statements().isEmpty());

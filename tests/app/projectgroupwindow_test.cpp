@@ -10,6 +10,7 @@
 #include "app/shell/projectgroupform.h"
 #include "data/connections/databases.h"
 #include "rtl/objects/stringlist.h"
+#include "rtl/text/exceptions.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/databaseupdate.h"
 #include "ui/settings/appprofile.h"
@@ -18,9 +19,12 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +75,64 @@ TEST_F(ProjectGroupWindow, CommandsKeepTheGroupAndItsActiveProject)
     EXPECT_EQ(Module->DocumentFileName(), a);
     EXPECT_EQ(Schema()->GetSchemaName(), QStringLiteral("Alpha"));
     EXPECT_EQ(Group()->ActiveProjectFile, a);
+}
+
+TEST_F(ProjectGroupWindow, AModifiedGroupIsAskedForAndADsgFileOpensAsAGroup)
+{
+    const QString a = AddSchema(QStringLiteral("Alpha"), QStringLiteral("1.0"));
+    const QString file = Test.Path(QStringLiteral("work.dsg"));
+    SaveProjectGroupTo(Module.get(), file);
+    AddSchema(QStringLiteral("Beta"), QStringLiteral("2.0"));
+    ASSERT_TRUE(Group()->Modified);
+    ASSERT_FALSE(Module->Modified());
+    Asked.clear();
+    // Only the prompts with the group ask for it.
+    EXPECT_TRUE(Module->QuerySaveChanges());
+    EXPECT_TRUE(Asked.isEmpty());
+    Answer = QMessageBox::No;
+    EXPECT_FALSE(Module->QuerySaveChanges(true));
+    EXPECT_EQ(Asked, QStringList{SProjectGroupModified});
+    EXPECT_TRUE(Group()->Modified);
+    Answer = QMessageBox::Cancel;
+    EXPECT_THROW(Module->QuerySaveChanges(true), EAbort);
+    Answer = QMessageBox::Yes;
+    EXPECT_TRUE(Module->QuerySaveChanges(true));
+    EXPECT_FALSE(Group()->Modified);
+
+    // Opening the group file as a document opens the group.
+    NewProjectGroup(Module.get());
+    ASSERT_EQ(Group()->Count(), 0);
+    Module->OpenSchema(file);
+    EXPECT_EQ(Group()->FileName, file);
+    ASSERT_EQ(Group()->Count(), 2);
+    EXPECT_EQ(Module->DocumentFileName(), a);
+}
+
+TEST_F(ProjectGroupWindow, TheAddButtonDropsDownBothAddCommands)
+{
+    TfrmProjectGroup window(Module.get());
+    auto *toolBar = window.findChild<QToolBar *>();
+    ASSERT_TRUE(toolBar);
+    QStringList buttons;
+    for (QAction *action : toolBar->actions())
+        buttons << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(buttons, (QStringList{"Add Existing Schema File...", "Remove", "-", "Activate", "-",
+                                    "&Refresh Version Updates"}));
+    QAction *addExisting = window.Action(QStringLiteral("actAddExisting"));
+    ASSERT_TRUE(addExisting->menu());
+    EXPECT_EQ(addExisting->menu()->actions(),
+              (QList<QAction *>{window.Action(QStringLiteral("actAddCurrent")), addExisting}));
+    EXPECT_EQ(qobject_cast<QToolButton *>(toolBar->widgetForAction(addExisting))->popupMode(),
+              QToolButton::MenuButtonPopup);
+    QStringList items;
+    for (QAction *action : window.Grid()->actions())
+        items << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(items, (QStringList{"Activate", "-", "Add", "Remove", "-", "&Refresh"}));
+    EXPECT_EQ(window.Grid()->actions().at(2)->menu(), addExisting->menu());
+    // The pop-up menu's Refresh runs the tool bar's command.
+    QSignalSpy refreshed(window.Action(QStringLiteral("actRefresh")), &QAction::triggered);
+    window.Grid()->actions().last()->trigger();
+    EXPECT_EQ(refreshed.count(), 1);
 }
 
 TEST_F(ProjectGroupWindow, TheWindowReadsVersionsOnceAtATimeAndShowsThem)

@@ -282,7 +282,7 @@ TEST_F(TViewPages, OpenConsoleSendsTheStatementToTheChosenConnection)
         entries.append(list.Add(std::move(entry)));
     }
     const auto consoleOf = [this](const TDovDatabaseDescription *Entry) -> TfrmSQLConsole * {
-        for (TfrmSQLConsole *window : FWindow->findChildren<TfrmSQLConsole *>())
+        for (TfrmSQLConsole *window : FWindow->Connections()->Consoles())
             if (window->Database() == Entry)
                 return window;
         return nullptr;

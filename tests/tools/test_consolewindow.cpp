@@ -10,7 +10,9 @@
 #include "data/connections/adapterregistry.h"
 #include "data/connections/databasedescription.h"
 #include "data/connections/databases.h"
+#include "rtl/data/dataset.h"
 #include "rtl/objects/stringlist.h"
+#include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
 
 #include <QAbstractItemModel>
@@ -25,6 +27,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -294,3 +297,97 @@ TEST(DataExportDialog, FillsReadsBackAndRefusesEqualSeparators)
 }
 
 } // namespace
+
+namespace {
+
+QStringList RowTexts(const QTableWidget *Table, int Row)
+{
+    QStringList texts;
+    for (int column = 0; column < Table->columnCount(); ++column)
+        texts << Table->item(Row, column)->text();
+    return texts;
+}
+
+} // namespace
+
+TEST_F(ConsoleWindow, TheMetadataShowsTheFieldsWithTheProfilesSQLTypes)
+{
+    MakeRows();
+    const QTableWidget *meta = FConsole->MetaData();
+    QStringList headers;
+    for (int column = 0; column < meta->columnCount(); ++column)
+        headers << meta->horizontalHeaderItem(column)->text();
+    EXPECT_EQ(headers, (QStringList{"Name", "Field Type", "Size", "Precision", "Data Type"}));
+    ASSERT_EQ(meta->rowCount(), 3);
+    const TEngineProfilePtr profile = FindEngineProfile(QStringLiteral("SQLite"));
+    for (int row = 0; row < 3; ++row) {
+        const QStringList cells = RowTexts(meta, row);
+        EXPECT_EQ(cells[1], profile->FieldTypeToSQLType(cells[4]))
+            << cells.join(u'|').toStdString();
+        EXPECT_EQ(cells[2].toInt(), FConsole->ResultSet()->Fields(row)->Size());
+    }
+    EXPECT_EQ(RowTexts(meta, 1).at(0), QStringLiteral("NAME"));
+    EXPECT_TRUE(RowTexts(meta, 1).at(4).startsWith(QStringLiteral("ft")));
+    EXPECT_FALSE(RowTexts(meta, 1).at(1).isEmpty());
+}
+
+TEST_F(ConsoleWindow, ResultColumnsStartAtMostFifteenCharactersWide)
+{
+    FConsole->SetCommandLines(
+        QStringLiteral("CREATE TABLE W (CODE VARCHAR(4), NAME VARCHAR(40), N INTEGER);\n"
+                       "INSERT INTO W VALUES ('AB', 'short', 1);\n"));
+    FConsole->ExecuteScript();
+    Command(QStringLiteral("SELECT CODE, NAME, N FROM W"));
+    const QTableView *view = FConsole->ResultView();
+    const int charWidth = view->fontMetrics().averageCharWidth();
+    const int widest = charWidth * TfrmSQLConsole::MaxColumnChars;
+    // The short text is as wide as its size (or its title), the long one
+    // and the number at most fifteen characters, whatever the first rows hold.
+    EXPECT_LT(view->columnWidth(0), widest);
+    EXPECT_GE(view->columnWidth(0), 4 * charWidth);
+    EXPECT_EQ(view->columnWidth(1), widest);
+    EXPECT_EQ(view->columnWidth(2), widest);
+    EXPECT_FALSE(view->wordWrap());
+}
+
+TEST_F(ConsoleWindow, ScriptHeaderAssistAndHelp)
+{
+    EXPECT_TRUE(Enabled("actInsertScriptHeader"));
+    FConsole->SetCommandLines(QStringLiteral("SELECT * FROM ORDERS"));
+    FConsole->Action(QStringLiteral("actInsertScriptHeader"))->trigger();
+    const QString header = FindEngineProfile(QStringLiteral("SQLite"))->GetScriptHeader();
+    ASSERT_FALSE(header.isEmpty());
+    EXPECT_EQ(FConsole->Editor()->toPlainText(), header + QStringLiteral("\nSELECT * FROM ORDERS"));
+
+    QStringList assisted;
+    FConsole->OnAssist = [&assisted](const QString &Name) { assisted << Name; };
+    QTextCursor cursor = FConsole->Editor()->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    cursor.movePosition(QTextCursor::Left, QTextCursor::MoveAnchor, 3);
+    FConsole->Editor()->setTextCursor(cursor);
+    FConsole->Action(QStringLiteral("actAssist"))->trigger();
+    EXPECT_EQ(assisted, QStringList{QStringLiteral("ORDERS")});
+
+    int topic = 0;
+    FConsole->OnHelp = [&topic](int Topic) { topic = Topic; };
+    FConsole->Action(QStringLiteral("actHelp"))->trigger();
+    EXPECT_EQ(topic, 1063);
+    EXPECT_EQ(FConsole->Action(QStringLiteral("actHelp"))->shortcut(), QKeySequence(Qt::Key_F1));
+    // The editor's pop-up menu offers them.
+    QStringList names;
+    for (const QAction *action : FConsole->Editor()->actions())
+        names << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
+    EXPECT_EQ(names, (QStringList{"actExecute", "actExecuteScript", "actAssist", "-",
+                                  "actPrevStatement", "actNextStatement", "-",
+                                  "actInsertScriptHeader", "-", "actDataExport"}));
+}
+
+TEST_F(ConsoleWindow, WithoutAnEngineProfileTheSchemasProfileServes)
+{
+    FEntry->TargetDB = QStringLiteral("NoSuchEngine");
+    TfrmSQLConsole console(FEntry);
+    EXPECT_FALSE(console.Action(QStringLiteral("actInsertScriptHeader"))->isEnabled());
+    const TEngineProfilePtr sqlite = FindEngineProfile(QStringLiteral("SQLite"));
+    console.OnSchemaProfile = [sqlite] { return sqlite; };
+    EXPECT_EQ(console.EngineProfile(), sqlite);
+}

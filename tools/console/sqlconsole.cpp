@@ -8,6 +8,10 @@
 #include "rtl/data/dataset.h"
 #include "rtl/objects/stringlist.h"
 #include "rtl/text/exceptions.h"
+#include "schema/engine/engineprofile.h"
+#include "schema/engine/engineprofileregistry.h"
+#include "ui/controls/formhelpertabset.h"
+#include "ui/editors/editor.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -17,6 +21,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QMetaEnum>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QSaveFile>
 #include <QScopeGuard>
@@ -28,11 +33,23 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
+namespace {
+
+// The images of the tab and the panes in the program's image list.
+constexpr int ConsoleImage = 68;
+constexpr int LogImage = 139;
+constexpr int ResultImage = 160;
+constexpr int MetaDataImage = 159;
+
+} // namespace
+
+TConsoleConnection::~TConsoleConnection() = default;
+
 TfrmSQLConsole::TfrmSQLConsole(TDovDatabaseDescription *Database, QWidget *parent)
-    : QWidget(parent), FDatabase(Database),
-      FExportOptions(TDataExportOptions::Defaults(Database->TargetDB))
+    : TDovEditorForm(parent)
 {
-    setWindowTitle(QStringLiteral("%1 : SQL Console").arg(Database->DatabaseName));
     auto *layout = new QVBoxLayout(this);
     FToolBar = new QToolBar(this);
     layout->addWidget(FToolBar);
@@ -48,13 +65,17 @@ TfrmSQLConsole::TfrmSQLConsole(TDovDatabaseDescription *Database, QWidget *paren
     FPanes->addTab(FLogView, QStringLiteral("Execute log"));
     FResultView = new QTableView(FPanes);
     FResultView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    FModel = new TDataSetModel(FResultView);
+    FResultView->setWordWrap(false);
+    // The model stays with the console: the view may go first with the pane
+    // strip it is lent to when the main window closes.
+    FModel = new TDataSetModel(this);
     FResultView->setModel(FModel);
     connect(FResultView, &QTableView::doubleClicked, this, &TfrmSQLConsole::ShowCurrentValue);
     FPanes->addTab(FResultView, QStringLiteral("Result Set"));
-    FMetaData = new QTableWidget(0, 3, FPanes);
-    FMetaData->setHorizontalHeaderLabels(
-        {QStringLiteral("Field Name"), QStringLiteral("Data Type"), QStringLiteral("Size")});
+    FMetaData = new QTableWidget(0, 5, FPanes);
+    FMetaData->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Field Type"),
+                                          QStringLiteral("Size"), QStringLiteral("Precision"),
+                                          QStringLiteral("Data Type")});
     FMetaData->horizontalHeader()->setStretchLastSection(true);
     FMetaData->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FPanes->addTab(FMetaData, QStringLiteral("Meta Data"));
@@ -87,22 +108,116 @@ TfrmSQLConsole::TfrmSQLConsole(TDovDatabaseDescription *Database, QWidget *paren
         FToolBar->removeAction(action);
         FLogView->addAction(action);
     }
+    // Commands of the editor's pop-up menu only.
+    const auto menuOnly = [this](QAction *Action) {
+        FToolBar->removeAction(Action);
+        addAction(Action);
+        return Action;
+    };
+    QAction *assist = menuOnly(AddAction(QStringLiteral("actAssist"), QStringLiteral("Assist"),
+                                         QKeySequence(), &TfrmSQLConsole::Assist));
+    QAction *header = menuOnly(AddAction(QStringLiteral("actInsertScriptHeader"),
+                                         QStringLiteral("Insert SQL Script Header"), QKeySequence(),
+                                         &TfrmSQLConsole::InsertScriptHeader));
+    menuOnly(AddAction(QStringLiteral("actHelp"), QStringLiteral("&SQL Console Help"),
+                       QKeySequence(Qt::Key_F1), &TfrmSQLConsole::ShowHelp));
     FLogView->setContextMenuPolicy(Qt::ActionsContextMenu);
     FEditor->setContextMenuPolicy(Qt::ActionsContextMenu);
-    FEditor->addActions({Action(QStringLiteral("actExecute")),
-                         Action(QStringLiteral("actExecuteScript")),
-                         Action(QStringLiteral("actPrevStatement")),
-                         Action(QStringLiteral("actNextStatement")), exportData});
+    const auto separator = [this] {
+        auto *line = new QAction(this);
+        line->setSeparator(true);
+        return line;
+    };
+    FEditor->addActions(
+        {Action(QStringLiteral("actExecute")), Action(QStringLiteral("actExecuteScript")), assist,
+         separator(), Action(QStringLiteral("actPrevStatement")),
+         Action(QStringLiteral("actNextStatement")), separator(), header, separator(), exportData});
+    // Ctrl+double-click names the object to show, as Assist does.
+    FEditor->viewport()->installEventFilter(this);
+    SetHelpContext(HelpTopic);
     FLog.OnChange = [this](TDovLog *Log) {
         FLogView->setPlainText(Log->Lines()->Text());
         FLogView->moveCursor(QTextCursor::End);
     };
+    if (Database)
+        SetDatabase(Database);
     UpdateActions();
 }
 
 TfrmSQLConsole::~TfrmSQLConsole()
 {
     FModel->SetDataSet(nullptr);
+    // Panes lent to the strip come back to be destroyed with the console.
+    ActiveChanged(false);
+}
+
+void TfrmSQLConsole::SetDatabase(TDovDatabaseDescription *Database)
+{
+    FDatabase = Database;
+    FExportOptions = TDataExportOptions::Defaults(Database->TargetDB);
+    setWindowTitle(QStringLiteral("%1 : SQL Console").arg(Database->DatabaseName));
+}
+
+void TfrmSQLConsole::LoadFromObject()
+{
+    auto *connection = qobject_cast<TConsoleConnection *>(GetEditedObject());
+    if (FDatabase || !connection)
+        return;
+    SetDatabase(connection->Database());
+    connection->setParent(this);
+    SetEditedObject(this);
+    UpdateActions();
+    if (GetEditor())
+        GetEditor()->CaptionChanged();
+}
+
+int TfrmSQLConsole::GetImageIndex()
+{
+    return ConsoleImage;
+}
+
+QString TfrmSQLConsole::GetStatusText()
+{
+    const QTextCursor cursor = FEditor->textCursor();
+    return QString::asprintf(" %4d:%4d", cursor.blockNumber() + 1, cursor.positionInBlock() + 1);
+}
+
+void TfrmSQLConsole::SetPaneHost(TFormHelperTabset *Value)
+{
+    FPaneHost = Value;
+    if (!Value)
+        return;
+    // The panes leave the console's own tabs for good.
+    for (QWidget *pane : {static_cast<QWidget *>(FLogView), static_cast<QWidget *>(FResultView),
+                          static_cast<QWidget *>(FMetaData)}) {
+        FPanes->removeTab(FPanes->indexOf(pane));
+        pane->hide();
+        pane->setParent(this);
+    }
+    FPanes->hide();
+}
+
+void TfrmSQLConsole::ActiveChanged(bool Active)
+{
+    if (!FPaneHost)
+        return;
+    const std::initializer_list<std::tuple<QWidget *, QString, int>> panes = {
+        {FLogView, QStringLiteral("Execute log"), LogImage},
+        {FResultView, QStringLiteral("Result Set"), ResultImage},
+        {FMetaData, QStringLiteral("Meta Data"), MetaDataImage}};
+    for (const auto &[pane, caption, image] : panes)
+        if (Active)
+            FPaneHost->AddPane(pane, caption, false, image);
+        else
+            FPaneHost->RemovePane(pane);
+}
+
+void TfrmSQLConsole::ShowPane(QWidget *Pane)
+{
+    if (FPaneHost && FPaneHost->HasPane(Pane))
+        FPaneHost->ActivatePane(Pane, false);
+    else if (!FPaneHost)
+        FPanes->setCurrentWidget(Pane);
 }
 
 QAction *TfrmSQLConsole::AddAction(const QString &Name, const QString &Caption,
@@ -140,6 +255,58 @@ void TfrmSQLConsole::UpdateActions()
     Action(QStringLiteral("actPrevStatement"))->setEnabled(FStatementIndex > 0);
     Action(QStringLiteral("actDataExport"))
         ->setEnabled(FResultSet && FResultSet->GetActive() && FResultSet->FieldCount() > 0);
+    bool hasProfile = false;
+    try {
+        hasProfile = EngineProfile() != nullptr;
+    } catch (const Exception &) {
+        // Without a profile the header cannot be inserted.
+    }
+    Action(QStringLiteral("actInsertScriptHeader"))->setEnabled(hasProfile);
+}
+
+std::shared_ptr<TDBEngineProfile> TfrmSQLConsole::EngineProfile()
+{
+    if (!FProfile && FDatabase)
+        FProfile = FindEngineProfile(FDatabase->TargetDB);
+    if (!FProfile && OnSchemaProfile)
+        FProfile = OnSchemaProfile();
+    return FProfile;
+}
+
+void TfrmSQLConsole::InsertScriptHeader()
+{
+    const std::shared_ptr<TDBEngineProfile> profile = EngineProfile();
+    const QString header = profile ? profile->GetScriptHeader() : QString();
+    if (header.isEmpty())
+        return;
+    QTextCursor cursor(FEditor->document());
+    cursor.insertText(header + QLatin1Char('\n'));
+}
+
+void TfrmSQLConsole::Assist()
+{
+    QTextCursor cursor = FEditor->textCursor();
+    cursor.select(QTextCursor::WordUnderCursor);
+    if (OnAssist && cursor.hasSelection())
+        OnAssist(cursor.selectedText());
+}
+
+void TfrmSQLConsole::ShowHelp()
+{
+    if (OnHelp)
+        OnHelp(GetHelpContext());
+}
+
+bool TfrmSQLConsole::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Watched == FEditor->viewport() && Event->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent *>(Event)->modifiers() == Qt::ControlModifier) {
+        const QPoint position = static_cast<QMouseEvent *>(Event)->position().toPoint();
+        FEditor->setTextCursor(FEditor->cursorForPosition(position));
+        Assist();
+        return true;
+    }
+    return TDovEditorForm::eventFilter(Watched, Event);
 }
 
 void TfrmSQLConsole::SetCommandLines(const QString &Lines)
@@ -166,7 +333,7 @@ void TfrmSQLConsole::Run(const QString &SQL, const std::function<void(QString &S
         return;
     } catch (const Exception &) {
         // The log holds the error; the console stays as it is.
-        FPanes->setCurrentWidget(FLogView);
+        ShowPane(FLogView);
     }
     FStatus->setText(status);
     if (setResult)
@@ -174,25 +341,59 @@ void TfrmSQLConsole::Run(const QString &SQL, const std::function<void(QString &S
     ShowResult();
 }
 
+namespace {
+
+// Whether the field holds text or a blob, whose value may be long.
+bool IsTextOrBlob(const TField *Field)
+{
+    switch (Field->DataType()) {
+    case DB::TFieldType::ftString:
+    case DB::TFieldType::ftFixedChar:
+    case DB::TFieldType::ftWideString:
+    case DB::TFieldType::ftGuid:
+        return true;
+    default:
+        return Field->IsBlob();
+    }
+}
+
+} // namespace
+
 void TfrmSQLConsole::ShowResult()
 {
     FModel->SetDataSet(FResultSet.get());
     FMetaData->setRowCount(0);
     if (!FResultSet || !FResultSet->GetActive() || FResultSet->FieldCount() == 0) {
-        FPanes->setCurrentWidget(FLogView);
+        ShowPane(FLogView);
         return;
     }
     const QMetaEnum types = QMetaEnum::fromType<DB::TFieldType>();
+    std::shared_ptr<TDBEngineProfile> profile;
+    try {
+        profile = EngineProfile();
+    } catch (const Exception &) {
+        // The SQL types stay empty without a profile.
+    }
+    const int charWidth = FResultView->fontMetrics().averageCharWidth();
+    const QHeaderView *header = FResultView->horizontalHeader();
     for (int i = 0; i < FResultSet->FieldCount(); ++i) {
         const TField *field = FResultSet->Fields(i);
+        const QString typeName = QString::fromLatin1(types.valueToKey(int(field->DataType())));
+        // Precision is known of no field the adapters describe.
+        const QStringList cells = {field->FieldName(),
+                                   profile ? profile->FieldTypeToSQLType(typeName) : QString(),
+                                   QString::number(field->Size()), QString::number(0), typeName};
         FMetaData->insertRow(i);
-        FMetaData->setItem(i, 0, new QTableWidgetItem(field->FieldName()));
-        FMetaData->setItem(
-            i, 1,
-            new QTableWidgetItem(QString::fromLatin1(types.valueToKey(int(field->DataType())))));
-        FMetaData->setItem(i, 2, new QTableWidgetItem(QString::number(field->Size())));
+        for (int column = 0; column < cells.size(); ++column)
+            FMetaData->setItem(i, column, new QTableWidgetItem(cells.at(column)));
+        // Text as wide as its size, anything else as wide as allowed; never
+        // narrower than the title.
+        const int chars = IsTextOrBlob(field) && field->Size() > 0
+                              ? std::min(field->Size(), int(MaxColumnChars))
+                              : int(MaxColumnChars);
+        FResultView->setColumnWidth(i, std::max(chars * charWidth, header->sectionSizeHint(i)));
     }
-    FPanes->setCurrentWidget(FResultView);
+    ShowPane(FResultView);
 }
 
 QString TfrmSQLConsole::PreparedSQL(const QString &Text)
@@ -285,24 +486,6 @@ void TfrmSQLConsole::PreviousStatement()
     if (FStatementIndex > 0)
         ShowStatement(FStatementIndex - 1);
 }
-
-namespace {
-
-// Whether the field holds text or a blob, whose value may be long.
-bool IsTextOrBlob(const TField *Field)
-{
-    switch (Field->DataType()) {
-    case DB::TFieldType::ftString:
-    case DB::TFieldType::ftFixedChar:
-    case DB::TFieldType::ftWideString:
-    case DB::TFieldType::ftGuid:
-        return true;
-    default:
-        return Field->IsBlob();
-    }
-}
-
-} // namespace
 
 void TfrmSQLConsole::ShowCurrentValue()
 {

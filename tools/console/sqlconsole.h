@@ -1,8 +1,10 @@
-// The SQL console window of one connection: a text editor, the commands to
-// run its text as one command or as a script, the statement list of the
-// runs made in this console with Previous and Next, the export of the
-// result, and the panes "Execute log", "Result Set" (a table view over the
-// console's own copy of the result) and "Meta Data" (the result's fields).
+// The SQL console of one connection, a document editor of the main window:
+// a text editor, the commands to run its text as one command or as a script,
+// the statement list of the runs made in this console with Previous and
+// Next, the export of the result, and the panes "Execute log", "Result Set"
+// (a table view over the console's own copy of the result) and "Meta Data"
+// (the result's fields). The panes join the pane strip the console is given
+// while its editor is active, else they are tabs of the console itself.
 // The program's history, files and schema are reached through the hooks
 // that the window which opens the console sets.
 #pragma once
@@ -10,10 +12,11 @@
 #include "tools/console/export.h"
 
 #include "tools/console/dataexport.h"
+#include "ui/editors/editorform.h"
 #include "ui/log/log.h"
 
+#include <QPointer>
 #include <QStringList>
-#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -25,9 +28,11 @@ class QTabWidget;
 class QTableView;
 class QTableWidget;
 class QToolBar;
+class TDBEngineProfile;
 class TDataSet;
 class TDataSetModel;
 class TDovDatabaseDescription;
+class TFormHelperTabset;
 
 inline const QString SViewMemoField = QStringLiteral("View Memo Field");
 inline const QString SExportStarted = QStringLiteral("Export data started");
@@ -37,14 +42,50 @@ inline const QString SCSVFileFilter =
 inline const QString SLogFileFilter =
     QStringLiteral("Log Files (*.log)|*.log|Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
 
-class ORVANE_TOOLS_CONSOLE_EXPORT TfrmSQLConsole : public QWidget
+// What a console is opened on through an editor list: it stands for the
+// connection entry, which is no QObject. The console that loads it takes it
+// over.
+class ORVANE_TOOLS_CONSOLE_EXPORT TConsoleConnection : public QObject
 {
     Q_OBJECT
 public:
-    explicit TfrmSQLConsole(TDovDatabaseDescription *Database, QWidget *parent = nullptr);
+    explicit TConsoleConnection(TDovDatabaseDescription *Database) : FDatabase(Database) {}
+    ~TConsoleConnection() override;
+    TDovDatabaseDescription *Database() const { return FDatabase; }
+
+private:
+    TDovDatabaseDescription *FDatabase;
+};
+
+class ORVANE_TOOLS_CONSOLE_EXPORT TfrmSQLConsole : public TDovEditorForm
+{
+    Q_OBJECT
+public:
+    // Without a connection, the console takes the one of its editor's object
+    // when it is first loaded.
+    explicit TfrmSQLConsole(TDovDatabaseDescription *Database = nullptr, QWidget *parent = nullptr);
     ~TfrmSQLConsole() override;
 
+    static bool CanEditClass(const QMetaObject *AClass)
+    {
+        return AClass == &TConsoleConnection::staticMetaObject;
+    }
+    static bool IsSharedForm() { return false; }
+    static bool FreeWithEditor() { return true; }
+    // The first load takes the connection and makes the console its
+    // editor's object, so that every console of a connection has an editor
+    // of its own.
+    void LoadFromObject() override;
+    int GetImageIndex() override;
+    // The caret's line and column.
+    QString GetStatusText() override;
+    // The panes join the pane strip on activation and leave it after.
+    void ActiveChanged(bool Active) override;
+
     TDovDatabaseDescription *Database() const { return FDatabase; }
+    // The pane strip that shows the panes while the console is active; none
+    // keeps them in the console.
+    void SetPaneHost(TFormHelperTabset *Value);
     void ExecuteCommand();
     void ExecuteScript();
     // Show the SQL of the run before or after the one shown last.
@@ -57,6 +98,12 @@ public:
     void ExportData();
     // Shows the text or blob value of the current result cell read-only.
     void ShowCurrentValue();
+    // Puts the engine profile's script header line first in the editor.
+    void InsertScriptHeader();
+    // Shows the schema object named by the word at the caret.
+    void Assist();
+    // Shows the console's help topic.
+    void ShowHelp();
     // Empties the log and its pane.
     void ClearLog();
     // Writes the log pane's lines to a chosen file.
@@ -67,6 +114,8 @@ public:
     QTableView *ResultView() const { return FResultView; }
     QTableWidget *MetaData() const { return FMetaData; }
     QTabWidget *Panes() const { return FPanes; }
+    // Brings the pane (the log, result or metadata view) to the front.
+    void ShowPane(QWidget *Pane);
     QToolBar *ToolBar() const { return FToolBar; }
     // The tool bar's place for the commands on the runs (before the file
     // commands): actions inserted before it stand after Next Statement.
@@ -74,6 +123,9 @@ public:
     QAction *Action(const QString &ObjectName) const;
     QString StatusText() const;
     TDataSet *ResultSet() const { return FResultSet.get(); }
+    // The profile of the connection's engine, else the schema's profile
+    // (OnSchemaProfile, which may raise); looked up once and kept.
+    std::shared_ptr<TDBEngineProfile> EngineProfile();
     const QStringList &Statements() const { return FStatements; }
     int StatementIndex() const { return FStatementIndex; }
     TDataExportOptions &ExportOptions() { return FExportOptions; }
@@ -101,8 +153,23 @@ public:
     // Puts values into the text before it runs (the parameters of a query
     // built in the query builder); an error it raises ends the run in the log.
     std::function<QString(const QString &SQL)> OnPrepareSQL;
+    // The engine profile of the open schema; raises when it has none.
+    std::function<std::shared_ptr<TDBEngineProfile>()> OnSchemaProfile;
+    // Shows the schema object of that name in the object assistant.
+    std::function<void(const QString &Name)> OnAssist;
+    // Shows a help topic.
+    std::function<void(int Topic)> OnHelp;
+
+    // The console's help topic.
+    static constexpr int HelpTopic = 1063;
+    // The widest a result column starts, in characters.
+    static constexpr int MaxColumnChars = 15;
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
+    void SetDatabase(TDovDatabaseDescription *Database);
     // Runs with the result pane let go of the result set the run replaces.
     void Run(const QString &SQL, const std::function<void(QString &Status)> &Execute);
     void ShowResult();
@@ -114,7 +181,9 @@ private:
     // Delivers exported text to the editor tab or the clipboard.
     void Deliver(const QString &Text);
 
-    TDovDatabaseDescription *FDatabase;
+    TDovDatabaseDescription *FDatabase = nullptr;
+    std::shared_ptr<TDBEngineProfile> FProfile;
+    QPointer<TFormHelperTabset> FPaneHost;
     TDovLog FLog;
     std::unique_ptr<TDataSet> FResultSet;
     QStringList FStatements;
