@@ -3,7 +3,8 @@
 # prints the time of each step with the whole run's time.
 #   bash scripts/ci-timing.sh [--cores N] [--cold]
 #   --cores N   runs on the first N processors only (nproc then says N)
-#   --cold      with an empty compiler cache of its own
+#   --cold      with an empty compiler cache of its own (and no test times
+#               kept from earlier runs)
 # The clone and its log stay in a temporary folder, named at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,7 +26,7 @@ if [ -n "$cores" ]; then
     runner=(taskset -c "0-$((cores - 1))")
 fi
 if [ "$cold" -eq 1 ]; then
-    export CCACHE_DIR="$work/ccache"
+    export CCACHE_DIR="$work/ccache" XDG_CACHE_HOME="$work/cache"
 fi
 start=$(date +%s)
 status=0

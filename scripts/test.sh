@@ -7,7 +7,18 @@ source scripts/steps.sh
 bash scripts/build.sh
 BUILD_DIR=${BUILD_DIR:-build}
 export QT_QPA_PLATFORM=offscreen
-step tests ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)"
+# ctest starts the tests that took longest last time first, from what it
+# noted then; that note is kept beside the compiler cache between runs, so
+# that a fresh clone does not start its slowest tests last.
+costs=${XDG_CACHE_HOME:-$HOME/.cache}/dovorvane/CTestCostData.txt
+mkdir -p "$BUILD_DIR/Testing/Temporary" "$(dirname "$costs")"
+if [ -f "$costs" ] && [ ! -f "$BUILD_DIR/Testing/Temporary/CTestCostData.txt" ]; then
+    cp "$costs" "$BUILD_DIR/Testing/Temporary/"
+fi
+status=0
+step tests ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)" || status=$?
+cp "$BUILD_DIR/Testing/Temporary/CTestCostData.txt" "$costs" 2>/dev/null || true
+[ "$status" -eq 0 ]
 # Every fuzz harness for a few seconds on its corpus, so that a reader that
 # breaks again on hostile input shows here; longer runs: scripts/fuzz.sh.
 bash scripts/fuzz.sh 8

@@ -48,17 +48,20 @@ QString ScriptOf(const TOracleCase &Case)
     return QString::fromUtf8(file.readAll());
 }
 
-// The engines, made once for the test program (PostgreSQL starts a server).
+// The engines, each made once for the test program when a case first needs
+// it: PostgreSQL starts a server, which the other engines' cases do without.
 TOracleEngine *Engine(const QString &Name, QString &Problem)
 {
-    static std::unique_ptr<TOracleEngine> firebird = NewFirebirdOracle();
-    static std::unique_ptr<TOracleEngine> sqlite = NewSQLiteOracle();
-    static QString postgresProblem;
-    static std::unique_ptr<TOracleEngine> postgres = NewPostgreSQLOracle(postgresProblem);
-    if (Name == QLatin1String("Firebird"))
+    if (Name == QLatin1String("Firebird")) {
+        static const std::unique_ptr<TOracleEngine> firebird = NewFirebirdOracle();
         return firebird.get();
-    if (Name == QLatin1String("SQLite"))
+    }
+    if (Name == QLatin1String("SQLite")) {
+        static const std::unique_ptr<TOracleEngine> sqlite = NewSQLiteOracle();
         return sqlite.get();
+    }
+    static QString postgresProblem;
+    static const std::unique_ptr<TOracleEngine> postgres = NewPostgreSQLOracle(postgresProblem);
     Problem = postgresProblem;
     return postgres.get();
 }
