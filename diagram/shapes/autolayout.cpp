@@ -35,6 +35,11 @@ private:
     int PlaceTree(TDiagramTableView *View, int X, int Y);
     int PlaceColumn(TViewList &List, int X, int Y, bool IsMain);
     void PlaceLines();
+    // Of the vertical segment's places, the first whose line passes through
+    // the fewest other table views; Preferred is tried first.
+    void PlaceMidPoint(TDiagramRelation *Line, int Preferred, int Offset);
+    // The number of table views other than its ends that the line passes through.
+    int Crossings(const TDiagramRelation *Line) const;
 
     // Where trees stop growing to the right: a node whose children would
     // start past it keeps none, and they begin trees of their own below.
@@ -198,10 +203,6 @@ void TAutoLayout::PlaceLines()
         TRelation *master = line->GetOtherRelation();
         TRelation *leftEnd = s.Left < d.Left ? detail : master;
         const int k = leftEnd ? leftEnd->Index() : 0;
-        int mid = u.Left + (u.Right - u.Left) / 2 + 16 - 8 * k;
-        if (!(mid > std::min(s.Right, d.Right) && mid < std::max(s.Left, d.Left)))
-            mid = u.Right + d.Width() / 2 - 8 * k;
-        line->SetMidPoint(mid);
         if (!rowsListed) {
             auto rowMiddle = [](TRelation *End, TDiagramTableView *View) {
                 const int index = End ? End->Index() : 0;
@@ -211,7 +212,66 @@ void TAutoLayout::PlaceLines()
             line->SetSrcPos(rowMiddle(detail, src));
             line->SetDestPos(rowMiddle(master, dest));
         }
+        int mid = u.Left + (u.Right - u.Left) / 2 + 16 - 8 * k;
+        if (!(mid > std::min(s.Right, d.Right) && mid < std::max(s.Left, d.Left)))
+            mid = u.Right + d.Width() / 2 - 8 * k;
+        PlaceMidPoint(line, mid, 8 * k);
     }
+}
+
+void TAutoLayout::PlaceMidPoint(TDiagramRelation *Line, int Preferred, int Offset)
+{
+    Line->SetMidPoint(Preferred);
+    int fewest = Crossings(Line);
+    if (fewest == 0)
+        return;
+    const TRect s = Line->GetSrcTableView()->GetBoundsRect();
+    const TRect d = Line->GetDestTableView()->GetBoundsRect();
+    const int gapLeft = std::min(s.Right, d.Right);
+    const int gapRight = std::max(s.Left, d.Left);
+    const int left = std::min(s.Left, d.Left);
+    const int right = std::max(s.Right, d.Right);
+    // The middle of the gap between the views, the middle of the column
+    // gaps beside them, and the nearest places outside the views' runs.
+    std::vector<int> places;
+    if (gapLeft < gapRight)
+        places.push_back(gapLeft + (gapRight - gapLeft) / 2 - Offset / 2);
+    places.insert(places.end(),
+                  {right + ColumnGap / 2 - Offset / 2, left - ColumnGap / 2 + Offset / 2,
+                   right + NodeGap + Offset, left - NodeGap - Offset});
+    int best = Preferred;
+    for (const int place : places) {
+        Line->SetMidPoint(place);
+        const int crossings = Crossings(Line);
+        if (crossings < fewest) {
+            fewest = crossings;
+            best = place;
+            if (fewest == 0)
+                return;
+        }
+    }
+    Line->SetMidPoint(best);
+}
+
+int TAutoLayout::Crossings(const TDiagramRelation *Line) const
+{
+    const std::vector<QPoint> points = Line->PagePoints();
+    int count = 0;
+    for (size_t i = 1; i < points.size(); ++i) {
+        const TRect segment =
+            NormalizeRect({points[i - 1].x(), points[i - 1].y(), points[i].x(), points[i].y()});
+        for (const int index : FPage->FindObjects(segment)) {
+            auto *view = qobject_cast<TDiagramTableView *>(FPage->GetObject(index));
+            if (!view || view == Line->GetSrcTableView() || view == Line->GetDestTableView())
+                continue;
+            // Passing through, not along an edge.
+            const TRect b = view->GetBoundsRect();
+            if (segment.Left < b.Right && segment.Right > b.Left && segment.Top < b.Bottom &&
+                segment.Bottom > b.Top)
+                ++count;
+        }
+    }
+    return count;
 }
 
 void TAutoLayout::Run()

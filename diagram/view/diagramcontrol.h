@@ -266,6 +266,8 @@ private:
     QPointer<TDiagramPage> FPage;
     QImage FOffscreen;
     int FUpdateCount = 0;
+    // While the page paints through a painter that reduces it by the fit scale.
+    bool FPaintingReduced = false;
     int FSelectionUpdateCount = 0;
     bool FHandlesShown = false;
     std::unique_ptr<TViewTimer> FBlinkTimer;
