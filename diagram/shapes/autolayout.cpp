@@ -40,6 +40,9 @@ private:
     void PlaceMidPoint(TDiagramRelation *Line, int Preferred, int Offset);
     // The number of table views other than its ends that the line passes through.
     int Crossings(const TDiagramRelation *Line) const;
+    // The table views by the cells of a grid over the page, for Crossings:
+    // they no longer move once the lines are placed.
+    void IndexViews(const TViewList &Views);
 
     // Where trees stop growing to the right: a node whose children would
     // start past it keeps none, and they begin trees of their own below.
@@ -64,7 +67,10 @@ private:
     QHash<QString, TViewList> FMainByName;
     // Each view's case-folded table name.
     QHash<TDiagramTableView *, QString> FKeys;
+    QHash<QPoint, TViewList> FViewCells;
 };
+
+constexpr int ViewCellSize = 256;
 
 void TAutoLayout::SetMainList(const TViewList &Views)
 {
@@ -186,6 +192,17 @@ int TAutoLayout::PlaceTreeRows()
     return y + rowHeight - Margin;
 }
 
+void TAutoLayout::IndexViews(const TViewList &Views)
+{
+    FViewCells.clear();
+    for (TDiagramTableView *view : Views) {
+        const TRect b = view->GetBoundsRect();
+        for (int y = b.Top / ViewCellSize; y <= b.Bottom / ViewCellSize; ++y)
+            for (int x = b.Left / ViewCellSize; x <= b.Right / ViewCellSize; ++x)
+                FViewCells[QPoint(x, y)].push_back(view);
+    }
+}
+
 void TAutoLayout::PlaceLines()
 {
     const bool rowsListed = FPage->GetRelationText() != TDiagramPage::rtNone;
@@ -256,22 +273,23 @@ void TAutoLayout::PlaceMidPoint(TDiagramRelation *Line, int Preferred, int Offse
 int TAutoLayout::Crossings(const TDiagramRelation *Line) const
 {
     const std::vector<QPoint> points = Line->PagePoints();
-    int count = 0;
+    TViewList crossed;
     for (size_t i = 1; i < points.size(); ++i) {
         const TRect segment =
             NormalizeRect({points[i - 1].x(), points[i - 1].y(), points[i].x(), points[i].y()});
-        for (const int index : FPage->FindObjects(segment)) {
-            auto *view = qobject_cast<TDiagramTableView *>(FPage->GetObject(index));
-            if (!view || view == Line->GetSrcTableView() || view == Line->GetDestTableView())
-                continue;
-            // Passing through, not along an edge.
-            const TRect b = view->GetBoundsRect();
-            if (segment.Left < b.Right && segment.Right > b.Left && segment.Top < b.Bottom &&
-                segment.Bottom > b.Top)
-                ++count;
-        }
+        for (int y = segment.Top / ViewCellSize; y <= segment.Bottom / ViewCellSize; ++y)
+            for (int x = segment.Left / ViewCellSize; x <= segment.Right / ViewCellSize; ++x)
+                for (TDiagramTableView *view : FViewCells.value(QPoint(x, y))) {
+                    // Passing through, not along an edge.
+                    const TRect b = view->GetBoundsRect();
+                    if (view != Line->GetSrcTableView() && view != Line->GetDestTableView() &&
+                        segment.Left < b.Right && segment.Right > b.Left &&
+                        segment.Top < b.Bottom && segment.Bottom > b.Top &&
+                        std::find(crossed.begin(), crossed.end(), view) == crossed.end())
+                        crossed.push_back(view);
+                }
     }
-    return count;
+    return int(crossed.size());
 }
 
 void TAutoLayout::Run()
@@ -322,6 +340,7 @@ void TAutoLayout::Run()
     }
     // A first try that stacked the trees may have grown the page further.
     FPage->ShrinkToShapes();
+    IndexViews(views);
     PlaceLines();
 }
 
