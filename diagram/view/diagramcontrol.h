@@ -8,6 +8,8 @@
 // Coordinates: client pixels and page units convert with the page's DPI, the
 // scroll position and a margin of 16 pixels at the page's left and top:
 // page = (client + scroll - 16) * 96 / DPI, client = page * DPI / 96 + 16 - scroll.
+// Zoom to fit of a page too large for the least zoom multiplies the pixels at
+// DPI by the page's fit scale (below 1) before the margin and scroll apply.
 #pragma once
 
 #include "diagram/document/diagramobject.h"
