@@ -206,7 +206,7 @@ void BM_ZoomToFit(benchmark::State &State)
         page.View.ZoomToFit();
         page.Repaint();
     }
-    State.counters["zoom"] = page.Page->GetZoom();
+    State.counters["zoom"] = page.Page->GetShownZoom();
     ReportShapes(State, page);
 }
 BENCHMARK(BM_ZoomToFit)->Unit(benchmark::kMillisecond);

@@ -87,7 +87,7 @@ void TfrmDiagram::BindViewEvents()
     };
     view->OnZoomChanged = [this](TDiagramControl *) {
         if (GetPage())
-            FZoomBox->setEditText(QString::number(GetPage()->GetZoom()) + QLatin1Char('%'));
+            FZoomBox->setEditText(ZoomText(GetPage()));
     };
     view->OnObjectDeleted = [](TDiagramObject *Shape) {
         // An open text editor of the box closes with it.
@@ -117,7 +117,7 @@ void TfrmDiagram::ShowPage(TDiagram *Diagram, TDiagramPage *Page)
     FDiagramControl->SetPage(Page);
     if (Page) {
         setWindowTitle(Page->GetPageName());
-        FZoomBox->setEditText(QString::number(Page->GetZoom()) + QLatin1Char('%'));
+        FZoomBox->setEditText(ZoomText(Page));
     } else {
         setWindowTitle(QStringLiteral("Diagrams"));
         FZoomBox->setEditText(QString());

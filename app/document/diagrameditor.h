@@ -53,6 +53,8 @@ inline const QString SStampText =
 // The text of a zoom box as a zoom: empty gives 100, leading digits their
 // number, anything else the current zoom.
 ORVANE_APP_DOCUMENT_EXPORT int ZoomFromText(const QString &Text, int Current);
+// The zoom box's text for a page: "75%", or "0.74%" below the least whole zoom.
+ORVANE_APP_DOCUMENT_EXPORT QString ZoomText(const TDiagramPage *Page);
 // The options for new pages take the page's settings.
 ORVANE_APP_DOCUMENT_EXPORT void StorePageDefaults(TDiagramPage *Page);
 
@@ -165,6 +167,9 @@ private:
     void ObjectClick(TDiagramObject *Shape, int X, int Y);
     TSchemaCollectionItem *SelectedItem() const;
     QPoint MousePagePos() const;
+    // Where the export dialog starts: the folder of the last export, else
+    // the document's folder, else the user's documents.
+    QString ExportFolder() const;
     TDatabaseSchema *Schema() const;
 
     TDovImageList *FImages;
@@ -177,4 +182,5 @@ private:
     QObject *FToolButtons[4] = {};
     int FLinkMode = lmNone;
     bool FFitWhenShown = false;
+    QString FExportFolder;
 };

@@ -46,6 +46,13 @@ int ZoomFromText(const QString &Text, int Current)
     return ok ? zoom : Current;
 }
 
+QString ZoomText(const TDiagramPage *Page)
+{
+    const QString number = Page->GetFitScale() == 1 ? QString::number(Page->GetZoom())
+                                                    : QString::number(Page->GetShownZoom(), 'f', 2);
+    return number + QLatin1Char('%');
+}
+
 void StorePageDefaults(TDiagramPage *Page)
 {
     TDesignerOptions *options = AppOptions();
@@ -76,7 +83,7 @@ void TfrmDiagram::ApplyZoomText()
 {
     if (TDiagramPage *page = GetPage()) {
         page->SetZoom(ZoomFromText(FZoomBox->currentText().trimmed(), page->GetZoom()));
-        FZoomBox->setEditText(QString::number(page->GetZoom()) + QLatin1Char('%'));
+        FZoomBox->setEditText(ZoomText(page));
     }
 }
 
@@ -171,7 +178,8 @@ void TfrmDiagram::ExportPage()
     if (OnSelectFile) {
         name = OnSelectFile(setup);
     } else {
-        const std::unique_ptr<QFileDialog> dialog(CreateFileDialog(this, setup, true, QString()));
+        const std::unique_ptr<QFileDialog> dialog(
+            CreateFileDialog(this, setup, true, QString(), ExportFolder()));
         // PNG is offered first, and a name typed without extension becomes a PNG file.
         constexpr int PngFilter = 2;
         dialog->selectNameFilter(QtNameFilters(setup.Filter).value(PngFilter));
@@ -179,8 +187,20 @@ void TfrmDiagram::ExportPage()
         if (dialog->exec() == QDialog::Accepted)
             name = dialog->selectedFiles().value(0);
     }
-    if (!name.isEmpty())
-        ExportPageTo(name);
+    if (name.isEmpty())
+        return;
+    FExportFolder = QFileInfo(name).absolutePath();
+    ExportPageTo(name);
+}
+
+QString TfrmDiagram::ExportFolder() const
+{
+    if (!FExportFolder.isEmpty() && QDir(FExportFolder).exists())
+        return FExportFolder;
+    const QString document = dmSchema() ? dmSchema()->DocumentFileName() : QString();
+    if (!document.isEmpty() && QFileInfo(document).dir().exists())
+        return QFileInfo(document).absolutePath();
+    return DocumentsFolder();
 }
 
 void TfrmDiagram::ExportPageTo(const QString &FileName)

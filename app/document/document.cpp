@@ -195,6 +195,7 @@ void TdmSchema::NewSchema()
 {
     ClearHistory();
     CloseAllEditors();
+    FLayoutOfferWaiting = false;
     ResetCategories(nullptr);
     UnlockFile();
     FDiagram->BeginUpdate();
@@ -229,6 +230,7 @@ void TdmSchema::OpenSchema(const QString &FileName)
     ResetCategories(nullptr);
     ClearHistory();
     CloseAllEditors();
+    FLayoutOfferWaiting = false;
     CheckFileLock(FileName, true);
     FReportedReadErrors = std::make_unique<QStringList>();
     FDocumentFileName = QFileInfo(FileName).absoluteFilePath();

@@ -166,6 +166,11 @@ public:
     // lay out a diagram, and on Yes places every table on its first page
     // (made when none) shown in its tab.
     void OfferDiagramLayout();
+    // While held, the offer for a document opened waits for
+    // OfferWaitingDiagramLayout: the main window holds it while it opens a
+    // document before it shows, and makes the offer once shown.
+    void HoldDiagramLayoutOffer(bool Hold) { FLayoutOfferHeld = Hold; }
+    void OfferWaitingDiagramLayout();
     // Places a schema item on the active page at a free position.
     void AddToActiveDiagram(TSchemaCollectionItem *Item);
     // Draws a relationship on the active diagram page when both of its
@@ -410,6 +415,8 @@ private:
     bool FIsNewSchema = false;
     bool FModified = false;
     bool FPartlyLoaded = false;
+    bool FLayoutOfferHeld = false;
+    bool FLayoutOfferWaiting = false;
 };
 
 // The document module of the program (null outside its lifetime).

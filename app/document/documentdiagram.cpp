@@ -33,6 +33,10 @@ void TdmSchema::OfferDiagramLayout()
     TfrmDiagram *editor = DiagramEditor(FDocumentEditors.get());
     if (!editor || FSchema->GetTableDefs()->Count() == 0)
         return;
+    if (FLayoutOfferHeld) {
+        FLayoutOfferWaiting = true;
+        return;
+    }
     if (Ask(QMessageBox::Question, SLayoutDiagramQuestion, QMessageBox::Yes | QMessageBox::No) !=
         QMessageBox::Yes)
         return;
@@ -41,6 +45,14 @@ void TdmSchema::OfferDiagramLayout()
         FDiagram->PageCount() > 0 ? FDiagram->Pages(0) : CreateDiagramPage(QString());
     FDocumentEditors->OpenEditor(page, true);
     editor->AddAllTables();
+}
+
+void TdmSchema::OfferWaitingDiagramLayout()
+{
+    if (!FLayoutOfferWaiting)
+        return;
+    FLayoutOfferWaiting = false;
+    OfferDiagramLayout();
 }
 
 void TdmSchema::AddToActiveDiagram(TSchemaCollectionItem *Item)

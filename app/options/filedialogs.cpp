@@ -1,7 +1,9 @@
 #include "app/options/filedialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace {
 
@@ -11,6 +13,12 @@ QStringList FilterParts(const QString &Filter)
 }
 
 } // namespace
+
+QString DocumentsFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QDir(documents).exists() ? documents : QDir::homePath();
+}
 
 const TFileDialogSetup &OpenSchemaDialog()
 {

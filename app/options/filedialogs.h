@@ -22,6 +22,8 @@ ORVANE_APP_OPTIONS_EXPORT const TFileDialogSetup &OpenSchemaDialog();
 ORVANE_APP_OPTIONS_EXPORT const TFileDialogSetup &SaveSchemaDialog();
 ORVANE_APP_OPTIONS_EXPORT const TFileDialogSetup &ExportSchemaDialog();
 
+// The user's documents folder, or the home folder when there is none.
+ORVANE_APP_OPTIONS_EXPORT QString DocumentsFolder();
 // "A (*.a)|*.a|All (*.*)|*.*" as Qt's name filters: "A (*.a)", "All (*)".
 ORVANE_APP_OPTIONS_EXPORT QStringList QtNameFilters(const QString &Filter);
 // The extension a filter adds to a name without one: its first pattern's,

@@ -78,7 +78,6 @@
 #include <QPageSetupDialog>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
-#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolTip>
@@ -229,6 +228,9 @@ TfrmSchemaEditor::TfrmSchemaEditor(TdmSchema *Module, const QStringList &Argumen
         FModule->NewSchema();
     else
         Run([this, first] {
+            // Asked once the window shows.
+            FModule->HoldDiagramLayoutOffer(true);
+            const auto release = qScopeGuard([this] { FModule->HoldDiagramLayoutOffer(false); });
             try {
                 OpenDocument(first);
             } catch (...) {
@@ -727,8 +729,7 @@ QString TfrmSchemaEditor::OpenFolder() const
     for (const QString &file : FRecentFiles.Files())
         if (const QFileInfo info(file); info.dir().exists())
             return info.absolutePath();
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return QDir(documents).exists() ? documents : QDir::homePath();
+    return DocumentsFolder();
 }
 
 void TfrmSchemaEditor::OpenFile(const QString &FileName)
@@ -962,6 +963,7 @@ void TfrmSchemaEditor::showEvent(QShowEvent *Event)
     for (TDovDockHelper *dock : {FDock1, FDock2})
         dock->SetAutoExpand(true);
     ShowToolWindow(FToolWindows[0]);
+    QTimer::singleShot(0, this, [this] { Run([this] { FModule->OfferWaitingDiagramLayout(); }); });
 }
 
 void TfrmSchemaEditor::closeEvent(QCloseEvent *Event)

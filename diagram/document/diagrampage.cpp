@@ -192,17 +192,24 @@ void TDiagramPage::SetTriggerText(TTriggerText Value)
     SetTextMode(this, FTriggerText, Value);
 }
 
-void TDiagramPage::SetZoomWithin(int Percent, int Least)
+void TDiagramPage::SetZoomWithin(int Percent, int Least, double FitScale)
 {
     Percent = std::clamp(Percent, Least, MaxZoom);
-    if (Percent == FZoom)
+    FitScale = std::clamp(FitScale, 0.0, 1.0);
+    if (Percent == FZoom && FitScale == FFitScale)
         return;
     FZoom = Percent;
+    FFitScale = FitScale;
     FDPI = MulDiv(96, FZoom, 100);
     if (IsShown()) {
         GetControl()->ZoomChanged();
         Changed();
     }
+}
+
+double TDiagramPage::GetShownZoom() const
+{
+    return FFitScale == 1 ? FZoom : FDPI * FFitScale * 100 / 96;
 }
 
 bool TDiagramPage::CheckMinSizes()

@@ -158,9 +158,14 @@ public:
     int GetZoom() const { return FZoom; }
     // Clamped to 10..500; the shown page tells the view.
     void SetZoom(int Percent) { SetZoomWithin(Percent, MinZoom); }
-    // Clamped to Least..500.
-    void SetZoomWithin(int Percent, int Least);
+    // Clamped to Least..500. A FitScale below 1 draws the page smaller still
+    // in the view, for zoom to fit of a page that the least zoom cannot show.
+    void SetZoomWithin(int Percent, int Least, double FitScale = 1);
     int GetDPI() const { return FDPI; }
+    // 1 at every zoom but a zoom to fit below the least whole zoom.
+    double GetFitScale() const { return FFitScale; }
+    // The zoom as the view shows it, the fit scale included.
+    double GetShownZoom() const;
 
     // Lets every shape grow to its minimum size; lays the page out again when
     // one had to. True when all were large enough.
@@ -257,6 +262,7 @@ private:
     std::vector<bool> FPrintSheets;
     int FZoom = 100;
     int FDPI = 96;
+    double FFitScale = 1;
     TRelationText FTextInRelation = rtName;
     TRelationText FRelationText = rtNone;
     TFieldText FFieldText = ftName;

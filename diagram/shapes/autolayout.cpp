@@ -35,6 +35,14 @@ private:
     int PlaceTree(TDiagramTableView *View, int X, int Y);
     int PlaceColumn(TViewList &List, int X, int Y, bool IsMain);
     void PlaceLines();
+    // Of the vertical segment's places, the first whose line passes through
+    // the fewest other table views; Preferred is tried first.
+    void PlaceMidPoint(TDiagramRelation *Line, int Preferred, int Offset);
+    // The number of table views other than its ends that the line passes through.
+    int Crossings(const TDiagramRelation *Line) const;
+    // The table views by the cells of a grid over the page, for Crossings:
+    // they no longer move once the lines are placed.
+    void IndexViews(const TViewList &Views);
 
     // Where trees stop growing to the right: a node whose children would
     // start past it keeps none, and they begin trees of their own below.
@@ -59,7 +67,10 @@ private:
     QHash<QString, TViewList> FMainByName;
     // Each view's case-folded table name.
     QHash<TDiagramTableView *, QString> FKeys;
+    QHash<QPoint, TViewList> FViewCells;
 };
+
+constexpr int ViewCellSize = 256;
 
 void TAutoLayout::SetMainList(const TViewList &Views)
 {
@@ -181,6 +192,17 @@ int TAutoLayout::PlaceTreeRows()
     return y + rowHeight - Margin;
 }
 
+void TAutoLayout::IndexViews(const TViewList &Views)
+{
+    FViewCells.clear();
+    for (TDiagramTableView *view : Views) {
+        const TRect b = view->GetBoundsRect();
+        for (int y = b.Top / ViewCellSize; y <= b.Bottom / ViewCellSize; ++y)
+            for (int x = b.Left / ViewCellSize; x <= b.Right / ViewCellSize; ++x)
+                FViewCells[QPoint(x, y)].push_back(view);
+    }
+}
+
 void TAutoLayout::PlaceLines()
 {
     const bool rowsListed = FPage->GetRelationText() != TDiagramPage::rtNone;
@@ -198,10 +220,6 @@ void TAutoLayout::PlaceLines()
         TRelation *master = line->GetOtherRelation();
         TRelation *leftEnd = s.Left < d.Left ? detail : master;
         const int k = leftEnd ? leftEnd->Index() : 0;
-        int mid = u.Left + (u.Right - u.Left) / 2 + 16 - 8 * k;
-        if (!(mid > std::min(s.Right, d.Right) && mid < std::max(s.Left, d.Left)))
-            mid = u.Right + d.Width() / 2 - 8 * k;
-        line->SetMidPoint(mid);
         if (!rowsListed) {
             auto rowMiddle = [](TRelation *End, TDiagramTableView *View) {
                 const int index = End ? End->Index() : 0;
@@ -211,7 +229,67 @@ void TAutoLayout::PlaceLines()
             line->SetSrcPos(rowMiddle(detail, src));
             line->SetDestPos(rowMiddle(master, dest));
         }
+        int mid = u.Left + (u.Right - u.Left) / 2 + 16 - 8 * k;
+        if (!(mid > std::min(s.Right, d.Right) && mid < std::max(s.Left, d.Left)))
+            mid = u.Right + d.Width() / 2 - 8 * k;
+        PlaceMidPoint(line, mid, 8 * k);
     }
+}
+
+void TAutoLayout::PlaceMidPoint(TDiagramRelation *Line, int Preferred, int Offset)
+{
+    Line->SetMidPoint(Preferred);
+    int fewest = Crossings(Line);
+    if (fewest == 0)
+        return;
+    const TRect s = Line->GetSrcTableView()->GetBoundsRect();
+    const TRect d = Line->GetDestTableView()->GetBoundsRect();
+    const int gapLeft = std::min(s.Right, d.Right);
+    const int gapRight = std::max(s.Left, d.Left);
+    const int left = std::min(s.Left, d.Left);
+    const int right = std::max(s.Right, d.Right);
+    // The middle of the gap between the views, the middle of the column
+    // gaps beside them, and the nearest places outside the views' runs.
+    std::vector<int> places;
+    if (gapLeft < gapRight)
+        places.push_back(gapLeft + (gapRight - gapLeft) / 2 - Offset / 2);
+    places.insert(places.end(),
+                  {right + ColumnGap / 2 - Offset / 2, left - ColumnGap / 2 + Offset / 2,
+                   right + NodeGap + Offset, left - NodeGap - Offset});
+    int best = Preferred;
+    for (const int place : places) {
+        Line->SetMidPoint(place);
+        const int crossings = Crossings(Line);
+        if (crossings < fewest) {
+            fewest = crossings;
+            best = place;
+            if (fewest == 0)
+                return;
+        }
+    }
+    Line->SetMidPoint(best);
+}
+
+int TAutoLayout::Crossings(const TDiagramRelation *Line) const
+{
+    const std::vector<QPoint> points = Line->PagePoints();
+    TViewList crossed;
+    for (size_t i = 1; i < points.size(); ++i) {
+        const TRect segment =
+            NormalizeRect({points[i - 1].x(), points[i - 1].y(), points[i].x(), points[i].y()});
+        for (int y = segment.Top / ViewCellSize; y <= segment.Bottom / ViewCellSize; ++y)
+            for (int x = segment.Left / ViewCellSize; x <= segment.Right / ViewCellSize; ++x)
+                for (TDiagramTableView *view : FViewCells.value(QPoint(x, y))) {
+                    // Passing through, not along an edge.
+                    const TRect b = view->GetBoundsRect();
+                    if (view != Line->GetSrcTableView() && view != Line->GetDestTableView() &&
+                        segment.Left < b.Right && segment.Right > b.Left &&
+                        segment.Top < b.Bottom && segment.Bottom > b.Top &&
+                        std::find(crossed.begin(), crossed.end(), view) == crossed.end())
+                        crossed.push_back(view);
+                }
+    }
+    return int(crossed.size());
 }
 
 void TAutoLayout::Run()
@@ -262,6 +340,7 @@ void TAutoLayout::Run()
     }
     // A first try that stacked the trees may have grown the page further.
     FPage->ShrinkToShapes();
+    IndexViews(views);
     PlaceLines();
 }
 

@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QToolTip>
 #include <QWheelEvent>
+#include <cmath>
 
 namespace {
 
@@ -118,11 +119,23 @@ QPoint TDiagramControl::ConvertPoint(QPoint P, bool ToPage, int DPI) const
     if (DPI == 0)
         DPI = FPage->GetDPI();
     const QPoint scroll = FPage->GetScrollPos();
-    if (ToPage)
-        return {MulDiv(P.x() + scroll.x() - PageMargin, 96, DPI),
-                MulDiv(P.y() + scroll.y() - PageMargin, 96, DPI)};
-    return {MulDiv(P.x(), DPI, 96) + PageMargin - scroll.x(),
-            MulDiv(P.y(), DPI, 96) + PageMargin - scroll.y()};
+    const double scale = FPage->GetFitScale();
+    if (scale == 1) {
+        if (ToPage)
+            return {MulDiv(P.x() + scroll.x() - PageMargin, 96, DPI),
+                    MulDiv(P.y() + scroll.y() - PageMargin, 96, DPI)};
+        return {MulDiv(P.x(), DPI, 96) + PageMargin - scroll.x(),
+                MulDiv(P.y(), DPI, 96) + PageMargin - scroll.y()};
+    }
+    // Below the least zoom the page's pixels at DPI are drawn smaller by the
+    // fit scale; while the page paints, the painter does that reduction.
+    const QPointF origin(PageMargin - scroll.x(), PageMargin - scroll.y());
+    if (ToPage) {
+        const QPoint pixels = ((QPointF(P) - origin) / scale).toPoint();
+        return {MulDiv(pixels.x(), 96, DPI), MulDiv(pixels.y(), 96, DPI)};
+    }
+    const QPointF client = QPointF(MulDiv(P.x(), DPI, 96), MulDiv(P.y(), DPI, 96)) * scale + origin;
+    return (FPaintingReduced ? client / scale : client).toPoint();
 }
 
 TRect TDiagramControl::ConvertRect(const TRect &R, bool ToPage, int DPI) const
@@ -199,7 +212,9 @@ QPoint TDiagramControl::GetScrollRange() const
     if (!FPage)
         return {0, 0};
     const TRect page = MulDivRect(FPage->GetPageRect(), FPage->GetDPI(), 96);
-    return {page.Width() + 2 * PageMargin, page.Height() + 2 * PageMargin};
+    const double scale = FPage->GetFitScale();
+    return {int(std::ceil(page.Width() * scale)) + 2 * PageMargin,
+            int(std::ceil(page.Height() * scale)) + 2 * PageMargin};
 }
 
 QPoint TDiagramControl::GetScrollPos() const
@@ -258,20 +273,30 @@ void TDiagramControl::ZoomToFit()
     const QPoint extent = FPage->GetExtent();
     const QSize client = viewport()->size() - QSize(32, 32);
     int zoom = 100;
+    double fitScale = 1;
     if (extent.x() != 0 && extent.y() != 0) {
         zoom = std::min(100, int(100 * std::min(double(client.height()) / extent.y(),
                                                 double(client.width()) / extent.x())));
-        // The view's scale is whole dots per inch: step down until the
+        // The zoom's scale is whole dots per inch: step down until the
         // rounded scale shows the whole extent too.
-        const auto fits = [&extent, &client](int Zoom) {
+        const auto pixels = [&extent](int Zoom) {
             const int dpi = MulDiv(96, Zoom, 100);
-            return MulDiv(extent.x(), dpi, 96) <= client.width() &&
-                   MulDiv(extent.y(), dpi, 96) <= client.height();
+            return QSize(std::max(1, MulDiv(extent.x(), dpi, 96)),
+                         std::max(1, MulDiv(extent.y(), dpi, 96)));
         };
+        const auto fits = [&pixels, &client](int Zoom) {
+            return pixels(Zoom).width() <= client.width() &&
+                   pixels(Zoom).height() <= client.height();
+        };
+        zoom = std::max(zoom, int(TDiagramPage::MinFitZoom));
         while (zoom > TDiagramPage::MinFitZoom && !fits(zoom))
             --zoom;
+        // A page too large for the least zoom is drawn smaller still.
+        if (!fits(zoom))
+            fitScale = std::min(double(client.width()) / pixels(zoom).width(),
+                                double(client.height()) / pixels(zoom).height());
     }
-    FPage->SetZoomWithin(zoom, TDiagramPage::MinFitZoom);
+    FPage->SetZoomWithin(zoom, TDiagramPage::MinFitZoom, fitScale);
     ScrollTo(0, 0);
 }
 
@@ -678,11 +703,24 @@ void TDiagramControl::PaintFeedback(QPainter &Painter) const
 void TDiagramControl::PaintPage(const QRegion &Update)
 {
     QPainter painter(&FOffscreen);
-    const QRegion region = Update + FHandleRegion;
+    QRegion region = Update + FHandleRegion;
     painter.setClipRegion(region);
     painter.fillRect(region.boundingRect(), ToQColor(FPage ? FPage->GetColor() : clWhite));
     if (!FPage)
         return;
+    const double scale = FPage->GetFitScale();
+    if (scale != 1) {
+        // The page paints in its pixels at DPI, which the painter reduces.
+        painter.scale(scale, scale);
+        QRegion unreduced;
+        for (const QRect &r : region)
+            unreduced += QRectF(r.x() / scale, r.y() / scale, r.width() / scale, r.height() / scale)
+                             .toAlignedRect()
+                             .adjusted(-1, -1, 1, 1);
+        region = unreduced;
+    }
+    FPaintingReduced = scale != 1;
+    const TScopeExit paintDone([this] { FPaintingReduced = false; });
     try {
         FPage->Paint(&painter, false, &region);
     } catch (const std::exception &error) {

@@ -8,6 +8,8 @@
 // Coordinates: client pixels and page units convert with the page's DPI, the
 // scroll position and a margin of 16 pixels at the page's left and top:
 // page = (client + scroll - 16) * 96 / DPI, client = page * DPI / 96 + 16 - scroll.
+// Zoom to fit of a page too large for the least zoom multiplies the pixels at
+// DPI by the page's fit scale (below 1) before the margin and scroll apply.
 #pragma once
 
 #include "diagram/document/diagramobject.h"
@@ -266,6 +268,8 @@ private:
     QPointer<TDiagramPage> FPage;
     QImage FOffscreen;
     int FUpdateCount = 0;
+    // While the page paints through a painter that reduces it by the fit scale.
+    bool FPaintingReduced = false;
     int FSelectionUpdateCount = 0;
     bool FHandlesShown = false;
     std::unique_ptr<TViewTimer> FBlinkTimer;

@@ -14,6 +14,7 @@
 #include "app/options/filedialogs.h"
 #include "app/pages/relationprops.h"
 #include "app/shell/mainwindow.h"
+#include "app/tree/schematreeview.h"
 
 #include "diagram/dialogs/addrelation.h"
 #include "diagram/dialogs/addtodiagram.h"
@@ -46,6 +47,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -694,6 +696,62 @@ TEST_F(DiagramEditorTest, OpeningASchemaWithoutDiagramOffersToLayItOut)
                   QPoint(40, 40));
     }
     FModule->UnlockFile();
+}
+
+TEST_F(DiagramEditorTest, TheExportDialogStartsInTheDocumentsFolderThenInTheLastExportFolder)
+{
+    const QDir test(FTest.Folder.path());
+    for (const char *name : {"doc", "pictures"})
+        test.mkdir(QString::fromLatin1(name));
+    AddTwoTables();
+    FModule->SaveToFile(test.filePath(QStringLiteral("doc/Shop.dsd")), false);
+    Place(QStringLiteral("A"), {-1, -1});
+    const auto exportFrom = [this](const QString &Chosen) {
+        QString folder;
+        AnswerModal([&folder, &Chosen](QWidget *Modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(Modal);
+            ASSERT_NE(dialog, nullptr);
+            folder = dialog->directory().absolutePath();
+            if (Chosen.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            dialog->selectFile(Chosen);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        FForm->Action(QStringLiteral("actExportAs"))->trigger();
+        return folder;
+    };
+    EXPECT_EQ(exportFrom(test.filePath(QStringLiteral("pictures/page.png"))),
+              test.filePath(QStringLiteral("doc")));
+    EXPECT_TRUE(QFile::exists(test.filePath(QStringLiteral("pictures/page.png"))));
+    EXPECT_EQ(exportFrom(QString()), test.filePath(QStringLiteral("pictures")));
+    FModule->UnlockFile();
+}
+
+TEST_F(DiagramEditorTest, TheObjectAssistantKeepsATableBoxDraggedWithTheMouse)
+{
+    AddTwoTables();
+    TDiagramObject *a = Place(QStringLiteral("A"), {40, 40});
+    Place(QStringLiteral("B"), {400, 40});
+    Idle();
+    TfrmSchemaTreeView *tree = FWindow->SchemaTreeView();
+    QWidget *viewport = View()->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, ClientCenter(a));
+    FForm->Action(QStringLiteral("actAssistObject"))->trigger();
+    ASSERT_EQ(tree->AssistantObject(), Schema()->FindTable(QStringLiteral("A")));
+    const QString caption = tree->AssistantCaption()->text();
+    // A press, moves in steps and a release.
+    const QPoint from = ClientCenter(a);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 4; ++step)
+        QTest::mouseMove(viewport, from + QPoint(20 * step, 10 * step));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, from + QPoint(80, 40));
+    Idle();
+    ASSERT_EQ(a->GetLeft(), 40 + View()->ConvertPoint(from + QPoint(80, 40), true).x() -
+                                View()->ConvertPoint(from, true).x());
+    EXPECT_EQ(tree->AssistantObject(), Schema()->FindTable(QStringLiteral("A")));
+    EXPECT_EQ(tree->AssistantCaption()->text(), caption);
 }
 
 TEST_F(DiagramEditorTest, ANameTypedWithoutExtensionInTheExportDialogBecomesAPngPicture)

@@ -135,6 +135,34 @@ TEST_F(TMainWindowFixture, TheFileOnTheCommandLineOpens)
     EXPECT_EQ(window->ReopenMenu()->actions().first()->text(), QStringLiteral("(None)"));
 }
 
+TEST_F(TMainWindowFixture, TheLayoutQuestionComesOnceTheWindowShows)
+{
+    // A schema file without diagram, opened from the command line.
+    TDatabaseSchema schema;
+    BuildShop(schema);
+    const QString file = Test.Path(QStringLiteral("Shop.dbs"));
+    schema.SaveToFile(file);
+    std::unique_ptr<TfrmSchemaEditor> window;
+    QList<bool> shownWhenAsked;
+    Module->OnAsk = [&window, &shownWhenAsked](QMessageBox::Icon, const QString &Text,
+                                               QMessageBox::StandardButtons) {
+        if (Text == SLayoutDiagramQuestion)
+            shownWhenAsked << (window && window->isVisible());
+        return QMessageBox::No;
+    };
+    window = std::make_unique<TfrmSchemaEditor>(Module.get(),
+                                                QStringList{QStringLiteral("DovOrvane"), file});
+    EXPECT_TRUE(shownWhenAsked.isEmpty());
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QTest::qWait(20);
+    EXPECT_EQ(shownWhenAsked, QList<bool>({true}));
+    // A document opened in the shown window asks at once.
+    window->OpenFile(file);
+    EXPECT_EQ(shownWhenAsked, QList<bool>({true, true}));
+    Module->UnlockFile();
+}
+
 TEST_F(TMainWindowFixture, TheSchemaTreeWindowShowsInTheFirstDockWhenShown)
 {
     const auto window = Start({QStringLiteral("DovOrvane")});

@@ -10,13 +10,13 @@ class AutoLayoutTest : public ShapeFixture
 {
 protected:
     // A table of Fields integer fields F1.., keyed by F1, with its view.
-    TDiagramTableView *Table(const QString &Name, int Fields = 2)
+    TDiagramTableView *Table(const QString &Name, int Fields = 2, int Width = 140)
     {
         QStringList names;
         for (int i = 1; i <= Fields; ++i)
             names << QStringLiteral("F%1").arg(i);
         AddTable(FSchema, Name, names, QStringLiteral("F1"));
-        return AddView(Name, {10, 10, 150, 150});
+        return AddView(Name, {10, 10, 10 + Width, 150});
     }
     TDiagramRelation *Link(TDiagramTableView *Detail, TDiagramTableView *Master)
     {
@@ -26,6 +26,25 @@ protected:
         return AddLine(relationship, Detail, Master);
     }
     static QPoint Pos(TDiagramObject *Shape) { return Shape->GetBoundsRect().TopLeft(); }
+    // The table views other than its ends that a line's segments pass through.
+    QStringList Crossed(TDiagramRelation *Line) const
+    {
+        QStringList crossed;
+        const std::vector<QPoint> points = Line->PagePoints();
+        for (size_t i = 1; i < points.size(); ++i) {
+            const QRect segment = QRect(points[i - 1], points[i]).normalized();
+            for (int j = 0; j < FPage->GetObjectCount(); ++j) {
+                auto *view = qobject_cast<TDiagramTableView *>(FPage->GetObject(j));
+                if (!view || view == Line->GetSrcTableView() || view == Line->GetDestTableView())
+                    continue;
+                const TRect b = view->GetBoundsRect();
+                if (segment.left() < b.Right && segment.right() > b.Left &&
+                    segment.top() < b.Bottom && segment.bottom() > b.Top)
+                    crossed << view->GetTableName();
+            }
+        }
+        return crossed;
+    }
 };
 
 } // namespace
@@ -92,6 +111,34 @@ TEST_F(AutoLayoutTest, LinesBetweenStackedViewsPassRightOfBoth)
     const int k = sibling->GetRelation()->Index();
     EXPECT_EQ(sibling->GetMidPoint(), first->GetBoundsRect().Right + 70 - 8 * k);
     EXPECT_GT(sibling->GetMidPoint(), first->GetBoundsRect().Right);
+}
+
+TEST_F(AutoLayoutTest, LinesTurnBeforeTheViewsOfTheNextColumn)
+{
+    // ROOT's children A and B are stacked and related; A's child G stands in
+    // the next column. Half a wide view right of A and B, the line between
+    // them would pass through G.
+    TDiagramTableView *root = Table(QStringLiteral("ROOT"), 2, 300);
+    TDiagramTableView *a = Table(QStringLiteral("A"), 2, 300);
+    TDiagramTableView *b = Table(QStringLiteral("B"), 2, 300);
+    TDiagramTableView *g = Table(QStringLiteral("G"), 2, 300);
+    for (const QString &name : {QStringLiteral("X"), QStringLiteral("Y")})
+        Link(Table(name, 2, 300), root);
+    Link(a, root);
+    Link(b, root);
+    TDiagramRelation *sibling = Link(a, b);
+    Link(g, a);
+    AutoLayoutTables(FPage);
+    ASSERT_EQ(a->GetLeft(), b->GetLeft());
+    ASSERT_EQ(Pos(g), QPoint(a->GetBoundsRect().Right + 100, a->GetTop()));
+    EXPECT_EQ(Crossed(sibling), QStringList());
+    EXPECT_GT(sibling->GetMidPoint(), a->GetBoundsRect().Right);
+    EXPECT_LT(sibling->GetMidPoint(), g->GetLeft());
+    for (int i = 0; i < FPage->GetObjectCount(); ++i) {
+        if (auto *line = qobject_cast<TDiagramRelation *>(FPage->GetObject(i))) {
+            EXPECT_EQ(Crossed(line), QStringList()) << line->GetName().toStdString();
+        }
+    }
 }
 
 TEST_F(AutoLayoutTest, WideTreesWidenTheRows)

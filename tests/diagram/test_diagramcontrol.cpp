@@ -265,6 +265,36 @@ TEST_F(DiagramControlTest, PaintingDrawsShapesAndHandlesThroughTheOffscreenImage
     EXPECT_EQ(F.View.GetPage(), nullptr);
 }
 
+TEST_F(DiagramControlTest, ZoomToFitShowsAPageTooLargeForTheLeastWholeZoom)
+{
+    F.View.resize(150, 120);
+    F.AddShape({0, 0, 2000, 3000}, QStringLiteral("Near"))->SetColor(clYellow);
+    TTestShape *far = F.AddShape({4000, 12000, 8600, 17200}, QStringLiteral("Far"));
+    far->SetColor(clAqua);
+    F.View.ZoomToFit();
+    EXPECT_EQ(F.Page->GetZoom(), TDiagramPage::MinFitZoom);
+    EXPECT_LT(F.Page->GetShownZoom(), 1.0);
+    const QSize client = F.View.viewport()->size();
+    const QPoint corner = F.At(F.Page->GetExtent());
+    EXPECT_LE(corner.x(), client.width());
+    EXPECT_LE(corner.y(), client.height());
+    // Both boxes are painted where the view puts them, and the mouse finds them.
+    const QPoint middle = F.At({6300, 14600});
+    const QImage image = F.View.viewport()->grab().toImage();
+    KeepImage(image, QStringLiteral("view-fit-below-one.png"));
+    EXPECT_EQ(QColor(image.pixel(middle)), ToQColor(clAqua));
+    EXPECT_EQ(QColor(image.pixel(F.At({1000, 1500}))), ToQColor(clYellow));
+    EXPECT_EQ(F.View.ObjectAt(middle.x(), middle.y()), far);
+    const QPoint back = F.View.ConvertPoint(middle, true);
+    EXPECT_NEAR(back.x(), 6300, 200);
+    EXPECT_NEAR(back.y(), 14600, 200);
+    // A whole zoom draws at its own scale again.
+    F.Page->SetZoom(50);
+    EXPECT_EQ(F.Page->GetFitScale(), 1.0);
+    F.View.ScrollTo(0, 0);
+    EXPECT_EQ(F.View.ConvertPoint({100, 50}, false), QPoint(66, 41));
+}
+
 TEST_F(DiagramControlTest, HintsComeFromTheShapeUnderTheMouse)
 {
     TTestShape *a = F.AddShape({100, 100, 200, 150});
