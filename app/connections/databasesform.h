@@ -59,6 +59,8 @@ public:
     TfrmSQLConsole *OpenConsole(TDovDatabaseDescription *Entry);
     // Another console for the entry, beside those open.
     TfrmSQLConsole *NewConsole(TDovDatabaseDescription *Entry);
+    // Reverse-engineers the entry's database in the import window.
+    std::function<void(TDovDatabaseDescription *Entry)> OnReverseEngineer;
 
 protected:
     void showEvent(QShowEvent *Event) override;

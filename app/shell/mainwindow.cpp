@@ -562,6 +562,7 @@ void TfrmSchemaEditor::CreateToolWindows()
     FSchemaTree = new TfrmSchemaTreeView(this);
     FSchemaTree->OnShowWindow = [this] { ShowToolWindow(FSchemaTree); };
     FConnections = new TfrmDatabases(FModule, this);
+    AddReverseEngineering(FConnections, FModule);
     // The pages' "Open Console" shows their statement in a connection's console.
     FObjectEditor->OnOpenConsole = [this](TDovDatabaseDescription *Entry, const QString &Text) {
         return ShowInConsole(Entry, Text);
