@@ -210,13 +210,11 @@ TfrmCompareSchema::TfrmCompareSchema()
         cbxSource[side]->setMinimumContentsLength(8);
         lblSource[side]->setBuddy(cbxSource[side]);
         grid->addWidget(cbxSource[side], 1, 1);
-        auto *version = new QHBoxLayout;
-        version->addWidget(new QLabel(QStringLiteral("Version:"), box));
+        grid->addWidget(new QLabel(QStringLiteral("Version:"), box), 3, 0);
         cbxVersion[side] = new QComboBox(box);
         cbxVersion[side]->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         cbxVersion[side]->setMinimumContentsLength(8);
-        version->addWidget(cbxVersion[side], 1);
-        grid->addLayout(version, 2, 1);
+        grid->addWidget(cbxVersion[side], 3, 1);
         grid->setColumnStretch(1, 1);
         sides->addWidget(box);
         connect(group, &QButtonGroup::idClicked, this,
