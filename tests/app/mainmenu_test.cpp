@@ -307,6 +307,9 @@ TEST_F(MainMenuTest, TheVersionCommandsShowTheirImagesOnTheToolBar)
         })) << name;
         images << action->icon().pixmap(16, 16).toImage();
     }
+    if (qEnvironmentVariableIsSet("ORVANE_SHOTS"))
+        FWindow->grab().save(qEnvironmentVariable("ORVANE_SHOTS") +
+                             QStringLiteral("/toolbar.png"));
     // Three images of their own.
     EXPECT_NE(images[0], images[1]);
     EXPECT_NE(images[1], images[2]);
