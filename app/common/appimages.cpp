@@ -432,6 +432,53 @@ void PrimaryKey(QPainter &P)
     Key(P, QColor(0xe0, 0xb0, 0x20));
 }
 
+// A database with an arrow going up into it.
+void UpdateDatabase(QPainter &P)
+{
+    P.save();
+    P.translate(-1.5, 0);
+    Database(P);
+    P.restore();
+    P.setPen(QColor(0x20, 0x60, 0x20));
+    P.setBrush(QColor(0x40, 0xb0, 0x40));
+    P.drawPolygon(
+        QPolygonF({{11, 15}, {11, 10}, {9, 10}, {12.5, 6}, {16, 10}, {14, 10}, {14, 15}}));
+}
+
+// A clock over a page: the versions of the schema in time.
+void VersionHistory(QPainter &P)
+{
+    P.save();
+    P.translate(-2, -1);
+    Page(P);
+    P.restore();
+    P.setPen(QColor(0x30, 0x30, 0x60));
+    P.setBrush(QColor(0xff, 0xf0, 0xc0));
+    P.drawEllipse(QRectF(6.5, 6.5, 9, 9));
+    P.setPen(QPen(QColor(0x30, 0x30, 0x60), 1.2));
+    P.drawLine(QPointF(11, 11), QPointF(11, 8));
+    P.drawLine(QPointF(11, 11), QPointF(13.5, 11));
+}
+
+// Two schemas side by side with a sign of their difference between them.
+void Compare(QPainter &P)
+{
+    for (const qreal x : {0.0, 8.0}) {
+        P.save();
+        P.translate(x, 3);
+        P.scale(0.5, 0.65);
+        Table(P);
+        P.restore();
+    }
+    P.setPen(QPen(QColor(0xc0, 0x30, 0x20), 1.2));
+    P.drawLine(QPointF(6.5, 4), QPointF(9.5, 4));
+    P.drawLine(QPointF(6.5, 6), QPointF(9.5, 6));
+    P.setPen(QPen(QColor(0x30, 0x50, 0x90), 1.5));
+    P.drawLine(QPointF(2, 13), QPointF(14, 13));
+    P.drawLine(QPointF(14, 13), QPointF(11.5, 11));
+    P.drawLine(QPointF(2, 13), QPointF(4.5, 15));
+}
+
 } // namespace
 
 TDovImageList *CreateSchemaIcons(QObject *Owner)
@@ -526,6 +573,9 @@ TDovImageList *CreateAppImages(QObject *Owner)
         ItemCommand(Trigger, imEdit),
         [](QPainter &P) { Mark(P, imDelete); },
         SwapSides,
+        UpdateDatabase,
+        VersionHistory,
+        Compare,
     };
     for (const TPaint &paint : commands)
         images->Add(Draw(paint));

@@ -55,7 +55,11 @@ enum TAppImage {
     aiNewTrigger,
     aiEditTrigger,
     aiDeleteItem,
-    aiSwapSides
+    aiSwapSides,
+    // The version commands.
+    aiUpdateDatabase,
+    aiVersionHistory,
+    aiCompare
 };
 
 ORVANE_APP_COMMON_EXPORT TDovImageList *CreateAppImages(QObject *Owner);

@@ -107,6 +107,12 @@ TfrmDatabases::TfrmDatabases(TdmSchema *Module, QWidget *parent)
     QAction *clone =
         add(QStringLiteral("Clone DB Connection"), QStringLiteral("Clone selected connection"),
             QKeySequence(), &TfrmDatabases::CloneConnection);
+    QAction *reverse =
+        AddAction(QStringLiteral("Reverse Engineering"),
+                  QStringLiteral("Reverse engineering selected database"), QKeySequence(), [this] {
+                      if (SelectedDatabase() && OnReverseEngineer)
+                          OnReverseEngineer(SelectedDatabase());
+                  });
     QAction *connectAction = add(QStringLiteral("Connect"), QStringLiteral("Open connection"),
                                  QKeySequence(), &TfrmDatabases::Connect);
     QAction *disconnect = add(QStringLiteral("Disconnect"), QStringLiteral("Close connection"),
@@ -128,12 +134,13 @@ TfrmDatabases::TfrmDatabases(TdmSchema *Module, QWidget *parent)
     remove->setIcon(style->standardIcon(QStyle::SP_TrashIcon));
     refresh->setIcon(style->standardIcon(QStyle::SP_BrowserReload));
     clone->setIcon(style->standardIcon(QStyle::SP_FileDialogNewFolder));
+    reverse->setIcon(style->standardIcon(QStyle::SP_ArrowDown));
     connectAction->setIcon(style->standardIcon(QStyle::SP_DialogYesButton));
     disconnect->setIcon(style->standardIcon(QStyle::SP_DialogNoButton));
     console->setIcon(style->standardIcon(QStyle::SP_ComputerIcon));
     toolBar->addActions({newAction, edit, remove, refresh});
     toolBar->addSeparator();
-    toolBar->addAction(clone);
+    toolBar->addActions({clone, reverse});
     toolBar->addSeparator();
     toolBar->addActions({connectAction, disconnect});
     toolBar->addSeparator();
@@ -147,7 +154,7 @@ TfrmDatabases::TfrmDatabases(TdmSchema *Module, QWidget *parent)
     FPopup = new QMenu(this);
     FPopup->addActions({connectAction, disconnect, disconnectAll});
     FPopup->addSeparator();
-    FPopup->addActions({newAction, edit, remove, clone, setDefault});
+    FPopup->addActions({newAction, edit, remove, clone, reverse, setDefault});
     FPopup->addSeparator();
     QMenu *groupMenu = FPopup->addMenu(QStringLiteral("Group Connections By"));
     FGroupItems = new QActionGroup(this);
@@ -394,7 +401,7 @@ void TfrmDatabases::UpdateActions()
     const bool editable = entry && !entry->IsExternal();
     Action(QStringLiteral("Edit DB Connection"))->setEnabled(editable);
     Action(QStringLiteral("Delete DB Connection"))->setEnabled(editable);
-    for (const char *caption : {"Clone DB Connection", "Set as Default"})
+    for (const char *caption : {"Clone DB Connection", "Reverse Engineering", "Set as Default"})
         Action(QString::fromLatin1(caption))->setEnabled(entry);
     Action(QStringLiteral("Open SQL Console"))->setEnabled(entry);
     Action(QStringLiteral("Connect"))->setEnabled(entry && !entry->Connected());

@@ -65,6 +65,8 @@ public:
     QList<TfrmSQLConsole *> Consoles() const;
     // The pane strip that shows the panes of the console in front.
     void SetConsolePanes(TFormHelperTabset *Value);
+    // Reverse-engineers the entry's database in the import window.
+    std::function<void(TDovDatabaseDescription *Entry)> OnReverseEngineer;
 
 protected:
     void showEvent(QShowEvent *Event) override;

@@ -183,3 +183,5 @@ class TfrmImport;
 // import window opened with the document's hooks.
 ORVANE_APP_SHELL_EXPORT void AddImportCommands(TfrmSchemaEditor *Window, TdmSchema *Module);
 ORVANE_APP_SHELL_EXPORT TfrmImport *OpenImportWindow(TdmSchema *Module);
+// The connection window's "Reverse Engineering" runs in the import window.
+void AddReverseEngineering(TfrmDatabases *Connections, TdmSchema *Module);

@@ -4,6 +4,7 @@
 
 #include "app/document/diagrameditor.h"
 #include "app/document/document.h"
+#include "app/document/fileactions.h"
 #include "diagram/document/diagram.h"
 #include "diagram/document/diagrampage.h"
 #include "tools/import/dataimportwindow.h"
@@ -14,9 +15,16 @@
 #include "ui/editors/editorformclass.h"
 #include "ui/editors/editorlist.h"
 
+#include "app/common/editorcommon.h"
+#include "app/common/objectkinds.h"
 #include "app/common/objecttext.h"
+#include "app/connections/databasesform.h"
+#include "data/connections/databasedescription.h"
+#include "schema/model/core/schemaobjects.h"
+#include "ui/props/propslist.h"
 
 #include <QAction>
+#include <QPlainTextEdit>
 
 namespace {
 
@@ -50,6 +58,39 @@ void SetUpImportHost(TfrmImport *Form, TdmSchema *Module)
             Diagram->AddAllTables();
     };
     Host.AddAutoCheckpoint = [Module] { AddAutoCheckpoint(Module->Diagram()); };
+    Host.PropertySet = [Module](QObject *Object) {
+        TDovProperties *Props = Module->PropertySets()->FindByObjClass(GetObjectKindName(Object));
+        if (!Props && qobject_cast<TRelation *>(Object))
+            Props = Module->FindPropsComponent(QStringLiteral("RelationProps"));
+        return Props;
+    };
+}
+
+// The SQL pane's open and save commands, which share the window's last file.
+void AddSqlFileCommands(TfrmImport *Form)
+{
+    auto *Open = new TDovseFileOpen(QStringLiteral("Open SQL Script..."), QString(), Form);
+    auto *Save = new TDovseFileSave(QStringLiteral("Save SQL Script..."), QString(), Form);
+    Open->setObjectName(QStringLiteral("actImpFileOpen"));
+    Save->setObjectName(QStringLiteral("actImpFileSave"));
+    Open->Filter = SSQLFileFilter;
+    Open->DefaultExt = QStringLiteral(".sql");
+    for (TDovseFileAction *Action :
+         {static_cast<TDovseFileAction *>(Open), static_cast<TDovseFileAction *>(Save)}) {
+        Action->SetTargetControl(Form->SqlEditor());
+        Action->OnRun = [Form](const std::function<void()> &Command) { RunCommand(Form, Command); };
+        Action->BeforeExecute = [Form](TDovseFileAction *Sender) {
+            Sender->FileName = Form->LastScriptFile;
+        };
+        Action->AfterExecute = [Form](TDovseFileAction *Sender) {
+            Form->LastScriptFile = Sender->FileName;
+        };
+    }
+    Form->AddSqlFileActions(Open, Save);
+    // Saving is offered while the pane holds text.
+    QObject::connect(Form->SqlEditor(), &QPlainTextEdit::textChanged, Save,
+                     &TDovseEditAction::Update);
+    Save->Update();
 }
 
 template <class TForm> TForm *OpenToolForm(TdmSchema *Module)
@@ -74,9 +115,20 @@ void OpenScriptText(TdmSchema *Module, const QString &Script)
 TfrmImport *OpenImportWindow(TdmSchema *Module)
 {
     TfrmImport *Form = OpenToolForm<TfrmImport>(Module);
-    if (Form)
-        SetUpImportHost(Form, Module);
+    if (!Form)
+        return nullptr;
+    SetUpImportHost(Form, Module);
+    if (!Form->findChild<TDovseFileOpen *>())
+        AddSqlFileCommands(Form);
     return Form;
+}
+
+void AddReverseEngineering(TfrmDatabases *Connections, TdmSchema *Module)
+{
+    Connections->OnReverseEngineer = [Module](TDovDatabaseDescription *Entry) {
+        if (TfrmImport *Form = OpenImportWindow(Module))
+            Form->RunImport(TfrmImport::ikDatabase, Entry->TargetDB, Entry->DatabaseName, false);
+    };
 }
 
 void AddImportCommands(TfrmSchemaEditor *Window, TdmSchema *Module)

@@ -211,12 +211,12 @@ void AddVersionCommands(TfrmSchemaEditor *Window, TdmSchema *Module)
         Window->RegisterCommand(action);
     };
     add("actToolUpdateDatabase", QStringLiteral("Create/Update Database"), QKeySequence(Qt::Key_F6),
-        -1, [Module] {
+        aiUpdateDatabase, [Module] {
             if (OfferVersionCheckpoint(Module->Diagram(), MakeVersion(1, 1)))
                 VersionsHost()->OpenUpdateDatabase();
         });
     add("actToolVersionHistory", QStringLiteral("Version History"),
-        QKeySequence(Qt::CTRL | Qt::Key_F7), -1, [Module] {
+        QKeySequence(Qt::CTRL | Qt::Key_F7), aiVersionHistory, [Module] {
             Module->DocumentEditors()->OpenFormEditor(EditorFormClass<TfrmSchemaVersions>(), true);
         });
     auto *updates = new TfrmVersionUpdates(Window->ToolWindow(2));
@@ -233,7 +233,7 @@ void AddVersionCommands(TfrmSchemaEditor *Window, TdmSchema *Module)
             updates->RefreshList();
         });
     add("actToolCompare", QStringLiteral("Compare Schemes && Versions"), QKeySequence(Qt::Key_F8),
-        -1, [] { host->OpenCompareWindow(); });
+        aiCompare, [] { host->OpenCompareWindow(); });
     add("actCreateCheckpoint", QStringLiteral("Create New Checkpoint"), QKeySequence(Qt::Key_F7),
         -1, [] { CreateVersionCheckpoint(); });
 }

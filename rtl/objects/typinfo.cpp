@@ -106,6 +106,22 @@ template <class T> void WriteDirect(QObject *Instance, const TPropInfo &Info, co
     Info.Call(Instance, QMetaObject::WriteProperty, Info.CallIndex, args);
 }
 
+// The names of a set's members by their ordinals from 0 up (the last key of
+// an ordinal names it).
+QStringList SetNamesByOrdinal(const TPropInfo &Info)
+{
+    QStringList names;
+    for (int i = 0; i < Info.Enum.keyCount(); ++i) {
+        const int ord = SetElementOrdinal(Info, i);
+        if (ord >= 0) {
+            if (names.size() <= ord)
+                names.resize(ord + 1);
+            names[ord] = QString::fromLatin1(Info.Enum.key(i));
+        }
+    }
+    return names;
+}
+
 // The names of an enumeration's values from 0 up, as texts made once: the
 // first key of a value names it, as QMetaEnum::valueToKey does.
 QStringList EnumNamesByValue(const QMetaEnum &Enum)
@@ -174,6 +190,8 @@ std::unique_ptr<TClassProps> BuildProps(const QMetaObject *Class)
             info->Enum = p.enumerator();
         if (info->Kind == TTypeKind::tkEnumeration && info->Enum.isValid())
             info->EnumNames = EnumNamesByValue(info->Enum);
+        if (info->Kind == TTypeKind::tkSet && info->Enum.isValid())
+            info->SetNames = SetNamesByOrdinal(*info);
         info->NeverStored = !p.isStored();
         const QString floatType = ClassInfoValue(Class, "float:", info->Name8);
         if (floatType == QLatin1String("date"))
@@ -496,17 +514,8 @@ QStringList GetEnumNames(const TPropInfo &Info)
     QStringList names;
     if (!Info.Enum.isValid())
         return names;
-    if (Info.Kind == TTypeKind::tkSet) {
-        for (int i = 0; i < Info.Enum.keyCount(); ++i) {
-            const int ord = SetElementOrdinal(Info, i);
-            if (ord >= 0) {
-                if (names.size() <= ord)
-                    names.resize(ord + 1);
-                names[ord] = QString::fromLatin1(Info.Enum.key(i));
-            }
-        }
-        return names;
-    }
+    if (Info.Kind == TTypeKind::tkSet)
+        return Info.SetNames.isEmpty() ? SetNamesByOrdinal(Info) : Info.SetNames;
     for (int i = 0; i < Info.Enum.keyCount(); ++i) {
         const int v = Info.Enum.value(i);
         if (v < 0)

@@ -66,6 +66,7 @@ struct ORVANE_RTL_EXPORT TPropInfo
     QMetaProperty Prop;
     QMetaEnum Enum;           // enumeration or set element names
     QStringList EnumNames;    // an enumeration's names by value, from 0 up (empty for gaps)
+    QStringList SetNames;     // a set's member names by ordinal, from 0 up (empty for gaps)
     bool HasDefault = false;  // a default was declared
     qint64 Default = 0;       // the declared default (ordinals, booleans, sets)
     bool NeverStored = false; // STORED false

@@ -13,6 +13,7 @@
 #include "app/shell/menulayout.h"
 #include "app/tree/schematreeview.h"
 
+#include "diagram/document/diagram.h"
 #include "diagram/document/diagrampage.h"
 #include "diagram/shapes/textbox.h"
 #include "diagram/view/diagramcontrol.h"
@@ -308,4 +309,26 @@ TEST_F(MainMenuTest, ToolWindowsAndDocumentTabsHaveAccessibleNames)
     ASSERT_GE(tabs->childCount(), 1);
     EXPECT_EQ(tabs->child(0)->role(), QAccessible::PageTab);
     EXPECT_EQ(tabs->child(0)->text(QAccessible::Name), FWindow->EditorTabs()->GetTabCaption(0));
+}
+
+TEST_F(MainMenuTest, TheVersionCommandsShowTheirImagesOnTheToolBar)
+{
+    QList<QImage> images;
+    for (const char *name : {"actToolUpdateDatabase", "actToolVersionHistory", "actToolCompare"}) {
+        QAction *action = FWindow->FindCommand(QString::fromLatin1(name));
+        ASSERT_TRUE(action) << name;
+        EXPECT_FALSE(action->icon().isNull()) << name;
+        const QList<QToolButton *> buttons = FWindow->findChildren<QToolButton *>();
+        EXPECT_TRUE(std::any_of(buttons.begin(), buttons.end(), [action](QToolButton *Button) {
+            return Button->defaultAction() == action;
+        })) << name;
+        images << action->icon().pixmap(16, 16).toImage();
+    }
+    if (qEnvironmentVariableIsSet("ORVANE_SHOTS"))
+        FWindow->grab().save(qEnvironmentVariable("ORVANE_SHOTS") +
+                             QStringLiteral("/toolbar.png"));
+    // Three images of their own.
+    EXPECT_NE(images[0], images[1]);
+    EXPECT_NE(images[1], images[2]);
+    EXPECT_NE(images[0], images[2]);
 }

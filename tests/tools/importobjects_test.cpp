@@ -13,9 +13,9 @@
 #include "tools/import/importwindow.h"
 #include "ui/log/log.h"
 
+#include <QAction>
 #include <QFile>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -218,9 +218,9 @@ TEST(ImportFiles, SqlPaneStatementsAddToTheImport)
     Window.Engine = QStringLiteral("SQLite");
     Window.ShowSqlPane(true);
     Window.SqlEditor()->setPlainText("create table a (id integer primary key);");
-    Window.findChild<QPushButton *>("actDoImportSQL")->click();
+    Window.findChild<QAction *>("actDoImportSQL")->trigger();
     Window.SqlEditor()->setPlainText("create table b (id integer primary key, a_id integer);");
-    Window.findChild<QPushButton *>("actDoImportSQL")->click();
+    Window.findChild<QAction *>("actDoImportSQL")->trigger();
     EXPECT_EQ(Window.ImportSchema()->GetTableDefs()->Count(), 2);
     EXPECT_EQ(Window.Tree()->findItems("b", Qt::MatchExactly | Qt::MatchRecursive).size(), 1);
     EXPECT_TRUE(Window.LogMemo()->toPlainText().contains("Import finished in"));

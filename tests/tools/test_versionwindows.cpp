@@ -26,15 +26,20 @@
 #include "tests/support/testpaths.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <deque>
@@ -332,6 +337,122 @@ TEST_F(VersionWindows, CompareWithTheDatabaseMadeFromTheSchemaShowsExactlyTheCha
                     window.cvTreeView->model()->index(r, 2).data().toString();
     EXPECT_EQ(rows, (QStringList{QStringLiteral("Table: customers | Table: customers"),
                                  QStringLiteral("Field: email | ")}));
+}
+
+// The file boxes of both sides share the files chosen; each side keeps its
+// last file and connection and loads them again when its kind comes back.
+TEST_F(VersionWindows, CompareSidesRememberTheirFilesAndConnections)
+{
+    QTemporaryDir folder;
+    const auto saveSchema = [&folder](const QString &Name, const QString &Table) {
+        TDatabaseSchema schema;
+        AddKeyedTable(schema, Table);
+        const QString file = folder.filePath(Name);
+        schema.SaveToFile(file);
+        return file;
+    };
+    const QString first = saveSchema(QStringLiteral("first.dbs"), QStringLiteral("alpha"));
+    const QString second = saveSchema(QStringLiteral("second.dbs"), QStringLiteral("beta"));
+    const auto answerDialog = [](const QString &File) {
+        QTimer::singleShot(0, [File] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            if (File.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            dialog->selectFile(File);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+    };
+    const auto items = [](QComboBox *Box) {
+        QStringList list;
+        for (int i = 0; i < Box->count(); ++i)
+            list << Box->itemText(i);
+        return list;
+    };
+    TfrmCompareSchema window;
+    window.LoadFromObject();
+    EXPECT_EQ(window.lblSource[1]->text(), QStringLiteral("Schema:"));
+    EXPECT_FALSE(window.lblSource[1]->isEnabled());
+    window.SetSideKind(1, 2);
+    EXPECT_EQ(window.lblSource[1]->text(), QStringLiteral("Schema file:"));
+    EXPECT_EQ(items(window.cbxSource[1]), QStringList{SOpenSchemaFileItem});
+    EXPECT_EQ(window.cbxSource[1]->currentIndex(), -1);
+
+    answerDialog(first);
+    window.cbxSource[1]->activated(0);
+    EXPECT_EQ(window.cbxSource[1]->currentText(), first);
+    EXPECT_EQ(window.RecentFiles(), QStringList{first});
+    EXPECT_TRUE(window.SideSchema(1)->FindTable(QStringLiteral("alpha")));
+
+    // The source side lists the same file, with none of its own chosen yet.
+    window.SetSideKind(0, 2);
+    EXPECT_EQ(items(window.cbxSource[0]), (QStringList{SOpenSchemaFileItem, first}));
+    EXPECT_EQ(window.cbxSource[0]->currentIndex(), -1);
+    answerDialog(second);
+    window.cbxSource[0]->activated(0);
+    EXPECT_EQ(window.RecentFiles(), (QStringList{first, second}));
+    EXPECT_TRUE(window.SideSchema(0)->FindTable(QStringLiteral("beta")));
+    // Choosing a listed file adds it no second time; cancelling the dialog
+    // leaves no file chosen.
+    window.cbxSource[0]->setCurrentIndex(1);
+    window.cbxSource[0]->activated(1);
+    EXPECT_EQ(window.RecentFiles(), (QStringList{first, second}));
+    EXPECT_TRUE(window.SideSchema(0)->FindTable(QStringLiteral("alpha")));
+    answerDialog(QString());
+    window.cbxSource[0]->activated(0);
+    EXPECT_EQ(window.cbxSource[0]->currentIndex(), -1);
+
+    // Back to the current schema and to files again: the side's last file
+    // is chosen and loaded.
+    window.SetSideKind(1, 1);
+    EXPECT_EQ(window.SideSchema(1), &FHost.FSchema);
+    window.SetSideKind(1, 2);
+    EXPECT_EQ(items(window.cbxSource[1]), (QStringList{SOpenSchemaFileItem, first, second}));
+    EXPECT_EQ(window.cbxSource[1]->currentText(), first);
+    EXPECT_TRUE(window.SideSchema(1)->FindTable(QStringLiteral("alpha")));
+
+    // A database side keeps its connection the same way.
+    DBAdapterMap()->SetText(QStringLiteral("BDE\\ODBC=%1").arg(TestPaths::Built("DovBDE")));
+    auto *entry = DatabaseDescriptions().Add(std::make_unique<TDovDatabaseDescription>());
+    entry->DatabaseName = QStringLiteral("stock");
+    entry->TargetDB = QStringLiteral("SQLite");
+    const QString database = folder.filePath(QStringLiteral("stock.db"));
+    QFile(database).open(QIODevice::WriteOnly);
+    entry->ConnectionString = QStringLiteral("DRIVER=SQLite3;Database=%1").arg(database);
+    entry->ExecuteSQL(QStringLiteral("CREATE TABLE gamma (id INTEGER PRIMARY KEY)"));
+    window.SetSideKind(1, 3);
+    EXPECT_EQ(window.lblSource[1]->text(), QStringLiteral("Databases:"));
+    EXPECT_EQ(window.cbxSource[1]->currentIndex(), -1);
+    window.LoadSideDatabase(1, QStringLiteral("stock"));
+    window.SetSideKind(1, 1);
+    window.SetSideKind(1, 3);
+    EXPECT_EQ(window.cbxSource[1]->currentText(), QStringLiteral("stock"));
+    EXPECT_TRUE(window.SideSchema(1)->FindTable(QStringLiteral("gamma")));
+}
+
+// In a narrow tab each kind's caption is shown whole.
+TEST_F(VersionWindows, CompareKindCaptionsStayWholeInANarrowWindow)
+{
+    // A tab places its page at the tab's size, however small.
+    QWidget tab;
+    auto *window = new TfrmCompareSchema;
+    window->setParent(&tab);
+    window->LoadFromObject();
+    tab.resize(560, 420);
+    window->setGeometry(0, 0, 560, 420);
+    tab.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tab));
+    for (int side = 0; side < 2; ++side)
+        for (QRadioButton *radio : window->rbKind[side]) {
+            EXPECT_GE(radio->width(), radio->sizeHint().width()) << radio->text().toStdString();
+            const QRect shown(radio->mapTo(window, QPoint(0, 0)), radio->sizeHint());
+            EXPECT_TRUE(window->rect().contains(shown)) << radio->text().toStdString();
+        }
+    if (qEnvironmentVariableIsSet("ORVANE_SHOTS"))
+        window->grab().save(qEnvironmentVariable("ORVANE_SHOTS") +
+                            QStringLiteral("/comparenarrow.png"));
 }
 
 TEST_F(VersionWindows, ASelectiveComparisonComparesOnlyTheChosenKinds)

@@ -152,6 +152,21 @@ QString PropCaption(TCompareItem *Parent, TPersistent *Object, const QString &Pr
     return caption + Prop;
 }
 
+// A box that refills its items each time it drops down.
+class TDropDownCombo final : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+    std::function<void()> OnDropDown;
+
+    void showPopup() override
+    {
+        if (OnDropDown)
+            OnDropDown();
+        QComboBox::showPopup();
+    }
+};
+
 } // namespace
 
 TfrmCompareSchema::TfrmCompareSchema()
@@ -171,43 +186,45 @@ TfrmCompareSchema::TfrmCompareSchema()
         auto *box = new QGroupBox(side == 0 ? QStringLiteral("Source Schema")
                                             : QStringLiteral("Destination Schema"),
                                   this);
+        // The kinds stand one under another beside the boxes, so that their
+        // captions stay whole however narrow the window is.
         auto *grid = new QGridLayout(box);
         auto *group = new QButtonGroup(box);
         for (int k = 0; k < 3; ++k) {
             rbKind[side][k] = new QRadioButton(kinds[k], box);
             group->addButton(rbKind[side][k], k + 1);
-            grid->addWidget(rbKind[side][k], 0, k);
+            grid->addWidget(rbKind[side][k], k, 0);
         }
         rbKind[side][0]->setChecked(true);
-        cbxSource[side] = new QComboBox(box);
+        lblSource[side] = new QLabel(box);
+        grid->addWidget(lblSource[side], 0, 1);
+        auto *source = new TDropDownCombo(box);
+        source->OnDropDown = [this, side] {
+            if (FKind[side] == 3)
+                FillConnections(side);
+        };
+        cbxSource[side] = source;
         cbxSource[side]->setObjectName(side == 0 ? QStringLiteral("cbxSource")
                                                  : QStringLiteral("cbxDest"));
-        grid->addWidget(cbxSource[side], 1, 0, 1, 3);
-        grid->addWidget(new QLabel(QStringLiteral("Version:"), box), 2, 0);
+        cbxSource[side]->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        cbxSource[side]->setMinimumContentsLength(8);
+        lblSource[side]->setBuddy(cbxSource[side]);
+        grid->addWidget(cbxSource[side], 1, 1);
+        grid->addWidget(new QLabel(QStringLiteral("Version:"), box), 3, 0);
         cbxVersion[side] = new QComboBox(box);
-        grid->addWidget(cbxVersion[side], 2, 1, 1, 2);
+        cbxVersion[side]->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        cbxVersion[side]->setMinimumContentsLength(8);
+        grid->addWidget(cbxVersion[side], 3, 1);
+        grid->setColumnStretch(1, 1);
         sides->addWidget(box);
         connect(group, &QButtonGroup::idClicked, this,
                 [this, side](int Kind) { Run([this, side, Kind] { SetSideKind(side, Kind); }); });
         connect(cbxSource[side], &QComboBox::activated, this, [this, side](int Index) {
             Run([this, side, Index] {
-                const QString text = cbxSource[side]->itemText(Index);
-                if (FKind[side] == 2) {
-                    QString file = text;
-                    if (Index == 0) {
-                        file = QFileDialog::getOpenFileName(
-                            this, QString(), QString(),
-                            QStringLiteral("Database Diagram (*.dsd);;Database Schema (*.dbs);;"
-                                           "Database Diagram XML (*.xml);;All Files (*)"));
-                        if (file.isEmpty()) {
-                            cbxSource[side]->setCurrentIndex(-1);
-                            return;
-                        }
-                    }
-                    LoadSideFile(side, file);
-                } else if (FKind[side] == 3) {
-                    LoadSideDatabase(side, text);
-                }
+                if (FKind[side] == 2)
+                    SideFileChosen(side, Index);
+                else if (FKind[side] == 3)
+                    LoadSideDatabase(side, cbxSource[side]->itemText(Index));
             });
         });
         connect(cbxVersion[side], &QComboBox::activated, this, [this, side](int Index) {
@@ -371,29 +388,69 @@ void TfrmCompareSchema::SetSideKind(int Side, int Kind)
     rbKind[Side][Kind - 1]->setChecked(true);
     QComboBox *box = cbxSource[Side];
     box->setEnabled(Kind != 1);
+    lblSource[Side]->setEnabled(Kind != 1);
     cbxVersion[Side]->setEnabled(Kind != 3);
     box->clear();
     if (Kind == 1) {
+        lblSource[Side]->setText(QStringLiteral("Schema:"));
         box->addItem(SCurrentSchemaItem);
         ClearResult();
         FillVersions(Side);
         TakeSchema(Side);
     } else if (Kind == 2) {
+        lblSource[Side]->setText(QStringLiteral("Schema file:"));
         box->addItem(SOpenSchemaFileItem);
-        box->setCurrentIndex(-1);
+        box->addItems(FRecentFiles);
+        box->setCurrentIndex(FLastFile[Side].isEmpty() ? -1 : box->findText(FLastFile[Side]));
+        if (box->currentIndex() > 0)
+            LoadSideFile(Side, FLastFile[Side]);
     } else {
-        TDovDatabases &list = DatabaseDescriptions();
-        for (int i = 0; i < list.Count(); ++i)
-            box->addItem(list.Items(i)->DatabaseName);
-        box->setCurrentIndex(-1);
+        lblSource[Side]->setText(QStringLiteral("Databases:"));
+        FillConnections(Side);
+        if (box->currentIndex() >= 0)
+            LoadSideDatabase(Side, box->currentText());
     }
+}
+
+void TfrmCompareSchema::FillConnections(int Side)
+{
+    QComboBox *box = cbxSource[Side];
+    box->clear();
+    TDovDatabases &list = DatabaseDescriptions();
+    for (int i = 0; i < list.Count(); ++i)
+        box->addItem(list.Items(i)->DatabaseName);
+    box->setCurrentIndex(FLastDatabase[Side].isEmpty() ? -1 : box->findText(FLastDatabase[Side]));
+}
+
+void TfrmCompareSchema::SideFileChosen(int Side, int Index)
+{
+    QString file = cbxSource[Side]->itemText(Index);
+    if (Index == 0) {
+        QFileDialog dialog(this, QString(), FLastFile[Side],
+                           QStringLiteral("Database Diagram (*.dsd);;Database Schema (*.dbs);;"
+                                          "Database Diagram XML (*.xml);;All Files (*)"));
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setDefaultSuffix(QStringLiteral("dsd"));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+            cbxSource[Side]->setCurrentIndex(-1);
+            return;
+        }
+        file = dialog.selectedFiles().constFirst();
+    }
+    LoadSideFile(Side, file);
 }
 
 void TfrmCompareSchema::LoadSideFile(int Side, const QString &FileName)
 {
-    if (cbxSource[Side]->findText(FileName) < 0)
-        cbxSource[Side]->addItem(FileName);
-    cbxSource[Side]->setCurrentText(FileName);
+    QComboBox *box = cbxSource[Side];
+    if (box->findText(FileName) < 0)
+        box->addItem(FileName);
+    box->setCurrentIndex(box->findText(FileName));
+    FRecentFiles.clear();
+    for (int i = 1; i < box->count(); ++i)
+        FRecentFiles << box->itemText(i);
+    FLastFile[Side] = FileName;
     ClearResult();
     FDiagrams[Side].Clear();
     TSchemaLoader loader(&FDocs[Side], &FDiagrams[Side]);
@@ -413,6 +470,7 @@ void TfrmCompareSchema::LoadSideDatabase(int Side, const QString &DatabaseName)
     }
     if (!entry)
         return;
+    FLastDatabase[Side] = DatabaseName;
     cbxSource[Side]->setCurrentText(DatabaseName);
     TDatabaseSchema *schema = entry->GetSchema();
     FDiagrams[Side].BeginUpdate();

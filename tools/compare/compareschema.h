@@ -72,8 +72,11 @@ public:
     TCompareRows &Rows() { return FRows; }
     TCompareSchema *Result() const { return FRoot.get(); }
     TDatabaseSchema *SideSchema(int Side) const { return FSchemas[Side]; }
+    // The schema files chosen for either side, in the order chosen.
+    const QStringList &RecentFiles() const { return FRecentFiles; }
 
     QRadioButton *rbKind[2][3] = {};
+    QLabel *lblSource[2] = {};
     QComboBox *cbxSource[2] = {};
     QComboBox *cbxVersion[2] = {};
     QCheckBox *cbIgnoreCase = nullptr;
@@ -92,6 +95,9 @@ public:
 private:
     // The diagram whose history a side's versions come from.
     TDiagram *SideDiagram(int Side) const;
+    // A file chosen in the side's box: "[Open schema file]" asks for one.
+    void SideFileChosen(int Side, int Index);
+    void FillConnections(int Side);
     void FillVersions(int Side);
     void TakeSchema(int Side);
     void ClearResult();
@@ -99,6 +105,9 @@ private:
     void Run(const std::function<void()> &Command);
 
     int FKind[2] = {1, 1};
+    QStringList FRecentFiles;
+    QString FLastFile[2];
+    QString FLastDatabase[2];
     TDiagram FDiagrams[2];
     TDatabaseSchema FDocs[2];
     TDatabaseSchema FScratch[2];

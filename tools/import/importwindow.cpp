@@ -16,6 +16,7 @@
 #include "tools/import/importsourcedialog.h"
 #include "tools/import/relationsbuilder.h"
 #include "tools/sqleditor/editorinstall.h"
+#include "ui/grids/objectview.h"
 #include "ui/log/log.h"
 
 #include <QApplication>
@@ -32,6 +33,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTextBlock>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -125,7 +127,8 @@ TfrmImport::TfrmImport(QWidget *Parent)
     Layout->addWidget(Commands);
 
     auto *Split = new QSplitter(Qt::Vertical, this);
-    vTree = new QTreeWidget(Split);
+    auto *Found = new QSplitter(Qt::Horizontal, Split);
+    vTree = new QTreeWidget(Found);
     vTree->setObjectName(QStringLiteral("vTree"));
     vTree->setHeaderLabels({QStringLiteral("Object"), QStringLiteral("Kind")});
     vTree->setAcceptDrops(true);
@@ -138,13 +141,33 @@ TfrmImport::TfrmImport(QWidget *Parent)
     vTree->addActions({Load, Selected});
     connect(vTree, &QTreeWidget::itemChanged, this,
             [this](QTreeWidgetItem *Item) { TreeItemChanged(Item); });
+    connect(vTree, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem *Current) { ShowProperties(Current); });
+
+    auto *PropsPanel = new QWidget(Found);
+    auto *PropsLayout = new QVBoxLayout(PropsPanel);
+    PropsLayout->setContentsMargins(0, 0, 0, 0);
+    PropsLayout->addWidget(new QLabel(QStringLiteral("Object Properties"), PropsPanel));
+    ovProps = new TDovObjectView(PropsPanel);
+    ovProps->setObjectName(QStringLiteral("ovProps"));
+    ovProps->SetShowReadOnlyProps(true);
+    ovProps->SetShowPrivateProps(true);
+    ovProps->SetByCategory(true);
+    ovProps->SetDesignReadOnly(true);
+    ovProps->SetReadOnly(true);
+    PropsLayout->addWidget(ovProps);
+    Found->setStretchFactor(0, 3);
+    Found->setStretchFactor(1, 2);
 
     FSqlPane = new QWidget(Split);
     auto *SqlLayout = new QVBoxLayout(FSqlPane);
-    auto *SqlBar = new QHBoxLayout;
-    auto *Parse = new QPushButton(QStringLiteral("Import SQL statments"), FSqlPane);
-    Parse->setObjectName(QStringLiteral("actDoImportSQL"));
-    Parse->setShortcut(QKeySequence(QStringLiteral("Ctrl+Return")));
+    FSqlBar = new QToolBar(FSqlPane);
+    FSqlBar->setObjectName(QStringLiteral("tbSQL"));
+    FSqlBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    FParseAction = new QAction(QStringLiteral("Import SQL statments"), FSqlPane);
+    FParseAction->setObjectName(QStringLiteral("actDoImportSQL"));
+    FParseAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+Return")));
+    FParseAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     cbxTargetDB = new QComboBox(FSqlPane);
     cbxTargetDB->setObjectName(QStringLiteral("cbxTargetDB"));
     cbDelimiter = new QComboBox(FSqlPane);
@@ -153,17 +176,18 @@ TfrmImport::TfrmImport(QWidget *Parent)
     cbDelimiter->setToolTip(QStringLiteral("SQL Script Delimiter"));
     cbDelimiter->addItems({QStringLiteral(";"), QStringLiteral("/"), QStringLiteral("^")});
     cbDelimiter->lineEdit()->setMaxLength(2);
-    SqlBar->addWidget(Parse);
-    SqlBar->addWidget(cbxTargetDB);
-    SqlBar->addWidget(cbDelimiter);
-    SqlBar->addStretch();
+    FSqlBar->addAction(FParseAction);
+    FSqlBar->addWidget(cbxTargetDB);
+    FSqlBar->addWidget(cbDelimiter);
     edtSQL = new QPlainTextEdit(FSqlPane);
     edtSQL->setObjectName(QStringLiteral("edtSQL"));
-    SqlLayout->addLayout(SqlBar);
+    edtSQL->addAction(FParseAction);
+    SqlLayout->addWidget(FSqlBar);
     SqlLayout->addWidget(edtSQL);
     InstallSyntaxEditor(FSqlPane, edtSQL, 1, true, {});
     FSqlPane->hide();
-    connect(Parse, &QPushButton::clicked, this, [this] { ImportSQLText(edtSQL->toPlainText()); });
+    connect(FParseAction, &QAction::triggered, this,
+            [this] { ImportSQLText(edtSQL->toPlainText()); });
     connect(cbxTargetDB, &QComboBox::activated, this, [this] {
         Engine = cbxTargetDB->currentData().toString();
         UseEngineProfile();
@@ -187,6 +211,7 @@ TfrmImport::TfrmImport(QWidget *Parent)
 TfrmImport::~TfrmImport()
 {
     vTree->viewport()->removeEventFilter(this);
+    ovProps->LoadProperties(nullptr, nullptr);
     FDiagram.reset();
 }
 
@@ -205,6 +230,22 @@ QMessageBox::StandardButton TfrmImport::Ask(QMessageBox::Icon Icon, const QStrin
         return Host.Ask(Icon, Text, Buttons);
     QMessageBox Box(Icon, QApplication::applicationName(), Text, Buttons, this);
     return static_cast<QMessageBox::StandardButton>(Box.exec());
+}
+
+void TfrmImport::AddSqlFileActions(QAction *Open, QAction *Save)
+{
+    FSqlBar->insertActions(FParseAction, {Open, Save});
+    edtSQL->addActions({Open, Save});
+}
+
+void TfrmImport::ShowProperties(QTreeWidgetItem *Node)
+{
+    QObject *Object = Node ? NodeObject(Node) : nullptr;
+    TDovProperties *Props = Object && Host.PropertySet ? Host.PropertySet(Object) : nullptr;
+    ovProps->LoadProperties(Props ? Object : nullptr, Props);
+    // The view keeps no object that the import schema may free.
+    if (!Props)
+        ovProps->SetInstance(nullptr);
 }
 
 void TfrmImport::ShowSqlPane(bool Show)
@@ -365,6 +406,7 @@ void TfrmImport::ImportSQLText(const QString &Text)
 void TfrmImport::RebuildTree()
 {
     const QSignalBlocker Blocker(vTree);
+    ShowProperties(nullptr);
     vTree->clear();
     for (const TSchemaObjectKind &Kind : SchemaObjectKinds()) {
         TSchemaItemsCollection *Collection = Kind.Collection(FSchema.get());
@@ -547,6 +589,7 @@ void TfrmImport::BuildRelationships()
 
 void TfrmImport::ClearImportResult()
 {
+    ShowProperties(nullptr);
     FDiagram->Clear();
     FSchema->Clear();
     RebuildTree();

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+class QAction;
 class QComboBox;
 class QLabel;
 class QPlainTextEdit;
@@ -21,8 +22,11 @@ class QProgressBar;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QToolBar;
 class QWidget;
 class TDovLog;
+class TDovObjectView;
+class TDovProperties;
 
 // What the window needs of the program around it.
 struct ORVANE_TOOLS_IMPORT_EXPORT TImportHost
@@ -46,6 +50,8 @@ struct ORVANE_TOOLS_IMPORT_EXPORT TImportHost
     std::function<bool(int Kind, QString &Engine, QString &DatabaseName, QString &FileName,
                        bool &IntoCurrent)>
         ChooseSource;
+    // The property set that shows an object of the tree; null for none.
+    std::function<TDovProperties *(QObject *Object)> PropertySet;
 };
 
 class ORVANE_TOOLS_IMPORT_EXPORT TfrmImport : public TDovEditorForm
@@ -76,6 +82,8 @@ public:
     QString Engine;
     QString FileName;
     QString DatabaseName;
+    // The file last opened into or saved from the SQL pane.
+    QString LastScriptFile;
     bool IntoCurrent = false;
     bool MarkVersion = false;
 
@@ -86,6 +94,11 @@ public:
     QPlainTextEdit *LogMemo() const { return edtLog; }
     QPlainTextEdit *SqlEditor() const { return edtSQL; }
     QWidget *SqlPane() const { return FSqlPane; }
+    TDovObjectView *PropertyView() const { return ovProps; }
+    QToolBar *SqlToolBar() const { return FSqlBar; }
+    // Puts the open and save commands of SQL files on the SQL pane, ahead of
+    // its other commands; they share LastScriptFile.
+    void AddSqlFileActions(QAction *Open, QAction *Save);
     void ShowSqlPane(bool Show);
     void ShowLogPane(bool Show);
 
@@ -104,6 +117,7 @@ private:
     QTreeWidgetItem *RelationshipNode() const;
     void CheckRelationshipEnds();
     void UpdateActions();
+    void ShowProperties(QTreeWidgetItem *Node);
 
     std::unique_ptr<TDatabaseSchema> FSchema;
     std::unique_ptr<TDiagram> FDiagram;
@@ -115,6 +129,9 @@ private:
     QPlainTextEdit *edtSQL;
     QComboBox *cbxTargetDB;
     QComboBox *cbDelimiter;
+    TDovObjectView *ovProps;
+    QToolBar *FSqlBar;
+    QAction *FParseAction;
     QWidget *FSqlPane;
     QWidget *FProgressPanel;
     QProgressBar *FProgressBar;

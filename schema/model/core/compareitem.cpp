@@ -279,24 +279,23 @@ bool CompareItemProps(TSchemaCollectionItem *A, TSchemaCollectionItem *B,
 {
     if (!A || !B)
         return false;
-    TStringList names;
-    GetStoredPropNames(A, &names);
-    for (int i = 0; i < names.Count(); ++i) {
-        const QString &name = names.Get(i);
+    // Both sides are most often of one class: B reads by A's property too.
+    const bool sameClass = A->metaObject() == B->metaObject();
+    return ForEachStoredProp(A, [&](const TPropInfo &Info) {
+        const QString &name = Info.Name;
         if (Skipped.contains(name, Qt::CaseInsensitive))
-            continue;
+            return true;
         // SQL type names are the same in any case ("integer" is INTEGER).
         const Qt::CaseSensitivity sensitivity =
             name.compare(QLatin1String("SQLFieldType"), Qt::CaseInsensitive) == 0
                 ? Qt::CaseInsensitive
                 : Qt::CaseSensitive;
-        const QString a = A->GetPropValue(name);
-        const QString b = B->GetPropValue(name);
+        const QString a = A->GetPropValue(name, &Info);
+        const QString b = B->GetPropValue(name, sameClass ? &Info : GetPropInfo(B, name));
         // SQL texts are the same when the engine reads them alike.
-        if (IsSQLTextProp(name) ? SQLTextKey(a) != SQLTextKey(b) : a.compare(b, sensitivity) != 0)
-            return false;
-    }
-    return true;
+        return IsSQLTextProp(name) ? SQLTextKey(a) == SQLTextKey(b)
+                                   : a.compare(b, sensitivity) == 0;
+    });
 }
 
 bool MatchItemsByName(const TSchemaCollectionItem *Source, const TSchemaCollectionItem *Dest)

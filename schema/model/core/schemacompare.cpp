@@ -9,12 +9,26 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
+
+namespace {
+
+// Two lists of custom properties alike; a list not made yet is empty.
+bool SameCustomProps(const TStrings *A, const TStrings *B)
+{
+    if (!A || A->Count() == 0)
+        return !B || B->Count() == 0;
+    return B && A->Equals(B);
+}
+
+} // namespace
 
 bool TSchemaCollectionItem::Compare(TCompareItem *Node)
 {
     auto *source = qobject_cast<TSchemaCollectionItem *>(Node->Source());
     auto *dest = qobject_cast<TSchemaCollectionItem *>(Node->Dest());
-    bool equal = CompareItemProps(source, dest) && source->GetProps()->Equals(dest->GetProps());
+    // Comparing makes no custom property lists on either side.
+    bool equal = CompareItemProps(source, dest) && SameCustomProps(source->FProps, dest->FProps);
     if (equal)
         equal = source->GetCategory().compare(dest->GetCategory(), Qt::CaseInsensitive) == 0;
     Node->SetEqual(equal);
@@ -25,28 +39,45 @@ namespace {
 
 // The items of a collection by kind and name, or by kind and ItemID, as
 // FindMatchingItem matches them (the first of equal keys wins), so that
-// matching two large collections takes linear time.
+// matching two large collections takes linear time. A small collection (a
+// table's fields or indexes) is searched in a list, which costs less to make
+// than a hash.
 class TMatchIndex
 {
 public:
-    TMatchIndex(const TSchemaItemsCollection *Collection, bool MatchByName) : FByName(MatchByName)
+    TMatchIndex(const TSchemaItemsCollection *Collection, bool MatchByName)
+        : FByName(MatchByName), FHashed(Collection->Count() > SmallCollection)
     {
-        FItems.reserve(Collection->Count());
+        if (FHashed)
+            FItems.reserve(Collection->Count());
+        else
+            FList.reserve(Collection->Count());
         for (int i = 0; i < Collection->Count(); ++i) {
             TSchemaCollectionItem *item = Collection->GetItem(i);
-            const QString key = TSchemaItemsCollection::MatchKey(item, MatchByName);
-            if (!FItems.contains(key))
+            QString key = TSchemaItemsCollection::MatchKey(item, MatchByName);
+            if (!FHashed)
+                FList.append({std::move(key), item});
+            else if (!FItems.contains(key))
                 FItems.insert(key, item);
         }
     }
     TSchemaCollectionItem *Find(TSchemaCollectionItem *Other) const
     {
-        return FItems.value(TSchemaItemsCollection::MatchKey(Other, FByName));
+        const QString key = TSchemaItemsCollection::MatchKey(Other, FByName);
+        if (FHashed)
+            return FItems.value(key);
+        for (const auto &[itemKey, item] : FList)
+            if (itemKey == key)
+                return item;
+        return nullptr;
     }
 
 private:
+    static constexpr int SmallCollection = 16;
     bool FByName;
+    bool FHashed;
     QHash<QString, TSchemaCollectionItem *> FItems;
+    QList<std::pair<QString, TSchemaCollectionItem *>> FList;
 };
 
 } // namespace

@@ -391,12 +391,14 @@ void TSchemaCollectionItem::SetPropValue(const QString &PropName, const QString 
     SetPropText(this, *info, Value);
 }
 
-void GetStoredPropNames(TSchemaCollectionItem *Item, TStrings *List)
+bool ForEachStoredProp(TSchemaCollectionItem *Item,
+                       const std::function<bool(const TPropInfo &)> &Visit)
 {
-    QStringList names;
     for (const TPropInfo *info : GetPropList(Item->metaObject())) {
+        // The stored test comes first: reading a list property may make it.
         if (!IsStoredProp(Item, *info))
             continue;
+        bool text = false;
         switch (info->Kind) {
         case TTypeKind::tkInteger:
         case TTypeKind::tkChar:
@@ -409,16 +411,27 @@ void GetStoredPropNames(TSchemaCollectionItem *Item, TStrings *List)
         case TTypeKind::tkSet:
         case TTypeKind::tkVariant:
         case TTypeKind::tkInt64:
-            names.append(info->Name);
+            text = true;
             break;
         case TTypeKind::tkClass:
-            if (IsStringListProp(Item, *info))
-                names.append(info->Name);
+            text = IsStringListProp(Item, *info);
             break;
         default:
             break;
         }
+        if (text && !Visit(*info))
+            return false;
     }
+    return true;
+}
+
+void GetStoredPropNames(TSchemaCollectionItem *Item, TStrings *List)
+{
+    QStringList names;
+    ForEachStoredProp(Item, [&names](const TPropInfo &Info) {
+        names.append(Info.Name);
+        return true;
+    });
     std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
         return a.compare(b, Qt::CaseInsensitive) < 0;
     });
@@ -644,8 +657,14 @@ QString TSchemaCollectionItem::GetMatchName()
 
 QString TSchemaItemsCollection::MatchKey(TSchemaCollectionItem *Item, bool MatchByName)
 {
-    const QString kind = AnsiCaseFolded(Item->GetSchemaClassName()) + QChar(0);
-    return MatchByName ? kind + Item->GetMatchName() : kind + QString::number(Item->GetItemID());
+    // Folded once for the last kind asked about: a collection holds one kind.
+    thread_local QString lastKind, lastPrefix;
+    const QString kind = Item->GetSchemaClassName();
+    if (kind != lastKind) {
+        lastKind = kind;
+        lastPrefix = AnsiCaseFolded(kind) + QChar(0);
+    }
+    return lastPrefix + (MatchByName ? Item->GetMatchName() : QString::number(Item->GetItemID()));
 }
 
 TSchemaCollectionItem *TSchemaItemsCollection::FindMatchingItem(TSchemaCollectionItem *Other,

@@ -240,6 +240,11 @@ ORVANE_SCHEMA_MODEL_EXPORT bool IsValidSchemaItem(const void *Object);
 // True when no other item of the item's collection has the property equal to the value.
 ORVANE_SCHEMA_MODEL_EXPORT bool IsPropValueUnique(TSchemaCollectionItem *Item, const QString &Value,
                                                   const QString &PropName);
+// Calls Visit with each stored published property of the item that reads as
+// a text (numbers, enumerations, sets, strings and string lists), in the
+// order of declaration, until Visit returns False. False when it stopped.
+ORVANE_SCHEMA_MODEL_EXPORT bool
+ForEachStoredProp(TSchemaCollectionItem *Item, const std::function<bool(const TPropInfo &)> &Visit);
 // Appends the names of the item's stored published properties, sorted by name.
 ORVANE_SCHEMA_MODEL_EXPORT void GetStoredPropNames(TSchemaCollectionItem *Item, TStrings *List);
 // A name free in the collection made from the pattern ("<N>" marks the number).
