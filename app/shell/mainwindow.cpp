@@ -32,6 +32,7 @@
 #include "app/pages/triggerprops.h"
 #include "app/pages/triggers.h"
 #include "app/pages/viewprops.h"
+#include "app/schematools/manageschema.h"
 #include "app/schematools/schematest.h"
 #include "app/shell/mainwindowversions.h"
 #include "app/shell/menulayout.h"
@@ -504,6 +505,8 @@ void TfrmSchemaEditor::CreateActions()
     connect(FTabs, &QWidget::customContextMenuRequested, this,
             [this, editors](const QPoint &Point) { editors->popup(FTabs->mapToGlobal(Point)); });
     RegisterCommand(CreateSchemaTestCommand(this, [this](const auto &Command) { Run(Command); }));
+    RegisterCommand(
+        CreateSchemaManagerCommand(this, [this](const auto &Command) { Run(Command); }));
     PlaceSchemaActions();
     AddVersionCommands(this, FModule);
     FModule->OnSelectFile = [this](const TFileDialogSetup &Setup, const QString &Proposed) {
@@ -613,6 +616,7 @@ void TfrmSchemaEditor::RegisterEditors()
     FObjectEditor->hide();
     documents->RegisterEditor(EditorFormClass<TfrmDiagram>(), true);
     documents->RegisterEditor(EditorFormClass<TfrmSchemaTest>(), false);
+    documents->RegisterEditor(EditorFormClass<TfrmManageSchema>(), false);
     documents->RegisterEditor(EditorFormClass<TfrmScriptEditor>(), false);
     for (const TDovEditorFormClass *page :
          {EditorFormClass<TfrmSchemaProps>(), EditorFormClass<TfrmFieldProps>(),
