@@ -192,6 +192,7 @@ TfrmManageSchema::TfrmManageSchema(QWidget *Parent)
         replaceLink->setEnabled(replaceCommand->isEnabled());
     });
     AddNavLink(replace, replaceLink);
+    replace->SetAllowCollapse(true);
     replace->SetCollapsed(true);
     TDovNavPanel *options = AddNavPanel(column, QStringLiteral("Options"));
     FCaseSensitive = AddCheck(options, "cbCaseSensitive", QStringLiteral("&Case sensitive"));

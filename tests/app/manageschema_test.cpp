@@ -143,6 +143,18 @@ TEST_F(TSchemaManagerWindow, OpensFromToolsMenuWithKindsAndProperties)
     EXPECT_GE(kinds->findText(QStringLiteral("Table")), 1);
     EXPECT_GE(kinds->findText(QStringLiteral("View")), 1);
     EXPECT_EQ(form->PropertyCombo()->itemText(0), QStringLiteral("[Everywhere]"));
+    // The Replace panel starts collapsed, its controls out of sight.
+    TDovNavPanel *replacePanel = nullptr;
+    for (TDovNavPanel *panel : form->findChildren<TDovNavPanel *>())
+        if (panel->GetCaption() == QLatin1String("Replace"))
+            replacePanel = panel;
+    ASSERT_TRUE(replacePanel);
+    EXPECT_TRUE(replacePanel->GetCollapsed());
+    EXPECT_TRUE(form->ReplaceCombo()->visibleRegion().isEmpty());
+    replacePanel->SetCollapsed(false);
+    Idle();
+    EXPECT_FALSE(form->ReplaceCombo()->visibleRegion().isEmpty());
+    replacePanel->SetCollapsed(true);
     EXPECT_TRUE(form->SamePropBox()->isChecked());
     EXPECT_FALSE(form->EditPropertyCombo()->isEnabled());
     EXPECT_FALSE(form->FindReplaceTextCombo()->isEnabled());
