@@ -142,8 +142,9 @@ TEST_F(MainMenuTest, TheMenusHoldTheBuiltCommandsInTheirOrder)
           "actAddTables", "actAddAllTables", "actAutoLayout", "-", "mnuDiagramArrange",
           "mnuDiagramAlignment", "mnuDiagramSize", "mnuDiagramZoom"}},
         {"mnuTools",
-         {"actToolImport", "actToolUpdateDatabase", "actToolVersionHistory", "actToolCompare",
-          "actToolSchemaTest", "actDataImport", "-", "actCreateCheckpoint",
+         {"actToolSchemaManager", "actToolImport", "actToolUpdateDatabase",
+          "actToolVersionHistory", "actToolCompare", "actToolSchemaTest", "actDataImport", "-",
+          "actCreateCheckpoint",
           "actRelationshipWizard", "-", "actGenerateCreateSQL", "actGenerateDropSQL",
           "actExportDelphiDecl", "-", "actOptions"}},
     };
