@@ -25,8 +25,9 @@ QString HitObjectName(const TSchemaCollectionItem *Item)
 // Whether the shown value of Def for Item matches the search text.
 bool Matches(TSchemaCollectionItem *Item, const TDovPropInfo *Def, const TSchemaSearch &Search)
 {
+    // Without a replacement an empty value matches no pattern.
     QString value = Def->GetValue(Item);
-    return MatchWildcardText(value, Search.FindText, QString(), Search.Options);
+    return !value.isEmpty() && MatchWildcardText(value, Search.FindText, QString(), Search.Options);
 }
 
 } // namespace
