@@ -357,6 +357,7 @@ void TfrmManageSchema::EditPropChanged()
 {
     FEditProp = FEditProperty->currentIndex() >= 0 ? ChosenDef(FEditProperty) : nullptr;
     BindValueColumns();
+    UpdateActions();
 }
 
 void TfrmManageSchema::SamePropChanged()
