@@ -33,6 +33,7 @@
 #include "app/pages/triggers.h"
 #include "app/pages/viewprops.h"
 #include "app/reports/schemareportform.h"
+#include "app/schematools/manageschema.h"
 #include "app/schematools/schematest.h"
 #include "app/schematools/statistics.h"
 #include "app/shell/mainwindowversions.h"
@@ -512,6 +513,8 @@ void TfrmSchemaEditor::CreateActions()
             [this, editors](const QPoint &Point) { editors->popup(FTabs->mapToGlobal(Point)); });
     RegisterCommand(CreateSchemaTestCommand(this, [this](const auto &Command) { Run(Command); }));
     RegisterCommand(CreateStatisticsCommand(this, FModule));
+    RegisterCommand(
+        CreateSchemaManagerCommand(this, [this](const auto &Command) { Run(Command); }));
     PlaceSchemaActions();
     AddVersionCommands(this, FModule);
     FModule->OnSelectFile = [this](const TFileDialogSetup &Setup, const QString &Proposed) {
@@ -623,6 +626,7 @@ void TfrmSchemaEditor::RegisterEditors()
     FObjectEditor->hide();
     documents->RegisterEditor(EditorFormClass<TfrmDiagram>(), true);
     documents->RegisterEditor(EditorFormClass<TfrmSchemaTest>(), false);
+    documents->RegisterEditor(EditorFormClass<TfrmManageSchema>(), false);
     documents->RegisterEditor(EditorFormClass<TfrmScriptEditor>(), false);
     for (const TDovEditorFormClass *page :
          {EditorFormClass<TfrmSchemaProps>(), EditorFormClass<TfrmFieldProps>(),

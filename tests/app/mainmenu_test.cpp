@@ -160,10 +160,10 @@ TEST_F(MainMenuTest, TheMenusHoldTheBuiltCommandsInTheirOrder)
           "actAddTables", "actAddAllTables", "actAutoLayout", "-", "mnuDiagramArrange",
           "mnuDiagramAlignment", "mnuDiagramSize", "mnuDiagramZoom"}},
         {"mnuTools",
-         {"actToolImport", "actToolUpdateDatabase", "actToolVersionHistory", "actToolCompare",
-          "actToolSchemaTest", "actDataImport", "-", "actCreateCheckpoint", "actRelationshipWizard",
-          "-", "actGenerateCreateSQL", "actGenerateDropSQL", "actExportDelphiDecl", "-",
-          "actOptions"}},
+         {"actToolSchemaManager", "actToolImport", "actToolUpdateDatabase", "actToolVersionHistory",
+          "actToolCompare", "actToolSchemaTest", "actDataImport", "-", "actCreateCheckpoint",
+          "actRelationshipWizard", "-", "actGenerateCreateSQL", "actGenerateDropSQL",
+          "actExportDelphiDecl", "-", "actOptions"}},
     };
     for (const auto &c : cases) {
         const QMenu *menu = FWindow->Menu(QString::fromLatin1(c.Menu));
@@ -325,8 +325,7 @@ TEST_F(MainMenuTest, TheVersionCommandsShowTheirImagesOnTheToolBar)
         images << action->icon().pixmap(16, 16).toImage();
     }
     if (qEnvironmentVariableIsSet("ORVANE_SHOTS"))
-        FWindow->grab().save(qEnvironmentVariable("ORVANE_SHOTS") +
-                             QStringLiteral("/toolbar.png"));
+        FWindow->grab().save(qEnvironmentVariable("ORVANE_SHOTS") + QStringLiteral("/toolbar.png"));
     // Three images of their own.
     EXPECT_NE(images[0], images[1]);
     EXPECT_NE(images[1], images[2]);

@@ -1,5 +1,6 @@
 #include "ui/controls/navpanel.h"
 
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -155,6 +156,15 @@ void TDovNavPanel::SetCollapsed(bool Value)
     for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         child->move(child->x(), child->y() + offset);
     FCollapsed = Value;
+    // A panel with a layout is sized by its parent's layout: while collapsed
+    // its height is held at the caption's and its own layout rests, so the
+    // moved controls stay out of sight.
+    if (QLayout *inner = layout()) {
+        inner->setEnabled(!Value);
+        setMaximumHeight(Value ? CollapsedHeight() : QWIDGETSIZE_MAX);
+        if (!Value)
+            inner->activate();
+    }
     resize(width(), Value ? CollapsedHeight() : FExpandedHeight);
     Changed();
 }

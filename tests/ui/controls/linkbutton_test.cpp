@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -156,6 +157,30 @@ TEST(NavPanel, CollapsingMovesTheChildrenOutOfSight)
     EXPECT_FALSE(panel->GetCollapsed());
     EXPECT_EQ(child->y(), 30);
     EXPECT_EQ(panel->height(), 150);
+}
+
+TEST(NavPanel, CollapsingAPanelWithALayoutTakesItsControlsOutOfSight)
+{
+    QWidget window;
+    auto *outer = new QVBoxLayout(&window);
+    auto *panel = new TDovNavPanel(&window);
+    panel->SetAllowCollapse(true);
+    auto *child = new QLineEdit(panel);
+    (new QVBoxLayout(panel))->addWidget(child);
+    outer->addWidget(panel);
+    outer->addStretch(1);
+    window.resize(300, 300);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const int expanded = panel->height();
+    panel->SetCollapsed(true);
+    QApplication::processEvents();
+    EXPECT_EQ(panel->height(), panel->CollapsedHeight());
+    EXPECT_TRUE(child->visibleRegion().isEmpty());
+    panel->SetCollapsed(false);
+    QApplication::processEvents();
+    EXPECT_FALSE(child->visibleRegion().isEmpty());
+    EXPECT_EQ(panel->height(), expanded);
 }
 
 TEST(NavPanel, WithoutAllowCollapseTheCaptionDoesNothing)
