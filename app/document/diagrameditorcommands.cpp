@@ -284,9 +284,11 @@ void TfrmDiagram::ObjectCommand(bool Assist)
 
 void TfrmDiagram::CopyTableDefinition()
 {
-    if (!qobject_cast<TTableDefinition *>(SelectedItem()))
+    auto *table = qobject_cast<TTableDefinition *>(SelectedItem());
+    if (!table)
         throw Exception(SNoTableSelected);
-    // The copy table definition dialog joins the program with the schema tools.
+    if (dmSchema()->OnCopyTableDefinition)
+        dmSchema()->OnCopyTableDefinition(table);
 }
 
 void TfrmDiagram::FieldsFilter()

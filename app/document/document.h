@@ -131,6 +131,8 @@ public:
     QMessageBox::StandardButton Ask(QMessageBox::Icon Icon, const QString &Text,
                                     QMessageBox::StandardButtons Buttons);
     TSelectFileEvent OnSelectFile;
+    // Runs the copy table definition dialog for Table; true when it copied.
+    std::function<bool(TTableDefinition *Table)> OnCopyTableDefinition;
 
     void NewSchema();
     void OpenSchema(const QString &FileName);

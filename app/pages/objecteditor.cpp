@@ -7,6 +7,8 @@
 #include "app/document/document.h"
 #include "app/pages/pagecommon.h"
 #include "app/pages/pagemessages.h"
+#include "app/schematools/copytabledef.h"
+#include "diagram/document/diagram.h"
 
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
@@ -549,8 +551,11 @@ void TfrmObjectEditor::CopyTableItems()
     if (!FPageEditor || !FCurrentTable)
         return;
     FPageEditor->Save();
-    // The copy table definition dialog has not joined the program yet.
-    throw Exception(SCopyTableItemsMissing);
+    if (!CopyTableDefinition(dmSchema(), FCurrentTable, this))
+        return;
+    FPageEditor->Reload();
+    if (TDiagram *diagram = dmSchema()->Diagram())
+        diagram->Refresh();
 }
 
 void TfrmObjectEditor::FindInTreeView()

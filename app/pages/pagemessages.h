@@ -6,8 +6,6 @@
 inline const QString SObjectProperties = QStringLiteral("Object Properties");
 inline const QString SCancelEditing = QStringLiteral("Cancel editing ?");
 inline const QString SUnaccessableObject = QStringLiteral("Unaccesable object");
-inline const QString SCopyTableItemsMissing =
-    QStringLiteral("Copying table items is not available in this version.");
 
 // The table part tabs of the host.
 inline const QString STabGeneral = QStringLiteral("[&1] General");

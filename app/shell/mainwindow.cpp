@@ -33,6 +33,7 @@
 #include "app/pages/triggers.h"
 #include "app/pages/viewprops.h"
 #include "app/reports/schemareportform.h"
+#include "app/schematools/copytabledef.h"
 #include "app/schematools/manageschema.h"
 #include "app/schematools/schematest.h"
 #include "app/schematools/statistics.h"
@@ -519,6 +520,9 @@ void TfrmSchemaEditor::CreateActions()
     AddVersionCommands(this, FModule);
     FModule->OnSelectFile = [this](const TFileDialogSetup &Setup, const QString &Proposed) {
         return ExecuteFileDialog(this, Setup, true, Proposed);
+    };
+    FModule->OnCopyTableDefinition = [this](auto *Table) {
+        return CopyTableDefinition(FModule, Table, this);
     };
     BuildMenus();
 }

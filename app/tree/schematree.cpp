@@ -88,8 +88,8 @@ QVariant TSchemaTree::data(const QModelIndex &Index, int Role) const
             return QIcon(FImages->GetImage(node->ImageIndex));
         return {};
     case Qt::FontRole:
-        // The schema's own node stands out.
-        if (node->Parent == FInvisible.get()) {
+        // The schema's own node and the nodes marked added stand out.
+        if (node->Parent == FInvisible.get() || node->Added) {
             QFont font = FTree ? FTree->font() : QFont();
             font.setBold(true);
             return font;

@@ -39,6 +39,8 @@ struct ORVANE_APP_TREE_EXPORT TSchemaTreeNode
     // A table node whose part nodes are made when first needed (shown,
     // searched or refreshed).
     bool PartsPending = false;
+    // Marked by the window that added it (shown bold).
+    bool Added = false;
     TSchemaTreeNode *Parent = nullptr;
     std::vector<std::unique_ptr<TSchemaTreeNode>> Children;
 
@@ -98,6 +100,8 @@ public:
     TSchemaTreeNode *GetGroupNode(TSchemaTreeNode *Root, QObject *Item, const QString &Caption);
     // Adds an object under Parent, or under its group or collection node.
     TSchemaTreeNode *AddObjectNode(TSchemaTreeNode *Parent, QObject *Obj);
+    // Clears the tree; nodes added from now on belong to Schema.
+    void ClearTree(TDatabaseSchema *Schema);
     // Clears and builds the tree of Schema (the open document's when null).
     void BuildSchemaTree(TDatabaseSchema *Schema, int Options, TDiagram *Diagram = nullptr);
     // The kinds of objects with tri-state check boxes.

@@ -199,6 +199,17 @@ void TSchemaTree::FillTableParts(TSchemaTreeNode *TableNode, TTableDefinition *T
     }
 }
 
+void TSchemaTree::ClearTree(TDatabaseSchema *Schema)
+{
+    beginResetModel();
+    FInvisible->Children.clear();
+    FRoot = nullptr;
+    FSchema = Schema;
+    FDiagram = nullptr;
+    FProfile = Schema ? FindEngineProfile(Schema->GetTargetDB()) : nullptr;
+    endResetModel();
+}
+
 void TSchemaTree::BuildSchemaTree(TDatabaseSchema *Schema, int Options, TDiagram *Diagram)
 {
     if (!Schema && dmSchema()) {

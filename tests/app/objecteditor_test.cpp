@@ -180,16 +180,14 @@ TEST_F(TObjectEditorHost, CommandButtonsShowThePagesActions)
     FModule->EditObject(table, true);
     EXPECT_FALSE(shown(SActionNew));
     EXPECT_TRUE(shown(SActionFindSchema));
-    // Copying table items reports that its dialog is not there yet.
-    QString report;
-    AnswerModal([&report](QWidget *Modal) {
-        if (auto *box = qobject_cast<QMessageBox *>(Modal)) {
-            report = box->text();
-            box->accept();
-        }
+    // Copying table items opens the copy dialog for the table.
+    QString title;
+    AnswerModal([&title](QWidget *Modal) {
+        title = Modal->windowTitle();
+        qobject_cast<QDialog *>(Modal)->reject();
     });
     Host()->Action(QStringLiteral("actCopyTableItems"))->trigger();
-    EXPECT_EQ(report, SCopyTableItemsMissing);
+    EXPECT_EQ(title, QStringLiteral("Copy Table Definition to ") + table->GetName());
 }
 
 TEST_F(TObjectEditorHost, TheHistoryGoesBackAndForthAndMarksVanishedObjects)
