@@ -1,6 +1,8 @@
 #include "app/schematools/copytabledef.h"
 
 #include "app/common/appimages.h"
+#include "app/common/editorcommon.h"
+#include "app/common/helpfile.h"
 #include "app/common/objectkinds.h"
 #include "app/document/document.h"
 #include "app/options/filedialogs.h"
@@ -87,7 +89,8 @@ TfrmCopyTableDef::TfrmCopyTableDef(TdmSchema *Module, QWidget *Parent)
     FSource->setObjectName(QStringLiteral("cbxSrcSource"));
     FSource->addItems({SCurrentSchema, SOpenSchemaFile});
     FSource->setCurrentIndex(0);
-    connect(FSource, &QComboBox::activated, this, &TfrmCopyTableDef::SelectSource);
+    connect(FSource, &QComboBox::activated, this,
+            [this](int Index) { RunCommand(this, [this, Index] { SelectSource(Index); }); });
 
     FSourceTree = CreateTree(this, "vTables");
     FDestTree = CreateTree(this, "vDestTable");
@@ -112,8 +115,8 @@ TfrmCopyTableDef::TfrmCopyTableDef(TdmSchema *Module, QWidget *Parent)
     FCopyItem->setToolTip(QStringLiteral("Copy selected item to destination table"));
     FCopyItem->setShortcut(QKeySequence(Qt::Key_Insert));
     connect(FCopyItem, &QAction::triggered, this, &TfrmCopyTableDef::CopySelected);
-    FDeleteItem =
-        new QAction(QIcon(Module->Images()->GetImage(aiDeleteItem)), QStringLiteral("Delete Item"), this);
+    FDeleteItem = new QAction(QIcon(Module->Images()->GetImage(aiDeleteItem)),
+                              QStringLiteral("Delete Item"), this);
     FDeleteItem->setObjectName(QStringLiteral("actDeleteDefItem"));
     FDeleteItem->setToolTip(QStringLiteral("Delete selected item from destination table"));
     FDeleteItem->setShortcut(QKeySequence(Qt::Key_Delete));
@@ -144,8 +147,8 @@ TfrmCopyTableDef::TfrmCopyTableDef(TdmSchema *Module, QWidget *Parent)
     auto *buttons =
         new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, this);
     buttons->button(QDialogButtonBox::Ok)->setDefault(true);
-    // The program has no help viewer.
-    buttons->addButton(QDialogButtonBox::Help)->setEnabled(false);
+    connect(buttons->addButton(QDialogButtonBox::Help), &QPushButton::clicked, this,
+            [this] { RunCommand(this, ShowHelpFile); });
     connect(buttons, &QDialogButtonBox::accepted, this, &TfrmCopyTableDef::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &TfrmCopyTableDef::reject);
     auto *layout = new QVBoxLayout(this);
@@ -228,7 +231,11 @@ void TfrmCopyTableDef::LoadFile(const QString &FileName)
     FSourceModel->ClearTree(nullptr);
     FFileDiagram->Clear();
     FFileSchema->Clear();
-    TSchemaLoader(FFileSchema.get(), FFileDiagram.get()).LoadFromFile(FileName);
+    TSchemaLoader loader(FFileSchema.get(), FFileDiagram.get());
+    loader.OnError = [this, FileName](const QString &Text) {
+        FModule->Ask(QMessageBox::Critical, SFileReadError.arg(FileName, Text), QMessageBox::Ok);
+    };
+    loader.LoadFromFile(FileName);
     FFileName = FileName;
     if (FSource->findText(FileName) < 0)
         FSource->addItem(FileName);
@@ -238,8 +245,7 @@ void TfrmCopyTableDef::LoadFile(const QString &FileName)
 void TfrmCopyTableDef::CopySelected()
 {
     QList<TSchemaTreeNode *> nodes = SelectedNodes(FSourceModel);
-    std::sort(nodes.begin(), nodes.end(),
-              [](auto *A, auto *B) { return RowPath(A) < RowPath(B); });
+    std::sort(nodes.begin(), nodes.end(), [](auto *A, auto *B) { return RowPath(A) < RowPath(B); });
     for (TSchemaTreeNode *node : nodes)
         AddItem(node);
     UpdateActions();
@@ -359,8 +365,7 @@ void TfrmCopyTableDef::UpdateActions()
 {
     const QList<TSchemaTreeNode *> dest = SelectedNodes(FDestModel);
     const TSchemaTreeNode *focused = FDestModel->FocusedNode();
-    FCopyItem->setEnabled(FSourceTree->hasFocus() &&
-                          FSourceTree->selectionModel()->hasSelection());
+    FCopyItem->setEnabled(FSourceTree->hasFocus() && FSourceTree->selectionModel()->hasSelection());
     FDeleteItem->setEnabled(FDestTree->hasFocus() &&
                             (dest.size() > 1 || (focused && focused->Added)));
 }

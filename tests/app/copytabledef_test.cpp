@@ -7,8 +7,8 @@
 
 #include "app/document/diagrameditor.h"
 #include "app/schematools/copytabledef.h"
-#include "diagram/view/diagramcontrol.h"
 #include "app/tree/schematree.h"
+#include "diagram/view/diagramcontrol.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/objects/fielddefinition.h"
 #include "schema/model/objects/relationship.h"
@@ -62,7 +62,8 @@ protected:
         for (const auto &group : table->Children)
             if (group->Caption == Caption)
                 for (const auto &child : group->Children)
-                    captions.append(child->Caption + (child->Added ? QStringLiteral("*") : QString()));
+                    captions.append(child->Caption +
+                                    (child->Added ? QStringLiteral("*") : QString()));
         return captions;
     }
     QStringList TopCaptions(const TSchemaTree *Model) const
@@ -150,7 +151,8 @@ TEST_F(TCopyTableDefDialog, AsksBeforeOverridingAnItemOfTheSameName)
         EXPECT_EQ(Asked, QStringList{SOverrideItem.arg(QStringLiteral("NAME"))});
         QStringList fields;
         for (int i = 0; i < Dest->GetFieldDefs()->Count(); ++i)
-            fields.append(static_cast<TFieldDefinition *>(Dest->GetFieldDefs()->Items(i))->GetName());
+            fields.append(
+                static_cast<TFieldDefinition *>(Dest->GetFieldDefs()->Items(i))->GetName());
         EXPECT_EQ(fields, test.Fields) << int(test.Answer);
         EXPECT_EQ(FieldOf(Dest, QStringLiteral("NAME"))->GetSize(), test.NameSize);
         EXPECT_EQ(FieldOf(Dest, QStringLiteral("NAME"))->GetItemID(), id);
@@ -185,12 +187,12 @@ TEST_F(TCopyTableDefDialog, NothingToCopyKeepsTheDialogOpen)
 TEST_F(TCopyTableDefDialog, ACopiedRelationEndRebuildsItsRelationship)
 {
     AddField(Source, QStringLiteral("CUSTOMER_ID"));
-    TRelationship *key = AddForeignKey(*Schema(), QStringLiteral("FK_ADDRESSES"),
-                                       QStringLiteral("ADDRESSES"), QStringLiteral("CUSTOMERS"),
-                                       QStringLiteral("CUSTOMER_ID"));
-    TTableDefinition *orders = AddTable(*Schema(), QStringLiteral("ORDERS"),
-                                        {QStringLiteral("ID"), QStringLiteral("CUSTOMER_ID")},
-                                        QStringLiteral("ID"));
+    TRelationship *key =
+        AddForeignKey(*Schema(), QStringLiteral("FK_ADDRESSES"), QStringLiteral("ADDRESSES"),
+                      QStringLiteral("CUSTOMERS"), QStringLiteral("CUSTOMER_ID"));
+    TTableDefinition *orders =
+        AddTable(*Schema(), QStringLiteral("ORDERS"),
+                 {QStringLiteral("ID"), QStringLiteral("CUSTOMER_ID")}, QStringLiteral("ID"));
     Dialog = std::make_unique<TfrmCopyTableDef>(FModule.get(), FWindow.get());
     Dialog->SetTable(orders);
     Add({Source->GetRelations()->Items(0)});
@@ -217,8 +219,8 @@ TEST_F(TCopyTableDefDialog, TakesItemsFromASchemaFile)
     const QString fileName = folder.filePath(QStringLiteral("other.dbs"));
     {
         TDatabaseSchema other;
-        TTableDefinition *phones = AddTable(other, QStringLiteral("PHONES"), {QStringLiteral("ID")},
-                                            QStringLiteral("ID"));
+        TTableDefinition *phones =
+            AddTable(other, QStringLiteral("PHONES"), {QStringLiteral("ID")}, QStringLiteral("ID"));
         AddField(phones, QStringLiteral("NUMBER"), ftString, 30);
         other.SaveToFile(fileName);
     }
@@ -266,7 +268,8 @@ TEST_F(TCopyTableDefDialog, TheDiagramCommandOpensItForTheSelectedTable)
     bool existed = false;
     TDiagramObject *shape = FDiagram->AddTableView(Dest, QPoint(40, 40), false, false, existed);
     FDiagram->DiagramControl()->SelectObject(shape, false);
-    Idle();
+    FDiagram->UpdateActions();
+    ASSERT_TRUE(FDiagram->Action(QStringLiteral("actCopyTableDef"))->isVisible());
     FDiagram->Action(QStringLiteral("actCopyTableDef"))->trigger();
     EXPECT_EQ(title, QStringLiteral("Copy Table Definition to CUSTOMERS"));
 }
