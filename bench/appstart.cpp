@@ -1,5 +1,6 @@
 // Starting the program with the 5,000-table schema named on the command
 // line: from creating the document module to the first painted main window.
+#include "benchapplication.h"
 #include "largeschema.h"
 
 #include "app/document/document.h"
@@ -10,6 +11,7 @@
 #include "ui/settings/appprofile.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -35,20 +37,9 @@ protected:
     }
 };
 
-QApplication *Application()
-{
-    static int argc = 1;
-    static char name[] = "DovOrvane";
-    static char *argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication application(argc, argv);
-    return &application;
-}
-
 void BM_StartWithLargeSchema(benchmark::State &state)
 {
-    Application();
+    BenchApplication();
     SetEngineProfileFolder(QStringLiteral(ORVANE_DBDEFS));
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("Large.dbs"));
@@ -64,6 +55,10 @@ void BM_StartWithLargeSchema(benchmark::State &state)
         profile.SetUserFolder(folder.path());
         profile.SetMachineFolders({});
         auto module = std::make_unique<TdmSchema>(&profile);
+        // The saved schema has no diagram positions: the layout question is answered No.
+        module->OnAsk = [](QMessageBox::Icon, const QString &, QMessageBox::StandardButtons) {
+            return QMessageBox::No;
+        };
         auto window = std::make_unique<TfrmSchemaEditor>(
             module.get(), QStringList{QStringLiteral("DovOrvane"), file});
         TPaintWatch watch;

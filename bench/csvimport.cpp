@@ -1,9 +1,9 @@
 // Turning a CSV file of 1,000,000 rows of five columns into an SQL script
 // file, against sqlite3's own ".import" of the same file into a table.
+#include "tools/import/csvimport.h"
 #include "rtl/objects/component.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
-#include "tools/import/csvimport.h"
 
 #include <QFile>
 #include <QProcess>

@@ -5,6 +5,7 @@
 // same paint on the page stripped of everything off screen, to show how little
 // what lies off screen counts. Also the automatic layout of 500 and 5,000
 // tables, and zoom to fit of the 5,000-table page with its paint.
+#include "benchapplication.h"
 #include "largeschema.h"
 
 #include "diagram/document/diagram.h"
@@ -26,17 +27,6 @@ namespace {
 
 constexpr int ScreenWidth = 1920;
 constexpr int ScreenHeight = 1080;
-
-QApplication *Application()
-{
-    static int argc = 1;
-    static char name[] = "bench_diagramshapes";
-    static char *argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication *application = new QApplication(argc, argv);
-    return application;
-}
 
 // A schema of Tables tables with two relationships each, every table and
 // relationship on one page, laid out automatically.
@@ -108,7 +98,7 @@ struct TBenchPage
     void Repaint() { View.viewport()->repaint(); }
 
     // First: the view needs the application.
-    QApplication *App = Application();
+    QApplication *App = BenchApplication();
     TDatabaseSchema Schema;
     TDiagram Diagram;
     TDiagramControl View;

@@ -1,6 +1,7 @@
 // The diagram view at 1920 x 1080: a full repaint, a zoom step and a scroll
 // by a page over a page of 2,500 plain shapes, and a repaint of the visible
 // part with more and more shapes off screen.
+#include "benchapplication.h"
 #include "diagram/document/diagram.h"
 #include "diagram/document/diagramobject.h"
 #include "diagram/document/diagrampage.h"
@@ -11,17 +12,6 @@
 #include <memory>
 
 namespace {
-
-QApplication *Application()
-{
-    static int argc = 1;
-    static char name[] = "bench_diagramview";
-    static char *argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication *application = new QApplication(argc, argv);
-    return application;
-}
 
 // A document whose page holds Columns x Rows shapes of 100 x 60 page units,
 // 150 apart, shown in a view of 1920 x 1080 pixels.
@@ -46,7 +36,7 @@ public:
     ~TBenchView() { FView.SetDiagram(nullptr); }
     void Repaint() { FView.viewport()->repaint(); }
 
-    QApplication *FApplication = Application();
+    QApplication *FApplication = BenchApplication();
     TDiagram FDiagram;
     TDiagramControl FView;
     TDiagramPage *FPage;

@@ -4,6 +4,7 @@
 // connection profile lines, expressions, the in-memory data stream, query
 // files, dock layout streams and diagram documents.
 #include "app/options/sqlhistory.h"
+#include "benchapplication.h"
 #include "data/connections/databasedescription.h"
 #include "data/expr/evaluator.h"
 #include "data/memory/datacontainer.h"
@@ -37,18 +38,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-void EnsureApplication()
-{
-    static int argc = 1;
-    static char name[] = "bench_hostilereaders";
-    static char *argv[] = {name, nullptr};
-    if (QApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    new QApplication(argc, argv);
-}
 
 QString WriteFile(const QTemporaryDir &Dir, const QString &Name, const QByteArray &Data)
 {
@@ -97,7 +86,7 @@ BENCHMARK(HistoryRead)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)
 
 void LayOut(benchmark::State &State, const QString &Html)
 {
-    EnsureApplication();
+    BenchApplication();
     QImage image(800, 600, QImage::Format_RGB32);
     QPainter painter(&image);
     for (auto _ : State) {
@@ -229,7 +218,7 @@ BENCHMARK(QueryFile)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 // the layout stream the panel wrote.
 void DockLayout(benchmark::State &State)
 {
-    EnsureApplication();
+    BenchApplication();
     QWidget window;
     window.setObjectName(QStringLiteral("frmSchemaEditor"));
     new TDovAlignLayout(&window);
@@ -273,7 +262,7 @@ BENCHMARK(DockLayout)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 // diagram view names them.
 void DiagramRead(benchmark::State &State)
 {
-    EnsureApplication();
+    BenchApplication();
     QTemporaryDir dir;
     const QString name = dir.filePath(QStringLiteral("d.dsd"));
     TDatabaseSchema schema;

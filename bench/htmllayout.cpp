@@ -1,5 +1,6 @@
 // Laying out a large mini-HTML text: paragraphs of words, links, bold and
 // coloured runs and line breaks, wrapped at a window's width.
+#include "benchapplication.h"
 #include "ui/html/htmltext.h"
 
 #include <QFont>
@@ -9,18 +10,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-void EnsureApplication()
-{
-    static int argc = 1;
-    static char name[] = "bench_htmllayout";
-    static char *argv[] = {name, nullptr};
-    if (QGuiApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    new QGuiApplication(argc, argv);
-}
 
 // Markup of about Bytes characters.
 QString LargeText(qsizetype Bytes)
@@ -49,7 +38,7 @@ QString LargeText(qsizetype Bytes)
 
 void BM_LayoutHtml(benchmark::State &state)
 {
-    EnsureApplication();
+    BenchApplication();
     const QString html = LargeText(state.range(0));
     QImage image(800, 600, QImage::Format_RGB32);
     QPainter painter(&image);

@@ -1,6 +1,7 @@
 // The query expression panel on a large query: 50 tables (25 FROM tables
 // with a join each) and 200 conditions, its text built and laid out, and
 // built again after one click (a WHERE group collapsed and expanded).
+#include "benchapplication.h"
 #include "data/query/filterexpression.h"
 #include "data/query/query.h"
 #include "data/query/queryoperand.h"
@@ -12,18 +13,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-void EnsureApplication()
-{
-    static int argc = 1;
-    static char name[] = "bench_querypanel";
-    static char *argv[] = {name, nullptr};
-    if (QApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    new QApplication(argc, argv);
-}
 
 // 25 FROM tables, each joined to one more table on one condition; 175 WHERE
 // conditions in 25 groups of 7.
@@ -58,7 +47,7 @@ void BuildLargeQuery(TDovQuery &Query)
 // The application comes first: the panel is a widget.
 struct TApplicationFirst
 {
-    TApplicationFirst() { EnsureApplication(); }
+    TApplicationFirst() { BenchApplication(); }
 };
 
 struct TLargePanel : TApplicationFirst

@@ -4,6 +4,7 @@
 #include "app/document/document.h"
 #include "app/schematools/manageschema.h"
 #include "app/shell/mainwindow.h"
+#include "benchprogram.h"
 #include "largeschema.h"
 #include "schema/engine/engineprofileregistry.h"
 #include "ui/grids/collectionview.h"
@@ -21,32 +22,11 @@
 
 namespace {
 
-QApplication *Application()
-{
-    static int argc = 1;
-    static char name[] = "DovOrvane";
-    static char *argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Left to the end of the process: Qt tears its devices down first.
-    static auto *application = new QApplication(argc, argv);
-    return application;
-}
-
 void SearchEverywhere(benchmark::State &State, const QString &Text)
 {
-    Application();
-    SetEngineProfileFolder(QStringLiteral(ORVANE_DBDEFS));
-    QTemporaryDir folder;
-    TDovAppProfile profile;
-    profile.SetRegIniPath(QStringLiteral("Orvane3"));
-    profile.SetUserFolder(folder.path());
-    profile.SetMachineFolders({});
-    auto module = std::make_unique<TdmSchema>(&profile);
-    auto window =
-        std::make_unique<TfrmSchemaEditor>(module.get(), QStringList{QStringLiteral("DovOrvane")});
-    window->resize(1600, 1000);
-    window->show();
+    TBenchProgram program;
+    TdmSchema *module = program.Module.get();
+    program.Show();
     BuildLargeSchema(*module->DatabaseSchema(), 5000);
     TfrmManageSchema *form = ShowSchemaManager();
     QApplication::processEvents();
@@ -60,10 +40,6 @@ void SearchEverywhere(benchmark::State &State, const QString &Text)
     }
     // Only the first "*" is a wildcard: the hits are the values holding "ID*".
     State.counters["hits"] = double(form->Results()->Count());
-    module->OnAsk = [](QMessageBox::Icon, const QString &, QMessageBox::StandardButtons) {
-        return QMessageBox::No;
-    };
-    window->close();
 }
 
 } // namespace

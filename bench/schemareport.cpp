@@ -8,6 +8,7 @@
 #include "app/document/document.h"
 #include "app/reports/reportcontent.h"
 #include "app/shell/mainwindow.h"
+#include "benchprogram.h"
 #include "diagram/document/diagram.h"
 #include "diagram/document/diagrampage.h"
 #include "largeschema.h"
@@ -31,30 +32,10 @@ namespace {
 
 constexpr int TablesPerPage = 100;
 
-QApplication *Application()
-{
-    static int argc = 1;
-    static char name[] = "DovOrvane";
-    static char *argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Left to the end of the process: Qt tears its devices down first.
-    static auto *application = new QApplication(argc, argv);
-    return application;
-}
-
 void BM_SchemaDocumentation(benchmark::State &State)
 {
-    Application();
-    SetEngineProfileFolder(QStringLiteral(ORVANE_DBDEFS));
-    QTemporaryDir folder;
-    TDovAppProfile profile;
-    profile.SetRegIniPath(QStringLiteral("Orvane3"));
-    profile.SetUserFolder(folder.path());
-    profile.SetMachineFolders({});
-    auto module = std::make_unique<TdmSchema>(&profile);
-    auto window =
-        std::make_unique<TfrmSchemaEditor>(module.get(), QStringList{QStringLiteral("DovOrvane")});
+    TBenchProgram program;
+    TdmSchema *module = program.Module.get();
     TDatabaseSchema *schema = module->DatabaseSchema();
     BuildLargeSchema(*schema, int(State.range(0)));
     schema->SetSchemaName(QStringLiteral("Large"));
@@ -92,10 +73,6 @@ void BM_SchemaDocumentation(benchmark::State &State)
         output.remove();
         State.ResumeTiming();
     }
-    module->OnAsk = [](QMessageBox::Icon, const QString &, QMessageBox::StandardButtons) {
-        return QMessageBox::No;
-    };
-    window->close();
 }
 // Tables, and diagram pages of 100 tables each.
 BENCHMARK(BM_SchemaDocumentation)

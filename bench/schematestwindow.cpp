@@ -3,6 +3,7 @@
 #include "app/document/document.h"
 #include "app/schematools/schematest.h"
 #include "app/shell/mainwindow.h"
+#include "benchprogram.h"
 #include "largeschema.h"
 #include "schema/checks/schematest.h"
 #include "schema/engine/engineprofileregistry.h"
@@ -19,32 +20,11 @@
 
 namespace {
 
-QApplication *Application()
-{
-    static int argc = 1;
-    static char name[] = "DovOrvane";
-    static char *argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Left to the end of the process: Qt tears its devices down first.
-    static auto *application = new QApplication(argc, argv);
-    return application;
-}
-
 void BM_TestWindowRun(benchmark::State &State)
 {
-    Application();
-    SetEngineProfileFolder(QStringLiteral(ORVANE_DBDEFS));
-    QTemporaryDir folder;
-    TDovAppProfile profile;
-    profile.SetRegIniPath(QStringLiteral("Orvane3"));
-    profile.SetUserFolder(folder.path());
-    profile.SetMachineFolders({});
-    auto module = std::make_unique<TdmSchema>(&profile);
-    auto window =
-        std::make_unique<TfrmSchemaEditor>(module.get(), QStringList{QStringLiteral("DovOrvane")});
-    window->resize(1600, 1000);
-    window->show();
+    TBenchProgram program;
+    TdmSchema *module = program.Module.get();
+    program.Show();
     BuildLargeSchema(*module->DatabaseSchema(), 5000);
     TfrmSchemaTest *form = ShowSchemaTest(false);
     QApplication::processEvents();
@@ -55,10 +35,6 @@ void BM_TestWindowRun(benchmark::State &State)
     State.counters["messages"] = double(form->Shown().size());
     if (form->Grid()->GetRowCount() < 1)
         State.SkipWithError("the list was not filled");
-    module->OnAsk = [](QMessageBox::Icon, const QString &, QMessageBox::StandardButtons) {
-        return QMessageBox::No;
-    };
-    window->close();
 }
 
 // The tester alone on the same schema, for comparison.

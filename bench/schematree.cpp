@@ -1,6 +1,7 @@
 // The schema tree of the 5,000-table schema: filling it, and bringing it up
 // to date after one table is renamed (the notification of a changed name,
 // and the refresh of the table's node).
+#include "benchapplication.h"
 #include "largeschema.h"
 
 #include "app/tree/schematree.h"
@@ -17,20 +18,9 @@ namespace {
 
 constexpr int Tables = 5000;
 
-QApplication *Application()
-{
-    static int argc = 1;
-    static char name[] = "bench_schematree";
-    static char *argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication application(argc, argv);
-    return &application;
-}
-
 struct TLargeTree
 {
-    QApplication *App = Application();
+    QApplication *App = BenchApplication();
     TDatabaseSchema Schema;
     QTreeView View;
     TSchemaTree Tree{&View};

@@ -6,6 +6,7 @@
 #include "app/pages/previewsql.h"
 #include "app/pages/previewstatements.h"
 #include "app/shell/mainwindow.h"
+#include "benchprogram.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
 #include "schema/model/core/databaseschema.h"
@@ -30,39 +31,16 @@ namespace {
 constexpr int Fields = 200;
 const char *const Engines[] = {"Firebird", "PostgreSQL", "SQLite"};
 
-QApplication *Application()
-{
-    static int argc = 1;
-    static char name[] = "DovOrvane";
-    static char *argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Left to the end of the process: Qt tears its devices down first.
-    static auto *application = new QApplication(argc, argv);
-    return application;
-}
-
 // The program's window over a new document with one keyed table of 200 fields.
 struct TPreviewBench
 {
-    QTemporaryDir Folder;
-    TDovAppProfile Profile;
-    std::unique_ptr<TdmSchema> Module;
-    std::unique_ptr<TfrmSchemaEditor> Window;
+    TBenchProgram Program;
+    TdmSchema *Module = Program.Module.get();
     TTableDefinition *Table = nullptr;
 
     TPreviewBench()
     {
-        Application();
-        SetEngineProfileFolder(QStringLiteral(ORVANE_DBDEFS));
-        Profile.SetRegIniPath(QStringLiteral("Orvane3"));
-        Profile.SetUserFolder(Folder.path());
-        Profile.SetMachineFolders({});
-        Module = std::make_unique<TdmSchema>(&Profile);
-        Window = std::make_unique<TfrmSchemaEditor>(Module.get(),
-                                                    QStringList{QStringLiteral("DovOrvane")});
-        Window->resize(1600, 1000);
-        Window->show();
+        Program.Show();
         Table = Module->DatabaseSchema()->GetTableDefs()->Add();
         Table->SetName(QStringLiteral("WIDE"));
         for (int i = 0; i < Fields; ++i) {
@@ -76,14 +54,6 @@ struct TPreviewBench
         }
         Table->GetFieldDefs()->GetItem(0)->SetIsPrimaryKey(true);
         QApplication::processEvents();
-    }
-    ~TPreviewBench()
-    {
-        Module->ObjectEditors()->CloseAll(false);
-        Module->OnAsk = [](QMessageBox::Icon, const QString &, QMessageBox::StandardButtons) {
-            return QMessageBox::No;
-        };
-        Window->close();
     }
 };
 

@@ -5,6 +5,7 @@
 #include "app/pages/fieldprops.h"
 #include "app/pages/objecteditor.h"
 #include "app/shell/mainwindow.h"
+#include "benchprogram.h"
 #include "schema/engine/engineprofileregistry.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/objects/fielddefinition.h"
@@ -27,39 +28,17 @@ namespace {
 
 constexpr int Fields = 200;
 
-QApplication *Application()
-{
-    static int argc = 1;
-    static char name[] = "DovOrvane";
-    static char *argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication application(argc, argv);
-    return &application;
-}
-
 // The program's window over a new document with two tables of 200 fields,
 // both on the diagram page.
 struct TTablePageBench
 {
-    QTemporaryDir Folder;
-    TDovAppProfile Profile;
-    std::unique_ptr<TdmSchema> Module;
-    std::unique_ptr<TfrmSchemaEditor> Window;
+    TBenchProgram Program;
+    TdmSchema *Module = Program.Module.get();
     TTableDefinition *Tables[2] = {};
 
     TTablePageBench()
     {
-        Application();
-        SetEngineProfileFolder(QStringLiteral(ORVANE_DBDEFS));
-        Profile.SetRegIniPath(QStringLiteral("Orvane3"));
-        Profile.SetUserFolder(Folder.path());
-        Profile.SetMachineFolders({});
-        Module = std::make_unique<TdmSchema>(&Profile);
-        Window = std::make_unique<TfrmSchemaEditor>(Module.get(),
-                                                    QStringList{QStringLiteral("DovOrvane")});
-        Window->resize(1600, 1000);
-        Window->show();
+        Program.Show();
         for (int t = 0; t < 2; ++t) {
             TTableDefinition *table = Module->DatabaseSchema()->GetTableDefs()->Add();
             table->SetName(QStringLiteral("WIDE%1").arg(t));
@@ -73,14 +52,6 @@ struct TTablePageBench
             Tables[t] = table;
         }
         QApplication::processEvents();
-    }
-    ~TTablePageBench()
-    {
-        Module->ObjectEditors()->CloseAll(false);
-        Module->OnAsk = [](QMessageBox::Icon, const QString &, QMessageBox::StandardButtons) {
-            return QMessageBox::No;
-        };
-        Window->close();
     }
     TfrmFieldProps *Page() const
     {
