@@ -4,7 +4,8 @@
 // out again at the new DPI, then the paint) and a page-sized scroll, and the
 // same paint on the page stripped of everything off screen, to show how little
 // what lies off screen counts. Also the automatic layout of 500 and 5,000
-// tables, and zoom to fit of the 5,000-table page with its paint.
+// tables, the building of a page of 500 to 20,000 tables, and zoom to fit
+// of the 5,000-table page with its paint.
 #include "benchapplication.h"
 #include "largeschema.h"
 
@@ -28,6 +29,31 @@ namespace {
 constexpr int ScreenWidth = 1920;
 constexpr int ScreenHeight = 1080;
 
+// A view of every table of Schema and a line of every relationship on Page,
+// named as the diagram view names the shapes it adds.
+void AddSchemaShapes(TDiagram &Diagram, TDiagramPage *Page, TDatabaseSchema &Schema)
+{
+    std::map<QString, TDiagramTableView *> views;
+    TTableDefinitions *tables = Schema.GetTableDefs();
+    for (int i = 0; i < tables->Count(); ++i) {
+        auto *view = new TDiagramTableView(&Diagram);
+        view->SetName(Diagram.GetUniqueName(QStringLiteral("obj")));
+        view->SetTableName(tables->GetItem(i)->GetName());
+        view->SetPage(Page);
+        views[tables->GetItem(i)->GetName()] = view;
+    }
+    TRelationships *relationships = Schema.GetRelationships();
+    for (int i = 0; i < relationships->Count(); ++i) {
+        TRelationship *relationship = relationships->GetItem(i);
+        auto *line = new TDiagramRelation(&Diagram);
+        line->SetName(Diagram.GetUniqueName(QStringLiteral("obj")));
+        line->SetSrcTableView(views[relationship->GetDetailTableName()]);
+        line->SetDestTableView(views[relationship->GetMasterTableName()]);
+        line->SetItemID(relationship->GetItemID());
+        line->SetPage(Page);
+    }
+}
+
 // A schema of Tables tables with two relationships each, every table and
 // relationship on one page, laid out automatically.
 struct TBenchPage
@@ -44,25 +70,7 @@ struct TBenchPage
         Page->SetRelationText(TDiagramPage::rtName);
         Page->SetIndexText(TDiagramPage::itName);
         Diagram.BeginUpdate();
-        std::map<QString, TDiagramTableView *> views;
-        TTableDefinitions *tables = Schema.GetTableDefs();
-        for (int i = 0; i < tables->Count(); ++i) {
-            auto *view = new TDiagramTableView(&Diagram);
-            view->SetName(QStringLiteral("tv%1").arg(i));
-            view->SetTableName(tables->GetItem(i)->GetName());
-            view->SetPage(Page);
-            views[tables->GetItem(i)->GetName()] = view;
-        }
-        TRelationships *relationships = Schema.GetRelationships();
-        for (int i = 0; i < relationships->Count(); ++i) {
-            TRelationship *relationship = relationships->GetItem(i);
-            auto *line = new TDiagramRelation(&Diagram);
-            line->SetName(QStringLiteral("rl%1").arg(i));
-            line->SetSrcTableView(views[relationship->GetDetailTableName()]);
-            line->SetDestTableView(views[relationship->GetMasterTableName()]);
-            line->SetItemID(relationship->GetItemID());
-            line->SetPage(Page);
-        }
+        AddSchemaShapes(Diagram, Page, Schema);
         Diagram.EndUpdate();
         AutoLayoutTables(Page);
     }
@@ -184,6 +192,34 @@ void BM_AutoLayout(benchmark::State &State)
     ReportShapes(State, page);
 }
 BENCHMARK(BM_AutoLayout)->ArgName("tables")->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// Building a page of every table and relationship of the large schema, as
+// adding all tables to a new page does, without its layout.
+void BM_BuildPage(benchmark::State &State)
+{
+    BenchApplication();
+    TDatabaseSchema schema;
+    BuildLargeSchema(schema, int(State.range(0)));
+    TDiagram diagram;
+    diagram.SetDocument(&schema);
+    for (auto _ : State) {
+        TDiagramPage *page = diagram.AddPage(QStringLiteral("all"));
+        diagram.BeginUpdate();
+        AddSchemaShapes(diagram, page, schema);
+        diagram.EndUpdate();
+        benchmark::DoNotOptimize(page->GetObjectCount());
+        State.PauseTiming();
+        diagram.Clear();
+        State.ResumeTiming();
+    }
+    diagram.SetDocument(nullptr);
+}
+BENCHMARK(BM_BuildPage)
+    ->ArgName("tables")
+    ->Arg(500)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond);
 
 // Zoom to fit from 100 %, with the paint of the whole page that follows.
 void BM_ZoomToFit(benchmark::State &State)

@@ -59,6 +59,12 @@ void TComponent::SetName(const QString &NewName)
         FOwner->ValidateRename(this, FName, NewName);
     else
         ValidateRename(nullptr, FName, NewName);
+    if (FOwner) {
+        if (!FName.isEmpty())
+            FOwner->FNameIndex.remove(NameKey(FName));
+        if (!NewName.isEmpty())
+            FOwner->FNameIndex.insert(NameKey(NewName), this);
+    }
     FName = NewName;
     setObjectName(NewName);
 }
@@ -81,12 +87,7 @@ int TComponent::ComponentIndex() const
 
 TComponent *TComponent::FindComponent(const QString &AName) const
 {
-    if (AName.isEmpty())
-        return nullptr;
-    for (TComponent *c : FComponents)
-        if (c->FName.compare(AName, Qt::CaseInsensitive) == 0)
-            return c;
-    return nullptr;
+    return AName.isEmpty() ? nullptr : FNameIndex.value(NameKey(AName));
 }
 
 void TComponent::InsertComponent(TComponent *AComponent)
@@ -94,8 +95,8 @@ void TComponent::InsertComponent(TComponent *AComponent)
     if (!AComponent->FName.isEmpty())
         ValidateRename(AComponent, QString(), AComponent->FName);
     Insert(AComponent);
-    for (TComponent *c : std::as_const(FComponents))
-        c->Notification(AComponent, TOperation::opInsert);
+    // Only the owner is told of an insert: no owned component acts on one, and
+    // telling each of them makes filling a large owner quadratic.
     Notification(AComponent, TOperation::opInsert);
 }
 
@@ -111,6 +112,8 @@ void TComponent::RemoveComponent(TComponent *AComponent)
 void TComponent::Insert(TComponent *AComponent)
 {
     FComponents.append(AComponent);
+    if (!AComponent->FName.isEmpty())
+        FNameIndex.insert(NameKey(AComponent->FName), AComponent);
     AComponent->FOwner = this;
 }
 
@@ -118,6 +121,8 @@ void TComponent::Remove(TComponent *AComponent)
 {
     AComponent->FOwner = nullptr;
     FComponents.removeOne(AComponent);
+    if (!AComponent->FName.isEmpty())
+        FNameIndex.remove(NameKey(AComponent->FName));
 }
 
 void TComponent::DestroyComponents()

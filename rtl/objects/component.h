@@ -7,6 +7,7 @@
 
 #include "rtl/objects/persistent.h"
 
+#include <QHash>
 #include <QList>
 #include <functional>
 
@@ -92,11 +93,16 @@ private:
     void Insert(TComponent *AComponent);
     void Remove(TComponent *AComponent);
     void RemoveNotification(TComponent *AComponent);
+    // Key of a name in FNameIndex: names are found without regard to case.
+    static QString NameKey(const QString &AName) { return AName.toCaseFolded(); }
 
     TComponent *FOwner = nullptr;
     QString FName;
     int FTag = 0;
     QList<TComponent *> FComponents;
+    // The named ones of FComponents by NameKey, so that finding and checking a
+    // name does not search the whole list.
+    QHash<QString, TComponent *> FNameIndex;
     QList<TComponent *> FFreeNotifies;
     TComponentState FComponentState;
 };

@@ -53,6 +53,54 @@ TEST(Component, OwnerFreesAndFindsItsComponents)
     EXPECT_EQ(watcher.Removed[0], b);
 }
 
+// Names stay findable, in any case, through renames, removals and moves to
+// another owner, and a freed name can be taken again.
+TEST(Component, FindsNamesThroughRenamesAndRemovals)
+{
+    TComponent owner;
+    TComponent other;
+    auto *a = new TComponent(&owner);
+    a->SetName(QStringLiteral("Alpha"));
+    auto *b = new TComponent(&owner);
+    auto *c = new TComponent(&owner);
+    c->SetName(QStringLiteral("Gamma_2"));
+    EXPECT_EQ(owner.FindComponent(QString()), nullptr); // b has no name
+
+    a->SetName(QStringLiteral("ALPHA")); // its own name in another case
+    EXPECT_EQ(a->GetName(), QStringLiteral("ALPHA"));
+    EXPECT_EQ(owner.FindComponent(QStringLiteral("alpha")), a);
+
+    a->SetName(QStringLiteral("Delta"));
+    EXPECT_EQ(owner.FindComponent(QStringLiteral("Alpha")), nullptr);
+    EXPECT_EQ(owner.FindComponent(QStringLiteral("dELTA")), a);
+    b->SetName(QStringLiteral("alpha")); // the freed name
+    EXPECT_EQ(owner.FindComponent(QStringLiteral("Alpha")), b);
+    EXPECT_THROW(c->SetName(QStringLiteral("DELTA")), EComponentError);
+    EXPECT_EQ(owner.FindComponent(QStringLiteral("gamma_2")), c);
+
+    b->SetName(QString());
+    EXPECT_EQ(owner.FindComponent(QStringLiteral("alpha")), nullptr);
+
+    owner.RemoveComponent(c);
+    EXPECT_EQ(owner.FindComponent(QStringLiteral("Gamma_2")), nullptr);
+    other.InsertComponent(c);
+    EXPECT_EQ(other.FindComponent(QStringLiteral("GAMMA_2")), c);
+    c->SetName(QStringLiteral("Delta")); // free under its new owner
+    EXPECT_EQ(other.FindComponent(QStringLiteral("delta")), c);
+    EXPECT_EQ(owner.FindComponent(QStringLiteral("delta")), a);
+
+    auto *clash = new TComponent;
+    clash->SetName(QStringLiteral("delta"));
+    EXPECT_THROW(owner.InsertComponent(clash), EComponentError);
+    EXPECT_EQ(owner.FindComponent(QStringLiteral("Delta")), a);
+    delete clash;
+
+    delete a;
+    EXPECT_EQ(owner.FindComponent(QStringLiteral("Delta")), nullptr);
+    b->SetName(QStringLiteral("Delta"));
+    EXPECT_EQ(owner.FindComponent(QStringLiteral("DELTA")), b);
+}
+
 TEST(Component, FreeNotificationWorksBothWays)
 {
     TWatcher watcher;
