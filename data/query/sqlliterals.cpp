@@ -5,6 +5,7 @@
 #include "data/query/queryoperand.h"
 #include "rtl/text/exceptions.h"
 #include "rtl/text/sysutils.h"
+#include "sql/sqltext.h"
 
 QStringList SplitValueList(const QString &Text)
 {
@@ -113,41 +114,17 @@ QString SQLLiteral(const QString &Value, TDovValueType Type, const TDovQuery *Qu
 namespace {
 
 // The end (exclusive) of the quoted text or comment that starts at Pos, or
-// Pos when none starts there. An unclosed one runs to the end.
+// Pos when none starts there.
 qsizetype SkipQuotedOrComment(const QString &SQL, qsizetype Pos)
 {
-    const qsizetype size = SQL.size();
+    if (const qsizetype end = SQLCommentEnd(SQL, Pos); end > Pos)
+        return end;
     const QChar c = SQL.at(Pos);
-    const QChar next = Pos + 1 < size ? SQL.at(Pos + 1) : QChar();
-    const auto endAfter = [&](const QString &Closer, qsizetype From) {
-        const qsizetype found = SQL.indexOf(Closer, From);
-        return found < 0 ? size : found + Closer.size();
-    };
-    if (c == u'-' && next == u'-') {
-        const qsizetype found = SQL.indexOf(u'\n', Pos);
-        return found < 0 ? size : found;
-    }
-    if (c == u'/' && next == u'*')
-        return endAfter(QStringLiteral("*/"), Pos + 2);
-    QChar closer;
     if (c == u'\'' || c == u'"' || c == u'`')
-        closer = c;
-    else if (c == u'[')
-        closer = u']';
-    else
-        return Pos;
-    // A doubled closing quote stands for itself inside.
-    qsizetype end = Pos + 1;
-    while (true) {
-        end = SQL.indexOf(closer, end);
-        if (end < 0)
-            return size;
-        if (end + 1 < size && SQL.at(end + 1) == closer && closer != u']') {
-            end += 2;
-            continue;
-        }
-        return end + 1;
-    }
+        return SQLQuotedEnd(SQL, Pos, c);
+    if (c == u'[')
+        return SQLQuotedEnd(SQL, Pos, u']', false);
+    return Pos;
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "schema/ddl/ddlschemaqualifier.h"
 
+#include "sql/sqltext.h"
+
 namespace {
 
 bool IsNameChar(QChar Char)
@@ -7,38 +9,13 @@ bool IsNameChar(QChar Char)
     return Char.isLetterOrNumber() || Char == u'_' || Char == u'$';
 }
 
-// The end of the quoted token that starts at Start (after its closing quote;
-// a doubled quote stays inside), or the end of the text.
-qsizetype QuotedEnd(const QString &Text, qsizetype Start)
-{
-    const QChar quote = Text[Start];
-    qsizetype i = Start + 1;
-    while (i < Text.size()) {
-        if (Text[i] == quote) {
-            if (i + 1 < Text.size() && Text[i + 1] == quote) {
-                i += 2;
-                continue;
-            }
-            return i + 1;
-        }
-        ++i;
-    }
-    return Text.size();
-}
-
 // The end of the comment or dollar-quoted body that starts at Start; Start
 // itself when none starts there.
 qsizetype VerbatimEnd(const QString &Text, qsizetype Start)
 {
+    if (const qsizetype end = SQLCommentEnd(Text, Start); end > Start)
+        return end;
     const QStringView rest = QStringView(Text).mid(Start);
-    if (rest.startsWith(u"--")) {
-        const qsizetype end = Text.indexOf(u'\n', Start);
-        return end < 0 ? Text.size() : end;
-    }
-    if (rest.startsWith(u"/*")) {
-        const qsizetype end = Text.indexOf(QLatin1String("*/"), Start + 2);
-        return end < 0 ? Text.size() : end + 2;
-    }
     if (rest.startsWith(u'$') && (Start == 0 || !IsNameChar(Text[Start - 1]))) {
         qsizetype i = 1;
         while (i < rest.size() && (rest[i].isLetterOrNumber() || rest[i] == u'_'))
@@ -71,7 +48,7 @@ QString DropDefaultSchemaQualifier(const QString &Text, const QString &Schema)
             result += QStringView(Text).mid(i, end - i);
             i = end;
         } else if (c == u'\'') {
-            const qsizetype end = QuotedEnd(Text, i);
+            const qsizetype end = SQLQuotedEnd(Text, i, c);
             QStringView literal = QStringView(Text).mid(i, end - i);
             // A relation named by text: nextval('public.s'::regclass).
             const bool relation =
@@ -87,7 +64,7 @@ QString DropDefaultSchemaQualifier(const QString &Text, const QString &Schema)
         } else if (startsName && rest.startsWith(plainPrefix, Qt::CaseInsensitive)) {
             i += plainPrefix.size();
         } else if (c == u'"') {
-            const qsizetype end = QuotedEnd(Text, i);
+            const qsizetype end = SQLQuotedEnd(Text, i, c);
             result += QStringView(Text).mid(i, end - i);
             i = end;
         } else {
