@@ -344,6 +344,20 @@ TEST_F(TAutomation, RefreshingTheConnectionsAsksTheClientAgain)
     for (int i = 0; i < DatabaseDescriptions().Count(); ++i)
         external += DatabaseDescriptions().Items(i)->IsExternal() ? 1 : 0;
     EXPECT_EQ(external, 1);
+    // A client that adds nothing when asked leaves none.
+    EXPECT_EQ(client->Send(QStringLiteral("forget")), QStringLiteral("ok"));
+    Module->RefreshClientDatabases();
+    EXPECT_TRUE(client->Event(QStringLiteral("EnumDatabases")));
+    EXPECT_EQ(Module->FindDatabaseByID(7), nullptr);
+}
+
+TEST_F(TAutomation, ShowDesignerBringsTheWindowUp)
+{
+    auto client = AttachedClient();
+    Window->showMinimized();
+    EXPECT_EQ(client->Send(QStringLiteral("showdesigner")), QStringLiteral("ok"));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !Window->isMinimized(); }, 10000));
+    EXPECT_TRUE(Window->isVisible());
 }
 
 TEST(AutomationStart, AProgramStartedNormallyOffersNothing)

@@ -8,6 +8,7 @@
 //     <data>", ...). Commands: attach, detach, libversion, showdesigner,
 //     setschema <file> <module path>, getschema <file>,
 //     adddatabase <id> <name> <driver> <engine> <connection string>,
+//     forget (adds no connection when asked again),
 //     answer text <code> <text> | answer packet (the command's text in a
 //     result packet) | answer none | answer exit (how database commands are
 //     answered; exit ends the client on the spot), exit (ends without
@@ -133,6 +134,10 @@ public:
         if (verb == QLatin1String("adddatabase")) {
             FDatabases.append(Words.mid(1));
             return AddDatabase(Words.mid(1));
+        }
+        if (verb == QLatin1String("forget")) {
+            FDatabases.clear();
+            return QStringLiteral("ok");
         }
         if (verb == QLatin1String("answer")) {
             FAnswer = Words.mid(1);
