@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -35,19 +36,40 @@ namespace {
 
 const QString BusName = QStringLiteral("orvane-automation-tests");
 
-// A bus daemon of the tests' own, for the whole test program.
+// Starts a bus daemon of the tests' own in that environment: its address.
+QString StartBus(QProcess &Daemon, const QProcessEnvironment &Environment)
+{
+    Daemon.setProcessEnvironment(Environment);
+    Daemon.start(QStringLiteral("dbus-daemon"),
+                 {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                  QStringLiteral("--print-address=1")});
+    return Daemon.waitForReadyRead(10000) ? QString::fromUtf8(Daemon.readLine()).trimmed()
+                                          : QString();
+}
+
+void StopBus(QProcess &Daemon)
+{
+    Daemon.terminate();
+    if (!Daemon.waitForFinished(5000))
+        Daemon.kill();
+    Daemon.waitForFinished();
+}
+
+// The bus of the tests, for the whole test program; it goes with the
+// application object.
 QString BusAddress()
 {
     static QProcess *daemon = nullptr;
     static QString address;
     if (!daemon) {
         daemon = new QProcess();
-        daemon->start(QStringLiteral("dbus-daemon"),
-                      {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                       QStringLiteral("--print-address=1")});
-        if (daemon->waitForReadyRead(10000))
-            address = QString::fromUtf8(daemon->readLine()).trimmed();
+        address = StartBus(*daemon, QProcessEnvironment::systemEnvironment());
         QDBusConnection::connectToBus(address, BusName);
+        qAddPostRoutine([] {
+            QDBusConnection::disconnectFromBus(BusName);
+            StopBus(*daemon);
+            delete daemon;
+        });
     }
     return address;
 }
@@ -442,4 +464,51 @@ TEST(AutomationValues, VariantsCrossTheBusWhole)
     EXPECT_EQ(VarArrayToStr(StrToVarArray("bytes")), QByteArray("bytes"));
     echoing.unregisterObject(QStringLiteral("/Echo"));
     QDBusConnection::disconnectFromBus(QStringLiteral("orvane-echo"));
+}
+
+TEST(AutomationRegistration, TheBusStartsARegisteredProgramForItsFirstCall)
+{
+    QTemporaryDir home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const auto run = [&environment](const QString &Switch) {
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(TestPaths::Built("ProgramFolder") + QStringLiteral("/DovOrvane"), {Switch});
+        return program.waitForFinished(60000) && program.exitStatus() == QProcess::NormalExit
+                   ? program.exitCode()
+                   : -1;
+    };
+    const QString file =
+        home.filePath(QStringLiteral("data/dbus-1/services/org.dovorvane.SchemaEditor.service"));
+    ASSERT_EQ(run(QStringLiteral("-regserver")), 0);
+    EXPECT_TRUE(ReadFile(file).contains("\" -Automation\n"));
+
+    // A bus of that user's session starts the program for the first call.
+    QProcess daemon;
+    const QString address = StartBus(daemon, environment);
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(address, QStringLiteral("activation"));
+        const auto call = [&bus](const QString &Method) {
+            return bus.call(QDBusMessage::createMethodCall(SAutomationService, SAutomationPath,
+                                                           SAutomationInterface, Method),
+                            QDBus::BlockWithGui, 60000);
+        };
+        const QDBusMessage version = call(QStringLiteral("GetLibVersion"));
+        EXPECT_EQ(version.arguments().value(0).toInt(), 329)
+            << version.errorMessage().toStdString();
+        EXPECT_EQ(call(QStringLiteral("Attach")).type(), QDBusMessage::ReplyMessage);
+        EXPECT_EQ(call(QStringLiteral("Detach")).type(), QDBusMessage::ReplyMessage);
+        // Without its client the program ends.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&bus] { return !bus.interface()->isServiceRegistered(SAutomationService); }, 30000));
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("activation"));
+    StopBus(daemon);
+
+    EXPECT_EQ(run(QStringLiteral("-UnregServer")), 0);
+    EXPECT_FALSE(QFile::exists(file));
 }
