@@ -30,6 +30,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -262,6 +263,17 @@ TEST_F(TAutomation, AClientEditsItsSchemaAndTheWindowClosesOnceItHasGone)
     for (const char *command : {"actFileNew", "actFileOpen", "actSaveAs"})
         EXPECT_FALSE(Visible(command)) << command;
     EXPECT_FALSE(Window->ReopenMenu()->menuAction()->isVisible());
+    const QList<QAction *> ownFiles = {Window->FindCommand(QStringLiteral("actFileNew")),
+                                       Window->FindCommand(QStringLiteral("actFileOpen"))};
+    const auto shown = [&] {
+        int count = 0;
+        for (const QToolButton *button : Window->findChildren<QToolButton *>())
+            count += ownFiles.contains(button->defaultAction()) && button->isVisible() ? 1 : 0;
+        return count;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown() == 0; }, 5000));
+    if (const QString folder = qEnvironmentVariable("ORVANE_GRAB_DIR"); !folder.isEmpty())
+        Window->grab().save(folder + QStringLiteral("/automation-attached.png"));
 
     // The user edits and saves: the client is told and takes the schema back.
     Module->DatabaseSchema()->SetDescription(QStringLiteral("edited in the program"));
@@ -283,9 +295,12 @@ TEST_F(TAutomation, AClientEditsItsSchemaAndTheWindowClosesOnceItHasGone)
               QStringLiteral("select count(*) from ORDERS"));
     EXPECT_TRUE(client->Event(QStringLiteral("DatabaseVerb 7 5 select count(*) from ORDERS")));
 
-    // Closing the window is the client's to decide.
+    // An export is no save of the client's document; closing the window is
+    // the client's to decide.
+    Module->SaveToFile(Test.Path(QStringLiteral("copy.dsd")), true);
     EXPECT_FALSE(Window->close());
     EXPECT_TRUE(client->Event(QStringLiteral("Close")));
+    EXPECT_FALSE(client->Lines().contains(QStringLiteral("event Save")));
     EXPECT_TRUE(Window->isVisible());
 
     EXPECT_EQ(client->Send(QStringLiteral("detach")), QStringLiteral("ok"));
