@@ -43,8 +43,13 @@ TDovDiagramEditor3::~TDovDiagramEditor3()
         FBus.unregisterObject(SAutomationPath);
         FBus.unregisterService(SAutomationService);
     }
-    if (FModule->AutomationObject() == this)
-        FModule->SetAutomationObject(nullptr);
+    // Nothing raises out of here: a connection that cannot go now is reported.
+    try {
+        if (FModule->AutomationObject() == this)
+            FModule->SetAutomationObject(nullptr);
+    } catch (const Exception &error) {
+        FModule->Report(error.Message());
+    }
 }
 
 bool TDovDiagramEditor3::Offer(QString &Error)
