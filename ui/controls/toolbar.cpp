@@ -159,8 +159,9 @@ TDovToolButton *TDovToolBar::AddButton(QAction *Action, QMenu *DropDown)
     QAction *place = addWidget(button);
     // The button shows while its command does.
     const auto follow = [place, Action] { place->setVisible(Action->isVisible()); };
-    follow();
-    connect(Action, &QAction::changed, place, follow);
+    if (!Action->isVisible())
+        follow();
+    connect(Action, &QAction::visibleChanged, place, follow);
     return button;
 }
 
