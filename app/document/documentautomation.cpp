@@ -13,7 +13,6 @@
 #include "rtl/objects/scopeexit.h"
 #include "rtl/text/exceptions.h"
 #include "schema/model/core/databaseschema.h"
-#include "ui/editors/editorlist.h"
 
 #include <QFileInfo>
 
