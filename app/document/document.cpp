@@ -1,6 +1,7 @@
 #include "app/document/document.h"
 
 #include "app/common/categories.h"
+#include "app/document/automationclient.h"
 #include "app/document/historyupgrade.h"
 #include "app/document/projectgroup.h"
 #include "app/document/projectgroupcommands.h"
@@ -385,8 +386,11 @@ void TdmSchema::SaveToFile(const QString &FileName, bool Export)
             QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         Abort();
     CheckFileLock(FileName, false);
-    if (!Export)
+    if (!Export) {
         FDocumentFileName = QFileInfo(FileName).absoluteFilePath();
+        if (FAutomationObject)
+            FAutomationObject->FireSave();
+    }
     FDiagram->SetDocumentStored(true);
     StoreEditedPages();
     FObjectEditors->SaveAll();

@@ -26,6 +26,7 @@ struct TFileDialogSetup;
 class TDatabaseSchema;
 class TDiagram;
 class TDiagramPage;
+class TDovAutomationClient;
 class TSchemaCollectionItem;
 class TDovAppProfile;
 class TDovEditorList;
@@ -84,6 +85,8 @@ inline const QString SPasswordsNotRead =
 inline const QString SPasswordsNotSaved = QStringLiteral("Connection passwords were not saved. %1");
 // Every error of reading a document names its file on its first line.
 inline const QString SFileReadError = QStringLiteral("Error reading file \"%1\":\r\n%2");
+inline const QString SNoAutomationClient =
+    QStringLiteral("Interface to Delphi IDE designer is not assigned");
 inline const QString SPartlyLoaded = QStringLiteral(
     "The file \"%1\" was not read completely. Saving it now replaces the file with what was "
     "read. Save anyway?");
@@ -338,6 +341,18 @@ public:
     void RefreshClientDatabases();
     // The automation client's request for its entries; unset without a client.
     std::function<void()> OnEnumDatabases;
+    // The attached automation client (documentautomation.cpp); null without
+    // one. While attached, its database verbs and its request for its
+    // connections go to it and a save tells it first; detaching removes its
+    // connections.
+    TDovAutomationClient *AutomationObject() const { return FAutomationObject; }
+    void SetAutomationObject(TDovAutomationClient *Client);
+    // The document handed over by the client as .dbs bytes, its diagram read
+    // from the client's module path (a schema copy stored there wins), and
+    // taken back; without a client "Interface to Delphi IDE designer is not
+    // assigned".
+    void SetSchemaText(const QByteArray &Text);
+    QByteArray GetSchemaText() const;
     // The first entry of that name, in any case; null when none.
     TDovDatabaseDescription *FindDatabaseByName(const QString &Name) const;
     TDovDatabaseDescription *FindDatabaseByID(int ID) const;
@@ -386,6 +401,8 @@ private:
     // Property sets, defaults and naming templates for the document now open.
     void ResetDocumentProps(bool NewDocument);
     void LoadSchemaFile(const QString &FileName);
+    void LoadFromAutomation(const QByteArray &Text);
+    void RemoveClientDatabases();
     void FinishLoad();
     void WriteSQLScript(const QString &FileName);
     void WriteDeclarations(const QString &FileName);
@@ -400,6 +417,7 @@ private:
     std::unique_ptr<TDovEditorList> FObjectEditors;
     std::unique_ptr<TDovProjectGroup> FProjectGroup = std::make_unique<TDovProjectGroup>();
     TFileLock FLock;
+    TDovAutomationClient *FAutomationObject = nullptr;
     QString FDocumentFileName;
     QString FReportText;
     // The report of the last auto-save when it failed.

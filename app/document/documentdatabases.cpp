@@ -38,6 +38,8 @@ TDovDatabaseDescription *TdmSchema::AddClientDatabase(int ID, const QString &Nam
 {
     auto entry = std::make_unique<TDovDatabaseDescription>(true);
     entry->SetIDText(QString::number(ID));
+    // The client names its connection by this id in the commands it is sent.
+    entry->Handle = ID;
     entry->DatabaseName = Name;
     entry->AdapterName = DriverName;
     entry->TargetDB = EngineName;
@@ -50,10 +52,7 @@ void TdmSchema::RefreshClientDatabases()
 {
     if (!OnEnumDatabases)
         return;
-    TDovDatabases &list = DatabaseDescriptions();
-    for (int i = list.Count() - 1; i >= 0; --i)
-        if (list.Items(i)->IsExternal())
-            list.Delete(i);
+    RemoveClientDatabases();
     OnEnumDatabases();
 }
 

@@ -9,6 +9,7 @@
 #include "diagram/view/diagramcontrol.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/objects/relationship.h"
+#include "schema/model/objects/tabledefinition.h"
 #include "ui/editors/editor.h"
 #include "ui/editors/editorformclass.h"
 #include "ui/editors/editorlist.h"

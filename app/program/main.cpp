@@ -1,6 +1,7 @@
 // DovOrvane: reads the SQL history, starts the document module, the script
 // host and the main window, runs the message loop, frees the window before
 // the modules, and writes the history last.
+#include "app/automation/automationserver.h"
 #include "app/common/appimages.h"
 #include "app/common/editorcommon.h"
 #include "app/document/document.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -34,6 +36,13 @@ template <class TStep> void ShowErrors(TStep Step)
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
+    // Registering for automation, or unregistering, is all such a start does.
+    if (QString error; HandleRegistration(QApplication::arguments(), error)) {
+        if (error.isEmpty())
+            return 0;
+        std::fputs(qPrintable(error + QLatin1Char('\n')), stderr);
+        return 1;
+    }
     QApplication::setApplicationName(SAppTitle);
     // The desktop matches the windows to the installed desktop file and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("dovorvane"));

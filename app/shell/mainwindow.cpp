@@ -3,9 +3,11 @@
 #include "app/shell/connectioncommands.h"
 #include "app/shell/projectgroupform.h"
 
+#include "app/automation/automationserver.h"
 #include "app/common/appimages.h"
 #include "app/common/editorcommon.h"
 #include "app/connections/databasesform.h"
+#include "app/document/automationclient.h"
 #include "app/document/diagrameditor.h"
 #include "app/document/document.h"
 #include "app/document/editactionlist.h"
@@ -243,6 +245,7 @@ TfrmSchemaEditor::TfrmSchemaEditor(TdmSchema *Module, const QStringList &Argumen
             }
         });
     Run([this] { FModule->UpdateAutoSave(); });
+    StartAutomation(this, FModule, Arguments);
     // The status panels follow the document whenever the program goes idle.
     connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
             &TfrmSchemaEditor::UpdateStatus);
@@ -719,7 +722,7 @@ void TfrmSchemaEditor::UpdateCaption()
 void TfrmSchemaEditor::UpdateMRUMenus()
 {
     if (!FOpening && !FModule->IsNewSchema() && !FModule->PartlyLoaded() &&
-        !FModule->DocumentFileName().isEmpty())
+        !FModule->AutomationObject() && !FModule->DocumentFileName().isEmpty())
         FRecentFiles.Add(FModule->DocumentFileName());
     for (QMenu *menu : {FReopenPopup, FReopenMenu})
         FRecentFiles.FillMenu(menu, FModule->DocumentFileName(),
@@ -731,6 +734,12 @@ void TfrmSchemaEditor::UpdateStatus()
     FStatusPanels[0]->setText(FModule->Modified() ? SModified : QString());
     TDovEditor *active = FModule->DocumentEditors()->GetActiveEditor();
     FStatusPanels[1]->setText(active ? active->GetStatusText() : QString());
+    // An automation client's document is the only one while it is attached.
+    const bool ownFiles = !FModule->AutomationObject();
+    for (const char *name : {"actFileNew", "actFileOpen", "actSaveAs"})
+        if (QAction *action = FCommands.value(QLatin1String(name)))
+            action->setVisible(ownFiles);
+    FReopenMenu->menuAction()->setVisible(ownFiles);
 }
 
 QString TfrmSchemaEditor::OpenFolder() const
@@ -1004,5 +1013,11 @@ void TfrmSchemaEditor::closeEvent(QCloseEvent *Event)
     options->FDock1Collapsed = FDock1->GetCollapsed();
     options->FDock2Collapsed = FDock2->GetCollapsed();
     options->SaveToProfile(FModule->AppProfile());
+    // An automation client decides whether its document closes.
+    if (TDovAutomationClient *client = FModule->AutomationObject()) {
+        client->FireClose();
+        Event->ignore();
+        return;
+    }
     Event->accept();
 }

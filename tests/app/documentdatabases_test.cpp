@@ -68,6 +68,8 @@ TEST_F(DocumentDatabases, ClientEntriesAreNeverWrittenAndRefreshAsksAgain)
     ASSERT_NE(client, nullptr);
     EXPECT_TRUE(client->IsExternal());
     EXPECT_EQ(client->TargetDB, QStringLiteral("SQLite"));
+    // The client names its connection by its id in the commands it is sent.
+    EXPECT_EQ(client->Handle, 20);
     // The first copy went with the refresh and was announced as deleted.
     EXPECT_EQ(Changes, (QList<QPair<QString, int>>{{QStringLiteral("Client"), 2}}));
     Module.reset();

@@ -12,6 +12,7 @@
 #include "data/connections/databasedescription.h"
 #include "data/connections/databases.h"
 #include "rtl/objects/component.h"
+#include "rtl/objects/stringlist.h"
 #include "schema/engine/engineprofileregistry.h"
 #include "schema/model/core/databaseschema.h"
 #include "tools/import/importsourcedialog.h"
@@ -23,6 +24,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>

@@ -156,7 +156,12 @@ void TDovToolBar::SetColorStyle(TDovToolBarColorStyle Value)
 TDovToolButton *TDovToolBar::AddButton(QAction *Action, QMenu *DropDown)
 {
     auto *button = new TDovToolButton(Action, DropDown, this);
-    addWidget(button);
+    QAction *place = addWidget(button);
+    // The button shows while its command does.
+    const auto follow = [place, Action] { place->setVisible(Action->isVisible()); };
+    if (!Action->isVisible())
+        follow();
+    connect(Action, &QAction::visibleChanged, place, follow);
     return button;
 }
 

@@ -245,3 +245,27 @@ TEST(ToolBar, ImagesOfAScaledScreenKeepTheirSize)
 }
 
 #include "colormenu_test.moc"
+
+// A button shows while its command is visible; hidden, it leaves no gap.
+TEST(ToolBar, AButtonGoesAndComesWithItsCommand)
+{
+    QWidget window;
+    window.resize(200, 28);
+    auto *toolBar = new TDovToolBar(&window);
+    toolBar->setGeometry(0, 0, 200, 28);
+    QAction first(QStringLiteral("New"), &window);
+    QAction second(QStringLiteral("Save"), &window);
+    TDovToolButton *firstButton = toolBar->AddButton(&first);
+    TDovToolButton *secondButton = toolBar->AddButton(&second);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const int place = secondButton->x();
+    first.setVisible(false);
+    QTest::qWait(10);
+    EXPECT_FALSE(firstButton->isVisible());
+    EXPECT_LT(secondButton->x(), place);
+    first.setVisible(true);
+    QTest::qWait(10);
+    EXPECT_TRUE(firstButton->isVisible());
+    EXPECT_EQ(secondButton->x(), place);
+}
