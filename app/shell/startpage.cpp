@@ -14,7 +14,10 @@ TfrmStartPage::TfrmStartPage(QWidget *Parent) : TDovEditorForm(Parent)
     setAcceptDrops(false);
     FTitle = new QLabel(SAppTitle, this);
     FTitle->setObjectName(QStringLiteral("lblTitle"));
-    QFont font(QStringLiteral("Impact"));
+    // A narrow sans font stands in where Impact is not installed.
+    QFont font;
+    font.setFamilies({QStringLiteral("Impact"), QStringLiteral("Liberation Sans Narrow"),
+                      QStringLiteral("DejaVu Sans Condensed")});
     font.setPixelSize(24);
     FTitle->setFont(font);
     QPalette palette = FTitle->palette();
