@@ -26,7 +26,6 @@ class ORVANE_APP_SHELL_EXPORT TdlgNewSchema : public QDialog
 public:
     // Import kinds: the radio buttons' tags.
     enum TImportKind : int { ikEmpty = -1, ikSchemaFile = 0, ikScriptFile = 1, ikDatabase = 2 };
-    static constexpr int HelpTopic = 1052;
 
     // Shows the module's schema; the kind and version-control choice start
     // as given (the choice only for a database).
