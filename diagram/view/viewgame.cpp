@@ -16,6 +16,21 @@ TFallingBlocks *RunningGame(const QWidget *Port)
     return Port->findChild<TFallingBlocks *>(SGameName, Qt::FindDirectChildrenOnly);
 }
 
+// While the game runs, the window's shortcuts (Delete, F2 ...) leave its
+// keys alone: they reach the view as key presses.
+class TGameKeys : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        if (Event->type() != QEvent::ShortcutOverride)
+            return QObject::eventFilter(Watched, Event);
+        Event->accept();
+        return true;
+    }
+};
+
 bool IsBlocksTableBox(const TDiagramObject *Shape)
 {
     return Shape && Shape->inherits("TDiagramTableView") &&
@@ -65,6 +80,7 @@ bool TDiagramControl::GameKey(int Key, Qt::KeyboardModifiers Shift)
     game->setGeometry(bounds.ToQRect());
     game->SetRows((bounds.Height() - 1) / game->GetBlockSize());
     game->SetColumns((bounds.Width() - 1) / game->GetBlockSize());
+    installEventFilter(new TGameKeys(game));
     game->SetDrawGrid(true);
     game->SetUseDefaultPieces(true);
     game->show();

@@ -10,6 +10,7 @@
 #include "schema/model/core/databaseschema.h"
 #include "tests/support/schemabuilder.h"
 
+#include <QAction>
 #include <QTimer>
 
 namespace {
@@ -399,10 +400,20 @@ TEST_F(FallingBlocksViewTest, TheGameTakesEveryKeyUntilEsc)
     EXPECT_EQ(Rows(game->GetPiece()),
               Rows(ParsePieceDefinition(DefaultPieceDefinitions()[4], 4).Rotated(0)));
     EXPECT_NE(Rows(game->GetPiece()), before);
-    // Ctrl+arrows would move the selected box; the game takes them.
+    // Ctrl+arrows would move the selected box; the game takes them, and the
+    // window's shortcuts leave its keys alone.
     const TRect bounds = FBlocks->GetBoundsRect();
     Key(Qt::Key_Right, Qt::ControlModifier);
     EXPECT_EQ(FBlocks->GetBoundsRect(), bounds);
+    F.View.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&F.View));
+    QAction shortcut(&F.View);
+    shortcut.setShortcut(Qt::Key_Delete);
+    F.View.addAction(&shortcut);
+    int triggered = 0;
+    QObject::connect(&shortcut, &QAction::triggered, [&triggered] { ++triggered; });
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(triggered, 0);
 
     QImage image(F.View.viewport()->size(), QImage::Format_RGB32);
     F.View.viewport()->render(&image);
@@ -414,9 +425,11 @@ TEST_F(FallingBlocksViewTest, TheGameTakesEveryKeyUntilEsc)
     EXPECT_TRUE(game->IsPlaying());
     Key(Qt::Key_Escape);
     EXPECT_EQ(Game(), nullptr);
-    // Keys reach the view again.
+    // Keys reach the view and the shortcuts again.
     Key(Qt::Key_Right, Qt::ControlModifier);
     EXPECT_NE(FBlocks->GetBoundsRect(), bounds);
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(triggered, 1);
 }
 
 TEST_F(FallingBlocksViewTest, APageChangeOrTheLossOfFocusFreesTheGame)
