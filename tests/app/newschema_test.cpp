@@ -54,7 +54,7 @@ private:
     QPointer<QWidget> FLast;
 };
 
-template <class T> T *Child(QWidget *Parent, const char *Name)
+template <class T> T *DialogChild(QWidget *Parent, const char *Name)
 {
     return Parent->findChild<T *>(QString::fromLatin1(Name));
 }
@@ -117,10 +117,10 @@ TEST_F(NewSchemaTest, ADatabaseStartsWithTheGivenVersionControl)
 TEST_F(NewSchemaTest, VersionControlThenEmptyGivesNoVersionControl)
 {
     TModalAnswers answers({[](QWidget *Dialog) {
-        Child<QRadioButton>(Dialog, "rbReverse")->click();
-        Child<QCheckBox>(Dialog, "cbVersionControl")->click();
-        Child<QRadioButton>(Dialog, "rbEmpty")->click();
-        Child<QPushButton>(Dialog, "btnOK")->click();
+        DialogChild<QRadioButton>(Dialog, "rbReverse")->click();
+        DialogChild<QCheckBox>(Dialog, "cbVersionControl")->click();
+        DialogChild<QRadioButton>(Dialog, "rbEmpty")->click();
+        DialogChild<QPushButton>(Dialog, "btnOK")->click();
     }});
     int kind = -1;
     bool versionControl = false;
@@ -134,11 +134,11 @@ TEST_F(NewSchemaTest, VersionControlThenEmptyGivesNoVersionControl)
 TEST_F(NewSchemaTest, VersionControlOfADatabaseIsKept)
 {
     TModalAnswers answers({[](QWidget *Dialog) {
-        Child<QRadioButton>(Dialog, "rbReverse")->click();
-        Child<QCheckBox>(Dialog, "cbVersionControl")->click();
-        Child<QCheckBox>(Dialog, "cbVersionControl")->click();
-        Child<QCheckBox>(Dialog, "cbVersionControl")->click();
-        Child<QPushButton>(Dialog, "btnCancel")->click();
+        DialogChild<QRadioButton>(Dialog, "rbReverse")->click();
+        DialogChild<QCheckBox>(Dialog, "cbVersionControl")->click();
+        DialogChild<QCheckBox>(Dialog, "cbVersionControl")->click();
+        DialogChild<QCheckBox>(Dialog, "cbVersionControl")->click();
+        DialogChild<QPushButton>(Dialog, "btnCancel")->click();
     }});
     int kind = -1;
     bool versionControl = false;
@@ -153,10 +153,10 @@ TEST_F(NewSchemaTest, OKNamesTheSchemaEvenEmptyAndSetsItsEngine)
 {
     const QString firebird = FindEngineProfile(QStringLiteral("Firebird"))->GetDisplayName();
     TModalAnswers answers({[&firebird](QWidget *Dialog) {
-        Child<QLineEdit>(Dialog, "edtSchemaName")->clear();
-        auto *engines = Child<QComboBox>(Dialog, "cbxTargetDB");
+        DialogChild<QLineEdit>(Dialog, "edtSchemaName")->clear();
+        auto *engines = DialogChild<QComboBox>(Dialog, "cbxTargetDB");
         engines->setCurrentIndex(engines->findText(firebird));
-        Child<QPushButton>(Dialog, "btnOK")->click();
+        DialogChild<QPushButton>(Dialog, "btnOK")->click();
     }});
     int kind = -1;
     bool versionControl = false;
@@ -175,7 +175,7 @@ TEST_F(NewSchemaTest, NoEngineSelectedKeepsTheDialogOpen)
         Box->close();
     }});
     dialog.show();
-    Child<QPushButton>(&dialog, "btnOK")->click();
+    DialogChild<QPushButton>(&dialog, "btnOK")->click();
     EXPECT_EQ(error, QStringLiteral("Database engine profile not found"));
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(Schema()->GetTargetDB(), QStringLiteral("SQLite"));
@@ -188,8 +188,8 @@ TEST_F(NewSchemaTest, NewWithTheDialogCancelledLeavesSchema1)
     Module->SetModified();
     Answer = QMessageBox::No;
     TModalAnswers answers({[](QWidget *Dialog) {
-        Child<QLineEdit>(Dialog, "edtSchemaName")->setText(QStringLiteral("Typed"));
-        Child<QPushButton>(Dialog, "btnCancel")->click();
+        DialogChild<QLineEdit>(Dialog, "edtSchemaName")->setText(QStringLiteral("Typed"));
+        DialogChild<QPushButton>(Dialog, "btnCancel")->click();
     }});
     NewDocument(Module.get(), nullptr);
     EXPECT_EQ(answers.Shown, QStringList({"Create New Schema"}));
@@ -214,10 +214,10 @@ TEST_F(NewSchemaTest, NewConfirmedMarksTheDocumentAndStartsTheChosenImport)
     AppOptions()->FUseNewSchemaWizard = true;
     TModalAnswers answers(
         {[](QWidget *Dialog) {
-             Child<QLineEdit>(Dialog, "edtSchemaName")->setText(QStringLiteral("Shop"));
-             Child<QRadioButton>(Dialog, "rbReverse")->click();
-             Child<QCheckBox>(Dialog, "cbVersionControl")->click();
-             Child<QPushButton>(Dialog, "btnOK")->click();
+             DialogChild<QLineEdit>(Dialog, "edtSchemaName")->setText(QStringLiteral("Shop"));
+             DialogChild<QRadioButton>(Dialog, "rbReverse")->click();
+             DialogChild<QCheckBox>(Dialog, "cbVersionControl")->click();
+             DialogChild<QPushButton>(Dialog, "btnOK")->click();
          },
          // The import window asks for the database.
          [](QWidget *Source) { Source->close(); }});

@@ -14,7 +14,7 @@ namespace {
 
 const QDateTime SomeDate(QDate(2024, 3, 7), QTime(9, 5, 41));
 
-QString WriteFile(const QTemporaryDir &Folder, const QByteArray &Contents)
+QString WriteProgramFile(const QTemporaryDir &Folder, const QByteArray &Contents)
 {
     const QString name = Folder.filePath(QStringLiteral("program"));
     QFile file(name);
@@ -26,7 +26,7 @@ QString WriteFile(const QTemporaryDir &Folder, const QByteArray &Contents)
     return name;
 }
 
-QStringList Strings(const TVersionInfo &Info)
+QStringList InfoStrings(const TVersionInfo &Info)
 {
     return {Info.CompanyName,    Info.FileDescription,  Info.FileVersion, Info.InternalName,
             Info.LegalCopyright, Info.OriginalFilename, Info.ProductName, Info.ProductVersion};
@@ -37,11 +37,11 @@ QStringList Strings(const TVersionInfo &Info)
 TEST(VersionInfo, AFileWithoutVersionInformationGivesOnlyItsDate)
 {
     QTemporaryDir folder;
-    const QString name = WriteFile(folder, QByteArray("no version here\n").repeated(100));
+    const QString name = WriteProgramFile(folder, QByteArray("no version here\n").repeated(100));
     TVersionInfo info;
     info.ProductName = QStringLiteral("left over");
     ReadFileVersionInfo(name, info);
-    EXPECT_EQ(Strings(info), QStringList(8, QString()));
+    EXPECT_EQ(InfoStrings(info), QStringList(8, QString()));
     EXPECT_EQ(info.FileDate, SomeDate);
     EXPECT_EQ(GetVersionString(name), QStringLiteral("Version  (Build , 03/07/2024 09:05)"));
 }
@@ -54,11 +54,12 @@ TEST(VersionInfo, TheBlockIsReadWhereverItStandsInTheFile)
                              "\\StringFileInfo\\040904E4\\FileVersion=1.2.0.77\n"
                              "\\StringFileInfo\\040904E4\\ProductName=Caf\xc3\xa9\n"
                              "\\StringFileInfo\\040904E4\\ProductVersion=1.2\n";
-    const QString name = WriteFile(folder, QByteArray(5000, 'x') + block + '\0' +
-                                               "\\StringFileInfo\\040904E4\\InternalName=no\n");
+    const QString name =
+        WriteProgramFile(folder, QByteArray(5000, 'x') + block + '\0' +
+                                     "\\StringFileInfo\\040904E4\\InternalName=no\n");
     TVersionInfo info;
     ReadFileVersionInfo(name, info);
-    EXPECT_EQ(Strings(info), QStringList({"Maker", "", "1.2.0.77", "", "", "", "Café", "1.2"}));
+    EXPECT_EQ(InfoStrings(info), QStringList({"Maker", "", "1.2.0.77", "", "", "", "Café", "1.2"}));
     EXPECT_EQ(GetVersionString(name),
               QStringLiteral("Version 1.2 (Build 1.2.0.77, 03/07/2024 09:05)"));
 }

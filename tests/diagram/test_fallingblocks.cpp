@@ -26,7 +26,7 @@ int LeftmostColumn(const TFallingBlocks &Game)
     return 0;
 }
 
-QStringList Rows(const TPiece &Piece)
+QStringList PieceRows(const TPiece &Piece)
 {
     QStringList rows;
     for (int y = 1; y <= Piece.Size; ++y) {
@@ -81,13 +81,13 @@ TEST(FallingBlocksPieces, DefinitionsAreReadWithTheirDefaults)
     const TPiece s = ParsePieceDefinition(QStringLiteral("S;clAqua;3;011110000"), 0);
     EXPECT_EQ(s.Name, QStringLiteral("S"));
     EXPECT_EQ(s.Colour, clAqua);
-    EXPECT_EQ(Rows(s), QStringList({"011", "110", "000"}));
+    EXPECT_EQ(PieceRows(s), QStringList({"011", "110", "000"}));
 
     // No colour name, a size above 5 and a matrix of one character.
     const TPiece odd = ParsePieceDefinition(QStringLiteral("Odd;clNoSuchColour;7;1"), 0);
     EXPECT_EQ(odd.Colour, clWhite);
     EXPECT_EQ(odd.Size, 5);
-    EXPECT_EQ(Rows(odd), QStringList({"10000", "00000", "00000", "00000", "00000"}));
+    EXPECT_EQ(PieceRows(odd), QStringList({"10000", "00000", "00000", "00000", "00000"}));
 
     const TPiece unsized = ParsePieceDefinition(QStringLiteral("U;clRed;x;1"), 0);
     EXPECT_EQ(unsized.Size, 4);
@@ -105,9 +105,9 @@ TEST(FallingBlocksPieces, DefinitionsAreReadWithTheirDefaults)
 TEST(FallingBlocksPieces, RotationTurnsWithinTheSquare)
 {
     const TPiece t = ParsePieceDefinition(QStringLiteral("T;clFuchsia;3;010111000"), 0);
-    EXPECT_EQ(Rows(t.Rotated(0)), QStringList({"010", "110", "010"}));
-    EXPECT_EQ(Rows(t.Rotated(1)), QStringList({"010", "011", "010"}));
-    EXPECT_EQ(Rows(t.Rotated(0).Rotated(1)), Rows(t));
+    EXPECT_EQ(PieceRows(t.Rotated(0)), QStringList({"010", "110", "010"}));
+    EXPECT_EQ(PieceRows(t.Rotated(1)), QStringList({"010", "011", "010"}));
+    EXPECT_EQ(PieceRows(t.Rotated(0).Rotated(1)), PieceRows(t));
 }
 
 TEST_F(FallingBlocksTest, AnEmptyMatrixStopsTheNewGameNamingItsIndex)
@@ -217,11 +217,11 @@ TEST_F(FallingBlocksTest, PiecesMoveAndRotateOnlyWhereTheyFit)
     EXPECT_FALSE(FGame.MoveRight());
 
     StartWith(4); // T: rows 010, 111
-    const QStringList before = Rows(FGame.GetPiece());
+    const QStringList before = PieceRows(FGame.GetPiece());
     EXPECT_TRUE(FGame.RotatePiece(0));
-    EXPECT_EQ(Rows(FGame.GetPiece()),
-              Rows(ParsePieceDefinition(DefaultPieceDefinitions()[4], 4).Rotated(0)));
-    EXPECT_NE(Rows(FGame.GetPiece()), before);
+    EXPECT_EQ(PieceRows(FGame.GetPiece()),
+              PieceRows(ParsePieceDefinition(DefaultPieceDefinitions()[4], 4).Rotated(0)));
+    EXPECT_NE(PieceRows(FGame.GetPiece()), before);
     // Against the right wall, the T turned back would leave the board.
     FGame.SetPiecePos(9, 5);
     EXPECT_TRUE(FGame.CanMove(0, 0));
@@ -395,11 +395,11 @@ TEST_F(FallingBlocksViewTest, TheGameTakesEveryKeyUntilEsc)
     EXPECT_EQ(game->GetPieceY(), 19);
     game->SetNextPiece(4);
     game->StepDown();
-    const QStringList before = Rows(game->GetPiece());
+    const QStringList before = PieceRows(game->GetPiece());
     Key(Qt::Key_Up);
-    EXPECT_EQ(Rows(game->GetPiece()),
-              Rows(ParsePieceDefinition(DefaultPieceDefinitions()[4], 4).Rotated(0)));
-    EXPECT_NE(Rows(game->GetPiece()), before);
+    EXPECT_EQ(PieceRows(game->GetPiece()),
+              PieceRows(ParsePieceDefinition(DefaultPieceDefinitions()[4], 4).Rotated(0)));
+    EXPECT_NE(PieceRows(game->GetPiece()), before);
     // Ctrl+arrows would move the selected box; the game takes them, and the
     // window's shortcuts leave its keys alone.
     const TRect bounds = FBlocks->GetBoundsRect();
