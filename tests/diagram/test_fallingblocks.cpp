@@ -449,3 +449,25 @@ TEST_F(FallingBlocksViewTest, APageChangeOrTheLossOfFocusFreesTheGame)
     QCoreApplication::sendEvent(&F.View, &focusOut);
     EXPECT_EQ(Game(), nullptr);
 }
+
+TEST_F(FallingBlocksTest, PaintingShowsTheBoardTheGridAndThePiece)
+{
+    FGame.SetGridColor(clSilver);
+    FGame.SetDrawGrid(true);
+    StartWith(1);            // the red 2 x 2 block, columns 5 and 6 of rows 1 and 2
+    FGame.SetCell(1, 20, 3); // a block the Z piece left
+    QImage image(FGame.size(), QImage::Format_RGB32);
+    FGame.render(&image);
+    // Cell (i, j) covers ((i - 1) * 16 + 1, (j - 1) * 16 + 1) to (i * 16 - 1, j * 16 - 1).
+    EXPECT_EQ(image.pixelColor(4 * 16 + 8, 8), QColor(Qt::red));
+    EXPECT_EQ(image.pixelColor(5 * 16 + 8, 16 + 8), QColor(Qt::red));
+    EXPECT_EQ(image.pixelColor(8, 19 * 16 + 8), QColor(Qt::green));
+    EXPECT_EQ(image.pixelColor(2 * 16 + 8, 8), QColor(Qt::black));
+    // The lines between cells in the background colour, the grid's dots at
+    // the inner corners.
+    EXPECT_EQ(image.pixelColor(4 * 16, 8), QColor(Qt::black));
+    EXPECT_EQ(image.pixelColor(16, 16), QColor(192, 192, 192));
+    EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::black));
+    // Right of the board.
+    EXPECT_EQ(image.pixelColor(160, 100), QColor(Qt::black));
+}
