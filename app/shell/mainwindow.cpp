@@ -410,10 +410,7 @@ void TfrmSchemaEditor::BuildToolBar()
 void TfrmSchemaEditor::CreateActions()
 {
     AddCommand("actFileNew", QStringLiteral("&New..."), QStringLiteral("New database schema"),
-               aiNew, QKeySequence::New, [this] {
-                   FModule->QuerySaveChanges();
-                   FModule->NewSchema();
-               });
+               aiNew, QKeySequence::New, [this] { NewDocument(FModule, this); });
     // The Open button drops down the recent files.
     FReopenPopup = new QMenu(this);
     FReopenPopup->setObjectName(QStringLiteral("popReopen"));
@@ -492,6 +489,7 @@ void TfrmSchemaEditor::CreateActions()
                QStringLiteral("Change program options"), -1, QKeySequence(QStringLiteral("Ctrl+J")),
                [this] { ShowOptions(); });
     AddImportCommands(this, FModule);
+    AddStartCommands(this, FModule);
     AddScriptTextCommands();
     AddCommand("actReport", QStringLiteral("Generate Documentation..."),
                QStringLiteral("Generate schema documentation"), -1, QKeySequence(),
@@ -980,6 +978,8 @@ void TfrmSchemaEditor::showEvent(QShowEvent *Event)
         FDock2->ToggleSize();
     for (TDovDockHelper *dock : {FDock1, FDock2})
         dock->SetAutoExpand(true);
+    if (FTabs->TabCount() == 0)
+        FCommands.value(QStringLiteral("actToolStartPage"))->trigger();
     ShowToolWindow(FToolWindows[0]);
     QTimer::singleShot(0, this, [this] { Run([this] { FModule->OfferWaitingDiagramLayout(); }); });
 }

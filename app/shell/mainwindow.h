@@ -178,6 +178,12 @@ private:
     QAction *FViewSeparateTriggers = nullptr;
 };
 
+// File > New: a new document, started from the new-schema dialog when the
+// options ask for it (mainwindowstart.cpp).
+ORVANE_APP_SHELL_EXPORT void NewDocument(TdmSchema *Module, QWidget *Parent);
+// The start page and about box commands.
+void AddStartCommands(TfrmSchemaEditor *Window, TdmSchema *Module);
+
 class TfrmImport;
 // The import commands of the main window (mainwindowimport.cpp), and the
 // import window opened with the document's hooks.

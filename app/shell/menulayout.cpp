@@ -54,7 +54,7 @@ const QList<TMenuLayout> &MainMenuLayout()
          {"actToolSchemaManager", "actToolImport", "actToolUpdateDatabase", "actToolVersionHistory",
           "actToolCompare", "actToolSchemaTest", "actDataImport", "-", "actCreateCheckpoint",
           "actRelationshipWizard", "-", "actGenerateCreateSQL", "actGenerateDropSQL",
-          "actExportDelphiDecl", "actReloadProfiles", "-", "actOptions"}},
+          "actExportDelphiDecl", "actReloadProfiles", "-", "actToolStartPage", "actOptions"}},
         {QStringLiteral("mnuHelp"), QStringLiteral("&Help"), {"actHelpContents", "-", "actAbout"}},
     };
     return layout;

@@ -88,6 +88,7 @@ void TDiagramControl::SetPage(TDiagramPage *Page)
 {
     if (FPage == Page)
         return;
+    FreeGame();
     if (FPage)
         ClearSelection();
     HighlightObject(nullptr);

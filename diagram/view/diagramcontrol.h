@@ -222,6 +222,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *Event) override;
     void mouseDoubleClickEvent(QMouseEvent *Event) override;
     void keyPressEvent(QKeyEvent *Event) override;
+    void focusOutEvent(QFocusEvent *Event) override;
 
 private:
     struct TFeedback
@@ -255,6 +256,10 @@ private:
     void EndMoveResize(QPoint PagePoint);
     void CancelMoveResize();
     bool IdleKey(int Key, Qt::KeyboardModifiers Shift);
+    // The hidden game over a table box named "blocks" (viewgame.cpp): takes
+    // every key while it runs; Ctrl+Shift+Enter starts it.
+    bool GameKey(int Key, Qt::KeyboardModifiers Shift);
+    void FreeGame();
     // Runs Change on every selected shape after its modify snapshot, in one
     // undo action.
     void ChangeSelection(const QString &Caption,

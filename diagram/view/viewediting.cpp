@@ -287,6 +287,8 @@ void TDiagramControl::keyPressEvent(QKeyEvent *Event)
     const Qt::KeyboardModifiers shift =
         Event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     Event->accept();
+    if (GameKey(key, shift))
+        return;
     if (FDragState == dsMoveResize && key == Qt::Key_Escape) {
         CancelMoveResize();
     } else if (FDragState == dsLink && key == Qt::Key_Escape) {

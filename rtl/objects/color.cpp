@@ -74,16 +74,29 @@ const std::array<TColor, 25> SystemColors = {
     0x000000, 0x000000, 0xFFFFFF, 0x696969, 0xE3E3E3, 0x000000, 0xE1FFFF,
 };
 
+} // namespace
+
+bool IdentToColor(const QString &Ident, TColor &Color)
+{
+    for (const TColorName &c : ColorNames)
+        if (Ident.compare(QLatin1String(c.Name), Qt::CaseInsensitive) == 0) {
+            Color = c.Value;
+            return true;
+        }
+    return false;
+}
+
+namespace {
+
 const bool Registered = [] {
     RegisterIntegerConsts(
         QStringLiteral("TColor"),
         [](const QString &Ident, qint64 &Value) {
-            for (const TColorName &c : ColorNames)
-                if (Ident.compare(QLatin1String(c.Name), Qt::CaseInsensitive) == 0) {
-                    Value = c.Value;
-                    return true;
-                }
-            return false;
+            TColor color = 0;
+            if (!IdentToColor(Ident, color))
+                return false;
+            Value = color;
+            return true;
         },
         [](qint64 Value, QString &Ident) {
             for (const TColorName &c : ColorNames)

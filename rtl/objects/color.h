@@ -8,6 +8,8 @@
 
 #include <QtGlobal>
 
+class QString;
+
 class QColor;
 
 using TColor = qint32;
@@ -68,6 +70,8 @@ constexpr TColor clInfoText = SystemColor(23);
 constexpr TColor clInfoBk = SystemColor(24);
 constexpr TColor clMenuHighlight = SystemColor(29);
 
+// The colour of a colour name ("clRed", any case); false for no name of a colour.
+ORVANE_RTL_EXPORT bool IdentToColor(const QString &Ident, TColor &Color);
 // The RGB value of a colour (0x00BBGGRR); system colours give their classic
 // values, clNone and clDefault give black.
 ORVANE_RTL_EXPORT TColor ColorToRGB(TColor Color);

@@ -6,6 +6,7 @@
 #include "ui/settings/appprofile.h"
 
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <memory>
 
@@ -20,3 +21,12 @@ struct TTestProfile
     // writes to the desktop's secret store.
     std::unique_ptr<TDovPasswordStore> Passwords() const;
 };
+
+// Keeps a picture of the widget for a person to look at when
+// ORVANE_TEST_OUTPUT names a folder.
+inline void KeepPicture(QWidget *Widget, const QString &Name)
+{
+    const QByteArray folder = qgetenv("ORVANE_TEST_OUTPUT");
+    if (!folder.isEmpty())
+        Widget->grab().save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + Name);
+}

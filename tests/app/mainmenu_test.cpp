@@ -163,7 +163,8 @@ TEST_F(MainMenuTest, TheMenusHoldTheBuiltCommandsInTheirOrder)
          {"actToolSchemaManager", "actToolImport", "actToolUpdateDatabase", "actToolVersionHistory",
           "actToolCompare", "actToolSchemaTest", "actDataImport", "-", "actCreateCheckpoint",
           "actRelationshipWizard", "-", "actGenerateCreateSQL", "actGenerateDropSQL",
-          "actExportDelphiDecl", "-", "actOptions"}},
+          "actExportDelphiDecl", "-", "actToolStartPage", "actOptions"}},
+        {"mnuHelp", {"actAbout"}},
     };
     for (const auto &c : cases) {
         const QMenu *menu = FWindow->Menu(QString::fromLatin1(c.Menu));
@@ -177,8 +178,6 @@ TEST_F(MainMenuTest, TheMenusHoldTheBuiltCommandsInTheirOrder)
     const QMenu *zoom = FWindow->findChild<QMenu *>(QStringLiteral("mnuDiagramZoom"));
     ASSERT_TRUE(zoom);
     EXPECT_EQ(Items(zoom), QStringList({"actZoom100", "actZoomIn", "actZoomOut", "actZoomToFit"}));
-    // No command of the Help menu exists yet: the menu is not offered.
-    EXPECT_FALSE(FWindow->Menu(QStringLiteral("mnuHelp"))->menuAction()->isVisible());
     // Each shown item is the table's entry, in the table's order.
     for (const TMenuLayout &layout : MainMenuLayout()) {
         QStringList expected;
