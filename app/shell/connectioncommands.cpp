@@ -12,6 +12,7 @@
 #include "app/document/projectgroupcommands.h"
 #include "data/connections/databasedescription.h"
 #include "ui/controls/imagelist.h"
+#include "ui/controls/toolbar.h"
 
 #include <QAction>
 #include <QCursor>
@@ -81,7 +82,14 @@ void AddConnectionCommands(TfrmSchemaEditor *Window, TdmSchema *Module)
                 OpenConsole(Window, entry);
                 return;
             }
-            // No connection yet: the drop-down offers "Create new...".
+            // No connection yet: the button's drop-down offers "Create new...".
+            for (QObject *object : console->associatedObjects())
+                if (auto *button = qobject_cast<TDovToolButton *>(object);
+                    button && button->isVisible() && button->GetDropDownMenu() == consoles)
+                    if (auto *bar = qobject_cast<TDovToolBar *>(button->parentWidget())) {
+                        bar->DropDown(button);
+                        return;
+                    }
             consoles->popup(QCursor::pos());
         });
     });
