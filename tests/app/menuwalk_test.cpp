@@ -9,6 +9,7 @@
 
 #include "app/document/editactionlist.h"
 #include "app/document/schemaactions.h"
+#include "app/options/options.h"
 #include "app/shell/menulayout.h"
 #include "diagram/document/diagrampage.h"
 #include "diagram/view/diagramcontrol.h"
@@ -61,7 +62,12 @@ protected:
     ~TMenuWalk() override
     {
         DatabaseDescriptions().Clear();
-        AppOptions()->FDefaultDB = 0;
+        TDesignerOptions *options = AppOptions();
+        options->FDefaultDB = 0;
+        // The View menu's marks went to the program's options.
+        options->FShowTablesByCategory = FViewOptions[0];
+        options->FShowSeparateTriggers = FViewOptions[1];
+        options->FShowAlphaSort = FViewOptions[2];
     }
 
     // The commands of a menu and its submenus, each submenu filled as when
@@ -150,6 +156,8 @@ protected:
     }
 
     QString FGrabs;
+    const bool FViewOptions[3] = {AppOptions()->FShowTablesByCategory,
+                                  AppOptions()->FShowSeparateTriggers, AppOptions()->FShowAlphaSort};
 };
 
 TEST_F(TMenuWalk, EveryCommandOfEveryMenuAndTheToolBarRuns)
@@ -189,8 +197,12 @@ TEST_F(TMenuWalk, EveryCommandOfEveryMenuAndTheToolBarRuns)
     auto *toolBar = FWindow->findChild<TDovToolBar *>(QStringLiteral("ToolBar"));
     ASSERT_TRUE(toolBar);
     for (TDovToolButton *button : toolBar->findChildren<TDovToolButton *>()) {
-        if (button->defaultAction() && !commands.contains(button->defaultAction()))
-            commands.append(button->defaultAction());
+        // Every button shows its command's image.
+        if (QAction *action = button->defaultAction()) {
+            EXPECT_FALSE(action->icon().isNull()) << NameOf(action).toStdString();
+            if (!commands.contains(action))
+                commands.append(action);
+        }
         if (QMenu *dropDown = button->GetDropDownMenu())
             Collect(dropDown, commands);
     }
