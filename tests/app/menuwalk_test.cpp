@@ -58,6 +58,8 @@ protected:
         BuildReferenceSchema(*Schema(), *profile, texts);
         FModule->RefreshSchemaEditors();
         FGrabs = qEnvironmentVariable("ORVANE_GRAB_DIR", FTest.Path(QString()));
+        // A saved document, which the program can open as well.
+        FModule->SaveToFile(QDir(FGrabs).filePath(QStringLiteral("reference.dsd")), false);
     }
     ~TMenuWalk() override
     {
