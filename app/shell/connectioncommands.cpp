@@ -22,6 +22,14 @@
 
 namespace {
 
+// The windows that show the connections follow a change of the list or of
+// the default connection.
+void ConnectionsChanged(TfrmSchemaEditor *Window)
+{
+    Window->Connections()->RefreshDatabaseTree();
+    static_cast<TfrmProjectGroup *>(Window->ToolWindow(3))->RefreshProjectGroupView();
+}
+
 // The connection of a menu item: a new one from the connection dialog for
 // "Create new..." (null when cancelled), else the one of the item's id.
 TDovDatabaseDescription *ChosenConnection(QAction *Item, TfrmSchemaEditor *Window,
@@ -32,7 +40,7 @@ TDovDatabaseDescription *ChosenConnection(QAction *Item, TfrmSchemaEditor *Windo
         return Module->FindDatabaseByID(id);
     TDovDatabaseDescription *entry = CreateDatabaseConnection(Window);
     if (entry)
-        Window->Connections()->RefreshDatabaseTree();
+        ConnectionsChanged(Window);
     return entry;
 }
 
@@ -54,7 +62,7 @@ void BuildConnectionsMenu(QMenu *Menu, TfrmSchemaEditor *Window, TdmSchema *Modu
                     OpenConsole(Window, entry);
                 else if (entry && entry != Module->GetDefaultDatabase()) {
                     Module->SetDefaultDatabase(entry);
-                    Window->Connections()->RefreshDatabaseTree();
+                    ConnectionsChanged(Window);
                 }
             });
         });

@@ -9,6 +9,7 @@
 #include "app/options/options.h"
 #include "app/shell/connectioncommands.h"
 #include "app/shell/mainwindow.h"
+#include "ui/controls/dockform.h"
 #include "data/connections/adapterregistry.h"
 #include "data/connections/databasedescription.h"
 #include "data/connections/databases.h"
@@ -20,6 +21,9 @@
 #include "ui/editors/editorlist.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTreeWidget>
 #include <QFile>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -168,6 +172,29 @@ TEST_F(ConnectionCommands, TheConnectionsDropDownChoosesTheDefault)
     // Now the default comes first.
     BuildConnectionsMenu(menu, Window.get(), Module.get(), false);
     EXPECT_EQ(Items(menu).constFirst(), QStringLiteral("Second"));
+}
+
+TEST_F(ConnectionCommands, ANewDefaultShowsInTheWindowsAndTheSameOneAgainChangesNothing)
+{
+    AddEntry(QStringLiteral("First"));
+    AddEntry(QStringLiteral("Second"));
+    auto *menu = Window->findChild<QMenu *>(QStringLiteral("popDatabases"));
+    ASSERT_TRUE(menu);
+    auto *tree = Window->Connections()->findChild<QTreeWidget *>();
+    ASSERT_TRUE(tree);
+    auto *caption = Window->ToolWindow(3)->findChild<QLabel *>(QStringLiteral("lblDatabase"));
+    ASSERT_TRUE(caption);
+    QSignalSpy rebuilt(tree->model(), &QAbstractItemModel::modelReset);
+    BuildConnectionsMenu(menu, Window.get(), Module.get(), false);
+    menu->actions().at(2)->trigger();
+    EXPECT_EQ(caption->text(), QStringLiteral("Database: Second"));
+    EXPECT_EQ(rebuilt.count(), 1);
+    // The default, first in the menu now, chosen again.
+    BuildConnectionsMenu(menu, Window.get(), Module.get(), false);
+    ASSERT_EQ(Items(menu).constFirst(), QStringLiteral("Second"));
+    menu->actions().at(0)->trigger();
+    EXPECT_EQ(Module->GetDefaultDatabase()->DatabaseName, QStringLiteral("Second"));
+    EXPECT_EQ(rebuilt.count(), 1);
 }
 
 } // namespace
