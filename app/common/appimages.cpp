@@ -480,6 +480,12 @@ void ArrowRight(QPainter &P)
     Arrow(P, false);
 }
 
+// Rows of data.
+void DataGrid(QPainter &P)
+{
+    Grid(P, QColor(0x40, 0xa0, 0x50));
+}
+
 // A file going into a database.
 void Import(QPainter &P)
 {
@@ -611,7 +617,7 @@ TDovImageList *CreateAppImages(QObject *Owner)
         [](QPainter &P) { Find(P, Database); },
         Import,
         [](QPainter &P) { Over(P, Table, Check); },
-        [](QPainter &P) { Over(P, [](QPainter &P) { Grid(P, QColor(0x40, 0xa0, 0x50)); }, ArrowRight); },
+        [](QPainter &P) { Over(P, DataGrid, ArrowRight); },
     };
     for (const TPaint &paint : commands)
         images->Add(Draw(paint));

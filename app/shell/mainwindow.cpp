@@ -456,7 +456,8 @@ void TfrmSchemaEditor::CreateActions()
     for (QAction *action : FModule->EditActions()->Actions())
         RegisterCommand(action);
     AddCommand("actSchemaTree", QStringLiteral("&Schema TreeView"), QString(), ToolImages[0],
-               QKeySequence(QStringLiteral("Shift+Ctrl+S")), [this] { ShowToolWindow(FSchemaTree); })
+               QKeySequence(QStringLiteral("Shift+Ctrl+S")),
+               [this] { ShowToolWindow(FSchemaTree); })
         ->setCheckable(true);
     AddCommand("actDatabaseConnections", QStringLiteral("Database Connections"), QString(),
                ToolImages[1], QKeySequence(QStringLiteral("Shift+Ctrl+D")), [this] {

@@ -48,16 +48,14 @@ void TfrmSchemaEditor::AddWindowCommands()
     // The images of the tool bar's commands that other parts of the program
     // make without one.
     const std::pair<const char *, TAppImage> images[] = {
-        {"actEditFind", aiFind},
-        {"actEditFindNext", aiFindNext},
-        {"actEditReplace", aiReplace},
-        {"actToolSchemaManager", aiSchemaManager},
-        {"actToolImport", aiImport},
-        {"actToolSchemaTest", aiSchemaTest},
+        {"actEditFind", aiFind},         {"actEditFindNext", aiFindNext},
+        {"actEditReplace", aiReplace},   {"actToolSchemaManager", aiSchemaManager},
+        {"actToolImport", aiImport},     {"actToolSchemaTest", aiSchemaTest},
         {"actDataImport", aiDataImport},
     };
     for (const auto &[name, image] : images)
-        if (QAction *action = FCommands.value(QLatin1String(name)); action && action->icon().isNull())
+        if (QAction *action = FCommands.value(QLatin1String(name));
+            action && action->icon().isNull())
             action->setIcon(QIcon(FImages->GetImage(image)));
     connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
             &TfrmSchemaEditor::UpdateCommands);

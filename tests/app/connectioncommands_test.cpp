@@ -9,28 +9,28 @@
 #include "app/options/options.h"
 #include "app/shell/connectioncommands.h"
 #include "app/shell/mainwindow.h"
-#include "ui/controls/dockform.h"
 #include "data/connections/adapterregistry.h"
 #include "data/connections/databasedescription.h"
 #include "data/connections/databases.h"
 #include "schema/engine/engineprofileregistry.h"
 #include "tools/console/sqlconsole.h"
+#include "ui/controls/dockform.h"
 #include "ui/controls/dockhelper.h"
 #include "ui/controls/formhelpertabset.h"
 #include "ui/editors/editor.h"
 #include "ui/editors/editorlist.h"
 
 #include <QAction>
-#include <QLabel>
-#include <QSignalSpy>
-#include <QTreeWidget>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 

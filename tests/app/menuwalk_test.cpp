@@ -7,23 +7,28 @@
 
 #include "../dbdefs/referenceschema.h"
 
+#include "app/connections/databasesform.h"
 #include "app/document/editactionlist.h"
 #include "app/document/schemaactions.h"
 #include "app/options/options.h"
 #include "app/shell/menulayout.h"
-#include "diagram/document/diagrampage.h"
-#include "diagram/view/diagramcontrol.h"
+#include "app/tree/schematreeview.h"
 #include "data/connections/adapterregistry.h"
 #include "data/connections/databasedescription.h"
 #include "data/connections/databases.h"
+#include "diagram/document/diagrampage.h"
+#include "diagram/view/diagramcontrol.h"
+#include "tools/console/sqlconsole.h"
 #include "ui/controls/toolbar.h"
 
+#include <QComboBox>
 #include <QDialog>
 #include <QEventLoop>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QToolButton>
 
 #include <map>
@@ -80,8 +85,7 @@ protected:
         for (QAction *action : Menu->actions())
             if (action->menu())
                 Collect(action->menu(), Commands);
-            else if (!action->isSeparator() && action->isVisible() &&
-                     !Commands.contains(action))
+            else if (!action->isSeparator() && action->isVisible() && !Commands.contains(action))
                 Commands.append(action);
     }
 
@@ -108,8 +112,8 @@ protected:
             QWidget *modal = QApplication::activeModalWidget();
             if (!modal)
                 return;
-            modal->grab().save(QDir(FGrabs).filePath(
-                QStringLiteral("walk-%1-%2.png").arg(Name).arg(++count)));
+            modal->grab().save(
+                QDir(FGrabs).filePath(QStringLiteral("walk-%1-%2.png").arg(Name).arg(++count)));
             if (auto *box = qobject_cast<QMessageBox *>(modal)) {
                 if (box->icon() == QMessageBox::Critical || box->icon() == QMessageBox::Warning)
                     opened.Errors << box->text();
@@ -159,7 +163,8 @@ protected:
 
     QString FGrabs;
     const bool FViewOptions[3] = {AppOptions()->FShowTablesByCategory,
-                                  AppOptions()->FShowSeparateTriggers, AppOptions()->FShowAlphaSort};
+                                  AppOptions()->FShowSeparateTriggers,
+                                  AppOptions()->FShowAlphaSort};
 };
 
 TEST_F(TMenuWalk, EveryCommandOfEveryMenuAndTheToolBarRuns)
@@ -235,24 +240,58 @@ TEST_F(TMenuWalk, EveryCommandOfEveryMenuAndTheToolBarRuns)
                 QDir(FGrabs).filePath(QStringLiteral("walk-%1-tab.png").arg(name)));
         const auto expected = expectedErrors.find(name);
         if (expected == expectedErrors.end()) {
-            EXPECT_TRUE(opened.Errors.isEmpty()) << opened.Errors.join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(opened.Errors.isEmpty())
+                << opened.Errors.join(QLatin1Char('\n')).toStdString();
         } else {
             ASSERT_EQ(opened.Errors.size(), 1);
             EXPECT_TRUE(opened.Errors.first().contains(expected->second));
         }
         if (qEnvironmentVariableIsSet("ORVANE_WALK_LOG"))
-            qInfo("%s: %s", qPrintable(name), qPrintable(opened.Windows.join(QStringLiteral("; "))));
+            qInfo("%s: %s", qPrintable(name),
+                  qPrintable(opened.Windows.join(QStringLiteral("; "))));
         if (name == QStringLiteral("actExit"))
             break;
     }
     EXPECT_FALSE(FWindow->isVisible());
     // The walk reached the commands of every kind.
-    for (const char *name :
-         {"actFileOpen", "actStatistics", "actReport", "actSchemaTree", "actQSearch", "actRefresh",
-          "actAddTable", "actAddDiagramPage", "actZoomIn", "actToolSchemaManager", "actToolCompare",
-          "actToolImport", "actToolSchemaTest", "actToolUpdateDatabase", "actToolVersionHistory",
-          "actDataImport", "actSQLConsole", "actOptions", "actHelpContents", "actExit"})
+    for (const char *name : {"actFileOpen",
+                             "actStatistics",
+                             "actReport",
+                             "actSchemaTree",
+                             "actQSearch",
+                             "actRefresh",
+                             "actAddTable",
+                             "actAddDiagramPage",
+                             "actZoomIn",
+                             "actToolSchemaManager",
+                             "actToolCompare",
+                             "actToolImport",
+                             "actToolSchemaTest",
+                             "actToolUpdateDatabase",
+                             "actToolVersionHistory",
+                             "actDataImport",
+                             "actSQLConsole",
+                             "actOptions",
+                             "actHelpContents",
+                             "actExit"})
         EXPECT_TRUE(seen.count(QString::fromLatin1(name))) << name;
+}
+
+TEST_F(TMenuWalk, AKeyTheFocusedFormSharesWithTheWindowRunsTheFormsCommand)
+{
+    FWindow->FindCommand(QStringLiteral("actSQLConsole"))->trigger();
+    QList<TfrmSQLConsole *> consoles = FWindow->Connections()->Consoles();
+    ASSERT_EQ(consoles.size(), 1);
+    // Ctrl+Q in the console opens another one (Open New SQL Console).
+    consoles.first()->Editor()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(FWindow->Connections()->Consoles().size(), 2);
+    // Elsewhere it is the window's Quick Search.
+    Prepare();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(FWindow->Connections()->Consoles().size(), 2);
+    QComboBox *find = FWindow->SchemaTreeView()->FindBox();
+    EXPECT_TRUE(find->hasFocus() || find->isAncestorOf(QApplication::focusWidget()));
 }
 
 } // namespace

@@ -211,8 +211,8 @@ TEST_F(TWindowCommands, SQLConsoleWithoutConnectionsDropsDownCreateNew)
         for (const QAction *item : menu->actions())
             items << item->text();
         if (menu->isVisible())
-            droppedBy = FWindow->findChild<TDovToolBar *>(QStringLiteral("ToolBar"))
-                            ->GetDropDownButton();
+            droppedBy =
+                FWindow->findChild<TDovToolBar *>(QStringLiteral("ToolBar"))->GetDropDownButton();
         menu->close();
     });
     Command("actSQLConsole")->trigger();
