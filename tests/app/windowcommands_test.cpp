@@ -222,4 +222,29 @@ TEST_F(TWindowCommands, SQLConsoleWithoutConnectionsDropsDownCreateNew)
     EXPECT_EQ(droppedBy, button);
 }
 
+TEST_F(TWindowCommands, FileOpenAsksToSaveBeforeTheFileIsChosen)
+{
+    NewTable();
+    ASSERT_TRUE(FModule->Modified());
+    int dialogs = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            ++dialogs;
+            dialog->reject();
+        }
+    });
+    closer.start(10);
+    // Cancel at the question: no file is asked for.
+    Answer = QMessageBox::Cancel;
+    Command("actFileOpen")->trigger();
+    EXPECT_EQ(Asked.size(), 1);
+    EXPECT_EQ(dialogs, 0);
+    // No: the open dialog follows.
+    Answer = QMessageBox::No;
+    Command("actFileOpen")->trigger();
+    EXPECT_EQ(Asked.size(), 2);
+    EXPECT_EQ(dialogs, 1);
+}
+
 } // namespace
