@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QSpinBox>
 
 namespace {
 
@@ -173,10 +174,12 @@ TEST_F(TWindowCommands, TheViewMarksGoToTheOptionsAndTheFirstTwoRebuildTheTree)
     }
 }
 
-TEST_F(TWindowCommands, OptionsDockTheToolWindowsAgain)
+TEST_F(TWindowCommands, OptionsDockTheToolWindowsAgainAndSetTheAutoSave)
 {
     TDesignerOptions *options = AppOptions();
     const int saved = options->FDockConnections;
+    const bool savedAutoSave = options->FEnableAutoSave;
+    const int savedInterval = options->GetAutoSaveInterval();
     Command("actDatabaseConnections")->trigger();
     TDovDockForm *connections = FWindow->ToolWindow(1);
     ASSERT_GT(FWindow->GetDockCode(connections), 0);
@@ -184,12 +187,21 @@ TEST_F(TWindowCommands, OptionsDockTheToolWindowsAgain)
         for (QCheckBox *box : Dialog->findChildren<QCheckBox *>())
             if (box->text() == QStringLiteral("Show Database &Connections"))
                 box->setChecked(false);
+            else if (box->text() == QStringLiteral("&Auto save every:")) {
+                box->setChecked(true);
+                box->parentWidget()->findChild<QSpinBox *>()->setValue(7);
+            }
         static_cast<QDialog *>(Dialog)->accept();
     });
     QTest::keyClick(FWindow.get(), Qt::Key_J, Qt::ControlModifier);
     EXPECT_LT(options->FDockConnections, 0);
     EXPECT_LT(FWindow->GetDockCode(connections), 0);
+    EXPECT_TRUE(FModule->AutoSaveTimer()->isActive());
+    EXPECT_EQ(FModule->AutoSaveTimer()->interval(), 7 * 60000);
     options->FDockConnections = saved;
+    options->FEnableAutoSave = savedAutoSave;
+    options->SetAutoSaveInterval(savedInterval);
+    FModule->UpdateAutoSave();
 }
 
 TEST_F(TWindowCommands, SQLConsoleWithoutConnectionsDropsDownCreateNew)
