@@ -21,9 +21,9 @@
 #include "schema/model/core/schemaobjects.h"
 #include "tests/support/largeschema.h"
 #include "ui/controls/alignlayout.h"
-#include "ui/controls/dockableform.h"
-#include "ui/controls/dockpanel.h"
-#include "ui/controls/docktree.h"
+#include "ui/controls/docking/dockableform.h"
+#include "ui/controls/docking/dockpanel.h"
+#include "ui/controls/docking/docktree.h"
 #include "ui/html/htmltext.h"
 #include "ui/settings/inifile.h"
 

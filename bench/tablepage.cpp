@@ -2,7 +2,7 @@
 // (loading the buffer, binding the grid and filling the pick lists) and
 // applying a change to one field.
 #include "app/document/document.h"
-#include "app/pages/fieldprops.h"
+#include "app/pages/tables/fieldprops.h"
 #include "app/pages/objecteditor.h"
 #include "app/shell/mainwindow.h"
 #include "benchprogram.h"

@@ -3,8 +3,8 @@
 #include "fuzzsupport.h"
 
 #include "ui/controls/alignlayout.h"
-#include "ui/controls/dockableform.h"
-#include "ui/controls/dockpanel.h"
+#include "ui/controls/docking/dockableform.h"
+#include "ui/controls/docking/dockpanel.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
 {

@@ -21,8 +21,8 @@
 #include "schema/model/core/schemaobjects.h"
 #include "tests/support/shopschema.h"
 #include "ui/controls/alignlayout.h"
-#include "ui/controls/dockableform.h"
-#include "ui/controls/dockpanel.h"
+#include "ui/controls/docking/dockableform.h"
+#include "ui/controls/docking/dockpanel.h"
 #include "ui/settings/inifile.h"
 
 #include <QBuffer>

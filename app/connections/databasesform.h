@@ -5,7 +5,7 @@
 
 #include "app/connections/export.h"
 
-#include "ui/controls/dockform.h"
+#include "ui/controls/docking/dockform.h"
 
 #include <QMessageBox>
 #include <QPointer>

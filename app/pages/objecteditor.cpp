@@ -15,7 +15,7 @@
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/schemaobjects.h"
 #include "ui/controls/action.h"
-#include "ui/controls/dockhelper.h"
+#include "ui/controls/docking/dockhelper.h"
 #include "ui/controls/formhelpertabset.h"
 #include "ui/controls/tabcontrol.h"
 #include "ui/controls/toolbar.h"

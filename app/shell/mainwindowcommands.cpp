@@ -11,7 +11,7 @@
 #include "app/pages/objecteditor.h"
 #include "app/tree/schematreeview.h"
 #include "tools/versions/versionupdates.h"
-#include "ui/controls/dockform.h"
+#include "ui/controls/docking/dockform.h"
 #include "ui/controls/imagelist.h"
 #include "ui/editors/editorform.h"
 #include "ui/editors/editorlist.h"

@@ -21,7 +21,7 @@
 #include "tools/versions/versionshost.h"
 #include "tools/versions/versionupdateprops.h"
 #include "tools/versions/versionupdates.h"
-#include "ui/controls/dockform.h"
+#include "ui/controls/docking/dockform.h"
 #include "ui/controls/imagelist.h"
 #include "ui/editors/editor.h"
 #include "ui/editors/editorformclass.h"

@@ -7,7 +7,7 @@
 #include "app/shell/export.h"
 
 #include "schema/model/core/schemaroutines.h"
-#include "ui/controls/dockform.h"
+#include "ui/controls/docking/dockform.h"
 
 #include <QList>
 

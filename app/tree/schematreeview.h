@@ -7,7 +7,7 @@
 
 #include "app/tree/export.h"
 
-#include "ui/controls/dockform.h"
+#include "ui/controls/docking/dockform.h"
 #include "ui/editors/editorkinds.h"
 
 #include <QPersistentModelIndex>

@@ -12,7 +12,7 @@
 #include "app/document/document.h"
 #include "app/document/schemaactions.h"
 #include "app/options/filedialogs.h"
-#include "app/pages/relationprops.h"
+#include "app/pages/tables/relationprops.h"
 #include "app/shell/mainwindow.h"
 #include "app/tree/schematreeview.h"
 

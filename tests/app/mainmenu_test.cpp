@@ -20,7 +20,7 @@
 #include "schema/engine/engineprofileregistry.h"
 #include "schema/model/core/databaseschema.h"
 #include "ui/controls/action.h"
-#include "ui/controls/dockform.h"
+#include "ui/controls/docking/dockform.h"
 #include "ui/controls/tabcontrol.h"
 #include "ui/controls/toolbar.h"
 #include "ui/editors/editorformclass.h"

@@ -17,8 +17,8 @@
 #include "schema/model/core/schemaobjects.h"
 #include "tabforms.h"
 
-#include "ui/controls/dockform.h"
-#include "ui/controls/dockhelper.h"
+#include "ui/controls/docking/dockform.h"
+#include "ui/controls/docking/dockhelper.h"
 #include "ui/controls/formhelpertabset.h"
 #include "ui/controls/tabcontrol.h"
 #include "ui/controls/toolbar.h"

@@ -8,7 +8,7 @@
 
 #include "app/document/diagrameditor.h"
 #include "app/document/document.h"
-#include "app/pages/fieldprops.h"
+#include "app/pages/tables/fieldprops.h"
 #include "app/pages/objecteditor.h"
 #include "app/shell/mainwindow.h"
 

@@ -13,7 +13,7 @@
 #include "schema/model/core/schemaobjects.h"
 #include "tools/versions/applyupdates.h"
 #include "tools/versions/checkpointdialog.h"
-#include "ui/controls/dockform.h"
+#include "ui/controls/docking/dockform.h"
 #include "ui/controls/toolbar.h"
 
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 
 #include "ui/controls/alignlayout.h"
 #include "ui/controls/controlbitmaps.h"
-#include "ui/controls/dockpanel.h"
+#include "ui/controls/docking/dockpanel.h"
 
 #include <QEnterEvent>
 #include <QEvent>

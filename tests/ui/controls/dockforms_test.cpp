@@ -1,11 +1,11 @@
 #include "widgettest.h"
 
 #include "ui/controls/alignlayout.h"
-#include "ui/controls/dockableform.h"
-#include "ui/controls/dockpanel.h"
-#include "ui/controls/docktree.h"
+#include "ui/controls/docking/dockableform.h"
+#include "ui/controls/docking/dockpanel.h"
+#include "ui/controls/docking/docktree.h"
 #include "ui/controls/tabcontrol.h"
-#include "ui/controls/tabdockhost.h"
+#include "ui/controls/docking/tabdockhost.h"
 
 #include <QBuffer>
 #include <QLineEdit>

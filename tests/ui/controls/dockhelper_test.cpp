@@ -1,7 +1,7 @@
 #include "widgettest.h"
 
 #include "ui/controls/alignlayout.h"
-#include "ui/controls/dockhelper.h"
+#include "ui/controls/docking/dockhelper.h"
 #include "ui/controls/formhelpertabset.h"
 #include "ui/controls/framedpanel.h"
 

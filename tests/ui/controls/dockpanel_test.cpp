@@ -1,8 +1,8 @@
 #include "widgettest.h"
 
 #include "ui/controls/alignlayout.h"
-#include "ui/controls/dockpanel.h"
-#include "ui/controls/docktree.h"
+#include "ui/controls/docking/dockpanel.h"
+#include "ui/controls/docking/docktree.h"
 
 #include <QBuffer>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "ui/controls/dockpanel.h"
+#include "ui/controls/docking/dockpanel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "widgettest.h"
 
 #include "ui/controls/alignlayout.h"
-#include "ui/controls/dockableform.h"
-#include "ui/controls/dockhelper.h"
-#include "ui/controls/dockpanel.h"
+#include "ui/controls/docking/dockableform.h"
+#include "ui/controls/docking/dockhelper.h"
+#include "ui/controls/docking/dockpanel.h"
 #include "ui/controls/formhelpertabset.h"
 #include "ui/controls/framedpanel.h"
 #include "ui/controls/linkbutton.h"

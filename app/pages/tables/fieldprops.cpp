@@ -1,0 +1,443 @@
+#include "app/pages/tables/fieldprops.h"
+
+#include "app/common/appimages.h"
+#include "app/common/editorcommon.h"
+#include "app/document/document.h"
+#include "app/options/options.h"
+#include "app/pages/pagecommon.h"
+#include "app/pages/pagemessages.h"
+
+#include "rtl/text/exceptions.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/core/schemamessages.h"
+#include "schema/model/objects/domain.h"
+#include "schema/model/objects/fielddefinition.h"
+#include "schema/model/objects/indexdefinition.h"
+#include "schema/model/objects/tabledefinition.h"
+#include "ui/controls/action.h"
+#include "ui/editors/editor.h"
+#include "ui/editors/editoractions.h"
+#include "ui/grids/collectionview.h"
+#include "ui/grids/columns.h"
+#include "ui/grids/gridhelpers.h"
+#include "ui/grids/objectview.h"
+#include "ui/grids/propitems.h"
+#include "ui/props/nodecollection.h"
+#include "ui/props/properties.h"
+
+#include <QAbstractEventDispatcher>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QSet>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString SFieldProps = QStringLiteral("DovFieldProps");
+const QString SDomainProps = QStringLiteral("DovDomainProps");
+const QString SRequired = QStringLiteral("Required");
+const QString SDomain = QStringLiteral("Domain");
+const QString SSQLFieldType = QStringLiteral("SqlFieldType");
+const QString SFieldColumns = QStringLiteral("NAME;SQLFIELDTYPE;DOMAIN;SIZE;REQUIRED;DESCRIPTION;");
+
+// The grid's columns: property, caption and width (0: the remaining width).
+struct TFieldColumn
+{
+    const char *Name;
+    const char *Caption;
+    int Width;
+};
+const TFieldColumn FieldColumns[] = {
+    {"Name", "Name", 130}, {"SqlFieldType", "Data Type", 110}, {"Domain", "Domain", 100},
+    {"Size", "Size", 50},  {"Required", "Not Null", 60},       {"Description", "Description", 0}};
+
+} // namespace
+
+TfrmFieldProps::TfrmFieldProps(QWidget *Parent)
+    : TDovEditorForm(Parent),
+      FBuffer(std::make_unique<TANodeCollection>(QStringLiteral("Fields"), nullptr, nullptr))
+{
+    setObjectName(QStringLiteral("frmFieldProps"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    auto *nameRow = new QHBoxLayout;
+    auto *label = new QLabel(QStringLiteral("Name:"), this);
+    FName = new QLineEdit(this);
+    FName->setObjectName(QStringLiteral("edtName"));
+    label->setBuddy(FName);
+    connect(FName, &QLineEdit::textEdited, this, [this] {
+        if (TDovEditor *editor = GetEditor())
+            editor->Modified = true;
+    });
+    nameRow->addWidget(label);
+    nameRow->addWidget(FName, 1);
+    layout->addLayout(nameRow);
+
+    auto *splitter = new QSplitter(Qt::Horizontal, this);
+    FGrid = new TDovCollectionView(splitter);
+    FGrid->setObjectName(QStringLiteral("edtFields"));
+    FGrid->SetCaption(QStringLiteral("Fields:"));
+    TDovListViewShowOptions options = soVerticalGrid | soHorizontalGrid | soCaption | soHeader |
+                                      soMarker | soRowSelect | soAlwaysShowEditor | soAutoWidth |
+                                      soRowMoved | soColSizing;
+    if (AppOptions()->FTabKeyInGrid)
+        options |= soTabs;
+    FGrid->SetShowOptions(options);
+    // Columns beyond a narrow pane stay reachable.
+    FGrid->SetScrollBars(ssBoth);
+    FGrid->SetMarkerWidth(36);
+    FGrid->SetMarkerGlyphWidth(18);
+    FGrid->SetNumberedRow(nrAscending);
+    FGrid->SetAutoAddRow(arFirst);
+    for (const TFieldColumn &layout : FieldColumns)
+        FGrid->Columns()->Add()->SetName(QString::fromLatin1(layout.Name));
+    FGrid->OnNewCollectionItem = [this](QObject *Item) { NewRow(Item); };
+    FGrid->OnChanged = [this](TDovGridView *, int ACol, int ARow) {
+        if (ACol >= 0 && ACol < FGrid->GetColCount() &&
+            FGrid->Columns()->GetVisibleColumn(ACol)->Name().compare(SDomain,
+                                                                     Qt::CaseInsensitive) == 0)
+            DomainChosen(ARow);
+    };
+    FGrid->OnDrawMarker = [this](TDovCollectionView *, QPainter &Canvas, int ARow,
+                                 const QRect &Rect) {
+        const auto *row = qobject_cast<TANodeCollectionItem *>(FGrid->GetItem(ARow));
+        if (!row)
+            return;
+        DrawSchemaIcon(Canvas, Rect, IsKeyField(row) ? KeyFieldImage : FieldImage);
+    };
+    FGrid->OnConfirm = [](const QString &Text) {
+        return dmSchema()->Ask(QMessageBox::Question, Text, QMessageBox::Yes | QMessageBox::No) ==
+               QMessageBox::Yes;
+    };
+    FView = new TDovObjectView(splitter);
+    FView->setObjectName(QStringLiteral("ovFieldProps"));
+    FView->SetCaption(QStringLiteral("Field properties:"));
+    FView->SetShowOptions(FView->ShowOptions() | soCaption);
+    FView->SetByCategory(true);
+    FView->SetAutoBuildCategories(true);
+    FView->SetHideEmptyCategory(true);
+    FView->SetHiddenProps(QStringLiteral("SQLFIELDTYPE;REQUIRED;DESCRIPTION;SIZE;DISPLAYLABEL;"));
+    FGrid->SetObjectView(FView);
+    splitter->addWidget(FGrid);
+    splitter->addWidget(FView);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 1);
+    layout->addWidget(splitter, 1);
+
+    FPopup = new QMenu(this);
+    FPopup->setObjectName(QStringLiteral("popFields"));
+    FPopup->addAction(AddPageAction(
+        this, "actNewField", QStringLiteral("New Field"), QStringLiteral("Add new field"),
+        aiNewField, QKeySequence(Qt::CTRL | Qt::Key_Insert), [this] { NewField(); }));
+    FPopup->addAction(AddPageAction(this, "actDelField", QStringLiteral("Delete Field"),
+                                    QStringLiteral("Delete selected field"), aiDeleteField,
+                                    QKeySequence(Qt::CTRL | Qt::Key_Delete),
+                                    [this] { DeleteField(); }));
+    FPopup->addSeparator();
+    FPopup->addAction(AddPageAction(this, "actPrimaryKey", QStringLiteral("Primary Key"),
+                                    QStringLiteral("Add the field in Primary key"), aiPrimaryKey,
+                                    QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P),
+                                    [this] { TogglePrimaryKey(); }));
+    FPopup->addAction(AddPageAction(this, "actNotNull", QStringLiteral("Not Null"), QString(), -1,
+                                    QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N),
+                                    [this] { ToggleNotNull(); }));
+    FGrid->SetPopupMenu(FPopup);
+    // The page takes the focus into its grid.
+    setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(FGrid);
+    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+            &TfrmFieldProps::UpdateActions);
+}
+
+TfrmFieldProps::~TfrmFieldProps()
+{
+    // The views let go of the buffer before it goes.
+    FGrid->SetObjectView(nullptr);
+    FView->SetInstance(nullptr);
+    FGrid->SetCollection(nullptr);
+}
+
+QAction *TfrmFieldProps::Action(const QString &Name) const
+{
+    return FindPageAction(this, Name);
+}
+
+bool TfrmFieldProps::CanEditClass(const QMetaObject *AClass)
+{
+    return AClass && (AClass->inherits(&TFieldDefinition::staticMetaObject) ||
+                      AClass->inherits(&TFieldDefinitions::staticMetaObject));
+}
+
+int TfrmFieldProps::GetImageIndex()
+{
+    return aiTable;
+}
+
+TFieldDefinitions *TfrmFieldProps::GetFields() const
+{
+    return qobject_cast<TFieldDefinitions *>(GetEditedObject());
+}
+
+TANodeCollectionItem *TfrmFieldProps::CurrentRow() const
+{
+    return qobject_cast<TANodeCollectionItem *>(FGrid->GetCurItem());
+}
+
+void TfrmFieldProps::LoadFromObject()
+{
+    SetHelpContext(HelpTopic);
+    QObject *edited = GetEditedObject();
+    if (!edited)
+        throw Exception(STableNotExists);
+    int current = -1;
+    if (auto *field = qobject_cast<TFieldDefinition *>(edited)) {
+        current = field->Index();
+        edited = field->Collection();
+        SetEditedObject(edited);
+    }
+    TFieldDefinitions *fields = GetFields();
+    FTable = fields ? qobject_cast<TTableDefinition *>(fields->GetTableDef()) : nullptr;
+    if (!FTable)
+        throw Exception(STableNotExists);
+    setWindowTitle(STableCaption.arg(FTable->GetDisplayName()) + QStringLiteral(" - ") +
+                   SFieldsCaption);
+    FName->setText(FTable->GetName());
+    FName->setEnabled(!FTable->GetIsView());
+    TDovProperties *props = PageProps(SFieldProps);
+    FGrid->SetCollection(nullptr);
+    FBuffer->SetProps(props);
+    FBuffer->LoadFromCollection(fields, QString());
+    FBuffer->OnApplyError = ApplyErrorReporter(this);
+    FView->LoadProperties(nullptr, props);
+    FGrid->BindCollection(FBuffer.get(), props, SFieldColumns);
+    for (const TFieldColumn &layout : FieldColumns) {
+        TDovColumn *column = static_cast<TDovColumn *>(
+            FindGridItem(FGrid->Columns(), QString::fromLatin1(layout.Name)));
+        column->SetCaption(QString::fromLatin1(layout.Caption));
+        column->SetAutoWidth(layout.Width == 0);
+        if (layout.Width > 0)
+            column->SetWidthQuietly(layout.Width);
+    }
+    auto *size = static_cast<TDovColumn *>(FindGridItem(FGrid->Columns(), QStringLiteral("Size")));
+    size->SetTextAlignment(taRightJustify);
+    auto *domain = static_cast<TDovColumn *>(FindGridItem(FGrid->Columns(), SDomain));
+    domain->SetEditType(etValueList);
+    FGrid->LayoutChanged();
+    if (current >= 0)
+        FGrid->SelectItem(FBuffer->GetItem(current));
+    FillPickList(FindGridItem(FGrid->Columns(), SSQLFieldType), SSQLFieldType);
+    FillPickList(FView->Props()->FindItem(QStringLiteral("Enumeration")),
+                 QStringLiteral("Enumeration"));
+    FillPickList(domain, SDomain);
+    FGrid->SetModified(false);
+    FView->SetModified(false);
+}
+
+void TfrmFieldProps::Validate()
+{
+    if (FName->text().trimmed().isEmpty())
+        throw Exception(SEnterTableName);
+    if (FName->text() != FTable->GetName())
+        FTable->ValidateName(FName->text().trimmed());
+    // The rows' names, as the fields will check them, before any is written.
+    QSet<QString> names;
+    for (int i = 0; i < FBuffer->Count(); ++i) {
+        const TANodeCollectionItem *row = FBuffer->GetItem(i);
+        const QString name = row->GetNode().GetValue(SPropName).trimmed();
+        const auto *source = qobject_cast<TFieldDefinition *>(row->GetSourceItem());
+        const QString kind = source ? source->GetSchemaClassName() : QStringLiteral("Field");
+        if (name.isEmpty())
+            throw EDatabaseError(SNameMustNotBeEmpty.arg(kind));
+        if (names.contains(name.toUpper()))
+            throw EDatabaseError(SDuplicateName.arg(kind, name));
+        names.insert(name.toUpper());
+    }
+}
+
+bool TfrmFieldProps::SaveToObject()
+{
+    FGrid->ApplyEdit();
+    TFieldDefinitions *fields = GetFields();
+    if (!FTable || !fields)
+        throw Exception(STableNotExists);
+    Validate();
+    if (FName->text() != FTable->GetName())
+        FTable->SetName(FName->text());
+    const bool applied = FBuffer->ApplyToCollection(fields, nullptr);
+    NotifyChange(FTable, nkRefresh, QString());
+    FGrid->ReloadRows();
+    FGrid->SetModified(false);
+    FView->SetModified(false);
+    if (TDovEditor *editor = GetEditor())
+        editor->Modified = false;
+    setWindowTitle(STableCaption.arg(FTable->GetDisplayName()) + QStringLiteral(" - ") +
+                   SFieldsCaption);
+    return applied;
+}
+
+void TfrmFieldProps::ClearEditor()
+{
+    FView->SetInstance(nullptr);
+    FGrid->SetCollection(nullptr);
+    FBuffer->Clear();
+    FTable = nullptr;
+    TDovEditorForm::ClearEditor();
+}
+
+bool TfrmFieldProps::GetModified()
+{
+    return FGrid->Modified() || FView->Modified();
+}
+
+bool TfrmFieldProps::ContainsObject(QObject *AObject)
+{
+    const auto *field = qobject_cast<TFieldDefinition *>(AObject);
+    return field && FTable && field->GetTableDef() == FTable;
+}
+
+QObject *TfrmFieldProps::GetCurrentObject()
+{
+    if (const TANodeCollectionItem *row = CurrentRow(); row && row->GetSourceItem())
+        return row->GetSourceItem();
+    return FTable;
+}
+
+bool TfrmFieldProps::ObjectChanged(QObject *AObject, TObjectNotifyKind Kind)
+{
+    if (!AObject || !FTable)
+        return false;
+    if (AObject == FTable || AObject == GetFields()) {
+        if (Kind == nkDeleted) {
+            // The table went: the editor closes without a save question.
+            FGrid->SetModified(false);
+            FView->SetModified(false);
+            CloseWithoutAsking(this);
+        }
+        return true;
+    }
+    auto *field = qobject_cast<TFieldDefinition *>(AObject);
+    if (!field || field->GetTableDef() != FTable)
+        return false;
+    TANodeCollectionItem *row = FBuffer->FindBySource(field);
+    if (Kind == nkDeleted && row) {
+        FGrid->DeleteItem(row);
+    } else if (Kind == nkAdded && !row) {
+        static_cast<TANodeCollectionItem *>(FBuffer->Add())->LoadFromItem(field);
+        FGrid->ReloadRows();
+    }
+    return true;
+}
+
+QAction *TfrmFieldProps::GetAction(const QString &Name, QAction *Default)
+{
+    if (Name == SActionNew)
+        return Action(QStringLiteral("actNewField"));
+    if (Name == SActionDelete)
+        return Action(QStringLiteral("actDelField"));
+    return Name == SActionFindSchema || Name == SActionFindDiagram ? Default : nullptr;
+}
+
+void TfrmFieldProps::NewRow(QObject *Item)
+{
+    auto *row = qobject_cast<TANodeCollectionItem *>(Item);
+    if (!row || !FTable)
+        return;
+    row->MakeUniqueName(SPropName,
+                        dmSchema()->ExpandNameTemplate(QStringLiteral("Field"), FTable->GetName(),
+                                                       QString(), QString(), QString(), FTable));
+}
+
+void TfrmFieldProps::DomainChosen(int ARow)
+{
+    auto *row = qobject_cast<TANodeCollectionItem *>(FGrid->GetItem(ARow));
+    const TDatabaseSchema *schema = FTable ? FTable->GetSchema() : nullptr;
+    if (!row || !schema)
+        return;
+    TSchemaCollectionItem *domain = schema->GetDomains()->Find(row->GetNode().GetValue(SDomain));
+    if (!domain)
+        return;
+    row->GetNode().CopyFromItem(domain, PageProps(SDomainProps), true);
+    FGrid->viewport()->update();
+    FView->RefreshProps(true, true);
+}
+
+bool TfrmFieldProps::IsKeyField(const TANodeCollectionItem *Row) const
+{
+    const auto *field = qobject_cast<TFieldDefinition *>(Row->GetSourceItem());
+    const TIndexDefinition *primary = FTable ? FTable->FindPrimaryIndex() : nullptr;
+    return field && primary && primary->GetIndexFields()->Find(field->GetName());
+}
+
+void TfrmFieldProps::NewField()
+{
+    FGrid->setFocus();
+    FGrid->AddItem(true);
+}
+
+void TfrmFieldProps::DeleteField()
+{
+    if (CurrentRow())
+        FGrid->DeleteCurItem(SDeleteSelectedField);
+}
+
+void TfrmFieldProps::TogglePrimaryKey()
+{
+    // Every row mirrors a real field once the page is applied.
+    if (TDovEditor *editor = GetEditor())
+        editor->Save();
+    TANodeCollectionItem *row = CurrentRow();
+    auto *field = row ? qobject_cast<TFieldDefinition *>(row->GetSourceItem()) : nullptr;
+    if (!field || !FTable)
+        return;
+    TIndexDefinition *primary = FTable->FindPrimaryIndex();
+    TSchemaCollectionItem *member =
+        primary ? primary->GetIndexFields()->Find(field->GetName()) : nullptr;
+    if (member) {
+        delete member;
+        if (primary->GetIndexFields()->Count() == 0)
+            delete primary;
+    } else {
+        if (!primary) {
+            primary = FTable->GetIndexDefs()->Add();
+            dmSchema()->InitNewObject(primary);
+            primary->SetName(primary->GetUniqueName(
+                dmSchema()->ExpandNameTemplate(QStringLiteral("PrimaryKey"), FTable->GetName(),
+                                               QString(), QString(), QString(), FTable)));
+            primary->SetPrimaryKey(true);
+            primary->SetUnique(true);
+        }
+        primary->GetIndexFields()->Add()->SetName(field->GetName());
+        row->GetNode().SetValue(SRequired, QStringLiteral("True"));
+        FGrid->SetModified(true);
+    }
+    // The key is part of the document at once.
+    dmSchema()->ObjectChanged(FTable->GetIndexDefs());
+    FGrid->viewport()->update();
+    FView->RefreshProps(true, true);
+    if (TDovEditor *editor = GetEditor())
+        editor->Modified = true;
+}
+
+void TfrmFieldProps::ToggleNotNull()
+{
+    TANodeCollectionItem *row = CurrentRow();
+    if (!row)
+        return;
+    QString value = row->GetNode().GetValue(SRequired);
+    NextCheckValue(value, false);
+    row->GetNode().SetValue(SRequired, value);
+    FGrid->SetModified(true);
+    FGrid->viewport()->update();
+    FView->RefreshProps(true, true);
+}
+
+void TfrmFieldProps::UpdateActions()
+{
+    const bool rows = FBuffer->Count() > 0;
+    for (const char *name : {"actDelField", "actPrimaryKey", "actNotNull"})
+        Action(QString::fromLatin1(name))->setEnabled(rows);
+}

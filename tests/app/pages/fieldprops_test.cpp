@@ -1,0 +1,322 @@
+// The table and fields pages: a user's journey from a new document to the
+// reopened file, and the pages' rules: validation before anything is
+// written, the primary key toggle, Not Null, domains and the general page.
+#include "pagesfixture.h"
+#include "tests/support/schemabuilder.h"
+
+#include "app/pages/pagemessages.h"
+#include "app/pages/tables/tableprops.h"
+#include "app/tree/schematree.h"
+#include "app/tree/schematreeview.h"
+
+#include "diagram/document/diagram.h"
+#include "diagram/shapes/tableview.h"
+#include "diagram/view/diagramcontrol.h"
+#include "schema/model/objects/domain.h"
+#include "schema/model/objects/fielddefinition.h"
+#include "schema/model/objects/indexdefinition.h"
+#include "ui/controls/action.h"
+#include "ui/controls/tabcontrol.h"
+#include "ui/grids/collectionview.h"
+#include "ui/grids/columns.h"
+#include "ui/grids/objectview.h"
+#include "ui/grids/propitems.h"
+#include "ui/props/nodecollection.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QFile>
+#include <QLineEdit>
+
+namespace {
+
+class TFieldPages : public TPagesFixture
+{
+protected:
+    TfrmFieldProps *Fields() const { return Page<TfrmFieldProps>(); }
+    TDovCollectionView *Grid() const { return Fields()->Grid(); }
+    int Column(const char *Name) const
+    {
+        for (int c = 0; c < Grid()->GetColCount(); ++c)
+            if (Grid()->Columns()->GetVisibleColumn(c)->Name() == QString::fromLatin1(Name))
+                return c;
+        return -1;
+    }
+    // Sets a cell as the in-place editor does when the user leaves it.
+    void SetCell(int Row, const char *ColumnName, const QString &Value)
+    {
+        QString text = Value;
+        Grid()->SelectCell(Column(ColumnName), Row, true, 0);
+        Grid()->SetCellText(Column(ColumnName), Row, text);
+    }
+    QString Cell(int Row, const char *ColumnName) const
+    {
+        QString text;
+        Grid()->GetCellText(Column(ColumnName), Row, text);
+        return text;
+    }
+    void TypeName(const QString &Name)
+    {
+        QLineEdit *edit = Fields()->NameEdit();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, Name);
+    }
+    // A new field row with the name typed into its first cell.
+    void NewField(const QString &Name)
+    {
+        Fields()->Action(QStringLiteral("actNewField"))->trigger();
+        QWidget *editor = QApplication::focusWidget();
+        QTest::keySequence(editor, QKeySequence::SelectAll);
+        QTest::keyClicks(editor, Name);
+        Grid()->ApplyEdit();
+    }
+    // Runs a command as the user does, with the actions updated as on idle.
+    void Trigger(QAction *Action)
+    {
+        Host()->UpdateActions();
+        ASSERT_TRUE(Action->isEnabled()) << Action->objectName().toStdString();
+        Action->trigger();
+    }
+    QString CreateScript()
+    {
+        const QString file = FTest.Path(QStringLiteral("create.sql"));
+        FModule->SaveToFile(file, true);
+        QFile script(file);
+        EXPECT_TRUE(script.open(QIODevice::ReadOnly));
+        return QString::fromUtf8(script.readAll());
+    }
+    static QByteArray Bytes(const QString &File)
+    {
+        QFile file(File);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    }
+};
+
+} // namespace
+
+TEST_F(TFieldPages, AJourneyFromTheDiagramToTheReopenedFile)
+{
+    AddDomain(*Schema(), QStringLiteral("D_NAME"), ftString, 60)
+        ->SetSQLFieldType(QStringLiteral("VARCHAR"));
+    // A table drawn on the diagram opens its fields page.
+    TDiagramControl *view = FDiagram->DiagramControl();
+    QCursor::setPos(view->viewport()->mapToGlobal(QPoint(120, 100)));
+    FDiagram->Action(QStringLiteral("actDiagramTableCreate"))->trigger();
+    ASSERT_EQ(Schema()->GetTableDefs()->Count(), 1);
+    TTableDefinition *table = Schema()->GetTableDefs()->GetItem(0);
+    ASSERT_NE(Fields(), nullptr);
+    EXPECT_EQ(Fields()->GetTable(), table);
+    EXPECT_TRUE(Asked.isEmpty()) << Asked.join(QLatin1Char('|')).toStdString();
+
+    // Renamed, with three fields: a key, one from a domain and a note.
+    TypeName(QStringLiteral("ORDERS"));
+    NewField(QStringLiteral("ID"));
+    SetCell(0, "SqlFieldType", QStringLiteral("INTEGER"));
+    NewField(QStringLiteral("CUSTOMER"));
+    SetCell(1, "Domain", QStringLiteral("D_NAME"));
+    EXPECT_EQ(Cell(1, "SqlFieldType"), QStringLiteral("VARCHAR"));
+    EXPECT_EQ(Cell(1, "Size"), QStringLiteral("60"));
+    NewField(QStringLiteral("NOTE"));
+    SetCell(2, "SqlFieldType", QStringLiteral("TEXT"));
+    EXPECT_EQ(table->GetFieldDefs()->Count(), 0);
+    // The primary key applies the page first, then keys the current field.
+    Grid()->SelectCell(0, 0, true, 0);
+    Fields()->Action(QStringLiteral("actPrimaryKey"))->trigger();
+    EXPECT_EQ(table->GetName(), QStringLiteral("ORDERS"));
+    EXPECT_EQ(table->GetPrimaryKeyFields(), QStringLiteral("ID"));
+    EXPECT_EQ(Cell(0, "Required"), QStringLiteral("True"));
+    Trigger(Host()->Action(QStringLiteral("actApply")));
+    ASSERT_EQ(table->GetFieldDefs()->Count(), 3);
+    const auto *id =
+        static_cast<TFieldDefinition *>(table->GetFieldDefs()->Find(QStringLiteral("ID")));
+    EXPECT_TRUE(id->GetRequired());
+    EXPECT_EQ(table->GetFieldDefs()->GetItem(1)->GetDomain(), QStringLiteral("D_NAME"));
+    EXPECT_EQ(Host()->GetCaption(), QStringLiteral("Table: ORDERS - Fields"));
+    EXPECT_TRUE(FModule->Modified());
+
+    // The tree, the box on the diagram and the create script follow.
+    TSchemaTree *tree = FWindow->SchemaTreeView()->Model();
+    const TSchemaTreeNode *node = tree->FindNode(table);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->Caption, QStringLiteral("ORDERS"));
+    EXPECT_EQ(node->ChildCount() > 0 ? tree->FindNode(id) != nullptr : true, true);
+    TDiagramTableView *box = FindTableView(FDiagram->GetPage(), QStringLiteral("ORDERS"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_GE(box->GetHeight(), TDiagramTableView::HeaderHeight + 3 * box->RowHeight());
+    const QStringList script = CreateScript().remove(QLatin1Char('\r')).split(QLatin1Char('\n'));
+
+    for (const char *line :
+         {"CREATE TABLE \"ORDERS\" (", "  \"ID\" INTEGER NOT NULL,", "  \"CUSTOMER\" VARCHAR(60),",
+          "  \"NOTE\" TEXT,", "  CONSTRAINT \"PK_ORDERS\" PRIMARY KEY (\"ID\")"})
+        EXPECT_TRUE(script.contains(QString::fromLatin1(line))) << line;
+    Idle();
+    Keep(FWindow.get(), QStringLiteral("fieldprops-journey.png"));
+
+    // Undo on the diagram takes the box back off the page; the table stays
+    // in the schema and on its page.
+    view->Undo();
+    EXPECT_EQ(FindTableView(FDiagram->GetPage(), QStringLiteral("ORDERS")), nullptr);
+    EXPECT_EQ(Schema()->FindTable(QStringLiteral("ORDERS")), table);
+    EXPECT_EQ(Fields()->GetTable(), table);
+
+    // Cancel drops what the page holds and keeps what was applied.
+    TypeName(QStringLiteral("INVOICES"));
+    Fields()->Action(QStringLiteral("actDelField"))->trigger();
+    EXPECT_EQ(Asked.constLast(), QStringLiteral("Delete selected field?"));
+    EXPECT_EQ(Grid()->GetRowCount(), 2);
+    Trigger(Host()->Action(QStringLiteral("actCancel")));
+    EXPECT_EQ(Asked.constLast(), QStringLiteral("Cancel editing ?"));
+    EXPECT_EQ(Fields()->NameEdit()->text(), QStringLiteral("ORDERS"));
+    EXPECT_EQ(Grid()->GetRowCount(), 3);
+    EXPECT_EQ(table->GetName(), QStringLiteral("ORDERS"));
+
+    // Saved, reopened and saved again: the same bytes.
+    const QString first = FTest.Path(QStringLiteral("orders.dsd"));
+    const QString second = FTest.Path(QStringLiteral("again.dsd"));
+    FModule->SaveToFile(first, false);
+    FModule->OpenSchema(first);
+    FModule->SaveToFile(second, false);
+    FModule->UnlockFile();
+    EXPECT_EQ(Bytes(first), Bytes(second));
+}
+
+TEST_F(TFieldPages, NothingIsWrittenWhenACheckFails)
+{
+    TTableDefinition *table = NewTable();
+    NewField(QStringLiteral("A"));
+    Host()->Apply();
+    TypeName(QStringLiteral("   "));
+    const auto message = [this] {
+        try {
+            PageEditor()->Save();
+        } catch (const Exception &error) {
+            return error.Message();
+        }
+        return QString();
+    };
+    EXPECT_EQ(message(), QStringLiteral("Please enter a valid table name"));
+    // A new name with a second field of the same name: the table keeps its
+    // name and its one field.
+    TypeName(QStringLiteral("ORDERS"));
+    NewField(QStringLiteral("a"));
+    EXPECT_EQ(message(), QStringLiteral("Duplicate name for Field object: a"));
+    EXPECT_EQ(table->GetName(), QStringLiteral("Table1"));
+    EXPECT_EQ(table->GetFieldDefs()->Count(), 1);
+    EXPECT_TRUE(PageEditor()->GetModified());
+    // The tab switch is refused and the page stays with its edits.
+    Answer = QMessageBox::Ok;
+    QString shown;
+    AnswerModal([&shown](QWidget *Modal) {
+        if (auto *box = qobject_cast<QMessageBox *>(Modal)) {
+            shown = box->text();
+            box->accept();
+        }
+    });
+    Host()->TableTabs()->SetTabIndex(0);
+    EXPECT_EQ(shown, QStringLiteral("Duplicate name for Field object: a"));
+    EXPECT_EQ(Host()->TableTabs()->GetTabIndex(), 1);
+    EXPECT_NE(Fields(), nullptr);
+    EXPECT_EQ(Fields()->NameEdit()->text(), QStringLiteral("ORDERS"));
+}
+
+TEST_F(TFieldPages, ThePrimaryKeyToggleMakesAndDropsTheKey)
+{
+    TTableDefinition *table = NewTable();
+    NewField(QStringLiteral("ID"));
+    NewField(QStringLiteral("CODE"));
+    for (const int row : {0, 1}) {
+        Grid()->SelectCell(0, row, true, 0);
+        Fields()->Action(QStringLiteral("actPrimaryKey"))->trigger();
+    }
+    TIndexDefinition *primary = table->FindPrimaryIndex();
+    ASSERT_NE(primary, nullptr);
+    EXPECT_EQ(primary->GetName(), QStringLiteral("PK_Table1"));
+    EXPECT_TRUE(primary->GetPrimaryKey());
+    EXPECT_TRUE(primary->GetOptions().testFlag(ixUnique));
+    EXPECT_EQ(primary->GetFields(), QStringLiteral("ID;CODE"));
+    EXPECT_EQ(Cell(1, "Required"), QStringLiteral("True"));
+    for (const int row : {0, 1}) {
+        Grid()->SelectCell(0, row, true, 0);
+        Fields()->Action(QStringLiteral("actPrimaryKey"))->trigger();
+    }
+    // The last field out of the key takes the index with it.
+    EXPECT_EQ(table->FindPrimaryIndex(), nullptr);
+    EXPECT_EQ(table->GetIndexDefs()->Count(), 0);
+    // Not Null cycles between False and True.
+    Fields()->Action(QStringLiteral("actNotNull"))->trigger();
+    EXPECT_EQ(Cell(1, "Required"), QStringLiteral("False"));
+    Fields()->Action(QStringLiteral("actNotNull"))->trigger();
+    EXPECT_EQ(Cell(1, "Required"), QStringLiteral("True"));
+}
+
+TEST_F(TFieldPages, TheGeneralPageWritesThroughAndFilesAChangedCategory)
+{
+    TTableDefinition *table = NewTable();
+    FModule->SaveToFile(FTest.Path(QStringLiteral("general.dsd")), false);
+    FModule->UnlockFile();
+    ASSERT_FALSE(FModule->Modified());
+    // The tree shows the tables by category.
+    FWindow->findChild<QAction *>(QStringLiteral("miViewByCategory"))->setChecked(true);
+    FWindow->SchemaTreeView()->RefreshSchemaTree();
+    FModule->EditObject(table, true);
+    auto *page = Page<TfrmTableProps>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(Host()->GetCaption(), QStringLiteral("Table: Table1"));
+    TDovObjectView *props = page->ObjectView();
+    const auto set = [props](const QString &Name, const QString &Value) {
+        const int row = props->Props()->VisibleItems().indexOf(props->Props()->FindItem(Name));
+        ASSERT_GE(row, 0) << Name.toStdString();
+        QString text = Value;
+        props->SetCellText(1, row, text);
+    };
+    set(QStringLiteral("TypePrefix"), QStringLiteral("T"));
+    EXPECT_EQ(table->GetTypePrefix(), QStringLiteral("T"));
+    EXPECT_TRUE(FModule->Modified());
+    set(QStringLiteral("Category"), QStringLiteral("Sales"));
+    EXPECT_EQ(table->GetCategory(), QStringLiteral("Sales"));
+    Host()->Apply();
+    EXPECT_FALSE(page->GetModified());
+    // The tree files the table under its new category.
+    const TSchemaTreeNode *node = FWindow->SchemaTreeView()->Model()->FindNode(table);
+    ASSERT_NE(node, nullptr);
+    ASSERT_NE(node->Parent, nullptr);
+    EXPECT_EQ(node->Parent->Caption, QStringLiteral("Sales"));
+    FWindow->findChild<QAction *>(QStringLiteral("miViewByCategory"))->setChecked(false);
+}
+
+TEST(TFieldPagesAlone, APageWithoutATableRaises)
+{
+    TfrmTableProps table;
+    TfrmFieldProps fields;
+    for (TDovEditorForm *page :
+         {static_cast<TDovEditorForm *>(&table), static_cast<TDovEditorForm *>(&fields)}) {
+        try {
+            page->LoadFromObject();
+            FAIL() << "no error";
+        } catch (const Exception &error) {
+            EXPECT_EQ(error.Message(), QStringLiteral("Table does not exist in the schema"));
+        }
+    }
+}
+
+TEST_F(TFieldPages, TheFindCommandsShowTheObjectInTheTreeAndOnTheDiagram)
+{
+    TTableDefinition *table = NewTable();
+    NewField(QStringLiteral("ID"));
+    Host()->Apply();
+    FModule->AddToActiveDiagram(table);
+    FDiagram->DiagramControl()->ClearSelection();
+    // The tree selects the field under the cursor of the page.
+    Grid()->SelectCell(0, 0, true, 0);
+    Trigger(Host()->Action(QStringLiteral("actFindInTreeView")));
+    const TSchemaTreeNode *focused = FWindow->SchemaTreeView()->Model()->FocusedNode();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(focused->Object, table->GetFieldDefs()->GetItem(0));
+    // The diagram selects the table's box.
+    Trigger(Host()->Action(QStringLiteral("actFindOnDiagram")));
+    TDiagramObject *selected = FDiagram->DiagramControl()->GetSingleSelection();
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(selected, FindTableView(FDiagram->GetPage(), QStringLiteral("Table1")));
+}

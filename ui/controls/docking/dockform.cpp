@@ -1,0 +1,148 @@
+#include "ui/controls/docking/dockform.h"
+
+#include "ui/controls/docking/dockpanel.h"
+#include "ui/controls/docking/docktree.h"
+#include "ui/controls/tabcontrol.h"
+
+#include <QHideEvent>
+#include <QScopedValueRollback>
+
+namespace {
+
+// The nearest dock panel among a widget and its parents.
+TDovDockPanel *NearestDockPanel(QWidget *Widget)
+{
+    for (; Widget; Widget = Widget->parentWidget())
+        if (auto *panel = qobject_cast<TDovDockPanel *>(Widget))
+            return panel;
+    return nullptr;
+}
+
+} // namespace
+
+TDovDockForm *ParentDockForm(const QWidget *Widget)
+{
+    return Widget ? qobject_cast<TDovDockForm *>(Widget->parentWidget()) : nullptr;
+}
+
+TDovDockForm::TDovDockForm(QWidget *Parent) : QWidget(Parent)
+{
+    FLastClientRect = rect();
+}
+
+TDovDockForm::~TDovDockForm() = default;
+
+void TDovDockForm::SetLastDockSite(QWidget *Value)
+{
+    FLastDockSite = Value;
+}
+
+TDovDockPanel *TDovDockForm::GetDockHelper() const
+{
+    return FDockHelper;
+}
+
+void TDovDockForm::SetDockHelper(TDovDockPanel *Value)
+{
+    FDockHelper = Value;
+}
+
+QWidget *TDovDockForm::HostDockSite() const
+{
+    QWidget *parent = parentWidget();
+    if (auto *panel = qobject_cast<TDovDockPanel *>(parent))
+        return panel->GetDockManager() && panel->GetDockManager()->FindZone(this) ? parent
+                                                                                  : nullptr;
+    if (auto *pages = qobject_cast<TDovPageControl *>(parent))
+        return pages->IndexOfPage(this) >= 0 ? parent : nullptr;
+    return nullptr;
+}
+
+void TDovDockForm::DockClientShown(QWidget *) {}
+
+bool TDovDockForm::AcceptDockClient(TDovDockForm *)
+{
+    return false;
+}
+
+void TDovDockForm::hideEvent(QHideEvent *Event)
+{
+    QWidget::hideEvent(Event);
+    // Only a form hidden itself leaves its panel, not one hidden with its window.
+    if (!isHidden() || Event->spontaneous())
+        return;
+    QWidget *host = HostDockSite();
+    TDovDockPanel *panel = NearestDockPanel(host);
+    if (!panel || (panel->GetDockManager() && panel->GetDockManager()->IsLoading()))
+        return;
+    FLastDockSite = panel;
+    FLastClientRect = rect();
+    if (host == panel)
+        panel->UndockClient(this);
+}
+
+bool TDovDockForm::DockInto(QWidget *Site)
+{
+    if (auto *panel = qobject_cast<TDovDockPanel *>(Site)) {
+        panel->DockClient(this, alBottom);
+        return true;
+    }
+    if (auto *pages = qobject_cast<TDovPageControl *>(Site)) {
+        pages->AddPage(this, windowTitle());
+        pages->SetActivePage(this);
+        return true;
+    }
+    return false;
+}
+
+void TDovDockForm::ShowDocked(bool Focus)
+{
+    if (FShowingDocked)
+        return;
+    const QScopedValueRollback guard(FShowingDocked, true);
+    if (QWidget *host = HostDockSite()) {
+        if (TDovDockForm *owner = ParentDockForm(host))
+            owner->ShowDocked(true);
+    } else if (QWidget *site = FLastDockSite) {
+        resize(FLastClientRect.size());
+        if (TDovDockForm *owner = ParentDockForm(site)) {
+            owner->ShowDocked(true);
+            DockInto(site);
+        } else {
+            site->show();
+            auto *panel = qobject_cast<TDovDockPanel *>(site);
+            const QList<QWidget *> clients = panel ? panel->DockClients() : QList<QWidget *>();
+            if (panel && clients.size() == 1 && qobject_cast<TDovDockForm *>(clients.first())) {
+                // Beside a single window: as a page of its tab host, or of a new one.
+                QWidget *client = clients.first();
+                auto *pages = client->findChild<TDovPageControl *>(QStringLiteral("PageControl"));
+                if (pages)
+                    DockInto(pages);
+                else
+                    static_cast<TDovDockForm *>(client)->AcceptDockClient(this);
+            } else {
+                DockInto(site);
+            }
+            if (panel && IsVerticalAlign(panel->GetAlign()))
+                resize(width(), FLastClientRect.height());
+        }
+    }
+    show();
+    FLastDockSite = nullptr;
+    if (OnEndDock)
+        OnEndDock(this, nullptr, 0, 0);
+    if (QWidget *host = HostDockSite()) {
+        for (QWidget *widget = host; widget; widget = widget->parentWidget())
+            widget->show();
+        auto *panel = NearestDockPanel(host);
+        if (panel && panel->GetCollapsed())
+            panel->ToggleSize();
+        if (TDovDockForm *owner = ParentDockForm(host))
+            owner->DockClientShown(this);
+    }
+    if (Focus) {
+        QWidget *target = focusWidget() ? focusWidget() : nextInFocusChain();
+        if (target && target->isVisible() && target->isEnabled() && isAncestorOf(target))
+            target->setFocus();
+    }
+}
