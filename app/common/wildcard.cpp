@@ -7,22 +7,25 @@ namespace {
 bool FindMatch(const QString &Text, const QString &Pattern, const TWildcardOptions &Options,
                qsizetype &Start, qsizetype &Stop)
 {
-    const QString text = Options.CaseSensitive ? Text : Text.toUpper();
-    const QString pattern = Options.CaseSensitive ? Pattern : Pattern.toUpper();
+    // Compared in place, letter case aside when asked: the span found is the
+    // text's own, whatever its letters become in upper case.
+    const Qt::CaseSensitivity cs = Options.CaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    const QStringView text(Text);
+    const QStringView pattern(Pattern);
     Start = 0;
     Stop = text.size() - 1;
     const qsizetype star = pattern.indexOf(QLatin1Char('*'));
     if (Options.UseWildcard && star >= 0) {
         if (pattern != QLatin1String("*")) {
-            const QString prefix = pattern.left(star);
-            const QString suffix = pattern.mid(star + 1);
+            const QStringView prefix = pattern.left(star);
+            const QStringView suffix = pattern.mid(star + 1);
             if (!prefix.isEmpty()) {
-                Start = text.indexOf(prefix);
+                Start = text.indexOf(prefix, 0, cs);
                 if (Start < 0)
                     return false;
             }
             if (!suffix.isEmpty()) {
-                const qsizetype found = text.indexOf(suffix, star + Start);
+                const qsizetype found = text.indexOf(suffix, star + Start, cs);
                 if (found < 0)
                     return false;
                 Stop = found + suffix.size() - 1;
@@ -33,8 +36,8 @@ bool FindMatch(const QString &Text, const QString &Pattern, const TWildcardOptio
         return !Options.WholeValue || (Start == 0 && Stop == text.size() - 1);
     }
     if (Options.WholeValue)
-        return text == pattern;
-    Start = text.indexOf(pattern);
+        return text.compare(pattern, cs) == 0;
+    Start = text.indexOf(pattern, 0, cs);
     Stop = Start + pattern.size() - 1;
     return Start >= 0;
 }

@@ -109,6 +109,10 @@ TEST_P(WildcardMatch, MatchesAndReplacesThePart)
 INSTANTIATE_TEST_SUITE_P(
     Cases, WildcardMatch,
     ::testing::Values(TWildcardCase{"xxabcdyzz", "ab*yz", false, false, true, true, "xx#z"},
+                      // A letter whose upper case is two letters does not move the part.
+                      TWildcardCase{"\xdf"
+                                    "ab",
+                                    "AB", false, false, false, true, "\xdf#"},
                       TWildcardCase{"xxabcdyzz", "ab*yz", false, true, true, false, "xxabcdyzz"},
                       TWildcardCase{"abcdyz", "ab*yz", false, true, true, true, "#"},
                       TWildcardCase{"Orders", "*", false, true, true, true, "#"},
