@@ -460,6 +460,41 @@ void VersionHistory(QPainter &P)
     P.drawLine(QPointF(11, 11), QPointF(13.5, 11));
 }
 
+// A smaller picture with a mark over its lower right.
+void Over(QPainter &P, const std::function<void(QPainter &)> &Under,
+          const std::function<void(QPainter &)> &Mark)
+{
+    P.save();
+    P.scale(0.8, 0.8);
+    Under(P);
+    P.restore();
+    P.save();
+    P.translate(6, 6);
+    P.scale(0.6, 0.6);
+    Mark(P);
+    P.restore();
+}
+
+void ArrowRight(QPainter &P)
+{
+    Arrow(P, false);
+}
+
+// Rows of data.
+void DataGrid(QPainter &P)
+{
+    Grid(P, QColor(0x40, 0xa0, 0x50));
+}
+
+// A file going into a database.
+void Import(QPainter &P)
+{
+    Over(P, Database, [](QPainter &P) { Page(P); });
+    P.setPen(QColor(0x20, 0x60, 0x20));
+    P.setBrush(QColor(0x40, 0xb0, 0x40));
+    P.drawPolygon(QPolygonF({{1, 12}, {5, 12}, {5, 10}, {8, 13}, {5, 16}, {5, 14}, {1, 14}}));
+}
+
 // Two schemas side by side with a sign of their difference between them.
 void Compare(QPainter &P)
 {
@@ -576,6 +611,13 @@ TDovImageList *CreateAppImages(QObject *Owner)
         UpdateDatabase,
         VersionHistory,
         Compare,
+        [](QPainter &P) { Find(P, Page); },
+        [](QPainter &P) { Find(P, ArrowRight); },
+        [](QPainter &P) { Find(P, [](QPainter &P) { Mark(P, imEdit); }); },
+        [](QPainter &P) { Find(P, Database); },
+        Import,
+        [](QPainter &P) { Over(P, Table, Check); },
+        [](QPainter &P) { Over(P, DataGrid, ArrowRight); },
     };
     for (const TPaint &paint : commands)
         images->Add(Draw(paint));

@@ -59,7 +59,15 @@ enum TAppImage {
     // The version commands.
     aiUpdateDatabase,
     aiVersionHistory,
-    aiCompare
+    aiCompare,
+    // The main window's search and tool commands.
+    aiFind,
+    aiFindNext,
+    aiReplace,
+    aiSchemaManager,
+    aiImport,
+    aiSchemaTest,
+    aiDataImport
 };
 
 ORVANE_APP_COMMON_EXPORT TDovImageList *CreateAppImages(QObject *Owner);

@@ -12,6 +12,7 @@
 #include "app/document/projectgroupcommands.h"
 #include "data/connections/databasedescription.h"
 #include "ui/controls/imagelist.h"
+#include "ui/controls/toolbar.h"
 
 #include <QAction>
 #include <QCursor>
@@ -20,6 +21,14 @@
 #include <QToolButton>
 
 namespace {
+
+// The windows that show the connections follow a change of the list or of
+// the default connection.
+void ConnectionsChanged(TfrmSchemaEditor *Window)
+{
+    Window->Connections()->RefreshDatabaseTree();
+    static_cast<TfrmProjectGroup *>(Window->ToolWindow(3))->RefreshProjectGroupView();
+}
 
 // The connection of a menu item: a new one from the connection dialog for
 // "Create new..." (null when cancelled), else the one of the item's id.
@@ -31,7 +40,7 @@ TDovDatabaseDescription *ChosenConnection(QAction *Item, TfrmSchemaEditor *Windo
         return Module->FindDatabaseByID(id);
     TDovDatabaseDescription *entry = CreateDatabaseConnection(Window);
     if (entry)
-        Window->Connections()->RefreshDatabaseTree();
+        ConnectionsChanged(Window);
     return entry;
 }
 
@@ -53,7 +62,7 @@ void BuildConnectionsMenu(QMenu *Menu, TfrmSchemaEditor *Window, TdmSchema *Modu
                     OpenConsole(Window, entry);
                 else if (entry && entry != Module->GetDefaultDatabase()) {
                     Module->SetDefaultDatabase(entry);
-                    Window->Connections()->RefreshDatabaseTree();
+                    ConnectionsChanged(Window);
                 }
             });
         });
@@ -81,7 +90,14 @@ void AddConnectionCommands(TfrmSchemaEditor *Window, TdmSchema *Module)
                 OpenConsole(Window, entry);
                 return;
             }
-            // No connection yet: the drop-down offers "Create new...".
+            // No connection yet: the button's drop-down offers "Create new...".
+            for (QObject *object : console->associatedObjects())
+                if (auto *button = qobject_cast<TDovToolButton *>(object);
+                    button && button->isVisible() && button->GetDropDownMenu() == consoles)
+                    if (auto *bar = qobject_cast<TDovToolBar *>(button->parentWidget())) {
+                        bar->DropDown(button);
+                        return;
+                    }
             consoles->popup(QCursor::pos());
         });
     });

@@ -16,24 +16,24 @@
 #include "app/document/textboxtext.h"
 #include "app/options/filedialogs.h"
 #include "app/options/options.h"
-#include "app/pages/tables/checkprops.h"
+#include "app/pages/objecteditor.h"
 #include "app/pages/objects/customobjectprops.h"
 #include "app/pages/objects/enumprops.h"
-#include "app/pages/tables/fieldprops.h"
-#include "app/pages/tables/indexprops.h"
-#include "app/pages/objecteditor.h"
-#include "app/pages/previewsql.h"
-#include "app/pages/tables/relationprops.h"
-#include "app/pages/tables/relations.h"
 #include "app/pages/objects/schemalistprops.h"
 #include "app/pages/objects/schemaprops.h"
+#include "app/pages/objects/storedprocprops.h"
+#include "app/pages/objects/viewprops.h"
+#include "app/pages/previewsql.h"
 #include "app/pages/scripteditor.h"
 #include "app/pages/scriptprops.h"
-#include "app/pages/objects/storedprocprops.h"
+#include "app/pages/tables/checkprops.h"
+#include "app/pages/tables/fieldprops.h"
+#include "app/pages/tables/indexprops.h"
+#include "app/pages/tables/relationprops.h"
+#include "app/pages/tables/relations.h"
 #include "app/pages/tables/tableprops.h"
 #include "app/pages/tables/triggerprops.h"
 #include "app/pages/tables/triggers.h"
-#include "app/pages/objects/viewprops.h"
 #include "app/reports/schemareportform.h"
 #include "app/schematools/copytabledef.h"
 #include "app/schematools/manageschema.h"
@@ -290,6 +290,11 @@ void TfrmSchemaEditor::RegisterCommand(QAction *Action)
     addAction(Action);
 }
 
+void TfrmSchemaEditor::PlaceCommand(QAction *Action)
+{
+    FCommands.insert(Action->objectName(), Action);
+}
+
 void TfrmSchemaEditor::RegisterMenu(QMenu *Menu)
 {
     FSubMenus.insert(Menu->objectName(), Menu);
@@ -417,10 +422,12 @@ void TfrmSchemaEditor::CreateActions()
     SetDropDown(QStringLiteral("actFileOpen"), FReopenPopup);
     AddCommand("actFileOpen", QStringLiteral("File Open..."),
                QStringLiteral("Open database schema"), aiOpen, QKeySequence::Open, [this] {
+                   // The save questions come before the file is chosen.
+                   FModule->QuerySaveChanges(true);
                    const QString name =
                        ExecuteFileDialog(this, OpenSchemaDialog(), false, QString(), OpenFolder());
                    if (!name.isEmpty())
-                       OpenFile(name);
+                       OpenDocument(name);
                });
     FReopenMenu = new QMenu(QStringLiteral("&Reopen"), this);
     FReopenMenu->setObjectName(QStringLiteral("mnuReopen"));
@@ -448,9 +455,10 @@ void TfrmSchemaEditor::CreateActions()
     // view included.
     for (QAction *action : FModule->EditActions()->Actions())
         RegisterCommand(action);
-    AddCommand("actSchemaTree", QStringLiteral("Schema TreeView"), QString(), ToolImages[0],
+    AddCommand("actSchemaTree", QStringLiteral("&Schema TreeView"), QString(), ToolImages[0],
                QKeySequence(QStringLiteral("Shift+Ctrl+S")),
-               [this] { ShowToolWindow(FSchemaTree); });
+               [this] { ShowToolWindow(FSchemaTree); })
+        ->setCheckable(true);
     AddCommand("actDatabaseConnections", QStringLiteral("Database Connections"), QString(),
                ToolImages[1], QKeySequence(QStringLiteral("Shift+Ctrl+D")), [this] {
                    FModule->RefreshClientDatabases();
@@ -464,24 +472,27 @@ void TfrmSchemaEditor::CreateActions()
     AddCommand("actToggleObjEditor", QStringLiteral("Toggle Object Editor"), QString(), -1,
                QKeySequence(Qt::CTRL | Qt::Key_F11),
                [this] { Run([this] { FObjectEditor->SetDocked(!FObjectEditor->IsDocked()); }); });
+    // Each mark goes to the options at once; the first two change how the
+    // tree is built.
     const auto check = [this](const char *Name, const QString &Caption,
-                              bool TDesignerOptions::*Option) {
+                              bool TDesignerOptions::*Option, bool Rebuild) {
         QAction *action = AddCommand(Name, Caption, QString(), -1, QKeySequence(), nullptr);
         action->setCheckable(true);
         action->setChecked(AppOptions()->*Option);
-        connect(action, &QAction::toggled, this, [this, Option](bool Checked) {
+        connect(action, &QAction::toggled, this, [this, Option, Rebuild](bool Checked) {
             AppOptions()->*Option = Checked;
-            FSchemaTree->RefreshSchemaTree();
+            if (Rebuild)
+                FSchemaTree->RefreshSchemaTree();
         });
         return action;
     };
     FViewByCategory = check("miViewByCategory", QStringLiteral("&View by Category"),
-                            &TDesignerOptions::FShowTablesByCategory);
+                            &TDesignerOptions::FShowTablesByCategory, true);
     FViewSeparateTriggers =
         check("miViewSeparateTriggers", QStringLiteral("Show &Triggers Separately"),
-              &TDesignerOptions::FShowSeparateTriggers);
+              &TDesignerOptions::FShowSeparateTriggers, true);
     check("miAutoSortObjects", QStringLiteral("Auto-Sort Objects "),
-          &TDesignerOptions::FShowAlphaSort);
+          &TDesignerOptions::FShowAlphaSort, false);
     AddCommand("actReloadProfiles", QStringLiteral("&Reload Database Profiles"), QString(), -1,
                QKeySequence(), [] { LoadEngineProfiles(nullptr); })
         ->setVisible(false);
@@ -519,6 +530,7 @@ void TfrmSchemaEditor::CreateActions()
         CreateSchemaManagerCommand(this, [this](const auto &Command) { Run(Command); }));
     PlaceSchemaActions();
     AddVersionCommands(this, FModule);
+    AddWindowCommands();
     FModule->OnSelectFile = [this](const TFileDialogSetup &Setup, const QString &Proposed) {
         return ExecuteFileDialog(this, Setup, true, Proposed);
     };
@@ -956,6 +968,10 @@ bool TfrmSchemaEditor::event(QEvent *Event)
             }
             if (CycleTabs(key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier)))
                 return true;
+        }
+        if (Event->type() == QEvent::ShortcutOverride && RunSharedKey(key)) {
+            Event->accept();
+            return true;
         }
     }
     return QMainWindow::event(Event);

@@ -69,6 +69,9 @@ public:
     // name stands in their layout (app/shell/menulayout.cpp); its key works
     // in the whole window.
     void RegisterCommand(QAction *Action);
+    // A command of another window placed in the menus by its object name;
+    // its key stays where its owner set it.
+    void PlaceCommand(QAction *Action);
     // A submenu placed where its object name stands in the layout.
     void RegisterMenu(QMenu *Menu);
     // The menu that the command's tool button drops down.
@@ -114,6 +117,15 @@ private:
     // The document module's schema commands in the Schema and Diagram menus
     // and the tool bar.
     void PlaceSchemaActions();
+    // Quick Search, Refresh Schema, Help Contents, the object editor's
+    // commands in the Edit menu and the commands' states as the program goes
+    // idle (mainwindowcommands.cpp).
+    void AddWindowCommands();
+    void UpdateCommands();
+    // A key of a window command that a command inside the window shares
+    // runs the command of the form with the focus, else the window's; false
+    // when the key is not shared.
+    bool RunSharedKey(class QKeyEvent *Event);
     void CreateDockPanels();
     void CreateToolWindows();
     void RegisterEditors();

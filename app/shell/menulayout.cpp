@@ -32,7 +32,7 @@ const QList<TMenuLayout> &MainMenuLayout()
          QStringLiteral("&Edit"),
          {"actEditCut|actCut", "actEditCopy|actCopy", "actEditPaste|actPaste",
           "actEditDelete|actDelete", "-", "actEditSelectAll|actSelectAll", "actEditUndo|actUndo",
-          "actEditRedo|actRedo", "-", "actObjApply", "actObjCancel", "actObjPrevious", "actObjNext",
+          "actEditRedo|actRedo", "-", "actApply", "actCancel", "actPrevObject", "actNextObject",
           "-", "actEditFind", "actEditFindNext", "actEditReplace", "actQSearch"}},
         {QStringLiteral("mnuView"),
          QStringLiteral("&View"),

@@ -92,6 +92,7 @@ TfrmProjectGroup::TfrmProjectGroup(TdmSchema *Module, QWidget *Parent)
         &TfrmProjectGroup::StartVersionThread)
         ->setToolTip(QStringLiteral("Refresh project group"));
     FCaption = new QLabel(this);
+    FCaption->setObjectName(QStringLiteral("lblDatabase"));
     layout->addWidget(FCaption);
     FGrid = new QTableWidget(0, 3, this);
     FGrid->setHorizontalHeaderLabels(

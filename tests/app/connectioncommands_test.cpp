@@ -15,6 +15,7 @@
 #include "rtl/objects/stringlist.h"
 #include "schema/engine/engineprofileregistry.h"
 #include "tools/console/sqlconsole.h"
+#include "ui/controls/docking/dockform.h"
 #include "ui/controls/docking/dockhelper.h"
 #include "ui/controls/formhelpertabset.h"
 #include "ui/editors/editor.h"
@@ -22,12 +23,15 @@
 
 #include <QAction>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -169,6 +173,29 @@ TEST_F(ConnectionCommands, TheConnectionsDropDownChoosesTheDefault)
     // Now the default comes first.
     BuildConnectionsMenu(menu, Window.get(), Module.get(), false);
     EXPECT_EQ(Items(menu).constFirst(), QStringLiteral("Second"));
+}
+
+TEST_F(ConnectionCommands, ANewDefaultShowsInTheWindowsAndTheSameOneAgainChangesNothing)
+{
+    AddEntry(QStringLiteral("First"));
+    AddEntry(QStringLiteral("Second"));
+    auto *menu = Window->findChild<QMenu *>(QStringLiteral("popDatabases"));
+    ASSERT_TRUE(menu);
+    auto *tree = Window->Connections()->findChild<QTreeWidget *>();
+    ASSERT_TRUE(tree);
+    auto *caption = Window->ToolWindow(3)->findChild<QLabel *>(QStringLiteral("lblDatabase"));
+    ASSERT_TRUE(caption);
+    QSignalSpy rebuilt(tree->model(), &QAbstractItemModel::modelReset);
+    BuildConnectionsMenu(menu, Window.get(), Module.get(), false);
+    menu->actions().at(2)->trigger();
+    EXPECT_EQ(caption->text(), QStringLiteral("Database: Second"));
+    EXPECT_EQ(rebuilt.count(), 1);
+    // The default, first in the menu now, chosen again.
+    BuildConnectionsMenu(menu, Window.get(), Module.get(), false);
+    ASSERT_EQ(Items(menu).constFirst(), QStringLiteral("Second"));
+    menu->actions().at(0)->trigger();
+    EXPECT_EQ(Module->GetDefaultDatabase()->DatabaseName, QStringLiteral("Second"));
+    EXPECT_EQ(rebuilt.count(), 1);
 }
 
 } // namespace

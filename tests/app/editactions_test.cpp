@@ -212,8 +212,9 @@ TEST_F(EditActionsTest, TheEditMenuHoldsTheActionsWithTheirHints)
     for (QAction *action : edit->actions())
         captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
     EXPECT_EQ(captions.join(QLatin1Char(',')),
-              QStringLiteral("Cut,Copy,Paste,Delete,-,Select All,Undo,Redo,-,Find...,Find "
-                             "Next,Replace"));
+              QStringLiteral("Cut,Copy,Paste,Delete,-,Select All,Undo,Redo,-,Apply Edits,Cancel "
+                             "Edit,Edit Previous object,Edit Next object,-,Find...,Find "
+                             "Next,Replace,Quick Search"));
     EXPECT_EQ(Actions()->actEditCut->statusTip(), QStringLiteral("Cut"));
     EXPECT_EQ(Actions()->actEditCut->toolTip(),
               QStringLiteral("Cuts the selection and puts it on the Clipboard"));

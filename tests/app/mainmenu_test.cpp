@@ -147,11 +147,12 @@ TEST_F(MainMenuTest, TheMenusHoldTheBuiltCommandsInTheirOrder)
           "actExit"}},
         {"mnuEdit",
          {"actEditCut", "actEditCopy", "actEditPaste", "actEditDelete", "-", "actEditSelectAll",
-          "actEditUndo", "actEditRedo", "-", "actEditFind", "actEditFindNext", "actEditReplace"}},
+          "actEditUndo", "actEditRedo", "-", "actApply", "actCancel", "actPrevObject",
+          "actNextObject", "-", "actEditFind", "actEditFindNext", "actEditReplace", "actQSearch"}},
         {"mnuView",
          {"actSchemaTree", "actDatabaseConnections", "actVersionUpdates", "actShowProjectGroup",
           "actObjectProperties", "-", "actToggleObjEditor", "miViewByCategory",
-          "miViewSeparateTriggers", "miAutoSortObjects"}},
+          "miViewSeparateTriggers", "miAutoSortObjects", "-", "actRefresh"}},
         {"mnuNewSchemaObject",
          {"actSchemaProperties", "-", "actAddTable", "actAddView", "actAddStoredProc", "actAddEnum",
           "actAddDomain", "actAddSequence", "actAddSQLScript", "mnuNewCustomObjects"}},
@@ -178,6 +179,10 @@ TEST_F(MainMenuTest, TheMenusHoldTheBuiltCommandsInTheirOrder)
     const QMenu *zoom = FWindow->findChild<QMenu *>(QStringLiteral("mnuDiagramZoom"));
     ASSERT_TRUE(zoom);
     EXPECT_EQ(Items(zoom), QStringList({"actZoom100", "actZoomIn", "actZoomOut", "actZoomToFit"}));
+    // The Help menu offers the help file's contents.
+    EXPECT_TRUE(FWindow->Menu(QStringLiteral("mnuHelp"))->menuAction()->isVisible());
+    EXPECT_EQ(Items(FWindow->Menu(QStringLiteral("mnuHelp"))).value(0),
+              QStringLiteral("actHelpContents"));
     // Each shown item is the table's entry, in the table's order.
     for (const TMenuLayout &layout : MainMenuLayout()) {
         QStringList expected;

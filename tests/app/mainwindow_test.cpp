@@ -526,7 +526,7 @@ TEST_F(TMainWindowFixture, TheTreeFollowsTheDocumentAndTheViewOptions)
     // The View menu shows the tree window.
     bool listed = false;
     for (QAction *action : window->findChildren<QAction *>())
-        listed |= action->text() == QStringLiteral("Schema TreeView") &&
+        listed |= action->text() == QStringLiteral("&Schema TreeView") &&
                   action->shortcut() == QKeySequence(QStringLiteral("Shift+Ctrl+S"));
     EXPECT_TRUE(listed);
 }
