@@ -12,6 +12,7 @@
 // DPI by the page's fit scale (below 1) before the margin and scroll apply.
 #pragma once
 
+#include "diagram/document/diagram.h"
 #include "diagram/document/diagramobject.h"
 #include "diagram/document/diagramview.h"
 #include "diagram/document/undostack.h"
