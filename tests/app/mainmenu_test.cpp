@@ -165,7 +165,7 @@ TEST_F(MainMenuTest, TheMenusHoldTheBuiltCommandsInTheirOrder)
           "actToolCompare", "actToolSchemaTest", "actDataImport", "-", "actCreateCheckpoint",
           "actRelationshipWizard", "-", "actGenerateCreateSQL", "actGenerateDropSQL",
           "actExportDelphiDecl", "-", "actToolStartPage", "actOptions"}},
-        {"mnuHelp", {"actAbout"}},
+        {"mnuHelp", {"actHelpContents", "-", "actAbout"}},
     };
     for (const auto &c : cases) {
         const QMenu *menu = FWindow->Menu(QString::fromLatin1(c.Menu));
