@@ -9,11 +9,17 @@
 #include <QScopedValueRollback>
 #include <QtEndian>
 #include <algorithm>
+#include <climits>
 #include <numeric>
 
 namespace {
 
+// The deepest nesting of zones the tree makes: a window that would split a
+// zone this deep goes beside a shallower one instead.
 constexpr int MaxZoneDepth = 32;
+// The deepest nesting a stored layout may hold: far above what the tree
+// writes, and shallow enough for the tree's walks; deeper is damage.
+constexpr int MaxStoredDepth = 256;
 const QString TabHostName = QStringLiteral("@tabhost");
 
 TDovDockTree *CreateDockTree(TDovDockPanel *DockSite)
@@ -41,13 +47,55 @@ TDovDockZone *FindIn(TDovDockZone *Zone, const QWidget *Control)
     return nullptr;
 }
 
-// Removes zones that hold neither a window nor children, and lets a zone with
-// one child take that child's place.
+int ZoneDepth(const TDovDockZone *Zone)
+{
+    int depth = 0;
+    for (; Zone->Parent; Zone = Zone->Parent)
+        ++depth;
+    return depth;
+}
+
+// How many levels of zones lie below Zone.
+int ZoneHeight(const TDovDockZone *Zone)
+{
+    int height = 0;
+    for (const auto &child : Zone->Children)
+        height = std::max(height, 1 + ZoneHeight(child.get()));
+    return height;
+}
+
+// Splits of the same orientation as their parent give their children to it,
+// each keeping its far edge, so that windows side by side share one zone.
+void Flatten(TDovDockZone &Zone)
+{
+    std::vector<std::unique_ptr<TDovDockZone>> children;
+    int start = 0;
+    for (auto &child : Zone.Children) {
+        const int limit = child->Limit;
+        if (child->Control || child->Orientation != Zone.Orientation) {
+            children.push_back(std::move(child));
+        } else {
+            for (auto &inner : child->Children) {
+                inner->Parent = &Zone;
+                if (inner->Limit > 0)
+                    inner->Limit = int(std::min<qint64>(qint64(start) + inner->Limit, INT_MAX));
+                children.push_back(std::move(inner));
+            }
+        }
+        start = limit;
+    }
+    Zone.Children = std::move(children);
+}
+
+// Removes zones that hold neither a window nor children, lets a zone with
+// one child take that child's place, and flattens splits within splits.
 void Tidy(std::unique_ptr<TDovDockZone> &Zone)
 {
     for (auto &child : Zone->Children)
         Tidy(child);
     std::erase_if(Zone->Children, [](const auto &Child) { return !Child; });
+    if (!Zone->Control)
+        Flatten(*Zone);
     if (!Zone->Control && Zone->Children.empty()) {
         Zone.reset();
         return;
@@ -155,7 +203,16 @@ void TDovDockTree::InsertControl(QWidget *Control, TAlign Align, QWidget *DropOn
     if (!target)
         target = FTopZone.get();
     TDovDockZone *parent = target->Parent;
-    if (parent && parent->Orientation == orientation) {
+    // A split that would nest zones deeper than the tree goes is not made:
+    // the window joins the row of the nearest split instead.
+    const bool tooDeep = ZoneDepth(target) + 1 + ZoneHeight(target) > MaxZoneDepth;
+    if (!target->Control && (target->Orientation == orientation || tooDeep)) {
+        // Beside a split of that orientation (the whole arrangement), the
+        // window joins it at its start or end.
+        zone->Parent = target;
+        target->Children.insert(before ? target->Children.begin() : target->Children.end(),
+                                std::move(zone));
+    } else if (parent && (parent->Orientation == orientation || tooDeep)) {
         auto it = std::find_if(parent->Children.begin(), parent->Children.end(),
                                [target](const auto &Child) { return Child.get() == target; });
         zone->Parent = parent;
@@ -203,6 +260,15 @@ void TDovDockTree::RemoveControl(QWidget *Control)
         return;
     zone->Control = nullptr;
     Tidy(FTopZone);
+    ResetBounds();
+}
+
+void TDovDockTree::ArrangeDefault()
+{
+    const QList<QWidget *> controls = Controls();
+    FTopZone.reset();
+    for (QWidget *control : controls)
+        InsertControl(control, alBottom);
     ResetBounds();
 }
 
@@ -424,7 +490,7 @@ bool TDovDockTree::LoadFromStream(QIODevice &Stream)
             break;
         char orientation = 0;
         qint32 limit = 0;
-        if (level < 0 || level > MaxZoneDepth || level > previousLevel + 1 ||
+        if (level < 0 || level > MaxStoredDepth || level > previousLevel + 1 ||
             (zones.isEmpty() && level != 0) || !Stream.getChar(&orientation) || orientation < 0 ||
             orientation > 2 || !ReadStreamInt(Stream, limit) ||
             !ReadDockName(Stream, record.Name, record.Pages))

@@ -62,6 +62,9 @@ public:
     // Puts a window into the zone of another, which leaves the tree.
     void ReplaceControl(QWidget *Old, QWidget *New);
     void RemoveControl(QWidget *Control);
+    // Puts the docked windows one below another in their present order, as
+    // docking them without a layout does.
+    void ArrangeDefault();
     QList<QWidget *> Controls() const;
     TDovDockZone *FindZone(const QWidget *Control) const;
 
