@@ -7,6 +7,7 @@
 #include <QIODevice>
 #include <QPainter>
 #include <QScopedValueRollback>
+#include <QSet>
 #include <QtEndian>
 #include <algorithm>
 #include <climits>
@@ -526,7 +527,7 @@ void TDovDockTree::Apply(const QList<TZoneRecord> &Hidden, const QList<TZoneReco
     FTopZone.reset();
     TDovDockZone *last = nullptr;
     int lastLevel = 0;
-    QList<QWidget *> placed;
+    QSet<QWidget *> placed;
     for (const TZoneRecord &record : Zones) {
         QWidget *control = nullptr;
         if (!record.Name.isEmpty()) {
@@ -561,7 +562,7 @@ void TDovDockTree::Apply(const QList<TZoneRecord> &Hidden, const QList<TZoneReco
         if (control) {
             Adopt(control);
             control->show();
-            placed.append(control);
+            placed.insert(control);
         }
         last = added;
         lastLevel = record.Level;
@@ -576,17 +577,25 @@ void TDovDockTree::Apply(const QList<TZoneRecord> &Hidden, const QList<TZoneReco
             control->hide();
             rest.append(control);
         }
+    // A window the layout emptied (a tab host whose pages went to a new one)
+    // goes; the others stay docked, hidden.
+    QList<QWidget *> emptied;
     for (QWidget *control : previous)
-        if (control)
-            rest.append(control);
+        if (control && !placed.contains(control))
+            (IsEmptied(control) ? emptied : rest).append(control);
     for (QWidget *control : rest)
         if (!placed.contains(control) && !FindZone(control)) {
             Adopt(control);
-            if (!placed.contains(control))
-                control->hide();
+            control->hide();
             InsertControl(control, alBottom);
         }
+    qDeleteAll(emptied);
     ResetBounds();
+}
+
+bool TDovDockTree::IsEmptied(QWidget *) const
+{
+    return false;
 }
 
 bool TDovDockTree::NamesAncestor(const TZoneRecord &Record) const

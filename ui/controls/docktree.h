@@ -88,6 +88,9 @@ protected:
     virtual QWidget *ResolveDockClient(const QString &Name, const QStringList &Pages);
     // The stored name of a window, and the page list of a tab host.
     virtual QString DockName(QWidget *Control, QStringList &Pages) const;
+    // A docked window left with nothing to show once a layout gave its
+    // contents to others; it is freed.
+    virtual bool IsEmptied(QWidget *Control) const;
     // A window of the dock site's form, or else a top-level window, of that
     // name; never the dock site itself nor a window that holds it.
     QWidget *FindDockClient(const QString &Name) const;

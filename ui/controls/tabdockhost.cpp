@@ -168,6 +168,12 @@ QString TDovDockTreeExt::DockName(QWidget *Control, QStringList &Pages) const
     return TDovTabDockHost::StreamName;
 }
 
+bool TDovDockTreeExt::IsEmptied(QWidget *Control) const
+{
+    auto *host = qobject_cast<TDovTabDockHost *>(Control);
+    return host && host->PageControl()->PageCount() == 0;
+}
+
 QWidget *TDovDockTreeExt::ResolveDockClient(const QString &Name, const QStringList &Pages)
 {
     if (Name != TDovTabDockHost::StreamName)

@@ -198,6 +198,22 @@ TEST_F(TDockFixture, ALayoutWithATabHostIsSavedAndRestored)
     EXPECT_EQ(other->width(), 230);
 }
 
+// Loading a layout with a tab host into a panel that has one moves the pages
+// into a new host; the emptied one goes and the layout stays as it was.
+TEST_F(TDockFixture, LoadingATabHostLayoutAgainLeavesNoEmptyHosts)
+{
+    Panel->DockClient(Tree);
+    Tree->DockClientDropped(Connections, Tree->rect().center(), true);
+    Panel->DockClient(Versions, alRight);
+    const QString text = Layout();
+    for (int i = 0; i < 3; ++i) {
+        Panel->LoadLayout(text);
+        EXPECT_EQ(Panel->DockClients().size(), 2);
+        EXPECT_EQ(Layout(), text);
+    }
+    EXPECT_EQ(Window.findChildren<TDovTabDockHost *>().size(), 1);
+}
+
 TEST_F(TDockFixture, AStreamNamingAMissingWindowLoadsTheRest)
 {
     QByteArray data;
