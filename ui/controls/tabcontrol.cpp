@@ -685,11 +685,15 @@ void TDovPageControl::Change()
 
 void TDovPageControl::DisplayRectChanged()
 {
+    // Called for every page added: pages already in place are left alone.
+    const QRect display = GetDisplayRect();
     for (int i = 0; i < FPages.size(); ++i) {
         QWidget *page = FPages.at(i);
         if (!page)
             continue;
-        page->setGeometry(GetDisplayRect());
-        page->setVisible(i == GetTabIndex());
+        if (page->geometry() != display)
+            page->setGeometry(display);
+        if (page->isHidden() == (i == GetTabIndex()))
+            page->setVisible(i == GetTabIndex());
     }
 }
