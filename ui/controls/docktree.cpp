@@ -605,9 +605,17 @@ bool TDovDockTree::NamesAncestor(const TZoneRecord &Record) const
                                [](const QString &Page) { return Page.isEmpty(); }))
         return true;
     const QStringList names = tabHost ? Record.Pages : QStringList{Record.Name};
+    // The dock site and the widgets holding it up to its form are few: a name
+    // that one of them carries, in any case, is refused without a search
+    // through all the form's widgets for each name.
     return std::any_of(names.begin(), names.end(), [this](const QString &Name) {
-        const QWidget *found = FindNamedWidget(Name);
-        return found && (found == FDockSite || found->isAncestorOf(FDockSite));
+        if (Name.isEmpty())
+            return false;
+        for (const QWidget *widget = FDockSite; widget;
+             widget = widget->isWindow() ? nullptr : widget->parentWidget())
+            if (widget->objectName().compare(Name, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
     });
 }
 

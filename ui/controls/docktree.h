@@ -99,8 +99,9 @@ private:
     struct TZoneRecord;
     // The window of that name, whatever it holds; none for an empty name.
     QWidget *FindNamedWidget(const QString &Name) const;
-    // Whether a stored zone names the dock site, a window that holds it, or
-    // a tab host page without a name.
+    // Whether a stored zone names the dock site or a widget of its form that
+    // holds it (whatever else carries that name), or a tab host page without
+    // a name.
     bool NamesAncestor(const TZoneRecord &Record) const;
     void WriteDockName(QIODevice &Stream, QWidget *Control) const;
     void WriteDockZone(QIODevice &Stream, const TDovDockZone *Zone, int Level) const;

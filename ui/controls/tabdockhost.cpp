@@ -178,7 +178,10 @@ QWidget *TDovDockTreeExt::ResolveDockClient(const QString &Name, const QStringLi
 {
     if (Name != TDovTabDockHost::StreamName)
         return TDovDockTree::ResolveDockClient(Name, Pages);
+    // The host is the dock site's from the start, so that its pages move
+    // into it without leaving their window.
     auto *host = new TDovTabDockHost();
+    host->setParent(DockSite());
     for (const QString &page : Pages)
         if (QWidget *window = FindDockClient(page)) {
             host->PageControl()->AddPage(window, window->windowTitle());
