@@ -226,8 +226,7 @@ void DockLayout(benchmark::State &State)
     panel->setObjectName(QStringLiteral("pnlLeft"));
     panel->SetAlign(alLeft);
     panel->SetDockSite(true);
-    // Two zones, each a tab host: a panel nests a zone deeper for each
-    // window docked beside the others, and the reader takes 32 levels.
+    // Two zones, each a tab host that holds half of the windows.
     const int count = int(20 * State.range(0));
     TDovDockableForm *first[2] = {};
     for (int i = 0; i < count; ++i) {

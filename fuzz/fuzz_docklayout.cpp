@@ -21,7 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
         form->setObjectName(QString::fromLatin1(name));
         panel->DockClient(form);
     }
-    panel->LoadLayout(
-        EncodeLayoutText(QByteArray(reinterpret_cast<const char *>(Data), qsizetype(Size))));
+    Guarded([&] {
+        panel->LoadLayout(
+            EncodeLayoutText(QByteArray(reinterpret_cast<const char *>(Data), qsizetype(Size))));
+    });
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QStringTokenizer>
 
 #include <algorithm>
 
@@ -16,7 +17,7 @@ namespace {
 
 const QString LineEnd = QStringLiteral("\r\n");
 
-bool BeginsLikeMarker(const QString &Line)
+bool BeginsLikeMarker(QStringView Line)
 {
     for (const QString &marker : {TDovSQLHistory::BeginMarker, TDovSQLHistory::ResultMarker,
                                   TDovSQLHistory::EndMarker, TDovSQLHistory::LineMarker})
@@ -29,17 +30,25 @@ bool BeginsLikeMarker(const QString &Line)
 // read as a marker behind the line marker, one CR LF after it.
 QString TextLines(const QString &Text)
 {
-    QStringList lines = Text.split(QLatin1Char('\n'));
-    for (QString &line : lines)
+    QString result;
+    result.reserve(Text.size() + LineEnd.size());
+    bool first = true;
+    for (QStringView line : qTokenize(Text, u'\n')) {
+        if (!first)
+            result += u'\n';
+        first = false;
         if (BeginsLikeMarker(line))
-            line.prepend(TDovSQLHistory::LineMarker);
-    return lines.join(QLatin1Char('\n')) + LineEnd;
+            result += TDovSQLHistory::LineMarker;
+        result += line;
+    }
+    return result + LineEnd;
 }
 
-QString WithoutLineMarker(const QString &Line)
+QStringView WithoutLineMarker(QStringView Line)
 {
-    return Line.startsWith(TDovSQLHistory::LineMarker) ? Line.mid(TDovSQLHistory::LineMarker.size())
-                                                       : Line;
+    return Line.startsWith(TDovSQLHistory::LineMarker)
+               ? Line.sliced(TDovSQLHistory::LineMarker.size())
+               : Line;
 }
 
 QString RecordText(const TSQLHistoryItem &Item)
@@ -68,7 +77,7 @@ int HistoryLimit()
 
 } // namespace
 
-void TSQLHistoryItem::SetConnectionIDText(const QString &Text)
+void TSQLHistoryItem::SetConnectionIDText(QStringView Text)
 {
     bool ok = false;
     const int value = Text.trimmed().toInt(&ok);
@@ -84,24 +93,25 @@ void TDovSQLHistory::LoadFromFile()
         return;
     }
     OpenRegularFileForReading(file, MaxSettingsFileSize);
-    // The lines keep their CR: a statement's own line ends come back as they were.
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    // The lines keep their CR: a statement's own line ends come back as they
+    // were. They are read in place, without a copy of each.
+    const QString content = QString::fromUtf8(file.readAll());
     std::shared_ptr<TSQLHistoryItem> open;
     const int limit = HistoryLimit();
     bool inResult = false;
     bool firstLine = true;
-    for (const QString &text : lines) {
-        const QString line = text.endsWith(QLatin1Char('\r')) ? text.chopped(1) : text;
+    for (QStringView text : qTokenize(content, u'\n')) {
+        const QStringView line = text.endsWith(u'\r') ? text.chopped(1) : text;
         if (line.startsWith(BeginMarker)) {
             open = std::make_shared<TSQLHistoryItem>();
             FItems.append(open);
             // Only the newest records are kept, however many the file holds.
             if (FItems.size() > limit)
                 FItems.removeFirst();
-            const QString rest = line.mid(BeginMarker.size() + 1);
-            const int separator = rest.indexOf(QLatin1Char('#'));
+            const QStringView rest = line.mid(BeginMarker.size() + 1);
+            const qsizetype separator = rest.indexOf(u'#');
             open->SetConnectionIDText(separator < 0 ? rest : rest.left(separator));
-            open->Date = separator < 0 ? QString() : rest.mid(separator + 1);
+            open->Date = separator < 0 ? QString() : rest.mid(separator + 1).toString();
             inResult = false;
             firstLine = true;
         } else if (!inResult && line.startsWith(ResultMarker)) {

@@ -19,7 +19,7 @@ struct ORVANE_APP_OPTIONS_EXPORT TSQLHistoryItem
     QString Result;
 
     // The trimmed text as a number, 0 when it is none.
-    void SetConnectionIDText(const QString &Text);
+    void SetConnectionIDText(QStringView Text);
 };
 
 class ORVANE_APP_OPTIONS_EXPORT TDovSQLHistory

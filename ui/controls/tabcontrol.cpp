@@ -640,8 +640,10 @@ int TDovPageControl::AddPage(QWidget *Page, const QString &Caption)
 void TDovPageControl::InsertPage(int Index, QWidget *Page, const QString &Caption)
 {
     Index = std::clamp(Index, 0, PageCount());
+    // A page of another page control moves straight across: leaving its
+    // window on the way would cost a walk of that window's focus chain.
     if (auto *old = qobject_cast<TDovPageControl *>(Page->parentWidget()); old && old != this)
-        old->RemovePage(Page);
+        old->TakePage(Page);
     Page->setParent(this);
     Page->hide();
     FPages.insert(Index, Page);
@@ -652,16 +654,23 @@ void TDovPageControl::InsertPage(int Index, QWidget *Page, const QString &Captio
 
 void TDovPageControl::RemovePage(QWidget *Page)
 {
-    const int index = IndexOfPage(Page);
-    if (index < 0)
+    if (!TakePage(Page))
         return;
-    const bool wasActive = index == GetTabIndex();
-    FPages.removeAt(index);
     Page->hide();
     Page->setParent(nullptr);
+}
+
+bool TDovPageControl::TakePage(QWidget *Page)
+{
+    const int index = IndexOfPage(Page);
+    if (index < 0)
+        return false;
+    const bool wasActive = index == GetTabIndex();
+    FPages.removeAt(index);
     RemoveTabCaption(index);
     if (wasActive && PageCount() > 0)
         SetTabIndex(std::min(index, PageCount() - 1));
+    return true;
 }
 
 int TDovPageControl::IndexOfPage(const QWidget *Page) const
@@ -685,11 +694,15 @@ void TDovPageControl::Change()
 
 void TDovPageControl::DisplayRectChanged()
 {
+    // Called for every page added: pages already in place are left alone.
+    const QRect display = GetDisplayRect();
     for (int i = 0; i < FPages.size(); ++i) {
         QWidget *page = FPages.at(i);
         if (!page)
             continue;
-        page->setGeometry(GetDisplayRect());
-        page->setVisible(i == GetTabIndex());
+        if (page->geometry() != display)
+            page->setGeometry(display);
+        if (page->isHidden() == (i == GetTabIndex()))
+            page->setVisible(i == GetTabIndex());
     }
 }

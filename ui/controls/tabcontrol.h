@@ -196,5 +196,9 @@ protected:
     void DisplayRectChanged() override;
 
 private:
+    // Takes a page out and leaves its widget where it is; false when the
+    // widget is no page here.
+    bool TakePage(QWidget *Page);
+
     QList<QPointer<QWidget>> FPages;
 };

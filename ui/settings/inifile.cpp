@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <QSaveFile>
+#include <QStringTokenizer>
+#include <algorithm>
 
 namespace {
 
@@ -48,7 +50,7 @@ QString EncodeIniText(const QString &Text, bool IsKey)
 
 // One key or value of Line from Pos: a quoted text with its escapes, else the
 // plain text up to Stop (or the end), trimmed. Pos ends after it.
-QString DecodeIniText(const QString &Line, qsizetype &Pos, QChar Stop)
+QString DecodeIniText(QStringView Line, qsizetype &Pos, QChar Stop)
 {
     if (Pos < Line.size() && Line.at(Pos) == u'"') {
         QString result;
@@ -70,9 +72,9 @@ QString DecodeIniText(const QString &Line, qsizetype &Pos, QChar Stop)
     qsizetype end = Stop.isNull() ? -1 : Line.indexOf(Stop, Pos);
     if (end < 0)
         end = Line.size();
-    QString result = Line.mid(Pos, end - Pos).trimmed();
+    const QStringView result = Line.sliced(Pos, end - Pos).trimmed();
     Pos = end;
-    return result;
+    return result.toString();
 }
 
 // The key under which a section or entry is found: names that SameText
@@ -135,21 +137,35 @@ TMemIniFile::TMemIniFile(const QString &FileName) : TCustomIniFile(FileName)
 
 const TMemIniFile::TEntry *TMemIniFile::TSection::Find(const QString &Ident) const
 {
+    if (Entries.size() <= SmallSection) {
+        const auto found = std::find_if(Entries.cbegin(), Entries.cend(), [&](const TEntry &Entry) {
+            return SameText(Entry.Name, Ident);
+        });
+        return found == Entries.cend() ? nullptr : &*found;
+    }
     const auto found = Index.constFind(FoldedName(Ident));
     return found == Index.cend() ? nullptr : &Entries.at(found.value());
 }
 
 void TMemIniFile::TSection::Append(const QString &Ident, const QString &Value)
 {
-    const QString key = FoldedName(Ident);
-    if (!Index.contains(key))
-        Index.insert(key, Entries.size());
     Entries.append({Ident, Value});
+    if (Entries.size() == SmallSection + 1) {
+        Reindex();
+        return;
+    }
+    if (Entries.size() > SmallSection) {
+        const QString key = FoldedName(Ident);
+        if (!Index.contains(key))
+            Index.insert(key, Entries.size() - 1);
+    }
 }
 
 void TMemIniFile::TSection::Reindex()
 {
     Index.clear();
+    if (Entries.size() <= SmallSection)
+        return;
     for (qsizetype i = Entries.size(); i-- > 0;)
         Index.insert(FoldedName(Entries.at(i).Name), i);
 }
@@ -248,10 +264,10 @@ void TMemIniFile::DeleteKey(const QString &Section, const QString &Ident)
     if (!FindSection(Section))
         return;
     TSection &section = AddSection(Section);
-    const auto found = section.Index.constFind(FoldedName(Ident));
-    if (found == section.Index.cend())
+    const TEntry *entry = section.Find(Ident);
+    if (!entry)
         return;
-    section.Entries.removeAt(found.value());
+    section.Entries.removeAt(entry - section.Entries.constData());
     section.Reindex();
     FModified = true;
 }
@@ -279,20 +295,21 @@ void TMemIniFile::SetText(const QString &Text)
     FSections.clear();
     FSectionIndex.clear();
     TSection *section = nullptr;
-    const QStringList lines = Text.split(u'\n');
-    for (QString line : lines) {
+    // The lines are read in place: a copy of each would cost an allocation
+    // per line on top of those of the names and values kept.
+    for (QStringView line : qTokenize(Text, u'\n')) {
         if (line.endsWith(u'\r'))
             line.chop(1);
-        const QString trimmed = line.trimmed();
+        const QStringView trimmed = line.trimmed();
         if (trimmed.isEmpty() || trimmed.startsWith(u';') || trimmed.startsWith(u'#'))
             continue;
         if (trimmed.startsWith(u'[') && trimmed.endsWith(u']')) {
-            section = &AddSection(trimmed.mid(1, trimmed.size() - 2).trimmed());
+            section = &AddSection(trimmed.sliced(1, trimmed.size() - 2).trimmed().toString());
             continue;
         }
         if (!section)
             continue;
-        qsizetype pos = line.indexOf(trimmed.front());
+        qsizetype pos = trimmed.data() - line.data();
         QString name = DecodeIniText(line, pos, u'=');
         QString value;
         pos = line.indexOf(u'=', pos);

@@ -84,8 +84,11 @@ private:
     struct TSection
     {
         QString Name;
+        // Sections this small are searched in turn, larger ones through Index.
+        static constexpr qsizetype SmallSection = 16;
         QList<TEntry> Entries;
-        // The first entry of each name (as FoldedName gives it) in Entries.
+        // For a section of more than SmallSection entries, the first entry of
+        // each name (as FoldedName gives it) in Entries; else empty.
         QHash<QString, qsizetype> Index;
         const TEntry *Find(const QString &Ident) const;
         void Append(const QString &Ident, const QString &Value);

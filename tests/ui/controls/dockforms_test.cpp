@@ -1,5 +1,7 @@
 #include "widgettest.h"
 
+#include "tests/support/errors.h"
+
 #include "ui/controls/alignlayout.h"
 #include "ui/controls/docking/dockableform.h"
 #include "ui/controls/docking/dockpanel.h"
@@ -196,6 +198,22 @@ TEST_F(TDockFixture, ALayoutWithATabHostIsSavedAndRestored)
     EXPECT_EQ(other->width(), 230);
 }
 
+// Loading a layout with a tab host into a panel that has one moves the pages
+// into a new host; the emptied one goes and the layout stays as it was.
+TEST_F(TDockFixture, LoadingATabHostLayoutAgainLeavesNoEmptyHosts)
+{
+    Panel->DockClient(Tree);
+    Tree->DockClientDropped(Connections, Tree->rect().center(), true);
+    Panel->DockClient(Versions, alRight);
+    const QString text = Layout();
+    for (int i = 0; i < 3; ++i) {
+        Panel->LoadLayout(text);
+        EXPECT_EQ(Panel->DockClients().size(), 2);
+        EXPECT_EQ(Layout(), text);
+    }
+    EXPECT_EQ(Window.findChildren<TDovTabDockHost *>().size(), 1);
+}
+
 TEST_F(TDockFixture, AStreamNamingAMissingWindowLoadsTheRest)
 {
     QByteArray data;
@@ -254,7 +272,24 @@ TEST_F(TDockFixture, DamagedStreamsAreRefusedAndChangeNothing)
         WriteStreamInt(stream, NameLength);
         return data;
     };
+    // Zones nested far deeper than any layout the panels write.
+    QByteArray deep;
+    {
+        QBuffer stream(&deep);
+        stream.open(QIODevice::WriteOnly);
+        WriteStreamInt(stream, TDovDockTree::StreamVersion);
+        WriteStreamInt(stream, 0);
+        WriteStreamInt(stream, 0);
+        for (int level = 0; level < 100000; ++level) {
+            WriteStreamInt(stream, level);
+            stream.putChar(char(1 + level % 2));
+            WriteStreamInt(stream, 0);
+            WriteStreamName(stream, QString());
+        }
+        WriteStreamInt(stream, -1);
+    }
     const QList<QByteArray> damaged = {
+        deep,
         record(0, 0, 1000),                                // a name longer than the stream
         record(0, 0, -3),                                  // a negative length
         record(2, 0, 0),                                   // a first zone below the top
@@ -391,5 +426,56 @@ TEST_F(TDockFixture, LayoutsNamingAnAncestorOrNothingAreRefused)
         EXPECT_EQ(Panel->parentWidget(), &Window);
         EXPECT_EQ(Window.parentWidget(), nullptr);
         EXPECT_EQ(Versions->parentWidget(), &Window);
+    }
+}
+
+// Many windows docked side by side, one below another or each across the
+// ones before, are written as the panel reads them and read back as they were.
+TEST_F(TDockFixture, ManyWindowsDockedInTurnAreSavedAndLoadedBack)
+{
+    const std::pair<int, QList<TAlign>> cases[] = {
+        {40, {alRight}}, {100, {alRight}}, {100, {alBottom}}, {100, {alRight, alBottom}}};
+    for (const auto &[count, aligns] : cases) {
+        QList<QWidget *> forms;
+        for (int i = 0; i < count; ++i) {
+            forms.append(MakeForm(QStringLiteral("frmTool%1").arg(i), QStringLiteral("Tool")));
+            Panel->DockClient(forms.last(), aligns.at(i % aligns.size()));
+        }
+        const QString text = Layout();
+        // The windows move into the other panel and go with it.
+        const std::unique_ptr<TDovDockPanel> other(new TDovDockPanel(&Window));
+        other->SetAlign(alLeft);
+        other->SetDockSite(true);
+        other->resize(Panel->size());
+        other->LoadLayout(text);
+        ASSERT_EQ(other->DockClients(), forms) << count;
+        // Rows come back exactly; windows docked across each other nest
+        // zones down to no length, whose shares are made up again.
+        QString again;
+        other->SaveLayout(again);
+        if (aligns.size() == 1) {
+            EXPECT_EQ(again, text) << count;
+        }
+    }
+}
+
+// A damaged layout gives the docked windows their default arrangement, one
+// below another, and says so.
+TEST_F(TDockFixture, ADamagedLayoutGivesTheDefaultArrangement)
+{
+    Panel->DockClient(Tree);
+    Panel->DockClient(Connections, alRight);
+    Panel->SetPanelSize(300);
+    ASSERT_EQ(Tree->y(), Connections->y());
+    for (const QString &damaged :
+         {QStringLiteral("ZZZZ"), EncodeLayoutText(QByteArray::fromHex("00000400ffffff7f"))}) {
+        EXPECT_EQ(RaisedMessage<EReadError>([&] { Panel->LoadLayout(damaged); }),
+                  SDamagedDockLayout);
+        EXPECT_EQ(Panel->DockClients(), (QList<QWidget *>{Tree, Connections}));
+        EXPECT_EQ(Tree->x(), Connections->x());
+        EXPECT_LT(Tree->geometry().bottom(), Connections->geometry().top());
+        EXPECT_TRUE(Tree->isVisible() && Connections->isVisible());
+        Panel->UndockClient(Connections);
+        Panel->DockClient(Connections, alRight);
     }
 }

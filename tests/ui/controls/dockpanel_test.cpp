@@ -1,5 +1,7 @@
 #include "widgettest.h"
 
+#include "tests/support/errors.h"
+
 #include "ui/controls/alignlayout.h"
 #include "ui/controls/docking/dockpanel.h"
 #include "ui/controls/docking/docktree.h"
@@ -177,7 +179,7 @@ TEST_F(TPanelFixture, LayoutTextCarriesTheSizeAndRestoreSize)
     EXPECT_EQ(other.width(), 230);
 }
 
-TEST_F(TPanelFixture, DamagedLayoutTextLeavesThePanelAsItWas)
+TEST_F(TPanelFixture, DamagedLayoutTextKeepsThePanelSizeAndSaysSo)
 {
     Align(alBottom, 90);
     Panel->SetDockSite(true);
@@ -188,7 +190,8 @@ TEST_F(TPanelFixture, DamagedLayoutTextLeavesThePanelAsItWas)
         EncodeLayoutText(QByteArray::fromHex("0000040001000000ffffff7f")), // a huge name
     };
     for (const QString &text : damaged) {
-        Panel->LoadLayout(text);
+        EXPECT_EQ(RaisedMessage<EReadError>([&] { Panel->LoadLayout(text); }), SDamagedDockLayout)
+            << text.toStdString();
         EXPECT_EQ(Panel->height(), 90) << text.toStdString();
     }
 }

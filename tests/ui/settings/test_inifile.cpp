@@ -138,6 +138,29 @@ TEST(IniFile, FailedWriteIsReported)
 
 // 100,000 sections, or one section written 100,000 times, are read and
 // looked up in time linear in the text.
+// Small sections are searched in turn and large ones through an index: on
+// either side, and across the size between, a repeated key reads as its first
+// entry and deleting that brings the next one forward.
+TEST(IniFile, RepeatedKeysOfSmallAndLargeSectionsReadTheFirstEntry)
+{
+    for (const int count : {3, 15, 16, 17, 40}) {
+        QString text = QStringLiteral("[S]\n");
+        for (int i = 0; i < count; ++i)
+            text += QStringLiteral("k%1=%1\n").arg(i);
+        text += QStringLiteral("K0=again\n");
+        TMemIniFile ini(QString{});
+        ini.SetText(text);
+        EXPECT_EQ(ini.ReadString("s", "K0", ""), "0") << count;
+        ini.DeleteKey("S", "k0");
+        EXPECT_EQ(ini.ReadString("s", "k0", ""), "again") << count;
+        for (int i = 1; i < count; ++i)
+            ASSERT_EQ(ini.ReadString("S", QStringLiteral("K%1").arg(i), ""), QString::number(i))
+                << count;
+        ini.WriteString("s", "NEW", "added");
+        EXPECT_EQ(ini.ReadString("S", "new", ""), "added") << count;
+    }
+}
+
 TEST(IniFile, ManySectionsAndRepeatedSectionsReadInLinearTime)
 {
     constexpr int Count = 100000;

@@ -3,6 +3,8 @@
 #include "ui/controls/controlbitmaps.h"
 #include "ui/controls/docking/docktree.h"
 
+#include "rtl/text/exceptions.h"
+
 #include <QApplication>
 #include <QBuffer>
 #include <QMouseEvent>
@@ -558,22 +560,32 @@ void TDovDockPanel::SaveLayout(QString &Text)
 
 void TDovDockPanel::LoadLayout(const QString &Text)
 {
-    if (Text.isEmpty())
+    if (Text.isEmpty() || ReadLayout(Text))
         return;
+    if (FDockManager)
+        FDockManager->ArrangeDefault();
+    throw EReadError(SDamagedDockLayout);
+}
+
+bool TDovDockPanel::ReadLayout(const QString &Text)
+{
     QByteArray data;
     if (!DecodeLayoutText(Text, data))
-        return;
+        return false;
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     if (FDockManager && !FDockManager->LoadFromStream(buffer))
-        return;
+        return false;
     qint32 size = 0;
-    if (!ReadStreamInt(buffer, size) || !IsValidSize(size))
-        return;
+    if (!ReadStreamInt(buffer, size))
+        return true;
+    if (!IsValidSize(size))
+        return false;
     if (qint32 restore = 0; ReadStreamInt(buffer, restore)) {
         if (!IsValidSize(restore))
-            return;
+            return false;
         FRestoreSize = restore;
     }
     SetPanelSize(size);
+    return true;
 }

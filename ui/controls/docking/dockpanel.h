@@ -18,6 +18,9 @@
 
 class TDovDockTree;
 
+inline const QString SDamagedDockLayout = QStringLiteral(
+    "The dock layout is damaged; the windows are shown in their default arrangement");
+
 // Each byte becomes two letters "A".."P": its high nibble, then its low one.
 ORVANE_UI_CONTROLS_EXPORT QString EncodeLayoutText(const QByteArray &Data);
 // The inverse, letters taken in pairs (a trailing odd letter is ignored).
@@ -66,7 +69,8 @@ public:
 
     // The layout text: the dock layout stream, the size and the restore size.
     virtual void SaveLayout(QString &Text);
-    // Restores a layout text; damaged text is ignored and the layout kept.
+    // Restores a layout text. For damaged text the docked windows take their
+    // default arrangement, one below another, and EReadError says so.
     virtual void LoadLayout(const QString &Text);
     // Collapses the panel to its splitter, or restores its size.
     virtual void ToggleSize();
@@ -122,6 +126,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *Event) override;
 
 private:
+    // Applies a layout text; false when it is damaged.
+    bool ReadLayout(const QString &Text);
     int SplitterThickness() const;
     QRect SplitterStrip() const;
     void SetSizeFromDrag(const QPoint &Point);

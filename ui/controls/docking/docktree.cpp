@@ -7,13 +7,20 @@
 #include <QIODevice>
 #include <QPainter>
 #include <QScopedValueRollback>
+#include <QSet>
 #include <QtEndian>
 #include <algorithm>
+#include <climits>
 #include <numeric>
 
 namespace {
 
+// The deepest nesting of zones the tree makes: a window that would split a
+// zone this deep goes beside a shallower one instead.
 constexpr int MaxZoneDepth = 32;
+// The deepest nesting a stored layout may hold: far above what the tree
+// writes, and shallow enough for the tree's walks; deeper is damage.
+constexpr int MaxStoredDepth = 256;
 const QString TabHostName = QStringLiteral("@tabhost");
 
 TDovDockTree *CreateDockTree(TDovDockPanel *DockSite)
@@ -41,13 +48,55 @@ TDovDockZone *FindIn(TDovDockZone *Zone, const QWidget *Control)
     return nullptr;
 }
 
-// Removes zones that hold neither a window nor children, and lets a zone with
-// one child take that child's place.
+int ZoneDepth(const TDovDockZone *Zone)
+{
+    int depth = 0;
+    for (; Zone->Parent; Zone = Zone->Parent)
+        ++depth;
+    return depth;
+}
+
+// How many levels of zones lie below Zone.
+int ZoneHeight(const TDovDockZone *Zone)
+{
+    int height = 0;
+    for (const auto &child : Zone->Children)
+        height = std::max(height, 1 + ZoneHeight(child.get()));
+    return height;
+}
+
+// Splits of the same orientation as their parent give their children to it,
+// each keeping its far edge, so that windows side by side share one zone.
+void Flatten(TDovDockZone &Zone)
+{
+    std::vector<std::unique_ptr<TDovDockZone>> children;
+    int start = 0;
+    for (auto &child : Zone.Children) {
+        const int limit = child->Limit;
+        if (child->Control || child->Orientation != Zone.Orientation) {
+            children.push_back(std::move(child));
+        } else {
+            for (auto &inner : child->Children) {
+                inner->Parent = &Zone;
+                if (inner->Limit > 0)
+                    inner->Limit = int(std::min<qint64>(qint64(start) + inner->Limit, INT_MAX));
+                children.push_back(std::move(inner));
+            }
+        }
+        start = limit;
+    }
+    Zone.Children = std::move(children);
+}
+
+// Removes zones that hold neither a window nor children, lets a zone with
+// one child take that child's place, and flattens splits within splits.
 void Tidy(std::unique_ptr<TDovDockZone> &Zone)
 {
     for (auto &child : Zone->Children)
         Tidy(child);
     std::erase_if(Zone->Children, [](const auto &Child) { return !Child; });
+    if (!Zone->Control)
+        Flatten(*Zone);
     if (!Zone->Control && Zone->Children.empty()) {
         Zone.reset();
         return;
@@ -155,7 +204,16 @@ void TDovDockTree::InsertControl(QWidget *Control, TAlign Align, QWidget *DropOn
     if (!target)
         target = FTopZone.get();
     TDovDockZone *parent = target->Parent;
-    if (parent && parent->Orientation == orientation) {
+    // A split that would nest zones deeper than the tree goes is not made:
+    // the window joins the row of the nearest split instead.
+    const bool tooDeep = ZoneDepth(target) + 1 + ZoneHeight(target) > MaxZoneDepth;
+    if (!target->Control && (target->Orientation == orientation || tooDeep)) {
+        // Beside a split of that orientation (the whole arrangement), the
+        // window joins it at its start or end.
+        zone->Parent = target;
+        target->Children.insert(before ? target->Children.begin() : target->Children.end(),
+                                std::move(zone));
+    } else if (parent && (parent->Orientation == orientation || tooDeep)) {
         auto it = std::find_if(parent->Children.begin(), parent->Children.end(),
                                [target](const auto &Child) { return Child.get() == target; });
         zone->Parent = parent;
@@ -203,6 +261,15 @@ void TDovDockTree::RemoveControl(QWidget *Control)
         return;
     zone->Control = nullptr;
     Tidy(FTopZone);
+    ResetBounds();
+}
+
+void TDovDockTree::ArrangeDefault()
+{
+    const QList<QWidget *> controls = Controls();
+    FTopZone.reset();
+    for (QWidget *control : controls)
+        InsertControl(control, alBottom);
     ResetBounds();
 }
 
@@ -424,7 +491,7 @@ bool TDovDockTree::LoadFromStream(QIODevice &Stream)
             break;
         char orientation = 0;
         qint32 limit = 0;
-        if (level < 0 || level > MaxZoneDepth || level > previousLevel + 1 ||
+        if (level < 0 || level > MaxStoredDepth || level > previousLevel + 1 ||
             (zones.isEmpty() && level != 0) || !Stream.getChar(&orientation) || orientation < 0 ||
             orientation > 2 || !ReadStreamInt(Stream, limit) ||
             !ReadDockName(Stream, record.Name, record.Pages))
@@ -460,7 +527,7 @@ void TDovDockTree::Apply(const QList<TZoneRecord> &Hidden, const QList<TZoneReco
     FTopZone.reset();
     TDovDockZone *last = nullptr;
     int lastLevel = 0;
-    QList<QWidget *> placed;
+    QSet<QWidget *> placed;
     for (const TZoneRecord &record : Zones) {
         QWidget *control = nullptr;
         if (!record.Name.isEmpty()) {
@@ -495,7 +562,7 @@ void TDovDockTree::Apply(const QList<TZoneRecord> &Hidden, const QList<TZoneReco
         if (control) {
             Adopt(control);
             control->show();
-            placed.append(control);
+            placed.insert(control);
         }
         last = added;
         lastLevel = record.Level;
@@ -510,17 +577,25 @@ void TDovDockTree::Apply(const QList<TZoneRecord> &Hidden, const QList<TZoneReco
             control->hide();
             rest.append(control);
         }
+    // A window the layout emptied (a tab host whose pages went to a new one)
+    // goes; the others stay docked, hidden.
+    QList<QWidget *> emptied;
     for (QWidget *control : previous)
-        if (control)
-            rest.append(control);
+        if (control && !placed.contains(control))
+            (IsEmptied(control) ? emptied : rest).append(control);
     for (QWidget *control : rest)
         if (!placed.contains(control) && !FindZone(control)) {
             Adopt(control);
-            if (!placed.contains(control))
-                control->hide();
+            control->hide();
             InsertControl(control, alBottom);
         }
+    qDeleteAll(emptied);
     ResetBounds();
+}
+
+bool TDovDockTree::IsEmptied(QWidget *) const
+{
+    return false;
 }
 
 bool TDovDockTree::NamesAncestor(const TZoneRecord &Record) const
@@ -530,9 +605,17 @@ bool TDovDockTree::NamesAncestor(const TZoneRecord &Record) const
                                [](const QString &Page) { return Page.isEmpty(); }))
         return true;
     const QStringList names = tabHost ? Record.Pages : QStringList{Record.Name};
+    // The dock site and the widgets holding it up to its form are few: a name
+    // that one of them carries, in any case, is refused without a search
+    // through all the form's widgets for each name.
     return std::any_of(names.begin(), names.end(), [this](const QString &Name) {
-        const QWidget *found = FindNamedWidget(Name);
-        return found && (found == FDockSite || found->isAncestorOf(FDockSite));
+        if (Name.isEmpty())
+            return false;
+        for (const QWidget *widget = FDockSite; widget;
+             widget = widget->isWindow() ? nullptr : widget->parentWidget())
+            if (widget->objectName().compare(Name, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
     });
 }
 

@@ -62,6 +62,9 @@ public:
     // Puts a window into the zone of another, which leaves the tree.
     void ReplaceControl(QWidget *Old, QWidget *New);
     void RemoveControl(QWidget *Control);
+    // Puts the docked windows one below another in their present order, as
+    // docking them without a layout does.
+    void ArrangeDefault();
     QList<QWidget *> Controls() const;
     TDovDockZone *FindZone(const QWidget *Control) const;
 
@@ -85,6 +88,9 @@ protected:
     virtual QWidget *ResolveDockClient(const QString &Name, const QStringList &Pages);
     // The stored name of a window, and the page list of a tab host.
     virtual QString DockName(QWidget *Control, QStringList &Pages) const;
+    // A docked window left with nothing to show once a layout gave its
+    // contents to others; it is freed.
+    virtual bool IsEmptied(QWidget *Control) const;
     // A window of the dock site's form, or else a top-level window, of that
     // name; never the dock site itself nor a window that holds it.
     QWidget *FindDockClient(const QString &Name) const;
@@ -93,8 +99,9 @@ private:
     struct TZoneRecord;
     // The window of that name, whatever it holds; none for an empty name.
     QWidget *FindNamedWidget(const QString &Name) const;
-    // Whether a stored zone names the dock site, a window that holds it, or
-    // a tab host page without a name.
+    // Whether a stored zone names the dock site or a widget of its form that
+    // holds it (whatever else carries that name), or a tab host page without
+    // a name.
     bool NamesAncestor(const TZoneRecord &Record) const;
     void WriteDockName(QIODevice &Stream, QWidget *Control) const;
     void WriteDockZone(QIODevice &Stream, const TDovDockZone *Zone, int Level) const;

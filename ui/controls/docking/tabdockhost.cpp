@@ -168,11 +168,20 @@ QString TDovDockTreeExt::DockName(QWidget *Control, QStringList &Pages) const
     return TDovTabDockHost::StreamName;
 }
 
+bool TDovDockTreeExt::IsEmptied(QWidget *Control) const
+{
+    auto *host = qobject_cast<TDovTabDockHost *>(Control);
+    return host && host->PageControl()->PageCount() == 0;
+}
+
 QWidget *TDovDockTreeExt::ResolveDockClient(const QString &Name, const QStringList &Pages)
 {
     if (Name != TDovTabDockHost::StreamName)
         return TDovDockTree::ResolveDockClient(Name, Pages);
+    // The host is the dock site's from the start, so that its pages move
+    // into it without leaving their window.
     auto *host = new TDovTabDockHost();
+    host->setParent(DockSite());
     for (const QString &page : Pages)
         if (QWidget *window = FindDockClient(page)) {
             host->PageControl()->AddPage(window, window->windowTitle());

@@ -61,4 +61,5 @@ public:
 protected:
     QWidget *ResolveDockClient(const QString &Name, const QStringList &Pages) override;
     QString DockName(QWidget *Control, QStringList &Pages) const override;
+    bool IsEmptied(QWidget *Control) const override;
 };
