@@ -23,6 +23,10 @@ enum TDovAdapterCommand : int {
     adcExecuteSQL = 5,      // in: the SQL text; out: DataSet, or none
     adcGetSystemTable = 6,  // out: the system table's name
     adcSetSystemTable = 7,  // in: the system table's name
+    // in: the SQL text; out: DataSet, or none. The dataset may fetch its
+    // rows from the connection as it moves on: it must be freed before the
+    // connection closes.
+    adcOpenCursor = 8,
 };
 
 // The data of one command, in and out: a value and, for a statement that
