@@ -24,6 +24,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -79,6 +80,15 @@ double ResidentBytes()
     return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) : 0;
 }
 
+// Bytes the process holds from the allocator (in use, mapped blocks
+// included): unlike the resident size, blocks freed by an earlier result and
+// used again do not hide any of it.
+double AllocatedBytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks) + double(info.hblkhd);
+}
+
 // A console on the file, shown at 1600 x 1000.
 std::unique_ptr<TfrmSQLConsole> OpenConsole()
 {
@@ -98,6 +108,14 @@ std::unique_ptr<TfrmSQLConsole> OpenConsole()
     console->SetCommandLines(QStringLiteral("SELECT ID, NAME, PRICE FROM ROWS3"));
     QApplication::processEvents();
     return console;
+}
+
+// Frees the console and closes its connection while the adapter library is
+// still there: the registry's own release at exit comes after the library's.
+void CloseConsole(std::unique_ptr<TfrmSQLConsole> &Console)
+{
+    Console.reset();
+    DatabaseDescriptions().Clear();
 }
 
 bool ShowsRows(const TfrmSQLConsole &Console, int Rows)
@@ -147,6 +165,7 @@ void BM_ConsoleFirstScreen(benchmark::State &State)
         State.SkipWithError(console->LogView()->toPlainText().toStdString().c_str());
     State.counters["rows_drawn"] = shown + 1;
     State.counters["rows_fetched"] = view->model()->rowCount();
+    CloseConsole(console);
 }
 BENCHMARK(BM_ConsoleFirstScreen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
@@ -154,25 +173,30 @@ void BM_ConsoleFetchToEnd(benchmark::State &State)
 {
     auto console = OpenConsole();
     QTableView *view = console->ResultView();
-    double before = 0, after = 0;
+    double resident = 0, allocated = 0;
     for (auto _ : State) {
         State.PauseTiming();
         ClearResult(*console);
-        before = ResidentBytes();
+        const double residentBefore = ResidentBytes();
+        const double allocatedBefore = AllocatedBytes();
         State.ResumeTiming();
         console->ExecuteCommand();
         view->viewport()->repaint();
         PressCtrlEnd(view);
         view->viewport()->repaint();
         State.PauseTiming();
-        after = ResidentBytes();
+        resident = ResidentBytes() - residentBefore;
+        allocated = AllocatedBytes() - allocatedBefore;
         State.ResumeTiming();
     }
     if (!ShowsRows(*console, RowCount) || !AtLastRow(view))
         State.SkipWithError("the view did not reach the last row");
-    State.counters["raw_MB"] = RowCount * RawRowBytes / 1e6;
-    State.counters["result_MB"] = (after - before) / 1e6;
-    State.counters["result_to_raw"] = (after - before) / (RowCount * RawRowBytes);
+    const double raw = RowCount * RawRowBytes;
+    State.counters["raw_MB"] = raw / 1e6;
+    State.counters["resident_MB"] = resident / 1e6;
+    State.counters["heap_MB"] = allocated / 1e6;
+    State.counters["heap_to_raw"] = allocated / raw;
+    CloseConsole(console);
 }
 BENCHMARK(BM_ConsoleFetchToEnd)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
@@ -194,6 +218,7 @@ void BM_ConsoleScrollToEnd(benchmark::State &State)
     if (!ShowsRows(*console, RowCount) ||
         view->verticalScrollBar()->value() != view->verticalScrollBar()->maximum())
         State.SkipWithError("the view did not reach the last row");
+    CloseConsole(console);
 }
 BENCHMARK(BM_ConsoleScrollToEnd)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
