@@ -64,6 +64,9 @@ public:
     virtual int ExecuteCommand(int Handle, int Command, TDovCommandData &Data) = 0;
     // The comma text of the default parameter names with empty values.
     virtual int GetDefaultParams(QString &Params) = 0;
+    // Whether the adapter runs adcOpenCursor; one that does not is sent
+    // adcExecuteSQL in its place.
+    virtual bool OpensCursors() { return false; }
 };
 
 using TDovAdapterList = std::vector<std::shared_ptr<IDovOrvaneAdapter>>;

@@ -233,7 +233,7 @@ void TDovDatabaseDescription::RunCommand(int Command, TDovCommandData &Data)
 
 void TDovDatabaseDescription::ExecuteSQL(const QString &SQL, std::unique_ptr<TDataSet> *ResultSet)
 {
-    RunSQL(SQL, adcExecuteSQL, ResultSet);
+    RunSQL(SQL, false, ResultSet);
 }
 
 void TDovDatabaseDescription::OpenResult(const QString &SQL, std::unique_ptr<TDataSet> &ResultSet,
@@ -241,8 +241,7 @@ void TDovDatabaseDescription::OpenResult(const QString &SQL, std::unique_ptr<TDa
 {
     ResultSet.reset();
     std::unique_ptr<TDataSet> returned;
-    // The automation client of an external entry knows no cursors.
-    RunSQL(SQL, FIsExternal ? adcExecuteSQL : adcOpenCursor, &returned);
+    RunSQL(SQL, true, &returned);
     if (!returned || qobject_cast<TDovDataSet *>(returned.get())) {
         ResultSet = std::move(returned);
         return;
@@ -270,14 +269,15 @@ void TDovDatabaseDescription::FinishOpenResults()
         }
 }
 
-void TDovDatabaseDescription::RunSQL(const QString &SQL, int Command,
+void TDovDatabaseDescription::RunSQL(const QString &SQL, bool Cursor,
                                      std::unique_ptr<TDataSet> *ResultSet)
 {
     TWaitCursor cursor;
     TBusyGuard busy = EnterCommand();
     TDovCommandData data{TVariant(SQL)};
     ProcessPendingEvents();
-    RunCommand(Command, data);
+    const bool opensCursor = Cursor && !FIsExternal && FAdapter && FAdapter->OpensCursors();
+    RunCommand(opensCursor ? adcOpenCursor : adcExecuteSQL, data);
     if (ResultSet && data.DataSet)
         *ResultSet = std::move(data.DataSet);
     else if (ResultSet && VarIsArray(data.Value))

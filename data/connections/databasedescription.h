@@ -107,9 +107,10 @@ private:
     // the automation client's database verb.
     void RunCommand(int Command, TDovCommandData &Data);
     void CheckNotBusy() const;
-    // Runs SQL by Command (adcExecuteSQL or adcOpenCursor), handing a
-    // returned dataset to ResultSet when one is given.
-    void RunSQL(const QString &SQL, int Command, std::unique_ptr<TDataSet> *ResultSet);
+    // Runs SQL, handing a returned dataset to ResultSet when one is given;
+    // with Cursor by adcOpenCursor when the adapter runs it (never for an
+    // external entry, whose automation client knows no cursors).
+    void RunSQL(const QString &SQL, bool Cursor, std::unique_ptr<TDataSet> *ResultSet);
     // The results of OpenResult still fetching copy their records left; a
     // result whose copy fails keeps what it has.
     void FinishOpenResults();
