@@ -30,6 +30,11 @@ void TDatabaseExt::DoDisconnect()
     FConnection->Close();
 }
 
+std::unique_ptr<TDataSet> TDatabaseExt::OpenCursor(const QString &SQL)
+{
+    return FConnection->OpenCursor(SQL);
+}
+
 std::unique_ptr<TDataSet> TDatabaseExt::ExecSQL(const QString &SQL, const TDovBoundValues &Params)
 {
     return FConnection->ExecSQL(SQL, Params);

@@ -30,6 +30,7 @@ public:
         return ExecSQL(SQL, Params);
     }
     qint64 ExecChange(const QString &SQL, const TDovBoundValues &Params = {}) override;
+    std::unique_ptr<TDataSet> OpenCursor(const QString &SQL) override;
     QStringList GetTableNames() override;
     QList<TDovIndexDef> GetIndexDefs(const QString &TableName) override;
     void StartTransaction() override;

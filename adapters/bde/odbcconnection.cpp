@@ -224,6 +224,16 @@ std::unique_ptr<TDataSet> TODBCConnection::ExecSQL(const QString &SQL,
     return ReadODBCDataSet(*statement, SQL);
 }
 
+std::unique_ptr<TDataSet> TODBCConnection::OpenCursor(const QString &SQL)
+{
+    auto statement = Run(SQL);
+    SQLSMALLINT columns = 0;
+    statement->Check(SQLNumResultCols(statement->Get(), &columns), SQL);
+    if (columns <= 0)
+        return nullptr;
+    return OpenODBCCursor(std::move(statement), SQL);
+}
+
 QString TODBCConnection::DBMSName() const
 {
     if (!Connected())

@@ -71,6 +71,9 @@ public:
     // Runs one statement: its rows in an open dataset when it returned a
     // result set, else none. Params as with Execute.
     std::unique_ptr<TDataSet> ExecSQL(const QString &SQL, const TDovBoundValues &Params = {});
+    // ExecSQL with the rows fetched as the dataset moves on (OpenODBCCursor):
+    // the dataset must be freed before the connection closes.
+    std::unique_ptr<TDataSet> OpenCursor(const QString &SQL);
     // The database product the driver reaches ("SQLite", "PostgreSQL").
     QString DBMSName() const;
     // Runs the statements of a script in order (SplitSQLScript, so a leading

@@ -1,5 +1,6 @@
 #include "adapters/bde/odbcdataset.h"
 
+#include "adapters/bde/odbchandle.h"
 #include "adapters/bde/odbcrows.h"
 #include "rtl/data/memorydataset.h"
 
@@ -9,6 +10,55 @@
 #include <climits>
 
 using DB::TFieldType;
+
+namespace {
+
+// The rows of a statement read forward as the dataset moves on: only the
+// current row is held.
+class TODBCCursorDataSet : public TDataSet
+{
+public:
+    TODBCCursorDataSet(std::unique_ptr<TODBCHandle> Statement, const QString &SQL,
+                       const QList<TODBCColumn> &Columns)
+        : FCursor(std::move(Statement), SQL, Columns)
+    {
+        for (const TODBCColumn &column : Columns) {
+            const TFieldType type = ODBCFieldType(column.SQLType);
+            FieldDefs().Add(column.Name, type, ODBCFieldSize(column, type));
+        }
+    }
+
+protected:
+    void InternalOpen() override {}
+    // Only the first row is the first: a cursor cannot go back.
+    bool InternalFirst() override
+    {
+        if (FStarted)
+            DatabaseError(SDataSetUnidirectional);
+        FStarted = true;
+        return InternalNext();
+    }
+    bool InternalNext() override
+    {
+        FStarted = true;
+        if (FCursor.Next(FNext)) {
+            FValues.swap(FNext);
+            return true;
+        }
+        return false;
+    }
+    TVariant GetFieldData(int FieldIndex) const override { return FValues.value(FieldIndex); }
+
+private:
+    TODBCRowCursor FCursor;
+    QList<TVariant> FValues;
+    // The row being fetched: the current one stays while the last fetch
+    // finds no more.
+    QList<TVariant> FNext;
+    bool FStarted = false;
+};
+
+} // namespace
 
 TFieldType ODBCFieldType(short SQLType)
 {
@@ -85,6 +135,14 @@ std::unique_ptr<TDataSet> ReadODBCDataSet(const TODBCHandle &Statement, const QS
     }
     FetchODBCValues(Statement, SQL, columns,
                     [&dataSet](const QList<TVariant> &Values) { dataSet->AddRecord(Values); });
+    dataSet->Open();
+    return dataSet;
+}
+
+std::unique_ptr<TDataSet> OpenODBCCursor(std::unique_ptr<TODBCHandle> Statement, const QString &SQL)
+{
+    const QList<TODBCColumn> columns = DescribeODBCColumns(*Statement, SQL);
+    auto dataSet = std::make_unique<TODBCCursorDataSet>(std::move(Statement), SQL, columns);
     dataSet->Open();
     return dataSet;
 }

@@ -28,3 +28,9 @@ ORVANE_ADAPTERS_BDE_EXPORT int ODBCFieldSize(const TODBCColumn &Column, DB::TFie
 // EDatabaseError naming SQL.
 ORVANE_ADAPTERS_BDE_EXPORT std::unique_ptr<TDataSet> ReadODBCDataSet(const TODBCHandle &Statement,
                                                                      const QString &SQL);
+// The rows of the current result set of Statement (which it takes over) in
+// an open forward-only dataset that fetches each row when it moves to it,
+// with the fields ReadODBCDataSet gives. It must be freed before the
+// connection of the statement closes.
+ORVANE_ADAPTERS_BDE_EXPORT std::unique_ptr<TDataSet>
+OpenODBCCursor(std::unique_ptr<TODBCHandle> Statement, const QString &SQL);

@@ -282,19 +282,31 @@ public:
     void Fetch(const QList<TODBCColumn> &Columns,
                const std::function<void(const QList<V> &Values)> &Row)
     {
-        Prepare(Columns);
-        const bool bound = Bind();
+        Start(Columns);
         // Each row's values replace the last ones in place.
         QList<V> values(qsizetype(FColumns.size()));
-        for (;;) {
-            const SQLRETURN result = SQLFetch(FStatement.Get());
-            if (result == SQL_NO_DATA)
-                return;
-            Check(result);
-            for (size_t column = 0; column < FColumns.size(); ++column)
-                values[qsizetype(column)] = bound ? ReadBound<V>(column) : ReadUnbound<V>(column);
+        while (Read(values))
             Row(values);
-        }
+    }
+
+    // Makes ready to read the rows of the result whose columns are Columns.
+    void Start(const QList<TODBCColumn> &Columns)
+    {
+        Prepare(Columns);
+        Bind();
+    }
+
+    // Fetches the next row into Values (one per column); false after the last.
+    template <class V> bool Read(QList<V> &Values)
+    {
+        const SQLRETURN result = SQLFetch(FStatement.Get());
+        if (result == SQL_NO_DATA)
+            return false;
+        Check(result);
+        Values.resize(qsizetype(FColumns.size()));
+        for (size_t column = 0; column < FColumns.size(); ++column)
+            Values[qsizetype(column)] = FBound ? ReadBound<V>(column) : ReadUnbound<V>(column);
+        return true;
     }
 
     TODBCColumn Describe(SQLUSMALLINT Column) const
@@ -473,6 +485,27 @@ void FetchODBCValues(const TODBCHandle &Statement, const QString &SQL,
 {
     if (!Columns.isEmpty())
         TRowReader(Statement, SQL).Fetch(Columns, Row);
+}
+
+class TODBCRowCursor::TReader : public TRowReader
+{
+public:
+    using TRowReader::TRowReader;
+};
+
+TODBCRowCursor::TODBCRowCursor(std::unique_ptr<TODBCHandle> Statement, const QString &SQL,
+                               const QList<TODBCColumn> &Columns)
+    : FStatement(std::move(Statement)), FSQL(SQL),
+      FReader(std::make_unique<TReader>(*FStatement, FSQL))
+{
+    FReader->Start(Columns);
+}
+
+TODBCRowCursor::~TODBCRowCursor() = default;
+
+bool TODBCRowCursor::Next(QList<TVariant> &Values)
+{
+    return FReader->Read(Values);
 }
 
 TQueryRows ReadODBCRows(const TODBCHandle &Statement, const QString &SQL)

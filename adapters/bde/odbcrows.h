@@ -8,6 +8,7 @@
 #include "rtl/data/variant.h"
 
 #include <functional>
+#include <memory>
 
 class TODBCHandle;
 
@@ -41,6 +42,29 @@ FetchODBCRows(const TODBCHandle &Statement, const QString &SQL, const QList<TODB
 ORVANE_ADAPTERS_BDE_EXPORT void
 FetchODBCValues(const TODBCHandle &Statement, const QString &SQL, const QList<TODBCColumn> &Columns,
                 const std::function<void(const QList<TVariant> &Values)> &Row);
+
+// The rows of the current result set of a statement, fetched one at a time
+// as they are asked for, typed as FetchODBCValues gives them. It owns the
+// statement, which is freed with it.
+class ORVANE_ADAPTERS_BDE_EXPORT TODBCRowCursor
+{
+public:
+    TODBCRowCursor(std::unique_ptr<TODBCHandle> Statement, const QString &SQL,
+                   const QList<TODBCColumn> &Columns);
+    ~TODBCRowCursor();
+    TODBCRowCursor(const TODBCRowCursor &) = delete;
+    TODBCRowCursor &operator=(const TODBCRowCursor &) = delete;
+
+    // Fetches the next row into Values; false after the last one.
+    bool Next(QList<TVariant> &Values);
+
+private:
+    class TReader;
+
+    std::unique_ptr<TODBCHandle> FStatement;
+    QString FSQL;
+    std::unique_ptr<TReader> FReader;
+};
 
 // The column names and every row of the current result set of Statement
 // (nothing when the statement produced none). Values by the column's SQL type:

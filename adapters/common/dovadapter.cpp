@@ -104,6 +104,10 @@ void DispatchAdapterCommand(TDovConnection *Connection, const QString &AdapterNa
         Data.DataSet = Connection->ExecSQL(VarToStr(Data.Value));
         Data.Value = TVariant(0);
         break;
+    case adcOpenCursor:
+        Data.DataSet = Connection->OpenCursor(VarToStr(Data.Value));
+        Data.Value = TVariant(0);
+        break;
     case adcGetSystemTable:
         Data.Value = TVariant(schema->GetSystemTableName());
         break;

@@ -32,6 +32,7 @@ public:
     // raised, so the result is always 0.
     int ExecuteCommand(int Handle, int Command, TDovCommandData &Data) override;
     int GetDefaultParams(QString &Params) override;
+    bool OpensCursors() override { return true; }
 
     // The connection of a handle, or null.
     TDovConnection *FindConnection(int Handle) const;

@@ -108,6 +108,10 @@ public:
     // Runs one statement: its rows in an open dataset when it returned any.
     virtual std::unique_ptr<TDataSet> ExecSQL(const QString &SQL,
                                               const TDovBoundValues &Params = {}) = 0;
+    // ExecSQL, except that the rows may be fetched only as the dataset moves
+    // on to them (forward only): such a dataset must be freed before the
+    // connection closes. ExecSQL unless a connection can do better.
+    virtual std::unique_ptr<TDataSet> OpenCursor(const QString &SQL) { return ExecSQL(SQL); }
     // Runs one statement that returns at most one row (an insert with a
     // RETURNING clause, a procedure call): that row in an open dataset, or
     // none when the statement returned no columns.

@@ -23,6 +23,10 @@ enum TDovAdapterCommand : int {
     adcExecuteSQL = 5,      // in: the SQL text; out: DataSet, or none
     adcGetSystemTable = 6,  // out: the system table's name
     adcSetSystemTable = 7,  // in: the system table's name
+    // in: the SQL text; out: DataSet, or none. The dataset may fetch its
+    // rows from the connection as it moves on: it must be freed before the
+    // connection closes.
+    adcOpenCursor = 8,
 };
 
 // The data of one command, in and out: a value and, for a statement that
@@ -60,6 +64,9 @@ public:
     virtual int ExecuteCommand(int Handle, int Command, TDovCommandData &Data) = 0;
     // The comma text of the default parameter names with empty values.
     virtual int GetDefaultParams(QString &Params) = 0;
+    // Whether the adapter runs adcOpenCursor; one that does not is sent
+    // adcExecuteSQL in its place.
+    virtual bool OpensCursors() { return false; }
 };
 
 using TDovAdapterList = std::vector<std::shared_ptr<IDovOrvaneAdapter>>;

@@ -4,6 +4,7 @@
 #include "data/connections/databases.h"
 #include "data/connections/profileline.h"
 #include "data/memory/dovdataset.h"
+#include "data/memory/fetchdataset.h"
 
 #include "schema/catalog/reverseengineer.h"
 #include "schema/engine/engineprofile.h"
@@ -165,6 +166,8 @@ void TDovDatabaseDescription::SetConnected(bool Value)
     if (FConnected == Value)
         return;
     CheckNotBusy();
+    if (!Value)
+        FinishOpenResults();
     if (!FIsExternal) {
         if (Value) {
             std::shared_ptr<IDovOrvaneAdapter> adapter = GetDBAdapter(AdapterName);
@@ -230,11 +233,51 @@ void TDovDatabaseDescription::RunCommand(int Command, TDovCommandData &Data)
 
 void TDovDatabaseDescription::ExecuteSQL(const QString &SQL, std::unique_ptr<TDataSet> *ResultSet)
 {
+    RunSQL(SQL, false, ResultSet);
+}
+
+void TDovDatabaseDescription::OpenResult(const QString &SQL, std::unique_ptr<TDataSet> &ResultSet,
+                                         int FirstRecords)
+{
+    ResultSet.reset();
+    std::unique_ptr<TDataSet> returned;
+    RunSQL(SQL, true, &returned);
+    if (!returned || qobject_cast<TDovDataSet *>(returned.get())) {
+        ResultSet = std::move(returned);
+        return;
+    }
+    if (!returned->GetActive())
+        returned->Open();
+    auto result = std::make_unique<TDovFetchDataSet>(std::move(returned));
+    result->FetchRows(FirstRecords);
+    if (result->CanFetchMore()) {
+        FOpenResults.removeAll(nullptr);
+        FOpenResults.append(result.get());
+    }
+    ResultSet = std::move(result);
+}
+
+void TDovDatabaseDescription::FinishOpenResults()
+{
+    for (const QPointer<TDovFetchDataSet> &result : std::exchange(FOpenResults, {}))
+        if (result) {
+            try {
+                result->FetchAll();
+            } catch (const Exception &) {
+                // The result keeps the records copied and the error's message.
+            }
+        }
+}
+
+void TDovDatabaseDescription::RunSQL(const QString &SQL, bool Cursor,
+                                     std::unique_ptr<TDataSet> *ResultSet)
+{
     TWaitCursor cursor;
     TBusyGuard busy = EnterCommand();
     TDovCommandData data{TVariant(SQL)};
     ProcessPendingEvents();
-    RunCommand(adcExecuteSQL, data);
+    const bool opensCursor = Cursor && !FIsExternal && FAdapter && FAdapter->OpensCursors();
+    RunCommand(opensCursor ? adcOpenCursor : adcExecuteSQL, data);
     if (ResultSet && data.DataSet)
         *ResultSet = std::move(data.DataSet);
     else if (ResultSet && VarIsArray(data.Value))

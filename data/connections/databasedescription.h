@@ -8,6 +8,8 @@
 #include "data/adapter/adapterinterface.h"
 #include "schema/catalog/reverseengineer.h"
 
+#include <QList>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -15,6 +17,7 @@
 
 class QObject;
 class TDataSet;
+class TDovFetchDataSet;
 class TDatabaseSchema;
 class TStringList;
 
@@ -78,6 +81,15 @@ public:
     // Runs SQL; with ResultSet, a dataset the statement returned is handed
     // to the caller through it (left as the caller set it otherwise).
     void ExecuteSQL(const QString &SQL, std::unique_ptr<TDataSet> *ResultSet = nullptr);
+    // Runs SQL for a result the caller keeps: a dataset the statement
+    // returned comes back as the program's own in-memory dataset holding its
+    // first FirstRecords records, which fetches the others from the
+    // connection as it is asked to (TDovFetchDataSet); none when the
+    // statement returned no rows. Before the connection closes, such a
+    // dataset that is still fetching copies all its records left, so that
+    // nothing of it belongs to the connection or its adapter library after.
+    void OpenResult(const QString &SQL, std::unique_ptr<TDataSet> &ResultSet,
+                    int FirstRecords = 1000);
     int ReadSchemaVersion();
     int ReadSchemaVersionFrom(const QString &SystemTableName);
     void WriteSchemaVersion(int AVersion);
@@ -95,6 +107,13 @@ private:
     // the automation client's database verb.
     void RunCommand(int Command, TDovCommandData &Data);
     void CheckNotBusy() const;
+    // Runs SQL, handing a returned dataset to ResultSet when one is given;
+    // with Cursor by adcOpenCursor when the adapter runs it (never for an
+    // external entry, whose automation client knows no cursors).
+    void RunSQL(const QString &SQL, bool Cursor, std::unique_ptr<TDataSet> *ResultSet);
+    // The results of OpenResult still fetching copy their records left; a
+    // result whose copy fails keeps what it has.
+    void FinishOpenResults();
     // Names the system table to the adapter (external entries send none).
     void SendSystemTable(const QString &Name);
     // Marks the entry busy while one command runs (events processed meanwhile
@@ -125,4 +144,5 @@ private:
     std::unique_ptr<TDatabaseSchema> FSchema;
     QString FAfterOpenScript;
     QString FBeforeCloseScript;
+    QList<QPointer<TDovFetchDataSet>> FOpenResults;
 };

@@ -1,6 +1,7 @@
 #include "data/memory/datasetmodel.h"
 
 #include "data/memory/dovdataset.h"
+#include "data/memory/fetchdataset.h"
 
 #include "rtl/text/sysutils.h"
 
@@ -14,7 +15,8 @@ public:
 protected:
     void DataEvent(TDataEvent Event, TField *) override
     {
-        if (FModel->FBusy)
+        // A copy that is fetching tells the model when its block is in.
+        if (FModel->FBusy || (FModel->FFetch && FModel->FFetch->Fetching()))
             return;
         if (Event == TDataEvent::deFieldChange || Event == TDataEvent::deRecordChange ||
             Event == TDataEvent::deDataSetScroll) {
@@ -83,6 +85,12 @@ void TDataSetModel::Reload()
     beginResetModel();
     TDataSet *dataSet = DataSet();
     FMemory = qobject_cast<TDovDataSet *>(dataSet);
+    FFetch = qobject_cast<TDovFetchDataSet *>(dataSet);
+    disconnect(FFetchConnection);
+    if (FFetch)
+        FFetchConnection =
+            connect(FFetch, &TDovFetchDataSet::RowsFetched, this, &TDataSetModel::RowsFetched);
+    FFetchedRows = FFetch && FFetch->GetActive() ? FFetch->RecordCount() : 0;
     FCache.clear();
     if (dataSet && dataSet->GetActive() && !FMemory) {
         // A forward-only dataset is read once, from its first record.
@@ -103,7 +111,39 @@ int TDataSetModel::rowCount(const QModelIndex &parent) const
     TDataSet *dataSet = DataSet();
     if (parent.isValid() || !dataSet || !dataSet->GetActive())
         return 0;
+    if (FFetch)
+        return FFetchedRows;
     return FMemory ? FMemory->RecordCount() : int(FCache.size());
+}
+
+bool TDataSetModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && FFetch && FFetch->CanFetchMore();
+}
+
+void TDataSetModel::fetchMore(const QModelIndex &parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    try {
+        FFetch->FetchRows(FetchBlock);
+    } catch (const Exception &) {
+        // The copy keeps what it has and the message of the error.
+    }
+}
+
+void TDataSetModel::RowsFetched()
+{
+    const int count = FFetch->GetActive() ? FFetch->RecordCount() : 0;
+    if (count < FFetchedRows) {
+        Reload();
+        return;
+    }
+    if (count == FFetchedRows)
+        return;
+    beginInsertRows(QModelIndex(), FFetchedRows, count - 1);
+    FFetchedRows = count;
+    endInsertRows();
 }
 
 int TDataSetModel::columnCount(const QModelIndex &parent) const

@@ -12,6 +12,7 @@
 #include "data/types/fieldtypemap.h"
 
 #include "rtl/objects/scopeexit.h"
+#include "rtl/objects/updateguard.h"
 #include "rtl/text/sysutils.h"
 
 #include <QUuid>
@@ -482,18 +483,41 @@ TVariant TDovDataSet::GetFieldData(int FieldIndex) const
 
 void TDovDataSet::SetFieldData(int FieldIndex, const TVariant &Value)
 {
-    TDovDataRow *row = RowOfBuffer();
-    if (!row)
-        return;
+    if (TDovDataRow *row = RowOfBuffer())
+        StoreFieldValue(row, FieldIndex, Value);
+}
+
+void TDovDataSet::StoreFieldValue(TDovDataRow *Row, int FieldIndex, const TVariant &Value)
+{
     TDovDataColumn *column = FieldColumn(FieldIndex);
     if (!column)
         DatabaseError(SFieldNotBound.arg(Fields(FieldIndex)->FieldName()));
     if (column->GetDataType() == ddtGuid && !VarIsNull(Value) && !VarIsEmpty(Value)) {
         const QUuid guid(VarToStr(Value));
-        row->SetValueRaw(column, &guid);
+        Row->SetValueRaw(column, &guid);
         return;
     }
-    row->SetValue(column, Value);
+    Row->SetValue(column, Value);
+}
+
+int TDovDataSet::AppendRecords(TDataSet *Source, int Count)
+{
+    CheckActive();
+    CheckBrowseMode();
+    const int fields = std::min(FieldCount(), Source->FieldCount());
+    int appended = 0;
+    {
+        // One notice for the lot: the view takes the new rows at its end.
+        const TUpdateGuard update(FTable);
+        for (; appended < Count && !Source->Eof(); Source->Next()) {
+            std::unique_ptr<TDovDataRow> row(FTable->NewRow());
+            for (int i = 0; i < fields; ++i)
+                StoreFieldValue(row.get(), i, Source->Fields(i)->Value());
+            FTable->AddRow(row.release());
+            ++appended;
+        }
+    }
+    return appended;
 }
 
 TVariant TDovDataSet::GetOldFieldData(int FieldIndex) const

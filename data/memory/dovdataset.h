@@ -86,6 +86,11 @@ public:
     // and 2 hold the field names, field type ordinals and sizes and whose
     // further rows hold the records.
     void LoadResultPacket(const TVariant &Packet, bool UseExistingFields);
+    // Appends up to Count records of Source (an open dataset), field by
+    // field in order, from its current record on; Source is left on the
+    // record after the last one taken. Links are told once at the end. The
+    // number of records appended.
+    int AppendRecords(TDataSet *Source, int Count);
     void ApplyOrderBy();
     void BuildFilter();
     // A stream over a blob or memo field of the current record.
@@ -139,6 +144,8 @@ private:
     TDovDataRow *RowAt(int Index) const;
     TDovDataRow *RowOfBuffer() const;
     TDovDataColumn *FieldColumn(int FieldIndex) const;
+    // Writes a field's value into a row of the table.
+    void StoreFieldValue(TDovDataRow *Row, int FieldIndex, const TVariant &Value);
     // The field's text in the current buffer read in place; null for a null
     // value, a value of another type or a text its field shows cut.
     std::optional<QAnyStringView> FieldText(int FieldIndex) const;

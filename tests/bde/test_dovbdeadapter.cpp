@@ -120,7 +120,7 @@ TEST_F(DovBDEAdapter, NameDefaultsAndCommands)
     EXPECT_EQ(params, "\"User Name=\",\"Password=\"");
     EXPECT_EQ(ErrorOf([&] { Command(3, adcGetVersion); }), "The database is not found or inactive");
     const int handle = Open();
-    EXPECT_EQ(ErrorOf([&] { Command(handle, 8); }),
+    EXPECT_EQ(ErrorOf([&] { Command(handle, adcOpenCursor + 1); }),
               "Selected operation is not supported by BDE\\ODBC adapter");
     Command(handle, adcExecuteSQL, "CREATE TABLE T1 (ID INTEGER PRIMARY KEY, NAME VARCHAR(10))");
     Command(handle, adcExecuteSQL, "INSERT INTO T1 VALUES (1, 'one')");
@@ -128,6 +128,12 @@ TEST_F(DovBDEAdapter, NameDefaultsAndCommands)
     FAdapter->ExecuteCommand(handle, adcExecuteSQL, data);
     ASSERT_TRUE(data.DataSet);
     EXPECT_EQ(data.DataSet->Fields(0)->AsString(), "one");
+    EXPECT_TRUE(FAdapter->OpensCursors());
+    TDovCommandData cursor{TVariant(QStringLiteral("SELECT NAME FROM T1"))};
+    EXPECT_EQ(FAdapter->ExecuteCommand(handle, adcOpenCursor, cursor), 0);
+    ASSERT_TRUE(cursor.DataSet);
+    EXPECT_EQ(cursor.DataSet->Fields(0)->AsString(), "one");
+    cursor.DataSet.reset();
     Command(handle, adcSetSystemTable, "VERSIONS");
     EXPECT_EQ(Command(handle, adcGetVersion), "N/A");
     Command(handle, adcSetVersion, "1.05");

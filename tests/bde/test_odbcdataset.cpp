@@ -133,6 +133,39 @@ TEST_F(ODBCDataSetSqliteTest, RowsReadThroughBoundColumnsMatchRowsReadValueByVal
     EXPECT_EQ(bytes.Rows[0].value(0).toByteArray(), QByteArray::fromHex("00ff00ff00ff00ff00"));
 }
 
+// A cursor gives the rows that OpenQuery gives, one fetch at a time, and
+// cannot go back.
+TEST_F(ODBCDataSetSqliteTest, ACursorGivesTheSameRowsForwardOnly)
+{
+    Connection.ExecuteScript(QStringLiteral(
+        "CREATE TABLE many (id INTEGER, s VARCHAR(5), note TEXT);\n"
+        "INSERT INTO many WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+        "WHERE i < 300) SELECT i, CASE WHEN i % 3 = 0 THEN NULL ELSE 'r' || i END, "
+        "'note ' || i FROM n;\n"));
+    const QString select = QStringLiteral("SELECT id, s, note FROM many ORDER BY id");
+    const std::unique_ptr<TDataSet> whole = Connection.OpenQuery(select);
+    const std::unique_ptr<TDataSet> cursor = Connection.OpenCursor(select);
+    ASSERT_TRUE(cursor->GetActive());
+    ASSERT_EQ(cursor->FieldCount(), whole->FieldCount());
+    for (int i = 0; i < cursor->FieldCount(); ++i) {
+        EXPECT_EQ(cursor->Fields(i)->FieldName(), whole->Fields(i)->FieldName());
+        EXPECT_EQ(cursor->Fields(i)->DataType(), whole->Fields(i)->DataType());
+        EXPECT_EQ(cursor->Fields(i)->Size(), whole->Fields(i)->Size());
+    }
+    EXPECT_EQ(cursor->RecordCount(), -1);
+    int rows = 0;
+    for (; !cursor->Eof(); cursor->Next(), whole->Next(), ++rows)
+        for (int i = 0; i < cursor->FieldCount(); ++i) {
+            ASSERT_EQ(cursor->Fields(i)->IsNull(), whole->Fields(i)->IsNull()) << rows << " " << i;
+            ASSERT_EQ(cursor->Fields(i)->AsString(), whole->Fields(i)->AsString()) << rows;
+        }
+    EXPECT_EQ(rows, 300);
+    EXPECT_TRUE(whole->Eof());
+    EXPECT_EQ(cursor->Fields(0)->AsInteger(), 300);
+    EXPECT_THROW(cursor->First(), EDatabaseError);
+    EXPECT_FALSE(Connection.OpenCursor(QStringLiteral("CREATE TABLE t (a INTEGER)")));
+}
+
 TEST_F(ODBCDataSetSqliteTest, AStatementWithoutRowsGivesADataSetWithoutFields)
 {
     const std::unique_ptr<TDataSet> dataSet =

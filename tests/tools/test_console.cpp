@@ -9,6 +9,7 @@
 #include "data/connections/adapterregistry.h"
 #include "data/connections/databasedescription.h"
 #include "data/connections/databases.h"
+#include "data/memory/fetchdataset.h"
 #include "rtl/data/dataset.h"
 #include "rtl/objects/stringlist.h"
 #include "rtl/text/exceptions.h"
@@ -256,6 +257,31 @@ TEST_P(Console, ResultsOfEveryTypeOutliveTheConnection)
     DBLibraries().clear();
     FResult->First();
     EXPECT_EQ(FResult->Fields(4)->AsString(), QStringLiteral("Grüße, 東京"));
+}
+
+TEST_P(Console, AResultStillFetchingIsReadWholeBeforeTheConnectionCloses)
+{
+    const QString one = FEngine == QStringLiteral("Firebird")
+                            ? QStringLiteral("RDB$DATABASE")
+                            : QStringLiteral("(SELECT 1 AS X) ONE");
+    // 2,500 rows: more than the first block the connection hands over.
+    Run(QStringLiteral("WITH RECURSIVE N (I) AS (SELECT 1 FROM %1 UNION ALL SELECT I + 1 FROM N "
+                       "WHERE I < 50) SELECT A.I * 100 + B.I AS V FROM N A, N B ORDER BY 1")
+            .arg(one));
+    ASSERT_TRUE(FResult) << LogText().toStdString();
+    auto *result = qobject_cast<TDovFetchDataSet *>(FResult.get());
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->RecordCount(), 1000);
+    EXPECT_TRUE(result->CanFetchMore());
+    FEntry->SetConnected(false);
+    EXPECT_FALSE(result->CanFetchMore());
+    EXPECT_FALSE(result->Incomplete());
+    EXPECT_EQ(result->RecordCount(), 2500);
+    DatabaseDescriptions().Clear();
+    DBAdapters().clear();
+    DBLibraries().clear();
+    result->Last();
+    EXPECT_EQ(result->Fields(0)->AsInteger(), 5050);
 }
 
 TEST_P(Console, ConnectionFailuresAreClearMessages)

@@ -2,7 +2,8 @@
 // with Previous and Next, the error prompt of script runs with its to-all
 // answers, memo values shown in the text dialog, and the export of the
 // result to a file, the clipboard and an editor tab through the "Data
-// Export Options" dialog.
+// Export Options" dialog, and a big result shown from its first block with
+// the rest fetched later.
 #include "tests/support/testpaths.h"
 #include "tools/console/dataexportdialog.h"
 #include "tools/console/sqlconsole.h"
@@ -12,11 +13,13 @@
 #include "data/connections/databases.h"
 #include "rtl/data/dataset.h"
 #include "rtl/objects/stringlist.h"
+#include "rtl/text/exceptions.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QClipboard>
@@ -24,6 +27,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTableView>
@@ -82,6 +86,28 @@ protected:
             "INSERT INTO P VALUES (3, NULL, -1.25);\n"));
         FConsole->ExecuteScript();
         Command(QStringLiteral("SELECT ID, NAME, PRICE FROM P ORDER BY ID"));
+    }
+
+    // A table M of Count rows: ID 1 to Count, NAME "row " and the ID.
+    void MakeManyRows(int Count)
+    {
+        FConsole->SetCommandLines(
+            QStringLiteral("CREATE TABLE M (ID INTEGER, NAME VARCHAR(20));\n"
+                           "INSERT INTO M WITH RECURSIVE N (I) AS (SELECT 1 UNION ALL SELECT I + 1 "
+                           "FROM N WHERE I < %1) SELECT I, 'row ' || I FROM N;\n")
+                .arg(Count));
+        FConsole->ExecuteScript();
+    }
+    int ShownRows() const { return FConsole->ResultView()->model()->rowCount(); }
+    QString Cell(int Row, int Column) const
+    {
+        const QAbstractItemModel *model = FConsole->ResultView()->model();
+        return model->data(model->index(Row, Column)).toString();
+    }
+    void PressCtrlEnd()
+    {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+        QApplication::sendEvent(FConsole->ResultView(), &press);
     }
 
     QTemporaryDir FFolder;
@@ -390,4 +416,96 @@ TEST_F(ConsoleWindow, WithoutAnEngineProfileTheSchemasProfileServes)
     const TEngineProfilePtr sqlite = FindEngineProfile(QStringLiteral("SQLite"));
     console.OnSchemaProfile = [sqlite] { return sqlite; };
     EXPECT_EQ(console.EngineProfile(), sqlite);
+}
+
+TEST_F(ConsoleWindow, ABigResultShowsItsFirstBlockAndFetchesTheRestInTheBackground)
+{
+    MakeManyRows(2500);
+    Command(QStringLiteral("SELECT ID, NAME FROM M ORDER BY ID"));
+    ASSERT_EQ(ShownRows(), 1000) << FConsole->LogView()->toPlainText().toStdString();
+    EXPECT_TRUE(FConsole->StatusText().startsWith(QStringLiteral("Executed in ")));
+    EXPECT_TRUE(FConsole->StatusText().endsWith(QStringLiteral(", 1000 rows fetched, more...")))
+        << FConsole->StatusText().toStdString();
+    for (int turn = 0; turn < 100 && ShownRows() < 2500; ++turn)
+        QApplication::processEvents();
+    EXPECT_EQ(ShownRows(), 2500);
+    EXPECT_EQ(Cell(2499, 1), QStringLiteral("row 2500"));
+    EXPECT_TRUE(FConsole->StatusText().endsWith(QStringLiteral(", 2500 rows fetched")));
+}
+
+TEST_F(ConsoleWindow, CtrlEndInTheResultGoesToTheLastRowOfTheWholeResult)
+{
+    MakeManyRows(2500);
+    Command(QStringLiteral("SELECT ID, NAME FROM M ORDER BY ID"));
+    FConsole->resize(800, 600);
+    FConsole->show();
+    // A cell is current, as after a click or once the view has the focus.
+    FConsole->ResultView()->setCurrentIndex(FConsole->ResultView()->model()->index(0, 0));
+    PressCtrlEnd();
+    EXPECT_EQ(ShownRows(), 2500);
+    EXPECT_EQ(FConsole->ResultView()->currentIndex().row(), 2499);
+    EXPECT_EQ(Cell(2499, 0), QStringLiteral("2500"));
+    EXPECT_TRUE(FConsole->StatusText().endsWith(QStringLiteral(", 2500 rows fetched")));
+}
+
+TEST_F(ConsoleWindow, ResultsFetchingWhenTheConnectionClosesAreReadWholeFirst)
+{
+    MakeManyRows(2500);
+    Command(QStringLiteral("SELECT ID, NAME FROM M ORDER BY ID"));
+    ASSERT_EQ(ShownRows(), 1000);
+    FEntry->SetConnected(false);
+    EXPECT_EQ(ShownRows(), 2500);
+    EXPECT_TRUE(FConsole->StatusText().endsWith(QStringLiteral(", 2500 rows fetched")));
+    // Nothing of the result belongs to the adapter library.
+    DatabaseDescriptions().Clear();
+    DBAdapters().clear();
+    DBLibraries().clear();
+    EXPECT_EQ(Cell(2499, 1), QStringLiteral("row 2500"));
+    FConsole->ResultSet()->Last();
+    EXPECT_EQ(FConsole->ResultSet()->Fields(0)->AsInteger(), 2500);
+}
+
+TEST_F(ConsoleWindow, ExportOfAResultStillFetchingWritesEveryRow)
+{
+    MakeManyRows(2500);
+    Command(QStringLiteral("SELECT ID, NAME FROM M ORDER BY ID"));
+    ASSERT_EQ(ShownRows(), 1000);
+    FConsole->OnExportOptions = [](TDataExportOptions &Options) {
+        Options.Destination = 1;
+        return true;
+    };
+    const QString file = FFolder.filePath(QStringLiteral("many.csv"));
+    FConsole->OnSelectExportFile = [&file] { return file; };
+    FConsole->ExportData();
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QStringList lines =
+        QString::fromUtf8(written.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2501);
+    EXPECT_EQ(lines.at(1), QStringLiteral("1,\"row 1\""));
+    EXPECT_EQ(lines.last(), QStringLiteral("2500,\"row 2500\""));
+    EXPECT_EQ(ShownRows(), 2500);
+}
+
+TEST_F(ConsoleWindow, ARowThatCannotBeReadEndsTheFetchWithAClearStatus)
+{
+    MakeManyRows(2500);
+    // SQLite raises "integer overflow" when it comes to row 1500 (in the
+    // table's order: a sort would meet it before the first row).
+    Command(QStringLiteral("SELECT ID, CASE WHEN ID < 1500 THEN ID ELSE "
+                           "abs(-9223372036854775807 - 1 + ID - ID) END AS V FROM M"));
+    ASSERT_EQ(ShownRows(), 1000) << FConsole->LogView()->toPlainText().toStdString();
+    FConsole->FetchAllRows();
+    EXPECT_EQ(ShownRows(), 1499);
+    EXPECT_TRUE(FConsole->StatusText().endsWith(
+        QStringLiteral(", 1499 rows fetched, the rest could not be read")))
+        << FConsole->StatusText().toStdString();
+    EXPECT_TRUE(FConsole->LogView()->toPlainText().contains(QStringLiteral("Error: ")));
+    EXPECT_TRUE(FConsole->LogView()->toPlainText().contains(QStringLiteral("overflow")))
+        << FConsole->LogView()->toPlainText().toStdString();
+    // Part of a result is not exported as if it were all of it.
+    bool asked = false;
+    FConsole->OnExportOptions = [&asked](TDataExportOptions &) { return asked = true; };
+    EXPECT_THROW(FConsole->ExportData(), EDatabaseError);
+    EXPECT_FALSE(asked);
 }

@@ -5,6 +5,7 @@
 
 #include "data/connections/databasedescription.h"
 #include "data/memory/datasetmodel.h"
+#include "data/memory/fetchdataset.h"
 #include "rtl/data/dataset.h"
 #include "rtl/objects/stringlist.h"
 #include "rtl/text/exceptions.h"
@@ -18,6 +19,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMetaEnum>
@@ -30,6 +32,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTextBlock>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -71,6 +74,10 @@ TfrmSQLConsole::TfrmSQLConsole(TDovDatabaseDescription *Database, QWidget *paren
     FModel = new TDataSetModel(this);
     FResultView->setModel(FModel);
     connect(FResultView, &QTableView::doubleClicked, this, &TfrmSQLConsole::ShowCurrentValue);
+    // Ctrl+End goes to the last row of the whole result.
+    FResultView->installEventFilter(this);
+    FFetchTimer = new QTimer(this);
+    connect(FFetchTimer, &QTimer::timeout, this, &TfrmSQLConsole::FetchInBackground);
     FPanes->addTab(FResultView, QStringLiteral("Result Set"));
     FMetaData = new QTableWidget(0, 5, FPanes);
     FMetaData->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Field Type"),
@@ -299,6 +306,12 @@ void TfrmSQLConsole::ShowHelp()
 
 bool TfrmSQLConsole::eventFilter(QObject *Watched, QEvent *Event)
 {
+    if (Watched == FResultView && Event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(Event);
+        if (key->key() == Qt::Key_End && key->modifiers().testFlag(Qt::ControlModifier))
+            FetchAllRows();
+        return TDovEditorForm::eventFilter(Watched, Event);
+    }
     if (Watched == FEditor->viewport() && Event->type() == QEvent::MouseButtonDblClick &&
         static_cast<QMouseEvent *>(Event)->modifiers() == Qt::ControlModifier) {
         const QPoint position = static_cast<QMouseEvent *>(Event)->position().toPoint();
@@ -323,6 +336,8 @@ void TfrmSQLConsole::Run(const QString &SQL, const std::function<void(QString &S
         UpdateActions();
     });
     FLog.Clear();
+    FFetchTimer->stop();
+    FFetchedInBlocks = false;
     FModel->SetDataSet(nullptr);
     FResultSet.reset();
     QString status;
@@ -335,10 +350,65 @@ void TfrmSQLConsole::Run(const QString &SQL, const std::function<void(QString &S
         // The log holds the error; the console stays as it is.
         ShowPane(FLogView);
     }
-    FStatus->setText(status);
+    FRunStatus = status;
     if (setResult)
         setResult(status);
     ShowResult();
+    UpdateStatus();
+}
+
+TDovFetchDataSet *TfrmSQLConsole::FetchingResult() const
+{
+    auto *result = qobject_cast<TDovFetchDataSet *>(FResultSet.get());
+    return result && result->CanFetchMore() ? result : nullptr;
+}
+
+void TfrmSQLConsole::FetchInBackground()
+{
+    if (TDovFetchDataSet *result = FetchingResult()) {
+        try {
+            result->FetchRows(BackgroundBlock);
+        } catch (const Exception &) {
+            // The status and the log tell of it.
+        }
+    }
+    if (!FetchingResult())
+        FFetchTimer->stop();
+}
+
+void TfrmSQLConsole::FetchAllRows()
+{
+    TDovFetchDataSet *result = FetchingResult();
+    if (!result)
+        return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+    try {
+        result->FetchAll();
+    } catch (const Exception &) {
+        // The status and the log tell of it.
+    }
+}
+
+void TfrmSQLConsole::UpdateStatus()
+{
+    const auto *result = qobject_cast<TDovFetchDataSet *>(FResultSet.get());
+    if (!FFetchedInBlocks || !result) {
+        FStatus->setText(FRunStatus);
+        return;
+    }
+    const QString &rows = result->CanFetchMore() ? SRowsFetchedMore
+                          : result->Incomplete() ? SRowsFetchStopped
+                                                 : SRowsFetched;
+    const QString count = Format(rows, {result->RecordCount()});
+    FStatus->setText(FRunStatus + QStringLiteral(", ") + count);
+    if (result->Incomplete() && !result->Error().isEmpty() && !FFetchErrorLogged) {
+        FFetchErrorLogged = true;
+        FLog.BeginOperation(SFetchRows, TDovLog::tmNone, true);
+        FLog.AddMessage(Format(SConsoleErrorLine, {result->Error()}), TDovLog::lkError, false);
+        FLog.EndOperation(count, TDovLog::tmNone, true);
+        ShowPane(FLogView);
+    }
 }
 
 namespace {
@@ -366,6 +436,14 @@ void TfrmSQLConsole::ShowResult()
     if (!FResultSet || !FResultSet->GetActive() || FResultSet->FieldCount() == 0) {
         ShowPane(FLogView);
         return;
+    }
+    if (FetchingResult()) {
+        // The rows come in blocks from now on; the status counts them.
+        FFetchedInBlocks = true;
+        FFetchErrorLogged = false;
+        connect(FetchingResult(), &TDovFetchDataSet::RowsFetched, this,
+                &TfrmSQLConsole::UpdateStatus);
+        FFetchTimer->start(0);
     }
     const QMetaEnum types = QMetaEnum::fromType<DB::TFieldType>();
     std::shared_ptr<TDBEngineProfile> profile;
@@ -501,6 +579,11 @@ void TfrmSQLConsole::ExportData()
 {
     if (!FResultSet || !FResultSet->GetActive() || FResultSet->FieldCount() == 0)
         return;
+    FetchAllRows();
+    // Part of a result is no export of it.
+    if (const auto *result = qobject_cast<TDovFetchDataSet *>(FResultSet.get());
+        result && result->Incomplete())
+        throw EDatabaseError(Format(SResultNotWhole, {result->Error()}));
     const bool accepted = OnExportOptions ? OnExportOptions(FExportOptions)
                                           : ShowDataExportOptions(FExportOptions, this);
     if (!accepted)

@@ -2,7 +2,9 @@
 // a text editor, the commands to run its text as one command or as a script,
 // the statement list of the runs made in this console with Previous and
 // Next, the export of the result, and the panes "Execute log", "Result Set"
-// (a table view over the console's own copy of the result) and "Meta Data"
+// (a table view over the console's own copy of the result, which shows its
+// first block of rows at once and fetches the others in the background of
+// the event loop, or at once when the view needs them) and "Meta Data"
 // (the result's fields). The panes join the pane strip the console is given
 // while its editor is active, else they are tabs of the console itself.
 // The program's history, files and schema are reached through the hooks
@@ -22,6 +24,7 @@
 #include <memory>
 
 class QAction;
+class QTimer;
 class QLabel;
 class QPlainTextEdit;
 class QTabWidget;
@@ -32,9 +35,17 @@ class TDBEngineProfile;
 class TDataSet;
 class TDataSetModel;
 class TDovDatabaseDescription;
+class TDovFetchDataSet;
 class TFormHelperTabset;
 
 inline const QString SViewMemoField = QStringLiteral("View Memo Field");
+inline const QString SFetchRows = QStringLiteral("Fetch rows");
+inline const QString SRowsFetchedMore = QStringLiteral("%d rows fetched, more...");
+inline const QString SRowsFetched = QStringLiteral("%d rows fetched");
+inline const QString SRowsFetchStopped =
+    QStringLiteral("%d rows fetched, the rest could not be read");
+inline const QString SResultNotWhole =
+    QStringLiteral("The result could not be read whole, so it is not exported: %s");
 inline const QString SExportStarted = QStringLiteral("Export data started");
 inline const QString SExportFinished = QStringLiteral("Export finished successfully");
 inline const QString SCSVFileFilter =
@@ -93,9 +104,12 @@ public:
     void NextStatement();
     // Replaces the editor's text.
     void SetCommandLines(const QString &Lines);
-    // Asks for the export options, then exports the result set to the
-    // chosen destination; nothing without a result that has fields.
+    // Asks for the export options, then exports the whole result set (its
+    // rows not fetched yet are fetched first) to the chosen destination;
+    // nothing without a result that has fields.
     void ExportData();
+    // Fetches the rows of the result not fetched yet.
+    void FetchAllRows();
     // Shows the text or blob value of the current result cell read-only.
     void ShowCurrentValue();
     // Puts the engine profile's script header line first in the editor.
@@ -164,6 +178,8 @@ public:
     static constexpr int HelpTopic = 1063;
     // The widest a result column starts, in characters.
     static constexpr int MaxColumnChars = 15;
+    // The rows fetched at a time in the background.
+    static constexpr int BackgroundBlock = 10000;
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
@@ -173,6 +189,12 @@ private:
     // Runs with the result pane let go of the result set the run replaces.
     void Run(const QString &SQL, const std::function<void(QString &Status)> &Execute);
     void ShowResult();
+    // The result while it still fetches rows from its connection.
+    TDovFetchDataSet *FetchingResult() const;
+    // Fetches one block of the result in the background.
+    void FetchInBackground();
+    // The run's status with the rows fetched when the result came in blocks.
+    void UpdateStatus();
     // The text as it runs: through OnPrepareSQL, with its error logged.
     QString PreparedSQL(const QString &Text);
     void ShowStatement(int Index);
@@ -188,6 +210,11 @@ private:
     std::unique_ptr<TDataSet> FResultSet;
     QStringList FStatements;
     int FStatementIndex = 0;
+    // The status of the last run, and whether its result came in blocks.
+    QString FRunStatus;
+    bool FFetchedInBlocks = false;
+    bool FFetchErrorLogged = false;
+    QTimer *FFetchTimer;
     TDataExportOptions FExportOptions;
     QToolBar *FToolBar;
     QAction *FRunCommandsEnd;

@@ -1,7 +1,5 @@
 #include "tools/console/sqlutils.h"
 
-#include "tools/console/ownresultset.h"
-
 #include "data/connections/databasedescription.h"
 #include "rtl/data/dataset.h"
 #include "rtl/text/exceptions.h"
@@ -14,13 +12,12 @@
 
 namespace {
 
-// Sends SQL and keeps the program's own copy of what it returned.
+// Sends SQL and keeps the program's own copy of what it returned, which
+// fetches the rest of its records from the connection after the first ones.
 void SendSQL(TDovDatabaseDescription *Database, const QString &SQL,
              std::unique_ptr<TDataSet> &ResultSet)
 {
-    std::unique_ptr<TDataSet> returned;
-    Database->ExecuteSQL(SQL, &returned);
-    ResultSet = OwnResultSet(std::move(returned));
+    Database->OpenResult(SQL, ResultSet);
 }
 
 // The end of a run that went through: the log's time, or "Executed".

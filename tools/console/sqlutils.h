@@ -3,7 +3,9 @@
 // SQL), or a script statement by statement with an error callback. Progress
 // goes to an operation log when one is given, and a short status text to the
 // caller's variable. Result sets are handed over as the program's own
-// in-memory copies, so that they outlive the connection and its adapter.
+// in-memory copies, so that they outlive the connection and its adapter: a
+// big one holds its first records and fetches the others as it is asked to,
+// or all of them before its connection closes (TDovFetchDataSet).
 #pragma once
 
 #include "tools/console/export.h"

@@ -1,6 +1,7 @@
 #include "data/connections/adapterregistry.h"
 #include "data/connections/databasedescription.h"
 #include "data/connections/databases.h"
+#include "data/memory/fetchdataset.h"
 
 #include "schema/engine/engineprofileregistry.h"
 #include "schema/model/core/databaseschema.h"
@@ -188,6 +189,20 @@ TEST_F(Connections, ExecuteSQLHandsOverTheDataset)
     EXPECT_TRUE(FEntry->Connected());
     EXPECT_EQ(ErrorOf([&] { FEntry->ExecuteSQL("raise here"); }), "raised inside");
     EXPECT_TRUE(FEntry->Connected());
+}
+
+// An adapter that knows no cursors is sent the plain command; the result is
+// the program's own copy all the same.
+TEST_F(Connections, OpenResultWithoutCursorsRunsThePlainCommand)
+{
+    std::unique_ptr<TDataSet> result;
+    FEntry->OpenResult("select 42", result);
+    ASSERT_TRUE(qobject_cast<TDovFetchDataSet *>(result.get()));
+    EXPECT_EQ(result->RecordCount(), 1);
+    EXPECT_EQ(result->Fields(0)->AsInteger(), 42);
+    EXPECT_TRUE(Calls().endsWith("cmd 5 select 42")) << Calls().toStdString();
+    FEntry->OpenResult("update t set x = 1", result);
+    EXPECT_FALSE(result);
 }
 
 TEST_F(Connections, EventsDuringACommandCannotCloseTheConnection)
