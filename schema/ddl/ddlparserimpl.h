@@ -331,6 +331,7 @@ private:
     bool IsOptionalTemplate(const TFmtExpression *Expr);
     TDDLStep MatchConstant(const TTemplateVariable &Variable, TDDLMatchState &T);
     TDDLStep MatchDataType(TDDLMatchState &T);
+    QString WrittenTypeName(qint64 Start);
     const TFmtExpression *FindDataType(const QString &Name) const;
     TDDLStep MatchFieldType(TDDLMatchState &T);
     QString ReadTypeName();

@@ -50,8 +50,9 @@ QString TDBEngineProfile::SQLTypeToFieldType(const QString &SQLType) const
 
 bool TDBEngineProfile::SameSQLType(const QString &A, const QString &B) const
 {
+    // An engine that keeps types as written tells a synonym from its type.
     const auto canonical = [this](const QString &Type) {
-        const QString synonym = LookUp(FSynonyms, Trim(Type));
+        const QString synonym = FTypeNamesAsWritten ? QString() : LookUp(FSynonyms, Trim(Type));
         return synonym.isEmpty() ? Trim(Type) : synonym;
     };
     return SameText(canonical(A), canonical(B));

@@ -201,9 +201,8 @@ const TOracleCase Cases[] = {
      "  INSERT INTO log VALUES ('two');\nEND;"},
     {"SQLite", "DeclaredTypesVerbatim",
      "CREATE TABLE t (a BLOB SUB_TYPE TEXT, b NVARCHAR(40), c UNSIGNED BIG INT, d int4, "
-     "e character varying(20), f DOUBLE PRECISION);",
-     "declared types are read as types of the profile (synonyms mapped, one word with a "
-     "size), not kept verbatim as SQLite keeps them"},
+     "e character varying(20), f DOUBLE PRECISION, g nvarchar(10), h NUMERIC(9), "
+     "i decimal(12,3));"},
     {"SQLite", "View",
      "CREATE TABLE t (a INTEGER);\nCREATE VIEW v AS SELECT a FROM t WHERE a > 1;"},
     // --- PostgreSQL

@@ -185,6 +185,11 @@ const TComparedPair Pairs[] = {
      "CREATE TABLE t (a VARCHAR(40));", false},
     {"SQLite", "LengthChanged", "CREATE TABLE t (a VARCHAR(10));",
      "CREATE TABLE t (a VARCHAR(20));", false},
+    // SQLite keeps the declared type's words: a synonym is another type.
+    {"SQLite", "DeclaredTypeWords", "CREATE TABLE t (a UNSIGNED BIG INT, b int4(5));",
+     "CREATE TABLE t (a unsigned  big\n int, b INT4 (5));", true},
+    {"SQLite", "DeclaredTypeSynonym", "CREATE TABLE t (a int4);", "CREATE TABLE t (a INTEGER);",
+     false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Profiles, ParsedComparison, testing::ValuesIn(Pairs),
