@@ -105,6 +105,12 @@ const TComparedPair Pairs[] = {
     // Firebird keeps DECIMAL and NUMERIC apart.
     {"Firebird", "DecimalIsNotNumeric", "CREATE TABLE T (B DECIMAL(9,2));",
      "CREATE TABLE T (B NUMERIC(9,2));", false},
+    {"Firebird", "ComputedTypeLayout",
+     "CREATE TABLE T (A INTEGER, B NUMERIC(18,4) COMPUTED BY (A * 2));",
+     "create table t (a integer, b numeric(18, 4) computed by (a*2));", true},
+    {"Firebird", "ComputedTypeChanged",
+     "CREATE TABLE T (A INTEGER, B NUMERIC(18,4) COMPUTED BY (A * 2));",
+     "CREATE TABLE T (A INTEGER, B NUMERIC(18,2) COMPUTED BY (A * 2));", false},
     {"Firebird", "PrimaryKeyRequired", "CREATE TABLE T (ID INTEGER PRIMARY KEY);",
      "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY);", true},
     {"Firebird", "TriggerLineBreaks",
