@@ -8,6 +8,7 @@
 #include "schemaoracle.h"
 
 #include "schema/model/core/databaseschema.h"
+#include "schema/model/objects/fielddefinition.h"
 #include "schema/model/objects/relationship.h"
 #include "schema/model/objects/storedproc.h"
 #include "schema/model/objects/tabledefinition.h"
@@ -142,9 +143,8 @@ const TOracleCase Cases[] = {
      "CREATE TABLE T (QTY INTEGER, PRICE NUMERIC(15,2), TOTAL COMPUTED BY (QTY * PRICE));"},
     {"Firebird", "ComputedByWithType",
      "CREATE TABLE T (QTY INTEGER, PRICE NUMERIC(15,2), TOTAL NUMERIC(18,4) COMPUTED BY "
-     "(QTY * PRICE),\n  LABEL VARCHAR(30) COMPUTED BY ('n' || QTY));",
-     "the catalog import leaves a computed column's type open for the engine to derive, so "
-     "a type written with COMPUTED BY is lost"},
+     "(QTY * PRICE),\n  LABEL VARCHAR(30) COMPUTED BY ('n' || QTY), NOTE BLOB SUB_TYPE TEXT "
+     "COMPUTED BY (LABEL), FLAG SMALLINT COMPUTED BY (QTY));"},
     {"Firebird", "Domain",
      "CREATE DOMAIN D_MONEY AS NUMERIC(15,2) DEFAULT 0 NOT NULL CHECK (VALUE >= 0);\n"
      "CREATE TABLE T (A D_MONEY);"},
@@ -284,6 +284,21 @@ const TOracleCase Cases[] = {
      "CREATE TABLE public.note (\n    id integer NOT NULL,\n    body text\n);\n"
      "CREATE VIEW public.note_summary AS\n SELECT public.longest(note.body) AS longest,\n"
      "    public.half_length(note.body) AS half\n   FROM public.note;"},
+    // Routines over a table's row type, and defaults and checks that call
+    // routines: the drop script still leaves nothing behind.
+    {"PostgreSQL", "RoutinesOverATable",
+     "CREATE TABLE customer (id integer PRIMARY KEY, name text NOT NULL);\n"
+     "CREATE FUNCTION customer_label(c customer) RETURNS text LANGUAGE sql IMMUTABLE\n"
+     "    AS $$ SELECT c.name || ' #' || c.id $$;\n"
+     "CREATE FUNCTION customers_named(pattern text) RETURNS SETOF customer LANGUAGE sql "
+     "STABLE\n    AS $$ SELECT * FROM customer WHERE name LIKE pattern $$;\n"
+     "CREATE FUNCTION customer_touch() RETURNS trigger LANGUAGE plpgsql\n"
+     "    AS $$ BEGIN NEW.name := trim(NEW.name); RETURN NEW; END; $$;\n"
+     "CREATE TRIGGER customer_touch BEFORE INSERT ON customer FOR EACH ROW EXECUTE FUNCTION "
+     "customer_touch();\n"
+     "CREATE TABLE visit (id integer PRIMARY KEY, customer_id integer REFERENCES customer "
+     "(id));\n"
+     "CREATE VIEW customer_labels AS SELECT customer_label(c) AS label FROM customer c;"},
     {"PostgreSQL", "Enum", "CREATE TYPE mood AS ENUM ('sad', 'ok');\nCREATE TABLE t (m mood);"},
     {"PostgreSQL", "NotNullDomain",
      "CREATE DOMAIN amount AS numeric(12,2) NOT NULL CHECK (VALUE >= 0);\n"
@@ -351,6 +366,50 @@ TEST(SchemaOracleUpdate, FirebirdChangesOneOfSeveralUnnamedChecks)
     ReadCatalog(*database, profile, updated, errors);
     EXPECT_EQ(errors, QStringList());
     EXPECT_EQ(updated.GetTableDefs()->Find(QStringLiteral("T"))->GetConstraints()->Count(), 3);
+    EXPECT_EQ(ShellStatements(*engine, profile->GetUpdateSchemaSQL(&updated, &after)),
+              QStringList());
+}
+
+// A computed column whose type changes is altered with its type and
+// expression; the engine then keeps the new type.
+TEST(SchemaOracleUpdate, FirebirdChangesTheTypeOfAComputedColumn)
+{
+    QString problem;
+    TOracleEngine *engine = Engine(QStringLiteral("Firebird"), problem);
+    ASSERT_TRUE(engine);
+    const TEngineProfilePtr profile = DbdefsProfile(engine->Name());
+    std::unique_ptr<TOracleDatabase> database = engine->NewDatabase(QStringLiteral("computed"));
+    database->Execute(QStringLiteral("CREATE TABLE T (QTY INTEGER, PRICE NUMERIC(15,2), TOTAL "
+                                     "NUMERIC(18,4) COMPUTED BY (QTY * PRICE))"));
+    QStringList errors;
+    TDatabaseSchema before;
+    ReadCatalog(*database, profile, before, errors);
+    TDatabaseSchema after;
+    ReadCatalog(*database, profile, after, errors);
+    TFieldDefinition *total = after.GetTableDefs()
+                                  ->Find(QStringLiteral("T"))
+                                  ->GetFieldDefs()
+                                  ->Find(QStringLiteral("TOTAL"));
+    ASSERT_TRUE(total);
+    EXPECT_TRUE(total->GetComputedTypeExplicit());
+    EXPECT_EQ(total->GetPrecision(), 18);
+    EXPECT_EQ(total->GetSize(), 4);
+    total->SetSize(1);
+
+    const QString update = profile->GetUpdateSchemaSQL(&before, &after);
+    for (const QString &statement :
+         ShellStatements(*engine, profile->GetScriptHeader() + QStringLiteral("\r\n") + update))
+        EXPECT_NO_THROW(database->Execute(statement)) << statement.toStdString();
+    TDatabaseSchema updated;
+    ReadCatalog(*database, profile, updated, errors);
+    EXPECT_EQ(errors, QStringList());
+    EXPECT_EQ(updated.GetTableDefs()
+                  ->Find(QStringLiteral("T"))
+                  ->GetFieldDefs()
+                  ->Find(QStringLiteral("TOTAL"))
+                  ->GetSize(),
+              1)
+        << update.toStdString();
     EXPECT_EQ(ShellStatements(*engine, profile->GetUpdateSchemaSQL(&updated, &after)),
               QStringList());
 }
