@@ -7,6 +7,7 @@
 #include "oracleengines.h"
 #include "schemaoracle.h"
 
+#include "schema/ddl/ddlparser.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/objects/fielddefinition.h"
 #include "schema/model/objects/relationship.h"
@@ -471,6 +472,54 @@ TEST(SchemaOracleUpdate, PostgreSQLChangesATriggerFunction)
                       ->AsString(),
                   QStringLiteral("1"));
     }
+}
+
+// Partitioned tables, their partitions and the foreign keys from or to them
+// have no place in the schema: the catalog import names them all in one line,
+// the script reader names each statement about them, and nothing that is
+// kept refers to them, so the rest of the schema is created whole.
+TEST(SchemaOracleRefusal, PostgreSQLPartitionedTables)
+{
+    QString problem;
+    TOracleEngine *engine = Engine(QStringLiteral("PostgreSQL"), problem);
+    ASSERT_TRUE(engine) << problem.toStdString();
+    const QString script = QStringLiteral(
+        "CREATE TABLE city (id integer PRIMARY KEY, name text);\n"
+        "CREATE TABLE measurement (\n    city_id integer NOT NULL REFERENCES city (id),\n"
+        "    logdate date NOT NULL,\n    peak integer,\n    PRIMARY KEY (city_id, logdate)\n"
+        ") PARTITION BY RANGE (logdate);\n"
+        "CREATE TABLE measurement_y2024 PARTITION OF measurement\n"
+        "    FOR VALUES FROM ('2024-01-01') TO ('2025-01-01');\n"
+        "CREATE TABLE measurement_y2025 PARTITION OF measurement\n"
+        "    FOR VALUES FROM ('2025-01-01') TO ('2026-01-01');\n"
+        "CREATE INDEX measurement_peak_idx ON measurement (peak);\n"
+        "CREATE TABLE alert (id integer PRIMARY KEY, city_id integer REFERENCES city (id), "
+        "logdate date,\n    FOREIGN KEY (city_id, logdate) REFERENCES measurement (city_id, "
+        "logdate));");
+    const TOracleReport report = RunSchemaOracle(*engine, script);
+    ASSERT_EQ(report.ScriptFailures, QStringList());
+    EXPECT_EQ(report.CatalogErrors.filter(QStringLiteral("measurement")),
+              QStringList{QStringLiteral(
+                  "Partitioned table measurement with its partitions measurement_y2024, "
+                  "measurement_y2025 and the foreign keys measurement_city_id_fkey, "
+                  "alert_city_id_logdate_fkey left out: the schema has no such object")});
+    EXPECT_EQ(report.CreateFailures, QStringList());
+    EXPECT_EQ(report.DumpOnlyInD, QStringList());
+    EXPECT_EQ(report.RebuiltUpdate, QStringList());
+    for (const QString &line : report.DumpOnlyInA)
+        EXPECT_TRUE(line.contains(QLatin1String("measurement"))) << line.toStdString();
+
+    // The script reader: each table statement about them is named, and the
+    // foreign key of a kept table that refers to one goes with it.
+    EXPECT_EQ(
+        report.ParseErrors,
+        (QStringList{
+            QStringLiteral("TABLE measurement could not be read: ") + SPartitionsNotKept,
+            QStringLiteral("TABLE measurement_y2024 could not be read: ") + SPartitionsNotKept,
+            QStringLiteral("TABLE measurement_y2025 could not be read: ") + SPartitionsNotKept,
+            SForeignKeyLeftOut.arg(QStringLiteral("alert_city_id_logdate_fkey"),
+                                   QStringLiteral("measurement"))}));
+    EXPECT_EQ(report.ParsedVsCatalog, QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SchemaOracle, testing::ValuesIn(Cases),
