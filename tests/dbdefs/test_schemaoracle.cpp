@@ -174,8 +174,23 @@ const TOracleCase Cases[] = {
     {"Firebird", "CheckReadsATable",
      "CREATE TABLE LIMITS (M INTEGER);\nCREATE TABLE ORDERS (TOTAL INTEGER, CONSTRAINT "
      "CK_TOTAL CHECK (TOTAL < (SELECT MAX(M) FROM LIMITS)));"},
+    // What depends on a table goes before it when the whole schema is dropped.
+    {"Firebird", "DependsOnTables",
+     "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, QTY INTEGER);\n"
+     "CREATE VIEW V_T AS SELECT ID, QTY FROM T;\nSET TERM ^ ;\n"
+     "CREATE PROCEDURE P_BIG RETURNS (ID INTEGER) AS BEGIN FOR SELECT ID FROM V_T WHERE QTY > "
+     "10 INTO :ID DO SUSPEND; END^\n"
+     "CREATE TRIGGER T_BI FOR T ACTIVE BEFORE INSERT POSITION 0 AS BEGIN IF (NEW.QTY IS NULL) "
+     "THEN NEW.QTY = 0; END^\nSET TERM ; ^\n"
+     "CREATE TABLE U (ID INTEGER NOT NULL PRIMARY KEY, T_ID INTEGER REFERENCES T (ID), "
+     "CHECK (T_ID > 0));"},
     // --- SQLite
     {"SQLite", "Corpus", "@everyday_sqlite.sql"},
+    {"SQLite", "DependsOnTables",
+     "CREATE TABLE t (id INTEGER PRIMARY KEY, qty INTEGER);\n"
+     "CREATE TABLE u (id INTEGER PRIMARY KEY, t_id INTEGER REFERENCES t (id) ON DELETE "
+     "CASCADE);\nCREATE VIEW v AS SELECT t.id, u.id AS u_id FROM t JOIN u ON u.t_id = t.id;\n"
+     "CREATE TRIGGER t_ad AFTER DELETE ON t BEGIN\n  DELETE FROM u WHERE t_id = OLD.id;\nEND;"},
     {"SQLite", "DefaultNull", "CREATE TABLE t (id INTEGER PRIMARY KEY, a TEXT DEFAULT NULL);"},
     {"SQLite", "ExpressionDefault",
      "CREATE TABLE t (id INTEGER PRIMARY KEY, at TEXT DEFAULT (datetime('now')));"},
