@@ -284,7 +284,7 @@ void TDDLParser::ParseStatement()
                 error.clear();
             } else if (!object.isEmpty()) {
                 ++FObjectsNotRead;
-                RecordTableNotRead(object);
+                RecordTableNotRead(object, LineColumn(start).first);
                 error = AboutPartitions(skipped) ? SObjectNotRead.arg(object, SPartitionsNotKept)
                         : error.isEmpty()
                             ? SObjectLeftOut.arg(object, QString::number(LineColumn(start).first))
@@ -359,14 +359,14 @@ void TDDLParser::ReportDeferredError()
     FDeferredError.clear();
 }
 
-void TDDLParser::RecordTableNotRead(const QString &Object)
+void TDDLParser::RecordTableNotRead(const QString &Object, int Line)
 {
     static const QString table = QStringLiteral("TABLE ");
     if (!Object.startsWith(table))
         return;
     const QString name = DropDefaultSchemaQualifier(
         Object.mid(table.size()), FProfile.EngineValue(QStringLiteral("DefaultSchema")));
-    FTablesNotRead.insert(ParsedName(FProfile, name).toCaseFolded());
+    FTablesNotRead.insert(ParsedName(FProfile, name).toCaseFolded(), Line);
 }
 
 // A foreign key of a table that was read, which refers to one that was not,
@@ -380,10 +380,13 @@ void TDDLParser::DropForeignKeysOfTablesNotRead()
         TRelations *ends = tables->GetItem(t)->GetRelations();
         for (int i = ends->Count() - 1; i >= 0; --i) {
             TRelation *end = ends->GetItem(i);
-            if (!FTablesNotRead.contains(end->GetForeignTable().toCaseFolded()))
+            const auto table = FTablesNotRead.constFind(end->GetForeignTable().toCaseFolded());
+            if (table == FTablesNotRead.constEnd())
                 continue;
             Report(pkError,
-                   SForeignKeyLeftOut.arg(end->GetRelationshipName(), end->GetForeignTable()), 0);
+                   SForeignKeyLeftOut.arg(end->GetRelationshipName(), end->GetForeignTable(),
+                                          QString::number(*table)),
+                   0);
             delete end;
         }
     }

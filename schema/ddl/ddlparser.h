@@ -46,7 +46,8 @@ inline const QString SPartitionsNotKept =
     QStringLiteral("partitioned tables and their partitions have no place in the schema");
 // A foreign key that refers to a table that could not be read goes with it.
 inline const QString SForeignKeyLeftOut =
-    QStringLiteral("FOREIGN KEY %1 was left out: it refers to TABLE %2, which could not be read");
+    QStringLiteral("FOREIGN KEY %1 was left out: it refers to TABLE %2 at line %3, which could "
+                   "not be read");
 // Where an error without a position of its own occurred.
 inline const QString SAtLineInPos = QStringLiteral("%1 at line %2 in pos %3");
 

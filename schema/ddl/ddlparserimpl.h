@@ -207,7 +207,7 @@ private:
     // belongs to that statement: it is reported after the current one.
     void ReadNextStatement();
     void ReportDeferredError();
-    void RecordTableNotRead(const QString &Object);
+    void RecordTableNotRead(const QString &Object, int Line);
     void DropForeignKeysOfTablesNotRead();
     void FinishRun();
     void Report(int Kind, const QString &Text, int Percent);
@@ -406,8 +406,8 @@ private:
     // The statements that declare an object and were not read.
     int FObjectsNotRead = 0;
     // The names of the tables whose statements could not be read, as the
-    // schema would name them.
-    QSet<QString> FTablesNotRead;
+    // schema would name them, case-folded, with the lines of the statements.
+    QHash<QString, int> FTablesNotRead;
     qint64 FDeferredStart = 0;
 
     struct TStackEntry

@@ -190,6 +190,9 @@ public:
     // One line for every map entry that names no data type.
     QStringList FieldTypeMapErrors() const;
     bool IsSQLTypeSupported(const QString &SQLType) const;
+    // Whether a script may give a column the type: a supported one or, where
+    // the engine keeps types as written (TypeNamesAsWritten), a synonym of one.
+    bool IsSQLTypeAccepted(const QString &SQLType) const;
     // Fields (of every table, in order), then domains, without an SQL type
     // get the one their data type maps to.
     void UpdateSQLFieldTypes(TDatabaseSchema *Schema) const;

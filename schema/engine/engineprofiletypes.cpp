@@ -86,6 +86,12 @@ bool TDBEngineProfile::IsSQLTypeSupported(const QString &SQLType) const
     return IsFieldDataTypeName(fieldType) && fieldType != SUnknownFieldType;
 }
 
+bool TDBEngineProfile::IsSQLTypeAccepted(const QString &SQLType) const
+{
+    return IsSQLTypeSupported(SQLType) ||
+           (FTypeNamesAsWritten && IsSQLTypeSupported(LookUp(FSynonyms, Trim(SQLType))));
+}
+
 void TDBEngineProfile::GetSQLFieldTypes(TStrings *List, bool SupportedOnly) const
 {
     const TUpdateGuard update(List);

@@ -533,7 +533,7 @@ TEST(SchemaOracleRefusal, PostgreSQLPartitionedTables)
             QStringLiteral("TABLE measurement_y2024 could not be read: ") + SPartitionsNotKept,
             QStringLiteral("TABLE measurement_y2025 could not be read: ") + SPartitionsNotKept,
             SForeignKeyLeftOut.arg(QStringLiteral("alert_city_id_logdate_fkey"),
-                                   QStringLiteral("measurement"))}));
+                                   QStringLiteral("measurement"), QStringLiteral("2"))}));
     EXPECT_EQ(report.ParsedVsCatalog, QStringList());
 }
 
