@@ -100,7 +100,8 @@ QString ParameterValue(const TDBEngineProfile &Profile, const TDataSet &DataSet)
 void TranslateValue(const TDBEngineProfile &Profile, const QString &Path, const TDataSet &DataSet,
                     QString &PropName, QString &Value)
 {
-    if (SameText(PropName, QStringLiteral("SQLFieldType")) && !Profile.IsSQLTypeSupported(Value)) {
+    if (SameText(PropName, QStringLiteral("SQLFieldType")) && !Profile.IsSQLTypeSupported(Value) &&
+        !Profile.TypeNamesAsWritten()) {
         // The element type of an array type ("INT4[]") is mapped alone.
         const qsizetype dimensions = Value.indexOf(u'[');
         const QString base = dimensions < 0 ? Value : Value.left(dimensions);

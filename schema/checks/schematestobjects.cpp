@@ -174,7 +174,7 @@ void TDBSchemaTester::TestField(TFieldDefinition *Item)
         AddMessage(smcFieldInvalidEnum, smoField, smsWarning, Item);
     if (Item->GetDataType() == ftUnknown)
         AddMessage(smcFieldTypeUndefined, smoField, smsError, Item);
-    if (FProfile && !FProfile->IsSQLTypeSupported(Item->GetSQLFieldType()))
+    if (FProfile && !FProfile->IsSQLTypeAccepted(Item->GetSQLFieldType()))
         AddMessage(smcFieldTypeNotSupportedByDatabase, smoField, smsError, Item,
                    Item->GetSQLFieldType());
     if (IsSizedType(Item->GetDataType()) && Item->GetSize() < 1)
@@ -291,7 +291,7 @@ void TDBSchemaTester::TestDomain(TDomain *Item)
                smcDomainNameInvalidPattern);
     if (Item->GetDataType() == ftUnknown && Item->GetSQLFieldType().isEmpty())
         AddMessage(smcDomainTypeUndefined, smoDomain, smsError, Item);
-    if (FProfile && !FProfile->IsSQLTypeSupported(Item->GetSQLFieldType()))
+    if (FProfile && !FProfile->IsSQLTypeAccepted(Item->GetSQLFieldType()))
         AddMessage(smcFieldTypeNotSupportedByDatabase, smoDomain, smsError, Item,
                    Item->GetSQLFieldType());
     if (IsSizedType(Item->GetDataType()) && Item->GetSize() < 1)

@@ -674,6 +674,7 @@ TDDLStep TDDLParser::MatchConstant(const TTemplateVariable &Variable, TDDLMatchS
 // pattern sets it itself.
 TDDLStep TDDLParser::MatchDataType(TDDLMatchState &T)
 {
+    const qint64 typeStart = FLookAhead.Start;
     if (!FLookAhead.Special) {
         const QString name = ExtractName(FLookAhead.Text);
         if (FindDataType(DDLUpper(name))) {
@@ -711,6 +712,8 @@ TDDLStep TDDLParser::MatchDataType(TDDLMatchState &T)
     if (const auto sqlType = FDataTypeSQLTypes.constFind(type);
         sqlType != FDataTypeSQLTypes.constEnd())
         Assign(SQLFieldTypeVariable(), *sqlType, T);
+    if (FProfile.TypeNamesAsWritten())
+        Assign(SQLFieldTypeVariable(), WrittenTypeName(typeStart), T);
     // Array dimensions ("text[]", "INTEGER [1:4]") belong to the type.
     QString dimensions;
     while (!FLookAhead.Special && FLookAhead.Text.startsWith(u'[')) {
@@ -721,6 +724,16 @@ TDDLStep TDDLParser::MatchDataType(TDDLMatchState &T)
         Assign(SQLFieldTypeVariable(), FSQLType + ArrayDimensions(dimensions), T);
     KeepTypeSize(T);
     return TDDLStep::Go;
+}
+
+// The words of the type that begins at Start as the script writes them,
+// blanks made single, without its size or dimensions.
+QString TDDLParser::WrittenTypeName(qint64 Start)
+{
+    const QString text = FLexer->GetText(Start, FLookAhead.Start);
+    const auto end = std::find_if(text.cbegin(), text.cend(),
+                                  [](QChar Char) { return Char == u'(' || Char == u'['; });
+    return text.left(end - text.cbegin()).simplified();
 }
 
 // The type pattern named after a type name in upper case.
@@ -839,6 +852,11 @@ TDDLStep TDDLParser::MatchFieldType(TDDLMatchState &T)
             FSQLTypes.value(DDLUpper(ExtractName(FLookAhead.Text)), ExtractName(FLookAhead.Text));
         ReadLookAhead();
     }
+    // An engine that keeps the type as written takes the words that follow
+    // as part of it ("UNSIGNED BIG INT").
+    if (FProfile.TypeNamesAsWritten())
+        while (FLookAhead.Word && !FLookAhead.Special)
+            ReadLookAhead();
     Assign(SQLFieldTypeVariable(), type, T);
     T.Result = true;
     T.Count += 2;

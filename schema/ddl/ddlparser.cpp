@@ -14,6 +14,7 @@
 #include "schema/engine/statementtemplate.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/schemaobjects.h"
+#include "schema/model/objects/relationship.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -67,6 +68,15 @@ bool AboutOwnerOrSchema(const QString &Statement)
         QStringLiteral(R"(^\s*(?:ALTER\s.*\sOWNER\s+TO\s+\S+|(?:CREATE|ALTER)\s+SCHEMA\s.*|)"
                        R"(COMMENT\s+ON\s+SCHEMA\s.*)$)"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    return pattern.match(Statement).hasMatch();
+}
+
+// Whether a statement makes a partitioned table (PARTITION BY) or a partition
+// (PARTITION OF).
+bool AboutPartitions(const QString &Statement)
+{
+    static const QRegularExpression pattern(QStringLiteral(R"(\bPARTITION\s+(BY|OF)\b)"),
+                                            QRegularExpression::CaseInsensitiveOption);
     return pattern.match(Statement).hasMatch();
 }
 
@@ -274,7 +284,9 @@ void TDDLParser::ParseStatement()
                 error.clear();
             } else if (!object.isEmpty()) {
                 ++FObjectsNotRead;
-                error = error.isEmpty()
+                RecordTableNotRead(object, LineColumn(start).first);
+                error = AboutPartitions(skipped) ? SObjectNotRead.arg(object, SPartitionsNotKept)
+                        : error.isEmpty()
                             ? SObjectLeftOut.arg(object, QString::number(LineColumn(start).first))
                             : SObjectNotRead.arg(object, error);
             }
@@ -347,6 +359,39 @@ void TDDLParser::ReportDeferredError()
     FDeferredError.clear();
 }
 
+void TDDLParser::RecordTableNotRead(const QString &Object, int Line)
+{
+    static const QString table = QStringLiteral("TABLE ");
+    if (!Object.startsWith(table))
+        return;
+    const QString name = DropDefaultSchemaQualifier(
+        Object.mid(table.size()), FProfile.EngineValue(QStringLiteral("DefaultSchema")));
+    FTablesNotRead.insert(ParsedName(FProfile, name).toCaseFolded(), Line);
+}
+
+// A foreign key of a table that was read, which refers to one that was not,
+// would leave the schema with a reference to nothing: it goes too, named.
+void TDDLParser::DropForeignKeysOfTablesNotRead()
+{
+    if (FTablesNotRead.isEmpty())
+        return;
+    TTableDefinitions *tables = FSchema->GetTableDefs();
+    for (int t = 0; t < tables->Count(); ++t) {
+        TRelations *ends = tables->GetItem(t)->GetRelations();
+        for (int i = ends->Count() - 1; i >= 0; --i) {
+            TRelation *end = ends->GetItem(i);
+            const auto table = FTablesNotRead.constFind(end->GetForeignTable().toCaseFolded());
+            if (table == FTablesNotRead.constEnd())
+                continue;
+            Report(pkError,
+                   SForeignKeyLeftOut.arg(end->GetRelationshipName(), end->GetForeignTable(),
+                                          QString::number(*table)),
+                   0);
+            delete end;
+        }
+    }
+}
+
 void TDDLParser::FinishRun()
 {
     // Keys and checks left unnamed keep no name where the engine names them,
@@ -383,6 +428,7 @@ void TDDLParser::FinishRun()
         FSchema->ForEachItem(&TTableConstraint::staticMetaObject, true, nullptr,
                              &TDatabaseSchema::AssignMissingName);
     }
+    DropForeignKeysOfTablesNotRead();
     FProfile.UpdateSQLFieldTypes(FSchema);
     Report(pkProgress, QString(), 100);
     if (FObjectsNotRead > 0)

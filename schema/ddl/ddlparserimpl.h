@@ -207,6 +207,8 @@ private:
     // belongs to that statement: it is reported after the current one.
     void ReadNextStatement();
     void ReportDeferredError();
+    void RecordTableNotRead(const QString &Object, int Line);
+    void DropForeignKeysOfTablesNotRead();
     void FinishRun();
     void Report(int Kind, const QString &Text, int Percent);
     // The message of an error with its position and the template stack.
@@ -331,6 +333,7 @@ private:
     bool IsOptionalTemplate(const TFmtExpression *Expr);
     TDDLStep MatchConstant(const TTemplateVariable &Variable, TDDLMatchState &T);
     TDDLStep MatchDataType(TDDLMatchState &T);
+    QString WrittenTypeName(qint64 Start);
     const TFmtExpression *FindDataType(const QString &Name) const;
     TDDLStep MatchFieldType(TDDLMatchState &T);
     QString ReadTypeName();
@@ -402,6 +405,9 @@ private:
     QString FDeferredError;
     // The statements that declare an object and were not read.
     int FObjectsNotRead = 0;
+    // The names of the tables whose statements could not be read, as the
+    // schema would name them, case-folded, with the lines of the statements.
+    QHash<QString, int> FTablesNotRead;
     qint64 FDeferredStart = 0;
 
     struct TStackEntry

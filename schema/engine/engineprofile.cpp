@@ -183,6 +183,7 @@ void TDBEngineProfile::ReadSettings()
     if (FCommentChars.isEmpty())
         FCommentChars = SDefaultCommentChars;
     FSupportsScripts = yes("SupportsScripts");
+    FTypeNamesAsWritten = yes("TypeNamesAsWritten");
     FDefaultTerm = Trim(value("DefaultTerm"));
     if (FDefaultTerm.isEmpty())
         FDefaultTerm = SDefaultTerm;

@@ -154,6 +154,10 @@ public:
     const QString &CommentFormat() const { return FCommentFormat; }
     const TStringList *IdentifierVariables() const { return FIdentifierVariables; }
     bool SupportsFunctionTemplate() const { return FSupportsFunctionTemplate; }
+    // Whether the engine keeps a column's declared type as it was written
+    // (TypeNamesAsWritten=yes): any words, never mapped to a synonym, in the
+    // writer's own letter case.
+    bool TypeNamesAsWritten() const { return FTypeNamesAsWritten; }
     const QString &DisabledMessages() const { return FDisabledMessages; }
     // Any [Engine] value by key, and a value read as a comma list (such as
     // the DDL parser's LiteralPrefixes or ImportObjects).
@@ -180,11 +184,15 @@ public:
     QString SQLTypeToFieldType(const QString &SQLType) const;
     // Whether two SQL type names name the same type: alike without regard to
     // case once each synonym is replaced by the type it stands for (INT and
-    // INTEGER).
+    // INTEGER); an engine that keeps types as written (TypeNamesAsWritten)
+    // holds a synonym apart.
     bool SameSQLType(const QString &A, const QString &B) const;
     // One line for every map entry that names no data type.
     QStringList FieldTypeMapErrors() const;
     bool IsSQLTypeSupported(const QString &SQLType) const;
+    // Whether a script may give a column the type: a supported one or, where
+    // the engine keeps types as written (TypeNamesAsWritten), a synonym of one.
+    bool IsSQLTypeAccepted(const QString &SQLType) const;
     // Fields (of every table, in order), then domains, without an SQL type
     // get the one their data type maps to.
     void UpdateSQLFieldTypes(TDatabaseSchema *Schema) const;
@@ -276,6 +284,7 @@ private:
     TStringList *FIdentifierVariables;
     TTextSet FIdentifierSet; // the same names, for lookups
     bool FSupportsFunctionTemplate = false;
+    bool FTypeNamesAsWritten = false;
     QString FDisabledMessages;
     bool FIdSpacesToUnderscores = false;
 

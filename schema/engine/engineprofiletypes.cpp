@@ -50,8 +50,9 @@ QString TDBEngineProfile::SQLTypeToFieldType(const QString &SQLType) const
 
 bool TDBEngineProfile::SameSQLType(const QString &A, const QString &B) const
 {
+    // An engine that keeps types as written tells a synonym from its type.
     const auto canonical = [this](const QString &Type) {
-        const QString synonym = LookUp(FSynonyms, Trim(Type));
+        const QString synonym = FTypeNamesAsWritten ? QString() : LookUp(FSynonyms, Trim(Type));
         return synonym.isEmpty() ? Trim(Type) : synonym;
     };
     return SameText(canonical(A), canonical(B));
@@ -83,6 +84,12 @@ bool TDBEngineProfile::IsSQLTypeSupported(const QString &SQLType) const
 {
     const QString fieldType = Trim(LookUp(FFieldTypeMap, SQLType));
     return IsFieldDataTypeName(fieldType) && fieldType != SUnknownFieldType;
+}
+
+bool TDBEngineProfile::IsSQLTypeAccepted(const QString &SQLType) const
+{
+    return IsSQLTypeSupported(SQLType) ||
+           (FTypeNamesAsWritten && IsSQLTypeSupported(LookUp(FSynonyms, Trim(SQLType))));
 }
 
 void TDBEngineProfile::GetSQLFieldTypes(TStrings *List, bool SupportedOnly) const

@@ -403,8 +403,15 @@ QString TScriptGenerator::DataTypeText(TCompareItem *Node, bool Silent, bool Tra
         const qsizetype dimensions = type.indexOf(u'[');
         const QString element = dimensions < 0 ? type : type.left(dimensions).trimmed();
         const TEngineStatement *typeStatement = DataTypeStatement(element);
+        // A type kept as written has the pattern of the type it stands for
+        // (its size), in its own words.
+        const bool asWritten = FProfile.TypeNamesAsWritten();
+        if (!typeStatement && asWritten)
+            typeStatement = DataTypeStatement(FProfile.GetSynonyms()->Values(element));
         if (!Silent) {
             value = Expand(typeStatement, Node);
+            if (const qsizetype size = value.indexOf(u'('); asWritten && !value.isEmpty())
+                value = element + (size < 0 ? QString() : value.mid(size));
             value = value.isEmpty() ? type : dimensions < 0 ? value : value + type.mid(dimensions);
         }
         Node->SetEqual(saved);

@@ -339,11 +339,12 @@ TEST_F(CatalogImport, PostgreSQLObjectsWithoutAPlaceInTheSchemaAreNamedAndAggreg
                        "CREATE INDEX t_v_hash ON t USING hash (v);\n"
                        "CREATE INDEX t_v_part ON t (v) WHERE id > 0;\n"
                        "CREATE INDEX t_v_lower ON t (lower(v));\n"));
-    EXPECT_EQ(Import(QStringLiteral("PostgreSQL"), *First, Imported), 5);
+    // A partitioned table is named in one line with its partitions.
+    EXPECT_EQ(Import(QStringLiteral("PostgreSQL"), *First, Imported), 4);
     EXPECT_EQ(Errors, QStringList({"Importing Objects hase error:",
                                    "Materialized view mv left out: the schema has no such object",
-                                   "Partitioned table meas left out: the schema has no such object",
-                                   "Partition meas_2020 left out: the schema has no such object",
+                                   "Partitioned table meas with its partitions meas_2020 left out: "
+                                   "the schema has no such object",
                                    "Index t_v_hash (hash) left out: the schema has no such object",
                                    "Index t_v_part (btree, partial) left out: the schema has no "
                                    "such object"}));

@@ -273,10 +273,12 @@ END;
     ASSERT_TRUE(id);
     EXPECT_TRUE(id->GetIsPrimaryKey());
     EXPECT_TRUE(id->GetIdentity());
-    EXPECT_EQ(id->GetSQLFieldType(), QStringLiteral("INTEGER"));
+    // SQLite keeps a declared type as written: so does the schema.
+    EXPECT_EQ(id->GetSQLFieldType(), QStringLiteral("integer"));
+    EXPECT_EQ(id->GetDataType(), ftInteger);
     EXPECT_TRUE(Field(QStringLiteral("customers"), QStringLiteral("name"))->GetRequired());
     EXPECT_EQ(Field(QStringLiteral("customers"), QStringLiteral("name"))->GetSQLFieldType(),
-              QStringLiteral("TEXT"));
+              QStringLiteral("text"));
     EXPECT_EQ(Field(QStringLiteral("customers"), QStringLiteral("email"))->GetSize(), 80);
     EXPECT_TRUE(Field(QStringLiteral("customers"), QStringLiteral("email"))->GetIsUnique());
     EXPECT_EQ(Field(QStringLiteral("customers"), QStringLiteral("created"))->GetDefaultExpression(),

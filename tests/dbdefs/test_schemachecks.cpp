@@ -112,6 +112,33 @@ TEST_P(SchemaChecks, EachBrokenRuleGivesItsMessage)
     EXPECT_EQ(Run(), expected);
 }
 
+// SQLite keeps a declared type as written: a synonym of one of its types is
+// a type it has, a word sequence of its own is not.
+TEST(SQLiteSchemaChecks, TypesKeptAsWrittenAreTheTypesTheyStandFor)
+{
+    const TEngineProfilePtr profile = DbdefsProfile(QStringLiteral("SQLite"));
+    ASSERT_TRUE(profile);
+    TDatabaseSchema schema;
+    schema.SetSchemaName(QStringLiteral("SHOP"));
+    BuildReferenceSchema(schema, *profile, {});
+    TTableDefinition *log = schema.GetTableDefs()->Find(QStringLiteral("LOG"));
+    for (const char *type : {"int4", "character varying", "DOUBLE PRECISION", "UNSIGNED BIG INT"}) {
+        TFieldDefinition *field = log->GetFieldDefs()->Add();
+        field->SetName(QString::fromLatin1(type).toUpper().replace(u' ', u'_'));
+        field->SetDataType(ftInteger);
+        field->SetSQLFieldType(QLatin1String(type));
+    }
+    TDBSchemaTester tester;
+    tester.TestSchema(&schema);
+    QStringList lines;
+    for (int i = 0; i < tester.GetTestResults()->Count(); ++i)
+        lines.append(tester.GetTestResults()->GetItem(i)->GetDisplayName());
+    EXPECT_EQ(lines.filter(QStringLiteral("] 017 ")),
+              QStringList{QStringLiteral("[Error] 017 Data type not supported by database "
+                                         "engine \"LOG.UNSIGNED_BIG_INT\" ('UNSIGNED BIG "
+                                         "INT')")});
+}
+
 INSTANTIATE_TEST_SUITE_P(Profiles, SchemaChecks,
                          ::testing::Values("Firebird", "SQLite", "PostgreSQL"),
                          [](const auto &Info) { return std::string(Info.param); });

@@ -7,7 +7,9 @@
 #include "oracleengines.h"
 #include "schemaoracle.h"
 
+#include "schema/ddl/ddlparser.h"
 #include "schema/model/core/databaseschema.h"
+#include "schema/model/objects/fielddefinition.h"
 #include "schema/model/objects/relationship.h"
 #include "schema/model/objects/storedproc.h"
 #include "schema/model/objects/tabledefinition.h"
@@ -142,9 +144,8 @@ const TOracleCase Cases[] = {
      "CREATE TABLE T (QTY INTEGER, PRICE NUMERIC(15,2), TOTAL COMPUTED BY (QTY * PRICE));"},
     {"Firebird", "ComputedByWithType",
      "CREATE TABLE T (QTY INTEGER, PRICE NUMERIC(15,2), TOTAL NUMERIC(18,4) COMPUTED BY "
-     "(QTY * PRICE),\n  LABEL VARCHAR(30) COMPUTED BY ('n' || QTY));",
-     "the catalog import leaves a computed column's type open for the engine to derive, so "
-     "a type written with COMPUTED BY is lost"},
+     "(QTY * PRICE),\n  LABEL VARCHAR(30) COMPUTED BY ('n' || QTY), NOTE BLOB SUB_TYPE TEXT "
+     "COMPUTED BY (LABEL), FLAG SMALLINT COMPUTED BY (QTY));"},
     {"Firebird", "Domain",
      "CREATE DOMAIN D_MONEY AS NUMERIC(15,2) DEFAULT 0 NOT NULL CHECK (VALUE >= 0);\n"
      "CREATE TABLE T (A D_MONEY);"},
@@ -173,8 +174,23 @@ const TOracleCase Cases[] = {
     {"Firebird", "CheckReadsATable",
      "CREATE TABLE LIMITS (M INTEGER);\nCREATE TABLE ORDERS (TOTAL INTEGER, CONSTRAINT "
      "CK_TOTAL CHECK (TOTAL < (SELECT MAX(M) FROM LIMITS)));"},
+    // What depends on a table goes before it when the whole schema is dropped.
+    {"Firebird", "DependsOnTables",
+     "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, QTY INTEGER);\n"
+     "CREATE VIEW V_T AS SELECT ID, QTY FROM T;\nSET TERM ^ ;\n"
+     "CREATE PROCEDURE P_BIG RETURNS (ID INTEGER) AS BEGIN FOR SELECT ID FROM V_T WHERE QTY > "
+     "10 INTO :ID DO SUSPEND; END^\n"
+     "CREATE TRIGGER T_BI FOR T ACTIVE BEFORE INSERT POSITION 0 AS BEGIN IF (NEW.QTY IS NULL) "
+     "THEN NEW.QTY = 0; END^\nSET TERM ; ^\n"
+     "CREATE TABLE U (ID INTEGER NOT NULL PRIMARY KEY, T_ID INTEGER REFERENCES T (ID), "
+     "CHECK (T_ID > 0));"},
     // --- SQLite
     {"SQLite", "Corpus", "@everyday_sqlite.sql"},
+    {"SQLite", "DependsOnTables",
+     "CREATE TABLE t (id INTEGER PRIMARY KEY, qty INTEGER);\n"
+     "CREATE TABLE u (id INTEGER PRIMARY KEY, t_id INTEGER REFERENCES t (id) ON DELETE "
+     "CASCADE);\nCREATE VIEW v AS SELECT t.id, u.id AS u_id FROM t JOIN u ON u.t_id = t.id;\n"
+     "CREATE TRIGGER t_ad AFTER DELETE ON t BEGIN\n  DELETE FROM u WHERE t_id = OLD.id;\nEND;"},
     {"SQLite", "DefaultNull", "CREATE TABLE t (id INTEGER PRIMARY KEY, a TEXT DEFAULT NULL);"},
     {"SQLite", "ExpressionDefault",
      "CREATE TABLE t (id INTEGER PRIMARY KEY, at TEXT DEFAULT (datetime('now')));"},
@@ -201,9 +217,8 @@ const TOracleCase Cases[] = {
      "  INSERT INTO log VALUES ('two');\nEND;"},
     {"SQLite", "DeclaredTypesVerbatim",
      "CREATE TABLE t (a BLOB SUB_TYPE TEXT, b NVARCHAR(40), c UNSIGNED BIG INT, d int4, "
-     "e character varying(20), f DOUBLE PRECISION);",
-     "declared types are read as types of the profile (synonyms mapped, one word with a "
-     "size), not kept verbatim as SQLite keeps them"},
+     "e character varying(20), f DOUBLE PRECISION, g nvarchar(10), h NUMERIC(9), "
+     "i decimal(12,3));"},
     {"SQLite", "View",
      "CREATE TABLE t (a INTEGER);\nCREATE VIEW v AS SELECT a FROM t WHERE a > 1;"},
     // --- PostgreSQL
@@ -285,6 +300,21 @@ const TOracleCase Cases[] = {
      "CREATE TABLE public.note (\n    id integer NOT NULL,\n    body text\n);\n"
      "CREATE VIEW public.note_summary AS\n SELECT public.longest(note.body) AS longest,\n"
      "    public.half_length(note.body) AS half\n   FROM public.note;"},
+    // Routines over a table's row type, and defaults and checks that call
+    // routines: the drop script still leaves nothing behind.
+    {"PostgreSQL", "RoutinesOverATable",
+     "CREATE TABLE customer (id integer PRIMARY KEY, name text NOT NULL);\n"
+     "CREATE FUNCTION customer_label(c customer) RETURNS text LANGUAGE sql IMMUTABLE\n"
+     "    AS $$ SELECT c.name || ' #' || c.id $$;\n"
+     "CREATE FUNCTION customers_named(pattern text) RETURNS SETOF customer LANGUAGE sql "
+     "STABLE\n    AS $$ SELECT * FROM customer WHERE name LIKE pattern $$;\n"
+     "CREATE FUNCTION customer_touch() RETURNS trigger LANGUAGE plpgsql\n"
+     "    AS $$ BEGIN NEW.name := trim(NEW.name); RETURN NEW; END; $$;\n"
+     "CREATE TRIGGER customer_touch BEFORE INSERT ON customer FOR EACH ROW EXECUTE FUNCTION "
+     "customer_touch();\n"
+     "CREATE TABLE visit (id integer PRIMARY KEY, customer_id integer REFERENCES customer "
+     "(id));\n"
+     "CREATE VIEW customer_labels AS SELECT customer_label(c) AS label FROM customer c;"},
     {"PostgreSQL", "Enum", "CREATE TYPE mood AS ENUM ('sad', 'ok');\nCREATE TABLE t (m mood);"},
     {"PostgreSQL", "NotNullDomain",
      "CREATE DOMAIN amount AS numeric(12,2) NOT NULL CHECK (VALUE >= 0);\n"
@@ -356,6 +386,50 @@ TEST(SchemaOracleUpdate, FirebirdChangesOneOfSeveralUnnamedChecks)
               QStringList());
 }
 
+// A computed column whose type changes is altered with its type and
+// expression; the engine then keeps the new type.
+TEST(SchemaOracleUpdate, FirebirdChangesTheTypeOfAComputedColumn)
+{
+    QString problem;
+    TOracleEngine *engine = Engine(QStringLiteral("Firebird"), problem);
+    ASSERT_TRUE(engine);
+    const TEngineProfilePtr profile = DbdefsProfile(engine->Name());
+    std::unique_ptr<TOracleDatabase> database = engine->NewDatabase(QStringLiteral("computed"));
+    database->Execute(QStringLiteral("CREATE TABLE T (QTY INTEGER, PRICE NUMERIC(15,2), TOTAL "
+                                     "NUMERIC(18,4) COMPUTED BY (QTY * PRICE))"));
+    QStringList errors;
+    TDatabaseSchema before;
+    ReadCatalog(*database, profile, before, errors);
+    TDatabaseSchema after;
+    ReadCatalog(*database, profile, after, errors);
+    TFieldDefinition *total = after.GetTableDefs()
+                                  ->Find(QStringLiteral("T"))
+                                  ->GetFieldDefs()
+                                  ->Find(QStringLiteral("TOTAL"));
+    ASSERT_TRUE(total);
+    EXPECT_TRUE(total->GetComputedTypeExplicit());
+    EXPECT_EQ(total->GetPrecision(), 18);
+    EXPECT_EQ(total->GetSize(), 4);
+    total->SetSize(1);
+
+    const QString update = profile->GetUpdateSchemaSQL(&before, &after);
+    for (const QString &statement :
+         ShellStatements(*engine, profile->GetScriptHeader() + QStringLiteral("\r\n") + update))
+        EXPECT_NO_THROW(database->Execute(statement)) << statement.toStdString();
+    TDatabaseSchema updated;
+    ReadCatalog(*database, profile, updated, errors);
+    EXPECT_EQ(errors, QStringList());
+    EXPECT_EQ(updated.GetTableDefs()
+                  ->Find(QStringLiteral("T"))
+                  ->GetFieldDefs()
+                  ->Find(QStringLiteral("TOTAL"))
+                  ->GetSize(),
+              1)
+        << update.toStdString();
+    EXPECT_EQ(ShellStatements(*engine, profile->GetUpdateSchemaSQL(&updated, &after)),
+              QStringList());
+}
+
 // A changed trigger function goes after the trigger that runs it, which the
 // server would not let it go before, and the trigger is made again with it,
 // whether the trigger changes too or not.
@@ -413,6 +487,54 @@ TEST(SchemaOracleUpdate, PostgreSQLChangesATriggerFunction)
                       ->AsString(),
                   QStringLiteral("1"));
     }
+}
+
+// Partitioned tables, their partitions and the foreign keys from or to them
+// have no place in the schema: the catalog import names them all in one line,
+// the script reader names each statement about them, and nothing that is
+// kept refers to them, so the rest of the schema is created whole.
+TEST(SchemaOracleRefusal, PostgreSQLPartitionedTables)
+{
+    QString problem;
+    TOracleEngine *engine = Engine(QStringLiteral("PostgreSQL"), problem);
+    ASSERT_TRUE(engine) << problem.toStdString();
+    const QString script = QStringLiteral(
+        "CREATE TABLE city (id integer PRIMARY KEY, name text);\n"
+        "CREATE TABLE measurement (\n    city_id integer NOT NULL REFERENCES city (id),\n"
+        "    logdate date NOT NULL,\n    peak integer,\n    PRIMARY KEY (city_id, logdate)\n"
+        ") PARTITION BY RANGE (logdate);\n"
+        "CREATE TABLE measurement_y2024 PARTITION OF measurement\n"
+        "    FOR VALUES FROM ('2024-01-01') TO ('2025-01-01');\n"
+        "CREATE TABLE measurement_y2025 PARTITION OF measurement\n"
+        "    FOR VALUES FROM ('2025-01-01') TO ('2026-01-01');\n"
+        "CREATE INDEX measurement_peak_idx ON measurement (peak);\n"
+        "CREATE TABLE alert (id integer PRIMARY KEY, city_id integer REFERENCES city (id), "
+        "logdate date,\n    FOREIGN KEY (city_id, logdate) REFERENCES measurement (city_id, "
+        "logdate));");
+    const TOracleReport report = RunSchemaOracle(*engine, script);
+    ASSERT_EQ(report.ScriptFailures, QStringList());
+    EXPECT_EQ(report.CatalogErrors.filter(QStringLiteral("measurement")),
+              QStringList{QStringLiteral(
+                  "Partitioned table measurement with its partitions measurement_y2024, "
+                  "measurement_y2025 and the foreign keys measurement_city_id_fkey, "
+                  "alert_city_id_logdate_fkey left out: the schema has no such object")});
+    EXPECT_EQ(report.CreateFailures, QStringList());
+    EXPECT_EQ(report.DumpOnlyInD, QStringList());
+    EXPECT_EQ(report.RebuiltUpdate, QStringList());
+    for (const QString &line : report.DumpOnlyInA)
+        EXPECT_TRUE(line.contains(QLatin1String("measurement"))) << line.toStdString();
+
+    // The script reader: each table statement about them is named, and the
+    // foreign key of a kept table that refers to one goes with it.
+    EXPECT_EQ(
+        report.ParseErrors,
+        (QStringList{
+            QStringLiteral("TABLE measurement could not be read: ") + SPartitionsNotKept,
+            QStringLiteral("TABLE measurement_y2024 could not be read: ") + SPartitionsNotKept,
+            QStringLiteral("TABLE measurement_y2025 could not be read: ") + SPartitionsNotKept,
+            SForeignKeyLeftOut.arg(QStringLiteral("alert_city_id_logdate_fkey"),
+                                   QStringLiteral("measurement"), QStringLiteral("2"))}));
+    EXPECT_EQ(report.ParsedVsCatalog, QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SchemaOracle, testing::ValuesIn(Cases),

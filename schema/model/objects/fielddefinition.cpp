@@ -145,6 +145,11 @@ void TFieldDefinition::SetScaleOmitted(bool Value)
     SetRare(&TRareSettings::ScaleOmitted, Value);
 }
 
+void TFieldDefinition::SetComputedTypeExplicit(bool Value)
+{
+    SetRare(&TRareSettings::ComputedTypeExplicit, Value);
+}
+
 void TFieldDefinition::SetAggregateType(TAggregateType Value)
 {
     if (Value == GetAggregateType())

@@ -37,6 +37,7 @@ class ORVANE_SCHEMA_MODEL_EXPORT TFieldDefinition : public TTableCollectionItem
     Q_PROPERTY(bool Identity READ GetIdentity WRITE SetIdentity)
     Q_PROPERTY(QString ComputeAs READ GetComputeAs WRITE SetComputeAs)
     Q_PROPERTY(bool ScaleOmitted READ GetScaleOmitted WRITE SetScaleOmitted)
+    Q_PROPERTY(bool ComputedTypeExplicit READ GetComputedTypeExplicit WRITE SetComputedTypeExplicit)
     Q_CLASSINFO("default:Required", "False")
     Q_CLASSINFO("default:Attributes", "[]")
     Q_CLASSINFO("default:DataType", "ftUnknown")
@@ -45,6 +46,7 @@ class ORVANE_SCHEMA_MODEL_EXPORT TFieldDefinition : public TTableCollectionItem
     Q_CLASSINFO("default:AggregateType", "aNone")
     Q_CLASSINFO("default:Identity", "False")
     Q_CLASSINFO("default:ScaleOmitted", "False")
+    Q_CLASSINFO("default:ComputedTypeExplicit", "False")
     // Copied as the source holds them (AssignState): their writers apply the
     // domain, tell the schema of a new SQL type, drop the schema's links or
     // derive the data type and identity flag.
@@ -123,6 +125,11 @@ public:
     // value among its Props, which fields of the domain take over.
     bool GetScaleOmitted() const { return Rare().ScaleOmitted && FSize == 0; }
     void SetScaleOmitted(bool Value);
+    // True when a computed field's SQL type was given (written before
+    // COMPUTED BY, or read from the catalog): the type is written with the
+    // expression. Without it the engine derives the type from the expression.
+    bool GetComputedTypeExplicit() const { return Rare().ComputedTypeExplicit && IsComputed(); }
+    void SetComputedTypeExplicit(bool Value);
 
     // Combination of TKeyFlag bits.
     int GetKeyFlags() const;
@@ -172,6 +179,7 @@ private:
         int DisplayWidth = 0;
         TAggregateType AggregateType = aNone;
         bool ScaleOmitted = false;
+        bool ComputedTypeExplicit = false;
     };
     // The rare settings, or the defaults when none was set.
     const TRareSettings &Rare() const;

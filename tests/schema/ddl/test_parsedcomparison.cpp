@@ -105,6 +105,12 @@ const TComparedPair Pairs[] = {
     // Firebird keeps DECIMAL and NUMERIC apart.
     {"Firebird", "DecimalIsNotNumeric", "CREATE TABLE T (B DECIMAL(9,2));",
      "CREATE TABLE T (B NUMERIC(9,2));", false},
+    {"Firebird", "ComputedTypeLayout",
+     "CREATE TABLE T (A INTEGER, B NUMERIC(18,4) COMPUTED BY (A * 2));",
+     "create table t (a integer, b numeric(18, 4) computed by (a*2));", true},
+    {"Firebird", "ComputedTypeChanged",
+     "CREATE TABLE T (A INTEGER, B NUMERIC(18,4) COMPUTED BY (A * 2));",
+     "CREATE TABLE T (A INTEGER, B NUMERIC(18,2) COMPUTED BY (A * 2));", false},
     {"Firebird", "PrimaryKeyRequired", "CREATE TABLE T (ID INTEGER PRIMARY KEY);",
      "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY);", true},
     {"Firebird", "TriggerLineBreaks",
@@ -185,6 +191,11 @@ const TComparedPair Pairs[] = {
      "CREATE TABLE t (a VARCHAR(40));", false},
     {"SQLite", "LengthChanged", "CREATE TABLE t (a VARCHAR(10));",
      "CREATE TABLE t (a VARCHAR(20));", false},
+    // SQLite keeps the declared type's words: a synonym is another type.
+    {"SQLite", "DeclaredTypeWords", "CREATE TABLE t (a UNSIGNED BIG INT, b int4(5));",
+     "CREATE TABLE t (a unsigned  big\n int, b INT4 (5));", true},
+    {"SQLite", "DeclaredTypeSynonym", "CREATE TABLE t (a int4);", "CREATE TABLE t (a INTEGER);",
+     false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Profiles, ParsedComparison, testing::ValuesIn(Pairs),

@@ -87,8 +87,11 @@ void BuildEveryKind(TDatabaseSchema &Schema)
         {{"Name", "ID"}, {"DataType", "ftInteger"}, {"IsPrimaryKey", "True"}});
     Set(detail->GetFieldDefs()->Add(),
         {{"Name", "CUSTOMER_ID"}, {"DataType", "ftInteger"}, {"Required", "True"}});
-    Set(detail->GetFieldDefs()->Add(),
-        {{"Name", "TOTAL"}, {"ComputeAs", "ID * 2"}, {"Precision", "10"}, {"Scale", "2"}});
+    Set(detail->GetFieldDefs()->Add(), {{"Name", "TOTAL"},
+                                        {"ComputeAs", "ID * 2"},
+                                        {"Precision", "10"},
+                                        {"Scale", "2"},
+                                        {"ComputedTypeExplicit", "True"}});
     TIndexDefinition *index = detail->GetIndexDefs()->Add();
     Set(index, {{"Name", "IX_ORDERS_CUSTOMER"},
                 {"Fields", "CUSTOMER_ID;ID"},

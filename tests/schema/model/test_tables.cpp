@@ -312,6 +312,37 @@ TEST(FieldDefinition, ScaleOmittedIsStoredOnlyWhenSetAndComesFromTheDomain)
     EXPECT_TRUE(field->GetScaleOmitted());
 }
 
+// A computed field keeps whether its type was given, so that the type is
+// written with its expression; files saved before the setting existed read as
+// leaving the type to the engine.
+TEST(FieldDefinition, ComputedTypeExplicitIsStoredOnlyForAComputedField)
+{
+    TDatabaseSchema schema;
+    TTableDefinition *table = AddTable(schema, QStringLiteral("T"));
+    TFieldDefinition *field = AddField(table, QStringLiteral("TOTAL"), ftBCD);
+    field->SetComputedTypeExplicit(true);
+    EXPECT_FALSE(field->GetComputedTypeExplicit());
+    EXPECT_FALSE(schema.SaveToString().contains(PropName("ComputedTypeExplicit")));
+
+    field->SetComputeAs(QStringLiteral("QTY * PRICE"));
+    EXPECT_TRUE(field->GetComputedTypeExplicit());
+    const QByteArray saved = schema.SaveToString();
+    EXPECT_TRUE(saved.contains(PropName("ComputedTypeExplicit")));
+    TDatabaseSchema loaded;
+    loaded.LoadFromString(saved);
+    TFieldDefinition *read = loaded.GetTableDefs()->GetItem(0)->GetFieldDefs()->GetItem(0);
+    EXPECT_TRUE(read->GetComputedTypeExplicit());
+    TFieldDefinition *copy = AddTable(loaded, QStringLiteral("U"))->GetFieldDefs()->Add();
+    copy->Assign(read);
+    EXPECT_TRUE(copy->GetComputedTypeExplicit());
+
+    field->SetComputedTypeExplicit(false);
+    TDatabaseSchema older;
+    older.LoadFromString(schema.SaveToString());
+    EXPECT_FALSE(
+        older.GetTableDefs()->GetItem(0)->GetFieldDefs()->GetItem(0)->GetComputedTypeExplicit());
+}
+
 TEST(FieldDefinition, DomainChangesApplyUnlessOnlyTheCaseDiffers)
 {
     TDatabaseSchema schema;
