@@ -97,7 +97,7 @@ bool IsArrayElementType(TVarType Type)
            Type == varCurrency || Type == varDate || Type == varBoolean || Type == varVariant;
 }
 
-const TVarArrayData &ArrayDimensions(const std::shared_ptr<TVarArrayData> &Array, int Dim)
+const TVarArrayData &ArrayDimensions(const TVarArrayData *Array, int Dim)
 {
     if (!Array)
         throw EVariantNotArrayError(SVarNotArray);
@@ -153,9 +153,34 @@ TVariant TVariant::MakeReal(TVarType Type, double Value)
 TVariant TVariant::MakeText(TVarType Type, const QString &Value)
 {
     TVariant result;
-    result.FType = Type;
-    result.FString = Value;
+    result.SetText(Type, Value);
     return result;
+}
+
+void TVariant::AssignHeld(TVariant &Other) noexcept
+{
+    // Taken first: Other may live inside the text or array released here.
+    TVariant taken(std::move(Other));
+    Release();
+    FKind = taken.FKind;
+    MoveHeld(taken);
+    FType = taken.FType;
+}
+
+void TVariant::SetText(TVarType Type, const QString &Value)
+{
+    Release();
+    new (&FString) QString(Value);
+    FKind = vkText;
+    FType = Type;
+}
+
+void TVariant::SetData(TVarType Type, std::shared_ptr<TVarArrayData> Data)
+{
+    Release();
+    new (&FArray) std::shared_ptr<TVarArrayData>(std::move(Data));
+    FKind = vkData;
+    FType = Type;
 }
 
 TVariant TVariant::FromCurrency(double Value)
@@ -381,7 +406,7 @@ double TVariant::ToDate() const
             return result;
         CastError(FType, varDate);
     }
-    if (FType == varNull || FArray)
+    if (FType == varNull || FKind == vkData)
         CastError(FType, varDate);
     return ToReal(varDate);
 }
@@ -399,8 +424,7 @@ QByteArray TVariant::ToBytes() const
 TVariant TVariant::FromObject(QObject *Object)
 {
     TVariant result;
-    result.FType = varObject;
-    result.FArray = std::make_shared<TVarArrayData>();
+    result.SetData(varObject, std::make_shared<TVarArrayData>());
     result.FArray->Object = Object;
     return result;
 }
@@ -479,8 +503,7 @@ TVariant VarArrayCreate(const QList<int> &Bounds, TVarType ElementType)
         data->Items = QList<TVariant>(
             count, ElementType == varVariant ? TVariant() : VarAsType(TVariant(), ElementType));
     TVariant result;
-    result.FType = varArray | ElementType;
-    result.FArray = std::move(data);
+    result.SetData(varArray | ElementType, std::move(data));
     return result;
 }
 
@@ -496,17 +519,21 @@ TVariant VarArrayOf(const QList<TVariant> &Values)
 
 int VarArrayDimCount(const TVariant &V)
 {
-    return V.FArray ? int(V.FArray->Bounds.size()) : 0;
+    return V.FKind == TVariant::vkData ? int(V.FArray->Bounds.size()) : 0;
 }
 
 int VarArrayLowBound(const TVariant &V, int Dim)
 {
-    return ArrayDimensions(V.FArray, Dim).Bounds.at(Dim - 1).Low;
+    return ArrayDimensions(V.FKind == TVariant::vkData ? V.FArray.get() : nullptr, Dim)
+        .Bounds.at(Dim - 1)
+        .Low;
 }
 
 int VarArrayHighBound(const TVariant &V, int Dim)
 {
-    return ArrayDimensions(V.FArray, Dim).Bounds.at(Dim - 1).High;
+    return ArrayDimensions(V.FKind == TVariant::vkData ? V.FArray.get() : nullptr, Dim)
+        .Bounds.at(Dim - 1)
+        .High;
 }
 
 // ---------------------------------------------------------------------------
