@@ -189,11 +189,19 @@ public:
             MoveHeld(Other);
         Other.FType = varEmpty;
     }
+    // A text holds no variants, so replacing one cannot free Other; the
+    // other cases with a text or data take the careful way of AssignHeld.
     TVariant &operator=(TVariant &&Other) noexcept
     {
-        if (FKind == vkPlain && Other.FKind == vkPlain) {
+        if (FKind == vkPlain) {
+            FKind = Other.FKind;
+            MoveHeld(Other);
             FType = Other.FType;
-            FInt = Other.FInt;
+            Other.FType = varEmpty;
+        } else if (this != &Other && FKind == vkText && Other.FKind == vkText) {
+            FString = std::move(Other.FString);
+            FType = Other.FType;
+            Other.Release();
             Other.FType = varEmpty;
         } else if (this != &Other) {
             AssignHeld(Other);
@@ -202,9 +210,16 @@ public:
     }
     TVariant &operator=(const TVariant &Other)
     {
-        if (FKind == vkPlain && Other.FKind == vkPlain) {
+        if (FKind == vkPlain) {
+            FKind = Other.FKind;
+            if (FKind == vkPlain)
+                FInt = Other.FInt;
+            else
+                CopyHeld(Other);
             FType = Other.FType;
-            FInt = Other.FInt;
+        } else if (FKind == vkText && Other.FKind == vkText) {
+            FString = Other.FString;
+            FType = Other.FType;
         } else if (this != &Other) {
             TVariant copy(Other);
             AssignHeld(copy);
