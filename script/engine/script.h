@@ -167,10 +167,13 @@ private:
     // one step, setting Next to the instruction after them; false when they
     // are not such a sequence on integers.
     bool RunIntegerStep(const TDovPCodeRec *Code, int Count, int PC, int &Next);
+    // Moves PC on to the next instruction when it has the opcode and the
+    // same line and the budget allows one more step, to run it at once.
+    bool TakeNextStep(const TDovPCodeRec *Code, int Count, int &PC, quint8 OpCode);
 
     std::vector<TVariant> FStack;
     TDovScriptState FState;
-    QList<TDovScriptState> FStates;
+    std::vector<TDovScriptState> FStates;
     int FDepth = 0;
     bool FTraceInto = false;
     TDovDebugOptions FDebugOptions = 0;

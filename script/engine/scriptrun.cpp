@@ -137,6 +137,23 @@ bool TDovScript::RunIntegerStep(const TDovPCodeRec *Code, int Count, int PC, int
     return true;
 }
 
+bool TDovScript::TakeNextStep(const TDovPCodeRec *Code, int Count, int &PC, quint8 OpCode)
+{
+    // Only within one line, so that the debug hook sees every line, and only
+    // within the budget of instructions, which counts it as a step.
+    const int next = PC + 1;
+    if (next >= Count || Code[next].OpCode != OpCode || Code[next].Line != Code[PC].Line)
+        return false;
+    if (FStepLimit > 0) {
+        if (FSteps >= FStepLimit)
+            return false;
+        ++FSteps;
+    }
+    PC = next;
+    FState.PC = next;
+    return true;
+}
+
 int TDovScript::SlotIndex(int Slot) const
 {
     const qint64 index = qint64(FState.BP) + Slot + 1;
@@ -279,6 +296,12 @@ void TDovScript::RunInstructions()
             break;
         case opLoadVar:
             Result = SlotRef(op.Operand.Int);
+            // "Result <- VAR n; PUSH RESULT" runs as one step.
+            if (TakeNextStep(code.data(), count, pc, opPushResult)) {
+                next = pc + 1;
+                if (!RunIntegerStep(code.data(), count, pc, next))
+                    Push(Result);
+            }
             break;
         case opLoadVarByRef: {
             const TVariant &slot = SlotRef(op.Operand.Int);
@@ -402,13 +425,13 @@ void TDovScript::RunInstructions()
 void TDovScript::AppendText(TVariant &Left, const TDovPCodeRec *Next)
 {
     const QString right = Result.TakeString();
-    if (Left.ToString().size() + right.size() > MaxStringLength)
+    QString text = Left.TakeString();
+    if (text.size() + right.size() > MaxStringLength)
         RaiseScriptError(SStringTooLong);
     // "s := s + x": the variable is overwritten by the next instruction, so
     // it lets go of its text now and the text grows in place.
     if (Next && Next->OpCode == opStoreVar)
         SlotRef(Next->Operand.Int) = TVariant();
-    QString text = Left.TakeString();
     text += right;
     Result = TVariant(std::move(text));
 }
