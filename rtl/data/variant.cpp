@@ -157,14 +157,48 @@ TVariant TVariant::MakeText(TVarType Type, const QString &Value)
     return result;
 }
 
-void TVariant::AssignHeld(TVariant &Other) noexcept
+void TVariant::AssignMoved(TVariant &Other) noexcept
 {
-    // Taken first: Other may live inside the text or array released here.
+    if (FKind == vkPlain) {
+        FKind = Other.FKind;
+        MoveHeld(Other);
+        FType = Other.FType;
+        Other.FType = varEmpty;
+        return;
+    }
+    if (FKind == vkText && Other.FKind == vkText) {
+        // A text holds no variants: replacing it cannot free Other.
+        FString = std::move(Other.FString);
+        FType = Other.FType;
+        Other.Release();
+        Other.FType = varEmpty;
+        return;
+    }
+    // Taken first: Other may live inside the array released here.
     TVariant taken(std::move(Other));
     Release();
     FKind = taken.FKind;
     MoveHeld(taken);
     FType = taken.FType;
+}
+
+void TVariant::AssignCopied(const TVariant &Other)
+{
+    if (FKind == vkPlain) {
+        FKind = Other.FKind;
+        CopyHeld(Other);
+        FType = Other.FType;
+    } else if (FKind == vkText && Other.FKind == vkText) {
+        // The same text again (a variable loaded anew) needs no new reference.
+        if (!FString.isSharedWith(Other.FString) ||
+            FString.constData() != Other.FString.constData() ||
+            FString.size() != Other.FString.size())
+            FString = Other.FString;
+        FType = Other.FType;
+    } else {
+        TVariant copy(Other);
+        AssignMoved(copy);
+    }
 }
 
 void TVariant::SetText(TVarType Type, const QString &Value)

@@ -189,40 +189,24 @@ public:
             MoveHeld(Other);
         Other.FType = varEmpty;
     }
-    // A text holds no variants, so replacing one cannot free Other; the
-    // other cases with a text or data take the careful way of AssignHeld.
     TVariant &operator=(TVariant &&Other) noexcept
     {
-        if (FKind == vkPlain) {
-            FKind = Other.FKind;
-            MoveHeld(Other);
+        if (FKind == vkPlain && Other.FKind == vkPlain) {
             FType = Other.FType;
-            Other.FType = varEmpty;
-        } else if (this != &Other && FKind == vkText && Other.FKind == vkText) {
-            FString = std::move(Other.FString);
-            FType = Other.FType;
-            Other.Release();
+            FInt = Other.FInt;
             Other.FType = varEmpty;
         } else if (this != &Other) {
-            AssignHeld(Other);
+            AssignMoved(Other);
         }
         return *this;
     }
     TVariant &operator=(const TVariant &Other)
     {
-        if (FKind == vkPlain) {
-            FKind = Other.FKind;
-            if (FKind == vkPlain)
-                FInt = Other.FInt;
-            else
-                CopyHeld(Other);
+        if (FKind == vkPlain && Other.FKind == vkPlain) {
             FType = Other.FType;
-        } else if (FKind == vkText && Other.FKind == vkText) {
-            FString = Other.FString;
-            FType = Other.FType;
+            FInt = Other.FInt;
         } else if (this != &Other) {
-            TVariant copy(Other);
-            AssignHeld(copy);
+            AssignCopied(Other);
         }
         return *this;
     }
@@ -344,9 +328,9 @@ private:
         FKind = vkPlain;
         FInt = 0;
     }
-    // Takes the value of Other, which holds a text or data or replaces one,
-    // leaving Other Empty.
-    void AssignHeld(TVariant &Other) noexcept;
+    // Assignments where either side holds a text or data.
+    void AssignMoved(TVariant &Other) noexcept;
+    void AssignCopied(const TVariant &Other);
     void SetText(TVarType Type, const QString &Value);
     void SetData(TVarType Type, std::shared_ptr<TVarArrayData> Data);
 
