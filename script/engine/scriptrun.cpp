@@ -137,6 +137,25 @@ bool TDovScript::RunIntegerStep(const TDovPCodeRec *Code, int Count, int PC, int
     return true;
 }
 
+void TDovScript::PushResult(const TDovPCodeRec *Code, int Count, int PC)
+{
+    if (PC + 1 < Count && Code[PC + 1].Line == Code[PC].Line) {
+        switch (Code[PC + 1].OpCode) {
+        case opLoadStr:
+        case opLoadInt:
+        case opLoadDouble:
+        case opLoadBool:
+        case opLoadNull:
+        case opLoadVar:
+            Push(std::move(Result));
+            return;
+        default:
+            break;
+        }
+    }
+    Push(Result);
+}
+
 bool TDovScript::TakeNextStep(const TDovPCodeRec *Code, int Count, int &PC, quint8 OpCode)
 {
     // Only within one line, so that the debug hook sees every line, and only
@@ -265,7 +284,10 @@ void TDovScript::RunInstructions()
             Result = TVariant(!ScriptEquals(left, Result));
             break;
         case opNot:
-            Result = ~Result;
+            if (Result.Type() == varBoolean)
+                Result = TVariant(!Result.ToBoolean());
+            else
+                Result = ~Result;
             break;
         case opAnd:
             Pop(left);
@@ -300,7 +322,7 @@ void TDovScript::RunInstructions()
             if (TakeNextStep(code.data(), count, pc, opPushResult)) {
                 next = pc + 1;
                 if (!RunIntegerStep(code.data(), count, pc, next))
-                    Push(Result);
+                    PushResult(code.data(), count, pc);
             }
             break;
         case opLoadVarByRef: {
@@ -376,7 +398,7 @@ void TDovScript::RunInstructions()
             break;
         case opPushResult:
             if (!RunIntegerStep(code.data(), count, pc, next))
-                Push(Result);
+                PushResult(code.data(), count, pc);
             break;
         case opJump:
             next = op.Operand.Int;
