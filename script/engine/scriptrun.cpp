@@ -60,7 +60,7 @@ bool IsNotTrue(const TVariant &V)
 
 // The integer result of a binary operation on two integers, as the
 // instructions give it; false for an opcode that is no such operation.
-bool IntegerOperation(quint8 OpCode, int Left, int Right, TVariant &Result)
+inline bool IntegerOperation(quint8 OpCode, int Left, int Right, TVariant &Result)
 {
     switch (OpCode) {
     case opPlus:
@@ -97,7 +97,7 @@ bool IntegerOperation(quint8 OpCode, int Left, int Right, TVariant &Result)
 
 } // namespace
 
-bool TDovScript::RunIntegerStep(const TDovPCodeRec *Code, int Count, int PC, int &Next)
+inline bool TDovScript::RunIntegerStep(const TDovPCodeRec *Code, int Count, int PC, int &Next)
 {
     // PUSH RESULT, a load of an integer, an operation on the two (and a
     // conditional jump on its outcome): the same effect without the trip
@@ -137,26 +137,40 @@ bool TDovScript::RunIntegerStep(const TDovPCodeRec *Code, int Count, int PC, int
     return true;
 }
 
-void TDovScript::PushResult(const TDovPCodeRec *Code, int Count, int PC)
+namespace {
+
+// Whether the instruction after PC, on the same line, sets the accumulator
+// without reading it: the accumulator's value may then move, not be copied.
+inline bool NextReplacesResult(const TDovPCodeRec *Code, int Count, int PC)
 {
-    if (PC + 1 < Count && Code[PC + 1].Line == Code[PC].Line) {
-        switch (Code[PC + 1].OpCode) {
-        case opLoadStr:
-        case opLoadInt:
-        case opLoadDouble:
-        case opLoadBool:
-        case opLoadNull:
-        case opLoadVar:
-            Push(std::move(Result));
-            return;
-        default:
-            break;
-        }
+    if (PC + 1 >= Count || Code[PC + 1].Line != Code[PC].Line)
+        return false;
+    switch (Code[PC + 1].OpCode) {
+    case opLoadStr:
+    case opLoadInt:
+    case opLoadDouble:
+    case opLoadBool:
+    case opLoadNull:
+    case opLoadVar:
+    case opInc:
+    case opDec:
+        return true;
+    default:
+        return false;
     }
-    Push(Result);
 }
 
-bool TDovScript::TakeNextStep(const TDovPCodeRec *Code, int Count, int &PC, quint8 OpCode)
+} // namespace
+
+inline void TDovScript::PushResult(const TDovPCodeRec *Code, int Count, int PC)
+{
+    if (NextReplacesResult(Code, Count, PC))
+        Push(std::move(Result));
+    else
+        Push(Result);
+}
+
+inline bool TDovScript::TakeNextStep(const TDovPCodeRec *Code, int Count, int &PC, quint8 OpCode)
 {
     // Only within one line, so that the debug hook sees every line, and only
     // within the budget of instructions, which counts it as a step.
@@ -355,7 +369,10 @@ void TDovScript::RunInstructions()
             CallOnObject(op, ckIndexedRead);
             break;
         case opStoreVar:
-            SlotRef(op.Operand.Int) = Result;
+            if (NextReplacesResult(code.data(), count, pc))
+                SlotRef(op.Operand.Int) = std::move(Result);
+            else
+                SlotRef(op.Operand.Int) = Result;
             break;
         case opStoreVarByRef: {
             TVariant &slot = SlotRef(op.Operand.Int);
@@ -467,7 +484,8 @@ void TDovScript::ExecuteBegin(const TDovPCodeRec &Instruction)
     const int sp = bp + Instruction.ParamCount;
     if (sp < FState.SP)
         RaiseScriptError(SStackUnderflow);
-    Grow(sp);
+    if (sp >= int(FStack.size()))
+        Grow(sp);
     FState.BP = bp;
     FState.SP = sp;
     const TSymbols &symbols = FState.Code->Symbols;
