@@ -191,9 +191,17 @@ public:
     }
     TVariant &operator=(TVariant &&Other) noexcept
     {
-        if (FKind == vkPlain && Other.FKind == vkPlain) {
+        if (FKind == vkPlain && Other.FKind != vkData) {
+            // A number or a text over a number: nothing to release.
             FType = Other.FType;
-            FInt = Other.FInt;
+            FKind = Other.FKind;
+            if (FKind == vkPlain) {
+                FInt = Other.FInt;
+            } else {
+                new (&FString) QString(std::move(Other.FString));
+                Other.FString.~QString();
+                Other.FKind = vkPlain;
+            }
             Other.FType = varEmpty;
         } else if (this != &Other) {
             AssignMoved(Other);
