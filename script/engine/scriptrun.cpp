@@ -97,7 +97,8 @@ inline bool IntegerOperation(quint8 OpCode, int Left, int Right, TVariant &Resul
 
 } // namespace
 
-inline bool TDovScript::RunIntegerStep(const TDovPCodeRec *Code, int Count, int PC, int &Next)
+[[gnu::always_inline]] inline bool TDovScript::RunIntegerStep(const TDovPCodeRec *Code, int Count,
+                                                              int PC, int &Next)
 {
     // PUSH RESULT, a load of an integer, an operation on the two (and a
     // conditional jump on its outcome): the same effect without the trip
