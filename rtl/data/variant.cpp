@@ -8,6 +8,10 @@
 #include <climits>
 #include <cmath>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 using namespace VarConvert;
 
 // Elements of an array variant, shared between copies until one changes; for
@@ -104,6 +108,25 @@ const TVarArrayData &ArrayDimensions(const TVarArrayData *Array, int Dim)
     if (Dim < 1 || Dim > Array->Bounds.size())
         throw EVariantBadIndexError(SVarArrayBounds);
     return *Array;
+}
+
+// Asks the system to back a large block with huge pages before it is first
+// filled: where a fault on every small page is slow, filling an array of a
+// million elements would otherwise take longer than all the work done on it.
+void AdviseHugePages(const void *Data, qint64 Size)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr quintptr HugePage = 2 * 1024 * 1024;
+    if (Size < qint64(2 * HugePage))
+        return;
+    const quintptr begin = (quintptr(Data) + HugePage - 1) & ~(HugePage - 1);
+    const quintptr end = (quintptr(Data) + quintptr(Size)) & ~(HugePage - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(Data);
+    Q_UNUSED(Size);
+#endif
 }
 
 } // namespace
@@ -531,11 +554,14 @@ TVariant VarArrayCreate(const QList<int> &Bounds, TVarType ElementType)
         count *= length;
         data->Bounds.append({Bounds.at(i), Bounds.at(i + 1)});
     }
-    if (ElementType == varByte)
+    if (ElementType == varByte) {
         data->Bytes = QByteArray(count, '\0');
-    else
-        data->Items = QList<TVariant>(
-            count, ElementType == varVariant ? TVariant() : VarAsType(TVariant(), ElementType));
+    } else {
+        data->Items.reserve(count);
+        AdviseHugePages(data->Items.constData(), count * qint64(sizeof(TVariant)));
+        data->Items.fill(
+            ElementType == varVariant ? TVariant() : VarAsType(TVariant(), ElementType), count);
+    }
     TVariant result;
     result.SetData(varArray | ElementType, std::move(data));
     return result;
