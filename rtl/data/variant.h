@@ -218,18 +218,32 @@ public:
         }
         return *this;
     }
+    // GCC cannot follow the kind through the clean-up of arrays of
+    // aggregates holding variants and warns of a read it thinks uninitialized.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
     ~TVariant()
     {
         if (FKind != vkPlain)
             Release();
     }
+#pragma GCC diagnostic pop
 
-    int ToInteger() const { return FType == varInteger ? int(FInt) : int(ToOrdinal(varInteger)); }
-    qint64 ToInt64() const { return IsIntegerType() ? FInt : ToOrdinal(varInt64); }
+    int ToInteger() const
+    {
+        return FType == varInteger ? int(FInt) : int(ToOrdinal(varInteger));
+    }
+    qint64 ToInt64() const
+    {
+        return IsIntegerType() ? FInt : ToOrdinal(varInt64);
+    }
     double ToDouble() const;
     double ToCurrency() const;
     qint64 ToCurrencyScaled() const;
-    bool ToBoolean() const { return FType == varBoolean ? FInt != 0 : ConvertToBoolean(); }
+    bool ToBoolean() const
+    {
+        return FType == varBoolean ? FInt != 0 : ConvertToBoolean();
+    }
     // Raises for Null; VarToStr gives "" for it.
     QString ToString() const;
     // The text of a String variant without a copy, leaving the variant Empty
@@ -252,13 +266,19 @@ public:
     // null for every other value.
     QObject *ObjectRef() const;
     // The position held by a variable reference.
-    qint64 VarRefSlot() const { return FInt; }
+    qint64 VarRefSlot() const
+    {
+        return FInt;
+    }
 
     // Array elements, one index per dimension.
     TVariant GetElement(const QList<int> &Indices) const;
     void PutElement(const QList<int> &Indices, const TVariant &Value);
     // Element of a one-dimensional array.
-    void PutElement(int Index, const TVariant &Value) { Put(&Index, 1, Value); }
+    void PutElement(int Index, const TVariant &Value)
+    {
+        Put(&Index, 1, Value);
+    }
     // Element of a one-dimensional array.
     TVariant operator[](int Index) const;
 
