@@ -8,6 +8,10 @@
 #include <climits>
 #include <cmath>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 using namespace VarConvert;
 
 // Elements of an array variant, shared between copies until one changes; for
@@ -97,13 +101,32 @@ bool IsArrayElementType(TVarType Type)
            Type == varCurrency || Type == varDate || Type == varBoolean || Type == varVariant;
 }
 
-const TVarArrayData &ArrayDimensions(const std::shared_ptr<TVarArrayData> &Array, int Dim)
+const TVarArrayData &ArrayDimensions(const TVarArrayData *Array, int Dim)
 {
     if (!Array)
         throw EVariantNotArrayError(SVarNotArray);
     if (Dim < 1 || Dim > Array->Bounds.size())
         throw EVariantBadIndexError(SVarArrayBounds);
     return *Array;
+}
+
+// Asks the system to back a large block with huge pages before it is first
+// filled: where a fault on every small page is slow, filling an array of a
+// million elements would otherwise take longer than all the work done on it.
+void AdviseHugePages(const void *Data, qint64 Size)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr quintptr HugePage = 2 * 1024 * 1024;
+    if (Size < qint64(2 * HugePage))
+        return;
+    const quintptr begin = (quintptr(Data) + HugePage - 1) & ~(HugePage - 1);
+    const quintptr end = (quintptr(Data) + quintptr(Size)) & ~(HugePage - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(Data);
+    Q_UNUSED(Size);
+#endif
 }
 
 } // namespace
@@ -153,9 +176,68 @@ TVariant TVariant::MakeReal(TVarType Type, double Value)
 TVariant TVariant::MakeText(TVarType Type, const QString &Value)
 {
     TVariant result;
-    result.FType = Type;
-    result.FString = Value;
+    result.SetText(Type, Value);
     return result;
+}
+
+void TVariant::AssignMoved(TVariant &Other) noexcept
+{
+    if (FKind == vkPlain) {
+        FKind = Other.FKind;
+        MoveHeld(Other);
+        FType = Other.FType;
+        Other.FType = varEmpty;
+        return;
+    }
+    if (FKind == vkText && Other.FKind == vkText) {
+        // A text holds no variants: replacing it cannot free Other.
+        FString = std::move(Other.FString);
+        FType = Other.FType;
+        Other.Release();
+        Other.FType = varEmpty;
+        return;
+    }
+    // Taken first: Other may live inside the array released here.
+    TVariant taken(std::move(Other));
+    Release();
+    FKind = taken.FKind;
+    MoveHeld(taken);
+    FType = taken.FType;
+}
+
+void TVariant::AssignCopied(const TVariant &Other)
+{
+    if (FKind == vkPlain) {
+        FKind = Other.FKind;
+        CopyHeld(Other);
+        FType = Other.FType;
+    } else if (FKind == vkText && Other.FKind == vkText) {
+        // The same text again (a variable loaded anew) needs no new reference.
+        if (!FString.isSharedWith(Other.FString) ||
+            FString.constData() != Other.FString.constData() ||
+            FString.size() != Other.FString.size())
+            FString = Other.FString;
+        FType = Other.FType;
+    } else {
+        TVariant copy(Other);
+        AssignMoved(copy);
+    }
+}
+
+void TVariant::SetText(TVarType Type, const QString &Value)
+{
+    Release();
+    new (&FString) QString(Value);
+    FKind = vkText;
+    FType = Type;
+}
+
+void TVariant::SetData(TVarType Type, std::shared_ptr<TVarArrayData> Data)
+{
+    Release();
+    new (&FArray) std::shared_ptr<TVarArrayData>(std::move(Data));
+    FKind = vkData;
+    FType = Type;
 }
 
 TVariant TVariant::FromCurrency(double Value)
@@ -381,7 +463,7 @@ double TVariant::ToDate() const
             return result;
         CastError(FType, varDate);
     }
-    if (FType == varNull || FArray)
+    if (FType == varNull || FKind == vkData)
         CastError(FType, varDate);
     return ToReal(varDate);
 }
@@ -399,8 +481,7 @@ QByteArray TVariant::ToBytes() const
 TVariant TVariant::FromObject(QObject *Object)
 {
     TVariant result;
-    result.FType = varObject;
-    result.FArray = std::make_shared<TVarArrayData>();
+    result.SetData(varObject, std::make_shared<TVarArrayData>());
     result.FArray->Object = Object;
     return result;
 }
@@ -473,14 +554,16 @@ TVariant VarArrayCreate(const QList<int> &Bounds, TVarType ElementType)
         count *= length;
         data->Bounds.append({Bounds.at(i), Bounds.at(i + 1)});
     }
-    if (ElementType == varByte)
+    if (ElementType == varByte) {
         data->Bytes = QByteArray(count, '\0');
-    else
-        data->Items = QList<TVariant>(
-            count, ElementType == varVariant ? TVariant() : VarAsType(TVariant(), ElementType));
+    } else {
+        data->Items.reserve(count);
+        AdviseHugePages(data->Items.constData(), count * qint64(sizeof(TVariant)));
+        data->Items.fill(
+            ElementType == varVariant ? TVariant() : VarAsType(TVariant(), ElementType), count);
+    }
     TVariant result;
-    result.FType = varArray | ElementType;
-    result.FArray = std::move(data);
+    result.SetData(varArray | ElementType, std::move(data));
     return result;
 }
 
@@ -496,17 +579,21 @@ TVariant VarArrayOf(const QList<TVariant> &Values)
 
 int VarArrayDimCount(const TVariant &V)
 {
-    return V.FArray ? int(V.FArray->Bounds.size()) : 0;
+    return V.FKind == TVariant::vkData ? int(V.FArray->Bounds.size()) : 0;
 }
 
 int VarArrayLowBound(const TVariant &V, int Dim)
 {
-    return ArrayDimensions(V.FArray, Dim).Bounds.at(Dim - 1).Low;
+    return ArrayDimensions(V.FKind == TVariant::vkData ? V.FArray.get() : nullptr, Dim)
+        .Bounds.at(Dim - 1)
+        .Low;
 }
 
 int VarArrayHighBound(const TVariant &V, int Dim)
 {
-    return ArrayDimensions(V.FArray, Dim).Bounds.at(Dim - 1).High;
+    return ArrayDimensions(V.FKind == TVariant::vkData ? V.FArray.get() : nullptr, Dim)
+        .Bounds.at(Dim - 1)
+        .High;
 }
 
 // ---------------------------------------------------------------------------

@@ -71,6 +71,7 @@
 #include <QString>
 
 #include <memory>
+#include <new>
 #include <type_traits>
 
 using TVarType = quint16;
@@ -131,7 +132,7 @@ class ORVANE_RTL_EXPORT TVariant
 {
 public:
     // Empty.
-    TVariant() = default;
+    TVariant() noexcept : FInt(0) {}
     TVariant(bool Value) : FType(varBoolean), FInt(Value ? 1 : 0) {}
     // An integer of the C++ type's size and signedness: qint8 ShortInt,
     // qint16 Smallint, int Integer, quint8 Byte, quint16 Word, quint32
@@ -147,9 +148,10 @@ public:
     }
     TVariant(float Value) : FType(varSingle), FDouble(Value) {}
     TVariant(double Value) : FType(varDouble), FDouble(Value) {}
-    TVariant(const QString &Value) : FType(varString), FString(Value) {}
-    TVariant(QString &&Value) : FType(varString), FString(std::move(Value)) {}
-    TVariant(const char *Value) : FType(varString), FString(QString::fromUtf8(Value)) {}
+    TVariant(const QString &Value) : FType(varString), FKind(vkText), FString(Value) {}
+    TVariant(QString &&Value) : FType(varString), FKind(vkText), FString(std::move(Value)) {}
+    TVariant(const char *Value) : FType(varString), FKind(vkText), FString(QString::fromUtf8(Value))
+    {}
     // Other pointers must not silently become Booleans.
     TVariant(const void *) = delete;
 
@@ -169,45 +171,79 @@ public:
     // Type code; for arrays varArray | element type.
     TVarType Type() const { return FType; }
 
-    // Copies share the text and the array; an assignment between values
-    // without either (numbers) touches neither.
-    TVariant(const TVariant &) = default;
-    // A moved-from variant is Empty.
-    TVariant(TVariant &&Other) noexcept
-        : FType(Other.FType), FInt(Other.FInt), FString(std::move(Other.FString)),
-          FArray(std::move(Other.FArray))
+    // Copies share the text and the array; a copy or an assignment between
+    // values without either (numbers) is a copy of bits.
+    TVariant(const TVariant &Other) : FType(Other.FType), FKind(Other.FKind)
     {
+        if (FKind == vkPlain)
+            FInt = Other.FInt; // all bits of the number, whatever its type
+        else
+            CopyHeld(Other);
+    }
+    // A moved-from variant is Empty.
+    TVariant(TVariant &&Other) noexcept : FType(Other.FType), FKind(Other.FKind)
+    {
+        if (FKind == vkPlain)
+            FInt = Other.FInt;
+        else
+            MoveHeld(Other);
         Other.FType = varEmpty;
     }
     TVariant &operator=(TVariant &&Other) noexcept
     {
-        FType = Other.FType;
-        FInt = Other.FInt;
-        Other.FType = varEmpty;
-        if (!FString.isNull() || !Other.FString.isNull())
-            FString = std::move(Other.FString);
-        if (FArray || Other.FArray)
-            FArray = std::move(Other.FArray);
+        if (FKind == vkPlain && Other.FKind != vkData) {
+            // A number or a text over a number: nothing to release.
+            FType = Other.FType;
+            FKind = Other.FKind;
+            if (FKind == vkPlain) {
+                FInt = Other.FInt;
+            } else {
+                new (&FString) QString(std::move(Other.FString));
+                Other.FString.~QString();
+                Other.FKind = vkPlain;
+            }
+            Other.FType = varEmpty;
+        } else if (this != &Other) {
+            AssignMoved(Other);
+        }
         return *this;
     }
     TVariant &operator=(const TVariant &Other)
     {
-        FType = Other.FType;
-        FInt = Other.FInt; // all bits of the number, whatever its type
-        if (!FString.isNull() || !Other.FString.isNull())
-            FString = Other.FString;
-        if (FArray || Other.FArray)
-            FArray = Other.FArray;
+        if (FKind == vkPlain && Other.FKind == vkPlain) {
+            FType = Other.FType;
+            FInt = Other.FInt;
+        } else if (this != &Other) {
+            AssignCopied(Other);
+        }
         return *this;
     }
-    ~TVariant() = default;
+    // GCC cannot follow the kind through the clean-up of arrays of
+    // aggregates holding variants and warns of a read it thinks uninitialized.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+    ~TVariant()
+    {
+        if (FKind != vkPlain)
+            Release();
+    }
+#pragma GCC diagnostic pop
 
-    int ToInteger() const { return FType == varInteger ? int(FInt) : int(ToOrdinal(varInteger)); }
-    qint64 ToInt64() const { return IsIntegerType() ? FInt : ToOrdinal(varInt64); }
+    int ToInteger() const
+    {
+        return FType == varInteger ? int(FInt) : int(ToOrdinal(varInteger));
+    }
+    qint64 ToInt64() const
+    {
+        return IsIntegerType() ? FInt : ToOrdinal(varInt64);
+    }
     double ToDouble() const;
     double ToCurrency() const;
     qint64 ToCurrencyScaled() const;
-    bool ToBoolean() const { return FType == varBoolean ? FInt != 0 : ConvertToBoolean(); }
+    bool ToBoolean() const
+    {
+        return FType == varBoolean ? FInt != 0 : ConvertToBoolean();
+    }
     // Raises for Null; VarToStr gives "" for it.
     QString ToString() const;
     // The text of a String variant without a copy, leaving the variant Empty
@@ -217,8 +253,10 @@ public:
     {
         if (FType != varString)
             return ToString();
+        QString text = std::move(FString);
+        Release();
         FType = varEmpty;
-        return std::move(FString);
+        return text;
     }
     // Days since 1899-12-30.
     double ToDate() const;
@@ -228,13 +266,19 @@ public:
     // null for every other value.
     QObject *ObjectRef() const;
     // The position held by a variable reference.
-    qint64 VarRefSlot() const { return FInt; }
+    qint64 VarRefSlot() const
+    {
+        return FInt;
+    }
 
     // Array elements, one index per dimension.
     TVariant GetElement(const QList<int> &Indices) const;
     void PutElement(const QList<int> &Indices, const TVariant &Value);
     // Element of a one-dimensional array.
-    void PutElement(int Index, const TVariant &Value) { Put(&Index, 1, Value); }
+    void PutElement(int Index, const TVariant &Value)
+    {
+        Put(&Index, 1, Value);
+    }
     // Element of a one-dimensional array.
     TVariant operator[](int Index) const;
 
@@ -276,14 +320,57 @@ private:
     TVariant Element(const int *Indices, qsizetype Count) const;
     void Put(const int *Indices, qsizetype Count, const TVariant &Value);
 
+    // What the value holds besides its type: bits of a number, a text, or
+    // shared data (the elements of an array, the guarded object of an
+    // object reference).
+    enum TKind : quint8 { vkPlain, vkText, vkData };
+
+    // Copies or moves the text or data of Other into this variant, whose
+    // kind is already Other's and which holds nothing yet.
+    void CopyHeld(const TVariant &Other)
+    {
+        if (FKind == vkText)
+            new (&FString) QString(Other.FString);
+        else
+            new (&FArray) std::shared_ptr<TVarArrayData>(Other.FArray);
+    }
+    void MoveHeld(TVariant &Other) noexcept
+    {
+        if (FKind == vkPlain) {
+            FInt = Other.FInt;
+            return;
+        }
+        if (FKind == vkText)
+            new (&FString) QString(std::move(Other.FString));
+        else
+            new (&FArray) std::shared_ptr<TVarArrayData>(std::move(Other.FArray));
+        Other.Release();
+    }
+    // Lets go of the text or data; the value keeps its type until set.
+    void Release() noexcept
+    {
+        if (FKind == vkText)
+            FString.~QString();
+        else if (FKind == vkData)
+            FArray.~shared_ptr();
+        FKind = vkPlain;
+        FInt = 0;
+    }
+    // Assignments where either side holds a text or data.
+    void AssignMoved(TVariant &Other) noexcept;
+    void AssignCopied(const TVariant &Other);
+    void SetText(TVarType Type, const QString &Value);
+    void SetData(TVarType Type, std::shared_ptr<TVarArrayData> Data);
+
     TVarType FType = varEmpty;
+    TKind FKind = vkPlain;
     union {
-        qint64 FInt = 0; // ordinals, booleans (0/1), currency scaled by 10000
+        qint64 FInt;     // ordinals, booleans (0/1), currency scaled by 10000
         double FDouble;  // single, double, date
+        QString FString; // string, OleStr
+        // Array elements, or the guarded object of an object reference.
+        std::shared_ptr<TVarArrayData> FArray;
     };
-    QString FString;
-    // Array elements, or the guarded object of an object reference.
-    std::shared_ptr<TVarArrayData> FArray;
 };
 
 Q_DECLARE_METATYPE(TVariant)

@@ -177,9 +177,9 @@ void TDovScript::EnterCode(TDovScriptCode *Code, const TVariant &Params, QObject
 {
     const bool nested = FState.Code != nullptr;
     if (nested) {
-        if (FDepth >= FStates.size())
+        if (std::size_t(FDepth) >= FStates.size())
             FStates.resize(FStates.size() + StateStep);
-        FStates[FDepth] = std::move(FState);
+        FStates[std::size_t(FDepth)] = std::move(FState);
         ++FDepth;
         FState.TraceMode = FTraceInto;
     }
@@ -204,13 +204,13 @@ void TDovScript::EnterCode(TDovScriptCode *Code, const TVariant &Params, QObject
         if (Code->ParentCode()) {
             int found = -1;
             for (int d = FDepth - 1; d >= 0 && found < 0; --d) {
-                if (FStates[d].Code == Code->ParentCode())
+                if (FStates[std::size_t(d)].Code == Code->ParentCode())
                     found = d;
             }
             if (found < 0)
                 RaiseScriptError(SParentNotFound);
-            FState.BP = FStates[found].BP;
-            FState.ScopeObject = FStates[found].ScopeObject;
+            FState.BP = FStates[std::size_t(found)].BP;
+            FState.ScopeObject = FStates[std::size_t(found)].ScopeObject;
         }
     } catch (...) {
         if (nested)
@@ -228,8 +228,8 @@ void TDovScript::LeaveCode()
         ResetState();
     } else {
         --FDepth;
-        FState = std::move(FStates[FDepth]);
-        FStates[FDepth].ExceptionValue = TVariant();
+        FState = std::move(FStates[std::size_t(FDepth)]);
+        FStates[std::size_t(FDepth)].ExceptionValue = TVariant();
     }
     const int restored = FState.SP;
     for (int i = std::max(restored + 1, 0); i <= remembered && i < int(FStack.size()); ++i)

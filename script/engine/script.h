@@ -106,6 +106,12 @@ public:
             Grow(FState.SP + 1);
         FStack[std::size_t(++FState.SP)] = Value;
     }
+    void Push(TVariant &&Value)
+    {
+        if (FState.SP + 1 >= int(FStack.size()))
+            Grow(FState.SP + 1);
+        FStack[std::size_t(++FState.SP)] = std::move(Value);
+    }
     void Pop(TVariant &Value)
     {
         if (FState.SP < 0)
@@ -167,10 +173,16 @@ private:
     // one step, setting Next to the instruction after them; false when they
     // are not such a sequence on integers.
     bool RunIntegerStep(const TDovPCodeRec *Code, int Count, int PC, int &Next);
+    // PUSH RESULT at PC; the accumulator's value moves onto the stack when
+    // the next instruction, on the same line, loads a new one over it.
+    void PushResult(const TDovPCodeRec *Code, int Count, int PC);
+    // Moves PC on to the next instruction when it has the opcode and the
+    // same line and the budget allows one more step, to run it at once.
+    bool TakeNextStep(const TDovPCodeRec *Code, int Count, int &PC, quint8 OpCode);
 
     std::vector<TVariant> FStack;
     TDovScriptState FState;
-    QList<TDovScriptState> FStates;
+    std::vector<TDovScriptState> FStates;
     int FDepth = 0;
     bool FTraceInto = false;
     TDovDebugOptions FDebugOptions = 0;

@@ -60,7 +60,7 @@ bool IsNotTrue(const TVariant &V)
 
 // The integer result of a binary operation on two integers, as the
 // instructions give it; false for an opcode that is no such operation.
-bool IntegerOperation(quint8 OpCode, int Left, int Right, TVariant &Result)
+inline bool IntegerOperation(quint8 OpCode, int Left, int Right, TVariant &Result)
 {
     switch (OpCode) {
     case opPlus:
@@ -97,7 +97,8 @@ bool IntegerOperation(quint8 OpCode, int Left, int Right, TVariant &Result)
 
 } // namespace
 
-bool TDovScript::RunIntegerStep(const TDovPCodeRec *Code, int Count, int PC, int &Next)
+[[gnu::always_inline]] inline bool TDovScript::RunIntegerStep(const TDovPCodeRec *Code, int Count,
+                                                              int PC, int &Next)
 {
     // PUSH RESULT, a load of an integer, an operation on the two (and a
     // conditional jump on its outcome): the same effect without the trip
@@ -134,6 +135,56 @@ bool TDovScript::RunIntegerStep(const TDovPCodeRec *Code, int Count, int PC, int
         ++steps;
     }
     FSteps += steps - 1;
+    return true;
+}
+
+namespace {
+
+// Whether the instruction after PC, on the same line, sets the accumulator
+// without reading it: the accumulator's value may then move, not be copied.
+inline bool NextReplacesResult(const TDovPCodeRec *Code, int Count, int PC)
+{
+    if (PC + 1 >= Count || Code[PC + 1].Line != Code[PC].Line)
+        return false;
+    switch (Code[PC + 1].OpCode) {
+    case opLoadStr:
+    case opLoadInt:
+    case opLoadDouble:
+    case opLoadBool:
+    case opLoadNull:
+    case opLoadVar:
+    case opInc:
+    case opDec:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+inline void TDovScript::PushResult(const TDovPCodeRec *Code, int Count, int PC)
+{
+    if (NextReplacesResult(Code, Count, PC))
+        Push(std::move(Result));
+    else
+        Push(Result);
+}
+
+inline bool TDovScript::TakeNextStep(const TDovPCodeRec *Code, int Count, int &PC, quint8 OpCode)
+{
+    // Only within one line, so that the debug hook sees every line, and only
+    // within the budget of instructions, which counts it as a step.
+    const int next = PC + 1;
+    if (next >= Count || Code[next].OpCode != OpCode || Code[next].Line != Code[PC].Line)
+        return false;
+    if (FStepLimit > 0) {
+        if (FSteps >= FStepLimit)
+            return false;
+        ++FSteps;
+    }
+    PC = next;
+    FState.PC = next;
     return true;
 }
 
@@ -248,7 +299,10 @@ void TDovScript::RunInstructions()
             Result = TVariant(!ScriptEquals(left, Result));
             break;
         case opNot:
-            Result = ~Result;
+            if (Result.Type() == varBoolean)
+                Result = TVariant(!Result.ToBoolean());
+            else
+                Result = ~Result;
             break;
         case opAnd:
             Pop(left);
@@ -279,6 +333,12 @@ void TDovScript::RunInstructions()
             break;
         case opLoadVar:
             Result = SlotRef(op.Operand.Int);
+            // "Result <- VAR n; PUSH RESULT" runs as one step.
+            if (TakeNextStep(code.data(), count, pc, opPushResult)) {
+                next = pc + 1;
+                if (!RunIntegerStep(code.data(), count, pc, next))
+                    PushResult(code.data(), count, pc);
+            }
             break;
         case opLoadVarByRef: {
             const TVariant &slot = SlotRef(op.Operand.Int);
@@ -310,7 +370,10 @@ void TDovScript::RunInstructions()
             CallOnObject(op, ckIndexedRead);
             break;
         case opStoreVar:
-            SlotRef(op.Operand.Int) = Result;
+            if (NextReplacesResult(code.data(), count, pc))
+                SlotRef(op.Operand.Int) = std::move(Result);
+            else
+                SlotRef(op.Operand.Int) = Result;
             break;
         case opStoreVarByRef: {
             TVariant &slot = SlotRef(op.Operand.Int);
@@ -353,7 +416,7 @@ void TDovScript::RunInstructions()
             break;
         case opPushResult:
             if (!RunIntegerStep(code.data(), count, pc, next))
-                Push(Result);
+                PushResult(code.data(), count, pc);
             break;
         case opJump:
             next = op.Operand.Int;
@@ -402,13 +465,13 @@ void TDovScript::RunInstructions()
 void TDovScript::AppendText(TVariant &Left, const TDovPCodeRec *Next)
 {
     const QString right = Result.TakeString();
-    if (Left.ToString().size() + right.size() > MaxStringLength)
+    QString text = Left.TakeString();
+    if (text.size() + right.size() > MaxStringLength)
         RaiseScriptError(SStringTooLong);
     // "s := s + x": the variable is overwritten by the next instruction, so
     // it lets go of its text now and the text grows in place.
     if (Next && Next->OpCode == opStoreVar)
         SlotRef(Next->Operand.Int) = TVariant();
-    QString text = Left.TakeString();
     text += right;
     Result = TVariant(std::move(text));
 }
@@ -422,7 +485,8 @@ void TDovScript::ExecuteBegin(const TDovPCodeRec &Instruction)
     const int sp = bp + Instruction.ParamCount;
     if (sp < FState.SP)
         RaiseScriptError(SStackUnderflow);
-    Grow(sp);
+    if (sp >= int(FStack.size()))
+        Grow(sp);
     FState.BP = bp;
     FState.SP = sp;
     const TSymbols &symbols = FState.Code->Symbols;

@@ -969,6 +969,33 @@ TEST(VariantCopy, ScalarsCopyAndMove)
     EXPECT_EQ(text.ToString(), QStringLiteral("hello"));
 }
 
+// Numbers, texts and arrays assigned over one another, copied and moved: the
+// target takes the value, a copied source keeps it, a moved one is Empty.
+TEST(VariantCopy, AssignmentsBetweenKinds)
+{
+    const TVariant values[] = {TVariant(), 7, 2.5, TVariant("text"), VarArrayOf({1, "a"})};
+    for (const TVariant &target : values) {
+        for (const TVariant &source : values) {
+            TVariant copied = target;
+            copied = source;
+            EXPECT_EQ(copied.Type(), source.Type());
+            EXPECT_EQ(VarToStr(VarIsArray(copied) ? copied[1] : copied),
+                      VarToStr(VarIsArray(source) ? source[1] : source));
+            TVariant moved = target;
+            TVariant taken = source;
+            moved = std::move(taken);
+            EXPECT_EQ(moved.Type(), source.Type());
+            EXPECT_TRUE(VarIsEmpty(taken));
+        }
+    }
+    // An array element taken over its own array.
+    TVariant nested = VarArrayOf({VarArrayOf({"inner"}), 2});
+    nested = nested[0];
+    EXPECT_EQ(nested[0].ToString(), QStringLiteral("inner"));
+    // Every value fits in 32 bytes, so that large arrays stay compact.
+    EXPECT_LE(sizeof(TVariant), 32u);
+}
+
 TEST(VariantMetaType, TravelsInsideQVariant)
 {
     EXPECT_TRUE(QMetaType::fromType<TVariant>().isValid());

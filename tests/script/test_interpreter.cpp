@@ -99,6 +99,11 @@ TEST_F(TUnitFixture, Programs)
         "result := log end;",
         "function Builder; var s, i; begin s := ''; for i := 1 to 5 do s := s + '*'; result := "
         "s end;",
+        // A text that grows in place leaves its other holders as they were.
+        "function Shared; var s, t, i; begin s := 'a'; for i := 1 to 3 do begin t := s; s := s "
+        "+ 'b' end; result := t + '|' + s end;",
+        "function Doubles; var s, i; begin s := 'x'; for i := 1 to 3 do s := s + s; result := s "
+        "end;",
         "procedure AddTwo(var x); begin x := x + 2 end;",
         "function UseVar; var v; begin v := 40; AddTwo(@v); result := v end;",
         "function Probe(out o); begin result := o; o := 9 end;",
@@ -131,6 +136,8 @@ TEST_F(TUnitFixture, Programs)
         {"Gotos", 5},
         {"Nested", "afe:boom"},
         {"Builder", "*****"},
+        {"Shared", "abb|abbb"},
+        {"Doubles", "xxxxxxxx"},
         {"UseVar", 42},
         {"UseOut", true},
         {"MovingEnd", 5},
