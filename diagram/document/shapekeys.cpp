@@ -28,7 +28,9 @@ void TShapeKeys::Removed(TDiagramObject *Object)
 
 void TShapeKeys::Refile(TDiagramObject *Object)
 {
-    if (!FValid)
+    // Only shapes on the page are filed: a copy kept for undo knows the page
+    // without being on it.
+    if (!FValid || !FKeys.contains(Object))
         return;
     Removed(Object);
     Insert(Object);

@@ -388,6 +388,13 @@ TEST_F(TableViewTest, PageFindsBoxesByTableNameThroughRenamesAndRemovals)
     };
     EXPECT_EQ(FindTableView(FPage, QStringLiteral("Orders")), FView);
     EXPECT_TRUE(refused(QStringLiteral("oRDERS")));
+    // A copy that knows the page without being on it (as undo keeps them) is
+    // not one of its boxes.
+    {
+        TDiagramTableView copy;
+        copy.CopyFrom(FView);
+        EXPECT_EQ(FindTableView(FPage, QStringLiteral("Orders")), FView);
+    }
 
     // The schema renames the table: the box goes by the new name only.
     FOrders->SetName(QStringLiteral("PURCHASES"));
