@@ -1,11 +1,11 @@
 // Painting a large diagram page: 2,500 table views and 5,000 relationship
 // lines of the large schema, laid out automatically, shown in the diagram
-// view at 1920 x 1080. Times the full paint of the visible part, a zoom step (the lines laid
-// out again at the new DPI, then the paint) and a page-sized scroll, and the
-// same paint on the page stripped of everything off screen, to show how little
-// what lies off screen counts. Also the automatic layout of 500 and 5,000
-// tables, the building of a page of 500 to 20,000 tables, and zoom to fit
-// of the 5,000-table page with its paint.
+// view at 1920 x 1080. Times the full paint of the visible part, a zoom step
+// (the lines laid out again at the new DPI, then the paint) of pages of 500
+// to 20,000 tables and a page-sized scroll, and the same paint on the page
+// stripped of everything off screen, to show how little what lies off screen
+// counts. Also the automatic layout and the building of a page of 500 to
+// 20,000 tables, and zoom to fit of the 5,000-table page with its paint.
 #include "benchapplication.h"
 #include "largeschema.h"
 
@@ -155,7 +155,7 @@ BENCHMARK(BM_PaintVisible)->ArgName("visibleonly")->Arg(0)->Arg(1)->Unit(benchma
 
 void BM_ZoomStep(benchmark::State &State)
 {
-    TBenchPage &page = BenchPage(2500);
+    TBenchPage &page = BenchPage(int(State.range(0)));
     page.View.ScrollTo(0, 0);
     int step = 0;
     for (auto _ : State) {
@@ -165,7 +165,13 @@ void BM_ZoomStep(benchmark::State &State)
     }
     page.Page->SetZoom(100);
 }
-BENCHMARK(BM_ZoomStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZoomStep)
+    ->ArgName("tables")
+    ->Arg(500)
+    ->Arg(2500)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ScrollPage(benchmark::State &State)
 {
@@ -191,7 +197,12 @@ void BM_AutoLayout(benchmark::State &State)
         AutoLayoutTables(page.Page);
     ReportShapes(State, page);
 }
-BENCHMARK(BM_AutoLayout)->ArgName("tables")->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AutoLayout)
+    ->ArgName("tables")
+    ->Arg(500)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond);
 
 // Building a page of every table and relationship of the large schema, as
 // adding all tables to a new page does, without its layout.

@@ -182,5 +182,7 @@ private:
     QObject *FToolButtons[4] = {};
     int FLinkMode = lmNone;
     bool FFitWhenShown = false;
+    // While every table is placed: the page is laid out once at the end.
+    bool FAddingAll = false;
     QString FExportFolder;
 };

@@ -115,7 +115,11 @@ TDiagramRelation *TfrmDiagram::AddRelationLine(TRelationship *Relationship, bool
     line->SetDestTableView(master);
     line->SetRelationship(Relationship);
     FDiagramControl->InsertObject(line, {0, 0}, false);
-    page->UpdateLayout(nullptr);
+    // Laying out every line again for each new one would make placing the
+    // lines of a large schema quadratic; the new line is laid out as it is
+    // inserted, and placing all tables lays the page out at the end.
+    if (!FAddingAll)
+        page->UpdateLayout(nullptr);
     return line;
 }
 
@@ -193,6 +197,8 @@ void TfrmDiagram::AddAllTables()
         return;
     FDiagramControl->GetDiagram()->ClearUndo();
     LayOutSuspended([this, schema] {
+        FAddingAll = true;
+        const TScopeExit added([this] { FAddingAll = false; });
         TTableDefinitions *tables = schema->GetTableDefs();
         QPoint point(20, 20);
         for (int i = 0; i < tables->Count(); ++i, point += QPoint(20, 20)) {

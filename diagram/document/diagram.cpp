@@ -44,6 +44,10 @@ TDiagram::~TDiagram()
 
 void TDiagram::FreeOwnedComponents()
 {
+    // Every page goes: its shapes need not tidy up the page they leave (a
+    // table box freeing its lines would look at every shape of the page).
+    for (TDiagramPage *page : std::as_const(FPages))
+        page->SetComponentState(csDestroying);
     // Each goes while still owned: pages and shapes leave the document's
     // lists and the view as they are destroyed.
     while (ComponentCount() > 0)

@@ -340,17 +340,11 @@ void TDiagramObject::SetPage(TDiagramPage *Page)
     if (Page == FPage)
         return;
     ValidatePage(Page);
-    if (FPage) {
-        FPage->FObjects.removeOne(this);
-        FPage->ShapesChanged();
-        FPage->RemoveFreeNotification(this);
-    }
+    if (FPage)
+        FPage->RemoveObject(this);
     FPage = Page;
-    if (FPage) {
-        FPage->FObjects.append(this);
-        FPage->ShapesChanged();
-        FPage->FreeNotification(this);
-    }
+    if (FPage)
+        FPage->AddObject(this);
 }
 
 void TDiagramObject::Notification(TComponent *AComponent, TOperation Operation)

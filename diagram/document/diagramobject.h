@@ -120,6 +120,11 @@ public:
     virtual void SetExpanded(bool) {}
     // Raises an error to refuse a page.
     virtual void ValidatePage(TDiagramPage *) {}
+    // Whether the shape has a page key: a name no other shape of a page may
+    // share (a table view's table name), ASCII letters' case ignored. A shape
+    // whose key changes tells its page (TDiagramPage::ObjectKeyChanged).
+    virtual bool HasPageKey() const { return false; }
+    virtual QString GetPageKey() const { return QString(); }
     virtual void ObjectRenamed(TDiagramObject *, const QString &) {}
     // Copies bounds, colours and font, the name when this shape has none,
     // and the page (joining it when this shape has an owner).

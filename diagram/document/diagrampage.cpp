@@ -4,6 +4,7 @@
 #include "diagram/document/diagramobject.h"
 #include "diagram/document/diagramview.h"
 #include "diagram/document/shapeindex.h"
+#include "diagram/document/shapekeys.h"
 #include "diagram/document/undostack.h"
 #include "diagram/document/units.h"
 #include "rtl/objects/classregistry.h"
@@ -15,6 +16,7 @@
 
 TDiagramPage::TDiagramPage(TComponent *AOwner)
     : TComponent(AOwner), FShapeIndex(std::make_unique<TShapeIndex>(FObjects)),
+      FShapeKeys(std::make_unique<TShapeKeys>(FObjects)),
       FUndoStack(std::make_unique<TUndoStack>(this))
 {
     ForgetDestroyedSchemaItem(this);
@@ -71,6 +73,42 @@ void TDiagramPage::MoveObject(int CurIndex, int NewIndex)
 std::vector<int> TDiagramPage::FindObjects(const TRect &R) const
 {
     return FShapeIndex->Find(R);
+}
+
+std::vector<TDiagramObject *> TDiagramPage::FindKeyedObjects(const QString &Key) const
+{
+    std::vector<TDiagramObject *> objects = FShapeKeys->Find(Key);
+    // A page read from a file may hold more than one.
+    if (objects.size() > 1)
+        std::sort(objects.begin(), objects.end(), [this](TDiagramObject *A, TDiagramObject *B) {
+            return IndexOfObject(A) < IndexOfObject(B);
+        });
+    return objects;
+}
+
+void TDiagramPage::AddObject(TDiagramObject *Object)
+{
+    FObjects.append(Object);
+    ShapesChanged();
+    FShapeKeys->Added(Object);
+    FreeNotification(Object);
+}
+
+void TDiagramPage::RemoveObject(TDiagramObject *Object)
+{
+    // Shapes mostly leave from the top, as a page or a document is freed.
+    if (const qsizetype index = FObjects.lastIndexOf(Object); index >= 0)
+        FObjects.removeAt(index);
+    ShapesChanged();
+    if (FShapeKeys)
+        FShapeKeys->Removed(Object);
+    RemoveFreeNotification(Object);
+}
+
+void TDiagramPage::ObjectKeyChanged(TDiagramObject *Object)
+{
+    if (FShapeKeys)
+        FShapeKeys->Refile(Object);
 }
 
 void TDiagramPage::ShapesChanged()

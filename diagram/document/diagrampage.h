@@ -23,6 +23,7 @@ class QRegion;
 class TDiagram;
 class TDiagramObject;
 class TShapeIndex;
+class TShapeKeys;
 class TUndoStack;
 
 class ORVANE_DIAGRAM_DOCUMENT_EXPORT TDiagramPage : public TComponent
@@ -108,6 +109,10 @@ public:
     // The z-order indices, ascending, of the visible shapes whose bounds touch
     // R (edges included), from an index of the shapes kept by the page.
     std::vector<int> FindObjects(const TRect &R) const;
+    // The shapes whose page key is Key (ASCII letters' case ignored), in z-order.
+    std::vector<TDiagramObject *> FindKeyedObjects(const QString &Key) const;
+    // A shape's page key may have changed.
+    void ObjectKeyChanged(TDiagramObject *Object);
     TUndoStack *GetUndoStack() const { return FUndoStack.get(); }
 
     int GetWidth() const { return FWidth; }
@@ -242,9 +247,13 @@ private:
     void ClampBorders();
     // A shape moved, resized, showed or hid, or the z-order changed.
     void ShapesChanged();
+    // A shape joins the top of the z-order, or leaves the page.
+    void AddObject(TDiagramObject *Object);
+    void RemoveObject(TDiagramObject *Object);
 
     QList<TDiagramObject *> FObjects;
     std::unique_ptr<TShapeIndex> FShapeIndex;
+    std::unique_ptr<TShapeKeys> FShapeKeys;
     std::unique_ptr<TUndoStack> FUndoStack;
     TPaperFormat FPaperFormat = pfLetter;
     TPrinterOrientation FOrientation = poPortrait;

@@ -8,6 +8,7 @@
 #include "schema/model/core/schemaobjects.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 
@@ -29,11 +30,15 @@ private:
     using TViewList = std::vector<TDiagramTableView *>;
 
     void SetMainList(const TViewList &Views);
+    // The first view still in the main list, or none.
+    TDiagramTableView *FirstMain();
     void RemoveFromMain(TDiagramTableView *View);
     // The first view of the main list showing the table of that case-folded name.
     TDiagramTableView *MainView(const QString &Key) const;
     int PlaceTree(TDiagramTableView *View, int X, int Y);
-    int PlaceColumn(TViewList &List, int X, int Y, bool IsMain);
+    int PlaceColumn(TViewList &List, int X, int Y);
+    // Places every tree of the main list, one below the other.
+    int PlaceMainColumn(int X, int Y);
     void PlaceLines();
     // Of the vertical segment's places, the first whose line passes through
     // the fewest other table views; Preferred is tried first.
@@ -62,7 +67,11 @@ private:
     int FTreeFold = 0;
     // The views in the order they were placed.
     TViewList FPlaced;
+    // The main list: the views of FMain from FMainFirst on that FInMain
+    // still holds, so that taking any view out of it takes constant time.
     TViewList FMain;
+    size_t FMainFirst = 0;
+    QSet<TDiagramTableView *> FInMain;
     // The views of the main list by case-folded table name, in list order.
     QHash<QString, TViewList> FMainByName;
     // Each view's case-folded table name.
@@ -75,6 +84,8 @@ constexpr int ViewCellSize = 256;
 void TAutoLayout::SetMainList(const TViewList &Views)
 {
     FMain = Views;
+    FMainFirst = 0;
+    FInMain = QSet<TDiagramTableView *>(Views.begin(), Views.end());
     FMainByName.clear();
     for (TDiagramTableView *view : FMain) {
         auto key = FKeys.find(view);
@@ -90,12 +101,17 @@ TDiagramTableView *TAutoLayout::MainView(const QString &Key) const
     return views == FMainByName.constEnd() || views->empty() ? nullptr : views->front();
 }
 
+TDiagramTableView *TAutoLayout::FirstMain()
+{
+    while (FMainFirst < FMain.size() && !FInMain.contains(FMain[FMainFirst]))
+        ++FMainFirst;
+    return FMainFirst < FMain.size() ? FMain[FMainFirst] : nullptr;
+}
+
 void TAutoLayout::RemoveFromMain(TDiagramTableView *View)
 {
-    const auto it = std::find(FMain.begin(), FMain.end(), View);
-    if (it == FMain.end())
+    if (!FInMain.remove(View))
         return;
-    FMain.erase(it);
     // Another view of the same name, if any, takes its place.
     TViewList &named = FMainByName[FKeys.value(View)];
     named.erase(std::find(named.begin(), named.end(), View));
@@ -128,20 +144,24 @@ int TAutoLayout::PlaceTree(TDiagramTableView *View, int X, int Y)
             children.push_back(child);
         }
     }
-    const int used = PlaceColumn(children, next, Y, false);
+    const int used = PlaceColumn(children, next, Y);
     return std::max(View->GetHeight() + NodeGap, used);
 }
 
-int TAutoLayout::PlaceColumn(TViewList &List, int X, int Y, bool IsMain)
+int TAutoLayout::PlaceColumn(TViewList &List, int X, int Y)
 {
     int total = 0;
-    while (!List.empty()) {
-        TDiagramTableView *view = List.front();
-        const int height = PlaceTree(view, X, Y + total);
-        total += height;
-        if (!IsMain)
-            List.erase(List.begin());
-    }
+    for (TDiagramTableView *view : List)
+        total += PlaceTree(view, X, Y + total);
+    List.clear();
+    return total;
+}
+
+int TAutoLayout::PlaceMainColumn(int X, int Y)
+{
+    int total = 0;
+    while (TDiagramTableView *view = FirstMain())
+        total += PlaceTree(view, X, Y + total);
     return total;
 }
 
@@ -172,10 +192,10 @@ int TAutoLayout::PlaceTreeRows()
     int x = Margin;
     int y = Margin;
     int rowHeight = 0;
-    while (!FMain.empty()) {
+    while (TDiagramTableView *view = FirstMain()) {
         const size_t first = FPlaced.size();
         FTreeLeft = x;
-        const int height = PlaceTree(FMain.front(), x, y);
+        const int height = PlaceTree(view, x, y);
         int right = x;
         for (size_t i = first; i < FPlaced.size(); ++i)
             right = std::max(right, FPlaced[i]->GetBoundsRect().Right);
@@ -315,7 +335,7 @@ void TAutoLayout::Run()
     if (!linked.empty()) {
         const int bottom = FPage->GetPageRect().Bottom;
         SetMainList(linked);
-        treesHeight = PlaceColumn(FMain, Margin, Margin, true);
+        treesHeight = PlaceMainColumn(Margin, Margin);
         if (treesHeight + Margin > bottom) {
             SetMainList(linked);
             FPlaced.clear();
@@ -328,8 +348,7 @@ void TAutoLayout::Run()
     int x = Margin;
     int y = treesHeight + Margin;
     int rowHeight = 0;
-    while (!FMain.empty()) {
-        TDiagramTableView *view = FMain.front();
+    while (TDiagramTableView *view = FirstMain()) {
         if (view->GetWidth() + x + NodeGap > limit) {
             x = Margin;
             y += rowHeight;

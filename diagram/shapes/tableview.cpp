@@ -77,11 +77,14 @@ void TDiagramTableView::SetTableName(const QString &Value)
     if (Value == FTableName)
         return;
     FTableName = Value;
-    if (IsLoading())
+    if (IsLoading()) {
+        KeyChanged();
         return;
+    }
     FTable = nullptr;
     FItemID = 0;
     Bind();
+    KeyChanged();
     ItemChanged(FTable);
     Modified(true);
 }
@@ -103,8 +106,11 @@ TTableDefinition *TDiagramTableView::GetTable() const
 {
     if (!FTable) {
         TDiagram *diagram = GetDiagram();
-        if (TDatabaseSchema *schema = Schema(); schema && diagram && !diagram->IsUpdating())
+        if (TDatabaseSchema *schema = Schema(); schema && diagram && !diagram->IsUpdating()) {
             FTable = FindSchemaTable(schema, FItemID, FTableName);
+            if (FTable)
+                KeyChanged();
+        }
     }
     return FTable;
 }
@@ -376,11 +382,9 @@ void TDiagramTableView::ValidatePage(TDiagramPage *Page)
     if (!Page)
         return;
     const QString name = GetTableName();
-    for (int i = 0; i < Page->GetObjectCount(); ++i) {
-        auto *view = qobject_cast<TDiagramTableView *>(Page->GetObject(i));
-        if (view && view != this && SameText(view->GetTableName(), name))
+    for (TDiagramObject *object : Page->FindKeyedObjects(name))
+        if (object != this && qobject_cast<TDiagramTableView *>(object))
             throw Exception(STableExistsOnPage.arg(name));
-    }
 }
 
 bool TDiagramTableView::RefersToItem(TPersistent *Item) const
@@ -408,9 +412,18 @@ void TDiagramTableView::LinkToSchema(bool Value)
 
 bool TDiagramTableView::Bind()
 {
-    if (!FTable)
+    if (!FTable) {
         FTable = FindSchemaTable(Schema(), FItemID, FTableName);
+        if (FTable)
+            KeyChanged();
+    }
     return FTable;
+}
+
+void TDiagramTableView::KeyChanged() const
+{
+    if (TDiagramPage *page = GetPage())
+        page->ObjectKeyChanged(const_cast<TDiagramTableView *>(this));
 }
 
 void TDiagramTableView::ItemChanged(TPersistent *Item)
@@ -464,6 +477,7 @@ void TDiagramTableView::CopyFrom(TDiagramObject *Source)
         FTable = nullptr;
         FItemID = 0;
         Bind();
+        KeyChanged();
         ItemChanged(FTable);
     }
 }
@@ -482,6 +496,7 @@ void TDiagramTableView::Assign(TPersistent *Source)
     FTable = nullptr;
     FItemID = 0;
     Bind();
+    KeyChanged();
     ItemChanged(FTable);
 }
 
@@ -519,11 +534,9 @@ TDiagramTableView *FindTableView(TDiagramPage *Page, const QString &TableName)
 {
     if (!Page)
         return nullptr;
-    for (int i = 0; i < Page->GetObjectCount(); ++i) {
-        auto *view = qobject_cast<TDiagramTableView *>(Page->GetObject(i));
-        if (view && SameText(view->GetTableName(), TableName))
+    for (TDiagramObject *object : Page->FindKeyedObjects(TableName))
+        if (auto *view = qobject_cast<TDiagramTableView *>(object))
             return view;
-    }
     return nullptr;
 }
 

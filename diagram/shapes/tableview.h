@@ -105,6 +105,9 @@ public:
     void ClickAt(Qt::KeyboardModifiers Shift, int X, int Y) override;
     void MoveResize(const TRect &SelRect, QPoint Offset, int Part, int Stage) override;
     void Paint(QPainter *Canvas, bool Printing) override;
+    // The table's name: no two boxes on a page show the same table.
+    bool HasPageKey() const override { return true; }
+    QString GetPageKey() const override { return GetTableName(); }
     void ValidatePage(TDiagramPage *Page) override;
     bool RefersToItem(TPersistent *Item) const override;
     void LinkToSchema(bool Value) override;
@@ -118,6 +121,9 @@ private:
     // Looks the table up when unbound; true when bound. Never frees the box,
     // so that a setter can call it.
     bool Bind();
+    // The table or the remembered name changed: the page finds the box by
+    // its table's name. Told once the box is bound anew, if at all.
+    void KeyChanged() const;
     void UpdateFieldFlags() const;
     bool PassesFilter(TViewFields Flags) const;
     // Resizes the box to Target (at least its minimum) and lays its lines out.

@@ -29,7 +29,14 @@ void TCollectionItem::SetCollection(TCollection *Value)
 
 int TCollectionItem::Index() const
 {
-    return FCollection ? FCollection->IndexOfItem(this) : -1;
+    if (!FCollection)
+        return -1;
+    const QList<TCollectionItem *> &items = FCollection->ItemList();
+    if (FIndexHint < items.size() && items.at(FIndexHint) == this)
+        return FIndexHint;
+    const int index = FCollection->IndexOfItem(this);
+    FIndexHint = std::max(index, 0);
+    return index;
 }
 
 void TCollectionItem::SetIndex(int Value)

@@ -40,6 +40,9 @@ private:
     friend class TCollection;
     TCollection *FCollection = nullptr;
     int FID = 0;
+    // Where Index last found the item: tried first, as items seldom move, so
+    // that the places of the items of a long collection are not searched for.
+    mutable int FIndexHint = 0;
 };
 
 enum class TCollectionNotification { cnAdded, cnExtracting, cnDeleting };

@@ -30,14 +30,14 @@ TComponent::~TComponent()
 {
     Destroying();
     // Tell everyone who asked, while this object is still whole.
-    while (!FFreeNotifies.isEmpty()) {
-        TComponent *other = FFreeNotifies.takeLast();
+    while (!FFreeNotifies.IsEmpty()) {
+        TComponent *other = FFreeNotifies.TakeLast();
         other->Notification(this, TOperation::opRemove);
-        other->FFreeNotifies.removeAll(this);
+        other->FFreeNotifies.Remove(this);
     }
     DestroyComponents();
     if (FOwner)
-        FOwner->RemoveComponent(this);
+        FOwner->ComponentFreed(this);
 }
 
 void TComponent::Destroying()
@@ -109,6 +109,15 @@ void TComponent::RemoveComponent(TComponent *AComponent)
     Remove(AComponent);
 }
 
+void TComponent::ComponentFreed(TComponent *AComponent)
+{
+    // Those that hold on to the component asked to be told of its end and
+    // have been; telling every other owned one as well would make freeing
+    // the components of a large owner one by one quadratic.
+    Notification(AComponent, TOperation::opRemove);
+    Remove(AComponent);
+}
+
 void TComponent::Insert(TComponent *AComponent)
 {
     FComponents.append(AComponent);
@@ -120,7 +129,9 @@ void TComponent::Insert(TComponent *AComponent)
 void TComponent::Remove(TComponent *AComponent)
 {
     AComponent->FOwner = nullptr;
-    FComponents.removeOne(AComponent);
+    // Components mostly go in the reverse order they came: search from the end.
+    if (const qsizetype index = FComponents.lastIndexOf(AComponent); index >= 0)
+        FComponents.removeAt(index);
     if (!AComponent->FName.isEmpty())
         FNameIndex.remove(NameKey(AComponent->FName));
 }
@@ -143,10 +154,8 @@ void TComponent::FreeNotification(TComponent *AComponent)
 {
     if (!AComponent || AComponent == this)
         return;
-    if (!FFreeNotifies.contains(AComponent))
-        FFreeNotifies.append(AComponent);
-    if (!AComponent->FFreeNotifies.contains(this))
-        AComponent->FFreeNotifies.append(this);
+    FFreeNotifies.Add(AComponent);
+    AComponent->FFreeNotifies.Add(this);
 }
 
 void TComponent::RemoveFreeNotification(TComponent *AComponent)
@@ -157,7 +166,7 @@ void TComponent::RemoveFreeNotification(TComponent *AComponent)
 
 void TComponent::RemoveNotification(TComponent *AComponent)
 {
-    FFreeNotifies.removeAll(AComponent);
+    FFreeNotifies.Remove(AComponent);
 }
 
 void TComponent::Notification(TComponent *, TOperation) {}

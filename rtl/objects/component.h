@@ -5,6 +5,7 @@
 
 #include "rtl/export.h"
 
+#include "rtl/objects/componentset.h"
 #include "rtl/objects/persistent.h"
 
 #include <QHash>
@@ -92,6 +93,8 @@ protected:
 private:
     void Insert(TComponent *AComponent);
     void Remove(TComponent *AComponent);
+    // The owner's side of freeing an owned component.
+    void ComponentFreed(TComponent *AComponent);
     void RemoveNotification(TComponent *AComponent);
     // Key of a name in FNameIndex: names are found without regard to case.
     static QString NameKey(const QString &AName) { return AName.toCaseFolded(); }
@@ -103,7 +106,7 @@ private:
     // The named ones of FComponents by NameKey, so that finding and checking a
     // name does not search the whole list.
     QHash<QString, TComponent *> FNameIndex;
-    QList<TComponent *> FFreeNotifies;
+    TComponentSet FFreeNotifies;
     TComponentState FComponentState;
 };
 

@@ -369,6 +369,70 @@ QImage HeadImage(int Direction, int Style, int Count)
 
 } // namespace
 
+// The page finds its boxes by table name through renames of the table and
+// of the box's remembered name, removals and relinks, with ASCII letters'
+// case ignored and no other.
+TEST_F(TableViewTest, PageFindsBoxesByTableNameThroughRenamesAndRemovals)
+{
+    auto refused = [this](const QString &TableName) {
+        auto *view = new TDiagramTableView(&FViewed.Diagram);
+        view->SetTableName(TableName);
+        bool isRefused = false;
+        try {
+            view->SetPage(FPage);
+        } catch (const Exception &) {
+            isRefused = true;
+        }
+        delete view;
+        return isRefused;
+    };
+    EXPECT_EQ(FindTableView(FPage, QStringLiteral("Orders")), FView);
+    EXPECT_TRUE(refused(QStringLiteral("oRDERS")));
+    // A copy that knows the page without being on it (as undo keeps them) is
+    // not one of its boxes.
+    {
+        TDiagramTableView copy;
+        copy.CopyFrom(FView);
+        EXPECT_EQ(FindTableView(FPage, QStringLiteral("Orders")), FView);
+    }
+
+    // The schema renames the table: the box goes by the new name only.
+    FOrders->SetName(QStringLiteral("PURCHASES"));
+    EXPECT_EQ(FindTableView(FPage, QStringLiteral("purchases")), FView);
+    EXPECT_EQ(FindTableView(FPage, QStringLiteral("ORDERS")), nullptr);
+    EXPECT_TRUE(refused(QStringLiteral("Purchases")));
+    EXPECT_FALSE(refused(QStringLiteral("ORDERS")));
+
+    // A box of no schema table goes by the name it is given.
+    TDiagramTableView *ghost = AddView(QStringLiteral("GHOST"), {400, 100, 540, 200});
+    EXPECT_EQ(FindTableView(FPage, QStringLiteral("ghost")), ghost);
+    ghost->SetTableName(QStringLiteral("SPIRIT"));
+    EXPECT_EQ(FindTableView(FPage, QStringLiteral("ghost")), nullptr);
+    EXPECT_EQ(FindTableView(FPage, QStringLiteral("Spirit")), ghost);
+    EXPECT_FALSE(refused(QStringLiteral("GHOST")));
+    // Only ASCII letters are alike in either case.
+    ghost->SetTableName(QStringLiteral("\u00C4RGER"));
+    EXPECT_EQ(FindTableView(FPage, QStringLiteral("\u00C4rger")), ghost);
+    EXPECT_EQ(FindTableView(FPage, QStringLiteral("\u00E4rger")), nullptr);
+
+    // Unlinked, renamed and linked again by its item id.
+    FViewed.Diagram.LinkObjects(false);
+    FOrders->SetName(QStringLiteral("SALES"));
+    FViewed.Diagram.LinkObjects(true);
+    EXPECT_EQ(FindTableView(FPage, QStringLiteral("sales")), FView);
+    EXPECT_EQ(FindTableView(FPage, QStringLiteral("purchases")), nullptr);
+
+    // A box that left the page is not found; its table may be placed again.
+    FView->SetPage(nullptr);
+    EXPECT_EQ(FindTableView(FPage, QStringLiteral("SALES")), nullptr);
+    EXPECT_FALSE(refused(QStringLiteral("SALES")));
+    FView->SetPage(FPage);
+    EXPECT_EQ(FindTableView(FPage, QStringLiteral("SALES")), FView);
+    delete FView;
+    EXPECT_EQ(FindTableView(FPage, QStringLiteral("SALES")), nullptr);
+    EXPECT_FALSE(refused(QStringLiteral("SALES")));
+}
+
 TEST(DrawArrowHeadTest, HeadsPointAndStepByDirection)
 {
     // Direction, count: the ink's bounding box (tip at (30, 30)).

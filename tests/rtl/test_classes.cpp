@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -119,6 +121,65 @@ TEST(Component, FreeNotificationWorksBothWays)
     // Told once; destroying the watcher later must not touch the freed one.
     ASSERT_EQ(watcher.Removed.size(), 1);
     EXPECT_EQ(static_cast<const void *>(watcher.Removed[0]), gone);
+}
+
+// A component many others watch (more than a short list holds) tells each of
+// them once, the last to ask first, and none that stopped watching; freeing it
+// tells its owner and those that asked, not every other component of the owner.
+TEST(Component, ManyWatchersAreToldOnceInReverseOrder)
+{
+    TWatcher owner;
+    TWatcher sibling(&owner);
+    std::vector<std::unique_ptr<TWatcher>> watchers;
+    auto *watched = new TComponent(&owner);
+    for (int i = 0; i < 30; ++i) {
+        watchers.push_back(std::make_unique<TWatcher>());
+        watched->FreeNotification(watchers.back().get());
+        watched->FreeNotification(watchers.back().get()); // asking twice counts once
+    }
+    for (int i = 0; i < 30; i += 3)
+        watched->RemoveFreeNotification(watchers[i].get());
+    // One that stopped watching asks again and is now the last.
+    watched->FreeNotification(watchers[3].get());
+    delete watched;
+    for (int i = 0; i < 30; ++i)
+        EXPECT_EQ(watchers[i]->Removed.size(), i % 3 == 0 && i != 3 ? 0 : 1) << i;
+    ASSERT_EQ(owner.Removed.size(), 1);
+    EXPECT_EQ(owner.Removed[0], watched);
+    EXPECT_TRUE(sibling.Removed.isEmpty());
+}
+
+// Watchers told in the reverse order they asked in.
+TEST(Component, WatchersAreToldLastFirst)
+{
+    QList<int> told;
+    class TOrderWatcher : public TComponent
+    {
+    public:
+        TOrderWatcher(QList<int> &Told, int Number) : FTold(Told), FNumber(Number) {}
+
+    protected:
+        void Notification(TComponent *, TOperation Operation) override
+        {
+            if (Operation == TOperation::opRemove)
+                FTold.append(FNumber);
+        }
+
+    private:
+        QList<int> &FTold;
+        int FNumber;
+    };
+    std::vector<std::unique_ptr<TOrderWatcher>> watchers;
+    {
+        TComponent watched;
+        for (int i = 0; i < 12; ++i) {
+            watchers.push_back(std::make_unique<TOrderWatcher>(told, i));
+            watched.FreeNotification(watchers.back().get());
+        }
+        watched.RemoveFreeNotification(watchers[11].get());
+        watched.RemoveFreeNotification(watchers[4].get());
+    }
+    EXPECT_EQ(told, (QList<int>{10, 9, 8, 7, 6, 5, 3, 2, 1, 0}));
 }
 
 TEST(Collection, ItemsBelongToTheirCollection)

@@ -19,8 +19,11 @@
 #include <QSet>
 #include <QVarLengthArray>
 #include <algorithm>
+#include <atomic>
 
 namespace {
+
+std::atomic<quint64> NameChangeCount{0};
 
 // A text that starts with a single quote is a quoted literal: up to the
 // closing quote, doubled quotes reduced to one. Empty when it yields nothing.
@@ -126,12 +129,18 @@ void TSchemaCollectionItem::SetName(const QString &Value)
     NameChanged(oldName);
 }
 
+quint64 TSchemaCollectionItem::NameChanges()
+{
+    return NameChangeCount.load(std::memory_order_relaxed);
+}
+
 void TSchemaCollectionItem::SetNameDirect(const QString &Value)
 {
     if (FName == Value)
         return;
     const QString oldName = FName;
     FName = Value;
+    NameChangeCount.fetch_add(1, std::memory_order_relaxed);
     if (TSchemaItemsCollection *collection = SchemaCollection())
         collection->NameStored(this, oldName);
 }
@@ -219,6 +228,8 @@ int TSchemaCollectionItem::GetItemID()
 void TSchemaCollectionItem::SetItemID(int Value)
 {
     FItemID = Value;
+    if (TSchemaItemsCollection *collection = SchemaCollection())
+        collection->FIDIndex.reset();
     if (TDatabaseSchema *schema = GetSchema())
         schema->RaiseHighestItemID(Value);
 }
@@ -550,6 +561,7 @@ struct TSchemaItemsCollection::TNameKey
 void TSchemaItemsCollection::Notify(TCollectionItem *Item, TCollectionNotification Action)
 {
     auto *item = static_cast<TSchemaCollectionItem *>(Item);
+    FIDIndex.reset();
     if (FNameIndex && Action == TCollectionNotification::cnAdded)
         FNameIndex->insert(TNameKey{item->GetName()}, item);
     else if (FNameIndex && Action == TCollectionNotification::cnExtracting)
@@ -563,6 +575,25 @@ void TSchemaItemsCollection::NameStored(TSchemaCollectionItem *Item, const QStri
         return;
     FNameIndex->remove(TNameKey{OldName}, Item);
     FNameIndex->insert(TNameKey{Item->GetName()}, Item);
+}
+
+const TSchemaItemsCollection::TIDIndex *TSchemaItemsCollection::IDIndex() const
+{
+    if (FIDIndex || Count() < IndexedCount)
+        return FIDIndex.get();
+    auto index = std::make_unique<TIDIndex>();
+    index->reserve(Count());
+    for (TCollectionItem *item : ItemList()) {
+        auto *schemaItem = static_cast<TSchemaCollectionItem *>(item);
+        // An item still without an ID takes one when asked, and some kinds
+        // answer with another object's ID: those collections are scanned.
+        const int id = schemaItem->RawItemID();
+        if (id == 0 || schemaItem->GetItemID() != id || index->contains(id))
+            return nullptr;
+        index->insert(id, schemaItem);
+    }
+    FIDIndex = std::move(index);
+    return FIDIndex.get();
 }
 
 const TSchemaItemsCollection::TNameIndex *TSchemaItemsCollection::NameIndex() const
@@ -642,6 +673,8 @@ int TSchemaItemsCollection::IndexOf(const QString &Name) const
 
 TSchemaCollectionItem *TSchemaItemsCollection::FindByID(int ID) const
 {
+    if (const TIDIndex *index = IDIndex())
+        return index->value(ID);
     for (TCollectionItem *item : ItemList()) {
         auto *schemaItem = static_cast<TSchemaCollectionItem *>(item);
         if (schemaItem->GetItemID() == ID)

@@ -56,6 +56,9 @@ public:
     const QString &GetName() const { return FName; }
     // Trims, validates and stores a new name, then tells NameChanged.
     virtual void SetName(const QString &Value);
+    // Counts the names given to schema objects in this process, so that
+    // whatever keeps names of schema objects can tell that one may have changed.
+    static quint64 NameChanges();
     const QString &GetDescription() const { return FDescription; }
     void SetDescription(const QString &Value) { FDescription = Value; }
     TStrings *GetProps() const;
@@ -215,6 +218,14 @@ private:
     mutable TDatabaseSchema *FSchema = nullptr;
     const TNameIndex *NameIndex() const;
     void NameStored(TSchemaCollectionItem *Item, const QString &OldName);
+    // Items by ItemID, so that finding the items of many diagram shapes does
+    // not scan a large collection once for each. Made when a collection of
+    // IndexedCount items or more is searched by ID and every item keeps an ID
+    // of its own, none shared; dropped when an item joins, leaves or takes
+    // another ID.
+    using TIDIndex = QHash<int, TSchemaCollectionItem *>;
+    mutable std::unique_ptr<TIDIndex> FIDIndex;
+    const TIDIndex *IDIndex() const;
 };
 
 // The collections owned by a table (or by an index).

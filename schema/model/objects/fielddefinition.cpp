@@ -13,6 +13,20 @@
 
 namespace {
 
+// Whether a list of names parted by semicolons holds Item whole, as the list
+// framed by semicolons holds Item framed by them.
+bool ListsItem(QStringView List, QStringView Item)
+{
+    for (qsizetype at = List.indexOf(Item); at >= 0; at = List.indexOf(Item, at + 1)) {
+        const qsizetype end = at + Item.size();
+        if ((at == 0 || List.at(at - 1) == u';') && (end == List.size() || List.at(end) == u';'))
+            return true;
+        if (at == List.size())
+            break;
+    }
+    return false;
+}
+
 // How DisplayFieldTypeSize shows the size of a type.
 enum class TSizeSuffix { None, Always, WhenPositive, PrecisionScale };
 
@@ -303,12 +317,10 @@ int TFieldDefinition::GetKeyFlags() const
             flags |= kfPrimaryKey;
         flags |= kfIndexed;
     }
-    const QString item = QLatin1Char(';') + GetName() + QLatin1Char(';');
     TRelations *relations = table->GetRelations();
     for (int i = 0; i < relations->Count(); ++i) {
         TRelation *relation = relations->GetItem(i);
-        if (relation->GetRequireOneRecord() &&
-            (QLatin1Char(';') + relation->GetKeyFields() + QLatin1Char(';')).contains(item)) {
+        if (relation->GetRequireOneRecord() && ListsItem(relation->GetKeyFields(), GetName())) {
             flags |= kfForeignKey;
             break;
         }

@@ -236,6 +236,41 @@ TEST(SchemaItem, ItemIdsComeFromTheSchema)
     EXPECT_EQ(d->GetItemID(), 0);
 }
 
+// A long collection finds its items by ID through new IDs, removals, new
+// items, items still without an ID (which take one when searched) and IDs
+// shared by two items (the first in order is found).
+TEST(SchemaItem, LongCollectionFindsItemsByIdThroughChanges)
+{
+    TDatabaseSchema schema;
+    TSequences *sequences = schema.GetSequences();
+    QList<TSequence *> items;
+    for (int i = 0; i < 100; ++i) {
+        items.append(sequences->Add());
+        items.last()->SetItemID(1000 + i);
+    }
+    EXPECT_EQ(sequences->FindByID(1050), items[50]);
+    EXPECT_EQ(sequences->FindByID(999), nullptr);
+
+    items[50]->SetItemID(5000);
+    EXPECT_EQ(sequences->FindByID(1050), nullptr);
+    EXPECT_EQ(sequences->FindByID(5000), items[50]);
+
+    delete items[60];
+    EXPECT_EQ(sequences->FindByID(1060), nullptr);
+    EXPECT_EQ(sequences->FindByID(1061), items[61]);
+
+    TSequence *unnumbered = sequences->Add();
+    EXPECT_EQ(unnumbered->RawItemID(), 0);
+    EXPECT_EQ(sequences->FindByID(4242), nullptr);
+    EXPECT_EQ(unnumbered->RawItemID(), 5001);
+    EXPECT_EQ(sequences->FindByID(5001), unnumbered);
+
+    items[10]->SetItemID(1020);
+    EXPECT_EQ(sequences->FindByID(1020), items[10]);
+    items[10]->SetItemID(1010);
+    EXPECT_EQ(sequences->FindByID(1020), items[20]);
+}
+
 TEST(SchemaItem, AssignCopiesIdsOnlyBetweenCopiesOfOneSchema)
 {
     TDatabaseSchema first;
