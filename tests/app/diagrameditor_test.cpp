@@ -106,6 +106,16 @@ protected:
         });
         timer->start();
     }
+    // Chooses Name in a file dialog and accepts it. A shown dialog whose name
+    // box has the focus does not take a chosen file into the box, so the box
+    // is given the name itself.
+    static void AcceptFile(QFileDialog *Dialog, const QString &Name)
+    {
+        Dialog->selectFile(Name);
+        if (auto *edit = Dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            edit->setText(QFileInfo(Name).fileName());
+        QMetaObject::invokeMethod(Dialog, "accept");
+    }
     // The text of the error box a command shows, closed by the answer.
     void AnswerErrorBox(QString &Text)
     {
@@ -716,8 +726,7 @@ TEST_F(DiagramEditorTest, TheExportDialogStartsInTheDocumentsFolderThenInTheLast
                 dialog->reject();
                 return;
             }
-            dialog->selectFile(Chosen);
-            QMetaObject::invokeMethod(dialog, "accept");
+            AcceptFile(dialog, Chosen);
         });
         FForm->Action(QStringLiteral("actExportAs"))->trigger();
         return folder;
@@ -764,8 +773,7 @@ TEST_F(DiagramEditorTest, ANameTypedWithoutExtensionInTheExportDialogBecomesAPng
         auto *dialog = qobject_cast<QFileDialog *>(Modal);
         ASSERT_NE(dialog, nullptr);
         filter = dialog->selectedNameFilter();
-        dialog->selectFile(name);
-        QMetaObject::invokeMethod(dialog, "accept");
+        AcceptFile(dialog, name);
     });
     FForm->Action(QStringLiteral("actExportAs"))->trigger();
     EXPECT_EQ(filter, QStringLiteral("PNG Image (*.png)"));
