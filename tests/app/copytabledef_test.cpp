@@ -3,6 +3,7 @@
 // of the same name is overwritten, relation ends joining their relationship,
 // the message when nothing was added, and a schema file as the source.
 #include "pagesfixture.h"
+#include "tests/support/choosefile.h"
 #include "tests/support/schemabuilder.h"
 
 #include "app/document/diagrameditor.h"
@@ -227,8 +228,7 @@ TEST_F(TCopyTableDefDialog, TakesItemsFromASchemaFile)
     AnswerModal([&fileName](QWidget *Modal) {
         auto *files = qobject_cast<QFileDialog *>(Modal);
         ASSERT_TRUE(files);
-        files->selectFile(fileName);
-        static_cast<QDialog *>(files)->accept();
+        ChooseFile(files, fileName);
     });
     Dialog->SelectSource(1);
     EXPECT_FALSE(Dialog->UseCurrentSchema());

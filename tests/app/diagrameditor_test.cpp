@@ -2,6 +2,7 @@
 // extension, drawn links, properties, placing and dropping schema objects,
 // and a whole session from a new document to a reopened file.
 #include "apptest.h"
+#include "tests/support/choosefile.h"
 #include "tests/support/largeschema.h"
 #include "tests/support/printers.h"
 #include "tests/support/schemabuilder.h"
@@ -48,7 +49,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPrinter>
@@ -105,16 +105,6 @@ protected:
             }
         });
         timer->start();
-    }
-    // Chooses Name in a file dialog and accepts it. A shown dialog whose name
-    // box has the focus does not take a chosen file into the box, so the box
-    // is given the name itself.
-    static void AcceptFile(QFileDialog *Dialog, const QString &Name)
-    {
-        Dialog->selectFile(Name);
-        if (auto *edit = Dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
-            edit->setText(QFileInfo(Name).fileName());
-        QMetaObject::invokeMethod(Dialog, "accept");
     }
     // The text of the error box a command shows, closed by the answer.
     void AnswerErrorBox(QString &Text)
@@ -726,7 +716,7 @@ TEST_F(DiagramEditorTest, TheExportDialogStartsInTheDocumentsFolderThenInTheLast
                 dialog->reject();
                 return;
             }
-            AcceptFile(dialog, Chosen);
+            ChooseFile(dialog, Chosen);
         });
         FForm->Action(QStringLiteral("actExportAs"))->trigger();
         return folder;
@@ -773,7 +763,7 @@ TEST_F(DiagramEditorTest, ANameTypedWithoutExtensionInTheExportDialogBecomesAPng
         auto *dialog = qobject_cast<QFileDialog *>(Modal);
         ASSERT_NE(dialog, nullptr);
         filter = dialog->selectedNameFilter();
-        AcceptFile(dialog, name);
+        ChooseFile(dialog, name);
     });
     FForm->Action(QStringLiteral("actExportAs"))->trigger();
     EXPECT_EQ(filter, QStringLiteral("PNG Image (*.png)"));

@@ -2,6 +2,7 @@
 // table for each kind of focused control, the edit box's undo, plain text
 // pasted onto a diagram, the Edit menu and the file actions.
 #include "apptest.h"
+#include "tests/support/choosefile.h"
 #include "tests/support/testpaths.h"
 
 #include "app/document/diagrameditor.h"
@@ -264,8 +265,7 @@ TEST_F(EditActionsTest, SavingAsksForTheFileOnceAndPutsTheDefaultExtension)
             auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
             ++dialogs;
-            dialog->selectFile(Name);
-            QMetaObject::invokeMethod(dialog, "accept");
+            ChooseFile(dialog, Name);
         });
     };
     answerDialog(folder.filePath(QStringLiteral("x.txt")));

@@ -3,6 +3,7 @@
 // tree of found objects, and the SQL pane's open and save commands sharing
 // the file last used.
 #include "apptest.h"
+#include "tests/support/choosefile.h"
 #include "tests/support/testpaths.h"
 
 #include "app/connections/databasesform.h"
@@ -204,8 +205,7 @@ TEST_F(ImportWindowInProgram, SqlPaneOpensAndSavesScriptsSharingTheLastFile)
     QString Initial;
     WhenShown<QFileDialog>([&](QFileDialog *Dialog) {
         Initial = Dialog->selectedFiles().value(0);
-        Dialog->selectFile(Saved);
-        QMetaObject::invokeMethod(Dialog, "accept");
+        ChooseFile(Dialog, Saved);
     });
     Save->trigger();
     EXPECT_EQ(Import->LastScriptFile, Saved + QStringLiteral(".sql"));

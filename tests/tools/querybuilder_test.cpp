@@ -5,6 +5,7 @@
 // builder's tabs, columns and clearing.
 #include "../dbdefs/enginereference.h"
 #include "querypanel.h"
+#include "tests/support/choosefile.h"
 #include "tests/support/pgcluster.h"
 #include "tests/support/printers.h"
 #include "tests/support/testpaths.h"
@@ -308,8 +309,7 @@ TEST_P(QueryBuilderOnEngine, AJoinedQueryBuiltByClicksReturnsTheRowsOfTheSameHan
     WhenTitled(QStringLiteral("Query Builder"), [&](QWidget *Window) {
         WhenTitled(QStringLiteral("Open Query"), [&](QWidget *Box) {
             auto *files = static_cast<QFileDialog *>(Box);
-            files->selectFile(fileName);
-            static_cast<QDialog *>(files)->accept();
+            ChooseFile(files, fileName);
         });
         ClickAction(Window, QStringLiteral("Load..."));
         ClickAction(Window, QStringLiteral("OK"));

@@ -22,6 +22,7 @@
 #include "tools/sqleditor/editorinstall.h"
 #include "tools/versions/schemascripts.h"
 
+#include "tests/support/choosefile.h"
 #include "tests/support/schemabuilder.h"
 #include "tests/support/testpaths.h"
 
@@ -361,8 +362,7 @@ TEST_F(VersionWindows, CompareSidesRememberTheirFilesAndConnections)
                 dialog->reject();
                 return;
             }
-            dialog->selectFile(File);
-            QMetaObject::invokeMethod(dialog, "accept");
+            ChooseFile(dialog, File);
         });
     };
     const auto items = [](QComboBox *Box) {
