@@ -2,6 +2,7 @@
 // extension, drawn links, properties, placing and dropping schema objects,
 // and a whole session from a new document to a reopened file.
 #include "apptest.h"
+#include "tests/support/answermodal.h"
 #include "tests/support/choosefile.h"
 #include "tests/support/largeschema.h"
 #include "tests/support/printers.h"
@@ -54,7 +55,6 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -91,20 +91,11 @@ protected:
         FWindow->close();
     }
 
-    // Answers the next modal window that opens, from the event loop it runs;
-    // an answer still waiting ends with the test.
-    void AnswerModal(const std::function<void(QWidget *)> &Answer)
+    // Answers the next modal window that opens; an answer still waiting ends
+    // with the test.
+    void AnswerModal(std::function<void(QWidget *)> Answer)
     {
-        auto *timer = new QTimer(&FAnswers);
-        timer->setInterval(10);
-        QObject::connect(timer, &QTimer::timeout, [timer, Answer] {
-            if (QWidget *modal = QApplication::activeModalWidget()) {
-                timer->stop();
-                timer->deleteLater();
-                Answer(modal);
-            }
-        });
-        timer->start();
+        ::AnswerModal(&FAnswers, std::move(Answer));
     }
     // The text of the error box a command shows, closed by the answer.
     void AnswerErrorBox(QString &Text)
@@ -298,14 +289,11 @@ TEST_F(DiagramEditorTest, PropertiesWithoutSelectionOpenThePageAndWithTwoDoNothi
     ASSERT_EQ(View()->GetSelectionCount(), 2);
     opened.clear();
     bool modal = false;
-    QTimer probe;
-    QObject::connect(&probe, &QTimer::timeout, [&modal] {
-        if (QWidget *w = QApplication::activeModalWidget()) {
-            modal = true;
-            w->close();
-        }
+    QObject probe;
+    ::AnswerModal(&probe, [&modal](QWidget *Modal) {
+        modal = true;
+        Modal->close();
     });
-    probe.start(5);
     FForm->EditProperties();
     Idle();
     EXPECT_FALSE(modal);

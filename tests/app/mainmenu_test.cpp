@@ -2,6 +2,7 @@
 // commands built so far, and the diagram editor's undo, redo and clipboard
 // commands answer their keys and stand in the menus.
 #include "apptest.h"
+#include "tests/support/answermodal.h"
 #include "tests/support/schemabuilder.h"
 #include "tests/support/testpaths.h"
 
@@ -269,16 +270,11 @@ TEST_F(MainMenuTest, ADialogOpensCentredOnTheMainWindow)
     QPoint offset(1000, 1000);
     QWidget *parent = nullptr;
     QObject owner;
-    auto *timer = new QTimer(&owner);
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [&] {
-        if (QWidget *dialog = QApplication::activeModalWidget()) {
-            parent = dialog->parentWidget();
-            offset = dialog->frameGeometry().center() - FWindow->frameGeometry().center();
-            dialog->close();
-        }
+    AnswerModal(&owner, [&](QWidget *Dialog) {
+        parent = Dialog->parentWidget();
+        offset = Dialog->frameGeometry().center() - FWindow->frameGeometry().center();
+        Dialog->close();
     });
-    timer->start();
     FWindow->FindCommand(QStringLiteral("actPageProperties"))->trigger();
     EXPECT_EQ(parent, FWindow.get());
     EXPECT_LE(offset.manhattanLength(), 4) << offset.x() << "," << offset.y();

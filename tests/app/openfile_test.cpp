@@ -2,6 +2,7 @@
 // it offers first, which files the recent list keeps, and errors that name
 // the file they come from.
 #include "apptest.h"
+#include "tests/support/answermodal.h"
 
 #include "app/document/document.h"
 #include "app/options/filedialogs.h"
@@ -83,16 +84,11 @@ TEST_F(OpenFileTest, TheOpenDialogStartsInTheLastFolderWithEverySchemaKindFirst)
     const auto dialogFolder = [this](TfrmSchemaEditor &Window, QStringList &Filters) {
         QString folder;
         QObject owner;
-        auto *timer = new QTimer(&owner);
-        timer->setInterval(10);
-        QObject::connect(timer, &QTimer::timeout, [&] {
-            if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
-                folder = dialog->directory().absolutePath();
-                Filters = {dialog->selectedNameFilter(), dialog->nameFilters().value(1)};
-                dialog->reject();
-            }
+        AnswerModal<QFileDialog>(&owner, [&](QFileDialog *Dialog) {
+            folder = Dialog->directory().absolutePath();
+            Filters = {Dialog->selectedNameFilter(), Dialog->nameFilters().value(1)};
+            Dialog->reject();
         });
-        timer->start();
         Window.FindCommand(QStringLiteral("actFileOpen"))->trigger();
         return folder;
     };

@@ -4,12 +4,13 @@
 #pragma once
 
 #include "apptest.h"
+#include "tests/support/answermodal.h"
 #include "tests/support/testpaths.h"
 
 #include "app/document/diagrameditor.h"
 #include "app/document/document.h"
-#include "app/pages/tables/fieldprops.h"
 #include "app/pages/objecteditor.h"
+#include "app/pages/tables/fieldprops.h"
 #include "app/shell/mainwindow.h"
 
 #include "schema/engine/engineprofileregistry.h"
@@ -23,7 +24,6 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 class TPagesFixture : public ::testing::Test
@@ -82,19 +82,11 @@ protected:
         if (!folder.isEmpty())
             Widget->grab().save(QDir(folder).filePath(Name));
     }
-    // Answers the next modal window that opens, from the event loop it runs.
-    void AnswerModal(const std::function<void(QWidget *)> &Answer)
+    // Answers the next modal window that opens; an answer still waiting ends
+    // with the test.
+    void AnswerModal(std::function<void(QWidget *)> Answer)
     {
-        auto *timer = new QTimer(&FAnswers);
-        timer->setInterval(10);
-        QObject::connect(timer, &QTimer::timeout, [timer, Answer] {
-            if (QWidget *modal = QApplication::activeModalWidget()) {
-                timer->stop();
-                timer->deleteLater();
-                Answer(modal);
-            }
-        });
-        timer->start();
+        ::AnswerModal(&FAnswers, std::move(Answer));
     }
 
     static inline TComponent ProfileOwner{nullptr};

@@ -1,7 +1,6 @@
 // The query expression panel: the mini-HTML it builds from a statement,
 // and what each of its link commands, menus and in-place editors does to
 // the query, clicked in a real panel.
-#include "modaldriver.h"
 #include "querypanel.h"
 #include "tests/support/queryfixture.h"
 

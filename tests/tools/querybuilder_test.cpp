@@ -5,6 +5,7 @@
 // builder's tabs, columns and clearing.
 #include "../dbdefs/enginereference.h"
 #include "querypanel.h"
+#include "tests/support/answermodal.h"
 #include "tests/support/choosefile.h"
 #include "tests/support/pgcluster.h"
 #include "tests/support/printers.h"
@@ -49,7 +50,6 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -61,17 +61,9 @@ namespace {
 // Runs Act on the next modal window titled Title once it is up.
 void WhenTitled(const QString &Title, std::function<void(QWidget *)> Act)
 {
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, Title, Act] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (modal && modal->windowTitle() == Title && modal->isVisible()) {
-            timer->stop();
-            timer->deleteLater();
-            Act(modal);
-        }
+    AnswerModal(nullptr, std::move(Act), [Title](QWidget *Modal) {
+        return Modal->windowTitle() == Title && Modal->isVisible();
     });
-    timer->start();
 }
 
 void ClickButton(QWidget *Dialog, QDialogButtonBox::StandardButton Which)

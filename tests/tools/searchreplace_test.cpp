@@ -1,6 +1,6 @@
 // The shared text search on real editors: the dialogs and their histories,
 // the option byte, the prompts, the not-found message and a long script.
-#include "modaldriver.h"
+#include "tests/support/answermodal.h"
 
 #include <QMessageBox>
 
@@ -37,7 +37,7 @@ protected:
     void AnswerDialog(const QString &Text, std::function<void(T *)> Prepare,
                       std::function<QPushButton *(T *)> Button)
     {
-        WhenModal<T>([Text, Prepare, Button](T *Dialog) {
+        AnswerModal<T>(&FAnswers, [Text, Prepare, Button](T *Dialog) {
             Dialog->SearchCombo()->setCurrentText(Text);
             if (Prepare)
                 Prepare(Dialog);
@@ -50,6 +50,7 @@ protected:
 
     TSynSearchReplaceClass FSearch;
     TSyntaxEditor FEditor;
+    QObject FAnswers;
 };
 
 TEST(FindHistoryTest, TheTwentyFirstSearchTextDropsTheOldest)
@@ -102,14 +103,14 @@ TEST_F(SearchReplaceTest, ReplaceAllWithPromptSetsItsBitsAndAllAtTheFirstPromptA
     std::function<void(QMessageBox *)> answer = [&](QMessageBox *Box) {
         question = Box->text();
         if (++prompts == 1) {
-            WhenModal<QMessageBox>(answer);
+            AnswerModal<QMessageBox>(&FAnswers, answer);
             Box->button(QMessageBox::No)->click();
         } else {
             EXPECT_EQ(Box->button(QMessageBox::YesToAll)->text(), QStringLiteral("&All"));
             Box->button(QMessageBox::YesToAll)->click();
         }
     };
-    WhenModal<QMessageBox>(answer);
+    AnswerModal<QMessageBox>(&FAnswers, answer);
     ASSERT_TRUE(FSearch.Replace(&FEditor));
     EXPECT_EQ(FSearch.Options, soPrompt | soReplaceAll);
     EXPECT_EQ(prompts, 2);
@@ -136,7 +137,8 @@ TEST_F(SearchReplaceTest, ReplaceWithOkReplacesTheNextHitOnlyAndCancelStopsThePr
     AnswerDialog<TfrmReplaceText>(
         QStringLiteral("a"), [](TfrmReplaceText *D) { D->Prompt()->setChecked(true); },
         [](TfrmReplaceText *D) { return D->ReplaceAllButton(); });
-    WhenModal<QMessageBox>([](QMessageBox *Box) { Box->button(QMessageBox::Cancel)->click(); });
+    AnswerModal<QMessageBox>(&FAnswers,
+                             [](QMessageBox *Box) { Box->button(QMessageBox::Cancel)->click(); });
     FSearch.Replace(&FEditor);
     EXPECT_EQ(FEditor.toPlainText(), QStringLiteral("b-a-a"));
 }
@@ -145,7 +147,7 @@ TEST_F(SearchReplaceTest, ASearchTextNotFoundIsReportedWhenTheOptionsSaySo)
 {
     FEditor.setPlainText(QStringLiteral("SELECT * FROM CUSTOMER"));
     QString message;
-    WhenModal<QMessageBox>([&message](QMessageBox *Box) {
+    AnswerModal<QMessageBox>(&FAnswers, [&message](QMessageBox *Box) {
         message = Box->text();
         Box->accept();
     });
@@ -168,7 +170,7 @@ TEST_F(SearchReplaceTest, FindStartsWithTheWordAtTheCaret)
     caret.setPosition(9); // inside the first NAME
     FEditor.setTextCursor(caret);
     QString offered;
-    WhenModal<TfrmFindText>([&offered](TfrmFindText *Dialog) {
+    AnswerModal<TfrmFindText>(&FAnswers, [&offered](TfrmFindText *Dialog) {
         offered = Dialog->SearchCombo()->currentText();
         Dialog->OkButton()->click();
     });
