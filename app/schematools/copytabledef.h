@@ -26,8 +26,6 @@ class TdmSchema;
 
 inline const QString SCopyTableDefCaption = QStringLiteral("Copy Table Definition");
 inline const QString SCopyTableDefTo = QStringLiteral("Copy Table Definition to %1");
-inline const QString SCurrentSchema = QStringLiteral("[Current Schema]");
-inline const QString SOpenSchemaFile = QStringLiteral("[Open schema file]");
 inline const QString SOverrideItem =
     QStringLiteral("Item named \"%1\" already exists in the destination table. Override?");
 inline const QString SNoItemsToCopy = QStringLiteral(

@@ -20,6 +20,10 @@ inline const QString SPleaseSelectFile = QStringLiteral("Please select a file");
 inline const QString SUnknownXmlObject = QStringLiteral("Unknown object stored in XML file");
 inline const QString SSchemaReadError =
     QStringLiteral("An error has occured while reading schema from file: %1");
+// The first items of the boxes where a user picks the schema to take: the
+// open schema, or a schema file chosen from the file dialog.
+inline const QString SCurrentSchema = QStringLiteral("[Current Schema]");
+inline const QString SOpenSchemaFile = QStringLiteral("[Open schema file]");
 
 class ORVANE_DIAGRAM_SHAPES_EXPORT TSchemaLoader
 {

@@ -9,6 +9,7 @@
 #include "app/document/diagrameditor.h"
 #include "app/schematools/copytabledef.h"
 #include "app/tree/schematree.h"
+#include "diagram/shapes/schemaloader.h"
 #include "diagram/view/diagramcontrol.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/objects/fielddefinition.h"

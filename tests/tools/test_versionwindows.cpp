@@ -12,6 +12,7 @@
 #include "data/connections/databasedescription.h"
 #include "data/connections/databases.h"
 #include "diagram/document/diagram.h"
+#include "diagram/shapes/schemaloader.h"
 #include "rtl/objects/stringlist.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
@@ -377,7 +378,7 @@ TEST_F(VersionWindows, CompareSidesRememberTheirFilesAndConnections)
     EXPECT_FALSE(window.lblSource[1]->isEnabled());
     window.SetSideKind(1, 2);
     EXPECT_EQ(window.lblSource[1]->text(), QStringLiteral("Schema file:"));
-    EXPECT_EQ(items(window.cbxSource[1]), QStringList{SOpenSchemaFileItem});
+    EXPECT_EQ(items(window.cbxSource[1]), QStringList{SOpenSchemaFile});
     EXPECT_EQ(window.cbxSource[1]->currentIndex(), -1);
 
     answerDialog(first);
@@ -388,7 +389,7 @@ TEST_F(VersionWindows, CompareSidesRememberTheirFilesAndConnections)
 
     // The source side lists the same file, with none of its own chosen yet.
     window.SetSideKind(0, 2);
-    EXPECT_EQ(items(window.cbxSource[0]), (QStringList{SOpenSchemaFileItem, first}));
+    EXPECT_EQ(items(window.cbxSource[0]), (QStringList{SOpenSchemaFile, first}));
     EXPECT_EQ(window.cbxSource[0]->currentIndex(), -1);
     answerDialog(second);
     window.cbxSource[0]->activated(0);
@@ -409,7 +410,7 @@ TEST_F(VersionWindows, CompareSidesRememberTheirFilesAndConnections)
     window.SetSideKind(1, 1);
     EXPECT_EQ(window.SideSchema(1), &FHost.FSchema);
     window.SetSideKind(1, 2);
-    EXPECT_EQ(items(window.cbxSource[1]), (QStringList{SOpenSchemaFileItem, first, second}));
+    EXPECT_EQ(items(window.cbxSource[1]), (QStringList{SOpenSchemaFile, first, second}));
     EXPECT_EQ(window.cbxSource[1]->currentText(), first);
     EXPECT_TRUE(window.SideSchema(1)->FindTable(QStringLiteral("alpha")));
 

@@ -393,13 +393,13 @@ void TfrmCompareSchema::SetSideKind(int Side, int Kind)
     box->clear();
     if (Kind == 1) {
         lblSource[Side]->setText(QStringLiteral("Schema:"));
-        box->addItem(SCurrentSchemaItem);
+        box->addItem(SCurrentSchema);
         ClearResult();
         FillVersions(Side);
         TakeSchema(Side);
     } else if (Kind == 2) {
         lblSource[Side]->setText(QStringLiteral("Schema file:"));
-        box->addItem(SOpenSchemaFileItem);
+        box->addItem(SOpenSchemaFile);
         box->addItems(FRecentFiles);
         box->setCurrentIndex(FLastFile[Side].isEmpty() ? -1 : box->findText(FLastFile[Side]));
         if (box->currentIndex() > 0)

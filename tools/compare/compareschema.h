@@ -30,8 +30,6 @@ class QTableView;
 inline const QString SCompareCaption = QStringLiteral("Compare Schemes");
 inline const QString SFullComparison = QStringLiteral("Full schema comparison result");
 inline const QString SSelectiveComparison = QStringLiteral("Selective schema comparison result");
-inline const QString SCurrentSchemaItem = QStringLiteral("[Current Schema]");
-inline const QString SOpenSchemaFileItem = QStringLiteral("[Open schema file]");
 inline const QString SCurrentVersionItem = QStringLiteral("(Current Version)");
 inline const QString SOnlyCurrentVersion =
     QStringLiteral("Only the current version of current schema can be updated!");
