@@ -255,6 +255,11 @@ TfrmSchemaEditor::TfrmSchemaEditor(TdmSchema *Module, const QStringList &Argumen
 
 TfrmSchemaEditor::~TfrmSchemaEditor()
 {
+    // The document in front takes back what it lent the window (a console's
+    // panes) while the window is whole: once its widgets go, moving them fails.
+    if (TDovEditor *active = FModule->DocumentEditors()->GetActiveEditor())
+        if (TDovEditorForm *form = active->GetForm())
+            form->ActiveChanged(false);
     FObjectEditor->SetPageEditor(nullptr);
     delete FObjectEditor;
     FModule->OnChange = nullptr;

@@ -199,3 +199,23 @@ TEST_F(ConnectionCommands, ANewDefaultShowsInTheWindowsAndTheSameOneAgainChanges
 }
 
 } // namespace
+
+TEST_F(ConnectionCommands, TheWindowGoesWithAConsoleOpenAndItsEditorFocused)
+{
+    DBAdapterMap()->SetText(QStringLiteral("BDE\\ODBC=%1").arg(TestPaths::Built("DovBDE")));
+    const auto unload = qScopeGuard([] { DBAdapterMap()->Clear(); });
+    TDovDatabaseDescription *entry = AddEntry(QStringLiteral("First"));
+    QFile(Test.Path(QStringLiteral("First.db"))).open(QIODevice::WriteOnly);
+    Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+    QApplication::setActiveWindow(Window.get());
+    QPointer<TfrmSQLConsole> console = Window->Connections()->OpenConsole(entry);
+    ASSERT_TRUE(console);
+    console->SetCommandLines(QStringLiteral("SELECT 1 AS ONE"));
+    console->ExecuteCommand();
+    console->Editor()->setFocus();
+    QTest::qWait(50);
+    Window->close();
+    Window.reset();
+    EXPECT_TRUE(console.isNull());
+}
