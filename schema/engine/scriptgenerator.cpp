@@ -509,7 +509,6 @@ void TScriptGenerator::ChildList(TCompareItem *Node, const TTemplateVariable &Li
         children.append({NodeKind(child)});
     }
     auto expand = [&](int ChildAction, TChildPass Pass) {
-        ArrangeChildren(Node, children, ChildAction == caDrop);
         ExpandChildKinds(Node, children, List, ChildAction, Pass, lineBreak, Out, first);
     };
     switch (action) {
@@ -592,6 +591,7 @@ void TScriptGenerator::ExpandChildKinds(TCompareItem *Node, QList<TChildInfo> &C
         end = start + 1;
         while (end < kinds.size() && kinds[end].Group == kinds[start].Group)
             ++end;
+        ArrangeChildren(Node, Children, ChildAction == caDrop, end - start > 1);
         // A template evaluated for a child reaches only that child's own
         // nodes; should the list change all the same, writing stops.
         const QList<TCompareItem *> *items = Node->Items();

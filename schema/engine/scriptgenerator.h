@@ -169,8 +169,10 @@ private:
     QString AlterWord(TCompareItem *Node, TTemplateWord Word);
     // Puts the children of a whole-schema node, with their infos, in the
     // order that creates them (used objects first) or, Dropping, in the
-    // order that drops them (scriptorder.cpp).
-    void ArrangeChildren(TCompareItem *Node, QList<TChildInfo> &Children, bool Dropping);
+    // order that drops them; Crossing, for kinds written together, tables and
+    // routines are put in order among each other too (scriptorder.cpp).
+    void ArrangeChildren(TCompareItem *Node, QList<TChildInfo> &Children, bool Dropping,
+                         bool Crossing);
 
     // Rebuild helpers.
     QString CopyHeader(TCompareItem *Node, const QString &HeaderName);
@@ -204,11 +206,12 @@ private:
     QHash<const TTemplateVariable *, const TEngineStatement *> FIncludedStatements;
     QHash<QString, const TEngineStatement *> FDataTypeStatements;
     QHash<std::pair<const TTemplateVariable *, int>, QList<TKindStatements>> FChildStatements;
-    // The whole-schema node whose children were put in order, and its
-    // children in the orders that create and drop them.
+    // The whole-schema node whose children were put in order, its children
+    // as first met, and the orders that create and drop them, without and
+    // with crossing kinds (empty until asked for).
     TCompareItem *FOrderedNode = nullptr;
-    QList<TCompareItem *> FCreateOrder;
-    QList<TCompareItem *> FDropOrder;
+    QList<TCompareItem *> FOrderBase;
+    std::array<QList<TCompareItem *>, 4> FOrders;
     bool FSuppressListChange = false;
     int FDataTypeDepth = 0;
 

@@ -4,6 +4,7 @@
 #include "schema/model/core/compareitem.h"
 #include "schema/model/objects/fielddefinition.h"
 #include "schema/model/objects/relationship.h"
+#include "schema/model/objects/storedproc.h"
 #include "schema/model/objects/tabledefinition.h"
 
 #include <QHash>
@@ -81,46 +82,91 @@ template <class TFound> void ForEachName(const QString &Text, TFound Found)
     }
 }
 
+// The defaults of a table's columns, by which it may call routines.
+QString DefaultsText(const TTableDefinition *Table)
+{
+    QString text;
+    const TFieldDefinitions *fields = Table->GetFieldDefs();
+    for (int i = 0; i < fields->Count(); ++i)
+        if (const QString &value = fields->GetItem(i)->GetDefaultExpression(); !value.isEmpty())
+            text += u' ' + value;
+    return text;
+}
+
+bool IsTable(const TSchemaCollectionItem *Item)
+{
+    const auto *table = qobject_cast<const TTableDefinition *>(Item);
+    return table && !table->GetIsView();
+}
+
 // For each item, the positions of the items of its kind that its texts name.
-std::vector<std::vector<qsizetype>> UsedItems(const QList<TCompareItem *> &Items)
+// Crossing, also the routines that a table's defaults, checks and computed
+// columns call and the tables that a routine's text names.
+std::vector<std::vector<qsizetype>> UsedItems(const QList<TCompareItem *> &Items, bool Crossing)
 {
     const qsizetype count = Items.size();
     std::vector<TSchemaCollectionItem *> objects(size_t(count), nullptr);
     std::vector<QString> kinds(static_cast<size_t>(count));
+    std::vector<bool> tables(size_t(count), false);
+    std::vector<bool> routines(size_t(count), false);
     QHash<QString, int> kindSizes;
+    bool anyTable = false;
+    bool anyRoutine = false;
     for (qsizetype i = 0; i < count; ++i) {
-        objects[size_t(i)] = Items.at(i)->GetSchemaItem();
-        if (objects[size_t(i)]) {
-            kinds[size_t(i)] = objects[size_t(i)]->GetSchemaClassName();
-            ++kindSizes[kinds[size_t(i)]];
-        }
+        TSchemaCollectionItem *object = Items.at(i)->GetSchemaItem();
+        objects[size_t(i)] = object;
+        if (!object)
+            continue;
+        kinds[size_t(i)] = object->GetSchemaClassName();
+        ++kindSizes[kinds[size_t(i)]];
+        tables[size_t(i)] = IsTable(object);
+        routines[size_t(i)] = qobject_cast<TStoredProcDefinition *>(object) != nullptr;
+        anyTable = anyTable || tables[size_t(i)];
+        anyRoutine = anyRoutine || routines[size_t(i)];
     }
-    // Only kinds with more than one object have an order to find.
+    const bool crossing = Crossing && anyTable && anyRoutine;
+    // Only kinds with more than one object have an order to find among
+    // themselves.
     std::vector<bool> ordered(size_t(count), false);
+    std::vector<bool> crossed(size_t(count), false);
     QHash<QString, std::vector<qsizetype>> byName;
-    for (qsizetype i = 0; i < count; ++i)
-        if (objects[size_t(i)] && kindSizes.value(kinds[size_t(i)]) > 1) {
-            ordered[size_t(i)] = true;
+    for (qsizetype i = 0; i < count; ++i) {
+        if (!objects[size_t(i)])
+            continue;
+        ordered[size_t(i)] = kindSizes.value(kinds[size_t(i)]) > 1;
+        crossed[size_t(i)] = crossing && (tables[size_t(i)] || routines[size_t(i)]);
+        if (ordered[size_t(i)] || crossed[size_t(i)])
             byName[FoldedName(objects[size_t(i)]->GetName())].push_back(i);
-        }
+    }
 
     std::vector<std::vector<qsizetype>> used(static_cast<size_t>(count));
     if (byName.isEmpty())
         return used;
     for (qsizetype i = 0; i < count; ++i) {
-        if (!ordered[size_t(i)])
+        if (!ordered[size_t(i)] && !crossed[size_t(i)])
             continue;
         const QString &kind = kinds[size_t(i)];
         std::vector<qsizetype> &uses = used[size_t(i)];
-        ForEachName(ReferringText(objects[size_t(i)]), [&](const QString &Name) {
-            const auto found = byName.constFind(Name);
-            if (found == byName.constEnd())
-                return;
-            for (const qsizetype j : *found)
-                if (j != i && kinds[size_t(j)] == kind &&
-                    std::find(uses.begin(), uses.end(), j) == uses.end())
-                    uses.push_back(j);
-        });
+        const auto isUsed = [&](qsizetype j, bool SameKind) {
+            if (SameKind && kinds[size_t(j)] == kind)
+                return true;
+            return crossed[size_t(i)] && ((tables[size_t(i)] && routines[size_t(j)]) ||
+                                          (routines[size_t(i)] && tables[size_t(j)]));
+        };
+        const auto addUses = [&](const QString &Text, bool SameKind) {
+            ForEachName(Text, [&](const QString &Name) {
+                const auto found = byName.constFind(Name);
+                if (found == byName.constEnd())
+                    return;
+                for (const qsizetype j : *found)
+                    if (j != i && isUsed(j, SameKind) &&
+                        std::find(uses.begin(), uses.end(), j) == uses.end())
+                        uses.push_back(j);
+            });
+        };
+        addUses(ReferringText(objects[size_t(i)]), ordered[size_t(i)]);
+        if (crossed[size_t(i)] && tables[size_t(i)])
+            addUses(DefaultsText(static_cast<TTableDefinition *>(objects[size_t(i)])), false);
         std::sort(uses.begin(), uses.end());
     }
     return used;
@@ -163,9 +209,9 @@ QList<qsizetype> DepthFirstOrder(const std::vector<std::vector<qsizetype>> &Next
 
 } // namespace
 
-TScriptDependencyOrders ScriptDependencyOrders(const QList<TCompareItem *> &Items)
+TScriptDependencyOrders ScriptDependencyOrders(const QList<TCompareItem *> &Items, bool Crossing)
 {
-    const std::vector<std::vector<qsizetype>> used = UsedItems(Items);
+    const std::vector<std::vector<qsizetype>> used = UsedItems(Items, Crossing);
     std::vector<std::vector<qsizetype>> users(used.size());
     for (size_t i = 0; i < used.size(); ++i)
         for (const qsizetype j : used[i])
@@ -174,22 +220,27 @@ TScriptDependencyOrders ScriptDependencyOrders(const QList<TCompareItem *> &Item
 }
 
 void TScriptGenerator::ArrangeChildren(TCompareItem *Node, QList<TChildInfo> &Children,
-                                       bool Dropping)
+                                       bool Dropping, bool Crossing)
 {
     if (Node->ItemCount() < 2 || !dynamic_cast<TCompareSchema *>(Node))
         return;
     QList<TCompareItem *> *items = Node->GetItems();
-    if (FOrderedNode != Node || FCreateOrder.size() != items->size()) {
+    if (FOrderedNode != Node || FOrderBase.size() != items->size()) {
         FOrderedNode = Node;
-        FCreateOrder.clear();
-        FDropOrder.clear();
-        const TScriptDependencyOrders orders = ScriptDependencyOrders(*items);
-        for (const qsizetype i : orders.UsedFirst)
-            FCreateOrder.append(items->at(i));
-        for (const qsizetype i : orders.UsersFirst)
-            FDropOrder.append(items->at(i));
+        FOrderBase = *items;
+        for (QList<TCompareItem *> &order : FOrders)
+            order.clear();
     }
-    const QList<TCompareItem *> &order = Dropping ? FDropOrder : FCreateOrder;
+    // Every order starts from the children as they were first met.
+    const size_t index = size_t(Crossing) * 2;
+    if (FOrders[index].isEmpty()) {
+        const TScriptDependencyOrders orders = ScriptDependencyOrders(FOrderBase, Crossing);
+        for (const qsizetype i : orders.UsedFirst)
+            FOrders[index].append(FOrderBase.at(i));
+        for (const qsizetype i : orders.UsersFirst)
+            FOrders[index + 1].append(FOrderBase.at(i));
+    }
+    const QList<TCompareItem *> &order = FOrders[index + size_t(Dropping)];
     if (*items == order)
         return;
     QHash<TCompareItem *, qsizetype> position;

@@ -326,6 +326,19 @@ TEST_F(CatalogImport, PostgreSQLTypesSerialEnumsDomainsAndTriggerFunctions)
     EXPECT_EQ(FProfile->GetUpdateSchemaSQL(&Imported, &written).trimmed(), QString());
 }
 
+TEST_F(CatalogImport, PostgreSQLFunctionsOfDefaultsAndChecksComeBeforeTheirTables)
+{
+    RoundTrip(QStringLiteral("PostgreSQL"),
+              QStringLiteral("CREATE FUNCTION next_code() RETURNS text LANGUAGE sql AS "
+                             "$$ SELECT 'C' || floor(random() * 1000)::int $$;\n"
+                             "CREATE FUNCTION is_code(v text) RETURNS boolean LANGUAGE sql "
+                             "IMMUTABLE AS $$ SELECT v LIKE 'C%' $$;\n"
+                             "CREATE TABLE item (id int PRIMARY KEY, code text DEFAULT "
+                             "next_code(), CHECK (is_code(code)));\n"),
+              PostgreSQLFacts);
+    EXPECT_EQ(Errors, QStringList());
+}
+
 TEST_F(CatalogImport, PostgreSQLObjectsWithoutAPlaceInTheSchemaAreNamedAndAggregatesKept)
 {
     First = NewDatabase(QStringLiteral("PostgreSQL"));

@@ -323,3 +323,30 @@ TEST_F(ScriptGenerator, ObjectsFollowWhatTheirTextsNameInCreateScriptsAndGoFirst
         ->SetText(QStringLiteral("CREATE PROCEDURE P_BB AS BEGIN EXECUTE PROCEDURE P_A; END"));
     EXPECT_EQ(Profile.GetCreateSchemaSQL(&Schema, false).count(QStringLiteral("create proc")), 3);
 }
+
+// Tables and routines written together: a routine that a table's default or
+// check calls is created before the table; written apart, each kind keeps
+// its place.
+TEST_F(ScriptGenerator, RoutinesThatTablesCallComeFirstWhereBothKindsAreWrittenTogether)
+{
+    Statements({QStringLiteral("schema.create=<*table+storedproc|>"),
+                QStringLiteral("table.create=create <Name><go>"),
+                QStringLiteral("storedproc.create=create proc <Name><go>")});
+    TTableDefinition *codes = Table(Schema, QStringLiteral("CODES"), {{"CODE", 10}});
+    codes->GetFieldDefs()->GetItem(0)->SetDefaultExpression(QStringLiteral("next_code()"));
+    Table(Schema, QStringLiteral("PLAIN"), {{"ID", 0}});
+    TTableDefinition *checked = Table(Schema, QStringLiteral("CHECKED"), {{"CODE", 10}});
+    checked->GetConstraints()->Add()->SetCheck(QStringLiteral("IS_CODE(CODE)"));
+    for (const char *name : {"REPORT", "IS_CODE", "NEXT_CODE"})
+        Schema.GetStoredProcs()->Add()->SetName(QString::fromLatin1(name));
+    EXPECT_EQ(Profile.GetCreateSchemaSQL(&Schema, false),
+              QStringLiteral("\r\ncreate proc NEXT_CODE;\r\n\r\ncreate CODES;\r\n\r\ncreate "
+                             "PLAIN;\r\n\r\ncreate proc IS_CODE;\r\n\r\ncreate CHECKED;\r\n\r\n"
+                             "create proc REPORT;\r\n"));
+    Profile.GetStatements()->SetValue(QStringLiteral("schema.create"),
+                                      QStringLiteral("<*table|><*storedproc|>"));
+    EXPECT_EQ(Profile.GetCreateSchemaSQL(&Schema, false),
+              QStringLiteral("\r\ncreate CODES;\r\n\r\ncreate PLAIN;\r\n\r\ncreate CHECKED;\r\n\r\n"
+                             "create proc REPORT;\r\n\r\ncreate proc IS_CODE;\r\n\r\ncreate proc "
+                             "NEXT_CODE;\r\n"));
+}
