@@ -18,11 +18,13 @@
 #include "ui/editors/editorform.h"
 #include "ui/grids/collectionview.h"
 #include "ui/grids/griditems.h"
+#include "ui/grids/objectview.h"
 #include "ui/props/properties.h"
 
 #include <QAction>
 #include <QEvent>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -80,14 +82,17 @@ QAction *FindPageAction(const QWidget *Page, const QString &Name)
     return nullptr;
 }
 
+void SetGridOptions(TDovCollectionView *Grid, TDovListViewShowOptions Options)
+{
+    if (AppOptions()->FTabKeyInGrid)
+        Options |= soTabs;
+    Grid->SetShowOptions(Options);
+}
+
 void SetListGridOptions(TDovCollectionView *Grid)
 {
-    TDovListViewShowOptions options = soVerticalGrid | soHorizontalGrid | soCaption | soHeader |
-                                      soMarker | soRowSelect | soAutoWidth | soRowMoved |
-                                      soColSizing;
-    if (AppOptions()->FTabKeyInGrid)
-        options |= soTabs;
-    Grid->SetShowOptions(options);
+    SetGridOptions(Grid, soVerticalGrid | soHorizontalGrid | soCaption | soHeader | soMarker |
+                             soRowSelect | soAutoWidth | soRowMoved | soColSizing);
     Grid->SetMarkerWidth(36);
     Grid->SetMarkerGlyphWidth(18);
 }
@@ -127,6 +132,24 @@ void DrawSchemaIcon(QPainter &Canvas, const QRect &Rect, int Image)
     const TDovImageList *icons = dmSchema()->SchemaIcons();
     icons->Draw(Canvas, Rect.left() + (Rect.width() - icons->Width()) / 2,
                 Rect.top() + (Rect.height() - icons->Height()) / 2, Image);
+}
+
+bool AskYesNo(const QString &Text)
+{
+    return dmSchema()->Ask(QMessageBox::Question, Text, QMessageBox::Yes | QMessageBox::No) ==
+           QMessageBox::Yes;
+}
+
+TDovObjectView *AddPropertyPanel(QWidget *Parent, const QString &Name, const QString &Caption)
+{
+    auto *view = new TDovObjectView(Parent);
+    view->setObjectName(Name);
+    view->SetCaption(Caption);
+    view->SetShowOptions(view->ShowOptions() | soCaption);
+    view->SetByCategory(true);
+    view->SetAutoBuildCategories(true);
+    view->SetHideEmptyCategory(true);
+    return view;
 }
 
 void CloseWithoutAsking(TDovEditorForm *Page)

@@ -3,6 +3,7 @@
 // the commands, grids and markers every list page builds the same way.
 #pragma once
 
+#include "ui/grids/gridtypes.h"
 #include "ui/props/node.h"
 
 #include <QString>
@@ -20,6 +21,7 @@ class QPlainTextEdit;
 class QWidget;
 class TDovGridItem;
 class TDovGridView;
+class TDovObjectView;
 class TDovProperties;
 class TTableDefinition;
 
@@ -44,6 +46,9 @@ TDovAction *AddPageAction(QWidget *Page, const char *Name, const QString &Captio
                           const std::function<void()> &Command);
 // The page's command of that object name, or null.
 QAction *FindPageAction(const QWidget *Page, const QString &Name);
+// Shows Grid with Options; Tab moves between cells when the program's options
+// say so.
+void SetGridOptions(TDovCollectionView *Grid, TDovListViewShowOptions Options);
 // The grid options of the list pages: lines, caption, header, markers,
 // whole-row selection, automatic widths, rows the user can move; Tab moves
 // between cells when the options say so.
@@ -52,6 +57,13 @@ void SetListGridOptions(TDovCollectionView *Grid);
 void OnGridDoubleClick(TDovGridView *Grid, const std::function<void()> &Command);
 // Draws the schema icon Image centred in a row marker.
 void DrawSchemaIcon(QPainter &Canvas, const QRect &Rect, int Image);
+// Asks Text with Yes and No through the document module; true for Yes. The
+// question the list grids ask before they delete a row.
+bool AskYesNo(const QString &Text);
+// The property panel of a page, in Parent: an object view named Name with
+// Caption above it, showing the properties in their categories without the
+// empty ones.
+TDovObjectView *AddPropertyPanel(QWidget *Parent, const QString &Name, const QString &Caption);
 // The table of a page went: the editor closes without a save question.
 void CloseWithoutAsking(TDovEditorForm *Page);
 // A buffered truth value: "T", "True" in any letter case, or "1".

@@ -60,12 +60,7 @@ TfrmSQLDefinitionPage::TfrmSQLDefinitionPage(QWidget *Parent) : TDovEditorForm(P
         if (TDovEditor *editor = GetEditor())
             editor->CaptionChanged();
     });
-    FView = new TDovObjectView(splitter);
-    FView->SetCaption(QStringLiteral("Additional"));
-    FView->SetShowOptions(FView->ShowOptions() | soCaption);
-    FView->SetByCategory(true);
-    FView->SetAutoBuildCategories(true);
-    FView->SetHideEmptyCategory(true);
+    FView = AddPropertyPanel(splitter, QString(), QStringLiteral("Additional"));
     splitter->addWidget(FView);
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 1);

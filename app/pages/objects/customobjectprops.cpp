@@ -40,13 +40,8 @@ TfrmCustomObjectProps::TfrmCustomObjectProps(QWidget *Parent) : TDovEditorForm(P
     layout->setContentsMargins(0, 0, 0, 0);
     FSplitter = new QSplitter(Qt::Horizontal, this);
     layout->addWidget(FSplitter);
-    FView = new TDovObjectView(FSplitter);
-    FView->setObjectName(QStringLiteral("ovCustomObjectProps"));
-    FView->SetCaption(QStringLiteral("Custom Object Properties"));
-    FView->SetShowOptions(FView->ShowOptions() | soCaption);
-    FView->SetByCategory(true);
-    FView->SetAutoBuildCategories(true);
-    FView->SetHideEmptyCategory(true);
+    FView = AddPropertyPanel(FSplitter, QStringLiteral("ovCustomObjectProps"),
+                             QStringLiteral("Custom Object Properties"));
     FView->SetHiddenProps(QStringLiteral("DEFINITION;"));
     FSplitter->addWidget(FView);
     FEditor = new QPlainTextEdit(FSplitter);

@@ -4,17 +4,15 @@
 #include "app/common/editorcommon.h"
 #include "app/common/enumitems.h"
 #include "app/document/document.h"
-#include "app/options/options.h"
+#include "app/pages/objects/schemalistprops.h"
 #include "app/pages/pagecommon.h"
 #include "app/pages/pagemessages.h"
-#include "app/pages/objects/schemalistprops.h"
 
 #include "rtl/objects/stringlist.h"
 #include "rtl/text/exceptions.h"
 #include "schema/model/objects/enumeration.h"
 #include "tools/sqleditor/editorinstall.h"
 #include "tools/sqleditor/syntaxhighlighter.h"
-#include "ui/controls/action.h"
 #include "ui/editors/editor.h"
 #include "ui/editors/editoractions.h"
 #include "ui/grids/collectionview.h"
@@ -90,21 +88,14 @@ TfrmEnumProps::TfrmEnumProps(QWidget *Parent)
     FGrid = new TDovCollectionView(splitter);
     FGrid->setObjectName(QStringLiteral("edtEnumItems"));
     FGrid->SetCaption(QStringLiteral("Items:"));
-    TDovListViewShowOptions options = soVerticalGrid | soHorizontalGrid | soCaption | soHeader |
-                                      soMarker | soRowSelect | soAlwaysShowEditor | soAutoWidth |
-                                      soColSizing;
-    if (AppOptions()->FTabKeyInGrid)
-        options |= soTabs;
-    FGrid->SetShowOptions(options);
+    SetGridOptions(FGrid, soVerticalGrid | soHorizontalGrid | soCaption | soHeader | soMarker |
+                              soRowSelect | soAlwaysShowEditor | soAutoWidth | soColSizing);
     FGrid->SetAutoAddRow(arFirst);
     for (const TListColumn &column : EnumColumns)
         FGrid->Columns()->Add()->SetName(column.Name);
     FGrid->BindCollection(FItems.get(), FItemProps.get(), SEnumItemColumns);
     LayoutColumns(FGrid, EnumColumns);
-    FGrid->OnConfirm = [](const QString &Text) {
-        return dmSchema()->Ask(QMessageBox::Question, Text, QMessageBox::Yes | QMessageBox::No) ==
-               QMessageBox::Yes;
-    };
+    FGrid->OnConfirm = AskYesNo;
     FView = new TDovObjectView(splitter);
     FView->setObjectName(QStringLiteral("ovEnumProps"));
     FView->SetCaption(QStringLiteral("Additional"));
@@ -132,13 +123,16 @@ TfrmEnumProps::TfrmEnumProps(QWidget *Parent)
 
     auto *popup = new QMenu(this);
     popup->setObjectName(QStringLiteral("popItems"));
-    popup->addAction(AddAction("actNewItem", QStringLiteral("New Item"), aiNewField,
-                               QKeySequence(Qt::CTRL | Qt::Key_Insert), [this] { NewItem(); }));
-    popup->addAction(AddAction("actDeleteItem", QStringLiteral("Delete Item"), aiDeleteField,
-                               QKeySequence(Qt::CTRL | Qt::Key_Delete), [this] { DeleteItem(); }));
+    popup->addAction(AddPageAction(this, "actNewItem", QStringLiteral("New Item"), QString(),
+                                   aiNewField, QKeySequence(Qt::CTRL | Qt::Key_Insert),
+                                   [this] { NewItem(); }));
+    popup->addAction(AddPageAction(this, "actDeleteItem", QStringLiteral("Delete Item"), QString(),
+                                   aiDeleteField, QKeySequence(Qt::CTRL | Qt::Key_Delete),
+                                   [this] { DeleteItem(); }));
     popup->addSeparator();
-    popup->addAction(AddAction("actDeleteEnum", QStringLiteral("Delete Enumeration"), aiDeleteField,
-                               QKeySequence(), [this] { DeleteEnum(); }));
+    popup->addAction(AddPageAction(this, "actDeleteEnum", QStringLiteral("Delete Enumeration"),
+                                   QString(), aiDeleteField, QKeySequence(),
+                                   [this] { DeleteEnum(); }));
     FGrid->SetPopupMenu(popup);
     setFocusPolicy(Qt::StrongFocus);
     setFocusProxy(FGrid);
@@ -152,29 +146,9 @@ TfrmEnumProps::~TfrmEnumProps()
     FGrid->SetCollection(nullptr);
 }
 
-TDovAction *TfrmEnumProps::AddAction(const char *Name, const QString &Caption, int Image,
-                                     const QKeySequence &Key, const std::function<void()> &Command)
-{
-    auto *action = new TDovAction(Caption, this);
-    action->setObjectName(QString::fromLatin1(Name));
-    action->setShortcut(Key);
-    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    if (dmSchema()) {
-        action->SetImages(dmSchema()->Images());
-        action->SetImageIndex(Image);
-    }
-    connect(action, &QAction::triggered, this, [this, Command] { RunCommand(this, Command); });
-    addAction(action);
-    FActions.append(action);
-    return action;
-}
-
 QAction *TfrmEnumProps::Action(const QString &Name) const
 {
-    for (TDovAction *action : FActions)
-        if (action->objectName() == Name)
-            return action;
-    return nullptr;
+    return FindPageAction(this, Name);
 }
 
 bool TfrmEnumProps::CanEditClass(const QMetaObject *AClass)

@@ -15,7 +15,6 @@ class QLineEdit;
 class QPlainTextEdit;
 class QTabWidget;
 class TCollection;
-class TDovAction;
 class TDovCollectionView;
 class TDovObjectView;
 class TDovProperties;
@@ -56,8 +55,6 @@ public:
     QAction *Action(const QString &Name) const;
 
 private:
-    TDovAction *AddAction(const char *Name, const QString &Caption, int Image,
-                          const QKeySequence &Key, const std::function<void()> &Command);
     // Writes the page's prefix, constant type and items into Target, raising
     // on the first invalid item.
     void StoreItems(TEnumeration *Target);
@@ -72,5 +69,4 @@ private:
     std::unique_ptr<TDovProperties> FItemProps;
     std::unique_ptr<TCollection> FItems;
     TANode FNode;
-    QList<TDovAction *> FActions;
 };

@@ -3,7 +3,6 @@
 #include "app/common/appimages.h"
 #include "app/common/editorcommon.h"
 #include "app/document/document.h"
-#include "app/options/options.h"
 #include "app/pages/pagecommon.h"
 #include "app/pages/pagemessages.h"
 
@@ -11,8 +10,6 @@
 #include "schema/model/core/schemamessages.h"
 #include "schema/model/objects/domain.h"
 #include "schema/model/objects/sequence.h"
-#include "ui/controls/action.h"
-#include "ui/controls/imagelist.h"
 #include "ui/editors/editor.h"
 #include "ui/editors/editoractions.h"
 #include "ui/grids/collectionview.h"
@@ -65,35 +62,19 @@ TfrmSchemaListProps::TfrmSchemaListProps(const TSchemaListSetup &Setup, QWidget 
     auto *splitter = new QSplitter(Qt::Horizontal, this);
     FGrid = new TDovCollectionView(splitter);
     FGrid->setObjectName(QStringLiteral("edtItems"));
-    TDovListViewShowOptions options = soVerticalGrid | soHorizontalGrid | soHeader | soMarker |
-                                      soRowSelect | soAlwaysShowEditor | soAutoWidth | soRowMoved |
-                                      soColSizing;
-    if (AppOptions()->FTabKeyInGrid)
-        options |= soTabs;
-    FGrid->SetShowOptions(options);
+    SetGridOptions(FGrid, soVerticalGrid | soHorizontalGrid | soHeader | soMarker | soRowSelect |
+                              soAlwaysShowEditor | soAutoWidth | soRowMoved | soColSizing);
     FGrid->SetAutoAddRow(arFirst);
     for (const auto &column : FSetup.Columns)
         FGrid->Columns()->Add()->SetName(column.Name);
     FGrid->OnNewCollectionItem = [this](QObject *Item) { NewRow(Item); };
     FGrid->OnDrawMarker = [this](TDovCollectionView *, QPainter &Canvas, int ARow,
                                  const QRect &Rect) {
-        if (!FGrid->GetItem(ARow) || !dmSchema())
-            return;
-        const TDovImageList *icons = dmSchema()->SchemaIcons();
-        icons->Draw(Canvas, Rect.left() + (Rect.width() - icons->Width()) / 2,
-                    Rect.top() + (Rect.height() - icons->Height()) / 2, FSetup.MarkerImage);
+        if (FGrid->GetItem(ARow) && dmSchema())
+            DrawSchemaIcon(Canvas, Rect, FSetup.MarkerImage);
     };
-    FGrid->OnConfirm = [](const QString &Text) {
-        return dmSchema()->Ask(QMessageBox::Question, Text, QMessageBox::Yes | QMessageBox::No) ==
-               QMessageBox::Yes;
-    };
-    FView = new TDovObjectView(splitter);
-    FView->setObjectName(QStringLiteral("ovItemProps"));
-    FView->SetCaption(QStringLiteral("Additional"));
-    FView->SetShowOptions(FView->ShowOptions() | soCaption);
-    FView->SetByCategory(true);
-    FView->SetAutoBuildCategories(true);
-    FView->SetHideEmptyCategory(true);
+    FGrid->OnConfirm = AskYesNo;
+    FView = AddPropertyPanel(splitter, QStringLiteral("ovItemProps"), QStringLiteral("Additional"));
     FView->SetHiddenProps(FSetup.HiddenProps);
     FGrid->SetObjectView(FView);
     splitter->addWidget(FGrid);
@@ -103,10 +84,12 @@ TfrmSchemaListProps::TfrmSchemaListProps(const TSchemaListSetup &Setup, QWidget 
     layout->addWidget(splitter);
 
     auto *popup = new QMenu(this);
-    popup->addAction(AddAction(FSetup.AddName, FSetup.AddCaption, FSetup.AddImage,
-                               QKeySequence(Qt::CTRL | Qt::Key_Insert), [this] { AddRow(); }));
-    popup->addAction(AddAction(FSetup.DeleteName, FSetup.DeleteCaption, aiDeleteField,
-                               QKeySequence(Qt::CTRL | Qt::Key_Delete), [this] { DeleteRow(); }));
+    popup->addAction(AddPageAction(this, FSetup.AddName, FSetup.AddCaption, QString(),
+                                   FSetup.AddImage, QKeySequence(Qt::CTRL | Qt::Key_Insert),
+                                   [this] { AddRow(); }));
+    popup->addAction(AddPageAction(this, FSetup.DeleteName, FSetup.DeleteCaption, QString(),
+                                   aiDeleteField, QKeySequence(Qt::CTRL | Qt::Key_Delete),
+                                   [this] { DeleteRow(); }));
     FGrid->SetPopupMenu(popup);
     setFocusPolicy(Qt::StrongFocus);
     setFocusProxy(FGrid);
@@ -122,30 +105,9 @@ TfrmSchemaListProps::~TfrmSchemaListProps()
     FGrid->SetCollection(nullptr);
 }
 
-TDovAction *TfrmSchemaListProps::AddAction(const QString &Name, const QString &Caption, int Image,
-                                           const QKeySequence &Key,
-                                           const std::function<void()> &Command)
-{
-    auto *action = new TDovAction(Caption, this);
-    action->setObjectName(Name);
-    action->setShortcut(Key);
-    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    if (dmSchema()) {
-        action->SetImages(dmSchema()->Images());
-        action->SetImageIndex(Image);
-    }
-    connect(action, &QAction::triggered, this, [this, Command] { RunCommand(this, Command); });
-    addAction(action);
-    FActions.append(action);
-    return action;
-}
-
 QAction *TfrmSchemaListProps::Action(const QString &Name) const
 {
-    for (TDovAction *action : FActions)
-        if (action->objectName() == Name)
-            return action;
-    return nullptr;
+    return FindPageAction(this, Name);
 }
 
 TSchemaItemsCollection *TfrmSchemaListProps::GetCollection() const
@@ -266,9 +228,9 @@ bool TfrmSchemaListProps::ObjectChanged(QObject *AObject, TObjectNotifyKind Kind
 QAction *TfrmSchemaListProps::GetAction(const QString &Name, QAction *Default)
 {
     if (Name == SActionNew)
-        return Action(FSetup.AddName);
+        return Action(QLatin1String(FSetup.AddName));
     if (Name == SActionDelete)
-        return Action(FSetup.DeleteName);
+        return Action(QLatin1String(FSetup.DeleteName));
     return Name == SActionFindSchema ? Default : nullptr;
 }
 
@@ -294,7 +256,7 @@ void TfrmSchemaListProps::DeleteRow()
 
 void TfrmSchemaListProps::UpdateActions()
 {
-    Action(FSetup.DeleteName)->setEnabled(FBuffer->Count() > 0);
+    Action(QLatin1String(FSetup.DeleteName))->setEnabled(FBuffer->Count() > 0);
 }
 
 // Domains.
@@ -308,10 +270,10 @@ TfrmDomainProps::TfrmDomainProps(QWidget *Parent)
                             {QStringLiteral("SqlFieldType"), QStringLiteral("Data type"), 120},
                             {QStringLiteral("Size"), QStringLiteral("Size"), 0}},
                            QStringLiteral("SQLFIELDTYPE;"),
-                           QStringLiteral("actAddDomain"),
+                           "actAddDomain",
                            QStringLiteral("Add Domain"),
                            aiDomain,
-                           QStringLiteral("actDelDomain"),
+                           "actDelDomain",
                            QStringLiteral("Delete Domain"),
                            SDeleteSelectedDomain,
                            19,
@@ -358,10 +320,10 @@ TfrmSequenceProps::TfrmSequenceProps(QWidget *Parent)
                             {QStringLiteral("InitialValue"), QStringLiteral("Initial value"), 100},
                             {QStringLiteral("Increment"), QStringLiteral("Increment"), 0}},
                            QStringLiteral("INITIALVALUE;INCREMENT;"),
-                           QStringLiteral("actAddSequence"),
+                           "actAddSequence",
                            QStringLiteral("Add Sequence"),
                            aiSequence,
-                           QStringLiteral("actDelSequence"),
+                           "actDelSequence",
                            QStringLiteral("Delete Sequence"),
                            SDeleteSelectedSequence,
                            25,

@@ -13,7 +13,6 @@
 
 class TANodeCollection;
 class TANodeCollectionItem;
-class TDovAction;
 class TDovCollectionView;
 class TDovObjectView;
 class TSchemaItemsCollection;
@@ -36,10 +35,10 @@ struct TSchemaListSetup
     QString ObjClass;
     QList<TListColumn> Columns;
     QString HiddenProps;
-    QString AddName;
+    const char *AddName;
     QString AddCaption;
     int AddImage;
-    QString DeleteName;
+    const char *DeleteName;
     QString DeleteCaption;
     QString DeleteQuestion;
     int MarkerImage;
@@ -85,8 +84,6 @@ protected:
     virtual void FillPickLists() {}
 
 private:
-    TDovAction *AddAction(const QString &Name, const QString &Caption, int Image,
-                          const QKeySequence &Key, const std::function<void()> &Command);
     // Raises on the first row without a name or with a name taken by another.
     void Validate() const;
     void NewRow(QObject *Item);
@@ -96,7 +93,6 @@ private:
     TDovCollectionView *FGrid;
     TDovObjectView *FView;
     std::unique_ptr<TANodeCollection> FBuffer;
-    QList<TDovAction *> FActions;
 };
 
 class ORVANE_APP_PAGES_EXPORT TfrmDomainProps : public TfrmSchemaListProps

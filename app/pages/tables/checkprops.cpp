@@ -55,10 +55,7 @@ TfrmCheckProps::TfrmCheckProps(QWidget *Parent)
         DrawSchemaIcon(Canvas, Rect, CheckImage);
     };
     FGrid->OnChanged = [this](TDovGridView *, int, int) { GridChanged(); };
-    FGrid->OnConfirm = [](const QString &Text) {
-        return dmSchema()->Ask(QMessageBox::Question, Text, QMessageBox::Yes | QMessageBox::No) ==
-               QMessageBox::Yes;
-    };
+    FGrid->OnConfirm = AskYesNo;
     FView = new TDovObjectView(splitter);
     FView->setObjectName(QStringLiteral("ovCheckProps"));
     FView->SetCaption(QStringLiteral("Constraint Properties"));

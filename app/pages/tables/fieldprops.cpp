@@ -3,7 +3,6 @@
 #include "app/common/appimages.h"
 #include "app/common/editorcommon.h"
 #include "app/document/document.h"
-#include "app/options/options.h"
 #include "app/pages/pagecommon.h"
 #include "app/pages/pagemessages.h"
 
@@ -81,16 +80,10 @@ TfrmFieldProps::TfrmFieldProps(QWidget *Parent)
     FGrid = new TDovCollectionView(splitter);
     FGrid->setObjectName(QStringLiteral("edtFields"));
     FGrid->SetCaption(QStringLiteral("Fields:"));
-    TDovListViewShowOptions options = soVerticalGrid | soHorizontalGrid | soCaption | soHeader |
-                                      soMarker | soRowSelect | soAlwaysShowEditor | soAutoWidth |
-                                      soRowMoved | soColSizing;
-    if (AppOptions()->FTabKeyInGrid)
-        options |= soTabs;
-    FGrid->SetShowOptions(options);
+    SetListGridOptions(FGrid);
+    FGrid->SetShowOptions(FGrid->ShowOptions() | soAlwaysShowEditor);
     // Columns beyond a narrow pane stay reachable.
     FGrid->SetScrollBars(ssBoth);
-    FGrid->SetMarkerWidth(36);
-    FGrid->SetMarkerGlyphWidth(18);
     FGrid->SetNumberedRow(nrAscending);
     FGrid->SetAutoAddRow(arFirst);
     for (const TFieldColumn &layout : FieldColumns)
@@ -109,17 +102,9 @@ TfrmFieldProps::TfrmFieldProps(QWidget *Parent)
             return;
         DrawSchemaIcon(Canvas, Rect, IsKeyField(row) ? KeyFieldImage : FieldImage);
     };
-    FGrid->OnConfirm = [](const QString &Text) {
-        return dmSchema()->Ask(QMessageBox::Question, Text, QMessageBox::Yes | QMessageBox::No) ==
-               QMessageBox::Yes;
-    };
-    FView = new TDovObjectView(splitter);
-    FView->setObjectName(QStringLiteral("ovFieldProps"));
-    FView->SetCaption(QStringLiteral("Field properties:"));
-    FView->SetShowOptions(FView->ShowOptions() | soCaption);
-    FView->SetByCategory(true);
-    FView->SetAutoBuildCategories(true);
-    FView->SetHideEmptyCategory(true);
+    FGrid->OnConfirm = AskYesNo;
+    FView = AddPropertyPanel(splitter, QStringLiteral("ovFieldProps"),
+                             QStringLiteral("Field properties:"));
     FView->SetHiddenProps(QStringLiteral("SQLFIELDTYPE;REQUIRED;DESCRIPTION;SIZE;DISPLAYLABEL;"));
     FGrid->SetObjectView(FView);
     splitter->addWidget(FGrid);

@@ -2,9 +2,9 @@
 
 #include "app/common/appimages.h"
 #include "app/document/document.h"
-#include "app/pages/tables/indexdialog.h"
 #include "app/pages/pagecommon.h"
 #include "app/pages/pagemessages.h"
+#include "app/pages/tables/indexdialog.h"
 
 #include "rtl/text/exceptions.h"
 #include "schema/model/core/schemamessages.h"
@@ -104,10 +104,7 @@ TfrmIndicesProps::TfrmIndicesProps(QWidget *Parent)
                                    QKeySequence(Qt::CTRL | Qt::Key_Delete),
                                    [this] { DeleteIndex(); }));
     FGrid->SetPopupMenu(popup);
-    FGrid->OnConfirm = [](const QString &Text) {
-        return dmSchema()->Ask(QMessageBox::Question, Text, QMessageBox::Yes | QMessageBox::No) ==
-               QMessageBox::Yes;
-    };
+    FGrid->OnConfirm = AskYesNo;
     setFocusPolicy(Qt::StrongFocus);
     setFocusProxy(FGrid);
     connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,

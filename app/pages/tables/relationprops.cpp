@@ -156,10 +156,7 @@ TfrmRelationProps::TfrmRelationProps(QWidget *Parent)
                   QStringLiteral("Delete relation"), aiDeleteItem, QKeySequence(),
                   [this] { DeleteRelation(); });
     FGrid->SetPopupMenu(popup);
-    FPairs->OnConfirm = [](const QString &Question) {
-        return dmSchema()->Ask(QMessageBox::Question, Question,
-                               QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
-    };
+    FPairs->OnConfirm = AskYesNo;
     FPairs->OnCopyFieldType = [](TFieldDefinition *Source, TFieldDefinition *Target) {
         dmSchema()->CopyFieldType(Source, Target);
     };

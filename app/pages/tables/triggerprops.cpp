@@ -56,13 +56,8 @@ TfrmTriggerProps::TfrmTriggerProps(QWidget *Parent) : TDovEditorForm(Parent)
     FDefinition = new QPlainTextEdit(splitter);
     FDefinition->setObjectName(QStringLiteral("edtDefinition"));
     InstallSyntaxEditor(this, FDefinition, skSQL, false, {EditorSettings(), {}});
-    FView = new TDovObjectView(splitter);
-    FView->setObjectName(QStringLiteral("ovTriggerProps"));
-    FView->SetCaption(QStringLiteral("Additional"));
-    FView->SetShowOptions(FView->ShowOptions() | soCaption);
-    FView->SetByCategory(true);
-    FView->SetAutoBuildCategories(true);
-    FView->SetHideEmptyCategory(true);
+    FView =
+        AddPropertyPanel(splitter, QStringLiteral("ovTriggerProps"), QStringLiteral("Additional"));
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 1);
     layout->addWidget(splitter, 1);
