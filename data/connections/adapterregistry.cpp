@@ -12,6 +12,9 @@
 
 namespace {
 
+// Closes the connections still open (below).
+void CloseConnectionsAtEnd();
+
 // The registry's parts in the order they are built; they are released in
 // the opposite order.
 struct TRegistry
@@ -21,8 +24,10 @@ struct TRegistry
     TStringList AdapterMap;
     TDovDatabases Databases;
     bool Alive = true;
+    TRegistry() { qAddPostRoutine(CloseConnectionsAtEnd); }
     ~TRegistry()
     {
+        qRemovePostRoutine(CloseConnectionsAtEnd);
         Databases.Clear();
         AdapterMap.Clear();
         Adapters.clear();
@@ -35,6 +40,15 @@ TRegistry &Registry()
 {
     static TRegistry registry;
     return registry;
+}
+
+// The connections still open close when the application object goes, at the
+// end of the program's main: at its exit the static objects made after the
+// registry (the adapter libraries' and those a connection uses as it closes)
+// are gone before the registry.
+void CloseConnectionsAtEnd()
+{
+    Registry().Databases.Clear();
 }
 
 QString LoadError(const QString &Path)
