@@ -8,6 +8,7 @@
 #include "ui/editors/editorlist.h"
 
 #include "rtl/text/exceptions.h"
+#include "tests/support/answermodal.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,7 +16,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 // An edited object with a name.
@@ -221,15 +221,9 @@ protected:
 // Answers the next message box with Button once it shows, keeping its text.
 inline void AnswerNextMessageBox(QMessageBox::StandardButton Button, QString *Text = nullptr)
 {
-    auto *timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, Button, Text] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
+    AnswerModal<QMessageBox>(nullptr, [Button, Text](QMessageBox *Box) {
         if (Text)
-            *Text = box->text();
-        box->button(Button)->click();
-        timer->deleteLater();
+            *Text = Box->text();
+        Box->button(Button)->click();
     });
-    timer->start(10);
 }
