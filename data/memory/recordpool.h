@@ -2,9 +2,12 @@
 // carved from large chunks, so that a table of a million rows costs neither a
 // million separate allocations nor the allocator's bookkeeping on each of
 // them. Freed blocks are kept for the next allocation; the chunks go with the
-// pool.
+// pool. Every block carved has a slot number, in the order carved, by which
+// it is found again (a table keeps rows added in that order as a range of
+// slots instead of a list of pointers).
 #pragma once
 
+#include <QtGlobal>
 #include <vector>
 
 class TDovRecordPool
@@ -23,6 +26,17 @@ public:
     void *Alloc();
     void Free(void *Block);
 
+    // Blocks carved so far (the slots that name one).
+    qsizetype SlotCount() const { return FSlotCount; }
+    // The block of a slot below SlotCount.
+    char *BlockAt(qsizetype Slot) const
+    {
+        const qsizetype chunk = ChunkOfSlot(Slot);
+        return FChunks[size_t(chunk)].Data + (Slot - ChunkStart(chunk)) * FBlockSize;
+    }
+    // The slot of a block of this pool, or -1 for another address.
+    qsizetype SlotOf(const void *Block) const;
+
 private:
     struct TFreeBlock
     {
@@ -33,10 +47,18 @@ private:
         char *Data;
         int Bytes;
     };
+    // Chunks double from FFirstBlocks blocks up to FLargestBlocks, both
+    // powers of two, so that a slot finds its chunk by its bits.
+    qsizetype ChunkOfSlot(qsizetype Slot) const;
+    qsizetype ChunkStart(qsizetype Chunk) const;
+    qsizetype ChunkBlocks(qsizetype Chunk) const;
     void AddChunk();
 
     int FBlockSize = 0;
     int FLiveCount = 0;
+    int FFirstShift = 0;
+    int FLargestShift = 0;
+    qsizetype FSlotCount = 0;
     std::vector<TChunk> FChunks;
     char *FNext = nullptr;
     char *FEnd = nullptr;

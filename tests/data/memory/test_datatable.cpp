@@ -323,3 +323,57 @@ TEST(DataRow, TextsOfEveryKindSurviveEditsAndTransactions)
     EXPECT_EQ(row->GetValue(text).ToString(), second);
     EXPECT_EQ(row->GetOriginalValue(text).ToString(), first);
 }
+
+// Rows added in the order they were made, across many blocks of memory, keep
+// their order and positions through every kind of change to that order.
+TEST(DataTable, RowOrderHoldsThroughInsertsMovesAndDeletes)
+{
+    TDovDataContainer container;
+    TDovDataTable *table = AddTable(container, "T", {{"N", ddtInteger}});
+    const int count = 5000;
+    table->BeginUpdate();
+    for (int i = 0; i < count; ++i)
+        AddValues(table, {TVariant(i)});
+    table->EndUpdate();
+    const auto expectOrder = [table](const QList<int> &Expected) {
+        ASSERT_EQ(table->RowCount(), Expected.size());
+        for (int i = 0; i < Expected.size(); ++i) {
+            TDovDataRow *row = table->Row(i);
+            ASSERT_EQ(row->GetValue(table->Columns()->Items(0)).ToInteger(), Expected.at(i)) << i;
+            ASSERT_EQ(row->Index(), i);
+        }
+    };
+    QList<int> expected;
+    for (int i = 0; i < count; ++i)
+        expected.append(i);
+    expectOrder(expected);
+    EXPECT_EQ(table->Rows().indexOf(table->Row(4321)), 4321);
+
+    // A row made before the last one was added goes after it.
+    std::unique_ptr<TDovDataRow> early(table->CreateRow());
+    AddValues(table, {TVariant(count)});
+    early->SetValue(table->Columns()->Items(0), TVariant(count + 1));
+    table->AddRow(early.release());
+    expected << count << count + 1;
+    expectOrder(expected);
+
+    table->MoveRow(10, 0);
+    expected.move(10, 0);
+    AddValues(table, {TVariant(-1)});
+    expected.append(-1);
+    std::unique_ptr<TDovDataRow> inserted(table->NewRow());
+    inserted->SetValue(table->Columns()->Items(0), TVariant(42));
+    table->AddRow(inserted.release(), 3);
+    expected.insert(3, 42);
+    expectOrder(expected);
+    table->Row(100)->Delete();
+    expected.removeAt(100);
+    expectOrder(expected);
+    EXPECT_EQ(table->DeletedCount(), 1);
+
+    table->Clear();
+    EXPECT_EQ(table->RowCount(), 0);
+    AddValues(table, {TVariant(7)});
+    AddValues(table, {TVariant(8)});
+    expectOrder({7, 8});
+}

@@ -1,0 +1,99 @@
+#include "data/memory/rowlist.h"
+
+#include "data/memory/recordpool.h"
+
+void TDovRowList::SetPool(const TDovRecordPool *Pool)
+{
+    Q_ASSERT(isEmpty());
+    FPool = Pool;
+}
+
+TDovDataRow *TDovRowList::at(qsizetype Index) const
+{
+    if (!FRange)
+        return FRows.at(Index);
+    Q_ASSERT(Index >= 0 && Index < FRangeCount);
+    return reinterpret_cast<TDovDataRow *>(FPool->BlockAt(FFirstSlot + Index));
+}
+
+qsizetype TDovRowList::indexOf(const TDovDataRow *Row) const
+{
+    if (!FRange)
+        return FRows.indexOf(Row);
+    if (FRangeCount == 0)
+        return -1;
+    const qsizetype slot = FPool->SlotOf(Row);
+    return slot >= FFirstSlot && slot < FFirstSlot + FRangeCount ? slot - FFirstSlot : -1;
+}
+
+QList<TDovDataRow *> TDovRowList::mid(qsizetype Index, qsizetype Count) const
+{
+    if (!FRange)
+        return FRows.mid(Index, Count);
+    QList<TDovDataRow *> rows;
+    rows.reserve(Count);
+    for (qsizetype i = Index; i < Index + Count; ++i)
+        rows.append(at(i));
+    return rows;
+}
+
+void TDovRowList::insert(qsizetype Index, TDovDataRow *Row)
+{
+    if (FRange && Index == FRangeCount && FPool) {
+        if (FRangeCount == 0) {
+            const qsizetype slot = FPool->SlotOf(Row);
+            if (slot >= 0) {
+                FFirstSlot = slot;
+                FRangeCount = 1;
+                return;
+            }
+        } else if (const qsizetype slot = FFirstSlot + FRangeCount;
+                   slot < FPool->SlotCount() &&
+                   FPool->BlockAt(slot) == reinterpret_cast<const char *>(Row)) {
+            ++FRangeCount;
+            return;
+        }
+    }
+    MakeList();
+    FRows.insert(Index, Row);
+}
+
+void TDovRowList::move(qsizetype From, qsizetype To)
+{
+    if (From == To)
+        return;
+    MakeList();
+    FRows.move(From, To);
+}
+
+void TDovRowList::removeAt(qsizetype Index)
+{
+    if (FRange && Index == FRangeCount - 1) {
+        --FRangeCount;
+        return;
+    }
+    MakeList();
+    FRows.removeAt(Index);
+}
+
+void TDovRowList::removeOne(const TDovDataRow *Row)
+{
+    if (const qsizetype index = indexOf(Row); index >= 0)
+        removeAt(index);
+}
+
+void TDovRowList::clear()
+{
+    FRows.clear();
+    FRange = true;
+    FRangeCount = 0;
+}
+
+void TDovRowList::MakeList()
+{
+    if (!FRange)
+        return;
+    FRows = mid(0, FRangeCount);
+    FRange = false;
+    FRangeCount = 0;
+}
