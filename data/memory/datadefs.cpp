@@ -179,9 +179,12 @@ int CompareValues(const void *A, const void *B, TDovDataType DataType, TDovCompa
     }
     case ddtString:
     case ddtWideString:
-    case ddtMemo:
-        result = CompareTexts(CompactTextView(A), CompactTextView(B), Options);
+    case ddtMemo: {
+        TCompactTextBuffer a;
+        TCompactTextBuffer b;
+        result = CompareTexts(CompactTextView(A, a), CompactTextView(B, b), Options);
         break;
+    }
     case ddtGuid:
         result = Sign(QString::compare(static_cast<const QUuid *>(A)->toString(),
                                        static_cast<const QUuid *>(B)->toString()));

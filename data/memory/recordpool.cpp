@@ -1,7 +1,6 @@
 #include "data/memory/recordpool.h"
 
 #include <algorithm>
-#include <bit>
 #include <new>
 
 namespace {
@@ -32,26 +31,6 @@ TDovRecordPool::~TDovRecordPool()
 {
     for (const TChunk &chunk : FChunks)
         ::operator delete(chunk.Data);
-}
-
-// Counting slots from FFirstBlocks before the first one, the doubling chunks
-// start at the powers of two up to the largest chunk, and the chunks of the
-// largest size follow each other.
-qsizetype TDovRecordPool::ChunkOfSlot(qsizetype Slot) const
-{
-    const quint64 shifted = quint64(Slot) + (quint64(1) << FFirstShift);
-    if (shifted >> (FLargestShift + 1) == 0)
-        return qsizetype(std::bit_width(shifted >> FFirstShift)) - 1;
-    return (FLargestShift - FFirstShift) + qsizetype((shifted >> FLargestShift) - 1);
-}
-
-qsizetype TDovRecordPool::ChunkStart(qsizetype Chunk) const
-{
-    const qsizetype doubling = FLargestShift - FFirstShift;
-    const qsizetype first = qsizetype(1) << FFirstShift;
-    if (Chunk <= doubling)
-        return (first << Chunk) - first;
-    return (qsizetype(1) << FLargestShift) - first + ((Chunk - doubling) << FLargestShift);
 }
 
 qsizetype TDovRecordPool::ChunkBlocks(qsizetype Chunk) const

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QtGlobal>
+#include <bit>
 #include <vector>
 
 class TDovRecordPool
@@ -31,8 +32,16 @@ public:
     // The block of a slot below SlotCount.
     char *BlockAt(qsizetype Slot) const
     {
-        const qsizetype chunk = ChunkOfSlot(Slot);
-        return FChunks[size_t(chunk)].Data + (Slot - ChunkStart(chunk)) * FBlockSize;
+        const quint64 shifted = quint64(Slot) + (quint64(1) << FFirstShift);
+        if (shifted >> (FLargestShift + 1)) {
+            const auto chunk =
+                size_t(shifted >> FLargestShift) + size_t(FLargestShift - FFirstShift) - 1;
+            const quint64 offset = shifted & ((quint64(1) << FLargestShift) - 1);
+            return FChunks[chunk].Data + offset * quint64(FBlockSize);
+        }
+        const int top = int(std::bit_width(shifted)) - 1;
+        const quint64 offset = shifted & ~(quint64(1) << top);
+        return FChunks[size_t(top - FFirstShift)].Data + offset * quint64(FBlockSize);
     }
     // The slot of a block of this pool, or -1 for another address.
     qsizetype SlotOf(const void *Block) const;
@@ -47,10 +56,19 @@ private:
         char *Data;
         int Bytes;
     };
-    // Chunks double from FFirstBlocks blocks up to FLargestBlocks, both
-    // powers of two, so that a slot finds its chunk by its bits.
-    qsizetype ChunkOfSlot(qsizetype Slot) const;
-    qsizetype ChunkStart(qsizetype Chunk) const;
+    // Chunks double from 2^FFirstShift blocks up to 2^FLargestShift, so that
+    // a slot finds its chunk by its bits: counting slots from 2^FFirstShift
+    // before the first one, the doubling chunks start at the powers of two up
+    // to the largest chunk, and the chunks of the largest size follow each
+    // other.
+    qsizetype ChunkStart(qsizetype Chunk) const
+    {
+        const qsizetype doubling = FLargestShift - FFirstShift;
+        const qsizetype first = qsizetype(1) << FFirstShift;
+        if (Chunk <= doubling)
+            return (first << Chunk) - first;
+        return (qsizetype(1) << FLargestShift) - first + ((Chunk - doubling) << FLargestShift);
+    }
     qsizetype ChunkBlocks(qsizetype Chunk) const;
     void AddChunk();
 

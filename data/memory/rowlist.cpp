@@ -1,19 +1,9 @@
 #include "data/memory/rowlist.h"
 
-#include "data/memory/recordpool.h"
-
 void TDovRowList::SetPool(const TDovRecordPool *Pool)
 {
     Q_ASSERT(isEmpty());
     FPool = Pool;
-}
-
-TDovDataRow *TDovRowList::at(qsizetype Index) const
-{
-    if (!FRange)
-        return FRows.at(Index);
-    Q_ASSERT(Index >= 0 && Index < FRangeCount);
-    return reinterpret_cast<TDovDataRow *>(FPool->BlockAt(FFirstSlot + Index));
 }
 
 qsizetype TDovRowList::indexOf(const TDovDataRow *Row) const

@@ -5,11 +5,11 @@
 #pragma once
 
 #include "data/memory/export.h"
+#include "data/memory/recordpool.h"
 
 #include <QList>
 
 class TDovDataRow;
-class TDovRecordPool;
 
 class ORVANE_DATA_MEMORY_EXPORT TDovRowList
 {
@@ -36,7 +36,13 @@ public:
 
     qsizetype size() const { return FRange ? FRangeCount : FRows.size(); }
     bool isEmpty() const { return size() == 0; }
-    TDovDataRow *at(qsizetype Index) const;
+    TDovDataRow *at(qsizetype Index) const
+    {
+        if (!FRange)
+            return FRows.at(Index);
+        Q_ASSERT(Index >= 0 && Index < FRangeCount);
+        return reinterpret_cast<TDovDataRow *>(FPool->BlockAt(FFirstSlot + Index));
+    }
     TDovDataRow *last() const { return at(size() - 1); }
     qsizetype indexOf(const TDovDataRow *Row) const;
     TIterator begin() const { return TIterator(this, 0); }

@@ -282,8 +282,8 @@ void TDovRowSet::Rebuild()
         return;
     if (IsFiltering()) {
         for (int i = 0; i < count; ++i)
-            if (Accepts(FTable->Row(i)))
-                FRows.append(FTable->Row(i));
+            if (TDovDataRow *row = FTable->Row(i); Accepts(row))
+                FRows.append(row);
     } else {
         FRows = FTable->Rows().mid(0, count);
     }
@@ -324,13 +324,14 @@ void TDovRowSet::Sort()
     const TDovDataType type = first->GetDataType();
     const bool prefixes = (type == ddtString || type == ddtWideString || type == ddtMemo) &&
                           !FSortOptions.first().testFlag(coPartialKey);
+    TCompactTextBuffer buffer;
     for (qsizetype i = 0; i < FRows.size(); ++i) {
         TSortEntry &entry = entries[i];
         entry.Row = FRows.at(i);
         if (!prefixes)
             continue;
         if (const void *value = entry.Row->ValuePtr(first))
-            entry.HasPrefix = TextSortPrefix(CompactTextView(value), entry.Prefix);
+            entry.HasPrefix = TextSortPrefix(CompactTextView(value, buffer), entry.Prefix);
     }
     QuickSort(entries.data(), 0, int(entries.size()) - 1);
     for (qsizetype i = 0; i < FRows.size(); ++i)
