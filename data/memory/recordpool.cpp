@@ -74,6 +74,12 @@ void TDovRecordPool::Free(void *Block)
     FFree = block;
 }
 
+qsizetype TDovRecordPool::RunAt(qsizetype Slot) const
+{
+    const TPlace place = PlaceOf(Slot);
+    return ChunkBlocks(qsizetype(place.Chunk)) - qsizetype(place.Offset);
+}
+
 qsizetype TDovRecordPool::SlotOf(const void *Block) const
 {
     const auto *address = static_cast<const char *>(Block);

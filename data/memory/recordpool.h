@@ -7,11 +7,13 @@
 // slots instead of a list of pointers).
 #pragma once
 
+#include "data/memory/export.h"
+
 #include <QtGlobal>
 #include <bit>
 #include <vector>
 
-class TDovRecordPool
+class ORVANE_DATA_MEMORY_EXPORT TDovRecordPool
 {
 public:
     explicit TDovRecordPool(int BlockSize = 0);
@@ -32,17 +34,11 @@ public:
     // The block of a slot below SlotCount.
     char *BlockAt(qsizetype Slot) const
     {
-        const quint64 shifted = quint64(Slot) + (quint64(1) << FFirstShift);
-        if (shifted >> (FLargestShift + 1)) {
-            const auto chunk =
-                size_t(shifted >> FLargestShift) + size_t(FLargestShift - FFirstShift) - 1;
-            const quint64 offset = shifted & ((quint64(1) << FLargestShift) - 1);
-            return FChunks[chunk].Data + offset * quint64(FBlockSize);
-        }
-        const int top = int(std::bit_width(shifted)) - 1;
-        const quint64 offset = shifted & ~(quint64(1) << top);
-        return FChunks[size_t(top - FFirstShift)].Data + offset * quint64(FBlockSize);
+        const TPlace place = PlaceOf(Slot);
+        return FChunks[place.Chunk].Data + place.Offset * quint64(FBlockSize);
     }
+    // How many slots from Slot on lie one after the other in its chunk.
+    qsizetype RunAt(qsizetype Slot) const;
     // The slot of a block of this pool, or -1 for another address.
     qsizetype SlotOf(const void *Block) const;
 
@@ -56,6 +52,21 @@ private:
         char *Data;
         int Bytes;
     };
+    // Where a slot's block lies: its chunk and its place in it.
+    struct TPlace
+    {
+        size_t Chunk;
+        quint64 Offset;
+    };
+    TPlace PlaceOf(qsizetype Slot) const
+    {
+        const quint64 shifted = quint64(Slot) + (quint64(1) << FFirstShift);
+        if (shifted >> (FLargestShift + 1))
+            return {size_t(shifted >> FLargestShift) + size_t(FLargestShift - FFirstShift) - 1,
+                    shifted & ((quint64(1) << FLargestShift) - 1)};
+        const int top = int(std::bit_width(shifted)) - 1;
+        return {size_t(top - FFirstShift), shifted & ~(quint64(1) << top)};
+    }
     // Chunks double from 2^FFirstShift blocks up to 2^FLargestShift, so that
     // a slot finds its chunk by its bits: counting slots from 2^FFirstShift
     // before the first one, the doubling chunks start at the powers of two up

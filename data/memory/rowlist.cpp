@@ -20,10 +20,16 @@ QList<TDovDataRow *> TDovRowList::mid(qsizetype Index, qsizetype Count) const
 {
     if (!FRange)
         return FRows.mid(Index, Count);
-    QList<TDovDataRow *> rows;
-    rows.reserve(Count);
-    for (qsizetype i = Index; i < Index + Count; ++i)
-        rows.append(at(i));
+    // Chunk by chunk, one block after the other.
+    QList<TDovDataRow *> rows(Count);
+    for (qsizetype i = 0; i < Count;) {
+        const qsizetype slot = FFirstSlot + Index + i;
+        char *block = FPool->BlockAt(slot);
+        const qsizetype run = qMin(FPool->RunAt(slot), Count - i);
+        for (qsizetype j = 0; j < run; ++j, block += FPool->BlockSize())
+            rows[i + j] = reinterpret_cast<TDovDataRow *>(block);
+        i += run;
+    }
     return rows;
 }
 
