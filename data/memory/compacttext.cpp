@@ -183,9 +183,14 @@ QAnyStringView CompactTextView(const void *Value, TCompactTextBuffer &Buffer)
 {
     const quint64 bits = Bits(Value);
     if (IsPacked(bits)) {
-        // All nine places, the unused ones as zeros: no loop on the length.
-        for (size_t i = 0; i < Buffer.size(); ++i)
-            Buffer[i] = char((bits >> (1 + PackedBits * i)) & 0x7F);
+        // The first eight characters move to a byte each in three steps
+        // (halves, quarters, eighths); the ninth is the top seven bits.
+        quint64 chars = (bits >> 1) & ((quint64(1) << 56) - 1);
+        chars = (chars & 0x000000000FFFFFFF) | ((chars & 0x00FFFFFFF0000000) << 4);
+        chars = (chars & 0x00003FFF00003FFF) | ((chars & 0x0FFFC0000FFFC000) << 2);
+        chars = (chars & 0x007F007F007F007F) | ((chars & 0x3F803F803F803F80) << 1);
+        std::memcpy(Buffer.data(), &chars, sizeof chars);
+        Buffer[8] = char(bits >> 57);
         return QLatin1StringView(Buffer.data(), PackedLength(bits));
     }
     if (bits & ShortTag)

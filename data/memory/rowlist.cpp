@@ -1,5 +1,14 @@
 #include "data/memory/rowlist.h"
 
+void TDovRowList::TIterator::Seek()
+{
+    if (!FList->FRange || FIndex >= FList->FRangeCount)
+        return;
+    const qsizetype slot = FList->FFirstSlot + FIndex;
+    FBlock = FList->FPool->BlockAt(slot);
+    FRun = FList->FPool->RunAt(slot);
+}
+
 void TDovRowList::SetPool(const TDovRecordPool *Pool)
 {
     Q_ASSERT(isEmpty());
@@ -20,16 +29,11 @@ QList<TDovDataRow *> TDovRowList::mid(qsizetype Index, qsizetype Count) const
 {
     if (!FRange)
         return FRows.mid(Index, Count);
-    // Chunk by chunk, one block after the other.
-    QList<TDovDataRow *> rows(Count);
-    for (qsizetype i = 0; i < Count;) {
-        const qsizetype slot = FFirstSlot + Index + i;
-        char *block = FPool->BlockAt(slot);
-        const qsizetype run = qMin(FPool->RunAt(slot), Count - i);
-        for (qsizetype j = 0; j < run; ++j, block += FPool->BlockSize())
-            rows[i + j] = reinterpret_cast<TDovDataRow *>(block);
-        i += run;
-    }
+    QList<TDovDataRow *> rows;
+    rows.reserve(Count);
+    TIterator row(this, Index);
+    for (qsizetype i = 0; i < Count; ++i, ++row)
+        rows.append(*row);
     return rows;
 }
 

@@ -14,21 +14,35 @@ class TDovDataRow;
 class ORVANE_DATA_MEMORY_EXPORT TDovRowList
 {
 public:
+    // Walks the rows in order, block after block through a range.
     class TIterator
     {
     public:
-        TIterator(const TDovRowList *List, qsizetype Index) : FList(List), FIndex(Index) {}
-        TDovDataRow *operator*() const { return FList->at(FIndex); }
+        TIterator(const TDovRowList *List, qsizetype Index) : FList(List), FIndex(Index) { Seek(); }
+        TDovDataRow *operator*() const
+        {
+            return FList->FRange ? reinterpret_cast<TDovDataRow *>(FBlock)
+                                 : FList->FRows.at(FIndex);
+        }
         TIterator &operator++()
         {
             ++FIndex;
+            if (--FRun > 0)
+                FBlock += FList->FPool->BlockSize();
+            else
+                Seek();
             return *this;
         }
         bool operator==(const TIterator &Other) const { return FIndex == Other.FIndex; }
 
     private:
+        void Seek();
+
         const TDovRowList *FList;
         qsizetype FIndex;
+        // In a range: the row's block and the blocks left in its chunk.
+        char *FBlock = nullptr;
+        qsizetype FRun = 0;
     };
 
     // The pool whose blocks the rows are; only while the list is empty.

@@ -281,9 +281,10 @@ void TDovRowSet::Rebuild()
     if (IsTableOrder() || count == 0)
         return;
     if (IsFiltering()) {
-        for (int i = 0; i < count; ++i)
-            if (TDovDataRow *row = FTable->Row(i); Accepts(row))
-                FRows.append(row);
+        auto row = FTable->Rows().begin();
+        for (int i = 0; i < count; ++i, ++row)
+            if (Accepts(*row))
+                FRows.append(*row);
     } else {
         FRows = FTable->Rows().mid(0, count);
     }

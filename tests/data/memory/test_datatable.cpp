@@ -360,6 +360,17 @@ TEST(DataTable, RowOrderHoldsThroughInsertsMovesAndDeletes)
     EXPECT_EQ(sorted.GetRow(0), table->Row(count - 1));
     EXPECT_EQ(sorted.GetRow(count - 1), table->Row(0));
     sorted.SetActive(false);
+    // A filtered view walks the rows chunk by chunk.
+    TDovRowSet filtered(table);
+    filtered.OnFilterRow = [table](TDovDataRow *Row, bool &Accept) {
+        Accept = Row->GetValue(table->Columns()->Items(0)).ToInteger() % 1000 == 999;
+    };
+    filtered.SetFiltered(true);
+    filtered.SetActive(true);
+    ASSERT_EQ(filtered.GetRowCount(), count / 1000);
+    for (int i = 0; i < filtered.GetRowCount(); ++i)
+        EXPECT_EQ(filtered.GetRow(i), table->Row(i * 1000 + 999)) << i;
+    filtered.SetActive(false);
 
     // A row made before the last one was added goes after it.
     std::unique_ptr<TDovDataRow> early(table->CreateRow());
