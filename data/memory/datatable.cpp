@@ -237,6 +237,7 @@ void TDovDataTable::Unprepare()
     FKeyColumns.clear();
     if (FStorage) {
         FreeRows();
+        FRows.SetPool(nullptr);
         delete FNullRow;
         FNullRow = nullptr;
         delete FDefaultRow;
