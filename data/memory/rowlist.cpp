@@ -29,11 +29,12 @@ QList<TDovDataRow *> TDovRowList::mid(qsizetype Index, qsizetype Count) const
 {
     if (!FRange)
         return FRows.mid(Index, Count);
-    QList<TDovDataRow *> rows;
-    rows.reserve(Count);
+    QList<TDovDataRow *> rows(Count);
     TIterator row(this, Index);
-    for (qsizetype i = 0; i < Count; ++i, ++row)
-        rows.append(*row);
+    for (TDovDataRow *&item : rows) {
+        item = *row;
+        ++row;
+    }
     return rows;
 }
 

@@ -1,6 +1,5 @@
 #include "data/memory/rowset.h"
 
-#include "data/memory/compacttext.h"
 #include "data/memory/datacontainer.h"
 #include "data/memory/datamessages.h"
 #include "data/memory/datarecord.h"
@@ -325,14 +324,13 @@ void TDovRowSet::Sort()
     const TDovDataType type = first->GetDataType();
     const bool prefixes = (type == ddtString || type == ddtWideString || type == ddtMemo) &&
                           !FSortOptions.first().testFlag(coPartialKey);
-    TCompactTextBuffer buffer;
     for (qsizetype i = 0; i < FRows.size(); ++i) {
         TSortEntry &entry = entries[i];
         entry.Row = FRows.at(i);
         if (!prefixes)
             continue;
         if (const void *value = entry.Row->ValuePtr(first))
-            entry.HasPrefix = TextSortPrefix(CompactTextView(value, buffer), entry.Prefix);
+            entry.HasPrefix = CompactTextSortPrefix(value, entry.Prefix);
     }
     QuickSort(entries.data(), 0, int(entries.size()) - 1);
     for (qsizetype i = 0; i < FRows.size(); ++i)

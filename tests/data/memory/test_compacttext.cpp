@@ -1,4 +1,5 @@
 #include "data/memory/compacttext.h"
+#include "data/memory/datarecord.h"
 
 #include <gtest/gtest.h>
 
@@ -92,4 +93,32 @@ TEST(CompactText, FreedBlocksServeTheNextTextOfTheirSize)
     EXPECT_EQ(CompactTextString(c.Bytes), "third text");
     FreeCompactText(b.Bytes, store);
     FreeCompactText(c.Bytes, store);
+}
+
+// The sort prefix of a text as a record keeps it is the prefix of the text,
+// whichever way the record keeps it.
+TEST(CompactText, SortPrefixOfEveryKindOfText)
+{
+    const QString texts[] = {"",
+                             "a",
+                             "Zebra",
+                             "nine CHAR",
+                             "ten chars!",
+                             QString(QLatin1StringView("a\0b", 3)),
+                             QString::fromUtf8("\xc3\xa9t\xc3\xa9"),
+                             QString::fromUtf8("abc \xce\xa9"),
+                             QString(300, u'q')};
+    TDovTextStore store;
+    for (const QString &text : texts) {
+        TValue value;
+        StoreCompactText(value.Bytes, text, store);
+        quint64 expected = 0;
+        quint64 prefix = 0;
+        const bool expectedAscii = TextSortPrefix(text, expected);
+        EXPECT_EQ(CompactTextSortPrefix(value.Bytes, prefix), expectedAscii) << text.toStdString();
+        if (expectedAscii) {
+            EXPECT_EQ(prefix, expected) << text.toStdString();
+        }
+        FreeCompactText(value.Bytes, store);
+    }
 }
