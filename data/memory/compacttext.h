@@ -1,8 +1,10 @@
-// How a record keeps a text: in eight bytes. A text of at most seven Latin-1
-// characters lies in those bytes; a longer one, or one with other
-// characters, lies in its table's text store (one byte a character when all
-// of them are Latin-1, UTF-16 otherwise) and the eight bytes say where, how
-// long and how wide. Zeroed bytes are the empty text.
+// How a record keeps a text: in eight bytes. A text of at most nine ASCII
+// characters (none of them NUL) lies packed in those bytes, seven bits a
+// character; one of at most six Latin-1 characters lies there as it is; a
+// longer one, or one with other characters, lies in its table's text store
+// (one byte a character when all of them are Latin-1, UTF-16 otherwise) and
+// the eight bytes say where, how long and how wide. Zeroed bytes are the
+// empty text.
 #pragma once
 
 #include "data/memory/export.h"
@@ -10,6 +12,7 @@
 #include <QAnyStringView>
 #include <QtGlobal>
 
+#include <array>
 #include <unordered_map>
 #include <vector>
 
@@ -44,8 +47,17 @@ private:
 
 constexpr int CompactTextSize = 8;
 
-// The text in place (Latin-1 or UTF-16), valid while the value is unchanged.
-ORVANE_DATA_MEMORY_EXPORT QAnyStringView CompactTextView(const void *Value);
+// Room for the characters of a text packed in its value.
+using TCompactTextBuffer = std::array<char, 9>;
+
+// The text (Latin-1 or UTF-16), in place or unpacked into Buffer; valid while
+// the value is unchanged and Buffer is not used again.
+ORVANE_DATA_MEMORY_EXPORT QAnyStringView CompactTextView(const void *Value,
+                                                         TCompactTextBuffer &Buffer);
+ORVANE_DATA_MEMORY_EXPORT qsizetype CompactTextLength(const void *Value);
+// The characters of a text packed in its value, seven bits each and the
+// first lowest, zeros after the last; false for a text kept otherwise.
+ORVANE_DATA_MEMORY_EXPORT bool PackedCompactText(const void *Value, quint64 &Chars);
 ORVANE_DATA_MEMORY_EXPORT QString CompactTextString(const void *Value);
 // Stores Text into a value that holds the empty text.
 ORVANE_DATA_MEMORY_EXPORT void StoreCompactText(void *Value, QStringView Text,

@@ -130,6 +130,20 @@ bool TextSortPrefix(QAnyStringView Text, quint64 &Prefix)
     });
 }
 
+// A packed text gives its characters without being unpacked.
+bool CompactTextSortPrefix(const void *Value, quint64 &Prefix)
+{
+    quint64 chars = 0;
+    if (!PackedCompactText(Value, chars)) {
+        TCompactTextBuffer buffer;
+        return TextSortPrefix(CompactTextView(Value, buffer), Prefix);
+    }
+    Prefix = 0;
+    for (int i = 0; i < int(std::tuple_size_v<TCompactTextBuffer>); ++i)
+        Prefix = (Prefix << 7) | FoldAscii(char16_t((chars >> (7 * i)) & 0x7F));
+    return true;
+}
+
 QString DataTypeName(TDovDataType Value)
 {
     return QString::fromLatin1(TypeInfos.at(Value).Name);
@@ -179,9 +193,12 @@ int CompareValues(const void *A, const void *B, TDovDataType DataType, TDovCompa
     }
     case ddtString:
     case ddtWideString:
-    case ddtMemo:
-        result = CompareTexts(CompactTextView(A), CompactTextView(B), Options);
+    case ddtMemo: {
+        TCompactTextBuffer a;
+        TCompactTextBuffer b;
+        result = CompareTexts(CompactTextView(A, a), CompactTextView(B, b), Options);
         break;
+    }
     case ddtGuid:
         result = Sign(QString::compare(static_cast<const QUuid *>(A)->toString(),
                                        static_cast<const QUuid *>(B)->toString()));

@@ -4,6 +4,8 @@
 // text store, blobs QByteArrays, GUIDs QUuids; references hold nothing.
 #pragma once
 
+#include "data/memory/export.h"
+
 #include "data/types/datatypes.h"
 
 #include <QtGlobal>
@@ -33,4 +35,6 @@ void ClearRecordValue(TDovDataType Type, void *Value, TDovTextStore &Texts);
 // The first nine characters of a text, case-folded, as one number that
 // orders texts as CompareValues does whenever two such numbers differ;
 // false when a character there is not ASCII (the number then says nothing).
-bool TextSortPrefix(QAnyStringView Text, quint64 &Prefix);
+ORVANE_DATA_MEMORY_EXPORT bool TextSortPrefix(QAnyStringView Text, quint64 &Prefix);
+// The same for a text as a record keeps it.
+ORVANE_DATA_MEMORY_EXPORT bool CompactTextSortPrefix(const void *Value, quint64 &Prefix);

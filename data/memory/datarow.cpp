@@ -153,7 +153,7 @@ int TDovDataRow::Index() const
         return -1;
     // A row just appended is looked for first where it usually is.
     const TDovDataTable *table = Table();
-    const QList<TDovDataRow *> &rows = table->Rows();
+    const TDovRowList &rows = table->Rows();
     const int live = table->RowCount();
     if (live > 0 && rows.at(live - 1) == this)
         return live - 1;

@@ -199,6 +199,7 @@ void TDovDataTable::LayOutRecord()
               [](const auto &A, const auto &B) { return A.Offset < B.Offset; });
     FRecordSize = end - DovRowHeaderSize;
     FStorage = TDovRowStorage::Create(this, FRecordSize, objectSlots);
+    FRows.SetPool(&FStorage->Pool());
 }
 
 void TDovDataTable::InitDefaultRow()
@@ -236,6 +237,7 @@ void TDovDataTable::Unprepare()
     FKeyColumns.clear();
     if (FStorage) {
         FreeRows();
+        FRows.SetPool(nullptr);
         delete FNullRow;
         FNullRow = nullptr;
         delete FDefaultRow;

@@ -9,6 +9,7 @@
 #include "data/memory/datacollection.h"
 #include "data/memory/datacolumn.h"
 #include "data/memory/datadefs.h"
+#include "data/memory/rowlist.h"
 
 #include <QStringList>
 
@@ -51,7 +52,7 @@ public:
     bool IsActive() const { return FActive; }
     int RowCount() const { return int(FRows.size()) - FDeletedCount; }
     int DeletedCount() const { return FDeletedCount; }
-    const QList<TDovDataRow *> &Rows() const { return FRows; }
+    const TDovRowList &Rows() const { return FRows; }
     TDovDataRow *Row(int Index) const { return FRows.at(Index); }
     int RecordSize() const { return FRecordSize; }
     int CheckFlags() const { return FCheckFlags; }
@@ -116,7 +117,7 @@ private:
     TDovDataColumns FColumns;
     bool FActive = false;
     int FUpdateCount = 0;
-    QList<TDovDataRow *> FRows;
+    TDovRowList FRows;
     int FRecordSize = 0;
     int FDeletedCount = 0;
     TDovDataRow *FNullRow = nullptr;

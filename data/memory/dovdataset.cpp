@@ -442,16 +442,16 @@ TDovDataColumn *TDovDataSet::FieldColumn(int FieldIndex) const
     return FieldIndex < FFieldColumns.size() ? FFieldColumns.at(FieldIndex) : nullptr;
 }
 
-// Whether a stored text is longer than its text field, which shows it cut.
-bool TDovDataSet::IsTextCut(int FieldIndex, const TDovDataColumn *Column, const void *Value) const
+// The length past which a text field shows its column's texts cut, or 0
+// when it shows them whole.
+qsizetype TDovDataSet::ShownTextLength(int FieldIndex, const TDovDataColumn *Column) const
 {
     if (Column->GetDataType() != ddtString && Column->GetDataType() != ddtWideString)
-        return false;
+        return 0;
     const TField *field = Fields(FieldIndex);
-    const int size = field->Size();
-    return (field->DataType() == DB::TFieldType::ftString ||
-            field->DataType() == DB::TFieldType::ftWideString) &&
-           size > 0 && CompactTextView(Value).size() > size;
+    const bool text = field->DataType() == DB::TFieldType::ftString ||
+                      field->DataType() == DB::TFieldType::ftWideString;
+    return text ? qMax(0, field->Size()) : 0;
 }
 
 std::optional<QAnyStringView> TDovDataSet::FieldText(int FieldIndex) const
@@ -460,10 +460,18 @@ std::optional<QAnyStringView> TDovDataSet::FieldText(int FieldIndex) const
     const TDovDataColumn *column = FieldColumn(FieldIndex);
     if (!row || !column || !IsTextType(column->GetDataType()))
         return std::nullopt;
-    const void *text = row->ValuePtr(column);
-    if (!text || IsTextCut(FieldIndex, column, text))
+    const void *value = row->ValuePtr(column);
+    if (!value)
         return std::nullopt;
-    return CompactTextView(text);
+    // Room for every field at once, so that no field's text moves when
+    // another one is read.
+    if (FFieldTexts.size() < size_t(FieldCount()))
+        FFieldTexts.resize(size_t(FieldCount()));
+    const QAnyStringView text = CompactTextView(value, FFieldTexts[size_t(FieldIndex)]);
+    const qsizetype shown = ShownTextLength(FieldIndex, column);
+    if (shown > 0 && text.size() > shown)
+        return std::nullopt;
+    return text;
 }
 
 TVariant TDovDataSet::GetFieldData(int FieldIndex) const
@@ -476,8 +484,9 @@ TVariant TDovDataSet::GetFieldData(int FieldIndex) const
     if (column->GetDataType() == ddtGuid)
         return TVariant(static_cast<const QUuid *>(value)->toString());
     // A text longer than its field is cut to the field's size.
-    if (IsTextCut(FieldIndex, column, value))
-        return TVariant(CompactTextString(value).left(Fields(FieldIndex)->Size()));
+    if (const qsizetype shown = ShownTextLength(FieldIndex, column);
+        shown > 0 && CompactTextLength(value) > shown)
+        return TVariant(CompactTextString(value).left(shown));
     return row->GetValue(column);
 }
 

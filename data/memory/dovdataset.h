@@ -7,6 +7,7 @@
 
 #include "data/memory/export.h"
 
+#include "data/memory/compacttext.h"
 #include "data/memory/datadefs.h"
 #include "rtl/data/dataset.h"
 
@@ -14,6 +15,7 @@
 #include <QIODevice>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class TDovDataContainer;
 class TDovDataTable;
@@ -146,10 +148,12 @@ private:
     TDovDataColumn *FieldColumn(int FieldIndex) const;
     // Writes a field's value into a row of the table.
     void StoreFieldValue(TDovDataRow *Row, int FieldIndex, const TVariant &Value);
-    // The field's text in the current buffer read in place; null for a null
-    // value, a value of another type or a text its field shows cut.
+    // The field's text in the current buffer read in place (a text packed in
+    // its value is unpacked into the field's own room, valid until the field
+    // is read again); null for a null value, a value of another type or a
+    // text its field shows cut.
     std::optional<QAnyStringView> FieldText(int FieldIndex) const;
-    bool IsTextCut(int FieldIndex, const TDovDataColumn *Column, const void *Value) const;
+    qsizetype ShownTextLength(int FieldIndex, const TDovDataColumn *Column) const;
     // Runs Func with Row as the record that fields read, in a passing state.
     template <class F> auto WithProbe(TDovDataRow *Row, TDataSetState State, F Func);
     void ReadResultRecords(const TVariant &Packet, bool UseExistingFields, int Columns);
@@ -173,4 +177,5 @@ private:
     bool FDeleting = false;
     // The row a filter or lookup is looking at.
     TDovDataRow *FProbeRow = nullptr;
+    mutable std::vector<TCompactTextBuffer> FFieldTexts;
 };

@@ -1,6 +1,5 @@
 #include "data/memory/recordpool.h"
 
-#include <QtGlobal>
 #include <algorithm>
 #include <new>
 
@@ -21,7 +20,12 @@ int TDovRecordPool::BlockSizeFor(int Size)
     return std::max(int(sizeof(void *)), (Size + align - 1) / align * align);
 }
 
-TDovRecordPool::TDovRecordPool(int BlockSize) : FBlockSize(BlockSizeFor(BlockSize)) {}
+TDovRecordPool::TDovRecordPool(int BlockSize) : FBlockSize(BlockSizeFor(BlockSize))
+{
+    const auto largest = unsigned(std::max(1, LargestChunkBytes / FBlockSize));
+    FLargestShift = int(std::bit_width(largest)) - 1;
+    FFirstShift = std::min(FLargestShift, int(std::bit_width(unsigned(FirstChunkBlocks))) - 1);
+}
 
 TDovRecordPool::~TDovRecordPool()
 {
@@ -29,11 +33,14 @@ TDovRecordPool::~TDovRecordPool()
         ::operator delete(chunk.Data);
 }
 
+qsizetype TDovRecordPool::ChunkBlocks(qsizetype Chunk) const
+{
+    return qsizetype(1) << std::min(qsizetype(FLargestShift), FFirstShift + Chunk);
+}
+
 void TDovRecordPool::AddChunk()
 {
-    const int previous = FChunks.empty() ? FirstChunkBlocks * FBlockSize / 2 : FChunks.back().Bytes;
-    const int bytes =
-        std::max(FBlockSize, std::min(previous * 2, LargestChunkBytes) / FBlockSize * FBlockSize);
+    const int bytes = int(ChunkBlocks(qsizetype(FChunks.size()))) * FBlockSize;
     char *data = static_cast<char *>(::operator new(size_t(bytes)));
     FChunks.push_back(TChunk{data, bytes});
     FNext = data;
@@ -52,6 +59,7 @@ void *TDovRecordPool::Alloc()
         AddChunk();
     void *block = FNext;
     FNext += FBlockSize;
+    ++FSlotCount;
     return block;
 }
 
@@ -64,4 +72,23 @@ void TDovRecordPool::Free(void *Block)
     auto *block = static_cast<TFreeBlock *>(Block);
     block->Next = FFree;
     FFree = block;
+}
+
+qsizetype TDovRecordPool::RunAt(qsizetype Slot) const
+{
+    const TPlace place = PlaceOf(Slot);
+    return ChunkBlocks(qsizetype(place.Chunk)) - qsizetype(place.Offset);
+}
+
+qsizetype TDovRecordPool::SlotOf(const void *Block) const
+{
+    const auto *address = static_cast<const char *>(Block);
+    for (size_t i = 0; i < FChunks.size(); ++i) {
+        const TChunk &chunk = FChunks[i];
+        if (address >= chunk.Data && address < chunk.Data + chunk.Bytes) {
+            const qsizetype slot = ChunkStart(qsizetype(i)) + (address - chunk.Data) / FBlockSize;
+            return slot < FSlotCount ? slot : -1;
+        }
+    }
+    return -1;
 }

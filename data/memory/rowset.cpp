@@ -1,6 +1,5 @@
 #include "data/memory/rowset.h"
 
-#include "data/memory/compacttext.h"
 #include "data/memory/datacontainer.h"
 #include "data/memory/datamessages.h"
 #include "data/memory/datarecord.h"
@@ -281,9 +280,10 @@ void TDovRowSet::Rebuild()
     if (IsTableOrder() || count == 0)
         return;
     if (IsFiltering()) {
-        for (int i = 0; i < count; ++i)
-            if (Accepts(FTable->Row(i)))
-                FRows.append(FTable->Row(i));
+        auto row = FTable->Rows().begin();
+        for (int i = 0; i < count; ++i, ++row)
+            if (Accepts(*row))
+                FRows.append(*row);
     } else {
         FRows = FTable->Rows().mid(0, count);
     }
@@ -330,7 +330,7 @@ void TDovRowSet::Sort()
         if (!prefixes)
             continue;
         if (const void *value = entry.Row->ValuePtr(first))
-            entry.HasPrefix = TextSortPrefix(CompactTextView(value), entry.Prefix);
+            entry.HasPrefix = CompactTextSortPrefix(value, entry.Prefix);
     }
     QuickSort(entries.data(), 0, int(entries.size()) - 1);
     for (qsizetype i = 0; i < FRows.size(); ++i)

@@ -43,6 +43,7 @@ public:
     bool Retired() const { return FRetired; }
     int RecordSize() const { return FRecordSize; }
     TDovTextStore &Texts() { return FTexts; }
+    const TDovRecordPool &Pool() const { return FPool; }
 
     // A block for a row and its record; freeing the last block of a retired
     // storage frees the storage.

@@ -1,6 +1,7 @@
 #include "data/memory/datacontainer.h"
 #include "data/memory/datarow.h"
 #include "data/memory/datatable.h"
+#include "data/memory/rowset.h"
 #include "memorytestsupport.h"
 #include "tests/support/errors.h"
 #include "tests/support/printers.h"
@@ -322,4 +323,80 @@ TEST(DataRow, TextsOfEveryKindSurviveEditsAndTransactions)
     row->SetValue(text, second);
     EXPECT_EQ(row->GetValue(text).ToString(), second);
     EXPECT_EQ(row->GetOriginalValue(text).ToString(), first);
+}
+
+// Rows added in the order they were made, across many chunks of memory of
+// every size, keep their order and positions through every kind of change to
+// that order.
+TEST(DataTable, RowOrderHoldsThroughInsertsMovesAndDeletes)
+{
+    TDovDataContainer container;
+    TDovDataTable *table = AddTable(container, "T", {{"N", ddtInteger}});
+    const int count = 30000;
+    table->BeginUpdate();
+    for (int i = 0; i < count; ++i)
+        AddValues(table, {TVariant(i)});
+    table->EndUpdate();
+    const auto expectOrder = [table](const QList<int> &Expected) {
+        ASSERT_EQ(table->RowCount(), Expected.size());
+        for (int i = 0; i < Expected.size(); ++i) {
+            TDovDataRow *row = table->Row(i);
+            ASSERT_EQ(row->GetValue(table->Columns()->Items(0)).ToInteger(), Expected.at(i)) << i;
+            if (i % 97 == 0 || i + 3 > Expected.size()) {
+                ASSERT_EQ(row->Index(), i);
+            }
+        }
+    };
+    QList<int> expected;
+    for (int i = 0; i < count; ++i)
+        expected.append(i);
+    expectOrder(expected);
+    EXPECT_EQ(table->Rows().indexOf(table->Row(24321)), 24321);
+    // A sorted view takes the rows chunk by chunk.
+    TDovRowSet sorted(table);
+    sorted.SetOrderBy({{table->Columns()->Items(0), coDescending}});
+    sorted.SetActive(true);
+    ASSERT_EQ(sorted.GetRowCount(), count);
+    EXPECT_EQ(sorted.GetRow(0), table->Row(count - 1));
+    EXPECT_EQ(sorted.GetRow(count - 1), table->Row(0));
+    sorted.SetActive(false);
+    // A filtered view walks the rows chunk by chunk.
+    TDovRowSet filtered(table);
+    filtered.OnFilterRow = [table](TDovDataRow *Row, bool &Accept) {
+        Accept = Row->GetValue(table->Columns()->Items(0)).ToInteger() % 1000 == 999;
+    };
+    filtered.SetFiltered(true);
+    filtered.SetActive(true);
+    ASSERT_EQ(filtered.GetRowCount(), count / 1000);
+    for (int i = 0; i < filtered.GetRowCount(); ++i)
+        EXPECT_EQ(filtered.GetRow(i), table->Row(i * 1000 + 999)) << i;
+    filtered.SetActive(false);
+
+    // A row made before the last one was added goes after it.
+    std::unique_ptr<TDovDataRow> early(table->CreateRow());
+    AddValues(table, {TVariant(count)});
+    early->SetValue(table->Columns()->Items(0), TVariant(count + 1));
+    table->AddRow(early.release());
+    expected << count << count + 1;
+    expectOrder(expected);
+
+    table->MoveRow(10, 0);
+    expected.move(10, 0);
+    AddValues(table, {TVariant(-1)});
+    expected.append(-1);
+    std::unique_ptr<TDovDataRow> inserted(table->NewRow());
+    inserted->SetValue(table->Columns()->Items(0), TVariant(42));
+    table->AddRow(inserted.release(), 3);
+    expected.insert(3, 42);
+    expectOrder(expected);
+    table->Row(100)->Delete();
+    expected.removeAt(100);
+    expectOrder(expected);
+    EXPECT_EQ(table->DeletedCount(), 1);
+
+    table->Clear();
+    EXPECT_EQ(table->RowCount(), 0);
+    AddValues(table, {TVariant(7)});
+    AddValues(table, {TVariant(8)});
+    expectOrder({7, 8});
 }

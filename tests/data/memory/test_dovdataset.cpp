@@ -198,6 +198,33 @@ TEST(DovDataSet, FilterLikeSeesTextsAsTheirFieldsShowThem)
     }
 }
 
+// Texts kept in every form a row keeps them (short ASCII ones packed, short
+// Latin-1 ones, long ones and UTF-16 ones in the store) match a LIKE whose
+// pattern is another text field of the same row.
+TEST(DovDataSet, FilterLikeBetweenTwoTextFields)
+{
+    TDovDataContainer container;
+    TDovDataTable *table =
+        AddTable(container, "T", {{"ID", ddtInteger}, {"TEXT", ddtString}, {"PATTERN", ddtString}});
+    const QString latin1 = QString::fromUtf8("\xc3\xa9t\xc3\xa9");
+    const QString wide = QString::fromUtf8("\xce\xa9mega text");
+    AddValues(table, {1, "abc", "a*"});
+    AddValues(table, {2, "abc", "b*"});
+    AddValues(table, {3, "long text in store", "*store"});
+    AddValues(table, {4, latin1, QString::fromUtf8("\xc3\xa9*")});
+    AddValues(table, {5, wide, QString::fromUtf8("\xce\xa9*")});
+    AddValues(table, {6, "ninechars", "*chars"});
+    TDovDataSet dataSet;
+    dataSet.SetDataContainer(&container);
+    dataSet.SetDataTableName("T");
+    dataSet.Open();
+    dataSet.SetFilter("TEXT LIKE PATTERN");
+    dataSet.SetFiltered(true);
+    EXPECT_EQ(Column(dataSet, "ID"), QStringList({"1", "3", "4", "5", "6"}));
+    EXPECT_EQ(Column(dataSet, "TEXT"),
+              QStringList({"abc", "long text in store", latin1, wide, "ninechars"}));
+}
+
 TEST(DovDataSet, FilterEventAndFindFirst)
 {
     TPeople people;
