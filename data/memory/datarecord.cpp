@@ -1,6 +1,6 @@
 #include "data/memory/datarecord.h"
 
-#include "data/memory/compacttext.h"
+#include "data/memory/storage/compacttext.h"
 
 #include <QByteArray>
 #include <QString>

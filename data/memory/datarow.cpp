@@ -1,11 +1,11 @@
 #include "data/memory/datarow.h"
 
-#include "data/memory/compacttext.h"
+#include "data/memory/storage/compacttext.h"
 #include "data/memory/datacontainer.h"
 #include "data/memory/datamessages.h"
 #include "data/memory/datarecord.h"
 #include "data/memory/datatable.h"
-#include "data/memory/rowstorage.h"
+#include "data/memory/storage/rowstorage.h"
 
 #include "rtl/data/variant.h"
 #include "rtl/streams/filer.h"

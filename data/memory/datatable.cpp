@@ -6,7 +6,7 @@
 #include "data/memory/datarecord.h"
 #include "data/memory/datarelation.h"
 #include "data/memory/datarow.h"
-#include "data/memory/rowstorage.h"
+#include "data/memory/storage/rowstorage.h"
 
 #include "rtl/data/variant.h"
 #include "rtl/objects/scopeexit.h"

@@ -9,7 +9,7 @@
 #include "data/memory/datacollection.h"
 #include "data/memory/datacolumn.h"
 #include "data/memory/datadefs.h"
-#include "data/memory/rowlist.h"
+#include "data/memory/storage/rowlist.h"
 
 #include <QStringList>
 

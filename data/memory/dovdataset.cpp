@@ -1,8 +1,8 @@
 #include "data/memory/dovdataset.h"
 
 #include "data/expr/evaluator.h"
-#include "data/memory/blobstream.h"
-#include "data/memory/compacttext.h"
+#include "data/memory/storage/blobstream.h"
+#include "data/memory/storage/compacttext.h"
 #include "data/memory/datacontainer.h"
 #include "data/memory/datamessages.h"
 #include "data/memory/datarecord.h"

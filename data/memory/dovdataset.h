@@ -7,7 +7,7 @@
 
 #include "data/memory/export.h"
 
-#include "data/memory/compacttext.h"
+#include "data/memory/storage/compacttext.h"
 #include "data/memory/datadefs.h"
 #include "rtl/data/dataset.h"
 

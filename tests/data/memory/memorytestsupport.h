@@ -1,7 +1,7 @@
 // Builders shared by the tests of the in-memory data store.
 #pragma once
 
-#include "data/memory/compacttext.h"
+#include "data/memory/storage/compacttext.h"
 #include "data/memory/datacontainer.h"
 #include "data/memory/datarow.h"
 #include "data/memory/datatable.h"

@@ -1,4 +1,4 @@
-#include "data/memory/rowlist.h"
+#include "data/memory/storage/rowlist.h"
 
 void TDovRowList::TIterator::Seek()
 {

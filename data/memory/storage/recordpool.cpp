@@ -1,4 +1,4 @@
-#include "data/memory/recordpool.h"
+#include "data/memory/storage/recordpool.h"
 
 #include <algorithm>
 #include <new>

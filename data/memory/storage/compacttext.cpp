@@ -1,4 +1,4 @@
-#include "data/memory/compacttext.h"
+#include "data/memory/storage/compacttext.h"
 
 #include <QString>
 #include <algorithm>

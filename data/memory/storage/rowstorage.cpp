@@ -1,4 +1,4 @@
-#include "data/memory/rowstorage.h"
+#include "data/memory/storage/rowstorage.h"
 
 #include "data/memory/datamessages.h"
 #include "data/memory/datarecord.h"

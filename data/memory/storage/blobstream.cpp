@@ -1,4 +1,4 @@
-#include "data/memory/blobstream.h"
+#include "data/memory/storage/blobstream.h"
 
 #include "rtl/data/dataset.h"
 

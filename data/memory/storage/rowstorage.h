@@ -8,8 +8,8 @@
 // those rows hold no values and take none.
 #pragma once
 
-#include "data/memory/compacttext.h"
-#include "data/memory/recordpool.h"
+#include "data/memory/storage/compacttext.h"
+#include "data/memory/storage/recordpool.h"
 #include "data/types/datatypes.h"
 
 #include <QList>

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "data/memory/export.h"
-#include "data/memory/recordpool.h"
+#include "data/memory/storage/recordpool.h"
 
 #include <QList>
 
