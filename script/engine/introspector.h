@@ -16,6 +16,7 @@
 #include <vector>
 
 class TDovScript;
+class TDovScriptCode;
 
 // A native member: the arguments (or indexes) are on the script's stack,
 // argument k of ArgCount being Script->GetArg(ArgCount - k + 1); the value
@@ -47,6 +48,12 @@ public:
                             const QString &Name) = 0;
     virtual bool InvokeMember(TDovScript *Script, quint8 CallKind, int ArgCount, qintptr &MemberId,
                               const QString &Name, QObject *Instance) = 0;
+    // The script method that a call (call kind 0) of the member runs, when
+    // the member is one: a call instruction then runs it in the
+    // interpreter's own loop instead of through InvokeMember. Null for every
+    // other member.
+    virtual TDovScriptCode *FindScriptMethod(TDovScript *Script, QObject *Instance, int ArgCount,
+                                             qintptr &MemberId, const QString &Name);
     virtual void EnumMembers(QObject *Instance, const std::function<void(const QString &)> &Proc,
                              int Flags);
     void GetMemberNames(QObject *Instance, QStringList &List, int Flags);

@@ -37,6 +37,11 @@ struct TDovScriptState
     TVariant ExceptionValue;
     QObject *ScopeObject = nullptr;
     bool TraceMode = false;
+    // A script method called by a call instruction of the state below it:
+    // the instruction loop returns into the caller when it ends, and the
+    // caller's stack then ends at CallEnd (its arguments taken off).
+    bool ScriptCall = false;
+    int CallEnd = -1;
 };
 
 class ORVANE_SCRIPT_ENGINE_EXPORT TDovScript : public TComponent
@@ -140,14 +145,27 @@ public:
     void FreeObject(QObject *Object);
 
     // Calls the member of Object by name with the arguments on the stack;
-    // false when no introspector knows it. Uses and fills the instruction's
-    // cache when one is given.
-    bool InvokeObjectMember(QObject *Object, quint8 CallKind, int ArgCount, const QString &Name,
-                            TDovPCodeRec *Instruction = nullptr);
+    // false when no introspector knows it.
+    bool InvokeObjectMember(QObject *Object, quint8 CallKind, int ArgCount, const QString &Name);
 
 private:
+    // Compiles Code if needed; false when it has nothing to run. Raises
+    // "Stack overflow" when a nested run would go too deep.
+    bool ReadyToEnter(TDovScriptCode *Code);
     void EnterCode(TDovScriptCode *Code, const TVariant &Params, QObject *ScopeObject);
     void LeaveCode();
+    // A script method called by the running call instruction becomes the
+    // current state, to run next in the same loop; false when it has
+    // nothing to run.
+    bool EnterCall(TDovScriptCode *Code, QObject *ScopeObject, int CallEnd);
+    // Back from a called method into its caller, with the arguments taken
+    // off; raises "Process terminated by user" there when terminated.
+    void ReturnFromCall();
+    // Leaves a called method on an error that it does not handle.
+    void UnwindCall();
+    // Leaves called methods until one with a try frame; false when the
+    // code that Run entered has none either.
+    bool FindTryFrame();
     void Run();
     // Runs instructions until EXIT or termination.
     void RunInstructions();
@@ -166,8 +184,14 @@ private:
     // An object's default indexed member, read or assigned; false when
     // Target holds no object.
     bool IndexedObjectCall(TVariant &Target, quint8 Kind);
-    void CallInScope(TDovPCodeRec &Instruction, quint8 CallKind);
-    void CallOnObject(TDovPCodeRec &Instruction, quint8 CallKind);
+    // The member calls of the instructions; true when a script method was
+    // entered, which the loop runs next.
+    bool CallInScope(TDovPCodeRec &Instruction, quint8 CallKind);
+    bool CallOnObject(TDovPCodeRec &Instruction, quint8 CallKind);
+    // Calls the member that Instruction names on Object, using and filling
+    // the instruction's cache; a call of a script method enters it (the
+    // caller's stack is to end at CallEnd when it returns).
+    bool CallMember(QObject *Object, TDovPCodeRec &Instruction, quint8 CallKind, int CallEnd);
     void RestoreStack(int PlannedSP);
     // Runs PUSH RESULT at PC and the integer operation that follows it as
     // one step, setting Next to the instruction after them; false when they

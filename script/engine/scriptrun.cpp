@@ -205,12 +205,19 @@ TVariant &TDovScript::SlotRef(int Slot)
 
 void TDovScript::RunInstructions()
 {
-    std::vector<TDovPCodeRec> &code = FState.Code->PCode;
-    const int count = int(code.size());
-    TVariant left;
+    TDovPCodeRec *code = nullptr;
+    int count = 0;
     // The program counter lives in a register; FState.PC is kept up to date
-    // for nested runs, errors and the debug hook, but never read back here.
-    int pc = FState.PC;
+    // for calls, errors and the debug hook, and read back only when the
+    // running code changes.
+    int pc = 0;
+    const auto resume = [&](int PC) {
+        code = FState.Code->PCode.data();
+        count = int(FState.Code->PCode.size());
+        pc = PC;
+    };
+    resume(FState.PC);
+    TVariant left;
     for (;;) {
         if (FTerminated)
             return;
@@ -221,7 +228,7 @@ void TDovScript::RunInstructions()
         if (unsigned(pc) >= unsigned(count))
             RaiseScriptError(SUnsupportedInstruction);
         FState.PC = pc;
-        TDovPCodeRec &op = code[std::size_t(pc)];
+        TDovPCodeRec &op = code[pc];
         if (op.Line != FState.CurrentLine) {
             FState.CurrentLine = op.Line;
             DebugHook(false);
@@ -235,7 +242,7 @@ void TDovScript::RunInstructions()
         case opPlus:
             Pop(left);
             if (VarIsStr(left) && VarIsStr(Result))
-                AppendText(left, next < count ? &code[std::size_t(next)] : nullptr);
+                AppendText(left, next < count ? &code[next] : nullptr);
             else if (BothIntegers(left, Result))
                 Result = IntegerValue(qint64(left.ToInteger()) + Result.ToInteger());
             else
@@ -334,10 +341,10 @@ void TDovScript::RunInstructions()
         case opLoadVar:
             Result = SlotRef(op.Operand.Int);
             // "Result <- VAR n; PUSH RESULT" runs as one step.
-            if (TakeNextStep(code.data(), count, pc, opPushResult)) {
+            if (TakeNextStep(code, count, pc, opPushResult)) {
                 next = pc + 1;
-                if (!RunIntegerStep(code.data(), count, pc, next))
-                    PushResult(code.data(), count, pc);
+                if (!RunIntegerStep(code, count, pc, next))
+                    PushResult(code, count, pc);
             }
             break;
         case opLoadVarByRef: {
@@ -358,19 +365,26 @@ void TDovScript::RunInstructions()
             Result = TVariant::FromVarRef(SlotIndex(op.Operand.Int));
             break;
         case opCall:
-            CallInScope(op, ckCall);
+            // A script method called runs next, from its start.
+            if (CallInScope(op, ckCall)) {
+                resume(0);
+                continue;
+            }
             break;
         case opCallArray:
             CallInScope(op, ckIndexedRead);
             break;
         case opObjCall:
-            CallOnObject(op, ckCall);
+            if (CallOnObject(op, ckCall)) {
+                resume(0);
+                continue;
+            }
             break;
         case opObjCallArray:
             CallOnObject(op, ckIndexedRead);
             break;
         case opStoreVar:
-            if (NextReplacesResult(code.data(), count, pc))
+            if (NextReplacesResult(code, count, pc))
                 SlotRef(op.Operand.Int) = std::move(Result);
             else
                 SlotRef(op.Operand.Int) = Result;
@@ -415,8 +429,8 @@ void TDovScript::RunInstructions()
             Pop(Result);
             break;
         case opPushResult:
-            if (!RunIntegerStep(code.data(), count, pc, next))
-                PushResult(code.data(), count, pc);
+            if (!RunIntegerStep(code, count, pc, next))
+                PushResult(code, count, pc);
             break;
         case opJump:
             next = op.Operand.Int;
@@ -454,7 +468,12 @@ void TDovScript::RunInstructions()
             ExecuteBegin(op);
             break;
         case opExit:
-            return;
+            if (!FState.ScriptCall)
+                return;
+            // Back in the caller, after its call instruction.
+            ReturnFromCall();
+            resume(FState.PC + 1);
+            continue;
         default:
             RaiseScriptError(SUnsupportedInstruction);
         }

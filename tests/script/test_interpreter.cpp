@@ -245,6 +245,47 @@ TEST_F(TUnitFixture, Exceptions)
     EXPECT_EQ(Script.State().Code, nullptr);
 }
 
+TEST_F(TUnitFixture, ErrorsLeaveCalledMethodsUpToTheirHandler)
+{
+    AddMethods({"function Inner(n); var x; begin x := n; if n = 0 then raise 'deep' else result "
+                ":= Inner(n - 1) end;",
+                "function Middle; begin try result := Inner(5) finally Tag := Tag + 1 end end;",
+                "function Outer; var a; begin a := 'kept'; try result := Middle except result := "
+                "a + ':' + exception end; result := result + ':' + Again('4') end;",
+                "function Again(s); begin result := s + s end;",
+                "function Loose; begin result := Middle end;"});
+    EXPECT_EQ(Call("Outer").ToString(), QStringLiteral("kept:deep:44"));
+    EXPECT_EQ(Unit.GetTag(), 1);
+    // Without a handler the raised value reaches the host, the finally part
+    // having run.
+    try {
+        Call("Loose");
+        FAIL();
+    } catch (const EVariantException &E) {
+        EXPECT_EQ(E.Message(), QStringLiteral("deep"));
+    }
+    EXPECT_EQ(Unit.GetTag(), 2);
+    EXPECT_EQ(Script.State().Code, nullptr);
+}
+
+TEST_F(TUnitFixture, DebugHookFollowsCalls)
+{
+    AddMethods({"procedure Callee;\nbegin\n  Tag := 1;\n  Tag := 2\nend;",
+                "procedure Caller;\nbegin\n  Callee; Tag := 3;\n\n  Callee\nend;"});
+    QList<QPair<QString, int>> events;
+    Script.OnDebugHook = [&events](TDovScript *Sender, bool) {
+        events.append({Sender->State().Code->GetScriptName(), Sender->State().CurrentLine});
+    };
+    Script.SetDebugOptions(dvoStopOnBreakpoint);
+    Call("Caller");
+    const QString caller = QStringLiteral("Caller");
+    const QString callee = QStringLiteral("Callee");
+    // Back in the caller, the rest of its line offers no new event.
+    EXPECT_EQ(events,
+              (QList<QPair<QString, int>>{
+                  {caller, 3}, {callee, 3}, {callee, 4}, {caller, 5}, {callee, 3}, {callee, 4}}));
+}
+
 TEST_F(TUnitFixture, EvaluateInScope)
 {
     AddMethods({"function Outer(a); var b; begin b := 10; result := Evaluate('a * b') end;"});
