@@ -179,8 +179,12 @@ private:
     void ExecuteBegin(const TDovPCodeRec &Instruction);
     // Result := Left + Result for two texts.
     void AppendText(TVariant &Left, const TDovPCodeRec *Next);
+    // The indexed read and write of a variable with the index on the stack,
+    // and with the index given.
     void IndexedRead(TVariant &Target);
     void IndexedWrite(TVariant &Target);
+    void ReadIndexed(const TVariant &Target, const TVariant &Index);
+    void WriteIndexed(TVariant &Target, const TVariant &Index);
     // An object's default indexed member, read or assigned; false when
     // Target holds no object.
     bool IndexedObjectCall(TVariant &Target, quint8 Kind);
@@ -197,12 +201,33 @@ private:
     // one step, setting Next to the instruction after them; false when they
     // are not such a sequence on integers.
     bool RunIntegerStep(const TDovPCodeRec *Code, int Count, int PC, int &Next);
+    // Runs PUSH RESULT at PC, where Result holds an index, and the indexed
+    // read or write of a variable that follows it (after the load of the
+    // value to write) as one step: the index goes straight to the element.
+    // False when they are not such a sequence, or the variable holds no
+    // array or text (an object's default member takes its index from the
+    // stack).
+    bool RunIndexedStep(const TDovPCodeRec *Code, int Count, int PC, int &Next);
+    // "s := s + x" for a text variable s and a text x (a literal or a
+    // variable): the load of s before PC, PUSH RESULT at PC, the load of x,
+    // PLUS and the store into s run as one step that appends to the
+    // variable's text in place.
+    bool RunAppendStep(const TDovPCodeRec *Code, int Count, int PC, int &Next);
+    // Whether the instruction is a load of a literal or of a variable of the
+    // frame, which RunPlainLoad runs.
+    bool LoadsPlainValue(const TDovPCodeRec &Op);
+    void RunPlainLoad(const TDovPCodeRec &Op);
     // PUSH RESULT at PC; the accumulator's value moves onto the stack when
     // the next instruction, on the same line, loads a new one over it.
     void PushResult(const TDovPCodeRec *Code, int Count, int PC);
     // Moves PC on to the next instruction when it has the opcode and the
     // same line and the budget allows one more step, to run it at once.
     bool TakeNextStep(const TDovPCodeRec *Code, int Count, int &PC, quint8 OpCode);
+    // Whether N more steps fit the budget of instructions; counts them when
+    // they do.
+    bool TakeSteps(int N);
+    // Slot i of the frame; null outside the stack.
+    TVariant *FindSlot(int Slot);
 
     std::vector<TVariant> FStack;
     TDovScriptState FState;

@@ -95,51 +95,6 @@ inline bool IntegerOperation(quint8 OpCode, int Left, int Right, TVariant &Resul
     }
 }
 
-} // namespace
-
-[[gnu::always_inline]] inline bool TDovScript::RunIntegerStep(const TDovPCodeRec *Code, int Count,
-                                                              int PC, int &Next)
-{
-    // PUSH RESULT, a load of an integer, an operation on the two (and a
-    // conditional jump on its outcome): the same effect without the trip
-    // through the stack. Only within one line, so that the debug hook sees
-    // every line, and only where the push would not have grown the stack.
-    if (PC + 2 >= Count || Result.Type() != varInteger || FState.SP + 1 >= int(FStack.size()))
-        return false;
-    const TDovPCodeRec &load = Code[PC + 1];
-    const TDovPCodeRec &operation = Code[PC + 2];
-    const quint16 line = Code[PC].Line;
-    if (load.Line != line || operation.Line != line)
-        return false;
-    int right = 0;
-    if (load.OpCode == opLoadInt) {
-        right = load.Operand.Int;
-    } else if (load.OpCode == opLoadVar) {
-        const qint64 slot = qint64(FState.BP) + load.Operand.Int + 1;
-        if (slot < 0 || slot >= qint64(FStack.size()) ||
-            FStack[std::size_t(slot)].Type() != varInteger)
-            return false;
-        right = FStack[std::size_t(slot)].ToInteger();
-    } else {
-        return false;
-    }
-    if (!IntegerOperation(operation.OpCode, Result.ToInteger(), right, Result))
-        return false;
-    int steps = 3;
-    Next = PC + 3;
-    if (Next < Count && Code[Next].Line == line &&
-        (Code[Next].OpCode == opJumpIfNot || Code[Next].OpCode == opJumpIf) &&
-        Result.Type() == varBoolean) {
-        const bool jump = Result.ToBoolean() == (Code[Next].OpCode == opJumpIf);
-        Next = jump ? Code[Next].Operand.Int : Next + 1;
-        ++steps;
-    }
-    FSteps += steps - 1;
-    return true;
-}
-
-namespace {
-
 // Whether the instruction after PC, on the same line, sets the accumulator
 // without reading it: the accumulator's value may then move, not be copied.
 inline bool NextReplacesResult(const TDovPCodeRec *Code, int Count, int PC)
@@ -163,6 +118,186 @@ inline bool NextReplacesResult(const TDovPCodeRec *Code, int Count, int PC)
 
 } // namespace
 
+inline bool TDovScript::TakeSteps(int N)
+{
+    if (FStepLimit > 0) {
+        if (FSteps + N > FStepLimit)
+            return false;
+        FSteps += N;
+    }
+    return true;
+}
+
+inline TVariant *TDovScript::FindSlot(int Slot)
+{
+    const qint64 index = qint64(FState.BP) + Slot + 1;
+    if (index < 0 || index >= qint64(FStack.size()))
+        return nullptr;
+    return &FStack[std::size_t(index)];
+}
+
+[[gnu::always_inline]] inline bool TDovScript::RunIntegerStep(const TDovPCodeRec *Code, int Count,
+                                                              int PC, int &Next)
+{
+    // PUSH RESULT, a load of an integer, an operation on the two (and a
+    // conditional jump on its outcome): the same effect without the trip
+    // through the stack. Only within one line, so that the debug hook sees
+    // every line, and only where the push would not have grown the stack.
+    if (PC + 2 >= Count || Result.Type() != varInteger || FState.SP + 1 >= int(FStack.size()))
+        return false;
+    const TDovPCodeRec &load = Code[PC + 1];
+    const TDovPCodeRec &operation = Code[PC + 2];
+    const quint16 line = Code[PC].Line;
+    if (load.Line != line || operation.Line != line)
+        return false;
+    int right = 0;
+    if (load.OpCode == opLoadInt) {
+        right = load.Operand.Int;
+    } else if (load.OpCode == opLoadVar) {
+        const TVariant *slot = FindSlot(load.Operand.Int);
+        if (!slot || slot->Type() != varInteger)
+            return false;
+        right = slot->ToInteger();
+    } else {
+        return false;
+    }
+    if (!IntegerOperation(operation.OpCode, Result.ToInteger(), right, Result))
+        return false;
+    int steps = 3;
+    Next = PC + 3;
+    if (Next < Count && Code[Next].Line == line &&
+        (Code[Next].OpCode == opJumpIfNot || Code[Next].OpCode == opJumpIf) &&
+        Result.Type() == varBoolean) {
+        const bool jump = Result.ToBoolean() == (Code[Next].OpCode == opJumpIf);
+        Next = jump ? Code[Next].Operand.Int : Next + 1;
+        ++steps;
+    }
+    FSteps += steps - 1;
+    return true;
+}
+
+bool TDovScript::RunIndexedStep(const TDovPCodeRec *Code, int Count, int PC, int &Next)
+{
+    if (PC + 1 >= Count || FState.SP + 1 >= int(FStack.size()))
+        return false;
+    const quint16 line = Code[PC].Line;
+    const TDovPCodeRec *access = &Code[PC + 1];
+    const TDovPCodeRec *load = nullptr;
+    if (access->OpCode != opLoadArray && access->OpCode != opLoadArrayByRef) {
+        if (PC + 2 >= Count || !LoadsPlainValue(*access))
+            return false;
+        load = access;
+        access = &Code[PC + 2];
+        if (access->OpCode != opStoreArray && access->OpCode != opStoreArrayByRef)
+            return false;
+    }
+    if (access->ParamCount != 1 || access->Line != line || (load && load->Line != line))
+        return false;
+    TVariant *target = FindSlot(access->Operand.Int);
+    if (!target)
+        return false;
+    if (target->Type() == varVarRef &&
+        (access->OpCode == opLoadArrayByRef || access->OpCode == opStoreArrayByRef))
+        target = &Deref(*target);
+    // An object's default member takes its index from the stack.
+    if (!VarIsArray(*target) && !VarIsStr(*target))
+        return false;
+    if (!TakeSteps(load ? 2 : 1))
+        return false;
+    TVariant index = std::move(Result);
+    Next = int(access - Code) + 1;
+    if (load) {
+        FState.PC = PC + 1;
+        RunPlainLoad(*load);
+        FState.PC = Next - 1;
+        WriteIndexed(*target, index);
+    } else {
+        FState.PC = Next - 1;
+        ReadIndexed(*target, index);
+    }
+    return true;
+}
+
+bool TDovScript::RunAppendStep(const TDovPCodeRec *Code, int Count, int PC, int &Next)
+{
+    if (PC < 1 || PC + 3 >= Count || Result.Type() != varString)
+        return false;
+    const TDovPCodeRec &variable = Code[PC - 1];
+    const TDovPCodeRec &load = Code[PC + 1];
+    const TDovPCodeRec &store = Code[PC + 3];
+    const quint16 line = Code[PC].Line;
+    if (variable.OpCode != opLoadVar || load.Line != line || Code[PC + 2].Line != line ||
+        store.Line != line || Code[PC + 2].OpCode != opPlus || store.OpCode != opStoreVar ||
+        store.Operand.Int != variable.Operand.Int)
+        return false;
+    QString right;
+    if (load.OpCode == opLoadStr) {
+        right = load.Name;
+    } else {
+        const TVariant *value = load.OpCode == opLoadVar ? FindSlot(load.Operand.Int) : nullptr;
+        if (!value || value->Type() != varString)
+            return false;
+        right = value->ToString();
+    }
+    TVariant *slot = FindSlot(variable.Operand.Int);
+    if (!slot || !TakeSteps(3))
+        return false;
+    FState.PC = PC + 2;
+    // The accumulator lets go of its copy, so that the text grows in place.
+    Result = TVariant();
+    QString text = slot->TakeString();
+    if (text.size() + right.size() > MaxStringLength) {
+        *slot = TVariant(std::move(text));
+        RaiseScriptError(SStringTooLong);
+    }
+    text += right;
+    *slot = TVariant(std::move(text));
+    Next = PC + 4;
+    FState.PC = PC + 3;
+    if (!NextReplacesResult(Code, Count, PC + 3))
+        Result = *slot;
+    return true;
+}
+
+bool TDovScript::LoadsPlainValue(const TDovPCodeRec &Op)
+{
+    switch (Op.OpCode) {
+    case opLoadStr:
+    case opLoadInt:
+    case opLoadDouble:
+    case opLoadBool:
+    case opLoadNull:
+        return true;
+    case opLoadVar:
+        return FindSlot(Op.Operand.Int) != nullptr;
+    default:
+        return false;
+    }
+}
+
+void TDovScript::RunPlainLoad(const TDovPCodeRec &Op)
+{
+    switch (Op.OpCode) {
+    case opLoadStr:
+        Result = TVariant(Op.Name);
+        break;
+    case opLoadInt:
+        Result = TVariant(Op.Operand.Int);
+        break;
+    case opLoadDouble:
+        Result = TVariant(Op.Operand.Double);
+        break;
+    case opLoadBool:
+        Result = TVariant(Op.Operand.Bool);
+        break;
+    case opLoadNull:
+        Result = Null();
+        break;
+    default:
+        Result = SlotRef(Op.Operand.Int);
+    }
+}
+
 inline void TDovScript::PushResult(const TDovPCodeRec *Code, int Count, int PC)
 {
     if (NextReplacesResult(Code, Count, PC))
@@ -178,11 +313,8 @@ inline bool TDovScript::TakeNextStep(const TDovPCodeRec *Code, int Count, int &P
     const int next = PC + 1;
     if (next >= Count || Code[next].OpCode != OpCode || Code[next].Line != Code[PC].Line)
         return false;
-    if (FStepLimit > 0) {
-        if (FSteps >= FStepLimit)
-            return false;
-        ++FSteps;
-    }
+    if (!TakeSteps(1))
+        return false;
     PC = next;
     FState.PC = next;
     return true;
@@ -310,6 +442,8 @@ void TDovScript::RunInstructions()
                 Result = TVariant(!Result.ToBoolean());
             else
                 Result = ~Result;
+            if (TakeNextStep(code, count, pc, opJumpIfNot))
+                next = IsNotTrue(Result) ? code[pc].Operand.Int : pc + 1;
             break;
         case opAnd:
             Pop(left);
@@ -324,26 +458,20 @@ void TDovScript::RunInstructions()
             Result = left ^ Result;
             break;
         case opLoadStr:
-            Result = TVariant(op.Name);
-            break;
         case opLoadInt:
-            Result = TVariant(op.Operand.Int);
-            break;
         case opLoadDouble:
-            Result = TVariant(op.Operand.Double);
-            break;
         case opLoadBool:
-            Result = TVariant(op.Operand.Bool);
-            break;
         case opLoadNull:
-            Result = Null();
+            RunPlainLoad(op);
             break;
         case opLoadVar:
             Result = SlotRef(op.Operand.Int);
-            // "Result <- VAR n; PUSH RESULT" runs as one step.
+            // "Result <- VAR n; PUSH RESULT" runs as one step, and so do
+            // the common uses of the value pushed.
             if (TakeNextStep(code, count, pc, opPushResult)) {
                 next = pc + 1;
-                if (!RunIntegerStep(code, count, pc, next))
+                if (!RunIntegerStep(code, count, pc, next) &&
+                    !RunIndexedStep(code, count, pc, next) && !RunAppendStep(code, count, pc, next))
                     PushResult(code, count, pc);
             }
             break;
@@ -388,6 +516,8 @@ void TDovScript::RunInstructions()
                 SlotRef(op.Operand.Int) = std::move(Result);
             else
                 SlotRef(op.Operand.Int) = Result;
+            if (TakeNextStep(code, count, pc, opJump))
+                next = code[pc].Operand.Int;
             break;
         case opStoreVarByRef: {
             TVariant &slot = SlotRef(op.Operand.Int);
@@ -423,6 +553,8 @@ void TDovScript::RunInstructions()
                 slot = IntegerValue(qint64(slot.ToInteger()) + (op.OpCode == opInc ? 1 : -1));
             else
                 slot = op.OpCode == opInc ? Result + TVariant(1) : Result - TVariant(1);
+            if (TakeNextStep(code, count, pc, opJump))
+                next = code[pc].Operand.Int;
             break;
         }
         case opPopResult:
@@ -540,7 +672,12 @@ void TDovScript::IndexedRead(TVariant &Target)
         return;
     TVariant index;
     Pop(index);
-    if (!ReadIndexedValue(Target, index, Result))
+    ReadIndexed(Target, index);
+}
+
+void TDovScript::ReadIndexed(const TVariant &Target, const TVariant &Index)
+{
+    if (!ReadIndexedValue(Target, Index, Result))
         RaiseScriptError(SNotAnArray);
 }
 
@@ -550,12 +687,17 @@ void TDovScript::IndexedWrite(TVariant &Target)
         return;
     TVariant index;
     Pop(index);
+    WriteIndexed(Target, index);
+}
+
+void TDovScript::WriteIndexed(TVariant &Target, const TVariant &Index)
+{
     if (VarIsArray(Target)) {
-        Target.PutElement(index.ToInteger(), Result);
+        Target.PutElement(Index.ToInteger(), Result);
     } else if (VarIsStr(Target)) {
         QString text = Target.ToString();
         const QString value = DovValueText(Result);
-        text[ScriptTextIndex(text, index)] = value.isEmpty() ? QChar(0) : value.at(0);
+        text[ScriptTextIndex(text, Index)] = value.isEmpty() ? QChar(0) : value.at(0);
         Target = TVariant(text);
     } else {
         RaiseScriptError(SNotAnArray);
