@@ -195,7 +195,10 @@ TEST_F(TUnitFixture, LimitsEndRunawayScripts)
     AddMethods({"procedure Forever; begin while true do ; end;", "procedure Deep; begin Deep end;",
                 "function Wide(n); var a, b, c, d, e, f, g, h; begin result := Wide(n + 1) end;",
                 "procedure StartWide; begin Wide(1) end;",
-                "procedure Caught; begin while true do try Deep except end end;"});
+                "procedure Caught; begin while true do try Deep except end end;",
+                "procedure Appends; var s; begin s := ''; while true do s := s + 'x' end;",
+                "procedure Indexes; var s, i; begin s := 'abc'; i := 2; while true do s[i] := "
+                "s[i] end;"});
     Script.SetStepLimit(20000);
     EXPECT_EQ(CallError("Forever"), QStringLiteral("Process terminated by user"));
     // Recursion ends with "Stack overflow": by depth without locals, by the
@@ -204,6 +207,8 @@ TEST_F(TUnitFixture, LimitsEndRunawayScripts)
     EXPECT_EQ(CallError("StartWide"), QStringLiteral("Stack overflow"));
     // A script that catches the errors still ends at the limit.
     EXPECT_EQ(CallError("Caught"), QStringLiteral("Process terminated by user"));
+    EXPECT_EQ(CallError("Appends"), QStringLiteral("Process terminated by user"));
+    EXPECT_EQ(CallError("Indexes"), QStringLiteral("Process terminated by user"));
     // The same script runs again afterwards.
     EXPECT_EQ(CallError("Forever"), QStringLiteral("Process terminated by user"));
 }
