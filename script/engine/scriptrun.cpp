@@ -60,7 +60,8 @@ bool IsNotTrue(const TVariant &V)
 
 // The integer result of a binary operation on two integers, as the
 // instructions give it; false for an opcode that is no such operation.
-inline bool IntegerOperation(quint8 OpCode, int Left, int Right, TVariant &Result)
+[[gnu::always_inline]] inline bool IntegerOperation(quint8 OpCode, int Left, int Right,
+                                                    TVariant &Result)
 {
     switch (OpCode) {
     case opPlus:
@@ -165,12 +166,19 @@ inline TVariant *TDovScript::FindSlot(int Slot)
         return false;
     int steps = 3;
     Next = PC + 3;
-    if (Next < Count && Code[Next].Line == line &&
-        (Code[Next].OpCode == opJumpIfNot || Code[Next].OpCode == opJumpIf) &&
-        Result.Type() == varBoolean) {
-        const bool jump = Result.ToBoolean() == (Code[Next].OpCode == opJumpIf);
-        Next = jump ? Code[Next].Operand.Int : Next + 1;
-        ++steps;
+    if (Next < Count && Code[Next].Line == line) {
+        if ((Code[Next].OpCode == opJumpIfNot || Code[Next].OpCode == opJumpIf) &&
+            Result.Type() == varBoolean) {
+            const bool jump = Result.ToBoolean() == (Code[Next].OpCode == opJumpIf);
+            Next = jump ? Code[Next].Operand.Int : Next + 1;
+            ++steps;
+        } else if (Code[Next].OpCode == opPushResult) {
+            // An argument of a call, or the left operand of the next
+            // operation: the stack has room for it (checked above).
+            Push(Result);
+            ++Next;
+            ++steps;
+        }
     }
     FSteps += steps - 1;
     return true;
@@ -349,6 +357,17 @@ void TDovScript::RunInstructions()
         pc = PC;
     };
     resume(FState.PC);
+    // A called method starts at once with its BEGIN, which on line 0
+    // offers no line event.
+    const auto startCall = [&] {
+        resume(0);
+        if (count > 0 && code[0].OpCode == opBegin && code[0].Line == FState.CurrentLine &&
+            TakeSteps(1)) {
+            FState.PC = 0;
+            ExecuteBegin(code[0]);
+            pc = 1;
+        }
+    };
     TVariant left;
     for (;;) {
         if (FTerminated)
@@ -363,7 +382,8 @@ void TDovScript::RunInstructions()
         TDovPCodeRec &op = code[pc];
         if (op.Line != FState.CurrentLine) {
             FState.CurrentLine = op.Line;
-            DebugHook(false);
+            if (OnDebugHook)
+                DebugHook(false);
         }
         int next = pc + 1;
         switch (op.OpCode) {
@@ -495,7 +515,7 @@ void TDovScript::RunInstructions()
         case opCall:
             // A script method called runs next, from its start.
             if (CallInScope(op, ckCall)) {
-                resume(0);
+                startCall();
                 continue;
             }
             break;
@@ -504,21 +524,32 @@ void TDovScript::RunInstructions()
             break;
         case opObjCall:
             if (CallOnObject(op, ckCall)) {
-                resume(0);
+                startCall();
                 continue;
             }
             break;
         case opObjCallArray:
             CallOnObject(op, ckIndexedRead);
             break;
-        case opStoreVar:
-            if (NextReplacesResult(code, count, pc))
-                SlotRef(op.Operand.Int) = std::move(Result);
-            else
-                SlotRef(op.Operand.Int) = Result;
+        case opStoreVar: {
+            TVariant &slot = SlotRef(op.Operand.Int);
+            const int store = pc;
             if (TakeNextStep(code, count, pc, opJump))
                 next = code[pc].Operand.Int;
+            if (unsigned(next) < unsigned(count) && code[next].OpCode == opLoadVar &&
+                code[next].Operand.Int == op.Operand.Int && code[next].Line == op.Line &&
+                TakeSteps(1)) {
+                // "Result -> VAR n; Result <- VAR n": the value stays in
+                // Result as well.
+                slot = Result;
+                FState.PC = next++;
+            } else if (next == store + 1 && NextReplacesResult(code, count, store)) {
+                slot = std::move(Result);
+            } else {
+                slot = Result;
+            }
             break;
+        }
         case opStoreVarByRef: {
             TVariant &slot = SlotRef(op.Operand.Int);
             (slot.Type() == varVarRef ? Deref(slot) : slot) = Result;
