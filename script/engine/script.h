@@ -209,9 +209,9 @@ private:
     // stack).
     bool RunIndexedStep(const TDovPCodeRec *Code, int Count, int PC, int &Next);
     // "s := s + x" for a text variable s and a text x (a literal or a
-    // variable): the load of s before PC, PUSH RESULT at PC, the load of x,
-    // PLUS and the store into s run as one step that appends to the
-    // variable's text in place.
+    // variable): the load of s at PC, PUSH RESULT, the load of x, PLUS and
+    // the store into s run as one step that appends to the variable's text
+    // in place.
     bool RunAppendStep(const TDovPCodeRec *Code, int Count, int PC, int &Next);
     // Whether the instruction is a load of a literal or of a variable of the
     // frame, which RunPlainLoad runs.

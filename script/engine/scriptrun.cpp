@@ -119,7 +119,7 @@ inline bool NextReplacesResult(const TDovPCodeRec *Code, int Count, int PC)
 
 } // namespace
 
-inline bool TDovScript::TakeSteps(int N)
+[[gnu::always_inline]] inline bool TDovScript::TakeSteps(int N)
 {
     if (FStepLimit > 0) {
         if (FSteps + N > FStepLimit)
@@ -129,7 +129,7 @@ inline bool TDovScript::TakeSteps(int N)
     return true;
 }
 
-inline TVariant *TDovScript::FindSlot(int Slot)
+[[gnu::always_inline]] inline TVariant *TDovScript::FindSlot(int Slot)
 {
     const qint64 index = qint64(FState.BP) + Slot + 1;
     if (index < 0 || index >= qint64(FStack.size()))
@@ -228,41 +228,44 @@ bool TDovScript::RunIndexedStep(const TDovPCodeRec *Code, int Count, int PC, int
 
 bool TDovScript::RunAppendStep(const TDovPCodeRec *Code, int Count, int PC, int &Next)
 {
-    if (PC < 1 || PC + 3 >= Count || Result.Type() != varString)
+    if (PC + 4 >= Count || Code[PC + 4].OpCode != opStoreVar || FState.SP + 1 >= int(FStack.size()))
         return false;
-    const TDovPCodeRec &variable = Code[PC - 1];
-    const TDovPCodeRec &load = Code[PC + 1];
-    const TDovPCodeRec &store = Code[PC + 3];
-    const quint16 line = Code[PC].Line;
-    if (variable.OpCode != opLoadVar || load.Line != line || Code[PC + 2].Line != line ||
-        store.Line != line || Code[PC + 2].OpCode != opPlus || store.OpCode != opStoreVar ||
-        store.Operand.Int != variable.Operand.Int)
+    const TDovPCodeRec &variable = Code[PC];
+    const TDovPCodeRec &load = Code[PC + 2];
+    const TDovPCodeRec &store = Code[PC + 4];
+    const quint16 line = variable.Line;
+    if (store.Operand.Int != variable.Operand.Int || Code[PC + 1].OpCode != opPushResult ||
+        Code[PC + 3].OpCode != opPlus || Code[PC + 1].Line != line || load.Line != line ||
+        Code[PC + 3].Line != line || store.Line != line)
         return false;
-    QString right;
-    if (load.OpCode == opLoadStr) {
-        right = load.Name;
-    } else {
+    TVariant *slot = FindSlot(variable.Operand.Int);
+    if (!slot || slot->Type() != varString)
+        return false;
+    QString copied;
+    const QString *right = &load.Name;
+    if (load.OpCode != opLoadStr) {
         const TVariant *value = load.OpCode == opLoadVar ? FindSlot(load.Operand.Int) : nullptr;
         if (!value || value->Type() != varString)
             return false;
-        right = value->ToString();
+        copied = value->ToString();
+        right = &copied;
     }
-    TVariant *slot = FindSlot(variable.Operand.Int);
-    if (!slot || !TakeSteps(3))
+    if (!TakeSteps(4))
         return false;
-    FState.PC = PC + 2;
-    // The accumulator lets go of its copy, so that the text grows in place.
+    FState.PC = PC + 3;
+    // The accumulator lets go of any copy of the text, so that the text
+    // grows in place.
     Result = TVariant();
     QString text = slot->TakeString();
-    if (text.size() + right.size() > MaxStringLength) {
+    if (text.size() + right->size() > MaxStringLength) {
         *slot = TVariant(std::move(text));
         RaiseScriptError(SStringTooLong);
     }
-    text += right;
+    text += *right;
     *slot = TVariant(std::move(text));
-    Next = PC + 4;
-    FState.PC = PC + 3;
-    if (!NextReplacesResult(Code, Count, PC + 3))
+    Next = PC + 5;
+    FState.PC = PC + 4;
+    if (!NextReplacesResult(Code, Count, PC + 4))
         Result = *slot;
     return true;
 }
@@ -485,13 +488,16 @@ void TDovScript::RunInstructions()
             RunPlainLoad(op);
             break;
         case opLoadVar:
+            if (pc + 4 < count && code[pc + 4].OpCode == opStoreVar &&
+                RunAppendStep(code, count, pc, next))
+                break;
             Result = SlotRef(op.Operand.Int);
             // "Result <- VAR n; PUSH RESULT" runs as one step, and so do
             // the common uses of the value pushed.
             if (TakeNextStep(code, count, pc, opPushResult)) {
                 next = pc + 1;
                 if (!RunIntegerStep(code, count, pc, next) &&
-                    !RunIndexedStep(code, count, pc, next) && !RunAppendStep(code, count, pc, next))
+                    !RunIndexedStep(code, count, pc, next))
                     PushResult(code, count, pc);
             }
             break;
