@@ -209,10 +209,10 @@ private:
     // stack).
     bool RunIndexedStep(const TDovPCodeRec *Code, int Count, int PC, int &Next);
     // "s := s + x" for a text variable s and a text x (a literal or a
-    // variable): the load of s at PC, PUSH RESULT, the load of x, PLUS and
-    // the store into s run as one step that appends to the variable's text
-    // in place.
-    bool RunAppendStep(const TDovPCodeRec *Code, int Count, int PC, int &Next);
+    // variable): the load of s (Variable) at PC, PUSH RESULT, the load of
+    // x, PLUS and the store into s run as one step that appends to the
+    // variable's text in place.
+    bool RunAppendStep(const TDovPCodeRec *Code, int Count, int PC, int &Next, TVariant &Variable);
     // Whether the instruction is a load of a literal or of a variable of the
     // frame, which RunPlainLoad runs.
     bool LoadsPlainValue(const TDovPCodeRec &Op);

@@ -226,7 +226,8 @@ bool TDovScript::RunIndexedStep(const TDovPCodeRec *Code, int Count, int PC, int
     return true;
 }
 
-bool TDovScript::RunAppendStep(const TDovPCodeRec *Code, int Count, int PC, int &Next)
+bool TDovScript::RunAppendStep(const TDovPCodeRec *Code, int Count, int PC, int &Next,
+                               TVariant &Variable)
 {
     if (PC + 4 >= Count || Code[PC + 4].OpCode != opStoreVar || FState.SP + 1 >= int(FStack.size()))
         return false;
@@ -237,9 +238,6 @@ bool TDovScript::RunAppendStep(const TDovPCodeRec *Code, int Count, int PC, int 
     if (store.Operand.Int != variable.Operand.Int || Code[PC + 1].OpCode != opPushResult ||
         Code[PC + 3].OpCode != opPlus || Code[PC + 1].Line != line || load.Line != line ||
         Code[PC + 3].Line != line || store.Line != line)
-        return false;
-    TVariant *slot = FindSlot(variable.Operand.Int);
-    if (!slot || slot->Type() != varString)
         return false;
     QString copied;
     const QString *right = &load.Name;
@@ -256,17 +254,17 @@ bool TDovScript::RunAppendStep(const TDovPCodeRec *Code, int Count, int PC, int 
     // The accumulator lets go of any copy of the text, so that the text
     // grows in place.
     Result = TVariant();
-    QString text = slot->TakeString();
+    QString text = Variable.TakeString();
     if (text.size() + right->size() > MaxStringLength) {
-        *slot = TVariant(std::move(text));
+        Variable = TVariant(std::move(text));
         RaiseScriptError(SStringTooLong);
     }
     text += *right;
-    *slot = TVariant(std::move(text));
+    Variable = TVariant(std::move(text));
     Next = PC + 5;
     FState.PC = PC + 4;
     if (!NextReplacesResult(Code, Count, PC + 4))
-        Result = *slot;
+        Result = Variable;
     return true;
 }
 
@@ -487,11 +485,11 @@ void TDovScript::RunInstructions()
         case opLoadNull:
             RunPlainLoad(op);
             break;
-        case opLoadVar:
-            if (pc + 4 < count && code[pc + 4].OpCode == opStoreVar &&
-                RunAppendStep(code, count, pc, next))
+        case opLoadVar: {
+            TVariant &slot = SlotRef(op.Operand.Int);
+            if (slot.Type() == varString && RunAppendStep(code, count, pc, next, slot))
                 break;
-            Result = SlotRef(op.Operand.Int);
+            Result = slot;
             // "Result <- VAR n; PUSH RESULT" runs as one step, and so do
             // the common uses of the value pushed.
             if (TakeNextStep(code, count, pc, opPushResult)) {
@@ -501,6 +499,7 @@ void TDovScript::RunInstructions()
                     PushResult(code, count, pc);
             }
             break;
+        }
         case opLoadVarByRef: {
             const TVariant &slot = SlotRef(op.Operand.Int);
             Result = slot.Type() == varVarRef ? Deref(slot) : slot;
