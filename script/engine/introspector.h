@@ -11,6 +11,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -74,7 +75,9 @@ protected:
 // without case, the common same-spelling case first.
 inline bool SameMemberName(const QString &A, const QString &B)
 {
-    return A.size() == B.size() && (A == B || A.compare(B, Qt::CaseInsensitive) == 0);
+    // The names are short: compared in place rather than through a call.
+    return A.size() == B.size() &&
+           (std::equal(A.cbegin(), A.cend(), B.cbegin()) || A.compare(B, Qt::CaseInsensitive) == 0);
 }
 
 // The 0-based position of a script's 1-based text index; raises outside
