@@ -177,6 +177,12 @@ qsizetype ScriptTextIndex(const QString &Text, const TVariant &Index)
     return index - 1;
 }
 
+TDovScriptCode *TDovIntrospector::FindScriptMethod(TDovScript *, QObject *, int, qintptr &,
+                                                   const QString &)
+{
+    return nullptr;
+}
+
 void TDovIntrospector::EnumMembers(QObject *, const std::function<void(const QString &)> &, int) {}
 
 void TDovIntrospector::GetMemberNames(QObject *Instance, QStringList &List, int Flags)

@@ -11,11 +11,13 @@
 
 #include <QObject>
 #include <QStringList>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
 
 class TDovScript;
+class TDovScriptCode;
 
 // A native member: the arguments (or indexes) are on the script's stack,
 // argument k of ArgCount being Script->GetArg(ArgCount - k + 1); the value
@@ -47,6 +49,12 @@ public:
                             const QString &Name) = 0;
     virtual bool InvokeMember(TDovScript *Script, quint8 CallKind, int ArgCount, qintptr &MemberId,
                               const QString &Name, QObject *Instance) = 0;
+    // The script method that a call (call kind 0) of the member runs, when
+    // the member is one: a call instruction then runs it in the
+    // interpreter's own loop instead of through InvokeMember. Null for every
+    // other member.
+    virtual TDovScriptCode *FindScriptMethod(TDovScript *Script, QObject *Instance, int ArgCount,
+                                             qintptr &MemberId, const QString &Name);
     virtual void EnumMembers(QObject *Instance, const std::function<void(const QString &)> &Proc,
                              int Flags);
     void GetMemberNames(QObject *Instance, QStringList &List, int Flags);
@@ -67,7 +75,9 @@ protected:
 // without case, the common same-spelling case first.
 inline bool SameMemberName(const QString &A, const QString &B)
 {
-    return A.size() == B.size() && (A == B || A.compare(B, Qt::CaseInsensitive) == 0);
+    // The names are short: compared in place rather than through a call.
+    return A.size() == B.size() &&
+           (std::equal(A.cbegin(), A.cend(), B.cbegin()) || A.compare(B, Qt::CaseInsensitive) == 0);
 }
 
 // The 0-based position of a script's 1-based text index; raises outside

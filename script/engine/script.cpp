@@ -118,28 +118,37 @@ void TDovScript::Execute(TDovScriptCode *Code, QObject *ScopeObject, TVariant &V
     ExecuteWithParams(Code, TVariant(), ScopeObject, Value);
 }
 
-void TDovScript::ExecuteWithParams(TDovScriptCode *Code, const TVariant &Params,
-                                   QObject *ScopeObject, TVariant &Value)
+bool TDovScript::ReadyToEnter(TDovScriptCode *Code)
 {
     if (!Code->GetCompiled())
         Code->Compile();
     if (Code->PCode.empty())
-        return;
+        return false;
+    if (FState.Code && FDepth + 1 >= FMaxDepth)
+        RaiseScriptError(SStackOverflow);
+    return true;
+}
+
+void TDovScript::ExecuteWithParams(TDovScriptCode *Code, const TVariant &Params,
+                                   QObject *ScopeObject, TVariant &Value)
+{
     // Only the outermost run starts afresh: a nested run must not undo a
     // termination that a script might otherwise catch and go on from.
     const bool outermost = FState.Code == nullptr;
+    if (!ReadyToEnter(Code))
+        return;
     if (outermost) {
         FTerminated = false;
         FSteps = 0;
     }
-    if (!outermost && FDepth + 1 >= FMaxDepth)
-        RaiseScriptError(SStackOverflow);
     EnterCode(Code, Params, ScopeObject);
     try {
         Run();
     } catch (...) {
         // The script's error is the one to report, not a damaged stack's.
         try {
+            while (FState.ScriptCall)
+                UnwindCall();
             LeaveCode();
         } catch (const Exception &) {
         }
@@ -149,6 +158,41 @@ void TDovScript::ExecuteWithParams(TDovScriptCode *Code, const TVariant &Params,
     if (FTerminated)
         RaiseScriptError(STerminated);
     Value = Result;
+}
+
+bool TDovScript::EnterCall(TDovScriptCode *Code, QObject *ScopeObject, int CallEnd)
+{
+    if (!ReadyToEnter(Code))
+        return false;
+    EnterCode(Code, TVariant(), ScopeObject);
+    FState.ScriptCall = true;
+    FState.CallEnd = CallEnd;
+    return true;
+}
+
+void TDovScript::ReturnFromCall()
+{
+    const int callEnd = FState.CallEnd;
+    try {
+        LeaveCode();
+        if (FTerminated)
+            RaiseScriptError(STerminated);
+    } catch (...) {
+        RestoreStack(std::min(callEnd, FState.SP));
+        throw;
+    }
+    RestoreStack(callEnd);
+}
+
+void TDovScript::UnwindCall()
+{
+    const int callEnd = FState.CallEnd;
+    // The error on its way out is the one to report, not a damaged stack's.
+    try {
+        LeaveCode();
+    } catch (const Exception &) {
+    }
+    RestoreStack(std::min(callEnd, FState.SP));
 }
 
 void TDovScript::ExecuteInScope(TDovScriptCode *Code, TDovScriptCode *ParentCode, TVariant &Value)
@@ -193,6 +237,8 @@ void TDovScript::EnterCode(TDovScriptCode *Code, const TVariant &Params, QObject
             Push(Params);
         }
         FState.Code = Code;
+        FState.ScriptCall = false;
+        FState.CallEnd = -1;
         // A nested run has try frames of its own: the caller's handlers lie in
         // the caller's code.
         FState.TryFrame = -1;
@@ -254,17 +300,30 @@ void TDovScript::Run()
     for (;;) {
         try {
             RunInstructions();
-            return;
+            // The loop stops at the EXIT of the code this run entered, or
+            // when terminated, which ends a called method too.
+            if (!FState.ScriptCall)
+                return;
+            ReturnFromCall();
         } catch (const EVariantException &E) {
-            if (FState.TryFrame < 0)
+            if (!FindTryFrame())
                 throw;
             HandleException(E.Value);
         } catch (const Exception &E) {
-            if (FState.TryFrame < 0)
+            if (!FindTryFrame())
                 throw;
             HandleException(TVariant(E.Message()));
         }
     }
+}
+
+bool TDovScript::FindTryFrame()
+{
+    // An error leaves called methods without a try frame of their own, as
+    // it would leave a nested run, and reaches their caller's call.
+    while (FState.TryFrame < 0 && FState.ScriptCall)
+        UnwindCall();
+    return FState.TryFrame >= 0;
 }
 
 int TDovScript::PopInteger()

@@ -37,6 +37,11 @@ struct TDovScriptState
     TVariant ExceptionValue;
     QObject *ScopeObject = nullptr;
     bool TraceMode = false;
+    // A script method called by a call instruction of the state below it:
+    // the instruction loop returns into the caller when it ends, and the
+    // caller's stack then ends at CallEnd (its arguments taken off).
+    bool ScriptCall = false;
+    int CallEnd = -1;
 };
 
 class ORVANE_SCRIPT_ENGINE_EXPORT TDovScript : public TComponent
@@ -140,14 +145,27 @@ public:
     void FreeObject(QObject *Object);
 
     // Calls the member of Object by name with the arguments on the stack;
-    // false when no introspector knows it. Uses and fills the instruction's
-    // cache when one is given.
-    bool InvokeObjectMember(QObject *Object, quint8 CallKind, int ArgCount, const QString &Name,
-                            TDovPCodeRec *Instruction = nullptr);
+    // false when no introspector knows it.
+    bool InvokeObjectMember(QObject *Object, quint8 CallKind, int ArgCount, const QString &Name);
 
 private:
+    // Compiles Code if needed; false when it has nothing to run. Raises
+    // "Stack overflow" when a nested run would go too deep.
+    bool ReadyToEnter(TDovScriptCode *Code);
     void EnterCode(TDovScriptCode *Code, const TVariant &Params, QObject *ScopeObject);
     void LeaveCode();
+    // A script method called by the running call instruction becomes the
+    // current state, to run next in the same loop; false when it has
+    // nothing to run.
+    bool EnterCall(TDovScriptCode *Code, QObject *ScopeObject, int CallEnd);
+    // Back from a called method into its caller, with the arguments taken
+    // off; raises "Process terminated by user" there when terminated.
+    void ReturnFromCall();
+    // Leaves a called method on an error that it does not handle.
+    void UnwindCall();
+    // Leaves called methods until one with a try frame; false when the
+    // code that Run entered has none either.
+    bool FindTryFrame();
     void Run();
     // Runs instructions until EXIT or termination.
     void RunInstructions();
@@ -161,24 +179,55 @@ private:
     void ExecuteBegin(const TDovPCodeRec &Instruction);
     // Result := Left + Result for two texts.
     void AppendText(TVariant &Left, const TDovPCodeRec *Next);
+    // The indexed read and write of a variable with the index on the stack,
+    // and with the index given.
     void IndexedRead(TVariant &Target);
     void IndexedWrite(TVariant &Target);
+    void ReadIndexed(const TVariant &Target, const TVariant &Index);
+    void WriteIndexed(TVariant &Target, const TVariant &Index);
     // An object's default indexed member, read or assigned; false when
     // Target holds no object.
     bool IndexedObjectCall(TVariant &Target, quint8 Kind);
-    void CallInScope(TDovPCodeRec &Instruction, quint8 CallKind);
-    void CallOnObject(TDovPCodeRec &Instruction, quint8 CallKind);
+    // The member calls of the instructions; true when a script method was
+    // entered, which the loop runs next.
+    bool CallInScope(TDovPCodeRec &Instruction, quint8 CallKind);
+    bool CallOnObject(TDovPCodeRec &Instruction, quint8 CallKind);
+    // Calls the member that Instruction names on Object, using and filling
+    // the instruction's cache; a call of a script method enters it (the
+    // caller's stack is to end at CallEnd when it returns).
+    bool CallMember(QObject *Object, TDovPCodeRec &Instruction, quint8 CallKind, int CallEnd);
     void RestoreStack(int PlannedSP);
     // Runs PUSH RESULT at PC and the integer operation that follows it as
     // one step, setting Next to the instruction after them; false when they
     // are not such a sequence on integers.
     bool RunIntegerStep(const TDovPCodeRec *Code, int Count, int PC, int &Next);
+    // Runs PUSH RESULT at PC, where Result holds an index, and the indexed
+    // read or write of a variable that follows it (after the load of the
+    // value to write) as one step: the index goes straight to the element.
+    // False when they are not such a sequence, or the variable holds no
+    // array or text (an object's default member takes its index from the
+    // stack).
+    bool RunIndexedStep(const TDovPCodeRec *Code, int Count, int PC, int &Next);
+    // "s := s + x" for a text variable s and a text x (a literal or a
+    // variable): the load of s (Variable) at PC, PUSH RESULT, the load of
+    // x, PLUS and the store into s run as one step that appends to the
+    // variable's text in place.
+    bool RunAppendStep(const TDovPCodeRec *Code, int Count, int PC, int &Next, TVariant &Variable);
+    // Whether the instruction is a load of a literal or of a variable of the
+    // frame, which RunPlainLoad runs.
+    bool LoadsPlainValue(const TDovPCodeRec &Op);
+    void RunPlainLoad(const TDovPCodeRec &Op);
     // PUSH RESULT at PC; the accumulator's value moves onto the stack when
     // the next instruction, on the same line, loads a new one over it.
     void PushResult(const TDovPCodeRec *Code, int Count, int PC);
     // Moves PC on to the next instruction when it has the opcode and the
     // same line and the budget allows one more step, to run it at once.
     bool TakeNextStep(const TDovPCodeRec *Code, int Count, int &PC, quint8 OpCode);
+    // Whether N more steps fit the budget of instructions; counts them when
+    // they do.
+    bool TakeSteps(int N);
+    // Slot i of the frame; null outside the stack.
+    TVariant *FindSlot(int Slot);
 
     std::vector<TVariant> FStack;
     TDovScriptState FState;

@@ -8,30 +8,53 @@
 #include "script/engine/scripterrors.h"
 
 bool TDovScript::InvokeObjectMember(QObject *Object, quint8 CallKind, int ArgCount,
-                                    const QString &Name, TDovPCodeRec *Instruction)
+                                    const QString &Name)
 {
     if (!Object)
         RaiseScriptError(Format(SNilObject, {Name}));
+    qintptr memberId = 0;
+    TDovIntrospector *introspector = FindMemberIntrospector(this, Object, Name, memberId);
+    return introspector &&
+           introspector->InvokeMember(this, CallKind, ArgCount, memberId, Name, Object);
+}
+
+bool TDovScript::CallMember(QObject *Object, TDovPCodeRec &Instruction, quint8 CallKind,
+                            int CallEnd)
+{
+    const QString &name = Instruction.Name;
+    if (!Object)
+        RaiseScriptError(Format(SNilObject, {name}));
     // The member may free the object (Free): its class is taken before.
     const QMetaObject *meta = Object->metaObject();
     TDovIntrospector *introspector = nullptr;
     qintptr memberId = 0;
-    if (Instruction && Instruction->CachedIntrospector && Instruction->CachedObject == Object &&
-        Instruction->CachedClass == meta) {
-        introspector = Instruction->CachedIntrospector;
-        memberId = Instruction->CachedMemberId;
+    if (Instruction.CachedIntrospector && Instruction.CachedObject == Object &&
+        Instruction.CachedClass == meta) {
+        introspector = Instruction.CachedIntrospector;
+        memberId = Instruction.CachedMemberId;
     } else {
-        introspector = FindMemberIntrospector(this, Object, Name, memberId);
+        introspector = FindMemberIntrospector(this, Object, name, memberId);
         if (!introspector)
             return false;
     }
-    const bool found = introspector->InvokeMember(this, CallKind, ArgCount, memberId, Name, Object);
-    if (Instruction && found) {
-        Instruction->CachedIntrospector = introspector;
-        Instruction->CachedMemberId = memberId;
-        Instruction->CachedObject = Object;
-        Instruction->CachedClass = meta;
+    const auto fillCache = [&] {
+        Instruction.CachedIntrospector = introspector;
+        Instruction.CachedMemberId = memberId;
+        Instruction.CachedObject = Object;
+        Instruction.CachedClass = meta;
+    };
+    const int argCount = Instruction.ParamCount;
+    if (CallKind == ckCall) {
+        if (TDovScriptCode *method =
+                introspector->FindScriptMethod(this, Object, argCount, memberId, name)) {
+            fillCache();
+            EnterCall(method, Object, CallEnd);
+            return true;
+        }
     }
+    const bool found = introspector->InvokeMember(this, CallKind, argCount, memberId, name, Object);
+    if (found)
+        fillCache();
     return found;
 }
 
@@ -44,16 +67,16 @@ void TDovScript::RestoreStack(int PlannedSP)
         Pop(discarded);
 }
 
-void TDovScript::CallInScope(TDovPCodeRec &Instruction, quint8 CallKind)
+bool TDovScript::CallInScope(TDovPCodeRec &Instruction, quint8 CallKind)
 {
     const int planned = FState.SP - Instruction.ParamCount;
+    const int depth = FDepth;
     bool found = false;
     try {
         // The scope object, when it served this instruction last time (the
         // common case), serves again directly.
         if (Instruction.CachedObject && Instruction.CachedObject == FState.ScopeObject)
-            found = InvokeObjectMember(FState.ScopeObject, CallKind, Instruction.ParamCount,
-                                       Instruction.Name, &Instruction);
+            found = CallMember(FState.ScopeObject, Instruction, CallKind, planned);
         if (!found) {
             QObject *const candidates[] = {FState.ScopeObject, GlobalObject.data(),
                                            TDovSystemScope::Instance()};
@@ -64,39 +87,44 @@ void TDovScript::CallInScope(TDovPCodeRec &Instruction, quint8 CallKind)
                     cached = candidate;
             }
             if (cached)
-                found = InvokeObjectMember(cached, CallKind, Instruction.ParamCount,
-                                           Instruction.Name, &Instruction);
+                found = CallMember(cached, Instruction, CallKind, planned);
             for (QObject *candidate : candidates) {
                 if (found)
                     break;
                 if (candidate && candidate != cached)
-                    found = InvokeObjectMember(candidate, CallKind, Instruction.ParamCount,
-                                               Instruction.Name, &Instruction);
+                    found = CallMember(candidate, Instruction, CallKind, planned);
             }
         }
     } catch (...) {
         RestoreStack(std::min(planned, FState.SP));
         throw;
     }
+    // A script method entered takes its arguments off when it returns.
+    if (FDepth > depth)
+        return true;
     RestoreStack(planned);
     if (!found)
         RaiseScriptError(Format(SMethodNotFound, {Instruction.Name}));
+    return false;
 }
 
-void TDovScript::CallOnObject(TDovPCodeRec &Instruction, quint8 CallKind)
+bool TDovScript::CallOnObject(TDovPCodeRec &Instruction, quint8 CallKind)
 {
     const int planned = FState.SP - Instruction.ParamCount - 1;
+    const int depth = FDepth;
     bool found = false;
     try {
         const TVariant target = GetArg(Instruction.ParamCount + 1);
         if (VarIsObject(target))
-            found = InvokeObjectMember(target.ObjectRef(), CallKind, Instruction.ParamCount,
-                                       Instruction.Name, &Instruction);
+            found = CallMember(target.ObjectRef(), Instruction, CallKind, planned);
     } catch (...) {
         RestoreStack(std::min(planned, FState.SP));
         throw;
     }
+    if (FDepth > depth)
+        return true;
     RestoreStack(planned);
     if (!found)
         RaiseScriptError(Format(SMethodNotFound, {Instruction.Name}));
+    return false;
 }

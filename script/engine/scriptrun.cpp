@@ -60,7 +60,8 @@ bool IsNotTrue(const TVariant &V)
 
 // The integer result of a binary operation on two integers, as the
 // instructions give it; false for an opcode that is no such operation.
-inline bool IntegerOperation(quint8 OpCode, int Left, int Right, TVariant &Result)
+[[gnu::always_inline]] inline bool IntegerOperation(quint8 OpCode, int Left, int Right,
+                                                    TVariant &Result)
 {
     switch (OpCode) {
     case opPlus:
@@ -95,51 +96,6 @@ inline bool IntegerOperation(quint8 OpCode, int Left, int Right, TVariant &Resul
     }
 }
 
-} // namespace
-
-[[gnu::always_inline]] inline bool TDovScript::RunIntegerStep(const TDovPCodeRec *Code, int Count,
-                                                              int PC, int &Next)
-{
-    // PUSH RESULT, a load of an integer, an operation on the two (and a
-    // conditional jump on its outcome): the same effect without the trip
-    // through the stack. Only within one line, so that the debug hook sees
-    // every line, and only where the push would not have grown the stack.
-    if (PC + 2 >= Count || Result.Type() != varInteger || FState.SP + 1 >= int(FStack.size()))
-        return false;
-    const TDovPCodeRec &load = Code[PC + 1];
-    const TDovPCodeRec &operation = Code[PC + 2];
-    const quint16 line = Code[PC].Line;
-    if (load.Line != line || operation.Line != line)
-        return false;
-    int right = 0;
-    if (load.OpCode == opLoadInt) {
-        right = load.Operand.Int;
-    } else if (load.OpCode == opLoadVar) {
-        const qint64 slot = qint64(FState.BP) + load.Operand.Int + 1;
-        if (slot < 0 || slot >= qint64(FStack.size()) ||
-            FStack[std::size_t(slot)].Type() != varInteger)
-            return false;
-        right = FStack[std::size_t(slot)].ToInteger();
-    } else {
-        return false;
-    }
-    if (!IntegerOperation(operation.OpCode, Result.ToInteger(), right, Result))
-        return false;
-    int steps = 3;
-    Next = PC + 3;
-    if (Next < Count && Code[Next].Line == line &&
-        (Code[Next].OpCode == opJumpIfNot || Code[Next].OpCode == opJumpIf) &&
-        Result.Type() == varBoolean) {
-        const bool jump = Result.ToBoolean() == (Code[Next].OpCode == opJumpIf);
-        Next = jump ? Code[Next].Operand.Int : Next + 1;
-        ++steps;
-    }
-    FSteps += steps - 1;
-    return true;
-}
-
-namespace {
-
 // Whether the instruction after PC, on the same line, sets the accumulator
 // without reading it: the accumulator's value may then move, not be copied.
 inline bool NextReplacesResult(const TDovPCodeRec *Code, int Count, int PC)
@@ -163,6 +119,194 @@ inline bool NextReplacesResult(const TDovPCodeRec *Code, int Count, int PC)
 
 } // namespace
 
+[[gnu::always_inline]] inline bool TDovScript::TakeSteps(int N)
+{
+    if (FStepLimit > 0) {
+        if (FSteps + N > FStepLimit)
+            return false;
+        FSteps += N;
+    }
+    return true;
+}
+
+[[gnu::always_inline]] inline TVariant *TDovScript::FindSlot(int Slot)
+{
+    const qint64 index = qint64(FState.BP) + Slot + 1;
+    if (index < 0 || index >= qint64(FStack.size()))
+        return nullptr;
+    return &FStack[std::size_t(index)];
+}
+
+[[gnu::always_inline]] inline bool TDovScript::RunIntegerStep(const TDovPCodeRec *Code, int Count,
+                                                              int PC, int &Next)
+{
+    // PUSH RESULT, a load of an integer, an operation on the two (and a
+    // conditional jump on its outcome): the same effect without the trip
+    // through the stack. Only within one line, so that the debug hook sees
+    // every line, and only where the push would not have grown the stack.
+    if (PC + 2 >= Count || Result.Type() != varInteger || FState.SP + 1 >= int(FStack.size()))
+        return false;
+    const TDovPCodeRec &load = Code[PC + 1];
+    const TDovPCodeRec &operation = Code[PC + 2];
+    const quint16 line = Code[PC].Line;
+    if (load.Line != line || operation.Line != line)
+        return false;
+    int right = 0;
+    if (load.OpCode == opLoadInt) {
+        right = load.Operand.Int;
+    } else if (load.OpCode == opLoadVar) {
+        const TVariant *slot = FindSlot(load.Operand.Int);
+        if (!slot || slot->Type() != varInteger)
+            return false;
+        right = slot->ToInteger();
+    } else {
+        return false;
+    }
+    if (!IntegerOperation(operation.OpCode, Result.ToInteger(), right, Result))
+        return false;
+    int steps = 3;
+    Next = PC + 3;
+    if (Next < Count && Code[Next].Line == line) {
+        if ((Code[Next].OpCode == opJumpIfNot || Code[Next].OpCode == opJumpIf) &&
+            Result.Type() == varBoolean) {
+            const bool jump = Result.ToBoolean() == (Code[Next].OpCode == opJumpIf);
+            Next = jump ? Code[Next].Operand.Int : Next + 1;
+            ++steps;
+        } else if (Code[Next].OpCode == opPushResult) {
+            // An argument of a call, or the left operand of the next
+            // operation: the stack has room for it (checked above).
+            Push(Result);
+            ++Next;
+            ++steps;
+        }
+    }
+    FSteps += steps - 1;
+    return true;
+}
+
+bool TDovScript::RunIndexedStep(const TDovPCodeRec *Code, int Count, int PC, int &Next)
+{
+    if (PC + 1 >= Count || FState.SP + 1 >= int(FStack.size()))
+        return false;
+    const quint16 line = Code[PC].Line;
+    const TDovPCodeRec *access = &Code[PC + 1];
+    const TDovPCodeRec *load = nullptr;
+    if (access->OpCode != opLoadArray && access->OpCode != opLoadArrayByRef) {
+        if (PC + 2 >= Count || !LoadsPlainValue(*access))
+            return false;
+        load = access;
+        access = &Code[PC + 2];
+        if (access->OpCode != opStoreArray && access->OpCode != opStoreArrayByRef)
+            return false;
+    }
+    if (access->ParamCount != 1 || access->Line != line || (load && load->Line != line))
+        return false;
+    TVariant *target = FindSlot(access->Operand.Int);
+    if (!target)
+        return false;
+    if (target->Type() == varVarRef &&
+        (access->OpCode == opLoadArrayByRef || access->OpCode == opStoreArrayByRef))
+        target = &Deref(*target);
+    // An object's default member takes its index from the stack.
+    if (!VarIsArray(*target) && !VarIsStr(*target))
+        return false;
+    if (!TakeSteps(load ? 2 : 1))
+        return false;
+    TVariant index = std::move(Result);
+    Next = int(access - Code) + 1;
+    if (load) {
+        FState.PC = PC + 1;
+        RunPlainLoad(*load);
+        FState.PC = Next - 1;
+        WriteIndexed(*target, index);
+    } else {
+        FState.PC = Next - 1;
+        ReadIndexed(*target, index);
+    }
+    return true;
+}
+
+bool TDovScript::RunAppendStep(const TDovPCodeRec *Code, int Count, int PC, int &Next,
+                               TVariant &Variable)
+{
+    if (PC + 4 >= Count || Code[PC + 4].OpCode != opStoreVar || FState.SP + 1 >= int(FStack.size()))
+        return false;
+    const TDovPCodeRec &variable = Code[PC];
+    const TDovPCodeRec &load = Code[PC + 2];
+    const TDovPCodeRec &store = Code[PC + 4];
+    const quint16 line = variable.Line;
+    if (store.Operand.Int != variable.Operand.Int || Code[PC + 1].OpCode != opPushResult ||
+        Code[PC + 3].OpCode != opPlus || Code[PC + 1].Line != line || load.Line != line ||
+        Code[PC + 3].Line != line || store.Line != line)
+        return false;
+    QString copied;
+    const QString *right = &load.Name;
+    if (load.OpCode != opLoadStr) {
+        const TVariant *value = load.OpCode == opLoadVar ? FindSlot(load.Operand.Int) : nullptr;
+        if (!value || value->Type() != varString)
+            return false;
+        copied = value->ToString();
+        right = &copied;
+    }
+    if (!TakeSteps(4))
+        return false;
+    FState.PC = PC + 3;
+    // The accumulator lets go of any copy of the text, so that the text
+    // grows in place.
+    Result = TVariant();
+    QString text = Variable.TakeString();
+    if (text.size() + right->size() > MaxStringLength) {
+        Variable = TVariant(std::move(text));
+        RaiseScriptError(SStringTooLong);
+    }
+    text += *right;
+    Variable = TVariant(std::move(text));
+    Next = PC + 5;
+    FState.PC = PC + 4;
+    if (!NextReplacesResult(Code, Count, PC + 4))
+        Result = Variable;
+    return true;
+}
+
+bool TDovScript::LoadsPlainValue(const TDovPCodeRec &Op)
+{
+    switch (Op.OpCode) {
+    case opLoadStr:
+    case opLoadInt:
+    case opLoadDouble:
+    case opLoadBool:
+    case opLoadNull:
+        return true;
+    case opLoadVar:
+        return FindSlot(Op.Operand.Int) != nullptr;
+    default:
+        return false;
+    }
+}
+
+void TDovScript::RunPlainLoad(const TDovPCodeRec &Op)
+{
+    switch (Op.OpCode) {
+    case opLoadStr:
+        Result = TVariant(Op.Name);
+        break;
+    case opLoadInt:
+        Result = TVariant(Op.Operand.Int);
+        break;
+    case opLoadDouble:
+        Result = TVariant(Op.Operand.Double);
+        break;
+    case opLoadBool:
+        Result = TVariant(Op.Operand.Bool);
+        break;
+    case opLoadNull:
+        Result = Null();
+        break;
+    default:
+        Result = SlotRef(Op.Operand.Int);
+    }
+}
+
 inline void TDovScript::PushResult(const TDovPCodeRec *Code, int Count, int PC)
 {
     if (NextReplacesResult(Code, Count, PC))
@@ -178,11 +322,8 @@ inline bool TDovScript::TakeNextStep(const TDovPCodeRec *Code, int Count, int &P
     const int next = PC + 1;
     if (next >= Count || Code[next].OpCode != OpCode || Code[next].Line != Code[PC].Line)
         return false;
-    if (FStepLimit > 0) {
-        if (FSteps >= FStepLimit)
-            return false;
-        ++FSteps;
-    }
+    if (!TakeSteps(1))
+        return false;
     PC = next;
     FState.PC = next;
     return true;
@@ -205,12 +346,30 @@ TVariant &TDovScript::SlotRef(int Slot)
 
 void TDovScript::RunInstructions()
 {
-    std::vector<TDovPCodeRec> &code = FState.Code->PCode;
-    const int count = int(code.size());
-    TVariant left;
+    TDovPCodeRec *code = nullptr;
+    int count = 0;
     // The program counter lives in a register; FState.PC is kept up to date
-    // for nested runs, errors and the debug hook, but never read back here.
-    int pc = FState.PC;
+    // for calls, errors and the debug hook, and read back only when the
+    // running code changes.
+    int pc = 0;
+    const auto resume = [&](int PC) {
+        code = FState.Code->PCode.data();
+        count = int(FState.Code->PCode.size());
+        pc = PC;
+    };
+    resume(FState.PC);
+    // A called method starts at once with its BEGIN, which on line 0
+    // offers no line event.
+    const auto startCall = [&] {
+        resume(0);
+        if (count > 0 && code[0].OpCode == opBegin && code[0].Line == FState.CurrentLine &&
+            TakeSteps(1)) {
+            FState.PC = 0;
+            ExecuteBegin(code[0]);
+            pc = 1;
+        }
+    };
+    TVariant left;
     for (;;) {
         if (FTerminated)
             return;
@@ -221,10 +380,11 @@ void TDovScript::RunInstructions()
         if (unsigned(pc) >= unsigned(count))
             RaiseScriptError(SUnsupportedInstruction);
         FState.PC = pc;
-        TDovPCodeRec &op = code[std::size_t(pc)];
+        TDovPCodeRec &op = code[pc];
         if (op.Line != FState.CurrentLine) {
             FState.CurrentLine = op.Line;
-            DebugHook(false);
+            if (OnDebugHook)
+                DebugHook(false);
         }
         int next = pc + 1;
         switch (op.OpCode) {
@@ -235,7 +395,7 @@ void TDovScript::RunInstructions()
         case opPlus:
             Pop(left);
             if (VarIsStr(left) && VarIsStr(Result))
-                AppendText(left, next < count ? &code[std::size_t(next)] : nullptr);
+                AppendText(left, next < count ? &code[next] : nullptr);
             else if (BothIntegers(left, Result))
                 Result = IntegerValue(qint64(left.ToInteger()) + Result.ToInteger());
             else
@@ -303,6 +463,8 @@ void TDovScript::RunInstructions()
                 Result = TVariant(!Result.ToBoolean());
             else
                 Result = ~Result;
+            if (TakeNextStep(code, count, pc, opJumpIfNot))
+                next = IsNotTrue(Result) ? code[pc].Operand.Int : pc + 1;
             break;
         case opAnd:
             Pop(left);
@@ -317,29 +479,27 @@ void TDovScript::RunInstructions()
             Result = left ^ Result;
             break;
         case opLoadStr:
-            Result = TVariant(op.Name);
-            break;
         case opLoadInt:
-            Result = TVariant(op.Operand.Int);
-            break;
         case opLoadDouble:
-            Result = TVariant(op.Operand.Double);
-            break;
         case opLoadBool:
-            Result = TVariant(op.Operand.Bool);
-            break;
         case opLoadNull:
-            Result = Null();
+            RunPlainLoad(op);
             break;
-        case opLoadVar:
-            Result = SlotRef(op.Operand.Int);
-            // "Result <- VAR n; PUSH RESULT" runs as one step.
-            if (TakeNextStep(code.data(), count, pc, opPushResult)) {
+        case opLoadVar: {
+            TVariant &slot = SlotRef(op.Operand.Int);
+            if (slot.Type() == varString && RunAppendStep(code, count, pc, next, slot))
+                break;
+            Result = slot;
+            // "Result <- VAR n; PUSH RESULT" runs as one step, and so do
+            // the common uses of the value pushed.
+            if (TakeNextStep(code, count, pc, opPushResult)) {
                 next = pc + 1;
-                if (!RunIntegerStep(code.data(), count, pc, next))
-                    PushResult(code.data(), count, pc);
+                if (!RunIntegerStep(code, count, pc, next) &&
+                    !RunIndexedStep(code, count, pc, next))
+                    PushResult(code, count, pc);
             }
             break;
+        }
         case opLoadVarByRef: {
             const TVariant &slot = SlotRef(op.Operand.Int);
             Result = slot.Type() == varVarRef ? Deref(slot) : slot;
@@ -358,23 +518,43 @@ void TDovScript::RunInstructions()
             Result = TVariant::FromVarRef(SlotIndex(op.Operand.Int));
             break;
         case opCall:
-            CallInScope(op, ckCall);
+            // A script method called runs next, from its start.
+            if (CallInScope(op, ckCall)) {
+                startCall();
+                continue;
+            }
             break;
         case opCallArray:
             CallInScope(op, ckIndexedRead);
             break;
         case opObjCall:
-            CallOnObject(op, ckCall);
+            if (CallOnObject(op, ckCall)) {
+                startCall();
+                continue;
+            }
             break;
         case opObjCallArray:
             CallOnObject(op, ckIndexedRead);
             break;
-        case opStoreVar:
-            if (NextReplacesResult(code.data(), count, pc))
-                SlotRef(op.Operand.Int) = std::move(Result);
-            else
-                SlotRef(op.Operand.Int) = Result;
+        case opStoreVar: {
+            TVariant &slot = SlotRef(op.Operand.Int);
+            const int store = pc;
+            if (TakeNextStep(code, count, pc, opJump))
+                next = code[pc].Operand.Int;
+            if (unsigned(next) < unsigned(count) && code[next].OpCode == opLoadVar &&
+                code[next].Operand.Int == op.Operand.Int && code[next].Line == op.Line &&
+                TakeSteps(1)) {
+                // "Result -> VAR n; Result <- VAR n": the value stays in
+                // Result as well.
+                slot = Result;
+                FState.PC = next++;
+            } else if (next == store + 1 && NextReplacesResult(code, count, store)) {
+                slot = std::move(Result);
+            } else {
+                slot = Result;
+            }
             break;
+        }
         case opStoreVarByRef: {
             TVariant &slot = SlotRef(op.Operand.Int);
             (slot.Type() == varVarRef ? Deref(slot) : slot) = Result;
@@ -409,14 +589,16 @@ void TDovScript::RunInstructions()
                 slot = IntegerValue(qint64(slot.ToInteger()) + (op.OpCode == opInc ? 1 : -1));
             else
                 slot = op.OpCode == opInc ? Result + TVariant(1) : Result - TVariant(1);
+            if (TakeNextStep(code, count, pc, opJump))
+                next = code[pc].Operand.Int;
             break;
         }
         case opPopResult:
             Pop(Result);
             break;
         case opPushResult:
-            if (!RunIntegerStep(code.data(), count, pc, next))
-                PushResult(code.data(), count, pc);
+            if (!RunIntegerStep(code, count, pc, next))
+                PushResult(code, count, pc);
             break;
         case opJump:
             next = op.Operand.Int;
@@ -454,7 +636,12 @@ void TDovScript::RunInstructions()
             ExecuteBegin(op);
             break;
         case opExit:
-            return;
+            if (!FState.ScriptCall)
+                return;
+            // Back in the caller, after its call instruction.
+            ReturnFromCall();
+            resume(FState.PC + 1);
+            continue;
         default:
             RaiseScriptError(SUnsupportedInstruction);
         }
@@ -521,7 +708,12 @@ void TDovScript::IndexedRead(TVariant &Target)
         return;
     TVariant index;
     Pop(index);
-    if (!ReadIndexedValue(Target, index, Result))
+    ReadIndexed(Target, index);
+}
+
+void TDovScript::ReadIndexed(const TVariant &Target, const TVariant &Index)
+{
+    if (!ReadIndexedValue(Target, Index, Result))
         RaiseScriptError(SNotAnArray);
 }
 
@@ -531,12 +723,17 @@ void TDovScript::IndexedWrite(TVariant &Target)
         return;
     TVariant index;
     Pop(index);
+    WriteIndexed(Target, index);
+}
+
+void TDovScript::WriteIndexed(TVariant &Target, const TVariant &Index)
+{
     if (VarIsArray(Target)) {
-        Target.PutElement(index.ToInteger(), Result);
+        Target.PutElement(Index.ToInteger(), Result);
     } else if (VarIsStr(Target)) {
         QString text = Target.ToString();
         const QString value = DovValueText(Result);
-        text[ScriptTextIndex(text, index)] = value.isEmpty() ? QChar(0) : value.at(0);
+        text[ScriptTextIndex(text, Index)] = value.isEmpty() ? QChar(0) : value.at(0);
         Target = TVariant(text);
     } else {
         RaiseScriptError(SNotAnArray);

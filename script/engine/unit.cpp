@@ -30,19 +30,12 @@ public:
                       const QString &Name, QObject *Instance) override
     {
         auto *unit = qobject_cast<TDovUnit *>(Instance);
-        if (!unit)
+        if (!unit || !Resolve(Script, unit, MemberId, Name))
             return false;
-        if (MemberId < 1 || MemberId > unit->GetMethodCount() ||
-            !SameMemberName(unit->GetMethod(int(MemberId - 1))->GetScriptName(), Name)) {
-            if (!FindMember(Script, Instance, MemberId, Name))
-                return false;
-        }
         switch (CallKind) {
         case ckCall: {
-            TDovScriptCode *method = unit->GetMethod(int(MemberId - 1));
-            CheckParameters(method, ArgCount);
             TVariant value;
-            Script->Execute(method, unit, value);
+            Script->Execute(FindScriptMethod(Script, unit, ArgCount, MemberId, Name), unit, value);
             return true;
         }
         case ckIndexedRead:
@@ -53,7 +46,28 @@ public:
         }
     }
 
+    TDovScriptCode *FindScriptMethod(TDovScript *Script, QObject *Instance, int ArgCount,
+                                     qintptr &MemberId, const QString &Name) override
+    {
+        auto *unit = qobject_cast<TDovUnit *>(Instance);
+        if (!unit || !Resolve(Script, unit, MemberId, Name))
+            return nullptr;
+        TDovScriptCode *method = unit->GetMethod(int(MemberId - 1));
+        CheckParameters(method, ArgCount);
+        return method;
+    }
+
 private:
+    // Whether the unit has the method: the cached member id when it still
+    // names it, else found again.
+    bool Resolve(TDovScript *Script, TDovUnit *Unit, qintptr &MemberId, const QString &Name)
+    {
+        if (MemberId >= 1 && MemberId <= Unit->GetMethodCount() &&
+            SameMemberName(Unit->GetMethod(int(MemberId - 1))->GetScriptName(), Name))
+            return true;
+        return FindMember(Script, Unit, MemberId, Name);
+    }
+
     // The caller's arguments become the method's parameters: their counts
     // must agree, or the method would take the caller's own slots.
     static void CheckParameters(TDovScriptCode *Method, int ArgCount)

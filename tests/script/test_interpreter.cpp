@@ -195,7 +195,10 @@ TEST_F(TUnitFixture, LimitsEndRunawayScripts)
     AddMethods({"procedure Forever; begin while true do ; end;", "procedure Deep; begin Deep end;",
                 "function Wide(n); var a, b, c, d, e, f, g, h; begin result := Wide(n + 1) end;",
                 "procedure StartWide; begin Wide(1) end;",
-                "procedure Caught; begin while true do try Deep except end end;"});
+                "procedure Caught; begin while true do try Deep except end end;",
+                "procedure Appends; var s; begin s := ''; while true do s := s + 'x' end;",
+                "procedure Indexes; var s, i; begin s := 'abc'; i := 2; while true do s[i] := "
+                "s[i] end;"});
     Script.SetStepLimit(20000);
     EXPECT_EQ(CallError("Forever"), QStringLiteral("Process terminated by user"));
     // Recursion ends with "Stack overflow": by depth without locals, by the
@@ -204,6 +207,8 @@ TEST_F(TUnitFixture, LimitsEndRunawayScripts)
     EXPECT_EQ(CallError("StartWide"), QStringLiteral("Stack overflow"));
     // A script that catches the errors still ends at the limit.
     EXPECT_EQ(CallError("Caught"), QStringLiteral("Process terminated by user"));
+    EXPECT_EQ(CallError("Appends"), QStringLiteral("Process terminated by user"));
+    EXPECT_EQ(CallError("Indexes"), QStringLiteral("Process terminated by user"));
     // The same script runs again afterwards.
     EXPECT_EQ(CallError("Forever"), QStringLiteral("Process terminated by user"));
 }
@@ -243,6 +248,47 @@ TEST_F(TUnitFixture, Exceptions)
     // After every error the engine is idle again.
     EXPECT_EQ(Script.State().SP, -1);
     EXPECT_EQ(Script.State().Code, nullptr);
+}
+
+TEST_F(TUnitFixture, ErrorsLeaveCalledMethodsUpToTheirHandler)
+{
+    AddMethods({"function Inner(n); var x; begin x := n; if n = 0 then raise 'deep' else result "
+                ":= Inner(n - 1) end;",
+                "function Middle; begin try result := Inner(5) finally Tag := Tag + 1 end end;",
+                "function Outer; var a; begin a := 'kept'; try result := Middle except result := "
+                "a + ':' + exception end; result := result + ':' + Again('4') end;",
+                "function Again(s); begin result := s + s end;",
+                "function Loose; begin result := Middle end;"});
+    EXPECT_EQ(Call("Outer").ToString(), QStringLiteral("kept:deep:44"));
+    EXPECT_EQ(Unit.GetTag(), 1);
+    // Without a handler the raised value reaches the host, the finally part
+    // having run.
+    try {
+        Call("Loose");
+        FAIL();
+    } catch (const EVariantException &E) {
+        EXPECT_EQ(E.Message(), QStringLiteral("deep"));
+    }
+    EXPECT_EQ(Unit.GetTag(), 2);
+    EXPECT_EQ(Script.State().Code, nullptr);
+}
+
+TEST_F(TUnitFixture, DebugHookFollowsCalls)
+{
+    AddMethods({"procedure Callee;\nbegin\n  Tag := 1;\n  Tag := 2\nend;",
+                "procedure Caller;\nbegin\n  Callee; Tag := 3;\n\n  Callee\nend;"});
+    QList<QPair<QString, int>> events;
+    Script.OnDebugHook = [&events](TDovScript *Sender, bool) {
+        events.append({Sender->State().Code->GetScriptName(), Sender->State().CurrentLine});
+    };
+    Script.SetDebugOptions(dvoStopOnBreakpoint);
+    Call("Caller");
+    const QString caller = QStringLiteral("Caller");
+    const QString callee = QStringLiteral("Callee");
+    // Back in the caller, the rest of its line offers no new event.
+    EXPECT_EQ(events,
+              (QList<QPair<QString, int>>{
+                  {caller, 3}, {callee, 3}, {callee, 4}, {caller, 5}, {callee, 3}, {callee, 4}}));
 }
 
 TEST_F(TUnitFixture, EvaluateInScope)

@@ -281,6 +281,42 @@ TEST_F(TPackageFixture, SystemFunctions)
               QStringLiteral("SetLength needs a variable reference (@)"));
 }
 
+TEST_F(TPackageFixture, IndexesAndAppendsThroughVariables)
+{
+    ExpectValues({
+        {"function F; var a, i, s; begin a := VarArrayCreate(4); for i := 0 to 4 do a[i] := i * "
+         "i; s := 0; for i := 0 to 4 do if not (a[i] = 4) then s := s + a[i]; result := s end;",
+         26},
+        {"function F; var l, i; begin l := CreateList; l.Add(nil); l.Add(l); i := 1; result := "
+         "l[i].ClassName; l[i] := nil; result := result + VarToStrEx(Assigned(l[i])); l.Free "
+         "end;",
+         "TListFalse"},
+        {"function F; var s, i; begin s := 'abc'; i := 2; s[i] := 'xyz'; result := s + s[i] "
+         "end;",
+         "axcx"},
+        // A text that another variable holds too is copied before it grows.
+        {"function F; var s, t, i; begin s := ''; t := 'ab'; for i := 1 to 3 do s := s + t; t "
+         ":= s; s := s + s; result := s + '|' + t end;",
+         "abababababab|ababab"},
+    });
+    const struct
+    {
+        const char *Text;
+        const char *Message;
+    } errors[] = {
+        {"function F; var s, i; begin s := 'abc'; i := 4; result := s[i] end;",
+         "String index out of range: 4"},
+        {"procedure P; var s, i; begin s := 'abc'; i := 0; s[i] := 'x' end;",
+         "String index out of range: 0"},
+        {"procedure P; var a, i; begin a := VarArrayCreate(1); i := 5; a[i] := 1 end;",
+         "Variant or safe array index out of bounds"},
+        {"procedure P; var s, i, x; begin s := 5; i := 1; x := s[i] end;",
+         "Variable is not an array"},
+    };
+    for (const auto &c : errors)
+        EXPECT_EQ(Error(QString::fromUtf8(c.Text)), QString::fromUtf8(c.Message)) << c.Text;
+}
+
 TEST_F(TPackageFixture, Files)
 {
     QTemporaryDir dir;
