@@ -1,0 +1,117 @@
+#include "ui/grids/celltextcache.h"
+
+#include <QPainter>
+#include <QTextLine>
+#include <algorithm>
+
+namespace {
+
+// The line width drawText gives a line it does not wrap.
+constexpr qreal UnwrappedLineWidth = 0x01000000;
+
+// Texts the painter lays out by rules the cache does not follow: right to
+// left or in the text's own direction, with lines drawn through or under the
+// text, or with length variants; the painter draws these itself.
+bool DrawnDirectly(const QPainter &Canvas, const QString &Text)
+{
+    const QFont &font = Canvas.font();
+    return Canvas.layoutDirection() != Qt::LeftToRight || font.underline() || font.overline() ||
+           font.strikeOut() || Text.contains(QChar(0x9c));
+}
+
+} // namespace
+
+TCellTextCache::TCellTextCache() = default;
+
+TCellTextCache::~TCellTextCache() = default;
+
+const TCellTextCache::TEntry &TCellTextCache::Find(const QString &Text, const QFont &Font)
+{
+    ++FDrawn;
+    auto it = FEntries.find(TKey{Text, Font});
+    if (it == FEntries.end()) {
+        // One line: tabs and line breaks show as spaces.
+        QString shown = Text;
+        std::replace_if(
+            shown.begin(), shown.end(),
+            [](QChar C) { return C == u'\t' || C == u'\r' || C == u'\n'; }, QChar(u' '));
+        TEntry entry;
+        entry.Layout = std::make_unique<QTextLayout>(shown, Font);
+        QTextOption option;
+        option.setTextDirection(Qt::LeftToRight);
+        entry.Layout->setTextOption(option);
+        entry.Layout->setCacheEnabled(true);
+        entry.Layout->beginLayout();
+        QTextLine line = entry.Layout->createLine();
+        line.setLineWidth(UnwrappedLineWidth);
+        line.setPosition(QPointF(0, 0));
+        entry.Layout->endLayout();
+        entry.Width = line.naturalTextWidth();
+        entry.Height = line.ascent() + line.descent();
+        entry.Advance = line.horizontalAdvance();
+        it = FEntries.emplace(TKey{Text, Font}, std::move(entry)).first;
+    }
+    it->second.LastPaint = FPaint;
+    return it->second;
+}
+
+void TCellTextCache::Draw(QPainter &Canvas, const QRect &Rect, int Flags, const QString &Text,
+                          const std::function<void()> &BeforeUncut)
+{
+    if (Text.isEmpty())
+        return;
+    if (DrawnDirectly(Canvas, Text)) {
+        if (BeforeUncut)
+            BeforeUncut();
+        Canvas.drawText(Rect, Flags | Qt::TextSingleLine, Text);
+        return;
+    }
+    const TEntry &entry = Find(Text, Canvas.font());
+    const QRectF r(Rect);
+    qreal top = 0;
+    if (Flags & Qt::AlignBottom)
+        top = r.height() - entry.Height;
+    else if (Flags & Qt::AlignVCenter)
+        top = (r.height() - entry.Height) / 2;
+    qreal left = 0;
+    if (Flags & Qt::AlignRight)
+        left = r.width() - entry.Width;
+    else if (Flags & Qt::AlignHCenter)
+        left = (r.width() - entry.Width) / 2;
+    // Text reaching out of the rectangle is cut at its edges.
+    const bool clip = !r.contains(QRectF(r.x() + left, r.y() + top, entry.Width, entry.Height));
+    if (clip) {
+        Canvas.save();
+        Canvas.setClipRect(r, Qt::IntersectClip);
+    } else if (BeforeUncut) {
+        BeforeUncut();
+    }
+    // The line is placed by its advance, trailing spaces included.
+    left = 0;
+    if (Flags & Qt::AlignRight)
+        left = r.width() - entry.Advance;
+    else if (Flags & Qt::AlignHCenter)
+        left = (r.width() - entry.Advance) / 2;
+    entry.Layout->lineAt(0).draw(&Canvas, QPointF(r.x() + left, r.y() + top));
+    if (clip)
+        Canvas.restore();
+}
+
+void TCellTextCache::BeginPaint()
+{
+    ++FPaint;
+    FDrawn = 0;
+}
+
+void TCellTextCache::EndPaint()
+{
+    FMostDrawn = std::max(FMostDrawn, FDrawn);
+    if (FEntries.size() <= 2 * size_t(FMostDrawn))
+        return;
+    std::erase_if(FEntries, [this](const auto &Item) { return Item.second.LastPaint != FPaint; });
+}
+
+void TCellTextCache::Clear()
+{
+    FEntries.clear();
+}

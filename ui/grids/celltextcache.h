@@ -1,0 +1,71 @@
+// TCellTextCache: cell texts laid out and shaped once and drawn again from
+// their glyphs while text and font stay the same. A grid paints every visible
+// cell on each repaint; laying the same short texts out again each time was
+// most of its painting time. What is drawn is exactly what
+// QPainter::drawText(Rect, Flags | Qt::TextSingleLine, Text) draws. The cache
+// keeps only the texts the last paints drew, so its size follows the visible
+// cells, never the row count.
+#pragma once
+
+#include "ui/grids/export.h"
+
+#include <QFont>
+#include <QString>
+#include <QTextLayout>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+
+class QPainter;
+class QRect;
+
+class ORVANE_UI_GRIDS_EXPORT TCellTextCache
+{
+public:
+    TCellTextCache();
+    ~TCellTextCache();
+    TCellTextCache(const TCellTextCache &) = delete;
+    TCellTextCache &operator=(const TCellTextCache &) = delete;
+
+    // Draws Text on one line in Rect with the painter's font and pen. Flags
+    // are a horizontal and a vertical alignment. BeforeUncut, when given, is
+    // called before a text is drawn that is not cut at Rect's edges, whose
+    // glyphs may reach a little beyond them.
+    void Draw(QPainter &Canvas, const QRect &Rect, int Flags, const QString &Text,
+              const std::function<void()> &BeforeUncut = {});
+    // Bracket one paint. When the cache holds more than twice the most
+    // texts one paint drew, the texts this paint did not draw are dropped.
+    void BeginPaint();
+    void EndPaint();
+    int Count() const { return int(FEntries.size()); }
+    void Clear();
+
+private:
+    struct TKey
+    {
+        QString Text;
+        QFont Font;
+        bool operator==(const TKey &Other) const
+        {
+            return Text == Other.Text && Font == Other.Font;
+        }
+    };
+    struct TKeyHash
+    {
+        size_t operator()(const TKey &Key) const { return qHash(Key.Text); }
+    };
+    struct TEntry
+    {
+        std::unique_ptr<QTextLayout> Layout;
+        qreal Width = 0;
+        qreal Height = 0;
+        qreal Advance = 0;
+        quint32 LastPaint = 0;
+    };
+    const TEntry &Find(const QString &Text, const QFont &Font);
+
+    std::unordered_map<TKey, TEntry, TKeyHash> FEntries;
+    quint32 FPaint = 0;
+    int FDrawn = 0;
+    int FMostDrawn = 0;
+};
