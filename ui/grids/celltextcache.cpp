@@ -1,8 +1,11 @@
 #include "ui/grids/celltextcache.h"
 
+#include <QGlyphRun>
 #include <QPainter>
+#include <QRawFont>
 #include <QTextLine>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -17,6 +20,20 @@ bool DrawnDirectly(const QPainter &Canvas, const QString &Text)
     const QFont &font = Canvas.font();
     return Canvas.layoutDirection() != Qt::LeftToRight || font.underline() || font.overline() ||
            font.strikeOut() || Text.contains(QChar(0x9c));
+}
+
+// The whole pixels a box touches.
+QRectF Touched(const QRectF &Box)
+{
+    return QRectF(QPointF(std::floor(Box.left()), std::floor(Box.top())),
+                  QPointF(std::ceil(Box.right()), std::ceil(Box.bottom())));
+}
+
+bool WholePixels(const QPainter &Canvas)
+{
+    const QTransform &device = Canvas.deviceTransform();
+    return device.type() <= QTransform::TxTranslate && device.dx() == std::floor(device.dx()) &&
+           device.dy() == std::floor(device.dy());
 }
 
 } // namespace
@@ -49,6 +66,14 @@ const TCellTextCache::TEntry &TCellTextCache::Find(const QString &Text, const QF
         entry.Width = line.naturalTextWidth();
         entry.Height = line.ascent() + line.descent();
         entry.Advance = line.horizontalAdvance();
+        // The glyphs' own boxes, from the line's top left.
+        for (const QGlyphRun &run : entry.Layout->glyphRuns()) {
+            const QRawFont font = run.rawFont();
+            const QList<quint32> glyphs = run.glyphIndexes();
+            const QList<QPointF> positions = run.positions();
+            for (qsizetype i = 0; i < glyphs.size(); ++i)
+                entry.Ink |= font.boundingRect(glyphs[i]).translated(positions[i]);
+        }
         it = FEntries.emplace(TKey{Text, Font}, std::move(entry)).first;
     }
     it->second.LastPaint = FPaint;
@@ -78,21 +103,26 @@ void TCellTextCache::Draw(QPainter &Canvas, const QRect &Rect, int Flags, const 
         left = r.width() - entry.Width;
     else if (Flags & Qt::AlignHCenter)
         left = (r.width() - entry.Width) / 2;
-    // Text reaching out of the rectangle is cut at its edges.
-    const bool clip = !r.contains(QRectF(r.x() + left, r.y() + top, entry.Width, entry.Height));
+    // The line is placed by its advance, trailing spaces included.
+    const QPointF at(r.x() + (Flags & Qt::AlignRight     ? r.width() - entry.Advance
+                              : Flags & Qt::AlignHCenter ? (r.width() - entry.Advance) / 2
+                                                         : 0),
+                     r.y() + top);
+    // Text reaching out of the rectangle is cut at its edges. The cut
+    // changes nothing when every pixel the glyphs touch lies within the
+    // rectangle, and is then left out: it costs more than the glyphs. Those
+    // pixels are known on a painter that maps whole pixels to whole pixels.
+    const bool inside = entry.Ink.isNull() ||
+                        (WholePixels(Canvas) && r.contains(Touched(entry.Ink.translated(at))));
+    const bool clip =
+        !inside && !r.contains(QRectF(r.x() + left, r.y() + top, entry.Width, entry.Height));
     if (clip) {
         Canvas.save();
         Canvas.setClipRect(r, Qt::IntersectClip);
-    } else if (BeforeUncut) {
+    } else if (!inside && BeforeUncut) {
         BeforeUncut();
     }
-    // The line is placed by its advance, trailing spaces included.
-    left = 0;
-    if (Flags & Qt::AlignRight)
-        left = r.width() - entry.Advance;
-    else if (Flags & Qt::AlignHCenter)
-        left = (r.width() - entry.Advance) / 2;
-    entry.Layout->lineAt(0).draw(&Canvas, QPointF(r.x() + left, r.y() + top));
+    entry.Layout->lineAt(0).draw(&Canvas, at);
     if (clip)
         Canvas.restore();
 }

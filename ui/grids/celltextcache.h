@@ -10,6 +10,7 @@
 #include "ui/grids/export.h"
 
 #include <QFont>
+#include <QRectF>
 #include <QString>
 #include <QTextLayout>
 #include <functional>
@@ -29,8 +30,8 @@ public:
 
     // Draws Text on one line in Rect with the painter's font and pen. Flags
     // are a horizontal and a vertical alignment. BeforeUncut, when given, is
-    // called before a text is drawn that is not cut at Rect's edges, whose
-    // glyphs may reach a little beyond them.
+    // called before drawing a text whose glyphs may reach out of Rect: one
+    // whose line fits in Rect, so that it is not cut at Rect's edges.
     void Draw(QPainter &Canvas, const QRect &Rect, int Flags, const QString &Text,
               const std::function<void()> &BeforeUncut = {});
     // Bracket one paint. When the cache holds more than twice the most
@@ -60,6 +61,7 @@ private:
         qreal Width = 0;
         qreal Height = 0;
         qreal Advance = 0;
+        QRectF Ink;
         quint32 LastPaint = 0;
     };
     const TEntry &Find(const QString &Text, const QFont &Font);

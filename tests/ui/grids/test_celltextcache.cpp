@@ -12,10 +12,11 @@ namespace {
 const QSize CanvasSize(240, 48);
 
 // Paints through Paint on a white canvas with Font, left to right as on a
-// widget.
-template <typename TPaint> QImage Painted(const QFont &Font, TPaint Paint)
+// widget, on a screen scaled by Scale.
+template <typename TPaint> QImage Painted(const QFont &Font, TPaint Paint, qreal Scale = 1)
 {
-    QImage image(CanvasSize, QImage::Format_ARGB32_Premultiplied);
+    QImage image(CanvasSize * Scale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(Scale);
     image.fill(Qt::white);
     QPainter canvas(&image);
     canvas.setLayoutDirection(Qt::LeftToRight);
@@ -34,62 +35,88 @@ QFont Font(const QString &Family, qreal Points, bool Bold = false, bool Italic =
     return font;
 }
 
+// Text drawn by the painter and twice by the cache, laid out and from its
+// layout, are the same pixels.
+void ExpectPaintedAlike(TCellTextCache &Cache, const QFont &Font, const QString &Text,
+                        const QRect &Rect, int Flags, qreal Scale)
+{
+    const QImage expected = Painted(
+        Font, [&](QPainter &Canvas) { Canvas.drawText(Rect, Flags | Qt::TextSingleLine, Text); },
+        Scale);
+    for (int pass = 0; pass < 2; ++pass) {
+        const QImage drawn = Painted(
+            Font, [&](QPainter &Canvas) { Cache.Draw(Canvas, Rect, Flags, Text); }, Scale);
+        ASSERT_TRUE(drawn == expected)
+            << Text.toStdString() << " in " << Font.family().toStdString() << " "
+            << Font.pointSizeF() << " at " << Rect.x() << "," << Rect.y() << " " << Rect.width()
+            << "x" << Rect.height() << " flags " << Flags << " scale " << Scale << " pass " << pass;
+    }
+}
+
+const QStringList Texts = {
+    QStringLiteral("R12C3"),
+    QStringLiteral("Hello, world"),
+    QStringLiteral("  leading blanks"),
+    QStringLiteral("trailing blanks   "),
+    QStringLiteral("tab\there"),
+    QStringLiteral("line\nbreak\r\nand return"),
+    QStringLiteral("Ünïcödé ÅÉÎ çg"),
+    QStringLiteral("ffi fl fi office"),
+    QStringLiteral("x\u0303 n\u0301 combining"),
+    QStringLiteral("\u05e9\u05dc\u05d5\u05dd"),
+    QStringLiteral("mixed abc \u05e9\u05dc\u05d5\u05dd 123"),
+    QStringLiteral("\u0645\u0631\u062d\u0628\u0627"),
+    QStringLiteral("\u65e5\u672c\u8a9e \U0001F600"),
+    QStringLiteral("a text much too long for the narrowest of the rectangles here"),
+    QStringLiteral("&Mnemonic && more"),
+    QStringLiteral(" "),
+};
+const QList<int> Alignments = {
+    Qt::AlignLeft | Qt::AlignBottom,    Qt::AlignRight | Qt::AlignBottom,
+    Qt::AlignHCenter | Qt::AlignBottom, Qt::AlignLeft | Qt::AlignVCenter,
+    Qt::AlignRight | Qt::AlignVCenter,  Qt::AlignHCenter | Qt::AlignVCenter};
+
+// Every text in every rectangle and alignment, painted alike by the painter
+// and the cache; false after the first difference.
+bool PaintAllAlike(const QFont &Font, const QList<QRect> &Rects, qreal Scale)
+{
+    TCellTextCache cache;
+    for (const QString &text : Texts)
+        for (const QRect &rect : Rects)
+            for (const int flags : Alignments) {
+                ExpectPaintedAlike(cache, Font, text, rect, flags, Scale);
+                if (::testing::Test::HasFatalFailure())
+                    return false;
+            }
+    return true;
+}
+
 } // namespace
 
 TEST(CellTextCache, PaintsAsTheTextDrawingOfThePainter)
 {
-    const QStringList texts = {
-        QStringLiteral("R12C3"),
-        QStringLiteral("Hello, world"),
-        QStringLiteral("  leading blanks"),
-        QStringLiteral("trailing blanks   "),
-        QStringLiteral("tab\there"),
-        QStringLiteral("line\nbreak\r\nand return"),
-        QStringLiteral("Ünïcödé ÅÉÎ çg"),
-        QStringLiteral("ffi fl fi office"),
-        QStringLiteral("x\u0303 n\u0301 combining"),
-        QStringLiteral("\u05e9\u05dc\u05d5\u05dd"),
-        QStringLiteral("mixed abc \u05e9\u05dc\u05d5\u05dd 123"),
-        QStringLiteral("\u0645\u0631\u062d\u0628\u0627"),
-        QStringLiteral("\u65e5\u672c\u8a9e \U0001F600"),
-        QStringLiteral("a text much too long for the narrowest of the rectangles here"),
-        QStringLiteral("&Mnemonic && more"),
-        QStringLiteral(" "),
-    };
     const QList<QFont> fonts = {
         Font(QStringLiteral("Liberation Sans"), 9),
         Font(QStringLiteral("DejaVu Serif"), 11, true, true),
         Font(QStringLiteral("Liberation Mono"), 8),
         Font(QStringLiteral("DejaVu Sans"), 13.5),
         Font(QStringLiteral("Liberation Sans Narrow"), 10, false, true),
+        // Bold and slanted by the font engine: the face has neither.
+        Font(QStringLiteral("Noto Sans Mono"), 12, true, true),
+        Font(QStringLiteral("Liberation Serif"), 22, false, true),
     };
-    const QList<QRect> rects = {QRect(3, 2, 60, 13), QRect(5, 4, 220, 38), QRect(1, 20, 17, 9)};
-    const QList<int> alignments = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter};
-    TCellTextCache cache;
-    int cases = 0;
+    const QList<QRect> rects = {QRect(3, 2, 60, 13), QRect(5, 4, 220, 38), QRect(1, 20, 17, 9),
+                                QRect(2, 3, 100, 16)};
     for (const QFont &font : fonts)
-        for (const QString &text : texts)
-            for (const QRect &rect : rects)
-                for (const int horizontal : alignments)
-                    for (const int vertical : {Qt::AlignBottom, Qt::AlignVCenter}) {
-                        const int flags = horizontal | vertical;
-                        const QImage expected = Painted(font, [&](QPainter &Canvas) {
-                            Canvas.drawText(rect, flags | Qt::TextSingleLine, text);
-                        });
-                        // Drawn twice: laid out, then from the cache.
-                        for (int pass = 0; pass < 2; ++pass) {
-                            const QImage drawn = Painted(font, [&](QPainter &Canvas) {
-                                cache.Draw(Canvas, rect, flags, text);
-                            });
-                            ASSERT_TRUE(drawn == expected)
-                                << text.toStdString() << " in " << font.family().toStdString()
-                                << " " << font.pointSizeF() << " at " << rect.x() << "," << rect.y()
-                                << " " << rect.width() << "x" << rect.height() << " flags " << flags
-                                << " pass " << pass;
-                        }
-                        ++cases;
-                    }
-    EXPECT_EQ(cases, fonts.size() * texts.size() * rects.size() * 6);
+        if (!PaintAllAlike(font, rects, 1))
+            return;
+}
+
+// Pixels of a scaled screen are not whole pixels of the text's layout.
+TEST(CellTextCache, PaintsAsThePainterOnAScaledScreen)
+{
+    PaintAllAlike(Font(QStringLiteral("Liberation Sans"), 9),
+                  {QRect(3, 2, 60, 13), QRect(2, 3, 100, 16)}, 1.5);
 }
 
 // Underlined fonts and painters laying out right to left or by the text are
