@@ -3,7 +3,7 @@
 #include <QGlyphRun>
 #include <QPainter>
 #include <QRawFont>
-#include <QTextLine>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -52,22 +52,22 @@ const TCellTextCache::TEntry &TCellTextCache::Find(const QString &Text, const QF
         std::replace_if(
             shown.begin(), shown.end(),
             [](QChar C) { return C == u'\t' || C == u'\r' || C == u'\n'; }, QChar(u' '));
-        TEntry entry;
-        entry.Layout = std::make_unique<QTextLayout>(shown, Font);
+        QTextLayout layout(shown, Font);
         QTextOption option;
         option.setTextDirection(Qt::LeftToRight);
-        entry.Layout->setTextOption(option);
-        entry.Layout->setCacheEnabled(true);
-        entry.Layout->beginLayout();
-        QTextLine line = entry.Layout->createLine();
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
         line.setLineWidth(UnwrappedLineWidth);
         line.setPosition(QPointF(0, 0));
-        entry.Layout->endLayout();
+        layout.endLayout();
+        TEntry entry;
         entry.Width = line.naturalTextWidth();
         entry.Height = line.ascent() + line.descent();
         entry.Advance = line.horizontalAdvance();
+        entry.Runs = layout.glyphRuns();
         // The glyphs' own boxes, from the line's top left.
-        for (const QGlyphRun &run : entry.Layout->glyphRuns()) {
+        for (const QGlyphRun &run : entry.Runs) {
             const QRawFont font = run.rawFont();
             const QList<quint32> glyphs = run.glyphIndexes();
             const QList<QPointF> positions = run.positions();
@@ -122,7 +122,10 @@ void TCellTextCache::Draw(QPainter &Canvas, const QRect &Rect, int Flags, const 
     } else if (!inside && BeforeUncut) {
         BeforeUncut();
     }
-    entry.Layout->lineAt(0).draw(&Canvas, at);
+    // The text engine places a line at 1/64 pixel, cut towards zero.
+    const QPointF placed(std::trunc(at.x() * 64) / 64, std::trunc(at.y() * 64) / 64);
+    for (const QGlyphRun &run : entry.Runs)
+        Canvas.drawGlyphRun(placed, run);
     if (clip)
         Canvas.restore();
 }

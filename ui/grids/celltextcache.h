@@ -10,11 +10,10 @@
 #include "ui/grids/export.h"
 
 #include <QFont>
+#include <QGlyphRun>
 #include <QRectF>
 #include <QString>
-#include <QTextLayout>
 #include <functional>
-#include <memory>
 #include <unordered_map>
 
 class QPainter;
@@ -57,11 +56,11 @@ private:
     };
     struct TEntry
     {
-        std::unique_ptr<QTextLayout> Layout;
         qreal Width = 0;
         qreal Height = 0;
         qreal Advance = 0;
         QRectF Ink;
+        QList<QGlyphRun> Runs;
         quint32 LastPaint = 0;
     };
     const TEntry &Find(const QString &Text, const QFont &Font);

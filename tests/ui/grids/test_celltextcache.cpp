@@ -105,8 +105,9 @@ TEST(CellTextCache, PaintsAsTheTextDrawingOfThePainter)
         Font(QStringLiteral("Noto Sans Mono"), 12, true, true),
         Font(QStringLiteral("Liberation Serif"), 22, false, true),
     };
+    // The last begins left of the canvas, as a cell scrolled partly out.
     const QList<QRect> rects = {QRect(3, 2, 60, 13), QRect(5, 4, 220, 38), QRect(1, 20, 17, 9),
-                                QRect(2, 3, 100, 16)};
+                                QRect(2, 3, 100, 16), QRect(-7, 5, 40, 13)};
     for (const QFont &font : fonts)
         if (!PaintAllAlike(font, rects, 1))
             return;
