@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <QToolTip>
+#include <algorithm>
 
 namespace {
 
@@ -42,30 +43,38 @@ int Right(const QRect &R)
 // The grid lines of the cells, gathered to be drawn in one call. Cells do
 // not overlap and their lines stay on their own right and bottom edges, so
 // the lines may be drawn after the fills of the cells that follow; whatever
-// paints over a cell's edges afterwards has them drawn first (Flush).
+// paints over a cell's edges afterwards has them drawn first (Flush). A line
+// one pixel wide is drawn as the rectangle of its pixels, which costs less.
 class TDovGridView::TGridLines
 {
 public:
     explicit TGridLines(int Count) { FLines.reserve(Count); }
-    void Add(QPainter &Canvas, const QColor &Color, const QLine &Line)
+    void Add(QPainter &Canvas, const QColor &Color, QPoint From, QPoint To)
     {
         if (Color != FColor)
             Flush(Canvas);
         FColor = Color;
-        FLines.append(Line);
+        FLines.append(QRect(QPoint(std::min(From.x(), To.x()), std::min(From.y(), To.y())),
+                            QPoint(std::max(From.x(), To.x()), std::max(From.y(), To.y()))));
     }
+    // Leaves the painter's pen and brush as they were.
     void Flush(QPainter &Canvas)
     {
         if (FLines.isEmpty())
             return;
-        Canvas.setPen(FColor);
-        Canvas.drawLines(FLines);
+        const QPen pen = Canvas.pen();
+        const QBrush brush = Canvas.brush();
+        Canvas.setPen(Qt::NoPen);
+        Canvas.setBrush(FColor);
+        Canvas.drawRects(FLines);
+        Canvas.setBrush(brush);
+        Canvas.setPen(pen);
         FLines.clear();
     }
 
 private:
     QColor FColor;
-    QList<QLine> FLines;
+    QList<QRect> FLines;
 };
 
 void TDovGridView::DrawCellText(QPainter &Canvas, const QRect &Rect, TAlignment Alignment,
@@ -294,10 +303,10 @@ void TDovGridView::PaintCell(QPainter &Canvas, TGridLines &Lines, int ACol, int 
     // blank below the rows, covers the next pixel.
     const QColor &lineColor = real ? GridLineColor : PhantomGridLineColor;
     if (FShowOptions.testFlag(soVerticalGrid))
-        Lines.Add(Canvas, lineColor, QLine(r.right(), r.top(), r.right(), r.bottom()));
+        Lines.Add(Canvas, lineColor, QPoint(r.right(), r.top()), r.bottomRight());
     if (FShowOptions.testFlag(soHorizontalGrid))
-        Lines.Add(Canvas, lineColor, QLine(r.left(), r.bottom(), r.right(), r.bottom()));
-    // Handlers and check boxes draw over the lines, with their pen.
+        Lines.Add(Canvas, lineColor, r.bottomLeft(), r.bottomRight());
+    // Handlers and check boxes draw over the lines, with the lines' pen.
     const auto settleLines = [&] {
         Lines.Flush(Canvas);
         Canvas.setPen(lineColor);
@@ -338,10 +347,7 @@ void TDovGridView::PaintCell(QPainter &Canvas, TGridLines &Lines, int ACol, int 
         Canvas.setFont(cellFont);
     Canvas.setPen(fontColor);
     // Text not cut at its margins may reach the lines.
-    DrawCellText(Canvas, textRect, alignment, text, [&] {
-        Lines.Flush(Canvas);
-        Canvas.setPen(fontColor);
-    });
+    DrawCellText(Canvas, textRect, alignment, text, [&] { Lines.Flush(Canvas); });
 }
 
 // Hints ------------------------------------------------------------------------
