@@ -22,6 +22,16 @@ bool DrawnDirectly(const QPainter &Canvas, const QString &Text)
            font.strikeOut() || Text.contains(QChar(0x9c));
 }
 
+// Where a line of Width starts across Space of the horizontal alignment.
+qreal Across(int Flags, qreal Space, qreal Width)
+{
+    if (Flags & Qt::AlignRight)
+        return Space - Width;
+    if (Flags & Qt::AlignHCenter)
+        return (Space - Width) / 2;
+    return 0;
+}
+
 // The whole pixels a box touches.
 QRectF Touched(const QRectF &Box)
 {
@@ -37,10 +47,6 @@ bool WholePixels(const QPainter &Canvas)
 }
 
 } // namespace
-
-TCellTextCache::TCellTextCache() = default;
-
-TCellTextCache::~TCellTextCache() = default;
 
 const TCellTextCache::TEntry &TCellTextCache::Find(const QString &Text, const QFont &Font)
 {
@@ -93,37 +99,29 @@ void TCellTextCache::Draw(QPainter &Canvas, const QRect &Rect, int Flags, const 
     }
     const TEntry &entry = Find(Text, Canvas.font());
     const QRectF r(Rect);
-    qreal top = 0;
-    if (Flags & Qt::AlignBottom)
-        top = r.height() - entry.Height;
-    else if (Flags & Qt::AlignVCenter)
-        top = (r.height() - entry.Height) / 2;
-    qreal left = 0;
-    if (Flags & Qt::AlignRight)
-        left = r.width() - entry.Width;
-    else if (Flags & Qt::AlignHCenter)
-        left = (r.width() - entry.Width) / 2;
-    // The line is placed by its advance, trailing spaces included.
-    const QPointF at(r.x() + (Flags & Qt::AlignRight     ? r.width() - entry.Advance
-                              : Flags & Qt::AlignHCenter ? (r.width() - entry.Advance) / 2
-                                                         : 0),
-                     r.y() + top);
+    const qreal top = Flags & Qt::AlignBottom    ? r.height() - entry.Height
+                      : Flags & Qt::AlignVCenter ? (r.height() - entry.Height) / 2
+                                                 : 0;
+    // The painter places the line by its advance, trailing spaces included,
+    // and cuts it when its box, as wide as its text, does not fit.
+    const QPointF at(r.x() + Across(Flags, r.width(), entry.Advance), r.y() + top);
+    // The text engine places a line at 1/64 pixel, cut towards zero.
+    const QPointF placed(std::trunc(at.x() * 64) / 64, std::trunc(at.y() * 64) / 64);
+    const QRectF box(r.x() + Across(Flags, r.width(), entry.Width), r.y() + top, entry.Width,
+                     entry.Height);
     // Text reaching out of the rectangle is cut at its edges. The cut
     // changes nothing when every pixel the glyphs touch lies within the
     // rectangle, and is then left out: it costs more than the glyphs. Those
     // pixels are known on a painter that maps whole pixels to whole pixels.
     const bool inside = entry.Ink.isNull() ||
-                        (WholePixels(Canvas) && r.contains(Touched(entry.Ink.translated(at))));
-    const bool clip =
-        !inside && !r.contains(QRectF(r.x() + left, r.y() + top, entry.Width, entry.Height));
+                        (WholePixels(Canvas) && r.contains(Touched(entry.Ink.translated(placed))));
+    const bool clip = !inside && !r.contains(box);
     if (clip) {
         Canvas.save();
         Canvas.setClipRect(r, Qt::IntersectClip);
     } else if (!inside && BeforeUncut) {
         BeforeUncut();
     }
-    // The text engine places a line at 1/64 pixel, cut towards zero.
-    const QPointF placed(std::trunc(at.x() * 64) / 64, std::trunc(at.y() * 64) / 64);
     for (const QGlyphRun &run : entry.Runs)
         Canvas.drawGlyphRun(placed, run);
     if (clip)
@@ -142,9 +140,4 @@ void TCellTextCache::EndPaint()
     if (FEntries.size() <= 2 * size_t(FMostDrawn))
         return;
     std::erase_if(FEntries, [this](const auto &Item) { return Item.second.LastPaint != FPaint; });
-}
-
-void TCellTextCache::Clear()
-{
-    FEntries.clear();
 }

@@ -22,11 +22,6 @@ class QRect;
 class ORVANE_UI_GRIDS_EXPORT TCellTextCache
 {
 public:
-    TCellTextCache();
-    ~TCellTextCache();
-    TCellTextCache(const TCellTextCache &) = delete;
-    TCellTextCache &operator=(const TCellTextCache &) = delete;
-
     // Draws Text on one line in Rect with the painter's font and pen. Flags
     // are a horizontal and a vertical alignment. BeforeUncut, when given, is
     // called before drawing a text whose glyphs may reach out of Rect: one
@@ -38,7 +33,6 @@ public:
     void BeginPaint();
     void EndPaint();
     int Count() const { return int(FEntries.size()); }
-    void Clear();
 
 private:
     struct TKey
