@@ -35,8 +35,8 @@ QFont Font(const QString &Family, qreal Points, bool Bold = false, bool Italic =
     return font;
 }
 
-// Text drawn by the painter and twice by the cache, laid out and from its
-// layout, are the same pixels.
+// Text drawn by the painter and twice by the cache, laid out and then from
+// the glyphs it kept, are the same pixels.
 void ExpectPaintedAlike(TCellTextCache &Cache, const QFont &Font, const QString &Text,
                         const QRect &Rect, int Flags, qreal Scale)
 {
