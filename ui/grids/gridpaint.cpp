@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <QToolTip>
+#include <algorithm>
 
 namespace {
 
@@ -31,31 +32,58 @@ int AlignmentFlag(TAlignment Alignment)
     }
 }
 
-// The platform's rectangles exclude their right and bottom edges; these give
-// those edges.
+// The platform's rectangles exclude their right edge; this gives it.
 int Right(const QRect &R)
 {
     return R.right() + 1;
 }
-int Bottom(const QRect &R)
-{
-    return R.bottom() + 1;
-}
 
 } // namespace
 
-void TDovGridView::DrawCellText(QPainter &Canvas, const QRect &Rect, TAlignment Alignment,
-                                const QString &Text)
+// The grid lines of the cells, gathered to be drawn in one call. Cells do
+// not overlap and their lines stay on their own right and bottom edges, so
+// the lines may be drawn after the fills of the cells that follow; whatever
+// paints over a cell's edges afterwards has them drawn first (Flush). A line
+// one pixel wide is drawn as the rectangle of its pixels, which costs less.
+class TDovGridView::TGridLines
 {
-    const QRect r = Rect.adjusted(2, 1, -3, -1);
-    DrawTextInRect(Canvas, r, Text, 2, AlignmentFlag(Alignment) | Qt::AlignBottom);
-}
+public:
+    explicit TGridLines(int Count) { FLines.reserve(Count); }
+    void Add(QPainter &Canvas, const QColor &Color, QPoint From, QPoint To)
+    {
+        if (Color != FColor)
+            Flush(Canvas);
+        FColor = Color;
+        FLines.append(QRect(QPoint(std::min(From.x(), To.x()), std::min(From.y(), To.y())),
+                            QPoint(std::max(From.x(), To.x()), std::max(From.y(), To.y()))));
+    }
+    // Leaves the painter's pen and brush as they were.
+    void Flush(QPainter &Canvas)
+    {
+        if (FLines.isEmpty())
+            return;
+        const QPen pen = Canvas.pen();
+        const QBrush brush = Canvas.brush();
+        Canvas.setPen(Qt::NoPen);
+        Canvas.setBrush(FColor);
+        Canvas.drawRects(FLines);
+        Canvas.setBrush(brush);
+        Canvas.setPen(pen);
+        FLines.clear();
+    }
 
-void TDovGridView::DrawTextInRect(QPainter &Canvas, const QRect &Rect, const QString &Text,
-                                  int BottomMargin, int Flags)
+private:
+    QColor FColor;
+    QList<QRect> FLines;
+};
+
+void TDovGridView::DrawCellText(QPainter &Canvas, const QRect &Rect, TAlignment Alignment,
+                                const QString &Text, const std::function<void()> &BeforeUncut)
 {
     Canvas.setBrush(Qt::NoBrush);
-    Canvas.drawText(Rect.adjusted(0, 0, 0, -BottomMargin), Flags | Qt::TextSingleLine, Text);
+    // Two pixels of margin below the text.
+    FTextCache.Draw(Canvas, Rect.adjusted(2, 1, -3, -3), AlignmentFlag(Alignment) | Qt::AlignBottom,
+                    Text, BeforeUncut);
 }
 
 void TDovGridView::paintEvent(QPaintEvent *Event)
@@ -94,18 +122,21 @@ void TDovGridView::paintEvent(QPaintEvent *Event)
             }
         }
     }
+    FTextCache.BeginPaint();
     if (FShowOptions.testFlag(soHeader))
         for (int col = firstCol; col <= lastCol; ++col)
             PaintHeaderCell(canvas, col);
+    TGridLines lines(2 * (lastRow - FTopRow + 1) * std::max(0, lastCol - firstCol + 1));
     for (int row = FTopRow; row < lastRow; ++row) {
         if (!clip.intersects(GetCellRect(-2, row, true).adjusted(-markerW, 0, 0, 0)))
             continue;
         for (int col = firstCol; col <= lastCol; ++col)
-            PaintCell(canvas, col, row, focused);
+            PaintCell(canvas, lines, col, row, focused);
     }
     if (phantom)
         for (int col = firstCol; col <= lastCol; ++col)
-            PaintCell(canvas, col, 0, focused);
+            PaintCell(canvas, lines, col, 0, focused);
+    lines.Flush(canvas);
     canvas.restore();
 
     if (FShowOptions.testFlag(soMarker)) {
@@ -116,6 +147,7 @@ void TDovGridView::paintEvent(QPaintEvent *Event)
         if (phantom)
             PaintMarkerCell(canvas, 0);
     }
+    FTextCache.EndPaint();
 
     const QRect all = GetCellRect(-2, -2, true);
     const int headerBottom = captionH + HeaderH();
@@ -185,8 +217,7 @@ void TDovGridView::PaintHeaderCell(QPainter &Canvas, int ACol)
         text.adjust(1, 1, 1, 1);
     Canvas.setFont(font());
     Canvas.setPen(palette().color(QPalette::ButtonText));
-    Canvas.drawText(text, AlignmentFlag(alignment) | Qt::AlignVCenter | Qt::TextSingleLine,
-                    GetColCaption(ACol));
+    FTextCache.Draw(Canvas, text, AlignmentFlag(alignment) | Qt::AlignVCenter, GetColCaption(ACol));
 }
 
 void TDovGridView::PaintMarkerCell(QPainter &Canvas, int ARow)
@@ -229,7 +260,7 @@ void TDovGridView::PaintCheckBox(QPainter &Canvas, const QRect &Box, int State)
     style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, &Canvas, this);
 }
 
-void TDovGridView::PaintCell(QPainter &Canvas, int ACol, int ARow, bool Focused)
+void TDovGridView::PaintCell(QPainter &Canvas, TGridLines &Lines, int ACol, int ARow, bool Focused)
 {
     const QRect r = GetCellRect(ACol, ARow, true);
     const bool real = ARow < GetRowCount();
@@ -268,15 +299,24 @@ void TDovGridView::PaintCell(QPainter &Canvas, int ACol, int ARow, bool Focused)
     }
     Canvas.fillRect(r, color);
 
-    Canvas.setPen(real ? GridLineColor : PhantomGridLineColor);
+    // The vertical line ends at the cell's bottom: the row below, or the
+    // blank below the rows, covers the next pixel.
+    const QColor &lineColor = real ? GridLineColor : PhantomGridLineColor;
     if (FShowOptions.testFlag(soVerticalGrid))
-        Canvas.drawLine(r.right(), r.top(), r.right(), Bottom(r));
+        Lines.Add(Canvas, lineColor, QPoint(r.right(), r.top()), r.bottomRight());
     if (FShowOptions.testFlag(soHorizontalGrid))
-        Canvas.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+        Lines.Add(Canvas, lineColor, r.bottomLeft(), r.bottomRight());
+    // Handlers and check boxes draw over the lines, with the lines' pen.
+    const auto settleLines = [&] {
+        Lines.Flush(Canvas);
+        Canvas.setPen(lineColor);
+    };
 
     bool handled = false;
-    if (OnCellDraw)
+    if (OnCellDraw) {
+        settleLines();
         OnCellDraw(this, Canvas, r, ACol, ARow, text, handled);
+    }
     if (handled || states.testFlag(csEmpty))
         return;
 
@@ -293,6 +333,7 @@ void TDovGridView::PaintCell(QPainter &Canvas, int ACol, int ARow, bool Focused)
             if (text.isEmpty())
                 text = BoolToText(false);
         }
+        settleLines();
         PaintCheckBox(
             Canvas, QRect(QPoint(r.left() + 1, r.top()), QPoint(r.left() + 16, r.bottom())), state);
         if (!FShowCheckText)
@@ -301,12 +342,12 @@ void TDovGridView::PaintCell(QPainter &Canvas, int ACol, int ARow, bool Focused)
     }
     if (text.isEmpty())
         return;
-    text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     // Setting a font costs more than comparing it; most cells share one.
     if (Canvas.font() != cellFont)
         Canvas.setFont(cellFont);
     Canvas.setPen(fontColor);
-    DrawCellText(Canvas, textRect, alignment, text);
+    // Text not cut at its margins may reach the lines.
+    DrawCellText(Canvas, textRect, alignment, text, [&] { Lines.Flush(Canvas); });
 }
 
 // Hints ------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 
 #include "ui/grids/export.h"
 
+#include "ui/grids/celltextcache.h"
 #include "ui/grids/gridtypes.h"
 
 #include <QAbstractScrollArea>
@@ -193,12 +194,6 @@ public:
     void UpdateEditorPosition();
     void ScrollToCell(int ACol, int ARow);
 
-    // Text drawing shared by the cells and the descendants' drawing.
-    static void DrawCellText(QPainter &Canvas, const QRect &Rect, TAlignment Alignment,
-                             const QString &Text);
-    static void DrawTextInRect(QPainter &Canvas, const QRect &Rect, const QString &Text,
-                               int BottomMargin, int Flags);
-
     // Keys the grid handles, also forwarded by its editor; true when handled.
     virtual bool KeyDown(int Key, Qt::KeyboardModifiers Modifiers);
 
@@ -234,7 +229,11 @@ private:
     void PaintCaption(QPainter &Canvas);
     void PaintHeaderCell(QPainter &Canvas, int ACol);
     void PaintMarkerCell(QPainter &Canvas, int ARow);
-    void PaintCell(QPainter &Canvas, int ACol, int ARow, bool Focused);
+    class TGridLines;
+    void PaintCell(QPainter &Canvas, TGridLines &Lines, int ACol, int ARow, bool Focused);
+    // Draws a cell's text at the bottom of Rect, within its margins.
+    void DrawCellText(QPainter &Canvas, const QRect &Rect, TAlignment Alignment,
+                      const QString &Text, const std::function<void()> &BeforeUncut = {});
     void PaintCheckBox(QPainter &Canvas, const QRect &Box, int State);
     void UpdateScrollBars();
     void UpdateRowSelectColor();
@@ -290,6 +289,8 @@ private:
     bool FCaptionPressed = false;
     QPoint FDownPoint{-1, -1};
     QPoint FHintCell{-1, -1};
+
+    TCellTextCache FTextCache;
 
     bool FInLayout = false;
     bool FSettingScrollBars = false;

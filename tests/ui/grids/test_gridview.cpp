@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
+#include <functional>
 
 using GridView = GridFixture;
 
@@ -127,6 +128,49 @@ TEST_F(GridView, HintOnlyForTextWiderThanTheCell)
     EXPECT_EQ(text.size(), 255);
     EXPECT_EQ(where, FGrid->GetCellRect(1, 2, true).topLeft() - QPoint(1, 1));
     EXPECT_FALSE(FGrid->GetCellHint(CellCentre(0, 2), text, where));
+}
+
+// A cell whose text, font or colour changed shows the change, as a grid that
+// showed it from the start: the texts kept from the last paint follow it.
+TEST_F(GridView, ACellPaintsItsChangedTextFontAndColour)
+{
+    struct TChange
+    {
+        const char *Name;
+        std::function<void(TTestGrid &)> Apply;
+    };
+    const auto props = [](bool Bold, QColor Color) {
+        return [=](TDovGridView *, int ACol, int ARow, TAlignment &, QColor &, QFont &Font,
+                   QColor &FontColor) {
+            if (ACol == 1 && ARow == 2) {
+                Font.setBold(Bold);
+                FontColor = Color;
+            }
+        };
+    };
+    const QList<TChange> changes = {
+        {"same length", [](TTestGrid &Grid) { Grid.SetCell(1, 2, QStringLiteral("X2C7")); }},
+        {"longer", [](TTestGrid &Grid) { Grid.SetCell(1, 2, QString(30, QLatin1Char('m'))); }},
+        {"emptied", [](TTestGrid &Grid) { Grid.SetCell(1, 2, QString()); }},
+        {"bold", [&](TTestGrid &Grid) { Grid.OnCellProps = props(true, Qt::black); }},
+        {"red", [&](TTestGrid &Grid) { Grid.OnCellProps = props(false, Qt::red); }},
+    };
+    for (const TChange &change : changes) {
+        SCOPED_TRACE(change.Name);
+        // No editor, whose caret blinks.
+        const TDovListViewShowOptions options = DefaultShowOptions & ~soAlwaysShowEditor;
+        Make(3, 5, options);
+        FGrid->OnCellProps = props(false, Qt::black);
+        const QImage before = FGrid->grab().toImage();
+        change.Apply(*FGrid);
+        FGrid->InvalidateCell(1, 2);
+        const QImage changed = FGrid->grab().toImage();
+        EXPECT_FALSE(changed == before);
+        Make(3, 5, options);
+        FGrid->OnCellProps = props(false, Qt::black);
+        change.Apply(*FGrid);
+        EXPECT_TRUE(changed == FGrid->grab().toImage());
+    }
 }
 
 TEST_F(GridView, ColorChangeKeepsRowTintUntilHighlightChanges)
