@@ -1,0 +1,63 @@
+#include "adapters/bde/bdelink.h"
+
+#include "adapters/bde/databaseurl.h"
+#include "adapters/bde/odbcconnection.h"
+#include "adapters/bde/odbcsources.h"
+#include "adapters/bde/sqliteconnection.h"
+
+#include "rtl/text/sysutils.h"
+
+namespace {
+
+// The driver's reading of a yes-or-no setting.
+bool IsSet(const QString &Value)
+{
+    return !Value.isEmpty() && QStringLiteral("Yy123456789Tt").contains(Value[0]);
+}
+
+// Opens the SQLite database of ConnectionString with SQLite's own library;
+// false, with nothing opened, when the string asks for more than that
+// library does.
+std::unique_ptr<TBDELink> OpenSQLite(const QString &ConnectionString)
+{
+    static const QStringList followed = {QStringLiteral("DRIVER"),  QStringLiteral("Database"),
+                                         QStringLiteral("UID"),     QStringLiteral("PWD"),
+                                         QStringLiteral("Timeout"), QStringLiteral("FKSupport"),
+                                         QStringLiteral("NoCreat"), QStringLiteral("StepAPI")};
+    QString driver, file, timeout, foreignKeys, noCreate;
+    for (const auto &[name, value] : ODBCAttributes(ConnectionString)) {
+        if (!followed.contains(name, Qt::CaseInsensitive))
+            return nullptr;
+        if (SameText(name, QStringLiteral("DRIVER")))
+            driver = value;
+        else if (SameText(name, QStringLiteral("Database")))
+            file = value;
+        else if (SameText(name, QStringLiteral("Timeout")))
+            timeout = value;
+        else if (SameText(name, QStringLiteral("FKSupport")))
+            foreignKeys = value;
+        else if (SameText(name, QStringLiteral("NoCreat")))
+            noCreate = value;
+    }
+    if (driver.isEmpty() || file.isEmpty() ||
+        !ODBCDriverLibrary(driver).contains(QStringLiteral("sqlite3odbc"), Qt::CaseInsensitive))
+        return nullptr;
+    bool numeric = false;
+    const int busyTimeout = timeout.toInt(&numeric);
+    auto link = std::make_unique<TSQLiteConnection>();
+    // The driver makes a missing file only when told NoCreat=0.
+    link->Open(file, !noCreate.isNull() && !IsSet(noCreate) ? smCreate : smExisting,
+               numeric ? busyTimeout : 100000, IsSet(foreignKeys));
+    return link;
+}
+
+} // namespace
+
+std::unique_ptr<TBDELink> OpenBDELink(const QString &ConnectionString)
+{
+    if (std::unique_ptr<TBDELink> link = OpenSQLite(ConnectionString))
+        return link;
+    auto link = std::make_unique<TODBCConnection>();
+    link->Open(ConnectionString);
+    return link;
+}

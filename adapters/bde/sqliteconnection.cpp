@@ -1,0 +1,146 @@
+#include "adapters/bde/sqliteconnection.h"
+
+#include "adapters/bde/sqlitedataset.h"
+#include "adapters/bde/sqlitestatement.h"
+
+#include "rtl/text/exceptions.h"
+
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+namespace {
+
+const QString SQLiteMemory = QStringLiteral(":memory:");
+
+} // namespace
+
+TSQLiteConnection::TSQLiteConnection() = default;
+
+TSQLiteConnection::~TSQLiteConnection()
+{
+    Close();
+}
+
+void TSQLiteConnection::Open(const QString &File, TSQLiteOpenMode Mode, int BusyTimeout,
+                             bool ForeignKeys)
+{
+    Close();
+    if (Mode == smExisting && File != SQLiteMemory && !QFileInfo::exists(File))
+        throw EDatabaseError(SODBCDatabaseFileMissing.arg(File));
+    sqlite3 *database = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | (Mode == smCreate ? SQLITE_OPEN_CREATE : 0);
+    if (sqlite3_open_v2(File.toUtf8().constData(), &database, flags, nullptr) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(database));
+        sqlite3_close_v2(database);
+        throw EDatabaseError(QStringLiteral("[HY000] [SQLite]%1 (%2)").arg(message, File));
+    }
+    sqlite3_busy_timeout(database, BusyTimeout);
+    FDatabase = database;
+    if (ForeignKeys)
+        Execute(QStringLiteral("PRAGMA foreign_keys = on"));
+}
+
+void TSQLiteConnection::Close()
+{
+    if (FInTransaction && FDatabase)
+        sqlite3_exec(FDatabase, "ROLLBACK", nullptr, nullptr, nullptr);
+    FInTransaction = false;
+    sqlite3_close_v2(FDatabase);
+    FDatabase = nullptr;
+}
+
+sqlite3 *TSQLiteConnection::Database() const
+{
+    if (!FDatabase)
+        throw EDatabaseError(SODBCNotConnected);
+    return FDatabase;
+}
+
+void TSQLiteConnection::StartTransaction()
+{
+    Database();
+    if (FInTransaction)
+        throw EDatabaseError(SODBCInTransaction);
+    Execute(QStringLiteral("BEGIN"));
+    FInTransaction = true;
+}
+
+void TSQLiteConnection::EndTransaction(const QString &SQL)
+{
+    if (!FInTransaction)
+        throw EDatabaseError(SODBCNotInTransaction);
+    FInTransaction = false;
+    // A failed statement may have ended the transaction already.
+    if (!sqlite3_get_autocommit(Database()))
+        Execute(SQL);
+}
+
+void TSQLiteConnection::Commit()
+{
+    EndTransaction(QStringLiteral("COMMIT"));
+}
+
+void TSQLiteConnection::Rollback()
+{
+    EndTransaction(QStringLiteral("ROLLBACK"));
+}
+
+qint64 TSQLiteConnection::Execute(const QString &SQL, const TDovBoundValues &Params)
+{
+    return TSQLiteStatement(Database(), SQL, Params).Execute();
+}
+
+std::unique_ptr<TDataSet> TSQLiteConnection::ExecSQL(const QString &SQL,
+                                                     const TDovBoundValues &Params)
+{
+    TSQLiteStatement statement(Database(), SQL, Params);
+    if (statement.Columns().isEmpty()) {
+        statement.Execute();
+        return nullptr;
+    }
+    return ReadSQLiteDataSet(statement);
+}
+
+std::unique_ptr<TDataSet> TSQLiteConnection::OpenCursor(const QString &SQL)
+{
+    auto statement = std::make_unique<TSQLiteStatement>(Database(), SQL);
+    if (statement->Columns().isEmpty()) {
+        statement->Execute();
+        return nullptr;
+    }
+    return OpenSQLiteCursor(std::move(statement));
+}
+
+QStringList TSQLiteConnection::Tables()
+{
+    TSQLiteStatement statement(
+        Database(), QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+    QStringList tables;
+    while (statement.Next())
+        tables.append(QString::fromUtf8(
+            reinterpret_cast<const char *>(sqlite3_column_text(statement.Handle(), 0))));
+    return tables;
+}
+
+QList<TODBCIndexColumn> TSQLiteConnection::IndexColumns(const QString &Table)
+{
+    TSQLiteStatement indexes(Database(),
+                             QStringLiteral("SELECT name, \"unique\" FROM pragma_index_list(?)"),
+                             {{TVariant(Table), DB::TFieldType::ftString}});
+    QList<TODBCIndexColumn> columns;
+    while (indexes.Next()) {
+        const QString index = QString::fromUtf8(
+            reinterpret_cast<const char *>(sqlite3_column_text(indexes.Handle(), 0)));
+        const bool unique = sqlite3_column_int(indexes.Handle(), 1) != 0;
+        TSQLiteStatement info(
+            Database(), QStringLiteral("SELECT name FROM pragma_index_info(?) ORDER BY seqno"),
+            {{TVariant(index), DB::TFieldType::ftString}});
+        while (info.Next())
+            columns.append({index,
+                            QString::fromUtf8(reinterpret_cast<const char *>(
+                                sqlite3_column_text(info.Handle(), 0))),
+                            unique});
+    }
+    return columns;
+}

@@ -1,0 +1,172 @@
+#include "adapters/bde/sqlitestatement.h"
+
+#include "adapters/bde/sqlitecolumns.h"
+#include "adapters/bde/sqlitevalues.h"
+
+#include "rtl/text/exceptions.h"
+
+#include <sqlite3.h>
+
+namespace {
+
+const QString SSQLiteOneStatement = QStringLiteral("only one SQL statement allowed");
+
+// The statements that may come several to a text: those that define the
+// schema or end a transaction.
+bool DefinesSchema(const QByteArray &Text)
+{
+    static const char *const starts[] = {"alter",   "analyze",  "attach",    "begin", "commit",
+                                         "create",  "detach",   "drop",      "end",   "reindex",
+                                         "release", "rollback", "savepoint", "vacuum"};
+    const QByteArray text = Text.trimmed().left(9).toLower();
+    for (const char *start : starts)
+        if (text.startsWith(start))
+            return true;
+    return false;
+}
+
+[[noreturn]] void Raise(const QString &Message, const QString &SQL)
+{
+    const QString text = QStringLiteral("[HY000] [SQLite]") + Message;
+    throw EDatabaseError(SQL.isEmpty() ? text : text + u'\n' + SQL);
+}
+
+bool IsBlank(const QByteArray &Text)
+{
+    for (const char c : Text)
+        if (c != ';' && !QChar::isSpace(uchar(c)))
+            return false;
+    return true;
+}
+
+} // namespace
+
+void RaiseSQLiteError(sqlite3 *Database, const QString &SQL)
+{
+    Raise(QStringLiteral("%1 (%2)")
+              .arg(QString::fromUtf8(sqlite3_errmsg(Database)))
+              .arg(sqlite3_errcode(Database)),
+          SQL);
+}
+
+TSQLiteStatement::TSQLiteStatement(sqlite3 *Database, const QString &SQL,
+                                   const TDovBoundValues &Params)
+    : FDatabase(Database), FSQL(SQL), FText(SQL.toUtf8())
+{
+    Prepare();
+    if (FRest < FText.size() && !IsBlank(FText.mid(FRest)) && !DefinesSchema(FText)) {
+        sqlite3_finalize(FStatement);
+        Raise(SSQLiteOneStatement, FSQL);
+    }
+    Bind(Params);
+}
+
+TSQLiteStatement::~TSQLiteStatement()
+{
+    sqlite3_finalize(FStatement);
+}
+
+void TSQLiteStatement::Prepare()
+{
+    const char *rest = nullptr;
+    const char *start = FText.constData() + FRest;
+    if (sqlite3_prepare_v2(FDatabase, start, int(FText.size() - FRest), &FStatement, &rest) !=
+        SQLITE_OK) {
+        sqlite3_finalize(FStatement);
+        FStatement = nullptr;
+        RaiseSQLiteError(FDatabase, FSQL);
+    }
+    FRest = rest ? rest - FText.constData() : FText.size();
+    FColumns.clear();
+    FKinds.clear();
+    const int count = FStatement ? sqlite3_column_count(FStatement) : 0;
+    for (int column = 0; column < count; ++column) {
+        FColumns.append(SQLiteColumn(sqlite3_column_name(FStatement, column),
+                                     sqlite3_column_decltype(FStatement, column)));
+        FKinds.push_back(KindOf(FColumns.last().SQLType));
+    }
+}
+
+void TSQLiteStatement::Bind(const TDovBoundValues &Params)
+{
+    if (!FStatement)
+        return;
+    for (int index = 0; index < Params.size(); ++index) {
+        const TDovBoundData data = BoundData(Params[index]);
+        const int number = index + 1;
+        int result = SQLITE_OK;
+        const auto text = [&](const QByteArray &Text) {
+            return sqlite3_bind_text(FStatement, number, Text.constData(), int(Text.size()),
+                                     SQLITE_TRANSIENT);
+        };
+        if (data.IsNull) {
+            result = sqlite3_bind_null(FStatement, number);
+        } else {
+            switch (data.Kind) {
+            case TDovBoundKind::Boolean:
+                result = sqlite3_bind_int64(FStatement, number, data.Boolean ? 1 : 0);
+                break;
+            case TDovBoundKind::Integer:
+                result = sqlite3_bind_int64(FStatement, number, data.Integer);
+                break;
+            case TDovBoundKind::Float:
+                result = sqlite3_bind_double(FStatement, number, data.Float);
+                break;
+            case TDovBoundKind::Date:
+                result = text(data.Date.toString(QStringLiteral("yyyy-MM-dd")).toLatin1());
+                break;
+            case TDovBoundKind::Time:
+                result = text(data.Time.toString(QStringLiteral("HH:mm:ss.zzz")).toLatin1());
+                break;
+            case TDovBoundKind::DateTime:
+                result = text((data.Date.toString(QStringLiteral("yyyy-MM-dd ")) +
+                               data.Time.toString(QStringLiteral("HH:mm:ss.zzz")))
+                                  .toLatin1());
+                break;
+            case TDovBoundKind::Decimal:
+            case TDovBoundKind::Text:
+                result = text(data.Bytes);
+                break;
+            case TDovBoundKind::Bytes:
+                result = sqlite3_bind_blob(FStatement, number, data.Bytes.constData(),
+                                           int(data.Bytes.size()), SQLITE_TRANSIENT);
+                break;
+            }
+        }
+        if (result != SQLITE_OK)
+            RaiseSQLiteError(FDatabase, FSQL);
+    }
+}
+
+bool TSQLiteStatement::Next()
+{
+    if (!FStatement)
+        return false;
+    const int result = sqlite3_step(FStatement);
+    if (result == SQLITE_ROW)
+        return true;
+    if (result != SQLITE_DONE)
+        RaiseSQLiteError(FDatabase, FSQL);
+    return false;
+}
+
+void TSQLiteStatement::ReadRow(QList<TVariant> &Values) const
+{
+    Values.resize(FColumns.size());
+    for (int column = 0; column < int(FKinds.size()); ++column)
+        Values[column] = SQLiteValue(FStatement, column, FKinds[size_t(column)]);
+}
+
+qint64 TSQLiteStatement::Execute()
+{
+    for (;;) {
+        while (Next()) {
+        }
+        if (FRest >= FText.size() || IsBlank(FText.mid(FRest)))
+            break;
+        sqlite3_finalize(FStatement);
+        FStatement = nullptr;
+        Prepare();
+    }
+    return FStatement && !sqlite3_stmt_readonly(FStatement) ? sqlite3_changes64(FDatabase) : 0;
+}
