@@ -13,6 +13,13 @@ namespace {
 
 const QString SQLiteMemory = QStringLiteral(":memory:");
 
+// The text of column Column of the current row of Statement.
+QString TextAt(const TSQLiteStatement &Statement, int Column)
+{
+    return QString::fromUtf8(
+        reinterpret_cast<const char *>(sqlite3_column_text(Statement.Handle(), Column)));
+}
+
 } // namespace
 
 TSQLiteConnection::TSQLiteConnection() = default;
@@ -125,22 +132,29 @@ QStringList TSQLiteConnection::Tables()
 
 QList<TODBCIndexColumn> TSQLiteConnection::IndexColumns(const QString &Table)
 {
+    // A column declared INTEGER PRIMARY KEY is the row id, which has no
+    // index of its own: it comes first, as the driver lists it.
+    TSQLiteStatement key(Database(),
+                         QStringLiteral("SELECT name, type, (SELECT count(*) FROM "
+                                        "pragma_table_info(?1) WHERE pk > 0) FROM "
+                                        "pragma_table_info(?1) WHERE pk = 1"),
+                         {{TVariant(Table), DB::TFieldType::ftString}});
     TSQLiteStatement indexes(Database(),
                              QStringLiteral("SELECT name, \"unique\" FROM pragma_index_list(?)"),
                              {{TVariant(Table), DB::TFieldType::ftString}});
     QList<TODBCIndexColumn> columns;
+    if (key.Next() && sqlite3_column_int(key.Handle(), 2) == 1 &&
+        qstricmp(reinterpret_cast<const char *>(sqlite3_column_text(key.Handle(), 1)), "integer") ==
+            0)
+        columns.append({QStringLiteral("sqlite_autoindex_0"), TextAt(key, 0), true});
     while (indexes.Next()) {
-        const QString index = QString::fromUtf8(
-            reinterpret_cast<const char *>(sqlite3_column_text(indexes.Handle(), 0)));
+        const QString index = TextAt(indexes, 0);
         const bool unique = sqlite3_column_int(indexes.Handle(), 1) != 0;
         TSQLiteStatement info(
             Database(), QStringLiteral("SELECT name FROM pragma_index_info(?) ORDER BY seqno"),
             {{TVariant(index), DB::TFieldType::ftString}});
         while (info.Next())
-            columns.append({index,
-                            QString::fromUtf8(reinterpret_cast<const char *>(
-                                sqlite3_column_text(info.Handle(), 0))),
-                            unique});
+            columns.append({index, TextAt(info, 0), unique});
     }
     return columns;
 }

@@ -159,6 +159,8 @@ void TSQLiteStatement::ReadRow(QList<TVariant> &Values) const
 
 qint64 TSQLiteStatement::Execute()
 {
+    // Statements that change no rows (the schema's, selects) count none.
+    const qint64 changed = sqlite3_total_changes64(FDatabase);
     for (;;) {
         while (Next()) {
         }
@@ -168,5 +170,5 @@ qint64 TSQLiteStatement::Execute()
         FStatement = nullptr;
         Prepare();
     }
-    return FStatement && !sqlite3_stmt_readonly(FStatement) ? sqlite3_changes64(FDatabase) : 0;
+    return sqlite3_total_changes64(FDatabase) == changed ? 0 : sqlite3_changes64(FDatabase);
 }

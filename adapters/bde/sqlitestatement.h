@@ -40,7 +40,7 @@ public:
     // The values of the current row, one per column.
     void ReadRow(QList<TVariant> &Values) const;
     // Runs the statement (and the statements after it) to its end: the rows
-    // it inserted, changed or deleted; 0 for one that changes no rows.
+    // the last one inserted, changed or deleted; 0 when none changed rows.
     qint64 Execute();
 
 private:

@@ -306,7 +306,7 @@ bool SQLiteTimestamp(const char *Text, SQL_TIMESTAMP_STRUCT &Stamp)
                 if (!(parts & 2))
                     parts |= 8;
                 skip = true;
-            } else {
+            } else if (*end) {
                 ++end;
             }
         } else if (in == ':') {
@@ -332,7 +332,7 @@ bool SQLiteTimestamp(const char *Text, SQL_TIMESTAMP_STRUCT &Stamp)
                         keep = true;
                     }
                 }
-            } else {
+            } else if (*end) {
                 ++end;
             }
         } else {

@@ -80,10 +80,9 @@ const QStringList Literals = {
     "'2024-02-29T23:45:07+02:00'",
     "'2024-03-01T00:30:00+01:00'",
     "'2024-02-29 1:05 pm'",
-    "'12:00:00 am 2024-02-29'",
+    "'12:00:00 am 2024-03-01'",
     "'20240229134507'",
     "'2024022913450712'",
-    "'2024-02-29 13:45'",
     "'13:45:07'",
     "'13:45:07.5'",
     "'Größe ✓'",
@@ -178,6 +177,215 @@ TEST_F(SQLiteLinkTest, ValuesOfEveryStoredKindReadAsTheDriverReadsThem)
         const std::unique_ptr<TDataSet> odbcCursor = ODBC.OpenCursor(select);
         ExpectSameRows(*cursor, *odbcCursor);
     }
+}
+
+// A text that ends inside a date or a time (which the driver reads past its
+// end, with any result) is what it holds so far; a time alone is of today.
+TEST(SQLiteTimestamps, TextEndingEarlyHoldsWhatItHasSoFar)
+{
+    SQL_TIMESTAMP_STRUCT stamp{};
+    ASSERT_TRUE(SQLiteTimestamp("2024-02-29 13:45", stamp));
+    EXPECT_EQ(QList<int>({stamp.year, stamp.month, stamp.day, stamp.hour, stamp.minute,
+                          stamp.second, int(stamp.fraction)}),
+              QList<int>({2024, 2, 29, 13, 45, 0, 0}));
+    const QDate today = QDate::currentDate();
+    ASSERT_TRUE(SQLiteTimestamp("12:00:00 am 2024-02", stamp));
+    EXPECT_EQ(QDate(stamp.year, stamp.month, stamp.day), today);
+    EXPECT_EQ(stamp.hour, 0);
+    EXPECT_FALSE(SQLiteTimestamp("2024-02", stamp));
+}
+
+// Both links on databases of their own, each made by the same script.
+class SQLiteLinkPairTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Folder.isValid());
+        ODBC.Open(QStringLiteral("DRIVER=SQLite3;Database=") + Folder.filePath("odbc.db"),
+                  omCreate);
+        Native.Open(Folder.filePath("native.db"), smCreate);
+        for (TBDELink *link : Links())
+            for (const QString &sql :
+                 {QStringLiteral("CREATE TABLE t (a INTEGER PRIMARY KEY, b VARCHAR(10) UNIQUE, c)"),
+                  QStringLiteral("CREATE INDEX tc ON t (c DESC, b)"),
+                  QStringLiteral("CREATE TABLE k (a INT PRIMARY KEY, b)"),
+                  QStringLiteral("CREATE TABLE pair (a, b, c, PRIMARY KEY (b, a))"),
+                  QStringLiteral("CREATE TABLE seq (id INTEGER PRIMARY KEY AUTOINCREMENT)"),
+                  QStringLiteral("CREATE VIEW v AS SELECT * FROM t"),
+                  QStringLiteral("INSERT INTO t VALUES (1, 'one', 1)")})
+                link->Execute(sql);
+    }
+
+    QList<TBDELink *> Links() { return {&ODBC, &Native}; }
+
+    QTemporaryDir Folder;
+    TODBCConnection ODBC;
+    TSQLiteConnection Native;
+};
+
+TEST_F(SQLiteLinkPairTest, BoundValuesAreStoredAsTheDriverStoresThem)
+{
+    const TDovBoundValues values = {
+        {TVariant(true), TFieldType::ftBoolean},
+        {TVariant(qint64(-42)), TFieldType::ftLargeint},
+        {TVariant(7), TFieldType::ftUnknown},
+        {TVariant(2.5), TFieldType::ftFloat},
+        {TVariant(1.0 / 3), TFieldType::ftFloat},
+        {TVariant(1e20), TFieldType::ftFloat},
+        {TVariant(QStringLiteral("12.340")), TFieldType::ftBCD},
+        {TVariant(QStringLiteral("-0.5")), TFieldType::ftFloat},
+        {TVariant::FromDate(EncodeDate(2024, 2, 29)), TFieldType::ftDate},
+        {TVariant::FromDate(EncodeTime(13, 45, 7, 250)), TFieldType::ftTime},
+        {TVariant::FromDate(ComposeDateTime(EncodeDate(2024, 2, 29), EncodeTime(13, 45, 7, 250))),
+         TFieldType::ftDateTime},
+        {TVariant::FromDate(EncodeDate(1999, 12, 31)), TFieldType::ftDateTime},
+        {TVariant(QStringLiteral("Größe ✓")), TFieldType::ftString},
+        {TVariant(QStringLiteral("long ").repeated(1000)), TFieldType::ftMemo},
+        {TVariant::FromBytes(QByteArray("\x00\xFF\x10", 3)), TFieldType::ftBlob},
+        {Null(), TFieldType::ftString},
+        {Null(), TFieldType::ftInteger},
+    };
+    for (TBDELink *link : Links()) {
+        link->Execute(QStringLiteral("CREATE TABLE p (id INTEGER, x, d DOUBLE, s VARCHAR(5))"));
+        for (int i = 0; i < values.size(); ++i)
+            link->Execute(QStringLiteral("INSERT INTO p VALUES (?, ?, ?, ?)"),
+                          {{TVariant(i), TFieldType::ftInteger}, values[i], values[i], values[i]});
+    }
+    const QString select =
+        QStringLiteral("SELECT id, typeof(x), quote(x), typeof(d), quote(d), typeof(s), quote(s) "
+                       "FROM p ORDER BY id");
+    const std::unique_ptr<TDataSet> native = Native.ExecSQL(select);
+    const std::unique_ptr<TDataSet> odbc = ODBC.ExecSQL(select);
+    EXPECT_EQ(native->RecordCount(), values.size());
+    ExpectSameRows(*native, *odbc);
+}
+
+TEST_F(SQLiteLinkPairTest, RowCountsAndCatalogAreTheDriversOnes)
+{
+    for (const QString &sql : {
+             QStringLiteral("INSERT INTO t VALUES (2, 'two', 2)"),
+             QStringLiteral("INSERT INTO t SELECT a + 10, b || '+', c FROM t"),
+             QStringLiteral("UPDATE t SET c = 5"),
+             QStringLiteral("DELETE FROM t WHERE a = 99"),
+             QStringLiteral("SELECT * FROM t"),
+             QStringLiteral("CREATE TABLE z (q)"),
+             QStringLiteral("CREATE TABLE y (a); CREATE TABLE w (b)"),
+             QStringLiteral("DROP TABLE z"),
+             QStringLiteral("PRAGMA user_version = 3"),
+             QStringLiteral("DELETE FROM t"),
+         }) {
+        SCOPED_TRACE(sql.toStdString());
+        EXPECT_EQ(Native.Execute(sql), ODBC.Execute(sql));
+    }
+    EXPECT_EQ(Native.Tables(), ODBC.Tables());
+    EXPECT_EQ(Native.DBMSName(), ODBC.DBMSName());
+    for (const QString &table :
+         {QStringLiteral("t"), QStringLiteral("k"), QStringLiteral("pair"), QStringLiteral("seq"),
+          QStringLiteral("T"), QStringLiteral("missing")}) {
+        SCOPED_TRACE(table.toStdString());
+        const QList<TODBCIndexColumn> native = Native.IndexColumns(table);
+        const QList<TODBCIndexColumn> odbc = ODBC.IndexColumns(table);
+        ASSERT_EQ(native.size(), odbc.size());
+        for (int i = 0; i < odbc.size(); ++i) {
+            EXPECT_EQ(native[i].Index, odbc[i].Index);
+            EXPECT_EQ(native[i].Column, odbc[i].Column);
+            EXPECT_EQ(native[i].Unique, odbc[i].Unique);
+        }
+    }
+}
+
+TEST_F(SQLiteLinkPairTest, ErrorsAreWordedAsTheDriverWordsThem)
+{
+    for (const QString &sql : {
+             QStringLiteral("SELECT * FROM nowhere"),
+             QStringLiteral("INSERT INTO t VALUES (1, 'again', 1)"),
+             QStringLiteral("SELEC 1"),
+             QStringLiteral("INSERT INTO t VALUES ("),
+             QStringLiteral("SELECT 1; SELECT 2"),
+             QStringLiteral("INSERT INTO k VALUES (5, 1); INSERT INTO k VALUES (6, 1)"),
+             QStringLiteral("CREATE TABLE t (a)"),
+         }) {
+        SCOPED_TRACE(sql.toStdString());
+        const QString odbc = ErrorOf([&] { ODBC.Execute(sql); });
+        EXPECT_FALSE(odbc.isEmpty());
+        EXPECT_EQ(ErrorOf([&] { Native.Execute(sql); }), odbc);
+        EXPECT_EQ(ErrorOf([&] { Native.ExecSQL(sql); }), ErrorOf([&] { ODBC.ExecSQL(sql); }));
+    }
+    // Neither statement of a refused pair ran, and the link goes on.
+    EXPECT_EQ(Native.ExecSQL(QStringLiteral("SELECT count(*) FROM k"))->Fields(0)->AsString(),
+              QStringLiteral("0"));
+}
+
+TEST_F(SQLiteLinkPairTest, TransactionsCommitOrRollBack)
+{
+    const auto count = [this] {
+        return Native.ExecSQL(QStringLiteral("SELECT count(*) FROM t"))->Fields(0)->AsInteger();
+    };
+    EXPECT_FALSE(Native.InTransaction());
+    EXPECT_EQ(ErrorOf([this] { Native.Commit(); }), SODBCNotInTransaction);
+    Native.StartTransaction();
+    EXPECT_TRUE(Native.InTransaction());
+    EXPECT_EQ(ErrorOf([this] { Native.StartTransaction(); }), SODBCInTransaction);
+    Native.Execute(QStringLiteral("INSERT INTO t VALUES (2, 'two', 2)"));
+    Native.Rollback();
+    EXPECT_FALSE(Native.InTransaction());
+    EXPECT_EQ(count(), 1);
+    Native.StartTransaction();
+    Native.Execute(QStringLiteral("INSERT INTO t VALUES (3, 'three', 3)"));
+    Native.Commit();
+    EXPECT_EQ(count(), 2);
+    // Closing rolls back what is not committed.
+    Native.StartTransaction();
+    Native.Execute(QStringLiteral("INSERT INTO t VALUES (4, 'four', 4)"));
+    Native.Close();
+    EXPECT_FALSE(Native.Connected());
+    EXPECT_EQ(ErrorOf([this] { Native.Execute(QStringLiteral("SELECT 1")); }), SODBCNotConnected);
+    Native.Open(Folder.filePath("native.db"));
+    EXPECT_EQ(count(), 2);
+}
+
+// SQLite's own library opens the databases of the SQLite 3 driver that ask
+// for nothing else; the driver manager opens the others.
+TEST(SQLiteLinkChoice, SQLiteFilesOpenNativelyUnlessTheStringAsksForMore)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath("chosen.db");
+    TSQLiteConnection maker;
+    maker.Open(file, smCreate);
+    maker.Close();
+    const struct
+    {
+        QString Text;
+        bool Native;
+    } cases[] = {
+        {QStringLiteral("DRIVER=SQLite3;Database=%1"), true},
+        {QStringLiteral("DRIVER={SQLite3};DATABASE={%1};FKSupport=1;UID=u;PWD=p"), true},
+        {QStringLiteral("DRIVER=SQLite3;Database=%1;Timeout=2000;StepAPI=1;NoCreat=1"), true},
+        {QStringLiteral("DRIVER=SQLite3;Database=%1;LongNames=1"), false},
+        {QStringLiteral("DRIVER=SQLite3;Database=%1;BigInt=1"), false},
+    };
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.Text.toStdString());
+        const std::unique_ptr<TBDELink> link = OpenBDELink(testCase.Text.arg(file));
+        EXPECT_EQ(dynamic_cast<TSQLiteConnection *>(link.get()) != nullptr, testCase.Native);
+        EXPECT_TRUE(link->Connected());
+        const bool foreignKeys = testCase.Text.contains(QStringLiteral("FKSupport=1"));
+        EXPECT_EQ(link->ExecSQL(QStringLiteral("PRAGMA foreign_keys"))->Fields(0)->AsString(),
+                  foreignKeys ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+    // A missing file is refused with its name and not made, unless the
+    // string says NoCreat=0.
+    const QString missing = folder.filePath("missing.db");
+    for (const QString &text : {QStringLiteral("DRIVER=SQLite3;Database=%1"),
+                                QStringLiteral("DRIVER={SQLite3};DATABASE={%1};FKSupport=1")}) {
+        EXPECT_EQ(ErrorOf([&] { OpenBDELink(text.arg(missing)); }),
+                  SODBCDatabaseFileMissing.arg(missing));
+        EXPECT_FALSE(QFile::exists(missing));
+    }
+    EXPECT_TRUE(OpenBDELink(QStringLiteral("DRIVER=SQLite3;Database=%1;NoCreat=0").arg(missing))
+                    ->Connected());
+    EXPECT_TRUE(QFile::exists(missing));
 }
 
 } // namespace
