@@ -12,6 +12,7 @@
 
 #include "tests/support/pgcluster.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -123,6 +124,22 @@ const TFetchEngine &Firebird()
     return engine;
 }
 
+// The seconds one run of the engine's shell takes: the least of three.
+double ShellSeconds(const TFetchEngine &Engine)
+{
+    double least = 0;
+    for (int run = 0; run < 3; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        Shell(Engine.ShellCommand);
+        const double seconds = timer.nsecsElapsed() / 1e9;
+        least = run == 0 ? seconds : qMin(least, seconds);
+    }
+    return least;
+}
+
+// Reports the fetch through the adapter with to_shell, the ratio of its
+// time (the least of its runs) to the shell's.
 void AdapterFetch(benchmark::State &State, const TFetchEngine &Engine)
 {
     if (Engine.ConnectionString.isEmpty()) {
@@ -137,14 +154,21 @@ void AdapterFetch(benchmark::State &State, const TFetchEngine &Engine)
     entry.ConnectionString = Engine.ConnectionString;
     entry.Params()->SetText(QStringLiteral("User_Name=SYSDBA"));
     entry.SetConnected(true);
+    double least = 0;
     for (auto _ : State) {
+        QElapsedTimer timer;
+        timer.start();
         std::unique_ptr<TDataSet> rows;
         entry.ExecuteSQL(Select, &rows);
         if (!rows || rows->RecordCount() != RowCount)
             State.SkipWithError("wrong row count");
         benchmark::DoNotOptimize(rows.get());
+        rows.reset();
+        const double seconds = timer.nsecsElapsed() / 1e9;
+        least = least == 0 ? seconds : qMin(least, seconds);
     }
     entry.SetConnected(false);
+    State.counters["to_shell"] = least / ShellSeconds(Engine);
 }
 
 void ShellFetch(benchmark::State &State, const TFetchEngine &Engine)

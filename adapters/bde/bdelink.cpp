@@ -23,9 +23,16 @@ std::unique_ptr<TBDELink> OpenSQLite(const QString &ConnectionString)
     static const QStringList followed = {QStringLiteral("DRIVER"),  QStringLiteral("Database"),
                                          QStringLiteral("UID"),     QStringLiteral("PWD"),
                                          QStringLiteral("Timeout"), QStringLiteral("FKSupport"),
-                                         QStringLiteral("NoCreat"), QStringLiteral("StepAPI")};
+                                         QStringLiteral("NoCreat"), QStringLiteral("StepAPI"),
+                                         QStringLiteral("DSN"),     QStringLiteral("Description")};
+    QList<std::pair<QString, QString>> attributes = ODBCAttributes(ConnectionString);
+    // The settings of a data source come first; the string's own override
+    // them.
+    const QString source = ODBCAttribute(ConnectionString, QStringLiteral("DSN"));
+    if (!source.isEmpty())
+        attributes = ODBCDataSourceSettings(source) + attributes;
     QString driver, file, timeout, foreignKeys, noCreate;
-    for (const auto &[name, value] : ODBCAttributes(ConnectionString)) {
+    for (const auto &[name, value] : attributes) {
         if (!followed.contains(name, Qt::CaseInsensitive))
             return nullptr;
         if (SameText(name, QStringLiteral("DRIVER")))

@@ -69,8 +69,9 @@ public:
 
 // The open link of an ODBC connection string (missing database files are
 // refused, as TODBCConnection::Open does): SQLite's own library when the
-// string's driver is the SQLite 3 ODBC driver, it names the database file
-// and it has no other settings than those that library follows (Timeout,
-// FKSupport, NoCreat, StepAPI; a user and password are ignored, as the
-// driver ignores them); else the ODBC driver manager.
+// driver of the string (or of its data source) is the SQLite 3 ODBC driver,
+// it names the database file and neither it nor the data source has other
+// settings than those that library follows (Timeout, FKSupport, NoCreat,
+// StepAPI; a user and password are ignored, as the driver ignores them);
+// else the ODBC driver manager.
 ORVANE_ADAPTERS_BDE_EXPORT std::unique_ptr<TBDELink> OpenBDELink(const QString &ConnectionString);

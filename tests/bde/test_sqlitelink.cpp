@@ -374,6 +374,27 @@ TEST(SQLiteLinkChoice, SQLiteFilesOpenNativelyUnlessTheStringAsksForMore)
         EXPECT_EQ(link->ExecSQL(QStringLiteral("PRAGMA foreign_keys"))->Fields(0)->AsString(),
                   foreignKeys ? QStringLiteral("1") : QStringLiteral("0"));
     }
+    // Data sources of the driver: their settings count as the string's.
+    QFile sources(folder.filePath("odbc.ini"));
+    ASSERT_TRUE(sources.open(QIODevice::WriteOnly));
+    sources.write(QStringLiteral("[plain]\nDriver=SQLite3\nDatabase=%1\nTimeout=500\n"
+                                 "[longnames]\nDriver=SQLite3\nDatabase=%1\nLongNames=1\n")
+                      .arg(file)
+                      .toUtf8());
+    sources.close();
+    const QByteArray userSources = qgetenv("ODBCINI");
+    qputenv("ODBCINI", sources.fileName().toLocal8Bit());
+    for (const auto &[text, native] : {std::pair{QStringLiteral("DSN=plain"), true},
+                                       std::pair{QStringLiteral("DSN=longnames"), false}}) {
+        SCOPED_TRACE(text.toStdString());
+        const std::unique_ptr<TBDELink> link = OpenBDELink(text);
+        EXPECT_EQ(dynamic_cast<TSQLiteConnection *>(link.get()) != nullptr, native);
+        EXPECT_TRUE(link->Connected());
+    }
+    if (userSources.isNull())
+        qunsetenv("ODBCINI");
+    else
+        qputenv("ODBCINI", userSources);
     // A missing file is refused with its name and not made, unless the
     // string says NoCreat=0.
     const QString missing = folder.filePath("missing.db");
