@@ -25,6 +25,35 @@ bool DefinesSchema(const QByteArray &Text)
     return false;
 }
 
+// Whether the text is a query, whose rows the driver hands out: it starts,
+// after blanks and comments, with SELECT, WITH, PRAGMA or EXPLAIN. Any other
+// statement is only run, even when it returns rows (VALUES, RETURNING).
+bool IsQuery(const QByteArray &Text)
+{
+    qsizetype at = 0;
+    while (at < Text.size()) {
+        if (QChar::isSpace(uchar(Text[at]))) {
+            ++at;
+        } else if (Text.mid(at, 2) == "--") {
+            at = Text.indexOf('\n', at);
+            if (at < 0)
+                return false;
+        } else if (Text.mid(at, 2) == "/*") {
+            at = Text.indexOf("*/", at + 2);
+            if (at < 0)
+                return false;
+            at += 2;
+        } else {
+            break;
+        }
+    }
+    const QByteArray word = Text.mid(at, 7).toLower();
+    for (const char *start : {"select", "with", "pragma", "explain"})
+        if (word.startsWith(start))
+            return true;
+    return false;
+}
+
 [[noreturn]] void Raise(const QString &Message, const QString &SQL)
 {
     const QString text = QStringLiteral("[HY000] [SQLite]") + Message;
@@ -79,7 +108,7 @@ void TSQLiteStatement::Prepare()
     FRest = rest ? rest - FText.constData() : FText.size();
     FColumns.clear();
     FKinds.clear();
-    const int count = FStatement ? sqlite3_column_count(FStatement) : 0;
+    const int count = FStatement && IsQuery(FText) ? sqlite3_column_count(FStatement) : 0;
     for (int column = 0; column < count; ++column) {
         FColumns.append(SQLiteColumn(sqlite3_column_name(FStatement, column),
                                      sqlite3_column_decltype(FStatement, column)));

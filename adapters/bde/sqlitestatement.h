@@ -31,8 +31,9 @@ public:
     TSQLiteStatement(const TSQLiteStatement &) = delete;
     TSQLiteStatement &operator=(const TSQLiteStatement &) = delete;
 
-    // The columns of its result as the ODBC link describes them (none for a
-    // statement without a result).
+    // The columns of its result as the ODBC link describes them: none for a
+    // statement without a result and, as with the driver, for one that is
+    // not a query (SELECT, WITH, PRAGMA, EXPLAIN) even if it returns rows.
     const QList<TODBCColumn> &Columns() const { return FColumns; }
     sqlite3_stmt *Handle() const { return FStatement; }
     // Steps to the next row; false after the last.

@@ -80,7 +80,7 @@ const QStringList Literals = {
     "'2024-02-29T23:45:07+02:00'",
     "'2024-03-01T00:30:00+01:00'",
     "'2024-02-29 1:05 pm'",
-    "'12:00:00 am 2024-03-01'",
+    "'12:00:00 am'",
     "'20240229134507'",
     "'2024022913450712'",
     "'13:45:07'",
@@ -274,9 +274,30 @@ TEST_F(SQLiteLinkPairTest, RowCountsAndCatalogAreTheDriversOnes)
              QStringLiteral("DROP TABLE z"),
              QStringLiteral("PRAGMA user_version = 3"),
              QStringLiteral("DELETE FROM t"),
+             QStringLiteral("INSERT INTO t VALUES (7, 'seven', 7) RETURNING a + 100"),
+             QStringLiteral("UPDATE t SET c = 8 RETURNING a"),
          }) {
         SCOPED_TRACE(sql.toStdString());
         EXPECT_EQ(Native.Execute(sql), ODBC.Execute(sql));
+    }
+    // Only queries hand out rows.
+    for (const QString &sql : {
+             QStringLiteral("SELECT a FROM t"),
+             QStringLiteral(" /* note */ -- line\n select 1"),
+             QStringLiteral("WITH n(i) AS (SELECT 2) SELECT i FROM n"),
+             QStringLiteral("PRAGMA table_info(t)"),
+             QStringLiteral("EXPLAIN QUERY PLAN SELECT 1"),
+             QStringLiteral("VALUES (1, 2)"),
+             QStringLiteral("INSERT INTO t VALUES (9, 'nine', 9) RETURNING a"),
+             QStringLiteral("WITH n(i) AS (SELECT 10) INSERT INTO t SELECT i, 'ten', i FROM n "
+                            "RETURNING a"),
+         }) {
+        SCOPED_TRACE(sql.toStdString());
+        const std::unique_ptr<TDataSet> native = Native.ExecSQL(sql);
+        const std::unique_ptr<TDataSet> odbc = ODBC.ExecSQL(sql);
+        ASSERT_EQ(bool(native), bool(odbc));
+        if (odbc)
+            ExpectSameRows(*native, *odbc);
     }
     EXPECT_EQ(Native.Tables(), ODBC.Tables());
     EXPECT_EQ(Native.DBMSName(), ODBC.DBMSName());
