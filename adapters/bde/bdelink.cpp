@@ -4,16 +4,11 @@
 #include "adapters/bde/odbcconnection.h"
 #include "adapters/bde/odbcsources.h"
 #include "adapters/bde/sqliteconnection.h"
+#include "adapters/bde/sqlitevalues.h"
 
 #include "rtl/text/sysutils.h"
 
 namespace {
-
-// The driver's reading of a yes-or-no setting.
-bool IsSet(const QString &Value)
-{
-    return !Value.isEmpty() && QStringLiteral("Yy123456789Tt").contains(Value[0]);
-}
 
 // Opens the SQLite database of ConnectionString with SQLite's own library;
 // false, with nothing opened, when the string asks for more than that
@@ -53,8 +48,8 @@ std::unique_ptr<TBDELink> OpenSQLite(const QString &ConnectionString)
     const int busyTimeout = timeout.toInt(&numeric);
     auto link = std::make_unique<TSQLiteConnection>();
     // The driver makes a missing file only when told NoCreat=0.
-    link->Open(file, !noCreate.isNull() && !IsSet(noCreate) ? smCreate : smExisting,
-               numeric ? busyTimeout : 100000, IsSet(foreignKeys));
+    link->Open(file, !noCreate.isNull() && !SQLiteTruth(noCreate.toUtf8()) ? smCreate : smExisting,
+               numeric ? busyTimeout : 100000, SQLiteTruth(foreignKeys.toUtf8()));
     return link;
 }
 

@@ -38,9 +38,8 @@ void TSQLiteConnection::Open(const QString &File, TSQLiteOpenMode Mode, int Busy
     sqlite3 *database = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | (Mode == smCreate ? SQLITE_OPEN_CREATE : 0);
     if (sqlite3_open_v2(File.toUtf8().constData(), &database, flags, nullptr) != SQLITE_OK) {
-        const QString message = QString::fromUtf8(sqlite3_errmsg(database));
         sqlite3_close_v2(database);
-        throw EDatabaseError(QStringLiteral("[HY000] [SQLite]%1 (%2)").arg(message, File));
+        throw EDatabaseError(SSQLiteConnectFailed);
     }
     sqlite3_busy_timeout(database, BusyTimeout);
     FDatabase = database;

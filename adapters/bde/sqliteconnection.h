@@ -10,6 +10,9 @@
 
 struct sqlite3;
 
+// The driver's words for a database file that cannot be opened.
+inline const QString SSQLiteConnectFailed = QStringLiteral("[HY000] [SQLite]connect failed");
+
 // Whether opening may make the database file.
 enum TSQLiteOpenMode { smExisting, smCreate };
 

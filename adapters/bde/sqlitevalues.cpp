@@ -211,6 +211,11 @@ void CompactTimestamp(const char *Text, int Digits, SQL_TIMESTAMP_STRUCT &Stamp)
 
 } // namespace
 
+bool SQLiteTruth(QByteArrayView Text)
+{
+    return !Text.isEmpty() && QByteArrayView("Yy123456789Tt").contains(Text[0]);
+}
+
 bool SQLiteDate(const char *Text, SQL_DATE_STRUCT &Date)
 {
     Date = {};
@@ -407,10 +412,8 @@ TVariant SQLiteValue(sqlite3_stmt *Statement, int Column, TValueKind Kind)
         if (type == SQLITE_INTEGER)
             return TVariant(double(sqlite3_column_int64(Statement, Column)));
         return FloatOf(TextOf(Statement, Column));
-    case TValueKind::Bit: {
-        const QByteArray text = TextOf(Statement, Column);
-        return TVariant(!text.isEmpty() && QByteArray("Yy123456789Tt").contains(text[0]));
-    }
+    case TValueKind::Bit:
+        return TVariant(SQLiteTruth(TextOf(Statement, Column)));
     case TValueKind::Binary:
         if (type == SQLITE_BLOB)
             return TVariant::FromBytes(

@@ -10,6 +10,8 @@
 
 #include "rtl/data/variant.h"
 
+#include <QByteArrayView>
+
 struct sqlite3_stmt;
 
 // The value of column Column (from 0) of the current row of Statement read
@@ -21,6 +23,10 @@ struct sqlite3_stmt;
 // is none), times and text as the text.
 ORVANE_ADAPTERS_BDE_EXPORT TVariant SQLiteValue(sqlite3_stmt *Statement, int Column,
                                                 TValueKind Kind);
+
+// Whether the driver reads Text as true: it starts with one of
+// "Yy123456789Tt".
+ORVANE_ADAPTERS_BDE_EXPORT bool SQLiteTruth(QByteArrayView Text);
 
 // The date and the timestamp in Text as the driver reads them: "YYYY-MM-DD",
 // "YYYY/MM/DD", "MM/DD/YYYY" and "YYYYMMDD" dates; timestamps of a date and

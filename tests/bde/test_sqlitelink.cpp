@@ -428,6 +428,10 @@ TEST(SQLiteLinkChoice, SQLiteFilesOpenNativelyUnlessTheStringAsksForMore)
     EXPECT_TRUE(OpenBDELink(QStringLiteral("DRIVER=SQLite3;Database=%1;NoCreat=0").arg(missing))
                     ->Connected());
     EXPECT_TRUE(QFile::exists(missing));
+    // A file that cannot be opened fails as through the driver.
+    const QString text = QStringLiteral("DRIVER=SQLite3;Database=") + folder.path();
+    TODBCConnection odbc;
+    EXPECT_EQ(ErrorOf([&] { OpenBDELink(text); }), ErrorOf([&] { odbc.Open(text); }));
 }
 
 } // namespace
