@@ -1,8 +1,8 @@
 // Fetching 100,000 rows of five columns through the adapter boundary (the
 // library loaded as the program loads it) into a dataset, against the
 // engine's own shell printing the same select to /dev/null: SQLite through
-// ODBC against sqlite3, PostgreSQL (a server of the benchmark's own) through
-// ODBC against psql, embedded Firebird against isql-fb.
+// its own library (and through its ODBC driver) against sqlite3, PostgreSQL (a server of the
+// benchmark's own) through ODBC against psql, embedded Firebird against isql-fb.
 #include "data/connections/adapterregistry.h"
 #include "data/connections/databasedescription.h"
 #include "data/connections/databases.h"
@@ -68,6 +68,18 @@ const TFetchEngine &SQLite()
         return TFetchEngine{QStringLiteral("BDE\\ODBC"),
                             QStringLiteral("DRIVER=SQLite3;Database=") + file,
                             QStringLiteral("sqlite3 %1 %2 > /dev/null").arg(file, Quoted(Select))};
+    }();
+    return engine;
+}
+
+// The same database through the SQLite ODBC driver: a setting that only the
+// driver follows (here its default) keeps SQLite's own library out.
+const TFetchEngine &SQLiteODBC()
+{
+    static const TFetchEngine engine = [] {
+        TFetchEngine odbc = SQLite();
+        odbc.ConnectionString += QStringLiteral(";LongNames=0");
+        return odbc;
     }();
     return engine;
 }
@@ -190,6 +202,10 @@ void BM_ShellFetchSQLite(benchmark::State &State)
 {
     ShellFetch(State, SQLite());
 }
+void BM_AdapterFetchSQLiteODBC(benchmark::State &State)
+{
+    AdapterFetch(State, SQLiteODBC());
+}
 void BM_AdapterFetchPostgreSQL(benchmark::State &State)
 {
     AdapterFetch(State, PostgreSQL());
@@ -208,6 +224,7 @@ void BM_ShellFetchFirebird(benchmark::State &State)
 }
 BENCHMARK(BM_AdapterFetchSQLite)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ShellFetchSQLite)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AdapterFetchSQLiteODBC)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AdapterFetchPostgreSQL)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ShellFetchPostgreSQL)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AdapterFetchFirebird)->Unit(benchmark::kMillisecond)->UseRealTime();
