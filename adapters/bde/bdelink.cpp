@@ -11,22 +11,22 @@
 namespace {
 
 // Opens the SQLite database of ConnectionString with SQLite's own library;
-// false, with nothing opened, when the string asks for more than that
+// null, with nothing opened, when the string asks for more than that
 // library does.
 std::unique_ptr<TBDELink> OpenSQLite(const QString &ConnectionString)
 {
-    static const QStringList followed = {QStringLiteral("DRIVER"),  QStringLiteral("Database"),
-                                         QStringLiteral("UID"),     QStringLiteral("PWD"),
-                                         QStringLiteral("Timeout"), QStringLiteral("FKSupport"),
-                                         QStringLiteral("NoCreat"), QStringLiteral("StepAPI"),
-                                         QStringLiteral("DSN"),     QStringLiteral("Description")};
+    static const QStringList followed = {
+        QStringLiteral("DRIVER"),      QStringLiteral("Database"),  QStringLiteral("UID"),
+        QStringLiteral("PWD"),         QStringLiteral("Timeout"),   QStringLiteral("FKSupport"),
+        QStringLiteral("NoCreat"),     QStringLiteral("StepAPI"),   QStringLiteral("DSN"),
+        QStringLiteral("Description"), QStringLiteral("SyncPragma")};
     QList<std::pair<QString, QString>> attributes = ODBCAttributes(ConnectionString);
     // The settings of a data source come first; the string's own override
     // them.
     const QString source = ODBCAttribute(ConnectionString, QStringLiteral("DSN"));
     if (!source.isEmpty())
         attributes = ODBCDataSourceSettings(source) + attributes;
-    QString driver, file, timeout, foreignKeys, noCreate;
+    QString driver, file, timeout, foreignKeys, noCreate, synchronous;
     for (const auto &[name, value] : attributes) {
         if (!followed.contains(name, Qt::CaseInsensitive))
             return nullptr;
@@ -40,16 +40,27 @@ std::unique_ptr<TBDELink> OpenSQLite(const QString &ConnectionString)
             foreignKeys = value;
         else if (SameText(name, QStringLiteral("NoCreat")))
             noCreate = value;
+        else if (SameText(name, QStringLiteral("SyncPragma")))
+            synchronous = value;
     }
     if (driver.isEmpty() || file.isEmpty() ||
         !ODBCDriverLibrary(driver).contains(QStringLiteral("sqlite3odbc"), Qt::CaseInsensitive))
         return nullptr;
+    TSQLiteSettings settings;
     bool numeric = false;
-    const int busyTimeout = timeout.toInt(&numeric);
+    if (const int busyTimeout = timeout.toInt(&numeric); numeric)
+        settings.BusyTimeout = busyTimeout;
+    settings.ForeignKeys = SQLiteTruth(foreignKeys.toUtf8());
+    if (!synchronous.isEmpty()) {
+        // A value the library does not know is the driver's to judge.
+        if (!IsSQLiteSynchronous(synchronous))
+            return nullptr;
+        settings.Synchronous = synchronous;
+    }
     auto link = std::make_unique<TSQLiteConnection>();
     // The driver makes a missing file only when told NoCreat=0.
     link->Open(file, !noCreate.isNull() && !SQLiteTruth(noCreate.toUtf8()) ? smCreate : smExisting,
-               numeric ? busyTimeout : 100000, SQLiteTruth(foreignKeys.toUtf8()));
+               settings);
     return link;
 }
 

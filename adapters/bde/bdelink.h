@@ -72,6 +72,7 @@ public:
 // driver of the string (or of its data source) is the SQLite 3 ODBC driver,
 // it names the database file and neither it nor the data source has other
 // settings than those that library follows (Timeout, FKSupport, NoCreat,
-// StepAPI; a user and password are ignored, as the driver ignores them);
+// SyncPragma, StepAPI; a user and password are ignored, as the driver
+// ignores them);
 // else the ODBC driver manager.
 ORVANE_ADAPTERS_BDE_EXPORT std::unique_ptr<TBDELink> OpenBDELink(const QString &ConnectionString);

@@ -6,12 +6,26 @@
 #include "rtl/text/exceptions.h"
 
 #include <QFileInfo>
+#include <QThread>
 
 #include <sqlite3.h>
 
 namespace {
 
 const QString SQLiteMemory = QStringLiteral(":memory:");
+
+// How long a busy wait sleeps before it tries again (milliseconds).
+constexpr int BusySleep = 10;
+
+// Waits while the database is locked, until the limit (milliseconds) that
+// Timeout points to; Count is the number of waits so far.
+int WaitWhileBusy(void *Timeout, int Count)
+{
+    if (Count * BusySleep >= *static_cast<const int *>(Timeout))
+        return 0;
+    QThread::msleep(BusySleep);
+    return 1;
+}
 
 // The text of column Column of the current row of Statement.
 QString TextAt(const TSQLiteStatement &Statement, int Column)
@@ -29,9 +43,18 @@ TSQLiteConnection::~TSQLiteConnection()
     Close();
 }
 
-void TSQLiteConnection::Open(const QString &File, TSQLiteOpenMode Mode, int BusyTimeout,
-                             bool ForeignKeys)
+bool IsSQLiteSynchronous(const QString &Value)
 {
+    static const QStringList values = {QStringLiteral("OFF"), QStringLiteral("NORMAL"),
+                                       QStringLiteral("FULL"), QStringLiteral("EXTRA")};
+    return values.contains(Value, Qt::CaseInsensitive);
+}
+
+void TSQLiteConnection::Open(const QString &File, TSQLiteOpenMode Mode,
+                             const TSQLiteSettings &Settings)
+{
+    if (!IsSQLiteSynchronous(Settings.Synchronous))
+        throw EDatabaseError(SSQLiteConnectFailed);
     Close();
     if (Mode == smExisting && File != SQLiteMemory && !QFileInfo::exists(File))
         throw EDatabaseError(SODBCDatabaseFileMissing.arg(File));
@@ -41,9 +64,11 @@ void TSQLiteConnection::Open(const QString &File, TSQLiteOpenMode Mode, int Busy
         sqlite3_close_v2(database);
         throw EDatabaseError(SSQLiteConnectFailed);
     }
-    sqlite3_busy_timeout(database, BusyTimeout);
     FDatabase = database;
-    if (ForeignKeys)
+    FBusyTimeout = Settings.BusyTimeout;
+    sqlite3_busy_handler(database, WaitWhileBusy, &FBusyTimeout);
+    Execute(QStringLiteral("PRAGMA synchronous = ") + Settings.Synchronous);
+    if (Settings.ForeignKeys)
         Execute(QStringLiteral("PRAGMA foreign_keys = on"));
 }
 

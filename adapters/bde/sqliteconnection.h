@@ -16,6 +16,22 @@ inline const QString SSQLiteConnectFailed = QStringLiteral("[HY000] [SQLite]conn
 // Whether opening may make the database file.
 enum TSQLiteOpenMode { smExisting, smCreate };
 
+// The settings a database is opened with, by default the SQLite ODBC
+// driver's.
+struct ORVANE_ADAPTERS_BDE_EXPORT TSQLiteSettings
+{
+    // How long (milliseconds) a statement waits for a database that another
+    // connection locks.
+    int BusyTimeout = 100000;
+    // Whether foreign keys are checked.
+    bool ForeignKeys = false;
+    // How the writes wait for the disk: OFF, NORMAL, FULL or EXTRA.
+    QString Synchronous = QStringLiteral("NORMAL");
+};
+
+// Whether Value is one of the values of TSQLiteSettings::Synchronous.
+ORVANE_ADAPTERS_BDE_EXPORT bool IsSQLiteSynchronous(const QString &Value);
+
 class ORVANE_ADAPTERS_BDE_EXPORT TSQLiteConnection : public TBDELink
 {
 public:
@@ -24,11 +40,9 @@ public:
 
     // Opens the database file File (":memory:" for one in memory), closing
     // an open one first; a missing file is an error naming it unless Mode
-    // is smCreate. BusyTimeout is how long (milliseconds) a statement waits
-    // for a database that another connection locks; ForeignKeys turns the
-    // checking of foreign keys on.
-    void Open(const QString &File, TSQLiteOpenMode Mode = smExisting, int BusyTimeout = 100000,
-              bool ForeignKeys = false);
+    // is smCreate.
+    void Open(const QString &File, TSQLiteOpenMode Mode = smExisting,
+              const TSQLiteSettings &Settings = {});
     void Close() override;
     bool Connected() const override { return FDatabase != nullptr; }
 
@@ -51,4 +65,7 @@ private:
 
     sqlite3 *FDatabase = nullptr;
     bool FInTransaction = false;
+    // The busy handler's limit (the driver waits in a handler of its own,
+    // so that PRAGMA busy_timeout tells 0).
+    int FBusyTimeout = 0;
 };

@@ -11,6 +11,7 @@
 #include "rtl/text/sysutils.h"
 #include "tests/support/errors.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -299,6 +300,14 @@ TEST_F(SQLiteLinkPairTest, RowCountsAndCatalogAreTheDriversOnes)
         if (odbc)
             ExpectSameRows(*native, *odbc);
     }
+    for (const QString &setting :
+         {QStringLiteral("synchronous"), QStringLiteral("busy_timeout"),
+          QStringLiteral("foreign_keys"), QStringLiteral("journal_mode")}) {
+        const QString sql = QStringLiteral("PRAGMA ") + setting;
+        EXPECT_EQ(Native.ExecSQL(sql)->Fields(0)->AsString(),
+                  ODBC.ExecSQL(sql)->Fields(0)->AsString())
+            << setting.toStdString();
+    }
     EXPECT_EQ(Native.Tables(), ODBC.Tables());
     EXPECT_EQ(Native.DBMSName(), ODBC.DBMSName());
     for (const QString &table :
@@ -366,6 +375,28 @@ TEST_F(SQLiteLinkPairTest, TransactionsCommitOrRollBack)
     EXPECT_EQ(count(), 2);
 }
 
+// A database that another connection locks is waited for as long as the
+// Timeout setting tells, then refused in the driver's words.
+TEST_F(SQLiteLinkPairTest, ALockedDatabaseIsWaitedForThenRefused)
+{
+    const QString text =
+        QStringLiteral("DRIVER=SQLite3;Database=%1;Timeout=100").arg(Folder.filePath("native.db"));
+    Native.StartTransaction();
+    Native.Execute(QStringLiteral("INSERT INTO t VALUES (2, 'two', 2)"));
+    TODBCConnection odbc;
+    odbc.Open(text);
+    const std::unique_ptr<TBDELink> native = OpenBDELink(text);
+    ASSERT_TRUE(dynamic_cast<TSQLiteConnection *>(native.get()));
+    const QString insert = QStringLiteral("INSERT INTO t VALUES (3, 'three', 3)");
+    QElapsedTimer waited;
+    waited.start();
+    const QString error = ErrorOf([&] { native->Execute(insert); });
+    EXPECT_GE(waited.elapsed(), 80);
+    EXPECT_EQ(error, ErrorOf([&] { odbc.Execute(insert); }));
+    Native.Rollback();
+    EXPECT_EQ(native->Execute(insert), 1);
+}
+
 // SQLite's own library opens the databases of the SQLite 3 driver that ask
 // for nothing else; the driver manager opens the others.
 TEST(SQLiteLinkChoice, SQLiteFilesOpenNativelyUnlessTheStringAsksForMore)
@@ -385,6 +416,8 @@ TEST(SQLiteLinkChoice, SQLiteFilesOpenNativelyUnlessTheStringAsksForMore)
         {QStringLiteral("DRIVER=SQLite3;Database=%1;Timeout=2000;StepAPI=1;NoCreat=1"), true},
         {QStringLiteral("DRIVER=SQLite3;Database=%1;LongNames=1"), false},
         {QStringLiteral("DRIVER=SQLite3;Database=%1;BigInt=1"), false},
+        {QStringLiteral("DRIVER=SQLite3;Database=%1;SyncPragma=full"), true},
+        {QStringLiteral("DRIVER=SQLite3;Database=%1;SyncPragma={x;y}"), false},
     };
     for (const auto &testCase : cases) {
         SCOPED_TRACE(testCase.Text.toStdString());
