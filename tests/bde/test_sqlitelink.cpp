@@ -168,7 +168,10 @@ TEST_F(SQLiteLinkTest, ValuesOfEveryStoredKindReadAsTheDriverReadsThem)
           // Expressions have no declared type; the names drop what comes
           // before a ".".
           QStringLiteral("SELECT c0 + 0, c8 * 1, c19 || '', c25, 1.5 AS \"a.b\", cases.c3 "
-                         "FROM cases ORDER BY id")}) {
+                         "FROM cases ORDER BY id"),
+          // Columns of two tables, of the same names.
+          QStringLiteral("SELECT * FROM cases JOIN cases AS other ON other.id = cases.id + 1 "
+                         "ORDER BY cases.id")}) {
         SCOPED_TRACE(select.toStdString());
         const std::unique_ptr<TDataSet> native = Native.ExecSQL(select);
         const std::unique_ptr<TDataSet> odbc = ODBC.ExecSQL(select);
