@@ -73,12 +73,13 @@ const TFetchEngine &SQLite()
 }
 
 // The same database through the SQLite ODBC driver: a setting that only the
-// driver follows (here its default) keeps SQLite's own library out.
+// driver follows (here one for transactions, which a read does not start)
+// keeps SQLite's own library out.
 const TFetchEngine &SQLiteODBC()
 {
     static const TFetchEngine engine = [] {
         TFetchEngine odbc = SQLite();
-        odbc.ConnectionString += QStringLiteral(";LongNames=0");
+        odbc.ConnectionString += QStringLiteral(";NoTXN=1");
         return odbc;
     }();
     return engine;

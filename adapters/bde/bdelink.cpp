@@ -10,6 +10,21 @@
 
 namespace {
 
+// Whether a setting of the driver that SQLite's own library does not follow
+// has the driver's default value (off, or empty), as data sources often
+// list them.
+bool IsDriverDefault(const QString &Name, const QString &Value)
+{
+    static const QStringList switches = {QStringLiteral("LongNames"), QStringLiteral("ShortNames"),
+                                         QStringLiteral("NoTXN"),     QStringLiteral("BigInt"),
+                                         QStringLiteral("JDConv"),    QStringLiteral("NoWCHAR"),
+                                         QStringLiteral("OEMCP")};
+    static const QStringList texts = {QStringLiteral("LoadExt"), QStringLiteral("JournalMode")};
+    if (switches.contains(Name, Qt::CaseInsensitive))
+        return Value.trimmed().isEmpty() || Value.trimmed() == u'0';
+    return texts.contains(Name, Qt::CaseInsensitive) && Value.trimmed().isEmpty();
+}
+
 // Opens the SQLite database of ConnectionString with SQLite's own library;
 // null, with nothing opened, when the string asks for more than that
 // library does.
@@ -28,7 +43,7 @@ std::unique_ptr<TBDELink> OpenSQLite(const QString &ConnectionString)
         attributes = ODBCDataSourceSettings(source) + attributes;
     QString driver, file, timeout, foreignKeys, noCreate, synchronous;
     for (const auto &[name, value] : attributes) {
-        if (!followed.contains(name, Qt::CaseInsensitive))
+        if (!followed.contains(name, Qt::CaseInsensitive) && !IsDriverDefault(name, value))
             return nullptr;
         if (SameText(name, QStringLiteral("DRIVER")))
             driver = value;

@@ -73,6 +73,6 @@ public:
 // it names the database file and neither it nor the data source has other
 // settings than those that library follows (Timeout, FKSupport, NoCreat,
 // SyncPragma, StepAPI; a user and password are ignored, as the driver
-// ignores them);
+// ignores them; the driver's other settings only at their defaults);
 // else the ODBC driver manager.
 ORVANE_ADAPTERS_BDE_EXPORT std::unique_ptr<TBDELink> OpenBDELink(const QString &ConnectionString);

@@ -418,6 +418,8 @@ TEST(SQLiteLinkChoice, SQLiteFilesOpenNativelyUnlessTheStringAsksForMore)
         {QStringLiteral("DRIVER={SQLite3};DATABASE={%1};FKSupport=1;UID=u;PWD=p"), true},
         {QStringLiteral("DRIVER=SQLite3;Database=%1;Timeout=2000;StepAPI=1;NoCreat=1"), true},
         {QStringLiteral("DRIVER=SQLite3;Database=%1;LongNames=1"), false},
+        {QStringLiteral("DRIVER=SQLite3;Database=%1;LongNames=0;NoTXN=;LoadExt="), true},
+        {QStringLiteral("DRIVER=SQLite3;Database=%1;LoadExt=x.so"), false},
         {QStringLiteral("DRIVER=SQLite3;Database=%1;BigInt=1"), false},
         {QStringLiteral("DRIVER=SQLite3;Database=%1;SyncPragma=full"), true},
         {QStringLiteral("DRIVER=SQLite3;Database=%1;SyncPragma={x;y}"), false},
