@@ -59,7 +59,10 @@ void TSQLiteConnection::Open(const QString &File, TSQLiteOpenMode Mode,
     if (Mode == smExisting && File != SQLiteMemory && !QFileInfo::exists(File))
         throw EDatabaseError(SODBCDatabaseFileMissing.arg(File));
     sqlite3 *database = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | (Mode == smCreate ? SQLITE_OPEN_CREATE : 0);
+    // A connection serves one thread at a time, as the ODBC driver assumes:
+    // its calls need no locks of their own.
+    const int flags =
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (Mode == smCreate ? SQLITE_OPEN_CREATE : 0);
     if (sqlite3_open_v2(File.toUtf8().constData(), &database, flags, nullptr) != SQLITE_OK) {
         sqlite3_close_v2(database);
         throw EDatabaseError(SSQLiteConnectFailed);
