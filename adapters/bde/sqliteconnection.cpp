@@ -161,11 +161,12 @@ QList<TODBCIndexColumn> TSQLiteConnection::IndexColumns(const QString &Table)
 {
     // A column declared INTEGER PRIMARY KEY is the row id, which has no
     // index of its own: it comes first, as the driver lists it.
-    TSQLiteStatement key(Database(),
-                         QStringLiteral("SELECT name, type, (SELECT count(*) FROM "
-                                        "pragma_table_info(?1) WHERE pk > 0) FROM "
-                                        "pragma_table_info(?1) WHERE pk = 1"),
-                         {{TVariant(Table), DB::TFieldType::ftString}});
+    TSQLiteStatement key(
+        Database(),
+        QStringLiteral("SELECT name, type, (SELECT count(*) FROM "
+                       "pragma_table_info(?) WHERE pk > 0) FROM "
+                       "pragma_table_info(?) WHERE pk = 1"),
+        {{TVariant(Table), DB::TFieldType::ftString}, {TVariant(Table), DB::TFieldType::ftString}});
     TSQLiteStatement indexes(Database(),
                              QStringLiteral("SELECT name, \"unique\" FROM pragma_index_list(?)"),
                              {{TVariant(Table), DB::TFieldType::ftString}});

@@ -10,6 +10,32 @@
 namespace {
 
 const QString SSQLiteOneStatement = QStringLiteral("only one SQL statement allowed");
+const QString SSQLiteUnboundParameters = QStringLiteral("unbound parameters in query");
+const QString SSQLiteMarkerCount = QStringLiteral("parameter marker count incorrect");
+
+// The "?" characters of Text outside quoted text and names, counted as the
+// driver counts its markers (a doubled quote stays inside).
+int QuestionMarks(const QByteArray &Text)
+{
+    int count = 0;
+    char quote = 0;
+    for (qsizetype at = 0; at < Text.size(); ++at) {
+        const char c = Text[at];
+        if (quote) {
+            if (c == quote) {
+                if (at + 1 < Text.size() && Text[at + 1] == quote)
+                    ++at;
+                else
+                    quote = 0;
+            }
+        } else if (c == '\'' || c == '"') {
+            quote = c;
+        } else if (c == '?') {
+            ++count;
+        }
+    }
+    return count;
+}
 
 // The statements that may come several to a text: those that define the
 // schema or end a transaction.
@@ -83,11 +109,16 @@ TSQLiteStatement::TSQLiteStatement(sqlite3 *Database, const QString &SQL,
     : FDatabase(Database), FSQL(SQL), FText(SQL.toUtf8())
 {
     Prepare();
-    if (FRest < FText.size() && !IsBlank(FText.mid(FRest)) && !DefinesSchema(FText)) {
+    // The destructor does not run when the constructor fails.
+    try {
+        if (FRest < FText.size() && !IsBlank(FText.mid(FRest)) && !DefinesSchema(FText))
+            Raise(SSQLiteOneStatement, FSQL);
+        if (Bind(Params) && !FColumns.isEmpty())
+            TypeByFirstRow();
+    } catch (...) {
         sqlite3_finalize(FStatement);
-        Raise(SSQLiteOneStatement, FSQL);
+        throw;
     }
-    Bind(Params);
 }
 
 TSQLiteStatement::~TSQLiteStatement()
@@ -116,11 +147,19 @@ void TSQLiteStatement::Prepare()
     }
 }
 
-void TSQLiteStatement::Bind(const TDovBoundValues &Params)
+bool TSQLiteStatement::Bind(const TDovBoundValues &Params)
 {
     if (!FStatement)
-        return;
-    for (int index = 0; index < Params.size(); ++index) {
+        return false;
+    // The values go to the "?" markers in order, as with the driver, which
+    // refuses any other kind of marker and does not use values beyond the
+    // markers.
+    const int markers = QuestionMarks(FText);
+    if (markers != sqlite3_bind_parameter_count(FStatement))
+        Raise(SSQLiteMarkerCount, FSQL);
+    if (Params.size() < markers)
+        Raise(SSQLiteUnboundParameters, FSQL);
+    for (int index = 0; index < markers; ++index) {
         const TDovBoundData data = BoundData(Params[index]);
         const int number = index + 1;
         int result = SQLITE_OK;
@@ -165,15 +204,52 @@ void TSQLiteStatement::Bind(const TDovBoundValues &Params)
         if (result != SQLITE_OK)
             RaiseSQLiteError(FDatabase, FSQL);
     }
+    return markers > 0;
+}
+
+void TSQLiteStatement::TypeByFirstRow()
+{
+    FAhead = Step();
+    for (int column = 0; column < FColumns.size(); ++column) {
+        if (sqlite3_column_decltype(FStatement, column))
+            continue;
+        const char *type = nullptr;
+        switch (FAhead ? sqlite3_column_type(FStatement, column) : SQLITE_NULL) {
+        case SQLITE_INTEGER:
+            type = "integer";
+            break;
+        case SQLITE_FLOAT:
+            type = "double";
+            break;
+        case SQLITE_BLOB:
+            type = "blob";
+            break;
+        default:
+            break;
+        }
+        FColumns[column] = SQLiteColumn(sqlite3_column_name(FStatement, column), type);
+        FKinds[size_t(column)] = KindOf(FColumns[column].SQLType);
+    }
 }
 
 bool TSQLiteStatement::Next()
 {
-    if (!FStatement)
+    if (FAhead) {
+        FAhead = false;
+        return true;
+    }
+    return Step();
+}
+
+bool TSQLiteStatement::Step()
+{
+    // SQLite would run a finished statement again.
+    if (!FStatement || FFinished)
         return false;
     const int result = sqlite3_step(FStatement);
     if (result == SQLITE_ROW)
         return true;
+    FFinished = true;
     if (result != SQLITE_DONE)
         RaiseSQLiteError(FDatabase, FSQL);
     return false;
@@ -197,6 +273,7 @@ qint64 TSQLiteStatement::Execute()
             break;
         sqlite3_finalize(FStatement);
         FStatement = nullptr;
+        FFinished = false;
         Prepare();
     }
     return sqlite3_total_changes64(FDatabase) == changed ? 0 : sqlite3_changes64(FDatabase);

@@ -25,7 +25,8 @@ class ORVANE_ADAPTERS_BDE_EXPORT TSQLiteStatement
 public:
     // Prepares the one statement of SQL (a text of several statements only
     // when they define the schema, which Execute runs in turn) and binds
-    // Params to its "?" markers in order.
+    // Params to its "?" markers in order (fewer values than markers are
+    // refused).
     TSQLiteStatement(sqlite3 *Database, const QString &SQL, const TDovBoundValues &Params = {});
     ~TSQLiteStatement();
     TSQLiteStatement(const TSQLiteStatement &) = delete;
@@ -34,6 +35,8 @@ public:
     // The columns of its result as the ODBC link describes them: none for a
     // statement without a result and, as with the driver, for one that is
     // not a query (SELECT, WITH, PRAGMA, EXPLAIN) even if it returns rows.
+    // A column without a declared type is text, except in a statement with
+    // "?" markers, where the driver types it by its value in the first row.
     const QList<TODBCColumn> &Columns() const { return FColumns; }
     sqlite3_stmt *Handle() const { return FStatement; }
     // Steps to the next row; false after the last.
@@ -46,7 +49,13 @@ public:
 
 private:
     void Prepare();
-    void Bind(const TDovBoundValues &Params);
+    // Binds Params; false when the statement has no "?" markers.
+    bool Bind(const TDovBoundValues &Params);
+    // Steps to the first row and types the columns without a declared type
+    // by their values in it.
+    void TypeByFirstRow();
+    // Steps to the next row; false at the end, from when on it stays there.
+    bool Step();
 
     sqlite3 *FDatabase;
     QString FSQL;
@@ -56,4 +65,7 @@ private:
     sqlite3_stmt *FStatement = nullptr;
     QList<TODBCColumn> FColumns;
     std::vector<TValueKind> FKinds;
+    // A row stepped to ahead, which Next gives first.
+    bool FAhead = false;
+    bool FFinished = false;
 };

@@ -338,12 +338,37 @@ TEST_F(SQLiteLinkPairTest, ErrorsAreWordedAsTheDriverWordsThem)
              QStringLiteral("SELECT 1; SELECT 2"),
              QStringLiteral("INSERT INTO k VALUES (5, 1); INSERT INTO k VALUES (6, 1)"),
              QStringLiteral("CREATE TABLE t (a)"),
+             QStringLiteral("SELECT :name"),
+             QStringLiteral("SELECT 1 -- why?"),
          }) {
         SCOPED_TRACE(sql.toStdString());
         const QString odbc = ErrorOf([&] { ODBC.Execute(sql); });
         EXPECT_FALSE(odbc.isEmpty());
         EXPECT_EQ(ErrorOf([&] { Native.Execute(sql); }), odbc);
         EXPECT_EQ(ErrorOf([&] { Native.ExecSQL(sql); }), ErrorOf([&] { ODBC.ExecSQL(sql); }));
+    }
+    // Values go to the "?" markers in order; fewer are refused, more are
+    // not used, and other markers are refused.
+    const TDovBoundValues one = {{TVariant(1), TFieldType::ftInteger}};
+    const TDovBoundValues two = {{TVariant(1), TFieldType::ftInteger},
+                                 {TVariant(2), TFieldType::ftInteger}};
+    for (const QString &sql : {QStringLiteral("SELECT ?, ?"), QStringLiteral("SELECT :name, ?"),
+                               QStringLiteral("SELECT ?1, ?1")}) {
+        SCOPED_TRACE(sql.toStdString());
+        const QString odbc = ErrorOf([&] { ODBC.ExecSQL(sql, one); });
+        EXPECT_FALSE(odbc.isEmpty());
+        EXPECT_EQ(ErrorOf([&] { Native.ExecSQL(sql, one); }), odbc);
+    }
+    // With markers, a column without a declared type takes the type of its
+    // value in the first row.
+    for (const QString &sql :
+         {QStringLiteral("SELECT ?"), QStringLiteral("SELECT ?1, '?', \"?\" AS \"it's?\""),
+          QStringLiteral("SELECT ?, 1 + 1, 2.5, 'x', x'00', NULL, c, b FROM t"),
+          QStringLiteral("SELECT ?, 1 + 1 FROM t WHERE a = 0")}) {
+        SCOPED_TRACE(sql.toStdString());
+        const std::unique_ptr<TDataSet> native = Native.ExecSQL(sql, two);
+        const std::unique_ptr<TDataSet> odbc = ODBC.ExecSQL(sql, two);
+        ExpectSameRows(*native, *odbc);
     }
     // Neither statement of a refused pair ran, and the link goes on.
     EXPECT_EQ(Native.ExecSQL(QStringLiteral("SELECT count(*) FROM k"))->Fields(0)->AsString(),
