@@ -1,8 +1,8 @@
 // Fetching 100,000 rows of five columns through the adapter boundary (the
 // library loaded as the program loads it) into a dataset, against the
 // engine's own shell printing the same select to /dev/null: SQLite through
-// ODBC against sqlite3, PostgreSQL (a server of the benchmark's own) through
-// ODBC against psql, embedded Firebird against isql-fb.
+// its own library (and through its ODBC driver) against sqlite3, PostgreSQL (a server of the
+// benchmark's own) through ODBC against psql, embedded Firebird against isql-fb.
 #include "data/connections/adapterregistry.h"
 #include "data/connections/databasedescription.h"
 #include "data/connections/databases.h"
@@ -12,6 +12,7 @@
 
 #include "tests/support/pgcluster.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -71,6 +72,19 @@ const TFetchEngine &SQLite()
     return engine;
 }
 
+// The same database through the SQLite ODBC driver: a setting that only the
+// driver follows (here one for transactions, which a read does not start)
+// keeps SQLite's own library out.
+const TFetchEngine &SQLiteODBC()
+{
+    static const TFetchEngine engine = [] {
+        TFetchEngine odbc = SQLite();
+        odbc.ConnectionString += QStringLiteral(";NoTXN=1");
+        return odbc;
+    }();
+    return engine;
+}
+
 const TFetchEngine &PostgreSQL()
 {
     static TPostgresCluster cluster;
@@ -123,6 +137,22 @@ const TFetchEngine &Firebird()
     return engine;
 }
 
+// The seconds one run of the engine's shell takes: the least of three.
+double ShellSeconds(const TFetchEngine &Engine)
+{
+    double least = 0;
+    for (int run = 0; run < 3; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        Shell(Engine.ShellCommand);
+        const double seconds = timer.nsecsElapsed() / 1e9;
+        least = run == 0 ? seconds : qMin(least, seconds);
+    }
+    return least;
+}
+
+// Reports the fetch through the adapter with to_shell, the ratio of its
+// time (the least of its runs) to the shell's.
 void AdapterFetch(benchmark::State &State, const TFetchEngine &Engine)
 {
     if (Engine.ConnectionString.isEmpty()) {
@@ -137,14 +167,21 @@ void AdapterFetch(benchmark::State &State, const TFetchEngine &Engine)
     entry.ConnectionString = Engine.ConnectionString;
     entry.Params()->SetText(QStringLiteral("User_Name=SYSDBA"));
     entry.SetConnected(true);
+    double least = 0;
     for (auto _ : State) {
+        QElapsedTimer timer;
+        timer.start();
         std::unique_ptr<TDataSet> rows;
         entry.ExecuteSQL(Select, &rows);
         if (!rows || rows->RecordCount() != RowCount)
             State.SkipWithError("wrong row count");
         benchmark::DoNotOptimize(rows.get());
+        rows.reset();
+        const double seconds = timer.nsecsElapsed() / 1e9;
+        least = least == 0 ? seconds : qMin(least, seconds);
     }
     entry.SetConnected(false);
+    State.counters["to_shell"] = least / ShellSeconds(Engine);
 }
 
 void ShellFetch(benchmark::State &State, const TFetchEngine &Engine)
@@ -166,6 +203,10 @@ void BM_ShellFetchSQLite(benchmark::State &State)
 {
     ShellFetch(State, SQLite());
 }
+void BM_AdapterFetchSQLiteODBC(benchmark::State &State)
+{
+    AdapterFetch(State, SQLiteODBC());
+}
 void BM_AdapterFetchPostgreSQL(benchmark::State &State)
 {
     AdapterFetch(State, PostgreSQL());
@@ -184,6 +225,7 @@ void BM_ShellFetchFirebird(benchmark::State &State)
 }
 BENCHMARK(BM_AdapterFetchSQLite)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ShellFetchSQLite)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AdapterFetchSQLiteODBC)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AdapterFetchPostgreSQL)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ShellFetchPostgreSQL)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AdapterFetchFirebird)->Unit(benchmark::kMillisecond)->UseRealTime();

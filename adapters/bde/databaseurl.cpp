@@ -62,8 +62,9 @@ QString ODBCConnectionString(const QString &URL, const TStrings *Params)
     return result;
 }
 
-QString ODBCAttribute(const QString &ConnectionString, const QString &Name)
+QList<std::pair<QString, QString>> ODBCAttributes(const QString &ConnectionString)
 {
+    QList<std::pair<QString, QString>> attributes;
     qsizetype at = 0;
     while (at < ConnectionString.size()) {
         const qsizetype equals = ConnectionString.indexOf(u'=', at);
@@ -88,11 +89,18 @@ QString ODBCAttribute(const QString &ConnectionString, const QString &Name)
             value = ConnectionString.mid(at, end < 0 ? -1 : end - at);
             at = end;
         }
-        if (SameText(name, Name))
-            return value;
+        attributes.append({name, value});
         if (at < 0)
             break;
         ++at;
     }
+    return attributes;
+}
+
+QString ODBCAttribute(const QString &ConnectionString, const QString &Name)
+{
+    for (const auto &[name, value] : ODBCAttributes(ConnectionString))
+        if (SameText(name, Name))
+            return value;
     return {};
 }

@@ -6,7 +6,10 @@
 
 #include "adapters/bde/export.h"
 
+#include <QList>
 #include <QString>
+
+#include <utility>
 
 class TStrings;
 
@@ -18,6 +21,10 @@ ORVANE_ADAPTERS_BDE_EXPORT void SplitDatabaseURL(const QString &URL, QString &Ty
 // password of Params ("User Name", "Password") added when given. Values are
 // braced when they hold ";" or "}" so that they cannot add attributes.
 ORVANE_ADAPTERS_BDE_EXPORT QString ODBCConnectionString(const QString &URL, const TStrings *Params);
+// The attributes (name and value, braces taken off) of an ODBC connection
+// string in order.
+ORVANE_ADAPTERS_BDE_EXPORT QList<std::pair<QString, QString>>
+ODBCAttributes(const QString &ConnectionString);
 // The value of the first attribute called Name (compared without regard to
 // case) of an ODBC connection string, its braces taken off; a null string
 // when there is none.

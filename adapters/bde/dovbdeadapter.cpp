@@ -1,64 +1,75 @@
 #include "adapters/bde/dovbdeadapter.h"
 
 #include "adapters/bde/bdeconnectiondialog.h"
+#include "adapters/bde/bdelink.h"
 #include "adapters/bde/databaseurl.h"
-#include "adapters/bde/odbcconnection.h"
 
 #include "adapters/common/sqldatasets.h"
 #include "adapters/common/sqlliterals.h"
 
 #include "rtl/data/dataset.h"
 #include "rtl/objects/stringlist.h"
+#include "rtl/text/exceptions.h"
 #include "rtl/text/sysutils.h"
 
-TDatabaseExt::TDatabaseExt() : FConnection(std::make_unique<TODBCConnection>()) {}
+TDatabaseExt::TDatabaseExt() = default;
 
 TDatabaseExt::~TDatabaseExt() = default;
 
 bool TDatabaseExt::GetConnected() const
 {
-    return FConnection->Connected();
+    return FConnection && FConnection->Connected();
+}
+
+TBDELink &TDatabaseExt::Link() const
+{
+    if (!FConnection)
+        throw EDatabaseError(SODBCNotConnected);
+    return *FConnection;
 }
 
 void TDatabaseExt::DoConnect()
 {
-    FConnection->Open(ODBCConnectionString(GetDatabaseURL(), Params()));
+    FConnection.reset();
+    FConnection = OpenBDELink(ODBCConnectionString(GetDatabaseURL(), Params()));
 }
 
 void TDatabaseExt::DoDisconnect()
 {
-    FConnection->Close();
+    if (FConnection)
+        FConnection->Close();
+    FConnection.reset();
 }
 
 std::unique_ptr<TDataSet> TDatabaseExt::OpenCursor(const QString &SQL)
 {
-    return FConnection->OpenCursor(SQL);
+    return Link().OpenCursor(SQL);
 }
 
 std::unique_ptr<TDataSet> TDatabaseExt::ExecSQL(const QString &SQL, const TDovBoundValues &Params)
 {
-    return FConnection->ExecSQL(SQL, Params);
+    return Link().ExecSQL(SQL, Params);
 }
 
 QStringList TDatabaseExt::GetTableNames()
 {
-    return FConnection->Tables();
+    return Link().Tables();
 }
 
 qint64 TDatabaseExt::ExecChange(const QString &SQL, const TDovBoundValues &Params)
 {
-    return FConnection->Execute(SQL, Params);
+    return Link().Execute(SQL, Params);
 }
 
 QList<TDovIndexDef> TDatabaseExt::GetIndexDefs(const QString &TableName)
 {
     // The catalog takes the name as stored: find it among the tables.
     QString stored = TableName;
-    for (const QString &name : FConnection->Tables())
+    for (const QString &name : Link().Tables())
         if (SameText(name, TableName))
             stored = name;
     QList<TDovIndexDef> indexes;
-    for (const TODBCIndexColumn &column : FConnection->IndexColumns(stored)) {
+    for (const TODBCIndexColumn &column : Link().IndexColumns(stored)) {
         if (indexes.isEmpty() || indexes.last().Name != column.Index)
             indexes.append({column.Index, {}, column.Unique});
         indexes.last().Fields.append(column.Column);
@@ -68,22 +79,22 @@ QList<TDovIndexDef> TDatabaseExt::GetIndexDefs(const QString &TableName)
 
 void TDatabaseExt::StartTransaction()
 {
-    FConnection->StartTransaction();
+    Link().StartTransaction();
 }
 
 void TDatabaseExt::Commit()
 {
-    FConnection->Commit();
+    Link().Commit();
 }
 
 void TDatabaseExt::Rollback()
 {
-    FConnection->Rollback();
+    Link().Rollback();
 }
 
 bool TDatabaseExt::InTransaction() const
 {
-    return FConnection->InTransaction();
+    return FConnection && FConnection->InTransaction();
 }
 
 std::unique_ptr<TDBRangeCursor> TDatabaseExt::CreateRangeCursor(const TDovRangeArgs &Args)
@@ -129,7 +140,7 @@ QStringList TBDERangeCursor::FindIndex(TDatabaseExt *Database, const TDovRangeAr
 
 QString TDatabaseExt::CatalogEngine()
 {
-    const QString product = FConnection->DBMSName();
+    const QString product = Link().DBMSName();
     for (const QString &engine : {QStringLiteral("SQLite"), QStringLiteral("PostgreSQL")})
         if (product.contains(engine, Qt::CaseInsensitive))
             return engine;

@@ -10,7 +10,7 @@
 
 #include <memory>
 
-class TODBCConnection;
+class TBDELink;
 
 inline const QString SBDEAdapterName = QStringLiteral("BDE\\ODBC");
 
@@ -46,7 +46,11 @@ protected:
     void DoDisconnect() override;
 
 private:
-    std::unique_ptr<TODBCConnection> FConnection;
+    // The open link; raises SODBCNotConnected while closed.
+    TBDELink &Link() const;
+
+    // The open link; null while closed.
+    std::unique_ptr<TBDELink> FConnection;
 };
 
 // A range cursor of DovBDE: a range on an index of the table over the key

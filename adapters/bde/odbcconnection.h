@@ -5,6 +5,8 @@
 
 #include "adapters/bde/export.h"
 
+#include "adapters/bde/bdelink.h"
+
 #include "adapters/common/boundvalues.h"
 #include "adapters/common/scriptstatements.h"
 
@@ -13,31 +15,15 @@
 class TDataSet;
 class TODBCHandle;
 
-inline const QString SODBCNotConnected = QStringLiteral("The database connection is not open");
-inline const QString SODBCInTransaction = QStringLiteral("Transaction is already active");
-inline const QString SODBCNotInTransaction = QStringLiteral("Transaction is not active");
-inline const QString SODBCDatabaseFileMissing =
-    QStringLiteral("The database file %1 does not exist");
-
 // Whether opening may make the database: the SQLite driver makes a missing
 // database file when asked to (omCreate), and refuses it otherwise.
 enum TODBCOpenMode { omExisting, omCreate };
 
-// One column of an index as the driver lists it.
-struct ORVANE_ADAPTERS_BDE_EXPORT TODBCIndexColumn
-{
-    QString Index;
-    QString Column;
-    bool Unique = false;
-};
-
-class ORVANE_ADAPTERS_BDE_EXPORT TODBCConnection
+class ORVANE_ADAPTERS_BDE_EXPORT TODBCConnection : public TBDELink
 {
 public:
     TODBCConnection();
-    ~TODBCConnection();
-    TODBCConnection(const TODBCConnection &) = delete;
-    TODBCConnection &operator=(const TODBCConnection &) = delete;
+    ~TODBCConnection() override;
 
     // Connects without prompting (such as "DRIVER=SQLite3;Database=/tmp/x.db"),
     // closing an open connection first. Statements commit on their own.
@@ -46,22 +32,22 @@ public:
     void Open(const QString &ConnectionString, TODBCOpenMode Mode = omExisting);
     // Disconnects, rolling back a transaction still open; a connection
     // whose server went away is only let go.
-    void Close();
+    void Close() override;
     // False also when a call found the link to the server gone.
-    bool Connected() const;
+    bool Connected() const override;
 
     // Statements commit on their own again at Commit or Rollback.
-    void StartTransaction();
-    void Commit();
-    void Rollback();
-    bool InTransaction() const { return FInTransaction; }
+    void StartTransaction() override;
+    void Commit() override;
+    void Rollback() override;
+    bool InTransaction() const override { return FInTransaction; }
 
     // Runs one statement; its rows, if any, are dropped. The error message
     // holds the driver's diagnostics and, on its last line, the statement.
     // Params are bound to the "?" markers of SQL in order.
     // Returns the rows it inserted, changed or deleted (-1 when the driver
     // does not tell).
-    qint64 Execute(const QString &SQL, const TDovBoundValues &Params = {});
+    qint64 Execute(const QString &SQL, const TDovBoundValues &Params = {}) override;
     // Runs one statement and returns its column names and rows, values typed
     // as ReadODBCRows (odbcrows.h) gives them.
     TQueryRows Query(const QString &SQL);
@@ -70,22 +56,23 @@ public:
     std::unique_ptr<TDataSet> OpenQuery(const QString &SQL);
     // Runs one statement: its rows in an open dataset when it returned a
     // result set, else none. Params as with Execute.
-    std::unique_ptr<TDataSet> ExecSQL(const QString &SQL, const TDovBoundValues &Params = {});
+    std::unique_ptr<TDataSet> ExecSQL(const QString &SQL,
+                                      const TDovBoundValues &Params = {}) override;
     // ExecSQL with the rows fetched as the dataset moves on (OpenODBCCursor):
     // the dataset must be freed before the connection closes.
-    std::unique_ptr<TDataSet> OpenCursor(const QString &SQL);
+    std::unique_ptr<TDataSet> OpenCursor(const QString &SQL) override;
     // The database product the driver reaches ("SQLite", "PostgreSQL").
-    QString DBMSName() const;
+    QString DBMSName() const override;
     // Runs the statements of a script in order (SplitSQLScript, so a leading
     // "-- ## Delimiter: ...;" line is honoured) and stops at the first error.
     void ExecuteScript(const QString &Script);
 
     // The names of the user tables, as the driver lists them.
-    QStringList Tables();
+    QStringList Tables() override;
     // The column names of Table in their order.
     QStringList Columns(const QString &Table);
     // The columns of the indexes of Table, index by index in column order.
-    QList<TODBCIndexColumn> IndexColumns(const QString &Table);
+    QList<TODBCIndexColumn> IndexColumns(const QString &Table) override;
 
 private:
     // A statement handle on the open connection.

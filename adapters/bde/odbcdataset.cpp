@@ -13,19 +13,15 @@ using DB::TFieldType;
 
 namespace {
 
-// The rows of a statement read forward as the dataset moves on: only the
-// current row is held.
-class TODBCCursorDataSet : public TDataSet
+// Rows read forward as the dataset moves on: only the current row is held.
+class TForwardDataSet : public TDataSet
 {
 public:
-    TODBCCursorDataSet(std::unique_ptr<TODBCHandle> Statement, const QString &SQL,
-                       const QList<TODBCColumn> &Columns)
-        : FCursor(std::move(Statement), SQL, Columns)
+    TForwardDataSet(const QList<TODBCColumn> &Columns,
+                    std::function<bool(QList<TVariant> &Values)> Fetch)
+        : FFetch(std::move(Fetch))
     {
-        for (const TODBCColumn &column : Columns) {
-            const TFieldType type = ODBCFieldType(column.SQLType);
-            FieldDefs().Add(column.Name, type, ODBCFieldSize(column, type));
-        }
+        AddODBCFieldDefs(*this, Columns);
     }
 
 protected:
@@ -41,7 +37,7 @@ protected:
     bool InternalNext() override
     {
         FStarted = true;
-        if (FCursor.Next(FNext)) {
+        if (FFetch(FNext)) {
             FValues.swap(FNext);
             return true;
         }
@@ -50,7 +46,7 @@ protected:
     TVariant GetFieldData(int FieldIndex) const override { return FValues.value(FieldIndex); }
 
 private:
-    TODBCRowCursor FCursor;
+    std::function<bool(QList<TVariant> &Values)> FFetch;
     QList<TVariant> FValues;
     // The row being fetched: the current one stays while the last fetch
     // finds no more.
@@ -129,10 +125,7 @@ std::unique_ptr<TDataSet> ReadODBCDataSet(const TODBCHandle &Statement, const QS
 {
     auto dataSet = std::make_unique<TMemoryDataSet>();
     const QList<TODBCColumn> columns = DescribeODBCColumns(Statement, SQL);
-    for (const TODBCColumn &column : columns) {
-        const TFieldType type = ODBCFieldType(column.SQLType);
-        dataSet->FieldDefs().Add(column.Name, type, ODBCFieldSize(column, type));
-    }
+    AddODBCFieldDefs(*dataSet, columns);
     FetchODBCValues(Statement, SQL, columns,
                     [&dataSet](const QList<TVariant> &Values) { dataSet->AddRecord(Values); });
     dataSet->Open();
@@ -142,7 +135,23 @@ std::unique_ptr<TDataSet> ReadODBCDataSet(const TODBCHandle &Statement, const QS
 std::unique_ptr<TDataSet> OpenODBCCursor(std::unique_ptr<TODBCHandle> Statement, const QString &SQL)
 {
     const QList<TODBCColumn> columns = DescribeODBCColumns(*Statement, SQL);
-    auto dataSet = std::make_unique<TODBCCursorDataSet>(std::move(Statement), SQL, columns);
+    auto cursor = std::make_shared<TODBCRowCursor>(std::move(Statement), SQL, columns);
+    return OpenForwardDataSet(columns,
+                              [cursor](QList<TVariant> &Values) { return cursor->Next(Values); });
+}
+
+void AddODBCFieldDefs(TDataSet &DataSet, const QList<TODBCColumn> &Columns)
+{
+    for (const TODBCColumn &column : Columns) {
+        const TFieldType type = ODBCFieldType(column.SQLType);
+        DataSet.FieldDefs().Add(column.Name, type, ODBCFieldSize(column, type));
+    }
+}
+
+std::unique_ptr<TDataSet> OpenForwardDataSet(const QList<TODBCColumn> &Columns,
+                                             std::function<bool(QList<TVariant> &Values)> Fetch)
+{
+    auto dataSet = std::make_unique<TForwardDataSet>(Columns, std::move(Fetch));
     dataSet->Open();
     return dataSet;
 }

@@ -6,6 +6,7 @@
 
 #include "rtl/data/dataset.h"
 
+#include <functional>
 #include <memory>
 
 class TODBCHandle;
@@ -34,3 +35,13 @@ ORVANE_ADAPTERS_BDE_EXPORT std::unique_ptr<TDataSet> ReadODBCDataSet(const TODBC
 // connection of the statement closes.
 ORVANE_ADAPTERS_BDE_EXPORT std::unique_ptr<TDataSet>
 OpenODBCCursor(std::unique_ptr<TODBCHandle> Statement, const QString &SQL);
+
+// The field definitions of Columns (ODBCFieldType, ODBCFieldSize) added to
+// DataSet.
+ORVANE_ADAPTERS_BDE_EXPORT void AddODBCFieldDefs(TDataSet &DataSet,
+                                                 const QList<TODBCColumn> &Columns);
+// An open forward-only dataset with the fields of Columns whose rows Fetch
+// reads in turn into Values (false after the last).
+ORVANE_ADAPTERS_BDE_EXPORT std::unique_ptr<TDataSet>
+OpenForwardDataSet(const QList<TODBCColumn> &Columns,
+                   std::function<bool(QList<TVariant> &Values)> Fetch);

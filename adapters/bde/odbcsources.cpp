@@ -2,6 +2,7 @@
 
 #include "adapters/bde/odbchandle.h"
 
+#include <odbcinst.h>
 #include <sql.h>
 #include <sqlext.h>
 
@@ -9,6 +10,7 @@
 
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -105,4 +107,24 @@ QString ODBCDataSourceDriver(const QString &DataSource)
         if (source.first.compare(DataSource, Qt::CaseInsensitive) == 0)
             return source.second;
     return {};
+}
+
+QList<std::pair<QString, QString>> ODBCDataSourceSettings(const QString &DataSource)
+{
+    const QByteArray section = DataSource.toUtf8();
+    const char *const file = "odbc.ini";
+    // The names come one after the other, each ended by a null character.
+    std::vector<char> names(8192);
+    const int length = SQLGetPrivateProfileString(section.constData(), nullptr, "", names.data(),
+                                                  int(names.size()), file);
+    QList<std::pair<QString, QString>> settings;
+    for (const QByteArray &name : QByteArray(names.data(), qMax(length, 0)).split('\0')) {
+        if (name.isEmpty())
+            continue;
+        std::vector<char> value(4096);
+        SQLGetPrivateProfileString(section.constData(), name.constData(), "", value.data(),
+                                   int(value.size()), file);
+        settings.append({QString::fromUtf8(name), QString::fromUtf8(value.data())});
+    }
+    return settings;
 }

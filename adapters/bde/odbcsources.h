@@ -4,7 +4,10 @@
 
 #include "adapters/bde/export.h"
 
+#include <QList>
 #include <QStringList>
+
+#include <utility>
 
 ORVANE_ADAPTERS_BDE_EXPORT QStringList ODBCDataSources();
 ORVANE_ADAPTERS_BDE_EXPORT QStringList ODBCDrivers();
@@ -14,3 +17,7 @@ ORVANE_ADAPTERS_BDE_EXPORT QStringList ODBCDrivers();
 ORVANE_ADAPTERS_BDE_EXPORT QString ODBCDriverLibrary(const QString &Driver);
 // The driver of a data source; empty when there is no such data source.
 ORVANE_ADAPTERS_BDE_EXPORT QString ODBCDataSourceDriver(const QString &DataSource);
+// The settings (name and value) of a data source as the driver manager
+// keeps them, its driver's among them; none when there is no such source.
+ORVANE_ADAPTERS_BDE_EXPORT QList<std::pair<QString, QString>>
+ODBCDataSourceSettings(const QString &DataSource);
