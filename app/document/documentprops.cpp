@@ -13,6 +13,7 @@
 #include "rtl/objects/scopeexit.h"
 #include "rtl/objects/stringlist.h"
 #include "rtl/objects/typinfo.h"
+#include "rtl/text/asciicase.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
 #include "schema/model/core/databaseschema.h"
@@ -31,6 +32,22 @@ QString GenericSQLTypeName(QObject *Instance)
     if (const auto *domain = qobject_cast<TDomain *>(Instance))
         return FieldDataTypeSQLName(domain->GetDataType());
     return QStringLiteral("UNKNOWN");
+}
+
+// Whether Name is Special letter case aside, as QString::compare without
+// case tells; names in ASCII, as nearly all are, answer without folding.
+bool IsPropName(const QString &Name, QLatin1StringView Special)
+{
+    if (Name.size() != Special.size())
+        return false;
+    for (qsizetype i = 0; i < Name.size(); ++i) {
+        const char16_t c = Name[i].unicode();
+        if (c >= 0x80)
+            return Name.compare(Special, Qt::CaseInsensitive) == 0;
+        if (AsciiLower(c) != AsciiLower(char16_t(Special[i].unicode())))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -140,14 +157,10 @@ void TdmSchema::GetPropValue(TDovProperties *, QObject *Instance, const QString 
         return;
     }
     Value = item->GetPropValue(PropName, Info);
-    // Names of another length are neither, whatever their case.
-    const auto is = [&PropName](QLatin1StringView Name) {
-        return PropName.size() == Name.size() && PropName.compare(Name, Qt::CaseInsensitive) == 0;
-    };
-    if (is(QLatin1StringView("SqlFieldTypeSize"))) {
+    if (IsPropName(PropName, QLatin1StringView("SqlFieldTypeSize"))) {
         if (const auto *field = qobject_cast<TFieldDefinition *>(item))
             Value = field->GetDisplayFieldTypeSize();
-    } else if (is(QLatin1StringView("SqlFieldType"))) {
+    } else if (IsPropName(PropName, QLatin1StringView("SqlFieldType"))) {
         if (Value.isEmpty())
             Value = u'{' + GenericSQLTypeName(item) + u'}';
         else if (IsUnknownSQLType(Value))
