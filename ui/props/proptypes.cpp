@@ -143,8 +143,10 @@ QString TDovStrProp::TextToValue(const QString &Text) const
 QString TDovStrProp::ValueToText(const QString &Value) const
 {
     if (FIsEnum && !Value.isEmpty())
+        // Texts of another length are never the same: most items are passed
+        // over without comparing their letters.
         for (const TValueItem &item : FItems)
-            if (SameText(item.Name, Value))
+            if (item.Name.size() == Value.size() && SameText(item.Name, Value))
                 return item.Text;
     return Value;
 }
