@@ -44,7 +44,7 @@ bool FindMatch(const QString &Text, const QString &Pattern, const TWildcardOptio
     const QStringView pattern(Pattern);
     Start = 0;
     Stop = text.size() - 1;
-    const qsizetype star = pattern.indexOf(u'*');
+    const qsizetype star = Pattern.indexOf(u'*');
     if (Options.UseWildcard && star >= 0) {
         if (pattern != QLatin1String("*")) {
             const QStringView prefix = pattern.left(star);
