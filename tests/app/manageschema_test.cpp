@@ -240,10 +240,13 @@ TEST_F(TSchemaManagerWindow, ValuesAreSearchedAsShown)
         Table(QStringLiteral("ORDERS"))->GetFieldDefs()->Find(QStringLiteral("QTY"));
     TFieldDefinition *price =
         Table(QStringLiteral("PRODUCTS"))->GetFieldDefs()->Find(QStringLiteral("PRICE"));
+    TFieldDefinition *note =
+        Table(QStringLiteral("ORDERS"))->GetFieldDefs()->Find(QStringLiteral("NOTE"));
     TFieldDefinition *code =
         Table(QStringLiteral("CUSTOMERS"))->GetFieldDefs()->Find(QStringLiteral("CODE"));
-    ASSERT_TRUE(qty && price && code);
+    ASSERT_TRUE(qty && price && note && code);
     qty->SetSQLFieldType(QStringLiteral("GEOMETRY"));
+    note->SetSQLFieldType(QStringLiteral("GEOMETRY"));
     price->SetSQLFieldType(QString());
     code->SetAggregateType(aSum);
     TfrmManageSchema *form = OpenFromMenu();
@@ -255,7 +258,9 @@ TEST_F(TSchemaManagerWindow, ValuesAreSearchedAsShown)
         QStringList Hits;
     };
     const TCase cases[] = {
-        {"{", false, {"PRODUCTS.PRICE.SqlFieldType", "ORDERS.QTY.SqlFieldType"}},
+        {"{",
+         false,
+         {"PRODUCTS.PRICE.SqlFieldType", "ORDERS.QTY.SqlFieldType", "ORDERS.NOTE.SqlFieldType"}},
         {"Sum", true, {"CUSTOMERS.CODE.AggregateType"}},
         {"aSum", false, {}},
         {"cascade", true, {"FK_ORDERS_CUSTOMERS.DeleteAction"}},
@@ -278,7 +283,8 @@ TEST_F(TSchemaManagerWindow, ValuesAreSearchedAsShown)
     QStringList shown;
     for (int row = 0; row < form->Results()->Count(); ++row)
         shown.append(Cell(form, 2, row) + QLatin1Char('=') + Cell(form, value, row));
-    EXPECT_EQ(shown, (QStringList{"PRODUCTS.PRICE={FLOAT}", "ORDERS.QTY={GEOMETRY}"}));
+    EXPECT_EQ(shown, (QStringList{"PRODUCTS.PRICE={FLOAT}", "ORDERS.QTY={GEOMETRY}",
+                                  "ORDERS.NOTE={GEOMETRY}"}));
 }
 
 TEST_F(TSchemaManagerWindow, ValuesAreEditedInTheListAndGoneObjectsShowAnError)
