@@ -44,8 +44,9 @@ bool FindMatch(const QString &Text, const QString &Pattern, const TWildcardOptio
     const QStringView pattern(Pattern);
     Start = 0;
     Stop = text.size() - 1;
-    const qsizetype star = Pattern.indexOf(u'*');
-    if (Options.UseWildcard && star >= 0) {
+    // Patterns are short: a plain walk finds the star soonest.
+    const qsizetype star = std::find(pattern.begin(), pattern.end(), u'*') - pattern.begin();
+    if (Options.UseWildcard && star < pattern.size()) {
         if (pattern != QLatin1String("*")) {
             const QStringView prefix = pattern.left(star);
             const QStringView suffix = pattern.mid(star + 1);

@@ -143,10 +143,11 @@ QString TDovStrProp::TextToValue(const QString &Text) const
 QString TDovStrProp::ValueToText(const QString &Value) const
 {
     if (FIsEnum && !Value.isEmpty())
-        // Texts of another length are never the same: most items are passed
-        // over without comparing their letters.
+        // Texts of another length are never the same, and a value mostly
+        // has its item's very letters: most items are told without folding.
         for (const TValueItem &item : FItems)
-            if (item.Name.size() == Value.size() && SameText(item.Name, Value))
+            if (item.Name.size() == Value.size() &&
+                (item.Name == Value || SameText(item.Name, Value)))
                 return item.Text;
     return Value;
 }
