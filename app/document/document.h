@@ -13,6 +13,7 @@
 #include "app/document/filelock.h"
 #include "tools/versions/schemascripts.h"
 
+#include <QHash>
 #include <QMessageBox>
 #include <QObject>
 #include <QStringList>
@@ -38,6 +39,7 @@ class TDovDatabaseDescription;
 class TDovEditor;
 class TDovEditorFormClass;
 class TDovProperties;
+struct TPropInfo;
 class TDovPropsList;
 class TDiagramPage;
 class TSchemaCollectionItem;
@@ -298,9 +300,24 @@ public:
     // The value events of the sets: a schema item's property as text (an
     // SQL type the profile does not know, or none, in braces), and back.
     void GetPropValue(TDovProperties *Sender, QObject *Instance, const QString &PropName,
-                      QString &Value);
+                      const TPropInfo *Info, QString &Value);
     void SetPropValue(TDovProperties *Sender, QObject *Instance, const QString &PropName,
                       const QString &Value);
+    // While one lives, the value events look the schema's engine profile up
+    // once and remember which SQL types it knows: for reading the values of
+    // many objects in one go, neither the schema's engine nor the profiles
+    // changing meanwhile.
+    class ORVANE_APP_DOCUMENT_EXPORT TValueReading
+    {
+    public:
+        explicit TValueReading(TdmSchema *Module);
+        ~TValueReading();
+        TValueReading(const TValueReading &) = delete;
+        TValueReading &operator=(const TValueReading &) = delete;
+
+    private:
+        TdmSchema *FModule;
+    };
     // The choices of a property row or column by its property name.
     void FillPropPickList(const QString &PropName, TStrings *PickList);
     // Schema tree options: 1 tables by category, 2 separate triggers, 4 sorted.
@@ -398,6 +415,8 @@ private:
     // The edit and object file actions, run through the schema commands' runner.
     void CreateEditActions();
     void BindPropValueEvents(TDovProperties *Props);
+    // Whether the engine profile of the schema knows no such SQL type.
+    bool IsUnknownSQLType(const QString &SQLType);
     // Property sets, defaults and naming templates for the document now open.
     void ResetDocumentProps(bool NewDocument);
     void LoadSchemaFile(const QString &FileName);
@@ -428,6 +447,11 @@ private:
     std::unique_ptr<TComponent> FPropsOwner;
     std::unique_ptr<TDovPropsList> FPropertySets;
     TDovProperties *FNamingProps = nullptr;
+    // Kept while TValueReading objects live (their count): the profile and
+    // the SQL types found unknown (true) or known (false).
+    int FValueReadings = 0;
+    std::shared_ptr<TDBEngineProfile> FReadingProfile;
+    QHash<QString, bool> FUnknownSQLTypes;
     TDovImageList *FImages = nullptr;
     TDovImageList *FSchemaIcons = nullptr;
     TSchemaActions *FActions = nullptr;

@@ -13,6 +13,7 @@
 #include "rtl/objects/scopeexit.h"
 #include "rtl/objects/stringlist.h"
 #include "rtl/objects/typinfo.h"
+#include "rtl/text/asciicase.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
 #include "schema/model/core/databaseschema.h"
@@ -31,6 +32,22 @@ QString GenericSQLTypeName(QObject *Instance)
     if (const auto *domain = qobject_cast<TDomain *>(Instance))
         return FieldDataTypeSQLName(domain->GetDataType());
     return QStringLiteral("UNKNOWN");
+}
+
+// Whether Name is Special letter case aside, as QString::compare without
+// case tells; names in ASCII, as nearly all are, answer without folding.
+bool IsPropName(const QString &Name, QLatin1StringView Special)
+{
+    if (Name.size() != Special.size())
+        return false;
+    for (qsizetype i = 0; i < Name.size(); ++i) {
+        const char16_t c = Name[i].unicode();
+        if (c >= 0x80)
+            return Name.compare(Special, Qt::CaseInsensitive) == 0;
+        if (AsciiLower(c) != AsciiLower(char16_t(Special[i].unicode())))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -60,8 +77,8 @@ TDovProperties *TdmSchema::FindPropsComponent(const QString &Name) const
 void TdmSchema::BindPropValueEvents(TDovProperties *Props)
 {
     Props->OnGetPropValue = [this](TDovProperties *Sender, QObject *Instance,
-                                   const QString &PropName, QString &Value) {
-        GetPropValue(Sender, Instance, PropName, Value);
+                                   const QString &PropName, const TPropInfo *Info, QString &Value) {
+        GetPropValue(Sender, Instance, PropName, Info, Value);
     };
     Props->OnSetPropValue = [this](TDovProperties *Sender, QObject *Instance,
                                    const QString &PropName, const QString &Value) {
@@ -132,26 +149,52 @@ void TdmSchema::ResetDocumentProps(bool NewDocument)
 }
 
 void TdmSchema::GetPropValue(TDovProperties *, QObject *Instance, const QString &PropName,
-                             QString &Value)
+                             const TPropInfo *Info, QString &Value)
 {
     auto *item = qobject_cast<TSchemaCollectionItem *>(Instance);
     if (!item) {
-        const TPropInfo *info = Instance ? GetPropInfo(Instance, PropName) : nullptr;
-        Value = info ? GetPropText(Instance, *info) : QString();
+        Value = Instance && Info ? GetPropText(Instance, *Info) : QString();
         return;
     }
-    Value = item->GetPropValue(PropName);
-    if (PropName.compare(QLatin1String("SqlFieldTypeSize"), Qt::CaseInsensitive) == 0) {
+    Value = item->GetPropValue(PropName, Info);
+    if (IsPropName(PropName, QLatin1StringView("SqlFieldTypeSize"))) {
         if (const auto *field = qobject_cast<TFieldDefinition *>(item))
             Value = field->GetDisplayFieldTypeSize();
-    } else if (PropName.compare(QLatin1String("SqlFieldType"), Qt::CaseInsensitive) == 0) {
-        if (Value.isEmpty()) {
-            Value = QStringLiteral("{%1}").arg(GenericSQLTypeName(item));
-        } else if (const TEngineProfilePtr profile = FindEngineProfile(FSchema->GetTargetDB());
-                   profile &&
-                   profile->SQLTypeToFieldType(Value) == FieldDataTypeName(DbTypes::ftUnknown)) {
-            Value = QStringLiteral("{%1}").arg(Value);
-        }
+    } else if (IsPropName(PropName, QLatin1StringView("SqlFieldType"))) {
+        if (Value.isEmpty())
+            Value = u'{' + GenericSQLTypeName(item) + u'}';
+        else if (IsUnknownSQLType(Value))
+            Value = u'{' + Value + u'}';
+    }
+}
+
+bool TdmSchema::IsUnknownSQLType(const QString &SQLType)
+{
+    const auto lookUp = [&SQLType](const TEngineProfilePtr &Profile) {
+        return Profile &&
+               Profile->SQLTypeToFieldType(SQLType) == FieldDataTypeName(DbTypes::ftUnknown);
+    };
+    if (FValueReadings == 0)
+        return lookUp(FindEngineProfile(FSchema->GetTargetDB()));
+    const auto known = FUnknownSQLTypes.constFind(SQLType);
+    if (known != FUnknownSQLTypes.cend())
+        return *known;
+    const bool unknown = lookUp(FReadingProfile);
+    FUnknownSQLTypes.insert(SQLType, unknown);
+    return unknown;
+}
+
+TdmSchema::TValueReading::TValueReading(TdmSchema *Module) : FModule(Module)
+{
+    if (FModule->FValueReadings++ == 0)
+        FModule->FReadingProfile = FindEngineProfile(FModule->FSchema->GetTargetDB());
+}
+
+TdmSchema::TValueReading::~TValueReading()
+{
+    if (--FModule->FValueReadings == 0) {
+        FModule->FReadingProfile.reset();
+        FModule->FUnknownSQLTypes.clear();
     }
 }
 

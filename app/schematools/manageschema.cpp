@@ -429,6 +429,7 @@ void TfrmManageSchema::Search()
     search.Options = FOptions;
     FGrid->SetCollection(nullptr);
     try {
+        const TdmSchema::TValueReading reading(dmSchema());
         SearchSchema(dmSchema()->DatabaseSchema(), dmSchema()->PropertySets(), search,
                      FResults.get());
     } catch (...) {

@@ -10,6 +10,8 @@
 #include "ui/props/propinfo.h"
 #include "ui/props/propslist.h"
 
+#include <vector>
+
 namespace {
 
 // The name a hit shows for its object.
@@ -56,6 +58,9 @@ void SearchSchema(TDatabaseSchema *Schema, const TDovPropsList *Sets, const TSch
         return;
     const QMetaObject *lastClass = nullptr;
     TDovProperties *classSet = nullptr;
+    // The definitions of the set last searched, taken from it once.
+    const TDovProperties *defsSet = nullptr;
+    std::vector<const TDovPropInfo *> defs;
     auto addHit = [Results](TSchemaCollectionItem *Item, const TDovPropInfo *Def) {
         static_cast<TSearchResult *>(Results->Add())->SetObject(Item, Def->GetName());
     };
@@ -78,9 +83,15 @@ void SearchSchema(TDatabaseSchema *Schema, const TDovPropsList *Sets, const TSch
                                     addHit(Item, Search.Prop);
                                 return;
                             }
-                            for (int i = 0; i < set->GetCount(); ++i)
-                                if (Matches(Item, set->GetProp(i), Search))
-                                    addHit(Item, set->GetProp(i));
+                            if (set != defsSet) {
+                                defsSet = set;
+                                defs.clear();
+                                for (int i = 0; i < set->GetCount(); ++i)
+                                    defs.push_back(set->GetProp(i));
+                            }
+                            for (const TDovPropInfo *def : defs)
+                                if (Matches(Item, def, Search))
+                                    addHit(Item, def);
                         });
 }
 

@@ -124,6 +124,49 @@ INSTANTIATE_TEST_SUITE_P(
                       TWildcardCase{"Orders", "order", false, true, false, false, "Orders"},
                       TWildcardCase{"", "x", false, false, false, true, "#"}));
 
+// Without letter case a part is found where QString finds it, whatever the
+// letters: some outside ASCII fold onto ASCII ones (the Kelvin sign onto "k",
+// the long s onto "s").
+TEST(WildcardMatch, IgnoringCaseFindsTheSamePartAsQString)
+{
+    const QString texts[] = {QStringLiteral("Customer_Id"),
+                             QStringLiteral("xxID"),
+                             QStringLiteral("id"),
+                             QStringLiteral("i"),
+                             QString(),
+                             QStringLiteral("\u212Aey_ID"),
+                             QStringLiteral("Mi\u00dft"),
+                             QStringLiteral("\u017Fum"),
+                             QStringLiteral("I\u0130\u0131"),
+                             QStringLiteral("\u03a3\u0391\u03c3")};
+    const QString parts[] = {QStringLiteral("ID"),     QStringLiteral("key"),
+                             QStringLiteral("SUM"),    QStringLiteral("_i"),
+                             QStringLiteral("d"),      QStringLiteral("\u00df"),
+                             QStringLiteral("\u03c3"), QStringLiteral("\u0130"),
+                             QStringLiteral("i"),      QStringLiteral("ER_ID")};
+    const TWildcardOptions options{false, false, true, true};
+    for (const QString &text : texts) {
+        for (const QString &part : parts) {
+            const qsizetype at = text.indexOf(part, 0, Qt::CaseInsensitive);
+            const QString after = text.mid(at + part.size());
+            // The part alone, the part ending the wildcard and the part starting it.
+            const QString patterns[] = {part, u'*' + part, part + u'*'};
+            const QString replaced[] = {text.left(at) + u'#' + after, u'#' + after,
+                                        text.left(at) + u'#'};
+            for (int i = 0; i < 3; ++i) {
+                SCOPED_TRACE(text.toStdString() + " / " + patterns[i].toStdString());
+                QString value = text;
+                // An empty value takes the replacement.
+                EXPECT_EQ(MatchWildcardText(value, patterns[i], QStringLiteral("#"), options),
+                          at >= 0 || text.isEmpty());
+                EXPECT_EQ(value, at >= 0          ? replaced[i]
+                                 : text.isEmpty() ? QStringLiteral("#")
+                                                  : text);
+            }
+        }
+    }
+}
+
 TEST(ObjectKinds, KindNamesOfEveryKind)
 {
     TDatabaseSchema schema;

@@ -232,6 +232,61 @@ TEST_F(TSchemaManagerWindow, KindSearchLeavesOtherKindsOut)
     EXPECT_TRUE(Hits(form).isEmpty());
 }
 
+// Values are searched as the lists show them: enumerations by their shown
+// names, data types in braces when the engine does not know them.
+TEST_F(TSchemaManagerWindow, ValuesAreSearchedAsShown)
+{
+    TFieldDefinition *qty =
+        Table(QStringLiteral("ORDERS"))->GetFieldDefs()->Find(QStringLiteral("QTY"));
+    TFieldDefinition *price =
+        Table(QStringLiteral("PRODUCTS"))->GetFieldDefs()->Find(QStringLiteral("PRICE"));
+    TFieldDefinition *note =
+        Table(QStringLiteral("ORDERS"))->GetFieldDefs()->Find(QStringLiteral("NOTE"));
+    TFieldDefinition *code =
+        Table(QStringLiteral("CUSTOMERS"))->GetFieldDefs()->Find(QStringLiteral("CODE"));
+    ASSERT_TRUE(qty && price && note && code);
+    qty->SetSQLFieldType(QStringLiteral("GEOMETRY"));
+    note->SetSQLFieldType(QStringLiteral("GEOMETRY"));
+    price->SetSQLFieldType(QString());
+    code->SetAggregateType(aSum);
+    TfrmManageSchema *form = OpenFromMenu();
+    ASSERT_TRUE(form);
+    struct TCase
+    {
+        const char *Text;
+        bool WholeValue;
+        QStringList Hits;
+    };
+    const TCase cases[] = {
+        {"{",
+         false,
+         {"PRODUCTS.PRICE.SqlFieldType", "ORDERS.QTY.SqlFieldType", "ORDERS.NOTE.SqlFieldType"}},
+        {"Sum", true, {"CUSTOMERS.CODE.AggregateType"}},
+        {"aSum", false, {}},
+        {"cascade", true, {"FK_ORDERS_CUSTOMERS.DeleteAction"}},
+        {"*_ID",
+         false,
+         {"ORDERS.CUSTOMER_ID.Name", "ORDERS.CUSTOMER_ID.DisplayLabel", "ORDERS.PRODUCT_ID.Name",
+          "ORDERS.PRODUCT_ID.DisplayLabel", "FK_ORDERS_CUSTOMERS.DetailKeyFields"}},
+    };
+    for (const TCase &test : cases) {
+        form->WildcardBox()->setChecked(true);
+        form->WholeValueBox()->setChecked(test.WholeValue);
+        Search(form, QStringLiteral("[Any Object]"), QStringLiteral("[Everywhere]"),
+               QString::fromLatin1(test.Text));
+        EXPECT_EQ(Hits(form), test.Hits) << test.Text;
+    }
+    form->WholeValueBox()->setChecked(false);
+    Search(form, QStringLiteral("Field"), QStringLiteral("SqlFieldType"), QStringLiteral("{"));
+    const int value = ColumnOf(form, QStringLiteral("SqlFieldType"));
+    ASSERT_GE(value, 0);
+    QStringList shown;
+    for (int row = 0; row < form->Results()->Count(); ++row)
+        shown.append(Cell(form, 2, row) + QLatin1Char('=') + Cell(form, value, row));
+    EXPECT_EQ(shown, (QStringList{"PRODUCTS.PRICE={FLOAT}", "ORDERS.QTY={GEOMETRY}",
+                                  "ORDERS.NOTE={GEOMETRY}"}));
+}
+
 TEST_F(TSchemaManagerWindow, ValuesAreEditedInTheListAndGoneObjectsShowAnError)
 {
     for (int i = 0; i < Schema()->GetTableDefs()->Count(); ++i) {

@@ -178,15 +178,18 @@ QString TDovProperties::GetDefaultsText() const
 
 QString TDovProperties::GetPropValue(QObject *Instance, const QString &PropName) const
 {
+    return GetPropValue(Instance, PropName, Instance ? GetPropInfo(Instance, PropName) : nullptr);
+}
+
+QString TDovProperties::GetPropValue(QObject *Instance, const QString &PropName,
+                                     const TPropInfo *Info) const
+{
     if (OnGetPropValue) {
         QString value;
-        OnGetPropValue(const_cast<TDovProperties *>(this), Instance, PropName, value);
+        OnGetPropValue(const_cast<TDovProperties *>(this), Instance, PropName, Info, value);
         return value;
     }
-    if (!Instance)
-        return QString();
-    const TPropInfo *info = GetPropInfo(Instance, PropName);
-    return info ? GetPropText(Instance, *info) : QString();
+    return Instance && Info ? GetPropText(Instance, *Info) : QString();
 }
 
 void TDovProperties::SetPropValue(QObject *Instance, const QString &PropName,

@@ -21,8 +21,11 @@
 class TDovPropInfo;
 
 class TDovProperties;
-using TDovGetPropValueEvent = std::function<void(TDovProperties *Sender, QObject *Instance,
-                                                 const QString &PropName, QString &Value)>;
+struct TPropInfo;
+// Info is the instance's published property of that name, or null.
+using TDovGetPropValueEvent =
+    std::function<void(TDovProperties *Sender, QObject *Instance, const QString &PropName,
+                       const TPropInfo *Info, QString &Value)>;
 using TDovSetPropValueEvent = std::function<void(TDovProperties *Sender, QObject *Instance,
                                                  const QString &PropName, const QString &Value)>;
 using TDovGetDefaultValueEvent =
@@ -71,6 +74,9 @@ public:
     // The property of the instance as text: OnGetPropValue when assigned,
     // else the published property of that name, else empty.
     QString GetPropValue(QObject *Instance, const QString &PropName) const;
+    // The same with the instance's published property of that name (or
+    // null) already looked up.
+    QString GetPropValue(QObject *Instance, const QString &PropName, const TPropInfo *Info) const;
     // OnSetPropValue when assigned, else the published property of that name
     // (names that are none, and read-only properties, are ignored).
     void SetPropValue(QObject *Instance, const QString &PropName, const QString &Value) const;

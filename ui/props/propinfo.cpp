@@ -4,6 +4,7 @@
 #include "ui/props/propstrings.h"
 
 #include "rtl/objects/stringlist.h"
+#include "rtl/objects/typinfo.h"
 #include "rtl/text/exceptions.h"
 #include "rtl/text/sysutils.h"
 
@@ -110,7 +111,17 @@ QString TDovPropInfo::GetValue(QObject *Instance) const
 {
     if (!Instance)
         return QString();
-    return ValueToText(FOwner->GetPropValue(Instance, FName));
+    return ValueToText(FOwner->GetPropValue(Instance, FName, PublishedProp(Instance)));
+}
+
+const TPropInfo *TDovPropInfo::PublishedProp(const QObject *Instance) const
+{
+    const QMetaObject *instanceClass = Instance->metaObject();
+    if (instanceClass != FPublishedClass) {
+        FPublished = GetPropInfo(instanceClass, FName);
+        FPublishedClass = instanceClass;
+    }
+    return FPublished;
 }
 
 void TDovPropInfo::SetValue(QObject *Instance, const QString &Text) const

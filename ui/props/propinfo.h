@@ -11,8 +11,10 @@
 
 #include <memory>
 
+class QMetaObject;
 class QObject;
 class TDovProperties;
+struct TPropInfo;
 class TStringList;
 class TStrings;
 
@@ -94,6 +96,10 @@ protected:
 
 private:
     void ReadAttributes();
+    // The published property of this name of the instance's class, looked
+    // up once for each class in turn: the values of a definition are mostly
+    // read from many objects of one class.
+    const TPropInfo *PublishedProp(const QObject *Instance) const;
 
     TDovProperties *FOwner;
     QString FName;
@@ -107,4 +113,6 @@ private:
     bool FNullable = true;
     QString FEnabled;
     bool FListOnlyAttr = true;
+    mutable const QMetaObject *FPublishedClass = nullptr;
+    mutable const TPropInfo *FPublished = nullptr;
 };

@@ -99,6 +99,9 @@ QString TDovIntProp::ValueToText(const QString &Value) const
 TDovStrProp::TDovStrProp(TDovProperties *Owner, const QString &Name, const QString &Attributes)
     : TDovPropInfo(Owner, Name, Attributes), FValues(ReadList(*this, "Values"))
 {
+    FItems.reserve(size_t(FValues->Count()));
+    for (int i = 0; i < FValues->Count(); ++i)
+        FItems.push_back({StrNameAt(FValues.get(), i), StrValueAt(FValues.get(), i)});
     FIsBoolean = FValues->Count() == 2 && (SameText(FValues->Get(0), QStringLiteral("True")) ||
                                            SameText(FValues->Get(1), QStringLiteral("True")));
 }
@@ -118,7 +121,7 @@ void TDovStrProp::GetValueList(TStrings *List) const
     const TUpdateGuard update(List);
     List->Clear();
     for (int i = 0; i < FValues->Count(); ++i)
-        List->Add(FIsEnum ? StrValueAt(FValues.get(), i) : FValues->Get(i));
+        List->Add(FIsEnum ? FItems[size_t(i)].Text : FValues->Get(i));
 }
 
 QString TDovStrProp::TextToValue(const QString &Text) const
@@ -127,9 +130,9 @@ QString TDovStrProp::TextToValue(const QString &Text) const
     if (s.isEmpty())
         return s;
     if (FIsEnum) {
-        for (int i = 0; i < FValues->Count(); ++i)
-            if (SameText(StrValueAt(FValues.get(), i), s))
-                return StrNameAt(FValues.get(), i);
+        for (const TValueItem &item : FItems)
+            if (SameText(item.Text, s))
+                return item.Name;
         InvalidValue(QuotedStr(Text));
     }
     if (FListOnly && FValues->Count() > 0 && FValues->IndexOf(s) < 0)
@@ -140,9 +143,12 @@ QString TDovStrProp::TextToValue(const QString &Text) const
 QString TDovStrProp::ValueToText(const QString &Value) const
 {
     if (FIsEnum && !Value.isEmpty())
-        for (int i = 0; i < FValues->Count(); ++i)
-            if (SameText(StrNameAt(FValues.get(), i), Value))
-                return StrValueAt(FValues.get(), i);
+        // Texts of another length are never the same, and a value mostly
+        // has its item's very letters: most items are told without folding.
+        for (const TValueItem &item : FItems)
+            if (item.Name.size() == Value.size() &&
+                (item.Name == Value || SameText(item.Name, Value)))
+                return item.Text;
     return Value;
 }
 

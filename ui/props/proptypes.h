@@ -8,6 +8,7 @@
 #include "ui/props/propinfo.h"
 
 #include <memory>
+#include <vector>
 
 // Integer text within Min..Max (no range check when Min = Max), with named
 // aliases for numbers ("Aliases:None=0,All=-1").
@@ -53,7 +54,17 @@ protected:
     bool FIsEnum = false;
 
 private:
+    // One of the Values split at its first "=": the stored name and the shown
+    // text (both the whole item when it has no "=").
+    struct TValueItem
+    {
+        QString Name;
+        QString Text;
+    };
+
     std::unique_ptr<TStringList> FValues;
+    // The Values split once, for the conversions that run for every value shown.
+    std::vector<TValueItem> FItems;
     bool FIsBoolean = false;
 };
 

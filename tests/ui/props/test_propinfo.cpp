@@ -331,9 +331,8 @@ TEST_F(TPropsFixture, ValuesThroughEvents)
 {
     Define(QStringLiteral("Extra=Integer"));
     QHash<QString, QString> store;
-    FProps.OnGetPropValue = [&](TDovProperties *, QObject *, const QString &Name, QString &Value) {
-        Value = store.value(Name);
-    };
+    FProps.OnGetPropValue = [&](TDovProperties *, QObject *, const QString &Name, const TPropInfo *,
+                                QString &Value) { Value = store.value(Name); };
     FProps.OnSetPropValue = [&](TDovProperties *, QObject *, const QString &Name,
                                 const QString &Value) { store[Name] = Value; };
     TTestField field;
