@@ -111,6 +111,33 @@ TEST_F(RelationLineTest, EndsAttachAtTheirRowsWhenRelationsAreListed)
     EXPECT_EQ(Points(line).front().y(), rowY);
 }
 
+TEST_F(RelationLineTest, EndLabelsWidenTheBoundsInTheirTextAndFont)
+{
+    // Right of both views, 20 units beyond the destination: the end labels
+    // need more room than the run into the destination gives.
+    TDiagramRelation *line = AddLine(FLink, FOrders, FCustomers, 560);
+    auto freshBounds = [this](const TFont *Font) {
+        TDiagramRelation *fresh = AddLine(FLink, FOrders, FCustomers, 560);
+        fresh->SetFont(const_cast<TFont *>(Font));
+        fresh->UpdateLayout(nullptr);
+        return fresh->GetBoundsRect();
+    };
+    const int nameOnly = line->GetBoundsRect().Right;
+    EXPECT_GT(nameOnly, 560 + 4);
+    FPage->SetTextInRelation(TDiagramPage::rtNameAndFields);
+    FPage->UpdateLayout(nullptr);
+    const int withFields = line->GetBoundsRect().Right;
+    EXPECT_GT(withFields, nameOnly);
+    EXPECT_EQ(line->GetBoundsRect(), freshBounds(line->GetFont()));
+    TFont larger;
+    larger.Assign(line->GetFont());
+    larger.SetSize(10);
+    line->SetFont(&larger);
+    FPage->UpdateLayout(nullptr);
+    EXPECT_GT(line->GetBoundsRect().Right, withFields);
+    EXPECT_EQ(line->GetBoundsRect(), freshBounds(&larger));
+}
+
 TEST_F(RelationLineTest, DraggingSegments)
 {
     TDiagramRelation *line = AddLine(FLink, FOrders, FCustomers);
