@@ -11,9 +11,11 @@
 #include "diagram/shapes/export.h"
 
 #include <QFlags>
+#include <QList>
 #include <QSet>
 #include <vector>
 
+class TCollectionItem;
 class TDatabaseSchema;
 class TIndexDefinition;
 class TRelation;
@@ -77,6 +79,8 @@ public:
     TRect GetRegionRect(int Region, QPoint Size) const;
     // Y offset from the box top where the line of relation end Index attaches.
     int GetRelationY(int Index, QPoint Size) const;
+    // The same for a relation end of the table.
+    int GetRelationEndY(TRelation *End, QPoint Size) const;
     // The row under a shape-local point: the row index, -1 for a region
     // header or the more marker, -3 for the box header; Region tells where.
     int RowAt(int X, int Y, int &Region) const;
@@ -125,6 +129,8 @@ private:
     // its table's name. Told once the box is bound anew, if at all.
     void KeyChanged() const;
     void UpdateFieldFlags() const;
+    // The y of relation row Index for a relations region starting at RegionTop.
+    int RelationRowY(int RegionTop, int Index) const;
     bool PassesFilter(TViewFields Flags) const;
     // Resizes the box to Target (at least its minimum) and lays its lines out.
     void ApplyHeight(int Target, bool RegionToggled);
@@ -136,6 +142,17 @@ private:
     int FRowHeight = DefaultRowHeight;
     TViewRegions FShowRegions;
     TViewFields FShowFields;
+    // The relations region as a layout of the page found it (every line of
+    // a layout asks for its rows): its top for a box of Size and the ends.
+    struct TRelationRows
+    {
+        const TDiagramPage *Page = nullptr;
+        quint64 Pass = 0;
+        QPoint Size;
+        int Top = 0;
+        QList<TCollectionItem *> Ends;
+    };
+    mutable TRelationRows FRelationRows;
     mutable std::vector<TViewFields> FFieldFlags;
     mutable int FVisibleFields = 0;
     int FLinkCount = 0;

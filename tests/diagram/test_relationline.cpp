@@ -111,6 +111,36 @@ TEST_F(RelationLineTest, EndsAttachAtTheirRowsWhenRelationsAreListed)
     EXPECT_EQ(Points(line).front().y(), rowY);
 }
 
+TEST_F(RelationLineTest, EndsFollowTheirRowsFromOneLayoutToTheNext)
+{
+    TRelationship *second = AddForeignKey(FSchema, QStringLiteral("FK_ORDERS_PARENT_CUSTOMER"),
+                                          QStringLiteral("ORDERS"), QStringLiteral("CUSTOMERS"),
+                                          QStringLiteral("PARENT_ID"));
+    FPage->SetRelationText(TDiagramPage::rtName);
+    FOrders->SetShowRegions(TDiagramTableView::vrRelations);
+    const std::vector<TDiagramRelation *> lines = {AddLine(FLink, FOrders, FCustomers),
+                                                   AddLine(second, FOrders, FCustomers)};
+    auto expectEndsOnTheirRows = [&] {
+        const QPoint size(FOrders->GetWidth(), FOrders->GetHeight());
+        for (TDiagramRelation *line : lines)
+            EXPECT_EQ(Points(line).front().y(),
+                      FOrders->GetTop() +
+                          FOrders->GetRelationY(line->GetRelation()->Index(), size));
+    };
+    FPage->UpdateLayout(nullptr);
+    expectEndsOnTheirRows();
+    EXPECT_NE(Points(lines[0]).front().y(), Points(lines[1]).front().y());
+    // The indexes listed below the relations move them up.
+    const int before = Points(lines[0]).front().y();
+    FPage->SetIndexText(TDiagramPage::itName);
+    FPage->UpdateLayout(nullptr);
+    EXPECT_LT(Points(lines[0]).front().y(), before);
+    expectEndsOnTheirRows();
+    FOrders->SetBoundsRect({100, 100, 240, 300});
+    FPage->UpdateLayout(nullptr);
+    expectEndsOnTheirRows();
+}
+
 TEST_F(RelationLineTest, EndLabelsWidenTheBoundsInTheirTextAndFont)
 {
     // Right of both views, 20 units beyond the destination: the end labels
