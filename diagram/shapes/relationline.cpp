@@ -127,7 +127,7 @@ int TDiagramRelation::AttachY(TDiagramTableView *View, TRelation *End, const TRe
 {
     TDiagramPage *page = GetPage();
     if (End && page && page->GetRelationText() != TDiagramPage::rtNone)
-        return Bounds.Top + View->GetRelationEndY(End, RectSize(Bounds));
+        return Bounds.Top + View->GetRelationY(End->Index(), RectSize(Bounds));
     return Bounds.Top + std::clamp(Y - Bounds.Top, 10, std::max(10, Bounds.Height() - 10));
 }
 

@@ -225,35 +225,26 @@ TRect TDiagramTableView::GetRegionRect(int Region, QPoint Size) const
 
 int TDiagramTableView::GetRelationY(int Index, QPoint Size) const
 {
-    return RelationRowY(GetRegionRect(rgRelations, Size).Top, Index);
-}
-
-int TDiagramTableView::RelationRowY(int RegionTop, int Index) const
-{
+    const int top = RelationsTop(Size);
     if (FShowRegions & vrRelations)
-        return RegionTop + HH + Index * FRowHeight + FRowHeight / 2;
-    return RegionTop + HH / 2;
+        return top + HH + Index * FRowHeight + FRowHeight / 2;
+    return top + HH / 2;
 }
 
-int TDiagramTableView::GetRelationEndY(TRelation *End, QPoint Size) const
+int TDiagramTableView::RelationsTop(QPoint Size) const
 {
     TDiagramPage *page = GetPage();
     const quint64 pass = page ? page->GetLayoutPass() : 0;
     if (pass == 0)
-        return GetRelationY(End->Index(), Size);
-    TRelationRows &rows = FRelationRows;
-    if (rows.Page != page || rows.Pass != pass || rows.Size != Size) {
-        rows.Page = page;
-        rows.Pass = pass;
-        rows.Size = Size;
-        rows.Top = GetRegionRect(rgRelations, Size).Top;
-        rows.Ends = FTable ? FTable->GetRelations()->ItemList() : QList<TCollectionItem *>();
+        return GetRegionRect(rgRelations, Size).Top;
+    TRelationsTop &top = FRelationsTop;
+    if (top.Page != page || top.Pass != pass || top.Size != Size) {
+        top.Page = page;
+        top.Pass = pass;
+        top.Size = Size;
+        top.Top = GetRegionRect(rgRelations, Size).Top;
     }
-    // An end of the table is found among the rows kept, any other by its own index.
-    qsizetype index = rows.Ends.indexOf(End);
-    if (index < 0)
-        index = End->Index();
-    return RelationRowY(rows.Top, int(index));
+    return top.Top;
 }
 
 namespace {

@@ -11,11 +11,9 @@
 #include "diagram/shapes/export.h"
 
 #include <QFlags>
-#include <QList>
 #include <QSet>
 #include <vector>
 
-class TCollectionItem;
 class TDatabaseSchema;
 class TIndexDefinition;
 class TRelation;
@@ -77,10 +75,10 @@ public:
     // The height of one region for a box of that size (0 when absent).
     int GetRegionHeight(int Region, QPoint Size) const;
     TRect GetRegionRect(int Region, QPoint Size) const;
-    // Y offset from the box top where the line of relation end Index attaches.
+    // Y offset from the box top where the line of relation end Index
+    // attaches. Within a layout of the page the relations region is measured
+    // once for all the lines of the box.
     int GetRelationY(int Index, QPoint Size) const;
-    // The same for a relation end of the table.
-    int GetRelationEndY(TRelation *End, QPoint Size) const;
     // The row under a shape-local point: the row index, -1 for a region
     // header or the more marker, -3 for the box header; Region tells where.
     int RowAt(int X, int Y, int &Region) const;
@@ -129,8 +127,8 @@ private:
     // its table's name. Told once the box is bound anew, if at all.
     void KeyChanged() const;
     void UpdateFieldFlags() const;
-    // The y of relation row Index for a relations region starting at RegionTop.
-    int RelationRowY(int RegionTop, int Index) const;
+    // The top of the relations region for a box of that size.
+    int RelationsTop(QPoint Size) const;
     bool PassesFilter(TViewFields Flags) const;
     // Resizes the box to Target (at least its minimum) and lays its lines out.
     void ApplyHeight(int Target, bool RegionToggled);
@@ -142,17 +140,16 @@ private:
     int FRowHeight = DefaultRowHeight;
     TViewRegions FShowRegions;
     TViewFields FShowFields;
-    // The relations region as a layout of the page found it (every line of
-    // a layout asks for its rows): its top for a box of Size and the ends.
-    struct TRelationRows
+    // The top of the relations region for a box of Size as a layout of the
+    // page found it: every line of a layout asks for it.
+    struct TRelationsTop
     {
         const TDiagramPage *Page = nullptr;
         quint64 Pass = 0;
         QPoint Size;
         int Top = 0;
-        QList<TCollectionItem *> Ends;
     };
-    mutable TRelationRows FRelationRows;
+    mutable TRelationsTop FRelationsTop;
     mutable std::vector<TViewFields> FFieldFlags;
     mutable int FVisibleFields = 0;
     int FLinkCount = 0;
