@@ -141,6 +141,27 @@ TEST_F(RelationLineTest, EndsFollowTheirRowsFromOneLayoutToTheNext)
     expectEndsOnTheirRows();
 }
 
+TEST_F(RelationLineTest, TheIndexOfShapesFindsALineWhereItsLayoutPutIt)
+{
+    TDiagramRelation *line = AddLine(FLink, FOrders, FCustomers);
+    auto found = [this, line](const TRect &R) {
+        const std::vector<int> indices = FPage->FindObjects(R);
+        return std::find(indices.begin(), indices.end(), line->GetZOrder()) != indices.end();
+    };
+    const TRect before = line->GetBoundsRect();
+    EXPECT_TRUE(found(before));
+    // Laying out an unchanged page again keeps the line where it was.
+    FPage->UpdateLayout(nullptr);
+    EXPECT_EQ(line->GetBoundsRect(), before);
+    EXPECT_TRUE(found(before));
+    // The vertical segment far to the right: only the line moved.
+    const TRect farRight = {1490, 120, 1495, 130};
+    EXPECT_FALSE(found(farRight));
+    line->SetMidPoint(1500);
+    EXPECT_GT(line->GetBoundsRect().Right, 1495);
+    EXPECT_TRUE(found(farRight));
+}
+
 TEST_F(RelationLineTest, EndLabelsWidenTheBoundsInTheirTextAndFont)
 {
     // Right of both views, 20 units beyond the destination: the end labels
