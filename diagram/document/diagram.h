@@ -150,6 +150,8 @@ private:
     IDiagramView *FControl = nullptr;
     bool FModified = false;
     int FUpdateCount = 0;
+    // The layouts of the pages so far: each layout numbers itself from it.
+    quint64 FLayoutPasses = 0;
     bool FDocumentStored = true;
     QList<std::pair<QString, TComponent *>> FStoredComponents; // sorted by name, case ignored
     int FStreamVersion = CurrentStreamVersion;

@@ -8,6 +8,7 @@
 #include "diagram/document/undostack.h"
 #include "diagram/document/units.h"
 #include "rtl/objects/classregistry.h"
+#include "rtl/objects/scopeexit.h"
 #include "rtl/text/exceptions.h"
 #include "schema/model/core/destroyeditems.h"
 
@@ -263,8 +264,12 @@ bool TDiagramPage::CheckMinSizes()
 
 void TDiagramPage::UpdateLayout(TDiagramObject *View)
 {
-    if (IsLoading() || (GetDiagram() && GetDiagram()->IsLoading()))
+    TDiagram *diagram = GetDiagram();
+    if (IsLoading() || (diagram && diagram->IsLoading()))
         return;
+    // A layout within a layout ends what shapes kept for the outer one.
+    const TScopeExit endPass([this] { FLayoutPass = 0; });
+    FLayoutPass = diagram ? ++diagram->FLayoutPasses : 0;
     for (int i = 0; i < FObjects.size(); ++i)
         FObjects.at(i)->UpdateLayout(View);
 }

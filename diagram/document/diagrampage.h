@@ -177,6 +177,10 @@ public:
     bool CheckMinSizes();
     // Every shape recomputes its geometry (only those linked to View when one is given).
     void UpdateLayout(TDiagramObject *View);
+    // While UpdateLayout runs on a page of a document: a number that no other
+    // layout of the document's pages had, so that a shape may keep what the
+    // lines of one layout ask it; 0 at other times.
+    quint64 GetLayoutPass() const { return FLayoutPass; }
     // The first shape that shows the schema item, or none.
     TDiagramObject *FindItemObject(TPersistent *Item) const;
     // The shown page tells the view to recompute its extent and repaint.
@@ -269,6 +273,7 @@ private:
     int FSheetCols = 0;
     int FSheetRows = 0;
     std::vector<bool> FPrintSheets;
+    quint64 FLayoutPass = 0;
     int FZoom = 100;
     int FDPI = 96;
     double FFitScale = 1;

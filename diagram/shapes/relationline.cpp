@@ -241,11 +241,11 @@ void TDiagramRelation::SetLineBounds(QPoint Start, QPoint End)
     r.Right = std::max(r.Right, FMidPoint);
     if (!InRange(FMidPoint, Start.x(), End.x())) {
         const TDiagramPage::TRelationText mode = page->GetTextInRelation();
-        auto labelWidth = [&](TRelation *End) {
-            return End ? TextWidth(&FFont, GetRelationLabel(End, mode, true)) + LabelExtra : 0;
+        auto labelWidth = [&](int Side, TRelation *End) {
+            return End ? LabelWidth(Side, GetRelationLabel(End, mode, true)) + LabelExtra : 0;
         };
-        const int srcWidth = labelWidth(GetRelation());
-        const int destWidth = labelWidth(GetOtherRelation());
+        const int srcWidth = labelWidth(0, GetRelation());
+        const int destWidth = labelWidth(1, GetOtherRelation());
         if (FMidPoint < Start.x() || FMidPoint < End.x()) {
             const int grow =
                 std::max(srcWidth - (Start.x() - FMidPoint), destWidth - (End.x() - FMidPoint));
@@ -260,15 +260,29 @@ void TDiagramRelation::SetLineBounds(QPoint Start, QPoint End)
     r = ClipRectTo(r.Inflate(4, 10), pageRect);
     r = ClipRectTo(r.Inflate(-1, -1), pageRect);
     Invalidate();
+    const bool moved = r != GetBoundsRect();
     FLeft = r.Left;
     FTop = r.Top;
     FWidth = r.Width();
     FHeight = r.Height();
-    BoundsChanged();
+    // Laying out an unchanged page again leaves the page's index of shapes as it is.
+    if (moved) {
+        BoundsChanged();
+        Invalidate();
+    }
     FStartPoint = Start - QPoint(FLeft, FTop);
     FEndPoint = End - QPoint(FLeft, FTop);
     FMidOffset = FMidPoint - FLeft;
-    Invalidate();
+}
+
+int TDiagramRelation::LabelWidth(int Side, const QString &Text) const
+{
+    TMeasuredLabel &label = FMeasuredLabels[Side];
+    if (label.Width < 0 || label.Text != Text) {
+        label.Text = Text;
+        label.Width = TextWidth(&FFont, Text);
+    }
+    return label.Width;
 }
 
 int TDiagramRelation::HitTest(QPoint P) const
@@ -316,6 +330,9 @@ void TDiagramRelation::ZoomChanged()
     FFont.OnChange = nullptr;
     FFont.SetSize(std::clamp(FFont.GetSize(), 8, 10));
     FFont.OnChange = [this] { ZoomChanged(); };
+    // Every change of the font comes here: the labels are measured again.
+    for (TMeasuredLabel &label : FMeasuredLabels)
+        label = TMeasuredLabel();
     TDiagramObject::ZoomChanged();
 }
 

@@ -111,6 +111,16 @@ private:
     void CopyLineState(const TDiagramRelation *Source);
     bool IsSelfRelation() const { return FSrcView && FSrcView == FDestView; }
     bool Dragging() const;
+    // The width of an end's label (0 source, 1 destination) in the line's
+    // font, measured again only when the text or the font changed.
+    int LabelWidth(int Side, const QString &Text) const;
+
+    // A label as last measured: its text and width in the line's font.
+    struct TMeasuredLabel
+    {
+        QString Text;
+        int Width = -1;
+    };
 
     QPointer<TDiagramTableView> FSrcView;
     QPointer<TDiagramTableView> FDestView;
@@ -126,5 +136,6 @@ private:
     int FDestPos = 25;
     QPoint FStartPoint;
     QPoint FEndPoint;
+    mutable TMeasuredLabel FMeasuredLabels[2];
     friend class TRelationPainter;
 };

@@ -225,10 +225,26 @@ TRect TDiagramTableView::GetRegionRect(int Region, QPoint Size) const
 
 int TDiagramTableView::GetRelationY(int Index, QPoint Size) const
 {
-    const TRect region = GetRegionRect(rgRelations, Size);
+    const int top = RelationsTop(Size);
     if (FShowRegions & vrRelations)
-        return region.Top + HH + Index * FRowHeight + FRowHeight / 2;
-    return region.Top + HH / 2;
+        return top + HH + Index * FRowHeight + FRowHeight / 2;
+    return top + HH / 2;
+}
+
+int TDiagramTableView::RelationsTop(QPoint Size) const
+{
+    TDiagramPage *page = GetPage();
+    const quint64 pass = page ? page->GetLayoutPass() : 0;
+    if (pass == 0)
+        return GetRegionRect(rgRelations, Size).Top;
+    TRelationsTop &top = FRelationsTop;
+    if (top.Page != page || top.Pass != pass || top.Size != Size) {
+        top.Page = page;
+        top.Pass = pass;
+        top.Size = Size;
+        top.Top = GetRegionRect(rgRelations, Size).Top;
+    }
+    return top.Top;
 }
 
 namespace {

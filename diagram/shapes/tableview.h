@@ -75,7 +75,9 @@ public:
     // The height of one region for a box of that size (0 when absent).
     int GetRegionHeight(int Region, QPoint Size) const;
     TRect GetRegionRect(int Region, QPoint Size) const;
-    // Y offset from the box top where the line of relation end Index attaches.
+    // Y offset from the box top where the line of relation end Index
+    // attaches. Within a layout of the page the relations region is measured
+    // once for all the lines of the box.
     int GetRelationY(int Index, QPoint Size) const;
     // The row under a shape-local point: the row index, -1 for a region
     // header or the more marker, -3 for the box header; Region tells where.
@@ -125,6 +127,8 @@ private:
     // its table's name. Told once the box is bound anew, if at all.
     void KeyChanged() const;
     void UpdateFieldFlags() const;
+    // The top of the relations region for a box of that size.
+    int RelationsTop(QPoint Size) const;
     bool PassesFilter(TViewFields Flags) const;
     // Resizes the box to Target (at least its minimum) and lays its lines out.
     void ApplyHeight(int Target, bool RegionToggled);
@@ -136,6 +140,16 @@ private:
     int FRowHeight = DefaultRowHeight;
     TViewRegions FShowRegions;
     TViewFields FShowFields;
+    // The top of the relations region for a box of Size as a layout of the
+    // page found it: every line of a layout asks for it.
+    struct TRelationsTop
+    {
+        const TDiagramPage *Page = nullptr;
+        quint64 Pass = 0;
+        QPoint Size;
+        int Top = 0;
+    };
+    mutable TRelationsTop FRelationsTop;
     mutable std::vector<TViewFields> FFieldFlags;
     mutable int FVisibleFields = 0;
     int FLinkCount = 0;

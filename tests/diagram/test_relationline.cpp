@@ -111,6 +111,84 @@ TEST_F(RelationLineTest, EndsAttachAtTheirRowsWhenRelationsAreListed)
     EXPECT_EQ(Points(line).front().y(), rowY);
 }
 
+TEST_F(RelationLineTest, EndsFollowTheirRowsFromOneLayoutToTheNext)
+{
+    TRelationship *second = AddForeignKey(FSchema, QStringLiteral("FK_ORDERS_PARENT_CUSTOMER"),
+                                          QStringLiteral("ORDERS"), QStringLiteral("CUSTOMERS"),
+                                          QStringLiteral("PARENT_ID"));
+    FPage->SetRelationText(TDiagramPage::rtName);
+    FOrders->SetShowRegions(TDiagramTableView::vrRelations);
+    const std::vector<TDiagramRelation *> lines = {AddLine(FLink, FOrders, FCustomers),
+                                                   AddLine(second, FOrders, FCustomers)};
+    auto expectEndsOnTheirRows = [&] {
+        const QPoint size(FOrders->GetWidth(), FOrders->GetHeight());
+        for (TDiagramRelation *line : lines)
+            EXPECT_EQ(Points(line).front().y(),
+                      FOrders->GetTop() +
+                          FOrders->GetRelationY(line->GetRelation()->Index(), size));
+    };
+    FPage->UpdateLayout(nullptr);
+    expectEndsOnTheirRows();
+    EXPECT_NE(Points(lines[0]).front().y(), Points(lines[1]).front().y());
+    // The indexes listed below the relations move them up.
+    const int before = Points(lines[0]).front().y();
+    FPage->SetIndexText(TDiagramPage::itName);
+    FPage->UpdateLayout(nullptr);
+    EXPECT_LT(Points(lines[0]).front().y(), before);
+    expectEndsOnTheirRows();
+    FOrders->SetBoundsRect({100, 100, 240, 300});
+    FPage->UpdateLayout(nullptr);
+    expectEndsOnTheirRows();
+}
+
+TEST_F(RelationLineTest, TheIndexOfShapesFindsALineWhereItsLayoutPutIt)
+{
+    TDiagramRelation *line = AddLine(FLink, FOrders, FCustomers);
+    auto found = [this, line](const TRect &R) {
+        const std::vector<int> indices = FPage->FindObjects(R);
+        return std::find(indices.begin(), indices.end(), line->GetZOrder()) != indices.end();
+    };
+    const TRect before = line->GetBoundsRect();
+    EXPECT_TRUE(found(before));
+    // Laying out an unchanged page again keeps the line where it was.
+    FPage->UpdateLayout(nullptr);
+    EXPECT_EQ(line->GetBoundsRect(), before);
+    EXPECT_TRUE(found(before));
+    // The vertical segment far to the right: only the line moved.
+    const TRect farRight = {1490, 120, 1495, 130};
+    EXPECT_FALSE(found(farRight));
+    line->SetMidPoint(1500);
+    EXPECT_GT(line->GetBoundsRect().Right, 1495);
+    EXPECT_TRUE(found(farRight));
+}
+
+TEST_F(RelationLineTest, EndLabelsWidenTheBoundsInTheirTextAndFont)
+{
+    // Right of both views, 20 units beyond the destination: the end labels
+    // need more room than the run into the destination gives.
+    TDiagramRelation *line = AddLine(FLink, FOrders, FCustomers, 560);
+    auto freshBounds = [this](const TFont *Font) {
+        TDiagramRelation *fresh = AddLine(FLink, FOrders, FCustomers, 560);
+        fresh->SetFont(const_cast<TFont *>(Font));
+        fresh->UpdateLayout(nullptr);
+        return fresh->GetBoundsRect();
+    };
+    const int nameOnly = line->GetBoundsRect().Right;
+    EXPECT_GT(nameOnly, 560 + 4);
+    FPage->SetTextInRelation(TDiagramPage::rtNameAndFields);
+    FPage->UpdateLayout(nullptr);
+    const int withFields = line->GetBoundsRect().Right;
+    EXPECT_GT(withFields, nameOnly);
+    EXPECT_EQ(line->GetBoundsRect(), freshBounds(line->GetFont()));
+    TFont larger;
+    larger.Assign(line->GetFont());
+    larger.SetSize(10);
+    line->SetFont(&larger);
+    FPage->UpdateLayout(nullptr);
+    EXPECT_GT(line->GetBoundsRect().Right, withFields);
+    EXPECT_EQ(line->GetBoundsRect(), freshBounds(&larger));
+}
+
 TEST_F(RelationLineTest, DraggingSegments)
 {
     TDiagramRelation *line = AddLine(FLink, FOrders, FCustomers);
