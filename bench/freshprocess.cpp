@@ -1,5 +1,7 @@
 #include "freshprocess.h"
 
+#include "rtl/objects/heapreserve.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -48,6 +50,8 @@ double StatusMB(const char *Key)
 [[noreturn]] void RunChild(int argc, char **argv, const TChildWork &Work)
 {
     StartNs() = std::atoll(argv[2]);
+    // The heap as the program prepares it at start.
+    ReserveHeapInHugePages();
     QStringList arguments;
     for (int i = 3; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);

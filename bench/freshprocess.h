@@ -22,7 +22,8 @@ struct TFreshFigures
 };
 
 // The main function of a benchmark program with a child: with the child's
-// arguments it runs Work and ends, otherwise it runs the benchmarks.
+// arguments it prepares the heap as the program does at start, runs Work and
+// ends; otherwise it runs the benchmarks.
 int FreshProcessMain(int argc, char **argv, const TChildWork &Work);
 
 // Runs the child with the arguments Runs times (at least once); false with
