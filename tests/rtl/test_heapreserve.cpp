@@ -4,8 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -31,18 +30,29 @@ QByteArray MappingFlags(const void *Address)
     return {};
 }
 
+// The resident memory of the process, in kilobytes.
+long ResidentKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine())
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
 } // namespace
 
 #if defined(__linux__) && defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
-TEST(HeapReserve, BlocksMadeAfterItLieInHugePages)
+TEST(HeapReserve, TopOfTheHeapLiesInHugePagesNotYetBacked)
 {
+    const long before = ResidentKilobytes();
     ReserveHeapInHugePages();
-    // A block of some megabytes comes from the reserve, not a mapping of its own.
-    const std::unique_ptr<char, decltype(&std::free)> block(
-        static_cast<char *>(std::malloc(std::size_t(4) << 20)), &std::free);
-    ASSERT_TRUE(block);
-    block.get()[0] = 1;
-    const QList<QByteArray> flags = MappingFlags(block.get() + (std::size_t(2) << 20)).split(' ');
+    // The blocks made next that find no free room lower down come from there.
+    const char *top = static_cast<const char *>(sbrk(0)) - (std::size_t(4) << 20);
+    const QList<QByteArray> flags = MappingFlags(top).split(' ');
     EXPECT_TRUE(flags.contains("hg")) << flags.join(' ').constData();
+    EXPECT_LT(ResidentKilobytes() - before, 8 * 1024);
 }
 #endif
