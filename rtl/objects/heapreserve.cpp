@@ -27,11 +27,10 @@ namespace {
 constexpr std::size_t HugePage = std::size_t(2) << 20;
 // The C library serves blocks from the heap below its mapping threshold, which
 // rises to the size of a freed mapped block of up to 32 MB (its size marks
-// included), and gives the top of the heap back to the system only past twice
-// the threshold; the reserve stays below both.
+// included); the reserve is made of blocks below it.
 constexpr std::size_t MappedBlock = (std::size_t(32) << 20) - 2 * 4096;
 constexpr std::size_t ReserveBlock = std::size_t(24) << 20;
-constexpr int ReserveBlocks = 2;
+constexpr int ReserveBlocks = 8;
 
 std::size_t RoundUp(std::size_t Address)
 {
@@ -72,15 +71,20 @@ void ReserveHeapInHugePages()
     // its first page, this costs no memory.
     free(Allocate(MappedBlock));
     // Blocks now grow the heap itself; they are advised while still
-    // untouched, and freed back into the top of the heap, where the blocks
-    // that follow are carved from.
+    // untouched. All but the last are freed into one free stretch that the
+    // blocks made next are carved from before the heap grows again. The last
+    // shrinks to a few bytes kept for good: it stops the stretch from joining
+    // the top of the heap, which the library would give back to the system at
+    // once for being that large, and the rest of it is the top of the heap.
     void *blocks[ReserveBlocks] = {};
     for (void *&block : blocks) {
         block = Allocate(ReserveBlock);
         if (block)
             AdviseHugePages(block, ReserveBlock);
     }
-    for (void *block : blocks)
-        free(block);
+    for (int i = 0; i + 1 < ReserveBlocks; ++i)
+        free(blocks[i]);
+    if (void *last = blocks[ReserveBlocks - 1]; last && !realloc(last, 1))
+        free(last);
 #endif
 }

@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
+#include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -45,14 +46,16 @@ long ResidentKilobytes()
 } // namespace
 
 #if defined(__linux__) && defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
-TEST(HeapReserve, TopOfTheHeapLiesInHugePagesNotYetBacked)
+TEST(HeapReserve, BlocksMadeNextLieInHugePagesNotYetBacked)
 {
     const long before = ResidentKilobytes();
     ReserveHeapInHugePages();
-    // The blocks made next that find no free room lower down come from there.
-    const char *top = static_cast<const char *>(sbrk(0)) - (std::size_t(4) << 20);
-    const QList<QByteArray> flags = MappingFlags(top).split(' ');
-    EXPECT_TRUE(flags.contains("hg")) << flags.join(' ').constData();
     EXPECT_LT(ResidentKilobytes() - before, 8 * 1024);
+    // A block larger than any other free room comes from the reserve.
+    const std::unique_ptr<char, decltype(&std::free)> block(
+        static_cast<char *>(std::malloc(std::size_t(16) << 20)), &std::free);
+    ASSERT_TRUE(block);
+    const QList<QByteArray> flags = MappingFlags(block.get() + (std::size_t(8) << 20)).split(' ');
+    EXPECT_TRUE(flags.contains("hg")) << flags.join(' ').constData();
 }
 #endif
