@@ -1,6 +1,10 @@
-// Starting the program with the 5,000-table schema named on the command
-// line: from creating the document module to the first painted main window.
+// Starting the program with a schema named on the command line: from
+// creating the document module to the first painted main window, again and
+// again in one process with 5,000 tables; and in a fresh process with 500,
+// 5,000 and 20,000 tables, from starting the process to the first painted
+// window, with the memory it holds then.
 #include "benchapplication.h"
+#include "freshprocess.h"
 #include "largeschema.h"
 
 #include "app/document/document.h"
@@ -21,6 +25,7 @@
 namespace {
 
 constexpr int Tables = 5000;
+constexpr int ChildRuns = 3;
 
 // Tells when a widget of the window has painted.
 class TPaintWatch : public QObject
@@ -37,45 +42,109 @@ protected:
     }
 };
 
+// A schema of the tables saved in the folder, for the SQLite engine.
+QString SaveLargeSchema(const QTemporaryDir &Folder, int TableCount)
+{
+    const QString file = Folder.filePath(QStringLiteral("Large.dbs"));
+    TDatabaseSchema schema;
+    BuildLargeSchema(schema, TableCount);
+    schema.SetTargetDB(QStringLiteral("SQLite"));
+    schema.SaveToFile(file);
+    return file;
+}
+
+// The program's document module and main window over the file, with the
+// settings in the folder, shown until it has painted.
+struct TStartedProgram
+{
+    TDovAppProfile Profile;
+    std::unique_ptr<TdmSchema> Module;
+    std::unique_ptr<TfrmSchemaEditor> Window;
+
+    TStartedProgram(const QString &Folder, const QString &File)
+    {
+        SetEngineProfileFolder(QStringLiteral(ORVANE_DBDEFS));
+        Profile.SetRegIniPath(QStringLiteral("Orvane3"));
+        Profile.SetUserFolder(Folder);
+        Profile.SetMachineFolders({});
+        Module = std::make_unique<TdmSchema>(&Profile);
+        // The saved schema has no diagram positions: the layout question is answered No.
+        Module->OnAsk = [](QMessageBox::Icon, const QString &, QMessageBox::StandardButtons) {
+            return QMessageBox::No;
+        };
+        Window = std::make_unique<TfrmSchemaEditor>(Module.get(),
+                                                    QStringList{QStringLiteral("DovOrvane"), File});
+        TPaintWatch watch;
+        QApplication::instance()->installEventFilter(&watch);
+        Window->show();
+        while (!watch.Painted)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QApplication::instance()->removeEventFilter(&watch);
+    }
+
+    int TableCount() const { return Module->DatabaseSchema()->GetTableDefs()->Count(); }
+};
+
 void BM_StartWithLargeSchema(benchmark::State &state)
 {
     BenchApplication();
-    SetEngineProfileFolder(QStringLiteral(ORVANE_DBDEFS));
     QTemporaryDir folder;
-    const QString file = folder.filePath(QStringLiteral("Large.dbs"));
-    {
-        TDatabaseSchema schema;
-        BuildLargeSchema(schema, Tables);
-        schema.SetTargetDB(QStringLiteral("SQLite"));
-        schema.SaveToFile(file);
-    }
+    const QString file = SaveLargeSchema(folder, Tables);
     for (auto _ : state) {
-        TDovAppProfile profile;
-        profile.SetRegIniPath(QStringLiteral("Orvane3"));
-        profile.SetUserFolder(folder.path());
-        profile.SetMachineFolders({});
-        auto module = std::make_unique<TdmSchema>(&profile);
-        // The saved schema has no diagram positions: the layout question is answered No.
-        module->OnAsk = [](QMessageBox::Icon, const QString &, QMessageBox::StandardButtons) {
-            return QMessageBox::No;
-        };
-        auto window = std::make_unique<TfrmSchemaEditor>(
-            module.get(), QStringList{QStringLiteral("DovOrvane"), file});
-        TPaintWatch watch;
-        QApplication::instance()->installEventFilter(&watch);
-        window->show();
-        while (!watch.Painted)
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        auto program = std::make_unique<TStartedProgram>(folder.path(), file);
         state.PauseTiming();
-        QApplication::instance()->removeEventFilter(&watch);
-        if (module->DatabaseSchema()->GetTableDefs()->Count() != Tables)
+        if (program->TableCount() != Tables)
             state.SkipWithError("the schema did not open");
-        window.reset();
-        module.reset();
+        program.reset();
         state.ResumeTiming();
     }
+}
+
+// The child starts the program on the file (settings folder and file as
+// arguments): its figures are the time from its start to the first paint,
+// the memory it holds then, its peak and the tables read.
+QList<double> StartInChild(const QStringList &Arguments)
+{
+    BenchApplication();
+    TStartedProgram program(Arguments.value(0), Arguments.value(1));
+    const double startMs = MsSinceStart();
+    return {startMs, ResidentMB(), PeakResidentMB(), double(program.TableCount())};
+}
+
+void BM_StartProcessWithSchema(benchmark::State &state)
+{
+    const int tables = int(state.range(0));
+    QTemporaryDir folder;
+    const QString file = SaveLargeSchema(folder, tables);
+    TFreshFigures figures;
+    QString error;
+    if (!RunFreshProcesses({folder.path(), file}, ChildRuns, figures, error)) {
+        state.SkipWithError(("child failed: " + error.toStdString()).c_str());
+        return;
+    }
+    if (figures.Figures.value(3) != tables) {
+        state.SkipWithError("the schema did not open");
+        return;
+    }
+    for (auto _ : state)
+        state.SetIterationTime(figures.Figures[0] / 1e3);
+    state.counters["first_paint_ms"] = figures.Figures[0];
+    state.counters["resident_MB"] = figures.Figures[1];
+    state.counters["peak_MB"] = figures.Figures[2];
 }
 
 } // namespace
 
 BENCHMARK(BM_StartWithLargeSchema)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StartProcessWithSchema)
+    ->Arg(500)
+    ->Arg(Tables)
+    ->Arg(20000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    return FreshProcessMain(argc, argv, StartInChild);
+}

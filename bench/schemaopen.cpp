@@ -1,24 +1,19 @@
 // Opening a saved .dbs of 500, 5,000 and 20,000 tables in a fresh process, as
 // the program does when it starts with a document: the time of the opening,
 // the time of the whole process less that of a process that opens nothing,
-// and the peak memory of each. The program runs itself as the child:
-//   bench_schemaopen --open <file>   opens the file and prints its figures
-//   bench_schemaopen --empty         prints the figures of doing nothing
-//   bench_schemaopen --save <tables> <file>   writes a schema to open (for profiling)
+// and the peak memory of each. The program runs itself as the child;
+//   bench_schemaopen --save <tables> <file>   writes a schema to open (for profiling).
+#include "freshprocess.h"
 #include "largeschema.h"
 
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/objects/tabledefinition.h"
 
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -27,85 +22,25 @@ namespace {
 
 constexpr int ChildRuns = 5;
 
-// The peak resident size of this process image (VmHWM): getrusage would give
-// that of the parent as well, since its figure survives the exec.
-long PeakKilobytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine())
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-// The child: "<open ms> <teardown ms> <peak kB> <tables>" on standard output.
-// The process ends without the usual clean-up of statics.
-int RunChild(const char *FileName)
+// The child opens the file it is given, or nothing: its figures are the time
+// of the opening, that of freeing the schema, its peak memory and the tables
+// read.
+QList<double> OpenInChild(const QStringList &Arguments)
 {
     QElapsedTimer timer;
     timer.start();
     auto schema = std::make_unique<TDatabaseSchema>();
     int tables = 0;
-    if (FileName) {
-        schema->LoadFromFile(QString::fromLocal8Bit(FileName));
+    if (!Arguments.isEmpty()) {
+        schema->LoadFromFile(Arguments.first());
         tables = schema->GetTableDefs()->Count();
     }
     const double openMs = double(timer.nsecsElapsed()) / 1e6;
-    const long peak = PeakKilobytes();
+    const double peak = PeakResidentMB();
     timer.restart();
     schema.reset();
     const double teardownMs = double(timer.nsecsElapsed()) / 1e6;
-    std::printf("%.3f %.3f %ld %d\n", openMs, teardownMs, peak, tables);
-    std::fflush(stdout);
-    std::_Exit(0);
-}
-
-struct TChildFigures
-{
-    double ProcessMs = 0;
-    double OpenMs = 0;
-    double TeardownMs = 0;
-    double PeakMB = 0;
-    int Tables = 0;
-};
-
-// Runs the child a few times; the best time of each figure, the peak memory
-// of the last run (it does not vary).
-bool RunChildren(const QStringList &Arguments, TChildFigures &Best, QString &Error)
-{
-    for (int run = 0; run < ChildRuns; ++run) {
-        QProcess child;
-        QElapsedTimer timer;
-        timer.start();
-        child.start(QStringLiteral("/proc/self/exe"), Arguments);
-        if (!child.waitForFinished(600000) || child.exitStatus() != QProcess::NormalExit ||
-            child.exitCode() != 0) {
-            Error = QString::fromLocal8Bit(child.readAllStandardError()).left(300);
-            return false;
-        }
-        const double processMs = double(timer.nsecsElapsed()) / 1e6;
-        TChildFigures figures;
-        long peak = 0;
-        const QByteArray out = child.readAllStandardOutput();
-        if (std::sscanf(out.constData(), "%lf %lf %ld %d", &figures.OpenMs, &figures.TeardownMs,
-                        &peak, &figures.Tables) != 4) {
-            Error = QStringLiteral("unexpected output: ") + QString::fromLocal8Bit(out.left(200));
-            return false;
-        }
-        figures.ProcessMs = processMs;
-        figures.PeakMB = double(peak) / 1024.0;
-        if (run == 0) {
-            Best = figures;
-        } else {
-            Best.ProcessMs = std::min(Best.ProcessMs, figures.ProcessMs);
-            Best.OpenMs = std::min(Best.OpenMs, figures.OpenMs);
-            Best.TeardownMs = std::min(Best.TeardownMs, figures.TeardownMs);
-            Best.PeakMB = figures.PeakMB;
-        }
-    }
-    return true;
+    return {openMs, teardownMs, peak, double(tables)};
 }
 
 void BM_OpenSchemaFile(benchmark::State &state)
@@ -118,25 +53,25 @@ void BM_OpenSchemaFile(benchmark::State &state)
         BuildLargeSchema(schema, tables);
         schema.SaveToFile(fileName);
     }
-    TChildFigures empty;
-    TChildFigures open;
+    TFreshFigures empty;
+    TFreshFigures open;
     QString error;
-    if (!RunChildren({QStringLiteral("--empty")}, empty, error) ||
-        !RunChildren({QStringLiteral("--open"), fileName}, open, error)) {
+    if (!RunFreshProcesses({}, ChildRuns, empty, error) ||
+        !RunFreshProcesses({fileName}, ChildRuns, open, error)) {
         state.SkipWithError(("child failed: " + error.toStdString()).c_str());
         return;
     }
-    if (open.Tables != tables) {
+    if (open.Figures.value(3) != tables) {
         state.SkipWithError("the file did not open whole");
         return;
     }
     for (auto _ : state)
-        state.SetIterationTime(open.OpenMs / 1e3);
-    state.counters["open_ms"] = open.OpenMs;
+        state.SetIterationTime(open.Figures[0] / 1e3);
+    state.counters["open_ms"] = open.Figures[0];
     state.counters["process_less_empty_ms"] = open.ProcessMs - empty.ProcessMs;
-    state.counters["teardown_ms"] = open.TeardownMs;
-    state.counters["peak_MB"] = open.PeakMB;
-    state.counters["empty_peak_MB"] = empty.PeakMB;
+    state.counters["teardown_ms"] = open.Figures[1];
+    state.counters["peak_MB"] = open.Figures[2];
+    state.counters["empty_peak_MB"] = empty.Figures[2];
 }
 
 } // namespace
@@ -151,20 +86,11 @@ BENCHMARK(BM_OpenSchemaFile)
 
 int main(int argc, char **argv)
 {
-    if (argc == 3 && std::strcmp(argv[1], "--open") == 0)
-        return RunChild(argv[2]);
-    if (argc == 2 && std::strcmp(argv[1], "--empty") == 0)
-        return RunChild(nullptr);
     if (argc == 4 && std::strcmp(argv[1], "--save") == 0) {
         TDatabaseSchema schema;
         BuildLargeSchema(schema, std::atoi(argv[2]));
         schema.SaveToFile(QString::fromLocal8Bit(argv[3]));
         return 0;
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return FreshProcessMain(argc, argv, OpenInChild);
 }

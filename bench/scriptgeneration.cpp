@@ -1,5 +1,8 @@
 // Generating the create script of schemas of 500, 5,000 and 20,000 tables
-// with each of the engine profiles of dbdefs/.
+// with each of the engine profiles of dbdefs/: again and again in one
+// process, and as the first script of a fresh process that has just opened
+// the schema from its file.
+#include "freshprocess.h"
 #include "largeschema.h"
 
 #include "rtl/objects/component.h"
@@ -7,15 +10,27 @@
 #include "schema/engine/engineprofileregistry.h"
 #include "schema/model/core/databaseschema.h"
 
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 namespace {
+
+constexpr int ChildRuns = 5;
+
+TEngineProfilePtr LoadProfile(TComponent &Owner, const QString &Engine)
+{
+    LoadEngineProfiles(&Owner, QStringLiteral(ORVANE_DBDEFS));
+    return FindEngineProfile(Engine);
+}
 
 void BM_CreateScript(benchmark::State &state, const char *Engine)
 {
     TComponent owner;
-    LoadEngineProfiles(&owner, QStringLiteral(ORVANE_DBDEFS));
-    TEngineProfilePtr profile = FindEngineProfile(QString::fromLatin1(Engine));
+    TEngineProfilePtr profile = LoadProfile(owner, QString::fromLatin1(Engine));
     if (!profile) {
         state.SkipWithError("profile not found");
         return;
@@ -33,20 +48,71 @@ void BM_CreateScript(benchmark::State &state, const char *Engine)
     state.counters["chars"] = double(length);
 }
 
-BENCHMARK_CAPTURE(BM_CreateScript, Firebird, "Firebird")
-    ->Arg(500)
-    ->Arg(5000)
-    ->Arg(20000)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_CreateScript, SQLite, "SQLite")
-    ->Arg(500)
-    ->Arg(5000)
-    ->Arg(20000)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_CreateScript, PostgreSQL, "PostgreSQL")
-    ->Arg(500)
-    ->Arg(5000)
-    ->Arg(20000)
-    ->Unit(benchmark::kMillisecond);
+// The child opens the file (engine and schema file as arguments) and times
+// the script: its figures are that time, the script's length and the peak
+// memory.
+QList<double> ScriptInChild(const QStringList &Arguments)
+{
+    TComponent owner;
+    TEngineProfilePtr profile = LoadProfile(owner, Arguments.value(0));
+    if (!profile)
+        return {};
+    TDatabaseSchema schema;
+    schema.LoadFromFile(Arguments.value(1));
+    profile->UpdateSQLFieldTypes(&schema);
+    QElapsedTimer timer;
+    timer.start();
+    const QString script = profile->GetCreateSchemaSQL(&schema);
+    const double scriptMs = double(timer.nsecsElapsed()) / 1e6;
+    return {scriptMs, double(script.size()), PeakResidentMB()};
+}
+
+void BM_CreateScriptInFreshProcess(benchmark::State &state, const char *Engine)
+{
+    QTemporaryDir dir;
+    const QString fileName = dir.filePath(QStringLiteral("large.dbs"));
+    {
+        TDatabaseSchema schema;
+        schema.SetTargetDB(QString::fromLatin1(Engine));
+        BuildLargeSchema(schema, int(state.range(0)));
+        schema.SaveToFile(fileName);
+    }
+    TFreshFigures figures;
+    QString error;
+    if (!RunFreshProcesses({QString::fromLatin1(Engine), fileName}, ChildRuns, figures, error)) {
+        state.SkipWithError(("child failed: " + error.toStdString()).c_str());
+        return;
+    }
+    if (figures.Figures.size() != 3) {
+        state.SkipWithError("profile not found");
+        return;
+    }
+    for (auto _ : state)
+        state.SetIterationTime(figures.Figures[0] / 1e3);
+    state.counters["script_ms"] = figures.Figures[0];
+    state.counters["chars"] = figures.Figures[1];
+    state.counters["peak_MB"] = figures.Figures[2];
+}
 
 } // namespace
+
+int main(int argc, char **argv)
+{
+    for (const char *engine : {"Firebird", "SQLite", "PostgreSQL"}) {
+        const std::string name = engine;
+        benchmark::RegisterBenchmark(("BM_CreateScript/" + name).c_str(), BM_CreateScript, engine)
+            ->Arg(500)
+            ->Arg(5000)
+            ->Arg(20000)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BM_CreateScriptInFreshProcess/" + name).c_str(),
+                                     BM_CreateScriptInFreshProcess, engine)
+            ->Arg(500)
+            ->Arg(5000)
+            ->Arg(20000)
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    }
+    return FreshProcessMain(argc, argv, ScriptInChild);
+}

@@ -9,6 +9,7 @@
 #include "app/options/sqlhistory.h"
 #include "app/shell/mainwindow.h"
 
+#include "rtl/objects/heapreserve.h"
 #include "rtl/text/exceptions.h"
 #include "script/scripting/scripting.h"
 #include "ui/settings/appprofile.h"
@@ -35,6 +36,8 @@ template <class TStep> void ShowErrors(TStep Step)
 
 int main(int argc, char *argv[])
 {
+    // A large document is read into memory that is quicker to touch first.
+    ReserveHeapInHugePages();
     QApplication application(argc, argv);
     // Registering for automation, or unregistering, is all such a start does.
     if (QString error; HandleRegistration(QApplication::arguments(), error)) {

@@ -18,22 +18,23 @@ namespace {
 
 // The texts of an object that may name other objects: the body of a view,
 // routine, module or custom object; the checks and computed columns of a
-// table.
+// table. Reading a table makes none of the lists it has not made yet.
 QString ReferringText(TSchemaCollectionItem *Item)
 {
-    QString text = Item->GetPropValue(QStringLiteral("Definition"));
-    if (auto *table = qobject_cast<TTableDefinition *>(Item)) {
-        const TTableConstraints *checks = table->GetConstraints();
-        const auto add = [&](const QString &Part) {
-            if (!Part.isEmpty())
-                text += u' ' + Part;
-        };
+    auto *table = qobject_cast<TTableDefinition *>(Item);
+    if (!table)
+        return Item->GetPropValue(QStringLiteral("Definition"));
+    QString text = table->DefinitionText();
+    const auto add = [&](const QString &Part) {
+        if (!Part.isEmpty())
+            text += u' ' + Part;
+    };
+    if (const TTableConstraints *checks = table->ConstraintsIfMade())
         for (int i = 0; i < checks->Count(); ++i)
             add(checks->GetItem(i)->GetCheck());
-        const TFieldDefinitions *fields = table->GetFieldDefs();
-        for (int i = 0; i < fields->Count(); ++i)
-            add(fields->GetItem(i)->GetComputeAs());
-    }
+    const TFieldDefinitions *fields = table->GetFieldDefs();
+    for (int i = 0; i < fields->Count(); ++i)
+        add(fields->GetItem(i)->GetComputeAs());
     return text;
 }
 

@@ -156,6 +156,11 @@ TStrings *TSchemaCollectionItem::GetProps() const
     return FProps;
 }
 
+QString TSchemaCollectionItem::PropsValue(const QString &Name) const
+{
+    return FProps ? FProps->Values(Name) : QString();
+}
+
 bool TSchemaCollectionItem::IsPropsStored() const
 {
     return FProps && FProps->Count() > 0;
@@ -338,7 +343,7 @@ QString TSchemaCollectionItem::GetPropValue(const QString &PropName, const TProp
         if (info->Kind == TTypeKind::tkClass) {
             if (auto *list = qobject_cast<TStrings *>(GetObjectProp(this, *info)))
                 return list->Text();
-            return FProps ? FProps->Values(PropName) : QString();
+            return PropsValue(PropName);
         }
         return GetPropText(this, *info);
     }
@@ -350,7 +355,7 @@ QString TSchemaCollectionItem::GetPropValue(const QString &PropName, const TProp
         return GetFullName();
     if (is(QLatin1StringView("ItemID")))
         return QString::number(GetItemID());
-    return FProps ? FProps->Values(PropName) : QString();
+    return PropsValue(PropName);
 }
 
 void TSchemaCollectionItem::SetPropValue(const QString &PropName, const QString &Value)

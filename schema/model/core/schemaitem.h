@@ -63,6 +63,8 @@ public:
     void SetDescription(const QString &Value) { FDescription = Value; }
     TStrings *GetProps() const;
     void SetProps(TStrings *Value);
+    // The value of a custom property, without making the Props list.
+    QString PropsValue(const QString &Name) const;
     bool GetProduceSQL() const { return FProduceSQL; }
     void SetProduceSQL(bool Value) { FProduceSQL = Value; }
     bool GetExternal() const { return FExternal; }

@@ -209,7 +209,7 @@ QString TFieldDefinition::GetDisplayFieldTypeSize() const
     case TSizeSuffix::PrecisionScale: {
         QString text = FPrecision > 0 ? QString::number(FPrecision) : QString();
         // "Scale" is no published property: it lives in the Props.
-        const QString scale = GetProps()->Values(QStringLiteral("Scale"));
+        const QString scale = PropsValue(QStringLiteral("Scale"));
         if (!scale.isEmpty())
             text += (text.isEmpty() ? QString() : QStringLiteral(",")) + scale;
         if (!text.isEmpty())
@@ -291,7 +291,7 @@ bool TFieldDefinition::IsDomainProp(const QString &PropName) const
         return false;
     if (AnsiSameText(PropName, QStringLiteral("FieldType")))
         return true;
-    return !domain->GetProps()->Values(PropName).isEmpty();
+    return !domain->PropsValue(PropName).isEmpty();
 }
 
 void TFieldDefinition::FixDomainName()
@@ -330,7 +330,7 @@ int TFieldDefinition::GetKeyFlags() const
 
 QString TFieldDefinition::TakeConstraintName()
 {
-    const QString name = ExtractName(GetProps()->Values(PropConstraintName));
+    const QString name = ExtractName(PropsValue(PropConstraintName));
     GetProps()->SetValue(PropConstraintName, QString());
     return name;
 }

@@ -231,7 +231,7 @@ QString TIndexDefinition::GetDisplayFields() const
 
 QString TIndexDefinition::GetIndexExpression() const
 {
-    return GetProps()->Values(PropComputedBy);
+    return PropsValue(PropComputedBy);
 }
 
 void TIndexDefinition::SetIndexExpression(const QString &Value)

@@ -104,6 +104,11 @@ TStrings *TTableDefinition::GetDefinition() const
     return FDefinition;
 }
 
+QString TTableDefinition::DefinitionText() const
+{
+    return FDefinition ? FDefinition->Text() : QString();
+}
+
 void TTableDefinition::SetDefinition(TStrings *Value)
 {
     GetDefinition()->Assign(Value);

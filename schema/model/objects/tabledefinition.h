@@ -101,6 +101,10 @@ public:
     void SetIsView(bool Value) { FIsView = Value; }
     TStrings *GetDefinition() const;
     void SetDefinition(TStrings *Value);
+    // The constraints and the definition's text as far as they were made,
+    // without making them: none and empty when never made.
+    const TTableConstraints *ConstraintsIfMade() const { return FConstraints; }
+    QString DefinitionText() const;
 
     // The table's relation ends (streamed only in the older form).
     TRelations *GetRelations() const { return FRelations; }

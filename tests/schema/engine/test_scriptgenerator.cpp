@@ -350,3 +350,16 @@ TEST_F(ScriptGenerator, RoutinesThatTablesCallComeFirstWhereBothKindsAreWrittenT
                              "create proc REPORT;\r\n\r\ncreate proc IS_CODE;\r\n\r\ncreate proc "
                              "NEXT_CODE;\r\n"));
 }
+
+TEST_F(ScriptGenerator, ReadingTablesForTheScriptMakesNoListTheyLack)
+{
+    Statements({QStringLiteral("schema.create=<*table|>"),
+                QStringLiteral("table.create=create <Name><go>")});
+    TTableDefinition *first = Table(Schema, QStringLiteral("FIRST"), {{"ID", 0}});
+    TTableDefinition *second = Table(Schema, QStringLiteral("SECOND"), {{"ID", 0}});
+    EXPECT_EQ(Profile.GetCreateSchemaSQL(&Schema, false),
+              QStringLiteral("\r\ncreate FIRST;\r\n\r\ncreate SECOND;\r\n"));
+    EXPECT_EQ(first->ConstraintsIfMade(), nullptr);
+    EXPECT_EQ(second->ConstraintsIfMade(), nullptr);
+    EXPECT_TRUE(first->DefinitionText().isEmpty());
+}

@@ -1,0 +1,136 @@
+#include "freshprocess.h"
+
+#include "rtl/objects/heapreserve.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr char ChildSwitch[] = "--fresh-child";
+
+qint64 SteadyNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// When the parent started this process, on the steady clock.
+qint64 &StartNs()
+{
+    static qint64 start = 0;
+    return start;
+}
+
+// A line of /proc/self/status, in megabytes. getrusage would give the peak of
+// the parent as well, since its figure survives the exec.
+double StatusMB(const char *Key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine())
+        if (line.startsWith(Key))
+            return line.mid(int(std::strlen(Key))).trimmed().split(' ').value(0).toDouble() /
+                   1024.0;
+    return -1;
+}
+
+// The child's arguments: the switch, its start time, then the work's own.
+[[noreturn]] void RunChild(int argc, char **argv, const TChildWork &Work)
+{
+    StartNs() = std::atoll(argv[2]);
+    // The heap as the program prepares it at start.
+    ReserveHeapInHugePages();
+    QStringList arguments;
+    for (int i = 3; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const QList<double> figures = Work(arguments);
+    for (qsizetype i = 0; i < figures.size(); ++i)
+        std::printf(i == 0 ? "%.3f" : " %.3f", figures[i]);
+    std::printf("\n");
+    std::fflush(stdout);
+    // No clean-up of statics: it is not part of the work.
+    std::_Exit(0);
+}
+
+} // namespace
+
+int FreshProcessMain(int argc, char **argv, const TChildWork &Work)
+{
+    if (argc >= 3 && std::strcmp(argv[1], ChildSwitch) == 0)
+        RunChild(argc, argv, Work);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+bool RunFreshProcesses(const QStringList &Arguments, int Runs, TFreshFigures &Best, QString &Error)
+{
+    for (int run = 0; run < std::max(Runs, 1); ++run) {
+        QProcess child;
+        QElapsedTimer timer;
+        timer.start();
+        child.start(QStringLiteral("/proc/self/exe"),
+                    QStringList{QLatin1String(ChildSwitch), QString::number(SteadyNs())} +
+                        Arguments);
+        if (!child.waitForFinished(600000) || child.exitStatus() != QProcess::NormalExit ||
+            child.exitCode() != 0) {
+            Error = QString::fromLocal8Bit(child.readAllStandardError()).left(300);
+            return false;
+        }
+        const double processMs = double(timer.nsecsElapsed()) / 1e6;
+        const QByteArray out = child.readAllStandardOutput().trimmed();
+        QList<double> figures;
+        for (const QByteArray &word : out.split(' ')) {
+            bool ok = false;
+            figures << word.toDouble(&ok);
+            if (!ok) {
+                Error =
+                    QStringLiteral("unexpected output: ") + QString::fromLocal8Bit(out.left(200));
+                return false;
+            }
+        }
+        if (run == 0) {
+            Best.Figures = figures;
+            Best.ProcessMs = processMs;
+            continue;
+        }
+        if (figures.size() != Best.Figures.size()) {
+            Error = QStringLiteral("the runs printed different figures");
+            return false;
+        }
+        for (qsizetype i = 0; i < figures.size(); ++i)
+            Best.Figures[i] = std::min(Best.Figures[i], figures[i]);
+        Best.ProcessMs = std::min(Best.ProcessMs, processMs);
+    }
+    return true;
+}
+
+double MsSinceStart()
+{
+    return double(SteadyNs() - StartNs()) / 1e6;
+}
+
+double ResidentMB()
+{
+    return StatusMB("VmRSS:");
+}
+
+double PeakResidentMB()
+{
+    return StatusMB("VmHWM:");
+}

@@ -1,0 +1,37 @@
+// Benchmarks of work done first in a fresh process, when none of its memory
+// has been touched yet: the benchmark program runs itself as the child, the
+// child does the work once, prints its figures on one line and ends at once.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// The work of a child, given the arguments the benchmark passed it; it
+// returns its figures.
+using TChildWork = std::function<QList<double>(const QStringList &Arguments)>;
+
+// The figures of Runs fresh processes: the least of each figure over the runs.
+struct TFreshFigures
+{
+    QList<double> Figures;
+    // The whole process, from starting it to its end, as the parent saw it.
+    double ProcessMs = 0;
+};
+
+// The main function of a benchmark program with a child: with the child's
+// arguments it prepares the heap as the program does at start, runs Work and
+// ends; otherwise it runs the benchmarks.
+int FreshProcessMain(int argc, char **argv, const TChildWork &Work);
+
+// Runs the child with the arguments Runs times (at least once); false with
+// the reason in Error when a child fails or prints something else.
+bool RunFreshProcesses(const QStringList &Arguments, int Runs, TFreshFigures &Best, QString &Error);
+
+// In the child: milliseconds since its parent started it.
+double MsSinceStart();
+// The resident size of this process and its peak so far, in megabytes.
+double ResidentMB();
+double PeakResidentMB();

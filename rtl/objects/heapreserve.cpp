@@ -1,0 +1,90 @@
+#include "rtl/objects/heapreserve.h"
+
+#include <QtGlobal>
+
+#include <cstddef>
+
+// Under AddressSanitizer the heap is the sanitizer's own.
+#if defined(__SANITIZE_ADDRESS__)
+#define ORVANE_FOREIGN_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORVANE_FOREIGN_HEAP 1
+#endif
+#endif
+
+#if defined(Q_OS_LINUX) && defined(__GLIBC__) && !defined(ORVANE_FOREIGN_HEAP)
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#define ORVANE_GLIBC_HEAP 1
+#endif
+
+namespace {
+
+#if defined(ORVANE_GLIBC_HEAP)
+
+constexpr std::size_t HugePage = std::size_t(2) << 20;
+// The C library serves blocks from the heap below its mapping threshold, which
+// rises to the size of a freed mapped block of up to 32 MB (its size marks
+// included); the reserve is made of blocks below it.
+constexpr std::size_t MappedBlock = (std::size_t(32) << 20) - 2 * 4096;
+constexpr std::size_t ReserveBlock = std::size_t(24) << 20;
+constexpr int ReserveBlocks = 8;
+
+std::size_t RoundUp(std::size_t Address)
+{
+    return (Address + HugePage - 1) & ~(HugePage - 1);
+}
+
+std::size_t RoundDown(std::size_t Address)
+{
+    return Address & ~(HugePage - 1);
+}
+
+// A block the compiler may not leave out with its freeing.
+void *Allocate(std::size_t Size)
+{
+    void *volatile block = malloc(Size);
+    return block;
+}
+
+// Advises the huge pages that lie wholly inside the block (its first and last
+// bytes hold the allocator's marks, already touched).
+void AdviseHugePages(void *Block, std::size_t Size)
+{
+    const auto start = RoundUp(reinterpret_cast<std::size_t>(Block));
+    const auto end = RoundDown(reinterpret_cast<std::size_t>(Block) + Size);
+    if (end > start)
+        madvise(reinterpret_cast<void *>(start), end - start, MADV_HUGEPAGE);
+}
+
+#endif
+
+} // namespace
+
+void ReserveHeapInHugePages()
+{
+#if defined(ORVANE_GLIBC_HEAP)
+    // Freeing a mapped block of the largest size raises the threshold under
+    // which blocks come from the heap to that size. Touching none of it but
+    // its first page, this costs no memory.
+    free(Allocate(MappedBlock));
+    // Blocks now grow the heap itself; they are advised while still
+    // untouched. All but the last are freed into one free stretch that the
+    // blocks made next are carved from before the heap grows again. The last
+    // shrinks to a few bytes kept for good: it stops the stretch from joining
+    // the top of the heap, which the library would give back to the system at
+    // once for being that large, and the rest of it is the top of the heap.
+    void *blocks[ReserveBlocks] = {};
+    for (void *&block : blocks) {
+        block = Allocate(ReserveBlock);
+        if (block)
+            AdviseHugePages(block, ReserveBlock);
+    }
+    for (int i = 0; i + 1 < ReserveBlocks; ++i)
+        free(blocks[i]);
+    if (void *last = blocks[ReserveBlocks - 1]; last && !realloc(last, 1))
+        free(last);
+#endif
+}
