@@ -119,6 +119,7 @@ void TDiagramTableView::UpdateFieldFlags() const
 {
     FFieldFlags.clear();
     FVisibleFields = 0;
+    FFieldFlagsStale = false;
     TTableDefinition *table = FTable;
     if (!table)
         return;
@@ -152,7 +153,7 @@ TDiagramTableView::TViewFields TDiagramTableView::FieldFlags(int Index) const
 int TDiagramTableView::GetVisibleFieldCount() const
 {
     const int count = FTable ? FTable->GetFieldDefs()->Count() : 0;
-    if (count != int(FFieldFlags.size()))
+    if (FFieldFlagsStale || count != int(FFieldFlags.size()))
         UpdateFieldFlags();
     return FVisibleFields;
 }
@@ -444,10 +445,8 @@ void TDiagramTableView::KeyChanged() const
 
 void TDiagramTableView::ItemChanged(TPersistent *Item)
 {
-    if (Item && Item == FTable)
-        UpdateFieldFlags();
-    else if (!FTable)
-        UpdateFieldFlags();
+    if ((Item && Item == FTable) || !FTable)
+        FFieldFlagsStale = true;
     TDiagramObject::ItemChanged(Item);
 }
 

@@ -152,6 +152,9 @@ private:
     mutable TRelationsTop FRelationsTop;
     mutable std::vector<TViewFields> FFieldFlags;
     mutable int FVisibleFields = 0;
+    // The flags are worked out again when next asked for: a box bound and
+    // then linked again in one batch update looks its keys up only once.
+    mutable bool FFieldFlagsStale = true;
     int FLinkCount = 0;
     friend class TTableViewPainter;
 };
