@@ -135,6 +135,13 @@ qsizetype TVarArrayData::Offset(const int *Indices, qsizetype Count) const
 {
     if (Count != Bounds.size())
         throw EVariantBadIndexError(SVarArrayBounds);
+    if (Count == 1) {
+        // The common one-dimensional case, without the strides.
+        const Bound &bound = Bounds.constFirst();
+        if (Indices[0] < bound.Low || Indices[0] > bound.High)
+            throw EVariantBadIndexError(SVarArrayBounds);
+        return qsizetype(Indices[0]) - bound.Low;
+    }
     qsizetype offset = 0;
     qsizetype stride = 1;
     for (qsizetype i = 0; i < Count; ++i) {

@@ -153,6 +153,11 @@ private:
     // "Stack overflow" when a nested run would go too deep.
     bool ReadyToEnter(TDovScriptCode *Code);
     void EnterCode(TDovScriptCode *Code, const TVariant &Params, QObject *ScopeObject);
+    // Keeps the running state below the one to enter; false when nothing
+    // runs yet.
+    bool SaveState();
+    // The registers of Code entered with the stack as it stands.
+    void StartState(TDovScriptCode *Code, QObject *ScopeObject);
     void LeaveCode();
     // A script method called by the running call instruction becomes the
     // current state, to run next in the same loop; false when it has

@@ -62,9 +62,12 @@ void TDovScript::RestoreStack(int PlannedSP)
 {
     if (FState.SP < PlannedSP)
         RaiseScriptError(Format(SIncorrectStackRestoration, {PlannedSP, FState.SP}));
-    TVariant discarded;
-    while (FState.SP > PlannedSP)
-        Pop(discarded);
+    const int end = std::max(PlannedSP, -1);
+    for (int i = FState.SP; i > end; --i)
+        FStack[std::size_t(i)] = TVariant();
+    FState.SP = end;
+    if (PlannedSP < end)
+        RaiseStackUnderflow();
 }
 
 bool TDovScript::CallInScope(TDovPCodeRec &Instruction, quint8 CallKind)
