@@ -196,6 +196,10 @@ private:
     // The member calls of the instructions; true when a script method was
     // entered, which the loop runs next.
     bool CallInScope(TDovPCodeRec &Instruction, quint8 CallKind);
+    // The call of the script method of the scope object that served the
+    // instruction last time, taken straight to it; false when the cache does
+    // not name one. Entered tells whether the method was entered.
+    bool CallCachedMethod(TDovPCodeRec &Instruction, bool &Entered);
     bool CallOnObject(TDovPCodeRec &Instruction, quint8 CallKind);
     // Calls the member that Instruction names on Object, using and filling
     // the instruction's cache; a call of a script method enters it (the

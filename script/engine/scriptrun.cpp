@@ -517,13 +517,22 @@ void TDovScript::RunInstructions()
         case opLoadVarAddr:
             Result = TVariant::FromVarRef(SlotIndex(op.Operand.Int));
             break;
-        case opCall:
+        case opCall: {
             // A script method called runs next, from its start.
+            bool entered = false;
+            if (CallCachedMethod(op, entered)) {
+                if (entered) {
+                    startCall();
+                    continue;
+                }
+                break;
+            }
             if (CallInScope(op, ckCall)) {
                 startCall();
                 continue;
             }
             break;
+        }
         case opCallArray:
             CallInScope(op, ckIndexedRead);
             break;
