@@ -536,6 +536,12 @@ void TVariant::Put(const int *Indices, qsizetype Count, const TVariant &Value)
     if (!(FType & varArray))
         throw EVariantNotArrayError(SVarNotArray);
     const qsizetype offset = FArray->Offset(Indices, Count);
+    if (FArray->ElementType == varVariant && FArray.use_count() == 1 && &Value != this) {
+        // An array of variants held only here (so not by Value either):
+        // the element takes the value in place.
+        FArray->Items[offset] = Value;
+        return;
+    }
     // Taken before the array is copied: the value may be this very array.
     TVariant element =
         FArray->ElementType == varVariant ? Value : VarAsType(Value, FArray->ElementType);
