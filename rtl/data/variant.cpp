@@ -516,6 +516,25 @@ TVariant TVariant::operator[](int Index) const
     return Element(&Index, 1);
 }
 
+const TVariant *TVariant::VariantElement(int Index) const
+{
+    if (FType != (varArray | varVariant) || FArray->Bounds.size() != 1)
+        return nullptr;
+    const TVarArrayData::Bound &bound = FArray->Bounds.constFirst();
+    if (Index < bound.Low || Index > bound.High)
+        return nullptr;
+    return &FArray->Items.at(qsizetype(Index) - bound.Low);
+}
+
+TVariant *TVariant::MutableVariantElement(int Index)
+{
+    if (!VariantElement(Index))
+        return nullptr;
+    if (FArray.use_count() > 1)
+        FArray = std::make_shared<TVarArrayData>(*FArray);
+    return &FArray->Items[qsizetype(Index) - FArray->Bounds.constFirst().Low];
+}
+
 TVariant TVariant::Element(const int *Indices, qsizetype Count) const
 {
     if (!(FType & varArray))

@@ -738,7 +738,11 @@ void TDovScript::IndexedWrite(TVariant &Target)
 void TDovScript::WriteIndexed(TVariant &Target, const TVariant &Index)
 {
     if (VarIsArray(Target)) {
-        Target.PutElement(Index.ToInteger(), Result);
+        const int index = Index.ToInteger();
+        if (TVariant *element = Target.MutableVariantElement(index))
+            *element = Result;
+        else
+            Target.PutElement(index, Result);
     } else if (VarIsStr(Target)) {
         QString text = Target.ToString();
         const QString value = DovValueText(Result);
