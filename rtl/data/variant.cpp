@@ -135,6 +135,13 @@ qsizetype TVarArrayData::Offset(const int *Indices, qsizetype Count) const
 {
     if (Count != Bounds.size())
         throw EVariantBadIndexError(SVarArrayBounds);
+    if (Count == 1) {
+        // The common one-dimensional case, without the strides.
+        const Bound &bound = Bounds.constFirst();
+        if (Indices[0] < bound.Low || Indices[0] > bound.High)
+            throw EVariantBadIndexError(SVarArrayBounds);
+        return qsizetype(Indices[0]) - bound.Low;
+    }
     qsizetype offset = 0;
     qsizetype stride = 1;
     for (qsizetype i = 0; i < Count; ++i) {
@@ -509,6 +516,25 @@ TVariant TVariant::operator[](int Index) const
     return Element(&Index, 1);
 }
 
+const TVariant *TVariant::VariantElement(int Index) const
+{
+    if (FType != (varArray | varVariant) || FArray->Bounds.size() != 1)
+        return nullptr;
+    const TVarArrayData::Bound &bound = FArray->Bounds.constFirst();
+    if (Index < bound.Low || Index > bound.High)
+        return nullptr;
+    return &FArray->Items.at(qsizetype(Index) - bound.Low);
+}
+
+TVariant *TVariant::MutableVariantElement(int Index)
+{
+    if (!VariantElement(Index))
+        return nullptr;
+    if (FArray.use_count() > 1)
+        FArray = std::make_shared<TVarArrayData>(*FArray);
+    return &FArray->Items[qsizetype(Index) - FArray->Bounds.constFirst().Low];
+}
+
 TVariant TVariant::Element(const int *Indices, qsizetype Count) const
 {
     if (!(FType & varArray))
@@ -529,6 +555,12 @@ void TVariant::Put(const int *Indices, qsizetype Count, const TVariant &Value)
     if (!(FType & varArray))
         throw EVariantNotArrayError(SVarNotArray);
     const qsizetype offset = FArray->Offset(Indices, Count);
+    if (FArray->ElementType == varVariant && FArray.use_count() == 1 && &Value != this) {
+        // An array of variants held only here (so not by Value either):
+        // the element takes the value in place.
+        FArray->Items[offset] = Value;
+        return;
+    }
     // Taken before the array is copied: the value may be this very array.
     TVariant element =
         FArray->ElementType == varVariant ? Value : VarAsType(Value, FArray->ElementType);

@@ -159,7 +159,12 @@ bool TDovIntrospector::InvokeObjectValue(TDovScript *Script, quint8 CallKind, in
 bool ReadIndexedValue(const TVariant &Value, const TVariant &Index, TVariant &Result)
 {
     if (VarIsArray(Value)) {
-        Result = Value[Index.ToInteger()];
+        const int index = Index.ToInteger();
+        const TVariant *element = &Value != &Result ? Value.VariantElement(index) : nullptr;
+        if (element)
+            Result = *element;
+        else
+            Result = Value[index];
         return true;
     }
     if (!VarIsStr(Value))

@@ -164,7 +164,13 @@ bool TDovScript::EnterCall(TDovScriptCode *Code, QObject *ScopeObject, int CallE
 {
     if (!ReadyToEnter(Code))
         return false;
-    EnterCode(Code, TVariant(), ScopeObject);
+    SaveState();
+    try {
+        StartState(Code, ScopeObject);
+    } catch (...) {
+        LeaveCode();
+        throw;
+    }
     FState.ScriptCall = true;
     FState.CallEnd = CallEnd;
     return true;
@@ -173,6 +179,21 @@ bool TDovScript::EnterCall(TDovScriptCode *Code, QObject *ScopeObject, int CallE
 void TDovScript::ReturnFromCall()
 {
     const int callEnd = FState.CallEnd;
+    const int remembered = FState.SP;
+    if (FDepth >= 1 && !FTerminated) {
+        const int restored = FStates[std::size_t(FDepth - 1)].SP;
+        if (callEnd >= -1 && callEnd <= restored && restored <= remembered) {
+            // The usual return: the method's slots and the caller's
+            // arguments are let go of in one pass.
+            --FDepth;
+            FState = std::move(FStates[std::size_t(FDepth)]);
+            const int last = std::min(remembered, int(FStack.size()) - 1);
+            for (int i = callEnd + 1; i <= last; ++i)
+                FStack[std::size_t(i)] = TVariant();
+            FState.SP = callEnd;
+            return;
+        }
+    }
     try {
         LeaveCode();
         if (FTerminated)
@@ -219,14 +240,7 @@ void TDovScript::EvaluateInScope(const QString &Text, TDovScriptCode *ParentCode
 
 void TDovScript::EnterCode(TDovScriptCode *Code, const TVariant &Params, QObject *ScopeObject)
 {
-    const bool nested = FState.Code != nullptr;
-    if (nested) {
-        if (std::size_t(FDepth) >= FStates.size())
-            FStates.resize(FStates.size() + StateStep);
-        FStates[std::size_t(FDepth)] = std::move(FState);
-        ++FDepth;
-        FState.TraceMode = FTraceInto;
-    }
+    const bool nested = SaveState();
     try {
         if (VarIsArray(Params)) {
             const int low = VarArrayLowBound(Params, 1);
@@ -236,34 +250,52 @@ void TDovScript::EnterCode(TDovScriptCode *Code, const TVariant &Params, QObject
         } else if (!VarIsEmpty(Params)) {
             Push(Params);
         }
-        FState.Code = Code;
-        FState.ScriptCall = false;
-        FState.CallEnd = -1;
-        // A nested run has try frames of its own: the caller's handlers lie in
-        // the caller's code.
-        FState.TryFrame = -1;
-        FState.ExceptionValue = TVariant();
-        FState.PC = 0;
-        FState.CurrentLine = 0;
-        FState.ScopeObject = ScopeObject;
-        FState.BP = FState.SP;
-        if (Code->ParentCode()) {
-            int found = -1;
-            for (int d = FDepth - 1; d >= 0 && found < 0; --d) {
-                if (FStates[std::size_t(d)].Code == Code->ParentCode())
-                    found = d;
-            }
-            if (found < 0)
-                RaiseScriptError(SParentNotFound);
-            FState.BP = FStates[std::size_t(found)].BP;
-            FState.ScopeObject = FStates[std::size_t(found)].ScopeObject;
-        }
+        StartState(Code, ScopeObject);
     } catch (...) {
         if (nested)
             LeaveCode();
         else
             ResetState();
         throw;
+    }
+}
+
+bool TDovScript::SaveState()
+{
+    if (!FState.Code)
+        return false;
+    if (std::size_t(FDepth) >= FStates.size())
+        FStates.resize(FStates.size() + StateStep);
+    FStates[std::size_t(FDepth)] = std::move(FState);
+    ++FDepth;
+    FState.TraceMode = FTraceInto;
+    return true;
+}
+
+void TDovScript::StartState(TDovScriptCode *Code, QObject *ScopeObject)
+{
+    FState.Code = Code;
+    FState.ScriptCall = false;
+    FState.CallEnd = -1;
+    // A nested run has try frames of its own: the caller's handlers lie in
+    // the caller's code.
+    FState.TryFrame = -1;
+    if (!VarIsEmpty(FState.ExceptionValue))
+        FState.ExceptionValue = TVariant();
+    FState.PC = 0;
+    FState.CurrentLine = 0;
+    FState.ScopeObject = ScopeObject;
+    FState.BP = FState.SP;
+    if (Code->ParentCode()) {
+        int found = -1;
+        for (int d = FDepth - 1; d >= 0 && found < 0; --d) {
+            if (FStates[std::size_t(d)].Code == Code->ParentCode())
+                found = d;
+        }
+        if (found < 0)
+            RaiseScriptError(SParentNotFound);
+        FState.BP = FStates[std::size_t(found)].BP;
+        FState.ScopeObject = FStates[std::size_t(found)].ScopeObject;
     }
 }
 
@@ -274,8 +306,8 @@ void TDovScript::LeaveCode()
         ResetState();
     } else {
         --FDepth;
+        // Moving leaves the saved state's exception value Empty.
         FState = std::move(FStates[std::size_t(FDepth)]);
-        FStates[std::size_t(FDepth)].ExceptionValue = TVariant();
     }
     const int restored = FState.SP;
     for (int i = std::max(restored + 1, 0); i <= remembered && i < int(FStack.size()); ++i)

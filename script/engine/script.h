@@ -153,6 +153,11 @@ private:
     // "Stack overflow" when a nested run would go too deep.
     bool ReadyToEnter(TDovScriptCode *Code);
     void EnterCode(TDovScriptCode *Code, const TVariant &Params, QObject *ScopeObject);
+    // Keeps the running state below the one to enter; false when nothing
+    // runs yet.
+    bool SaveState();
+    // The registers of Code entered with the stack as it stands.
+    void StartState(TDovScriptCode *Code, QObject *ScopeObject);
     void LeaveCode();
     // A script method called by the running call instruction becomes the
     // current state, to run next in the same loop; false when it has
@@ -191,6 +196,10 @@ private:
     // The member calls of the instructions; true when a script method was
     // entered, which the loop runs next.
     bool CallInScope(TDovPCodeRec &Instruction, quint8 CallKind);
+    // The call of the script method of the scope object that served the
+    // instruction last time, taken straight to it; false when the cache does
+    // not name one. Entered tells whether the method was entered.
+    bool CallCachedMethod(TDovPCodeRec &Instruction, bool &Entered);
     bool CallOnObject(TDovPCodeRec &Instruction, quint8 CallKind);
     // Calls the member that Instruction names on Object, using and filling
     // the instruction's cache; a call of a script method enters it (the

@@ -62,9 +62,35 @@ void TDovScript::RestoreStack(int PlannedSP)
 {
     if (FState.SP < PlannedSP)
         RaiseScriptError(Format(SIncorrectStackRestoration, {PlannedSP, FState.SP}));
-    TVariant discarded;
-    while (FState.SP > PlannedSP)
-        Pop(discarded);
+    const int end = std::max(PlannedSP, -1);
+    for (int i = FState.SP; i > end; --i)
+        FStack[std::size_t(i)] = TVariant();
+    FState.SP = end;
+    if (PlannedSP < end)
+        RaiseStackUnderflow();
+}
+
+bool TDovScript::CallCachedMethod(TDovPCodeRec &Instruction, bool &Entered)
+{
+    QObject *const scope = FState.ScopeObject;
+    if (!scope || Instruction.CachedObject != scope || !Instruction.CachedIntrospector ||
+        Instruction.CachedClass != scope->metaObject())
+        return false;
+    const int planned = FState.SP - Instruction.ParamCount;
+    try {
+        TDovScriptCode *method = Instruction.CachedIntrospector->FindScriptMethod(
+            this, scope, Instruction.ParamCount, Instruction.CachedMemberId, Instruction.Name);
+        if (!method)
+            return false;
+        Entered = EnterCall(method, scope, planned);
+    } catch (...) {
+        RestoreStack(std::min(planned, FState.SP));
+        throw;
+    }
+    // A method with nothing to run leaves the arguments to take off here.
+    if (!Entered)
+        RestoreStack(planned);
+    return true;
 }
 
 bool TDovScript::CallInScope(TDovPCodeRec &Instruction, quint8 CallKind)

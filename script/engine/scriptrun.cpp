@@ -517,13 +517,22 @@ void TDovScript::RunInstructions()
         case opLoadVarAddr:
             Result = TVariant::FromVarRef(SlotIndex(op.Operand.Int));
             break;
-        case opCall:
+        case opCall: {
             // A script method called runs next, from its start.
+            bool entered = false;
+            if (CallCachedMethod(op, entered)) {
+                if (entered) {
+                    startCall();
+                    continue;
+                }
+                break;
+            }
             if (CallInScope(op, ckCall)) {
                 startCall();
                 continue;
             }
             break;
+        }
         case opCallArray:
             CallInScope(op, ckIndexedRead);
             break;
@@ -729,7 +738,11 @@ void TDovScript::IndexedWrite(TVariant &Target)
 void TDovScript::WriteIndexed(TVariant &Target, const TVariant &Index)
 {
     if (VarIsArray(Target)) {
-        Target.PutElement(Index.ToInteger(), Result);
+        const int index = Index.ToInteger();
+        if (TVariant *element = Target.MutableVariantElement(index))
+            *element = Result;
+        else
+            Target.PutElement(index, Result);
     } else if (VarIsStr(Target)) {
         QString text = Target.ToString();
         const QString value = DovValueText(Result);

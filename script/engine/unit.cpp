@@ -12,6 +12,15 @@
 
 namespace {
 
+// The unit that Instance is: most often exactly a TDovUnit, known without a
+// cast through the class hierarchy.
+TDovUnit *AsUnit(QObject *Instance)
+{
+    if (Instance && Instance->metaObject() == &TDovUnit::staticMetaObject)
+        return static_cast<TDovUnit *>(Instance);
+    return qobject_cast<TDovUnit *>(Instance);
+}
+
 // The script methods of a unit, by header name.
 class TDovUnitIntrospector : public TDovIntrospector
 {
@@ -21,7 +30,7 @@ public:
     bool FindMember(TDovScript *, QObject *Instance, qintptr &MemberId,
                     const QString &Name) override
     {
-        auto *unit = qobject_cast<TDovUnit *>(Instance);
+        auto *unit = AsUnit(Instance);
         MemberId = unit ? unit->IndexOfMethod(Name) + 1 : 0;
         return MemberId != 0;
     }
@@ -29,7 +38,7 @@ public:
     bool InvokeMember(TDovScript *Script, quint8 CallKind, int ArgCount, qintptr &MemberId,
                       const QString &Name, QObject *Instance) override
     {
-        auto *unit = qobject_cast<TDovUnit *>(Instance);
+        auto *unit = AsUnit(Instance);
         if (!unit || !Resolve(Script, unit, MemberId, Name))
             return false;
         switch (CallKind) {
@@ -49,7 +58,7 @@ public:
     TDovScriptCode *FindScriptMethod(TDovScript *Script, QObject *Instance, int ArgCount,
                                      qintptr &MemberId, const QString &Name) override
     {
-        auto *unit = qobject_cast<TDovUnit *>(Instance);
+        auto *unit = AsUnit(Instance);
         if (!unit || !Resolve(Script, unit, MemberId, Name))
             return nullptr;
         TDovScriptCode *method = unit->GetMethod(int(MemberId - 1));

@@ -298,6 +298,11 @@ TEST_F(TPackageFixture, IndexesAndAppendsThroughVariables)
         {"function F; var s, t, i; begin s := ''; t := 'ab'; for i := 1 to 3 do s := s + t; t "
          ":= s; s := s + s; result := s + '|' + t end;",
          "abababababab|ababab"},
+        // An array that another variable holds too is copied before it changes.
+        {"function F; var a, b, c, i; begin a := VarArrayCreate(2); i := 1; a[i] := 'x'; b := "
+         "a; b[i] := 'y'; a[i + 1] := a; c := a[i + 1]; a[i] := 'z'; result := a[i] + b[i] + "
+         "c[i] end;",
+         "zyx"},
     });
     const struct
     {
@@ -309,6 +314,8 @@ TEST_F(TPackageFixture, IndexesAndAppendsThroughVariables)
         {"procedure P; var s, i; begin s := 'abc'; i := 0; s[i] := 'x' end;",
          "String index out of range: 0"},
         {"procedure P; var a, i; begin a := VarArrayCreate(1); i := 5; a[i] := 1 end;",
+         "Variant or safe array index out of bounds"},
+        {"function F; var a, i; begin a := VarArrayCreate(1); i := -1; result := a[i] end;",
          "Variant or safe array index out of bounds"},
         {"procedure P; var s, i, x; begin s := 5; i := 1; x := s[i] end;",
          "Variable is not an array"},

@@ -135,3 +135,35 @@ TEST(Unit, WrittenFilesReadBack)
     EXPECT_EQ(buffer.data(), UnitFile("U", "", {{"A", "Pascal", "x"}}));
     EXPECT_THROW(read.LoadFromFile(dir.filePath(QStringLiteral("missing.dov"))), EFOpenError);
 }
+
+TEST(Unit, CallsFollowMethodsChangedBetweenRuns)
+{
+    // A call remembers the method that served it last time; a method changed,
+    // renamed or given other parameters since is found and checked again.
+    DovPascalCompiler();
+    TDovUnit unit;
+    TDovScriptCode *caller = unit.AddMethod(QStringLiteral("Twice"));
+    caller->SetCode(QStringLiteral("function Twice; begin result := Part + Part end;"));
+    TDovScriptCode *part = unit.AddMethod(QStringLiteral("Part"));
+    TDovScript script;
+    script.SetStepLimit(100000);
+    const auto run = [&](const char *PartText) {
+        part->SetCode(QString::fromLatin1(PartText));
+        TVariant value;
+        try {
+            script.Execute(caller, &unit, value);
+        } catch (const EDovScriptError &E) {
+            return E.Message();
+        }
+        EXPECT_EQ(script.State().SP, -1);
+        return DovValueText(value);
+    };
+    EXPECT_EQ(run("function Part; begin result := 1 end;"), QStringLiteral("2"));
+    EXPECT_EQ(run("function Part; begin result := 20 end;"), QStringLiteral("40"));
+    EXPECT_EQ(run("function Other; begin result := 3 end;"),
+              QStringLiteral("Method not found. Method: Part"));
+    EXPECT_EQ(run("function Part(x); begin result := x end;"),
+              QStringLiteral("Not enough actual parameters"));
+    EXPECT_EQ(script.State().SP, -1);
+    EXPECT_EQ(run("function Part; begin result := 'ab' end;"), QStringLiteral("abab"));
+}
