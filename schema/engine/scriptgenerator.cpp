@@ -402,12 +402,9 @@ QString TScriptGenerator::DataTypeText(TCompareItem *Node, bool Silent, bool Tra
         // the field's size) and its dimensions.
         const qsizetype dimensions = type.indexOf(u'[');
         const QString element = dimensions < 0 ? type : type.left(dimensions).trimmed();
-        const TEngineStatement *typeStatement = DataTypeStatement(element);
-        // A type kept as written has the pattern of the type it stands for
-        // (its size), in its own words.
         const bool asWritten = FProfile.TypeNamesAsWritten();
-        if (!typeStatement && asWritten)
-            typeStatement = DataTypeStatement(FProfile.GetSynonyms()->Values(element));
+        const TEngineStatement *typeStatement =
+            asWritten ? WrittenTypeStatement(element) : DataTypeStatement(element);
         if (!Silent) {
             value = Expand(typeStatement, Node);
             if (const qsizetype size = value.indexOf(u'('); asWritten && !value.isEmpty())
@@ -574,6 +571,20 @@ const TEngineStatement *TScriptGenerator::DataTypeStatement(const QString &SQLTy
     if (found == FDataTypeStatements.constEnd())
         found = FDataTypeStatements.insert(SQLType,
                                            FProfile.FindStatement(DataTypeStatementName(SQLType)));
+    return *found;
+}
+
+// A type kept as written has the pattern of the type it stands for (its
+// size), in its own words.
+const TEngineStatement *TScriptGenerator::WrittenTypeStatement(const QString &SQLType)
+{
+    auto found = FWrittenTypeStatements.constFind(SQLType);
+    if (found == FWrittenTypeStatements.constEnd()) {
+        const TEngineStatement *statement = DataTypeStatement(SQLType);
+        if (!statement)
+            statement = DataTypeStatement(FProfile.GetSynonyms()->Values(SQLType));
+        found = FWrittenTypeStatements.insert(SQLType, statement);
+    }
     return *found;
 }
 

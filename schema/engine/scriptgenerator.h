@@ -166,6 +166,7 @@ private:
     // looked up once per generator.
     const TEngineStatement *IncludedStatement(const TTemplateVariable &Variable);
     const TEngineStatement *DataTypeStatement(const QString &SQLType);
+    const TEngineStatement *WrittenTypeStatement(const QString &SQLType);
     QString AlterWord(TCompareItem *Node, TTemplateWord Word);
     // Puts the children of a whole-schema node, with their infos, in the
     // order that creates them (used objects first) or, Dropping, in the
@@ -205,6 +206,8 @@ private:
     bool FForeignTypes = false;
     QHash<const TTemplateVariable *, const TEngineStatement *> FIncludedStatements;
     QHash<QString, const TEngineStatement *> FDataTypeStatements;
+    // Types kept as written, with the statement of the type they stand for.
+    QHash<QString, const TEngineStatement *> FWrittenTypeStatements;
     QHash<std::pair<const TTemplateVariable *, int>, QList<TKindStatements>> FChildStatements;
     // The whole-schema node whose children were put in order, its children
     // as first met, and the orders that create and drop them, without and
