@@ -1,7 +1,7 @@
 #include "data/memory/datadefs.h"
 
-#include "data/memory/storage/compacttext.h"
 #include "data/memory/datarecord.h"
+#include "data/memory/storage/compacttext.h"
 
 #include "rtl/text/sysutils.h"
 
@@ -130,18 +130,10 @@ bool TextSortPrefix(QAnyStringView Text, quint64 &Prefix)
     });
 }
 
-// A packed text gives its characters without being unpacked.
 bool CompactTextSortPrefix(const void *Value, quint64 &Prefix)
 {
-    quint64 chars = 0;
-    if (!PackedCompactText(Value, chars)) {
-        TCompactTextBuffer buffer;
-        return TextSortPrefix(CompactTextView(Value, buffer), Prefix);
-    }
-    Prefix = 0;
-    for (int i = 0; i < int(std::tuple_size_v<TCompactTextBuffer>); ++i)
-        Prefix = (Prefix << 7) | FoldAscii(char16_t((chars >> (7 * i)) & 0x7F));
-    return true;
+    TCompactTextBuffer buffer;
+    return TextSortPrefix(CompactTextView(Value, buffer), Prefix);
 }
 
 QString DataTypeName(TDovDataType Value)

@@ -213,13 +213,6 @@ qsizetype CompactTextLength(const void *Value)
     return bits == 0 ? 0 : StoredText(bits).Length;
 }
 
-bool PackedCompactText(const void *Value, quint64 &Chars)
-{
-    const quint64 bits = Bits(Value);
-    Chars = bits >> 1;
-    return IsPacked(bits);
-}
-
 QString CompactTextString(const void *Value)
 {
     TCompactTextBuffer buffer;

@@ -55,9 +55,6 @@ using TCompactTextBuffer = std::array<char, 9>;
 ORVANE_DATA_MEMORY_EXPORT QAnyStringView CompactTextView(const void *Value,
                                                          TCompactTextBuffer &Buffer);
 ORVANE_DATA_MEMORY_EXPORT qsizetype CompactTextLength(const void *Value);
-// The characters of a text packed in its value, seven bits each and the
-// first lowest, zeros after the last; false for a text kept otherwise.
-ORVANE_DATA_MEMORY_EXPORT bool PackedCompactText(const void *Value, quint64 &Chars);
 ORVANE_DATA_MEMORY_EXPORT QString CompactTextString(const void *Value);
 // Stores Text into a value that holds the empty text.
 ORVANE_DATA_MEMORY_EXPORT void StoreCompactText(void *Value, QStringView Text,
