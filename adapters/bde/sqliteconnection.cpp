@@ -152,8 +152,7 @@ QStringList TSQLiteConnection::Tables()
         Database(), QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
     QStringList tables;
     while (statement.Next())
-        tables.append(QString::fromUtf8(
-            reinterpret_cast<const char *>(sqlite3_column_text(statement.Handle(), 0))));
+        tables.append(TextAt(statement, 0));
     return tables;
 }
 
