@@ -505,20 +505,20 @@ void TScriptGenerator::ChildList(TCompareItem *Node, const TTemplateVariable &Li
         TCompareItem *child = Node->Items()->at(i);
         children.append({NodeKind(child)});
     }
-    auto expand = [&](int ChildAction, TChildPass Pass) {
-        ExpandChildKinds(Node, children, List, ChildAction, Pass, lineBreak, Out, first);
+    auto expand = [&](TChildPass Pass) {
+        ExpandChildKinds(Node, children, List, Pass, lineBreak, Out, first);
     };
     switch (action) {
     case caCreate:
-        expand(caCreate, TChildPass::Create);
+        expand(TChildPass::Create);
         break;
     case caAlter:
-        expand(caDrop, TChildPass::Drop);
-        expand(caCreate, TChildPass::Add);
-        expand(caAlter, TChildPass::Alter);
+        expand(TChildPass::Drop);
+        expand(TChildPass::Add);
+        expand(TChildPass::Alter);
         break;
     case caDrop:
-        expand(caDrop, TChildPass::Drop);
+        expand(TChildPass::Drop);
         break;
     }
     if (Node->ItemCount() == 0)
@@ -535,13 +535,19 @@ TScriptGenerator::ChildStatements(const TTemplateVariable &List, TChildPass Pass
         return *found;
     static const QString actionNames[] = {QStringLiteral("create"), QStringLiteral("drop"),
                                           QStringLiteral("add"), QStringLiteral("alter")};
+    static const int childActions[] = {caCreate, caDrop, caCreate, caAlter};
     QList<TKindStatements> kinds;
     int group = 0;
+    int tokenIndex = 0;
     for (const QString &item : List.Items) {
-        for (const QString &token : item.split(u'+')) {
+        const QStringList tokens = item.split(u'+');
+        for (const QString &token : tokens) {
             TKindStatements kind{KindOfStatementToken(token), FProfile.FindStatement(StatementName(
                                                                   token, actionNames[int(Pass)]))};
+            kind.Action = childActions[int(Pass)];
             kind.Group = group;
+            kind.Token = tokenIndex++;
+            kind.Joined = tokens.size() > 1;
             if (!kind.Statement && Pass == TChildPass::Alter) {
                 kind.Recreate = true;
                 kind.Statement =
@@ -588,48 +594,86 @@ const TEngineStatement *TScriptGenerator::WrittenTypeStatement(const QString &SQ
     return *found;
 }
 
+void TScriptGenerator::TChildInfo::Read(TCompareItem *Child)
+{
+    if (Action >= 0)
+        return;
+    Action = GetCompareAction(Child);
+    TSchemaCollectionItem *item = Child->GetSchemaItem();
+    IsIndex = qobject_cast<TIndexDefinition *>(item);
+    IsTable = qobject_cast<TTableDefinition *>(item);
+}
+
 void TScriptGenerator::ExpandChildKinds(TCompareItem *Node, QList<TChildInfo> &Children,
-                                        const TTemplateVariable &List, int ChildAction,
-                                        TChildPass Pass, const QString &LineBreak, QString &Result,
-                                        bool &First)
+                                        const TTemplateVariable &List, TChildPass Pass,
+                                        const QString &LineBreak, QString &Result, bool &First)
 {
     const QString &separator = List.Separator;
-    // A copy: the children's own lists may add to the generator's table.
+    // Copies: the children's own lists may add to the generator's table.
     const QList<TKindStatements> kinds = ChildStatements(List, Pass);
+    // In an update of a whole schema, kinds joined by "+" write their added
+    // and altered children in one run, with the added ones.
+    const bool schemaUpdate = (Pass == TChildPass::Add || Pass == TChildPass::Alter) &&
+                              dynamic_cast<TCompareSchema *>(Node);
+    const QList<TKindStatements> others =
+        schemaUpdate
+            ? ChildStatements(List, Pass == TChildPass::Add ? TChildPass::Alter : TChildPass::Add)
+            : QList<TKindStatements>();
+    const auto othersOf = [&](int Group) {
+        QList<TKindStatements> found;
+        for (const TKindStatements &kind : others)
+            if (kind.Group == Group)
+                found.append(kind);
+        return found;
+    };
     // Kinds joined by "+" ("field+computedfield") are written together, in
     // the order of the node's children.
     for (qsizetype start = 0, end = 0; start < kinds.size(); start = end) {
         end = start + 1;
         while (end < kinds.size() && kinds[end].Group == kinds[start].Group)
             ++end;
-        ArrangeChildren(Node, Children, ChildAction == caDrop, end - start > 1);
+        QList<TKindStatements> group = kinds.mid(start, end - start);
+        if (schemaUpdate && group.first().Joined) {
+            const QList<TKindStatements> other = othersOf(group.first().Group);
+            // The altered children went with the added ones.
+            if (Pass == TChildPass::Alter && !other.isEmpty())
+                continue;
+            if (Pass == TChildPass::Add) {
+                group += other;
+                std::stable_sort(group.begin(), group.end(),
+                                 [](const TKindStatements &A, const TKindStatements &B) {
+                                     return A.Token < B.Token;
+                                 });
+            }
+            ArrangeJoinedChildren(Node, Children, group);
+        } else {
+            ArrangeChildren(Node, Children, Pass == TChildPass::Drop, group.size() > 1);
+        }
         // A template evaluated for a child reaches only that child's own
         // nodes; should the list change all the same, writing stops.
         const QList<TCompareItem *> *items = Node->Items();
         for (qsizetype i = 0; i < Children.size(); ++i) {
             if (Node->Items() != items || i >= items->size())
                 return;
-            const auto kind = std::find_if(kinds.cbegin() + start, kinds.cbegin() + end,
-                                           [&](const TKindStatements &Kind) {
-                                               return TTextEqual()(Children[i].Kind, Kind.Kind);
-                                           });
-            if (kind == kinds.cbegin() + end)
+            const auto isKind = [&](const TKindStatements &Kind) {
+                return TTextEqual()(Children[i].Kind, Kind.Kind);
+            };
+            if (std::none_of(group.cbegin(), group.cend(), isKind))
+                continue;
+            TChildInfo &info = Children[i];
+            TCompareItem *child = items->at(i);
+            info.Read(child);
+            const auto kind =
+                std::find_if(group.cbegin(), group.cend(), [&](const TKindStatements &Kind) {
+                    return Kind.Action == info.Action && isKind(Kind);
+                });
+            if (kind == group.cend())
                 continue;
             const TEngineStatement *statement = kind->Statement;
             const TEngineStatement *dropStatement = kind->DropStatement;
             const bool recreate = kind->Recreate;
             const TEngineStatement *header = statement->Header;
             const TEngineStatement *dropHeader = dropStatement ? dropStatement->Header : nullptr;
-            TChildInfo &info = Children[i];
-            TCompareItem *child = items->at(i);
-            if (info.Action < 0) {
-                info.Action = GetCompareAction(child);
-                TSchemaCollectionItem *childItem = child->GetSchemaItem();
-                info.IsIndex = qobject_cast<TIndexDefinition *>(childItem);
-                info.IsTable = qobject_cast<TTableDefinition *>(childItem);
-            }
-            if (info.Action != ChildAction)
-                continue;
             const bool savedChild = child->Equal();
             if (recreate || info.IsIndex) {
                 // The drop goes in only when the new text is not empty.
@@ -668,7 +712,7 @@ void TScriptGenerator::ExpandChildKinds(TCompareItem *Node, QList<TChildInfo> &C
                 AppendScriptPart(Result, First, separator, LineBreak,
                                  [&] { EvaluateWithHeader(statement, header, child, Result); });
             }
-            if (ChildAction != caAlter && info.IsTable)
+            if (kind->Action != caAlter && info.IsTable)
                 FCreatedOrDroppedTables.insert(child->GetSchemaItem()->GetName().toUpper());
             Node->SetEqual(Node->Equal() && child->Equal());
             child->SetEqual(child->Equal() && savedChild);

@@ -144,24 +144,30 @@ private:
         int Action = -1;
         bool IsIndex = false;
         bool IsTable = false;
+        // Reads the action and the class checks of Child, the first time.
+        void Read(TCompareItem *Child);
     };
     // The passes of a child list: the children to create, drop, add or alter.
     enum class TChildPass { Create, Drop, Add, Alter };
-    // The statements of one kind token of a child list for one pass; an
-    // alter without a statement of its own recreates the child (drop, add).
-    // Tokens joined by "+" share a group.
+    // The statements of one kind token of a child list for one pass, for
+    // the children of the pass's action; an alter without a statement of its
+    // own recreates the child (drop, add). Tokens joined by "+" share a group
+    // and are joined; Token counts the tokens of the list.
     struct TKindStatements
     {
         QString Kind;
         const TEngineStatement *Statement = nullptr;
         const TEngineStatement *DropStatement = nullptr;
         bool Recreate = false;
+        int Action = 0;
         int Group = 0;
+        int Token = 0;
+        bool Joined = false;
     };
     QList<TKindStatements> ChildStatements(const TTemplateVariable &List, TChildPass Pass);
     void ExpandChildKinds(TCompareItem *Node, QList<TChildInfo> &Children,
-                          const TTemplateVariable &List, int ChildAction, TChildPass Pass,
-                          const QString &LineBreak, QString &Result, bool &First);
+                          const TTemplateVariable &List, TChildPass Pass, const QString &LineBreak,
+                          QString &Result, bool &First);
     // The statement an include variable names, and that of a data type,
     // looked up once per generator.
     const TEngineStatement *IncludedStatement(const TTemplateVariable &Variable);
@@ -174,6 +180,16 @@ private:
     // routines are put in order among each other too (scriptorder.cpp).
     void ArrangeChildren(TCompareItem *Node, QList<TChildInfo> &Children, bool Dropping,
                          bool Crossing);
+    // Puts the children that the joined kinds of Group write in an update of
+    // a whole schema (Group ordered by token, each token's added children
+    // before its altered ones) first, in the order that the separate lists of
+    // the kinds would write them, except where a table calls a routine or a
+    // routine names a table written after it (scriptorder.cpp).
+    void ArrangeJoinedChildren(TCompareItem *Node, QList<TChildInfo> &Children,
+                               const QList<TKindStatements> &Group);
+    // Gives Node's children, with their infos, the order Order.
+    static void ReorderChildren(TCompareItem *Node, QList<TChildInfo> &Children,
+                                const QList<TCompareItem *> &Order);
 
     // Rebuild helpers.
     QString CopyHeader(TCompareItem *Node, const QString &HeaderName);

@@ -1,5 +1,6 @@
 #include "schema/engine/scriptorder.h"
 
+#include "rtl/text/texthash.h"
 #include "schema/engine/scriptgenerator.h"
 #include "schema/model/core/compareitem.h"
 #include "schema/model/objects/fielddefinition.h"
@@ -220,6 +221,20 @@ TScriptDependencyOrders ScriptDependencyOrders(const QList<TCompareItem *> &Item
     return {DepthFirstOrder(used), DepthFirstOrder(users)};
 }
 
+QList<qsizetype> JoinedUpdateOrder(const QList<TCompareItem *> &Items)
+{
+    std::vector<std::vector<qsizetype>> used = UsedItems(Items, true);
+    const auto kindOf = [&](qsizetype Position) {
+        const TSchemaCollectionItem *item = Items.at(Position)->GetSchemaItem();
+        return item ? item->GetSchemaClassName() : QString();
+    };
+    for (size_t i = 0; i < used.size(); ++i)
+        std::erase_if(used[i], [&](qsizetype j) {
+            return j > qsizetype(i) && kindOf(j) == kindOf(qsizetype(i));
+        });
+    return DepthFirstOrder(used);
+}
+
 void TScriptGenerator::ArrangeChildren(TCompareItem *Node, QList<TChildInfo> &Children,
                                        bool Dropping, bool Crossing)
 {
@@ -241,16 +256,58 @@ void TScriptGenerator::ArrangeChildren(TCompareItem *Node, QList<TChildInfo> &Ch
         for (const qsizetype i : orders.UsersFirst)
             FOrders[index + 1].append(FOrderBase.at(i));
     }
-    const QList<TCompareItem *> &order = FOrders[index + size_t(Dropping)];
-    if (*items == order)
+    ReorderChildren(Node, Children, FOrders[index + size_t(Dropping)]);
+}
+
+void TScriptGenerator::ArrangeJoinedChildren(TCompareItem *Node, QList<TChildInfo> &Children,
+                                             const QList<TKindStatements> &Group)
+{
+    ArrangeChildren(Node, Children, false, false);
+    const QList<TCompareItem *> &items = *Node->Items();
+    // The children each statement of the group writes, in the order of one
+    // kind; each child goes to the first statement of its kind and action.
+    std::vector<QList<TCompareItem *>> written(size_t(Group.size()));
+    QList<TCompareItem *> rest;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        TChildInfo &info = Children[i];
+        const auto kind =
+            std::find_if(Group.cbegin(), Group.cend(), [&](const TKindStatements &Kind) {
+                if (!TTextEqual()(info.Kind, Kind.Kind))
+                    return false;
+                info.Read(items.at(i));
+                return Kind.Action == info.Action;
+            });
+        if (kind == Group.cend())
+            rest.append(items.at(i));
+        else
+            written[size_t(kind - Group.cbegin())].append(items.at(i));
+    }
+    QList<TCompareItem *> base;
+    for (const QList<TCompareItem *> &some : written)
+        base += some;
+    if (base.size() < 2)
+        return;
+    QList<TCompareItem *> order;
+    order.reserve(items.size());
+    for (const qsizetype i : JoinedUpdateOrder(base))
+        order.append(base.at(i));
+    order += rest;
+    ReorderChildren(Node, Children, order);
+}
+
+void TScriptGenerator::ReorderChildren(TCompareItem *Node, QList<TChildInfo> &Children,
+                                       const QList<TCompareItem *> &Order)
+{
+    QList<TCompareItem *> *items = Node->GetItems();
+    if (*items == Order)
         return;
     QHash<TCompareItem *, qsizetype> position;
     for (qsizetype i = 0; i < items->size(); ++i)
         position.insert(items->at(i), i);
     QList<TChildInfo> arranged;
     arranged.reserve(Children.size());
-    for (TCompareItem *item : order)
+    for (TCompareItem *item : Order)
         arranged.append(Children.at(position.value(item)));
-    *items = order;
+    *items = Order;
     Children = std::move(arranged);
 }

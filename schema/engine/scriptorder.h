@@ -4,7 +4,7 @@
 // after the objects that name it. Where a profile writes tables and routines
 // together, a routine that a table's default, check or computed column calls
 // also comes before the table, and a table that a routine names before the
-// routine.
+// routine; an update script writes them so too, the new and changed ones.
 #pragma once
 
 #include <QList>
@@ -24,3 +24,12 @@ struct TScriptDependencyOrders
     QList<qsizetype> UsersFirst;
 };
 TScriptDependencyOrders ScriptDependencyOrders(const QList<TCompareItem *> &Items, bool Crossing);
+
+// The positions of Items (tables and routines that an update adds or alters,
+// in the order in which lists of one kind each would write them) in the order
+// that writes them together: the same order, except that a routine that a
+// table's default, check or computed column calls comes before the table, and
+// a table that a routine names before the routine. Between objects of one
+// kind the given order stands: one that names another of its kind written
+// after it moves neither.
+QList<qsizetype> JoinedUpdateOrder(const QList<TCompareItem *> &Items);

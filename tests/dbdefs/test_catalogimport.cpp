@@ -339,6 +339,48 @@ TEST_F(CatalogImport, PostgreSQLFunctionsOfDefaultsAndChecksComeBeforeTheirTable
     EXPECT_EQ(Errors, QStringList());
 }
 
+// An update that adds functions together with the tables and columns whose
+// defaults and checks call them, changes a function to read a new table and
+// adds one that reads a new column: the update script of the two imports runs
+// on the old database and leaves what the new script made. SQL functions are
+// checked when created, so each must come after the tables it reads.
+TEST_F(CatalogImport, PostgreSQLUpdatesAddFunctionsBeforeTheTablesThatCallThemAndAfterThoseTheyRead)
+{
+    const QString engine = QStringLiteral("PostgreSQL");
+    First = NewDatabase(engine);
+    First->ExecuteScript(QStringLiteral(
+        "CREATE TABLE item (id int PRIMARY KEY, note text);\n"
+        "CREATE FUNCTION label() RETURNS text LANGUAGE sql AS $$ SELECT 'none' $$;\n"));
+    Second = NewDatabase(engine);
+    Second->ExecuteScript(QStringLiteral(
+        "CREATE FUNCTION next_code() RETURNS text LANGUAGE sql AS "
+        "$$ SELECT 'C' || floor(random() * 1000)::int $$;\n"
+        "CREATE FUNCTION is_code(v text) RETURNS boolean LANGUAGE sql IMMUTABLE AS "
+        "$$ SELECT v LIKE 'C%' $$;\n"
+        "CREATE FUNCTION next_tag() RETURNS text LANGUAGE sql AS $$ SELECT 'T' $$;\n"
+        "CREATE TABLE coded (id int PRIMARY KEY, code text DEFAULT next_code(), "
+        "CHECK (is_code(code)));\n"
+        "CREATE TABLE item (id int PRIMARY KEY, note text, tag text DEFAULT next_tag());\n"
+        "CREATE FUNCTION label() RETURNS text LANGUAGE sql AS $$ SELECT max(code) FROM coded $$;\n"
+        "CREATE FUNCTION tag_count() RETURNS bigint LANGUAGE sql AS "
+        "$$ SELECT count(tag) FROM item $$;\n"));
+    TDatabaseSchema old;
+    Import(engine, *First, old);
+    Import(engine, *Second, Imported);
+    EXPECT_EQ(Errors, QStringList());
+    const QString update = FProfile->GetScriptHeader() + QStringLiteral("\r\n") +
+                           FProfile->GetUpdateSchemaSQL(&old, &Imported);
+    try {
+        First->ExecuteScript(update);
+    } catch (const Exception &error) {
+        FAIL() << error.Message().toStdString() << "\nin\n" << update.toStdString();
+    }
+    const QString routines = QStringLiteral("SELECT proname, prosrc FROM pg_proc WHERE "
+                                            "pronamespace = 'public'::regnamespace ORDER BY 1");
+    for (const QString &facts : {PostgreSQLFacts, routines})
+        EXPECT_EQ(Lines(First->Query(facts)), Lines(Second->Query(facts))) << update.toStdString();
+}
+
 TEST_F(CatalogImport, PostgreSQLObjectsWithoutAPlaceInTheSchemaAreNamedAndAggregatesKept)
 {
     First = NewDatabase(QStringLiteral("PostgreSQL"));

@@ -351,6 +351,66 @@ TEST_F(ScriptGenerator, RoutinesThatTablesCallComeFirstWhereBothKindsAreWrittenT
                              "NEXT_CODE;\r\n"));
 }
 
+// An update that writes tables and routines together keeps the order that a
+// list of each kind gives (the dropped tables, the added ones, the altered
+// ones, the added routines, the altered ones), except that a routine that a
+// table's default or check calls comes before the table, and a table that a
+// routine names before the routine; written apart, each kind keeps its place.
+TEST_F(ScriptGenerator, UpdatesWriteRoutinesThatTablesCallFirstWhereBothKindsAreWrittenTogether)
+{
+    Statements({QStringLiteral("schema.alter=<*table+storedproc|>"),
+                QStringLiteral("table.add=add <Name><go>"),
+                QStringLiteral("table.alter=alter <Name><!><go>"),
+                QStringLiteral("table.drop=drop <Name><go>"),
+                QStringLiteral("storedproc.add=add proc <Name><go>"),
+                QStringLiteral("storedproc.alter=alter proc <Name><!><go>")});
+    Table(Schema, QStringLiteral("GONE"), {{"ID", 0}});
+    Table(Schema, QStringLiteral("PLAIN"), {{"ID", 0}});
+    Table(Schema, QStringLiteral("ITEMS"), {{"ID", 0}});
+    auto procedure = [](TDatabaseSchema &In, const char *Name, const char *Text) {
+        TStoredProcDefinition *added = In.GetStoredProcs()->Add();
+        added->SetName(QString::fromLatin1(Name));
+        added->GetDefinition()->SetText(QString::fromLatin1(Text));
+    };
+    procedure(Schema, "KEEP", "create KEEP as select 1");
+    procedure(Schema, "LABEL", "create LABEL as select 'none'");
+    const std::unique_ptr<TDatabaseSchema> old = Copy();
+
+    // The new table CODES calls NEXT_CODE in a default and IS_CODE in a
+    // check; ITEMS gets a column whose default calls NEXT_TAG; TAG_COUNT
+    // reads ITEMS; LABEL now reads CODES.
+    delete Schema.GetTableDefs()->Find(QStringLiteral("GONE"));
+    TFieldDefinition *tag = Schema.FindTable(QStringLiteral("ITEMS"))->GetFieldDefs()->Add();
+    tag->SetName(QStringLiteral("TAG"));
+    tag->SetDefaultExpression(QStringLiteral("next_tag()"));
+    TTableDefinition *codes = Table(Schema, QStringLiteral("CODES"), {{"CODE", 10}});
+    codes->GetFieldDefs()->GetItem(0)->SetDefaultExpression(QStringLiteral("next_code()"));
+    codes->GetConstraints()->Add()->SetCheck(QStringLiteral("IS_CODE(CODE)"));
+    Table(Schema, QStringLiteral("BOARD"), {{"ID", 0}});
+    Schema.GetStoredProcs()
+        ->Find(QStringLiteral("LABEL"))
+        ->GetDefinition()
+        ->SetText(QStringLiteral("create LABEL as select max(CODE) from CODES"));
+    procedure(Schema, "TAG_COUNT", "create TAG_COUNT as select count(TAG) from ITEMS");
+    procedure(Schema, "NEXT_CODE", "create NEXT_CODE as select 'C'");
+    procedure(Schema, "NEXT_TAG", "create NEXT_TAG as select 'T'");
+    procedure(Schema, "IS_CODE", "create IS_CODE(V) as select V like 'C%'");
+
+    const auto script = [&] {
+        return Profile.GetUpdateSchemaSQL(old.get(), &Schema, false)
+            .split(QStringLiteral(";\r\n"), Qt::SkipEmptyParts)
+            .replaceInStrings(QStringLiteral("\r\n"), QString());
+    };
+    EXPECT_EQ(script(), QStringList({"drop GONE", "add proc NEXT_CODE", "add proc IS_CODE",
+                                     "add CODES", "add BOARD", "add proc NEXT_TAG", "alter ITEMS",
+                                     "add proc TAG_COUNT", "alter proc LABEL"}));
+    Profile.GetStatements()->SetValue(QStringLiteral("schema.alter"),
+                                      QStringLiteral("<*table|><*storedproc|>"));
+    EXPECT_EQ(script(), QStringList({"drop GONE", "add CODES", "add BOARD", "alter ITEMS",
+                                     "add proc TAG_COUNT", "add proc NEXT_CODE",
+                                     "add proc NEXT_TAG", "add proc IS_CODE", "alter proc LABEL"}));
+}
+
 TEST_F(ScriptGenerator, ReadingTablesForTheScriptMakesNoListTheyLack)
 {
     Statements({QStringLiteral("schema.create=<*table|>"),
