@@ -262,6 +262,8 @@ void TScriptGenerator::ArrangeChildren(TCompareItem *Node, QList<TChildInfo> &Ch
 void TScriptGenerator::ArrangeJoinedChildren(TCompareItem *Node, QList<TChildInfo> &Children,
                                              const QList<TKindStatements> &Group)
 {
+    if (Node->ItemCount() < 2)
+        return;
     ArrangeChildren(Node, Children, false, false);
     const QList<TCompareItem *> &items = *Node->Items();
     // The children each statement of the group writes, in the order of one
