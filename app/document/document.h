@@ -350,7 +350,8 @@ public:
     // module is made and written when it goes; passwords go to the store.
     void LoadDatabases();
     void SaveDatabases();
-    // An entry of the automation client: never written to the profile.
+    // An entry of the automation client: never written to the profile; it
+    // takes the place of the client's entry of the same ID.
     TDovDatabaseDescription *AddClientDatabase(int ID, const QString &Name,
                                                const QString &DriverName, const QString &EngineName,
                                                const QString &ConnectionString);
