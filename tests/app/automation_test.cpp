@@ -354,9 +354,42 @@ TEST_F(TAutomation, ASchemaThatCannotBeReadIsRefusedAndShown)
     ASSERT_TRUE(answer.startsWith(QLatin1String("error "))) << answer.toStdString();
     ASSERT_EQ(Shown.size(), 1);
     EXPECT_EQ(answer, QStringLiteral("error ") + Shown.first());
-    // The document stays usable: empty, with the client's name.
+    // The document stays usable: empty, with the client's name, and marked
+    // as read in part, so that it is not saved over the client's file
+    // unasked.
     EXPECT_EQ(Module->DatabaseSchema()->GetTableDefs()->Count(), 0);
-    EXPECT_FALSE(Module->Modified());
+    EXPECT_EQ(Module->DocumentFileName(), ModulePath);
+    EXPECT_TRUE(Module->PartlyLoaded());
+}
+
+// A damaged diagram file under the client's module path reads as it does when
+// the user opens it: the same words, the schema handed over kept, and the
+// file not saved over unasked.
+TEST_F(TAutomation, ADamagedDiagramFileIsShownAsWhenOpenedAndKept)
+{
+    TClientProcess client(Taken);
+    EXPECT_EQ(client.Send(QStringLiteral("attach")), QStringLiteral("ok"));
+    WriteFile(ModulePath, "not a diagram document");
+    const QString answer =
+        client.Send(QStringLiteral("setschema ") + ShopFile() + QLatin1Char(' ') + ModulePath);
+    ASSERT_EQ(Shown.size(), 1);
+    // The client reads the first line of the message.
+    EXPECT_EQ(answer,
+              QStringLiteral("error ") + Shown.first().section(QLatin1Char('\n'), 0, 0).trimmed());
+    EXPECT_TRUE(Module->DatabaseSchema()->GetTableDefs()->Find(QStringLiteral("CUSTOMERS")));
+    EXPECT_EQ(Module->DocumentFileName(), ModulePath);
+    EXPECT_TRUE(Module->PartlyLoaded());
+    EXPECT_TRUE(Module->Modified());
+    EXPECT_THROW(Module->SaveToFile(ModulePath, false), EAbort);
+    EXPECT_EQ(ReadFile(ModulePath), QByteArray("not a diagram document"));
+
+    QString opened;
+    try {
+        Module->OpenSchema(ModulePath);
+    } catch (const Exception &error) {
+        opened = error.Message();
+    }
+    EXPECT_EQ(Shown.first(), opened);
 }
 
 TEST_F(TAutomation, OnlyTheAttachedClientIsServed)
