@@ -14,6 +14,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -137,9 +138,13 @@ const TFetchEngine &Firebird()
     return engine;
 }
 
-// The seconds one run of the engine's shell takes: the least of three.
+// The seconds one run of the engine's shell takes: the least of three, timed
+// once for each command (each database).
 double ShellSeconds(const TFetchEngine &Engine)
 {
+    static QHash<QString, double> timed;
+    if (const auto found = timed.constFind(Engine.ShellCommand); found != timed.cend())
+        return *found;
     double least = 0;
     for (int run = 0; run < 3; ++run) {
         QElapsedTimer timer;
@@ -148,6 +153,7 @@ double ShellSeconds(const TFetchEngine &Engine)
         const double seconds = timer.nsecsElapsed() / 1e9;
         least = run == 0 ? seconds : qMin(least, seconds);
     }
+    timed.insert(Engine.ShellCommand, least);
     return least;
 }
 

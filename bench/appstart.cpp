@@ -42,14 +42,12 @@ protected:
     }
 };
 
-// A schema of the tables saved in the folder, for the SQLite engine.
-QString SaveLargeSchema(const QTemporaryDir &Folder, int TableCount)
+// The large schema of that many tables saved in the folder, for the SQLite
+// engine.
+QString LargeSchemaFile(const QTemporaryDir &Folder, int TableCount)
 {
     const QString file = Folder.filePath(QStringLiteral("Large.dbs"));
-    TDatabaseSchema schema;
-    BuildLargeSchema(schema, TableCount);
-    schema.SetTargetDB(QStringLiteral("SQLite"));
-    schema.SaveToFile(file);
+    SaveLargeSchema(file, TableCount, QStringLiteral("SQLite"));
     return file;
 }
 
@@ -89,7 +87,7 @@ void BM_StartWithLargeSchema(benchmark::State &state)
 {
     BenchApplication();
     QTemporaryDir folder;
-    const QString file = SaveLargeSchema(folder, Tables);
+    const QString file = LargeSchemaFile(folder, Tables);
     for (auto _ : state) {
         auto program = std::make_unique<TStartedProgram>(folder.path(), file);
         state.PauseTiming();
@@ -115,7 +113,7 @@ void BM_StartProcessWithSchema(benchmark::State &state)
 {
     const int tables = int(state.range(0));
     QTemporaryDir folder;
-    const QString file = SaveLargeSchema(folder, tables);
+    const QString file = LargeSchemaFile(folder, tables);
     TFreshFigures figures;
     QString error;
     if (!RunFreshProcesses({folder.path(), file}, ChildRuns, figures, error)) {

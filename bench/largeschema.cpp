@@ -7,6 +7,14 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 
+void SaveLargeSchema(const QString &FileName, int TableCount, const QString &TargetDB)
+{
+    TDatabaseSchema schema;
+    schema.SetTargetDB(TargetDB);
+    BuildLargeSchema(schema, TableCount);
+    schema.SaveToFile(FileName);
+}
+
 void TimeSaving(benchmark::State &State, TDatabaseSchema &Schema)
 {
     qint64 bytes = 0;

@@ -48,11 +48,7 @@ void BM_OpenSchemaFile(benchmark::State &state)
     const int tables = int(state.range(0));
     QTemporaryDir dir;
     const QString fileName = dir.filePath(QStringLiteral("large.dbs"));
-    {
-        TDatabaseSchema schema;
-        BuildLargeSchema(schema, tables);
-        schema.SaveToFile(fileName);
-    }
+    SaveLargeSchema(fileName, tables);
     TFreshFigures empty;
     TFreshFigures open;
     QString error;
@@ -87,9 +83,7 @@ BENCHMARK(BM_OpenSchemaFile)
 int main(int argc, char **argv)
 {
     if (argc == 4 && std::strcmp(argv[1], "--save") == 0) {
-        TDatabaseSchema schema;
-        BuildLargeSchema(schema, std::atoi(argv[2]));
-        schema.SaveToFile(QString::fromLocal8Bit(argv[3]));
+        SaveLargeSchema(QString::fromLocal8Bit(argv[3]), std::atoi(argv[2]));
         return 0;
     }
     return FreshProcessMain(argc, argv, OpenInChild);

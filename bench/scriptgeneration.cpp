@@ -71,12 +71,7 @@ void BM_CreateScriptInFreshProcess(benchmark::State &state, const char *Engine)
 {
     QTemporaryDir dir;
     const QString fileName = dir.filePath(QStringLiteral("large.dbs"));
-    {
-        TDatabaseSchema schema;
-        schema.SetTargetDB(QString::fromLatin1(Engine));
-        BuildLargeSchema(schema, int(state.range(0)));
-        schema.SaveToFile(fileName);
-    }
+    SaveLargeSchema(fileName, int(state.range(0)), QString::fromLatin1(Engine));
     TFreshFigures figures;
     QString error;
     if (!RunFreshProcesses({QString::fromLatin1(Engine), fileName}, ChildRuns, figures, error)) {

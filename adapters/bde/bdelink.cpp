@@ -1,6 +1,5 @@
 #include "adapters/bde/bdelink.h"
 
-#include "adapters/bde/databaseurl.h"
 #include "adapters/bde/odbcconnection.h"
 #include "adapters/bde/odbcsources.h"
 #include "adapters/bde/sqliteconnection.h"
@@ -35,32 +34,20 @@ std::unique_ptr<TBDELink> OpenSQLite(const QString &ConnectionString)
         QStringLiteral("PWD"),         QStringLiteral("Timeout"),   QStringLiteral("FKSupport"),
         QStringLiteral("NoCreat"),     QStringLiteral("StepAPI"),   QStringLiteral("DSN"),
         QStringLiteral("Description"), QStringLiteral("SyncPragma")};
-    QList<std::pair<QString, QString>> attributes = ODBCAttributes(ConnectionString);
-    // The settings of a data source come first; the string's own override
-    // them.
-    const QString source = ODBCAttribute(ConnectionString, QStringLiteral("DSN"));
-    if (!source.isEmpty())
-        attributes = ODBCDataSourceSettings(source) + attributes;
-    QString driver, file, timeout, foreignKeys, noCreate, synchronous;
-    for (const auto &[name, value] : attributes) {
+    const TSQLiteODBCTarget target = SQLiteODBCTarget(ConnectionString);
+    if (!target.SQLite3 || target.File.isEmpty())
+        return nullptr;
+    QString timeout, foreignKeys, synchronous;
+    for (const auto &[name, value] : target.Settings) {
         if (!followed.contains(name, Qt::CaseInsensitive) && !IsDriverDefault(name, value))
             return nullptr;
-        if (SameText(name, QStringLiteral("DRIVER")))
-            driver = value;
-        else if (SameText(name, QStringLiteral("Database")))
-            file = value;
-        else if (SameText(name, QStringLiteral("Timeout")))
+        if (SameText(name, QStringLiteral("Timeout")))
             timeout = value;
         else if (SameText(name, QStringLiteral("FKSupport")))
             foreignKeys = value;
-        else if (SameText(name, QStringLiteral("NoCreat")))
-            noCreate = value;
         else if (SameText(name, QStringLiteral("SyncPragma")))
             synchronous = value;
     }
-    if (driver.isEmpty() || file.isEmpty() ||
-        !ODBCDriverLibrary(driver).contains(QStringLiteral("sqlite3odbc"), Qt::CaseInsensitive))
-        return nullptr;
     TSQLiteSettings settings;
     bool numeric = false;
     if (const int busyTimeout = timeout.toInt(&numeric); numeric)
@@ -73,9 +60,7 @@ std::unique_ptr<TBDELink> OpenSQLite(const QString &ConnectionString)
         settings.Synchronous = synchronous;
     }
     auto link = std::make_unique<TSQLiteConnection>();
-    // The driver makes a missing file only when told NoCreat=0.
-    link->Open(file, !noCreate.isNull() && !SQLiteTruth(noCreate.toUtf8()) ? smCreate : smExisting,
-               settings);
+    link->Open(target.File, target.MakesFile ? smCreate : smExisting, settings);
     return link;
 }
 

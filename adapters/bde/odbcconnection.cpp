@@ -8,8 +8,6 @@
 #include "adapters/bde/odbcsources.h"
 #include "rtl/text/exceptions.h"
 
-#include <QFileInfo>
-
 #include <sql.h>
 #include <sqlext.h>
 
@@ -58,8 +56,6 @@ std::unique_ptr<TODBCHandle> Connect(const TODBCHandle &Environment,
 // The SQLite driver reads a whole result into memory, as text, before it
 // hands out the first row, unless it is told to step through the rows.
 const QString SQLiteStepping = QStringLiteral("StepAPI");
-// The database name of an SQLite database in memory, which has no file.
-const QString SQLiteMemory = QStringLiteral(":memory:");
 
 bool IsSQLiteDriver(const TODBCHandle &Connection)
 {
@@ -78,22 +74,16 @@ QString WithAttribute(QString ConnectionString, const QString &Name)
     return ConnectionString + u';' + Name + QStringLiteral("=1");
 }
 
-// The connection string to connect with: for the SQLite driver, unless the
-// string says itself whether a missing file is made, a missing database
-// file is refused (with its name when the string gives it) and the driver
-// is told not to make one, except with omCreate.
+// The connection string to connect with: for the SQLite drivers, a missing
+// database file is refused (with its name when the string or its data source
+// gives it), and unless the string says itself whether a missing file is
+// made, the driver is told not to make one, except with omCreate.
 QString SQLiteKeepsItsFile(const QString &ConnectionString, TODBCOpenMode Mode)
 {
-    if (Mode == omCreate || !ODBCAttribute(ConnectionString, SQLiteNoCreate).isNull())
+    const TSQLiteODBCTarget target = SQLiteODBCTarget(ConnectionString, Mode == omCreate);
+    if (!target.SQLite || Mode == omCreate || target.MakesFile ||
+        !ODBCAttribute(ConnectionString, SQLiteNoCreate).isNull())
         return ConnectionString;
-    QString driver = ODBCAttribute(ConnectionString, QStringLiteral("DRIVER"));
-    if (driver.isNull())
-        driver = ODBCDataSourceDriver(ODBCAttribute(ConnectionString, QStringLiteral("DSN")));
-    if (!ODBCDriverLibrary(driver).contains(QStringLiteral("sqlite"), Qt::CaseInsensitive))
-        return ConnectionString;
-    const QString file = ODBCAttribute(ConnectionString, QStringLiteral("Database"));
-    if (!file.isEmpty() && file != SQLiteMemory && !QFileInfo::exists(file))
-        throw EDatabaseError(SODBCDatabaseFileMissing.arg(file));
     return WithAttribute(ConnectionString, SQLiteNoCreate);
 }
 

@@ -1,6 +1,10 @@
 #include "adapters/bde/odbcsources.h"
 
+#include "adapters/bde/databaseurl.h"
 #include "adapters/bde/odbchandle.h"
+#include "adapters/bde/sqliteconnection.h"
+#include "adapters/bde/sqlitevalues.h"
+#include "rtl/text/sysutils.h"
 
 #include <odbcinst.h>
 #include <sql.h>
@@ -127,4 +131,33 @@ QList<std::pair<QString, QString>> ODBCDataSourceSettings(const QString &DataSou
         settings.append({QString::fromUtf8(name), QString::fromUtf8(value.data())});
     }
     return settings;
+}
+
+TSQLiteODBCTarget SQLiteODBCTarget(const QString &ConnectionString, bool Create)
+{
+    TSQLiteODBCTarget target;
+    target.Settings = ODBCAttributes(ConnectionString);
+    const QString source = ODBCAttribute(ConnectionString, QStringLiteral("DSN"));
+    if (!source.isEmpty())
+        target.Settings = ODBCDataSourceSettings(source) + target.Settings;
+    QString driver, noCreate;
+    for (const auto &[name, value] : std::as_const(target.Settings)) {
+        if (SameText(name, QStringLiteral("DRIVER")))
+            driver = value;
+        else if (SameText(name, QStringLiteral("Database")))
+            target.File = value;
+        else if (SameText(name, QStringLiteral("NoCreat")))
+            noCreate = value;
+    }
+    if (driver.isEmpty() && !source.isEmpty())
+        driver = ODBCDataSourceDriver(source);
+    const QString library = ODBCDriverLibrary(driver);
+    target.SQLite =
+        !driver.isEmpty() && library.contains(QStringLiteral("sqlite"), Qt::CaseInsensitive);
+    target.SQLite3 =
+        target.SQLite && library.contains(QStringLiteral("sqlite3odbc"), Qt::CaseInsensitive);
+    target.MakesFile = !noCreate.isNull() && !SQLiteTruth(noCreate.toUtf8());
+    if (target.SQLite && !Create && !target.MakesFile && !target.File.isEmpty())
+        CheckSQLiteFileExists(target.File);
+    return target;
 }

@@ -1,5 +1,6 @@
 // What the ODBC driver manager knows: its data sources (the user's first,
-// then the system's, a name defined in both listed twice) and its drivers.
+// then the system's, a name defined in both listed twice) and its drivers;
+// and what the SQLite drivers make of a connection string.
 #pragma once
 
 #include "adapters/bde/export.h"
@@ -21,3 +22,24 @@ ORVANE_ADAPTERS_BDE_EXPORT QString ODBCDataSourceDriver(const QString &DataSourc
 // keeps them, its driver's among them; none when there is no such source.
 ORVANE_ADAPTERS_BDE_EXPORT QList<std::pair<QString, QString>>
 ODBCDataSourceSettings(const QString &DataSource);
+
+// A connection string as the SQLite ODBC drivers read it.
+struct ORVANE_ADAPTERS_BDE_EXPORT TSQLiteODBCTarget
+{
+    // The settings the driver reads: those of the data source (DSN) first,
+    // then the string's own; the later of a name counts.
+    QList<std::pair<QString, QString>> Settings;
+    // The driver, named by the string or by its data source, is one of
+    // SQLite's ("libsqlite3odbc.so", "libsqliteodbc.so").
+    bool SQLite = false;
+    // It is the SQLite 3 driver, whose databases SQLite's own library opens.
+    bool SQLite3 = false;
+    QString File;
+    // NoCreat=0 lets the driver make a missing file.
+    bool MakesFile = false;
+};
+// Reads ConnectionString so; for a driver of SQLite's, a database file that
+// does not exist is refused with its name (EDatabaseError) unless Create is
+// set or the settings let the driver make it.
+ORVANE_ADAPTERS_BDE_EXPORT TSQLiteODBCTarget SQLiteODBCTarget(const QString &ConnectionString,
+                                                              bool Create = false);

@@ -12,8 +12,6 @@
 
 namespace {
 
-const QString SQLiteMemory = QStringLiteral(":memory:");
-
 // How long a busy wait sleeps before it tries again (milliseconds).
 constexpr int BusySleep = 10;
 
@@ -43,6 +41,12 @@ TSQLiteConnection::~TSQLiteConnection()
     Close();
 }
 
+void CheckSQLiteFileExists(const QString &File)
+{
+    if (File != QLatin1String(":memory:") && !QFileInfo::exists(File))
+        throw EDatabaseError(SODBCDatabaseFileMissing.arg(File));
+}
+
 bool IsSQLiteSynchronous(const QString &Value)
 {
     static const QStringList values = {QStringLiteral("OFF"), QStringLiteral("NORMAL"),
@@ -56,8 +60,8 @@ void TSQLiteConnection::Open(const QString &File, TSQLiteOpenMode Mode,
     if (!IsSQLiteSynchronous(Settings.Synchronous))
         throw EDatabaseError(SSQLiteConnectFailed);
     Close();
-    if (Mode == smExisting && File != SQLiteMemory && !QFileInfo::exists(File))
-        throw EDatabaseError(SODBCDatabaseFileMissing.arg(File));
+    if (Mode == smExisting)
+        CheckSQLiteFileExists(File);
     sqlite3 *database = nullptr;
     // A connection serves one thread at a time, as the ODBC driver assumes:
     // its calls need no locks of their own.

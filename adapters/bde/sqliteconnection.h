@@ -29,6 +29,10 @@ struct ORVANE_ADAPTERS_BDE_EXPORT TSQLiteSettings
     QString Synchronous = QStringLiteral("NORMAL");
 };
 
+// Refuses with its name a database file that does not exist; a database in
+// memory (":memory:") has none.
+ORVANE_ADAPTERS_BDE_EXPORT void CheckSQLiteFileExists(const QString &File);
+
 // Whether Value is one of the values of TSQLiteSettings::Synchronous.
 ORVANE_ADAPTERS_BDE_EXPORT bool IsSQLiteSynchronous(const QString &Value);
 

@@ -17,13 +17,16 @@ template <class TVisit> void ForEachIndex(const QList<int> &Bounds, TVisit Visit
     }
     for (;;) {
         Visit(indices);
+        // Compared before the step, so that a high bound of INT_MAX ends the
+        // dimension.
         qsizetype d = 0;
-        while (d < dims && ++indices[d] > Bounds[2 * d + 1]) {
+        while (d < dims && indices[d] == Bounds[2 * d + 1]) {
             indices[d] = Bounds[2 * d];
             ++d;
         }
         if (d == dims)
             return;
+        ++indices[d];
     }
 }
 
@@ -71,9 +74,11 @@ QList<TVariant> ReadElements(const QDBusArgument &Argument)
 
 TVariant ArrayFromBus(const QList<int> &Bounds, const QList<TVariant> &Elements)
 {
-    qsizetype count = Bounds.isEmpty() ? 0 : 1;
-    for (qsizetype d = 0; d + 1 < Bounds.size(); d += 2)
-        count *= std::max(0, Bounds[d + 1] - Bounds[d] + 1);
+    // A client's bounds may lie as far apart as the integers allow: the count
+    // stops once it passes the elements given.
+    qint64 count = Bounds.isEmpty() ? 0 : 1;
+    for (qsizetype d = 0; d + 1 < Bounds.size() && count <= Elements.size(); d += 2)
+        count *= std::max<qint64>(0, qint64(Bounds[d + 1]) - Bounds[d] + 1);
     if (Bounds.isEmpty() || Bounds.size() % 2 != 0 || count != Elements.size())
         throw Exception(SUnsupportedBusValue.arg(QStringLiteral("(aiav)")));
     TVariant array = VarArrayCreate(Bounds, varVariant);

@@ -5,7 +5,6 @@
 #include "app/document/document.h"
 #include "data/adapter/adapterinterface.h"
 #include "data/connections/databasedescription.h"
-#include "data/connections/databases.h"
 #include "rtl/text/exceptions.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/schemaroutines.h"
@@ -166,12 +165,6 @@ void TDovDiagramEditor3::AddDatabase(int DatabaseID, const QString &DatabaseName
     if (!FromClient())
         return;
     Answer([&] {
-        // Asked twice before it answered, the client adds a connection
-        // twice: the later entry takes the place of the earlier.
-        TDovDatabases &list = DatabaseDescriptions();
-        for (int i = list.Count() - 1; i >= 0; --i)
-            if (list.Items(i)->IsExternal() && list.Items(i)->Handle == DatabaseID)
-                list.Delete(i);
         FModule->AddClientDatabase(DatabaseID, DatabaseName, DriverName, EngineName, ConnectionStr);
     });
 }

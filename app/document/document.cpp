@@ -222,19 +222,42 @@ void TdmSchema::NewSchema()
     RestoreEditedPages();
 }
 
+void TdmSchema::ReadingFile(const QString &FileName, const std::function<void()> &Read)
+{
+    try {
+        Read();
+    } catch (EAbort &) {
+        throw;
+    } catch (Exception &error) {
+        error.SetMessage(SFileReadError.arg(FileName, error.Message()));
+        throw;
+    }
+}
+
 void TdmSchema::OpenSchema(const QString &FileName)
 {
     if (QFileInfo(FileName).suffix().compare(QStringLiteral("dsg"), Qt::CaseInsensitive) == 0) {
         OpenProjectGroup(this, FileName);
         return;
     }
+    if (LoadDocument(FileName, true, [this] {
+            ReadingFile(FDocumentFileName, [this] { LoadSchemaFile(FDocumentFileName); });
+        }))
+        OfferDiagramLayout();
+}
+
+bool TdmSchema::LoadDocument(const QString &FileName, bool MustExist,
+                             const std::function<void()> &Read)
+{
     ResetCategories(nullptr);
     ClearHistory();
     CloseAllEditors();
     FLayoutOfferWaiting = false;
-    CheckFileLock(FileName, true);
+    if (!FileName.isEmpty())
+        CheckFileLock(FileName, MustExist);
     FReportedReadErrors = std::make_unique<QStringList>();
-    FDocumentFileName = QFileInfo(FileName).absoluteFilePath();
+    FDocumentFileName =
+        FileName.isEmpty() ? SNewSchemaName : QFileInfo(FileName).absoluteFilePath();
     UnlockFile();
     bool complete = false;
     bool withoutDiagram = false;
@@ -247,26 +270,21 @@ void TdmSchema::OpenSchema(const QString &FileName)
             FModified = FPartlyLoaded;
             DoChange(this);
         });
-        try {
-            const TScopeExit lock([this] { LockFile(); });
-            LoadSchemaFile(FDocumentFileName);
-        } catch (EAbort &) {
-            throw;
-        } catch (Exception &error) {
-            error.SetMessage(SFileReadError.arg(FDocumentFileName, error.Message()));
-            throw;
+        {
+            const TScopeExit lock([this, &FileName] {
+                if (!FileName.isEmpty())
+                    LockFile();
+            });
+            Read();
         }
         withoutDiagram = FDiagram->PageCount() == 0;
-        if (FSchema->GetTargetDB().isEmpty())
-            FSchema->SetTargetDB(AppOptions()->FTargetDB);
         complete = FReportedReadErrors->isEmpty();
     }
     UpdateHighlighterNames();
     UpdateHighlighterWords();
     RestoreEditedPages();
     ResetCategories(FSchema);
-    if (withoutDiagram)
-        OfferDiagramLayout();
+    return withoutDiagram;
 }
 
 void TdmSchema::StoreEditedPages()
@@ -303,46 +321,56 @@ void TdmSchema::RestoreEditedPages()
         FDocumentEditors->OpenEditor(FDiagram->Pages(0), true);
 }
 
-void TdmSchema::LoadSchemaFile(const QString &FileName)
+void TdmSchema::ReadDocument(const QString &FileName,
+                             const std::function<void(TSchemaLoader &)> &Read)
 {
     TSchemaLoader loader(FSchema, FDiagram);
     loader.OnError = [this, FileName](const QString &Text) {
         Ask(QMessageBox::Critical, SFileReadError.arg(FileName, Text), QMessageBox::Ok);
     };
-    FDiagram->SetDocumentStored(true);
     FDiagram->BeginUpdate();
     const TScopeExit endUpdate([this] { FDiagram->EndUpdate(); });
-    const auto remember = [this, &loader] {
+    const TScopeExit rememberErrors([this, &loader] {
         if (FReportedReadErrors)
             *FReportedReadErrors = loader.ErrorMessages();
+    });
+    FDiagram->OnReadError = [&loader](TReader *Reader, const QString &Message, bool &Handled) {
+        loader.ReaderError(Reader, Message, Handled);
     };
-    const TScopeExit rememberErrors(remember);
-    // Nothing of the document before stays, whatever the file holds.
+    FSchema->OnReadError = FDiagram->OnReadError;
+    const TScopeExit removeHandlers([this] {
+        FDiagram->OnReadError = nullptr;
+        FSchema->OnReadError = nullptr;
+    });
+    // Nothing of the document before stays, whatever is read.
     FDiagram->Clear();
-    const bool xml = HasExtension(FileName, QLatin1String(".xml"));
-    if (xml && IsXmlDiagram(FileName)) {
-        // The XML form of a diagram document: its pages and its stored schema.
-        ReadComponentFromXmlFile(FileName, FDiagram,
-                                 [&loader](TReader *Reader, const QString &Message, bool &Handled) {
-                                     loader.ReaderError(Reader, Message, Handled);
-                                 });
-    } else if (xml || HasExtension(FileName, QLatin1String(".dbs")) ||
-               HasExtension(FileName, QLatin1String(".dsd"))) {
-        loader.LoadFromFile(FileName);
-    } else {
-        // Any other name is a diagram document.
-        FDiagram->OnReadError = [&loader](TReader *Reader, const QString &Message, bool &Handled) {
-            loader.ReaderError(Reader, Message, Handled);
-        };
-        FSchema->OnReadError = FDiagram->OnReadError;
-        const TScopeExit removeHandlers([this] {
-            FDiagram->OnReadError = nullptr;
-            FSchema->OnReadError = nullptr;
-        });
-        FDiagram->LoadFromFile(FileName);
-    }
+    Read(loader);
+    if (FSchema->GetTargetDB().isEmpty())
+        FSchema->SetTargetDB(AppOptions()->FTargetDB);
     UpgradeVersionHistory(FDiagram);
     UpdateDiagramSQLFieldTypes(FDiagram);
+}
+
+void TdmSchema::LoadSchemaFile(const QString &FileName)
+{
+    FDiagram->SetDocumentStored(true);
+    ReadDocument(FileName, [this, &FileName](TSchemaLoader &Loader) {
+        const bool xml = HasExtension(FileName, QLatin1String(".xml"));
+        if (xml && IsXmlDiagram(FileName)) {
+            // The XML form of a diagram document: its pages and its stored
+            // schema.
+            ReadComponentFromXmlFile(
+                FileName, FDiagram,
+                [&Loader](TReader *Reader, const QString &Message, bool &Handled) {
+                    Loader.ReaderError(Reader, Message, Handled);
+                });
+        } else if (xml || HasExtension(FileName, QLatin1String(".dbs")) ||
+                   HasExtension(FileName, QLatin1String(".dsd"))) {
+            Loader.LoadFromFile(FileName);
+        } else {
+            FDiagram->LoadFromFile(FileName);
+        }
+    });
 }
 
 void TdmSchema::FinishLoad()

@@ -53,6 +53,7 @@ class TEditActionList;
 class TSchemaActions;
 struct TSyntaxEditorEnvironment;
 class TDovImageList;
+class TSchemaLoader;
 class QMenu;
 
 inline const QString SNewSchemaName = QStringLiteral("Schema1");
@@ -350,7 +351,8 @@ public:
     // module is made and written when it goes; passwords go to the store.
     void LoadDatabases();
     void SaveDatabases();
-    // An entry of the automation client: never written to the profile.
+    // An entry of the automation client: never written to the profile; it
+    // takes the place of the client's entry of the same ID.
     TDovDatabaseDescription *AddClientDatabase(int ID, const QString &Name,
                                                const QString &DriverName, const QString &EngineName,
                                                const QString &ConnectionString);
@@ -419,6 +421,23 @@ private:
     bool IsUnknownSQLType(const QString &SQLType);
     // Property sets, defaults and naming templates for the document now open.
     void ResetDocumentProps(bool NewDocument);
+    // Opens a document under FileName (without one, under the new
+    // document's name): the editors and the history of the one before go,
+    // Read fills schema and diagram, and the module ends consistent even when
+    // Read raises; a document read only in part counts as modified, so that
+    // its file is not saved over unasked. The file, when it exists, is locked
+    // once read; with MustExist a missing one raises before anything is
+    // read. True when the document has no diagram pages.
+    bool LoadDocument(const QString &FileName, bool MustExist, const std::function<void()> &Read);
+    // Fills schema and diagram afresh through Read, which is given the
+    // loader: the read errors of both are shown once each (as errors of
+    // FileName) and remembered for LoadDocument; then the schema has its
+    // engine, and the diagram its upgraded version history and the engine's
+    // field types.
+    void ReadDocument(const QString &FileName, const std::function<void(TSchemaLoader &)> &Read);
+    // Runs Read; an error it raises names the file it reads.
+    static void ReadingFile(const QString &FileName, const std::function<void()> &Read);
+    // Reads the file by its extension (any other name is a diagram document).
     void LoadSchemaFile(const QString &FileName);
     void LoadFromAutomation(const QByteArray &Text);
     void RemoveClientDatabases();

@@ -3,14 +3,9 @@
 #include "app/document/automationclient.h"
 #include "app/document/document.h"
 
-#include "app/common/categories.h"
-#include "app/document/historyupgrade.h"
-#include "app/options/options.h"
 #include "data/connections/databasedescription.h"
 #include "data/connections/databases.h"
 #include "diagram/document/diagram.h"
-#include "diagram/shapes/sqlfieldtypes.h"
-#include "rtl/objects/scopeexit.h"
 #include "rtl/text/exceptions.h"
 #include "schema/model/core/databaseschema.h"
 
@@ -57,49 +52,25 @@ void TdmSchema::LoadFromAutomation(const QByteArray &Text)
 {
     if (!FAutomationObject)
         throw Exception(SNoAutomationClient);
-    ResetCategories(nullptr);
-    ClearHistory();
-    CloseAllEditors();
-    FLayoutOfferWaiting = false;
-    {
-        // The document is consistent whatever the client handed over.
-        const TScopeExit tail([this] {
-            FinishLoad();
-            FModified = false;
-            FPartlyLoaded = false;
-            DoChange(this);
-        });
-        try {
-            FSchema->LoadFromString(Text);
-        } catch (...) {
-            FSchema->Clear();
-            throw;
-        }
-        const QString modulePath = FAutomationObject->ModulePath();
-        FDocumentFileName =
-            modulePath.isEmpty() ? SNewSchemaName : QFileInfo(modulePath).absoluteFilePath();
-        UnlockFile();
-        FDiagram->BeginUpdate();
-        const TScopeExit endUpdate([this] { FDiagram->EndUpdate(); });
-        FDiagram->Clear();
+    // The client's module path names the diagram file of its schema.
+    const QString modulePath = FAutomationObject->ModulePath();
+    LoadDocument(modulePath, false, [this, &Text, &modulePath] {
         FDiagram->SetDocumentStored(false);
-        if (!modulePath.isEmpty() && QFileInfo::exists(FDocumentFileName)) {
-            CheckFileLock(FDocumentFileName, true);
-            FDiagram->LoadFromFile(FDocumentFileName);
-            LockFile();
-        }
-        // The copy the diagram keeps of the schema is the newer one.
-        if (TComponent *stored = FDiagram->GetStoredComponent(TDiagram::StoredDocumentName))
-            FSchema->Assign(stored);
-        FDiagram->RemoveStoredComponent(TDiagram::StoredDocumentName);
-        FDiagram->VersionHistory(true);
-        if (FSchema->GetTargetDB().isEmpty())
-            FSchema->SetTargetDB(AppOptions()->FTargetDB);
-        UpgradeVersionHistory(FDiagram);
-        UpdateDiagramSQLFieldTypes(FDiagram);
-    }
-    UpdateHighlighterNames();
-    UpdateHighlighterWords();
-    RestoreEditedPages();
-    ResetCategories(FSchema);
+        ReadDocument(FDocumentFileName, [this, &Text, &modulePath](TSchemaLoader &) {
+            try {
+                FSchema->LoadFromString(Text);
+            } catch (...) {
+                FSchema->Clear();
+                throw;
+            }
+            if (!modulePath.isEmpty() && QFileInfo::exists(FDocumentFileName))
+                ReadingFile(FDocumentFileName,
+                            [this] { FDiagram->LoadFromFile(FDocumentFileName); });
+            // The copy the diagram keeps of the schema is the newer one.
+            if (TComponent *stored = FDiagram->GetStoredComponent(TDiagram::StoredDocumentName))
+                FSchema->Assign(stored);
+            FDiagram->RemoveStoredComponent(TDiagram::StoredDocumentName);
+            FDiagram->VersionHistory(true);
+        });
+    });
 }

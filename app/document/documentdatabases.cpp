@@ -36,6 +36,12 @@ TDovDatabaseDescription *TdmSchema::AddClientDatabase(int ID, const QString &Nam
                                                       const QString &EngineName,
                                                       const QString &ConnectionString)
 {
+    // Asked twice before it answered, a client adds a connection twice: the
+    // later entry takes the place of the earlier.
+    TDovDatabases &list = DatabaseDescriptions();
+    for (int i = list.Count() - 1; i >= 0; --i)
+        if (list.Items(i)->IsExternal() && list.Items(i)->Handle == ID)
+            list.Delete(i);
     auto entry = std::make_unique<TDovDatabaseDescription>(true);
     entry->SetIDText(QString::number(ID));
     // The client names its connection by this id in the commands it is sent.
@@ -45,7 +51,7 @@ TDovDatabaseDescription *TdmSchema::AddClientDatabase(int ID, const QString &Nam
     entry->TargetDB = EngineName;
     entry->ConnectionString = ConnectionString;
     WatchDatabase(entry.get());
-    return DatabaseDescriptions().Add(std::move(entry));
+    return list.Add(std::move(entry));
 }
 
 void TdmSchema::RefreshClientDatabases()

@@ -15,7 +15,7 @@
 
 void TdmSchema::CreateEditActions()
 {
-    FEditActions = new TEditActionList(this);
+    FEditActions = new TEditActionList(FImages, this);
     for (TDovseEditAction *action : FEditActions->Actions())
         action->OnRun = [this](const std::function<void()> &Command) {
             FActions->Execute(Command);

@@ -1,6 +1,8 @@
 #include "app/document/editactionlist.h"
 
+#include "app/common/appimages.h"
 #include "app/document/fileactions.h"
+#include "ui/controls/imagelist.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -12,7 +14,7 @@ namespace {
 constexpr int UpdateInterval = 250;
 } // namespace
 
-TEditActionList::TEditActionList(QObject *Parent)
+TEditActionList::TEditActionList(TDovImageList *Images, QObject *Parent)
     : QObject(Parent), actEditCut(new TDovseEditCut(this)), actEditCopy(new TDovseEditCopy(this)),
       actEditPaste(new TDovseEditPaste(this)), actEditSelectAll(new TDovseEditSelectAll(this)),
       actEditUndo(new TDovseEditUndo(this)), actEditRedo(new TDovseEditRedo(this)),
@@ -30,6 +32,9 @@ TEditActionList::TEditActionList(QObject *Parent)
                                  "actEditSelectAll", "actEditUndo", "actEditRedo",
                                  "actEditDelete",    "actEditFind", "actEditFindNext",
                                  "actEditReplace",   "ObjFileSave", "ObjFileOpen"};
+    actEditFind->setIcon(QIcon(Images->GetImage(aiFind)));
+    actEditFindNext->setIcon(QIcon(Images->GetImage(aiFindNext)));
+    actEditReplace->setIcon(QIcon(Images->GetImage(aiReplace)));
     for (int i = 0; i < FActions.size(); ++i) {
         FActions[i]->setObjectName(QString::fromLatin1(names[i]));
         // What an action did (an undo, a paste) shows at once in the others.

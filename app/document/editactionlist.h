@@ -12,12 +12,14 @@ class QAction;
 class QMenu;
 class TDovseEditAction;
 class TDovseFileAction;
+class TDovImageList;
 
 class ORVANE_APP_DOCUMENT_EXPORT TEditActionList : public QObject
 {
     Q_OBJECT
 public:
-    explicit TEditActionList(QObject *Parent = nullptr);
+    // Find, Find Next and Replace take their pictures from Images.
+    explicit TEditActionList(TDovImageList *Images, QObject *Parent = nullptr);
 
     TDovseEditAction *actEditCut;
     TDovseEditAction *actEditCopy;

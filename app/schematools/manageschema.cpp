@@ -1,5 +1,6 @@
 #include "app/schematools/manageschema.h"
 
+#include "app/common/appimages.h"
 #include "app/common/editorcommon.h"
 #include "app/common/fillers.h"
 #include "app/common/navcolumn.h"
@@ -10,6 +11,7 @@
 
 #include "rtl/objects/stringlist.h"
 #include "schema/model/core/schemaitem.h"
+#include "ui/controls/imagelist.h"
 #include "ui/controls/linkbutton.h"
 #include "ui/controls/navpanel.h"
 #include "ui/editors/editor.h"
@@ -523,6 +525,7 @@ QAction *CreateSchemaManagerCommand(QObject *Parent,
 {
     auto *action = new QAction(QStringLiteral("Schema Manager"), Parent);
     action->setObjectName(QStringLiteral("actToolSchemaManager"));
+    action->setIcon(QIcon(dmSchema()->Images()->GetImage(aiSchemaManager)));
     action->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F11));
     QObject::connect(action, &QAction::triggered, Parent,
                      [Run] { Run([] { ShowSchemaManager(); }); });

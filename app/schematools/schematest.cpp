@@ -1,5 +1,6 @@
 #include "app/schematools/schematest.h"
 
+#include "app/common/appimages.h"
 #include "app/common/editorcommon.h"
 #include "app/common/navcolumn.h"
 #include "app/document/document.h"
@@ -10,6 +11,7 @@
 #include "schema/checks/schematest.h"
 #include "schema/engine/engineprofileregistry.h"
 #include "schema/model/core/databaseschema.h"
+#include "ui/controls/imagelist.h"
 #include "ui/controls/navpanel.h"
 #include "ui/editors/editor.h"
 #include "ui/editors/editorformclass.h"
@@ -418,6 +420,7 @@ QAction *CreateSchemaTestCommand(QObject *Parent,
 {
     auto *action = new QAction(QStringLiteral("&Test Schema Consistency"), Parent);
     action->setObjectName(QStringLiteral("actToolSchemaTest"));
+    action->setIcon(QIcon(dmSchema()->Images()->GetImage(aiSchemaTest)));
     action->setShortcut(QKeySequence(Qt::Key_F9));
     QObject::connect(action, &QAction::triggered, Parent,
                      [Run] { Run([] { ShowSchemaTest(false); }); });

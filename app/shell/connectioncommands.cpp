@@ -108,12 +108,7 @@ void AddProjectGroupCommands(TfrmSchemaEditor *Window, TdmSchema *Module, TfrmPr
 {
     const auto add = [Window](const char *Name, const QString &Caption,
                               const std::function<void()> &Command) {
-        auto *action = new QAction(Caption, Window);
-        action->setObjectName(QString::fromLatin1(Name));
-        QObject::connect(action, &QAction::triggered, Window,
-                         [Window, Command] { RunCommand(Window, Command); });
-        Window->RegisterCommand(action);
-        return action;
+        return Window->AddCommand(Name, Caption, QString(), -1, QKeySequence(), Command);
     };
     add("actNewProjectGroup", QStringLiteral("New Project Group"),
         [Module] { NewProjectGroup(Module); });

@@ -69,6 +69,11 @@ public:
     // name stands in their layout (app/shell/menulayout.cpp); its key works
     // in the whole window.
     void RegisterCommand(QAction *Action);
+    // Makes and registers a command with its picture (an index of the
+    // program's images; none when negative); Command runs with its errors
+    // shown.
+    QAction *AddCommand(const char *Name, const QString &Caption, const QString &Hint, int Image,
+                        const QKeySequence &Key, std::function<void()> Command);
     // A command of another window placed in the menus by its object name;
     // its key stays where its owner set it.
     void PlaceCommand(QAction *Action);
@@ -104,8 +109,6 @@ protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
-    QAction *AddCommand(const char *Name, const QString &Caption, const QString &Hint, int Image,
-                        const QKeySequence &Key, std::function<void()> Command);
     void FillMenu(QMenu *Menu, const QStringList &Items);
     void BuildToolBar();
     // Where the open dialog starts: the folder of the last file used, else

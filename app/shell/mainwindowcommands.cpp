@@ -12,7 +12,6 @@
 #include "app/tree/schematreeview.h"
 #include "tools/versions/versionupdates.h"
 #include "ui/controls/docking/dockform.h"
-#include "ui/controls/imagelist.h"
 #include "ui/editors/editorform.h"
 #include "ui/editors/editorlist.h"
 
@@ -45,18 +44,6 @@ void TfrmSchemaEditor::AddWindowCommands()
     for (const char *name : {"actApply", "actCancel", "actPrevObject", "actNextObject"})
         if (auto *action = FObjectEditor->findChild<QAction *>(QLatin1String(name)))
             PlaceCommand(action);
-    // The images of the tool bar's commands that other parts of the program
-    // make without one.
-    const std::pair<const char *, TAppImage> images[] = {
-        {"actEditFind", aiFind},         {"actEditFindNext", aiFindNext},
-        {"actEditReplace", aiReplace},   {"actToolSchemaManager", aiSchemaManager},
-        {"actToolImport", aiImport},     {"actToolSchemaTest", aiSchemaTest},
-        {"actDataImport", aiDataImport},
-    };
-    for (const auto &[name, image] : images)
-        if (QAction *action = FCommands.value(QLatin1String(name));
-            action && action->icon().isNull())
-            action->setIcon(QIcon(FImages->GetImage(image)));
     connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
             &TfrmSchemaEditor::UpdateCommands);
 }

@@ -15,6 +15,7 @@
 #include "ui/editors/editorformclass.h"
 #include "ui/editors/editorlist.h"
 
+#include "app/common/appimages.h"
 #include "app/common/editorcommon.h"
 #include "app/common/objectkinds.h"
 #include "app/common/objecttext.h"
@@ -27,17 +28,6 @@
 #include <QPlainTextEdit>
 
 namespace {
-
-QAction *Command(TfrmSchemaEditor *Window, const char *Name, const QString &Caption,
-                 const QKeySequence &Key, const std::function<void()> &Run)
-{
-    auto *Action = new QAction(Caption, Window);
-    Action->setObjectName(QString::fromLatin1(Name));
-    Action->setShortcut(Key);
-    QObject::connect(Action, &QAction::triggered, Window, Run);
-    Window->RegisterCommand(Action);
-    return Action;
-}
 
 void SetUpImportHost(TfrmImport *Form, TdmSchema *Module)
 {
@@ -133,24 +123,27 @@ void AddReverseEngineering(TfrmDatabases *Connections, TdmSchema *Module)
 
 void AddImportCommands(TfrmSchemaEditor *Window, TdmSchema *Module)
 {
-    Command(Window, "actToolImport", QStringLiteral("Import && Reverse Engineering"),
-            QKeySequence(QStringLiteral("Ctrl+I")), [Module] { OpenImportWindow(Module); });
-    Command(Window, "actDataImport", QStringLiteral("Data Import"),
-            QKeySequence(QStringLiteral("Ctrl+D")), [Module] {
-                if (TfrmDataImport *Form = OpenToolForm<TfrmDataImport>(Module)) {
-                    Form->Host.Schema = [Module] { return Module->DatabaseSchema(); };
-                    Form->Host.Ask = [Module](QMessageBox::Icon Icon, const QString &Text,
-                                              QMessageBox::StandardButtons Buttons) {
-                        return Module->Ask(Icon, Text, Buttons);
-                    };
-                    Form->Host.OpenScript = [Module](const QString &Script) {
-                        OpenScriptText(Module, Script);
-                    };
-                }
-            });
-    Command(Window, "actRelationshipWizard", QStringLiteral("Relationship &Wizard..."),
-            QKeySequence(), [Module, Window] {
-                if (ExecuteRelationsBuilder(Module->DatabaseSchema(), false, nullptr, Window))
-                    Module->RefreshSchemaEditors();
-            });
+    Window->AddCommand("actToolImport", QStringLiteral("Import && Reverse Engineering"), QString(),
+                       aiImport, QKeySequence(QStringLiteral("Ctrl+I")),
+                       [Module] { OpenImportWindow(Module); });
+    Window->AddCommand("actDataImport", QStringLiteral("Data Import"), QString(), aiDataImport,
+                       QKeySequence(QStringLiteral("Ctrl+D")), [Module] {
+                           if (TfrmDataImport *Form = OpenToolForm<TfrmDataImport>(Module)) {
+                               Form->Host.Schema = [Module] { return Module->DatabaseSchema(); };
+                               Form->Host.Ask = [Module](QMessageBox::Icon Icon,
+                                                         const QString &Text,
+                                                         QMessageBox::StandardButtons Buttons) {
+                                   return Module->Ask(Icon, Text, Buttons);
+                               };
+                               Form->Host.OpenScript = [Module](const QString &Script) {
+                                   OpenScriptText(Module, Script);
+                               };
+                           }
+                       });
+    Window->AddCommand(
+        "actRelationshipWizard", QStringLiteral("Relationship &Wizard..."), QString(), -1,
+        QKeySequence(), [Module, Window] {
+            if (ExecuteRelationsBuilder(Module->DatabaseSchema(), false, nullptr, Window))
+                Module->RefreshSchemaEditors();
+        });
 }

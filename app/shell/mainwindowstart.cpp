@@ -6,15 +6,12 @@
 #include "app/shell/newschemadialog.h"
 #include "app/shell/startpage.h"
 
-#include "app/common/editorcommon.h"
 #include "app/document/document.h"
 #include "app/options/options.h"
 #include "schema/model/core/databaseschema.h"
 #include "tools/import/importwindow.h"
 #include "ui/editors/editorformclass.h"
 #include "ui/editors/editorlist.h"
-
-#include <QAction>
 
 void NewDocument(TdmSchema *Module, QWidget *Parent)
 {
@@ -39,16 +36,10 @@ void NewDocument(TdmSchema *Module, QWidget *Parent)
 void AddStartCommands(TfrmSchemaEditor *Window, TdmSchema *Module)
 {
     Module->DocumentEditors()->RegisterEditor(EditorFormClass<TfrmStartPage>(), false);
-    const auto command = [Window](const char *Name, const QString &Caption,
-                                  const std::function<void()> &Run) {
-        auto *action = new QAction(Caption, Window);
-        action->setObjectName(QString::fromLatin1(Name));
-        QObject::connect(action, &QAction::triggered, Window,
-                         [Window, Run] { RunCommand(Window, Run); });
-        Window->RegisterCommand(action);
-    };
-    command("actToolStartPage", SStartPageCaption, [Module] {
-        Module->DocumentEditors()->OpenFormEditor(EditorFormClass<TfrmStartPage>(), true);
-    });
-    command("actAbout", QStringLiteral("&About..."), [Window] { ShowAboutBox(Window); });
+    Window->AddCommand(
+        "actToolStartPage", SStartPageCaption, QString(), -1, QKeySequence(), [Module] {
+            Module->DocumentEditors()->OpenFormEditor(EditorFormClass<TfrmStartPage>(), true);
+        });
+    Window->AddCommand("actAbout", QStringLiteral("&About..."), QString(), -1, QKeySequence(),
+                       [Window] { ShowAboutBox(Window); });
 }

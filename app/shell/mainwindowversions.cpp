@@ -3,7 +3,6 @@
 #include "app/shell/mainwindow.h"
 
 #include "app/common/appimages.h"
-#include "app/common/editorcommon.h"
 #include "app/common/objectkinds.h"
 #include "app/common/objecttext.h"
 #include "app/connections/databasesform.h"
@@ -22,7 +21,6 @@
 #include "tools/versions/versionupdateprops.h"
 #include "tools/versions/versionupdates.h"
 #include "ui/controls/docking/dockform.h"
-#include "ui/controls/imagelist.h"
 #include "ui/editors/editor.h"
 #include "ui/editors/editorformclass.h"
 #include "ui/editors/editorlist.h"
@@ -198,17 +196,9 @@ void AddVersionCommands(TfrmSchemaEditor *Window, TdmSchema *Module)
     Module->DocumentEditors()->RegisterEditor(EditorFormClass<TfrmSchemaVersions>(), false);
     Module->DocumentEditors()->RegisterEditor(EditorFormClass<TfrmCompareSchema>(), false);
     Module->ObjectEditors()->RegisterEditor(EditorFormClass<TfrmVersionUpdateProps>(), false);
-    const auto add = [Window, Module](const char *Name, const QString &Caption,
-                                      const QKeySequence &Key, int Image,
-                                      const std::function<void()> &Command) {
-        auto *action = new QAction(Caption, Window);
-        if (Image >= 0)
-            action->setIcon(QIcon(Module->Images()->GetImage(Image)));
-        action->setObjectName(QLatin1String(Name));
-        action->setShortcut(Key);
-        QObject::connect(action, &QAction::triggered, Window,
-                         [Window, Command] { RunCommand(Window, Command); });
-        Window->RegisterCommand(action);
+    const auto add = [Window](const char *Name, const QString &Caption, const QKeySequence &Key,
+                              int Image, const std::function<void()> &Command) {
+        Window->AddCommand(Name, Caption, QString(), Image, Key, Command);
     };
     add("actToolUpdateDatabase", QStringLiteral("Create/Update Database"), QKeySequence(Qt::Key_F6),
         aiUpdateDatabase, [Module] {

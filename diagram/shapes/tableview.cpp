@@ -81,11 +81,7 @@ void TDiagramTableView::SetTableName(const QString &Value)
         KeyChanged();
         return;
     }
-    FTable = nullptr;
-    FItemID = 0;
-    Bind();
-    KeyChanged();
-    ItemChanged(FTable);
+    BindByName();
     Modified(true);
 }
 
@@ -437,6 +433,16 @@ bool TDiagramTableView::Bind()
     return FTable;
 }
 
+void TDiagramTableView::BindByName()
+{
+    FTable = nullptr;
+    FItemID = 0;
+    // The page refiles the shape once: Bind does when it finds the table.
+    if (!Bind())
+        KeyChanged();
+    ItemChanged(FTable);
+}
+
 void TDiagramTableView::KeyChanged() const
 {
     if (TDiagramPage *page = GetPage())
@@ -483,18 +489,12 @@ void TDiagramTableView::GetHintText(QPoint P, QString &Text) const
 
 void TDiagramTableView::CopyFrom(TDiagramObject *Source)
 {
-    TDiagramObject::CopyFrom(Source);
-    if (auto *view = qobject_cast<TDiagramTableView *>(Source)) {
-        FTableName = view->FTable ? view->FTable->GetName() : view->FTableName;
-        FShowRegions = view->FShowRegions;
-        FShowFields = view->FShowFields;
-        FRowHeight = view->FRowHeight;
-        FTable = nullptr;
-        FItemID = 0;
-        Bind();
-        KeyChanged();
-        ItemChanged(FTable);
+    auto *view = qobject_cast<TDiagramTableView *>(Source);
+    if (!view) {
+        TDiagramObject::CopyFrom(Source);
+        return;
     }
+    CopyView(view, view->FTable ? view->FTable->GetName() : view->FTableName);
 }
 
 void TDiagramTableView::Assign(TPersistent *Source)
@@ -504,15 +504,18 @@ void TDiagramTableView::Assign(TPersistent *Source)
         TDiagramObject::Assign(Source);
         return;
     }
-    // The base copy binds as CopyFrom does; the remembered name counts.
-    const QString name = view->FTableName;
-    TDiagramObject::Assign(Source);
-    FTableName = name;
-    FTable = nullptr;
-    FItemID = 0;
-    Bind();
-    KeyChanged();
-    ItemChanged(FTable);
+    // The remembered name counts, not that of the table bound.
+    CopyView(view, view->FTableName);
+}
+
+void TDiagramTableView::CopyView(TDiagramTableView *View, const QString &TableName)
+{
+    TDiagramObject::CopyFrom(View);
+    FTableName = TableName;
+    FShowRegions = View->FShowRegions;
+    FShowFields = View->FShowFields;
+    FRowHeight = View->FRowHeight;
+    BindByName();
 }
 
 void TDiagramTableView::CountRelationLines()

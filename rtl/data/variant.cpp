@@ -1,16 +1,13 @@
 #include "rtl/data/variant.h"
 
 #include "rtl/data/variantconvert.h"
+#include "rtl/objects/hugepages.h"
 
 #include <QPointer>
 
 #include <cfloat>
 #include <climits>
 #include <cmath>
-
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
 
 using namespace VarConvert;
 
@@ -108,25 +105,6 @@ const TVarArrayData &ArrayDimensions(const TVarArrayData *Array, int Dim)
     if (Dim < 1 || Dim > Array->Bounds.size())
         throw EVariantBadIndexError(SVarArrayBounds);
     return *Array;
-}
-
-// Asks the system to back a large block with huge pages before it is first
-// filled: where a fault on every small page is slow, filling an array of a
-// million elements would otherwise take longer than all the work done on it.
-void AdviseHugePages(const void *Data, qint64 Size)
-{
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr quintptr HugePage = 2 * 1024 * 1024;
-    if (Size < qint64(2 * HugePage))
-        return;
-    const quintptr begin = (quintptr(Data) + HugePage - 1) & ~(HugePage - 1);
-    const quintptr end = (quintptr(Data) + quintptr(Size)) & ~(HugePage - 1);
-    if (end > begin)
-        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
-#else
-    Q_UNUSED(Data);
-    Q_UNUSED(Size);
-#endif
 }
 
 } // namespace
@@ -590,7 +568,11 @@ TVariant VarArrayCreate(const QList<int> &Bounds, TVarType ElementType)
         data->Bytes = QByteArray(count, '\0');
     } else {
         data->Items.reserve(count);
-        AdviseHugePages(data->Items.constData(), count * qint64(sizeof(TVariant)));
+        // Filling an array of a million elements on small pages would take
+        // longer than all the work done on it; a block of less than two huge
+        // pages is not worth the advice.
+        if (const qint64 size = count * qint64(sizeof(TVariant)); size >= qint64(2 * HugePageSize))
+            AdviseHugePages(data->Items.constData(), std::size_t(size));
         data->Items.fill(
             ElementType == varVariant ? TVariant() : VarAsType(TVariant(), ElementType), count);
     }

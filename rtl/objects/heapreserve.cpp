@@ -1,5 +1,7 @@
 #include "rtl/objects/heapreserve.h"
 
+#include "rtl/objects/hugepages.h"
+
 #include <QtGlobal>
 
 #include <cstddef>
@@ -15,8 +17,6 @@
 
 #if defined(Q_OS_LINUX) && defined(__GLIBC__) && !defined(ORVANE_FOREIGN_HEAP)
 #include <malloc.h>
-#include <sys/mman.h>
-#include <unistd.h>
 #define ORVANE_GLIBC_HEAP 1
 #endif
 
@@ -24,7 +24,6 @@ namespace {
 
 #if defined(ORVANE_GLIBC_HEAP)
 
-constexpr std::size_t HugePage = std::size_t(2) << 20;
 // The C library serves blocks from the heap below its mapping threshold, which
 // rises to the size of a freed mapped block of up to 32 MB (its size marks
 // included); the reserve is made of blocks below it.
@@ -32,31 +31,11 @@ constexpr std::size_t MappedBlock = (std::size_t(32) << 20) - 2 * 4096;
 constexpr std::size_t ReserveBlock = std::size_t(24) << 20;
 constexpr int ReserveBlocks = 8;
 
-std::size_t RoundUp(std::size_t Address)
-{
-    return (Address + HugePage - 1) & ~(HugePage - 1);
-}
-
-std::size_t RoundDown(std::size_t Address)
-{
-    return Address & ~(HugePage - 1);
-}
-
 // A block the compiler may not leave out with its freeing.
 void *Allocate(std::size_t Size)
 {
     void *volatile block = malloc(Size);
     return block;
-}
-
-// Advises the huge pages that lie wholly inside the block (its first and last
-// bytes hold the allocator's marks, already touched).
-void AdviseHugePages(void *Block, std::size_t Size)
-{
-    const auto start = RoundUp(reinterpret_cast<std::size_t>(Block));
-    const auto end = RoundDown(reinterpret_cast<std::size_t>(Block) + Size);
-    if (end > start)
-        madvise(reinterpret_cast<void *>(start), end - start, MADV_HUGEPAGE);
 }
 
 #endif

@@ -21,6 +21,7 @@
 #include "schema/model/core/schemaroutines.h"
 
 #include <QAction>
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -32,6 +33,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <climits>
 
 namespace {
 
@@ -351,9 +354,42 @@ TEST_F(TAutomation, ASchemaThatCannotBeReadIsRefusedAndShown)
     ASSERT_TRUE(answer.startsWith(QLatin1String("error "))) << answer.toStdString();
     ASSERT_EQ(Shown.size(), 1);
     EXPECT_EQ(answer, QStringLiteral("error ") + Shown.first());
-    // The document stays usable: empty, with the client's name.
+    // The document stays usable: empty, with the client's name, and marked
+    // as read in part, so that it is not saved over the client's file
+    // unasked.
     EXPECT_EQ(Module->DatabaseSchema()->GetTableDefs()->Count(), 0);
-    EXPECT_FALSE(Module->Modified());
+    EXPECT_EQ(Module->DocumentFileName(), ModulePath);
+    EXPECT_TRUE(Module->PartlyLoaded());
+}
+
+// A damaged diagram file under the client's module path reads as it does when
+// the user opens it: the same words, the schema handed over kept, and the
+// file not saved over unasked.
+TEST_F(TAutomation, ADamagedDiagramFileIsShownAsWhenOpenedAndKept)
+{
+    TClientProcess client(Taken);
+    EXPECT_EQ(client.Send(QStringLiteral("attach")), QStringLiteral("ok"));
+    WriteFile(ModulePath, "not a diagram document");
+    const QString answer =
+        client.Send(QStringLiteral("setschema ") + ShopFile() + QLatin1Char(' ') + ModulePath);
+    ASSERT_EQ(Shown.size(), 1);
+    // The client reads the first line of the message.
+    EXPECT_EQ(answer,
+              QStringLiteral("error ") + Shown.first().section(QLatin1Char('\n'), 0, 0).trimmed());
+    EXPECT_TRUE(Module->DatabaseSchema()->GetTableDefs()->Find(QStringLiteral("CUSTOMERS")));
+    EXPECT_EQ(Module->DocumentFileName(), ModulePath);
+    EXPECT_TRUE(Module->PartlyLoaded());
+    EXPECT_TRUE(Module->Modified());
+    EXPECT_THROW(Module->SaveToFile(ModulePath, false), EAbort);
+    EXPECT_EQ(ReadFile(ModulePath), QByteArray("not a diagram document"));
+
+    QString opened;
+    try {
+        Module->OpenSchema(ModulePath);
+    } catch (const Exception &error) {
+        opened = error.Message();
+    }
+    EXPECT_EQ(Shown.first(), opened);
 }
 
 TEST_F(TAutomation, OnlyTheAttachedClientIsServed)
@@ -410,19 +446,62 @@ TEST(AutomationStart, AProgramStartedNormallyOffersNothing)
 
 namespace {
 
-// Takes a variant off the bus and sends it back.
+// Takes a variant off the bus and sends it back; a value it cannot take is
+// answered with the error.
 class TEcho : public QDBusVirtualObject
 {
 public:
     QString introspect(const QString &) const override { return QString(); }
     bool handleMessage(const QDBusMessage &Message, const QDBusConnection &Connection) override
     {
-        const TVariant value =
-            VariantFromBus(qdbus_cast<QDBusVariant>(Message.arguments().value(0)));
-        Connection.send(Message.createReply(QVariant::fromValue(VariantToBus(value))));
+        try {
+            const TVariant value =
+                VariantFromBus(qdbus_cast<QDBusVariant>(Message.arguments().value(0)));
+            Connection.send(Message.createReply(QVariant::fromValue(VariantToBus(value))));
+        } catch (const Exception &error) {
+            Connection.send(Message.createErrorReply(QDBusError::Failed, error.Message()));
+        }
         return true;
     }
 };
+
+// An echo object on a connection of its own, so that every value is written
+// and read by the bus.
+struct TEchoing
+{
+    TEchoing() { EXPECT_TRUE(Connection.registerVirtualObject(QStringLiteral("/Echo"), &Echo)); }
+    ~TEchoing()
+    {
+        Connection.unregisterObject(QStringLiteral("/Echo"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("orvane-echo"));
+    }
+    QDBusMessage Send(const QDBusVariant &Value) const
+    {
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            Connection.baseService(), QStringLiteral("/Echo"), QStringLiteral("org.dovorvane.Echo"),
+            QStringLiteral("Echo"));
+        call << QVariant::fromValue(Value);
+        return QDBusConnection(BusName).call(call, QDBus::BlockWithGui, 10000);
+    }
+
+    QDBusConnection Connection =
+        QDBusConnection::connectToBus(BusAddress(), QStringLiteral("orvane-echo"));
+    TEcho Echo;
+};
+
+// An array as a client may write it: bounds and elements as given.
+QDBusVariant BusArray(const QList<int> &Bounds, int Elements)
+{
+    QDBusArgument argument;
+    argument.beginStructure();
+    argument << Bounds;
+    argument.beginArray(QMetaType::fromType<QDBusVariant>());
+    for (int i = 0; i < Elements; ++i)
+        argument << QDBusVariant(i);
+    argument.endArray();
+    argument.endStructure();
+    return QDBusVariant(QVariant::fromValue(argument));
+}
 
 } // namespace
 
@@ -442,18 +521,9 @@ TEST(AutomationValues, VariantsCrossTheBusWhole)
                                     TVariant::FromDate(45000.25),
                                     StrToVarArray("bytes"),
                                     packet};
-    // Two connections, so that every value is written and read by the bus.
-    QDBusConnection echoing =
-        QDBusConnection::connectToBus(BusAddress(), QStringLiteral("orvane-echo"));
-    TEcho echo;
-    ASSERT_TRUE(echoing.registerVirtualObject(QStringLiteral("/Echo"), &echo));
-    const QDBusConnection bus(BusName);
+    const TEchoing echoing;
     for (const TVariant &value : values) {
-        QDBusMessage call = QDBusMessage::createMethodCall(
-            echoing.baseService(), QStringLiteral("/Echo"), QStringLiteral("org.dovorvane.Echo"),
-            QStringLiteral("Echo"));
-        call << QVariant::fromValue(VariantToBus(value));
-        const QDBusMessage reply = bus.call(call, QDBus::BlockWithGui, 10000);
+        const QDBusMessage reply = echoing.Send(VariantToBus(value));
         ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
         const TVariant result =
             VariantFromBus(qdbus_cast<QDBusVariant>(reply.arguments().value(0)));
@@ -477,8 +547,45 @@ TEST(AutomationValues, VariantsCrossTheBusWhole)
         }
     }
     EXPECT_EQ(VarArrayToStr(StrToVarArray("bytes")), QByteArray("bytes"));
-    echoing.unregisterObject(QStringLiteral("/Echo"));
-    QDBusConnection::disconnectFromBus(QStringLiteral("orvane-echo"));
+}
+
+// Bounds that do not fit the elements given are refused, however far apart
+// they lie; bounds at the ends of the integers serve as well as any.
+TEST(AutomationValues, ArrayBoundsAreCheckedAgainstTheElements)
+{
+    const TEchoing echoing;
+    const QString refused = SUnsupportedBusValue.arg(QStringLiteral("(aiav)"));
+    const struct
+    {
+        QList<int> Bounds;
+        int Elements;
+    } refusedCases[] = {
+        {{INT_MIN, INT_MAX}, 0},
+        {{INT_MIN, INT_MAX}, 1},
+        {{-INT_MAX, INT_MAX}, 0},
+        {{0, INT_MAX, 0, INT_MAX, 0, INT_MAX, 0, INT_MAX}, 1},
+        {{0, 65535, 0, 65535}, 0},
+        {{0, 1, 0}, 2},
+        {{}, 0},
+    };
+    for (const auto &[bounds, elements] : refusedCases) {
+        const QDBusMessage reply = echoing.Send(BusArray(bounds, elements));
+        EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage);
+        EXPECT_EQ(reply.errorMessage(), refused) << QDebug::toString(bounds).toStdString();
+    }
+    for (const QList<int> &bounds : {QList<int>{INT_MAX, INT_MAX}, QList<int>{INT_MIN, INT_MIN},
+                                     QList<int>{INT_MAX - 1, INT_MAX, 5, 5}}) {
+        const int elements = bounds.size() == 2 ? 1 : 2;
+        const QDBusMessage reply = echoing.Send(BusArray(bounds, elements));
+        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        const TVariant array = VariantFromBus(qdbus_cast<QDBusVariant>(reply.arguments().value(0)));
+        ASSERT_EQ(VarArrayDimCount(array), bounds.size() / 2);
+        // The last element stands at the high bounds.
+        QList<int> last;
+        for (qsizetype d = 1; d < bounds.size(); d += 2)
+            last << bounds[d];
+        EXPECT_EQ(array.GetElement(last).ToInteger(), elements - 1);
+    }
 }
 
 TEST(AutomationRegistration, TheBusStartsARegisteredProgramForItsFirstCall)

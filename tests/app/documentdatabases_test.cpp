@@ -79,6 +79,19 @@ TEST_F(DocumentDatabases, ClientEntriesAreNeverWrittenAndRefreshAsksAgain)
     EXPECT_FALSE(saved.Text().contains(QStringLiteral("Client")));
 }
 
+// Asked twice before it answered, a client adds a connection twice: the
+// later entry takes the place of the earlier, whoever adds it.
+TEST_F(DocumentDatabases, AClientEntryTakesThePlaceOfOneWithItsHandle)
+{
+    for (const auto &[id, name] : {std::pair{20, "First"}, {21, "Other"}, {20, "Second"}})
+        Module->AddClientDatabase(id, QString::fromLatin1(name), QStringLiteral("BDE\\ODBC"),
+                                  QStringLiteral("SQLite"), QStringLiteral("DSN=x"));
+    EXPECT_EQ(DatabaseDescriptions().Count(), 5);
+    EXPECT_EQ(Module->FindDatabaseByID(20)->DatabaseName, QStringLiteral("Second"));
+    EXPECT_EQ(Module->FindDatabaseByID(21)->DatabaseName, QStringLiteral("Other"));
+    EXPECT_EQ(Changes, (QList<QPair<QString, int>>{{QStringLiteral("First"), 2}}));
+}
+
 TEST_F(DocumentDatabases, DeletedEntryIsAnnounced)
 {
     DatabaseDescriptions().Delete(1);

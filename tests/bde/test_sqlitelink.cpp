@@ -10,10 +10,13 @@
 #include "rtl/text/exceptions.h"
 #include "rtl/text/sysutils.h"
 #include "tests/support/errors.h"
+#include "tests/support/printers.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -425,6 +428,32 @@ TEST_F(SQLiteLinkPairTest, ALockedDatabaseIsWaitedForThenRefused)
     EXPECT_EQ(native->Execute(insert), 1);
 }
 
+// The user's data sources, for as long as it lives: an odbc.ini of Text in
+// the folder.
+class TUserDataSources
+{
+public:
+    TUserDataSources(const QTemporaryDir &Folder, const QString &Text) : FFormer(qgetenv("ODBCINI"))
+    {
+        QFile sources(Folder.filePath("odbc.ini"));
+        EXPECT_TRUE(sources.open(QIODevice::WriteOnly));
+        sources.write(Text.toUtf8());
+        qputenv("ODBCINI", sources.fileName().toLocal8Bit());
+    }
+    ~TUserDataSources()
+    {
+        if (FFormer.isNull())
+            qunsetenv("ODBCINI");
+        else
+            qputenv("ODBCINI", FFormer);
+    }
+    TUserDataSources(const TUserDataSources &) = delete;
+    TUserDataSources &operator=(const TUserDataSources &) = delete;
+
+private:
+    QByteArray FFormer;
+};
+
 // SQLite's own library opens the databases of the SQLite 3 driver that ask
 // for nothing else; the driver manager opens the others.
 TEST(SQLiteLinkChoice, SQLiteFilesOpenNativelyUnlessTheStringAsksForMore)
@@ -459,26 +488,19 @@ TEST(SQLiteLinkChoice, SQLiteFilesOpenNativelyUnlessTheStringAsksForMore)
                   foreignKeys ? QStringLiteral("1") : QStringLiteral("0"));
     }
     // Data sources of the driver: their settings count as the string's.
-    QFile sources(folder.filePath("odbc.ini"));
-    ASSERT_TRUE(sources.open(QIODevice::WriteOnly));
-    sources.write(QStringLiteral("[plain]\nDriver=SQLite3\nDatabase=%1\nTimeout=500\n"
-                                 "[longnames]\nDriver=SQLite3\nDatabase=%1\nLongNames=1\n")
-                      .arg(file)
-                      .toUtf8());
-    sources.close();
-    const QByteArray userSources = qgetenv("ODBCINI");
-    qputenv("ODBCINI", sources.fileName().toLocal8Bit());
-    for (const auto &[text, native] : {std::pair{QStringLiteral("DSN=plain"), true},
-                                       std::pair{QStringLiteral("DSN=longnames"), false}}) {
-        SCOPED_TRACE(text.toStdString());
-        const std::unique_ptr<TBDELink> link = OpenBDELink(text);
-        EXPECT_EQ(dynamic_cast<TSQLiteConnection *>(link.get()) != nullptr, native);
-        EXPECT_TRUE(link->Connected());
+    {
+        const TUserDataSources sources(
+            folder, QStringLiteral("[plain]\nDriver=SQLite3\nDatabase=%1\nTimeout=500\n"
+                                   "[longnames]\nDriver=SQLite3\nDatabase=%1\nLongNames=1\n")
+                        .arg(file));
+        for (const auto &[text, native] : {std::pair{QStringLiteral("DSN=plain"), true},
+                                           std::pair{QStringLiteral("DSN=longnames"), false}}) {
+            SCOPED_TRACE(text.toStdString());
+            const std::unique_ptr<TBDELink> link = OpenBDELink(text);
+            EXPECT_EQ(dynamic_cast<TSQLiteConnection *>(link.get()) != nullptr, native);
+            EXPECT_TRUE(link->Connected());
+        }
     }
-    if (userSources.isNull())
-        qunsetenv("ODBCINI");
-    else
-        qputenv("ODBCINI", userSources);
     // A missing file is refused with its name and not made, unless the
     // string says NoCreat=0.
     const QString missing = folder.filePath("missing.db");
@@ -495,6 +517,54 @@ TEST(SQLiteLinkChoice, SQLiteFilesOpenNativelyUnlessTheStringAsksForMore)
     const QString text = QStringLiteral("DRIVER=SQLite3;Database=") + folder.path();
     TODBCConnection odbc;
     EXPECT_EQ(ErrorOf([&] { OpenBDELink(text); }), ErrorOf([&] { odbc.Open(text); }));
+}
+
+// The driver manager's link and SQLite's own treat a missing database file
+// alike, whether the string or its data source names it: refused with its
+// name and not made, unless NoCreat=0 of either lets the driver make it.
+TEST(SQLiteLinkChoice, BothLinksTreatAMissingFileAlike)
+{
+    QTemporaryDir folder;
+    const QString missing = folder.filePath("missing.db");
+    const TUserDataSources sources(
+        folder, QStringLiteral("[gone]\nDriver=SQLite3\nDatabase=%1\n"
+                               "[gonelong]\nDriver=SQLite3\nDatabase=%1\nLongNames=1\n"
+                               "[making]\nDriver=SQLite3\nDatabase=%1\nNoCreat=0\n")
+                    .arg(missing));
+    const struct
+    {
+        QString Text;
+        bool Made;
+    } cases[] = {
+        {QStringLiteral("DRIVER=SQLite3;Database=%1"), false},
+        {QStringLiteral("DRIVER=SQLite3;Database=%1;NoCreat=1"), false},
+        {QStringLiteral("DRIVER=SQLite3;Database=%1;LongNames=1"), false},
+        {QStringLiteral("DRIVER=SQLite3;Database=%1;NoCreat=0"), true},
+        {QStringLiteral("DRIVER=SQLite;Database=%1"), false},
+        {QStringLiteral("DSN=gone"), false},
+        {QStringLiteral("DSN=gonelong"), false},
+        {QStringLiteral("DSN=making"), true},
+        {QStringLiteral("DSN=gone;NoCreat=0"), true},
+        {QStringLiteral("DSN=making;NoCreat=1"), false},
+    };
+    const std::function<void(const QString &)> links[] = {
+        [](const QString &Text) { TODBCConnection().Open(Text); },
+        [](const QString &Text) { OpenBDELink(Text); },
+    };
+    for (const auto &testCase : cases) {
+        const QString text = testCase.Text.arg(missing);
+        for (int link = 0; link < 2; ++link) {
+            SCOPED_TRACE(text.toStdString() + (link == 0 ? " (driver manager)" : " (either)"));
+            QFile::remove(missing);
+            if (testCase.Made) {
+                EXPECT_NO_THROW(links[link](text));
+            } else {
+                EXPECT_EQ(ErrorOf([&] { links[link](text); }),
+                          SODBCDatabaseFileMissing.arg(missing));
+            }
+            EXPECT_EQ(QFile::exists(missing), testCase.Made);
+        }
+    }
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "schema/model/core/itempool.h"
 
+#include "rtl/objects/hugepages.h"
+
 #include <QtGlobal>
 
 #include <mutex>
@@ -105,7 +107,7 @@ private:
         if (block > start)
             munmap(mapped, block - start);
         munmap(reinterpret_cast<void *>(block + BlockSize), start + BlockSize - block);
-        madvise(reinterpret_cast<void *>(block), BlockSize, MADV_HUGEPAGE);
+        AdviseHugePages(reinterpret_cast<void *>(block), BlockSize);
         return reinterpret_cast<char *>(block);
 #else
         return static_cast<char *>(::operator new(BlockSize));

@@ -224,8 +224,11 @@ int TSchemaCollectionItem::GetItemID()
 {
     if (FItemID == 0) {
         TDatabaseSchema *schema = GetSchema();
-        if (schema && !schema->IsLoading())
+        if (schema && !schema->IsLoading()) {
             FItemID = schema->NextItemID();
+            if (TSchemaItemsCollection *collection = SchemaCollection())
+                collection->IDsChanged();
+        }
     }
     return FItemID;
 }
@@ -234,7 +237,7 @@ void TSchemaCollectionItem::SetItemID(int Value)
 {
     FItemID = Value;
     if (TSchemaItemsCollection *collection = SchemaCollection())
-        collection->FIDIndex.reset();
+        collection->IDsChanged();
     if (TDatabaseSchema *schema = GetSchema())
         schema->RaiseHighestItemID(Value);
 }
@@ -566,7 +569,7 @@ struct TSchemaItemsCollection::TNameKey
 void TSchemaItemsCollection::Notify(TCollectionItem *Item, TCollectionNotification Action)
 {
     auto *item = static_cast<TSchemaCollectionItem *>(Item);
-    FIDIndex.reset();
+    IDsChanged();
     if (FNameIndex && Action == TCollectionNotification::cnAdded)
         FNameIndex->insert(TNameKey{item->GetName()}, item);
     else if (FNameIndex && Action == TCollectionNotification::cnExtracting)
@@ -582,9 +585,15 @@ void TSchemaItemsCollection::NameStored(TSchemaCollectionItem *Item, const QStri
     FNameIndex->insert(TNameKey{Item->GetName()}, Item);
 }
 
+void TSchemaItemsCollection::IDsChanged()
+{
+    FIDIndex.reset();
+    FIDIndexUnfit = false;
+}
+
 const TSchemaItemsCollection::TIDIndex *TSchemaItemsCollection::IDIndex() const
 {
-    if (FIDIndex || Count() < IndexedCount)
+    if (FIDIndex || FIDIndexUnfit || Count() < IndexedCount)
         return FIDIndex.get();
     auto index = std::make_unique<TIDIndex>();
     index->reserve(Count());
@@ -593,8 +602,10 @@ const TSchemaItemsCollection::TIDIndex *TSchemaItemsCollection::IDIndex() const
         // An item still without an ID takes one when asked, and some kinds
         // answer with another object's ID: those collections are scanned.
         const int id = schemaItem->RawItemID();
-        if (id == 0 || schemaItem->GetItemID() != id || index->contains(id))
+        if (id == 0 || schemaItem->GetItemID() != id || index->contains(id)) {
+            FIDIndexUnfit = true;
             return nullptr;
+        }
         index->insert(id, schemaItem);
     }
     FIDIndex = std::move(index);

@@ -224,10 +224,13 @@ private:
     // not scan a large collection once for each. Made when a collection of
     // IndexedCount items or more is searched by ID and every item keeps an ID
     // of its own, none shared; dropped when an item joins, leaves or takes
-    // another ID.
+    // another ID. A collection found unfit for it is not tried again until
+    // then.
     using TIDIndex = QHash<int, TSchemaCollectionItem *>;
     mutable std::unique_ptr<TIDIndex> FIDIndex;
+    mutable bool FIDIndexUnfit = false;
     const TIDIndex *IDIndex() const;
+    void IDsChanged();
 };
 
 // The collections owned by a table (or by an index).

@@ -269,6 +269,17 @@ TEST(SchemaItem, LongCollectionFindsItemsByIdThroughChanges)
     EXPECT_EQ(sequences->FindByID(1020), items[10]);
     items[10]->SetItemID(1010);
     EXPECT_EQ(sequences->FindByID(1020), items[20]);
+
+    // While two items share an ID every search finds the first; once one of
+    // them goes, the other is found, and so are the rest.
+    items[30]->SetItemID(1031);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(sequences->FindByID(1031), items[30]);
+    EXPECT_EQ(sequences->FindByID(1032), items[32]);
+    delete items[30];
+    EXPECT_EQ(sequences->FindByID(1031), items[31]);
+    EXPECT_EQ(sequences->FindByID(1030), nullptr);
+    EXPECT_EQ(sequences->FindByID(1032), items[32]);
 }
 
 TEST(SchemaItem, AssignCopiesIdsOnlyBetweenCopiesOfOneSchema)

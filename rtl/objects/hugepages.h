@@ -1,0 +1,16 @@
+// Huge-page advice for large blocks of memory: where a fault on every small
+// page is slow, filling a block of many megabytes otherwise costs more than
+// the work done on it.
+#pragma once
+
+#include "rtl/export.h"
+
+#include <cstddef>
+
+// The size of the huge pages advised.
+inline constexpr std::size_t HugePageSize = std::size_t(2) << 20;
+
+// Asks the system to back with huge pages those that lie wholly inside the
+// block, before they are first touched. Does nothing where the system has no
+// such advice.
+ORVANE_RTL_EXPORT void AdviseHugePages(const void *Block, std::size_t Size);
