@@ -122,6 +122,10 @@ void TDBEngineProfile::ListChanged(bool AffectsStatements)
     if (!AffectsStatements)
         return;
     {
+        std::lock_guard lock(FFieldTypesLock);
+        FFieldTypeOfSQLType.clear();
+    }
+    {
         std::lock_guard lock(FStatementsLock);
         FStatementsBuilt = false;
         FParsedStatements.clear();

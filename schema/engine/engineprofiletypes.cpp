@@ -40,12 +40,24 @@ template <typename TProc> void ForEachTypedObject(TDatabaseSchema *Schema, TProc
 
 QString TDBEngineProfile::SQLTypeToFieldType(const QString &SQLType) const
 {
+    // The lists find names without regard to case: so does the cache.
+    const QString key = AnsiCaseFolded(SQLType);
+    {
+        std::lock_guard lock(FFieldTypesLock);
+        if (const auto known = FFieldTypeOfSQLType.constFind(key);
+            known != FFieldTypeOfSQLType.cend())
+            return *known;
+    }
     QString fieldType = LookUp(FFieldTypeMap, SQLType);
     if (fieldType.isEmpty())
         fieldType = LookUp(FFieldTypeMap, LookUp(FSynonyms, SQLType));
     // A map entry that names no data type is reported when the profile is
     // loaded; here it leaves the type unknown instead of failing the schema.
-    return IsFieldDataTypeName(fieldType) ? fieldType : SUnknownFieldType;
+    if (!IsFieldDataTypeName(fieldType))
+        fieldType = SUnknownFieldType;
+    std::lock_guard lock(FFieldTypesLock);
+    FFieldTypeOfSQLType.insert(key, fieldType);
+    return fieldType;
 }
 
 bool TDBEngineProfile::SameSQLType(const QString &A, const QString &B) const
