@@ -296,8 +296,8 @@ private:
     // Position of the first statement of each name.
     mutable TTextMap<size_t> FStatementIndex;
     TStringList *FKeywords;
-    // The answers of SQLTypeToFieldType by case-folded SQL type: a document
-    // asks for the same few types once per field.
+    // The answers of SQLTypeToFieldType by SQL type as asked: a document asks
+    // for the same few types once per field.
     mutable std::mutex FFieldTypesLock;
     mutable QHash<QString, QString> FFieldTypeOfSQLType;
 };

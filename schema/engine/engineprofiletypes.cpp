@@ -40,11 +40,9 @@ template <typename TProc> void ForEachTypedObject(TDatabaseSchema *Schema, TProc
 
 QString TDBEngineProfile::SQLTypeToFieldType(const QString &SQLType) const
 {
-    // The lists find names without regard to case: so does the cache.
-    const QString key = AnsiCaseFolded(SQLType);
     {
         std::lock_guard lock(FFieldTypesLock);
-        if (const auto known = FFieldTypeOfSQLType.constFind(key);
+        if (const auto known = FFieldTypeOfSQLType.constFind(SQLType);
             known != FFieldTypeOfSQLType.cend())
             return *known;
     }
@@ -56,7 +54,7 @@ QString TDBEngineProfile::SQLTypeToFieldType(const QString &SQLType) const
     if (!IsFieldDataTypeName(fieldType))
         fieldType = SUnknownFieldType;
     std::lock_guard lock(FFieldTypesLock);
-    FFieldTypeOfSQLType.insert(key, fieldType);
+    FFieldTypeOfSQLType.insert(SQLType, fieldType);
     return fieldType;
 }
 
