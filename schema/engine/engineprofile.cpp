@@ -124,6 +124,7 @@ void TDBEngineProfile::ListChanged(bool AffectsStatements)
     {
         std::lock_guard lock(FFieldTypesLock);
         FFieldTypeOfSQLType.clear();
+        ++FFieldTypesGeneration;
     }
     {
         std::lock_guard lock(FStatementsLock);

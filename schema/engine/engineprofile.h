@@ -300,6 +300,9 @@ private:
     // for the same few types once per field.
     mutable std::mutex FFieldTypesLock;
     mutable QHash<QString, QString> FFieldTypeOfSQLType;
+    // Counts the changes of the lists, so that an answer found from lists
+    // changed meanwhile is not kept.
+    mutable quint64 FFieldTypesGeneration = 0;
 };
 
 // Copies into Target the content lines of the section Name of a profile

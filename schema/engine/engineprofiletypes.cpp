@@ -40,11 +40,13 @@ template <typename TProc> void ForEachTypedObject(TDatabaseSchema *Schema, TProc
 
 QString TDBEngineProfile::SQLTypeToFieldType(const QString &SQLType) const
 {
+    quint64 generation = 0;
     {
         std::lock_guard lock(FFieldTypesLock);
         if (const auto known = FFieldTypeOfSQLType.constFind(SQLType);
             known != FFieldTypeOfSQLType.cend())
             return *known;
+        generation = FFieldTypesGeneration;
     }
     QString fieldType = LookUp(FFieldTypeMap, SQLType);
     if (fieldType.isEmpty())
@@ -54,7 +56,8 @@ QString TDBEngineProfile::SQLTypeToFieldType(const QString &SQLType) const
     if (!IsFieldDataTypeName(fieldType))
         fieldType = SUnknownFieldType;
     std::lock_guard lock(FFieldTypesLock);
-    FFieldTypeOfSQLType.insert(SQLType, fieldType);
+    if (generation == FFieldTypesGeneration)
+        FFieldTypeOfSQLType.insert(SQLType, fieldType);
     return fieldType;
 }
 
