@@ -36,8 +36,8 @@ struct ORVANE_APP_TREE_EXPORT TSchemaTreeNode
     int ImageIndex = -1;
     Qt::CheckState CheckState = Qt::Unchecked;
     bool Checkable = false;
-    // A table node whose part nodes are made when first needed (shown,
-    // searched or refreshed).
+    // A table node whose part nodes, or a collection node whose item nodes,
+    // are made when first needed (shown, searched or refreshed).
     bool PartsPending = false;
     // Marked by the window that added it (shown bold).
     bool Added = false;
@@ -54,6 +54,10 @@ enum TSchemaTreeOption {
     stoByCategory = 1,
     stoSeparateTriggers = 2,
     stoAlphaSort = 4,
+    // The items of the collections under the root are made when first
+    // needed (without categories or triggers shown apart, which gather
+    // items from several collections).
+    stoItemsWhenNeeded = 8,
 };
 
 inline const QString SDiagramsNode = QStringLiteral("Diagrams");
@@ -139,7 +143,8 @@ public:
     // The root's caption: "<schema name> (<target database>)".
     static QString RootCaption(const TDatabaseSchema *Schema);
 
-    // Makes the part nodes of a table node that has none yet.
+    // Makes the part nodes of a table node, or the item nodes of a
+    // collection node, that has none yet.
     void FetchParts(TSchemaTreeNode *Node);
 
     QModelIndex IndexOf(const TSchemaTreeNode *Node) const;
@@ -162,9 +167,13 @@ private:
     void FillTableParts(TSchemaTreeNode *TableNode, TTableDefinition *Table,
                         const QObject *Collection);
     void AddLeaves(TSchemaTreeNode *Node, const TCollection *Collection);
+    // The nodes of the collection's items that the collection node shows
+    // (those of its kind for top-level objects), in one insertion.
+    void AddCollectionItems(TSchemaTreeNode *Node, const TCollection *Collection);
     // With triggers shown apart: the table's triggers under the category.
     void AddSeparateTriggers(TTableDefinition *Table);
-    // The table whose node holds Obj's node (a table part or part collection).
+    // Makes the nodes that hold Obj's node: its collection's items and, for
+    // a table part or part collection, its table's parts.
     void FetchOwnerOf(const QObject *Obj) const;
     void RemoveChildren(TSchemaTreeNode *Node);
     void DeleteIfEmptyCategory(TSchemaTreeNode *Node);

@@ -19,6 +19,7 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -52,6 +53,19 @@ QList<TCollection *> TableParts(const TTableDefinition *Table)
 bool IsTopLevel(const QObject *Obj)
 {
     return Obj && IsTopLevelClass(Obj->metaObject());
+}
+
+// Whether the collection node of that caption shows any item: any item at
+// all, or for top-level objects any of that kind (tables and views share
+// their collection).
+bool ShowsItems(const TCollection *Collection, const QString &Caption)
+{
+    if (!IsTopLevelClass(Collection->ItemClass()))
+        return Collection->Count() > 0;
+    const QList<TCollectionItem *> items = Collection->ItemList();
+    return std::any_of(items.cbegin(), items.cend(), [&Caption](const TCollectionItem *Item) {
+        return GetObjectKindPluralName(Item) == Caption;
+    });
 }
 
 QString CategoryOf(const QObject *Obj)
@@ -156,6 +170,29 @@ void TSchemaTree::FetchParts(TSchemaTreeNode *Node)
     Node->PartsPending = false;
     if (auto *table = qobject_cast<TTableDefinition *>(Node->Object))
         FillTableParts(Node, table, nullptr);
+    else if (auto *collection = qobject_cast<TCollection *>(Node->Object))
+        AddCollectionItems(Node, collection);
+}
+
+void TSchemaTree::AddCollectionItems(TSchemaTreeNode *Node, const TCollection *Collection)
+{
+    const bool topLevel = IsTopLevelClass(Collection->ItemClass());
+    QList<TCollectionItem *> items;
+    for (TCollectionItem *item : Collection->ItemList())
+        if (!topLevel || GetObjectKindPluralName(item) == Node->Caption)
+            items << item;
+    if (items.isEmpty())
+        return;
+    const int first = Node->ChildCount();
+    beginInsertRows(IndexOf(Node), first, first + int(items.size()) - 1);
+    const bool building = std::exchange(FBuilding, true);
+    for (TCollectionItem *item : std::as_const(items))
+        if (topLevel)
+            AddObjectNode(Node, item);
+        else
+            AddNode(Node, item->GetDisplayName(), -1, item);
+    FBuilding = building;
+    endInsertRows();
 }
 
 void TSchemaTree::FetchOwnerOf(const QObject *Obj) const
@@ -165,9 +202,14 @@ void TSchemaTree::FetchOwnerOf(const QObject *Obj) const
         table = owned->GetTableDef();
     else if (const auto *part = qobject_cast<const TTableDefItemsCollection *>(Obj))
         table = part->GetTableDef();
+    auto *self = const_cast<TSchemaTree *>(this);
+    const auto *item = table ? table : qobject_cast<const TCollectionItem *>(Obj);
+    if (item && FRoot)
+        for (const auto &child : FRoot->Children)
+            if (child->PartsPending && child->Object == item->Collection())
+                self->FetchParts(child.get());
     if (!table)
         return;
-    auto *self = const_cast<TSchemaTree *>(this);
     if (TSchemaTreeNode *node = self->FindNode(table); node && node->PartsPending)
         self->FetchParts(node);
 }
@@ -241,7 +283,14 @@ void TSchemaTree::BuildSchemaTree(TDatabaseSchema *Schema, int Options, TDiagram
             {QStringLiteral("Relationships"), Schema->GetRelationships()},
             {QStringLiteral("SQL scripts"), Schema->GetScripts()},
         };
+        const bool itemsWhenNeeded =
+            (Options & stoItemsWhenNeeded) && !(Options & (stoByCategory | stoSeparateTriggers));
         for (const auto &[caption, collection] : collections) {
+            if (itemsWhenNeeded) {
+                AddNode(FRoot, caption, -1, collection)->PartsPending =
+                    ShowsItems(collection, caption);
+                continue;
+            }
             if (!IsTopLevelClass(collection->ItemClass())) {
                 AddLeaves(AddNode(FRoot, caption, -1, collection), collection);
                 continue;
@@ -363,6 +412,7 @@ void TSchemaTree::RefreshCollectionNode(TCollection *Collection)
     for (TSchemaTreeNode *node : nodes) {
         const bool expanded = IsExpanded(node);
         RemoveChildren(node);
+        node->PartsPending = false;
         for (TCollectionItem *item : Collection->ItemList()) {
             if (topLevel && GetObjectKindPluralName(item) != node->Caption)
                 continue;
@@ -390,6 +440,8 @@ void TSchemaTree::DeleteObjectNode(QObject *Obj)
 void TSchemaTree::ReorderItems(TSchemaTreeNode *Node)
 {
     auto *collection = Node ? qobject_cast<TCollection *>(Node->Object) : nullptr;
+    if (collection)
+        FetchParts(Node);
     if (!collection || Node->ChildCount() == 0)
         return;
     emit layoutAboutToBeChanged({IndexOf(Node)});

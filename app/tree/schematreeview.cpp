@@ -221,9 +221,10 @@ void TfrmSchemaTreeView::RefreshSchemaTree()
     if (!dmSchema())
         return;
     const TDesignerOptions *options = AppOptions();
+    // A large schema's tables and relationships are made as they are shown.
     const int bits = (options->FShowTablesByCategory ? stoByCategory : 0) |
                      (options->FShowSeparateTriggers ? stoSeparateTriggers : 0) |
-                     (options->FShowAlphaSort ? stoAlphaSort : 0);
+                     (options->FShowAlphaSort ? stoAlphaSort : 0) | stoItemsWhenNeeded;
     FModel->BuildSchemaTree(dmSchema()->DatabaseSchema(), bits, dmSchema()->Diagram());
     ShowAssistant(nullptr);
 }

@@ -122,6 +122,11 @@ void TDBEngineProfile::ListChanged(bool AffectsStatements)
     if (!AffectsStatements)
         return;
     {
+        std::lock_guard lock(FFieldTypesLock);
+        FFieldTypeOfSQLType.clear();
+        ++FFieldTypesGeneration;
+    }
+    {
         std::lock_guard lock(FStatementsLock);
         FStatementsBuilt = false;
         FParsedStatements.clear();

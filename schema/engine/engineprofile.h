@@ -17,6 +17,7 @@
 #include "rtl/text/texthash.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QStringList>
 
 #include <memory>
@@ -295,6 +296,13 @@ private:
     // Position of the first statement of each name.
     mutable TTextMap<size_t> FStatementIndex;
     TStringList *FKeywords;
+    // The answers of SQLTypeToFieldType by SQL type as asked: a document asks
+    // for the same few types once per field.
+    mutable std::mutex FFieldTypesLock;
+    mutable QHash<QString, QString> FFieldTypeOfSQLType;
+    // Counts the changes of the lists, so that an answer found from lists
+    // changed meanwhile is not kept.
+    mutable quint64 FFieldTypesGeneration = 0;
 };
 
 // Copies into Target the content lines of the section Name of a profile

@@ -40,12 +40,25 @@ template <typename TProc> void ForEachTypedObject(TDatabaseSchema *Schema, TProc
 
 QString TDBEngineProfile::SQLTypeToFieldType(const QString &SQLType) const
 {
+    quint64 generation = 0;
+    {
+        std::lock_guard lock(FFieldTypesLock);
+        if (const auto known = FFieldTypeOfSQLType.constFind(SQLType);
+            known != FFieldTypeOfSQLType.cend())
+            return *known;
+        generation = FFieldTypesGeneration;
+    }
     QString fieldType = LookUp(FFieldTypeMap, SQLType);
     if (fieldType.isEmpty())
         fieldType = LookUp(FFieldTypeMap, LookUp(FSynonyms, SQLType));
     // A map entry that names no data type is reported when the profile is
     // loaded; here it leaves the type unknown instead of failing the schema.
-    return IsFieldDataTypeName(fieldType) ? fieldType : SUnknownFieldType;
+    if (!IsFieldDataTypeName(fieldType))
+        fieldType = SUnknownFieldType;
+    std::lock_guard lock(FFieldTypesLock);
+    if (generation == FFieldTypesGeneration)
+        FFieldTypeOfSQLType.insert(SQLType, fieldType);
+    return fieldType;
 }
 
 bool TDBEngineProfile::SameSQLType(const QString &A, const QString &B) const

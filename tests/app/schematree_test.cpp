@@ -76,12 +76,14 @@ struct TSchemaTreeFixture : TModuleFixture
         return Node->Child(Row);
     }
 
-    // The child of the root with that caption.
+    // The child of the root with that caption (its items made first).
     TSchemaTreeNode *Group(const QString &Caption) const
     {
         for (const auto &child : Tree()->RootNode()->Children)
-            if (child->Caption == Caption)
+            if (child->Caption == Caption) {
+                Tree()->FetchParts(child.get());
                 return child.get();
+            }
         return nullptr;
     }
 };
@@ -117,6 +119,43 @@ TEST_F(TSchemaTreeFixture, TheTreeListsTheCollectionsInOrderWithTheSchemaInBold)
     EXPECT_FALSE(bold(Group("Tables")));
     EXPECT_TRUE(Window->TreeView()->isExpanded(Tree()->IndexOf(root)));
     EXPECT_EQ(Tree()->FocusedNode(), root);
+}
+
+// The items under the root's collections are made when the tree shows or
+// finds them: expanding a node, finding an item or a part of it.
+TEST_F(TSchemaTreeFixture, CollectionItemsAreMadeWhenFirstNeeded)
+{
+    Table(QStringLiteral("Orders"));
+    TTableDefinition *customers = Table(QStringLiteral("Customers"));
+    TFieldDefinition *name = customers->GetFieldDefs()->Add();
+    name->SetName(QStringLiteral("Name"));
+    Module->AddRelationship(customers, Schema()->GetTableDefs()->GetItem(0), true, false);
+    Window->RefreshSchemaTree();
+    const auto pending = [this](const QString &Caption) {
+        for (const auto &child : Tree()->RootNode()->Children)
+            if (child->Caption == Caption)
+                return child.get();
+        return static_cast<TSchemaTreeNode *>(nullptr);
+    };
+    TSchemaTreeNode *tables = pending(QStringLiteral("Tables"));
+    TSchemaTreeNode *relationships = pending(QStringLiteral("Relationships"));
+    EXPECT_EQ(tables->ChildCount(), 0);
+    EXPECT_EQ(relationships->ChildCount(), 0);
+    // Nodes with items show that they have some; empty ones do not.
+    EXPECT_TRUE(Tree()->hasChildren(Tree()->IndexOf(tables)));
+    EXPECT_FALSE(Tree()->hasChildren(Tree()->IndexOf(pending(QStringLiteral("Views")))));
+    EXPECT_FALSE(Tree()->hasChildren(Tree()->IndexOf(pending(QStringLiteral("Domains")))));
+
+    // Expanding shows the items.
+    Window->TreeView()->expand(Tree()->IndexOf(relationships));
+    EXPECT_EQ(Tree()->rowCount(Tree()->IndexOf(relationships)), 1);
+    EXPECT_EQ(tables->ChildCount(), 0);
+    // Finding a field makes its table and the table's parts.
+    TSchemaTreeNode *field = Tree()->FindNode(name);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->Caption, "Name");
+    EXPECT_EQ(Captions(tables), QStringList({"Orders", "Customers"}));
+    EXPECT_EQ(field->Parent->Parent, tables->Child(1));
 }
 
 TEST_F(TSchemaTreeFixture, TablesAndViewsGetTheirOwnNodesAndViewsOnlyTheirEnginesParts)

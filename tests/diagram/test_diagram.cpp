@@ -209,7 +209,8 @@ TEST_F(DiagramTest, UpdateSQLFieldTypesFillsSchemaAndCheckpoints)
 TEST_F(DiagramTest, SQLFieldTypeHookSetsTheDataTypeThroughTheKeptProfile)
 {
     TTestProfiles profiles;
-    profiles.Load(QStringLiteral("HookTestDB"), QStringLiteral("NUM=ftInteger\nTXT=ftString"));
+    profiles.Load(QStringLiteral("HookTestDB"),
+                  QStringLiteral("NUM=ftInteger\nTXT=ftString\nSMALL= ftsmallINT"));
     TDatabaseSchema schema;
     BuildShop(schema);
     TFieldDefinition *note = Field(schema, "ORDERS", "NOTE");
@@ -228,6 +229,11 @@ TEST_F(DiagramTest, SQLFieldTypeHookSetsTheDataTypeThroughTheKeptProfile)
     EXPECT_EQ(note->GetDataType(), ftInteger);
     SetDataTypeFromSQLType(&schema, note, QStringLiteral("UNMAPPED"));
     EXPECT_EQ(note->GetDataType(), ftUnknown);
+    // A data type written in another case or with blanks sets it all the same.
+    SetDataTypeFromSQLType(&schema, note, QStringLiteral("small"));
+    EXPECT_EQ(note->GetDataType(), ftSmallint);
+    SetDataTypeFromSQLType(&schema, domain, QStringLiteral("SMALL"));
+    EXPECT_EQ(domain->GetDataType(), ftSmallint);
 
     // The kept profile serves while the target names it, even when the
     // registry has a newer one; another target drops it.

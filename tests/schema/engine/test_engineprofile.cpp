@@ -388,6 +388,24 @@ TEST_F(EngineProfileTest, TypeMap)
     EXPECT_EQ(list.ToStringList(), QStringList({"INTEGER", "VARCHAR", "CHAR"}));
 }
 
+// The answers follow the map and the synonyms as they are changed, in any case
+// of the type's letters.
+TEST_F(EngineProfileTest, TypeMapAnswersFollowChangedLists)
+{
+    auto profile = Load(QStringLiteral("[FieldTypes]\nINTEGER=ftInteger\nÄTYPE=ftString\n"
+                                       "[Synonyms]\nINT=INTEGER\n"));
+    EXPECT_EQ(profile->SQLTypeToFieldType(QStringLiteral("Int")), "ftInteger");
+    EXPECT_EQ(profile->SQLTypeToFieldType(QStringLiteral("ätype")), "ftString");
+    profile->GetFieldTypeMap()->SetValue(QStringLiteral("INTEGER"), QStringLiteral("ftSmallint"));
+    EXPECT_EQ(profile->SQLTypeToFieldType(QStringLiteral("integer")), "ftSmallint");
+    EXPECT_EQ(profile->SQLTypeToFieldType(QStringLiteral("INT")), "ftSmallint");
+    profile->GetSynonyms()->SetValue(QStringLiteral("INT"), QStringLiteral("ÄTYPE"));
+    EXPECT_EQ(profile->SQLTypeToFieldType(QStringLiteral("int")), "ftString");
+    profile->GetFieldTypeMap()->Clear();
+    EXPECT_EQ(profile->SQLTypeToFieldType(QStringLiteral("INTEGER")), "ftUnknown");
+    EXPECT_EQ(profile->SQLTypeToFieldType(QStringLiteral("ÄTYPE")), "ftUnknown");
+}
+
 TEST_F(EngineProfileTest, SchemaFieldTypes)
 {
     auto profile = Load(QStringLiteral("[FieldTypes]\nINTEGER=ftInteger\nVARCHAR=ftString\n"
