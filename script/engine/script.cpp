@@ -3,6 +3,7 @@
 
 #include "rtl/text/sysutils.h"
 #include "script/engine/introspector.h"
+#include "script/engine/prepared.h"
 #include "script/engine/scriptcode.h"
 #include "script/engine/scripterrors.h"
 
@@ -140,6 +141,7 @@ void TDovScript::ExecuteWithParams(TDovScriptCode *Code, const TVariant &Params,
     if (outermost) {
         FTerminated = false;
         FSteps = 0;
+        FRun = DovNextRun();
     }
     EnterCode(Code, Params, ScopeObject);
     try {
@@ -179,29 +181,15 @@ bool TDovScript::EnterCall(TDovScriptCode *Code, QObject *ScopeObject, int CallE
 void TDovScript::ReturnFromCall()
 {
     const int callEnd = FState.CallEnd;
-    const int remembered = FState.SP;
-    if (FDepth >= 1 && !FTerminated) {
-        const int restored = FStates[std::size_t(FDepth - 1)].SP;
-        if (callEnd >= -1 && callEnd <= restored && restored <= remembered) {
-            // The usual return: the method's slots and the caller's
-            // arguments are let go of in one pass.
-            --FDepth;
-            FState = std::move(FStates[std::size_t(FDepth)]);
-            const int last = std::min(remembered, int(FStack.size()) - 1);
-            for (int i = callEnd + 1; i <= last; ++i)
-                FStack[std::size_t(i)] = TVariant();
-            FState.SP = callEnd;
-            return;
-        }
-    }
     try {
-        LeaveCode();
+        LeaveCode(callEnd);
         if (FTerminated)
             RaiseScriptError(STerminated);
     } catch (...) {
         RestoreStack(std::min(callEnd, FState.SP));
         throw;
     }
+    // Left at callEnd already, unless the caller's stack ended below it.
     RestoreStack(callEnd);
 }
 
@@ -274,6 +262,8 @@ bool TDovScript::SaveState()
 
 void TDovScript::StartState(TDovScriptCode *Code, QObject *ScopeObject)
 {
+    if (Code->Prepared.Run != FRun)
+        PrepareCode(Code, FRun);
     FState.Code = Code;
     FState.ScriptCall = false;
     FState.CallEnd = -1;
@@ -299,7 +289,7 @@ void TDovScript::StartState(TDovScriptCode *Code, QObject *ScopeObject)
     }
 }
 
-void TDovScript::LeaveCode()
+void TDovScript::LeaveCode(int StackEnd)
 {
     const int remembered = FState.SP;
     if (FDepth < 1) {
@@ -310,10 +300,14 @@ void TDovScript::LeaveCode()
         FState = std::move(FStates[std::size_t(FDepth)]);
     }
     const int restored = FState.SP;
-    for (int i = std::max(restored + 1, 0); i <= remembered && i < int(FStack.size()); ++i)
+    // The slots of the code left, and those of the state's own above
+    // StackEnd, are let go of in one pass.
+    const int end = StackEnd >= -1 && StackEnd <= restored ? StackEnd : restored;
+    for (int i = std::max(end + 1, 0); i <= remembered && i < int(FStack.size()); ++i)
         FStack[std::size_t(i)] = TVariant();
     if (remembered < restored || restored < -1)
         RaiseScriptError(Format(SIncorrectStackRestoration, {remembered, restored}));
+    FState.SP = end;
 }
 
 void TDovScript::DebugHook(bool Exception)

@@ -3,6 +3,7 @@
 
 #include "rtl/text/sysutils.h"
 #include "script/engine/introspector.h"
+#include "script/engine/prepared.h"
 #include "script/engine/scriptcode.h"
 #include "script/engine/scripterrors.h"
 
@@ -96,27 +97,6 @@ bool IsNotTrue(const TVariant &V)
     }
 }
 
-// Whether the instruction after PC, on the same line, sets the accumulator
-// without reading it: the accumulator's value may then move, not be copied.
-inline bool NextReplacesResult(const TDovPCodeRec *Code, int Count, int PC)
-{
-    if (PC + 1 >= Count || Code[PC + 1].Line != Code[PC].Line)
-        return false;
-    switch (Code[PC + 1].OpCode) {
-    case opLoadStr:
-    case opLoadInt:
-    case opLoadDouble:
-    case opLoadBool:
-    case opLoadNull:
-    case opLoadVar:
-    case opInc:
-    case opDec:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 [[gnu::always_inline]] inline bool TDovScript::TakeSteps(int N)
@@ -137,151 +117,122 @@ inline bool NextReplacesResult(const TDovPCodeRec *Code, int Count, int PC)
     return &FStack[std::size_t(index)];
 }
 
-[[gnu::always_inline]] inline bool TDovScript::RunIntegerStep(const TDovPCodeRec *Code, int Count,
-                                                              int PC, int &Next)
+[[gnu::always_inline]] inline bool TDovScript::RunIntegerStep(const TDovPreparedStep &Step, int &PC)
 {
-    // PUSH RESULT, a load of an integer, an operation on the two (and a
-    // conditional jump on its outcome): the same effect without the trip
-    // through the stack. Only within one line, so that the debug hook sees
-    // every line, and only where the push would not have grown the stack.
-    if (PC + 2 >= Count || Result.Type() != varInteger || FState.SP + 1 >= int(FStack.size()))
-        return false;
-    const TDovPCodeRec &load = Code[PC + 1];
-    const TDovPCodeRec &operation = Code[PC + 2];
-    const quint16 line = Code[PC].Line;
-    if (load.Line != line || operation.Line != line)
-        return false;
-    int right = 0;
-    if (load.OpCode == opLoadInt) {
-        right = load.Operand.Int;
-    } else if (load.OpCode == opLoadVar) {
-        const TVariant *slot = FindSlot(load.Operand.Int);
+    // The same effect as the instructions one by one, without the trip
+    // through the stack; any other operands run them one by one.
+    int left = 0;
+    if (Step.Flags & sfLeftVariable) {
+        const TVariant *slot = FindSlot(Step.Left);
+        if (!slot)
+            return false;
+        if (slot->Type() != varInteger)
+            return (Step.Flags & sfAlsoAppend) && slot->Type() == varString &&
+                   RunAppendStep(Step.Left, Step.Right, true, Step.Count + 1,
+                                 Step.Flags & sfResultReplaced, PC);
+        left = slot->ToInteger();
+    } else {
+        if (Result.Type() != varInteger)
+            return false;
+        left = Result.ToInteger();
+    }
+    int right = Step.Right;
+    if (Step.Flags & sfRightVariable) {
+        const TVariant *slot = FindSlot(Step.Right);
         if (!slot || slot->Type() != varInteger)
             return false;
         right = slot->ToInteger();
-    } else {
-        return false;
     }
-    if (!IntegerOperation(operation.OpCode, Result.ToInteger(), right, Result))
+    // Where the push would grow the stack, it runs on its own.
+    if (Step.Tail == opPushResult && FState.SP + 1 >= int(FStack.size()))
         return false;
-    int steps = 3;
-    Next = PC + 3;
-    if (Next < Count && Code[Next].Line == line) {
-        if ((Code[Next].OpCode == opJumpIfNot || Code[Next].OpCode == opJumpIf) &&
-            Result.Type() == varBoolean) {
-            const bool jump = Result.ToBoolean() == (Code[Next].OpCode == opJumpIf);
-            Next = jump ? Code[Next].Operand.Int : Next + 1;
-            ++steps;
-        } else if (Code[Next].OpCode == opPushResult) {
-            // An argument of a call, or the left operand of the next
-            // operation: the stack has room for it (checked above).
-            Push(Result);
-            ++Next;
-            ++steps;
-        }
-    }
-    FSteps += steps - 1;
+    if (!TakeSteps(Step.Count - 1))
+        return false;
+    IntegerOperation(Step.Operation, left, right, Result);
+    PC = Step.Next;
+    if (Step.Tail == opPushResult)
+        Push(Result);
+    else if (Step.Tail != opNop && Result.ToBoolean() == (Step.Tail == opJumpIf))
+        PC = Step.Target;
     return true;
 }
 
-bool TDovScript::RunIndexedStep(const TDovPCodeRec *Code, int Count, int PC, int &Next)
+bool TDovScript::RunIndexedStep(const TDovPreparedStep &Step, const TDovPCodeRec *Code, int &PC)
 {
-    if (PC + 1 >= Count || FState.SP + 1 >= int(FStack.size()))
-        return false;
-    const quint16 line = Code[PC].Line;
-    const TDovPCodeRec *access = &Code[PC + 1];
-    const TDovPCodeRec *load = nullptr;
-    if (access->OpCode != opLoadArray && access->OpCode != opLoadArrayByRef) {
-        if (PC + 2 >= Count || !LoadsPlainValue(*access))
-            return false;
-        load = access;
-        access = &Code[PC + 2];
-        if (access->OpCode != opStoreArray && access->OpCode != opStoreArrayByRef)
+    const TVariant *index = &Result;
+    if (Step.Flags & sfLeftVariable) {
+        index = FindSlot(Step.Left);
+        if (!index)
             return false;
     }
-    if (access->ParamCount != 1 || access->Line != line || (load && load->Line != line))
+    TVariant *target = FindSlot(Step.Target);
+    if (!target || FState.SP + 1 >= int(FStack.size()))
         return false;
-    TVariant *target = FindSlot(access->Operand.Int);
-    if (!target)
+    const bool write = Step.Kind == skIndexedWrite;
+    if (write && Code[Step.Right].OpCode == opLoadVar && !FindSlot(Code[Step.Right].Operand.Int))
         return false;
-    if (target->Type() == varVarRef &&
-        (access->OpCode == opLoadArrayByRef || access->OpCode == opStoreArrayByRef))
+    if ((Step.Flags & sfByRef) && target->Type() == varVarRef)
         target = &Deref(*target);
     // An object's default member takes its index from the stack.
     if (!VarIsArray(*target) && !VarIsStr(*target))
         return false;
-    if (!TakeSteps(load ? 2 : 1))
+    if (!TakeSteps(Step.Count - 1))
         return false;
-    TVariant index = std::move(Result);
-    Next = int(access - Code) + 1;
-    if (load) {
-        FState.PC = PC + 1;
-        RunPlainLoad(*load);
-        FState.PC = Next - 1;
-        WriteIndexed(*target, index);
+    PC = Step.Next;
+    if (write) {
+        const TVariant indexValue = *index;
+        FState.PC = Step.Right;
+        RunPlainLoad(Code[Step.Right]);
+        FState.PC = PC - 1;
+        WriteIndexed(*target, indexValue);
     } else {
-        FState.PC = Next - 1;
-        ReadIndexed(*target, index);
+        FState.PC = PC - 1;
+        if (index->Type() == varInteger) {
+            if (const TVariant *element = target->VariantElement(index->ToInteger())) {
+                Result = *element;
+                return true;
+            }
+        }
+        ReadIndexed(*target, TVariant(*index));
     }
     return true;
 }
 
-bool TDovScript::RunAppendStep(const TDovPCodeRec *Code, int Count, int PC, int &Next,
-                               TVariant &Variable)
+bool TDovScript::RunAppendStep(int Variable, int Right, bool RightVariable, int Count,
+                               bool ResultReplaced, int &PC)
 {
-    if (PC + 4 >= Count || Code[PC + 4].OpCode != opStoreVar || FState.SP + 1 >= int(FStack.size()))
-        return false;
-    const TDovPCodeRec &variable = Code[PC];
-    const TDovPCodeRec &load = Code[PC + 2];
-    const TDovPCodeRec &store = Code[PC + 4];
-    const quint16 line = variable.Line;
-    if (store.Operand.Int != variable.Operand.Int || Code[PC + 1].OpCode != opPushResult ||
-        Code[PC + 3].OpCode != opPlus || Code[PC + 1].Line != line || load.Line != line ||
-        Code[PC + 3].Line != line || store.Line != line)
+    TVariant *variable = FindSlot(Variable);
+    if (!variable || variable->Type() != varString || FState.SP + 1 >= int(FStack.size()))
         return false;
     QString copied;
-    const QString *right = &load.Name;
-    if (load.OpCode != opLoadStr) {
-        const TVariant *value = load.OpCode == opLoadVar ? FindSlot(load.Operand.Int) : nullptr;
+    const QString *right = &FState.Code->PCode[std::size_t(Right)].Name;
+    if (RightVariable) {
+        const TVariant *value = FindSlot(Right);
         if (!value || value->Type() != varString)
             return false;
+        // A copy: the variable appended may be the one appended to.
         copied = value->ToString();
         right = &copied;
     }
-    if (!TakeSteps(4))
+    if (!TakeSteps(Count - 1))
         return false;
-    FState.PC = PC + 3;
+    const int store = PC + Count - 1;
+    FState.PC = store - 1;
     // The accumulator lets go of any copy of the text, so that the text
     // grows in place.
     Result = TVariant();
-    QString text = Variable.TakeString();
+    QString text = variable->TakeString();
     if (text.size() + right->size() > MaxStringLength) {
-        Variable = TVariant(std::move(text));
+        *variable = TVariant(std::move(text));
         RaiseScriptError(SStringTooLong);
     }
     text += *right;
-    Variable = TVariant(std::move(text));
-    Next = PC + 5;
-    FState.PC = PC + 4;
-    if (!NextReplacesResult(Code, Count, PC + 4))
-        Result = Variable;
+    *variable = TVariant(std::move(text));
+    FState.PC = store;
+    PC = store + 1;
+    if (!ResultReplaced)
+        Result = *variable;
     return true;
-}
-
-bool TDovScript::LoadsPlainValue(const TDovPCodeRec &Op)
-{
-    switch (Op.OpCode) {
-    case opLoadStr:
-    case opLoadInt:
-    case opLoadDouble:
-    case opLoadBool:
-    case opLoadNull:
-        return true;
-    case opLoadVar:
-        return FindSlot(Op.Operand.Int) != nullptr;
-    default:
-        return false;
-    }
 }
 
 void TDovScript::RunPlainLoad(const TDovPCodeRec &Op)
@@ -307,26 +258,14 @@ void TDovScript::RunPlainLoad(const TDovPCodeRec &Op)
     }
 }
 
-inline void TDovScript::PushResult(const TDovPCodeRec *Code, int Count, int PC)
+void TDovScript::RunCount(const TDovPCodeRec &Op)
 {
-    if (NextReplacesResult(Code, Count, PC))
-        Push(std::move(Result));
+    TVariant &slot = SlotRef(Op.Operand.Int);
+    Result = slot;
+    if (slot.Type() == varInteger)
+        slot = IntegerValue(qint64(slot.ToInteger()) + (Op.OpCode == opInc ? 1 : -1));
     else
-        Push(Result);
-}
-
-inline bool TDovScript::TakeNextStep(const TDovPCodeRec *Code, int Count, int &PC, quint8 OpCode)
-{
-    // Only within one line, so that the debug hook sees every line, and only
-    // within the budget of instructions, which counts it as a step.
-    const int next = PC + 1;
-    if (next >= Count || Code[next].OpCode != OpCode || Code[next].Line != Code[PC].Line)
-        return false;
-    if (!TakeSteps(1))
-        return false;
-    PC = next;
-    FState.PC = next;
-    return true;
+        slot = Op.OpCode == opInc ? Result + TVariant(1) : Result - TVariant(1);
 }
 
 int TDovScript::SlotIndex(int Slot) const
@@ -347,6 +286,7 @@ TVariant &TDovScript::SlotRef(int Slot)
 void TDovScript::RunInstructions()
 {
     TDovPCodeRec *code = nullptr;
+    const TDovPreparedStep *steps = nullptr;
     int count = 0;
     // The program counter lives in a register; FState.PC is kept up to date
     // for calls, errors and the debug hook, and read back only when the
@@ -354,6 +294,7 @@ void TDovScript::RunInstructions()
     int pc = 0;
     const auto resume = [&](int PC) {
         code = FState.Code->PCode.data();
+        steps = FState.Code->Prepared.Steps.data();
         count = int(FState.Code->PCode.size());
         pc = PC;
     };
@@ -365,7 +306,7 @@ void TDovScript::RunInstructions()
         if (count > 0 && code[0].OpCode == opBegin && code[0].Line == FState.CurrentLine &&
             TakeSteps(1)) {
             FState.PC = 0;
-            ExecuteBegin(code[0]);
+            ExecuteBegin(code[0], steps[0].Flags);
             pc = 1;
         }
     };
@@ -385,6 +326,51 @@ void TDovScript::RunInstructions()
             FState.CurrentLine = op.Line;
             if (OnDebugHook)
                 DebugHook(false);
+        }
+        // The sequence prepared to run as one step here, when its operands
+        // allow; otherwise the instruction alone.
+        const TDovPreparedStep &step = steps[pc];
+        switch (step.Kind) {
+        case skIntegerStep:
+            if (RunIntegerStep(step, pc))
+                continue;
+            break;
+        case skIndexedRead:
+        case skIndexedWrite:
+            if (RunIndexedStep(step, code, pc))
+                continue;
+            break;
+        case skAppend:
+            if (RunAppendStep(step.Target, step.Right, step.Flags & sfRightVariable, step.Count,
+                              step.Flags & sfResultReplaced, pc))
+                continue;
+            break;
+        case skStore:
+            if (TakeSteps(step.Count - 1)) {
+                // The value stays in Result as well.
+                SlotRef(step.Target) = Result;
+                pc = step.Next;
+                FState.PC = pc - 1;
+                continue;
+            }
+            break;
+        case skCountJump:
+            if (TakeSteps(1)) {
+                RunCount(op);
+                pc = step.Next;
+                FState.PC = pc;
+                continue;
+            }
+            break;
+        case skNotJump:
+            if (TakeSteps(1)) {
+                RunNot();
+                pc = IsNotTrue(Result) ? step.Target : step.Next;
+                continue;
+            }
+            break;
+        default:
+            break;
         }
         int next = pc + 1;
         switch (op.OpCode) {
@@ -459,12 +445,7 @@ void TDovScript::RunInstructions()
             Result = TVariant(!ScriptEquals(left, Result));
             break;
         case opNot:
-            if (Result.Type() == varBoolean)
-                Result = TVariant(!Result.ToBoolean());
-            else
-                Result = ~Result;
-            if (TakeNextStep(code, count, pc, opJumpIfNot))
-                next = IsNotTrue(Result) ? code[pc].Operand.Int : pc + 1;
+            RunNot();
             break;
         case opAnd:
             Pop(left);
@@ -483,23 +464,9 @@ void TDovScript::RunInstructions()
         case opLoadDouble:
         case opLoadBool:
         case opLoadNull:
+        case opLoadVar:
             RunPlainLoad(op);
             break;
-        case opLoadVar: {
-            TVariant &slot = SlotRef(op.Operand.Int);
-            if (slot.Type() == varString && RunAppendStep(code, count, pc, next, slot))
-                break;
-            Result = slot;
-            // "Result <- VAR n; PUSH RESULT" runs as one step, and so do
-            // the common uses of the value pushed.
-            if (TakeNextStep(code, count, pc, opPushResult)) {
-                next = pc + 1;
-                if (!RunIntegerStep(code, count, pc, next) &&
-                    !RunIndexedStep(code, count, pc, next))
-                    PushResult(code, count, pc);
-            }
-            break;
-        }
         case opLoadVarByRef: {
             const TVariant &slot = SlotRef(op.Operand.Int);
             Result = slot.Type() == varVarRef ? Deref(slot) : slot;
@@ -520,21 +487,15 @@ void TDovScript::RunInstructions()
         case opCall: {
             // A script method called runs next, from its start.
             bool entered = false;
-            if (CallCachedMethod(op, entered)) {
-                if (entered) {
-                    startCall();
-                    continue;
-                }
-                break;
-            }
-            if (CallInScope(op, ckCall)) {
+            TDovCallSite &site = FState.Code->Prepared.Sites[std::size_t(step.Right)];
+            if (CallRemembered(site, op, entered) ? entered : CallInScope(op, ckCall, &site)) {
                 startCall();
                 continue;
             }
             break;
         }
         case opCallArray:
-            CallInScope(op, ckIndexedRead);
+            CallInScope(op, ckIndexedRead, nullptr);
             break;
         case opObjCall:
             if (CallOnObject(op, ckCall)) {
@@ -545,25 +506,12 @@ void TDovScript::RunInstructions()
         case opObjCallArray:
             CallOnObject(op, ckIndexedRead);
             break;
-        case opStoreVar: {
-            TVariant &slot = SlotRef(op.Operand.Int);
-            const int store = pc;
-            if (TakeNextStep(code, count, pc, opJump))
-                next = code[pc].Operand.Int;
-            if (unsigned(next) < unsigned(count) && code[next].OpCode == opLoadVar &&
-                code[next].Operand.Int == op.Operand.Int && code[next].Line == op.Line &&
-                TakeSteps(1)) {
-                // "Result -> VAR n; Result <- VAR n": the value stays in
-                // Result as well.
-                slot = Result;
-                FState.PC = next++;
-            } else if (next == store + 1 && NextReplacesResult(code, count, store)) {
-                slot = std::move(Result);
-            } else {
-                slot = Result;
-            }
+        case opStoreVar:
+            if (step.Flags & sfResultReplaced)
+                SlotRef(op.Operand.Int) = std::move(Result);
+            else
+                SlotRef(op.Operand.Int) = Result;
             break;
-        }
         case opStoreVarByRef: {
             TVariant &slot = SlotRef(op.Operand.Int);
             (slot.Type() == varVarRef ? Deref(slot) : slot) = Result;
@@ -579,10 +527,10 @@ void TDovScript::RunInstructions()
             break;
         }
         case opStoreProp:
-            CallInScope(op, ckAssign);
+            CallInScope(op, ckAssign, nullptr);
             break;
         case opStorePropArray:
-            CallInScope(op, ckIndexedAssign);
+            CallInScope(op, ckIndexedAssign, nullptr);
             break;
         case opObjStoreProp:
             CallOnObject(op, ckAssign);
@@ -591,23 +539,17 @@ void TDovScript::RunInstructions()
             CallOnObject(op, ckIndexedAssign);
             break;
         case opInc:
-        case opDec: {
-            TVariant &slot = SlotRef(op.Operand.Int);
-            Result = slot;
-            if (slot.Type() == varInteger)
-                slot = IntegerValue(qint64(slot.ToInteger()) + (op.OpCode == opInc ? 1 : -1));
-            else
-                slot = op.OpCode == opInc ? Result + TVariant(1) : Result - TVariant(1);
-            if (TakeNextStep(code, count, pc, opJump))
-                next = code[pc].Operand.Int;
+        case opDec:
+            RunCount(op);
             break;
-        }
         case opPopResult:
             Pop(Result);
             break;
         case opPushResult:
-            if (!RunIntegerStep(code, count, pc, next))
-                PushResult(code, count, pc);
+            if (step.Flags & sfResultReplaced)
+                Push(std::move(Result));
+            else
+                Push(Result);
             break;
         case opJump:
             next = op.Operand.Int;
@@ -642,7 +584,7 @@ void TDovScript::RunInstructions()
             Result = FState.ExceptionValue;
             break;
         case opBegin:
-            ExecuteBegin(op);
+            ExecuteBegin(op, step.Flags);
             break;
         case opExit:
             if (!FState.ScriptCall)
@@ -656,6 +598,14 @@ void TDovScript::RunInstructions()
         }
         pc = next;
     }
+}
+
+void TDovScript::RunNot()
+{
+    if (Result.Type() == varBoolean)
+        Result = TVariant(!Result.ToBoolean());
+    else
+        Result = ~Result;
 }
 
 void TDovScript::AppendText(TVariant &Left, const TDovPCodeRec *Next)
@@ -672,7 +622,7 @@ void TDovScript::AppendText(TVariant &Left, const TDovPCodeRec *Next)
     Result = TVariant(std::move(text));
 }
 
-void TDovScript::ExecuteBegin(const TDovPCodeRec &Instruction)
+void TDovScript::ExecuteBegin(const TDovPCodeRec &Instruction, quint8 Flags)
 {
     const int paramCount = Instruction.Operand.Int;
     const int bp = FState.SP - paramCount;
@@ -685,6 +635,8 @@ void TDovScript::ExecuteBegin(const TDovPCodeRec &Instruction)
         Grow(sp);
     FState.BP = bp;
     FState.SP = sp;
+    if (!(Flags & sfSetsSymbols))
+        return;
     const TSymbols &symbols = FState.Code->Symbols;
     const int count = std::min(int(Instruction.ParamCount), symbols.Count());
     for (int i = 0; i < count; ++i) {
@@ -738,11 +690,7 @@ void TDovScript::IndexedWrite(TVariant &Target)
 void TDovScript::WriteIndexed(TVariant &Target, const TVariant &Index)
 {
     if (VarIsArray(Target)) {
-        const int index = Index.ToInteger();
-        if (TVariant *element = Target.MutableVariantElement(index))
-            *element = Result;
-        else
-            Target.PutElement(index, Result);
+        Target.PutElement(Index.ToInteger(), Result);
     } else if (VarIsStr(Target)) {
         QString text = Target.ToString();
         const QString value = DovValueText(Result);
