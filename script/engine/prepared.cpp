@@ -19,9 +19,11 @@ public:
 
     TDovPreparedStep Prepare(int PC, std::vector<TDovCallSite> &Sites) const
     {
-        TDovPreparedStep step;
-        step.Next = PC + 1;
         const TDovPCodeRec &op = FCode[PC];
+        TDovPreparedStep step;
+        step.Kind = op.OpCode;
+        step.Line = op.Line;
+        step.Next = PC + 1;
         switch (op.OpCode) {
         case opLoadVar:
             if (!Is(PC + 1, opPushResult, op.Line))
@@ -41,7 +43,10 @@ public:
             }
             break;
         case opPushResult:
-            if (!IntegerStep(PC, step) && !IndexedStep(PC, step) && ResultReplaced(PC))
+            if (!IntegerStep(PC, step))
+                IndexedStep(PC, step);
+            // For the push alone, when the operands call for it.
+            if (ResultReplaced(PC))
                 step.Flags |= sfResultReplaced;
             break;
         case opStoreVar:
@@ -64,7 +69,6 @@ public:
             }
             break;
         case opCall:
-            step.Kind = skCall;
             step.Right = int(Sites.size());
             Sites.emplace_back();
             break;

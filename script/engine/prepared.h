@@ -8,6 +8,8 @@
 
 #include "script/engine/export.h"
 
+#include "script/engine/pcode.h"
+
 #include <QtGlobal>
 
 #include <atomic>
@@ -16,13 +18,12 @@
 class QObject;
 class TDovScriptCode;
 
-// The kinds of step.
+// The kinds of step that run a sequence. A step of any other kind is the
+// instruction alone, and its kind is the instruction's opcode.
 enum TDovStepKind : quint8 {
-    // The instruction alone.
-    skPlain = 0,
     // [Result <- VAR Left;] PUSH RESULT; Result <- INT/VAR Right; an integer
     // operation [and a conditional jump on it, or PUSH RESULT].
-    skIntegerStep,
+    skIntegerStep = 64,
     // [Result <- VAR Index;] PUSH RESULT; [a load of the value;] the indexed
     // read or write of a variable with one index.
     skIndexedRead,
@@ -35,8 +36,6 @@ enum TDovStepKind : quint8 {
     skCountJump,
     // NOT; JUMP IF NOT.
     skNotJump,
-    // A call of a method in scope, with its call site.
-    skCall,
 };
 
 // Flags of a step.
@@ -62,7 +61,7 @@ enum TDovStepFlag : quint8 {
 
 struct TDovPreparedStep
 {
-    quint8 Kind = skPlain;
+    quint8 Kind = opNop;
     quint8 Flags = 0;
     // The integer operation, or what follows it: a conditional jump's or
     // PUSH RESULT's opcode (opNop for nothing).
@@ -70,8 +69,10 @@ struct TDovPreparedStep
     quint8 Tail = 0;
     // Instructions the step covers (counted against the instruction budget).
     quint8 Count = 1;
+    // The line of the instruction (and of the whole sequence).
+    quint16 Line = 0;
     // Slots of the frame (the left operand or index, the right operand, the
-    // variable stored or indexed), a literal, a call site.
+    // variable stored or indexed), a literal, the call site of a call.
     qint32 Left = 0;
     qint32 Right = 0;
     qint32 Target = 0;

@@ -7,11 +7,6 @@
 #include "script/engine/scriptcode.h"
 #include "script/engine/scripterrors.h"
 
-namespace {
-constexpr int InitialStates = 10;
-constexpr int StateStep = 5;
-} // namespace
-
 TDovScript::TDovScript(TComponent *AOwner) : TComponent(AOwner)
 {
     RegisterEngineIntrospectors();
@@ -119,17 +114,6 @@ void TDovScript::Execute(TDovScriptCode *Code, QObject *ScopeObject, TVariant &V
     ExecuteWithParams(Code, TVariant(), ScopeObject, Value);
 }
 
-bool TDovScript::ReadyToEnter(TDovScriptCode *Code)
-{
-    if (!Code->GetCompiled())
-        Code->Compile();
-    if (Code->PCode.empty())
-        return false;
-    if (FState.Code && FDepth + 1 >= FMaxDepth)
-        RaiseScriptError(SStackOverflow);
-    return true;
-}
-
 void TDovScript::ExecuteWithParams(TDovScriptCode *Code, const TVariant &Params,
                                    QObject *ScopeObject, TVariant &Value)
 {
@@ -160,37 +144,6 @@ void TDovScript::ExecuteWithParams(TDovScriptCode *Code, const TVariant &Params,
     if (FTerminated)
         RaiseScriptError(STerminated);
     Value = Result;
-}
-
-bool TDovScript::EnterCall(TDovScriptCode *Code, QObject *ScopeObject, int CallEnd)
-{
-    if (!ReadyToEnter(Code))
-        return false;
-    SaveState();
-    try {
-        StartState(Code, ScopeObject);
-    } catch (...) {
-        LeaveCode();
-        throw;
-    }
-    FState.ScriptCall = true;
-    FState.CallEnd = CallEnd;
-    return true;
-}
-
-void TDovScript::ReturnFromCall()
-{
-    const int callEnd = FState.CallEnd;
-    try {
-        LeaveCode(callEnd);
-        if (FTerminated)
-            RaiseScriptError(STerminated);
-    } catch (...) {
-        RestoreStack(std::min(callEnd, FState.SP));
-        throw;
-    }
-    // Left at callEnd already, unless the caller's stack ended below it.
-    RestoreStack(callEnd);
 }
 
 void TDovScript::UnwindCall()
@@ -246,68 +199,6 @@ void TDovScript::EnterCode(TDovScriptCode *Code, const TVariant &Params, QObject
             ResetState();
         throw;
     }
-}
-
-bool TDovScript::SaveState()
-{
-    if (!FState.Code)
-        return false;
-    if (std::size_t(FDepth) >= FStates.size())
-        FStates.resize(FStates.size() + StateStep);
-    FStates[std::size_t(FDepth)] = std::move(FState);
-    ++FDepth;
-    FState.TraceMode = FTraceInto;
-    return true;
-}
-
-void TDovScript::StartState(TDovScriptCode *Code, QObject *ScopeObject)
-{
-    if (Code->Prepared.Run != FRun)
-        PrepareCode(Code, FRun);
-    FState.Code = Code;
-    FState.ScriptCall = false;
-    FState.CallEnd = -1;
-    // A nested run has try frames of its own: the caller's handlers lie in
-    // the caller's code.
-    FState.TryFrame = -1;
-    if (!VarIsEmpty(FState.ExceptionValue))
-        FState.ExceptionValue = TVariant();
-    FState.PC = 0;
-    FState.CurrentLine = 0;
-    FState.ScopeObject = ScopeObject;
-    FState.BP = FState.SP;
-    if (Code->ParentCode()) {
-        int found = -1;
-        for (int d = FDepth - 1; d >= 0 && found < 0; --d) {
-            if (FStates[std::size_t(d)].Code == Code->ParentCode())
-                found = d;
-        }
-        if (found < 0)
-            RaiseScriptError(SParentNotFound);
-        FState.BP = FStates[std::size_t(found)].BP;
-        FState.ScopeObject = FStates[std::size_t(found)].ScopeObject;
-    }
-}
-
-void TDovScript::LeaveCode(int StackEnd)
-{
-    const int remembered = FState.SP;
-    if (FDepth < 1) {
-        ResetState();
-    } else {
-        --FDepth;
-        // Moving leaves the saved state's exception value Empty.
-        FState = std::move(FStates[std::size_t(FDepth)]);
-    }
-    const int restored = FState.SP;
-    // The slots of the code left, and those of the state's own above
-    // StackEnd, are let go of in one pass.
-    const int end = StackEnd >= -1 && StackEnd <= restored ? StackEnd : restored;
-    for (int i = std::max(end + 1, 0); i <= remembered && i < int(FStack.size()); ++i)
-        FStack[std::size_t(i)] = TVariant();
-    if (remembered < restored || restored < -1)
-        RaiseScriptError(Format(SIncorrectStackRestoration, {remembered, restored}));
-    FState.SP = end;
 }
 
 void TDovScript::DebugHook(bool Exception)

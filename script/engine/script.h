@@ -152,6 +152,10 @@ public:
     bool InvokeObjectMember(QObject *Object, quint8 CallKind, int ArgCount, const QString &Name);
 
 private:
+    // The saved states' first number and their growth.
+    static constexpr int InitialStates = 10;
+    static constexpr int StateStep = 5;
+
     // Compiles Code if needed; false when it has nothing to run. Raises
     // "Stack overflow" when a nested run would go too deep.
     bool ReadyToEnter(TDovScriptCode *Code);

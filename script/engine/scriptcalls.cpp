@@ -73,24 +73,6 @@ void TDovScript::RestoreStack(int PlannedSP)
         RaiseStackUnderflow();
 }
 
-bool TDovScript::CallRemembered(TDovCallSite &Site, const TDovPCodeRec &Instruction, bool &Entered)
-{
-    if (!Site.Method || Site.Scope != FState.ScopeObject ||
-        Site.Version != DovMethodsVersion.load(std::memory_order_relaxed))
-        return false;
-    const int planned = FState.SP - Instruction.ParamCount;
-    try {
-        Entered = EnterCall(Site.Method, Site.Scope, planned);
-    } catch (...) {
-        RestoreStack(std::min(planned, FState.SP));
-        throw;
-    }
-    // A method with nothing to run leaves the arguments to take off here.
-    if (!Entered)
-        RestoreStack(planned);
-    return true;
-}
-
 bool TDovScript::CallInScope(TDovPCodeRec &Instruction, quint8 CallKind, TDovCallSite *Site)
 {
     const int planned = FState.SP - Instruction.ParamCount;

@@ -1,4 +1,5 @@
-// The instruction loop of the interpreter and the effect of every opcode.
+// The instruction loop of the interpreter, the effect of every opcode and
+// the frames of script method calls.
 #include "script/engine/script.h"
 
 #include "rtl/text/sysutils.h"
@@ -268,6 +269,134 @@ void TDovScript::RunCount(const TDovPCodeRec &Op)
         slot = Op.OpCode == opInc ? Result + TVariant(1) : Result - TVariant(1);
 }
 
+// ---------------------------------------------------------------------------
+// Frames of script method calls, entered and left in the instruction loop
+
+bool TDovScript::ReadyToEnter(TDovScriptCode *Code)
+{
+    if (!Code->GetCompiled())
+        Code->Compile();
+    if (Code->PCode.empty())
+        return false;
+    if (FState.Code && FDepth + 1 >= FMaxDepth)
+        RaiseScriptError(SStackOverflow);
+    return true;
+}
+
+bool TDovScript::EnterCall(TDovScriptCode *Code, QObject *ScopeObject, int CallEnd)
+{
+    if (!ReadyToEnter(Code))
+        return false;
+    SaveState();
+    try {
+        StartState(Code, ScopeObject);
+    } catch (...) {
+        LeaveCode();
+        throw;
+    }
+    FState.ScriptCall = true;
+    FState.CallEnd = CallEnd;
+    return true;
+}
+
+void TDovScript::ReturnFromCall()
+{
+    const int callEnd = FState.CallEnd;
+    try {
+        LeaveCode(callEnd);
+        if (FTerminated)
+            RaiseScriptError(STerminated);
+    } catch (...) {
+        RestoreStack(std::min(callEnd, FState.SP));
+        throw;
+    }
+    // Left at callEnd already, unless the caller's stack ended below it.
+    if (FState.SP != callEnd)
+        RestoreStack(callEnd);
+}
+
+bool TDovScript::SaveState()
+{
+    if (!FState.Code)
+        return false;
+    if (std::size_t(FDepth) >= FStates.size())
+        FStates.resize(FStates.size() + StateStep);
+    FStates[std::size_t(FDepth)] = std::move(FState);
+    ++FDepth;
+    FState.TraceMode = FTraceInto;
+    return true;
+}
+
+void TDovScript::StartState(TDovScriptCode *Code, QObject *ScopeObject)
+{
+    if (Code->Prepared.Run != FRun)
+        PrepareCode(Code, FRun);
+    FState.Code = Code;
+    FState.ScriptCall = false;
+    FState.CallEnd = -1;
+    // A nested run has try frames of its own: the caller's handlers lie in
+    // the caller's code.
+    FState.TryFrame = -1;
+    if (!VarIsEmpty(FState.ExceptionValue))
+        FState.ExceptionValue = TVariant();
+    FState.PC = 0;
+    FState.CurrentLine = 0;
+    FState.ScopeObject = ScopeObject;
+    FState.BP = FState.SP;
+    if (Code->ParentCode()) {
+        int found = -1;
+        for (int d = FDepth - 1; d >= 0 && found < 0; --d) {
+            if (FStates[std::size_t(d)].Code == Code->ParentCode())
+                found = d;
+        }
+        if (found < 0)
+            RaiseScriptError(SParentNotFound);
+        FState.BP = FStates[std::size_t(found)].BP;
+        FState.ScopeObject = FStates[std::size_t(found)].ScopeObject;
+    }
+}
+
+void TDovScript::LeaveCode(int StackEnd)
+{
+    const int remembered = FState.SP;
+    if (FDepth < 1) {
+        ResetState();
+    } else {
+        --FDepth;
+        // Moving leaves the saved state's exception value Empty.
+        FState = std::move(FStates[std::size_t(FDepth)]);
+    }
+    const int restored = FState.SP;
+    // The slots of the code left, and those of the state's own above
+    // StackEnd, are let go of in one pass.
+    const int end = StackEnd >= -1 && StackEnd <= restored ? StackEnd : restored;
+    for (int i = std::max(end + 1, 0); i <= remembered && i < int(FStack.size()); ++i)
+        FStack[std::size_t(i)] = TVariant();
+    if (remembered < restored || restored < -1)
+        RaiseScriptError(Format(SIncorrectStackRestoration, {remembered, restored}));
+    FState.SP = end;
+}
+
+bool TDovScript::CallRemembered(TDovCallSite &Site, const TDovPCodeRec &Instruction, bool &Entered)
+{
+    if (!Site.Method || Site.Scope != FState.ScopeObject ||
+        Site.Version != DovMethodsVersion.load(std::memory_order_relaxed))
+        return false;
+    const int planned = FState.SP - Instruction.ParamCount;
+    try {
+        Entered = EnterCall(Site.Method, Site.Scope, planned);
+    } catch (...) {
+        RestoreStack(std::min(planned, FState.SP));
+        throw;
+    }
+    // A method with nothing to run leaves the arguments to take off here.
+    if (!Entered)
+        RestoreStack(planned);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+
 int TDovScript::SlotIndex(int Slot) const
 {
     const qint64 index = qint64(FState.BP) + Slot + 1;
@@ -283,7 +412,7 @@ TVariant &TDovScript::SlotRef(int Slot)
     return FStack[std::size_t(SlotIndex(Slot))];
 }
 
-void TDovScript::RunInstructions()
+[[gnu::flatten]] void TDovScript::RunInstructions()
 {
     TDovPCodeRec *code = nullptr;
     const TDovPreparedStep *steps = nullptr;
@@ -321,30 +450,36 @@ void TDovScript::RunInstructions()
         if (unsigned(pc) >= unsigned(count))
             RaiseScriptError(SUnsupportedInstruction);
         FState.PC = pc;
-        TDovPCodeRec &op = code[pc];
-        if (op.Line != FState.CurrentLine) {
-            FState.CurrentLine = op.Line;
+        const TDovPreparedStep &step = steps[pc];
+        if (step.Line != FState.CurrentLine) {
+            FState.CurrentLine = step.Line;
             if (OnDebugHook)
                 DebugHook(false);
         }
+        TDovPCodeRec &op = code[pc];
+        int next = pc + 1;
         // The sequence prepared to run as one step here, when its operands
         // allow; otherwise the instruction alone.
-        const TDovPreparedStep &step = steps[pc];
-        switch (step.Kind) {
+        quint8 handler = step.Kind;
+    dispatch:
+        switch (handler) {
         case skIntegerStep:
             if (RunIntegerStep(step, pc))
                 continue;
-            break;
+            handler = op.OpCode;
+            goto dispatch;
         case skIndexedRead:
         case skIndexedWrite:
             if (RunIndexedStep(step, code, pc))
                 continue;
-            break;
+            handler = op.OpCode;
+            goto dispatch;
         case skAppend:
             if (RunAppendStep(step.Target, step.Right, step.Flags & sfRightVariable, step.Count,
                               step.Flags & sfResultReplaced, pc))
                 continue;
-            break;
+            handler = op.OpCode;
+            goto dispatch;
         case skStore:
             if (TakeSteps(step.Count - 1)) {
                 // The value stays in Result as well.
@@ -353,7 +488,8 @@ void TDovScript::RunInstructions()
                 FState.PC = pc - 1;
                 continue;
             }
-            break;
+            handler = op.OpCode;
+            goto dispatch;
         case skCountJump:
             if (TakeSteps(1)) {
                 RunCount(op);
@@ -361,19 +497,16 @@ void TDovScript::RunInstructions()
                 FState.PC = pc;
                 continue;
             }
-            break;
+            handler = op.OpCode;
+            goto dispatch;
         case skNotJump:
             if (TakeSteps(1)) {
                 RunNot();
                 pc = IsNotTrue(Result) ? step.Target : step.Next;
                 continue;
             }
-            break;
-        default:
-            break;
-        }
-        int next = pc + 1;
-        switch (op.OpCode) {
+            handler = op.OpCode;
+            goto dispatch;
         case opNop:
         case opBreakPoint:
         case opUPlus:
