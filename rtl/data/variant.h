@@ -281,12 +281,9 @@ public:
     }
     // Element of a one-dimensional array.
     TVariant operator[](int Index) const;
-    // The element of a one-dimensional array of variants in place, to read
-    // or to change (an array shared with other variants is copied first, as
-    // a write would copy it); null for any other value and for an index
-    // outside the bounds.
+    // The element of a one-dimensional array of variants in place, to read;
+    // null for any other value and for an index outside the bounds.
     const TVariant *VariantElement(int Index) const;
-    TVariant *MutableVariantElement(int Index);
 
 private:
     friend TVariant Null();

@@ -26,31 +26,48 @@ public:
         step.Next = PC + 1;
         switch (op.OpCode) {
         case opLoadVar:
-            if (!Is(PC + 1, opPushResult, op.Line))
-                break;
-            if (IntegerStep(PC + 1, step) || IndexedStep(PC + 1, step)) {
-                step.Flags |= sfLeftVariable;
+            if (!LoadVariableStep(PC, step) && Is(PC + 1, opStoreVar, op.Line)) {
+                // "Result <- VAR a; Result -> VAR b": a copy.
+                StoreStep(PC + 1, step);
+                step.Kind = skCopy;
                 step.Left = op.Operand.Int;
                 ++step.Count;
-                // "s := s + t" reads as an integer step until the variables
-                // turn out to hold texts.
-                TDovPreparedStep append;
-                if (step.Kind == skIntegerStep && AppendStep(PC, append) &&
-                    (append.Flags & sfRightVariable))
-                    step.Flags |= sfAlsoAppend | (append.Flags & sfResultReplaced);
-            } else {
-                AppendStep(PC, step);
             }
             break;
         case opPushResult:
-            if (!IntegerStep(PC, step))
-                IndexedStep(PC, step);
+            if (!IntegerStep(PC, step) && !IndexedStep(PC, step)) {
+                // The push of a value and an integer step on a variable.
+                TDovPreparedStep after = step;
+                if (Is(PC + 1, opLoadVar, op.Line) && LoadVariableStep(PC + 1, after) &&
+                    IntegerKind(after.Kind) && !(after.Flags & sfAlsoAppend)) {
+                    step = after;
+                    step.Flags |= sfPushFirst;
+                    ++step.Count;
+                }
+            }
             // For the push alone, when the operands call for it.
             if (ResultReplaced(PC))
                 step.Flags |= sfResultReplaced;
             break;
         case opStoreVar:
             StoreStep(PC, step);
+            break;
+        case opPlus:
+        case opMinus:
+        case opMul:
+        case opLess:
+        case opLessOrEqual:
+        case opGreater:
+        case opGreaterOrEqual:
+        case opEqual:
+        case opNotEqual:
+            if (Is(PC + 1, opStoreVar, op.Line)) {
+                // The operation on two integers and the store of its result.
+                StoreStep(PC + 1, step);
+                step.Kind = skOperateStore;
+                step.Operation = op.OpCode;
+                ++step.Count;
+            }
             break;
         case opInc:
         case opDec:
@@ -83,6 +100,30 @@ public:
     }
 
 private:
+    static bool IntegerKind(quint8 Kind) { return Kind >= skIntegerStep && Kind <= skIntegerStore; }
+
+    // The load of a variable at PC that starts an integer step, an indexed
+    // access at the variable's value or an append to the variable.
+    bool LoadVariableStep(int PC, TDovPreparedStep &Step) const
+    {
+        const TDovPCodeRec &op = FCode[PC];
+        if (!Is(PC + 1, opPushResult, op.Line))
+            return false;
+        if (IntegerStep(PC + 1, Step) || IndexedStep(PC + 1, Step)) {
+            Step.Flags |= sfLeftVariable;
+            Step.Left = op.Operand.Int;
+            ++Step.Count;
+            // "s := s + t" reads as an integer step until the variables
+            // turn out to hold texts.
+            TDovPreparedStep append;
+            if (IntegerKind(Step.Kind) && AppendStep(PC, append) &&
+                (append.Flags & sfRightVariable))
+                Step.Flags |= sfAlsoAppend | (append.Flags & sfResultReplaced);
+            return true;
+        }
+        return AppendStep(PC, Step);
+    }
+
     bool Is(int PC, quint8 OpCode, quint16 Line) const
     {
         return PC < FCount && FCode[PC].OpCode == OpCode && FCode[PC].Line == Line;
@@ -160,10 +201,20 @@ private:
         const quint8 tail = OnLine(PC + 3, line) ? FCode[PC + 3].OpCode : quint8(opNop);
         if (((tail == opJumpIf || tail == opJumpIfNot) && operation.OpCode >= opGreater) ||
             tail == opPushResult) {
+            Step.Kind = tail == opPushResult ? skIntegerPush : skIntegerJump;
             Step.Tail = tail;
             Step.Target = FCode[PC + 3].Operand.Int;
             ++Step.Count;
             ++Step.Next;
+        } else if (tail == opStoreVar) {
+            // The store of the result, as a store step.
+            TDovPreparedStep store;
+            StoreStep(PC + 3, store);
+            Step.Kind = skIntegerStore;
+            Step.Tail = tail;
+            Step.Target = store.Target;
+            Step.Count = quint8(Step.Count + store.Count);
+            Step.Next = store.Next;
         }
         return true;
     }

@@ -21,9 +21,15 @@ class TDovScriptCode;
 // The kinds of step that run a sequence. A step of any other kind is the
 // instruction alone, and its kind is the instruction's opcode.
 enum TDovStepKind : quint8 {
-    // [Result <- VAR Left;] PUSH RESULT; Result <- INT/VAR Right; an integer
-    // operation [and a conditional jump on it, or PUSH RESULT].
+    // [[PUSH RESULT;] Result <- VAR Left;] PUSH RESULT; Result <- INT/VAR
+    // Right; an integer operation [and a conditional jump on it, PUSH
+    // RESULT, or a store as skStore].
     skIntegerStep = 64,
+    // The same, with the conditional jump, PUSH RESULT or the store (the
+    // kind that Tail names).
+    skIntegerJump,
+    skIntegerPush,
+    skIntegerStore,
     // [Result <- VAR Index;] PUSH RESULT; [a load of the value;] the indexed
     // read or write of a variable with one index.
     skIndexedRead,
@@ -36,6 +42,10 @@ enum TDovStepKind : quint8 {
     skCountJump,
     // NOT; JUMP IF NOT.
     skNotJump,
+    // Result <- VAR a; a store as skStore.
+    skCopy,
+    // An integer operation; a store as skStore.
+    skOperateStore,
 };
 
 // Flags of a step.
@@ -57,6 +67,8 @@ enum TDovStepFlag : quint8 {
     // An integer step that is also "s := s + t" for two variables: an
     // append when they hold texts.
     sfAlsoAppend = 0x40,
+    // PUSH RESULT before the step (on a variable).
+    sfPushFirst = 0x80,
 };
 
 struct TDovPreparedStep

@@ -222,12 +222,13 @@ private:
     // The prepared steps (see prepared.h): each runs its sequence of
     // instructions and sets PC to the instruction after it, or returns false
     // when the operands or the budget call for the instructions one by one.
-    bool RunIntegerStep(const TDovPreparedStep &Step, int &PC);
+    // The sequence of the step at PC, by its kind.
+    bool RunSequence(const TDovPreparedStep &Step, TDovPCodeRec *Code, int &PC);
+    template <quint8 Kind> bool RunIntegerStep(const TDovPreparedStep &Step, int &PC);
     bool RunIndexedStep(const TDovPreparedStep &Step, const TDovPCodeRec *Code, int &PC);
     // "s := s + x" from the load of s at PC: x is the variable Right, or the
-    // text of the instruction at Right; Count instructions up to the store.
-    bool RunAppendStep(int Variable, int Right, bool RightVariable, int Count, bool ResultReplaced,
-                       int &PC);
+    // text of the instruction at Right.
+    bool RunAppendStep(int Variable, int Right, bool RightVariable, bool ResultReplaced, int &PC);
     void RunPlainLoad(const TDovPCodeRec &Op);
     // INC and DEC.
     void RunCount(const TDovPCodeRec &Op);

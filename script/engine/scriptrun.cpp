@@ -112,12 +112,14 @@ bool IsNotTrue(const TVariant &V)
 
 [[gnu::always_inline]] inline TVariant *TDovScript::FindSlot(int Slot)
 {
-    const qint64 index = qint64(FState.BP) + Slot + 1;
-    if (index < 0 || index >= qint64(FStack.size()))
+    // A negative index compares as a large one.
+    const quint64 index = quint64(qint64(FState.BP) + Slot + 1);
+    if (index >= FStack.size())
         return nullptr;
     return &FStack[std::size_t(index)];
 }
 
+template <quint8 Kind>
 [[gnu::always_inline]] inline bool TDovScript::RunIntegerStep(const TDovPreparedStep &Step, int &PC)
 {
     // The same effect as the instructions one by one, without the trip
@@ -129,8 +131,7 @@ bool IsNotTrue(const TVariant &V)
             return false;
         if (slot->Type() != varInteger)
             return (Step.Flags & sfAlsoAppend) && slot->Type() == varString &&
-                   RunAppendStep(Step.Left, Step.Right, true, Step.Count + 1,
-                                 Step.Flags & sfResultReplaced, PC);
+                   RunAppendStep(Step.Left, Step.Right, true, Step.Flags & sfResultReplaced, PC);
         left = slot->ToInteger();
     } else {
         if (Result.Type() != varInteger)
@@ -144,17 +145,28 @@ bool IsNotTrue(const TVariant &V)
             return false;
         right = slot->ToInteger();
     }
-    // Where the push would grow the stack, it runs on its own.
-    if (Step.Tail == opPushResult && FState.SP + 1 >= int(FStack.size()))
+    TVariant *store = nullptr;
+    if (Kind == skIntegerStore && !(store = FindSlot(Step.Target)))
+        return false;
+    // Where a push would grow the stack, it runs on its own.
+    const int pushes = ((Step.Flags & sfPushFirst) ? 1 : 0) + (Kind == skIntegerPush ? 1 : 0);
+    if (pushes > 0 && FState.SP + pushes >= int(FStack.size()))
         return false;
     if (!TakeSteps(Step.Count - 1))
         return false;
+    // The value pushed first is replaced by the load of the variable.
+    if (Step.Flags & sfPushFirst)
+        Push(std::move(Result));
     IntegerOperation(Step.Operation, left, right, Result);
     PC = Step.Next;
-    if (Step.Tail == opPushResult)
+    if (Kind == skIntegerPush) {
         Push(Result);
-    else if (Step.Tail != opNop && Result.ToBoolean() == (Step.Tail == opJumpIf))
+    } else if (Kind == skIntegerStore) {
+        *store = Result;
+        FState.PC = PC - 1;
+    } else if (Kind == skIntegerJump && Result.ToBoolean() == (Step.Tail == opJumpIf)) {
         PC = Step.Target;
+    }
     return true;
 }
 
@@ -199,8 +211,8 @@ bool TDovScript::RunIndexedStep(const TDovPreparedStep &Step, const TDovPCodeRec
     return true;
 }
 
-bool TDovScript::RunAppendStep(int Variable, int Right, bool RightVariable, int Count,
-                               bool ResultReplaced, int &PC)
+bool TDovScript::RunAppendStep(int Variable, int Right, bool RightVariable, bool ResultReplaced,
+                               int &PC)
 {
     TVariant *variable = FindSlot(Variable);
     if (!variable || variable->Type() != varString || FState.SP + 1 >= int(FStack.size()))
@@ -215,9 +227,10 @@ bool TDovScript::RunAppendStep(int Variable, int Right, bool RightVariable, int 
         copied = value->ToString();
         right = &copied;
     }
-    if (!TakeSteps(Count - 1))
+    // The load of s, PUSH RESULT, the load of x, PLUS and the store.
+    if (!TakeSteps(4))
         return false;
-    const int store = PC + Count - 1;
+    const int store = PC + 4;
     FState.PC = store - 1;
     // The accumulator lets go of any copy of the text, so that the text
     // grows in place.
@@ -412,6 +425,79 @@ TVariant &TDovScript::SlotRef(int Slot)
     return FStack[std::size_t(SlotIndex(Slot))];
 }
 
+[[gnu::always_inline]] inline bool TDovScript::RunSequence(const TDovPreparedStep &Step,
+                                                           TDovPCodeRec *Code, int &PC)
+{
+    switch (Step.Kind) {
+    case skIntegerStep:
+        return RunIntegerStep<skIntegerStep>(Step, PC);
+    case skIntegerJump:
+        return RunIntegerStep<skIntegerJump>(Step, PC);
+    case skIntegerPush:
+        return RunIntegerStep<skIntegerPush>(Step, PC);
+    case skIntegerStore:
+        return RunIntegerStep<skIntegerStore>(Step, PC);
+    case skIndexedRead:
+    case skIndexedWrite:
+        return RunIndexedStep(Step, Code, PC);
+    case skAppend:
+        return RunAppendStep(Step.Target, Step.Right, Step.Flags & sfRightVariable,
+                             Step.Flags & sfResultReplaced, PC);
+    case skStore:
+        if (TakeSteps(Step.Count - 1)) {
+            // The value stays in Result as well.
+            SlotRef(Step.Target) = Result;
+            PC = Step.Next;
+            FState.PC = PC - 1;
+            return true;
+        }
+        return false;
+    case skCountJump:
+        if (TakeSteps(1)) {
+            RunCount(Code[PC]);
+            PC = Step.Next;
+            FState.PC = PC;
+            return true;
+        }
+        return false;
+    case skCopy: {
+        const TVariant *from = FindSlot(Step.Left);
+        TVariant *to = FindSlot(Step.Target);
+        if (from && to && TakeSteps(Step.Count - 1)) {
+            Result = *from;
+            *to = Result;
+            PC = Step.Next;
+            FState.PC = PC - 1;
+            return true;
+        }
+        return false;
+    }
+    case skOperateStore: {
+        TVariant *to = FindSlot(Step.Target);
+        if (to && FState.SP >= 0 && FStack[std::size_t(FState.SP)].Type() == varInteger &&
+            Result.Type() == varInteger && TakeSteps(Step.Count - 1)) {
+            const int leftValue = FStack[std::size_t(FState.SP)].ToInteger();
+            FStack[std::size_t(FState.SP--)] = TVariant();
+            IntegerOperation(Step.Operation, leftValue, Result.ToInteger(), Result);
+            *to = Result;
+            PC = Step.Next;
+            FState.PC = PC - 1;
+            return true;
+        }
+        return false;
+    }
+    case skNotJump:
+        if (TakeSteps(1)) {
+            RunNot();
+            PC = IsNotTrue(Result) ? Step.Target : Step.Next;
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
 [[gnu::flatten]] void TDovScript::RunInstructions()
 {
     TDovPCodeRec *code = nullptr;
@@ -456,67 +542,28 @@ TVariant &TDovScript::SlotRef(int Slot)
             if (OnDebugHook)
                 DebugHook(false);
         }
+        // The sequence prepared to run as one step here, when its operands
+        // allow; otherwise the instruction alone, whose opcode is the kind
+        // of its step.
+        quint8 handler = step.Kind;
+        if (handler >= skIntegerStep) {
+            if (RunSequence(step, code, pc))
+                continue;
+            handler = code[pc].OpCode;
+        }
         TDovPCodeRec &op = code[pc];
         int next = pc + 1;
-        // The sequence prepared to run as one step here, when its operands
-        // allow; otherwise the instruction alone.
-        quint8 handler = step.Kind;
-    dispatch:
         switch (handler) {
-        case skIntegerStep:
-            if (RunIntegerStep(step, pc))
-                continue;
-            handler = op.OpCode;
-            goto dispatch;
-        case skIndexedRead:
-        case skIndexedWrite:
-            if (RunIndexedStep(step, code, pc))
-                continue;
-            handler = op.OpCode;
-            goto dispatch;
-        case skAppend:
-            if (RunAppendStep(step.Target, step.Right, step.Flags & sfRightVariable, step.Count,
-                              step.Flags & sfResultReplaced, pc))
-                continue;
-            handler = op.OpCode;
-            goto dispatch;
-        case skStore:
-            if (TakeSteps(step.Count - 1)) {
-                // The value stays in Result as well.
-                SlotRef(step.Target) = Result;
-                pc = step.Next;
-                FState.PC = pc - 1;
-                continue;
-            }
-            handler = op.OpCode;
-            goto dispatch;
-        case skCountJump:
-            if (TakeSteps(1)) {
-                RunCount(op);
-                pc = step.Next;
-                FState.PC = pc;
-                continue;
-            }
-            handler = op.OpCode;
-            goto dispatch;
-        case skNotJump:
-            if (TakeSteps(1)) {
-                RunNot();
-                pc = IsNotTrue(Result) ? step.Target : step.Next;
-                continue;
-            }
-            handler = op.OpCode;
-            goto dispatch;
         case opNop:
         case opBreakPoint:
         case opUPlus:
             break;
         case opPlus:
             Pop(left);
-            if (VarIsStr(left) && VarIsStr(Result))
-                AppendText(left, next < count ? &code[next] : nullptr);
-            else if (BothIntegers(left, Result))
+            if (BothIntegers(left, Result))
                 Result = IntegerValue(qint64(left.ToInteger()) + Result.ToInteger());
+            else if (VarIsStr(left) && VarIsStr(Result))
+                AppendText(left, next < count ? &code[next] : nullptr);
             else
                 Result = left + Result;
             break;
