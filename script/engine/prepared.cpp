@@ -126,10 +126,13 @@ private:
 
     bool Is(int PC, quint8 OpCode, quint16 Line) const
     {
-        return PC < FCount && FCode[PC].OpCode == OpCode && FCode[PC].Line == Line;
+        return OnLine(PC, Line) && FCode[PC].OpCode == OpCode;
     }
 
-    bool OnLine(int PC, quint16 Line) const { return PC < FCount && FCode[PC].Line == Line; }
+    bool OnLine(int PC, quint16 Line) const
+    {
+        return PC >= 0 && PC < FCount && FCode[PC].Line == Line;
+    }
 
     // Whether the instruction after PC, on the same line, sets the
     // accumulator without reading it.

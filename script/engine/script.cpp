@@ -10,7 +10,7 @@
 TDovScript::TDovScript(TComponent *AOwner) : TComponent(AOwner)
 {
     RegisterEngineIntrospectors();
-    FStack.resize(StackStep);
+    ResizeStack(StackStep);
     ResetState();
     FStates.resize(InitialStates);
 }
@@ -30,7 +30,7 @@ void TDovScript::ResetState()
 
 void TDovScript::SetStackSize(int N)
 {
-    FStack.resize(std::size_t(std::max(N, 0)));
+    ResizeStack(std::max(N, 0));
 }
 
 void TDovScript::Terminate()
@@ -44,12 +44,18 @@ void TDovScript::Terminate()
 // ---------------------------------------------------------------------------
 // Stack
 
+void TDovScript::ResizeStack(int N)
+{
+    FStack.resize(std::size_t(N));
+    FStackSize = N;
+}
+
 void TDovScript::Grow(int NewSP)
 {
-    while (NewSP >= int(FStack.size())) {
-        if (int(FStack.size()) >= MaxStackSize)
+    while (NewSP >= FStackSize) {
+        if (FStackSize >= MaxStackSize)
             RaiseScriptError(SStackOverflow);
-        FStack.resize(FStack.size() + StackStep);
+        ResizeStack(FStackSize + StackStep);
     }
 }
 
@@ -70,7 +76,7 @@ TVariant &TDovScript::Deref(const TVariant &Reference)
     const qint64 slot = Reference.VarRefSlot();
     if (slot < 0)
         RaiseScriptError(SStackUnderflow);
-    if (slot >= qint64(FStack.size()))
+    if (slot >= FStackSize)
         RaiseScriptError(SStackOverflow);
     return FStack[std::size_t(slot)];
 }

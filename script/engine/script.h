@@ -95,7 +95,7 @@ public:
 
     void ResetState();
     void SetStackSize(int N);
-    int StackSize() const { return int(FStack.size()); }
+    int StackSize() const { return FStackSize; }
     const TDovScriptState &State() const { return FState; }
     int Depth() const { return FDepth; }
 
@@ -110,13 +110,13 @@ public:
 
     void Push(const TVariant &Value)
     {
-        if (FState.SP + 1 >= int(FStack.size()))
+        if (FState.SP + 1 >= FStackSize)
             Grow(FState.SP + 1);
         FStack[std::size_t(++FState.SP)] = Value;
     }
     void Push(TVariant &&Value)
     {
-        if (FState.SP + 1 >= int(FStack.size()))
+        if (FState.SP + 1 >= FStackSize)
             Grow(FState.SP + 1);
         FStack[std::size_t(++FState.SP)] = std::move(Value);
     }
@@ -165,6 +165,10 @@ private:
     bool SaveState();
     // The registers of Code entered with the stack as it stands.
     void StartState(TDovScriptCode *Code, QObject *ScopeObject);
+    // Keeps the running state below the one to enter.
+    void PushState();
+    // The registers of a code entered, but for its parent code's frame.
+    void SetRegisters(TDovScriptCode *Code, QObject *ScopeObject, bool ScriptCall, int CallEnd);
     // Back to the state below; the stack then ends at StackEnd when that
     // lies within the state's own stack (a caller with the arguments of its
     // call taken off), else where the state left it.
@@ -189,6 +193,7 @@ private:
     int SlotIndex(int Slot) const;
     TVariant &SlotRef(int Slot);
     void Grow(int NewSP);
+    void ResizeStack(int N);
     [[noreturn]] static void RaiseStackUnderflow();
     int PopInteger();
     // BEGIN; Flags of its prepared step tell whether it sets any slot.
@@ -208,10 +213,9 @@ private:
     // entered, which the loop runs next. A call in scope that enters a
     // script method of the scope object remembers it in Site.
     bool CallInScope(TDovPCodeRec &Instruction, quint8 CallKind, TDovCallSite *Site);
-    // The call of the script method that Site remembers, when it still
-    // serves the scope object; false when it does not. Entered tells whether
-    // the method was entered.
-    bool CallRemembered(TDovCallSite &Site, const TDovPCodeRec &Instruction, bool &Entered);
+    // Enters the script method that Site remembers, when it still serves
+    // the scope object; false when it does not.
+    bool CallRemembered(const TDovCallSite &Site, const TDovPCodeRec &Instruction);
     bool CallOnObject(TDovPCodeRec &Instruction, quint8 CallKind);
     // Calls the member that Instruction names on Object, using and filling
     // the instruction's cache; a call of a script method enters it (the
@@ -240,6 +244,8 @@ private:
     TVariant *FindSlot(int Slot);
 
     std::vector<TVariant> FStack;
+    // FStack's size, kept by ResizeStack.
+    int FStackSize = 0;
     TDovScriptState FState;
     std::vector<TDovScriptState> FStates;
     int FDepth = 0;

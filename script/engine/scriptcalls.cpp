@@ -49,7 +49,7 @@ bool TDovScript::CallMember(QObject *Object, TDovPCodeRec &Instruction, quint8 C
         if (TDovScriptCode *method =
                 introspector->FindScriptMethod(this, Object, argCount, memberId, name)) {
             fillCache();
-            if (EnterCall(method, Object, CallEnd) && Site &&
+            if (EnterCall(method, Object, CallEnd) && Site && !method->ParentCode() &&
                 Object == FStates[std::size_t(FDepth - 1)].ScopeObject)
                 *Site = {Object, method, DovMethodsVersion.load(std::memory_order_relaxed)};
             return true;

@@ -114,7 +114,7 @@ bool IsNotTrue(const TVariant &V)
 {
     // A negative index compares as a large one.
     const quint64 index = quint64(qint64(FState.BP) + Slot + 1);
-    if (index >= FStack.size())
+    if (index >= quint64(FStackSize))
         return nullptr;
     return &FStack[std::size_t(index)];
 }
@@ -150,7 +150,7 @@ template <quint8 Kind>
         return false;
     // Where a push would grow the stack, it runs on its own.
     const int pushes = ((Step.Flags & sfPushFirst) ? 1 : 0) + (Kind == skIntegerPush ? 1 : 0);
-    if (pushes > 0 && FState.SP + pushes >= int(FStack.size()))
+    if (pushes > 0 && FState.SP + pushes >= FStackSize)
         return false;
     if (!TakeSteps(Step.Count - 1))
         return false;
@@ -179,7 +179,7 @@ bool TDovScript::RunIndexedStep(const TDovPreparedStep &Step, const TDovPCodeRec
             return false;
     }
     TVariant *target = FindSlot(Step.Target);
-    if (!target || FState.SP + 1 >= int(FStack.size()))
+    if (!target || FState.SP + 1 >= FStackSize)
         return false;
     const bool write = Step.Kind == skIndexedWrite;
     if (write && Code[Step.Right].OpCode == opLoadVar && !FindSlot(Code[Step.Right].Operand.Int))
@@ -215,7 +215,7 @@ bool TDovScript::RunAppendStep(int Variable, int Right, bool RightVariable, bool
                                int &PC)
 {
     TVariant *variable = FindSlot(Variable);
-    if (!variable || variable->Type() != varString || FState.SP + 1 >= int(FStack.size()))
+    if (!variable || variable->Type() != varString || FState.SP + 1 >= FStackSize)
         return false;
     QString copied;
     const QString *right = &FState.Code->PCode[std::size_t(Right)].Name;
@@ -332,30 +332,42 @@ bool TDovScript::SaveState()
 {
     if (!FState.Code)
         return false;
-    if (std::size_t(FDepth) >= FStates.size())
-        FStates.resize(FStates.size() + StateStep);
-    FStates[std::size_t(FDepth)] = std::move(FState);
-    ++FDepth;
-    FState.TraceMode = FTraceInto;
+    PushState();
     return true;
 }
 
-void TDovScript::StartState(TDovScriptCode *Code, QObject *ScopeObject)
+void TDovScript::PushState()
+{
+    if (std::size_t(FDepth) >= FStates.size())
+        FStates.resize(FStates.size() + StateStep);
+    // Moving leaves the exception value Empty.
+    FStates[std::size_t(FDepth)] = std::move(FState);
+    ++FDepth;
+    FState.TraceMode = FTraceInto;
+}
+
+void TDovScript::SetRegisters(TDovScriptCode *Code, QObject *ScopeObject, bool ScriptCall,
+                              int CallEnd)
 {
     if (Code->Prepared.Run != FRun)
         PrepareCode(Code, FRun);
     FState.Code = Code;
-    FState.ScriptCall = false;
-    FState.CallEnd = -1;
+    FState.ScriptCall = ScriptCall;
+    FState.CallEnd = CallEnd;
     // A nested run has try frames of its own: the caller's handlers lie in
     // the caller's code.
     FState.TryFrame = -1;
-    if (!VarIsEmpty(FState.ExceptionValue))
-        FState.ExceptionValue = TVariant();
     FState.PC = 0;
     FState.CurrentLine = 0;
     FState.ScopeObject = ScopeObject;
     FState.BP = FState.SP;
+}
+
+void TDovScript::StartState(TDovScriptCode *Code, QObject *ScopeObject)
+{
+    SetRegisters(Code, ScopeObject, false, -1);
+    if (!VarIsEmpty(FState.ExceptionValue))
+        FState.ExceptionValue = TVariant();
     if (Code->ParentCode()) {
         int found = -1;
         for (int d = FDepth - 1; d >= 0 && found < 0; --d) {
@@ -383,28 +395,34 @@ void TDovScript::LeaveCode(int StackEnd)
     // The slots of the code left, and those of the state's own above
     // StackEnd, are let go of in one pass.
     const int end = StackEnd >= -1 && StackEnd <= restored ? StackEnd : restored;
-    for (int i = std::max(end + 1, 0); i <= remembered && i < int(FStack.size()); ++i)
+    const int last = std::min(remembered, FStackSize - 1);
+    for (int i = std::max(end + 1, 0); i <= last; ++i)
         FStack[std::size_t(i)] = TVariant();
     if (remembered < restored || restored < -1)
         RaiseScriptError(Format(SIncorrectStackRestoration, {remembered, restored}));
     FState.SP = end;
 }
 
-bool TDovScript::CallRemembered(TDovCallSite &Site, const TDovPCodeRec &Instruction, bool &Entered)
+bool TDovScript::CallRemembered(const TDovCallSite &Site, const TDovPCodeRec &Instruction)
 {
     if (!Site.Method || Site.Scope != FState.ScopeObject ||
         Site.Version != DovMethodsVersion.load(std::memory_order_relaxed))
         return false;
+    // The method is compiled, has p-code and no parent code: it had when
+    // remembered, and no method has changed since.
     const int planned = FState.SP - Instruction.ParamCount;
+    if (FDepth + 1 >= FMaxDepth) {
+        RestoreStack(std::min(planned, FState.SP));
+        RaiseScriptError(SStackOverflow);
+    }
+    PushState();
     try {
-        Entered = EnterCall(Site.Method, Site.Scope, planned);
+        SetRegisters(Site.Method, Site.Scope, true, planned);
     } catch (...) {
+        LeaveCode();
         RestoreStack(std::min(planned, FState.SP));
         throw;
     }
-    // A method with nothing to run leaves the arguments to take off here.
-    if (!Entered)
-        RestoreStack(planned);
     return true;
 }
 
@@ -415,7 +433,7 @@ int TDovScript::SlotIndex(int Slot) const
     const qint64 index = qint64(FState.BP) + Slot + 1;
     if (index < 0)
         RaiseScriptError(SStackUnderflow);
-    if (index >= qint64(FStack.size()))
+    if (index >= FStackSize)
         RaiseScriptError(SStackOverflow);
     return int(index);
 }
@@ -666,9 +684,8 @@ TVariant &TDovScript::SlotRef(int Slot)
             break;
         case opCall: {
             // A script method called runs next, from its start.
-            bool entered = false;
-            TDovCallSite &site = FState.Code->Prepared.Sites[std::size_t(step.Right)];
-            if (CallRemembered(site, op, entered) ? entered : CallInScope(op, ckCall, &site)) {
+            TDovCallSite &site = FState.Code->Prepared.Sites[std::size_t(steps[pc].Right)];
+            if (CallRemembered(site, op) || CallInScope(op, ckCall, &site)) {
                 startCall();
                 continue;
             }
@@ -811,7 +828,7 @@ void TDovScript::ExecuteBegin(const TDovPCodeRec &Instruction, quint8 Flags)
     const int sp = bp + Instruction.ParamCount;
     if (sp < FState.SP)
         RaiseScriptError(SStackUnderflow);
-    if (sp >= int(FStack.size()))
+    if (sp >= FStackSize)
         Grow(sp);
     FState.BP = bp;
     FState.SP = sp;
