@@ -228,6 +228,16 @@ public:
             Release();
     }
 #pragma GCC diagnostic pop
+    // An Integer or a Boolean assigned without a variant made for it first.
+    template <typename T>
+    requires std::is_same_v<T, int> || std::is_same_v<T, bool> TVariant &operator=(T Value) noexcept
+    {
+        if (FKind != vkPlain)
+            Release();
+        FType = std::is_same_v<T, bool> ? varBoolean : varInteger;
+        FInt = Value;
+        return *this;
+    }
 
     int ToInteger() const
     {

@@ -34,12 +34,13 @@ bool BothIntegers(const TVariant &A, const TVariant &B)
     return A.Type() == varInteger && B.Type() == varInteger;
 }
 
-// The result of integer arithmetic: Integer while it fits, else Int64.
-TVariant IntegerValue(qint64 Value)
+// Sets the result of integer arithmetic: Integer while it fits, else Int64.
+void SetIntegerValue(TVariant &Target, qint64 Value)
 {
     if (Value >= INT_MIN && Value <= INT_MAX)
-        return TVariant(int(Value));
-    return TVariant(Value);
+        Target = int(Value);
+    else
+        Target = TVariant(Value);
 }
 
 // Whether a value converts to True, and whether "not" of it does (the rules
@@ -67,31 +68,31 @@ bool IsNotTrue(const TVariant &V)
 {
     switch (OpCode) {
     case opPlus:
-        Result = IntegerValue(qint64(Left) + Right);
+        SetIntegerValue(Result, qint64(Left) + Right);
         return true;
     case opMinus:
-        Result = IntegerValue(qint64(Left) - Right);
+        SetIntegerValue(Result, qint64(Left) - Right);
         return true;
     case opMul:
-        Result = IntegerValue(qint64(Left) * Right);
+        SetIntegerValue(Result, qint64(Left) * Right);
         return true;
     case opLess:
-        Result = TVariant(Left < Right);
+        Result = Left < Right;
         return true;
     case opLessOrEqual:
-        Result = TVariant(Left <= Right);
+        Result = Left <= Right;
         return true;
     case opGreater:
-        Result = TVariant(Left > Right);
+        Result = Left > Right;
         return true;
     case opGreaterOrEqual:
-        Result = TVariant(Left >= Right);
+        Result = Left >= Right;
         return true;
     case opEqual:
-        Result = TVariant(Left == Right);
+        Result = Left == Right;
         return true;
     case opNotEqual:
-        Result = TVariant(Left != Right);
+        Result = Left != Right;
         return true;
     default:
         return false;
@@ -256,13 +257,13 @@ void TDovScript::RunPlainLoad(const TDovPCodeRec &Op)
         Result = TVariant(Op.Name);
         break;
     case opLoadInt:
-        Result = TVariant(Op.Operand.Int);
+        Result = Op.Operand.Int;
         break;
     case opLoadDouble:
         Result = TVariant(Op.Operand.Double);
         break;
     case opLoadBool:
-        Result = TVariant(Op.Operand.Bool);
+        Result = Op.Operand.Bool;
         break;
     case opLoadNull:
         Result = Null();
@@ -277,7 +278,7 @@ void TDovScript::RunCount(const TDovPCodeRec &Op)
     TVariant &slot = SlotRef(Op.Operand.Int);
     Result = slot;
     if (slot.Type() == varInteger)
-        slot = IntegerValue(qint64(slot.ToInteger()) + (Op.OpCode == opInc ? 1 : -1));
+        SetIntegerValue(slot, qint64(slot.ToInteger()) + (Op.OpCode == opInc ? 1 : -1));
     else
         slot = Op.OpCode == opInc ? Result + TVariant(1) : Result - TVariant(1);
 }
@@ -579,7 +580,7 @@ TVariant &TDovScript::SlotRef(int Slot)
         case opPlus:
             Pop(left);
             if (BothIntegers(left, Result))
-                Result = IntegerValue(qint64(left.ToInteger()) + Result.ToInteger());
+                SetIntegerValue(Result, qint64(left.ToInteger()) + Result.ToInteger());
             else if (VarIsStr(left) && VarIsStr(Result))
                 AppendText(left, next < count ? &code[next] : nullptr);
             else
@@ -588,7 +589,7 @@ TVariant &TDovScript::SlotRef(int Slot)
         case opMinus:
             Pop(left);
             if (BothIntegers(left, Result))
-                Result = IntegerValue(qint64(left.ToInteger()) - Result.ToInteger());
+                SetIntegerValue(Result, qint64(left.ToInteger()) - Result.ToInteger());
             else
                 Result = left - Result;
             break;
@@ -598,7 +599,7 @@ TVariant &TDovScript::SlotRef(int Slot)
         case opMul:
             Pop(left);
             if (BothIntegers(left, Result))
-                Result = IntegerValue(qint64(left.ToInteger()) * Result.ToInteger());
+                SetIntegerValue(Result, qint64(left.ToInteger()) * Result.ToInteger());
             else
                 Result = left * Result;
             break;

@@ -841,6 +841,23 @@ TEST(VariantArray, ElementsInPlace)
     EXPECT_EQ(TVariant(3).VariantElement(0), nullptr);
 }
 
+TEST(Variant, AssignsIntegersAndBooleansOverAnyValue)
+{
+    TVariant value(QStringLiteral("text"));
+    value = 5;
+    EXPECT_EQ(value.Type(), varInteger);
+    EXPECT_EQ(value.ToInteger(), 5);
+    value = VarArrayCreate({0, 1}, varVariant);
+    value = true;
+    EXPECT_EQ(value.Type(), varBoolean);
+    EXPECT_TRUE(value.ToBoolean());
+    // Other integer types keep their own type.
+    value = qint16(3);
+    EXPECT_EQ(value.Type(), varSmallint);
+    value = quint8(4);
+    EXPECT_EQ(value.Type(), varByte);
+}
+
 TEST(VariantArray, CreateErrors)
 {
     const QString message = QStringLiteral("Error creating variant or safe array");
