@@ -81,7 +81,9 @@ void TDovScriptCode::Reset()
 {
     if (FCompiled)
         MethodChanged();
-    Prepared = TDovPreparedCode();
+    Prepared.Steps.clear();
+    Prepared.Sites.clear();
+    Prepared.Run = 0;
     PCode.clear();
     Symbols.Clear();
     FCompiled = false;
