@@ -28,7 +28,19 @@ struct TVarArrayData
     QPointer<QObject> Object; // varObject
 
     // Position of an element, the first index varying fastest.
-    qsizetype Offset(const int *Indices, qsizetype Count) const;
+    qsizetype Offset(const int *Indices, qsizetype Count) const
+    {
+        if (Count == 1 && Bounds.size() == 1) {
+            // The common one-dimensional case, without the strides.
+            const Bound &bound = Bounds.constFirst();
+            if (Indices[0] < bound.Low || Indices[0] > bound.High)
+                ThrowBadIndex();
+            return qsizetype(Indices[0]) - bound.Low;
+        }
+        return StridedOffset(Indices, Count);
+    }
+    qsizetype StridedOffset(const int *Indices, qsizetype Count) const;
+    [[noreturn]] static void ThrowBadIndex();
 };
 
 namespace {
@@ -109,23 +121,21 @@ const TVarArrayData &ArrayDimensions(const TVarArrayData *Array, int Dim)
 
 } // namespace
 
-qsizetype TVarArrayData::Offset(const int *Indices, qsizetype Count) const
+void TVarArrayData::ThrowBadIndex()
+{
+    throw EVariantBadIndexError(SVarArrayBounds);
+}
+
+qsizetype TVarArrayData::StridedOffset(const int *Indices, qsizetype Count) const
 {
     if (Count != Bounds.size())
-        throw EVariantBadIndexError(SVarArrayBounds);
-    if (Count == 1) {
-        // The common one-dimensional case, without the strides.
-        const Bound &bound = Bounds.constFirst();
-        if (Indices[0] < bound.Low || Indices[0] > bound.High)
-            throw EVariantBadIndexError(SVarArrayBounds);
-        return qsizetype(Indices[0]) - bound.Low;
-    }
+        ThrowBadIndex();
     qsizetype offset = 0;
     qsizetype stride = 1;
     for (qsizetype i = 0; i < Count; ++i) {
         const Bound &bound = Bounds.at(i);
         if (Indices[i] < bound.Low || Indices[i] > bound.High)
-            throw EVariantBadIndexError(SVarArrayBounds);
+            ThrowBadIndex();
         offset += (qsizetype(Indices[i]) - bound.Low) * stride;
         stride *= qsizetype(bound.High) - bound.Low + 1;
     }
@@ -502,15 +512,6 @@ const TVariant *TVariant::VariantElement(int Index) const
     if (Index < bound.Low || Index > bound.High)
         return nullptr;
     return &FArray->Items.at(qsizetype(Index) - bound.Low);
-}
-
-TVariant *TVariant::MutableVariantElement(int Index)
-{
-    if (!VariantElement(Index))
-        return nullptr;
-    if (FArray.use_count() > 1)
-        FArray = std::make_shared<TVarArrayData>(*FArray);
-    return &FArray->Items[qsizetype(Index) - FArray->Bounds.constFirst().Low];
 }
 
 TVariant TVariant::Element(const int *Indices, qsizetype Count) const

@@ -228,6 +228,16 @@ public:
             Release();
     }
 #pragma GCC diagnostic pop
+    // An Integer or a Boolean assigned without a variant made for it first.
+    template <typename T>
+    requires std::is_same_v<T, int> || std::is_same_v<T, bool> TVariant &operator=(T Value) noexcept
+    {
+        if (FKind != vkPlain)
+            Release();
+        FType = std::is_same_v<T, bool> ? varBoolean : varInteger;
+        FInt = Value;
+        return *this;
+    }
 
     int ToInteger() const
     {
@@ -281,12 +291,9 @@ public:
     }
     // Element of a one-dimensional array.
     TVariant operator[](int Index) const;
-    // The element of a one-dimensional array of variants in place, to read
-    // or to change (an array shared with other variants is copied first, as
-    // a write would copy it); null for any other value and for an index
-    // outside the bounds.
+    // The element of a one-dimensional array of variants in place, to read;
+    // null for any other value and for an index outside the bounds.
     const TVariant *VariantElement(int Index) const;
-    TVariant *MutableVariantElement(int Index);
 
 private:
     friend TVariant Null();

@@ -3,18 +3,14 @@
 
 #include "rtl/text/sysutils.h"
 #include "script/engine/introspector.h"
+#include "script/engine/prepared.h"
 #include "script/engine/scriptcode.h"
 #include "script/engine/scripterrors.h"
-
-namespace {
-constexpr int InitialStates = 10;
-constexpr int StateStep = 5;
-} // namespace
 
 TDovScript::TDovScript(TComponent *AOwner) : TComponent(AOwner)
 {
     RegisterEngineIntrospectors();
-    FStack.resize(StackStep);
+    ResizeStack(StackStep);
     ResetState();
     FStates.resize(InitialStates);
 }
@@ -34,7 +30,7 @@ void TDovScript::ResetState()
 
 void TDovScript::SetStackSize(int N)
 {
-    FStack.resize(std::size_t(std::max(N, 0)));
+    ResizeStack(std::max(N, 0));
 }
 
 void TDovScript::Terminate()
@@ -48,12 +44,18 @@ void TDovScript::Terminate()
 // ---------------------------------------------------------------------------
 // Stack
 
+void TDovScript::ResizeStack(int N)
+{
+    FStack.resize(std::size_t(N));
+    FStackSize = N;
+}
+
 void TDovScript::Grow(int NewSP)
 {
-    while (NewSP >= int(FStack.size())) {
-        if (int(FStack.size()) >= MaxStackSize)
+    while (NewSP >= FStackSize) {
+        if (FStackSize >= MaxStackSize)
             RaiseScriptError(SStackOverflow);
-        FStack.resize(FStack.size() + StackStep);
+        ResizeStack(FStackSize + StackStep);
     }
 }
 
@@ -74,7 +76,7 @@ TVariant &TDovScript::Deref(const TVariant &Reference)
     const qint64 slot = Reference.VarRefSlot();
     if (slot < 0)
         RaiseScriptError(SStackUnderflow);
-    if (slot >= qint64(FStack.size()))
+    if (slot >= FStackSize)
         RaiseScriptError(SStackOverflow);
     return FStack[std::size_t(slot)];
 }
@@ -118,17 +120,6 @@ void TDovScript::Execute(TDovScriptCode *Code, QObject *ScopeObject, TVariant &V
     ExecuteWithParams(Code, TVariant(), ScopeObject, Value);
 }
 
-bool TDovScript::ReadyToEnter(TDovScriptCode *Code)
-{
-    if (!Code->GetCompiled())
-        Code->Compile();
-    if (Code->PCode.empty())
-        return false;
-    if (FState.Code && FDepth + 1 >= FMaxDepth)
-        RaiseScriptError(SStackOverflow);
-    return true;
-}
-
 void TDovScript::ExecuteWithParams(TDovScriptCode *Code, const TVariant &Params,
                                    QObject *ScopeObject, TVariant &Value)
 {
@@ -140,6 +131,7 @@ void TDovScript::ExecuteWithParams(TDovScriptCode *Code, const TVariant &Params,
     if (outermost) {
         FTerminated = false;
         FSteps = 0;
+        FRun = DovNextRun();
     }
     EnterCode(Code, Params, ScopeObject);
     try {
@@ -158,51 +150,6 @@ void TDovScript::ExecuteWithParams(TDovScriptCode *Code, const TVariant &Params,
     if (FTerminated)
         RaiseScriptError(STerminated);
     Value = Result;
-}
-
-bool TDovScript::EnterCall(TDovScriptCode *Code, QObject *ScopeObject, int CallEnd)
-{
-    if (!ReadyToEnter(Code))
-        return false;
-    SaveState();
-    try {
-        StartState(Code, ScopeObject);
-    } catch (...) {
-        LeaveCode();
-        throw;
-    }
-    FState.ScriptCall = true;
-    FState.CallEnd = CallEnd;
-    return true;
-}
-
-void TDovScript::ReturnFromCall()
-{
-    const int callEnd = FState.CallEnd;
-    const int remembered = FState.SP;
-    if (FDepth >= 1 && !FTerminated) {
-        const int restored = FStates[std::size_t(FDepth - 1)].SP;
-        if (callEnd >= -1 && callEnd <= restored && restored <= remembered) {
-            // The usual return: the method's slots and the caller's
-            // arguments are let go of in one pass.
-            --FDepth;
-            FState = std::move(FStates[std::size_t(FDepth)]);
-            const int last = std::min(remembered, int(FStack.size()) - 1);
-            for (int i = callEnd + 1; i <= last; ++i)
-                FStack[std::size_t(i)] = TVariant();
-            FState.SP = callEnd;
-            return;
-        }
-    }
-    try {
-        LeaveCode();
-        if (FTerminated)
-            RaiseScriptError(STerminated);
-    } catch (...) {
-        RestoreStack(std::min(callEnd, FState.SP));
-        throw;
-    }
-    RestoreStack(callEnd);
 }
 
 void TDovScript::UnwindCall()
@@ -258,62 +205,6 @@ void TDovScript::EnterCode(TDovScriptCode *Code, const TVariant &Params, QObject
             ResetState();
         throw;
     }
-}
-
-bool TDovScript::SaveState()
-{
-    if (!FState.Code)
-        return false;
-    if (std::size_t(FDepth) >= FStates.size())
-        FStates.resize(FStates.size() + StateStep);
-    FStates[std::size_t(FDepth)] = std::move(FState);
-    ++FDepth;
-    FState.TraceMode = FTraceInto;
-    return true;
-}
-
-void TDovScript::StartState(TDovScriptCode *Code, QObject *ScopeObject)
-{
-    FState.Code = Code;
-    FState.ScriptCall = false;
-    FState.CallEnd = -1;
-    // A nested run has try frames of its own: the caller's handlers lie in
-    // the caller's code.
-    FState.TryFrame = -1;
-    if (!VarIsEmpty(FState.ExceptionValue))
-        FState.ExceptionValue = TVariant();
-    FState.PC = 0;
-    FState.CurrentLine = 0;
-    FState.ScopeObject = ScopeObject;
-    FState.BP = FState.SP;
-    if (Code->ParentCode()) {
-        int found = -1;
-        for (int d = FDepth - 1; d >= 0 && found < 0; --d) {
-            if (FStates[std::size_t(d)].Code == Code->ParentCode())
-                found = d;
-        }
-        if (found < 0)
-            RaiseScriptError(SParentNotFound);
-        FState.BP = FStates[std::size_t(found)].BP;
-        FState.ScopeObject = FStates[std::size_t(found)].ScopeObject;
-    }
-}
-
-void TDovScript::LeaveCode()
-{
-    const int remembered = FState.SP;
-    if (FDepth < 1) {
-        ResetState();
-    } else {
-        --FDepth;
-        // Moving leaves the saved state's exception value Empty.
-        FState = std::move(FStates[std::size_t(FDepth)]);
-    }
-    const int restored = FState.SP;
-    for (int i = std::max(restored + 1, 0); i <= remembered && i < int(FStack.size()); ++i)
-        FStack[std::size_t(i)] = TVariant();
-    if (remembered < restored || restored < -1)
-        RaiseScriptError(Format(SIncorrectStackRestoration, {remembered, restored}));
 }
 
 void TDovScript::DebugHook(bool Exception)

@@ -11,11 +11,14 @@
 
 #include <QList>
 #include <QPointer>
+#include <climits>
 #include <functional>
 #include <vector>
 
 class TDovScriptCode;
 struct TDovPCodeRec;
+struct TDovPreparedStep;
+struct TDovCallSite;
 
 enum TDovDebugOption { dvoStopOnException = 0x1, dvoStopOnBreakpoint = 0x2 };
 using TDovDebugOptions = int;
@@ -92,7 +95,7 @@ public:
 
     void ResetState();
     void SetStackSize(int N);
-    int StackSize() const { return int(FStack.size()); }
+    int StackSize() const { return FStackSize; }
     const TDovScriptState &State() const { return FState; }
     int Depth() const { return FDepth; }
 
@@ -107,13 +110,13 @@ public:
 
     void Push(const TVariant &Value)
     {
-        if (FState.SP + 1 >= int(FStack.size()))
+        if (FState.SP + 1 >= FStackSize)
             Grow(FState.SP + 1);
         FStack[std::size_t(++FState.SP)] = Value;
     }
     void Push(TVariant &&Value)
     {
-        if (FState.SP + 1 >= int(FStack.size()))
+        if (FState.SP + 1 >= FStackSize)
             Grow(FState.SP + 1);
         FStack[std::size_t(++FState.SP)] = std::move(Value);
     }
@@ -149,6 +152,10 @@ public:
     bool InvokeObjectMember(QObject *Object, quint8 CallKind, int ArgCount, const QString &Name);
 
 private:
+    // The saved states' first number and their growth.
+    static constexpr int InitialStates = 10;
+    static constexpr int StateStep = 5;
+
     // Compiles Code if needed; false when it has nothing to run. Raises
     // "Stack overflow" when a nested run would go too deep.
     bool ReadyToEnter(TDovScriptCode *Code);
@@ -158,7 +165,14 @@ private:
     bool SaveState();
     // The registers of Code entered with the stack as it stands.
     void StartState(TDovScriptCode *Code, QObject *ScopeObject);
-    void LeaveCode();
+    // Keeps the running state below the one to enter.
+    void PushState();
+    // The registers of a code entered, but for its parent code's frame.
+    void SetRegisters(TDovScriptCode *Code, QObject *ScopeObject, bool ScriptCall, int CallEnd);
+    // Back to the state below; the stack then ends at StackEnd when that
+    // lies within the state's own stack (a caller with the arguments of its
+    // call taken off), else where the state left it.
+    void LeaveCode(int StackEnd = INT_MAX);
     // A script method called by the running call instruction becomes the
     // current state, to run next in the same loop; false when it has
     // nothing to run.
@@ -179,9 +193,11 @@ private:
     int SlotIndex(int Slot) const;
     TVariant &SlotRef(int Slot);
     void Grow(int NewSP);
+    void ResizeStack(int N);
     [[noreturn]] static void RaiseStackUnderflow();
     int PopInteger();
-    void ExecuteBegin(const TDovPCodeRec &Instruction);
+    // BEGIN; Flags of its prepared step tell whether it sets any slot.
+    void ExecuteBegin(const TDovPCodeRec &Instruction, quint8 Flags);
     // Result := Left + Result for two texts.
     void AppendText(TVariant &Left, const TDovPCodeRec *Next);
     // The indexed read and write of a variable with the index on the stack,
@@ -194,44 +210,33 @@ private:
     // Target holds no object.
     bool IndexedObjectCall(TVariant &Target, quint8 Kind);
     // The member calls of the instructions; true when a script method was
-    // entered, which the loop runs next.
-    bool CallInScope(TDovPCodeRec &Instruction, quint8 CallKind);
-    // The call of the script method of the scope object that served the
-    // instruction last time, taken straight to it; false when the cache does
-    // not name one. Entered tells whether the method was entered.
-    bool CallCachedMethod(TDovPCodeRec &Instruction, bool &Entered);
+    // entered, which the loop runs next. A call in scope that enters a
+    // script method of the scope object remembers it in Site.
+    bool CallInScope(TDovPCodeRec &Instruction, quint8 CallKind, TDovCallSite *Site);
+    // Enters the script method that Site remembers, when it still serves
+    // the scope object; false when it does not.
+    bool CallRemembered(const TDovCallSite &Site, const TDovPCodeRec &Instruction);
     bool CallOnObject(TDovPCodeRec &Instruction, quint8 CallKind);
     // Calls the member that Instruction names on Object, using and filling
     // the instruction's cache; a call of a script method enters it (the
     // caller's stack is to end at CallEnd when it returns).
-    bool CallMember(QObject *Object, TDovPCodeRec &Instruction, quint8 CallKind, int CallEnd);
+    bool CallMember(QObject *Object, TDovPCodeRec &Instruction, quint8 CallKind, int CallEnd,
+                    TDovCallSite *Site);
     void RestoreStack(int PlannedSP);
-    // Runs PUSH RESULT at PC and the integer operation that follows it as
-    // one step, setting Next to the instruction after them; false when they
-    // are not such a sequence on integers.
-    bool RunIntegerStep(const TDovPCodeRec *Code, int Count, int PC, int &Next);
-    // Runs PUSH RESULT at PC, where Result holds an index, and the indexed
-    // read or write of a variable that follows it (after the load of the
-    // value to write) as one step: the index goes straight to the element.
-    // False when they are not such a sequence, or the variable holds no
-    // array or text (an object's default member takes its index from the
-    // stack).
-    bool RunIndexedStep(const TDovPCodeRec *Code, int Count, int PC, int &Next);
-    // "s := s + x" for a text variable s and a text x (a literal or a
-    // variable): the load of s (Variable) at PC, PUSH RESULT, the load of
-    // x, PLUS and the store into s run as one step that appends to the
-    // variable's text in place.
-    bool RunAppendStep(const TDovPCodeRec *Code, int Count, int PC, int &Next, TVariant &Variable);
-    // Whether the instruction is a load of a literal or of a variable of the
-    // frame, which RunPlainLoad runs.
-    bool LoadsPlainValue(const TDovPCodeRec &Op);
+    // The prepared steps (see prepared.h): each runs its sequence of
+    // instructions and sets PC to the instruction after it, or returns false
+    // when the operands or the budget call for the instructions one by one.
+    // The sequence of the step at PC, by its kind.
+    bool RunSequence(const TDovPreparedStep &Step, TDovPCodeRec *Code, int &PC);
+    template <quint8 Kind> bool RunIntegerStep(const TDovPreparedStep &Step, int &PC);
+    bool RunIndexedStep(const TDovPreparedStep &Step, const TDovPCodeRec *Code, int &PC);
+    // "s := s + x" from the load of s at PC: x is the variable Right, or the
+    // text of the instruction at Right.
+    bool RunAppendStep(int Variable, int Right, bool RightVariable, bool ResultReplaced, int &PC);
     void RunPlainLoad(const TDovPCodeRec &Op);
-    // PUSH RESULT at PC; the accumulator's value moves onto the stack when
-    // the next instruction, on the same line, loads a new one over it.
-    void PushResult(const TDovPCodeRec *Code, int Count, int PC);
-    // Moves PC on to the next instruction when it has the opcode and the
-    // same line and the budget allows one more step, to run it at once.
-    bool TakeNextStep(const TDovPCodeRec *Code, int Count, int &PC, quint8 OpCode);
+    // INC and DEC.
+    void RunCount(const TDovPCodeRec &Op);
+    void RunNot();
     // Whether N more steps fit the budget of instructions; counts them when
     // they do.
     bool TakeSteps(int N);
@@ -239,6 +244,8 @@ private:
     TVariant *FindSlot(int Slot);
 
     std::vector<TVariant> FStack;
+    // FStack's size, kept by ResizeStack.
+    int FStackSize = 0;
     TDovScriptState FState;
     std::vector<TDovScriptState> FStates;
     int FDepth = 0;
@@ -248,6 +255,8 @@ private:
     bool FTerminated = false;
     qint64 FStepLimit = 0;
     qint64 FSteps = 0;
+    // The outermost run going on, for which codes are prepared.
+    quint64 FRun = 0;
     int FMaxDepth = DefaultMaxDepth;
     bool FRestricted = false;
     QList<QPointer<QObject>> FCreated;

@@ -4,6 +4,7 @@
 
 #include "rtl/text/sysutils.h"
 #include "script/engine/introspector.h"
+#include "script/engine/prepared.h"
 #include "script/engine/scriptcode.h"
 #include "script/engine/scripterrors.h"
 
@@ -19,7 +20,7 @@ bool TDovScript::InvokeObjectMember(QObject *Object, quint8 CallKind, int ArgCou
 }
 
 bool TDovScript::CallMember(QObject *Object, TDovPCodeRec &Instruction, quint8 CallKind,
-                            int CallEnd)
+                            int CallEnd, TDovCallSite *Site)
 {
     const QString &name = Instruction.Name;
     if (!Object)
@@ -48,7 +49,9 @@ bool TDovScript::CallMember(QObject *Object, TDovPCodeRec &Instruction, quint8 C
         if (TDovScriptCode *method =
                 introspector->FindScriptMethod(this, Object, argCount, memberId, name)) {
             fillCache();
-            EnterCall(method, Object, CallEnd);
+            if (EnterCall(method, Object, CallEnd) && Site && !method->ParentCode() &&
+                Object == FStates[std::size_t(FDepth - 1)].ScopeObject)
+                *Site = {Object, method, DovMethodsVersion.load(std::memory_order_relaxed)};
             return true;
         }
     }
@@ -70,56 +73,27 @@ void TDovScript::RestoreStack(int PlannedSP)
         RaiseStackUnderflow();
 }
 
-bool TDovScript::CallCachedMethod(TDovPCodeRec &Instruction, bool &Entered)
-{
-    QObject *const scope = FState.ScopeObject;
-    if (!scope || Instruction.CachedObject != scope || !Instruction.CachedIntrospector ||
-        Instruction.CachedClass != scope->metaObject())
-        return false;
-    const int planned = FState.SP - Instruction.ParamCount;
-    try {
-        TDovScriptCode *method = Instruction.CachedIntrospector->FindScriptMethod(
-            this, scope, Instruction.ParamCount, Instruction.CachedMemberId, Instruction.Name);
-        if (!method)
-            return false;
-        Entered = EnterCall(method, scope, planned);
-    } catch (...) {
-        RestoreStack(std::min(planned, FState.SP));
-        throw;
-    }
-    // A method with nothing to run leaves the arguments to take off here.
-    if (!Entered)
-        RestoreStack(planned);
-    return true;
-}
-
-bool TDovScript::CallInScope(TDovPCodeRec &Instruction, quint8 CallKind)
+bool TDovScript::CallInScope(TDovPCodeRec &Instruction, quint8 CallKind, TDovCallSite *Site)
 {
     const int planned = FState.SP - Instruction.ParamCount;
     const int depth = FDepth;
     bool found = false;
     try {
-        // The scope object, when it served this instruction last time (the
-        // common case), serves again directly.
-        if (Instruction.CachedObject && Instruction.CachedObject == FState.ScopeObject)
-            found = CallMember(FState.ScopeObject, Instruction, CallKind, planned);
-        if (!found) {
-            QObject *const candidates[] = {FState.ScopeObject, GlobalObject.data(),
-                                           TDovSystemScope::Instance()};
-            // The candidate that served this instruction last time is asked first.
-            QObject *cached = nullptr;
-            for (QObject *candidate : candidates) {
-                if (candidate && candidate == Instruction.CachedObject)
-                    cached = candidate;
-            }
-            if (cached)
-                found = CallMember(cached, Instruction, CallKind, planned);
-            for (QObject *candidate : candidates) {
-                if (found)
-                    break;
-                if (candidate && candidate != cached)
-                    found = CallMember(candidate, Instruction, CallKind, planned);
-            }
+        QObject *const candidates[] = {FState.ScopeObject, GlobalObject.data(),
+                                       TDovSystemScope::Instance()};
+        // The candidate that served this instruction last time is asked first.
+        QObject *cached = nullptr;
+        for (QObject *candidate : candidates) {
+            if (candidate && candidate == Instruction.CachedObject)
+                cached = candidate;
+        }
+        if (cached)
+            found = CallMember(cached, Instruction, CallKind, planned, Site);
+        for (QObject *candidate : candidates) {
+            if (found)
+                break;
+            if (candidate && candidate != cached)
+                found = CallMember(candidate, Instruction, CallKind, planned, Site);
         }
     } catch (...) {
         RestoreStack(std::min(planned, FState.SP));
@@ -142,7 +116,7 @@ bool TDovScript::CallOnObject(TDovPCodeRec &Instruction, quint8 CallKind)
     try {
         const TVariant target = GetArg(Instruction.ParamCount + 1);
         if (VarIsObject(target))
-            found = CallMember(target.ObjectRef(), Instruction, CallKind, planned);
+            found = CallMember(target.ObjectRef(), Instruction, CallKind, planned, nullptr);
     } catch (...) {
         RestoreStack(std::min(planned, FState.SP));
         throw;

@@ -11,7 +11,11 @@ int TSymbols::Add(std::unique_ptr<TSymbol> Symbol)
 
 TDovScriptCode::TDovScriptCode(QObject *Parent) : TPersistent(Parent) {}
 
-TDovScriptCode::~TDovScriptCode() = default;
+TDovScriptCode::~TDovScriptCode()
+{
+    if (FCompiled)
+        MethodChanged();
+}
 
 void TDovScriptCode::SetIsExpression(bool Value)
 {
@@ -27,6 +31,15 @@ void TDovScriptCode::SetLanguage(const QString &Value)
         return;
     FLanguage = Value;
     Reset();
+}
+
+void TDovScriptCode::SetScriptName(const QString &Value)
+{
+    if (FScriptName == Value)
+        return;
+    FScriptName = Value;
+    if (FCompiled)
+        MethodChanged();
 }
 
 QString TDovScriptCode::GetDescription() const
@@ -58,8 +71,19 @@ void TDovScriptCode::SetParentCode(TDovScriptCode *Value)
     Reset();
 }
 
+void TDovScriptCode::MethodChanged()
+{
+    // Calls that remembered a script method look it up again.
+    DovMethodsVersion.fetch_add(1, std::memory_order_relaxed);
+}
+
 void TDovScriptCode::Reset()
 {
+    if (FCompiled)
+        MethodChanged();
+    Prepared.Steps.clear();
+    Prepared.Sites.clear();
+    Prepared.Run = 0;
     PCode.clear();
     Symbols.Clear();
     FCompiled = false;

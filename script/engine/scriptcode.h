@@ -8,6 +8,7 @@
 #include "rtl/data/variant.h"
 #include "rtl/objects/persistent.h"
 #include "script/engine/pcode.h"
+#include "script/engine/prepared.h"
 
 #include <QList>
 #include <QPointer>
@@ -65,7 +66,7 @@ public:
     bool GetIsExpression() const { return FIsExpression; }
     void SetIsExpression(bool Value);
     const QString &GetScriptName() const { return FScriptName; }
-    void SetScriptName(const QString &Value) { FScriptName = Value; }
+    void SetScriptName(const QString &Value);
     const QString &GetLanguage() const { return FLanguage; }
     void SetLanguage(const QString &Value);
     // The description, or the script name when there is none.
@@ -85,6 +86,9 @@ public:
 
     std::vector<TDovPCodeRec> PCode;
     TSymbols Symbols;
+    // The interpreter's own steps beside the p-code; no part of the code's
+    // listing or stored form.
+    TDovPreparedCode Prepared;
 
     // Empties the p-code and the symbols; not compiled.
     void Reset();
@@ -97,6 +101,8 @@ public:
     QString GetStubText();
 
 private:
+    static void MethodChanged();
+
     bool FIsExpression = false;
     QString FScriptName;
     QString FLanguage;

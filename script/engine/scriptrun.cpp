@@ -1,8 +1,10 @@
-// The instruction loop of the interpreter and the effect of every opcode.
+// The instruction loop of the interpreter, the effect of every opcode and
+// the frames of script method calls.
 #include "script/engine/script.h"
 
 #include "rtl/text/sysutils.h"
 #include "script/engine/introspector.h"
+#include "script/engine/prepared.h"
 #include "script/engine/scriptcode.h"
 #include "script/engine/scripterrors.h"
 
@@ -32,12 +34,13 @@ bool BothIntegers(const TVariant &A, const TVariant &B)
     return A.Type() == varInteger && B.Type() == varInteger;
 }
 
-// The result of integer arithmetic: Integer while it fits, else Int64.
-TVariant IntegerValue(qint64 Value)
+// Sets the result of integer arithmetic: Integer while it fits, else Int64.
+void SetIntegerValue(TVariant &Target, qint64 Value)
 {
     if (Value >= INT_MIN && Value <= INT_MAX)
-        return TVariant(int(Value));
-    return TVariant(Value);
+        Target = int(Value);
+    else
+        Target = TVariant(Value);
 }
 
 // Whether a value converts to True, and whether "not" of it does (the rules
@@ -65,52 +68,31 @@ bool IsNotTrue(const TVariant &V)
 {
     switch (OpCode) {
     case opPlus:
-        Result = IntegerValue(qint64(Left) + Right);
+        SetIntegerValue(Result, qint64(Left) + Right);
         return true;
     case opMinus:
-        Result = IntegerValue(qint64(Left) - Right);
+        SetIntegerValue(Result, qint64(Left) - Right);
         return true;
     case opMul:
-        Result = IntegerValue(qint64(Left) * Right);
+        SetIntegerValue(Result, qint64(Left) * Right);
         return true;
     case opLess:
-        Result = TVariant(Left < Right);
+        Result = Left < Right;
         return true;
     case opLessOrEqual:
-        Result = TVariant(Left <= Right);
+        Result = Left <= Right;
         return true;
     case opGreater:
-        Result = TVariant(Left > Right);
+        Result = Left > Right;
         return true;
     case opGreaterOrEqual:
-        Result = TVariant(Left >= Right);
+        Result = Left >= Right;
         return true;
     case opEqual:
-        Result = TVariant(Left == Right);
+        Result = Left == Right;
         return true;
     case opNotEqual:
-        Result = TVariant(Left != Right);
-        return true;
-    default:
-        return false;
-    }
-}
-
-// Whether the instruction after PC, on the same line, sets the accumulator
-// without reading it: the accumulator's value may then move, not be copied.
-inline bool NextReplacesResult(const TDovPCodeRec *Code, int Count, int PC)
-{
-    if (PC + 1 >= Count || Code[PC + 1].Line != Code[PC].Line)
-        return false;
-    switch (Code[PC + 1].OpCode) {
-    case opLoadStr:
-    case opLoadInt:
-    case opLoadDouble:
-    case opLoadBool:
-    case opLoadNull:
-    case opLoadVar:
-    case opInc:
-    case opDec:
+        Result = Left != Right;
         return true;
     default:
         return false;
@@ -131,157 +113,141 @@ inline bool NextReplacesResult(const TDovPCodeRec *Code, int Count, int PC)
 
 [[gnu::always_inline]] inline TVariant *TDovScript::FindSlot(int Slot)
 {
-    const qint64 index = qint64(FState.BP) + Slot + 1;
-    if (index < 0 || index >= qint64(FStack.size()))
+    // A negative index compares as a large one.
+    const quint64 index = quint64(qint64(FState.BP) + Slot + 1);
+    if (index >= quint64(FStackSize))
         return nullptr;
     return &FStack[std::size_t(index)];
 }
 
-[[gnu::always_inline]] inline bool TDovScript::RunIntegerStep(const TDovPCodeRec *Code, int Count,
-                                                              int PC, int &Next)
+template <quint8 Kind>
+[[gnu::always_inline]] inline bool TDovScript::RunIntegerStep(const TDovPreparedStep &Step, int &PC)
 {
-    // PUSH RESULT, a load of an integer, an operation on the two (and a
-    // conditional jump on its outcome): the same effect without the trip
-    // through the stack. Only within one line, so that the debug hook sees
-    // every line, and only where the push would not have grown the stack.
-    if (PC + 2 >= Count || Result.Type() != varInteger || FState.SP + 1 >= int(FStack.size()))
-        return false;
-    const TDovPCodeRec &load = Code[PC + 1];
-    const TDovPCodeRec &operation = Code[PC + 2];
-    const quint16 line = Code[PC].Line;
-    if (load.Line != line || operation.Line != line)
-        return false;
-    int right = 0;
-    if (load.OpCode == opLoadInt) {
-        right = load.Operand.Int;
-    } else if (load.OpCode == opLoadVar) {
-        const TVariant *slot = FindSlot(load.Operand.Int);
+    // The same effect as the instructions one by one, without the trip
+    // through the stack; any other operands run them one by one.
+    int left = 0;
+    if (Step.Flags & sfLeftVariable) {
+        const TVariant *slot = FindSlot(Step.Left);
+        if (!slot)
+            return false;
+        if (slot->Type() != varInteger)
+            return (Step.Flags & sfAlsoAppend) && slot->Type() == varString &&
+                   RunAppendStep(Step.Left, Step.Right, true, Step.Flags & sfResultReplaced, PC);
+        left = slot->ToInteger();
+    } else {
+        if (Result.Type() != varInteger)
+            return false;
+        left = Result.ToInteger();
+    }
+    int right = Step.Right;
+    if (Step.Flags & sfRightVariable) {
+        const TVariant *slot = FindSlot(Step.Right);
         if (!slot || slot->Type() != varInteger)
             return false;
         right = slot->ToInteger();
-    } else {
-        return false;
     }
-    if (!IntegerOperation(operation.OpCode, Result.ToInteger(), right, Result))
+    TVariant *store = nullptr;
+    if (Kind == skIntegerStore && !(store = FindSlot(Step.Target)))
         return false;
-    int steps = 3;
-    Next = PC + 3;
-    if (Next < Count && Code[Next].Line == line) {
-        if ((Code[Next].OpCode == opJumpIfNot || Code[Next].OpCode == opJumpIf) &&
-            Result.Type() == varBoolean) {
-            const bool jump = Result.ToBoolean() == (Code[Next].OpCode == opJumpIf);
-            Next = jump ? Code[Next].Operand.Int : Next + 1;
-            ++steps;
-        } else if (Code[Next].OpCode == opPushResult) {
-            // An argument of a call, or the left operand of the next
-            // operation: the stack has room for it (checked above).
-            Push(Result);
-            ++Next;
-            ++steps;
-        }
+    // Where a push would grow the stack, it runs on its own.
+    const int pushes = ((Step.Flags & sfPushFirst) ? 1 : 0) + (Kind == skIntegerPush ? 1 : 0);
+    if (pushes > 0 && FState.SP + pushes >= FStackSize)
+        return false;
+    if (!TakeSteps(Step.Count - 1))
+        return false;
+    // The value pushed first is replaced by the load of the variable.
+    if (Step.Flags & sfPushFirst)
+        Push(std::move(Result));
+    IntegerOperation(Step.Operation, left, right, Result);
+    PC = Step.Next;
+    if (Kind == skIntegerPush) {
+        Push(Result);
+    } else if (Kind == skIntegerStore) {
+        *store = Result;
+        FState.PC = PC - 1;
+    } else if (Kind == skIntegerJump && Result.ToBoolean() == (Step.Tail == opJumpIf)) {
+        PC = Step.Target;
     }
-    FSteps += steps - 1;
     return true;
 }
 
-bool TDovScript::RunIndexedStep(const TDovPCodeRec *Code, int Count, int PC, int &Next)
+bool TDovScript::RunIndexedStep(const TDovPreparedStep &Step, const TDovPCodeRec *Code, int &PC)
 {
-    if (PC + 1 >= Count || FState.SP + 1 >= int(FStack.size()))
-        return false;
-    const quint16 line = Code[PC].Line;
-    const TDovPCodeRec *access = &Code[PC + 1];
-    const TDovPCodeRec *load = nullptr;
-    if (access->OpCode != opLoadArray && access->OpCode != opLoadArrayByRef) {
-        if (PC + 2 >= Count || !LoadsPlainValue(*access))
-            return false;
-        load = access;
-        access = &Code[PC + 2];
-        if (access->OpCode != opStoreArray && access->OpCode != opStoreArrayByRef)
+    const TVariant *index = &Result;
+    if (Step.Flags & sfLeftVariable) {
+        index = FindSlot(Step.Left);
+        if (!index)
             return false;
     }
-    if (access->ParamCount != 1 || access->Line != line || (load && load->Line != line))
+    TVariant *target = FindSlot(Step.Target);
+    if (!target || FState.SP + 1 >= FStackSize)
         return false;
-    TVariant *target = FindSlot(access->Operand.Int);
-    if (!target)
+    const bool write = Step.Kind == skIndexedWrite;
+    if (write && Code[Step.Right].OpCode == opLoadVar && !FindSlot(Code[Step.Right].Operand.Int))
         return false;
-    if (target->Type() == varVarRef &&
-        (access->OpCode == opLoadArrayByRef || access->OpCode == opStoreArrayByRef))
+    if ((Step.Flags & sfByRef) && target->Type() == varVarRef)
         target = &Deref(*target);
     // An object's default member takes its index from the stack.
     if (!VarIsArray(*target) && !VarIsStr(*target))
         return false;
-    if (!TakeSteps(load ? 2 : 1))
+    if (!TakeSteps(Step.Count - 1))
         return false;
-    TVariant index = std::move(Result);
-    Next = int(access - Code) + 1;
-    if (load) {
-        FState.PC = PC + 1;
-        RunPlainLoad(*load);
-        FState.PC = Next - 1;
-        WriteIndexed(*target, index);
+    PC = Step.Next;
+    if (write) {
+        const TVariant indexValue = *index;
+        FState.PC = Step.Right;
+        RunPlainLoad(Code[Step.Right]);
+        FState.PC = PC - 1;
+        WriteIndexed(*target, indexValue);
     } else {
-        FState.PC = Next - 1;
-        ReadIndexed(*target, index);
+        FState.PC = PC - 1;
+        if (index->Type() == varInteger) {
+            if (const TVariant *element = target->VariantElement(index->ToInteger())) {
+                Result = *element;
+                return true;
+            }
+        }
+        ReadIndexed(*target, TVariant(*index));
     }
     return true;
 }
 
-bool TDovScript::RunAppendStep(const TDovPCodeRec *Code, int Count, int PC, int &Next,
-                               TVariant &Variable)
+bool TDovScript::RunAppendStep(int Variable, int Right, bool RightVariable, bool ResultReplaced,
+                               int &PC)
 {
-    if (PC + 4 >= Count || Code[PC + 4].OpCode != opStoreVar || FState.SP + 1 >= int(FStack.size()))
-        return false;
-    const TDovPCodeRec &variable = Code[PC];
-    const TDovPCodeRec &load = Code[PC + 2];
-    const TDovPCodeRec &store = Code[PC + 4];
-    const quint16 line = variable.Line;
-    if (store.Operand.Int != variable.Operand.Int || Code[PC + 1].OpCode != opPushResult ||
-        Code[PC + 3].OpCode != opPlus || Code[PC + 1].Line != line || load.Line != line ||
-        Code[PC + 3].Line != line || store.Line != line)
+    TVariant *variable = FindSlot(Variable);
+    if (!variable || variable->Type() != varString || FState.SP + 1 >= FStackSize)
         return false;
     QString copied;
-    const QString *right = &load.Name;
-    if (load.OpCode != opLoadStr) {
-        const TVariant *value = load.OpCode == opLoadVar ? FindSlot(load.Operand.Int) : nullptr;
+    const QString *right = &FState.Code->PCode[std::size_t(Right)].Name;
+    if (RightVariable) {
+        const TVariant *value = FindSlot(Right);
         if (!value || value->Type() != varString)
             return false;
+        // A copy: the variable appended may be the one appended to.
         copied = value->ToString();
         right = &copied;
     }
+    // The load of s, PUSH RESULT, the load of x, PLUS and the store.
     if (!TakeSteps(4))
         return false;
-    FState.PC = PC + 3;
+    const int store = PC + 4;
+    FState.PC = store - 1;
     // The accumulator lets go of any copy of the text, so that the text
     // grows in place.
     Result = TVariant();
-    QString text = Variable.TakeString();
+    QString text = variable->TakeString();
     if (text.size() + right->size() > MaxStringLength) {
-        Variable = TVariant(std::move(text));
+        *variable = TVariant(std::move(text));
         RaiseScriptError(SStringTooLong);
     }
     text += *right;
-    Variable = TVariant(std::move(text));
-    Next = PC + 5;
-    FState.PC = PC + 4;
-    if (!NextReplacesResult(Code, Count, PC + 4))
-        Result = Variable;
+    *variable = TVariant(std::move(text));
+    FState.PC = store;
+    PC = store + 1;
+    if (!ResultReplaced)
+        Result = *variable;
     return true;
-}
-
-bool TDovScript::LoadsPlainValue(const TDovPCodeRec &Op)
-{
-    switch (Op.OpCode) {
-    case opLoadStr:
-    case opLoadInt:
-    case opLoadDouble:
-    case opLoadBool:
-    case opLoadNull:
-        return true;
-    case opLoadVar:
-        return FindSlot(Op.Operand.Int) != nullptr;
-    default:
-        return false;
-    }
 }
 
 void TDovScript::RunPlainLoad(const TDovPCodeRec &Op)
@@ -291,13 +257,13 @@ void TDovScript::RunPlainLoad(const TDovPCodeRec &Op)
         Result = TVariant(Op.Name);
         break;
     case opLoadInt:
-        Result = TVariant(Op.Operand.Int);
+        Result = Op.Operand.Int;
         break;
     case opLoadDouble:
         Result = TVariant(Op.Operand.Double);
         break;
     case opLoadBool:
-        Result = TVariant(Op.Operand.Bool);
+        Result = Op.Operand.Bool;
         break;
     case opLoadNull:
         Result = Null();
@@ -307,34 +273,168 @@ void TDovScript::RunPlainLoad(const TDovPCodeRec &Op)
     }
 }
 
-inline void TDovScript::PushResult(const TDovPCodeRec *Code, int Count, int PC)
+void TDovScript::RunCount(const TDovPCodeRec &Op)
 {
-    if (NextReplacesResult(Code, Count, PC))
-        Push(std::move(Result));
+    TVariant &slot = SlotRef(Op.Operand.Int);
+    Result = slot;
+    if (slot.Type() == varInteger)
+        SetIntegerValue(slot, qint64(slot.ToInteger()) + (Op.OpCode == opInc ? 1 : -1));
     else
-        Push(Result);
+        slot = Op.OpCode == opInc ? Result + TVariant(1) : Result - TVariant(1);
 }
 
-inline bool TDovScript::TakeNextStep(const TDovPCodeRec *Code, int Count, int &PC, quint8 OpCode)
+// ---------------------------------------------------------------------------
+// Frames of script method calls, entered and left in the instruction loop
+
+bool TDovScript::ReadyToEnter(TDovScriptCode *Code)
 {
-    // Only within one line, so that the debug hook sees every line, and only
-    // within the budget of instructions, which counts it as a step.
-    const int next = PC + 1;
-    if (next >= Count || Code[next].OpCode != OpCode || Code[next].Line != Code[PC].Line)
+    if (!Code->GetCompiled())
+        Code->Compile();
+    if (Code->PCode.empty())
         return false;
-    if (!TakeSteps(1))
-        return false;
-    PC = next;
-    FState.PC = next;
+    if (FState.Code && FDepth + 1 >= FMaxDepth)
+        RaiseScriptError(SStackOverflow);
     return true;
 }
+
+bool TDovScript::EnterCall(TDovScriptCode *Code, QObject *ScopeObject, int CallEnd)
+{
+    if (!ReadyToEnter(Code))
+        return false;
+    SaveState();
+    try {
+        StartState(Code, ScopeObject);
+    } catch (...) {
+        LeaveCode();
+        throw;
+    }
+    FState.ScriptCall = true;
+    FState.CallEnd = CallEnd;
+    return true;
+}
+
+void TDovScript::ReturnFromCall()
+{
+    const int callEnd = FState.CallEnd;
+    try {
+        LeaveCode(callEnd);
+        if (FTerminated)
+            RaiseScriptError(STerminated);
+    } catch (...) {
+        RestoreStack(std::min(callEnd, FState.SP));
+        throw;
+    }
+    // Left at callEnd already, unless the caller's stack ended below it.
+    if (FState.SP != callEnd)
+        RestoreStack(callEnd);
+}
+
+bool TDovScript::SaveState()
+{
+    if (!FState.Code)
+        return false;
+    PushState();
+    return true;
+}
+
+void TDovScript::PushState()
+{
+    if (std::size_t(FDepth) >= FStates.size())
+        FStates.resize(FStates.size() + StateStep);
+    // Moving leaves the exception value Empty.
+    FStates[std::size_t(FDepth)] = std::move(FState);
+    ++FDepth;
+    FState.TraceMode = FTraceInto;
+}
+
+void TDovScript::SetRegisters(TDovScriptCode *Code, QObject *ScopeObject, bool ScriptCall,
+                              int CallEnd)
+{
+    if (Code->Prepared.Run != FRun)
+        PrepareCode(Code, FRun);
+    FState.Code = Code;
+    FState.ScriptCall = ScriptCall;
+    FState.CallEnd = CallEnd;
+    // A nested run has try frames of its own: the caller's handlers lie in
+    // the caller's code.
+    FState.TryFrame = -1;
+    FState.PC = 0;
+    FState.CurrentLine = 0;
+    FState.ScopeObject = ScopeObject;
+    FState.BP = FState.SP;
+}
+
+void TDovScript::StartState(TDovScriptCode *Code, QObject *ScopeObject)
+{
+    SetRegisters(Code, ScopeObject, false, -1);
+    if (!VarIsEmpty(FState.ExceptionValue))
+        FState.ExceptionValue = TVariant();
+    if (Code->ParentCode()) {
+        int found = -1;
+        for (int d = FDepth - 1; d >= 0 && found < 0; --d) {
+            if (FStates[std::size_t(d)].Code == Code->ParentCode())
+                found = d;
+        }
+        if (found < 0)
+            RaiseScriptError(SParentNotFound);
+        FState.BP = FStates[std::size_t(found)].BP;
+        FState.ScopeObject = FStates[std::size_t(found)].ScopeObject;
+    }
+}
+
+void TDovScript::LeaveCode(int StackEnd)
+{
+    const int remembered = FState.SP;
+    if (FDepth < 1) {
+        ResetState();
+    } else {
+        --FDepth;
+        // Moving leaves the saved state's exception value Empty.
+        FState = std::move(FStates[std::size_t(FDepth)]);
+    }
+    const int restored = FState.SP;
+    // The slots of the code left, and those of the state's own above
+    // StackEnd, are let go of in one pass.
+    const int end = StackEnd >= -1 && StackEnd <= restored ? StackEnd : restored;
+    const int last = std::min(remembered, FStackSize - 1);
+    for (int i = std::max(end + 1, 0); i <= last; ++i)
+        FStack[std::size_t(i)] = TVariant();
+    if (remembered < restored || restored < -1)
+        RaiseScriptError(Format(SIncorrectStackRestoration, {remembered, restored}));
+    FState.SP = end;
+}
+
+bool TDovScript::CallRemembered(const TDovCallSite &Site, const TDovPCodeRec &Instruction)
+{
+    if (!Site.Method || Site.Scope != FState.ScopeObject ||
+        Site.Version != DovMethodsVersion.load(std::memory_order_relaxed))
+        return false;
+    // The method is compiled, has p-code and no parent code: it had when
+    // remembered, and no method has changed since.
+    const int planned = FState.SP - Instruction.ParamCount;
+    if (FDepth + 1 >= FMaxDepth) {
+        RestoreStack(std::min(planned, FState.SP));
+        RaiseScriptError(SStackOverflow);
+    }
+    PushState();
+    try {
+        SetRegisters(Site.Method, Site.Scope, true, planned);
+    } catch (...) {
+        LeaveCode();
+        RestoreStack(std::min(planned, FState.SP));
+        throw;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
 
 int TDovScript::SlotIndex(int Slot) const
 {
     const qint64 index = qint64(FState.BP) + Slot + 1;
     if (index < 0)
         RaiseScriptError(SStackUnderflow);
-    if (index >= qint64(FStack.size()))
+    if (index >= FStackSize)
         RaiseScriptError(SStackOverflow);
     return int(index);
 }
@@ -344,9 +444,83 @@ TVariant &TDovScript::SlotRef(int Slot)
     return FStack[std::size_t(SlotIndex(Slot))];
 }
 
-void TDovScript::RunInstructions()
+[[gnu::always_inline]] inline bool TDovScript::RunSequence(const TDovPreparedStep &Step,
+                                                           TDovPCodeRec *Code, int &PC)
+{
+    switch (Step.Kind) {
+    case skIntegerStep:
+        return RunIntegerStep<skIntegerStep>(Step, PC);
+    case skIntegerJump:
+        return RunIntegerStep<skIntegerJump>(Step, PC);
+    case skIntegerPush:
+        return RunIntegerStep<skIntegerPush>(Step, PC);
+    case skIntegerStore:
+        return RunIntegerStep<skIntegerStore>(Step, PC);
+    case skIndexedRead:
+    case skIndexedWrite:
+        return RunIndexedStep(Step, Code, PC);
+    case skAppend:
+        return RunAppendStep(Step.Target, Step.Right, Step.Flags & sfRightVariable,
+                             Step.Flags & sfResultReplaced, PC);
+    case skStore:
+        if (TakeSteps(Step.Count - 1)) {
+            // The value stays in Result as well.
+            SlotRef(Step.Target) = Result;
+            PC = Step.Next;
+            FState.PC = PC - 1;
+            return true;
+        }
+        return false;
+    case skCountJump:
+        if (TakeSteps(1)) {
+            RunCount(Code[PC]);
+            PC = Step.Next;
+            FState.PC = PC;
+            return true;
+        }
+        return false;
+    case skCopy: {
+        const TVariant *from = FindSlot(Step.Left);
+        TVariant *to = FindSlot(Step.Target);
+        if (from && to && TakeSteps(Step.Count - 1)) {
+            Result = *from;
+            *to = Result;
+            PC = Step.Next;
+            FState.PC = PC - 1;
+            return true;
+        }
+        return false;
+    }
+    case skOperateStore: {
+        TVariant *to = FindSlot(Step.Target);
+        if (to && FState.SP >= 0 && FStack[std::size_t(FState.SP)].Type() == varInteger &&
+            Result.Type() == varInteger && TakeSteps(Step.Count - 1)) {
+            const int leftValue = FStack[std::size_t(FState.SP)].ToInteger();
+            FStack[std::size_t(FState.SP--)] = TVariant();
+            IntegerOperation(Step.Operation, leftValue, Result.ToInteger(), Result);
+            *to = Result;
+            PC = Step.Next;
+            FState.PC = PC - 1;
+            return true;
+        }
+        return false;
+    }
+    case skNotJump:
+        if (TakeSteps(1)) {
+            RunNot();
+            PC = IsNotTrue(Result) ? Step.Target : Step.Next;
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+[[gnu::flatten]] void TDovScript::RunInstructions()
 {
     TDovPCodeRec *code = nullptr;
+    const TDovPreparedStep *steps = nullptr;
     int count = 0;
     // The program counter lives in a register; FState.PC is kept up to date
     // for calls, errors and the debug hook, and read back only when the
@@ -354,6 +528,7 @@ void TDovScript::RunInstructions()
     int pc = 0;
     const auto resume = [&](int PC) {
         code = FState.Code->PCode.data();
+        steps = FState.Code->Prepared.Steps.data();
         count = int(FState.Code->PCode.size());
         pc = PC;
     };
@@ -365,7 +540,7 @@ void TDovScript::RunInstructions()
         if (count > 0 && code[0].OpCode == opBegin && code[0].Line == FState.CurrentLine &&
             TakeSteps(1)) {
             FState.PC = 0;
-            ExecuteBegin(code[0]);
+            ExecuteBegin(code[0], steps[0].Flags);
             pc = 1;
         }
     };
@@ -380,31 +555,41 @@ void TDovScript::RunInstructions()
         if (unsigned(pc) >= unsigned(count))
             RaiseScriptError(SUnsupportedInstruction);
         FState.PC = pc;
-        TDovPCodeRec &op = code[pc];
-        if (op.Line != FState.CurrentLine) {
-            FState.CurrentLine = op.Line;
+        const TDovPreparedStep &step = steps[pc];
+        if (step.Line != FState.CurrentLine) {
+            FState.CurrentLine = step.Line;
             if (OnDebugHook)
                 DebugHook(false);
         }
+        // The sequence prepared to run as one step here, when its operands
+        // allow; otherwise the instruction alone, whose opcode is the kind
+        // of its step.
+        quint8 handler = step.Kind;
+        if (handler >= skIntegerStep) {
+            if (RunSequence(step, code, pc))
+                continue;
+            handler = code[pc].OpCode;
+        }
+        TDovPCodeRec &op = code[pc];
         int next = pc + 1;
-        switch (op.OpCode) {
+        switch (handler) {
         case opNop:
         case opBreakPoint:
         case opUPlus:
             break;
         case opPlus:
             Pop(left);
-            if (VarIsStr(left) && VarIsStr(Result))
+            if (BothIntegers(left, Result))
+                SetIntegerValue(Result, qint64(left.ToInteger()) + Result.ToInteger());
+            else if (VarIsStr(left) && VarIsStr(Result))
                 AppendText(left, next < count ? &code[next] : nullptr);
-            else if (BothIntegers(left, Result))
-                Result = IntegerValue(qint64(left.ToInteger()) + Result.ToInteger());
             else
                 Result = left + Result;
             break;
         case opMinus:
             Pop(left);
             if (BothIntegers(left, Result))
-                Result = IntegerValue(qint64(left.ToInteger()) - Result.ToInteger());
+                SetIntegerValue(Result, qint64(left.ToInteger()) - Result.ToInteger());
             else
                 Result = left - Result;
             break;
@@ -414,7 +599,7 @@ void TDovScript::RunInstructions()
         case opMul:
             Pop(left);
             if (BothIntegers(left, Result))
-                Result = IntegerValue(qint64(left.ToInteger()) * Result.ToInteger());
+                SetIntegerValue(Result, qint64(left.ToInteger()) * Result.ToInteger());
             else
                 Result = left * Result;
             break;
@@ -459,12 +644,7 @@ void TDovScript::RunInstructions()
             Result = TVariant(!ScriptEquals(left, Result));
             break;
         case opNot:
-            if (Result.Type() == varBoolean)
-                Result = TVariant(!Result.ToBoolean());
-            else
-                Result = ~Result;
-            if (TakeNextStep(code, count, pc, opJumpIfNot))
-                next = IsNotTrue(Result) ? code[pc].Operand.Int : pc + 1;
+            RunNot();
             break;
         case opAnd:
             Pop(left);
@@ -483,23 +663,9 @@ void TDovScript::RunInstructions()
         case opLoadDouble:
         case opLoadBool:
         case opLoadNull:
+        case opLoadVar:
             RunPlainLoad(op);
             break;
-        case opLoadVar: {
-            TVariant &slot = SlotRef(op.Operand.Int);
-            if (slot.Type() == varString && RunAppendStep(code, count, pc, next, slot))
-                break;
-            Result = slot;
-            // "Result <- VAR n; PUSH RESULT" runs as one step, and so do
-            // the common uses of the value pushed.
-            if (TakeNextStep(code, count, pc, opPushResult)) {
-                next = pc + 1;
-                if (!RunIntegerStep(code, count, pc, next) &&
-                    !RunIndexedStep(code, count, pc, next))
-                    PushResult(code, count, pc);
-            }
-            break;
-        }
         case opLoadVarByRef: {
             const TVariant &slot = SlotRef(op.Operand.Int);
             Result = slot.Type() == varVarRef ? Deref(slot) : slot;
@@ -519,22 +685,15 @@ void TDovScript::RunInstructions()
             break;
         case opCall: {
             // A script method called runs next, from its start.
-            bool entered = false;
-            if (CallCachedMethod(op, entered)) {
-                if (entered) {
-                    startCall();
-                    continue;
-                }
-                break;
-            }
-            if (CallInScope(op, ckCall)) {
+            TDovCallSite &site = FState.Code->Prepared.Sites[std::size_t(steps[pc].Right)];
+            if (CallRemembered(site, op) || CallInScope(op, ckCall, &site)) {
                 startCall();
                 continue;
             }
             break;
         }
         case opCallArray:
-            CallInScope(op, ckIndexedRead);
+            CallInScope(op, ckIndexedRead, nullptr);
             break;
         case opObjCall:
             if (CallOnObject(op, ckCall)) {
@@ -545,25 +704,12 @@ void TDovScript::RunInstructions()
         case opObjCallArray:
             CallOnObject(op, ckIndexedRead);
             break;
-        case opStoreVar: {
-            TVariant &slot = SlotRef(op.Operand.Int);
-            const int store = pc;
-            if (TakeNextStep(code, count, pc, opJump))
-                next = code[pc].Operand.Int;
-            if (unsigned(next) < unsigned(count) && code[next].OpCode == opLoadVar &&
-                code[next].Operand.Int == op.Operand.Int && code[next].Line == op.Line &&
-                TakeSteps(1)) {
-                // "Result -> VAR n; Result <- VAR n": the value stays in
-                // Result as well.
-                slot = Result;
-                FState.PC = next++;
-            } else if (next == store + 1 && NextReplacesResult(code, count, store)) {
-                slot = std::move(Result);
-            } else {
-                slot = Result;
-            }
+        case opStoreVar:
+            if (step.Flags & sfResultReplaced)
+                SlotRef(op.Operand.Int) = std::move(Result);
+            else
+                SlotRef(op.Operand.Int) = Result;
             break;
-        }
         case opStoreVarByRef: {
             TVariant &slot = SlotRef(op.Operand.Int);
             (slot.Type() == varVarRef ? Deref(slot) : slot) = Result;
@@ -579,10 +725,10 @@ void TDovScript::RunInstructions()
             break;
         }
         case opStoreProp:
-            CallInScope(op, ckAssign);
+            CallInScope(op, ckAssign, nullptr);
             break;
         case opStorePropArray:
-            CallInScope(op, ckIndexedAssign);
+            CallInScope(op, ckIndexedAssign, nullptr);
             break;
         case opObjStoreProp:
             CallOnObject(op, ckAssign);
@@ -591,23 +737,17 @@ void TDovScript::RunInstructions()
             CallOnObject(op, ckIndexedAssign);
             break;
         case opInc:
-        case opDec: {
-            TVariant &slot = SlotRef(op.Operand.Int);
-            Result = slot;
-            if (slot.Type() == varInteger)
-                slot = IntegerValue(qint64(slot.ToInteger()) + (op.OpCode == opInc ? 1 : -1));
-            else
-                slot = op.OpCode == opInc ? Result + TVariant(1) : Result - TVariant(1);
-            if (TakeNextStep(code, count, pc, opJump))
-                next = code[pc].Operand.Int;
+        case opDec:
+            RunCount(op);
             break;
-        }
         case opPopResult:
             Pop(Result);
             break;
         case opPushResult:
-            if (!RunIntegerStep(code, count, pc, next))
-                PushResult(code, count, pc);
+            if (step.Flags & sfResultReplaced)
+                Push(std::move(Result));
+            else
+                Push(Result);
             break;
         case opJump:
             next = op.Operand.Int;
@@ -642,7 +782,7 @@ void TDovScript::RunInstructions()
             Result = FState.ExceptionValue;
             break;
         case opBegin:
-            ExecuteBegin(op);
+            ExecuteBegin(op, step.Flags);
             break;
         case opExit:
             if (!FState.ScriptCall)
@@ -656,6 +796,14 @@ void TDovScript::RunInstructions()
         }
         pc = next;
     }
+}
+
+void TDovScript::RunNot()
+{
+    if (Result.Type() == varBoolean)
+        Result = TVariant(!Result.ToBoolean());
+    else
+        Result = ~Result;
 }
 
 void TDovScript::AppendText(TVariant &Left, const TDovPCodeRec *Next)
@@ -672,7 +820,7 @@ void TDovScript::AppendText(TVariant &Left, const TDovPCodeRec *Next)
     Result = TVariant(std::move(text));
 }
 
-void TDovScript::ExecuteBegin(const TDovPCodeRec &Instruction)
+void TDovScript::ExecuteBegin(const TDovPCodeRec &Instruction, quint8 Flags)
 {
     const int paramCount = Instruction.Operand.Int;
     const int bp = FState.SP - paramCount;
@@ -681,10 +829,12 @@ void TDovScript::ExecuteBegin(const TDovPCodeRec &Instruction)
     const int sp = bp + Instruction.ParamCount;
     if (sp < FState.SP)
         RaiseScriptError(SStackUnderflow);
-    if (sp >= int(FStack.size()))
+    if (sp >= FStackSize)
         Grow(sp);
     FState.BP = bp;
     FState.SP = sp;
+    if (!(Flags & sfSetsSymbols))
+        return;
     const TSymbols &symbols = FState.Code->Symbols;
     const int count = std::min(int(Instruction.ParamCount), symbols.Count());
     for (int i = 0; i < count; ++i) {
@@ -738,11 +888,7 @@ void TDovScript::IndexedWrite(TVariant &Target)
 void TDovScript::WriteIndexed(TVariant &Target, const TVariant &Index)
 {
     if (VarIsArray(Target)) {
-        const int index = Index.ToInteger();
-        if (TVariant *element = Target.MutableVariantElement(index))
-            *element = Result;
-        else
-            Target.PutElement(index, Result);
+        Target.PutElement(Index.ToInteger(), Result);
     } else if (VarIsStr(Target)) {
         QString text = Target.ToString();
         const QString value = DovValueText(Result);

@@ -828,17 +828,34 @@ TEST(VariantArray, ElementsInPlace)
     TVariant array = VarArrayCreate({5, 6}, varVariant);
     TVariant copy = array;
     ASSERT_NE(array.VariantElement(5), nullptr);
-    // A change in place leaves the copy as it was.
-    *array.MutableVariantElement(6) = TVariant(7);
+    // A change leaves the copy as it was.
+    array.PutElement(6, TVariant(7));
     EXPECT_EQ(array[6].ToInteger(), 7);
     EXPECT_TRUE(VarIsEmpty(copy[6]));
     EXPECT_EQ(array.VariantElement(6)->ToInteger(), 7);
     // Outside the bounds, other element types, more dimensions, no array.
     EXPECT_EQ(array.VariantElement(4), nullptr);
-    EXPECT_EQ(array.MutableVariantElement(7), nullptr);
+    EXPECT_EQ(array.VariantElement(7), nullptr);
     EXPECT_EQ(VarArrayCreate({0, 1}, varInteger).VariantElement(0), nullptr);
     EXPECT_EQ(VarArrayCreate({0, 1, 0, 1}, varVariant).VariantElement(0), nullptr);
     EXPECT_EQ(TVariant(3).VariantElement(0), nullptr);
+}
+
+TEST(Variant, AssignsIntegersAndBooleansOverAnyValue)
+{
+    TVariant value(QStringLiteral("text"));
+    value = 5;
+    EXPECT_EQ(value.Type(), varInteger);
+    EXPECT_EQ(value.ToInteger(), 5);
+    value = VarArrayCreate({0, 1}, varVariant);
+    value = true;
+    EXPECT_EQ(value.Type(), varBoolean);
+    EXPECT_TRUE(value.ToBoolean());
+    // Other integer types keep their own type.
+    value = qint16(3);
+    EXPECT_EQ(value.Type(), varSmallint);
+    value = quint8(4);
+    EXPECT_EQ(value.Type(), varByte);
 }
 
 TEST(VariantArray, CreateErrors)

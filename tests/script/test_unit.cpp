@@ -1,6 +1,7 @@
 // Script units and their file (the macro file).
 #include "scriptsupport.h"
 
+#include "script/engine/introspector.h"
 #include "script/engine/unit.h"
 
 #include <QBuffer>
@@ -166,4 +167,34 @@ TEST(Unit, CallsFollowMethodsChangedBetweenRuns)
               QStringLiteral("Not enough actual parameters"));
     EXPECT_EQ(script.State().SP, -1);
     EXPECT_EQ(run("function Part; begin result := 'ab' end;"), QStringLiteral("abab"));
+}
+
+TEST(Unit, CallsFollowMethodsChangedDuringARun)
+{
+    // A host function gives a method new code while a loop calls it: the
+    // next call finds and compiles it again.
+    DovPascalCompiler();
+    static TDovScriptCode *part = nullptr;
+    static const bool registered = [] {
+        TDovCustomIntrospector::Create(&TDovSystemScope::staticMetaObject)
+            ->AddMethod(
+                QStringLiteral("ChangePart"),
+                [](TDovScript *, quint8, QObject *, int) {
+                    part->SetCode(QStringLiteral("function Part; begin result := 20 end;"));
+                },
+                0);
+        return true;
+    }();
+    Q_UNUSED(registered);
+    TDovUnit unit;
+    TDovScriptCode *caller = unit.AddMethod(QStringLiteral("Sum"));
+    caller->SetCode(QStringLiteral("function Sum; var i, s; begin s := 0; for i := 1 to 2 do "
+                                   "begin s := s + Part; ChangePart end; result := s end;"));
+    part = unit.AddMethod(QStringLiteral("Part"));
+    part->SetCode(QStringLiteral("function Part; begin result := 1 end;"));
+    TDovScript script;
+    TVariant value;
+    script.Execute(caller, &unit, value);
+    EXPECT_EQ(DovValueText(value), QStringLiteral("21"));
+    EXPECT_EQ(script.State().SP, -1);
 }
