@@ -195,8 +195,8 @@ QString TFieldDefinition::GetDisplayLabel() const
 
 QString TFieldDefinition::GetDisplayFieldTypeSize() const
 {
-    if (!FDomain.isEmpty())
-        return FDomain;
+    if (!GetDomain().isEmpty())
+        return GetDomain();
     QString result = FSQLFieldType.isEmpty() ? FieldDataTypeName(FDataType) : FSQLFieldType;
     switch (SizeRule(FDataType).Suffix) {
     case TSizeSuffix::Always:
@@ -224,10 +224,10 @@ QString TFieldDefinition::GetDisplayFieldTypeSize() const
 
 TDomain *TFieldDefinition::FindDomain() const
 {
-    if (FDomain.isEmpty())
+    if (GetDomain().isEmpty())
         return nullptr;
     TDatabaseSchema *schema = GetSchema();
-    return schema ? schema->GetDomains()->Find(FDomain) : nullptr;
+    return schema ? schema->GetDomains()->Find(GetDomain()) : nullptr;
 }
 
 void TFieldDefinition::SetSQLFieldType(const QString &Value)
@@ -247,10 +247,10 @@ void TFieldDefinition::SetSQLFieldType(const QString &Value)
 
 void TFieldDefinition::SetDomain(const QString &Value)
 {
-    if (Value == FDomain)
+    if (Value == GetDomain())
         return;
-    const bool caseOnly = AnsiSameText(Value, FDomain);
-    FDomain = Value;
+    const bool caseOnly = AnsiSameText(Value, GetDomain());
+    SetRare(&TRareSettings::Domain, Value);
     if (caseOnly)
         return;
     TDatabaseSchema *schema = GetSchema();
@@ -269,7 +269,7 @@ void TFieldDefinition::ApplyDomain()
     SetScaleOmitted(false);
     // The domain's values may name any property, Domain included: the field
     // keeps following the same domain whatever they do.
-    const QString domainName = FDomain;
+    const QString domainName = GetDomain();
     TStrings *props = domain->GetProps();
     try {
         for (int i = 0; i < props->Count(); ++i) {
@@ -278,10 +278,10 @@ void TFieldDefinition::ApplyDomain()
                 SetPropValue(props->Names(i), value);
         }
     } catch (...) {
-        FDomain = domainName;
+        SetRare(&TRareSettings::Domain, domainName);
         throw;
     }
-    FDomain = domainName;
+    SetRare(&TRareSettings::Domain, domainName);
 }
 
 bool TFieldDefinition::IsDomainProp(const QString &PropName) const
@@ -297,7 +297,7 @@ bool TFieldDefinition::IsDomainProp(const QString &PropName) const
 void TFieldDefinition::FixDomainName()
 {
     if (TDomain *domain = FindDomain())
-        FDomain = domain->GetName();
+        SetRare(&TRareSettings::Domain, domain->GetName());
 }
 
 // --- keys ---
@@ -541,7 +541,7 @@ void TFieldDefinition::AssignState(TSchemaCollectionItem *Source)
     auto *source = qobject_cast<TFieldDefinition *>(Source);
     if (!source)
         return;
-    FDomain = source->FDomain;
+    SetRare(&TRareSettings::Domain, source->GetDomain());
     FSQLFieldType = source->FSQLFieldType;
     SetRare(&TRareSettings::AggregateType, source->GetAggregateType());
     SetRare(&TRareSettings::RelationName, source->GetRelationName());

@@ -78,7 +78,7 @@ public:
     void SetIsUnique(bool Value);
     bool GetRequired() const { return FAttributes.testFlag(faRequired); }
     void SetRequired(bool Value) { FAttributes.setFlag(faRequired, Value); }
-    const QString &GetDomain() const { return FDomain; }
+    const QString &GetDomain() const { return Rare().Domain; }
     // Follows the named domain (ApplyDomain) unless only the letter case changed.
     void SetDomain(const QString &Value);
     QString GetDisplayFieldTypeSize() const;
@@ -170,6 +170,7 @@ private:
     // a field holds only what nearly every field sets.
     struct TRareSettings
     {
+        QString Domain;
         QString Enumeration;
         QString DisplayFormat;
         QString EditMask;
@@ -188,12 +189,12 @@ private:
     // Stores Value in the rare setting unless that leaves a default as it is.
     template <class T> void SetRare(T TRareSettings::*Setting, const T &Value);
 
+    // First, so that it takes the room the base class leaves after its flags.
+    bool FIdentity = false;
     int FPrecision = 0;
     TFieldAttributes FAttributes;
     TFieldDataType FDataType = ftUnknown;
     int FSize = 0;
-    bool FIdentity = false;
-    QString FDomain;
     QString FSQLFieldType;
     QString FDefaultExpression;
     std::unique_ptr<TRareSettings> FRare;
