@@ -320,8 +320,8 @@ void TSchemaCollectionItem::DefineProperties(TFiler *Filer)
         QStringLiteral("ItemID"), [this](TReader *r) { SetItemID(r->ReadInteger()); },
         [this](TWriter *w) { w->WriteInteger(GetItemID()); }, true);
     Filer->DefineProperty(
-        QStringLiteral("OldIndex"), [this](TReader *r) { FOldIndex = r->ReadInteger(); },
-        [this](TWriter *w) { w->WriteInteger(FOldIndex); }, FOldIndex >= 0);
+        QStringLiteral("OldIndex"), [this](TReader *r) { SetOldIndex(r->ReadInteger()); },
+        [this](TWriter *w) { w->WriteInteger(OldIndex()); }, OldIndex() >= 0);
 }
 
 const QString &TSchemaCollectionItem::GetCategory() const
@@ -334,6 +334,12 @@ void TSchemaCollectionItem::SetCategory(const QString &Value)
 {
     if (FExtra || !Value.isEmpty())
         ExtraForWriting().Category = Value;
+}
+
+void TSchemaCollectionItem::SetOldIndex(int Value)
+{
+    if (FExtra || Value != -1)
+        ExtraForWriting().OldIndex = Value;
 }
 
 const QString &TSchemaCollectionItem::GetDescription() const

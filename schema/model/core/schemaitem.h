@@ -70,8 +70,8 @@ public:
     bool GetExternal() const { return FExternal; }
     void SetExternal(bool Value) { FExternal = Value; }
 
-    int OldIndex() const { return FOldIndex; }
-    void SetOldIndex(int Value) { FOldIndex = Value; }
+    int OldIndex() const { return FExtra ? FExtra->OldIndex : -1; }
+    void SetOldIndex(int Value);
 
     // Virtual operations.
     virtual QString GetFullName() const;
@@ -138,16 +138,17 @@ private:
         QString Category;
         QString Description;
         std::unique_ptr<TStringList> Props;
+        int OldIndex = -1;
     };
     TExtra &ExtraForWriting() const;
     // The Props list, or null when none was made.
     TStringList *PropsList() const { return FExtra ? FExtra->Props.get() : nullptr; }
 
     int FItemID = 0;
-    int FOldIndex = -1;
+    int FUpdateCount = 0;
     QString FName;
     mutable std::unique_ptr<TExtra> FExtra;
-    int FUpdateCount = 0;
+    // Last: a derived class puts its first small members in the room after them.
     bool FProduceSQL = true;
     bool FExternal = false;
 };

@@ -88,11 +88,13 @@ void TFieldDefinition::DropLinks() const
 
 // --- data type, SQL type and domain ---
 
+static_assert(ftRecRev <= 0xFF, "a field keeps its data type in a byte");
+
 void TFieldDefinition::SetDataType(TFieldDataType Value)
 {
-    if (Value == FDataType)
+    if (Value == GetDataType())
         return;
-    FDataType = Value;
+    FDataType = quint8(Value);
     if (FSize == 0)
         FSize = SizeRule(Value).DefaultSize;
 }
@@ -139,7 +141,7 @@ void TFieldDefinition::SetEditMask(const QString &Value)
 void TFieldDefinition::SetComputeAs(const QString &Value)
 {
     SetRare(&TRareSettings::ComputeAs, Value);
-    if (!Value.isEmpty() && FDataType == ftUnknown)
+    if (!Value.isEmpty() && GetDataType() == ftUnknown)
         SetDataType(ftFloat);
 }
 
@@ -150,7 +152,7 @@ bool TFieldDefinition::IsComputed() const
 
 void TFieldDefinition::SetIdentity(bool Value)
 {
-    if (FDataType != ftAutoInc)
+    if (GetDataType() != ftAutoInc)
         FIdentity = Value;
 }
 
@@ -197,8 +199,8 @@ QString TFieldDefinition::GetDisplayFieldTypeSize() const
 {
     if (!GetDomain().isEmpty())
         return GetDomain();
-    QString result = FSQLFieldType.isEmpty() ? FieldDataTypeName(FDataType) : FSQLFieldType;
-    switch (SizeRule(FDataType).Suffix) {
+    QString result = FSQLFieldType.isEmpty() ? FieldDataTypeName(GetDataType()) : FSQLFieldType;
+    switch (SizeRule(GetDataType()).Suffix) {
     case TSizeSuffix::Always:
         result += QStringLiteral("(%1)").arg(FSize);
         break;
@@ -557,7 +559,7 @@ void TFieldDefinition::AssignTo(TPersistent *Dest)
         return;
     }
     SetStrProp(Dest, RequiredProp(Dest, QStringLiteral("Name")), GetName());
-    SetOrdProp(Dest, RequiredProp(Dest, QStringLiteral("DataType")), FDataType);
+    SetOrdProp(Dest, RequiredProp(Dest, QStringLiteral("DataType")), GetDataType());
     SetOrdProp(Dest, RequiredProp(Dest, QStringLiteral("Size")), FSize);
     SetOrdProp(Dest, RequiredProp(Dest, QStringLiteral("Attributes")), FAttributes.toInt());
 }

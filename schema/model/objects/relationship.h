@@ -211,18 +211,19 @@ private:
     void ReadRelationIndex(TReader *Reader);
     void WriteRelationIndex(TWriter *Writer);
 
+    // The flags first, so that they take the room the base class leaves after its own.
+    bool FMasterRecordOptional = true;
+    bool FMasterOwnsDetails = false;
+    bool FEnforceForeignKey = true;
+    bool FCaseInsensitive = false;
+    TDetailCardinality FDetailCardinality = dcMany;
+    TRelationAction FDeleteAction = raIgnore;
+    TRelationAction FUpdateAction = raIgnore;
+    int FStoredIndex[2] = {-1, -1};
     QString FTableName[2];
     QString FKeyFields[2];
     QString FRelationName[2];
     TRelation *FRelation[2] = {nullptr, nullptr};
-    int FStoredIndex[2] = {-1, -1};
-    TDetailCardinality FDetailCardinality = dcMany;
-    bool FMasterRecordOptional = true;
-    bool FMasterOwnsDetails = false;
-    TRelationAction FDeleteAction = raIgnore;
-    TRelationAction FUpdateAction = raIgnore;
-    bool FEnforceForeignKey = true;
-    bool FCaseInsensitive = false;
     // The texts most relationships leave empty, kept aside (made when one is
     // first set): the sides' conditions and descriptions (by side), the
     // error messages.
