@@ -64,7 +64,9 @@ public:
     }
 
 private:
-    static constexpr std::size_t Granule = 16;
+    // Schema items hold nothing aligned more strictly than a pointer: sizes
+    // rounded to 8 bytes keep every item aligned and waste least.
+    static constexpr std::size_t Granule = 8;
     static constexpr std::size_t MaxSize = 1024;
     static constexpr std::size_t ClassCount = MaxSize / Granule;
     // The size of a huge page, the unit the system backs the blocks with.

@@ -10,7 +10,8 @@
 
 namespace ItemPool {
 
-// Memory for an object of Size bytes, aligned for any schema item.
+// Memory for an object of Size bytes, aligned on 8 bytes (enough for any
+// schema item).
 void *Allocate(std::size_t Size);
 // Gives back the memory Allocate gave for an object of Size bytes.
 void Free(void *Memory, std::size_t Size) noexcept;

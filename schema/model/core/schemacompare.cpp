@@ -28,7 +28,8 @@ bool TSchemaCollectionItem::Compare(TCompareItem *Node)
     auto *source = qobject_cast<TSchemaCollectionItem *>(Node->Source());
     auto *dest = qobject_cast<TSchemaCollectionItem *>(Node->Dest());
     // Comparing makes no custom property lists on either side.
-    bool equal = CompareItemProps(source, dest) && SameCustomProps(source->FProps, dest->FProps);
+    bool equal =
+        CompareItemProps(source, dest) && SameCustomProps(source->PropsList(), dest->PropsList());
     if (equal)
         equal = source->GetCategory().compare(dest->GetCategory(), Qt::CaseInsensitive) == 0;
     Node->SetEqual(equal);

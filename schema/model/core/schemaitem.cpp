@@ -105,8 +105,8 @@ void TSchemaCollectionItem::operator delete(void *Memory, std::size_t Size) noex
 
 TSchemaCollectionItem::~TSchemaCollectionItem()
 {
-    delete FProps;
-    FProps = nullptr;
+    if (FExtra)
+        FExtra->Props.reset();
     SetCollection(nullptr);
     TLiveItems::Instance().Remove(this);
 }
@@ -145,25 +145,35 @@ void TSchemaCollectionItem::SetNameDirect(const QString &Value)
         collection->NameStored(this, oldName);
 }
 
+TSchemaCollectionItem::TExtra &TSchemaCollectionItem::ExtraForWriting() const
+{
+    if (!FExtra)
+        FExtra = std::make_unique<TExtra>();
+    return *FExtra;
+}
+
 TStrings *TSchemaCollectionItem::GetProps() const
 {
     // Most objects never get custom properties: the list is made when first used.
-    if (!FProps) {
-        FProps = new TStringList;
+    TExtra &extra = ExtraForWriting();
+    if (!extra.Props) {
+        extra.Props = std::make_unique<TStringList>();
         auto *self = const_cast<TSchemaCollectionItem *>(this);
-        FProps->OnChange = [self](TStrings *) { self->PropsChanged(); };
+        extra.Props->OnChange = [self](TStrings *) { self->PropsChanged(); };
     }
-    return FProps;
+    return extra.Props.get();
 }
 
 QString TSchemaCollectionItem::PropsValue(const QString &Name) const
 {
-    return FProps ? FProps->Values(Name) : QString();
+    const TStringList *props = PropsList();
+    return props ? props->Values(Name) : QString();
 }
 
 bool TSchemaCollectionItem::IsPropsStored() const
 {
-    return FProps && FProps->Count() > 0;
+    const TStringList *props = PropsList();
+    return props && props->Count() > 0;
 }
 
 void TSchemaCollectionItem::SetProps(TStrings *Value)
@@ -313,24 +323,38 @@ void TSchemaCollectionItem::DefineProperties(TFiler *Filer)
         QStringLiteral("ItemID"), [this](TReader *r) { SetItemID(r->ReadInteger()); },
         [this](TWriter *w) { w->WriteInteger(GetItemID()); }, true);
     Filer->DefineProperty(
-        QStringLiteral("OldIndex"), [this](TReader *r) { FOldIndex = r->ReadInteger(); },
-        [this](TWriter *w) { w->WriteInteger(FOldIndex); }, FOldIndex >= 0);
+        QStringLiteral("OldIndex"), [this](TReader *r) { SetOldIndex(r->ReadInteger()); },
+        [this](TWriter *w) { w->WriteInteger(OldIndex()); }, OldIndex() >= 0);
 }
 
 const QString &TSchemaCollectionItem::GetCategory() const
 {
     static const QString none;
-    return FCategory ? *FCategory : none;
+    return FExtra ? FExtra->Category : none;
 }
 
 void TSchemaCollectionItem::SetCategory(const QString &Value)
 {
-    if (Value.isEmpty())
-        FCategory.reset();
-    else if (FCategory)
-        *FCategory = Value;
-    else
-        FCategory = std::make_unique<QString>(Value);
+    if (FExtra || !Value.isEmpty())
+        ExtraForWriting().Category = Value;
+}
+
+void TSchemaCollectionItem::SetOldIndex(int Value)
+{
+    if (FExtra || Value != -1)
+        ExtraForWriting().OldIndex = Value;
+}
+
+const QString &TSchemaCollectionItem::GetDescription() const
+{
+    static const QString none;
+    return FExtra ? FExtra->Description : none;
+}
+
+void TSchemaCollectionItem::SetDescription(const QString &Value)
+{
+    if (FExtra || !Value.isEmpty())
+        ExtraForWriting().Description = Value;
 }
 
 QString TSchemaCollectionItem::GetPropValue(const QString &PropName)
@@ -386,9 +410,9 @@ void TSchemaCollectionItem::SetPropValue(const QString &PropName, const QString 
     if (info->Name == QLatin1String("Description")) {
         if (Value.startsWith(QLatin1Char('\''))) {
             const QString literal = DequoteLiteral(Value);
-            FDescription = literal.isEmpty() ? Value : literal;
+            SetDescription(literal.isEmpty() ? Value : literal);
         } else {
-            FDescription = Value;
+            SetDescription(Value);
         }
         return;
     }
@@ -461,8 +485,9 @@ void GetStoredPropNames(TSchemaCollectionItem *Item, TStrings *List)
 void TSchemaCollectionItem::GetPropNames(TStrings *List)
 {
     GetStoredPropNames(this, List);
-    for (int i = 0; FProps && i < FProps->Count(); ++i) {
-        const QString name = FProps->Names(i);
+    const TStringList *props = PropsList();
+    for (int i = 0; props && i < props->Count(); ++i) {
+        const QString name = props->Names(i);
         if (!name.isEmpty())
             List->Add(name);
     }

@@ -59,8 +59,8 @@ public:
     // Counts the names given to schema objects in this process, so that
     // whatever keeps names of schema objects can tell that one may have changed.
     static quint64 NameChanges();
-    const QString &GetDescription() const { return FDescription; }
-    void SetDescription(const QString &Value) { FDescription = Value; }
+    const QString &GetDescription() const;
+    void SetDescription(const QString &Value);
     TStrings *GetProps() const;
     void SetProps(TStrings *Value);
     // The value of a custom property, without making the Props list.
@@ -70,8 +70,8 @@ public:
     bool GetExternal() const { return FExternal; }
     void SetExternal(bool Value) { FExternal = Value; }
 
-    int OldIndex() const { return FOldIndex; }
-    void SetOldIndex(int Value) { FOldIndex = Value; }
+    int OldIndex() const { return FExtra ? FExtra->OldIndex : -1; }
+    void SetOldIndex(int Value);
 
     // Virtual operations.
     virtual QString GetFullName() const;
@@ -131,14 +131,24 @@ protected:
     virtual void AssignState(TSchemaCollectionItem *) {}
 
 private:
+    // What most items of a large schema leave empty, kept aside so that an
+    // item holds only what nearly every item sets: made when first set.
+    struct TExtra
+    {
+        QString Category;
+        QString Description;
+        std::unique_ptr<TStringList> Props;
+        int OldIndex = -1;
+    };
+    TExtra &ExtraForWriting() const;
+    // The Props list, or null when none was made.
+    TStringList *PropsList() const { return FExtra ? FExtra->Props.get() : nullptr; }
+
     int FItemID = 0;
-    mutable TStringList *FProps = nullptr;
-    QString FName;
-    QString FDescription;
-    int FOldIndex = -1;
     int FUpdateCount = 0;
-    // Kept aside: few items of a large schema have a category.
-    std::unique_ptr<QString> FCategory;
+    QString FName;
+    mutable std::unique_ptr<TExtra> FExtra;
+    // Last: a derived class puts its first small members in the room after them.
     bool FProduceSQL = true;
     bool FExternal = false;
 };

@@ -88,11 +88,13 @@ void TFieldDefinition::DropLinks() const
 
 // --- data type, SQL type and domain ---
 
+static_assert(ftRecRev <= 0xFF, "a field keeps its data type in a byte");
+
 void TFieldDefinition::SetDataType(TFieldDataType Value)
 {
-    if (Value == FDataType)
+    if (Value == GetDataType())
         return;
-    FDataType = Value;
+    FDataType = quint8(Value);
     if (FSize == 0)
         FSize = SizeRule(Value).DefaultSize;
 }
@@ -139,7 +141,7 @@ void TFieldDefinition::SetEditMask(const QString &Value)
 void TFieldDefinition::SetComputeAs(const QString &Value)
 {
     SetRare(&TRareSettings::ComputeAs, Value);
-    if (!Value.isEmpty() && FDataType == ftUnknown)
+    if (!Value.isEmpty() && GetDataType() == ftUnknown)
         SetDataType(ftFloat);
 }
 
@@ -150,7 +152,7 @@ bool TFieldDefinition::IsComputed() const
 
 void TFieldDefinition::SetIdentity(bool Value)
 {
-    if (FDataType != ftAutoInc)
+    if (GetDataType() != ftAutoInc)
         FIdentity = Value;
 }
 
@@ -195,10 +197,10 @@ QString TFieldDefinition::GetDisplayLabel() const
 
 QString TFieldDefinition::GetDisplayFieldTypeSize() const
 {
-    if (!FDomain.isEmpty())
-        return FDomain;
-    QString result = FSQLFieldType.isEmpty() ? FieldDataTypeName(FDataType) : FSQLFieldType;
-    switch (SizeRule(FDataType).Suffix) {
+    if (!GetDomain().isEmpty())
+        return GetDomain();
+    QString result = FSQLFieldType.isEmpty() ? FieldDataTypeName(GetDataType()) : FSQLFieldType;
+    switch (SizeRule(GetDataType()).Suffix) {
     case TSizeSuffix::Always:
         result += QStringLiteral("(%1)").arg(FSize);
         break;
@@ -224,10 +226,10 @@ QString TFieldDefinition::GetDisplayFieldTypeSize() const
 
 TDomain *TFieldDefinition::FindDomain() const
 {
-    if (FDomain.isEmpty())
+    if (GetDomain().isEmpty())
         return nullptr;
     TDatabaseSchema *schema = GetSchema();
-    return schema ? schema->GetDomains()->Find(FDomain) : nullptr;
+    return schema ? schema->GetDomains()->Find(GetDomain()) : nullptr;
 }
 
 void TFieldDefinition::SetSQLFieldType(const QString &Value)
@@ -247,10 +249,10 @@ void TFieldDefinition::SetSQLFieldType(const QString &Value)
 
 void TFieldDefinition::SetDomain(const QString &Value)
 {
-    if (Value == FDomain)
+    if (Value == GetDomain())
         return;
-    const bool caseOnly = AnsiSameText(Value, FDomain);
-    FDomain = Value;
+    const bool caseOnly = AnsiSameText(Value, GetDomain());
+    SetRare(&TRareSettings::Domain, Value);
     if (caseOnly)
         return;
     TDatabaseSchema *schema = GetSchema();
@@ -269,7 +271,7 @@ void TFieldDefinition::ApplyDomain()
     SetScaleOmitted(false);
     // The domain's values may name any property, Domain included: the field
     // keeps following the same domain whatever they do.
-    const QString domainName = FDomain;
+    const QString domainName = GetDomain();
     TStrings *props = domain->GetProps();
     try {
         for (int i = 0; i < props->Count(); ++i) {
@@ -278,10 +280,10 @@ void TFieldDefinition::ApplyDomain()
                 SetPropValue(props->Names(i), value);
         }
     } catch (...) {
-        FDomain = domainName;
+        SetRare(&TRareSettings::Domain, domainName);
         throw;
     }
-    FDomain = domainName;
+    SetRare(&TRareSettings::Domain, domainName);
 }
 
 bool TFieldDefinition::IsDomainProp(const QString &PropName) const
@@ -297,7 +299,7 @@ bool TFieldDefinition::IsDomainProp(const QString &PropName) const
 void TFieldDefinition::FixDomainName()
 {
     if (TDomain *domain = FindDomain())
-        FDomain = domain->GetName();
+        SetRare(&TRareSettings::Domain, domain->GetName());
 }
 
 // --- keys ---
@@ -541,7 +543,7 @@ void TFieldDefinition::AssignState(TSchemaCollectionItem *Source)
     auto *source = qobject_cast<TFieldDefinition *>(Source);
     if (!source)
         return;
-    FDomain = source->FDomain;
+    SetRare(&TRareSettings::Domain, source->GetDomain());
     FSQLFieldType = source->FSQLFieldType;
     SetRare(&TRareSettings::AggregateType, source->GetAggregateType());
     SetRare(&TRareSettings::RelationName, source->GetRelationName());
@@ -557,7 +559,7 @@ void TFieldDefinition::AssignTo(TPersistent *Dest)
         return;
     }
     SetStrProp(Dest, RequiredProp(Dest, QStringLiteral("Name")), GetName());
-    SetOrdProp(Dest, RequiredProp(Dest, QStringLiteral("DataType")), FDataType);
+    SetOrdProp(Dest, RequiredProp(Dest, QStringLiteral("DataType")), GetDataType());
     SetOrdProp(Dest, RequiredProp(Dest, QStringLiteral("Size")), FSize);
     SetOrdProp(Dest, RequiredProp(Dest, QStringLiteral("Attributes")), FAttributes.toInt());
 }

@@ -78,7 +78,7 @@ public:
     void SetIsUnique(bool Value);
     bool GetRequired() const { return FAttributes.testFlag(faRequired); }
     void SetRequired(bool Value) { FAttributes.setFlag(faRequired, Value); }
-    const QString &GetDomain() const { return FDomain; }
+    const QString &GetDomain() const { return Rare().Domain; }
     // Follows the named domain (ApplyDomain) unless only the letter case changed.
     void SetDomain(const QString &Value);
     QString GetDisplayFieldTypeSize() const;
@@ -87,7 +87,7 @@ public:
     void SetSQLFieldType(const QString &Value);
     TFieldAttributes GetAttributes() const { return FAttributes; }
     void SetAttributes(TFieldAttributes Value) { FAttributes = Value; }
-    TFieldDataType GetDataType() const { return FDataType; }
+    TFieldDataType GetDataType() const { return TFieldDataType(FDataType); }
     // A new type gives a field without a size the type's default size.
     void SetDataType(TFieldDataType Value);
     int GetPrecision() const { return FPrecision; }
@@ -113,7 +113,7 @@ public:
     const QString &GetAggregateExpression() const { return Rare().AggregateExpression; }
     void SetAggregateExpression(const QString &Value);
     // Always True for ftAutoInc.
-    bool GetIdentity() const { return FIdentity || FDataType == ftAutoInc; }
+    bool GetIdentity() const { return FIdentity || GetDataType() == ftAutoInc; }
     void SetIdentity(bool Value);
     const QString &GetComputeAs() const { return Rare().ComputeAs; }
     // A computed field without a type becomes ftFloat.
@@ -170,6 +170,7 @@ private:
     // a field holds only what nearly every field sets.
     struct TRareSettings
     {
+        QString Domain;
         QString Enumeration;
         QString DisplayFormat;
         QString EditMask;
@@ -188,12 +189,13 @@ private:
     // Stores Value in the rare setting unless that leaves a default as it is.
     template <class T> void SetRare(T TRareSettings::*Setting, const T &Value);
 
+    // First, so that they take the room the base class leaves after its
+    // flags; the data type is kept in a byte (every TFieldDataType fits).
+    bool FIdentity = false;
+    quint8 FDataType = ftUnknown;
     int FPrecision = 0;
     TFieldAttributes FAttributes;
-    TFieldDataType FDataType = ftUnknown;
     int FSize = 0;
-    bool FIdentity = false;
-    QString FDomain;
     QString FSQLFieldType;
     QString FDefaultExpression;
     std::unique_ptr<TRareSettings> FRare;

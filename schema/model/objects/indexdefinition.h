@@ -177,9 +177,10 @@ private:
     // The ";" list of the index fields for which Test holds.
     QString FieldList(bool (TIndexField::*Test)() const) const;
 
+    // First, so that it takes the room the base class leaves after its flags.
+    bool FUniqueConstraint = false;
     TIndexOptions FOptions;
     TIndexFields *FIndexFields;
-    bool FUniqueConstraint = false;
 };
 
 class ORVANE_SCHEMA_MODEL_EXPORT TIndexDefinitions : public TTableDefItemsCollection

@@ -147,13 +147,30 @@ void TRelationship::UpdateRelations()
     }
 }
 
+const QString &TRelationship::RareText(int Which) const
+{
+    static const QString none;
+    return FRare ? (*FRare)[Which] : none;
+}
+
+void TRelationship::SetRareText(int Which, const QString &Value)
+{
+    if (!FRare && Value.isEmpty())
+        return;
+    if (!FRare)
+        FRare = std::make_unique<TRareTexts>();
+    (*FRare)[Which] = Value;
+}
+
 void TRelationship::SwapEnds()
 {
     std::swap(FTableName[0], FTableName[1]);
     std::swap(FKeyFields[0], FKeyFields[1]);
     std::swap(FRelationName[0], FRelationName[1]);
-    std::swap(FCondition[0], FCondition[1]);
-    std::swap(FSideDescription[0], FSideDescription[1]);
+    if (FRare) {
+        std::swap((*FRare)[rtCondition], (*FRare)[rtCondition + 1]);
+        std::swap((*FRare)[rtSideDescription], (*FRare)[rtSideDescription + 1]);
+    }
     std::swap(FRelation[0], FRelation[1]);
 }
 
@@ -196,8 +213,8 @@ void TRelationship::AssignSameSchema(TRelationship *Source)
     SetExternal(Source->GetExternal());
     for (int side : {rsDetail, rsMaster}) {
         FKeyFields[side] = Source->FKeyFields[side];
-        FCondition[side] = Source->FCondition[side];
-        FSideDescription[side] = Source->FSideDescription[side];
+        SetCondition(side, Source->GetCondition(side));
+        SetSideDescription(side, Source->GetSideDescription(side));
     }
     FDetailCardinality = Source->FDetailCardinality;
     FMasterRecordOptional = Source->FMasterRecordOptional;
@@ -206,9 +223,9 @@ void TRelationship::AssignSameSchema(TRelationship *Source)
     FUpdateAction = Source->FUpdateAction;
     FEnforceForeignKey = Source->FEnforceForeignKey;
     FCaseInsensitive = Source->FCaseInsensitive;
-    FDeleteErrorMessage = Source->FDeleteErrorMessage;
-    FUpdateErrorMessage = Source->FUpdateErrorMessage;
-    FRequireRecordErrorMessage = Source->FRequireRecordErrorMessage;
+    SetDeleteErrorMessage(Source->GetDeleteErrorMessage());
+    SetUpdateErrorMessage(Source->GetUpdateErrorMessage());
+    SetRequireRecordErrorMessage(Source->GetRequireRecordErrorMessage());
     AssignState(Source);
 }
 
@@ -217,8 +234,8 @@ void TRelationship::CopySide(int Side, const TRelationship *Source, int SourceSi
     FTableName[Side] = Source->FTableName[SourceSide];
     FRelationName[Side] = Source->FRelationName[SourceSide];
     FKeyFields[Side] = Source->FKeyFields[SourceSide];
-    FCondition[Side] = Source->FCondition[SourceSide];
-    FSideDescription[Side] = Source->FSideDescription[SourceSide];
+    SetCondition(Side, Source->GetCondition(SourceSide));
+    SetSideDescription(Side, Source->GetSideDescription(SourceSide));
 }
 
 void TRelationship::FixKeyFieldNames(int Side)

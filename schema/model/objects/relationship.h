@@ -15,6 +15,9 @@
 #include "schema/model/core/schemaitem.h"
 #include "schema/model/objects/relationtypes.h"
 
+#include <array>
+#include <memory>
+
 class TReader;
 class TRelation;
 class TWriter;
@@ -75,10 +78,13 @@ public:
     // Renames that side's end when it exists; a name the end cannot take
     // raises and changes nothing.
     void SetRelationName(int Side, const QString &Value);
-    const QString &GetCondition(int Side) const { return FCondition[Side]; }
-    void SetCondition(int Side, const QString &Value) { FCondition[Side] = Value; }
-    const QString &GetSideDescription(int Side) const { return FSideDescription[Side]; }
-    void SetSideDescription(int Side, const QString &Value) { FSideDescription[Side] = Value; }
+    const QString &GetCondition(int Side) const { return RareText(rtCondition + Side); }
+    void SetCondition(int Side, const QString &Value) { SetRareText(rtCondition + Side, Value); }
+    const QString &GetSideDescription(int Side) const { return RareText(rtSideDescription + Side); }
+    void SetSideDescription(int Side, const QString &Value)
+    {
+        SetRareText(rtSideDescription + Side, Value);
+    }
     // Appends a non-empty field name to the side's key fields, after a ";".
     void AddKeyField(int Side, const QString &FieldName);
 
@@ -89,9 +95,9 @@ public:
     void SetDetailKeyFields(const QString &Value) { SetKeyFields(rsDetail, Value); }
     QString GetDetailRelationName() const { return FRelationName[rsDetail]; }
     void SetDetailRelationName(const QString &Value) { SetRelationName(rsDetail, Value); }
-    QString GetDetailCondition() const { return FCondition[rsDetail]; }
+    QString GetDetailCondition() const { return GetCondition(rsDetail); }
     void SetDetailCondition(const QString &Value) { SetCondition(rsDetail, Value); }
-    QString GetDetailDescription() const { return FSideDescription[rsDetail]; }
+    QString GetDetailDescription() const { return GetSideDescription(rsDetail); }
     void SetDetailDescription(const QString &Value) { SetSideDescription(rsDetail, Value); }
     QString GetMasterTableName() const { return FTableName[rsMaster]; }
     void SetMasterTableName(const QString &Value) { SetTableName(rsMaster, Value); }
@@ -99,9 +105,9 @@ public:
     void SetMasterKeyFields(const QString &Value) { SetKeyFields(rsMaster, Value); }
     QString GetMasterRelationName() const { return FRelationName[rsMaster]; }
     void SetMasterRelationName(const QString &Value) { SetRelationName(rsMaster, Value); }
-    QString GetMasterCondition() const { return FCondition[rsMaster]; }
+    QString GetMasterCondition() const { return GetCondition(rsMaster); }
     void SetMasterCondition(const QString &Value) { SetCondition(rsMaster, Value); }
-    QString GetMasterDescription() const { return FSideDescription[rsMaster]; }
+    QString GetMasterDescription() const { return GetSideDescription(rsMaster); }
     void SetMasterDescription(const QString &Value) { SetSideDescription(rsMaster, Value); }
     TDetailCardinality GetDetailCardinality() const { return FDetailCardinality; }
     void SetDetailCardinality(TDetailCardinality Value) { FDetailCardinality = Value; }
@@ -118,12 +124,18 @@ public:
     void SetEnforceForeignKey(bool Value) { FEnforceForeignKey = Value; }
     bool GetCaseInsensitive() const { return FCaseInsensitive; }
     void SetCaseInsensitive(bool Value) { FCaseInsensitive = Value; }
-    const QString &GetDeleteErrorMessage() const { return FDeleteErrorMessage; }
-    void SetDeleteErrorMessage(const QString &Value) { FDeleteErrorMessage = Value; }
-    const QString &GetUpdateErrorMessage() const { return FUpdateErrorMessage; }
-    void SetUpdateErrorMessage(const QString &Value) { FUpdateErrorMessage = Value; }
-    const QString &GetRequireRecordErrorMessage() const { return FRequireRecordErrorMessage; }
-    void SetRequireRecordErrorMessage(const QString &Value) { FRequireRecordErrorMessage = Value; }
+    const QString &GetDeleteErrorMessage() const { return RareText(rtDeleteErrorMessage); }
+    void SetDeleteErrorMessage(const QString &Value) { SetRareText(rtDeleteErrorMessage, Value); }
+    const QString &GetUpdateErrorMessage() const { return RareText(rtUpdateErrorMessage); }
+    void SetUpdateErrorMessage(const QString &Value) { SetRareText(rtUpdateErrorMessage, Value); }
+    const QString &GetRequireRecordErrorMessage() const
+    {
+        return RareText(rtRequireRecordErrorMessage);
+    }
+    void SetRequireRecordErrorMessage(const QString &Value)
+    {
+        SetRareText(rtRequireRecordErrorMessage, Value);
+    }
 
     // The relation end of a side, or none.
     TRelation *GetRelation(int Side) const { return FRelation[Side]; }
@@ -199,23 +211,34 @@ private:
     void ReadRelationIndex(TReader *Reader);
     void WriteRelationIndex(TWriter *Writer);
 
+    // The flags first, so that they take the room the base class leaves after its own.
+    bool FMasterRecordOptional = true;
+    bool FMasterOwnsDetails = false;
+    bool FEnforceForeignKey = true;
+    bool FCaseInsensitive = false;
+    TDetailCardinality FDetailCardinality = dcMany;
+    TRelationAction FDeleteAction = raIgnore;
+    TRelationAction FUpdateAction = raIgnore;
+    int FStoredIndex[2] = {-1, -1};
     QString FTableName[2];
     QString FKeyFields[2];
     QString FRelationName[2];
-    QString FCondition[2];
-    QString FSideDescription[2];
     TRelation *FRelation[2] = {nullptr, nullptr};
-    int FStoredIndex[2] = {-1, -1};
-    TDetailCardinality FDetailCardinality = dcMany;
-    bool FMasterRecordOptional = true;
-    bool FMasterOwnsDetails = false;
-    TRelationAction FDeleteAction = raIgnore;
-    TRelationAction FUpdateAction = raIgnore;
-    bool FEnforceForeignKey = true;
-    bool FCaseInsensitive = false;
-    QString FDeleteErrorMessage;
-    QString FUpdateErrorMessage;
-    QString FRequireRecordErrorMessage;
+    // The texts most relationships leave empty, kept aside (made when one is
+    // first set): the sides' conditions and descriptions (by side), the
+    // error messages.
+    enum TRareText {
+        rtCondition = 0,
+        rtSideDescription = 2,
+        rtDeleteErrorMessage = 4,
+        rtUpdateErrorMessage,
+        rtRequireRecordErrorMessage,
+        rtCount
+    };
+    using TRareTexts = std::array<QString, rtCount>;
+    const QString &RareText(int Which) const;
+    void SetRareText(int Which, const QString &Value);
+    std::unique_ptr<TRareTexts> FRare;
 };
 
 class ORVANE_SCHEMA_MODEL_EXPORT TRelationships : public TSchemaItemsCollection

@@ -171,6 +171,9 @@ private:
     // Whether both definitions hold the same lines (one not made is empty).
     bool SameDefinition(const TTableDefinition *Other) const;
 
+    // First, so that they take the room the base class leaves after its flags.
+    bool FReplicate = true;
+    bool FIsView = false;
     QString FTypePrefix;
     TIndexDefinitions *FIndexDefs;
     TFieldDefinitions *FFieldDefs;
@@ -178,9 +181,7 @@ private:
     mutable TAggregateLinks *FAggregateLinks = nullptr;
     mutable TTriggerDefinitions *FTriggers = nullptr;
     mutable TTableConstraints *FConstraints = nullptr;
-    bool FReplicate = true;
     QString FObjectType;
-    bool FIsView = false;
     mutable TStringList *FDefinition = nullptr;
 };
 

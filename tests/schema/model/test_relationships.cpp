@@ -564,11 +564,17 @@ TEST(Relationships, SwapFixAndCanProduceSQL)
 
     TRelation *detail = relationship->GetRelation(rsDetail);
     relationship->SetDetailCardinality(dcOne);
+    relationship->SetDetailCondition(QStringLiteral("NOTE > 0"));
+    relationship->SetMasterDescription(QStringLiteral("the customer"));
     relationship->SwapEnds();
     EXPECT_EQ(relationship->GetRelation(rsMaster), detail);
     EXPECT_EQ(relationship->GetMasterTableName(), QStringLiteral("ORDERS"));
     EXPECT_EQ(relationship->GetMasterKeyFields(), QStringLiteral("CUST_ID;NOTE;UNKNOWN"));
     EXPECT_EQ(relationship->GetDetailCardinality(), dcOne);
+    EXPECT_EQ(relationship->GetMasterCondition(), QStringLiteral("NOTE > 0"));
+    EXPECT_EQ(relationship->GetDetailCondition(), QString());
+    EXPECT_EQ(relationship->GetDetailDescription(), QStringLiteral("the customer"));
+    EXPECT_EQ(relationship->GetMasterDescription(), QString());
 }
 
 TEST(Relationships, UpdateDetailCardinality)

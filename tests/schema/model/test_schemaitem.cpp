@@ -117,6 +117,41 @@ TEST(SchemaItem, PropertyAccessByName)
     }
 }
 
+// Most items leave these settings empty: each is kept and read back on its
+// own, and emptying one leaves the others as they are.
+TEST(SchemaItem, SeldomSetSettingsReadBackOnTheirOwn)
+{
+    TDatabaseSchema schema;
+    TTableDefinition *table = schema.GetTableDefs()->Add();
+    table->SetName(QStringLiteral("T"));
+    TFieldDefinition *field = table->GetFieldDefs()->Add();
+    field->SetName(QStringLiteral("F"));
+    EXPECT_EQ(field->GetDescription(), QString());
+    EXPECT_EQ(field->GetCategory(), QString());
+    EXPECT_EQ(field->OldIndex(), -1);
+    EXPECT_EQ(field->GetDomain(), QString());
+    EXPECT_FALSE(field->IsPropsStored());
+
+    field->SetOldIndex(4);
+    field->SetDomain(QStringLiteral("D_MONEY"));
+    field->SetDescription(QStringLiteral("amount"));
+    field->GetProps()->SetValue(QStringLiteral("Scale"), QStringLiteral("2"));
+    field->SetCategory(QStringLiteral("money"));
+    field->SetDescription(QString());
+    EXPECT_EQ(field->GetDescription(), QString());
+    EXPECT_EQ(field->GetCategory(), QStringLiteral("money"));
+    EXPECT_EQ(field->OldIndex(), 4);
+    EXPECT_EQ(field->GetDomain(), QStringLiteral("D_MONEY"));
+    EXPECT_EQ(field->PropsValue(QStringLiteral("Scale")), QStringLiteral("2"));
+
+    field->SetCategory(QString());
+    field->SetOldIndex(-1);
+    EXPECT_EQ(field->GetCategory(), QString());
+    EXPECT_EQ(field->OldIndex(), -1);
+    EXPECT_EQ(field->GetDomain(), QStringLiteral("D_MONEY"));
+    EXPECT_TRUE(field->IsPropsStored());
+}
+
 TEST(SchemaItem, PropNamesAreStoredPropertiesThenCustomOnes)
 {
     TDatabaseSchema schema;
