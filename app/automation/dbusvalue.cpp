@@ -75,10 +75,12 @@ QList<TVariant> ReadElements(const QDBusArgument &Argument)
 TVariant ArrayFromBus(const QList<int> &Bounds, const QList<TVariant> &Elements)
 {
     // A client's bounds may lie as far apart as the integers allow: the count
-    // stops once it passes the elements given.
+    // is held at one past the elements given, and an empty dimension still
+    // makes it zero wherever it stands.
+    const qint64 past = qint64(Elements.size()) + 1;
     qint64 count = Bounds.isEmpty() ? 0 : 1;
-    for (qsizetype d = 0; d + 1 < Bounds.size() && count <= Elements.size(); d += 2)
-        count *= std::max<qint64>(0, qint64(Bounds[d + 1]) - Bounds[d] + 1);
+    for (qsizetype d = 0; d + 1 < Bounds.size(); d += 2)
+        count = std::min(count * std::max<qint64>(0, qint64(Bounds[d + 1]) - Bounds[d] + 1), past);
     if (Bounds.isEmpty() || Bounds.size() % 2 != 0 || count != Elements.size())
         throw Exception(SUnsupportedBusValue.arg(QStringLiteral("(aiav)")));
     TVariant array = VarArrayCreate(Bounds, varVariant);

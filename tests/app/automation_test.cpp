@@ -586,6 +586,14 @@ TEST(AutomationValues, ArrayBoundsAreCheckedAgainstTheElements)
             last << bounds[d];
         EXPECT_EQ(array.GetElement(last).ToInteger(), elements - 1);
     }
+    // Arrays without elements: an empty dimension, wherever it stands.
+    for (const QList<int> &bounds :
+         {QList<int>{0, -1}, QList<int>{0, 99, 1, 0}, QList<int>{5, 4, -3, 3}}) {
+        const QDBusMessage reply = echoing.Send(BusArray(bounds, 0));
+        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        const TVariant array = VariantFromBus(qdbus_cast<QDBusVariant>(reply.arguments().value(0)));
+        EXPECT_EQ(VarArrayDimCount(array), bounds.size() / 2);
+    }
 }
 
 TEST(AutomationRegistration, TheBusStartsARegisteredProgramForItsFirstCall)
