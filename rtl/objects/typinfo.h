@@ -18,6 +18,7 @@
 
 #include "rtl/export.h"
 
+#include <QHash>
 #include <QList>
 #include <QMetaEnum>
 #include <QMetaMethod>
@@ -64,9 +65,12 @@ struct ORVANE_RTL_EXPORT TPropInfo
     bool IsBoolean = false;
     bool Writable = false;
     QMetaProperty Prop;
-    QMetaEnum Enum;           // enumeration or set element names
-    QStringList EnumNames;    // an enumeration's names by value, from 0 up (empty for gaps)
-    QStringList SetNames;     // a set's member names by ordinal, from 0 up (empty for gaps)
+    QMetaEnum Enum;        // enumeration or set element names
+    QStringList EnumNames; // an enumeration's names by value, from 0 up (empty for gaps)
+    QStringList SetNames;  // a set's member names by ordinal, from 0 up (empty for gaps)
+    // An enumeration's values by key as declared; empty when two keys differ
+    // only in case (the first such key wins, which the key order decides).
+    QHash<QString, qint64> EnumValues;
     bool HasDefault = false;  // a default was declared
     qint64 Default = 0;       // the declared default (ordinals, booleans, sets)
     bool NeverStored = false; // STORED false
