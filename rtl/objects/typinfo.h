@@ -65,12 +65,9 @@ struct ORVANE_RTL_EXPORT TPropInfo
     bool IsBoolean = false;
     bool Writable = false;
     QMetaProperty Prop;
-    QMetaEnum Enum;        // enumeration or set element names
-    QStringList EnumNames; // an enumeration's names by value, from 0 up (empty for gaps)
-    QStringList SetNames;  // a set's member names by ordinal, from 0 up (empty for gaps)
-    // An enumeration's values by key as declared; empty when two keys differ
-    // only in case (the first such key wins, which the key order decides).
-    QHash<QString, qint64> EnumValues;
+    QMetaEnum Enum;           // enumeration or set element names
+    QStringList EnumNames;    // an enumeration's names by value, from 0 up (empty for gaps)
+    QStringList SetNames;     // a set's member names by ordinal, from 0 up (empty for gaps)
     bool HasDefault = false;  // a default was declared
     qint64 Default = 0;       // the declared default (ordinals, booleans, sets)
     bool NeverStored = false; // STORED false
@@ -84,6 +81,9 @@ struct ORVANE_RTL_EXPORT TPropInfo
     QMetaObject::Data::StaticMetacallFunction Call = nullptr;
     int CallIndex = -1;
     TPropStorage Storage = TPropStorage::Variant;
+    // An enumeration's values by key as declared; empty when two keys differ
+    // only in case (the first such key wins, which the key order decides).
+    QHash<QString, qint64> EnumValues;
 };
 
 // Published properties of a class, base class first, QObject's own left out.
