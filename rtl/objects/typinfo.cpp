@@ -8,6 +8,7 @@
 #include <QMetaClassInfo>
 #include <QMutex>
 #include <QObject>
+#include <QSet>
 #include <array>
 #include <memory>
 #include <unordered_map>
@@ -139,6 +140,21 @@ QStringList EnumNamesByValue(const QMetaEnum &Enum)
     return names;
 }
 
+QHash<QString, qint64> EnumValuesByKey(const QMetaEnum &Enum)
+{
+    QHash<QString, qint64> values;
+    QSet<QString> folded;
+    for (int i = 0; i < Enum.keyCount(); ++i) {
+        const QString key = QString::fromLatin1(Enum.key(i));
+        const QString foldedKey = key.toCaseFolded();
+        if (folded.contains(foldedKey))
+            return {};
+        folded.insert(foldedKey);
+        values.insert(key, Enum.value(i));
+    }
+    return values;
+}
+
 // The decimal text of an integer; those of small numbers are made once.
 QString NumberText(qint64 Value)
 {
@@ -188,8 +204,10 @@ std::unique_ptr<TClassProps> BuildProps(const QMetaObject *Class)
         info->Kind = KindOf(p, *info);
         if (p.isEnumType() || p.isFlagType())
             info->Enum = p.enumerator();
-        if (info->Kind == TTypeKind::tkEnumeration && info->Enum.isValid())
+        if (info->Kind == TTypeKind::tkEnumeration && info->Enum.isValid()) {
             info->EnumNames = EnumNamesByValue(info->Enum);
+            info->EnumValues = EnumValuesByKey(info->Enum);
+        }
         if (info->Kind == TTypeKind::tkSet && info->Enum.isValid())
             info->SetNames = SetNamesByOrdinal(*info);
         info->NeverStored = !p.isStored();
@@ -557,6 +575,8 @@ qint64 GetEnumValue(const TPropInfo &Info, const QString &Name)
     }
     if (!Info.Enum.isValid())
         return -1;
+    if (const auto exact = Info.EnumValues.constFind(name); exact != Info.EnumValues.cend())
+        return *exact;
     // Case is compared letter by letter: keys of another length differ.
     for (int i = 0; i < Info.Enum.keyCount(); ++i) {
         const QLatin1StringView key(Info.Enum.key(i));

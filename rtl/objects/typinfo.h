@@ -18,6 +18,7 @@
 
 #include "rtl/export.h"
 
+#include <QHash>
 #include <QList>
 #include <QMetaEnum>
 #include <QMetaMethod>
@@ -80,6 +81,9 @@ struct ORVANE_RTL_EXPORT TPropInfo
     QMetaObject::Data::StaticMetacallFunction Call = nullptr;
     int CallIndex = -1;
     TPropStorage Storage = TPropStorage::Variant;
+    // An enumeration's values by key as declared; empty when two keys differ
+    // only in case (the first such key wins, which the key order decides).
+    QHash<QString, qint64> EnumValues;
 };
 
 // Published properties of a class, base class first, QObject's own left out.

@@ -6,6 +6,7 @@
 #include "rtl/objects/updateguard.h"
 #include "rtl/streams/filer.h"
 #include "rtl/text/exceptions.h"
+#include "rtl/text/sysutils.h"
 #include "rtl/text/textcodec.h"
 
 #include <QBuffer>
@@ -124,7 +125,8 @@ void TReader::Error(const QString &Message)
     throw EReadError(Message);
 }
 
-const char *TReader::Take(int Count)
+// Every read goes through here: inlined into each caller.
+Q_ALWAYS_INLINE const char *TReader::Take(int Count)
 {
     if (Count < 0 || Count > FLength - FPos)
         Error(SReadError);
@@ -791,7 +793,7 @@ void TReader::ResolveFixups()
 void TReader::DefineProperty(const QString &Name, const TReaderProc &ReadData, const TWriterProc &,
                              bool)
 {
-    if (!FPropName.isEmpty() && ReadData && Name.compare(FPropName, Qt::CaseInsensitive) == 0) {
+    if (!FPropName.isEmpty() && ReadData && AnsiSameText(Name, FPropName)) {
         FPropName.clear();
         ReadData(this);
     }
@@ -800,7 +802,7 @@ void TReader::DefineProperty(const QString &Name, const TReaderProc &ReadData, c
 void TReader::DefineBinaryProperty(const QString &Name, const TStreamProc &ReadData,
                                    const TStreamProc &, bool)
 {
-    if (!FPropName.isEmpty() && ReadData && Name.compare(FPropName, Qt::CaseInsensitive) == 0) {
+    if (!FPropName.isEmpty() && ReadData && AnsiSameText(Name, FPropName)) {
         FPropName.clear();
         QByteArray data = ReadBinary();
         QBuffer buffer(&data);

@@ -97,3 +97,19 @@ public:
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(TProbe::TProbeOptions)
+
+// An enumeration two of whose names differ only in case.
+class TCaseProbe : public TComponent
+{
+    Q_OBJECT
+public:
+    enum TCaseKey { ckOne = 1, ckTwo = 2, CKONE = 3 };
+    Q_ENUM(TCaseKey)
+
+private:
+    Q_PROPERTY(TCaseKey Key MEMBER Key)
+
+public:
+    using TComponent::TComponent;
+    TCaseKey Key = ckOne;
+};

@@ -331,3 +331,24 @@ TEST(TypInfo, PropertyTablesAndTextAccess)
     EXPECT_TRUE(IsStoredProp(&probe, *GetPropInfo(&probe, QStringLiteral("Conditional"))));
     EXPECT_FALSE(IsStoredProp(&probe, *GetPropInfo(&probe, QStringLiteral("Hidden"))));
 }
+
+TEST(TypInfo, EnumerationNamesMatchWithoutCase)
+{
+    const TPropInfo *color = GetPropInfo(&TProbe::staticMetaObject, QStringLiteral("Color"));
+    ASSERT_NE(color, nullptr);
+    const struct
+    {
+        const char *Text;
+        qint64 Value;
+    } colors[] = {{"pcGreen", 1}, {"PCGREEN", 1}, {" pcBlue ", 2}, {"pcred", 0},
+                  {"pcPink", -1}, {"", -1},       {"pcGreens", -1}};
+    for (const auto &c : colors)
+        EXPECT_EQ(GetEnumValue(*color, QString::fromLatin1(c.Text)), c.Value) << c.Text;
+
+    // Names alike but for case: the first declared wins, whatever the case.
+    const TPropInfo *key = GetPropInfo(&TCaseProbe::staticMetaObject, QStringLiteral("Key"));
+    ASSERT_NE(key, nullptr);
+    for (const char *text : {"ckOne", "CKONE", "CkOne"})
+        EXPECT_EQ(GetEnumValue(*key, QString::fromLatin1(text)), TCaseProbe::ckOne) << text;
+    EXPECT_EQ(GetEnumValue(*key, QStringLiteral("CKTWO")), TCaseProbe::ckTwo);
+}
