@@ -6,6 +6,7 @@
 #include "adapters/bde/odbcparams.h"
 #include "adapters/bde/odbcrows.h"
 #include "adapters/bde/odbcsources.h"
+#include "adapters/bde/sqliteconnection.h"
 #include "rtl/text/exceptions.h"
 
 #include <sql.h>
@@ -80,8 +81,12 @@ QString WithAttribute(QString ConnectionString, const QString &Name)
 // made, the driver is told not to make one, except with omCreate.
 QString SQLiteKeepsItsFile(const QString &ConnectionString, TODBCOpenMode Mode)
 {
-    const TSQLiteODBCTarget target = SQLiteODBCTarget(ConnectionString, Mode == omCreate);
-    if (!target.SQLite || Mode == omCreate || target.MakesFile ||
+    if (Mode == omCreate)
+        return ConnectionString;
+    const TSQLiteODBCTarget target = SQLiteODBCTarget(ConnectionString);
+    if (target.SQLite && !target.MakesFile && !target.File.isEmpty())
+        CheckSQLiteFileExists(target.File);
+    if (!target.SQLite || target.MakesFile ||
         !ODBCAttribute(ConnectionString, SQLiteNoCreate).isNull())
         return ConnectionString;
     return WithAttribute(ConnectionString, SQLiteNoCreate);

@@ -2,7 +2,6 @@
 
 #include "adapters/bde/databaseurl.h"
 #include "adapters/bde/odbchandle.h"
-#include "adapters/bde/sqliteconnection.h"
 #include "adapters/bde/sqlitevalues.h"
 #include "rtl/text/sysutils.h"
 
@@ -133,7 +132,7 @@ QList<std::pair<QString, QString>> ODBCDataSourceSettings(const QString &DataSou
     return settings;
 }
 
-TSQLiteODBCTarget SQLiteODBCTarget(const QString &ConnectionString, bool Create)
+TSQLiteODBCTarget SQLiteODBCTarget(const QString &ConnectionString)
 {
     TSQLiteODBCTarget target;
     target.Settings = ODBCAttributes(ConnectionString);
@@ -157,7 +156,5 @@ TSQLiteODBCTarget SQLiteODBCTarget(const QString &ConnectionString, bool Create)
     target.SQLite3 =
         target.SQLite && library.contains(QStringLiteral("sqlite3odbc"), Qt::CaseInsensitive);
     target.MakesFile = !noCreate.isNull() && !SQLiteTruth(noCreate.toUtf8());
-    if (target.SQLite && !Create && !target.MakesFile && !target.File.isEmpty())
-        CheckSQLiteFileExists(target.File);
     return target;
 }

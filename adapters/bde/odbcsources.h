@@ -38,8 +38,5 @@ struct ORVANE_ADAPTERS_BDE_EXPORT TSQLiteODBCTarget
     // NoCreat=0 lets the driver make a missing file.
     bool MakesFile = false;
 };
-// Reads ConnectionString so; for a driver of SQLite's, a database file that
-// does not exist is refused with its name (EDatabaseError) unless Create is
-// set or the settings let the driver make it.
-ORVANE_ADAPTERS_BDE_EXPORT TSQLiteODBCTarget SQLiteODBCTarget(const QString &ConnectionString,
-                                                              bool Create = false);
+// Reads ConnectionString so.
+ORVANE_ADAPTERS_BDE_EXPORT TSQLiteODBCTarget SQLiteODBCTarget(const QString &ConnectionString);

@@ -1,6 +1,5 @@
 #include "app/schematools/manageschema.h"
 
-#include "app/common/appimages.h"
 #include "app/common/editorcommon.h"
 #include "app/common/fillers.h"
 #include "app/common/navcolumn.h"
@@ -11,7 +10,6 @@
 
 #include "rtl/objects/stringlist.h"
 #include "schema/model/core/schemaitem.h"
-#include "ui/controls/imagelist.h"
 #include "ui/controls/linkbutton.h"
 #include "ui/controls/navpanel.h"
 #include "ui/editors/editor.h"
@@ -518,16 +516,4 @@ TfrmManageSchema *ShowSchemaManager()
     TDovEditorList *editors = dmSchema()->DocumentEditors();
     TDovEditor *editor = editors->OpenFormEditor(EditorFormClass<TfrmManageSchema>(), true);
     return qobject_cast<TfrmManageSchema *>(editor->GetForm());
-}
-
-QAction *CreateSchemaManagerCommand(QObject *Parent,
-                                    const std::function<void(const std::function<void()> &)> &Run)
-{
-    auto *action = new QAction(QStringLiteral("Schema Manager"), Parent);
-    action->setObjectName(QStringLiteral("actToolSchemaManager"));
-    action->setIcon(QIcon(dmSchema()->Images()->GetImage(aiSchemaManager)));
-    action->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F11));
-    QObject::connect(action, &QAction::triggered, Parent,
-                     [Run] { Run([] { ShowSchemaManager(); }); });
-    return action;
 }

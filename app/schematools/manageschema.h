@@ -109,8 +109,3 @@ private:
 
 // Opens (or activates) the schema manager tab.
 ORVANE_APP_SCHEMATOOLS_EXPORT TfrmManageSchema *ShowSchemaManager();
-
-// The main window's "Schema Manager" command (Shift+F11), run through Run.
-ORVANE_APP_SCHEMATOOLS_EXPORT QAction *
-CreateSchemaManagerCommand(QObject *Parent,
-                           const std::function<void(const std::function<void()> &)> &Run);

@@ -1,6 +1,5 @@
 #include "app/schematools/schematest.h"
 
-#include "app/common/appimages.h"
 #include "app/common/editorcommon.h"
 #include "app/common/navcolumn.h"
 #include "app/document/document.h"
@@ -11,7 +10,6 @@
 #include "schema/checks/schematest.h"
 #include "schema/engine/engineprofileregistry.h"
 #include "schema/model/core/databaseschema.h"
-#include "ui/controls/imagelist.h"
 #include "ui/controls/navpanel.h"
 #include "ui/editors/editor.h"
 #include "ui/editors/editorformclass.h"
@@ -413,16 +411,4 @@ TfrmSchemaTest *ShowSchemaTest(bool Focus)
     if (form)
         form->RunTest(Focus);
     return form;
-}
-
-QAction *CreateSchemaTestCommand(QObject *Parent,
-                                 const std::function<void(const std::function<void()> &)> &Run)
-{
-    auto *action = new QAction(QStringLiteral("&Test Schema Consistency"), Parent);
-    action->setObjectName(QStringLiteral("actToolSchemaTest"));
-    action->setIcon(QIcon(dmSchema()->Images()->GetImage(aiSchemaTest)));
-    action->setShortcut(QKeySequence(Qt::Key_F9));
-    QObject::connect(action, &QAction::triggered, Parent,
-                     [Run] { Run([] { ShowSchemaTest(false); }); });
-    return action;
 }

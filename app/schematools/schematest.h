@@ -111,8 +111,3 @@ private:
 // Opens (or activates) the test tab and runs the test. Focus: whether the
 // list takes the focus.
 ORVANE_APP_SCHEMATOOLS_EXPORT TfrmSchemaTest *ShowSchemaTest(bool Focus = true);
-
-// The main window's "Test Schema Consistency" command (F9), run through Run.
-ORVANE_APP_SCHEMATOOLS_EXPORT QAction *
-CreateSchemaTestCommand(QObject *Parent,
-                        const std::function<void(const std::function<void()> &)> &Run);

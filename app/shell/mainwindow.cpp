@@ -529,10 +529,11 @@ void TfrmSchemaEditor::CreateActions()
     FTabs->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(FTabs, &QWidget::customContextMenuRequested, this,
             [this, editors](const QPoint &Point) { editors->popup(FTabs->mapToGlobal(Point)); });
-    RegisterCommand(CreateSchemaTestCommand(this, [this](const auto &Command) { Run(Command); }));
+    AddCommand("actToolSchemaTest", QStringLiteral("&Test Schema Consistency"), QString(),
+               aiSchemaTest, QKeySequence(Qt::Key_F9), [] { ShowSchemaTest(false); });
     RegisterCommand(CreateStatisticsCommand(this, FModule));
-    RegisterCommand(
-        CreateSchemaManagerCommand(this, [this](const auto &Command) { Run(Command); }));
+    AddCommand("actToolSchemaManager", QStringLiteral("Schema Manager"), QString(), aiSchemaManager,
+               QKeySequence(Qt::SHIFT | Qt::Key_F11), [] { ShowSchemaManager(); });
     PlaceSchemaActions();
     AddVersionCommands(this, FModule);
     AddWindowCommands();

@@ -196,19 +196,16 @@ void AddVersionCommands(TfrmSchemaEditor *Window, TdmSchema *Module)
     Module->DocumentEditors()->RegisterEditor(EditorFormClass<TfrmSchemaVersions>(), false);
     Module->DocumentEditors()->RegisterEditor(EditorFormClass<TfrmCompareSchema>(), false);
     Module->ObjectEditors()->RegisterEditor(EditorFormClass<TfrmVersionUpdateProps>(), false);
-    const auto add = [Window](const char *Name, const QString &Caption, const QKeySequence &Key,
-                              int Image, const std::function<void()> &Command) {
-        Window->AddCommand(Name, Caption, QString(), Image, Key, Command);
-    };
-    add("actToolUpdateDatabase", QStringLiteral("Create/Update Database"), QKeySequence(Qt::Key_F6),
-        aiUpdateDatabase, [Module] {
-            if (OfferVersionCheckpoint(Module->Diagram(), MakeVersion(1, 1)))
-                VersionsHost()->OpenUpdateDatabase();
-        });
-    add("actToolVersionHistory", QStringLiteral("Version History"),
-        QKeySequence(Qt::CTRL | Qt::Key_F7), aiVersionHistory, [Module] {
-            Module->DocumentEditors()->OpenFormEditor(EditorFormClass<TfrmSchemaVersions>(), true);
-        });
+    Window->AddCommand("actToolUpdateDatabase", QStringLiteral("Create/Update Database"), QString(),
+                       aiUpdateDatabase, QKeySequence(Qt::Key_F6), [Module] {
+                           if (OfferVersionCheckpoint(Module->Diagram(), MakeVersion(1, 1)))
+                               VersionsHost()->OpenUpdateDatabase();
+                       });
+    Window->AddCommand("actToolVersionHistory", QStringLiteral("Version History"), QString(),
+                       aiVersionHistory, QKeySequence(Qt::CTRL | Qt::Key_F7), [Module] {
+                           Module->DocumentEditors()->OpenFormEditor(
+                               EditorFormClass<TfrmSchemaVersions>(), true);
+                       });
     auto *updates = new TfrmVersionUpdates(Window->ToolWindow(2));
     if (!Window->ToolWindow(2)->layout())
         new QVBoxLayout(Window->ToolWindow(2));
@@ -217,13 +214,13 @@ void AddVersionCommands(TfrmSchemaEditor *Window, TdmSchema *Module)
                                      const QString &PropName) {
         return updates->ObjectNotify(Object, Kind, PropName);
     };
-    add("actVersionUpdates", QStringLiteral("Version Updates"),
-        QKeySequence(QStringLiteral("Shift+Ctrl+V")), aiUpdates, [Window, updates] {
-            Window->ShowToolWindow(Window->ToolWindow(2));
-            updates->RefreshList();
-        });
-    add("actToolCompare", QStringLiteral("Compare Schemes && Versions"), QKeySequence(Qt::Key_F8),
-        aiCompare, [] { host->OpenCompareWindow(); });
-    add("actCreateCheckpoint", QStringLiteral("Create New Checkpoint"), QKeySequence(Qt::Key_F7),
-        -1, [] { CreateVersionCheckpoint(); });
+    Window->AddCommand("actVersionUpdates", QStringLiteral("Version Updates"), QString(), aiUpdates,
+                       QKeySequence(QStringLiteral("Shift+Ctrl+V")), [Window, updates] {
+                           Window->ShowToolWindow(Window->ToolWindow(2));
+                           updates->RefreshList();
+                       });
+    Window->AddCommand("actToolCompare", QStringLiteral("Compare Schemes && Versions"), QString(),
+                       aiCompare, QKeySequence(Qt::Key_F8), [] { host->OpenCompareWindow(); });
+    Window->AddCommand("actCreateCheckpoint", QStringLiteral("Create New Checkpoint"), QString(),
+                       -1, QKeySequence(Qt::Key_F7), [] { CreateVersionCheckpoint(); });
 }

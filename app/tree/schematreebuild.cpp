@@ -186,11 +186,11 @@ void TSchemaTree::AddCollectionItems(TSchemaTreeNode *Node, const TCollection *C
     const int first = Node->ChildCount();
     beginInsertRows(IndexOf(Node), first, first + int(items.size()) - 1);
     const bool building = std::exchange(FBuilding, true);
-    for (TCollectionItem *item : std::as_const(items))
-        if (topLevel)
+    if (topLevel)
+        for (TCollectionItem *item : std::as_const(items))
             AddObjectNode(Node, item);
-        else
-            AddNode(Node, item->GetDisplayName(), -1, item);
+    else
+        AddLeaves(Node, Collection);
     FBuilding = building;
     endInsertRows();
 }
@@ -410,9 +410,13 @@ void TSchemaTree::RefreshCollectionNode(TCollection *Collection)
     const QObject *focused = GetSelectedObject();
     const bool topLevel = IsTopLevelClass(Collection->ItemClass());
     for (TSchemaTreeNode *node : nodes) {
+        // A node never expanded keeps making its items when first needed.
+        if (node->PartsPending) {
+            node->PartsPending = ShowsItems(Collection, node->Caption);
+            continue;
+        }
         const bool expanded = IsExpanded(node);
         RemoveChildren(node);
-        node->PartsPending = false;
         for (TCollectionItem *item : Collection->ItemList()) {
             if (topLevel && GetObjectKindPluralName(item) != node->Caption)
                 continue;

@@ -7,42 +7,12 @@
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/dbtypes.h"
 #include "schema/model/core/schemaitem.h"
-#include "schema/model/objects/domain.h"
-#include "schema/model/objects/fielddefinition.h"
 #include "schema/versions/schemaversion.h"
 #include "schema/versions/versionhistory.h"
 
-#include <QHash>
+#include <QVariant>
 
 #include <mutex>
-
-namespace {
-
-// Sets the data type of a field or domain by its name. A name written as the
-// data type is spelt sets it directly: setting it through the property by
-// name costs more than the rest of reading a field's type.
-void SetDataTypeByName(TSchemaCollectionItem *Item, const QString &Name)
-{
-    static const QHash<QString, TFieldDataType> types = [] {
-        QHash<QString, TFieldDataType> names;
-        for (int i = 0; i < FieldDataTypeCount; ++i)
-            names.insert(QString::fromLatin1(FieldDataTypeNames.at(i)), TFieldDataType(i));
-        return names;
-    }();
-    if (const auto type = types.constFind(Name); type != types.cend()) {
-        if (auto *field = qobject_cast<TFieldDefinition *>(Item)) {
-            field->SetDataType(*type);
-            return;
-        }
-        if (auto *domain = qobject_cast<TDomain *>(Item)) {
-            domain->SetDataType(*type);
-            return;
-        }
-    }
-    Item->SetPropValue(QStringLiteral("DataType"), Name);
-}
-
-} // namespace
 
 void UpdateDiagramSQLFieldTypes(TDiagram *Diagram)
 {
@@ -72,5 +42,5 @@ void SetDataTypeFromSQLType(TDatabaseSchema *Schema, TSchemaCollectionItem *Item
         profile = kept;
     }
     if (profile && !SQLType.isEmpty())
-        SetDataTypeByName(Item, profile->SQLTypeToFieldType(SQLType));
+        Item->setProperty("DataType", QVariant::fromValue(profile->SQLTypeToDataType(SQLType)));
 }

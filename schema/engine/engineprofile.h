@@ -15,6 +15,7 @@
 #include "rtl/objects/component.h"
 #include "rtl/objects/stringlist.h"
 #include "rtl/text/texthash.h"
+#include "schema/model/core/dbtypes.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -180,8 +181,10 @@ public:
     // SQL type map.
     void GetSQLFieldTypes(TStrings *List, bool SupportedOnly) const;
     QString FieldTypeToSQLType(const QString &FieldTypeName) const;
-    // The data type name an SQL type (or its synonym) maps to; "ftUnknown"
-    // when it maps to none or to a name that is no data type.
+    // The data type an SQL type (or its synonym) maps to; ftUnknown when it
+    // maps to none or to a name that is no data type.
+    DbTypes::TFieldDataType SQLTypeToDataType(const QString &SQLType) const;
+    // The name of that data type ("ftUnknown" for none).
     QString SQLTypeToFieldType(const QString &SQLType) const;
     // Whether two SQL type names name the same type: alike without regard to
     // case once each synonym is replaced by the type it stands for (INT and
@@ -296,10 +299,10 @@ private:
     // Position of the first statement of each name.
     mutable TTextMap<size_t> FStatementIndex;
     TStringList *FKeywords;
-    // The answers of SQLTypeToFieldType by SQL type as asked: a document asks
+    // The answers of SQLTypeToDataType by SQL type as asked: a document asks
     // for the same few types once per field.
     mutable std::mutex FFieldTypesLock;
-    mutable QHash<QString, QString> FFieldTypeOfSQLType;
+    mutable QHash<QString, DbTypes::TFieldDataType> FFieldTypeOfSQLType;
     // Counts the changes of the lists, so that an answer found from lists
     // changed meanwhile is not kept.
     mutable quint64 FFieldTypesGeneration = 0;

@@ -38,7 +38,7 @@ template <typename TProc> void ForEachTypedObject(TDatabaseSchema *Schema, TProc
 
 } // namespace
 
-QString TDBEngineProfile::SQLTypeToFieldType(const QString &SQLType) const
+TFieldDataType TDBEngineProfile::SQLTypeToDataType(const QString &SQLType) const
 {
     quint64 generation = 0;
     {
@@ -53,12 +53,16 @@ QString TDBEngineProfile::SQLTypeToFieldType(const QString &SQLType) const
         fieldType = LookUp(FFieldTypeMap, LookUp(FSynonyms, SQLType));
     // A map entry that names no data type is reported when the profile is
     // loaded; here it leaves the type unknown instead of failing the schema.
-    if (!IsFieldDataTypeName(fieldType))
-        fieldType = SUnknownFieldType;
+    const TFieldDataType dataType = FindFieldDataType(fieldType).value_or(ftUnknown);
     std::lock_guard lock(FFieldTypesLock);
     if (generation == FFieldTypesGeneration)
-        FFieldTypeOfSQLType.insert(SQLType, fieldType);
-    return fieldType;
+        FFieldTypeOfSQLType.insert(SQLType, dataType);
+    return dataType;
+}
+
+QString TDBEngineProfile::SQLTypeToFieldType(const QString &SQLType) const
+{
+    return FieldDataTypeName(SQLTypeToDataType(SQLType));
 }
 
 bool TDBEngineProfile::SameSQLType(const QString &A, const QString &B) const

@@ -94,7 +94,7 @@ TEST_F(TSchemaTreeFixture, TheTreeListsTheCollectionsInOrderWithTheSchemaInBold)
 {
     Table(QStringLiteral("Orders"));
     Table(QStringLiteral("Customers"));
-    Schema()->GetSequences()->Add()->SetName(QStringLiteral("Counter"));
+    Schema()->GetSequences()->Add()->SetName(QStringLiteral("Step"));
     Module->CreateDiagramPage(QString());
     Window->RefreshSchemaTree();
 
@@ -156,6 +156,38 @@ TEST_F(TSchemaTreeFixture, CollectionItemsAreMadeWhenFirstNeeded)
     EXPECT_EQ(field->Caption, "Name");
     EXPECT_EQ(Captions(tables), QStringList({"Orders", "Customers"}));
     EXPECT_EQ(field->Parent->Parent, tables->Child(1));
+}
+
+// A refresh of a collection whose node was never expanded leaves its items to
+// be made when first needed, and those are then the collection's current ones.
+TEST_F(TSchemaTreeFixture, ARefreshOfAnUnexpandedCollectionKeepsItsItemsUnmade)
+{
+    Table(QStringLiteral("Orders"));
+    Schema()->GetSequences()->Add()->SetName(QStringLiteral("Counter"));
+    Window->RefreshSchemaTree();
+    const auto node = [this](const QString &Caption) {
+        for (const auto &child : Tree()->RootNode()->Children)
+            if (child->Caption == Caption)
+                return child.get();
+        return static_cast<TSchemaTreeNode *>(nullptr);
+    };
+    Table(QStringLiteral("Customers"));
+    Schema()->GetSequences()->Add()->SetName(QStringLiteral("Step"));
+    for (TCollection *collection : {static_cast<TCollection *>(Schema()->GetTableDefs()),
+                                    static_cast<TCollection *>(Schema()->GetSequences())})
+        Module->ObjectEditors()->Notify(collection, nkRefresh, QString());
+    TSchemaTreeNode *tables = node(QStringLiteral("Tables"));
+    TSchemaTreeNode *sequences = node(QStringLiteral("Sequences"));
+    EXPECT_EQ(tables->ChildCount(), 0);
+    EXPECT_EQ(sequences->ChildCount(), 0);
+    EXPECT_TRUE(Tree()->hasChildren(Tree()->IndexOf(tables)));
+    EXPECT_TRUE(Tree()->hasChildren(Tree()->IndexOf(sequences)));
+    EXPECT_FALSE(Tree()->hasChildren(Tree()->IndexOf(node(QStringLiteral("Views")))));
+
+    Window->TreeView()->expand(Tree()->IndexOf(tables));
+    Window->TreeView()->expand(Tree()->IndexOf(sequences));
+    EXPECT_EQ(Captions(tables), QStringList({"Orders", "Customers"}));
+    EXPECT_EQ(Captions(sequences), QStringList({"Counter", "Step"}));
 }
 
 TEST_F(TSchemaTreeFixture, TablesAndViewsGetTheirOwnNodesAndViewsOnlyTheirEnginesParts)

@@ -57,14 +57,22 @@ QString FieldDataTypeSQLName(TFieldDataType Value)
     return QString::fromLatin1(FieldDataTypeSQLNames.at(Value));
 }
 
-bool IsFieldDataTypeName(const QString &Name)
+std::optional<TFieldDataType> FindFieldDataType(const QString &Name)
 {
     const QString name = Name.trimmed();
-    return std::any_of(
+    const auto found = std::find_if(
         FieldDataTypeNames.begin(), FieldDataTypeNames.end(), [&name](const char *Known) {
             const QLatin1StringView known(Known);
             return known.size() == name.size() && name.compare(known, Qt::CaseInsensitive) == 0;
         });
+    if (found == FieldDataTypeNames.end())
+        return std::nullopt;
+    return TFieldDataType(found - FieldDataTypeNames.begin());
+}
+
+bool IsFieldDataTypeName(const QString &Name)
+{
+    return FindFieldDataType(Name).has_value();
 }
 
 TFieldDataType ToFieldDataType(TFieldType Value)

@@ -15,6 +15,7 @@
 #include <QObject>
 #include <QString>
 #include <array>
+#include <optional>
 
 namespace DbTypes {
 Q_NAMESPACE_EXPORT(ORVANE_SCHEMA_MODEL_EXPORT)
@@ -130,6 +131,8 @@ extern ORVANE_SCHEMA_MODEL_EXPORT const std::array<TFieldType, FieldDataTypeCoun
 // Table lookups by value.
 ORVANE_SCHEMA_MODEL_EXPORT QString FieldDataTypeName(TFieldDataType Value);
 ORVANE_SCHEMA_MODEL_EXPORT QString FieldDataTypeSQLName(TFieldDataType Value);
+// The data type Name (blanks aside, in any case) names; none for another name.
+ORVANE_SCHEMA_MODEL_EXPORT std::optional<TFieldDataType> FindFieldDataType(const QString &Name);
 // True when Name (blanks aside, in any case) is the name of a data type.
 ORVANE_SCHEMA_MODEL_EXPORT bool IsFieldDataTypeName(const QString &Name);
 ORVANE_SCHEMA_MODEL_EXPORT TFieldDataType ToFieldDataType(TFieldType Value);

@@ -69,8 +69,8 @@ private:
     static constexpr std::size_t Granule = 8;
     static constexpr std::size_t MaxSize = 1024;
     static constexpr std::size_t ClassCount = MaxSize / Granule;
-    // The size of a huge page, the unit the system backs the blocks with.
-    static constexpr std::size_t BlockSize = std::size_t(2) << 20;
+    // One huge page, the unit the system backs the blocks with.
+    static constexpr std::size_t BlockSize = HugePageSize;
 
     struct TFreeSlot
     {

@@ -145,6 +145,18 @@ void TSchemaCollectionItem::SetNameDirect(const QString &Value)
         collection->NameStored(this, oldName);
 }
 
+const TSchemaCollectionItem::TExtra &TSchemaCollectionItem::Extra() const
+{
+    static const TExtra defaults;
+    return FExtra ? *FExtra : defaults;
+}
+
+template <class T> void TSchemaCollectionItem::SetExtra(T TExtra::*Member, const T &Value)
+{
+    if (FExtra || Value != Extra().*Member)
+        ExtraForWriting().*Member = Value;
+}
+
 TSchemaCollectionItem::TExtra &TSchemaCollectionItem::ExtraForWriting() const
 {
     if (!FExtra)
@@ -329,32 +341,27 @@ void TSchemaCollectionItem::DefineProperties(TFiler *Filer)
 
 const QString &TSchemaCollectionItem::GetCategory() const
 {
-    static const QString none;
-    return FExtra ? FExtra->Category : none;
+    return Extra().Category;
 }
 
 void TSchemaCollectionItem::SetCategory(const QString &Value)
 {
-    if (FExtra || !Value.isEmpty())
-        ExtraForWriting().Category = Value;
+    SetExtra(&TExtra::Category, Value);
 }
 
 void TSchemaCollectionItem::SetOldIndex(int Value)
 {
-    if (FExtra || Value != -1)
-        ExtraForWriting().OldIndex = Value;
+    SetExtra(&TExtra::OldIndex, Value);
 }
 
 const QString &TSchemaCollectionItem::GetDescription() const
 {
-    static const QString none;
-    return FExtra ? FExtra->Description : none;
+    return Extra().Description;
 }
 
 void TSchemaCollectionItem::SetDescription(const QString &Value)
 {
-    if (FExtra || !Value.isEmpty())
-        ExtraForWriting().Description = Value;
+    SetExtra(&TExtra::Description, Value);
 }
 
 QString TSchemaCollectionItem::GetPropValue(const QString &PropName)

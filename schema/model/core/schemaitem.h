@@ -70,7 +70,7 @@ public:
     bool GetExternal() const { return FExternal; }
     void SetExternal(bool Value) { FExternal = Value; }
 
-    int OldIndex() const { return FExtra ? FExtra->OldIndex : -1; }
+    int OldIndex() const { return Extra().OldIndex; }
     void SetOldIndex(int Value);
 
     // Virtual operations.
@@ -140,9 +140,13 @@ private:
         std::unique_ptr<TStringList> Props;
         int OldIndex = -1;
     };
+    // The settings, or the defaults when none was set.
+    const TExtra &Extra() const;
     TExtra &ExtraForWriting() const;
+    // Stores Value in the setting unless that leaves a default as it is.
+    template <class T> void SetExtra(T TExtra::*Member, const T &Value);
     // The Props list, or null when none was made.
-    TStringList *PropsList() const { return FExtra ? FExtra->Props.get() : nullptr; }
+    TStringList *PropsList() const { return Extra().Props.get(); }
 
     int FItemID = 0;
     int FUpdateCount = 0;
