@@ -514,6 +514,13 @@ const TVariant *TVariant::VariantElement(int Index) const
     return &FArray->Items.at(qsizetype(Index) - bound.Low);
 }
 
+TVariant *TVariant::VariantElementToWrite(int Index)
+{
+    if (FType != (varArray | varVariant) || FArray.use_count() != 1)
+        return nullptr;
+    return const_cast<TVariant *>(VariantElement(Index));
+}
+
 TVariant TVariant::Element(const int *Indices, qsizetype Count) const
 {
     if (!(FType & varArray))

@@ -294,6 +294,9 @@ public:
     // The element of a one-dimensional array of variants in place, to read;
     // null for any other value and for an index outside the bounds.
     const TVariant *VariantElement(int Index) const;
+    // The same element, to write in place: only while the array is held by
+    // this variant alone (so not by a value about to be written either).
+    TVariant *VariantElementToWrite(int Index);
 
 private:
     friend TVariant Null();

@@ -193,7 +193,17 @@ bool TDovScript::RunIndexedStep(const TDovPreparedStep &Step, const TDovPCodeRec
     if (!TakeSteps(Step.Count - 1))
         return false;
     PC = Step.Next;
-    if (write) {
+    if (write && index->Type() == varInteger) {
+        const int indexValue = index->ToInteger();
+        FState.PC = Step.Right;
+        RunPlainLoad(Code[Step.Right]);
+        FState.PC = PC - 1;
+        // Found after the load: the value may be the array itself.
+        if (TVariant *element = target->VariantElementToWrite(indexValue))
+            *element = Result;
+        else
+            WriteIndexed(*target, TVariant(indexValue));
+    } else if (write) {
         const TVariant indexValue = *index;
         FState.PC = Step.Right;
         RunPlainLoad(Code[Step.Right]);
@@ -341,8 +351,11 @@ void TDovScript::PushState()
 {
     if (std::size_t(FDepth) >= FStates.size())
         FStates.resize(FStates.size() + StateStep);
+    TDovScriptState &saved = FStates[std::size_t(FDepth)];
+    static_cast<TDovScriptRegisters &>(saved) = FState;
     // Moving leaves the exception value Empty.
-    FStates[std::size_t(FDepth)] = std::move(FState);
+    if (!VarIsEmpty(FState.ExceptionValue))
+        saved.ExceptionValue = std::move(FState.ExceptionValue);
     ++FDepth;
     FState.TraceMode = FTraceInto;
 }
@@ -389,8 +402,13 @@ void TDovScript::LeaveCode(int StackEnd)
         ResetState();
     } else {
         --FDepth;
+        TDovScriptState &saved = FStates[std::size_t(FDepth)];
+        static_cast<TDovScriptRegisters &>(FState) = saved;
         // Moving leaves the saved state's exception value Empty.
-        FState = std::move(FStates[std::size_t(FDepth)]);
+        if (!VarIsEmpty(saved.ExceptionValue))
+            FState.ExceptionValue = std::move(saved.ExceptionValue);
+        else if (!VarIsEmpty(FState.ExceptionValue))
+            FState.ExceptionValue = TVariant();
     }
     const int restored = FState.SP;
     // The slots of the code left, and those of the state's own above

@@ -839,6 +839,16 @@ TEST(VariantArray, ElementsInPlace)
     EXPECT_EQ(VarArrayCreate({0, 1}, varInteger).VariantElement(0), nullptr);
     EXPECT_EQ(VarArrayCreate({0, 1, 0, 1}, varVariant).VariantElement(0), nullptr);
     EXPECT_EQ(TVariant(3).VariantElement(0), nullptr);
+    // To write: only an array that no other variant holds.
+    copy = array;
+    EXPECT_EQ(array.VariantElementToWrite(5), nullptr);
+    copy = TVariant();
+    ASSERT_NE(array.VariantElementToWrite(5), nullptr);
+    *array.VariantElementToWrite(5) = TVariant(8);
+    EXPECT_EQ(array[5].ToInteger(), 8);
+    EXPECT_EQ(array.VariantElementToWrite(7), nullptr);
+    TVariant integers = VarArrayCreate({0, 1}, varInteger);
+    EXPECT_EQ(integers.VariantElementToWrite(0), nullptr);
 }
 
 TEST(Variant, AssignsIntegersAndBooleansOverAnyValue)
