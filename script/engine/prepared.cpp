@@ -21,7 +21,7 @@ public:
     {
         const TDovPCodeRec &op = FCode[PC];
         TDovPreparedStep step;
-        step.Kind = op.OpCode;
+        step.Kind = DovAloneKind(op.OpCode);
         step.Line = op.Line;
         step.Next = PC + 1;
         switch (op.OpCode) {

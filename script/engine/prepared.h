@@ -48,6 +48,14 @@ enum TDovStepKind : quint8 {
     skOperateStore,
 };
 
+// The kind of a step that is its instruction alone: the opcode, or for an
+// opcode that no instruction has, one that the loop refuses as well.
+static_assert(DovOpCodeCount < skIntegerStep);
+inline quint8 DovAloneKind(quint8 OpCode)
+{
+    return OpCode < DovOpCodeCount ? OpCode : quint8(DovOpCodeCount);
+}
+
 // Flags of a step.
 enum TDovStepFlag : quint8 {
     // The left operand (or the index) is the variable Left, not the

@@ -531,7 +531,8 @@ TVariant &TDovScript::SlotRef(int Slot)
         }
         return false;
     default:
-        return false;
+        // Every other kind is an opcode, which the loop runs alone.
+        __builtin_unreachable();
     }
 }
 

@@ -849,6 +849,13 @@ TEST(VariantArray, ElementsInPlace)
     EXPECT_EQ(array.VariantElementToWrite(7), nullptr);
     TVariant integers = VarArrayCreate({0, 1}, varInteger);
     EXPECT_EQ(integers.VariantElementToWrite(0), nullptr);
+    // Nor one whose elements are still those of the list it was made of.
+    const QList<TVariant> values{TVariant(1)};
+    TVariant made = VarArrayOf(values);
+    EXPECT_EQ(made.VariantElementToWrite(0), nullptr);
+    made.PutElement(0, TVariant(2));
+    ASSERT_NE(made.VariantElementToWrite(0), nullptr);
+    EXPECT_EQ(values.constFirst().ToInteger(), 1);
 }
 
 TEST(Variant, AssignsIntegersAndBooleansOverAnyValue)

@@ -350,6 +350,9 @@ TEST(Interpreter, MalformedPCodeRaisesInsteadOfCrashing)
         {1, opEndTry, 0, "Stack underflow"},
         {1, opWithResult, 0, "Unsupported instruction"},
         {1, 200, 0, "Unsupported instruction"},
+        // Numbers that the interpreter uses for its own combined steps.
+        {1, 64, 0, "Unsupported instruction"},
+        {1, 75, 0, "Unsupported instruction"},
         {0, opBegin, 3, "Stack underflow"},
     };
     for (const auto &c : cases) {
