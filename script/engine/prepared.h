@@ -109,8 +109,14 @@ struct TDovCallSite
     quint64 Version = 0;
 };
 
+// The line of the step after the last instruction, which no instruction
+// has in practice: the loop finds there that it has left the code.
+inline constexpr quint16 DovEndLine = 0xFFFF;
+
 struct TDovPreparedCode
 {
+    // One step for each instruction, and one more for the code's end, which
+    // is refused as an unsupported instruction.
     std::vector<TDovPreparedStep> Steps;
     std::vector<TDovCallSite> Sites;
     // The outermost run it was prepared for.

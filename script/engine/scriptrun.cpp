@@ -545,11 +545,14 @@ TVariant &TDovScript::SlotRef(int Slot)
     // for calls, errors and the debug hook, and read back only when the
     // running code changes.
     int pc = 0;
+    // Any place outside the code is its end, whose step is refused; the
+    // steps themselves go on only within the code or to its end.
+    const auto within = [&](int PC) { return unsigned(PC) < unsigned(count) ? PC : count; };
     const auto resume = [&](int PC) {
         code = FState.Code->PCode.data();
         steps = FState.Code->Prepared.Steps.data();
         count = int(FState.Code->PCode.size());
-        pc = PC;
+        pc = within(PC);
     };
     resume(FState.PC);
     // A called method starts at once with its BEGIN, which on line 0
@@ -571,11 +574,11 @@ TVariant &TDovScript::SlotRef(int Slot)
             FTerminated = true;
             return;
         }
-        if (unsigned(pc) >= unsigned(count))
-            RaiseScriptError(SUnsupportedInstruction);
         FState.PC = pc;
         const TDovPreparedStep &step = steps[pc];
         if (step.Line != FState.CurrentLine) {
+            if (pc == count)
+                RaiseScriptError(SUnsupportedInstruction);
             FState.CurrentLine = step.Line;
             if (OnDebugHook)
                 DebugHook(false);
@@ -769,15 +772,15 @@ TVariant &TDovScript::SlotRef(int Slot)
                 Push(Result);
             break;
         case opJump:
-            next = op.Operand.Int;
+            next = within(op.Operand.Int);
             break;
         case opJumpIfNot:
             if (IsNotTrue(Result))
-                next = op.Operand.Int;
+                next = within(op.Operand.Int);
             break;
         case opJumpIf:
             if (IsTrue(Result))
-                next = op.Operand.Int;
+                next = within(op.Operand.Int);
             break;
         case opTry:
             Push(TVariant(op.Operand.Int));

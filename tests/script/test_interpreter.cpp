@@ -370,3 +370,39 @@ TEST(Interpreter, MalformedPCodeRaisesInsteadOfCrashing)
         EXPECT_EQ(script.State().SP, -1);
     }
 }
+
+TEST(Interpreter, JumpsOutsideTheCodeAreRefused)
+{
+    DovPascalCompiler();
+    TDovScript script;
+    TDovScriptCode code;
+    code.SetCode(QStringLiteral(
+        "procedure P; var a, b; begin a := 0; while a < 3 do begin b := not b; a := a + 1 end; "
+        "for a := 1 to 2 do b := a end;"));
+    code.Compile();
+    const std::vector<TDovPCodeRec> good = code.PCode;
+    const qint32 end = qint32(good.size());
+    // Every jump of the loops (some run as part of a combined step), sent to
+    // the code's end, past it or before its start.
+    int jumps = 0;
+    for (std::size_t i = 0; i < good.size(); ++i) {
+        const quint8 opCode = good[i].OpCode;
+        if (opCode != opJump && opCode != opJumpIf && opCode != opJumpIfNot)
+            continue;
+        ++jumps;
+        for (const qint32 target : {end, end + 1, -1, -100}) {
+            code.PCode = good;
+            code.PCode[i].Operand.Int = target;
+            TVariant value;
+            try {
+                script.ExecuteWithParams(&code, TVariant(), nullptr, value);
+                ADD_FAILURE() << i << " " << target;
+            } catch (const EDovScriptError &E) {
+                EXPECT_EQ(E.Message(), QStringLiteral("Unsupported instruction"))
+                    << i << " " << target;
+            }
+            EXPECT_EQ(script.State().SP, -1);
+        }
+    }
+    EXPECT_GE(jumps, 4);
+}
