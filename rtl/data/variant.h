@@ -228,6 +228,14 @@ public:
             Release();
     }
 #pragma GCC diagnostic pop
+    // Empty again, letting go of what it held.
+    void Clear() noexcept
+    {
+        if (FKind != vkPlain)
+            Release();
+        FType = varEmpty;
+        FInt = 0;
+    }
     // An Integer or a Boolean assigned without a variant made for it first.
     template <typename T>
     requires std::is_same_v<T, int> || std::is_same_v<T, bool> TVariant &operator=(T Value) noexcept

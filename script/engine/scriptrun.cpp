@@ -155,13 +155,14 @@ template <quint8 Kind>
         return false;
     if (!TakeSteps(Step.Count - 1))
         return false;
-    // The value pushed first is replaced by the load of the variable.
+    // The value pushed first is replaced by the load of the variable. The
+    // pushes have room (made sure of above).
     if (Step.Flags & sfPushFirst)
-        Push(std::move(Result));
+        FStack[std::size_t(++FState.SP)] = std::move(Result);
     IntegerOperation(Step.Operation, left, right, Result);
     PC = Step.Next;
     if (Kind == skIntegerPush) {
-        Push(Result);
+        FStack[std::size_t(++FState.SP)] = Result;
     } else if (Kind == skIntegerStore) {
         *store = Result;
         FState.PC = PC - 1;
@@ -416,7 +417,7 @@ void TDovScript::LeaveCode(int StackEnd)
     const int end = StackEnd >= -1 && StackEnd <= restored ? StackEnd : restored;
     const int last = std::min(remembered, FStackSize - 1);
     for (int i = std::max(end + 1, 0); i <= last; ++i)
-        FStack[std::size_t(i)] = TVariant();
+        FStack[std::size_t(i)].Clear();
     if (remembered < restored || restored < -1)
         RaiseScriptError(Format(SIncorrectStackRestoration, {remembered, restored}));
     FState.SP = end;

@@ -197,6 +197,20 @@ TEST(VariantEmptyNull, EmptyAndNullAreDistinct)
     EXPECT_TRUE(null == Null());
 }
 
+TEST(VariantEmptyNull, ClearLeavesEmpty)
+{
+    TVariant array = VarArrayCreate({0, 1}, varVariant);
+    for (TVariant value : {TVariant(5), TVariant(QStringLiteral("text")), Null(), array}) {
+        value.Clear();
+        EXPECT_TRUE(VarIsEmpty(value));
+        EXPECT_EQ(value.ToInteger(), 0);
+    }
+    // A copy cleared lets go of its share of the elements.
+    TVariant copy = array;
+    copy.Clear();
+    EXPECT_NE(array.VariantElementToWrite(0), nullptr);
+}
+
 TEST(VariantEmptyNull, EmptyConvertsToZeroEmptyTextAndFalse)
 {
     const TVariant empty{};
