@@ -93,7 +93,11 @@ public:
     // At most this many instructions per outermost execution (0: no limit);
     // a run that reaches it ends with "Process terminated by user".
     qint64 GetStepLimit() const { return FStepLimit; }
-    void SetStepLimit(qint64 Value) { FStepLimit = Value; }
+    void SetStepLimit(qint64 Value)
+    {
+        FStepLimit = Value;
+        FStepChecks = FTerminated || Value > 0;
+    }
     // A restricted run may not call the members that reach files, processes
     // or make objects (TDovFieldInfo::Guarded).
     bool GetRestricted() const { return FRestricted; }
@@ -263,6 +267,9 @@ private:
     bool FTerminated = false;
     qint64 FStepLimit = 0;
     qint64 FSteps = 0;
+    // Terminated, or a step limit set: the instruction loop looks at the two
+    // at each step only then.
+    bool FStepChecks = false;
     // The outermost run going on, for which codes are prepared.
     quint64 FRun = 0;
     int FMaxDepth = DefaultMaxDepth;

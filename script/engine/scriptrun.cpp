@@ -569,11 +569,13 @@ TVariant &TDovScript::SlotRef(int Slot)
     };
     TVariant left;
     for (;;) {
-        if (FTerminated)
-            return;
-        if (FStepLimit > 0 && ++FSteps > FStepLimit) {
-            FTerminated = true;
-            return;
+        if (FStepChecks) {
+            if (FTerminated)
+                return;
+            if (FStepLimit > 0 && ++FSteps > FStepLimit) {
+                FTerminated = true;
+                return;
+            }
         }
         FState.PC = pc;
         const TDovPreparedStep &step = steps[pc];

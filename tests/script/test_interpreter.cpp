@@ -291,6 +291,23 @@ TEST_F(TUnitFixture, DebugHookFollowsCalls)
                   {caller, 3}, {callee, 3}, {callee, 4}, {caller, 5}, {callee, 3}, {callee, 4}}));
 }
 
+TEST_F(TUnitFixture, DebugHookTerminatesWithoutAStepLimit)
+{
+    AddMethods(
+        {"procedure Spin;\nvar i;\nbegin\n  i := 0;\n  while true do\n    i := i + 1\nend;"});
+    Script.SetStepLimit(0);
+    int events = 0;
+    Script.OnDebugHook = [&events](TDovScript *Sender, bool) {
+        if (++events == 10) {
+            Sender->Pause();
+            Sender->Terminate();
+        }
+    };
+    Script.SetDebugOptions(dvoStopOnBreakpoint);
+    EXPECT_EQ(CallError(QStringLiteral("Spin")), QStringLiteral("Process terminated by user"));
+    EXPECT_EQ(events, 10);
+}
+
 TEST_F(TUnitFixture, EvaluateInScope)
 {
     AddMethods({"function Outer(a); var b; begin b := 10; result := Evaluate('a * b') end;"});
