@@ -103,7 +103,7 @@ bool IsNotTrue(const TVariant &V)
 
 [[gnu::always_inline]] inline bool TDovScript::TakeSteps(int N)
 {
-    if (FStepLimit > 0) {
+    if (FStepChecks && FStepLimit > 0) {
         if (FSteps + N > FStepLimit)
             return false;
         FSteps += N;
@@ -515,7 +515,7 @@ TVariant &TDovScript::SlotRef(int Slot)
         if (to && FState.SP >= 0 && FStack[std::size_t(FState.SP)].Type() == varInteger &&
             Result.Type() == varInteger && TakeSteps(Step.Count - 1)) {
             const int leftValue = FStack[std::size_t(FState.SP)].ToInteger();
-            FStack[std::size_t(FState.SP--)] = TVariant();
+            FStack[std::size_t(FState.SP--)].Clear();
             IntegerOperation(Step.Operation, leftValue, Result.ToInteger(), Result);
             *to = Result;
             PC = Step.Next;
@@ -560,8 +560,8 @@ TVariant &TDovScript::SlotRef(int Slot)
     // offers no line event.
     const auto startCall = [&] {
         resume(0);
-        if (count > 0 && code[0].OpCode == opBegin && code[0].Line == FState.CurrentLine &&
-            TakeSteps(1)) {
+        // (The step of an empty code's end is no BEGIN.)
+        if (steps[0].Kind == opBegin && steps[0].Line == FState.CurrentLine && TakeSteps(1)) {
             FState.PC = 0;
             ExecuteBegin(code[0], steps[0].Flags);
             pc = 1;
