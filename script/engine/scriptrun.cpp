@@ -416,8 +416,9 @@ void TDovScript::LeaveCode(int StackEnd)
     // StackEnd, are let go of in one pass.
     const int end = StackEnd >= -1 && StackEnd <= restored ? StackEnd : restored;
     const int last = std::min(remembered, FStackSize - 1);
+    TVariant *const stack = FStack.data();
     for (int i = std::max(end + 1, 0); i <= last; ++i)
-        FStack[std::size_t(i)].Clear();
+        stack[i].Clear();
     if (remembered < restored || restored < -1)
         RaiseScriptError(Format(SIncorrectStackRestoration, {remembered, restored}));
     FState.SP = end;
