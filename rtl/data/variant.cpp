@@ -32,15 +32,26 @@ struct TVarArrayData
     {
         if (Count == 1 && Bounds.size() == 1) {
             // The common one-dimensional case, without the strides.
-            const Bound &bound = Bounds.constFirst();
-            if (Indices[0] < bound.Low || Indices[0] > bound.High)
+            const qsizetype offset = VectorOffset(Indices[0]);
+            if (offset < 0)
                 ThrowBadIndex();
-            return qsizetype(Indices[0]) - bound.Low;
+            return offset;
         }
         return StridedOffset(Indices, Count);
     }
     qsizetype StridedOffset(const int *Indices, qsizetype Count) const;
     [[noreturn]] static void ThrowBadIndex();
+    // Position of an element of a one-dimensional array; -1 for more
+    // dimensions and for an index outside the bounds.
+    qsizetype VectorOffset(int Index) const
+    {
+        if (Bounds.size() != 1)
+            return -1;
+        const Bound &bound = Bounds.constFirst();
+        if (Index < bound.Low || Index > bound.High)
+            return -1;
+        return qsizetype(Index) - bound.Low;
+    }
 };
 
 namespace {
@@ -506,12 +517,22 @@ TVariant TVariant::operator[](int Index) const
 
 const TVariant *TVariant::VariantElement(int Index) const
 {
-    if (FType != (varArray | varVariant) || FArray->Bounds.size() != 1)
+    if (FType != (varArray | varVariant))
         return nullptr;
-    const TVarArrayData::Bound &bound = FArray->Bounds.constFirst();
-    if (Index < bound.Low || Index > bound.High)
+    const qsizetype offset = FArray->VectorOffset(Index);
+    return offset < 0 ? nullptr : &FArray->Items.at(offset);
+}
+
+TVariant *TVariant::VariantElementToWrite(int Index)
+{
+    if (FType != (varArray | varVariant) || FArray.use_count() != 1)
         return nullptr;
-    return &FArray->Items.at(qsizetype(Index) - bound.Low);
+    // The elements may still be shared with the list the array was made
+    // from: then they are copied by Put.
+    const qsizetype offset = FArray->VectorOffset(Index);
+    if (offset < 0 || !FArray->Items.isDetached())
+        return nullptr;
+    return const_cast<TVariant *>(FArray->Items.constData()) + offset;
 }
 
 TVariant TVariant::Element(const int *Indices, qsizetype Count) const

@@ -228,6 +228,14 @@ public:
             Release();
     }
 #pragma GCC diagnostic pop
+    // Empty again, letting go of what it held.
+    void Clear() noexcept
+    {
+        if (FKind != vkPlain)
+            Release();
+        FType = varEmpty;
+        FInt = 0;
+    }
     // An Integer or a Boolean assigned without a variant made for it first.
     template <typename T>
     requires std::is_same_v<T, int> || std::is_same_v<T, bool> TVariant &operator=(T Value) noexcept
@@ -294,6 +302,9 @@ public:
     // The element of a one-dimensional array of variants in place, to read;
     // null for any other value and for an index outside the bounds.
     const TVariant *VariantElement(int Index) const;
+    // The same element, to write in place: only while the array is held by
+    // this variant alone (so not by a value about to be written either).
+    TVariant *VariantElementToWrite(int Index);
 
 private:
     friend TVariant Null();

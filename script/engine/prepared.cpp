@@ -21,7 +21,7 @@ public:
     {
         const TDovPCodeRec &op = FCode[PC];
         TDovPreparedStep step;
-        step.Kind = op.OpCode;
+        step.Kind = DovAloneKind(op.OpCode);
         step.Line = op.Line;
         step.Next = PC + 1;
         switch (op.OpCode) {
@@ -335,9 +335,22 @@ void PrepareCode(TDovScriptCode *Code, quint64 Run)
     TDovPreparedCode &prepared = Code->Prepared;
     const TPreparer preparer(Code);
     const std::size_t count = Code->PCode.size();
-    prepared.Steps.resize(count);
+    prepared.Steps.resize(count + 1);
     prepared.Sites.clear();
-    for (std::size_t pc = 0; pc < count; ++pc)
-        prepared.Steps[pc] = preparer.Prepare(int(pc), prepared.Sites);
+    // Every place a step goes on to lies in the code or is its end.
+    const auto within = [count](qint32 PC) {
+        return quint64(quint32(PC)) < count ? PC : qint32(count);
+    };
+    for (std::size_t pc = 0; pc < count; ++pc) {
+        TDovPreparedStep &step = prepared.Steps[pc];
+        step = preparer.Prepare(int(pc), prepared.Sites);
+        step.Next = within(step.Next);
+        if (step.Kind == skIntegerJump || step.Kind == skNotJump)
+            step.Target = within(step.Target);
+    }
+    TDovPreparedStep &end = prepared.Steps[count];
+    end = TDovPreparedStep();
+    end.Kind = DovAloneKind(DovOpCodeCount);
+    end.Line = DovEndLine;
     prepared.Run = Run;
 }

@@ -48,6 +48,14 @@ enum TDovStepKind : quint8 {
     skOperateStore,
 };
 
+// The kind of a step that is its instruction alone: the opcode, or for an
+// opcode that no instruction has, one that the loop refuses as well.
+static_assert(DovOpCodeCount < skIntegerStep);
+inline quint8 DovAloneKind(quint8 OpCode)
+{
+    return OpCode < DovOpCodeCount ? OpCode : quint8(DovOpCodeCount);
+}
+
 // Flags of a step.
 enum TDovStepFlag : quint8 {
     // The left operand (or the index) is the variable Left, not the
@@ -101,8 +109,14 @@ struct TDovCallSite
     quint64 Version = 0;
 };
 
+// The line of the step after the last instruction, which no instruction
+// has in practice: the loop finds there that it has left the code.
+inline constexpr quint16 DovEndLine = 0xFFFF;
+
 struct TDovPreparedCode
 {
+    // One step for each instruction, and one more for the code's end, which
+    // is refused as an unsupported instruction.
     std::vector<TDovPreparedStep> Steps;
     std::vector<TDovCallSite> Sites;
     // The outermost run it was prepared for.

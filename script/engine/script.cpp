@@ -38,6 +38,7 @@ void TDovScript::Terminate()
     if (!FPaused)
         return;
     FTerminated = true;
+    FStepChecks = true;
     FPaused = false;
 }
 
@@ -131,6 +132,7 @@ void TDovScript::ExecuteWithParams(TDovScriptCode *Code, const TVariant &Params,
     if (outermost) {
         FTerminated = false;
         FSteps = 0;
+        FStepChecks = FStepLimit > 0;
         FRun = DovNextRun();
     }
     EnterCode(Code, Params, ScopeObject);

@@ -28,23 +28,31 @@ class TDovScript;
 // script try frame catches (Exception True).
 using TOnDovDebugHook = std::function<void(TDovScript *Sender, bool Exception)>;
 
-// One execution: the running code and its registers.
-struct TDovScriptState
+// The registers of one execution: plain values, saved and restored at
+// every script method call as one block.
+struct TDovScriptRegisters
 {
     TDovScriptCode *Code = nullptr;
+    QObject *ScopeObject = nullptr;
     int BP = -1;
     int PC = 0;
     int CurrentLine = 0;
     int SP = -1;
     int TryFrame = -1;
-    TVariant ExceptionValue;
-    QObject *ScopeObject = nullptr;
-    bool TraceMode = false;
     // A script method called by a call instruction of the state below it:
     // the instruction loop returns into the caller when it ends, and the
     // caller's stack then ends at CallEnd (its arguments taken off).
-    bool ScriptCall = false;
     int CallEnd = -1;
+    bool TraceMode = false;
+    bool ScriptCall = false;
+};
+
+// One execution: the running code, its registers and the exception it
+// handles. A saved state's exception value is Empty unless it was set, so
+// that a call moves it only then.
+struct TDovScriptState : TDovScriptRegisters
+{
+    TVariant ExceptionValue;
 };
 
 class ORVANE_SCRIPT_ENGINE_EXPORT TDovScript : public TComponent
@@ -85,7 +93,11 @@ public:
     // At most this many instructions per outermost execution (0: no limit);
     // a run that reaches it ends with "Process terminated by user".
     qint64 GetStepLimit() const { return FStepLimit; }
-    void SetStepLimit(qint64 Value) { FStepLimit = Value; }
+    void SetStepLimit(qint64 Value)
+    {
+        FStepLimit = Value;
+        FStepChecks = FTerminated || Value > 0;
+    }
     // A restricted run may not call the members that reach files, processes
     // or make objects (TDovFieldInfo::Guarded).
     bool GetRestricted() const { return FRestricted; }
@@ -255,6 +267,9 @@ private:
     bool FTerminated = false;
     qint64 FStepLimit = 0;
     qint64 FSteps = 0;
+    // Terminated, or a step limit set: the instruction loop looks at the two
+    // at each step only then.
+    bool FStepChecks = false;
     // The outermost run going on, for which codes are prepared.
     quint64 FRun = 0;
     int FMaxDepth = DefaultMaxDepth;

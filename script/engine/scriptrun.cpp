@@ -103,7 +103,7 @@ bool IsNotTrue(const TVariant &V)
 
 [[gnu::always_inline]] inline bool TDovScript::TakeSteps(int N)
 {
-    if (FStepLimit > 0) {
+    if (FStepChecks && FStepLimit > 0) {
         if (FSteps + N > FStepLimit)
             return false;
         FSteps += N;
@@ -155,13 +155,14 @@ template <quint8 Kind>
         return false;
     if (!TakeSteps(Step.Count - 1))
         return false;
-    // The value pushed first is replaced by the load of the variable.
+    // The value pushed first is replaced by the load of the variable. The
+    // pushes have room (made sure of above).
     if (Step.Flags & sfPushFirst)
-        Push(std::move(Result));
+        FStack[std::size_t(++FState.SP)] = std::move(Result);
     IntegerOperation(Step.Operation, left, right, Result);
     PC = Step.Next;
     if (Kind == skIntegerPush) {
-        Push(Result);
+        FStack[std::size_t(++FState.SP)] = Result;
     } else if (Kind == skIntegerStore) {
         *store = Result;
         FState.PC = PC - 1;
@@ -193,7 +194,17 @@ bool TDovScript::RunIndexedStep(const TDovPreparedStep &Step, const TDovPCodeRec
     if (!TakeSteps(Step.Count - 1))
         return false;
     PC = Step.Next;
-    if (write) {
+    if (write && index->Type() == varInteger) {
+        const int indexValue = index->ToInteger();
+        FState.PC = Step.Right;
+        RunPlainLoad(Code[Step.Right]);
+        FState.PC = PC - 1;
+        // Found after the load: the value may be the array itself.
+        if (TVariant *element = target->VariantElementToWrite(indexValue))
+            *element = Result;
+        else
+            WriteIndexed(*target, TVariant(indexValue));
+    } else if (write) {
         const TVariant indexValue = *index;
         FState.PC = Step.Right;
         RunPlainLoad(Code[Step.Right]);
@@ -341,8 +352,11 @@ void TDovScript::PushState()
 {
     if (std::size_t(FDepth) >= FStates.size())
         FStates.resize(FStates.size() + StateStep);
+    TDovScriptState &saved = FStates[std::size_t(FDepth)];
+    static_cast<TDovScriptRegisters &>(saved) = FState;
     // Moving leaves the exception value Empty.
-    FStates[std::size_t(FDepth)] = std::move(FState);
+    if (!VarIsEmpty(FState.ExceptionValue))
+        saved.ExceptionValue = std::move(FState.ExceptionValue);
     ++FDepth;
     FState.TraceMode = FTraceInto;
 }
@@ -389,16 +403,22 @@ void TDovScript::LeaveCode(int StackEnd)
         ResetState();
     } else {
         --FDepth;
+        TDovScriptState &saved = FStates[std::size_t(FDepth)];
+        static_cast<TDovScriptRegisters &>(FState) = saved;
         // Moving leaves the saved state's exception value Empty.
-        FState = std::move(FStates[std::size_t(FDepth)]);
+        if (!VarIsEmpty(saved.ExceptionValue))
+            FState.ExceptionValue = std::move(saved.ExceptionValue);
+        else if (!VarIsEmpty(FState.ExceptionValue))
+            FState.ExceptionValue = TVariant();
     }
     const int restored = FState.SP;
     // The slots of the code left, and those of the state's own above
     // StackEnd, are let go of in one pass.
     const int end = StackEnd >= -1 && StackEnd <= restored ? StackEnd : restored;
     const int last = std::min(remembered, FStackSize - 1);
+    TVariant *const stack = FStack.data();
     for (int i = std::max(end + 1, 0); i <= last; ++i)
-        FStack[std::size_t(i)] = TVariant();
+        stack[i].Clear();
     if (remembered < restored || restored < -1)
         RaiseScriptError(Format(SIncorrectStackRestoration, {remembered, restored}));
     FState.SP = end;
@@ -496,7 +516,7 @@ TVariant &TDovScript::SlotRef(int Slot)
         if (to && FState.SP >= 0 && FStack[std::size_t(FState.SP)].Type() == varInteger &&
             Result.Type() == varInteger && TakeSteps(Step.Count - 1)) {
             const int leftValue = FStack[std::size_t(FState.SP)].ToInteger();
-            FStack[std::size_t(FState.SP--)] = TVariant();
+            FStack[std::size_t(FState.SP--)].Clear();
             IntegerOperation(Step.Operation, leftValue, Result.ToInteger(), Result);
             *to = Result;
             PC = Step.Next;
@@ -513,7 +533,8 @@ TVariant &TDovScript::SlotRef(int Slot)
         }
         return false;
     default:
-        return false;
+        // Every other kind is an opcode, which the loop runs alone.
+        __builtin_unreachable();
     }
 }
 
@@ -526,19 +547,22 @@ TVariant &TDovScript::SlotRef(int Slot)
     // for calls, errors and the debug hook, and read back only when the
     // running code changes.
     int pc = 0;
+    // Any place outside the code is its end, whose step is refused; the
+    // steps themselves go on only within the code or to its end.
+    const auto within = [&](int PC) { return unsigned(PC) < unsigned(count) ? PC : count; };
     const auto resume = [&](int PC) {
         code = FState.Code->PCode.data();
         steps = FState.Code->Prepared.Steps.data();
         count = int(FState.Code->PCode.size());
-        pc = PC;
+        pc = within(PC);
     };
     resume(FState.PC);
     // A called method starts at once with its BEGIN, which on line 0
     // offers no line event.
     const auto startCall = [&] {
         resume(0);
-        if (count > 0 && code[0].OpCode == opBegin && code[0].Line == FState.CurrentLine &&
-            TakeSteps(1)) {
+        // (The step of an empty code's end is no BEGIN.)
+        if (steps[0].Kind == opBegin && steps[0].Line == FState.CurrentLine && TakeSteps(1)) {
             FState.PC = 0;
             ExecuteBegin(code[0], steps[0].Flags);
             pc = 1;
@@ -546,17 +570,19 @@ TVariant &TDovScript::SlotRef(int Slot)
     };
     TVariant left;
     for (;;) {
-        if (FTerminated)
-            return;
-        if (FStepLimit > 0 && ++FSteps > FStepLimit) {
-            FTerminated = true;
-            return;
+        if (FStepChecks) {
+            if (FTerminated)
+                return;
+            if (FStepLimit > 0 && ++FSteps > FStepLimit) {
+                FTerminated = true;
+                return;
+            }
         }
-        if (unsigned(pc) >= unsigned(count))
-            RaiseScriptError(SUnsupportedInstruction);
         FState.PC = pc;
         const TDovPreparedStep &step = steps[pc];
         if (step.Line != FState.CurrentLine) {
+            if (pc == count)
+                RaiseScriptError(SUnsupportedInstruction);
             FState.CurrentLine = step.Line;
             if (OnDebugHook)
                 DebugHook(false);
@@ -750,15 +776,15 @@ TVariant &TDovScript::SlotRef(int Slot)
                 Push(Result);
             break;
         case opJump:
-            next = op.Operand.Int;
+            next = within(op.Operand.Int);
             break;
         case opJumpIfNot:
             if (IsNotTrue(Result))
-                next = op.Operand.Int;
+                next = within(op.Operand.Int);
             break;
         case opJumpIf:
             if (IsTrue(Result))
-                next = op.Operand.Int;
+                next = within(op.Operand.Int);
             break;
         case opTry:
             Push(TVariant(op.Operand.Int));

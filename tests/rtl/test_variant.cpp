@@ -197,6 +197,20 @@ TEST(VariantEmptyNull, EmptyAndNullAreDistinct)
     EXPECT_TRUE(null == Null());
 }
 
+TEST(VariantEmptyNull, ClearLeavesEmpty)
+{
+    TVariant array = VarArrayCreate({0, 1}, varVariant);
+    for (TVariant value : {TVariant(5), TVariant(QStringLiteral("text")), Null(), array}) {
+        value.Clear();
+        EXPECT_TRUE(VarIsEmpty(value));
+        EXPECT_EQ(value.ToInteger(), 0);
+    }
+    // A copy cleared lets go of its share of the elements.
+    TVariant copy = array;
+    copy.Clear();
+    EXPECT_NE(array.VariantElementToWrite(0), nullptr);
+}
+
 TEST(VariantEmptyNull, EmptyConvertsToZeroEmptyTextAndFalse)
 {
     const TVariant empty{};
@@ -839,6 +853,23 @@ TEST(VariantArray, ElementsInPlace)
     EXPECT_EQ(VarArrayCreate({0, 1}, varInteger).VariantElement(0), nullptr);
     EXPECT_EQ(VarArrayCreate({0, 1, 0, 1}, varVariant).VariantElement(0), nullptr);
     EXPECT_EQ(TVariant(3).VariantElement(0), nullptr);
+    // To write: only an array that no other variant holds.
+    copy = array;
+    EXPECT_EQ(array.VariantElementToWrite(5), nullptr);
+    copy = TVariant();
+    ASSERT_NE(array.VariantElementToWrite(5), nullptr);
+    *array.VariantElementToWrite(5) = TVariant(8);
+    EXPECT_EQ(array[5].ToInteger(), 8);
+    EXPECT_EQ(array.VariantElementToWrite(7), nullptr);
+    TVariant integers = VarArrayCreate({0, 1}, varInteger);
+    EXPECT_EQ(integers.VariantElementToWrite(0), nullptr);
+    // Nor one whose elements are still those of the list it was made of.
+    const QList<TVariant> values{TVariant(1)};
+    TVariant made = VarArrayOf(values);
+    EXPECT_EQ(made.VariantElementToWrite(0), nullptr);
+    made.PutElement(0, TVariant(2));
+    ASSERT_NE(made.VariantElementToWrite(0), nullptr);
+    EXPECT_EQ(values.constFirst().ToInteger(), 1);
 }
 
 TEST(Variant, AssignsIntegersAndBooleansOverAnyValue)

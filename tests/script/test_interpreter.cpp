@@ -291,6 +291,23 @@ TEST_F(TUnitFixture, DebugHookFollowsCalls)
                   {caller, 3}, {callee, 3}, {callee, 4}, {caller, 5}, {callee, 3}, {callee, 4}}));
 }
 
+TEST_F(TUnitFixture, DebugHookTerminatesWithoutAStepLimit)
+{
+    AddMethods(
+        {"procedure Spin;\nvar i;\nbegin\n  i := 0;\n  while true do\n    i := i + 1\nend;"});
+    Script.SetStepLimit(0);
+    int events = 0;
+    Script.OnDebugHook = [&events](TDovScript *Sender, bool) {
+        if (++events == 10) {
+            Sender->Pause();
+            Sender->Terminate();
+        }
+    };
+    Script.SetDebugOptions(dvoStopOnBreakpoint);
+    EXPECT_EQ(CallError(QStringLiteral("Spin")), QStringLiteral("Process terminated by user"));
+    EXPECT_EQ(events, 10);
+}
+
 TEST_F(TUnitFixture, EvaluateInScope)
 {
     AddMethods({"function Outer(a); var b; begin b := 10; result := Evaluate('a * b') end;"});
@@ -350,6 +367,9 @@ TEST(Interpreter, MalformedPCodeRaisesInsteadOfCrashing)
         {1, opEndTry, 0, "Stack underflow"},
         {1, opWithResult, 0, "Unsupported instruction"},
         {1, 200, 0, "Unsupported instruction"},
+        // Numbers that the interpreter uses for its own combined steps.
+        {1, 64, 0, "Unsupported instruction"},
+        {1, 75, 0, "Unsupported instruction"},
         {0, opBegin, 3, "Stack underflow"},
     };
     for (const auto &c : cases) {
@@ -366,4 +386,40 @@ TEST(Interpreter, MalformedPCodeRaisesInsteadOfCrashing)
         }
         EXPECT_EQ(script.State().SP, -1);
     }
+}
+
+TEST(Interpreter, JumpsOutsideTheCodeAreRefused)
+{
+    DovPascalCompiler();
+    TDovScript script;
+    TDovScriptCode code;
+    code.SetCode(QStringLiteral(
+        "procedure P; var a, b; begin a := 0; while a < 3 do begin b := not b; a := a + 1 end; "
+        "for a := 1 to 2 do b := a end;"));
+    code.Compile();
+    const std::vector<TDovPCodeRec> good = code.PCode;
+    const qint32 end = qint32(good.size());
+    // Every jump of the loops (some run as part of a combined step), sent to
+    // the code's end, past it or before its start.
+    int jumps = 0;
+    for (std::size_t i = 0; i < good.size(); ++i) {
+        const quint8 opCode = good[i].OpCode;
+        if (opCode != opJump && opCode != opJumpIf && opCode != opJumpIfNot)
+            continue;
+        ++jumps;
+        for (const qint32 target : {end, end + 1, -1, -100}) {
+            code.PCode = good;
+            code.PCode[i].Operand.Int = target;
+            TVariant value;
+            try {
+                script.ExecuteWithParams(&code, TVariant(), nullptr, value);
+                ADD_FAILURE() << i << " " << target;
+            } catch (const EDovScriptError &E) {
+                EXPECT_EQ(E.Message(), QStringLiteral("Unsupported instruction"))
+                    << i << " " << target;
+            }
+            EXPECT_EQ(script.State().SP, -1);
+        }
+    }
+    EXPECT_GE(jumps, 4);
 }
