@@ -230,7 +230,7 @@ bool TDovScript::RunAppendStep(int Variable, int Right, bool RightVariable, bool
     if (!variable || variable->Type() != varString || FState.SP + 1 >= FStackSize)
         return false;
     QString copied;
-    const QString *right = &FState.Code->PCode[std::size_t(Right)].Name;
+    const QString *right = RightVariable ? nullptr : &FState.Code->PCode[std::size_t(Right)].Name;
     if (RightVariable) {
         const TVariant *value = FindSlot(Right);
         if (!value || value->Type() != varString)

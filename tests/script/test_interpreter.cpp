@@ -423,3 +423,23 @@ TEST(Interpreter, JumpsOutsideTheCodeAreRefused)
     }
     EXPECT_GE(jumps, 4);
 }
+
+TEST(Interpreter, AppendsAVariableWhoseSlotLiesPastTheCode)
+{
+    DovPascalCompiler();
+    TDovScript script;
+    TDovScriptCode code;
+    // Many locals and a short body: the slot of x is a larger number than
+    // the count of instructions.
+    QStringList locals;
+    for (int i = 0; i < 200; ++i)
+        locals << QStringLiteral("v%1").arg(i);
+    code.SetCode(QStringLiteral("function F; var %1, s, x; begin s := 'a'; x := 'b'; s := s + x; "
+                                "result := s end;")
+                     .arg(locals.join(QStringLiteral(", "))));
+    code.Compile();
+    ASSERT_LT(code.PCode.size(), std::size_t(200));
+    TVariant value;
+    script.ExecuteWithParams(&code, TVariant(), nullptr, value);
+    EXPECT_EQ(value.ToString(), QStringLiteral("ab"));
+}
