@@ -8,8 +8,6 @@ std::atomic<quint64> DovMethodsVersion{1};
 
 namespace {
 
-std::atomic<quint64> LastRun{0};
-
 class TPreparer
 {
 public:
@@ -325,12 +323,7 @@ private:
 
 } // namespace
 
-quint64 DovNextRun()
-{
-    return ++LastRun;
-}
-
-void PrepareCode(TDovScriptCode *Code, quint64 Run)
+void PrepareCode(TDovScriptCode *Code)
 {
     TDovPreparedCode &prepared = Code->Prepared;
     const TPreparer preparer(Code);
@@ -352,5 +345,4 @@ void PrepareCode(TDovScriptCode *Code, quint64 Run)
     end = TDovPreparedStep();
     end.Kind = DovAloneKind(DovOpCodeCount);
     end.Line = DovEndLine;
-    prepared.Run = Run;
 }

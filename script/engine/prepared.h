@@ -1,9 +1,9 @@
 // The interpreter's prepared form of a code: one step record beside each
 // p-code instruction, telling the instruction loop which common sequence
 // starting there it may run as one step, with the operands it needs. The
-// sequences are found once per outermost run (p-code may be changed in
-// place between runs), never at every step; the p-code itself, its listing
-// and its stored form stay as they are.
+// sequences are found once per compilation, when the code is first run,
+// never at every step; the p-code itself, its listing and its stored form
+// stay as they are.
 #pragma once
 
 #include "script/engine/export.h"
@@ -116,20 +116,16 @@ inline constexpr quint16 DovEndLine = 0xFFFF;
 struct TDovPreparedCode
 {
     // One step for each instruction, and one more for the code's end, which
-    // is refused as an unsupported instruction.
+    // is refused as an unsupported instruction; none until the code is
+    // prepared.
     std::vector<TDovPreparedStep> Steps;
     std::vector<TDovCallSite> Sites;
-    // The outermost run it was prepared for.
-    quint64 Run = 0;
 };
 
-// Fills Code->Prepared from its p-code, for the outermost run Run. Keeps
-// the storage when the size is the same, so that a code already running
-// (whose steps the loop reads) can be prepared again.
-ORVANE_SCRIPT_ENGINE_EXPORT void PrepareCode(TDovScriptCode *Code, quint64 Run);
+// Fills Code->Prepared from its p-code. Code that changes the p-code in
+// place prepares it again afterwards.
+ORVANE_SCRIPT_ENGINE_EXPORT void PrepareCode(TDovScriptCode *Code);
 
 // Changes whenever a script method that a call may have remembered is
 // reset, renamed or destroyed.
 ORVANE_SCRIPT_ENGINE_EXPORT extern std::atomic<quint64> DovMethodsVersion;
-// A number for a new outermost run.
-ORVANE_SCRIPT_ENGINE_EXPORT quint64 DovNextRun();

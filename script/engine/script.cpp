@@ -3,7 +3,6 @@
 
 #include "rtl/text/sysutils.h"
 #include "script/engine/introspector.h"
-#include "script/engine/prepared.h"
 #include "script/engine/scriptcode.h"
 #include "script/engine/scripterrors.h"
 
@@ -133,7 +132,6 @@ void TDovScript::ExecuteWithParams(TDovScriptCode *Code, const TVariant &Params,
         FTerminated = false;
         FSteps = 0;
         FStepChecks = FStepLimit > 0;
-        FRun = DovNextRun();
     }
     EnterCode(Code, Params, ScopeObject);
     try {

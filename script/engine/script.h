@@ -270,8 +270,6 @@ private:
     // Terminated, or a step limit set: the instruction loop looks at the two
     // at each step only then.
     bool FStepChecks = false;
-    // The outermost run going on, for which codes are prepared.
-    quint64 FRun = 0;
     int FMaxDepth = DefaultMaxDepth;
     bool FRestricted = false;
     QList<QPointer<QObject>> FCreated;

@@ -83,7 +83,6 @@ void TDovScriptCode::Reset()
         MethodChanged();
     Prepared.Steps.clear();
     Prepared.Sites.clear();
-    Prepared.Run = 0;
     PCode.clear();
     Symbols.Clear();
     FCompiled = false;

@@ -364,8 +364,8 @@ void TDovScript::PushState()
 void TDovScript::SetRegisters(TDovScriptCode *Code, QObject *ScopeObject, bool ScriptCall,
                               int CallEnd)
 {
-    if (Code->Prepared.Run != FRun)
-        PrepareCode(Code, FRun);
+    if (Code->Prepared.Steps.empty())
+        PrepareCode(Code);
     FState.Code = Code;
     FState.ScriptCall = ScriptCall;
     FState.CallEnd = CallEnd;

@@ -376,6 +376,7 @@ TEST(Interpreter, MalformedPCodeRaisesInsteadOfCrashing)
         code.PCode = good;
         code.PCode[std::size_t(c.Index)].OpCode = c.OpCode;
         code.PCode[std::size_t(c.Index)].Operand.Int = c.Operand;
+        PrepareCode(&code);
         TVariant value;
         try {
             // Run the altered p-code as it stands (it counts as compiled).
@@ -410,6 +411,7 @@ TEST(Interpreter, JumpsOutsideTheCodeAreRefused)
         for (const qint32 target : {end, end + 1, -1, -100}) {
             code.PCode = good;
             code.PCode[i].Operand.Int = target;
+            PrepareCode(&code);
             TVariant value;
             try {
                 script.ExecuteWithParams(&code, TVariant(), nullptr, value);
