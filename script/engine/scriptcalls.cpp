@@ -50,8 +50,10 @@ bool TDovScript::CallMember(QObject *Object, TDovPCodeRec &Instruction, quint8 C
                 introspector->FindScriptMethod(this, Object, argCount, memberId, name)) {
             fillCache();
             if (EnterCall(method, Object, CallEnd) && Site && !method->ParentCode() &&
-                Object == FStates[std::size_t(FDepth - 1)].ScopeObject)
+                Object == FStates[std::size_t(FDepth - 1)].ScopeObject) {
+                method->SetRemembered();
                 *Site = {Object, method, DovMethodsVersion.load(std::memory_order_relaxed)};
+            }
             return true;
         }
     }

@@ -13,7 +13,7 @@ TDovScriptCode::TDovScriptCode(QObject *Parent) : TPersistent(Parent) {}
 
 TDovScriptCode::~TDovScriptCode()
 {
-    if (FCompiled)
+    if (FRemembered)
         MethodChanged();
 }
 
@@ -38,7 +38,7 @@ void TDovScriptCode::SetScriptName(const QString &Value)
     if (FScriptName == Value)
         return;
     FScriptName = Value;
-    if (FCompiled)
+    if (FRemembered)
         MethodChanged();
 }
 
@@ -79,8 +79,9 @@ void TDovScriptCode::MethodChanged()
 
 void TDovScriptCode::Reset()
 {
-    if (FCompiled)
+    if (FRemembered)
         MethodChanged();
+    FRemembered = false;
     Prepared.Steps.clear();
     Prepared.Sites.clear();
     PCode.clear();

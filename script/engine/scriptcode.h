@@ -90,6 +90,10 @@ public:
     // listing or stored form.
     TDovPreparedCode Prepared;
 
+    // A call has remembered this code as the method it called: when the code
+    // is reset, renamed or destroyed, calls look their methods up again.
+    void SetRemembered() { FRemembered = true; }
+
     // Empties the p-code and the symbols; not compiled.
     void Reset();
     // Compiles with the compiler of the language, unless compiled already. A
@@ -109,6 +113,7 @@ private:
     QString FDescription;
     QString FCode;
     bool FCompiled = false;
+    bool FRemembered = false;
     bool FReturnsValue = false;
     QPointer<TDovScriptCode> FParentCode;
 };

@@ -169,6 +169,30 @@ TEST(Unit, CallsFollowMethodsChangedBetweenRuns)
     EXPECT_EQ(run("function Part; begin result := 'ab' end;"), QStringLiteral("abab"));
 }
 
+TEST(Unit, EvaluatingKeepsRememberedCalls)
+{
+    // A code no call has remembered (an evaluated expression, a method only
+    // run from the host) comes and goes without making calls look their
+    // methods up again; a remembered method's reset does.
+    DovPascalCompiler();
+    TDovUnit unit;
+    TDovScriptCode *caller = unit.AddMethod(QStringLiteral("Twice"));
+    caller->SetCode(QStringLiteral("function Twice; begin result := Part + Part end;"));
+    TDovScriptCode *part = unit.AddMethod(QStringLiteral("Part"));
+    part->SetCode(QStringLiteral("function Part; begin result := 1 end;"));
+    TDovScript script;
+    TVariant value;
+    script.Execute(caller, &unit, value);
+    const quint64 version = DovMethodsVersion.load();
+    script.Evaluate(QStringLiteral("2 + 3"), &unit, value);
+    EXPECT_EQ(DovValueText(value), QStringLiteral("5"));
+    caller->SetScriptName(QStringLiteral("Twice2"));
+    caller->Reset();
+    EXPECT_EQ(DovMethodsVersion.load(), version);
+    part->Reset();
+    EXPECT_NE(DovMethodsVersion.load(), version);
+}
+
 TEST(Unit, CallsFollowMethodsChangedDuringARun)
 {
     // A host function gives a method new code while a loop calls it: the
