@@ -218,7 +218,7 @@ bool TDovScript::RunIndexedStep(const TDovPreparedStep &Step, const TDovPCodeRec
                 return true;
             }
         }
-        ReadIndexed(*target, TVariant(*index));
+        ReadIndexed(*target, *index);
     }
     return true;
 }
