@@ -50,23 +50,6 @@ public:
         case opStoreVar:
             StoreStep(PC, step);
             break;
-        case opPlus:
-        case opMinus:
-        case opMul:
-        case opLess:
-        case opLessOrEqual:
-        case opGreater:
-        case opGreaterOrEqual:
-        case opEqual:
-        case opNotEqual:
-            if (Is(PC + 1, opStoreVar, op.Line)) {
-                // The operation on two integers and the store of its result.
-                StoreStep(PC + 1, step);
-                step.Kind = skOperateStore;
-                step.Operation = op.OpCode;
-                ++step.Count;
-            }
-            break;
         case opInc:
         case opDec:
             if (Is(PC + 1, opJump, op.Line)) {
@@ -92,6 +75,13 @@ public:
                 step.Flags |= sfSetsSymbols;
             break;
         default:
+            if (IntegerOperation(op.OpCode) && Is(PC + 1, opStoreVar, op.Line)) {
+                // The operation on two integers and the store of its result.
+                StoreStep(PC + 1, step);
+                step.Kind = skOperateStore;
+                step.Operation = op.OpCode;
+                ++step.Count;
+            }
             break;
         }
         return step;
