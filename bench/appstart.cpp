@@ -115,11 +115,8 @@ void BM_StartProcessWithSchema(benchmark::State &state)
     QTemporaryDir folder;
     const QString file = LargeSchemaFile(folder, tables);
     TFreshFigures figures;
-    QString error;
-    if (!RunFreshProcesses({folder.path(), file}, ChildRuns, figures, error)) {
-        state.SkipWithError(("child failed: " + error.toStdString()).c_str());
+    if (!RunFreshProcesses(state, {folder.path(), file}, ChildRuns, figures))
         return;
-    }
     if (figures.Figures.value(3) != tables) {
         state.SkipWithError("the schema did not open");
         return;

@@ -64,21 +64,7 @@ double StatusMB(const char *Key)
     std::_Exit(0);
 }
 
-} // namespace
-
-int FreshProcessMain(int argc, char **argv, const TChildWork &Work)
-{
-    if (argc >= 3 && std::strcmp(argv[1], ChildSwitch) == 0)
-        RunChild(argc, argv, Work);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
-bool RunFreshProcesses(const QStringList &Arguments, int Runs, TFreshFigures &Best, QString &Error)
+bool RunChildren(const QStringList &Arguments, int Runs, TFreshFigures &Best, QString &Error)
 {
     for (int run = 0; run < std::max(Runs, 1); ++run) {
         QProcess child;
@@ -118,6 +104,30 @@ bool RunFreshProcesses(const QStringList &Arguments, int Runs, TFreshFigures &Be
         Best.ProcessMs = std::min(Best.ProcessMs, processMs);
     }
     return true;
+}
+
+} // namespace
+
+int FreshProcessMain(int argc, char **argv, const TChildWork &Work)
+{
+    if (argc >= 3 && std::strcmp(argv[1], ChildSwitch) == 0)
+        RunChild(argc, argv, Work);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+bool RunFreshProcesses(benchmark::State &State, const QStringList &Arguments, int Runs,
+                       TFreshFigures &Best)
+{
+    QString error;
+    if (RunChildren(Arguments, Runs, Best, error))
+        return true;
+    State.SkipWithError(("child failed: " + error.toStdString()).c_str());
+    return false;
 }
 
 double MsSinceStart()

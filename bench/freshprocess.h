@@ -9,6 +9,10 @@
 
 #include <functional>
 
+namespace benchmark {
+class State;
+}
+
 // The work of a child, given the arguments the benchmark passed it; it
 // returns its figures.
 using TChildWork = std::function<QList<double>(const QStringList &Arguments)>;
@@ -26,9 +30,11 @@ struct TFreshFigures
 // ends; otherwise it runs the benchmarks.
 int FreshProcessMain(int argc, char **argv, const TChildWork &Work);
 
-// Runs the child with the arguments Runs times (at least once); false with
-// the reason in Error when a child fails or prints something else.
-bool RunFreshProcesses(const QStringList &Arguments, int Runs, TFreshFigures &Best, QString &Error);
+// Runs the child with the arguments Runs times (at least once); when a child
+// fails or prints something else, the benchmark is skipped with the reason
+// and the answer is false.
+bool RunFreshProcesses(benchmark::State &State, const QStringList &Arguments, int Runs,
+                       TFreshFigures &Best);
 
 // In the child: milliseconds since its parent started it.
 double MsSinceStart();

@@ -51,12 +51,9 @@ void BM_OpenSchemaFile(benchmark::State &state)
     SaveLargeSchema(fileName, tables);
     TFreshFigures empty;
     TFreshFigures open;
-    QString error;
-    if (!RunFreshProcesses({}, ChildRuns, empty, error) ||
-        !RunFreshProcesses({fileName}, ChildRuns, open, error)) {
-        state.SkipWithError(("child failed: " + error.toStdString()).c_str());
+    if (!RunFreshProcesses(state, {}, ChildRuns, empty) ||
+        !RunFreshProcesses(state, {fileName}, ChildRuns, open))
         return;
-    }
     if (open.Figures.value(3) != tables) {
         state.SkipWithError("the file did not open whole");
         return;

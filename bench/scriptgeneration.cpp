@@ -73,11 +73,8 @@ void BM_CreateScriptInFreshProcess(benchmark::State &state, const char *Engine)
     const QString fileName = dir.filePath(QStringLiteral("large.dbs"));
     SaveLargeSchema(fileName, int(state.range(0)), QString::fromLatin1(Engine));
     TFreshFigures figures;
-    QString error;
-    if (!RunFreshProcesses({QString::fromLatin1(Engine), fileName}, ChildRuns, figures, error)) {
-        state.SkipWithError(("child failed: " + error.toStdString()).c_str());
+    if (!RunFreshProcesses(state, {QString::fromLatin1(Engine), fileName}, ChildRuns, figures))
         return;
-    }
     if (figures.Figures.size() != 3) {
         state.SkipWithError("profile not found");
         return;
