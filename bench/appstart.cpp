@@ -131,13 +131,7 @@ void BM_StartProcessWithSchema(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_StartWithLargeSchema)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_StartProcessWithSchema)
-    ->Arg(500)
-    ->Arg(Tables)
-    ->Arg(20000)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartProcessWithSchema)->Apply(FreshProcessSizes);
 
 int main(int argc, char **argv)
 {

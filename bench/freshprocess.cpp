@@ -130,6 +130,12 @@ bool RunFreshProcesses(benchmark::State &State, const QStringList &Arguments, in
     return false;
 }
 
+void FreshProcessSizes(benchmark::internal::Benchmark *Bench)
+{
+    Bench->Arg(500)->Arg(5000)->Arg(20000)->Iterations(1)->UseManualTime()->Unit(
+        benchmark::kMillisecond);
+}
+
 double MsSinceStart()
 {
     return double(SteadyNs() - StartNs()) / 1e6;

@@ -11,7 +11,10 @@
 
 namespace benchmark {
 class State;
+namespace internal {
+class Benchmark;
 }
+} // namespace benchmark
 
 // The work of a child, given the arguments the benchmark passed it; it
 // returns its figures.
@@ -35,6 +38,10 @@ int FreshProcessMain(int argc, char **argv, const TChildWork &Work);
 // and the answer is false.
 bool RunFreshProcesses(benchmark::State &State, const QStringList &Arguments, int Runs,
                        TFreshFigures &Best);
+
+// The settings of a benchmark measured in fresh processes: 500, 5,000 and
+// 20,000 tables, one iteration timed by the child, in milliseconds.
+void FreshProcessSizes(benchmark::internal::Benchmark *Bench);
 
 // In the child: milliseconds since its parent started it.
 double MsSinceStart();

@@ -69,13 +69,7 @@ void BM_OpenSchemaFile(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_OpenSchemaFile)
-    ->Arg(500)
-    ->Arg(5000)
-    ->Arg(20000)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenSchemaFile)->Apply(FreshProcessSizes);
 
 int main(int argc, char **argv)
 {

@@ -99,12 +99,7 @@ int main(int argc, char **argv)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("BM_CreateScriptInFreshProcess/" + name).c_str(),
                                      BM_CreateScriptInFreshProcess, engine)
-            ->Arg(500)
-            ->Arg(5000)
-            ->Arg(20000)
-            ->Iterations(1)
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
+            ->Apply(FreshProcessSizes);
     }
     return FreshProcessMain(argc, argv, ScriptInChild);
 }
