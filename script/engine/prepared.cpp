@@ -206,6 +206,7 @@ private:
             Step.Target = store.Target;
             Step.Count = quint8(Step.Count + store.Count);
             Step.Next = store.Next;
+            Step.Then = store.Then;
         }
         return true;
     }
@@ -270,8 +271,15 @@ private:
         return true;
     }
 
-    // A store, the jump after it, and the load of the same variable where
-    // the jump (or the store) leads.
+    // The step ends with the instruction at its Next, run by the loop.
+    static void Then(quint8 OpCode, TDovPreparedStep &Step)
+    {
+        Step.Then = OpCode;
+        ++Step.Count;
+    }
+
+    // A store, the jump after it, the load of the same variable where the
+    // jump (or the store) leads, and EXIT after them.
     void StoreStep(int PC, TDovPreparedStep &Step) const
     {
         const TDovPCodeRec &store = FCode[PC];
@@ -288,6 +296,8 @@ private:
             ++Step.Count;
             ++next;
         }
+        if (Is(next, opExit, store.Line))
+            Then(opExit, Step);
         if (Step.Count > 1)
             Step.Kind = skStore;
         Step.Target = store.Operand.Int;
@@ -331,6 +341,7 @@ void PrepareCode(TDovScriptCode *Code)
         if (step.Kind == skIntegerJump || step.Kind == skNotJump)
             step.Target = within(step.Target);
     }
+    prepared.End = int(count);
     TDovPreparedStep &end = prepared.Steps[count];
     end = TDovPreparedStep();
     end.Kind = DovAloneKind(DovOpCodeCount);

@@ -36,7 +36,7 @@ enum TDovStepKind : quint8 {
     skIndexedWrite,
     // Result <- VAR s; PUSH RESULT; Result <- STR/VAR x; PLUS; Result -> VAR s.
     skAppend,
-    // Result -> VAR n [; JUMP] [; Result <- VAR n].
+    // Result -> VAR n [; JUMP] [; Result <- VAR n] [; EXIT].
     skStore,
     // INC/DEC n; JUMP.
     skCountJump,
@@ -87,6 +87,9 @@ struct TDovPreparedStep
     // PUSH RESULT's opcode (opNop for nothing).
     quint8 Operation = 0;
     quint8 Tail = 0;
+    // EXIT when it follows the sequence on the same line, counted with it;
+    // the loop runs it next without a step of its own (opNop for none).
+    quint8 Then = opNop;
     // Instructions the step covers (counted against the instruction budget).
     quint8 Count = 1;
     // The line of the instruction (and of the whole sequence).
@@ -120,6 +123,8 @@ struct TDovPreparedCode
     // prepared.
     std::vector<TDovPreparedStep> Steps;
     std::vector<TDovCallSite> Sites;
+    // The number of instructions, which is the index of the end's step.
+    int End = 0;
 };
 
 // Fills Code->Prepared from its p-code. Code that changes the p-code in

@@ -12,6 +12,7 @@ TDovScript::TDovScript(TComponent *AOwner) : TComponent(AOwner)
     ResizeStack(StackStep);
     ResetState();
     FStates.resize(InitialStates);
+    FStateCount = InitialStates;
 }
 
 TDovScript::~TDovScript()

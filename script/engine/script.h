@@ -260,6 +260,8 @@ private:
     int FStackSize = 0;
     TDovScriptState FState;
     std::vector<TDovScriptState> FStates;
+    // FStates' size.
+    int FStateCount = 0;
     int FDepth = 0;
     bool FTraceInto = false;
     TDovDebugOptions FDebugOptions = 0;

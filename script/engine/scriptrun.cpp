@@ -350,8 +350,10 @@ bool TDovScript::SaveState()
 
 void TDovScript::PushState()
 {
-    if (std::size_t(FDepth) >= FStates.size())
-        FStates.resize(FStates.size() + StateStep);
+    if (FDepth >= FStateCount) {
+        FStates.resize(std::size_t(FStateCount) + StateStep);
+        FStateCount = int(FStates.size());
+    }
     TDovScriptState &saved = FStates[std::size_t(FDepth)];
     static_cast<TDovScriptRegisters &>(saved) = FState;
     // Moving leaves the exception value Empty.
@@ -553,7 +555,7 @@ TVariant &TDovScript::SlotRef(int Slot)
     const auto resume = [&](int PC) {
         code = FState.Code->PCode.data();
         steps = FState.Code->Prepared.Steps.data();
-        count = int(FState.Code->PCode.size());
+        count = FState.Code->Prepared.End;
         pc = within(PC);
     };
     resume(FState.PC);
@@ -567,6 +569,15 @@ TVariant &TDovScript::SlotRef(int Slot)
             ExecuteBegin(code[0], steps[0].Flags);
             pc = 1;
         }
+    };
+    // EXIT: back in the caller, after its call instruction; false at the
+    // end of the code that Run entered.
+    const auto leave = [&] {
+        if (!FState.ScriptCall)
+            return false;
+        ReturnFromCall();
+        resume(FState.PC + 1);
+        return true;
     };
     TVariant left;
     for (;;) {
@@ -592,9 +603,18 @@ TVariant &TDovScript::SlotRef(int Slot)
         // of its step.
         quint8 handler = step.Kind;
         if (handler >= skIntegerStep) {
-            if (RunSequence(step, code, pc))
+            if (!RunSequence(step, code, pc)) {
+                handler = code[pc].OpCode;
+            } else if (step.Then == opNop || (FStepChecks && FTerminated)) {
                 continue;
-            handler = code[pc].OpCode;
+            } else {
+                // The EXIT that ends the sequence, counted with it, runs at
+                // once: it is on the same line.
+                FState.PC = pc;
+                if (!leave())
+                    return;
+                continue;
+            }
         }
         TDovPCodeRec &op = code[pc];
         int next = pc + 1;
@@ -811,11 +831,8 @@ TVariant &TDovScript::SlotRef(int Slot)
             ExecuteBegin(op, step.Flags);
             break;
         case opExit:
-            if (!FState.ScriptCall)
+            if (!leave())
                 return;
-            // Back in the caller, after its call instruction.
-            ReturnFromCall();
-            resume(FState.PC + 1);
             continue;
         default:
             RaiseScriptError(SUnsupportedInstruction);
