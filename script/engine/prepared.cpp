@@ -206,7 +206,7 @@ private:
             Step.Target = store.Target;
             Step.Count = quint8(Step.Count + store.Count);
             Step.Next = store.Next;
-            Step.Then = store.Then;
+            Step.ThenExit = store.ThenExit;
         }
         return true;
     }
@@ -271,13 +271,6 @@ private:
         return true;
     }
 
-    // The step ends with the instruction at its Next, run by the loop.
-    static void Then(quint8 OpCode, TDovPreparedStep &Step)
-    {
-        Step.Then = OpCode;
-        ++Step.Count;
-    }
-
     // A store, the jump after it, the load of the same variable where the
     // jump (or the store) leads, and EXIT after them.
     void StoreStep(int PC, TDovPreparedStep &Step) const
@@ -296,8 +289,10 @@ private:
             ++Step.Count;
             ++next;
         }
-        if (Is(next, opExit, store.Line))
-            Then(opExit, Step);
+        if (Is(next, opExit, store.Line)) {
+            Step.ThenExit = true;
+            ++Step.Count;
+        }
         if (Step.Count > 1)
             Step.Kind = skStore;
         Step.Target = store.Operand.Int;

@@ -87,9 +87,9 @@ struct TDovPreparedStep
     // PUSH RESULT's opcode (opNop for nothing).
     quint8 Operation = 0;
     quint8 Tail = 0;
-    // EXIT when it follows the sequence on the same line, counted with it;
-    // the loop runs it next without a step of its own (opNop for none).
-    quint8 Then = opNop;
+    // EXIT follows the sequence on the same line, counted with it: the loop
+    // runs it next without a step of its own.
+    bool ThenExit = false;
     // Instructions the step covers (counted against the instruction budget).
     quint8 Count = 1;
     // The line of the instruction (and of the whole sequence).

@@ -605,7 +605,7 @@ TVariant &TDovScript::SlotRef(int Slot)
         if (handler >= skIntegerStep) {
             if (!RunSequence(step, code, pc)) {
                 handler = code[pc].OpCode;
-            } else if (step.Then == opNop || (FStepChecks && FTerminated)) {
+            } else if (!step.ThenExit || (FStepChecks && FTerminated)) {
                 continue;
             } else {
                 // The EXIT that ends the sequence, counted with it, runs at
