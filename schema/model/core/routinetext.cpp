@@ -19,14 +19,11 @@ const QRegularExpression &RoutineStatement()
 // and the start of its body.
 bool EndsResultType(QStringView Word)
 {
-    static const QStringList words{
-        QStringLiteral("AS"),        QStringLiteral("BEGIN"),     QStringLiteral("CALLED"),
-        QStringLiteral("COST"),      QStringLiteral("EXTERNAL"),  QStringLiteral("IMMUTABLE"),
-        QStringLiteral("LANGUAGE"),  QStringLiteral("LEAKPROOF"), QStringLiteral("NOT"),
-        QStringLiteral("PARALLEL"),  QStringLiteral("RETURN"),    QStringLiteral("RETURNS"),
-        QStringLiteral("ROWS"),      QStringLiteral("SECURITY"),  QStringLiteral("SET"),
-        QStringLiteral("STABLE"),    QStringLiteral("STRICT"),    QStringLiteral("SUPPORT"),
-        QStringLiteral("TRANSFORM"), QStringLiteral("VOLATILE"),  QStringLiteral("WINDOW")};
+    static const QStringList words =
+        QStringLiteral("AS BEGIN CALLED COST EXTERNAL IMMUTABLE LANGUAGE LEAKPROOF NOT PARALLEL "
+                       "RETURN RETURNS ROWS SECURITY SET STABLE STRICT SUPPORT TRANSFORM "
+                       "VOLATILE WINDOW")
+            .split(u' ');
     return words.contains(Word);
 }
 
@@ -83,7 +80,10 @@ QString RoutineSignature(const QString &Text)
         name = ++open;
     }
     // The parameter list ends where the depth falls back to 0.
-    qsizetype end = ScanKey(key, open + 1, [&key](qsizetype i) { return key[i] == u')'; }) + 1;
+    const qsizetype close = ScanKey(key, open + 1, [&key](qsizetype i) { return key[i] == u')'; });
+    if (close == key.size())
+        return key;
+    qsizetype end = close + 1;
     static const QRegularExpression returns(QStringLiteral(R"( ?RETURNS\b)"));
     const QRegularExpressionMatch result = returns.match(
         key, end, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);

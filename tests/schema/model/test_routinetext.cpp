@@ -38,6 +38,7 @@ TEST(RoutineText, SignatureIsTheKindNameParametersAndResult)
         // A text without a routine header is its own signature.
         {"SELECT 1", "SELECT 1"},
         {"CREATE FUNCTION broken", "CREATE FUNCTION BROKEN"},
+        {"CREATE FUNCTION f(a int", "CREATE FUNCTION F(A INT"},
     };
     for (const TCase &c : cases)
         EXPECT_EQ(Sig(c.Text), QString::fromUtf8(c.Signature)) << c.Text;
