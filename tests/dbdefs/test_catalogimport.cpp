@@ -18,6 +18,7 @@
 #include "tests/support/pgcluster.h"
 #include "tests/support/printers.h"
 
+#include <QMap>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -379,6 +380,63 @@ TEST_F(CatalogImport, PostgreSQLUpdatesAddFunctionsBeforeTheTablesThatCallThemAn
                                             "pronamespace = 'public'::regnamespace ORDER BY 1");
     for (const QString &facts : {PostgreSQLFacts, routines})
         EXPECT_EQ(Lines(First->Query(facts)), Lines(Second->Query(facts))) << update.toStdString();
+}
+
+// Functions that a column default, a column check and a table check call get
+// new bodies, edited in the imported texts or written anew without OR REPLACE
+// and without the schema's name: the update script replaces them in place,
+// which the server allows while the default and the checks use them, and
+// these then run the new bodies.
+TEST_F(CatalogImport, PostgreSQLUpdatesReplaceFunctionsThatDefaultsAndChecksCall)
+{
+    const QMap<QString, QString> writtenAnew{
+        {QStringLiteral("next_code"),
+         QStringLiteral(
+             "CREATE FUNCTION next_code() RETURNS text LANGUAGE sql AS $$ SELECT 'B1' $$")},
+        {QStringLiteral("is_code"),
+         QStringLiteral("CREATE FUNCTION is_code(v text) RETURNS boolean "
+                        "LANGUAGE sql IMMUTABLE AS $$ SELECT v LIKE 'B%' $$")}};
+    const QString engine = QStringLiteral("PostgreSQL");
+    for (const bool anew : {false, true}) {
+        SCOPED_TRACE(anew ? "written anew" : "edited");
+        First = NewDatabase(engine);
+        First->ExecuteScript(QStringLiteral(
+            "CREATE FUNCTION next_code() RETURNS text LANGUAGE sql AS $$ SELECT 'A1' $$;\n"
+            "CREATE FUNCTION is_code(v text) RETURNS boolean LANGUAGE sql IMMUTABLE AS "
+            "$$ SELECT v LIKE 'A%' $$;\n"
+            "CREATE TABLE item (id int PRIMARY KEY, code text DEFAULT next_code() "
+            "CHECK (is_code(code)), other text, CONSTRAINT other_code CHECK (is_code(other)));\n"));
+        TDatabaseSchema old;
+        Import(engine, *First, old);
+        EXPECT_EQ(Errors, QStringList());
+        TDatabaseSchema changed;
+        changed.Assign(&old);
+        for (int i = 0; i < changed.GetStoredProcs()->Count(); ++i) {
+            TStoredProcDefinition *function = changed.GetStoredProcs()->GetItem(i);
+            QString text = function->GetDefinition()->Text();
+            function->GetDefinition()->SetText(
+                anew ? writtenAnew.value(function->GetName())
+                     : text.replace(QStringLiteral("'A"), QStringLiteral("'B")));
+        }
+        const QString update = FProfile->GetScriptHeader() + QStringLiteral("\r\n") +
+                               FProfile->GetUpdateSchemaSQL(&old, &changed);
+        EXPECT_FALSE(update.contains(QStringLiteral("DROP"))) << update.toStdString();
+        try {
+            First->ExecuteScript(update);
+        } catch (const Exception &error) {
+            FAIL() << error.Message().toStdString() << "\nin\n" << update.toStdString();
+        }
+        EXPECT_EQ(Lines(First->Query(
+                      QStringLiteral("SELECT proname, prosrc FROM pg_proc WHERE pronamespace = "
+                                     "'public'::regnamespace ORDER BY 1"))),
+                  QStringLiteral("is_code|SELECT v LIKE 'B%'\nnext_code|SELECT 'B1'"));
+        First->ExecuteScript(QStringLiteral("INSERT INTO item (id, other) VALUES (1, 'B2');\n"));
+        EXPECT_EQ(Lines(First->Query(QStringLiteral("SELECT code, other FROM item"))),
+                  QStringLiteral("B1|B2"));
+        for (const char *refused : {"INSERT INTO item (id, code) VALUES (2, 'A1')",
+                                    "INSERT INTO item (id, other) VALUES (3, 'A2')"})
+            EXPECT_THROW(First->ExecuteScript(QString::fromUtf8(refused)), Exception) << refused;
+    }
 }
 
 TEST_F(CatalogImport, PostgreSQLObjectsWithoutAPlaceInTheSchemaAreNamedAndAggregatesKept)

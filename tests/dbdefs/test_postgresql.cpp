@@ -266,6 +266,44 @@ TEST_F(PostgreSQLProfile, UpdateOfOneTableDropsUnderTheOldNameAndAddsUnderTheNew
         QStringLiteral("DROP DOMAIN D_CITY;\r\n\r\nCREATE DOMAIN D_TOWN AS VARCHAR(40);\r\n"));
 }
 
+// A function whose body changes is replaced in place; one whose parameters
+// or result change is dropped first.
+TEST_F(PostgreSQLProfile, ChangedFunctionIsReplacedInPlaceWhileItsSignatureStays)
+{
+    std::unique_ptr<TDatabaseSchema> old = Reference(false);
+    TStoredProcDefinition *before = old->GetStoredProcs()->GetItem(0);
+    const QString text = before->GetDefinition()->Text();
+    const QString replaced = QStringLiteral("-- ## Delimiter: \"^^\";\r\n"
+                                            "CREATE OR REPLACE FUNCTION P_ORDER_COUNT%1;\r\n"
+                                            "-- GO (end of routine)\r\n"
+                                            "-- ## Delimiter: \";\";\r\n");
+    const QString head = QStringLiteral("CREATE FUNCTION P_ORDER_COUNT");
+    const QString tail = text.mid(head.size());
+    struct TCase
+    {
+        QString From, To;
+        QString Dropped;
+    };
+    const TCase cases[] = {
+        {QStringLiteral("STABLE"), QStringLiteral("VOLATILE"), QString()},
+        {QStringLiteral("count(*)"), QStringLiteral("count(ID)"), QString()},
+        {QStringLiteral("customer integer"), QStringLiteral("customer bigint"),
+         QStringLiteral("DROP ROUTINE P_ORDER_COUNT;\r\n")},
+        {QStringLiteral("RETURNS bigint"), QStringLiteral("RETURNS integer"),
+         QStringLiteral("DROP ROUTINE P_ORDER_COUNT;\r\n")},
+    };
+    ASSERT_TRUE(text.startsWith(head));
+    for (const TCase &c : cases) {
+        TDatabaseSchema New;
+        New.Assign(old.get());
+        TStoredProcDefinition *after = New.GetStoredProcs()->GetItem(0);
+        after->GetDefinition()->SetText(QString(text).replace(c.From, c.To));
+        EXPECT_EQ(Profile->GetUpdateObjectSQL(before, after, false),
+                  c.Dropped + replaced.arg(QString(tail).replace(c.From, c.To)))
+            << c.To.toStdString();
+    }
+}
+
 TEST_F(PostgreSQLProfile, StartingDefinitionsOfNewObjects)
 {
     std::unique_ptr<TDatabaseSchema> schema = Reference(false);

@@ -260,11 +260,12 @@ TEST_F(ReverseEngineering, PostgreSQLCatalog)
     kept << "Field ALL_TYPES.C14: SQLFieldType [DECIMAL] -> [NUMERIC]"
          << "Field ALL_TYPES.C14: DataType [ftFMTBcd] -> [ftBCD]";
     EXPECT_EQ(Differences(Original, Imported), Expected(kept));
+    // The function keeps its name, parameters and result, so it is replaced
+    // in place rather than dropped.
     EXPECT_EQ(
         UpdateStatements(),
         QStringList({"DROP VIEW \"V_ORDERS\"", "DROP TRIGGER \"TRG_ORDERS_NOTE\" ON \"ORDERS\"",
                      "DROP FUNCTION IF EXISTS \"TRG_ORDERS_NOTE\"()",
-                     "DROP ROUTINE \"P_ORDER_COUNT\"",
                      "ALTER TABLE \"PRODUCTS\" DROP CONSTRAINT \"CHK_PRODUCTS_PRICE\"",
                      "ALTER TABLE \"PRODUCTS\" ADD CONSTRAINT \"CHK_PRODUCTS_PRICE\" CHECK "
                      "((\"PRICE\" >= (0)::double precision))",

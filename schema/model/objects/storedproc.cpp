@@ -3,6 +3,7 @@
 #include "rtl/text/sysutils.h"
 #include "schema/model/core/compareitem.h"
 #include "schema/model/core/definitiontext.h"
+#include "schema/model/core/routinetext.h"
 
 TStoredProcDefinition::TStoredProcDefinition(TCollection *Collection)
     : TSchemaCollectionItem(Collection), FDefinition(new TStringList)
@@ -49,6 +50,16 @@ void TStoredProcDefinition::AddParams()
     const QString list = QLatin1Char('(') + sLineBreak +
                          params.join(QLatin1Char(',') + sLineBreak) + sLineBreak + QLatin1Char(')');
     AddDefinitionText(FDefinition, list, TDefinitionJoin::djAppend);
+}
+
+QString TStoredProcDefinition::GetSignature() const
+{
+    return RoutineSignature(FDefinition->Text());
+}
+
+QString TStoredProcDefinition::GetReplacingDefinition() const
+{
+    return ReplacingRoutineText(FDefinition->Text());
 }
 
 QString TStoredProcDefinition::GetSchemaClassName() const

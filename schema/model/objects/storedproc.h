@@ -10,6 +10,8 @@ class ORVANE_SCHEMA_MODEL_EXPORT TStoredProcDefinition : public TSchemaCollectio
     Q_OBJECT
     Q_PROPERTY(TStrings *Definition READ GetDefinition WRITE SetDefinition)
     Q_PROPERTY(bool IsFunction READ GetIsFunction WRITE SetIsFunction)
+    Q_PROPERTY(QString Signature READ GetSignature STORED false)
+    Q_PROPERTY(QString ReplacingDefinition READ GetReplacingDefinition STORED false)
     Q_CLASSINFO("default:IsFunction", "False")
 public:
     Q_INVOKABLE explicit TStoredProcDefinition(TCollection *Collection = nullptr);
@@ -19,6 +21,13 @@ public:
     void SetDefinition(TStrings *Value);
     bool GetIsFunction() const { return FIsFunction; }
     void SetIsFunction(bool Value) { FIsFunction = Value; }
+    // The kind, name, parameters and result that the definition gives the
+    // routine: while they stay, a changed routine is replaced in place and
+    // what calls it can stay.
+    QString GetSignature() const;
+    // The definition written to replace the routine in place (CREATE OR
+    // REPLACE).
+    QString GetReplacingDefinition() const;
     // Adds the text-building pseudo-properties "AddDefinition",
     // "AddDefinitionInLine", "AddDefinitionText" and "AddParams".
     void SetPropValue(const QString &PropName, const QString &Value) override;

@@ -4,6 +4,7 @@
 #include "schema/model/core/compareitem.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/definitiontext.h"
+#include "schema/model/core/routinetext.h"
 #include "schema/model/objects/storedproc.h"
 
 #include <QRegularExpression>
@@ -62,10 +63,7 @@ TTriggerDefinitions::TTriggerDefinitions(TPersistent *AOwner)
 
 bool TTriggerDefinition::GetOwnRoutine() const
 {
-    static const QRegularExpression routine(
-        QStringLiteral(R"(\bCREATE\s+(OR\s+REPLACE\s+)?(FUNCTION|PROCEDURE)\b)"),
-        QRegularExpression::CaseInsensitiveOption);
-    return routine.match(FDefinition).hasMatch();
+    return CreatesRoutine(FDefinition);
 }
 
 QString TTriggerDefinition::GetRoutineDefinition() const

@@ -1,0 +1,25 @@
+// Reading the header of a routine's SQL text (CREATE [OR REPLACE] FUNCTION
+// or PROCEDURE name(parameters) [RETURNS type]), which tells whether a new
+// text can replace the routine in place or makes a routine of its own.
+#pragma once
+
+#include "schema/model/export.h"
+
+#include <QString>
+
+// Whether the text holds a CREATE FUNCTION or CREATE PROCEDURE statement,
+// with or without OR REPLACE.
+ORVANE_SCHEMA_MODEL_EXPORT bool CreatesRoutine(const QString &Text);
+
+// What of the text the engine keeps fixed when a routine is replaced: the
+// routine's kind, name (without the schema that qualifies it), parameters
+// and result, as SQLTextKey writes them, after "CREATE FUNCTION " or
+// "CREATE PROCEDURE ". Two texts of the same signature differ in the body and
+// the routine's attributes only. A text whose header cannot be read is its
+// own signature, so that any change of it counts.
+ORVANE_SCHEMA_MODEL_EXPORT QString RoutineSignature(const QString &Text);
+
+// The text with OR REPLACE after the CREATE of its routine statement, in the
+// letter case of that CREATE; a text that has it already, or makes no
+// routine, stays as it is.
+ORVANE_SCHEMA_MODEL_EXPORT QString ReplacingRoutineText(const QString &Text);

@@ -1,0 +1,73 @@
+#include "schema/model/core/routinetext.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+
+namespace {
+
+QString Sig(const char *Text)
+{
+    return RoutineSignature(QString::fromUtf8(Text));
+}
+
+TEST(RoutineText, SignatureIsTheKindNameParametersAndResult)
+{
+    struct TCase
+    {
+        const char *Text;
+        const char *Signature;
+    };
+    const TCase cases[] = {
+        {"CREATE FUNCTION f(a integer) RETURNS integer LANGUAGE sql AS $$ SELECT a $$",
+         "CREATE FUNCTION F(A INTEGER)RETURNS INTEGER"},
+        // Attributes before the body and a multi-word or table result.
+        {"create or replace function \"Fn\"(v numeric(10, 2) DEFAULT 0)\n"
+         "  returns double precision IMMUTABLE STRICT AS 'select 1'",
+         "CREATE FUNCTION \"Fn\"(V NUMERIC(10,2)DEFAULT 0)RETURNS DOUBLE PRECISION"},
+        // The schema that qualifies the name is left out.
+        {"CREATE FUNCTION public.\"T\"(a int) RETURNS int AS 'x'",
+         "CREATE FUNCTION \"T\"(A INT)RETURNS INT"},
+        {"CREATE FUNCTION t() RETURNS TABLE (a int, b text) AS $$ SELECT 1, 'x' $$ LANGUAGE sql",
+         "CREATE FUNCTION T()RETURNS TABLE(A INT,B TEXT)"},
+        {"CREATE FUNCTION s() RETURNS SETOF text\nSET search_path = public AS $$ $$",
+         "CREATE FUNCTION S()RETURNS SETOF TEXT"},
+        // A procedure has no result; a quoted ")" is no end of the parameters.
+        {"CREATE PROCEDURE p(x text DEFAULT ')') LANGUAGE plpgsql AS $$ BEGIN END $$",
+         "CREATE PROCEDURE P(X TEXT DEFAULT')')"},
+        // A text without a routine header is its own signature.
+        {"SELECT 1", "SELECT 1"},
+        {"CREATE FUNCTION broken", "CREATE FUNCTION BROKEN"},
+        {"CREATE FUNCTION f(a int", "CREATE FUNCTION F(A INT"},
+    };
+    for (const TCase &c : cases)
+        EXPECT_EQ(Sig(c.Text), QString::fromUtf8(c.Signature)) << c.Text;
+}
+
+TEST(RoutineText, SignatureStaysWhenOnlyTheBodyOrAttributesChange)
+{
+    const char *base = "CREATE FUNCTION f(a int) RETURNS int LANGUAGE sql AS $$ SELECT a $$";
+    EXPECT_EQ(Sig(base), Sig("CREATE OR REPLACE FUNCTION f(a int)\n  RETURNS int\n"
+                             "  LANGUAGE sql IMMUTABLE\nAS $$ SELECT a + 1 $$"));
+    for (const char *other : {"CREATE FUNCTION f(b int) RETURNS int AS $$ SELECT b $$",
+                              "CREATE FUNCTION f(a bigint) RETURNS int AS $$ SELECT a $$",
+                              "CREATE FUNCTION f(a int) RETURNS text AS $$ SELECT a $$",
+                              "CREATE FUNCTION g(a int) RETURNS int AS $$ SELECT a $$",
+                              "CREATE PROCEDURE f(a int) AS $$ SELECT a $$"})
+        EXPECT_NE(Sig(base), Sig(other)) << other;
+}
+
+TEST(RoutineText, ReplacingTextAddsOrReplaceOnce)
+{
+    EXPECT_EQ(ReplacingRoutineText(QStringLiteral("CREATE FUNCTION f() RETURNS int AS 'x'")),
+              QStringLiteral("CREATE OR REPLACE FUNCTION f() RETURNS int AS 'x'"));
+    EXPECT_EQ(ReplacingRoutineText(QStringLiteral("create\n  procedure p() as 'x'")),
+              QStringLiteral("create\n  or replace procedure p() as 'x'"));
+    for (const QString &kept : {QStringLiteral("CREATE OR REPLACE FUNCTION f() AS 'x'"),
+                                QStringLiteral("CREATE TRIGGER t")})
+        EXPECT_EQ(ReplacingRoutineText(kept), kept);
+    EXPECT_TRUE(CreatesRoutine(QStringLiteral("create or replace function f()")));
+    EXPECT_FALSE(CreatesRoutine(QStringLiteral("CREATE TRIGGER t")));
+}
+
+} // namespace
