@@ -46,7 +46,13 @@ enum class TTemplateWord : quint8 {
     AfterAlter,
     SetTerm, // "setterm": the delimiter a script switches to
     Dummy,   // "dummy": one look-ahead that is passed over
-    Ignore   // "__ignore": a value that goes nowhere
+    Ignore,  // "__ignore": a value that goes nowhere
+    // "__replace": the object a create statement makes takes the place of
+    // one of the same name, which keeps what the statement does not say
+    // (CREATE OR REPLACE, CREATE OR ALTER)
+    Replace,
+    // "__recreate": an object of the same name is dropped first (RECREATE)
+    Recreate
 };
 
 struct ORVANE_SCHEMA_ENGINE_EXPORT TTemplateVariable
