@@ -3,6 +3,7 @@
 #include "rtl/objects/typinfo.h"
 #include "rtl/text/exceptions.h"
 #include "rtl/text/sysutils.h"
+#include "schema/ddl/ddltriggeralter.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/schemaobjects.h"
@@ -56,6 +57,7 @@ const TPropertyName PropertyNames[] = {
     {u"schemaclassname", TDDLProperty::SchemaClassName},
     {u"name", TDDLProperty::Name},
     {u"definition", TDDLProperty::Definition},
+    {u"alterdefinition", TDDLProperty::AlterDefinition},
     {u"sqlfieldtype", TDDLProperty::SQLFieldType},
     {u"size", TDDLProperty::Size},
     {u"isprimarykey", TDDLProperty::IsPrimaryKey},
@@ -189,6 +191,10 @@ bool ApplyRoutingValue(const TDDLBuildState &State, TSchemaCollectionItem *Objec
         return Class != TItemClass::Table;
     case TDDLProperty::SchemaClassName:
         return Class != TItemClass::CustomObject;
+    case TDDLProperty::AlterDefinition:
+        if (auto *trigger = qobject_cast<TTriggerDefinition *>(Object))
+            trigger->SetDefinition(AlteredTriggerDefinition(trigger->GetDefinition(), Value));
+        return true;
     default:
         return false;
     }

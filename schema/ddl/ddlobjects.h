@@ -96,6 +96,7 @@ enum class TDDLProperty : quint8 {
     SchemaClassName,
     Name,
     Definition,
+    AlterDefinition, // clauses that an ALTER TRIGGER gives (ddltriggeralter.h)
     SQLFieldType,
     Size,
     IsPrimaryKey,
