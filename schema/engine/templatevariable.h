@@ -47,11 +47,11 @@ enum class TTemplateWord : quint8 {
     SetTerm, // "setterm": the delimiter a script switches to
     Dummy,   // "dummy": one look-ahead that is passed over
     Ignore,  // "__ignore": a value that goes nowhere
-    // "__replace": the object a create statement makes takes the place of
-    // one of the same name, which keeps what the statement does not say
-    // (CREATE OR REPLACE, CREATE OR ALTER)
+    // "__replace": a create statement gives its values to the object of the
+    // same name that exists already (CREATE OR REPLACE, CREATE OR ALTER)
     Replace,
-    // "__recreate": an object of the same name is dropped first (RECREATE)
+    // "__recreate": a create statement drops the object of the same name
+    // that exists already and makes it anew (RECREATE)
     Recreate
 };
 
