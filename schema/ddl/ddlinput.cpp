@@ -393,6 +393,7 @@ TDDLSavedState TDDLParser::SaveState() const
             FSavedDelimiter,
             FStack.size(),
             FState.Pending.isEmpty() ? QList<TDDLPendingValue>() : FState.Pending,
+            FState.Redefinition,
             FState.Created.size(),
             FTypeSize};
 }
@@ -405,6 +406,7 @@ void TDDLParser::RestoreState(const TDDLSavedState &State)
     FSavedDelimiter = State.SavedDelimiter;
     FStack.resize(State.StackSize);
     FState.Pending = State.Pending;
+    FState.Redefinition = State.Redefinition;
     FTypeSize = State.TypeSize;
     while (FState.Created.size() > State.Created) {
         TSchemaCollectionItem *item = FState.Created.takeLast();

@@ -511,6 +511,12 @@ TDDLStep TDDLParser::MatchVariable(const TTemplateVariable &Variable, TDDLMatchS
         return MatchDataType(T);
     case TTemplateWord::FieldType:
         return MatchFieldType(T);
+    case TTemplateWord::Replace:
+        FState.Redefinition = TDDLRedefinition::Replace;
+        return TDDLStep::Go;
+    case TTemplateWord::Recreate:
+        FState.Redefinition = TDDLRedefinition::Recreate;
+        return TDDLStep::Go;
     case TTemplateWord::Dummy:
         if (!FLookAhead.Special) {
             ReadLookAhead();

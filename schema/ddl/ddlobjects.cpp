@@ -3,6 +3,7 @@
 #include "rtl/objects/typinfo.h"
 #include "rtl/text/exceptions.h"
 #include "rtl/text/sysutils.h"
+#include "schema/ddl/ddltriggeralter.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/schemaobjects.h"
@@ -56,6 +57,7 @@ const TPropertyName PropertyNames[] = {
     {u"schemaclassname", TDDLProperty::SchemaClassName},
     {u"name", TDDLProperty::Name},
     {u"definition", TDDLProperty::Definition},
+    {u"alterdefinition", TDDLProperty::AlterDefinition},
     {u"sqlfieldtype", TDDLProperty::SQLFieldType},
     {u"size", TDDLProperty::Size},
     {u"isprimarykey", TDDLProperty::IsPrimaryKey},
@@ -189,6 +191,10 @@ bool ApplyRoutingValue(const TDDLBuildState &State, TSchemaCollectionItem *Objec
         return Class != TItemClass::Table;
     case TDDLProperty::SchemaClassName:
         return Class != TItemClass::CustomObject;
+    case TDDLProperty::AlterDefinition:
+        if (auto *trigger = qobject_cast<TTriggerDefinition *>(Object))
+            trigger->SetDefinition(AlteredTriggerDefinition(trigger->GetDefinition(), Value));
+        return true;
     default:
         return false;
     }
@@ -463,6 +469,18 @@ TTableDefinition *IndexOwner(TDDLBuildState &State, QString &QualifiedName)
     return State.CurrentTable;
 }
 
+// The table that holds the schema's trigger of that name.
+TTableDefinition *TableOfTrigger(const TDDLBuildState &State, const QString &Name)
+{
+    if (Name.isEmpty())
+        return nullptr;
+    TTableDefinitions *tables = State.Schema->GetTableDefs();
+    for (int t = 0; t < tables->Count(); ++t)
+        if (tables->GetItem(t)->GetTriggers()->Find(Name))
+            return tables->GetItem(t);
+    return nullptr;
+}
+
 // The owner of a new or wanted object of the kind; none when it cannot be
 // told yet (the values then wait).
 TPersistent *FindOwner(TDDLBuildState &State, const TDDLVariable &Variable, const QString &Value,
@@ -483,7 +501,14 @@ TPersistent *FindOwner(TDDLBuildState &State, const TDDLVariable &Variable, cons
     case TDDLObjectKind::Trigger: {
         if (!Variable.Sets(TDDLProperty::Definition)) {
             const QString tableName = State.PendingValue(TDDLProperty::TableName);
-            return tableName.isEmpty() ? nullptr : FindTable(State, tableName);
+            if (!tableName.isEmpty())
+                return FindTable(State, tableName);
+            // A trigger that a drop or an alter names without its table (as
+            // Firebird and SQLite write it) is the schema's trigger of that
+            // name.
+            return Action == TDDLAction::Create
+                       ? nullptr
+                       : TableOfTrigger(State, Trim(State.PendingValue(TDDLProperty::Name)));
         }
         const QString tableName = ExtractName(GetTriggerTableName(Value));
         TTableDefinition *table = State.Schema->FindTable(tableName);
@@ -529,8 +554,7 @@ QString ObjectName(const TDDLBuildState &State, const QString &QualifiedName, TD
 }
 
 // The settings a new object of the kind starts with.
-void InitNewObject(TDDLBuildState &State, TSchemaCollectionItem *Item, TDDLObjectKind Kind,
-                   const TDDLVariable &Variable, const QString &RawValue)
+void InitNewObject(TDDLBuildState &State, TSchemaCollectionItem *Item, TDDLObjectKind Kind)
 {
     switch (Kind) {
     case TDDLObjectKind::PrimaryKey:
@@ -561,10 +585,6 @@ void InitNewObject(TDDLBuildState &State, TSchemaCollectionItem *Item, TDDLObjec
         }
         break;
     }
-    case TDDLObjectKind::Trigger:
-        if (Variable.Sets(TDDLProperty::Definition))
-            static_cast<TTriggerDefinition *>(Item)->SetDefinition(RawValue);
-        break;
     case TDDLObjectKind::CustomObject: {
         const QString kindName = Trim(State.PendingValue(TDDLProperty::SchemaClassName));
         if (!kindName.isEmpty())
@@ -600,9 +620,56 @@ TSchemaCollectionItem *FindExisting(TPersistent *Owner, TSchemaItemsCollection *
     return found;
 }
 
+// The object of the same name that a create statement redefines; none when
+// it redefines nothing. A trigger made anew may move to another table.
+TSchemaCollectionItem *RedefinedObject(const TDDLBuildState &State, TDDLRedefinition Redefinition,
+                                       TSchemaItemsCollection *Collection, const QString &Name,
+                                       TDDLObjectKind Kind)
+{
+    if (Redefinition == TDDLRedefinition::None)
+        return nullptr;
+    if (TSchemaCollectionItem *found = Collection->Find(Name))
+        return found;
+    if (Kind != TDDLObjectKind::Trigger || Redefinition != TDDLRedefinition::Recreate)
+        return nullptr;
+    TTableDefinition *table = TableOfTrigger(State, Name);
+    return table ? table->GetTriggers()->Find(Name) : nullptr;
+}
+
+// A new object of the kind in the collection, named and with the settings a
+// new object of the kind starts with. A foreign key declared with a column
+// (Parent) has that column as its key.
+TSchemaCollectionItem *NewObject(TDDLBuildState &State, TSchemaItemsCollection *Collection,
+                                 const QString &Name, TDDLObjectKind Kind,
+                                 const TSchemaCollectionItem *Parent)
+{
+    auto *created = static_cast<TSchemaCollectionItem *>(Collection->Add());
+    State.Created.append(created);
+    try {
+        // A foreign key's name is the name of its relationship (set by
+        // InitNewObject); the relation end keeps the name it gives it.
+        if (!Name.isEmpty() && Kind != TDDLObjectKind::ForeignKey)
+            created->SetName(Name);
+        InitNewObject(State, created, Kind);
+        if (Name.isEmpty() &&
+            (Kind == TDDLObjectKind::Unique || Kind == TDDLObjectKind::Constraint ||
+             Kind == TDDLObjectKind::ForeignKey))
+            State.Unnamed.append(created);
+        if (auto *column = Kind == TDDLObjectKind::ForeignKey
+                               ? qobject_cast<const TFieldDefinition *>(Parent)
+                               : nullptr)
+            SetProperty(created, TItemClass::Relation, TDDLProperty::Other,
+                        QStringLiteral("AddKeyField"), column->GetName());
+    } catch (...) {
+        delete created;
+        throw;
+    }
+    return created;
+}
+
 // Creates, finds or deletes the object once its owner is known, and gives it
-// the pending values.
-// A foreign key declared with a column (Parent) has that column as its key.
+// the pending values. A create statement that redefines an object of the same
+// name gives that object the values, or makes it anew.
 void BuildObject(TDDLBuildState &State, QPointer<TSchemaCollectionItem> &Object,
                  const TDDLVariable &Variable, const QString &Value, const QString &RawValue,
                  TDDLObjectKind Kind, TDDLAction Action, const TSchemaCollectionItem *Parent)
@@ -619,27 +686,29 @@ void BuildObject(TDDLBuildState &State, QPointer<TSchemaCollectionItem> &Object,
         return;
     bool fromName = false;
     const QString objectName = ObjectName(State, qualifiedName, Kind, fromName);
+    // An object that the statement may redefine is looked for by its name,
+    // so it waits for it.
+    if (Action == TDDLAction::Create && State.Redefinition != TDDLRedefinition::None &&
+        objectName.isEmpty())
+        return;
 
     TSchemaCollectionItem *created = nullptr;
     try {
         if (Action == TDDLAction::Create) {
-            created = static_cast<TSchemaCollectionItem *>(collection->Add());
-            Object = created;
-            State.Created.append(Object);
-            // A foreign key's name is the name of its relationship (below);
-            // the relation end keeps the name its relationship gives it.
-            if (!objectName.isEmpty() && Kind != TDDLObjectKind::ForeignKey)
-                created->SetName(objectName);
-            InitNewObject(State, created, Kind, Variable, RawValue);
-            if (objectName.isEmpty() &&
-                (Kind == TDDLObjectKind::Unique || Kind == TDDLObjectKind::Constraint ||
-                 Kind == TDDLObjectKind::ForeignKey))
-                State.Unnamed.append(created);
-            if (auto *column = Kind == TDDLObjectKind::ForeignKey
-                                   ? qobject_cast<const TFieldDefinition *>(Parent)
-                                   : nullptr)
-                SetProperty(created, TItemClass::Relation, TDDLProperty::Other,
-                            QStringLiteral("AddKeyField"), column->GetName());
+            const TDDLRedefinition redefinition =
+                std::exchange(State.Redefinition, TDDLRedefinition::None);
+            TSchemaCollectionItem *redefined =
+                RedefinedObject(State, redefinition, collection, objectName, Kind);
+            if (redefined && redefinition == TDDLRedefinition::Replace) {
+                Object = redefined;
+            } else {
+                delete redefined;
+                created = NewObject(State, collection, objectName, Kind, Parent);
+                Object = created;
+            }
+            // A trigger keeps its text as written.
+            if (Kind == TDDLObjectKind::Trigger && Variable.Sets(TDDLProperty::Definition))
+                static_cast<TTriggerDefinition *>(Object.data())->SetDefinition(RawValue);
         } else {
             Object = FindExisting(owner, collection, objectName, Kind, Action);
         }

@@ -69,6 +69,14 @@ enum class TDDLObjectKind {
 
 enum class TDDLAction { Create, Alter, Drop };
 
+// What a create statement does with an object of the same name that the
+// schema holds already.
+enum class TDDLRedefinition : quint8 {
+    None,    // nothing: a second object of that name is a duplicate name
+    Replace, // the object takes the statement's values and keeps the rest
+    Recreate // the object is dropped and made anew
+};
+
 // The kind of a kind name ("field", "storedproc", ...; without regard to
 // case); "custom object" and every kind of CustomObjects give CustomObject.
 // False for any other name.
@@ -88,6 +96,7 @@ enum class TDDLProperty : quint8 {
     SchemaClassName,
     Name,
     Definition,
+    AlterDefinition, // clauses that an ALTER TRIGGER gives (ddltriggeralter.h)
     SQLFieldType,
     Size,
     IsPrimaryKey,
@@ -142,6 +151,9 @@ struct ORVANE_SCHEMA_DDL_EXPORT TDDLBuildState
     QPointer<TIndexDefinition> CurrentIndex;
     // In arrival order.
     QList<TDDLPendingValue> Pending;
+    // What the statement's create does with an object of the same name; it
+    // holds for the first object the statement makes.
+    TDDLRedefinition Redefinition = TDDLRedefinition::None;
     // The objects made, in order (a reading that is undone deletes the
     // objects it made).
     QList<QPointer<TSchemaCollectionItem>> Created;

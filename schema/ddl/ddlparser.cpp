@@ -255,6 +255,7 @@ void TDDLParser::ParseStatement()
     // Values of an earlier statement whose object was never made must not
     // land on this statement's object.
     FState.Pending.clear();
+    FState.Redefinition = TDDLRedefinition::None;
     FListSeparator.clear();
     FCapturedError.clear();
     FState.Created.clear();

@@ -169,6 +169,7 @@ struct ORVANE_SCHEMA_DDL_EXPORT TDDLSavedState
     QString SavedDelimiter;
     size_t StackSize = 0;
     QList<TDDLPendingValue> Pending;
+    TDDLRedefinition Redefinition = TDDLRedefinition::None;
     qsizetype Created = 0;
     std::optional<QString> TypeSize;
 };

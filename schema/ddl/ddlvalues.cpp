@@ -5,6 +5,8 @@
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/schemaitem.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 QString AnyLineBreaksToBlanks(QString Text)
@@ -37,6 +39,20 @@ bool IsDollarTag(const QString &Word)
     return Word.size() == 2 || !Word.at(1).isDigit();
 }
 
+// A whole definition that an alter statement gives (ALTER PROCEDURE P ...)
+// is the object's create statement (CREATE PROCEDURE P ...).
+QString AsCreateStatement(const QString &Statement)
+{
+    static const QRegularExpression alter(QStringLiteral(R"(^(alter)\b)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = alter.match(Statement);
+    if (!match.hasMatch())
+        return Statement;
+    const bool lower = match.captured(1).at(0).isLower();
+    return (lower ? QStringLiteral("create") : QStringLiteral("CREATE")) +
+           Statement.mid(match.capturedEnd(1));
+}
+
 } // namespace
 
 TDDLStep TDDLParser::MatchPropertyValue(const TTemplateVariable &Variable, TDDLMatchState &T)
@@ -65,6 +81,8 @@ TDDLStep TDDLParser::MatchPropertyValue(const TTemplateVariable &Variable, TDDLM
         // With "^" the text of the body begins with the statement itself.
         if (hasValue)
             value = ReadBody(T, Variable.SourceOnly ? FStatementStart : FLookAhead.Start);
+        if (hasValue && Variable.SourceOnly && T.Action == TDDLAction::Alter)
+            value = AsCreateStatement(value);
     } else if (FLookAhead.Special) {
         // A keyword that the engine takes as a name is one here ("key"); the
         // keywords after it stay.

@@ -271,6 +271,8 @@ void TScriptGenerator::WordValue(TCompareItem *Node, const TTemplateVariable &Va
     case TTemplateWord::SetTerm:
     case TTemplateWord::Dummy:
     case TTemplateWord::Ignore:
+    case TTemplateWord::Replace:
+    case TTemplateWord::Recreate:
         break;
     }
     PropertyWord(Node, Variable, Out);

@@ -25,6 +25,8 @@ TTemplateWord WordOfName(QStringView Name)
         {QStringLiteral("setterm"), TTemplateWord::SetTerm},
         {QStringLiteral("dummy"), TTemplateWord::Dummy},
         {QStringLiteral("__ignore"), TTemplateWord::Ignore},
+        {QStringLiteral("__replace"), TTemplateWord::Replace},
+        {QStringLiteral("__recreate"), TTemplateWord::Recreate},
     };
     const auto found = words.find(Name);
     return found == words.end() ? TTemplateWord::None : found->second;

@@ -46,7 +46,13 @@ enum class TTemplateWord : quint8 {
     AfterAlter,
     SetTerm, // "setterm": the delimiter a script switches to
     Dummy,   // "dummy": one look-ahead that is passed over
-    Ignore   // "__ignore": a value that goes nowhere
+    Ignore,  // "__ignore": a value that goes nowhere
+    // "__replace": a create statement gives its values to the object of the
+    // same name that exists already (CREATE OR REPLACE, CREATE OR ALTER)
+    Replace,
+    // "__recreate": a create statement drops the object of the same name
+    // that exists already and makes it anew (RECREATE)
+    Recreate
 };
 
 struct ORVANE_SCHEMA_ENGINE_EXPORT TTemplateVariable

@@ -477,4 +477,250 @@ CREATE SEQUENCE ticket_seq
     EXPECT_EQ(ticket->GetPropValue(QStringLiteral("CacheSize")), QStringLiteral("20"));
 }
 
+// A script that defines an object a second time (CREATE OR ALTER, CREATE OR
+// REPLACE, RECREATE, ALTER with the whole definition, or a drop and a create)
+// leaves one object with the later text.
+struct TRedefinitionCase
+{
+    const char *Engine;
+    const char *Script;
+    const char *Class; // the object's class: view, procedure, trigger or custom
+    const char *Name;
+    const char *Text; // what the object's definition reads, blanks simplified
+};
+
+void PrintTo(const TRedefinitionCase &Case, std::ostream *Out)
+{
+    *Out << Case.Engine << ": " << Case.Text;
+}
+
+class RedefinedObject : public testing::TestWithParam<TRedefinitionCase>
+{
+};
+
+// The definitions of the schema's objects of the class and name.
+QStringList Definitions(TDatabaseSchema &Schema, const QString &Class, const QString &Name)
+{
+    const QMetaObject *meta = Class == u"view"        ? &TTableDefinition::staticMetaObject
+                              : Class == u"procedure" ? &TStoredProcDefinition::staticMetaObject
+                              : Class == u"trigger"   ? &TTriggerDefinition::staticMetaObject
+                                                      : &TCustomObject::staticMetaObject;
+    QStringList texts;
+    Schema.ForEachItem(
+        meta, true, nullptr, [&](TDatabaseSchema *, TSchemaCollectionItem *Item, void *, bool &) {
+            if (Item->GetName() == Name)
+                texts.append(Item->GetPropValue(QStringLiteral("Definition")).simplified());
+        });
+    return texts;
+}
+
+TEST_P(RedefinedObject, HoldsTheLaterDefinition)
+{
+    const TRedefinitionCase &c = GetParam();
+    TDatabaseSchema schema;
+    const TParseRun run =
+        ParseWith(QString::fromUtf8(c.Engine), QString::fromUtf8(c.Script), schema);
+    EXPECT_EQ(run.Errors, QStringList()) << run.Messages.join(u'\n').toStdString();
+    EXPECT_EQ(Definitions(schema, QString::fromUtf8(c.Class), QString::fromUtf8(c.Name)),
+              QStringList(QString::fromUtf8(c.Text)));
+}
+
+const TRedefinitionCase RedefinitionCases[] = {
+    {"Firebird", R"(CREATE TABLE T (ID INTEGER);
+SET TERM ^ ;
+CREATE PROCEDURE P AS BEGIN END^
+CREATE OR ALTER PROCEDURE P (A INTEGER) AS BEGIN EXIT; END^
+SET TERM ; ^)",
+     "procedure", "P", "CREATE OR ALTER PROCEDURE P (A INTEGER) AS BEGIN EXIT; END"},
+    {"Firebird", R"(SET TERM ^ ;
+CREATE OR ALTER FUNCTION F RETURNS INTEGER AS BEGIN RETURN 1; END^
+CREATE OR ALTER FUNCTION F RETURNS INTEGER AS BEGIN RETURN 2; END^
+SET TERM ; ^)",
+     "procedure", "F", "CREATE OR ALTER FUNCTION F RETURNS INTEGER AS BEGIN RETURN 2; END"},
+    {"Firebird", R"(SET TERM ^ ;
+CREATE PROCEDURE P AS BEGIN END^
+RECREATE PROCEDURE P AS BEGIN EXIT; END^
+SET TERM ; ^)",
+     "procedure", "P", "RECREATE PROCEDURE P AS BEGIN EXIT; END"},
+    {"Firebird", R"(SET TERM ^ ;
+CREATE PROCEDURE P AS BEGIN END^
+ALTER PROCEDURE P AS BEGIN EXIT; END^
+SET TERM ; ^)",
+     "procedure", "P", "CREATE PROCEDURE P AS BEGIN EXIT; END"},
+    {"Firebird", R"(CREATE TABLE T (ID INTEGER);
+SET TERM ^ ;
+CREATE TRIGGER TR FOR T BEFORE INSERT AS BEGIN END^
+CREATE OR ALTER TRIGGER TR FOR T ACTIVE BEFORE UPDATE AS BEGIN NEW.ID = 1; END^
+SET TERM ; ^)",
+     "trigger", "TR",
+     "CREATE OR ALTER TRIGGER TR FOR T ACTIVE BEFORE UPDATE AS BEGIN NEW.ID = 1; END"},
+    {"Firebird", R"(CREATE TABLE T (ID INTEGER);
+CREATE TABLE U (ID INTEGER);
+SET TERM ^ ;
+CREATE TRIGGER TR FOR T BEFORE INSERT AS BEGIN END^
+RECREATE TRIGGER TR FOR U BEFORE INSERT AS BEGIN END^
+SET TERM ; ^)",
+     "trigger", "TR", "RECREATE TRIGGER TR FOR U BEFORE INSERT AS BEGIN END"},
+    {"Firebird", R"(CREATE TABLE T (ID INTEGER);
+SET TERM ^ ;
+CREATE TRIGGER TR FOR T BEFORE INSERT AS BEGIN END^
+DROP TRIGGER TR^
+CREATE TRIGGER TR FOR T AFTER INSERT AS BEGIN END^
+SET TERM ; ^)",
+     "trigger", "TR", "CREATE TRIGGER TR FOR T AFTER INSERT AS BEGIN END"},
+    {"Firebird", R"(CREATE TABLE T (ID INTEGER);
+SET TERM ^ ;
+CREATE TRIGGER TR FOR T ACTIVE BEFORE INSERT POSITION 0 AS BEGIN END^
+ALTER TRIGGER TR INACTIVE^
+SET TERM ; ^)",
+     "trigger", "TR", "CREATE TRIGGER TR FOR T INACTIVE BEFORE INSERT POSITION 0 AS BEGIN END"},
+    {"Firebird", R"(CREATE TABLE T (ID INTEGER);
+SET TERM ^ ;
+CREATE TRIGGER TR FOR T BEFORE INSERT AS BEGIN END^
+ALTER TRIGGER TR ACTIVE AFTER UPDATE OR DELETE POSITION 5 AS BEGIN EXIT; END^
+SET TERM ; ^)",
+     "trigger", "TR",
+     "CREATE TRIGGER TR FOR T ACTIVE AFTER UPDATE OR DELETE POSITION 5 AS BEGIN EXIT; END"},
+    {"Firebird", R"(CREATE TABLE T (ID INTEGER);
+CREATE TRIGGER TR ACTIVE BEFORE INSERT POSITION 1 ON T AS BEGIN END;
+ALTER TRIGGER TR POSITION 2;)",
+     "trigger", "TR", "CREATE TRIGGER TR ACTIVE BEFORE INSERT POSITION 2 ON T AS BEGIN END"},
+    {"Firebird", R"(CREATE TABLE T (ID INTEGER);
+CREATE VIEW V AS SELECT ID FROM T;
+CREATE OR ALTER VIEW V AS SELECT ID * 2 AS ID FROM T;)",
+     "view", "V", "CREATE OR ALTER VIEW V AS SELECT ID * 2 AS ID FROM T"},
+    {"Firebird", R"(CREATE TABLE T (ID INTEGER);
+CREATE VIEW V AS SELECT ID FROM T;
+RECREATE VIEW V AS SELECT ID + 1 AS ID FROM T;)",
+     "view", "V", "RECREATE VIEW V AS SELECT ID + 1 AS ID FROM T"},
+    {"Firebird", R"(CREATE TABLE T (ID INTEGER);
+CREATE VIEW V AS SELECT ID FROM T;
+ALTER VIEW V AS SELECT ID + 1 AS ID FROM T;)",
+     "view", "V", "CREATE VIEW V AS SELECT ID + 1 AS ID FROM T"},
+    {"Firebird", R"(CREATE EXCEPTION E 'first';
+CREATE OR ALTER EXCEPTION E 'second';)",
+     "custom", "E", "CREATE OR ALTER EXCEPTION E 'second'"},
+    {"Firebird", R"(CREATE EXCEPTION E 'first';
+ALTER EXCEPTION E 'second';)",
+     "custom", "E", "CREATE EXCEPTION E 'second'"},
+    {"Firebird", R"(CREATE EXCEPTION E 'first';
+RECREATE EXCEPTION E 'second';)",
+     "custom", "E", "RECREATE EXCEPTION E 'second'"},
+    {"PostgreSQL", R"(CREATE TABLE t (id integer);
+CREATE VIEW v AS SELECT id FROM t;
+CREATE OR REPLACE VIEW v AS SELECT id, id * 2 AS twice FROM t;)",
+     "view", "v", "CREATE OR REPLACE VIEW v AS SELECT id, id * 2 AS twice FROM t"},
+    {"PostgreSQL", R"(CREATE TABLE t (id integer);
+CREATE VIEW v AS SELECT id FROM t;
+DROP VIEW v;
+CREATE VIEW v AS SELECT 1 AS one;)",
+     "view", "v", "CREATE VIEW v AS SELECT 1 AS one"},
+    {"PostgreSQL", R"(CREATE FUNCTION f(a integer) RETURNS integer LANGUAGE sql AS $$ SELECT a; $$;
+CREATE OR REPLACE FUNCTION f(a integer) RETURNS integer LANGUAGE sql AS $$ SELECT a + 1; $$;)",
+     "procedure", "f",
+     "CREATE OR REPLACE FUNCTION f(a integer) RETURNS integer LANGUAGE sql AS $$ SELECT a + 1; $$"},
+    {"PostgreSQL", R"(CREATE OR REPLACE PROCEDURE p() LANGUAGE plpgsql AS $$ BEGIN END; $$;
+CREATE OR REPLACE PROCEDURE p() LANGUAGE plpgsql AS $$ BEGIN RETURN; END; $$;)",
+     "procedure", "p",
+     "CREATE OR REPLACE PROCEDURE p() LANGUAGE plpgsql AS $$ BEGIN RETURN; END; $$"},
+    {"PostgreSQL", R"(CREATE TABLE t (id integer, at timestamp);
+CREATE OR REPLACE FUNCTION touch() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RETURN NEW; END; $$;
+CREATE OR REPLACE FUNCTION touch() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN NEW.at := now(); RETURN NEW; END; $$;
+CREATE TRIGGER touch BEFORE INSERT ON t FOR EACH ROW EXECUTE FUNCTION touch();
+CREATE OR REPLACE TRIGGER touch BEFORE UPDATE ON t FOR EACH ROW EXECUTE FUNCTION touch();)",
+     "trigger", "touch",
+     "CREATE OR REPLACE TRIGGER touch BEFORE UPDATE ON t FOR EACH ROW EXECUTE FUNCTION touch()"},
+    {"PostgreSQL", R"(CREATE TABLE t (id integer, at timestamp);
+CREATE OR REPLACE FUNCTION touch() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RETURN NEW; END; $$;
+CREATE OR REPLACE FUNCTION touch() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN NEW.at := now(); RETURN NEW; END; $$;)",
+     "procedure", "touch",
+     "CREATE OR REPLACE FUNCTION touch() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN NEW.at := "
+     "now(); RETURN NEW; END; $$"},
+    {"SQLite", R"(CREATE TABLE t (id INTEGER);
+CREATE VIEW v AS SELECT id FROM t;
+DROP VIEW v;
+CREATE VIEW v AS SELECT id + 1 AS id FROM t;)",
+     "view", "v", "CREATE VIEW v AS SELECT id + 1 AS id FROM t"},
+    {"SQLite", R"(CREATE TABLE t (id INTEGER);
+CREATE TRIGGER tr AFTER INSERT ON t BEGIN SELECT 1; END;
+DROP TRIGGER tr;
+CREATE TRIGGER tr AFTER DELETE ON t BEGIN SELECT 2; END;)",
+     "trigger", "tr", "CREATE TRIGGER tr AFTER DELETE ON t BEGIN SELECT 2; END"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, RedefinedObject, testing::ValuesIn(RedefinitionCases));
+
+// RECREATE TABLE drops the table with its indexes and triggers and makes it
+// anew.
+TEST(EverydayDDL, FirebirdRecreatedTablesAreMadeAnew)
+{
+    TDatabaseSchema schema;
+    const TParseRun run = ParseWith(QStringLiteral("Firebird"), QStringLiteral(R"(
+CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, OLD_NOTE INTEGER);
+CREATE INDEX IX_OLD ON T (OLD_NOTE);
+RECREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NOTE VARCHAR(10));
+RECREATE TABLE FRESH (ID INTEGER);
+)"),
+                                    schema);
+    EXPECT_EQ(run.Errors, QStringList());
+    ASSERT_EQ(schema.GetTableDefs()->Count(), 2);
+    TTableDefinition *table = schema.FindTable(QStringLiteral("T"));
+    ASSERT_TRUE(table);
+    QStringList fields;
+    for (int i = 0; i < table->GetFieldDefs()->Count(); ++i)
+        fields.append(table->GetFieldDefs()->GetItem(i)->GetName());
+    EXPECT_EQ(fields, QStringList({"ID", "NOTE"}));
+    EXPECT_FALSE(table->GetIndexDefs()->Find(QStringLiteral("IX_OLD")));
+    EXPECT_EQ(table->GetPrimaryKeyFields(), QStringLiteral("ID"));
+    EXPECT_TRUE(schema.FindTable(QStringLiteral("FRESH")));
+}
+
+// A plain CREATE of a name the script made already is an error that names
+// the object; the first definition stays.
+TEST(EverydayDDL, PlainCreateOfAnExistingNameKeepsTheFirst)
+{
+    TDatabaseSchema schema;
+    const TParseRun run = ParseWith(QStringLiteral("PostgreSQL"), QStringLiteral(R"(
+CREATE TABLE t (id integer);
+CREATE VIEW v AS SELECT id FROM t;
+CREATE VIEW v AS SELECT 1 AS one;
+)"),
+                                    schema);
+    ASSERT_EQ(run.Errors.size(), 1);
+    EXPECT_TRUE(run.Errors[0].startsWith(QStringLiteral("VIEW v could not be read: ")))
+        << run.Errors[0].toStdString();
+    EXPECT_EQ(Definitions(schema, QStringLiteral("view"), QStringLiteral("v")),
+              QStringList(QStringLiteral("CREATE VIEW v AS SELECT id FROM t")));
+}
+
+// CREATE OR REPLACE keeps what the statement does not say; RECREATE makes the
+// object anew.
+TEST(EverydayDDL, ReplacedObjectsKeepTheirOtherSettings)
+{
+    TDatabaseSchema schema;
+    ParseWith(QStringLiteral("Firebird"), QStringLiteral(R"(
+SET TERM ^ ;
+CREATE PROCEDURE KEPT AS BEGIN END^
+CREATE PROCEDURE REMADE AS BEGIN END^
+SET TERM ; ^
+)"),
+              schema);
+    for (const char *name : {"KEPT", "REMADE"})
+        schema.GetStoredProcs()
+            ->Find(QString::fromLatin1(name))
+            ->SetDescription(QStringLiteral("noted"));
+    const TParseRun run = ParseWith(QStringLiteral("Firebird"), QStringLiteral(R"(
+SET TERM ^ ;
+CREATE OR ALTER PROCEDURE KEPT AS BEGIN EXIT; END^
+RECREATE PROCEDURE REMADE AS BEGIN EXIT; END^
+SET TERM ; ^
+)"),
+                                    schema);
+    EXPECT_EQ(run.Errors, QStringList());
+    ASSERT_EQ(schema.GetStoredProcs()->Count(), 2);
+    EXPECT_EQ(schema.GetStoredProcs()->Find(QStringLiteral("KEPT"))->GetDescription(),
+              QStringLiteral("noted"));
+    EXPECT_EQ(schema.GetStoredProcs()->Find(QStringLiteral("REMADE"))->GetDescription(), QString());
+}
+
 } // namespace

@@ -47,6 +47,8 @@ TEST(TemplateVariable, ReadOnce)
         {"GO", "value GO word1"},
         {"~sqldatatype", "value sqldatatype word8 untracked"},
         {"__ignore", "value __ignore word17"},
+        {"__replace", "value __replace word18"},
+        {"__recreate", "value __recreate word19"},
         {"Size!=0", "value Size !=0"},
         {"^IsFunction=True", "value IsFunction source =True"},
         {"sqlfieldtype=DOUBLE PRECISION", "value sqlfieldtype word9 =DOUBLE PRECISION"},
