@@ -395,6 +395,7 @@ TDDLSavedState TDDLParser::SaveState() const
             FState.Pending.isEmpty() ? QList<TDDLPendingValue>() : FState.Pending,
             FState.Redefinition,
             FState.Created.size(),
+            FState.SetAside.Count(),
             FTypeSize};
 }
 
@@ -416,4 +417,5 @@ void TDDLParser::RestoreState(const TDDLSavedState &State)
         else
             delete item;
     }
+    FState.SetAside.PutBack(State.SetAside);
 }

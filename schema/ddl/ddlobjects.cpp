@@ -146,6 +146,11 @@ bool IsObjectOfKind(const TSchemaCollectionItem *Object, TItemClass Class, TDDLO
         return Class == TItemClass::Constraint;
     case TDDLObjectKind::CustomObject:
         return Class == TItemClass::CustomObject;
+    case TDDLObjectKind::View:
+        // A view that an earlier run read is a view table (see FindNamed).
+        if (Class == TItemClass::Table)
+            return static_cast<const TTableDefinition *>(Object)->GetIsView();
+        [[fallthrough]];
     default:
         return Object->metaObject()->inherits(DDLObjectClass(Kind));
     }
@@ -596,13 +601,28 @@ void InitNewObject(TDDLBuildState &State, TSchemaCollectionItem *Item, TDDLObjec
     }
 }
 
+// The collection's object of that name. Views are read into the schema's
+// collection of views, and the schema makes them view tables once a run is
+// over: a view that an earlier run read is a view table.
+TSchemaCollectionItem *FindNamed(const TDDLBuildState &State, TSchemaItemsCollection *Collection,
+                                 const QString &Name, TDDLObjectKind Kind)
+{
+    if (TSchemaCollectionItem *found = Collection->Find(Name))
+        return found;
+    if (Kind != TDDLObjectKind::View)
+        return nullptr;
+    TTableDefinition *table = State.Schema->GetTableDefs()->Find(Name);
+    return table && table->GetIsView() ? table : nullptr;
+}
+
 // The existing object an alter or drop statement names.
-TSchemaCollectionItem *FindExisting(TPersistent *Owner, TSchemaItemsCollection *Collection,
-                                    const QString &Name, TDDLObjectKind Kind, TDDLAction Action)
+TSchemaCollectionItem *FindExisting(const TDDLBuildState &State, TPersistent *Owner,
+                                    TSchemaItemsCollection *Collection, const QString &Name,
+                                    TDDLObjectKind Kind, TDDLAction Action)
 {
     if (Name.isEmpty())
         return nullptr;
-    TSchemaCollectionItem *found = Collection ? Collection->Find(Name) : nullptr;
+    TSchemaCollectionItem *found = Collection ? FindNamed(State, Collection, Name, Kind) : nullptr;
     bool asConstraint = false;
     if (!found && IsTableConstraintKind(Kind)) {
         if (auto *table = qobject_cast<TTableDefinition *>(Owner)) {
@@ -628,7 +648,7 @@ TSchemaCollectionItem *RedefinedObject(const TDDLBuildState &State, TDDLRedefini
 {
     if (Redefinition == TDDLRedefinition::None)
         return nullptr;
-    if (TSchemaCollectionItem *found = Collection->Find(Name))
+    if (TSchemaCollectionItem *found = FindNamed(State, Collection, Name, Kind))
         return found;
     if (Kind != TDDLObjectKind::Trigger || Redefinition != TDDLRedefinition::Recreate)
         return nullptr;
@@ -669,7 +689,8 @@ TSchemaCollectionItem *NewObject(TDDLBuildState &State, TSchemaItemsCollection *
 
 // Creates, finds or deletes the object once its owner is known, and gives it
 // the pending values. A create statement that redefines an object of the same
-// name gives that object the values, or makes it anew.
+// name gives that object the values, or makes it anew: the old object is set
+// aside until the statement has been read.
 void BuildObject(TDDLBuildState &State, QPointer<TSchemaCollectionItem> &Object,
                  const TDDLVariable &Variable, const QString &Value, const QString &RawValue,
                  TDDLObjectKind Kind, TDDLAction Action, const TSchemaCollectionItem *Parent)
@@ -702,7 +723,8 @@ void BuildObject(TDDLBuildState &State, QPointer<TSchemaCollectionItem> &Object,
             if (redefined && redefinition == TDDLRedefinition::Replace) {
                 Object = redefined;
             } else {
-                delete redefined;
+                if (redefined)
+                    State.SetAside.Take(redefined);
                 created = NewObject(State, collection, objectName, Kind, Parent);
                 Object = created;
             }
@@ -710,7 +732,7 @@ void BuildObject(TDDLBuildState &State, QPointer<TSchemaCollectionItem> &Object,
             if (Kind == TDDLObjectKind::Trigger && Variable.Sets(TDDLProperty::Definition))
                 static_cast<TTriggerDefinition *>(Object.data())->SetDefinition(RawValue);
         } else {
-            Object = FindExisting(owner, collection, objectName, Kind, Action);
+            Object = FindExisting(State, owner, collection, objectName, Kind, Action);
         }
         if (!Object)
             return;

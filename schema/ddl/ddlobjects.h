@@ -10,6 +10,7 @@
 #include "schema/ddl/export.h"
 
 #include "rtl/text/exceptions.h"
+#include "schema/ddl/ddlsetaside.h"
 #include "schema/engine/templatevariable.h"
 
 #include <QHash>
@@ -157,6 +158,9 @@ struct ORVANE_SCHEMA_DDL_EXPORT TDDLBuildState
     // The objects made, in order (a reading that is undone deletes the
     // objects it made).
     QList<QPointer<TSchemaCollectionItem>> Created;
+    // The objects that statements make anew, kept until the statement has
+    // been read (a reading that is undone puts them back).
+    TDDLSetAside SetAside;
     // The unique constraints, checks and foreign keys (relation ends) that
     // the script leaves unnamed, in order; the run names them at its end.
     QList<QPointer<TSchemaCollectionItem>> Unnamed;

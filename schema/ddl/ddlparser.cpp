@@ -293,6 +293,9 @@ void TDDLParser::ParseStatement()
             }
         }
     }
+    // The objects that the statement made anew are gone for good; a
+    // statement not read has put them back.
+    FState.SetAside.Drop();
     if (!error.isEmpty())
         Report(pkError, error, 0);
 }
@@ -371,7 +374,9 @@ void TDDLParser::RecordTableNotRead(const QString &Object, int Line)
 }
 
 // A foreign key of a table that was read, which refers to one that was not,
-// would leave the schema with a reference to nothing: it goes too, named.
+// would leave the schema with a reference to nothing: it goes too, named. A
+// table that the schema holds all the same (made by an earlier statement,
+// kept when RECREATE or a second CREATE failed) is there to refer to.
 void TDDLParser::DropForeignKeysOfTablesNotRead()
 {
     if (FTablesNotRead.isEmpty())
@@ -382,7 +387,7 @@ void TDDLParser::DropForeignKeysOfTablesNotRead()
         for (int i = ends->Count() - 1; i >= 0; --i) {
             TRelation *end = ends->GetItem(i);
             const auto table = FTablesNotRead.constFind(end->GetForeignTable().toCaseFolded());
-            if (table == FTablesNotRead.constEnd())
+            if (table == FTablesNotRead.constEnd() || FSchema->FindTable(end->GetForeignTable()))
                 continue;
             Report(pkError,
                    SForeignKeyLeftOut.arg(end->GetRelationshipName(), end->GetForeignTable(),

@@ -171,6 +171,7 @@ struct ORVANE_SCHEMA_DDL_EXPORT TDDLSavedState
     QList<TDDLPendingValue> Pending;
     TDDLRedefinition Redefinition = TDDLRedefinition::None;
     qsizetype Created = 0;
+    qsizetype SetAside = 0;
     std::optional<QString> TypeSize;
 };
 

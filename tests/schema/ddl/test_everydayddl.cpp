@@ -479,14 +479,16 @@ CREATE SEQUENCE ticket_seq
 
 // A script that defines an object a second time (CREATE OR ALTER, CREATE OR
 // REPLACE, RECREATE, ALTER with the whole definition, or a drop and a create)
-// leaves one object with the later text.
+// leaves one object with the later text; so does a script that redefines an
+// object that an earlier run read into the same schema.
 struct TRedefinitionCase
 {
     const char *Engine;
     const char *Script;
     const char *Class; // the object's class: view, procedure, trigger or custom
     const char *Name;
-    const char *Text; // what the object's definition reads, blanks simplified
+    const char *Text;              // what the object's definition reads, blanks simplified
+    const char *Earlier = nullptr; // a script an earlier run reads first
 };
 
 void PrintTo(const TRedefinitionCase &Case, std::ostream *Out)
@@ -518,12 +520,23 @@ TEST_P(RedefinedObject, HoldsTheLaterDefinition)
 {
     const TRedefinitionCase &c = GetParam();
     TDatabaseSchema schema;
+    if (c.Earlier) {
+        EXPECT_EQ(
+            ParseWith(QString::fromUtf8(c.Engine), QString::fromUtf8(c.Earlier), schema).Errors,
+            QStringList());
+    }
     const TParseRun run =
         ParseWith(QString::fromUtf8(c.Engine), QString::fromUtf8(c.Script), schema);
     EXPECT_EQ(run.Errors, QStringList()) << run.Messages.join(u'\n').toStdString();
     EXPECT_EQ(Definitions(schema, QString::fromUtf8(c.Class), QString::fromUtf8(c.Name)),
               QStringList(QString::fromUtf8(c.Text)));
 }
+
+// A view that an earlier run reads.
+const char *const EarlierPostgreSQLView =
+    "CREATE TABLE t (id integer); CREATE VIEW v AS SELECT id FROM t;";
+const char *const EarlierFirebirdView =
+    "CREATE TABLE T (ID INTEGER); CREATE VIEW V AS SELECT ID FROM T;";
 
 const TRedefinitionCase RedefinitionCases[] = {
     {"Firebird", R"(CREATE TABLE T (ID INTEGER);
@@ -646,6 +659,16 @@ CREATE TRIGGER tr AFTER INSERT ON t BEGIN SELECT 1; END;
 DROP TRIGGER tr;
 CREATE TRIGGER tr AFTER DELETE ON t BEGIN SELECT 2; END;)",
      "trigger", "tr", "CREATE TRIGGER tr AFTER DELETE ON t BEGIN SELECT 2; END"},
+    {"PostgreSQL", "CREATE OR REPLACE VIEW v AS SELECT id * 2 AS twice FROM t;", "view", "v",
+     "CREATE OR REPLACE VIEW v AS SELECT id * 2 AS twice FROM t", EarlierPostgreSQLView},
+    {"PostgreSQL", "DROP VIEW v; CREATE VIEW v AS SELECT 1 AS one;", "view", "v",
+     "CREATE VIEW v AS SELECT 1 AS one", EarlierPostgreSQLView},
+    {"Firebird", "CREATE OR ALTER VIEW V AS SELECT ID * 2 AS ID FROM T;", "view", "V",
+     "CREATE OR ALTER VIEW V AS SELECT ID * 2 AS ID FROM T", EarlierFirebirdView},
+    {"Firebird", "RECREATE VIEW V AS SELECT ID + 1 AS ID FROM T;", "view", "V",
+     "RECREATE VIEW V AS SELECT ID + 1 AS ID FROM T", EarlierFirebirdView},
+    {"Firebird", "ALTER VIEW V AS SELECT ID + 1 AS ID FROM T;", "view", "V",
+     "CREATE VIEW V AS SELECT ID + 1 AS ID FROM T", EarlierFirebirdView},
 };
 
 INSTANTIATE_TEST_SUITE_P(Engines, RedefinedObject, testing::ValuesIn(RedefinitionCases));
@@ -675,26 +698,93 @@ RECREATE TABLE FRESH (ID INTEGER);
     EXPECT_TRUE(schema.FindTable(QStringLiteral("FRESH")));
 }
 
-// A plain CREATE of a name the script made already is an error that names
-// the object; the first definition stays.
+// A plain CREATE of a name the script, or an earlier run, made already is an
+// error that names the object; the first definition stays.
 TEST(EverydayDDL, PlainCreateOfAnExistingNameKeepsTheFirst)
 {
+    const QString engine = QStringLiteral("PostgreSQL");
+    const QString first = QStringLiteral("CREATE TABLE t (id integer);\n"
+                                         "CREATE VIEW v AS SELECT id FROM t;\n");
+    const QString second = QStringLiteral("CREATE VIEW v AS SELECT 1 AS one;\n");
+    for (const bool twoRuns : {false, true}) {
+        SCOPED_TRACE(twoRuns ? "two runs" : "one run");
+        TDatabaseSchema schema;
+        if (twoRuns)
+            ParseWith(engine, first, schema);
+        const TParseRun run = ParseWith(engine, twoRuns ? second : first + second, schema);
+        ASSERT_EQ(run.Errors.size(), 1);
+        EXPECT_TRUE(run.Errors[0].startsWith(QStringLiteral("VIEW v could not be read: ")))
+            << run.Errors[0].toStdString();
+        EXPECT_EQ(Definitions(schema, QStringLiteral("view"), QStringLiteral("v")),
+                  QStringList(QStringLiteral("CREATE VIEW v AS SELECT id FROM t")));
+    }
+}
+
+// A RECREATE TABLE that cannot be read leaves the table it would have made
+// anew as it was: its columns, its index, its place and the foreign keys
+// that refer to it.
+TEST(EverydayDDL, FirebirdFailedRecreateKeepsTheTable)
+{
     TDatabaseSchema schema;
-    const TParseRun run = ParseWith(QStringLiteral("PostgreSQL"), QStringLiteral(R"(
-CREATE TABLE t (id integer);
-CREATE VIEW v AS SELECT id FROM t;
-CREATE VIEW v AS SELECT 1 AS one;
+    const TParseRun run = ParseWith(QStringLiteral("Firebird"), QStringLiteral(R"(
+CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NOTE VARCHAR(10));
+CREATE INDEX IX_NOTE ON T (NOTE);
+CREATE TABLE U (ID INTEGER, T_ID INTEGER REFERENCES T (ID));
+RECREATE TABLE T (ID INTEGER, OTHER VARCHAR(10) NO SUCH WORDS);
 )"),
                                     schema);
     ASSERT_EQ(run.Errors.size(), 1);
-    EXPECT_TRUE(run.Errors[0].startsWith(QStringLiteral("VIEW v could not be read: ")))
+    EXPECT_TRUE(run.Errors[0].startsWith(QStringLiteral("TABLE T could not be read: ")))
         << run.Errors[0].toStdString();
-    EXPECT_EQ(Definitions(schema, QStringLiteral("view"), QStringLiteral("v")),
-              QStringList(QStringLiteral("CREATE VIEW v AS SELECT id FROM t")));
+    ASSERT_EQ(schema.GetTableDefs()->Count(), 2);
+    TTableDefinition *table = schema.GetTableDefs()->GetItem(0);
+    EXPECT_EQ(table->GetName(), QStringLiteral("T"));
+    QStringList fields;
+    for (int i = 0; i < table->GetFieldDefs()->Count(); ++i)
+        fields.append(table->GetFieldDefs()->GetItem(i)->GetName());
+    EXPECT_EQ(fields, QStringList({"ID", "NOTE"}));
+    EXPECT_TRUE(table->GetIndexDefs()->Find(QStringLiteral("IX_NOTE")));
+    EXPECT_EQ(table->GetPrimaryKeyFields(), QStringLiteral("ID"));
+    EXPECT_EQ(schema.FindTable(QStringLiteral("U"))->GetRelations()->Count(), 1);
+}
+
+// CREATE OR ALTER gives a sequence the values it names and keeps the others;
+// RECREATE makes it anew, under either of its names.
+TEST(EverydayDDL, FirebirdRedefinedSequences)
+{
+    struct TCase
+    {
+        const char *Script;
+        int InitialValue;
+        int Increment; // 0: none given
+    };
+    const TCase cases[] = {
+        {"CREATE SEQUENCE S START WITH 5 INCREMENT BY 2;\n"
+         "CREATE OR ALTER SEQUENCE S START WITH 10;",
+         10, 2},
+        {"CREATE SEQUENCE S START WITH 5 INCREMENT BY 2;\n"
+         "RECREATE SEQUENCE S START WITH 10;",
+         10, 0},
+        {"CREATE GENERATOR S;\nSET GENERATOR S TO 100;\nRECREATE GENERATOR S INCREMENT 3;", 0, 3},
+        {"RECREATE SEQUENCE S START WITH 7;", 7, 0},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Script);
+        TDatabaseSchema schema;
+        const TParseRun run =
+            ParseWith(QStringLiteral("Firebird"), QString::fromUtf8(c.Script), schema);
+        EXPECT_EQ(run.Errors, QStringList());
+        ASSERT_EQ(schema.GetSequences()->Count(), 1);
+        TSequence *sequence = schema.GetSequences()->GetItem(0);
+        EXPECT_EQ(sequence->GetName(), QStringLiteral("S"));
+        EXPECT_EQ(sequence->GetInitialValue(), c.InitialValue);
+        EXPECT_EQ(sequence->GetIncrement(), c.Increment);
+        EXPECT_EQ(sequence->GetPropValue(QStringLiteral("CurrentValue")), QString());
+    }
 }
 
 // CREATE OR REPLACE keeps what the statement does not say; RECREATE makes the
-// object anew.
+// object anew. A view that an earlier run read is one of the schema's tables.
 TEST(EverydayDDL, ReplacedObjectsKeepTheirOtherSettings)
 {
     TDatabaseSchema schema;
@@ -702,6 +792,8 @@ TEST(EverydayDDL, ReplacedObjectsKeepTheirOtherSettings)
 SET TERM ^ ;
 CREATE PROCEDURE KEPT AS BEGIN END^
 CREATE PROCEDURE REMADE AS BEGIN END^
+CREATE VIEW KEPT_VIEW AS SELECT 1 AS ONE FROM RDB$DATABASE^
+CREATE VIEW REMADE_VIEW AS SELECT 1 AS ONE FROM RDB$DATABASE^
 SET TERM ; ^
 )"),
               schema);
@@ -709,10 +801,14 @@ SET TERM ; ^
         schema.GetStoredProcs()
             ->Find(QString::fromLatin1(name))
             ->SetDescription(QStringLiteral("noted"));
+    for (const char *name : {"KEPT_VIEW", "REMADE_VIEW"})
+        schema.FindTable(QString::fromLatin1(name))->SetDescription(QStringLiteral("noted"));
     const TParseRun run = ParseWith(QStringLiteral("Firebird"), QStringLiteral(R"(
 SET TERM ^ ;
 CREATE OR ALTER PROCEDURE KEPT AS BEGIN EXIT; END^
 RECREATE PROCEDURE REMADE AS BEGIN EXIT; END^
+CREATE OR ALTER VIEW KEPT_VIEW AS SELECT 2 AS TWO FROM RDB$DATABASE^
+RECREATE VIEW REMADE_VIEW AS SELECT 2 AS TWO FROM RDB$DATABASE^
 SET TERM ; ^
 )"),
                                     schema);
@@ -721,6 +817,10 @@ SET TERM ; ^
     EXPECT_EQ(schema.GetStoredProcs()->Find(QStringLiteral("KEPT"))->GetDescription(),
               QStringLiteral("noted"));
     EXPECT_EQ(schema.GetStoredProcs()->Find(QStringLiteral("REMADE"))->GetDescription(), QString());
+    ASSERT_EQ(schema.GetTableDefs()->Count(), 2);
+    EXPECT_EQ(schema.FindTable(QStringLiteral("KEPT_VIEW"))->GetDescription(),
+              QStringLiteral("noted"));
+    EXPECT_EQ(schema.FindTable(QStringLiteral("REMADE_VIEW"))->GetDescription(), QString());
 }
 
 } // namespace
