@@ -61,6 +61,15 @@ TParseRun ParseWith(const QString &Engine, const QString &Script, TDatabaseSchem
     return run;
 }
 
+// The names of the table's columns, in order.
+QStringList FieldNames(const TTableDefinition *Table)
+{
+    QStringList names;
+    for (int i = 0; i < Table->GetFieldDefs()->Count(); ++i)
+        names.append(Table->GetFieldDefs()->GetItem(i)->GetName());
+    return names;
+}
+
 TFieldDefinition *FieldOf(TDatabaseSchema &Schema, const QString &Table, const QString &Field)
 {
     TTableDefinition *table = Schema.FindTable(Table);
@@ -283,10 +292,7 @@ TEST(EverydayDDL, FirebirdFoldsUnquotedNames)
     TTableDefinition *orders = schema.GetTableDefs()->Find(QStringLiteral("ORDERS"));
     ASSERT_TRUE(orders);
     EXPECT_EQ(orders->GetName(), QStringLiteral("ORDERS"));
-    QStringList fields;
-    for (int i = 0; i < orders->GetFieldDefs()->Count(); ++i)
-        fields.append(orders->GetFieldDefs()->GetItem(i)->GetName());
-    EXPECT_EQ(fields, QStringList({"ID", "Note", "QTY"}));
+    EXPECT_EQ(FieldNames(orders), QStringList({"ID", "Note", "QTY"}));
     EXPECT_EQ(orders->GetFieldDefs()->GetItem(2)->GetDomain(), QStringLiteral("D_POS"));
     ASSERT_EQ(orders->GetConstraints()->Count(), 1);
     EXPECT_EQ(orders->GetConstraints()->GetItem(0)->GetName(), QStringLiteral("CK_QTY"));
@@ -689,10 +695,7 @@ RECREATE TABLE FRESH (ID INTEGER);
     ASSERT_EQ(schema.GetTableDefs()->Count(), 2);
     TTableDefinition *table = schema.FindTable(QStringLiteral("T"));
     ASSERT_TRUE(table);
-    QStringList fields;
-    for (int i = 0; i < table->GetFieldDefs()->Count(); ++i)
-        fields.append(table->GetFieldDefs()->GetItem(i)->GetName());
-    EXPECT_EQ(fields, QStringList({"ID", "NOTE"}));
+    EXPECT_EQ(FieldNames(table), QStringList({"ID", "NOTE"}));
     EXPECT_FALSE(table->GetIndexDefs()->Find(QStringLiteral("IX_OLD")));
     EXPECT_EQ(table->GetPrimaryKeyFields(), QStringLiteral("ID"));
     EXPECT_TRUE(schema.FindTable(QStringLiteral("FRESH")));
@@ -739,10 +742,7 @@ RECREATE TABLE T (ID INTEGER, OTHER VARCHAR(10) NO SUCH WORDS);
     ASSERT_EQ(schema.GetTableDefs()->Count(), 2);
     TTableDefinition *table = schema.GetTableDefs()->GetItem(0);
     EXPECT_EQ(table->GetName(), QStringLiteral("T"));
-    QStringList fields;
-    for (int i = 0; i < table->GetFieldDefs()->Count(); ++i)
-        fields.append(table->GetFieldDefs()->GetItem(i)->GetName());
-    EXPECT_EQ(fields, QStringList({"ID", "NOTE"}));
+    EXPECT_EQ(FieldNames(table), QStringList({"ID", "NOTE"}));
     EXPECT_TRUE(table->GetIndexDefs()->Find(QStringLiteral("IX_NOTE")));
     EXPECT_EQ(table->GetPrimaryKeyFields(), QStringLiteral("ID"));
     EXPECT_EQ(schema.FindTable(QStringLiteral("U"))->GetRelations()->Count(), 1);
