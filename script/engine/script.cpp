@@ -10,9 +10,9 @@ TDovScript::TDovScript(TComponent *AOwner) : TComponent(AOwner)
 {
     RegisterEngineIntrospectors();
     ResizeStack(StackStep);
-    ResetState();
     FStates.resize(InitialStates);
     FStateCount = InitialStates;
+    FState = FStates.data();
 }
 
 TDovScript::~TDovScript()
@@ -25,7 +25,7 @@ TDovScript::~TDovScript()
 
 void TDovScript::ResetState()
 {
-    FState = TDovScriptState();
+    *FState = TDovScriptState();
 }
 
 void TDovScript::SetStackSize(int N)
@@ -67,9 +67,9 @@ void TDovScript::RaiseStackUnderflow()
 
 TVariant TDovScript::GetArg(int N) const
 {
-    if (N < 1 || N > FState.SP + 1)
+    if (N < 1 || N > FState->SP + 1)
         return Null();
-    return FStack[std::size_t(FState.SP - N + 1)];
+    return FStack[std::size_t(FState->SP - N + 1)];
 }
 
 TVariant &TDovScript::Deref(const TVariant &Reference)
@@ -126,7 +126,7 @@ void TDovScript::ExecuteWithParams(TDovScriptCode *Code, const TVariant &Params,
 {
     // Only the outermost run starts afresh: a nested run must not undo a
     // termination that a script might otherwise catch and go on from.
-    const bool outermost = FState.Code == nullptr;
+    const bool outermost = FState->Code == nullptr;
     if (!ReadyToEnter(Code))
         return;
     if (outermost) {
@@ -140,7 +140,7 @@ void TDovScript::ExecuteWithParams(TDovScriptCode *Code, const TVariant &Params,
     } catch (...) {
         // The script's error is the one to report, not a damaged stack's.
         try {
-            while (FState.ScriptCall)
+            while (FState->ScriptCall)
                 UnwindCall();
             LeaveCode();
         } catch (const Exception &) {
@@ -155,13 +155,13 @@ void TDovScript::ExecuteWithParams(TDovScriptCode *Code, const TVariant &Params,
 
 void TDovScript::UnwindCall()
 {
-    const int callEnd = FState.CallEnd;
+    const int callEnd = FState->CallEnd;
     // The error on its way out is the one to report, not a damaged stack's.
     try {
         LeaveCode();
     } catch (const Exception &) {
     }
-    RestoreStack(std::min(callEnd, FState.SP));
+    RestoreStack(std::min(callEnd, FState->SP));
 }
 
 void TDovScript::ExecuteInScope(TDovScriptCode *Code, TDovScriptCode *ParentCode, TVariant &Value)
@@ -226,7 +226,7 @@ void TDovScript::Run()
             RunInstructions();
             // The loop stops at the EXIT of the code this run entered, or
             // when terminated, which ends a called method too.
-            if (!FState.ScriptCall)
+            if (!FState->ScriptCall)
                 return;
             ReturnFromCall();
         } catch (const EVariantException &E) {
@@ -245,9 +245,9 @@ bool TDovScript::FindTryFrame()
 {
     // An error leaves called methods without a try frame of their own, as
     // it would leave a nested run, and reaches their caller's call.
-    while (FState.TryFrame < 0 && FState.ScriptCall)
+    while (FState->TryFrame < 0 && FState->ScriptCall)
         UnwindCall();
-    return FState.TryFrame >= 0;
+    return FState->TryFrame >= 0;
 }
 
 int TDovScript::PopInteger()
@@ -261,16 +261,16 @@ int TDovScript::PopInteger()
 
 void TDovScript::HandleException(const TVariant &Value)
 {
-    FState.ExceptionValue = Value;
+    FState->ExceptionValue = Value;
     DebugHook(true);
-    const int frame = FState.TryFrame;
-    if (frame > FState.SP)
+    const int frame = FState->TryFrame;
+    if (frame > FState->SP)
         RaiseScriptError(SStackUnderflow);
-    for (int i = frame + 1; i <= FState.SP; ++i)
+    for (int i = frame + 1; i <= FState->SP; ++i)
         FStack[std::size_t(i)] = TVariant();
-    FState.SP = frame;
-    FState.TryFrame = PopInteger();
-    FState.PC = PopInteger();
-    if (FState.TryFrame > FState.SP)
+    FState->SP = frame;
+    FState->TryFrame = PopInteger();
+    FState->PC = PopInteger();
+    if (FState->TryFrame > FState->SP)
         RaiseScriptError(SStackUnderflow);
 }

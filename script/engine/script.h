@@ -78,8 +78,8 @@ public:
 
     bool GetTraceInto() const { return FTraceInto; }
     void SetTraceInto(bool Value) { FTraceInto = Value; }
-    bool GetTraceMode() const { return FState.TraceMode; }
-    void SetTraceMode(bool Value) { FState.TraceMode = Value; }
+    bool GetTraceMode() const { return FState->TraceMode; }
+    void SetTraceMode(bool Value) { FState->TraceMode = Value; }
     TDovDebugOptions GetDebugOptions() const { return FDebugOptions; }
     void SetDebugOptions(TDovDebugOptions Value) { FDebugOptions = Value; }
     TOnDovDebugHook OnDebugHook;
@@ -108,7 +108,7 @@ public:
     void ResetState();
     void SetStackSize(int N);
     int StackSize() const { return FStackSize; }
-    const TDovScriptState &State() const { return FState; }
+    const TDovScriptState &State() const { return *FState; }
     int Depth() const { return FDepth; }
 
     void Execute(TDovScriptCode *Code, QObject *ScopeObject, TVariant &Value);
@@ -122,22 +122,22 @@ public:
 
     void Push(const TVariant &Value)
     {
-        if (FState.SP + 1 >= FStackSize)
-            Grow(FState.SP + 1);
-        FStack[std::size_t(++FState.SP)] = Value;
+        if (FState->SP + 1 >= FStackSize)
+            Grow(FState->SP + 1);
+        FStack[std::size_t(++FState->SP)] = Value;
     }
     void Push(TVariant &&Value)
     {
-        if (FState.SP + 1 >= FStackSize)
-            Grow(FState.SP + 1);
-        FStack[std::size_t(++FState.SP)] = std::move(Value);
+        if (FState->SP + 1 >= FStackSize)
+            Grow(FState->SP + 1);
+        FStack[std::size_t(++FState->SP)] = std::move(Value);
     }
     void Pop(TVariant &Value)
     {
-        if (FState.SP < 0)
+        if (FState->SP < 0)
             RaiseStackUnderflow();
         // Moving leaves the slot Empty.
-        Value = std::move(FStack[std::size_t(FState.SP--)]);
+        Value = std::move(FStack[std::size_t(FState->SP--)]);
     }
     // The N-th value from the top (1 = top); Null outside the stack.
     TVariant GetArg(int N) const;
@@ -177,7 +177,8 @@ private:
     bool SaveState();
     // The registers of Code entered with the stack as it stands.
     void StartState(TDovScriptCode *Code, QObject *ScopeObject);
-    // Keeps the running state below the one to enter.
+    // Makes the state above the running one the running one, with the
+    // stack as it stands; the registers that SetRegisters sets are left to it.
     void PushState();
     // The registers of a code entered, but for its parent code's frame.
     void SetRegisters(TDovScriptCode *Code, QObject *ScopeObject, bool ScriptCall, int CallEnd);
@@ -258,8 +259,11 @@ private:
     std::vector<TVariant> FStack;
     // FStack's size, kept by ResizeStack.
     int FStackSize = 0;
-    TDovScriptState FState;
+    // The states of the executions: those below the running one at
+    // [0, FDepth), the running one at FDepth, which FState points to. A call
+    // and its return move FState, copying no registers.
     std::vector<TDovScriptState> FStates;
+    TDovScriptState *FState = nullptr;
     // FStates' size.
     int FStateCount = 0;
     int FDepth = 0;

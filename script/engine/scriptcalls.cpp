@@ -65,23 +65,23 @@ bool TDovScript::CallMember(QObject *Object, TDovPCodeRec &Instruction, quint8 C
 
 void TDovScript::RestoreStack(int PlannedSP)
 {
-    if (FState.SP < PlannedSP)
-        RaiseScriptError(Format(SIncorrectStackRestoration, {PlannedSP, FState.SP}));
+    if (FState->SP < PlannedSP)
+        RaiseScriptError(Format(SIncorrectStackRestoration, {PlannedSP, FState->SP}));
     const int end = std::max(PlannedSP, -1);
-    for (int i = FState.SP; i > end; --i)
+    for (int i = FState->SP; i > end; --i)
         FStack[std::size_t(i)] = TVariant();
-    FState.SP = end;
+    FState->SP = end;
     if (PlannedSP < end)
         RaiseStackUnderflow();
 }
 
 bool TDovScript::CallInScope(TDovPCodeRec &Instruction, quint8 CallKind, TDovCallSite *Site)
 {
-    const int planned = FState.SP - Instruction.ParamCount;
+    const int planned = FState->SP - Instruction.ParamCount;
     const int depth = FDepth;
     bool found = false;
     try {
-        QObject *const candidates[] = {FState.ScopeObject, GlobalObject.data(),
+        QObject *const candidates[] = {FState->ScopeObject, GlobalObject.data(),
                                        TDovSystemScope::Instance()};
         // The candidate that served this instruction last time is asked first.
         QObject *cached = nullptr;
@@ -98,7 +98,7 @@ bool TDovScript::CallInScope(TDovPCodeRec &Instruction, quint8 CallKind, TDovCal
                 found = CallMember(candidate, Instruction, CallKind, planned, Site);
         }
     } catch (...) {
-        RestoreStack(std::min(planned, FState.SP));
+        RestoreStack(std::min(planned, FState->SP));
         throw;
     }
     // A script method entered takes its arguments off when it returns.
@@ -112,7 +112,7 @@ bool TDovScript::CallInScope(TDovPCodeRec &Instruction, quint8 CallKind, TDovCal
 
 bool TDovScript::CallOnObject(TDovPCodeRec &Instruction, quint8 CallKind)
 {
-    const int planned = FState.SP - Instruction.ParamCount - 1;
+    const int planned = FState->SP - Instruction.ParamCount - 1;
     const int depth = FDepth;
     bool found = false;
     try {
@@ -120,7 +120,7 @@ bool TDovScript::CallOnObject(TDovPCodeRec &Instruction, quint8 CallKind)
         if (VarIsObject(target))
             found = CallMember(target.ObjectRef(), Instruction, CallKind, planned, nullptr);
     } catch (...) {
-        RestoreStack(std::min(planned, FState.SP));
+        RestoreStack(std::min(planned, FState->SP));
         throw;
     }
     if (FDepth > depth)

@@ -114,7 +114,7 @@ bool IsNotTrue(const TVariant &V)
 [[gnu::always_inline]] inline TVariant *TDovScript::FindSlot(int Slot)
 {
     // A negative index compares as a large one.
-    const quint64 index = quint64(qint64(FState.BP) + Slot + 1);
+    const quint64 index = quint64(qint64(FState->BP) + Slot + 1);
     if (index >= quint64(FStackSize))
         return nullptr;
     return &FStack[std::size_t(index)];
@@ -151,21 +151,21 @@ template <quint8 Kind>
         return false;
     // Where a push would grow the stack, it runs on its own.
     const int pushes = ((Step.Flags & sfPushFirst) ? 1 : 0) + (Kind == skIntegerPush ? 1 : 0);
-    if (pushes > 0 && FState.SP + pushes >= FStackSize)
+    if (pushes > 0 && FState->SP + pushes >= FStackSize)
         return false;
     if (!TakeSteps(Step.Count - 1))
         return false;
     // The value pushed first is replaced by the load of the variable. The
     // pushes have room (made sure of above).
     if (Step.Flags & sfPushFirst)
-        FStack[std::size_t(++FState.SP)] = std::move(Result);
+        FStack[std::size_t(++FState->SP)] = std::move(Result);
     IntegerOperation(Step.Operation, left, right, Result);
     PC = Step.Next;
     if (Kind == skIntegerPush) {
-        FStack[std::size_t(++FState.SP)] = Result;
+        FStack[std::size_t(++FState->SP)] = Result;
     } else if (Kind == skIntegerStore) {
         *store = Result;
-        FState.PC = PC - 1;
+        FState->PC = PC - 1;
     } else if (Kind == skIntegerJump && Result.ToBoolean() == (Step.Tail == opJumpIf)) {
         PC = Step.Target;
     }
@@ -181,7 +181,7 @@ bool TDovScript::RunIndexedStep(const TDovPreparedStep &Step, const TDovPCodeRec
             return false;
     }
     TVariant *target = FindSlot(Step.Target);
-    if (!target || FState.SP + 1 >= FStackSize)
+    if (!target || FState->SP + 1 >= FStackSize)
         return false;
     const bool write = Step.Kind == skIndexedWrite;
     if (write && Code[Step.Right].OpCode == opLoadVar && !FindSlot(Code[Step.Right].Operand.Int))
@@ -196,9 +196,9 @@ bool TDovScript::RunIndexedStep(const TDovPreparedStep &Step, const TDovPCodeRec
     PC = Step.Next;
     if (write && index->Type() == varInteger) {
         const int indexValue = index->ToInteger();
-        FState.PC = Step.Right;
+        FState->PC = Step.Right;
         RunPlainLoad(Code[Step.Right]);
-        FState.PC = PC - 1;
+        FState->PC = PC - 1;
         // Found after the load: the value may be the array itself.
         if (TVariant *element = target->VariantElementToWrite(indexValue))
             *element = Result;
@@ -206,12 +206,12 @@ bool TDovScript::RunIndexedStep(const TDovPreparedStep &Step, const TDovPCodeRec
             WriteIndexed(*target, TVariant(indexValue));
     } else if (write) {
         const TVariant indexValue = *index;
-        FState.PC = Step.Right;
+        FState->PC = Step.Right;
         RunPlainLoad(Code[Step.Right]);
-        FState.PC = PC - 1;
+        FState->PC = PC - 1;
         WriteIndexed(*target, indexValue);
     } else {
-        FState.PC = PC - 1;
+        FState->PC = PC - 1;
         if (index->Type() == varInteger) {
             if (const TVariant *element = target->VariantElement(index->ToInteger())) {
                 Result = *element;
@@ -227,10 +227,10 @@ bool TDovScript::RunAppendStep(int Variable, int Right, bool RightVariable, bool
                                int &PC)
 {
     TVariant *variable = FindSlot(Variable);
-    if (!variable || variable->Type() != varString || FState.SP + 1 >= FStackSize)
+    if (!variable || variable->Type() != varString || FState->SP + 1 >= FStackSize)
         return false;
     QString copied;
-    const QString *right = RightVariable ? nullptr : &FState.Code->PCode[std::size_t(Right)].Name;
+    const QString *right = RightVariable ? nullptr : &FState->Code->PCode[std::size_t(Right)].Name;
     if (RightVariable) {
         const TVariant *value = FindSlot(Right);
         if (!value || value->Type() != varString)
@@ -243,7 +243,7 @@ bool TDovScript::RunAppendStep(int Variable, int Right, bool RightVariable, bool
     if (!TakeSteps(4))
         return false;
     const int store = PC + 4;
-    FState.PC = store - 1;
+    FState->PC = store - 1;
     // The accumulator lets go of any copy of the text, so that the text
     // grows in place.
     Result = TVariant();
@@ -254,7 +254,7 @@ bool TDovScript::RunAppendStep(int Variable, int Right, bool RightVariable, bool
     }
     text += *right;
     *variable = TVariant(std::move(text));
-    FState.PC = store;
+    FState->PC = store;
     PC = store + 1;
     if (!ResultReplaced)
         Result = *variable;
@@ -303,7 +303,7 @@ bool TDovScript::ReadyToEnter(TDovScriptCode *Code)
         Code->Compile();
     if (Code->PCode.empty())
         return false;
-    if (FState.Code && FDepth + 1 >= FMaxDepth)
+    if (FState->Code && FDepth + 1 >= FMaxDepth)
         RaiseScriptError(SStackOverflow);
     return true;
 }
@@ -319,30 +319,30 @@ bool TDovScript::EnterCall(TDovScriptCode *Code, QObject *ScopeObject, int CallE
         LeaveCode();
         throw;
     }
-    FState.ScriptCall = true;
-    FState.CallEnd = CallEnd;
+    FState->ScriptCall = true;
+    FState->CallEnd = CallEnd;
     return true;
 }
 
 void TDovScript::ReturnFromCall()
 {
-    const int callEnd = FState.CallEnd;
+    const int callEnd = FState->CallEnd;
     try {
         LeaveCode(callEnd);
         if (FTerminated)
             RaiseScriptError(STerminated);
     } catch (...) {
-        RestoreStack(std::min(callEnd, FState.SP));
+        RestoreStack(std::min(callEnd, FState->SP));
         throw;
     }
     // Left at callEnd already, unless the caller's stack ended below it.
-    if (FState.SP != callEnd)
+    if (FState->SP != callEnd)
         RestoreStack(callEnd);
 }
 
 bool TDovScript::SaveState()
 {
-    if (!FState.Code)
+    if (!FState->Code)
         return false;
     PushState();
     return true;
@@ -350,17 +350,16 @@ bool TDovScript::SaveState()
 
 void TDovScript::PushState()
 {
-    if (FDepth >= FStateCount) {
+    if (FDepth + 1 >= FStateCount) {
         FStates.resize(std::size_t(FStateCount) + StateStep);
         FStateCount = int(FStates.size());
     }
-    TDovScriptState &saved = FStates[std::size_t(FDepth)];
-    static_cast<TDovScriptRegisters &>(saved) = FState;
-    // Moving leaves the exception value Empty.
-    if (!VarIsEmpty(FState.ExceptionValue))
-        saved.ExceptionValue = std::move(FState.ExceptionValue);
+    const int sp = FStates[std::size_t(FDepth)].SP;
     ++FDepth;
-    FState.TraceMode = FTraceInto;
+    FState = &FStates[std::size_t(FDepth)];
+    // Its exception value is Empty: a state left lets go of its own.
+    FState->SP = sp;
+    FState->TraceMode = FTraceInto;
 }
 
 void TDovScript::SetRegisters(TDovScriptCode *Code, QObject *ScopeObject, bool ScriptCall,
@@ -368,23 +367,23 @@ void TDovScript::SetRegisters(TDovScriptCode *Code, QObject *ScopeObject, bool S
 {
     if (Code->Prepared.Steps.empty())
         PrepareCode(Code);
-    FState.Code = Code;
-    FState.ScriptCall = ScriptCall;
-    FState.CallEnd = CallEnd;
+    FState->Code = Code;
+    FState->ScriptCall = ScriptCall;
+    FState->CallEnd = CallEnd;
     // A nested run has try frames of its own: the caller's handlers lie in
     // the caller's code.
-    FState.TryFrame = -1;
-    FState.PC = 0;
-    FState.CurrentLine = 0;
-    FState.ScopeObject = ScopeObject;
-    FState.BP = FState.SP;
+    FState->TryFrame = -1;
+    FState->PC = 0;
+    FState->CurrentLine = 0;
+    FState->ScopeObject = ScopeObject;
+    FState->BP = FState->SP;
 }
 
 void TDovScript::StartState(TDovScriptCode *Code, QObject *ScopeObject)
 {
     SetRegisters(Code, ScopeObject, false, -1);
-    if (!VarIsEmpty(FState.ExceptionValue))
-        FState.ExceptionValue = TVariant();
+    if (!VarIsEmpty(FState->ExceptionValue))
+        FState->ExceptionValue = TVariant();
     if (Code->ParentCode()) {
         int found = -1;
         for (int d = FDepth - 1; d >= 0 && found < 0; --d) {
@@ -393,27 +392,23 @@ void TDovScript::StartState(TDovScriptCode *Code, QObject *ScopeObject)
         }
         if (found < 0)
             RaiseScriptError(SParentNotFound);
-        FState.BP = FStates[std::size_t(found)].BP;
-        FState.ScopeObject = FStates[std::size_t(found)].ScopeObject;
+        FState->BP = FStates[std::size_t(found)].BP;
+        FState->ScopeObject = FStates[std::size_t(found)].ScopeObject;
     }
 }
 
 void TDovScript::LeaveCode(int StackEnd)
 {
-    const int remembered = FState.SP;
+    const int remembered = FState->SP;
     if (FDepth < 1) {
         ResetState();
     } else {
+        if (!VarIsEmpty(FState->ExceptionValue))
+            FState->ExceptionValue = TVariant();
         --FDepth;
-        TDovScriptState &saved = FStates[std::size_t(FDepth)];
-        static_cast<TDovScriptRegisters &>(FState) = saved;
-        // Moving leaves the saved state's exception value Empty.
-        if (!VarIsEmpty(saved.ExceptionValue))
-            FState.ExceptionValue = std::move(saved.ExceptionValue);
-        else if (!VarIsEmpty(FState.ExceptionValue))
-            FState.ExceptionValue = TVariant();
+        FState = &FStates[std::size_t(FDepth)];
     }
-    const int restored = FState.SP;
+    const int restored = FState->SP;
     // The slots of the code left, and those of the state's own above
     // StackEnd, are let go of in one pass.
     const int end = StackEnd >= -1 && StackEnd <= restored ? StackEnd : restored;
@@ -423,19 +418,19 @@ void TDovScript::LeaveCode(int StackEnd)
         stack[i].Clear();
     if (remembered < restored || restored < -1)
         RaiseScriptError(Format(SIncorrectStackRestoration, {remembered, restored}));
-    FState.SP = end;
+    FState->SP = end;
 }
 
 bool TDovScript::CallRemembered(const TDovCallSite &Site, const TDovPCodeRec &Instruction)
 {
-    if (!Site.Method || Site.Scope != FState.ScopeObject ||
+    if (!Site.Method || Site.Scope != FState->ScopeObject ||
         Site.Version != DovMethodsVersion.load(std::memory_order_relaxed))
         return false;
     // The method is compiled, has p-code and no parent code: it had when
     // remembered, and no method has changed since.
-    const int planned = FState.SP - Instruction.ParamCount;
+    const int planned = FState->SP - Instruction.ParamCount;
     if (FDepth + 1 >= FMaxDepth) {
-        RestoreStack(std::min(planned, FState.SP));
+        RestoreStack(std::min(planned, FState->SP));
         RaiseScriptError(SStackOverflow);
     }
     PushState();
@@ -443,7 +438,7 @@ bool TDovScript::CallRemembered(const TDovCallSite &Site, const TDovPCodeRec &In
         SetRegisters(Site.Method, Site.Scope, true, planned);
     } catch (...) {
         LeaveCode();
-        RestoreStack(std::min(planned, FState.SP));
+        RestoreStack(std::min(planned, FState->SP));
         throw;
     }
     return true;
@@ -453,7 +448,7 @@ bool TDovScript::CallRemembered(const TDovCallSite &Site, const TDovPCodeRec &In
 
 int TDovScript::SlotIndex(int Slot) const
 {
-    const qint64 index = qint64(FState.BP) + Slot + 1;
+    const qint64 index = qint64(FState->BP) + Slot + 1;
     if (index < 0)
         RaiseScriptError(SStackUnderflow);
     if (index >= FStackSize)
@@ -489,7 +484,7 @@ TVariant &TDovScript::SlotRef(int Slot)
             // The value stays in Result as well.
             SlotRef(Step.Target) = Result;
             PC = Step.Next;
-            FState.PC = PC - 1;
+            FState->PC = PC - 1;
             return true;
         }
         return false;
@@ -497,7 +492,7 @@ TVariant &TDovScript::SlotRef(int Slot)
         if (TakeSteps(1)) {
             RunCount(Code[PC]);
             PC = Step.Next;
-            FState.PC = PC;
+            FState->PC = PC;
             return true;
         }
         return false;
@@ -508,21 +503,21 @@ TVariant &TDovScript::SlotRef(int Slot)
             Result = *from;
             *to = Result;
             PC = Step.Next;
-            FState.PC = PC - 1;
+            FState->PC = PC - 1;
             return true;
         }
         return false;
     }
     case skOperateStore: {
         TVariant *to = FindSlot(Step.Target);
-        if (to && FState.SP >= 0 && FStack[std::size_t(FState.SP)].Type() == varInteger &&
+        if (to && FState->SP >= 0 && FStack[std::size_t(FState->SP)].Type() == varInteger &&
             Result.Type() == varInteger && TakeSteps(Step.Count - 1)) {
-            const int leftValue = FStack[std::size_t(FState.SP)].ToInteger();
-            FStack[std::size_t(FState.SP--)].Clear();
+            const int leftValue = FStack[std::size_t(FState->SP)].ToInteger();
+            FStack[std::size_t(FState->SP--)].Clear();
             IntegerOperation(Step.Operation, leftValue, Result.ToInteger(), Result);
             *to = Result;
             PC = Step.Next;
-            FState.PC = PC - 1;
+            FState->PC = PC - 1;
             return true;
         }
         return false;
@@ -545,7 +540,7 @@ TVariant &TDovScript::SlotRef(int Slot)
     TDovPCodeRec *code = nullptr;
     const TDovPreparedStep *steps = nullptr;
     int count = 0;
-    // The program counter lives in a register; FState.PC is kept up to date
+    // The program counter lives in a register; FState->PC is kept up to date
     // for calls, errors and the debug hook, and read back only when the
     // running code changes.
     int pc = 0;
@@ -553,19 +548,19 @@ TVariant &TDovScript::SlotRef(int Slot)
     // steps themselves go on only within the code or to its end.
     const auto within = [&](int PC) { return unsigned(PC) < unsigned(count) ? PC : count; };
     const auto resume = [&](int PC) {
-        code = FState.Code->PCode.data();
-        steps = FState.Code->Prepared.Steps.data();
-        count = FState.Code->Prepared.End;
+        code = FState->Code->PCode.data();
+        steps = FState->Code->Prepared.Steps.data();
+        count = FState->Code->Prepared.End;
         pc = within(PC);
     };
-    resume(FState.PC);
+    resume(FState->PC);
     // A called method starts at once with its BEGIN, which on line 0
     // offers no line event.
     const auto startCall = [&] {
         resume(0);
         // (The step of an empty code's end is no BEGIN.)
-        if (steps[0].Kind == opBegin && steps[0].Line == FState.CurrentLine && TakeSteps(1)) {
-            FState.PC = 0;
+        if (steps[0].Kind == opBegin && steps[0].Line == FState->CurrentLine && TakeSteps(1)) {
+            FState->PC = 0;
             ExecuteBegin(code[0], steps[0].Flags);
             pc = 1;
         }
@@ -573,10 +568,10 @@ TVariant &TDovScript::SlotRef(int Slot)
     // EXIT: back in the caller, after its call instruction; false at the
     // end of the code that Run entered.
     const auto leave = [&] {
-        if (!FState.ScriptCall)
+        if (!FState->ScriptCall)
             return false;
         ReturnFromCall();
-        resume(FState.PC + 1);
+        resume(FState->PC + 1);
         return true;
     };
     TVariant left;
@@ -589,12 +584,12 @@ TVariant &TDovScript::SlotRef(int Slot)
                 return;
             }
         }
-        FState.PC = pc;
+        FState->PC = pc;
         const TDovPreparedStep &step = steps[pc];
-        if (step.Line != FState.CurrentLine) {
+        if (step.Line != FState->CurrentLine) {
             if (pc == count)
                 RaiseScriptError(SUnsupportedInstruction);
-            FState.CurrentLine = step.Line;
+            FState->CurrentLine = step.Line;
             if (OnDebugHook)
                 DebugHook(false);
         }
@@ -610,7 +605,7 @@ TVariant &TDovScript::SlotRef(int Slot)
             } else {
                 // The EXIT that ends the sequence, counted with it, runs at
                 // once: it is on the same line.
-                FState.PC = pc;
+                FState->PC = pc;
                 if (!leave())
                     return;
                 continue;
@@ -731,7 +726,7 @@ TVariant &TDovScript::SlotRef(int Slot)
             break;
         case opCall: {
             // A script method called runs next, from its start.
-            TDovCallSite &site = FState.Code->Prepared.Sites[std::size_t(steps[pc].Right)];
+            TDovCallSite &site = FState->Code->Prepared.Sites[std::size_t(steps[pc].Right)];
             if (CallRemembered(site, op) || CallInScope(op, ckCall, &site)) {
                 startCall();
                 continue;
@@ -808,24 +803,24 @@ TVariant &TDovScript::SlotRef(int Slot)
             break;
         case opTry:
             Push(TVariant(op.Operand.Int));
-            Push(TVariant(FState.TryFrame));
-            FState.TryFrame = FState.SP;
+            Push(TVariant(FState->TryFrame));
+            FState->TryFrame = FState->SP;
             break;
         case opEndTry:
-            FState.TryFrame = PopInteger();
+            FState->TryFrame = PopInteger();
             PopInteger();
             break;
         case opRaiseException:
-            if (!VarIsEmpty(FState.ExceptionValue))
-                throw EVariantException(FState.ExceptionValue);
+            if (!VarIsEmpty(FState->ExceptionValue))
+                throw EVariantException(FState->ExceptionValue);
             break;
         case opRaiseResult:
             throw EVariantException(Result);
         case opClearException:
-            FState.ExceptionValue = TVariant();
+            FState->ExceptionValue = TVariant();
             break;
         case opLoadException:
-            Result = FState.ExceptionValue;
+            Result = FState->ExceptionValue;
             break;
         case opBegin:
             ExecuteBegin(op, step.Flags);
@@ -866,19 +861,19 @@ void TDovScript::AppendText(TVariant &Left, const TDovPCodeRec *Next)
 void TDovScript::ExecuteBegin(const TDovPCodeRec &Instruction, quint8 Flags)
 {
     const int paramCount = Instruction.Operand.Int;
-    const int bp = FState.SP - paramCount;
+    const int bp = FState->SP - paramCount;
     if (paramCount < 0 || bp < -1)
         RaiseScriptError(SStackUnderflow);
     const int sp = bp + Instruction.ParamCount;
-    if (sp < FState.SP)
+    if (sp < FState->SP)
         RaiseScriptError(SStackUnderflow);
     if (sp >= FStackSize)
         Grow(sp);
-    FState.BP = bp;
-    FState.SP = sp;
+    FState->BP = bp;
+    FState->SP = sp;
     if (!(Flags & sfSetsSymbols))
         return;
-    const TSymbols &symbols = FState.Code->Symbols;
+    const TSymbols &symbols = FState->Code->Symbols;
     const int count = std::min(int(Instruction.ParamCount), symbols.Count());
     for (int i = 0; i < count; ++i) {
         const TSymbol *symbol = symbols.Items(i);
