@@ -28,8 +28,8 @@ class TDovScript;
 // script try frame catches (Exception True).
 using TOnDovDebugHook = std::function<void(TDovScript *Sender, bool Exception)>;
 
-// The registers of one execution: plain values, saved and restored at
-// every script method call as one block.
+// The registers of one execution: plain values, each state keeping its own
+// while the executions above it run.
 struct TDovScriptRegisters
 {
     TDovScriptCode *Code = nullptr;
@@ -48,8 +48,8 @@ struct TDovScriptRegisters
 };
 
 // One execution: the running code, its registers and the exception it
-// handles. A saved state's exception value is Empty unless it was set, so
-// that a call moves it only then.
+// handles. A state that is not running has an Empty exception value: leaving
+// a state lets go of it.
 struct TDovScriptState : TDovScriptRegisters
 {
     TVariant ExceptionValue;
@@ -164,7 +164,7 @@ public:
     bool InvokeObjectMember(QObject *Object, quint8 CallKind, int ArgCount, const QString &Name);
 
 private:
-    // The saved states' first number and their growth.
+    // The states' first number and their growth.
     static constexpr int InitialStates = 10;
     static constexpr int StateStep = 5;
 

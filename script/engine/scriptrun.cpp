@@ -547,17 +547,17 @@ TVariant &TDovScript::SlotRef(int Slot)
     // Any place outside the code is its end, whose step is refused; the
     // steps themselves go on only within the code or to its end.
     const auto within = [&](int PC) { return unsigned(PC) < unsigned(count) ? PC : count; };
-    const auto resume = [&](int PC) {
-        code = FState->Code->PCode.data();
-        steps = FState->Code->Prepared.Steps.data();
-        count = FState->Code->Prepared.End;
+    const auto resume = [&](TDovScriptCode *Code, int PC) {
+        code = Code->PCode.data();
+        steps = Code->Prepared.Steps.data();
+        count = Code->Prepared.End;
         pc = within(PC);
     };
-    resume(FState->PC);
+    resume(FState->Code, FState->PC);
     // A called method starts at once with its BEGIN, which on line 0
     // offers no line event.
-    const auto startCall = [&] {
-        resume(0);
+    const auto startCall = [&](TDovScriptCode *Code) {
+        resume(Code, 0);
         // (The step of an empty code's end is no BEGIN.)
         if (steps[0].Kind == opBegin && steps[0].Line == FState->CurrentLine && TakeSteps(1)) {
             FState->PC = 0;
@@ -571,7 +571,7 @@ TVariant &TDovScript::SlotRef(int Slot)
         if (!FState->ScriptCall)
             return false;
         ReturnFromCall();
-        resume(FState->PC + 1);
+        resume(FState->Code, FState->PC + 1);
         return true;
     };
     TVariant left;
@@ -727,8 +727,12 @@ TVariant &TDovScript::SlotRef(int Slot)
         case opCall: {
             // A script method called runs next, from its start.
             TDovCallSite &site = FState->Code->Prepared.Sites[std::size_t(steps[pc].Right)];
-            if (CallRemembered(site, op) || CallInScope(op, ckCall, &site)) {
-                startCall();
+            if (CallRemembered(site, op)) {
+                startCall(site.Method);
+                continue;
+            }
+            if (CallInScope(op, ckCall, &site)) {
+                startCall(FState->Code);
                 continue;
             }
             break;
@@ -738,7 +742,7 @@ TVariant &TDovScript::SlotRef(int Slot)
             break;
         case opObjCall:
             if (CallOnObject(op, ckCall)) {
-                startCall();
+                startCall(FState->Code);
                 continue;
             }
             break;
