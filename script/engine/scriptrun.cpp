@@ -353,10 +353,11 @@ void TDovScript::PushState()
     if (FDepth + 1 >= FStateCount) {
         FStates.resize(std::size_t(FStateCount) + StateStep);
         FStateCount = int(FStates.size());
+        FState = &FStates[std::size_t(FDepth)];
     }
-    const int sp = FStates[std::size_t(FDepth)].SP;
+    const int sp = FState->SP;
     ++FDepth;
-    FState = &FStates[std::size_t(FDepth)];
+    ++FState;
     // Its exception value is Empty: a state left lets go of its own.
     FState->SP = sp;
     FState->TraceMode = FTraceInto;
@@ -406,7 +407,7 @@ void TDovScript::LeaveCode(int StackEnd)
         if (!VarIsEmpty(FState->ExceptionValue))
             FState->ExceptionValue = TVariant();
         --FDepth;
-        FState = &FStates[std::size_t(FDepth)];
+        --FState;
     }
     const int restored = FState->SP;
     // The slots of the code left, and those of the state's own above
@@ -554,12 +555,12 @@ TVariant &TDovScript::SlotRef(int Slot)
         pc = within(PC);
     };
     resume(FState->Code, FState->PC);
-    // A called method starts at once with its BEGIN, which on line 0
-    // offers no line event.
+    // A called method starts at once with its BEGIN, which on line 0, the
+    // line a state starts on, offers no line event.
     const auto startCall = [&](TDovScriptCode *Code) {
         resume(Code, 0);
         // (The step of an empty code's end is no BEGIN.)
-        if (steps[0].Kind == opBegin && steps[0].Line == FState->CurrentLine && TakeSteps(1)) {
+        if (steps[0].Kind == opBegin && steps[0].Line == 0 && TakeSteps(1)) {
             FState->PC = 0;
             ExecuteBegin(code[0], steps[0].Flags);
             pc = 1;
