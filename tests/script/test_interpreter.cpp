@@ -250,6 +250,20 @@ TEST_F(TUnitFixture, Exceptions)
     EXPECT_EQ(Script.State().Code, nullptr);
 }
 
+TEST_F(TUnitFixture, EachCallHandlesItsOwnException)
+{
+    // A method called from a handler neither sees nor changes the
+    // caller's exception; a handler of its own keeps its exception apart,
+    // also when the same state is used again by the next call.
+    AddMethods({"function Catcher; begin try raise 'inner' except result := exception end end;",
+                "function Peek; begin if exception = null then result := 'none' else result "
+                ":= exception end;",
+                "function Handler; begin try raise 'outer' except result := Catcher + ':' + "
+                "exception + ':' + Peek + ':' + exception end end;"});
+    EXPECT_EQ(Call("Handler").ToString(), QStringLiteral("inner:outer:none:outer"));
+    EXPECT_EQ(Call("Peek").ToString(), QStringLiteral("none"));
+}
+
 TEST_F(TUnitFixture, ErrorsLeaveCalledMethodsUpToTheirHandler)
 {
     AddMethods({"function Inner(n); var x; begin x := n; if n = 0 then raise 'deep' else result "
