@@ -28,9 +28,11 @@ class TDovScript;
 // script try frame catches (Exception True).
 using TOnDovDebugHook = std::function<void(TDovScript *Sender, bool Exception)>;
 
-// The registers of one execution: plain values, each state keeping its own
-// while the executions above it run.
-struct TDovScriptRegisters
+// One execution: the running code, its registers and the exception it
+// handles. Each state keeps its own while the executions above it run; a
+// state above the running one has an Empty exception value, as leaving a
+// state lets go of it.
+struct TDovScriptState
 {
     TDovScriptCode *Code = nullptr;
     QObject *ScopeObject = nullptr;
@@ -45,13 +47,6 @@ struct TDovScriptRegisters
     int CallEnd = -1;
     bool TraceMode = false;
     bool ScriptCall = false;
-};
-
-// One execution: the running code, its registers and the exception it
-// handles. A state that is not running has an Empty exception value: leaving
-// a state lets go of it.
-struct TDovScriptState : TDovScriptRegisters
-{
     TVariant ExceptionValue;
 };
 
