@@ -383,8 +383,6 @@ void TDovScript::SetRegisters(TDovScriptCode *Code, QObject *ScopeObject, bool S
 void TDovScript::StartState(TDovScriptCode *Code, QObject *ScopeObject)
 {
     SetRegisters(Code, ScopeObject, false, -1);
-    if (!VarIsEmpty(FState->ExceptionValue))
-        FState->ExceptionValue = TVariant();
     if (Code->ParentCode()) {
         int found = -1;
         for (int d = FDepth - 1; d >= 0 && found < 0; --d) {
