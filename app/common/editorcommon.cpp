@@ -4,7 +4,7 @@
 #include "app/common/textedit.h"
 #include "diagram/view/dragcursors.h"
 
-#include "rtl/text/exceptions.h"
+#include "rtl/text/reporterrors.h"
 #include "ui/grids/gridhelpers.h"
 
 #include <QMessageBox>
@@ -18,10 +18,7 @@ void InitializeEditorCommon()
 
 void RunCommand(QWidget *Parent, const std::function<void()> &Command)
 {
-    try {
-        Command();
-    } catch (const EAbort &) {
-    } catch (const Exception &error) {
-        QMessageBox::critical(Parent, SAppTitle, error.Message());
-    }
+    ReportErrors(Command, [Parent](const QString &Message) {
+        QMessageBox::critical(Parent, SAppTitle, Message);
+    });
 }

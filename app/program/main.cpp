@@ -7,38 +7,22 @@
 #include "app/document/document.h"
 #include "app/options/options.h"
 #include "app/options/sqlhistory.h"
+#include "app/shell/application.h"
 #include "app/shell/mainwindow.h"
 
 #include "rtl/objects/heapreserve.h"
-#include "rtl/text/exceptions.h"
 #include "script/scripting/scripting.h"
 #include "ui/settings/appprofile.h"
 
-#include <QApplication>
-#include <QMessageBox>
-
 #include <cstdio>
 #include <memory>
-
-namespace {
-
-// Runs a step of start-up or shut-down, showing what it raises.
-template <class TStep> void ShowErrors(TStep Step)
-{
-    try {
-        Step();
-    } catch (const Exception &error) {
-        QMessageBox::critical(nullptr, SAppTitle, error.Message());
-    }
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
     // A large document is read into memory that is quicker to touch first.
     ReserveHeapInHugePages();
-    QApplication application(argc, argv);
+    // What a command leaves to the event loop is shown; the program goes on.
+    TDovApplication application(argc, argv);
     // Registering for automation, or unregistering, is all such a start does.
     if (QString error; HandleRegistration(QApplication::arguments(), error)) {
         if (error.isEmpty())
@@ -52,7 +36,7 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(ProgramIcon());
     InitializeEditorCommon();
     // An unreadable history is reported; the program starts with none.
-    ShowErrors([] { SQLHistory()->LoadFromFile(); });
+    RunCommand(nullptr, [] { SQLHistory()->LoadFromFile(); });
     int result = 0;
     {
         TDovAppProfile profile;
@@ -62,7 +46,7 @@ int main(int argc, char *argv[])
         // An unreadable macro file is reported; the macros of the texts still run.
         TdmScripting scripting(nullptr, QCoreApplication::applicationDirPath(),
                                GetProductFolder(TProductFolder::AppData));
-        ShowErrors([&scripting] { scripting.DataModuleCreate(); });
+        RunCommand(nullptr, [&scripting] { scripting.DataModuleCreate(); });
         // SQL macros of a document read from a file run with the file, process
         // and object-creation functions disabled: the file may come from
         // anyone. A new document's macros are the user's own.
@@ -77,6 +61,6 @@ int main(int argc, char *argv[])
         result = QApplication::exec();
         module->OnExpandMacros = nullptr;
     }
-    ShowErrors([] { SQLHistory()->SaveToFile(); });
+    RunCommand(nullptr, [] { SQLHistory()->SaveToFile(); });
     return result;
 }
