@@ -1,5 +1,6 @@
 #include "app/document/editactions.h"
 
+#include "app/common/editorcommon.h"
 #include "diagram/document/diagrampage.h"
 #include "diagram/shapes/textbox.h"
 #include "diagram/view/diagramcontrol.h"
@@ -114,7 +115,7 @@ void TDovseEditAction::Run()
     if (OnRun)
         OnRun(command);
     else
-        command();
+        RunCommand(control ? control->window() : nullptr, command);
 }
 
 TDovseEditCut::TDovseEditCut(QObject *Parent)

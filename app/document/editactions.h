@@ -39,7 +39,7 @@ public:
     // Enables the action for its control.
     void Update();
     // Runs the action's command: through OnRun when set (which shows what
-    // it raises), else directly.
+    // it raises), else showing what it raises over the control's window.
     std::function<void(const std::function<void()> &Command)> OnRun;
 
 protected:

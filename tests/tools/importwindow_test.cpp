@@ -2,7 +2,8 @@
 // engine's everyday style is reverse-engineered through a saved connection,
 // every object is imported into the open schema, and the create script of
 // the result makes the same structure on a fresh database. The same script
-// read as a DDL file gives the same schema as the catalog.
+// read as a DDL file gives the same schema as the catalog. A schema file that
+// cannot be read is reported in a message.
 #include "data/connections/adapterregistry.h"
 #include "data/connections/databasedescription.h"
 #include "data/connections/databases.h"
@@ -14,17 +15,22 @@
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/schemaobjects.h"
 #include "tools/import/importengine.h"
+#include "tools/import/importsourcedialog.h"
 #include "tools/import/importwindow.h"
 #include "ui/log/log.h"
 
+#include "tests/support/answermodal.h"
 #include "tests/support/pgcluster.h"
 #include "tests/support/schemabuilder.h"
 #include "tests/support/testpaths.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -271,6 +277,41 @@ TEST_P(ImportWindow, UnreadObjectsListedBeforeImport)
     EXPECT_TRUE(FWindow.LogMemo()->toPlainText().contains("broken"))
         << FWindow.LogMemo()->toPlainText().toStdString();
     EXPECT_EQ(FTarget.GetTableDefs()->Count(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// A schema file typed into the source dialog that does not exist: the window
+// shows the load's error in a message box and stays usable.
+TEST(ImportWindowFiles, AMissingSchemaFileIsShownInAMessage)
+{
+    QTemporaryDir folder;
+    const QString missing = folder.filePath(QStringLiteral("missing.dsd"));
+    TfrmImport window;
+    window.resize(900, 600);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    AnswerModal<TdlgImportSchema>(&window, [&missing](TdlgImportSchema *Dialog) {
+        QTest::keyClick(Dialog->FileBox(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(Dialog->FileBox(), missing);
+        QTest::keyClick(Dialog->FileBox(), Qt::Key_Return);
+    });
+    QString shown;
+    AnswerModal<QMessageBox>(&window, [&shown](QMessageBox *Box) {
+        shown = Box->text();
+        if (qEnvironmentVariableIsSet("IMPORT_SHOTS"))
+            Box->grab().save(qEnvironmentVariable("IMPORT_SHOTS") +
+                             QStringLiteral("/import-missing.png"));
+        QTest::mouseClick(Box->button(QMessageBox::Ok), Qt::LeftButton);
+    });
+    QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("actImportDSD")),
+                      Qt::LeftButton);
+    EXPECT_TRUE(shown.contains(missing)) << shown.toStdString();
+    EXPECT_FALSE(window.LogMemo()->isHidden());
+    EXPECT_TRUE(window.LogMemo()->toPlainText().contains(QStringLiteral("Import started")));
+    EXPECT_EQ(window.ImportSchema()->GetTableDefs()->Count(), 0);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "rtl/objects/scopeexit.h"
 #include "rtl/objects/stringlist.h"
 #include "rtl/text/exceptions.h"
+#include "rtl/text/reporterrors.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
 #include "schema/model/core/databaseschema.h"
@@ -175,14 +176,13 @@ TfrmDataImport::TfrmDataImport(QWidget *Parent)
     connect(Browse, &QPushButton::clicked, this, [this] {
         const QString Name = QFileDialog::getOpenFileName(
             this, windowTitle(), FFileName, QStringLiteral("Text CSV (*.csv *.txt);;All (*)"));
-        if (Name.isEmpty())
-            return;
-        Preview(Name);
+        if (!Name.isEmpty())
+            Run([this, &Name] { Preview(Name); });
     });
     for (QCheckBox *Box : {FTab, FSemicolon, FSpace, FComma, FCustom, FHasNames})
-        connect(Box, &QCheckBox::toggled, this, [this] { Refresh(); });
+        connect(Box, &QCheckBox::toggled, this, [this] { Run([this] { Refresh(); }); });
     for (QLineEdit *Box : {FCustomSep, FQuote})
-        connect(Box, &QLineEdit::textEdited, this, [this] { Refresh(); });
+        connect(Box, &QLineEdit::textEdited, this, [this] { Run([this] { Refresh(); }); });
     for (QLineEdit *Box : {FSrcDecimal, FSrcDate})
         connect(Box, &QLineEdit::textEdited, this, [this] {
             for (int C = 0; C < FTypes.size(); ++C)
@@ -220,16 +220,17 @@ TfrmDataImport::TfrmDataImport(QWidget *Parent)
         FNext->setEnabled(true);
         FGenerate->hide();
     });
-    connect(FGenerate, &QPushButton::clicked, this, [this] {
-        try {
-            Generate();
-        } catch (const Exception &E) {
-            Ask(QMessageBox::Critical, E.Message(), QMessageBox::Ok);
-        }
-    });
+    connect(FGenerate, &QPushButton::clicked, this, [this] { Run([this] { Generate(); }); });
 }
 
 TfrmDataImport::~TfrmDataImport() = default;
+
+void TfrmDataImport::Run(const std::function<void()> &Command)
+{
+    ReportErrors(Command, [this](const QString &Message) {
+        Ask(QMessageBox::Critical, Message, QMessageBox::Ok);
+    });
+}
 
 QMessageBox::StandardButton TfrmDataImport::Ask(QMessageBox::Icon Icon, const QString &Text,
                                                 QMessageBox::StandardButtons Buttons)

@@ -70,6 +70,8 @@ public:
 private:
     TCsvReadOptions ReadOptions() const;
     TCsvScriptOptions ScriptOptions() const;
+    // Runs a command of the window; what it raises is shown as an error.
+    void Run(const std::function<void()> &Command);
     QMessageBox::StandardButton Ask(QMessageBox::Icon Icon, const QString &Text,
                                     QMessageBox::StandardButtons Buttons);
     void TestColumn(int Column);

@@ -7,6 +7,7 @@
 #include "rtl/objects/scopeexit.h"
 #include "rtl/objects/stringlist.h"
 #include "rtl/text/exceptions.h"
+#include "rtl/text/reporterrors.h"
 #include "schema/catalog/reverseengineer.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
@@ -81,20 +82,21 @@ TfrmImport::TfrmImport(QWidget *Parent)
     };
     QVBoxLayout *Source = Group(QStringLiteral("Import Source"));
     connect(Link(Commands, Source, QStringLiteral("Load Schema File"), "actImportDSD"),
-            &QPushButton::clicked, this, [this] { RunImport(ikSchemaFile, {}, {}, false); });
+            &QPushButton::clicked, this, [this] { RunSource(ikSchemaFile); });
     connect(Link(Commands, Source, QStringLiteral("Load SQL Script File"), "actImportSQLFile"),
-            &QPushButton::clicked, this, [this] { RunImport(ikScriptFile, {}, {}, false); });
+            &QPushButton::clicked, this, [this] { RunSource(ikScriptFile); });
     connect(Link(Commands, Source, QStringLiteral("Reverse Engineer Database"), "actImportReverse"),
-            &QPushButton::clicked, this, [this] { RunImport(ikDatabase, {}, {}, false); });
+            &QPushButton::clicked, this, [this] { RunSource(ikDatabase); });
     QVBoxLayout *Actions = Group(QStringLiteral("Commands"));
     FImportSelected =
         Link(Commands, Actions, QStringLiteral("Import Selected Objects"), "actImportSelObjects");
     QFont Bold = FImportSelected->font();
     Bold.setBold(true);
     FImportSelected->setFont(Bold);
-    connect(FImportSelected, &QPushButton::clicked, this, [this] { ImportSelectedObjects(); });
+    connect(FImportSelected, &QPushButton::clicked, this,
+            [this] { Run([this] { ImportSelectedObjects(); }); });
     connect(Link(Commands, Actions, QStringLiteral("Build Relationships"), "actBuildRelationships"),
-            &QPushButton::clicked, this, [this] { BuildRelationships(); });
+            &QPushButton::clicked, this, [this] { Run([this] { BuildRelationships(); }); });
     connect(Link(Commands, Actions, QStringLiteral("Open SQL Script editor"), "actImportSQL"),
             &QPushButton::clicked, this, [this] { ShowSqlPane(FSqlPane->isHidden()); });
     connect(
@@ -102,7 +104,7 @@ TfrmImport::TfrmImport(QWidget *Parent)
         &QPushButton::clicked, this, [this] {
             if (Ask(QMessageBox::Question, SImportClearResult,
                     QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
-                ClearImportResult();
+                Run([this] { ClearImportResult(); });
         });
     QVBoxLayout *Other = Group(QStringLiteral("Other"));
     FViewLog = Link(Commands, Other, QStringLiteral("View Log"), "actViewLog");
@@ -135,9 +137,10 @@ TfrmImport::TfrmImport(QWidget *Parent)
     vTree->viewport()->installEventFilter(this);
     vTree->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto *Load = new QAction(QStringLiteral("Load Schema File"), vTree);
-    connect(Load, &QAction::triggered, this, [this] { RunImport(ikSchemaFile, {}, {}, false); });
+    connect(Load, &QAction::triggered, this, [this] { RunSource(ikSchemaFile); });
     auto *Selected = new QAction(QStringLiteral("Import Selected Objects"), vTree);
-    connect(Selected, &QAction::triggered, this, [this] { ImportSelectedObjects(); });
+    connect(Selected, &QAction::triggered, this,
+            [this] { Run([this] { ImportSelectedObjects(); }); });
     vTree->addActions({Load, Selected});
     connect(vTree, &QTreeWidget::itemChanged, this,
             [this](QTreeWidgetItem *Item) { TreeItemChanged(Item); });
@@ -187,10 +190,10 @@ TfrmImport::TfrmImport(QWidget *Parent)
     InstallSyntaxEditor(FSqlPane, edtSQL, 1, true, {});
     FSqlPane->hide();
     connect(FParseAction, &QAction::triggered, this,
-            [this] { ImportSQLText(edtSQL->toPlainText()); });
+            [this] { Run([this] { ImportSQLText(edtSQL->toPlainText()); }); });
     connect(cbxTargetDB, &QComboBox::activated, this, [this] {
         Engine = cbxTargetDB->currentData().toString();
-        UseEngineProfile();
+        Run([this] { UseEngineProfile(); });
     });
 
     edtLog = new QPlainTextEdit(Split);
@@ -221,6 +224,18 @@ QString TfrmImport::GetStatusText()
         return QString();
     const QTextCursor Cursor = edtSQL->textCursor();
     return QString::asprintf(" %4d:%4d", Cursor.blockNumber() + 1, Cursor.positionInBlock() + 1);
+}
+
+void TfrmImport::Run(const std::function<void()> &Command)
+{
+    ReportErrors(Command, [this](const QString &Message) {
+        Ask(QMessageBox::Critical, Message, QMessageBox::Ok);
+    });
+}
+
+void TfrmImport::RunSource(int Kind)
+{
+    Run([this, Kind] { RunImport(Kind, {}, {}, false); });
 }
 
 QMessageBox::StandardButton TfrmImport::Ask(QMessageBox::Icon Icon, const QString &Text,
@@ -608,8 +623,10 @@ bool TfrmImport::eventFilter(QObject *Watched, QEvent *Event)
             auto *Drop = static_cast<QDropEvent *>(Event);
             if (Drop->source() == edtSQL || Drop->source() == edtSQL->viewport()) {
                 Drop->acceptProposedAction();
-                ImportSQLText(
-                    edtSQL->textCursor().selectedText().replace(QChar::ParagraphSeparator, u'\n'));
+                Run([this] {
+                    ImportSQLText(edtSQL->textCursor().selectedText().replace(
+                        QChar::ParagraphSeparator, u'\n'));
+                });
                 return true;
             }
         }

@@ -106,6 +106,10 @@ protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
+    // Runs a command of the window; what it raises is shown as an error.
+    void Run(const std::function<void()> &Command);
+    // The source link of that kind: asks for the source and loads it.
+    void RunSource(int Kind);
     QMessageBox::StandardButton Ask(QMessageBox::Icon Icon, const QString &Text,
                                     QMessageBox::StandardButtons Buttons);
     void LoadSource(int Kind);
