@@ -4,7 +4,6 @@
 #include "tools/sqleditor/editorinstall.h"
 
 #include "rtl/objects/stringlist.h"
-#include "rtl/text/sysutils.h"
 
 #include <QPlainTextEdit>
 
@@ -40,8 +39,6 @@ void TDovseFileSave::ExecuteFor(QWidget *Control, TEditTargetKind)
         name = SelectFile(Control, true);
         if (name.isEmpty())
             return;
-        if (!DefaultExt.isEmpty())
-            name = ChangeFileExt(name, DefaultExt);
         FileName = name;
     }
     GetEditorLines(static_cast<QPlainTextEdit *>(Control))->SaveToFile(name);

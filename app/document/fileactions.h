@@ -25,6 +25,8 @@ public:
     QString Filter;
     // The last file used.
     QString FileName;
+    // The extension the dialog gives a name typed without one, when the
+    // chosen filter has none of its own; a name with one is kept as chosen.
     QString DefaultExt;
     // Saving: the owner sets it (unless Ctrl is held down) to save to
     // FileName without asking.

@@ -2,6 +2,7 @@
 // table for each kind of focused control, the edit box's undo, plain text
 // pasted onto a diagram, the Edit menu and the file actions.
 #include "apptest.h"
+#include "tests/support/answermodal.h"
 #include "tests/support/choosefile.h"
 #include "tests/support/testpaths.h"
 
@@ -28,8 +29,11 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -245,7 +249,7 @@ TEST_F(EditActionsTest, TheEditMenuHoldsTheActionsWithTheirHints)
     EXPECT_EQ(FEditor->textCursor().selectionStart(), 4);
 }
 
-TEST_F(EditActionsTest, SavingAsksForTheFileOnceAndPutsTheDefaultExtension)
+TEST_F(EditActionsTest, SavingAsksForTheFileOnceAndWritesTheChosenName)
 {
     QTemporaryDir folder;
     TDovseFileAction *save = Actions()->ObjFileSave;
@@ -268,16 +272,17 @@ TEST_F(EditActionsTest, SavingAsksForTheFileOnceAndPutsTheDefaultExtension)
             ChooseFile(dialog, Name);
         });
     };
+    // A name with an extension of its own is written as chosen.
     answerDialog(folder.filePath(QStringLiteral("x.txt")));
     save->trigger();
     EXPECT_EQ(dialogs, 1);
-    EXPECT_EQ(save->FileName, folder.filePath(QStringLiteral("x.sql")));
-    QFile file(folder.filePath(QStringLiteral("x.sql")));
+    EXPECT_EQ(save->FileName, folder.filePath(QStringLiteral("x.txt")));
+    QFile file(folder.filePath(QStringLiteral("x.txt")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(file.readAll()).remove(QLatin1Char('\r')),
               QStringLiteral("SELECT 1;\nSELECT 2;\n"));
     file.close();
-    EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("x.txt"))));
+    EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("x.sql"))));
 
     FEditor->appendPlainText(QStringLiteral("SELECT 3;"));
     Focus(FEditor);
@@ -287,23 +292,37 @@ TEST_F(EditActionsTest, SavingAsksForTheFileOnceAndPutsTheDefaultExtension)
     EXPECT_TRUE(file.readAll().contains("SELECT 3;"));
     file.close();
 
+    // A name without one gets the filter's extension, and the overwrite
+    // question is about that file.
     ctrl = true;
     Focus(FEditor);
-    answerDialog(folder.filePath(QStringLiteral("y.sql")));
+    {
+        QFile existing(folder.filePath(QStringLiteral("y.sql")));
+        ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    }
+    QString question;
+    AnswerModal<QMessageBox>(FWindow.get(), [&question](QMessageBox *Box) {
+        question = Box->text();
+        QTest::mouseClick(Box->button(QMessageBox::Yes), Qt::LeftButton);
+    });
+    answerDialog(folder.filePath(QStringLiteral("y")));
     save->trigger();
     EXPECT_EQ(dialogs, 2);
-    EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("y.sql"))));
+    EXPECT_TRUE(question.contains(QStringLiteral("y.sql"))) << question.toStdString();
+    EXPECT_EQ(save->FileName, folder.filePath(QStringLiteral("y.sql")));
+    EXPECT_GT(QFileInfo(folder.filePath(QStringLiteral("y.sql"))).size(), 0);
 
     // An empty editor has nothing to save; opening loads the lines.
     FEditor->clear();
     Focus(FEditor);
     Actions()->UpdateActions();
     EXPECT_FALSE(save->isEnabled());
-    answerDialog(folder.filePath(QStringLiteral("x.sql")));
+    answerDialog(folder.filePath(QStringLiteral("x.txt")));
     Actions()->ObjFileOpen->trigger();
     EXPECT_EQ(FEditor->toPlainText(), QStringLiteral("SELECT 1;\nSELECT 2;\nSELECT 3;"));
-    EXPECT_EQ(Actions()->ObjFileOpen->FileName, folder.filePath(QStringLiteral("x.sql")));
+    EXPECT_EQ(Actions()->ObjFileOpen->FileName, folder.filePath(QStringLiteral("x.txt")));
 }
+
 TEST_F(EditActionsTest, ATextBoxIsEditedInASyntaxEditorWithTheHTMLHighlighter)
 {
     auto *box = new TDiagramTextBox(View()->GetDiagram());

@@ -1,8 +1,9 @@
 // The script editor tab in the real main window: the generated texts with
 // their captions and commands, Refresh with its question, the header line,
-// the Pascal declarations without the SQL commands, and a handed-over text
-// that its tab frees.
+// the Pascal declarations without the SQL commands and saved under the name
+// chosen, and a handed-over text that its tab frees.
 #include "pagesfixture.h"
+#include "tests/support/choosefile.h"
 
 #include "app/common/objecttext.h"
 #include "app/document/fileactions.h"
@@ -10,8 +11,12 @@
 #include "schema/engine/engineprofile.h"
 
 #include <QAbstractButton>
+#include <QFile>
+#include <QFileDialog>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTemporaryDir>
+#include <QToolButton>
 
 namespace {
 
@@ -89,6 +94,33 @@ TEST_F(TScriptEditorTab, PascalDeclarationsHaveRefreshButNoSQLCommands)
     EXPECT_FALSE(tab->InsertHeaderAction()->isVisible());
     tab->SaveAction()->BeforeExecute(tab->SaveAction());
     EXPECT_EQ(tab->SaveAction()->DefaultExt, QStringLiteral(".pas"));
+}
+
+TEST_F(TScriptEditorTab, PascalDeclarationsSavedAsATextFileKeepTheChosenName)
+{
+    QTemporaryDir folder;
+    TfrmScriptEditor *tab = Open(DelphiDeclText());
+    ASSERT_TRUE(tab);
+    tab->Editor()->setPlainText(QStringLiteral("unit Decl;"));
+    QToolButton *save = nullptr;
+    for (auto *button : tab->findChildren<QToolButton *>())
+        if (button->defaultAction() == tab->SaveAction())
+            save = button;
+    ASSERT_TRUE(save);
+    QString filter;
+    AnswerModal([&](QWidget *Modal) {
+        auto *Dialog = qobject_cast<QFileDialog *>(Modal);
+        ASSERT_TRUE(Dialog);
+        filter = Dialog->selectedNameFilter();
+        ChooseFile(Dialog, folder.filePath(QStringLiteral("decl.txt")));
+    });
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_EQ(filter, QStringLiteral("Pascal Files (*.pas)"));
+    QFile file(folder.filePath(QStringLiteral("decl.txt")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().startsWith("unit Decl;"));
+    EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("decl.pas"))));
+    tab->Editor()->document()->setModified(false);
 }
 
 TEST_F(TScriptEditorTab, AHandedOverTextHasNoRefreshAndGoesWithItsTab)
