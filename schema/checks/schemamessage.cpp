@@ -121,6 +121,8 @@ const std::array<QString, SchemaMessageCodeCount> MessageTexts = {
     QString(),
     QString(),
     QStringLiteral("Unknown"),
+    QStringLiteral("Names without quotes in \"<%ContextName%>\" are read by the database engine "
+                   "in another case than the quoted names they refer to"),
 };
 
 const std::array<QString, 3> SeverityTexts = {QStringLiteral("Hint"), QStringLiteral("Warning"),

@@ -102,7 +102,9 @@ enum TDBSchemaMessageCode {
     smcFieldInvalidEnum,
     smcInvalidPropValue,
     smcCustomMessage,
-    smcUnknown
+    smcUnknown,
+    // Codes added later follow, so that the numbers above stay.
+    smcUnquotedNameCaseMismatch
 };
 Q_ENUM_NS(TDBSchemaMessageCode)
 
@@ -138,7 +140,7 @@ using SchemaTestTypes::TDBSchemaMessageCode;
 using SchemaTestTypes::TDBSchemaMessageObject;
 using SchemaTestTypes::TDBSchemaMessageSeverity;
 
-inline constexpr int SchemaMessageCodeCount = smcUnknown + 1;
+inline constexpr int SchemaMessageCodeCount = smcUnquotedNameCaseMismatch + 1;
 inline constexpr int SchemaMessageObjectCount = smoUnknown + 1;
 
 // The catalogue text of a code (empty for codes without one) and the display

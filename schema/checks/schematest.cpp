@@ -101,6 +101,7 @@ public:
     {
         FTester->FIdentifierList.reset();
         FTester->FTopLevelNames.reset();
+        FTester->FSQLNames.reset();
         FTester->FRunSchema = nullptr;
         FTester->DoStatusMessage(QStringLiteral("Done."));
         FTester->FKeywordList.reset();
@@ -250,14 +251,15 @@ bool TDBSchemaTester::CheckUniqueName(TSchemaCollectionItem *Item)
     return IsPropValueUnique(Item, Item->GetName(), QStringLiteral("Name"));
 }
 
-TDBSchemaTester::TNameIndex
-TDBSchemaTester::CollectTopLevelNames(const TDatabaseSchema *Schema) const
+TDBSchemaTester::TNameIndex TDBSchemaTester::CollectNames(const TDatabaseSchema *Schema,
+                                                          bool TopLevelOnly) const
 {
     TNameIndex names;
-    const auto collect = [this, &names](const TSchemaItemsCollection *Collection) {
+    const auto collect = [this, &names, TopLevelOnly](const TSchemaItemsCollection *Collection) {
         for (int i = 0; i < Collection->Count(); ++i) {
             const TSchemaCollectionItem *item = Collection->GetItem(i);
-            if (FProfile->IsTopLevelObject(item->GetSchemaClassName()))
+            if (TopLevelOnly ? FProfile->IsTopLevelObject(item->GetSchemaClassName())
+                             : !qobject_cast<const TEnumeration *>(item))
                 names[item->GetName()].append(item);
         }
     };
@@ -277,18 +279,25 @@ TDBSchemaTester::CollectTopLevelNames(const TDatabaseSchema *Schema) const
     return names;
 }
 
+const TDBSchemaTester::TNameIndex &
+TDBSchemaTester::SchemaNames(std::unique_ptr<TNameIndex> &RunNames, TNameIndex &Single,
+                             bool TopLevelOnly) const
+{
+    if (!FRunSchema) {
+        Single = CollectNames(TestedSchema(), TopLevelOnly);
+        return Single;
+    }
+    if (!RunNames)
+        RunNames = std::make_unique<TNameIndex>(CollectNames(FRunSchema, TopLevelOnly));
+    return *RunNames;
+}
+
 bool TDBSchemaTester::IsNameUniqueInSchema(TSchemaCollectionItem *Item) const
 {
-    const TDatabaseSchema *schema = TestedSchema();
-    if (!schema)
+    if (!TestedSchema())
         return true;
-    // A run tests every object: its names are collected once.
     TNameIndex single;
-    if (FRunSchema && !FTopLevelNames)
-        FTopLevelNames = std::make_unique<TNameIndex>(CollectTopLevelNames(FRunSchema));
-    else if (!FRunSchema)
-        single = CollectTopLevelNames(schema);
-    const TNameIndex &names = FRunSchema ? *FTopLevelNames : single;
+    const TNameIndex &names = SchemaNames(FTopLevelNames, single, true);
     const auto found = names.find(Item->GetName());
     return found == names.end() ||
            std::all_of(found->second.begin(), found->second.end(),

@@ -111,9 +111,19 @@ private:
     bool CheckUniqueName(TSchemaCollectionItem *Item);
     bool IsNameUniqueInSchema(TSchemaCollectionItem *Item) const;
     using TNameIndex = TTextMap<QList<const TSchemaCollectionItem *>>;
-    // The objects of the tested kinds that share one name space in the
-    // schema (a table's parts included), by name.
-    TNameIndex CollectTopLevelNames(const TDatabaseSchema *Schema) const;
+    // The objects of the tested kinds (a table's parts included), by name:
+    // with TopLevelOnly those that share one name space in the schema, else
+    // every one that SQL names (all but enumerations).
+    TNameIndex CollectNames(const TDatabaseSchema *Schema, bool TopLevelOnly) const;
+    // CollectNames of the tested schema: made once per run and kept in
+    // RunNames, outside a run made anew into Single.
+    const TNameIndex &SchemaNames(std::unique_ptr<TNameIndex> &RunNames, TNameIndex &Single,
+                                  bool TopLevelOnly) const;
+    // A text (check, view, trigger or procedure) that names schema objects
+    // without quotes while their quoted names are not in the case the engine
+    // reads such names in.
+    void CheckUnquotedNames(TSchemaCollectionItem *Item, TDBSchemaMessageObject ObjectType,
+                            const QString &Text);
     bool IsNameAllowed(const QString &Name) const;
     bool IsMessageDisabled(TDBSchemaMessageCode Code) const;
     void SetDisabledMessages(const QString &CommaText);
@@ -124,7 +134,8 @@ private:
     void CheckNames(TSchemaCollectionItem *Item, TDBSchemaMessageObject ObjectType,
                     TDBSchemaMessageCode InvalidCode, TDBSchemaMessageCode DuplicateCode,
                     TDBSchemaMessageCode PatternCode);
-    // Views and stored procedures: names, an empty definition, then the pattern.
+    // Views and stored procedures: names, an empty definition, the pattern,
+    // then the names the definition writes without quotes.
     void CheckDefinedObject(TSchemaCollectionItem *Item, TDBSchemaMessageObject ObjectType,
                             const QString &Definition, TDBSchemaMessageCode InvalidCode,
                             TDBSchemaMessageCode DuplicateCode, TDBSchemaMessageCode EmptyCode,
@@ -137,8 +148,10 @@ private:
     bool FShowHints = true;
     bool FShowWarnings = true;
     std::unique_ptr<TStringList> FIdentifierList;
-    // The top-level names of the schema of the run under way, made on first use.
+    // The top-level names and all SQL names of the schema of the run under
+    // way, each made on first use.
     mutable std::unique_ptr<TNameIndex> FTopLevelNames;
+    mutable std::unique_ptr<TNameIndex> FSQLNames;
     TStringList *FDisabledCodes;
     std::unique_ptr<TStringList> FKeywordList;
     TEngineProfilePtr FProfile;

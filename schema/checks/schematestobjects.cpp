@@ -142,6 +142,8 @@ void TDBSchemaTester::TestTable(TTableDefinition *Item)
         if ((Item->GetReplicate() || Item->GetRelations()->Count() > 0) &&
             !Item->FindPrimaryIndex())
             AddMessage(smcTableNoPrimaryIndex, smoTable, smsWarning, Item);
+    } else {
+        CheckUnquotedNames(Item, smoTable, Item->GetDefinition()->Text());
     }
     for (int i = 0; i < Item->GetFieldDefs()->Count(); ++i)
         TestField(Item->GetFieldDefs()->GetItem(i));
@@ -249,6 +251,7 @@ void TDBSchemaTester::TestTrigger(TTriggerDefinition *Item)
         AddMessage(smcTriggerNoPrimaryKey, smoTrigger, smsError, Item);
     if (Trim(Item->GetDefinition()).isEmpty())
         AddMessage(smcTriggerEmptyDefinition, smoTrigger, smsError, Item);
+    CheckUnquotedNames(Item, smoTrigger, Item->GetDefinition());
 }
 
 void TDBSchemaTester::CheckDefinedObject(
@@ -264,6 +267,7 @@ void TDBSchemaTester::CheckDefinedObject(
         AddMessage(EmptyCode, ObjectType, smsError, Item);
     if (!IsNameAllowed(Item->GetName()))
         AddMessage(PatternCode, ObjectType, smsWarning, Item);
+    CheckUnquotedNames(Item, ObjectType, Definition);
 }
 
 void TDBSchemaTester::TestView(TViewDefinition *Item)
@@ -314,6 +318,7 @@ void TDBSchemaTester::TestTableConstraint(TTableConstraint *Item)
                smcTableConstraintDuplicateName, smcConstraintNameInvalidPattern);
     if (Trim(Item->GetCheck()).isEmpty())
         AddMessage(smcTableConstraintEmptyDefinition, smoTableConstraint, smsError, Item);
+    CheckUnquotedNames(Item, smoTableConstraint, Item->GetCheck());
 }
 
 void TDBSchemaTester::TestCustomObject(TCustomObject *Item)

@@ -1,5 +1,7 @@
 #include "oracleengines.h"
 
+#include "firebirdtool.h"
+
 #include "adapters/bde/odbcconnection.h"
 #include "adapters/common/scriptstatements.h"
 #include "adapters/ib/ibdatabase.h"
@@ -7,9 +9,7 @@
 #include "rtl/text/exceptions.h"
 #include "tests/support/pgcluster.h"
 
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 namespace {
@@ -64,16 +64,10 @@ public:
     {
         if (FDatabase.Connected())
             FDatabase.Close();
-        QProcess isql;
-        QString program = QStandardPaths::findExecutable(QStringLiteral("isql-fb"));
-        if (program.isEmpty())
-            program = QStringLiteral("isql");
-        isql.start(program, {QStringLiteral("-x"), FPath});
-        isql.waitForFinished(60000);
-        const QString output = QString::fromUtf8(isql.readAllStandardOutput());
-        if (isql.exitCode() != 0 || output.isEmpty())
-            return {QStringLiteral("isql failed: ") +
-                    QString::fromUtf8(isql.readAllStandardError()).trimmed()};
+        const TFirebirdToolRun isql = RunFirebirdTool(FPath, {QStringLiteral("-x")});
+        const QString &output = isql.Output;
+        if (isql.ExitCode != 0 || output.isEmpty())
+            return {QStringLiteral("isql failed: ") + isql.Errors};
         static const QRegularExpression skipped(QStringLiteral(
             R"(^(/\*.*\*/|SET SQL DIALECT.*|COMMIT WORK;|SET TERM.*|SET AUTODDL.*)$)"));
         // The body of a routine ends with the delimiter of SET TERM.

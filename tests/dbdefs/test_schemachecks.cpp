@@ -1,18 +1,35 @@
 // The schema tests with each engine profile of dbdefs/: the reference schema
 // is clean, and a schema that breaks each rule once gives exactly the
-// expected messages.
+// expected messages; what a Firebird schema in lower case is told, checked
+// against the engine.
 #include "enginereference.h"
+#include "firebirdtool.h"
 
+#include "adapters/ib/ibdatabase.h"
 #include "schema/checks/schemamessage.h"
 #include "schema/checks/schematest.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/schemaobjects.h"
+#include "tests/support/schemabuilder.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// The display lines of the schema test's messages.
+QStringList TestMessages(TDatabaseSchema &Schema)
+{
+    TDBSchemaTester tester;
+    tester.TestSchema(&Schema);
+    QStringList lines;
+    for (int i = 0; i < tester.GetTestResults()->Count(); ++i)
+        lines.append(tester.GetTestResults()->GetItem(i)->GetDisplayName());
+    return lines;
+}
 
 class SchemaChecks : public ::testing::TestWithParam<const char *>
 {
@@ -21,7 +38,9 @@ protected:
     {
         FProfile = DbdefsProfile(QString::fromLatin1(GetParam()));
         Schema.SetSchemaName(QStringLiteral("SHOP"));
-        BuildReferenceSchema(Schema, *FProfile, {});
+        // With the engine's own texts, which name the columns as the engine
+        // reads them.
+        BuildEngineReferenceSchema(Schema, *FProfile);
         // Key fields of a relationship are expected to be indexed.
         TIndexDefinition *index = Table("ORDERS")->GetIndexDefs()->Add();
         index->SetName(QStringLiteral("IX_ORDERS_CUSTOMER"));
@@ -43,15 +62,7 @@ protected:
         return field;
     }
 
-    QStringList Run()
-    {
-        TDBSchemaTester tester;
-        tester.TestSchema(&Schema);
-        QStringList lines;
-        for (int i = 0; i < tester.GetTestResults()->Count(); ++i)
-            lines.append(tester.GetTestResults()->GetItem(i)->GetDisplayName());
-        return lines;
-    }
+    QStringList Run() { return TestMessages(Schema); }
 
     TEngineProfilePtr FProfile;
     TDatabaseSchema Schema;
@@ -128,15 +139,81 @@ TEST(SQLiteSchemaChecks, TypesKeptAsWrittenAreTheTypesTheyStandFor)
         field->SetDataType(ftInteger);
         field->SetSQLFieldType(QLatin1String(type));
     }
-    TDBSchemaTester tester;
-    tester.TestSchema(&schema);
-    QStringList lines;
-    for (int i = 0; i < tester.GetTestResults()->Count(); ++i)
-        lines.append(tester.GetTestResults()->GetItem(i)->GetDisplayName());
-    EXPECT_EQ(lines.filter(QStringLiteral("] 017 ")),
+    EXPECT_EQ(TestMessages(schema).filter(QStringLiteral("] 017 ")),
               QStringList{QStringLiteral("[Error] 017 Data type not supported by database "
                                          "engine \"LOG.UNSIGNED_BIG_INT\" ('UNSIGNED BIG "
                                          "INT')")});
+}
+
+// A Firebird schema designed in lower case, its create script run in
+// Firebird's own SQL tool. The engine reads a name written without quotes in
+// upper case: with quoting on, the columns keep their lower case and the check
+// and view texts, written without quotes, miss them; the schema test names
+// those texts. With quoting off the script runs.
+class FirebirdLowerCaseNames : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FProfile = DbdefsProfile(QStringLiteral("Firebird"));
+        ASSERT_TRUE(FProfile);
+        ASSERT_TRUE(FDir.isValid());
+        FSchema.SetSchemaName(QStringLiteral("shop"));
+        FSchema.SetTargetDB(FProfile->GetEngineName());
+        TTableDefinition *orders = AddKeyedTable(FSchema, QStringLiteral("orders"));
+        orders->GetFieldDefs()->GetItem(0)->SetName(QStringLiteral("id"));
+        orders->GetIndexDefs()->GetItem(0)->SetName(QStringLiteral("pk_orders"));
+        AddField(orders, QStringLiteral("total"), ftInteger);
+        AddCheck(orders, QStringLiteral("chk_orders_total"), QStringLiteral("total > 0"));
+        AddView(FSchema, QStringLiteral("v_orders"),
+                QStringLiteral("create view v_orders as select id, total from orders"));
+        FProfile->UpdateSQLFieldTypes(&FSchema);
+    }
+
+    // The create script run in the tool on a new database file.
+    TFirebirdToolRun RunCreateScript()
+    {
+        const QString path = FDir.filePath(QStringLiteral("shop.fdb"));
+        TIBDatabase().CreateDatabase(path);
+        const bool quote = FSchema.GetEncloseIdentifiersInQuotes();
+        return RunFirebirdScript(path, FProfile->GetCreateSchemaSQL(&FSchema, quote));
+    }
+
+    TEngineProfilePtr FProfile;
+    QTemporaryDir FDir;
+    TDatabaseSchema FSchema;
+};
+
+TEST_F(FirebirdLowerCaseNames, QuotedNamesThatTextsWriteWithoutQuotesAreNamedByTheSchemaTest)
+{
+    const QString message = QStringLiteral("[Warning] 085 Names without quotes in \"%1\" are "
+                                           "read by the database engine in another case than "
+                                           "the quoted names they refer to ('%2')");
+    EXPECT_EQ(TestMessages(FSchema),
+              QStringList(
+                  {message.arg(QStringLiteral("orders.chk_orders_total"), QStringLiteral("total")),
+                   message.arg(QStringLiteral("v_orders"),
+                               QStringLiteral("v_orders, id, total, orders"))}));
+    // The engine does miss them.
+    const TFirebirdToolRun run = RunCreateScript();
+    EXPECT_NE(run.ExitCode, 0);
+    EXPECT_TRUE(run.Errors.contains(QStringLiteral("Column unknown"))) << run.Errors.toStdString();
+}
+
+TEST_F(FirebirdLowerCaseNames, UnquotedScriptRunsInTheEngine)
+{
+    FSchema.SetEncloseIdentifiersInQuotes(false);
+    EXPECT_EQ(TestMessages(FSchema), QStringList());
+    const TFirebirdToolRun run = RunCreateScript();
+    ASSERT_EQ(run.ExitCode, 0) << run.Errors.toStdString();
+
+    TIBDatabase database;
+    database.Open(FDir.filePath(QStringLiteral("shop.fdb")));
+    database.Execute(QStringLiteral("INSERT INTO ORDERS (ID, TOTAL) VALUES (1, 5)"));
+    EXPECT_EQ(database.Query(QStringLiteral("SELECT ID, TOTAL FROM V_ORDERS")).Rows,
+              QList<QVariantList>({{qint64(1), qint64(5)}}));
+    EXPECT_ANY_THROW(
+        database.Execute(QStringLiteral("INSERT INTO ORDERS (ID, TOTAL) VALUES (2, 0)")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, SchemaChecks,

@@ -711,6 +711,73 @@ TEST_F(SchemaTesterTest, EachTableTakesPartInTheSchemaWideCheckByItsOwnKind)
     EXPECT_EQ(Codes(FTester), QStringList({"44/Error", "9/Error"}));
 }
 
+// A script encloses the names in quotes, so that they keep their case, while
+// the engine reads a name that a text of the user's writes without quotes in
+// its own case: the two must agree.
+TEST_F(SchemaTesterTest, TextsNameQuotedNamesInTheCaseTheEngineReadsUnquotedNamesIn)
+{
+    const QString message = QStringLiteral(
+        "[Warning] 085 Names without quotes in \"ORDERS.CHK\" are read by the database engine "
+        "in another case than the quoted names they refer to ('%1')");
+    const struct
+    {
+        const char *IdentifierCase;
+        const char *Column;
+        const char *Check;
+        bool Enclose;
+        const char *Found; // the names the message gives; none: no message
+    } cases[] = {
+        {"upper", "total", "total > 0 AND ID > 0", true, "total"},
+        {"upper", "TOTAL", "total > 0", true, nullptr},
+        {"upper", "total", "[total] > 0 AND ORDERS.[total] <> 'total' -- total", true, nullptr},
+        {"upper", "total", "total > 0", false, nullptr},
+        {"lower", "Total", "total > 0 OR orders.TOTAL IS NULL", true, "total, orders"},
+        {"lower", "total", "TOTAL > 0", true, nullptr},
+        {"none", "total", "TOTAL > 0", true, nullptr},
+    };
+    for (const auto &c : cases) {
+        LoadProfile(QStringLiteral("IdentifierCase=") + QLatin1String(c.IdentifierCase));
+        TFieldDefinition *column = AddField(FOrders, QLatin1String(c.Column));
+        TTableConstraint *check = AddNamed(FOrders->GetConstraints(), QStringLiteral("CHK"));
+        check->SetCheck(QLatin1String(c.Check));
+        FSchema.SetEncloseIdentifiersInQuotes(c.Enclose);
+        EXPECT_EQ(Run(), c.Found ? QStringList{message.arg(QLatin1String(c.Found))} : QStringList())
+            << c.IdentifierCase << ": " << c.Check;
+        delete check;
+        delete column;
+        FreeEngineProfiles(&FOwner);
+    }
+}
+
+TEST_F(SchemaTesterTest, EveryKindOfTextIsCheckedForUnquotedNames)
+{
+    LoadProfile(QStringLiteral("IdentifierCase=upper"));
+    TTableDefinition *sales = AddTable(FSchema, QStringLiteral("sales"));
+    AddField(sales, QStringLiteral("total"));
+    // Named like the view's alias, which is no column.
+    AddField(sales, QStringLiteral("s"));
+    AddNamed(sales->GetTriggers(), QStringLiteral("tr_sales"))
+        ->SetDefinition(
+            QStringLiteral("CREATE TRIGGER tr_sales FOR sales BEGIN new.total = 0; END"));
+    AddTable(FSchema, QStringLiteral("v_sales"), true)
+        ->GetDefinition()
+        ->SetText(QStringLiteral("CREATE VIEW v_sales AS SELECT s.ID, s.total FROM sales s"));
+    AddNamed(FSchema.GetViewDefs(), QStringLiteral("v_old"))
+        ->GetDefinition()
+        ->SetText(QStringLiteral("CREATE VIEW v_old AS SELECT ID FROM sales"));
+    AddNamed(FSchema.GetStoredProcs(), QStringLiteral("p_sales"))
+        ->GetDefinition()
+        ->SetText(QStringLiteral("CREATE PROCEDURE p_sales AS BEGIN DELETE FROM sales; END"));
+    const QString message = QStringLiteral(
+        "[Warning] 085 Names without quotes in \"%1\" are read by the database engine in "
+        "another case than the quoted names they refer to ('%2')");
+    EXPECT_EQ(Run(), QStringList({message.arg("sales.tr_sales", "tr_sales, sales, total"),
+                                  message.arg("v_sales", "v_sales, total, sales"),
+                                  message.arg("v_old", "v_old, sales"),
+                                  message.arg("p_sales", "p_sales, sales")}));
+    EXPECT_EQ(FTester.ErrorCount(), 0);
+}
+
 TEST_F(SchemaTesterTest, MessagesCarryObjectNamesKindAndObject)
 {
     TFieldDefinition *field = AddField(FOrders, QStringLiteral("AMOUNT"), ftString, 0);
