@@ -2,7 +2,9 @@
 // show that their cost grows in line with the input: settings (INI) text,
 // SQL history files, mini-HTML tables (many rows, and nested ones),
 // connection profile lines, expressions, the in-memory data stream, query
-// files, dock layout streams and diagram documents.
+// files, dock layout streams and diagram documents; and a project group saved
+// over its own file.
+#include "app/document/projectgroup.h"
 #include "app/options/sqlhistory.h"
 #include "benchapplication.h"
 #include "data/connections/databasedescription.h"
@@ -313,5 +315,21 @@ void DiagramRead(benchmark::State &State)
     State.SetBytesProcessed(State.iterations() * QFileInfo(name).size());
 }
 BENCHMARK(DiagramRead)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// A project group of 200 schemas per scale step, saved over its own file
+// (each save reads the old file and writes every section anew).
+void ProjectGroupSaveOver(benchmark::State &State)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("g.dsg"));
+    TDovProjectGroup group;
+    for (int i = 0; i < 200 * State.range(0); ++i)
+        group.AddProject()->FullPath = dir.filePath(QStringLiteral("s%1.dsd").arg(i));
+    group.SaveToFile(name);
+    for (auto _ : State)
+        group.SaveToFile(name);
+    State.SetItemsProcessed(State.iterations() * group.Count());
+}
+BENCHMARK(ProjectGroupSaveOver)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 
 } // namespace

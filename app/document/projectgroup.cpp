@@ -99,11 +99,10 @@ void TDovProjectGroup::LoadFromFile(const QString &Name)
 void TDovProjectGroup::SaveToFile(const QString &Name)
 {
     const QString target = Name.isEmpty() ? FileName : Name;
+    // Every section of the file is written anew; emptying it in one step
+    // keeps saving over a large group linear.
     TMemIniFile file(target);
-    TStringList sections;
-    file.ReadSections(&sections);
-    for (int i = 0; i < sections.Count(); ++i)
-        file.EraseSection(sections.Strings(i));
+    file.SetText(QString());
     file.WriteString(GeneralSection, DatabaseKey, DatabaseName);
     FileName = target;
     for (int i = 0; i < Count(); ++i) {

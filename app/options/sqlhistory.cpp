@@ -92,7 +92,7 @@ void TDovSQLHistory::LoadFromFile()
         Write(QString(), false);
         return;
     }
-    OpenRegularFileForReading(file, MaxSettingsFileSize);
+    OpenFileForReading(file, MaxSettingsFileSize);
     // The lines keep their CR: a statement's own line ends come back as they
     // were. They are read in place, without a copy of each.
     const QString content = QString::fromUtf8(file.readAll());

@@ -67,7 +67,7 @@ void TDovQueryStatementOwner::SaveToFile(const QString &FileName)
 void TDovQueryStatementOwner::LoadFromFile(const QString &FileName)
 {
     QFile file(FileName);
-    OpenRegularFileForReading(file, MaxDocumentFileSize);
+    OpenFileForReading(file);
     LoadFromStream(&file);
 }
 

@@ -16,13 +16,6 @@ QString FileErrorText(const QString &Text, const QString &FileName, const QStrin
 
 } // namespace
 
-void OpenFileForReading(QFile &File)
-{
-    if (!File.open(QIODevice::ReadOnly))
-        throw EFOpenError(FileErrorText(QStringLiteral("Cannot open file \"%1\". %2"),
-                                        File.fileName(), File.errorString()));
-}
-
 TRegularFile CheckRegularFile(const QString &FileName, qint64 MaxSize)
 {
     const QFileInfo info(FileName);
@@ -33,7 +26,7 @@ TRegularFile CheckRegularFile(const QString &FileName, qint64 MaxSize)
     return info.size() > MaxSize ? TRegularFile::TooLarge : TRegularFile::Fits;
 }
 
-void OpenRegularFileForReading(QFile &File, qint64 MaxSize)
+void OpenFileForReading(QFile &File, qint64 MaxSize)
 {
     const QString text = QStringLiteral("Cannot open file \"%1\". %2");
     switch (CheckRegularFile(File.fileName(), MaxSize)) {
@@ -47,7 +40,8 @@ void OpenRegularFileForReading(QFile &File, qint64 MaxSize)
     case TRegularFile::Fits:
         break;
     }
-    OpenFileForReading(File);
+    if (!File.open(QIODevice::ReadOnly))
+        throw EFOpenError(FileErrorText(text, File.fileName(), File.errorString()));
 }
 
 void RaiseCreateError(const QString &FileName, const QString &Reason)

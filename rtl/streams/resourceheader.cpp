@@ -156,7 +156,7 @@ void ReadComponentResource(QIODevice *Stream, TComponent *Root, const TReaderErr
 void ReadComponentFile(const QString &FileName, TComponent *Root, const TReaderError &OnError)
 {
     QFile file(FileName);
-    OpenRegularFileForReading(file, MaxDocumentFileSize);
+    OpenFileForReading(file);
     qint64 length = 0;
     if (!ReadResourceHeader(&file, nullptr, &length))
         throw EReadError(QStringLiteral("Invalid stream format"));

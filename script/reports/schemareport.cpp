@@ -196,11 +196,51 @@ void TDovSchemaReport::RunSectionTopic(const TDovSection &Section)
                  Expand(Section.RefTemplate, TExpandMode::Anchor));
 }
 
+// Marks a section as running for as long as it lives, after checking that
+// running it keeps within the limits: a section does not run again for the
+// item it already runs for, sections nest at most MaxSectionDepth deep, and
+// at most MaxSectionRunsPerItem run for one item.
+class TDovSchemaReport::TSectionRun
+{
+public:
+    TSectionRun(TDovSchemaReport &Report, const TDovSection *Section) : FReport(Report)
+    {
+        const QObject *item = Report.FScope.isEmpty() ? nullptr : Report.FScope.last().Object;
+        QList<TActiveSection> &active = Report.FActive;
+        for (const TActiveSection &entry : active)
+            if (entry.Section == Section && entry.Item == item) {
+                QStringList chain;
+                for (const TActiveSection &outer : active)
+                    chain.append(outer.Section->Name);
+                chain.append(Section->Name);
+                throw Exception(SSectionRecursion.arg(chain.join(QStringLiteral(" -> "))));
+            }
+        if (active.size() >= MaxSectionDepth)
+            throw Exception(SSectionsTooDeep.arg(Section->Name).arg(MaxSectionDepth));
+        if (active.isEmpty()) {
+            Report.FRuns = 0;
+            Report.FRunsOwner = Section;
+        } else if (!Report.FRunsOwner)
+            Report.FRunsOwner = Section;
+        if (++Report.FRuns > MaxSectionRunsPerItem)
+            throw Exception(
+                SSectionTooLarge.arg(Report.FRunsOwner->Name).arg(MaxSectionRunsPerItem));
+        active.append({Section, item});
+    }
+    ~TSectionRun() { FReport.FActive.removeLast(); }
+    TSectionRun(const TSectionRun &) = delete;
+    TSectionRun &operator=(const TSectionRun &) = delete;
+
+private:
+    TDovSchemaReport &FReport;
+};
+
 void TDovSchemaReport::RunSection(const QString &Name)
 {
     TDovSection *Section = FindSection(Name);
     if (!Section)
         return;
+    const TSectionRun run(*this, Section);
     FRecNo = 0;
     int Count = -1;
     const bool Plain = !Name.contains(u'.');
@@ -215,8 +255,14 @@ void TDovSchemaReport::RunSection(const QString &Name)
     for (int I = 0; Count < 0 ? I < 1 : I < Count; ++I) {
         QObject *Item = ItemAt(Section->Collection, I);
         const bool Pushed = Item && !InScope(Item);
-        if (Pushed)
+        // Each item starts its own count of the sections run for it.
+        const int outerRuns = FRuns;
+        const TDovSection *outerOwner = FRunsOwner;
+        if (Pushed) {
             FScope.append({QString(), Item});
+            FRuns = 0;
+            FRunsOwner = nullptr;
+        }
         if (!Section->FileTemplate.isEmpty())
             SwitchOutput(ChangeFileExt(Expand(Section->FileTemplate, TExpandMode::FileName),
                                        QStringLiteral(".html")));
@@ -236,12 +282,15 @@ void TDovSchemaReport::RunSection(const QString &Name)
                 WriteLine(Expand(Line, TExpandMode::Html));
             }
         }
-        if (Pushed)
+        if (Pushed) {
             for (qsizetype S = FScope.size() - 1; S >= 1; --S)
                 if (FScope[S].Name.isEmpty() && FScope[S].Object == Item) {
                     FScope.removeAt(S);
                     break;
                 }
+            FRuns = outerRuns;
+            FRunsOwner = outerOwner;
+        }
     }
     if (Plain) {
         if (Opened)

@@ -49,6 +49,16 @@ inline const QString SMissingBegin = QStringLiteral("Missing #BEGIN");
 inline const QString SErrorExecuting = QStringLiteral("Error executing: %1");
 inline const QString SReportOutsideFolder =
     QStringLiteral("The report file \"%1\" lies outside the output folder.");
+inline const QString SSectionRecursion = QStringLiteral("Section recursion: %1");
+inline const QString SSectionsTooDeep =
+    QStringLiteral("Section %1: sections run one another more than %2 levels deep");
+inline const QString SSectionTooLarge =
+    QStringLiteral("Section %1: runs more than %2 sections for one item");
+
+// The limits of the engine profiles' statements, for the same reason: a
+// damaged or hostile template must not exhaust the stack or write without end.
+constexpr int MaxSectionDepth = 100;
+constexpr int MaxSectionRunsPerItem = 10000;
 
 class ORVANE_SCRIPT_REPORTS_EXPORT TDovSchemaReport : public TComponent
 {
@@ -110,6 +120,13 @@ private:
         QString Name;
         QPointer<QObject> Object;
     };
+    // A section being run, with the innermost object in scope when it began.
+    struct TActiveSection
+    {
+        const TDovSection *Section;
+        const QObject *Item;
+    };
+    class TSectionRun;
 
     TDovSection *FindSection(const QString &Name) const;
     void DropSection(const QString &Name);
@@ -130,6 +147,11 @@ private:
     int FHeaderEnd = 0;
     std::vector<std::unique_ptr<TDovSection>> FSections;
     QList<TScopeEntry> FScope;
+    QList<TActiveSection> FActive;
+    // Sections run for the current item, under the outermost section that
+    // began with it (FRunsOwner).
+    int FRuns = 0;
+    const TDovSection *FRunsOwner = nullptr;
     QList<TDovTopicItem> FTopics;
     QString FCurrentFile;
     QStringList FGeneratedFiles;

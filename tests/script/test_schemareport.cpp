@@ -279,4 +279,57 @@ TEST_F(SchemaReport, HostileNamesStayInsideTheFolderAndOutOfTheMarkup)
         QStringLiteral("<a href=\"___b_x%3D_1__%26_evil.html\">a&quot;b&lt;script&gt;'</a>")));
 }
 
+// Sections that run themselves, each other or too many others stop the report
+// with a message naming the section, before the stack or the disk runs out.
+TEST_F(SchemaReport, SectionsThatRunWithoutEndAreStopped)
+{
+    const auto section = [](const QString &Name, const QStringList &Runs) {
+        QStringList lines = {QStringLiteral("<!-- #BEGIN %1 -->").arg(Name),
+                             QStringLiteral("<p>%1</p>").arg(Name)};
+        for (const QString &run : Runs)
+            lines.append(QStringLiteral("<!-- #EXEC %1 -->").arg(run));
+        return lines << QStringLiteral("<!-- #END -->");
+    };
+    // A chain of Count sections, each running the next Times times.
+    const auto chain = [&](int Count, int Times) {
+        QStringList lines;
+        for (int i = Count; i >= 1; --i)
+            lines += section(QStringLiteral("S%1").arg(i),
+                             i == Count ? QStringList()
+                                        : QStringList(Times, QStringLiteral("S%1").arg(i + 1)));
+        return lines << QStringLiteral("<!-- #EXEC S1 -->");
+    };
+    const struct
+    {
+        QStringList Body;
+        QString Message;
+    } cases[] = {
+        {section(QStringLiteral("Loop"), {QStringLiteral("Loop")})
+             << QStringLiteral("<!-- #EXEC Loop -->"),
+         QStringLiteral("Section recursion: Loop -> Loop")},
+        {section(QStringLiteral("A"), {QStringLiteral("B")}) +
+                 section(QStringLiteral("B"), {QStringLiteral("a")})
+             << QStringLiteral("<!-- #EXEC A -->"),
+         QStringLiteral("Section recursion: A -> B -> A")},
+        {section(QStringLiteral("TableDefs"), {}) +
+                 section(QStringLiteral("TableDefs.before"), {QStringLiteral("TableDefs")})
+             << QStringLiteral("<!-- #EXEC TableDefs -->"),
+         QStringLiteral("Section recursion: TableDefs -> TableDefs.before -> TableDefs -> "
+                        "TableDefs.before")},
+        {chain(120, 1), QStringLiteral("Section S101: sections run one another more than 100 "
+                                       "levels deep")},
+        {chain(40, 2), QStringLiteral("Section S1: runs more than 10000 sections for one item")},
+    };
+    FReport.OnGetCollection = [](TDovSection &, int &) { return true; };
+    for (const auto &hostile : cases) {
+        FReport.MainFile = QStringLiteral("index.html");
+        try {
+            Run(hostile.Body);
+            ADD_FAILURE() << "no error for " << hostile.Message.toStdString();
+        } catch (const Exception &E) {
+            EXPECT_EQ(E.Message(), hostile.Message);
+        }
+    }
+}
+
 } // namespace

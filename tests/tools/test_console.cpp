@@ -132,8 +132,10 @@ TEST_P(Console, BuiltInCommands)
     EXPECT_EQ(FLog.Lines()->Strings(2), QStringLiteral("Version = 2.10"));
 
     // A version that cannot be read writes nothing.
-    for (const QString &bad : {QStringLiteral("setversion"), QStringLiteral("setversion x.y"),
-                               QStringLiteral("setversion 0.5")}) {
+    for (const QString &bad :
+         {QStringLiteral("setversion"), QStringLiteral("setversion x.y"),
+          QStringLiteral("setversion 0.5"), QStringLiteral("setversion 70000.5"),
+          QStringLiteral("setversion 2.65536")}) {
         FLog.Clear();
         EXPECT_TRUE(Run(bad).startsWith(QStringLiteral("Invalid version"))) << bad.toStdString();
         EXPECT_EQ(FStatus, QStringLiteral("Error"));

@@ -82,8 +82,9 @@ void ExecuteSQLCommand(TDovDatabaseDescription *Database, const QString &Command
         } else if (SameText(word, QStringLiteral("setversion"))) {
             const QString text = ExtractDelimited(command, QStringLiteral(" "), position);
             const TSchemaVersion version = StrToVersion(text);
-            // A version that reads back as "N/A" would lose the database's record.
-            if (VersionToStr(version) == QStringLiteral("N/A"))
+            // A version that reads back as "N/A" would lose the database's record,
+            // and one whose numbers do not fit the packed form would write another.
+            if (!VersionTextFits(text) || VersionToStr(version) == QStringLiteral("N/A"))
                 throw Exception(Format(SInvalidVersion, {text}));
             Database->WriteSchemaVersion(version);
             if (Log)

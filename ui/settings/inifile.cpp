@@ -130,7 +130,7 @@ TMemIniFile::TMemIniFile(const QString &FileName) : TCustomIniFile(FileName)
     if (FileName.isEmpty() || !QFile::exists(FileName))
         return;
     QFile file(FileName);
-    OpenRegularFileForReading(file, MaxSettingsFileSize);
+    OpenFileForReading(file, MaxSettingsFileSize);
     SetText(QString::fromUtf8(file.readAll()));
     FModified = false;
 }

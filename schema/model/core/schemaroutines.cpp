@@ -12,6 +12,8 @@
 
 #include <QRegularExpression>
 
+#include <limits>
+
 namespace {
 
 const QString SErrorInVarArrayToStr = QStringLiteral("Error in VarArrayToStr");
@@ -23,6 +25,24 @@ int DecimalOr(const QString &Text, int Default)
     bool ok = false;
     const int value = Text.toInt(&ok, 10);
     return ok ? value : Default;
+}
+
+struct TVersionParts
+{
+    int Major;
+    int Minor;
+};
+
+// The major and minor numbers a version text names, before they are packed.
+TVersionParts ReadVersionParts(const QString &Text)
+{
+    const QString text = Trim(Text);
+    if (text.isEmpty() || text == SNotAvailable)
+        return {-1, -1};
+    const qsizetype dot = text.indexOf(u'.');
+    if (dot < 0)
+        return {DecimalOr(text, -1), 0};
+    return {DecimalOr(text.left(dot), -1), DecimalOr(text.mid(dot + 1), 0)};
 }
 
 } // namespace
@@ -62,13 +82,18 @@ QString VersionToStr(TSchemaVersion Version)
 
 TSchemaVersion StrToVersion(const QString &Text)
 {
-    const QString text = Trim(Text);
-    if (text.isEmpty() || text == SNotAvailable)
-        return NoSchemaVersion;
-    const qsizetype dot = text.indexOf(u'.');
-    if (dot < 0)
-        return MakeVersion(DecimalOr(text, -1), 0);
-    return MakeVersion(DecimalOr(text.left(dot), -1), DecimalOr(text.mid(dot + 1), 0));
+    const TVersionParts parts = ReadVersionParts(Text);
+    return MakeVersion(parts.Major, parts.Minor);
+}
+
+bool VersionTextFits(const QString &Text)
+{
+    const TVersionParts parts = ReadVersionParts(Text);
+    const auto fits = [](int Part) {
+        return Part >= std::numeric_limits<qint16>::min() &&
+               Part <= std::numeric_limits<qint16>::max();
+    };
+    return fits(parts.Major) && fits(parts.Minor);
 }
 
 QString ExtractDelimited(const QString &Text, const QString &Delimiter, int &Position)

@@ -38,6 +38,9 @@ ORVANE_SCHEMA_MODEL_EXPORT QString VersionToStr(TSchemaVersion Version);
 // NoSchemaVersion; a major that is no integer is -1, a minor that is missing
 // or no integer is 0.
 ORVANE_SCHEMA_MODEL_EXPORT TSchemaVersion StrToVersion(const QString &Text);
+// Whether the major and minor numbers of Text each fit the 16 bits that
+// StrToVersion keeps of them, so that packing loses nothing.
+ORVANE_SCHEMA_MODEL_EXPORT bool VersionTextFits(const QString &Text);
 
 // The item of Text from Position (1-based) up to the next Delimiter; Position
 // moves past the delimiter, or to length + 1 when there is none. A position

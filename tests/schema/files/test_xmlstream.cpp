@@ -4,6 +4,7 @@
 #include "rtl/objects/scopeexit.h"
 #include "rtl/objects/stringlist.h"
 #include "rtl/objects/typinfo.h"
+#include "rtl/streams/fileio.h"
 #include "rtl/streams/filer.h"
 #include "rtl/text/exceptions.h"
 #include "rtl/text/sysutils.h"
@@ -13,6 +14,7 @@
 #include "schema/files/xmlvalues.h"
 #include "schema/model/core/databaseschema.h"
 #include "tests/support/errors.h"
+#include "tests/support/hostilefiles.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -660,6 +662,19 @@ protected:
         Stop = Text == StopAt;
     }
 };
+
+TEST(XmlStream, OnlyARegularFileUpToTheLimitIsRead)
+{
+    QTemporaryDir dir;
+    for (const auto &[name, reason] :
+         HostileFiles(dir, QStringLiteral("xml"), MaxDocumentFileSize)) {
+        TDatabaseSchema schema;
+        EXPECT_EQ(RaisedMessage<EFOpenError>([&schema, &file = name] {
+                      ReadComponentFromXmlFile(file, &schema, nullptr);
+                  }),
+                  QStringLiteral("Cannot open file \"%1\". %2").arg(name, reason));
+    }
+}
 
 } // namespace
 

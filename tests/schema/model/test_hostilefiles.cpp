@@ -1,8 +1,12 @@
 // Schema files made by hand to break the reader: each must load without
 // touching freed memory and report what it refused.
+#include "rtl/streams/fileio.h"
 #include "rtl/streams/filer.h"
+#include "rtl/text/exceptions.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/schemakinds.h"
+#include "tests/support/errors.h"
+#include "tests/support/hostilefiles.h"
 #include "tests/support/shopschema.h"
 
 #include "tests/support/testpaths.h"
@@ -92,6 +96,18 @@ void CheckRepeatedCollections(void (*Build)(TDatabaseSchema &))
         EXPECT_TRUE(schema.SaveToString() == expected);
     }
     EXPECT_GE(collections, 1);
+}
+
+TEST(HostileSchemaFile, OnlyARegularFileUpToTheLimitIsRead)
+{
+    QTemporaryDir dir;
+    for (const auto &[name, reason] :
+         HostileFiles(dir, QStringLiteral("dbs"), MaxDocumentFileSize)) {
+        TDatabaseSchema schema;
+        EXPECT_EQ(
+            RaisedMessage<EFOpenError>([&schema, &file = name] { schema.LoadFromFile(file); }),
+            QStringLiteral("Cannot open file \"%1\". %2").arg(name, reason));
+    }
 }
 
 } // namespace
