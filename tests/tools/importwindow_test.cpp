@@ -3,10 +3,6 @@
 // every object is imported into the open schema, and the create script of
 // the result makes the same structure on a fresh database. The same script
 // read as a DDL file gives the same schema as the catalog.
-#include "adapters/ib/ibdatabase.h"
-#include "data/connections/adapterregistry.h"
-#include "data/connections/databasedescription.h"
-#include "data/connections/databases.h"
 #include "diagram/document/diagram.h"
 #include "diagram/document/diagrampage.h"
 #include "rtl/data/dataset.h"
@@ -19,7 +15,7 @@
 #include "tools/import/importwindow.h"
 #include "ui/log/log.h"
 
-#include "tests/support/pgcluster.h"
+#include "enginedatabases.h"
 #include "tests/support/schemabuilder.h"
 #include "tests/support/testpaths.h"
 
@@ -155,14 +151,11 @@ protected:
 
     void SetUp() override
     {
-        DatabaseDescriptions().Clear();
-        DBAdapterMap()->SetText(QStringLiteral("IB\\FB=%1\r\nBDE\\ODBC=%2")
-                                    .arg(TestPaths::Built("DovIB"), TestPaths::Built("DovBDE")));
-        FEngine = QString::fromLatin1(GetParam());
         FEntry = MakeConnection(QStringLiteral("shop"));
-        for (const QString &Statement : QString::fromUtf8(ShopScript).split(u';'))
+        for (const QString &Statement : QString::fromUtf8(ShopScript).split(u';')) {
             if (!Statement.trimmed().isEmpty())
                 FEntry->ExecuteSQL(Statement);
+        }
         FTarget.SetTargetDB(FEngine);
         FTargetDiagram.SetDocument(&FTarget);
         FWindow.Host.Schema = [this] { return &FTarget; };
@@ -176,36 +169,8 @@ protected:
         };
         FWindow.resize(900, 600);
     }
-    void TearDown() override { DatabaseDescriptions().Clear(); }
 
-    TDovDatabaseDescription *MakeConnection(const QString &Name)
-    {
-        TDovDatabaseDescription *Entry =
-            DatabaseDescriptions().Add(std::make_unique<TDovDatabaseDescription>());
-        Entry->DatabaseName = Name;
-        Entry->TargetDB = FEngine;
-        if (FEngine == QStringLiteral("Firebird")) {
-            const QString File = FFolder.filePath(Name + QStringLiteral(".fdb"));
-            TIBDatabase().CreateDatabase(File);
-            Entry->AdapterName = QStringLiteral("IB\\FB");
-            Entry->ConnectionString = File;
-            Entry->Params()->SetText(QStringLiteral("User_Name=SYSDBA\r\nPassword=masterkey"));
-        } else if (FEngine == QStringLiteral("SQLite")) {
-            const QString File = FFolder.filePath(Name + QStringLiteral(".db"));
-            QFile(File).open(QIODevice::WriteOnly);
-            Entry->ConnectionString =
-                QStringLiteral("DRIVER=SQLite3;Database=%1;NoCreat=1").arg(File);
-        } else {
-            if (!FServer.Running()) {
-                QString Problem;
-                EXPECT_TRUE(FServer.Start(&Problem)) << Problem.toStdString();
-            }
-            FServer.CreateDatabase(Name);
-            Entry->ConnectionString = FServer.ConnectionString(Name);
-        }
-        FEntries.insert(Name, Entry);
-        return Entry;
-    }
+    TDovDatabaseDescription *MakeConnection(const QString &Name) { return FDatabases.Make(Name); }
     // Runs the create script of the open schema on a new database of that
     // name, statement by statement; every statement must succeed.
     void CreateFrom(const QString &Name)
@@ -214,8 +179,9 @@ protected:
         const QString Script = FindEngineProfile(FEngine)->GetCreateSchemaSQL(&FTarget);
         const QString Term = FindEngineProfile(FEngine)->GetStatementTerm();
         for (const QString &Statement : Script.split(Term.isEmpty() ? QStringLiteral(";") : Term)) {
-            if (!Statement.trimmed().isEmpty() && !Statement.trimmed().startsWith("--"))
+            if (!Statement.trimmed().isEmpty() && !Statement.trimmed().startsWith("--")) {
                 EXPECT_NO_THROW(Fresh->ExecuteSQL(Statement)) << Statement.toStdString();
+            }
         }
     }
     void ChooseDatabase(const QString &Name)
@@ -230,21 +196,19 @@ protected:
     QString Structure(const QString &Name)
     {
         if (FEngine == QStringLiteral("Firebird"))
-            return FirebirdStructure(FEntries.value(Name));
+            return FirebirdStructure(FDatabases.Entry(Name));
         if (FEngine == QStringLiteral("SQLite"))
-            return SqliteStructure(FFolder.filePath(Name + QStringLiteral(".db")));
+            return SqliteStructure(FDatabases.FilePath(Name));
         // pg_dump marks its output with a random key on \restrict lines.
-        QStringList Lines = FServer.DumpSchema(Name).split(u'\n');
+        QStringList Lines = FDatabases.Server.DumpSchema(Name).split(u'\n');
         Lines.removeIf(
             [](const QString &Line) { return Line.contains(QStringLiteral("restrict ")); });
         return Lines.join(u'\n');
     }
 
-    QString FEngine;
-    QTemporaryDir FFolder;
-    TPostgresCluster FServer;
+    const QString FEngine = QString::fromLatin1(GetParam());
+    TEngineDatabases FDatabases{FEngine};
     TDovDatabaseDescription *FEntry = nullptr;
-    QHash<QString, TDovDatabaseDescription *> FEntries;
     TDatabaseSchema FTarget;
     TDiagram FTargetDiagram;
     TfrmImport FWindow;
@@ -261,7 +225,7 @@ TEST_P(ImportWindow, ReverseEngineeredObjectsAllImported)
     EXPECT_EQ(FWindow.ImportSchema()->GetTableDefs()->Count(), 4);
     EXPECT_EQ(FWindow.ImportSchema()->GetRelationships()->Count(), 3);
     FWindow.show();
-    FWindow.grab().save(FFolder.filePath("window.png"));
+    FWindow.grab().save(FDatabases.Folder.filePath("window.png"));
     if (qEnvironmentVariableIsSet("IMPORT_SHOTS"))
         FWindow.grab().save(
             QStringLiteral("%1/import-%2.png").arg(qEnvironmentVariable("IMPORT_SHOTS"), FEngine));
@@ -340,7 +304,7 @@ TEST_P(ImportWindow, ScriptFileGivesTheSchemaOfTheCatalog)
         FromCatalog.append(Table->GetName().toLower() + ":" +
                            Table->GetPrimaryKeyFields().toLower());
     }
-    const QString File = FFolder.filePath("shop.sql");
+    const QString File = FDatabases.Folder.filePath("shop.sql");
     QFile Out(File);
     ASSERT_TRUE(Out.open(QIODevice::WriteOnly));
     Out.write(ShopScript);
