@@ -22,7 +22,7 @@
 
 namespace {
 
-TEngineProfilePtr SQLiteProfile()
+TEngineProfilePtr Profile(const QString &Engine = QStringLiteral("SQLite"))
 {
     static TComponent Owner;
     static const bool Loaded = [] {
@@ -30,7 +30,7 @@ TEngineProfilePtr SQLiteProfile()
         return true;
     }();
     (void)Loaded;
-    return FindEngineProfile(QStringLiteral("SQLite"));
+    return FindEngineProfile(Engine);
 }
 
 // Tokens as "code:value" texts.
@@ -142,11 +142,12 @@ protected:
                           {"NAME", "VARCHAR", "40", false, "UPPER([NAME])", ""}};
         return Options;
     }
-    QString Generate(const TCsvScriptOptions &Options, TCsvScriptResult *Result = nullptr)
+    QString Generate(const TCsvScriptOptions &Options, TCsvScriptResult *Result = nullptr,
+                     const QString &Engine = QStringLiteral("SQLite"))
     {
         QBuffer Out;
         Out.open(QIODevice::WriteOnly);
-        const TCsvScriptResult Run = GenerateCsvScript(Options, *SQLiteProfile(), &Out, &Log);
+        const TCsvScriptResult Run = GenerateCsvScript(Options, *Profile(Engine), &Out, &Log);
         if (Result)
             *Result = Run;
         return QString::fromUtf8(Out.data());
@@ -162,6 +163,7 @@ TEST_F(CsvScript, CommitAtTheEndOnly)
                       "  \"ID\" INTEGER NOT NULL,\n"
                       "  \"NAME\" VARCHAR(40)\n"
                       ");\n"
+                      "BEGIN;\n"
                       "INSERT INTO \"PEOPLE\"(\"ID\", \"NAME\") VALUES (1, UPPER('Ann'));\n"
                       "INSERT INTO \"PEOPLE\"(\"ID\", \"NAME\") VALUES (2, UPPER('Bob'));\n"
                       "COMMIT;\n");
@@ -173,10 +175,31 @@ TEST_F(CsvScript, CommitAfterEveryRow)
     Options.CommitAfter = 1;
     Options.NewTable = false;
     EXPECT_EQ(Generate(Options),
+              "BEGIN;\n"
               "INSERT INTO \"PEOPLE\"(\"ID\", \"NAME\") VALUES (1, UPPER('Ann'));\n"
               "COMMIT;\n"
+              "BEGIN;\n"
               "INSERT INTO \"PEOPLE\"(\"ID\", \"NAME\") VALUES (2, UPPER('Bob'));\n"
               "COMMIT;\n");
+}
+
+// Firebird's client holds a transaction all along: COMMIT alone ends it,
+// also when no row came.
+TEST_F(CsvScript, NoBeginWhereTheClientHoldsTheTransaction)
+{
+    TCsvScriptOptions Options = PeopleOptions("ID,NAME\r\n1,Ann\r\n2,Bob\r\n3,Cy\r\n");
+    Options.CommitAfter = 2;
+    Options.NewTable = false;
+    EXPECT_EQ(Generate(Options, nullptr, QStringLiteral("Firebird")),
+              "INSERT INTO \"PEOPLE\"(\"ID\", \"NAME\") VALUES (1, UPPER('Ann'));\n"
+              "INSERT INTO \"PEOPLE\"(\"ID\", \"NAME\") VALUES (2, UPPER('Bob'));\n"
+              "COMMIT;\n"
+              "INSERT INTO \"PEOPLE\"(\"ID\", \"NAME\") VALUES (3, UPPER('Cy'));\n"
+              "COMMIT;\n");
+    Options = PeopleOptions("ID,NAME\r\n");
+    Options.NewTable = false;
+    EXPECT_EQ(Generate(Options, nullptr, QStringLiteral("Firebird")), "COMMIT;\n");
+    EXPECT_EQ(Generate(Options), "");
 }
 
 TEST_F(CsvScript, LastLineWithoutBreakAndFirstRowAsData)
@@ -272,17 +295,14 @@ TEST_F(CsvScript, Sqlite3RunsTheScriptIntoTheSameRows)
     {
         QFile Out(ScriptFile);
         ASSERT_TRUE(Out.open(QIODevice::WriteOnly));
-        const TCsvScriptResult Result = GenerateCsvScript(Options, *SQLiteProfile(), &Out, &Log);
+        const TCsvScriptResult Result = GenerateCsvScript(Options, *Profile(), &Out, &Log);
         EXPECT_EQ(Result.Rows, 2000);
         EXPECT_EQ(Result.Errors, 0);
     }
     QProcess Sqlite;
     Sqlite.setStandardInputFile(ScriptFile);
-    // sqlite3 commits each statement on its own unless a transaction was
-    // begun: the script's closing COMMIT ends the one begun here.
     Sqlite.start(QStringLiteral("sqlite3"),
-                 {QStringLiteral("-bail"), QStringLiteral("-cmd"), QStringLiteral("BEGIN;"),
-                  Dir.filePath(QStringLiteral("items.db"))});
+                 {QStringLiteral("-bail"), Dir.filePath(QStringLiteral("items.db"))});
     ASSERT_TRUE(Sqlite.waitForFinished(60000));
     ASSERT_EQ(Sqlite.exitCode(), 0) << Sqlite.readAllStandardError().toStdString();
     QProcess Query;

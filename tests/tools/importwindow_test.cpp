@@ -4,11 +4,9 @@
 // the result makes the same structure on a fresh database. The same script
 // read as a DDL file gives the same schema as the catalog. A schema file that
 // cannot be read is reported in a message.
-#include "data/connections/adapterregistry.h"
-#include "data/connections/databasedescription.h"
-#include "data/connections/databases.h"
 #include "diagram/document/diagram.h"
 #include "diagram/document/diagrampage.h"
+#include "rtl/data/dataset.h"
 #include "rtl/objects/stringlist.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
@@ -19,8 +17,8 @@
 #include "tools/import/importwindow.h"
 #include "ui/log/log.h"
 
+#include "enginedatabases.h"
 #include "tests/support/answermodal.h"
-#include "tests/support/pgcluster.h"
 #include "tests/support/schemabuilder.h"
 #include "tests/support/testpaths.h"
 
@@ -100,6 +98,56 @@ QString SqliteStructure(const QString &File)
     return Result;
 }
 
+// The rows of a query, one line each, the columns joined by blanks.
+QString QueryLines(TDovDatabaseDescription *Entry, const QString &SQL)
+{
+    std::unique_ptr<TDataSet> Rows;
+    Entry->ExecuteSQL(SQL, &Rows);
+    QString Result;
+    for (Rows->First(); !Rows->Eof(); Rows->Next()) {
+        QStringList Values;
+        for (int I = 0; I < Rows->FieldCount(); ++I)
+            Values.append(Rows->Fields(I)->AsString().trimmed());
+        Result += Values.join(u' ') + u'\n';
+    }
+    return Result;
+}
+
+// The structure of a Firebird database: its columns, then its keys with
+// their columns and the keys foreign keys refer to, then its other indexes;
+// names the engine made are left out.
+QString FirebirdStructure(TDovDatabaseDescription *Entry)
+{
+    const QString Columns = QStringLiteral(
+        "SELECT TRIM(RF.RDB$RELATION_NAME), TRIM(RF.RDB$FIELD_NAME), F.RDB$FIELD_TYPE, "
+        "COALESCE(RF.RDB$NULL_FLAG, 0) FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON "
+        "F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE COALESCE(RF.RDB$SYSTEM_FLAG, 0) = 0 "
+        "ORDER BY 1, 2");
+    const QString IndexFields =
+        QStringLiteral("(SELECT LIST(TRIM(S.RDB$FIELD_NAME)) FROM RDB$INDEX_SEGMENTS S WHERE "
+                       "S.RDB$INDEX_NAME = %1.RDB$INDEX_NAME)");
+    const QString Ours = QStringLiteral("CASE WHEN %1 STARTING WITH 'INTEG_' OR %1 STARTING WITH "
+                                        "'RDB$' THEN '-' ELSE TRIM(%1) END");
+    const QString Keys =
+        QStringLiteral("SELECT TRIM(C.RDB$RELATION_NAME), TRIM(C.RDB$CONSTRAINT_TYPE), %1, %2, "
+                       "COALESCE(TRIM(K.RDB$RELATION_NAME) || ' ' || %3, '') FROM "
+                       "RDB$RELATION_CONSTRAINTS C LEFT JOIN RDB$REF_CONSTRAINTS R ON "
+                       "R.RDB$CONSTRAINT_NAME = C.RDB$CONSTRAINT_NAME LEFT JOIN "
+                       "RDB$RELATION_CONSTRAINTS K ON K.RDB$CONSTRAINT_NAME = "
+                       "R.RDB$CONST_NAME_UQ WHERE C.RDB$RELATION_NAME NOT STARTING WITH 'RDB$' AND "
+                       "C.RDB$CONSTRAINT_TYPE IN ('PRIMARY KEY', "
+                       "'UNIQUE', 'FOREIGN KEY') ORDER BY 1, 2, 4, 5")
+            .arg(Ours.arg("C.RDB$CONSTRAINT_NAME"), IndexFields.arg('C'), IndexFields.arg('K'));
+    const QString Indexes =
+        QStringLiteral("SELECT TRIM(I.RDB$RELATION_NAME), TRIM(I.RDB$INDEX_NAME), "
+                       "COALESCE(I.RDB$UNIQUE_FLAG, 0), %1 FROM RDB$INDICES I WHERE "
+                       "COALESCE(I.RDB$SYSTEM_FLAG, 0) = 0 AND NOT EXISTS (SELECT 1 FROM "
+                       "RDB$RELATION_CONSTRAINTS C WHERE C.RDB$INDEX_NAME = I.RDB$INDEX_NAME) "
+                       "ORDER BY 1, 2")
+            .arg(IndexFields.arg('I'));
+    return QueryLines(Entry, Columns) + QueryLines(Entry, Keys) + QueryLines(Entry, Indexes);
+}
+
 class ImportWindow : public testing::TestWithParam<const char *>
 {
 protected:
@@ -107,14 +155,11 @@ protected:
 
     void SetUp() override
     {
-        DatabaseDescriptions().Clear();
-        DBAdapterMap()->SetText(QStringLiteral("IB\\FB=%1\r\nBDE\\ODBC=%2")
-                                    .arg(TestPaths::Built("DovIB"), TestPaths::Built("DovBDE")));
-        FEngine = QString::fromLatin1(GetParam());
         FEntry = MakeConnection(QStringLiteral("shop"));
-        for (const QString &Statement : QString::fromUtf8(ShopScript).split(u';'))
+        for (const QString &Statement : QString::fromUtf8(ShopScript).split(u';')) {
             if (!Statement.trimmed().isEmpty())
                 FEntry->ExecuteSQL(Statement);
+        }
         FTarget.SetTargetDB(FEngine);
         FTargetDiagram.SetDocument(&FTarget);
         FWindow.Host.Schema = [this] { return &FTarget; };
@@ -128,28 +173,20 @@ protected:
         };
         FWindow.resize(900, 600);
     }
-    void TearDown() override { DatabaseDescriptions().Clear(); }
 
-    TDovDatabaseDescription *MakeConnection(const QString &Name)
+    TDovDatabaseDescription *MakeConnection(const QString &Name) { return FDatabases.Make(Name); }
+    // Runs the create script of the open schema on a new database of that
+    // name, statement by statement; every statement must succeed.
+    void CreateFrom(const QString &Name)
     {
-        TDovDatabaseDescription *Entry =
-            DatabaseDescriptions().Add(std::make_unique<TDovDatabaseDescription>());
-        Entry->DatabaseName = Name;
-        Entry->TargetDB = FEngine;
-        if (FEngine == QStringLiteral("SQLite")) {
-            const QString File = FFolder.filePath(Name + QStringLiteral(".db"));
-            QFile(File).open(QIODevice::WriteOnly);
-            Entry->ConnectionString =
-                QStringLiteral("DRIVER=SQLite3;Database=%1;NoCreat=1").arg(File);
-        } else {
-            if (!FServer.Running()) {
-                QString Problem;
-                EXPECT_TRUE(FServer.Start(&Problem)) << Problem.toStdString();
+        TDovDatabaseDescription *Fresh = MakeConnection(Name);
+        const QString Script = FindEngineProfile(FEngine)->GetCreateSchemaSQL(&FTarget);
+        const QString Term = FindEngineProfile(FEngine)->GetStatementTerm();
+        for (const QString &Statement : Script.split(Term.isEmpty() ? QStringLiteral(";") : Term)) {
+            if (!Statement.trimmed().isEmpty() && !Statement.trimmed().startsWith("--")) {
+                EXPECT_NO_THROW(Fresh->ExecuteSQL(Statement)) << Statement.toStdString();
             }
-            FServer.CreateDatabase(Name);
-            Entry->ConnectionString = FServer.ConnectionString(Name);
         }
-        return Entry;
     }
     void ChooseDatabase(const QString &Name)
     {
@@ -162,18 +199,19 @@ protected:
     }
     QString Structure(const QString &Name)
     {
+        if (FEngine == QStringLiteral("Firebird"))
+            return FirebirdStructure(FDatabases.Entry(Name));
         if (FEngine == QStringLiteral("SQLite"))
-            return SqliteStructure(FFolder.filePath(Name + QStringLiteral(".db")));
+            return SqliteStructure(FDatabases.FilePath(Name));
         // pg_dump marks its output with a random key on \restrict lines.
-        QStringList Lines = FServer.DumpSchema(Name).split(u'\n');
+        QStringList Lines = FDatabases.Server.DumpSchema(Name).split(u'\n');
         Lines.removeIf(
             [](const QString &Line) { return Line.contains(QStringLiteral("restrict ")); });
         return Lines.join(u'\n');
     }
 
-    QString FEngine;
-    QTemporaryDir FFolder;
-    TPostgresCluster FServer;
+    const QString FEngine = QString::fromLatin1(GetParam());
+    TEngineDatabases FDatabases{FEngine};
     TDovDatabaseDescription *FEntry = nullptr;
     TDatabaseSchema FTarget;
     TDiagram FTargetDiagram;
@@ -191,7 +229,7 @@ TEST_P(ImportWindow, ReverseEngineeredObjectsAllImported)
     EXPECT_EQ(FWindow.ImportSchema()->GetTableDefs()->Count(), 4);
     EXPECT_EQ(FWindow.ImportSchema()->GetRelationships()->Count(), 3);
     FWindow.show();
-    FWindow.grab().save(FFolder.filePath("window.png"));
+    FWindow.grab().save(FDatabases.Folder.filePath("window.png"));
     if (qEnvironmentVariableIsSet("IMPORT_SHOTS"))
         FWindow.grab().save(
             QStringLiteral("%1/import-%2.png").arg(qEnvironmentVariable("IMPORT_SHOTS"), FEngine));
@@ -209,15 +247,54 @@ TEST_P(ImportWindow, ReverseEngineeredObjectsAllImported)
     EXPECT_EQ(FTargetDiagram.PageCount(), 1);
 
     // The create script of the imported schema makes the same structure.
-    TDovDatabaseDescription *Fresh = MakeConnection(QStringLiteral("fresh"));
-    const QString Script = FindEngineProfile(FEngine)->GetCreateSchemaSQL(&FTarget);
-    const QString Term = FindEngineProfile(FEngine)->GetStatementTerm();
-    for (const QString &Statement : Script.split(Term.isEmpty() ? QStringLiteral(";") : Term))
-        if (!Statement.trimmed().isEmpty() && !Statement.trimmed().startsWith("--"))
-            Fresh->ExecuteSQL(Statement);
-    Fresh->SetConnected(false);
-    FEntry->SetConnected(false);
-    EXPECT_EQ(Structure("fresh"), Structure("shop")) << Script.toStdString();
+    CreateFrom(QStringLiteral("fresh"));
+    EXPECT_EQ(Structure("fresh"), Structure("shop"));
+}
+
+// A table with a primary key and a unique key, named by the script or by the
+// engine, and foreign keys to both: every key comes through the window with
+// its name, and the create script of the result makes every foreign key.
+TEST_P(ImportWindow, PrimaryAndUniqueKeysOfATableBothImported)
+{
+    FEntry = MakeConnection(QStringLiteral("keys"));
+    for (const char *Statement :
+         {"create table t1 (id integer not null, name varchar(20) not null unique, "
+          "primary key (id))",
+          "create table t2 (id integer not null, code varchar(10) not null, "
+          "constraint pk_t2 primary key (id), constraint uq_t2 unique (code))",
+          "create table t3 (id integer not null primary key, "
+          "t1_name varchar(20) references t1 (name), "
+          "t2_code varchar(10) constraint fk_t3_t2 references t2 (code), "
+          "t1_id integer references t1 (id))"})
+        FEntry->ExecuteSQL(QString::fromLatin1(Statement));
+    ChooseDatabase(QStringLiteral("keys"));
+    FWindow.show();
+    for (const char *Command : {"actImportReverse", "actImportSelObjects"}) {
+        auto *Button = FWindow.findChild<QPushButton *>(QString::fromLatin1(Command));
+        ASSERT_TRUE(Button && Button->isEnabled()) << Command;
+        QTest::mouseClick(Button, Qt::LeftButton);
+    }
+
+    const auto Keys = [this](const char *Table) {
+        QStringList Result;
+        TTableDefinition *Found = FTarget.FindTable(QString::fromLatin1(Table));
+        if (!Found)
+            return Result;
+        for (int I = 0; I < Found->GetIndexDefs()->Count(); ++I) {
+            TIndexDefinition *Index = Found->GetIndexDefs()->GetItem(I);
+            if (Index->GetUnique())
+                Result.append((Index->GetPrimaryKey() ? QStringLiteral("primary ")
+                                                      : QStringLiteral("unique ")) +
+                              Index->GetName().toLower() + u' ' + Index->GetFields().toLower());
+        }
+        Result.sort();
+        return Result;
+    };
+    EXPECT_EQ(Keys("T1").size(), 2) << Keys("T1").join('|').toStdString();
+    EXPECT_EQ(Keys("T2"), QStringList({"primary pk_t2 id", "unique uq_t2 code"}));
+    EXPECT_EQ(FTarget.GetRelationships()->Count(), 3);
+    CreateFrom(QStringLiteral("fresh"));
+    EXPECT_EQ(Structure("fresh"), Structure("keys"));
 }
 
 TEST_P(ImportWindow, ScriptFileGivesTheSchemaOfTheCatalog)
@@ -231,7 +308,7 @@ TEST_P(ImportWindow, ScriptFileGivesTheSchemaOfTheCatalog)
         FromCatalog.append(Table->GetName().toLower() + ":" +
                            Table->GetPrimaryKeyFields().toLower());
     }
-    const QString File = FFolder.filePath("shop.sql");
+    const QString File = FDatabases.Folder.filePath("shop.sql");
     QFile Out(File);
     ASSERT_TRUE(Out.open(QIODevice::WriteOnly));
     Out.write(ShopScript);
@@ -255,7 +332,8 @@ TEST_P(ImportWindow, ScriptFileGivesTheSchemaOfTheCatalog)
     EXPECT_EQ(FWindow.ImportSchema()->GetRelationships()->Count(), 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, ImportWindow, testing::Values("SQLite", "PostgreSQL"));
+INSTANTIATE_TEST_SUITE_P(Engines, ImportWindow,
+                         testing::Values("SQLite", "PostgreSQL", "Firebird"));
 
 } // namespace
 

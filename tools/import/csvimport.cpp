@@ -19,6 +19,9 @@ constexpr int CsvBlockSize = 1024;
 constexpr qsizetype FlushSize = 64 * 1024;
 
 const QString SNull = QStringLiteral("NULL");
+// The [Engine] key of a profile that gives the statement beginning a
+// transaction, on engines where a statement begins one.
+const QString StartTransactionKey = QStringLiteral("StartTransaction");
 
 TFormatSettings SourceSettings(const TCsvValueFormat &Format, int Type)
 {
@@ -372,7 +375,12 @@ TCsvScriptResult GenerateCsvScript(const TCsvScriptOptions &Options,
     TCsvRecord Record;
     QList<QString> Converted(ColumnCount);
     int Line = 0;
-    bool CommitPending = true;
+    // Where a statement begins a transaction (SQLite, PostgreSQL), each run
+    // of rows begins with it, so that its COMMIT has a transaction to end on
+    // a connection that commits every statement on its own. Elsewhere the
+    // client holds a transaction all along, which the COMMIT ends.
+    const QString StartTransaction = Profile.EngineValue(StartTransactionKey).trimmed();
+    bool InTransaction = StartTransaction.isEmpty();
     for (;;) {
         int Overflow = -1;
         if (!ReadCsvRecord(Lexer, Record, ColumnCount, &Overflow))
@@ -398,21 +406,23 @@ TCsvScriptResult GenerateCsvScript(const TCsvScriptOptions &Options,
                                     false);
             }
         }
+        if (!InTransaction && !StartTransaction.isEmpty())
+            Script += StartTransaction + QStringLiteral(";\n");
+        InTransaction = true;
         Script += Head;
         for (const TTemplatePart &Part : Template)
             Script += Part.Column < 0 ? Part.Text : Converted.at(Part.Column);
         Script += QStringLiteral(");\n");
         ++Result.Rows;
-        CommitPending = true;
         if (Options.CommitAfter > 0 && Result.Rows % Options.CommitAfter == 0) {
             Script += QStringLiteral("COMMIT;\n");
-            CommitPending = false;
+            InTransaction = false;
         }
         Flush(false);
         if (OnRow)
             OnRow(Result.Rows);
     }
-    if (CommitPending)
+    if (InTransaction)
         Script += QStringLiteral("COMMIT;\n");
     Flush(true);
     return Result;

@@ -1,6 +1,8 @@
 // Turning a delimited text file into an SQL script: reading its records into
 // columns, converting values by column type, and writing an optional CREATE
-// TABLE with one INSERT per data record and COMMIT statements at an interval.
+// TABLE with one INSERT per data record and COMMIT statements at an interval
+// (each run of rows begun by the engine's statement that begins a
+// transaction, where it has one).
 #pragma once
 
 #include "tools/import/export.h"

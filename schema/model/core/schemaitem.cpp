@@ -760,12 +760,18 @@ TSchemaCollectionItem *TSchemaItemsCollection::FindMatchingItem(TSchemaCollectio
     return nullptr;
 }
 
+// Items match by name. An item without a name (a key whose name the engine
+// makes) matches none: those of this collection go, and every one of the
+// source is added.
 void TSchemaItemsCollection::MergeItems(TSchemaItemsCollection *Source)
 {
+    const auto match = [](const TSchemaItemsCollection *Items, const TSchemaCollectionItem *Item) {
+        return Item->GetName().isEmpty() ? nullptr : Items->Find(Item->GetName());
+    };
     int i = 0;
     while (i < Count()) {
         TSchemaCollectionItem *item = GetItem(i);
-        if (TSchemaCollectionItem *src = Source->Find(item->GetName())) {
+        if (TSchemaCollectionItem *src = match(Source, item)) {
             item->Assign(src);
             ++i;
         } else {
@@ -774,7 +780,7 @@ void TSchemaItemsCollection::MergeItems(TSchemaItemsCollection *Source)
     }
     for (int j = 0; j < Source->Count(); ++j) {
         TSchemaCollectionItem *src = Source->GetItem(j);
-        if (IndexOf(src->GetName()) < 0)
+        if (!match(this, src))
             static_cast<TSchemaCollectionItem *>(Add())->Assign(src);
     }
 }

@@ -399,3 +399,22 @@ TEST(SchemaItem, CollectionOperations)
     EXPECT_EQ(seqs->GetItem(0)->GetDescription(), QStringLiteral("from source"));
     EXPECT_EQ(seqs->GetItem(1)->GetName(), QStringLiteral("d"));
 }
+
+// Keys whose names the engine makes have none: a merge keeps each of them.
+TEST(SchemaItem, MergeKeepsEveryUnnamedItem)
+{
+    TDatabaseSchema schema;
+    TIndexDefinitions *indexes = schema.GetTableDefs()->Add()->GetIndexDefs();
+    indexes->Add()->SetFields(QStringLiteral("OLD"));
+    TDatabaseSchema other;
+    TIndexDefinitions *source = other.GetTableDefs()->Add()->GetIndexDefs();
+    for (const char *fields : {"ID", "NAME", "CODE"})
+        source->Add()->SetFields(QString::fromLatin1(fields));
+    source->GetItem(2)->SetName(QStringLiteral("UQ_CODE"));
+
+    indexes->MergeItems(source);
+    QStringList merged;
+    for (int i = 0; i < indexes->Count(); ++i)
+        merged.append(indexes->GetItem(i)->GetName() + u':' + indexes->GetItem(i)->GetFields());
+    EXPECT_EQ(merged, QStringList({":ID", ":NAME", "UQ_CODE:CODE"}));
+}
