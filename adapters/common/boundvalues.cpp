@@ -1,8 +1,8 @@
 #include "adapters/common/boundvalues.h"
 
-#include "rtl/text/sysutils.h"
+#include "data/types/decimaltext.h"
 
-#include <QLocale>
+#include "rtl/text/sysutils.h"
 
 #include <optional>
 
@@ -86,23 +86,6 @@ TDovBoundKind ValueKind(const TVariant &Value)
     }
 }
 
-// The exact text of a number: currency with its four decimals, text as
-// written (when it is a number, else the variant's conversion error); other
-// numbers as their shortest exact text.
-QByteArray DecimalText(const TVariant &Value)
-{
-    if (Value.Type() == varCurrency)
-        return ScaledDecimalText(Value.ToCurrencyScaled(), 4).toLatin1();
-    if (VarIsOrdinal(Value))
-        return QByteArray::number(Value.ToInt64());
-    if (VarIsFloat(Value))
-        return QByteArray::number(Value.ToDouble(), 'g', QLocale::FloatingPointShortest);
-    const TVariant text(Value.ToString().trimmed());
-    // Text that is no number raises here, before it reaches a statement.
-    text.ToDouble();
-    return text.ToString().toUtf8();
-}
-
 // A floating-point column takes exact text and currency as they are, so
 // that the engine converts their digits rather than a double's.
 bool IsExactForFloat(const TVariant &Value)
@@ -111,15 +94,6 @@ bool IsExactForFloat(const TVariant &Value)
 }
 
 } // namespace
-
-QString ScaledDecimalText(qint64 Scaled, int Decimals)
-{
-    const quint64 magnitude = Scaled < 0 ? 0 - quint64(Scaled) : quint64(Scaled);
-    QString digits = QString::number(magnitude).rightJustified(Decimals + 1, u'0');
-    if (Decimals > 0)
-        digits.insert(digits.size() - Decimals, u'.');
-    return Scaled < 0 ? u'-' + digits : digits;
-}
 
 TDovBoundData BoundData(const TDovBoundValue &Value)
 {
@@ -143,7 +117,7 @@ TDovBoundData BoundData(const TDovBoundValue &Value)
         data.Float = value.ToDouble();
         break;
     case TDovBoundKind::Decimal:
-        data.Bytes = DecimalText(value);
+        data.Bytes = DecimalText(value).toUtf8();
         break;
     case TDovBoundKind::Date:
     case TDovBoundKind::Time:

@@ -51,10 +51,6 @@ struct ORVANE_ADAPTERS_COMMON_EXPORT TDovBoundData
     QByteArray Bytes;
 };
 
-// The exact text of an integer scaled by 10 to the power of Decimals, with
-// all its decimals: "-12.30" of -1230 and 2, "0.05" of 5 and 2.
-ORVANE_ADAPTERS_COMMON_EXPORT QString ScaledDecimalText(qint64 Scaled, int Decimals);
-
 // Raises EVariantTypeCastError when the value does not convert to the
 // column's kind. A floating-point column takes text and currency as exact
 // decimals.

@@ -3,6 +3,7 @@
 #include "adapters/common/boundvalues.h"
 #include "adapters/ib/ibblob.h"
 #include "adapters/ib/ibcharset.h"
+#include "data/types/decimaltext.h"
 #include "rtl/text/exceptions.h"
 
 #include <QByteArray>

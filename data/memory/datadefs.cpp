@@ -2,6 +2,7 @@
 
 #include "data/memory/datarecord.h"
 #include "data/memory/storage/compacttext.h"
+#include "data/types/decimaltext.h"
 
 #include "rtl/text/sysutils.h"
 
@@ -32,6 +33,7 @@ constexpr std::array<TTypeInfo, DovDataTypeCount> TypeInfos = {{
     {"Memo", 4},
     {"Blob", 4},
     {"Reference", 4},
+    {"BCD", 4},
 }};
 
 template <class T> int CompareOrdered(const void *A, const void *B)
@@ -191,6 +193,9 @@ int CompareValues(const void *A, const void *B, TDovDataType DataType, TDovCompa
         result = CompareTexts(CompactTextView(A, a), CompactTextView(B, b), Options);
         break;
     }
+    case ddtBCD:
+        result = CompareDecimalTexts(CompactTextString(A), CompactTextString(B));
+        break;
     case ddtGuid:
         result = Sign(QString::compare(static_cast<const QUuid *>(A)->toString(),
                                        static_cast<const QUuid *>(B)->toString()));

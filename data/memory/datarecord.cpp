@@ -24,6 +24,7 @@ int RecordValueSize(TDovDataType Type)
     case ddtString:
     case ddtWideString:
     case ddtMemo:
+    case ddtBCD:
         return CompactTextSize;
     case ddtBlob:
         return int(sizeof(QByteArray));
@@ -42,6 +43,7 @@ int RecordValueAlign(TDovDataType Type)
     case ddtString:
     case ddtWideString:
     case ddtMemo:
+    case ddtBCD:
         return int(alignof(quint64));
     case ddtBlob:
         return int(alignof(QByteArray));
@@ -57,9 +59,19 @@ bool IsTextType(TDovDataType Type)
     return Type == ddtString || Type == ddtWideString || Type == ddtMemo;
 }
 
+namespace {
+
+// Texts and exact numbers are held as compact texts.
+bool IsCompactText(TDovDataType Type)
+{
+    return IsTextType(Type) || Type == ddtBCD;
+}
+
+} // namespace
+
 bool RecordValueIsObject(TDovDataType Type)
 {
-    return IsTextType(Type) || Type == ddtBlob;
+    return IsCompactText(Type) || Type == ddtBlob;
 }
 
 void ConstructRecordValue(TDovDataType Type, void *Value)
@@ -73,13 +85,13 @@ void DestroyRecordValue(TDovDataType Type, void *Value, TDovTextStore &Texts)
 {
     if (Type == ddtBlob)
         static_cast<QByteArray *>(Value)->~QByteArray();
-    else if (IsTextType(Type))
+    else if (IsCompactText(Type))
         FreeCompactText(Value, Texts);
 }
 
 void CopyRecordValue(TDovDataType Type, void *Dest, const void *Source, TDovTextStore &Texts)
 {
-    if (IsTextType(Type)) {
+    if (IsCompactText(Type)) {
         FreeCompactText(Dest, Texts);
         CopyCompactText(Dest, Source, Texts);
         return;
@@ -91,7 +103,7 @@ void AssignRecordValue(TDovDataType Type, void *Dest, const void *Value, TDovTex
 {
     if (Type == ddtBlob) {
         *static_cast<QByteArray *>(Dest) = *static_cast<const QByteArray *>(Value);
-    } else if (IsTextType(Type)) {
+    } else if (IsCompactText(Type)) {
         FreeCompactText(Dest, Texts);
         StoreCompactText(Dest, *static_cast<const QString *>(Value), Texts);
     } else {
@@ -103,7 +115,7 @@ void ClearRecordValue(TDovDataType Type, void *Value, TDovTextStore &Texts)
 {
     if (Type == ddtBlob)
         static_cast<QByteArray *>(Value)->clear();
-    else if (IsTextType(Type))
+    else if (IsCompactText(Type))
         FreeCompactText(Value, Texts);
     else
         std::memset(Value, 0, size_t(RecordValueSize(Type)));

@@ -1,7 +1,8 @@
 // How one value of each type is held in a row record: its size and
-// alignment, and how it is made, copied and freed. Texts of every kind are
-// compact texts (compacttext.h) whose longer characters lie in the table's
-// text store, blobs QByteArrays, GUIDs QUuids; references hold nothing.
+// alignment, and how it is made, copied and freed. Texts of every kind and
+// exact numbers (their decimal text) are compact texts (compacttext.h) whose
+// longer characters lie in the table's text store, blobs QByteArrays, GUIDs
+// QUuids; references hold nothing.
 #pragma once
 
 #include "data/memory/export.h"

@@ -1,11 +1,12 @@
 #include "data/memory/datarow.h"
 
-#include "data/memory/storage/compacttext.h"
 #include "data/memory/datacontainer.h"
 #include "data/memory/datamessages.h"
 #include "data/memory/datarecord.h"
 #include "data/memory/datatable.h"
+#include "data/memory/storage/compacttext.h"
 #include "data/memory/storage/rowstorage.h"
+#include "data/types/decimaltext.h"
 
 #include "rtl/data/variant.h"
 #include "rtl/streams/filer.h"
@@ -59,6 +60,7 @@ TVariant VariantOf(const TDovDataColumn *Column, const void *Value)
     case ddtString:
     case ddtWideString:
     case ddtMemo:
+    case ddtBCD:
         return TVariant(CompactTextString(Value));
     case ddtBlob:
         return TVariant::FromBytes(*static_cast<const QByteArray *>(Value));
@@ -293,6 +295,11 @@ void TDovDataRow::SetValue(TDovDataColumn *Column, const TVariant &Value)
     case ddtWideString:
     case ddtMemo: {
         const QString value = Value.ToString();
+        SetValueRaw(Column, &value);
+        return;
+    }
+    case ddtBCD: {
+        const QString value = DecimalText(Value);
         SetValueRaw(Column, &value);
         return;
     }
@@ -572,6 +579,7 @@ void TDovDataRow::WriteData(TWriter *Writer) const
             break;
         case ddtString:
         case ddtMemo:
+        case ddtBCD:
             Writer->WriteString(CompactTextString(value));
             break;
         case ddtBlob:
@@ -623,6 +631,7 @@ void TDovDataRow::ReadData(TReader *Reader, const QList<TDovColumnMapInfo> &Colu
         case ddtMemo:
         case ddtWideString:
         case ddtBlob:
+        case ddtBCD:
             text = Reader->ReadString();
             value = &text;
             break;

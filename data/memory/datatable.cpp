@@ -213,6 +213,7 @@ void TDovDataTable::InitDefaultRow()
         case ddtLargeInt:
         case ddtInteger:
         case ddtFloat:
+        case ddtBCD:
             FDefaultRow->SetValue(column, TVariant(0));
             break;
         case ddtBoolean:

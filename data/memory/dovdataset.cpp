@@ -1,14 +1,14 @@
 #include "data/memory/dovdataset.h"
 
 #include "data/expr/evaluator.h"
-#include "data/memory/storage/blobstream.h"
-#include "data/memory/storage/compacttext.h"
 #include "data/memory/datacontainer.h"
 #include "data/memory/datamessages.h"
 #include "data/memory/datarecord.h"
 #include "data/memory/datarow.h"
 #include "data/memory/datasetcontext.h"
 #include "data/memory/rowset.h"
+#include "data/memory/storage/blobstream.h"
+#include "data/memory/storage/compacttext.h"
 #include "data/types/fieldtypemap.h"
 
 #include "rtl/objects/scopeexit.h"
@@ -22,6 +22,28 @@ namespace {
 const QString SDefaultTableName = QStringLiteral("Table");
 const QString SRecordNotFound = QStringLiteral("Record not found");
 const QString SFieldNotBound = QStringLiteral("Field '%1' is not bound to a column");
+
+// The column type that holds a field type's values: exact numbers keep
+// every digit as their decimal text.
+TDovDataType ColumnDataType(DB::TFieldType Type)
+{
+    switch (Type) {
+    case DB::TFieldType::ftCurrency:
+    case DB::TFieldType::ftBCD:
+    case DB::TFieldType::ftFMTBcd:
+        return ddtBCD;
+    default:
+        return FieldTypeToDataType(Type);
+    }
+}
+
+// A currency field's value as a currency, which its column holds as text.
+TVariant AsCurrency(const TVariant &Value)
+{
+    return VarIsNull(Value) || VarIsEmpty(Value)
+               ? Value
+               : TVariant::FromCurrencyScaled(Value.ToCurrencyScaled());
+}
 
 // Values of several fields: one value, or an array for several.
 TVariant FieldValues(TDataSet *DataSet, const QString &FieldNames)
@@ -272,7 +294,7 @@ void TDovDataSet::CreateTableFromFields()
         TDovDataColumn *column = columns->Add();
         // A query may return two columns of one name: the table keeps them apart.
         column->SetName(columns->MakeUniqueName(def.Name, 0));
-        column->SetDataType(FieldTypeToDataType(def.DataType));
+        column->SetDataType(ColumnDataType(def.DataType));
         column->SetDataLength(quint16(qBound(0, def.Size, 0xFFFF)));
         column->SetRequired(def.Required);
         column->SetReadOnly(def.ReadOnly);
@@ -487,6 +509,8 @@ TVariant TDovDataSet::GetFieldData(int FieldIndex) const
     if (const qsizetype shown = ShownTextLength(FieldIndex, column);
         shown > 0 && CompactTextLength(value) > shown)
         return TVariant(CompactTextString(value).left(shown));
+    if (Fields(FieldIndex)->DataType() == DB::TFieldType::ftCurrency)
+        return AsCurrency(row->GetValue(column));
     return row->GetValue(column);
 }
 
@@ -506,7 +530,10 @@ void TDovDataSet::StoreFieldValue(TDovDataRow *Row, int FieldIndex, const TVaria
         Row->SetValueRaw(column, &guid);
         return;
     }
-    Row->SetValue(column, Value);
+    // Currency is rounded to its four decimals, and refused out of its range.
+    Row->SetValue(column, Fields(FieldIndex)->DataType() == DB::TFieldType::ftCurrency
+                              ? AsCurrency(Value)
+                              : Value);
 }
 
 int TDovDataSet::AppendRecords(TDataSet *Source, int Count)

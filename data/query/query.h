@@ -78,6 +78,9 @@ public:
     // statement together with its bound filters.
     void GetStatementSQL(TDovQueryStatement *Statement, QString &SQL);
     QString StatementSQL(TDovQueryStatement *Statement = nullptr);
+    // The SQL text of a sub-select with its first visible result column
+    // named FirstColumnAlias, whatever alias the column has.
+    QString SubSelectSQL(TDovQueryStatement *Statement, const QString &FirstColumnAlias);
     // The SQL of the enabled expressions of a group, each in parentheses,
     // joined by the group's operator keyword; empty without any.
     void GetFilterSQL(const TDovFilterExpressions *Expressions, QString &SQL);

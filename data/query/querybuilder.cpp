@@ -1,6 +1,7 @@
 #include "data/query/querybuilder.h"
 
 #include "data/query/querydates.h"
+#include "data/types/decimaltext.h"
 #include "data/types/parameters.h"
 #include "rtl/data/variant.h"
 #include "rtl/objects/stringlist.h"
@@ -79,6 +80,9 @@ void TDovQueryBuilder::GetConstSQL(const QString &Name, QString &SQL)
         return;
     case ddtFloat:
         SQL = FloatToStr(value.ToDouble());
+        return;
+    case ddtBCD:
+        SQL = DecimalText(value);
         return;
     case ddtDateTime:
         FormatSQLDateTime(vtDateTime, text, value.ToDouble());
@@ -199,6 +203,7 @@ TDovValueType DataTypeToValueType(TDovDataType DataType)
     case ddtBoolean:
         return vtBoolean;
     case ddtFloat:
+    case ddtBCD:
         return vtFloat;
     case ddtDateTime:
         return vtDateTime;

@@ -13,13 +13,16 @@ class TDovQuerySQLWriter
 public:
     explicit TDovQuerySQLWriter(TDovQuery *Query) : FQuery(Query) {}
 
-    QString Statement(TDovQueryStatement *Statement, bool WithFilters);
+    // FirstColumnAlias, when given, names the first visible result column.
+    QString Statement(TDovQueryStatement *Statement, bool WithFilters,
+                      const QString &FirstColumnAlias = QString());
     QString FilterText(const TDovFilterExpressions *Expressions);
 
 private:
     QString NL() const { return FQuery->NewLine(); }
     QString ColumnExpression(const TDovQueryColumn *Column, const TDovQueryStatement *Statement);
-    QString ColumnSelect(const TDovQueryColumn *Column, const TDovQueryStatement *Statement);
+    QString ColumnSelect(const TDovQueryColumn *Column, const TDovQueryStatement *Statement,
+                         const QString &Alias);
     QString TableReference(TDovTableItem *Table);
     QString FromTable(TDovFromTable *Table);
     QString Join(TDovTableJoin *Join);
@@ -33,7 +36,8 @@ private:
     TDovQuery *FQuery;
 };
 
-QString TDovQuerySQLWriter::Statement(TDovQueryStatement *Statement, bool WithFilters)
+QString TDovQuerySQLWriter::Statement(TDovQueryStatement *Statement, bool WithFilters,
+                                      const QString &FirstColumnAlias)
 {
     if (Statement->IsRoot()) {
         FQuery->FIndentLevel = 0;
@@ -58,10 +62,12 @@ QString TDovQuerySQLWriter::Statement(TDovQueryStatement *Statement, bool WithFi
             const TDovQueryColumn *column = columns->GetItem(i);
             if (!column->GetVisible())
                 continue;
+            const QString alias =
+                first && !FirstColumnAlias.isEmpty() ? FirstColumnAlias : column->GetColumnAlias();
             if (!first)
                 sql += u',';
             first = false;
-            sql += NL() + ColumnSelect(column, Statement);
+            sql += NL() + ColumnSelect(column, Statement, alias);
         }
         FQuery->Outdent();
         sql += NL();
@@ -180,12 +186,11 @@ QString TDovQuerySQLWriter::ColumnExpression(const TDovQueryColumn *Column,
 }
 
 QString TDovQuerySQLWriter::ColumnSelect(const TDovQueryColumn *Column,
-                                         const TDovQueryStatement *Statement)
+                                         const TDovQueryStatement *Statement, const QString &Alias)
 {
     QString text = ColumnExpression(Column, Statement);
-    if (!Column->GetColumnAlias().isEmpty() && Column->GetExpression() != QLatin1String("*"))
-        text += u' ' + FQuery->Quoted(Column->GetColumnAlias(),
-                                      Statement->IsRoot() ? ditColumnAlias : ditColumnName);
+    if (!Alias.isEmpty() && Column->GetExpression() != QLatin1String("*"))
+        text += u' ' + FQuery->Quoted(Alias, Statement->IsRoot() ? ditColumnAlias : ditColumnName);
     return text;
 }
 
@@ -258,6 +263,11 @@ void TDovQuery::GetStatementSQL(TDovQueryStatement *Statement, QString &SQL)
 {
     TDovQuerySQLWriter writer(this);
     SQL = Statement ? writer.Statement(Statement, false) : writer.Statement(FStatement, true);
+}
+
+QString TDovQuery::SubSelectSQL(TDovQueryStatement *Statement, const QString &FirstColumnAlias)
+{
+    return TDovQuerySQLWriter(this).Statement(Statement, false, FirstColumnAlias);
 }
 
 void TDovQuery::GetFilterSQL(const TDovFilterExpressions *Expressions, QString &SQL)

@@ -10,6 +10,7 @@
 #include "data/query/querystatement.h"
 #include "rtl/text/exceptions.h"
 #include "rtl/text/htmlencode.h"
+#include "rtl/text/sysutils.h"
 #include "schema/files/xmltext.h"
 
 namespace {
@@ -56,6 +57,21 @@ template <class TProc> QString Indented(const TDovFilterExpression *Expression, 
     if (query)
         query->Outdent();
     return text;
+}
+
+// The name a result column of Statement has outside it as a derived table:
+// its alias, else its plain column name; empty for an aggregate or an
+// expression, which the engine names in its own way.
+QString ResultColumnName(const TDovQueryColumn *Column, const TDovQueryStatement *Statement)
+{
+    if (!Column->GetColumnAlias().isEmpty())
+        return Column->GetColumnAlias();
+    if (Statement->GetQueryType() == qtGrouped && !Column->GetAggregateFunction().isEmpty())
+        return QString();
+    if (Column->GetTableAlias().isEmpty() && !IsValidIdent(Column->GetExpression()) &&
+        Column->GetExpression() != QLatin1String("*"))
+        return QString();
+    return Column->GetExpression();
 }
 
 QString NewLine(const TDovQuery *Query)
@@ -327,7 +343,7 @@ void TDovInSelectCondition::GetSQL(const TDovFilterExpression *Expression, QStri
     // NOT IN gives no row at all when the sub-select yields a null; NOT
     // EXISTS over the sub-select's first result column does not. A typed
     // sub-select names no columns of its own, so it keeps NOT IN.
-    const TDovQueryStatement *subSelect = Operand(Expression, 1)->GetOperandStatement();
+    TDovQueryStatement *subSelect = Operand(Expression, 1)->GetOperandStatement();
     if (GetOperation() != QLatin1String("not in") || subSelect->GetQueryType() == qtCustomSQL) {
         SQL = value + u' ' + GetOperation() + u' ' + Indented(Expression, [&](TDovQuery *query) {
                   return NewLine(query) + u'(' + OperandSQL(Expression, 1) + u')';
@@ -341,16 +357,20 @@ void TDovInSelectCondition::GetSQL(const TDovFilterExpression *Expression, QStri
             first = columns->GetItem(i);
     if (!first)
         throw EListError(QStringLiteral("List index out of bounds (0)"));
-    const QString columnName =
-        first->GetColumnAlias().isEmpty() ? first->GetExpression() : first->GetColumnAlias();
+    const QString ownName = ResultColumnName(first, subSelect);
     SQL = QStringLiteral("not exists (") + Indented(Expression, [&](TDovQuery *query) {
               const QString alias =
                   QStringLiteral("X") + QString::number(query ? query->NextAliasNumber() : 1);
+              // A column that the engine names in its own way gets a name of ours.
+              const QString columnName =
+                  ownName.isEmpty() ? alias + QStringLiteral("_VALUE") : ownName;
+              const QString subSelectSQL = ownName.isEmpty() && query
+                                               ? query->SubSelectSQL(subSelect, columnName)
+                                               : OperandSQL(Expression, 1);
               const QString quoted = query ? query->Quoted(columnName, ditColumnName) : columnName;
-              return NewLine(query) + QStringLiteral("select 1 from (") +
-                     OperandSQL(Expression, 1) + QStringLiteral(") ") + alias +
-                     QStringLiteral(" where ") + alias + u'.' + quoted + QStringLiteral(" = ") +
-                     value + u')';
+              return NewLine(query) + QStringLiteral("select 1 from (") + subSelectSQL +
+                     QStringLiteral(") ") + alias + QStringLiteral(" where ") + alias + u'.' +
+                     quoted + QStringLiteral(" = ") + value + u')';
           });
 }
 

@@ -27,7 +27,9 @@ enum TDovDataType {
     ddtGuid = 11,
     ddtMemo = 12,
     ddtBlob = 13,
-    ddtReference = 14
+    ddtReference = 14,
+    // An exact number (BCD, currency) held as its decimal text.
+    ddtBCD = 15
 };
 Q_ENUM_NS(TDovDataType)
 
@@ -45,7 +47,7 @@ using enum DovDataTypes::TDovDataType;
 using enum DovDataTypes::TDovParamType;
 using enum DovDataTypes::TDovDataRowVersion;
 
-inline constexpr int DovDataTypeCount = 15;
+inline constexpr int DovDataTypeCount = 16;
 
 // The identifier of a data type ("ddtInteger").
 ORVANE_DATA_TYPES_EXPORT QString DovDataTypeName(TDovDataType Value);

@@ -76,6 +76,8 @@ std::optional<TFieldType> DataTypeToFieldType(TDovDataType Value)
         return TFieldType::ftMemo;
     case ddtBlob:
         return TFieldType::ftBlob;
+    case ddtBCD:
+        return TFieldType::ftBCD;
     default:
         return std::nullopt;
     }

@@ -15,6 +15,7 @@
 #include "data/adapter/adapterinterface.h"
 #include "data/connections/databasedescription.h"
 #include "data/connections/databases.h"
+#include "data/memory/dovdataset.h"
 #include "diagram/document/diagram.h"
 #include "rtl/data/dataset.h"
 #include "schema/model/core/databaseschema.h"
@@ -547,6 +548,39 @@ TEST(AutomationValues, VariantsCrossTheBusWhole)
         }
     }
     EXPECT_EQ(VarArrayToStr(StrToVarArray("bytes")), QByteArray("bytes"));
+}
+
+// A client's result packet gives the dataset its exact numbers whole: a BCD
+// as the text it is sent in, currency to its last decimal.
+TEST(AutomationValues, APacketKeepsItsExactNumbers)
+{
+    const QString big = QStringLiteral("12345678901234.5678");
+    const qint64 largestCurrency = std::numeric_limits<qint64>::max();
+    TVariant packet = VarArrayCreate({0, 1, 0, 3}, varVariant);
+    const struct
+    {
+        const char *Name;
+        DB::TFieldType Type;
+        TVariant Value;
+    } columns[] = {
+        {"N", DB::TFieldType::ftBCD, TVariant(big)},
+        {"C", DB::TFieldType::ftCurrency, TVariant::FromCurrencyScaled(largestCurrency)}};
+    for (int c = 0; c < 2; ++c) {
+        packet.PutElement({c, 0}, TVariant(QString::fromLatin1(columns[c].Name)));
+        packet.PutElement({c, 1}, TVariant(int(columns[c].Type)));
+        packet.PutElement({c, 2}, TVariant(4));
+        packet.PutElement({c, 3}, columns[c].Value);
+    }
+    const TEchoing echoing;
+    const QDBusMessage reply = echoing.Send(VariantToBus(packet));
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    TDovDataSet dataSet;
+    dataSet.LoadResultPacket(VariantFromBus(qdbus_cast<QDBusVariant>(reply.arguments().value(0))),
+                             false);
+    EXPECT_EQ(dataSet.FieldByName("N")->AsString(), big);
+    EXPECT_EQ(dataSet.FieldByName("N")->Value(), TVariant(big));
+    EXPECT_EQ(dataSet.FieldByName("C")->AsString(), QStringLiteral("922337203685477.5807"));
+    EXPECT_EQ(dataSet.FieldByName("C")->Value(), TVariant::FromCurrencyScaled(largestCurrency));
 }
 
 // Bounds that do not fit the elements given are refused, however far apart

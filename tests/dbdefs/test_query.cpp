@@ -139,24 +139,50 @@ void BuildQuantitiesQuery(TReferenceQuery &Q)
     Q.Where(QStringLiteral("gt"), {QStringLiteral("[P.PRICE]"), QStringLiteral("1.0")});
 }
 
-// The customers without orders, through "not in select".
-void BuildIdleCustomersQuery(TReferenceQuery &Q)
+// The names of the customers, in order, whose ID is not in the first
+// column of a sub-select over ORDERS O, which is returned without columns.
+TDovQueryStatement *BuildNotInOrdersQuery(TReferenceQuery &Q)
 {
     Q.From(QStringLiteral("CUSTOMERS"), QStringLiteral("C"));
-    Q.Column(QStringLiteral("C"), QStringLiteral("NAME"), QStringLiteral("NAME"));
-    TDovFilterExpression *idle = Q.Where(QStringLiteral("notinsel"), {QStringLiteral("[C.ID]")});
-    TDovQueryStatement *subSelect = idle->GetOperands()->GetItem(1)->GetOperandStatement();
+    Q.Column(QStringLiteral("C"), QStringLiteral("NAME"), QStringLiteral("NAME"))
+        ->SetOrderByIndex(0);
+    TDovFilterExpression *notIn = Q.Where(QStringLiteral("notinsel"), {QStringLiteral("[C.ID]")});
+    TDovQueryStatement *subSelect = notIn->GetOperands()->GetItem(1)->GetOperandStatement();
     TDovFromTable *orders = subSelect->GetFromTables()->Add();
     orders->SetTableName(QStringLiteral("ORDERS"));
     orders->SetTableAlias(QStringLiteral("O"));
-    TDovQueryColumn *column = subSelect->GetColumns()->Add();
+    return subSelect;
+}
+
+TDovQueryColumn *AddOrdersColumn(TDovQueryStatement *SubSelect, const QString &Field)
+{
+    TDovQueryColumn *column = SubSelect->GetColumns()->Add();
     column->SetTableAlias(QStringLiteral("O"));
-    column->SetExpression(QStringLiteral("CUSTOMER_ID"));
-    column->SetColumnAlias(QStringLiteral("CUSTOMER_ID"));
+    column->SetExpression(Field);
+    return column;
+}
+
+// The customers without orders, through "not in select".
+void BuildIdleCustomersQuery(TReferenceQuery &Q)
+{
+    AddOrdersColumn(BuildNotInOrdersQuery(Q), QStringLiteral("CUSTOMER_ID"))
+        ->SetColumnAlias(QStringLiteral("CUSTOMER_ID"));
+}
+
+// The customers who are not the first buyer (the smallest ID) of any
+// product: a grouped sub-select whose column is an aggregate without alias.
+void BuildLaterBuyersQuery(TReferenceQuery &Q)
+{
+    TDovQueryStatement *subSelect = BuildNotInOrdersQuery(Q);
+    subSelect->SetQueryType(qtGrouped);
+    AddOrdersColumn(subSelect, QStringLiteral("CUSTOMER_ID"))
+        ->SetAggregateFunction(QStringLiteral("MIN"));
+    AddOrdersColumn(subSelect, QStringLiteral("PRODUCT_ID"));
 }
 
 const QStringList QuantityRows = {QStringLiteral("Cleo|9"), QStringLiteral("Anna|3")};
 const QStringList IdleRows = {QStringLiteral("Bert")};
+const QStringList LaterBuyerRows = {QStringLiteral("Bert"), QStringLiteral("Cleo")};
 
 // The reference schema of an engine, with the foreign key from ORDERS to
 // PRODUCTS that the query joins through.
@@ -186,10 +212,22 @@ void CheckQueriesOn(TODBCConnection &Db, const TDBEngineProfile &Profile)
     const QString sql = quantities.RunnableSQL();
     EXPECT_EQ(RowLines(Db.Query(sql).Rows), QuantityRows) << sql.toStdString();
 
-    TReferenceQuery idle(schema.get(), Profile);
-    BuildIdleCustomersQuery(idle);
-    EXPECT_EQ(RowLines(Db.Query(idle.RunnableSQL()).Rows), IdleRows)
-        << idle.RunnableSQL().toStdString();
+    const struct
+    {
+        void (*Build)(TReferenceQuery &);
+        QStringList Rows;
+    } notInQueries[] = {{BuildIdleCustomersQuery, IdleRows},
+                        {BuildLaterBuyersQuery, LaterBuyerRows}};
+    for (const auto &notIn : notInQueries) {
+        TReferenceQuery query(schema.get(), Profile);
+        notIn.Build(query);
+        const QString text = query.RunnableSQL();
+        try {
+            EXPECT_EQ(RowLines(Db.Query(text).Rows), notIn.Rows) << text.toStdString();
+        } catch (const Exception &e) {
+            ADD_FAILURE() << e.Message().toStdString() << "\n" << text.toStdString();
+        }
+    }
 }
 
 } // namespace

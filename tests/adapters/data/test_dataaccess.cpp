@@ -437,6 +437,35 @@ TEST_P(DataAccess, TablesWriteTheirChangesBack)
               "\"PEOPLE; DROP TABLE PEOPLE\" is not a valid table name");
 }
 
+// Column names with quotes, with and without a key, reach the statements
+// only as quoted names: the values travel as parameters of their own.
+TEST_P(DataAccess, TablesWriteColumnsNamedWithQuotes)
+{
+    Exec(R"(CREATE TABLE QUOTED (ID INTEGER NOT NULL PRIMARY KEY, "it""s o'k" VARCHAR(20)))");
+    Exec(R"(CREATE TABLE QUOTED_LOOSE ("it""s o'k" VARCHAR(20), "a:b" VARCHAR(20)))");
+    Exec(R"(INSERT INTO QUOTED (ID, "it""s o'k") VALUES (1, 'before'))");
+    Exec(R"(INSERT INTO QUOTED_LOOSE ("it""s o'k", "a:b") VALUES ('before', 'x'))");
+    for (const char *name : {"QUOTED", "QUOTED_LOOSE"}) {
+        SCOPED_TRACE(name);
+        std::unique_ptr<TDovTableDataSet> table = FConnection->CreateTable(name);
+        table->Open();
+        table->Edit();
+        table->FieldByName(R"(it"s o'k)")->SetAsString("after");
+        EXPECT_EQ(ErrorOf([&] { table->Post(); }), "");
+        EXPECT_EQ(Column(QStringLiteral(R"(SELECT "it""s o'k" FROM %1)").arg(name)),
+                  QStringList({"after"}));
+        table->Append();
+        if (table->FindField("ID"))
+            table->FieldByName("ID")->SetAsInteger(2);
+        table->FieldByName(R"(it"s o'k)")->SetAsString("new");
+        EXPECT_EQ(ErrorOf([&] { table->Post(); }), "");
+        table->First();
+        table->Delete();
+        EXPECT_EQ(Column(QStringLiteral(R"(SELECT "it""s o'k" FROM %1)").arg(name)),
+                  QStringList({"new"}));
+    }
+}
+
 TEST_P(DataAccess, FindKeyLocatesByTheIndex)
 {
     std::unique_ptr<TDovTableDataSet> table = FConnection->CreateTable("PEOPLE");

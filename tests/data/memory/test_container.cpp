@@ -94,11 +94,12 @@ TEST(ContainerStream, StructureAndRowsRoundTrip)
                                      {"D", ddtDate},
                                      {"W", ddtWideString},
                                      {"M", ddtMemo},
-                                     {"X", ddtBlob}});
+                                     {"X", ddtBlob},
+                                     {"N", ddtBCD}});
     table->Columns()->Items(0)->SetPrimaryKey(true);
     AddValues(table, {7, qint64(1) << 40, true, 1.25, TVariant::FromDate(40000), "ü", "memo",
-                      TVariant::FromBytes(QByteArray("\x01\xff", 2))});
-    AddValues(table, {8, Null(), false, Null(), Null(), Null(), Null(), Null()});
+                      TVariant::FromBytes(QByteArray("\x01\xff", 2)), "12345678901234.5678"});
+    AddValues(table, {8, Null(), false, Null(), Null(), Null(), Null(), Null(), Null()});
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     source.WriteData(&buffer, true, true);
@@ -107,8 +108,10 @@ TEST(ContainerStream, StructureAndRowsRoundTrip)
     ReadInto(target, buffer.data());
     TDovDataTable *copy = target.Tables()->TableByName("T");
     ASSERT_EQ(copy->RowCount(), 2);
-    for (int c = 0; c < 8; ++c)
+    for (int c = 0; c < 9; ++c)
         EXPECT_EQ(ColumnTexts(copy, c), ColumnTexts(table, c)) << c;
+    EXPECT_EQ(copy->Row(0)->GetValue(copy->Columns()->Items(8)),
+              TVariant(QStringLiteral("12345678901234.5678")));
     EXPECT_TRUE(copy->Columns()->Items(0)->GetPrimaryKey());
     EXPECT_EQ(copy->Row(0)->GetValue(copy->Columns()->Items(7)).ToBytes(),
               QByteArray("\x01\xff", 2));

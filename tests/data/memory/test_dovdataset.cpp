@@ -98,6 +98,50 @@ TEST(DovDataSetPacket, DuplicateNamesAndWideTextsLoad)
     EXPECT_EQ(dataSet.Fields(2)->AsString(), "ü");
 }
 
+// Exact numbers keep every digit: BCD as the text they arrive in, currency
+// to its last decimal; they order and are found as numbers.
+TEST(DovDataSetPacket, ExactNumbersKeepEveryDigit)
+{
+    const QString big = QStringLiteral("12345678901234.5678");
+    const QString wide = QStringLiteral("-99999999999999999999.0000000001");
+    const qint64 largestCurrency = std::numeric_limits<qint64>::max();
+    TDovDataSet dataSet;
+    dataSet.LoadResultPacket(
+        Packet({"N", "F", "C"}, {TFieldType::ftBCD, TFieldType::ftFMTBcd, TFieldType::ftCurrency},
+               {{TVariant(big), TVariant(wide), TVariant::FromCurrencyScaled(largestCurrency)},
+                {TVariant(QStringLiteral("100.00")), TVariant(2.5),
+                 TVariant(QStringLiteral("-0.0001"))},
+                {TVariant(QStringLiteral("9.5")), Null(), TVariant(7)}},
+               2),
+        true);
+    TField *n = dataSet.FieldByName("N");
+    TField *f = dataSet.FieldByName("F");
+    TField *c = dataSet.FieldByName("C");
+    EXPECT_EQ(n->DataType(), TFieldType::ftBCD);
+    EXPECT_EQ(c->DataType(), TFieldType::ftCurrency);
+    EXPECT_EQ(n->AsString(), big);
+    EXPECT_EQ(n->Value(), TVariant(big));
+    EXPECT_EQ(f->AsString(), wide);
+    EXPECT_EQ(c->AsString(), QStringLiteral("922337203685477.5807"));
+    EXPECT_EQ(VarType(c->Value()), varCurrency);
+    EXPECT_EQ(c->Value().ToCurrencyScaled(), largestCurrency);
+    EXPECT_EQ(Column(dataSet, "F"), QStringList({wide, "2.5", ""}));
+    EXPECT_EQ(Column(dataSet, "C"), QStringList({"922337203685477.5807", "-0.0001", "7"}));
+
+    dataSet.SetOrderBy("N");
+    EXPECT_EQ(Column(dataSet, "N"), QStringList({"9.5", "100.00", big}));
+    EXPECT_TRUE(dataSet.Locate("N", TVariant(100)));
+    EXPECT_EQ(c->AsString(), QStringLiteral("-0.0001"));
+    EXPECT_TRUE(dataSet.Locate("C", TVariant::FromCurrencyScaled(largestCurrency)));
+    EXPECT_EQ(n->AsString(), big);
+    // What is no number, or lies beyond currency, is refused.
+    dataSet.Edit();
+    EXPECT_THROW(n->SetAsString(QStringLiteral("12,5")), Exception);
+    EXPECT_THROW(c->SetAsString(QStringLiteral("1E20")), Exception);
+    dataSet.Cancel();
+    EXPECT_EQ(n->AsString(), big);
+}
+
 TEST(DovDataSetPacket, BadPacketsRaiseClearErrors)
 {
     TDovDataSet dataSet;

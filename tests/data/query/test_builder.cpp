@@ -207,6 +207,7 @@ TEST(QueryBuilder, ConstantsAndVariantsAsSQL)
     } cases[] = {
         {"FLAG", ddtBoolean, TVariant(true), "-1"},
         {"RATE", ddtFloat, TVariant(0.25), "0.25"},
+        {"AMOUNT", ddtBCD, TVariant(QStringLiteral("12345678901234.5678")), "12345678901234.5678"},
         {"DAY", ddtDate, TVariant(EncodeDate(2024, 3, 5)), "'2024-03-05'"},
         {"TEXT", ddtString, TVariant(QStringLiteral("it's")), "'it''s'"},
         {"COUNT", ddtInteger, TVariant(12), "12"},

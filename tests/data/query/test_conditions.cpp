@@ -196,6 +196,48 @@ TEST_F(QueryFixture, NotInSelectIsWrittenAsNotExistsWithNumberedAliases)
     EXPECT_EQ(SQL(), sql);
 }
 
+// An aggregate or an expression has a name of the engine's own outside the
+// sub-select: the column is given a name of ours to compare with.
+TEST_F(QueryFixture, NotInSelectNamesAnAggregateOrExpressionColumn)
+{
+    const struct
+    {
+        const char *TableAlias;
+        const char *Expression;
+        const char *Aggregate;
+        const char *Column;
+    } cases[] = {
+        {"O", "CUSTOMER_ID", "MIN", "MIN(O.CUSTOMER_ID) X1_VALUE,"},
+        {"", "O.CUSTOMER_ID + 1", "", "O.CUSTOMER_ID + 1 X1_VALUE,"},
+    };
+    for (const auto &c : cases) {
+        TDovQuery query;
+        query.SetQueryBuilder(&Builder);
+        TDovFromTable *customers = query.GetStatement()->GetFromTables()->Add();
+        customers->SetTableName(QStringLiteral("CUSTOMERS"));
+        customers->SetTableAlias(QStringLiteral("C"));
+        TDovFilterExpression *expression = AddExpression(query.GetStatement()->GetWhereFilters(),
+                                                         QStringLiteral("notinsel"), {"[C.ID]"});
+        TDovQueryStatement *subSelect =
+            expression->GetOperands()->GetItem(1)->GetOperandStatement();
+        subSelect->SetQueryType(qtGrouped);
+        TDovFromTable *orders = subSelect->GetFromTables()->Add();
+        orders->SetTableName(QStringLiteral("ORDERS"));
+        orders->SetTableAlias(QStringLiteral("O"));
+        TDovQueryColumn *column = subSelect->GetColumns()->Add();
+        column->SetTableAlias(QString::fromLatin1(c.TableAlias));
+        column->SetExpression(QString::fromLatin1(c.Expression));
+        column->SetAggregateFunction(QString::fromLatin1(c.Aggregate));
+        TDovQueryColumn *product = subSelect->GetColumns()->Add();
+        product->SetTableAlias(QStringLiteral("O"));
+        product->SetExpression(QStringLiteral("PRODUCT_ID"));
+        const QString sql = query.StatementSQL();
+        EXPECT_TRUE(sql.contains(QString::fromLatin1(c.Column) + CRLF)) << sql.toStdString();
+        EXPECT_TRUE(sql.contains(QStringLiteral(") X1 where X1.X1_VALUE = C.ID))")))
+            << sql.toStdString();
+    }
+}
+
 TEST_F(QueryFixture, NotInSelectWithoutResultColumnsFails)
 {
     AddTable(QStringLiteral("CUSTOMERS"), QStringLiteral("C"));

@@ -15,7 +15,7 @@ TEST(DovDataType, OrdinalsAndNamesAreFixed)
     const QStringList names = {"ddtUnknown", "ddtSmallInt", "ddtLargeInt",   "ddtBoolean",
                                "ddtInteger", "ddtFloat",    "ddtDateTime",   "ddtDate",
                                "ddtTime",    "ddtString",   "ddtWideString", "ddtGuid",
-                               "ddtMemo",    "ddtBlob",     "ddtReference"};
+                               "ddtMemo",    "ddtBlob",     "ddtReference",  "ddtBCD"};
     ASSERT_EQ(names.size(), DovDataTypeCount);
     for (int i = 0; i < DovDataTypeCount; ++i)
         EXPECT_EQ(DovDataTypeName(TDovDataType(i)), names[i]);
