@@ -26,6 +26,7 @@
 #include "schema/checks/schematest.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
+#include "schema/engine/sqlcomment.h"
 #include "schema/files/declarationunit.h"
 #include "schema/files/xmlstream.h"
 #include "schema/files/xmltokenizer.h"
@@ -458,17 +459,9 @@ void TdmSchema::WriteSQLScript(const QString &FileName)
 {
     CheckSchemaProfile();
     const TEngineProfilePtr profile = GetEngineProfile(FSchema->GetTargetDB());
-    QString format = profile->CommentFormat();
-    if (format.isEmpty())
-        format = QStringLiteral("-- %s");
-    format += QStringLiteral(": %s");
-    const auto comment = [&format](const QString &Label, const QString &Value) {
-        QString line = format;
-        const int first = line.indexOf(QLatin1String("%s"));
-        line.replace(first, 2, Label);
-        const int second = line.indexOf(QLatin1String("%s"), first + Label.size());
-        line.replace(second, 2, SingleLine(Value));
-        return line;
+    const auto comment = [&profile](const QString &Label, const QString &Value) {
+        return CommentLines(profile->CommentFormat(),
+                            Label + QStringLiteral(": ") + SingleLine(Value));
     };
     QStringList lines;
     lines << profile->GetScriptHeader() << QString()

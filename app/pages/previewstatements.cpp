@@ -2,8 +2,8 @@
 
 #include "app/document/document.h"
 
-#include "rtl/text/sysutils.h"
 #include "schema/engine/engineprofile.h"
+#include "schema/engine/sqlcomment.h"
 #include "schema/model/objects/fielddefinition.h"
 #include "schema/model/objects/indexdefinition.h"
 #include "schema/model/objects/tabledefinition.h"
@@ -90,7 +90,7 @@ private:
     QString Q(const QString &Name) const { return FProfile.QuoteIdentifier(Name, FQuote); }
     QString Comment(const QString &Text) const
     {
-        return Format(FProfile.CommentFormat(), {SingleLine(Text)});
+        return CommentLines(FProfile.CommentFormat(), SingleLine(Text));
     }
     // "  Q(name) = :name": the parameter is the plain name.
     QString Condition(const QString &Name) const

@@ -8,6 +8,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <vector>
 
 using namespace VarConvert;
 
@@ -26,6 +27,10 @@ struct TVarArrayData
     QList<TVariant> Items;    // every element type but varByte
     QByteArray Bytes;         // varByte
     QPointer<QObject> Object; // varObject
+
+    TVarArrayData() = default;
+    TVarArrayData(const TVarArrayData &) = default;
+    ~TVarArrayData();
 
     // Position of an element, the first index varying fastest.
     qsizetype Offset(const int *Indices, qsizetype Count) const
@@ -131,6 +136,32 @@ const TVarArrayData &ArrayDimensions(const TVarArrayData *Array, int Dim)
 }
 
 } // namespace
+
+TVarArrayData::~TVarArrayData()
+{
+    // Arrays nested in arrays are let go of one after another by the
+    // outermost one, not one inside the other, so that however deep a
+    // nesting is it cannot exhaust the stack. An array let go of while that
+    // runs hands its own nested arrays to it.
+    thread_local std::vector<TVariant> *draining = nullptr;
+    // Elements shared with another list stay with it.
+    if (!Items.isDetached())
+        return;
+    std::vector<TVariant> nested;
+    std::vector<TVariant> &target = draining ? *draining : nested;
+    for (TVariant &item : Items) {
+        if (VarIsArray(item))
+            target.push_back(std::move(item));
+    }
+    if (draining || nested.empty())
+        return;
+    draining = &nested;
+    while (!nested.empty()) {
+        const TVariant last = std::move(nested.back());
+        nested.pop_back();
+    }
+    draining = nullptr;
+}
 
 void TVarArrayData::ThrowBadIndex()
 {

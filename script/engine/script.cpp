@@ -5,6 +5,7 @@
 #include "script/engine/introspector.h"
 #include "script/engine/scriptcode.h"
 #include "script/engine/scripterrors.h"
+#include "script/engine/varref.h"
 
 TDovScript::TDovScript(TComponent *AOwner) : TComponent(AOwner)
 {
@@ -74,12 +75,26 @@ TVariant TDovScript::GetArg(int N) const
 
 TVariant &TDovScript::Deref(const TVariant &Reference)
 {
-    const qint64 slot = Reference.VarRefSlot();
-    if (slot < 0)
-        RaiseScriptError(SStackUnderflow);
-    if (slot >= FStackSize)
-        RaiseScriptError(SStackOverflow);
-    return FStack[std::size_t(slot)];
+    TVariant *variable = FindReferenced(Reference);
+    if (!variable)
+        RaiseScriptError(SInvalidVarRef);
+    return *variable;
+}
+
+TVariant *TDovScript::FindReferenced(const TVariant &Reference)
+{
+    if (Reference.Type() != varVarRef)
+        return nullptr;
+    // The frame's variables lie below the stack's top while it runs.
+    const int slot = VarRefSlotOf(Reference);
+    if (slot > FState->SP || slot >= FStackSize)
+        return nullptr;
+    const qint64 frame = VarRefFrameOf(Reference);
+    for (int d = FDepth; d >= 0; --d) {
+        if (FStates[std::size_t(d)].Frame == frame)
+            return &FStack[std::size_t(slot)];
+    }
+    return nullptr;
 }
 
 void TDovScript::StoreByRef(const TVariant &Reference, const TVariant &Value)

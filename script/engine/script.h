@@ -41,6 +41,9 @@ struct TDovScriptState
     int CurrentLine = 0;
     int SP = -1;
     int TryFrame = -1;
+    // The number of the frame at BP, which the variable references made in
+    // it carry; a code run in its parent's frame has the parent's.
+    qint64 Frame = 0;
     // A script method called by a call instruction of the state below it:
     // the instruction loop returns into the caller when it ends, and the
     // caller's stack then ends at CallEnd (its arguments taken off).
@@ -136,8 +139,12 @@ public:
     }
     // The N-th value from the top (1 = top); Null outside the stack.
     TVariant GetArg(int N) const;
-    // The variable a variable reference points to (a stack slot).
+    // The variable a variable reference points to (a stack slot); raises
+    // "Invalid variable reference" once the call that holds it has ended.
     TVariant &Deref(const TVariant &Reference);
+    // The same, or null when Reference is no variable reference or its
+    // variable has gone.
+    TVariant *FindReferenced(const TVariant &Reference);
     // Stores into the variable that Reference points to; raises when it is
     // no variable reference.
     void StoreByRef(const TVariant &Reference, const TVariant &Value);
@@ -199,6 +206,10 @@ private:
     void HandleException(const TVariant &Value);
     void DebugHook(bool Exception);
     int SlotIndex(int Slot) const;
+    // A reference to the variable in slot Slot of the running frame.
+    TVariant SlotReference(int Slot) const;
+    // Gives the running state a frame number of its own.
+    void StartFrame() { FState->Frame = ++FFrames; }
     TVariant &SlotRef(int Slot);
     void Grow(int NewSP);
     void ResizeStack(int N);
@@ -262,6 +273,8 @@ private:
     // FStates' size.
     int FStateCount = 0;
     int FDepth = 0;
+    // The frames started so far: each new frame takes the next number.
+    qint64 FFrames = 0;
     bool FTraceInto = false;
     TDovDebugOptions FDebugOptions = 0;
     bool FPaused = false;

@@ -2,6 +2,7 @@
 
 #include "script/engine/compiler.h"
 #include "script/engine/scripterrors.h"
+#include "script/engine/varref.h"
 
 int TSymbols::Add(std::unique_ptr<TSymbol> Symbol)
 {
@@ -145,7 +146,7 @@ QString DovValueText(const TVariant &V)
                       : QStringLiteral("nil");
     }
     if (V.Type() == varVarRef)
-        return QStringLiteral("^%1").arg(V.VarRefSlot());
+        return QStringLiteral("^%1").arg(VarRefSlotOf(V));
     if (VarIsArray(V))
         return VarTypeAsText(V.Type());
     return VarToStr(V);

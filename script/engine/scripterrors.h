@@ -67,6 +67,7 @@ inline const QString SCannotInvoke =
 inline const QString SParentNotFound = QStringLiteral("Parent process not found");
 inline const QString STooManyArguments = QStringLiteral("Too many arguments");
 inline const QString STerminated = QStringLiteral("Process terminated by user");
+inline const QString SInvalidVarRef = QStringLiteral("Invalid variable reference");
 inline const QString SCompilerNotFound = QStringLiteral("Compiler not found for %s");
 inline const QString SCompileErrorMessage =
     QStringLiteral("Error compiling %s. %s at line %d, pos %d");

@@ -7,6 +7,7 @@
 #include "script/engine/prepared.h"
 #include "script/engine/scriptcode.h"
 #include "script/engine/scripterrors.h"
+#include "script/engine/varref.h"
 
 #include <climits>
 
@@ -378,6 +379,7 @@ void TDovScript::SetRegisters(TDovScriptCode *Code, QObject *ScopeObject, bool S
     FState->CurrentLine = 0;
     FState->ScopeObject = ScopeObject;
     FState->BP = FState->SP;
+    StartFrame();
 }
 
 void TDovScript::StartState(TDovScriptCode *Code, QObject *ScopeObject)
@@ -392,6 +394,7 @@ void TDovScript::StartState(TDovScriptCode *Code, QObject *ScopeObject)
         if (found < 0)
             RaiseScriptError(SParentNotFound);
         FState->BP = FStates[std::size_t(found)].BP;
+        FState->Frame = FStates[std::size_t(found)].Frame;
         FState->ScopeObject = FStates[std::size_t(found)].ScopeObject;
     }
 }
@@ -453,6 +456,14 @@ int TDovScript::SlotIndex(int Slot) const
     if (index >= FStackSize)
         RaiseScriptError(SStackOverflow);
     return int(index);
+}
+
+TVariant TDovScript::SlotReference(int Slot) const
+{
+    const int index = SlotIndex(Slot);
+    if (index > VarRefSlotMask)
+        RaiseScriptError(SStackOverflow);
+    return MakeVarRef(index, FState->Frame);
 }
 
 TVariant &TDovScript::SlotRef(int Slot)
@@ -721,7 +732,7 @@ TVariant &TDovScript::SlotRef(int Slot)
             break;
         }
         case opLoadVarAddr:
-            Result = TVariant::FromVarRef(SlotIndex(op.Operand.Int));
+            Result = SlotReference(op.Operand.Int);
             break;
         case opCall: {
             // A script method called runs next, from its start.
@@ -874,6 +885,7 @@ void TDovScript::ExecuteBegin(const TDovPCodeRec &Instruction, quint8 Flags)
         Grow(sp);
     FState->BP = bp;
     FState->SP = sp;
+    StartFrame();
     if (!(Flags & sfSetsSymbols))
         return;
     const TSymbols &symbols = FState->Code->Symbols;

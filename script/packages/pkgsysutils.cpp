@@ -19,6 +19,9 @@ namespace {
 // take all the memory at once.
 constexpr int MaxArrayElements = 8 * 1024 * 1024;
 
+const QString SCircularReference = QStringLiteral("(circular reference)");
+const QString SDeeperValues = QStringLiteral("...");
+
 void CheckTextLength(qint64 Length)
 {
     if (Length > TDovScript::MaxStringLength)
@@ -120,10 +123,10 @@ void VarToStrFn(TDovScript *Script, quint8, QObject *, int Count)
     Script->Result = TVariant(StrArg(Script, Count, 1));
 }
 
-QString DebugText(TDovScript *Script, const TVariant &Value)
+// The debugging text of a value that is neither a variable reference nor a
+// one-dimensional array.
+QString PlainDebugText(const TVariant &Value)
 {
-    if (Value.Type() == varVarRef)
-        return QLatin1Char('^') + DebugText(Script, Script->Deref(Value));
     if (VarIsObject(Value)) {
         const QObject *object = Value.ObjectRef();
         if (!object)
@@ -134,14 +137,8 @@ QString DebugText(TDovScript *Script, const TVariant &Value)
             .toUpper()
             .replace(QStringLiteral(" AT "), QStringLiteral(" at "));
     }
-    if (VarIsArray(Value)) {
-        if (VarArrayDimCount(Value) != 1)
-            return QStringLiteral("%1 dimensional array").arg(VarArrayDimCount(Value));
-        QStringList items;
-        for (int i = VarArrayLowBound(Value, 1); i <= VarArrayHighBound(Value, 1); ++i)
-            items.append(DebugText(Script, Value[i]));
-        return QLatin1Char('[') + items.join(QStringLiteral(", ")) + QLatin1Char(']');
-    }
+    if (VarIsArray(Value))
+        return QStringLiteral("%1 dimensional array").arg(VarArrayDimCount(Value));
     if (VarIsEmpty(Value))
         return QStringLiteral("Unassigned");
     if (VarIsNull(Value))
@@ -149,9 +146,78 @@ QString DebugText(TDovScript *Script, const TVariant &Value)
     return Value.ToString();
 }
 
+// The debugging text of a value, written into one text that stays within the
+// engine's limit of a text's length.
+class TDebugText
+{
+public:
+    explicit TDebugText(TDovScript *Script) : FScript(Script) {}
+
+    const QString &Text() const { return FText; }
+
+    void Write(const TVariant &Value)
+    {
+        if (FDepth >= MaxDepth) {
+            Append(SDeeperValues);
+        } else if (Value.Type() == varVarRef) {
+            WriteReferenced(Value);
+        } else if (VarIsArray(Value) && VarArrayDimCount(Value) == 1) {
+            Append(QStringLiteral("["));
+            ++FDepth;
+            const int low = VarArrayLowBound(Value, 1);
+            for (int i = low; i <= VarArrayHighBound(Value, 1); ++i) {
+                if (i > low)
+                    Append(QStringLiteral(", "));
+                Write(Value[i]);
+            }
+            --FDepth;
+            Append(QStringLiteral("]"));
+        } else {
+            Append(PlainDebugText(Value));
+        }
+    }
+
+private:
+    // Arrays and references nested deeper than this are left out.
+    static constexpr int MaxDepth = 64;
+
+    void Append(const QString &Part)
+    {
+        CheckTextLength(FText.size() + Part.size());
+        FText += Part;
+    }
+    // A reference back to a variable whose reference led here closes a
+    // cycle, which the text names instead of following it again.
+    void WriteReferenced(const TVariant &Reference)
+    {
+        const TVariant *variable = FScript->FindReferenced(Reference);
+        if (!variable) {
+            Append(SInvalidVarRef);
+        } else if (FPath.contains(variable)) {
+            Append(SCircularReference);
+        } else {
+            Append(QStringLiteral("^"));
+            FPath.append(variable);
+            ++FDepth;
+            Write(*variable);
+            --FDepth;
+            FPath.removeLast();
+        }
+    }
+
+    TDovScript *FScript;
+    QString FText;
+    // The variables whose references were followed to reach the value
+    // being written.
+    QList<const TVariant *> FPath;
+    int FDepth = 0;
+};
+
 void VarToStrEx(TDovScript *Script, quint8, QObject *, int Count)
 {
-    Script->Result = TVariant(DebugText(Script, Arg(Script, Count, 1)));
+    TDebugText text(Script);
+    text.Write(Arg(Script, Count, 1));
+    Script->Result = TVariant(text.Text());
 }
 
 void CheckArrayHigh(int High)

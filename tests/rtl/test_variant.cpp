@@ -1023,6 +1023,26 @@ TEST(VariantCopy, ArrayStoredInItselfKeepsTheOldValue)
     EXPECT_EQ(array[1].ToInteger(), 2);
 }
 
+TEST(VariantCopy, ADeepNestingOfArraysIsLetGoOf)
+{
+    // Deeper than the stack could follow one array inside the other, in
+    // one and in two dimensions.
+    TVariant nested = 1;
+    TVariant grid = 2;
+    for (int i = 0; i < 200000; ++i) {
+        nested = VarArrayOf({nested, i});
+        TVariant outer = VarArrayCreate({0, 0, 0, 1}, varVariant);
+        outer.PutElement({0, 1}, grid);
+        grid = std::move(outer);
+    }
+    TVariant copy = nested;
+    nested.Clear();
+    EXPECT_EQ(copy[1].ToInteger(), 199999);
+    copy.Clear();
+    grid.Clear();
+    EXPECT_TRUE(VarIsEmpty(copy));
+}
+
 TEST(VariantCopy, ScalarsCopyAndMove)
 {
     const TVariant text("hello");

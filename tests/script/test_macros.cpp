@@ -92,6 +92,17 @@ TEST_F(MacroTest, ARunawayMacroIsEnded)
               QStringLiteral("Error: Process terminated by user"));
 }
 
+TEST_F(MacroTest, AMacroShowingAReferenceToItselfGivesAText)
+{
+    EXPECT_EQ(
+        Expand({"-- $$DEFINE_MACRO",
+                "-- function SelfRef; var r; begin r := @r; result := VarToStrEx(r) end;",
+                "-- $$DEFINE_MACRO_END", "-- $$INSERT_MACRO SelfRef", "-- $$INSERT_MACRO_END"})
+            .at(4),
+        QStringLiteral("^(circular reference)"));
+    EXPECT_TRUE(FErrors.isEmpty());
+}
+
 TEST_F(MacroTest, AnotherUsersDocumentRunsWithoutFileFunctions)
 {
     const QStringList lines = {"-- $$INSERT_MACRO FileExists('x') or true", "-- $$INSERT_MACRO_END",

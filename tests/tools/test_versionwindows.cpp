@@ -13,6 +13,7 @@
 #include "data/connections/databases.h"
 #include "diagram/document/diagram.h"
 #include "diagram/shapes/schemaloader.h"
+#include "rtl/data/dataset.h"
 #include "rtl/objects/stringlist.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
@@ -133,6 +134,18 @@ protected:
         SetVersionsHost(nullptr);
         DatabaseDescriptions().Clear();
     }
+    // A connection named Name to a new SQLite database file.
+    TDovDatabaseDescription *SQLiteDatabase(const QString &Name)
+    {
+        DBAdapterMap()->SetText(QStringLiteral("BDE\\ODBC=%1").arg(TestPaths::Built("DovBDE")));
+        auto *entry = DatabaseDescriptions().Add(std::make_unique<TDovDatabaseDescription>());
+        entry->DatabaseName = Name;
+        entry->TargetDB = QStringLiteral("SQLite");
+        const QString file = FFolder.filePath(Name + QStringLiteral(".db"));
+        QFile(file).open(QIODevice::WriteOnly);
+        entry->ConnectionString = QStringLiteral("DRIVER=SQLite3;Database=%1;NoCreat=1").arg(file);
+        return entry;
+    }
     void Checkpoint(const QString &Table)
     {
         AddKeyedTable(FHost.FSchema, Table);
@@ -140,20 +153,14 @@ protected:
         AddAutoCheckpoint(&FHost.FDiagram);
     }
 
+    QTemporaryDir FFolder;
     TTestHost FHost;
 };
 
 TEST_F(VersionWindows, UpdateDatabaseRunsAllScriptsOnTheChosenConnection)
 {
-    QTemporaryDir folder;
     DatabaseDescriptions().Clear();
-    DBAdapterMap()->SetText(QStringLiteral("BDE\\ODBC=%1").arg(TestPaths::Built("DovBDE")));
-    auto *entry = DatabaseDescriptions().Add(std::make_unique<TDovDatabaseDescription>());
-    entry->DatabaseName = QStringLiteral("shop");
-    entry->TargetDB = QStringLiteral("SQLite");
-    const QString file = folder.filePath(QStringLiteral("shop.db"));
-    QFile(file).open(QIODevice::WriteOnly);
-    entry->ConnectionString = QStringLiteral("DRIVER=SQLite3;Database=%1;NoCreat=1").arg(file);
+    TDovDatabaseDescription *entry = SQLiteDatabase(QStringLiteral("shop"));
     Checkpoint(QStringLiteral("a"));
     Checkpoint(QStringLiteral("b"));
 
@@ -258,6 +265,40 @@ TEST_F(VersionWindows, UpdatesListSendsAndDeletesTheSelectedScripts)
     EXPECT_EQ(FHost.Questions.size(), 1);
 }
 
+TEST_F(VersionWindows, AnUpdateSentWithADescriptionOfTwoLinesRuns)
+{
+    AddKeyedTable(FHost.FSchema, QStringLiteral("a"));
+    GetEngineProfile(QStringLiteral("SQLite"))->UpdateSQLFieldTypes(&FHost.FSchema);
+    // As the checkpoint dialog's description box gives two lines.
+    const TCheckpointProposal proposal = ProposeCheckpoint(&FHost.FDiagram);
+    AddCheckpoint(&FHost.FDiagram, proposal.NewVersion, ::Date(),
+                  QStringLiteral("First steps\nAltered: a"), proposal.UpdateSQL);
+    TfrmVersionUpdates list;
+    list.resize(500, 300);
+    list.show();
+    list.RefreshList();
+    ASSERT_EQ(list.lvUpdates->topLevelItemCount(), 1);
+    QTest::mouseClick(list.lvUpdates->viewport(), Qt::LeftButton, {},
+                      list.lvUpdates->visualItemRect(list.lvUpdates->topLevelItem(0)).center());
+    list.actSendToEditor->trigger();
+    EXPECT_TRUE(
+        FHost.SentText.startsWith(QStringLiteral("--1.01\r\n--First steps\r\n--Altered: a\r\n")))
+        << FHost.SentText.toStdString();
+
+    TDovDatabaseDescription *entry = SQLiteDatabase(QStringLiteral("shop"));
+    QString status;
+    ExecuteSQLScript(entry, FHost.SentText, nullptr, status,
+                     [](TDovDatabaseDescription *, const QString &Message, int) {
+                         ADD_FAILURE() << Message.toStdString();
+                         return true;
+                     });
+    std::unique_ptr<TDataSet> rows;
+    entry->ExecuteSQL(QStringLiteral("SELECT COUNT(*) FROM a"), &rows);
+    ASSERT_TRUE(rows);
+    rows->First();
+    EXPECT_EQ(rows->Fields(0)->AsInteger(), 0);
+}
+
 TEST_F(VersionWindows, CompareShowsTheChangesOfAVersionAndCopiesAnItemBack)
 {
     Checkpoint(QStringLiteral("a"));
@@ -306,15 +347,8 @@ TEST_F(VersionWindows, CompareShowsTheChangesOfAVersionAndCopiesAnItemBack)
 
 TEST_F(VersionWindows, CompareWithTheDatabaseMadeFromTheSchemaShowsExactlyTheChange)
 {
-    QTemporaryDir folder;
     DatabaseDescriptions().Clear();
-    DBAdapterMap()->SetText(QStringLiteral("BDE\\ODBC=%1").arg(TestPaths::Built("DovBDE")));
-    auto *entry = DatabaseDescriptions().Add(std::make_unique<TDovDatabaseDescription>());
-    entry->DatabaseName = QStringLiteral("shop");
-    entry->TargetDB = QStringLiteral("SQLite");
-    const QString file = folder.filePath(QStringLiteral("shop.db"));
-    QFile(file).open(QIODevice::WriteOnly);
-    entry->ConnectionString = QStringLiteral("DRIVER=SQLite3;Database=%1;NoCreat=1").arg(file);
+    TDovDatabaseDescription *entry = SQLiteDatabase(QStringLiteral("shop"));
     TTableDefinition *customers = AddKeyedTable(FHost.FSchema, QStringLiteral("customers"));
     AddField(customers, QStringLiteral("name"), ftString, 40);
     GetEngineProfile(QStringLiteral("SQLite"))->UpdateSQLFieldTypes(&FHost.FSchema);

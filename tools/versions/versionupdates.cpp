@@ -5,6 +5,7 @@
 #include "tools/versions/versionshost.h"
 
 #include "rtl/text/exceptions.h"
+#include "schema/engine/sqlcomment.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/databaseupdate.h"
 
@@ -200,9 +201,11 @@ QString TfrmVersionUpdates::SelectedScriptsText() const
     for (TDatabaseUpdate *update : SelectedUpdates()) {
         if (!text.isEmpty())
             text += QStringLiteral("\r\n");
-        text += QStringLiteral("--") + update->GetVersionLabel() + QStringLiteral("\r\n--") +
-                update->GetDescription() + QStringLiteral("\r\n") + update->GetSQLScript() +
-                QStringLiteral("\r\n");
+        // A description of several lines stays a comment, line by line.
+        const QString comment = QStringLiteral("--%s");
+        text += CommentLines(comment, update->GetVersionLabel()) + QStringLiteral("\r\n") +
+                CommentLines(comment, update->GetDescription()) + QStringLiteral("\r\n") +
+                update->GetSQLScript() + QStringLiteral("\r\n");
     }
     return text;
 }
