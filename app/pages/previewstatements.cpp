@@ -8,6 +8,8 @@
 #include "schema/model/objects/indexdefinition.h"
 #include "schema/model/objects/tabledefinition.h"
 
+#include <QHash>
+#include <QSet>
 #include <QStringList>
 
 namespace {
@@ -19,7 +21,17 @@ class TStatementWriter
 public:
     TStatementWriter(const TDBEngineProfile &Profile, TTableDefinition *Table, bool Quote)
         : FProfile(Profile), FTable(Table), FQuote(Quote)
-    {}
+    {
+        QSet<QString> used;
+        for (int i = 0; i < FieldCount(); ++i) {
+            const QString name = Field(i)->GetName();
+            QString parameter = ParameterName(name);
+            for (int n = 2; used.contains(parameter.toUpper()); ++n)
+                parameter = ParameterName(name) + u'_' + QString::number(n);
+            used.insert(parameter.toUpper());
+            FParameters.insert(name.toUpper(), parameter);
+        }
+    }
 
     QString Insert() const
     {
@@ -92,10 +104,24 @@ private:
     {
         return CommentLines(FProfile.CommentFormat(), SingleLine(Text));
     }
-    // "  Q(name) = :name": the parameter is the plain name.
+    // The plain name when it is an identifier; otherwise the name with every
+    // other character as "_" (and "P" before a leading digit), so that the
+    // statement stays one that a client can prepare.
+    static QString ParameterName(const QString &Name)
+    {
+        QString parameter = Name;
+        for (QChar &c : parameter)
+            if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'_')
+                c = u'_';
+        if (parameter.isEmpty() || parameter.at(0).isDigit())
+            parameter.prepend(u'P');
+        return parameter;
+    }
+    // "  Q(name) = :parameter".
     QString Condition(const QString &Name) const
     {
-        return QStringLiteral("  ") + Q(Name) + QStringLiteral(" = :") + Name;
+        return QStringLiteral("  ") + Q(Name) + QStringLiteral(" = :") +
+               FParameters.value(Name.toUpper(), ParameterName(Name));
     }
     QString KeyConditions(TIndexDefinition *Key) const
     {
@@ -109,6 +135,8 @@ private:
     const TDBEngineProfile &FProfile;
     TTableDefinition *FTable;
     bool FQuote;
+    // The parameter of each field, by its name in upper case.
+    QHash<QString, QString> FParameters;
 };
 
 } // namespace

@@ -314,9 +314,13 @@ TRect TDiagramPage::GetPageRect() const
     const QPoint max = ScaleByUnit(muMillimeters, MaxExtent, 96);
     const int w = GetSheetWidth();
     const int h = GetSheetHeight();
-    const int cols = std::max(max.x() / w, (FRoom.x() + w - 1) / w);
-    const int rows = std::max(max.y() / h, (FRoom.y() + h - 1) / h);
-    return {0, 0, cols * w, rows * h};
+    // Whole sheets around the room; a sheet set wider than any page at run
+    // time gives a page of at most the largest integer.
+    const auto across = [](int Largest, int Room, int Sheet) {
+        const qint64 sheets = std::max<qint64>(Largest / Sheet, (qint64(Room) + Sheet - 1) / Sheet);
+        return int(std::min<qint64>(sheets * Sheet, INT_MAX));
+    };
+    return {0, 0, across(max.x(), FRoom.x(), w), across(max.y(), FRoom.y(), h)};
 }
 
 void TDiagramPage::ShrinkToShapes()
@@ -473,11 +477,12 @@ void TDiagramPage::Assign(TPersistent *Source)
 
 void TDiagramPage::ClampBorders()
 {
-    // A file may hold borders (or a paper) that leave no printable area; the
-    // sheet arithmetic needs at least a small one.
+    // A file may hold a paper larger than any drawing, or borders outside
+    // the paper or leaving no printable area; the sheet arithmetic needs a
+    // paper within the coordinates of shapes and at least a small sheet.
     auto clampAxis = [](int &Size, int &Low, int &High) {
-        Size = std::max(Size, MinSheetSize);
-        if (PrintableSize(Size, Low, High) >= MinSheetSize)
+        Size = std::clamp(Size, MinSheetSize, TDiagramObject::MaxCoordinate);
+        if (Low >= 0 && High >= 0 && PrintableSize(Size, Low, High) >= MinSheetSize)
             return;
         Low = std::clamp(Low, 0, (Size - MinSheetSize) / 2);
         High = std::clamp(High, 0, Size - MinSheetSize - Low);

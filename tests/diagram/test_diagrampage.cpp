@@ -186,6 +186,35 @@ TEST_F(DiagramPageTest, BordersWithoutPrintableAreaAreClampedOnReading)
     EXPECT_EQ(page->GetSheetCount().x(), 0);
 }
 
+TEST_F(DiagramPageTest, PaperAndBordersBeyondAnyDrawingAreClampedOnReading)
+{
+    TDiagramPage *page = NewPage();
+    page->SetPageSize({INT_MAX - 96, INT_MAX});
+    page->SetBorders({-100, INT_MIN, 0, -1});
+    FViewed.AddShape(page,
+                     {TDiagramObject::MaxCoordinate, 0, TDiagramObject::MaxCoordinate + 5, 5});
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    WriteComponentResource(&buffer, &FViewed.Diagram);
+    buffer.seek(0);
+
+    TViewedDiagram read;
+    ReadComponentResource(&buffer, &read.Diagram, nullptr);
+    TDiagramPage *readPage = read.Diagram.Pages(0);
+    EXPECT_EQ(readPage->GetSheetWidth() + readPage->GetBorderLeft() + readPage->GetBorderRight(),
+              TDiagramObject::MaxCoordinate);
+    EXPECT_EQ(readPage->GetSheetHeight() + readPage->GetBorderTop() + readPage->GetBorderBottom(),
+              TDiagramObject::MaxCoordinate);
+    for (const int border : {readPage->GetBorderLeft(), readPage->GetBorderTop(),
+                             readPage->GetBorderRight(), readPage->GetBorderBottom()})
+        EXPECT_GE(border, 0);
+    // The page holds the shape at the far edge in whole sheets.
+    const TRect pageRect = readPage->GetPageRect();
+    EXPECT_GE(pageRect.Right, readPage->GetExtent().x());
+    EXPECT_GE(pageRect.Right, TDiagramObject::MaxCoordinate);
+    EXPECT_EQ(readPage->GetSheetCount(), QPoint(pageRect.Right / readPage->GetSheetWidth(), 1));
+}
+
 TEST_F(DiagramPageTest, AssignCopiesSettingsAndShapesUnderNewNames)
 {
     TDiagramPage *source = NewPage();

@@ -95,6 +95,19 @@ TEST_F(TPreviewStatements, ATableWithoutKeyHasNoConditions)
     EXPECT_EQ(Text(log, pkSelect, false).toStdString(), "SELECT\r\n  Entry\r\nFROM\r\n  Log\r\n");
 }
 
+TEST_F(TPreviewStatements, NamesThatAreNoIdentifiersGiveParametersThatAre)
+{
+    TTableDefinition *odd = AddTable(FSchema, QStringLiteral("Odd"),
+                                     {QStringLiteral("it\"s o'k"), QStringLiteral("it_s_o_k"),
+                                      QStringLiteral("1st"), QStringLiteral("Größe")},
+                                     QStringLiteral("it\"s o'k"));
+    EXPECT_EQ(Text(odd, pkUpdate).toStdString(),
+              "UPDATE \"Odd\" SET\r\n  \"it_s_o_k\" = :it_s_o_k_2,\r\n  \"1st\" = :P1st,\r\n  "
+              "\"Größe\" = :Gr__e\r\nWHERE \r\n  \"it\"\"s o'k\" = :it_s_o_k");
+    EXPECT_EQ(Text(odd, pkDelete).toStdString(),
+              "DELETE FROM \"Odd\"\r\nWHERE\r\n  \"it\"\"s o'k\" = :it_s_o_k");
+}
+
 TEST_F(TPreviewStatements, ATableWithoutFieldsHasNoLists)
 {
     TTableDefinition *empty = AddTable(FSchema, QStringLiteral("Empty"));
