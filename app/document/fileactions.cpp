@@ -31,6 +31,11 @@ bool TDovseFileSave::IsEnabledFor(QWidget *Control, TEditTargetKind Kind) const
 
 void TDovseFileSave::ExecuteFor(QWidget *Control, TEditTargetKind)
 {
+    SaveFile(Control);
+}
+
+bool TDovseFileSave::SaveFile(QWidget *Control)
+{
     UseLastFileName = false;
     if (BeforeExecute)
         BeforeExecute(this);
@@ -38,12 +43,13 @@ void TDovseFileSave::ExecuteFor(QWidget *Control, TEditTargetKind)
     if (name.isEmpty() || !UseLastFileName) {
         name = SelectFile(Control, true);
         if (name.isEmpty())
-            return;
+            return false;
         FileName = name;
     }
     GetEditorLines(static_cast<QPlainTextEdit *>(Control))->SaveToFile(name);
     if (AfterExecute)
         AfterExecute(this);
+    return true;
 }
 
 bool TDovseFileOpen::IsEnabledFor(QWidget *, TEditTargetKind Kind) const

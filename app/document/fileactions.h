@@ -44,6 +44,10 @@ class ORVANE_APP_DOCUMENT_EXPORT TDovseFileSave : public TDovseFileAction
 public:
     TDovseFileSave(const QString &Caption, const QString &Hint, QObject *Parent);
 
+    // Saves Control's lines as the action does: false when the user cancels
+    // the file dialog; a failed write raises and leaves the file as it was.
+    bool SaveFile(QWidget *Control);
+
 protected:
     // A text editor holding at least one line.
     bool IsEnabledFor(QWidget *Control, TEditTargetKind Kind) const override;

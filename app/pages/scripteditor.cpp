@@ -60,9 +60,12 @@ TfrmScriptEditor::TfrmScriptEditor(QWidget *Parent) : TDovEditorForm(Parent)
                                      QStringLiteral("Open|Opens an existing file"), this);
     FSaveScript = new TDovseFileSave(QStringLiteral("Save Script..."),
                                      QStringLiteral("Save as|Save as file"), this);
-    for (TDovseFileAction *action : {FOpenScript, FSaveScript}) {
+    for (TDovseFileAction *action :
+         std::initializer_list<TDovseFileAction *>{FOpenScript, FSaveScript}) {
         action->BeforeExecute = [this](TDovseFileAction *Sender) { BeforeFileAction(Sender); };
         action->AfterExecute = [this](TDovseFileAction *Sender) { AfterFileAction(Sender); };
+        // A file that cannot be read or written is reported here.
+        action->OnRun = [this](const std::function<void()> &Command) { RunCommand(this, Command); };
     }
     FRefresh = new QAction(QStringLiteral("Refresh"), this);
     FRefresh->setToolTip(QStringLiteral("Refresh current script"));
@@ -173,8 +176,9 @@ void TfrmScriptEditor::LoadFromObject()
 
 bool TfrmScriptEditor::SaveToObject()
 {
-    FSaveScript->trigger();
-    return true;
+    // The tab holds the only copy of its text: it is saved only once the file
+    // is written (an empty text has nothing to keep).
+    return FEditor->document()->isEmpty() || FSaveScript->SaveFile(FEditor);
 }
 
 void TfrmScriptEditor::UpdateActions()

@@ -18,6 +18,7 @@ class QToolButton;
 class TDovDatabaseDescription;
 class TDovQueryTool;
 class TDovseFileAction;
+class TDovseFileSave;
 class TObjectText;
 
 inline const QString SScriptChanged =
@@ -45,7 +46,7 @@ public:
     TObjectText *GetText() const;
     QPlainTextEdit *Editor() const { return FEditor; }
     TDovseFileAction *OpenAction() const { return FOpenScript; }
-    TDovseFileAction *SaveAction() const { return FSaveScript; }
+    TDovseFileSave *SaveAction() const { return FSaveScript; }
     QAction *RefreshAction() const { return FRefresh; }
     QAction *OpenBuilderAction() const { return FOpenBuilder; }
     QAction *InsertHeaderAction() const { return FInsertHeader; }
@@ -78,7 +79,7 @@ private:
 
     QPlainTextEdit *FEditor;
     TDovseFileAction *FOpenScript;
-    TDovseFileAction *FSaveScript;
+    TDovseFileSave *FSaveScript;
     QAction *FRefresh;
     QAction *FOpenBuilder;
     QAction *FInsertHeader;

@@ -794,9 +794,10 @@ void TfrmSchemaEditor::Run(const std::function<void()> &Command)
 
 void TfrmSchemaEditor::DocumentChanged(QObject *Sender)
 {
+    // A new or opened document: no tool window keeps objects of the one before.
     if (Sender == FModule) {
         UpdateCaption();
-        FSchemaTree->RefreshSchemaTree();
+        RefreshToolWindows();
     }
 }
 

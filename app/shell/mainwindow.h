@@ -146,6 +146,9 @@ private:
     // Lets a script editor tab open consoles and generate its text again.
     void ConnectScriptEditor(class TDovEditorForm *Form);
     void DocumentChanged(QObject *Sender);
+    // Rebuilds the tool windows that show the document's objects: the schema
+    // tree, the version updates and the project group.
+    void RefreshToolWindows();
     void DocumentEditorChange(TDovEditor *Editor, TEditorChangeKind Kind);
     // Shows the active property page in the object editor host.
     void ObjectEditorChange(TDovEditor *Editor, TEditorChangeKind Kind);

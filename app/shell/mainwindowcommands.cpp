@@ -31,12 +31,7 @@ void TfrmSchemaEditor::AddWindowCommands()
                    FSchemaTree->FindBox()->lineEdit()->selectAll();
                });
     AddCommand("actRefresh", QStringLiteral("&Refresh Schema"), QString(), -1,
-               QKeySequence(Qt::Key_F5), [this] {
-                   FSchemaTree->RefreshSchemaTree();
-                   if (auto *updates = FToolWindows[2]->findChild<TfrmVersionUpdates *>())
-                       updates->RefreshList();
-                   static_cast<TfrmProjectGroup *>(FToolWindows[3])->RefreshProjectGroupView();
-               });
+               QKeySequence(Qt::Key_F5), [this] { RefreshToolWindows(); });
     AddCommand("actHelpContents", QStringLiteral("&Contents"), QString(), aiHelp, QKeySequence(),
                [] { ShowHelpFile(); });
     // The object editor's apply, cancel and history commands stand in the
@@ -46,6 +41,14 @@ void TfrmSchemaEditor::AddWindowCommands()
             PlaceCommand(action);
     connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
             &TfrmSchemaEditor::UpdateCommands);
+}
+
+void TfrmSchemaEditor::RefreshToolWindows()
+{
+    FSchemaTree->RefreshSchemaTree();
+    if (auto *updates = FToolWindows[2]->findChild<TfrmVersionUpdates *>())
+        updates->RefreshList();
+    static_cast<TfrmProjectGroup *>(FToolWindows[3])->RefreshProjectGroupView();
 }
 
 void TfrmSchemaEditor::UpdateCommands()

@@ -299,6 +299,22 @@ TEST_F(VersionWindows, AnUpdateSentWithADescriptionOfTwoLinesRuns)
     EXPECT_EQ(rows->Fields(0)->AsInteger(), 0);
 }
 
+TEST_F(VersionWindows, UpdatesListRowsWhoseUpdatesAreGoneSelectNothing)
+{
+    Checkpoint(QStringLiteral("a"));
+    Checkpoint(QStringLiteral("b"));
+    TfrmVersionUpdates list;
+    list.RefreshList();
+    ASSERT_EQ(list.lvUpdates->topLevelItemCount(), 2);
+    QTest::keyClick(list.lvUpdates, Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(list.SelectedUpdates().size(), 2);
+    // The document's updates go without the list being told.
+    FHost.FSchema.GetUpdates()->Clear();
+    EXPECT_TRUE(list.SelectedUpdates().isEmpty());
+    list.actSendToEditor->trigger();
+    EXPECT_EQ(FHost.SentText, QString());
+}
+
 TEST_F(VersionWindows, CompareShowsTheChangesOfAVersionAndCopiesAnItemBack)
 {
     Checkpoint(QStringLiteral("a"));

@@ -11,17 +11,17 @@
 
 #include <QAction>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
 
-// The update a row stands for, by address only: a row may outlive its
-// update until the list is rebuilt.
+// The update a row stands for; null once it is gone (a row may outlive its
+// update until the list is rebuilt).
 TDatabaseUpdate *RowUpdate(QTreeWidgetItem *Row)
 {
-    return Row ? reinterpret_cast<TDatabaseUpdate *>(Row->data(0, Qt::UserRole).value<quintptr>())
-               : nullptr;
+    return Row ? Row->data(0, Qt::UserRole).value<QPointer<TDatabaseUpdate>>().data() : nullptr;
 }
 
 } // namespace
@@ -91,7 +91,7 @@ void TfrmVersionUpdates::SetRow(int Row, TDatabaseUpdate *Update)
     QTreeWidgetItem *row = lvUpdates->topLevelItem(Row);
     row->setText(0, Update->GetVersionLabel());
     row->setText(1, Update->GetDescription());
-    row->setData(0, Qt::UserRole, QVariant::fromValue(quintptr(Update)));
+    row->setData(0, Qt::UserRole, QVariant::fromValue(QPointer<TDatabaseUpdate>(Update)));
 }
 
 int TfrmVersionUpdates::RowOf(TDatabaseUpdate *Update) const
@@ -105,7 +105,6 @@ int TfrmVersionUpdates::RowOf(TDatabaseUpdate *Update) const
 
 void TfrmVersionUpdates::RefreshList()
 {
-    // Compared by address with the updates listed anew, never used itself.
     const QList<TDatabaseUpdate *> selected = SelectedUpdates();
     TDatabaseUpdate *keep = selected.isEmpty() ? nullptr : selected.first();
     lvUpdates->clear();
@@ -164,8 +163,8 @@ QList<TDatabaseUpdate *> TfrmVersionUpdates::SelectedUpdates() const
     QList<TDatabaseUpdate *> updates;
     for (int i = 0; i < lvUpdates->topLevelItemCount(); ++i) {
         QTreeWidgetItem *row = lvUpdates->topLevelItem(i);
-        if (row->isSelected())
-            updates.append(RowUpdate(row));
+        if (TDatabaseUpdate *update = RowUpdate(row); update && row->isSelected())
+            updates.append(update);
     }
     return updates;
 }

@@ -29,7 +29,7 @@ public:
     void RefreshList();
     // An object change: true when the list dealt with it (version updates only).
     bool ObjectNotify(QObject *Object, TObjectNotifyKind Kind, const QString &PropName);
-    // The selected updates in list order.
+    // The selected updates in list order (those still in the schema).
     QList<TDatabaseUpdate *> SelectedUpdates() const;
     void DeleteSelected();
     // The selected updates' versions, descriptions and scripts as one text.

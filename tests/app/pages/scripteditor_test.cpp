@@ -1,7 +1,8 @@
 // The script editor tab in the real main window: the generated texts with
 // their captions and commands, Refresh with its question, the header line,
 // the Pascal declarations without the SQL commands and saved under the name
-// chosen, and a handed-over text that its tab frees.
+// chosen, a handed-over text that its tab frees, and a changed tab that
+// closes only once its text is saved.
 #include "pagesfixture.h"
 #include "tests/support/choosefile.h"
 
@@ -9,13 +10,16 @@
 #include "app/document/fileactions.h"
 #include "app/pages/scripteditor.h"
 #include "schema/engine/engineprofile.h"
+#include "ui/controls/tabcontrol.h"
 
 #include <QAbstractButton>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QToolButton>
 
 namespace {
@@ -27,6 +31,22 @@ protected:
     {
         TDovEditor *editor = FModule->DocumentEditors()->OpenEditor(Text, true);
         return editor ? qobject_cast<TfrmScriptEditor *>(editor->GetForm()) : nullptr;
+    }
+    // Answers the first message box of that kind with Button, keeping its text.
+    static void AnswerBox(QObject *Owner, QMessageBox::Icon Icon,
+                          QMessageBox::StandardButton Button, QStringList *Texts)
+    {
+        ::AnswerModal(
+            Owner,
+            [Button, Texts](QWidget *Modal) {
+                auto *box = static_cast<QMessageBox *>(Modal);
+                Texts->append(box->text());
+                QTest::mouseClick(box->button(Button), Qt::LeftButton);
+            },
+            [Icon](QWidget *Modal) {
+                auto *box = qobject_cast<QMessageBox *>(Modal);
+                return box && box->icon() == Icon;
+            });
     }
 };
 
@@ -136,4 +156,94 @@ TEST_F(TScriptEditorTab, AHandedOverTextHasNoRefreshAndGoesWithItsTab)
     ASSERT_TRUE(FModule->DocumentEditors()->FindEditorFor(text)->Close(false));
     Idle();
     EXPECT_TRUE(text.isNull());
+}
+
+TEST_F(TScriptEditorTab, AChangedTabClosesOnlyOnceItsTextIsWritten)
+{
+    // The file typed into the Save As dialog; none cancels it.
+    struct TCase
+    {
+        const char *Name;
+        QString File;
+        bool Written;
+    };
+    const TCase cases[] = {
+        {"cancelled", QString(), false},
+        {"folder missing", FTest.Path(QStringLiteral("missing/update.sql")), false},
+        {"written", FTest.Path(QStringLiteral("update.sql")), true},
+    };
+    for (const TCase &test : cases) {
+        SCOPED_TRACE(test.Name);
+        QPointer<TfrmScriptEditor> tab = Open(new TObjectText(TObjectText::tkSQL, QString()));
+        ASSERT_TRUE(tab);
+        Idle();
+        QTest::mouseClick(tab->Editor()->viewport(), Qt::LeftButton);
+        QTest::keyClicks(tab->Editor(), QStringLiteral("UPDATE X SET Y = 1"));
+        ASSERT_TRUE(tab->GetModified());
+
+        QObject answers;
+        QStringList questions, errors;
+        AnswerBox(&answers, QMessageBox::Question, QMessageBox::Yes, &questions);
+        ::AnswerModal<QFileDialog>(&answers, [&test](QFileDialog *Dialog) {
+            if (test.File.isEmpty()) {
+                QTest::keyClick(Dialog, Qt::Key_Escape);
+                return;
+            }
+            // The whole path in the name box (typed, its completer would
+            // take the Return key).
+            auto *name = Dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            ASSERT_TRUE(name);
+            name->setText(test.File);
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        AnswerBox(&answers, QMessageBox::Critical, QMessageBox::Ok, &errors);
+        TDovTabControl *tabs = FWindow->EditorTabs();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->CloseArea().center());
+        Idle();
+
+        EXPECT_EQ(questions.size(), 1);
+        EXPECT_EQ(tab.isNull(), test.Written);
+        if (test.Written) {
+            EXPECT_TRUE(errors.isEmpty());
+            QFile file(test.File);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(file.readAll().contains("UPDATE X SET Y = 1"));
+            continue;
+        }
+        ASSERT_FALSE(tab.isNull());
+        EXPECT_EQ(errors.size(), test.File.isEmpty() ? 0 : 1);
+        if (!errors.isEmpty()) {
+            EXPECT_TRUE(errors.first().contains(test.File)) << errors.first().toStdString();
+        }
+        EXPECT_EQ(tab->Editor()->toPlainText(), QStringLiteral("UPDATE X SET Y = 1"));
+        EXPECT_TRUE(tab->GetModified());
+        EXPECT_EQ(FModule->DocumentEditors()->GetActiveEditor()->GetForm(), tab.data());
+        Keep(FWindow.get(), QStringLiteral("scripttabkept.png"));
+        tab->GetEditor()->Close(false);
+    }
+}
+
+TEST_F(TScriptEditorTab, SaveScriptReportsAFileItCannotWrite)
+{
+    TfrmScriptEditor *tab = Open(new TObjectText(TObjectText::tkSQL, QStringLiteral("UPDATE X")));
+    ASSERT_TRUE(tab);
+    tab->Editor()->document()->setModified(true);
+    const QString file = FTest.Path(QStringLiteral("missing/update.sql"));
+    QObject answers;
+    ::AnswerModal<QFileDialog>(&answers, [&file](QFileDialog *Dialog) {
+        auto *name = Dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_TRUE(name);
+        name->setText(file);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    QStringList errors;
+    AnswerBox(&answers, QMessageBox::Critical, QMessageBox::Ok, &errors);
+    auto *toolBar = tab->findChild<QToolBar *>(QStringLiteral("tbScript"));
+    ASSERT_TRUE(toolBar);
+    QTest::mouseClick(toolBar->widgetForAction(tab->SaveAction()), Qt::LeftButton);
+    Idle();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.first().contains(file)) << errors.first().toStdString();
+    EXPECT_TRUE(tab->GetModified());
+    tab->GetEditor()->Close(false);
 }
