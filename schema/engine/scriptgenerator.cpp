@@ -116,6 +116,7 @@ QString TScriptGenerator::SchemaScript(TDatabaseSchema *Source, TDatabaseSchema 
     FCreatedOrDroppedTables.clear();
     FOrderedNode = nullptr;
     TCompareSchema node(Source, Dest);
+    FindDependants(&node);
     const QString action = ActionName(&node);
     QString result;
     ExpandStatementInto(FProfile.FindStatement(StatementName(QStringLiteral("schema"), action)),
@@ -265,6 +266,12 @@ void TScriptGenerator::WordValue(TCompareItem *Node, const TTemplateVariable &Va
     case TTemplateWord::AlterSucceed:
     case TTemplateWord::AfterAlter:
         AppendText(Out, AlterWord(Node, Variable.Word));
+        return;
+    case TTemplateWord::Dependant:
+        AppendText(Out, FlagText(Node, FDependants));
+        return;
+    case TTemplateWord::InPlace:
+        AppendText(Out, FlagText(Node, FInPlace));
         return;
     case TTemplateWord::None:
     case TTemplateWord::FieldType:
@@ -550,6 +557,8 @@ TScriptGenerator::ChildStatements(const TTemplateVariable &List, TChildPass Pass
             kind.Group = group;
             kind.Token = tokenIndex++;
             kind.Joined = tokens.size() > 1;
+            kind.TakesAway = FProfile.FindStatement(StatementName(token, QStringLiteral("drop"))) &&
+                             !FProfile.FindStatement(StatementName(token, QStringLiteral("add")));
             if (!kind.Statement && Pass == TChildPass::Alter) {
                 kind.Recreate = true;
                 kind.Statement =
@@ -649,7 +658,12 @@ void TScriptGenerator::ExpandChildKinds(TCompareItem *Node, QList<TChildInfo> &C
             }
             ArrangeJoinedChildren(Node, Children, group);
         } else {
-            ArrangeChildren(Node, Children, Pass == TChildPass::Drop, group.size() > 1);
+            const bool takesAway =
+                Pass == TChildPass::Drop ||
+                (Pass == TChildPass::Alter &&
+                 std::all_of(group.cbegin(), group.cend(),
+                             [](const TKindStatements &Kind) { return Kind.TakesAway; }));
+            ArrangeChildren(Node, Children, takesAway, group.size() > 1);
         }
         // A template evaluated for a child reaches only that child's own
         // nodes; should the list change all the same, writing stops.

@@ -27,6 +27,8 @@ TTemplateWord WordOfName(QStringView Name)
         {QStringLiteral("__ignore"), TTemplateWord::Ignore},
         {QStringLiteral("__replace"), TTemplateWord::Replace},
         {QStringLiteral("__recreate"), TTemplateWord::Recreate},
+        {QStringLiteral("dependant"), TTemplateWord::Dependant},
+        {QStringLiteral("in_place"), TTemplateWord::InPlace},
     };
     const auto found = words.find(Name);
     return found == words.end() ? TTemplateWord::None : found->second;

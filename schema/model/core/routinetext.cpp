@@ -10,7 +10,7 @@ namespace {
 const QRegularExpression &RoutineStatement()
 {
     static const QRegularExpression statement(
-        QStringLiteral(R"(\b(CREATE\s+)(OR\s+REPLACE\s+)?(FUNCTION|PROCEDURE)\b)"),
+        QStringLiteral(R"(\b(CREATE\s+)(OR\s+(?:REPLACE|ALTER)\s+)?(FUNCTION|PROCEDURE)\b)"),
         QRegularExpression::CaseInsensitiveOption);
     return statement;
 }
@@ -101,13 +101,12 @@ QString RoutineSignature(const QString &Text)
            key.sliced(name, end - name).trimmed();
 }
 
-QString ReplacingRoutineText(const QString &Text)
+QString ReplacingRoutineText(const QString &Text, const QString &Words)
 {
     const QRegularExpressionMatch header = RoutineStatement().match(Text);
     if (!header.hasMatch() || header.capturedLength(2) > 0)
         return Text;
     const QString create = header.captured(1).trimmed();
-    const QString orReplace =
-        create == create.toLower() ? QStringLiteral("or replace ") : QStringLiteral("OR REPLACE ");
-    return QString(Text).insert(header.capturedEnd(1), orReplace);
+    const QString words = create == create.toLower() ? Words.toLower() : Words;
+    return QString(Text).insert(header.capturedEnd(1), words + u' ');
 }

@@ -19,7 +19,8 @@ ORVANE_SCHEMA_MODEL_EXPORT bool CreatesRoutine(const QString &Text);
 // own signature, so that any change of it counts.
 ORVANE_SCHEMA_MODEL_EXPORT QString RoutineSignature(const QString &Text);
 
-// The text with OR REPLACE after the CREATE of its routine statement, in the
-// letter case of that CREATE; a text that has it already, or makes no
-// routine, stays as it is.
-ORVANE_SCHEMA_MODEL_EXPORT QString ReplacingRoutineText(const QString &Text);
+// The text with OR REPLACE (or Words, in upper case: "OR ALTER") after the
+// CREATE of its routine statement, in the letter case of that CREATE; a text
+// that has them already, or makes no routine, stays as it is.
+ORVANE_SCHEMA_MODEL_EXPORT QString
+ReplacingRoutineText(const QString &Text, const QString &Words = QStringLiteral("OR REPLACE"));

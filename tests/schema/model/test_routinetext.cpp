@@ -70,4 +70,19 @@ TEST(RoutineText, ReplacingTextAddsOrReplaceOnce)
     EXPECT_FALSE(CreatesRoutine(QStringLiteral("CREATE TRIGGER t")));
 }
 
+// Firebird changes a procedure in place with CREATE OR ALTER, whose text has
+// the signature of the CREATE it came from.
+TEST(RoutineText, AlteringTextAddsOrAlterOnceAndKeepsTheSignature)
+{
+    const QString text = QStringLiteral("CREATE PROCEDURE P (X INTEGER)\nRETURNS (Y INTEGER)\nAS\n"
+                                        "begin y = x; end");
+    const QString altering = ReplacingRoutineText(text, QStringLiteral("OR ALTER"));
+    EXPECT_EQ(altering, QString(text).insert(7, QStringLiteral("OR ALTER ")));
+    EXPECT_EQ(ReplacingRoutineText(altering, QStringLiteral("OR ALTER")), altering);
+    EXPECT_EQ(RoutineSignature(altering), RoutineSignature(text));
+    EXPECT_EQ(ReplacingRoutineText(QStringLiteral("create procedure p as begin end"),
+                                   QStringLiteral("OR ALTER")),
+              QStringLiteral("create or alter procedure p as begin end"));
+}
+
 } // namespace
