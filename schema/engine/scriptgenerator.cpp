@@ -9,6 +9,7 @@
 #include "schema/engine/statementtemplate.h"
 #include "schema/model/core/compareitem.h"
 #include "schema/model/core/definitiontext.h"
+#include "schema/model/core/routinetext.h"
 #include "schema/model/objects/domain.h"
 #include "schema/model/objects/fielddefinition.h"
 #include "schema/model/objects/indexdefinition.h"
@@ -273,6 +274,13 @@ void TScriptGenerator::WordValue(TCompareItem *Node, const TTemplateVariable &Va
     case TTemplateWord::InPlace:
         AppendText(Out, FlagText(Node, FInPlace));
         return;
+    case TTemplateWord::KeepsColumns: {
+        const auto *source = qobject_cast<TTableDefinition *>(Node->Source());
+        const auto *dest = qobject_cast<TTableDefinition *>(Node->Dest());
+        if (source && dest && KeepsViewColumns(source->DefinitionText(), dest->DefinitionText()))
+            AppendText(Out, u"True");
+        return;
+    }
     case TTemplateWord::None:
     case TTemplateWord::FieldType:
     case TTemplateWord::SetTerm:

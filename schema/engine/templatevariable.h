@@ -60,7 +60,10 @@ enum class TTemplateWord : quint8 {
     // "in_place": "True" in an update of a whole schema when the changed
     // object is one that others name and the update can change it without
     // making it anew
-    InPlace
+    InPlace,
+    // "keeps_columns": "True" when the new text of a view gives the columns
+    // of the old one, with their names and types, as its leading columns
+    KeepsColumns
 };
 
 struct ORVANE_SCHEMA_ENGINE_EXPORT TTemplateVariable

@@ -472,22 +472,46 @@ TEST_F(CatalogImport, PostgreSQLUpdatesReplaceFunctionsThatDefaultsAndChecksCall
     }
 }
 
-// A view that two others read in a chain gets a column: the engines refuse
-// to drop it while the others stay, so they go first and come back after it.
+// A view that two others read in a chain changes. The engines refuse to
+// drop it while the others stay: they go first and come back after it, unless
+// PostgreSQL can replace it in place, as it can while its columns lead the new
+// ones.
 TEST_F(CatalogImport, UpdatesChangeAViewThatOtherViewsRead)
 {
-    const QString tables =
-        QStringLiteral("create table t (id integer not null primary key, a integer, b integer);\n");
-    const QString readers = QStringLiteral("create view v2 as select id from v1 where a > 0;\n"
-                                           "create view v3 as select id from v2;\n");
-    for (const QString &engine : {QStringLiteral("Firebird"), QStringLiteral("PostgreSQL")}) {
-        SCOPED_TRACE(engine.toStdString());
-        const QString update = UpdateRuns(
-            engine, tables + QStringLiteral("create view v1 as select id, a from t;\n") + readers,
-            tables + QStringLiteral("create view v1 as select id, a, b from t;\n") + readers);
-        EXPECT_LT(update.indexOf(QStringLiteral("v3"), 0, Qt::CaseInsensitive),
-                  update.indexOf(QStringLiteral("DROP VIEW \"v1\""), 0, Qt::CaseInsensitive))
-            << update.toStdString();
+    const auto script = [](const QString &Columns) {
+        return QStringLiteral(
+                   "create table t (id integer not null primary key, a integer, b integer);\n"
+                   "create view v1 as select %1 from t;\n"
+                   "create view v2 as select id from v1 where a > 0;\n"
+                   "create view v3 as select id from v2;\n")
+            .arg(Columns);
+    };
+    const struct
+    {
+        const char *Engine;
+        const char *Columns;
+        bool InPlace;
+    } cases[] = {
+        {"Firebird", "id, a, b", false},
+        {"PostgreSQL", "id, a, b", true},
+        {"PostgreSQL", "a, id", false},
+    };
+    for (const auto &change : cases) {
+        SCOPED_TRACE(std::string(change.Engine) + ": " + change.Columns);
+        const QString update =
+            UpdateRuns(QString::fromLatin1(change.Engine), script(QStringLiteral("id, a")),
+                       script(QString::fromLatin1(change.Columns)));
+        const qsizetype dropped =
+            update.indexOf(QStringLiteral("DROP VIEW \"v1\""), 0, Qt::CaseInsensitive);
+        if (change.InPlace) {
+            EXPECT_EQ(dropped, -1) << update.toStdString();
+            EXPECT_TRUE(update.contains(QStringLiteral("CREATE OR REPLACE VIEW v1")))
+                << update.toStdString();
+        } else {
+            EXPECT_LT(update.indexOf(QStringLiteral("DROP VIEW \"v3\""), 0, Qt::CaseInsensitive),
+                      dropped)
+                << update.toStdString();
+        }
         Errors.clear();
     }
 }
