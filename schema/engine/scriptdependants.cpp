@@ -125,7 +125,8 @@ void TScriptGenerator::FindDependants(TCompareSchema *Node)
     if (!source || !dest || Node->ItemCount() == 0)
         return;
     // The changed objects that the update makes anew, by name, the routines
-    // among them apart; the others may be changed in place.
+    // among them apart; the views and routines among the others may be
+    // changed in place.
     QSet<QString> remade;
     QSet<QString> remadeRoutines;
     QList<TSchemaCollectionItem *> changed;
@@ -133,14 +134,19 @@ void TScriptGenerator::FindDependants(TCompareSchema *Node)
         auto *item = qobject_cast<TSchemaCollectionItem *>(child->Source());
         if (!item || GetCompareAction(child) != caAlter)
             continue;
+        const auto *table = qobject_cast<TTableDefinition *>(item);
+        const bool routine = qobject_cast<TStoredProcDefinition *>(item);
         if (!IsRemade(child)) {
-            changed.append(item);
+            if (routine || (table && table->GetIsView()))
+                changed.append(item);
             continue;
         }
         remade.insert(FoldedName(item->GetName()));
-        if (qobject_cast<TStoredProcDefinition *>(item))
+        if (routine)
             remadeRoutines.insert(FoldedName(item->GetName()));
     }
+    if (remade.isEmpty() && changed.isEmpty())
+        return;
 
     // The views and routines that name one made anew are made anew with it,
     // and so on for those that name them.
@@ -165,17 +171,17 @@ void TScriptGenerator::FindDependants(TCompareSchema *Node)
     for (const TUser &user : users)
         named.unite(user.Uses);
     const TTableDefinitions *tables = source->GetTableDefs();
-    for (int i = 0; i < tables->Count(); ++i) {
+    for (int i = 0; i < tables->Count() && !(changed.isEmpty() && remadeRoutines.isEmpty()); ++i) {
         TTableDefinition *table = tables->GetItem(i);
         if (table->GetIsView())
             continue;
-        named.unite(NamesIn(ReferringText(table) + u' ' + DefaultsText(table)));
-        if (remadeRoutines.isEmpty())
-            continue;
+        if (!changed.isEmpty())
+            named.unite(NamesIn(ReferringText(table) + u' ' + DefaultsText(table)));
         TCompareItem *tableNode = nullptr;
         const auto markPart = [&](TSchemaCollectionItem *Part, const QString &Text,
                                   TSchemaItemsCollection *(*Dests)(TTableDefinition *)) {
-            if (Text.isEmpty() || !NamesIn(Text).intersects(remadeRoutines))
+            if (remadeRoutines.isEmpty() || Text.isEmpty() ||
+                !NamesIn(Text).intersects(remadeRoutines))
                 return;
             if (!tableNode)
                 tableNode = ChildFor(Node, table, dest->GetTableDefs(), byName);
