@@ -9,6 +9,7 @@
 #include "schema/engine/statementtemplate.h"
 #include "schema/model/core/compareitem.h"
 #include "schema/model/core/definitiontext.h"
+#include "schema/model/core/routinetext.h"
 #include "schema/model/objects/domain.h"
 #include "schema/model/objects/fielddefinition.h"
 #include "schema/model/objects/indexdefinition.h"
@@ -116,6 +117,7 @@ QString TScriptGenerator::SchemaScript(TDatabaseSchema *Source, TDatabaseSchema 
     FCreatedOrDroppedTables.clear();
     FOrderedNode = nullptr;
     TCompareSchema node(Source, Dest);
+    FindDependants(&node);
     const QString action = ActionName(&node);
     QString result;
     ExpandStatementInto(FProfile.FindStatement(StatementName(QStringLiteral("schema"), action)),
@@ -266,6 +268,19 @@ void TScriptGenerator::WordValue(TCompareItem *Node, const TTemplateVariable &Va
     case TTemplateWord::AfterAlter:
         AppendText(Out, AlterWord(Node, Variable.Word));
         return;
+    case TTemplateWord::Dependant:
+        AppendText(Out, FlagText(Node, FDependants));
+        return;
+    case TTemplateWord::InPlace:
+        AppendText(Out, FlagText(Node, FInPlace));
+        return;
+    case TTemplateWord::KeepsColumns: {
+        const auto *source = qobject_cast<TTableDefinition *>(Node->Source());
+        const auto *dest = qobject_cast<TTableDefinition *>(Node->Dest());
+        if (source && dest && KeepsViewColumns(source->DefinitionText(), dest->DefinitionText()))
+            AppendText(Out, u"True");
+        return;
+    }
     case TTemplateWord::None:
     case TTemplateWord::FieldType:
     case TTemplateWord::SetTerm:
@@ -550,6 +565,8 @@ TScriptGenerator::ChildStatements(const TTemplateVariable &List, TChildPass Pass
             kind.Group = group;
             kind.Token = tokenIndex++;
             kind.Joined = tokens.size() > 1;
+            kind.TakesAway = FProfile.FindStatement(StatementName(token, QStringLiteral("drop"))) &&
+                             !FProfile.FindStatement(StatementName(token, QStringLiteral("add")));
             if (!kind.Statement && Pass == TChildPass::Alter) {
                 kind.Recreate = true;
                 kind.Statement =
@@ -649,7 +666,12 @@ void TScriptGenerator::ExpandChildKinds(TCompareItem *Node, QList<TChildInfo> &C
             }
             ArrangeJoinedChildren(Node, Children, group);
         } else {
-            ArrangeChildren(Node, Children, Pass == TChildPass::Drop, group.size() > 1);
+            const bool takesAway =
+                Pass == TChildPass::Drop ||
+                (Pass == TChildPass::Alter &&
+                 std::all_of(group.cbegin(), group.cend(),
+                             [](const TKindStatements &Kind) { return Kind.TakesAway; }));
+            ArrangeChildren(Node, Children, takesAway, group.size() > 1);
         }
         // A template evaluated for a child reaches only that child's own
         // nodes; should the list change all the same, writing stops.

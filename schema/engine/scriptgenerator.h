@@ -28,6 +28,7 @@
 
 class TCollection;
 class TCompareItem;
+class TCompareSchema;
 class TDBEngineProfile;
 class TDatabaseSchema;
 class TFieldDefinition;
@@ -163,6 +164,10 @@ private:
         int Group = 0;
         int Token = 0;
         bool Joined = false;
+        // The token drops children and adds none: a round that takes
+        // objects away, whose altered children go in the order that drops
+        // them.
+        bool TakesAway = false;
     };
     QList<TKindStatements> ChildStatements(const TTemplateVariable &List, TChildPass Pass);
     void ExpandChildKinds(TCompareItem *Node, QList<TChildInfo> &Children,
@@ -191,6 +196,19 @@ private:
     static void ReorderChildren(TCompareItem *Node, QList<TChildInfo> &Children,
                                 const QList<TCompareItem *> &Order);
 
+    // In an update of a whole schema, finds the objects that name others the
+    // update drops and makes anew, and the changed objects that others name
+    // which the update changes in place; adds nodes for the unchanged
+    // dependants, so the child lists drop them first and make them again
+    // after (scriptdependants.cpp). Any other script has neither.
+    void FindDependants(TCompareSchema *Node);
+    // Whether the profile's "<kind>.remade" statement marks a change for
+    // Node: the update drops the object and makes it anew. Node and its
+    // children keep their Equal.
+    bool IsRemade(TCompareItem *Node);
+    // "True" when Node's object is among Objects, else empty.
+    static QString FlagText(TCompareItem *Node, const QSet<const TPersistent *> &Objects);
+
     // Rebuild helpers.
     QString CopyHeader(TCompareItem *Node, const QString &HeaderName);
     QString CopyRows(TCompareItem *Node, TTableDefinition *Target, TTableDefinition *Old,
@@ -210,6 +228,11 @@ private:
     // or drops.
     QList<TCompareItem *> FFailedAlters;
     QSet<QString> FCreatedOrDroppedTables;
+    // The old states of the objects that the current schema update drops and
+    // makes anew because they name others made anew, and of those it changes
+    // in place because others name them.
+    QSet<const TPersistent *> FDependants;
+    QSet<const TPersistent *> FInPlace;
     // A node-based map: a reference to the facts stays valid while more
     // variables are added.
     std::unordered_map<const TTemplateVariable *, TVariableFacts> FVariableFacts;

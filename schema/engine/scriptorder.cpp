@@ -2,6 +2,7 @@
 
 #include "rtl/text/texthash.h"
 #include "schema/engine/scriptgenerator.h"
+#include "schema/engine/scriptnames.h"
 #include "schema/model/core/compareitem.h"
 #include "schema/model/objects/fielddefinition.h"
 #include "schema/model/objects/relationship.h"
@@ -15,11 +16,6 @@
 #include <utility>
 #include <vector>
 
-namespace {
-
-// The texts of an object that may name other objects: the body of a view,
-// routine, module or custom object; the checks and computed columns of a
-// table. Reading a table makes none of the lists it has not made yet.
 QString ReferringText(TSchemaCollectionItem *Item)
 {
     auto *table = qobject_cast<TTableDefinition *>(Item);
@@ -39,52 +35,6 @@ QString ReferringText(TSchemaCollectionItem *Item)
     return text;
 }
 
-bool IsNameChar(QChar Char)
-{
-    return Char.isLetterOrNumber() || Char == u'_' || Char == u'$' || Char == u'#';
-}
-
-// Text case-folded; an ASCII name, the usual kind, without a look at the
-// Unicode tables.
-QString FoldedName(QStringView Text)
-{
-    if (!std::all_of(Text.begin(), Text.end(), [](QChar Char) { return Char.unicode() < 0x80; }))
-        return Text.toString().toCaseFolded();
-    QString name(Text.size(), Qt::Uninitialized);
-    std::transform(Text.begin(), Text.end(), name.begin(), [](QChar Char) {
-        return Char >= u'A' && Char <= u'Z' ? QChar(Char.unicode() + (u'a' - u'A')) : Char;
-    });
-    return name;
-}
-
-// Calls Found with every name the text may hold, case-folded: each run of
-// name characters, and the text between double quotes, back quotes or
-// brackets.
-template <class TFound> void ForEachName(const QString &Text, TFound Found)
-{
-    const qsizetype count = Text.size();
-    for (qsizetype i = 0; i < count;) {
-        const QChar c = Text.at(i);
-        const QChar close = c == u'"' ? u'"' : c == u'`' ? u'`' : c == u'[' ? u']' : QChar();
-        if (!close.isNull()) {
-            const qsizetype end = Text.indexOf(close, i + 1);
-            if (end < 0)
-                return;
-            Found(FoldedName(QStringView(Text).sliced(i + 1, end - i - 1)));
-            i = end + 1;
-        } else if (IsNameChar(c)) {
-            qsizetype end = i + 1;
-            while (end < count && IsNameChar(Text.at(end)))
-                ++end;
-            Found(FoldedName(QStringView(Text).sliced(i, end - i)));
-            i = end;
-        } else {
-            ++i;
-        }
-    }
-}
-
-// The defaults of a table's columns, by which it may call routines.
 QString DefaultsText(const TTableDefinition *Table)
 {
     QString text;
@@ -94,6 +44,8 @@ QString DefaultsText(const TTableDefinition *Table)
             text += u' ' + value;
     return text;
 }
+
+namespace {
 
 bool IsTable(const TSchemaCollectionItem *Item)
 {

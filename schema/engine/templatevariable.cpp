@@ -27,6 +27,9 @@ TTemplateWord WordOfName(QStringView Name)
         {QStringLiteral("__ignore"), TTemplateWord::Ignore},
         {QStringLiteral("__replace"), TTemplateWord::Replace},
         {QStringLiteral("__recreate"), TTemplateWord::Recreate},
+        {QStringLiteral("dependant"), TTemplateWord::Dependant},
+        {QStringLiteral("in_place"), TTemplateWord::InPlace},
+        {QStringLiteral("keeps_columns"), TTemplateWord::KeepsColumns},
     };
     const auto found = words.find(Name);
     return found == words.end() ? TTemplateWord::None : found->second;

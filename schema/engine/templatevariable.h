@@ -52,7 +52,18 @@ enum class TTemplateWord : quint8 {
     Replace,
     // "__recreate": a create statement drops the object of the same name
     // that exists already and makes it anew (RECREATE)
-    Recreate
+    Recreate,
+    // "dependant": "True" in an update of a whole schema when the object
+    // names one that the update drops and makes anew, so it goes before that
+    // one and comes back after it
+    Dependant,
+    // "in_place": "True" in an update of a whole schema when the changed
+    // object is one that others name and the update can change it without
+    // making it anew
+    InPlace,
+    // "keeps_columns": "True" when the new text of a view gives the columns
+    // of the old one, with their names and types, as its leading columns
+    KeepsColumns
 };
 
 struct ORVANE_SCHEMA_ENGINE_EXPORT TTemplateVariable

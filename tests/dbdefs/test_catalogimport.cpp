@@ -155,6 +155,39 @@ protected:
         EXPECT_EQ(Lines(Second->Query(Facts)), Lines(First->Query(Facts))) << Created.toStdString();
     }
 
+    // The update between the schemas of two scripts, each read from the
+    // catalog of a database the script made: the first schema's create
+    // script runs on a fresh database and then the update to the second
+    // schema, after which the catalog of that database holds the second
+    // schema. Returns the update script.
+    QString UpdateRuns(const QString &Engine, const QString &OldScript, const QString &NewScript)
+    {
+        First = NewDatabase(Engine);
+        First->ExecuteScript(OldScript);
+        Second = NewDatabase(Engine);
+        Second->ExecuteScript(NewScript);
+        TDatabaseSchema old;
+        Import(Engine, *First, old);
+        TDatabaseSchema changed;
+        Import(Engine, *Second, changed);
+        EXPECT_EQ(Errors, QStringList());
+        const std::unique_ptr<TScratchDatabase> updated = NewDatabase(Engine);
+        updated->ExecuteScript(CreateScript(old));
+        const QString update = FProfile->GetScriptHeader() + QStringLiteral("\r\n") +
+                               FProfile->GetUpdateSchemaSQL(&old, &changed);
+        try {
+            updated->ExecuteScript(update);
+        } catch (const Exception &error) {
+            ADD_FAILURE() << error.Message().toStdString() << "\nin\n" << update.toStdString();
+            return update;
+        }
+        TDatabaseSchema result;
+        Import(Engine, *updated, result);
+        EXPECT_EQ(FProfile->GetUpdateSchemaSQL(&result, &changed).trimmed(), QString())
+            << update.toStdString();
+        return update;
+    }
+
     QTemporaryDir FFolder;
     int FDatabases = 0;
     TEngineProfilePtr FProfile;
@@ -437,6 +470,120 @@ TEST_F(CatalogImport, PostgreSQLUpdatesReplaceFunctionsThatDefaultsAndChecksCall
                                     "INSERT INTO item (id, other) VALUES (3, 'A2')"})
             EXPECT_THROW(First->ExecuteScript(QString::fromUtf8(refused)), Exception) << refused;
     }
+}
+
+// A view that two others read in a chain changes. The engines refuse to
+// drop it while the others stay: they go first and come back after it, unless
+// PostgreSQL can replace it in place, as it can while its columns lead the new
+// ones.
+TEST_F(CatalogImport, UpdatesChangeAViewThatOtherViewsRead)
+{
+    const auto script = [](const QString &Columns) {
+        return QStringLiteral(
+                   "create table t (id integer not null primary key, a integer, b integer);\n"
+                   "create view v1 as select %1 from t;\n"
+                   "create view v2 as select id from v1 where a > 0;\n"
+                   "create view v3 as select id from v2;\n")
+            .arg(Columns);
+    };
+    const struct
+    {
+        const char *Engine;
+        const char *Columns;
+        bool InPlace;
+    } cases[] = {
+        {"Firebird", "id, a, b", false},
+        {"PostgreSQL", "id, a, b", true},
+        {"PostgreSQL", "a, id", false},
+    };
+    for (const auto &change : cases) {
+        SCOPED_TRACE(std::string(change.Engine) + ": " + change.Columns);
+        const QString update =
+            UpdateRuns(QString::fromLatin1(change.Engine), script(QStringLiteral("id, a")),
+                       script(QString::fromLatin1(change.Columns)));
+        const qsizetype dropped =
+            update.indexOf(QStringLiteral("DROP VIEW \"v1\""), 0, Qt::CaseInsensitive);
+        if (change.InPlace) {
+            EXPECT_EQ(dropped, -1) << update.toStdString();
+            EXPECT_TRUE(update.contains(QStringLiteral("CREATE OR REPLACE VIEW v1")))
+                << update.toStdString();
+        } else {
+            EXPECT_LT(update.indexOf(QStringLiteral("DROP VIEW \"v3\""), 0, Qt::CaseInsensitive),
+                      dropped)
+                << update.toStdString();
+        }
+        Errors.clear();
+    }
+}
+
+// A procedure that another one calls changes: its body in place, as the
+// engine allows while its parameters stay; with other parameters the caller
+// goes first and comes back after it.
+TEST_F(CatalogImport, FirebirdUpdatesChangeAProcedureThatAnotherCalls)
+{
+    const auto script = [](const QString &Double) {
+        return QStringLiteral("set term ^;\n") + Double +
+               QStringLiteral("^\ncreate procedure p_quad (x integer) returns (y integer) as "
+                              "begin execute procedure p_double(:x) returning_values :y; "
+                              "execute procedure p_double(:y) returning_values :y; end^\n"
+                              "set term ;^\n");
+    };
+    const QString before = QStringLiteral(
+        "create procedure p_double (x integer) returns (y integer) as begin y = x * 2; end");
+    const struct
+    {
+        QString Double;
+        QString UpdateHas;
+        bool Drops;
+    } cases[] = {
+        {QStringLiteral("create procedure p_double (x integer) returns (y integer) as begin "
+                        "y = x + x; end"),
+         QStringLiteral("CREATE OR ALTER PROCEDURE P_DOUBLE"), false},
+        {QStringLiteral("create procedure p_double (x bigint) returns (y bigint) as begin "
+                        "y = x * 2; end"),
+         QStringLiteral("DROP PROCEDURE \"P_QUAD\""), true},
+    };
+    for (const auto &change : cases) {
+        SCOPED_TRACE(change.Double.toStdString());
+        const QString update =
+            UpdateRuns(QStringLiteral("Firebird"), script(before), script(change.Double));
+        EXPECT_TRUE(update.contains(change.UpdateHas)) << update.toStdString();
+        EXPECT_EQ(update.contains(QStringLiteral("DROP")), change.Drops) << update.toStdString();
+    }
+}
+
+// A column that a view reads through another view changes its type, which
+// PostgreSQL refuses while the views stay.
+TEST_F(CatalogImport, PostgreSQLUpdatesChangeTheTypeOfAColumnThatViewsRead)
+{
+    const auto script = [](const QString &Type) {
+        return QStringLiteral("CREATE TABLE t (id int PRIMARY KEY, a %1);\n"
+                              "CREATE VIEW v1 AS SELECT id, a FROM t;\n"
+                              "CREATE VIEW v2 AS SELECT id, a FROM v1 WHERE a > 0;\n")
+            .arg(Type);
+    };
+    UpdateRuns(QStringLiteral("PostgreSQL"), script(QStringLiteral("int")),
+               script(QStringLiteral("bigint")));
+}
+
+// Functions that a column default, a column check, a table check and a view
+// call get new parameters: the server refuses to drop them while these call
+// them, so these go first and come back after the functions.
+TEST_F(CatalogImport, PostgreSQLUpdatesChangeTheParametersOfFunctionsThatDefaultsAndChecksCall)
+{
+    const auto script = [](const QString &Parameter) {
+        return QStringLiteral(
+                   "CREATE FUNCTION next_code(%1) RETURNS text LANGUAGE sql AS $$ SELECT 'C1' $$;\n"
+                   "CREATE FUNCTION is_code(v text%2) RETURNS boolean LANGUAGE sql IMMUTABLE AS "
+                   "$$ SELECT v LIKE 'C%' $$;\n"
+                   "CREATE TABLE item (id int PRIMARY KEY, code text DEFAULT next_code() "
+                   "CHECK (is_code(code)), other text, CONSTRAINT other_code CHECK "
+                   "(is_code(other)));\n"
+                   "CREATE VIEW item_codes AS SELECT id, next_code() AS next FROM item;\n")
+            .arg(Parameter, Parameter.isEmpty() ? QString() : QStringLiteral(", ") + Parameter);
+    };
+    UpdateRuns(QStringLiteral("PostgreSQL"), script(QString()),
+               script(QStringLiteral("prefix text DEFAULT 'C'")));
 }
 
 TEST_F(CatalogImport, PostgreSQLObjectsWithoutAPlaceInTheSchemaAreNamedAndAggregatesKept)

@@ -5,12 +5,14 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 const QRegularExpression &RoutineStatement()
 {
     static const QRegularExpression statement(
-        QStringLiteral(R"(\b(CREATE\s+)(OR\s+REPLACE\s+)?(FUNCTION|PROCEDURE)\b)"),
+        QStringLiteral(R"(\b(CREATE\s+)(OR\s+(?:REPLACE|ALTER)\s+)?(FUNCTION|PROCEDURE)\b)"),
         QRegularExpression::CaseInsensitiveOption);
     return statement;
 }
@@ -52,6 +54,81 @@ template <typename TStop> qsizetype ScanKey(const QString &Key, qsizetype From, 
         }
     }
     return Key.size();
+}
+
+// Text with Words after the CREATE that Statement finds (its first group,
+// the words it may have already its second), in the letter case of that
+// CREATE.
+QString WithWordsAfterCreate(const QString &Text, const QRegularExpression &Statement,
+                             const QString &Words)
+{
+    const QRegularExpressionMatch header = Statement.match(Text);
+    if (!header.hasMatch() || header.capturedLength(2) > 0)
+        return Text;
+    const QString create = header.captured(1).trimmed();
+    const QString words = create == create.toLower() ? Words.toLower() : Words;
+    return QString(Text).insert(header.capturedEnd(1), words + u' ');
+}
+
+// Whether the word Word starts at Position of Key (upper case).
+bool WordAt(const QString &Key, qsizetype Position, QStringView Word)
+{
+    const qsizetype end = Position + Word.size();
+    return QStringView(Key).sliced(Position).startsWith(Word) &&
+           (Position == 0 || !IsWordChar(Key[Position - 1])) &&
+           (end == Key.size() || !IsWordChar(Key[end]));
+}
+
+// The select list of a view's text, one key per column, and the tables it
+// reads (from its FROM up to the clauses that pick and order rows, or the
+// whole rest when it joins queries); no columns when the text cannot be read
+// or names its columns itself.
+struct TSelectParts
+{
+    QStringList Columns;
+    QString Source;
+};
+
+TSelectParts SelectParts(const QString &Text)
+{
+    QString key = SQLTextKey(Text);
+    while (key.endsWith(u';'))
+        key.chop(1);
+    const auto wordAt = [&key](QStringView Word) {
+        return [&key, Word](qsizetype i) { return WordAt(key, i, Word); };
+    };
+    const qsizetype select = ScanKey(key, 0, wordAt(u"SELECT"));
+    if (select == key.size() || key.left(select).contains(u'('))
+        return {};
+    TSelectParts parts;
+    const auto from = wordAt(u"FROM");
+    qsizetype start = select + 6;
+    qsizetype end = start;
+    for (;; start = end + 1) {
+        end = ScanKey(key, start, [&](qsizetype i) { return key[i] == u',' || from(i); });
+        if (end == key.size())
+            return {};
+        parts.Columns.append(key.sliced(start, end - start).trimmed());
+        if (key[end] != u',')
+            break;
+    }
+    QString source = key.sliced(end);
+    static const QStringList joined = {QStringLiteral("UNION"), QStringLiteral("INTERSECT"),
+                                       QStringLiteral("EXCEPT")};
+    static const QStringList rowClauses = {QStringLiteral("WHERE"),  QStringLiteral("GROUP"),
+                                           QStringLiteral("HAVING"), QStringLiteral("WINDOW"),
+                                           QStringLiteral("ORDER"),  QStringLiteral("LIMIT"),
+                                           QStringLiteral("OFFSET"), QStringLiteral("FETCH")};
+    const auto clauseAt = [&source](const QStringList &Words) {
+        return ScanKey(source, 0, [&](qsizetype i) {
+            return std::any_of(Words.cbegin(), Words.cend(),
+                               [&](const QString &Word) { return WordAt(source, i, Word); });
+        });
+    };
+    if (clauseAt(joined) == source.size())
+        source.truncate(clauseAt(rowClauses));
+    parts.Source = source.trimmed();
+    return parts;
 }
 
 } // namespace
@@ -101,13 +178,24 @@ QString RoutineSignature(const QString &Text)
            key.sliced(name, end - name).trimmed();
 }
 
-QString ReplacingRoutineText(const QString &Text)
+QString ReplacingRoutineText(const QString &Text, const QString &Words)
 {
-    const QRegularExpressionMatch header = RoutineStatement().match(Text);
-    if (!header.hasMatch() || header.capturedLength(2) > 0)
-        return Text;
-    const QString create = header.captured(1).trimmed();
-    const QString orReplace =
-        create == create.toLower() ? QStringLiteral("or replace ") : QStringLiteral("OR REPLACE ");
-    return QString(Text).insert(header.capturedEnd(1), orReplace);
+    return WithWordsAfterCreate(Text, RoutineStatement(), Words);
+}
+
+QString ReplacingViewText(const QString &Text)
+{
+    static const QRegularExpression statement(
+        QStringLiteral(R"(\b(CREATE\s+)(OR\s+REPLACE\s+)?(VIEW)\b)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return WithWordsAfterCreate(Text, statement, QStringLiteral("OR REPLACE"));
+}
+
+bool KeepsViewColumns(const QString &Old, const QString &New)
+{
+    const TSelectParts old = SelectParts(Old);
+    const TSelectParts now = SelectParts(New);
+    return !old.Columns.isEmpty() && old.Source == now.Source &&
+           now.Columns.size() >= old.Columns.size() &&
+           std::equal(old.Columns.cbegin(), old.Columns.cend(), now.Columns.cbegin());
 }

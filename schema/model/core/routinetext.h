@@ -1,6 +1,7 @@
 // Reading the header of a routine's SQL text (CREATE [OR REPLACE] FUNCTION
 // or PROCEDURE name(parameters) [RETURNS type]), which tells whether a new
-// text can replace the routine in place or makes a routine of its own.
+// text can replace the routine in place or makes a routine of its own, and the
+// columns of a view's text, which tell the same of a view.
 #pragma once
 
 #include "schema/model/export.h"
@@ -19,7 +20,20 @@ ORVANE_SCHEMA_MODEL_EXPORT bool CreatesRoutine(const QString &Text);
 // own signature, so that any change of it counts.
 ORVANE_SCHEMA_MODEL_EXPORT QString RoutineSignature(const QString &Text);
 
-// The text with OR REPLACE after the CREATE of its routine statement, in the
-// letter case of that CREATE; a text that has it already, or makes no
-// routine, stays as it is.
-ORVANE_SCHEMA_MODEL_EXPORT QString ReplacingRoutineText(const QString &Text);
+// The text with OR REPLACE (or Words, in upper case: "OR ALTER") after the
+// CREATE of its routine statement, in the letter case of that CREATE; a text
+// that has them already, or makes no routine, stays as it is.
+ORVANE_SCHEMA_MODEL_EXPORT QString
+ReplacingRoutineText(const QString &Text, const QString &Words = QStringLiteral("OR REPLACE"));
+
+// The view's text with OR REPLACE after the CREATE of its CREATE VIEW, in the
+// letter case of that CREATE; a text that has it already, or makes no view,
+// stays as it is.
+ORVANE_SCHEMA_MODEL_EXPORT QString ReplacingViewText(const QString &Text);
+
+// Whether the view text New gives the columns of the view text Old, with the
+// same names and types, as its leading columns: its select list begins with
+// Old's (the same expressions) and it reads from the same tables. Neither
+// names its columns in a list of their own. A text that cannot be read keeps
+// nothing.
+ORVANE_SCHEMA_MODEL_EXPORT bool KeepsViewColumns(const QString &Old, const QString &New);

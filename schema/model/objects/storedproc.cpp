@@ -62,6 +62,11 @@ QString TStoredProcDefinition::GetReplacingDefinition() const
     return ReplacingRoutineText(FDefinition->Text());
 }
 
+QString TStoredProcDefinition::GetAlteringDefinition() const
+{
+    return ReplacingRoutineText(FDefinition->Text(), QStringLiteral("OR ALTER"));
+}
+
 QString TStoredProcDefinition::GetSchemaClassName() const
 {
     return QStringLiteral("StoredProc");

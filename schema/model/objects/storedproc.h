@@ -12,6 +12,7 @@ class ORVANE_SCHEMA_MODEL_EXPORT TStoredProcDefinition : public TSchemaCollectio
     Q_PROPERTY(bool IsFunction READ GetIsFunction WRITE SetIsFunction)
     Q_PROPERTY(QString Signature READ GetSignature STORED false)
     Q_PROPERTY(QString ReplacingDefinition READ GetReplacingDefinition STORED false)
+    Q_PROPERTY(QString AlteringDefinition READ GetAlteringDefinition STORED false)
     Q_CLASSINFO("default:IsFunction", "False")
 public:
     Q_INVOKABLE explicit TStoredProcDefinition(TCollection *Collection = nullptr);
@@ -28,6 +29,9 @@ public:
     // The definition written to replace the routine in place (CREATE OR
     // REPLACE).
     QString GetReplacingDefinition() const;
+    // The definition written to change the routine in place with CREATE OR
+    // ALTER, which keeps what calls it.
+    QString GetAlteringDefinition() const;
     // Adds the text-building pseudo-properties "AddDefinition",
     // "AddDefinitionInLine", "AddDefinitionText" and "AddParams".
     void SetPropValue(const QString &PropName, const QString &Value) override;

@@ -7,6 +7,7 @@
 #include "schema/model/core/compareitem.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/definitiontext.h"
+#include "schema/model/core/routinetext.h"
 #include "schema/model/objects/relationship.h"
 #include "schema/model/objects/triggerdefinition.h"
 
@@ -107,6 +108,11 @@ TStrings *TTableDefinition::GetDefinition() const
 QString TTableDefinition::DefinitionText() const
 {
     return FDefinition ? FDefinition->Text() : QString();
+}
+
+QString TTableDefinition::GetReplacingDefinition() const
+{
+    return ReplacingViewText(DefinitionText());
 }
 
 void TTableDefinition::SetDefinition(TStrings *Value)

@@ -64,6 +64,7 @@ class ORVANE_SCHEMA_MODEL_EXPORT TTableDefinition : public TSchemaCollectionItem
     Q_PROPERTY(QString TypePrefix READ GetTypePrefix WRITE SetTypePrefix)
     Q_PROPERTY(bool IsView READ GetIsView WRITE SetIsView)
     Q_PROPERTY(TStrings *Definition READ GetDefinition WRITE SetDefinition)
+    Q_PROPERTY(QString ReplacingDefinition READ GetReplacingDefinition STORED false)
     Q_CLASSINFO("stored:FieldDefs", "IsFieldDefsStored")
     Q_CLASSINFO("stored:IndexDefs", "IsIndexDefsStored")
     Q_CLASSINFO("stored:Triggers", "IsTriggersStored")
@@ -105,6 +106,8 @@ public:
     // without making them: none and empty when never made.
     const TTableConstraints *ConstraintsIfMade() const { return FConstraints; }
     QString DefinitionText() const;
+    // A view's definition written to replace it in place (CREATE OR REPLACE).
+    QString GetReplacingDefinition() const;
 
     // The table's relation ends (streamed only in the older form).
     TRelations *GetRelations() const { return FRelations; }

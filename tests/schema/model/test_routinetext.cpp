@@ -70,4 +70,43 @@ TEST(RoutineText, ReplacingTextAddsOrReplaceOnce)
     EXPECT_FALSE(CreatesRoutine(QStringLiteral("CREATE TRIGGER t")));
 }
 
+// Firebird changes a procedure in place with CREATE OR ALTER, whose text has
+// the signature of the CREATE it came from.
+TEST(RoutineText, AlteringTextAddsOrAlterOnceAndKeepsTheSignature)
+{
+    const QString text = QStringLiteral("CREATE PROCEDURE P (X INTEGER)\nRETURNS (Y INTEGER)\nAS\n"
+                                        "begin y = x; end");
+    const QString altering = ReplacingRoutineText(text, QStringLiteral("OR ALTER"));
+    EXPECT_EQ(altering, QString(text).insert(7, QStringLiteral("OR ALTER ")));
+    EXPECT_EQ(ReplacingRoutineText(altering, QStringLiteral("OR ALTER")), altering);
+    EXPECT_EQ(RoutineSignature(altering), RoutineSignature(text));
+    EXPECT_EQ(ReplacingRoutineText(QStringLiteral("create procedure p as begin end"),
+                                   QStringLiteral("OR ALTER")),
+              QStringLiteral("create or alter procedure p as begin end"));
+}
+
+// A view is replaced in place while its columns lead the new ones, read from
+// the same tables.
+TEST(RoutineText, ViewKeepsItsColumnsWhileTheyLeadTheNewOnesFromTheSameTables)
+{
+    const QString base =
+        QStringLiteral("CREATE VIEW v AS\n SELECT t.id,\n    f(t.a, 1) AS x\n   FROM t;");
+    for (const char *kept :
+         {"create view v as select t.id, f(t.a, 1) as x from t",
+          "CREATE VIEW v AS SELECT t.id, f(t.a, 1) AS x, t.b FROM t WHERE t.b > 0",
+          "CREATE VIEW w AS SELECT t.id, f(t.a, 1) AS x FROM t ORDER BY 1"})
+        EXPECT_TRUE(KeepsViewColumns(base, QString::fromUtf8(kept))) << kept;
+    for (const char *changed :
+         {"CREATE VIEW v AS SELECT t.id FROM t",
+          "CREATE VIEW v AS SELECT f(t.a, 1) AS x, t.id FROM t",
+          "CREATE VIEW v AS SELECT t.id, f(t.a, 2) AS x FROM t",
+          "CREATE VIEW v AS SELECT t.id, f(t.a, 1) AS x FROM u t",
+          "CREATE VIEW v AS SELECT t.id, f(t.a, 1) AS x FROM t UNION SELECT 1, 2",
+          "CREATE VIEW v (i, x) AS SELECT t.id, f(t.a, 1) AS x FROM t", "CREATE VIEW v"})
+        EXPECT_FALSE(KeepsViewColumns(base, QString::fromUtf8(changed))) << changed;
+    EXPECT_EQ(ReplacingViewText(base), QString(base).insert(7, QStringLiteral("OR REPLACE ")));
+    EXPECT_EQ(ReplacingViewText(QStringLiteral("create or replace view v as select 1")),
+              QStringLiteral("create or replace view v as select 1"));
+}
+
 } // namespace

@@ -1,0 +1,210 @@
+// Objects that depend on each other in an update of a whole schema. An object
+// that names one the update drops and makes anew (a view read by another
+// view, a procedure called by another, a function that a column default or a
+// check calls) cannot stay while that one goes: it is dropped before it and
+// made again after it. A changed object that others name is changed in place
+// where the profile can do so.
+#include "schema/engine/scriptgenerator.h"
+
+#include "schema/engine/engineprofile.h"
+#include "schema/engine/scriptnames.h"
+#include "schema/model/core/compareitem.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/objects/fielddefinition.h"
+#include "schema/model/objects/relationship.h"
+#include "schema/model/objects/storedproc.h"
+#include "schema/model/objects/tabledefinition.h"
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+QSet<QString> NamesIn(const QString &Text)
+{
+    QSet<QString> names;
+    ForEachName(Text, [&](const QString &Name) { names.insert(Name); });
+    return names;
+}
+
+// A view or routine of the old schema: its whole text names what it uses.
+struct TUser
+{
+    TSchemaCollectionItem *Item;
+    // Where its new state is looked for.
+    TSchemaItemsCollection *Dests;
+    QString Name;
+    // The names its text holds, its own left out.
+    QSet<QString> Uses;
+};
+
+QList<TUser> UsersOf(TDatabaseSchema *Source, TDatabaseSchema *Dest)
+{
+    QList<TUser> users;
+    const auto add = [&](TSchemaCollectionItem *Item, TSchemaItemsCollection *Dests) {
+        TUser user{Item, Dests, FoldedName(Item->GetName()), NamesIn(ReferringText(Item))};
+        user.Uses.remove(user.Name);
+        users.append(std::move(user));
+    };
+    const TTableDefinitions *tables = Source->GetTableDefs();
+    for (int i = 0; i < tables->Count(); ++i)
+        if (tables->GetItem(i)->GetIsView())
+            add(tables->GetItem(i), Dest->GetTableDefs());
+    const TStoredProcDefinitions *routines = Source->GetStoredProcs();
+    for (int i = 0; i < routines->Count(); ++i)
+        add(routines->GetItem(i), Dest->GetStoredProcs());
+    return users;
+}
+
+// The child of Parent that compares Source with its new state; one is made
+// when the comparison left the pair out as unchanged. Null when Source has no
+// new state.
+TCompareItem *ChildFor(TCompareItem *Parent, TSchemaCollectionItem *Source,
+                       TSchemaItemsCollection *Dests, bool ByName)
+{
+    QList<TCompareItem *> *children = Parent->GetItems();
+    for (TCompareItem *child : std::as_const(*children))
+        if (child->Source() == Source)
+            return child;
+    TSchemaCollectionItem *dest = Dests->FindMatchingItem(Source, ByName);
+    if (!dest)
+        return nullptr;
+    children->append(new TCompareSchemaItem(Source, dest, Parent));
+    return children->last();
+}
+
+// The Equal flags of a node and all its children, put back on destruction.
+class TKeptEquals
+{
+public:
+    explicit TKeptEquals(TCompareItem *Node) { Keep(Node); }
+    ~TKeptEquals()
+    {
+        for (const auto &[node, equal] : FEquals)
+            node->SetEqual(equal);
+    }
+    TKeptEquals(const TKeptEquals &) = delete;
+    TKeptEquals &operator=(const TKeptEquals &) = delete;
+
+private:
+    void Keep(TCompareItem *Node)
+    {
+        FEquals.emplace_back(Node, Node->Equal());
+        for (int i = 0; i < Node->ItemCount(); ++i)
+            Keep(Node->Items()->at(i));
+    }
+    std::vector<std::pair<TCompareItem *, bool>> FEquals;
+};
+
+} // namespace
+
+bool TScriptGenerator::IsRemade(TCompareItem *Node)
+{
+    const TEngineStatement *statement = FProfile.FindStatement(
+        StatementName(Node->GetSchemaItem()->GetSchemaClassName(), QStringLiteral("remade")));
+    if (!statement)
+        return false;
+    const TKeptEquals kept(Node);
+    Node->SetEqual(true);
+    QString text;
+    ExpandStatementInto(statement, Node, FAppender, text);
+    return !Node->Equal();
+}
+
+QString TScriptGenerator::FlagText(TCompareItem *Node, const QSet<const TPersistent *> &Objects)
+{
+    return Objects.contains(Node->Source()) ? QStringLiteral("True") : QString();
+}
+
+void TScriptGenerator::FindDependants(TCompareSchema *Node)
+{
+    FDependants.clear();
+    FInPlace.clear();
+    TDatabaseSchema *source = Node->GetSourceSchema();
+    TDatabaseSchema *dest = Node->GetDestSchema();
+    if (!source || !dest || Node->ItemCount() == 0)
+        return;
+    // The changed objects that the update makes anew, by name, the routines
+    // among them apart; the views and routines among the others may be
+    // changed in place.
+    QSet<QString> remade;
+    QSet<QString> remadeRoutines;
+    QList<TSchemaCollectionItem *> changed;
+    for (TCompareItem *child : std::as_const(*Node->Items())) {
+        auto *item = qobject_cast<TSchemaCollectionItem *>(child->Source());
+        if (!item || GetCompareAction(child) != caAlter)
+            continue;
+        const auto *table = qobject_cast<TTableDefinition *>(item);
+        const bool routine = qobject_cast<TStoredProcDefinition *>(item);
+        if (!IsRemade(child)) {
+            if (routine || (table && table->GetIsView()))
+                changed.append(item);
+            continue;
+        }
+        remade.insert(FoldedName(item->GetName()));
+        if (routine)
+            remadeRoutines.insert(FoldedName(item->GetName()));
+    }
+    if (remade.isEmpty() && changed.isEmpty())
+        return;
+
+    // The views and routines that name one made anew are made anew with it,
+    // and so on for those that name them.
+    const bool byName = source->GetSchemaGUID() != dest->GetSchemaGUID();
+    const QList<TUser> users = UsersOf(source, dest);
+    QSet<QString> gone = remade;
+    for (bool grew = !gone.isEmpty(); grew;) {
+        grew = false;
+        for (const TUser &user : users) {
+            if (FDependants.contains(user.Item) || !user.Uses.intersects(gone))
+                continue;
+            if (ChildFor(Node, user.Item, user.Dests, byName))
+                FDependants.insert(user.Item);
+            gone.insert(user.Name);
+            grew = true;
+        }
+    }
+
+    // Column defaults and checks that call a routine made anew go before it
+    // and come back after it; the names that tables and other objects use.
+    QSet<QString> named;
+    for (const TUser &user : users)
+        named.unite(user.Uses);
+    const TTableDefinitions *tables = source->GetTableDefs();
+    for (int i = 0; i < tables->Count() && !(changed.isEmpty() && remadeRoutines.isEmpty()); ++i) {
+        TTableDefinition *table = tables->GetItem(i);
+        if (table->GetIsView())
+            continue;
+        if (!changed.isEmpty())
+            named.unite(NamesIn(ReferringText(table) + u' ' + DefaultsText(table)));
+        TCompareItem *tableNode = nullptr;
+        const auto markPart = [&](TSchemaCollectionItem *Part, const QString &Text,
+                                  TSchemaItemsCollection *(*Dests)(TTableDefinition *)) {
+            if (remadeRoutines.isEmpty() || Text.isEmpty() ||
+                !NamesIn(Text).intersects(remadeRoutines))
+                return;
+            if (!tableNode)
+                tableNode = ChildFor(Node, table, dest->GetTableDefs(), byName);
+            auto *newTable =
+                tableNode ? qobject_cast<TTableDefinition *>(tableNode->Dest()) : nullptr;
+            if (newTable && ChildFor(tableNode, Part, Dests(newTable), byName))
+                FDependants.insert(Part);
+        };
+        const TFieldDefinitions *fields = table->GetFieldDefs();
+        for (int f = 0; f < fields->Count(); ++f)
+            markPart(fields->GetItem(f), fields->GetItem(f)->GetDefaultExpression(),
+                     [](TTableDefinition *Table) -> TSchemaItemsCollection * {
+                         return Table->GetFieldDefs();
+                     });
+        if (const TTableConstraints *checks = table->ConstraintsIfMade())
+            for (int c = 0; c < checks->Count(); ++c)
+                markPart(checks->GetItem(c), checks->GetItem(c)->GetCheck(),
+                         [](TTableDefinition *Table) -> TSchemaItemsCollection * {
+                             return Table->GetConstraints();
+                         });
+    }
+
+    for (TSchemaCollectionItem *item : std::as_const(changed))
+        if (named.contains(FoldedName(item->GetName())) && !FDependants.contains(item))
+            FInPlace.insert(item);
+}

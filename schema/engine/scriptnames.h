@@ -1,0 +1,64 @@
+// The names that the texts of schema objects may hold, found without parsing:
+// the scripts put objects in order by them and find the objects that use one
+// another.
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <algorithm>
+
+class TSchemaCollectionItem;
+class TTableDefinition;
+
+// The texts of an object that may name other objects: the body of a view,
+// routine, module or custom object; the checks and computed columns of a
+// table. Reading a table makes none of the lists it has not made yet.
+QString ReferringText(TSchemaCollectionItem *Item);
+// The defaults of a table's columns, by which it may call routines.
+QString DefaultsText(const TTableDefinition *Table);
+
+// Text case-folded; an ASCII name, the usual kind, without a look at the
+// Unicode tables.
+inline QString FoldedName(QStringView Text)
+{
+    if (!std::all_of(Text.begin(), Text.end(), [](QChar Char) { return Char.unicode() < 0x80; }))
+        return Text.toString().toCaseFolded();
+    QString name(Text.size(), Qt::Uninitialized);
+    std::transform(Text.begin(), Text.end(), name.begin(), [](QChar Char) {
+        return Char >= u'A' && Char <= u'Z' ? QChar(Char.unicode() + (u'a' - u'A')) : Char;
+    });
+    return name;
+}
+
+inline bool IsNameChar(QChar Char)
+{
+    return Char.isLetterOrNumber() || Char == u'_' || Char == u'$' || Char == u'#';
+}
+
+// Calls Found with every name the text may hold, case-folded: each run of
+// name characters, and the text between double quotes, back quotes or
+// brackets.
+template <class TFound> void ForEachName(const QString &Text, TFound Found)
+{
+    const qsizetype count = Text.size();
+    for (qsizetype i = 0; i < count;) {
+        const QChar c = Text.at(i);
+        const QChar close = c == u'"' ? u'"' : c == u'`' ? u'`' : c == u'[' ? u']' : QChar();
+        if (!close.isNull()) {
+            const qsizetype end = Text.indexOf(close, i + 1);
+            if (end < 0)
+                return;
+            Found(FoldedName(QStringView(Text).sliced(i + 1, end - i - 1)));
+            i = end + 1;
+        } else if (IsNameChar(c)) {
+            qsizetype end = i + 1;
+            while (end < count && IsNameChar(Text.at(end)))
+                ++end;
+            Found(FoldedName(QStringView(Text).sliced(i, end - i)));
+            i = end;
+        } else {
+            ++i;
+        }
+    }
+}
