@@ -230,19 +230,22 @@ void TfrmSQLConsole::ShowPane(QWidget *Pane)
 QAction *TfrmSQLConsole::AddAction(const QString &Name, const QString &Caption,
                                    const QKeySequence &Key, void (TfrmSQLConsole::*Method)())
 {
-    // A command's error is shown, never passed on into the event loop.
-    QAction *action = FToolBar->addAction(Caption, this, [this, Method] {
-        try {
-            (this->*Method)();
-        } catch (const EAbort &) {
-        } catch (const Exception &error) {
-            QMessageBox::critical(this, windowTitle(), error.Message());
-        }
-    });
+    QAction *action = FToolBar->addAction(
+        Caption, this, [this, Method] { RunCommand([this, Method] { (this->*Method)(); }); });
     action->setObjectName(Name);
     action->setShortcut(Key);
     action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     return action;
+}
+
+void TfrmSQLConsole::RunCommand(const std::function<void()> &Command)
+{
+    try {
+        Command();
+    } catch (const EAbort &) {
+    } catch (const Exception &error) {
+        QMessageBox::critical(this, windowTitle(), error.Message());
+    }
 }
 
 QAction *TfrmSQLConsole::Action(const QString &ObjectName) const

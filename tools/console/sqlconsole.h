@@ -145,6 +145,9 @@ public:
     TDataExportOptions &ExportOptions() { return FExportOptions; }
     // Enables the commands by the statement list and the result.
     void UpdateActions();
+    // Runs a command of the console: what it raises is shown in a message
+    // box, never passed on into the event loop (an abort stays silent).
+    void RunCommand(const std::function<void()> &Command);
 
     // Asks whether to go on after a failing statement of a script: Yes, No,
     // NoToAll or YesToAll (No and NoToAll stop the run, the to-all answers
