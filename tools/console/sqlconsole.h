@@ -31,6 +31,7 @@ class QTabWidget;
 class QTableView;
 class QTableWidget;
 class QToolBar;
+class TBusyRun;
 class TDBEngineProfile;
 class TDataSet;
 class TDataSetModel;
@@ -189,8 +190,10 @@ protected:
 
 private:
     void SetDatabase(TDovDatabaseDescription *Database);
-    // Runs with the result pane let go of the result set the run replaces.
-    void Run(const QString &SQL, const std::function<void(QString &Status)> &Execute);
+    // Runs with the result pane let go of the result set the run replaces;
+    // the window takes no input meanwhile (Busy).
+    void Run(const QString &SQL,
+             const std::function<void(QString &Status, TBusyRun &Busy)> &Execute);
     void ShowResult();
     // The result while it still fetches rows from its connection.
     TDovFetchDataSet *FetchingResult() const;
