@@ -541,7 +541,7 @@ TfrmSQLConsole *TfrmDatabases::NewConsole(TDovDatabaseDescription *Entry)
     console->SetPaneHost(FConsolePanes);
     // Activating loads the connection into the console.
     editors->ActivateEditor(editor);
-    AddQueryBuilderToConsole(console, [module = FModule] { return module->DatabaseSchema(); });
+    AddQueryBuilderToConsole(console);
     AddConsoleCommands(console, FModule,
                        [window = QPointer<TfrmDatabases>(this)](TDovDatabaseDescription *Database) {
                            if (window)

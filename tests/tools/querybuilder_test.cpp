@@ -137,15 +137,46 @@ protected:
         CreateQueryBuilder(&Query, &Schema, Profile.get());
     }
 
+    ~QueryBuilderDialog() override { DatabaseDescriptions().Clear(); }
+
     // The SQL with the parameters' values, as literals, in place of their references.
     QString RunnableSQL()
     {
         return PutParameterValues(Query.StatementSQL(), Query.GetParameters());
     }
 
+    // The connection entry of a new SQLite file that Fill writes.
+    TDovDatabaseDescription *LiteDatabase(const std::function<void(TODBCConnection &)> &Fill)
+    {
+        const QString file = Files.filePath(QStringLiteral("console.db"));
+        {
+            TODBCConnection db;
+            db.Open(QStringLiteral("DRIVER=SQLite3;Database=%1").arg(file), omCreate);
+            Fill(db);
+        }
+        DatabaseDescriptions().Clear();
+        DBAdapterMap()->SetText(QStringLiteral("IB\\FB=%1\r\nBDE\\ODBC=%2")
+                                    .arg(TestPaths::Built("DovIB"), TestPaths::Built("DovBDE")));
+        TDovDatabaseDescription *entry =
+            DatabaseDescriptions().Add(std::make_unique<TDovDatabaseDescription>());
+        entry->DatabaseName = QStringLiteral("Lite");
+        entry->TargetDB = QStringLiteral("SQLite");
+        entry->ConnectionString = QStringLiteral("DRIVER=SQLite3;Database=%1;NoCreat=1").arg(file);
+        return entry;
+    }
+    // The reference schema's tables with their rows.
+    void FillReferenceTables(TODBCConnection &Db)
+    {
+        Db.ExecuteScript(Profile->GetScriptHeader() + QStringLiteral("\r\n") +
+                         Profile->GetCreateSchemaSQL(&Schema));
+        for (const char *sql : Rows)
+            Db.Execute(QString::fromUtf8(sql));
+    }
+
     TEngineProfilePtr Profile;
     TDatabaseSchema Schema;
     TDovQuery Query;
+    QTemporaryDir Files;
 };
 
 } // namespace
@@ -167,11 +198,10 @@ protected:
             Db.Open(Server.ConnectionString(QStringLiteral("query")));
         } else {
             Db.Open(QStringLiteral("DRIVER=SQLite3;Database=%1")
-                        .arg(Folder.filePath(QStringLiteral("query.db"))),
+                        .arg(Files.filePath(QStringLiteral("query.db"))),
                     omCreate);
         }
     }
-    QTemporaryDir Folder;
     TPostgresCluster Server;
 };
 
@@ -294,7 +324,7 @@ TEST_P(QueryBuilderOnEngine, AJoinedQueryBuiltByClicksReturnsTheRowsOfTheSameHan
     EXPECT_EQ(RowLines(db.Query(sql).Rows), expected) << sql.toStdString();
 
     // Saved to a query file and loaded back, the same query.
-    const QString fileName = Folder.filePath(QStringLiteral("orders.dvq"));
+    const QString fileName = Files.filePath(QStringLiteral("orders.dvq"));
     Query.SaveToFile(fileName);
     TDovQuery loaded;
     CreateQueryBuilder(&loaded, &Schema, Profile.get());
@@ -316,27 +346,11 @@ TEST_P(QueryBuilderOnEngine, AJoinedQueryBuiltByClicksReturnsTheRowsOfTheSameHan
 TEST_F(QueryBuilderDialog, TheConsoleRunsABuiltQueryWithItsParameterValuesAsLiterals)
 {
     ASSERT_TRUE(Profile);
-    QTemporaryDir folder;
-    const QString file = folder.filePath(QStringLiteral("console.db"));
-    {
-        TODBCConnection db;
-        db.Open(QStringLiteral("DRIVER=SQLite3;Database=%1").arg(file), omCreate);
-        db.ExecuteScript(Profile->GetScriptHeader() + QStringLiteral("\r\n") +
-                         Profile->GetCreateSchemaSQL(&Schema));
-        for (const char *sql : Rows)
-            db.Execute(QString::fromUtf8(sql));
-    }
-    DatabaseDescriptions().Clear();
-    DBAdapterMap()->SetText(QStringLiteral("IB\\FB=%1\r\nBDE\\ODBC=%2")
-                                .arg(TestPaths::Built("DovIB"), TestPaths::Built("DovBDE")));
     TDovDatabaseDescription *entry =
-        DatabaseDescriptions().Add(std::make_unique<TDovDatabaseDescription>());
-    entry->DatabaseName = QStringLiteral("Lite");
-    entry->TargetDB = QStringLiteral("SQLite");
-    entry->ConnectionString = QStringLiteral("DRIVER=SQLite3;Database=%1;NoCreat=1").arg(file);
+        LiteDatabase([this](TODBCConnection &Db) { FillReferenceTables(Db); });
     {
         TfrmSQLConsole console(entry);
-        QAction *open = AddQueryBuilderToConsole(&console, [this] { return &Schema; });
+        QAction *open = AddQueryBuilderToConsole(&console);
         WhenTitled(QStringLiteral("Query Builder"), [](QWidget *Window) {
             auto *dialog = static_cast<TfrmSQLBuilder *>(Window);
             TDovQueryStatement *statement = dialog->MainStatement();
@@ -381,7 +395,6 @@ TEST_F(QueryBuilderDialog, TheConsoleRunsABuiltQueryWithItsParameterValuesAsLite
         // The text in the editor keeps its braces.
         EXPECT_EQ(console.Editor()->toPlainText(), text);
     }
-    DatabaseDescriptions().Clear();
 }
 
 TEST_F(QueryBuilderDialog, UnionTabsAreAddedByTheLastTabAndDeletedFromTheirMenu)
@@ -520,10 +533,9 @@ TEST_F(QueryBuilderDialog, AParameterNameOfBlanksIsRefused)
 
 TEST_F(QueryBuilderDialog, TheConsoleWritesTheBuiltQueryIntoItsEditorAndAsksBeforeOverwriting)
 {
-    TDovDatabaseDescription entry;
-    entry.DatabaseName = QStringLiteral("Builder");
-    TfrmSQLConsole console(&entry);
-    QAction *open = AddQueryBuilderToConsole(&console, [this] { return &Schema; });
+    ASSERT_TRUE(Profile);
+    TfrmSQLConsole console(LiteDatabase([this](TODBCConnection &Db) { FillReferenceTables(Db); }));
+    QAction *open = AddQueryBuilderToConsole(&console);
     EXPECT_EQ(open->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+Q")));
     EXPECT_EQ(console.findChild<QToolBar *>()->actions().value(0), open);
     const auto addTable = [](const QString &Name) {
@@ -560,4 +572,45 @@ TEST_F(QueryBuilderDialog, TheConsoleWritesTheBuiltQueryIntoItsEditorAndAsksBefo
     open->trigger();
     EXPECT_TRUE(console.Editor()->toPlainText().contains(QStringLiteral("\"CUSTOMERS\"")));
     EXPECT_TRUE(console.Editor()->toPlainText().contains(QStringLiteral("\"ORDERS\"")));
+}
+
+// The console's builder offers the tables of the console's database as its
+// catalog reads them; a database that cannot be read is reported.
+TEST_F(QueryBuilderDialog, TheConsolesBuilderOffersTheTablesOfItsDatabase)
+{
+    TDovDatabaseDescription *entry = LiteDatabase([](TODBCConnection &Db) {
+        Db.Execute(QStringLiteral("CREATE TABLE ITEMS (ID INTEGER PRIMARY KEY, NAME VARCHAR(20))"));
+        Db.Execute(QStringLiteral("CREATE TABLE MOVES (ID INTEGER PRIMARY KEY, QTY INTEGER)"));
+    });
+    TfrmSQLConsole console(entry);
+    AddQueryBuilderToConsole(&console);
+    console.resize(600, 400);
+    console.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&console));
+    QStringList offered;
+    WhenTitled(QStringLiteral("Query Builder"), [&](QWidget *Window) {
+        auto *dialog = static_cast<TfrmSQLBuilder *>(Window);
+        WhenTitled(QStringLiteral("Select Table"), [&](QWidget *Tables) {
+            auto *tree = Tables->findChild<QTreeWidget *>();
+            for (int i = 0; i < tree->topLevelItemCount(); ++i)
+                offered << tree->topLevelItem(i)->text(0);
+            ClickButton(Tables, QDialogButtonBox::Cancel);
+        });
+        EXPECT_TRUE(ClickLink(dialog->ExprPanel(), Href(QStringLiteral("addtable"),
+                                                        dialog->MainStatement()->ObjectId())));
+        ClickAction(dialog, QStringLiteral("Close"));
+    });
+    ClickAction(&console, QStringLiteral("Open Query Builder"));
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("ITEMS"), QStringLiteral("MOVES")}));
+
+    // The file gone, the command tells why and the console stays.
+    entry->SetConnected(false);
+    QFile::remove(Files.filePath(QStringLiteral("console.db")));
+    QString told;
+    WhenTitled(console.windowTitle(), [&](QWidget *Box) {
+        told = static_cast<QMessageBox *>(Box)->text();
+        QTest::keyClick(Box, Qt::Key_Return);
+    });
+    ClickAction(&console, QStringLiteral("Open Query Builder"));
+    EXPECT_TRUE(told.contains(QStringLiteral("console.db"))) << told.toStdString();
 }

@@ -7,6 +7,7 @@
 #include "tests/support/testpaths.h"
 #include "tools/console/dataexportdialog.h"
 #include "tools/console/sqlconsole.h"
+#include "tools/console/sqlutils.h"
 
 #include "data/connections/adapterregistry.h"
 #include "data/connections/databasedescription.h"
@@ -29,10 +30,13 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -159,6 +163,49 @@ TEST_F(ConsoleWindow, RunsAreRecordedWithTheirResult)
     Command(QStringLiteral("SELEC 1"));
     EXPECT_EQ(FConsole->ResultSet(), nullptr);
     EXPECT_FALSE(Enabled("actDataExport"));
+}
+
+// A statement that takes a while holds the window: the console shows that it
+// runs before the statement goes, and the click and the key the user made
+// meanwhile, which waited in the queue, do nothing after it.
+TEST_F(ConsoleWindow, ARunningStatementShowsItRunsAndDropsTheInputMadeMeanwhile)
+{
+    FConsole->resize(600, 400);
+    FConsole->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(FConsole.get()));
+    Command(QStringLiteral("SELECT 1"));
+    ASSERT_TRUE(FConsole->StatusText().startsWith(SConsoleExecutedIn));
+    const QString sql = QStringLiteral("WITH RECURSIVE N (I) AS (SELECT 1 UNION ALL SELECT I + 1 "
+                                       "FROM N WHERE I < 1000000) SELECT COUNT(*) FROM N");
+    FConsole->SetCommandLines(sql);
+    QWidget *execute = FConsole->ToolBar()->widgetForAction(FConsole->Action("actExecute"));
+    QStringList shown;
+    FConsole->OnPrepareSQL = [&](const QString &SQL) {
+        const QCursor *cursor = QGuiApplication::overrideCursor();
+        shown << FConsole->StatusText()
+              << (cursor && cursor->shape() == Qt::WaitCursor ? "busy" : "no busy cursor");
+        if (shown.size() == 2) {
+            const QPoint at = execute->rect().center();
+            for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+                QCoreApplication::postEvent(
+                    execute, new QMouseEvent(type, at, execute->mapToGlobal(at), Qt::LeftButton,
+                                             type == QEvent::MouseButtonPress ? Qt::LeftButton
+                                                                              : Qt::NoButton,
+                                             Qt::NoModifier));
+            QCoreApplication::postEvent(
+                FConsole->Editor(),
+                new QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x")));
+        }
+        return SQL;
+    };
+    QTest::mouseClick(execute, Qt::LeftButton);
+    QTest::qWait(20);
+    EXPECT_EQ(shown, (QStringList{SConsoleExecuting, QStringLiteral("busy")}));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(FConsole->Statements().size(), 2);
+    EXPECT_EQ(FConsole->Editor()->toPlainText(), sql);
+    EXPECT_EQ(Cell(0, 0), QStringLiteral("1000000"));
+    EXPECT_TRUE(FConsole->StatusText().startsWith(SConsoleExecutedIn));
 }
 
 TEST_F(ConsoleWindow, ToAllAnswersHoldForOneScriptRun)

@@ -1,5 +1,6 @@
 #include "tools/console/sqlconsole.h"
 
+#include "tools/console/busyrun.h"
 #include "tools/console/dataexportdialog.h"
 #include "tools/console/sqlutils.h"
 
@@ -230,19 +231,22 @@ void TfrmSQLConsole::ShowPane(QWidget *Pane)
 QAction *TfrmSQLConsole::AddAction(const QString &Name, const QString &Caption,
                                    const QKeySequence &Key, void (TfrmSQLConsole::*Method)())
 {
-    // A command's error is shown, never passed on into the event loop.
-    QAction *action = FToolBar->addAction(Caption, this, [this, Method] {
-        try {
-            (this->*Method)();
-        } catch (const EAbort &) {
-        } catch (const Exception &error) {
-            QMessageBox::critical(this, windowTitle(), error.Message());
-        }
-    });
+    QAction *action = FToolBar->addAction(
+        Caption, this, [this, Method] { RunCommand([this, Method] { (this->*Method)(); }); });
     action->setObjectName(Name);
     action->setShortcut(Key);
     action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     return action;
+}
+
+void TfrmSQLConsole::RunCommand(const std::function<void()> &Command)
+{
+    try {
+        Command();
+    } catch (const EAbort &) {
+    } catch (const Exception &error) {
+        QMessageBox::critical(this, windowTitle(), error.Message());
+    }
 }
 
 QAction *TfrmSQLConsole::Action(const QString &ObjectName) const
@@ -327,7 +331,8 @@ void TfrmSQLConsole::SetCommandLines(const QString &Lines)
     FEditor->setPlainText(Lines);
 }
 
-void TfrmSQLConsole::Run(const QString &SQL, const std::function<void(QString &Status)> &Execute)
+void TfrmSQLConsole::Run(const QString &SQL,
+                         const std::function<void(QString &Status, TBusyRun &Busy)> &Execute)
 {
     FStatements.append(SQL);
     const std::function<void(const QString &)> setResult = OnRecordRun ? OnRecordRun(SQL) : nullptr;
@@ -341,12 +346,28 @@ void TfrmSQLConsole::Run(const QString &SQL, const std::function<void(QString &S
     FModel->SetDataSet(nullptr);
     FResultSet.reset();
     QString status;
-    try {
-        Execute(status);
-    } catch (const EAbort &) {
+    bool aborted = false;
+    bool failed = false;
+    {
+        // The window cannot answer until the statement is done: it shows so
+        // before the statement goes.
+        TBusyRun busy;
+        FStatus->setText(SConsoleExecuting);
+        FStatus->repaint();
+        try {
+            Execute(status, busy);
+        } catch (const EAbort &) {
+            aborted = true;
+        } catch (const Exception &) {
+            failed = true;
+        }
+    }
+    if (aborted) {
         // Stopped by the user: the history keeps its old result text.
+        UpdateStatus();
         return;
-    } catch (const Exception &) {
+    }
+    if (failed) {
         // The log holds the error; the console stays as it is.
         ShowPane(FLogView);
     }
@@ -381,8 +402,7 @@ void TfrmSQLConsole::FetchAllRows()
     TDovFetchDataSet *result = FetchingResult();
     if (!result)
         return;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+    const TBusyRun busy;
     try {
         result->FetchAll();
     } catch (const Exception &) {
@@ -489,7 +509,7 @@ QString TfrmSQLConsole::PreparedSQL(const QString &Text)
 void TfrmSQLConsole::ExecuteCommand()
 {
     const QString text = FEditor->toPlainText();
-    Run(text, [this, &text](QString &Status) {
+    Run(text, [this, &text](QString &Status, TBusyRun &) {
         ExecuteSQLCommand(FDatabase, PreparedSQL(text).trimmed(), FResultSet, Status, &FLog);
     });
 }
@@ -520,15 +540,20 @@ void TfrmSQLConsole::ExecuteScript()
 {
     // The remembered answer holds for this run only.
     int remembered = QMessageBox::NoButton;
-    const TSQLErrorEvent onError = [this, &remembered](TDovDatabaseDescription *,
-                                                       const QString &Message, int Row) {
+    TBusyRun *busy = nullptr;
+    const TSQLErrorEvent onError = [this, &remembered, &busy](TDovDatabaseDescription *,
+                                                              const QString &Message, int Row) {
         int answer = remembered;
-        if (answer != QMessageBox::NoToAll && answer != QMessageBox::YesToAll)
+        if (answer != QMessageBox::NoToAll && answer != QMessageBox::YesToAll) {
+            // The question takes no click made before it.
+            busy->Pause();
+            const auto busyAgain = qScopeGuard([busy] { busy->Resume(); });
             answer = OnAskContinue
                          ? OnAskContinue(Message)
                          : QMessageBox::critical(this, windowTitle(), Message,
                                                  QMessageBox::Yes | QMessageBox::No |
                                                      QMessageBox::NoToAll | QMessageBox::YesToAll);
+        }
         remembered = answer;
         if (answer == QMessageBox::No || answer == QMessageBox::NoToAll)
             return true;
@@ -541,7 +566,8 @@ void TfrmSQLConsole::ExecuteScript()
         return false;
     };
     const QString text = FEditor->toPlainText();
-    Run(text, [&](QString &Status) {
+    Run(text, [&](QString &Status, TBusyRun &Busy) {
+        busy = &Busy;
         ExecuteSQLStatements(FDatabase, PreparedSQL(text), FResultSet, Status, onError, &FLog);
     });
 }

@@ -31,6 +31,7 @@ class QTabWidget;
 class QTableView;
 class QTableWidget;
 class QToolBar;
+class TBusyRun;
 class TDBEngineProfile;
 class TDataSet;
 class TDataSetModel;
@@ -145,6 +146,9 @@ public:
     TDataExportOptions &ExportOptions() { return FExportOptions; }
     // Enables the commands by the statement list and the result.
     void UpdateActions();
+    // Runs a command of the console: what it raises is shown in a message
+    // box, never passed on into the event loop (an abort stays silent).
+    void RunCommand(const std::function<void()> &Command);
 
     // Asks whether to go on after a failing statement of a script: Yes, No,
     // NoToAll or YesToAll (No and NoToAll stop the run, the to-all answers
@@ -186,8 +190,10 @@ protected:
 
 private:
     void SetDatabase(TDovDatabaseDescription *Database);
-    // Runs with the result pane let go of the result set the run replaces.
-    void Run(const QString &SQL, const std::function<void(QString &Status)> &Execute);
+    // Runs with the result pane let go of the result set the run replaces;
+    // the window takes no input meanwhile (Busy).
+    void Run(const QString &SQL,
+             const std::function<void(QString &Status, TBusyRun &Busy)> &Execute);
     void ShowResult();
     // The result while it still fetches rows from its connection.
     TDovFetchDataSet *FetchingResult() const;

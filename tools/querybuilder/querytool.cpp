@@ -3,6 +3,7 @@
 #include "tools/querybuilder/exprimages.h"
 #include "tools/querybuilder/querydialogs.h"
 
+#include "data/connections/databasedescription.h"
 #include "data/query/query.h"
 #include "data/query/schemasqlbuilder.h"
 #include "data/query/sqlliterals.h"
@@ -56,16 +57,19 @@ bool TDovQueryTool::RunOnEditor(QPlainTextEdit *Editor)
     return true;
 }
 
-QAction *AddQueryBuilderToConsole(TfrmSQLConsole *Console,
-                                  std::function<TDatabaseSchema *()> GetSchema)
+QAction *AddQueryBuilderToConsole(TfrmSQLConsole *Console)
 {
-    auto *tool = new TDovQueryTool(Console, std::move(GetSchema));
+    auto *tool = new TDovQueryTool(Console, [Console]() -> TDatabaseSchema * {
+        return Console->Database() ? Console->Database()->GetSchema() : nullptr;
+    });
     auto *action =
         new QAction(QueryIcon("dov_query"), QStringLiteral("Open Query Builder"), Console);
     action->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Q));
     action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    QObject::connect(action, &QAction::triggered, Console,
-                     [tool, Console] { tool->RunOnEditor(Console->Editor()); });
+    // A database that cannot be read is reported by the console.
+    QObject::connect(action, &QAction::triggered, Console, [tool, Console] {
+        Console->RunCommand([tool, Console] { tool->RunOnEditor(Console->Editor()); });
+    });
     // The text runs with the values of the query's parameters in their braces.
     Console->OnPrepareSQL = [tool](const QString &SQL) {
         return PutParameterValues(SQL, tool->Query()->GetParameters());

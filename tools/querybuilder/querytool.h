@@ -1,7 +1,8 @@
 // The query builder of a window that holds SQL text (the SQL console, a
 // script or view page): the window's own query, which lives as long as the
 // window, so that a second use starts from the query built before; its
-// builder is fed with the open schema and its engine profile at each use.
+// builder is fed with the window's schema (the open schema, or the console's
+// database) and its engine profile at each use.
 #pragma once
 
 #include "tools/querybuilder/export.h"
@@ -22,7 +23,8 @@ class ORVANE_TOOLS_QUERYBUILDER_EXPORT TDovQueryTool : public QObject
 {
     Q_OBJECT
 public:
-    // GetSchema: the open schema, asked at each use (none: no tables offered).
+    // GetSchema: the schema whose tables are offered, asked at each use (none:
+    // no tables offered).
     TDovQueryTool(QWidget *Window, std::function<TDatabaseSchema *()> GetSchema);
     ~TDovQueryTool() override;
 
@@ -48,6 +50,7 @@ private:
 // Gives the SQL console the command "Open Query Builder" (Ctrl+Shift+Q),
 // first on its tool bar, which writes the query's SQL into its editor; the
 // console's runs then put the values of the query's parameters into their
-// "{NAME}" references as SQL literals.
-ORVANE_TOOLS_QUERYBUILDER_EXPORT QAction *
-AddQueryBuilderToConsole(TfrmSQLConsole *Console, std::function<TDatabaseSchema *()> GetSchema);
+// "{NAME}" references as SQL literals. The builder offers the tables of the
+// console's database as its catalog reads (the connection's schema); a
+// database that cannot be read is reported by the console.
+ORVANE_TOOLS_QUERYBUILDER_EXPORT QAction *AddQueryBuilderToConsole(TfrmSQLConsole *Console);

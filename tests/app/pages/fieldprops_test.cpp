@@ -21,6 +21,7 @@
 #include "ui/grids/columns.h"
 #include "ui/grids/objectview.h"
 #include "ui/grids/propitems.h"
+#include "ui/grids/valueeditor.h"
 #include "ui/props/nodecollection.h"
 
 #include <QAction>
@@ -319,4 +320,55 @@ TEST_F(TFieldPages, TheFindCommandsShowTheObjectInTheTreeAndOnTheDiagram)
     TDiagramObject *selected = FDiagram->DiagramControl()->GetSingleSelection();
     ASSERT_NE(selected, nullptr);
     EXPECT_EQ(selected, FindTableView(FDiagram->GetPage(), QStringLiteral("Table1")));
+}
+
+// A value the field's property definitions refuse, typed into the Size cell
+// of the grid or into the property view beside it, is refused at once with a
+// message, and the field keeps its value.
+TEST_F(TFieldPages, AnInvalidValueTypedIsRefusedWithAMessage)
+{
+    TTableDefinition *table = NewTable();
+    NewField(QStringLiteral("NAME"));
+    SetCell(0, "SqlFieldType", QStringLiteral("VARCHAR"));
+    SetCell(0, "Size", QStringLiteral("20"));
+    Host()->Apply();
+    auto *field = static_cast<TFieldDefinition *>(table->GetFieldDefs()->GetItem(0));
+    ASSERT_EQ(field->GetSize(), 20);
+    TDovObjectView *view = Fields()->ObjectView();
+    struct TCase
+    {
+        bool Grid;
+        const char *Typed;
+        const char *Message;
+    };
+    const TCase cases[] = {{true, "-5", "\"-5\" is not a valid value for property Size"},
+                           {true, "abc", "'abc' is not a valid integer value"},
+                           {false, "-5", "\"-5\" is not a valid value for property DisplayWidth"}};
+    for (const TCase &test : cases) {
+        QApplication::setActiveWindow(FWindow.get());
+        TDovGridView *grid = test.Grid ? static_cast<TDovGridView *>(Grid()) : view;
+        const int row = test.Grid ? 0
+                                  : view->Props()->VisibleItems().indexOf(
+                                        view->Props()->FindItem(QStringLiteral("DisplayWidth")));
+        const QRect cell = grid->GetCellRect(test.Grid ? Column("Size") : 1, row, true);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QWidget *editor = QApplication::focusWidget();
+        ASSERT_EQ(editor, grid->Editor()) << test.Typed;
+        const QString before = grid->Editor()->text();
+        QTest::keySequence(editor, QKeySequence::SelectAll);
+        QTest::keyClicks(editor, QString::fromLatin1(test.Typed));
+        QString shown;
+        AnswerModal([&shown](QWidget *Modal) {
+            if (auto *box = qobject_cast<QMessageBox *>(Modal)) {
+                shown = box->text();
+                QTest::keyClick(box, Qt::Key_Return);
+            }
+        });
+        QTest::keyClick(editor, Qt::Key_Return);
+        EXPECT_EQ(shown, QString::fromLatin1(test.Message));
+        EXPECT_EQ(grid->Editor()->text(), before);
+    }
+    Host()->Apply();
+    EXPECT_EQ(field->GetSize(), 20);
+    EXPECT_EQ(field->GetDisplayWidth(), 0);
 }

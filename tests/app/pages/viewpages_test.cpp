@@ -6,13 +6,14 @@
 
 #include "app/connections/databasesform.h"
 #include "app/document/schemaactions.h"
-#include "app/pages/pagemessages.h"
 #include "app/pages/objects/storedprocprops.h"
 #include "app/pages/objects/viewbuilder.h"
 #include "app/pages/objects/viewprops.h"
+#include "app/pages/pagemessages.h"
 #include "app/tree/schematree.h"
 #include "app/tree/schematreeview.h"
 
+#include "data/connections/adapterregistry.h"
 #include "data/connections/databasedescription.h"
 #include "data/connections/databases.h"
 #include "data/query/query.h"
@@ -31,6 +32,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -319,11 +321,19 @@ TEST_F(TViewPages, AQueryBuiltInTheConsoleIsSavedAsAViewWhosePageShowsIt)
 {
     AddTable(*Schema(), QStringLiteral("ORDERS"), {QStringLiteral("ID"), QStringLiteral("QTY")},
              QStringLiteral("ID"));
+    // The console's builder reads the tables of the console's database.
+    DBAdapterMap()->SetText(QStringLiteral("BDE\\ODBC=%1").arg(TestPaths::Built("DovBDE")));
+    const auto unload = qScopeGuard([] { DBAdapterMap()->Clear(); });
+    const QString file = FTest.Path(QStringLiteral("orders.db"));
+    QFile(file).open(QIODevice::WriteOnly);
     TDovDatabases &list = DatabaseDescriptions();
     auto made = std::make_unique<TDovDatabaseDescription>(false);
     made->DatabaseName = QStringLiteral("Orders");
+    made->TargetDB = QStringLiteral("SQLite");
+    made->ConnectionString = QStringLiteral("DRIVER=SQLite3;Database=%1").arg(file);
     made->GetID();
     TDovDatabaseDescription *entry = list.Add(std::move(made));
+    entry->ExecuteSQL(QStringLiteral("CREATE TABLE ORDERS (ID INTEGER PRIMARY KEY, QTY INTEGER)"));
     TfrmSQLConsole *console = FWindow->Connections()->OpenConsole(entry);
     ASSERT_NE(console, nullptr);
     auto *bar = console->findChild<QToolBar *>();
