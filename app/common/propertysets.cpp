@@ -64,10 +64,10 @@ QList<TSetDefinition> SetDefinitions()
          "Domain",
          {"SqlFieldType=String(EditStyle:List;Key:True;Category:DataType)",
           "Required=Enum(Values:True,False;Category:Constraint;Nullable:False)",
-          "Scale=Integer(Enabled:SqlFieldType=CURRENCY,FLOAT,BCD,FMTBCD;Key:True;"
+          "Scale=Integer(Enabled:SqlFieldType=CURRENCY,DECIMAL,NUMERIC,FLOAT,BCD,FMTBCD;Key:True;"
           "Category:DataType)",
-          "Precision=Integer(Enabled:SqlFieldType=CURRENCY,FLOAT,BCD,FMTBCD;Key:True;"
-          "Category:DataType)",
+          "Precision=Integer(Enabled:SqlFieldType=CURRENCY,DECIMAL,NUMERIC,FLOAT,BCD,FMTBCD;"
+          "Key:True;Category:DataType)",
           "DisplayLabel=String(Category:Display)", "DisplayFormat=String(Category:Display)",
           "DisplayWidth=Integer(Category:Display)", "Description=String(EditStyle:Dialog)",
           "EditMask=String(Category:Display)", "DefaultExpression=String(Key:True)",

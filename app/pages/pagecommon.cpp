@@ -86,7 +86,9 @@ void SetGridOptions(TDovCollectionView *Grid, TDovListViewShowOptions Options)
 {
     if (AppOptions()->FTabKeyInGrid)
         Options |= soTabs;
-    Grid->SetShowOptions(Options);
+    // A cell reached by the keyboard opens with its text selected, so that
+    // typing replaces it; a click or F2 puts the caret into it instead.
+    Grid->SetShowOptions(Options | soTextAutoSelect);
 }
 
 void SetListGridOptions(TDovCollectionView *Grid)

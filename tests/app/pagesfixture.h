@@ -19,6 +19,8 @@
 #include "ui/editors/editor.h"
 #include "ui/editors/editorformclass.h"
 #include "ui/editors/editorlist.h"
+#include "ui/grids/objectview.h"
+#include "ui/grids/propitems.h"
 
 #include <QApplication>
 #include <QDir>
@@ -81,6 +83,36 @@ protected:
         const QString folder = qEnvironmentVariable("ORVANE_GRAB_DIR");
         if (!folder.isEmpty())
             Widget->grab().save(QDir(folder).filePath(Name));
+    }
+    // Clicks a cell of a grid or an object view.
+    static void ClickCell(TDovGridView *View, int Col, int Row)
+    {
+        QTest::mouseClick(View->viewport(), Qt::LeftButton, {},
+                          View->GetCellRect(Col, Row, true).center());
+    }
+    // Replaces the text of the cell being edited and applies it with Enter.
+    static void ReplaceText(const QString &Text)
+    {
+        QWidget *editor = QApplication::focusWidget();
+        QTest::keyClick(editor, Qt::Key_End);
+        QTest::keyClick(editor, Qt::Key_Home, Qt::ShiftModifier);
+        QTest::keyClicks(editor, Text);
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
+    // The row of a property in an object view; -1 while it is hidden.
+    static int ShownRow(const TDovObjectView *View, const QString &Name)
+    {
+        return int(View->Props()->VisibleItems().indexOf(View->Props()->FindItem(Name)));
+    }
+    // Sets a property as the user does: scrolled to, a click on its value, the
+    // text typed over, Enter.
+    static void TypeProperty(TDovObjectView *View, const QString &Name, const QString &Value)
+    {
+        const int row = ShownRow(View, Name);
+        ASSERT_GE(row, 0) << Name.toStdString() << " is not shown";
+        View->ScrollToCell(1, row);
+        ClickCell(View, 1, row);
+        ReplaceText(Value);
     }
     // Answers the next modal window that opens; an answer still waiting ends
     // with the test.

@@ -225,6 +225,7 @@ bool TDovGridView::KeyDown(int Key, Qt::KeyboardModifiers Modifiers)
         return true;
     case Qt::Key_F2:
         ToggleEditorMode();
+        FEditor->deselect();
         return true;
     default:
         return false;
@@ -397,6 +398,10 @@ void TDovGridView::MouseDown(Qt::MouseButton Button, int X, int Y, bool DoubleCl
     }
     const int key = IsCheckBoxHit(cell.x(), cell.y(), X) ? 1 : 113;
     SelectCell(cell, true, key);
+    // The click edits where it points, also with the text selected on showing.
+    if (hit.Zone == gzCells && FEditor->isVisible())
+        FEditor->setCursorPosition(FEditor->cursorPositionAt(
+            FEditor->mapFromGlobal(viewport()->mapToGlobal(QPoint(X, Y)))));
 }
 
 void TDovGridView::mousePressEvent(QMouseEvent *Event)

@@ -364,11 +364,12 @@ void TDovObjectView::BindNode(QObject *Item, TANode *Node)
     SetInstance(Item);
     FNode = Node;
     if (Node) {
-        for (TDovGridItem *item : FProps->VisibleItems()) {
-            auto *row = static_cast<TDovPropItem *>(item);
+        for (int i = 0; i < FProps->Count(); ++i) {
+            TDovPropItem *row = FProps->GetRow(i);
             row->SetValue(Node->GetValue(row->Name()));
             row->SetModified(false);
         }
+        RefreshProps(false, false);
     }
     if (!FDesignReadOnly)
         SetReadOnlyQuietly(!FInstance && !FNode);
@@ -381,15 +382,14 @@ void TDovObjectView::RefreshProps(bool CheckEnabled, bool ReloadValues)
     if (!FProps->IsUpdating())
         CancelEdit();
     FProps->BeginUpdate();
-    for (int i = 0; i < FProps->Count(); ++i) {
-        TDovPropItem *row = FProps->GetRow(i);
-        if (!row->PropInfo())
-            continue;
-        if (ReloadValues && FInstance)
+    // Every value first: a row's enabled state reads another row's value,
+    // which may come later in the list.
+    for (int i = 0; ReloadValues && FInstance && i < FProps->Count(); ++i)
+        if (TDovPropItem *row = FProps->GetRow(i); row->PropInfo())
             row->LoadValue(ReadRowValue(row));
-        if (CheckEnabled || !FDependencyList.isEmpty())
+    for (int i = 0; (CheckEnabled || !FDependencyList.isEmpty()) && i < FProps->Count(); ++i)
+        if (TDovPropItem *row = FProps->GetRow(i); row->PropInfo())
             row->SetVisibleQuietly(!IsHiddenProp(row) && IsRowEnabled(row));
-    }
     FProps->EndUpdate();
     ReselectCell();
 }

@@ -7,6 +7,8 @@
 #include "rtl/text/sysutils.h"
 
 #include <QStringList>
+#include <algorithm>
+#include <numeric>
 
 void TANode::SetProps(TDovProperties *AProps)
 {
@@ -99,8 +101,16 @@ bool TANode::ApplyToItem(QObject *Item, const TNotifyEvent &AfterApply,
     if (!Props || !target)
         return true;
     Source = nullptr;
+    // The values that enable others go first: what the others mean can hang
+    // on them (a new field's type decides where its scale is kept).
+    const QStringList deps = Props->GetEnabledDeps().split(u';', Qt::SkipEmptyParts);
+    QList<int> order(Values.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_partition(order.begin(), order.end(), [this, &deps](int I) {
+        return deps.contains(UpperCase(Props->GetProp(I)->GetName()));
+    });
     QList<int> failed;
-    for (int i = 0; i < Values.size(); ++i) {
+    for (int i : order) {
         const TDovPropInfo *info = Props->GetProp(i);
         TAProp &value = Values[i];
         if (!value.Modified || info->IsReadOnly())

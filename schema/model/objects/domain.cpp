@@ -3,6 +3,7 @@
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/schemaroutines.h"
 #include "schema/model/objects/fielddefinition.h"
+#include "schema/model/objects/scaleinsize.h"
 
 TDomain::TDomain(TCollection *Collection) : TSchemaCollectionItem(Collection) {}
 
@@ -34,6 +35,21 @@ void TDomain::NameChanged(const QString &OldName)
 QString TDomain::GetSchemaClassName() const
 {
     return QStringLiteral("Domain");
+}
+
+void TDomain::SetPropValue(const QString &PropName, const QString &Value)
+{
+    if (IsScaleInSize(PropName, FDataType))
+        TSchemaCollectionItem::SetPropValue(QStringLiteral("Size"), ScaleSizeText(Value));
+    else
+        TSchemaCollectionItem::SetPropValue(PropName, Value);
+}
+
+QString TDomain::GetPropValue(const QString &PropName, const TPropInfo *Info)
+{
+    if (!Info && IsScaleInSize(PropName, FDataType))
+        return QString::number(FSize);
+    return TSchemaCollectionItem::GetPropValue(PropName, Info);
 }
 
 TDomains::TDomains(TPersistent *AOwner) : TSchemaItemsCollection(AOwner, &TDomain::staticMetaObject)

@@ -29,6 +29,10 @@ public:
     // Carries the new name into the fields that follow the domain.
     void NameChanged(const QString &OldName) override;
     QString GetSchemaClassName() const override;
+    // An exact number's "Scale" is its Size.
+    void SetPropValue(const QString &PropName, const QString &Value) override;
+    using TSchemaCollectionItem::GetPropValue;
+    QString GetPropValue(const QString &PropName, const TPropInfo *Info) override;
 
 protected:
     void AssignState(TSchemaCollectionItem *Source) override;

@@ -9,6 +9,7 @@
 #include "schema/model/core/schemaroutines.h"
 #include "schema/model/objects/domain.h"
 #include "schema/model/objects/relationship.h"
+#include "schema/model/objects/scaleinsize.h"
 #include "schema/model/objects/tabledefinition.h"
 
 namespace {
@@ -28,7 +29,9 @@ bool ListsItem(QStringView List, QStringView Item)
 }
 
 // How DisplayFieldTypeSize shows the size of a type.
-enum class TSizeSuffix { None, Always, WhenPositive, PrecisionScale };
+// An exact number shows its precision with its scale (its Size) once it has
+// a precision, and otherwise its Size when positive.
+enum class TSizeSuffix { None, Always, WhenPositive, PrecisionScale, ExactNumber };
 
 struct TTypeSizeRule
 {
@@ -45,14 +48,15 @@ TTypeSizeRule SizeRule(TFieldDataType Type)
     case ftNChar:
         return {20, TSizeSuffix::Always};
     case ftBCD:
-        return {4, TSizeSuffix::WhenPositive};
+        return {4, TSizeSuffix::ExactNumber};
+    case ftFMTBcd:
+        return {0, TSizeSuffix::ExactNumber};
     case ftBytes:
     case ftVarBytes:
         return {16, TSizeSuffix::WhenPositive};
     case ftArray:
         return {10, TSizeSuffix::WhenPositive};
     case ftADT:
-    case ftFMTBcd:
         return {0, TSizeSuffix::WhenPositive};
     case ftFloat:
         return {0, TSizeSuffix::PrecisionScale};
@@ -204,6 +208,12 @@ QString TFieldDefinition::GetDisplayFieldTypeSize() const
     case TSizeSuffix::Always:
         result += QStringLiteral("(%1)").arg(FSize);
         break;
+    case TSizeSuffix::ExactNumber:
+        if (FPrecision > 0) {
+            result += QStringLiteral("(%1,%2)").arg(FPrecision).arg(FSize);
+            break;
+        }
+        [[fallthrough]];
     case TSizeSuffix::WhenPositive:
         if (FSize > 0)
             result += QStringLiteral("(%1)").arg(FSize);
@@ -497,6 +507,8 @@ void TFieldDefinition::SetPropValue(const QString &PropName, const QString &Valu
         MoveAfter(Value);
     else if (AnsiSameText(PropName, QStringLiteral("fk_add")))
         AddForeignKey();
+    else if (IsScaleInSize(PropName, GetDataType()))
+        TTableCollectionItem::SetPropValue(QStringLiteral("Size"), ScaleSizeText(Value));
     else
         TTableCollectionItem::SetPropValue(PropName, Value);
 }
@@ -509,6 +521,8 @@ QString TFieldDefinition::GetPropValue(const QString &PropName, const TPropInfo 
         return i > 0 ? static_cast<TFieldDefinition *>(Collection()->Items(i - 1))->GetName()
                      : QString();
     }
+    if (!Info && IsScaleInSize(PropName, GetDataType()))
+        return QString::number(FSize);
     return TTableCollectionItem::GetPropValue(PropName, Info);
 }
 

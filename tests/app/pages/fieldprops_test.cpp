@@ -12,6 +12,10 @@
 #include "diagram/document/diagram.h"
 #include "diagram/shapes/tableview.h"
 #include "diagram/view/diagramcontrol.h"
+#include "schema/checks/schemamessage.h"
+#include "schema/checks/schematest.h"
+#include "schema/engine/engineprofile.h"
+#include "schema/engine/engineprofileregistry.h"
 #include "schema/model/objects/domain.h"
 #include "schema/model/objects/fielddefinition.h"
 #include "schema/model/objects/indexdefinition.h"
@@ -71,6 +75,11 @@ protected:
         QTest::keySequence(editor, QKeySequence::SelectAll);
         QTest::keyClicks(editor, Name);
         Grid()->ApplyEdit();
+    }
+    int PropRow(const QString &Name) const { return ShownRow(Fields()->ObjectView(), Name); }
+    void SetProp(const QString &Name, const QString &Value)
+    {
+        TypeProperty(Fields()->ObjectView(), Name, Value);
     }
     // Runs a command as the user does, with the actions updated as on idle.
     void Trigger(QAction *Action)
@@ -371,4 +380,89 @@ TEST_F(TFieldPages, AnInvalidValueTypedIsRefusedWithAMessage)
     Host()->Apply();
     EXPECT_EQ(field->GetSize(), 20);
     EXPECT_EQ(field->GetDisplayWidth(), 0);
+}
+
+// A price as a user makes it: the type picked in the grid, the precision and
+// the scale in the field's properties, which show the rows of that type only.
+// Every engine writes the scale that was set, and the schema test finds
+// nothing wrong with the type.
+TEST_F(TFieldPages, APriceGetsThePrecisionAndScaleSetInItsProperties)
+{
+    TTableDefinition *table = NewTable();
+    NewField(QStringLiteral("code"));
+    ClickCell(Grid(), Column("SqlFieldType"), 0);
+    ReplaceText(QStringLiteral("VARCHAR"));
+    NewField(QStringLiteral("total"));
+    ClickCell(Grid(), Column("SqlFieldType"), 1);
+    ReplaceText(QStringLiteral("NUMERIC"));
+    EXPECT_EQ(Cell(1, "SqlFieldType"), QStringLiteral("NUMERIC"));
+    // The properties shown are those of the current row's type.
+    for (const int row : {0, 1, 0, 1}) {
+        ClickCell(Grid(), Column("Name"), row);
+        EXPECT_EQ(PropRow(QStringLiteral("Enumeration")) >= 0, row == 0) << row;
+        EXPECT_EQ(PropRow(QStringLiteral("Precision")) >= 0, row == 1) << row;
+    }
+    SetProp(QStringLiteral("Precision"), QStringLiteral("12"));
+    SetProp(QStringLiteral("Scale"), QStringLiteral("2"));
+    Idle();
+    Keep(FWindow.get(), QStringLiteral("fieldprops-numeric.png"));
+    Trigger(Host()->Action(QStringLiteral("actApply")));
+
+    ASSERT_EQ(table->GetFieldDefs()->Count(), 2);
+    TFieldDefinition *total = table->GetFieldDefs()->GetItem(1);
+    EXPECT_EQ(total->GetSQLFieldType(), QStringLiteral("NUMERIC"));
+    EXPECT_EQ(total->GetPrecision(), 12);
+    EXPECT_EQ(total->GetPropValue(QStringLiteral("Scale")), QStringLiteral("2"));
+    EXPECT_EQ(total->GetDisplayFieldTypeSize(), QStringLiteral("NUMERIC(12,2)"));
+    EXPECT_EQ(Cell(1, "SqlFieldType"), QStringLiteral("NUMERIC"));
+    // The page shows the applied field as it was set.
+    EXPECT_EQ(Fields()->ObjectView()->GetValue(QStringLiteral("Scale")), QStringLiteral("2"));
+    for (const auto &[engine, column] : {std::pair{"PostgreSQL", "\"total\" NUMERIC(12, 2)"},
+                                         std::pair{"SQLite", "\"total\" NUMERIC(12,2)"},
+                                         std::pair{"Firebird", "\"total\" NUMERIC(12,2)"}}) {
+        const TEngineProfilePtr profile = FindEngineProfile(QString::fromLatin1(engine));
+        ASSERT_TRUE(profile) << engine;
+        EXPECT_TRUE(profile->GetCreateSchemaSQL(Schema()).contains(QString::fromLatin1(column)))
+            << engine << ": " << profile->GetCreateSchemaSQL(Schema()).toStdString();
+    }
+    TDBSchemaTester tester;
+    tester.TestSchema(Schema());
+    for (int i = 0; i < tester.GetTestResults()->Count(); ++i)
+        EXPECT_FALSE(
+            tester.GetTestResults()->GetItem(i)->GetDisplayName().contains(QStringLiteral("total")))
+            << tester.GetTestResults()->GetItem(i)->GetDisplayName().toStdString();
+}
+
+// A cell reached by the keyboard is typed over; F2 and a click edit at the
+// caret.
+TEST_F(TFieldPages, TypingReplacesTheTextOfACellReachedByTheKeyboard)
+{
+    NewTable();
+    Fields()->Action(QStringLiteral("actNewField"))->trigger();
+    const auto type = [](const QString &Text) {
+        QTest::keyClicks(QApplication::focusWidget(), Text);
+    };
+    const auto key = [](Qt::Key Key) { QTest::keyClick(QApplication::focusWidget(), Key); };
+    type(QStringLiteral("id"));
+    key(Qt::Key_Right);
+    EXPECT_EQ(Cell(0, "Name"), QStringLiteral("id"));
+    type(QStringLiteral("VARCHAR"));
+    for (int i = 0; i < 2; ++i)
+        key(Qt::Key_Right);
+    ASSERT_EQ(Grid()->CurCol(), Column("Size"));
+    for (const char *text : {"5", "50"}) {
+        type(QString::fromLatin1(text));
+        key(Qt::Key_Return);
+    }
+    EXPECT_EQ(Cell(0, "Size"), QStringLiteral("50"));
+    key(Qt::Key_F2);
+    type(QStringLiteral("0"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(Cell(0, "Size"), QStringLiteral("500"));
+    // A click past the end of the name puts the caret there.
+    ClickCell(Grid(), Column("Name"), 0);
+    type(QStringLiteral("_no"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(Cell(0, "Name"), QStringLiteral("id_no"));
+    EXPECT_EQ(Cell(0, "SqlFieldType"), QStringLiteral("VARCHAR"));
 }

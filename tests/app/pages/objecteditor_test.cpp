@@ -241,7 +241,8 @@ TEST_F(TObjectEditorHost, CancelAsksAndApplyWritesAPendingGridEdit)
     EXPECT_EQ(fields->NameEdit()->text(), QStringLiteral("Table1"));
     EXPECT_FALSE(PageEditor()->GetModified());
 
-    // A name typed into a cell and not yet left reaches the field on Apply.
+    // A name typed into a cell and not yet left reaches the field on Apply;
+    // it replaces the name the new row was given.
     TDovCollectionView *grid = fields->Grid();
     fields->Action(QStringLiteral("actNewField"))->trigger();
     ASSERT_EQ(grid->GetRowCount(), 1);
@@ -251,6 +252,6 @@ TEST_F(TObjectEditorHost, CancelAsksAndApplyWritesAPendingGridEdit)
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("CODE"));
     Host()->Apply();
     ASSERT_EQ(table->GetFieldDefs()->Count(), 1);
-    EXPECT_EQ(table->GetFieldDefs()->GetItem(0)->GetName(), QStringLiteral("Field1CODE"));
+    EXPECT_EQ(table->GetFieldDefs()->GetItem(0)->GetName(), QStringLiteral("CODE"));
     EXPECT_TRUE(FModule->Modified());
 }

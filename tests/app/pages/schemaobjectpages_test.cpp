@@ -11,6 +11,7 @@
 #include "app/tree/schematreeview.h"
 
 #include "rtl/objects/stringlist.h"
+#include "schema/engine/engineprofile.h"
 #include "schema/model/objects/customobject.h"
 #include "schema/model/objects/domain.h"
 #include "schema/model/objects/enumeration.h"
@@ -255,6 +256,39 @@ TEST_F(TSchemaObjectPages, TheDomainListIsWrittenInOneStepAndReappliedToFields)
     EXPECT_EQ(Schema()->GetDomains()->Count(), 1);
     Idle();
     Keep(FWindow.get(), QStringLiteral("domainprops.png"));
+}
+
+// A money domain as a user makes it: NUMERIC picked in the grid, precision
+// and scale set in its properties; the engines write them and the fields of
+// the domain take them over.
+TEST_F(TSchemaObjectPages, AMoneyDomainGetsThePrecisionAndScaleSetInItsProperties)
+{
+    TDomain *money = AddDomain(*Schema(), QStringLiteral("D_MONEY"), ftUnknown, 0);
+    TFieldDefinition *total = AddField(AddTable(*Schema(), QStringLiteral("ORDERS")),
+                                       QStringLiteral("TOTAL"), ftUnknown, 0);
+    total->SetDomain(QStringLiteral("D_MONEY"));
+    OpenFromTree(money);
+    auto *page = Page<TfrmDomainProps>();
+    ASSERT_NE(page, nullptr);
+    ClickCell(page->Grid(), Column(page->Grid(), "SqlFieldType"), 0);
+    ReplaceText(QStringLiteral("NUMERIC"));
+    EXPECT_EQ(ShownRow(page->ObjectView(), QStringLiteral("Enumeration")), -1);
+    TypeProperty(page->ObjectView(), QStringLiteral("Precision"), QStringLiteral("12"));
+    TypeProperty(page->ObjectView(), QStringLiteral("Scale"), QStringLiteral("2"));
+    EXPECT_EQ(Apply(), QString());
+
+    EXPECT_EQ(money->GetSQLFieldType(), QStringLiteral("NUMERIC"));
+    EXPECT_EQ(money->GetSize(), 2);
+    EXPECT_EQ(money->GetPropValue(QStringLiteral("Precision")), QStringLiteral("12"));
+    EXPECT_EQ(total->GetPrecision(), 12);
+    EXPECT_EQ(total->GetPropValue(QStringLiteral("Scale")), QStringLiteral("2"));
+    for (const auto &[engine, domain] :
+         {std::pair{"PostgreSQL", "CREATE DOMAIN \"D_MONEY\" AS NUMERIC(12, 2)"},
+          std::pair{"Firebird", "CREATE DOMAIN \"D_MONEY\" AS NUMERIC(12,2)"}}) {
+        const QString script =
+            FindEngineProfile(QString::fromLatin1(engine))->GetCreateSchemaSQL(Schema());
+        EXPECT_TRUE(script.contains(QString::fromLatin1(domain))) << script.toStdString();
+    }
 }
 
 TEST_F(TSchemaObjectPages, TheSequenceListIsWrittenInOneStep)
