@@ -136,6 +136,17 @@ public:
     // How many objects could not be read or were left out.
     int NotReadCount() const { return FTotalNotRead; }
 
+    // The views over objects not read, which the catalog holds but a script
+    // of the schema could not make, go with them, each on an error line.
+    void LeaveOutViewsOverObjectsNotRead()
+    {
+        FSchema->LeaveOutViewsOverObjectsNotRead(
+            [this](const QString &View, const QString &Object) {
+                Progress(ipkError, SViewLeftOut.arg(View, Object));
+                ++FTotalNotRead;
+            });
+    }
+
 private:
     void Progress(int Kind, const QString &Text) const
     {
@@ -248,6 +259,9 @@ private:
         case TEntryKind::LeftOut:
             if (DataSet.FieldCount() > 0)
                 NotRead(SInfoSchemaObjectLeftOut.arg(Trim(DataSet.Fields(0)->AsString())));
+            if (const TField *objects = DataSet.FindField(ObjectColumnName))
+                for (const QString &name : objects->AsString().split(u'\n', Qt::SkipEmptyParts))
+                    FSchema->AddObjectNotRead(name);
             return;
         case TEntryKind::ListNames:
         case TEntryKind::AddNames:
@@ -347,6 +361,7 @@ private:
         }
         const QString object = TextObjectName(DataSet, Text, Name);
         FUnread.insert(object.toCaseFolded());
+        FSchema->AddObjectNotRead(object);
         problems.removeDuplicates();
         NotRead(SInfoSchemaObjectNotRead.arg(object, problems.join(QStringLiteral("; "))));
     }
@@ -396,6 +411,7 @@ int ReverseEngineerSchema(const TDBEngineProfile &Profile, TDatabaseSchema *Sche
     const TUpdateGuard update(Schema);
     TInfoSchemaImport import(Profile, Schema, Query, Context);
     import.Run();
+    import.LeaveOutViewsOverObjectsNotRead();
     // A column whose type the catalog leaves open (a computed column) gets
     // the engine's type of its data type, as a parsed script gives it.
     Profile.UpdateSQLFieldTypes(Schema);

@@ -14,7 +14,8 @@
 //          it besides the text)
 //   !Path  runs once; each row's first column names an object of the
 //          database that the schema has no place for: it is reported as left
-//          out
+//          out; a column "_Object" gives the names it stands for, one a line,
+//          which the schema keeps as objects not read
 //   Path   runs once; each row is placed by the path (leading columns select
 //          the objects of the path's collections, missing last objects are
 //          added) and sets properties

@@ -71,13 +71,24 @@ bool AboutOwnerOrSchema(const QString &Statement)
     return pattern.match(Statement).hasMatch();
 }
 
-// Whether a statement makes a partitioned table (PARTITION BY) or a partition
-// (PARTITION OF).
+// Whether a statement makes a partitioned table (PARTITION BY), a partition
+// (PARTITION OF) or attaches one (ATTACH PARTITION).
 bool AboutPartitions(const QString &Statement)
 {
-    static const QRegularExpression pattern(QStringLiteral(R"(\bPARTITION\s+(BY|OF)\b)"),
-                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(\b(PARTITION\s+(BY|OF)|ATTACH\s+PARTITION)\b)"),
+        QRegularExpression::CaseInsensitiveOption);
     return pattern.match(Statement).hasMatch();
+}
+
+// The partition that an ALTER TABLE .. ATTACH PARTITION attaches; empty for
+// any other statement.
+QString AttachedPartition(const QString &Statement)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(^\s*ALTER\s+TABLE\s.*?\bATTACH\s+PARTITION\s+("[^"]*"|[^\s(;]+))"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    return pattern.match(Statement).captured(1);
 }
 
 } // namespace
@@ -285,7 +296,8 @@ void TDDLParser::ParseStatement()
                 error.clear();
             } else if (!object.isEmpty()) {
                 ++FObjectsNotRead;
-                RecordTableNotRead(object, LineColumn(start).first);
+                RecordObjectNotRead(object, LineColumn(start).first);
+                LeaveOutAttachedPartition(skipped, LineColumn(start).first);
                 error = AboutPartitions(skipped) ? SObjectNotRead.arg(object, SPartitionsNotKept)
                         : error.isEmpty()
                             ? SObjectLeftOut.arg(object, QString::number(LineColumn(start).first))
@@ -363,14 +375,26 @@ void TDDLParser::ReportDeferredError()
     FDeferredError.clear();
 }
 
-void TDDLParser::RecordTableNotRead(const QString &Object, int Line)
+QString TDDLParser::RecordObjectNotRead(const QString &Object, int Line)
 {
-    static const QString table = QStringLiteral("TABLE ");
-    if (!Object.startsWith(table))
+    const QString name = ParsedName(
+        FProfile,
+        DropDefaultSchemaQualifier(Object.section(u' ', -1),
+                                   FProfile.EngineValue(QStringLiteral("DefaultSchema"))));
+    FSchema->AddObjectNotRead(name);
+    if (Object.startsWith(QLatin1String("TABLE ")))
+        FTablesNotRead.insert(name.toCaseFolded(), Line);
+    return name;
+}
+
+void TDDLParser::LeaveOutAttachedPartition(const QString &Statement, int Line)
+{
+    const QString partition = AttachedPartition(Statement);
+    if (partition.isEmpty())
         return;
-    const QString name = DropDefaultSchemaQualifier(
-        Object.mid(table.size()), FProfile.EngineValue(QStringLiteral("DefaultSchema")));
-    FTablesNotRead.insert(ParsedName(FProfile, name).toCaseFolded(), Line);
+    const QString object = QStringLiteral("TABLE ") + partition;
+    delete FSchema->FindTable(RecordObjectNotRead(object, Line));
+    Report(pkError, SObjectNotRead.arg(object, SPartitionsNotKept), 0);
 }
 
 // A foreign key of a table that was read, which refers to one that was not,
@@ -435,6 +459,9 @@ void TDDLParser::FinishRun()
                              &TDatabaseSchema::AssignMissingName);
     }
     DropForeignKeysOfTablesNotRead();
+    FSchema->LeaveOutViewsOverObjectsNotRead([this](const QString &View, const QString &Object) {
+        Report(pkError, SViewLeftOut.arg(View, Object), 0);
+    });
     FProfile.UpdateSQLFieldTypes(FSchema);
     Report(pkProgress, QString(), 100);
     if (FObjectsNotRead > 0)

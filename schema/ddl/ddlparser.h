@@ -48,6 +48,9 @@ inline const QString SPartitionsNotKept =
 inline const QString SForeignKeyLeftOut =
     QStringLiteral("FOREIGN KEY %1 was left out: it refers to TABLE %2 at line %3, which could "
                    "not be read");
+// A view over an object that could not be read goes with it.
+inline const QString SViewLeftOut =
+    QStringLiteral("VIEW %1 was left out: it refers to %2, which could not be read");
 // Where an error without a position of its own occurred.
 inline const QString SAtLineInPos = QStringLiteral("%1 at line %2 in pos %3");
 

@@ -6,6 +6,7 @@
 #include "rtl/text/textappend.h"
 #include "rtl/text/texthash.h"
 #include "schema/engine/engineprofile.h"
+#include "schema/engine/sqlcomment.h"
 #include "schema/engine/statementtemplate.h"
 #include "schema/model/core/compareitem.h"
 #include "schema/model/core/definitiontext.h"
@@ -120,6 +121,8 @@ QString TScriptGenerator::SchemaScript(TDatabaseSchema *Source, TDatabaseSchema 
     FindDependants(&node);
     const QString action = ActionName(&node);
     QString result;
+    for (const QString &name : node.NotCompared())
+        result += CommentLines(FProfile.CommentFormat(), SObjectNotCompared.arg(name)) + CRLF;
     ExpandStatementInto(FProfile.FindStatement(StatementName(QStringLiteral("schema"), action)),
                         &node, FAppender, result);
     ExpandStatementInto(

@@ -39,6 +39,11 @@ class TSchemaCollectionItem;
 class TTableDefinition;
 struct TEngineStatement;
 
+// Heads an update script for each object that one side could not read and
+// the other holds: the script leaves it as it is.
+inline const QString SObjectNotCompared =
+    QStringLiteral("%1 was not compared: one side could not read it");
+
 class ORVANE_SCHEMA_ENGINE_EXPORT TScriptGenerator
 {
 public:

@@ -11,6 +11,7 @@
 #include "rtl/data/dataset.h"
 #include "rtl/text/exceptions.h"
 #include "schema/catalog/reverseengineer.h"
+#include "schema/ddl/ddlparser.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/model/core/compareitem.h"
 #include "schema/model/core/databaseschema.h"
@@ -110,14 +111,13 @@ protected:
         return database;
     }
 
-    // Reads the database into a new schema of the engine, recording the
-    // error lines; returns how many objects were not read.
-    int Import(const QString &Engine, TScratchDatabase &Database, TDatabaseSchema &Schema)
+    // Makes Schema a new schema of the engine; False without a profile.
+    bool Prepare(const QString &Engine, TDatabaseSchema &Schema)
     {
         FProfile = DbdefsProfile(Engine);
         if (!FProfile) {
             ADD_FAILURE() << DbdefsLoadErrors(Engine).join(u'\n').toStdString();
-            return -1;
+            return false;
         }
         const auto setDataType = [this](TDatabaseSchema *, TSchemaCollectionItem *Item,
                                         const QString &Type) {
@@ -126,9 +126,29 @@ protected:
         };
         Schema.SQLFieldTypeHook = setDataType;
         Schema.SetTargetDB(Engine);
+        return true;
+    }
+
+    // Reads the database into a new schema of the engine, recording the
+    // error lines; returns how many objects were not read.
+    int Import(const QString &Engine, TScratchDatabase &Database, TDatabaseSchema &Schema)
+    {
+        if (!Prepare(Engine, Schema))
+            return -1;
         return ReverseEngineerSchema(
             *FProfile, &Schema, [&Database](const QString &SQL) { return Database.OpenQuery(SQL); },
             RecordingImportContext(Errors));
+    }
+
+    // Reads Script into a new schema of the engine, recording the error lines.
+    void Parse(const QString &Engine, const QString &Script, TDatabaseSchema &Schema)
+    {
+        if (Prepare(Engine, Schema))
+            ParseSQLText(Script, &Schema, FProfile.get(), QString(),
+                         [this](TDatabaseSchema *, int Kind, const QString &Text, int) {
+                             if (Kind == pkError)
+                                 Errors.append(Text);
+                         });
     }
 
     QString CreateScript(TDatabaseSchema &Schema)
@@ -619,6 +639,92 @@ TEST_F(CatalogImport, PostgreSQLObjectsWithoutAPlaceInTheSchemaAreNamedAndAggreg
         Imported.GetTableDefs()->GetItem(0)->GetIndexDefs()->Find(QStringLiteral("t_v_lower"));
     ASSERT_NE(lower, nullptr);
     EXPECT_EQ(lower->GetIndexExpression(), QStringLiteral("lower(v)"));
+}
+
+// A dump in pg_dump's everyday style writes each partition as a table of its
+// own and attaches it afterwards. Neither the script's reader nor the catalog
+// import holds partitioned tables: both leave out the partitioned table, its
+// partitions and the views over them, and an update between the two drops
+// nothing, so the rows survive it.
+TEST_F(CatalogImport, PostgreSQLDumpWithPartitionsUpdatesWithoutDroppingAnything)
+{
+    const QString dump = QStringLiteral(
+        "SET client_encoding = 'UTF8';\n"
+        "SET default_tablespace = '';\n\n"
+        "CREATE TABLE public.payment (\n    payment_id integer NOT NULL,\n"
+        "    amount integer NOT NULL,\n    payment_date date NOT NULL\n)\n"
+        "PARTITION BY RANGE (payment_date);\n\n"
+        "ALTER TABLE public.payment OWNER TO postgres;\n\n"
+        "CREATE TABLE public.payment_p2020 (\n    payment_id integer NOT NULL,\n"
+        "    amount integer NOT NULL,\n    payment_date date NOT NULL\n);\n\n"
+        "CREATE TABLE public.payment_p2021 (\n    payment_id integer NOT NULL,\n"
+        "    amount integer NOT NULL,\n    payment_date date NOT NULL\n);\n\n"
+        "CREATE TABLE public.store (\n    store_id integer NOT NULL,\n    name text\n);\n\n"
+        "CREATE VIEW public.sales_by_year AS\n SELECT date_part('year'::text, "
+        "payment.payment_date) AS year,\n    sum(payment.amount) AS total\n"
+        "   FROM public.payment\n  GROUP BY (date_part('year'::text, payment.payment_date));\n\n"
+        "CREATE VIEW public.big_years AS\n SELECT sales_by_year.year\n"
+        "   FROM public.sales_by_year\n  WHERE (sales_by_year.total > 10);\n\n"
+        "ALTER TABLE ONLY public.payment ATTACH PARTITION public.payment_p2020 FOR VALUES "
+        "FROM ('2020-01-01') TO ('2021-01-01');\n\n"
+        "ALTER TABLE ONLY public.payment ATTACH PARTITION public.payment_p2021 FOR VALUES "
+        "FROM ('2021-01-01') TO ('2022-01-01');\n\n"
+        "INSERT INTO public.payment_p2020 VALUES (1, 5, '2020-03-01');\n"
+        "INSERT INTO public.payment_p2020 VALUES (2, 7, '2020-04-01');\n"
+        "INSERT INTO public.payment_p2021 VALUES (3, 9, '2021-05-01');\n"
+        "INSERT INTO public.store VALUES (1, 'Main');\n\n"
+        "ALTER TABLE ONLY public.payment\n    ADD CONSTRAINT payment_pkey PRIMARY KEY "
+        "(payment_date, payment_id);\n\n"
+        "ALTER TABLE ONLY public.payment_p2020\n    ADD CONSTRAINT payment_p2020_pkey PRIMARY "
+        "KEY (payment_date, payment_id);\n\n"
+        "ALTER TABLE ONLY public.payment_p2021\n    ADD CONSTRAINT payment_p2021_pkey PRIMARY "
+        "KEY (payment_date, payment_id);\n\n"
+        "ALTER TABLE ONLY public.store\n    ADD CONSTRAINT store_pkey PRIMARY KEY (store_id);\n\n"
+        "ALTER INDEX public.payment_pkey ATTACH PARTITION public.payment_p2020_pkey;\n\n"
+        "ALTER INDEX public.payment_pkey ATTACH PARTITION public.payment_p2021_pkey;\n");
+    First = NewDatabase(QStringLiteral("PostgreSQL"));
+    First->ExecuteScript(dump);
+    TDatabaseSchema parsed;
+    Parse(QStringLiteral("PostgreSQL"), dump, parsed);
+    const QStringList parseErrors = Errors;
+    Errors.clear();
+    Import(QStringLiteral("PostgreSQL"), *First, Imported);
+    for (const char *partition : {"payment_p2020", "payment_p2021"})
+        EXPECT_TRUE(parseErrors.contains(SObjectNotRead.arg(
+            QStringLiteral("TABLE ") + QLatin1String(partition), SPartitionsNotKept)))
+            << parseErrors.join(u'\n').toStdString();
+    EXPECT_TRUE(Errors.contains(QStringLiteral("Partitioned table payment with its partitions "
+                                               "payment_p2020, payment_p2021 left out: the schema "
+                                               "has no such object")))
+        << Errors.join(u'\n').toStdString();
+    for (const QStringList &errors : {parseErrors, Errors})
+        for (const auto &[view, object] :
+             {std::pair("sales_by_year", "payment"), std::pair("big_years", "sales_by_year")})
+            EXPECT_TRUE(
+                errors.contains(SViewLeftOut.arg(QLatin1String(view), QLatin1String(object))))
+                << errors.join(u'\n').toStdString();
+    for (TDatabaseSchema *schema : {&parsed, &Imported}) {
+        EXPECT_EQ(schema->GetTableDefs()->Count(), 1);
+        EXPECT_TRUE(schema->FindTable(QStringLiteral("store")));
+        // The create script of what was read runs.
+        Second = NewDatabase(QStringLiteral("PostgreSQL"));
+        EXPECT_NO_THROW(Second->ExecuteScript(CreateScript(*schema)));
+    }
+
+    // Both ways the update names what it passes over and does nothing else.
+    for (const auto &[source, dest] :
+         {std::pair(&parsed, &Imported), std::pair(&Imported, &parsed)}) {
+        const QString update = FProfile->GetUpdateSchemaSQL(source, dest);
+        QStringList statements;
+        for (const QString &line : update.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+            if (!line.startsWith(QLatin1String("--")))
+                statements.append(line);
+        EXPECT_EQ(statements, QStringList()) << update.toStdString();
+        First->ExecuteScript(FProfile->GetScriptHeader() + QStringLiteral("\r\n") + update);
+    }
+    EXPECT_TRUE(TCompareSchema(&parsed, &Imported).Equal());
+    EXPECT_EQ(Lines(First->Query(QStringLiteral("SELECT count(*) FROM payment"))),
+              QStringLiteral("3"));
 }
 
 } // namespace

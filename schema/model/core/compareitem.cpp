@@ -189,6 +189,16 @@ bool TCompareSchema::Accepts(TSchemaCollectionItem *Source, TSchemaCollectionIte
     return !FFilter || FFilter(Source, Dest);
 }
 
+bool TCompareSchema::NotReadByOtherSide(TSchemaCollectionItem *Item) const
+{
+    TDatabaseSchema *source = GetSourceSchema();
+    TDatabaseSchema *other = Item->GetSchema() == source ? GetDestSchema() : source;
+    if (!other || other == Item->GetSchema() || !other->IsObjectNotRead(Item->GetName()))
+        return false;
+    FNotCompared.append(Item->GetName());
+    return true;
+}
+
 void TCompareSchema::Compare()
 {
     GetSourceSchema()->Compare(GetDestSchema(), *GetItems(), this);
@@ -252,10 +262,18 @@ TCompareAction GetCompareAction(TCompareItem *Node)
 bool CompareFilterAccepts(const TCompareItem *Node, TSchemaCollectionItem *Source,
                           TSchemaCollectionItem *Dest)
 {
+    const bool topLevel = Node && !Node->Parent();
     while (Node && Node->Parent())
         Node = Node->Parent();
     const auto *root = dynamic_cast<const TCompareSchema *>(Node);
-    return !root || root->Accepts(Source, Dest);
+    if (!root)
+        return true;
+    // The items of the schemas' own collections are compared with the root
+    // as their parent; only one side is there when either is missing.
+    TSchemaCollectionItem *alone = Source && Dest ? nullptr : Source ? Source : Dest;
+    if (topLevel && alone && root->NotReadByOtherSide(alone))
+        return false;
+    return root->Accepts(Source, Dest);
 }
 
 int CompareItemsByIndex(const TCompareItem *A, const TCompareItem *B)

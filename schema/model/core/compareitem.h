@@ -136,12 +136,19 @@ public:
     quint16 Options() const { return FOptions; }
     // The filter's answer; True when there is none.
     bool Accepts(TSchemaCollectionItem *Source, TSchemaCollectionItem *Dest) const;
+    // Whether an object of one schema that the other lacks is one the other
+    // could not read (TDatabaseSchema::ObjectsNotRead): such an object is not
+    // compared, so that no script drops or makes it again; it is listed in
+    // NotCompared.
+    bool NotReadByOtherSide(TSchemaCollectionItem *Item) const;
+    const QStringList &NotCompared() const { return FNotCompared; }
 
     void Compare() override;
 
 private:
     TCompareFilter FFilter;
     quint16 FOptions;
+    mutable QStringList FNotCompared;
 };
 
 // What a script does for the node: create, alter, drop or nothing.
@@ -149,7 +156,9 @@ enum TCompareAction { caCreate = 0, caAlter = 1, caDrop = 2, caNone = 3 };
 ORVANE_SCHEMA_MODEL_EXPORT TCompareAction GetCompareAction(TCompareItem *Node);
 
 // The answer of the filter of the comparison that Node belongs to (its
-// topmost parent); True without node, comparison root or filter.
+// topmost parent); True without node, comparison root or filter. An object of
+// the schemas themselves (Node is the root) that only one side holds is
+// refused when the other side could not read it.
 ORVANE_SCHEMA_MODEL_EXPORT bool CompareFilterAccepts(const TCompareItem *Node,
                                                      TSchemaCollectionItem *Source,
                                                      TSchemaCollectionItem *Dest);

@@ -358,6 +358,7 @@ void TDatabaseSchema::Clear()
     FDefaultValues->Clear();
     FNameTemplates.clear();
     FSchemaGUID.clear();
+    FObjectsNotRead.clear();
     FHighestItemID = 0;
     FSchemaName = QStringLiteral("Database");
     FSchemaVersion = 0;

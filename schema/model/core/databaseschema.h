@@ -11,6 +11,7 @@
 #include "schema/model/core/schemaroutines.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QIODevice;
@@ -225,6 +226,20 @@ public:
     QByteArray SaveToString();
     void LoadFromString(const QByteArray &Data);
 
+    // The objects that whoever filled the schema (a script's reader, a
+    // catalog import) could not read or left out, by name. They are not
+    // stored: a comparison passes over an object that only the other side
+    // holds when this side names it, so that an update never drops or makes
+    // again what one side could not see.
+    void AddObjectNotRead(const QString &Name);
+    bool IsObjectNotRead(const QString &Name) const;
+    const QStringList &ObjectsNotRead() const { return FObjectsNotRead; }
+    // Views (and legacy views) whose statement names an object not read
+    // would break a script made from the schema: each is taken out and named
+    // not read in turn, and Report is told of it with the object it names.
+    void LeaveOutViewsOverObjectsNotRead(
+        const std::function<void(const QString &View, const QString &Object)> &Report);
+
 private:
     // The stored test of the object collections: stored when not empty.
     Q_INVOKABLE bool IsCollectionStored(const QString &Property) const;
@@ -259,6 +274,7 @@ private:
     QString FLegalCopyright;
     QString FAuthor;
     int FUpdateCount = 0;
+    QStringList FObjectsNotRead;
     QString FDSDFileName;
     int FStoredLibVersion = 0;
     bool FLibVersionRead = false;

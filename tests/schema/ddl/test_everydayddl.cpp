@@ -823,4 +823,32 @@ SET TERM ; ^
     EXPECT_EQ(schema.FindTable(QStringLiteral("REMADE_VIEW"))->GetDescription(), QString());
 }
 
+// A dump makes each partition as a table of its own and attaches it later:
+// the partition goes with its partitioned table, views over either (and
+// views over those) go too, and the schema names all of them as not read,
+// so that no update drops them. A view over a kept table stays.
+TEST(EverydayDDL, PostgreSQLAttachedPartitionsAndTheirViewsAreNotRead)
+{
+    TDatabaseSchema schema;
+    const TParseRun run = ParseWith(QStringLiteral("PostgreSQL"), QStringLiteral(R"(
+CREATE TABLE public.pay (id integer NOT NULL, day date NOT NULL) PARTITION BY RANGE (day);
+CREATE TABLE public.pay_2020 (id integer NOT NULL, day date NOT NULL);
+CREATE TABLE public.shop (id integer NOT NULL);
+CREATE VIEW public.v_days AS SELECT p.day FROM public.pay p;
+CREATE VIEW public.v_first AS SELECT min(v_days.day) AS "first" FROM public.v_days;
+CREATE VIEW public.v_shop AS SELECT 'pay' AS kind, id FROM public.shop;
+ALTER TABLE ONLY public.pay ATTACH PARTITION public.pay_2020 FOR VALUES FROM ('2020-01-01') TO ('2021-01-01');
+)"),
+                                    schema);
+    const QString pay = SObjectNotRead.arg(QStringLiteral("TABLE pay"), SPartitionsNotKept);
+    EXPECT_EQ(
+        run.Errors,
+        QStringList({pay, SObjectNotRead.arg(QStringLiteral("TABLE pay_2020"), SPartitionsNotKept),
+                     pay, SViewLeftOut.arg(QStringLiteral("v_days"), QStringLiteral("pay")),
+                     SViewLeftOut.arg(QStringLiteral("v_first"), QStringLiteral("v_days"))}));
+    EXPECT_EQ(schema.GetTableDefs()->Count(), 2);
+    EXPECT_TRUE(schema.FindTable(QStringLiteral("v_shop")));
+    EXPECT_EQ(schema.ObjectsNotRead(), QStringList({"pay", "pay_2020", "v_days", "v_first"}));
+}
+
 } // namespace

@@ -126,6 +126,25 @@ TEST_F(ScriptGenerator, TableOnlyInDestinationIsAddedInUpdateScriptsAndCreatedIn
               QStringLiteral("\r\ncreate [A];\r\n\r\ncreate [B];\r\n"));
 }
 
+// An object that one side could not read is left as it is: the update
+// script names it in a comment, drops nothing and makes nothing again.
+TEST_F(ScriptGenerator, UpdateScriptNamesWhatOneSideCouldNotReadAndLeavesIt)
+{
+    Statements({QStringLiteral("schema.alter=<*table|>"),
+                QStringLiteral("table.add=add <Name><go>"),
+                QStringLiteral("table.drop=drop <Name><go>")});
+    Table(Schema, QStringLiteral("A"), {});
+    Table(Schema, QStringLiteral("GONE"), {});
+    std::unique_ptr<TDatabaseSchema> next = Copy();
+    delete next->FindTable(QStringLiteral("GONE"));
+    Table(*next, QStringLiteral("B"), {});
+    next->AddObjectNotRead(QStringLiteral("gone"));
+    Schema.AddObjectNotRead(QStringLiteral("B"));
+    EXPECT_EQ(Profile.GetUpdateSchemaSQL(&Schema, next.get()),
+              QStringLiteral("-- GONE was not compared: one side could not read it\r\n"
+                             "-- B was not compared: one side could not read it\r\n"));
+}
+
 TEST_F(ScriptGenerator, TypeAlterIsWrittenWhenTypeOrSizeChanged)
 {
     Statements({QStringLiteral("table.alter=<*field|>"),

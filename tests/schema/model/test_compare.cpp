@@ -204,6 +204,27 @@ TEST(SchemaCompare, AnObjectOnOneSideOnlyIsListedWithItsParts)
     EXPECT_EQ(table->Items()->at(0)->Source(), nullptr);
 }
 
+// An object only one side holds, which the other side could not read, is
+// not compared; the parts of objects both hold compare as ever, whatever
+// their names.
+TEST(SchemaCompare, AnObjectTheOtherSideCouldNotReadIsNotCompared)
+{
+    TDatabaseSchema source, dest;
+    BuildShop(source);
+    CopySchema(source, dest, false);
+    AddTable(source, QStringLiteral("P2020"), {QStringLiteral("ID")});
+    AddTable(dest, QStringLiteral("P2021"), {QStringLiteral("ID")});
+    AddTable(dest, QStringLiteral("ITEMS"), {QStringLiteral("ID")});
+    Table(dest, "ORDERS")->GetFieldDefs()->Find(QStringLiteral("NOTE"))->SetSize(99);
+    dest.AddObjectNotRead(QStringLiteral("p2020"));
+    source.AddObjectNotRead(QStringLiteral("P2021"));
+    source.AddObjectNotRead(QStringLiteral("NOTE"));
+    const TCompareSchema root(&source, &dest);
+    EXPECT_EQ(CompareTreeLines(root), QStringList({"Table ORDERS>ORDERS =", "  Field NOTE>NOTE",
+                                                   "Table ->ITEMS", "  Field ->ID"}));
+    EXPECT_EQ(root.NotCompared(), QStringList({"P2020", "P2021"}));
+}
+
 TEST(SchemaCompare, OnlyADestinationSchemaListsEveryObjectAsNew)
 {
     TDatabaseSchema dest;
