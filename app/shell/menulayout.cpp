@@ -24,7 +24,6 @@ const QList<TMenuLayout> &MainMenuLayout()
           "actReport",
           "-",
           "actPrint",
-          "actPrintPreview",
           "actPrintSetup",
           "-",
           "actExit"}},

@@ -142,7 +142,6 @@ TEST_F(MainMenuTest, TheMenusHoldTheBuiltCommandsInTheirOrder)
           "actReport",
           "-",
           "actPrint",
-          "actPrintPreview",
           "actPrintSetup",
           "-",
           "actExit"}},

@@ -76,7 +76,7 @@ TEST_F(AddRelationTest, PrefillsThePrimaryKeyAndNamesTheColumns)
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Add Relation"));
     ASSERT_EQ(dialog.Fields()->Count(), 1);
     EXPECT_EQ(dialog.Fields()->GetItem(0)->GetParentKeyField(), QStringLiteral("ID"));
-    EXPECT_EQ(dialog.Fields()->GetItem(0)->GetChildKeyField(), QStringLiteral("ID"));
+    EXPECT_EQ(dialog.Fields()->GetItem(0)->GetChildKeyField(), QStringLiteral("CUSTOMER_ID"));
     EXPECT_EQ(dialog.edtRelFields->GetColCaption(0), QStringLiteral("Child Fields [ORDERS]"));
     EXPECT_EQ(dialog.edtRelFields->GetColCaption(1), QStringLiteral("Parent Fields [CUSTOMERS]"));
     QString text;
@@ -85,6 +85,41 @@ TEST_F(AddRelationTest, PrefillsThePrimaryKeyAndNamesTheColumns)
     EXPECT_EQ(dialog.edtRelFields->Columns()->GetColumn(0)->ValueList(),
               QStringList({QStringLiteral("ID"), QStringLiteral("CUSTOMER_ID")}));
     EXPECT_TRUE(dialog.actDeleteField->isEnabled());
+}
+
+// The child field proposed for the parent's key is one named after the
+// parent when the child has one, else a field of the key's own name.
+TEST_F(AddRelationTest, ProposesTheChildFieldNamedAfterTheParent)
+{
+    struct TCase
+    {
+        const char *Parent;
+        const char *Key;
+        QStringList ChildFields;
+        const char *Proposed;
+    };
+    const TCase cases[] = {
+        {"customer", "id", {"id", "total", "customer_id"}, "customer_id"},
+        {"customer", "id", {"id", "customerid"}, "customerid"},
+        {"CUSTOMERS", "CODE", {"CODE", "CUSTOMER_CODE"}, "CUSTOMER_CODE"},
+        {"customer", "id", {"id", "note"}, "id"},
+    };
+    for (const TCase &c : cases) {
+        TDatabaseSchema schema;
+        TTableDefinition *parent =
+            AddTable(schema, QString::fromLatin1(c.Parent), {QString::fromLatin1(c.Key)},
+                     QString::fromLatin1(c.Key));
+        TTableDefinition *child = AddTable(schema, QStringLiteral("orders"), c.ChildFields);
+        TdlgAddRelation dialog(parent, child, FServices);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        Keep(&dialog, QStringLiteral("addrelation-%1.png").arg(QString::fromLatin1(c.Proposed)));
+        QString childText, parentText;
+        dialog.edtRelFields->GetCellText(0, 0, childText);
+        dialog.edtRelFields->GetCellText(1, 0, parentText);
+        EXPECT_EQ(childText, QString::fromLatin1(c.Proposed)) << c.Parent;
+        EXPECT_EQ(parentText, QString::fromLatin1(c.Key)) << c.Parent;
+    }
 }
 
 TEST_F(AddRelationTest, TableWithoutPrimaryKeyPrefillsNothing)
@@ -155,6 +190,8 @@ TEST_F(AddRelationTest, KeyChildFieldMakesAOneToOneRequiredRelationship)
 {
     FOrders->GetFieldDefs()->Find(QStringLiteral("ID"))->SetRequired(true);
     TdlgAddRelation dialog(FCustomers, FOrders, FServices);
+    QString child = QStringLiteral("ID");
+    dialog.edtRelFields->SetCellText(0, 0, child);
     dialog.accept();
     ASSERT_NE(dialog.Relationship(), nullptr);
     EXPECT_EQ(dialog.Relationship()->GetDetailCardinality(), dcOne);

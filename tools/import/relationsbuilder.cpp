@@ -7,12 +7,6 @@
 
 namespace {
 
-void AddForms(QStringList &List, const QString &Name, const QString &Key)
-{
-    List << Name << Name + QStringLiteral("ID") << Name + QStringLiteral("_ID") << Name + Key
-         << Name + u'_' + Key;
-}
-
 bool AlreadyRelated(TTableDefinition *Master, TTableDefinition *Detail)
 {
     TRelations *Relations = Master->GetRelations();
@@ -33,29 +27,6 @@ bool SameProposal(const TRelDef &A, const TRelDef &B)
 }
 
 } // namespace
-
-QStringList RelationCandidates(const QString &TableName, const QString &PrimaryKey)
-{
-    QString Name = TableName.toUpper();
-    QString Key = PrimaryKey.toUpper();
-    if (Key.isEmpty() || Key.contains(u';'))
-        return {};
-    while (Key.startsWith(u'_'))
-        Key.remove(0, 1);
-    if (Key.isEmpty())
-        return {};
-    QStringList List;
-    AddForms(List, Name, Key);
-    if (Key != QStringLiteral("ID"))
-        List << Key;
-    if (Name.endsWith(u'S')) {
-        Name.chop(1);
-        AddForms(List, Name, Key);
-    }
-    List.sort();
-    List.removeDuplicates();
-    return List;
-}
 
 TRelDefs BuildRelationProposals(TDatabaseSchema *Schema)
 {

@@ -5,6 +5,7 @@
 
 #include "tools/import/export.h"
 
+#include "schema/model/objects/relationnames.h"
 #include "schema/model/objects/relationtypes.h"
 
 #include <QList>
@@ -26,12 +27,6 @@ struct ORVANE_TOOLS_IMPORT_EXPORT TRelDef
     RelationTypes::TRelationAction UpdateAction = RelationTypes::raError;
 };
 using TRelDefs = QList<TRelDef>;
-
-// The upper-case names a detail field may have to refer to a table named
-// TableName with the primary key PrimaryKey (one field), sorted, without
-// duplicates; empty for a compound or missing key.
-ORVANE_TOOLS_IMPORT_EXPORT QStringList RelationCandidates(const QString &TableName,
-                                                          const QString &PrimaryKey);
 
 // The proposals for Schema, ordered by detail table, without duplicates.
 ORVANE_TOOLS_IMPORT_EXPORT TRelDefs BuildRelationProposals(TDatabaseSchema *Schema);

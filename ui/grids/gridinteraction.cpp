@@ -7,6 +7,7 @@
 #include "ui/grids/valueeditor.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -253,6 +254,22 @@ bool TDovGridView::event(QEvent *Event)
         }
     }
     return QAbstractScrollArea::event(Event);
+}
+
+bool TDovGridView::PopupMenuAt(const QPoint &GlobalPos)
+{
+    if (!FPopupMenu)
+        return false;
+    FPopupMenu->popup(GlobalPos);
+    return true;
+}
+
+void TDovGridView::contextMenuEvent(QContextMenuEvent *Event)
+{
+    if (PopupMenuAt(Event->globalPos()))
+        Event->accept();
+    else
+        Event->ignore();
 }
 
 void TDovGridView::focusInEvent(QFocusEvent *Event)

@@ -212,6 +212,7 @@ protected:
     void showEvent(QShowEvent *Event) override;
     bool viewportEvent(QEvent *Event) override;
     bool event(QEvent *Event) override;
+    void contextMenuEvent(QContextMenuEvent *Event) override;
     void scrollContentsBy(int DX, int DY) override;
 
     // Steps of the mouse handling that the descendants reuse.
@@ -226,6 +227,8 @@ private:
     // The heights not set follow the font's line height.
     void FollowFontHeights();
     friend class TDovValueEditor;
+    // Pops up PopupMenu at the screen point; false when there is none.
+    bool PopupMenuAt(const QPoint &GlobalPos);
     void PaintCaption(QPainter &Canvas);
     void PaintHeaderCell(QPainter &Canvas, int ACol);
     void PaintMarkerCell(QPainter &Canvas, int ARow);

@@ -202,7 +202,10 @@ void TDovObjectView::GetCellEditInfo(int ACol, int ARow, TCellEditInfo &Info)
     if (const TDovPropItem *row = Row(ARow)) {
         if (Info.ValueList)
             *Info.ValueList = row->ValueList();
-        Info.Nullable = row->Nullable() || FEmptyValues;
+        // A property the instance keeps as a boolean has no empty state.
+        const TPropInfo *published = FInstance ? GetPropInfo(FInstance, row->Name()) : nullptr;
+        const bool boolean = published && published->IsBoolean;
+        Info.Nullable = (row->Nullable() && !boolean) || FEmptyValues;
     }
     TDovGridView::GetCellEditInfo(ACol, ARow, Info);
 }

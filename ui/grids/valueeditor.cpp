@@ -5,10 +5,33 @@
 #include "ui/grids/gridhelpers.h"
 #include "ui/grids/gridview.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
+
+namespace {
+
+// True when a widget around Editor has an enabled command on the key.
+bool IsPanelShortcut(const QWidget *Editor, const QKeyEvent &Key)
+{
+    const QKeySequence pressed(
+        QKeyCombination(Key.modifiers() & ~Qt::KeypadModifier, Qt::Key(Key.key())));
+    for (const QWidget *panel = Editor->parentWidget(); panel; panel = panel->parentWidget()) {
+        for (const QAction *action : panel->actions())
+            if (action->isEnabled() &&
+                action->shortcutContext() == Qt::WidgetWithChildrenShortcut &&
+                action->shortcuts().contains(pressed))
+                return true;
+        if (panel->isWindow())
+            break;
+    }
+    return false;
+}
+
+} // namespace
 
 TDovValueEditor::TDovValueEditor(TDovGridView *Grid) : QLineEdit(Grid->viewport()), FGrid(Grid)
 {
@@ -348,6 +371,11 @@ bool TDovValueEditor::KeyDown(int Key, Qt::KeyboardModifiers Modifiers)
 
 bool TDovValueEditor::event(QEvent *Event)
 {
+    // A command of the panels around the grid keeps its key while a cell is
+    // edited, even one the line edit would take (Ctrl+Insert copies).
+    if (Event->type() == QEvent::ShortcutOverride &&
+        IsPanelShortcut(this, *static_cast<QKeyEvent *>(Event)))
+        return true;
     if (Event->type() == QEvent::KeyPress && FGrid->ShowOptions().testFlag(soTabs)) {
         auto *key = static_cast<QKeyEvent *>(Event);
         if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
@@ -487,4 +515,12 @@ void TDovValueEditor::paintEvent(QPaintEvent *Event)
     style()->drawPrimitive(QStyle::PE_PanelButtonCommand, &option, &painter, this);
     const bool list = FEditType == etValueList || FEditType == etValueListOnly;
     DrawCellImage(painter, option.rect, GridImages(), true, list ? giDropDown : giDialog);
+}
+
+void TDovValueEditor::contextMenuEvent(QContextMenuEvent *Event)
+{
+    if (FGrid->PopupMenuAt(Event->globalPos()))
+        Event->accept();
+    else
+        QLineEdit::contextMenuEvent(Event);
 }

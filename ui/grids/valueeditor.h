@@ -84,6 +84,8 @@ protected:
     void wheelEvent(QWheelEvent *Event) override;
     void leaveEvent(QEvent *Event) override;
     void paintEvent(QPaintEvent *Event) override;
+    // The grid's pop-up menu, when it has one, in place of the text menu.
+    void contextMenuEvent(QContextMenuEvent *Event) override;
 
 private:
     bool GetEditorRect(QRect &R);

@@ -275,7 +275,8 @@ void TfrmFieldProps::ClearEditor()
 
 bool TfrmFieldProps::GetModified()
 {
-    return FGrid->Modified() || FView->Modified();
+    // A cell typed into and not yet applied counts as a change.
+    return FGrid->GetModified() || FView->GetModified();
 }
 
 bool TfrmFieldProps::ContainsObject(QObject *AObject)

@@ -32,6 +32,8 @@
 #include <QCursor>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
+#include <QWindow>
 
 namespace {
 
@@ -87,6 +89,34 @@ protected:
         Host()->UpdateActions();
         ASSERT_TRUE(Action->isEnabled()) << Action->objectName().toStdString();
         Action->trigger();
+    }
+    // Clicks into the name cell of Row, which opens its editor, and types
+    // Name there without leaving the cell.
+    TDovValueEditor *EditName(int Row, const QString &Name)
+    {
+        QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, {},
+                          Grid()->GetCellRect(Column("Name"), Row, true).center());
+        auto *editor = qobject_cast<TDovValueEditor *>(QApplication::focusWidget());
+        if (editor) {
+            QTest::keySequence(editor, QKeySequence::SelectAll);
+            QTest::keyClicks(editor, Name);
+        }
+        return editor;
+    }
+    // A right click as the window system gives it, which also asks for the
+    // context menu; answers the menu that pops up.
+    QMenu *RightClick(QWidget *Widget, const QPoint &At)
+    {
+        QWindow *window = Widget->window()->windowHandle();
+        QTest::mouseClick(window, Qt::RightButton, {},
+                          window->mapFromGlobal(Widget->mapToGlobal(At)));
+        return qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    }
+    void ClickMenuItem(QMenu *Menu, const QString &Caption)
+    {
+        for (QAction *action : Menu->actions())
+            if (action->text() == Caption)
+                QTest::mouseClick(Menu, Qt::LeftButton, {}, Menu->actionGeometry(action).center());
     }
     QString CreateScript()
     {
@@ -259,6 +289,87 @@ TEST_F(TFieldPages, ThePrimaryKeyToggleMakesAndDropsTheKey)
     EXPECT_EQ(Cell(1, "Required"), QStringLiteral("False"));
     Fields()->Action(QStringLiteral("actNotNull"))->trigger();
     EXPECT_EQ(Cell(1, "Required"), QStringLiteral("True"));
+}
+
+// The page's menu pops up over a cell being edited and over a row marker.
+TEST_F(TFieldPages, ThePopupMenuKeysFieldsFromAnEditedCellAndFromTheRowMarker)
+{
+    TTableDefinition *table = NewTable();
+    NewField(QStringLiteral("ID"));
+    NewField(QStringLiteral("CODE"));
+    TDovValueEditor *editor = EditName(0, QStringLiteral("ID"));
+    ASSERT_NE(editor, nullptr);
+    QMenu *menu = RightClick(editor, editor->rect().center());
+    ASSERT_EQ(menu, Fields()->PopupMenu());
+    Keep(menu, QStringLiteral("fieldprops-popup-cell.png"));
+    ClickMenuItem(menu, QStringLiteral("Primary Key"));
+    EXPECT_EQ(table->GetPrimaryKeyFields(), QStringLiteral("ID"));
+
+    const QRect cell = Grid()->GetCellRect(0, 1, true);
+    menu = RightClick(Grid()->viewport(),
+                      QPoint(cell.left() - Grid()->MarkerW() / 2, cell.center().y()));
+    ASSERT_EQ(menu, Fields()->PopupMenu());
+    Keep(menu, QStringLiteral("fieldprops-popup-marker.png"));
+    ClickMenuItem(menu, QStringLiteral("Primary Key"));
+    EXPECT_EQ(table->GetPrimaryKeyFields(), QStringLiteral("ID;CODE"));
+    EXPECT_EQ(Grid()->CurRow(), 1);
+}
+
+// The page's keys work while a cell is edited, with the edit applied first;
+// Ctrl+Shift+P keys the field and leaves the diagram's print preview alone.
+TEST_F(TFieldPages, PageKeysWorkWhileACellIsEdited)
+{
+    struct TCase
+    {
+        QKeyCombination Key;
+        std::function<bool(TTableDefinition *)> Done;
+    };
+    const TCase cases[] = {
+        {Qt::CTRL | Qt::Key_Insert,
+         [this](TTableDefinition *) {
+             return Grid()->GetRowCount() == 2 && Cell(0, "Name") == QStringLiteral("KEY");
+         }},
+        {Qt::ALT | Qt::Key_Return,
+         [](TTableDefinition *Table) {
+             return Table->GetFieldDefs()->Count() == 1 &&
+                    Table->GetFieldDefs()->Find(QStringLiteral("KEY")) != nullptr;
+         }},
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_P,
+         [](TTableDefinition *Table) {
+             return Table->GetPrimaryKeyFields() == QStringLiteral("KEY");
+         }},
+    };
+    for (const TCase &c : cases) {
+        TTableDefinition *table = NewTable();
+        NewField(QStringLiteral("ID"));
+        Host()->Apply();
+        TDovValueEditor *editor = EditName(0, QStringLiteral("KEY"));
+        ASSERT_NE(editor, nullptr);
+        // The commands as idle time leaves them: the typed text is a change.
+        Host()->UpdateActions();
+        QTest::keyClick(editor, c.Key.key(), c.Key.keyboardModifiers());
+        EXPECT_TRUE(c.Done(table)) << QKeySequence(c.Key).toString().toStdString();
+        EXPECT_FALSE(FDiagram->Action(QStringLiteral("actPrintPreview"))->isChecked());
+    }
+    Keep(FWindow.get(), QStringLiteral("fieldprops-keys.png"));
+}
+
+// One key, one command: the File menu, which holds the diagram's print
+// commands, leaves Ctrl+Shift+P to the fields page's Primary Key.
+TEST_F(TFieldPages, TheFileMenuLeavesThePrimaryKeyItsKey)
+{
+    NewTable();
+    const QKeySequence key = Fields()->Action(QStringLiteral("actPrimaryKey"))->shortcut();
+    ASSERT_EQ(key, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+    FWindow->BuildMenus();
+    QStringList items, sharing;
+    for (const QAction *item : FWindow->Menu(QStringLiteral("mnuFile"))->actions()) {
+        items << item->objectName();
+        if (item->shortcut() == key)
+            sharing << item->objectName();
+    }
+    ASSERT_TRUE(items.contains(QStringLiteral("actPrint")));
+    EXPECT_TRUE(sharing.isEmpty()) << sharing.join(QLatin1Char(' ')).toStdString();
 }
 
 TEST_F(TFieldPages, TheGeneralPageWritesThroughAndFilesAChangedCategory)

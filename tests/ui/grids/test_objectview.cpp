@@ -7,6 +7,7 @@
 #include "rtl/text/exceptions.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/objects/tabledefinition.h"
+#include "schema/model/objects/triggerdefinition.h"
 #include "tests/support/shopschema.h"
 #include "ui/grids/objectview.h"
 #include "ui/props/nodecollection.h"
@@ -243,4 +244,48 @@ TEST_F(ObjectView, ANarrowViewLeavesRoomForTheValues)
     FView.GetColBounds(1, row, left, width);
     EXPECT_GE(width, FView.DataWidth() / 3);
     EXPECT_EQ(left + width, FView.DataWidth());
+}
+
+// A trigger's event rows may be empty by their definitions, yet the trigger
+// keeps them as booleans: Space and clicks on the check boxes turn them
+// between True and False.
+TEST_F(ObjectView, BooleanRowsOfAnObjectTurnBetweenTrueAndFalse)
+{
+    TTriggerDefinition *trigger = FOrders->GetTriggers()->Add();
+    trigger->SetOnDeleted(true);
+    TDovProperties props;
+    props.GetPropDefs()->AddStrings({
+        "OnDeleted=Enum(Values:True,False;Category:Trigger when;Default=False)",
+        "OnUpdated=Enum(Values:True,False;Category:Trigger when;Default=False)",
+        "OnInserted=Enum(Values:True,False;Category:Trigger when;Default=False)",
+    });
+    QStringList errors;
+    CellErrorProc = [&errors](QWidget *, const std::exception &Error) {
+        errors << QString::fromUtf8(Error.what());
+    };
+    FView.LoadProperties(trigger, &props);
+    Show();
+    ASSERT_EQ(Rows(), (QStringList{"[Trigger when]", "OnDeleted=True", "OnUpdated=False",
+                                   "OnInserted=False"}));
+    const auto value = [trigger](int Row) {
+        const bool values[] = {trigger->GetOnDeleted(), trigger->GetOnUpdated(),
+                               trigger->GetOnInserted()};
+        return values[Row - 1];
+    };
+    for (int row = 1; row <= 3; ++row) {
+        const bool first = value(row);
+        const QRect cell = FView.GetCellRect(1, row, true);
+        QTest::mouseClick(FView.viewport(), Qt::LeftButton, {},
+                          QPoint(cell.left() + 8, cell.center().y()));
+        EXPECT_EQ(value(row), !first) << row;
+        for (const bool expected : {first, !first, first}) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+            EXPECT_EQ(value(row), expected) << row;
+            EXPECT_EQ(Rows().at(row).section(QLatin1Char('='), 1),
+                      expected ? QStringLiteral("True") : QStringLiteral("False"));
+        }
+    }
+    FView.grab().save(QDir::temp().filePath(QStringLiteral("objectview-trigger.png")));
+    CellErrorProc = nullptr;
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('|')).toStdString();
 }
