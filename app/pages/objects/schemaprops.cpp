@@ -58,6 +58,9 @@ TDovObjectView *NewView(QWidget *Parent, const char *Name, const QString &Captio
     view->setObjectName(QString::fromLatin1(Name));
     view->SetCaption(Caption);
     view->SetNameColWidth(150);
+    // The views edit value sets of their own, with no object behind them,
+    // and stay editable all the same.
+    view->SetDesignReadOnly(true);
     return view;
 }
 

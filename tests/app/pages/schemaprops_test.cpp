@@ -19,6 +19,7 @@
 #include "schema/model/objects/fielddefinition.h"
 #include "ui/grids/objectview.h"
 #include "ui/grids/propitems.h"
+#include "ui/grids/valueeditor.h"
 #include "ui/props/properties.h"
 #include "ui/props/propslist.h"
 
@@ -38,12 +39,37 @@ protected:
         Idle();
         return Page<TfrmSchemaProps>();
     }
+    // The centre of a row's value cell, scrolled into sight.
+    static QPoint ValueCell(TDovObjectView *View, const QString &Name)
+    {
+        const int row = int(View->Props()->VisibleItems().indexOf(View->Props()->FindItem(Name)));
+        EXPECT_GE(row, 0) << Name.toStdString();
+        View->ScrollToCell(1, row);
+        return View->GetCellRect(1, row, true).center();
+    }
+    static void Click(TDovObjectView *View, const QPoint &At)
+    {
+        QTest::mouseClick(View->viewport(), Qt::LeftButton, {}, At);
+    }
+    // Types a value over a row's value as a user does: a click on the cell,
+    // its text selected and typed over, Enter.
     static void Set(TDovObjectView *View, const QString &Name, const QString &Value)
     {
-        const int row = View->Props()->VisibleItems().indexOf(View->Props()->FindItem(Name));
-        ASSERT_GE(row, 0) << Name.toStdString();
-        QString text = Value;
-        View->SetCellText(1, row, text);
+        Click(View, ValueCell(View, Name));
+        QWidget *editor = View->Editor();
+        ASSERT_TRUE(editor->isVisible()) << Name.toStdString();
+        QTest::keyClick(editor, Qt::Key_End);
+        QTest::keyClick(editor, Qt::Key_Home, Qt::ShiftModifier);
+        QTest::keyClick(editor, Qt::Key_Delete);
+        QTest::keyClicks(editor, Value);
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
+    // Switches a check row over as a user does: a click on the row, Space.
+    static void Toggle(TDovObjectView *View, const QString &Name)
+    {
+        Click(View, ValueCell(View, Name));
+        ASSERT_EQ(View->GetCurProp()->Name(), Name);
+        QTest::keyClick(View, Qt::Key_Space);
     }
     // Save as Apply does, giving the message of a refusal.
     QString SaveMessage()
@@ -83,7 +109,8 @@ TEST_F(TSchemaPropsPage, ApplyWritesTheRowsAndAnnouncesTheRename)
               FindEngineProfile(QStringLiteral("SQLite"))->GetDisplayName());
     Set(page->SchemaView(), QStringLiteral("Name"), QStringLiteral("  Sales "));
     Set(page->SchemaView(), QStringLiteral("Author"), QStringLiteral("Ann"));
-    Set(page->SchemaView(), QStringLiteral("EncloseInQuotes"), QStringLiteral("False"));
+    ASSERT_TRUE(Schema()->GetEncloseIdentifiersInQuotes());
+    Toggle(page->SchemaView(), QStringLiteral("EncloseInQuotes"));
     EXPECT_TRUE(page->GetModified());
     Keep(FWindow.get(), QStringLiteral("schemaprops.png"));
     Host()->Apply();
@@ -112,6 +139,28 @@ TEST_F(TSchemaPropsPage, ApplyWritesTheRowsAndAnnouncesTheRename)
     EXPECT_TRUE(root->Caption.contains(QLatin1String("Sales"))) << root->Caption.toStdString();
 }
 
+// A Firebird schema is switched off quoting from its check box, by Space
+// and by a click on the box.
+TEST_F(TSchemaPropsPage, EncloseInQuotesTogglesBySpaceAndClick)
+{
+    ASSERT_TRUE(FModule->SetTargetDB(QStringLiteral("Firebird")));
+    Schema()->SetEncloseIdentifiersInQuotes(true);
+    TfrmSchemaProps *page = Open();
+    ASSERT_TRUE(page);
+    TDovObjectView *view = page->SchemaView();
+    const QString quotes = QStringLiteral("EncloseInQuotes");
+    Toggle(view, quotes);
+    EXPECT_EQ(view->GetValue(quotes), QStringLiteral("False"));
+    const QRect cell = view->GetCellRect(1, view->CurRow(), true);
+    Click(view, QPoint(cell.left() + 8, cell.center().y()));
+    EXPECT_EQ(view->GetValue(quotes), QStringLiteral("True"));
+    QTest::keyClick(view, Qt::Key_Space);
+    Keep(page, QStringLiteral("schemaprops-quotes.png"));
+    Host()->Apply();
+    EXPECT_FALSE(Schema()->GetEncloseIdentifiersInQuotes());
+    EXPECT_EQ(Schema()->GetTargetDB(), QStringLiteral("Firebird"));
+}
+
 TEST_F(TSchemaPropsPage, CancelPutsTheRowsBack)
 {
     TfrmSchemaProps *page = Open();
@@ -133,7 +182,7 @@ TEST_F(TSchemaPropsPage, ARefusedSaveChangesNothing)
     Set(page->SchemaView(), QStringLiteral("Name"), QStringLiteral("   "));
     EXPECT_EQ(SaveMessage(), SSchemaNameEmpty);
     Set(page->SchemaView(), QStringLiteral("Name"), QStringLiteral("Sales"));
-    page->SchemaView()->Props()->FindItem(QStringLiteral("TargetDB"))->LoadValue(QString());
+    Set(page->SchemaView(), QStringLiteral("TargetDB"), QString());
     EXPECT_EQ(SaveMessage(), SSelectTargetDatabase);
     EXPECT_EQ(Schema()->GetSchemaName(), QStringLiteral("Schema1"));
     EXPECT_TRUE(Schema()->GetAuthor().isEmpty());
