@@ -211,6 +211,7 @@ private:
     void ReportDeferredError();
     void RecordTableNotRead(const QString &Object, int Line);
     void DropForeignKeysOfTablesNotRead();
+    void MakeKeyFieldsRequired();
     void FinishRun();
     void Report(int Kind, const QString &Text, int Percent);
     // The message of an error with its position and the template stack.
