@@ -216,6 +216,7 @@ private:
     // the way of its partitioned table, which a schema does not hold.
     void LeaveOutAttachedPartition(const QString &Statement, int Line);
     void DropForeignKeysOfTablesNotRead();
+    void MakeKeyFieldsRequired();
     void FinishRun();
     void Report(int Kind, const QString &Text, int Percent);
     // The message of an error with its position and the template stack.

@@ -200,6 +200,10 @@ public:
     // Fields (of every table, in order), then domains, without an SQL type
     // get the one their data type maps to.
     void UpdateSQLFieldTypes(TDatabaseSchema *Schema) const;
+    // Fields and domains typed by a synonym of a type get the type itself,
+    // as the engine keeps it (INT is INTEGER), unless the engine keeps types
+    // as written (TypeNamesAsWritten).
+    void UseOwnTypeNames(TDatabaseSchema *Schema) const;
     bool HasUnsupportedTypes(TDatabaseSchema *Schema) const;
     // Unsupported SQL types become their synonym, else their data type's type.
     void ConvertUnsupportedTypes(TDatabaseSchema *Schema) const;

@@ -128,6 +128,16 @@ void TDBEngineProfile::UpdateSQLFieldTypes(TDatabaseSchema *Schema) const
     });
 }
 
+void TDBEngineProfile::UseOwnTypeNames(TDatabaseSchema *Schema) const
+{
+    if (FTypeNamesAsWritten)
+        return;
+    ForEachTypedObject(Schema, [this](auto *Item) {
+        if (const QString own = LookUp(FSynonyms, Trim(Item->GetSQLFieldType())); !own.isEmpty())
+            Item->SetSQLFieldType(own);
+    });
+}
+
 bool TDBEngineProfile::HasUnsupportedTypes(TDatabaseSchema *Schema) const
 {
     bool found = false;

@@ -400,9 +400,11 @@ void TScriptGenerator::TrackProperty(TCompareItem *Node, const TTemplateVariable
                             ? PropertyText(Node, Facts, Variable, compareWith)
                             : TCompareItem::GetPropDefault(ClassProp(Facts, Variable, dest).Info);
     // SQL texts are the same when the engine reads them alike (the case of
-    // quoted text counts); other values ignore case.
-    Node->SetEqual(IsSQLTextProp(key) ? SQLTextKey(old) == SQLTextKey(destValue)
-                                      : SameText(old, destValue));
+    // quoted text counts; a new object writes what it says, DEFAULT NULL too);
+    // other values ignore case.
+    Node->SetEqual(!IsSQLTextProp(key) ? SameText(old, destValue)
+                   : compareWith       ? SameSQLText(key, old, destValue)
+                                       : SQLTextKey(old) == SQLTextKey(destValue));
 }
 
 QString TScriptGenerator::DataTypeText(TCompareItem *Node, bool Silent, bool Tracked)

@@ -304,25 +304,26 @@ public:
     {
         return std::make_unique<TPostgreSQLDatabase>(FServer, Name);
     }
-    // The server keeps views, routines, checks (of tables and of domains,
-    // whose check is their last custom property), generated columns and index
-    // expressions as parsed trees and writes texts of its own making, and it
-    // gives a default the cast to its column's type ('x' becomes 'x'::text);
-    // the script keeps the writer's text. DECIMAL is NUMERIC to the server,
-    // and a sequence's increment or start of 1 is none.
+    // The server keeps views, routines, triggers, checks (of tables and of
+    // domains, whose check is their last custom property), generated columns
+    // and index expressions as parsed trees and writes texts of its own
+    // making, and it gives a default the cast to its column's type ('x'
+    // becomes 'x'::text); the script keeps the writer's text.
     bool ScriptCannotCarry(const QString &Line) const override
     {
         static const QRegularExpression rewritten(QStringLiteral(
             R"(^[^\[]+\[Props: ((?:[^\n]*\n)*)(Check|ComputedBy)=[^\n]*\n \| \1\2=[^\n]*\n\]$)"));
-        static const QRegularExpression sameToServer(QStringLiteral(
-            R"(^[^\[]+((?: \[SQLFieldType: DECIMAL \| NUMERIC\]| \[DataType: ftFMTBcd \| ftBCD\]|)"
-            R"( \[(?:Increment|InitialValue): 1 \| 0\])+)$)"));
         static const QRegularExpression castDefault(
             QStringLiteral(R"(^[^\[]+\[DefaultExpression: (.*) \| \1::[\w ]+(\[\])?\]$)"));
-        return Line.contains(QLatin1String("[Definition:")) ||
-               Line.contains(QLatin1String("[Check:")) ||
-               Line.contains(QLatin1String("[ComputeAs:")) || rewritten.match(Line).hasMatch() ||
-               castDefault.match(Line).hasMatch() || sameToServer.match(Line).hasMatch();
+        static const QRegularExpression serverText(
+            QStringLiteral(R"(^[^\[]*/(View|StoredProc|Trigger) [^/\[]*\[)"));
+        const bool keptAsTree = serverText.match(Line).hasMatch();
+        return rewritten.match(Line).hasMatch() || castDefault.match(Line).hasMatch() ||
+               EveryPropertyAlike(Line, [&](const QString &Name, const QString &, const QString &) {
+                   return Name == QLatin1String("Check") || Name == QLatin1String("ComputeAs") ||
+                          Name == QLatin1String("IndexExpression") ||
+                          (Name == QLatin1String("Definition") && keptAsTree);
+               });
     }
 
 private:

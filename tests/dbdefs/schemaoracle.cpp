@@ -8,6 +8,7 @@
 #include "schema/catalog/reverseengineer.h"
 #include "schema/ddl/ddlparser.h"
 #include "schema/engine/engineprofile.h"
+#include "schema/model/core/compareitem.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/schemaitem.h"
 #include "tests/support/schemadifferences.h"
@@ -55,24 +56,54 @@ void GiveDataTypes(TDatabaseSchema &Schema, const TEngineProfilePtr &Profile)
 }
 
 // Whether a difference line of SchemaDifferences is only about texts that
-// differ in blanks and line breaks (the catalog writes its own line breaks),
-// or about a default of NULL that the engine keeps as none.
+// differ in blanks and line breaks (the catalog writes its own line breaks).
 bool OnlyLayoutDiffers(const QString &Line)
 {
-    return EveryPropertyAlike(
-        Line, [](const QString &Name, const QString &Before, const QString &After) {
-            const QString before = Before.simplified();
-            const QString after = After.simplified();
-            // A default of NULL is no default to every engine.
-            const bool noDefault = Name == QLatin1String("DefaultExpression") &&
-                                   QStringList{before.toUpper(), after.toUpper()}
-                                           .filter(QRegularExpression(QStringLiteral("^(NULL)?$")))
-                                           .size() == 2;
-            return before == after || noDefault;
-        });
+    return EveryPropertyAlike(Line,
+                              [](const QString &, const QString &Before, const QString &After) {
+                                  return Before.simplified() == After.simplified();
+                              });
+}
+
+// The node's source takes the texts of its destination that differ: what the
+// engine rewrites in its own words as a script of its dump tool would write it.
+void TakeRewrittenTexts(TCompareItem *Node)
+{
+    auto *source = qobject_cast<TSchemaCollectionItem *>(Node->Source());
+    ForEachDifferingProperty(Node, [&](const QString &Name, const QString &, const QString &After) {
+        source->SetPropValue(Name, After);
+    });
+}
+
+void ParseScript(const QString &Script, const TEngineProfilePtr &Profile, TDatabaseSchema &Schema,
+                 QStringList &Errors)
+{
+    GiveDataTypes(Schema, Profile);
+    ParseSQLText(Script, &Schema, Profile.get(), QString(),
+                 [&](TDatabaseSchema *, int Kind, const QString &Text, int) {
+                     if (Kind == pkError)
+                         Errors.append(Text);
+                 });
 }
 
 } // namespace
+
+QStringList UpdateToCatalog(TOracleEngine &Engine, const QString &Script)
+{
+    static int run = 0;
+    const TEngineProfilePtr profile = DbdefsProfile(Engine.Name());
+    std::unique_ptr<TOracleDatabase> database =
+        Engine.NewDatabase(QStringLiteral("update_%1").arg(++run));
+    QStringList problems = RunStatements(*database, ShellStatements(Engine, Script));
+    TDatabaseSchema parsed;
+    ParseScript(Script, profile, parsed, problems);
+    TDatabaseSchema catalog;
+    ReadCatalog(*database, profile, catalog, problems);
+    for (const QString &line : SchemaDifferences(&parsed, &catalog))
+        if (!line.isEmpty())
+            problems.append(line);
+    return problems + ShellStatements(Engine, profile->GetUpdateSchemaSQL(&parsed, &catalog));
+}
 
 void ReadCatalog(TOracleDatabase &Database, const TEngineProfilePtr &Profile,
                  TDatabaseSchema &Schema, QStringList &Errors)
@@ -115,6 +146,7 @@ QString TOracleReport::Text() const
         {"only in the dump of the scripted database", &DumpOnlyInA},
         {"only in the dump of the database made from the catalog", &DumpOnlyInD},
         {"differences of the script's schema and the catalog's", &ParsedVsCatalog},
+        {"statements of the update from the script's schema to the catalog's", &ParsedUpdate},
         {"statements of the update from the catalog to the rebuilt one's", &RebuiltUpdate},
         {"statements of the catalog's drop script that failed", &DropFailures},
         {"left after the drop script", &LeftAfterDrop},
@@ -157,12 +189,7 @@ TOracleReport RunSchemaOracle(TOracleEngine &Engine, const QString &Script)
 
     // A: the script read by the parser.
     TDatabaseSchema parsed;
-    GiveDataTypes(parsed, profile);
-    ParseSQLText(Script, &parsed, profile.get(), QString(),
-                 [&](TDatabaseSchema *, int Kind, const QString &Text, int) {
-                     if (Kind == pkError)
-                         report.ParseErrors.append(Text);
-                 });
+    ParseScript(Script, profile, parsed, report.ParseErrors);
 
     // B: the catalog of a.
     TDatabaseSchema catalog;
@@ -183,10 +210,17 @@ TOracleReport RunSchemaOracle(TOracleEngine &Engine, const QString &Script)
     const QString update = profile->GetUpdateSchemaSQL(&catalog, &rebuiltCatalog);
     report.RebuiltUpdate = ShellStatements(Engine, update);
 
+    // What the engine keeps in its own words is taken as it keeps it; then
+    // what is left differs (a trigger differs by the routine that it runs).
+    ForEachDifference(&parsed, &catalog, [&](TCompareItem *Node, const QString &Line) {
+        if (!OnlyLayoutDiffers(Line) && Engine.ScriptCannotCarry(Line))
+            TakeRewrittenTexts(Node);
+    });
     for (const QString &line : SchemaDifferences(&parsed, &catalog))
-        if (!line.trimmed().isEmpty() && !OnlyLayoutDiffers(line) &&
-            !Engine.ScriptCannotCarry(line))
+        if (!line.trimmed().isEmpty() && !OnlyLayoutDiffers(line))
             report.ParsedVsCatalog.append(line);
+    // The database the script made is what the script says: nothing to update.
+    report.ParsedUpdate = ShellStatements(Engine, profile->GetUpdateSchemaSQL(&parsed, &catalog));
 
     // B's drop script empties a.
     const QString drop =

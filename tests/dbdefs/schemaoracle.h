@@ -3,8 +3,8 @@
 // database (a), read back by the catalog (B) and by parsing the script (A);
 // B's create script is run on another fresh database (d). The engine's own
 // structural dump of a and d must be the same, A and B may differ only in what
-// script text cannot carry, the update script from B to the catalog of d must
-// be empty, and B's drop script must empty a.
+// script text cannot carry, the update scripts from A to B and from B to the
+// catalog of d must be empty, and B's drop script must empty a.
 #pragma once
 
 #include "schema/engine/engineprofileregistry.h"
@@ -57,6 +57,7 @@ struct TOracleReport
     QStringList DumpOnlyInA;     // dump lines of a that d lacks
     QStringList DumpOnlyInD;     // dump lines of d that a lacks
     QStringList ParsedVsCatalog; // differences of A and B that script text can carry
+    QStringList ParsedUpdate;    // statements of the update script from A to B
     QStringList RebuiltUpdate;   // statements of the update script from B to the catalog of d
     QStringList DropFailures;    // statements of B's drop script that failed on a
     QStringList LeftAfterDrop;   // dump lines of a after B's drop script
@@ -83,3 +84,9 @@ TOracleReport RunSchemaOracle(TOracleEngine &Engine, const QString &Script);
 // The statements of a script as the engine's shell runs them; the shell's
 // own commands (COMMIT, SET SQL DIALECT, SET NAMES, SET AUTODDL) are left out.
 QStringList ShellStatements(const TOracleEngine &Engine, const QString &Script);
+
+// What an update script from the schema read from Script to the catalog of a
+// fresh database that Script made holds, statement by statement, after the
+// statements of Script that failed and the errors of reading the script and
+// the catalog: nothing when a user's script and the database it made agree.
+QStringList UpdateToCatalog(TOracleEngine &Engine, const QString &Script);

@@ -9,6 +9,7 @@
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
 #include "schema/model/core/databaseschema.h"
+#include "schema/model/core/routinetext.h"
 #include "schema/model/core/schemaobjects.h"
 #include "tests/support/printers.h"
 #include "tests/support/schemadifferences.h"
@@ -111,6 +112,14 @@ protected:
             Schema.GetDomains()->Clear();
         if (!Profile->FindStatement(QStringLiteral("sequence.create")))
             Schema.GetSequences()->Clear();
+        // A routine that the text creates as a function reads back as one, and
+        // a type named by a synonym as the type the engine keeps.
+        TStoredProcDefinitions *routines = Schema.GetStoredProcs();
+        for (int i = 0; i < routines->Count(); ++i)
+            if (RoutineSignature(routines->GetItem(i)->GetDefinition()->Text())
+                    .startsWith(QLatin1String("CREATE FUNCTION ")))
+                routines->GetItem(i)->SetIsFunction(true);
+        Profile->UseOwnTypeNames(&Schema);
         for (int t = 0; t < Schema.GetTableDefs()->Count(); ++t) {
             TFieldDefinitions *fields = Schema.GetTableDefs()->GetItem(t)->GetFieldDefs();
             for (int f = 0; f < fields->Count(); ++f) {

@@ -253,7 +253,7 @@ TEST_F(ReverseEngineering, PostgreSQLCatalog)
     // trigger runs. SERIAL, BIGSERIAL and SMALLSERIAL come back as they are.
     kept << "StoredProc TRG_ORDERS_NOTE: only in the database"
          << "Trigger ORDERS.TRG_ORDERS_NOTE: Definition (text) -> [CREATE TRIGGER "
-            "\"TRG_ORDERS_NOTE\" BEFORE INSERT ON public.\"ORDERS\" FOR EACH ROW EXECUTE "
+            "\"TRG_ORDERS_NOTE\" BEFORE INSERT ON \"ORDERS\" FOR EACH ROW EXECUTE "
             "FUNCTION \"TRG_ORDERS_NOTE\"()]";
     // NUMERIC without a precision keeps no scale, and DECIMAL is NUMERIC to
     // the server.
@@ -273,10 +273,10 @@ TEST_F(ReverseEngineering, PostgreSQLCatalog)
                      "\"C13\"::NUMERIC",
                      "ALTER TABLE \"ALL_TYPES\" ALTER COLUMN \"C14\" TYPE NUMERIC USING "
                      "\"C14\"::NUMERIC",
-                     "CREATE OR REPLACE FUNCTION public.\"TRG_ORDERS_NOTE\"()",
-                     "CREATE OR REPLACE FUNCTION public.\"P_ORDER_COUNT\"(customer integer)",
+                     "CREATE OR REPLACE FUNCTION \"TRG_ORDERS_NOTE\"()",
+                     "CREATE OR REPLACE FUNCTION \"P_ORDER_COUNT\"(customer integer)",
                      "CREATE VIEW \"V_ORDERS\" AS",
-                     "CREATE TRIGGER \"TRG_ORDERS_NOTE\" BEFORE INSERT ON public.\"ORDERS\" "
+                     "CREATE TRIGGER \"TRG_ORDERS_NOTE\" BEFORE INSERT ON \"ORDERS\" "
                      "FOR EACH ROW EXECUTE FUNCTION \"TRG_ORDERS_NOTE\"();"})
             .join(u'\n'));
 }

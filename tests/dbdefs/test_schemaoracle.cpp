@@ -351,6 +351,47 @@ const TOracleCase Cases[] = {
      "'pg_catalog.english', body);"},
 };
 
+// Everyday scripts of each engine, as a person or the engine's dump tool
+// writes them: the update from what the script says to the catalog of the
+// database it made is empty.
+class UpdateToCatalog : public testing::TestWithParam<TOracleCase>
+{
+};
+
+TEST_P(UpdateToCatalog, IsEmpty)
+{
+    QString problem;
+    TOracleEngine *engine = Engine(QString::fromUtf8(GetParam().Engine), problem);
+    ASSERT_TRUE(engine) << problem.toStdString();
+    EXPECT_EQ(::UpdateToCatalog(*engine, QString::fromUtf8(GetParam().Script)), QStringList());
+}
+
+const TOracleCase UpdateCases[] = {
+    // The function as psql's \\sf shows it, the views as pg_dump writes them.
+    {"PostgreSQL", "FunctionAndViewsAsDumped",
+     "CREATE OR REPLACE FUNCTION public.double_it(x integer)\n RETURNS integer\n LANGUAGE sql\n"
+     " IMMUTABLE\nAS $function$ SELECT x * 2 $function$\n;\n"
+     "CREATE TABLE public.t (\n    a integer\n);\n"
+     "CREATE VIEW public.v_base AS\n SELECT t.a\n   FROM public.t;\n"
+     "CREATE VIEW public.v_top AS\n SELECT v_base.a\n   FROM public.v_base;"},
+    {"PostgreSQL", "TriggerOnAnUnqualifiedTable",
+     "CREATE TABLE t (a integer);\nCREATE OR REPLACE FUNCTION t_touch()\n RETURNS trigger\n"
+     " LANGUAGE plpgsql\nAS $function$ BEGIN NEW.a := 1; RETURN NEW; END; $function$\n;\n"
+     "CREATE TRIGGER t_touch "
+     "BEFORE INSERT ON t FOR EACH ROW EXECUTE FUNCTION t_touch();"},
+    {"PostgreSQL", "Sequences",
+     "CREATE SEQUENCE a_seq START WITH 1 INCREMENT BY 1;\nCREATE SEQUENCE b_seq START 100 "
+     "INCREMENT 5;\nCREATE SEQUENCE c_seq;"},
+    {"PostgreSQL", "TableKeyAndDefaults",
+     "CREATE TABLE t (a integer, b int, c decimal(10,2), d text DEFAULT NULL,\n"
+     "    e varchar(20) DEFAULT NULL, PRIMARY KEY (a, b));"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, UpdateToCatalog, testing::ValuesIn(UpdateCases),
+                         [](const testing::TestParamInfo<TOracleCase> &Info) {
+                             return std::string(Info.param.Engine) + '_' + Info.param.Name;
+                         });
+
 // An unnamed check that changes in a schema read from the catalog is dropped by
 // the name the engine gave it and added again; the others stay as they are.
 TEST(SchemaOracleUpdate, FirebirdChangesOneOfSeveralUnnamedChecks)

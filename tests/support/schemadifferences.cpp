@@ -7,31 +7,41 @@
 
 #include <functional>
 
-namespace {
-
-QString PropertyDifferences(TCompareItem *Node)
+void ForEachDifferingProperty(TCompareItem *Node,
+                              const std::function<void(const QString &Name, const QString &Before,
+                                                       const QString &After)> &Visit)
 {
     auto *source = qobject_cast<TSchemaCollectionItem *>(Node->Source());
     auto *dest = qobject_cast<TSchemaCollectionItem *>(Node->Dest());
     if (!source || !dest)
-        return QString();
-    QString text;
+        return;
     for (const TPropInfo *info : GetPropList(source->metaObject())) {
         if (!IsStoredProp(source, *info))
             continue;
         const QString before = source->GetPropValue(info->Name);
         const QString after = dest->GetPropValue(info->Name);
         if (before != after)
-            text += QStringLiteral(" [%1: %2 | %3]").arg(info->Name, before, after);
+            Visit(info->Name, before, after);
     }
+}
+
+namespace {
+
+QString PropertyDifferences(TCompareItem *Node)
+{
+    QString text;
+    ForEachDifferingProperty(Node,
+                             [&](const QString &Name, const QString &Before, const QString &After) {
+                                 text += QStringLiteral(" [%1: %2 | %3]").arg(Name, Before, After);
+                             });
     return text;
 }
 
 } // namespace
 
-QStringList SchemaDifferences(TDatabaseSchema *Source, TDatabaseSchema *Dest)
+void ForEachDifference(TDatabaseSchema *Source, TDatabaseSchema *Dest,
+                       const std::function<void(TCompareItem *Node, const QString &Line)> &Visit)
 {
-    QStringList result;
     std::function<void(TCompareItem *, const QString &)> walk = [&](TCompareItem *Node,
                                                                     const QString &Path) {
         QString path = Path;
@@ -41,11 +51,18 @@ QStringList SchemaDifferences(TDatabaseSchema *Source, TDatabaseSchema *Dest)
                      : Node->Source()               ? QStringLiteral(" (only before)")
                                                     : QStringLiteral(" (only after)"));
         if (!Node->Equal())
-            result.append(path + PropertyDifferences(Node));
+            Visit(Node, path + PropertyDifferences(Node));
         for (int i = 0; i < Node->ItemCount(); ++i)
             walk(Node->Items()->at(i), path);
     };
     TCompareSchema root(Source, Dest);
     walk(&root, QString());
+}
+
+QStringList SchemaDifferences(TDatabaseSchema *Source, TDatabaseSchema *Dest)
+{
+    QStringList result;
+    ForEachDifference(Source, Dest,
+                      [&](TCompareItem *, const QString &Line) { result.append(Line); });
     return result;
 }

@@ -4,6 +4,9 @@
 
 #include <QStringList>
 
+#include <functional>
+
+class TCompareItem;
 class TDatabaseSchema;
 
 // One line per differing node of the comparison of Source with Dest: the path
@@ -11,3 +14,14 @@ class TDatabaseSchema;
 // side, and for objects on both sides each stored property whose text
 // differs, as " [name: before | after]". Empty when the schemas agree.
 QStringList SchemaDifferences(TDatabaseSchema *Source, TDatabaseSchema *Dest);
+
+// Calls Visit with each differing node of the comparison of Source with Dest
+// and its line as SchemaDifferences writes it.
+void ForEachDifference(TDatabaseSchema *Source, TDatabaseSchema *Dest,
+                       const std::function<void(TCompareItem *Node, const QString &Line)> &Visit);
+
+// Calls Visit with the name and both texts of each stored property whose text
+// differs between the node's source and destination.
+void ForEachDifferingProperty(TCompareItem *Node,
+                              const std::function<void(const QString &Name, const QString &Before,
+                                                       const QString &After)> &Visit);

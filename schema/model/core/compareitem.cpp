@@ -9,6 +9,8 @@
 #include "schema/model/objects/relationship.h"
 #include "schema/model/objects/tabledefinition.h"
 
+#include <QRegularExpression>
+
 // --- TCompareItem ---
 
 TCompareItem::TCompareItem(TPersistent *Source, TPersistent *Dest, TCompareItem *Parent)
@@ -292,6 +294,18 @@ bool IsSQLTextProp(const QString &PropName)
     return names.contains(PropName, Qt::CaseInsensitive);
 }
 
+bool SameSQLText(const QString &PropName, const QString &A, const QString &B)
+{
+    static const QRegularExpression nullDefault(QStringLiteral("^NULL(::.*)?$"));
+    const bool isDefault =
+        PropName.compare(QLatin1String("DefaultExpression"), Qt::CaseInsensitive) == 0;
+    const auto key = [&](const QString &Text) {
+        const QString textKey = SQLTextKey(Text);
+        return isDefault && nullDefault.match(textKey).hasMatch() ? QString() : textKey;
+    };
+    return key(A) == key(B);
+}
+
 bool CompareItemProps(TSchemaCollectionItem *A, TSchemaCollectionItem *B,
                       const QStringList &Skipped)
 {
@@ -311,8 +325,7 @@ bool CompareItemProps(TSchemaCollectionItem *A, TSchemaCollectionItem *B,
         const QString a = A->GetPropValue(name, &Info);
         const QString b = B->GetPropValue(name, sameClass ? &Info : GetPropInfo(B, name));
         // SQL texts are the same when the engine reads them alike.
-        return IsSQLTextProp(name) ? SQLTextKey(a) == SQLTextKey(b)
-                                   : a.compare(b, sensitivity) == 0;
+        return IsSQLTextProp(name) ? SameSQLText(name, a, b) : a.compare(b, sensitivity) == 0;
     });
 }
 

@@ -168,6 +168,11 @@ ORVANE_SCHEMA_MODEL_EXPORT int CompareItemsByIndex(const TCompareItem *A, const 
 // Whether the property holds SQL text (a definition, condition or
 // expression), which compares by SQLTextKey.
 ORVANE_SCHEMA_MODEL_EXPORT bool IsSQLTextProp(const QString &PropName);
+// Whether two texts of such a property are the same SQL by SQLTextKey; a
+// default of NULL, with or without a cast to its column's type, is none, as
+// to every engine.
+ORVANE_SCHEMA_MODEL_EXPORT bool SameSQLText(const QString &PropName, const QString &A,
+                                            const QString &B);
 // True when every stored published property of A but those Skipped reads
 // the same text (case-sensitive; the SQL type without regard to case; SQL
 // texts such as Definition and Check the same SQL by SQLTextKey) on B; False

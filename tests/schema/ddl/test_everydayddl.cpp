@@ -137,7 +137,7 @@ const TColumnCase ColumnCases[] = {
     {"PostgreSQL", "c interval DEFAULT interval '1 day'", "INTERVAL", "interval '1 day'"},
     {"PostgreSQL", "c numeric(10,0)", "NUMERIC", "", 0, 10},
     {"PostgreSQL", "c numeric(9)", "NUMERIC", "", 0, 9},
-    {"PostgreSQL", "c decimal(12,3)", "DECIMAL", "", 3, 12},
+    {"PostgreSQL", "c decimal(12,3)", "NUMERIC", "", 3, 12},
     {"PostgreSQL", "c varchar", "VARCHAR", "", 0},
     {"PostgreSQL", "c boolean DEFAULT false", "BOOLEAN", "false"},
     {"SQLite", "c INTEGER DEFAULT NULL", "INTEGER", "NULL"},
