@@ -277,5 +277,18 @@ int main(int argc, char **argv)
          "result := result + 'c' + IntToStr(i) + #13#10 end; */\n-- $$DEFINE_MACRO_END\n"
          "create table t (\n  -- $$INSERT_MACRO Cols(3)\n  old\n    -- $$INSERT_MACRO_END\n"
          ");\n-- $$INSERT_MACRO Missing(1)\n-- $$INSERT_MACRO_END\n");
+    // CSV files: well-formed, and each way a file goes wrong (text after a
+    // closing quote, a quote never closed, a NUL byte, UTF-16), read with
+    // commas and double quotes (first byte 0).
+    const std::pair<const char *, QByteArray> csvFiles[] = {
+        {"people.csv", "NAME,CITY,BORN\r\n\"Smith\",\"Paris, France\",12/05/1970\r\n"
+                       "Ann,\"Rome\"\"s\",1.5\r\n\"two\r\nlines\",,\r\n"},
+        {"afterquote.csv", "NAME,CITY\r\n\"Smith\" ,\"Paris\"\r\n\"abc\"def,x\r\n"},
+        {"unclosed.csv", "NAME,CITY\r\nAnn,Rome\r\n\"broken,x\r\nBob,Oslo\r\n"},
+        {"nul.csv", QByteArrayLiteral("NAME,CITY\r\nB\0b,Oslo\r\nCid,Nice\r\n")},
+        {"utf16.csv", QByteArrayLiteral("\xff\xfeN\0,\0C\0\r\0\n\0A\0,\0B\0\r\0\n\0")},
+    };
+    for (const auto &[name, data] : csvFiles)
+        Seed(root + QStringLiteral("/csv"), QString::fromLatin1(name), QByteArray(1, 0) + data);
     return 0;
 }

@@ -1,6 +1,7 @@
 // The data import window in real widgets: the preview of a file, a column
 // type with its test colour, the mapping for a new table and the script
-// handed to the script editor, which runs on each engine's connection.
+// handed to the script editor, which runs on each engine's connection; files
+// that are not well-formed CSV, read as they are and told in the log.
 #include "rtl/data/dataset.h"
 #include "rtl/objects/component.h"
 #include "schema/engine/engineprofileregistry.h"
@@ -12,14 +13,22 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
+#include <QStringEncoder>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
 #include "enginedatabases.h"
+#include "tests/support/errors.h"
 #include "tests/support/testpaths.h"
 
 namespace {
@@ -64,6 +73,186 @@ TEST(DataImportWindow, PreviewMappingAndScript)
     Window.resize(800, 500);
     if (qEnvironmentVariableIsSet("IMPORT_SHOTS"))
         Window.grab().save(qEnvironmentVariable("IMPORT_SHOTS") + "/dataimport.png");
+}
+
+// A window over the open schema of SQLite whose scripts are kept.
+struct TImportFixture
+{
+    TImportFixture()
+    {
+        static TComponent Owner;
+        static const bool Loaded = (LoadEngineProfiles(&Owner, TestPaths::Dbdefs()), true);
+        (void)Loaded;
+        Schema.SetTargetDB("SQLite");
+        Window.Host.Schema = [this] { return &Schema; };
+        Window.Host.OpenScript = [this](const QString &Text) { Script = Text; };
+    }
+    QString Write(const QByteArray &Bytes)
+    {
+        const QString File = Dir.filePath("people.csv");
+        QFile Out(File);
+        Out.open(QIODevice::WriteOnly);
+        Out.write(Bytes);
+        return File;
+    }
+    // The VALUES of each INSERT of the script.
+    QStringList Inserted() const
+    {
+        static const QRegularExpression Insert(
+            QStringLiteral("VALUES \\((.*?)\\);\\n(?=INSERT|COMMIT)"),
+            QRegularExpression::DotMatchesEverythingOption);
+        QStringList Values;
+        for (const QRegularExpressionMatch &Match : Insert.globalMatch(Script))
+            Values.append(Match.captured(1));
+        return Values;
+    }
+    // The log's text with its lines, which the log wraps, run together.
+    QString Logged() const { return Window.LogMemo()->toPlainText().simplified(); }
+
+    QTemporaryDir Dir;
+    TDatabaseSchema Schema;
+    TfrmDataImport Window;
+    QString Script;
+};
+
+QByteArray Utf16(const char *Text)
+{
+    QStringEncoder Encoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+    return Encoder.encode(QString::fromLatin1(Text));
+}
+
+template <std::size_t N> QByteArray Bytes(const char (&Text)[N])
+{
+    return QByteArray(Text, N - 1);
+}
+
+QByteArray Lines(int Count)
+{
+    QByteArray Text;
+    for (int I = 1; I <= Count; ++I)
+        Text += "Name " + QByteArray::number(I) + ",City\r\n";
+    return Text;
+}
+
+// The INSERT values of the Lines.
+QStringList Rows(int Count)
+{
+    QStringList Values;
+    for (int I = 1; I <= Count; ++I)
+        Values.append(QStringLiteral("'Name %1', 'City'").arg(I));
+    return Values;
+}
+
+struct THostileCase
+{
+    const char *Name;
+    QByteArray Bytes;
+    int PreviewRows; // with the names row
+    QStringList Inserted;
+    QStringList Report; // what the preview and the script's run log
+};
+
+// Each file reads as it always has; the log tells how much of it was read,
+// where a quoted value ran on and where the data stopped. A well-formed file
+// gets no more than the closing line.
+TEST(DataImportWindow, HostileFilesAreReadAndTold)
+{
+    const THostileCase Cases[] = {
+        {"well-formed",
+         "NAME,CITY\r\n\"Smith\",\"Paris\"\r\nAnn,\"Rome, Lazio\"\r\n",
+         3,
+         {"'Smith', 'Paris'", "'Ann', 'Rome, Lazio'"},
+         {}},
+        {"text after a closing quote",
+         "NAME,CITY\r\n\"Smith\" ,\"Paris\"\r\n\"abc\"def,x\r\n",
+         3,
+         {"'Smith ', 'Paris'", "'abcdef', 'x'"},
+         {"3 line(s) of the file read as 2 row(s).",
+          "Text follows the closing quote of 2 value(s), the first on line 2; it was kept "
+          "with the quoted text."}},
+        {"a quoted value over two lines",
+         "NAME,CITY\r\n\"two\r\nlines\",Oslo\r\n",
+         2,
+         {"'two\r\nlines', 'Oslo'"},
+         {"3 line(s) of the file read as 1 row(s).",
+          "1 quoted value(s) run past the end of their line, the first from line 2 to line 3."}},
+        {"a quote never closed",
+         "NAME,CITY\r\n" + Lines(13) + "\"broken,x\r\n" + Lines(1000),
+         15,
+         Rows(13) << "'broken,x\r\n" + QString::fromLatin1(Lines(1000)) + "', NULL",
+         {"1015 line(s) of the file read as 14 row(s).",
+          "The quoted value that starts on line 15 has no closing quote: it runs to the end "
+          "of the file, taking in 1000 more line(s)."}},
+        {"a NUL byte",
+         Bytes("NAME,CITY\r\nAnn,Rome\r\nB\0b,Oslo\r\nCid,Nice\r\n"),
+         3,
+         {"'Ann', 'Rome'", "'B', NULL"},
+         {"3 line(s) of the file read as 2 row(s).",
+          "The data stops at a NUL byte on line 3 (byte 23 of 41); the rest of the file was "
+          "not read."}},
+        {"Latin-1 text",
+         "NAME,CITY\r\nM\xfcller,Wien\r\n",
+         2,
+         {"'M\uFFFDller', 'Wien'"},
+         {"2 line(s) of the file read as 1 row(s).",
+          "1 value(s) hold bytes that are not UTF-8, the first on line 2; those bytes were "
+          "replaced."}},
+        {"UTF-16 text",
+         Utf16("NAME,CITY\r\nAnn,Rome\r\n"),
+         1,
+         {},
+         {"1 line(s) of the file read as 0 row(s).",
+          "The file is UTF-16LE text, but it is read as UTF-8.",
+          "The data stops at a NUL byte on line 1 (byte 4 of 44); the rest of the file was "
+          "not read.",
+          "1 value(s) hold bytes that are not UTF-8, the first on line 1; those bytes were "
+          "replaced."}},
+    };
+    for (const THostileCase &Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TImportFixture Import;
+        const QString File = Import.Write(Case.Bytes);
+        Import.Window.Preview(File);
+        EXPECT_EQ(Import.Window.PreviewGrid()->rowCount(), Case.PreviewRows);
+        EXPECT_EQ(Import.Logged(), Case.Report.join(u' '));
+        if (Case.PreviewRows < 2)
+            continue; // no columns to map
+        Import.Window.ShowMapping();
+        ASSERT_TRUE(Import.Window.Generate());
+        EXPECT_EQ(Import.Inserted(), Case.Inserted);
+        const QString Closing =
+            Case.Report.isEmpty()
+                ? QStringLiteral("Import finished successfully")
+                : QStringLiteral("Import finished with %1 warning(s)").arg(Case.Report.size() - 1);
+        EXPECT_EQ(Import.Logged(),
+                  (QStringList{QStringLiteral("Import data from file %1 started").arg(File)} +
+                   Case.Report + QStringList{Closing})
+                      .join(u' '));
+    }
+}
+
+// A pipe named as the CSV file is refused before it is read, which could
+// wait for a writer or never end.
+TEST(DataImportWindow, PipeIsNoFile)
+{
+    TImportFixture Import;
+    const QByteArray Pipe = Import.Dir.filePath("pipe.csv").toLocal8Bit();
+    ASSERT_EQ(mkfifo(Pipe.constData(), 0600), 0);
+    // A writer that gives a whole file once a reader opens the pipe.
+    std::thread Writer([&Pipe] {
+        const int Fd = open(Pipe.constData(), O_WRONLY);
+        if (Fd >= 0) {
+            (void)!write(Fd, "A,B\r\n1,2\r\n", 10);
+            close(Fd);
+        }
+    });
+    EXPECT_EQ(ErrorOf([&] { Import.Window.Preview(QString::fromLocal8Bit(Pipe)); }),
+              QStringLiteral("Cannot open file \"%1\". Not a regular file")
+                  .arg(QString::fromLocal8Bit(Pipe)));
+    // Lets the writer go when the pipe was never opened.
+    const int Reader = open(Pipe.constData(), O_RDONLY | O_NONBLOCK);
+    Writer.join();
+    close(Reader);
 }
 
 // A file generated by the window runs on a connection of the open schema's

@@ -3,10 +3,10 @@
 #include "rtl/text/exceptions.h"
 #include "rtl/text/sysutils.h"
 #include "schema/engine/engineprofile.h"
+#include "tools/import/csvfile.h"
 #include "tools/import/csvlexer.h"
 #include "ui/log/log.h"
 
-#include <QFile>
 #include <QIODevice>
 
 #include <charconv>
@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int CsvBlockSize = 1024;
 // Flushing the script text to the output once it holds this many characters.
 constexpr qsizetype FlushSize = 64 * 1024;
 
@@ -183,9 +182,11 @@ bool ReadCsvRecord(TDovCSVLexer &Lexer, TCsvRecord &Record, int ColumnCount, int
         Record.Values.resize(ColumnCount);
         Record.Present.fill(false, ColumnCount);
     }
+    Record.ValuesAfterQuote = 0;
     int Column = 0;
     bool Any = false;
     for (;;) {
+        const int Previous = Lexer.LastToken();
         const int Token = Lexer.NextToken();
         if (Token == TDovLexer::tkEOF)
             return Any;
@@ -205,7 +206,14 @@ bool ReadCsvRecord(TDovCSVLexer &Lexer, TCsvRecord &Record, int ColumnCount, int
             Record.Values.resize(Column + 1);
             Record.Present.resize(Column + 1, false);
         }
-        Record.Values[Column] = Lexer.Value();
+        // A value right after a closing quote belongs to the same field.
+        if (Previous == TDovCSVLexer::tkQuotedValue) {
+            if (Record.ValuesAfterQuote++ == 0)
+                Record.FirstValueAfterQuoteLine = Lexer.TokenLine();
+            Record.Values[Column] += Lexer.Value();
+        } else {
+            Record.Values[Column] = Lexer.Value();
+        }
         Record.Present[Column] = true;
         Record.Count = Column + 1;
     }
@@ -215,17 +223,13 @@ TCsvPreview ReadCsvPreview(const QString &FileName, const TCsvReadOptions &Optio
 {
     if (FileName.isEmpty())
         throw Exception(SCsvSelectFile);
-    QFile File(FileName);
-    if (!File.open(QIODevice::ReadOnly))
-        throw EFOpenError(
-            QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, File.errorString()));
-    TDovCSVLexer Lexer(&File, CsvBlockSize);
-    Options.Apply(Lexer);
-    Lexer.Reset();
+    TCsvFile File(FileName, Options);
     TCsvPreview Preview;
     TCsvRecord Record;
-    if (!ReadCsvRecord(Lexer, Record))
+    if (!File.Read(Record)) {
+        Preview.Report = File.Report(0);
         return Preview;
+    }
     Preview.Columns = Record.Count;
     if (Options.HasNames) {
         Preview.Rows.append(Record.Values);
@@ -236,8 +240,9 @@ TCsvPreview ReadCsvPreview(const QString &FileName, const TCsvReadOptions &Optio
         Preview.Rows.append(Names);
         Preview.Rows.append(Record.Values);
     }
-    while (Preview.Rows.size() <= MaxRows && ReadCsvRecord(Lexer, Record, Preview.Columns))
+    while (Preview.Rows.size() <= MaxRows && File.Read(Record, Preview.Columns))
         Preview.Rows.append(Record.Values);
+    Preview.Report = File.Report(static_cast<int>(Preview.Rows.size()) - 1);
     return Preview;
 }
 
@@ -362,16 +367,16 @@ TCsvScriptResult GenerateCsvScript(const TCsvScriptOptions &Options,
     };
     Flush(true);
 
-    QFile File(Options.FileName);
-    if (!File.open(QIODevice::ReadOnly))
-        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2")
-                              .arg(Options.FileName, File.errorString()));
-    TDovCSVLexer Lexer(&File, CsvBlockSize);
-    Options.Read.Apply(Lexer);
-    Lexer.Reset();
-
+    TCsvFile File(Options.FileName, Options.Read);
     const int ColumnCount = static_cast<int>(Options.Columns.size());
     TCsvScriptResult Result;
+    const auto LogReport = [&] {
+        const QStringList Report = File.Report(Result.Rows);
+        Result.Warnings = static_cast<int>(File.Warnings().size());
+        if (Log)
+            for (const QString &Line : Report)
+                Log->AddMessage(Line, TDovLog::lkInformation, false);
+    };
     TCsvRecord Record;
     QList<QString> Converted(ColumnCount);
     int Line = 0;
@@ -383,10 +388,11 @@ TCsvScriptResult GenerateCsvScript(const TCsvScriptOptions &Options,
     bool InTransaction = StartTransaction.isEmpty();
     for (;;) {
         int Overflow = -1;
-        if (!ReadCsvRecord(Lexer, Record, ColumnCount, &Overflow))
+        if (!File.Read(Record, ColumnCount, &Overflow))
             break;
         ++Line;
         if (Overflow >= 0) {
+            LogReport();
             const QString Message = SCsvImportError.arg(Line).arg(Overflow);
             if (Log)
                 Log->AddMessage(Message, TDovLog::lkInformation, false);
@@ -425,5 +431,6 @@ TCsvScriptResult GenerateCsvScript(const TCsvScriptOptions &Options,
     if (InTransaction)
         Script += QStringLiteral("COMMIT;\n");
     Flush(true);
+    LogReport();
     return Result;
 }

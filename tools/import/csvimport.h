@@ -32,6 +32,8 @@ inline const QString SCsvIllegalName = QStringLiteral("Name %1 contains illegal 
 inline const QString SCsvImportError = QStringLiteral("Data import error at row: %1, col: %2");
 inline const QString SCsvImportStarted = QStringLiteral("Import data from file %1 started");
 inline const QString SCsvFinishedWithErrors = QStringLiteral("Import finished with %1 error(s)");
+inline const QString SCsvFinishedWithWarnings =
+    QStringLiteral("Import finished with %1 warning(s)");
 inline const QString SCsvFinishedSuccessfully = QStringLiteral("Import finished successfully");
 inline const QString SCsvRowsImported = QStringLiteral("%1 row(s) imported");
 
@@ -63,6 +65,10 @@ struct ORVANE_TOOLS_IMPORT_EXPORT TCsvRecord
     QStringList Values;
     QList<bool> Present;
     int Count = 0; // columns seen: the last value's column + 1
+    // Values that followed a closing quote with no separator between, each
+    // kept with the quoted value before it, and the text line of the first.
+    int ValuesAfterQuote = 0;
+    int FirstValueAfterQuoteLine = 0;
 };
 
 // Reads the next record; values are placed by the separators before them.
@@ -73,11 +79,13 @@ ORVANE_TOOLS_IMPORT_EXPORT bool ReadCsvRecord(TDovCSVLexer &Lexer, TCsvRecord &R
 
 // The first records of a file for the preview: the names row first (read
 // from the file, or "Field%d" when the file has none), then up to MaxRows
-// data records. Columns is the first record's column count.
+// data records. Columns is the first record's column count; Report, what the
+// reading met that a well-formed file does not hold (empty when nothing).
 struct ORVANE_TOOLS_IMPORT_EXPORT TCsvPreview
 {
     QList<QStringList> Rows;
     int Columns = 0;
+    QStringList Report;
 };
 ORVANE_TOOLS_IMPORT_EXPORT TCsvPreview ReadCsvPreview(const QString &FileName,
                                                       const TCsvReadOptions &Options,
@@ -141,10 +149,12 @@ struct ORVANE_TOOLS_IMPORT_EXPORT TCsvScriptResult
 {
     int Rows = 0;
     int Errors = 0;
+    int Warnings = 0; // of the reading, logged before the run ends
 };
 
 // Writes the script to Out as it reads the file; conversion failures give
-// NULL and an information line in Log. OnRow is told the data rows written.
+// NULL and an information line in Log, as do the reading's warnings at its
+// end. OnRow is told the data rows written.
 ORVANE_TOOLS_IMPORT_EXPORT TCsvScriptResult GenerateCsvScript(
     const TCsvScriptOptions &Options, const TDBEngineProfile &Profile, QIODevice *Out, TDovLog *Log,
     const std::function<void(int Rows)> &OnRow = std::function<void(int)>());

@@ -19,6 +19,8 @@ void TDovLexer::Reset()
     FLine = 0;
     FColumn = 0;
     FLastToken = -1;
+    FTextLine = 0;
+    FFindings = {};
     FBufCount = 0;
     FBufIndex = 0;
     ReadBlock();
@@ -40,8 +42,15 @@ void TDovLexer::ReadChar()
         FCh = 0;
         return;
     }
-    FCh = FBuffer.at(FBufIndex++);
+    const char C = FBuffer.at(FBufIndex++);
+    if (FTextLine == 0 || FCh == '\n' || (FCh == '\r' && C != '\n'))
+        ++FTextLine;
+    FCh = C;
     ++FColumn;
+    if (C == 0) {
+        FFindings.NulLine = FTextLine;
+        FFindings.NulPosition = CharPosition();
+    }
 }
 
 qint64 TDovLexer::CharPosition() const
@@ -56,13 +65,17 @@ void TDovLexer::StartToken()
         FColumn = 0;
     }
     FTokenPos = CharPosition();
+    FTokenLine = FTextLine;
     // Keeps the buffer's capacity from token to token.
     FText.resize(0);
 }
 
 int TDovLexer::Finish(int Token)
 {
-    FValue = QString::fromUtf8(FText);
+    FDecoder.resetState();
+    FValue = FDecoder.decode(FText);
+    if (FDecoder.hasError() && FFindings.InvalidTexts++ == 0)
+        FFindings.FirstInvalidLine = FTokenLine;
     FLastToken = Token;
     return Token;
 }
@@ -73,6 +86,17 @@ void TDovCSVLexer::SetSeparators(const QString &Chars)
     for (const QChar C : Chars)
         if (C.unicode() < 256)
             FSeparators.set(C.unicode());
+}
+
+void TDovCSVLexer::NoteQuotedValue(bool Closed)
+{
+    // The current character follows the closing quote on its line.
+    if (!Closed) {
+        FFindings.UnclosedQuoteLine = TokenLine();
+    } else if (TextLine() > TokenLine() && FFindings.MultiLineValues++ == 0) {
+        FFindings.FirstMultiLineStart = TokenLine();
+        FFindings.FirstMultiLineEnd = TextLine();
+    }
 }
 
 int TDovCSVLexer::NextToken()
@@ -94,15 +118,18 @@ int TDovCSVLexer::NextToken()
     }
     if (QuoteChar != 0 && C == QuoteChar) {
         ReadChar();
+        bool Closed = false;
         while (Ch() != 0) {
             if (Ch() == QuoteChar) {
                 ReadChar();
-                if (Ch() != QuoteChar)
+                Closed = Ch() != QuoteChar;
+                if (Closed)
                     break;
             }
             AddChar(Ch());
             ReadChar();
         }
+        NoteQuotedValue(Closed);
         return Finish(tkQuotedValue);
     }
     while (Ch() != 0 && Ch() != '\r' && !(Ch() == '\n' && EndOfRecord >= 0) && !IsSeparator(Ch())) {

@@ -6,10 +6,31 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringDecoder>
 
 #include <bitset>
 
 class QIODevice;
+
+// What a reader met that well-formed text does not hold; lines are the
+// 1-based lines of the text (each CR LF, CR or LF ends one).
+struct TDovLexerFindings
+{
+    // A byte 0, which ends the data: its line and stream offset.
+    int NulLine = 0;
+    qint64 NulPosition = -1;
+    // Values holding bytes that are not UTF-8, and the line of the first.
+    int InvalidTexts = 0;
+    int FirstInvalidLine = 0;
+    // Quoted values that run past the end of their line, and where the
+    // first one starts and ends.
+    int MultiLineValues = 0;
+    int FirstMultiLineStart = 0;
+    int FirstMultiLineEnd = 0;
+    // A quoted value without its closing quote, which runs to the end of the
+    // data: the line where it starts (0 for none).
+    int UnclosedQuoteLine = 0;
+};
 
 class ORVANE_TOOLS_IMPORT_EXPORT TDovLexer
 {
@@ -34,6 +55,11 @@ public:
     // 0-based stream offset of the current token's first character.
     qint64 Position() const { return FTokenPos; }
     int LastToken() const { return FLastToken; }
+    // The text line of the current character and of the current token's
+    // first character; the lines read so far.
+    int TextLine() const { return FTextLine; }
+    int TokenLine() const { return FTokenLine; }
+    const TDovLexerFindings &Findings() const { return FFindings; }
     // The code returned for a line end; -1 turns line ends off.
     int EndOfRecord = tkEndOfRecord;
 
@@ -43,6 +69,7 @@ protected:
     void StartToken();
     void AddChar(char C) { FText.append(C); }
     int Finish(int Token);
+    TDovLexerFindings FFindings;
 
 private:
     void ReadBlock();
@@ -57,6 +84,9 @@ private:
     int FLine = 0;
     int FColumn = 0;
     qint64 FTokenPos = 0;
+    int FTextLine = 0;
+    int FTokenLine = 0;
+    QStringDecoder FDecoder{QStringDecoder::Utf8};
     int FLastToken = -1;
     QByteArray FText;
     QString FValue;
@@ -79,5 +109,7 @@ public:
     char QuoteChar = '"'; // 0 for none
 
 private:
+    void NoteQuotedValue(bool Closed);
+
     std::bitset<256> FSeparators{1ull << ','};
 };

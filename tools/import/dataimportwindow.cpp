@@ -294,6 +294,10 @@ void TfrmDataImport::Preview(const QString &AFileName)
             }
             FGrid->setItem(R, C, Item);
         }
+    for (const QString &Line : std::as_const(FPreview.Report))
+        FLog->AddMessage(Line, TDovLog::lkInformation, false);
+    if (!FPreview.Report.isEmpty() && FLog->OnChange)
+        FLog->OnChange(FLog.get());
 }
 
 void TfrmDataImport::SetColumnType(int Column, int Type)
@@ -427,8 +431,9 @@ bool TfrmDataImport::Generate()
         throw Exception(QStringLiteral("The open schema has no engine profile"));
     TCsvScriptResult Result;
     const auto Finish = [&] {
-        FLog->EndOperation(Result.Errors > 0 ? SCsvFinishedWithErrors.arg(Result.Errors)
-                                             : SCsvFinishedSuccessfully,
+        FLog->EndOperation(Result.Errors > 0     ? SCsvFinishedWithErrors.arg(Result.Errors)
+                           : Result.Warnings > 0 ? SCsvFinishedWithWarnings.arg(Result.Warnings)
+                                                 : SCsvFinishedSuccessfully,
                            TDovLog::tmNone, true);
     };
     if (FExportToFile->isChecked()) {
