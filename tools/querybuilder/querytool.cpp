@@ -62,6 +62,7 @@ QAction *AddQueryBuilderToConsole(TfrmSQLConsole *Console,
     auto *tool = new TDovQueryTool(Console, std::move(GetSchema));
     auto *action =
         new QAction(QueryIcon("dov_query"), QStringLiteral("Open Query Builder"), Console);
+    action->setObjectName(QStringLiteral("actOpenBuilder"));
     action->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Q));
     action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     QObject::connect(action, &QAction::triggered, Console,
