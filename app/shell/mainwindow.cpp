@@ -12,6 +12,7 @@
 #include "app/document/document.h"
 #include "app/document/editactionlist.h"
 #include "app/document/editactions.h"
+#include "app/document/projectgroup.h"
 #include "app/document/schemaactions.h"
 #include "app/document/textboxtext.h"
 #include "app/options/filedialogs.h"
@@ -732,7 +733,11 @@ void TfrmSchemaEditor::ShowToolWindow(TDovDockForm *Form)
 void TfrmSchemaEditor::UpdateCaption()
 {
     UpdateMRUMenus();
-    setWindowTitle(SAppTitle + QStringLiteral(" - ") + FModule->DocumentFileName());
+    QString caption = SAppTitle + QStringLiteral(" - ") + FModule->DocumentFileName();
+    const QString database = FModule->GetDefaultDatabaseName();
+    if (!database.isEmpty())
+        caption += QStringLiteral(" [%1]").arg(database);
+    setWindowTitle(caption);
 }
 
 void TfrmSchemaEditor::UpdateMRUMenus()
@@ -747,7 +752,9 @@ void TfrmSchemaEditor::UpdateMRUMenus()
 
 void TfrmSchemaEditor::UpdateStatus()
 {
-    FStatusPanels[0]->setText(FModule->Modified() ? SModified : QString());
+    const TDovProjectGroup *group = FModule->ProjectGroup();
+    FStatusPanels[0]->setText(FModule->Modified() || (group && group->Modified) ? SModified
+                                                                                : QString());
     TDovEditor *active = FModule->DocumentEditors()->GetActiveEditor();
     FStatusPanels[1]->setText(active ? active->GetStatusText() : QString());
     // An automation client's document is the only one while it is attached.
