@@ -740,10 +740,14 @@ void TfrmSchemaEditor::UpdateCaption()
     setWindowTitle(caption);
 }
 
-void TfrmSchemaEditor::UpdateMRUMenus()
+void TfrmSchemaEditor::UpdateMRUMenus(bool ForGroup)
 {
-    if (!FOpening && !FModule->IsNewSchema() && !FModule->PartlyLoaded() &&
-        !FModule->AutomationObject() && !FModule->DocumentFileName().isEmpty())
+    const TDovProjectGroup *group = FModule->ProjectGroup();
+    if (ForGroup) {
+        if (group && !group->IsNew && !group->FileName.isEmpty())
+            FRecentFiles.Add(group->FileName);
+    } else if (!FOpening && !FModule->IsNewSchema() && !FModule->PartlyLoaded() &&
+               !FModule->AutomationObject() && !FModule->DocumentFileName().isEmpty())
         FRecentFiles.Add(FModule->DocumentFileName());
     for (QMenu *menu : {FReopenPopup, FReopenMenu})
         FRecentFiles.FillMenu(menu, FModule->DocumentFileName(),
@@ -789,7 +793,6 @@ void TfrmSchemaEditor::OpenDocument(const QString &FileName)
         FModule->OpenSchema(FileName);
     }
     // Only a file that opened joins the recent files.
-    FRecentFiles.Add(FModule->DocumentFileName());
     UpdateMRUMenus();
 }
 
@@ -805,7 +808,8 @@ void TfrmSchemaEditor::DocumentChanged(QObject *Sender)
     if (Sender == FModule) {
         UpdateCaption();
         RefreshToolWindows();
-    }
+    } else if (Sender == FModule->ProjectGroup())
+        UpdateMRUMenus(true);
 }
 
 namespace {

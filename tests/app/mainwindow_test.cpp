@@ -138,6 +138,21 @@ TEST_F(TMainWindowFixture, TheFileOnTheCommandLineOpens)
     EXPECT_EQ(window->ReopenMenu()->actions().first()->text(), QStringLiteral("(None)"));
 }
 
+TEST_F(TMainWindowFixture, AnOpenedProjectGroupJoinsTheRecentFilesButTheUnsavedSchemaNot)
+{
+    const QString file = Test.Path(QStringLiteral("Empty.dsg"));
+    TDovProjectGroup().SaveToFile(file);
+    Module->NewSchema();
+
+    const auto window = Start({QStringLiteral("DovOrvane"), file});
+    EXPECT_EQ(Module->ProjectGroup()->FileName, file);
+    EXPECT_EQ(window->RecentFiles().Files(), QStringList{file});
+    QStringList items;
+    for (const QAction *action : window->ReopenMenu()->actions())
+        items << action->text();
+    EXPECT_EQ(items, QStringList{QStringLiteral("&0 ") + file});
+}
+
 TEST_F(TMainWindowFixture, TheLayoutQuestionComesOnceTheWindowShows)
 {
     // A schema file without diagram, opened from the command line.
