@@ -144,7 +144,12 @@ void AddODBCFieldDefs(TDataSet &DataSet, const QList<TODBCColumn> &Columns)
 {
     for (const TODBCColumn &column : Columns) {
         const TFieldType type = ODBCFieldType(column.SQLType);
-        DataSet.FieldDefs().Add(column.Name, type, ODBCFieldSize(column, type));
+        // The column size of a number is its precision.
+        const bool numeric = type == TFieldType::ftBCD || type == TFieldType::ftFloat;
+        DataSet.FieldDefs().Add(TFieldDef{.Name = column.Name,
+                                          .DataType = type,
+                                          .Size = ODBCFieldSize(column, type),
+                                          .Precision = numeric ? int(column.Size) : 0});
     }
 }
 

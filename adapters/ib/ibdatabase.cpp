@@ -232,7 +232,10 @@ std::unique_ptr<TMemoryDataSet> DescribedDataSet(const TIBStatement &Statement)
     for (int index = 0; index < Statement.ColumnCount(); ++index) {
         const XSQLVAR &column = Statement.Column(index);
         const DB::TFieldType type = IBFieldType(column);
-        dataSet->FieldDefs().Add(names.at(index), type, IBFieldSize(column, type));
+        dataSet->FieldDefs().Add(TFieldDef{.Name = names.at(index),
+                                           .DataType = type,
+                                           .Size = IBFieldSize(column, type),
+                                           .Precision = IBFieldPrecision(column, type)});
     }
     return dataSet;
 }

@@ -53,6 +53,20 @@ TFieldType IBFieldType(const XSQLVAR &Column)
     }
 }
 
+int IBFieldPrecision(const XSQLVAR &Column, TFieldType Type)
+{
+    if (Type != TFieldType::ftBCD)
+        return 0;
+    switch (Column.sqltype & ~1) {
+    case SQL_SHORT:
+        return 4;
+    case SQL_LONG:
+        return 9;
+    default:
+        return 18;
+    }
+}
+
 int IBFieldSize(const XSQLVAR &Column, TFieldType Type)
 {
     switch (Type) {

@@ -20,3 +20,5 @@ ORVANE_ADAPTERS_IB_EXPORT DB::TFieldType IBFieldType(const XSQLVAR &Column);
 // (bytes in OCTETS), the decimals of ftBCD, the length of a blob id (8) for
 // blobs, 0 for the other types.
 ORVANE_ADAPTERS_IB_EXPORT int IBFieldSize(const XSQLVAR &Column, DB::TFieldType Type);
+// The digits a BCD column holds by its storage (4, 9 or 18); 0 for other types.
+ORVANE_ADAPTERS_IB_EXPORT int IBFieldPrecision(const XSQLVAR &Column, DB::TFieldType Type);

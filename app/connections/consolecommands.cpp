@@ -66,7 +66,6 @@ void AddFileCommands(TfrmSQLConsole *Console)
             *lastFile = Sender->FileName;
         };
         Console->ToolBar()->addAction(action);
-        Console->Editor()->addAction(action);
     }
 }
 

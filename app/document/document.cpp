@@ -250,12 +250,13 @@ void TdmSchema::OpenSchema(const QString &FileName)
 bool TdmSchema::LoadDocument(const QString &FileName, bool MustExist,
                              const std::function<void()> &Read)
 {
+    // A file that cannot be opened leaves the open document as it is.
+    if (!FileName.isEmpty())
+        CheckFileLock(FileName, MustExist);
     ResetCategories(nullptr);
     ClearHistory();
     CloseAllEditors();
     FLayoutOfferWaiting = false;
-    if (!FileName.isEmpty())
-        CheckFileLock(FileName, MustExist);
     FReportedReadErrors = std::make_unique<QStringList>();
     FDocumentFileName =
         FileName.isEmpty() ? SNewSchemaName : QFileInfo(FileName).absoluteFilePath();

@@ -12,6 +12,7 @@
 #include "app/document/document.h"
 #include "app/document/editactionlist.h"
 #include "app/document/editactions.h"
+#include "app/document/projectgroup.h"
 #include "app/document/schemaactions.h"
 #include "app/document/textboxtext.h"
 #include "app/options/filedialogs.h"
@@ -732,13 +733,21 @@ void TfrmSchemaEditor::ShowToolWindow(TDovDockForm *Form)
 void TfrmSchemaEditor::UpdateCaption()
 {
     UpdateMRUMenus();
-    setWindowTitle(SAppTitle + QStringLiteral(" - ") + FModule->DocumentFileName());
+    QString caption = SAppTitle + QStringLiteral(" - ") + FModule->DocumentFileName();
+    const QString database = FModule->GetDefaultDatabaseName();
+    if (!database.isEmpty())
+        caption += QStringLiteral(" [%1]").arg(database);
+    setWindowTitle(caption);
 }
 
-void TfrmSchemaEditor::UpdateMRUMenus()
+void TfrmSchemaEditor::UpdateMRUMenus(bool ForGroup)
 {
-    if (!FOpening && !FModule->IsNewSchema() && !FModule->PartlyLoaded() &&
-        !FModule->AutomationObject() && !FModule->DocumentFileName().isEmpty())
+    const TDovProjectGroup *group = FModule->ProjectGroup();
+    if (ForGroup) {
+        if (group && !group->IsNew && !group->FileName.isEmpty())
+            FRecentFiles.Add(group->FileName);
+    } else if (!FOpening && !FModule->IsNewSchema() && !FModule->PartlyLoaded() &&
+               !FModule->AutomationObject() && !FModule->DocumentFileName().isEmpty())
         FRecentFiles.Add(FModule->DocumentFileName());
     for (QMenu *menu : {FReopenPopup, FReopenMenu})
         FRecentFiles.FillMenu(menu, FModule->DocumentFileName(),
@@ -747,7 +756,9 @@ void TfrmSchemaEditor::UpdateMRUMenus()
 
 void TfrmSchemaEditor::UpdateStatus()
 {
-    FStatusPanels[0]->setText(FModule->Modified() ? SModified : QString());
+    const TDovProjectGroup *group = FModule->ProjectGroup();
+    FStatusPanels[0]->setText(FModule->Modified() || (group && group->Modified) ? SModified
+                                                                                : QString());
     TDovEditor *active = FModule->DocumentEditors()->GetActiveEditor();
     FStatusPanels[1]->setText(active ? active->GetStatusText() : QString());
     // An automation client's document is the only one while it is attached.
@@ -782,7 +793,6 @@ void TfrmSchemaEditor::OpenDocument(const QString &FileName)
         FModule->OpenSchema(FileName);
     }
     // Only a file that opened joins the recent files.
-    FRecentFiles.Add(FModule->DocumentFileName());
     UpdateMRUMenus();
 }
 
@@ -798,7 +808,8 @@ void TfrmSchemaEditor::DocumentChanged(QObject *Sender)
     if (Sender == FModule) {
         UpdateCaption();
         RefreshToolWindows();
-    }
+    } else if (Sender == FModule->ProjectGroup())
+        UpdateMRUMenus(true);
 }
 
 namespace {

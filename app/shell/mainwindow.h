@@ -94,7 +94,9 @@ public:
     void DockToolWindow(TDovDockForm *Form, int Code);
     void ShowToolWindow(TDovDockForm *Form);
     void UpdateCaption();
-    void UpdateMRUMenus();
+    // Puts the open document, or with ForGroup the project group's file, at
+    // the top of the recent files and rebuilds the Reopen menus.
+    void UpdateMRUMenus(bool ForGroup = false);
     void UpdateStatus();
     // Opens a file after the save questions; errors are shown.
     void OpenFile(const QString &FileName);

@@ -236,8 +236,8 @@ void TfrmProjectGroup::ShowProperties()
 
 void TfrmProjectGroup::AddExistingSchema()
 {
-    if (!FModule->QuerySaveChanges())
-        return;
+    // No goes on without saving; Cancel stops here.
+    FModule->QuerySaveChanges();
     const QString name = ExecuteFileDialog(
         this, {QString(), SSchemaFileFilter, QStringLiteral(".dsd")}, false, QString());
     if (name.isEmpty())

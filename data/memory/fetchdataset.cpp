@@ -7,10 +7,8 @@
 
 TDovFetchDataSet::TDovFetchDataSet(std::unique_ptr<TDataSet> Source) : FSource(std::move(Source))
 {
-    for (int i = 0; i < FSource->FieldCount(); ++i) {
-        const TField *field = FSource->Fields(i);
-        FieldDefs().Add(field->FieldName(), field->DataType(), field->Size());
-    }
+    for (int i = 0; i < FSource->FieldDefs().Count(); ++i)
+        FieldDefs().Add(FSource->FieldDefs().Items(i));
     Open();
     if (FSource->Eof())
         FSource.reset();

@@ -7,7 +7,11 @@
 void TFieldDefs::Add(const QString &Name, DB::TFieldType DataType, int Size, bool Required,
                      bool ReadOnly)
 {
-    FItems.append(TFieldDef{Name, DataType, Size, Required, ReadOnly});
+    Add(TFieldDef{.Name = Name,
+                  .DataType = DataType,
+                  .Size = Size,
+                  .Required = Required,
+                  .ReadOnly = ReadOnly});
 }
 
 int TFieldDefs::IndexOf(const QString &Name) const

@@ -66,14 +66,17 @@ enum TLocateOption { loCaseInsensitive = 0x1, loPartialKey = 0x2 };
 Q_DECLARE_FLAGS(TLocateOptions, TLocateOption)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TLocateOptions)
 
-// The description of one field: its name, type and size. Size counts the
-// characters of string fields, the bytes of byte fields, the decimals of BCD
-// fields and what the client layer reports for blobs; other types have 0.
+// The description of one field: its name, type, size and precision. Size
+// counts the characters of string fields, the bytes of byte fields, the
+// decimals of BCD fields and what the client layer reports for blobs; other
+// types have 0. Precision counts the digits of numeric fields as the client
+// layer reports them, 0 when it reports none.
 struct ORVANE_RTL_EXPORT TFieldDef
 {
     QString Name;
     DB::TFieldType DataType = DB::TFieldType::ftUnknown;
     int Size = 0;
+    int Precision = 0;
     bool Required = false;
     bool ReadOnly = false;
 };
@@ -85,6 +88,7 @@ class ORVANE_RTL_EXPORT TFieldDefs
 public:
     void Add(const QString &Name, DB::TFieldType DataType, int Size = 0, bool Required = false,
              bool ReadOnly = false);
+    void Add(const TFieldDef &Def) { FItems.append(Def); }
     void Clear() { FItems.clear(); }
     int Count() const { return int(FItems.size()); }
     const TFieldDef &Items(int Index) const { return FItems.at(Index); }
@@ -111,6 +115,7 @@ public:
     const QString &FieldName() const { return FDef.Name; }
     DB::TFieldType DataType() const { return FDef.DataType; }
     int Size() const { return FDef.Size; }
+    int Precision() const { return FDef.Precision; }
     bool Required() const { return FDef.Required; }
     bool ReadOnly() const { return FDef.ReadOnly; }
     // Blob, memo and graphic fields.

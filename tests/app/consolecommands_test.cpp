@@ -3,6 +3,7 @@
 // new views and scripts made from the console's SQL.
 #include "apptest.h"
 #include "modulefixture.h"
+#include "tests/support/popupmenu.h"
 #include "tests/support/testpaths.h"
 
 #include "app/connections/consolecommands.h"
@@ -131,9 +132,10 @@ TEST_F(ConsoleCommands, RunsGoToTheHistoryAndTheDialogListsThemNewestFirst)
     for (QAction *action : console->ToolBar()->actions())
         if (!action->objectName().isEmpty())
             names << action->objectName();
-    EXPECT_EQ(names, (QStringList{"actExecute", "actExecuteScript", "actPrevStatement",
-                                  "actNextStatement", "actShowHistory", "actSQLOpen", "actSQLSave",
-                                  "actSaveAsView", "actSaveAsSQLScript", "actOpenNewConsole"}));
+    EXPECT_EQ(names,
+              (QStringList{"actOpenBuilder", "actExecute", "actExecuteScript", "actPrevStatement",
+                           "actNextStatement", "actShowHistory", "actSQLOpen", "actSQLSave",
+                           "actSaveAsView", "actSaveAsSQLScript", "actOpenNewConsole"}));
 }
 
 TEST_F(ConsoleCommands, OpenNewConsoleOpensAnotherForTheSameConnection)
@@ -146,6 +148,20 @@ TEST_F(ConsoleCommands, OpenNewConsoleOpensAnotherForTheSameConnection)
     ASSERT_EQ(consoles.size(), 2);
     EXPECT_EQ(consoles[1]->Database(), entry);
     EXPECT_TRUE(consoles[1]->Statements().isEmpty());
+}
+
+TEST_F(ConsoleCommands, TheEditorsPopupMenuOffersTheBuilderAndANewConsole)
+{
+    TDovDatabaseDescription *entry = AddEntry(QStringLiteral("Lite"));
+    TfrmDatabases window(Module.get());
+    TfrmSQLConsole *console = window.OpenConsole(entry);
+    console->resize(700, 500);
+    console->show();
+    EXPECT_EQ(PopupMenuItems(console->Editor()->viewport()),
+              (QStringList{"Open Query Builder", "&Execute Command", "Execute Script", "Assist",
+                           "-", "&Previous Statement", "&Next Statement", "-",
+                           "Insert SQL Script Header", "Open New S&QL Console", "-",
+                           "Open SQL Script...", "Save SQL Script...", "Data Export..."}));
 }
 
 using ConsoleSQLObjects = TModuleFixture;

@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QMenu>
@@ -177,6 +178,23 @@ TEST_F(ImportWindowInProgram, TheChosenObjectsPropertiesAreShownReadOnly)
                             QStringLiteral("/importprops.png"));
     Import->ClearImportResult();
     EXPECT_EQ(View->Instance(), nullptr);
+}
+
+TEST_F(ImportWindowInProgram, TheTreeNamesViewsAsViews)
+{
+    TfrmImport *Import = OpenImportWindow(FModule.get());
+    ASSERT_NE(Import, nullptr);
+    Import->Engine = QStringLiteral("SQLite");
+    Import->ImportSQLText(
+        QStringLiteral("CREATE TABLE customers (id INTEGER PRIMARY KEY);\n"
+                       "CREATE VIEW first_customers AS SELECT id FROM customers;\n"));
+    Import->resize(900, 560);
+    Import->grab().save(QDir::temp().filePath(QStringLiteral("orvane-importviews.png")));
+    QTreeWidgetItem *Table = Node(Import->Tree(), QStringLiteral("customers"));
+    QTreeWidgetItem *View = Node(Import->Tree(), QStringLiteral("first_customers"));
+    ASSERT_TRUE(Table && View);
+    EXPECT_EQ(Table->text(1), QStringLiteral("Table"));
+    EXPECT_EQ(View->text(1), QStringLiteral("View"));
 }
 
 TEST_F(ImportWindowInProgram, SqlPaneOpensAndSavesScriptsSharingTheLastFile)

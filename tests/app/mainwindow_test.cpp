@@ -5,11 +5,14 @@
 
 #include "app/common/categories.h"
 #include "app/document/document.h"
+#include "app/document/projectgroup.h"
 #include "app/document/schemaactions.h"
 #include "app/options/options.h"
 #include "app/shell/mainwindow.h"
 #include "app/tree/schematree.h"
 #include "app/tree/schematreeview.h"
+#include "data/connections/databasedescription.h"
+#include "data/connections/databases.h"
 
 #include "rtl/objects/stringlist.h"
 #include "schema/model/core/databaseschema.h"
@@ -135,6 +138,21 @@ TEST_F(TMainWindowFixture, TheFileOnTheCommandLineOpens)
     EXPECT_EQ(window->ReopenMenu()->actions().first()->text(), QStringLiteral("(None)"));
 }
 
+TEST_F(TMainWindowFixture, AnOpenedProjectGroupJoinsTheRecentFilesButTheUnsavedSchemaNot)
+{
+    const QString file = Test.Path(QStringLiteral("Empty.dsg"));
+    TDovProjectGroup().SaveToFile(file);
+    Module->NewSchema();
+
+    const auto window = Start({QStringLiteral("DovOrvane"), file});
+    EXPECT_EQ(Module->ProjectGroup()->FileName, file);
+    EXPECT_EQ(window->RecentFiles().Files(), QStringList{file});
+    QStringList items;
+    for (const QAction *action : window->ReopenMenu()->actions())
+        items << action->text();
+    EXPECT_EQ(items, QStringList{QStringLiteral("&0 ") + file});
+}
+
 TEST_F(TMainWindowFixture, TheLayoutQuestionComesOnceTheWindowShows)
 {
     // A schema file without diagram, opened from the command line.
@@ -178,6 +196,30 @@ TEST_F(TMainWindowFixture, TheSchemaTreeWindowShowsInTheFirstDockWhenShown)
     idle.exec();
     EXPECT_EQ(window->StatusPanel(0)->text(), QStringLiteral("Modified"));
     Grab(*window, QStringLiteral("mainwindow"));
+}
+
+TEST_F(TMainWindowFixture, TheCaptionNamesTheDefaultConnection)
+{
+    const auto window = Start({QStringLiteral("DovOrvane")});
+    auto entry = std::make_unique<TDovDatabaseDescription>();
+    entry->DatabaseName = QStringLiteral("Shop");
+    Module->SetDefaultDatabase(DatabaseDescriptions().Add(std::move(entry)));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Dovetta Orvane - Schema1 [Shop]"));
+    DatabaseDescriptions().Clear();
+}
+
+TEST_F(TMainWindowFixture, AModifiedProjectGroupShowsAsModified)
+{
+    const auto window = Start({QStringLiteral("DovOrvane")});
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_FALSE(Module->Modified());
+    Module->ProjectGroup()->Modified = true;
+    QEventLoop idle;
+    QTimer::singleShot(20, &idle, &QEventLoop::quit);
+    idle.exec();
+    EXPECT_EQ(window->StatusPanel(0)->text(), QStringLiteral("Modified"));
+    Module->ProjectGroup()->Modified = false;
 }
 
 TEST_F(TMainWindowFixture, ANegativeDockCodeHidesTheTabButKeepsTheSide)

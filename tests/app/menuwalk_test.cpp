@@ -29,6 +29,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QToolButton>
 
 #include <map>
@@ -79,7 +80,9 @@ protected:
 
     // The commands of a menu and its submenus, each submenu filled as when
     // it pops up.
-    static void Collect(QMenu *Menu, QList<QAction *> &Commands)
+    // A menu rebuilt by an earlier command (the recent files) drops its
+    // items: they are skipped then.
+    static void Collect(QMenu *Menu, QList<QPointer<QAction>> &Commands)
     {
         emit Menu->aboutToShow();
         for (QAction *action : Menu->actions())
@@ -197,7 +200,7 @@ TEST_F(TMenuWalk, EveryCommandOfEveryMenuAndTheToolBarRuns)
         {"actEditPaste", "already exists on this page"},
     };
 
-    QList<QAction *> commands;
+    QList<QPointer<QAction>> commands;
     for (const TMenuLayout &layout : MainMenuLayout())
         if (QMenu *menu = FWindow->Menu(layout.Name); menu && menu->menuAction()->isVisible())
             Collect(menu, commands);
@@ -213,12 +216,15 @@ TEST_F(TMenuWalk, EveryCommandOfEveryMenuAndTheToolBarRuns)
         if (QMenu *dropDown = button->GetDropDownMenu())
             Collect(dropDown, commands);
     }
-    std::stable_partition(commands.begin(), commands.end(),
-                          [&](QAction *Action) { return !last.contains(Action->objectName()); });
+    std::stable_partition(commands.begin(), commands.end(), [&](const QPointer<QAction> &Action) {
+        return !last.contains(Action->objectName());
+    });
 
     std::set<QString> seen;
     QStringList disabled;
-    for (QAction *action : std::as_const(commands)) {
+    for (const QPointer<QAction> &action : std::as_const(commands)) {
+        if (!action)
+            continue;
         const QString name = NameOf(action);
         SCOPED_TRACE(name.toStdString() + " " + action->text().toStdString());
         seen.insert(name);

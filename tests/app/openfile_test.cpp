@@ -7,6 +7,7 @@
 #include "app/document/document.h"
 #include "app/options/filedialogs.h"
 #include "app/shell/mainwindow.h"
+#include "ui/editors/editorlist.h"
 
 #include <QAction>
 #include <QApplication>
@@ -77,6 +78,18 @@ TEST_F(OpenFileTest, AFileThatFailsToOpenIsNamedAndStaysOutOfTheRecentFiles)
         window.OpenFile(file);
         EXPECT_FALSE(window.RecentFiles().Files().contains(file)) << name;
     }
+}
+
+TEST_F(OpenFileTest, AFileThatCannotBeOpenedLeavesTheOpenDocumentsEditors)
+{
+    QObject owner;
+    CollectErrorBoxes(&owner);
+    TfrmSchemaEditor window(Module.get(), {QStringLiteral("DovOrvane")});
+    const int editors = Module->DocumentEditors()->GetCount();
+    ASSERT_GT(editors, 0);
+    window.OpenFile(Test.Path(QStringLiteral("Missing.dsd")));
+    ASSERT_FALSE(Messages.isEmpty());
+    EXPECT_EQ(Module->DocumentEditors()->GetCount(), editors);
 }
 
 TEST_F(OpenFileTest, TheOpenDialogStartsInTheLastFolderWithEverySchemaKindFirst)

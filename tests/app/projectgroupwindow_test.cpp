@@ -4,6 +4,8 @@
 // by the worker, the colours, the refused removal of the active project.
 #include "apptest.h"
 #include "modulefixture.h"
+#include "tests/support/answermodal.h"
+#include "tests/support/choosefile.h"
 
 #include "app/document/projectgroup.h"
 #include "app/document/projectgroupcommands.h"
@@ -18,6 +20,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
@@ -133,6 +136,26 @@ TEST_F(ProjectGroupWindow, TheAddButtonDropsDownBothAddCommands)
     QSignalSpy refreshed(window.Action(QStringLiteral("actRefresh")), &QAction::triggered);
     window.Grid()->actions().last()->trigger();
     EXPECT_EQ(refreshed.count(), 1);
+}
+
+TEST_F(ProjectGroupWindow, AddExistingGoesOnWithoutSavingWhenTheAnswerIsNo)
+{
+    Schema()->SetSchemaName(QStringLiteral("Alpha"));
+    const QString file = Test.Path(QStringLiteral("Alpha.dbs"));
+    Module->SaveToFile(file, false);
+    Module->NewSchema();
+    Module->SetModified();
+    Answer = QMessageBox::No;
+    TfrmProjectGroup window(Module.get());
+    window.show();
+    AnswerModal<QFileDialog>(&window, [&file](QFileDialog *Dialog) { ChooseFile(Dialog, file); });
+    auto *toolBar = window.findChild<QToolBar *>();
+    QTest::mouseClick(toolBar->widgetForAction(window.Action(QStringLiteral("actAddExisting"))),
+                      Qt::LeftButton);
+    EXPECT_EQ(Asked.size(), 1);
+    EXPECT_EQ(Module->DocumentFileName(), file);
+    ASSERT_EQ(Group()->Count(), 1);
+    EXPECT_EQ(Group()->ActiveProjectFile, file);
 }
 
 TEST_F(ProjectGroupWindow, TheWindowReadsVersionsOnceAtATimeAndShowsThem)

@@ -4,8 +4,10 @@
 #include "schema/model/objects/indexdefinition.h"
 #include "schema/model/objects/relationship.h"
 #include "schema/model/objects/tabledefinition.h"
+
 #include "tools/import/relationsbuilder.h"
 #include "tools/import/relationsbuilderdialog.h"
+#include <QDir>
 
 #include <QTableWidget>
 
@@ -77,7 +79,11 @@ TEST_F(RelationsBuilderSchema, DialogCreatesTheCheckedProposals)
     TfrmRelationsBuilder Dialog(&Schema, BuildRelationProposals(&Schema));
     EXPECT_EQ(Dialog.windowTitle(), "Relations Builder");
     ASSERT_EQ(Dialog.Grid()->rowCount(), 5);
-    EXPECT_EQ(Dialog.Grid()->item(0, 5)->text(), "raError");
+    // The rules show their captions.
+    EXPECT_EQ(Dialog.Grid()->item(0, 5)->text(), "Error");
+    EXPECT_EQ(Dialog.Grid()->item(0, 6)->text(), "Error");
+    Dialog.resize(640, 300);
+    Dialog.grab().save(QDir::temp().filePath(QStringLiteral("orvane-relationsbuilder.png")));
     Dialog.SelectAll(false);
     Dialog.Grid()->item(3, 0)->setCheckState(Qt::Checked);
     QList<TRelationship *> Created;

@@ -4,6 +4,7 @@
 // result to a file, the clipboard and an editor tab through the "Data
 // Export Options" dialog, and a big result shown from its first block with
 // the rest fetched later.
+#include "tests/support/popupmenu.h"
 #include "tests/support/testpaths.h"
 #include "tools/console/dataexportdialog.h"
 #include "tools/console/sqlconsole.h"
@@ -404,6 +405,30 @@ TEST_F(ConsoleWindow, TheMetadataShowsTheFieldsWithTheProfilesSQLTypes)
     EXPECT_FALSE(RowTexts(meta, 1).at(1).isEmpty());
 }
 
+TEST_F(ConsoleWindow, TheMetadataShowsPrecisionAndSizeOfTheFieldDefinitions)
+{
+    Command(QStringLiteral("CREATE TABLE N (AMOUNT NUMERIC(18,4), NAME VARCHAR(30))"));
+    FConsole->resize(700, 500);
+    FConsole->show();
+    QApplication::setActiveWindow(FConsole.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(FConsole.get()));
+    QPlainTextEdit *editor = FConsole->Editor();
+    QTest::mouseClick(editor->viewport(), Qt::LeftButton);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("SELECT AMOUNT, NAME FROM N"));
+    QTest::mouseClick(
+        FConsole->ToolBar()->widgetForAction(FConsole->Action(QStringLiteral("actExecute"))),
+        Qt::LeftButton);
+    const QTableWidget *meta = FConsole->MetaData();
+    ASSERT_EQ(meta->rowCount(), 2) << FConsole->LogView()->toPlainText().toStdString() << "|"
+                                   << editor->toPlainText().toStdString();
+    FConsole->ShowPane(FConsole->MetaData());
+    FConsole->grab().save(QDir::temp().filePath(QStringLiteral("orvane-console-metadata.png")));
+    // Name, size and precision as the definitions hold them.
+    EXPECT_EQ(RowTexts(meta, 0).mid(2, 2), (QStringList{"0", "18"}));
+    EXPECT_EQ(RowTexts(meta, 1).mid(2, 2), (QStringList{"30", "0"}));
+}
+
 TEST_F(ConsoleWindow, ResultColumnsStartAtMostFifteenCharactersWide)
 {
     FConsole->SetCommandLines(
@@ -447,12 +472,11 @@ TEST_F(ConsoleWindow, ScriptHeaderAssistAndHelp)
     EXPECT_EQ(topic, 1063);
     EXPECT_EQ(FConsole->Action(QStringLiteral("actHelp"))->shortcut(), QKeySequence(Qt::Key_F1));
     // The editor's pop-up menu offers them.
-    QStringList names;
-    for (const QAction *action : FConsole->Editor()->actions())
-        names << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
-    EXPECT_EQ(names, (QStringList{"actExecute", "actExecuteScript", "actAssist", "-",
-                                  "actPrevStatement", "actNextStatement", "-",
-                                  "actInsertScriptHeader", "-", "actDataExport"}));
+    FConsole->show();
+    EXPECT_EQ(
+        PopupMenuItems(FConsole->Editor()->viewport()),
+        (QStringList{"&Execute Command", "Execute Script", "Assist", "-", "&Previous Statement",
+                     "&Next Statement", "-", "Insert SQL Script Header", "-", "Data Export..."}));
 }
 
 TEST_F(ConsoleWindow, WithoutAnEngineProfileTheSchemasProfileServes)

@@ -22,6 +22,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMetaEnum>
 #include <QMouseEvent>
@@ -122,24 +123,16 @@ TfrmSQLConsole::TfrmSQLConsole(TDovDatabaseDescription *Database, QWidget *paren
         addAction(Action);
         return Action;
     };
-    QAction *assist = menuOnly(AddAction(QStringLiteral("actAssist"), QStringLiteral("Assist"),
-                                         QKeySequence(), &TfrmSQLConsole::Assist));
-    QAction *header = menuOnly(AddAction(QStringLiteral("actInsertScriptHeader"),
-                                         QStringLiteral("Insert SQL Script Header"), QKeySequence(),
-                                         &TfrmSQLConsole::InsertScriptHeader));
+    menuOnly(AddAction(QStringLiteral("actAssist"), QStringLiteral("Assist"), QKeySequence(),
+                       &TfrmSQLConsole::Assist));
+    menuOnly(AddAction(QStringLiteral("actInsertScriptHeader"),
+                       QStringLiteral("Insert SQL Script Header"), QKeySequence(),
+                       &TfrmSQLConsole::InsertScriptHeader));
     menuOnly(AddAction(QStringLiteral("actHelp"), QStringLiteral("&SQL Console Help"),
                        QKeySequence(Qt::Key_F1), &TfrmSQLConsole::ShowHelp));
     FLogView->setContextMenuPolicy(Qt::ActionsContextMenu);
-    FEditor->setContextMenuPolicy(Qt::ActionsContextMenu);
-    const auto separator = [this] {
-        auto *line = new QAction(this);
-        line->setSeparator(true);
-        return line;
-    };
-    FEditor->addActions(
-        {Action(QStringLiteral("actExecute")), Action(QStringLiteral("actExecuteScript")), assist,
-         separator(), Action(QStringLiteral("actPrevStatement")),
-         Action(QStringLiteral("actNextStatement")), separator(), header, separator(), exportData});
+    FEditor->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(FEditor, &QWidget::customContextMenuRequested, this, &TfrmSQLConsole::ShowEditorMenu);
     // Ctrl+double-click names the object to show, as Assist does.
     FEditor->viewport()->installEventFilter(this);
     SetHelpContext(HelpTopic);
@@ -247,6 +240,35 @@ void TfrmSQLConsole::RunCommand(const std::function<void()> &Command)
     } catch (const Exception &error) {
         QMessageBox::critical(this, windowTitle(), error.Message());
     }
+}
+
+void TfrmSQLConsole::ShowEditorMenu(const QPoint &Pos)
+{
+    // The commands by name: those other units give the console (the query
+    // builder, a new console, the script files) take their places when
+    // they are there.
+    static const QStringList layout = {QStringLiteral("actOpenBuilder"),
+                                       QStringLiteral("actExecute"),
+                                       QStringLiteral("actExecuteScript"),
+                                       QStringLiteral("actAssist"),
+                                       QString(),
+                                       QStringLiteral("actPrevStatement"),
+                                       QStringLiteral("actNextStatement"),
+                                       QString(),
+                                       QStringLiteral("actInsertScriptHeader"),
+                                       QStringLiteral("actOpenNewConsole"),
+                                       QString(),
+                                       QStringLiteral("actSQLOpen"),
+                                       QStringLiteral("actSQLSave"),
+                                       QStringLiteral("actDataExport")};
+    QMenu menu(this);
+    for (const QString &name : layout) {
+        if (name.isEmpty())
+            menu.addSeparator();
+        else if (QAction *action = Action(name))
+            menu.addAction(action);
+    }
+    menu.exec(FEditor->viewport()->mapToGlobal(Pos));
 }
 
 QAction *TfrmSQLConsole::Action(const QString &ObjectName) const
@@ -477,10 +499,9 @@ void TfrmSQLConsole::ShowResult()
     for (int i = 0; i < FResultSet->FieldCount(); ++i) {
         const TField *field = FResultSet->Fields(i);
         const QString typeName = QString::fromLatin1(types.valueToKey(int(field->DataType())));
-        // Precision is known of no field the adapters describe.
-        const QStringList cells = {field->FieldName(),
-                                   profile ? profile->FieldTypeToSQLType(typeName) : QString(),
-                                   QString::number(field->Size()), QString::number(0), typeName};
+        const QStringList cells = {
+            field->FieldName(), profile ? profile->FieldTypeToSQLType(typeName) : QString(),
+            QString::number(field->Size()), QString::number(field->Precision()), typeName};
         FMetaData->insertRow(i);
         for (int column = 0; column < cells.size(); ++column)
             FMetaData->setItem(i, column, new QTableWidgetItem(cells.at(column)));

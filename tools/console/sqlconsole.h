@@ -204,6 +204,8 @@ private:
     // The text as it runs: through OnPrepareSQL, with its error logged.
     QString PreparedSQL(const QString &Text);
     void ShowStatement(int Index);
+    // The SQL editor's pop-up menu at Pos (viewport coordinates).
+    void ShowEditorMenu(const QPoint &Pos);
     QAction *AddAction(const QString &Name, const QString &Caption, const QKeySequence &Key,
                        void (TfrmSQLConsole::*Method)());
     // Delivers exported text to the editor tab or the clipboard.

@@ -14,6 +14,7 @@
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/schemakinds.h"
 #include "schema/model/core/schemaobjects.h"
+#include "schema/model/objects/tabledefinition.h"
 #include "tools/import/importsourcedialog.h"
 #include "tools/import/relationsbuilder.h"
 #include "tools/sqleditor/editorinstall.h"
@@ -430,7 +431,11 @@ void TfrmImport::RebuildTree()
         Node->setFlags(Node->flags() | Qt::ItemIsUserCheckable | Qt::ItemIsAutoTristate);
         for (int I = 0; I < Collection->Count(); ++I) {
             TSchemaCollectionItem *Item = Collection->GetItem(I);
-            auto *Child = new QTreeWidgetItem(Node, {Item->GetName(), Kind.KindName});
+            // Views live among the tables but are no tables to the reader.
+            const auto *Table = qobject_cast<const TTableDefinition *>(Item);
+            const QString KindName =
+                Table && Table->GetIsView() ? QStringLiteral("View") : Kind.KindName;
+            auto *Child = new QTreeWidgetItem(Node, {Item->GetName(), KindName});
             Child->setData(0, ObjectRole, QVariant::fromValue<void *>(Item));
             Child->setFlags(Child->flags() | Qt::ItemIsUserCheckable);
             Child->setCheckState(0, Qt::Checked);

@@ -11,10 +11,13 @@
 
 namespace {
 
+// The rule's caption: its name without the "ra" prefix ("Error", "Cascade"),
+// as the relationship's own pages show it.
 QString ActionName(RelationTypes::TRelationAction Action)
 {
     return QString::fromLatin1(
-        QMetaEnum::fromType<RelationTypes::TRelationAction>().valueToKey(Action));
+               QMetaEnum::fromType<RelationTypes::TRelationAction>().valueToKey(Action))
+        .mid(2);
 }
 
 } // namespace

@@ -64,6 +64,7 @@ QAction *AddQueryBuilderToConsole(TfrmSQLConsole *Console)
     });
     auto *action =
         new QAction(QueryIcon("dov_query"), QStringLiteral("Open Query Builder"), Console);
+    action->setObjectName(QStringLiteral("actOpenBuilder"));
     action->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Q));
     action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     // A database that cannot be read is reported by the console.
