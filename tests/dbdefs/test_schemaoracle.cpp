@@ -167,7 +167,9 @@ const TOracleCase Cases[] = {
     {"Firebird", "ProcedureCallsAnEarlierOne",
      "SET TERM ^ ;\nCREATE PROCEDURE P_BASE RETURNS (X INTEGER) AS BEGIN X = 1; SUSPEND; END^\n"
      "CREATE PROCEDURE P_TOP RETURNS (X INTEGER) AS BEGIN SELECT X FROM P_BASE INTO :X; "
-     "SUSPEND; END^\nSET TERM ; ^"},
+     "SUSPEND; END^\nSET TERM ; ^",
+     "the update to the catalog of its own database still changes the called procedure in "
+     "place (CREATE OR ALTER) though only the catalog's layout of its text differs"},
     {"Firebird", "ViewOnAView",
      "CREATE TABLE T (A INTEGER);\nCREATE VIEW V_BASE AS SELECT A FROM T;\n"
      "CREATE VIEW V_TOP AS SELECT A FROM V_BASE;"},
