@@ -16,7 +16,18 @@ class DiagramPageTest : public ::testing::Test
 {
 protected:
     TDiagramPage *NewPage() { return FViewed.Diagram.AddPage(QStringLiteral("Page")); }
+    // The diagram written to its stream and read into FRead; FRead's first page.
+    TDiagramPage *ReadBack()
+    {
+        QBuffer buffer;
+        buffer.open(QIODevice::ReadWrite);
+        WriteComponentResource(&buffer, &FViewed.Diagram);
+        buffer.seek(0);
+        ReadComponentResource(&buffer, &FRead.Diagram, nullptr);
+        return FRead.Diagram.Pages(0);
+    }
     TViewedDiagram FViewed;
+    TViewedDiagram FRead;
 };
 
 struct TZoomCase
@@ -158,14 +169,7 @@ TEST_F(DiagramPageTest, BordersWithoutPrintableAreaAreClampedOnReading)
     page->SetBorders({500, 600, 400, 700});
     page->SetWidth(816);
     FViewed.AddShape(page, {5000, 5000, 5100, 5100});
-    QBuffer buffer;
-    buffer.open(QIODevice::ReadWrite);
-    WriteComponentResource(&buffer, &FViewed.Diagram);
-    buffer.seek(0);
-
-    TViewedDiagram read;
-    ReadComponentResource(&buffer, &read.Diagram, nullptr);
-    TDiagramPage *readPage = read.Diagram.Pages(0);
+    TDiagramPage *readPage = ReadBack();
     EXPECT_EQ(readPage->GetSheetWidth(), TDiagramPage::MinSheetSize);
     EXPECT_EQ(readPage->GetSheetHeight(), TDiagramPage::MinSheetSize);
     EXPECT_GE(readPage->GetBorderLeft(), 0);
@@ -193,14 +197,7 @@ TEST_F(DiagramPageTest, PaperAndBordersBeyondAnyDrawingAreClampedOnReading)
     page->SetBorders({-100, INT_MIN, 0, -1});
     FViewed.AddShape(page,
                      {TDiagramObject::MaxCoordinate, 0, TDiagramObject::MaxCoordinate + 5, 5});
-    QBuffer buffer;
-    buffer.open(QIODevice::ReadWrite);
-    WriteComponentResource(&buffer, &FViewed.Diagram);
-    buffer.seek(0);
-
-    TViewedDiagram read;
-    ReadComponentResource(&buffer, &read.Diagram, nullptr);
-    TDiagramPage *readPage = read.Diagram.Pages(0);
+    TDiagramPage *readPage = ReadBack();
     EXPECT_EQ(readPage->GetSheetWidth() + readPage->GetBorderLeft() + readPage->GetBorderRight(),
               TDiagramObject::MaxCoordinate);
     EXPECT_EQ(readPage->GetSheetHeight() + readPage->GetBorderTop() + readPage->GetBorderBottom(),
