@@ -23,7 +23,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QMenu>
@@ -57,6 +56,16 @@ protected:
         FWindow->resize(1000, 700);
         FWindow->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(FWindow.get()));
+    }
+    // The import window opened from the program, with SQLite text imported.
+    TfrmImport *ImportedFromSQL(const QString &SQL)
+    {
+        TfrmImport *Import = OpenImportWindow(FModule.get());
+        if (Import) {
+            Import->Engine = QStringLiteral("SQLite");
+            Import->ImportSQLText(SQL);
+        }
+        return Import;
     }
     ~ImportWindowInProgram() override
     {
@@ -143,13 +152,11 @@ TEST_F(ImportWindowInProgram, ReverseEngineeringFromTheConnectionWindow)
 
 TEST_F(ImportWindowInProgram, TheChosenObjectsPropertiesAreShownReadOnly)
 {
-    TfrmImport *Import = OpenImportWindow(FModule.get());
-    ASSERT_NE(Import, nullptr);
-    Import->Engine = QStringLiteral("SQLite");
-    Import->ImportSQLText(
+    TfrmImport *Import = ImportedFromSQL(
         QStringLiteral("CREATE TABLE customers (id INTEGER PRIMARY KEY, name VARCHAR(40));\n"
                        "CREATE TABLE orders (id INTEGER PRIMARY KEY,\n"
                        "  customer_id INTEGER REFERENCES customers (id));\n"));
+    ASSERT_NE(Import, nullptr);
     TDovObjectView *View = Import->PropertyView();
     EXPECT_EQ(View->Instance(), nullptr);
     QTreeWidgetItem *Table = Node(Import->Tree(), QStringLiteral("orders"));
@@ -182,14 +189,14 @@ TEST_F(ImportWindowInProgram, TheChosenObjectsPropertiesAreShownReadOnly)
 
 TEST_F(ImportWindowInProgram, TheTreeNamesViewsAsViews)
 {
-    TfrmImport *Import = OpenImportWindow(FModule.get());
-    ASSERT_NE(Import, nullptr);
-    Import->Engine = QStringLiteral("SQLite");
-    Import->ImportSQLText(
+    TfrmImport *Import = ImportedFromSQL(
         QStringLiteral("CREATE TABLE customers (id INTEGER PRIMARY KEY);\n"
                        "CREATE VIEW first_customers AS SELECT id FROM customers;\n"));
+    ASSERT_NE(Import, nullptr);
     Import->resize(900, 560);
-    Import->grab().save(QDir::temp().filePath(QStringLiteral("orvane-importviews.png")));
+    if (qEnvironmentVariableIsSet("ORVANE_SHOTS"))
+        Import->grab().save(qEnvironmentVariable("ORVANE_SHOTS") +
+                            QStringLiteral("/importviews.png"));
     QTreeWidgetItem *Table = Node(Import->Tree(), QStringLiteral("customers"));
     QTreeWidgetItem *View = Node(Import->Tree(), QStringLiteral("first_customers"));
     ASSERT_TRUE(Table && View);
