@@ -588,6 +588,12 @@ void TfrmSchemaEditor::CreateDockPanels()
     FDock1->setObjectName(QStringLiteral("Dock1"));
     FDock2 = make(centralWidget(), alRight, options->FDock2Width);
     FDock2->setObjectName(QStringLiteral("Dock2"));
+    // The tool windows are dragged between the side areas with the mouse;
+    // the options follow where they are.
+    for (TDovDockHelper *dock : {FDock1, FDock2}) {
+        dock->SetDockSite(true);
+        connect(dock, &TDovDockHelper::PaneMoved, this, &TfrmSchemaEditor::RememberDockCode);
+    }
     FDock3 = make(FWorkArea, alBottom, options->FDock3Height);
     FDock3->setObjectName(QStringLiteral("Dock3"));
 }
@@ -725,9 +731,14 @@ void TfrmSchemaEditor::ShowToolWindow(TDovDockForm *Form)
         dock->Tabset()->ActivatePane(Form, false);
     else
         dock->Tabset()->AddPane(Form, Form->windowTitle(), true, Form->GetImageIndex());
+    RememberDockCode(Form);
+}
+
+void TfrmSchemaEditor::RememberDockCode(QWidget *Form)
+{
     for (int i = 0; i < 4; ++i)
         if (FToolWindows[i] == Form)
-            DockCodeOption(i) = GetDockCode(Form);
+            DockCodeOption(i) = GetDockCode(FToolWindows[i]);
 }
 
 void TfrmSchemaEditor::UpdateCaption()

@@ -132,6 +132,8 @@ private:
     // when the key is not shared.
     bool RunSharedKey(class QKeyEvent *Event);
     void CreateDockPanels();
+    // Records in the options the side area a tool window is shown in.
+    void RememberDockCode(QWidget *Form);
     void CreateToolWindows();
     void RegisterEditors();
     // Shows Text in the console of the connection; false when none opened

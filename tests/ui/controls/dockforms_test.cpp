@@ -1,5 +1,7 @@
 #include "widgettest.h"
 
+#include "docktesthelpers.h"
+
 #include "tests/support/errors.h"
 
 #include "ui/controls/alignlayout.h"
@@ -55,19 +57,8 @@ struct TDockFixture : ::testing::Test
         return form;
     }
 
-    TDovTabDockHost *HostOf(QWidget *Form)
-    {
-        return Form->parentWidget()
-                   ? qobject_cast<TDovTabDockHost *>(Form->parentWidget()->parentWidget())
-                   : nullptr;
-    }
-
-    QString Layout()
-    {
-        QString text;
-        Panel->SaveLayout(text);
-        return text;
-    }
+    TDovTabDockHost *HostOf(QWidget *Form) { return TabHostOf(Form); }
+    QString Layout() { return PanelLayout(Panel); }
 };
 
 } // namespace

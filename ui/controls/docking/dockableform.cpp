@@ -6,7 +6,8 @@
 
 TDovDockableForm::TDovDockableForm(QWidget *Parent) : TDovDockForm(Parent)
 {
-    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+    // Floating, it is dragged by a caption bar of its own.
+    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint);
     resize(174, 183);
 }
 
@@ -41,8 +42,10 @@ int TDovDockableForm::GetFormDropZone(const QPoint &Point, QRect &Rect) const
 
 bool TDovDockableForm::DockOver(TDovDockForm *Source, const QPoint &Point, QRect &Rect) const
 {
-    if (!FDockSite || !HostDockSite() || !qobject_cast<TDovDockableForm *>(Source) ||
-        Source == this)
+    QWidget *host = HostDockSite();
+    // A page of a tab host is not dropped onto the host's other pages.
+    if (!FDockSite || !host || !qobject_cast<TDovDockableForm *>(Source) || Source == this ||
+        (qobject_cast<TDovPageControl *>(host) && Source->HostDockSite() == host))
         return false;
     GetFormDropZone(Point, Rect);
     return true;

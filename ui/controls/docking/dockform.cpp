@@ -1,10 +1,16 @@
 #include "ui/controls/docking/dockform.h"
 
+#include "ui/controls/docking/dockdrag.h"
+#include "ui/controls/docking/dockhelper.h"
 #include "ui/controls/docking/dockpanel.h"
 #include "ui/controls/docking/docktree.h"
+#include "ui/controls/docking/tabdockhost.h"
+#include "ui/controls/formhelpertabset.h"
 #include "ui/controls/tabcontrol.h"
 
 #include <QHideEvent>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QScopedValueRollback>
 
 namespace {
@@ -17,6 +23,39 @@ TDovDockPanel *NearestDockPanel(QWidget *Widget)
             return panel;
     return nullptr;
 }
+
+// The caption bar of a floating form: dragging it docks the form or moves
+// it, its close mark closes it.
+class TFloatCaption : public QWidget
+{
+public:
+    explicit TFloatCaption(TDovDockForm *Form) : QWidget(Form), FForm(Form)
+    {
+        setObjectName(QStringLiteral("FloatCaption"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        PaintDockCaption(painter, rect(), FForm->windowTitle(), FForm->isActiveWindow(),
+                         FForm->font());
+    }
+
+    void mousePressEvent(QMouseEvent *Event) override
+    {
+        if (Event->button() != Qt::LeftButton)
+            return QWidget::mousePressEvent(Event);
+        if (OnCaptionCloseMark(rect(), Event->position().toPoint()))
+            FForm->close();
+        else
+            TDovDockDrag::Watch(FForm, this, Event->globalPosition().toPoint(),
+                                mapToGlobal(QPoint(0, 0)));
+    }
+
+private:
+    TDovDockForm *FForm;
+};
 
 } // namespace
 
@@ -56,6 +95,80 @@ QWidget *TDovDockForm::HostDockSite() const
     if (auto *pages = qobject_cast<TDovPageControl *>(parent))
         return pages->IndexOfPage(this) >= 0 ? parent : nullptr;
     return nullptr;
+}
+
+void TDovDockForm::Undock()
+{
+    QWidget *host = HostDockSite();
+    if (auto *panel = qobject_cast<TDovDockPanel *>(host)) {
+        panel->UndockClient(this);
+    } else if (auto *pages = qobject_cast<TDovPageControl *>(host)) {
+        if (auto *tabHost = qobject_cast<TDovTabDockHost *>(pages->parentWidget()))
+            tabHost->UndockPage(this);
+        else
+            pages->RemovePage(this);
+    } else if (auto *helper = qobject_cast<TDovDockHelper *>(FDockHelper.data());
+               helper && helper->Tabset()->HasPane(this)) {
+        helper->UndockPane(this);
+    }
+}
+
+void TDovDockForm::FloatAt(QWidget *Owner, const QRect &Rect)
+{
+    if (!isWindow()) {
+        Undock();
+        setParent(Owner, Qt::Tool | Qt::FramelessWindowHint);
+    }
+    setGeometry(Rect);
+    UpdateFloatCaption();
+    show();
+    raise();
+    activateWindow();
+}
+
+QWidget *TDovDockForm::FloatCaption() const
+{
+    return FFloating ? FFloatCaption : nullptr;
+}
+
+void TDovDockForm::UpdateFloatCaption()
+{
+    const bool floating = isWindow();
+    if (floating == FFloating)
+        return;
+    FFloating = floating;
+    if (!FFloatCaption)
+        FFloatCaption = new TFloatCaption(this);
+    // The caption bar takes the top of the form above its contents.
+    QMargins margins = contentsMargins();
+    margins.setTop(margins.top() + (floating ? 1 : -1) * TDovDockTree::GrabberSize);
+    setContentsMargins(margins);
+    FFloatCaption->setGeometry(0, 0, width(), TDovDockTree::GrabberSize);
+    FFloatCaption->setVisible(floating);
+    FFloatCaption->raise();
+}
+
+void TDovDockForm::showEvent(QShowEvent *Event)
+{
+    QWidget::showEvent(Event);
+    UpdateFloatCaption();
+}
+
+void TDovDockForm::resizeEvent(QResizeEvent *Event)
+{
+    QWidget::resizeEvent(Event);
+    if (FFloatCaption)
+        FFloatCaption->setGeometry(0, 0, width(), TDovDockTree::GrabberSize);
+}
+
+void TDovDockForm::changeEvent(QEvent *Event)
+{
+    QWidget::changeEvent(Event);
+    if (Event->type() == QEvent::ParentChange)
+        UpdateFloatCaption();
+    else if (FFloatCaption &&
+             (Event->type() == QEvent::WindowTitleChange || Event->type() == QEvent::ActivationChange))
+        FFloatCaption->update();
 }
 
 void TDovDockForm::DockClientShown(QWidget *) {}

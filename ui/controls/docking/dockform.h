@@ -39,15 +39,32 @@ public:
     // dock site and takes none.
     virtual bool AcceptDockClient(TDovDockForm *Form);
 
+    // Takes the form out of where it is docked: a dock panel, a tab host or
+    // a pane area.
+    void Undock();
+    // Floats the form at a screen rectangle as a tool window of Owner, with
+    // a caption bar of its own by which it is dragged.
+    void FloatAt(QWidget *Owner, const QRect &Rect);
+    // The caption bar of the floating form, or nil while it is docked.
+    QWidget *FloatCaption() const;
+
     std::function<void(QObject *Sender, QObject *Target, int X, int Y)> OnEndDock;
 
 protected:
     void hideEvent(QHideEvent *Event) override;
+    void showEvent(QShowEvent *Event) override;
+    void resizeEvent(QResizeEvent *Event) override;
+    void changeEvent(QEvent *Event) override;
     // Docks the form into a site; true when it is docked now.
     bool DockInto(QWidget *Site);
 
 private:
+    // Shows the caption bar while the form floats and hides it while docked.
+    void UpdateFloatCaption();
+
     QPointer<QWidget> FLastDockSite;
+    QWidget *FFloatCaption = nullptr;
+    bool FFloating = false;
     QPointer<TDovDockPanel> FDockHelper;
     QRect FLastClientRect;
     int FImageIndex = -1;

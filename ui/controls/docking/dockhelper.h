@@ -34,13 +34,29 @@ public:
     // Follows the tab strip: the caption, the first pane arriving, the last leaving.
     void PaneChanged(QObject *Sender, int Kind, const QString &Caption);
 
+    // Shows a tool window dropped with the mouse as the area's active pane.
+    void DockPane(TDovDockForm *Form);
+    // Takes a tool window dragged away out of the area's panes.
+    void UndockPane(TDovDockForm *Form);
+    // The area takes a dragged tool window anywhere on it; an empty, hidden
+    // or collapsed area previews the strip it would take.
+    bool DockOver(const QPoint &Point, QRect &Rect, TAlign &Align) const override;
+    void DockDrop(TDovDockForm *Form, TAlign Align) override;
+    // A hidden area is reached at the edge of its parent.
+    QRect DockInfluence() const override;
+
     void ToggleSize() override;
     // The size in decimal, or "C" and the restore size for a collapsed area.
     void SaveLayout(QString &Text) override;
     // Restores a text of SaveLayout; a text that is no such number is ignored.
     void LoadLayout(const QString &Text) override;
 
+signals:
+    // A tool window came into or left the area's panes by the mouse.
+    void PaneMoved(QWidget *Pane);
+
 protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
     void FocusChanged() override;
     void resizeEvent(QResizeEvent *Event) override;
 

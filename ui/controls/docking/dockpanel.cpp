@@ -1,6 +1,8 @@
 #include "ui/controls/docking/dockpanel.h"
 
 #include "ui/controls/controlbitmaps.h"
+#include "ui/controls/docking/dockdrag.h"
+#include "ui/controls/docking/dockform.h"
 #include "ui/controls/docking/docktree.h"
 
 #include "rtl/text/exceptions.h"
@@ -284,6 +286,13 @@ void TDovDockPanel::mousePressEvent(QMouseEvent *Event)
     if (Event->button() == Qt::LeftButton) {
         if (FDockManager && FDockManager->MouseDown(point))
             return;
+        if (auto *form = qobject_cast<TDovDockForm *>(FDockManager ? FDockManager->CaptionAt(point)
+                                                                   : nullptr)) {
+            const QRect caption = FDockManager->CaptionRect(form);
+            TDovDockDrag::Watch(form, this, Event->globalPosition().toPoint(),
+                                mapToGlobal(caption.topLeft()));
+            return;
+        }
         if (FAutoSplitter && FShowSplitterDots && IsEdgeAligned(GetAlign()) &&
             GetGripRect().contains(point)) {
             FGripPressed = true;
@@ -443,26 +452,99 @@ void TDovDockPanel::PaintSplitter(QPainter &Painter)
     }
 }
 
-bool TDovDockPanel::GetDropZone(const QPoint &Point, QRect &Rect) const
+TAlign TDovDockPanel::DropZone(const QPoint &Point, QRect &Rect) const
 {
     const QRect client = ClientRect();
     if (!client.contains(Point))
-        return false;
+        return alNone;
     const int w = client.width(), h = client.height();
     const QPoint p = Point - client.topLeft();
+    TAlign zone = alClient;
+    QRect preview(0, 0, w, h);
+    if (p.x() < w / 5) {
+        zone = alLeft;
+        preview = QRect(0, 0, w / 2, h);
+    } else if (p.x() >= 4 * w / 5) {
+        zone = alRight;
+        preview = QRect(w - w / 2, 0, w / 2, h);
+    } else if (p.y() < h / 5) {
+        zone = alTop;
+        preview = QRect(0, 0, w, h / 2);
+    } else if (p.y() >= 4 * h / 5) {
+        zone = alBottom;
+        preview = QRect(0, h - h / 2, w, h / 2);
+    }
+    Rect = preview.translated(client.topLeft());
+    return zone;
+}
+
+bool TDovDockPanel::GetDropZone(const QPoint &Point, QRect &Rect) const
+{
+    return DropZone(Point, Rect) != alNone;
+}
+
+QRect TDovDockPanel::FirstDockStrip() const
+{
+    QWidget *parent = parentWidget();
+    if (!parent)
+        return {};
+    // A hidden panel has no place yet: it would take the edge of its parent.
+    const QRect place = isHidden() ? parent->rect() : geometry();
+    const int high = parent->height() / 4, wide = parent->width() / 4;
+    QRect strip;
+    switch (GetAlign()) {
+    case alTop:
+        strip = QRect(place.left(), place.top(), place.width(), high);
+        break;
+    case alBottom:
+        strip = QRect(place.left(), place.bottom() + 1 - high, place.width(), high);
+        break;
+    case alLeft:
+        strip = QRect(place.left(), place.top(), wide, place.height());
+        break;
+    case alRight:
+        strip = QRect(place.right() + 1 - wide, place.top(), wide, place.height());
+        break;
+    default:
+        return {};
+    }
+    return QRect(parent->mapToGlobal(strip.topLeft()), strip.size());
+}
+
+bool TDovDockPanel::DockOver(const QPoint &Point, QRect &Rect, TAlign &Align) const
+{
+    if (!FDockSite)
+        return false;
+    const QRect client = ClientRect();
+    if (isHidden() || client.width() <= 0 || client.height() <= 0) {
+        Rect = FirstDockStrip();
+        Align = alClient;
+        return !Rect.isEmpty();
+    }
     QRect zone;
-    if (p.x() < w / 5)
-        zone = QRect(0, 0, w / 2, h);
-    else if (p.x() >= 4 * w / 5)
-        zone = QRect(w - w / 2, 0, w / 2, h);
-    else if (p.y() < h / 5)
-        zone = QRect(0, 0, w, h / 2);
-    else if (p.y() >= 4 * h / 5)
-        zone = QRect(0, h - h / 2, w, h / 2);
-    else
-        zone = QRect(0, 0, w, h);
-    Rect = zone.translated(client.topLeft());
+    Align = DropZone(Point, zone);
+    if (Align == alNone) {
+        // Beyond the client area only a panel at the top or bottom takes it,
+        // below its windows.
+        if (!IsVerticalAlign(GetAlign()))
+            return false;
+        Align = alClient;
+        zone = client;
+    }
+    Rect = QRect(mapToGlobal(zone.topLeft()), zone.size());
     return true;
+}
+
+void TDovDockPanel::DockDrop(TDovDockForm *Form, TAlign Align)
+{
+    DockClient(Form, Align);
+}
+
+QRect TDovDockPanel::DockInfluence() const
+{
+    if (!FDockSite || !isVisible())
+        return {};
+    return QRect(mapToGlobal(QPoint(0, 0)), size()).adjusted(-10, -10, 10, 10);
 }
 
 void TDovDockPanel::FitToClient(bool Show, QWidget *Client)

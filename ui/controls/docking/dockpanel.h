@@ -16,6 +16,7 @@
 #include <QWidget>
 #include <functional>
 
+class TDovDockForm;
 class TDovDockTree;
 
 inline const QString SDamagedDockLayout = QStringLiteral(
@@ -90,6 +91,14 @@ public:
     // The drop zone of a point in the client area and the rectangle it previews;
     // false for a point outside the client area.
     bool GetDropZone(const QPoint &Point, QRect &Rect) const;
+    // Where a window dragged with the mouse to a point (client coordinates)
+    // would dock: the preview in screen coordinates and the side it docks
+    // at; false when the panel does not take it there.
+    virtual bool DockOver(const QPoint &Point, QRect &Rect, TAlign &Align) const;
+    // Docks a window dropped with the mouse at the side DockOver gave.
+    virtual void DockDrop(TDovDockForm *Form, TAlign Align);
+    // The screen area within which a dragged window is offered to the panel.
+    virtual QRect DockInfluence() const;
     // Sizes the panel to show its only client, or hides it (size 0).
     void FitToClient(bool Show, QWidget *Client);
 
@@ -125,7 +134,13 @@ protected:
     void mouseMoveEvent(QMouseEvent *Event) override;
     void mouseReleaseEvent(QMouseEvent *Event) override;
 
+    // The strip the panel would take in its parent when a first window docks.
+    QRect FirstDockStrip() const;
+
 private:
+    // The drop zone of a point (the side it docks at), or alNone outside the
+    // client area.
+    TAlign DropZone(const QPoint &Point, QRect &Rect) const;
     // Applies a layout text; false when it is damaged.
     bool ReadLayout(const QString &Text);
     int SplitterThickness() const;

@@ -363,31 +363,49 @@ void TDovDockTree::PaintDockFrame(QPainter &Painter, QWidget *Control, const QRe
         Painter.restore();
         return;
     }
-    Painter.setFont(FDockSite->font());
-    const bool active = HasFocus(Control);
-    const QColor text = ColorToQColor(active ? clWindow : clWindowText);
-    Painter.fillRect(caption, ColorToQColor(active ? clActiveCaption : clInactiveBorder));
-    if (caption.width() > 15) {
-        const QRect mark(caption.right() - 15 + (15 - 7) / 2, caption.top() + (16 - 7) / 2, 7, 7);
+    PaintDockCaption(Painter, caption, Control->windowTitle(), HasFocus(Control), FDockSite->font());
+    Painter.restore();
+}
+
+void PaintDockCaption(QPainter &Painter, const QRect &Caption, const QString &Text, bool Active,
+                      const QFont &Font)
+{
+    Painter.save();
+    Painter.setFont(Font);
+    const QColor text = ColorToQColor(Active ? clWindow : clWindowText);
+    Painter.fillRect(Caption, ColorToQColor(Active ? clActiveCaption : clInactiveBorder));
+    if (Caption.width() > 15) {
+        const QRect mark(Caption.right() - 15 + (15 - 7) / 2, Caption.top() + (16 - 7) / 2, 7, 7);
         Painter.setPen(QPen(text, 2));
         Painter.drawLine(mark.topLeft(), mark.bottomRight());
         Painter.drawLine(mark.bottomLeft(), mark.topRight());
     }
     Painter.setPen(text);
-    const QRect textRect(caption.left() + 2, caption.top() + 1, caption.width() - 18,
-                         GrabberSize - 1);
+    const QRect textRect(Caption.left() + 2, Caption.top() + 1, Caption.width() - 18,
+                         TDovDockTree::GrabberSize - 1);
     Painter.setClipRect(textRect);
-    Painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, Control->windowTitle());
+    Painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, Text);
     Painter.restore();
+}
+
+bool OnCaptionCloseMark(const QRect &Caption, const QPoint &Point)
+{
+    return Caption.width() > 15 && Point.y() >= Caption.top() && Point.y() <= Caption.bottom() &&
+           Point.x() > Caption.right() - 15 && Point.x() <= Caption.right();
+}
+
+QWidget *TDovDockTree::CaptionAt(const QPoint &Point) const
+{
+    for (const auto &[control, rect] : FCaptions)
+        if (control && CaptionRect(control).contains(Point))
+            return control;
+    return nullptr;
 }
 
 bool TDovDockTree::MouseDown(const QPoint &Point)
 {
     for (const auto &[control, rect] : FCaptions) {
-        const QRect caption = CaptionRect(control);
-        if (control && caption.width() > 15 && Point.y() >= caption.top() &&
-            Point.y() <= caption.bottom() && Point.x() > caption.right() - 15 &&
-            Point.x() <= caption.right()) {
+        if (control && OnCaptionCloseMark(CaptionRect(control), Point)) {
             QWidget *closing = control;
             closing->close();
             ResetBounds();

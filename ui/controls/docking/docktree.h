@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+class QFont;
 class QIODevice;
 class QPainter;
 class QWidget;
@@ -75,6 +76,8 @@ public:
     bool MouseDown(const QPoint &Point);
     // The window's caption bar, in the dock site's coordinates.
     QRect CaptionRect(const QWidget *Control) const;
+    // The window whose caption bar holds a point of the dock site, or nil.
+    QWidget *CaptionAt(const QPoint &Point) const;
 
     // Writes the dock layout stream.
     virtual void SaveToStream(QIODevice &Stream);
@@ -115,6 +118,13 @@ private:
     std::unique_ptr<TDovDockZone> FTopZone;
     QList<QPair<QPointer<QWidget>, QRect>> FCaptions;
 };
+
+// Paints a docked window's caption bar: its text and a close mark at the right.
+ORVANE_UI_CONTROLS_EXPORT void PaintDockCaption(QPainter &Painter, const QRect &Caption,
+                                                const QString &Text, bool Active,
+                                                const QFont &Font);
+// Whether a point lies on the close mark of a caption bar.
+ORVANE_UI_CONTROLS_EXPORT bool OnCaptionCloseMark(const QRect &Caption, const QPoint &Point);
 
 // Reading and writing the stream's integers and names, with every length
 // checked against what remains.
