@@ -10,6 +10,7 @@
 #include "ui/controls/docking/docktree.h"
 #include "ui/controls/docking/tabdockhost.h"
 #include "ui/controls/formhelpertabset.h"
+#include "ui/controls/tabcontrol.h"
 #include "ui/controls/framedpanel.h"
 
 #include <QLineEdit>
@@ -288,4 +289,27 @@ TEST_F(TPaneDragFixture, APaneMovesBetweenAreasAndFloats)
     EXPECT_FALSE(Tree->isWindow());
     EXPECT_EQ(Tree->FloatCaption(), nullptr);
     EXPECT_EQ(leftMoves.count(), 2);
+}
+
+// A page dragged out of a tab host of two by its tab floats; the host
+// closes and the other window takes its place in the panel.
+TEST_F(TDockDragFixture, APageDraggedOutByItsTabFloats)
+{
+    Panel->DockClient(Tree);
+    Tree->DockClientDropped(Connections, Tree->rect().center(), true);
+    TDovTabDockHost *host = TabHostOf(Connections);
+    ASSERT_NE(host, nullptr);
+    TDovPageControl *pages = host->PageControl();
+    const QRect tab = pages->TabRect(pages->IndexOfPage(Connections));
+    const QPoint drop = Screen(&Window, QPoint(500, 250));
+    DragCaption(pages, tab.center(), drop);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_TRUE(Connections->isWindow());
+    EXPECT_TRUE(Connections->isVisible());
+    EXPECT_EQ(Connections->geometry().topLeft(), drop - (tab.center() - tab.topLeft()));
+    EXPECT_EQ(Panel->DockClients(), QList<QWidget *>{Tree});
+    EXPECT_EQ(Tree->parentWidget(), Panel);
+    EXPECT_TRUE(Window.findChildren<TDovTabDockHost *>().isEmpty());
 }

@@ -1,11 +1,13 @@
 #include "ui/controls/docking/tabdockhost.h"
 
+#include "ui/controls/docking/dockdrag.h"
 #include "ui/controls/docking/dockpanel.h"
 #include "ui/controls/tabcontrol.h"
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QMouseEvent>
 
 namespace {
 
@@ -38,6 +40,7 @@ TDovTabDockHost::TDovTabDockHost(QWidget *Parent)
         auto *form = qobject_cast<TDovDockForm *>(PageWindow(TabIndex));
         ImageIndex = form ? form->GetImageIndex() : 0;
     };
+    FPageControl->installEventFilter(this);
     FPopupMenu->addAction(QStringLiteral("&Hide"), this, &TDovTabDockHost::HideActivePage)
         ->setObjectName(QStringLiteral("popHide"));
     FPopupMenu->addAction(QStringLiteral("&Float"), this, &TDovTabDockHost::FloatActivePage)
@@ -45,6 +48,19 @@ TDovTabDockHost::TDovTabDockHost(QWidget *Parent)
 }
 
 TDovTabDockHost::~TDovTabDockHost() = default;
+
+bool TDovTabDockHost::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Watched == FPageControl && Event->type() == QEvent::MouseButtonPress) {
+        const auto *mouse = static_cast<QMouseEvent *>(Event);
+        const int index = FPageControl->IndexOfTabAt(mouse->position().toPoint());
+        if (auto *form = qobject_cast<TDovDockForm *>(PageWindow(index));
+            form && mouse->button() == Qt::LeftButton)
+            TDovDockDrag::Watch(form, FPageControl, mouse->globalPosition().toPoint(),
+                                FPageControl->mapToGlobal(FPageControl->TabRect(index).topLeft()));
+    }
+    return TDovDockableForm::eventFilter(Watched, Event);
+}
 
 QWidget *TDovTabDockHost::PageWindow(int Index) const
 {

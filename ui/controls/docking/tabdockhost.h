@@ -37,6 +37,8 @@ public:
     void FloatActivePage();
 
 protected:
+    // A page's window is dragged away by its tab.
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
     void showEvent(QShowEvent *Event) override;
     void closeEvent(QCloseEvent *Event) override;
     void resizeEvent(QResizeEvent *Event) override;
