@@ -23,6 +23,7 @@
 #include "ui/controls/docking/dockform.h"
 #include "ui/controls/docking/dockhelper.h"
 #include "ui/controls/formhelpertabset.h"
+#include "ui/controls/framedpanel.h"
 #include "ui/controls/tabcontrol.h"
 #include "ui/controls/toolbar.h"
 #include "ui/editors/editor.h"
@@ -233,6 +234,35 @@ TEST_F(TMainWindowFixture, ANegativeDockCodeHidesTheTabButKeepsTheSide)
     EXPECT_EQ(window->GetDockCode(tree), -2);
     window->ShowToolWindow(tree);
     EXPECT_TRUE(window->Dock(2)->Tabset()->HasPane(tree));
+}
+
+// The schema tree is dragged by its area's caption to the right edge, where
+// it shows in the right area, then into the work area, where it floats; the
+// options follow it.
+TEST_F(TMainWindowFixture, TheSchemaTreeIsDraggedToTheRightAndOutWithTheMouse)
+{
+    const auto window = Start({QStringLiteral("DovOrvane")});
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    TDovDockForm *tree = window->SchemaTreeView();
+    QWidget *area = window->centralWidget();
+    const auto drag = [](QWidget *Caption, const QPoint &To) {
+        QTest::mousePress(Caption, Qt::LeftButton, {}, QPoint(30, 8));
+        QTest::mouseMove(Caption, QPoint(60, 40));
+        QTest::mouseMove(Caption, Caption->mapFromGlobal(To));
+        QTest::mouseRelease(Caption, Qt::LeftButton, {}, Caption->mapFromGlobal(To));
+    };
+    drag(window->Dock(1)->CaptionPanel(),
+         area->mapToGlobal(QPoint(area->width() - 3, area->height() / 2)));
+    EXPECT_TRUE(window->Dock(2)->Tabset()->HasPane(tree));
+    EXPECT_FALSE(window->Dock(1)->Tabset()->HasPane(tree));
+    EXPECT_EQ(AppOptions()->FDockTreeView, 2);
+
+    drag(window->Dock(2)->CaptionPanel(), area->mapToGlobal(area->rect().center()));
+    EXPECT_FALSE(window->Dock(2)->Tabset()->HasPane(tree));
+    EXPECT_TRUE(tree->isWindow());
+    EXPECT_TRUE(tree->isVisible());
+    EXPECT_EQ(AppOptions()->FDockTreeView, -2);
 }
 
 TEST_F(TMainWindowFixture, TheRecentFilesAreKeptWhenTheWindowGoes)
