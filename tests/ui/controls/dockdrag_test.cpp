@@ -15,6 +15,7 @@
 
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QSizeGrip>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -224,6 +225,7 @@ struct TPaneDragFixture : ::testing::Test
     TDovDockHelper *Left;
     TDovDockHelper *Right;
     TDovDockForm *Tree;
+    TDovDockForm *Other;
 
     TPaneDragFixture()
     {
@@ -231,14 +233,20 @@ struct TPaneDragFixture : ::testing::Test
         Window.setGeometry(100, 100, 800, 500);
         Left = MakeArea(alLeft);
         Right = MakeArea(alRight);
-        Tree = new TDovDockForm(&Window);
-        Tree->setObjectName(QStringLiteral("frmSchemaTree"));
-        Tree->setWindowTitle(QStringLiteral("Database Schema"));
-        Tree->resize(180, 300);
-        Tree->hide();
+        Other = MakePane(QStringLiteral("DB Connections"));
+        Tree = MakePane(QStringLiteral("Database Schema"));
         Window.show();
-        Tree->SetDockHelper(Left);
-        Left->Tabset()->AddPane(Tree, Tree->windowTitle(), true);
+    }
+
+    TDovDockForm *MakePane(const QString &Caption)
+    {
+        auto *pane = new TDovDockForm(&Window);
+        pane->setWindowTitle(Caption);
+        pane->resize(180, 300);
+        pane->hide();
+        pane->SetDockHelper(Left);
+        Left->Tabset()->AddPane(pane, Caption, true);
+        return pane;
     }
 
     TDovDockHelper *MakeArea(TAlign Align)
@@ -272,7 +280,7 @@ TEST_F(TPaneDragFixture, APaneMovesBetweenAreasAndFloats)
     EXPECT_FALSE(Left->Tabset()->HasPane(Tree));
     EXPECT_EQ(Tree->GetDockHelper(), Right);
     EXPECT_TRUE(Right->isVisible());
-    EXPECT_TRUE(Left->isHidden());
+    EXPECT_EQ(Left->Tabset()->GetActivePane(), Other);
     EXPECT_EQ(leftMoves.count(), 1);
     EXPECT_EQ(rightMoves.count(), 1);
 
@@ -283,9 +291,14 @@ TEST_F(TPaneDragFixture, APaneMovesBetweenAreasAndFloats)
     EXPECT_TRUE(Tree->isVisible());
     EXPECT_EQ(Tree->geometry().topLeft(), middle - QPoint(30, 8));
     ASSERT_NE(Tree->FloatCaption(), nullptr);
+    ASSERT_NE(Tree->findChild<QSizeGrip *>(), nullptr);
+    EXPECT_TRUE(Tree->findChild<QSizeGrip *>()->isVisible());
 
+    // Dropped onto the collapsed left area, it opens the area as its pane.
+    Left->SetCollapsed(true);
     DragCaption(Tree->FloatCaption(), QPoint(30, 8), Screen(&Window, QPoint(4, 250)));
-    EXPECT_TRUE(Left->Tabset()->HasPane(Tree));
+    EXPECT_FALSE(Left->GetCollapsed());
+    EXPECT_EQ(Left->Tabset()->GetActivePane(), Tree);
     EXPECT_FALSE(Tree->isWindow());
     EXPECT_EQ(Tree->FloatCaption(), nullptr);
     EXPECT_EQ(leftMoves.count(), 2);

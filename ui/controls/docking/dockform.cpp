@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
+#include <QSizeGrip>
 
 namespace {
 
@@ -137,15 +138,28 @@ void TDovDockForm::UpdateFloatCaption()
     if (floating == FFloating)
         return;
     FFloating = floating;
-    if (!FFloatCaption)
+    if (!FFloatCaption) {
         FFloatCaption = new TFloatCaption(this);
+        FSizeGrip = new QSizeGrip(this);
+    }
     // The caption bar takes the top of the form above its contents.
     QMargins margins = contentsMargins();
     margins.setTop(margins.top() + (floating ? 1 : -1) * TDovDockTree::GrabberSize);
     setContentsMargins(margins);
+    PlaceFloatFrame();
+    for (QWidget *part : {FFloatCaption, FSizeGrip}) {
+        part->setVisible(floating);
+        part->raise();
+    }
+}
+
+void TDovDockForm::PlaceFloatFrame()
+{
+    if (!FFloatCaption)
+        return;
     FFloatCaption->setGeometry(0, 0, width(), TDovDockTree::GrabberSize);
-    FFloatCaption->setVisible(floating);
-    FFloatCaption->raise();
+    const QSize grip = FSizeGrip->sizeHint();
+    FSizeGrip->setGeometry(QRect(QPoint(width() - grip.width(), height() - grip.height()), grip));
 }
 
 void TDovDockForm::showEvent(QShowEvent *Event)
@@ -157,8 +171,7 @@ void TDovDockForm::showEvent(QShowEvent *Event)
 void TDovDockForm::resizeEvent(QResizeEvent *Event)
 {
     QWidget::resizeEvent(Event);
-    if (FFloatCaption)
-        FFloatCaption->setGeometry(0, 0, width(), TDovDockTree::GrabberSize);
+    PlaceFloatFrame();
 }
 
 void TDovDockForm::changeEvent(QEvent *Event)

@@ -43,7 +43,8 @@ public:
     // a pane area.
     void Undock();
     // Floats the form at a screen rectangle as a tool window of Owner, with
-    // a caption bar of its own by which it is dragged.
+    // a caption bar of its own by which it is dragged and a grip at its
+    // bottom-right corner by which it is sized.
     void FloatAt(QWidget *Owner, const QRect &Rect);
     // The caption bar of the floating form, or nil while it is docked.
     QWidget *FloatCaption() const;
@@ -61,9 +62,13 @@ protected:
 private:
     // Shows the caption bar while the form floats and hides it while docked.
     void UpdateFloatCaption();
+    // Places the caption bar at the top of the floating form and the grip
+    // that sizes it at its bottom-right corner.
+    void PlaceFloatFrame();
 
     QPointer<QWidget> FLastDockSite;
     QWidget *FFloatCaption = nullptr;
+    QWidget *FSizeGrip = nullptr;
     bool FFloating = false;
     QPointer<TDovDockPanel> FDockHelper;
     QRect FLastClientRect;

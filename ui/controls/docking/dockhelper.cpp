@@ -50,6 +50,8 @@ void TDovDockHelper::DockPane(TDovDockForm *Form)
 {
     FTabset->AddPane(Form, Form->windowTitle(), true, Form->GetImageIndex());
     Form->SetDockHelper(this);
+    if (GetCollapsed())
+        ToggleSize();
     emit PaneMoved(Form);
 }
 
