@@ -326,3 +326,26 @@ TEST_F(TDockDragFixture, APageDraggedOutByItsTabFloats)
     EXPECT_EQ(Tree->parentWidget(), Panel);
     EXPECT_TRUE(Window.findChildren<TDovTabDockHost *>().isEmpty());
 }
+
+// A tab host dragged onto the middle of a docked window does not become a
+// page there: it docks in the panel, and the layout reads back as written.
+TEST_F(TDockDragFixture, ATabHostDroppedOntoAWindowStaysATabHostOfThePanel)
+{
+    Panel->DockClient(Tree);
+    Tree->DockClientDropped(Connections, Tree->rect().center(), true);
+    TDovTabDockHost *host = TabHostOf(Tree);
+    ASSERT_NE(host, nullptr);
+    Panel->DockClient(Versions);
+    const QPoint middle = Screen(Versions, Versions->rect().center());
+    Drag(host, middle, false);
+    ASSERT_NE(TDovDockDrag::Current(), nullptr);
+    EXPECT_EQ(TDovDockDrag::Current()->Frame()->geometry(), ScreenRect(Panel, Panel->ClientRect()));
+    QTest::mouseRelease(Panel, Qt::LeftButton, {}, Panel->mapFromGlobal(middle));
+
+    EXPECT_EQ(Panel->DockClients(), (QList<QWidget *>{Versions, host}));
+    EXPECT_EQ(host->parentWidget(), Panel);
+    const QString text = Layout();
+    Panel->LoadLayout(text);
+    EXPECT_EQ(Layout(), text);
+    EXPECT_EQ(Panel->DockClients().size(), 2);
+}

@@ -43,12 +43,15 @@ int TDovDockableForm::GetFormDropZone(const QPoint &Point, QRect &Rect) const
 bool TDovDockableForm::DockOver(TDovDockForm *Source, const QPoint &Point, QRect &Rect) const
 {
     QWidget *host = HostDockSite();
+    const bool page = qobject_cast<TDovPageControl *>(host) != nullptr;
     // A page of a tab host is not dropped onto the host's other pages.
     if (!FDockSite || !host || !qobject_cast<TDovDockableForm *>(Source) || Source == this ||
-        (qobject_cast<TDovPageControl *>(host) && Source->HostDockSite() == host))
+        (page && Source->HostDockSite() == host))
         return false;
-    GetFormDropZone(Point, Rect);
-    return true;
+    const int zone = GetFormDropZone(Point, Rect);
+    // Tab hosts hold windows, never another tab host: one docks only beside.
+    return !qobject_cast<TDovTabDockHost *>(Source) ||
+           (!page && zone != dzTab && zone != dzNone);
 }
 
 bool TDovDockableForm::AcceptDockClient(TDovDockForm *Form)
