@@ -149,7 +149,6 @@ TEST_F(TDockDragFixture, DockingIntoATabHostFloatingOutAndTheLayoutKeepsIt)
     ASSERT_EQ(Tree->GetFormDropZone(Tree->rect().center(), zone), TDovDockableForm::dzTab);
     ASSERT_NE(TDovDockDrag::Current(), nullptr);
     EXPECT_EQ(TDovDockDrag::Current()->Frame()->geometry(), zone);
-    GrabWidget(Window, QStringLiteral("dockdrag_tabzone"));
     QTest::mouseRelease(Connections->FloatCaption(), Qt::LeftButton, {},
                         Connections->FloatCaption()->mapFromGlobal(middle));
     TDovTabDockHost *host = HostOf(Tree);
