@@ -9,6 +9,7 @@
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/objects/enumeration.h"
 #include "schema/model/objects/fielddefinition.h"
+#include "schema/model/objects/relationcardinality.h"
 #include "schema/model/objects/relationship.h"
 #include "schema/model/objects/storedproc.h"
 #include "schema/model/objects/tabledefinition.h"
@@ -283,19 +284,8 @@ bool TReportContent::GetValue(QObject *Object, const QString &Name, QString &Val
     }
     if (auto *relationship = qobject_cast<TRelationship *>(Object);
         relationship && Is(Name, "DetailCardinality")) {
-        switch (relationship->GetDetailCardinality()) {
-        case dcLogical:
-            Value = QStringLiteral("Logical");
-            return true;
-        case dcOne:
-            Value = QStringLiteral("0..1 : ");
-            break;
-        default:
-            Value = QStringLiteral("0..N : ");
-            break;
-        }
-        Value +=
-            relationship->GetMasterRecordOptional() ? QStringLiteral("1") : QStringLiteral("0..1");
+        Value = CardinalityText(relationship->GetDetailCardinality(),
+                                relationship->GetMasterRecordOptional());
         return true;
     }
     if (auto *field = qobject_cast<TFieldDefinition *>(Object); field && Is(Name, "Required")) {

@@ -204,6 +204,9 @@ TfrmSchemaReport::TfrmSchemaReport(TdmSchema *Module, const QString &ReportsDir,
     OnConfirm = [this](const QString &Text) {
         return QMessageBox::question(this, windowTitle(), Text) == QMessageBox::Yes;
     };
+    OnInform = [this](const QString &Text) {
+        QMessageBox::information(this, windowTitle(), Text);
+    };
     resize(620, 440);
 }
 
@@ -387,6 +390,8 @@ void TfrmSchemaReport::Generate()
     CopyTemplateFiles(templateDir, files);
     Content->BeginRun();
     Report->Generate();
+    // The dialog stays open for another run; the user learns where this one went.
+    OnInform(SReportDone.arg(QDir::toNativeSeparators(ReportDir)));
 }
 
 void TfrmSchemaReport::CopyTemplateFiles(const QString &TemplateDir, const QString &Files)

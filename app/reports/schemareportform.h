@@ -31,6 +31,8 @@ inline const QString SReportDirExists =
 inline const QString SReportDirError = QStringLiteral("Error creating directory:\r\n\"%1\"");
 inline const QString SNoReportDescription =
     QStringLiteral("Description report file \"%1\" does not exist.");
+inline const QString SReportDone =
+    QStringLiteral("The documentation has been generated in the folder\r\n\"%1\".");
 inline const QString SNoDescription =
     QStringLiteral("No description available for the selected report.");
 
@@ -48,6 +50,8 @@ public:
 
     // Asks a yes/no question; a message box by default.
     std::function<bool(const QString &Text)> OnConfirm;
+    // Tells the user something; a message box by default.
+    std::function<void(const QString &Text)> OnInform;
 
     QString ReportsDir;
     QString ReportDir;

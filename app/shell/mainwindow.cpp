@@ -744,7 +744,11 @@ void TfrmSchemaEditor::RememberDockCode(QWidget *Form)
 void TfrmSchemaEditor::UpdateCaption()
 {
     UpdateMRUMenus();
-    QString caption = SAppTitle + QStringLiteral(" - ") + FModule->DocumentFileName();
+    // A document not saved yet goes by its schema's name.
+    const QString schemaName = FModule->DatabaseSchema()->GetSchemaName();
+    QString caption = SAppTitle + QStringLiteral(" - ") +
+                      (FModule->IsNewSchema() && !schemaName.isEmpty() ? schemaName
+                                                                         : FModule->DocumentFileName());
     const QString database = FModule->GetDefaultDatabaseName();
     if (!database.isEmpty())
         caption += QStringLiteral(" [%1]").arg(database);
@@ -913,6 +917,9 @@ bool TfrmSchemaEditor::EditorListNotify(QObject *Object, TObjectNotifyKind Kind,
     const bool result = OnToolNotify && OnToolNotify(Object, Kind, PropName);
     if (qobject_cast<TDatabaseUpdate *>(Object) || qobject_cast<TDatabaseUpdates *>(Object))
         FModule->DocumentEditors()->BroadcastChange(Object, nkChanged);
+    // A renamed schema renames a document not saved yet.
+    if (Object == FModule->DatabaseSchema())
+        UpdateCaption();
     if (!result || Kind == nkRefresh)
         return FSchemaTree->SchemaTreeNotify(Object, Kind, PropName);
     return result;

@@ -25,6 +25,8 @@ void NewDocument(TdmSchema *Module, QWidget *Parent)
     if (!ShowNewSchemaDialog(Module, importKind, versionControl, Parent))
         return;
     Module->SetModified();
+    // The window and the tool windows show the schema by its new name.
+    Module->DoChange(Module);
     Module->RefreshSchemaEditors();
     if (importKind < 0)
         return;

@@ -23,7 +23,7 @@ namespace {
 const QString SImageNotWritten = QStringLiteral("The image could not be written: %1");
 const QString CRLF = QStringLiteral("\r\n");
 const QString AreaLine = QStringLiteral(
-    "\r\n  <area shape=\"rect\" coords=\"%1,%2,%3,%4\" href=\"%5\" alt=\"%6\" title=\"%7\">");
+    "\r\n  <area shape=\"rect\" coords=\"%1,%2,%3,%4\"%5 alt=\"%6\" title=\"%7\">");
 
 // The page image at 96 pixels per inch.
 QImage PageImage(TDiagramPage *Page)
@@ -86,8 +86,11 @@ QString AreaLines(TDiagramPage *Page, const TAreaTextsFunc &TextsOf)
         shape->GetMapAreas(areas);
         for (const TRect &area : areas) {
             const TRect r = area.Offset(dx, dy);
+            // An area without a page to open is no link.
+            const QString href =
+                texts.Link.isEmpty() ? QString() : QStringLiteral(" href=\"%1\"").arg(texts.Link);
             lines += AreaLine.arg(r.Left).arg(r.Top).arg(r.Right).arg(r.Bottom).arg(
-                texts.Link, texts.Alt, texts.Title);
+                href, texts.Alt, texts.Title);
         }
     }
     return lines;
@@ -145,14 +148,23 @@ void WritePageHTML(TDiagramPage *Page, TStrings *Lines, const QString &ImageSour
 QString ProducePageMap(TDiagramPage *Page, const QString &MapName, const QString &LinkPrefix,
                        const QString &LinkSuffix)
 {
-    const QString prefix = HtmlEncode(LinkPrefix);
-    const QString suffix = HtmlEncode(LinkSuffix);
+    // Without a prefix or suffix the page stands alone (the editor's HTML
+    // export): its areas name their objects and open nothing. With them the
+    // areas open the documentation's table pages they lead to.
+    const bool linked = !LinkPrefix.isEmpty() || !LinkSuffix.isEmpty();
+    const auto link = [&](const QString &Table, const QString &Anchor) {
+        return linked ? HtmlEncode(LinkPrefix) + Encoded(ReportTableName(Table)) +
+                            HtmlEncode(LinkSuffix) + Anchor
+                      : QString();
+    };
     const QString areas = AreaLines(Page, [&](TPersistent *Item, TAreaTexts &Texts) {
         if (auto *table = qobject_cast<TTableDefinition *>(Item)) {
-            Texts.Link = prefix + QStringLiteral("t_") + Encoded(table->GetName()) + suffix;
+            Texts.Link = link(table->GetName(), QString());
             Texts.Alt = QStringLiteral("Table ") + HtmlEncode(table->GetName());
         } else if (auto *relationship = qobject_cast<TRelationship *>(Item)) {
-            Texts.Link = prefix + QStringLiteral("r_") + Encoded(relationship->GetName()) + suffix;
+            const QString detail = relationship->GetDetailTableName();
+            Texts.Link = link(detail, QStringLiteral("#") + Encoded(ReportTableName(detail)) +
+                                          QStringLiteral("_Rels"));
             Texts.Alt = QStringLiteral("Relationship ") + HtmlEncode(relationship->GetName());
         } else {
             return false;
@@ -169,14 +181,14 @@ QString ProduceReportPageMap(TDiagramPage *Page, const QString &LinkMode)
     return AreaLines(Page, [&](TPersistent *Item, TAreaTexts &Texts) {
         if (auto *table = qobject_cast<TTableDefinition *>(Item)) {
             const QString name = table->GetName();
-            Texts.Link = HtmlEncode(ReportMapLink(QStringLiteral("tbl_") + name, LinkMode));
+            Texts.Link = HtmlEncode(ReportMapLink(ReportTableName(name), LinkMode));
             Texts.Title = QStringLiteral("Table ") + HtmlEncode(name);
             Texts.Alt = Texts.Title;
             if (!table->GetDescription().isEmpty())
                 Texts.Alt += CRLF + HtmlEncode(table->GetDescription());
         } else if (auto *r = qobject_cast<TRelationship *>(Item)) {
             Texts.Link = HtmlEncode(
-                ReportMapLink(QStringLiteral("tbl_") + r->GetDetailTableName(), LinkMode) +
+                ReportMapLink(ReportTableName(r->GetDetailTableName()), LinkMode) +
                 QStringLiteral("_Rels"));
             Texts.Title = QStringLiteral("Relationship ") + HtmlEncode(r->GetName());
             Texts.Alt = Texts.Title + CRLF + HtmlEncode(r->GetDetailTableName()) +

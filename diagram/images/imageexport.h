@@ -27,8 +27,10 @@ ORVANE_DIAGRAM_IMAGES_EXPORT void ExportToHTMFile(TDiagramPage *Page, const QStr
 // Appends the HTML page's nine lines (the map is one of them).
 ORVANE_DIAGRAM_IMAGES_EXPORT void WritePageHTML(TDiagramPage *Page, TStrings *Lines,
                                                 const QString &ImageSource);
-// The map element with one area per segment of a schema shape's outline:
-// links LinkPrefix + "t_" + table (or "r_" + relationship) + LinkSuffix.
+// The map element with one area per schema shape (per segment of a line).
+// With a LinkPrefix or LinkSuffix an area links to the documentation's page
+// of its table, LinkPrefix + ReportTableName + LinkSuffix (a relationship to
+// its detail table's relationships); without either it links nowhere.
 ORVANE_DIAGRAM_IMAGES_EXPORT QString ProducePageMap(TDiagramPage *Page, const QString &MapName,
                                                     const QString &LinkPrefix,
                                                     const QString &LinkSuffix);

@@ -141,8 +141,22 @@ void TDiagramRelation::Route(const TRect &Src, const TRect &Dest, int &MidPoint,
     Start = {Src.Right, AttachY(FSrcView, GetRelation(), Src, Start.y())};
     End = {Dest.Left, AttachY(FDestView, GetOtherRelation(), Dest, End.y())};
     int overlap = 0;
-    if (std::max(s.Left, d.Left) < std::min(s.Right, d.Right))
+    if (std::max(s.Left, d.Left) < std::min(s.Right, d.Right)) {
+        // Boxes side by side closer than two minimum runs, the vertical
+        // segment between them: the line crosses the gap from edge to edge.
+        // Turning around the far side of either box would run through the
+        // other one.
+        const bool srcLeft = Src.Right <= Dest.Left && InRange(MidPoint, Src.Right, Dest.Left);
+        if (srcLeft || (Dest.Right <= Src.Left && InRange(MidPoint, Dest.Right, Src.Left))) {
+            if (!srcLeft) {
+                Start.setX(Src.Left);
+                End.setX(Dest.Right);
+            }
+            ClampToPage(MidPoint);
+            return;
+        }
         overlap = std::max(s.Left, d.Left) < MidPoint ? 1 : -1;
+    }
     if (MidPoint < s.Right && overlap != 1) {
         Start.setX(Src.Left);
         MidPoint =
@@ -153,6 +167,11 @@ void TDiagramRelation::Route(const TRect &Src, const TRect &Dest, int &MidPoint,
         MidPoint =
             overlap == 1 ? std::max({s.Right, d.Right, MidPoint}) : std::max(d.Right, MidPoint);
     }
+    ClampToPage(MidPoint);
+}
+
+void TDiagramRelation::ClampToPage(int &MidPoint) const
+{
     if (TDiagramPage *page = GetPage()) {
         const TRect pageRect = page->GetPageRect();
         MidPoint = std::clamp(MidPoint, pageRect.Left, pageRect.Right);

@@ -103,6 +103,8 @@ public:
     void Assign(TPersistent *Source) override;
 
 private:
+    // Keeps MidPoint on the page.
+    void ClampToPage(int &MidPoint) const;
     // The absolute y where an end attaches, for a view's bounds and a candidate y.
     int AttachY(TDiagramTableView *View, TRelation *End, const TRect &Bounds, int Y) const;
     // Recomputes the bounds from the points and MidPoint (all in page units).

@@ -133,6 +133,8 @@ void TDiagramTableView::UpdateFieldFlags() const
         if (PassesFilter(flags))
             ++FVisibleFields;
     }
+    if (FKnownPreferredHeight < 0)
+        FKnownPreferredHeight = PreferredHeight();
 }
 
 bool TDiagramTableView::PassesFilter(TViewFields Flags) const
@@ -255,8 +257,27 @@ QPoint TDiagramTableView::GetMinSize() const
 
 QPoint TDiagramTableView::GetPreferredSize() const
 {
-    return {FWidth, HH + GetVisibleFieldCount() * FRowHeight +
-                        GetRegionsHeight(NonFieldRegions, {FWidth, FHeight})};
+    GetVisibleFieldCount();
+    return {FWidth, PreferredHeight()};
+}
+
+int TDiagramTableView::PreferredHeight() const
+{
+    return HH + FVisibleFields * FRowHeight + GetRegionsHeight(NonFieldRegions, {FWidth, FHeight});
+}
+
+void TDiagramTableView::FollowFields()
+{
+    const int before = FKnownPreferredHeight;
+    UpdateFieldFlags();
+    const int after = PreferredHeight();
+    FKnownPreferredHeight = after;
+    // A box that showed all its fields shows them still: it grows when it
+    // no longer holds them, and one that fitted them exactly keeps fitting.
+    if (before < 0 || after == before || FHeight < before)
+        return;
+    if (after > FHeight || FHeight == before)
+        ApplyHeight(after, false);
 }
 
 void TDiagramTableView::SetExpanded(bool Value)
@@ -345,6 +366,7 @@ void TDiagramTableView::ApplyHeight(int Target, bool RegionToggled)
     } else if (RegionToggled && page) {
         page->UpdateLayout(nullptr);
     }
+    FKnownPreferredHeight = PreferredHeight();
     Invalidate();
 }
 
@@ -453,6 +475,12 @@ void TDiagramTableView::ItemChanged(TPersistent *Item)
 {
     if ((Item && Item == FTable) || !FTable)
         FFieldFlagsStale = true;
+    // A box already shown follows its table's fields at once; one not yet
+    // shown works its flags out when first asked.
+    TDiagram *diagram = GetDiagram();
+    if (FTable && Item == FTable && FKnownPreferredHeight >= 0 && GetPage() && !IsLoading() &&
+        !(diagram && diagram->IsUpdating()))
+        FollowFields();
     TDiagramObject::ItemChanged(Item);
 }
 

@@ -136,6 +136,10 @@ private:
     bool PassesFilter(TViewFields Flags) const;
     // Resizes the box to Target (at least its minimum) and lays its lines out.
     void ApplyHeight(int Target, bool RegionToggled);
+    // The preferred height for the visible fields as last counted.
+    int PreferredHeight() const;
+    // Counts the fields again, and resizes a box that showed all of them.
+    void FollowFields();
     TDatabaseSchema *Schema() const;
 
     QString FTableName;
@@ -159,6 +163,9 @@ private:
     // The flags are worked out again when next asked for: a box bound and
     // then linked again in one batch update looks its keys up only once.
     mutable bool FFieldFlagsStale = true;
+    // The preferred height the box was last sized against or first shown
+    // with; -1 before it was shown.
+    mutable int FKnownPreferredHeight = -1;
     int FLinkCount = 0;
     friend class TTableViewPainter;
 };

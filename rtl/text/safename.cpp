@@ -11,3 +11,8 @@ QString SafeReportName(const QString &Name)
         Result.replace(QLatin1String(".."), QLatin1String("_"));
     return Result;
 }
+
+QString ReportTableName(const QString &TableName)
+{
+    return QStringLiteral("tbl_") + SafeReportName(TableName);
+}

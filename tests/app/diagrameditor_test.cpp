@@ -214,7 +214,11 @@ TEST_F(DiagramEditorTest, ExportChoosesTheWriterByExtension)
     EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("page.png"))));
     QFile html(folder.filePath(QStringLiteral("page.HtM")));
     ASSERT_TRUE(html.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(html.readAll().contains("src=\"page.png\""));
+    const QByteArray page = html.readAll();
+    EXPECT_TRUE(page.contains("src=\"page.png\""));
+    // Exported alone, the picture's areas name their tables and open nothing.
+    EXPECT_TRUE(page.contains("alt=\"Table A\""));
+    EXPECT_FALSE(page.contains("href=")) << page.toStdString();
     // .html is a web page too; .emf the enhanced metafile.
     FForm->ExportPageTo(folder.filePath(QStringLiteral("web.html")));
     EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("web.png"))));
@@ -759,4 +763,54 @@ TEST_F(DiagramEditorTest, ANameTypedWithoutExtensionInTheExportDialogBecomesAPng
     ASSERT_TRUE(png.open(QIODevice::ReadOnly));
     EXPECT_EQ(png.read(4), QByteArray("\x89PNG"));
     EXPECT_FALSE(QFile::exists(name + QStringLiteral(".emf")));
+}
+
+TEST_F(DiagramEditorTest, ABoxShowingAllItsFieldsFollowsThemAndNoMoreMarkerAppears)
+{
+    TTableDefinition *table =
+        AddTable(*Schema(), QStringLiteral("CUSTOMER"), {QStringLiteral("ID")}, QStringLiteral("ID"));
+    auto *box = qobject_cast<TDiagramTableView *>(Place(QStringLiteral("CUSTOMER"), {40, 40}));
+    ASSERT_NE(box, nullptr);
+    // Clicked and expanded as the Expand command does, the box fits its one field.
+    QTest::mouseClick(View()->viewport(), Qt::LeftButton, {}, ClientCenter(box));
+    Idle();
+    ASSERT_EQ(View()->GetSingleSelection(), box);
+    View()->ExpandSelection(true);
+    Idle();
+    const int row = box->RowHeight();
+    const int fitted = box->GetHeight();
+    ASSERT_EQ(fitted, box->GetPreferredSize().y());
+    // A field added as the fields page adds it: the box grows by a row.
+    const auto addField = [&](const QString &Name) {
+        AddField(table, Name);
+        FModule->ObjectChanged(table->GetFieldDefs());
+        Idle();
+    };
+    addField(QStringLiteral("NAME"));
+    EXPECT_EQ(box->GetHeight(), fitted + row);
+    addField(QStringLiteral("EMAIL"));
+    EXPECT_EQ(box->GetHeight(), fitted + 2 * row);
+    Keep(View(), QStringLiteral("box-follows-fields.png"));
+    // A field deleted: the fitted box shrinks with it.
+    table->GetFieldDefs()->Delete(2);
+    FModule->ObjectChanged(table->GetFieldDefs());
+    EXPECT_EQ(box->GetHeight(), fitted + row);
+
+    // A box of the size it was placed with holds its fields until they no
+    // longer fit, then grows to show them all.
+    const int placedHeight = 140;
+    box->SetHeight(placedHeight);
+    Idle();
+    const int room = (placedHeight - (box->GetMinSize().y() - row)) / row;
+    for (int i = table->GetFieldDefs()->Count(); i < room; ++i)
+        addField(QStringLiteral("F%1").arg(i));
+    EXPECT_EQ(box->GetHeight(), placedHeight);
+    addField(QStringLiteral("ONE_MORE"));
+    EXPECT_EQ(box->GetHeight(), box->GetPreferredSize().y());
+    EXPECT_GT(box->GetHeight(), placedHeight);
+    // One that the user made too short keeps its height.
+    box->SetHeight(60);
+    Idle();
+    addField(QStringLiteral("HIDDEN"));
+    EXPECT_EQ(box->GetHeight(), 60);
 }

@@ -1,4 +1,5 @@
 #include "apptest.h"
+#include "tests/support/answermodal.h"
 #include "tests/support/printers.h"
 #include "tests/support/referencepicture.h"
 #include "tests/support/shopschema.h"
@@ -15,6 +16,8 @@
 #include "data/connections/databases.h"
 
 #include "rtl/objects/stringlist.h"
+#include "schema/engine/engineprofile.h"
+#include "schema/engine/engineprofileregistry.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/databaseupdate.h"
 #include "schema/model/core/schemaobjects.h"
@@ -34,9 +37,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QDir>
 #include <QEventLoop>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QMenu>
 #include <QStatusBar>
 #include <QTest>
@@ -44,6 +51,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include "tests/support/testpaths.h"
 
 namespace {
 
@@ -207,6 +216,38 @@ TEST_F(TMainWindowFixture, TheCaptionNamesTheDefaultConnection)
     Module->SetDefaultDatabase(DatabaseDescriptions().Add(std::move(entry)));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Dovetta Orvane - Schema1 [Shop]"));
     DatabaseDescriptions().Clear();
+}
+
+TEST_F(TMainWindowFixture, TheCaptionOfANewDocumentFollowsTheNameTheWizardGives)
+{
+    const bool wizard = AppOptions()->FUseNewSchemaWizard;
+    const auto restore = qScopeGuard([wizard] { AppOptions()->FUseNewSchemaWizard = wizard; });
+    AppOptions()->FUseNewSchemaWizard = true;
+    const auto window = Start({QStringLiteral("DovOrvane")});
+    // The wizard offers the engines of the profiles.
+    LoadEngineProfiles(nullptr, TestPaths::Dbdefs());
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QObject answers;
+    AnswerModal(&answers, [](QWidget *Dialog) {
+        auto *name = Dialog->findChild<QLineEdit *>(QStringLiteral("edtSchemaName"));
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("Shop"));
+        auto *engines = Dialog->findChild<QComboBox *>(QStringLiteral("cbxTargetDB"));
+        engines->setCurrentIndex(
+            engines->findText(FindEngineProfile(QStringLiteral("SQLite"))->GetDisplayName()));
+        QTest::mouseClick(Dialog->findChild<QPushButton *>(QStringLiteral("btnOK")),
+                          Qt::LeftButton);
+    });
+    window->FindCommand(QStringLiteral("actFileNew"))->trigger();
+    EXPECT_EQ(Module->DatabaseSchema()->GetSchemaName(), QStringLiteral("Shop"));
+    EXPECT_TRUE(Module->IsNewSchema());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Dovetta Orvane - Shop"));
+    // Saved, the document goes by its file.
+    const QString file = Test.Path(QStringLiteral("Shop.dsd"));
+    Module->SaveToFile(file, false);
+    window->UpdateCaption();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Dovetta Orvane - ") + file);
 }
 
 TEST_F(TMainWindowFixture, AModifiedProjectGroupShowsAsModified)

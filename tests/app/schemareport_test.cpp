@@ -4,6 +4,7 @@
 // the dialog's questions, filters and report values behave; every page passes
 // the HTML5 checker (tidy).
 #include "apptest.h"
+#include "tests/support/answermodal.h"
 #include "tests/support/largeschema.h"
 #include "tests/support/schemabuilder.h"
 
@@ -40,6 +41,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -181,6 +184,7 @@ protected:
             FAsked << Text;
             return FConfirm;
         };
+        dialog->OnInform = [this](const QString &Text) { FInformed << Text; };
         return dialog;
     }
     // Next, then Generate.
@@ -226,7 +230,9 @@ protected:
     std::unique_ptr<TfrmSchemaEditor> FWindow;
     QTemporaryDir FOutput;
     QTemporaryDir FTemplates;
+    QObject FAnswers;
     QStringList FAsked;
+    QStringList FInformed;
     bool FConfirm = true;
 };
 
@@ -387,10 +393,13 @@ TEST_F(SchemaReportTest, ReportValuesOfTheDocument)
         bool Optional;
         QString Text;
     };
-    for (const Case &c : {Case{dcMany, false, QStringLiteral("0..N : 0..1")},
-                          Case{dcMany, true, QStringLiteral("0..N : 1")},
-                          Case{dcOne, false, QStringLiteral("0..1 : 0..1")},
-                          Case{dcLogical, true, QStringLiteral("Logical")}}) {
+    // The texts the relationship page lists for the same settings: a master
+    // record that is not optional is exactly one.
+    for (const Case &c : {Case{dcMany, false, QStringLiteral("0..N : 1")},
+                          Case{dcMany, true, QStringLiteral("0..N : 0..1")},
+                          Case{dcOne, false, QStringLiteral("0..1 : 1")},
+                          Case{dcOne, true, QStringLiteral("0..1 : 0..1")},
+                          Case{dcLogical, true, QStringLiteral("Logical * : *")}}) {
         fk->SetDetailCardinality(c.Cardinality);
         fk->SetMasterRecordOptional(c.Optional);
         QString value;
@@ -399,6 +408,33 @@ TEST_F(SchemaReportTest, ReportValuesOfTheDocument)
             dialog->Content->GetValue(fk, QStringLiteral("DetailCardinality"), value, markup));
         EXPECT_EQ(value, c.Text);
     }
+}
+
+TEST_F(SchemaReportTest, GeneratingSaysWhereTheFilesWentAndKeepsTheDialogOpen)
+{
+    BuildReference();
+    // The dialog as the program shows it, telling with its own message box.
+    TfrmSchemaReport dialogShown(FModule.get(), TestPaths::Built("ReportsFolder"), FWindow.get());
+    TfrmSchemaReport *dialog = &dialogShown;
+    dialog->Fill();
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    auto *button = dialog->findChild<QPushButton *>(QStringLiteral("btnGenerate"));
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(button->text(), QStringLiteral("Generate"));
+    QString told;
+    AnswerModal(&FAnswers, [&told](QWidget *Modal) {
+        if (auto *box = qobject_cast<QMessageBox *>(Modal)) {
+            told = box->text();
+            box->accept();
+        }
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(QFileInfo::exists(Out(QStringLiteral("index.html"))));
+    EXPECT_EQ(told, SReportDone.arg(QDir::toNativeSeparators(FOutput.path() + "/Shop/")));
+    EXPECT_TRUE(told.contains(FOutput.path())) << told.toStdString();
+    EXPECT_TRUE(dialog->isVisible());
 }
 
 TEST_F(SchemaReportTest, MissingTemplateDescriptionIsReported)

@@ -4,6 +4,7 @@
 #include "diagram/images/imageexport.h"
 #include "diagram/shapes/textbox.h"
 #include "rtl/objects/stringlist.h"
+#include "rtl/text/safename.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/objects/relationship.h"
 #include "schema/model/objects/tabledefinition.h"
@@ -101,7 +102,7 @@ TEST_F(ImageExportTest, OneTableViewGivesTheImageSizeAndArea)
     EXPECT_EQ(image.size(), QSize(232, 112));
     EXPECT_EQ(ProducePageMap(FPage, QStringLiteral("Map"), QString(), QString()),
               QStringLiteral("<map name=\"Map\">\r\n  <area shape=\"rect\" "
-                             "coords=\"15,15,217,97\" href=\"t_CUSTOMERS\" alt=\"Table "
+                             "coords=\"15,15,217,97\" alt=\"Table "
                              "CUSTOMERS\" title=\"Table CUSTOMERS\">\r\n</map>"));
 }
 
@@ -159,21 +160,17 @@ TEST_F(ImageExportTest, UnwritableFileRaises)
 TEST_F(ImageExportTest, HtmlPageLines)
 {
     AddShopShapes();
-    const QString area = QStringLiteral("\r\n  <area shape=\"rect\" coords=\"%1\" href=\"%2\" "
-                                        "alt=\"%3\" title=\"%3\">");
+    // A page exported alone has no pages to open: its areas link nowhere.
+    const QString area = QStringLiteral("\r\n  <area shape=\"rect\" coords=\"%1\" "
+                                        "alt=\"%2\" title=\"%2\">");
     const QString relationship = QStringLiteral("Relationship FK_ORDERS_CUSTOMER");
     // Used rectangle (100, 50, 560, 340): D = (-84, -34).
     const QString map = QStringLiteral("<map name=\"Map\">") +
-                        area.arg(QStringLiteral("15,15,217,97"), QStringLiteral("t_CUSTOMERS"),
-                                 QStringLiteral("Table CUSTOMERS")) +
-                        area.arg(QStringLiteral("315,165,477,267"), QStringLiteral("t_ORDERS"),
-                                 QStringLiteral("Table ORDERS")) +
-                        area.arg(QStringLiteral("214,54,268,58"),
-                                 QStringLiteral("r_FK_ORDERS_CUSTOMER"), relationship) +
-                        area.arg(QStringLiteral("264,54,268,218"),
-                                 QStringLiteral("r_FK_ORDERS_CUSTOMER"), relationship) +
-                        area.arg(QStringLiteral("264,214,318,218"),
-                                 QStringLiteral("r_FK_ORDERS_CUSTOMER"), relationship) +
+                        area.arg(QStringLiteral("15,15,217,97"), QStringLiteral("Table CUSTOMERS")) +
+                        area.arg(QStringLiteral("315,165,477,267"), QStringLiteral("Table ORDERS")) +
+                        area.arg(QStringLiteral("214,54,268,58"), relationship) +
+                        area.arg(QStringLiteral("264,54,268,218"), relationship) +
+                        area.arg(QStringLiteral("264,214,318,218"), relationship) +
                         QStringLiteral("\r\n</map>");
     const QStringList expected = {
         QStringLiteral("<html>"),
@@ -197,10 +194,17 @@ TEST_F(ImageExportTest, HtmlPageLines)
     QFile file(Path(QStringLiteral("shop.htm")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(file.readAll()), ExportToHTM(FPage, QStringLiteral("shop.png")));
-    // Prefix and suffix surround every link.
-    EXPECT_TRUE(
-        ProducePageMap(FPage, QStringLiteral("M"), QStringLiteral("doc/"), QStringLiteral(".htm"))
-            .contains(QStringLiteral("href=\"doc/t_ORDERS.htm\"")));
+    // With a prefix or suffix the areas open the documentation's table pages,
+    // named as the documentation names them; a relationship opens the
+    // relationships of its detail table.
+    const QString linked =
+        ProducePageMap(FPage, QStringLiteral("M"), QStringLiteral("doc/"), QStringLiteral(".html"));
+    EXPECT_TRUE(linked.contains(QStringLiteral("href=\"doc/tbl_ORDERS.html\" alt=\"Table ORDERS\"")));
+    EXPECT_TRUE(linked.contains(QStringLiteral("href=\"doc/tbl_CUSTOMERS.html\"")));
+    EXPECT_EQ(linked.count(QStringLiteral("href=\"doc/tbl_ORDERS.html#tbl_ORDERS_Rels\" "
+                                          "alt=\"Relationship FK_ORDERS_CUSTOMER\"")),
+              3);
+    EXPECT_EQ(ReportTableName(QStringLiteral("ORDERS")), QStringLiteral("tbl_ORDERS"));
 }
 
 TEST_F(ImageExportTest, HiddenShapesGetNoArea)
@@ -208,8 +212,8 @@ TEST_F(ImageExportTest, HiddenShapesGetNoArea)
     AddMapShape({100, 50, 300, 130}, FCustomers);
     AddMapShape({400, 50, 500, 130}, FOrders)->SetVisible(false);
     const QString map = ProducePageMap(FPage, QStringLiteral("Map"), QString(), QString());
-    EXPECT_TRUE(map.contains(QStringLiteral("t_CUSTOMERS")));
-    EXPECT_FALSE(map.contains(QStringLiteral("t_ORDERS")));
+    EXPECT_TRUE(map.contains(QStringLiteral("Table CUSTOMERS")));
+    EXPECT_FALSE(map.contains(QStringLiteral("Table ORDERS")));
 }
 
 TEST_F(ImageExportTest, ReportMapLinksToTheTablesSections)
@@ -259,9 +263,10 @@ TEST_F(ImageExportTest, NamesAndTextsAreEscaped)
     EXPECT_TRUE(
         html.contains(QStringLiteral("<img src=\"a&quot;b.png\" usemap=\"#Map\" border=\"0\" "
                                      "alt=\"&lt;Shop &amp; &quot;Co&quot;&gt;\">")));
-    EXPECT_TRUE(
-        html.contains(QStringLiteral("href=\"t_C%22%3E%3Cscript%3Ex%3C%2Fscript%3E\" "
-                                     "alt=\"Table C&quot;&gt;&lt;script&gt;x&lt;/script&gt;\"")));
+    EXPECT_TRUE(html.contains(
+        QStringLiteral("coords=\"15,15,217,97\" alt=\"Table C&quot;&gt;&lt;script&gt;x&lt;/script&gt;\"")));
+    EXPECT_TRUE(ProducePageMap(FPage, QStringLiteral("M"), QString(), QStringLiteral(".html"))
+                    .contains(QStringLiteral("href=\"tbl_C___script_x__script_.html\"")));
     const QString report = ProduceReportPageMap(FPage, QStringLiteral("x&y.html"));
     EXPECT_TRUE(report.contains(QStringLiteral("href=\"x&amp;y.html#tbl_C___script_x__script_\"")));
     EXPECT_TRUE(report.contains(QStringLiteral("\r\na&lt;b&gt;&amp;\"")));

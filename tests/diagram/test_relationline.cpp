@@ -73,6 +73,26 @@ TEST_F(RelationLineTest, ViewsSideBySideGetAZShapedLine)
     EXPECT_EQ(Points(line), Expected({240, 125}, 700, {540, 160}));
 }
 
+TEST_F(RelationLineTest, ViewsCloserThanTwoRunsAreJoinedAcrossTheGap)
+{
+    // Orders left of customers, then right of them; 20 and 10 units apart.
+    struct Case
+    {
+        TRect Orders;
+        TRect Customers;
+        std::vector<QPoint> Points;
+    };
+    for (const Case &c :
+         {Case{{100, 100, 240, 240}, {260, 100, 400, 240}, Expected({240, 125}, 250, {260, 125})},
+          Case{{300, 100, 440, 240}, {150, 100, 290, 240}, Expected({300, 125}, 295, {290, 125})}}) {
+        FOrders->SetBoundsRect(c.Orders);
+        FCustomers->SetBoundsRect(c.Customers);
+        TDiagramRelation *line = AddLine(FLink, FOrders, FCustomers);
+        EXPECT_EQ(Points(line), c.Points);
+        line->Free();
+    }
+}
+
 TEST_F(RelationLineTest, StackedViewsGetAUShapedLine)
 {
     FCustomers->SetBoundsRect({120, 400, 260, 540});

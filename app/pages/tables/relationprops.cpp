@@ -52,17 +52,6 @@ TDovColumn *GridColumn(TDovCollectionView *Grid, const QString &Name)
 
 } // namespace
 
-int CardinalityIndex(int Cardinality, bool Optional)
-{
-    return 2 * Cardinality + (Cardinality != dcLogical && Optional ? 1 : 0);
-}
-
-void CardinalityOfIndex(int Index, int &Cardinality, bool &Optional)
-{
-    Cardinality = Index / 2;
-    Optional = Cardinality == dcLogical || Index % 2 == 1;
-}
-
 TfrmRelationProps::TfrmRelationProps(QWidget *Parent)
     : TDovEditorForm(Parent), FPairs(std::make_unique<TRelationFieldCollection>())
 {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/pages/export.h"
+#include "schema/model/objects/relationcardinality.h"
 
 #include "ui/editors/editorform.h"
 
@@ -30,15 +31,6 @@ inline const QString SSpecifyRelationName = QStringLiteral("Please, specify rela
 inline const QString SSpecifyReverseName = QStringLiteral("Please, specify reverse relation name");
 inline const QString SSwapSidesQuestion =
     QStringLiteral("Are you sure you want to swap sides of this relationship?");
-
-// The entries of the cardinality list, in order.
-inline const QStringList CardinalityItems = {
-    QStringLiteral("0..1 : 1"), QStringLiteral("0..1 : 0..1"), QStringLiteral("0..N : 1"),
-    QStringLiteral("0..N : 0..1"), QStringLiteral("Logical * : *")};
-// The list entry of a cardinality (dcOne, dcMany, dcLogical as 0, 1, 2) and
-// master record optional flag, and back.
-ORVANE_APP_PAGES_EXPORT int CardinalityIndex(int Cardinality, bool Optional);
-ORVANE_APP_PAGES_EXPORT void CardinalityOfIndex(int Index, int &Cardinality, bool &Optional);
 
 class ORVANE_APP_PAGES_EXPORT TfrmRelationProps : public TDovEditorForm
 {
