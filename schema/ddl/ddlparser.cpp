@@ -576,7 +576,14 @@ void ParseSQLFile(const QString &FileName, TDatabaseSchema *Schema, const TDBEng
 {
     QFile file(FileName);
     OpenFileForReading(file);
+    // The parser goes back for the text of what it read (a type's name, a
+    // default, a skipped statement): from memory that is a copy, from the
+    // file a seek and a read each time.
+    QBuffer text;
+    text.setData(file.readAll());
+    file.close();
+    text.open(QIODevice::ReadOnly);
     if (OnProgress)
         OnProgress(Schema, pkMessage, SBeginParsingFile.arg(FileName), 0);
-    ParseSQLStream(&file, Schema, Profile, QString(), OnProgress);
+    ParseSQLStream(&text, Schema, Profile, QString(), OnProgress);
 }

@@ -9,6 +9,8 @@
 #include "schema/model/objects/fielddefinition.h"
 #include "schema/model/objects/tabledefinition.h"
 
+#include <QHash>
+
 namespace {
 
 const QString SUnknownFieldType = QStringLiteral("ftUnknown");
@@ -132,9 +134,15 @@ void TDBEngineProfile::UseOwnTypeNames(TDatabaseSchema *Schema) const
 {
     if (FTypeNamesAsWritten)
         return;
-    ForEachTypedObject(Schema, [this](auto *Item) {
-        if (const QString own = LookUp(FSynonyms, Trim(Item->GetSQLFieldType())); !own.isEmpty())
-            Item->SetSQLFieldType(own);
+    // A schema uses few type names over many fields: each is looked up once.
+    QHash<QString, QString> ownNames;
+    ForEachTypedObject(Schema, [this, &ownNames](auto *Item) {
+        const QString written = Trim(Item->GetSQLFieldType());
+        auto found = ownNames.constFind(written);
+        if (found == ownNames.cend())
+            found = ownNames.insert(written, LookUp(FSynonyms, written));
+        if (!found->isEmpty())
+            Item->SetSQLFieldType(*found);
     });
 }
 

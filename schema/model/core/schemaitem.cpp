@@ -324,6 +324,11 @@ void TSchemaCollectionItem::AssignItem(TSchemaCollectionItem *Source, const QMet
     if (mine && theirs && mine->GetSchemaGUID() == theirs->GetSchemaGUID())
         SetItemID(Source->GetItemID());
     SetNameDirect(Source->FName);
+    // Most items have no custom properties: a copy makes no list for them.
+    if (TStringList *props = Source->PropsList())
+        GetProps()->Assign(props);
+    else if (PropsList())
+        PropsList()->Clear();
     AssignPublishedProps(this, Source, Class);
     AssignState(Source);
 }

@@ -33,9 +33,11 @@ class ORVANE_SCHEMA_MODEL_EXPORT TSchemaCollectionItem : public TCollectionItem
     Q_CLASSINFO("default:ProduceSQL", "True")
     Q_CLASSINFO("default:External", "False")
     Q_CLASSINFO("stored:Props", "IsPropsStored")
-    // Assign keeps the category and stores the name itself (see AssignItem).
+    // Assign keeps the category and stores the name itself, and copies the
+    // custom properties only where either side has some (see AssignItem).
     Q_CLASSINFO("assign:Category", "False")
     Q_CLASSINFO("assign:Name", "False")
+    Q_CLASSINFO("assign:Props", "False")
 public:
     Q_INVOKABLE explicit TSchemaCollectionItem(TCollection *Collection = nullptr);
     ~TSchemaCollectionItem() override;
@@ -123,8 +125,9 @@ protected:
     // Stores the name without validation (assignment and loading paths).
     void SetNameDirect(const QString &Value);
     // Copies a schema item: its ItemID when both schemas have the same
-    // SchemaGUID, its name (without validation or rename notification), the
-    // published properties of Class (AssignPublishedProps), then AssignState.
+    // SchemaGUID, its name (without validation or rename notification), its
+    // custom properties, the published properties of Class
+    // (AssignPublishedProps), then AssignState.
     void AssignItem(TSchemaCollectionItem *Source, const QMetaObject *Class);
     // Copies what the published properties do not carry, or carry through
     // writers that an assignment must not run; runs after them.
