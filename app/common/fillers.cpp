@@ -28,9 +28,9 @@ QVariant ObjectData(QObject *Object)
 
 void SelectObject(QComboBox *Combo, QObject *Selected)
 {
-    const int index = Selected ? Combo->findData(ObjectData(Selected)) : -1;
-    if (index >= 0)
-        Combo->setCurrentIndex(index);
+    // Nothing chosen shows as nothing: a list that showed its first entry
+    // would not take that entry when the user picks it.
+    Combo->setCurrentIndex(Selected ? Combo->findData(ObjectData(Selected)) : -1);
 }
 
 QAction *AddMenuItem(QMenu *Menu, const QString &Caption, const QVariant &Data, int Image,

@@ -3,6 +3,7 @@
 #include "ui/controls/alignlayout.h"
 #include "ui/controls/controlbitmaps.h"
 #include "ui/controls/docking/dockpanel.h"
+#include "ui/controls/fontline.h"
 
 #include <QEnterEvent>
 #include <QEvent>
@@ -68,7 +69,8 @@ void TDovFramedPanel::SetShowAlignButton(bool Value)
 
 int TDovFramedPanel::CaptionHeight() const
 {
-    return 16 + std::max(0, fontMetrics().height() - 14);
+    // Two pixels of room beside the font's line, at least the designed 16.
+    return std::max(16, FontLineHeight(font()) + 2);
 }
 
 void TDovFramedPanel::changeEvent(QEvent *Event)

@@ -3,6 +3,7 @@
 #include "ui/controls/accessibleitems.h"
 
 #include "ui/controls/controlbitmaps.h"
+#include "ui/controls/fontline.h"
 #include "ui/controls/imagelist.h"
 #include "ui/controls/toolpanel.h"
 
@@ -569,6 +570,11 @@ void TDovCustomTabControl::PaintTab(QPainter &Painter, int Index)
         if (FTabPosition == tpTop)
             text.setTop(text.top() + 1);
     }
+    // Where the insets leave less than the caption's line, the line keeps its
+    // height about the same middle: no accent or descender is cut.
+    const int cut = FontLineHeight(Painter.font()) - text.height();
+    if (cut > 0)
+        text.adjust(0, -(cut + 1) / 2, 0, cut / 2);
     const int imageIndex = GetImageIndex(Index);
     if (FImages && imageIndex >= 0) {
         FImages->Draw(Painter, text.x(), text.y() + (text.height() - FImages->Height()) / 2,

@@ -2,6 +2,7 @@
 #include "ui/grids/gridview.h"
 
 #include "ui/controls/accessibleitems.h"
+#include "ui/controls/fontline.h"
 
 #include "ui/grids/gridhelpers.h"
 #include "ui/grids/valueeditor.h"
@@ -164,15 +165,17 @@ void TDovGridView::SetHeaderHeight(int Value)
 
 void TDovGridView::FollowFontHeights()
 {
-    // The designed heights fit a line of up to 14 pixels.
-    const int extra = std::max(0, fontMetrics().height() - 14);
+    // A row keeps one pixel above its text and three below it, the caption
+    // and header bands seven in all: the designed heights for a short line,
+    // taller ones for the font's whole line, ascent and descent.
+    const int line = FontLineHeight(font());
     bool changed = false;
     if (!FRowHeightSet)
-        changed |= StoreChanged(FRowHeight, 17 + extra);
+        changed |= StoreChanged(FRowHeight, std::max(17, line + 4));
     if (!FCaptionHeightSet)
-        changed |= StoreChanged(FCaptionHeight, 21 + extra);
+        changed |= StoreChanged(FCaptionHeight, std::max(21, line + 7));
     if (!FHeaderHeightSet)
-        changed |= StoreChanged(FHeaderHeight, 21 + extra);
+        changed |= StoreChanged(FHeaderHeight, std::max(21, line + 7));
     if (changed)
         LayoutChanged();
 }

@@ -13,17 +13,45 @@
 #include <QScreen>
 #include <QStyle>
 #include <QWidget>
+#include <optional>
 
 namespace {
 
-// What the desktop's frame adds to a window's size: known once it was shown,
-// else a title bar's height as the style draws one.
-QSize FrameExtent(const QWidget *Form)
+// The frame's width before a window's client area, left and top: as it was
+// when the window was stored (its frame's place beside its client area's),
+// else as the desktop draws it now; none when neither is known.
+QPoint FrameLead(const QWidget *Form, const std::optional<QPoint> &Stored)
 {
-    const QSize extent = Form->frameGeometry().size() - Form->geometry().size();
-    if (!extent.isEmpty())
-        return extent;
-    return QSize(0, Form->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, Form));
+    if (Stored && Stored->x() >= 0 && Stored->y() >= 0 && Stored->x() < 64 && Stored->y() < 128)
+        return *Stored;
+    return Form->geometry().topLeft() - Form->frameGeometry().topLeft();
+}
+
+// Puts a window's client area at Client, the frame around it (Lead wide
+// before it, as wide as its side border after it; a title bar as the style
+// draws one when no frame is known) on the screen it is on, no larger than
+// that screen. A place on no screen (a monitor that is gone) leaves the
+// window where it is.
+void PlaceOnScreen(QWidget *Form, QRect Client, const QPoint &Lead)
+{
+    const QMargins frame =
+        Lead.isNull()
+            ? QMargins(0, Form->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, Form), 0, 0)
+            : QMargins(Lead.x(), Lead.y(), Lead.x(), Lead.x());
+    const QRect outer = Client.marginsAdded(frame);
+    const QScreen *screen = QGuiApplication::screenAt(outer.center());
+    if (!screen) {
+        for (const QScreen *each : QGuiApplication::screens())
+            if (each->availableGeometry().intersects(outer))
+                screen = each;
+    }
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry().marginsRemoved(frame);
+    Client.setSize(Client.size().boundedTo(available.size()));
+    Client.moveTo(qBound(available.left(), Client.left(), available.right() + 1 - Client.width()),
+                  qBound(available.top(), Client.top(), available.bottom() + 1 - Client.height()));
+    Form->setGeometry(Client);
 }
 
 // The descendant of Root named Name (any case), or null.
@@ -207,50 +235,44 @@ void TDovFormSettings::LoadSettings()
         return;
     const QString section = GetSectionName();
 
-    // The stored place is the window's frame, so its title bar comes back
-    // where it was; a window without one is left to the desktop to place.
+    // The stored place is the window's frame, beside the place of its client
+    // area: the client area comes back where it was, which does not depend on
+    // whether the desktop has drawn the frame yet, and the frame stays on the
+    // screen. A window without a stored place is left to the desktop to place.
     const QRect before = FForm->geometry();
-    const bool placed = FForm->testAttribute(Qt::WA_Moved);
-    QPoint place = FForm->pos();
-    bool storedPlace = placed;
-    if (FSettings.testFlag(fcoLeft) && store->ValueExists(section, QStringLiteral("Left"))) {
-        place.setX(store->ReadInteger(section, QStringLiteral("Left"), place.x()));
-        storedPlace = true;
-    }
-    if (FSettings.testFlag(fcoTop) && store->ValueExists(section, QStringLiteral("Top"))) {
-        place.setY(store->ReadInteger(section, QStringLiteral("Top"), place.y()));
-        storedPlace = true;
-    }
-    QSize size = before.size();
+    const bool storedLeft =
+        FSettings.testFlag(fcoLeft) && store->ValueExists(section, QStringLiteral("Left"));
+    const bool storedTop =
+        FSettings.testFlag(fcoTop) && store->ValueExists(section, QStringLiteral("Top"));
+    const bool storedPlace = storedLeft || storedTop || FForm->testAttribute(Qt::WA_Moved);
+    const QPoint frame(storedLeft ? store->ReadInteger(section, QStringLiteral("Left"), 0) : 0,
+                       storedTop ? store->ReadInteger(section, QStringLiteral("Top"), 0) : 0);
+    // A window stored in its normal state has its client area's place too.
+    std::optional<QPoint> storedLead;
+    if (storedLeft && storedTop &&
+        store->ReadInteger(section, QStringLiteral("WindowState"), 0) == 0 &&
+        store->ValueExists(section, QStringLiteral("NLeft")) &&
+        store->ValueExists(section, QStringLiteral("NTop")))
+        storedLead = QPoint(store->ReadInteger(section, QStringLiteral("NLeft"), 0),
+                            store->ReadInteger(section, QStringLiteral("NTop"), 0)) -
+                     frame;
+    const QPoint lead = FrameLead(FForm, storedLead);
+    QRect bounds = before;
+    if (storedLeft)
+        bounds.moveLeft(frame.x() + lead.x());
+    if (storedTop)
+        bounds.moveTop(frame.y() + lead.y());
     const TFormBorderStyle style = FUpdateBorderStyle ? FBorderStyle : FormBorderStyle(FForm);
     if (IsSizeable(style)) {
         if (FSettings.testFlag(fcoWidth))
-            size.setWidth(store->ReadInteger(section, QStringLiteral("Width"), size.width()));
+            bounds.setWidth(store->ReadInteger(section, QStringLiteral("Width"), bounds.width()));
         if (FSettings.testFlag(fcoHeight))
-            size.setHeight(store->ReadInteger(section, QStringLiteral("Height"), size.height()));
+            bounds.setHeight(store->ReadInteger(section, QStringLiteral("Height"), bounds.height()));
     }
-    const QScreen *primary = QGuiApplication::primaryScreen();
-    const QRect desktop = primary ? primary->virtualGeometry() : QRect();
-    if (primary && (place.y() > desktop.height() || place.y() + size.height() < 0 ||
-                    place.x() > desktop.width() || place.x() + size.width() < 0)) {
-        // A place on a monitor that is gone: the window keeps its designed bounds.
-        storedPlace = placed;
-        place = before.topLeft();
-        size = before.size();
-    } else if (primary) {
-        const QScreen *screen = QGuiApplication::screenAt(QRect(place, size).center()) ?: primary;
-        const QRect available = screen->availableGeometry();
-        const QSize frame = FrameExtent(FForm);
-        size = size.boundedTo(available.size() - frame);
-        if (storedPlace)
-            place = QPoint(qBound(available.left(), place.x(),
-                                  available.right() + 1 - size.width() - frame.width()),
-                           qBound(available.top(), place.y(),
-                                  available.bottom() + 1 - size.height() - frame.height()));
-    }
-    FForm->resize(size);
-    if (storedPlace)
-        FForm->move(place);
+    if (!storedPlace)
+        FForm->resize(bounds.size());
+    else
+        PlaceOnScreen(FForm, bounds, lead);
 
     if (IsSizeable(style) && FSettings.testFlag(fcoWindowState) &&
         FForm->windowModality() == Qt::NonModal) {
@@ -265,7 +287,7 @@ void TDovFormSettings::LoadSettings()
                                                  bounds.left() + bounds.width());
             const int bottom = store->ReadInteger(section, QStringLiteral("NBottom"),
                                                   bounds.top() + bounds.height());
-            FForm->setGeometry(left, top, right - left, bottom - top);
+            PlaceOnScreen(FForm, QRect(left, top, right - left, bottom - top), lead);
             FForm->setWindowState(Qt::WindowMaximized);
         } else {
             FForm->setWindowState(state == 1 ? Qt::WindowMinimized : Qt::WindowNoState);

@@ -2,6 +2,7 @@
 
 #include "ui/controls/imagelist.h"
 #include "ui/controls/tabcontrol.h"
+#include "tests/support/textink.h"
 
 #include <QAccessible>
 
@@ -255,5 +256,27 @@ TEST(TabControl, TheTabsAreAccessibleByName)
         EXPECT_EQ(tab->text(QAccessible::Name), names[i]);
         EXPECT_EQ(tab->state().selected, i == 1);
         EXPECT_EQ(tabs->indexOfChild(tab), i);
+    }
+}
+
+// A document tab shows its whole caption, underscores below the line and
+// accents above it, at every point size.
+TEST(TabControl, ADocumentTabShowsItsWholeCaption)
+{
+    const QString caption = QStringLiteral("FK_\u00c4g_orders");
+    for (int points = 7; points <= 20; ++points) {
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPointSize(points);
+        const auto shot = [&](const QString &Caption) {
+            TDovTabControl control;
+            control.setFont(font);
+            control.SetSelectedFont(font);
+            control.SetTabStyle(dtsVS2005TopTabs);
+            control.SetShowCloseIcon(true);
+            control.AddTab(Caption);
+            control.resize(600, control.TabHeight() + 4);
+            return control.grab().toImage();
+        };
+        EXPECT_EQ(InkRows(shot(caption), shot(QString())), InkRows(caption, font)) << points;
     }
 }

@@ -1,5 +1,7 @@
 // Geometry, layout, scrolling and painting of the grid view.
 #include "gridfixture.h"
+#include "ui/controls/fontline.h"
+#include "tests/support/textink.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -10,21 +12,24 @@
 
 using GridView = GridFixture;
 
+
+
 TEST_F(GridView, DefaultsAndBands)
 {
     TDovGridView grid;
+    const int line = FontLineHeight(grid.font());
     EXPECT_EQ(int(grid.ShowOptions()), 0x816B);
-    EXPECT_EQ(grid.RowHeight(), 17);
-    EXPECT_EQ(grid.CaptionHeight(), 21);
-    EXPECT_EQ(grid.HeaderHeight(), 21);
+    EXPECT_EQ(grid.RowHeight(), std::max(17, line + 4));
+    EXPECT_EQ(grid.CaptionHeight(), std::max(21, line + 7));
+    EXPECT_EQ(grid.HeaderHeight(), std::max(21, line + 7));
     EXPECT_EQ(grid.MarkerWidth(), 17);
     EXPECT_EQ(grid.CurCol(), -1);
     EXPECT_EQ(grid.CurRow(), -1);
     EXPECT_EQ(grid.GetColCount(), 0);
     EXPECT_EQ(grid.GetColCaption(3), QStringLiteral("Column"));
-    EXPECT_EQ(grid.size(), QSize(200, 85));
+    EXPECT_EQ(grid.size(), QSize(200, 5 * grid.RowHeight()));
     EXPECT_EQ(grid.CaptionH(), 0);
-    EXPECT_EQ(grid.HeaderH(), 21);
+    EXPECT_EQ(grid.HeaderH(), grid.HeaderHeight());
     EXPECT_EQ(grid.MarkerW(), 0);
     EXPECT_EQ(grid.RowSelectColor(), BlendColors(grid.Color(), grid.HighlightColor()));
 }
@@ -32,11 +37,12 @@ TEST_F(GridView, DefaultsAndBands)
 TEST_F(GridView, CellRectanglesAndHitTest)
 {
     Make(4, 30, DefaultShowOptions | soCaption | soMarker);
-    const int top = 21 + 21;
-    EXPECT_EQ(FGrid->GetCellRect(1, 0, true), QRect(17 + 70, top, 70, 17));
-    EXPECT_EQ(FGrid->GetCellRect(-1, 2, true), QRect(0, top + 34, 17, 17));
-    EXPECT_EQ(FGrid->GetCellRect(0, -1, true), QRect(17, 21, 70, 21));
-    EXPECT_EQ(FGrid->MouseToCell(17 + 70 + 5, top + 17 * 3 + 1), QPoint(1, 3));
+    const int band = FGrid->HeaderHeight(), row = FGrid->RowHeight();
+    const int top = band + band;
+    EXPECT_EQ(FGrid->GetCellRect(1, 0, true), QRect(17 + 70, top, 70, row));
+    EXPECT_EQ(FGrid->GetCellRect(-1, 2, true), QRect(0, top + 2 * row, 17, row));
+    EXPECT_EQ(FGrid->GetCellRect(0, -1, true), QRect(17, band, 70, band));
+    EXPECT_EQ(FGrid->MouseToCell(17 + 70 + 5, top + row * 3 + 1), QPoint(1, 3));
     // A pixel on a column boundary belongs to the left column.
     EXPECT_EQ(FGrid->MouseToCell(17 + 70, top), QPoint(0, 0));
     EXPECT_EQ(FGrid->MouseToCell(17 + 300, top), QPoint(4, 0));
@@ -58,7 +64,7 @@ TEST_F(GridView, CellRectanglesAndHitTest)
 TEST_F(GridView, LayoutClampsScrolling)
 {
     Make(10, 100);
-    const int pageRows = (300 - 21) / 17;
+    const int pageRows = (300 - FGrid->HeaderHeight()) / FGrid->RowHeight();
     EXPECT_EQ(FGrid->PageRows(), pageRows);
     EXPECT_EQ(FGrid->TotalWidth(), 700);
     EXPECT_TRUE(FGrid->SetTopRow(500));
@@ -195,8 +201,8 @@ TEST_F(GridView, LineBreaksPaintOnOneLine)
     EXPECT_TRUE(drawn.contains(QStringLiteral("a\r\nb")));
 }
 
-// The heights not set follow the font: the designed ones for a line of up
-// to 14 pixels, taller by what a taller line adds; a set height stays.
+// The heights not set follow the font: the designed ones for a short line,
+// taller by what a taller line adds; a set height stays.
 TEST_F(GridView, RowCaptionAndHeaderHeightsFollowTheFont)
 {
     for (const int points : {8, 20}) {
@@ -204,11 +210,10 @@ TEST_F(GridView, RowCaptionAndHeaderHeightsFollowTheFont)
         QFont font(QStringLiteral("DejaVu Sans"));
         font.setPointSize(points);
         grid.setFont(font);
-        const int extra = std::max(0, QFontMetrics(font).height() - 14);
-        EXPECT_EQ(grid.RowHeight(), 17 + extra) << points;
-        EXPECT_EQ(grid.CaptionHeight(), 21 + extra) << points;
-        EXPECT_EQ(grid.HeaderHeight(), 21 + extra) << points;
-        EXPECT_GE(grid.RowHeight(), QFontMetrics(font).height() + 3) << points;
+        const int line = FontLineHeight(font);
+        EXPECT_EQ(grid.RowHeight(), std::max(17, line + 4)) << points;
+        EXPECT_EQ(grid.CaptionHeight(), std::max(21, line + 7)) << points;
+        EXPECT_EQ(grid.HeaderHeight(), std::max(21, line + 7)) << points;
         if (points == 20) {
             EXPECT_GT(grid.RowHeight(), 17);
         }
@@ -216,7 +221,39 @@ TEST_F(GridView, RowCaptionAndHeaderHeightsFollowTheFont)
         font.setPointSize(points + 4);
         grid.setFont(font);
         EXPECT_EQ(grid.RowHeight(), 30);
-        EXPECT_EQ(grid.HeaderHeight(), 21 + std::max(0, QFontMetrics(font).height() - 14));
+        EXPECT_EQ(grid.HeaderHeight(), std::max(21, FontLineHeight(font) + 7));
+    }
+}
+
+// A row shows the whole of its text, accents above capitals and descenders
+// below the line, and so does the caption, at every point size.
+TEST_F(GridView, RowsAndCaptionShowTheWholeText)
+{
+    const QString text = QStringLiteral("\u00c4gy_");
+    for (const QString family : {"DejaVu Sans", "Liberation Sans"}) {
+        for (int points = 7; points <= 20; ++points) {
+            SCOPED_TRACE(family.toStdString() + " " + std::to_string(points));
+            QFont font(family);
+            font.setPointSize(points);
+            const auto shot = [&](const QString &Cell) {
+                Make(2, 2, (DefaultShowOptions | soCaption) & ~soAlwaysShowEditor);
+                FGrid->setFont(font);
+                FGrid->SetCaption(Cell);
+                FGrid->SetCell(1, 1, Cell);
+                return FGrid->grab().toImage();
+            };
+            const QImage empty = shot(QString());
+            const QImage filled = shot(text);
+            const int rowTop = FGrid->GetCellRect(1, 1, true).top();
+            const int rowBottom = rowTop + FGrid->RowHeight();
+            const int ink = InkRows(text, font);
+            EXPECT_EQ(InkRows(filled.copy(0, rowTop, filled.width(), rowBottom - rowTop),
+                              empty.copy(0, rowTop, empty.width(), rowBottom - rowTop)),
+                      ink);
+            EXPECT_EQ(InkRows(filled.copy(0, 0, filled.width(), FGrid->CaptionHeight()),
+                              empty.copy(0, 0, empty.width(), FGrid->CaptionHeight())),
+                      ink);
+        }
     }
 }
 

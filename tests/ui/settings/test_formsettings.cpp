@@ -225,10 +225,46 @@ TEST_F(FormSettings, AStoredSizeLargerThanTheScreenIsClampedWithTheFrameOnIt)
     form.Settings->Loaded();
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     const int titleBar = form.Widget.style()->pixelMetric(QStyle::PM_TitleBarHeight);
-    EXPECT_EQ(form.Widget.pos(), available.topLeft());
+    EXPECT_EQ(form.Widget.pos(), available.topLeft() + QPoint(0, titleBar));
     EXPECT_EQ(form.Widget.size(), available.size() - QSize(0, titleBar));
-    EXPECT_TRUE(
-        available.contains(QRect(form.Widget.pos(), form.Widget.size() + QSize(0, titleBar))));
+    EXPECT_TRUE(available.contains(form.Widget.geometry().adjusted(0, -titleBar, 0, 0)));
+}
+
+// A shown window comes back exactly where it was, its frame on the screen,
+// however often it is opened: in a corner of the screen as in its middle.
+TEST_F(FormSettings, AShownWindowComesBackExactlyWhereItWas)
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const Qt::WindowFlags flags : {Qt::Window, Qt::Dialog}) {
+        TForm first(flags);
+        first.Settings->Loaded();
+        first.Widget.show();
+        // The frame before and after the window's client area.
+        const QPoint lead =
+            first.Widget.geometry().topLeft() - first.Widget.frameGeometry().topLeft();
+        const QPoint trail =
+            first.Widget.frameGeometry().bottomRight() - first.Widget.geometry().bottomRight();
+        const QSize size = first.Widget.size();
+        const QList<QPoint> places = {available.topLeft() + lead,
+                                      available.bottomRight() - trail -
+                                          QPoint(size.width() - 1, size.height() - 1),
+                                      available.center()};
+        for (const QPoint &place : places) {
+            first.Widget.move(place - lead);
+            ASSERT_EQ(first.Widget.geometry().topLeft(), place);
+            first.Widget.hide();
+            for (int opening = 0; opening < 3; ++opening) {
+                TForm again(flags);
+                again.Settings->Loaded();
+                again.Widget.show();
+                EXPECT_EQ(again.Widget.geometry(), QRect(place, size))
+                    << place.x() << "," << place.y() << " opening " << opening;
+                EXPECT_TRUE(available.contains(again.Widget.frameGeometry()));
+                again.Widget.hide();
+            }
+            first.Widget.show();
+        }
+    }
 }
 
 TEST_F(FormSettings, AWindowWithoutAStoredPlaceIsLeftToTheDesktop)
