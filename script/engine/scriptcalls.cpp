@@ -15,6 +15,7 @@ bool TDovScript::InvokeObjectMember(QObject *Object, quint8 CallKind, int ArgCou
         RaiseScriptError(Format(SNilObject, {Name}));
     qintptr memberId = 0;
     TDovIntrospector *introspector = FindMemberIntrospector(this, Object, Name, memberId);
+    const TDovScriptMemory::TCallScope call(FMemory, true);
     return introspector &&
            introspector->InvokeMember(this, CallKind, ArgCount, memberId, Name, Object);
 }
@@ -57,7 +58,10 @@ bool TDovScript::CallMember(QObject *Object, TDovPCodeRec &Instruction, quint8 C
             return true;
         }
     }
-    const bool found = introspector->InvokeMember(this, CallKind, argCount, memberId, name, Object);
+    const bool found = [&] {
+        const TDovScriptMemory::TCallScope call(FMemory, true);
+        return introspector->InvokeMember(this, CallKind, argCount, memberId, name, Object);
+    }();
     if (found)
         fillCache();
     return found;
