@@ -206,8 +206,12 @@ template <typename T> TVariantRelationship Relation(const T &X, const T &Y)
 TVariantRelationship CompareExactly(qint64 X, double Y)
 {
     constexpr double TwoTo63 = 9223372036854775808.0;
-    if (std::isnan(Y) || Y >= TwoTo63 || Y < -TwoTo63)
+    if (std::isnan(Y))
         return Relation(double(X), Y);
+    if (Y >= TwoTo63)
+        return vrLessThan;
+    if (Y < -TwoTo63)
+        return vrGreaterThan;
     const double whole = std::trunc(Y);
     if (X != qint64(whole))
         return Relation(X, qint64(whole));
