@@ -17,6 +17,7 @@
 #include <functional>
 #include <vector>
 
+class TDovIntrospector;
 class TDovScriptCode;
 struct TDovPCodeRec;
 struct TDovPreparedStep;
@@ -268,6 +269,10 @@ private:
     bool CallMember(QObject *Object, TDovPCodeRec &Instruction, quint8 CallKind, int CallEnd,
                     TDovCallSite *Site);
     void RestoreStack(int PlannedSP);
+    // Calls a native member through its introspector (with the arguments
+    // on the stack); false when it does not know the member.
+    bool InvokeNative(TDovIntrospector *Introspector, QObject *Object, quint8 CallKind,
+                      int ArgCount, qintptr &MemberId, const QString &Name);
     // The prepared steps (see prepared.h): each runs its sequence of
     // instructions and sets PC to the instruction after it, or returns false
     // when the operands or the budget call for the instructions one by one.

@@ -6,8 +6,8 @@
 #include "script/engine/scripterrors.h"
 #include "script/engine/unit.h"
 
-#include <QRegularExpression>
 
+#include <algorithm>
 #include <memory>
 #include <new>
 
@@ -34,10 +34,22 @@ QString LeadingSpaces(const QString &Line)
 // The lines of an insertion's value; none for an empty or blank value.
 QStringList ReplacementLines(const QString &Text)
 {
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
-    const QStringList lines = Text.split(lineBreak);
-    if (Text.isEmpty() || (lines.size() == 1 && lines.first().trimmed().isEmpty()))
+    // A value of blanks alone, on one line, inserts nothing.
+    if (std::all_of(Text.begin(), Text.end(),
+                    [](QChar c) { return c.isSpace() && c != u'\r' && c != u'\n'; }))
         return {};
+    // Split at CR LF, CR and LF.
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        if (Text.at(i) != u'\r' && Text.at(i) != u'\n')
+            continue;
+        lines.append(Text.mid(start, i - start));
+        if (Text.at(i) == u'\r' && i + 1 < Text.size() && Text.at(i + 1) == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    lines.append(Text.mid(start));
     return lines;
 }
 
