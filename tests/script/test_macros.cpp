@@ -172,13 +172,15 @@ TEST_F(MacroTest, TheInsertionsOfATextTogetherStayWithinTheLengthOfAText)
 {
     // Each value is 40 M characters long: the second would take the
     // insertions past what one text may hold.
+    // (Without the time limit, which a loaded machine might reach.)
+    FScripting.DovScript->SetTimeLimit(0);
     QStringList lines;
     for (int i = 0; i < 2; ++i)
         lines << "-- $$INSERT_MACRO RepeatStr(40000000, 'x')" << "-- $$INSERT_MACRO_END";
     const QStringList expanded = Expand(lines);
     ASSERT_EQ(expanded.size(), 6);
     EXPECT_EQ(expanded.at(1).size(), 40000000);
-    EXPECT_EQ(expanded.at(4), QStringLiteral("Error: String too long"));
+    EXPECT_EQ(expanded.at(4).left(100), QStringLiteral("Error: String too long"));
 }
 
 TEST(MacroComments, StripsOneMarkOfEachKind)
