@@ -19,9 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
     TDovPkgClasses::Register();
     TDovScript script;
     script.SetStepLimit(20000);
-    script.SetTimeLimit(500);
+    script.SetTimeLimit(250);
     // Small, so that the values of one input take little time to make.
-    script.SetMemoryLimit(16 * 1024 * 1024);
+    script.SetMemoryLimit(4 * 1024 * 1024);
     script.SetRestricted(true);
     QStringList lines = QString::fromUtf8(reinterpret_cast<const char *>(Data), qsizetype(Size))
                             .split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));

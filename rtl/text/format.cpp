@@ -84,7 +84,7 @@ QString TFormatter::IntegerText(const TFormatArg &Arg, QChar Type, int Precision
         digits = QString::number(negative ? 0 - quint64(Arg.Integer()) : quint64(Arg.Integer()));
     }
     if (Precision > digits.size()) {
-        ReserveText(Precision + 1);
+        ReserveText(qint64(Precision) + 1);
         digits = digits.rightJustified(Precision, u'0');
     }
     return negative ? u'-' + digits : digits;

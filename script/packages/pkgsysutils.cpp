@@ -24,7 +24,7 @@ void Output(TDovScript *Script, int Count, bool LineEnd)
     CheckArgCount(Count, 1, 256);
     QString text;
     for (int k = 1; k <= Count; ++k)
-        text += StrArg(Script, Count, k);
+        AppendReserved(text, StrArg(Script, Count, k));
     if (LineEnd)
         text += QLatin1Char('\n');
     const QByteArray bytes = text.toUtf8();

@@ -412,6 +412,8 @@ TEST_F(TPackageFixture, HostileValuesAreRefusedBeforeTheyAreMade)
         "result := VarToStrEx(VarArrayOf(s, s, s, s, s)) end;",
         "function F; var s; begin SetLength(@s, 5000000) end;",
         "UpperCase(RepeatStr(3000000, 'x'))",
+        "FormatFloat(RepeatStr(1500000, '0') + ',', 1)",
+        "function F; var s; begin s := RepeatStr(1500000, 'x'); write(s, s, s, s) end;",
     };
     for (const char *text : cases)
         EXPECT_EQ(Error(QString::fromUtf8(text)), QStringLiteral("Out of memory")) << text;
