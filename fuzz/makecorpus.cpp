@@ -277,6 +277,20 @@ int main(int argc, char **argv)
          "result := result + 'c' + IntToStr(i) + #13#10 end; */\n-- $$DEFINE_MACRO_END\n"
          "create table t (\n  -- $$INSERT_MACRO Cols(3)\n  old\n    -- $$INSERT_MACRO_END\n"
          ");\n-- $$INSERT_MACRO Missing(1)\n-- $$INSERT_MACRO_END\n");
+    // The system functions on large, negative and out-of-range arguments.
+    const char *const packageCalls[] = {
+        "StringReplace(RepeatStr(1000, 'ab'), 'a', RepeatStr(100, 'x'))",
+        "FormatVar('x', RepeatStr(3, '%0:-20s|'))",
+        "FormatDateTime('dddd mmmm yyyy c t am/pm', Now) + FormatDateTime('mmm', 1e12)",
+        "QuotedStr(RepeatStr(10, '''')) + AdjustLineBreaks('a'#10'b'#13) + WrapText('a b c', 1)",
+        "VarToStrEx(VarArrayRedim(VarArrayOf(1, 'a', VarArrayCreate(2)), 5))",
+        "IncMonth(EncodeDate(2000, 1, 31), -2147483648) + DayOfWeek(-1e300)",
+        "FillStr(5, '-') + IntToHex(-1, 40) + Copy('abc', -5, 2147483647) + FloatToStr(1e308)",
+    };
+    QByteArray calls;
+    for (const char *call : packageCalls)
+        calls += QByteArray("-- $$INSERT_MACRO ") + call + "\n-- $$INSERT_MACRO_END\n";
+    Seed(root + QStringLiteral("/macros"), QStringLiteral("packages.sql"), calls);
     // CSV files: well-formed, and each way a file goes wrong (text after a
     // closing quote, a quote never closed, a NUL byte, UTF-16), read with
     // commas and double quotes (first byte 0).

@@ -1,7 +1,9 @@
 #include "rtl/data/variant.h"
 
 #include "rtl/data/variantconvert.h"
+#include "rtl/data/variantmemory.h"
 #include "rtl/objects/hugepages.h"
+#include "rtl/text/memorybudget.h"
 
 #include <QPointer>
 
@@ -595,8 +597,10 @@ void TVariant::Put(const int *Indices, qsizetype Count, const TVariant &Value)
     // Taken before the array is copied: the value may be this very array.
     TVariant element =
         FArray->ElementType == varVariant ? Value : VarAsType(Value, FArray->ElementType);
-    if (FArray.use_count() > 1)
+    if (FArray.use_count() > 1) {
+        ReserveElements(FArray->Items.size() + FArray->Bytes.size() / qsizetype(sizeof(TVariant)));
         FArray = std::make_shared<TVarArrayData>(*FArray);
+    }
     if (FArray->ElementType == varByte)
         FArray->Bytes[offset] = char(element.FInt);
     else
@@ -617,6 +621,7 @@ TVariant VarArrayCreate(const QList<int> &Bounds, TVarType ElementType)
         count *= length;
         data->Bounds.append({Bounds.at(i), Bounds.at(i + 1)});
     }
+    ReserveElements(ElementType == varByte ? count / qint64(sizeof(TVariant)) : count);
     if (ElementType == varByte) {
         data->Bytes = QByteArray(count, '\0');
     } else {
@@ -638,6 +643,7 @@ TVariant VarArrayOf(const QList<TVariant> &Values)
 {
     if (Values.size() > MaxArrayElements)
         throw EVariantArrayCreateError(SVarArrayCreate);
+    ReserveElements(Values.size());
     TVariant result = VarArrayCreate({0, -1}, varVariant);
     result.FArray->Bounds.first().High = int(Values.size()) - 1;
     result.FArray->Items = Values;
@@ -801,3 +807,41 @@ ORVANE_EXCEPTION_DEFINE(EDivByZero)
 ORVANE_EXCEPTION_DEFINE(EZeroDivide)
 ORVANE_EXCEPTION_DEFINE(EInvalidOp)
 ORVANE_EXCEPTION_DEFINE(EOverflow)
+
+// ---------------------------------------------------------------------------
+// Memory held
+
+bool TVarMemoryMeter::FirstSight(const void *Block)
+{
+    const qsizetype before = FSeen.size();
+    FSeen.insert(Block);
+    return FSeen.size() != before;
+}
+
+void TVarMemoryMeter::Add(const TVariant &Value)
+{
+    // Nested arrays are followed from a list, not by recursion, so that
+    // however deep they are nested the stack cannot run out.
+    std::vector<const TVariant *> pending{&Value};
+    while (!pending.empty()) {
+        const TVariant &value = *pending.back();
+        pending.pop_back();
+        if (value.FKind == TVariant::vkText) {
+            const QString &text = value.FString;
+            if (text.size() < SharedTextLength || FirstSight(text.constData()))
+                FBytes += TextOverhead + 2 * qint64(text.size());
+        } else if (value.FKind == TVariant::vkData && (value.FType & varArray)) {
+            const TVarArrayData &array = *value.FArray;
+            const void *block = array.ElementType == varByte
+                                    ? static_cast<const void *>(array.Bytes.constData())
+                                    : static_cast<const void *>(array.Items.constData());
+            if (!FirstSight(block))
+                continue;
+            FBytes += array.Bytes.size() + array.Items.size() * qint64(sizeof(TVariant));
+            for (const TVariant &item : array.Items) {
+                if (item.FKind != TVariant::vkPlain)
+                    pending.push_back(&item);
+            }
+        }
+    }
+}

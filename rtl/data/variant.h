@@ -307,6 +307,7 @@ public:
     TVariant *VariantElementToWrite(int Index);
 
 private:
+    friend class TVarMemoryMeter;
     friend TVariant Null();
     friend TVariant VarAsType(const TVariant &V, TVarType Type);
     friend TVariant VarArrayCreate(const QList<int> &Bounds, TVarType ElementType);

@@ -2,6 +2,7 @@
 #include "rtl/data/variant.h"
 
 #include "rtl/data/variantconvert.h"
+#include "rtl/text/memorybudget.h"
 
 #include <algorithm>
 #include <climits>
@@ -200,6 +201,23 @@ template <typename T> TVariantRelationship Relation(const T &X, const T &Y)
     return Y < X ? vrGreaterThan : vrEqual;
 }
 
+// An integer and a float compared exactly, not through the float nearest
+// the integer (which may equal a float just past the integer's range).
+TVariantRelationship CompareExactly(qint64 X, double Y)
+{
+    constexpr double TwoTo63 = 9223372036854775808.0;
+    if (std::isnan(Y))
+        return Relation(double(X), Y);
+    if (Y >= TwoTo63)
+        return vrLessThan;
+    if (Y < -TwoTo63)
+        return vrGreaterThan;
+    const double whole = std::trunc(Y);
+    if (X != qint64(whole))
+        return Relation(X, qint64(whole));
+    return Relation(0.0, Y - whole);
+}
+
 } // namespace
 
 TVariantRelationship VarCompareValue(const TVariant &A, const TVariant &B)
@@ -228,6 +246,12 @@ TVariantRelationship VarCompareValue(const TVariant &A, const TVariant &B)
         return Relation(x.Int, y.Int);
     if (kind == TNumKind::Currency && x.AsCurrency(scaledX) && y.AsCurrency(scaledY))
         return Relation(scaledX, scaledY);
+    if (x.Kind <= TNumKind::Int64 && y.Kind == TNumKind::Double && !y.IsDate)
+        return CompareExactly(x.Int, y.Real);
+    if (y.Kind <= TNumKind::Int64 && x.Kind == TNumKind::Double && !x.IsDate) {
+        const TVariantRelationship reverse = CompareExactly(y.Int, x.Real);
+        return reverse == vrEqual ? vrEqual : reverse == vrLessThan ? vrGreaterThan : vrLessThan;
+    }
     return Relation(x.AsDouble(), y.AsDouble());
 }
 
@@ -266,7 +290,10 @@ TVariant operator+(const TVariant &A, const TVariant &B)
     if (IsTextPair(A, B)) {
         const TVarType type =
             A.Type() == varString || B.Type() == varString ? varString : varOleStr;
-        return VarAsType(QString(A.ToString() + B.ToString()), type);
+        const QString left = A.ToString();
+        const QString right = B.ToString();
+        ReserveText(left.size() + right.size());
+        return VarAsType(QString(left + right), type);
     }
     return Arithmetic(TArithOp::Add, A, B);
 }

@@ -12,15 +12,23 @@ namespace {
 
 const QString SDateEncodeError = QStringLiteral("Invalid argument to date encode");
 const QString STimeEncodeError = QStringLiteral("Invalid argument to time encode");
+const QString SDateDecodeError = QStringLiteral("Invalid date: %1");
 
 constexpr qint64 MSecsPerDay = 24 * 60 * 60 * 1000;
 // Julian day of 1899-12-30, day 0 of TDateTime.
 constexpr qint64 JulianDayOfDayZero = 2415019;
 
+// The days of the dates that have a year from 1 to 9999.
+constexpr double FirstDay = -693593;
+constexpr double LastDay = 2958465;
+
 // Whole days and milliseconds of the day, the milliseconds rounded; a time
-// that rounds up to midnight moves to the next day.
+// that rounds up to midnight moves to the next day. Raises for a value
+// outside the years 1 to 9999, which has no date to show.
 void SplitDateTime(TDateTime DateTime, qint64 &Days, qint64 &MSecs)
 {
+    if (!(DateTime > FirstDay - 1 && DateTime < LastDay + 1))
+        throw EConvertError(SDateDecodeError.arg(DateTime));
     Days = qint64(std::trunc(DateTime));
     MSecs = std::llround(std::fabs(DateTime - std::trunc(DateTime)) * double(MSecsPerDay));
     if (MSecs >= MSecsPerDay) {
@@ -109,9 +117,15 @@ TDateTime IncMonth(TDateTime DateTime, int NumberOfMonths)
 {
     int year, month, day;
     DecodeDate(DateTime, year, month, day);
-    const int months = year * 12 + (month - 1) + NumberOfMonths;
-    year = months / 12;
-    month = months % 12 + 1;
+    // In 64 bits and rounded down, so that no count of months overflows
+    // and a count before year 0 keeps its month; EncodeDate refuses a year
+    // outside 1 to 9999.
+    const qint64 months = qint64(year) * 12 + (month - 1) + NumberOfMonths;
+    const qint64 years = months >= 0 ? months / 12 : -((-months + 11) / 12);
+    if (years < 1 || years > 9999)
+        throw EConvertError(SDateEncodeError);
+    year = int(years);
+    month = int(months - years * 12) + 1;
     day = qMin(day, QDate(year, month, 1).daysInMonth());
     const TDateTime time = std::fabs(DateTime - std::trunc(DateTime));
     return ComposeDateTime(EncodeDate(year, month, day), time);

@@ -2,6 +2,7 @@
 #include "rtl/text/sysutils.h"
 
 #include "rtl/text/exceptions.h"
+#include "rtl/text/memorybudget.h"
 
 namespace {
 
@@ -82,8 +83,10 @@ QString TFormatter::IntegerText(const TFormatArg &Arg, QChar Type, int Precision
         negative = Arg.Integer() < 0;
         digits = QString::number(negative ? 0 - quint64(Arg.Integer()) : quint64(Arg.Integer()));
     }
-    if (Precision > digits.size())
+    if (Precision > digits.size()) {
+        ReserveText(qint64(Precision) + 1);
         digits = digits.rightJustified(Precision, u'0');
+    }
     return negative ? u'-' + digits : digits;
 }
 
@@ -146,10 +149,10 @@ QString TFormatter::Run()
     while (FPos < FFmt.size()) {
         const qsizetype percent = FFmt.indexOf(u'%', FPos);
         if (percent < 0) {
-            result += QStringView(FFmt).mid(FPos);
+            AppendReserved(result, QStringView(FFmt).mid(FPos));
             break;
         }
-        result += QStringView(FFmt).mid(FPos, percent - FPos);
+        AppendReserved(result, QStringView(FFmt).mid(FPos, percent - FPos));
         FPos = percent + 1;
         if (Peek() == u'%') {
             result += u'%';
@@ -186,6 +189,9 @@ QString TFormatter::Run()
             Fail(SInvalidFormat);
         ++FPos;
         const QString text = Convert(type, precision);
+        // The padding is made only once the budget has room for it.
+        const qint64 length = qMax<qint64>(text.size(), width);
+        ReserveText(result.size() + length, length);
         result += leftJustify ? text.leftJustified(width) : text.rightJustified(width);
     }
     return result;

@@ -3,6 +3,7 @@
 #include "rtl/text/sysutils.h"
 
 #include "rtl/text/formatpicture.h"
+#include "rtl/text/memorybudget.h"
 
 namespace {
 
@@ -31,8 +32,10 @@ public:
 private:
     void AppendNumber(int Value, int Digits)
     {
-        FResult += QString::number(Value).rightJustified(Digits, u'0');
+        Add(QString::number(Value).rightJustified(Digits, u'0'));
     }
+    void Add(QStringView Part) { AppendReserved(FResult, Part); }
+    void Add(QChar Part) { Add(QStringView(&Part, 1)); }
     // Appends an am/pm specifier at At and returns its length; 0 when At
     // holds none.
     qsizetype AppendAmPm(QStringView Format, qsizetype At);
@@ -50,15 +53,15 @@ qsizetype TDateTimeFormatter::AppendAmPm(QStringView Format, qsizetype At)
 {
     const bool pm = FHour >= 12;
     if (StartsWithText(Format, At, QLatin1StringView("am/pm"))) {
-        FResult += Format.mid(At + (pm ? 3 : 0), 2);
+        Add(Format.mid(At + (pm ? 3 : 0), 2));
         return 5;
     }
     if (StartsWithText(Format, At, QLatin1StringView("a/p"))) {
-        FResult += Format[At + (pm ? 2 : 0)];
+        Add(Format[At + (pm ? 2 : 0)]);
         return 3;
     }
     if (StartsWithText(Format, At, QLatin1StringView("ampm"))) {
-        FResult += pm ? FSettings.TimePMString : FSettings.TimeAMString;
+        Add(pm ? FSettings.TimePMString : FSettings.TimeAMString);
         return 4;
     }
     return 0;
@@ -101,16 +104,16 @@ void TDateTimeFormatter::AppendSpecifier(char16_t Letter, qsizetype Count, bool 
         else if (Count <= 2)
             AppendNumber(FMonth, padded);
         else
-            FResult += Count == 3 ? FSettings.ShortMonthNames[FMonth - 1]
-                                  : FSettings.LongMonthNames[FMonth - 1];
+            Add(Count == 3 ? FSettings.ShortMonthNames[FMonth - 1]
+                           : FSettings.LongMonthNames[FMonth - 1]);
         break;
     case u'D':
         if (Count <= 2)
             AppendNumber(FDay, padded);
         else if (Count == 3)
-            FResult += FSettings.ShortDayNames[FDayOfWeek - 1];
+            Add(FSettings.ShortDayNames[FDayOfWeek - 1]);
         else if (Count == 4)
-            FResult += FSettings.LongDayNames[FDayOfWeek - 1];
+            Add(FSettings.LongDayNames[FDayOfWeek - 1]);
         else
             Append(Count == 5 ? FSettings.ShortDateFormat : FSettings.LongDateFormat, Level + 1);
         break;
@@ -132,7 +135,7 @@ void TDateTimeFormatter::AppendSpecifier(char16_t Letter, qsizetype Count, bool 
     case u'C':
         Append(FSettings.ShortDateFormat, Level + 1);
         if (FHour != 0 || FMin != 0 || FSec != 0) {
-            FResult += u' ';
+            Add(QChar(u' '));
             Append(FSettings.LongTimeFormat, Level + 1);
         }
         break;
@@ -151,18 +154,18 @@ void TDateTimeFormatter::Append(QStringView Format, int Level)
         if (IsPictureQuote(c)) {
             const qsizetype close = Format.indexOf(c, i + 1);
             const qsizetype end = close < 0 ? Format.size() : close;
-            FResult += Format.mid(i + 1, end - i - 1);
+            Add(Format.mid(i + 1, end - i - 1));
             i = end + 1;
         } else if (c == u'/') {
-            FResult += FSettings.DateSeparator;
+            Add(FSettings.DateSeparator);
             ++i;
         } else if (c == u':') {
-            FResult += FSettings.TimeSeparator;
+            Add(FSettings.TimeSeparator);
             ++i;
         } else if (letter == u'A') {
             const qsizetype length = AppendAmPm(Format, i);
             if (length == 0)
-                FResult += c;
+                Add(c);
             i += qMax<qsizetype>(length, 1);
         } else if (QStringView(u"YMDHNSZTC").contains(QChar(letter))) {
             qsizetype count = 1;
@@ -173,7 +176,7 @@ void TDateTimeFormatter::Append(QStringView Format, int Level)
                             letter == u'H' && TwelveHourClock(Format, i), Level);
             lastSpecifier = letter;
         } else {
-            FResult += c;
+            Add(c);
             ++i;
         }
     }

@@ -3,6 +3,7 @@
 #include "rtl/text/sysutils.h"
 
 #include "rtl/text/formatpicture.h"
+#include "rtl/text/memorybudget.h"
 
 #include <algorithm>
 #include <cmath>
@@ -97,6 +98,9 @@ QString TPicture::Apply(const TFloatRec &Rec, bool Minus, const TFormatSettings 
     };
     const int significantFrac = std::max(0, int(Rec.Digits.size()) - exponent);
 
+    // Each character of the picture gives at most a digit and a thousand
+    // separator, the digits beyond the placeholders some hundreds more.
+    ReserveText(2 * qint64(Text.size()) + 1024);
     QString out;
     if (Minus)
         out += u'-';

@@ -1,6 +1,7 @@
 // Text routines of rtl/text/sysutils.h: comparison, case, trimming, quoting,
 // searching, replacing, line breaks and wrapping.
 #include "rtl/text/asciicase.h"
+#include "rtl/text/memorybudget.h"
 #include "rtl/text/sysutils.h"
 
 #include <QUuid>
@@ -185,8 +186,10 @@ QString QuotedStr(const QString &S)
 
 QString AnsiQuotedStr(const QString &S, QChar Quote)
 {
+    const qsizetype quotes = S.count(Quote);
+    ReserveText(S.size() + 2 + quotes);
     QString result;
-    result.reserve(S.size() + 2);
+    result.reserve(S.size() + 2 + quotes);
     result += Quote;
     for (QChar c : S) {
         result += c;
@@ -247,11 +250,21 @@ QString StringReplace(const QString &S, const QString &OldPattern, const QString
         return S;
     const Qt::CaseSensitivity cs =
         Flags.testFlag(rfIgnoreCase) ? Qt::CaseInsensitive : Qt::CaseSensitive;
-    if (Flags.testFlag(rfReplaceAll))
+    if (Flags.testFlag(rfReplaceAll)) {
+        // The length of the result is known before any of it is made.
+        qsizetype count = 0;
+        for (qsizetype at = S.indexOf(OldPattern, 0, cs); at >= 0;
+             at = S.indexOf(OldPattern, at + OldPattern.size(), cs))
+            ++count;
+        if (count == 0)
+            return S;
+        ReserveText(S.size() + count * (qint64(NewPattern.size()) - OldPattern.size()));
         return QString(S).replace(OldPattern, NewPattern, cs);
+    }
     const qsizetype at = S.indexOf(OldPattern, 0, cs);
     if (at < 0)
         return S;
+    ReserveText(S.size() - OldPattern.size() + NewPattern.size());
     return QString(S).replace(at, OldPattern.size(), NewPattern);
 }
 
@@ -296,7 +309,10 @@ bool IsDelimiter(const QString &Delimiters, const QString &S, int Index)
 
 QString StringOfChar(QChar Ch, int Count)
 {
-    return Count > 0 ? QString(Count, Ch) : QString();
+    if (Count <= 0)
+        return QString();
+    ReserveText(Count);
+    return QString(Count, Ch);
 }
 
 bool IsValidIdent(const QString &Ident, bool AllowDots)
@@ -317,8 +333,19 @@ bool IsValidIdent(const QString &Ident, bool AllowDots)
 QString AdjustLineBreaks(const QString &S, TTextLineBreakStyle Style)
 {
     const QString lineBreak = Style == tlbsCRLF ? sLineBreak : QStringLiteral("\n");
+    // The length of the result first: each lone CR or LF may grow by one.
+    qint64 length = S.size();
+    for (qsizetype i = 0; i < S.size(); ++i) {
+        const QChar c = S[i];
+        if (c == u'\r' || c == u'\n') {
+            const bool pair = i + 1 < S.size() && S[i + 1] == (c == u'\r' ? u'\n' : u'\r');
+            length += lineBreak.size() - (pair ? 2 : 1);
+            i += pair ? 1 : 0;
+        }
+    }
+    ReserveText(length);
     QString result;
-    result.reserve(S.size() + S.size() / 16);
+    result.reserve(length);
     for (qsizetype i = 0; i < S.size(); ++i) {
         const QChar c = S[i];
         if (c == u'\r' || c == u'\n') {
@@ -355,7 +382,7 @@ QString WrapText(const QString &Line, const QString &BreakStr, const QString &Br
         } else if (!BreakStr.isEmpty() && Line.mid(i, BreakStr.size()) == BreakStr) {
             // A break already present ends the line as it is.
             i += BreakStr.size();
-            result += Line.mid(lineStart, i - lineStart);
+            AppendReserved(result, QStringView(Line).mid(lineStart, i - lineStart));
             lineStart = i;
             breakAfter = -1;
             continue;
@@ -364,18 +391,18 @@ QString WrapText(const QString &Line, const QString &BreakStr, const QString &Br
         }
         ++i;
         if (quote.isNull() && i - lineStart > MaxCol && breakAfter > lineStart) {
-            result += Line.mid(lineStart, breakAfter + 1 - lineStart);
+            AppendReserved(result, QStringView(Line).mid(lineStart, breakAfter + 1 - lineStart));
             qsizetype next = breakAfter + 1;
             while (next < Line.size() && isSkipped(Line[next]))
                 ++next;
             if (next < Line.size())
-                result += BreakStr;
+                AppendReserved(result, BreakStr);
             lineStart = next;
             i = qMax(i, next);
             breakAfter = -1;
         }
     }
-    result += Line.mid(lineStart);
+    AppendReserved(result, QStringView(Line).mid(lineStart));
     return result;
 }
 

@@ -1,11 +1,15 @@
 // The interpreter's entry points, its stack and its nested executions.
 #include "script/engine/script.h"
 
+#include "rtl/data/variantmemory.h"
 #include "rtl/text/sysutils.h"
 #include "script/engine/introspector.h"
 #include "script/engine/scriptcode.h"
 #include "script/engine/scripterrors.h"
 #include "script/engine/varref.h"
+
+#include <climits>
+#include <optional>
 
 TDovScript::TDovScript(TComponent *AOwner) : TComponent(AOwner)
 {
@@ -41,6 +45,48 @@ void TDovScript::Terminate()
     FTerminated = true;
     FStepChecks = true;
     FPaused = false;
+}
+
+// ---------------------------------------------------------------------------
+// Limits
+
+qint64 TDovScript::HeldBytes() const
+{
+    TVarMemoryMeter meter;
+    for (const TVariant &slot : FStack)
+        meter.Add(slot);
+    meter.Add(Result);
+    for (const TDovScriptState &state : FStates)
+        meter.Add(state.ExceptionValue);
+    return meter.Bytes() + qint64(FStack.size() * sizeof(TVariant));
+}
+
+void TDovScript::PlanChecks()
+{
+    // The clock is read once in this many steps.
+    constexpr qint64 StepsPerTimeCheck = 4096;
+    FNextCheck = LLONG_MAX;
+    if (FStepLimit > 0)
+        FNextCheck = FStepLimit;
+    if (FTimeLimit > 0)
+        FNextCheck = std::min(FNextCheck, FSteps + StepsPerTimeCheck);
+    FStepChecks = FTerminated || FStepLimit > 0 || FTimeLimit > 0;
+}
+
+bool TDovScript::WithinLimits()
+{
+    if (FStepLimit > 0 && FSteps > FStepLimit)
+        return false;
+    if (FTimeLimit > 0 && FRunTime.isValid() && FRunTime.hasExpired(FTimeLimit))
+        return false;
+    PlanChecks();
+    return true;
+}
+
+void TDovScript::ChargeException()
+{
+    if (FStepChecks)
+        FSteps += ExceptionSteps;
 }
 
 // ---------------------------------------------------------------------------
@@ -144,22 +190,37 @@ void TDovScript::ExecuteWithParams(TDovScriptCode *Code, const TVariant &Params,
     const bool outermost = FState->Code == nullptr;
     if (!ReadyToEnter(Code))
         return;
+    // The budget of memory is the outermost run's, for the runs nested in
+    // it too.
+    std::optional<TMemoryBudgetScope> budget;
     if (outermost) {
         FTerminated = false;
         FSteps = 0;
-        FStepChecks = FStepLimit > 0;
+        FRunTime.start();
+        PlanChecks();
+        FMemory.Start(FMemoryLimit);
+        budget.emplace(&FMemory);
     }
+    const TDovScriptMemory::TCallScope scriptCode(FMemory, false);
     EnterCode(Code, Params, ScopeObject);
-    try {
-        Run();
-    } catch (...) {
-        // The script's error is the one to report, not a damaged stack's.
+    // The script's error is the one to report, not a damaged stack's.
+    const auto unwind = [this] {
         try {
             while (FState->ScriptCall)
                 UnwindCall();
             LeaveCode();
         } catch (const Exception &) {
         }
+    };
+    try {
+        Run();
+    } catch (const std::bad_alloc &) {
+        // Memory that ran out in spite of the budget ends the script, not
+        // the program.
+        unwind();
+        RaiseScriptError(SOutOfMemory);
+    } catch (...) {
+        unwind();
         throw;
     }
     LeaveCode();
@@ -245,10 +306,12 @@ void TDovScript::Run()
                 return;
             ReturnFromCall();
         } catch (const EVariantException &E) {
+            ChargeException();
             if (!FindTryFrame())
                 throw;
             HandleException(E.Value);
         } catch (const Exception &E) {
+            ChargeException();
             if (!FindTryFrame())
                 throw;
             HandleException(TVariant(E.Message()));

@@ -8,13 +8,16 @@
 
 #include "rtl/data/variant.h"
 #include "rtl/objects/component.h"
+#include "script/engine/scriptmemory.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QPointer>
 #include <climits>
 #include <functional>
 #include <vector>
 
+class TDovIntrospector;
 class TDovScriptCode;
 struct TDovPCodeRec;
 struct TDovPreparedStep;
@@ -70,6 +73,15 @@ public:
     // Texts longer than this are refused ("String too long"), so that a
     // script cannot take all the memory by doubling a text.
     static constexpr qint64 MaxStringLength = 64 * 1024 * 1024;
+    // Arrays of more elements than this are refused ("Error creating
+    // variant or safe array").
+    static constexpr qint64 MaxArrayElements = 8 * 1024 * 1024;
+    // What the values of a run may hold together by default: the texts and
+    // arrays of its variables, its stack and its accumulator.
+    static constexpr qint64 DefaultMemoryLimit = qint64(1024) * 1024 * 1024;
+    // A raised exception costs the run as many steps as this: raising and
+    // handling one takes as long as that many plain instructions.
+    static constexpr qint64 ExceptionSteps = 100;
 
     Q_INVOKABLE explicit TDovScript(TComponent *AOwner = nullptr);
     ~TDovScript() override;
@@ -94,8 +106,23 @@ public:
     void SetStepLimit(qint64 Value)
     {
         FStepLimit = Value;
-        FStepChecks = FTerminated || Value > 0;
+        PlanChecks();
     }
+    // At most this many milliseconds per outermost execution (0: no limit);
+    // a run that takes longer ends as one that reaches its step limit.
+    int GetTimeLimit() const { return FTimeLimit; }
+    void SetTimeLimit(int Milliseconds)
+    {
+        FTimeLimit = Milliseconds;
+        PlanChecks();
+    }
+    // At most this many bytes held by the values of an outermost execution
+    // at any time (0: no limit); a value that would take more is refused
+    // with "Out of memory".
+    qint64 GetMemoryLimit() const { return FMemoryLimit; }
+    void SetMemoryLimit(qint64 Value) { FMemoryLimit = Value; }
+    // The bytes that the values of the running script hold.
+    qint64 HeldBytes() const;
     // A restricted run may not call the members that reach files, processes
     // or make objects (TDovFieldInfo::Guarded).
     bool GetRestricted() const { return FRestricted; }
@@ -242,6 +269,10 @@ private:
     bool CallMember(QObject *Object, TDovPCodeRec &Instruction, quint8 CallKind, int CallEnd,
                     TDovCallSite *Site);
     void RestoreStack(int PlannedSP);
+    // Calls a native member through its introspector (with the arguments
+    // on the stack); false when it does not know the member.
+    bool InvokeNative(TDovIntrospector *Introspector, QObject *Object, quint8 CallKind,
+                      int ArgCount, qintptr &MemberId, const QString &Name);
     // The prepared steps (see prepared.h): each runs its sequence of
     // instructions and sets PC to the instruction after it, or returns false
     // when the operands or the budget call for the instructions one by one.
@@ -256,9 +287,17 @@ private:
     // INC and DEC.
     void RunCount(const TDovPCodeRec &Op);
     void RunNot();
-    // Whether N more steps fit the budget of instructions; counts them when
-    // they do.
+    // Whether N more steps fit before the next look at the limits; counts
+    // them when they do.
     bool TakeSteps(int N);
+    // Whether the limits of steps and time allow the run to go on; plans
+    // the next look at them.
+    bool WithinLimits();
+    // The step at which the instruction loop next looks at the limits, and
+    // whether it looks at all.
+    void PlanChecks();
+    // Counts a raised exception's steps.
+    void ChargeException();
     // Slot i of the frame; null outside the stack.
     TVariant *FindSlot(int Slot);
 
@@ -281,9 +320,15 @@ private:
     bool FTerminated = false;
     qint64 FStepLimit = 0;
     qint64 FSteps = 0;
-    // Terminated, or a step limit set: the instruction loop looks at the two
-    // at each step only then.
+    // The step after which the limits are looked at next.
+    qint64 FNextCheck = 0;
+    int FTimeLimit = 0;
+    QElapsedTimer FRunTime;
+    // Terminated, or a limit of steps or time set: the instruction loop
+    // looks at the steps at each step only then.
     bool FStepChecks = false;
+    qint64 FMemoryLimit = DefaultMemoryLimit;
+    TDovScriptMemory FMemory{[this] { return HeldBytes(); }};
     int FMaxDepth = DefaultMaxDepth;
     bool FRestricted = false;
     QList<QPointer<QObject>> FCreated;

@@ -15,8 +15,24 @@ bool TDovScript::InvokeObjectMember(QObject *Object, quint8 CallKind, int ArgCou
         RaiseScriptError(Format(SNilObject, {Name}));
     qintptr memberId = 0;
     TDovIntrospector *introspector = FindMemberIntrospector(this, Object, Name, memberId);
-    return introspector &&
-           introspector->InvokeMember(this, CallKind, ArgCount, memberId, Name, Object);
+    return introspector && InvokeNative(introspector, Object, CallKind, ArgCount, memberId, Name);
+}
+
+bool TDovScript::InvokeNative(TDovIntrospector *Introspector, QObject *Object, quint8 CallKind,
+                              int ArgCount, qintptr &MemberId, const QString &Name)
+{
+    bool found = false;
+    {
+        const TDovScriptMemory::TCallScope call(FMemory, true);
+        found = Introspector->InvokeMember(this, CallKind, ArgCount, MemberId, Name, Object);
+    }
+    // A call may take long (a function of a long text): the clock is read
+    // after each, not only every so many steps.
+    if (FTimeLimit > 0 && FRunTime.isValid() && FRunTime.hasExpired(FTimeLimit)) {
+        FTerminated = true;
+        FStepChecks = true;
+    }
+    return found;
 }
 
 bool TDovScript::CallMember(QObject *Object, TDovPCodeRec &Instruction, quint8 CallKind,
@@ -57,7 +73,7 @@ bool TDovScript::CallMember(QObject *Object, TDovPCodeRec &Instruction, quint8 C
             return true;
         }
     }
-    const bool found = introspector->InvokeMember(this, CallKind, argCount, memberId, name, Object);
+    const bool found = InvokeNative(introspector, Object, CallKind, argCount, memberId, name);
     if (found)
         fillCache();
     return found;

@@ -75,5 +75,6 @@ inline const QString SIndexOutOfBounds = QStringLiteral("String index out of ran
 inline const QString SNotOwnObject =
     QStringLiteral("Cannot free %s: the object was not created by the script");
 inline const QString SStringTooLong = QStringLiteral("String too long");
+inline const QString SOutOfMemory = QStringLiteral("Out of memory");
 inline const QString SNotSupportedOnPlatform =
     QStringLiteral("%s is not supported on this platform");

@@ -10,6 +10,7 @@
 #include "script/engine/varref.h"
 
 #include <climits>
+#include <cmath>
 
 namespace {
 
@@ -42,6 +43,24 @@ void SetIntegerValue(TVariant &Target, qint64 Value)
         Target = int(Value);
     else
         Target = TVariant(Value);
+}
+
+// Asks the budget for Added more characters after Text: a text that another
+// value shares is copied whole to grow.
+void ReserveAppend(const QString &Text, qsizetype Added)
+{
+    ReserveText(Text.size() + Added, Text.isDetached() ? Added : Text.size() + Added);
+}
+
+// The next value of a loop counter. A counter too large for one more to
+// change it (past the range of Int64, where the result is a Double) moves to
+// the next Double, so that the loop still passes its end.
+TVariant NextCount(const TVariant &Counter, bool Up)
+{
+    TVariant next = Up ? Counter + TVariant(1) : Counter - TVariant(1);
+    if (VarIsNumeric(next) && next.Type() != varBoolean && next == Counter)
+        next = TVariant(std::nextafter(next.ToDouble(), Up ? HUGE_VAL : -HUGE_VAL));
+    return next;
 }
 
 // Whether a value converts to True, and whether "not" of it does (the rules
@@ -104,8 +123,8 @@ bool IsNotTrue(const TVariant &V)
 
 [[gnu::always_inline]] inline bool TDovScript::TakeSteps(int N)
 {
-    if (FStepChecks && FStepLimit > 0) {
-        if (FSteps + N > FStepLimit)
+    if (FStepChecks) {
+        if (FSteps + N > FNextCheck)
             return false;
         FSteps += N;
     }
@@ -249,9 +268,11 @@ bool TDovScript::RunAppendStep(int Variable, int Right, bool RightVariable, bool
     // grows in place.
     Result = TVariant();
     QString text = variable->TakeString();
-    if (text.size() + right->size() > MaxStringLength) {
+    try {
+        ReserveAppend(text, right->size());
+    } catch (...) {
         *variable = TVariant(std::move(text));
-        RaiseScriptError(SStringTooLong);
+        throw;
     }
     text += *right;
     *variable = TVariant(std::move(text));
@@ -292,7 +313,7 @@ void TDovScript::RunCount(const TDovPCodeRec &Op)
     if (slot.Type() == varInteger)
         SetIntegerValue(slot, qint64(slot.ToInteger()) + (Op.OpCode == opInc ? 1 : -1));
     else
-        slot = Op.OpCode == opInc ? Result + TVariant(1) : Result - TVariant(1);
+        slot = NextCount(Result, Op.OpCode == opInc);
 }
 
 // ---------------------------------------------------------------------------
@@ -589,7 +610,7 @@ TVariant &TDovScript::SlotRef(int Slot)
         if (FStepChecks) {
             if (FTerminated)
                 return;
-            if (FStepLimit > 0 && ++FSteps > FStepLimit) {
+            if (++FSteps > FNextCheck && !WithinLimits()) {
                 FTerminated = true;
                 return;
             }
@@ -862,8 +883,7 @@ void TDovScript::AppendText(TVariant &Left, const TDovPCodeRec *Next)
 {
     const QString right = Result.TakeString();
     QString text = Left.TakeString();
-    if (text.size() + right.size() > MaxStringLength)
-        RaiseScriptError(SStringTooLong);
+    ReserveAppend(text, right.size());
     // "s := s + x": the variable is overwritten by the next instruction, so
     // it lets go of its text now and the text grows in place.
     if (Next && Next->OpCode == opStoreVar)

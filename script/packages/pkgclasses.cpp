@@ -4,6 +4,7 @@
 #include "rtl/objects/collection.h"
 #include "rtl/objects/stringlist.h"
 #include "rtl/streams/fileio.h"
+#include "rtl/text/memorybudget.h"
 #include "rtl/text/sysutils.h"
 #include "script/engine/introspector.h"
 #include "script/engine/script.h"
@@ -267,6 +268,7 @@ void StreamRead(TDovScript *Script, quint8, QObject *Instance, int Count)
     const int count = IntArg(Script, Count, 2);
     if (count < 0)
         throw EReadError(SReadError);
+    ReserveText(count);
     QString text = VarToStr(Script->Deref(buffer));
     const QByteArray bytes = Stream(Instance)->read(count);
     if (text.size() < count)

@@ -2,6 +2,7 @@
 // and the program's arguments.
 #include "script/packages/packages.h"
 
+#include "rtl/text/memorybudget.h"
 #include "rtl/text/sysutils.h"
 #include "script/engine/introspector.h"
 #include "script/engine/scripterrors.h"
@@ -15,25 +16,15 @@
 
 namespace {
 
-// Arrays of more elements than this are refused, so that a script cannot
-// take all the memory at once.
-constexpr int MaxArrayElements = 8 * 1024 * 1024;
-
 const QString SCircularReference = QStringLiteral("(circular reference)");
 const QString SDeeperValues = QStringLiteral("...");
-
-void CheckTextLength(qint64 Length)
-{
-    if (Length > TDovScript::MaxStringLength)
-        RaiseScriptError(SStringTooLong);
-}
 
 void Output(TDovScript *Script, int Count, bool LineEnd)
 {
     CheckArgCount(Count, 1, 256);
     QString text;
     for (int k = 1; k <= Count; ++k)
-        text += StrArg(Script, Count, k);
+        AppendReserved(text, StrArg(Script, Count, k));
     if (LineEnd)
         text += QLatin1Char('\n');
     const QByteArray bytes = text.toUtf8();
@@ -181,11 +172,7 @@ private:
     // Arrays and references nested deeper than this are left out.
     static constexpr int MaxDepth = 64;
 
-    void Append(const QString &Part)
-    {
-        CheckTextLength(FText.size() + Part.size());
-        FText += Part;
-    }
+    void Append(const QString &Part) { AppendReserved(FText, Part); }
     // A reference back to a variable whose reference led here closes a
     // cycle, which the text names instead of following it again.
     void WriteReferenced(const TVariant &Reference)
@@ -220,9 +207,9 @@ void VarToStrEx(TDovScript *Script, quint8, QObject *, int Count)
     Script->Result = TVariant(text.Text());
 }
 
-void CheckArrayHigh(int High)
+void CheckArrayHigh(qint64 High)
 {
-    if (High < -1 || High >= MaxArrayElements)
+    if (High < -1 || High >= TDovScript::MaxArrayElements)
         throw EVariantArrayCreateError(QStringLiteral("Error creating variant or safe array"));
 }
 
@@ -245,11 +232,11 @@ void VarArrayOfFn(TDovScript *Script, quint8, QObject *, int Count)
 void VarArrayRedim(TDovScript *Script, quint8, QObject *, int Count)
 {
     const TVariant source = Arg(Script, Count, 1);
-    const int high = IntArg(Script, Count, 2) - 1;
+    const qint64 high = qint64(IntArg(Script, Count, 2)) - 1;
     CheckArrayHigh(high);
     const int low = VarArrayLowBound(source, 1);
-    TVariant result = VarArrayCreate({low, high}, varVariant);
-    for (int i = low; i <= std::min(high, VarArrayHighBound(source, 1)); ++i)
+    TVariant result = VarArrayCreate({low, int(high)}, varVariant);
+    for (int i = low; i <= std::min(int(high), VarArrayHighBound(source, 1)); ++i)
         result.PutElement({i}, source[i]);
     Script->Result = result;
 }
@@ -277,7 +264,10 @@ void CreateComObject(TDovScript *, quint8, QObject *, int)
 // Functions of one string giving a string, and of two giving a comparison.
 template <QString (*F)(const QString &)> void StringFn(TDovScript *Script, quint8, QObject *, int)
 {
-    Script->Result = TVariant(F(StrArg(Script, 1, 1)));
+    const QString text = StrArg(Script, 1, 1);
+    // The new text is at least as long as this one.
+    ReserveText(text.size());
+    Script->Result = TVariant(F(text));
 }
 
 template <class R, R (*F)(const QString &, const QString &)>
@@ -315,10 +305,8 @@ void AnsiPosFn(TDovScript *Script, quint8, QObject *, int Count)
 
 void StringReplaceFn(TDovScript *Script, quint8, QObject *, int Count)
 {
-    const QString result = StringReplace(StrArg(Script, Count, 1), StrArg(Script, Count, 2),
-                                         StrArg(Script, Count, 3), rfReplaceAll | rfIgnoreCase);
-    CheckTextLength(result.size());
-    Script->Result = TVariant(result);
+    Script->Result = TVariant(StringReplace(StrArg(Script, Count, 1), StrArg(Script, Count, 2),
+                                            StrArg(Script, Count, 3), rfReplaceAll | rfIgnoreCase));
 }
 
 void WrapTextFn(TDovScript *Script, quint8, QObject *, int Count)
@@ -330,7 +318,6 @@ void FillStr(TDovScript *Script, quint8, QObject *, int Count)
 {
     const int count = IntArg(Script, Count, 1);
     const QString c = StrArg(Script, Count, 2);
-    CheckTextLength(count);
     Script->Result =
         TVariant(StringOfChar(c.isEmpty() ? QLatin1Char(' ') : c.at(0), std::max(count, 0)));
 }
@@ -343,7 +330,7 @@ void RepeatStr(TDovScript *Script, quint8, QObject *, int Count)
         Script->Result = TVariant(QString());
         return;
     }
-    CheckTextLength(qint64(count) * s.size());
+    ReserveText(qint64(count) * s.size());
     Script->Result = TVariant(s.repeated(count));
 }
 
@@ -356,8 +343,8 @@ void SetLengthFn(TDovScript *Script, quint8, QObject *, int Count)
 {
     TVariant &target = RefArg(Script, Count, 1, "SetLength");
     const int length = IntArg(Script, Count, 2);
-    CheckTextLength(length);
     QString text = DovValueText(target);
+    ReserveText(length, length - text.size());
     text.resize(std::max(length, 0), QLatin1Char(' '));
     target = TVariant(text);
     Script->Result = TVariant();

@@ -3,11 +3,13 @@
 #include "rtl/text/exceptions.h"
 #include "script/engine/script.h"
 #include "script/engine/scriptcode.h"
+#include "script/engine/scripterrors.h"
 #include "script/engine/unit.h"
 
-#include <QRegularExpression>
 
+#include <algorithm>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -15,6 +17,8 @@ const QString DefineMarker = QStringLiteral("$$DEFINE_MACRO");
 const QString DefineEndMarker = QStringLiteral("$$DEFINE_MACRO_END");
 const QString InsertMarker = QStringLiteral("$$INSERT_MACRO");
 const QString InsertEndMarker = QStringLiteral("$$INSERT_MACRO_END");
+
+const QString SMarkerInValue = QStringLiteral("The value of a macro holds the marker %1");
 
 enum class TScanState { Normal, Definition, Insertion };
 
@@ -30,11 +34,43 @@ QString LeadingSpaces(const QString &Line)
 // The lines of an insertion's value; none for an empty or blank value.
 QStringList ReplacementLines(const QString &Text)
 {
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
-    const QStringList lines = Text.split(lineBreak);
-    if (Text.isEmpty() || (lines.size() == 1 && lines.first().trimmed().isEmpty()))
+    // A value of blanks alone, on one line, inserts nothing.
+    if (std::all_of(Text.begin(), Text.end(),
+                    [](QChar c) { return c.isSpace() && c != u'\r' && c != u'\n'; }))
         return {};
+    // Split at CR LF, CR and LF.
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        if (Text.at(i) != u'\r' && Text.at(i) != u'\n')
+            continue;
+        lines.append(Text.mid(start, i - start));
+        if (Text.at(i) == u'\r' && i + 1 < Text.size() && Text.at(i + 1) == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    lines.append(Text.mid(start));
     return lines;
+}
+
+// The lines that an insertion's expression gives. Raises when it fails, when
+// a line of its value holds a marker (which would make the text grow at
+// each expansion) or when the insertions of the text together grow too long
+// (Length, their length so far, counts this one's).
+QStringList InsertedLines(TDovScript *Script, const QString &Expression, TDovUnit *Definitions,
+                          qint64 &Length)
+{
+    TVariant result;
+    Script->Evaluate(Expression, Definitions, result);
+    const QString value = DovValueText(result);
+    if (value.size() > TDovScript::MaxStringLength - Length)
+        RaiseScriptError(SStringTooLong);
+    Length += value.size();
+    for (const QString &marker : {DefineMarker, InsertMarker}) {
+        if (value.contains(marker))
+            RaiseScriptError(SMarkerInValue.arg(marker));
+    }
+    return ReplacementLines(value);
 }
 
 } // namespace
@@ -52,12 +88,18 @@ void StripMacroCommentMarks(const QString &Line, QString &Text)
 
 QStringList ExpandMacroLines(TDovScript *Script, QStringList &Lines)
 {
+    // The text is written anew, line after line, so that however many
+    // insertions it holds each line is copied once.
+    QStringList expanded;
+    expanded.reserve(Lines.size());
     QStringList errors;
     std::unique_ptr<TDovUnit> definitions;
     TScanState state = TScanState::Normal;
     QString definition;
     QString expression;
     qsizetype regionStart = 0;
+    // The characters that insertions have added so far.
+    qint64 insertedLength = 0;
     for (qsizetype i = 0; i < Lines.size(); ++i) {
         const QString &line = Lines.at(i);
         switch (state) {
@@ -74,8 +116,10 @@ QStringList ExpandMacroLines(TDovScript *Script, QStringList &Lines)
                 expression =
                     marker < 0 ? QString() : text.mid(marker + InsertMarker.size() + 1).trimmed();
             }
+            expanded.append(line);
             break;
         case TScanState::Definition:
+            expanded.append(line);
             if (!line.contains(DefineEndMarker)) {
                 QString text;
                 StripMacroCommentMarks(line, text);
@@ -99,26 +143,28 @@ QStringList ExpandMacroLines(TDovScript *Script, QStringList &Lines)
         case TScanState::Insertion: {
             if (!line.contains(InsertEndMarker))
                 break;
-            QString value;
+            QStringList inserted;
             try {
-                TVariant result;
-                Script->Evaluate(expression, definitions.get(), result);
-                value = DovValueText(result);
+                inserted = InsertedLines(Script, expression, definitions.get(), insertedLength);
             } catch (const Exception &E) {
-                value = QStringLiteral("Error: ") + E.Message();
+                inserted = {QStringLiteral("Error: ") + E.Message()};
                 errors.append(E.Message());
+            } catch (const std::bad_alloc &) {
+                inserted = {QStringLiteral("Error: ") + SOutOfMemory};
+                errors.append(SOutOfMemory);
             }
             const QString indent = LeadingSpaces(line);
-            Lines.remove(regionStart, i - regionStart);
-            const QStringList inserted = ReplacementLines(value);
-            for (qsizetype k = 0; k < inserted.size(); ++k)
-                Lines.insert(regionStart + k, indent + inserted.at(k));
-            // Go on after the end line.
-            i = regionStart + inserted.size();
+            for (const QString &insertedLine : std::as_const(inserted))
+                expanded.append(indent + insertedLine);
+            expanded.append(line);
             state = TScanState::Normal;
             break;
         }
         }
     }
+    // A region left open keeps its lines.
+    if (state == TScanState::Insertion)
+        expanded.append(Lines.mid(regionStart));
+    Lines.swap(expanded);
     return errors;
 }

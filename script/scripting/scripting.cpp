@@ -47,6 +47,7 @@ TdmScripting::TdmScripting(TComponent *AOwner, const QString &ProgramFolder,
     RegisterSchemaScriptBindings();
     DovUnit->SetUnitName(QStringLiteral("Macros"));
     DovScript->SetStepLimit(MacroStepLimit);
+    DovScript->SetTimeLimit(MacroTimeLimit);
 }
 
 void TdmScripting::DataModuleCreate()

@@ -41,6 +41,8 @@ public:
     // Instructions one macro insertion may run before it is ended with
     // "Process terminated by user".
     static constexpr qint64 MacroStepLimit = 10000000;
+    // Milliseconds one insertion may run before it is ended so.
+    static constexpr int MacroTimeLimit = 1000;
 
     TdmScripting(TComponent *AOwner, const QString &ProgramFolder, const QString &UserFolder);
 

@@ -753,6 +753,13 @@ TEST(VariantCompare, Relationships)
         {qint64(9007199254740993), qint64(9007199254740992), vrGreaterThan},
         {quint32(UINT_MAX), -1, vrGreaterThan},
         {TVariant::FromCurrencyScaled(LLONG_MAX), qint64(LLONG_MAX), vrLessThan},
+        // Integers and Doubles compare exactly, not as the Double nearest
+        // the integer.
+        {qint64(LLONG_MAX), 9223372036854775808.0, vrLessThan},
+        {qint64(LLONG_MIN), -9223372036854775808.0, vrEqual},
+        {qint64(9007199254740993), 9007199254740992.0, vrGreaterThan},
+        {9007199254740992.0, qint64(9007199254740993), vrLessThan},
+        {-3, -2.5, vrLessThan},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(VarToStr(c.A).toStdString() + " vs " + VarToStr(c.B).toStdString());

@@ -3,6 +3,8 @@
 #include "script/engine/introspector.h"
 #include "script/engine/script.h"
 
+#include <new>
+
 namespace {
 
 THostItem *Item(QObject *Instance)
@@ -43,6 +45,11 @@ void New(TDovScript *Script, quint8, QObject *, int)
     Script->Result = TVariant(QStringLiteral("new"));
 }
 
+void Exhaust(TDovScript *, quint8, QObject *, int)
+{
+    throw std::bad_alloc();
+}
+
 } // namespace
 
 void THostItem::RegisterMembers()
@@ -57,6 +64,7 @@ void THostItem::RegisterMembers()
         members->AddMethod(QStringLiteral("Which"), Old, 0);
         members->AddMethod(QStringLiteral("WHICH"), New, 0);
         members->AddConstant(QStringLiteral("Answer"), TVariant(42));
+        members->AddMethod(QStringLiteral("Exhaust"), Exhaust, 0);
         return true;
     }();
     Q_UNUSED(registered);

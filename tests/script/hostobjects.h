@@ -44,7 +44,8 @@ public:
 
     // Registers the custom members of the class (once): "Add"(a, b) gives
     // a * 10 + b, "Total" (read-only) the count, the default indexed member
-    // gives the index times the count, "Pair"[i, j] their sum.
+    // gives the index times the count, "Pair"[i, j] their sum; "Exhaust"
+    // runs out of memory.
     static void RegisterMembers();
 
 private:

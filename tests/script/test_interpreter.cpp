@@ -1,5 +1,6 @@
 // The interpreter: entry points, stack, nested executions, try frames, calls
 // by name, limits.
+#include "hostobjects.h"
 #include "scriptsupport.h"
 
 #include "script/engine/introspector.h"
@@ -458,4 +459,47 @@ TEST(Interpreter, AppendsAVariableWhoseSlotLiesPastTheCode)
     TVariant value;
     script.ExecuteWithParams(&code, TVariant(), nullptr, value);
     EXPECT_EQ(value.ToString(), QStringLiteral("ab"));
+}
+
+TEST_F(TUnitFixture, ALoopToTheEndOfTheNumbersEnds)
+{
+    AddMethods({"function Up; var i, n, mx; begin mx := 2147483647; n := 0; "
+                "for i := mx - 2 to mx do n := n + 1; result := n end;",
+                "function Down; var i, n, mn; begin mn := -2147483647 - 1; n := 0; "
+                "for i := mn + 2 downto mn do n := n + 1; result := n end;",
+                // Past 2 ** 53 one more is no other Double: the counter goes
+                // from 2 ** 53 to the next Double, 2 ** 53 + 2.
+                "function Past; var i, n; begin n := 0; "
+                "for i := 9007199254740990.0 to 9007199254740994.0 do n := n + 1; result := n end;"});
+    Script.SetStepLimit(10000);
+    EXPECT_EQ(Call("Up"), TVariant(3));
+    EXPECT_EQ(Call("Down"), TVariant(3));
+    EXPECT_EQ(Call("Past"), TVariant(4));
+}
+
+TEST_F(TUnitFixture, RaisedExceptionsCountAgainstTheStepLimit)
+{
+    // 100 rounds of a few steps each, every one raising and handling an
+    // exception: well within 2000 plain steps, not within 2000 steps once
+    // each exception costs its share.
+    AddMethods({"procedure Raises; var i; begin for i := 1 to 100 do try raise 'x' except end end;",
+                "procedure Plain; var i, n; begin for i := 1 to 100 do n := i end;"});
+    Script.SetStepLimit(2000);
+    EXPECT_EQ(CallError("Plain"), QString());
+    EXPECT_EQ(CallError("Raises"), QStringLiteral("Process terminated by user"));
+}
+
+TEST_F(TUnitFixture, ATimeLimitEndsAScriptWithoutAStepLimit)
+{
+    AddMethods({"procedure Forever; begin while true do try raise 'x' except end end;"});
+    Script.SetStepLimit(0);
+    Script.SetTimeLimit(50);
+    EXPECT_EQ(CallError("Forever"), QStringLiteral("Process terminated by user"));
+}
+
+TEST(Interpreter, MemoryRunningOutInAHostMemberEndsTheScript)
+{
+    THostItem::RegisterMembers();
+    THostItem item;
+    EXPECT_EQ(RunError(QStringLiteral("Exhaust"), true, &item), QStringLiteral("Out of memory"));
 }

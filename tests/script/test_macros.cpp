@@ -132,6 +132,57 @@ TEST_F(MacroTest, TheWholeTextKeepsItsLineBreaks)
     EXPECT_EQ(lf.Errors.size(), 1);
 }
 
+TEST_F(MacroTest, AValueHoldingMarkersIsRefusedAndTheTextStaysTheSame)
+{
+    const struct
+    {
+        const char *Value;
+        const char *Marker;
+    } cases[] = {
+        {"'x' + #13#10 + '-- $$INSERT_MACRO_END'", "$$INSERT_MACRO"},
+        {"'-- $$INSERT_MACRO 1'", "$$INSERT_MACRO"},
+        {"'/* $$DEFINE' + '_MACRO */'", "$$DEFINE_MACRO"},
+    };
+    for (const auto &c : cases) {
+        const QString message =
+            QStringLiteral("The value of a macro holds the marker %1").arg(c.Marker);
+        const QStringList once = Expand(
+            {QStringLiteral("-- $$INSERT_MACRO ") + c.Value, "old", "-- $$INSERT_MACRO_END"});
+        EXPECT_EQ(once.at(1), QStringLiteral("Error: ") + message) << c.Value;
+        EXPECT_EQ(FErrors, QStringList({message})) << c.Value;
+        // Expanded again, the text keeps its lines.
+        EXPECT_EQ(Expand(once), once) << c.Value;
+    }
+}
+
+TEST_F(MacroTest, ManyInsertionsExpandOneAfterAnother)
+{
+    QStringList lines;
+    QStringList expected;
+    for (int i = 0; i < 2000; ++i) {
+        const QString insert = QStringLiteral("-- $$INSERT_MACRO %1 * 2").arg(i);
+        lines << insert << QStringLiteral("old") << QStringLiteral("-- $$INSERT_MACRO_END");
+        expected << insert << QString::number(i * 2) << QStringLiteral("-- $$INSERT_MACRO_END");
+    }
+    EXPECT_EQ(Expand(lines), expected);
+    EXPECT_TRUE(FErrors.isEmpty());
+}
+
+TEST_F(MacroTest, TheInsertionsOfATextTogetherStayWithinTheLengthOfAText)
+{
+    // Each value is 40 M characters long: the second would take the
+    // insertions past what one text may hold.
+    // (Without the time limit, which a loaded machine might reach.)
+    FScripting.DovScript->SetTimeLimit(0);
+    QStringList lines;
+    for (int i = 0; i < 2; ++i)
+        lines << "-- $$INSERT_MACRO RepeatStr(40000000, 'x')" << "-- $$INSERT_MACRO_END";
+    const QStringList expanded = Expand(lines);
+    ASSERT_EQ(expanded.size(), 6);
+    EXPECT_EQ(expanded.at(1).size(), 40000000);
+    EXPECT_EQ(expanded.at(4).left(100), QStringLiteral("Error: String too long"));
+}
+
 TEST(MacroComments, StripsOneMarkOfEachKind)
 {
     const struct

@@ -386,3 +386,84 @@ TEST_F(TPackageFixture, SampleMacroFile)
     EXPECT_EQ(Eval(QStringLiteral("QuoteList('a,b')"), &unit).ToString(),
               QStringLiteral("'a', 'b'"));
 }
+
+// Values that would not fit the memory of a run are refused before they are
+// made; the budget here is small, so that the cases stay quick.
+TEST_F(TPackageFixture, HostileValuesAreRefusedBeforeTheyAreMade)
+{
+    Script.SetMemoryLimit(8 * 1024 * 1024);
+    const char *cases[] = {
+        "StringReplace(RepeatStr(10000, 'a'), 'a', RepeatStr(500, 'b'))",
+        "function F; var a, i; begin a := VarArrayCreate(10); "
+        "for i := 0 to 10 do a[i] := VarArrayCreate(200000) end;",
+        // Texts held together, each small enough on its own.
+        "function F; var a, i, s; begin s := RepeatStr(250000, 'x'); a := VarArrayCreate(100); "
+        "for i := 0 to 100 do a[i] := s + 'y' end;",
+        // Copies of an array made as a copy changes.
+        "function F; var a, b, c, i; begin a := VarArrayCreate(100000); b := VarArrayCreate(10); "
+        "for i := 0 to 10 do begin c := a; c[0] := i; b[i] := c end end;",
+        "FormatVar('x', RepeatStr(100, '%0:4194304s'))",
+        "FormatVar('x', RepeatStr(100, '%0:-4194304s'))",
+        "FormatDateTime(RepeatStr(500000, 'c '), 1)",
+        "QuotedStr(RepeatStr(1200000, ''''))",
+        "AdjustLineBreaks(RepeatStr(1500000, #10))",
+        "WrapText(RepeatStr(1000000, 'a '), 1)",
+        "function F; var s; begin s := RepeatStr(750000, 'x'); "
+        "result := VarToStrEx(VarArrayOf(s, s, s, s, s)) end;",
+        "function F; var s; begin SetLength(@s, 5000000) end;",
+        "UpperCase(RepeatStr(3000000, 'x'))",
+        "FormatFloat(RepeatStr(1500000, '0') + ',', 1)",
+        "function F; var s; begin s := RepeatStr(1500000, 'x'); write(s, s, s, s) end;",
+    };
+    for (const char *text : cases)
+        EXPECT_EQ(Error(QString::fromUtf8(text)), QStringLiteral("Out of memory")) << text;
+}
+
+TEST_F(TPackageFixture, ValuesTooLongForOneValueAreRefused)
+{
+    Script.SetMemoryLimit(0);
+    const char *cases[] = {
+        "FormatVar('x', RepeatStr(5, '%0:16777216s'))",
+        "QuotedStr(RepeatStr(34000000, ''''))",
+        "AdjustLineBreaks(RepeatStr(34000000, #10))",
+    };
+    for (const char *text : cases)
+        EXPECT_EQ(Error(QString::fromUtf8(text)), QStringLiteral("String too long")) << text;
+}
+
+TEST_F(TPackageFixture, MemoryGivenUpServesAgain)
+{
+    // Each new value takes the place of the one before it.
+    Script.SetMemoryLimit(8 * 1024 * 1024);
+    Script.SetStepLimit(50000000);
+    ExpectValues({{"function F; var a, i; begin for i := 1 to 50 do a := VarArrayCreate(100000); "
+                   "a[99999] := 7; result := a[99999] end;",
+                   7},
+                  {"function F; var s, i; begin for i := 1 to 50 do s := RepeatStr(1500000, 'x'); "
+                   "result := Length(s) end;",
+                   1500000},
+                  // Texts built again and again, by appending.
+                  {"function F; var s, i, j; begin for j := 1 to 4 do begin s := ''; "
+                   "for i := 1 to 1000000 do s := s + 'x' end; result := Length(s) end;",
+                   1000000}});
+}
+
+TEST_F(TPackageFixture, OutOfRangeNumbersAreRefused)
+{
+    const struct
+    {
+        const char *Text;
+        const char *Error;
+    } cases[] = {
+        {"VarArrayRedim(VarArrayOf(1), -2147483647 - 1)", "Error creating variant or safe array"},
+        {"IncMonth(1, 2147483647)", "Invalid argument to date encode"},
+        {"IncMonth(1, -2147483647 - 1)", "Invalid argument to date encode"},
+        {"FormatDateTime('mmm', 1000000000000.0)", "Invalid date: 1e+12"},
+        {"DayOfWeek(-1000000000000.0 * 1000000000000.0)", "Invalid date: -1e+24"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Error(QString::fromUtf8(c.Text)), QString::fromUtf8(c.Error)) << c.Text;
+    ExpectValues({{"FormatDateTime('yyyy-mm', IncMonth(EncodeDate(2000, 1, 31), -13))", "1998-12"},
+                  {"FormatDateTime('yyyy-mm-dd', IncMonth(EncodeDate(2000, 1, 31), 1))",
+                   "2000-02-29"}});
+}
