@@ -123,13 +123,30 @@ public:
         : FProfile(Profile), FSchema(Schema), FQuery(Query), FContext(Context)
     {}
 
+    // Several entries may read one kind of object (the indexes of keys and
+    // the other indexes, the tables and the views): the kind's start line
+    // comes before its first entry, and its completion line, with the count
+    // of all of them, after its last one when they read or missed anything.
     void Run()
     {
         const TStrings *lines = FProfile.GetInfoSchemaSQL();
+        QList<TInfoSchemaEntry> entries;
+        QStringList captions;
         for (int i = 0; i < lines->Count(); ++i) {
             const QString name = Trim(lines->Names(i));
-            if (!name.startsWith(u';'))
-                RunEntry(ReadEntry(name, Trim(lines->ValueFromIndex(i))));
+            if (name.startsWith(u';'))
+                continue;
+            entries << ReadEntry(name, Trim(lines->ValueFromIndex(i)));
+            captions << (Runs(entries.constLast()) ? GetInfoSchemaCaption(entries.constLast().Path)
+                                                   : QString());
+        }
+        for (int i = 0; i < entries.size(); ++i) {
+            FSchema->FixupRelationships();
+            if (!Runs(entries.at(i)))
+                continue;
+            const QString &caption = captions.at(i);
+            RunEntry(entries.at(i), captions.indexOf(caption) == i,
+                     captions.lastIndexOf(caption) == i);
         }
     }
 
@@ -154,17 +171,22 @@ private:
             FContext.OnInfoSchemaProgress(Kind, Text);
     }
 
-    void RunEntry(const TInfoSchemaEntry &Entry)
+    static bool Runs(const TInfoSchemaEntry &Entry)
     {
-        FSchema->FixupRelationships();
-        if (Entry.Path.isEmpty() || Entry.SQL.isEmpty())
-            return;
+        return !Entry.Path.isEmpty() && !Entry.SQL.isEmpty();
+    }
+
+    void RunEntry(const TInfoSchemaEntry &Entry, bool FirstOfKind, bool LastOfKind)
+    {
         FEntry = Entry;
         FCaption = GetInfoSchemaCaption(Entry.Path);
         FCollection = UsesCollection(Entry.Kind) ? PathCollection(FSchema, Entry.Path) : nullptr;
-        FCount = 0;
-        FNotRead = 0;
-        Progress(ipkStart, SInfoSchemaImporting.arg(FCaption));
+        if (FirstOfKind) {
+            FCount = 0;
+            FNotRead = 0;
+            Progress(ipkStart, SInfoSchemaImporting.arg(FCaption));
+        }
+        const int notRead = FNotRead;
         if (RunsPerName(Entry.Kind)) {
             const QStringList names = FNames;
             for (const QString &name : names)
@@ -173,12 +195,14 @@ private:
             FNames.clear();
             RunQuery(nullptr);
         }
+        FTotalNotRead += FNotRead - notRead;
+        if (!LastOfKind || (FCount == 0 && FNotRead == 0))
+            return;
         if (FNotRead == 0)
             Progress(ipkComplete, SInfoSchemaImportComplete.arg(FCaption, QString::number(FCount)));
         else
             Progress(ipkComplete, SInfoSchemaImportIncomplete.arg(FCaption, QString::number(FCount),
                                                                   QString::number(FNotRead)));
-        FTotalNotRead += FNotRead;
     }
 
     // The entry's SQL with every "%s" replaced by the name, its quote

@@ -5,7 +5,12 @@
 #include "data/connections/passwordstore.h"
 #include "ui/settings/appprofile.h"
 
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -29,4 +34,22 @@ inline void KeepPicture(QWidget *Widget, const QString &Name)
     const QByteArray folder = qgetenv("ORVANE_TEST_OUTPUT");
     if (!folder.isEmpty())
         Widget->grab().save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + Name);
+}
+
+// Clicks the "Help" button of a shown dialog and returns the message it
+// shows (the help file is not installed beside the test programs).
+inline QString HelpMessageOf(QWidget *Dialog)
+{
+    auto *help = Dialog->findChild<QPushButton *>(QStringLiteral("btnHelp"));
+    if (!help || help->text() != QStringLiteral("Help"))
+        return QStringLiteral("(no Help button)");
+    QString message;
+    QTimer::singleShot(0, [&message] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            message = box->text();
+            box->close();
+        }
+    });
+    QTest::mouseClick(help, Qt::LeftButton);
+    return message;
 }

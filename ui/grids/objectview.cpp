@@ -9,6 +9,9 @@
 #include "ui/props/propinfo.h"
 
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QVBoxLayout>
 #include <QPainter>
 #include <algorithm>
 
@@ -513,4 +516,23 @@ void TDovObjectView::AutoSizeNameCol()
     if (!FProps->IsUpdating())
         UpdateEditorPosition();
     viewport()->update();
+}
+
+TDovObjectView *AddObjectPropertiesPanel(QWidget *Parent)
+{
+    auto *panel = new QWidget(Parent);
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new QLabel(QStringLiteral("Object Properties"), panel));
+    auto *view = new TDovObjectView(panel);
+    view->setObjectName(QStringLiteral("ovProps"));
+    view->SetShowReadOnlyProps(true);
+    view->SetShowPrivateProps(true);
+    view->SetByCategory(true);
+    view->SetDesignReadOnly(true);
+    view->SetReadOnly(true);
+    layout->addWidget(view);
+    if (Parent && Parent->layout())
+        Parent->layout()->addWidget(panel);
+    return view;
 }

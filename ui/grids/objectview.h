@@ -121,3 +121,7 @@ private:
     bool FDesignReadOnly = false;
     QString FDependencyList;
 };
+
+// Adds to Parent a panel headed "Object Properties" over a view ("ovProps")
+// that shows every property of an object by category, for reading only.
+ORVANE_UI_GRIDS_EXPORT TDovObjectView *AddObjectPropertiesPanel(QWidget *Parent);
