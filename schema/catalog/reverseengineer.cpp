@@ -12,6 +12,7 @@
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/schemaitem.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <array>
@@ -126,7 +127,8 @@ public:
     // Several entries may read one kind of object (the indexes of keys and
     // the other indexes, the tables and the views): the kind's start line
     // comes before its first entry, and its completion line, with the count
-    // of all of them, after its last one when they read or missed anything.
+    // of all of them, after its last one when they read, missed or failed
+    // anything.
     void Run()
     {
         const TStrings *lines = FProfile.GetInfoSchemaSQL();
@@ -181,12 +183,11 @@ private:
         FEntry = Entry;
         FCaption = GetInfoSchemaCaption(Entry.Path);
         FCollection = UsesCollection(Entry.Kind) ? PathCollection(FSchema, Entry.Path) : nullptr;
-        if (FirstOfKind) {
-            FCount = 0;
-            FNotRead = 0;
+        FCount = 0;
+        FNotRead = 0;
+        FFailed = false;
+        if (FirstOfKind)
             Progress(ipkStart, SInfoSchemaImporting.arg(FCaption));
-        }
-        const int notRead = FNotRead;
         if (RunsPerName(Entry.Kind)) {
             const QStringList names = FNames;
             for (const QString &name : names)
@@ -195,14 +196,19 @@ private:
             FNames.clear();
             RunQuery(nullptr);
         }
-        FTotalNotRead += FNotRead - notRead;
-        if (!LastOfKind || (FCount == 0 && FNotRead == 0))
+        FTotalNotRead += FNotRead;
+        TKindTally &tally = FTallies[FCaption];
+        tally.Count += FCount;
+        tally.NotRead += FNotRead;
+        tally.Failed = tally.Failed || FFailed;
+        if (!LastOfKind || (tally.Count == 0 && tally.NotRead == 0 && !tally.Failed))
             return;
-        if (FNotRead == 0)
-            Progress(ipkComplete, SInfoSchemaImportComplete.arg(FCaption, QString::number(FCount)));
+        const QString count = QString::number(tally.Count);
+        if (tally.NotRead == 0)
+            Progress(ipkComplete, SInfoSchemaImportComplete.arg(FCaption, count));
         else
-            Progress(ipkComplete, SInfoSchemaImportIncomplete.arg(FCaption, QString::number(FCount),
-                                                                  QString::number(FNotRead)));
+            Progress(ipkComplete, SInfoSchemaImportIncomplete.arg(FCaption, count,
+                                                                  QString::number(tally.NotRead)));
     }
 
     // The entry's SQL with every "%s" replaced by the name, its quote
@@ -224,6 +230,7 @@ private:
         try {
             dataSet = FQuery(QueryText(Name));
         } catch (const Exception &error) {
+            FFailed = true;
             Progress(ipkError, SInfoSchemaImportError.arg(FCaption));
             Progress(ipkError, error.Message());
             return;
@@ -417,7 +424,17 @@ private:
     QSet<QString> FUnread;
     int FCount = 0;
     int FNotRead = 0;
+    // A query of the entry failed.
+    bool FFailed = false;
     int FTotalNotRead = 0;
+    // What the entries of each kind (by caption) read so far.
+    struct TKindTally
+    {
+        int Count = 0;
+        int NotRead = 0;
+        bool Failed = false;
+    };
+    QHash<QString, TKindTally> FTallies;
 };
 
 } // namespace

@@ -396,9 +396,10 @@ TEST_F(VersionWindows, CompareGridShowsPropertiesTakesTreeKeysAndComparesLongVal
     ShowVersionComparison(&window, 1, 0);
     ASSERT_EQ(window.Rows().RowCount(), 1);
     QTableView *grid = window.cvTreeView;
+    // A click in a cell, away from the expand sign at its left.
     const auto click = [grid](int Row, int Col) {
         const QRect cell = grid->visualRect(grid->model()->index(Row, Col));
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center() + QPoint(30, 0));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
     };
     // Source cell: the checkpoint's table; destination cell: the open one.
     click(0, 0);
@@ -445,15 +446,17 @@ TEST_F(VersionWindows, CompareGridShowsPropertiesTakesTreeKeysAndComparesLongVal
         QWidget *dialog = QApplication::activeModalWidget();
         ASSERT_NE(dialog, nullptr);
         shown << dialog->windowTitle();
-        for (auto *label : dialog->findChildren<QLabel *>())
-            shown << label->text();
-        for (auto *memo : dialog->findChildren<QPlainTextEdit *>())
-            shown << memo->toPlainText()
+        // The source on the left, the destination on the right.
+        auto *split = dialog->findChild<QSplitter *>();
+        for (int side = 0; side < split->count(); ++side) {
+            auto *memo = split->widget(side)->findChild<QPlainTextEdit *>();
+            shown << split->widget(side)->findChild<QLabel *>()->text()
+                  << memo->toPlainText()
                              .split(QRegularExpression("[\\r\\n\\x{2029}]"), Qt::SkipEmptyParts)
                              .join('|') +
                          (memo->isReadOnly() ? "" : " (editable)");
+        }
         // The split keeps its share of the width as the dialog grows.
-        auto *split = dialog->findChild<QSplitter *>();
         split->setSizes({100, 300});
         const double share = double(split->sizes().at(0)) / split->width();
         dialog->resize(dialog->width() + 400, dialog->height());
@@ -463,9 +466,11 @@ TEST_F(VersionWindows, CompareGridShowsPropertiesTakesTreeKeysAndComparesLongVal
         QTest::keyClick(dialog, Qt::Key_Escape);
     });
     const QRect cell = grid->visualRect(grid->model()->index(1, 2));
+    // A double click: the first click, then the second press as a double click.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_EQ(shown, (QStringList{QStringLiteral("Compare Items"), QStringLiteral("a.Description"),
-                                  QStringLiteral("a.Description"), QString(),
+                                  QString(), QStringLiteral("a.Description"),
                                   QStringLiteral("first line|second line"), QStringLiteral("1")}));
 }
 

@@ -324,6 +324,7 @@ TfrmCompareSchema::TfrmCompareSchema()
     connect(cvTreeView, &QTableView::doubleClicked, this,
             [this](const QModelIndex &Index) { CellClicked(Index, true); });
     cvTreeView->installEventFilter(this);
+    cvTreeView->viewport()->installEventFilter(this);
     connect(cvTreeView->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &Current) { ShowProperties(Current); });
     ovProps = AddObjectPropertiesPanel(split);
@@ -397,7 +398,7 @@ TDiagram *TfrmCompareSchema::SideDiagram(int Side) const
 void TfrmCompareSchema::ClearResult()
 {
     // The view lets go of the objects before the result frees them.
-    ovProps->LoadProperties(nullptr, nullptr);
+    ovProps->ShowObject(nullptr, nullptr);
     FRows.Clear();
     FRoot.reset();
     FSqlUpToDate = false;
@@ -595,8 +596,7 @@ void TfrmCompareSchema::CellClicked(const QModelIndex &Index, bool Double)
     }
     if (Index.column() == 1 || !Index.data(LevelRole).toInt())
         return;
-    const int offset = cvTreeView->viewport()->mapFromGlobal(QCursor::pos()).x() -
-                       cvTreeView->visualRect(Index).left();
+    const int offset = FPressX - cvTreeView->visualRect(Index).left();
     if (offset > (row.Level - 1) * IndentStep && offset < row.Level * IndentStep)
         FRows.ExpandRow(entry, TCompareRows::emToggle, false);
 }
@@ -608,18 +608,19 @@ void TfrmCompareSchema::ShowProperties(const QModelIndex &Index)
     const TCompareRow &row = FRows.Entry(Index.row() + 1);
     if (Index.column() == 1 || qobject_cast<TItemPropInfo *>(row.Node->Source()) ||
         qobject_cast<TItemPropInfo *>(row.Node->Dest())) {
-        ovProps->LoadProperties(nullptr, nullptr);
+        ovProps->ShowObject(nullptr, nullptr);
         return;
     }
     TPersistent *object = Index.column() == 0 ? row.Node->Source() : row.Node->Dest();
     if (!object)
         return;
-    TDovProperties *props = VersionsHost()->PropertySet(object);
-    ovProps->LoadProperties(props ? object : nullptr, props);
+    ovProps->ShowObject(object, VersionsHost()->PropertySet(object));
 }
 
 bool TfrmCompareSchema::eventFilter(QObject *Watched, QEvent *Event)
 {
+    if (Watched == cvTreeView->viewport() && Event->type() == QEvent::MouseButtonPress)
+        FPressX = static_cast<QMouseEvent *>(Event)->position().toPoint().x();
     if (Watched != cvTreeView || Event->type() != QEvent::KeyPress)
         return TDovEditorForm::eventFilter(Watched, Event);
     const QModelIndex current = cvTreeView->currentIndex();

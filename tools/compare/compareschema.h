@@ -105,7 +105,7 @@ private:
     void CellClicked(const QModelIndex &Index, bool Double);
     void ShowProperties(const QModelIndex &Index);
     // "*" toggles the current row with all below it, "+" expands it and
-    // "-" collapses it.
+    // "-" collapses it; a press in the grid is kept for the click after it.
     bool eventFilter(QObject *Watched, QEvent *Event) override;
     void Run(const std::function<void()> &Command);
 
@@ -121,6 +121,8 @@ private:
     std::unique_ptr<TCompareSchema> FRoot;
     TCompareRows FRows;
     QAbstractTableModel *FModel = nullptr;
+    // Where in the grid the mouse was last pressed (the expand sign's place).
+    int FPressX = -1;
     bool FSqlUpToDate = false;
     bool FSelective = false;
     TCompareSelection FSelection;

@@ -248,10 +248,8 @@ void TfrmImport::ShowProperties(QTreeWidgetItem *Node)
 {
     QObject *Object = Node ? NodeObject(Node) : nullptr;
     TDovProperties *Props = Object && Host.PropertySet ? Host.PropertySet(Object) : nullptr;
-    ovProps->LoadProperties(Props ? Object : nullptr, Props);
     // The view keeps no object that the import schema may free.
-    if (!Props)
-        ovProps->SetInstance(nullptr);
+    ovProps->ShowObject(Object, Props);
 }
 
 void TfrmImport::ShowSqlPane(bool Show)

@@ -11,8 +11,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
-#include <QVBoxLayout>
 #include <QPainter>
+#include <QVBoxLayout>
 #include <algorithm>
 
 TDovObjectView::TDovObjectView(QWidget *Parent) : TDovGridView(Parent)
@@ -299,6 +299,13 @@ bool TDovObjectView::IsRowEnabled(const TDovPropItem *Row) const
         return true;
     const QString condition = def->GetEnabled();
     return EnabledByValue(condition, GetValue(ConditionProperty(condition)));
+}
+
+void TDovObjectView::ShowObject(QObject *Instance, TDovProperties *Props)
+{
+    LoadProperties(Props ? Instance : nullptr, Instance ? Props : nullptr);
+    if (!Instance || !Props)
+        SetInstance(nullptr);
 }
 
 void TDovObjectView::LoadProperties(QObject *Instance, TDovProperties *Props)

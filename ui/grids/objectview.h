@@ -61,6 +61,9 @@ public:
     QString DependencyList() const { return FDependencyList; }
 
     void LoadProperties(QObject *Instance, TDovProperties *Props);
+    // Shows the object's properties by the set; without either the view is
+    // emptied and keeps no object.
+    void ShowObject(QObject *Instance, TDovProperties *Props);
     void LoadNode(QObject *Item, TANode *Node, TDovProperties *Props);
     void BindNode(QObject *Item, TANode *Node);
     void SetInstance(QObject *Item);

@@ -561,12 +561,10 @@ TEST_F(ReverseEngineer, EachRunReportsToTheContextItWasGiven)
     QStringList otherLines;
     QStringList otherErrors;
     Run(Recording(otherLines, otherErrors));
-    const QStringList lines = {"1: Importing Fields...",
-                               "2: Importing Fields complete. 0 object(s) imported.",
-                               "1: Importing Sequences...",
-                               "-1: Importing Sequences hase error:",
-                               "-1: no such query: SELECT * FROM MISSING",
-                               "2: Importing Sequences complete. 0 object(s) imported."};
+    const QStringList lines = {
+        "1: Importing Fields...", "1: Importing Sequences...",
+        "-1: Importing Sequences hase error:", "-1: no such query: SELECT * FROM MISSING",
+        "2: Importing Sequences complete. 0 object(s) imported."};
     const QStringList errors = {
         "\"perhaps\" is invalid value for property \"Required\" of object Field"};
     EXPECT_EQ(otherLines, lines);
@@ -689,12 +687,8 @@ TEST_F(ReverseEngineerParsing, TextsOfNewNamesAreParsedOncePerName)
     EXPECT_NE(Field("NEW", "X"), nullptr);
     EXPECT_EQ(Schema.GetTableDefs()->Find(QStringLiteral("NEW"))->GetDescription(),
               QStringLiteral("fresh"));
-    EXPECT_EQ(
-        Lines,
-        QStringList(
-            {"1: Importing Tables...", "2: Importing Tables complete. 2 object(s) imported.",
-             "1: Importing Tables...", "2: Importing Tables complete. 1 object(s) imported.",
-             "1: Importing Tables...", "2: Importing Tables complete. 1 object(s) imported."}));
+    EXPECT_EQ(Lines, QStringList({"1: Importing Tables...",
+                                  "2: Importing Tables complete. 4 object(s) imported."}));
 }
 
 TEST_F(ReverseEngineerParsing, ATextThatDoesNotParseNamesItsObjectAndTheCatalogStandsIn)
