@@ -15,6 +15,12 @@
 
 #include <memory>
 
+class TdmSchema;
+
+// Closes the start page that greets a new document, as a user does who
+// works on the diagram.
+void CloseStartPage(TdmSchema *Module);
+
 struct TTestProfile
 {
     QTemporaryDir Folder;

@@ -16,7 +16,6 @@
 #include "app/options/filedialogs.h"
 #include "app/pages/tables/relationprops.h"
 #include "app/shell/mainwindow.h"
-#include "app/shell/startpage.h"
 #include "app/tree/schematreeview.h"
 
 #include "diagram/dialogs/addrelation.h"
@@ -81,10 +80,7 @@ protected:
         FWindow->resize(1000, 700);
         FWindow->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(FWindow.get()));
-        // The user closes the start page that greets the new document.
-        if (TDovEditorForm *start =
-                FModule->DocumentEditors()->FindForm(EditorFormClass<TfrmStartPage>()))
-            FModule->DocumentEditors()->CloseEditor(start->GetEditor(), true);
+        CloseStartPage(FModule.get());
         FForm = qobject_cast<TfrmDiagram *>(
             FModule->DocumentEditors()->FindForm(EditorFormClass<TfrmDiagram>()));
     }

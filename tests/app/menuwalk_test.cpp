@@ -66,8 +66,6 @@ protected:
         FGrabs = qEnvironmentVariable("ORVANE_GRAB_DIR", FTest.Path(QString()));
         // A saved document, which the program can open as well.
         FModule->SaveToFile(QDir(FGrabs).filePath(QStringLiteral("reference.dsd")), false);
-        // The walk starts on the diagram's tab, in front of the start page.
-        FModule->DocumentEditors()->ActivateEditor(FDiagram->GetEditor());
     }
     ~TMenuWalk() override
     {
