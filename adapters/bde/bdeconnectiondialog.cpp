@@ -13,6 +13,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -44,8 +45,14 @@ TfrmBDEOpenDatabase::TfrmBDEOpenDatabase(const QStringList &Aliases, const QStri
     form->addRow(group);
     form->addRow(QStringLiteral("Alias/Driver Name:"), cbxAliasDriver);
     form->addRow(QStringLiteral("Path/ODBC DSN:"), pnlPath);
+    lblSources = new QLabel(
+        SBDEDataSourcesHint.arg(ODBCUserDataSourceFile(), ODBCSystemDataSourceFile()), this);
+    lblSources->setObjectName(QStringLiteral("lblSources"));
+    lblSources->setWordWrap(true);
+    lblSources->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
+    layout->addWidget(lblSources);
     layout->addWidget(buttons);
     setFixedSize(sizeHint().expandedTo(QSize(440, 0)));
 

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QRadioButton;
 class QWidget;
@@ -19,6 +20,9 @@ inline const QString SBDEDriverNotSupported =
     QStringLiteral("This type of driver is not supported");
 // The parameter that names a driver's database: every ODBC driver takes one.
 inline const QString SBDEDriverPathParam = QStringLiteral("DATABASE NAME");
+inline const QString SBDEDataSourcesHint =
+    QStringLiteral("The aliases are the ODBC data sources of %1 and %2. To add one, write a "
+                   "section [name] with the lines Driver=... and Database=... into %1.");
 
 class ORVANE_ADAPTERS_BDE_EXPORT TfrmBDEOpenDatabase : public QDialog
 {
@@ -38,6 +42,8 @@ public:
     QComboBox *cbxAliasDriver;
     QWidget *pnlPath;
     QLineEdit *edPath;
+    // Where the aliases (the ODBC data sources) come from and how to add one.
+    QLabel *lblSources;
 
     void done(int Result) override;
 

@@ -15,7 +15,19 @@
 #include <utility>
 #include <vector>
 
+// unixODBC's own choice of its files, which its public header does not
+// declare.
+extern "C" BOOL _odbcinst_UserINI(char *pszFileName, BOOL bVerify);
+extern "C" BOOL _odbcinst_SystemINI(char *pszFileName, BOOL bVerify);
+
 namespace {
+
+QString DataSourceFile(BOOL (*Choose)(char *, BOOL))
+{
+    std::vector<char> name(4096, '\0');
+    Choose(name.data(), 0);
+    return QString::fromLocal8Bit(name.data());
+}
 
 std::unique_ptr<TODBCHandle> Environment()
 {
@@ -82,6 +94,16 @@ QStringList ODBCDataSources()
     for (const auto &source : DataSources())
         names.append(source.first);
     return names;
+}
+
+QString ODBCUserDataSourceFile()
+{
+    return DataSourceFile(_odbcinst_UserINI);
+}
+
+QString ODBCSystemDataSourceFile()
+{
+    return DataSourceFile(_odbcinst_SystemINI);
 }
 
 QStringList ODBCDrivers()

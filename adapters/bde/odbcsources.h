@@ -11,6 +11,11 @@
 #include <utility>
 
 ORVANE_ADAPTERS_BDE_EXPORT QStringList ODBCDataSources();
+// The files the driver manager reads the data sources from: the user's
+// ($ODBCINI, else ~/.odbc.ini) and the system's ($ODBCSYSINI/odbc.ini, else
+// the one it was built with).
+ORVANE_ADAPTERS_BDE_EXPORT QString ODBCUserDataSourceFile();
+ORVANE_ADAPTERS_BDE_EXPORT QString ODBCSystemDataSourceFile();
 ORVANE_ADAPTERS_BDE_EXPORT QStringList ODBCDrivers();
 // The library of the installed driver named Driver ("libsqlite3odbc.so"), or
 // Driver itself when no installed driver has that name (a driver may be named

@@ -1,6 +1,7 @@
 #include "app/connections/editdatabase.h"
 
 #include "app/common/fillers.h"
+#include "app/common/helpfile.h"
 #include "app/connections/passwordmask.h"
 #include "app/document/document.h"
 #include "data/connections/adapterregistry.h"
@@ -88,6 +89,7 @@ TfrmEditDatabase::TfrmEditDatabase(QWidget *parent) : QDialog(parent)
         grid->addWidget(button, i / columns, i % columns);
     }
     form->addRow(FAdapterBox);
+    form->addRow(NewAdapterDownloadLink(general));
     FEngine = new QComboBox(general);
     form->addRow(QStringLiteral("Database:"), FEngine);
     auto *connectionRow = new QHBoxLayout();
@@ -118,6 +120,7 @@ TfrmEditDatabase::TfrmEditDatabase(QWidget *parent) : QDialog(parent)
     buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
     buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
     QPushButton *test = buttons->addButton(QStringLiteral("&Test"), QDialogButtonBox::ActionRole);
+    AddHelpButton(buttons);
     layout->addWidget(buttons);
 
     connect(buttons, &QDialogButtonBox::accepted, this, &TfrmEditDatabase::accept);

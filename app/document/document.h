@@ -291,6 +291,9 @@ public:
     TDovPropsList *PropertySets() const { return FPropertySets.get(); }
     // A property set component by its name ("DovTableProps"), or null.
     TDovProperties *FindPropsComponent(const QString &Name) const;
+    // The property set that shows an object of the schema (a table's
+    // relation by the relation set), or null.
+    TDovProperties *ObjectPropertySet(QObject *Object) const;
     TDovProperties *NamingProps() const { return FNamingProps; }
     // The listed sets, and one copy of the custom-object set per custom
     // class of the schema's engine.

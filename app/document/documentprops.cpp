@@ -74,6 +74,14 @@ TDovProperties *TdmSchema::FindPropsComponent(const QString &Name) const
     return qobject_cast<TDovProperties *>(FPropsOwner->FindComponent(Name));
 }
 
+TDovProperties *TdmSchema::ObjectPropertySet(QObject *Object) const
+{
+    TDovProperties *props = FPropertySets->FindByObjClass(GetObjectKindName(Object));
+    if (!props && qobject_cast<TRelation *>(Object))
+        props = FindPropsComponent(QStringLiteral("RelationProps"));
+    return props;
+}
+
 void TdmSchema::BindPropValueEvents(TDovProperties *Props)
 {
     Props->OnGetPropValue = [this](TDovProperties *Sender, QObject *Instance,

@@ -9,6 +9,7 @@
 #include "app/tree/schematree.h"
 #include "diagram/document/diagram.h"
 #include "diagram/shapes/schemaloader.h"
+#include "schema/engine/typedschema.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/schemaitem.h"
 #include "schema/model/objects/relationship.h"
@@ -224,7 +225,7 @@ void TfrmCopyTableDef::SelectSource(int Index)
 void TfrmCopyTableDef::LoadFile(const QString &FileName)
 {
     if (!FFileSchema) {
-        FFileSchema = std::make_unique<TDatabaseSchema>();
+        FFileSchema = NewTypedSchema();
         FFileDiagram = std::make_unique<TDiagram>();
     }
     // A new file shows nothing of the one before.

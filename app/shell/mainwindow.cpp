@@ -46,9 +46,9 @@
 #include "app/tree/schematreeview.h"
 #include "tools/querybuilder/querydialogs.h"
 
-#include "diagram/shapes/sqlfieldtypes.h"
 #include "rtl/text/exceptions.h"
 #include "schema/engine/engineprofileregistry.h"
+#include "schema/engine/typedschema.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/databaseupdate.h"
 #include "tools/console/sqlconsole.h"
@@ -1030,7 +1030,9 @@ void TfrmSchemaEditor::showEvent(QShowEvent *Event)
         FDock2->ToggleSize();
     for (TDovDockHelper *dock : {FDock1, FDock2})
         dock->SetAutoExpand(true);
-    if (FTabs->TabCount() == 0)
+    // The start page greets a program that opened no schema: none at all, or
+    // the new document with its empty diagram tab.
+    if (FTabs->TabCount() == 0 || (FModule->IsNewSchema() && !FModule->Modified()))
         FCommands.value(QStringLiteral("actToolStartPage"))->trigger();
     ShowToolWindow(FToolWindows[0]);
     QTimer::singleShot(0, this, [this] { Run([this] { FModule->OfferWaitingDiagramLayout(); }); });

@@ -22,7 +22,6 @@
 #include "app/connections/databasesform.h"
 #include "data/connections/databasedescription.h"
 #include "schema/model/core/schemaobjects.h"
-#include "ui/props/propslist.h"
 
 #include <QAction>
 #include <QPlainTextEdit>
@@ -48,12 +47,7 @@ void SetUpImportHost(TfrmImport *Form, TdmSchema *Module)
             Diagram->AddAllTables();
     };
     Host.AddAutoCheckpoint = [Module] { AddAutoCheckpoint(Module->Diagram()); };
-    Host.PropertySet = [Module](QObject *Object) {
-        TDovProperties *Props = Module->PropertySets()->FindByObjClass(GetObjectKindName(Object));
-        if (!Props && qobject_cast<TRelation *>(Object))
-            Props = Module->FindPropsComponent(QStringLiteral("RelationProps"));
-        return Props;
-    };
+    Host.PropertySet = [Module](QObject *Object) { return Module->ObjectPropertySet(Object); };
 }
 
 // The SQL pane's open and save commands, which share the window's last file.

@@ -7,6 +7,7 @@
 #include "app/common/objecttext.h"
 #include "app/connections/databasesform.h"
 #include "app/document/document.h"
+#include "app/options/options.h"
 #include "app/tree/schematree.h"
 #include "diagram/document/diagram.h"
 #include "schema/checks/schematest.h"
@@ -21,6 +22,7 @@
 #include "tools/versions/versionupdateprops.h"
 #include "tools/versions/versionupdates.h"
 #include "ui/controls/docking/dockform.h"
+#include "ui/controls/docking/dockhelper.h"
 #include "ui/editors/editor.h"
 #include "ui/editors/editorformclass.h"
 #include "ui/editors/editorlist.h"
@@ -102,6 +104,9 @@ public:
             console->Editor()->setPlainText(Lines);
     }
     TDovDatabaseDescription *DefaultDatabase() override { return FModule->GetDefaultDatabase(); }
+    TFormHelperTabset *Panes() override { return FWindow->BottomDock()->Tabset(); }
+    TDovProperties *PropertySet(QObject *Obj) override { return FModule->ObjectPropertySet(Obj); }
+    bool TabKeyInGrid() override { return AppOptions()->FTabKeyInGrid; }
     int ItemKind(QObject *Obj) override { return GetItemImageIndex(Obj); }
     bool SelectCompareOptions(TCompareSelection &List, bool Checked) override
     {

@@ -1,5 +1,6 @@
 #include "app/shell/optionsdialog.h"
 
+#include "app/common/helpfile.h"
 #include "app/options/adapterlibraries.h"
 #include "app/options/options.h"
 
@@ -92,6 +93,7 @@ TfrmOptions::TfrmOptions(TDesignerOptions *Options, QWidget *parent, TDovAppProf
     FPages->addTab(CreateDiagramPage(), QStringLiteral("Default Diagram Settings"));
     FPages->addTab(CreateAdaptersPage(), QStringLiteral("Adapters"));
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    AddHelpButton(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &TfrmOptions::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &TfrmOptions::reject);
     auto *layout = new QVBoxLayout(this);
@@ -259,14 +261,7 @@ QWidget *TfrmOptions::CreateAdaptersPage()
     buttons->addStretch();
     row->addLayout(buttons);
     static_cast<QVBoxLayout *>(page->layout())->addLayout(row);
-    auto *info =
-        new QLabel(QStringLiteral("Further database adapter libraries are available from the "
-                                  "<a href=\"%1\">download page</a>.")
-                       .arg(SAdapterDownloadPage),
-                   page);
-    info->setFrameShape(QFrame::StyledPanel);
-    info->setOpenExternalLinks(true);
-    page->layout()->addWidget(info);
+    page->layout()->addWidget(NewAdapterDownloadLink(page));
     connect(add, &QPushButton::clicked, this, [this] {
         const QString path = OnPickLibrary
                                  ? OnPickLibrary()

@@ -24,9 +24,6 @@ inline const QString SAdapterLibraryExists =
 inline const QString SRemoveAdapterLibrary =
     QStringLiteral("Remove adapter library \"%1\"?\nThe adapters contained in that library will "
                    "no longer be accessible!");
-// Where further adapter libraries can be downloaded.
-inline const QString SAdapterDownloadPage =
-    QStringLiteral("https://www.example.com/dovetta/orvane/adapters");
 
 class ORVANE_APP_SHELL_EXPORT TfrmOptions : public QDialog
 {

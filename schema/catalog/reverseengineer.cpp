@@ -12,6 +12,7 @@
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/schemaitem.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <array>
@@ -123,13 +124,31 @@ public:
         : FProfile(Profile), FSchema(Schema), FQuery(Query), FContext(Context)
     {}
 
+    // Several entries may read one kind of object (the indexes of keys and
+    // the other indexes, the tables and the views): the kind's start line
+    // comes before its first entry, and its completion line, with the count
+    // of all of them, after its last one when they read, missed or failed
+    // anything.
     void Run()
     {
         const TStrings *lines = FProfile.GetInfoSchemaSQL();
+        QList<TInfoSchemaEntry> entries;
+        QStringList captions;
         for (int i = 0; i < lines->Count(); ++i) {
             const QString name = Trim(lines->Names(i));
-            if (!name.startsWith(u';'))
-                RunEntry(ReadEntry(name, Trim(lines->ValueFromIndex(i))));
+            if (name.startsWith(u';'))
+                continue;
+            entries << ReadEntry(name, Trim(lines->ValueFromIndex(i)));
+            captions << (Runs(entries.constLast()) ? GetInfoSchemaCaption(entries.constLast().Path)
+                                                   : QString());
+        }
+        for (int i = 0; i < entries.size(); ++i) {
+            FSchema->FixupRelationships();
+            if (!Runs(entries.at(i)))
+                continue;
+            const QString &caption = captions.at(i);
+            RunEntry(entries.at(i), captions.indexOf(caption) == i,
+                     captions.lastIndexOf(caption) == i);
         }
     }
 
@@ -154,17 +173,21 @@ private:
             FContext.OnInfoSchemaProgress(Kind, Text);
     }
 
-    void RunEntry(const TInfoSchemaEntry &Entry)
+    static bool Runs(const TInfoSchemaEntry &Entry)
     {
-        FSchema->FixupRelationships();
-        if (Entry.Path.isEmpty() || Entry.SQL.isEmpty())
-            return;
+        return !Entry.Path.isEmpty() && !Entry.SQL.isEmpty();
+    }
+
+    void RunEntry(const TInfoSchemaEntry &Entry, bool FirstOfKind, bool LastOfKind)
+    {
         FEntry = Entry;
         FCaption = GetInfoSchemaCaption(Entry.Path);
         FCollection = UsesCollection(Entry.Kind) ? PathCollection(FSchema, Entry.Path) : nullptr;
         FCount = 0;
         FNotRead = 0;
-        Progress(ipkStart, SInfoSchemaImporting.arg(FCaption));
+        FFailed = false;
+        if (FirstOfKind)
+            Progress(ipkStart, SInfoSchemaImporting.arg(FCaption));
         if (RunsPerName(Entry.Kind)) {
             const QStringList names = FNames;
             for (const QString &name : names)
@@ -173,12 +196,19 @@ private:
             FNames.clear();
             RunQuery(nullptr);
         }
-        if (FNotRead == 0)
-            Progress(ipkComplete, SInfoSchemaImportComplete.arg(FCaption, QString::number(FCount)));
-        else
-            Progress(ipkComplete, SInfoSchemaImportIncomplete.arg(FCaption, QString::number(FCount),
-                                                                  QString::number(FNotRead)));
         FTotalNotRead += FNotRead;
+        TKindTally &tally = FTallies[FCaption];
+        tally.Count += FCount;
+        tally.NotRead += FNotRead;
+        tally.Failed = tally.Failed || FFailed;
+        if (!LastOfKind || (tally.Count == 0 && tally.NotRead == 0 && !tally.Failed))
+            return;
+        const QString count = QString::number(tally.Count);
+        if (tally.NotRead == 0)
+            Progress(ipkComplete, SInfoSchemaImportComplete.arg(FCaption, count));
+        else
+            Progress(ipkComplete, SInfoSchemaImportIncomplete.arg(FCaption, count,
+                                                                  QString::number(tally.NotRead)));
     }
 
     // The entry's SQL with every "%s" replaced by the name, its quote
@@ -200,6 +230,7 @@ private:
         try {
             dataSet = FQuery(QueryText(Name));
         } catch (const Exception &error) {
+            FFailed = true;
             Progress(ipkError, SInfoSchemaImportError.arg(FCaption));
             Progress(ipkError, error.Message());
             return;
@@ -393,7 +424,17 @@ private:
     QSet<QString> FUnread;
     int FCount = 0;
     int FNotRead = 0;
+    // A query of the entry failed.
+    bool FFailed = false;
     int FTotalNotRead = 0;
+    // What the entries of each kind (by caption) read so far.
+    struct TKindTally
+    {
+        int Count = 0;
+        int NotRead = 0;
+        bool Failed = false;
+    };
+    QHash<QString, TKindTally> FTallies;
 };
 
 } // namespace

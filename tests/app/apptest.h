@@ -5,10 +5,21 @@
 #include "data/connections/passwordstore.h"
 #include "ui/settings/appprofile.h"
 
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
+
+class TdmSchema;
+
+// Closes the start page that greets a new document, as a user does who
+// works on the diagram.
+void CloseStartPage(TdmSchema *Module);
 
 struct TTestProfile
 {
@@ -29,4 +40,22 @@ inline void KeepPicture(QWidget *Widget, const QString &Name)
     const QByteArray folder = qgetenv("ORVANE_TEST_OUTPUT");
     if (!folder.isEmpty())
         Widget->grab().save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + Name);
+}
+
+// Clicks the "Help" button of a shown dialog and returns the message it
+// shows (the help file is not installed beside the test programs).
+inline QString HelpMessageOf(QWidget *Dialog)
+{
+    auto *help = Dialog->findChild<QPushButton *>(QStringLiteral("btnHelp"));
+    if (!help || help->text() != QStringLiteral("Help"))
+        return QStringLiteral("(no Help button)");
+    QString message;
+    QTimer::singleShot(0, [&message] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            message = box->text();
+            box->close();
+        }
+    });
+    QTest::mouseClick(help, Qt::LeftButton);
+    return message;
 }

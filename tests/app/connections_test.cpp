@@ -5,6 +5,7 @@
 #include "apptest.h"
 #include "tests/support/testpaths.h"
 
+#include "app/common/helpfile.h"
 #include "app/connections/databasesform.h"
 #include "app/connections/editdatabase.h"
 #include "app/connections/passwordmask.h"
@@ -23,6 +24,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -119,6 +121,23 @@ TEST_F(ConnectionWindows, NoAdaptersNoDialog)
     DBLibraries().clear();
     EXPECT_EQ(ErrorOf([] { TfrmEditDatabase dialog; }), SNoAdapters);
     EXPECT_EQ(DatabaseDescriptions().Count(), 0);
+}
+
+TEST_F(ConnectionWindows, TheDialogOffersHelpAndTheAdapterDownloadPage)
+{
+    auto dialog =
+        Dialog(AddEntry(QStringLiteral("shop"), QStringLiteral("ODBC"), QStringLiteral("SQLite")));
+    dialog->show();
+    const QString help = HelpMessageOf(dialog.get());
+    EXPECT_TRUE(help.startsWith(QStringLiteral("Help file ")) &&
+                help.endsWith(SHelpFileName + " not found."))
+        << help.toStdString();
+    auto *link = dialog->findChild<QLabel *>(QStringLiteral("lblDownload"));
+    ASSERT_TRUE(link);
+    EXPECT_TRUE(link->isVisible());
+    EXPECT_TRUE(link->text().contains(SAdapterDownloadPage));
+    EXPECT_TRUE(link->openExternalLinks());
+    KeepPicture(dialog.get(), QStringLiteral("editdatabase.png"));
 }
 
 TEST_F(ConnectionWindows, SwitchingTheAdapterMergesItsParameters)

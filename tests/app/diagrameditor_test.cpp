@@ -80,6 +80,7 @@ protected:
         FWindow->resize(1000, 700);
         FWindow->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(FWindow.get()));
+        CloseStartPage(FModule.get());
         FForm = qobject_cast<TfrmDiagram *>(
             FModule->DocumentEditors()->FindForm(EditorFormClass<TfrmDiagram>()));
     }

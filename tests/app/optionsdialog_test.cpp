@@ -2,6 +2,7 @@
 #include "tests/support/printers.h"
 
 #include "app/common/editorcommon.h"
+#include "app/common/helpfile.h"
 #include "app/options/adapterlibraries.h"
 #include "app/options/options.h"
 #include "app/shell/optionsdialog.h"
@@ -15,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
@@ -56,6 +58,21 @@ TEST(OptionsDialog, HasItsFourPagesAndShowsTheOptions)
     const QString folder = qEnvironmentVariable("ORVANE_GRAB_DIR");
     if (!folder.isEmpty())
         dialog.grab().save(QDir(folder).filePath(QStringLiteral("options.png")));
+}
+
+TEST(OptionsDialog, HelpReportsTheMissingHelpFileAndTheAdaptersPageLinksTheDownloadPage)
+{
+    TDesignerOptions options;
+    TfrmOptions dialog(&options);
+    dialog.show();
+    const QString help = HelpMessageOf(&dialog);
+    EXPECT_TRUE(help.startsWith(QStringLiteral("Help file ")) &&
+                help.endsWith(SHelpFileName + " not found."))
+        << help.toStdString();
+    auto *link = dialog.findChild<QLabel *>(QStringLiteral("lblDownload"));
+    ASSERT_TRUE(link);
+    EXPECT_TRUE(link->text().contains(SAdapterDownloadPage));
+    EXPECT_TRUE(link->openExternalLinks());
 }
 
 TEST(OptionsDialog, AHiddenToolWindowOnTheRightIsStoredAsMinusTwo)

@@ -48,6 +48,7 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(FWindow.get()));
         QApplication::setActiveWindow(FWindow.get());
         EXPECT_TRUE(QTest::qWaitForWindowActive(FWindow.get()));
+        CloseStartPage(FModule.get());
         FDiagram = qobject_cast<TfrmDiagram *>(
             FModule->DocumentEditors()->FindForm(EditorFormClass<TfrmDiagram>()));
     }

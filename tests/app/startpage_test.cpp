@@ -59,10 +59,10 @@ protected:
     static void SetUpTestSuite() { LoadEngineProfiles(&ProfileOwner, TestPaths::Dbdefs()); }
     static void TearDownTestSuite() { FreeEngineProfiles(&ProfileOwner); }
 
-    void MakeWindow()
+    void MakeWindow(const QStringList &Files = {})
     {
-        FWindow = std::make_unique<TfrmSchemaEditor>(FModule.get(),
-                                                     QStringList{QStringLiteral("DovOrvane")});
+        FWindow = std::make_unique<TfrmSchemaEditor>(
+            FModule.get(), QStringList{QStringLiteral("DovOrvane")} + Files);
         FModule->OnAsk = [](QMessageBox::Icon, const QString &, QMessageBox::StandardButtons) {
             return QMessageBox::No;
         };
@@ -128,9 +128,12 @@ TEST_F(StartPageTest, TheToolsMenuOpensTheStartPageTab)
     ASSERT_TRUE(command);
     EXPECT_EQ(command->text(), QStringLiteral("Start Page"));
     EXPECT_TRUE(FWindow->Menu(QStringLiteral("mnuTools"))->actions().contains(command));
+    // The start page greeted the new document; closed, the command opens it again.
+    ASSERT_TRUE(StartPage());
+    FModule->DocumentEditors()->CloseEditor(StartPage()->GetEditor(), true);
     const int tabs = FWindow->EditorTabs()->TabCount();
     EXPECT_GT(tabs, 0);
-    EXPECT_EQ(StartPage(), nullptr) << "the diagram's tab was open at first show";
+    EXPECT_EQ(StartPage(), nullptr);
     command->trigger();
     ASSERT_TRUE(StartPage());
     EXPECT_TRUE(StartPage()->isVisible());
@@ -144,6 +147,30 @@ TEST_F(StartPageTest, TheToolsMenuOpensTheStartPageTab)
     FModule->DocumentEditors()->CloseEditor(StartPage()->GetEditor(), true);
     EXPECT_EQ(StartPage(), nullptr);
     EXPECT_EQ(FWindow->EditorTabs()->TabCount(), tabs);
+}
+
+// A program started without a schema to open shows the start page in front
+// of the new document's diagram; one started on a schema file does not.
+TEST_F(StartPageTest, TheFirstShowGreetsANewDocumentWithTheStartPage)
+{
+    MakeWindow();
+    ASSERT_TRUE(FModule->IsNewSchema());
+    ShowWindow();
+    ASSERT_TRUE(StartPage());
+    EXPECT_TRUE(StartPage()->isVisible());
+    EXPECT_EQ(FModule->DocumentEditors()->GetActiveEditor(), StartPage()->GetEditor());
+    EXPECT_EQ(TabCaptions().size(), 2);
+}
+
+TEST_F(StartPageTest, TheFirstShowOfAnOpenedSchemaShowsNoStartPage)
+{
+    const QString file = FTest.Path(QStringLiteral("shop.dbs"));
+    FModule->SaveToFile(file, false);
+    MakeWindow({file});
+    ASSERT_FALSE(FModule->IsNewSchema());
+    ShowWindow();
+    EXPECT_EQ(StartPage(), nullptr);
+    EXPECT_GT(FWindow->EditorTabs()->TabCount(), 0);
 }
 
 TEST_F(StartPageTest, TheFirstShowOpensTheStartPageOnlyWithoutTabs)

@@ -14,6 +14,8 @@
 #include "tools/versions/applyupdates.h"
 #include "tools/versions/checkpointdialog.h"
 #include "ui/controls/docking/dockform.h"
+#include "ui/controls/docking/dockhelper.h"
+#include "ui/controls/formhelpertabset.h"
 #include "ui/controls/toolbar.h"
 
 #include <QCheckBox>
@@ -144,6 +146,29 @@ TEST_F(TWindowCommands, CreateUpdateDatabaseOffersACheckpointFirst)
     QTest::keyClick(FWindow.get(), Qt::Key_F6);
     EXPECT_EQ(Asked, QStringList{SOfferCheckpoint});
     EXPECT_TRUE(qobject_cast<TfrmApplyUpdates *>(ActiveForm()));
+}
+
+TEST_F(TWindowCommands, TheUpdateLogIsAPaneOfTheMainWindowWhileTheUpdateWindowIsActive)
+{
+    ASSERT_TRUE(FDiagram);
+    TDovEditor *diagram = FDiagram->GetEditor();
+    QApplication::setActiveWindow(FWindow.get());
+    QTest::keyClick(FWindow.get(), Qt::Key_F6);
+    auto *window = qobject_cast<TfrmApplyUpdates *>(ActiveForm());
+    ASSERT_TRUE(window);
+    TFormHelperTabset *panes = FWindow->BottomDock()->Tabset();
+    EXPECT_EQ(panes->GetActivePane(), window->edtLog);
+    ASSERT_TRUE(panes->GetCurrentPane());
+    EXPECT_EQ(panes->GetCurrentPane()->Caption, QStringLiteral("Update log"));
+    EXPECT_EQ(panes->GetCurrentPane()->ImageIndex, 139);
+    EXPECT_TRUE(FWindow->BottomDock()->isAncestorOf(window->edtLog));
+    // Another document tab in front takes the pane away; the window brings it back.
+    FModule->DocumentEditors()->ActivateEditor(diagram);
+    EXPECT_FALSE(panes->HasPane(window->edtLog));
+    QTest::keyClick(FWindow.get(), Qt::Key_F6);
+    EXPECT_EQ(panes->GetActivePane(), window->edtLog);
+    EXPECT_TRUE(window->edtLog->isVisible());
+    Keep(FWindow.get(), QStringLiteral("updatelogpane.png"));
 }
 
 TEST_F(TWindowCommands, TheViewMarksGoToTheOptionsAndTheFirstTwoRebuildTheTree)

@@ -1,18 +1,21 @@
 #include "adapters/bde/bdeconnectiondialog.h"
 #include "adapters/bde/databaseurl.h"
 #include "adapters/bde/dovbdeadapter.h"
+#include "adapters/bde/odbcsources.h"
 
 #include "rtl/data/dataset.h"
 #include "rtl/objects/stringlist.h"
 #include "rtl/text/exceptions.h"
 
 #include "tests/support/errors.h"
+#include "userdatasources.h"
 
 #include <gtest/gtest.h>
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -79,6 +82,22 @@ TEST(BDEConnectionDialog, AliasOrDriver)
     EXPECT_EQ(dialog.cbxAliasDriver->currentIndex(), -1);
     EXPECT_EQ(ErrorOf([&] { dialog.ComposeConnectionString(); }),
               "Please select a valid database driver or alias");
+}
+
+// The dialog names the file the driver manager takes the user's aliases
+// from, and a data source written there is offered.
+TEST(BDEConnectionDialog, NamesTheFileTheAliasesComeFrom)
+{
+    QTemporaryDir folder;
+    const TUserDataSources sources(
+        folder, QStringLiteral("[orders]\nDriver=SQLite3\nDatabase=/tmp/orders.db\n"));
+    const QString file = folder.filePath("odbc.ini");
+    EXPECT_EQ(ODBCUserDataSourceFile(), file);
+    EXPECT_FALSE(ODBCSystemDataSourceFile().isEmpty());
+    TfrmBDEOpenDatabase dialog(ODBCDataSources(), ODBCDrivers());
+    EXPECT_NE(dialog.cbxAliasDriver->findText("orders"), -1);
+    EXPECT_EQ(dialog.lblSources->text(), SBDEDataSourcesHint.arg(file, ODBCSystemDataSourceFile()));
+    dialog.grab().save(QDir::temp().filePath("orvane-bdeconnectiondialog-sources.png"));
 }
 
 class DovBDEAdapter : public ::testing::Test

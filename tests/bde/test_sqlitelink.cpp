@@ -11,6 +11,7 @@
 #include "rtl/text/sysutils.h"
 #include "tests/support/errors.h"
 #include "tests/support/printers.h"
+#include "userdatasources.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -427,32 +428,6 @@ TEST_F(SQLiteLinkPairTest, ALockedDatabaseIsWaitedForThenRefused)
     Native.Rollback();
     EXPECT_EQ(native->Execute(insert), 1);
 }
-
-// The user's data sources, for as long as it lives: an odbc.ini of Text in
-// the folder.
-class TUserDataSources
-{
-public:
-    TUserDataSources(const QTemporaryDir &Folder, const QString &Text) : FFormer(qgetenv("ODBCINI"))
-    {
-        QFile sources(Folder.filePath("odbc.ini"));
-        EXPECT_TRUE(sources.open(QIODevice::WriteOnly));
-        sources.write(Text.toUtf8());
-        qputenv("ODBCINI", sources.fileName().toLocal8Bit());
-    }
-    ~TUserDataSources()
-    {
-        if (FFormer.isNull())
-            qunsetenv("ODBCINI");
-        else
-            qputenv("ODBCINI", FFormer);
-    }
-    TUserDataSources(const TUserDataSources &) = delete;
-    TUserDataSources &operator=(const TUserDataSources &) = delete;
-
-private:
-    QByteArray FFormer;
-};
 
 // SQLite's own library opens the databases of the SQLite 3 driver that ask
 // for nothing else; the driver manager opens the others.

@@ -2,6 +2,7 @@
 #include "diagram/shapes/sqlfieldtypes.h"
 #include "diagramtestsupport.h"
 #include "rtl/text/exceptions.h"
+#include "schema/engine/typedschema.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/schemaobjects.h"
 #include "schema/versions/schemaversion.h"
@@ -262,4 +263,21 @@ TEST_F(DiagramTest, InstalledHookRunsWhenASchemaIsRead)
     copy.SQLFieldTypeHook = SetDataTypeFromSQLType;
     copy.LoadFromString(data);
     EXPECT_EQ(Field(copy, "ORDERS", "NOTE")->GetDataType(), ftInteger);
+}
+
+// The schemas the program reads into (import, compare and copy-table
+// sources) take a field's data type from its SQL type; a bare one does not.
+TEST_F(DiagramTest, ATypedSchemaTakesItsDataTypesFromItsSQLTypes)
+{
+    TTestProfiles profiles;
+    profiles.Load(QStringLiteral("TypedDB"), QStringLiteral("NUM=ftInteger"));
+    const std::unique_ptr<TDatabaseSchema> typed = NewTypedSchema();
+    TDatabaseSchema bare;
+    for (TDatabaseSchema *schema : {typed.get(), &bare}) {
+        BuildShop(*schema);
+        schema->SetTargetDB(QStringLiteral("TypedDB"));
+        Field(*schema, "ORDERS", "NOTE")->SetSQLFieldType(QStringLiteral("NUM"));
+    }
+    EXPECT_EQ(Field(*typed, "ORDERS", "NOTE")->GetDataType(), ftInteger);
+    EXPECT_EQ(Field(bare, "ORDERS", "NOTE")->GetDataType(), ftString);
 }

@@ -2,12 +2,15 @@
 # Installs the build into a throwaway prefix and checks the tree a desktop
 # expects: the program linked in bin/ and runnable from there with only the
 # installed libraries, the adapter libraries, engine profiles, documentation
-# templates and the machine-wide profile beside it, the desktop file, the
-# MIME types and the icon. Then starts the installed program once with an empty configuration
-# folder and checks that it copied the adapter list into the user's profile.
+# templates, the machine-wide profile and the macro file writer beside it, the
+# desktop file, the MIME types and the icon. The installed writer makes the
+# sample macro file again from its sources. Then starts the installed program
+# once with an empty configuration folder and checks that it copied the
+# adapter list into the user's profile.
 #   checkinstall.sh <build folder>
 set -euo pipefail
 build=$1
+source=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
@@ -19,7 +22,7 @@ program=$(readlink -f "$prefix/bin/DovOrvane") || fail "bin/DovOrvane is missing
 [ -x "$program" ] || fail "bin/DovOrvane does not lead to the program"
 folder=$(dirname "$program")
 case "$folder" in "$prefix"/lib*/dovorvane) ;; *) fail "the program is in $folder" ;; esac
-for file in libDovIB.so libDovBDE.so "Dovetta Software/Orvane3.ini" \
+for file in libDovIB.so libDovBDE.so dovmacrowriter Macros.dov "Dovetta Software/Orvane3.ini" \
     dbdefs/firebird.dbp dbdefs/sqlite.dbp dbdefs/postgresql.dbp \
     reports/Standard/report.ddt reports/Standard/report.html reports/Standard/style.css \
     "$prefix/share/applications/dovorvane.desktop" \
@@ -31,13 +34,18 @@ done
 
 # Every library the program and the adapters need is found, ours in the
 # installed folder (by the run path), none in the build folder.
-for binary in "$program" "$folder/libDovIB.so" "$folder/libDovBDE.so"; do
+for binary in "$program" "$folder/libDovIB.so" "$folder/libDovBDE.so" "$folder/dovmacrowriter"; do
     readelf -d "$binary" | grep -q 'R.*PATH.*\$ORIGIN' || fail "$binary has no \$ORIGIN run path"
     libraries=$(ldd "$binary")
     ! grep -q "not found" <<< "$libraries" || fail "$binary: $(grep 'not found' <<< "$libraries")"
     ours=$(grep -E 'liborvane_' <<< "$libraries" || true)
     ! grep -v -q "=> $folder/" <<< "$ours" || fail "$binary loads a library from elsewhere: $ours"
 done
+
+"$folder/dovmacrowriter" "$work/Macros.dov" Macros "$source/script/samples/Up.pas" \
+    "$source/script/samples/QuoteList.pas" || fail "the macro file writer failed"
+cmp -s "$work/Macros.dov" "$source/script/samples/Macros.dov" ||
+    fail "the macro file writer does not write the sample macro file from its sources"
 
 grep -q '^Exec=DovOrvane %f$' "$prefix/share/applications/dovorvane.desktop" ||
     fail "the desktop file does not start the program"

@@ -23,6 +23,8 @@
 #include "tools/console/sqlutils.h"
 #include "tools/sqleditor/editorinstall.h"
 #include "tools/versions/schemascripts.h"
+#include "ui/grids/objectview.h"
+#include "ui/props/properties.h"
 
 #include "tests/support/choosefile.h"
 #include "tests/support/schemabuilder.h"
@@ -37,6 +39,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -107,6 +111,11 @@ public:
     void OpenUpdateDatabase() override {}
     void OpenSQLConsole(TDovDatabaseDescription *, const QString &) override {}
     bool CompareVersionWithPrevious(TSchemaVersion) override { return false; }
+    TDovProperties *PropertySet(QObject *Obj) override
+    {
+        return qobject_cast<TTableDefinition *>(Obj) ? TableProps.get() : nullptr;
+    }
+    bool TabKeyInGrid() override { return TabKey; }
 
     TDatabaseSchema FSchema;
     TDiagram FDiagram;
@@ -117,6 +126,8 @@ public:
     QList<bool> Deletions;
     TCompareSelection Selection;
     QString SentText;
+    std::unique_ptr<TDovProperties> TableProps;
+    bool TabKey = true;
 };
 
 class VersionWindows : public testing::Test
@@ -359,6 +370,108 @@ TEST_F(VersionWindows, CompareShowsTheChangesOfAVersionAndCopiesAnItemBack)
     window.pgPages->setCurrentIndex(1);
     EXPECT_TRUE(window.edtSQL->toPlainText().startsWith(
         GetEngineProfile(QStringLiteral("SQLite"))->GetScriptHeader()));
+}
+
+// The grid as a user works it: the property view follows the current cell,
+// "+", "-" and "*" open and close rows, Tab goes by the options, and a
+// double click on a long value shows both values side by side.
+TEST_F(VersionWindows, CompareGridShowsPropertiesTakesTreeKeysAndComparesLongValues)
+{
+    FHost.TableProps = std::make_unique<TDovProperties>();
+    FHost.TableProps->SetObjClass(QStringLiteral("Table"));
+    FHost.TableProps->GetPropDefs()->AddStrings(
+        {QStringLiteral("Name=String"), QStringLiteral("Description=String")});
+    FHost.TableProps->Loaded();
+    Checkpoint(QStringLiteral("a"));
+    TTableDefinition *table = Table(FHost.FSchema, QStringLiteral("a"));
+    table->SetDescription(QStringLiteral("first line\rsecond line"));
+    table->GetFieldDefs()->GetItem(0)->SetDescription(QStringLiteral("the key"));
+    FHost.TabKey = false;
+    TfrmCompareSchema window;
+    window.resize(1000, 600);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.LoadFromObject();
+    ShowVersionComparison(&window, 1, 0);
+    ASSERT_EQ(window.Rows().RowCount(), 1);
+    QTableView *grid = window.cvTreeView;
+    // A click in a cell, away from the expand sign at its left.
+    const auto click = [grid](int Row, int Col) {
+        const QRect cell = grid->visualRect(grid->model()->index(Row, Col));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    };
+    // Source cell: the checkpoint's table; destination cell: the open one.
+    click(0, 0);
+    ASSERT_NE(window.ovProps->Instance(), nullptr);
+    EXPECT_NE(window.ovProps->Instance(), table);
+    EXPECT_EQ(window.ovProps->GetValue(QStringLiteral("Description")), QString());
+    click(0, 2);
+    EXPECT_EQ(window.ovProps->Instance(), table);
+    EXPECT_EQ(window.ovProps->GetValue(QStringLiteral("Name")), QStringLiteral("a"));
+    EXPECT_TRUE(window.ovProps->ReadOnly());
+    click(0, 1);
+    EXPECT_EQ(window.ovProps->Instance(), nullptr);
+
+    // "+" opens one level, "-" closes it, "*" opens everything below and
+    // closes it again.
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Plus);
+    EXPECT_EQ(window.Rows().RowCount(), 3);
+    EXPECT_EQ(grid->currentIndex().row(), 0);
+    QTest::keyClick(grid, Qt::Key_Minus);
+    EXPECT_EQ(window.Rows().RowCount(), 1);
+    QTest::keyClick(grid, Qt::Key_Asterisk);
+    EXPECT_EQ(window.Rows().RowCount(), 4);
+    QTest::keyClick(grid, Qt::Key_Asterisk);
+    EXPECT_EQ(window.Rows().RowCount(), 1);
+    // With the Tab key not taken by grids, Tab leaves the grid.
+    QTest::keyClick(grid, Qt::Key_Tab);
+    EXPECT_FALSE(grid->hasFocus());
+    FHost.TabKey = true;
+    window.LoadFromObject();
+    ShowVersionComparison(&window, 1, 0);
+    click(0, 0);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Tab);
+    EXPECT_TRUE(grid->hasFocus());
+    EXPECT_EQ(grid->currentIndex().column(), 1);
+
+    // The table's description is long (two lines): a double click shows it.
+    QTest::keyClick(grid, Qt::Key_Plus);
+    ASSERT_EQ(grid->model()->index(1, 2).data().toString(),
+              QStringLiteral("Description: <double click to view>"));
+    QStringList shown;
+    QTimer::singleShot(0, [&shown] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        shown << dialog->windowTitle();
+        // The source on the left, the destination on the right.
+        auto *split = dialog->findChild<QSplitter *>();
+        for (int side = 0; side < split->count(); ++side) {
+            auto *memo = split->widget(side)->findChild<QPlainTextEdit *>();
+            shown << split->widget(side)->findChild<QLabel *>()->text()
+                  << memo->toPlainText()
+                             .split(QRegularExpression("[\\r\\n\\x{2029}]"), Qt::SkipEmptyParts)
+                             .join('|') +
+                         (memo->isReadOnly() ? "" : " (editable)");
+        }
+        // The split keeps its share of the width as the dialog grows.
+        split->setSizes({100, 300});
+        const double share = double(split->sizes().at(0)) / split->width();
+        dialog->resize(dialog->width() + 400, dialog->height());
+        QApplication::processEvents();
+        shown << QString::number(qAbs(double(split->sizes().at(0)) / split->width() - share) <
+                                 0.02);
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    const QRect cell = grid->visualRect(grid->model()->index(1, 2));
+    // A double click: the first click, then the second press as a double click.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Compare Items"), QStringLiteral("a.Description"),
+                                  QString(), QStringLiteral("a.Description"),
+                                  QStringLiteral("first line|second line"), QStringLiteral("1")}));
 }
 
 TEST_F(VersionWindows, CompareWithTheDatabaseMadeFromTheSchemaShowsExactlyTheChange)

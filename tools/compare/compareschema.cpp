@@ -11,10 +11,12 @@
 #include "rtl/text/sysutils.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
+#include "schema/engine/typedschema.h"
 #include "schema/model/core/schemaobjects.h"
 #include "schema/versions/schemaversion.h"
 #include "schema/versions/versionhistory.h"
 #include "tools/sqleditor/editorinstall.h"
+#include "ui/grids/objectview.h"
 
 #include <QAbstractTableModel>
 #include <QAction>
@@ -28,6 +30,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -175,7 +178,9 @@ TfrmCompareSchema::TfrmCompareSchema()
     setWindowTitle(SCompareCaption);
     SetHelpContext(1054);
     for (int side = 0; side < 2; ++side) {
-        FDiagrams[side].SetDocument(&FDocs[side]);
+        FDocs[side] = NewTypedSchema();
+        FScratch[side] = NewTypedSchema();
+        FDiagrams[side].SetDocument(FDocs[side].get());
         FDiagrams[side].SetDocumentStored(true);
     }
     auto *layout = new QVBoxLayout(this);
@@ -281,11 +286,18 @@ TfrmCompareSchema::TfrmCompareSchema()
     tool(actCollapseAll, "actCollapseAll", QStringLiteral("Full Collapse"), QKeySequence(),
          [this] { FRows.FullCollapse(); });
     objectsLayout->addLayout(bar);
-    cvTreeView = new QTableView(objects);
+    auto *split = new QSplitter(objects);
+    cvTreeView = new QTableView(split);
     cvTreeView->setObjectName(QStringLiteral("cvTreeView"));
     auto *model = new TCompareModel(&FRows, this);
     FModel = model;
-    FRows.OnRowCountChanged = [model](int Count) { model->SetShown(Count); };
+    // The current cell stays where it was as rows open and close below it.
+    FRows.OnRowCountChanged = [this, model](int Count) {
+        const QModelIndex current = cvTreeView->currentIndex();
+        model->SetShown(Count);
+        if (current.isValid() && current.row() < Count)
+            cvTreeView->setCurrentIndex(model->index(current.row(), current.column()));
+    };
     cvTreeView->setModel(model);
     cvTreeView->setItemDelegate(new TCompareDelegate(cvTreeView));
     cvTreeView->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -311,7 +323,14 @@ TfrmCompareSchema::TfrmCompareSchema()
             [this](const QModelIndex &Index) { CellClicked(Index, false); });
     connect(cvTreeView, &QTableView::doubleClicked, this,
             [this](const QModelIndex &Index) { CellClicked(Index, true); });
-    objectsLayout->addWidget(cvTreeView);
+    cvTreeView->installEventFilter(this);
+    cvTreeView->viewport()->installEventFilter(this);
+    connect(cvTreeView->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &Current) { ShowProperties(Current); });
+    ovProps = AddObjectPropertiesPanel(split);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 1);
+    objectsLayout->addWidget(split);
     pgPages->addTab(objects, QStringLiteral("Schema Objects"));
     auto *sqlPage = new QWidget(pgPages);
     auto *sqlLayout = new QVBoxLayout(sqlPage);
@@ -333,7 +352,7 @@ TfrmCompareSchema::TfrmCompareSchema()
 TfrmCompareSchema::~TfrmCompareSchema()
 {
     FRows.OnRowCountChanged = nullptr;
-    FRoot.reset();
+    ClearResult();
     for (int side = 0; side < 2; ++side)
         FDiagrams[side].SetDocument(nullptr);
 }
@@ -364,6 +383,7 @@ void TfrmCompareSchema::LoadFromObject()
         cbxTargetDB->addItems(list);
     }
     cbxTargetDB->setCurrentText(DiagramSchema(host->Diagram())->GetTargetDB());
+    cvTreeView->setTabKeyNavigation(host->TabKeyInGrid());
     SetSideKind(0, 1);
     SetSideKind(1, 1);
     FSqlUpToDate = false;
@@ -377,6 +397,8 @@ TDiagram *TfrmCompareSchema::SideDiagram(int Side) const
 
 void TfrmCompareSchema::ClearResult()
 {
+    // The view lets go of the objects before the result frees them.
+    ovProps->ShowObject(nullptr, nullptr);
     FRows.Clear();
     FRoot.reset();
     FSqlUpToDate = false;
@@ -453,7 +475,7 @@ void TfrmCompareSchema::LoadSideFile(int Side, const QString &FileName)
     FLastFile[Side] = FileName;
     ClearResult();
     FDiagrams[Side].Clear();
-    TSchemaLoader loader(&FDocs[Side], &FDiagrams[Side]);
+    TSchemaLoader loader(FDocs[Side].get(), &FDiagrams[Side]);
     loader.LoadFromFile(FileName);
     FillVersions(Side);
     TakeSchema(Side);
@@ -475,7 +497,7 @@ void TfrmCompareSchema::LoadSideDatabase(int Side, const QString &DatabaseName)
     TDatabaseSchema *schema = entry->GetSchema();
     FDiagrams[Side].BeginUpdate();
     FDiagrams[Side].Clear();
-    FDocs[Side].Assign(schema);
+    FDocs[Side]->Assign(schema);
     FDiagrams[Side].EndUpdate();
     FillVersions(Side);
     TakeSchema(Side);
@@ -508,9 +530,9 @@ void TfrmCompareSchema::TakeSchema(int Side)
         return;
     }
     TSchemaVersionHistory *history = diagram->VersionHistory(false);
-    FScratch[Side].Clear();
-    history->GetVersionSchema(history->GetVersion(entry - 1), &FScratch[Side]);
-    FSchemas[Side] = &FScratch[Side];
+    FScratch[Side]->Clear();
+    history->GetVersionSchema(history->GetVersion(entry - 1), FScratch[Side].get());
+    FSchemas[Side] = FScratch[Side].get();
 }
 
 void TfrmCompareSchema::Compare(bool Selective)
@@ -574,10 +596,43 @@ void TfrmCompareSchema::CellClicked(const QModelIndex &Index, bool Double)
     }
     if (Index.column() == 1 || !Index.data(LevelRole).toInt())
         return;
-    const int offset = cvTreeView->viewport()->mapFromGlobal(QCursor::pos()).x() -
-                       cvTreeView->visualRect(Index).left();
+    const int offset = FPressX - cvTreeView->visualRect(Index).left();
     if (offset > (row.Level - 1) * IndentStep && offset < row.Level * IndentStep)
         FRows.ExpandRow(entry, TCompareRows::emToggle, false);
+}
+
+void TfrmCompareSchema::ShowProperties(const QModelIndex &Index)
+{
+    if (!Index.isValid())
+        return;
+    const TCompareRow &row = FRows.Entry(Index.row() + 1);
+    if (Index.column() == 1 || qobject_cast<TItemPropInfo *>(row.Node->Source()) ||
+        qobject_cast<TItemPropInfo *>(row.Node->Dest())) {
+        ovProps->ShowObject(nullptr, nullptr);
+        return;
+    }
+    TPersistent *object = Index.column() == 0 ? row.Node->Source() : row.Node->Dest();
+    if (!object)
+        return;
+    ovProps->ShowObject(object, VersionsHost()->PropertySet(object));
+}
+
+bool TfrmCompareSchema::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Watched == cvTreeView->viewport() && Event->type() == QEvent::MouseButtonPress)
+        FPressX = static_cast<QMouseEvent *>(Event)->position().toPoint().x();
+    if (Watched != cvTreeView || Event->type() != QEvent::KeyPress)
+        return TDovEditorForm::eventFilter(Watched, Event);
+    const QModelIndex current = cvTreeView->currentIndex();
+    const int key = static_cast<QKeyEvent *>(Event)->key();
+    const bool recursive = key == Qt::Key_Asterisk;
+    const TCompareRows::TExpandMode mode = key == Qt::Key_Plus    ? TCompareRows::emExpand
+                                           : key == Qt::Key_Minus ? TCompareRows::emCollapse
+                                                                  : TCompareRows::emToggle;
+    if (!current.isValid() || (!recursive && mode == TCompareRows::emToggle))
+        return TDovEditorForm::eventFilter(Watched, Event);
+    FRows.ExpandRow(current.row() + 1, mode, recursive);
+    return true;
 }
 
 void TfrmCompareSchema::CopyItem()

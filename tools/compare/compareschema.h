@@ -26,6 +26,7 @@ class QPlainTextEdit;
 class QRadioButton;
 class QTabWidget;
 class QTableView;
+class TDovObjectView;
 
 inline const QString SCompareCaption = QStringLiteral("Compare Schemes");
 inline const QString SFullComparison = QStringLiteral("Full schema comparison result");
@@ -82,6 +83,8 @@ public:
     QTabWidget *pgPages = nullptr;
     QLabel *lblCaption = nullptr;
     QTableView *cvTreeView = nullptr;
+    // The read-only properties of the object in the current cell.
+    TDovObjectView *ovProps = nullptr;
     QPlainTextEdit *edtSQL = nullptr;
     QComboBox *cbxTargetDB = nullptr;
     QAction *actCompare = nullptr;
@@ -100,6 +103,10 @@ private:
     void TakeSchema(int Side);
     void ClearResult();
     void CellClicked(const QModelIndex &Index, bool Double);
+    void ShowProperties(const QModelIndex &Index);
+    // "*" toggles the current row with all below it, "+" expands it and
+    // "-" collapses it; a press in the grid is kept for the click after it.
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
     void Run(const std::function<void()> &Command);
 
     int FKind[2] = {1, 1};
@@ -107,12 +114,15 @@ private:
     QString FLastFile[2];
     QString FLastDatabase[2];
     TDiagram FDiagrams[2];
-    TDatabaseSchema FDocs[2];
-    TDatabaseSchema FScratch[2];
+    // The sides' own schemas: a file's or a database's, and a rebuilt checkpoint.
+    std::unique_ptr<TDatabaseSchema> FDocs[2];
+    std::unique_ptr<TDatabaseSchema> FScratch[2];
     TDatabaseSchema *FSchemas[2] = {};
     std::unique_ptr<TCompareSchema> FRoot;
     TCompareRows FRows;
     QAbstractTableModel *FModel = nullptr;
+    // Where in the grid the mouse was last pressed (the expand sign's place).
+    int FPressX = -1;
     bool FSqlUpToDate = false;
     bool FSelective = false;
     TCompareSelection FSelection;

@@ -11,6 +11,7 @@
 #include "schema/catalog/reverseengineer.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
+#include "schema/engine/typedschema.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/schemakinds.h"
 #include "schema/model/core/schemaobjects.h"
@@ -64,8 +65,8 @@ QPushButton *Link(QWidget *Parent, QLayout *Layout, const QString &Caption, cons
 } // namespace
 
 TfrmImport::TfrmImport(QWidget *Parent)
-    : TDovEditorForm(Parent), FSchema(std::make_unique<TDatabaseSchema>()),
-      FDiagram(std::make_unique<TDiagram>()), FLog(std::make_unique<TDovLog>())
+    : TDovEditorForm(Parent), FSchema(NewTypedSchema()), FDiagram(std::make_unique<TDiagram>()),
+      FLog(std::make_unique<TDovLog>())
 {
     setObjectName(QStringLiteral("frmImport"));
     setWindowTitle(QStringLiteral("Import & Reverse Engineer"));
@@ -148,18 +149,7 @@ TfrmImport::TfrmImport(QWidget *Parent)
     connect(vTree, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem *Current) { ShowProperties(Current); });
 
-    auto *PropsPanel = new QWidget(Found);
-    auto *PropsLayout = new QVBoxLayout(PropsPanel);
-    PropsLayout->setContentsMargins(0, 0, 0, 0);
-    PropsLayout->addWidget(new QLabel(QStringLiteral("Object Properties"), PropsPanel));
-    ovProps = new TDovObjectView(PropsPanel);
-    ovProps->setObjectName(QStringLiteral("ovProps"));
-    ovProps->SetShowReadOnlyProps(true);
-    ovProps->SetShowPrivateProps(true);
-    ovProps->SetByCategory(true);
-    ovProps->SetDesignReadOnly(true);
-    ovProps->SetReadOnly(true);
-    PropsLayout->addWidget(ovProps);
+    ovProps = AddObjectPropertiesPanel(Found);
     Found->setStretchFactor(0, 3);
     Found->setStretchFactor(1, 2);
 
@@ -258,10 +248,8 @@ void TfrmImport::ShowProperties(QTreeWidgetItem *Node)
 {
     QObject *Object = Node ? NodeObject(Node) : nullptr;
     TDovProperties *Props = Object && Host.PropertySet ? Host.PropertySet(Object) : nullptr;
-    ovProps->LoadProperties(Props ? Object : nullptr, Props);
     // The view keeps no object that the import schema may free.
-    if (!Props)
-        ovProps->SetInstance(nullptr);
+    ovProps->ShowObject(Object, Props);
 }
 
 void TfrmImport::ShowSqlPane(bool Show)

@@ -10,6 +10,7 @@
 #include "rtl/text/exceptions.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/databaseupdate.h"
+#include "ui/controls/formhelpertabset.h"
 #include "ui/log/log.h"
 
 #include <QAction>
@@ -27,6 +28,8 @@
 #include <QVBoxLayout>
 
 namespace {
+
+constexpr int LogImage = 139;
 
 // The connection chosen last, for the whole program run.
 QString &LastDatabaseName()
@@ -125,9 +128,9 @@ TfrmApplyUpdates::TfrmApplyUpdates()
     connect(edtDatabase, &QComboBox::activated, this,
             [this](int Index) { SelectDatabase(edtDatabase->itemText(Index)); });
     connect(actExecuteAll, &QAction::triggered, this,
-            [this] { Run([this] { FUpdater->ExecuteAll(); }); });
+            [this] { RunUpdate([this] { FUpdater->ExecuteAll(); }); });
     connect(actExecuteFirstUpdate, &QAction::triggered, this,
-            [this] { Run([this] { FUpdater->ExecuteFirst(); }); });
+            [this] { RunUpdate([this] { FUpdater->ExecuteFirst(); }); });
     connect(actSQLConsole, &QAction::triggered, this, [this] {
         Run([this] {
             if (!FUpdater->Database())
@@ -161,6 +164,36 @@ void TfrmApplyUpdates::Run(const std::function<void()> &Command)
     }
     edtLog->setPlainText(FLog->Lines()->Text());
     ShowList();
+}
+
+void TfrmApplyUpdates::RunUpdate(const std::function<void()> &Command)
+{
+    ShowLogPane();
+    Run(Command);
+    ShowLogPane();
+}
+
+void TfrmApplyUpdates::ShowLogPane()
+{
+    if (TFormHelperTabset *panes = VersionsHost() ? VersionsHost()->Panes() : nullptr)
+        panes->ActivatePane(edtLog, false);
+}
+
+void TfrmApplyUpdates::ActiveChanged(bool Active)
+{
+    TFormHelperTabset *panes = VersionsHost() ? VersionsHost()->Panes() : nullptr;
+    if (!panes)
+        return;
+    if (!Active) {
+        panes->RemovePane(edtLog);
+        return;
+    }
+    // The log leaves the window's own splitter for good once a host shows it.
+    if (edtLog->parentWidget() != this) {
+        edtLog->hide();
+        edtLog->setParent(this);
+    }
+    panes->AddPane(edtLog, SUpdateLogCaption, true, LogImage);
 }
 
 void TfrmApplyUpdates::LoadFromObject()

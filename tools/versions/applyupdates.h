@@ -20,6 +20,7 @@ class QTreeWidget;
 
 inline const QString SApplyUpdatesCaption = QStringLiteral("Update Database");
 inline const QString SSelectDatabase = QStringLiteral("[Please, select database]");
+inline const QString SUpdateLogCaption = QStringLiteral("Update log");
 inline const QString SCheckpointNotFound =
     QStringLiteral("Checkpoint does not exist for the selected version update");
 
@@ -36,6 +37,9 @@ public:
     void LoadFromObject() override;
     int GetImageIndex() override { return 135; }
     bool ObjectChanged(QObject *AObject, TObjectNotifyKind Kind) override;
+    // The update log is a pane of the host's pane tab set while the window
+    // is active.
+    void ActiveChanged(bool Active) override;
 
     // Takes the connection of that name (none for an empty name) and shows
     // its version and the pending updates; a failing read is shown.
@@ -63,6 +67,9 @@ private:
     TDatabaseUpdate *SelectedUpdate() const;
     // Runs a command of the window, showing what it raises.
     void Run(const std::function<void()> &Command);
+    // Runs an update command with the log pane in front, before and after.
+    void RunUpdate(const std::function<void()> &Command);
+    void ShowLogPane();
 
     std::unique_ptr<TDovLog> FLog;
     std::unique_ptr<TVersionUpdater> FUpdater;

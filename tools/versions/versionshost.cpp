@@ -8,6 +8,21 @@ TVersionsHost *theHost = nullptr;
 
 TVersionsHost::~TVersionsHost() = default;
 
+TFormHelperTabset *TVersionsHost::Panes()
+{
+    return nullptr;
+}
+
+TDovProperties *TVersionsHost::PropertySet(QObject *)
+{
+    return nullptr;
+}
+
+bool TVersionsHost::TabKeyInGrid()
+{
+    return true;
+}
+
 TVersionsHost *VersionsHost()
 {
     return theHost;

@@ -16,6 +16,8 @@ class TDiagram;
 class TDovDatabaseDescription;
 struct TSyntaxEditorEnvironment;
 class TDatabaseSchema;
+class TDovProperties;
+class TFormHelperTabset;
 
 // The object kinds of a selective comparison: (name, kind) entries, the
 // name only for custom objects (their class), the kind an object image kind.
@@ -70,6 +72,13 @@ public:
     // Compares the checkpoint of Version with the one before it; false when
     // there is no such pair.
     virtual bool CompareVersionWithPrevious(TSchemaVersion Version) = 0;
+    // The main window's pane tab set that the windows show their panes in
+    // while they are active; none keeps the panes inside the windows.
+    virtual TFormHelperTabset *Panes();
+    // The property set that shows a schema object; none shows nothing.
+    virtual TDovProperties *PropertySet(QObject *Obj);
+    // Whether grids take the Tab key (the options' setting).
+    virtual bool TabKeyInGrid();
 };
 
 ORVANE_TOOLS_VERSIONS_EXPORT TVersionsHost *VersionsHost();

@@ -9,7 +9,10 @@
 #include "ui/props/propinfo.h"
 
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
 #include <QPainter>
+#include <QVBoxLayout>
 #include <algorithm>
 
 TDovObjectView::TDovObjectView(QWidget *Parent) : TDovGridView(Parent)
@@ -298,6 +301,13 @@ bool TDovObjectView::IsRowEnabled(const TDovPropItem *Row) const
     return EnabledByValue(condition, GetValue(ConditionProperty(condition)));
 }
 
+void TDovObjectView::ShowObject(QObject *Instance, TDovProperties *Props)
+{
+    LoadProperties(Props ? Instance : nullptr, Instance ? Props : nullptr);
+    if (!Instance || !Props)
+        SetInstance(nullptr);
+}
+
 void TDovObjectView::LoadProperties(QObject *Instance, TDovProperties *Props)
 {
     CancelEdit();
@@ -513,4 +523,23 @@ void TDovObjectView::AutoSizeNameCol()
     if (!FProps->IsUpdating())
         UpdateEditorPosition();
     viewport()->update();
+}
+
+TDovObjectView *AddObjectPropertiesPanel(QWidget *Parent)
+{
+    auto *panel = new QWidget(Parent);
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new QLabel(QStringLiteral("Object Properties"), panel));
+    auto *view = new TDovObjectView(panel);
+    view->setObjectName(QStringLiteral("ovProps"));
+    view->SetShowReadOnlyProps(true);
+    view->SetShowPrivateProps(true);
+    view->SetByCategory(true);
+    view->SetDesignReadOnly(true);
+    view->SetReadOnly(true);
+    layout->addWidget(view);
+    if (Parent && Parent->layout())
+        Parent->layout()->addWidget(panel);
+    return view;
 }

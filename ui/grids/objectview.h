@@ -61,6 +61,9 @@ public:
     QString DependencyList() const { return FDependencyList; }
 
     void LoadProperties(QObject *Instance, TDovProperties *Props);
+    // Shows the object's properties by the set; without either the view is
+    // emptied and keeps no object.
+    void ShowObject(QObject *Instance, TDovProperties *Props);
     void LoadNode(QObject *Item, TANode *Node, TDovProperties *Props);
     void BindNode(QObject *Item, TANode *Node);
     void SetInstance(QObject *Item);
@@ -121,3 +124,7 @@ private:
     bool FDesignReadOnly = false;
     QString FDependencyList;
 };
+
+// Adds to Parent a panel headed "Object Properties" over a view ("ovProps")
+// that shows every property of an object by category, for reading only.
+ORVANE_UI_GRIDS_EXPORT TDovObjectView *AddObjectPropertiesPanel(QWidget *Parent);

@@ -159,19 +159,23 @@ TEST_F(ReverseEngineer, AProfileWithoutCatalogQueriesIsRefused)
     EXPECT_TRUE(Sent.isEmpty());
 }
 
-TEST_F(ReverseEngineer, EntriesRunInOrderWithStartAndCompletionLines)
+// Each kind starts once, before its first entry, and completes once, after
+// its last, with what all its entries read; a kind that read nothing has no
+// completion line.
+TEST_F(ReverseEngineer, EntriesRunInOrderWithOneStartAndCompletionLinePerKind)
 {
     Entries({"; TableDefs=SELECT 'a comment'", "TableDefs=SELECT NAME FROM TABLES",
-             "Domains=", "=SELECT 1", "Sequences=SELECT NAME FROM SEQUENCES"});
+             "Domains=", "=SELECT 1", "Sequences=SELECT NAME FROM SEQUENCES",
+             "TableDefs=SELECT NAME FROM VIEWS"});
     Answer("SELECT NAME FROM TABLES", TResult{{{"Name"}}, {{"A"}, {"B"}}});
     Answer("SELECT NAME FROM SEQUENCES", std::nullopt);
+    Answer("SELECT NAME FROM VIEWS", TResult{{{"Name"}}, {{"V"}}});
     Run();
-    EXPECT_EQ(Sent, QStringList({"SELECT NAME FROM TABLES", "SELECT NAME FROM SEQUENCES"}));
-    EXPECT_EQ(Lines, QStringList({"1: Importing Tables...",
-                                  "2: Importing Tables complete. 2 object(s) imported.",
-                                  "1: Importing Sequences...",
-                                  "2: Importing Sequences complete. 0 object(s) imported."}));
-    EXPECT_EQ(TableNames(), QStringList({"A", "B"}));
+    EXPECT_EQ(Sent, QStringList({"SELECT NAME FROM TABLES", "SELECT NAME FROM SEQUENCES",
+                                 "SELECT NAME FROM VIEWS"}));
+    EXPECT_EQ(Lines, QStringList({"1: Importing Tables...", "1: Importing Sequences...",
+                                  "2: Importing Tables complete. 3 object(s) imported."}));
+    EXPECT_EQ(TableNames(), QStringList({"A", "B", "V"}));
     EXPECT_FALSE(Schema.IsUpdating());
 }
 
@@ -192,7 +196,7 @@ TEST_F(ReverseEngineer, ListedNamesOfExistingTablesAreNotRemembered)
               QStringLiteral("kept"));
     // Listing adds nothing, so the new name finds no table to set.
     EXPECT_EQ(TableNames(), QStringList({"OLD"}));
-    EXPECT_EQ(Lines.last(), QStringLiteral("2: Importing Tables complete. 0 object(s) imported."));
+    EXPECT_EQ(Lines, QStringList({"1: Importing Tables..."}));
 }
 
 TEST_F(ReverseEngineer, AnEntryThatRunsOnceEmptiesTheNameList)
@@ -203,7 +207,7 @@ TEST_F(ReverseEngineer, AnEntryThatRunsOnceEmptiesTheNameList)
     Answer("SELECT NAME FROM SEQUENCES", TResult{{{"Name"}}, {}});
     Run();
     EXPECT_EQ(Sent, QStringList({"SELECT NAME FROM TABLES", "SELECT NAME FROM SEQUENCES"}));
-    EXPECT_EQ(Lines.last(), QStringLiteral("2: Importing Tables complete. 0 object(s) imported."));
+    EXPECT_EQ(Lines, QStringList({"1: Importing Tables...", "1: Importing Sequences..."}));
 }
 
 TEST_F(ReverseEngineer, AddedDomainsTakeTheirPropertiesByName)
@@ -557,12 +561,10 @@ TEST_F(ReverseEngineer, EachRunReportsToTheContextItWasGiven)
     QStringList otherLines;
     QStringList otherErrors;
     Run(Recording(otherLines, otherErrors));
-    const QStringList lines = {"1: Importing Fields...",
-                               "2: Importing Fields complete. 0 object(s) imported.",
-                               "1: Importing Sequences...",
-                               "-1: Importing Sequences hase error:",
-                               "-1: no such query: SELECT * FROM MISSING",
-                               "2: Importing Sequences complete. 0 object(s) imported."};
+    const QStringList lines = {
+        "1: Importing Fields...", "1: Importing Sequences...",
+        "-1: Importing Sequences hase error:", "-1: no such query: SELECT * FROM MISSING",
+        "2: Importing Sequences complete. 0 object(s) imported."};
     const QStringList errors = {
         "\"perhaps\" is invalid value for property \"Required\" of object Field"};
     EXPECT_EQ(otherLines, lines);
@@ -685,12 +687,8 @@ TEST_F(ReverseEngineerParsing, TextsOfNewNamesAreParsedOncePerName)
     EXPECT_NE(Field("NEW", "X"), nullptr);
     EXPECT_EQ(Schema.GetTableDefs()->Find(QStringLiteral("NEW"))->GetDescription(),
               QStringLiteral("fresh"));
-    EXPECT_EQ(
-        Lines,
-        QStringList(
-            {"1: Importing Tables...", "2: Importing Tables complete. 2 object(s) imported.",
-             "1: Importing Tables...", "2: Importing Tables complete. 1 object(s) imported.",
-             "1: Importing Tables...", "2: Importing Tables complete. 1 object(s) imported."}));
+    EXPECT_EQ(Lines, QStringList({"1: Importing Tables...",
+                                  "2: Importing Tables complete. 4 object(s) imported."}));
 }
 
 TEST_F(ReverseEngineerParsing, ATextThatDoesNotParseNamesItsObjectAndTheCatalogStandsIn)
