@@ -167,9 +167,7 @@ const TOracleCase Cases[] = {
     {"Firebird", "ProcedureCallsAnEarlierOne",
      "SET TERM ^ ;\nCREATE PROCEDURE P_BASE RETURNS (X INTEGER) AS BEGIN X = 1; SUSPEND; END^\n"
      "CREATE PROCEDURE P_TOP RETURNS (X INTEGER) AS BEGIN SELECT X FROM P_BASE INTO :X; "
-     "SUSPEND; END^\nSET TERM ; ^",
-     "the update to the catalog of its own database still changes the called procedure in "
-     "place (CREATE OR ALTER) though only the catalog's layout of its text differs"},
+     "SUSPEND; END^\nSET TERM ; ^"},
     {"Firebird", "ViewOnAView",
      "CREATE TABLE T (A INTEGER);\nCREATE VIEW V_BASE AS SELECT A FROM T;\n"
      "CREATE VIEW V_TOP AS SELECT A FROM V_BASE;"},
@@ -369,6 +367,31 @@ TEST_P(UpdateToCatalog, IsEmpty)
 }
 
 const TOracleCase UpdateCases[] = {
+    // Firebird as people write it by hand: what the catalog writes in
+    // addition (ACTIVE, POSITION 0, a view's column list, the type of a
+    // computed column) or otherwise (the pairing of two tables' keys) is the
+    // same object.
+    {"Firebird", "TriggerWithoutActiveOrPosition",
+     "CREATE TABLE T (ID INTEGER, N INTEGER);\nSET TERM ^ ;\nCREATE TRIGGER T_BI FOR T BEFORE "
+     "INSERT AS\nBEGIN\n  NEW.N = 1;\nEND^\nCREATE TRIGGER T_BU FOR T ACTIVE BEFORE UPDATE AS\n"
+     "BEGIN\n  NEW.N = 2;\nEND^\nCREATE TRIGGER T_AI FOR T AFTER INSERT POSITION 0 AS\nBEGIN\n"
+     "  EXIT;\nEND^\nSET TERM ; ^"},
+    {"Firebird", "TabAfterApostropheInComment",
+     "SET TERM ^ ;\nCREATE PROCEDURE P RETURNS (X INTEGER) AS\nBEGIN\n  -- it's\tone\n"
+     "  /* don't\tchange */\n  X = 1;\n  SUSPEND;\nEND^\nSET TERM ; ^"},
+    {"Firebird", "ForeignKeysBothWays",
+     "CREATE TABLE A (ID INTEGER NOT NULL PRIMARY KEY, B_ID INTEGER);\n"
+     "CREATE TABLE B (ID INTEGER NOT NULL PRIMARY KEY, A_ID INTEGER REFERENCES A (ID));\n"
+     "ALTER TABLE A ADD FOREIGN KEY (B_ID) REFERENCES B (ID);"},
+    {"Firebird", "ComputedWithoutType",
+     "CREATE TABLE T (A INTEGER, B NUMERIC(9,2), C COMPUTED BY (A*B), D COMPUTED BY ('n' || A));"},
+    {"Firebird", "ViewWithoutColumnList",
+     "CREATE TABLE T (A INTEGER, B INTEGER);\nCREATE VIEW V AS SELECT A, B FROM T;\n"
+     "CREATE VIEW W AS\nSELECT A AS X, A + B AS S FROM T;"},
+    {"Firebird", "ProcedureCallsAnEarlierOne",
+     "SET TERM ^ ;\nCREATE PROCEDURE P_BASE RETURNS (X INTEGER) AS BEGIN X = 1; SUSPEND; END^\n"
+     "CREATE PROCEDURE P_TOP RETURNS (X INTEGER) AS BEGIN SELECT X FROM P_BASE INTO :X; "
+     "SUSPEND; END^\nSET TERM ; ^"},
     // The function as psql's \\sf shows it, the views as pg_dump writes them.
     {"PostgreSQL", "FunctionAndViewsAsDumped",
      "CREATE OR REPLACE FUNCTION public.double_it(x integer)\n RETURNS integer\n LANGUAGE sql\n"

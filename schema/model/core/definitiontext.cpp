@@ -69,6 +69,22 @@ QString WithoutOuterParentheses(QString Key)
     return Key;
 }
 
+// Where the comment that starts at Position of Text ends (past its line
+// break or its "*/"), or Position when none starts there.
+qsizetype CommentEnd(const QString &Text, qsizetype Position)
+{
+    const QStringView rest = QStringView(Text).sliced(Position);
+    if (rest.startsWith(u"--")) {
+        const qsizetype end = Text.indexOf(u'\n', Position);
+        return end < 0 ? Text.size() : end + 1;
+    }
+    if (rest.startsWith(u"/*")) {
+        const qsizetype end = Text.indexOf(QStringLiteral("*/"), Position + 2);
+        return end < 0 ? Text.size() : end + 2;
+    }
+    return Position;
+}
+
 } // namespace
 
 QString SQLTextKey(const QString &Text)
@@ -94,6 +110,14 @@ QString SQLTextKey(const QString &Text)
             }
         } else if (c.isSpace()) {
             blank = true;
+        } else if (const qsizetype end = CommentEnd(Text, i); end > i) {
+            // A comment is words only: what it holds quotes nothing.
+            if (!key.isEmpty())
+                key.append(u' ');
+            key.append(Text.sliced(i, end - i).simplified());
+            key.append(u' ');
+            i = end - 1;
+            blank = false;
         } else {
             if (blank && !key.isEmpty() && isWord(key.back()) && isWord(c))
                 key.append(u' ');
