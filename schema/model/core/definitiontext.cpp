@@ -4,6 +4,7 @@
 #include "rtl/text/sysutils.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/schemaitem.h"
+#include "sql/sqltext.h"
 
 #include <QRegularExpression>
 
@@ -69,22 +70,6 @@ QString WithoutOuterParentheses(QString Key)
     return Key;
 }
 
-// Where the comment that starts at Position of Text ends (past its line
-// break or its "*/"), or Position when none starts there.
-qsizetype CommentEnd(const QString &Text, qsizetype Position)
-{
-    const QStringView rest = QStringView(Text).sliced(Position);
-    if (rest.startsWith(u"--")) {
-        const qsizetype end = Text.indexOf(u'\n', Position);
-        return end < 0 ? Text.size() : end + 1;
-    }
-    if (rest.startsWith(u"/*")) {
-        const qsizetype end = Text.indexOf(QStringLiteral("*/"), Position + 2);
-        return end < 0 ? Text.size() : end + 2;
-    }
-    return Position;
-}
-
 } // namespace
 
 QString SQLTextKey(const QString &Text)
@@ -110,7 +95,7 @@ QString SQLTextKey(const QString &Text)
             }
         } else if (c.isSpace()) {
             blank = true;
-        } else if (const qsizetype end = CommentEnd(Text, i); end > i) {
+        } else if (const qsizetype end = SQLCommentEnd(Text, i); end > i) {
             // A comment is words only: what it holds quotes nothing.
             if (!key.isEmpty())
                 key.append(u' ');
