@@ -198,7 +198,8 @@ const TOracleCase Cases[] = {
     {"Firebird", "Collations",
      "CREATE DOMAIN D_NAME AS VARCHAR(20) CHARACTER SET UTF8 COLLATE UNICODE_CI;\n"
      "CREATE TABLE T (A VARCHAR(10) CHARACTER SET UTF8 COLLATE UNICODE_CI, B D_NAME, "
-     "C VARCHAR(5) CHARACTER SET ISO8859_1 COLLATE PT_BR);"},
+     "C VARCHAR(5) CHARACTER SET ISO8859_1 COLLATE PT_BR);",
+     "the character sets and collations of columns and domains are not read nor written"},
     // --- SQLite
     {"SQLite", "Corpus", "@everyday_sqlite.sql"},
     {"SQLite", "PartialUniqueIndex",
@@ -629,6 +630,35 @@ TEST(SchemaOracleRefusal, PostgreSQLPartitionedTables)
             SForeignKeyLeftOut.arg(QStringLiteral("alert_city_id_logdate_fkey"),
                                    QStringLiteral("measurement"), QStringLiteral("2"))}));
     EXPECT_EQ(report.ParsedVsCatalog, QStringList());
+}
+
+// Firebird packages have no place in the schema: the script reader and the
+// catalog import name each, and no script drops or makes one.
+TEST(SchemaOracleRefusal, FirebirdPackages)
+{
+    QString problem;
+    TOracleEngine *engine = Engine(QStringLiteral("Firebird"), problem);
+    ASSERT_TRUE(engine);
+    const TOracleReport report = RunSchemaOracle(
+        *engine,
+        QStringLiteral("CREATE TABLE T (A INTEGER);\nSET TERM ^ ;\nCREATE PACKAGE PK AS\nBEGIN\n"
+                       "  PROCEDURE P1 RETURNS (X INTEGER);\nEND^\nCREATE PACKAGE BODY PK AS\n"
+                       "BEGIN\n  PROCEDURE P1 RETURNS (X INTEGER) AS BEGIN X = 1; SUSPEND; END\n"
+                       "END^\nSET TERM ; ^"));
+    ASSERT_EQ(report.ScriptFailures, QStringList());
+    EXPECT_EQ(report.ParseErrors,
+              (QStringList{QStringLiteral("PACKAGE PK could not be read: ") + SPackagesNotKept,
+                           QStringLiteral("PACKAGE BODY PK could not be read: ") +
+                               SPackagesNotKept}));
+    EXPECT_EQ(report.CatalogErrors.filter(QStringLiteral("PK")),
+              QStringList{QStringLiteral("Package PK left out: the schema has no such object")});
+    EXPECT_EQ(report.ParsedVsCatalog, QStringList());
+    EXPECT_EQ(report.ParsedUpdate, QStringList());
+    EXPECT_EQ(report.RebuiltUpdate, QStringList());
+    EXPECT_EQ(report.DropFailures, QStringList());
+    // The drop script leaves the package, and only it.
+    for (const QString &line : report.LeftAfterDrop)
+        EXPECT_TRUE(line.contains(QLatin1String("PACKAGE"))) << line.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SchemaOracle, testing::ValuesIn(Cases),
