@@ -525,6 +525,42 @@ TEST(SchemaOracleUpdate, FirebirdChangesTheTypeOfAComputedColumn)
               QStringList());
 }
 
+// A SQLite table rebuilt by an update gets its partial unique index back as
+// it was: the rows the condition leaves out may still share a value.
+TEST(SchemaOracleUpdate, SQLiteRebuildKeepsAPartialIndex)
+{
+    QString problem;
+    TOracleEngine *engine = Engine(QStringLiteral("SQLite"), problem);
+    ASSERT_TRUE(engine);
+    const TEngineProfilePtr profile = DbdefsProfile(engine->Name());
+    std::unique_ptr<TOracleDatabase> database = engine->NewDatabase(QStringLiteral("partial"));
+    for (const QString &statement :
+         ShellStatements(*engine, QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, code "
+                                                 "TEXT, gone INTEGER);\nCREATE UNIQUE INDEX "
+                                                 "t_code ON t (code) WHERE gone = 0;")))
+        database->Execute(statement);
+    database->Execute(QStringLiteral("INSERT INTO t VALUES (1, 'a', 1), (2, 'a', 1), (3, 'a', 0)"));
+    QStringList errors;
+    TDatabaseSchema before;
+    ReadCatalog(*database, profile, before, errors);
+    TDatabaseSchema after;
+    ReadCatalog(*database, profile, after, errors);
+    // A new type rebuilds the table.
+    after.GetTableDefs()
+        ->Find(QStringLiteral("t"))
+        ->GetFieldDefs()
+        ->Find(QStringLiteral("code"))
+        ->SetSQLFieldType(QStringLiteral("VARCHAR(10)"));
+
+    const QString update = profile->GetUpdateSchemaSQL(&before, &after);
+    ASSERT_TRUE(update.contains(QLatin1String("WHERE gone = 0"))) << update.toStdString();
+    for (const QString &statement : ShellStatements(*engine, update))
+        EXPECT_NO_THROW(database->Execute(statement)) << statement.toStdString();
+    EXPECT_NO_THROW(database->Execute(QStringLiteral("INSERT INTO t VALUES (4, 'a', 1)")));
+    EXPECT_ANY_THROW(database->Execute(QStringLiteral("INSERT INTO t VALUES (5, 'a', 0)")));
+    EXPECT_EQ(errors, QStringList());
+}
+
 // A changed trigger function goes after the trigger that runs it, which the
 // server would not let it go before, and the trigger is made again with it,
 // whether the trigger changes too or not.
