@@ -49,8 +49,8 @@ QString DeclaredObject(const QString &Statement)
         QStringLiteral(R"(^\s*(?:CREATE|ALTER|DROP|RECREATE)\s+(?:OR\s+(?:REPLACE|ALTER)\s+)?)"
                        R"(((?:(?:GLOBAL|LOCAL|TEMP|TEMPORARY|UNLOGGED|UNIQUE|MATERIALIZED|)"
                        R"(RECURSIVE|ASC|ASCENDING|DESC|DESCENDING|CONSTRAINT|TRUSTED|PROCEDURAL|)"
-                       R"(EVENT|FOREIGN|DATA|TEXT|SEARCH|ACCESS|PACKAGE)\s+)*)"
-                       R"([A-Z_]+)\s+(?:IF\s+(?:NOT\s+)?EXISTS\s+)?(?:ONLY\s+)?)"
+                       R"(EVENT|FOREIGN|DATA|TEXT|SEARCH|ACCESS)\s+)*)"
+                       R"((?:PACKAGE\s+BODY|[A-Z_]+))\s+(?:IF\s+(?:NOT\s+)?EXISTS\s+)?(?:ONLY\s+)?)"
                        R"(("[^"]*"|[^\s(;]+))"),
         QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = pattern.match(Statement);
@@ -68,6 +68,16 @@ bool AboutOwnerOrSchema(const QString &Statement)
         QStringLiteral(R"(^\s*(?:ALTER\s.*\sOWNER\s+TO\s+\S+|(?:CREATE|ALTER)\s+SCHEMA\s.*|)"
                        R"(COMMENT\s+ON\s+SCHEMA\s.*)$)"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    return pattern.match(Statement).hasMatch();
+}
+
+// Whether a statement makes, changes or drops a package or its body, which
+// the schema does not hold.
+bool AboutPackages(const QString &Statement)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(^\s*(?:CREATE|ALTER|DROP|RECREATE)\s+(?:OR\s+ALTER\s+)?PACKAGE\b)"),
+        QRegularExpression::CaseInsensitiveOption);
     return pattern.match(Statement).hasMatch();
 }
 
@@ -299,6 +309,7 @@ void TDDLParser::ParseStatement()
                 RecordObjectNotRead(object, LineColumn(start).first);
                 LeaveOutAttachedPartition(skipped, LineColumn(start).first);
                 error = AboutPartitions(skipped) ? SObjectNotRead.arg(object, SPartitionsNotKept)
+                        : AboutPackages(skipped) ? SObjectNotRead.arg(object, SPackagesNotKept)
                         : error.isEmpty()
                             ? SObjectLeftOut.arg(object, QString::number(LineColumn(start).first))
                             : SObjectNotRead.arg(object, error);

@@ -44,6 +44,10 @@ inline const QString SObjectsNotRead = QStringLiteral("%1 statement(s) could not
 // A partitioned table or a partition, which a schema does not hold.
 inline const QString SPartitionsNotKept =
     QStringLiteral("partitioned tables and their partitions have no place in the schema");
+// A package or package body, which a schema does not hold; the database keeps
+// it as it is.
+inline const QString SPackagesNotKept =
+    QStringLiteral("packages have no place in the schema, and an update leaves them as they are");
 // A foreign key that refers to a table that could not be read goes with it.
 inline const QString SForeignKeyLeftOut =
     QStringLiteral("FOREIGN KEY %1 was left out: it refers to TABLE %2 at line %3, which could "

@@ -130,22 +130,14 @@ public:
         return std::make_unique<TFirebirdDatabase>(FFolder.filePath(Name + QStringLiteral(".fdb")));
     }
     // The catalog writes the head of a view, trigger or procedure of its
-    // own making in front of the text the engine keeps; it gives the type
-    // the engine derived for a computed column that the script wrote
-    // without one.
+    // own making in front of the text the engine keeps.
     bool ScriptCannotCarry(const QString &Line) const override
     {
-        const bool derivedType =
-            Line.contains(QLatin1String("[ComputedTypeExplicit: False | True]"));
-        return EveryPropertyAlike(Line, [&](const QString &Name, const QString &Before,
-                                            const QString &After) {
-            static const QStringList typeProperties = {
-                QStringLiteral("ComputedTypeExplicit"), QStringLiteral("SQLFieldType"),
-                QStringLiteral("DataType"), QStringLiteral("Size"), QStringLiteral("Precision")};
-            return (Name == QLatin1String("Definition") &&
-                    FirebirdText(Before) == FirebirdText(After)) ||
-                   (derivedType && typeProperties.contains(Name));
-        });
+        return EveryPropertyAlike(
+            Line, [&](const QString &Name, const QString &Before, const QString &After) {
+                return Name == QLatin1String("Definition") &&
+                       FirebirdText(Before) == FirebirdText(After);
+            });
     }
 
 private:

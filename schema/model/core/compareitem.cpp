@@ -4,6 +4,7 @@
 #include "rtl/objects/stringlist.h"
 #include "rtl/objects/typinfo.h"
 #include "rtl/text/sysutils.h"
+#include "schema/model/core/definitionkey.h"
 #include "schema/model/core/definitiontext.h"
 #include "schema/model/core/schemaitem.h"
 #include "schema/model/objects/relationship.h"
@@ -299,8 +300,10 @@ bool SameSQLText(const QString &PropName, const QString &A, const QString &B)
     static const QRegularExpression nullDefault(QStringLiteral("^NULL(::.*)?$"));
     const bool isDefault =
         PropName.compare(QLatin1String("DefaultExpression"), Qt::CaseInsensitive) == 0;
+    const bool isDefinition =
+        PropName.compare(QLatin1String("Definition"), Qt::CaseInsensitive) == 0;
     const auto key = [&](const QString &Text) {
-        const QString textKey = SQLTextKey(Text);
+        const QString textKey = isDefinition ? DefinitionKey(Text) : SQLTextKey(Text);
         return isDefault && nullDefault.match(textKey).hasMatch() ? QString() : textKey;
     };
     return key(A) == key(B);

@@ -4,6 +4,7 @@
 #include "rtl/text/sysutils.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/schemaitem.h"
+#include "sql/sqltext.h"
 
 #include <QRegularExpression>
 
@@ -94,6 +95,14 @@ QString SQLTextKey(const QString &Text)
             }
         } else if (c.isSpace()) {
             blank = true;
+        } else if (const qsizetype end = SQLCommentEnd(Text, i); end > i) {
+            // A comment is words only: what it holds quotes nothing.
+            if (!key.isEmpty())
+                key.append(u' ');
+            key.append(Text.sliced(i, end - i).simplified());
+            key.append(u' ');
+            i = end - 1;
+            blank = false;
         } else {
             if (blank && !key.isEmpty() && isWord(key.back()) && isWord(c))
                 key.append(u' ');

@@ -199,3 +199,8 @@ bool KeepsViewColumns(const QString &Old, const QString &New)
            now.Columns.size() >= old.Columns.size() &&
            std::equal(old.Columns.cbegin(), old.Columns.cend(), now.Columns.cbegin());
 }
+
+QStringList SelectColumnKeys(const QString &Text)
+{
+    return SelectParts(Text).Columns;
+}

@@ -7,6 +7,7 @@
 #include "schema/model/export.h"
 
 #include <QString>
+#include <QStringList>
 
 // Whether the text holds a CREATE FUNCTION or CREATE PROCEDURE statement,
 // with or without OR REPLACE.
@@ -37,3 +38,8 @@ ORVANE_SCHEMA_MODEL_EXPORT QString ReplacingViewText(const QString &Text);
 // names its columns in a list of their own. A text that cannot be read keeps
 // nothing.
 ORVANE_SCHEMA_MODEL_EXPORT bool KeepsViewColumns(const QString &Old, const QString &New);
+
+// The columns of the select list of a view's text, as SQLTextKey writes
+// them; none when the text cannot be read or names its columns in a list of
+// its own.
+ORVANE_SCHEMA_MODEL_EXPORT QStringList SelectColumnKeys(const QString &Text);

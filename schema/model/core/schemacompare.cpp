@@ -25,11 +25,16 @@ bool SameCustomProps(const TStrings *A, const TStrings *B)
 
 bool TSchemaCollectionItem::Compare(TCompareItem *Node)
 {
+    return CompareWithout(Node, {});
+}
+
+bool TSchemaCollectionItem::CompareWithout(TCompareItem *Node, const QStringList &Skipped)
+{
     auto *source = qobject_cast<TSchemaCollectionItem *>(Node->Source());
     auto *dest = qobject_cast<TSchemaCollectionItem *>(Node->Dest());
     // Comparing makes no custom property lists on either side.
-    bool equal =
-        CompareItemProps(source, dest) && SameCustomProps(source->PropsList(), dest->PropsList());
+    bool equal = CompareItemProps(source, dest, Skipped) &&
+                 SameCustomProps(source->PropsList(), dest->PropsList());
     if (equal)
         equal = source->GetCategory().compare(dest->GetCategory(), Qt::CaseInsensitive) == 0;
     Node->SetEqual(equal);

@@ -122,6 +122,8 @@ public:
     TSchemaItemsCollection *SchemaCollection() const;
 
 protected:
+    // Compare, with the stored properties Skipped left out.
+    bool CompareWithout(TCompareItem *Node, const QStringList &Skipped);
     // Stores the name without validation (assignment and loading paths).
     void SetNameDirect(const QString &Value);
     // Copies a schema item: its ItemID when both schemas have the same

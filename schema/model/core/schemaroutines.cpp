@@ -376,12 +376,15 @@ bool TableHasUniqueKey(const TTableDefinition *Table, const QString &Fields, boo
 
 bool SameRelationshipKeys(const TRelationship *A, const TRelationship *B)
 {
-    return A->GetName() == B->GetName() && A->GetDetailTableName() == B->GetDetailTableName() &&
+    // The names of a foreign key that the engine names are the schema's own.
+    const bool sameNames = (A->IsEngineNamed() && B->IsEngineNamed()) ||
+                           (A->GetName() == B->GetName() &&
+                            A->GetDetailRelationName() == B->GetDetailRelationName() &&
+                            A->GetMasterRelationName() == B->GetMasterRelationName());
+    return sameNames && A->GetDetailTableName() == B->GetDetailTableName() &&
            A->GetMasterTableName() == B->GetMasterTableName() &&
            A->GetDetailKeyFields() == B->GetDetailKeyFields() &&
-           A->GetMasterKeyFields() == B->GetMasterKeyFields() &&
-           A->GetDetailRelationName() == B->GetDetailRelationName() &&
-           A->GetMasterRelationName() == B->GetMasterRelationName();
+           A->GetMasterKeyFields() == B->GetMasterKeyFields();
 }
 
 bool SameRelationshipProps(const TRelationship *A, const TRelationship *B)

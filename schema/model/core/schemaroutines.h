@@ -112,7 +112,8 @@ ORVANE_SCHEMA_MODEL_EXPORT bool AreFieldsRequired(const TTableDefinition *Table,
 ORVANE_SCHEMA_MODEL_EXPORT bool TableHasUniqueKey(const TTableDefinition *Table,
                                                   const QString &Fields, bool CaseInsensitive);
 // True when the names, table names, key fields and relation names of the two
-// relationships are equal (case-sensitive).
+// relationships are equal (case-sensitive); the names and relation names of
+// two foreign keys that the engine names do not count.
 ORVANE_SCHEMA_MODEL_EXPORT bool SameRelationshipKeys(const TRelationship *A,
                                                      const TRelationship *B);
 // True when every compared setting of the two relationships agrees (texts

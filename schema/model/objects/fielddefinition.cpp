@@ -5,6 +5,7 @@
 #include "rtl/objects/updateguard.h"
 #include "rtl/text/sysutils.h"
 #include "schema/model/core/assignhelpers.h"
+#include "schema/model/core/compareitem.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/schemaroutines.h"
 #include "schema/model/objects/domain.h"
@@ -594,4 +595,16 @@ void RenameFieldReferences(TDatabaseSchema *Schema, const QString &(TFieldDefini
                             if ((field->*Get)().compare(OldName, Qt::CaseInsensitive) == 0)
                                 (field->*Set)(NewName);
                         });
+}
+
+bool TFieldDefinition::Compare(TCompareItem *Node)
+{
+    auto *dest = qobject_cast<TFieldDefinition *>(Node->Dest());
+    if (!dest || !IsComputed() || !dest->IsComputed() ||
+        GetComputedTypeExplicit() == dest->GetComputedTypeExplicit())
+        return TTableCollectionItem::Compare(Node);
+    static const QStringList typeProps = {
+        QStringLiteral("ComputedTypeExplicit"), QStringLiteral("SQLFieldType"),
+        QStringLiteral("DataType"), QStringLiteral("Size"), QStringLiteral("Precision")};
+    return CompareWithout(Node, typeProps);
 }

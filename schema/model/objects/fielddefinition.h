@@ -152,6 +152,10 @@ public:
     using TSchemaCollectionItem::GetPropValue;
     QString GetPropValue(const QString &PropName, const TPropInfo *Info) override;
     QString GetSchemaClassName() const override;
+    // A computed column whose type one side does not write (the engine
+    // derives it from the expression) differs from the other side in its
+    // expression and settings only, not in its type.
+    bool Compare(TCompareItem *Node) override;
 
 protected:
     void AssignTo(TPersistent *Dest) override;

@@ -434,6 +434,14 @@ bool TRelation::Compare(TCompareItem *Node)
     return equal;
 }
 
+QString TRelation::GetMatchName()
+{
+    const TRelationship *relationship = GetRelationship();
+    return relationship && relationship->IsEngineNamed()
+               ? QChar(1) + QString::number(GetSide()) + relationship->ContentKey()
+               : TTableCollectionItem::GetMatchName();
+}
+
 // --- TRelations ---
 
 TRelations::TRelations(TPersistent *AOwner)

@@ -304,6 +304,23 @@ bool TRelationship::Compare(TCompareItem *Node)
     return equal;
 }
 
+bool TRelationship::IsEngineNamed() const
+{
+    return GetProps()->Values(QStringLiteral("EngineNamed")) == QLatin1String("True");
+}
+
+QString TRelationship::ContentKey() const
+{
+    return AnsiCaseFolded(QStringList{GetDetailTableName(), GetDetailKeyFields(),
+                                      GetMasterTableName(), GetMasterKeyFields()}
+                              .join(QChar(1)));
+}
+
+QString TRelationship::GetMatchName()
+{
+    return IsEngineNamed() ? QChar(1) + ContentKey() : TSchemaCollectionItem::GetMatchName();
+}
+
 void TRelationship::DefineProperties(TFiler *Filer)
 {
     TSchemaCollectionItem::DefineProperties(Filer);

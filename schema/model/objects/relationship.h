@@ -188,6 +188,14 @@ public:
     void SetPropValue(const QString &PropName, const QString &Value) override;
     // Equal when every compared setting agrees (SameRelationshipProps).
     bool Compare(TCompareItem *Node) override;
+    // Whether the engine names the foreign key ("EngineNamed", a custom
+    // property of the profile): its name and the names of its ends are the
+    // schema's own making.
+    bool IsEngineNamed() const;
+    // An engine-named foreign key is matched by its tables and key fields.
+    QString GetMatchName() override;
+    // The tables and key fields, case folded.
+    QString ContentKey() const;
 
 protected:
     // Takes the table and relation names of both sides; the ends are not
@@ -396,6 +404,9 @@ public:
     QString GetSchemaClassName() const override;
     // Compares the two ends' relationships.
     bool Compare(TCompareItem *Node) override;
+    // The end of an engine-named foreign key is matched by its side and its
+    // relationship's tables and key fields.
+    QString GetMatchName() override;
 
 private:
     friend class TRelationship;

@@ -76,7 +76,9 @@ bool TStoredProcDefinition::Compare(TCompareItem *Node)
 {
     auto *dest = qobject_cast<TStoredProcDefinition *>(Node->Dest());
     const bool equal = TSchemaCollectionItem::Compare(Node) &&
-                       FDefinition->Equals(dest->FDefinition) && FIsFunction == dest->FIsFunction;
+                       SameSQLText(QStringLiteral("Definition"), FDefinition->Text(),
+                                   dest->FDefinition->Text()) &&
+                       FIsFunction == dest->FIsFunction;
     Node->SetEqual(equal);
     return equal;
 }

@@ -6,6 +6,7 @@
 #include "rtl/text/sysutils.h"
 #include "schema/model/core/compareitem.h"
 #include "schema/model/core/databaseschema.h"
+#include "schema/model/core/definitionkey.h"
 #include "schema/model/core/definitiontext.h"
 #include "schema/model/core/routinetext.h"
 #include "schema/model/objects/relationship.h"
@@ -403,7 +404,7 @@ bool TTableDefinition::Compare(TCompareItem *Node)
 bool TTableDefinition::SameDefinition(const TTableDefinition *Other) const
 {
     if (FDefinition && Other->FDefinition)
-        return SQLTextKey(FDefinition->Text()) == SQLTextKey(Other->FDefinition->Text());
+        return DefinitionKey(FDefinition->Text()) == DefinitionKey(Other->FDefinition->Text());
     const TStringList *made = FDefinition ? FDefinition : Other->FDefinition;
     return !made || made->Count() == 0;
 }
