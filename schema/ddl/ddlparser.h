@@ -41,9 +41,6 @@ inline const QString SObjectNotRead = QStringLiteral("%1 could not be read: %2")
 inline const QString SObjectLeftOut =
     QStringLiteral("%1 at line %2 was left out: the schema has no place for it");
 inline const QString SObjectsNotRead = QStringLiteral("%1 statement(s) could not be read.");
-// A partitioned table or a partition, which a schema does not hold.
-inline const QString SPartitionsNotKept =
-    QStringLiteral("partitioned tables and their partitions have no place in the schema");
 // A foreign key that refers to a table that could not be read goes with it.
 inline const QString SForeignKeyLeftOut =
     QStringLiteral("FOREIGN KEY %1 was left out: it refers to TABLE %2 at line %3, which could "

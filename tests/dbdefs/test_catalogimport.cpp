@@ -612,19 +612,13 @@ TEST_F(CatalogImport, PostgreSQLObjectsWithoutAPlaceInTheSchemaAreNamedAndAggreg
     First->ExecuteScript(
         QStringLiteral("CREATE TABLE t (id int PRIMARY KEY, v text);\n"
                        "CREATE MATERIALIZED VIEW mv AS SELECT id FROM t;\n"
-                       "CREATE TABLE meas (id int, day date) PARTITION BY RANGE (day);\n"
-                       "CREATE TABLE meas_2020 PARTITION OF meas FOR VALUES FROM ('2020-01-01') TO "
-                       "('2021-01-01');\n"
                        "CREATE AGGREGATE mysum(int) (sfunc = int4pl, stype = int);\n"
                        "CREATE INDEX t_v_hash ON t USING hash (v);\n"
                        "CREATE INDEX t_v_part ON t (v) WHERE id > 0;\n"
                        "CREATE INDEX t_v_lower ON t (lower(v));\n"));
-    // A partitioned table is named in one line with its partitions.
-    EXPECT_EQ(Import(QStringLiteral("PostgreSQL"), *First, Imported), 4);
+    EXPECT_EQ(Import(QStringLiteral("PostgreSQL"), *First, Imported), 3);
     EXPECT_EQ(Errors, QStringList({"Importing Objects hase error:",
                                    "Materialized view mv left out: the schema has no such object",
-                                   "Partitioned table meas with its partitions meas_2020 left out: "
-                                   "the schema has no such object",
                                    "Index t_v_hash (hash) left out: the schema has no such object",
                                    "Index t_v_part (btree, partial) left out: the schema has no "
                                    "such object"}));
@@ -642,10 +636,10 @@ TEST_F(CatalogImport, PostgreSQLObjectsWithoutAPlaceInTheSchemaAreNamedAndAggreg
 }
 
 // A dump in pg_dump's everyday style writes each partition as a table of its
-// own and attaches it afterwards. Neither the script's reader nor the catalog
-// import holds partitioned tables: both leave out the partitioned table, its
-// partitions and the views over them, and an update between the two drops
-// nothing, so the rows survive it.
+// own and attaches it afterwards. The script's reader and the catalog import
+// both keep the partitioned table, its partitions and the views over them
+// alike, the create script of either makes them again, and an update between
+// the two does nothing, so the rows survive it.
 TEST_F(CatalogImport, PostgreSQLDumpWithPartitionsUpdatesWithoutDroppingAnything)
 {
     const QString dump = QStringLiteral(
@@ -689,29 +683,20 @@ TEST_F(CatalogImport, PostgreSQLDumpWithPartitionsUpdatesWithoutDroppingAnything
     const QStringList parseErrors = Errors;
     Errors.clear();
     Import(QStringLiteral("PostgreSQL"), *First, Imported);
-    for (const char *partition : {"payment_p2020", "payment_p2021"})
-        EXPECT_TRUE(parseErrors.contains(SObjectNotRead.arg(
-            QStringLiteral("TABLE ") + QLatin1String(partition), SPartitionsNotKept)))
-            << parseErrors.join(u'\n').toStdString();
-    EXPECT_TRUE(Errors.contains(QStringLiteral("Partitioned table payment with its partitions "
-                                               "payment_p2020, payment_p2021 left out: the schema "
-                                               "has no such object")))
-        << Errors.join(u'\n').toStdString();
-    for (const QStringList &errors : {parseErrors, Errors})
-        for (const auto &[view, object] :
-             {std::pair("sales_by_year", "payment"), std::pair("big_years", "sales_by_year")})
-            EXPECT_TRUE(
-                errors.contains(SViewLeftOut.arg(QLatin1String(view), QLatin1String(object))))
-                << errors.join(u'\n').toStdString();
+    EXPECT_EQ(parseErrors, QStringList());
+    EXPECT_EQ(Errors, QStringList());
     for (TDatabaseSchema *schema : {&parsed, &Imported}) {
-        EXPECT_EQ(schema->GetTableDefs()->Count(), 1);
-        EXPECT_TRUE(schema->FindTable(QStringLiteral("store")));
+        EXPECT_EQ(schema->GetTableDefs()->Count(), 6);
+        for (const char *partition : {"payment_p2020", "payment_p2021"})
+            EXPECT_EQ(schema->FindTable(QLatin1String(partition))
+                          ->GetPropValue(QStringLiteral("PartitionOf")),
+                      QStringLiteral("payment"));
         // The create script of what was read runs.
         Second = NewDatabase(QStringLiteral("PostgreSQL"));
         EXPECT_NO_THROW(Second->ExecuteScript(CreateScript(*schema)));
     }
 
-    // Both ways the update names what it passes over and does nothing else.
+    // Both ways the update does nothing.
     for (const auto &[source, dest] :
          {std::pair(&parsed, &Imported), std::pair(&Imported, &parsed)}) {
         const QString update = FProfile->GetUpdateSchemaSQL(source, dest);
@@ -725,6 +710,65 @@ TEST_F(CatalogImport, PostgreSQLDumpWithPartitionsUpdatesWithoutDroppingAnything
     EXPECT_TRUE(TCompareSchema(&parsed, &Imported).Equal());
     EXPECT_EQ(Lines(First->Query(QStringLiteral("SELECT count(*) FROM payment"))),
               QStringLiteral("3"));
+}
+
+// An update of partitioned tables keeps their rows: a partition whose bounds
+// change is detached and attached again, a table that becomes a partition is
+// attached, a new column of a partitioned table is the partitions' too, and a
+// new way of partitioning, which the server cannot make in place, is only
+// named.
+TEST_F(CatalogImport, PostgreSQLPartitionsChangeWithoutLosingRows)
+{
+    const QString script = QStringLiteral(
+        "CREATE TABLE pay (id integer NOT NULL, day date NOT NULL%1) PARTITION BY %2;\n"
+        "CREATE TABLE pay_2020 PARTITION OF pay FOR VALUES FROM ('2020-01-01') TO "
+        "('2021-01-01');\n"
+        "CREATE TABLE pay_2021 PARTITION OF pay FOR VALUES FROM ('2021-01-01') TO ('%3');\n"
+        "CREATE TABLE pay_old (id integer NOT NULL, day date NOT NULL%1);\n%4");
+    First = NewDatabase(QStringLiteral("PostgreSQL"));
+    First->ExecuteScript(script.arg(QString(), QStringLiteral("RANGE (day)"),
+                                    QStringLiteral("2022-01-01"), QString()) +
+                         QStringLiteral("INSERT INTO pay VALUES (1, '2020-03-01'), "
+                                        "(2, '2021-03-01');\n"
+                                        "INSERT INTO pay_old VALUES (3, '2019-03-01');\n"));
+    TDatabaseSchema old;
+    Import(QStringLiteral("PostgreSQL"), *First, old);
+    TDatabaseSchema changed;
+    Parse(QStringLiteral("PostgreSQL"),
+          script.arg(QStringLiteral(", note text"), QStringLiteral("RANGE (day)"),
+                     QStringLiteral("2023-01-01"),
+                     QStringLiteral("ALTER TABLE pay ATTACH PARTITION pay_old FOR VALUES FROM "
+                                    "('2019-01-01') TO ('2020-01-01');\n")),
+          changed);
+    EXPECT_EQ(Errors, QStringList());
+    const QString update = FProfile->GetUpdateSchemaSQL(&old, &changed);
+    EXPECT_EQ(update.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts),
+              QStringList({"ALTER TABLE pay ADD note TEXT;",
+                           "ALTER TABLE pay DETACH PARTITION pay_2021;",
+                           "ALTER TABLE pay ATTACH PARTITION pay_2021 FOR VALUES FROM "
+                           "('2021-01-01') TO ('2023-01-01');",
+                           "ALTER TABLE pay ATTACH PARTITION pay_old FOR VALUES FROM "
+                           "('2019-01-01') TO ('2020-01-01');"}))
+        << update.toStdString();
+    First->ExecuteScript(FProfile->GetScriptHeader() + QStringLiteral("\r\n") + update);
+    EXPECT_EQ(Lines(First->Query(QStringLiteral("SELECT count(*) FROM pay"))),
+              QStringLiteral("3"));
+    TDatabaseSchema result;
+    Import(QStringLiteral("PostgreSQL"), *First, result);
+    EXPECT_EQ(FProfile->GetUpdateSchemaSQL(&result, &changed).trimmed(), QString());
+
+    // Another way of partitioning is named, and nothing is done.
+    TDatabaseSchema byList;
+    Parse(QStringLiteral("PostgreSQL"),
+          script.arg(QStringLiteral(", note text"), QStringLiteral("LIST (day)"),
+                     QStringLiteral("2023-01-01"),
+                     QStringLiteral("ALTER TABLE pay ATTACH PARTITION pay_old FOR VALUES FROM "
+                                    "('2019-01-01') TO ('2020-01-01');\n")),
+          byList);
+    EXPECT_EQ(FProfile->GetUpdateSchemaSQL(&result, &byList).split(QStringLiteral("\r\n"),
+                                                                   Qt::SkipEmptyParts),
+              QStringList({"-- pay stays partitioned as it is: PARTITION BY cannot change in "
+                           "place"}));
 }
 
 } // namespace

@@ -347,6 +347,29 @@ const TOracleCase Cases[] = {
      "RETURN NEW; END; $$;\nCREATE TABLE a (at timestamptz);\nCREATE TABLE b (at "
      "timestamptz);\nCREATE TRIGGER touch BEFORE UPDATE ON a FOR EACH ROW EXECUTE FUNCTION "
      "touch();\nCREATE TRIGGER touch BEFORE UPDATE ON b FOR EACH ROW EXECUTE FUNCTION touch();"},
+    // Partitioned tables with partitions of each kind of bound, foreign keys
+    // from and to them and an index of theirs.
+    {"PostgreSQL", "PartitionedTables",
+     "CREATE TABLE city (id integer PRIMARY KEY, name text);\n"
+     "CREATE TABLE measurement (\n    city_id integer NOT NULL REFERENCES city (id),\n"
+     "    logdate date NOT NULL,\n    peak integer,\n    PRIMARY KEY (city_id, logdate)\n"
+     ") PARTITION BY RANGE (logdate);\n"
+     "CREATE TABLE measurement_y2024 PARTITION OF measurement\n"
+     "    FOR VALUES FROM ('2024-01-01') TO ('2025-01-01');\n"
+     "CREATE TABLE measurement_y2025 PARTITION OF measurement\n"
+     "    FOR VALUES FROM ('2025-01-01') TO ('2026-01-01');\n"
+     "CREATE TABLE measurement_rest PARTITION OF measurement DEFAULT;\n"
+     "CREATE INDEX measurement_peak_idx ON measurement (peak);\n"
+     "CREATE TABLE alert (id integer PRIMARY KEY, city_id integer REFERENCES city (id), "
+     "logdate date,\n    FOREIGN KEY (city_id, logdate) REFERENCES measurement (city_id, "
+     "logdate));\n"
+     "CREATE TABLE shop (id integer NOT NULL, region text NOT NULL) PARTITION BY LIST (region);\n"
+     "CREATE TABLE shop_north PARTITION OF shop FOR VALUES IN ('north', 'arctic');\n"
+     "CREATE TABLE ticket (id bigint NOT NULL, note text) PARTITION BY HASH (id);\n"
+     "CREATE TABLE ticket_0 PARTITION OF ticket FOR VALUES WITH (MODULUS 2, REMAINDER 0);\n"
+     "CREATE TABLE ticket_1 PARTITION OF ticket FOR VALUES WITH (MODULUS 2, REMAINDER 1);\n"
+     "CREATE VIEW peaks AS SELECT logdate, max(peak) AS peak FROM measurement GROUP BY "
+     "logdate;"},
     {"PostgreSQL", "BuiltInTriggerFunction",
      "CREATE TABLE doc (body text, search tsvector);\nCREATE TRIGGER doc_search BEFORE INSERT "
      "OR UPDATE ON doc FOR EACH ROW EXECUTE FUNCTION tsvector_update_trigger(search, "
@@ -381,6 +404,26 @@ const TOracleCase UpdateCases[] = {
      " LANGUAGE plpgsql\nAS $function$ BEGIN NEW.a := 1; RETURN NEW; END; $function$\n;\n"
      "CREATE TRIGGER t_touch "
      "BEFORE INSERT ON t FOR EACH ROW EXECUTE FUNCTION t_touch();"},
+    // Partitions as pg_dump writes them: tables of their own, attached
+    // afterwards, with keys that it attaches to the partitioned table's.
+    {"PostgreSQL", "PartitionsAsDumped",
+     "CREATE TABLE public.payment (\n    payment_id integer NOT NULL,\n"
+     "    amount integer NOT NULL,\n    payment_date date NOT NULL\n)\n"
+     "PARTITION BY RANGE (payment_date);\n"
+     "CREATE TABLE public.payment_p2020 (\n    payment_id integer NOT NULL,\n"
+     "    amount integer NOT NULL,\n    payment_date date NOT NULL\n);\n"
+     "CREATE TABLE public.store (\n    store_id integer NOT NULL\n);\n"
+     "ALTER TABLE ONLY public.payment ATTACH PARTITION public.payment_p2020 FOR VALUES "
+     "FROM ('2020-01-01') TO ('2021-01-01');\n"
+     "ALTER TABLE ONLY public.payment\n    ADD CONSTRAINT payment_pkey PRIMARY KEY "
+     "(payment_date, payment_id);\n"
+     "ALTER TABLE ONLY public.payment_p2020\n    ADD CONSTRAINT payment_p2020_pkey PRIMARY "
+     "KEY (payment_date, payment_id);\n"
+     "ALTER TABLE ONLY public.store\n    ADD CONSTRAINT store_pkey PRIMARY KEY (store_id);\n"
+     "CREATE INDEX payment_amount_idx ON ONLY public.payment USING btree (amount);\n"
+     "CREATE INDEX payment_p2020_amount_idx ON public.payment_p2020 USING btree (amount);\n"
+     "ALTER INDEX public.payment_pkey ATTACH PARTITION public.payment_p2020_pkey;\n"
+     "ALTER INDEX public.payment_amount_idx ATTACH PARTITION public.payment_p2020_amount_idx;"},
     {"PostgreSQL", "Sequences",
      "CREATE SEQUENCE a_seq START WITH 1 INCREMENT BY 1;\nCREATE SEQUENCE b_seq START 100 "
      "INCREMENT 5;\nCREATE SEQUENCE c_seq;"},
@@ -530,54 +573,6 @@ TEST(SchemaOracleUpdate, PostgreSQLChangesATriggerFunction)
                       ->AsString(),
                   QStringLiteral("1"));
     }
-}
-
-// Partitioned tables, their partitions and the foreign keys from or to them
-// have no place in the schema: the catalog import names them all in one line,
-// the script reader names each statement about them, and nothing that is
-// kept refers to them, so the rest of the schema is created whole.
-TEST(SchemaOracleRefusal, PostgreSQLPartitionedTables)
-{
-    QString problem;
-    TOracleEngine *engine = Engine(QStringLiteral("PostgreSQL"), problem);
-    ASSERT_TRUE(engine) << problem.toStdString();
-    const QString script = QStringLiteral(
-        "CREATE TABLE city (id integer PRIMARY KEY, name text);\n"
-        "CREATE TABLE measurement (\n    city_id integer NOT NULL REFERENCES city (id),\n"
-        "    logdate date NOT NULL,\n    peak integer,\n    PRIMARY KEY (city_id, logdate)\n"
-        ") PARTITION BY RANGE (logdate);\n"
-        "CREATE TABLE measurement_y2024 PARTITION OF measurement\n"
-        "    FOR VALUES FROM ('2024-01-01') TO ('2025-01-01');\n"
-        "CREATE TABLE measurement_y2025 PARTITION OF measurement\n"
-        "    FOR VALUES FROM ('2025-01-01') TO ('2026-01-01');\n"
-        "CREATE INDEX measurement_peak_idx ON measurement (peak);\n"
-        "CREATE TABLE alert (id integer PRIMARY KEY, city_id integer REFERENCES city (id), "
-        "logdate date,\n    FOREIGN KEY (city_id, logdate) REFERENCES measurement (city_id, "
-        "logdate));");
-    const TOracleReport report = RunSchemaOracle(*engine, script);
-    ASSERT_EQ(report.ScriptFailures, QStringList());
-    EXPECT_EQ(report.CatalogErrors.filter(QStringLiteral("measurement")),
-              QStringList{QStringLiteral(
-                  "Partitioned table measurement with its partitions measurement_y2024, "
-                  "measurement_y2025 and the foreign keys measurement_city_id_fkey, "
-                  "alert_city_id_logdate_fkey left out: the schema has no such object")});
-    EXPECT_EQ(report.CreateFailures, QStringList());
-    EXPECT_EQ(report.DumpOnlyInD, QStringList());
-    EXPECT_EQ(report.RebuiltUpdate, QStringList());
-    for (const QString &line : report.DumpOnlyInA)
-        EXPECT_TRUE(line.contains(QLatin1String("measurement"))) << line.toStdString();
-
-    // The script reader: each table statement about them is named, and the
-    // foreign key of a kept table that refers to one goes with it.
-    EXPECT_EQ(
-        report.ParseErrors,
-        (QStringList{
-            QStringLiteral("TABLE measurement could not be read: ") + SPartitionsNotKept,
-            QStringLiteral("TABLE measurement_y2024 could not be read: ") + SPartitionsNotKept,
-            QStringLiteral("TABLE measurement_y2025 could not be read: ") + SPartitionsNotKept,
-            SForeignKeyLeftOut.arg(QStringLiteral("alert_city_id_logdate_fkey"),
-                                   QStringLiteral("measurement"), QStringLiteral("2"))}));
-    EXPECT_EQ(report.ParsedVsCatalog, QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SchemaOracle, testing::ValuesIn(Cases),
