@@ -5,11 +5,58 @@
 #include "schema/model/objects/indexdefinition.h"
 #include "schema/model/objects/tabledefinition.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
 namespace {
 
 const QString SPartitionOf = QStringLiteral("PartitionOf");
+const QString SPartitionBy = QStringLiteral("PartitionBy");
+const QString SPartitionBound = QStringLiteral("PartitionBound");
+
+// The text with its blanks and line breaks made single blanks and its letters
+// outside quotes in capitals (Upper) or small letters.
+QString CasedOutsideQuotes(const QString &Text, bool Upper)
+{
+    QString result;
+    QChar quote;
+    for (const QChar c : Text.simplified()) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            result.append(c);
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+            result.append(c);
+        } else {
+            result.append(Upper ? c.toUpper() : c.toLower());
+        }
+    }
+    return result;
+}
+
+// How a partition is partitioned and its bounds as the catalog gives them:
+// the method in capitals and the key in small letters (RANGE (logdate)),
+// the words of bounds in capitals but for a hash partition's (modulus,
+// remainder).
+void WriteAsTheServer(TTableDefinition *Table)
+{
+    if (const QString by = Table->GetPropValue(SPartitionBy); !by.isEmpty()) {
+        const QString key = CasedOutsideQuotes(by, false);
+        const qsizetype blank = key.indexOf(u' ');
+        Table->SetPropValue(SPartitionBy, blank < 0 ? key.toUpper()
+                                                    : key.left(blank).toUpper() + key.mid(blank));
+    }
+    if (const QString bound = Table->GetPropValue(SPartitionBound); !bound.isEmpty()) {
+        static const QRegularExpression hashWords(QStringLiteral(R"(\b(MODULUS|REMAINDER)\b)"));
+        QString text = CasedOutsideQuotes(bound, true);
+        for (QRegularExpressionMatchIterator i = hashWords.globalMatch(text); i.hasNext();) {
+            const QRegularExpressionMatch word = i.next();
+            text.replace(word.capturedStart(), word.capturedLength(), word.captured().toLower());
+        }
+        Table->SetPropValue(SPartitionBound, text);
+    }
+}
 
 // Whether two indexes of a partition and its partitioned table stand for the
 // same key or index.
@@ -27,6 +74,7 @@ void CompletePartition(TDatabaseSchema *Schema, TTableDefinition *Table,
     if (Done.contains(Table))
         return;
     Done.insert(Table);
+    WriteAsTheServer(Table);
     const QString parentName = Table->GetPropValue(SPartitionOf);
     TTableDefinition *parent = parentName.isEmpty() ? nullptr : Schema->FindTable(parentName);
     if (!parent || parent == Table)

@@ -612,17 +612,22 @@ TEST_F(CatalogImport, PostgreSQLObjectsWithoutAPlaceInTheSchemaAreNamedAndAggreg
     First->ExecuteScript(
         QStringLiteral("CREATE TABLE t (id int PRIMARY KEY, v text);\n"
                        "CREATE MATERIALIZED VIEW mv AS SELECT id FROM t;\n"
+                       "CREATE INDEX mv_id ON mv (id);\n"
                        "CREATE AGGREGATE mysum(int) (sfunc = int4pl, stype = int);\n"
                        "CREATE INDEX t_v_hash ON t USING hash (v);\n"
                        "CREATE INDEX t_v_part ON t (v) WHERE id > 0;\n"
                        "CREATE INDEX t_v_lower ON t (lower(v));\n"));
     EXPECT_EQ(Import(QStringLiteral("PostgreSQL"), *First, Imported), 3);
     EXPECT_EQ(Errors, QStringList({"Importing Objects hase error:",
-                                   "Materialized view mv left out: the schema has no such object",
+                                   "Index mv_id (btree, of a materialized view) left out: the "
+                                   "schema has no such object",
                                    "Index t_v_hash (hash) left out: the schema has no such object",
                                    "Index t_v_part (btree, partial) left out: the schema has no "
                                    "such object"}));
-    ASSERT_EQ(Imported.GetTableDefs()->Count(), 1);
+    ASSERT_EQ(Imported.GetTableDefs()->Count(), 2);
+    // A materialized view is a view that says so.
+    EXPECT_EQ(Imported.FindTable(QStringLiteral("mv"))->GetPropValue(QStringLiteral("Materialized")),
+              QStringLiteral("True"));
     // An aggregate has its place: an object of the kind Aggregate.
     TSchemaCollectionItem *aggregate = Imported.GetCustomObjects()->Find(QStringLiteral("mysum"));
     ASSERT_NE(aggregate, nullptr);
@@ -743,11 +748,12 @@ TEST_F(CatalogImport, PostgreSQLPartitionsChangeWithoutLosingRows)
     EXPECT_EQ(Errors, QStringList());
     const QString update = FProfile->GetUpdateSchemaSQL(&old, &changed);
     EXPECT_EQ(update.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts),
-              QStringList({"ALTER TABLE pay ADD note TEXT;",
-                           "ALTER TABLE pay DETACH PARTITION pay_2021;",
-                           "ALTER TABLE pay ATTACH PARTITION pay_2021 FOR VALUES FROM "
+              QStringList({"ALTER TABLE \"pay\" ADD \"note\" TEXT;",
+                           "ALTER TABLE \"pay\" DETACH PARTITION \"pay_2021\";",
+                           "ALTER TABLE \"pay\" ATTACH PARTITION \"pay_2021\" FOR VALUES FROM "
                            "('2021-01-01') TO ('2023-01-01');",
-                           "ALTER TABLE pay ATTACH PARTITION pay_old FOR VALUES FROM "
+                           "ALTER TABLE \"pay_old\" ADD \"note\" TEXT;",
+                           "ALTER TABLE \"pay\" ATTACH PARTITION \"pay_old\" FOR VALUES FROM "
                            "('2019-01-01') TO ('2020-01-01');"}))
         << update.toStdString();
     First->ExecuteScript(FProfile->GetScriptHeader() + QStringLiteral("\r\n") + update);
@@ -767,8 +773,8 @@ TEST_F(CatalogImport, PostgreSQLPartitionsChangeWithoutLosingRows)
           byList);
     EXPECT_EQ(FProfile->GetUpdateSchemaSQL(&result, &byList).split(QStringLiteral("\r\n"),
                                                                    Qt::SkipEmptyParts),
-              QStringList({"-- pay stays partitioned as it is: PARTITION BY cannot change in "
-                           "place"}));
+              QStringList({"-- \"pay\" stays partitioned as it is: PARTITION BY cannot change "
+                           "in place"}));
 }
 
 } // namespace

@@ -370,6 +370,15 @@ const TOracleCase Cases[] = {
      "CREATE TABLE ticket_1 PARTITION OF ticket FOR VALUES WITH (MODULUS 2, REMAINDER 1);\n"
      "CREATE VIEW peaks AS SELECT logdate, max(peak) AS peak FROM measurement GROUP BY "
      "logdate;"},
+    // Materialized views, one over another, one without its rows, and a view
+    // over one.
+    {"PostgreSQL", "MaterializedViews",
+     "CREATE TABLE sale (id integer PRIMARY KEY, amount integer, day date);\n"
+     "CREATE MATERIALIZED VIEW daily AS SELECT day, sum(amount) AS total FROM sale GROUP BY "
+     "day;\n"
+     "CREATE MATERIALIZED VIEW best_day AS SELECT max(total) AS total FROM daily;\n"
+     "CREATE MATERIALIZED VIEW later AS SELECT id FROM sale WITH NO DATA;\n"
+     "CREATE VIEW big_days AS SELECT day FROM daily WHERE total > 100;"},
     {"PostgreSQL", "BuiltInTriggerFunction",
      "CREATE TABLE doc (body text, search tsvector);\nCREATE TRIGGER doc_search BEFORE INSERT "
      "OR UPDATE ON doc FOR EACH ROW EXECUTE FUNCTION tsvector_update_trigger(search, "
@@ -424,6 +433,13 @@ const TOracleCase UpdateCases[] = {
      "CREATE INDEX payment_p2020_amount_idx ON public.payment_p2020 USING btree (amount);\n"
      "ALTER INDEX public.payment_pkey ATTACH PARTITION public.payment_p2020_pkey;\n"
      "ALTER INDEX public.payment_amount_idx ATTACH PARTITION public.payment_p2020_amount_idx;"},
+    // A materialized view as pg_dump writes it: made without its rows, which
+    // a refresh then gives it.
+    {"PostgreSQL", "MaterializedViewAsDumped",
+     "CREATE TABLE public.sale (\n    id integer NOT NULL,\n    amount integer\n);\n"
+     "CREATE MATERIALIZED VIEW public.sale_total AS\n SELECT sum(sale.amount) AS total\n"
+     "   FROM public.sale\n  WITH NO DATA;\n"
+     "REFRESH MATERIALIZED VIEW public.sale_total;"},
     {"PostgreSQL", "Sequences",
      "CREATE SEQUENCE a_seq START WITH 1 INCREMENT BY 1;\nCREATE SEQUENCE b_seq START 100 "
      "INCREMENT 5;\nCREATE SEQUENCE c_seq;"},

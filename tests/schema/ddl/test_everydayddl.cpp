@@ -389,20 +389,21 @@ CREATE INDEX kept_gin ON kept USING gin (id);
 CREATE INDEX kept_idx ON kept USING btree (id);
 )"),
                               schema);
-    ASSERT_EQ(run.Errors.size(), 5) << run.Errors.join(u'\n').toStdString();
+    ASSERT_EQ(run.Errors.size(), 4) << run.Errors.join(u'\n').toStdString();
     EXPECT_EQ(run.Errors.takeFirst(),
               SObjectLeftOut.arg(QStringLiteral("DEFAULT PRIVILEGES"), QStringLiteral("3")));
     EXPECT_TRUE(run.Errors.takeFirst().startsWith(
         QStringLiteral("EXTENSION pgcrypto could not be read: ")));
     EXPECT_TRUE(run.Errors[0].startsWith(QStringLiteral("TABLE measurements could not be read: ")))
         << run.Errors[0].toStdString();
-    EXPECT_TRUE(
-        run.Errors[1].startsWith(QStringLiteral("MATERIALIZED VIEW monthly could not be read: ")))
+    EXPECT_TRUE(run.Errors[1].startsWith(QStringLiteral("INDEX kept_gin could not be read: ")))
         << run.Errors[1].toStdString();
-    EXPECT_TRUE(run.Errors[2].startsWith(QStringLiteral("INDEX kept_gin could not be read: ")))
-        << run.Errors[2].toStdString();
-    EXPECT_TRUE(run.Messages.contains(SObjectsNotRead.arg(5)));
+    EXPECT_TRUE(run.Messages.contains(SObjectsNotRead.arg(4)));
     EXPECT_FALSE(schema.FindTable(QStringLiteral("measurements")));
+    // A materialized view is a view that says so.
+    ASSERT_TRUE(schema.FindTable(QStringLiteral("monthly")));
+    EXPECT_EQ(schema.FindTable(QStringLiteral("monthly"))->GetPropValue(QStringLiteral("Materialized")),
+              QStringLiteral("True"));
     ASSERT_TRUE(schema.FindTable(QStringLiteral("kept")));
     EXPECT_TRUE(
         schema.FindTable(QStringLiteral("kept"))->GetIndexDefs()->Find(QStringLiteral("kept_idx")));
@@ -828,7 +829,8 @@ SET TERM ; ^
 // partitioned table's attached to those) and as a person does (PARTITION OF,
 // without columns): the partitions keep their partitioned table and bounds
 // and have its columns, and the keys and indexes are the partitioned
-// table's alone. Views over them stay.
+// table's alone. Views over them stay; the partitioning and the bounds are
+// written as the server writes them back.
 TEST(EverydayDDL, PostgreSQLPartitionsAreRead)
 {
     TDatabaseSchema schema;
@@ -841,8 +843,8 @@ ALTER TABLE ONLY public.pay ATTACH PARTITION public.pay_2020 FOR VALUES FROM ('2
 ALTER TABLE ONLY public.pay ADD CONSTRAINT pay_pkey PRIMARY KEY (day, id);
 ALTER TABLE ONLY public.pay_2020 ADD CONSTRAINT pay_2020_pkey PRIMARY KEY (day, id);
 ALTER INDEX public.pay_pkey ATTACH PARTITION public.pay_2020_pkey;
-CREATE TABLE city (id integer, region text) PARTITION BY LIST (region);
-CREATE TABLE city_north PARTITION OF city FOR VALUES IN ('north', 'arctic');
+CREATE TABLE city (id integer, region text) partition by list (Region);
+CREATE TABLE city_north PARTITION OF city for values in ('north',  'arctic');
 CREATE TABLE city_rest PARTITION OF city DEFAULT;
 CREATE TABLE bucket (id integer) PARTITION BY HASH (id);
 CREATE TABLE bucket_0 PARTITION OF bucket FOR VALUES WITH (MODULUS 2, REMAINDER 0);
@@ -863,7 +865,7 @@ CREATE TABLE bucket_0 PARTITION OF bucket FOR VALUES WITH (MODULUS 2, REMAINDER 
              TPartitioning{"city_north", "", "city", "FOR VALUES IN ('north', 'arctic')",
                            "id;region"},
              TPartitioning{"city_rest", "", "city", "DEFAULT", "id;region"},
-             TPartitioning{"bucket_0", "", "bucket", "FOR VALUES WITH (MODULUS 2, REMAINDER 0)",
+             TPartitioning{"bucket_0", "", "bucket", "FOR VALUES WITH (modulus 2, remainder 0)",
                            "id"},
          }) {
         TTableDefinition *table = schema.FindTable(QLatin1String(c.Table));
