@@ -777,4 +777,24 @@ TEST_F(CatalogImport, PostgreSQLPartitionsChangeWithoutLosingRows)
                            "in place"}));
 }
 
+// A materialized view over a column whose type changes is dropped before the
+// change and made again after it, with the view over it; comments that
+// change are written again.
+TEST_F(CatalogImport, PostgreSQLMaterializedViewsAreMadeAgainAroundTheirTables)
+{
+    const QString script = QStringLiteral(
+        "CREATE TABLE t (id integer, v %1);\n"
+        "CREATE MATERIALIZED VIEW mv AS SELECT id, v FROM t;\n"
+        "CREATE VIEW over_mv AS SELECT id FROM mv;\nCOMMENT ON VIEW over_mv IS 'kept';\n"
+        "COMMENT ON TABLE t IS '%2';\n");
+    const QString update =
+        UpdateRuns(QStringLiteral("PostgreSQL"),
+                   script.arg(QStringLiteral("integer"), QStringLiteral("before")),
+                   script.arg(QStringLiteral("bigint"), QStringLiteral("after")));
+    for (const char *statement :
+         {"DROP VIEW \"over_mv\";", "DROP MATERIALIZED VIEW \"mv\";",
+          "COMMENT ON TABLE \"t\" IS 'after';", "COMMENT ON VIEW \"over_mv\" IS 'kept';"})
+        EXPECT_TRUE(update.contains(QLatin1String(statement))) << update.toStdString();
+}
+
 } // namespace

@@ -379,6 +379,12 @@ const TOracleCase Cases[] = {
      "CREATE MATERIALIZED VIEW best_day AS SELECT max(total) AS total FROM daily;\n"
      "CREATE MATERIALIZED VIEW later AS SELECT id FROM sale WITH NO DATA;\n"
      "CREATE VIEW big_days AS SELECT day FROM daily WHERE total > 100;"},
+    {"PostgreSQL", "Comments",
+     "CREATE TABLE t (id integer PRIMARY KEY, note text);\n"
+     "COMMENT ON TABLE t IS 'Things';\nCOMMENT ON COLUMN t.note IS 'What it''s about';\n"
+     "CREATE VIEW v AS SELECT id FROM t;\nCOMMENT ON VIEW v IS 'Ids';\n"
+     "CREATE MATERIALIZED VIEW mv AS SELECT note FROM t;\n"
+     "COMMENT ON MATERIALIZED VIEW mv IS 'Notes';"},
     {"PostgreSQL", "BuiltInTriggerFunction",
      "CREATE TABLE doc (body text, search tsvector);\nCREATE TRIGGER doc_search BEFORE INSERT "
      "OR UPDATE ON doc FOR EACH ROW EXECUTE FUNCTION tsvector_update_trigger(search, "
@@ -440,6 +446,10 @@ const TOracleCase UpdateCases[] = {
      "CREATE MATERIALIZED VIEW public.sale_total AS\n SELECT sum(sale.amount) AS total\n"
      "   FROM public.sale\n  WITH NO DATA;\n"
      "REFRESH MATERIALIZED VIEW public.sale_total;"},
+    {"PostgreSQL", "CommentsAsDumped",
+     "CREATE TABLE public.item (\n    id integer NOT NULL,\n    label text\n);\n"
+     "COMMENT ON TABLE public.item IS 'Things for sale';\n"
+     "COMMENT ON COLUMN public.item.label IS 'Shown on the shelf';"},
     {"PostgreSQL", "Sequences",
      "CREATE SEQUENCE a_seq START WITH 1 INCREMENT BY 1;\nCREATE SEQUENCE b_seq START 100 "
      "INCREMENT 5;\nCREATE SEQUENCE c_seq;"},
