@@ -385,6 +385,10 @@ const TOracleCase Cases[] = {
      "CREATE VIEW v AS SELECT id FROM t;\nCOMMENT ON VIEW v IS 'Ids';\n"
      "CREATE MATERIALIZED VIEW mv AS SELECT note FROM t;\n"
      "COMMENT ON MATERIALIZED VIEW mv IS 'Notes';"},
+    // Indexes written without a name get the names the server gives them.
+    {"PostgreSQL", "UnnamedIndexes",
+     "CREATE TABLE t (a integer, b text);\nCREATE INDEX ON t (a);\n"
+     "CREATE UNIQUE INDEX ON t (a, b);\nCREATE INDEX t_b_idx ON t (b);\nCREATE INDEX ON t (b);"},
     {"PostgreSQL", "BuiltInTriggerFunction",
      "CREATE TABLE doc (body text, search tsvector);\nCREATE TRIGGER doc_search BEFORE INSERT "
      "OR UPDATE ON doc FOR EACH ROW EXECUTE FUNCTION tsvector_update_trigger(search, "
