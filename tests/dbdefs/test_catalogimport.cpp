@@ -617,13 +617,10 @@ TEST_F(CatalogImport, PostgreSQLObjectsWithoutAPlaceInTheSchemaAreNamedAndAggreg
                        "CREATE INDEX t_v_hash ON t USING hash (v);\n"
                        "CREATE INDEX t_v_part ON t (v) WHERE id > 0;\n"
                        "CREATE INDEX t_v_lower ON t (lower(v));\n"));
-    EXPECT_EQ(Import(QStringLiteral("PostgreSQL"), *First, Imported), 3);
+    EXPECT_EQ(Import(QStringLiteral("PostgreSQL"), *First, Imported), 1);
     EXPECT_EQ(Errors, QStringList({"Importing Objects hase error:",
-                                   "Index mv_id (btree, of a materialized view) left out: the "
-                                   "schema has no such object",
-                                   "Index t_v_hash (hash) left out: the schema has no such object",
-                                   "Index t_v_part (btree, partial) left out: the schema has no "
-                                   "such object"}));
+                                   "Index mv_id of materialized view mv left out: the schema has "
+                                   "no such object"}));
     ASSERT_EQ(Imported.GetTableDefs()->Count(), 2);
     // A materialized view is a view that says so.
     EXPECT_EQ(Imported.FindTable(QStringLiteral("mv"))->GetPropValue(QStringLiteral("Materialized")),
@@ -638,6 +635,13 @@ TEST_F(CatalogImport, PostgreSQLObjectsWithoutAPlaceInTheSchemaAreNamedAndAggreg
         Imported.GetTableDefs()->GetItem(0)->GetIndexDefs()->Find(QStringLiteral("t_v_lower"));
     ASSERT_NE(lower, nullptr);
     EXPECT_EQ(lower->GetIndexExpression(), QStringLiteral("lower(v)"));
+    // An index of another method than btree says so, a partial index gives
+    // its condition.
+    const TIndexDefinitions *indexes = Imported.GetTableDefs()->GetItem(0)->GetIndexDefs();
+    EXPECT_EQ(indexes->Find(QStringLiteral("t_v_hash"))->GetPropValue(QStringLiteral("IndexMethod")),
+              QStringLiteral("hash"));
+    EXPECT_EQ(indexes->Find(QStringLiteral("t_v_part"))->GetPropValue(QStringLiteral("IndexWhere")),
+              QStringLiteral("(id > 0)"));
 }
 
 // A dump in pg_dump's everyday style writes each partition as a table of its
@@ -795,6 +799,22 @@ TEST_F(CatalogImport, PostgreSQLMaterializedViewsAreMadeAgainAroundTheirTables)
          {"DROP VIEW \"over_mv\";", "DROP MATERIALIZED VIEW \"mv\";",
           "COMMENT ON TABLE \"t\" IS 'after';", "COMMENT ON VIEW \"over_mv\" IS 'kept';"})
         EXPECT_TRUE(update.contains(QLatin1String(statement))) << update.toStdString();
+}
+
+// An index whose method or condition changes is dropped and made again with
+// the new ones.
+TEST_F(CatalogImport, PostgreSQLIndexMethodsAndConditionsChange)
+{
+    const QString script =
+        QStringLiteral("CREATE TABLE t (id integer, v text);\nCREATE INDEX t_v ON t %1;\n");
+    for (const auto &[before, after] :
+         {std::pair("USING hash (v)", "(v)"), std::pair("(v)", "USING gin (to_tsvector('simple', v))"),
+          std::pair("(v)", "(v) WHERE (id > 0)"), std::pair("(v) WHERE (id > 0)", "(v)")}) {
+        const QString update = UpdateRuns(QStringLiteral("PostgreSQL"),
+                                          script.arg(QLatin1String(before)),
+                                          script.arg(QLatin1String(after)));
+        EXPECT_TRUE(update.contains(QLatin1String("DROP INDEX \"t_v\";"))) << update.toStdString();
+    }
 }
 
 } // namespace

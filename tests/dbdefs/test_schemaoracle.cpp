@@ -389,6 +389,12 @@ const TOracleCase Cases[] = {
     {"PostgreSQL", "UnnamedIndexes",
      "CREATE TABLE t (a integer, b text);\nCREATE INDEX ON t (a);\n"
      "CREATE UNIQUE INDEX ON t (a, b);\nCREATE INDEX t_b_idx ON t (b);\nCREATE INDEX ON t (b);"},
+    {"PostgreSQL", "IndexMethodsAndPartialIndexes",
+     "CREATE TABLE doc (id integer, body text, tags text[], at timestamptz);\n"
+     "CREATE INDEX doc_tags ON doc USING gin (tags);\nCREATE INDEX doc_body ON doc USING hash "
+     "(body);\nCREATE INDEX doc_at ON doc USING brin (at);\n"
+     "CREATE INDEX doc_recent ON doc (at) WHERE (id > 100);\n"
+     "CREATE UNIQUE INDEX doc_lower ON doc USING btree (lower(body)) WHERE (body IS NOT NULL);"},
     {"PostgreSQL", "BuiltInTriggerFunction",
      "CREATE TABLE doc (body text, search tsvector);\nCREATE TRIGGER doc_search BEFORE INSERT "
      "OR UPDATE ON doc FOR EACH ROW EXECUTE FUNCTION tsvector_update_trigger(search, "
