@@ -613,17 +613,23 @@ TEST_F(CatalogImport, PostgreSQLObjectsWithoutAPlaceInTheSchemaAreNamedAndAggreg
         QStringLiteral("CREATE TABLE t (id int PRIMARY KEY, v text);\n"
                        "CREATE MATERIALIZED VIEW mv AS SELECT id FROM t;\n"
                        "CREATE INDEX mv_id ON mv (id);\n"
-                       "CREATE TABLE d (t_id int REFERENCES t (id) DEFERRABLE);\n"
+                       "CREATE TABLE d (t_id int REFERENCES t (id) DEFERRABLE, during int4range, "
+                       "EXCLUDE USING gist (during WITH &&));\n"
+                       "CREATE SCHEMA other;\nCREATE TABLE other.elsewhere (id int);\n"
                        "CREATE AGGREGATE mysum(int) (sfunc = int4pl, stype = int);\n"
                        "CREATE INDEX t_v_hash ON t USING hash (v);\n"
                        "CREATE INDEX t_v_part ON t (v) WHERE id > 0;\n"
                        "CREATE INDEX t_v_lower ON t (lower(v));\n"));
-    EXPECT_EQ(Import(QStringLiteral("PostgreSQL"), *First, Imported), 2);
+    EXPECT_EQ(Import(QStringLiteral("PostgreSQL"), *First, Imported), 4);
     EXPECT_EQ(Errors, QStringList({"Importing Objects hase error:",
                                    "Index mv_id of materialized view mv left out: the schema has "
                                    "no such object",
+                                   "Exclusion constraint d_during_excl of table d left out: the "
+                                   "schema has no such object",
                                    "Deferrable constraint d_t_id_fkey of table d left out: the "
-                                   "schema has no such object"}));
+                                   "schema has no such object",
+                                   "Objects in schema other left out: the schema has no such "
+                                   "object"}));
     ASSERT_EQ(Imported.GetTableDefs()->Count(), 3);
     EXPECT_TRUE(Imported.ObjectsNotRead().contains(QStringLiteral("d_t_id_fkey")));
     // A materialized view is a view that says so.
