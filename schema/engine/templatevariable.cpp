@@ -127,8 +127,7 @@ TTemplateVariable::TTemplateVariable(const QString &Text) : Text(Text)
     // Most variables are a bare name: the written text serves as it is.
     Name = body.size() == Text.size() ? Text : body.toString();
     KeyFieldList = Name.compare(QLatin1String("KeyFields"), Qt::CaseInsensitive) == 0 ||
-                   Name.compare(QLatin1String("ForeignKeyFields"), Qt::CaseInsensitive) == 0 ||
-                   Name.compare(QLatin1String("Fields"), Qt::CaseInsensitive) == 0;
+                   Name.compare(QLatin1String("ForeignKeyFields"), Qt::CaseInsensitive) == 0;
 }
 
 const TTemplateVariable &SQLFieldTypeVariable()

@@ -385,7 +385,7 @@ CREATE TABLE measurements (id integer, taken date) WITH (fillfactor = 70);
 CREATE MATERIALIZED VIEW monthly AS SELECT 1 AS x;
 CREATE AGGREGATE total_len (text) (sfunc = textcat, stype = text);
 CREATE TABLE kept (id integer);
-CREATE INDEX kept_gin ON kept USING gin (id);
+CREATE INDEX kept_gin ON kept USING gin (id) WITH (fastupdate = off);
 CREATE INDEX kept_idx ON kept USING btree (id);
 )"),
                               schema);
