@@ -673,7 +673,7 @@ TSchemaCollectionItem *NewObject(TDDLBuildState &State, TSchemaItemsCollection *
         InitNewObject(State, created, Kind);
         if (Name.isEmpty() &&
             (Kind == TDDLObjectKind::Unique || Kind == TDDLObjectKind::Constraint ||
-             Kind == TDDLObjectKind::ForeignKey))
+             Kind == TDDLObjectKind::ForeignKey || Kind == TDDLObjectKind::Index))
             State.Unnamed.append(created);
         if (auto *column = Kind == TDDLObjectKind::ForeignKey
                                ? qobject_cast<const TFieldDefinition *>(Parent)
@@ -1087,7 +1087,11 @@ void NameUnnamedObjects(const TDDLBuildState &State)
         QString table;
         QStringList columns;
         if (auto *index = qobject_cast<TIndexDefinition *>(named)) {
-            setting = QStringLiteral("UniqueNames");
+            // An index that CREATE INDEX leaves unnamed is named as the
+            // engine names it (IndexNames), a unique constraint otherwise.
+            setting = index->GetUniqueConstraint() || index->GetPrimaryKey()
+                          ? QStringLiteral("UniqueNames")
+                          : QStringLiteral("IndexNames");
             table = index->GetTableDef()->GetName();
             columns = SplitFieldList(index->GetFields());
         } else if (auto *check = qobject_cast<TTableConstraint *>(named)) {

@@ -1,6 +1,7 @@
 // A DDL parser run: preparing the templates of the profile, the statement
 // loop with its error handling, the end of the run, and the entry points.
 #include "schema/ddl/ddlparser.h"
+#include "schema/ddl/ddlpartitions.h"
 
 #include "rtl/objects/stringlist.h"
 #include "rtl/objects/updateguard.h"
@@ -79,26 +80,6 @@ bool AboutPackages(const QString &Statement)
         QStringLiteral(R"(^\s*(?:CREATE|ALTER|DROP|RECREATE)\s+(?:OR\s+ALTER\s+)?PACKAGE\b)"),
         QRegularExpression::CaseInsensitiveOption);
     return pattern.match(Statement).hasMatch();
-}
-
-// Whether a statement makes a partitioned table (PARTITION BY), a partition
-// (PARTITION OF) or attaches one (ATTACH PARTITION).
-bool AboutPartitions(const QString &Statement)
-{
-    static const QRegularExpression pattern(
-        QStringLiteral(R"(\b(PARTITION\s+(BY|OF)|ATTACH\s+PARTITION)\b)"),
-        QRegularExpression::CaseInsensitiveOption);
-    return pattern.match(Statement).hasMatch();
-}
-
-// The partition that an ALTER TABLE .. ATTACH PARTITION attaches; empty for
-// any other statement.
-QString AttachedPartition(const QString &Statement)
-{
-    static const QRegularExpression pattern(
-        QStringLiteral(R"(^\s*ALTER\s+TABLE\s.*?\bATTACH\s+PARTITION\s+("[^"]*"|[^\s(;]+))"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    return pattern.match(Statement).captured(1);
 }
 
 } // namespace
@@ -307,9 +288,7 @@ void TDDLParser::ParseStatement()
             } else if (!object.isEmpty()) {
                 ++FObjectsNotRead;
                 RecordObjectNotRead(object, LineColumn(start).first);
-                LeaveOutAttachedPartition(skipped, LineColumn(start).first);
-                error = AboutPartitions(skipped) ? SObjectNotRead.arg(object, SPartitionsNotKept)
-                        : AboutPackages(skipped) ? SObjectNotRead.arg(object, SPackagesNotKept)
+                error = AboutPackages(skipped) ? SObjectNotRead.arg(object, SPackagesNotKept)
                         : error.isEmpty()
                             ? SObjectLeftOut.arg(object, QString::number(LineColumn(start).first))
                             : SObjectNotRead.arg(object, error);
@@ -398,16 +377,6 @@ QString TDDLParser::RecordObjectNotRead(const QString &Object, int Line)
     return name;
 }
 
-void TDDLParser::LeaveOutAttachedPartition(const QString &Statement, int Line)
-{
-    const QString partition = AttachedPartition(Statement);
-    if (partition.isEmpty())
-        return;
-    const QString object = QStringLiteral("TABLE ") + partition;
-    delete FSchema->FindTable(RecordObjectNotRead(object, Line));
-    Report(pkError, SObjectNotRead.arg(object, SPartitionsNotKept), 0);
-}
-
 // A foreign key of a table that was read, which refers to one that was not,
 // would leave the schema with a reference to nothing: it goes too, named. A
 // table that the schema holds all the same (made by an earlier statement,
@@ -475,6 +444,7 @@ void TDDLParser::FinishRun()
     });
     if (FProfile.PrimaryKeyNotNull())
         MakeKeyFieldsRequired();
+    CompletePartitions(FSchema);
     FProfile.UseOwnTypeNames(FSchema);
     FProfile.UpdateSQLFieldTypes(FSchema);
     Report(pkProgress, QString(), 100);

@@ -41,9 +41,6 @@ inline const QString SObjectNotRead = QStringLiteral("%1 could not be read: %2")
 inline const QString SObjectLeftOut =
     QStringLiteral("%1 at line %2 was left out: the schema has no place for it");
 inline const QString SObjectsNotRead = QStringLiteral("%1 statement(s) could not be read.");
-// A partitioned table or a partition, which a schema does not hold.
-inline const QString SPartitionsNotKept =
-    QStringLiteral("partitioned tables and their partitions have no place in the schema");
 // A package or package body, which a schema does not hold; the database keeps
 // it as it is.
 inline const QString SPackagesNotKept =

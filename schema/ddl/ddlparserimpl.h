@@ -212,9 +212,6 @@ private:
     // Names the object ("KIND name") of a statement not read in the schema's
     // objects not read; a table also in FTablesNotRead. Gives the name.
     QString RecordObjectNotRead(const QString &Object, int Line);
-    // A partition that a skipped ALTER TABLE .. ATTACH PARTITION names goes
-    // the way of its partitioned table, which a schema does not hold.
-    void LeaveOutAttachedPartition(const QString &Statement, int Line);
     void DropForeignKeysOfTablesNotRead();
     void MakeKeyFieldsRequired();
     void FinishRun();

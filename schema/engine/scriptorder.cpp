@@ -26,6 +26,9 @@ QString ReferringText(TSchemaCollectionItem *Item)
         if (!Part.isEmpty())
             text += u' ' + Part;
     };
+    // A partition names its partitioned table, which is made before it and
+    // dropped after it.
+    add(table->GetPropValue(QStringLiteral("PartitionOf")));
     if (const TTableConstraints *checks = table->ConstraintsIfMade())
         for (int i = 0; i < checks->Count(); ++i)
             add(checks->GetItem(i)->GetCheck());

@@ -612,23 +612,29 @@ TEST_F(CatalogImport, PostgreSQLObjectsWithoutAPlaceInTheSchemaAreNamedAndAggreg
     First->ExecuteScript(
         QStringLiteral("CREATE TABLE t (id int PRIMARY KEY, v text);\n"
                        "CREATE MATERIALIZED VIEW mv AS SELECT id FROM t;\n"
-                       "CREATE TABLE meas (id int, day date) PARTITION BY RANGE (day);\n"
-                       "CREATE TABLE meas_2020 PARTITION OF meas FOR VALUES FROM ('2020-01-01') TO "
-                       "('2021-01-01');\n"
+                       "CREATE INDEX mv_id ON mv (id);\n"
+                       "CREATE TABLE d (t_id int REFERENCES t (id) DEFERRABLE, during int4range, "
+                       "EXCLUDE USING gist (during WITH &&));\n"
+                       "CREATE SCHEMA other;\nCREATE TABLE other.elsewhere (id int);\n"
                        "CREATE AGGREGATE mysum(int) (sfunc = int4pl, stype = int);\n"
                        "CREATE INDEX t_v_hash ON t USING hash (v);\n"
                        "CREATE INDEX t_v_part ON t (v) WHERE id > 0;\n"
                        "CREATE INDEX t_v_lower ON t (lower(v));\n"));
-    // A partitioned table is named in one line with its partitions.
     EXPECT_EQ(Import(QStringLiteral("PostgreSQL"), *First, Imported), 4);
     EXPECT_EQ(Errors, QStringList({"Importing Objects hase error:",
-                                   "Materialized view mv left out: the schema has no such object",
-                                   "Partitioned table meas with its partitions meas_2020 left out: "
-                                   "the schema has no such object",
-                                   "Index t_v_hash (hash) left out: the schema has no such object",
-                                   "Index t_v_part (btree, partial) left out: the schema has no "
-                                   "such object"}));
-    ASSERT_EQ(Imported.GetTableDefs()->Count(), 1);
+                                   "Index mv_id of materialized view mv left out: the schema has "
+                                   "no such object",
+                                   "Exclusion constraint d_during_excl of table d left out: the "
+                                   "schema has no such object",
+                                   "Deferrable constraint d_t_id_fkey of table d left out: the "
+                                   "schema has no such object",
+                                   "Objects in schema other left out: the schema has no such "
+                                   "object"}));
+    ASSERT_EQ(Imported.GetTableDefs()->Count(), 3);
+    EXPECT_TRUE(Imported.ObjectsNotRead().contains(QStringLiteral("d_t_id_fkey")));
+    // A materialized view is a view that says so.
+    EXPECT_EQ(Imported.FindTable(QStringLiteral("mv"))->GetPropValue(QStringLiteral("Materialized")),
+              QStringLiteral("True"));
     // An aggregate has its place: an object of the kind Aggregate.
     TSchemaCollectionItem *aggregate = Imported.GetCustomObjects()->Find(QStringLiteral("mysum"));
     ASSERT_NE(aggregate, nullptr);
@@ -639,13 +645,20 @@ TEST_F(CatalogImport, PostgreSQLObjectsWithoutAPlaceInTheSchemaAreNamedAndAggreg
         Imported.GetTableDefs()->GetItem(0)->GetIndexDefs()->Find(QStringLiteral("t_v_lower"));
     ASSERT_NE(lower, nullptr);
     EXPECT_EQ(lower->GetIndexExpression(), QStringLiteral("lower(v)"));
+    // An index of another method than btree says so, a partial index gives
+    // its condition.
+    const TIndexDefinitions *indexes = Imported.GetTableDefs()->GetItem(0)->GetIndexDefs();
+    EXPECT_EQ(indexes->Find(QStringLiteral("t_v_hash"))->GetPropValue(QStringLiteral("IndexMethod")),
+              QStringLiteral("hash"));
+    EXPECT_EQ(indexes->Find(QStringLiteral("t_v_part"))->GetPropValue(QStringLiteral("IndexWhere")),
+              QStringLiteral("(id > 0)"));
 }
 
 // A dump in pg_dump's everyday style writes each partition as a table of its
-// own and attaches it afterwards. Neither the script's reader nor the catalog
-// import holds partitioned tables: both leave out the partitioned table, its
-// partitions and the views over them, and an update between the two drops
-// nothing, so the rows survive it.
+// own and attaches it afterwards. The script's reader and the catalog import
+// both keep the partitioned table, its partitions and the views over them
+// alike, the create script of either makes them again, and an update between
+// the two does nothing, so the rows survive it.
 TEST_F(CatalogImport, PostgreSQLDumpWithPartitionsUpdatesWithoutDroppingAnything)
 {
     const QString dump = QStringLiteral(
@@ -689,29 +702,20 @@ TEST_F(CatalogImport, PostgreSQLDumpWithPartitionsUpdatesWithoutDroppingAnything
     const QStringList parseErrors = Errors;
     Errors.clear();
     Import(QStringLiteral("PostgreSQL"), *First, Imported);
-    for (const char *partition : {"payment_p2020", "payment_p2021"})
-        EXPECT_TRUE(parseErrors.contains(SObjectNotRead.arg(
-            QStringLiteral("TABLE ") + QLatin1String(partition), SPartitionsNotKept)))
-            << parseErrors.join(u'\n').toStdString();
-    EXPECT_TRUE(Errors.contains(QStringLiteral("Partitioned table payment with its partitions "
-                                               "payment_p2020, payment_p2021 left out: the schema "
-                                               "has no such object")))
-        << Errors.join(u'\n').toStdString();
-    for (const QStringList &errors : {parseErrors, Errors})
-        for (const auto &[view, object] :
-             {std::pair("sales_by_year", "payment"), std::pair("big_years", "sales_by_year")})
-            EXPECT_TRUE(
-                errors.contains(SViewLeftOut.arg(QLatin1String(view), QLatin1String(object))))
-                << errors.join(u'\n').toStdString();
+    EXPECT_EQ(parseErrors, QStringList());
+    EXPECT_EQ(Errors, QStringList());
     for (TDatabaseSchema *schema : {&parsed, &Imported}) {
-        EXPECT_EQ(schema->GetTableDefs()->Count(), 1);
-        EXPECT_TRUE(schema->FindTable(QStringLiteral("store")));
+        EXPECT_EQ(schema->GetTableDefs()->Count(), 6);
+        for (const char *partition : {"payment_p2020", "payment_p2021"})
+            EXPECT_EQ(schema->FindTable(QLatin1String(partition))
+                          ->GetPropValue(QStringLiteral("PartitionOf")),
+                      QStringLiteral("payment"));
         // The create script of what was read runs.
         Second = NewDatabase(QStringLiteral("PostgreSQL"));
         EXPECT_NO_THROW(Second->ExecuteScript(CreateScript(*schema)));
     }
 
-    // Both ways the update names what it passes over and does nothing else.
+    // Both ways the update does nothing.
     for (const auto &[source, dest] :
          {std::pair(&parsed, &Imported), std::pair(&Imported, &parsed)}) {
         const QString update = FProfile->GetUpdateSchemaSQL(source, dest);
@@ -725,6 +729,102 @@ TEST_F(CatalogImport, PostgreSQLDumpWithPartitionsUpdatesWithoutDroppingAnything
     EXPECT_TRUE(TCompareSchema(&parsed, &Imported).Equal());
     EXPECT_EQ(Lines(First->Query(QStringLiteral("SELECT count(*) FROM payment"))),
               QStringLiteral("3"));
+}
+
+// An update of partitioned tables keeps their rows: a partition whose bounds
+// change is detached and attached again, a table that becomes a partition is
+// attached, a new column of a partitioned table is the partitions' too, and a
+// new way of partitioning, which the server cannot make in place, is only
+// named.
+TEST_F(CatalogImport, PostgreSQLPartitionsChangeWithoutLosingRows)
+{
+    const QString script = QStringLiteral(
+        "CREATE TABLE pay (id integer NOT NULL, day date NOT NULL%1) PARTITION BY %2;\n"
+        "CREATE TABLE pay_2020 PARTITION OF pay FOR VALUES FROM ('2020-01-01') TO "
+        "('2021-01-01');\n"
+        "CREATE TABLE pay_2021 PARTITION OF pay FOR VALUES FROM ('2021-01-01') TO ('%3');\n"
+        "CREATE TABLE pay_old (id integer NOT NULL, day date NOT NULL%1);\n%4");
+    First = NewDatabase(QStringLiteral("PostgreSQL"));
+    First->ExecuteScript(script.arg(QString(), QStringLiteral("RANGE (day)"),
+                                    QStringLiteral("2022-01-01"), QString()) +
+                         QStringLiteral("INSERT INTO pay VALUES (1, '2020-03-01'), "
+                                        "(2, '2021-03-01');\n"
+                                        "INSERT INTO pay_old VALUES (3, '2019-03-01');\n"));
+    TDatabaseSchema old;
+    Import(QStringLiteral("PostgreSQL"), *First, old);
+    TDatabaseSchema changed;
+    Parse(QStringLiteral("PostgreSQL"),
+          script.arg(QStringLiteral(", note text"), QStringLiteral("RANGE (day)"),
+                     QStringLiteral("2023-01-01"),
+                     QStringLiteral("ALTER TABLE pay ATTACH PARTITION pay_old FOR VALUES FROM "
+                                    "('2019-01-01') TO ('2020-01-01');\n")),
+          changed);
+    EXPECT_EQ(Errors, QStringList());
+    const QString update = FProfile->GetUpdateSchemaSQL(&old, &changed);
+    EXPECT_EQ(update.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts),
+              QStringList({"ALTER TABLE \"pay\" ADD \"note\" TEXT;",
+                           "ALTER TABLE \"pay\" DETACH PARTITION \"pay_2021\";",
+                           "ALTER TABLE \"pay\" ATTACH PARTITION \"pay_2021\" FOR VALUES FROM "
+                           "('2021-01-01') TO ('2023-01-01');",
+                           "ALTER TABLE \"pay_old\" ADD \"note\" TEXT;",
+                           "ALTER TABLE \"pay\" ATTACH PARTITION \"pay_old\" FOR VALUES FROM "
+                           "('2019-01-01') TO ('2020-01-01');"}))
+        << update.toStdString();
+    First->ExecuteScript(FProfile->GetScriptHeader() + QStringLiteral("\r\n") + update);
+    EXPECT_EQ(Lines(First->Query(QStringLiteral("SELECT count(*) FROM pay"))),
+              QStringLiteral("3"));
+    TDatabaseSchema result;
+    Import(QStringLiteral("PostgreSQL"), *First, result);
+    EXPECT_EQ(FProfile->GetUpdateSchemaSQL(&result, &changed).trimmed(), QString());
+
+    // Another way of partitioning is named, and nothing is done.
+    TDatabaseSchema byList;
+    Parse(QStringLiteral("PostgreSQL"),
+          script.arg(QStringLiteral(", note text"), QStringLiteral("LIST (day)"),
+                     QStringLiteral("2023-01-01"),
+                     QStringLiteral("ALTER TABLE pay ATTACH PARTITION pay_old FOR VALUES FROM "
+                                    "('2019-01-01') TO ('2020-01-01');\n")),
+          byList);
+    EXPECT_EQ(FProfile->GetUpdateSchemaSQL(&result, &byList).split(QStringLiteral("\r\n"),
+                                                                   Qt::SkipEmptyParts),
+              QStringList({"-- \"pay\" stays partitioned as it is: PARTITION BY cannot change "
+                           "in place"}));
+}
+
+// A materialized view over a column whose type changes is dropped before the
+// change and made again after it, with the view over it; comments that
+// change are written again.
+TEST_F(CatalogImport, PostgreSQLMaterializedViewsAreMadeAgainAroundTheirTables)
+{
+    const QString script = QStringLiteral(
+        "CREATE TABLE t (id integer, v %1);\n"
+        "CREATE MATERIALIZED VIEW mv AS SELECT id, v FROM t;\n"
+        "CREATE VIEW over_mv AS SELECT id FROM mv;\nCOMMENT ON VIEW over_mv IS 'kept';\n"
+        "COMMENT ON TABLE t IS '%2';\n");
+    const QString update =
+        UpdateRuns(QStringLiteral("PostgreSQL"),
+                   script.arg(QStringLiteral("integer"), QStringLiteral("before")),
+                   script.arg(QStringLiteral("bigint"), QStringLiteral("after")));
+    for (const char *statement :
+         {"DROP VIEW \"over_mv\";", "DROP MATERIALIZED VIEW \"mv\";",
+          "COMMENT ON TABLE \"t\" IS 'after';", "COMMENT ON VIEW \"over_mv\" IS 'kept';"})
+        EXPECT_TRUE(update.contains(QLatin1String(statement))) << update.toStdString();
+}
+
+// An index whose method or condition changes is dropped and made again with
+// the new ones.
+TEST_F(CatalogImport, PostgreSQLIndexMethodsAndConditionsChange)
+{
+    const QString script =
+        QStringLiteral("CREATE TABLE t (id integer, v text);\nCREATE INDEX t_v ON t %1;\n");
+    for (const auto &[before, after] :
+         {std::pair("USING hash (v)", "(v)"), std::pair("(v)", "USING gin (to_tsvector('simple', v))"),
+          std::pair("(v)", "(v) WHERE (id > 0)"), std::pair("(v) WHERE (id > 0)", "(v)")}) {
+        const QString update = UpdateRuns(QStringLiteral("PostgreSQL"),
+                                          script.arg(QLatin1String(before)),
+                                          script.arg(QLatin1String(after)));
+        EXPECT_TRUE(update.contains(QLatin1String("DROP INDEX \"t_v\";"))) << update.toStdString();
+    }
 }
 
 } // namespace

@@ -374,6 +374,54 @@ const TOracleCase Cases[] = {
      "RETURN NEW; END; $$;\nCREATE TABLE a (at timestamptz);\nCREATE TABLE b (at "
      "timestamptz);\nCREATE TRIGGER touch BEFORE UPDATE ON a FOR EACH ROW EXECUTE FUNCTION "
      "touch();\nCREATE TRIGGER touch BEFORE UPDATE ON b FOR EACH ROW EXECUTE FUNCTION touch();"},
+    // Partitioned tables with partitions of each kind of bound, foreign keys
+    // from and to them and an index of theirs.
+    {"PostgreSQL", "PartitionedTables",
+     "CREATE TABLE city (id integer PRIMARY KEY, name text);\n"
+     "CREATE TABLE measurement (\n    city_id integer NOT NULL REFERENCES city (id),\n"
+     "    logdate date NOT NULL,\n    peak integer,\n    PRIMARY KEY (city_id, logdate)\n"
+     ") PARTITION BY RANGE (logdate);\n"
+     "CREATE TABLE measurement_y2024 PARTITION OF measurement\n"
+     "    FOR VALUES FROM ('2024-01-01') TO ('2025-01-01');\n"
+     "CREATE TABLE measurement_y2025 PARTITION OF measurement\n"
+     "    FOR VALUES FROM ('2025-01-01') TO ('2026-01-01');\n"
+     "CREATE TABLE measurement_rest PARTITION OF measurement DEFAULT;\n"
+     "CREATE INDEX measurement_peak_idx ON measurement (peak);\n"
+     "CREATE TABLE alert (id integer PRIMARY KEY, city_id integer REFERENCES city (id), "
+     "logdate date,\n    FOREIGN KEY (city_id, logdate) REFERENCES measurement (city_id, "
+     "logdate));\n"
+     "CREATE TABLE shop (id integer NOT NULL, region text NOT NULL) PARTITION BY LIST (region);\n"
+     "CREATE TABLE shop_north PARTITION OF shop FOR VALUES IN ('north', 'arctic');\n"
+     "CREATE TABLE ticket (id bigint NOT NULL, note text) PARTITION BY HASH (id);\n"
+     "CREATE TABLE ticket_0 PARTITION OF ticket FOR VALUES WITH (MODULUS 2, REMAINDER 0);\n"
+     "CREATE TABLE ticket_1 PARTITION OF ticket FOR VALUES WITH (MODULUS 2, REMAINDER 1);\n"
+     "CREATE VIEW peaks AS SELECT logdate, max(peak) AS peak FROM measurement GROUP BY "
+     "logdate;"},
+    // Materialized views, one over another, one without its rows, and a view
+    // over one.
+    {"PostgreSQL", "MaterializedViews",
+     "CREATE TABLE sale (id integer PRIMARY KEY, amount integer, day date);\n"
+     "CREATE MATERIALIZED VIEW daily AS SELECT day, sum(amount) AS total FROM sale GROUP BY "
+     "day;\n"
+     "CREATE MATERIALIZED VIEW best_day AS SELECT max(total) AS total FROM daily;\n"
+     "CREATE MATERIALIZED VIEW later AS SELECT id FROM sale WITH NO DATA;\n"
+     "CREATE VIEW big_days AS SELECT day FROM daily WHERE total > 100;"},
+    {"PostgreSQL", "Comments",
+     "CREATE TABLE t (id integer PRIMARY KEY, note text);\n"
+     "COMMENT ON TABLE t IS 'Things';\nCOMMENT ON COLUMN t.note IS 'What it''s about';\n"
+     "CREATE VIEW v AS SELECT id FROM t;\nCOMMENT ON VIEW v IS 'Ids';\n"
+     "CREATE MATERIALIZED VIEW mv AS SELECT note FROM t;\n"
+     "COMMENT ON MATERIALIZED VIEW mv IS 'Notes';"},
+    // Indexes written without a name get the names the server gives them.
+    {"PostgreSQL", "UnnamedIndexes",
+     "CREATE TABLE t (a integer, b text);\nCREATE INDEX ON t (a);\n"
+     "CREATE UNIQUE INDEX ON t (a, b);\nCREATE INDEX t_b_idx ON t (b);\nCREATE INDEX ON t (b);"},
+    {"PostgreSQL", "IndexMethodsAndPartialIndexes",
+     "CREATE TABLE doc (id integer, body text, tags text[], at timestamptz);\n"
+     "CREATE INDEX doc_tags ON doc USING gin (tags);\nCREATE INDEX doc_body ON doc USING hash "
+     "(body);\nCREATE INDEX doc_at ON doc USING brin (at);\n"
+     "CREATE INDEX doc_recent ON doc (at) WHERE (id > 100);\n"
+     "CREATE UNIQUE INDEX doc_lower ON doc USING btree (lower(body)) WHERE (body IS NOT NULL);"},
     {"PostgreSQL", "BuiltInTriggerFunction",
      "CREATE TABLE doc (body text, search tsvector);\nCREATE TRIGGER doc_search BEFORE INSERT "
      "OR UPDATE ON doc FOR EACH ROW EXECUTE FUNCTION tsvector_update_trigger(search, "
@@ -433,6 +481,37 @@ const TOracleCase UpdateCases[] = {
      " LANGUAGE plpgsql\nAS $function$ BEGIN NEW.a := 1; RETURN NEW; END; $function$\n;\n"
      "CREATE TRIGGER t_touch "
      "BEFORE INSERT ON t FOR EACH ROW EXECUTE FUNCTION t_touch();"},
+    // Partitions as pg_dump writes them: tables of their own, attached
+    // afterwards, with keys that it attaches to the partitioned table's.
+    {"PostgreSQL", "PartitionsAsDumped",
+     "CREATE TABLE public.payment (\n    payment_id integer NOT NULL,\n"
+     "    amount integer NOT NULL,\n    payment_date date NOT NULL\n)\n"
+     "PARTITION BY RANGE (payment_date);\n"
+     "CREATE TABLE public.payment_p2020 (\n    payment_id integer NOT NULL,\n"
+     "    amount integer NOT NULL,\n    payment_date date NOT NULL\n);\n"
+     "CREATE TABLE public.store (\n    store_id integer NOT NULL\n);\n"
+     "ALTER TABLE ONLY public.payment ATTACH PARTITION public.payment_p2020 FOR VALUES "
+     "FROM ('2020-01-01') TO ('2021-01-01');\n"
+     "ALTER TABLE ONLY public.payment\n    ADD CONSTRAINT payment_pkey PRIMARY KEY "
+     "(payment_date, payment_id);\n"
+     "ALTER TABLE ONLY public.payment_p2020\n    ADD CONSTRAINT payment_p2020_pkey PRIMARY "
+     "KEY (payment_date, payment_id);\n"
+     "ALTER TABLE ONLY public.store\n    ADD CONSTRAINT store_pkey PRIMARY KEY (store_id);\n"
+     "CREATE INDEX payment_amount_idx ON ONLY public.payment USING btree (amount);\n"
+     "CREATE INDEX payment_p2020_amount_idx ON public.payment_p2020 USING btree (amount);\n"
+     "ALTER INDEX public.payment_pkey ATTACH PARTITION public.payment_p2020_pkey;\n"
+     "ALTER INDEX public.payment_amount_idx ATTACH PARTITION public.payment_p2020_amount_idx;"},
+    // A materialized view as pg_dump writes it: made without its rows, which
+    // a refresh then gives it.
+    {"PostgreSQL", "MaterializedViewAsDumped",
+     "CREATE TABLE public.sale (\n    id integer NOT NULL,\n    amount integer\n);\n"
+     "CREATE MATERIALIZED VIEW public.sale_total AS\n SELECT sum(sale.amount) AS total\n"
+     "   FROM public.sale\n  WITH NO DATA;\n"
+     "REFRESH MATERIALIZED VIEW public.sale_total;"},
+    {"PostgreSQL", "CommentsAsDumped",
+     "CREATE TABLE public.item (\n    id integer NOT NULL,\n    label text\n);\n"
+     "COMMENT ON TABLE public.item IS 'Things for sale';\n"
+     "COMMENT ON COLUMN public.item.label IS 'Shown on the shelf';"},
     {"PostgreSQL", "Sequences",
      "CREATE SEQUENCE a_seq START WITH 1 INCREMENT BY 1;\nCREATE SEQUENCE b_seq START 100 "
      "INCREMENT 5;\nCREATE SEQUENCE c_seq;"},
@@ -618,54 +697,6 @@ TEST(SchemaOracleUpdate, PostgreSQLChangesATriggerFunction)
                       ->AsString(),
                   QStringLiteral("1"));
     }
-}
-
-// Partitioned tables, their partitions and the foreign keys from or to them
-// have no place in the schema: the catalog import names them all in one line,
-// the script reader names each statement about them, and nothing that is
-// kept refers to them, so the rest of the schema is created whole.
-TEST(SchemaOracleRefusal, PostgreSQLPartitionedTables)
-{
-    QString problem;
-    TOracleEngine *engine = Engine(QStringLiteral("PostgreSQL"), problem);
-    ASSERT_TRUE(engine) << problem.toStdString();
-    const QString script = QStringLiteral(
-        "CREATE TABLE city (id integer PRIMARY KEY, name text);\n"
-        "CREATE TABLE measurement (\n    city_id integer NOT NULL REFERENCES city (id),\n"
-        "    logdate date NOT NULL,\n    peak integer,\n    PRIMARY KEY (city_id, logdate)\n"
-        ") PARTITION BY RANGE (logdate);\n"
-        "CREATE TABLE measurement_y2024 PARTITION OF measurement\n"
-        "    FOR VALUES FROM ('2024-01-01') TO ('2025-01-01');\n"
-        "CREATE TABLE measurement_y2025 PARTITION OF measurement\n"
-        "    FOR VALUES FROM ('2025-01-01') TO ('2026-01-01');\n"
-        "CREATE INDEX measurement_peak_idx ON measurement (peak);\n"
-        "CREATE TABLE alert (id integer PRIMARY KEY, city_id integer REFERENCES city (id), "
-        "logdate date,\n    FOREIGN KEY (city_id, logdate) REFERENCES measurement (city_id, "
-        "logdate));");
-    const TOracleReport report = RunSchemaOracle(*engine, script);
-    ASSERT_EQ(report.ScriptFailures, QStringList());
-    EXPECT_EQ(report.CatalogErrors.filter(QStringLiteral("measurement")),
-              QStringList{QStringLiteral(
-                  "Partitioned table measurement with its partitions measurement_y2024, "
-                  "measurement_y2025 and the foreign keys measurement_city_id_fkey, "
-                  "alert_city_id_logdate_fkey left out: the schema has no such object")});
-    EXPECT_EQ(report.CreateFailures, QStringList());
-    EXPECT_EQ(report.DumpOnlyInD, QStringList());
-    EXPECT_EQ(report.RebuiltUpdate, QStringList());
-    for (const QString &line : report.DumpOnlyInA)
-        EXPECT_TRUE(line.contains(QLatin1String("measurement"))) << line.toStdString();
-
-    // The script reader: each table statement about them is named, and the
-    // foreign key of a kept table that refers to one goes with it.
-    EXPECT_EQ(
-        report.ParseErrors,
-        (QStringList{
-            QStringLiteral("TABLE measurement could not be read: ") + SPartitionsNotKept,
-            QStringLiteral("TABLE measurement_y2024 could not be read: ") + SPartitionsNotKept,
-            QStringLiteral("TABLE measurement_y2025 could not be read: ") + SPartitionsNotKept,
-            SForeignKeyLeftOut.arg(QStringLiteral("alert_city_id_logdate_fkey"),
-                                   QStringLiteral("measurement"), QStringLiteral("2"))}));
-    EXPECT_EQ(report.ParsedVsCatalog, QStringList());
 }
 
 // Firebird packages have no place in the schema: the script reader and the

@@ -112,5 +112,9 @@ QString SQLTextKey(const QString &Text)
             key.append(c.toUpper());
         }
     }
+    // Whether a materialized view is made with its rows or without them is
+    // no part of its text.
+    static const QRegularExpression rows(QStringLiteral(R"( ?WITH (NO )?DATA$)"));
+    key.remove(rows);
     return WithoutOuterParentheses(key);
 }

@@ -380,6 +380,9 @@ QString TIndexDefinition::GetPropValue(const QString &PropName, const TPropInfo 
 {
     if (!Info && AnsiSameText(PropName, QStringLiteral("indexpropstr")))
         return GetIndexPropStr();
+    // The columns as a key's list, which scripts write quoted and separated.
+    if (!Info && AnsiSameText(PropName, QStringLiteral("KeyFields")))
+        return GetFields();
     return TTableCollectionItem::GetPropValue(PropName, Info);
 }
 

@@ -156,7 +156,8 @@ public:
     void ValidateName(const QString &NewName) override;
     // Pseudo-properties "AddExpression" and "SetFieldsDefinition".
     void SetPropValue(const QString &PropName, const QString &Value) override;
-    // Pseudo-property "indexpropstr".
+    // Pseudo-properties "indexpropstr" and "KeyFields" (the columns, as
+    // "Fields" gives them).
     using TSchemaCollectionItem::GetPropValue;
     QString GetPropValue(const QString &PropName, const TPropInfo *Info) override;
     QString GetSchemaClassName() const override;

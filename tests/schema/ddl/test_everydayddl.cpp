@@ -381,28 +381,29 @@ TEST(EverydayDDL, ObjectsNotReadAreNamedAndCounted)
 SET client_encoding = 'UTF8';
 ALTER DEFAULT PRIVILEGES GRANT SELECT ON TABLES TO PUBLIC;
 CREATE EXTENSION IF NOT EXISTS pgcrypto;
-CREATE TABLE measurements (id integer, taken date) PARTITION BY RANGE (taken);
+CREATE TABLE measurements (id integer, taken date) WITH (fillfactor = 70);
 CREATE MATERIALIZED VIEW monthly AS SELECT 1 AS x;
 CREATE AGGREGATE total_len (text) (sfunc = textcat, stype = text);
 CREATE TABLE kept (id integer);
-CREATE INDEX kept_gin ON kept USING gin (id);
+CREATE INDEX kept_gin ON kept USING gin (id) WITH (fastupdate = off);
 CREATE INDEX kept_idx ON kept USING btree (id);
 )"),
                               schema);
-    ASSERT_EQ(run.Errors.size(), 5) << run.Errors.join(u'\n').toStdString();
+    ASSERT_EQ(run.Errors.size(), 4) << run.Errors.join(u'\n').toStdString();
     EXPECT_EQ(run.Errors.takeFirst(),
               SObjectLeftOut.arg(QStringLiteral("DEFAULT PRIVILEGES"), QStringLiteral("3")));
     EXPECT_TRUE(run.Errors.takeFirst().startsWith(
         QStringLiteral("EXTENSION pgcrypto could not be read: ")));
     EXPECT_TRUE(run.Errors[0].startsWith(QStringLiteral("TABLE measurements could not be read: ")))
         << run.Errors[0].toStdString();
-    EXPECT_TRUE(
-        run.Errors[1].startsWith(QStringLiteral("MATERIALIZED VIEW monthly could not be read: ")))
+    EXPECT_TRUE(run.Errors[1].startsWith(QStringLiteral("INDEX kept_gin could not be read: ")))
         << run.Errors[1].toStdString();
-    EXPECT_TRUE(run.Errors[2].startsWith(QStringLiteral("INDEX kept_gin could not be read: ")))
-        << run.Errors[2].toStdString();
-    EXPECT_TRUE(run.Messages.contains(SObjectsNotRead.arg(5)));
+    EXPECT_TRUE(run.Messages.contains(SObjectsNotRead.arg(4)));
     EXPECT_FALSE(schema.FindTable(QStringLiteral("measurements")));
+    // A materialized view is a view that says so.
+    ASSERT_TRUE(schema.FindTable(QStringLiteral("monthly")));
+    EXPECT_EQ(schema.FindTable(QStringLiteral("monthly"))->GetPropValue(QStringLiteral("Materialized")),
+              QStringLiteral("True"));
     ASSERT_TRUE(schema.FindTable(QStringLiteral("kept")));
     EXPECT_TRUE(
         schema.FindTable(QStringLiteral("kept"))->GetIndexDefs()->Find(QStringLiteral("kept_idx")));
@@ -823,11 +824,14 @@ SET TERM ; ^
     EXPECT_EQ(schema.FindTable(QStringLiteral("REMADE_VIEW"))->GetDescription(), QString());
 }
 
-// A dump makes each partition as a table of its own and attaches it later:
-// the partition goes with its partitioned table, views over either (and
-// views over those) go too, and the schema names all of them as not read,
-// so that no update drops them. A view over a kept table stays.
-TEST(EverydayDDL, PostgreSQLAttachedPartitionsAndTheirViewsAreNotRead)
+// Partitioned tables and their partitions, as a dump writes them (each
+// partition a table of its own, attached later, with the keys it has like its
+// partitioned table's attached to those) and as a person does (PARTITION OF,
+// without columns): the partitions keep their partitioned table and bounds
+// and have its columns, and the keys and indexes are the partitioned
+// table's alone. Views over them stay; the partitioning and the bounds are
+// written as the server writes them back.
+TEST(EverydayDDL, PostgreSQLPartitionsAreRead)
 {
     TDatabaseSchema schema;
     const TParseRun run = ParseWith(QStringLiteral("PostgreSQL"), QStringLiteral(R"(
@@ -835,20 +839,47 @@ CREATE TABLE public.pay (id integer NOT NULL, day date NOT NULL) PARTITION BY RA
 CREATE TABLE public.pay_2020 (id integer NOT NULL, day date NOT NULL);
 CREATE TABLE public.shop (id integer NOT NULL);
 CREATE VIEW public.v_days AS SELECT p.day FROM public.pay p;
-CREATE VIEW public.v_first AS SELECT min(v_days.day) AS "first" FROM public.v_days;
-CREATE VIEW public.v_shop AS SELECT 'pay' AS kind, id FROM public.shop;
 ALTER TABLE ONLY public.pay ATTACH PARTITION public.pay_2020 FOR VALUES FROM ('2020-01-01') TO ('2021-01-01');
+ALTER TABLE ONLY public.pay ADD CONSTRAINT pay_pkey PRIMARY KEY (day, id);
+ALTER TABLE ONLY public.pay_2020 ADD CONSTRAINT pay_2020_pkey PRIMARY KEY (day, id);
+ALTER INDEX public.pay_pkey ATTACH PARTITION public.pay_2020_pkey;
+CREATE TABLE city (id integer, region text) partition by list (Region);
+CREATE TABLE city_north PARTITION OF city for values in ('north',  'arctic');
+CREATE TABLE city_rest PARTITION OF city DEFAULT;
+CREATE TABLE bucket (id integer) PARTITION BY HASH (id);
+CREATE TABLE bucket_0 PARTITION OF bucket FOR VALUES WITH (MODULUS 2, REMAINDER 0);
 )"),
                                     schema);
-    const QString pay = SObjectNotRead.arg(QStringLiteral("TABLE pay"), SPartitionsNotKept);
-    EXPECT_EQ(
-        run.Errors,
-        QStringList({pay, SObjectNotRead.arg(QStringLiteral("TABLE pay_2020"), SPartitionsNotKept),
-                     pay, SViewLeftOut.arg(QStringLiteral("v_days"), QStringLiteral("pay")),
-                     SViewLeftOut.arg(QStringLiteral("v_first"), QStringLiteral("v_days"))}));
-    EXPECT_EQ(schema.GetTableDefs()->Count(), 2);
-    EXPECT_TRUE(schema.FindTable(QStringLiteral("v_shop")));
-    EXPECT_EQ(schema.ObjectsNotRead(), QStringList({"pay", "pay_2020", "v_days", "v_first"}));
+    EXPECT_EQ(run.Errors, QStringList());
+    EXPECT_EQ(schema.ObjectsNotRead(), QStringList());
+    EXPECT_TRUE(schema.FindTable(QStringLiteral("v_days")));
+    struct TPartitioning
+    {
+        const char *Table, *By, *Of, *Bound, *Fields;
+    };
+    for (const TPartitioning &c : {
+             TPartitioning{"pay", "RANGE (day)", "", "", "id;day"},
+             TPartitioning{"pay_2020", "", "pay", "FOR VALUES FROM ('2020-01-01') TO ('2021-01-01')",
+                           "id;day"},
+             TPartitioning{"city", "LIST (region)", "", "", "id;region"},
+             TPartitioning{"city_north", "", "city", "FOR VALUES IN ('north', 'arctic')",
+                           "id;region"},
+             TPartitioning{"city_rest", "", "city", "DEFAULT", "id;region"},
+             TPartitioning{"bucket_0", "", "bucket", "FOR VALUES WITH (modulus 2, remainder 0)",
+                           "id"},
+         }) {
+        TTableDefinition *table = schema.FindTable(QLatin1String(c.Table));
+        ASSERT_TRUE(table) << c.Table;
+        EXPECT_EQ(table->GetPropValue(QStringLiteral("PartitionBy")), QLatin1String(c.By));
+        EXPECT_EQ(table->GetPropValue(QStringLiteral("PartitionOf")), QLatin1String(c.Of));
+        EXPECT_EQ(table->GetPropValue(QStringLiteral("PartitionBound")), QLatin1String(c.Bound));
+        QStringList fields;
+        for (int i = 0; i < table->GetFieldDefs()->Count(); ++i)
+            fields.append(table->GetFieldDefs()->GetItem(i)->GetName());
+        EXPECT_EQ(fields.join(u';'), QLatin1String(c.Fields)) << c.Table;
+    }
+    EXPECT_EQ(schema.FindTable(QStringLiteral("pay"))->GetIndexDefs()->Count(), 1);
+    EXPECT_EQ(schema.FindTable(QStringLiteral("pay_2020"))->GetIndexDefs()->Count(), 0);
 }
 
 } // namespace
