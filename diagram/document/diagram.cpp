@@ -13,6 +13,8 @@
 #include "rtl/text/sysutils.h"
 #include "schema/versions/versionhistory.h"
 
+#include <optional>
+
 const QString TDiagram::StoredDocumentName = QStringLiteral("StoredDocument");
 const QString TDiagram::VersionHistoryName = QStringLiteral("VersionHistory");
 
@@ -222,12 +224,14 @@ void TDiagram::LinkObjects(bool Value)
         FLinkAfterRead = false;
     QStringList leftOut;
     for (TDiagramPage *page : std::as_const(FPages)) {
-        const TPageShapesWatch watch(page);
+        std::optional<TPageShapesWatch> watch;
+        if (afterRead)
+            watch.emplace(page);
         // A shape may free itself: go on with the one below it.
         for (int i = page->GetObjectCount() - 1; i >= 0;
              i = std::min(i - 1, page->GetObjectCount() - 1))
             page->GetObject(i)->LinkToSchema(Value);
-        if (const QString text = watch.LeftOut(); afterRead && !text.isEmpty())
+        if (const QString text = watch ? watch->LeftOut() : QString(); !text.isEmpty())
             leftOut.append(text);
     }
     if (leftOut.isEmpty())
