@@ -291,11 +291,17 @@ int GetObjectImageIndex(const QObject *Obj)
     }
     if (const auto *category = qobject_cast<const TCategory *>(Obj))
         return category->ItemClass() && IsTriggerClass(category->ItemClass()) ? 16 : 37;
-    if (qobject_cast<const TDiagram *>(Obj) || qobject_cast<const TDiagramPage *>(Obj))
-        return 26;
     if (qobject_cast<const TCollectionItem *>(Obj))
         return GetItemImageIndex(Obj);
-    const TObjectKindRow *row = RowOfCollectionClass(Obj->metaObject());
+    return GetCollectionClassImageIndex(Obj->metaObject());
+}
+
+int GetCollectionClassImageIndex(const QMetaObject *Class)
+{
+    if (Class->inherits(&TDiagram::staticMetaObject) ||
+        Class->inherits(&TDiagramPage::staticMetaObject))
+        return 26;
+    const TObjectKindRow *row = RowOfCollectionClass(Class);
     return row ? row->CollectionImage : 0;
 }
 
