@@ -259,7 +259,12 @@ int GetItemImageIndex(const QObject *Obj)
         return 0;
     if (IsView(Obj))
         return 21;
-    const TObjectKindRow *row = RowOfItemClass(Obj->metaObject());
+    return GetItemClassImageIndex(Obj->metaObject());
+}
+
+int GetItemClassImageIndex(const QMetaObject *Class)
+{
+    const TObjectKindRow *row = RowOfItemClass(Class);
     return row ? row->ItemImage : 0;
 }
 
