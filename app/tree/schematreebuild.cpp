@@ -19,6 +19,7 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <initializer_list>
 #include <utility>
 
 namespace {
@@ -328,22 +329,23 @@ void TSchemaTree::BuildObjectKindTree(bool Checked)
     TSchemaTreeNode *tables =
         AddNode(nullptr, QStringLiteral("Tables"),
                 GetItemClassImageIndex(&TTableDefinition::staticMetaObject), nullptr);
-    const std::pair<const char *, const QMetaObject *> parts[] = {
-        {"Field", &TFieldDefinition::staticMetaObject},
-        {"Index", &TIndexDefinition::staticMetaObject},
-        {"Relation", &TRelation::staticMetaObject},
-        {"Constraint", &TTableConstraint::staticMetaObject},
-        {"Trigger", &TTriggerDefinition::staticMetaObject}};
-    for (const auto &[caption, item] : parts)
-        AddNode(tables, QString::fromLatin1(caption), GetItemClassImageIndex(item), nullptr);
-    const std::pair<const char *, const QMetaObject *> kinds[] = {
-        {"View", &TViewDefinition::staticMetaObject},
-        {"Procedure", &TStoredProcDefinition::staticMetaObject},
-        {"Enumeration", &TEnumeration::staticMetaObject},
-        {"Domain", &TDomain::staticMetaObject},
-        {"Sequence", &TSequence::staticMetaObject}};
-    for (const auto &[caption, item] : kinds)
-        AddNode(nullptr, QString::fromLatin1(caption), GetItemClassImageIndex(item), nullptr);
+    const auto addKinds =
+        [this](TSchemaTreeNode *Parent,
+               std::initializer_list<std::pair<const char *, const QMetaObject *>> Kinds) {
+            for (const auto &[caption, item] : Kinds)
+                AddNode(Parent, QString::fromLatin1(caption), GetItemClassImageIndex(item),
+                        nullptr);
+        };
+    addKinds(tables, {{"Field", &TFieldDefinition::staticMetaObject},
+                      {"Index", &TIndexDefinition::staticMetaObject},
+                      {"Relation", &TRelation::staticMetaObject},
+                      {"Constraint", &TTableConstraint::staticMetaObject},
+                      {"Trigger", &TTriggerDefinition::staticMetaObject}});
+    addKinds(nullptr, {{"View", &TViewDefinition::staticMetaObject},
+                       {"Procedure", &TStoredProcDefinition::staticMetaObject},
+                       {"Enumeration", &TEnumeration::staticMetaObject},
+                       {"Domain", &TDomain::staticMetaObject},
+                       {"Sequence", &TSequence::staticMetaObject}});
     if (dmSchema()) {
         const TDovPropsList *sets = dmSchema()->PropertySets();
         for (int i = 0; i < sets->GetCount(); ++i)
