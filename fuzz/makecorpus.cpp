@@ -2,6 +2,7 @@
 // fixtures: makecorpus <folder> makes <folder>/<harness>/ for each harness.
 #include "fuzzsupport.h"
 
+#include "app/document/projectgroup.h"
 #include "app/options/sqlhistory.h"
 #include "data/connections/databasedescription.h"
 #include "data/memory/datacontainer.h"
@@ -304,5 +305,28 @@ int main(int argc, char **argv)
     };
     for (const auto &[name, data] : csvFiles)
         Seed(root + QStringLiteral("/csv"), QString::fromLatin1(name), QByteArray(1, 0) + data);
+
+    // Documentation templates: the standard one, and one whose sections run
+    // one another, write files of their own and evaluate expressions.
+    Seed(root + QStringLiteral("/template"), QStringLiteral("standard.html"),
+         FileBytes(QStringLiteral(ORVANE_REPORTS "/Standard/report.html")));
+    Seed(root + QStringLiteral("/template"), QStringLiteral("sections.html"),
+         "<html><title>{%PageTitle%}</title>\n<!-- #END HEADER -->\n"
+         "<!-- #BEGIN FieldDefs #TOPIC Fields -->\n<li>{%RecNo%} {%Name%} {%=1+2%}</li>\n"
+         "<!-- #END -->\n<!-- #BEGIN TableDefs #FILE {%Name%}.html #REF {%Name%} -->\n"
+         "<h1>{%Name%}</h1>\n<!-- #EXEC FieldDefs -->\n<!-- #END -->\n"
+         "<!-- #BEGIN Relationships -->\n{%DetailCardinality%}\n<!-- #END -->\n"
+         "<!-- #EXEC TableDefs -->\n<!-- #EXEC Relationships -->\n</html>\n");
+
+    // Project groups: two projects, one with a name and one by its path.
+    const QString group = FuzzFile(QByteArray(), QStringLiteral("dsg"));
+    TDovProjectGroup projects;
+    projects.DatabaseName = QStringLiteral("Sales");
+    TDovDSDProject *named = projects.AddProject();
+    named->ProjectName = QStringLiteral("Shop");
+    named->FullPath = QStringLiteral("/data/shop.dsd");
+    projects.AddProject()->RelativePath = QStringLiteral("sub/orders.dbs");
+    projects.SaveToFile(group);
+    Seed(root + QStringLiteral("/projectgroup"), QStringLiteral("group.dsg"), FileBytes(group));
     return 0;
 }

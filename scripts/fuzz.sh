@@ -11,7 +11,8 @@ source scripts/steps.sh
 SECONDS_EACH=${1:-900}
 BUILD_DIR=${2:-build-fuzz}
 HARNESSES="schemafile xmlform diagramfile profile ddl scriptgen docklayout diagrampages
-    expression minihtml inifile profileline history queryfile datastream script macros csv"
+    expression minihtml inifile profileline history queryfile datastream script macros csv
+    template projectgroup"
 
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}" CCACHE_NOHASHDIR=1
 step "fuzz configure" env CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -G Ninja \

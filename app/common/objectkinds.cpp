@@ -14,80 +14,96 @@
 namespace {
 
 // One row per kind of schema object: its classes, its names, images and
-// default grid columns.
+// default grid columns. The kinds of the schema's root come from the schema
+// kinds table; the parts of a table are listed here.
 struct TObjectKindRow
 {
     const QMetaObject *Item;
     const QMetaObject *Collection;
-    const char *Name; // empty: the object's own schema class name
-    const char *Plural;
+    QString Name; // empty: the object's own schema class name
+    QString Plural;
     int ItemImage;
     int CollectionImage;
     bool ItemsShowCollectionImage;
-    const char *Columns;
+    QString Columns;
 };
 
-constexpr const char *SOtherItem = "Shema item";
-constexpr const char *SUnknown = "Unknown";
+const QString &SOtherItem = SOtherSchemaItem;
+const QString &SUnknown = SUnknownKind;
 
 template <class TItem, class TCollectionClass>
-TObjectKindRow Row(const char *Name, const char *Plural, int ItemImage, int CollectionImage,
-                   bool ItemsShowCollectionImage, const char *Columns = "Name")
+TObjectKindRow Row(const QString &Name, const char *Plural, int ItemImage, int CollectionImage,
+                   const char *Columns = "Name")
 {
     return {&TItem::staticMetaObject,
             &TCollectionClass::staticMetaObject,
             Name,
-            Plural,
+            QString::fromLatin1(Plural),
             ItemImage,
             CollectionImage,
-            ItemsShowCollectionImage,
-            Columns};
+            true,
+            QString::fromLatin1(Columns)};
 }
 
-// Modules come before legacy views, as they derive from them.
+// The grid columns of the schema's kinds that show more than the name.
+QString SchemaKindColumns(const QMetaObject *ItemClass)
+{
+    const std::pair<const QMetaObject *, const char *> columns[] = {
+        {&TDomain::staticMetaObject, "Name;SqlFieldType;Size;Required"},
+        {&TSequence::staticMetaObject, "Name;InitialValue;Increment"},
+        {&TRelationship::staticMetaObject, "Name;DetailTableName;MasterTableName"},
+    };
+    for (const auto &[item, text] : columns)
+        if (item == ItemClass)
+            return QString::fromLatin1(text);
+    return QStringLiteral("Name");
+}
+
 const QList<TObjectKindRow> &Rows()
 {
-    static const QList<TObjectKindRow> rows = {
-        Row<TFieldDefinition, TFieldDefinitions>("Field", "Fields", 8, 6, true,
-                                                 "Name;SqlFieldTypeSize;IsPrimaryKey;Required"),
-        Row<TIndexDefinition, TIndexDefinitions>("Index", "Indexes", 11, 10, true,
-                                                 "Name;DisplayFields;PrimaryKey;Unique"),
-        Row<TRelation, TRelations>(SOtherItem, "Relations", 15, 14, true, "Name;ForeignTable"),
-        Row<TTriggerDefinition, TTriggerDefinitions>("Trigger", "Triggers", 17, 16, true),
-        Row<TTableConstraint, TTableConstraints>("Constraint", "Check constraints", 30, 29, true,
-                                                 "Name;Check"),
-        Row<TEnumeration, TEnumerations>("Enumeration", "Enumerations", 4, 3, true),
-        Row<TDomain, TDomains>("Domain", "Domains", 19, 18, true,
-                               "Name;SqlFieldType;Size;Required"),
-        Row<TSequence, TSequences>("Sequence", "Sequences", 25, 24, true,
-                                   "Name;InitialValue;Increment"),
-        Row<TStoredProcDefinition, TStoredProcDefinitions>("Procedure", "Procedures", 23, 22, true),
-        Row<TModuleDefinition, TModuleDefinitions>(SOtherItem, SUnknown, 34, 33, false),
-        Row<TViewDefinition, TViewDefinitions>(SOtherItem, SUnknown, 21, 20, false),
-        Row<TTableDefinition, TTableDefinitions>("Table", "Tables", 5, 2, true),
-        Row<TDatabaseUpdate, TDatabaseUpdates>("Version update", SUnknown, 28, 27, false),
-        Row<TCustomObject, TCustomObjects>("", "Custom objects", 36, 35, true),
-        Row<TRelationship, TRelationships>("Relationship", "Relationships", 32, 31, true,
-                                           "Name;DetailTableName;MasterTableName"),
-        Row<TSQLScript, TSQLScripts>("SQLScript", "SQL scripts", 39, 38, true),
-    };
+    static const QList<TObjectKindRow> rows = [] {
+        QList<TObjectKindRow> list = {
+            Row<TFieldDefinition, TFieldDefinitions>(QStringLiteral("Field"), "Fields", 8, 6,
+                                                     "Name;SqlFieldTypeSize;IsPrimaryKey;Required"),
+            Row<TIndexDefinition, TIndexDefinitions>(QStringLiteral("Index"), "Indexes", 11, 10,
+                                                     "Name;DisplayFields;PrimaryKey;Unique"),
+            Row<TRelation, TRelations>(SOtherItem, "Relations", 15, 14, "Name;ForeignTable"),
+            Row<TTriggerDefinition, TTriggerDefinitions>(QStringLiteral("Trigger"), "Triggers", 17,
+                                                         16),
+            Row<TTableConstraint, TTableConstraints>(QStringLiteral("Constraint"),
+                                                     "Check constraints", 30, 29, "Name;Check"),
+        };
+        for (const TSchemaObjectKind &kind : SchemaObjectKinds())
+            // Kinds without a plural of their own show their items' images
+            // on the collection only.
+            list.append({kind.ItemClass, kind.CollectionClass, kind.KindName, kind.PluralName,
+                         kind.ItemImage, kind.CollectionImage, kind.PluralName != SUnknown,
+                         SchemaKindColumns(kind.ItemClass)});
+        return list;
+    }();
     return rows;
+}
+
+// The row of the nearest class of Class's ancestry that has one (a module
+// is a legacy view, but has a row of its own).
+const TObjectKindRow *NearestRow(const QMetaObject *Class,
+                                 const QMetaObject *TObjectKindRow::*Member)
+{
+    const TObjectKindRow *found = nullptr;
+    for (const TObjectKindRow &row : Rows())
+        if (Class->inherits(row.*Member) && (!found || (row.*Member)->inherits(found->*Member)))
+            found = &row;
+    return found;
 }
 
 const TObjectKindRow *RowOfItemClass(const QMetaObject *Class)
 {
-    for (const TObjectKindRow &row : Rows())
-        if (Class->inherits(row.Item))
-            return &row;
-    return nullptr;
+    return NearestRow(Class, &TObjectKindRow::Item);
 }
 
 const TObjectKindRow *RowOfCollectionClass(const QMetaObject *Class)
 {
-    for (const TObjectKindRow &row : Rows())
-        if (Class->inherits(row.Collection))
-            return &row;
-    return nullptr;
+    return NearestRow(Class, &TObjectKindRow::Collection);
 }
 
 // The row of an item, or of the items of a collection.
@@ -220,13 +236,13 @@ bool IsValidSchemaObject(const QObject *Obj)
 QString GetObjectKindName(const QObject *Obj)
 {
     if (!Obj)
-        return QString::fromLatin1(SUnknown);
+        return SUnknown;
     if (const auto *custom = qobject_cast<const TCustomObject *>(Obj))
         return custom->GetSchemaClassName();
     if (IsView(Obj))
         return QStringLiteral("View");
     const TObjectKindRow *row = RowOfItemClass(Obj->metaObject());
-    return QString::fromLatin1(row ? row->Name : SOtherItem);
+    return row ? row->Name : SOtherItem;
 }
 
 QString GetObjectKindPluralName(const QObject *Obj)
@@ -234,7 +250,7 @@ QString GetObjectKindPluralName(const QObject *Obj)
     if (IsView(Obj))
         return QStringLiteral("Views");
     const TObjectKindRow *row = RowOf(Obj);
-    return QString::fromLatin1(row ? row->Plural : SUnknown);
+    return row ? row->Plural : SUnknown;
 }
 
 int GetItemImageIndex(const QObject *Obj)
@@ -243,7 +259,12 @@ int GetItemImageIndex(const QObject *Obj)
         return 0;
     if (IsView(Obj))
         return 21;
-    const TObjectKindRow *row = RowOfItemClass(Obj->metaObject());
+    return GetItemClassImageIndex(Obj->metaObject());
+}
+
+int GetItemClassImageIndex(const QMetaObject *Class)
+{
+    const TObjectKindRow *row = RowOfItemClass(Class);
     return row ? row->ItemImage : 0;
 }
 
@@ -275,11 +296,17 @@ int GetObjectImageIndex(const QObject *Obj)
     }
     if (const auto *category = qobject_cast<const TCategory *>(Obj))
         return category->ItemClass() && IsTriggerClass(category->ItemClass()) ? 16 : 37;
-    if (qobject_cast<const TDiagram *>(Obj) || qobject_cast<const TDiagramPage *>(Obj))
-        return 26;
     if (qobject_cast<const TCollectionItem *>(Obj))
         return GetItemImageIndex(Obj);
-    const TObjectKindRow *row = RowOfCollectionClass(Obj->metaObject());
+    return GetCollectionClassImageIndex(Obj->metaObject());
+}
+
+int GetCollectionClassImageIndex(const QMetaObject *Class)
+{
+    if (Class->inherits(&TDiagram::staticMetaObject) ||
+        Class->inherits(&TDiagramPage::staticMetaObject))
+        return 26;
+    const TObjectKindRow *row = RowOfCollectionClass(Class);
     return row ? row->CollectionImage : 0;
 }
 
@@ -289,7 +316,7 @@ QString GetDefaultGridColumns(const QObject *CollectionOrItem)
     QString columns;
     if (collection && (qobject_cast<const TCollection *>(collection))) {
         const TObjectKindRow *row = RowOfCollectionClass(collection->metaObject());
-        columns = QString::fromLatin1(row ? row->Columns : "Name");
+        columns = row ? row->Columns : QStringLiteral("Name");
     }
     return columns + QStringLiteral(";ItemID");
 }

@@ -34,7 +34,12 @@ ORVANE_APP_COMMON_EXPORT QString GetObjectKindPluralName(const QObject *Obj);
 // Positions in the schema icons.
 ORVANE_APP_COMMON_EXPORT int GetObjectImageIndex(const QObject *Obj);
 ORVANE_APP_COMMON_EXPORT int GetItemImageIndex(const QObject *Obj);
+// The image of an item of that class; 0 for a class of no kind.
+ORVANE_APP_COMMON_EXPORT int GetItemClassImageIndex(const QMetaObject *Class);
 ORVANE_APP_COMMON_EXPORT int GetCollectionImageIndex(const QObject *Obj);
+// The image of a collection of that class, or of the diagram for the
+// diagram classes.
+ORVANE_APP_COMMON_EXPORT int GetCollectionClassImageIndex(const QMetaObject *Class);
 
 // The default columns of a collection grid for the collection, or for the
 // collection of an item; ";ItemID" ends every list.

@@ -330,20 +330,26 @@ void TdmSchema::ReadDocument(const QString &FileName,
     loader.OnError = [this, FileName](const QString &Text) {
         Ask(QMessageBox::Critical, SFileReadError.arg(FileName, Text), QMessageBox::Ok);
     };
-    FDiagram->BeginUpdate();
-    const TScopeExit endUpdate([this] { FDiagram->EndUpdate(); });
     const TScopeExit rememberErrors([this, &loader] {
         if (FReportedReadErrors)
             *FReportedReadErrors = loader.ErrorMessages();
     });
-    FDiagram->OnReadError = [&loader](TReader *Reader, const QString &Message, bool &Handled) {
+    const TReaderError handler = [&loader](TReader *Reader, const QString &Message, bool &Handled) {
         loader.ReaderError(Reader, Message, Handled);
     };
-    FSchema->OnReadError = FDiagram->OnReadError;
     const TScopeExit removeHandlers([this] {
         FDiagram->OnReadError = nullptr;
         FSchema->OnReadError = nullptr;
     });
+    FDiagram->BeginUpdate();
+    // The shapes of objects the schema does not have go when the update
+    // ends: the loader hears of them as of any other read error.
+    const TScopeExit endUpdate([this, &handler] {
+        FDiagram->OnReadError = handler;
+        FDiagram->EndUpdate();
+    });
+    FDiagram->OnReadError = handler;
+    FSchema->OnReadError = handler;
     // Nothing of the document before stays, whatever is read.
     FDiagram->Clear();
     Read(loader);

@@ -221,17 +221,7 @@ TfrmSchemaReport::~TfrmSchemaReport()
 void TfrmSchemaReport::BuildTree()
 {
     FTree->clear();
-    // The nodes show the images the schema tree gives these collections.
-    TDatabaseSchema *schema = FModule->DatabaseSchema();
-    const TTableDefinition table;
-    const QObject *collections[] = {
-        schema->GetTableDefs(), table.GetFieldDefs(),     table.GetIndexDefs(),
-        table.GetRelations(),   table.GetConstraints(),   table.GetTriggers(),
-        schema->GetViewDefs(),  schema->GetStoredProcs(), schema->GetEnumerations(),
-        schema->GetDomains(),   schema->GetSequences(),   schema->GetCustomObjects(),
-        FModule->Diagram()};
     QTreeWidgetItem *parent = nullptr;
-    int index = 0;
     for (const TKindNode &kind : KindNodes) {
         auto *node = kind.Child ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(FTree);
         if (!kind.Child)
@@ -239,9 +229,9 @@ void TfrmSchemaReport::BuildTree()
         node->setText(0, QString::fromLatin1(kind.Caption));
         node->setData(0, ClassRole, QVariant::fromValue(static_cast<const void *>(kind.Class)));
         node->setCheckState(0, Qt::Checked);
+        // The nodes show the images the schema tree gives these collections.
         if (TDovImageList *images = FModule->SchemaIcons())
-            node->setIcon(0, images->GetImage(GetObjectImageIndex(collections[index])));
-        ++index;
+            node->setIcon(0, images->GetImage(GetCollectionClassImageIndex(kind.Class)));
     }
     FTree->expandAll();
 }

@@ -6,6 +6,7 @@
 #include "rtl/objects/stringlist.h"
 #include "rtl/text/sysutils.h"
 #include "schema/model/core/databaseschema.h"
+#include "schema/model/core/schemakinds.h"
 #include "schema/model/core/schemaobjects.h"
 #include "schema/versions/versionhistory.h"
 #include "tools/versions/checkpoints.h"
@@ -17,6 +18,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -37,6 +41,13 @@ const char *const StatRowDefs[] = {
     "Constraints=String(ReadOnly:True;Category:Table Objects)",
     "CheckPoints=String(ReadOnly:True;Category:History;DisplayName:Checkpoints)",
     "Updates=String(ReadOnly:True;Category:History)"};
+
+bool HasRow(const char *Name)
+{
+    const QByteArray prefix = QByteArray(Name) + '=';
+    return std::any_of(std::begin(StatRowDefs), std::end(StatRowDefs),
+                       [&prefix](const char *Row) { return QByteArray(Row).startsWith(prefix); });
+}
 
 } // namespace
 
@@ -94,19 +105,17 @@ void TfrmStatistics::Fill(TdmSchema *Module)
     }
     set("Tables", tables);
     set("Views", views);
-    set("StoredProcs", schema->GetStoredProcs()->Count());
-    set("Domains", schema->GetDomains()->Count());
     set("Diagrams", diagram ? diagram->PageCount() : 0);
-    set("Relationships", schema->GetRelationships()->Count());
-    set("Enumerations", schema->GetEnumerations()->Count());
-    set("Sequences", schema->GetSequences()->Count());
-    set("CustomObjects", schema->GetCustomObjects()->Count());
     set("Fields", fields);
     set("Indices", indices);
     set("Triggers", triggers);
     set("Constraints", constraints);
     set("CheckPoints", diagram ? GetVersionHistory(diagram)->GetVersionCount() : 0);
-    set("Updates", schema->GetUpdates()->Count());
+    // The other kinds of the schema's root have rows named as their
+    // collections; tables and views are counted above, apart.
+    for (const TSchemaObjectKind &kind : SchemaObjectKinds())
+        if (HasRow(kind.PropertyName))
+            set(kind.PropertyName, kind.Collection(schema)->Count());
 }
 
 void ShowStatistics(TdmSchema *Module, QWidget *Parent)

@@ -19,6 +19,7 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <initializer_list>
 #include <utility>
 
 namespace {
@@ -323,21 +324,35 @@ void TSchemaTree::BuildObjectKindTree(bool Checked)
     FInvisible->Children.clear();
     FRoot = nullptr;
     FSchema = nullptr;
-    TSchemaTreeNode *tables = AddNode(nullptr, QStringLiteral("Tables"), 5, nullptr);
-    const std::pair<const char *, int> parts[] = {
-        {"Field", 8}, {"Index", 11}, {"Relation", 15}, {"Constraint", 30}, {"Trigger", 17}};
-    for (const auto &[caption, image] : parts)
-        AddNode(tables, QString::fromLatin1(caption), image, nullptr);
-    const std::pair<const char *, int> kinds[] = {
-        {"View", 21}, {"Procedure", 23}, {"Enumeration", 4}, {"Domain", 19}, {"Sequence", 25}};
-    for (const auto &[caption, image] : kinds)
-        AddNode(nullptr, QString::fromLatin1(caption), image, nullptr);
+    // The pictures are those of the kinds' items (a view's is the legacy
+    // view's).
+    TSchemaTreeNode *tables =
+        AddNode(nullptr, QStringLiteral("Tables"),
+                GetItemClassImageIndex(&TTableDefinition::staticMetaObject), nullptr);
+    const auto addKinds =
+        [this](TSchemaTreeNode *Parent,
+               std::initializer_list<std::pair<const char *, const QMetaObject *>> Kinds) {
+            for (const auto &[caption, item] : Kinds)
+                AddNode(Parent, QString::fromLatin1(caption), GetItemClassImageIndex(item),
+                        nullptr);
+        };
+    addKinds(tables, {{"Field", &TFieldDefinition::staticMetaObject},
+                      {"Index", &TIndexDefinition::staticMetaObject},
+                      {"Relation", &TRelation::staticMetaObject},
+                      {"Constraint", &TTableConstraint::staticMetaObject},
+                      {"Trigger", &TTriggerDefinition::staticMetaObject}});
+    addKinds(nullptr, {{"View", &TViewDefinition::staticMetaObject},
+                       {"Procedure", &TStoredProcDefinition::staticMetaObject},
+                       {"Enumeration", &TEnumeration::staticMetaObject},
+                       {"Domain", &TDomain::staticMetaObject},
+                       {"Sequence", &TSequence::staticMetaObject}});
     if (dmSchema()) {
         const TDovPropsList *sets = dmSchema()->PropertySets();
         for (int i = 0; i < sets->GetCount(); ++i)
             if (const TDovProperties *set = sets->GetProps(i);
                 set->GetClassRef() == &TCustomObject::staticMetaObject)
-                AddNode(nullptr, set->GetDisplayName(), 36, nullptr);
+                AddNode(nullptr, set->GetDisplayName(),
+                        GetItemClassImageIndex(&TCustomObject::staticMetaObject), nullptr);
     }
     FBuilding = false;
     endResetModel();

@@ -3,6 +3,7 @@
 #include "diagram/document/diagramobject.h"
 #include "diagram/document/diagrampage.h"
 #include "diagram/document/diagramview.h"
+#include "diagram/document/droppedshapes.h"
 #include "diagram/document/undostack.h"
 #include "rtl/objects/classregistry.h"
 #include "rtl/objects/scopeexit.h"
@@ -11,6 +12,8 @@
 #include "rtl/text/exceptions.h"
 #include "rtl/text/sysutils.h"
 #include "schema/versions/versionhistory.h"
+
+#include <optional>
 
 const QString TDiagram::StoredDocumentName = QStringLiteral("StoredDocument");
 const QString TDiagram::VersionHistoryName = QStringLiteral("VersionHistory");
@@ -60,6 +63,7 @@ void TDiagram::Clear()
         FControl->SetPage(nullptr);
     FreeOwnedComponents();
     FStoredComponents.clear();
+    FLinkAfterRead = false;
 }
 
 int TDiagram::IndexOfPage(const TDiagramPage *Page) const
@@ -215,11 +219,28 @@ void TDiagram::SetDocument(TComponent *Value)
 
 void TDiagram::LinkObjects(bool Value)
 {
+    const bool afterRead = Value && FLinkAfterRead && !IsUpdating();
+    if (afterRead)
+        FLinkAfterRead = false;
+    QStringList leftOut;
     for (TDiagramPage *page : std::as_const(FPages)) {
+        std::optional<TPageShapesWatch> watch;
+        if (afterRead)
+            watch.emplace(page);
         // A shape may free itself: go on with the one below it.
         for (int i = page->GetObjectCount() - 1; i >= 0;
              i = std::min(i - 1, page->GetObjectCount() - 1))
             page->GetObject(i)->LinkToSchema(Value);
+        if (const QString text = watch ? watch->LeftOut() : QString(); !text.isEmpty())
+            leftOut.append(text);
+    }
+    if (leftOut.isEmpty())
+        return;
+    SetModified(true);
+    // The shapes are gone already, whatever the handler answers.
+    for (const QString &text : std::as_const(leftOut)) {
+        bool handled = false;
+        ReaderError(nullptr, text, handled);
     }
 }
 
@@ -342,6 +363,8 @@ void TDiagram::Loaded()
     if (FDocumentStored && FDocument)
         FDocument->Assign(GetStoredComponent(StoredDocumentName));
     LinkObjects(true);
+    // The shapes, still loading, are attached by the next walk.
+    FLinkAfterRead = true;
 }
 
 void TDiagram::GetChildren(const std::function<void(TComponent *)> &Proc, TComponent *)

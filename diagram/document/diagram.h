@@ -80,7 +80,10 @@ public:
     // Set by the view when it is bound to the document.
     void SetControl(IDiagramView *Value) { FControl = Value; }
     // Every shape, page by page and top shape first, attaches to (True) or
-    // detaches from the schema.
+    // detaches from the schema. The first attachment outside a batch update
+    // after a file is read reports the shapes it left out (boxes of tables
+    // and lines of relationships the schema does not have) to OnReadError,
+    // one message a page, and marks the document modified.
     void LinkObjects(bool Value);
     // With a view bound, tells the shape of each page that shows the item.
     void SchemaItemChanged(TPersistent *Item);
@@ -156,5 +159,7 @@ private:
     QList<std::pair<QString, TComponent *>> FStoredComponents; // sorted by name, case ignored
     int FStreamVersion = CurrentStreamVersion;
     bool FVersionRead = false;
+    // A file was read and its shapes have not yet been attached.
+    bool FLinkAfterRead = false;
     QString FLastEditedPages;
 };

@@ -16,6 +16,7 @@
 
 #include "diagram/document/diagram.h"
 #include "diagram/document/diagrampage.h"
+#include "diagram/shapes/schemaloader.h"
 #include "diagram/shapes/textbox.h"
 #include "rtl/objects/stringlist.h"
 #include "rtl/text/exceptions.h"
@@ -26,6 +27,7 @@
 #include "ui/editors/editorformclass.h"
 #include "ui/editors/editorlist.h"
 
+#include "tests/support/missingtablesdiagram.h"
 #include "tests/support/testpaths.h"
 #include <QCoreApplication>
 #include <QDir>
@@ -358,6 +360,21 @@ TEST_F(TDocumentFixture, ADamagedFileIsMarkedModifiedAndAsksBeforeItIsSavedOver)
     };
     EXPECT_THROW(Module->SaveToFile(file, false), EAbort);
     EXPECT_EQ(Bytes(file), QByteArray("not a diagram document"));
+}
+
+TEST_F(TDocumentFixture, ADiagramOfMissingTablesSaysWhatItLeftOutAndIsMarkedModified)
+{
+    const QString file = Test.Path(QStringLiteral("Missing.dsd"));
+    WriteMissingTablesDiagram(file);
+    Asked.clear();
+    Module->OpenSchema(file);
+    QStringList expected;
+    for (const QString &message : MissingTablesLeftOut)
+        expected.append(SFileReadError.arg(file, SSchemaReadError.arg(message)));
+    EXPECT_EQ(Asked.mid(0, expected.size()), expected);
+    EXPECT_TRUE(Module->Modified());
+    EXPECT_TRUE(Module->PartlyLoaded());
+    EXPECT_EQ(Module->Diagram()->Pages(0)->GetObjectCount(), 2);
 }
 
 TEST(DocumentNames, BackupAndAutoSaveNames)

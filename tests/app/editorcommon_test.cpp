@@ -21,6 +21,7 @@
 #include "rtl/objects/stringlist.h"
 #include "rtl/text/exceptions.h"
 #include "schema/model/core/databaseschema.h"
+#include "schema/model/core/schemakinds.h"
 #include "schema/model/core/schemaobjects.h"
 #include "tools/sqleditor/syntaxeditor.h"
 #include "tools/sqleditor/syntaxhighlighter.h"
@@ -218,6 +219,23 @@ TEST(ObjectKinds, ImageIndexesOfObjectsItemsAndCollections)
     EXPECT_EQ(GetCollectionImageIndex(fields->Items(0)), 6);
     EXPECT_EQ(GetCollectionImageIndex(view), 20);
     EXPECT_EQ(GetCollectionImageIndex(schema.GetViewDefs()->Add()), 0);
+}
+
+TEST(ObjectKinds, ACollectionClassHasThePictureOfItsCollections)
+{
+    TDatabaseSchema schema;
+    const TTableDefinition table;
+    for (const TSchemaObjectKind &kind : SchemaObjectKinds()) {
+        EXPECT_EQ(GetCollectionClassImageIndex(kind.CollectionClass), kind.CollectionImage)
+            << kind.PropertyName;
+        EXPECT_EQ(GetCollectionClassImageIndex(kind.CollectionClass),
+                  GetObjectImageIndex(kind.Collection(&schema)))
+            << kind.PropertyName;
+    }
+    EXPECT_EQ(GetCollectionClassImageIndex(table.GetFieldDefs()->metaObject()), 6);
+    EXPECT_EQ(GetCollectionClassImageIndex(table.GetConstraints()->metaObject()), 29);
+    EXPECT_EQ(GetCollectionClassImageIndex(&TDiagram::staticMetaObject), 26);
+    EXPECT_EQ(GetCollectionClassImageIndex(&QObject::staticMetaObject), 0);
 }
 
 TEST(ObjectKinds, EverySchemaIconPositionHasAPictureOfItsOwn)

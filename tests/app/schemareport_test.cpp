@@ -9,6 +9,7 @@
 #include "tests/support/schemabuilder.h"
 
 #include "../dbdefs/referenceschema.h"
+#include "app/common/objectkinds.h"
 #include "app/document/diagrameditor.h"
 #include "app/document/document.h"
 #include "app/options/options.h"
@@ -23,10 +24,12 @@
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
 #include "schema/model/core/databaseschema.h"
+#include "schema/model/core/schemaobjects.h"
 #include "schema/model/objects/relationship.h"
 #include "schema/model/objects/tabledefinition.h"
 #include "script/reports/reportplaces.h"
 #include "script/reports/schemareport.h"
+#include "ui/controls/imagelist.h"
 #include "ui/editors/editorformclass.h"
 #include "ui/editors/editorlist.h"
 
@@ -363,6 +366,31 @@ TEST_F(SchemaReportTest, UncheckedKindsLeaveTheirSectionsEmpty)
     EXPECT_FALSE(orders.isEmpty());
     EXPECT_FALSE(orders.contains(QStringLiteral("<h2>Columns</h2>")));
     EXPECT_TRUE(orders.contains(QStringLiteral("Keys and indexes")));
+}
+
+TEST_F(SchemaReportTest, EachKindNodeShowsThePictureOfItsCollection)
+{
+    auto dialog = Dialog();
+    auto *tree = dialog->findChild<QTreeWidget *>(QStringLiteral("tvObjects"));
+    TDatabaseSchema *schema = FModule->DatabaseSchema();
+    const TTableDefinition table;
+    const std::pair<const char *, const QObject *> nodes[] = {
+        {"Tables", schema->GetTableDefs()},
+        {"Fields", table.GetFieldDefs()},
+        {"Indices", table.GetIndexDefs()},
+        {"Triggers", table.GetTriggers()},
+        {"Views", schema->GetViewDefs()},
+        {"Stored procedures", schema->GetStoredProcs()},
+        {"Custom objects", schema->GetCustomObjects()},
+        {"Diagram", FModule->Diagram()}};
+    for (const auto &[caption, collection] : nodes) {
+        const QList<QTreeWidgetItem *> found =
+            tree->findItems(QString::fromLatin1(caption), Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_EQ(found.size(), 1) << caption;
+        EXPECT_EQ(found[0]->icon(0).pixmap(16).toImage(),
+                  FModule->SchemaIcons()->GetImage(GetObjectImageIndex(collection)).toImage())
+            << caption;
+    }
 }
 
 TEST_F(SchemaReportTest, ReportValuesOfTheDocument)

@@ -394,6 +394,13 @@ TEST_F(TSchemaTreeFixture, ObjectKindChecksAreTriState)
               QStringList({"Field", "Index", "Relation", "Constraint", "Trigger"}));
     EXPECT_EQ(Captions(kinds.InvisibleRoot()).mid(0, 6),
               QStringList({"Tables", "View", "Procedure", "Enumeration", "Domain", "Sequence"}));
+    QList<int> images;
+    for (const TSchemaTreeNode *node : {tables, tables->Child(0), tables->Child(1),
+                                        tables->Child(2), tables->Child(3), tables->Child(4)})
+        images.append(node->ImageIndex);
+    for (int i = 1; i < 6; ++i)
+        images.append(kinds.InvisibleRoot()->Child(i)->ImageIndex);
+    EXPECT_EQ(images, QList<int>({5, 8, 11, 15, 30, 17, 21, 23, 4, 19, 25}));
     EXPECT_EQ(tables->CheckState, Qt::Checked);
     kinds.setData(kinds.IndexOf(tables->Child(1)), Qt::Unchecked, Qt::CheckStateRole);
     EXPECT_EQ(tables->CheckState, Qt::PartiallyChecked);

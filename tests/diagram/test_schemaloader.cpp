@@ -6,6 +6,8 @@
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/schemaobjects.h"
 #include "schema/versions/versionhistory.h"
+#include "tests/support/missingtablesdiagram.h"
+#include "tests/support/printers.h"
 #include "tests/support/shopschema.h"
 
 #include <memory>
@@ -352,6 +354,37 @@ TEST_F(SchemaLoaderTest, ErrorsInsideTheDiagramAreShownOncePerMessage)
     EXPECT_EQ(FLoader.ErrorMessages(), QStringList({QStringLiteral("Class TTestPage not found")}));
     EXPECT_EQ(FShown.size(), 1);
     EXPECT_EQ(FLoader.DiagramErrorCount(), 0);
+}
+
+TEST_F(SchemaLoaderTest, BoxesAndLinesOfMissingTablesAreLeftOutAndNamedPerPage)
+{
+    WriteMissingTablesDiagram(Path(QStringLiteral("missing.dsd")));
+    FLoader.LoadFromFile(Path(QStringLiteral("missing.dsd")));
+    EXPECT_EQ(FLoader.ErrorMessages().join(u'\n').toStdString(),
+              MissingTablesLeftOut.join(u'\n').toStdString());
+    QStringList shown;
+    for (const QString &message : MissingTablesLeftOut)
+        shown.append(SSchemaReadError.arg(message));
+    EXPECT_EQ(FShown.join(u'\n').toStdString(), shown.join(u'\n').toStdString());
+    EXPECT_TRUE(FDiagram.GetModified());
+    ASSERT_EQ(FDiagram.PageCount(), 2);
+    const auto tables = [](const TDiagramPage *Page) {
+        QStringList names;
+        for (int i = 0; i < Page->GetObjectCount(); ++i)
+            names.append(Page->GetObject(i)->GetPageKey());
+        return names;
+    };
+    EXPECT_EQ(tables(FDiagram.Pages(0)), QStringList({"CUSTOMERS", "NOTES"}));
+    EXPECT_EQ(tables(FDiagram.Pages(1)), QStringList({"NOTES"}));
+
+    // A whole document reports nothing and stays unmodified.
+    FShown.clear();
+    FDiagram.SetModified(false);
+    FDiagram.SaveToFile(Path(QStringLiteral("whole.dsd")));
+    FLoader.LoadFromFile(Path(QStringLiteral("whole.dsd")));
+    EXPECT_TRUE(FShown.isEmpty());
+    EXPECT_FALSE(FDiagram.GetModified());
+    EXPECT_EQ(tables(FDiagram.Pages(0)), QStringList({"CUSTOMERS", "NOTES"}));
 }
 
 TEST_F(SchemaLoaderTest, ErrorsWithoutAListenerAreStillCounted)

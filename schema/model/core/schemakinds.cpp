@@ -4,6 +4,8 @@
 #include "schema/model/core/schemaobjects.h"
 
 #include <algorithm>
+#include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -13,14 +15,17 @@ template <auto Getter> TSchemaItemsCollection *SchemaCollection(const TDatabaseS
 }
 
 template <class TItem, auto Getter>
-TSchemaObjectKind Kind(const char *PropertyName, const char *KindName, const char *PluralName,
+TSchemaObjectKind Kind(const char *PropertyName, const QString &KindName, const QString &PluralName,
                        int ItemImage, int CollectionImage, int CompareOrder, bool CountsAsContent)
 {
+    using TCollectionClass =
+        std::remove_pointer_t<decltype((std::declval<const TDatabaseSchema *>()->*Getter)())>;
     return {PropertyName,
             &TItem::staticMetaObject,
+            &TCollectionClass::staticMetaObject,
             &SchemaCollection<Getter>,
-            QString::fromLatin1(KindName),
-            QString::fromLatin1(PluralName),
+            KindName,
+            PluralName,
             ItemImage,
             CollectionImage,
             CompareOrder,
@@ -29,35 +34,34 @@ TSchemaObjectKind Kind(const char *PropertyName, const char *KindName, const cha
 
 using S = TDatabaseSchema;
 
-// What the program shows for kinds it has no name of their own for: legacy
-// views and modules as any other schema item, and no plural for them and for
-// version updates.
-constexpr const char *SOtherItem = "Shema item";
-constexpr const char *SUnknownKind = "Unknown";
-
 } // namespace
 
 const QList<TSchemaObjectKind> &SchemaObjectKinds()
 {
     static const QList<TSchemaObjectKind> kinds = {
-        Kind<TEnumeration, &S::GetEnumerations>("Enumerations", "Enumeration", "Enumerations", 4, 3,
-                                                0, true),
-        Kind<TSequence, &S::GetSequences>("Sequences", "Sequence", "Sequences", 25, 24, 2, true),
-        Kind<TDomain, &S::GetDomains>("Domains", "Domain", "Domains", 19, 18, 1, true),
-        Kind<TTableDefinition, &S::GetTableDefs>("TableDefs", "Table", "Tables", 5, 2, 3, true),
-        Kind<TRelationship, &S::GetRelationships>("Relationships", "Relationship", "Relationships",
-                                                  32, 31, 4, true),
-        Kind<TViewDefinition, &S::GetViewDefs>("ViewDefs", SOtherItem, SUnknownKind, 21, 20, 5,
-                                               false),
-        Kind<TStoredProcDefinition, &S::GetStoredProcs>("StoredProcs", "Procedure", "Procedures",
-                                                        23, 22, 6, true),
-        Kind<TModuleDefinition, &S::GetModules>("Modules", SOtherItem, SUnknownKind, 34, 33, 7,
-                                                false),
-        Kind<TCustomObject, &S::GetCustomObjects>("CustomObjects", "", "Custom objects", 36, 35, 8,
-                                                  true),
-        Kind<TDatabaseUpdate, &S::GetUpdates>("Updates", "Version update", SUnknownKind, 28, 27, -1,
-                                              false),
-        Kind<TSQLScript, &S::GetScripts>("Scripts", "SQLScript", "SQL scripts", 39, 38, -1, true),
+        Kind<TEnumeration, &S::GetEnumerations>("Enumerations", QStringLiteral("Enumeration"),
+                                                QStringLiteral("Enumerations"), 4, 3, 0, true),
+        Kind<TSequence, &S::GetSequences>("Sequences", QStringLiteral("Sequence"),
+                                          QStringLiteral("Sequences"), 25, 24, 2, true),
+        Kind<TDomain, &S::GetDomains>("Domains", QStringLiteral("Domain"),
+                                      QStringLiteral("Domains"), 19, 18, 1, true),
+        Kind<TTableDefinition, &S::GetTableDefs>("TableDefs", QStringLiteral("Table"),
+                                                 QStringLiteral("Tables"), 5, 2, 3, true),
+        Kind<TRelationship, &S::GetRelationships>("Relationships", QStringLiteral("Relationship"),
+                                                  QStringLiteral("Relationships"), 32, 31, 4, true),
+        Kind<TViewDefinition, &S::GetViewDefs>("ViewDefs", SOtherSchemaItem, SUnknownKind, 21, 20,
+                                               5, false),
+        Kind<TStoredProcDefinition, &S::GetStoredProcs>("StoredProcs", QStringLiteral("Procedure"),
+                                                        QStringLiteral("Procedures"), 23, 22, 6,
+                                                        true),
+        Kind<TModuleDefinition, &S::GetModules>("Modules", SOtherSchemaItem, SUnknownKind, 34, 33,
+                                                7, false),
+        Kind<TCustomObject, &S::GetCustomObjects>(
+            "CustomObjects", QString(), QStringLiteral("Custom objects"), 36, 35, 8, true),
+        Kind<TDatabaseUpdate, &S::GetUpdates>("Updates", QStringLiteral("Version update"),
+                                              SUnknownKind, 28, 27, -1, false),
+        Kind<TSQLScript, &S::GetScripts>("Scripts", QStringLiteral("SQLScript"),
+                                         QStringLiteral("SQL scripts"), 39, 38, -1, true),
     };
     return kinds;
 }

@@ -13,12 +13,18 @@ struct QMetaObject;
 class TDatabaseSchema;
 class TSchemaItemsCollection;
 
+// What the program calls kinds that have no name of their own (legacy
+// views, modules, relation ends), and the plural of kinds that have none.
+inline const QString SOtherSchemaItem = QStringLiteral("Shema item");
+inline const QString SUnknownKind = QStringLiteral("Unknown");
+
 struct ORVANE_SCHEMA_MODEL_EXPORT TSchemaObjectKind
 {
     // The published property of TDatabaseSchema that holds the collection.
     const char *PropertyName;
-    // The class of the collection's items.
+    // The class of the collection's items, and of the collection.
     const QMetaObject *ItemClass;
+    const QMetaObject *CollectionClass;
     // The schema's collection of this kind.
     TSchemaItemsCollection *(*Collection)(const TDatabaseSchema *Schema);
     // What the program calls one object and the collection; an empty kind

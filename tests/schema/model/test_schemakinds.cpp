@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 // Every published collection of the schema root has exactly one kind, which
-// reaches the same collection and names its item class; the collection is
-// stored when not empty; the stream root publishes the same collections; the
-// compared kinds have distinct positions.
+// reaches the same collection and names its item and collection classes; the
+// collection is stored when not empty; the stream root publishes the same
+// collections; the compared kinds have distinct positions.
 TEST(SchemaKinds, TableListsEveryPublishedCollectionOnce)
 {
     TDatabaseSchema schema;
@@ -34,6 +34,7 @@ TEST(SchemaKinds, TableListsEveryPublishedCollectionOnce)
         ASSERT_NE(collection, nullptr) << property.name();
         EXPECT_EQ(kind.Collection(&schema), collection) << property.name();
         EXPECT_EQ(kind.ItemClass, collection->ItemClass()) << property.name();
+        EXPECT_EQ(kind.CollectionClass, collection->metaObject()) << property.name();
         EXPECT_EQ(root.property(property.name()).value<QObject *>(), collection) << property.name();
     }
     EXPECT_EQ(published, SchemaObjectKinds().size());
