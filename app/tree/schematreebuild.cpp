@@ -20,7 +20,6 @@
 #include <QTreeView>
 
 #include <algorithm>
-#include <initializer_list>
 #include <utility>
 
 namespace {
