@@ -8,17 +8,12 @@
 #include "rtl/text/exceptions.h"
 #include "rtl/text/sysutils.h"
 #include "schema/model/core/databaseschema.h"
-#include "schema/model/objects/customobject.h"
-#include "schema/model/objects/domain.h"
-#include "schema/model/objects/enumeration.h"
+#include "schema/model/core/schemakinds.h"
 #include "schema/model/objects/fielddefinition.h"
 #include "schema/model/objects/indexdefinition.h"
 #include "schema/model/objects/relationship.h"
-#include "schema/model/objects/sequence.h"
-#include "schema/model/objects/storedproc.h"
 #include "schema/model/objects/tabledefinition.h"
 #include "schema/model/objects/triggerdefinition.h"
-#include "schema/model/objects/viewdefinition.h"
 #include "script/reports/reportplaces.h"
 #include "script/reports/schemareport.h"
 #include "script/scripting/scripting.h"
@@ -43,31 +38,25 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 const int ClassRole = Qt::UserRole + 1;
 
 struct TKindNode
 {
-    const char *Caption;
+    QString Caption;
     const QMetaObject *Class;
-    bool Child;
 };
 
-const TKindNode KindNodes[] = {
-    {"Tables", &TTableDefinitions::staticMetaObject, false},
-    {"Fields", &TFieldDefinitions::staticMetaObject, true},
-    {"Indices", &TIndexDefinitions::staticMetaObject, true},
-    {"Relations", &TRelations::staticMetaObject, true},
-    {"Check constraints", &TTableConstraints::staticMetaObject, true},
-    {"Triggers", &TTriggerDefinitions::staticMetaObject, true},
-    {"Views", &TViewDefinitions::staticMetaObject, false},
-    {"Stored procedures", &TStoredProcDefinitions::staticMetaObject, false},
-    {"Enumerations", &TEnumerations::staticMetaObject, false},
-    {"Domains", &TDomains::staticMetaObject, false},
-    {"Sequences", &TSequences::staticMetaObject, false},
-    {"Custom objects", &TCustomObjects::staticMetaObject, false},
-    {"Diagram", &TDiagram::staticMetaObject, false},
+// The parts of a table, shown under the tables' node.
+const std::pair<const char *, const QMetaObject *> TablePartNodes[] = {
+    {"Fields", &TFieldDefinitions::staticMetaObject},
+    {"Indices", &TIndexDefinitions::staticMetaObject},
+    {"Relations", &TRelations::staticMetaObject},
+    {"Check constraints", &TTableConstraints::staticMetaObject},
+    {"Triggers", &TTriggerDefinitions::staticMetaObject},
 };
 
 QCheckBox *AddCheck(QVBoxLayout *Layout, const QString &Caption, const char *Name)
@@ -221,18 +210,25 @@ TfrmSchemaReport::~TfrmSchemaReport()
 void TfrmSchemaReport::BuildTree()
 {
     FTree->clear();
-    QTreeWidgetItem *parent = nullptr;
-    for (const TKindNode &kind : KindNodes) {
-        auto *node = kind.Child ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(FTree);
-        if (!kind.Child)
-            parent = node;
-        node->setText(0, QString::fromLatin1(kind.Caption));
-        node->setData(0, ClassRole, QVariant::fromValue(static_cast<const void *>(kind.Class)));
+    // The nodes show the images the schema tree gives these collections.
+    TDovImageList *images = FModule->SchemaIcons();
+    const auto addNode = [this, images](QTreeWidgetItem *Parent, const TKindNode &Kind) {
+        auto *node = Parent ? new QTreeWidgetItem(Parent) : new QTreeWidgetItem(FTree);
+        node->setText(0, Kind.Caption);
+        node->setData(0, ClassRole, QVariant::fromValue(static_cast<const void *>(Kind.Class)));
         node->setCheckState(0, Qt::Checked);
-        // The nodes show the images the schema tree gives these collections.
-        if (TDovImageList *images = FModule->SchemaIcons())
-            node->setIcon(0, images->GetImage(GetCollectionClassImageIndex(kind.Class)));
+        if (images)
+            node->setIcon(0, images->GetImage(GetCollectionClassImageIndex(Kind.Class)));
+        return node;
+    };
+    for (const TSchemaObjectKind *kind : SchemaKindsOfList(sklDocumentation)) {
+        QTreeWidgetItem *node =
+            addNode(nullptr, {kind->Places[sklDocumentation].Caption, kind->CollectionClass});
+        if (kind->ItemClass == &TTableDefinition::staticMetaObject)
+            for (const auto &[caption, part] : TablePartNodes)
+                addNode(node, {QString::fromLatin1(caption), part});
     }
+    addNode(nullptr, {QStringLiteral("Diagram"), &TDiagram::staticMetaObject});
     FTree->expandAll();
 }
 

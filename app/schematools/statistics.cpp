@@ -20,33 +20,56 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <iterator>
 
 namespace {
 
-// The rows: name, caption and category.
-const char *const StatRowDefs[] = {
-    "Tables=String(ReadOnly:True;Category:Schema Objects)",
-    "Views=String(ReadOnly:True;Category:Schema Objects)",
-    "StoredProcs=String(ReadOnly:True;Category:Schema Objects;DisplayName:Stored Procs)",
-    "Domains=String(ReadOnly:True;Category:Schema Objects)",
-    "Diagrams=String(ReadOnly:True;Category:Schema Objects)",
-    "Relationships=String(ReadOnly:True;Category:Schema Objects)",
-    "Enumerations=String(ReadOnly:True;Category:Schema Objects)",
-    "Sequences=String(ReadOnly:True;Category:Schema Objects)",
-    "CustomObjects=String(ReadOnly:True;Category:Schema Objects;DisplayName:Custom Objects)",
-    "Fields=String(ReadOnly:True;Category:Table Objects)",
-    "Indices=String(ReadOnly:True;Category:Table Objects)",
-    "Triggers=String(ReadOnly:True;Category:Table Objects)",
-    "Constraints=String(ReadOnly:True;Category:Table Objects)",
-    "CheckPoints=String(ReadOnly:True;Category:History;DisplayName:Checkpoints)",
-    "Updates=String(ReadOnly:True;Category:History)"};
-
-bool HasRow(const char *Name)
+struct TStatRow
 {
-    const QByteArray prefix = QByteArray(Name) + '=';
-    return std::any_of(std::begin(StatRowDefs), std::end(StatRowDefs),
-                       [&prefix](const char *Row) { return QByteArray(Row).startsWith(prefix); });
+    int Order;
+    QString Name;
+    QString Caption;
+    QString Category;
+};
+
+// The rows that are not kinds of the schema's root, placed among the kinds'
+// rows by their order.
+QList<TStatRow> OwnRows()
+{
+    const QString schemaObjects = QStringLiteral("Schema Objects");
+    const QString tableObjects = QStringLiteral("Table Objects");
+    return {{4, QStringLiteral("Diagrams"), QStringLiteral("Diagrams"), schemaObjects},
+            {9, QStringLiteral("Fields"), QStringLiteral("Fields"), tableObjects},
+            {10, QStringLiteral("Indices"), QStringLiteral("Indices"), tableObjects},
+            {11, QStringLiteral("Triggers"), QStringLiteral("Triggers"), tableObjects},
+            {12, QStringLiteral("Constraints"), QStringLiteral("Constraints"), tableObjects},
+            {13, QStringLiteral("CheckPoints"), QStringLiteral("Checkpoints"),
+             QStringLiteral("History")}};
+}
+
+// A kind's row is named as its caption without spaces.
+QString RowName(const TSchemaObjectKind &Kind)
+{
+    return QString(Kind.Places[sklStatistics].Caption).remove(u' ');
+}
+
+// The definitions of all rows: name, caption and category.
+TStringList RowDefs()
+{
+    QList<TStatRow> rows = OwnRows();
+    for (const TSchemaObjectKind *kind : SchemaKindsOfList(sklStatistics)) {
+        const TSchemaKindPlace &place = kind->Places[sklStatistics];
+        rows.append({place.Order, RowName(*kind), place.Caption, place.Group});
+    }
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const TStatRow &A, const TStatRow &B) { return A.Order < B.Order; });
+    TStringList defs;
+    for (const TStatRow &row : rows) {
+        QString def = row.Name + QStringLiteral("=String(ReadOnly:True;Category:") + row.Category;
+        if (row.Caption != row.Name)
+            def += QStringLiteral(";DisplayName:") + row.Caption;
+        defs.Add(def + u')');
+    }
+    return defs;
 }
 
 } // namespace
@@ -57,9 +80,7 @@ TfrmStatistics::TfrmStatistics(QWidget *Parent)
     setObjectName(QStringLiteral("frmStatistics"));
     setWindowTitle(SStatisticsCaption);
     FRows = new TDovProperties(FPropsOwner.get());
-    TStringList rows;
-    for (const char *line : StatRowDefs)
-        rows.Add(QString::fromLatin1(line));
+    TStringList rows = RowDefs();
     FRows->SetPropDefs(&rows);
 
     auto *layout = new QVBoxLayout(this);
@@ -84,9 +105,8 @@ void TfrmStatistics::Fill(TdmSchema *Module)
     FStatView->LoadProperties(nullptr, FRows);
     TDatabaseSchema *schema = Module->DatabaseSchema();
     TDiagram *diagram = Module->Diagram();
-    const auto set = [this](const char *Name, int Count) {
-        FStatView->UpdateValue(QString::fromLatin1(Name), Format(QStringLiteral("%6d"), {Count}),
-                               0);
+    const auto set = [this](const QString &Name, int Count) {
+        FStatView->UpdateValue(Name, Format(QStringLiteral("%6d"), {Count}), 0);
     };
     int tables = 0;
     int views = 0;
@@ -103,19 +123,22 @@ void TfrmStatistics::Fill(TdmSchema *Module)
         triggers += table->GetTriggers()->Count();
         constraints += table->GetConstraints()->Count();
     }
-    set("Tables", tables);
-    set("Views", views);
-    set("Diagrams", diagram ? diagram->PageCount() : 0);
-    set("Fields", fields);
-    set("Indices", indices);
-    set("Triggers", triggers);
-    set("Constraints", constraints);
-    set("CheckPoints", diagram ? GetVersionHistory(diagram)->GetVersionCount() : 0);
-    // The other kinds of the schema's root have rows named as their
-    // collections; tables and views are counted above, apart.
-    for (const TSchemaObjectKind &kind : SchemaObjectKinds())
-        if (HasRow(kind.PropertyName))
-            set(kind.PropertyName, kind.Collection(schema)->Count());
+    set(QStringLiteral("Diagrams"), diagram ? diagram->PageCount() : 0);
+    set(QStringLiteral("Fields"), fields);
+    set(QStringLiteral("Indices"), indices);
+    set(QStringLiteral("Triggers"), triggers);
+    set(QStringLiteral("Constraints"), constraints);
+    set(QStringLiteral("CheckPoints"), diagram ? GetVersionHistory(diagram)->GetVersionCount() : 0);
+    // Tables and views are counted apart above (views are tables); the other
+    // kinds count their collections.
+    for (const TSchemaObjectKind *kind : SchemaKindsOfList(sklStatistics)) {
+        int count = kind->Collection(schema)->Count();
+        if (kind->ItemClass == &TTableDefinition::staticMetaObject)
+            count = tables;
+        else if (kind->ItemClass == &TViewDefinition::staticMetaObject)
+            count = views;
+        set(RowName(*kind), count);
+    }
 }
 
 void ShowStatistics(TdmSchema *Module, QWidget *Parent)

@@ -12,6 +12,7 @@
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
 #include "schema/model/core/databaseschema.h"
+#include "schema/model/core/schemakinds.h"
 #include "schema/model/core/schemaobjects.h"
 #include "ui/props/properties.h"
 #include "ui/props/propslist.h"
@@ -19,7 +20,6 @@
 #include <QTreeView>
 
 #include <algorithm>
-#include <initializer_list>
 #include <utility>
 
 namespace {
@@ -273,20 +273,14 @@ void TSchemaTree::BuildSchemaTree(TDatabaseSchema *Schema, int Options, TDiagram
         if (Diagram)
             for (int i = 0; i < Diagram->PageCount(); ++i)
                 AddNode(diagrams, Diagram->Pages(i)->GetPageName(), -1, Diagram->Pages(i));
-        const std::pair<QString, TCollection *> collections[] = {
-            {QStringLiteral("Enumerations"), Schema->GetEnumerations()},
-            {QStringLiteral("Domains"), Schema->GetDomains()},
-            {QStringLiteral("Sequences"), Schema->GetSequences()},
-            {QStringLiteral("Tables"), Schema->GetTableDefs()},
-            {QStringLiteral("Custom objects"), Schema->GetCustomObjects()},
-            {QStringLiteral("Procedures"), Schema->GetStoredProcs()},
-            {QStringLiteral("Views"), Schema->GetTableDefs()},
-            {QStringLiteral("Relationships"), Schema->GetRelationships()},
-            {QStringLiteral("SQL scripts"), Schema->GetScripts()},
-        };
         const bool itemsWhenNeeded =
             (Options & stoItemsWhenNeeded) && !(Options & (stoByCategory | stoSeparateTriggers));
-        for (const auto &[caption, collection] : collections) {
+        for (const TSchemaObjectKind *kind : SchemaKindsOfList(sklSchemaTree)) {
+            const QString &caption = kind->Places[sklSchemaTree].Caption;
+            // Views are tables; the legacy views' own collection is not shown.
+            TCollection *collection = kind->ItemClass == &TViewDefinition::staticMetaObject
+                                          ? Schema->GetTableDefs()
+                                          : kind->Collection(Schema);
             if (itemsWhenNeeded) {
                 AddNode(FRoot, caption, -1, collection)->PartsPending =
                     ShowsItems(collection, caption);
@@ -325,27 +319,23 @@ void TSchemaTree::BuildObjectKindTree(bool Checked)
     FRoot = nullptr;
     FSchema = nullptr;
     // The pictures are those of the kinds' items (a view's is the legacy
-    // view's).
-    TSchemaTreeNode *tables =
-        AddNode(nullptr, QStringLiteral("Tables"),
-                GetItemClassImageIndex(&TTableDefinition::staticMetaObject), nullptr);
-    const auto addKinds =
-        [this](TSchemaTreeNode *Parent,
-               std::initializer_list<std::pair<const char *, const QMetaObject *>> Kinds) {
-            for (const auto &[caption, item] : Kinds)
-                AddNode(Parent, QString::fromLatin1(caption), GetItemClassImageIndex(item),
-                        nullptr);
-        };
-    addKinds(tables, {{"Field", &TFieldDefinition::staticMetaObject},
-                      {"Index", &TIndexDefinition::staticMetaObject},
-                      {"Relation", &TRelation::staticMetaObject},
-                      {"Constraint", &TTableConstraint::staticMetaObject},
-                      {"Trigger", &TTriggerDefinition::staticMetaObject}});
-    addKinds(nullptr, {{"View", &TViewDefinition::staticMetaObject},
-                       {"Procedure", &TStoredProcDefinition::staticMetaObject},
-                       {"Enumeration", &TEnumeration::staticMetaObject},
-                       {"Domain", &TDomain::staticMetaObject},
-                       {"Sequence", &TSequence::staticMetaObject}});
+    // view's); the table holds its parts.
+    const std::pair<const char *, const QMetaObject *> tableParts[] = {
+        {"Field", &TFieldDefinition::staticMetaObject},
+        {"Index", &TIndexDefinition::staticMetaObject},
+        {"Relation", &TRelation::staticMetaObject},
+        {"Constraint", &TTableConstraint::staticMetaObject},
+        {"Trigger", &TTriggerDefinition::staticMetaObject}};
+    TSchemaTreeNode *tables = nullptr;
+    for (const TSchemaObjectKind *kind : SchemaKindsOfList(sklKindTree)) {
+        TSchemaTreeNode *node = AddNode(nullptr, kind->Places[sklKindTree].Caption,
+                                        GetItemClassImageIndex(kind->ItemClass), nullptr);
+        if (kind->ItemClass != &TTableDefinition::staticMetaObject)
+            continue;
+        tables = node;
+        for (const auto &[caption, item] : tableParts)
+            AddNode(tables, QString::fromLatin1(caption), GetItemClassImageIndex(item), nullptr);
+    }
     if (dmSchema()) {
         const TDovPropsList *sets = dmSchema()->PropertySets();
         for (int i = 0; i < sets->GetCount(); ++i)

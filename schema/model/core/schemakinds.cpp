@@ -14,9 +14,12 @@ template <auto Getter> TSchemaItemsCollection *SchemaCollection(const TDatabaseS
     return (Schema->*Getter)();
 }
 
+using TPlaces = std::array<TSchemaKindPlace, SchemaKindListCount>;
+
 template <class TItem, auto Getter>
 TSchemaObjectKind Kind(const char *PropertyName, const QString &KindName, const QString &PluralName,
-                       int ItemImage, int CollectionImage, int CompareOrder, bool CountsAsContent)
+                       int ItemImage, int CollectionImage, int CompareOrder, bool CountsAsContent,
+                       const TPlaces &Places)
 {
     using TCollectionClass =
         std::remove_pointer_t<decltype((std::declval<const TDatabaseSchema *>()->*Getter)())>;
@@ -29,41 +32,96 @@ TSchemaObjectKind Kind(const char *PropertyName, const QString &KindName, const 
             ItemImage,
             CollectionImage,
             CompareOrder,
-            CountsAsContent};
+            CountsAsContent,
+            Places};
 }
+
+// A kind's place in the lists, in TSchemaKindList's order.
+TPlaces Places(TSchemaKindPlace SchemaTree, TSchemaKindPlace KindTree,
+               TSchemaKindPlace Documentation, TSchemaKindPlace Statistics)
+{
+    return {std::move(SchemaTree), std::move(KindTree), std::move(Documentation),
+            std::move(Statistics)};
+}
+
+TSchemaKindPlace At(int Order, const char *Caption, const char *Group = "")
+{
+    return {Order, QString::fromLatin1(Caption), QString::fromLatin1(Group)};
+}
+
+const TSchemaKindPlace None;
+const char *const SchemaObjectsGroup = "Schema Objects";
 
 using S = TDatabaseSchema;
 
 } // namespace
 
+// The statistics leave gaps for the rows of their own: 4 diagrams, 9 to 12
+// table objects, 13 checkpoints.
 const QList<TSchemaObjectKind> &SchemaObjectKinds()
 {
     static const QList<TSchemaObjectKind> kinds = {
-        Kind<TEnumeration, &S::GetEnumerations>("Enumerations", QStringLiteral("Enumeration"),
-                                                QStringLiteral("Enumerations"), 4, 3, 0, true),
-        Kind<TSequence, &S::GetSequences>("Sequences", QStringLiteral("Sequence"),
-                                          QStringLiteral("Sequences"), 25, 24, 2, true),
+        Kind<TEnumeration, &S::GetEnumerations>(
+            "Enumerations", QStringLiteral("Enumeration"), QStringLiteral("Enumerations"), 4, 3, 0,
+            true,
+            Places(At(0, "Enumerations"), At(3, "Enumeration"), At(3, "Enumerations"),
+                   At(6, "Enumerations", SchemaObjectsGroup))),
+        Kind<TSequence, &S::GetSequences>(
+            "Sequences", QStringLiteral("Sequence"), QStringLiteral("Sequences"), 25, 24, 2, true,
+            Places(At(2, "Sequences"), At(5, "Sequence"), At(5, "Sequences"),
+                   At(7, "Sequences", SchemaObjectsGroup))),
         Kind<TDomain, &S::GetDomains>("Domains", QStringLiteral("Domain"),
-                                      QStringLiteral("Domains"), 19, 18, 1, true),
-        Kind<TTableDefinition, &S::GetTableDefs>("TableDefs", QStringLiteral("Table"),
-                                                 QStringLiteral("Tables"), 5, 2, 3, true),
-        Kind<TRelationship, &S::GetRelationships>("Relationships", QStringLiteral("Relationship"),
-                                                  QStringLiteral("Relationships"), 32, 31, 4, true),
-        Kind<TViewDefinition, &S::GetViewDefs>("ViewDefs", SOtherSchemaItem, SUnknownKind, 21, 20,
-                                               5, false),
-        Kind<TStoredProcDefinition, &S::GetStoredProcs>("StoredProcs", QStringLiteral("Procedure"),
-                                                        QStringLiteral("Procedures"), 23, 22, 6,
-                                                        true),
+                                      QStringLiteral("Domains"), 19, 18, 1, true,
+                                      Places(At(1, "Domains"), At(4, "Domain"), At(4, "Domains"),
+                                             At(3, "Domains", SchemaObjectsGroup))),
+        Kind<TTableDefinition, &S::GetTableDefs>(
+            "TableDefs", QStringLiteral("Table"), QStringLiteral("Tables"), 5, 2, 3, true,
+            Places(At(3, "Tables"), At(0, "Tables"), At(0, "Tables"),
+                   At(0, "Tables", SchemaObjectsGroup))),
+        Kind<TRelationship, &S::GetRelationships>(
+            "Relationships", QStringLiteral("Relationship"), QStringLiteral("Relationships"), 32,
+            31, 4, true,
+            Places(At(7, "Relationships"), None, None,
+                   At(5, "Relationships", SchemaObjectsGroup))),
+        // The lists show views here: tables that are views, in the
+        // pictures of the legacy views.
+        Kind<TViewDefinition, &S::GetViewDefs>(
+            "ViewDefs", SOtherSchemaItem, SUnknownKind, 21, 20, 5, false,
+            Places(At(6, "Views"), At(1, "View"), At(1, "Views"),
+                   At(1, "Views", SchemaObjectsGroup))),
+        Kind<TStoredProcDefinition, &S::GetStoredProcs>(
+            "StoredProcs", QStringLiteral("Procedure"), QStringLiteral("Procedures"), 23, 22, 6,
+            true,
+            Places(At(5, "Procedures"), At(2, "Procedure"), At(2, "Stored procedures"),
+                   At(2, "Stored Procs", SchemaObjectsGroup))),
         Kind<TModuleDefinition, &S::GetModules>("Modules", SOtherSchemaItem, SUnknownKind, 34, 33,
-                                                7, false),
+                                                7, false, Places(None, None, None, None)),
+        // The object-kind tree shows custom objects by their property sets.
         Kind<TCustomObject, &S::GetCustomObjects>(
-            "CustomObjects", QString(), QStringLiteral("Custom objects"), 36, 35, 8, true),
-        Kind<TDatabaseUpdate, &S::GetUpdates>("Updates", QStringLiteral("Version update"),
-                                              SUnknownKind, 28, 27, -1, false),
+            "CustomObjects", QString(), QStringLiteral("Custom objects"), 36, 35, 8, true,
+            Places(At(4, "Custom objects"), None, At(6, "Custom objects"),
+                   At(8, "Custom Objects", SchemaObjectsGroup))),
+        Kind<TDatabaseUpdate, &S::GetUpdates>(
+            "Updates", QStringLiteral("Version update"), SUnknownKind, 28, 27, -1, false,
+            Places(None, None, None, At(14, "Updates", "History"))),
         Kind<TSQLScript, &S::GetScripts>("Scripts", QStringLiteral("SQLScript"),
-                                         QStringLiteral("SQL scripts"), 39, 38, -1, true),
+                                         QStringLiteral("SQL scripts"), 39, 38, -1, true,
+                                         Places(At(8, "SQL scripts"), None, None, None)),
     };
     return kinds;
+}
+
+QList<const TSchemaObjectKind *> SchemaKindsOfList(TSchemaKindList List)
+{
+    QList<const TSchemaObjectKind *> result;
+    for (const TSchemaObjectKind &kind : SchemaObjectKinds())
+        if (kind.Places[List].Order >= 0)
+            result.append(&kind);
+    std::sort(result.begin(), result.end(),
+              [List](const TSchemaObjectKind *A, const TSchemaObjectKind *B) {
+                  return A->Places[List].Order < B->Places[List].Order;
+              });
+    return result;
 }
 
 const QList<const TSchemaObjectKind *> &ComparedSchemaKinds()

@@ -9,6 +9,8 @@
 #include <QList>
 #include <QString>
 
+#include <array>
+
 struct QMetaObject;
 class TDatabaseSchema;
 class TSchemaItemsCollection;
@@ -17,6 +19,23 @@ class TSchemaItemsCollection;
 // views, modules, relation ends), and the plural of kinds that have none.
 inline const QString SOtherSchemaItem = QStringLiteral("Shema item");
 inline const QString SUnknownKind = QStringLiteral("Unknown");
+
+// The lists of kinds that the program shows: the schema tree's groups, the
+// object-kind tree of the compare options, the documentation dialog's object
+// tree and the statistics dialog's rows.
+enum TSchemaKindList { sklSchemaTree, sklKindTree, sklDocumentation, sklStatistics };
+inline constexpr int SchemaKindListCount = 4;
+
+// A kind's place in one list.
+struct TSchemaKindPlace
+{
+    // Sorts the list; a list that shows entries of its own between the
+    // kinds places them by the same numbers. -1 leaves the kind out.
+    int Order = -1;
+    QString Caption;
+    // The group the entry belongs to, for lists that group their entries.
+    QString Group;
+};
 
 struct ORVANE_SCHEMA_MODEL_EXPORT TSchemaObjectKind
 {
@@ -39,6 +58,8 @@ struct ORVANE_SCHEMA_MODEL_EXPORT TSchemaObjectKind
     int CompareOrder;
     // True when objects of this kind make a schema non-empty.
     bool CountsAsContent;
+    // The kind's place in each list of kinds, by TSchemaKindList.
+    std::array<TSchemaKindPlace, SchemaKindListCount> Places;
 };
 
 // Every kind, in the order in which TDatabaseSchema::ForEachItem visits them.
@@ -50,3 +71,5 @@ ORVANE_SCHEMA_MODEL_EXPORT const QList<const TSchemaObjectKind *> &ComparedSchem
 // ends live in the tables' collections, then ForEachItem's order.
 ORVANE_SCHEMA_MODEL_EXPORT QList<const TSchemaObjectKind *>
 SchemaKindsRelationshipsFirst(bool ComparedOnly);
+// The kinds that a list shows, in its order.
+ORVANE_SCHEMA_MODEL_EXPORT QList<const TSchemaObjectKind *> SchemaKindsOfList(TSchemaKindList List);
