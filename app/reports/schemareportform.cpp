@@ -37,6 +37,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTabWidget>
 #include <QToolButton>
@@ -234,6 +235,21 @@ void TfrmSchemaReport::BuildTree()
             node->setIcon(0, images->GetImage(GetCollectionClassImageIndex(kind.Class)));
     }
     FTree->expandAll();
+    FitTreeWidth();
+}
+
+void TfrmSchemaReport::FitTreeWidth()
+{
+    const QAbstractItemView *view = FTree;
+    FTree->setMinimumWidth(view->sizeHintForColumn(0) + 2 * FTree->frameWidth() +
+                           FTree->verticalScrollBar()->sizeHint().width());
+}
+
+void TfrmSchemaReport::changeEvent(QEvent *Event)
+{
+    QDialog::changeEvent(Event);
+    if (Event->type() == QEvent::FontChange)
+        FitTreeWidth();
 }
 
 void TfrmSchemaReport::FillTemplates()
