@@ -32,6 +32,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTabWidget>
 #include <QToolButton>
@@ -230,6 +231,21 @@ void TfrmSchemaReport::BuildTree()
     }
     addNode(nullptr, {QStringLiteral("Diagram"), &TDiagram::staticMetaObject});
     FTree->expandAll();
+    FitTreeWidth();
+}
+
+void TfrmSchemaReport::FitTreeWidth()
+{
+    const QAbstractItemView *view = FTree;
+    FTree->setMinimumWidth(view->sizeHintForColumn(0) + 2 * FTree->frameWidth() +
+                           FTree->verticalScrollBar()->sizeHint().width());
+}
+
+void TfrmSchemaReport::changeEvent(QEvent *Event)
+{
+    QDialog::changeEvent(Event);
+    if (Event->type() == QEvent::FontChange)
+        FitTreeWidth();
 }
 
 void TfrmSchemaReport::FillTemplates()

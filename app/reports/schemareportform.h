@@ -58,8 +58,13 @@ public:
     TDovSchemaReport *Report;
     TReportContent *Content;
 
+protected:
+    void changeEvent(QEvent *Event) override;
+
 private:
     void BuildTree();
+    // The tree is kept wide enough for its captions in its font.
+    void FitTreeWidth();
     void FillTemplates();
     void TemplateChanged();
     void PageChanged(int Index);

@@ -38,6 +38,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFont>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -390,6 +391,32 @@ TEST_F(SchemaReportTest, EachKindNodeShowsThePictureOfItsCollection)
         EXPECT_EQ(found[0]->icon(0).pixmap(16).toImage(),
                   FModule->SchemaIcons()->GetImage(GetObjectImageIndex(collection)).toImage())
             << caption;
+    }
+}
+
+TEST_F(SchemaReportTest, TheKindCaptionsFitTheTreeAtTheSmallestDialogSize)
+{
+    for (const qreal scale : {1.0, 1.6}) {
+        auto dialog = std::make_unique<TfrmSchemaReport>(
+            FModule.get(), TestPaths::Built("ReportsFolder"), FWindow.get());
+        QFont font = dialog->font();
+        font.setPointSizeF(font.pointSizeF() * scale);
+        dialog->setFont(font);
+        dialog->Fill();
+        dialog->show();
+        dialog->resize(1, 1);
+        QApplication::processEvents();
+        auto *tree = dialog->findChild<QTreeWidget *>(QStringLiteral("tvObjects"));
+        const int needed = static_cast<QAbstractItemView *>(tree)->sizeHintForColumn(0);
+        EXPECT_GE(tree->viewport()->width(), needed) << scale;
+        EXPECT_GE(tree->columnWidth(0), needed) << scale;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            EXPECT_GE(tree->visualItemRect(*it).right(),
+                      tree->visualItemRect(*it).left() - 1 +
+                          tree->fontMetrics().horizontalAdvance((*it)->text(0)))
+                << (*it)->text(0).toStdString() << " at " << scale;
+        if (const QString folder = qEnvironmentVariable("ORVANE_GRAB_DIR"); !folder.isEmpty())
+            dialog->grab().save(QDir(folder).filePath(QStringLiteral("report-%1.png").arg(scale)));
     }
 }
 

@@ -2,8 +2,36 @@
 
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 constexpr const char *AlignProperty = "DovAlign";
+// The size a control asked for and the size the layout last gave it.
+constexpr const char *WantedProperty = "DovAlignWanted";
+constexpr const char *GivenProperty = "DovAlignGiven";
+
+int EdgeSize(const QWidget *Control)
+{
+    return IsVerticalAlign(GetControlAlign(Control)) ? Control->height() : Control->width();
+}
+
+// The room the edge controls of one axis leave the client: a third of the
+// length, and not less than the client's minimum.
+int ClientKeep(const QWidget *Client, int Length, bool Vertical)
+{
+    if (!Client)
+        return 0;
+    const QSize minimum = Client->minimumSizeHint().expandedTo(Client->minimumSize());
+    return std::min(Length, std::max(Length / 3, Vertical ? minimum.height() : minimum.width()));
+}
+} // namespace
+
+int GetAlignedSize(const QWidget *Control)
+{
+    const int size = EdgeSize(Control);
+    const QVariant given = Control->property(GivenProperty);
+    return given.isValid() && given.toInt() == size ? Control->property(WantedProperty).toInt()
+                                                    : size;
 }
 
 TAlign GetControlAlign(const QWidget *Control)
@@ -75,13 +103,37 @@ void TDovAlignLayout::setGeometry(const QRect &Rect)
 {
     QLayout::setGeometry(Rect);
     QRect rest = contentsRect();
+    QList<QWidget *> shown;
+    QWidget *client = nullptr;
+    int wantedHeight = 0, wantedWidth = 0;
+    for (QLayoutItem *item : FItems) {
+        QWidget *control = item->widget();
+        if (!control || control->isHidden() || GetControlAlign(control) == alNone)
+            continue;
+        shown.append(control);
+        const TAlign align = GetControlAlign(control);
+        if (align == alClient) {
+            client = client ? client : control;
+            continue;
+        }
+        const int wanted = GetAlignedSize(control);
+        control->setProperty(WantedProperty, wanted);
+        (IsVerticalAlign(align) ? wantedHeight : wantedWidth) += wanted;
+    }
+    // The edge controls of each axis share what the client leaves them, in
+    // proportion to the sizes they ask for.
+    const auto fitted = [](int Wanted, int Total, int Room) {
+        return Total > Room && Total > 0 ? int(qint64(Wanted) * std::max(0, Room) / Total) : Wanted;
+    };
+    const int roomHeight = rest.height() - ClientKeep(client, rest.height(), true);
+    const int roomWidth = rest.width() - ClientKeep(client, rest.width(), false);
     for (TAlign align : {alTop, alBottom, alLeft, alRight, alClient}) {
-        for (QLayoutItem *item : FItems) {
-            QWidget *control = item->widget();
-            if (!control || control->isHidden() || GetControlAlign(control) != align)
+        for (QWidget *control : shown) {
+            if (GetControlAlign(control) != align)
                 continue;
-            const int height = control->height();
-            const int width = control->width();
+            const int wanted = control->property(WantedProperty).toInt();
+            const int height = fitted(wanted, wantedHeight, roomHeight);
+            const int width = fitted(wanted, wantedWidth, roomWidth);
             switch (align) {
             case alTop:
                 control->setGeometry(rest.left(), rest.top(), rest.width(), height);
@@ -103,6 +155,8 @@ void TDovAlignLayout::setGeometry(const QRect &Rect)
                 control->setGeometry(rest);
                 break;
             }
+            if (align != alClient)
+                control->setProperty(GivenProperty, EdgeSize(control));
         }
     }
 }

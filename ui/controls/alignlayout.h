@@ -19,11 +19,17 @@ ORVANE_UI_CONTROLS_EXPORT void SetControlAlign(QWidget *Control, TAlign Align);
 // Whether the alignment runs along the top or bottom edge (or none at all),
 // so that the control's size that counts is its height.
 ORVANE_UI_CONTROLS_EXPORT bool IsVerticalAlign(TAlign Align);
+// The size along its edge that an aligned control asks for: its own size,
+// unless the layout squeezed it to keep room for the client area.
+ORVANE_UI_CONTROLS_EXPORT int GetAlignedSize(const QWidget *Control);
 // Re-aligns the controls of the widget's parent (when it lays them out by alignment).
 ORVANE_UI_CONTROLS_EXPORT void RealignParent(QWidget *Control);
 
 // The layout that places a widget's children by their alignment, in the
-// order top, bottom, left, right, client, each in the order of adding.
+// order top, bottom, left, right, client, each in the order of adding. When
+// there is a client control, the edge controls give way so that it keeps at
+// least a third of the area's width and height (and its minimum size); each
+// edge control gets its asked size back when the area grows again.
 class ORVANE_UI_CONTROLS_EXPORT TDovAlignLayout : public QLayout
 {
     Q_OBJECT

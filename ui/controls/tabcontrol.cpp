@@ -392,7 +392,10 @@ void TDovCustomTabControl::FitTabs()
     if (!IsHorizontal())
         return;
     FSelectedLength = 0;
-    if (width() < NeededWidth() && TabCount() > 0) {
+    int whole = 4;
+    for (int i = 0; i < TabCount(); ++i)
+        whole += FullTabLength(i);
+    if (width() < whole && TabCount() > 0) {
         // The selected tab keeps its whole caption while the others still get
         // room for a few letters; otherwise all tabs share the width evenly.
         const int selected = FTabIndex >= 0 ? FullTabLength(FTabIndex) : 0;

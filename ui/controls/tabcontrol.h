@@ -71,7 +71,10 @@ public:
     QRect CloseArea() const;
     // The width that the tabs need side by side.
     int NeededWidth() const;
-    // Gives every tab the same fixed width when they do not fit side by side,
+    // The tab's length with its whole caption.
+    int FullTabLength(int Index) const;
+    // Gives every tab the same fixed width when their whole captions do not
+    // fit side by side,
     // else automatic widths (tabs on the top or bottom only).
     void FitTabs();
     // The image of a tab; the base asks OnGetImageIndex, else -1.
@@ -115,8 +118,6 @@ protected:
 private:
     QSize Padding() const;
     int NaturalTabLength(int Index) const;
-    // The tab's length with its whole caption.
-    int FullTabLength(int Index) const;
     QRect SystemDisplayRect() const;
     void UpdateLayout();
     bool IsHorizontal() const { return FTabPosition == tpTop || FTabPosition == tpBottom; }

@@ -6,6 +6,7 @@
 #include "ui/controls/docking/dockpanel.h"
 #include "ui/controls/docking/docktree.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -160,6 +161,29 @@ TEST_F(TPanelFixture, DropZonesDivideTheClientAreaInFifths)
     ASSERT_TRUE(Panel->GetDropZone(QPoint(50, 190), zone));
     EXPECT_EQ(zone, QRect(0, 100, 100, 100));
     EXPECT_FALSE(Panel->GetDropZone(QPoint(150, 10), zone));
+}
+
+TEST_F(TPanelFixture, AShrinkingWindowKeepsRoomForTheClientAndGivesThePanelItsSizeBack)
+{
+    auto *client = new QWidget(&Window);
+    SetControlAlign(client, alClient);
+    for (const TAlign align : {alLeft, alRight, alTop, alBottom}) {
+        Window.resize(800, 600);
+        Align(align, 250);
+        const bool vertical = IsVerticalAlign(align);
+        const auto along = [vertical](const QWidget *Control) {
+            return vertical ? Control->height() : Control->width();
+        };
+        Window.resize(300, 240);
+        QApplication::processEvents();
+        EXPECT_GE(along(client), along(&Window) / 3) << align;
+        EXPECT_GT(along(Panel), 0) << align;
+        EXPECT_EQ(along(Panel) + along(client), along(&Window)) << align;
+        EXPECT_EQ(Panel->GetPanelSize(), 250) << align;
+        Window.resize(800, 600);
+        QApplication::processEvents();
+        EXPECT_EQ(along(Panel), 250) << align;
+    }
 }
 
 TEST_F(TPanelFixture, LayoutTextCarriesTheSizeAndRestoreSize)

@@ -6,7 +6,10 @@
 
 #include <QAccessible>
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QToolTip>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -234,6 +237,33 @@ TEST(TabControl, FittedTabsCanKeepTheSelectedCaptionWhole)
     control.SetTabIndex(2);
     EXPECT_GT(control.TabRect(2).width(), whole);
     EXPECT_EQ(control.TabRect(0).width(), control.TabRect(1).width());
+}
+
+// Tool-window tabs: whole captions whenever their sum fits, else cut tabs
+// tell their whole caption as a tool tip.
+TEST(TabControl, ToolWindowTabsShowWholeCaptionsOrTellThemAsToolTips)
+{
+    TDovTabControl control;
+    const QStringList captions{QStringLiteral("DB Connections"), QStringLiteral("Version History"),
+                               QStringLiteral("Project Group")};
+    for (const QString &caption : captions)
+        control.AddTab(caption);
+    int whole = 4;
+    for (int i = 0; i < captions.size(); ++i)
+        whole += control.FullTabLength(i);
+    Shown(control, whole);
+    for (int i = 0; i < captions.size(); ++i)
+        EXPECT_GE(control.TabRect(i).width(), control.FullTabLength(i)) << i;
+
+    control.resize(whole / 2, 120);
+    QCoreApplication::processEvents();
+    for (int i = 0; i < captions.size(); ++i) {
+        ASSERT_LT(control.TabRect(i).width(), control.FullTabLength(i)) << i;
+        const QPoint at = control.TabRect(i).center();
+        QHelpEvent help(QEvent::ToolTip, at, control.mapToGlobal(at));
+        QApplication::sendEvent(&control, &help);
+        EXPECT_EQ(QToolTip::text(), captions[i]);
+    }
 }
 
 // Screen readers see a list of page tabs named by their captions.

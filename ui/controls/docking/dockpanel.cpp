@@ -183,7 +183,7 @@ void TDovDockPanel::UpdateClientRect()
 
 int TDovDockPanel::GetPanelSize() const
 {
-    return IsVerticalAlign(GetAlign()) ? height() : width();
+    return GetAlignedSize(this);
 }
 
 void TDovDockPanel::SetPanelSize(int Value)
