@@ -52,8 +52,8 @@ QString RowName(const TSchemaObjectKind &Kind)
     return QString(Kind.Places[sklStatistics].Caption).remove(u' ');
 }
 
-// The definitions of all rows: name, caption and category.
-TStringList RowDefs()
+// Adds the definitions of all rows to Defs: name, caption and category.
+void AddRowDefs(TStringList &Defs)
 {
     QList<TStatRow> rows = OwnRows();
     for (const TSchemaObjectKind *kind : SchemaKindsOfList(sklStatistics)) {
@@ -62,14 +62,12 @@ TStringList RowDefs()
     }
     std::stable_sort(rows.begin(), rows.end(),
                      [](const TStatRow &A, const TStatRow &B) { return A.Order < B.Order; });
-    TStringList defs;
     for (const TStatRow &row : rows) {
         QString def = row.Name + QStringLiteral("=String(ReadOnly:True;Category:") + row.Category;
         if (row.Caption != row.Name)
             def += QStringLiteral(";DisplayName:") + row.Caption;
-        defs.Add(def + u')');
+        Defs.Add(def + u')');
     }
-    return defs;
 }
 
 } // namespace
@@ -80,7 +78,8 @@ TfrmStatistics::TfrmStatistics(QWidget *Parent)
     setObjectName(QStringLiteral("frmStatistics"));
     setWindowTitle(SStatisticsCaption);
     FRows = new TDovProperties(FPropsOwner.get());
-    TStringList rows = RowDefs();
+    TStringList rows;
+    AddRowDefs(rows);
     FRows->SetPropDefs(&rows);
 
     auto *layout = new QVBoxLayout(this);
