@@ -625,9 +625,9 @@ TEST_F(CatalogImport, PostgreSQLObjectsWithoutAPlaceInTheSchemaAreNamedAndAggreg
     EXPECT_EQ(Errors, QStringList({"Importing Objects hase error:",
                                    "Index mv_id of materialized view mv left out: the schema has "
                                    "no such object",
-                                   "Exclusion constraint d_during_excl of table d left out: the "
-                                   "schema has no such object",
                                    "Deferrable constraint d_code_key of table d left out: the "
+                                   "schema has no such object",
+                                   "Exclusion constraint d_during_excl of table d left out: the "
                                    "schema has no such object",
                                    "Objects in schema other left out: the schema has no such "
                                    "object"}));
