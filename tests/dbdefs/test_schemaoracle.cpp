@@ -721,6 +721,28 @@ TEST(SchemaOracleUpdate, PostgreSQLChangesATriggerFunction)
     }
 }
 
+// Runs the update from Before to After on the database; returns its text.
+QString RunUpdate(TOracleEngine &Engine, TOracleDatabase &Database,
+                  const TEngineProfilePtr &Profile, TDatabaseSchema &Before, TDatabaseSchema &After)
+{
+    const QString update = Profile->GetUpdateSchemaSQL(&Before, &After);
+    for (const QString &statement :
+         ShellStatements(Engine, Profile->GetScriptHeader() + QStringLiteral("\r\n") + update))
+        EXPECT_NO_THROW(Database.Execute(statement)) << statement.toStdString();
+    return update;
+}
+
+// The errors of reading the database's catalog, then the statements an
+// update from that to After still has.
+QStringList UpdateLeft(TOracleEngine &Engine, TOracleDatabase &Database,
+                       const TEngineProfilePtr &Profile, TDatabaseSchema &After)
+{
+    QStringList left;
+    TDatabaseSchema updated;
+    ReadCatalog(Database, Profile, updated, left);
+    return left + ShellStatements(Engine, Profile->GetUpdateSchemaSQL(&updated, &After));
+}
+
 // A new START WITH (and in PostgreSQL INCREMENT BY) of an identity column is
 // written by an update and the column gives its next values by it; where
 // the engine keeps the options in its catalog, that then reads as the schema.
@@ -735,6 +757,11 @@ struct TIdentityChange
     const char *Next[2];
     bool CatalogKeepsIt;
 };
+
+void PrintTo(const TIdentityChange &Change, std::ostream *Out)
+{
+    *Out << Change.Engine << ' ' << Change.Name;
+}
 
 class IdentityChange : public testing::TestWithParam<TIdentityChange>
 {
@@ -760,12 +787,8 @@ TEST_P(IdentityChange, RunsAsAnUpdate)
     id->SetPropValue(QStringLiteral("IdentityStart"), QString::fromUtf8(c.Start));
     id->SetPropValue(QStringLiteral("IdentityIncrement"), QString::fromUtf8(c.Increment));
 
-    const QString update = profile->GetUpdateSchemaSQL(&before, &after);
-    const QStringList statements =
-        ShellStatements(*engine, profile->GetScriptHeader() + QStringLiteral("\r\n") + update);
+    const QString update = RunUpdate(*engine, *database, profile, before, after);
     ASSERT_FALSE(ShellStatements(*engine, update).isEmpty());
-    for (const QString &statement : statements)
-        EXPECT_NO_THROW(database->Execute(statement)) << statement.toStdString();
     const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (1)")
                                .arg(table->GetName(), table->GetFieldDefs()->GetItem(1)->GetName());
     database->Execute(insert);
@@ -778,13 +801,9 @@ TEST_P(IdentityChange, RunsAsAnUpdate)
             << update.toStdString();
         rows->Next();
     }
-    if (!c.CatalogKeepsIt)
-        return;
-    TDatabaseSchema updated;
-    ReadCatalog(*database, profile, updated, errors);
-    EXPECT_EQ(errors, QStringList());
-    EXPECT_EQ(ShellStatements(*engine, profile->GetUpdateSchemaSQL(&updated, &after)),
-              QStringList());
+    if (c.CatalogKeepsIt) {
+        EXPECT_EQ(UpdateLeft(*engine, *database, profile, after), QStringList());
+    }
 }
 
 // Firebird 3 restarts the column but keeps the first START WITH in its
@@ -836,21 +855,14 @@ TEST(SchemaOracleUpdate, PostgreSQLChangesWhenAForeignKeyIsChecked)
     a->SetPropValue(QStringLiteral("InitiallyDeferred"), QStringLiteral("True"));
     b->SetPropValue(QStringLiteral("Deferrable"), QString());
 
-    const QString update = profile->GetUpdateSchemaSQL(&before, &after);
-    for (const QString &statement :
-         ShellStatements(*engine, profile->GetScriptHeader() + QStringLiteral("\r\n") + update))
-        EXPECT_NO_THROW(database->Execute(statement)) << statement.toStdString();
+    const QString update = RunUpdate(*engine, *database, profile, before, after);
     std::unique_ptr<TDataSet> rows = database->OpenQuery(QStringLiteral(
         "SELECT string_agg(conname || ' ' || condeferrable || condeferred, ', ' ORDER BY "
         "conname) AS keys FROM pg_constraint WHERE contype = 'f'"));
     EXPECT_EQ(rows->FieldByName(QStringLiteral("keys"))->AsString(),
               QStringLiteral("d_a_fkey truetrue, d_b_fkey falsefalse"))
         << update.toStdString();
-    TDatabaseSchema updated;
-    ReadCatalog(*database, profile, updated, errors);
-    EXPECT_EQ(errors, QStringList());
-    EXPECT_EQ(ShellStatements(*engine, profile->GetUpdateSchemaSQL(&updated, &after)),
-              QStringList());
+    EXPECT_EQ(UpdateLeft(*engine, *database, profile, after), QStringList());
 }
 
 // Firebird packages have no place in the schema: the script reader and the
