@@ -304,8 +304,9 @@ bool WritesPublishedAsItem(TItemClass Class)
 // relationship as well, which keeps the names it does not know as custom
 // properties: here a name goes to the end when the end publishes it, else to
 // the relationship, published or custom, as the catalog import keeps a
-// foreign key's custom properties (DEFERRABLE) on the relationship. A Variable the run has worked out lets a published property
-// be found once per class.
+// foreign key's custom properties (DEFERRABLE) on the relationship. A
+// Variable the run has worked out lets a published property be found once
+// per class.
 void SetProperty(TSchemaCollectionItem *Object, TItemClass Class, TDDLProperty Property,
                  const QString &Name, const QString &Value, const TDDLVariable *Variable = nullptr)
 {
