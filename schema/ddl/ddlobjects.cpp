@@ -303,9 +303,10 @@ bool WritesPublishedAsItem(TItemClass Class)
 // Sets a property by name. A relation end hands every name to its
 // relationship as well, which keeps the names it does not know as custom
 // properties: here a name goes to the end when the end publishes it, else to
-// the relationship when that publishes it, else to the end's own custom
-// properties. A Variable the run has worked out lets a published property
-// be found once per class.
+// the relationship, published or custom, as the catalog import keeps a
+// foreign key's custom properties (DEFERRABLE) on the relationship. A
+// Variable the run has worked out lets a published property be found once
+// per class.
 void SetProperty(TSchemaCollectionItem *Object, TItemClass Class, TDDLProperty Property,
                  const QString &Name, const QString &Value, const TDDLVariable *Variable = nullptr)
 {
@@ -329,8 +330,7 @@ void SetProperty(TSchemaCollectionItem *Object, TItemClass Class, TDDLProperty P
         return;
     }
     if (!(Variable ? PublishedProperty(end, *Variable) : GetPropInfo(end, Name))) {
-        TRelationship *relationship = end->GetRelationship();
-        if (GetPropInfo(relationship, Name)) {
+        if (TRelationship *relationship = end->GetRelationship()) {
             relationship->SetPropValue(Name, Value);
             return;
         }

@@ -613,7 +613,8 @@ TEST_F(CatalogImport, PostgreSQLObjectsWithoutAPlaceInTheSchemaAreNamedAndAggreg
         QStringLiteral("CREATE TABLE t (id int PRIMARY KEY, v text);\n"
                        "CREATE MATERIALIZED VIEW mv AS SELECT id FROM t;\n"
                        "CREATE INDEX mv_id ON mv (id);\n"
-                       "CREATE TABLE d (t_id int REFERENCES t (id) DEFERRABLE, during int4range, "
+                       "CREATE TABLE d (t_id int REFERENCES t (id) DEFERRABLE, code int UNIQUE "
+                       "DEFERRABLE, during int4range, "
                        "EXCLUDE USING gist (during WITH &&));\n"
                        "CREATE SCHEMA other;\nCREATE TABLE other.elsewhere (id int);\n"
                        "CREATE AGGREGATE mysum(int) (sfunc = int4pl, stype = int);\n"
@@ -624,14 +625,18 @@ TEST_F(CatalogImport, PostgreSQLObjectsWithoutAPlaceInTheSchemaAreNamedAndAggreg
     EXPECT_EQ(Errors, QStringList({"Importing Objects hase error:",
                                    "Index mv_id of materialized view mv left out: the schema has "
                                    "no such object",
-                                   "Exclusion constraint d_during_excl of table d left out: the "
+                                   "Deferrable constraint d_code_key of table d left out: the "
                                    "schema has no such object",
-                                   "Deferrable constraint d_t_id_fkey of table d left out: the "
+                                   "Exclusion constraint d_during_excl of table d left out: the "
                                    "schema has no such object",
                                    "Objects in schema other left out: the schema has no such "
                                    "object"}));
     ASSERT_EQ(Imported.GetTableDefs()->Count(), 3);
-    EXPECT_TRUE(Imported.ObjectsNotRead().contains(QStringLiteral("d_t_id_fkey")));
+    EXPECT_TRUE(Imported.ObjectsNotRead().contains(QStringLiteral("d_code_key")));
+    // A deferrable foreign key has its place: its relationship says so.
+    TRelationship *deferrable = Imported.GetRelationships()->Find(QStringLiteral("d_t_id_fkey"));
+    ASSERT_NE(deferrable, nullptr);
+    EXPECT_EQ(deferrable->GetPropValue(QStringLiteral("Deferrable")), QStringLiteral("True"));
     // A materialized view is a view that says so.
     EXPECT_EQ(Imported.FindTable(QStringLiteral("mv"))->GetPropValue(QStringLiteral("Materialized")),
               QStringLiteral("True"));

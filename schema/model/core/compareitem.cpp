@@ -309,6 +309,31 @@ bool SameSQLText(const QString &PropName, const QString &A, const QString &B)
     return key(A) == key(B);
 }
 
+// Two lists of custom properties alike, whatever order a script or the
+// catalog gave them in; a list not made yet is empty.
+bool SameCustomProps(const TStrings *A, const TStrings *B)
+{
+    if (!A || A->Count() == 0)
+        return !B || B->Count() == 0;
+    if (!B || A->Count() != B->Count())
+        return false;
+    if (A->Equals(B))
+        return true;
+    for (int i = 0; i < A->Count(); ++i) {
+        const int j = B->IndexOfName(A->Names(i));
+        if (j < 0 || B->Get(j) != A->Get(i))
+            return false;
+    }
+    return true;
+}
+
+// The item's custom properties, or null when it has none (without making
+// the list).
+const TStrings *StoredProps(const TSchemaCollectionItem *Item)
+{
+    return Item->IsPropsStored() ? Item->GetProps() : nullptr;
+}
+
 bool CompareItemProps(TSchemaCollectionItem *A, TSchemaCollectionItem *B,
                       const QStringList &Skipped)
 {
@@ -325,6 +350,8 @@ bool CompareItemProps(TSchemaCollectionItem *A, TSchemaCollectionItem *B,
             name.compare(QLatin1String("SQLFieldType"), Qt::CaseInsensitive) == 0
                 ? Qt::CaseInsensitive
                 : Qt::CaseSensitive;
+        if (name == QLatin1String("Props"))
+            return SameCustomProps(StoredProps(A), StoredProps(B));
         const QString a = A->GetPropValue(name, &Info);
         const QString b = B->GetPropValue(name, sameClass ? &Info : GetPropInfo(B, name));
         // SQL texts are the same when the engine reads them alike.

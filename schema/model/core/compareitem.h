@@ -173,6 +173,13 @@ ORVANE_SCHEMA_MODEL_EXPORT bool IsSQLTextProp(const QString &PropName);
 // to every engine.
 ORVANE_SCHEMA_MODEL_EXPORT bool SameSQLText(const QString &PropName, const QString &A,
                                             const QString &B);
+// Two lists of custom properties alike, whatever order a script or the
+// catalog gave them in; a list not made yet (null) is empty.
+ORVANE_SCHEMA_MODEL_EXPORT bool SameCustomProps(const TStrings *A, const TStrings *B);
+// The item's custom properties, or null when it has none (without making
+// the list).
+ORVANE_SCHEMA_MODEL_EXPORT const TStrings *StoredProps(const TSchemaCollectionItem *Item);
+
 // True when every stored published property of A but those Skipped reads
 // the same text (case-sensitive; the SQL type without regard to case; SQL
 // texts such as Definition and Check the same SQL by SQLTextKey) on B; False

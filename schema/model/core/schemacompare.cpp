@@ -11,18 +11,6 @@
 #include <optional>
 #include <utility>
 
-namespace {
-
-// Two lists of custom properties alike; a list not made yet is empty.
-bool SameCustomProps(const TStrings *A, const TStrings *B)
-{
-    if (!A || A->Count() == 0)
-        return !B || B->Count() == 0;
-    return B && A->Equals(B);
-}
-
-} // namespace
-
 bool TSchemaCollectionItem::Compare(TCompareItem *Node)
 {
     return CompareWithout(Node, {});

@@ -6,6 +6,7 @@
 #include "rtl/objects/typinfo.h"
 #include "rtl/text/exceptions.h"
 #include "rtl/text/sysutils.h"
+#include "schema/model/core/compareitem.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/schemakinds.h"
 #include "schema/model/core/schemaobjects.h"
@@ -391,7 +392,7 @@ bool SameRelationshipProps(const TRelationship *A, const TRelationship *B)
 {
     if (!A || !B)
         return false;
-    return SameRelationshipKeys(A, B) && A->GetProps()->Equals(B->GetProps()) &&
+    return SameRelationshipKeys(A, B) && SameCustomProps(StoredProps(A), StoredProps(B)) &&
            A->GetDetailCondition() == B->GetDetailCondition() &&
            A->GetMasterCondition() == B->GetMasterCondition() &&
            A->GetDetailCardinality() == B->GetDetailCardinality() &&
