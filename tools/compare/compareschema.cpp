@@ -606,15 +606,13 @@ void TfrmCompareSchema::ShowProperties(const QModelIndex &Index)
     if (!Index.isValid())
         return;
     const TCompareRow &row = FRows.Entry(Index.row() + 1);
-    if (Index.column() == 1 || qobject_cast<TItemPropInfo *>(row.Node->Source()) ||
-        qobject_cast<TItemPropInfo *>(row.Node->Dest())) {
-        ovProps->ShowObject(nullptr, nullptr);
-        return;
-    }
-    TPersistent *object = Index.column() == 0 ? row.Node->Source() : row.Node->Dest();
-    if (!object)
-        return;
-    ovProps->ShowObject(object, VersionsHost()->PropertySet(object));
+    // The marker column, a property row and a side without the object show
+    // nothing.
+    TPersistent *object = nullptr;
+    if (Index.column() != 1 && !qobject_cast<TItemPropInfo *>(row.Node->Source()) &&
+        !qobject_cast<TItemPropInfo *>(row.Node->Dest()))
+        object = Index.column() == 0 ? row.Node->Source() : row.Node->Dest();
+    ovProps->ShowObject(object, object ? VersionsHost()->PropertySet(object) : nullptr);
 }
 
 bool TfrmCompareSchema::eventFilter(QObject *Watched, QEvent *Event)
