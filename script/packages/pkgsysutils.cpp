@@ -344,7 +344,8 @@ void SetLengthFn(TDovScript *Script, quint8, QObject *, int Count)
     TVariant &target = RefArg(Script, Count, 1, "SetLength");
     const int length = IntArg(Script, Count, 2);
     QString text = DovValueText(target);
-    ReserveText(length, length - text.size());
+    // The text shares the variable's data, so resizing makes a whole new one.
+    ReserveText(std::max(length, 0));
     text.resize(std::max(length, 0), QLatin1Char(' '));
     target = TVariant(text);
     Script->Result = TVariant();
