@@ -251,14 +251,17 @@ QString StringReplace(const QString &S, const QString &OldPattern, const QString
     const Qt::CaseSensitivity cs =
         Flags.testFlag(rfIgnoreCase) ? Qt::CaseInsensitive : Qt::CaseSensitive;
     if (Flags.testFlag(rfReplaceAll)) {
-        // The length of the result is known before any of it is made.
-        qsizetype count = 0;
-        for (qsizetype at = S.indexOf(OldPattern, 0, cs); at >= 0;
-             at = S.indexOf(OldPattern, at + OldPattern.size(), cs))
-            ++count;
-        if (count == 0)
-            return S;
-        ReserveText(S.size() + count * (qint64(NewPattern.size()) - OldPattern.size()));
+        // Under a script's budget the length of the result is known before
+        // any of it is made; elsewhere the text is searched only once.
+        if (CurrentMemoryBudget()) {
+            qsizetype count = 0;
+            for (qsizetype at = S.indexOf(OldPattern, 0, cs); at >= 0;
+                 at = S.indexOf(OldPattern, at + OldPattern.size(), cs))
+                ++count;
+            if (count == 0)
+                return S;
+            ReserveText(S.size() + count * (qint64(NewPattern.size()) - OldPattern.size()));
+        }
         return QString(S).replace(OldPattern, NewPattern, cs);
     }
     const qsizetype at = S.indexOf(OldPattern, 0, cs);
