@@ -365,16 +365,17 @@ void TDDLParser::ReportDeferredError()
     FDeferredError.clear();
 }
 
-QString TDDLParser::RecordObjectNotRead(const QString &Object, int Line)
+void TDDLParser::RecordObjectNotRead(const QString &Object, int Line)
 {
+    // The kind's words hold no quote; a quoted name may hold blanks.
+    const qsizetype quote = Object.indexOf(u'"');
+    const QString written = quote >= 0 ? Object.mid(quote) : Object.section(u' ', -1);
     const QString name = ParsedName(
         FProfile,
-        DropDefaultSchemaQualifier(Object.section(u' ', -1),
-                                   FProfile.EngineValue(QStringLiteral("DefaultSchema"))));
+        DropDefaultSchemaQualifier(written, FProfile.EngineValue(QStringLiteral("DefaultSchema"))));
     FSchema->AddObjectNotRead(name);
     if (Object.startsWith(QLatin1String("TABLE ")))
         FTablesNotRead.insert(name.toCaseFolded(), Line);
-    return name;
 }
 
 // A foreign key of a table that was read, which refers to one that was not,

@@ -210,8 +210,8 @@ private:
     void ReadNextStatement();
     void ReportDeferredError();
     // Names the object ("KIND name") of a statement not read in the schema's
-    // objects not read; a table also in FTablesNotRead. Gives the name.
-    QString RecordObjectNotRead(const QString &Object, int Line);
+    // objects not read; a table also in FTablesNotRead.
+    void RecordObjectNotRead(const QString &Object, int Line);
     void DropForeignKeysOfTablesNotRead();
     void MakeKeyFieldsRequired();
     void FinishRun();

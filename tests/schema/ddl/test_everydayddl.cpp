@@ -409,6 +409,21 @@ CREATE INDEX kept_idx ON kept USING btree (id);
         schema.FindTable(QStringLiteral("kept"))->GetIndexDefs()->Find(QStringLiteral("kept_idx")));
 }
 
+// A table not read is known by its whole name, also when a quoted name
+// holds blanks: a foreign key to it goes with it.
+TEST(EverydayDDL, ATableNotReadIsKnownByItsWholeQuotedName)
+{
+    TDatabaseSchema schema;
+    const TParseRun run = ParseWith(QStringLiteral("PostgreSQL"), QStringLiteral(R"(
+CREATE TABLE "order items" (id integer PRIMARY KEY) WITH (fillfactor = 70);
+CREATE TABLE note (id integer, item integer REFERENCES "order items" (id));
+)"),
+                                    schema);
+    EXPECT_EQ(schema.ObjectsNotRead(), QStringList{QStringLiteral("order items")});
+    ASSERT_TRUE(schema.FindTable(QStringLiteral("note")));
+    EXPECT_EQ(schema.GetRelationships()->Count(), 0) << run.Errors.join(u'\n').toStdString();
+}
+
 // An aggregate is kept whole as an object of the profile's kind Aggregate.
 TEST(EverydayDDL, PostgreSQLAggregatesAreKept)
 {
