@@ -306,7 +306,7 @@ bool TRelationship::Compare(TCompareItem *Node)
 
 bool TRelationship::IsEngineNamed() const
 {
-    return GetProps()->Values(QStringLiteral("EngineNamed")) == QLatin1String("True");
+    return PropsValue(QStringLiteral("EngineNamed")) == QLatin1String("True");
 }
 
 QString TRelationship::ContentKey() const
