@@ -199,6 +199,10 @@ TEST_F(TShopByGui, TheShopSchemaIsMadeWithTheMenusAndPagesAndRunsOnTheEngines)
     AnswerModal([](QWidget *Modal) {
         auto *dialog = qobject_cast<TfrmIndex *>(Modal);
         ASSERT_NE(dialog, nullptr);
+        // The window system makes a new dialog the active window; a click
+        // into a window not yet active opens no cell editor.
+        QApplication::setActiveWindow(dialog);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
         dialog->AddField();
         TypeCell(dialog->Grid(), 0, 0, QStringLiteral("customer_id"));
         QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
