@@ -53,9 +53,14 @@ QString KindColumns(const QMetaObject *ItemClass)
 // collection only.
 TObjectKindRow Row(const TListedObjectKind &Kind)
 {
-    return {Kind.ItemClass,       Kind.CollectionClass, Kind.KindName,
-            Kind.PluralName,      Kind.ItemImage,       Kind.CollectionImage,
-            Kind.PluralName != SUnknown, KindColumns(Kind.ItemClass)};
+    return {Kind.ItemClass,
+            Kind.CollectionClass,
+            Kind.KindName,
+            Kind.PluralName,
+            Kind.ItemImage,
+            Kind.CollectionImage,
+            Kind.PluralName != SUnknown,
+            KindColumns(Kind.ItemClass)};
 }
 
 const QList<TObjectKindRow> &Rows()

@@ -159,8 +159,7 @@ void TSchemaTree::AddSeparateTriggers(TTableDefinition *Table)
     if (Table->GetIsView() &&
         (!FProfile || !FProfile->IsViewItemSupported(&TTriggerDefinitions::staticMetaObject)))
         return;
-    AddLeaves(GetGroupNode(FRoot, Table->GetTriggers(), TriggersCaption()),
-              Table->GetTriggers());
+    AddLeaves(GetGroupNode(FRoot, Table->GetTriggers(), TriggersCaption()), Table->GetTriggers());
 }
 
 void TSchemaTree::FetchParts(TSchemaTreeNode *Node)

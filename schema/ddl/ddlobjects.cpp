@@ -1060,7 +1060,8 @@ void MakeKeyFieldsRequired(TTableDefinition *Table)
             continue;
         TIndexFields *fields = index->GetIndexFields();
         for (int f = 0; f < fields->Count(); ++f)
-            if (TFieldDefinition *field = Table->GetFieldDefs()->Find(fields->GetItem(f)->GetName()))
+            if (TFieldDefinition *field =
+                    Table->GetFieldDefs()->Find(fields->GetItem(f)->GetName()))
                 field->SetRequired(true);
     }
 }

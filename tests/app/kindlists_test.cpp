@@ -117,8 +117,7 @@ TEST_F(TKindLists, EachListShowsTheTablesKindsInItsOrderWithItsCaptions)
     kinds.BuildObjectKindTree(true);
     const QStringList kindCaptions = TableCaptions(sklKindTree);
     EXPECT_EQ(Captions(kinds.InvisibleRoot()).mid(0, kindCaptions.size()), kindCaptions);
-    const TSchemaTreeNode *tables = ChildOf(
-        kinds.InvisibleRoot(), TablesCaption(sklKindTree));
+    const TSchemaTreeNode *tables = ChildOf(kinds.InvisibleRoot(), TablesCaption(sklKindTree));
     ASSERT_TRUE(tables);
     EXPECT_EQ(Captions(tables), PartCaptions(sklKindTree));
     const QList<const TTablePartKind *> kindParts = TablePartKindsOfList(sklKindTree);
@@ -135,8 +134,8 @@ TEST_F(TKindLists, EachListShowsTheTablesKindsInItsOrderWithItsCaptions)
     for (int i = 0; i < objects->topLevelItemCount(); ++i)
         documented << objects->topLevelItem(i)->text(0);
     EXPECT_EQ(documented, TableCaptions(sklDocumentation) + QStringList{"Diagram"});
-    const auto documentedTables = objects->findItems(
-        TablesCaption(sklDocumentation), Qt::MatchExactly);
+    const auto documentedTables =
+        objects->findItems(TablesCaption(sklDocumentation), Qt::MatchExactly);
     ASSERT_EQ(documentedTables.size(), 1);
     QStringList documentedParts;
     for (int i = 0; i < documentedTables[0]->childCount(); ++i)

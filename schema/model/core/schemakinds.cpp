@@ -39,12 +39,10 @@ TSchemaObjectKind Kind(const char *PropertyName, const QString &KindName, const 
                        int ItemImage, int CollectionImage, int CompareOrder, bool CountsAsContent,
                        const TPlaces &Places)
 {
-    return {Listed<TItem, TDatabaseSchema, Getter>(KindName, PluralName, ItemImage,
-                                                   CollectionImage, Places),
-            PropertyName,
-            &OwnedCollection<TDatabaseSchema, TSchemaItemsCollection, Getter>,
-            CompareOrder,
-            CountsAsContent};
+    return {Listed<TItem, TDatabaseSchema, Getter>(KindName, PluralName, ItemImage, CollectionImage,
+                                                   Places),
+            PropertyName, &OwnedCollection<TDatabaseSchema, TSchemaItemsCollection, Getter>,
+            CompareOrder, CountsAsContent};
 }
 
 template <class TItem, auto Getter>
@@ -57,7 +55,8 @@ TTablePartKind Part(const QString &KindName, const QString &PluralName, int Item
 }
 
 // The kinds of Kinds that List shows, in its order.
-template <class TKind> QList<const TKind *> KindsOfList(const QList<TKind> &Kinds, TSchemaKindList List)
+template <class TKind>
+QList<const TKind *> KindsOfList(const QList<TKind> &Kinds, TSchemaKindList List)
 {
     QList<const TKind *> result;
     for (const TKind &kind : Kinds)
@@ -164,9 +163,9 @@ const QList<TTablePartKind> &TablePartKinds()
             QStringLiteral("Index"), QStringLiteral("Indexes"), 11, 10,
             Places(At(1, "Indexes"), At(1, "Index"), At(1, "Indices"),
                    At(10, "Indices", TableObjectsGroup))),
-        Part<TRelation, &T::GetRelations>(SOtherSchemaItem, QStringLiteral("Relations"), 15, 14,
-                                          Places(At(2, "Relations"), At(2, "Relation"),
-                                                 At(2, "Relations"), None)),
+        Part<TRelation, &T::GetRelations>(
+            SOtherSchemaItem, QStringLiteral("Relations"), 15, 14,
+            Places(At(2, "Relations"), At(2, "Relation"), At(2, "Relations"), None)),
         Part<TTriggerDefinition, &T::GetTriggers>(
             QStringLiteral("Trigger"), QStringLiteral("Triggers"), 17, 16,
             Places(At(4, "Triggers"), At(4, "Trigger"), At(4, "Triggers"),
