@@ -364,11 +364,7 @@ void ApplyNotNullKeys(TSchemaCollectionItem *Object, TItemClass Class, const TDD
     if (!Variable.NotNullKeys || Variable.Template.Append || Class != TItemClass::Table ||
         !SameText(Value, QStringLiteral("True")))
         return;
-    auto *table = static_cast<TTableDefinition *>(Object);
-    TFieldDefinitions *fields = table->GetFieldDefs();
-    for (int i = 0; i < fields->Count(); ++i)
-        if (fields->GetItem(i)->GetIsPrimaryKey())
-            fields->GetItem(i)->SetRequired(true);
+    MakeKeyFieldsRequired(static_cast<TTableDefinition *>(Object));
 }
 
 // Gives a value to the object. A column made the primary key keeps whether it
@@ -1052,6 +1048,22 @@ QString EngineConstraintName(const TDBEngineProfile &Profile, const QString &Set
     for (int number = 1; Taken(name); ++number)
         name = make(QString::number(number));
     return name;
+}
+
+void MakeKeyFieldsRequired(TTableDefinition *Table)
+{
+    // Also where the key is a table's constraint over its columns.
+    TIndexDefinitions *indexes = Table->GetIndexDefs();
+    for (int i = 0; i < indexes->Count(); ++i) {
+        const TIndexDefinition *index = indexes->GetItem(i);
+        if (!index->GetPrimaryKey())
+            continue;
+        TIndexFields *fields = index->GetIndexFields();
+        for (int f = 0; f < fields->Count(); ++f)
+            if (TFieldDefinition *field =
+                    Table->GetFieldDefs()->Find(fields->GetItem(f)->GetName()))
+                field->SetRequired(true);
+    }
 }
 
 void NameUnnamedObjects(const TDDLBuildState &State)

@@ -265,6 +265,9 @@ EngineConstraintName(const TDBEngineProfile &Profile, const QString &Setting, co
 // unique among the names of the schema; one whose kind has no pattern keeps
 // the name the run made for it.
 void NameUnnamedObjects(const TDDLBuildState &State);
+// Makes the columns of the table's primary key NOT NULL, as engines that make
+// key columns NOT NULL do.
+void MakeKeyFieldsRequired(TTableDefinition *Table);
 // The columns of the table that a check's text names, each once, in order of
 // appearance (names of functions and of types after "::" are not columns).
 ORVANE_SCHEMA_DDL_EXPORT QStringList CheckColumns(const TDBEngineProfile &Profile,
