@@ -258,7 +258,7 @@ QSize TDovCustomTabControl::Padding() const
 {
     if (FTabStyle == dtsVS2005TopTabs && IsHorizontal() && FTabWidth == 0)
         return QSize((FImages ? 8 : 13) + (FShowCloseIcon ? CloseIconSize / 2 + 2 : 0), 0);
-    return QSize(6, 3);
+    return QSize(6 + (FShowCloseIcon ? CloseIconSize / 2 : 0), 3);
 }
 
 int TDovCustomTabControl::TabHeight() const
@@ -368,22 +368,6 @@ QRect TDovCustomTabControl::CloseArea() const
         return {};
     const int right = RightOf(tab) - 4;
     return Edges(right - CloseIconSize, tab.y(), right, BottomOf(tab));
-}
-
-int TDovCustomTabControl::NeededWidth() const
-{
-    int need = 8;
-    const int imageWidth = FImages ? FImages->Width() : 0;
-    for (const QString &caption : FCaptions) {
-        need += fontMetrics().horizontalAdvance(caption);
-        if (FTabStyle == dtsVS2005TopTabs)
-            need += FImages ? imageWidth + 16 : 26;
-        else
-            need += imageWidth + 16;
-        if (FShowCloseIcon)
-            need += CloseIconSize / 2 + 2;
-    }
-    return need;
 }
 
 void TDovCustomTabControl::FitTabs()
