@@ -66,6 +66,13 @@ QPolygon TabShape(const QRect &T, TTabPosition Position, bool Slanted)
 
 namespace {
 
+// A caption as it reads: without the markers of its access key, "&&" as "&".
+QString PlainCaption(QString Caption)
+{
+    Caption.replace(QLatin1String("&&"), QLatin1String("\x01"));
+    return Caption.remove(QLatin1Char('&')).replace(QLatin1Char('\x01'), QLatin1Char('&'));
+}
+
 // Screen readers see the control as a list of page tabs named by their captions.
 QAccessibleInterface *AccessibleTabs(const QString &, QObject *Object)
 {
@@ -75,11 +82,9 @@ QAccessibleInterface *AccessibleTabs(const QString &, QObject *Object)
     return new TAccessibleItems(
         tabs, QAccessible::PageTabList, [tabs] { return tabs->TabCount(); },
         [tabs](int Index) {
-            QString name = tabs->GetTabCaption(Index);
-            name.replace(QLatin1String("&&"), QLatin1String("\x01"));
-            name.remove(QLatin1Char('&')).replace(QLatin1Char('\x01'), QLatin1Char('&'));
-            return TAccessibleItemInfo{QAccessible::PageTab, name, tabs->TabRect(Index),
-                                       Index == tabs->GetTabIndex()};
+            return TAccessibleItemInfo{QAccessible::PageTab,
+                                       PlainCaption(tabs->GetTabCaption(Index)),
+                                       tabs->TabRect(Index), Index == tabs->GetTabIndex()};
         });
 }
 
@@ -126,7 +131,8 @@ bool TDovCustomTabControl::event(QEvent *Event)
         const auto *help = static_cast<QHelpEvent *>(Event);
         const int tab = IndexOfTabAt(help->pos());
         if (tab >= 0 && NaturalTabLength(tab) < FullTabLength(tab))
-            QToolTip::showText(help->globalPos(), GetTabCaption(tab), this, TabRect(tab));
+            QToolTip::showText(help->globalPos(), PlainCaption(GetTabCaption(tab)), this,
+                               TabRect(tab));
         else
             QToolTip::hideText();
         return true;

@@ -270,8 +270,11 @@ TEST(TabControl, FittedTabsCanKeepTheSelectedCaptionWhole)
 TEST(TabControl, ToolWindowTabsShowWholeCaptionsOrTellThemAsToolTips)
 {
     TDovTabControl control;
-    const QStringList captions{QStringLiteral("DB Connections"), QStringLiteral("Version History"),
-                               QStringLiteral("Project Group")};
+    const QStringList captions{QStringLiteral("DB &Connections"), QStringLiteral("Version History"),
+                               QStringLiteral("Keys && Indexes")};
+    // The tool tips read as the tabs do, without the access keys' markers.
+    const QStringList tips{QStringLiteral("DB Connections"), QStringLiteral("Version History"),
+                           QStringLiteral("Keys & Indexes")};
     for (const QString &caption : captions)
         control.AddTab(caption);
     const int whole = WholeStrip(control);
@@ -286,7 +289,7 @@ TEST(TabControl, ToolWindowTabsShowWholeCaptionsOrTellThemAsToolTips)
         const QPoint at = control.TabRect(i).center();
         QHelpEvent help(QEvent::ToolTip, at, control.mapToGlobal(at));
         QApplication::sendEvent(&control, &help);
-        EXPECT_EQ(QToolTip::text(), captions[i]);
+        EXPECT_EQ(QToolTip::text(), tips[i]);
     }
 }
 
