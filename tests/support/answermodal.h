@@ -15,6 +15,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <source_location>
 
 namespace AnswerModalWait {
 // How long an answer waits for its window before the test fails.
@@ -76,7 +77,8 @@ private:
 // box that no waiting answer takes fails the test with its text and is closed;
 // no window taken within the timeout fails the test too and ends the wait.
 inline void AnswerModal(QObject *Owner, std::function<void(QWidget *)> Answer,
-                        std::function<bool(QWidget *)> Wanted = {})
+                        std::function<bool(QWidget *)> Wanted = {},
+                        std::source_location Where = std::source_location::current())
 {
     using namespace AnswerModalWait;
     // Listed while the wait lasts: the timer's handler owns it.
@@ -94,7 +96,7 @@ inline void AnswerModal(QObject *Owner, std::function<void(QWidget *)> Answer,
         timer->deleteLater();
     };
     QObject::connect(timer, &QTimer::timeout,
-                     [done, waited, wanted, stray = std::make_shared<TStrayBox>(),
+                     [done, waited, wanted, Where, stray = std::make_shared<TStrayBox>(),
                       Answer = std::move(Answer)] {
                          QWidget *modal = QApplication::activeModalWidget();
                          if (modal && (!*wanted || (*wanted)(modal))) {
@@ -105,17 +107,20 @@ inline void AnswerModal(QObject *Owner, std::function<void(QWidget *)> Answer,
                                     waited.hasExpired(Timeout.count())) {
                              done();
                              Waiting().removeOne(wanted.get());
-                             ADD_FAILURE() << "The modal window waited for did not come within "
-                                           << Timeout.count() << " ms";
+                             ADD_FAILURE_AT(Where.file_name(), int(Where.line()))
+                                 << "The modal window waited for here did not come within "
+                                 << Timeout.count() << " ms";
                          }
                      });
     timer->start();
 }
 
 // The same for the first modal window of class T.
-template <class T> void AnswerModal(QObject *Owner, std::function<void(T *)> Answer)
+template <class T>
+void AnswerModal(QObject *Owner, std::function<void(T *)> Answer,
+                 std::source_location Where = std::source_location::current())
 {
     AnswerModal(
         Owner, [Answer = std::move(Answer)](QWidget *Modal) { Answer(static_cast<T *>(Modal)); },
-        [](QWidget *Modal) { return qobject_cast<T *>(Modal) != nullptr; });
+        [](QWidget *Modal) { return qobject_cast<T *>(Modal) != nullptr; }, Where);
 }
