@@ -381,6 +381,13 @@ void ApplyValue(TDDLBuildState &State, TSchemaCollectionItem *Object, TItemClass
 {
     if (ApplyRoutingValue(State, Object, Class, Variable, Value))
         return;
+    static const QString keyScope = QStringLiteral("Key.");
+    if (Class == TItemClass::Field &&
+        Variable.Template.Name.startsWith(keyScope, Qt::CaseInsensitive)) {
+        if (State.ColumnKey)
+            State.ColumnKey->SetPropValue(Variable.Template.Name.mid(keyScope.size()), Value);
+        return;
+    }
     // Only a key or UNIQUE asks for the column's table.
     const bool primaryKey = Variable.Sets(TDDLProperty::IsPrimaryKey);
     const bool unique = Variable.Sets(TDDLProperty::IsUnique);
@@ -399,6 +406,7 @@ void ApplyValue(TDDLBuildState &State, TSchemaCollectionItem *Object, TItemClass
         !field->GetProps()->Values(QStringLiteral("ConstraintName")).trimmed().isEmpty();
     TIndexDefinitions *indexes = table->GetIndexDefs();
     const int indexCount = indexes->Count();
+    State.ColumnKey = nullptr;
     SetVariableProperty(Object, Class, Variable.Property, Variable.Template, Value, &Variable);
     if (primaryKey && !State.Profile->PrimaryKeyNotNull())
         field->SetRequired(required);
@@ -420,6 +428,7 @@ void ApplyValue(TDDLBuildState &State, TSchemaCollectionItem *Object, TItemClass
     }
     if (unique)
         added->SetUniqueConstraint(true);
+    State.ColumnKey = added;
 }
 
 TTableDefinition *FindTable(const TDDLBuildState &State, const QString &Name)
@@ -1095,11 +1104,16 @@ void NameUnnamedObjects(const TDDLBuildState &State)
             table = index->GetTableDef()->GetName();
             columns = SplitFieldList(index->GetFields());
         } else if (auto *check = qobject_cast<TTableConstraint *>(named)) {
-            setting = QStringLiteral("CheckNames");
+            // An exclusion constraint (its elements kept as Exclude) is named
+            // after all its columns, a check of more than one column after
+            // its table only.
+            const QString exclude = check->GetPropValue(QStringLiteral("Exclude"));
+            setting =
+                exclude.isEmpty() ? QStringLiteral("CheckNames") : QStringLiteral("ExcludeNames");
             table = check->GetTableDef()->GetName();
-            columns = CheckColumns(*State.Profile, check->GetTableDef(), check->GetCheck());
-            // A check of more than one column is named after its table only.
-            if (columns.size() > 1)
+            columns = CheckColumns(*State.Profile, check->GetTableDef(),
+                                   exclude.isEmpty() ? check->GetCheck() : exclude);
+            if (exclude.isEmpty() && columns.size() > 1)
                 columns.clear();
         } else if (auto *end = qobject_cast<TRelation *>(named)) {
             named = end->GetRelationship();

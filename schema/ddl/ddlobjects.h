@@ -150,6 +150,10 @@ struct ORVANE_SCHEMA_DDL_EXPORT TDDLBuildState
     QStringList StatementFields;
     QPointer<TTableDefinition> CurrentTable;
     QPointer<TIndexDefinition> CurrentIndex;
+    // The key or unique constraint that the column being read made: a
+    // column's "Key.Property" is that one's property (DEFERRABLE after
+    // PRIMARY KEY in a column).
+    QPointer<TIndexDefinition> ColumnKey;
     // In arrival order.
     QList<TDDLPendingValue> Pending;
     // What the statement's create does with an object of the same name; it

@@ -254,6 +254,7 @@ void TDDLParser::ParseStatement()
     FStack.clear();
     FState.CurrentTable = nullptr;
     FState.CurrentIndex = nullptr;
+    FState.ColumnKey = nullptr;
     // Values of an earlier statement whose object was never made must not
     // land on this statement's object.
     FState.Pending.clear();
