@@ -542,7 +542,7 @@ TPersistent *FindOwner(TDDLBuildState &State, const TDDLVariable &Variable, cons
         }
         return State.CurrentIndex;
     case TDDLObjectKind::Constraints:
-        return Action == TDDLAction::Create ? nullptr : State.CurrentTable.data();
+        return Action == TDDLAction::Create ? nullptr : TableOwner(State, QualifiedName);
     default:
         return State.Schema;
     }
@@ -636,6 +636,10 @@ TSchemaCollectionItem *FindExisting(const TDDLBuildState &State, TPersistent *Ow
     if (!found && IsTableConstraintKind(Kind)) {
         if (auto *table = qobject_cast<TTableDefinition *>(Owner)) {
             found = table->FindConstraint(Name);
+            // A unique constraint is a constraint of the table too.
+            if (TIndexDefinition *index = found ? nullptr : table->GetIndexDefs()->Find(Name);
+                index && index->GetUniqueConstraint())
+                found = index;
             asConstraint = true;
         }
     }
@@ -644,8 +648,6 @@ TSchemaCollectionItem *FindExisting(const TDDLBuildState &State, TPersistent *Ow
     if (auto *end = qobject_cast<TRelation *>(found);
         end && (asConstraint || Action == TDDLAction::Drop))
         found = end->GetRelationship();
-    if (auto *index = qobject_cast<TIndexDefinition *>(found); index && Action == TDDLAction::Alter)
-        index->GetIndexFields()->Clear();
     return found;
 }
 
@@ -734,6 +736,11 @@ void BuildObject(TDDLBuildState &State, QPointer<TSchemaCollectionItem> &Object,
             } else {
                 if (redefined)
                     State.SetAside.Take(redefined);
+                if (Kind == TDDLObjectKind::IndexField && State.FieldsReplaced &&
+                    owner == State.FieldsReplaced.data()) {
+                    State.FieldsReplaced->GetIndexFields()->Clear();
+                    State.FieldsReplaced = nullptr;
+                }
                 created = NewObject(State, collection, objectName, Kind, Parent);
                 Object = created;
             }
@@ -742,6 +749,11 @@ void BuildObject(TDDLBuildState &State, QPointer<TSchemaCollectionItem> &Object,
                 static_cast<TTriggerDefinition *>(Object.data())->SetDefinition(RawValue);
         } else {
             Object = FindExisting(State, owner, collection, objectName, Kind, Action);
+            // An altered index takes the fields the statement gives, if it
+            // gives any (a comment gives none).
+            if (auto *index = qobject_cast<TIndexDefinition *>(Object.data());
+                index && Action == TDDLAction::Alter)
+                State.FieldsReplaced = index;
         }
         if (!Object)
             return;

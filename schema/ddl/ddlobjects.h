@@ -154,6 +154,9 @@ struct ORVANE_SCHEMA_DDL_EXPORT TDDLBuildState
     // column's "Key.Property" is that one's property (DEFERRABLE after
     // PRIMARY KEY in a column).
     QPointer<TIndexDefinition> ColumnKey;
+    // The index that an alter statement names: the first index field the
+    // statement gives replaces its fields.
+    QPointer<TIndexDefinition> FieldsReplaced;
     // In arrival order.
     QList<TDDLPendingValue> Pending;
     // What the statement's create does with an object of the same name; it

@@ -255,6 +255,7 @@ void TDDLParser::ParseStatement()
     FState.CurrentTable = nullptr;
     FState.CurrentIndex = nullptr;
     FState.ColumnKey = nullptr;
+    FState.FieldsReplaced = nullptr;
     // Values of an earlier statement whose object was never made must not
     // land on this statement's object.
     FState.Pending.clear();

@@ -444,6 +444,22 @@ const TOracleCase Cases[] = {
      "CREATE VIEW v AS SELECT id FROM t;\nCOMMENT ON VIEW v IS 'Ids';\n"
      "CREATE MATERIALIZED VIEW mv AS SELECT note FROM t;\n"
      "COMMENT ON MATERIALIZED VIEW mv IS 'Notes';"},
+    {"PostgreSQL", "CommentsOnOtherObjects",
+     "CREATE TYPE mood AS ENUM ('sad', 'happy');\nCOMMENT ON TYPE mood IS 'How one feels';\n"
+     "CREATE DOMAIN amount AS numeric(10,2) CHECK (VALUE >= 0);\n"
+     "COMMENT ON DOMAIN amount IS 'Money';\n"
+     "CREATE SEQUENCE ticket_seq;\nCOMMENT ON SEQUENCE ticket_seq IS 'Ticket numbers';\n"
+     "CREATE TABLE t (id integer PRIMARY KEY, code text, price amount,\n"
+     "  CONSTRAINT t_code UNIQUE (code), CONSTRAINT t_price CHECK (price < 1000));\n"
+     "CREATE INDEX t_price_idx ON t (price);\n"
+     "COMMENT ON INDEX t_price_idx IS 'For price lists';\n"
+     "COMMENT ON CONSTRAINT t_pkey ON t IS 'The id';\n"
+     "COMMENT ON CONSTRAINT t_code ON t IS 'One code each';\n"
+     "COMMENT ON CONSTRAINT t_price ON t IS 'Not too dear';\n"
+     "CREATE FUNCTION double_it(x integer) RETURNS integer LANGUAGE sql IMMUTABLE AS $$ SELECT "
+     "x * 2 $$;\nCOMMENT ON FUNCTION double_it(integer) IS 'Twice x';\n"
+     "CREATE PROCEDURE reset_t() LANGUAGE sql AS $$ DELETE FROM t $$;\n"
+     "COMMENT ON PROCEDURE reset_t IS 'Empties t';"},
     // Indexes written without a name get the names the server gives them.
     {"PostgreSQL", "UnnamedIndexes",
      "CREATE TABLE t (a integer, b text);\nCREATE INDEX ON t (a);\n"
@@ -459,6 +475,15 @@ const TOracleCase Cases[] = {
      "OR UPDATE ON doc FOR EACH ROW EXECUTE FUNCTION tsvector_update_trigger(search, "
      "'pg_catalog.english', body);"},
 };
+
+// The database's catalog read twice: the schema before a change and the one
+// a test changes.
+void ReadBeforeAndAfter(TOracleDatabase &Database, const TEngineProfilePtr &Profile,
+                        TDatabaseSchema &Before, TDatabaseSchema &After, QStringList &Errors)
+{
+    ReadCatalog(Database, Profile, Before, Errors);
+    ReadCatalog(Database, Profile, After, Errors);
+}
 
 // Everyday scripts of each engine, as a person or the engine's dump tool
 // writes them: the update from what the script says to the catalog of the
@@ -579,10 +604,8 @@ TEST(SchemaOracleUpdate, FirebirdChangesOneOfSeveralUnnamedChecks)
     database->Execute(QStringLiteral(
         "create table t (a integer, b integer, check (a > 0), check (b > 0), check (a < b))"));
     QStringList errors;
-    TDatabaseSchema before;
-    ReadCatalog(*database, profile, before, errors);
-    TDatabaseSchema after;
-    ReadCatalog(*database, profile, after, errors);
+    TDatabaseSchema before, after;
+    ReadBeforeAndAfter(*database, profile, before, after, errors);
     TTableConstraints *checks = after.GetTableDefs()->Find(QStringLiteral("T"))->GetConstraints();
     ASSERT_EQ(checks->Count(), 3);
     for (int i = 0; i < checks->Count(); ++i)
@@ -614,10 +637,8 @@ TEST(SchemaOracleUpdate, FirebirdChangesTheTypeOfAComputedColumn)
     database->Execute(QStringLiteral("CREATE TABLE T (QTY INTEGER, PRICE NUMERIC(15,2), TOTAL "
                                      "NUMERIC(18,4) COMPUTED BY (QTY * PRICE))"));
     QStringList errors;
-    TDatabaseSchema before;
-    ReadCatalog(*database, profile, before, errors);
-    TDatabaseSchema after;
-    ReadCatalog(*database, profile, after, errors);
+    TDatabaseSchema before, after;
+    ReadBeforeAndAfter(*database, profile, before, after, errors);
     TFieldDefinition *total = after.GetTableDefs()
                                   ->Find(QStringLiteral("T"))
                                   ->GetFieldDefs()
@@ -662,10 +683,8 @@ TEST(SchemaOracleUpdate, SQLiteRebuildKeepsAPartialIndex)
         database->Execute(statement);
     database->Execute(QStringLiteral("INSERT INTO t VALUES (1, 'a', 1), (2, 'a', 1), (3, 'a', 0)"));
     QStringList errors;
-    TDatabaseSchema before;
-    ReadCatalog(*database, profile, before, errors);
-    TDatabaseSchema after;
-    ReadCatalog(*database, profile, after, errors);
+    TDatabaseSchema before, after;
+    ReadBeforeAndAfter(*database, profile, before, after, errors);
     // A new type rebuilds the table.
     after.GetTableDefs()
         ->Find(QStringLiteral("t"))
@@ -703,10 +722,8 @@ TEST(SchemaOracleUpdate, PostgreSQLChangesATriggerFunction)
                                 "ON t FOR EACH ROW EXECUTE FUNCTION t_touch();")))
             database->Execute(statement);
         QStringList errors;
-        TDatabaseSchema before;
-        ReadCatalog(*database, profile, before, errors);
-        TDatabaseSchema after;
-        ReadCatalog(*database, profile, after, errors);
+        TDatabaseSchema before, after;
+        ReadBeforeAndAfter(*database, profile, before, after, errors);
         TStoredProcDefinition *function = after.GetStoredProcs()->Find(QStringLiteral("t_touch"));
         ASSERT_TRUE(function);
         const QString changed = function->GetDefinition()->Text().replace(
@@ -798,10 +815,8 @@ TEST_P(IdentityChange, RunsAsAnUpdate)
         engine->NewDatabase(QString::fromUtf8(c.Name).toLower());
     database->Execute(QString::fromUtf8(c.Table));
     QStringList errors;
-    TDatabaseSchema before;
-    ReadCatalog(*database, profile, before, errors);
-    TDatabaseSchema after;
-    ReadCatalog(*database, profile, after, errors);
+    TDatabaseSchema before, after;
+    ReadBeforeAndAfter(*database, profile, before, after, errors);
     TTableDefinition *table = after.GetTableDefs()->GetItem(0);
     TFieldDefinition *id = table->GetFieldDefs()->GetItem(0);
     ASSERT_TRUE(id->GetIdentity());
@@ -876,10 +891,8 @@ TEST(SchemaOracleUpdate, PostgreSQLChangesWhenAForeignKeyIsChecked)
                                                  "integer REFERENCES m DEFERRABLE);")))
         database->Execute(statement);
     QStringList errors;
-    TDatabaseSchema before;
-    ReadCatalog(*database, profile, before, errors);
-    TDatabaseSchema after;
-    ReadCatalog(*database, profile, after, errors);
+    TDatabaseSchema before, after;
+    ReadBeforeAndAfter(*database, profile, before, after, errors);
     TRelationship *a = after.GetRelationships()->Find(QStringLiteral("d_a_fkey"));
     TRelationship *b = after.GetRelationships()->Find(QStringLiteral("d_b_fkey"));
     ASSERT_TRUE(a && b);
@@ -932,10 +945,8 @@ TEST_P(CatalogChange, RunsAsAnUpdate)
     for (const QString &statement : ShellStatements(*engine, QString::fromUtf8(c.Script)))
         database->Execute(statement);
     QStringList errors;
-    TDatabaseSchema before;
-    ReadCatalog(*database, profile, before, errors);
-    TDatabaseSchema after;
-    ReadCatalog(*database, profile, after, errors);
+    TDatabaseSchema before, after;
+    ReadBeforeAndAfter(*database, profile, before, after, errors);
     ASSERT_EQ(errors, QStringList());
     c.Change(after);
 
@@ -995,6 +1006,35 @@ const TCatalogChange CatalogChanges[] = {
      "SELECT string_agg(concat_ws(' ', seqmin, seqmax, seqcache, seqcycle), ', ' ORDER BY "
      "seqrelid::regclass::text) AS found FROM pg_sequence",
      "1 3 5 t, 1 2147483647 1 f"},
+    // Comments given to routines, domains, types, indexes and constraints,
+    // and one taken from a sequence.
+    {"Comments",
+     "CREATE SEQUENCE s;\nCOMMENT ON SEQUENCE s IS 'Old';\n"
+     "CREATE TABLE t (id integer PRIMARY KEY, a integer CHECK (a > 0));\n"
+     "CREATE INDEX t_a_idx ON t (a);\n"
+     "CREATE FUNCTION f() RETURNS integer LANGUAGE sql AS $$ SELECT 1 $$;\n"
+     "CREATE DOMAIN d AS integer;\nCREATE TYPE e AS ENUM ('x');",
+     [](TDatabaseSchema &Schema) {
+         Schema.GetSequences()->Find(QStringLiteral("s"))->SetDescription(QString());
+         TTableDefinition *t = Schema.FindTable(QStringLiteral("t"));
+         t->GetIndexDefs()->Find(QStringLiteral("t_pkey"))->SetDescription(QStringLiteral("Key"));
+         t->GetIndexDefs()->Find(QStringLiteral("t_a_idx"))->SetDescription(QStringLiteral("By a"));
+         t->GetConstraints()
+             ->Find(QStringLiteral("t_a_check"))
+             ->SetDescription(QStringLiteral("Positive"));
+         Schema.GetStoredProcs()->Find(QStringLiteral("f"))->SetDescription(QStringLiteral("One"));
+         Schema.GetDomains()->Find(QStringLiteral("d"))->SetDescription(QStringLiteral("Dom"));
+         Schema.GetCustomObjects()
+             ->Find(QStringLiteral("e"))
+             ->SetDescription(QStringLiteral("Enum"));
+     },
+     "SELECT concat_ws(', ', obj_description('s'::regclass, 'pg_class'), "
+     "obj_description('t_a_idx'::regclass, 'pg_class'), (SELECT string_agg(conname || ' ' || "
+     "obj_description(oid, 'pg_constraint'), ', ' ORDER BY conname) FROM pg_constraint WHERE "
+     "conrelid = 't'::regclass), obj_description('f'::regproc, 'pg_proc'), "
+     "obj_description('d'::regtype, 'pg_type'), obj_description('e'::regtype, 'pg_type')) AS "
+     "found",
+     "By a, t_a_check Positive, t_pkey Key, One, Dom, Enum"},
 };
 
 INSTANTIATE_TEST_SUITE_P(PostgreSQL, CatalogChange, testing::ValuesIn(CatalogChanges),
