@@ -308,6 +308,10 @@ const TOracleCase Cases[] = {
      "WHERE (id > 0));\n"
      "CREATE TABLE visit (guest integer, stay daterange);\n"
      "ALTER TABLE visit ADD CONSTRAINT visit_stay EXCLUDE USING gist (stay WITH &&);"},
+    // A unique constraint dropped by its name is gone.
+    {"PostgreSQL", "DroppedUniqueConstraint",
+     "CREATE TABLE t (a integer, b integer, CONSTRAINT t_b_key UNIQUE (b), UNIQUE (a));\n"
+     "ALTER TABLE t DROP CONSTRAINT t_b_key;"},
     {"PostgreSQL", "SerialKinds",
      "CREATE TABLE t (a bigserial PRIMARY KEY, b smallserial, c serial);"},
     {"PostgreSQL", "SequencesAsDumpsWriteThem",
