@@ -377,6 +377,13 @@ void ApplyValue(TDDLBuildState &State, TSchemaCollectionItem *Object, TItemClass
 {
     if (ApplyRoutingValue(State, Object, Class, Variable, Value))
         return;
+    static const QString keyScope = QStringLiteral("Key.");
+    if (Class == TItemClass::Field &&
+        Variable.Template.Name.startsWith(keyScope, Qt::CaseInsensitive)) {
+        if (State.ColumnKey)
+            State.ColumnKey->SetPropValue(Variable.Template.Name.mid(keyScope.size()), Value);
+        return;
+    }
     // Only a key or UNIQUE asks for the column's table.
     const bool primaryKey = Variable.Sets(TDDLProperty::IsPrimaryKey);
     const bool unique = Variable.Sets(TDDLProperty::IsUnique);
@@ -395,6 +402,7 @@ void ApplyValue(TDDLBuildState &State, TSchemaCollectionItem *Object, TItemClass
         !field->GetProps()->Values(QStringLiteral("ConstraintName")).trimmed().isEmpty();
     TIndexDefinitions *indexes = table->GetIndexDefs();
     const int indexCount = indexes->Count();
+    State.ColumnKey = nullptr;
     SetVariableProperty(Object, Class, Variable.Property, Variable.Template, Value, &Variable);
     if (primaryKey && !State.Profile->PrimaryKeyNotNull())
         field->SetRequired(required);
@@ -416,6 +424,7 @@ void ApplyValue(TDDLBuildState &State, TSchemaCollectionItem *Object, TItemClass
     }
     if (unique)
         added->SetUniqueConstraint(true);
+    State.ColumnKey = added;
 }
 
 TTableDefinition *FindTable(const TDDLBuildState &State, const QString &Name)
@@ -529,7 +538,7 @@ TPersistent *FindOwner(TDDLBuildState &State, const TDDLVariable &Variable, cons
         }
         return State.CurrentIndex;
     case TDDLObjectKind::Constraints:
-        return Action == TDDLAction::Create ? nullptr : State.CurrentTable.data();
+        return Action == TDDLAction::Create ? nullptr : TableOwner(State, QualifiedName);
     default:
         return State.Schema;
     }
@@ -623,6 +632,10 @@ TSchemaCollectionItem *FindExisting(const TDDLBuildState &State, TPersistent *Ow
     if (!found && IsTableConstraintKind(Kind)) {
         if (auto *table = qobject_cast<TTableDefinition *>(Owner)) {
             found = table->FindConstraint(Name);
+            // A unique constraint is a constraint of the table too.
+            if (TIndexDefinition *index = found ? nullptr : table->GetIndexDefs()->Find(Name);
+                index && index->GetUniqueConstraint())
+                found = index;
             asConstraint = true;
         }
     }
@@ -631,8 +644,6 @@ TSchemaCollectionItem *FindExisting(const TDDLBuildState &State, TPersistent *Ow
     if (auto *end = qobject_cast<TRelation *>(found);
         end && (asConstraint || Action == TDDLAction::Drop))
         found = end->GetRelationship();
-    if (auto *index = qobject_cast<TIndexDefinition *>(found); index && Action == TDDLAction::Alter)
-        index->GetIndexFields()->Clear();
     return found;
 }
 
@@ -721,6 +732,11 @@ void BuildObject(TDDLBuildState &State, QPointer<TSchemaCollectionItem> &Object,
             } else {
                 if (redefined)
                     State.SetAside.Take(redefined);
+                if (Kind == TDDLObjectKind::IndexField && State.FieldsReplaced &&
+                    owner == State.FieldsReplaced.data()) {
+                    State.FieldsReplaced->GetIndexFields()->Clear();
+                    State.FieldsReplaced = nullptr;
+                }
                 created = NewObject(State, collection, objectName, Kind, Parent);
                 Object = created;
             }
@@ -729,6 +745,11 @@ void BuildObject(TDDLBuildState &State, QPointer<TSchemaCollectionItem> &Object,
                 static_cast<TTriggerDefinition *>(Object.data())->SetDefinition(RawValue);
         } else {
             Object = FindExisting(State, owner, collection, objectName, Kind, Action);
+            // An altered index takes the fields the statement gives, if it
+            // gives any (a comment gives none).
+            if (auto *index = qobject_cast<TIndexDefinition *>(Object.data());
+                index && Action == TDDLAction::Alter)
+                State.FieldsReplaced = index;
         }
         if (!Object)
             return;
@@ -1107,11 +1128,16 @@ void NameUnnamedObjects(const TDDLBuildState &State)
             table = index->GetTableDef()->GetName();
             columns = SplitFieldList(index->GetFields());
         } else if (auto *check = qobject_cast<TTableConstraint *>(named)) {
-            setting = QStringLiteral("CheckNames");
+            // An exclusion constraint (its elements kept as Exclude) is named
+            // after all its columns, a check of more than one column after
+            // its table only.
+            const QString exclude = check->GetPropValue(QStringLiteral("Exclude"));
+            setting =
+                exclude.isEmpty() ? QStringLiteral("CheckNames") : QStringLiteral("ExcludeNames");
             table = check->GetTableDef()->GetName();
-            columns = CheckColumns(*State.Profile, check->GetTableDef(), check->GetCheck());
-            // A check of more than one column is named after its table only.
-            if (columns.size() > 1)
+            columns = CheckColumns(*State.Profile, check->GetTableDef(),
+                                   exclude.isEmpty() ? check->GetCheck() : exclude);
+            if (exclude.isEmpty() && columns.size() > 1)
                 columns.clear();
         } else if (auto *end = qobject_cast<TRelation *>(named)) {
             named = end->GetRelationship();

@@ -150,6 +150,13 @@ struct ORVANE_SCHEMA_DDL_EXPORT TDDLBuildState
     QStringList StatementFields;
     QPointer<TTableDefinition> CurrentTable;
     QPointer<TIndexDefinition> CurrentIndex;
+    // The key or unique constraint that the column being read made: a
+    // column's "Key.Property" is that one's property (DEFERRABLE after
+    // PRIMARY KEY in a column).
+    QPointer<TIndexDefinition> ColumnKey;
+    // The index that an alter statement names: the first index field the
+    // statement gives replaces its fields.
+    QPointer<TIndexDefinition> FieldsReplaced;
     // In arrival order.
     QList<TDDLPendingValue> Pending;
     // What the statement's create does with an object of the same name; it

@@ -254,6 +254,8 @@ void TDDLParser::ParseStatement()
     FStack.clear();
     FState.CurrentTable = nullptr;
     FState.CurrentIndex = nullptr;
+    FState.ColumnKey = nullptr;
+    FState.FieldsReplaced = nullptr;
     // Values of an earlier statement whose object was never made must not
     // land on this statement's object.
     FState.Pending.clear();
