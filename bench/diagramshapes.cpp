@@ -7,6 +7,7 @@
 // counts. Also the automatic layout and the building of a page of 500 to
 // 20,000 tables, and zoom to fit of the 5,000-table page with its paint.
 #include "benchapplication.h"
+#include "freshprocess.h"
 #include "largeschema.h"
 
 #include "diagram/document/diagram.h"
@@ -16,10 +17,12 @@
 #include "diagram/shapes/relationline.h"
 #include "diagram/shapes/tableview.h"
 #include "diagram/view/diagramcontrol.h"
+#include "rtl/objects/heapreserve.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/schemaobjects.h"
 
 #include <QApplication>
+#include <QHash>
 #include <benchmark/benchmark.h>
 #include <map>
 #include <memory>
@@ -33,8 +36,11 @@ constexpr int ScreenHeight = 1080;
 // named as the diagram view names the shapes it adds.
 void AddSchemaShapes(TDiagram &Diagram, TDiagramPage *Page, TDatabaseSchema &Schema)
 {
-    std::map<QString, TDiagramTableView *> views;
+    // The benchmark's own look-up of the views, kept out of the figures as
+    // far as it can be: hashed, and sized once.
+    QHash<QString, TDiagramTableView *> views;
     TTableDefinitions *tables = Schema.GetTableDefs();
+    views.reserve(tables->Count());
     for (int i = 0; i < tables->Count(); ++i) {
         auto *view = new TDiagramTableView(&Diagram);
         view->SetName(Diagram.GetUniqueName(QStringLiteral("obj")));
@@ -47,8 +53,8 @@ void AddSchemaShapes(TDiagram &Diagram, TDiagramPage *Page, TDatabaseSchema &Sch
         TRelationship *relationship = relationships->GetItem(i);
         auto *line = new TDiagramRelation(&Diagram);
         line->SetName(Diagram.GetUniqueName(QStringLiteral("obj")));
-        line->SetSrcTableView(views[relationship->GetDetailTableName()]);
-        line->SetDestTableView(views[relationship->GetMasterTableName()]);
+        line->SetSrcTableView(views.value(relationship->GetDetailTableName()));
+        line->SetDestTableView(views.value(relationship->GetMasterTableName()));
         line->SetItemID(relationship->GetItemID());
         line->SetPage(Page);
     }
@@ -208,11 +214,15 @@ BENCHMARK(BM_AutoLayout)
 // adding all tables to a new page does, without its layout.
 void BM_BuildPage(benchmark::State &State)
 {
+    // The heap as the program prepares it at start.
+    static const bool prepared = (ReserveHeapInHugePages(), true);
+    Q_UNUSED(prepared);
     BenchApplication();
     TDatabaseSchema schema;
     BuildLargeSchema(schema, int(State.range(0)));
     TDiagram diagram;
     diagram.SetDocument(&schema);
+    const double faults = MinorFaults();
     for (auto _ : State) {
         TDiagramPage *page = diagram.AddPage(QStringLiteral("all"));
         diagram.BeginUpdate();
@@ -223,6 +233,9 @@ void BM_BuildPage(benchmark::State &State)
         diagram.Clear();
         State.ResumeTiming();
     }
+    // The first touches of memory, the clearing's included.
+    State.counters["faults"] =
+        benchmark::Counter(MinorFaults() - faults, benchmark::Counter::kAvgIterations);
     diagram.SetDocument(nullptr);
 }
 BENCHMARK(BM_BuildPage)

@@ -13,6 +13,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -64,8 +67,25 @@ double StatusMB(const char *Key)
     std::_Exit(0);
 }
 
+// The median of each figure over the runs.
+QList<double> Medians(const QList<QList<double>> &Runs)
+{
+    QList<double> medians;
+    for (qsizetype i = 0; i < Runs.first().size(); ++i) {
+        std::vector<double> values;
+        for (const QList<double> &run : Runs)
+            values.push_back(run[i]);
+        std::sort(values.begin(), values.end());
+        const size_t middle = values.size() / 2;
+        medians.append(values.size() % 2 ? values[middle]
+                                         : (values[middle - 1] + values[middle]) / 2);
+    }
+    return medians;
+}
+
 bool RunChildren(const QStringList &Arguments, int Runs, TFreshFigures &Best, QString &Error)
 {
+    QList<QList<double>> runs;
     for (int run = 0; run < std::max(Runs, 1); ++run) {
         QProcess child;
         QElapsedTimer timer;
@@ -90,6 +110,7 @@ bool RunChildren(const QStringList &Arguments, int Runs, TFreshFigures &Best, QS
                 return false;
             }
         }
+        runs.append(figures);
         if (run == 0) {
             Best.Figures = figures;
             Best.ProcessMs = processMs;
@@ -103,6 +124,7 @@ bool RunChildren(const QStringList &Arguments, int Runs, TFreshFigures &Best, QS
             Best.Figures[i] = std::min(Best.Figures[i], figures[i]);
         Best.ProcessMs = std::min(Best.ProcessMs, processMs);
     }
+    Best.Medians = Medians(runs);
     return true;
 }
 
@@ -149,4 +171,11 @@ double ResidentMB()
 double PeakResidentMB()
 {
     return StatusMB("VmHWM:");
+}
+
+double MinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_minflt);
 }

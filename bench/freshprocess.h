@@ -20,10 +20,12 @@ class Benchmark;
 // returns its figures.
 using TChildWork = std::function<QList<double>(const QStringList &Arguments)>;
 
-// The figures of Runs fresh processes: the least of each figure over the runs.
+// The figures of Runs fresh processes: the least of each figure over the runs,
+// and the median of each.
 struct TFreshFigures
 {
     QList<double> Figures;
+    QList<double> Medians;
     // The whole process, from starting it to its end, as the parent saw it.
     double ProcessMs = 0;
 };
@@ -48,3 +50,6 @@ double MsSinceStart();
 // The resident size of this process and its peak so far, in megabytes.
 double ResidentMB();
 double PeakResidentMB();
+// The page faults of this process so far that needed no reading from disk:
+// each first touch of a page of memory.
+double MinorFaults();

@@ -48,23 +48,27 @@ void BM_CreateScript(benchmark::State &state, const char *Engine)
     state.counters["chars"] = double(length);
 }
 
-// The child opens the file (engine and schema file as arguments) and times
-// the script: its figures are that time, the script's length and the peak
-// memory.
+// The child loads the profiles and opens the file (engine and schema file as
+// arguments) and times the script: its figures are that time, the script's
+// length, the peak memory, the page faults of the script and the time the
+// profiles took.
 QList<double> ScriptInChild(const QStringList &Arguments)
 {
     TComponent owner;
+    QElapsedTimer timer;
+    timer.start();
     TEngineProfilePtr profile = LoadProfile(owner, Arguments.value(0));
+    const double profileMs = double(timer.nsecsElapsed()) / 1e6;
     if (!profile)
         return {};
     TDatabaseSchema schema;
     schema.LoadFromFile(Arguments.value(1));
     profile->UpdateSQLFieldTypes(&schema);
-    QElapsedTimer timer;
-    timer.start();
+    const double faults = MinorFaults();
+    timer.restart();
     const QString script = profile->GetCreateSchemaSQL(&schema);
     const double scriptMs = double(timer.nsecsElapsed()) / 1e6;
-    return {scriptMs, double(script.size()), PeakResidentMB()};
+    return {scriptMs, double(script.size()), PeakResidentMB(), MinorFaults() - faults, profileMs};
 }
 
 void BM_CreateScriptInFreshProcess(benchmark::State &state, const char *Engine)
@@ -75,15 +79,18 @@ void BM_CreateScriptInFreshProcess(benchmark::State &state, const char *Engine)
     TFreshFigures figures;
     if (!RunFreshProcesses(state, {QString::fromLatin1(Engine), fileName}, ChildRuns, figures))
         return;
-    if (figures.Figures.size() != 3) {
+    if (figures.Figures.size() != 5) {
         state.SkipWithError("profile not found");
         return;
     }
     for (auto _ : state)
         state.SetIterationTime(figures.Figures[0] / 1e3);
     state.counters["script_ms"] = figures.Figures[0];
+    state.counters["script_median_ms"] = figures.Medians[0];
     state.counters["chars"] = figures.Figures[1];
     state.counters["peak_MB"] = figures.Figures[2];
+    state.counters["script_faults"] = figures.Medians[3];
+    state.counters["profiles_ms"] = figures.Medians[4];
 }
 
 } // namespace

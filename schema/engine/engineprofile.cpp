@@ -93,6 +93,13 @@ void ReadProfileSection(const QString &Name, const QStringList &FileLines, TStri
     Target->AddStrings(content);
 }
 
+QString ReadProfileEngineName(const QString &FileName)
+{
+    TStringList engine;
+    ReadProfileSection(QStringLiteral("Engine"), ReadProfileLines(FileName), &engine);
+    return engine.Values(QStringLiteral("EngineName"));
+}
+
 TDBEngineProfile::TDBEngineProfile(TComponent *AOwner)
     : TComponent(AOwner), FEngineProps(NewList(true)), FPropDefs(NewList(false)),
       FStatements(NewList(true)), FFieldTypeMap(NewList(true)), FSynonyms(NewList(true)),

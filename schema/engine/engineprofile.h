@@ -312,6 +312,11 @@ private:
     mutable quint64 FFieldTypesGeneration = 0;
 };
 
+// The engine name that the [Engine] section of a profile file gives, read
+// without reading the rest of the profile; raises what loading the file
+// raises when it is no regular file or too large.
+ORVANE_SCHEMA_ENGINE_EXPORT QString ReadProfileEngineName(const QString &FileName);
+
 // Copies into Target the content lines of the section Name of a profile
 // file's lines: every line after the section's first header up to the next
 // header, trimmed. Target is emptied when the section is missing.

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -20,9 +21,19 @@ class TEngineProfileRegistry
 {
     struct TEntry
     {
+        // None until the file is read: a profile of a folder is read when it
+        // is first asked for.
         TEngineProfilePtr Profile;
         // The owner the profile was loaded for; none for self-registered ones.
         const TComponent *Owner = nullptr;
+        // A profile of a folder: its file, the engine name that the file's
+        // [Engine] section gives, and which entry and which loading it is.
+        QString FileName;
+        QString EngineName;
+        quint64 Id = 0;
+        quint64 Load = 0;
+
+        const QString &Name() const { return Profile ? Profile->GetEngineName() : EngineName; }
     };
 
 public:
@@ -50,8 +61,11 @@ public:
         if (!shared)
             shared = TEngineProfilePtr(std::shared_ptr<void>(), Profile);
         std::lock_guard lock(FLock);
-        if (IndexOf(Profile) < 0)
-            FEntries.push_back({std::move(shared), nullptr});
+        if (IndexOf(Profile) < 0) {
+            TEntry entry;
+            entry.Profile = std::move(shared);
+            FEntries.push_back(std::move(entry));
+        }
     }
 
     void Unregister(const TDBEngineProfile *Profile)
@@ -67,42 +81,53 @@ public:
 
     void Free(const TComponent *Owner) { Replace(Owner, {}); }
 
-    // Loads the files first and then, in one step, takes the profiles of
+    // Lists the files first and then, in one step, takes the profiles of
     // Owner out of the registry and puts the new ones in, so that another
-    // thread never misses a profile in between.
+    // thread never misses a profile in between. A file is only looked at for
+    // its engine name here; the profile is read when it is first asked for.
     void Load(const TComponent *Owner, const QString &Folder, const QString &Extension)
     {
         const QString folder = IncludeTrailingPathDelimiter(Folder);
         QStringList errors;
-        std::vector<TEntry> loaded;
+        std::vector<TEntry> listed;
         const QFileInfoList files = QDir(Folder).entryInfoList(
             {u'*' + Extension}, QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
+        const quint64 load = ++FLoads;
         for (const QFileInfo &file : files) {
             if (file.isDir())
                 continue;
-            auto profile = std::make_shared<TDBEngineProfile>();
             const QString fileName = folder + file.fileName();
+            QString engineName;
             try {
-                profile->ReadProfileFile(fileName);
+                engineName = ReadProfileEngineName(fileName);
             } catch (const std::exception &e) {
-                errors.append(fileName + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+                errors.append(LoadError(fileName, QString::fromUtf8(e.what())));
                 continue;
             }
-            for (const QString &error : profile->FieldTypeMapErrors())
-                errors.append(fileName + QStringLiteral(": ") + error);
-            if (!profile->GetEngineName().isEmpty())
-                loaded.push_back({std::move(profile), Owner});
+            if (!engineName.isEmpty())
+                listed.push_back({nullptr, Owner, fileName, engineName, ++FLastId, load});
         }
-        Replace(Owner, std::move(loaded), &errors);
+        Replace(Owner, std::move(listed), &errors);
     }
 
     TEngineProfilePtr Find(const QString &Name)
     {
-        std::lock_guard lock(FLock);
-        for (const TEntry &entry : FEntries)
-            if (SameText(entry.Profile->GetEngineName(), Name))
-                return entry.Profile;
-        return nullptr;
+        for (;;) {
+            TEntry unread;
+            {
+                std::lock_guard lock(FLock);
+                const auto it =
+                    std::find_if(FEntries.begin(), FEntries.end(), [&Name](const TEntry &Entry) {
+                        return SameText(Entry.Name(), Name);
+                    });
+                if (it == FEntries.end())
+                    return nullptr;
+                if (it->Profile)
+                    return it->Profile;
+                unread = *it;
+            }
+            Read(unread);
+        }
     }
 
     // A fresh load of Profile's file, put in Profile's place (or, when it has
@@ -126,15 +151,19 @@ public:
 
     QList<TEngineProfilePtr> Profiles()
     {
+        ReadAll(false);
         std::lock_guard lock(FLock);
         QList<TEngineProfilePtr> profiles;
         for (const TEntry &entry : FEntries)
-            profiles.append(entry.Profile);
+            if (entry.Profile)
+                profiles.append(entry.Profile);
         return profiles;
     }
 
+    // The errors of the last loading, for which every file it listed is read.
     QStringList LastLoadErrors()
     {
+        ReadAll(true);
         std::lock_guard lock(FLock);
         return FLastLoadErrors;
     }
@@ -154,6 +183,62 @@ public:
     }
 
 private:
+    static QString LoadError(const QString &FileName, const QString &Reason)
+    {
+        return FileName + QStringLiteral(": ") + Reason;
+    }
+
+    // Reads the file of an entry that was not read and puts the profile in
+    // its place, or takes the entry out when the file fails to load or names
+    // no engine now. Another thread may have read it meanwhile, or a new
+    // loading replaced it: then the registry is left as it is. The errors
+    // count for LastLoadErrors when the entry is of the last loading.
+    void Read(const TEntry &Unread)
+    {
+        // Declared before the lock, so a profile not kept is freed unlocked.
+        auto profile = std::make_shared<TDBEngineProfile>();
+        QStringList errors;
+        try {
+            profile->ReadProfileFile(Unread.FileName);
+            for (const QString &error : profile->FieldTypeMapErrors())
+                errors.append(LoadError(Unread.FileName, error));
+        } catch (const std::exception &e) {
+            errors.append(LoadError(Unread.FileName, QString::fromUtf8(e.what())));
+            profile.reset();
+        }
+        std::lock_guard lock(FLock);
+        const auto it = std::find_if(FEntries.begin(), FEntries.end(), [&Unread](const TEntry &E) {
+            return E.Id == Unread.Id && !E.Profile;
+        });
+        if (it == FEntries.end())
+            return;
+        if (Unread.Load == FLoads)
+            FLastLoadErrors += errors;
+        if (profile && !profile->GetEngineName().isEmpty())
+            it->Profile = std::move(profile);
+        else
+            FEntries.erase(it);
+    }
+
+    // Reads every entry not read yet; LastOnly, those of the last loading.
+    void ReadAll(bool LastOnly)
+    {
+        for (;;) {
+            TEntry unread;
+            {
+                std::lock_guard lock(FLock);
+                const auto it =
+                    std::find_if(FEntries.begin(), FEntries.end(), [&](const TEntry &Entry) {
+                        return !Entry.Profile && (!LastOnly || Entry.Load == FLoads);
+                    });
+                if (it == FEntries.end())
+                    return;
+                unread = *it;
+            }
+            Read(unread);
+        }
+    }
+
     // Takes the entries of Owner out (walking from the end) and appends
     // Loaded; the profiles taken out are freed after the lock is left.
     void Replace(const TComponent *Owner, std::vector<TEntry> Loaded,
@@ -185,6 +270,9 @@ private:
     std::mutex FLock;
     std::vector<TEntry> FEntries;
     QStringList FLastLoadErrors;
+    // The entries of folders made so far, and the loadings of folders.
+    std::atomic<quint64> FLastId = 0;
+    std::atomic<quint64> FLoads = 0;
     QString FFolder;
 };
 

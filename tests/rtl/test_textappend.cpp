@@ -68,6 +68,25 @@ TEST(AppendText, AppendsAPartOfItself)
     EXPECT_EQ(out, QStringLiteral("abcbcabcbc"));
 }
 
+TEST(AppendText, GrowsALargeTextWithItsCharacters)
+{
+    QString out(LargeTextSize, u'a');
+    out.squeeze();
+    AppendText(out, QStringLiteral("bc"));
+    EXPECT_GE(out.capacity(), 2 * LargeTextSize);
+    EXPECT_EQ(out.size(), LargeTextSize + 2);
+    EXPECT_EQ(out.last(3), QStringLiteral("abc"));
+    EXPECT_EQ(out.count(u'a'), LargeTextSize);
+    // A part of itself, and a full text shared with another.
+    out.squeeze();
+    AppendText(out, QStringView(out).last(3));
+    EXPECT_EQ(out.last(6), QStringLiteral("abcabc"));
+    const QString copy = out;
+    AppendText(out, u'd');
+    EXPECT_EQ(out.size(), copy.size() + 1);
+    EXPECT_EQ(QStringView(out).chopped(1), copy);
+}
+
 TEST(TruncateText, CutsInPlaceAndLeavesSharedTextsAlone)
 {
     QString out;

@@ -528,6 +528,41 @@ TEST_F(EngineProfileRegistryTest, ProfilesAreFoundByEngineName)
     EXPECT_FALSE(FindEngineProfile(QStringLiteral("ProfTestDup")));
 }
 
+// Loading a folder reads a profile only when a script or a list first asks
+// for it: what its file holds then is what the profile holds.
+TEST_F(EngineProfileRegistryTest, AProfileIsReadWhenFirstAskedFor)
+{
+    Write(QStringLiteral("a.dbp"), QStringLiteral("[Engine]\nEngineName=ProfTestLazyA\n"));
+    const QString later = QStringLiteral("[Engine]\nEngineName=ProfTestLazyB\nDisplayName=%1\n"
+                                         "[Statements]\ntable.create=%2\n");
+    Write(QStringLiteral("b.dbp"), later.arg(QStringLiteral("Before"), QStringLiteral("A")));
+    LoadFolder();
+    const TEngineProfilePtr first = FindEngineProfile(QStringLiteral("ProfTestLazyA"));
+    ASSERT_TRUE(first);
+    Write(QStringLiteral("b.dbp"), later.arg(QStringLiteral("After"), QStringLiteral("B")));
+    const TEngineProfilePtr second = FindEngineProfile(QStringLiteral("ProfTestLazyB"));
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->GetDisplayName(), "After");
+    EXPECT_EQ(second->FindStatement(QStringLiteral("table.create"))->Template, "B");
+    // Read once: the same profile is handed out again.
+    EXPECT_EQ(FindEngineProfile(QStringLiteral("ProfTestLazyA")), first);
+    EXPECT_EQ(FindEngineProfile(QStringLiteral("ProfTestLazyB")), second);
+
+    // The list of profiles reads those not asked for yet, in folder order.
+    Write(QStringLiteral("c.dbp"), QStringLiteral("[Engine]\nEngineName=ProfTestLazyC\n"));
+    LoadFolder();
+    Write(QStringLiteral("c.dbp"),
+          QStringLiteral("[Engine]\nEngineName=ProfTestLazyC\nDisplayName=Listed\n"));
+    TStringList names;
+    GetEngineProfileNames(&names, true);
+    const int a = names.IndexOf(QStringLiteral("ProfTestLazyA"));
+    const int b = names.IndexOf(QStringLiteral("After"));
+    const int c = names.IndexOf(QStringLiteral("Listed"));
+    ASSERT_GE(a, 0);
+    EXPECT_EQ(b, a + 1);
+    EXPECT_EQ(c, a + 2);
+}
+
 TEST_F(EngineProfileRegistryTest, GetEngineProfileRaisesForAnUnknownName)
 {
     try {
