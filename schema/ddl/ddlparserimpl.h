@@ -214,6 +214,7 @@ private:
     void RecordObjectNotRead(const QString &Object, int Line);
     void DropForeignKeysOfTablesNotRead();
     void MakeKeyFieldsRequired();
+    void DropDefaultCharacterSets();
     void FinishRun();
     void Report(int Kind, const QString &Text, int Percent);
     // The message of an error with its position and the template stack.
