@@ -90,8 +90,7 @@ TEST_P(SchemaOracle, SurvivesTheRoundTrip)
     EXPECT_TRUE(found.isEmpty()) << found.toStdString();
 }
 
-// A view that a trigger writes through (the script reader does not read
-// such a trigger yet: it finds no table of the view's name).
+// A view that a trigger writes through.
 const char FirebirdViewTrigger[] =
     "CREATE TABLE T (A INTEGER, B INTEGER);\nCREATE VIEW V AS SELECT A, B FROM T;\n"
     "SET TERM ^ ;\nCREATE TRIGGER V_BI FOR V ACTIVE BEFORE INSERT POSITION 0 AS BEGIN INSERT "
@@ -175,6 +174,7 @@ const TOracleCase Cases[] = {
      "THEN NEW.ID = GEN_ID(G, 1); END^\nSET TERM ; ^"},
     {"Firebird", "View",
      "CREATE TABLE T (A INTEGER, B INTEGER);\nCREATE VIEW V (A, S) AS SELECT A, A + B FROM T;"},
+    {"Firebird", "ViewTrigger", FirebirdViewTrigger},
     // Objects that use others: created after and dropped before them, whatever
     // the order of the catalog.
     {"Firebird", "ProcedureCallsAnEarlierOne",
@@ -434,6 +434,7 @@ const TOracleCase Cases[] = {
      "CREATE MATERIALIZED VIEW best_day AS SELECT max(total) AS total FROM daily;\n"
      "CREATE MATERIALIZED VIEW later AS SELECT id FROM sale WITH NO DATA;\n"
      "CREATE VIEW big_days AS SELECT day FROM daily WHERE total > 100;"},
+    {"PostgreSQL", "ViewTrigger", PostgreSQLViewTrigger},
     {"PostgreSQL", "Comments",
      "CREATE TABLE t (id integer PRIMARY KEY, note text);\n"
      "COMMENT ON TABLE t IS 'Things';\nCOMMENT ON COLUMN t.note IS 'What it''s about';\n"
