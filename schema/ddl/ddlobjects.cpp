@@ -522,6 +522,13 @@ TPersistent *FindOwner(TDDLBuildState &State, const TDDLVariable &Variable, cons
         }
         const QString tableName = ExtractName(GetTriggerTableName(Value));
         TTableDefinition *table = State.Schema->FindTable(tableName);
+        if (!table && State.Schema->GetViewDefs()->Find(tableName)) {
+            // The views read so far become view tables now, which the
+            // trigger of one of them needs (and the end of the run does
+            // anyway).
+            State.Schema->ConvertViewDefs();
+            table = State.Schema->FindTable(tableName);
+        }
         if (!table) {
             const auto [line, pos] = State.Position();
             // The statement is no trigger of a known table.

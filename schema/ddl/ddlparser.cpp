@@ -15,6 +15,8 @@
 #include "schema/engine/statementtemplate.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/schemaobjects.h"
+#include "schema/model/objects/domain.h"
+#include "schema/model/objects/fielddefinition.h"
 #include "schema/model/objects/relationship.h"
 
 #include <QBuffer>
@@ -452,12 +454,28 @@ void TDDLParser::FinishRun()
             MakeKeyFieldsRequired(tables->GetItem(i));
     }
     CompletePartitions(FSchema);
+    DropDefaultCharacterSets();
     FProfile.UseOwnTypeNames(FSchema);
     FProfile.UpdateSQLFieldTypes(FSchema);
     Report(pkProgress, QString(), 100);
     if (FObjectsNotRead > 0)
         Report(pkMessage, SObjectsNotRead.arg(FObjectsNotRead), 0);
     Report(pkMessage, SParsingComplete.arg(FLexer->Line()), 0);
+}
+
+void TDDLParser::DropDefaultCharacterSets()
+{
+    // A character set that a script names although it is the database's
+    // default reads as none, as the catalog gives it.
+    const QString defaultSet = FProfile.EngineValue(QStringLiteral("DefaultCharacterSet"));
+    if (defaultSet.isEmpty())
+        return;
+    const auto drop = [&](TDatabaseSchema *, TSchemaCollectionItem *Item, void *, bool &) {
+        if (SameText(Item->PropsValue(QStringLiteral("CharacterSet")), defaultSet))
+            Item->GetProps()->SetValue(QStringLiteral("CharacterSet"), QString());
+    };
+    FSchema->ForEachItem(&TFieldDefinition::staticMetaObject, true, nullptr, drop);
+    FSchema->ForEachItem(&TDomain::staticMetaObject, true, nullptr, drop);
 }
 
 void TDDLParser::Report(int Kind, const QString &Text, int Percent)

@@ -14,6 +14,7 @@
 #include "schema/model/objects/relationship.h"
 #include "schema/model/objects/storedproc.h"
 #include "schema/model/objects/tabledefinition.h"
+#include "schema/model/objects/triggerdefinition.h"
 
 #include <utility>
 #include <vector>
@@ -129,6 +130,7 @@ void TScriptGenerator::FindDependants(TCompareSchema *Node)
     // changed in place.
     QSet<QString> remade;
     QSet<QString> remadeRoutines;
+    QList<TCompareItem *> remadeViews;
     QList<TSchemaCollectionItem *> changed;
     for (TCompareItem *child : std::as_const(*Node->Items())) {
         auto *item = qobject_cast<TSchemaCollectionItem *>(child->Source());
@@ -142,6 +144,8 @@ void TScriptGenerator::FindDependants(TCompareSchema *Node)
             continue;
         }
         remade.insert(FoldedName(item->GetName()));
+        if (table && table->GetIsView())
+            remadeViews.append(child);
         if (routine)
             remadeRoutines.insert(FoldedName(item->GetName()));
     }
@@ -158,11 +162,25 @@ void TScriptGenerator::FindDependants(TCompareSchema *Node)
         for (const TUser &user : users) {
             if (FDependants.contains(user.Item) || !user.Uses.intersects(gone))
                 continue;
-            if (ChildFor(Node, user.Item, user.Dests, byName))
+            if (TCompareItem *child = ChildFor(Node, user.Item, user.Dests, byName)) {
                 FDependants.insert(user.Item);
+                if (qobject_cast<TTableDefinition *>(user.Item))
+                    remadeViews.append(child);
+            }
             gone.insert(user.Name);
             grew = true;
         }
+    }
+
+    // A view made anew loses the triggers on it: they go before it and come
+    // back after it.
+    for (TCompareItem *view : std::as_const(remadeViews)) {
+        const auto *oldView = static_cast<TTableDefinition *>(view->Source());
+        auto *newView = qobject_cast<TTableDefinition *>(view->Dest());
+        const TTriggerDefinitions *triggers = oldView->TriggersIfMade();
+        for (int t = 0; newView && triggers && t < triggers->Count(); ++t)
+            if (ChildFor(view, triggers->GetItem(t), newView->GetTriggers(), byName))
+                FDependants.insert(triggers->GetItem(t));
     }
 
     // Column defaults and checks that call a routine made anew go before it

@@ -149,6 +149,9 @@ QString TScriptGenerator::GetRebuildTableSQL(TCompareItem *Node)
                 target->SetPrecision(field->GetPrecision());
                 target->SetScaleOmitted(field->GetScaleOmitted());
                 target->SetDomain(field->GetDomain());
+                // The engine's own options of the column, such as its
+                // character set, so that every row fits the copy.
+                target->SetProps(field->GetProps());
             }
             result += GetCreateObjectSQL(copy);
             result += CopyRows(Node, copy, old, old->GetName(), SBackupDataHeader);

@@ -9,6 +9,7 @@
 
 #include "schema/ddl/ddlparser.h"
 #include "schema/model/core/databaseschema.h"
+#include "schema/model/objects/domain.h"
 #include "schema/model/objects/fielddefinition.h"
 #include "schema/model/objects/indexdefinition.h"
 #include "schema/model/objects/relationship.h"
@@ -90,6 +91,17 @@ TEST_P(SchemaOracle, SurvivesTheRoundTrip)
     EXPECT_TRUE(found.isEmpty()) << found.toStdString();
 }
 
+// A view that a trigger writes through.
+const char FirebirdViewTrigger[] =
+    "CREATE TABLE T (A INTEGER, B INTEGER);\nCREATE VIEW V AS SELECT A, B FROM T;\n"
+    "SET TERM ^ ;\nCREATE TRIGGER V_BI FOR V ACTIVE BEFORE INSERT POSITION 0 AS BEGIN INSERT "
+    "INTO T (A) VALUES (NEW.A); END^\nSET TERM ; ^";
+const char PostgreSQLViewTrigger[] =
+    "CREATE TABLE t (a integer, b integer);\nCREATE VIEW v AS SELECT a, b FROM t;\n"
+    "CREATE FUNCTION v_insert() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN INSERT INTO t (a) "
+    "VALUES (NEW.a); RETURN NEW; END; $$;\nCREATE TRIGGER v_ins INSTEAD OF INSERT ON v FOR EACH "
+    "ROW EXECUTE FUNCTION v_insert();";
+
 const TOracleCase Cases[] = {
     // --- Firebird
     {"Firebird", "Corpus", "@everyday_firebird.sql"},
@@ -163,6 +175,7 @@ const TOracleCase Cases[] = {
      "THEN NEW.ID = GEN_ID(G, 1); END^\nSET TERM ; ^"},
     {"Firebird", "View",
      "CREATE TABLE T (A INTEGER, B INTEGER);\nCREATE VIEW V (A, S) AS SELECT A, A + B FROM T;"},
+    {"Firebird", "ViewTrigger", FirebirdViewTrigger},
     // Objects that use others: created after and dropped before them, whatever
     // the order of the catalog.
     {"Firebird", "ProcedureCallsAnEarlierOne",
@@ -195,12 +208,15 @@ const TOracleCase Cases[] = {
     {"Firebird", "Comments",
      "CREATE TABLE T (ID INTEGER, A VARCHAR(10));\nCOMMENT ON TABLE T IS 'The rows';\n"
      "COMMENT ON COLUMN T.A IS 'It''s a';\nSET TERM ^ ;\nCREATE PROCEDURE P AS BEGIN EXIT; "
-     "END^\nSET TERM ; ^\nCOMMENT ON PROCEDURE P IS 'Does nothing';"},
+     "END^\nSET TERM ; ^\nCOMMENT ON PROCEDURE P IS 'Does nothing';\n"
+     "CREATE VIEW V AS SELECT ID FROM T;\nCOMMENT ON VIEW V IS 'Ids';"},
     {"Firebird", "Collations",
      "CREATE DOMAIN D_NAME AS VARCHAR(20) CHARACTER SET UTF8 COLLATE UNICODE_CI;\n"
+     "CREATE DOMAIN D_CODE AS CHAR(4) CHARACTER SET OCTETS NOT NULL;\n"
      "CREATE TABLE T (A VARCHAR(10) CHARACTER SET UTF8 COLLATE UNICODE_CI, B D_NAME, "
-     "C VARCHAR(5) CHARACTER SET ISO8859_1 COLLATE PT_BR);",
-     "the character sets and collations of columns and domains are not read nor written"},
+     "C VARCHAR(5) CHARACTER SET ISO8859_1 COLLATE PT_BR, D D_NAME COLLATE UNICODE, "
+     "E BLOB SUB_TYPE TEXT CHARACTER SET UTF8, F CHAR(8) character set win1252 NOT NULL "
+     "collate pxw_intl, G D_CODE);"},
     // --- SQLite
     {"SQLite", "Corpus", "@everyday_sqlite.sql"},
     {"SQLite", "PartialUniqueIndex",
@@ -442,6 +458,7 @@ const TOracleCase Cases[] = {
      "CREATE MATERIALIZED VIEW best_day AS SELECT max(total) AS total FROM daily;\n"
      "CREATE MATERIALIZED VIEW later AS SELECT id FROM sale WITH NO DATA;\n"
      "CREATE VIEW big_days AS SELECT day FROM daily WHERE total > 100;"},
+    {"PostgreSQL", "ViewTrigger", PostgreSQLViewTrigger},
     {"PostgreSQL", "Comments",
      "CREATE TABLE t (id integer PRIMARY KEY, note text);\n"
      "COMMENT ON TABLE t IS 'Things';\nCOMMENT ON COLUMN t.note IS 'What it''s about';\n"
@@ -1046,6 +1063,206 @@ INSTANTIATE_TEST_SUITE_P(PostgreSQL, CatalogChange, testing::ValuesIn(CatalogCha
                              return std::string(Info.param.Name);
                          });
 
+// A database that a script made on a real engine, its catalog read as it
+// is (Before) and once more to be changed into what an update is to make of
+// it (After).
+class TUpdatedDatabase
+{
+public:
+    TUpdatedDatabase(const char *EngineName, const QString &DatabaseName, const QString &Script)
+    {
+        QString problem;
+        FEngine = Engine(QString::fromUtf8(EngineName), problem);
+        if (!FEngine) {
+            ADD_FAILURE() << problem.toStdString();
+            return;
+        }
+        Profile = DbdefsProfile(FEngine->Name());
+        Database = FEngine->NewDatabase(DatabaseName);
+        for (const QString &statement : ShellStatements(*FEngine, Script))
+            Database->Execute(statement);
+        ReadCatalog(*Database, Profile, Before, Errors);
+        ReadCatalog(*Database, Profile, After, Errors);
+    }
+    bool Ready() const { return FEngine != nullptr; }
+    // Runs the update from Before to After; returns its text.
+    QString Update() { return RunUpdate(*FEngine, *Database, Profile, Before, After); }
+    // What an update from the catalog to Target still has, after the errors
+    // of reading the catalog.
+    QStringList Left(TDatabaseSchema &Target)
+    {
+        return UpdateLeft(*FEngine, *Database, Profile, Target);
+    }
+    QStringList Left() { return Left(After); }
+
+    TEngineProfilePtr Profile;
+    std::unique_ptr<TOracleDatabase> Database;
+    TDatabaseSchema Before;
+    TDatabaseSchema After;
+    QStringList Errors;
+
+private:
+    TOracleEngine *FEngine = nullptr;
+};
+
+// Firebird cannot change the character set or collation of a column in
+// place: the update rebuilds the table through a copy of its rows, which
+// keep their values and are then compared by the new collation. A domain
+// changes its character set in place.
+TEST(SchemaOracleUpdate, FirebirdChangesCharacterSetsAndCollations)
+{
+    TUpdatedDatabase db("Firebird", QStringLiteral("collation"),
+                        QStringLiteral("CREATE DOMAIN D_NAME AS VARCHAR(20);\n"
+                                       "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, A "
+                                       "VARCHAR(10) CHARACTER SET UTF8, B VARCHAR(4) CHARACTER SET "
+                                       "ISO8859_1, C D_NAME);"));
+    ASSERT_TRUE(db.Ready());
+    db.Database->Execute(QStringLiteral("INSERT INTO T VALUES (1, 'Name', 'abc', 'x')"));
+    db.Database->Execute(QStringLiteral("INSERT INTO T VALUES (2, 'NAME', 'ABC', 'y')"));
+    TTableDefinition *table = db.After.GetTableDefs()->Find(QStringLiteral("T"));
+    ASSERT_TRUE(table);
+    table->GetFieldDefs()
+        ->Find(QStringLiteral("A"))
+        ->SetPropValue(QStringLiteral("Collation"), QStringLiteral("UNICODE_CI"));
+    table->GetFieldDefs()
+        ->Find(QStringLiteral("B"))
+        ->SetPropValue(QStringLiteral("CharacterSet"), QStringLiteral("WIN1252"));
+    db.After.GetDomains()
+        ->Find(QStringLiteral("D_NAME"))
+        ->SetPropValue(QStringLiteral("CharacterSet"), QStringLiteral("ISO8859_1"));
+
+    const QString update = db.Update();
+    EXPECT_EQ(db.Left(), QStringList()) << update.toStdString();
+    EXPECT_EQ(db.Errors, QStringList());
+    // Both rows are still there, and now the same name to the new collation.
+    std::unique_ptr<TDataSet> rows = db.Database->OpenQuery(
+        QStringLiteral("SELECT COUNT(*) AS N, COUNT(DISTINCT A) AS D FROM T WHERE A = 'name'"));
+    EXPECT_EQ(rows->FieldByName(QStringLiteral("N"))->AsString(), QStringLiteral("2"))
+        << update.toStdString();
+    EXPECT_EQ(rows->FieldByName(QStringLiteral("D"))->AsString(), QStringLiteral("1"));
+}
+
+// A domain keeps its collation, which Firebird cannot change in place: the
+// update says so and leaves the domain and the rows as they are.
+TEST(SchemaOracleUpdate, FirebirdNamesADomainCollationItCannotChange)
+{
+    TUpdatedDatabase db(
+        "Firebird", QStringLiteral("domaincollation"),
+        QStringLiteral(
+            "CREATE DOMAIN D_NAME AS VARCHAR(20) CHARACTER SET UTF8 COLLATE UNICODE_CI;"));
+    ASSERT_TRUE(db.Ready());
+    db.After.GetDomains()
+        ->Find(QStringLiteral("D_NAME"))
+        ->SetPropValue(QStringLiteral("Collation"), QStringLiteral("UNICODE"));
+    const QString update = db.Update();
+    EXPECT_TRUE(
+        update.contains(QLatin1String("-- NO ALTER DOMAIN \"D_NAME\" TO SET COLLATE \"UNICODE\"")))
+        << update.toStdString();
+    EXPECT_EQ(db.Left(db.Before), QStringList());
+}
+
+// A table, view or procedure that an update drops and makes anew gets its
+// comments back, whether they changed or not.
+TEST(SchemaOracleUpdate, FirebirdKeepsCommentsOfObjectsMadeAnew)
+{
+    TUpdatedDatabase db(
+        "Firebird", QStringLiteral("remadecomments"),
+        QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, A VARCHAR(10) "
+                       "CHARACTER SET UTF8);\nCOMMENT ON TABLE T IS 'The rows';\n"
+                       "COMMENT ON COLUMN T.A IS 'The a';\n"
+                       "CREATE VIEW V AS SELECT 1 AS ONE FROM RDB$DATABASE;\n"
+                       "COMMENT ON VIEW V IS 'One';\nSET TERM ^ ;\nCREATE PROCEDURE P "
+                       "RETURNS (X INTEGER) AS BEGIN X = 1; SUSPEND; END^\nSET TERM ; ^\n"
+                       "COMMENT ON PROCEDURE P IS 'Gives one';"));
+    ASSERT_TRUE(db.Ready());
+    EXPECT_EQ(db.Errors, QStringList());
+    TTableDefinition *view = db.After.GetTableDefs()->Find(QStringLiteral("V"));
+    TStoredProcDefinition *procedure = db.After.GetStoredProcs()->Find(QStringLiteral("P"));
+    ASSERT_TRUE(view && procedure);
+    EXPECT_EQ(view->GetDescription(), QStringLiteral("One"));
+    // A new collation rebuilds the table; new texts make the view and the
+    // procedure anew.
+    db.After.GetTableDefs()
+        ->Find(QStringLiteral("T"))
+        ->GetFieldDefs()
+        ->Find(QStringLiteral("A"))
+        ->SetPropValue(QStringLiteral("Collation"), QStringLiteral("UNICODE_CI"));
+    view->GetDefinition()->SetText(
+        view->GetDefinition()->Text().replace(QStringLiteral("1 AS"), QStringLiteral("2 AS")));
+    procedure->GetDefinition()->SetText(procedure->GetDefinition()->Text().replace(
+        QStringLiteral("X = 1"), QStringLiteral("X = 2")));
+
+    const QString update = db.Update();
+    ASSERT_TRUE(update.contains(QLatin1String("DROP VIEW"))) << update.toStdString();
+    EXPECT_EQ(db.Left(), QStringList()) << update.toStdString();
+}
+
+// A view that an update drops and makes anew, for a new text that cannot
+// replace the old one in place, gets its triggers back, which write through
+// it as before.
+struct TViewRemade
+{
+    const char *Engine;
+    const char *Script;
+    const char *View;
+    // The part of the view's text that the update changes, and its new form.
+    const char *Old;
+    const char *New;
+    const char *Insert;
+    const char *Count;
+};
+
+void PrintTo(const TViewRemade &Case, std::ostream *Out)
+{
+    *Out << Case.Engine;
+}
+
+class ViewRemade : public testing::TestWithParam<TViewRemade>
+{
+};
+
+TEST_P(ViewRemade, KeepsItsTriggers)
+{
+    const TViewRemade &c = GetParam();
+    TUpdatedDatabase db(c.Engine, QStringLiteral("viewremade"), QString::fromUtf8(c.Script));
+    ASSERT_TRUE(db.Ready());
+    EXPECT_EQ(db.Errors, QStringList());
+    TTableDefinition *view = db.After.GetTableDefs()->Find(QString::fromUtf8(c.View));
+    ASSERT_TRUE(view);
+    ASSERT_EQ(view->GetTriggers()->Count(), 1);
+    // A create script makes the trigger after its view.
+    const QString create = db.Profile->GetCreateSchemaSQL(&db.After);
+    const QString trigger = view->GetTriggers()->GetItem(0)->GetName();
+    EXPECT_GT(create.indexOf(QStringLiteral("CREATE TRIGGER ") + trigger),
+              create.indexOf(QStringLiteral("CREATE VIEW ")))
+        << create.toStdString();
+    const QString text = view->GetDefinition()->Text();
+    ASSERT_TRUE(text.contains(QString::fromUtf8(c.Old))) << text.toStdString();
+    view->GetDefinition()->SetText(
+        QString(text).replace(QString::fromUtf8(c.Old), QString::fromUtf8(c.New)));
+
+    const QString update = db.Update();
+    ASSERT_TRUE(update.contains(QLatin1String("DROP VIEW"))) << update.toStdString();
+    EXPECT_EQ(db.Left(), QStringList()) << update.toStdString();
+    // The trigger writes the row through the new view.
+    EXPECT_NO_THROW(db.Database->Execute(QString::fromUtf8(c.Insert))) << update.toStdString();
+    EXPECT_EQ(db.Database->OpenQuery(QString::fromUtf8(c.Count))->Fields(0)->AsString(),
+              QStringLiteral("1"));
+}
+
+const TViewRemade ViewsRemade[] = {
+    {"Firebird", FirebirdViewTrigger, "V", "SELECT A, B FROM T", "SELECT A, B FROM T WHERE A > 0",
+     "INSERT INTO V (A) VALUES (5)", "SELECT COUNT(*) FROM T WHERE A = 5"},
+    // A view that loses a column cannot be replaced in place.
+    {"PostgreSQL", PostgreSQLViewTrigger, "v", "t.b", "t.a AS c", "INSERT INTO v (a) VALUES (5)",
+     "SELECT count(*) FROM t WHERE a = 5"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, ViewRemade, testing::ValuesIn(ViewsRemade),
+                         [](const testing::TestParamInfo<TViewRemade> &Info) {
+                             return std::string(Info.param.Engine);
+                         });
+
 // Firebird packages have no place in the schema: the script reader and the
 // catalog import name each, and no script drops or makes one.
 TEST(SchemaOracleRefusal, FirebirdPackages)
@@ -1060,10 +1277,10 @@ TEST(SchemaOracleRefusal, FirebirdPackages)
                        "BEGIN\n  PROCEDURE P1 RETURNS (X INTEGER) AS BEGIN X = 1; SUSPEND; END\n"
                        "END^\nSET TERM ; ^"));
     ASSERT_EQ(report.ScriptFailures, QStringList());
-    EXPECT_EQ(report.ParseErrors,
-              (QStringList{QStringLiteral("PACKAGE PK could not be read: ") + SPackagesNotKept,
-                           QStringLiteral("PACKAGE BODY PK could not be read: ") +
-                               SPackagesNotKept}));
+    EXPECT_EQ(
+        report.ParseErrors,
+        (QStringList{QStringLiteral("PACKAGE PK could not be read: ") + SPackagesNotKept,
+                     QStringLiteral("PACKAGE BODY PK could not be read: ") + SPackagesNotKept}));
     EXPECT_EQ(report.CatalogErrors.filter(QStringLiteral("PK")),
               QStringList{QStringLiteral("Package PK left out: the schema has no such object")});
     EXPECT_EQ(report.ParsedVsCatalog, QStringList());

@@ -102,9 +102,11 @@ public:
     void SetIsView(bool Value) { FIsView = Value; }
     TStrings *GetDefinition() const;
     void SetDefinition(TStrings *Value);
-    // The constraints and the definition's text as far as they were made,
+    // The constraints, the triggers and the definition's text as far as they
+    // were made,
     // without making them: none and empty when never made.
     const TTableConstraints *ConstraintsIfMade() const { return FConstraints; }
+    const TTriggerDefinitions *TriggersIfMade() const { return FTriggers; }
     QString DefinitionText() const;
     // A view's definition written to replace it in place (CREATE OR REPLACE).
     QString GetReplacingDefinition() const;
