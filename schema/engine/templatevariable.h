@@ -40,6 +40,7 @@ enum class TTemplateWord : quint8 {
     DataType,    // "sqldatatype": the type text of a field or domain
     FieldType,   // "sqlfieldtype": the SQL type property
     IndexName,   // "indexname": the (qualified) name of an index
+    LocalName,   // "localname": the object's name in its schema (RENAME TO)
     BeforeAlter, // "before_alter" .. "after_alter": the rebuild of what
     AlterFailed, // an engine cannot alter in place
     AlterSucceed,
