@@ -129,6 +129,9 @@ public:
     bool Domains() const { return FDomains; }
     bool Triggers() const { return FTriggers; }
     bool IndexNamesUnique() const { return FIndexNamesUnique; }
+    // Whether the engine has schemas (DefaultSchema): the name of an object
+    // of another schema than the default one is "schema.name".
+    bool SchemaNames() const { return FSchemaNames; }
     bool NamedPrimaryKeys() const { return FNamedPrimaryKeys; }
     // Whether a column declared PRIMARY KEY is NOT NULL without saying so
     // (SQLite's is not: "PrimaryKeyNotNull=no").

@@ -344,14 +344,13 @@ const TOracleCase Cases[] = {
      "FROM sales.orders $$;"},
     {"PostgreSQL", "OtherSchemasAsDumped",
      "CREATE SCHEMA sales;\nALTER SCHEMA sales OWNER TO CURRENT_USER;\n"
-     "CREATE TABLE sales.orders (\n    id integer NOT NULL,\n    placed date\n);\n"
      "CREATE SEQUENCE sales.orders_id_seq\n    AS integer\n    START WITH 1\n"
      "    INCREMENT BY 1\n    NO MINVALUE\n    NO MAXVALUE\n    CACHE 1;\n"
+     "CREATE TABLE sales.orders (\n    id integer DEFAULT "
+     "nextval('sales.orders_id_seq'::regclass) NOT NULL,\n    placed date\n);\n"
      "CREATE TABLE public.lines (\n    order_id integer NOT NULL,\n    qty integer\n);\n"
      "CREATE VIEW sales.recent AS\n SELECT orders.id,\n    orders.placed\n"
      "   FROM sales.orders\n  WHERE (orders.placed > '2020-01-01'::date);\n"
-     "ALTER TABLE ONLY sales.orders ALTER COLUMN id SET DEFAULT "
-     "nextval('sales.orders_id_seq'::regclass);\n"
      "ALTER TABLE ONLY sales.orders\n    ADD CONSTRAINT orders_pkey PRIMARY KEY (id);\n"
      "CREATE INDEX orders_placed_idx ON sales.orders USING btree (placed);\n"
      "ALTER TABLE ONLY public.lines\n    ADD CONSTRAINT lines_order_id_fkey FOREIGN KEY "
