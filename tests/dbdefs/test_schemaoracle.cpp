@@ -342,6 +342,16 @@ const TOracleCase Cases[] = {
      "sales.customer c ON c.id = o.customer_id WHERE o.order_no > 100;\n"
      "CREATE FUNCTION sales.order_count() RETURNS bigint LANGUAGE sql AS $$ SELECT count(*) "
      "FROM sales.orders $$;"},
+    {"PostgreSQL", "TypesAndTriggersInOtherSchemas",
+     "CREATE SCHEMA stock;\n"
+     "CREATE DOMAIN stock.amount AS numeric(10,2) CHECK (VALUE >= 0);\n"
+     "CREATE TYPE stock.state AS ENUM ('open', 'closed');\n"
+     "CREATE TABLE stock.item (id integer PRIMARY KEY, price stock.amount, state stock.state "
+     "DEFAULT 'open', changed timestamp);\n"
+     "CREATE FUNCTION stock.touch() RETURNS trigger LANGUAGE plpgsql AS $$\nBEGIN\n"
+     "  NEW.changed := now();\n  RETURN NEW;\nEND\n$$;\n"
+     "CREATE TRIGGER item_touch BEFORE UPDATE ON stock.item FOR EACH ROW EXECUTE FUNCTION "
+     "stock.touch();"},
     {"PostgreSQL", "OtherSchemasAsDumped",
      "CREATE SCHEMA sales;\nALTER SCHEMA sales OWNER TO CURRENT_USER;\n"
      "CREATE SEQUENCE sales.orders_id_seq\n    AS integer\n    START WITH 1\n"

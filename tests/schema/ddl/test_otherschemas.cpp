@@ -98,6 +98,21 @@ TEST(OtherSchemas, AreMadeBeforeTheirObjectsAndDroppedAfterThem)
     EXPECT_FALSE(drop.contains(QStringLiteral("CASCADE;\r\nDROP SCHEMA")));
 }
 
+// A view that reads another by its schema's name comes after it.
+TEST(OtherSchemas, ViewsFollowWhatTheyReadByQualifiedNames)
+{
+    TDatabaseSchema schema;
+    ReadScript(QStringLiteral("CREATE TABLE sales.t (a integer);\n"
+                              "CREATE VIEW sales.v_top AS SELECT a FROM sales.v_base;\n"
+                              "CREATE VIEW sales.v_base AS SELECT a FROM sales.t;"),
+               schema);
+    const QString create = PostgreSQL()->GetCreateSchemaSQL(&schema, false);
+    const qsizetype base = create.indexOf(QStringLiteral("CREATE VIEW sales.v_base"));
+    ASSERT_GE(base, 0) << create.toStdString();
+    EXPECT_LT(base, create.indexOf(QStringLiteral("CREATE VIEW sales.v_top")))
+        << create.toStdString();
+}
+
 TEST(OtherSchemas, RenamedObjectsStayInTheirSchema)
 {
     TDatabaseSchema before;
