@@ -40,7 +40,6 @@ enum class TTemplateWord : quint8 {
     DataType,    // "sqldatatype": the type text of a field or domain
     FieldType,   // "sqlfieldtype": the SQL type property
     IndexName,   // "indexname": the (qualified) name of an index
-    LocalName,   // "localname": the object's name in its schema (RENAME TO)
     BeforeAlter, // "before_alter" .. "after_alter": the rebuild of what
     AlterFailed, // an engine cannot alter in place
     AlterSucceed,
@@ -64,7 +63,10 @@ enum class TTemplateWord : quint8 {
     InPlace,
     // "keeps_columns": "True" when the new text of a view gives the columns
     // of the old one, with their names and types, as its leading columns
-    KeepsColumns
+    KeepsColumns,
+    // "localname": the object's name in its schema, without the schema
+    // (RENAME TO, CREATE INDEX)
+    LocalName
 };
 
 struct ORVANE_SCHEMA_ENGINE_EXPORT TTemplateVariable
