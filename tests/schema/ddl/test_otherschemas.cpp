@@ -98,6 +98,27 @@ TEST(OtherSchemas, AreMadeBeforeTheirObjectsAndDroppedAfterThem)
     EXPECT_FALSE(drop.contains(QStringLiteral("CASCADE;\r\nDROP SCHEMA")));
 }
 
+// A table of another schema that the script reader cannot read is named
+// with its schema, and a foreign key to it goes too.
+TEST(OtherSchemas, TablesNotReadAreNamedWithTheirSchema)
+{
+    TDatabaseSchema schema;
+    schema.SetTargetDB(QStringLiteral("PostgreSQL"));
+    QStringList errors;
+    ParseSQLText(QStringLiteral("CREATE TABLE sales.t (id integer PRIMARY KEY, r int4range, "
+                                "EXCLUDE USING gist (r WITH &&));\n"
+                                "CREATE TABLE u (t_id integer REFERENCES sales.t);"),
+                 &schema, PostgreSQL().get(), QString(),
+                 [&](TDatabaseSchema *, int Kind, const QString &Text, int) {
+                     if (Kind == pkError)
+                         errors.append(Text);
+                 });
+    EXPECT_FALSE(errors.isEmpty());
+    EXPECT_TRUE(schema.ObjectsNotRead().contains(QStringLiteral("sales.t")))
+        << schema.ObjectsNotRead().join(u',').toStdString();
+    EXPECT_EQ(schema.GetRelationships()->Count(), 0);
+}
+
 // A view that reads another by its schema's name comes after it.
 TEST(OtherSchemas, ViewsFollowWhatTheyReadByQualifiedNames)
 {
