@@ -14,8 +14,8 @@
 namespace {
 
 // One row per kind of schema object: its classes, its names, images and
-// default grid columns. The kinds of the schema's root come from the schema
-// kinds table; the parts of a table are listed here.
+// default grid columns, from the schema kinds table and the table parts
+// table.
 struct TObjectKindRow
 {
     const QMetaObject *Item;
@@ -31,24 +31,14 @@ struct TObjectKindRow
 const QString &SOtherItem = SOtherSchemaItem;
 const QString &SUnknown = SUnknownKind;
 
-template <class TItem, class TCollectionClass>
-TObjectKindRow Row(const QString &Name, const char *Plural, int ItemImage, int CollectionImage,
-                   const char *Columns = "Name")
-{
-    return {&TItem::staticMetaObject,
-            &TCollectionClass::staticMetaObject,
-            Name,
-            QString::fromLatin1(Plural),
-            ItemImage,
-            CollectionImage,
-            true,
-            QString::fromLatin1(Columns)};
-}
-
-// The grid columns of the schema's kinds that show more than the name.
-QString SchemaKindColumns(const QMetaObject *ItemClass)
+// The grid columns of the kinds that show more than the name.
+QString KindColumns(const QMetaObject *ItemClass)
 {
     const std::pair<const QMetaObject *, const char *> columns[] = {
+        {&TFieldDefinition::staticMetaObject, "Name;SqlFieldTypeSize;IsPrimaryKey;Required"},
+        {&TIndexDefinition::staticMetaObject, "Name;DisplayFields;PrimaryKey;Unique"},
+        {&TRelation::staticMetaObject, "Name;ForeignTable"},
+        {&TTableConstraint::staticMetaObject, "Name;Check"},
         {&TDomain::staticMetaObject, "Name;SqlFieldType;Size;Required"},
         {&TSequence::staticMetaObject, "Name;InitialValue;Increment"},
         {&TRelationship::staticMetaObject, "Name;DetailTableName;MasterTableName"},
@@ -59,26 +49,28 @@ QString SchemaKindColumns(const QMetaObject *ItemClass)
     return QStringLiteral("Name");
 }
 
+// Kinds without a plural of their own show their items' images on the
+// collection only.
+TObjectKindRow Row(const TListedObjectKind &Kind)
+{
+    return {Kind.ItemClass,
+            Kind.CollectionClass,
+            Kind.KindName,
+            Kind.PluralName,
+            Kind.ItemImage,
+            Kind.CollectionImage,
+            Kind.PluralName != SUnknown,
+            KindColumns(Kind.ItemClass)};
+}
+
 const QList<TObjectKindRow> &Rows()
 {
     static const QList<TObjectKindRow> rows = [] {
-        QList<TObjectKindRow> list = {
-            Row<TFieldDefinition, TFieldDefinitions>(QStringLiteral("Field"), "Fields", 8, 6,
-                                                     "Name;SqlFieldTypeSize;IsPrimaryKey;Required"),
-            Row<TIndexDefinition, TIndexDefinitions>(QStringLiteral("Index"), "Indexes", 11, 10,
-                                                     "Name;DisplayFields;PrimaryKey;Unique"),
-            Row<TRelation, TRelations>(SOtherItem, "Relations", 15, 14, "Name;ForeignTable"),
-            Row<TTriggerDefinition, TTriggerDefinitions>(QStringLiteral("Trigger"), "Triggers", 17,
-                                                         16),
-            Row<TTableConstraint, TTableConstraints>(QStringLiteral("Constraint"),
-                                                     "Check constraints", 30, 29, "Name;Check"),
-        };
+        QList<TObjectKindRow> list;
+        for (const TTablePartKind &kind : TablePartKinds())
+            list.append(Row(kind));
         for (const TSchemaObjectKind &kind : SchemaObjectKinds())
-            // Kinds without a plural of their own show their items' images
-            // on the collection only.
-            list.append({kind.ItemClass, kind.CollectionClass, kind.KindName, kind.PluralName,
-                         kind.ItemImage, kind.CollectionImage, kind.PluralName != SUnknown,
-                         SchemaKindColumns(kind.ItemClass)});
+            list.append(Row(kind));
         return list;
     }();
     return rows;

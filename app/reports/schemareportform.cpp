@@ -9,11 +9,7 @@
 #include "rtl/text/sysutils.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/schemakinds.h"
-#include "schema/model/objects/fielddefinition.h"
-#include "schema/model/objects/indexdefinition.h"
-#include "schema/model/objects/relationship.h"
 #include "schema/model/objects/tabledefinition.h"
-#include "schema/model/objects/triggerdefinition.h"
 #include "script/reports/reportplaces.h"
 #include "script/reports/schemareport.h"
 #include "script/scripting/scripting.h"
@@ -39,8 +35,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <utility>
-
 namespace {
 
 const int ClassRole = Qt::UserRole + 1;
@@ -49,15 +43,6 @@ struct TKindNode
 {
     QString Caption;
     const QMetaObject *Class;
-};
-
-// The parts of a table, shown under the tables' node.
-const std::pair<const char *, const QMetaObject *> TablePartNodes[] = {
-    {"Fields", &TFieldDefinitions::staticMetaObject},
-    {"Indices", &TIndexDefinitions::staticMetaObject},
-    {"Relations", &TRelations::staticMetaObject},
-    {"Check constraints", &TTableConstraints::staticMetaObject},
-    {"Triggers", &TTriggerDefinitions::staticMetaObject},
 };
 
 QCheckBox *AddCheck(QVBoxLayout *Layout, const QString &Caption, const char *Name)
@@ -222,12 +207,13 @@ void TfrmSchemaReport::BuildTree()
             node->setIcon(0, images->GetImage(GetCollectionClassImageIndex(Kind.Class)));
         return node;
     };
+    // The parts of a table are shown under the tables' node.
     for (const TSchemaObjectKind *kind : SchemaKindsOfList(sklDocumentation)) {
         QTreeWidgetItem *node =
             addNode(nullptr, {kind->Places[sklDocumentation].Caption, kind->CollectionClass});
         if (kind->ItemClass == &TTableDefinition::staticMetaObject)
-            for (const auto &[caption, part] : TablePartNodes)
-                addNode(node, {QString::fromLatin1(caption), part});
+            for (const TTablePartKind *part : TablePartKindsOfList(sklDocumentation))
+                addNode(node, {part->Places[sklDocumentation].Caption, part->CollectionClass});
     }
     addNode(nullptr, {QStringLiteral("Diagram"), &TDiagram::staticMetaObject});
     FTree->expandAll();

@@ -31,35 +31,36 @@ struct TStatRow
     QString Category;
 };
 
-// The rows that are not kinds of the schema's root, placed among the kinds'
-// rows by their order.
+// The rows that are not kinds of objects, placed among the kinds' rows by
+// their order.
 QList<TStatRow> OwnRows()
 {
-    const QString schemaObjects = QStringLiteral("Schema Objects");
-    const QString tableObjects = QStringLiteral("Table Objects");
-    return {{4, QStringLiteral("Diagrams"), QStringLiteral("Diagrams"), schemaObjects},
-            {9, QStringLiteral("Fields"), QStringLiteral("Fields"), tableObjects},
-            {10, QStringLiteral("Indices"), QStringLiteral("Indices"), tableObjects},
-            {11, QStringLiteral("Triggers"), QStringLiteral("Triggers"), tableObjects},
-            {12, QStringLiteral("Constraints"), QStringLiteral("Constraints"), tableObjects},
+    return {{4, QStringLiteral("Diagrams"), QStringLiteral("Diagrams"),
+             QStringLiteral("Schema Objects")},
             {13, QStringLiteral("CheckPoints"), QStringLiteral("Checkpoints"),
              QStringLiteral("History")}};
 }
 
 // A kind's row is named as its caption without spaces.
-QString RowName(const TSchemaObjectKind &Kind)
+QString RowName(const TListedObjectKind &Kind)
 {
     return QString(Kind.Places[sklStatistics].Caption).remove(u' ');
+}
+
+template <class TKind> void AddKindRows(QList<TStatRow> &Rows, const QList<const TKind *> &Kinds)
+{
+    for (const TKind *kind : Kinds) {
+        const TSchemaKindPlace &place = kind->Places[sklStatistics];
+        Rows.append({place.Order, RowName(*kind), place.Caption, place.Group});
+    }
 }
 
 // Adds the definitions of all rows to Defs: name, caption and category.
 void AddRowDefs(TStringList &Defs)
 {
     QList<TStatRow> rows = OwnRows();
-    for (const TSchemaObjectKind *kind : SchemaKindsOfList(sklStatistics)) {
-        const TSchemaKindPlace &place = kind->Places[sklStatistics];
-        rows.append({place.Order, RowName(*kind), place.Caption, place.Group});
-    }
+    AddKindRows(rows, SchemaKindsOfList(sklStatistics));
+    AddKindRows(rows, TablePartKindsOfList(sklStatistics));
     std::stable_sort(rows.begin(), rows.end(),
                      [](const TStatRow &A, const TStatRow &B) { return A.Order < B.Order; });
     for (const TStatRow &row : rows) {
@@ -107,29 +108,23 @@ void TfrmStatistics::Fill(TdmSchema *Module)
     const auto set = [this](const QString &Name, int Count) {
         FStatView->UpdateValue(Name, Format(QStringLiteral("%6d"), {Count}), 0);
     };
+    // Views are tables: tables and views are counted apart, and the parts of
+    // both are counted; the other kinds count their collections.
     int tables = 0;
     int views = 0;
-    int fields = 0;
-    int indices = 0;
-    int triggers = 0;
-    int constraints = 0;
+    const QList<const TTablePartKind *> parts = TablePartKindsOfList(sklStatistics);
+    QList<int> partCounts(parts.size(), 0);
     TTableDefinitions *tableDefs = schema->GetTableDefs();
     for (int i = 0; i < tableDefs->Count(); ++i) {
         const TTableDefinition *table = tableDefs->GetItem(i);
         ++(table->GetIsView() ? views : tables);
-        fields += table->GetFieldDefs()->Count();
-        indices += table->GetIndexDefs()->Count();
-        triggers += table->GetTriggers()->Count();
-        constraints += table->GetConstraints()->Count();
+        for (qsizetype p = 0; p < parts.size(); ++p)
+            partCounts[p] += parts[p]->Collection(table)->Count();
     }
     set(QStringLiteral("Diagrams"), diagram ? diagram->PageCount() : 0);
-    set(QStringLiteral("Fields"), fields);
-    set(QStringLiteral("Indices"), indices);
-    set(QStringLiteral("Triggers"), triggers);
-    set(QStringLiteral("Constraints"), constraints);
     set(QStringLiteral("CheckPoints"), diagram ? GetVersionHistory(diagram)->GetVersionCount() : 0);
-    // Tables and views are counted apart above (views are tables); the other
-    // kinds count their collections.
+    for (qsizetype p = 0; p < parts.size(); ++p)
+        set(RowName(*parts[p]), partCounts[p]);
     for (const TSchemaObjectKind *kind : SchemaKindsOfList(sklStatistics)) {
         int count = kind->Collection(schema)->Count();
         if (kind->ItemClass == &TTableDefinition::staticMetaObject)

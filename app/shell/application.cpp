@@ -4,6 +4,7 @@
 
 #include "rtl/objects/scopeexit.h"
 #include "rtl/text/reporterrors.h"
+#include "ui/controls/messageboxfit.h"
 
 #include <QMessageBox>
 
@@ -19,6 +20,11 @@ QWidget *ErrorParent(QObject *Receiver)
 }
 
 } // namespace
+
+TDovApplication::TDovApplication(int &Argc, char **Argv) : QApplication(Argc, Argv)
+{
+    TMessageBoxTitleFit::Install();
+}
 
 bool TDovApplication::notify(QObject *Receiver, QEvent *Event)
 {

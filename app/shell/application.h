@@ -1,6 +1,7 @@
 // The program's application object. It is the last guard of the event loop:
 // an error that a command leaves to the event dispatch is shown in an error
-// box over the window it came from, and the program goes on.
+// box over the window it came from, and the program goes on. Its message
+// boxes are wide enough for their whole title.
 #pragma once
 
 #include "app/shell/export.h"
@@ -12,7 +13,7 @@
 class ORVANE_APP_SHELL_EXPORT TDovApplication : public QApplication
 {
 public:
-    using QApplication::QApplication;
+    TDovApplication(int &Argc, char **Argv);
 
     bool notify(QObject *Receiver, QEvent *Event) override;
 };

@@ -61,9 +61,6 @@ enum TSchemaTreeOption {
 };
 
 inline const QString SDiagramsNode = QStringLiteral("Diagrams");
-inline const QString STablePartCaptions[] = {
-    QStringLiteral("Fields"), QStringLiteral("Indexes"), QStringLiteral("Relations"),
-    QStringLiteral("Check constraints"), QStringLiteral("Triggers")};
 
 class ORVANE_APP_TREE_EXPORT TSchemaTree : public QAbstractItemModel
 {

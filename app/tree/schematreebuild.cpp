@@ -44,11 +44,10 @@ QObject *CollectionOfObject(QObject *Obj)
     return qobject_cast<TCollection *>(Obj);
 }
 
-// A table's part collections in the order the tree shows them.
-QList<TCollection *> TableParts(const TTableDefinition *Table)
+// The caption of the group of triggers shown apart.
+const QString &TriggersCaption()
 {
-    return {Table->GetFieldDefs(), Table->GetIndexDefs(), Table->GetRelations(),
-            Table->GetConstraints(), Table->GetTriggers()};
+    return TablePartKindOf(&TTriggerDefinition::staticMetaObject)->Places[sklSchemaTree].Caption;
 }
 
 bool IsTopLevel(const QObject *Obj)
@@ -160,8 +159,7 @@ void TSchemaTree::AddSeparateTriggers(TTableDefinition *Table)
     if (Table->GetIsView() &&
         (!FProfile || !FProfile->IsViewItemSupported(&TTriggerDefinitions::staticMetaObject)))
         return;
-    AddLeaves(GetGroupNode(FRoot, Table->GetTriggers(), STablePartCaptions[4]),
-              Table->GetTriggers());
+    AddLeaves(GetGroupNode(FRoot, Table->GetTriggers(), TriggersCaption()), Table->GetTriggers());
 }
 
 void TSchemaTree::FetchParts(TSchemaTreeNode *Node)
@@ -220,15 +218,15 @@ void TSchemaTree::FillTableParts(TSchemaTreeNode *TableNode, TTableDefinition *T
 {
     if (!FProfile && FSchema)
         FProfile = FindEngineProfile(FSchema->GetTargetDB());
-    const QList<TCollection *> parts = TableParts(Table);
-    for (int i = 0; i < parts.size(); ++i) {
-        TCollection *part = parts[i];
+    for (const TTablePartKind *kind : TablePartKindsOfList(sklSchemaTree)) {
+        TCollection *part = kind->Collection(Table);
         if (Collection && Collection != part)
             continue;
         if (Table->GetIsView() && (!FProfile || !FProfile->IsViewItemSupported(part->metaObject())))
             continue;
         // Triggers shown apart live under their category.
-        if (i == 4 && (FOptions & stoSeparateTriggers) && FRoot)
+        if (kind->ItemClass == &TTriggerDefinition::staticMetaObject &&
+            (FOptions & stoSeparateTriggers) && FRoot)
             continue;
         TSchemaTreeNode *node = nullptr;
         for (const auto &child : TableNode->Children)
@@ -237,7 +235,7 @@ void TSchemaTree::FillTableParts(TSchemaTreeNode *TableNode, TTableDefinition *T
         if (node)
             RemoveChildren(node);
         else
-            node = AddNode(TableNode, STablePartCaptions[i], -1, part);
+            node = AddNode(TableNode, kind->Places[sklSchemaTree].Caption, -1, part);
         AddLeaves(node, part);
     }
 }
@@ -320,12 +318,6 @@ void TSchemaTree::BuildObjectKindTree(bool Checked)
     FSchema = nullptr;
     // The pictures are those of the kinds' items (a view's is the legacy
     // view's); the table holds its parts.
-    const std::pair<const char *, const QMetaObject *> tableParts[] = {
-        {"Field", &TFieldDefinition::staticMetaObject},
-        {"Index", &TIndexDefinition::staticMetaObject},
-        {"Relation", &TRelation::staticMetaObject},
-        {"Constraint", &TTableConstraint::staticMetaObject},
-        {"Trigger", &TTriggerDefinition::staticMetaObject}};
     TSchemaTreeNode *tables = nullptr;
     for (const TSchemaObjectKind *kind : SchemaKindsOfList(sklKindTree)) {
         TSchemaTreeNode *node = AddNode(nullptr, kind->Places[sklKindTree].Caption,
@@ -333,8 +325,9 @@ void TSchemaTree::BuildObjectKindTree(bool Checked)
         if (kind->ItemClass != &TTableDefinition::staticMetaObject)
             continue;
         tables = node;
-        for (const auto &[caption, item] : tableParts)
-            AddNode(tables, QString::fromLatin1(caption), GetItemClassImageIndex(item), nullptr);
+        for (const TTablePartKind *part : TablePartKindsOfList(sklKindTree))
+            AddNode(tables, part->Places[sklKindTree].Caption,
+                    GetItemClassImageIndex(part->ItemClass), nullptr);
     }
     if (dmSchema()) {
         const TDovPropsList *sets = dmSchema()->PropertySets();

@@ -147,7 +147,7 @@ public:
             if (!Runs(entries.at(i)))
                 continue;
             const QString &caption = captions.at(i);
-            RunEntry(entries.at(i), captions.indexOf(caption) == i,
+            RunEntry(entries.at(i), caption, captions.indexOf(caption) == i,
                      captions.lastIndexOf(caption) == i);
         }
     }
@@ -178,10 +178,12 @@ private:
         return !Entry.Path.isEmpty() && !Entry.SQL.isEmpty();
     }
 
-    void RunEntry(const TInfoSchemaEntry &Entry, bool FirstOfKind, bool LastOfKind)
+    // Caption is the entry's kind as progress lines name it.
+    void RunEntry(const TInfoSchemaEntry &Entry, const QString &Caption, bool FirstOfKind,
+                  bool LastOfKind)
     {
         FEntry = Entry;
-        FCaption = GetInfoSchemaCaption(Entry.Path);
+        FCaption = Caption;
         FCollection = UsesCollection(Entry.Kind) ? PathCollection(FSchema, Entry.Path) : nullptr;
         FCount = 0;
         FNotRead = 0;

@@ -316,7 +316,9 @@ void TDBSchemaTester::TestTableConstraint(TTableConstraint *Item)
     DoStatusMessage(QStringLiteral("Processing table constraint ") + Item->GetName());
     CheckNames(Item, smoTableConstraint, smcTableConstraintInvalidName,
                smcTableConstraintDuplicateName, smcConstraintNameInvalidPattern);
-    if (Trim(Item->GetCheck()).isEmpty())
+    // An exclusion constraint (PostgreSQL) is defined by its elements.
+    if (Trim(Item->GetCheck()).isEmpty() &&
+        Trim(Item->GetPropValue(QStringLiteral("Exclude"))).isEmpty())
         AddMessage(smcTableConstraintEmptyDefinition, smoTableConstraint, smsError, Item);
     CheckUnquotedNames(Item, smoTableConstraint, Item->GetCheck());
 }

@@ -378,11 +378,7 @@ void ApplyNotNullKeys(TSchemaCollectionItem *Object, TItemClass Class, const TDD
     if (!Variable.NotNullKeys || Variable.Template.Append || Class != TItemClass::Table ||
         !SameText(Value, QStringLiteral("True")))
         return;
-    auto *table = static_cast<TTableDefinition *>(Object);
-    TFieldDefinitions *fields = table->GetFieldDefs();
-    for (int i = 0; i < fields->Count(); ++i)
-        if (fields->GetItem(i)->GetIsPrimaryKey())
-            fields->GetItem(i)->SetRequired(true);
+    MakeKeyFieldsRequired(static_cast<TTableDefinition *>(Object));
 }
 
 // Gives a value to the object. A column made the primary key keeps whether it
@@ -395,6 +391,13 @@ void ApplyValue(TDDLBuildState &State, TSchemaCollectionItem *Object, TItemClass
 {
     if (ApplyRoutingValue(State, Object, Class, Variable, Value))
         return;
+    static const QString keyScope = QStringLiteral("Key.");
+    if (Class == TItemClass::Field &&
+        Variable.Template.Name.startsWith(keyScope, Qt::CaseInsensitive)) {
+        if (State.ColumnKey)
+            State.ColumnKey->SetPropValue(Variable.Template.Name.mid(keyScope.size()), Value);
+        return;
+    }
     // Only a key or UNIQUE asks for the column's table.
     const bool primaryKey = Variable.Sets(TDDLProperty::IsPrimaryKey);
     const bool unique = Variable.Sets(TDDLProperty::IsUnique);
@@ -413,6 +416,7 @@ void ApplyValue(TDDLBuildState &State, TSchemaCollectionItem *Object, TItemClass
         !field->GetProps()->Values(QStringLiteral("ConstraintName")).trimmed().isEmpty();
     TIndexDefinitions *indexes = table->GetIndexDefs();
     const int indexCount = indexes->Count();
+    State.ColumnKey = nullptr;
     SetVariableProperty(Object, Class, Variable.Property, Variable.Template, Value, &Variable);
     if (primaryKey && !State.Profile->PrimaryKeyNotNull())
         field->SetRequired(required);
@@ -434,6 +438,7 @@ void ApplyValue(TDDLBuildState &State, TSchemaCollectionItem *Object, TItemClass
     }
     if (unique)
         added->SetUniqueConstraint(true);
+    State.ColumnKey = added;
 }
 
 // The table of a name as the script writes it (Written) or as it was read.
@@ -548,7 +553,7 @@ TPersistent *FindOwner(TDDLBuildState &State, const TDDLVariable &Variable, cons
         }
         return State.CurrentIndex;
     case TDDLObjectKind::Constraints:
-        return Action == TDDLAction::Create ? nullptr : State.CurrentTable.data();
+        return Action == TDDLAction::Create ? nullptr : TableOwner(State, QualifiedName);
     default:
         return State.Schema;
     }
@@ -642,6 +647,10 @@ TSchemaCollectionItem *FindExisting(const TDDLBuildState &State, TPersistent *Ow
     if (!found && IsTableConstraintKind(Kind)) {
         if (auto *table = qobject_cast<TTableDefinition *>(Owner)) {
             found = table->FindConstraint(Name);
+            // A unique constraint is a constraint of the table too.
+            if (TIndexDefinition *index = found ? nullptr : table->GetIndexDefs()->Find(Name);
+                index && index->GetUniqueConstraint())
+                found = index;
             asConstraint = true;
         }
     }
@@ -650,8 +659,6 @@ TSchemaCollectionItem *FindExisting(const TDDLBuildState &State, TPersistent *Ow
     if (auto *end = qobject_cast<TRelation *>(found);
         end && (asConstraint || Action == TDDLAction::Drop))
         found = end->GetRelationship();
-    if (auto *index = qobject_cast<TIndexDefinition *>(found); index && Action == TDDLAction::Alter)
-        index->GetIndexFields()->Clear();
     return found;
 }
 
@@ -740,6 +747,11 @@ void BuildObject(TDDLBuildState &State, QPointer<TSchemaCollectionItem> &Object,
             } else {
                 if (redefined)
                     State.SetAside.Take(redefined);
+                if (Kind == TDDLObjectKind::IndexField && State.FieldsReplaced &&
+                    owner == State.FieldsReplaced.data()) {
+                    State.FieldsReplaced->GetIndexFields()->Clear();
+                    State.FieldsReplaced = nullptr;
+                }
                 created = NewObject(State, collection, objectName, Kind, Parent);
                 Object = created;
             }
@@ -748,6 +760,11 @@ void BuildObject(TDDLBuildState &State, QPointer<TSchemaCollectionItem> &Object,
                 static_cast<TTriggerDefinition *>(Object.data())->SetDefinition(RawValue);
         } else {
             Object = FindExisting(State, owner, collection, objectName, Kind, Action);
+            // An altered index takes the fields the statement gives, if it
+            // gives any (a comment gives none).
+            if (auto *index = qobject_cast<TIndexDefinition *>(Object.data());
+                index && Action == TDDLAction::Alter)
+                State.FieldsReplaced = index;
         }
         if (!Object)
             return;
@@ -1078,6 +1095,22 @@ QString EngineConstraintName(const TDBEngineProfile &Profile, const QString &Set
     return name;
 }
 
+void MakeKeyFieldsRequired(TTableDefinition *Table)
+{
+    // Also where the key is a table's constraint over its columns.
+    TIndexDefinitions *indexes = Table->GetIndexDefs();
+    for (int i = 0; i < indexes->Count(); ++i) {
+        const TIndexDefinition *index = indexes->GetItem(i);
+        if (!index->GetPrimaryKey())
+            continue;
+        TIndexFields *fields = index->GetIndexFields();
+        for (int f = 0; f < fields->Count(); ++f)
+            if (TFieldDefinition *field =
+                    Table->GetFieldDefs()->Find(fields->GetItem(f)->GetName()))
+                field->SetRequired(true);
+    }
+}
+
 void NameUnnamedObjects(const TDDLBuildState &State)
 {
     QSet<const QObject *> unnamed;
@@ -1119,11 +1152,16 @@ void NameUnnamedObjects(const TDDLBuildState &State)
             table = index->GetTableDef()->GetName();
             columns = SplitFieldList(index->GetFields());
         } else if (auto *check = qobject_cast<TTableConstraint *>(named)) {
-            setting = QStringLiteral("CheckNames");
+            // An exclusion constraint (its elements kept as Exclude) is named
+            // after all its columns, a check of more than one column after
+            // its table only.
+            const QString exclude = check->GetPropValue(QStringLiteral("Exclude"));
+            setting =
+                exclude.isEmpty() ? QStringLiteral("CheckNames") : QStringLiteral("ExcludeNames");
             table = check->GetTableDef()->GetName();
-            columns = CheckColumns(*State.Profile, check->GetTableDef(), check->GetCheck());
-            // A check of more than one column is named after its table only.
-            if (columns.size() > 1)
+            columns = CheckColumns(*State.Profile, check->GetTableDef(),
+                                   exclude.isEmpty() ? check->GetCheck() : exclude);
+            if (exclude.isEmpty() && columns.size() > 1)
                 columns.clear();
         } else if (auto *end = qobject_cast<TRelation *>(named)) {
             named = end->GetRelationship();

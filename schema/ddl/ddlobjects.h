@@ -150,6 +150,13 @@ struct ORVANE_SCHEMA_DDL_EXPORT TDDLBuildState
     QStringList StatementFields;
     QPointer<TTableDefinition> CurrentTable;
     QPointer<TIndexDefinition> CurrentIndex;
+    // The key or unique constraint that the column being read made: a
+    // column's "Key.Property" is that one's property (DEFERRABLE after
+    // PRIMARY KEY in a column).
+    QPointer<TIndexDefinition> ColumnKey;
+    // The index that an alter statement names: the first index field the
+    // statement gives replaces its fields.
+    QPointer<TIndexDefinition> FieldsReplaced;
     // In arrival order.
     QList<TDDLPendingValue> Pending;
     // What the statement's create does with an object of the same name; it
@@ -271,6 +278,9 @@ EngineConstraintName(const TDBEngineProfile &Profile, const QString &Setting, co
 // unique among the names of the schema; one whose kind has no pattern keeps
 // the name the run made for it.
 void NameUnnamedObjects(const TDDLBuildState &State);
+// Makes the columns of the table's primary key NOT NULL, as engines that make
+// key columns NOT NULL do.
+void MakeKeyFieldsRequired(TTableDefinition *Table);
 // The columns of the table that a check's text names, each once, in order of
 // appearance (names of functions and of types after "::" are not columns).
 ORVANE_SCHEMA_DDL_EXPORT QStringList CheckColumns(const TDBEngineProfile &Profile,

@@ -254,6 +254,8 @@ void TDDLParser::ParseStatement()
     FStack.clear();
     FState.CurrentTable = nullptr;
     FState.CurrentIndex = nullptr;
+    FState.ColumnKey = nullptr;
+    FState.FieldsReplaced = nullptr;
     // Values of an earlier statement whose object was never made must not
     // land on this statement's object.
     FState.Pending.clear();
@@ -443,8 +445,12 @@ void TDDLParser::FinishRun()
     FSchema->LeaveOutViewsOverObjectsNotRead([this](const QString &View, const QString &Object) {
         Report(pkError, SViewLeftOut.arg(View, Object), 0);
     });
-    if (FProfile.PrimaryKeyNotNull())
-        MakeKeyFieldsRequired();
+    // The engine makes the columns of every primary key NOT NULL.
+    if (FProfile.PrimaryKeyNotNull()) {
+        TTableDefinitions *tables = FSchema->GetTableDefs();
+        for (int i = 0; i < tables->Count(); ++i)
+            MakeKeyFieldsRequired(tables->GetItem(i));
+    }
     CompletePartitions(FSchema);
     FProfile.UseOwnTypeNames(FSchema);
     FProfile.UpdateSQLFieldTypes(FSchema);
@@ -452,24 +458,6 @@ void TDDLParser::FinishRun()
     if (FObjectsNotRead > 0)
         Report(pkMessage, SObjectsNotRead.arg(FObjectsNotRead), 0);
     Report(pkMessage, SParsingComplete.arg(FLexer->Line()), 0);
-}
-
-void TDDLParser::MakeKeyFieldsRequired()
-{
-    // The engine makes the columns of a primary key NOT NULL, also where the
-    // key is a table's constraint over its columns.
-    FSchema->ForEachItem(&TIndexDefinition::staticMetaObject, true, nullptr,
-                         [](TDatabaseSchema *, TSchemaCollectionItem *Item, void *, bool &) {
-                             const auto *index = static_cast<TIndexDefinition *>(Item);
-                             TTableDefinition *table = index->GetTableDef();
-                             if (!index->GetPrimaryKey() || !table)
-                                 return;
-                             TIndexFields *fields = index->GetIndexFields();
-                             for (int i = 0; i < fields->Count(); ++i)
-                                 if (TFieldDefinition *field =
-                                         table->GetFieldDefs()->Find(fields->GetItem(i)->GetName()))
-                                     field->SetRequired(true);
-                         });
 }
 
 void TDDLParser::Report(int Kind, const QString &Text, int Percent)

@@ -180,10 +180,7 @@ TEST_F(TShopByGui, TheShopSchemaIsMadeWithTheMenusAndPagesAndRunsOnTheEngines)
     // Auto off, the pairs take the child key the user types.
     ASSERT_TRUE(relation->AutoBox()->isChecked());
     QTest::mouseClick(relation->AutoBox(), Qt::LeftButton);
-    // The key cell was current while the pairs were Auto's: the first click
-    // only focuses the grid, the second opens the cell's editor.
     const int childKey = ColumnOf(relation->Grid(), QStringLiteral("ChildKeyField"));
-    ClickCell(relation->Grid(), childKey, 0);
     TypeCell(relation->Grid(), childKey, 0, QStringLiteral("customer_id"));
     Apply();
     ASSERT_EQ(Schema()->GetRelationships()->Count(), 1);
@@ -252,6 +249,9 @@ TEST_F(TShopByGui, TheShopSchemaIsMadeWithTheMenusAndPagesAndRunsOnTheEngines)
 
     // The create scripts run on the engines.
     const QString sqlite = CreateScript(QStringLiteral("SQLite"));
+    QFile sqliteScript(sqlite);
+    ASSERT_TRUE(sqliteScript.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(sqliteScript.readAll().contains("\"name\" VARCHAR(60)"));
     EXPECT_EQ(Run(QStringLiteral("sqlite3"),
                   {QStringLiteral("-bail"), FTest.Path(QStringLiteral("shop.db")),
                    QStringLiteral(".read ") + sqlite}),

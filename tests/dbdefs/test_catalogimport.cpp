@@ -622,24 +622,34 @@ TEST_F(CatalogImport, PostgreSQLObjectsWithoutAPlaceInTheSchemaAreNamedAndAggreg
                        "CREATE INDEX t_v_hash ON t USING hash (v);\n"
                        "CREATE INDEX t_v_part ON t (v) WHERE id > 0;\n"
                        "CREATE INDEX t_v_lower ON t (lower(v));\n"));
-    EXPECT_EQ(Import(QStringLiteral("PostgreSQL"), *First, Imported), 4);
+    EXPECT_EQ(Import(QStringLiteral("PostgreSQL"), *First, Imported), 2);
     EXPECT_EQ(Errors, QStringList({"Importing Objects hase error:",
                                    "Index mv_id of materialized view mv left out: the schema has "
                                    "no such object",
-                                   "Deferrable constraint d_code_key of table d left out: the "
-                                   "schema has no such object",
-                                   "Exclusion constraint d_during_excl of table d left out: the "
-                                   "schema has no such object",
                                    "Empty schema empty left out: the schema has no such "
                                    "object"}));
     ASSERT_EQ(Imported.GetTableDefs()->Count(), 4);
     // A table of another schema is named with it.
     EXPECT_NE(Imported.FindTable(QStringLiteral("other.elsewhere")), nullptr);
-    EXPECT_TRUE(Imported.ObjectsNotRead().contains(QStringLiteral("d_code_key")));
-    // A deferrable foreign key has its place: its relationship says so.
+    // A deferrable foreign key has its place: its relationship says so; so
+    // has a deferrable unique constraint, and an exclusion constraint is a
+    // constraint with its elements.
     TRelationship *deferrable = Imported.GetRelationships()->Find(QStringLiteral("d_t_id_fkey"));
     ASSERT_NE(deferrable, nullptr);
     EXPECT_EQ(deferrable->GetPropValue(QStringLiteral("Deferrable")), QStringLiteral("True"));
+    TTableDefinition *d = Imported.FindTable(QStringLiteral("d"));
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->GetIndexDefs()
+                  ->Find(QStringLiteral("d_code_key"))
+                  ->GetPropValue(QStringLiteral("Deferrable")),
+              QStringLiteral("True"));
+    ASSERT_NE(d->GetConstraints()->Find(QStringLiteral("d_during_excl")), nullptr);
+    EXPECT_EQ(d->GetConstraints()
+                  ->Find(QStringLiteral("d_during_excl"))
+                  ->GetPropValue(QStringLiteral("Exclude")),
+              QStringLiteral("during WITH &&"));
+    EXPECT_FALSE(Imported.ObjectsNotRead().contains(QStringLiteral("d_code_key")));
+    EXPECT_FALSE(Imported.ObjectsNotRead().contains(QStringLiteral("d_during_excl")));
     // A materialized view is a view that says so.
     EXPECT_EQ(Imported.FindTable(QStringLiteral("mv"))->GetPropValue(QStringLiteral("Materialized")),
               QStringLiteral("True"));

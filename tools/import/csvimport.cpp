@@ -9,6 +9,7 @@
 
 #include <QIODevice>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -371,8 +372,9 @@ TCsvScriptResult GenerateCsvScript(const TCsvScriptOptions &Options,
     const int ColumnCount = static_cast<int>(Options.Columns.size());
     TCsvScriptResult Result;
     const auto LogReport = [&] {
+        // The report is empty, or the count line followed by the warnings.
         const QStringList Report = File.Report(Result.Rows);
-        Result.Warnings = static_cast<int>(File.Warnings().size());
+        Result.Warnings = std::max(0, static_cast<int>(Report.size()) - 1);
         if (Log)
             for (const QString &Line : Report)
                 Log->AddMessage(Line, TDovLog::lkInformation, false);

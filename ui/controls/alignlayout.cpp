@@ -15,14 +15,15 @@ int EdgeSize(const QWidget *Control)
     return IsVerticalAlign(GetControlAlign(Control)) ? Control->height() : Control->width();
 }
 
-// The room the edge controls of one axis leave the client: a third of the
-// length, and not less than the client's minimum.
+// The room the edge controls of one axis leave the client: half of the
+// length, so that a document beside a docked window is never a sliver of a
+// small screen, and not less than the client's minimum.
 int ClientKeep(const QWidget *Client, int Length, bool Vertical)
 {
     if (!Client)
         return 0;
     const QSize minimum = Client->minimumSizeHint().expandedTo(Client->minimumSize());
-    return std::min(Length, std::max(Length / 3, Vertical ? minimum.height() : minimum.width()));
+    return std::min(Length, std::max(Length / 2, Vertical ? minimum.height() : minimum.width()));
 }
 } // namespace
 

@@ -28,7 +28,7 @@ ORVANE_UI_CONTROLS_EXPORT void RealignParent(QWidget *Control);
 // The layout that places a widget's children by their alignment, in the
 // order top, bottom, left, right, client, each in the order of adding. When
 // there is a client control, the edge controls give way so that it keeps at
-// least a third of the area's width and height (and its minimum size); each
+// least half of the area's width and height (and its minimum size); each
 // edge control gets its asked size back when the area grows again.
 class ORVANE_UI_CONTROLS_EXPORT TDovAlignLayout : public QLayout
 {

@@ -66,6 +66,13 @@ QPolygon TabShape(const QRect &T, TTabPosition Position, bool Slanted)
 
 namespace {
 
+// A caption as it reads: without the markers of its access key, "&&" as "&".
+QString PlainCaption(QString Caption)
+{
+    Caption.replace(QLatin1String("&&"), QLatin1String("\x01"));
+    return Caption.remove(QLatin1Char('&')).replace(QLatin1Char('\x01'), QLatin1Char('&'));
+}
+
 // Screen readers see the control as a list of page tabs named by their captions.
 QAccessibleInterface *AccessibleTabs(const QString &, QObject *Object)
 {
@@ -75,11 +82,9 @@ QAccessibleInterface *AccessibleTabs(const QString &, QObject *Object)
     return new TAccessibleItems(
         tabs, QAccessible::PageTabList, [tabs] { return tabs->TabCount(); },
         [tabs](int Index) {
-            QString name = tabs->GetTabCaption(Index);
-            name.replace(QLatin1String("&&"), QLatin1String("\x01"));
-            name.remove(QLatin1Char('&')).replace(QLatin1Char('\x01'), QLatin1Char('&'));
-            return TAccessibleItemInfo{QAccessible::PageTab, name, tabs->TabRect(Index),
-                                       Index == tabs->GetTabIndex()};
+            return TAccessibleItemInfo{QAccessible::PageTab,
+                                       PlainCaption(tabs->GetTabCaption(Index)),
+                                       tabs->TabRect(Index), Index == tabs->GetTabIndex()};
         });
 }
 
@@ -126,7 +131,8 @@ bool TDovCustomTabControl::event(QEvent *Event)
         const auto *help = static_cast<QHelpEvent *>(Event);
         const int tab = IndexOfTabAt(help->pos());
         if (tab >= 0 && NaturalTabLength(tab) < FullTabLength(tab))
-            QToolTip::showText(help->globalPos(), GetTabCaption(tab), this, TabRect(tab));
+            QToolTip::showText(help->globalPos(), PlainCaption(GetTabCaption(tab)), this,
+                               TabRect(tab));
         else
             QToolTip::hideText();
         return true;
@@ -258,7 +264,7 @@ QSize TDovCustomTabControl::Padding() const
 {
     if (FTabStyle == dtsVS2005TopTabs && IsHorizontal() && FTabWidth == 0)
         return QSize((FImages ? 8 : 13) + (FShowCloseIcon ? CloseIconSize / 2 + 2 : 0), 0);
-    return QSize(6, 3);
+    return QSize(6 + (FShowCloseIcon ? CloseIconSize / 2 : 0), 3);
 }
 
 int TDovCustomTabControl::TabHeight() const
@@ -368,22 +374,6 @@ QRect TDovCustomTabControl::CloseArea() const
         return {};
     const int right = RightOf(tab) - 4;
     return Edges(right - CloseIconSize, tab.y(), right, BottomOf(tab));
-}
-
-int TDovCustomTabControl::NeededWidth() const
-{
-    int need = 8;
-    const int imageWidth = FImages ? FImages->Width() : 0;
-    for (const QString &caption : FCaptions) {
-        need += fontMetrics().horizontalAdvance(caption);
-        if (FTabStyle == dtsVS2005TopTabs)
-            need += FImages ? imageWidth + 16 : 26;
-        else
-            need += imageWidth + 16;
-        if (FShowCloseIcon)
-            need += CloseIconSize / 2 + 2;
-    }
-    return need;
 }
 
 void TDovCustomTabControl::FitTabs()

@@ -24,7 +24,8 @@ class ORVANE_UI_CONTROLS_EXPORT TDovCustomTabControl : public QWidget
 {
     Q_OBJECT
 public:
-    // Size of the close icon; the padding it adds to a tab is half of it plus 2.
+    // Size of the close icon; the padding it adds to either end of a tab is
+    // half of it, plus 2 on a slanted document tab.
     static constexpr int CloseIconSize = 12;
 
     explicit TDovCustomTabControl(QWidget *Parent = nullptr);
@@ -69,8 +70,6 @@ public:
     int IndexOfTabAt(const QPoint &Point) const;
     // Where a press (page control) or release (tab control) closes the selected tab.
     QRect CloseArea() const;
-    // The width that the tabs need side by side.
-    int NeededWidth() const;
     // The tab's length with its whole caption.
     int FullTabLength(int Index) const;
     // Gives every tab the same fixed width when their whole captions do not

@@ -27,17 +27,30 @@ QPoint FrameLead(const QWidget *Form, const std::optional<QPoint> &Stored)
     return Form->geometry().topLeft() - Form->frameGeometry().topLeft();
 }
 
-// Puts a window's client area at Client, the frame around it (Lead wide
-// before it, as wide as its side border after it; a title bar as the style
-// draws one when no frame is known) on the screen it is on, no larger than
-// that screen. A place on no screen (a monitor that is gone) leaves the
-// window where it is.
+// The frame round a window's client area: Lead wide before it, as wide as
+// its side border after it; a title bar as the style draws one when no frame
+// is known.
+QMargins FrameMargins(const QWidget *Form, const QPoint &Lead)
+{
+    return Lead.isNull()
+               ? QMargins(0, Form->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, Form),
+                          0, 0)
+               : QMargins(Lead.x(), Lead.y(), Lead.x(), Lead.x());
+}
+
+// Where a client area with that frame may lie on a screen; a window is never
+// larger than that.
+QRect AvailableClient(const QScreen *Screen, const QMargins &Frame)
+{
+    return Screen->availableGeometry().marginsRemoved(Frame);
+}
+
+// Puts a window's client area at Client, the frame round it on the screen it
+// is on, no larger than that screen. A place on no screen (a monitor that is
+// gone) leaves the window where it is.
 void PlaceOnScreen(QWidget *Form, QRect Client, const QPoint &Lead)
 {
-    const QMargins frame =
-        Lead.isNull()
-            ? QMargins(0, Form->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, Form), 0, 0)
-            : QMargins(Lead.x(), Lead.y(), Lead.x(), Lead.x());
+    const QMargins frame = FrameMargins(Form, Lead);
     const QRect outer = Client.marginsAdded(frame);
     const QScreen *screen = QGuiApplication::screenAt(outer.center());
     if (!screen) {
@@ -47,11 +60,18 @@ void PlaceOnScreen(QWidget *Form, QRect Client, const QPoint &Lead)
     }
     if (!screen)
         return;
-    const QRect available = screen->availableGeometry().marginsRemoved(frame);
+    const QRect available = AvailableClient(screen, frame);
     Client.setSize(Client.size().boundedTo(available.size()));
     Client.moveTo(qBound(available.left(), Client.left(), available.right() + 1 - Client.width()),
                   qBound(available.top(), Client.top(), available.bottom() + 1 - Client.height()));
     Form->setGeometry(Client);
+}
+
+// Gives a window that the desktop places a client area of Size, no larger
+// than the screen it opens on allows with its frame.
+void SizeOnScreen(QWidget *Form, const QSize &Size, const QPoint &Lead)
+{
+    Form->resize(Size.boundedTo(AvailableClient(Form->screen(), FrameMargins(Form, Lead)).size()));
 }
 
 // The descendant of Root named Name (any case), or null.
@@ -267,10 +287,11 @@ void TDovFormSettings::LoadSettings()
         if (FSettings.testFlag(fcoWidth))
             bounds.setWidth(store->ReadInteger(section, QStringLiteral("Width"), bounds.width()));
         if (FSettings.testFlag(fcoHeight))
-            bounds.setHeight(store->ReadInteger(section, QStringLiteral("Height"), bounds.height()));
+            bounds.setHeight(
+                store->ReadInteger(section, QStringLiteral("Height"), bounds.height()));
     }
     if (!storedPlace)
-        FForm->resize(bounds.size());
+        SizeOnScreen(FForm, bounds.size(), lead);
     else
         PlaceOnScreen(FForm, bounds, lead);
 

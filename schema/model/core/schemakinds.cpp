@@ -9,31 +9,63 @@
 
 namespace {
 
-template <auto Getter> TSchemaItemsCollection *SchemaCollection(const TDatabaseSchema *Schema)
+// The collection that Getter gives an owner (the schema, a table).
+template <class TOwner, auto Getter>
+using TOwnedCollection =
+    std::remove_pointer_t<decltype((std::declval<const TOwner *>()->*Getter)())>;
+
+template <class TOwner, class TResult, auto Getter> TResult *OwnedCollection(const TOwner *Owner)
 {
-    return (Schema->*Getter)();
+    return (Owner->*Getter)();
 }
 
 using TPlaces = std::array<TSchemaKindPlace, SchemaKindListCount>;
+
+template <class TItem, class TOwner, auto Getter>
+TListedObjectKind Listed(const QString &KindName, const QString &PluralName, int ItemImage,
+                         int CollectionImage, const TPlaces &Places)
+{
+    return {&TItem::staticMetaObject,
+            &TOwnedCollection<TOwner, Getter>::staticMetaObject,
+            KindName,
+            PluralName,
+            ItemImage,
+            CollectionImage,
+            Places};
+}
 
 template <class TItem, auto Getter>
 TSchemaObjectKind Kind(const char *PropertyName, const QString &KindName, const QString &PluralName,
                        int ItemImage, int CollectionImage, int CompareOrder, bool CountsAsContent,
                        const TPlaces &Places)
 {
-    using TCollectionClass =
-        std::remove_pointer_t<decltype((std::declval<const TDatabaseSchema *>()->*Getter)())>;
-    return {PropertyName,
-            &TItem::staticMetaObject,
-            &TCollectionClass::staticMetaObject,
-            &SchemaCollection<Getter>,
-            KindName,
-            PluralName,
-            ItemImage,
-            CollectionImage,
-            CompareOrder,
-            CountsAsContent,
-            Places};
+    return {Listed<TItem, TDatabaseSchema, Getter>(KindName, PluralName, ItemImage, CollectionImage,
+                                                   Places),
+            PropertyName, &OwnedCollection<TDatabaseSchema, TSchemaItemsCollection, Getter>,
+            CompareOrder, CountsAsContent};
+}
+
+template <class TItem, auto Getter>
+TTablePartKind Part(const QString &KindName, const QString &PluralName, int ItemImage,
+                    int CollectionImage, const TPlaces &Places)
+{
+    return {Listed<TItem, TTableDefinition, Getter>(KindName, PluralName, ItemImage,
+                                                    CollectionImage, Places),
+            &OwnedCollection<TTableDefinition, TTableDefItemsCollection, Getter>};
+}
+
+// The kinds of Kinds that List shows, in its order.
+template <class TKind>
+QList<const TKind *> KindsOfList(const QList<TKind> &Kinds, TSchemaKindList List)
+{
+    QList<const TKind *> result;
+    for (const TKind &kind : Kinds)
+        if (kind.Places[List].Order >= 0)
+            result.append(&kind);
+    std::sort(result.begin(), result.end(), [List](const TKind *A, const TKind *B) {
+        return A->Places[List].Order < B->Places[List].Order;
+    });
+    return result;
 }
 
 // A kind's place in the lists, in TSchemaKindList's order.
@@ -51,13 +83,14 @@ TSchemaKindPlace At(int Order, const char *Caption, const char *Group = "")
 
 const TSchemaKindPlace None;
 const char *const SchemaObjectsGroup = "Schema Objects";
+const char *const TableObjectsGroup = "Table Objects";
 
 using S = TDatabaseSchema;
 
 } // namespace
 
-// The statistics leave gaps for the rows of their own: 4 diagrams, 9 to 12
-// table objects, 13 checkpoints.
+// The statistics leave gaps for the rows of their own and of the table parts:
+// 4 diagrams, 9 to 12 table objects, 13 checkpoints.
 const QList<TSchemaObjectKind> &SchemaObjectKinds()
 {
     static const QList<TSchemaObjectKind> kinds = {
@@ -113,15 +146,49 @@ const QList<TSchemaObjectKind> &SchemaObjectKinds()
 
 QList<const TSchemaObjectKind *> SchemaKindsOfList(TSchemaKindList List)
 {
-    QList<const TSchemaObjectKind *> result;
-    for (const TSchemaObjectKind &kind : SchemaObjectKinds())
-        if (kind.Places[List].Order >= 0)
-            result.append(&kind);
-    std::sort(result.begin(), result.end(),
-              [List](const TSchemaObjectKind *A, const TSchemaObjectKind *B) {
-                  return A->Places[List].Order < B->Places[List].Order;
-              });
-    return result;
+    return KindsOfList(SchemaObjectKinds(), List);
+}
+
+// The statistics count the parts of all tables; they have no row of
+// relation ends.
+const QList<TTablePartKind> &TablePartKinds()
+{
+    using T = TTableDefinition;
+    static const QList<TTablePartKind> kinds = {
+        Part<TFieldDefinition, &T::GetFieldDefs>(
+            QStringLiteral("Field"), QStringLiteral("Fields"), 8, 6,
+            Places(At(0, "Fields"), At(0, "Field"), At(0, "Fields"),
+                   At(9, "Fields", TableObjectsGroup))),
+        Part<TIndexDefinition, &T::GetIndexDefs>(
+            QStringLiteral("Index"), QStringLiteral("Indexes"), 11, 10,
+            Places(At(1, "Indexes"), At(1, "Index"), At(1, "Indices"),
+                   At(10, "Indices", TableObjectsGroup))),
+        Part<TRelation, &T::GetRelations>(
+            SOtherSchemaItem, QStringLiteral("Relations"), 15, 14,
+            Places(At(2, "Relations"), At(2, "Relation"), At(2, "Relations"), None)),
+        Part<TTriggerDefinition, &T::GetTriggers>(
+            QStringLiteral("Trigger"), QStringLiteral("Triggers"), 17, 16,
+            Places(At(4, "Triggers"), At(4, "Trigger"), At(4, "Triggers"),
+                   At(11, "Triggers", TableObjectsGroup))),
+        Part<TTableConstraint, &T::GetConstraints>(
+            QStringLiteral("Constraint"), QStringLiteral("Check constraints"), 30, 29,
+            Places(At(3, "Check constraints"), At(3, "Constraint"), At(3, "Check constraints"),
+                   At(12, "Constraints", TableObjectsGroup))),
+    };
+    return kinds;
+}
+
+QList<const TTablePartKind *> TablePartKindsOfList(TSchemaKindList List)
+{
+    return KindsOfList(TablePartKinds(), List);
+}
+
+const TTablePartKind *TablePartKindOf(const QMetaObject *ItemClass)
+{
+    for (const TTablePartKind &kind : TablePartKinds())
+        if (kind.ItemClass == ItemClass)
+            return &kind;
+    return nullptr;
 }
 
 const QList<const TSchemaObjectKind *> &ComparedSchemaKinds()

@@ -19,6 +19,7 @@
 #include "ui/grids/collectionview.h"
 #include "ui/grids/objectview.h"
 #include "ui/grids/propitems.h"
+#include "ui/grids/valueeditor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -253,4 +254,29 @@ TEST_F(TRelationPages, LogicalCardinalitySwappingAndAVanishingTable)
     FModule->DeleteObject(FOrders, false, true, true, true);
     EXPECT_EQ(Relation(), nullptr);
     EXPECT_EQ(int(Asked.size()), asked);
+}
+
+TEST_F(TRelationPages, OneClickOnTheKeyCellAfterAutoIsUncheckedEditsIt)
+{
+    FModule->EditObject(FOrders->GetFieldDefs(), true);
+    Host()->TableTabs()->SetTabIndex(4);
+    Page<TfrmRelations>()->Action(QStringLiteral("actNewRelation"))->trigger();
+    ASSERT_NE(Relation(), nullptr);
+    QComboBox *parent = Relation()->ParentTableCombo();
+    parent->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(parent, QStringLiteral("CUSTOMERS"));
+    ASSERT_EQ(Relation()->MasterTable(), FCustomers);
+    ASSERT_EQ(Relation()->Pairs()->Count(), 1);
+    QTest::mouseClick(Relation()->AutoBox(), Qt::LeftButton);
+    ASSERT_FALSE(Relation()->AutoBox()->isChecked());
+    TDovCollectionView *grid = Relation()->Grid();
+    ClickCell(grid, 0, 0);
+    auto *editor = qobject_cast<TDovValueEditor *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr) << (QApplication::focusWidget()
+                                       ? QApplication::focusWidget()->metaObject()->className()
+                                       : "no focus");
+    EXPECT_EQ(QPoint(grid->CurCol(), grid->CurRow()), QPoint(0, 0));
+    ReplaceText(QStringLiteral("ID"));
+    Apply();
+    EXPECT_EQ(Relation()->GetRelationship()->GetDetailKeyFields(), QStringLiteral("ID"));
 }

@@ -394,6 +394,15 @@ const TBrokenCase BrokenCases[] = {
       "patterns not allowed by database engine",
       "[Error] 048 Definition is empty for table check constraint \"BAD_CHK\" in table "
       "\"CUSTOMERS\""}},
+    // An exclusion constraint has its elements for a definition.
+    {"ExclusionConstraints",
+     [](S &, T *c, T *, R *) {
+         TTableConstraint *exclude = c->GetConstraints()->Add();
+         exclude->SetName(QStringLiteral("BAD_EXCL"));
+         exclude->SetPropValue(QStringLiteral("Exclude"), QStringLiteral("during WITH &&"));
+     },
+     {"[Warning] 070 Constraint name \"BAD_EXCL\" in table \"CUSTOMERS\" contains characters or "
+      "patterns not allowed by database engine"}},
     {"CustomObjects",
      [](S &s, T *, T *, R *) {
          s.GetCustomObjects()->Add()->SetName(QStringLiteral("ROLE]"));

@@ -278,10 +278,16 @@ TEST_F(DDLObjects, AlterFindsTheObjectAndDropDeletesIt)
     index->SetName(QStringLiteral("IX"));
     index->SetFields(QStringLiteral("A;B"));
     State.CurrentTable = table;
-    // An index found for an alter is read again from the statement.
+    // An index found for an alter keeps its fields until the statement gives
+    // one (a comment gives none); the fields it gives replace them.
     Assign(QStringLiteral("Name"), QStringLiteral("IX"), Kind::Index, Action::Alter);
     EXPECT_EQ(Object, index);
-    EXPECT_EQ(index->GetIndexFields()->Count(), 0);
+    EXPECT_EQ(index->GetFields(), QStringLiteral("A;B"));
+    for (const QString &field : {QStringLiteral("C"), QStringLiteral("D")}) {
+        Object = index;
+        Assign(QStringLiteral("Name"), field, Kind::IndexField);
+    }
+    EXPECT_EQ(index->GetFields(), QStringLiteral("C;D"));
 
     Statement();
     Assign(QStringLiteral("^Name"), QStringLiteral("T"), Kind::Table, Action::Alter);

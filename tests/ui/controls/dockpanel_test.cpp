@@ -176,7 +176,7 @@ TEST_F(TPanelFixture, AShrinkingWindowKeepsRoomForTheClientAndGivesThePanelItsSi
         };
         Window.resize(300, 240);
         QApplication::processEvents();
-        EXPECT_GE(along(client), along(&Window) / 3) << align;
+        EXPECT_GE(along(client), along(&Window) / 2) << align;
         EXPECT_GT(along(Panel), 0) << align;
         EXPECT_EQ(along(Panel) + along(client), along(&Window)) << align;
         EXPECT_EQ(Panel->GetPanelSize(), 250) << align;

@@ -1,16 +1,16 @@
 #include "widgettest.h"
 
+#include "tests/support/textink.h"
 #include "ui/controls/imagelist.h"
 #include "ui/controls/tabcontrol.h"
-#include "tests/support/textink.h"
 
 #include <QAccessible>
 
 #include <QApplication>
 #include <QHelpEvent>
 #include <QLabel>
-#include <QToolTip>
 #include <QTest>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 namespace {
@@ -21,6 +21,15 @@ void AddWideTabs(TDovTabControl &Control)
     const QString caption = QStringLiteral("Relationships and keys");
     for (int i = 0; i < 3; ++i)
         Control.AddTab(caption);
+}
+
+// The width of the strip with every caption whole, as the tabs lie side by side.
+int WholeStrip(const TDovTabControl &Control)
+{
+    int whole = 4;
+    for (int i = 0; i < Control.TabCount(); ++i)
+        whole += Control.FullTabLength(i);
+    return whole;
 }
 
 TDovTabControl &Shown(TDovTabControl &Control, int Width)
@@ -37,8 +46,8 @@ TEST(TabControl, TabsShrinkToFitAndReturnToAutomaticWidths)
 {
     TDovTabControl control;
     AddWideTabs(control);
-    ASSERT_GT(control.NeededWidth(), 300);
-    ASSERT_LT(control.NeededWidth(), 900);
+    ASSERT_GT(WholeStrip(control), 300);
+    ASSERT_LT(WholeStrip(control), 900);
     Shown(control, 300);
     EXPECT_EQ(control.GetTabWidth(), (300 - 4) / 3);
     EXPECT_EQ(control.TabRect(1).width(), 98);
@@ -64,22 +73,39 @@ TEST(TabControl, AControlWithoutTabsFitsWithoutDividing)
     Shown(control, 10);
     control.FitTabs();
     EXPECT_EQ(control.GetTabWidth(), 0);
-    EXPECT_EQ(control.NeededWidth(), 8);
 }
 
-TEST(TabControl, NeededWidthFollowsStyleImagesAndCloseIcon)
+// The tabs keep their whole captions exactly while the strip is as wide as
+// the whole tabs side by side, in every style, with images and close icons,
+// and shrink below that; an image or a close icon makes a tab longer.
+TEST(TabControl, TabsShrinkBelowTheirWholeLengths)
 {
-    TDovTabControl control;
-    control.AddTab(QStringLiteral("One"));
-    const int text = control.fontMetrics().horizontalAdvance(QStringLiteral("One"));
-    EXPECT_EQ(control.NeededWidth(), 8 + text + 16);
-    control.SetTabStyle(dtsVS2005TopTabs);
-    EXPECT_EQ(control.NeededWidth(), 8 + text + 26);
     TDovImageList images(16, 16);
-    control.SetImages(&images);
-    EXPECT_EQ(control.NeededWidth(), 8 + text + 16 + 16);
-    control.SetShowCloseIcon(true);
-    EXPECT_EQ(control.NeededWidth(), 8 + text + 16 + 16 + 8);
+    for (const TDovTabStyle style : {dtsDefault, dtsVS2005, dtsVS2005TopTabs})
+        for (const bool withImages : {false, true})
+            for (const bool closeIcon : {false, true}) {
+                TDovTabControl control;
+                control.SetTabStyle(style);
+                AddWideTabs(control);
+                const int plain = control.FullTabLength(0);
+                control.SetImages(withImages ? &images : nullptr);
+                control.SetShowCloseIcon(closeIcon);
+                const QString what = QStringLiteral("style %1 images %2 close icon %3")
+                                         .arg(int(style))
+                                         .arg(withImages)
+                                         .arg(closeIcon);
+                if (withImages || closeIcon) {
+                    EXPECT_GT(control.FullTabLength(0), plain) << qPrintable(what);
+                }
+                const int whole = WholeStrip(control);
+                Shown(control, whole);
+                EXPECT_EQ(control.GetTabWidth(), 0) << qPrintable(what);
+                EXPECT_EQ(control.TabRect(2).x() + control.TabRect(2).width(), whole - 2)
+                    << qPrintable(what);
+                control.resize(whole - 1, 120);
+                QCoreApplication::processEvents();
+                EXPECT_EQ(control.GetTabWidth(), (whole - 1 - 4) / 3) << qPrintable(what);
+            }
 }
 
 TEST(TabControl, TheFlatStylesReplaceTheDisplayArea)
@@ -244,13 +270,14 @@ TEST(TabControl, FittedTabsCanKeepTheSelectedCaptionWhole)
 TEST(TabControl, ToolWindowTabsShowWholeCaptionsOrTellThemAsToolTips)
 {
     TDovTabControl control;
-    const QStringList captions{QStringLiteral("DB Connections"), QStringLiteral("Version History"),
-                               QStringLiteral("Project Group")};
+    const QStringList captions{QStringLiteral("DB &Connections"), QStringLiteral("Version History"),
+                               QStringLiteral("Keys && Indexes")};
+    // The tool tips read as the tabs do, without the access keys' markers.
+    const QStringList tips{QStringLiteral("DB Connections"), QStringLiteral("Version History"),
+                           QStringLiteral("Keys & Indexes")};
     for (const QString &caption : captions)
         control.AddTab(caption);
-    int whole = 4;
-    for (int i = 0; i < captions.size(); ++i)
-        whole += control.FullTabLength(i);
+    const int whole = WholeStrip(control);
     Shown(control, whole);
     for (int i = 0; i < captions.size(); ++i)
         EXPECT_GE(control.TabRect(i).width(), control.FullTabLength(i)) << i;
@@ -262,7 +289,7 @@ TEST(TabControl, ToolWindowTabsShowWholeCaptionsOrTellThemAsToolTips)
         const QPoint at = control.TabRect(i).center();
         QHelpEvent help(QEvent::ToolTip, at, control.mapToGlobal(at));
         QApplication::sendEvent(&control, &help);
-        EXPECT_EQ(QToolTip::text(), captions[i]);
+        EXPECT_EQ(QToolTip::text(), tips[i]);
     }
 }
 

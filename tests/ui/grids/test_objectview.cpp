@@ -13,6 +13,9 @@
 #include "ui/props/nodecollection.h"
 #include "ui/props/properties.h"
 
+#include <QHelpEvent>
+#include <QToolTip>
+
 namespace {
 
 class ObjectView : public ::testing::Test
@@ -244,6 +247,21 @@ TEST_F(ObjectView, ANarrowViewLeavesRoomForTheValues)
     FView.GetColBounds(1, row, left, width);
     EXPECT_GE(width, FView.DataWidth() / 3);
     EXPECT_EQ(left + width, FView.DataWidth());
+}
+
+// A property name that its column cuts shows whole as the tool tip of its row.
+TEST_F(ObjectView, ACutPropertyNameShowsWholeAsItsToolTip)
+{
+    FView.LoadProperties(FOrders, &FProps);
+    FView.resize(90, 240);
+    Show();
+    const int row = int(Rows().indexOf(QStringLiteral("Table name=ORDERS")));
+    ASSERT_GE(row, 0);
+    const QRect cell = FView.GetCellRect(0, row, true);
+    ASSERT_LT(cell.width(), FView.fontMetrics().horizontalAdvance(QStringLiteral("Table name")));
+    QHelpEvent help(QEvent::ToolTip, cell.center(), FView.viewport()->mapToGlobal(cell.center()));
+    QApplication::sendEvent(FView.viewport(), &help);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Table name"));
 }
 
 // A trigger's event rows may be empty by their definitions, yet the trigger

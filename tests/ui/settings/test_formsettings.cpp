@@ -267,6 +267,24 @@ TEST_F(FormSettings, AShownWindowComesBackExactlyWhereItWas)
     }
 }
 
+// A window that the desktop places is no larger than the screen either,
+// whether it has the size it was made with or a stored one.
+TEST_F(FormSettings, AWindowWithoutAStoredPlaceIsNoLargerThanTheScreen)
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const QString &stored : {QString(), QStringLiteral("Width=5000\r\nHeight=4000")}) {
+        Write(stored);
+        QWidget window;
+        auto *settings = new TDovFormSettings(&window);
+        window.setObjectName("frmSample");
+        window.resize(4000, 3000);
+        settings->Loaded();
+        const int titleBar = window.style()->pixelMetric(QStyle::PM_TitleBarHeight);
+        EXPECT_EQ(window.size(), available.size() - QSize(0, titleBar)) << qPrintable(stored);
+        EXPECT_FALSE(window.testAttribute(Qt::WA_Moved));
+    }
+}
+
 TEST_F(FormSettings, AWindowWithoutAStoredPlaceIsLeftToTheDesktop)
 {
     Write("Width=640\r\nHeight=480");

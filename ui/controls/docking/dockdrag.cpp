@@ -11,6 +11,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 
 QPointer<TDovDockDrag> CurrentDrag;
@@ -21,6 +23,24 @@ int Depth(const QWidget *Widget)
     for (; Widget; Widget = Widget->parentWidget())
         ++depth;
     return depth;
+}
+
+// The widgets of class T among Widgets, deepest first (in their order at the
+// same depth), but for Dragged and those within it.
+template <class T>
+QList<QPointer<T>> SitesDeepestFirst(const QWidgetList &Widgets, const QWidget *Dragged)
+{
+    QList<std::pair<int, T *>> found;
+    for (QWidget *widget : Widgets)
+        if (auto *site = qobject_cast<T *>(widget);
+            site && site != Dragged && !Dragged->isAncestorOf(site))
+            found.append({Depth(site), site});
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto &A, const auto &B) { return A.first > B.first; });
+    QList<QPointer<T>> sites;
+    for (const auto &[depth, site] : found)
+        sites.append(site);
+    return sites;
 }
 
 } // namespace
@@ -59,8 +79,8 @@ TDovDockDrag::TDovDockDrag(TDovDockForm *Form, QWidget *Caption, const QPoint &P
 {
     // A floating window stays a window of the one it belongs to.
     FOwner = Form->isWindow() ? Form->parentWidget() : Caption->window();
-    FFloatSize = Form->isWindow() ? Form->size()
-                                  : Form->size() + QSize(0, TDovDockTree::GrabberSize);
+    FFloatSize =
+        Form->isWindow() ? Form->size() : Form->size() + QSize(0, TDovDockTree::GrabberSize);
     qApp->installEventFilter(this);
 }
 
@@ -115,40 +135,32 @@ bool TDovDockDrag::eventFilter(QObject *, QEvent *Event)
     }
 }
 
+void TDovDockDrag::CollectSites()
+{
+    const QWidgetList widgets = QApplication::allWidgets();
+    FForms = SitesDeepestFirst<TDovDockableForm>(widgets, FForm);
+    FPanels = SitesDeepestFirst<TDovDockPanel>(widgets, FForm);
+}
+
 TDovDockDrag::TTarget TDovDockDrag::FindTarget(const QPoint &Point) const
 {
-    TTarget target;
-    int depth = -1;
-    const QList<QWidget *> widgets = QApplication::allWidgets();
     // The deepest docked window under the mouse that takes the dragged one.
-    for (QWidget *widget : widgets) {
-        auto *form = qobject_cast<TDovDockableForm *>(widget);
-        if (!form || form == FForm || !form->isVisible() || FForm->isAncestorOf(form))
+    for (TDovDockableForm *form : FForms) {
+        if (!form || !form->isVisible())
             continue;
         TTarget found{form, form->mapFromGlobal(Point), alClient, {}};
-        if (!form->rect().contains(found.Point) || !form->DockOver(FForm, found.Point, found.Rect))
-            continue;
-        if (const int level = Depth(form); level > depth) {
-            depth = level;
-            target = found;
-        }
+        if (form->rect().contains(found.Point) && form->DockOver(FForm, found.Point, found.Rect))
+            return found;
     }
-    if (target.Site)
-        return target;
     // Else the deepest dock panel within reach that takes it there.
-    for (QWidget *widget : widgets) {
-        auto *panel = qobject_cast<TDovDockPanel *>(widget);
-        if (!panel || FForm->isAncestorOf(panel) || !panel->DockInfluence().contains(Point))
+    for (TDovDockPanel *panel : FPanels) {
+        if (!panel || !panel->DockInfluence().contains(Point))
             continue;
         TTarget found{panel, panel->mapFromGlobal(Point), alNone, {}};
-        if (!panel->DockOver(found.Point, found.Rect, found.Align))
-            continue;
-        if (const int level = Depth(panel); level > depth) {
-            depth = level;
-            target = found;
-        }
+        if (panel->DockOver(found.Point, found.Rect, found.Align))
+            return found;
     }
-    return target;
+    return {};
 }
 
 QRect TDovDockDrag::FloatRect(const QPoint &Point) const
@@ -166,6 +178,7 @@ void TDovDockDrag::Move(const QPoint &Point)
         if ((Point - FStart).manhattanLength() < QApplication::startDragDistance())
             return;
         FFrame = new TDovDockFrame();
+        CollectSites();
         if (FCaption)
             FCaption->grabKeyboard();
     }

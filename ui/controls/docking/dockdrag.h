@@ -16,6 +16,8 @@
 #include <QWidget>
 
 class TDovDockForm;
+class TDovDockPanel;
+class TDovDockableForm;
 
 // The yellow frame that shows where a dragged window would land.
 class ORVANE_UI_CONTROLS_EXPORT TDovDockFrame : public QWidget
@@ -71,6 +73,9 @@ private:
 
     TDovDockDrag(TDovDockForm *Form, QWidget *Caption, const QPoint &Point,
                  const QPoint &CaptionOrigin);
+    // The docked windows and dock panels that may take the dragged window,
+    // deepest first, gathered once as the drag starts.
+    void CollectSites();
     TTarget FindTarget(const QPoint &Point) const;
     // Where the window floats when dropped at a screen point.
     QRect FloatRect(const QPoint &Point) const;
@@ -85,4 +90,6 @@ private:
     QPoint FGrabOffset;
     QSize FFloatSize;
     TDovDockFrame *FFrame = nullptr;
+    QList<QPointer<TDovDockableForm>> FForms;
+    QList<QPointer<TDovDockPanel>> FPanels;
 };
