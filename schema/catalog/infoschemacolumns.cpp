@@ -153,7 +153,12 @@ void ApplyColumn(const TDBEngineProfile &Profile, const QString &Path, const TDa
     TranslateValue(Profile, Path, DataSet, propName, value);
     value = UniformLineBreaks(value);
     try {
-        Object->SetPropValue(propName, value);
+        // The catalog gives names as the engine stores them; an object of
+        // another schema keeps it ("sales.orders").
+        if (Profile.SchemaNames() && SameText(propName, QStringLiteral("Name")))
+            Object->SetName(value);
+        else
+            Object->SetPropValue(propName, value);
     } catch (Exception &error) {
         error.SetMessage(
             SInfoSchemaInvalidValue.arg(value, propName, Object->GetSchemaClassName()));

@@ -8,6 +8,7 @@
 #include "rtl/text/sysutils.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/model/core/schemakinds.h"
+#include "schema/model/core/schemaroutines.h"
 #include "schema/model/objects/customobject.h"
 #include "schema/model/objects/domain.h"
 #include "schema/model/objects/enumeration.h"
@@ -233,7 +234,12 @@ bool TDBSchemaTester::CheckIdentifier(QObject *Object, const QString &Name,
     if (Name.isEmpty())
         return false;
     const TDBSchemaMessageObject objectType = GetSchemaMessageObjectType(Object);
-    if (FProfile && Name.size() > FProfile->MaxIdLength())
+    // The name of an object of another schema is two identifiers
+    // ("sales.orders"), each within the engine's length.
+    QString schema, local = Name;
+    if (FProfile && FProfile->SchemaNames())
+        SplitSchemaName(Name, schema, local);
+    if (FProfile && std::max(schema.size(), local.size()) > FProfile->MaxIdLength())
         AddMessage(smcIdentifierIsTooLong, objectType, smsError, Object, Name);
     if (!EnclosesIdentifiers() && FKeywordList && FKeywordList->IndexOf(Name.toUpper()) >= 0)
         AddMessage(Code, objectType, smsWarning, Object, Name);

@@ -672,6 +672,19 @@ TDDLStep TDDLParser::MatchConstant(const TTemplateVariable &Variable, TDDLMatchS
     return TDDLStep::Go;
 }
 
+// The name of a type of another schema than the engine's ("sales.amount", a
+// domain or a type made by a script) as ParsedObjectName reads it; empty for
+// a type without a schema and for the engine's own (pg_catalog.int4).
+QString TDDLParser::UserTypeName(const QString &Text) const
+{
+    QString owner, name;
+    SplitQualifiedName(Text, owner, name);
+    if (owner.isEmpty() || SameText(ExtractName(owner), QStringLiteral("pg_catalog")))
+        return QString();
+    const QString parsed = ParsedObjectName(FProfile, Text);
+    return parsed.contains(u'.') ? parsed : QString();
+}
+
 // A type name that has a type pattern of its own becomes a keyword. The
 // pattern of the type the look-ahead names is tried first, then the
 // patterns that are named after no type of the profile (the general ones);
@@ -854,8 +867,10 @@ TDDLStep TDDLParser::MatchFieldType(TDDLMatchState &T)
     if (type.isEmpty()) {
         if (FLookAhead.Special)
             return TDDLStep::Stop;
-        type =
-            FSQLTypes.value(DDLUpper(ExtractName(FLookAhead.Text)), ExtractName(FLookAhead.Text));
+        type = UserTypeName(FLookAhead.Text);
+        if (type.isEmpty())
+            type = FSQLTypes.value(DDLUpper(ExtractName(FLookAhead.Text)),
+                                   ExtractName(FLookAhead.Text));
         ReadLookAhead();
     }
     // An engine that keeps the type as written takes the words that follow

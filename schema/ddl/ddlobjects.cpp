@@ -188,6 +188,20 @@ bool ApplyRoutingValue(const TDDLBuildState &State, TSchemaCollectionItem *Objec
     case TDDLProperty::FullName:
         Object->SetName(ParsedName(*State.Profile, Value));
         return true;
+    case TDDLProperty::Name: {
+        // Only the names of objects of another schema hold a full stop
+        // ("sales.t"); such an object keeps its schema when it gets a new
+        // name (ALTER TABLE sales.t RENAME TO u names sales.u).
+        QString schema, local;
+        SplitSchemaName(Object->GetName(), schema, local);
+        if (Value.contains(u'.'))
+            Object->SetName(Value);
+        else if (!schema.isEmpty())
+            Object->SetName(schema + u'.' + Value);
+        else
+            return false;
+        return true;
+    }
     case TDDLProperty::IndexName:
         if (Class == TItemClass::Index)
             Object->SetName(ParsedName(*State.Profile, Value));
@@ -427,9 +441,10 @@ void ApplyValue(TDDLBuildState &State, TSchemaCollectionItem *Object, TItemClass
     State.ColumnKey = added;
 }
 
-TTableDefinition *FindTable(const TDDLBuildState &State, const QString &Name)
+// The table of a name as the script writes it (Written) or as it was read.
+TTableDefinition *FindTable(const TDDLBuildState &State, const QString &Name, bool Written = false)
 {
-    return State.Schema->FindTable(ExtractName(Name));
+    return State.Schema->FindTable(Written ? ParsedObjectName(*State.Profile, Name) : Name);
 }
 
 // The table an object of a table is meant for: named by the pending table
@@ -448,7 +463,7 @@ TTableDefinition *TableOwner(const TDDLBuildState &State, QString &QualifiedName
     SplitQualifiedName(fullName, owner, name);
     if (!owner.isEmpty()) {
         QualifiedName = ParsedName(*State.Profile, fullName);
-        return FindTable(State, owner);
+        return FindTable(State, owner, true);
     }
     return State.CurrentTable;
 }
@@ -474,7 +489,7 @@ TTableDefinition *IndexOwner(TDDLBuildState &State, QString &QualifiedName)
     }
     if (!owner.isEmpty()) {
         QualifiedName = ParsedName(*State.Profile, indexName);
-        return FindTable(State, owner);
+        return FindTable(State, owner, true);
     }
     return State.CurrentTable;
 }
@@ -520,7 +535,7 @@ TPersistent *FindOwner(TDDLBuildState &State, const TDDLVariable &Variable, cons
                        ? nullptr
                        : TableOfTrigger(State, Trim(State.PendingValue(TDDLProperty::Name)));
         }
-        const QString tableName = ExtractName(GetTriggerTableName(Value));
+        const QString tableName = ParsedObjectName(*State.Profile, GetTriggerTableName(Value));
         TTableDefinition *table = State.Schema->FindTable(tableName);
         if (!table && State.Schema->GetViewDefs()->Find(tableName)) {
             // The views read so far become view tables now, which the
@@ -911,13 +926,13 @@ const TDDLVariable &TDDLBuildState::KeptVariable(const TTemplateVariable &Templa
 QString TDDLBuildState::ParsedName(const QString &Text)
 {
     if (Text.isEmpty())
-        return ::ParsedName(*Profile, Text);
+        return ::ParsedObjectName(*Profile, Text);
     quint32 hash = 2166136261u;
     for (QChar c : Text)
         hash = (hash ^ c.unicode()) * 16777619u;
     TParsedName &kept = FParsedNames[hash % FParsedNames.size()];
     if (kept.Text != Text)
-        kept = {Text, ::ParsedName(*Profile, Text)};
+        kept = {Text, ::ParsedObjectName(*Profile, Text)};
     return kept.Name;
 }
 
@@ -972,7 +987,7 @@ void AssignTemplateVariable(TDDLBuildState &State, QPointer<TSchemaCollectionIte
                State.Schema->GetDomains()->Count() > 0) {
         // A type that names a domain is the domain's name as it was read.
         if (const TSchemaCollectionItem *domain =
-                State.Schema->GetDomains()->Find(ParsedName(*State.Profile, Value)))
+                State.Schema->GetDomains()->Find(ParsedObjectName(*State.Profile, Value)))
             value = domain->GetName();
     }
 
@@ -1024,6 +1039,15 @@ bool IsQuotedName(QStringView Text)
 
 } // namespace
 
+QString ParsedObjectName(const TDBEngineProfile &Profile, const QString &Text)
+{
+    QString owner, name;
+    SplitQualifiedName(Text, owner, name);
+    if (owner.isEmpty() || Profile.EngineValue(QStringLiteral("DefaultSchema")).isEmpty())
+        return ParsedName(Profile, Text);
+    return ParsedName(Profile, owner) + u'.' + ParsedName(Profile, Text);
+}
+
 QString ParsedName(const TDBEngineProfile &Profile, const QString &Text)
 {
     if (IsPlainName(Text))
@@ -1060,7 +1084,7 @@ QString EngineConstraintName(const TDBEngineProfile &Profile, const QString &Set
     if (columns.isEmpty())
         pattern.replace(QStringLiteral("_%f"), QString());
     const auto make = [&](const QString &Suffix) {
-        QString table = Table;
+        QString table = LocalName(Table);
         QString column = columns;
         const auto text = [&] {
             return QString(pattern)

@@ -176,7 +176,7 @@ struct ORVANE_SCHEMA_DDL_EXPORT TDDLBuildState
 
     // The first pending value that sets the property.
     QString PendingValue(TDDLProperty Property) const;
-    // ParsedName of the text with the run's profile. Scripts name the same
+    // ParsedObjectName of the text with the run's profile. Scripts name the same
     // columns and tables again and again: the names read last are kept by
     // their text and shared.
     QString ParsedName(const QString &Text);
@@ -249,6 +249,12 @@ ORVANE_SCHEMA_DDL_EXPORT void SetTemplateProperty(TSchemaCollectionItem *Object,
 // The name part of a qualified name as the engine stores it: folded to the
 // profile's IdentifierCase unless it is written in quotes.
 ORVANE_SCHEMA_DDL_EXPORT QString ParsedName(const TDBEngineProfile &Profile, const QString &Text);
+// The name of a schema object as the engine stores it: where the engine has
+// schemas (DefaultSchema), a name qualified by a schema (which the reader
+// leaves only on names outside the default schema) keeps it, "schema.name",
+// each part as ParsedName reads it; else ParsedName.
+ORVANE_SCHEMA_DDL_EXPORT QString ParsedObjectName(const TDBEngineProfile &Profile,
+                                                  const QString &Text);
 // Whether the engine names the keys and checks that a script leaves unnamed
 // ("EngineNamesConstraints=yes"): the parser then leaves them unnamed too,
 // and marks a foreign key so ("EngineNamed", a custom property of its

@@ -374,7 +374,7 @@ void TDDLParser::RecordObjectNotRead(const QString &Object, int Line)
     // The kind's words hold no quote; a quoted name may hold blanks.
     const qsizetype quote = Object.indexOf(u'"');
     const QString written = quote >= 0 ? Object.mid(quote) : Object.section(u' ', -1);
-    const QString name = ParsedName(
+    const QString name = ParsedObjectName(
         FProfile,
         DropDefaultSchemaQualifier(written, FProfile.EngineValue(QStringLiteral("DefaultSchema"))));
     FSchema->AddObjectNotRead(name);

@@ -171,6 +171,7 @@ void TDBEngineProfile::ReadSettings()
     FDomains = yes("Domains");
     FTriggers = yes("Triggers");
     FIndexNamesUnique = yes("IndexNamesUnique");
+    FSchemaNames = !value("DefaultSchema").isEmpty();
     FNamedPrimaryKeys = yes("NamedPrimaryKeys");
     FPrimaryKeyNotNull = !SameText(value("PrimaryKeyNotNull"), QStringLiteral("no"));
     FNamesCaseSensitive = yes("NamesCaseSensitive");

@@ -129,6 +129,9 @@ public:
     bool Domains() const { return FDomains; }
     bool Triggers() const { return FTriggers; }
     bool IndexNamesUnique() const { return FIndexNamesUnique; }
+    // Whether the engine has schemas (DefaultSchema): the name of an object
+    // of another schema than the default one is "schema.name".
+    bool SchemaNames() const { return FSchemaNames; }
     bool NamedPrimaryKeys() const { return FNamedPrimaryKeys; }
     // Whether a column declared PRIMARY KEY is NOT NULL without saying so
     // (SQLite's is not: "PrimaryKeyNotNull=no").
@@ -168,7 +171,8 @@ public:
 
     // Quoting. EncloseIdentifiers is the script's choice (the schema's
     // EncloseIdentifiersInQuotes); the closing character inside a name is
-    // doubled.
+    // doubled. Where the engine has schemas (DefaultSchema), the name of an
+    // object of another schema ("sales.orders") is quoted part by part.
     QString QuoteIdentifier(const QString &Name, bool EncloseIdentifiers = true) const;
     // QuoteIdentifier appended to Out.
     void AppendQuotedIdentifier(QString &Out, const QString &Name,
@@ -271,6 +275,7 @@ private:
     bool FDomains = false;
     bool FTriggers = false;
     bool FIndexNamesUnique = false;
+    bool FSchemaNames = false;
     bool FNamedPrimaryKeys = false;
     bool FPrimaryKeyNotNull = true;
     bool FNamesCaseSensitive = false;

@@ -8,6 +8,7 @@
 #include "schema/model/objects/indexdefinition.h"
 #include "schema/model/objects/relationship.h"
 #include "schema/model/objects/triggerdefinition.h"
+#include "schema/model/core/schemaroutines.h"
 
 namespace {
 
@@ -84,6 +85,13 @@ QString TDBEngineProfile::QuoteIdentifier(const QString &Name, bool EncloseIdent
 void TDBEngineProfile::AppendQuotedIdentifier(QString &Out, const QString &Name,
                                               bool EncloseIdentifiers) const
 {
+    if (QString schema, local; FSchemaNames && Name.contains(u'.')) {
+        SplitSchemaName(Name, schema, local);
+        AppendQuotedIdentifier(Out, schema, EncloseIdentifiers);
+        AppendText(Out, u'.');
+        AppendQuotedIdentifier(Out, local, EncloseIdentifiers);
+        return;
+    }
     const qsizetype start = Out.size();
     if (EncloseIdentifiers && !FEncloseNames.isEmpty()) {
         const QChar close = FEncloseNames.at(1);

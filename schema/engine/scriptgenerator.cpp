@@ -9,13 +9,18 @@
 #include "schema/engine/sqlcomment.h"
 #include "schema/engine/statementtemplate.h"
 #include "schema/model/core/compareitem.h"
+#include "schema/model/core/databaseschema.h"
 #include "schema/model/core/definitiontext.h"
 #include "schema/model/core/routinetext.h"
+#include "schema/model/core/schemaroutines.h"
+#include "schema/model/objects/customobject.h"
 #include "schema/model/objects/domain.h"
 #include "schema/model/objects/fielddefinition.h"
 #include "schema/model/objects/indexdefinition.h"
+#include "schema/model/objects/sequence.h"
 #include "schema/model/objects/storedproc.h"
 #include "schema/model/objects/tabledefinition.h"
+#include "schema/model/objects/viewdefinition.h"
 
 #include <algorithm>
 #include <memory>
@@ -48,6 +53,30 @@ TStatementAction MarkedAction(TTemplateWord Word)
     default:
         return TStatementAction::Drop;
     }
+}
+
+// The schemas other than the engine's default one that the objects of the
+// schema lie in (the first parts of their names, SplitSchemaName), in the
+// order met, without regard to case.
+QStringList OwnerSchemas(TDatabaseSchema *Schema)
+{
+    QStringList result;
+    if (!Schema)
+        return result;
+    for (const TSchemaItemsCollection *items :
+         {static_cast<TSchemaItemsCollection *>(Schema->GetDomains()),
+          static_cast<TSchemaItemsCollection *>(Schema->GetCustomObjects()),
+          static_cast<TSchemaItemsCollection *>(Schema->GetSequences()),
+          static_cast<TSchemaItemsCollection *>(Schema->GetTableDefs()),
+          static_cast<TSchemaItemsCollection *>(Schema->GetViewDefs()),
+          static_cast<TSchemaItemsCollection *>(Schema->GetStoredProcs())})
+        for (int i = 0; i < items->Count(); ++i) {
+            QString schema, local;
+            SplitSchemaName(items->GetItem(i)->GetName(), schema, local);
+            if (!schema.isEmpty() && !result.contains(schema, Qt::CaseInsensitive))
+                result.append(schema);
+        }
+    return result;
 }
 
 } // namespace
@@ -123,11 +152,28 @@ QString TScriptGenerator::SchemaScript(TDatabaseSchema *Source, TDatabaseSchema 
     QString result;
     for (const QString &name : node.NotCompared())
         result += CommentLines(FProfile.CommentFormat(), SObjectNotCompared.arg(name)) + CRLF;
+    // The schemas that objects come into are made before them; those that
+    // objects leave are dropped after them, unless something else is left
+    // in them (the engine refuses to drop a schema that is not empty).
+    const QStringList before = OwnerSchemas(Source);
+    const QStringList after = OwnerSchemas(Dest);
+    const auto schemaStatements = [&](const QString &Setting, const QStringList &Names,
+                                      const QStringList &Kept) {
+        const QString pattern = FProfile.EngineValue(Setting);
+        if (pattern.isEmpty())
+            return;
+        for (const QString &name : Names)
+            if (!Kept.contains(name, Qt::CaseInsensitive))
+                result += QString(pattern).replace(QStringLiteral("%s"), Quote(name)) +
+                          FStatementTerm;
+    };
+    schemaStatements(QStringLiteral("CreateOwnerSchema"), after, before);
     ExpandStatementInto(FProfile.FindStatement(StatementName(QStringLiteral("schema"), action)),
                         &node, FAppender, result);
     ExpandStatementInto(
         FProfile.FindStatement(AfterStatementName(QStringLiteral("schema"), action)), &node,
         FAppender, result);
+    schemaStatements(QStringLiteral("DropOwnerSchema"), before, after);
     return result;
 }
 
@@ -264,6 +310,11 @@ void TScriptGenerator::WordValue(TCompareItem *Node, const TTemplateVariable &Va
         return;
     case TTemplateWord::IndexName:
         AppendText(Out, IndexNameText(Node, Variable.SourceOnly));
+        return;
+    case TTemplateWord::LocalName:
+        if (const auto *item = qobject_cast<TSchemaCollectionItem *>(
+                Variable.SourceOnly || !Node->Dest() ? Node->Source() : Node->Dest()))
+            AppendText(Out, Quote(LocalName(item->GetName())));
         return;
     case TTemplateWord::BeforeAlter:
     case TTemplateWord::AlterFailed:
@@ -488,10 +539,13 @@ QString TScriptGenerator::IndexNameText(TCompareItem *Node, bool SourceOnly)
     auto *index = qobject_cast<TIndexDefinition *>(object);
     if (!index)
         return QString();
-    if (FProfile.IndexNamesUnique())
-        return Quote(index->GetName());
     TTableDefinition *table = index->GetTableDef();
-    return Quote(table ? table->GetName() : QString()) + u'.' + Quote(index->GetName());
+    if (!FProfile.IndexNamesUnique())
+        return Quote(table ? table->GetName() : QString()) + u'.' + Quote(index->GetName());
+    // An index lies in its table's schema.
+    QString schema, local;
+    SplitSchemaName(table ? table->GetName() : QString(), schema, local);
+    return Quote(schema.isEmpty() ? index->GetName() : schema + u'.' + index->GetName());
 }
 
 void TScriptGenerator::TemplateList(TCompareItem *Node, const TTemplateVariable &List, QString &Out)

@@ -38,10 +38,20 @@ inline bool IsNameChar(QChar Char)
 
 // Calls Found with every name the text may hold, case-folded: each run of
 // name characters, and the text between double quotes, back quotes or
-// brackets.
+// brackets; two such names joined by a full stop are also found as one
+// ("sales.orders", the name of an object of another schema).
 template <class TFound> void ForEachName(const QString &Text, TFound Found)
 {
     const qsizetype count = Text.size();
+    QString previous;
+    qsizetype previousEnd = -1;
+    const auto found = [&](qsizetype Start, qsizetype End, QString Name) {
+        if (previousEnd >= 0 && previousEnd + 1 == Start && Text.at(previousEnd) == u'.')
+            Found(previous + u'.' + Name);
+        Found(Name);
+        previous = std::move(Name);
+        previousEnd = End;
+    };
     for (qsizetype i = 0; i < count;) {
         const QChar c = Text.at(i);
         const QChar close = c == u'"' ? u'"' : c == u'`' ? u'`' : c == u'[' ? u']' : QChar();
@@ -49,13 +59,13 @@ template <class TFound> void ForEachName(const QString &Text, TFound Found)
             const qsizetype end = Text.indexOf(close, i + 1);
             if (end < 0)
                 return;
-            Found(FoldedName(QStringView(Text).sliced(i + 1, end - i - 1)));
+            found(i, end + 1, FoldedName(QStringView(Text).sliced(i + 1, end - i - 1)));
             i = end + 1;
         } else if (IsNameChar(c)) {
             qsizetype end = i + 1;
             while (end < count && IsNameChar(Text.at(end)))
                 ++end;
-            Found(FoldedName(QStringView(Text).sliced(i, end - i)));
+            found(i, end, FoldedName(QStringView(Text).sliced(i, end - i)));
             i = end;
         } else {
             ++i;

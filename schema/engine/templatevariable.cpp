@@ -18,6 +18,7 @@ TTemplateWord WordOfName(QStringView Name)
         {QStringLiteral("sqldatatype"), TTemplateWord::DataType},
         {QStringLiteral("sqlfieldtype"), TTemplateWord::FieldType},
         {QStringLiteral("indexname"), TTemplateWord::IndexName},
+        {QStringLiteral("localname"), TTemplateWord::LocalName},
         {QStringLiteral("before_alter"), TTemplateWord::BeforeAlter},
         {QStringLiteral("alter_failed"), TTemplateWord::AlterFailed},
         {QStringLiteral("alter_succeed"), TTemplateWord::AlterSucceed},

@@ -63,7 +63,10 @@ enum class TTemplateWord : quint8 {
     InPlace,
     // "keeps_columns": "True" when the new text of a view gives the columns
     // of the old one, with their names and types, as its leading columns
-    KeepsColumns
+    KeepsColumns,
+    // "localname": the object's name in its schema, without the schema
+    // (RENAME TO, CREATE INDEX)
+    LocalName
 };
 
 struct ORVANE_SCHEMA_ENGINE_EXPORT TTemplateVariable

@@ -617,6 +617,7 @@ TEST_F(CatalogImport, PostgreSQLObjectsWithoutAPlaceInTheSchemaAreNamedAndAggreg
                        "DEFERRABLE, during int4range, "
                        "EXCLUDE USING gist (during WITH &&));\n"
                        "CREATE SCHEMA other;\nCREATE TABLE other.elsewhere (id int);\n"
+                       "CREATE SCHEMA empty;\n"
                        "CREATE AGGREGATE mysum(int) (sfunc = int4pl, stype = int);\n"
                        "CREATE INDEX t_v_hash ON t USING hash (v);\n"
                        "CREATE INDEX t_v_part ON t (v) WHERE id > 0;\n"
@@ -625,9 +626,11 @@ TEST_F(CatalogImport, PostgreSQLObjectsWithoutAPlaceInTheSchemaAreNamedAndAggreg
     EXPECT_EQ(Errors, QStringList({"Importing Objects hase error:",
                                    "Index mv_id of materialized view mv left out: the schema has "
                                    "no such object",
-                                   "Objects in schema other left out: the schema has no such "
+                                   "Empty schema empty left out: the schema has no such "
                                    "object"}));
-    ASSERT_EQ(Imported.GetTableDefs()->Count(), 3);
+    ASSERT_EQ(Imported.GetTableDefs()->Count(), 4);
+    // A table of another schema is named with it.
+    EXPECT_NE(Imported.FindTable(QStringLiteral("other.elsewhere")), nullptr);
     // A deferrable foreign key has its place: its relationship says so; so
     // has a deferrable unique constraint, and an exclusion constraint is a
     // constraint with its elements.

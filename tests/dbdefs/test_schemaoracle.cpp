@@ -365,6 +365,46 @@ const TOracleCase Cases[] = {
      "ALTER TABLE ONLY public.visit\n    ADD CONSTRAINT visit_customer_id_fkey FOREIGN KEY "
      "(customer_id) REFERENCES public.customer(customer_id) ON UPDATE CASCADE ON DELETE "
      "RESTRICT;"},
+    // Objects in schemas of their own, and two tables of one name in two
+    // schemas.
+    {"PostgreSQL", "OtherSchemas",
+     "CREATE SCHEMA sales;\nCREATE SCHEMA \"Stock\";\n"
+     "CREATE SEQUENCE sales.order_no_seq START WITH 100;\n"
+     "CREATE TABLE sales.customer (id serial PRIMARY KEY, name text NOT NULL);\n"
+     "CREATE TABLE sales.orders (\n  order_no integer DEFAULT nextval('sales.order_no_seq') "
+     "PRIMARY KEY,\n  customer_id integer REFERENCES sales.customer (id),\n  note text\n);\n"
+     "CREATE INDEX orders_note_idx ON sales.orders (note);\n"
+     "CREATE TABLE orders (id integer PRIMARY KEY, sales_order integer REFERENCES "
+     "sales.orders);\n"
+     "CREATE TABLE \"Stock\".\"Item\" (\"Code\" varchar(10) PRIMARY KEY, ordered integer "
+     "REFERENCES orders (id));\n"
+     "CREATE VIEW sales.big_orders AS SELECT o.order_no, c.name FROM sales.orders o JOIN "
+     "sales.customer c ON c.id = o.customer_id WHERE o.order_no > 100;\n"
+     "CREATE FUNCTION sales.order_count() RETURNS bigint LANGUAGE sql AS $$ SELECT count(*) "
+     "FROM sales.orders $$;"},
+    {"PostgreSQL", "TypesAndTriggersInOtherSchemas",
+     "CREATE SCHEMA stock;\n"
+     "CREATE DOMAIN stock.amount AS numeric(10,2) CHECK (VALUE >= 0);\n"
+     "CREATE TYPE stock.state AS ENUM ('open', 'closed');\n"
+     "CREATE TABLE stock.item (id integer PRIMARY KEY, price stock.amount, state stock.state "
+     "DEFAULT 'open', changed timestamp);\n"
+     "CREATE FUNCTION stock.touch() RETURNS trigger LANGUAGE plpgsql AS $$\nBEGIN\n"
+     "  NEW.changed := now();\n  RETURN NEW;\nEND\n$$;\n"
+     "CREATE TRIGGER item_touch BEFORE UPDATE ON stock.item FOR EACH ROW EXECUTE FUNCTION "
+     "stock.touch();"},
+    {"PostgreSQL", "OtherSchemasAsDumped",
+     "CREATE SCHEMA sales;\nALTER SCHEMA sales OWNER TO CURRENT_USER;\n"
+     "CREATE SEQUENCE sales.orders_id_seq\n    AS integer\n    START WITH 1\n"
+     "    INCREMENT BY 1\n    NO MINVALUE\n    NO MAXVALUE\n    CACHE 1;\n"
+     "CREATE TABLE sales.orders (\n    id integer DEFAULT "
+     "nextval('sales.orders_id_seq'::regclass) NOT NULL,\n    placed date\n);\n"
+     "CREATE TABLE public.lines (\n    order_id integer NOT NULL,\n    qty integer\n);\n"
+     "CREATE VIEW sales.recent AS\n SELECT orders.id,\n    orders.placed\n"
+     "   FROM sales.orders\n  WHERE (orders.placed > '2020-01-01'::date);\n"
+     "ALTER TABLE ONLY sales.orders\n    ADD CONSTRAINT orders_pkey PRIMARY KEY (id);\n"
+     "CREATE INDEX orders_placed_idx ON sales.orders USING btree (placed);\n"
+     "ALTER TABLE ONLY public.lines\n    ADD CONSTRAINT lines_order_id_fkey FOREIGN KEY "
+     "(order_id) REFERENCES sales.orders(id);"},
     {"PostgreSQL", "Aggregate",
      "CREATE FUNCTION public.longer_text(acc text, val text) RETURNS text\n"
      "    LANGUAGE sql IMMUTABLE\n"

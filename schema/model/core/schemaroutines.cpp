@@ -197,6 +197,20 @@ QString ExtractName(const QString &Text)
     return name;
 }
 
+void SplitSchemaName(const QString &Name, QString &Schema, QString &Local)
+{
+    const qsizetype dot = Name.indexOf(u'.');
+    Schema = dot < 0 ? QString() : Name.left(dot);
+    Local = dot < 0 ? Name : Name.mid(dot + 1);
+}
+
+QString LocalName(const QString &Name)
+{
+    QString schema, local;
+    SplitSchemaName(Name, schema, local);
+    return local;
+}
+
 QString ExtractTypeName(const QString &Text)
 {
     static const QRegularExpression arrayType(

@@ -60,6 +60,14 @@ ORVANE_SCHEMA_MODEL_EXPORT void SplitQualifiedName(const QString &Text, QString 
                                                    QString &Name);
 // The name part of SplitQualifiedName.
 ORVANE_SCHEMA_MODEL_EXPORT QString ExtractName(const QString &Text);
+// The schema and the name in it of an object's name: an object of a schema
+// other than the engine's default one is named "schema.name" (the parts as
+// the engine stores them, unquoted); a name without a full stop has no
+// schema part.
+ORVANE_SCHEMA_MODEL_EXPORT void SplitSchemaName(const QString &Name, QString &Schema,
+                                                QString &Local);
+// The name in its schema of SplitSchemaName.
+ORVANE_SCHEMA_MODEL_EXPORT QString LocalName(const QString &Name);
 // The SQL type a text names: an array type (a type name followed by its
 // dimensions in brackets, "INTEGER[4]", "text[]") as it is written, any other
 // text as ExtractName reads it.

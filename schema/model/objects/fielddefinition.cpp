@@ -8,6 +8,7 @@
 #include "schema/model/core/compareitem.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/schemaroutines.h"
+#include "schema/model/objects/customobject.h"
 #include "schema/model/objects/domain.h"
 #include "schema/model/objects/relationship.h"
 #include "schema/model/objects/scaleinsize.h"
@@ -243,12 +244,27 @@ TDomain *TFieldDefinition::FindDomain() const
     return schema ? schema->GetDomains()->Find(GetDomain()) : nullptr;
 }
 
+namespace {
+
+// The type a text names: a domain or type of another schema of the engine's
+// by its whole name ("stock.amount"), else ExtractTypeName of the text.
+QString SchemaTypeName(const TDatabaseSchema *Schema, const QString &Value)
+{
+    const QString name = Value.trimmed();
+    if (Schema && name.contains(u'.') &&
+        (Schema->GetDomains()->Find(name) || Schema->GetCustomObjects()->Find(name)))
+        return name;
+    return ExtractTypeName(Value);
+}
+
+} // namespace
+
 void TFieldDefinition::SetSQLFieldType(const QString &Value)
 {
-    const QString sqlType = ExtractTypeName(Value);
+    TDatabaseSchema *schema = GetSchema();
+    const QString sqlType = SchemaTypeName(schema, Value);
     if (sqlType == FSQLFieldType)
         return;
-    TDatabaseSchema *schema = GetSchema();
     if (schema && schema->GetDomains()->Find(sqlType)) {
         SetDomain(sqlType);
         return;

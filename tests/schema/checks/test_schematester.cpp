@@ -671,6 +671,19 @@ TEST_F(SchemaTesterTest, TooLongNameIsReportedButStaysValid)
     EXPECT_EQ(FTester.GetTestResults()->GetItem(0)->GetContextInfo(), "ABCDEFGHIJKLM");
 }
 
+// Where the engine has schemas, the schema and the name of an object of
+// another schema are each held to the length.
+TEST_F(SchemaTesterTest, SchemaAndNameAreEachWithinTheLength)
+{
+    FreeEngineProfiles(&FOwner);
+    LoadProfile(QStringLiteral("DefaultSchema=main"));
+    AddTable(FSchema, QStringLiteral("SALES.ABCDEFGHIJKL"));
+    EXPECT_EQ(Run(), QStringList());
+    FSchema.GetTableDefs()->Find(QStringLiteral("SALES.ABCDEFGHIJKL"))->SetName("SALES.ABCDEFGHIJKLM");
+    FTester.TestSchema();
+    EXPECT_EQ(Codes(FTester), QStringList({"80/Error"}));
+}
+
 TEST_F(SchemaTesterTest, PrimaryIndexNamesAreCheckedOnlyWhenTheEngineNamesPrimaryKeys)
 {
     FCustomers->FindPrimaryIndex()->SetName(QStringLiteral("PK]"));

@@ -49,6 +49,7 @@ TEST(TemplateVariable, ReadOnce)
         {"__ignore", "value __ignore word17"},
         {"__replace", "value __replace word18"},
         {"__recreate", "value __recreate word19"},
+        {"^localname", "value localname word23 source"},
         {"Size!=0", "value Size !=0"},
         {"^IsFunction=True", "value IsFunction source =True"},
         {"sqlfieldtype=DOUBLE PRECISION", "value sqlfieldtype word9 =DOUBLE PRECISION"},
