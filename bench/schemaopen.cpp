@@ -2,7 +2,8 @@
 // the program does when it starts with a document: the time of the opening,
 // the time of the whole process less that of a process that opens nothing,
 // and the peak memory of each. The program runs itself as the child;
-//   bench_schemaopen --save <tables> <file>   writes a schema to open (for profiling).
+//   bench_schemaopen --save <tables> <file> [<engine>]   writes a schema to open (for
+//   profiling), for the engine named (none when left out).
 #include "freshprocess.h"
 #include "largeschema.h"
 
@@ -73,8 +74,9 @@ BENCHMARK(BM_OpenSchemaFile)->Apply(FreshProcessSizes);
 
 int main(int argc, char **argv)
 {
-    if (argc == 4 && std::strcmp(argv[1], "--save") == 0) {
-        SaveLargeSchema(QString::fromLocal8Bit(argv[3]), std::atoi(argv[2]));
+    if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "--save") == 0) {
+        SaveLargeSchema(QString::fromLocal8Bit(argv[3]), std::atoi(argv[2]),
+                        argc == 5 ? QString::fromLocal8Bit(argv[4]) : QString());
         return 0;
     }
     return FreshProcessMain(argc, argv, OpenInChild);

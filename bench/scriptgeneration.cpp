@@ -1,7 +1,8 @@
 // Generating the create script of schemas of 500, 5,000 and 20,000 tables
 // with each of the engine profiles of dbdefs/: again and again in one
 // process, and as the first script of a fresh process that has just opened
-// the schema from its file.
+// the schema from its file (also of 100 tables, where starting the process
+// is most of the whole).
 #include "freshprocess.h"
 #include "largeschema.h"
 
@@ -91,6 +92,9 @@ void BM_CreateScriptInFreshProcess(benchmark::State &state, const char *Engine)
     state.counters["peak_MB"] = figures.Figures[2];
     state.counters["script_faults"] = figures.Medians[3];
     state.counters["profiles_ms"] = figures.Medians[4];
+    // Starting the process, loading its libraries, opening and ending, as
+    // the parent saw it.
+    state.counters["process_ms"] = figures.ProcessMs;
 }
 
 } // namespace
@@ -106,7 +110,8 @@ int main(int argc, char **argv)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("BM_CreateScriptInFreshProcess/" + name).c_str(),
                                      BM_CreateScriptInFreshProcess, engine)
-            ->Apply(FreshProcessSizes);
+            ->Apply(FreshProcessSizes)
+            ->Arg(100);
     }
     return FreshProcessMain(argc, argv, ScriptInChild);
 }

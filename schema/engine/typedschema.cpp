@@ -3,12 +3,11 @@
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
 
+#include "rtl/objects/typinfo.h"
 #include "rtl/text/sysutils.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/dbtypes.h"
 #include "schema/model/core/schemaitem.h"
-
-#include <QVariant>
 
 #include <mutex>
 
@@ -25,8 +24,12 @@ void SetDataTypeFromSQLType(TDatabaseSchema *Schema, TSchemaCollectionItem *Item
             kept = FindEngineProfile(Schema->GetTargetDB());
         profile = kept;
     }
-    if (profile && !SQLType.isEmpty())
-        Item->setProperty("DataType", QVariant::fromValue(profile->SQLTypeToDataType(SQLType)));
+    if (!profile || SQLType.isEmpty())
+        return;
+    // Through the property's direct access: this runs for every field read.
+    static const QString dataType = QStringLiteral("DataType");
+    if (const TPropInfo *info = GetPropInfo(Item, dataType))
+        SetOrdProp(Item, *info, profile->SQLTypeToDataType(SQLType));
 }
 
 std::unique_ptr<TDatabaseSchema> NewTypedSchema()
