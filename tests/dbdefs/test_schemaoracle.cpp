@@ -841,6 +841,47 @@ QStringList UpdateLeft(TOracleEngine &Engine, TOracleDatabase &Database,
     return left + ShellStatements(Engine, Profile->GetUpdateSchemaSQL(&updated, &After));
 }
 
+// A database that a script made on a real engine, its catalog read as it
+// is (Before) and once more to be changed into what an update is to make of
+// it (After).
+class TUpdatedDatabase
+{
+public:
+    TUpdatedDatabase(const char *EngineName, const QString &DatabaseName, const QString &Script)
+    {
+        QString problem;
+        FEngine = Engine(QString::fromUtf8(EngineName), problem);
+        if (!FEngine) {
+            ADD_FAILURE() << problem.toStdString();
+            return;
+        }
+        Profile = DbdefsProfile(FEngine->Name());
+        Database = FEngine->NewDatabase(DatabaseName);
+        for (const QString &statement : ShellStatements(*FEngine, Script))
+            Database->Execute(statement);
+        ReadBeforeAndAfter(*Database, Profile, Before, After, Errors);
+    }
+    bool Ready() const { return FEngine != nullptr; }
+    // Runs the update from Before to After; returns its text.
+    QString Update() { return RunUpdate(*FEngine, *Database, Profile, Before, After); }
+    // What an update from the catalog to Target still has, after the errors
+    // of reading the catalog.
+    QStringList Left(TDatabaseSchema &Target)
+    {
+        return UpdateLeft(*FEngine, *Database, Profile, Target);
+    }
+    QStringList Left() { return Left(After); }
+
+    TEngineProfilePtr Profile;
+    std::unique_ptr<TOracleDatabase> Database;
+    TDatabaseSchema Before;
+    TDatabaseSchema After;
+    QStringList Errors;
+
+private:
+    TOracleEngine *FEngine = nullptr;
+};
+
 // A new START WITH (and in PostgreSQL INCREMENT BY) of an identity column is
 // written by an update and the column gives its next values by it; where
 // the engine keeps the options in its catalog, that then reads as the schema.
@@ -997,25 +1038,17 @@ class CatalogChange : public testing::TestWithParam<TCatalogChange>
 TEST_P(CatalogChange, RunsAsAnUpdate)
 {
     const TCatalogChange &c = GetParam();
-    QString problem;
-    TOracleEngine *engine = Engine(QStringLiteral("PostgreSQL"), problem);
-    ASSERT_TRUE(engine) << problem.toStdString();
-    const TEngineProfilePtr profile = DbdefsProfile(engine->Name());
-    std::unique_ptr<TOracleDatabase> database =
-        engine->NewDatabase(QString::fromUtf8(c.Name).toLower());
-    for (const QString &statement : ShellStatements(*engine, QString::fromUtf8(c.Script)))
-        database->Execute(statement);
-    QStringList errors;
-    TDatabaseSchema before, after;
-    ReadBeforeAndAfter(*database, profile, before, after, errors);
-    ASSERT_EQ(errors, QStringList());
-    c.Change(after);
+    TUpdatedDatabase db("PostgreSQL", QString::fromUtf8(c.Name).toLower(),
+                        QString::fromUtf8(c.Script));
+    ASSERT_TRUE(db.Ready());
+    ASSERT_EQ(db.Errors, QStringList());
+    c.Change(db.After);
 
-    const QString update = RunUpdate(*engine, *database, profile, before, after);
-    std::unique_ptr<TDataSet> rows = database->OpenQuery(QString::fromUtf8(c.Query));
+    const QString update = db.Update();
+    std::unique_ptr<TDataSet> rows = db.Database->OpenQuery(QString::fromUtf8(c.Query));
     EXPECT_EQ(rows->FieldByName(QStringLiteral("found"))->AsString(), QString::fromUtf8(c.Found))
         << update.toStdString();
-    EXPECT_EQ(UpdateLeft(*engine, *database, profile, after), QStringList());
+    EXPECT_EQ(db.Left(), QStringList());
 }
 
 TIndexDefinition *IndexOf(TDatabaseSchema &Schema, const char *Table, const char *Name)
@@ -1102,48 +1135,6 @@ INSTANTIATE_TEST_SUITE_P(PostgreSQL, CatalogChange, testing::ValuesIn(CatalogCha
                          [](const testing::TestParamInfo<TCatalogChange> &Info) {
                              return std::string(Info.param.Name);
                          });
-
-// A database that a script made on a real engine, its catalog read as it
-// is (Before) and once more to be changed into what an update is to make of
-// it (After).
-class TUpdatedDatabase
-{
-public:
-    TUpdatedDatabase(const char *EngineName, const QString &DatabaseName, const QString &Script)
-    {
-        QString problem;
-        FEngine = Engine(QString::fromUtf8(EngineName), problem);
-        if (!FEngine) {
-            ADD_FAILURE() << problem.toStdString();
-            return;
-        }
-        Profile = DbdefsProfile(FEngine->Name());
-        Database = FEngine->NewDatabase(DatabaseName);
-        for (const QString &statement : ShellStatements(*FEngine, Script))
-            Database->Execute(statement);
-        ReadCatalog(*Database, Profile, Before, Errors);
-        ReadCatalog(*Database, Profile, After, Errors);
-    }
-    bool Ready() const { return FEngine != nullptr; }
-    // Runs the update from Before to After; returns its text.
-    QString Update() { return RunUpdate(*FEngine, *Database, Profile, Before, After); }
-    // What an update from the catalog to Target still has, after the errors
-    // of reading the catalog.
-    QStringList Left(TDatabaseSchema &Target)
-    {
-        return UpdateLeft(*FEngine, *Database, Profile, Target);
-    }
-    QStringList Left() { return Left(After); }
-
-    TEngineProfilePtr Profile;
-    std::unique_ptr<TOracleDatabase> Database;
-    TDatabaseSchema Before;
-    TDatabaseSchema After;
-    QStringList Errors;
-
-private:
-    TOracleEngine *FEngine = nullptr;
-};
 
 // Firebird cannot change the character set or collation of a column in
 // place: the update rebuilds the table through a copy of its rows, which
