@@ -138,23 +138,6 @@ const QObject *CollectionOf(const QObject *Obj)
     return Obj;
 }
 
-const QMetaObject *const TablePartCollections[] = {
-    &TFieldDefinitions::staticMetaObject,   &TIndexDefinitions::staticMetaObject,
-    &TTriggerDefinitions::staticMetaObject, &TTableConstraints::staticMetaObject,
-    &TRelations::staticMetaObject,          &TAggregateLinks::staticMetaObject,
-};
-
-QObject *TableCollection(TTableDefinition *Table, const QMetaObject *CollectionClass)
-{
-    const QList<QObject *> parts = {Table->GetFieldDefs(), Table->GetIndexDefs(),
-                                    Table->GetTriggers(),  Table->GetConstraints(),
-                                    Table->GetRelations(), Table->GetAggregateLinks()};
-    for (QObject *part : parts)
-        if (part->metaObject() == CollectionClass)
-            return part;
-    return nullptr;
-}
-
 } // namespace
 
 bool IsTopLevelClass(const QMetaObject *Class)
@@ -345,9 +328,13 @@ QObject *GetTableCollectionOfKind(const QObject *Current, TTableDefinition *Tabl
     const QObject *collection = CollectionOf(Current);
     if (!collection || !Table)
         return nullptr;
-    for (const QMetaObject *part : TablePartCollections)
-        if (collection->metaObject() == part)
-            return TableCollection(Table, part);
+    const QMetaObject *collectionClass = collection->metaObject();
+    for (const TTablePartKind &kind : TablePartKinds())
+        if (collectionClass == kind.CollectionClass)
+            return kind.Collection(Table);
+    // A table's aggregate links are a collection of its own, not a listed part.
+    if (collectionClass == &TAggregateLinks::staticMetaObject)
+        return Table->GetAggregateLinks();
     return nullptr;
 }
 
