@@ -674,15 +674,18 @@ TDDLStep TDDLParser::MatchConstant(const TTemplateVariable &Variable, TDDLMatchS
 
 // The name of a type of another schema than the engine's ("sales.amount", a
 // domain or a type made by a script) as ParsedObjectName reads it; empty for
-// a type without a schema and for the engine's own (pg_catalog.int4).
+// a type without a schema and for the engine's own (SystemSchema:
+// pg_catalog.int4).
 QString TDDLParser::UserTypeName(const QString &Text) const
 {
+    if (!FProfile.SchemaNames())
+        return QString();
     QString owner, name;
     SplitQualifiedName(Text, owner, name);
-    if (owner.isEmpty() || SameText(ExtractName(owner), QStringLiteral("pg_catalog")))
+    if (owner.isEmpty() ||
+        SameText(ExtractName(owner), FProfile.EngineValue(QStringLiteral("SystemSchema"))))
         return QString();
-    const QString parsed = ParsedObjectName(FProfile, Text);
-    return parsed.contains(u'.') ? parsed : QString();
+    return ParsedObjectName(FProfile, Text);
 }
 
 // A type name that has a type pattern of its own becomes a keyword. The

@@ -189,9 +189,12 @@ bool ApplyRoutingValue(const TDDLBuildState &State, TSchemaCollectionItem *Objec
         Object->SetName(ParsedName(*State.Profile, Value));
         return true;
     case TDDLProperty::Name: {
-        // Only the names of objects of another schema hold a full stop
-        // ("sales.t"); such an object keeps its schema when it gets a new
-        // name (ALTER TABLE sales.t RENAME TO u names sales.u).
+        // Where the engine has schemas, only the names of objects of another
+        // schema hold a full stop ("sales.t"); such an object keeps its
+        // schema when it gets a new name (ALTER TABLE sales.t RENAME TO u
+        // names sales.u).
+        if (!State.Profile->SchemaNames())
+            return false;
         QString schema, local;
         SplitSchemaName(Object->GetName(), schema, local);
         if (Value.contains(u'.'))
@@ -1041,9 +1044,11 @@ bool IsQuotedName(QStringView Text)
 
 QString ParsedObjectName(const TDBEngineProfile &Profile, const QString &Text)
 {
+    if (!Profile.SchemaNames())
+        return ParsedName(Profile, Text);
     QString owner, name;
     SplitQualifiedName(Text, owner, name);
-    if (owner.isEmpty() || Profile.EngineValue(QStringLiteral("DefaultSchema")).isEmpty())
+    if (owner.isEmpty())
         return ParsedName(Profile, Text);
     return ParsedName(Profile, owner) + u'.' + ParsedName(Profile, Text);
 }
