@@ -154,11 +154,15 @@ QString TScriptGenerator::SchemaScript(TDatabaseSchema *Source, TDatabaseSchema 
         result += CommentLines(FProfile.CommentFormat(), SObjectNotCompared.arg(name)) + CRLF;
     // The schemas that objects come into are made before them; those that
     // objects leave are dropped after them, unless something else is left
-    // in them (the engine refuses to drop a schema that is not empty).
-    const QStringList before = OwnerSchemas(Source);
-    const QStringList after = OwnerSchemas(Dest);
+    // in them (the engine refuses to drop a schema that is not empty). Only
+    // an engine with schemas has them.
+    const bool ownerSchemas = FProfile.SchemaNames();
+    const QStringList before = ownerSchemas ? OwnerSchemas(Source) : QStringList();
+    const QStringList after = ownerSchemas ? OwnerSchemas(Dest) : QStringList();
     const auto schemaStatements = [&](const QString &Setting, const QStringList &Names,
                                       const QStringList &Kept) {
+        if (Names.isEmpty())
+            return;
         const QString pattern = FProfile.EngineValue(Setting);
         if (pattern.isEmpty())
             return;
@@ -313,7 +317,7 @@ void TScriptGenerator::WordValue(TCompareItem *Node, const TTemplateVariable &Va
         return;
     case TTemplateWord::LocalName:
         if (const auto *item = qobject_cast<TSchemaCollectionItem *>(
-                Variable.SourceOnly || !Node->Dest() ? Node->Source() : Node->Dest()))
+                Variable.SourceOnly ? Node->Source() : Node->GetObject()))
             AppendText(Out, Quote(LocalName(item->GetName())));
         return;
     case TTemplateWord::BeforeAlter:
