@@ -29,6 +29,9 @@
 
 namespace {
 
+// The heap as the program prepares it at start, before any benchmark runs.
+const bool HeapPrepared = (ReserveHeapInHugePages(), true);
+
 constexpr int ScreenWidth = 1920;
 constexpr int ScreenHeight = 1080;
 
@@ -214,9 +217,6 @@ BENCHMARK(BM_AutoLayout)
 // adding all tables to a new page does, without its layout.
 void BM_BuildPage(benchmark::State &State)
 {
-    // The heap as the program prepares it at start.
-    static const bool prepared = (ReserveHeapInHugePages(), true);
-    Q_UNUSED(prepared);
     BenchApplication();
     TDatabaseSchema schema;
     BuildLargeSchema(schema, int(State.range(0)));
