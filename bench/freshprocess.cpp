@@ -67,22 +67,25 @@ double StatusMB(const char *Key)
     std::_Exit(0);
 }
 
-// The median of each figure over the runs.
-QList<double> Medians(const QList<QList<double>> &Runs)
+// The least and the median of each figure over the runs.
+void Summarise(const QList<QList<double>> &Runs, TFreshFigures &Best)
 {
-    QList<double> medians;
+    Best.Figures.clear();
+    Best.Medians.clear();
     for (qsizetype i = 0; i < Runs.first().size(); ++i) {
         std::vector<double> values;
         for (const QList<double> &run : Runs)
             values.push_back(run[i]);
         std::sort(values.begin(), values.end());
         const size_t middle = values.size() / 2;
-        medians.append(values.size() % 2 ? values[middle]
-                                         : (values[middle - 1] + values[middle]) / 2);
+        Best.Figures.append(values.front());
+        Best.Medians.append(values.size() % 2 ? values[middle]
+                                              : (values[middle - 1] + values[middle]) / 2);
     }
-    return medians;
 }
 
+// Each run's figures, with the whole process's time as seen by the parent
+// after them.
 bool RunChildren(const QStringList &Arguments, int Runs, TFreshFigures &Best, QString &Error)
 {
     QList<QList<double>> runs;
@@ -110,21 +113,16 @@ bool RunChildren(const QStringList &Arguments, int Runs, TFreshFigures &Best, QS
                 return false;
             }
         }
-        runs.append(figures);
-        if (run == 0) {
-            Best.Figures = figures;
-            Best.ProcessMs = processMs;
-            continue;
-        }
-        if (figures.size() != Best.Figures.size()) {
+        figures << processMs;
+        if (!runs.isEmpty() && figures.size() != runs.first().size()) {
             Error = QStringLiteral("the runs printed different figures");
             return false;
         }
-        for (qsizetype i = 0; i < figures.size(); ++i)
-            Best.Figures[i] = std::min(Best.Figures[i], figures[i]);
-        Best.ProcessMs = std::min(Best.ProcessMs, processMs);
+        runs.append(figures);
     }
-    Best.Medians = Medians(runs);
+    Summarise(runs, Best);
+    Best.ProcessMs = Best.Figures.takeLast();
+    Best.Medians.removeLast();
     return true;
 }
 

@@ -112,22 +112,7 @@ public:
 
     TEngineProfilePtr Find(const QString &Name)
     {
-        for (;;) {
-            TEntry unread;
-            {
-                std::lock_guard lock(FLock);
-                const auto it =
-                    std::find_if(FEntries.begin(), FEntries.end(), [&Name](const TEntry &Entry) {
-                        return SameText(Entry.Name(), Name);
-                    });
-                if (it == FEntries.end())
-                    return nullptr;
-                if (it->Profile)
-                    return it->Profile;
-                unread = *it;
-            }
-            Read(unread);
-        }
+        return ReadFirst([&Name](const TEntry &Entry) { return SameText(Entry.Name(), Name); });
     }
 
     // A fresh load of Profile's file, put in Profile's place (or, when it has
@@ -223,16 +208,26 @@ private:
     // Reads every entry not read yet; LastOnly, those of the last loading.
     void ReadAll(bool LastOnly)
     {
+        ReadFirst([&](const TEntry &Entry) {
+            return !Entry.Profile && (!LastOnly || Entry.Load == FLoads);
+        });
+    }
+
+    // The profile of the first entry Matches takes, reading the files of such
+    // entries until the first one is read; none when no entry matches (or
+    // when every match failed to load and was taken out).
+    template <typename TMatch>
+    TEngineProfilePtr ReadFirst(const TMatch &Matches)
+    {
         for (;;) {
             TEntry unread;
             {
                 std::lock_guard lock(FLock);
-                const auto it =
-                    std::find_if(FEntries.begin(), FEntries.end(), [&](const TEntry &Entry) {
-                        return !Entry.Profile && (!LastOnly || Entry.Load == FLoads);
-                    });
+                const auto it = std::find_if(FEntries.begin(), FEntries.end(), Matches);
                 if (it == FEntries.end())
-                    return;
+                    return nullptr;
+                if (it->Profile)
+                    return it->Profile;
                 unread = *it;
             }
             Read(unread);

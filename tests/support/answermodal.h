@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <source_location>
+#include <string>
 
 namespace AnswerModalWait {
 // How long an answer waits for its window before the test fails.
@@ -75,7 +76,8 @@ private:
 // (any modal window when Wanted is empty). The wait belongs to Owner: an answer
 // still waiting when Owner goes, as a test's fixture does, never runs. A message
 // box that no waiting answer takes fails the test with its text and is closed;
-// no window taken within the timeout fails the test too and ends the wait.
+// no window taken within the timeout fails the test too and ends the wait,
+// closing a modal window that is up instead.
 inline void AnswerModal(QObject *Owner, std::function<void(QWidget *)> Answer,
                         std::function<bool(QWidget *)> Wanted = {},
                         std::source_location Where = std::source_location::current())
@@ -107,9 +109,17 @@ inline void AnswerModal(QObject *Owner, std::function<void(QWidget *)> Answer,
                                     waited.hasExpired(Timeout.count())) {
                              done();
                              Waiting().removeOne(wanted.get());
+                             // Another window up in its place, which no other
+                             // answer takes, is closed so the test goes on.
+                             const bool closing = modal && !AnyWaitingTakes(modal);
                              ADD_FAILURE_AT(Where.file_name(), int(Where.line()))
                                  << "The modal window waited for here did not come within "
-                                 << Timeout.count() << " ms";
+                                 << Timeout.count() << " ms"
+                                 << (closing ? "; closed \"" + modal->windowTitle().toStdString() +
+                                                   "\", which was up instead"
+                                             : std::string());
+                             if (closing)
+                                 modal->close();
                          }
                      });
     timer->start();

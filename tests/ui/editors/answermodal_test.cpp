@@ -4,6 +4,7 @@
 
 #include <gtest/gtest-spi.h>
 
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QTest>
@@ -67,4 +68,24 @@ TEST(AnswerModal, NoWindowWithinTheTimeoutFailsTheTest)
         },
         "did not come");
     EXPECT_FALSE(answered);
+}
+
+TEST(AnswerModal, AnotherDialogUpWhenTheTimeoutEndsIsClosed)
+{
+    QObject owner;
+    QDialog dialog;
+    dialog.setWindowTitle(QStringLiteral("Table Properties"));
+    // Only so that the test ends should the answer leave the dialog up.
+    QTimer::singleShot(int(AnswerModalWait::Timeout.count()) * 2, &dialog, &QDialog::accept);
+    QElapsedTimer shown;
+    int result = -1;
+    EXPECT_NONFATAL_FAILURE(
+        {
+            AnswerModal<QMessageBox>(&owner, [](QMessageBox *Box) { Box->accept(); });
+            shown.start();
+            result = dialog.exec();
+        },
+        "closed \"Table Properties\"");
+    EXPECT_EQ(result, QDialog::Rejected);
+    EXPECT_LT(shown.elapsed(), AnswerModalWait::Timeout.count() * 3 / 2);
 }
