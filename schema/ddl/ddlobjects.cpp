@@ -489,8 +489,8 @@ TTableDefinition *IndexOwner(TDDLBuildState &State, TDDLAction Action, QString &
     SplitQualifiedName(indexName, owner, name);
     const bool schemas = State.Profile->SchemaNames();
     if (State.Profile->IndexNamesUnique() && Action != TDDLAction::Create && !name.isEmpty()) {
-        if (TIndexDefinition *index = State.FindIndex(
-                schemas ? ParsedObjectName(*State.Profile, indexName) : name)) {
+        if (TIndexDefinition *index =
+                State.FindIndex(schemas ? ParsedObjectName(*State.Profile, indexName) : name)) {
             QualifiedName = ParsedName(*State.Profile, indexName);
             return index->GetTableDef();
         }

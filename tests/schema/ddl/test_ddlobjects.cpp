@@ -411,8 +411,8 @@ TEST_F(DDLObjects, IndexesAreFoundByNameWithoutRegardToCase)
 // plain one only an index of the default schema, whichever table came first.
 TEST_F(DDLObjects, IndexNamesFindTheIndexOfTheirSchema)
 {
-    for (const char *setting : {"DefaultSchema=public", "IndexNamesUnique=yes",
-                                "IdentifierCase=lower"})
+    for (const char *setting :
+         {"DefaultSchema=public", "IndexNamesUnique=yes", "IdentifierCase=lower"})
         Profile.GetEngineProps()->Add(QLatin1String(setting));
     const struct
     {

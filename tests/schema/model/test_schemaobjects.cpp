@@ -355,7 +355,8 @@ TEST(SchemaObjects, ColumnTypeNamesDomainsAndTypesOfOtherSchemas)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Type);
-        TFieldDefinition *field = AddDomainField(table, u"F%1"_s.arg(table->GetFieldDefs()->Count()));
+        TFieldDefinition *field =
+            AddDomainField(table, u"F%1"_s.arg(table->GetFieldDefs()->Count()));
         field->SetSQLFieldType(QString::fromLatin1(c.Type));
         EXPECT_EQ(field->GetDomain(), QLatin1String(c.Domain));
         EXPECT_EQ(field->GetSQLFieldType(), QLatin1String(c.SQLType));
