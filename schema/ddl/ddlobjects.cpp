@@ -472,9 +472,12 @@ TTableDefinition *TableOwner(const TDDLBuildState &State, QString &QualifiedName
 }
 
 // The table of an index: named by the pending table name; else, when index
-// names are unique in the schema, the table of the index of that name; else
-// the owner part of the pending index name; else the current table.
-TTableDefinition *IndexOwner(TDDLBuildState &State, QString &QualifiedName)
+// names are unique and the statement alters or drops the index, the table of
+// the index of that name (where the engine has schemas, an index of a table
+// of the schema the name gives, as an index lives in its table's schema);
+// else, where the engine has no schemas, the owner part of the pending index
+// name; else the current table.
+TTableDefinition *IndexOwner(TDDLBuildState &State, TDDLAction Action, QString &QualifiedName)
 {
     const QString tableName = State.PendingValue(TDDLProperty::TableName);
     if (!tableName.isEmpty())
@@ -484,13 +487,15 @@ TTableDefinition *IndexOwner(TDDLBuildState &State, QString &QualifiedName)
         return State.CurrentTable;
     QString owner, name;
     SplitQualifiedName(indexName, owner, name);
-    if (State.Profile->IndexNamesUnique() && !name.isEmpty()) {
-        if (TIndexDefinition *index = State.FindIndex(name)) {
+    const bool schemas = State.Profile->SchemaNames();
+    if (State.Profile->IndexNamesUnique() && Action != TDDLAction::Create && !name.isEmpty()) {
+        if (TIndexDefinition *index =
+                State.FindIndex(schemas ? ParsedObjectName(*State.Profile, indexName) : name)) {
             QualifiedName = ParsedName(*State.Profile, indexName);
             return index->GetTableDef();
         }
     }
-    if (!owner.isEmpty()) {
+    if (!owner.isEmpty() && !schemas) {
         QualifiedName = ParsedName(*State.Profile, indexName);
         return FindTable(State, owner, true);
     }
@@ -525,7 +530,7 @@ TPersistent *FindOwner(TDDLBuildState &State, const TDDLVariable &Variable, cons
     case TDDLObjectKind::Constraint:
         return TableOwner(State, QualifiedName);
     case TDDLObjectKind::Index:
-        return IndexOwner(State, QualifiedName);
+        return IndexOwner(State, Action, QualifiedName);
     case TDDLObjectKind::Trigger: {
         if (!Variable.Sets(TDDLProperty::Definition)) {
             const QString tableName = State.PendingValue(TDDLProperty::TableName);
@@ -657,10 +662,6 @@ TSchemaCollectionItem *FindExisting(const TDDLBuildState &State, TPersistent *Ow
     if (!found && IsTableConstraintKind(Kind)) {
         if (auto *table = qobject_cast<TTableDefinition *>(Owner)) {
             found = table->FindConstraint(Name);
-            // A unique constraint is a constraint of the table too.
-            if (TIndexDefinition *index = found ? nullptr : table->GetIndexDefs()->Find(Name);
-                index && index->GetUniqueConstraint())
-                found = index;
             asConstraint = true;
         }
     }
@@ -871,15 +872,31 @@ TIndexDefinition *TDDLBuildState::FindIndex(const QString &Name)
     // An index kept under a name it no longer has, or dropped since, is
     // looked for again.
     TIndexDefinition *index = *kept;
-    if (index && index->GetName().compare(Name, Qt::CaseInsensitive) == 0)
+    if (index && IndexKey(index).compare(Name, Qt::CaseInsensitive) == 0)
         return index;
-    return Schema->FindIndex(Name);
+    const QString local = Profile->SchemaNames() ? LocalName(Name) : Name;
+    TTableDefinitions *tables = Schema->GetTableDefs();
+    for (int t = 0; t < tables->Count(); ++t)
+        if (TIndexDefinition *found = tables->GetItem(t)->GetIndexDefs()->Find(local);
+            found && IndexKey(found).compare(Name, Qt::CaseInsensitive) == 0)
+            return found;
+    return nullptr;
 }
 
 void TDDLBuildState::KeepIndex(TIndexDefinition *Index)
 {
     if (!Index->GetName().isEmpty())
-        FIndexes.insert(AnsiCaseFolded(Index->GetName()), Index);
+        FIndexes.insert(AnsiCaseFolded(IndexKey(Index)), Index);
+}
+
+QString TDDLBuildState::IndexKey(const TIndexDefinition *Index) const
+{
+    const TTableDefinition *table = Index->GetTableDef();
+    if (!table || !Profile->SchemaNames())
+        return Index->GetName();
+    QString schema, local;
+    SplitSchemaName(table->GetName(), schema, local);
+    return schema.isEmpty() ? Index->GetName() : schema + u'.' + Index->GetName();
 }
 
 void TDDLBuildState::ReadProfileSettings()

@@ -180,9 +180,12 @@ struct ORVANE_SCHEMA_DDL_EXPORT TDDLBuildState
     // columns and tables again and again: the names read last are kept by
     // their text and shared.
     QString ParsedName(const QString &Text);
-    // The schema's index of that name (without regard to case) in any table:
-    // the schema's indexes are looked up once and then kept by name as the
-    // run makes and names them.
+    // The schema's index of that name (without regard to case). Where the
+    // engine has schemas, an index lives in its table's schema: the name is
+    // the one ParsedObjectName reads ("sales.orders_idx", or "orders_idx" in
+    // the default schema) and only an index of a table of that schema is
+    // found; else the index may be of any table. The schema's indexes are
+    // looked up once and then kept by name as the run makes and names them.
     TIndexDefinition *FindIndex(const QString &Name);
     void KeepIndex(TIndexDefinition *Index);
     // The profile's setting that the builder asks for on every value, read
@@ -194,6 +197,8 @@ struct ORVANE_SCHEMA_DDL_EXPORT TDDLBuildState
 
 private:
     void ReadProfileSettings();
+    // The name FindIndex finds the index by.
+    QString IndexKey(const TIndexDefinition *Index) const;
     const TDDLVariable &KeptVariable(const TTemplateVariable &Template);
 
     bool FSettingsRead = false;

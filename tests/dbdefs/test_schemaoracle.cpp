@@ -643,6 +643,16 @@ const TOracleCase UpdateCases[] = {
      "ALTER TABLE ONLY public.m\n    ADD CONSTRAINT m_pkey PRIMARY KEY (id);\n"
      "ALTER TABLE ONLY public.d\n    ADD CONSTRAINT d_m_id_fkey FOREIGN KEY (m_id) REFERENCES "
      "public.m(id) DEFERRABLE INITIALLY DEFERRED;"},
+    // Indexes of one name in two schemas: a qualified name is the index of
+    // its schema, a plain one that of the default schema.
+    {"PostgreSQL", "IndexesOfOneNameInTwoSchemas",
+     "CREATE SCHEMA sales;\nCREATE TABLE t (a integer, b integer);\n"
+     "CREATE TABLE sales.t (a integer, b integer);\n"
+     "CREATE INDEX idx ON sales.t (a);\nCREATE INDEX idx ON t (a);\n"
+     "CREATE INDEX idx_b ON t (b);\nCREATE INDEX idx_b ON sales.t (b);\n"
+     "COMMENT ON INDEX sales.idx IS 'Sales';\nCOMMENT ON INDEX idx IS 'Public';\n"
+     "ALTER INDEX sales.idx RENAME TO idx_a;\nALTER INDEX idx RENAME TO idx_p;\n"
+     "DROP INDEX sales.idx_b;"},
     {"PostgreSQL", "TableKeyAndDefaults",
      "CREATE TABLE t (a integer, b int, c decimal(10,2), d text DEFAULT NULL,\n"
      "    e varchar(20) DEFAULT NULL, PRIMARY KEY (a, b));"},

@@ -244,28 +244,22 @@ TDomain *TFieldDefinition::FindDomain() const
     return schema ? schema->GetDomains()->Find(GetDomain()) : nullptr;
 }
 
-namespace {
-
-// The type a text names: a domain or type of another schema of the engine's
-// by its whole name ("stock.amount"), else ExtractTypeName of the text.
-QString SchemaTypeName(const TDatabaseSchema *Schema, const QString &Value)
-{
-    const QString name = Value.trimmed();
-    if (Schema && name.contains(u'.') &&
-        (Schema->GetDomains()->Find(name) || Schema->GetCustomObjects()->Find(name)))
-        return name;
-    return ExtractTypeName(Value);
-}
-
-} // namespace
-
 void TFieldDefinition::SetSQLFieldType(const QString &Value)
 {
     TDatabaseSchema *schema = GetSchema();
-    const QString sqlType = SchemaTypeName(schema, Value);
+    // A domain or type of another schema of the engine's is named by its
+    // whole name ("stock.amount"), any other type by ExtractTypeName of the
+    // text. A whole name is looked up among the domains once.
+    const QString name = Value.trimmed();
+    const bool qualified = schema && name.contains(u'.');
+    TDomain *domain = qualified ? schema->GetDomains()->Find(name) : nullptr;
+    const bool whole = domain || (qualified && schema->GetCustomObjects()->Find(name));
+    const QString sqlType = whole ? name : ExtractTypeName(Value);
     if (sqlType == FSQLFieldType)
         return;
-    if (schema && schema->GetDomains()->Find(sqlType)) {
+    if (!whole && schema)
+        domain = schema->GetDomains()->Find(sqlType);
+    if (domain) {
         SetDomain(sqlType);
         return;
     }

@@ -257,7 +257,8 @@ void TTableDefinition::GetFieldList(TStrings *List, const QString &Fields) const
 
 TSchemaCollectionItem *TTableDefinition::FindConstraint(const QString &Name) const
 {
-    if (TIndexDefinition *index = FIndexDefs->Find(Name); index && index->GetPrimaryKey())
+    if (TIndexDefinition *index = FIndexDefs->Find(Name);
+        index && (index->GetPrimaryKey() || index->GetUniqueConstraint()))
         return index;
     if (TRelation *relation = FRelations->Find(Name))
         return relation;

@@ -129,7 +129,8 @@ public:
     // Adds each name of the ";" list, trimmed, with the field of that name
     // (none when missing) as its object.
     void GetFieldList(TStrings *List, const QString &Fields) const;
-    // The primary index, relation end or check constraint of that name.
+    // The primary index, unique constraint, relation end or check constraint
+    // of that name; an index that is no constraint is none of them.
     TSchemaCollectionItem *FindConstraint(const QString &Name) const;
     bool HasIdentityField() const;
     // The table has relation ends and the schema still holds relationships

@@ -406,6 +406,94 @@ TEST_F(DDLObjects, IndexesAreFoundByNameWithoutRegardToCase)
     EXPECT_FALSE(State.FindIndex(QStringLiteral("IX_Other")));
 }
 
+// Where the engine has schemas, an index lives in its table's schema: a
+// qualified index name finds only an index of a table of that schema, a
+// plain one only an index of the default schema, whichever table came first.
+TEST_F(DDLObjects, IndexNamesFindTheIndexOfTheirSchema)
+{
+    for (const char *setting :
+         {"DefaultSchema=public", "IndexNamesUnique=yes", "IdentifierCase=lower"})
+        Profile.GetEngineProps()->Add(QLatin1String(setting));
+    const struct
+    {
+        Action Kind;
+        const char *Index;
+        // The table of a create, the new name of a rename, the comment of an
+        // alter without one.
+        const char *Value;
+        // The indexes of "sales.t", "t" and "sales" afterwards.
+        const char *Expected;
+    } cases[] = {
+        {Action::Drop, "sales.idx", "", "sales.t[] t[idx] sales[other]"},
+        {Action::Drop, "idx", "", "sales.t[idx] t[] sales[other]"},
+        {Action::Drop, "\"sales\".IDX", "", "sales.t[] t[idx] sales[other]"},
+        {Action::Alter, "sales.idx", "idx2", "sales.t[idx2] t[idx] sales[other]"},
+        {Action::Alter, "idx", "idx2", "sales.t[idx] t[idx2] sales[other]"},
+        {Action::Alter, "Sales.Idx", "'Sold'", "sales.t[idx 'Sold'] t[idx] sales[other]"},
+        {Action::Alter, "idx", "'Kept'", "sales.t[idx] t[idx 'Kept'] sales[other]"},
+        // No index "other" in the schema sales: the table sales of the
+        // default schema is no schema.
+        {Action::Drop, "sales.other", "", "sales.t[idx] t[idx] sales[other]"},
+        {Action::Alter, "sales.missing", "'None'", "sales.t[idx] t[idx] sales[other]"},
+        // A new index goes to the table the statement names, whatever other
+        // schemas hold.
+        {Action::Create, "other", "sales.t", "sales.t[idx,other] t[idx] sales[other]"},
+        {Action::Create, "idx", "sales", "sales.t[idx] t[idx] sales[other,idx]"},
+    };
+    for (const bool salesFirst : {true, false}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.Index) + ' ' + c.Value + (salesFirst ? " sales first" : ""));
+            TDatabaseSchema schema;
+            const auto addTable = [&](const char *Table, const char *Index) {
+                TTableDefinition *table = schema.GetTableDefs()->Add();
+                table->SetName(QLatin1String(Table));
+                table->GetIndexDefs()->Add()->SetName(QLatin1String(Index));
+            };
+            addTable(salesFirst ? "sales.t" : "t", "idx");
+            addTable(salesFirst ? "t" : "sales.t", "idx");
+            addTable("sales", "other");
+
+            TDDLBuildState state;
+            state.Schema = &schema;
+            state.Profile = &Profile;
+            state.Position = [] { return std::make_pair(1, 1); };
+            QPointer<TSchemaCollectionItem> object;
+            const auto assign = [&](const char *Variable, const QString &Value, Action A) {
+                AssignTemplateVariable(state, object, TTemplateVariable(QLatin1String(Variable)),
+                                       Value, Kind::Index, A);
+            };
+            const QString value = QLatin1String(c.Value);
+            try {
+                if (c.Kind == Action::Alter) {
+                    assign("^indexname", QLatin1String(c.Index), Action::Alter);
+                    assign(value.startsWith(u'\'') ? "/Description" : "Name", value, Action::Alter);
+                } else {
+                    assign("indexname", QLatin1String(c.Index), c.Kind);
+                    if (c.Kind == Action::Create)
+                        assign("TableName", value, Action::Create);
+                }
+            } catch (const Exception &error) {
+                ADD_FAILURE() << error.what();
+            }
+
+            QStringList found;
+            for (const char *name : {"sales.t", "t", "sales"}) {
+                QStringList indexes;
+                TIndexDefinitions *defs = schema.FindTable(QLatin1String(name))->GetIndexDefs();
+                for (int i = 0; i < defs->Count(); ++i) {
+                    const TIndexDefinition *index = defs->GetItem(i);
+                    const QString comment = index->GetDescription();
+                    indexes.append(comment.isEmpty()
+                                       ? index->GetName()
+                                       : QStringLiteral("%1 '%2'").arg(index->GetName(), comment));
+                }
+                found.append(QLatin1String(name) + u'[' + indexes.join(u',') + u']');
+            }
+            EXPECT_EQ(found.join(u' '), QString::fromLatin1(c.Expected));
+        }
+    }
+}
+
 TEST_F(DDLObjects, TriggerBelongsToTheTableItsDefinitionNames)
 {
     AddTable(QStringLiteral("Order Items"));

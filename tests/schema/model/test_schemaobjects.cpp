@@ -329,6 +329,40 @@ TEST(SchemaObjects, DomainRenameCarriesIntoTheFields)
     EXPECT_TRUE(other->GetDomain().isEmpty());
 }
 
+// A column's SQL type names a domain or a type of another schema by its whole
+// name; any other qualified type is taken without its owner.
+TEST(SchemaObjects, ColumnTypeNamesDomainsAndTypesOfOtherSchemas)
+{
+    TDatabaseSchema schema;
+    for (const QString &name : {u"stock.amount"_s, u"money"_s}) {
+        TDomain *domain = schema.GetDomains()->Add();
+        domain->SetName(name);
+        domain->SetSQLFieldType(u"NUMERIC"_s);
+    }
+    schema.GetCustomObjects()->Add(u"TYPE"_s)->SetName(u"stock.state"_s);
+    TTableDefinition *table = AddTable(schema, u"T"_s);
+    const struct
+    {
+        const char *Type;
+        const char *Domain;
+        const char *SQLType;
+    } cases[] = {
+        {"stock.amount", "stock.amount", "NUMERIC"},
+        {" stock.state ", "", "stock.state"},
+        {"other.thing", "", "thing"},
+        {"money", "money", "NUMERIC"},
+        {"dbo.money", "money", "NUMERIC"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Type);
+        TFieldDefinition *field =
+            AddDomainField(table, u"F%1"_s.arg(table->GetFieldDefs()->Count()));
+        field->SetSQLFieldType(QString::fromLatin1(c.Type));
+        EXPECT_EQ(field->GetDomain(), QLatin1String(c.Domain));
+        EXPECT_EQ(field->GetSQLFieldType(), QLatin1String(c.SQLType));
+    }
+}
+
 // --- sequences ---
 
 TEST(SchemaObjects, SequenceCopiesItsNumbers)

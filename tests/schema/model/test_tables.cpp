@@ -725,6 +725,9 @@ TEST(TableDefinition, FindConstraintSkipsPlainIndexes)
 {
     TOrdersSchema s;
     AddIndex(s.Orders, QStringLiteral("IX_X"), QStringLiteral("ID"), ixUnique);
+    TIndexDefinition *unique =
+        AddIndex(s.Orders, QStringLiteral("UQ_X"), QStringLiteral("ID"), ixUnique);
+    unique->SetUniqueConstraint(true);
     TTableConstraint *check = s.Orders->GetConstraints()->Add();
     check->SetName(QStringLiteral("CK_ID"));
     check->SetCheck(QStringLiteral("ID > 0"));
@@ -732,6 +735,7 @@ TEST(TableDefinition, FindConstraintSkipsPlainIndexes)
 
     EXPECT_EQ(s.Orders->FindConstraint(QStringLiteral("pk_orders")), s.Orders->FindPrimaryIndex());
     EXPECT_EQ(s.Orders->FindConstraint(QStringLiteral("IX_X")), nullptr);
+    EXPECT_EQ(s.Orders->FindConstraint(QStringLiteral("uq_x")), unique);
     EXPECT_EQ(s.Orders->FindConstraint(end->GetName()), end);
     EXPECT_EQ(s.Orders->FindConstraint(QStringLiteral("ck_id")), check);
     EXPECT_EQ(s.Schema.FindIndex(QStringLiteral("ix_x")),
