@@ -393,7 +393,7 @@ TEST(EverydayDDL, FirebirdKeywordsAsNames)
     const std::pair<const char *, const char *> columns[] = {
         {"KEY INTEGER NOT NULL PRIMARY KEY", "KEY"},
         {"\"NO\" INTEGER", "NO"},
-        {"action TEXT", "ACTION"},
+        {"action DOMAIN", "ACTION"},
         {"CASCADE INTEGER REFERENCES TYPE (KEY) ON DELETE NO ACTION ON UPDATE CASCADE",
          "CASCADE"},
         {"Size NUMERIC(9,2) DEFAULT 0", "SIZE"},
@@ -428,7 +428,7 @@ TEST(EverydayDDL, FirebirdKeywordsAsNames)
     TDatabaseSchema schema;
     const TParseRun run = ParseWith(
         QStringLiteral("Firebird"),
-        QStringLiteral("CREATE DOMAIN TEXT AS VARCHAR(20);\nCREATE TABLE TYPE (%1);\n"
+        QStringLiteral("CREATE DOMAIN DOMAIN AS VARCHAR(20);\nCREATE TABLE TYPE (%1);\n"
                        "CREATE DESCENDING INDEX SEQUENCE ON TYPE (ACTION, KEY);")
             .arg(definitions.join(QStringLiteral(",\n  "))),
         schema);
@@ -438,7 +438,7 @@ TEST(EverydayDDL, FirebirdKeywordsAsNames)
     EXPECT_EQ(FieldNames(table), names);
     EXPECT_EQ(table->GetPrimaryKeyFields(), QStringLiteral("KEY"));
     EXPECT_EQ(table->GetFieldDefs()->Find(QStringLiteral("ACTION"))->GetDomain(),
-              QStringLiteral("TEXT"));
+              QStringLiteral("DOMAIN"));
     EXPECT_EQ(table->GetFieldDefs()->Find(QStringLiteral("SIZE"))->GetDefaultExpression(),
               QStringLiteral("0"));
     EXPECT_EQ(table->GetFieldDefs()->Find(QStringLiteral("COMPUTED"))->GetComputeAs(),
