@@ -6,6 +6,7 @@
 #include "schema/ddl/ddlparserimpl.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/statementtemplate.h"
+#include "schema/model/core/databaseschema.h"
 #include "schema/model/core/schemaroutines.h"
 #include "schema/model/objects/domain.h"
 #include "schema/model/objects/fielddefinition.h"
@@ -861,15 +862,30 @@ QString TDDLParser::ReadTypeName()
     return type;
 }
 
+// The first word of the look-ahead's keywords when the engine takes it as a
+// name (NonReservedWords); empty otherwise.
+QString TDDLParser::NameKeyword() const
+{
+    const QString word = FLookAhead.Word ? DDLFirstWord(FLookAhead.Upper) : QString();
+    return FNameKeywords.contains(word) ? word : QString();
+}
+
 // A name, or words that name an SQL type of the profile (see ReadTypeName).
 // A name that names no type (a domain, a type the profile does not know)
 // is taken as it is written.
 TDDLStep TDDLParser::MatchFieldType(TDDLMatchState &T)
 {
     QString type = ReadTypeName();
-    if (type.isEmpty()) {
-        if (FLookAhead.Special)
+    if (type.isEmpty() && FLookAhead.Special) {
+        // A domain read before may be named by a keyword that the engine
+        // takes as a name ("CREATE DOMAIN TERM ..", "a TERM"); the keywords
+        // after it stay.
+        const QString word = NameKeyword();
+        if (word.isEmpty() || !FSchema->GetDomains()->Find(ParsedObjectName(FProfile, word)))
             return TDDLStep::Stop;
+        type = DDLFirstWord(FLookAhead.Text);
+        MatchWords({word});
+    } else if (type.isEmpty()) {
         type = UserTypeName(FLookAhead.Text);
         if (type.isEmpty())
             type = FSQLTypes.value(DDLUpper(ExtractName(FLookAhead.Text)),

@@ -466,12 +466,14 @@ void TDDLParser::FinishRun()
 void TDDLParser::DropDefaultCharacterSets()
 {
     // A character set that a script names although it is the database's
-    // default reads as none, as the catalog gives it.
+    // default reads as none, as the catalog gives it; so does NONE, which is
+    // no character set at all.
     const QString defaultSet = FProfile.EngineValue(QStringLiteral("DefaultCharacterSet"));
     if (defaultSet.isEmpty())
         return;
     const auto drop = [&](TDatabaseSchema *, TSchemaCollectionItem *Item, void *, bool &) {
-        if (SameText(Item->PropsValue(QStringLiteral("CharacterSet")), defaultSet))
+        const QString set = Item->PropsValue(QStringLiteral("CharacterSet"));
+        if (SameText(set, defaultSet) || SameText(set, QStringLiteral("NONE")))
             Item->GetProps()->SetValue(QStringLiteral("CharacterSet"), QString());
     };
     FSchema->ForEachItem(&TFieldDefinition::staticMetaObject, true, nullptr, drop);

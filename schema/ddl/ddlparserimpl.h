@@ -341,6 +341,7 @@ private:
     QString WrittenTypeName(qint64 Start);
     const TFmtExpression *FindDataType(const QString &Name) const;
     TDDLStep MatchFieldType(TDDLMatchState &T);
+    QString NameKeyword() const;
     QString UserTypeName(const QString &Text) const;
     QString ReadTypeName();
     void KeepTypeSize(const TDDLMatchState &T);

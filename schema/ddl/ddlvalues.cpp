@@ -86,8 +86,8 @@ TDDLStep TDDLParser::MatchPropertyValue(const TTemplateVariable &Variable, TDDLM
     } else if (FLookAhead.Special) {
         // A keyword that the engine takes as a name is one here ("key"); the
         // keywords after it stay.
-        const QString word = FLookAhead.Word ? DDLFirstWord(FLookAhead.Upper) : QString();
-        if (!FNameKeywords.contains(word))
+        const QString word = NameKeyword();
+        if (word.isEmpty())
             return TDDLStep::Fail;
         Assign(variable, DDLFirstWord(FLookAhead.Text), T);
         MatchWords({word});
