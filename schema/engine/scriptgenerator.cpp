@@ -111,6 +111,7 @@ TScriptGenerator::TVariableFacts &TScriptGenerator::VariableFacts(const TTemplat
     TVariableFacts facts;
     facts.Identifier = FProfile.IsIdentifierVariable(name);
     facts.FieldType = SameText(name, SQLFieldTypeVariable().Name);
+    facts.SQLText = IsSQLTextProp(name);
     facts.DomainScoped = name.startsWith(domainScope, Qt::CaseInsensitive);
     if (facts.DomainScoped)
         facts.DomainProperty = name.mid(domainScope.size());
@@ -456,10 +457,11 @@ void TScriptGenerator::TrackProperty(TCompareItem *Node, const TTemplateVariable
                             : TCompareItem::GetPropDefault(ClassProp(Facts, Variable, dest).Info);
     // SQL texts are the same when the engine reads them alike (the case of
     // quoted text counts; a new object writes what it says, DEFAULT NULL too);
-    // other values ignore case.
-    Node->SetEqual(!IsSQLTextProp(key) ? SameText(old, destValue)
-                   : compareWith       ? SameSQLText(key, old, destValue)
-                                       : SQLTextKey(old) == SQLTextKey(destValue));
+    // other values ignore case. Texts alike character for character are the
+    // same either way, without a look at their SQL.
+    Node->SetEqual(old == destValue || (!Facts.SQLText ? SameText(old, destValue)
+                                        : compareWith  ? SameSQLText(key, old, destValue)
+                                                       : SQLTextKey(old) == SQLTextKey(destValue)));
 }
 
 QString TScriptGenerator::DataTypeText(TCompareItem *Node, bool Silent, bool Tracked)
