@@ -22,6 +22,8 @@
 #include "schema/model/objects/tabledefinition.h"
 #include "schema/model/objects/viewdefinition.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <memory>
 
@@ -738,26 +740,39 @@ void TScriptGenerator::ExpandChildKinds(TCompareItem *Node, QList<TChildInfo> &C
                              [](const TKindStatements &Kind) { return Kind.TakesAway; }));
             ArrangeChildren(Node, Children, takesAway, group.size() > 1);
         }
+        // Which kinds of the group a child is: the children of one class
+        // share the text of their kind, so the answer for the last text met
+        // serves the children after it.
+        QVarLengthArray<bool, 8> isKind(group.size());
+        bool anyKind = false;
+        const QChar *lastKind = nullptr;
+        qsizetype lastKindSize = -1;
         // A template evaluated for a child reaches only that child's own
         // nodes; should the list change all the same, writing stops.
         const QList<TCompareItem *> *items = Node->Items();
         for (qsizetype i = 0; i < Children.size(); ++i) {
             if (Node->Items() != items || i >= items->size())
                 return;
-            const auto isKind = [&](const TKindStatements &Kind) {
-                return TTextEqual()(Children[i].Kind, Kind.Kind);
-            };
-            if (std::none_of(group.cbegin(), group.cend(), isKind))
-                continue;
             TChildInfo &info = Children[i];
+            if (info.Kind.constData() != lastKind || info.Kind.size() != lastKindSize) {
+                lastKind = info.Kind.constData();
+                lastKindSize = info.Kind.size();
+                anyKind = false;
+                for (qsizetype k = 0; k < group.size(); ++k) {
+                    isKind[k] = TTextEqual()(info.Kind, group[k].Kind);
+                    anyKind = anyKind || isKind[k];
+                }
+            }
+            if (!anyKind)
+                continue;
             TCompareItem *child = items->at(i);
             info.Read(child);
-            const auto kind =
-                std::find_if(group.cbegin(), group.cend(), [&](const TKindStatements &Kind) {
-                    return Kind.Action == info.Action && isKind(Kind);
-                });
-            if (kind == group.cend())
+            qsizetype found = 0;
+            while (found < group.size() && !(group[found].Action == info.Action && isKind[found]))
+                ++found;
+            if (found == group.size())
                 continue;
+            const auto kind = group.cbegin() + found;
             const TEngineStatement *statement = kind->Statement;
             const TEngineStatement *dropStatement = kind->DropStatement;
             const bool recreate = kind->Recreate;
