@@ -3,6 +3,7 @@
 #include "rtl/objects/hugepages.h"
 
 #include <algorithm>
+#include <cstring>
 
 void GrowLargeText(QString &Out, qsizetype Extra)
 {
@@ -13,4 +14,20 @@ void GrowLargeText(QString &Out, qsizetype Extra)
     AdviseHugePages(grown.constData(), size_t(grown.capacity()) * sizeof(QChar));
     grown.append(Out);
     Out.swap(grown);
+}
+
+void AppendTextGrowing(QString &Out, QStringView Text)
+{
+    QString::DataPointer &d = Out.data_ptr();
+    const qsizetype n = Text.size();
+    if (d.size < LargeTextSize || d.needsDetach() ||
+        (Text.utf16() >= d.data() && Text.utf16() < d.data() + d.size)) {
+        Out.append(Text);
+        return;
+    }
+    GrowLargeText(Out, n);
+    char16_t *end = d.data() + d.size;
+    std::memcpy(end, Text.utf16(), size_t(n) * sizeof(char16_t));
+    d.size += n;
+    end[n] = u'\0';
 }

@@ -21,24 +21,33 @@ inline constexpr qsizetype LargeTextSize = qsizetype(1) << 20;
 // twice its capacity or more, advised for huge pages.
 ORVANE_RTL_EXPORT void GrowLargeText(QString &Out, qsizetype Extra);
 
+// AppendText where Out has no room left for Text or is shared: a large text
+// grows here unless the characters are its own, which the new block would
+// leave behind; otherwise QString appends.
+ORVANE_RTL_EXPORT void AppendTextGrowing(QString &Out, QStringView Text);
+
 inline void AppendText(QString &Out, QStringView Text)
 {
     QString::DataPointer &d = Out.data_ptr();
     const qsizetype n = Text.size();
-    // A large text grows here unless the characters are its own, which the
-    // new block would leave behind.
-    if (n > 0 && d.size >= LargeTextSize && !d.needsDetach() && d.freeSpaceAtEnd() < n &&
-        !(Text.utf16() >= d.data() && Text.utf16() < d.data() + d.size))
-        GrowLargeText(Out, n);
+    if (n <= 0)
+        return;
     // The block keeps room for the closing null after its capacity.
-    if (n > 0 && !d.needsDetach() && d.freeSpaceAtEnd() >= n) {
-        char16_t *end = d.data() + d.size;
-        std::memcpy(end, Text.utf16(), size_t(n) * sizeof(char16_t));
-        d.size += n;
-        end[n] = u'\0';
-    } else if (n > 0) {
-        Out.append(Text);
+    if (d.needsDetach() || d.freeSpaceAtEnd() < n) {
+        AppendTextGrowing(Out, Text);
+        return;
     }
+    char16_t *end = d.data() + d.size;
+    const char16_t *from = Text.utf16();
+    // Most pieces of a script are a few characters: copied here, without a
+    // call.
+    if (n <= 8)
+        for (qsizetype i = 0; i < n; ++i)
+            end[i] = from[i];
+    else
+        std::memcpy(end, from, size_t(n) * sizeof(char16_t));
+    d.size += n;
+    end[n] = u'\0';
 }
 
 inline void AppendText(QString &Out, const QString &Text)

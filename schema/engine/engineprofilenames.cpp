@@ -85,7 +85,17 @@ QString TDBEngineProfile::QuoteIdentifier(const QString &Name, bool EncloseIdent
 void TDBEngineProfile::AppendQuotedIdentifier(QString &Out, const QString &Name,
                                               bool EncloseIdentifiers) const
 {
-    if (QString schema, local; FSchemaNames && Name.contains(u'.')) {
+    const bool enclose = EncloseIdentifiers && !FEncloseNames.isEmpty();
+    const char16_t close = enclose ? FEncloseNames.at(1).unicode() : u'\0';
+    // One look at each character: whether the name has a schema part, and
+    // whether it holds the closing character (a usual name has neither).
+    bool qualified = false;
+    bool closing = false;
+    for (const QChar c : Name) {
+        qualified = qualified || c == u'.';
+        closing = closing || (enclose && c.unicode() == close);
+    }
+    if (QString schema, local; FSchemaNames && qualified) {
         SplitSchemaName(Name, schema, local);
         AppendQuotedIdentifier(Out, schema, EncloseIdentifiers);
         AppendText(Out, u'.');
@@ -93,22 +103,19 @@ void TDBEngineProfile::AppendQuotedIdentifier(QString &Out, const QString &Name,
         return;
     }
     const qsizetype start = Out.size();
-    if (EncloseIdentifiers && !FEncloseNames.isEmpty()) {
-        const QChar close = FEncloseNames.at(1);
+    if (enclose)
         AppendText(Out, FEncloseNames.at(0));
-        if (!Name.contains(close)) {
-            AppendText(Out, Name);
-        } else {
-            for (const QChar c : Name) {
-                if (c == close)
-                    AppendText(Out, close);
-                AppendText(Out, c);
-            }
-        }
-        AppendText(Out, close);
-    } else {
+    if (!closing) {
         AppendText(Out, Name);
+    } else {
+        for (const QChar c : Name) {
+            if (c.unicode() == close)
+                AppendText(Out, c);
+            AppendText(Out, c);
+        }
     }
+    if (enclose)
+        AppendText(Out, QChar(close));
     if (FIdSpacesToUnderscores)
         for (qsizetype i = start; i < Out.size(); ++i)
             if (Out.at(i) == u' ')

@@ -22,6 +22,8 @@
 #include "schema/model/objects/tabledefinition.h"
 #include "schema/model/objects/viewdefinition.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <memory>
 
@@ -111,6 +113,7 @@ TScriptGenerator::TVariableFacts &TScriptGenerator::VariableFacts(const TTemplat
     TVariableFacts facts;
     facts.Identifier = FProfile.IsIdentifierVariable(name);
     facts.FieldType = SameText(name, SQLFieldTypeVariable().Name);
+    facts.SQLText = IsSQLTextProp(name);
     facts.DomainScoped = name.startsWith(domainScope, Qt::CaseInsensitive);
     if (facts.DomainScoped)
         facts.DomainProperty = name.mid(domainScope.size());
@@ -456,10 +459,11 @@ void TScriptGenerator::TrackProperty(TCompareItem *Node, const TTemplateVariable
                             : TCompareItem::GetPropDefault(ClassProp(Facts, Variable, dest).Info);
     // SQL texts are the same when the engine reads them alike (the case of
     // quoted text counts; a new object writes what it says, DEFAULT NULL too);
-    // other values ignore case.
-    Node->SetEqual(!IsSQLTextProp(key) ? SameText(old, destValue)
-                   : compareWith       ? SameSQLText(key, old, destValue)
-                                       : SQLTextKey(old) == SQLTextKey(destValue));
+    // other values ignore case. Texts alike character for character are the
+    // same either way, without a look at their SQL.
+    Node->SetEqual(old == destValue || (!Facts.SQLText ? SameText(old, destValue)
+                                        : compareWith  ? SameSQLText(key, old, destValue)
+                                                       : SQLTextKey(old) == SQLTextKey(destValue)));
 }
 
 QString TScriptGenerator::DataTypeText(TCompareItem *Node, bool Silent, bool Tracked)
@@ -736,26 +740,39 @@ void TScriptGenerator::ExpandChildKinds(TCompareItem *Node, QList<TChildInfo> &C
                              [](const TKindStatements &Kind) { return Kind.TakesAway; }));
             ArrangeChildren(Node, Children, takesAway, group.size() > 1);
         }
+        // Which kinds of the group a child is: the children of one class
+        // share the text of their kind, so the answer for the last text met
+        // serves the children after it.
+        QVarLengthArray<bool, 8> isKind(group.size());
+        bool anyKind = false;
+        const QChar *lastKind = nullptr;
+        qsizetype lastKindSize = -1;
         // A template evaluated for a child reaches only that child's own
         // nodes; should the list change all the same, writing stops.
         const QList<TCompareItem *> *items = Node->Items();
         for (qsizetype i = 0; i < Children.size(); ++i) {
             if (Node->Items() != items || i >= items->size())
                 return;
-            const auto isKind = [&](const TKindStatements &Kind) {
-                return TTextEqual()(Children[i].Kind, Kind.Kind);
-            };
-            if (std::none_of(group.cbegin(), group.cend(), isKind))
-                continue;
             TChildInfo &info = Children[i];
+            if (info.Kind.constData() != lastKind || info.Kind.size() != lastKindSize) {
+                lastKind = info.Kind.constData();
+                lastKindSize = info.Kind.size();
+                anyKind = false;
+                for (qsizetype k = 0; k < group.size(); ++k) {
+                    isKind[k] = TTextEqual()(info.Kind, group[k].Kind);
+                    anyKind = anyKind || isKind[k];
+                }
+            }
+            if (!anyKind)
+                continue;
             TCompareItem *child = items->at(i);
             info.Read(child);
-            const auto kind =
-                std::find_if(group.cbegin(), group.cend(), [&](const TKindStatements &Kind) {
-                    return Kind.Action == info.Action && isKind(Kind);
-                });
-            if (kind == group.cend())
+            qsizetype found = 0;
+            while (found < group.size() && !(group[found].Action == info.Action && isKind[found]))
+                ++found;
+            if (found == group.size())
                 continue;
+            const auto kind = group.cbegin() + found;
             const TEngineStatement *statement = kind->Statement;
             const TEngineStatement *dropStatement = kind->DropStatement;
             const bool recreate = kind->Recreate;

@@ -115,6 +115,8 @@ private:
         bool Identifier = false;
         // "sqlfieldtype": synonyms of a type are the same type.
         bool FieldType = false;
+        // The property is SQL text (IsSQLTextProp).
+        bool SQLText = false;
         // "Domain.<property>": the property of the field's domain.
         bool DomainScoped = false;
         QString DomainProperty;

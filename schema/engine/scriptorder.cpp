@@ -27,8 +27,9 @@ QString ReferringText(TSchemaCollectionItem *Item)
             text += u' ' + Part;
     };
     // A partition names its partitioned table, which is made before it and
-    // dropped after it.
-    add(table->GetPropValue(QStringLiteral("PartitionOf")));
+    // dropped after it. PartitionOf is a custom property of a table: no
+    // published property of that name is looked for.
+    add(table->PropsValue(QStringLiteral("PartitionOf")));
     if (const TTableConstraints *checks = table->ConstraintsIfMade())
         for (int i = 0; i < checks->Count(); ++i)
             add(checks->GetItem(i)->GetCheck());
