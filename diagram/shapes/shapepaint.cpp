@@ -23,15 +23,20 @@ int TextWidth(const TFont *Font, const QString &Text)
 {
     if (Font->GetPixelsPerInch() != TFont::ScreenPixelsPerInch)
         return MeasureText(Font, Text).width();
-    // Laying out a page measures the same few labels over and over.
-    static QFont cachedFont;
+    // Laying out a page measures the same labels over and over: the widths
+    // are kept for as many texts as the relation ends of the largest pages
+    // have, for the font last asked about. The font is compared by what
+    // ToQFont reads, so that a text already measured costs no QFont.
+    static TFont cachedFont;
     static std::optional<QFontMetrics> metrics;
     static QHash<QString, int> widths;
-    constexpr qsizetype MaxRemembered = 65536;
-    const QFont font = Font->ToQFont();
-    if (!metrics || font != cachedFont) {
-        cachedFont = font;
-        metrics.emplace(font);
+    constexpr qsizetype MaxRemembered = 1 << 18;
+    if (!metrics || Font->GetName() != cachedFont.GetName() ||
+        Font->GetHeight() != cachedFont.GetHeight() ||
+        Font->GetStyle() != cachedFont.GetStyle() ||
+        (Font->GetPitch() == TFont::fpFixed) != (cachedFont.GetPitch() == TFont::fpFixed)) {
+        cachedFont.Assign(const_cast<TFont *>(Font));
+        metrics.emplace(Font->ToQFont());
         widths.clear();
     }
     if (const auto it = widths.constFind(Text); it != widths.constEnd())
