@@ -13,6 +13,8 @@
 #include "rtl/text/sysutils.h"
 #include "schema/versions/versionhistory.h"
 
+#include <charconv>
+#include <iterator>
 #include <optional>
 
 const QString TDiagram::StoredDocumentName = QStringLiteral("StoredDocument");
@@ -100,10 +102,16 @@ void TDiagram::MovePage(int CurIndex, int NewIndex)
 
 QString TDiagram::GetUniqueName(const QString &Prefix)
 {
+    // The number is written straight after the prefix: one string made a
+    // try, for a page of every table of a large schema names tens of
+    // thousands of shapes.
     QString name;
-    do
-        name = Prefix + QString::number(FCounter++);
-    while (FindComponent(name));
+    do {
+        char digits[12];
+        const char *end = std::to_chars(std::begin(digits), std::end(digits), FCounter++).ptr;
+        name = Prefix;
+        name.append(QLatin1StringView(digits, end - digits));
+    } while (FindComponent(name));
     return name;
 }
 

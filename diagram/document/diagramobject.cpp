@@ -5,6 +5,7 @@
 #include "diagram/document/diagrampage.h"
 #include "diagram/document/diagramview.h"
 #include "diagram/document/undostack.h"
+#include "rtl/objects/itempool.h"
 #include "schema/model/core/destroyeditems.h"
 
 #include <QPainter>
@@ -71,6 +72,16 @@ TDiagramObject::~TDiagramObject()
     NoticeDestruction();
     SetPage(nullptr);
     FFont.OnChange = nullptr;
+}
+
+void *TDiagramObject::operator new(std::size_t Size)
+{
+    return ItemPool::Allocate(Size);
+}
+
+void TDiagramObject::operator delete(void *Memory, std::size_t Size) noexcept
+{
+    ItemPool::Free(Memory, Size);
 }
 
 void TDiagramObject::NoticeDestruction()

@@ -14,6 +14,7 @@
 
 #include <QAccessible>
 #include <QPointer>
+#include <cstddef>
 #include <vector>
 
 class IDiagramView;
@@ -89,6 +90,14 @@ public:
     // Frees the shape. Shapes are freed through here, not by delete, so that
     // the current undo action of their page keeps their whole state first.
     void Free();
+
+    // Shapes, made by the ten thousand for a page of a large schema, take
+    // their memory from a pool of large blocks (see rtl/objects/itempool.h).
+    static void *operator new(std::size_t Size);
+    static void operator delete(void *Memory, std::size_t Size) noexcept;
+    // Construction in place stays as it is.
+    static void *operator new(std::size_t, void *Place) noexcept { return Place; }
+    static void operator delete(void *, void *) noexcept {}
 
     // The virtual protocol, with the defaults of a plain rectangle.
     // Stores the fill colour and repaints; the document is not marked modified.

@@ -92,7 +92,6 @@ void TDiagramPage::AddObject(TDiagramObject *Object)
     FObjects.append(Object);
     ShapesChanged();
     FShapeKeys->Added(Object);
-    FreeNotification(Object);
 }
 
 void TDiagramPage::RemoveObject(TDiagramObject *Object)
@@ -103,7 +102,6 @@ void TDiagramPage::RemoveObject(TDiagramObject *Object)
     ShapesChanged();
     if (FShapeKeys)
         FShapeKeys->Removed(Object);
-    RemoveFreeNotification(Object);
 }
 
 void TDiagramPage::ObjectKeyChanged(TDiagramObject *Object)

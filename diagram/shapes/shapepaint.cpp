@@ -23,21 +23,32 @@ int TextWidth(const TFont *Font, const QString &Text)
 {
     if (Font->GetPixelsPerInch() != TFont::ScreenPixelsPerInch)
         return MeasureText(Font, Text).width();
-    // Laying out a page measures the same few labels over and over.
-    static QFont cachedFont;
+    // Laying out a page measures the same labels over and over: the widths
+    // are kept for as many texts as the relation ends of the largest pages
+    // have, for the font last asked about. The font is compared by what
+    // ToQFont reads, so that a text already measured costs no QFont.
+    static TFont cachedFont;
     static std::optional<QFontMetrics> metrics;
     static QHash<QString, int> widths;
-    constexpr qsizetype MaxRemembered = 65536;
-    const QFont font = Font->ToQFont();
-    if (!metrics || font != cachedFont) {
-        cachedFont = font;
-        metrics.emplace(font);
+    constexpr qsizetype MaxRemembered = 1 << 18;
+    // Sized for all of them at once: a page of unknown labels fills the
+    // table without moving it to larger ones on the way.
+    const auto forgetAll = [] {
         widths.clear();
+        widths.reserve(MaxRemembered);
+    };
+    if (!metrics || Font->GetName() != cachedFont.GetName() ||
+        Font->GetHeight() != cachedFont.GetHeight() ||
+        Font->GetStyle() != cachedFont.GetStyle() ||
+        (Font->GetPitch() == TFont::fpFixed) != (cachedFont.GetPitch() == TFont::fpFixed)) {
+        cachedFont.Assign(const_cast<TFont *>(Font));
+        metrics.emplace(Font->ToQFont());
+        forgetAll();
     }
     if (const auto it = widths.constFind(Text); it != widths.constEnd())
         return it.value();
     if (widths.size() >= MaxRemembered)
-        widths.clear();
+        forgetAll();
     const int width = metrics->horizontalAdvance(Text);
     widths.insert(Text, width);
     return width;

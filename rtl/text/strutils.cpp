@@ -5,6 +5,7 @@
 #include "rtl/text/sysutils.h"
 
 #include <QUuid>
+#include <algorithm>
 
 namespace {
 
@@ -31,11 +32,16 @@ template <typename Map> int CompareMapped(const QString &S1, const QString &S2, 
     return int(S1.size() - S2.size());
 }
 
+// S with every character mapped; S itself, shared, when none changes.
 template <typename Map> QString MapChars(const QString &S, Map map)
 {
+    const auto changes = [&map](QChar c) { return map(c.unicode()) != c.unicode(); };
+    const qsizetype first = std::find_if(S.begin(), S.end(), changes) - S.begin();
+    if (first == S.size())
+        return S;
     QString result = S;
-    for (QChar &c : result)
-        c = QChar(map(c.unicode()));
+    for (auto c = result.begin() + first; c != result.end(); ++c)
+        *c = QChar(map(c->unicode()));
     return result;
 }
 

@@ -4,9 +4,12 @@
 #include "shapefixture.h"
 
 #include "diagram/shapes/notations.h"
+#include "diagram/shapes/shapepaint.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <functional>
 
 namespace {
 
@@ -207,6 +210,30 @@ TEST_F(RelationLineTest, EndLabelsWidenTheBoundsInTheirTextAndFont)
     FPage->UpdateLayout(nullptr);
     EXPECT_GT(line->GetBoundsRect().Right, withFields);
     EXPECT_EQ(line->GetBoundsRect(), freshBounds(&larger));
+}
+
+// A label measured in one font and then in a font differing in one setting
+// has the width of the second font, not the one remembered for the first.
+TEST(LabelWidthTest, EachFontSettingGivesTheWidthInThatFont)
+{
+    const QString text = QStringLiteral("RFK_Orders_Customers");
+    const std::vector<std::function<void(TFont &)>> changes = {
+        [](TFont &) {},
+        [](TFont &F) { F.SetStyle(TFont::fsBold); },
+        [](TFont &F) { F.SetStyle(TFont::fsItalic); },
+        [](TFont &F) { F.SetSize(12); },
+        [](TFont &F) { F.SetName(QStringLiteral("Courier New")); },
+        [](TFont &F) { F.SetPitch(TFont::fpFixed); },
+    };
+    const TFont plain;
+    for (size_t i = 0; i < changes.size(); ++i) {
+        TFont changed;
+        changes[i](changed);
+        TextWidth(&plain, text);
+        EXPECT_EQ(TextWidth(&changed, text),
+                  QFontMetrics(changed.ToQFont()).horizontalAdvance(text))
+            << "change " << i;
+    }
 }
 
 TEST_F(RelationLineTest, DraggingSegments)

@@ -1,6 +1,7 @@
 #include "schema/model/core/schemaitem.h"
 
 #include "rtl/objects/cachedcast.h"
+#include "rtl/objects/itempool.h"
 #include "rtl/objects/typinfo.h"
 #include "rtl/objects/updateguard.h"
 #include "rtl/streams/filer.h"
@@ -8,7 +9,6 @@
 #include "rtl/text/sysutils.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/destroyeditems.h"
-#include "schema/model/core/itempool.h"
 #include "schema/model/core/liveitems.h"
 #include "schema/model/core/schemamessages.h"
 #include "schema/model/core/schemaroutines.h"

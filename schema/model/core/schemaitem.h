@@ -43,7 +43,7 @@ public:
     ~TSchemaCollectionItem() override;
 
     // Schema items, many and small, take their memory from a pool of large
-    // blocks (see itempool.h).
+    // blocks (see rtl/objects/itempool.h).
     static void *operator new(std::size_t Size);
     static void operator delete(void *Memory, std::size_t Size) noexcept;
     // Construction in place (the meta-type system's) stays as it is.

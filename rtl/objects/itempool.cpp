@@ -1,4 +1,4 @@
-#include "schema/model/core/itempool.h"
+#include "rtl/objects/itempool.h"
 
 #include "rtl/objects/hugepages.h"
 
@@ -64,7 +64,7 @@ public:
     }
 
 private:
-    // Schema items hold nothing aligned more strictly than a pointer: sizes
+    // Items hold nothing aligned more strictly than a pointer: sizes
     // rounded to 8 bytes keep every item aligned and waste least.
     static constexpr std::size_t Granule = 8;
     static constexpr std::size_t MaxSize = 1024;
@@ -124,7 +124,7 @@ private:
 
 TPool &Pool()
 {
-    // Never destroyed: items of static schemas may be freed after it would be.
+    // Never destroyed: items of static objects may be freed after it would be.
     static TPool *pool = new TPool;
     return *pool;
 }
