@@ -5,6 +5,7 @@
 #include "rtl/objects/typinfo.h"
 #include "rtl/objects/updateguard.h"
 #include "rtl/streams/filer.h"
+#include "rtl/streams/readercaches.h"
 #include "rtl/text/exceptions.h"
 #include "rtl/text/sysutils.h"
 #include "rtl/text/textcodec.h"
@@ -12,7 +13,6 @@
 #include <QBuffer>
 #include <QIODevice>
 #include <algorithm>
-#include <array>
 #include <cstring>
 
 namespace {
@@ -26,61 +26,6 @@ constexpr int MaxNesting = 256;
 constexpr int ChunkSize = 64 * 1024;
 
 } // namespace
-
-// Short ASCII texts that a stream repeats (property names, identifiers, SQL
-// types, the field names many tables share) are decoded once and then shared:
-// a small cache, one text a slot, indexed by a hash of the bytes.
-class TShortTextCache
-{
-public:
-    static constexpr int MaxLength = 32;
-
-    // The text of the bytes, when they are ASCII and short (not empty); else null.
-    const QString *Find(const char *Data, int Count)
-    {
-        if (Count == 0 || Count > MaxLength)
-            return nullptr;
-        // One pass, eight bytes at a time, checks the bytes and hashes them.
-        quint64 hash = quint64(Count);
-        quint64 bits = 0;
-        int i = 0;
-        for (; i + 8 <= Count; i += 8) {
-            quint64 word;
-            std::memcpy(&word, Data + i, 8);
-            bits |= word;
-            hash = (hash ^ word) * HashPrime;
-        }
-        for (; i < Count; ++i) {
-            const quint64 byte = static_cast<unsigned char>(Data[i]);
-            bits |= byte;
-            hash = (hash ^ byte) * HashPrime;
-        }
-        if (bits & 0x8080808080808080ull)
-            return nullptr;
-        // A last multiplication spreads every byte into the high bits.
-        QString &slot = FSlots[(hash * 0x9e3779b97f4a7c15ull) >> (64 - SlotBits)];
-        if (!Holds(slot, Data, Count))
-            slot = QString::fromLatin1(Data, Count);
-        return &slot;
-    }
-
-private:
-    static constexpr int SlotBits = 10;
-    static constexpr quint64 HashPrime = 0x100000001b3ull;
-
-    static bool Holds(const QString &Slot, const char *Data, int Count)
-    {
-        if (Slot.size() != Count)
-            return false;
-        const QChar *text = Slot.constData();
-        for (int i = 0; i < Count; ++i)
-            if (text[i].unicode() != static_cast<unsigned char>(Data[i]))
-                return false;
-        return true;
-    }
-
-    std::array<QString, size_t(1) << SlotBits> FSlots;
-};
 
 // Bounds the recursion of nested lists, collections and objects, so that a
 // hostile stream cannot exhaust the stack.
@@ -148,16 +93,17 @@ void TReader::Fill(int Count)
     FBase = FPos;
 }
 
-quint8 TReader::PeekByte()
+// A byte is read for every value and name: inlined like Take.
+Q_ALWAYS_INLINE quint8 TReader::ReadByte()
+{
+    return static_cast<quint8>(*Take(1));
+}
+
+Q_ALWAYS_INLINE quint8 TReader::PeekByte()
 {
     const quint8 byte = ReadByte();
     --FPos;
     return byte;
-}
-
-quint8 TReader::ReadByte()
-{
-    return static_cast<quint8>(*Take(1));
 }
 
 template <class T> T TReader::ReadRaw()
@@ -217,12 +163,16 @@ QString TReader::DecodeText(const char *Data, int Count)
 QString TReader::ReadStr()
 {
     const int len = ReadByte();
-    const char *data = Take(len);
+    return ShortText(Take(len), len);
+}
+
+QString TReader::ShortText(const char *Data, int Count)
+{
     if (!FShortTexts)
         FShortTexts = std::make_unique<TShortTextCache>();
-    if (const QString *shared = FShortTexts->Find(data, len))
+    if (const QString *shared = FShortTexts->Find(Data, Count))
         return *shared;
-    return DecodeText(data, len);
+    return DecodeText(Data, Count);
 }
 
 bool TReader::ReadBoolean()
@@ -525,47 +475,73 @@ void TReader::ReadPropertyList(TPersistent *Instance)
 
 void TReader::ReadProperty(TPersistent *Instance)
 {
-    const QString path = ReadStr();
+    const int nameStart = FPos;
+    const int length = ReadByte();
+    const char *bytes = Take(length);
     const int valueStart = FPos;
+    // Objects of a class name the same few properties over and over: a name
+    // met before for the class is known by its bytes alone.
+    const QMetaObject *cls = Instance->metaObject();
+    if (!FShortTexts)
+        FShortTexts = std::make_unique<TShortTextCache>();
+    TShortTextCache::TEntry *known = FShortTexts->Slot(cls, bytes, length);
     try {
-        QObject *target = Instance;
-        QString name = path;
-        if (std::find(path.cbegin(), path.cend(), QLatin1Char('.')) != path.cend()) {
-            // A property of a nested object, as "Props.Strings".
-            const QStringList parts = path.split(QLatin1Char('.'));
-            for (int i = 0; i + 1 < parts.size(); ++i) {
-                const TPropInfo *info = GetPropInfo(target, parts[i]);
-                QObject *child = info && info->Kind == TTypeKind::tkClass
-                                     ? GetObjectProp(target, *info)
-                                     : nullptr;
-                if (!child)
-                    Error(SInvalidPropertyPath);
-                target = child;
-            }
-            name = parts.last();
-        }
-        auto *persistent = target == Instance ? Instance : qobject_cast<TPersistent *>(target);
-        if (const TPropInfo *info = GetPropInfo(target, name)) {
-            ReadPropValue(persistent, *info);
+        if (known && known->Holds(cls, bytes, length)) {
+            if (known->Info)
+                ReadPropValue(Instance, *known->Info);
+            else
+                ReadDefinedProperty(Instance, QString(known->Text));
             return;
         }
-        FPropName = name;
-        if (persistent)
-            persistent->DefineProperties(this);
-        if (!FPropName.isEmpty()) {
-            FPropName.clear();
-            RaiseUnknownProperty(name);
+        const QString path = ShortText(bytes, length);
+        if (std::find(path.cbegin(), path.cend(), QLatin1Char('.')) == path.cend()) {
+            const TPropInfo *info = GetPropInfo(cls, path);
+            if (known)
+                known->Keep(cls, bytes, length, info, path);
+            if (info)
+                ReadPropValue(Instance, *info);
+            else
+                ReadDefinedProperty(Instance, path);
+            return;
         }
+        // A property of a nested object, as "Props.Strings".
+        QObject *target = Instance;
+        const QStringList parts = path.split(QLatin1Char('.'));
+        for (int i = 0; i + 1 < parts.size(); ++i) {
+            const TPropInfo *info = GetPropInfo(target, parts[i]);
+            QObject *child =
+                info && info->Kind == TTypeKind::tkClass ? GetObjectProp(target, *info) : nullptr;
+            if (!child)
+                Error(SInvalidPropertyPath);
+            target = child;
+        }
+        auto *persistent = target == Instance ? Instance : qobject_cast<TPersistent *>(target);
+        if (const TPropInfo *info = GetPropInfo(target, parts.last()))
+            ReadPropValue(persistent, *info);
+        else
+            ReadDefinedProperty(persistent, parts.last());
     } catch (const Exception &e) {
         FPropName.clear();
+        FPos = nameStart;
         const QString message = QStringLiteral("Error reading %1.%2: %3")
-                                    .arg(Instance->GetNamePath(), path, e.Message());
+                                    .arg(Instance->GetNamePath(), ReadStr(), e.Message());
         if (!HandleError(message))
             throw EReadError(message);
         // Skip the whole value from its start; a value cut off by the end of
         // the data raises again from here.
         FPos = valueStart;
         SkipValue();
+    }
+}
+
+void TReader::ReadDefinedProperty(TPersistent *Instance, const QString &Name)
+{
+    FPropName = Name;
+    if (Instance)
+        Instance->DefineProperties(this);
+    if (!FPropName.isEmpty()) {
+        FPropName.clear();
+        RaiseUnknownProperty(Name);
     }
 }
 
