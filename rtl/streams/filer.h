@@ -162,6 +162,10 @@ private:
     void Fill(int Count);
     quint8 PeekByte();
     quint8 ReadByte();
+    // ReadValue, NextValue and EndOfList as the reader itself uses them.
+    TValueType TakeValue();
+    TValueType PeekValue();
+    bool AtEndOfList();
     template <class T> T ReadRaw();
     QString DecodeText(const char *Data, int Count);
     // The text of a short string's bytes, shared with earlier ones when short and ASCII.

@@ -113,19 +113,35 @@ template <class T> T TReader::ReadRaw()
     return value; // the stream is little-endian, as is every platform we build for
 }
 
-TValueType TReader::ReadValue()
+// The reader's own reads of value types are inlined, as its byte reads are.
+Q_ALWAYS_INLINE TValueType TReader::TakeValue()
 {
     return static_cast<TValueType>(ReadByte());
 }
 
-TValueType TReader::NextValue()
+Q_ALWAYS_INLINE TValueType TReader::PeekValue()
 {
     return static_cast<TValueType>(PeekByte());
 }
 
+Q_ALWAYS_INLINE bool TReader::AtEndOfList()
+{
+    return PeekValue() == TValueType::vaNull;
+}
+
+TValueType TReader::ReadValue()
+{
+    return TakeValue();
+}
+
+TValueType TReader::NextValue()
+{
+    return PeekValue();
+}
+
 void TReader::CheckValue(TValueType Value)
 {
-    if (ReadValue() != Value) {
+    if (TakeValue() != Value) {
         --FPos;
         SkipValue();
         Error(SInvalidPropertyValue);
@@ -134,7 +150,7 @@ void TReader::CheckValue(TValueType Value)
 
 bool TReader::EndOfList()
 {
-    return NextValue() == TValueType::vaNull;
+    return AtEndOfList();
 }
 
 void TReader::ReadSignature()
@@ -177,7 +193,7 @@ QString TReader::ShortText(const char *Data, int Count)
 
 bool TReader::ReadBoolean()
 {
-    const TValueType v = ReadValue();
+    const TValueType v = TakeValue();
     if (v == TValueType::vaTrue)
         return true;
     if (v == TValueType::vaFalse)
@@ -189,7 +205,7 @@ bool TReader::ReadBoolean()
 
 qint32 TReader::ReadInteger()
 {
-    switch (ReadValue()) {
+    switch (TakeValue()) {
     case TValueType::vaInt8:
         return ReadRaw<qint8>();
     case TValueType::vaInt16:
@@ -205,8 +221,8 @@ qint32 TReader::ReadInteger()
 
 qint64 TReader::ReadInt64()
 {
-    if (NextValue() == TValueType::vaInt64) {
-        ReadValue();
+    if (PeekValue() == TValueType::vaInt64) {
+        TakeValue();
         return ReadRaw<qint64>();
     }
     return ReadInteger();
@@ -214,9 +230,9 @@ qint64 TReader::ReadInt64()
 
 double TReader::ReadFloat()
 {
-    switch (NextValue()) {
+    switch (PeekValue()) {
     case TValueType::vaExtended: {
-        ReadValue();
+        TakeValue();
         unsigned char bytes[10];
         std::memcpy(bytes, Take(10), 10);
         return ExtendedToDouble(bytes);
@@ -234,31 +250,31 @@ double TReader::ReadFloat()
 
 float TReader::ReadSingle()
 {
-    if (NextValue() != TValueType::vaSingle)
+    if (PeekValue() != TValueType::vaSingle)
         return float(ReadInt64());
-    ReadValue();
+    TakeValue();
     return ReadRaw<float>();
 }
 
 qint64 TReader::ReadCurrency()
 {
-    if (NextValue() != TValueType::vaCurrency)
+    if (PeekValue() != TValueType::vaCurrency)
         return ReadInt64() * 10000;
-    ReadValue();
+    TakeValue();
     return ReadRaw<qint64>();
 }
 
 double TReader::ReadDate()
 {
-    if (NextValue() != TValueType::vaDate)
+    if (PeekValue() != TValueType::vaDate)
         return double(ReadInt64());
-    ReadValue();
+    TakeValue();
     return ReadRaw<double>();
 }
 
 QString TReader::ReadString()
 {
-    switch (ReadValue()) {
+    switch (TakeValue()) {
     case TValueType::vaString:
         return ReadStr();
     case TValueType::vaLString: {
@@ -295,7 +311,7 @@ QString TReader::ReadChar()
 
 QString TReader::ReadIdent()
 {
-    switch (ReadValue()) {
+    switch (TakeValue()) {
     case TValueType::vaIdent:
         return ReadStr();
     case TValueType::vaFalse:
@@ -331,12 +347,12 @@ QByteArray TReader::ReadBinary()
 
 TVariant TReader::ReadVariant()
 {
-    switch (NextValue()) {
+    switch (PeekValue()) {
     case TValueType::vaNil:
-        ReadValue();
+        TakeValue();
         return Unassigned();
     case TValueType::vaNull:
-        ReadValue();
+        TakeValue();
         return Null();
     case TValueType::vaInt8:
     case TValueType::vaInt16:
@@ -369,16 +385,16 @@ TVariant TReader::ReadVariant()
 void TReader::SkipValue()
 {
     TNestingGuard guard(this);
-    switch (ReadValue()) {
+    switch (TakeValue()) {
     case TValueType::vaNull:
     case TValueType::vaFalse:
     case TValueType::vaTrue:
     case TValueType::vaNil:
         return;
     case TValueType::vaList:
-        while (!EndOfList())
+        while (!AtEndOfList())
             SkipValue();
-        ReadValue();
+        TakeValue();
         return;
     case TValueType::vaInt8:
         Take(1);
@@ -414,16 +430,16 @@ void TReader::SkipValue()
             Take(length);
         return;
     case TValueType::vaCollection:
-        while (!EndOfList()) {
-            const TValueType v = NextValue();
+        while (!AtEndOfList()) {
+            const TValueType v = PeekValue();
             if (v == TValueType::vaInt8 || v == TValueType::vaInt16 || v == TValueType::vaInt32)
                 SkipValue();
             CheckValue(TValueType::vaList);
-            while (!EndOfList())
+            while (!AtEndOfList())
                 SkipProperty();
-            ReadValue();
+            TakeValue();
         }
-        ReadValue();
+        TakeValue();
         return;
     case TValueType::vaCurrency:
     case TValueType::vaDate:
@@ -450,12 +466,12 @@ void TReader::SkipComponent(bool SkipHeader)
         ReadStr();
         ReadStr();
     }
-    while (!EndOfList())
+    while (!AtEndOfList())
         SkipProperty();
-    ReadValue();
-    while (!EndOfList())
+    TakeValue();
+    while (!AtEndOfList())
         SkipComponent(true);
-    ReadValue();
+    TakeValue();
 }
 
 bool TReader::HandleError(const QString &Message)
@@ -468,9 +484,9 @@ bool TReader::HandleError(const QString &Message)
 
 void TReader::ReadPropertyList(TPersistent *Instance)
 {
-    while (!EndOfList())
+    while (!AtEndOfList())
         ReadProperty(Instance);
-    ReadValue();
+    TakeValue();
 }
 
 void TReader::ReadProperty(TPersistent *Instance)
@@ -550,7 +566,7 @@ void TReader::ReadPropValue(TPersistent *Instance, const TPropInfo &Info)
     switch (Info.Kind) {
     case TTypeKind::tkInteger: {
         qint64 value = 0;
-        if (NextValue() != TValueType::vaIdent)
+        if (PeekValue() != TValueType::vaIdent)
             value = ReadInteger();
         else if (!IdentToIntProp(Info, ReadIdent(), value))
             Error(SInvalidPropertyValue);
@@ -619,9 +635,9 @@ void TReader::ReadPropValue(TPersistent *Instance, const TPropInfo &Info)
         SetVariantPropRaw(Instance, Info, QVariant::fromValue(ReadVariant()));
         return;
     case TTypeKind::tkClass: {
-        switch (NextValue()) {
+        switch (PeekValue()) {
         case TValueType::vaNil:
-            ReadValue();
+            TakeValue();
             if (Info.Writable)
                 SetObjectProp(Instance, Info, nullptr);
             return;
@@ -629,7 +645,7 @@ void TReader::ReadPropValue(TPersistent *Instance, const TPropInfo &Info)
             auto *collection = qobject_cast<TCollection *>(GetObjectProp(Instance, Info));
             if (!collection)
                 Error(SInvalidPropertyValue);
-            ReadValue();
+            TakeValue();
             ReadCollection(collection);
             return;
         }
@@ -653,15 +669,15 @@ void TReader::ReadCollection(TCollection *Collection)
     TNestingGuard guard(this);
     const TUpdateGuard update(Collection);
     Collection->Clear();
-    while (!EndOfList()) {
-        const TValueType v = NextValue();
+    while (!AtEndOfList()) {
+        const TValueType v = PeekValue();
         if (v == TValueType::vaInt8 || v == TValueType::vaInt16 || v == TValueType::vaInt32)
             ReadInteger();
         CheckValue(TValueType::vaList);
         TCollectionItem *item = Collection->Add();
         ReadPropertyList(item);
     }
-    ReadValue();
+    TakeValue();
 }
 
 TComponent *TReader::ReadComponent(TComponent *Parent)
@@ -702,9 +718,9 @@ TComponent *TReader::ReadComponent(TComponent *Parent)
         return nullptr;
     }
     ReadPropertyList(component);
-    while (!EndOfList())
+    while (!AtEndOfList())
         ReadComponent(component);
-    ReadValue();
+    TakeValue();
     component->EndReading();
     return component;
 }
@@ -725,9 +741,9 @@ void TReader::ReadRootComponent(TComponent *Root)
         if (!name.isEmpty() && Root->GetName().isEmpty())
             Root->SetName(name);
         ReadPropertyList(Root);
-        while (!EndOfList())
+        while (!AtEndOfList())
             ReadComponent(Root);
-        ReadValue();
+        TakeValue();
         ResolveFixups();
     } catch (...) {
         for (TComponent *c : std::as_const(FLoaded)) {
