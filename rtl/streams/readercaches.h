@@ -71,7 +71,7 @@ public:
     }
 
 private:
-    static constexpr int Bits = 11;
+    static constexpr int Bits = 10;
 
     // One pass, eight bytes at a time, over the bytes: false when they are not
     // all ASCII, else their hash (with Seed mixed in) in Hash.
