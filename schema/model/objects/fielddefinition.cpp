@@ -14,6 +14,8 @@
 #include "schema/model/objects/scaleinsize.h"
 #include "schema/model/objects/tabledefinition.h"
 
+#include <array>
+
 namespace {
 
 // Whether a list of names parted by semicolons holds Item whole, as the list
@@ -246,15 +248,41 @@ TDomain *TFieldDefinition::FindDomain() const
 
 namespace {
 
+// ExtractTypeName of a text. Reading a schema gives thousands of fields the
+// same few type texts, each shared by the reader: the answers for the last
+// few text blocks are kept. A kept block holds a reference to the text, so
+// while it is kept no other text can take its place in memory. Texts not in
+// a block of their own (literals, raw data) are not kept.
+QString TypeNameOf(const QString &Value)
+{
+    struct TKnown
+    {
+        QString Text;
+        QString TypeName;
+    };
+    thread_local std::array<TKnown, 4> known;
+    thread_local size_t next = 0;
+    if (!Value.data_ptr().isMutable())
+        return ExtractTypeName(Value);
+    for (const TKnown &entry : known)
+        if (entry.Text.constData() == Value.constData() && entry.Text.size() == Value.size())
+            return entry.TypeName;
+    QString typeName = ExtractTypeName(Value);
+    known[next] = {Value, typeName};
+    next = (next + 1) % known.size();
+    return typeName;
+}
+
 // The type a text names: a domain or type of another schema of the engine's
 // by its whole name ("stock.amount"), else ExtractTypeName of the text.
 QString SchemaTypeName(const TDatabaseSchema *Schema, const QString &Value)
 {
-    const QString name = Value.trimmed();
-    if (Schema && name.contains(u'.') &&
-        (Schema->GetDomains()->Find(name) || Schema->GetCustomObjects()->Find(name)))
-        return name;
-    return ExtractTypeName(Value);
+    if (Schema && Value.contains(u'.')) {
+        const QString name = Value.trimmed();
+        if (Schema->GetDomains()->Find(name) || Schema->GetCustomObjects()->Find(name))
+            return name;
+    }
+    return TypeNameOf(Value);
 }
 
 } // namespace
