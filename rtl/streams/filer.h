@@ -153,14 +153,23 @@ private:
     void SkipComponent(bool SkipHeader);
     void SkipProperty();
     void ReadPropValue(TPersistent *Instance, const TPropInfo &Info);
+    // A property the object defines itself (DefineProperties); raises when
+    // it defines none of that name.
+    void ReadDefinedProperty(TPersistent *Instance, const QString &Name);
     bool HandleError(const QString &Message);
     void ResolveFixups();
     const char *Take(int Count);
     void Fill(int Count);
     quint8 PeekByte();
     quint8 ReadByte();
+    // ReadValue, NextValue and EndOfList as the reader itself uses them.
+    TValueType TakeValue();
+    TValueType PeekValue();
+    bool AtEndOfList();
     template <class T> T ReadRaw();
     QString DecodeText(const char *Data, int Count);
+    // The text of a short string's bytes, shared with earlier ones when short and ASCII.
+    QString ShortText(const char *Data, int Count);
     void EnterNesting();
 
     QIODevice *FStream = nullptr;
@@ -180,7 +189,8 @@ private:
     QSet<const TCollection *> FReadCollections; // each is read once per stream
     // The member names of each set property met, by ordinal (GetEnumNames).
     QHash<const TPropInfo *, QStringList> FSetNames;
-    std::unique_ptr<TShortTextCache> FShortTexts; // made when first needed
+    // Short texts and property names met, made when first needed.
+    std::unique_ptr<TShortTextCache> FShortTexts;
     friend struct TNestingGuard;
 };
 

@@ -5,6 +5,7 @@
 #include "rtl/objects/typinfo.h"
 #include "rtl/objects/updateguard.h"
 #include "rtl/streams/filer.h"
+#include "rtl/streams/readercaches.h"
 #include "rtl/text/exceptions.h"
 #include "rtl/text/sysutils.h"
 #include "rtl/text/textcodec.h"
@@ -12,7 +13,6 @@
 #include <QBuffer>
 #include <QIODevice>
 #include <algorithm>
-#include <array>
 #include <cstring>
 
 namespace {
@@ -26,61 +26,6 @@ constexpr int MaxNesting = 256;
 constexpr int ChunkSize = 64 * 1024;
 
 } // namespace
-
-// Short ASCII texts that a stream repeats (property names, identifiers, SQL
-// types, the field names many tables share) are decoded once and then shared:
-// a small cache, one text a slot, indexed by a hash of the bytes.
-class TShortTextCache
-{
-public:
-    static constexpr int MaxLength = 32;
-
-    // The text of the bytes, when they are ASCII and short (not empty); else null.
-    const QString *Find(const char *Data, int Count)
-    {
-        if (Count == 0 || Count > MaxLength)
-            return nullptr;
-        // One pass, eight bytes at a time, checks the bytes and hashes them.
-        quint64 hash = quint64(Count);
-        quint64 bits = 0;
-        int i = 0;
-        for (; i + 8 <= Count; i += 8) {
-            quint64 word;
-            std::memcpy(&word, Data + i, 8);
-            bits |= word;
-            hash = (hash ^ word) * HashPrime;
-        }
-        for (; i < Count; ++i) {
-            const quint64 byte = static_cast<unsigned char>(Data[i]);
-            bits |= byte;
-            hash = (hash ^ byte) * HashPrime;
-        }
-        if (bits & 0x8080808080808080ull)
-            return nullptr;
-        // A last multiplication spreads every byte into the high bits.
-        QString &slot = FSlots[(hash * 0x9e3779b97f4a7c15ull) >> (64 - SlotBits)];
-        if (!Holds(slot, Data, Count))
-            slot = QString::fromLatin1(Data, Count);
-        return &slot;
-    }
-
-private:
-    static constexpr int SlotBits = 10;
-    static constexpr quint64 HashPrime = 0x100000001b3ull;
-
-    static bool Holds(const QString &Slot, const char *Data, int Count)
-    {
-        if (Slot.size() != Count)
-            return false;
-        const QChar *text = Slot.constData();
-        for (int i = 0; i < Count; ++i)
-            if (text[i].unicode() != static_cast<unsigned char>(Data[i]))
-                return false;
-        return true;
-    }
-
-    std::array<QString, size_t(1) << SlotBits> FSlots;
-};
 
 // Bounds the recursion of nested lists, collections and objects, so that a
 // hostile stream cannot exhaust the stack.
@@ -148,16 +93,17 @@ void TReader::Fill(int Count)
     FBase = FPos;
 }
 
-quint8 TReader::PeekByte()
+// A byte is read for every value and name: inlined like Take.
+Q_ALWAYS_INLINE quint8 TReader::ReadByte()
+{
+    return static_cast<quint8>(*Take(1));
+}
+
+Q_ALWAYS_INLINE quint8 TReader::PeekByte()
 {
     const quint8 byte = ReadByte();
     --FPos;
     return byte;
-}
-
-quint8 TReader::ReadByte()
-{
-    return static_cast<quint8>(*Take(1));
 }
 
 template <class T> T TReader::ReadRaw()
@@ -167,19 +113,35 @@ template <class T> T TReader::ReadRaw()
     return value; // the stream is little-endian, as is every platform we build for
 }
 
-TValueType TReader::ReadValue()
+// The reader's own reads of value types are inlined, as its byte reads are.
+Q_ALWAYS_INLINE TValueType TReader::TakeValue()
 {
     return static_cast<TValueType>(ReadByte());
 }
 
-TValueType TReader::NextValue()
+Q_ALWAYS_INLINE TValueType TReader::PeekValue()
 {
     return static_cast<TValueType>(PeekByte());
 }
 
+Q_ALWAYS_INLINE bool TReader::AtEndOfList()
+{
+    return PeekValue() == TValueType::vaNull;
+}
+
+TValueType TReader::ReadValue()
+{
+    return TakeValue();
+}
+
+TValueType TReader::NextValue()
+{
+    return PeekValue();
+}
+
 void TReader::CheckValue(TValueType Value)
 {
-    if (ReadValue() != Value) {
+    if (TakeValue() != Value) {
         --FPos;
         SkipValue();
         Error(SInvalidPropertyValue);
@@ -188,7 +150,7 @@ void TReader::CheckValue(TValueType Value)
 
 bool TReader::EndOfList()
 {
-    return NextValue() == TValueType::vaNull;
+    return AtEndOfList();
 }
 
 void TReader::ReadSignature()
@@ -217,17 +179,21 @@ QString TReader::DecodeText(const char *Data, int Count)
 QString TReader::ReadStr()
 {
     const int len = ReadByte();
-    const char *data = Take(len);
+    return ShortText(Take(len), len);
+}
+
+QString TReader::ShortText(const char *Data, int Count)
+{
     if (!FShortTexts)
         FShortTexts = std::make_unique<TShortTextCache>();
-    if (const QString *shared = FShortTexts->Find(data, len))
+    if (const QString *shared = FShortTexts->Find(Data, Count))
         return *shared;
-    return DecodeText(data, len);
+    return DecodeText(Data, Count);
 }
 
 bool TReader::ReadBoolean()
 {
-    const TValueType v = ReadValue();
+    const TValueType v = TakeValue();
     if (v == TValueType::vaTrue)
         return true;
     if (v == TValueType::vaFalse)
@@ -239,7 +205,7 @@ bool TReader::ReadBoolean()
 
 qint32 TReader::ReadInteger()
 {
-    switch (ReadValue()) {
+    switch (TakeValue()) {
     case TValueType::vaInt8:
         return ReadRaw<qint8>();
     case TValueType::vaInt16:
@@ -255,8 +221,8 @@ qint32 TReader::ReadInteger()
 
 qint64 TReader::ReadInt64()
 {
-    if (NextValue() == TValueType::vaInt64) {
-        ReadValue();
+    if (PeekValue() == TValueType::vaInt64) {
+        TakeValue();
         return ReadRaw<qint64>();
     }
     return ReadInteger();
@@ -264,9 +230,9 @@ qint64 TReader::ReadInt64()
 
 double TReader::ReadFloat()
 {
-    switch (NextValue()) {
+    switch (PeekValue()) {
     case TValueType::vaExtended: {
-        ReadValue();
+        TakeValue();
         unsigned char bytes[10];
         std::memcpy(bytes, Take(10), 10);
         return ExtendedToDouble(bytes);
@@ -284,31 +250,31 @@ double TReader::ReadFloat()
 
 float TReader::ReadSingle()
 {
-    if (NextValue() != TValueType::vaSingle)
+    if (PeekValue() != TValueType::vaSingle)
         return float(ReadInt64());
-    ReadValue();
+    TakeValue();
     return ReadRaw<float>();
 }
 
 qint64 TReader::ReadCurrency()
 {
-    if (NextValue() != TValueType::vaCurrency)
+    if (PeekValue() != TValueType::vaCurrency)
         return ReadInt64() * 10000;
-    ReadValue();
+    TakeValue();
     return ReadRaw<qint64>();
 }
 
 double TReader::ReadDate()
 {
-    if (NextValue() != TValueType::vaDate)
+    if (PeekValue() != TValueType::vaDate)
         return double(ReadInt64());
-    ReadValue();
+    TakeValue();
     return ReadRaw<double>();
 }
 
 QString TReader::ReadString()
 {
-    switch (ReadValue()) {
+    switch (TakeValue()) {
     case TValueType::vaString:
         return ReadStr();
     case TValueType::vaLString: {
@@ -345,7 +311,7 @@ QString TReader::ReadChar()
 
 QString TReader::ReadIdent()
 {
-    switch (ReadValue()) {
+    switch (TakeValue()) {
     case TValueType::vaIdent:
         return ReadStr();
     case TValueType::vaFalse:
@@ -381,12 +347,12 @@ QByteArray TReader::ReadBinary()
 
 TVariant TReader::ReadVariant()
 {
-    switch (NextValue()) {
+    switch (PeekValue()) {
     case TValueType::vaNil:
-        ReadValue();
+        TakeValue();
         return Unassigned();
     case TValueType::vaNull:
-        ReadValue();
+        TakeValue();
         return Null();
     case TValueType::vaInt8:
     case TValueType::vaInt16:
@@ -419,16 +385,16 @@ TVariant TReader::ReadVariant()
 void TReader::SkipValue()
 {
     TNestingGuard guard(this);
-    switch (ReadValue()) {
+    switch (TakeValue()) {
     case TValueType::vaNull:
     case TValueType::vaFalse:
     case TValueType::vaTrue:
     case TValueType::vaNil:
         return;
     case TValueType::vaList:
-        while (!EndOfList())
+        while (!AtEndOfList())
             SkipValue();
-        ReadValue();
+        TakeValue();
         return;
     case TValueType::vaInt8:
         Take(1);
@@ -464,16 +430,16 @@ void TReader::SkipValue()
             Take(length);
         return;
     case TValueType::vaCollection:
-        while (!EndOfList()) {
-            const TValueType v = NextValue();
+        while (!AtEndOfList()) {
+            const TValueType v = PeekValue();
             if (v == TValueType::vaInt8 || v == TValueType::vaInt16 || v == TValueType::vaInt32)
                 SkipValue();
             CheckValue(TValueType::vaList);
-            while (!EndOfList())
+            while (!AtEndOfList())
                 SkipProperty();
-            ReadValue();
+            TakeValue();
         }
-        ReadValue();
+        TakeValue();
         return;
     case TValueType::vaCurrency:
     case TValueType::vaDate:
@@ -500,12 +466,12 @@ void TReader::SkipComponent(bool SkipHeader)
         ReadStr();
         ReadStr();
     }
-    while (!EndOfList())
+    while (!AtEndOfList())
         SkipProperty();
-    ReadValue();
-    while (!EndOfList())
+    TakeValue();
+    while (!AtEndOfList())
         SkipComponent(true);
-    ReadValue();
+    TakeValue();
 }
 
 bool TReader::HandleError(const QString &Message)
@@ -518,48 +484,63 @@ bool TReader::HandleError(const QString &Message)
 
 void TReader::ReadPropertyList(TPersistent *Instance)
 {
-    while (!EndOfList())
+    while (!AtEndOfList())
         ReadProperty(Instance);
-    ReadValue();
+    TakeValue();
 }
 
 void TReader::ReadProperty(TPersistent *Instance)
 {
-    const QString path = ReadStr();
+    const int nameStart = FPos;
+    const int length = ReadByte();
+    const char *bytes = Take(length);
     const int valueStart = FPos;
+    // Objects of a class name the same few properties over and over: a name
+    // met before for the class is known by its bytes alone.
+    const QMetaObject *cls = Instance->metaObject();
+    if (!FShortTexts)
+        FShortTexts = std::make_unique<TShortTextCache>();
+    TShortTextCache::TEntry *known = FShortTexts->Slot(cls, bytes, length);
     try {
-        QObject *target = Instance;
-        QString name = path;
-        if (std::find(path.cbegin(), path.cend(), QLatin1Char('.')) != path.cend()) {
-            // A property of a nested object, as "Props.Strings".
-            const QStringList parts = path.split(QLatin1Char('.'));
-            for (int i = 0; i + 1 < parts.size(); ++i) {
-                const TPropInfo *info = GetPropInfo(target, parts[i]);
-                QObject *child = info && info->Kind == TTypeKind::tkClass
-                                     ? GetObjectProp(target, *info)
-                                     : nullptr;
-                if (!child)
-                    Error(SInvalidPropertyPath);
-                target = child;
-            }
-            name = parts.last();
-        }
-        auto *persistent = target == Instance ? Instance : qobject_cast<TPersistent *>(target);
-        if (const TPropInfo *info = GetPropInfo(target, name)) {
-            ReadPropValue(persistent, *info);
+        if (known && known->Holds(cls, bytes, length)) {
+            if (known->Info)
+                ReadPropValue(Instance, *known->Info);
+            else
+                ReadDefinedProperty(Instance, QString(known->Text));
             return;
         }
-        FPropName = name;
-        if (persistent)
-            persistent->DefineProperties(this);
-        if (!FPropName.isEmpty()) {
-            FPropName.clear();
-            RaiseUnknownProperty(name);
+        const QString path = ShortText(bytes, length);
+        if (std::find(path.cbegin(), path.cend(), QLatin1Char('.')) == path.cend()) {
+            const TPropInfo *info = GetPropInfo(cls, path);
+            if (known)
+                known->Keep(cls, bytes, length, info, path);
+            if (info)
+                ReadPropValue(Instance, *info);
+            else
+                ReadDefinedProperty(Instance, path);
+            return;
         }
+        // A property of a nested object, as "Props.Strings".
+        QObject *target = Instance;
+        const QStringList parts = path.split(QLatin1Char('.'));
+        for (int i = 0; i + 1 < parts.size(); ++i) {
+            const TPropInfo *info = GetPropInfo(target, parts[i]);
+            QObject *child =
+                info && info->Kind == TTypeKind::tkClass ? GetObjectProp(target, *info) : nullptr;
+            if (!child)
+                Error(SInvalidPropertyPath);
+            target = child;
+        }
+        auto *persistent = target == Instance ? Instance : qobject_cast<TPersistent *>(target);
+        if (const TPropInfo *info = GetPropInfo(target, parts.last()))
+            ReadPropValue(persistent, *info);
+        else
+            ReadDefinedProperty(persistent, parts.last());
     } catch (const Exception &e) {
         FPropName.clear();
+        FPos = nameStart;
         const QString message = QStringLiteral("Error reading %1.%2: %3")
-                                    .arg(Instance->GetNamePath(), path, e.Message());
+                                    .arg(Instance->GetNamePath(), ReadStr(), e.Message());
         if (!HandleError(message))
             throw EReadError(message);
         // Skip the whole value from its start; a value cut off by the end of
@@ -569,12 +550,23 @@ void TReader::ReadProperty(TPersistent *Instance)
     }
 }
 
+void TReader::ReadDefinedProperty(TPersistent *Instance, const QString &Name)
+{
+    FPropName = Name;
+    if (Instance)
+        Instance->DefineProperties(this);
+    if (!FPropName.isEmpty()) {
+        FPropName.clear();
+        RaiseUnknownProperty(Name);
+    }
+}
+
 void TReader::ReadPropValue(TPersistent *Instance, const TPropInfo &Info)
 {
     switch (Info.Kind) {
     case TTypeKind::tkInteger: {
         qint64 value = 0;
-        if (NextValue() != TValueType::vaIdent)
+        if (PeekValue() != TValueType::vaIdent)
             value = ReadInteger();
         else if (!IdentToIntProp(Info, ReadIdent(), value))
             Error(SInvalidPropertyValue);
@@ -643,9 +635,9 @@ void TReader::ReadPropValue(TPersistent *Instance, const TPropInfo &Info)
         SetVariantPropRaw(Instance, Info, QVariant::fromValue(ReadVariant()));
         return;
     case TTypeKind::tkClass: {
-        switch (NextValue()) {
+        switch (PeekValue()) {
         case TValueType::vaNil:
-            ReadValue();
+            TakeValue();
             if (Info.Writable)
                 SetObjectProp(Instance, Info, nullptr);
             return;
@@ -653,7 +645,7 @@ void TReader::ReadPropValue(TPersistent *Instance, const TPropInfo &Info)
             auto *collection = qobject_cast<TCollection *>(GetObjectProp(Instance, Info));
             if (!collection)
                 Error(SInvalidPropertyValue);
-            ReadValue();
+            TakeValue();
             ReadCollection(collection);
             return;
         }
@@ -677,15 +669,15 @@ void TReader::ReadCollection(TCollection *Collection)
     TNestingGuard guard(this);
     const TUpdateGuard update(Collection);
     Collection->Clear();
-    while (!EndOfList()) {
-        const TValueType v = NextValue();
+    while (!AtEndOfList()) {
+        const TValueType v = PeekValue();
         if (v == TValueType::vaInt8 || v == TValueType::vaInt16 || v == TValueType::vaInt32)
             ReadInteger();
         CheckValue(TValueType::vaList);
         TCollectionItem *item = Collection->Add();
         ReadPropertyList(item);
     }
-    ReadValue();
+    TakeValue();
 }
 
 TComponent *TReader::ReadComponent(TComponent *Parent)
@@ -726,9 +718,9 @@ TComponent *TReader::ReadComponent(TComponent *Parent)
         return nullptr;
     }
     ReadPropertyList(component);
-    while (!EndOfList())
+    while (!AtEndOfList())
         ReadComponent(component);
-    ReadValue();
+    TakeValue();
     component->EndReading();
     return component;
 }
@@ -749,9 +741,9 @@ void TReader::ReadRootComponent(TComponent *Root)
         if (!name.isEmpty() && Root->GetName().isEmpty())
             Root->SetName(name);
         ReadPropertyList(Root);
-        while (!EndOfList())
+        while (!AtEndOfList())
             ReadComponent(Root);
-        ReadValue();
+        TakeValue();
         ResolveFixups();
     } catch (...) {
         for (TComponent *c : std::as_const(FLoaded)) {

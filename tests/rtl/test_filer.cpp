@@ -264,6 +264,65 @@ TEST(Filer, UnknownPropertiesGoToTheErrorHandler)
     EXPECT_EQ(lenient.Text, QStringLiteral("kept"));
 }
 
+// The reader knows a name it met before by its bytes; what the name means
+// still depends on the class of the object it is read for.
+TEST(Filer, APropertyNameMeansWhatItsObjectsClassSaysEachTime)
+{
+    const QByteArray data = Written([](TWriter &writer) {
+        writer.WriteSignature();
+        writer.WritePrefix(0, 0);
+        writer.WriteStr(QStringLiteral("TProbe"));
+        writer.WriteStr(QStringLiteral("Root"));
+        writer.WritePropName(QStringLiteral("Items"));
+        writer.WriteValue(TValueType::vaCollection);
+        for (const QString &caption : {QStringLiteral("a"), QStringLiteral("b")}) {
+            writer.WriteListBegin();
+            writer.WritePropName(QStringLiteral("Caption"));
+            writer.WriteString(caption);
+            writer.WritePropName(QStringLiteral("Value"));
+            if (caption == QStringLiteral("a"))
+                writer.WriteInteger(7);
+            else
+                writer.WriteString(QStringLiteral("seven"));
+            writer.WriteListEnd();
+        }
+        writer.WriteListEnd();
+        // Names the items' class publishes, which the root's class does not.
+        writer.WritePropName(QStringLiteral("Caption"));
+        writer.WriteString(QStringLiteral("root"));
+        writer.WritePropName(QStringLiteral("Value"));
+        writer.WriteInteger(8);
+        writer.WritePropName(QStringLiteral("Number"));
+        writer.WriteInteger(3);
+        writer.WriteListEnd();
+        writer.WriteListEnd();
+    });
+
+    for (int pass = 0; pass < 2; ++pass) {
+        TProbe probe;
+        QStringList messages;
+        ReadProbe(data, probe, [&](TReader *, const QString &message, bool &handled) {
+            messages.append(message);
+            handled = true;
+        });
+        EXPECT_EQ(messages,
+                  QStringList({QStringLiteral("Error reading TCollection[1].Value: Invalid "
+                                              "property value"),
+                               QStringLiteral("Error reading Root.Caption: Property Caption does "
+                                              "not exist"),
+                               QStringLiteral("Error reading Root.Value: Property Value does not "
+                                              "exist")}));
+        ASSERT_EQ(probe.Items.Count(), 2);
+        const auto *first = static_cast<TProbeItem *>(probe.Items.Items(0));
+        const auto *second = static_cast<TProbeItem *>(probe.Items.Items(1));
+        EXPECT_EQ(first->Caption, QStringLiteral("a"));
+        EXPECT_EQ(first->Value, 7);
+        EXPECT_EQ(second->Caption, QStringLiteral("b"));
+        EXPECT_EQ(second->Value, 0);
+        EXPECT_EQ(probe.Number, 3);
+    }
+}
+
 TEST(Filer, ValueOfTheWrongTypeIsSkippedWhenHandled)
 {
     TProbe probe;

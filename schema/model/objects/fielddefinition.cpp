@@ -14,6 +14,8 @@
 #include "schema/model/objects/scaleinsize.h"
 #include "schema/model/objects/tabledefinition.h"
 
+#include <array>
+
 namespace {
 
 // Whether a list of names parted by semicolons holds Item whole, as the list
@@ -244,6 +246,35 @@ TDomain *TFieldDefinition::FindDomain() const
     return schema ? schema->GetDomains()->Find(GetDomain()) : nullptr;
 }
 
+namespace {
+
+// ExtractTypeName of a text. Reading a schema gives thousands of fields the
+// same few type texts, each shared by the reader: the answers for the last
+// few text blocks are kept. A kept block holds a reference to the text, so
+// while it is kept no other text can take its place in memory. Texts not in
+// a block of their own (literals, raw data) are not kept.
+QString TypeNameOf(const QString &Value)
+{
+    struct TKnown
+    {
+        QString Text;
+        QString TypeName;
+    };
+    thread_local std::array<TKnown, 4> known;
+    thread_local size_t next = 0;
+    if (!Value.data_ptr().isMutable())
+        return ExtractTypeName(Value);
+    for (const TKnown &entry : known)
+        if (entry.Text.constData() == Value.constData() && entry.Text.size() == Value.size())
+            return entry.TypeName;
+    QString typeName = ExtractTypeName(Value);
+    known[next] = {Value, typeName};
+    next = (next + 1) % known.size();
+    return typeName;
+}
+
+} // namespace
+
 void TFieldDefinition::SetSQLFieldType(const QString &Value)
 {
     TDatabaseSchema *schema = GetSchema();
@@ -254,7 +285,7 @@ void TFieldDefinition::SetSQLFieldType(const QString &Value)
     const bool qualified = schema && name.contains(u'.');
     TDomain *domain = qualified ? schema->GetDomains()->Find(name) : nullptr;
     const bool whole = domain || (qualified && schema->GetCustomObjects()->Find(name));
-    const QString sqlType = whole ? name : ExtractTypeName(Value);
+    const QString sqlType = whole ? name : TypeNameOf(Value);
     if (sqlType == FSQLFieldType)
         return;
     if (!whole && schema)

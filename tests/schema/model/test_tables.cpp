@@ -192,6 +192,29 @@ TEST(FieldDefinition, RequiredIsTheRequiredAttribute)
               QStringLiteral("faHiddenCol,faFixed"));
 }
 
+// Fields given the same text, then the text changed: each field takes the
+// type of the text as it was when given.
+TEST(FieldDefinition, SQLTypeFollowsTheTextAsGiven)
+{
+    QString text = QStringLiteral(" varchar(20) ");
+    text.detach();
+    TFieldDefinition first;
+    TFieldDefinition second;
+    TFieldDefinition third;
+    first.SetSQLFieldType(text);
+    second.SetSQLFieldType(text);
+    text.replace(QStringLiteral("varchar"), QStringLiteral("numeric"));
+    third.SetSQLFieldType(text);
+    EXPECT_EQ(first.GetSQLFieldType(), QStringLiteral("varchar(20)"));
+    EXPECT_EQ(second.GetSQLFieldType(), QStringLiteral("varchar(20)"));
+    EXPECT_EQ(third.GetSQLFieldType(), QStringLiteral("numeric(20)"));
+    for (const QString &plain : {QStringLiteral("int[3]"), QStringLiteral("\"Quoted\"")}) {
+        TFieldDefinition field;
+        field.SetSQLFieldType(plain);
+        EXPECT_EQ(field.GetSQLFieldType(), ExtractTypeName(plain));
+    }
+}
+
 TEST(FieldDefinition, DisplayFieldTypeSize)
 {
     const struct
