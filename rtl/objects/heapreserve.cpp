@@ -39,6 +39,9 @@ constexpr int ReserveBlocks = 8;
 // grows in small pages. Null until the program asks for a reserve.
 std::atomic<const char *> ReservedEnd = nullptr;
 std::mutex ReserveLock;
+// The heap is the one the thread that asked for the reserve takes its blocks
+// from; other threads take theirs from heaps of their own.
+thread_local bool ReservingThread = false;
 
 const char *HeapEnd()
 {
@@ -87,6 +90,7 @@ void ReserveHeapInHugePages()
     // its first page, this costs no memory.
     free(Allocate(MappedBlock));
     LayOutReserve();
+    ReservingThread = true;
 #endif
 }
 
@@ -94,7 +98,7 @@ void KeepHeapReserve()
 {
 #if defined(ORVANE_GLIBC_HEAP)
     const char *reserved = ReservedEnd;
-    if (!reserved || HeapEnd() <= reserved)
+    if (!ReservingThread || !reserved || HeapEnd() <= reserved)
         return;
     const std::lock_guard lock(ReserveLock);
     if (HeapEnd() > ReservedEnd)
