@@ -2,8 +2,8 @@
 // the import window does it, in a fresh process: the script file is read
 // into the import's own schema (the load), then every object is copied into
 // an open document's empty schema (the copy). The figures are each step's
-// time, both together, and the peak memory of the process. The program runs
-// itself as the child;
+// time and page faults, both times together, and the peak memory of the
+// process. The program runs itself as the child;
 //   bench_ddlimport --save <tables> <file>   writes a script to import (for profiling).
 #include "freshprocess.h"
 #include "largeschema.h"
@@ -38,6 +38,7 @@ QList<double> ImportInChild(const QStringList &Arguments)
 {
     TComponent owner;
     LoadEngineProfiles(&owner, QStringLiteral(ORVANE_DBDEFS));
+    const double startFaults = MinorFaults();
     QElapsedTimer timer;
     timer.start();
     TDatabaseSchema source;
@@ -46,6 +47,7 @@ QList<double> ImportInChild(const QStringList &Arguments)
     LoadImportFile(Arguments.value(0), &source, diagram, Engine, {}, {});
     const double loadMs = double(timer.nsecsElapsed()) / 1e6;
     const double loadPeak = PeakResidentMB();
+    const double loadFaults = MinorFaults();
 
     timer.restart();
     TDatabaseSchema target;
@@ -59,7 +61,13 @@ QList<double> ImportInChild(const QStringList &Arguments)
     }
     ImportObjects(run);
     const double copyMs = double(timer.nsecsElapsed()) / 1e6;
-    return {loadMs, copyMs, PeakResidentMB(), double(target.GetTableDefs()->Count()), loadPeak};
+    return {loadMs,
+            copyMs,
+            PeakResidentMB(),
+            double(target.GetTableDefs()->Count()),
+            loadPeak,
+            loadFaults - startFaults,
+            MinorFaults() - loadFaults};
 }
 
 // Writes the PostgreSQL create script of the large schema of Tables tables.
@@ -100,6 +108,8 @@ void BM_ImportCreateScript(benchmark::State &state)
     state.counters["import_ms"] = figures.Figures[0] + figures.Figures[1];
     state.counters["peak_MB"] = figures.Figures[2];
     state.counters["load_peak_MB"] = figures.Figures[4];
+    state.counters["load_faults"] = figures.Figures[5];
+    state.counters["copy_faults"] = figures.Figures[6];
 }
 
 } // namespace

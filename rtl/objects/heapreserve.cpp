@@ -17,6 +17,10 @@
 
 #if defined(Q_OS_LINUX) && defined(__GLIBC__) && !defined(ORVANE_FOREIGN_HEAP)
 #include <malloc.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <mutex>
 #define ORVANE_GLIBC_HEAP 1
 #endif
 
@@ -31,6 +35,20 @@ constexpr std::size_t MappedBlock = (std::size_t(32) << 20) - 2 * 4096;
 constexpr std::size_t ReserveBlock = std::size_t(24) << 20;
 constexpr int ReserveBlocks = 8;
 
+// The end of the heap when its last reserve was laid out: past it the heap
+// grows in small pages. Null until the program asks for a reserve.
+std::atomic<const char *> ReservedEnd = nullptr;
+std::mutex ReserveLock;
+// The heap is the one the thread that asked for the reserve takes its blocks
+// from; other threads take theirs from heaps of their own.
+thread_local bool ReservingThread = false;
+
+const char *HeapEnd()
+{
+    // Asking for no more gives the present end without a system call.
+    return static_cast<const char *>(sbrk(0));
+}
+
 // A block the compiler may not leave out with its freeing.
 void *Allocate(std::size_t Size)
 {
@@ -38,23 +56,14 @@ void *Allocate(std::size_t Size)
     return block;
 }
 
-#endif
-
-} // namespace
-
-void ReserveHeapInHugePages()
+// Blocks grow the heap itself; they are advised while still untouched. All
+// but the last are freed into one free stretch that the blocks made next are
+// carved from before the heap grows again. The last shrinks to a few bytes
+// kept for good: it stops the stretch from joining the top of the heap, which
+// the library would give back to the system at once for being that large,
+// and the rest of it is the top of the heap.
+void LayOutReserve()
 {
-#if defined(ORVANE_GLIBC_HEAP)
-    // Freeing a mapped block of the largest size raises the threshold under
-    // which blocks come from the heap to that size. Touching none of it but
-    // its first page, this costs no memory.
-    free(Allocate(MappedBlock));
-    // Blocks now grow the heap itself; they are advised while still
-    // untouched. All but the last are freed into one free stretch that the
-    // blocks made next are carved from before the heap grows again. The last
-    // shrinks to a few bytes kept for good: it stops the stretch from joining
-    // the top of the heap, which the library would give back to the system at
-    // once for being that large, and the rest of it is the top of the heap.
     void *blocks[ReserveBlocks] = {};
     for (void *&block : blocks) {
         block = Allocate(ReserveBlock);
@@ -65,5 +74,34 @@ void ReserveHeapInHugePages()
         free(blocks[i]);
     if (void *last = blocks[ReserveBlocks - 1]; last && !realloc(last, 1))
         free(last);
+    ReservedEnd = HeapEnd();
+}
+
+#endif
+
+} // namespace
+
+void ReserveHeapInHugePages()
+{
+#if defined(ORVANE_GLIBC_HEAP)
+    const std::lock_guard lock(ReserveLock);
+    // Freeing a mapped block of the largest size raises the threshold under
+    // which blocks come from the heap to that size. Touching none of it but
+    // its first page, this costs no memory.
+    free(Allocate(MappedBlock));
+    LayOutReserve();
+    ReservingThread = true;
+#endif
+}
+
+void KeepHeapReserve()
+{
+#if defined(ORVANE_GLIBC_HEAP)
+    const char *reserved = ReservedEnd;
+    if (!ReservingThread || !reserved || HeapEnd() <= reserved)
+        return;
+    const std::lock_guard lock(ReserveLock);
+    if (HeapEnd() > ReservedEnd)
+        LayOutReserve();
 #endif
 }

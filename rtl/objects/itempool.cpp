@@ -1,5 +1,6 @@
 #include "rtl/objects/itempool.h"
 
+#include "rtl/objects/heapreserve.h"
 #include "rtl/objects/hugepages.h"
 
 #include <QtGlobal>
@@ -44,6 +45,9 @@ public:
         }
         const std::size_t size = (cls + 1) * Granule;
         if (std::size_t(FEnd - FNext) < size) {
+            // The items' private data and texts come from the heap, which
+            // grows along with them.
+            KeepHeapReserve();
             KeepRest();
             FNext = NewBlock();
             FEnd = FNext + BlockSize;

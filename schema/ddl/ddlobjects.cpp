@@ -1150,7 +1150,7 @@ void NameUnnamedObjects(const TDDLBuildState &State)
             unnamed.insert(item.data());
     QSet<QString> taken;
     const auto take = [&](const TSchemaItemsCollection *Items) {
-        for (int i = 0; i < Items->Count(); ++i)
+        for (int i = 0; Items && i < Items->Count(); ++i)
             if (!unnamed.contains(Items->GetItem(i)))
                 taken.insert(Items->GetItem(i)->GetName());
     };
@@ -1164,7 +1164,7 @@ void NameUnnamedObjects(const TDDLBuildState &State)
     for (int t = 0; t < schema->GetTableDefs()->Count(); ++t) {
         const TTableDefinition *table = schema->GetTableDefs()->GetItem(t);
         take(table->GetIndexDefs());
-        take(table->GetConstraints());
+        take(table->ConstraintsIfMade());
     }
     const auto isTaken = [&taken](const QString &Name) { return taken.contains(Name); };
     for (const QPointer<TSchemaCollectionItem> &item : State.Unnamed) {

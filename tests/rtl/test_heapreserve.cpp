@@ -1,4 +1,5 @@
 #include "rtl/objects/heapreserve.h"
+#include "tests/support/mappingflags.h"
 
 #include <QFile>
 
@@ -8,28 +9,6 @@
 #include <memory>
 
 namespace {
-
-// The flags of the mapping that holds the address, from /proc/self/smaps.
-QByteArray MappingFlags(const void *Address)
-{
-    QFile smaps(QStringLiteral("/proc/self/smaps"));
-    if (!smaps.open(QIODevice::ReadOnly))
-        return {};
-    const auto address = reinterpret_cast<quintptr>(Address);
-    bool inside = false;
-    for (QByteArray line = smaps.readLine(); !line.isEmpty(); line = smaps.readLine()) {
-        // A mapping's line starts with its address range, its details with a key.
-        const QByteArray range = line.split(' ').value(0);
-        if (!range.endsWith(':')) {
-            const QList<QByteArray> ends = range.split('-');
-            inside = ends.value(0).toULongLong(nullptr, 16) <= address &&
-                     address < ends.value(1).toULongLong(nullptr, 16);
-        } else if (inside && line.startsWith("VmFlags:")) {
-            return line.mid(8).trimmed();
-        }
-    }
-    return {};
-}
 
 // The resident memory of the process, in kilobytes.
 long ResidentKilobytes()
@@ -55,7 +34,8 @@ TEST(HeapReserve, BlocksMadeNextLieInHugePagesNotYetBacked)
     const std::unique_ptr<char, decltype(&std::free)> block(
         static_cast<char *>(std::malloc(std::size_t(16) << 20)), &std::free);
     ASSERT_TRUE(block);
-    const QList<QByteArray> flags = MappingFlags(block.get() + (std::size_t(8) << 20)).split(' ');
+    const QList<QByteArray> flags =
+        MappingFlags(quintptr(block.get()) + (std::size_t(8) << 20)).split(' ');
     EXPECT_TRUE(flags.contains("hg")) << flags.join(' ').constData();
 }
 #endif

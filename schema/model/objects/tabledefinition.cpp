@@ -445,12 +445,17 @@ void TTableDefinition::UpdateFrom(TSchemaCollectionItem *Source, bool Merge)
         FIndexDefs->MergeItems(source->FIndexDefs);
         if (source->HasLegacyRelations())
             FRelations->MergeItems(source->FRelations);
-        GetTriggers()->MergeItems(source->GetTriggers());
-        GetConstraints()->MergeItems(source->GetConstraints());
+        // Triggers, constraints and a definition that neither table has
+        // are not made for the copy.
+        if (FTriggers || source->FTriggers)
+            GetTriggers()->MergeItems(source->GetTriggers());
+        if (FConstraints || source->FConstraints)
+            GetConstraints()->MergeItems(source->GetConstraints());
     }
     SetProduceSQL(source->GetProduceSQL());
     SetExternal(source->GetExternal());
-    GetDefinition()->Assign(source->GetDefinition());
+    if (FDefinition || source->FDefinition)
+        GetDefinition()->Assign(source->GetDefinition());
     FIsView = source->FIsView;
     DropLinks();
 }

@@ -1,14 +1,18 @@
 // The memory of schema items and the registry of live and destroyed ones,
 // over many items of different sizes, memory taken again after a delete,
 // and schemas built on several threads at once.
+#include "rtl/objects/heapreserve.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/destroyeditems.h"
 #include "schema/model/core/schemaobjects.h"
+#include "tests/support/mappingflags.h"
 
 #include <gtest/gtest.h>
 
 #include <QSet>
 
+#include <cstdlib>
+#include <memory>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -140,3 +144,24 @@ TEST(ItemMemory, ItemsOutsideThePoolAreKnownToo)
     EXPECT_TRUE(IsValidSchemaItem(address));
     EXPECT_FALSE(IsDestroyedSchemaItem(address));
 }
+
+#if defined(__linux__) && defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+TEST(ItemMemory, SchemaLargerThanTheHeapReserveGoesOnInHugePages)
+{
+    using TBlock = std::unique_ptr<char, decltype(&std::free)>;
+    constexpr std::size_t BlockSize = std::size_t(16) << 20;
+    ReserveHeapInHugePages();
+    // Large blocks use up the reserve (touching only their first pages).
+    std::vector<TBlock> filler;
+    for (int i = 0; i < 16; ++i)
+        filler.emplace_back(static_cast<char *>(std::malloc(BlockSize)), &std::free);
+    // The items of a growing schema, with their private data on the heap.
+    TDatabaseSchema schema;
+    for (int t = 0; t < 400; ++t)
+        AddTable(schema, t, 40);
+    const TBlock next(static_cast<char *>(std::malloc(BlockSize)), &std::free);
+    ASSERT_TRUE(next);
+    const QList<QByteArray> flags = MappingFlags(quintptr(next.get()) + BlockSize / 2).split(' ');
+    EXPECT_TRUE(flags.contains("hg")) << flags.join(' ').constData();
+}
+#endif
