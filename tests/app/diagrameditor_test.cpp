@@ -52,10 +52,12 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -699,6 +701,34 @@ TEST_F(DiagramEditorTest, FiveHundredTablesLaidOutDoNotOverlapAndFitTheView)
     EXPECT_GE(Page()->GetZoom(), TDiagramPage::MinFitZoom);
     Idle();
     Keep(FWindow.get(), QStringLiteral("fivehundred.png"));
+}
+
+// "Add All Tables" chosen with the mouse from the Diagram menu of the main
+// window: every table gets one box and every relationship one line.
+TEST_F(DiagramEditorTest, AddAllTablesFromTheDiagramMenuPlacesEachTableAndLineOnce)
+{
+    BuildLargeSchema(*Schema(), 30);
+    Place(QStringLiteral("TABLE_4"), {40, 40});
+    QMenuBar *bar = FWindow->menuBar();
+    auto *menu = FWindow->findChild<QMenu *>(QStringLiteral("mnuDiagram"));
+    ASSERT_NE(menu, nullptr);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    QAction *addAll = FForm->Action(QStringLiteral("actAddAllTables"));
+    ASSERT_TRUE(menu->actions().contains(addAll));
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(addAll).center());
+    Idle();
+    QSet<QString> views;
+    QSet<const TRelationship *> lines;
+    int shapes = 0;
+    for (int i = 0; i < Page()->GetObjectCount(); ++i, ++shapes)
+        if (auto *view = qobject_cast<TDiagramTableView *>(Page()->GetObject(i)))
+            views.insert(view->GetTableName());
+        else if (auto *line = qobject_cast<TDiagramRelation *>(Page()->GetObject(i)))
+            lines.insert(line->GetRelationship());
+    EXPECT_EQ(views.size(), 30);
+    EXPECT_EQ(lines.size(), Schema()->GetRelationships()->Count());
+    EXPECT_EQ(shapes, views.size() + lines.size());
 }
 
 TEST_F(DiagramEditorTest, OpeningASchemaWithoutDiagramOffersToLayItOut)
