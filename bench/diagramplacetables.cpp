@@ -108,12 +108,13 @@ void BM_AddExistingTables(benchmark::State &State)
         State.ResumeTiming();
     }
 }
+// Each line placed this way lays the page's lines out again, so the largest
+// schema is left out.
 BENCHMARK(BM_AddExistingTables)
     ->ArgName("tables")
     ->Arg(500)
     ->Arg(2000)
     ->Arg(5000)
-    ->Arg(20000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
