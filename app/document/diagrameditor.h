@@ -16,6 +16,7 @@
 #include <functional>
 
 class QComboBox;
+class TPlacedShapes;
 class QMenu;
 class QMimeData;
 class QPrinter;
@@ -89,6 +90,7 @@ public:
     TDiagramObject *AddTableView(TTableDefinition *Table, QPoint Point, bool WithRelations,
                                  bool Select, bool &Existed) override;
     void AutoLayoutTables() override;
+    void PlaceTables(const std::function<void()> &Work) override;
     // The line of a relationship; none while one of its tables is not on the page.
     TDiagramRelation *AddRelationLine(TRelationship *Relationship, bool &Existed);
     // Places a table, view, relation end or relationship; raises when it is
@@ -184,5 +186,7 @@ private:
     bool FFitWhenShown = false;
     // While every table is placed: the page is laid out once at the end.
     bool FAddingAll = false;
+    // While PlaceTables runs: the shapes placed so far.
+    TPlacedShapes *FPlacing = nullptr;
     QString FExportFolder;
 };

@@ -4,6 +4,7 @@
 #include "app/document/diagrameditor.h"
 
 #include "app/common/dragobject.h"
+#include "app/document/placedshapes.h"
 
 #include "diagram/document/diagram.h"
 #include "diagram/document/diagrampage.h"
@@ -42,28 +43,23 @@ QList<TRelationship *> RelationshipsOf(TTableDefinition *Table)
 
 QPoint TfrmDiagram::FreePosition() const
 {
+    if (FPlacing)
+        return FPlacing->FreePosition();
     TDiagramPage *page = GetPage();
-    QList<TDiagramObject *> views;
-    for (int i = 0; page && i < page->GetObjectCount(); ++i)
-        if (TDiagramObject *shape = page->GetObject(i);
-            qobject_cast<TDiagramTableView *>(shape) && shape->GetVisible())
-            views.append(shape);
-    int band = 1;
-    for (const TDiagramObject *view : views)
-        band = std::max(band, view->GetTop() / 20);
-    int x = 0;
-    int right = page ? page->GetWidth() : 0;
-    int bottom = 0;
-    for (const TDiagramObject *view : views) {
-        const TRect bounds = view->GetBoundsRect();
-        if (view->GetTop() / 20 >= band)
-            x = std::max(x, bounds.Right);
-        right = std::max(right, bounds.Right);
-        bottom = std::max(bottom, bounds.Bottom);
+    return TFreeArea(page).FreePosition(page ? page->GetWidth() : 0);
+}
+
+void TfrmDiagram::PlaceTables(const std::function<void()> &Work)
+{
+    TDiagramPage *page = GetPage();
+    if (!page || FPlacing) {
+        Work();
+        return;
     }
-    if (x < right - 200)
-        return {x <= 0 ? 20 : x + 40, band * 20};
-    return {20, bottom + 20};
+    TPlacedShapes placed(page);
+    FPlacing = &placed;
+    const TScopeExit done([this] { FPlacing = nullptr; });
+    Work();
 }
 
 TDiagramObject *TfrmDiagram::AddTableView(TTableDefinition *Table, QPoint Point, bool WithRelations,
@@ -73,7 +69,7 @@ TDiagramObject *TfrmDiagram::AddTableView(TTableDefinition *Table, QPoint Point,
     TDiagramPage *page = GetPage();
     if (!page || !Table)
         return nullptr;
-    if (TDiagramObject *found = page->FindItemObject(Table)) {
+    if (TDiagramObject *found = FindTableViewOf(page, Table)) {
         Existed = true;
         return found;
     }
@@ -87,6 +83,8 @@ TDiagramObject *TfrmDiagram::AddTableView(TTableDefinition *Table, QPoint Point,
             bool existed = false;
             AddRelationLine(relationship, existed);
         }
+    if (FPlacing)
+        FPlacing->Added(view);
     return view;
 }
 
@@ -100,12 +98,11 @@ TDiagramRelation *TfrmDiagram::AddRelationLine(TRelationship *Relationship, bool
     if (Relationship->GetDetailTableName().isEmpty() ||
         Relationship->GetMasterTableName().isEmpty())
         throw Exception(SRelationNotQualified.arg(Relationship->GetName()));
-    for (int i = 0; i < page->GetObjectCount(); ++i)
-        if (auto *line = qobject_cast<TDiagramRelation *>(page->GetObject(i));
-            line && line->RefersToItem(Relationship)) {
-            Existed = true;
-            return line;
-        }
+    if (TDiagramRelation *line =
+            FPlacing ? FPlacing->FindLine(Relationship) : FindRelationLine(page, Relationship)) {
+        Existed = true;
+        return line;
+    }
     TDiagramTableView *detail = FindTableView(page, Relationship->GetDetailTableName());
     TDiagramTableView *master = FindTableView(page, Relationship->GetMasterTableName());
     if (!detail || !master)
@@ -115,6 +112,8 @@ TDiagramRelation *TfrmDiagram::AddRelationLine(TRelationship *Relationship, bool
     line->SetDestTableView(master);
     line->SetRelationship(Relationship);
     FDiagramControl->InsertObject(line, {0, 0}, false);
+    if (FPlacing)
+        FPlacing->Added(line);
     // Laying out every line again for each new one would make placing the
     // lines of a large schema quadratic; the new line is laid out as it is
     // inserted, and placing all tables lays the page out at the end.
@@ -199,14 +198,16 @@ void TfrmDiagram::AddAllTables()
     LayOutSuspended([this, schema] {
         FAddingAll = true;
         const TScopeExit added([this] { FAddingAll = false; });
-        TTableDefinitions *tables = schema->GetTableDefs();
-        QPoint point(20, 20);
-        for (int i = 0; i < tables->Count(); ++i, point += QPoint(20, 20)) {
-            TTableDefinition *table = tables->GetItem(i);
-            bool existed = false;
-            if (table->GetFieldDefs()->Count() > 0)
-                AddTableView(table, point, true, false, existed);
-        }
+        PlaceTables([this, schema] {
+            TTableDefinitions *tables = schema->GetTableDefs();
+            QPoint point(20, 20);
+            for (int i = 0; i < tables->Count(); ++i, point += QPoint(20, 20)) {
+                TTableDefinition *table = tables->GetItem(i);
+                bool existed = false;
+                if (table->GetFieldDefs()->Count() > 0)
+                    AddTableView(table, point, true, false, existed);
+            }
+        });
     });
 }
 

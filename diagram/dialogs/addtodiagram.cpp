@@ -100,9 +100,11 @@ void TfrmAddToDiagram::FinishPlacing()
 
 void TfrmAddToDiagram::accept()
 {
-    for (int i = 0; i < lvTables->topLevelItemCount(); ++i)
-        if (QTreeWidgetItem *item = lvTables->topLevelItem(i); item->isSelected())
-            PlaceTable(item);
+    FWindow->PlaceTables([this] {
+        for (int i = 0; i < lvTables->topLevelItemCount(); ++i)
+            if (QTreeWidgetItem *item = lvTables->topLevelItem(i); item->isSelected())
+                PlaceTable(item);
+    });
     FinishPlacing();
     QDialog::accept();
 }

@@ -351,9 +351,10 @@ void TDiagramObject::SetPage(TDiagramPage *Page)
     if (Page == FPage)
         return;
     ValidatePage(Page);
-    if (FPage)
+    if (FPage && FOnPage)
         FPage->RemoveObject(this);
     FPage = Page;
+    FOnPage = FPage != nullptr;
     if (FPage)
         FPage->AddObject(this);
 }

@@ -238,4 +238,7 @@ private:
     QPointer<TDiagramPage> FPage;
     quint8 FFlags = 1 << flVisible;
     bool FDestructionNoticed = false;
+    // In the page's list of shapes; a copy kept for undo knows its page
+    // without being in it.
+    bool FOnPage = false;
 };

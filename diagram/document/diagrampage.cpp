@@ -450,8 +450,10 @@ void TDiagramPage::Assign(TPersistent *Source)
     FTriggerText = source->FTriggerText;
     FShowPageBorders = source->FShowPageBorders;
     // The former shapes stay with the document; only the list lets go of them.
-    for (TDiagramObject *object : std::as_const(FObjects))
+    for (TDiagramObject *object : std::as_const(FObjects)) {
         object->FPage = nullptr;
+        object->FOnPage = false;
+    }
     FObjects.clear();
     ShapesChanged();
     TDiagram *diagram = GetDiagram();

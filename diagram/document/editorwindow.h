@@ -4,6 +4,8 @@
 
 #include <QPoint>
 
+#include <functional>
+
 class TDiagramObject;
 class TDiagramPage;
 class TTableDefinition;
@@ -20,6 +22,10 @@ public:
     // table already on the page sets Existed and answers its view.
     virtual TDiagramObject *AddTableView(TTableDefinition *Table, QPoint Point, bool WithRelations,
                                          bool Select, bool &Existed) = 0;
+    // Runs Work, which places tables one after the other with AddTableView
+    // and changes the page in no other way; the window may keep what it
+    // learnt of the page from one table to the next.
+    virtual void PlaceTables(const std::function<void()> &Work) { Work(); }
     // Lays the page's tables out automatically.
     virtual void AutoLayoutTables() = 0;
 };

@@ -50,7 +50,9 @@ TDiagramTableView::~TDiagramTableView()
 {
     TDiagramPage *page = GetPage();
     TDiagram *diagram = GetDiagram();
-    if (!page || page->IsDestroying() || (diagram && diagram->IsDestroying()))
+    // A copy kept for undo has no owner and knows the page without being on
+    // it: no line ends at it.
+    if (!page || !Owner() || page->IsDestroying() || (diagram && diagram->IsDestroying()))
         return;
     for (int i = page->GetObjectCount() - 1; i >= 0;
          i = std::min(i - 1, page->GetObjectCount() - 1))
@@ -583,6 +585,16 @@ TDiagramTableView *FindTableView(TDiagramPage *Page, const QString &TableName)
     for (TDiagramObject *object : Page->FindKeyedObjects(TableName))
         if (auto *view = qobject_cast<TDiagramTableView *>(object))
             return view;
+    return nullptr;
+}
+
+TDiagramTableView *FindTableViewOf(TDiagramPage *Page, TTableDefinition *Table)
+{
+    if (!Page || !Table)
+        return nullptr;
+    for (TDiagramObject *object : Page->FindKeyedObjects(Table->GetName()))
+        if (object->RefersToItem(Table))
+            return qobject_cast<TDiagramTableView *>(object);
     return nullptr;
 }
 

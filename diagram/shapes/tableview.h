@@ -176,6 +176,10 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(TDiagramTableView::TViewFields)
 // The first table view on the page showing that table (name case ignored).
 ORVANE_DIAGRAM_SHAPES_EXPORT TDiagramTableView *FindTableView(TDiagramPage *Page,
                                                               const QString &TableName);
+// The first table view on the page bound to that table (the shape that
+// TDiagramPage::FindItemObject finds for it), looked up by the table's name.
+ORVANE_DIAGRAM_SHAPES_EXPORT TDiagramTableView *FindTableViewOf(TDiagramPage *Page,
+                                                                TTableDefinition *Table);
 // The relation ends that the bound relationship lines of the page show.
 ORVANE_DIAGRAM_SHAPES_EXPORT QSet<const TRelation *> ShownRelationEnds(TDiagramPage *Page);
 // By item id above 0, else by name (storing the found table's id); none below 0.

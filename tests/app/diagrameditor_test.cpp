@@ -45,15 +45,19 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -325,6 +329,52 @@ TEST_F(DiagramEditorTest, PlacedTablesTakeFreePositions)
     EXPECT_EQ(line->GetDestTableView(), b);
     EXPECT_EQ(FForm->AddRelationLine(Schema()->GetRelationships()->GetItem(0), existed), line);
     EXPECT_TRUE(existed);
+}
+
+// Placed one after the other through the dialog, onto a page that holds a
+// few boxes (one hidden) and a text box already, the tables keep taking free
+// positions in the same way, each relationship gets one line, and placing the
+// lines again makes none twice.
+TEST_F(DiagramEditorTest, TablesChosenInTheDialogTakeFreePositionsBesideThoseOnThePage)
+{
+    BuildLargeSchema(*Schema(), 12);
+    Place(QStringLiteral("TABLE_3"), {40, 60});
+    Place(QStringLiteral("TABLE_7"), {300, 410});
+    Place(QStringLiteral("TABLE_9"), {900, 700})->SetVisible(false);
+    View()->InsertObject(new TDiagramTextBox(FModule->Diagram()), {500, 30}, false);
+    AnswerModal([](QWidget *Modal) {
+        auto *dialog = qobject_cast<TfrmAddToDiagram *>(Modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->lvTables->setFocus();
+        QTest::keyClick(dialog->lvTables, Qt::Key_A, Qt::ControlModifier);
+        auto *buttons = dialog->findChild<QDialogButtonBox *>();
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    FForm->Action(QStringLiteral("actAddTables"))->trigger();
+    QStringList places;
+    QStringList lines;
+    for (int i = 0; i < Page()->GetObjectCount(); ++i) {
+        TDiagramObject *shape = Page()->GetObject(i);
+        if (auto *view = qobject_cast<TDiagramTableView *>(shape))
+            places << QStringLiteral("%1 %2,%3")
+                          .arg(view->GetTableName())
+                          .arg(view->GetLeft())
+                          .arg(view->GetTop());
+        else if (auto *line = qobject_cast<TDiagramRelation *>(shape))
+            lines << line->GetSrcTableView()->GetTableName() + QLatin1Char('>') +
+                         line->GetDestTableView()->GetTableName();
+    }
+    // Those on the page first; TABLE_0 right of TABLE_7 on its band, the
+    // rest in rows below everything.
+    EXPECT_EQ(places, QStringList({QStringLiteral("TABLE_3 40,60"), QStringLiteral("TABLE_7 300,410"), QStringLiteral("TABLE_9 900,700"), QStringLiteral("TABLE_0 480,400"), QStringLiteral("TABLE_1 20,570"), QStringLiteral("TABLE_10 200,560"), QStringLiteral("TABLE_11 380,560"), QStringLiteral("TABLE_2 560,560"), QStringLiteral("TABLE_4 20,730"), QStringLiteral("TABLE_5 200,720"), QStringLiteral("TABLE_6 380,720"), QStringLiteral("TABLE_8 560,720")}));
+    EXPECT_EQ(lines, QStringList({QStringLiteral("TABLE_7>TABLE_9"), QStringLiteral("TABLE_0>TABLE_1"), QStringLiteral("TABLE_1>TABLE_3"), QStringLiteral("TABLE_9>TABLE_10"), QStringLiteral("TABLE_10>TABLE_0"), QStringLiteral("TABLE_9>TABLE_11"), QStringLiteral("TABLE_10>TABLE_11"), QStringLiteral("TABLE_11>TABLE_0"), QStringLiteral("TABLE_11>TABLE_1"), QStringLiteral("TABLE_0>TABLE_2"), QStringLiteral("TABLE_1>TABLE_2"), QStringLiteral("TABLE_2>TABLE_3"), QStringLiteral("TABLE_2>TABLE_4"), QStringLiteral("TABLE_3>TABLE_4"), QStringLiteral("TABLE_3>TABLE_5"), QStringLiteral("TABLE_4>TABLE_5"), QStringLiteral("TABLE_5>TABLE_7"), QStringLiteral("TABLE_4>TABLE_6"), QStringLiteral("TABLE_5>TABLE_6"), QStringLiteral("TABLE_6>TABLE_7"), QStringLiteral("TABLE_6>TABLE_8"), QStringLiteral("TABLE_7>TABLE_8"), QStringLiteral("TABLE_8>TABLE_9"), QStringLiteral("TABLE_8>TABLE_10")}));
+    TRelationships *relationships = Schema()->GetRelationships();
+    for (int i = 0; i < relationships->Count(); ++i) {
+        bool existed = false;
+        TDiagramRelation *line = FForm->AddRelationLine(relationships->GetItem(i), existed);
+        EXPECT_TRUE(existed && line) << relationships->GetItem(i)->GetName().toStdString();
+    }
+    EXPECT_EQ(Page()->GetObjectCount(), 1 + 12 + lines.size());
 }
 
 TEST_F(DiagramEditorTest, DroppingATableThatIsOnThePageBlinksAndReports)
@@ -651,6 +701,34 @@ TEST_F(DiagramEditorTest, FiveHundredTablesLaidOutDoNotOverlapAndFitTheView)
     EXPECT_GE(Page()->GetZoom(), TDiagramPage::MinFitZoom);
     Idle();
     Keep(FWindow.get(), QStringLiteral("fivehundred.png"));
+}
+
+// "Add All Tables" chosen with the mouse from the Diagram menu of the main
+// window: every table gets one box and every relationship one line.
+TEST_F(DiagramEditorTest, AddAllTablesFromTheDiagramMenuPlacesEachTableAndLineOnce)
+{
+    BuildLargeSchema(*Schema(), 30);
+    Place(QStringLiteral("TABLE_4"), {40, 40});
+    QMenuBar *bar = FWindow->menuBar();
+    auto *menu = FWindow->findChild<QMenu *>(QStringLiteral("mnuDiagram"));
+    ASSERT_NE(menu, nullptr);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    QAction *addAll = FForm->Action(QStringLiteral("actAddAllTables"));
+    ASSERT_TRUE(menu->actions().contains(addAll));
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(addAll).center());
+    Idle();
+    QSet<QString> views;
+    QSet<const TRelationship *> lines;
+    int shapes = 0;
+    for (int i = 0; i < Page()->GetObjectCount(); ++i, ++shapes)
+        if (auto *view = qobject_cast<TDiagramTableView *>(Page()->GetObject(i)))
+            views.insert(view->GetTableName());
+        else if (auto *line = qobject_cast<TDiagramRelation *>(Page()->GetObject(i)))
+            lines.insert(line->GetRelationship());
+    EXPECT_EQ(views.size(), 30);
+    EXPECT_EQ(lines.size(), Schema()->GetRelationships()->Count());
+    EXPECT_EQ(shapes, views.size() + lines.size());
 }
 
 TEST_F(DiagramEditorTest, OpeningASchemaWithoutDiagramOffersToLayItOut)
