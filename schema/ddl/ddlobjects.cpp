@@ -874,13 +874,10 @@ TIndexDefinition *TDDLBuildState::FindIndex(const QString &Name)
     TIndexDefinition *index = *kept;
     if (index && IndexKey(index).compare(Name, Qt::CaseInsensitive) == 0)
         return index;
-    const QString local = Profile->SchemaNames() ? LocalName(Name) : Name;
-    TTableDefinitions *tables = Schema->GetTableDefs();
-    for (int t = 0; t < tables->Count(); ++t)
-        if (TIndexDefinition *found = tables->GetItem(t)->GetIndexDefs()->Find(local);
-            found && IndexKey(found).compare(Name, Qt::CaseInsensitive) == 0)
-            return found;
-    return nullptr;
+    return Schema->FindIndex(Profile->SchemaNames() ? LocalName(Name) : Name,
+                             [this, &Name](const TIndexDefinition *Found) {
+                                 return IndexKey(Found).compare(Name, Qt::CaseInsensitive) == 0;
+                             });
 }
 
 void TDDLBuildState::KeepIndex(TIndexDefinition *Index)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QList>
 #include <QMessageBox>
@@ -118,7 +119,9 @@ inline void AnswerModal(QObject *Owner, std::function<void(QWidget *)> Answer,
                                  << (closing ? "; closed \"" + modal->windowTitle().toStdString() +
                                                    "\", which was up instead"
                                              : std::string());
-                             if (closing)
+                             if (auto *dialog = qobject_cast<QDialog *>(modal); closing && dialog)
+                                 dialog->reject();
+                             else if (closing)
                                  modal->close();
                          }
                      });

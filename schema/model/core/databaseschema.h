@@ -188,8 +188,11 @@ public:
     void SetSchemaGUID(const QString &Value) { FSchemaGUID = Value; }
 
     TTableDefinition *FindTable(const QString &TableName) const;
-    // The first index of that name in any table, in table order.
-    TIndexDefinition *FindIndex(const QString &IndexName) const;
+    // The first index of that name in any table, in table order; with
+    // Accept, the first that it accepts.
+    TIndexDefinition *FindIndex(
+        const QString &IndexName,
+        const std::function<bool(const TIndexDefinition *)> &Accept = {}) const;
     // Copies the domains' settings into every field that follows one.
     void ApplyDomains();
     TSchemaCollectionItem *FindItemByID(int ItemID);

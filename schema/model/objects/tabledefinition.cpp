@@ -475,10 +475,13 @@ TTableDefinition *TTableDefinitions::Add(bool IsView)
 
 // --- schema-wide operations over tables ---
 
-TIndexDefinition *TDatabaseSchema::FindIndex(const QString &IndexName) const
+TIndexDefinition *
+TDatabaseSchema::FindIndex(const QString &IndexName,
+                           const std::function<bool(const TIndexDefinition *)> &Accept) const
 {
     for (int t = 0; t < GetTableDefs()->Count(); ++t)
-        if (TIndexDefinition *index = GetTableDefs()->GetItem(t)->GetIndexDefs()->Find(IndexName))
+        if (TIndexDefinition *index = GetTableDefs()->GetItem(t)->GetIndexDefs()->Find(IndexName);
+            index && (!Accept || Accept(index)))
             return index;
     return nullptr;
 }
