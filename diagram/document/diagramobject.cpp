@@ -359,13 +359,6 @@ void TDiagramObject::SetPage(TDiagramPage *Page)
         FPage->AddObject(this);
 }
 
-void TDiagramObject::Notification(TComponent *AComponent, TOperation Operation)
-{
-    TComponent::Notification(AComponent, Operation);
-    if (Operation == TOperation::opRemove && AComponent == FPage)
-        SetPage(nullptr);
-}
-
 void TDiagramObject::CalcDragRect(const TRect &SelRect, QPoint Offset, TRect &R, int Part) const
 {
     R = GetBoundsRect();

@@ -212,7 +212,6 @@ public:
     void SetParentComponent(TComponent *Parent) override;
 
 protected:
-    void Notification(TComponent *AComponent, TOperation Operation) override;
     void InvalidateArea();
     // Tells the page that the bounds changed, after writing them directly.
     void BoundsChanged();

@@ -31,24 +31,18 @@ int TextWidth(const TFont *Font, const QString &Text)
     static std::optional<QFontMetrics> metrics;
     static QHash<QString, int> widths;
     constexpr qsizetype MaxRemembered = 1 << 18;
-    // Sized for all of them at once: a page of unknown labels fills the
-    // table without moving it to larger ones on the way.
-    const auto forgetAll = [] {
-        widths.clear();
-        widths.reserve(MaxRemembered);
-    };
     if (!metrics || Font->GetName() != cachedFont.GetName() ||
         Font->GetHeight() != cachedFont.GetHeight() ||
         Font->GetStyle() != cachedFont.GetStyle() ||
         (Font->GetPitch() == TFont::fpFixed) != (cachedFont.GetPitch() == TFont::fpFixed)) {
         cachedFont.Assign(const_cast<TFont *>(Font));
         metrics.emplace(Font->ToQFont());
-        forgetAll();
+        widths.clear();
     }
     if (const auto it = widths.constFind(Text); it != widths.constEnd())
         return it.value();
     if (widths.size() >= MaxRemembered)
-        forgetAll();
+        widths.clear();
     const int width = metrics->horizontalAdvance(Text);
     widths.insert(Text, width);
     return width;

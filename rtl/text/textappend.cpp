@@ -18,16 +18,9 @@ void GrowLargeText(QString &Out, qsizetype Extra)
 
 void AppendTextGrowing(QString &Out, QStringView Text)
 {
-    QString::DataPointer &d = Out.data_ptr();
-    const qsizetype n = Text.size();
-    if (d.size < LargeTextSize || d.needsDetach() ||
-        (Text.utf16() >= d.data() && Text.utf16() < d.data() + d.size)) {
-        Out.append(Text);
-        return;
-    }
-    GrowLargeText(Out, n);
-    char16_t *end = d.data() + d.size;
-    std::memcpy(end, Text.utf16(), size_t(n) * sizeof(char16_t));
-    d.size += n;
-    end[n] = u'\0';
+    const QString::DataPointer &d = Out.data_ptr();
+    if (d.size >= LargeTextSize && !d.needsDetach() &&
+        (Text.utf16() < d.data() || Text.utf16() >= d.data() + d.size))
+        GrowLargeText(Out, Text.size());
+    Out.append(Text);
 }
