@@ -5,7 +5,9 @@
 // to 20,000 tables and a page-sized scroll, and the same paint on the page
 // stripped of everything off screen, to show how little what lies off screen
 // counts. Also the automatic layout and the building of a page of 500 to
-// 20,000 tables, and zoom to fit of the 5,000-table page with its paint.
+// 20,000 tables (again and again in one process, and once in a fresh process,
+// where no label has been measured and no memory touched yet), and zoom to
+// fit of the 5,000-table page with its paint.
 #include "benchapplication.h"
 #include "freshprocess.h"
 #include "largeschema.h"
@@ -22,6 +24,7 @@
 #include "schema/model/core/schemaobjects.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QHash>
 #include <benchmark/benchmark.h>
 #include <map>
@@ -245,6 +248,38 @@ BENCHMARK(BM_BuildPage)
     ->Arg(20000)
     ->Unit(benchmark::kMillisecond);
 
+// The child builds the schema and times the page built from it, as opening a
+// document does: its figures are that time and its page faults.
+QList<double> BuildPageInChild(const QStringList &Arguments)
+{
+    BenchApplication();
+    TDatabaseSchema schema;
+    BuildLargeSchema(schema, Arguments.value(0).toInt());
+    TDiagram diagram;
+    diagram.SetDocument(&schema);
+    const double faults = MinorFaults();
+    QElapsedTimer timer;
+    timer.start();
+    TDiagramPage *page = diagram.AddPage(QStringLiteral("all"));
+    diagram.BeginUpdate();
+    AddSchemaShapes(diagram, page, schema);
+    diagram.EndUpdate();
+    return {double(timer.nsecsElapsed()) / 1e6, MinorFaults() - faults};
+}
+
+void BM_BuildPageInFreshProcess(benchmark::State &State)
+{
+    TFreshFigures figures;
+    if (!RunFreshProcesses(State, {QString::number(State.range(0))}, 5, figures))
+        return;
+    for (auto _ : State)
+        State.SetIterationTime(figures.Figures[0] / 1e3);
+    State.counters["build_ms"] = figures.Figures[0];
+    State.counters["build_median_ms"] = figures.Medians[0];
+    State.counters["faults"] = figures.Medians[1];
+}
+BENCHMARK(BM_BuildPageInFreshProcess)->ArgName("tables")->Apply(FreshProcessSizes);
+
 // Zoom to fit from 100 %, with the paint of the whole page that follows.
 void BM_ZoomToFit(benchmark::State &State)
 {
@@ -262,3 +297,8 @@ void BM_ZoomToFit(benchmark::State &State)
 BENCHMARK(BM_ZoomToFit)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+int main(int argc, char **argv)
+{
+    return FreshProcessMain(argc, argv, BuildPageInChild);
+}
