@@ -6,6 +6,7 @@
 #include "diagram/document/diagramview.h"
 #include "diagram/document/undostack.h"
 #include "schema/model/core/destroyeditems.h"
+#include "ui/colors/qtcolors.h"
 
 #include <QPainter>
 #include <algorithm>
