@@ -168,8 +168,8 @@ QString TScriptGenerator::SchemaScript(TDatabaseSchema *Source, TDatabaseSchema 
             return;
         for (const QString &name : Names)
             if (!Kept.contains(name, Qt::CaseInsensitive))
-                result += QString(pattern).replace(QStringLiteral("%s"), Quote(name)) +
-                          FStatementTerm;
+                result +=
+                    QString(pattern).replace(QStringLiteral("%s"), Quote(name)) + FStatementTerm;
     };
     schemaStatements(QStringLiteral("CreateOwnerSchema"), after, before);
     ExpandStatementInto(FProfile.FindStatement(StatementName(QStringLiteral("schema"), action)),
@@ -456,10 +456,11 @@ void TScriptGenerator::TrackProperty(TCompareItem *Node, const TTemplateVariable
                             : TCompareItem::GetPropDefault(ClassProp(Facts, Variable, dest).Info);
     // SQL texts are the same when the engine reads them alike (the case of
     // quoted text counts; a new object writes what it says, DEFAULT NULL too);
-    // other values ignore case.
+    // other values ignore case. Equal texts have equal keys: most texts of a
+    // new object are empty, as their defaults are.
     Node->SetEqual(!IsSQLTextProp(key) ? SameText(old, destValue)
                    : compareWith       ? SameSQLText(key, old, destValue)
-                                       : SQLTextKey(old) == SQLTextKey(destValue));
+                                 : old == destValue || SQLTextKey(old) == SQLTextKey(destValue));
 }
 
 QString TScriptGenerator::DataTypeText(TCompareItem *Node, bool Silent, bool Tracked)
