@@ -57,5 +57,8 @@ TEST(HeapReserve, BlocksMadeNextLieInHugePagesNotYetBacked)
     ASSERT_TRUE(block);
     const QList<QByteArray> flags = MappingFlags(block.get() + (std::size_t(8) << 20)).split(' ');
     EXPECT_TRUE(flags.contains("hg")) << flags.join(' ').constData();
+    // It starts on a huge page boundary: below one every small page would be
+    // faulted in by itself.
+    EXPECT_LT(reinterpret_cast<quintptr>(block.get()) % (std::size_t(2) << 20), 4096u);
 }
 #endif
