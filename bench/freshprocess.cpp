@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include <sys/resource.h>
 
@@ -73,14 +72,11 @@ void Summarise(const QList<QList<double>> &Runs, TFreshFigures &Best)
     Best.Figures.clear();
     Best.Medians.clear();
     for (qsizetype i = 0; i < Runs.first().size(); ++i) {
-        std::vector<double> values;
+        QList<double> values;
         for (const QList<double> &run : Runs)
-            values.push_back(run[i]);
-        std::sort(values.begin(), values.end());
-        const size_t middle = values.size() / 2;
-        Best.Figures.append(values.front());
-        Best.Medians.append(values.size() % 2 ? values[middle]
-                                              : (values[middle - 1] + values[middle]) / 2);
+            values.append(run[i]);
+        Best.Figures.append(*std::min_element(values.begin(), values.end()));
+        Best.Medians.append(Median(values));
     }
 }
 
@@ -122,11 +118,20 @@ bool RunChildren(const QStringList &Arguments, int Runs, TFreshFigures &Best, QS
     }
     Summarise(runs, Best);
     Best.ProcessMs = Best.Figures.takeLast();
-    Best.Medians.removeLast();
+    Best.ProcessMedianMs = Best.Medians.takeLast();
     return true;
 }
 
 } // namespace
+
+double Median(QList<double> Values)
+{
+    if (Values.isEmpty())
+        return 0;
+    std::sort(Values.begin(), Values.end());
+    const qsizetype middle = Values.size() / 2;
+    return Values.size() % 2 ? Values[middle] : (Values[middle - 1] + Values[middle]) / 2;
+}
 
 int FreshProcessMain(int argc, char **argv, const TChildWork &Work)
 {

@@ -26,9 +26,14 @@ struct TFreshFigures
 {
     QList<double> Figures;
     QList<double> Medians;
-    // The whole process, from starting it to its end, as the parent saw it.
+    // The whole process, from starting it to its end, as the parent saw it:
+    // the least and the median over the runs.
     double ProcessMs = 0;
+    double ProcessMedianMs = 0;
 };
+
+// The median of the values (0 for none).
+double Median(QList<double> Values);
 
 // The main function of a benchmark program with a child: with the child's
 // arguments it prepares the heap as the program does at start, runs Work and

@@ -3,6 +3,7 @@
 #include "app/common/editorcommon.h"
 
 #include "rtl/objects/color.h"
+#include "ui/colors/qtcolors.h"
 
 #include <QLabel>
 #include <QPainter>

@@ -9,6 +9,7 @@
 #include "rtl/objects/typinfo.h"
 #include "rtl/text/exceptions.h"
 #include "rtl/text/sysutils.h"
+#include "ui/colors/qtcolors.h"
 #include "ui/editors/editor.h"
 #include "ui/editors/editorkinds.h"
 #include "ui/editors/editorlist.h"

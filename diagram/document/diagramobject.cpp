@@ -7,6 +7,7 @@
 #include "diagram/document/undostack.h"
 #include "rtl/objects/itempool.h"
 #include "schema/model/core/destroyeditems.h"
+#include "ui/colors/qtcolors.h"
 
 #include <QPainter>
 #include <algorithm>

@@ -4,6 +4,7 @@
 #include "rtl/objects/color.h"
 #include "rtl/streams/fileio.h"
 #include "rtl/text/exceptions.h"
+#include "ui/colors/qtcolors.h"
 
 #include <QFontMetricsF>
 #include <QIODevice>

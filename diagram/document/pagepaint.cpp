@@ -6,6 +6,7 @@
 #include "diagram/document/diagrampage.h"
 #include "diagram/document/diagramview.h"
 #include "rtl/text/exceptions.h"
+#include "ui/colors/qtcolors.h"
 
 #include <QPainter>
 #include <QRegion>

@@ -3,6 +3,7 @@
 #include "diagram/document/geometry.h"
 #include "diagram/shapes/shapepaint.h"
 #include "diagram/shapes/tableview.h"
+#include "ui/colors/qtcolors.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -8,6 +8,7 @@
 #include "rtl/text/sysutils.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/schemaobjects.h"
+#include "ui/colors/qtcolors.h"
 
 #include <QGuiApplication>
 #include <QPainter>

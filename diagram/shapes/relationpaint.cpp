@@ -8,6 +8,7 @@
 #include "diagram/shapes/shapepaint.h"
 #include "diagram/shapes/tableview.h"
 #include "schema/model/core/schemaobjects.h"
+#include "ui/colors/qtcolors.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -6,6 +6,7 @@
 #include "rtl/objects/classregistry.h"
 #include "rtl/objects/typinfo.h"
 #include "schema/model/core/schemaroutines.h"
+#include "ui/colors/qtcolors.h"
 #include "ui/html/htmltext.h"
 
 #include <QDesktopServices>

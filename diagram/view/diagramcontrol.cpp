@@ -5,6 +5,7 @@
 #include "diagram/view/dragcursors.h"
 #include "diagram/view/viewtimer.h"
 #include "rtl/objects/scopeexit.h"
+#include "ui/colors/qtcolors.h"
 
 #include <QApplication>
 #include <QHelpEvent>

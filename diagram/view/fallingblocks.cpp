@@ -1,6 +1,7 @@
 #include "diagram/view/fallingblocks.h"
 
 #include "rtl/text/exceptions.h"
+#include "ui/colors/qtcolors.h"
 
 #include <QPainter>
 #include <QTimer>

@@ -10,8 +10,6 @@
 
 class QString;
 
-class QColor;
-
 using TColor = qint32;
 
 constexpr TColor clBlack = 0x000000;
@@ -75,14 +73,3 @@ ORVANE_RTL_EXPORT bool IdentToColor(const QString &Ident, TColor &Color);
 // The RGB value of a colour (0x00BBGGRR); system colours give their classic
 // values, clNone and clDefault give black.
 ORVANE_RTL_EXPORT TColor ColorToRGB(TColor Color);
-// The colour as Qt draws it with the classic system colours (pages, prints
-// and images look the same on every desktop); clNone is fully transparent.
-ORVANE_RTL_EXPORT QColor ToQColor(TColor Color);
-// The colour as the controls show it: system colours come from the
-// application's palette; clNone is fully transparent.
-ORVANE_RTL_EXPORT QColor ColorToQColor(TColor Color);
-// The colour with Delta added to each of its red, green and blue components,
-// each clamped to 0..255; system colours are resolved first.
-ORVANE_RTL_EXPORT TColor ShadeColor(TColor Color, int Delta);
-// The colour of a Qt colour, alpha ignored.
-ORVANE_RTL_EXPORT TColor FromQColor(const QColor &Color);

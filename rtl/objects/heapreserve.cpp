@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 #include <cstddef>
+#include <cstdint>
 
 // Under AddressSanitizer the heap is the sanitizer's own.
 #if defined(__SANITIZE_ADDRESS__)
@@ -34,6 +35,10 @@ namespace {
 constexpr std::size_t MappedBlock = (std::size_t(32) << 20) - 2 * 4096;
 constexpr std::size_t ReserveBlock = std::size_t(24) << 20;
 constexpr int ReserveBlocks = 8;
+// The size mark the library puts before a block, and the least head worth a
+// block of its own.
+constexpr std::size_t ChunkHeader = sizeof(std::size_t);
+constexpr std::size_t MinHead = 4096;
 
 // The end of the heap when its last reserve was laid out: past it the heap
 // grows in small pages. Null until the program asks for a reserve.
@@ -72,6 +77,16 @@ void LayOutReserve()
     }
     for (int i = 0; i + 1 < ReserveBlocks; ++i)
         free(blocks[i]);
+    // The stretch starts where the heap had reached, mostly inside a huge
+    // page, whose small pages would each be faulted in by themselves. A block
+    // taken from its start and shrunk in place to reach the next huge page
+    // boundary, kept and never touched, makes the blocks made next start on it.
+    if (void *head = Allocate(ReserveBlock)) {
+        const std::size_t size =
+            (HugePageSize - std::uintptr_t(head) % HugePageSize) % HugePageSize;
+        if (size < MinHead || !realloc(head, size - ChunkHeader))
+            free(head);
+    }
     if (void *last = blocks[ReserveBlocks - 1]; last && !realloc(last, 1))
         free(last);
     ReservedEnd = HeapEnd();

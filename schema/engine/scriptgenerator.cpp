@@ -171,8 +171,8 @@ QString TScriptGenerator::SchemaScript(TDatabaseSchema *Source, TDatabaseSchema 
             return;
         for (const QString &name : Names)
             if (!Kept.contains(name, Qt::CaseInsensitive))
-                result += QString(pattern).replace(QStringLiteral("%s"), Quote(name)) +
-                          FStatementTerm;
+                result +=
+                    QString(pattern).replace(QStringLiteral("%s"), Quote(name)) + FStatementTerm;
     };
     schemaStatements(QStringLiteral("CreateOwnerSchema"), after, before);
     ExpandStatementInto(FProfile.FindStatement(StatementName(QStringLiteral("schema"), action)),

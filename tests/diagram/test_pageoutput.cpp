@@ -3,6 +3,7 @@
 #include "testview.h"
 
 #include "diagram/document/emfrecords.h"
+#include "ui/colors/qtcolors.h"
 
 #include <QFile>
 #include <QImage>

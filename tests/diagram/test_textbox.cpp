@@ -4,6 +4,7 @@
 
 #include "diagram/shapes/textbox.h"
 #include "schema/model/core/databaseschema.h"
+#include "ui/colors/qtcolors.h"
 #include "ui/html/htmltext.h"
 
 #include <QFile>

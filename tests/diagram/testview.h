@@ -8,6 +8,7 @@
 #include "diagram/document/diagramobject.h"
 #include "diagram/document/diagrampage.h"
 #include "diagram/document/diagramview.h"
+#include "ui/colors/qtcolors.h"
 
 #include <QPainter>
 #include <QStringList>

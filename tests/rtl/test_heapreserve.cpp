@@ -37,5 +37,8 @@ TEST(HeapReserve, BlocksMadeNextLieInHugePagesNotYetBacked)
     const QList<QByteArray> flags =
         MappingFlags(quintptr(block.get()) + (std::size_t(8) << 20)).split(' ');
     EXPECT_TRUE(flags.contains("hg")) << flags.join(' ').constData();
+    // It starts on a huge page boundary: below one every small page would be
+    // faulted in by itself.
+    EXPECT_LT(reinterpret_cast<quintptr>(block.get()) % (std::size_t(2) << 20), 4096u);
 }
 #endif

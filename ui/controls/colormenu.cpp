@@ -1,5 +1,6 @@
 #include "ui/controls/colormenu.h"
 
+#include "ui/colors/qtcolors.h"
 #include "ui/controls/action.h"
 #include "ui/controls/colormenugrid.h"
 #include "ui/controls/imagelist.h"

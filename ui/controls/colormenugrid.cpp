@@ -1,5 +1,6 @@
 #include "ui/controls/colormenugrid.h"
 
+#include "ui/colors/qtcolors.h"
 #include "ui/controls/colormenu.h"
 #include "ui/controls/controlbitmaps.h"
 

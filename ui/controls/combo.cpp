@@ -1,6 +1,7 @@
 #include "ui/controls/combo.h"
 
 #include "rtl/objects/color.h"
+#include "ui/colors/qtcolors.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

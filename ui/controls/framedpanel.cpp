@@ -1,5 +1,6 @@
 #include "ui/controls/framedpanel.h"
 
+#include "ui/colors/qtcolors.h"
 #include "ui/controls/alignlayout.h"
 #include "ui/controls/controlbitmaps.h"
 #include "ui/controls/docking/dockpanel.h"

@@ -1,5 +1,6 @@
 #include "ui/controls/linkbutton.h"
 
+#include "ui/colors/qtcolors.h"
 #include "ui/controls/action.h"
 #include "ui/controls/imagelist.h"
 #include "ui/controls/toolpanel.h"

@@ -2,6 +2,7 @@
 
 #include "ui/controls/accessibleitems.h"
 
+#include "ui/colors/qtcolors.h"
 #include "ui/controls/controlbitmaps.h"
 #include "ui/controls/fontline.h"
 #include "ui/controls/imagelist.h"

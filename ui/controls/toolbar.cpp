@@ -1,5 +1,6 @@
 #include "ui/controls/toolbar.h"
 
+#include "ui/colors/qtcolors.h"
 #include "ui/controls/controlbitmaps.h"
 
 #include <QBitmap>

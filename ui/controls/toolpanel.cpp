@@ -1,3 +1,4 @@
+#include "ui/colors/qtcolors.h"
 #include "ui/controls/toolpanel.h"
 
 #include <QPainter>

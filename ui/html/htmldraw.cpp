@@ -4,6 +4,7 @@
 #include "schema/files/xmltext.h"
 
 #include "rtl/objects/scopeexit.h"
+#include "ui/colors/qtcolors.h"
 
 #include <QImage>
 #include <QPainter>

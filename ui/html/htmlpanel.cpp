@@ -3,6 +3,7 @@
 #include "ui/html/inplaceeditor.h"
 
 #include "schema/files/xmltext.h"
+#include "ui/colors/qtcolors.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -3,6 +3,7 @@
 #include "schema/files/xmltext.h"
 
 #include "rtl/objects/scopeexit.h"
+#include "ui/colors/qtcolors.h"
 
 #include <QImage>
 #include <QMetaProperty>

@@ -4,6 +4,7 @@
 
 #include "rtl/objects/scopeexit.h"
 #include "rtl/text/exceptions.h"
+#include "ui/colors/qtcolors.h"
 
 #include <QFont>
 #include <QFontMetrics>

@@ -1,5 +1,6 @@
 #include "ui/html/popupwindow.h"
 
+#include "ui/colors/qtcolors.h"
 #include "ui/html/inplaceeditor.h"
 
 #include <QFocusEvent>

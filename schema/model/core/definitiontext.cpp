@@ -115,6 +115,7 @@ QString SQLTextKey(const QString &Text)
     // Whether a materialized view is made with its rows or without them is
     // no part of its text.
     static const QRegularExpression rows(QStringLiteral(R"( ?WITH (NO )?DATA$)"));
-    key.remove(rows);
+    if (key.contains(u"DATA"))
+        key.remove(rows);
     return WithoutOuterParentheses(key);
 }

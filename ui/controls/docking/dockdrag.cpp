@@ -5,6 +5,7 @@
 #include "ui/controls/docking/docktree.h"
 
 #include "rtl/objects/color.h"
+#include "ui/colors/qtcolors.h"
 
 #include <QApplication>
 #include <QKeyEvent>

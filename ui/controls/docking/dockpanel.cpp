@@ -6,6 +6,7 @@
 #include "ui/controls/docking/docktree.h"
 
 #include "rtl/text/exceptions.h"
+#include "ui/colors/qtcolors.h"
 
 #include <QApplication>
 #include <QBuffer>

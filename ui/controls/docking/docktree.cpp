@@ -1,5 +1,6 @@
 #include "ui/controls/docking/docktree.h"
 
+#include "ui/colors/qtcolors.h"
 #include "ui/controls/docking/dockform.h"
 #include "ui/controls/docking/dockpanel.h"
 
