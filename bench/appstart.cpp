@@ -25,7 +25,7 @@
 namespace {
 
 constexpr int Tables = 5000;
-constexpr int ChildRuns = 3;
+constexpr int ChildRuns = 5;
 
 // Tells when a widget of the window has painted.
 class TPaintWatch : public QObject
@@ -124,6 +124,7 @@ void BM_StartProcessWithSchema(benchmark::State &state)
     for (auto _ : state)
         state.SetIterationTime(figures.Figures[0] / 1e3);
     state.counters["first_paint_ms"] = figures.Figures[0];
+    state.counters["first_paint_median_ms"] = figures.Medians[0];
     state.counters["resident_MB"] = figures.Figures[1];
     state.counters["peak_MB"] = figures.Figures[2];
 }

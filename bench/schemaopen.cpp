@@ -62,6 +62,7 @@ void BM_OpenSchemaFile(benchmark::State &state)
     for (auto _ : state)
         state.SetIterationTime(open.Figures[0] / 1e3);
     state.counters["open_ms"] = open.Figures[0];
+    state.counters["open_median_ms"] = open.Medians[0];
     state.counters["process_less_empty_ms"] = open.ProcessMs - empty.ProcessMs;
     state.counters["teardown_ms"] = open.Figures[1];
     state.counters["peak_MB"] = open.Figures[2];
