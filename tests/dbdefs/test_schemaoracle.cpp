@@ -607,6 +607,21 @@ const TOracleCase UpdateCases[] = {
      "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, A VARCHAR(10) CHARACTER SET NONE,\n"
      "  B CHAR(2) CHARACTER SET NONE, C BLOB SUB_TYPE TEXT CHARACTER SET NONE, D D_RAW,\n"
      "  E D_CODE, F VARCHAR(5) CHARACTER SET WIN1252);"},
+    // A collation named as its character set is the set's default, and a
+    // column's collation that is its domain's is the domain's: none to the
+    // catalog, so the update leaves the table as it is.
+    {"Firebird", "DefaultCollations",
+     "CREATE DOMAIN D_RAW AS VARCHAR(20) CHARACTER SET NONE COLLATE NONE;\n"
+     "CREATE DOMAIN D_LATIN AS VARCHAR(20) CHARACTER SET WIN1252 COLLATE WIN1252;\n"
+     "CREATE DOMAIN D_PLAIN AS VARCHAR(20) COLLATE UTF8;\n"
+     "CREATE DOMAIN D_INTL AS VARCHAR(20) CHARACTER SET WIN1252 COLLATE PXW_INTL;\n"
+     "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY,\n"
+     "  A VARCHAR(10) CHARACTER SET NONE COLLATE NONE, B VARCHAR(10) CHARACTER SET UTF8 COLLATE "
+     "UTF8,\n  C CHAR(2) character set win1252 collate win1252, D VARCHAR(10) COLLATE UTF8,\n"
+     "  E BLOB SUB_TYPE TEXT CHARACTER SET UTF8 COLLATE UTF8, F D_RAW, G D_LATIN COLLATE "
+     "WIN1252,\n  H D_PLAIN COLLATE UTF8, I D_INTL COLLATE PXW_INTL, J D_INTL COLLATE WIN1252,\n"
+     "  K VARCHAR(10) CHARACTER SET WIN1252 COLLATE PXW_INTL, L VARCHAR(10) CHARACTER SET UTF8 "
+     "COLLATE UNICODE_CI);"},
     // The function as psql's \\sf shows it, the views as pg_dump writes them.
     {"PostgreSQL", "FunctionAndViewsAsDumped",
      "CREATE OR REPLACE FUNCTION public.double_it(x integer)\n RETURNS integer\n LANGUAGE sql\n"

@@ -77,6 +77,24 @@ TFieldDefinition *FieldOf(TDatabaseSchema &Schema, const QString &Table, const Q
     return table ? table->GetFieldDefs()->Find(Field) : nullptr;
 }
 
+using TNamedValues = std::initializer_list<std::pair<const char *, const char *>>;
+
+// The value of Prop of each domain named, then of each column of table "T".
+void ExpectPropValues(TDatabaseSchema &Schema, const QString &Prop, TNamedValues Domains,
+                      TNamedValues Columns)
+{
+    for (const auto &[name, value] : Domains) {
+        TDomain *domain = Schema.GetDomains()->Find(QString::fromLatin1(name));
+        ASSERT_TRUE(domain) << name;
+        EXPECT_EQ(domain->GetPropValue(Prop), QLatin1String(value)) << name;
+    }
+    for (const auto &[name, value] : Columns) {
+        TFieldDefinition *field = FieldOf(Schema, QStringLiteral("T"), QString::fromLatin1(name));
+        ASSERT_TRUE(field) << name;
+        EXPECT_EQ(field->GetPropValue(Prop), QLatin1String(value)) << name;
+    }
+}
+
 // One column written as an engine's users write it: the column "c" of table
 // "t", with the properties it must read into.
 struct TColumnCase
@@ -368,21 +386,56 @@ CREATE TABLE T (A VARCHAR(10) CHARACTER SET NONE, B CHAR(2) character set none,
 )"),
                                     schema);
     EXPECT_EQ(run.Errors, QStringList());
-    const std::pair<const char *, const char *> domains[] = {
-        {"D_RAW", ""}, {"D_UNICODE", ""}, {"D_LATIN", "WIN1252"}};
-    for (const auto &[name, set] : domains) {
-        TDomain *domain = schema.GetDomains()->Find(QString::fromLatin1(name));
-        ASSERT_TRUE(domain) << name;
-        EXPECT_EQ(domain->GetPropValue(QStringLiteral("CharacterSet")), QLatin1String(set))
-            << name;
-    }
-    const std::pair<const char *, const char *> columns[] = {
-        {"A", ""}, {"B", ""}, {"C", ""}, {"D", ""}, {"E", "WIN1252"}, {"F", ""}};
-    for (const auto &[name, set] : columns) {
-        TFieldDefinition *field = FieldOf(schema, QStringLiteral("T"), QString::fromLatin1(name));
-        ASSERT_TRUE(field) << name;
-        EXPECT_EQ(field->GetPropValue(QStringLiteral("CharacterSet")), QLatin1String(set)) << name;
-    }
+    ExpectPropValues(schema, QStringLiteral("CharacterSet"),
+                     {{"D_RAW", ""}, {"D_UNICODE", ""}, {"D_LATIN", "WIN1252"}},
+                     {{"A", ""}, {"B", ""}, {"C", ""}, {"D", ""}, {"E", "WIN1252"}, {"F", ""}});
+}
+
+// A collation that Firebird takes as the default reads as none, as the
+// catalog gives it: the one named as its character set, which is that set's
+// default, and for a column of a domain the domain's own; any other stays.
+TEST(EverydayDDL, FirebirdCollationsThatAreNone)
+{
+    TDatabaseSchema schema;
+    const TParseRun run = ParseWith(QStringLiteral("Firebird"), QStringLiteral(R"(
+CREATE DOMAIN D_RAW AS VARCHAR(20) CHARACTER SET NONE COLLATE NONE;
+CREATE DOMAIN D_UNICODE AS VARCHAR(20) CHARACTER SET UTF8 COLLATE UTF8;
+CREATE DOMAIN D_LATIN AS VARCHAR(20) character set win1252 collate win1252;
+CREATE DOMAIN D_PLAIN AS VARCHAR(20) COLLATE UTF8;
+CREATE DOMAIN D_INTL AS VARCHAR(20) CHARACTER SET WIN1252 COLLATE PXW_INTL;
+CREATE DOMAIN D_CI AS VARCHAR(20) CHARACTER SET UTF8 COLLATE UNICODE_CI;
+CREATE TABLE T (A VARCHAR(10) CHARACTER SET NONE COLLATE NONE,
+  B VARCHAR(10) CHARACTER SET UTF8 COLLATE UTF8, C CHAR(2) character set win1252 collate win1252,
+  D VARCHAR(10) COLLATE UTF8, E BLOB SUB_TYPE TEXT CHARACTER SET UTF8 COLLATE UTF8,
+  F VARCHAR(10) CHARACTER SET WIN1252 COLLATE PXW_INTL,
+  G VARCHAR(10) CHARACTER SET UTF8 COLLATE UNICODE_CI, H D_LATIN COLLATE WIN1252,
+  I D_PLAIN COLLATE UTF8, J D_RAW COLLATE NONE, K D_INTL COLLATE PXW_INTL, L D_INTL COLLATE WIN1252,
+  M D_CI COLLATE UNICODE, N D_CI);
+)"),
+                                    schema);
+    EXPECT_EQ(run.Errors, QStringList());
+    // A column of a domain that names no other collation has the domain's.
+    ExpectPropValues(schema, QStringLiteral("Collation"),
+                     {{"D_RAW", ""},
+                      {"D_UNICODE", ""},
+                      {"D_LATIN", ""},
+                      {"D_PLAIN", ""},
+                      {"D_INTL", "PXW_INTL"},
+                      {"D_CI", "UNICODE_CI"}},
+                     {{"A", ""},
+                      {"B", ""},
+                      {"C", ""},
+                      {"D", ""},
+                      {"E", ""},
+                      {"F", "PXW_INTL"},
+                      {"G", "UNICODE_CI"},
+                      {"H", ""},
+                      {"I", ""},
+                      {"J", ""},
+                      {"K", "PXW_INTL"},
+                      {"L", "WIN1252"},
+                      {"M", "UNICODE"},
+                      {"N", "UNICODE_CI"}});
 }
 
 // Firebird takes many words of its statements as names where a name stands
@@ -394,8 +447,7 @@ TEST(EverydayDDL, FirebirdKeywordsAsNames)
         {"KEY INTEGER NOT NULL PRIMARY KEY", "KEY"},
         {"\"NO\" INTEGER", "NO"},
         {"action DOMAIN", "ACTION"},
-        {"CASCADE INTEGER REFERENCES TYPE (KEY) ON DELETE NO ACTION ON UPDATE CASCADE",
-         "CASCADE"},
+        {"CASCADE INTEGER REFERENCES TYPE (KEY) ON DELETE NO ACTION ON UPDATE CASCADE", "CASCADE"},
         {"Size NUMERIC(9,2) DEFAULT 0", "SIZE"},
         {"COMMENT BLOB SUB_TYPE TEXT", "COMMENT"},
         {"IDENTITY INTEGER GENERATED BY DEFAULT AS IDENTITY", "IDENTITY"},
@@ -426,12 +478,12 @@ TEST(EverydayDDL, FirebirdKeywordsAsNames)
         names.append(QString::fromLatin1(name));
     }
     TDatabaseSchema schema;
-    const TParseRun run = ParseWith(
-        QStringLiteral("Firebird"),
-        QStringLiteral("CREATE DOMAIN DOMAIN AS VARCHAR(20);\nCREATE TABLE TYPE (%1);\n"
-                       "CREATE DESCENDING INDEX SEQUENCE ON TYPE (ACTION, KEY);")
-            .arg(definitions.join(QStringLiteral(",\n  "))),
-        schema);
+    const TParseRun run =
+        ParseWith(QStringLiteral("Firebird"),
+                  QStringLiteral("CREATE DOMAIN DOMAIN AS VARCHAR(20);\nCREATE TABLE TYPE (%1);\n"
+                                 "CREATE DESCENDING INDEX SEQUENCE ON TYPE (ACTION, KEY);")
+                      .arg(definitions.join(QStringLiteral(",\n  "))),
+                  schema);
     EXPECT_EQ(run.Errors, QStringList());
     TTableDefinition *table = schema.FindTable(QStringLiteral("TYPE"));
     ASSERT_TRUE(table) << run.Messages.join(u'\n').toStdString();
@@ -508,8 +560,9 @@ CREATE INDEX kept_idx ON kept USING btree (id);
     EXPECT_FALSE(schema.FindTable(QStringLiteral("measurements")));
     // A materialized view is a view that says so.
     ASSERT_TRUE(schema.FindTable(QStringLiteral("monthly")));
-    EXPECT_EQ(schema.FindTable(QStringLiteral("monthly"))->GetPropValue(QStringLiteral("Materialized")),
-              QStringLiteral("True"));
+    EXPECT_EQ(
+        schema.FindTable(QStringLiteral("monthly"))->GetPropValue(QStringLiteral("Materialized")),
+        QStringLiteral("True"));
     ASSERT_TRUE(schema.FindTable(QStringLiteral("kept")));
     EXPECT_TRUE(
         schema.FindTable(QStringLiteral("kept"))->GetIndexDefs()->Find(QStringLiteral("kept_idx")));
@@ -980,8 +1033,8 @@ CREATE TABLE bucket_0 PARTITION OF bucket FOR VALUES WITH (MODULUS 2, REMAINDER 
     };
     for (const TPartitioning &c : {
              TPartitioning{"pay", "RANGE (day)", "", "", "id;day"},
-             TPartitioning{"pay_2020", "", "pay", "FOR VALUES FROM ('2020-01-01') TO ('2021-01-01')",
-                           "id;day"},
+             TPartitioning{"pay_2020", "", "pay",
+                           "FOR VALUES FROM ('2020-01-01') TO ('2021-01-01')", "id;day"},
              TPartitioning{"city", "LIST (region)", "", "", "id;region"},
              TPartitioning{"city_north", "", "city", "FOR VALUES IN ('north', 'arctic')",
                            "id;region"},
