@@ -1218,6 +1218,33 @@ TEST(SchemaOracleUpdate, FirebirdChangesCharacterSetsAndCollations)
     EXPECT_EQ(rows->FieldByName(QStringLiteral("D"))->AsString(), QStringLiteral("1"));
 }
 
+// A table rebuilt for a change of another column keeps its column of a
+// domain, which names the domain alone: Firebird takes no character set
+// after a domain's name.
+TEST(SchemaOracleUpdate, FirebirdRebuildsATableWithAColumnOfADomain)
+{
+    TUpdatedDatabase db(
+        "Firebird", QStringLiteral("domaincolumn"),
+        QStringLiteral("CREATE DOMAIN D_LATIN AS VARCHAR(20) CHARACTER SET WIN1252;\n"
+                       "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, A "
+                       "VARCHAR(10), G D_LATIN);"));
+    ASSERT_TRUE(db.Ready());
+    db.Database->Execute(QStringLiteral("INSERT INTO T VALUES (1, 'a', 'g')"));
+    db.After.GetTableDefs()
+        ->Find(QStringLiteral("T"))
+        ->GetFieldDefs()
+        ->Find(QStringLiteral("A"))
+        ->SetPropValue(QStringLiteral("Collation"), QStringLiteral("UNICODE_CI"));
+
+    const QString update = db.Update();
+    EXPECT_EQ(db.Left(), QStringList()) << update.toStdString();
+    EXPECT_EQ(db.Errors, QStringList());
+    std::unique_ptr<TDataSet> rows =
+        db.Database->OpenQuery(QStringLiteral("SELECT G FROM T WHERE A = 'A'"));
+    EXPECT_EQ(rows->FieldByName(QStringLiteral("G"))->AsString(), QStringLiteral("g"))
+        << update.toStdString();
+}
+
 // A domain keeps its collation, which Firebird cannot change in place: the
 // update says so and leaves the domain and the rows as they are.
 TEST(SchemaOracleUpdate, FirebirdNamesADomainCollationItCannotChange)
