@@ -219,9 +219,14 @@ public:
 
 protected:
     void Notify(TCollectionItem *Item, TCollectionNotification Action) override;
+    // Set by the collections of keys, indexes and checks, whose names the
+    // schema keeps in one name space (see TTableCollectionItem::SchemaUniqueName).
+    bool FSchemaKeyNames = false;
 
 private:
     friend class TSchemaCollectionItem;
+    void KeyNameStored(TSchemaCollectionItem *Item, const QString &OldName,
+                       const QString &NewName) const;
     // A name as a key of the name index: keys are the same when the names
     // are without regard to case (AnsiSameText).
     struct TNameKey;
