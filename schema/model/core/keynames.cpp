@@ -1,6 +1,5 @@
 #include "schema/model/core/keynames.h"
 
-#include "rtl/text/sysutils.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/schemaobjects.h"
 
@@ -37,8 +36,10 @@ bool TKeyNames::IsTaken(const QString &Name, const TSchemaCollectionItem *Except
 void TKeyNames::Renamed(const TSchemaCollectionItem *Item, const QString &OldName,
                         const QString &NewName)
 {
-    if (!OldName.isEmpty())
+    if (!OldName.isEmpty()) {
         FNames.remove(AnsiCaseFolded(OldName), Item);
+        FNextNumbers.clear();
+    }
     if (NewName.isEmpty())
         return;
     const QString key = AnsiCaseFolded(NewName);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "rtl/text/sysutils.h"
+
+#include <QHash>
 #include <QList>
 #include <QMultiHash>
 #include <QString>
@@ -24,6 +27,9 @@ public:
     // Also an item that joins (no OldName) or leaves (no NewName).
     void Renamed(const TSchemaCollectionItem *Item, const QString &OldName,
                  const QString &NewName);
+    // The number a name made from the pattern is known to need at least
+    // (see MakeUniqueName), while no name is given up; 0 when not known.
+    int &NextNumber(const QString &Pattern) { return FNextNumbers[AnsiCaseFolded(Pattern)]; }
     void TableAdded(const TTableDefinition *Table) { FTablesToGather.append(Table); }
 
 private:
@@ -31,4 +37,5 @@ private:
 
     QMultiHash<QString, const TSchemaCollectionItem *> FNames;
     QList<const TTableDefinition *> FTablesToGather;
+    QHash<QString, int> FNextNumbers;
 };

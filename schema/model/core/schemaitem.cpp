@@ -543,9 +543,12 @@ QString TTableCollectionItem::SchemaUniqueName(const QString &BaseName, const QS
     if (!schema)
         return MakeUniqueName(Collection(), this, pattern);
     TKeyNames &names = schema->KeyNames();
-    return MakeUniqueName(pattern, [this, &names](const QString &Candidate) {
-        return names.IsTaken(Candidate, this);
-    });
+    // An unnamed item can take none of the names numbered before: the
+    // numbers go on where the last name made from the pattern left them.
+    int *next = GetName().isEmpty() ? &names.NextNumber(pattern) : nullptr;
+    return MakeUniqueName(
+        pattern, [this, &names](const QString &Candidate) { return names.IsTaken(Candidate, this); },
+        next);
 }
 
 // --- TSchemaItemsCollection ---
@@ -878,7 +881,8 @@ QString MakeUniqueName(const TCollection *Collection, const TSchemaCollectionIte
     });
 }
 
-QString MakeUniqueName(const QString &Pattern, const std::function<bool(const QString &)> &Taken)
+QString MakeUniqueName(const QString &Pattern, const std::function<bool(const QString &)> &Taken,
+                       int *Next)
 {
     // The pattern is cut at its markers ("<N>" in either case) once; each
     // candidate puts its number between the parts. Without a marker the
@@ -898,15 +902,19 @@ QString MakeUniqueName(const QString &Pattern, const std::function<bool(const QS
         }
     }
     const bool hasMarker = !parts.isEmpty();
-    if (!hasMarker && !Taken(Pattern))
+    const bool known = Next && *Next > 0;
+    if (!hasMarker && !known && !Taken(Pattern))
         return Pattern;
     parts.append(Pattern.mid(from));
     if (!hasMarker)
         parts.append(QString());
-    for (int n = hasMarker ? 1 : 2;; ++n) {
+    for (int n = known ? *Next : hasMarker ? 1 : 2;; ++n) {
         QString candidate = parts.join(QString::number(n));
-        if (!Taken(candidate))
+        if (!Taken(candidate)) {
+            if (Next)
+                *Next = n;
             return candidate;
+        }
     }
 }
 

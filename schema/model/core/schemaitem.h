@@ -291,7 +291,11 @@ ORVANE_SCHEMA_MODEL_EXPORT void GetStoredPropNames(TSchemaCollectionItem *Item, 
 ORVANE_SCHEMA_MODEL_EXPORT QString MakeUniqueName(const TCollection *Collection,
                                                   const TSchemaCollectionItem *Item,
                                                   const QString &Pattern);
-// The first name made from the pattern that Taken says is free.
+// The first name made from the pattern that Taken says is free. With Next
+// above zero, every name before the numbered one of that number (the
+// pattern itself included) is known to be taken, and the search starts
+// there; Next then becomes the number of the name returned.
 ORVANE_SCHEMA_MODEL_EXPORT QString
-MakeUniqueName(const QString &Pattern, const std::function<bool(const QString &Name)> &Taken);
+MakeUniqueName(const QString &Pattern, const std::function<bool(const QString &Name)> &Taken,
+               int *Next = nullptr);
 ORVANE_SCHEMA_MODEL_EXPORT int CompareItemNames(TSchemaCollectionItem *A, TSchemaCollectionItem *B);
