@@ -3,18 +3,14 @@
 // varchar(10) UNIQUE, CHECK (id > 0))) with the DDL parser and the SQLite
 // profile, which names every such key and check after its table. The figure
 // is the best run's time.
+#include "parseruns.h"
+
 #include "rtl/objects/component.h"
-#include "schema/ddl/ddlparser.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
-#include "schema/model/core/databaseschema.h"
-#include "schema/model/core/schemaobjects.h"
-
-#include <QElapsedTimer>
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <string>
 
 namespace {
@@ -39,35 +35,15 @@ void BM_ParseUnnamedKeys(benchmark::State &state)
         state.SkipWithError("SQLite profile not found");
         return;
     }
-    const QString script = UnnamedKeysScript(tables);
-    int parsedTables = 0;
-    int errors = 0;
-    QElapsedTimer timer;
-    qint64 bestNs = -1;
-    for (auto _ : state) {
-        TDatabaseSchema parsed;
-        parsed.SetTargetDB(profile->GetEngineName());
-        errors = 0;
-        timer.start();
-        ParseSQLText(script, &parsed, profile.get(), QString(),
-                     [&](TDatabaseSchema *, int Kind, const QString &, int) {
-                         if (Kind == pkError)
-                             ++errors;
-                     });
-        const qint64 elapsed = timer.nsecsElapsed();
-        bestNs = bestNs < 0 ? elapsed : std::min(bestNs, elapsed);
-        // Freeing the parsed schema is not timed.
-        state.SetIterationTime(double(elapsed) / 1e9);
-        parsedTables = parsed.GetTableDefs()->Count();
-    }
-    if (parsedTables != tables || errors != 0) {
+    const TParseRuns runs = RunParses(state, UnnamedKeysScript(tables), profile.get());
+    if (runs.Tables != tables || runs.Errors != 0) {
         const std::string message = "the script did not parse whole: " +
-                                    std::to_string(parsedTables) + " tables, " +
-                                    std::to_string(errors) + " errors";
+                                    std::to_string(runs.Tables) + " tables, " +
+                                    std::to_string(runs.Errors) + " errors";
         state.SkipWithError(message.c_str());
         return;
     }
-    state.counters["parse_ms"] = double(bestNs) / 1e6;
+    state.counters["parse_ms"] = double(runs.BestNs) / 1e6;
 }
 
 BENCHMARK(BM_ParseUnnamedKeys)
