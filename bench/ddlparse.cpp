@@ -7,6 +7,7 @@
 // (sqlite3_start_ms), and parse_per_sqlite3_work compares the parser with
 // the shell's time less that start.
 #include "largeschema.h"
+#include "parseruns.h"
 
 #include "rtl/objects/component.h"
 #include "schema/ddl/ddlparser.h"
@@ -98,34 +99,15 @@ void BM_ParseCreateScript(benchmark::State &state)
         return;
     }
 
-    int parsedTables = 0;
-    int errors = 0;
-    QElapsedTimer timer;
-    qint64 bestNs = -1;
-    for (auto _ : state) {
-        TDatabaseSchema parsed;
-        parsed.SetTargetDB(profile->GetEngineName());
-        errors = 0;
-        timer.start();
-        ParseSQLText(script, &parsed, profile.get(), QString(),
-                     [&](TDatabaseSchema *, int Kind, const QString &, int) {
-                         if (Kind == pkError)
-                             ++errors;
-                     });
-        const qint64 elapsed = timer.nsecsElapsed();
-        bestNs = bestNs < 0 ? elapsed : std::min(bestNs, elapsed);
-        // Freeing the parsed schema is not timed.
-        state.SetIterationTime(double(elapsed) / 1e9);
-        parsedTables = parsed.GetTableDefs()->Count();
-    }
-    if (parsedTables != tables || errors != 0) {
+    const TParseRuns runs = RunParses(state, script, profile.get());
+    if (runs.Tables != tables || runs.Errors != 0) {
         const std::string message =
-            "the script did not parse back whole: " + std::to_string(parsedTables) + " tables, " +
-            std::to_string(errors) + " errors";
+            "the script did not parse back whole: " + std::to_string(runs.Tables) + " tables, " +
+            std::to_string(runs.Errors) + " errors";
         state.SkipWithError(message.c_str());
         return;
     }
-    const double parseMs = double(bestNs) / 1e6;
+    const double parseMs = double(runs.BestNs) / 1e6;
     state.counters["chars"] = double(script.size());
     state.counters["parse_ms"] = parseMs;
     state.counters["sqlite3_ms"] = shellMs;

@@ -39,6 +39,7 @@ TDatabaseSchema::TDatabaseSchema(TComponent *AOwner)
 
 TDatabaseSchema::~TDatabaseSchema()
 {
+    FKeyNames.reset();
     delete FLegacyRelationships;
     for (const TSchemaObjectKind *kind : SchemaKindsRelationshipsFirst(false))
         delete kind->Collection(this);
@@ -239,6 +240,13 @@ TSchemaCollectionItem *TDatabaseSchema::FindItemByID(int ItemID)
                     }
                 });
     return found;
+}
+
+TKeyNames &TDatabaseSchema::KeyNames()
+{
+    if (!FKeyNames)
+        FKeyNames = std::make_unique<TKeyNames>(this);
+    return *FKeyNames;
 }
 
 void TDatabaseSchema::AssignMissingName(TDatabaseSchema *, TSchemaCollectionItem *Item, void *,

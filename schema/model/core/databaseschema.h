@@ -8,11 +8,13 @@
 
 #include "rtl/objects/component.h"
 #include "rtl/streams/filer.h"
+#include "schema/model/core/keynames.h"
 #include "schema/model/core/schemaroutines.h"
 
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class QIODevice;
 class TStrings;
@@ -207,6 +209,12 @@ public:
                                   bool &Stop);
     QString QuoteObjectName(const QString &Name, const QString &QuoteStyle) const;
 
+    // The names of the tables' keys, indexes and checks, gathered when
+    // first asked for and kept up to date from then on.
+    TKeyNames &KeyNames();
+    TKeyNames *KeyNamesIfGathered() const { return FKeyNames.get(); }
+    void ForgetKeyNames() { FKeyNames.reset(); }
+
     void SetLinksBuilt(bool Value);
     void BuildLinks();
     void ClearLinks();
@@ -282,4 +290,5 @@ private:
     int FStoredLibVersion = 0;
     bool FLibVersionRead = false;
     bool FEncloseIdentifiersInQuotes = true;
+    std::unique_ptr<TKeyNames> FKeyNames;
 };

@@ -9,6 +9,7 @@
 #include "rtl/text/sysutils.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/destroyeditems.h"
+#include "schema/model/core/keynames.h"
 #include "schema/model/core/liveitems.h"
 #include "schema/model/core/schemamessages.h"
 #include "schema/model/core/schemaroutines.h"
@@ -541,20 +542,13 @@ QString TTableCollectionItem::SchemaUniqueName(const QString &BaseName, const QS
     TDatabaseSchema *schema = GetSchema();
     if (!schema)
         return MakeUniqueName(Collection(), this, pattern);
-    QSet<QString> taken;
-    TTableDefinitions *tables = schema->GetTableDefs();
-    for (int t = 0; t < tables->Count(); ++t) {
-        TTableDefinition *table = tables->GetItem(t);
-        for (TSchemaItemsCollection *items :
-             {static_cast<TSchemaItemsCollection *>(table->GetIndexDefs()),
-              static_cast<TSchemaItemsCollection *>(table->GetConstraints())})
-            for (int i = 0; i < items->Count(); ++i)
-                if (items->GetItem(i) != this)
-                    taken.insert(AnsiCaseFolded(items->GetItem(i)->GetName()));
-    }
-    return MakeUniqueName(pattern, [&taken](const QString &Candidate) {
-        return taken.contains(AnsiCaseFolded(Candidate));
-    });
+    TKeyNames &names = schema->KeyNames();
+    // An unnamed item can take none of the names numbered before: the
+    // numbers go on where the last name made from the pattern left them.
+    int *next = GetName().isEmpty() ? &names.NextNumber(pattern) : nullptr;
+    return MakeUniqueName(
+        pattern, [this, &names](const QString &Candidate) { return names.IsTaken(Candidate, this); },
+        next);
 }
 
 // --- TSchemaItemsCollection ---
@@ -607,6 +601,10 @@ void TSchemaItemsCollection::Notify(TCollectionItem *Item, TCollectionNotificati
 {
     auto *item = static_cast<TSchemaCollectionItem *>(Item);
     IDsChanged();
+    if (Action == TCollectionNotification::cnAdded)
+        KeyNameStored(item, QString(), item->GetName());
+    else if (Action == TCollectionNotification::cnExtracting)
+        KeyNameStored(item, item->GetName(), QString());
     if (FNameIndex && Action == TCollectionNotification::cnAdded)
         FNameIndex->insert(TNameKey{item->GetName()}, item);
     else if (FNameIndex && Action == TCollectionNotification::cnExtracting)
@@ -614,8 +612,19 @@ void TSchemaItemsCollection::Notify(TCollectionItem *Item, TCollectionNotificati
     TOwnedCollection::Notify(Item, Action);
 }
 
+void TSchemaItemsCollection::KeyNameStored(TSchemaCollectionItem *Item, const QString &OldName,
+                                           const QString &NewName) const
+{
+    if (!FSchemaKeyNames)
+        return;
+    if (TDatabaseSchema *schema = GetSchema())
+        if (TKeyNames *names = schema->KeyNamesIfGathered())
+            names->Renamed(Item, OldName, NewName);
+}
+
 void TSchemaItemsCollection::NameStored(TSchemaCollectionItem *Item, const QString &OldName)
 {
+    KeyNameStored(Item, OldName, Item->GetName());
     if (!FNameIndex)
         return;
     FNameIndex->remove(TNameKey{OldName}, Item);
@@ -872,7 +881,8 @@ QString MakeUniqueName(const TCollection *Collection, const TSchemaCollectionIte
     });
 }
 
-QString MakeUniqueName(const QString &Pattern, const std::function<bool(const QString &)> &Taken)
+QString MakeUniqueName(const QString &Pattern, const std::function<bool(const QString &)> &Taken,
+                       int *Next)
 {
     // The pattern is cut at its markers ("<N>" in either case) once; each
     // candidate puts its number between the parts. Without a marker the
@@ -892,15 +902,19 @@ QString MakeUniqueName(const QString &Pattern, const std::function<bool(const QS
         }
     }
     const bool hasMarker = !parts.isEmpty();
-    if (!hasMarker && !Taken(Pattern))
+    const bool known = Next && *Next > 0;
+    if (!hasMarker && !known && !Taken(Pattern))
         return Pattern;
     parts.append(Pattern.mid(from));
     if (!hasMarker)
         parts.append(QString());
-    for (int n = hasMarker ? 1 : 2;; ++n) {
+    for (int n = known ? *Next : hasMarker ? 1 : 2;; ++n) {
         QString candidate = parts.join(QString::number(n));
-        if (!Taken(candidate))
+        if (!Taken(candidate)) {
+            if (Next)
+                *Next = n;
             return candidate;
+        }
     }
 }
 

@@ -219,9 +219,14 @@ public:
 
 protected:
     void Notify(TCollectionItem *Item, TCollectionNotification Action) override;
+    // Set by the collections of keys, indexes and checks, whose names the
+    // schema keeps in one name space (see TTableCollectionItem::SchemaUniqueName).
+    bool FSchemaKeyNames = false;
 
 private:
     friend class TSchemaCollectionItem;
+    void KeyNameStored(TSchemaCollectionItem *Item, const QString &OldName,
+                       const QString &NewName) const;
     // A name as a key of the name index: keys are the same when the names
     // are without regard to case (AnsiSameText).
     struct TNameKey;
@@ -286,7 +291,11 @@ ORVANE_SCHEMA_MODEL_EXPORT void GetStoredPropNames(TSchemaCollectionItem *Item, 
 ORVANE_SCHEMA_MODEL_EXPORT QString MakeUniqueName(const TCollection *Collection,
                                                   const TSchemaCollectionItem *Item,
                                                   const QString &Pattern);
-// The first name made from the pattern that Taken says is free.
+// The first name made from the pattern that Taken says is free. With Next
+// above zero, every name before the numbered one of that number (the
+// pattern itself included) is known to be taken, and the search starts
+// there; Next then becomes the number of the name returned.
 ORVANE_SCHEMA_MODEL_EXPORT QString
-MakeUniqueName(const QString &Pattern, const std::function<bool(const QString &Name)> &Taken);
+MakeUniqueName(const QString &Pattern, const std::function<bool(const QString &Name)> &Taken,
+               int *Next = nullptr);
 ORVANE_SCHEMA_MODEL_EXPORT int CompareItemNames(TSchemaCollectionItem *A, TSchemaCollectionItem *B);

@@ -417,7 +417,9 @@ bool TIndexDefinition::Compare(TCompareItem *Node)
 
 TIndexDefinitions::TIndexDefinitions(TPersistent *AOwner)
     : TTableDefItemsCollection(AOwner, &TIndexDefinition::staticMetaObject)
-{}
+{
+    FSchemaKeyNames = true;
+}
 
 TIndexDefinition *TIndexDefinitions::GetIndexForFields(const QString &Fields,
                                                        bool CaseInsensitive) const

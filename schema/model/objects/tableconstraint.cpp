@@ -39,4 +39,6 @@ bool TTableConstraint::Compare(TCompareItem *Node)
 
 TTableConstraints::TTableConstraints(TPersistent *AOwner)
     : TTableDefItemsCollection(AOwner, &TTableConstraint::staticMetaObject)
-{}
+{
+    FSchemaKeyNames = true;
+}

@@ -8,6 +8,7 @@
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/definitionkey.h"
 #include "schema/model/core/definitiontext.h"
+#include "schema/model/core/keynames.h"
 #include "schema/model/core/routinetext.h"
 #include "schema/model/objects/relationship.h"
 #include "schema/model/objects/triggerdefinition.h"
@@ -465,6 +466,18 @@ void TTableDefinition::UpdateFrom(TSchemaCollectionItem *Source, bool Merge)
 TTableDefinitions::TTableDefinitions(TPersistent *AOwner)
     : TSchemaItemsCollection(AOwner, &TTableDefinition::staticMetaObject)
 {}
+
+void TTableDefinitions::Notify(TCollectionItem *Item, TCollectionNotification Action)
+{
+    TDatabaseSchema *schema = GetSchema();
+    if (TKeyNames *names = schema ? schema->KeyNamesIfGathered() : nullptr) {
+        if (Action == TCollectionNotification::cnAdded)
+            names->TableAdded(static_cast<TTableDefinition *>(Item));
+        else if (Action == TCollectionNotification::cnExtracting)
+            schema->ForgetKeyNames();
+    }
+    TSchemaItemsCollection::Notify(Item, Action);
+}
 
 TTableDefinition *TTableDefinitions::Add(bool IsView)
 {

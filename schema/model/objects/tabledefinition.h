@@ -207,4 +207,7 @@ public:
     {
         return static_cast<TTableDefinition *>(TSchemaItemsCollection::Find(Name));
     }
+
+protected:
+    void Notify(TCollectionItem *Item, TCollectionNotification Action) override;
 };

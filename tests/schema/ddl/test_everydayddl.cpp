@@ -258,6 +258,41 @@ TEST(EverydayDDL, SQLiteKeywordNamesKeysWithoutRowidAndOmittedScales)
         EXPECT_TRUE(sql.contains(QLatin1String(column))) << column << "\n" << sql.toStdString();
 }
 
+// Keys and checks a script leaves unnamed are named after their table, and
+// a name that another table's key, index or check already has (case
+// ignored) is numbered on, whether that name was written in the script
+// before or after the unnamed key.
+TEST(EverydayDDL, UnnamedKeysAreNamedPastTakenNames)
+{
+    TDatabaseSchema schema;
+    const TParseRun run = ParseWith(
+        QStringLiteral("SQLite"),
+        QStringLiteral("CREATE TABLE a (id integer, CONSTRAINT pk_u PRIMARY KEY (id));\n"
+                       "CREATE TABLE b (id integer, CONSTRAINT IX_U UNIQUE (id), "
+                       "CONSTRAINT ck_t CHECK (id > 0));\n"
+                       "CREATE INDEX CODE ON b (id);\n"
+                       "CREATE TABLE t (id integer PRIMARY KEY, code varchar(10) UNIQUE, "
+                       "CHECK (id > 0), CHECK (id < 9));\n"
+                       "CREATE TABLE u (id integer, code integer, PRIMARY KEY (id), "
+                       "UNIQUE (code), CHECK (code > 0));\n"
+                       "CREATE TABLE c (id integer, CONSTRAINT PK_U2 PRIMARY KEY (id));\n"
+                       "CREATE TABLE d (id integer, CONSTRAINT UQ_D UNIQUE (id), "
+                       "CONSTRAINT code3 CHECK (id > 0));\n"
+                       "CREATE INDEX CK_U ON d (id);\n"),
+        schema);
+    EXPECT_EQ(run.Errors, QStringList());
+    QStringList names;
+    for (const char *table : {"t", "u"}) {
+        const TTableDefinition *read = schema.FindTable(QLatin1String(table));
+        ASSERT_TRUE(read) << table;
+        for (int i = 0; i < read->GetIndexDefs()->Count(); ++i)
+            names.append(read->GetIndexDefs()->GetItem(i)->GetName());
+        for (int i = 0; i < read->GetConstraints()->Count(); ++i)
+            names.append(read->GetConstraints()->GetItem(i)->GetName());
+    }
+    EXPECT_EQ(names, QStringList({"PK_t", "code2", "CK_t2", "CK_t3", "PK_u3", "IX_u2", "CK_u2"}));
+}
+
 // Computed and generated columns read as computed fields, not as stored
 // columns with a default.
 TEST(EverydayDDL, ComputedColumnsReadAsComputed)

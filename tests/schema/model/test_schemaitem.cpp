@@ -250,6 +250,42 @@ TEST(SchemaItem, MadeUpConstraintNamesAreUniqueInTheSchema)
               QStringLiteral("CK_A3"));
 }
 
+// A made-up name follows the names as they are now: a key renamed, deleted,
+// or gone with its table frees its name, and a key named since is taken.
+TEST(SchemaItem, MadeUpConstraintNamesFollowRenamesAndDeletes)
+{
+    TDatabaseSchema schema;
+    const auto addTable = [&schema](const QString &Name) {
+        TTableDefinition *table = schema.GetTableDefs()->Add();
+        table->SetName(Name);
+        return table;
+    };
+    TTableDefinition *a = addTable(QStringLiteral("A"));
+    TTableDefinition *t = addTable(QStringLiteral("T"));
+    TIndexDefinition *key = t->GetIndexDefs()->Add();
+    key->SetOptions(TIndexOptions(ixPrimary | ixUnique));
+    TIndexDefinition *taken = a->GetIndexDefs()->Add();
+    taken->SetName(QStringLiteral("pk_t"));
+    EXPECT_EQ(key->GetUniqueName(QString()), QStringLiteral("PK_T2"));
+    taken->SetName(QStringLiteral("OTHER"));
+    EXPECT_EQ(key->GetUniqueName(QString()), QStringLiteral("PK_T"));
+    TTableConstraint *check = a->GetConstraints()->Add();
+    check->SetName(QStringLiteral("PK_T"));
+    EXPECT_EQ(key->GetUniqueName(QString()), QStringLiteral("PK_T2"));
+    delete check;
+    EXPECT_EQ(key->GetUniqueName(QString()), QStringLiteral("PK_T"));
+    a->GetIndexDefs()->Add()->SetName(QStringLiteral("PK_T"));
+    TTableDefinition *b = addTable(QStringLiteral("B"));
+    b->GetConstraints()->Add()->SetName(QStringLiteral("PK_T2"));
+    EXPECT_EQ(key->GetUniqueName(QString()), QStringLiteral("PK_T3"));
+    delete a;
+    EXPECT_EQ(key->GetUniqueName(QString()), QStringLiteral("PK_T"));
+    key->SetName(QStringLiteral("PK_T"));
+    EXPECT_EQ(key->GetUniqueName(QString()), QStringLiteral("PK_T"));
+    EXPECT_EQ(b->GetIndexDefs()->Add()->GetUniqueName(QStringLiteral("pk_t")),
+              QStringLiteral("pk_t3"));
+}
+
 TEST(SchemaItem, ItemIdsComeFromTheSchema)
 {
     TDatabaseSchema schema;
