@@ -74,12 +74,9 @@ void BM_ParseCreateScript(benchmark::State &state)
 {
     const int tables = int(state.range(0));
     TComponent owner;
-    LoadEngineProfiles(&owner, QStringLiteral(ORVANE_DBDEFS));
-    const TEngineProfilePtr profile = FindEngineProfile(QStringLiteral("SQLite"));
-    if (!profile) {
-        state.SkipWithError("SQLite profile not found");
+    const TEngineProfilePtr profile = LoadSQLiteProfile(state, owner);
+    if (!profile)
         return;
-    }
     TDatabaseSchema schema;
     schema.SetTargetDB(profile->GetEngineName());
     BuildLargeSchema(schema, tables);

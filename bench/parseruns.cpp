@@ -9,6 +9,15 @@
 
 #include <algorithm>
 
+TEngineProfilePtr LoadSQLiteProfile(benchmark::State &State, TComponent &Owner)
+{
+    LoadEngineProfiles(&Owner, QStringLiteral(ORVANE_DBDEFS));
+    TEngineProfilePtr profile = FindEngineProfile(QStringLiteral("SQLite"));
+    if (!profile)
+        State.SkipWithError("SQLite profile not found");
+    return profile;
+}
+
 TParseRuns RunParses(benchmark::State &State, const QString &Script, TDBEngineProfile *Profile)
 {
     TParseRuns runs;

@@ -3,9 +3,16 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "schema/engine/engineprofileregistry.h"
+
 #include <benchmark/benchmark.h>
 
+class TComponent;
 class TDBEngineProfile;
+
+// The SQLite profile of the source tree's profiles, loaded for Owner; none,
+// with State skipped, when it is not there.
+TEngineProfilePtr LoadSQLiteProfile(benchmark::State &State, TComponent &Owner);
 
 // What the runs of a script's parse came to: the best run's time, and the
 // tables and errors of the last run.

@@ -29,12 +29,9 @@ void BM_ParseUnnamedKeys(benchmark::State &state)
 {
     const int tables = int(state.range(0));
     TComponent owner;
-    LoadEngineProfiles(&owner, QStringLiteral(ORVANE_DBDEFS));
-    const TEngineProfilePtr profile = FindEngineProfile(QStringLiteral("SQLite"));
-    if (!profile) {
-        state.SkipWithError("SQLite profile not found");
+    const TEngineProfilePtr profile = LoadSQLiteProfile(state, owner);
+    if (!profile)
         return;
-    }
     const TParseRuns runs = RunParses(state, UnnamedKeysScript(tables), profile.get());
     if (runs.Tables != tables || runs.Errors != 0) {
         const std::string message = "the script did not parse whole: " +
