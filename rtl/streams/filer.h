@@ -170,6 +170,7 @@ private:
     QString DecodeText(const char *Data, int Count);
     // The text of a short string's bytes, shared with earlier ones when short and ASCII.
     QString ShortText(const char *Data, int Count);
+    TShortTextCache &ShortTexts();
     void EnterNesting();
 
     QIODevice *FStream = nullptr;

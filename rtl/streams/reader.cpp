@@ -182,11 +182,17 @@ QString TReader::ReadStr()
     return ShortText(Take(len), len);
 }
 
-QString TReader::ShortText(const char *Data, int Count)
+TShortTextCache &TReader::ShortTexts()
 {
+    // Made when first needed: a reader of a file's header alone needs none.
     if (!FShortTexts)
         FShortTexts = std::make_unique<TShortTextCache>();
-    if (const QString *shared = FShortTexts->Find(Data, Count))
+    return *FShortTexts;
+}
+
+QString TReader::ShortText(const char *Data, int Count)
+{
+    if (const QString *shared = ShortTexts().Find(Data, Count))
         return *shared;
     return DecodeText(Data, Count);
 }
@@ -498,9 +504,7 @@ void TReader::ReadProperty(TPersistent *Instance)
     // Objects of a class name the same few properties over and over: a name
     // met before for the class is known by its bytes alone.
     const QMetaObject *cls = Instance->metaObject();
-    if (!FShortTexts)
-        FShortTexts = std::make_unique<TShortTextCache>();
-    TShortTextCache::TEntry *known = FShortTexts->Slot(cls, bytes, length);
+    TShortTextCache::TEntry *known = ShortTexts().Slot(cls, bytes, length);
     try {
         if (known && known->Holds(cls, bytes, length)) {
             if (known->Info)

@@ -485,12 +485,18 @@ void TDDLParser::DropDefaultCharacterSetsAndCollations()
         if (SameText(Item->PropsValue(collation), Default))
             Item->GetProps()->SetValue(collation, Value);
     };
+    const auto dropSet = [&](TSchemaCollectionItem *Item) {
+        const QString set = Item->PropsValue(characterSet);
+        if (SameText(set, defaultSet) || SameText(set, QStringLiteral("NONE")))
+            Item->GetProps()->SetValue(characterSet, QString());
+    };
     FSchema->ForEachItem(&TDomain::staticMetaObject, true, nullptr,
                          [&](TDatabaseSchema *, TSchemaCollectionItem *Item, void *, bool &) {
                              readAs(Item, setOf(Item), QString());
                          });
     // A column of a domain follows the domain's own collation, which is its
-    // set's default where the domain names none.
+    // set's default where the domain names none. The domains keep their sets
+    // until every column has been looked at.
     FSchema->ForEachItem(&TFieldDefinition::staticMetaObject, true, nullptr,
                          [&](TDatabaseSchema *, TSchemaCollectionItem *Item, void *, bool &) {
                              const auto *field = static_cast<TFieldDefinition *>(Item);
@@ -500,14 +506,12 @@ void TDDLParser::DropDefaultCharacterSetsAndCollations()
                                  const QString own = domain->PropsValue(collation);
                                  readAs(Item, own.isEmpty() ? setOf(domain) : own, own);
                              }
+                             dropSet(Item);
                          });
-    const auto drop = [&](TDatabaseSchema *, TSchemaCollectionItem *Item, void *, bool &) {
-        const QString set = Item->PropsValue(characterSet);
-        if (SameText(set, defaultSet) || SameText(set, QStringLiteral("NONE")))
-            Item->GetProps()->SetValue(characterSet, QString());
-    };
-    FSchema->ForEachItem(&TFieldDefinition::staticMetaObject, true, nullptr, drop);
-    FSchema->ForEachItem(&TDomain::staticMetaObject, true, nullptr, drop);
+    FSchema->ForEachItem(&TDomain::staticMetaObject, true, nullptr,
+                         [&](TDatabaseSchema *, TSchemaCollectionItem *Item, void *, bool &) {
+                             dropSet(Item);
+                         });
 }
 
 void TDDLParser::Report(int Kind, const QString &Text, int Percent)
