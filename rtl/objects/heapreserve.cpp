@@ -61,6 +61,43 @@ void *Allocate(std::size_t Size)
     return block;
 }
 
+// Whether the block follows the one before it directly: the library puts
+// the size mark of the next block, and nothing else, between the two.
+bool Follows(const void *Block, void *Before)
+{
+    return Block && Before &&
+           static_cast<const char *>(Block) ==
+               static_cast<char *>(Before) + malloc_usable_size(Before) + ChunkHeader;
+}
+
+// How many blocks from the first on follow one another directly.
+int RunLength(void *const *Blocks, int First)
+{
+    int last = First;
+    while (last + 1 < ReserveBlocks && Follows(Blocks[last + 1], Blocks[last]))
+        ++last;
+    return last - First + 1;
+}
+
+// Making each block wrote the size marks of the block after it, and of the
+// top of the heap, before the block could be advised: the huge page across
+// the end of one block and the start of the next has a small page in it
+// already, and every other small page of it would be faulted in by itself.
+// Freed together the blocks are one free block, in which those marks mean
+// nothing any more; taken back whole, so that nothing else can be made in
+// it meanwhile, its huge pages are given back to the system, untouched
+// again, and freed once more.
+void ReleaseBoundaries(void *First, void *Next)
+{
+    const std::size_t size = std::size_t(static_cast<const char *>(Next) -
+                                         static_cast<const char *>(First)) -
+                             ChunkHeader;
+    void *whole = Allocate(size);
+    if (whole == First)
+        ReleaseHugePages(whole, size);
+    free(whole);
+}
+
 // Blocks grow the heap itself; they are advised while still untouched. All
 // but the last are freed into one free stretch that the blocks made next are
 // carved from before the heap grows again. The last shrinks to a few bytes
@@ -70,13 +107,25 @@ void *Allocate(std::size_t Size)
 void LayOutReserve()
 {
     void *blocks[ReserveBlocks] = {};
-    for (void *&block : blocks) {
+    for (void *&block : blocks)
         block = Allocate(ReserveBlock);
-        if (block)
-            AdviseHugePages(block, ReserveBlock);
+    // Blocks that follow one another are advised as one range: a huge page
+    // across the end of one and the start of the next is theirs too.
+    bool together = false;
+    for (int first = 0; first < ReserveBlocks;) {
+        const int count = RunLength(blocks, first);
+        const int last = first + count - 1;
+        if (blocks[first])
+            AdviseHugePages(blocks[first], std::size_t(static_cast<char *>(blocks[last]) -
+                                                       static_cast<char *>(blocks[first])) +
+                                               ReserveBlock);
+        together = count == ReserveBlocks;
+        first += count;
     }
     for (int i = 0; i + 1 < ReserveBlocks; ++i)
         free(blocks[i]);
+    if (together)
+        ReleaseBoundaries(blocks[0], blocks[ReserveBlocks - 1]);
     // The stretch starts where the heap had reached, mostly inside a huge
     // page, whose small pages would each be faulted in by themselves. A block
     // taken from its start and shrunk in place to reach the next huge page

@@ -6,13 +6,35 @@
 #include <sys/mman.h>
 #endif
 
-void AdviseHugePages(const void *Block, std::size_t Size)
+namespace {
+
+#if defined(Q_OS_LINUX)
+// Gives the advice for the huge pages that lie wholly inside the block.
+void AdviseWholeHugePages(const void *Block, std::size_t Size, int Advice)
 {
-#if defined(Q_OS_LINUX) && defined(MADV_HUGEPAGE)
     const auto begin = (quintptr(Block) + HugePageSize - 1) & ~quintptr(HugePageSize - 1);
     const auto end = (quintptr(Block) + Size) & ~quintptr(HugePageSize - 1);
     if (end > begin)
-        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+        madvise(reinterpret_cast<void *>(begin), end - begin, Advice);
+}
+#endif
+
+} // namespace
+
+void AdviseHugePages(const void *Block, std::size_t Size)
+{
+#if defined(Q_OS_LINUX) && defined(MADV_HUGEPAGE)
+    AdviseWholeHugePages(Block, Size, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(Block);
+    Q_UNUSED(Size);
+#endif
+}
+
+void ReleaseHugePages(const void *Block, std::size_t Size)
+{
+#if defined(Q_OS_LINUX)
+    AdviseWholeHugePages(Block, Size, MADV_DONTNEED);
 #else
     Q_UNUSED(Block);
     Q_UNUSED(Size);

@@ -14,3 +14,9 @@ inline constexpr std::size_t HugePageSize = std::size_t(2) << 20;
 // block, before they are first touched. Does nothing where the system has no
 // such advice.
 ORVANE_RTL_EXPORT void AdviseHugePages(const void *Block, std::size_t Size);
+
+// Gives the memory of the huge pages that lie wholly inside the block back to
+// the system: it reads as zeros again, and the next touch backs it anew, in
+// huge pages where it is advised so, also where small pages had been faulted
+// in. The block must hold nothing that is still needed.
+ORVANE_RTL_EXPORT void ReleaseHugePages(const void *Block, std::size_t Size);
