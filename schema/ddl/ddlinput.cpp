@@ -373,14 +373,15 @@ void TDDLParser::RaiseSyntaxAt(const QString &Message, qint64 Offset) const
         SAtLineInPos.arg(Message, QString::number(line), QString::number(column)));
 }
 
-void TDDLParser::RaiseSyntaxError()
+QString TDDLParser::SyntaxErrorNear(const QString &Near, qint64 Offset) const
 {
-    const auto [line, column] = LookAheadPosition();
-    QString message =
-        SSyntaxErrorNear.arg(FLookAhead.Text, QString::number(line), QString::number(column));
-    if (!FCapturedError.isEmpty())
-        message += QStringLiteral(" (") + FCapturedError + u')';
-    throw EDDLSyntaxError(message);
+    const auto [line, column] = LineColumn(Offset);
+    return SSyntaxErrorNear.arg(Near, QString::number(line), QString::number(column));
+}
+
+QString TDDLParser::CaughtErrorText(const TDDLCaughtError &Error) const
+{
+    return Error.Offset < 0 ? Error.Message : SyntaxErrorNear(Error.Near, Error.Offset);
 }
 
 TDDLSavedState TDDLParser::SaveState() const

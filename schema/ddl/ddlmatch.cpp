@@ -148,7 +148,7 @@ TDDLParser::TStatementKind TDDLParser::KindOfStatement(const QString &Name) cons
     return result;
 }
 
-bool TDDLParser::MatchTemplate(const TDDLMatchCall &Call)
+TDDLMatch TDDLParser::MatchTemplate(const TDDLMatchCall &Call)
 {
     Push(Call.Expr);
     TDDLMatchState state{Call.Expr, Call.Kind, Call.Action, Call.Object};
@@ -177,18 +177,20 @@ bool TDDLParser::MatchTemplate(const TDDLMatchCall &Call)
         if (step == TDDLStep::Go)
             continue;
         // A template that fails after something of it matched is a syntax
-        // error; one that matched nothing, or stops, does not match.
-        if (step == TDDLStep::Fail && state.Result)
-            RaiseSyntaxError();
+        // error; one that matched nothing, or stops, does not match. The
+        // stack stays as it is for the error's message: the candidates that
+        // take the error back go back to their own.
+        if (step == TDDLStep::Error || (step == TDDLStep::Fail && state.Result))
+            return TDDLMatch::SyntaxError;
         Pop();
-        return false;
+        return TDDLMatch::None;
     }
     if (state.Result && !FSavedDelimiter.isEmpty())
         ApplySavedDelimiter();
     Pop();
     if (state.Result && Call.Count)
         *Call.Count = state.Count;
-    return state.Result;
+    return state.Result ? TDDLMatch::Matched : TDDLMatch::None;
 }
 
 // The candidates are tried in order; the first that matches wins. One that
@@ -198,7 +200,14 @@ bool TDDLParser::MatchTemplate(const TDDLMatchCall &Call)
 int TDDLParser::MatchCandidates(TDDLCandidateSpan List, TDDLObjectKind Kind, TDDLAction Action,
                                 QPointer<TSchemaCollectionItem> *Object, QString *Error)
 {
-    const QString captured = FCapturedError;
+    const TDDLCaughtError captured = FCapturedError;
+    std::optional<TCandidateError> first;
+    auto keep = [&](const TDDLCaughtError &Caught, const TDDLCaughtError &Within) {
+        if (Error && !first)
+            first = TCandidateError{Caught, Within, FStack};
+        if (FCapturedError.IsEmpty())
+            FCapturedError = Caught;
+    };
     for (size_t i = 0; i < List.size(); ++i) {
         if (FailsAtStart(List[i], Action))
             continue;
@@ -209,24 +218,30 @@ int TDDLParser::MatchCandidates(TDDLCandidateSpan List, TDDLObjectKind Kind, TDD
         call.Action = Action;
         call.Object = Object;
         try {
-            if (MatchTemplate(call)) {
+            const TDDLMatch match = MatchTemplate(call);
+            if (match == TDDLMatch::Matched) {
                 // Most often no error was caught: nothing to put back then.
-                if (!captured.isNull() || !FCapturedError.isNull())
+                if (!captured.IsEmpty() || !FCapturedError.IsEmpty())
                     FCapturedError = captured;
-                if (Error)
-                    Error->clear();
                 return int(i);
             }
-            if (FLookAhead.Start != start.LookAhead.Start ||
-                FLookAhead.Text != start.LookAhead.Text)
+            if (match == TDDLMatch::SyntaxError) {
+                keep({QString(), FLookAhead.Start, FLookAhead.Text}, FCapturedError);
                 RestoreState(start);
+            } else if (FLookAhead.Start != start.LookAhead.Start ||
+                       FLookAhead.Text != start.LookAhead.Text) {
+                RestoreState(start);
+            }
         } catch (const EDDLSyntaxError &error) {
-            if (FCapturedError.isEmpty())
-                FCapturedError = error.Message();
-            if (Error && Error->isEmpty())
-                *Error = error.Message() + StackText();
+            keep({error.Message(), -1, QString()}, {});
             RestoreState(start);
         }
+    }
+    if (first) {
+        *Error = CaughtErrorText(first->Error);
+        if (!first->Within.IsEmpty())
+            *Error += QStringLiteral(" (") + CaughtErrorText(first->Within) + u')';
+        *Error += StackText(first->Stack);
     }
     return -1;
 }
@@ -439,9 +454,15 @@ TDDLStep TDDLParser::MatchGroup(const TFmtOperand &Operand, TDDLMatchState &T)
     call.Kind = T.Kind;
     call.Action = T.Action;
     call.Object = T.Object;
-    if (MatchTemplate(call)) {
+    switch (MatchTemplate(call)) {
+    case TDDLMatch::Matched:
         T.Result = true;
         T.Count += 2;
+        return TDDLStep::Go;
+    case TDDLMatch::SyntaxError:
+        return TDDLStep::Error;
+    case TDDLMatch::None:
+        break;
     }
     return TDDLStep::Go;
 }
@@ -469,16 +490,17 @@ TDDLStep TDDLParser::MatchAlternatives(const TFmtOperand &Operand, TDDLMatchStat
         if (MatchCandidates(list, T.Kind, T.Action, T.Object) < 0)
             return TDDLStep::Fail;
     } catch (const Exception &error) {
-        if (FCapturedError.isEmpty())
-            FCapturedError = ErrorCore(error);
+        if (FCapturedError.IsEmpty())
+            FCapturedError = {ErrorCore(error), -1, QString()};
         RestoreState(saved);
         TDDLMatchCall call;
         call.Expr = list.back();
         call.Kind = T.Kind;
         call.Action = T.Action;
         call.Object = T.Object;
-        if (!MatchTemplate(call))
-            return TDDLStep::Go;
+        const TDDLMatch match = MatchTemplate(call);
+        if (match != TDDLMatch::Matched)
+            return match == TDDLMatch::SyntaxError ? TDDLStep::Error : TDDLStep::Go;
     }
     T.Result = true;
     T.Count += 2;
@@ -555,10 +577,15 @@ TDDLStep TDDLParser::MatchInclude(const TTemplateVariable &Variable, TDDLMatchSt
     // The included template counts as if it were written in place.
     int count = 0;
     call.Count = &count;
-    if (MatchTemplate(call)) {
+    switch (MatchTemplate(call)) {
+    case TDDLMatch::Matched:
         T.Result = true;
         T.Count += count;
         return TDDLStep::Go;
+    case TDDLMatch::SyntaxError:
+        return TDDLStep::Error;
+    case TDDLMatch::None:
+        break;
     }
     return IsOptionalTemplate(included) ? TDDLStep::Go : TDDLStep::Fail;
 }

@@ -263,7 +263,7 @@ void TDDLParser::ParseStatement()
     FState.Pending.clear();
     FState.Redefinition = TDDLRedefinition::None;
     FListSeparator.clear();
-    FCapturedError.clear();
+    FCapturedError = {};
     FState.Created.clear();
     QString error;
     if (FLookAhead.Delimiter) {
@@ -535,11 +535,11 @@ QString TDDLParser::ErrorText(const Exception &Error) const
 
 // The templates being matched, innermost first, each on a line of its own
 // and indented two blanks more than the one before.
-QString TDDLParser::StackText() const
+QString TDDLParser::StackText(const std::vector<TStackEntry> &Stack) const
 {
     QString text;
     QString indent;
-    for (auto entry = FStack.rbegin(); entry != FStack.rend(); ++entry) {
+    for (auto entry = Stack.rbegin(); entry != Stack.rend(); ++entry) {
         indent += QStringLiteral("  ");
         text += u'\n' + indent + TemplateLabel(entry->Expr);
     }

@@ -157,7 +157,27 @@ enum class TDDLStep {
     Go,   // go on with the next operand
     Fail, // the template fails: a syntax error once something of it matched
 
-    Stop // the template does not match, whatever matched before
+    Stop, // the template does not match, whatever matched before
+    Error // a syntax error inside the operand: the template fails with it
+};
+
+// How matching a template ended. A syntax error gives way up to the
+// candidates being tried, which go back and try the next one.
+enum class TDDLMatch {
+    None,
+    Matched,
+    SyntaxError
+};
+
+// An error caught while candidates were tried: its message, or for a syntax
+// error of a template that gave way where it occurred, its message made only
+// where it is shown (most such errors only lead to the next candidate).
+struct ORVANE_SCHEMA_DDL_EXPORT TDDLCaughtError
+{
+    QString Message;
+    qint64 Offset = -1; // the look-ahead the syntax error is near
+    QString Near;
+    bool IsEmpty() const { return Message.isEmpty() && Offset < 0; }
 };
 
 // The parser state that candidates and alternatives go back to.
@@ -220,7 +240,14 @@ private:
     QString ErrorText(const Exception &Error) const;
     // The message with its position when it has none of its own.
     QString ErrorCore(const Exception &Error) const;
-    QString StackText() const;
+    struct TStackEntry
+    {
+        const TFmtExpression *Expr;
+        qint64 Mark;
+    };
+    // The templates of the stack, innermost first.
+    QString StackText(const std::vector<TStackEntry> &Stack) const;
+    QString StackText() const { return StackText(FStack); }
     QString TemplateLabel(const TFmtExpression *Expr) const;
 
     // --- input (ddlinput.cpp)
@@ -265,20 +292,29 @@ private:
     [[noreturn]] void RaiseAt(const QString &Message, qint64 Offset) const;
     // The same for a statement that ends where its template does not.
     [[noreturn]] void RaiseSyntaxAt(const QString &Message, qint64 Offset) const;
-    // Raises the syntax error at the look-ahead, with the first error that
-    // was caught on the way in the statement.
-    [[noreturn]] void RaiseSyntaxError();
+    // The message of a syntax error near the text at the offset.
+    QString SyntaxErrorNear(const QString &Near, qint64 Offset) const;
+    QString CaughtErrorText(const TDDLCaughtError &Error) const;
     TDDLSavedState SaveState() const;
     // Goes back to a saved state; the objects made since are deleted again.
     void RestoreState(const TDDLSavedState &State);
 
     // --- matching (ddlmatch.cpp)
-    bool MatchTemplate(const TDDLMatchCall &Call);
+    TDDLMatch MatchTemplate(const TDDLMatchCall &Call);
     // The index of the candidate that matched, or -1; when none did, Error
     // (when given) receives the error of the first candidate that failed
     // with one, with the templates being matched then.
     int MatchCandidates(TDDLCandidateSpan List, TDDLObjectKind Kind, TDDLAction Action,
                         QPointer<TSchemaCollectionItem> *Object, QString *Error = nullptr);
+    // The first error of the candidates of a statement, with the first error
+    // caught before it in the statement (none for one with a message of its
+    // own) and the templates being matched then.
+    struct TCandidateError
+    {
+        TDDLCaughtError Error;
+        TDDLCaughtError Within;
+        std::vector<TStackEntry> Stack;
+    };
     void Push(const TFmtExpression *Expr);
     void Pop() { FStack.pop_back(); }
     struct TStatementKind
@@ -408,7 +444,7 @@ private:
     QString FListSeparator;
     QString FSavedDelimiter;
     // The first error of a candidate that gave way in the statement.
-    QString FCapturedError;
+    TDDLCaughtError FCapturedError;
     QString FDeferredError;
     // The statements that declare an object and were not read.
     int FObjectsNotRead = 0;
@@ -417,11 +453,6 @@ private:
     QHash<QString, int> FTablesNotRead;
     qint64 FDeferredStart = 0;
 
-    struct TStackEntry
-    {
-        const TFmtExpression *Expr;
-        qint64 Mark;
-    };
     std::vector<TStackEntry> FStack;
     TDDLBuildState FState;
 
