@@ -4,8 +4,10 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // Under AddressSanitizer the heap is the sanitizer's own.
 #if defined(__SANITIZE_ADDRESS__)
@@ -43,6 +45,9 @@ constexpr std::size_t MinHead = 4096;
 // The end of the heap when its last reserve was laid out: past it the heap
 // grows in small pages. Null until the program asks for a reserve.
 std::atomic<const char *> ReservedEnd = nullptr;
+// The block kept at the end of the last reserve's stretch, when the stretch
+// is one free block that ends at it; null otherwise.
+std::atomic<const char *> ReserveStop = nullptr;
 std::mutex ReserveLock;
 // The heap is the one the thread that asked for the reserve takes its blocks
 // from; other threads take theirs from heaps of their own.
@@ -83,62 +88,101 @@ int RunLength(void *const *Blocks, int First)
 // top of the heap, before the block could be advised: the huge page across
 // the end of one block and the start of the next has a small page in it
 // already, and every other small page of it would be faulted in by itself.
-// Freed together the blocks are one free block, in which those marks mean
-// nothing any more; taken back whole, so that nothing else can be made in
-// it meanwhile, its huge pages are given back to the system, untouched
-// again, and freed once more.
-void ReleaseBoundaries(void *First, void *Next)
+// Freed together the blocks of a run are one free block, in which those
+// marks mean nothing any more; taken back whole, so that nothing else can be
+// made in it meanwhile, its huge pages are given back to the system,
+// untouched again. The run starts where the heap had reached, mostly inside
+// a huge page that is in use in small pages already: a head block up to the
+// next huge page boundary is kept, never touched, and the rest is freed
+// once more, so that the blocks made next start on that boundary.
+void PrepareRun(void *First, void *Next)
 {
     const std::size_t size = std::size_t(static_cast<const char *>(Next) -
                                          static_cast<const char *>(First)) -
                              ChunkHeader;
     void *whole = Allocate(size);
-    if (whole == First)
-        ReleaseHugePages(whole, size);
-    free(whole);
+    if (whole != First) {
+        free(whole);
+        return;
+    }
+    ReleaseHugePages(whole, size);
+    const std::size_t head = (HugePageSize - std::uintptr_t(whole) % HugePageSize) % HugePageSize;
+    if (head < MinHead || !realloc(whole, head - ChunkHeader))
+        free(whole);
 }
 
 // Blocks grow the heap itself; they are advised while still untouched. All
-// but the last are freed into one free stretch that the blocks made next are
+// but the last are freed into a free stretch that the blocks made next are
 // carved from before the heap grows again. The last shrinks to a few bytes
 // kept for good: it stops the stretch from joining the top of the heap, which
 // the library would give back to the system at once for being that large,
-// and the rest of it is the top of the heap.
+// and the rest of it is the top of the heap. Blocks may also come from room
+// freed earlier: then they follow one another only in runs.
 void LayOutReserve()
 {
+    constexpr int Last = ReserveBlocks - 1;
     void *blocks[ReserveBlocks] = {};
     for (void *&block : blocks)
         block = Allocate(ReserveBlock);
     // Blocks that follow one another are advised as one range: a huge page
     // across the end of one and the start of the next is theirs too.
-    bool together = false;
-    for (int first = 0; first < ReserveBlocks;) {
-        const int count = RunLength(blocks, first);
-        const int last = first + count - 1;
+    int runStarts[ReserveBlocks + 1] = {};
+    int runs = 0;
+    for (int first = 0; first < ReserveBlocks; first += RunLength(blocks, first)) {
+        runStarts[runs++] = first;
+        const int last = first + RunLength(blocks, first) - 1;
         if (blocks[first])
             AdviseHugePages(blocks[first], std::size_t(static_cast<char *>(blocks[last]) -
                                                        static_cast<char *>(blocks[first])) +
                                                ReserveBlock);
-        together = count == ReserveBlocks;
-        first += count;
     }
-    for (int i = 0; i + 1 < ReserveBlocks; ++i)
+    runStarts[runs] = ReserveBlocks;
+    // Where a block begins after the one before it (they are all of a size).
+    const std::size_t stride = blocks[0] ? malloc_usable_size(blocks[0]) + ChunkHeader : 0;
+    for (int i = 0; i < Last; ++i)
         free(blocks[i]);
-    if (together)
-        ReleaseBoundaries(blocks[0], blocks[ReserveBlocks - 1]);
-    // The stretch starts where the heap had reached, mostly inside a huge
-    // page, whose small pages would each be faulted in by themselves. A block
-    // taken from its start and shrunk in place to reach the next huge page
-    // boundary, kept and never touched, makes the blocks made next start on it.
-    if (void *head = Allocate(ReserveBlock)) {
-        const std::size_t size =
-            (HugePageSize - std::uintptr_t(head) % HugePageSize) % HugePageSize;
-        if (size < MinHead || !realloc(head, size - ChunkHeader))
-            free(head);
+    for (int run = 0; run < runs; ++run) {
+        const int first = runStarts[run];
+        const int lastFreed = std::min(runStarts[run + 1], int(Last)) - 1;
+        if (lastFreed > first)
+            PrepareRun(blocks[first], static_cast<char *>(blocks[lastFreed]) + stride);
     }
-    if (void *last = blocks[ReserveBlocks - 1]; last && !realloc(last, 1))
+    // Shrunk in place, the last block stays where it is.
+    void *last = blocks[ReserveBlocks - 1];
+    void *kept = last ? realloc(last, 1) : nullptr;
+    if (last && !kept)
         free(last);
+    // The stretch ends at the kept block when the block before it was freed
+    // next to it.
+    ReserveStop = runStarts[runs - 1] < Last ? static_cast<const char *>(kept) : nullptr;
     ReservedEnd = HeapEnd();
+}
+
+// The free room left at the end of the stretch. Blocks are carved from its
+// start, and what is left is one free block up to the block kept after it.
+// The library marks in that block's size mark whether the block before is
+// in use, and where it is not, puts the free block's size just before.
+std::size_t RoomLeft(const char *Stop)
+{
+    std::size_t mark = 0;
+    std::memcpy(&mark, Stop - ChunkHeader, sizeof mark);
+    constexpr std::size_t BeforeInUse = 1;
+    if (mark & BeforeInUse)
+        return 0;
+    std::size_t room = 0;
+    std::memcpy(&room, Stop - 2 * ChunkHeader, sizeof room);
+    return room;
+}
+
+// Whether another reserve is due: the heap has grown past the last one, or
+// less than one of its parts is left of its stretch. Laid out then, before
+// the heap has to grow, the next reserve begins with the rest of the last
+// block, which is advised already, and every block of it is advised before
+// it is touched.
+bool ReserveDue()
+{
+    const char *stop = ReserveStop;
+    return HeapEnd() > ReservedEnd.load() || (stop && RoomLeft(stop) < ReserveBlock);
 }
 
 #endif
@@ -161,11 +205,10 @@ void ReserveHeapInHugePages()
 void KeepHeapReserve()
 {
 #if defined(ORVANE_GLIBC_HEAP)
-    const char *reserved = ReservedEnd;
-    if (!ReservingThread || !reserved || HeapEnd() <= reserved)
+    if (!ReservingThread || !ReservedEnd.load() || !ReserveDue())
         return;
     const std::lock_guard lock(ReserveLock);
-    if (HeapEnd() > ReservedEnd)
+    if (ReserveDue())
         LayOutReserve();
 #endif
 }

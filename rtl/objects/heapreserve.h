@@ -13,9 +13,10 @@
 // where the C library's heap is not the one this knows how to prepare.
 ORVANE_RTL_EXPORT void ReserveHeapInHugePages();
 
-// Once the heap has grown past its reserve, lays out another one the same way
-// at its new top; otherwise, before the program has asked for a reserve, and
-// on any other thread than the one that asked, does nothing. Cheap enough to
+// Once the reserve is nearly used up, or the heap has grown past it, lays
+// out another one the same way at the top of the heap; otherwise, before the
+// program has asked for a reserve, and on any other thread than the one that
+// asked, does nothing. Cheap enough to
 // call each time a document takes a new block of memory for its objects, so
 // that a document larger than one reserve goes on touching huge pages instead
 // of a small page at a time.

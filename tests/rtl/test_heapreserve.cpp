@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include <sys/resource.h>
 
@@ -76,5 +77,66 @@ TEST(HeapReserve, BlockAcrossTheReservesPartsFillsWithAFaultPerHugePage)
     // 15 huge pages, and the small pages of the part of a huge page at
     // either end; a huge page faulted in 4 KB at a time alone is 512.
     EXPECT_LT(MinorFaults() - before, 200);
+}
+
+// Takes untouched blocks as a document takes memory, with the check the
+// item pool makes whenever it takes a block of its own, far past the first
+// reserve; ends the process with 0 when none of them lies where the heap
+// grew before it was advised.
+[[noreturn]] void TakeBlocksPastTheFirstReserve()
+{
+    ReserveHeapInHugePages();
+    constexpr std::size_t Size = std::size_t(20) << 20;
+    std::vector<char *> blocks;
+    for (int i = 0; i < 14; ++i) {
+        blocks.push_back(static_cast<char *>(std::malloc(Size)));
+        KeepHeapReserve();
+    }
+    int unadvised = 0;
+    for (char *block : blocks)
+        for (const quintptr address : {quintptr(block), quintptr(block) + Size - 1})
+            if (!block || !MappingFlags(address).split(' ').contains("hg"))
+                ++unadvised;
+    std::exit(unadvised);
+}
+
+TEST(HeapReserve, NextReserveIsLaidOutBeforeTheHeapGrowsPastTheLast)
+{
+    // In a process of its own, whose heap nothing else has used yet.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(TakeBlocksPastTheFirstReserve(), testing::ExitedWithCode(0), "");
+}
+// Like TakeBlocksPastTheFirstReserve, with room freed between blocks in use
+// and large enough for a part of the next reserve, which takes that part
+// there and the others at the top of the heap. The block filled then, from
+// the parts taken at the top, still fills with a fault per huge page: ends
+// the process with 0 when it does.
+[[noreturn]] void FillTheNextReserveBesideFreedRoom()
+{
+    ReserveHeapInHugePages();
+    constexpr std::size_t Size = std::size_t(25) << 20;
+    void *room = std::malloc((std::size_t(49) << 20) / 2);
+    std::vector<void *> blocks{std::malloc(Size)};
+    std::free(room);
+    for (int i = 0; i < 6; ++i) {
+        blocks.push_back(std::malloc(Size));
+        KeepHeapReserve();
+    }
+    constexpr std::size_t Filled = std::size_t(30) << 20;
+    char *block = static_cast<char *>(std::malloc(Filled));
+    if (!block)
+        std::exit(2);
+    const long before = MinorFaults();
+    for (std::size_t offset = 0; offset < Filled; offset += 4096)
+        block[offset] = 1;
+    std::exit(MinorFaults() - before < 200 ? 0 : 1);
+}
+
+TEST(HeapReserve, NextReserveBesideFreedRoomFillsWithAFaultPerHugePage)
+{
+    if (!HugePagesAdvisable())
+        GTEST_SKIP() << "the system gives no huge pages";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(FillTheNextReserveBesideFreedRoom(), testing::ExitedWithCode(0), "");
 }
 #endif
