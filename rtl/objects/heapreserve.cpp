@@ -66,20 +66,19 @@ void *Allocate(std::size_t Size)
     return block;
 }
 
-// Whether the block follows the one before it directly: the library puts
-// the size mark of the next block, and nothing else, between the two.
-bool Follows(const void *Block, void *Before)
+// Where a block that follows this one directly would begin: the library
+// puts its size mark, and nothing else, between the two.
+char *After(void *Block)
 {
-    return Block && Before &&
-           static_cast<const char *>(Block) ==
-               static_cast<char *>(Before) + malloc_usable_size(Before) + ChunkHeader;
+    return static_cast<char *>(Block) + malloc_usable_size(Block) + ChunkHeader;
 }
 
-// How many blocks from the first on follow one another directly.
-int RunLength(void *const *Blocks, int First)
+// How many blocks from the first on follow one another directly (Ends holds
+// where each would be followed, see After).
+int RunLength(void *const *Blocks, char *const *Ends, int First)
 {
     int last = First;
-    while (last + 1 < ReserveBlocks && Follows(Blocks[last + 1], Blocks[last]))
+    while (last + 1 < ReserveBlocks && Blocks[last + 1] && Blocks[last + 1] == Ends[last])
         ++last;
     return last - First + 1;
 }
@@ -97,9 +96,9 @@ int RunLength(void *const *Blocks, int First)
 // once more, so that the blocks made next start on that boundary.
 void PrepareRun(void *First, void *Next)
 {
-    const std::size_t size = std::size_t(static_cast<const char *>(Next) -
-                                         static_cast<const char *>(First)) -
-                             ChunkHeader;
+    const std::size_t size =
+        std::size_t(static_cast<const char *>(Next) - static_cast<const char *>(First)) -
+        ChunkHeader;
     void *whole = Allocate(size);
     if (whole != First) {
         free(whole);
@@ -122,30 +121,41 @@ void LayOutReserve()
 {
     constexpr int Last = ReserveBlocks - 1;
     void *blocks[ReserveBlocks] = {};
-    for (void *&block : blocks)
-        block = Allocate(ReserveBlock);
+    char *after[ReserveBlocks] = {};
+    for (int i = 0; i < ReserveBlocks; ++i) {
+        // Where it follows the one before it, the block before the kept one
+        // is made to end on a huge page boundary: the stretch then ends with
+        // a whole huge page, and the size marks at its end and the start of
+        // the top of the heap lie in the kept block's first huge page.
+        std::size_t size = ReserveBlock;
+        if (i == Last - 1 && after[i - 1]) {
+            const auto chunk = std::uintptr_t(after[i - 1]) - 2 * ChunkHeader;
+            const auto end =
+                (chunk + ReserveBlock + 2 * ChunkHeader + HugePageSize - 1) & ~(HugePageSize - 1);
+            size = end - chunk - ChunkHeader;
+        }
+        blocks[i] = Allocate(size);
+        after[i] = blocks[i] ? After(blocks[i]) : nullptr;
+    }
     // Blocks that follow one another are advised as one range: a huge page
     // across the end of one and the start of the next is theirs too.
     int runStarts[ReserveBlocks + 1] = {};
     int runs = 0;
-    for (int first = 0; first < ReserveBlocks; first += RunLength(blocks, first)) {
+    for (int first = 0; first < ReserveBlocks; first += RunLength(blocks, after, first)) {
         runStarts[runs++] = first;
-        const int last = first + RunLength(blocks, first) - 1;
+        const int last = first + RunLength(blocks, after, first) - 1;
         if (blocks[first])
-            AdviseHugePages(blocks[first], std::size_t(static_cast<char *>(blocks[last]) -
-                                                       static_cast<char *>(blocks[first])) +
-                                               ReserveBlock);
+            AdviseHugePages(blocks[first],
+                            std::size_t(after[last] - static_cast<char *>(blocks[first])));
     }
     runStarts[runs] = ReserveBlocks;
-    // Where a block begins after the one before it (they are all of a size).
-    const std::size_t stride = blocks[0] ? malloc_usable_size(blocks[0]) + ChunkHeader : 0;
     for (int i = 0; i < Last; ++i)
         free(blocks[i]);
     for (int run = 0; run < runs; ++run) {
         const int first = runStarts[run];
         const int lastFreed = std::min(runStarts[run + 1], int(Last)) - 1;
         if (lastFreed > first)
-            PrepareRun(blocks[first], static_cast<char *>(blocks[lastFreed]) + stride);
+            PrepareRun(blocks[first], after[lastFreed]);
     }
     // Shrunk in place, the last block stays where it is.
     void *last = blocks[ReserveBlocks - 1];

@@ -163,11 +163,7 @@ enum class TDDLStep {
 
 // How matching a template ended. A syntax error gives way up to the
 // candidates being tried, which go back and try the next one.
-enum class TDDLMatch {
-    None,
-    Matched,
-    SyntaxError
-};
+enum class TDDLMatch { None, Matched, SyntaxError };
 
 // An error caught while candidates were tried: its message, or for a syntax
 // error of a template that gave way where it occurred, its message made only

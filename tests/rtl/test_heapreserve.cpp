@@ -1,7 +1,9 @@
 #include "rtl/objects/heapreserve.h"
+#include "rtl/objects/hugepages.h"
 #include "tests/support/mappingflags.h"
 
 #include <QFile>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -138,5 +140,46 @@ TEST(HeapReserve, NextReserveBesideFreedRoomFillsWithAFaultPerHugePage)
         GTEST_SKIP() << "the system gives no huge pages";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(FillTheNextReserveBesideFreedRoom(), testing::ExitedWithCode(0), "");
+}
+// Takes untouched blocks until the next reserve is laid out, then fills
+// what was left of the first one's stretch, block by block as they come from
+// it, up to its end; ends the process with 0 when that took a fault for
+// each huge page it touched and hardly more.
+[[noreturn]] void FillTheEndOfTheFirstReserve()
+{
+    ReserveHeapInHugePages();
+    constexpr std::size_t Size = std::size_t(20) << 20;
+    for (int i = 0; i < 9; ++i) {
+        if (!std::malloc(Size))
+            std::exit(2);
+        KeepHeapReserve();
+    }
+    QSet<quintptr> hugePages;
+    const long before = MinorFaults();
+    // Blocks of 1 MB, then of 16 KB for the rest.
+    for (const std::size_t step : {std::size_t(1) << 20, std::size_t(16) << 10})
+        for (char *previous = nullptr;;) {
+            char *block = static_cast<char *>(std::malloc(step));
+            if (!block)
+                std::exit(2);
+            // The next block of the stretch follows the last, past its size
+            // mark.
+            if (previous && block - previous > std::ptrdiff_t(step + 4096))
+                break;
+            for (std::size_t offset = 0; offset < step; offset += 4096) {
+                block[offset] = 1;
+                hugePages.insert(quintptr(block + offset) / HugePageSize);
+            }
+            previous = block;
+        }
+    std::exit(MinorFaults() - before <= hugePages.size() + 2 ? 0 : 1);
+}
+
+TEST(HeapReserve, StretchFillsToItsEndWithAFaultPerHugePage)
+{
+    if (!HugePagesAdvisable())
+        GTEST_SKIP() << "the system gives no huge pages";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(FillTheEndOfTheFirstReserve(), testing::ExitedWithCode(0), "");
 }
 #endif
