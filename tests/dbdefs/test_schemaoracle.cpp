@@ -217,6 +217,12 @@ const TOracleCase Cases[] = {
      "C VARCHAR(5) CHARACTER SET ISO8859_1 COLLATE PT_BR, D D_NAME COLLATE UNICODE, "
      "E BLOB SUB_TYPE TEXT CHARACTER SET UTF8, F CHAR(8) character set win1252 NOT NULL "
      "collate pxw_intl, G D_CODE);"},
+    // Domains named like synonyms of types: a column of one is of the
+    // domain, not of the type the synonym stands for.
+    {"Firebird", "DomainsNamedLikeTypes",
+     "CREATE DOMAIN TEXT AS VARCHAR(100) CHARACTER SET WIN1252;\n"
+     "CREATE DOMAIN MEMO AS VARCHAR(20) NOT NULL;\nCREATE DOMAIN CLOB AS INTEGER DEFAULT 0;\n"
+     "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, A TEXT, B MEMO, C CLOB, D VARCHAR(5));"},
     // Words that Firebird does not reserve name objects as they stand; a
     // reserved one (NO) only in quotes.
     {"Firebird", "KeywordsAsNames",
