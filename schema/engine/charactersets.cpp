@@ -27,41 +27,47 @@ public:
 
     bool Any() const { return !FDefault.isEmpty() || !FNone.isEmpty(); }
 
-    // The set of a column or domain: its own, else the database's default.
-    QString SetOf(const TSchemaCollectionItem *Item) const
-    {
-        const QString set = Item->PropsValue(SCharacterSetProp);
-        return set.isEmpty() ? FDefault : set;
-    }
-
     // A collation that is the default one reads as the value that stands
-    // for it: none, or for a column its domain's own collation.
+    // for it: none, or for a column of a domain that names a collation the
+    // domain's. The default of a set is the collation named as the set; no
+    // set stands for the database's default or for none, and the defaults
+    // of both are then the default.
     void DropCollation(TSchemaCollectionItem *Item) const
     {
-        QString standsFor;
-        QString fallback = SetOf(Item);
+        const QString collation = Item->PropsValue(SCollationProp);
+        if (collation.isEmpty())
+            return;
+        const TSchemaCollectionItem *owner = Item;
         if (const auto *field = qobject_cast<const TFieldDefinition *>(Item);
             field && !field->GetDomain().isEmpty()) {
-            // A column of a domain follows the domain's own collation, which
-            // is its set's default where the domain names none.
-            const TDomain *domain = field->FindDomain();
-            if (!domain)
+            owner = field->FindDomain();
+            if (!owner)
                 return;
-            standsFor = domain->PropsValue(SCollationProp);
-            fallback = standsFor.isEmpty() ? SetOf(domain) : standsFor;
+            if (const QString own = owner->PropsValue(SCollationProp); !own.isEmpty()) {
+                if (SameText(collation, own))
+                    Item->GetProps()->SetValue(SCollationProp, own);
+                return;
+            }
         }
-        if (!fallback.isEmpty() && SameText(Item->PropsValue(SCollationProp), fallback))
-            Item->GetProps()->SetValue(SCollationProp, standsFor);
+        const QString set = owner->PropsValue(SCharacterSetProp);
+        if (set.isEmpty() ? ReadsAsNone(collation) : SameText(collation, set))
+            Item->GetProps()->SetValue(SCollationProp, QString());
     }
 
     void DropSet(TSchemaCollectionItem *Item) const
     {
         const QString set = Item->PropsValue(SCharacterSetProp);
-        if (!set.isEmpty() && (SameText(set, FDefault) || FNone.contains(set, Qt::CaseInsensitive)))
+        if (!set.isEmpty() && ReadsAsNone(set))
             Item->GetProps()->SetValue(SCharacterSetProp, QString());
     }
 
 private:
+    // Whether the name is the default set's or one of the sets for none.
+    bool ReadsAsNone(const QString &Name) const
+    {
+        return SameText(Name, FDefault) || FNone.contains(Name, Qt::CaseInsensitive);
+    }
+
     QString FDefault;
     QStringList FNone;
 };
@@ -79,10 +85,9 @@ void TDBEngineProfile::DropDefaultCharacterSets(TDatabaseSchema *Schema) const
     if (!defaults.Any())
         return;
     const auto each = [Schema](const QMetaObject *Class, const auto &Proc) {
-        Schema->ForEachItem(Class, true, nullptr,
-                            [&](TDatabaseSchema *, TSchemaCollectionItem *Item, void *, bool &) {
-                                Proc(Item);
-                            });
+        Schema->ForEachItem(
+            Class, true, nullptr,
+            [&](TDatabaseSchema *, TSchemaCollectionItem *Item, void *, bool &) { Proc(Item); });
     };
     // The domains keep their sets until every column has been looked at,
     // whose collations are compared with their domains' sets.

@@ -424,14 +424,16 @@ TEST_F(TFieldPages, AFirebirdCharacterSetOrCollationThatIsTheDefaultReadsAsNone)
     const struct
     {
         const char *Property, *Typed, *CharacterSet, *Collation;
-    } cases[] = {{"CharacterSet", "NONE", "", ""},        {"CharacterSet", "utf8", "", ""},
-                 {"Collation", "UTF8", "", ""},           {"CharacterSet", "WIN1252", "WIN1252", ""},
-                 {"Collation", "win1252", "WIN1252", ""}, {"Collation", "PXW_INTL", "WIN1252", "PXW_INTL"}};
+    } cases[] = {
+        {"CharacterSet", "NONE", "", ""},        {"CharacterSet", "utf8", "", ""},
+        {"Collation", "UTF8", "", ""},           {"CharacterSet", "WIN1252", "WIN1252", ""},
+        {"Collation", "win1252", "WIN1252", ""}, {"Collation", "PXW_INTL", "WIN1252", "PXW_INTL"}};
     const auto field = [table] { return table->GetFieldDefs()->GetItem(0); };
     for (const auto &c : cases) {
         SetProp(QString::fromLatin1(c.Property), QString::fromLatin1(c.Typed));
         Host()->Apply();
-        EXPECT_EQ(field()->PropsValue(QStringLiteral("CharacterSet")), QLatin1String(c.CharacterSet))
+        EXPECT_EQ(field()->PropsValue(QStringLiteral("CharacterSet")),
+                  QLatin1String(c.CharacterSet))
             << c.Property << ' ' << c.Typed;
         EXPECT_EQ(field()->PropsValue(QStringLiteral("Collation")), QLatin1String(c.Collation))
             << c.Property << ' ' << c.Typed;

@@ -293,7 +293,7 @@ TEST_F(TSchemaObjectPages, AMoneyDomainGetsThePrecisionAndScaleSetInItsPropertie
 
 // A character set typed into a Firebird domain's properties that is NONE or
 // the database's default reads as none, as does a collation named as its
-// set; the catalog gives them so.
+// set, or without a set as NONE or the default; the catalog gives them so.
 TEST_F(TSchemaObjectPages, AFirebirdDomainCharacterSetThatIsTheDefaultReadsAsNone)
 {
     ASSERT_TRUE(FModule->SetTargetDB(QStringLiteral("Firebird")));
@@ -305,10 +305,11 @@ TEST_F(TSchemaObjectPages, AFirebirdDomainCharacterSetThatIsTheDefaultReadsAsNon
     {
         const char *Property, *Typed, *CharacterSet, *Collation;
     } cases[] = {{"CharacterSet", "none", "", ""},
-                 {"Collation", "NONE", "", "NONE"},
-                 {"CharacterSet", "NONE", "", ""},
+                 {"Collation", "NONE", "", ""},
                  {"CharacterSet", "UTF8", "", ""},
-                 {"CharacterSet", "WIN1252", "WIN1252", ""}};
+                 {"CharacterSet", "WIN1252", "WIN1252", ""},
+                 {"Collation", "win1252", "WIN1252", ""},
+                 {"Collation", "NONE", "WIN1252", "NONE"}};
     for (const auto &c : cases) {
         TypeProperty(page->ObjectView(), QString::fromLatin1(c.Property),
                      QString::fromLatin1(c.Typed));
