@@ -214,7 +214,7 @@ void TdmSchema::SetPropValue(TDovProperties *, QObject *Instance, const QString 
         // A character set or collation typed in reads as the catalog and a
         // script give it: none where it is the default.
         if (const TEngineProfilePtr profile = FindEngineProfile(FSchema->GetTargetDB()))
-            profile->DropDefaultCharacterSet(item);
+            profile->DropDefaultCharacterSet(item, PropName);
         return;
     }
     const TPropInfo *info = Instance ? GetPropInfo(Instance, PropName) : nullptr;

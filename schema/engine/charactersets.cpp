@@ -100,9 +100,11 @@ void TDBEngineProfile::DropDefaultCharacterSets(TDatabaseSchema *Schema) const
     each(&TDomain::staticMetaObject, [&](TSchemaCollectionItem *Item) { defaults.DropSet(Item); });
 }
 
-void TDBEngineProfile::DropDefaultCharacterSet(TSchemaCollectionItem *Item) const
+void TDBEngineProfile::DropDefaultCharacterSet(TSchemaCollectionItem *Item,
+                                               const QString &PropName) const
 {
-    if (!Item || !HasCharacterSetValues(Item))
+    if (!Item || !HasCharacterSetValues(Item) ||
+        !(SameText(PropName, SCharacterSetProp) || SameText(PropName, SCollationProp)))
         return;
     const TCharacterSetDefaults defaults(*this);
     defaults.DropCollation(Item);

@@ -218,9 +218,10 @@ public:
     // and a column's collation that is its domain's. Nothing without either
     // setting.
     void DropDefaultCharacterSets(TDatabaseSchema *Schema) const;
-    // The same for one column or domain, as the designer sets its values;
-    // other objects are left alone.
-    void DropDefaultCharacterSet(TSchemaCollectionItem *Item) const;
+    // The same for one column or domain after the designer set its
+    // CharacterSet or Collation (PropName); other objects and properties
+    // are left alone.
+    void DropDefaultCharacterSet(TSchemaCollectionItem *Item, const QString &PropName) const;
 
     // Name rules.
     bool IsNameAllowed(const QString &Name) const;

@@ -1286,7 +1286,7 @@ TEST(SchemaOracleUpdate, FirebirdLeavesCharacterSetsSetToTheirDefaults)
     const auto set = [&db](TSchemaCollectionItem *Item, const char *Property, const char *Value) {
         // As the designer sets a value the user types.
         Item->SetPropValue(QString::fromLatin1(Property), QString::fromLatin1(Value));
-        db.Profile->DropDefaultCharacterSet(Item);
+        db.Profile->DropDefaultCharacterSet(Item, QString::fromLatin1(Property));
     };
     set(db.After.GetDomains()->Find(QStringLiteral("D_RAW")), "CharacterSet", "NONE");
     set(table->GetFieldDefs()->Find(QStringLiteral("A")), "CharacterSet", "NONE");
