@@ -211,6 +211,10 @@ void TdmSchema::SetPropValue(TDovProperties *, QObject *Instance, const QString 
 {
     if (auto *item = qobject_cast<TSchemaCollectionItem *>(Instance)) {
         item->SetPropValue(PropName, Value);
+        // A character set or collation typed in reads as the catalog and a
+        // script give it: none where it is the default.
+        if (const TEngineProfilePtr profile = FindEngineProfile(FSchema->GetTargetDB()))
+            profile->DropDefaultCharacterSet(item, PropName);
         return;
     }
     const TPropInfo *info = Instance ? GetPropInfo(Instance, PropName) : nullptr;

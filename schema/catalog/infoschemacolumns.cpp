@@ -5,7 +5,9 @@
 #include "rtl/text/sysutils.h"
 #include "schema/catalog/reverseengineer.h"
 #include "schema/engine/engineprofile.h"
+#include "schema/model/core/databaseschema.h"
 #include "schema/model/core/schemaitem.h"
+#include "schema/model/objects/domain.h"
 
 namespace {
 
@@ -95,13 +97,22 @@ QString ParameterValue(const TDBEngineProfile &Profile, const TDataSet &DataSet)
                     {type.at(1), charSet, type.at(2), type.at(3), type.at(4), type.at(5)});
 }
 
+// Whether a type names a domain of the object's schema: the catalog gives a
+// column of a domain the domain's name as its type, and a domain may be
+// named like a synonym of a type (TEXT, MEMO).
+bool NamesDomain(const TSchemaCollectionItem &Object, const QString &Type)
+{
+    const TDatabaseSchema *schema = Object.GetSchema();
+    return schema && schema->GetDomains()->Find(Type);
+}
+
 // Translates the special properties of the catalogs and applies the value
 // map to the others; PropName and Value are updated in place.
 void TranslateValue(const TDBEngineProfile &Profile, const QString &Path, const TDataSet &DataSet,
-                    QString &PropName, QString &Value)
+                    const TSchemaCollectionItem &Object, QString &PropName, QString &Value)
 {
     if (SameText(PropName, QStringLiteral("SQLFieldType")) && !Profile.IsSQLTypeSupported(Value) &&
-        !Profile.TypeNamesAsWritten()) {
+        !Profile.TypeNamesAsWritten() && !NamesDomain(Object, Value)) {
         // The element type of an array type ("INT4[]") is mapped alone.
         const qsizetype dimensions = Value.indexOf(u'[');
         const QString base = dimensions < 0 ? Value : Value.left(dimensions);
@@ -150,7 +161,7 @@ void ApplyColumn(const TDBEngineProfile &Profile, const QString &Path, const TDa
         if (value.isEmpty())
             return;
     }
-    TranslateValue(Profile, Path, DataSet, propName, value);
+    TranslateValue(Profile, Path, DataSet, *Object, propName, value);
     value = UniformLineBreaks(value);
     try {
         // The catalog gives names as the engine stores them; an object of

@@ -458,6 +458,8 @@ int ReverseEngineerSchema(const TDBEngineProfile &Profile, TDatabaseSchema *Sche
     // A column whose type the catalog leaves open (a computed column) gets
     // the engine's type of its data type, as a parsed script gives it.
     Profile.UpdateSQLFieldTypes(Schema);
+    // Character sets and collations read as a script and the designer give them.
+    Profile.DropDefaultCharacterSets(Schema);
     return import.NotReadCount();
 }
 

@@ -454,64 +454,13 @@ void TDDLParser::FinishRun()
             MakeKeyFieldsRequired(tables->GetItem(i));
     }
     CompletePartitions(FSchema);
-    DropDefaultCharacterSetsAndCollations();
+    FProfile.DropDefaultCharacterSets(FSchema);
     FProfile.UseOwnTypeNames(FSchema);
     FProfile.UpdateSQLFieldTypes(FSchema);
     Report(pkProgress, QString(), 100);
     if (FObjectsNotRead > 0)
         Report(pkMessage, SObjectsNotRead.arg(FObjectsNotRead), 0);
     Report(pkMessage, SParsingComplete.arg(FLexer->Line()), 0);
-}
-
-void TDDLParser::DropDefaultCharacterSetsAndCollations()
-{
-    // A character set that a script names although it is the database's
-    // default reads as none, as the catalog gives it; so does NONE, which is
-    // no character set at all. Likewise a collation that is the default of
-    // its character set, the one of the set's name, and a column's collation
-    // that is its domain's.
-    const QString defaultSet = FProfile.EngineValue(QStringLiteral("DefaultCharacterSet"));
-    if (defaultSet.isEmpty())
-        return;
-    const QString characterSet = QStringLiteral("CharacterSet");
-    const QString collation = QStringLiteral("Collation");
-    const auto setOf = [&](const TSchemaCollectionItem *Item) {
-        const QString set = Item->PropsValue(characterSet);
-        return set.isEmpty() ? defaultSet : set;
-    };
-    // A collation that is the default one reads as the value that stands for it.
-    const auto readAs = [&](TSchemaCollectionItem *Item, const QString &Default,
-                            const QString &Value) {
-        if (SameText(Item->PropsValue(collation), Default))
-            Item->GetProps()->SetValue(collation, Value);
-    };
-    const auto dropSet = [&](TSchemaCollectionItem *Item) {
-        const QString set = Item->PropsValue(characterSet);
-        if (SameText(set, defaultSet) || SameText(set, QStringLiteral("NONE")))
-            Item->GetProps()->SetValue(characterSet, QString());
-    };
-    FSchema->ForEachItem(&TDomain::staticMetaObject, true, nullptr,
-                         [&](TDatabaseSchema *, TSchemaCollectionItem *Item, void *, bool &) {
-                             readAs(Item, setOf(Item), QString());
-                         });
-    // A column of a domain follows the domain's own collation, which is its
-    // set's default where the domain names none. The domains keep their sets
-    // until every column has been looked at.
-    FSchema->ForEachItem(&TFieldDefinition::staticMetaObject, true, nullptr,
-                         [&](TDatabaseSchema *, TSchemaCollectionItem *Item, void *, bool &) {
-                             const auto *field = static_cast<TFieldDefinition *>(Item);
-                             if (field->GetDomain().isEmpty()) {
-                                 readAs(Item, setOf(Item), QString());
-                             } else if (const TDomain *domain = field->FindDomain()) {
-                                 const QString own = domain->PropsValue(collation);
-                                 readAs(Item, own.isEmpty() ? setOf(domain) : own, own);
-                             }
-                             dropSet(Item);
-                         });
-    FSchema->ForEachItem(&TDomain::staticMetaObject, true, nullptr,
-                         [&](TDatabaseSchema *, TSchemaCollectionItem *Item, void *, bool &) {
-                             dropSet(Item);
-                         });
 }
 
 void TDDLParser::Report(int Kind, const QString &Text, int Percent)

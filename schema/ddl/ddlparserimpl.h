@@ -229,7 +229,6 @@ private:
     // objects not read; a table also in FTablesNotRead.
     void RecordObjectNotRead(const QString &Object, int Line);
     void DropForeignKeysOfTablesNotRead();
-    void DropDefaultCharacterSetsAndCollations();
     void FinishRun();
     void Report(int Kind, const QString &Text, int Percent);
     // The message of an error with its position and the template stack.

@@ -211,6 +211,17 @@ public:
     bool HasUnsupportedTypes(TDatabaseSchema *Schema) const;
     // Unsupported SQL types become their synonym, else their data type's type.
     void ConvertUnsupportedTypes(TDatabaseSchema *Schema) const;
+    // The character sets and collations of character columns and domains
+    // that the catalog gives as none are none: a set that is the database's
+    // default ("DefaultCharacterSet") or stands for no set at all (a name of
+    // "NoCharacterSets"), a collation named as its set (the set's default)
+    // and a column's collation that is its domain's. Nothing without either
+    // setting.
+    void DropDefaultCharacterSets(TDatabaseSchema *Schema) const;
+    // The same for one column or domain after the designer set its
+    // CharacterSet or Collation (PropName); other objects and properties
+    // are left alone.
+    void DropDefaultCharacterSet(TSchemaCollectionItem *Item, const QString &PropName) const;
 
     // Name rules.
     bool IsNameAllowed(const QString &Name) const;

@@ -217,6 +217,12 @@ const TOracleCase Cases[] = {
      "C VARCHAR(5) CHARACTER SET ISO8859_1 COLLATE PT_BR, D D_NAME COLLATE UNICODE, "
      "E BLOB SUB_TYPE TEXT CHARACTER SET UTF8, F CHAR(8) character set win1252 NOT NULL "
      "collate pxw_intl, G D_CODE);"},
+    // Domains named like synonyms of types: a column of one is of the
+    // domain, not of the type the synonym stands for.
+    {"Firebird", "DomainsNamedLikeTypes",
+     "CREATE DOMAIN TEXT AS VARCHAR(100) CHARACTER SET WIN1252;\n"
+     "CREATE DOMAIN MEMO AS VARCHAR(20) NOT NULL;\nCREATE DOMAIN CLOB AS INTEGER DEFAULT 0;\n"
+     "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, A TEXT, B MEMO, C CLOB, D VARCHAR(5));"},
     // Words that Firebird does not reserve name objects as they stand; a
     // reserved one (NO) only in quotes.
     {"Firebird", "KeywordsAsNames",
@@ -1262,6 +1268,64 @@ TEST(SchemaOracleUpdate, FirebirdNamesADomainCollationItCannotChange)
         update.contains(QLatin1String("-- NO ALTER DOMAIN \"D_NAME\" TO SET COLLATE \"UNICODE\"")))
         << update.toStdString();
     EXPECT_EQ(db.Left(db.Before), QStringList());
+}
+
+// NONE, or the database's default, set as a column's or a domain's character
+// set and a collation named as its set read as none in the designer, as the
+// catalog gives them: the update leaves the database as it is.
+TEST(SchemaOracleUpdate, FirebirdLeavesCharacterSetsSetToTheirDefaults)
+{
+    TUpdatedDatabase db(
+        "Firebird", QStringLiteral("defaultsets"),
+        QStringLiteral("CREATE DOMAIN D_RAW AS VARCHAR(20) CHARACTER SET NONE;\n"
+                       "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, A VARCHAR(10) "
+                       "CHARACTER SET NONE, B VARCHAR(10), C VARCHAR(10) CHARACTER SET WIN1252);"));
+    ASSERT_TRUE(db.Ready());
+    TTableDefinition *table = db.After.GetTableDefs()->Find(QStringLiteral("T"));
+    ASSERT_TRUE(table);
+    const auto set = [&db](TSchemaCollectionItem *Item, const char *Property, const char *Value) {
+        // As the designer sets a value the user types.
+        Item->SetPropValue(QString::fromLatin1(Property), QString::fromLatin1(Value));
+        db.Profile->DropDefaultCharacterSet(Item, QString::fromLatin1(Property));
+    };
+    set(db.After.GetDomains()->Find(QStringLiteral("D_RAW")), "CharacterSet", "NONE");
+    set(table->GetFieldDefs()->Find(QStringLiteral("A")), "CharacterSet", "NONE");
+    set(table->GetFieldDefs()->Find(QStringLiteral("A")), "Collation", "NONE");
+    set(table->GetFieldDefs()->Find(QStringLiteral("B")), "CharacterSet", "UTF8");
+    set(table->GetFieldDefs()->Find(QStringLiteral("B")), "Collation", "UTF8");
+    set(table->GetFieldDefs()->Find(QStringLiteral("C")), "Collation", "WIN1252");
+    EXPECT_EQ(db.Update(), QString());
+    EXPECT_EQ(db.Left(), QStringList());
+    EXPECT_EQ(db.Errors, QStringList());
+}
+
+// A table rebuilt for a change of another column keeps its column of a
+// domain named like a type synonym (TEXT), and the column's rows.
+TEST(SchemaOracleUpdate, FirebirdRebuildKeepsAColumnOfADomainNamedLikeAType)
+{
+    TUpdatedDatabase db("Firebird", QStringLiteral("textdomain"),
+                        QStringLiteral("CREATE DOMAIN TEXT AS VARCHAR(100);\n"
+                                       "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, A "
+                                       "VARCHAR(10), B TEXT);"));
+    ASSERT_TRUE(db.Ready());
+    db.Database->Execute(QStringLiteral("INSERT INTO T VALUES (1, 'a', 'b')"));
+    TTableDefinition *table = db.After.GetTableDefs()->Find(QStringLiteral("T"));
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->GetFieldDefs()->Find(QStringLiteral("B"))->GetDomain(),
+              QStringLiteral("TEXT"));
+    table->GetFieldDefs()
+        ->Find(QStringLiteral("A"))
+        ->SetPropValue(QStringLiteral("Collation"), QStringLiteral("UNICODE_CI"));
+
+    const QString update = db.Update();
+    EXPECT_EQ(db.Left(), QStringList()) << update.toStdString();
+    EXPECT_EQ(db.Errors, QStringList());
+    std::unique_ptr<TDataSet> rows = db.Database->OpenQuery(QStringLiteral(
+        "SELECT T.B, TRIM(RF.RDB$FIELD_SOURCE) AS SOURCE FROM T JOIN RDB$RELATION_FIELDS RF ON "
+        "RF.RDB$RELATION_NAME = 'T' AND RF.RDB$FIELD_NAME = 'B' WHERE T.A = 'A'"));
+    EXPECT_EQ(rows->FieldByName(QStringLiteral("B"))->AsString(), QStringLiteral("b"))
+        << update.toStdString();
+    EXPECT_EQ(rows->FieldByName(QStringLiteral("SOURCE"))->AsString(), QStringLiteral("TEXT"));
 }
 
 // A table, view or procedure that an update drops and makes anew gets its

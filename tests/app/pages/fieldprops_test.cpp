@@ -407,6 +407,44 @@ TEST_F(TFieldPages, TheGeneralPageWritesThroughAndFilesAChangedCategory)
     FWindow->findChild<QAction *>(QStringLiteral("miViewByCategory"))->setChecked(false);
 }
 
+// A character set typed into a Firebird column's properties that is the
+// database's default or NONE, and a collation that is its set's default,
+// read as none, as the catalog and a script give them: the update from the
+// column as it was is empty. Any other set or collation stays.
+TEST_F(TFieldPages, AFirebirdCharacterSetOrCollationThatIsTheDefaultReadsAsNone)
+{
+    ASSERT_TRUE(FModule->SetTargetDB(QStringLiteral("Firebird")));
+    TTableDefinition *table = NewTable();
+    NewField(QStringLiteral("NAME"));
+    SetCell(0, "SqlFieldType", QStringLiteral("VARCHAR"));
+    SetCell(0, "Size", QStringLiteral("20"));
+    Host()->Apply();
+    TDatabaseSchema before;
+    before.Assign(Schema());
+    const struct
+    {
+        const char *Property, *Typed, *CharacterSet, *Collation;
+    } cases[] = {
+        {"CharacterSet", "NONE", "", ""},        {"CharacterSet", "utf8", "", ""},
+        {"Collation", "UTF8", "", ""},           {"CharacterSet", "WIN1252", "WIN1252", ""},
+        {"Collation", "win1252", "WIN1252", ""}, {"Collation", "PXW_INTL", "WIN1252", "PXW_INTL"}};
+    const auto field = [table] { return table->GetFieldDefs()->GetItem(0); };
+    for (const auto &c : cases) {
+        SetProp(QString::fromLatin1(c.Property), QString::fromLatin1(c.Typed));
+        Host()->Apply();
+        EXPECT_EQ(field()->PropsValue(QStringLiteral("CharacterSet")),
+                  QLatin1String(c.CharacterSet))
+            << c.Property << ' ' << c.Typed;
+        EXPECT_EQ(field()->PropsValue(QStringLiteral("Collation")), QLatin1String(c.Collation))
+            << c.Property << ' ' << c.Typed;
+        if (!*c.CharacterSet)
+            EXPECT_EQ(FindEngineProfile(QStringLiteral("Firebird"))
+                          ->GetUpdateSchemaSQL(&before, Schema()),
+                      QString())
+                << c.Property << ' ' << c.Typed;
+    }
+}
+
 TEST(TFieldPagesAlone, APageWithoutATableRaises)
 {
     TfrmTableProps table;

@@ -291,6 +291,36 @@ TEST_F(TSchemaObjectPages, AMoneyDomainGetsThePrecisionAndScaleSetInItsPropertie
     }
 }
 
+// A character set typed into a Firebird domain's properties that is NONE or
+// the database's default reads as none, as does a collation named as its
+// set, or without a set as NONE or the default; the catalog gives them so.
+TEST_F(TSchemaObjectPages, AFirebirdDomainCharacterSetThatIsTheDefaultReadsAsNone)
+{
+    ASSERT_TRUE(FModule->SetTargetDB(QStringLiteral("Firebird")));
+    TDomain *name = AddDomain(*Schema(), QStringLiteral("D_NAME"), ftString, 20);
+    OpenFromTree(name);
+    auto *page = Page<TfrmDomainProps>();
+    ASSERT_NE(page, nullptr);
+    const struct
+    {
+        const char *Property, *Typed, *CharacterSet, *Collation;
+    } cases[] = {{"CharacterSet", "none", "", ""},
+                 {"Collation", "NONE", "", ""},
+                 {"CharacterSet", "UTF8", "", ""},
+                 {"CharacterSet", "WIN1252", "WIN1252", ""},
+                 {"Collation", "win1252", "WIN1252", ""},
+                 {"Collation", "NONE", "WIN1252", "NONE"}};
+    for (const auto &c : cases) {
+        TypeProperty(page->ObjectView(), QString::fromLatin1(c.Property),
+                     QString::fromLatin1(c.Typed));
+        EXPECT_EQ(Apply(), QString());
+        EXPECT_EQ(name->PropsValue(QStringLiteral("CharacterSet")), QLatin1String(c.CharacterSet))
+            << c.Property << ' ' << c.Typed;
+        EXPECT_EQ(name->PropsValue(QStringLiteral("Collation")), QLatin1String(c.Collation))
+            << c.Property << ' ' << c.Typed;
+    }
+}
+
 TEST_F(TSchemaObjectPages, TheSequenceListIsWrittenInOneStep)
 {
     TSequence *orders = AddSequence(*Schema(), QStringLiteral("SEQ_ORDERS"));

@@ -324,6 +324,39 @@ TEST_F(DDLParser, ValueNamesChooseHowTheValueIsTaken)
     EXPECT_TRUE(Errors().isEmpty()) << Errors().join(u'\n').toStdString();
 }
 
+// A character set reads as none where the profile says so: the database's
+// default (DefaultCharacterSet) and those of NoCharacterSets; any other set
+// stays, the NONE of another engine's profile too.
+TEST_F(DDLParser, CharacterSetsReadAsNoneWhereTheProfileSaysSo)
+{
+    const struct
+    {
+        const char *NoCharacterSets;
+        const char *A, *B, *C;
+    } cases[] = {{"", "NONE", "", "RAW"}, {"RAW, NONE", "", "", ""}, {"RAW", "NONE", "", ""}};
+    Statements({QStringLiteral("table.create=CREATE TABLE <Name> (<*field|,>)<go>"),
+                QStringLiteral("field.create=<Name> VARCHAR(<Size>)[ CHARACTER SET "
+                               "<CharacterSet>]")});
+    for (const auto &c : cases) {
+        Profile.GetEngineProps()->Clear();
+        Engine({QStringLiteral("EngineName=T"), QStringLiteral("DefaultCharacterSet=LATIN1"),
+                QStringLiteral("NoCharacterSets=") + QLatin1String(c.NoCharacterSets)});
+        Schema.Clear();
+        Parse(QStringLiteral("CREATE TABLE T (A VARCHAR(5) CHARACTER SET NONE, B VARCHAR(5) "
+                             "CHARACTER SET latin1, C VARCHAR(5) CHARACTER SET RAW, D VARCHAR(5) "
+                             "CHARACTER SET WIN1252);"));
+        ASSERT_TRUE(Errors().isEmpty()) << Errors().join(u'\n').toStdString();
+        const auto set = [this](const char *Name) {
+            TFieldDefinition *field = Field(QStringLiteral("T"), QLatin1String(Name));
+            return field ? field->PropsValue(QStringLiteral("CharacterSet")) : QStringLiteral("?");
+        };
+        EXPECT_EQ(set("A"), QLatin1String(c.A)) << c.NoCharacterSets;
+        EXPECT_EQ(set("B"), QLatin1String(c.B)) << c.NoCharacterSets;
+        EXPECT_EQ(set("C"), QLatin1String(c.C)) << c.NoCharacterSets;
+        EXPECT_EQ(set("D"), QStringLiteral("WIN1252")) << c.NoCharacterSets;
+    }
+}
+
 TEST_F(DDLParser, IdentifierValuesAreReducedToTheirUnqualifiedNames)
 {
     Engine({QStringLiteral("ImportObjects=table,field")});
