@@ -134,6 +134,42 @@ protected:
         bool existed = false;
         return FForm->AddTableView(Schema()->FindTable(Table), Point, true, false, existed);
     }
+    // Chooses a command of the main window's Diagram menu with the mouse.
+    void ChooseFromDiagramMenu(const char *Action)
+    {
+        QMenuBar *bar = FWindow->menuBar();
+        auto *menu = FWindow->findChild<QMenu *>(QStringLiteral("mnuDiagram"));
+        ASSERT_NE(menu, nullptr);
+        QTest::mouseClick(bar, Qt::LeftButton, {},
+                          bar->actionGeometry(menu->menuAction()).center());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        QAction *command = FForm->Action(QString::fromLatin1(Action));
+        ASSERT_TRUE(menu->actions().contains(command));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(command).center());
+    }
+    // Every line of the page in z-order: the tables it joins, its bounds and
+    // the points of its three segments.
+    QStringList LineRoutes() const
+    {
+        QStringList routes;
+        for (int i = 0; i < Page()->GetObjectCount(); ++i) {
+            auto *line = qobject_cast<TDiagramRelation *>(Page()->GetObject(i));
+            if (!line)
+                continue;
+            const TRect r = line->GetBoundsRect();
+            QString route = QStringLiteral("%1>%2 [%3,%4,%5,%6]")
+                                .arg(line->GetSrcTableView()->GetTableName(),
+                                     line->GetDestTableView()->GetTableName())
+                                .arg(r.Left)
+                                .arg(r.Top)
+                                .arg(r.Right)
+                                .arg(r.Bottom);
+            for (const QPoint &p : line->PagePoints())
+                route += QStringLiteral(" %1,%2").arg(p.x()).arg(p.y());
+            routes << route;
+        }
+        return routes;
+    }
     QPoint ClientCenter(TDiagramObject *Shape) const
     {
         const TRect bounds = Shape->GetBoundsRect();
@@ -375,6 +411,61 @@ TEST_F(DiagramEditorTest, TablesChosenInTheDialogTakeFreePositionsBesideThoseOnT
         EXPECT_TRUE(existed && line) << relationships->GetItem(i)->GetName().toStdString();
     }
     EXPECT_EQ(Page()->GetObjectCount(), 1 + 12 + lines.size());
+}
+
+// The dialog opened from the Diagram menu, a filter typed and every listed
+// table chosen with Ctrl+A: the new tables' lines join a page that holds
+// boxes at its left edge and lines, one of them moved by hand. The route of
+// every line of the page is pinned.
+TEST_F(DiagramEditorTest, LinesOfTablesChosenInTheDialogAndThoseOnThePageKeepTheirRoutes)
+{
+    BuildLargeSchema(*Schema(), 14);
+    Place(QStringLiteral("TABLE_12"), {0, 40});
+    Place(QStringLiteral("TABLE_13"), {0, 560});
+    // Beyond the page: kept at its right edge.
+    Place(QStringLiteral("TABLE_0"), {100000, 60});
+    Place(QStringLiteral("TABLE_5"), {330, 620});
+    // The lines of TABLE_12 moved past the page's right edge, that of
+    // TABLE_13 to TABLE_0 left of both boxes.
+    for (int i = 0; i < Page()->GetObjectCount(); ++i) {
+        auto *line = qobject_cast<TDiagramRelation *>(Page()->GetObject(i));
+        if (!line)
+            continue;
+        const QString from = line->GetSrcTableView()->GetTableName();
+        if (from == QStringLiteral("TABLE_12")) {
+            line->SetMidPoint(100000);
+            line->SetSrcPos(70);
+        } else if (from == QStringLiteral("TABLE_13")) {
+            line->SetMidPoint(5);
+        }
+    }
+    AnswerModal([](QWidget *Modal) {
+        auto *dialog = qobject_cast<TfrmAddToDiagram *>(Modal);
+        ASSERT_NE(dialog, nullptr);
+        QTest::keyClicks(dialog->edtFilter, QStringLiteral("e_1"));
+        ASSERT_EQ(dialog->lvTables->topLevelItemCount(), 3);
+        dialog->lvTables->setFocus();
+        QTest::keyClick(dialog->lvTables, Qt::Key_A, Qt::ControlModifier);
+        auto *buttons = dialog->findChild<QDialogButtonBox *>();
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    ChooseFromDiagramMenu("actAddTables");
+    Idle();
+    Keep(FWindow.get(), QStringLiteral("addtodiagram-lines.png"));
+    EXPECT_EQ(
+        LineRoutes(),
+        QStringList(
+            {QStringLiteral(
+                 "TABLE_12>TABLE_13 [137,101,8639,594] 140,110 8640,110 8640,585 140,585"),
+             QStringLiteral("TABLE_12>TABLE_0 [137,76,8639,119] 140,110 8640,110 8640,85 8641,85"),
+             QStringLiteral("TABLE_13>TABLE_0 [1,76,8504,594] 0,585 0,585 0,85 8501,85"),
+             QStringLiteral("TABLE_0>TABLE_1 [647,76,8504,654] 8501,85 4575,85 4575,645 650,645"),
+             QStringLiteral("TABLE_13>TABLE_1 [137,576,513,654] 140,585 325,585 325,645 510,645"),
+             QStringLiteral("TABLE_10>TABLE_12 [137,56,693,654] 690,645 415,645 415,65 140,65"),
+             QStringLiteral("TABLE_10>TABLE_11 [827,636,873,654] 830,645 850,645 850,645 870,645"),
+             QStringLiteral("TABLE_11>TABLE_12 [137,56,873,654] 870,645 505,645 505,65 140,65"),
+             QStringLiteral(
+                 "TABLE_11>TABLE_13 [137,576,873,654] 870,645 505,645 505,585 140,585")}));
 }
 
 TEST_F(DiagramEditorTest, DroppingATableThatIsOnThePageBlinksAndReports)
@@ -709,14 +800,7 @@ TEST_F(DiagramEditorTest, AddAllTablesFromTheDiagramMenuPlacesEachTableAndLineOn
 {
     BuildLargeSchema(*Schema(), 30);
     Place(QStringLiteral("TABLE_4"), {40, 40});
-    QMenuBar *bar = FWindow->menuBar();
-    auto *menu = FWindow->findChild<QMenu *>(QStringLiteral("mnuDiagram"));
-    ASSERT_NE(menu, nullptr);
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
-    QAction *addAll = FForm->Action(QStringLiteral("actAddAllTables"));
-    ASSERT_TRUE(menu->actions().contains(addAll));
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(addAll).center());
+    ChooseFromDiagramMenu("actAddAllTables");
     Idle();
     QSet<QString> views;
     QSet<const TRelationship *> lines;
@@ -846,8 +930,8 @@ TEST_F(DiagramEditorTest, ANameTypedWithoutExtensionInTheExportDialogBecomesAPng
 
 TEST_F(DiagramEditorTest, ABoxShowingAllItsFieldsFollowsThemAndNoMoreMarkerAppears)
 {
-    TTableDefinition *table =
-        AddTable(*Schema(), QStringLiteral("CUSTOMER"), {QStringLiteral("ID")}, QStringLiteral("ID"));
+    TTableDefinition *table = AddTable(*Schema(), QStringLiteral("CUSTOMER"),
+                                       {QStringLiteral("ID")}, QStringLiteral("ID"));
     auto *box = qobject_cast<TDiagramTableView *>(Place(QStringLiteral("CUSTOMER"), {40, 40}));
     ASSERT_NE(box, nullptr);
     // Clicked and expanded as the Expand command does, the box fits its one field.
