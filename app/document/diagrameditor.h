@@ -184,7 +184,8 @@ private:
     QObject *FToolButtons[4] = {};
     int FLinkMode = lmNone;
     bool FFitWhenShown = false;
-    // While every table is placed: the page is laid out once at the end.
+    // While every table is placed: the automatic layout that follows lays
+    // the page out.
     bool FAddingAll = false;
     // While PlaceTables runs: the shapes placed so far.
     TPlacedShapes *FPlacing = nullptr;

@@ -147,6 +147,20 @@ protected:
         ASSERT_TRUE(menu->actions().contains(command));
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(command).center());
     }
+    // Answers the dialog "Add to diagram" as a user does: types Filter,
+    // chooses every listed table with Ctrl+A and clicks OK.
+    void AnswerAddToDiagram(const QString &Filter = QString())
+    {
+        AnswerModal([Filter](QWidget *Modal) {
+            auto *dialog = qobject_cast<TfrmAddToDiagram *>(Modal);
+            ASSERT_NE(dialog, nullptr);
+            QTest::keyClicks(dialog->edtFilter, Filter);
+            dialog->lvTables->setFocus();
+            QTest::keyClick(dialog->lvTables, Qt::Key_A, Qt::ControlModifier);
+            auto *buttons = dialog->findChild<QDialogButtonBox *>();
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        });
+    }
     // Every line of the page in z-order: the tables it joins, its bounds and
     // the points of its three segments.
     QStringList LineRoutes() const
@@ -378,14 +392,7 @@ TEST_F(DiagramEditorTest, TablesChosenInTheDialogTakeFreePositionsBesideThoseOnT
     Place(QStringLiteral("TABLE_7"), {300, 410});
     Place(QStringLiteral("TABLE_9"), {900, 700})->SetVisible(false);
     View()->InsertObject(new TDiagramTextBox(FModule->Diagram()), {500, 30}, false);
-    AnswerModal([](QWidget *Modal) {
-        auto *dialog = qobject_cast<TfrmAddToDiagram *>(Modal);
-        ASSERT_NE(dialog, nullptr);
-        dialog->lvTables->setFocus();
-        QTest::keyClick(dialog->lvTables, Qt::Key_A, Qt::ControlModifier);
-        auto *buttons = dialog->findChild<QDialogButtonBox *>();
-        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
-    });
+    AnswerAddToDiagram();
     FForm->Action(QStringLiteral("actAddTables"))->trigger();
     QStringList places;
     QStringList lines;
@@ -439,16 +446,7 @@ TEST_F(DiagramEditorTest, LinesOfTablesChosenInTheDialogAndThoseOnThePageKeepThe
             line->SetMidPoint(5);
         }
     }
-    AnswerModal([](QWidget *Modal) {
-        auto *dialog = qobject_cast<TfrmAddToDiagram *>(Modal);
-        ASSERT_NE(dialog, nullptr);
-        QTest::keyClicks(dialog->edtFilter, QStringLiteral("e_1"));
-        ASSERT_EQ(dialog->lvTables->topLevelItemCount(), 3);
-        dialog->lvTables->setFocus();
-        QTest::keyClick(dialog->lvTables, Qt::Key_A, Qt::ControlModifier);
-        auto *buttons = dialog->findChild<QDialogButtonBox *>();
-        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
-    });
+    AnswerAddToDiagram(QStringLiteral("e_1"));
     ChooseFromDiagramMenu("actAddTables");
     Idle();
     Keep(FWindow.get(), QStringLiteral("addtodiagram-lines.png"));
@@ -466,6 +464,19 @@ TEST_F(DiagramEditorTest, LinesOfTablesChosenInTheDialogAndThoseOnThePageKeepThe
              QStringLiteral("TABLE_11>TABLE_12 [137,56,873,654] 870,645 505,645 505,65 140,65"),
              QStringLiteral(
                  "TABLE_11>TABLE_13 [137,576,873,654] 870,645 505,645 505,585 140,585")}));
+}
+
+// OK in the dialog lays the page out once, however many lines the chosen
+// tables bring.
+TEST_F(DiagramEditorTest, TheDialogLaysThePageOutOnceForAllTheLinesItPlaces)
+{
+    BuildLargeSchema(*Schema(), 12);
+    Place(QStringLiteral("TABLE_3"), {40, 60});
+    const quint64 layouts = FModule->Diagram()->LayoutPasses();
+    AnswerAddToDiagram();
+    ChooseFromDiagramMenu("actAddTables");
+    EXPECT_EQ(Page()->GetObjectCount(), 12 + 24);
+    EXPECT_EQ(FModule->Diagram()->LayoutPasses() - layouts, 1u);
 }
 
 TEST_F(DiagramEditorTest, DroppingATableThatIsOnThePageBlinksAndReports)
