@@ -56,6 +56,9 @@ void TfrmDiagram::PlaceTables(const std::function<void()> &Work)
         Work();
         return;
     }
+    // The view paints what the placing changed once, at the end.
+    FDiagramControl->BeginUpdate();
+    const TScopeExit paint([this] { FDiagramControl->EndUpdate(); });
     TPlacedShapes placed(page);
     FPlacing = &placed;
     const TScopeExit done([this, page, &placed] {
