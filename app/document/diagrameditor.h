@@ -91,6 +91,7 @@ public:
                                  bool Select, bool &Existed) override;
     void AutoLayoutTables() override;
     void PlaceTables(const std::function<void()> &Work) override;
+    QIcon TableIcon(TTableDefinition *Table) const override;
     // The line of a relationship; none while one of its tables is not on the page.
     TDiagramRelation *AddRelationLine(TRelationship *Relationship, bool &Existed);
     // Places a table, view, relation end or relationship; raises when it is

@@ -93,6 +93,7 @@ void TfrmAddToDiagram::FillList()
             continue;
         auto *item = new QTreeWidgetItem(lvTables, {table->GetDisplayName()});
         item->setData(0, Qt::UserRole, QVariant::fromValue<QObject *>(table));
+        item->setIcon(0, FWindow->TableIcon(table));
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include "../dbdefs/referenceschema.h"
 #include "app/common/dragobject.h"
+#include "app/common/objectkinds.h"
 #include "app/document/diagrameditor.h"
 #include "app/document/document.h"
 #include "app/document/schemaactions.h"
@@ -35,6 +36,7 @@
 #include "schema/model/objects/relationship.h"
 #include "schema/model/objects/tabledefinition.h"
 #include "ui/controls/action.h"
+#include "ui/controls/imagelist.h"
 #include "ui/controls/tabcontrol.h"
 #include "ui/controls/toolbar.h"
 #include "ui/editors/editor.h"
@@ -44,6 +46,9 @@
 #include "ui/grids/columns.h"
 
 #include <QApplication>
+#include <QHash>
+#include <QImage>
+#include <QTreeWidget>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -477,6 +482,42 @@ TEST_F(DiagramEditorTest, TheDialogLaysThePageOutOnceForAllTheLinesItPlaces)
     ChooseFromDiagramMenu("actAddTables");
     EXPECT_EQ(Page()->GetObjectCount(), 12 + 24);
     EXPECT_EQ(FModule->Diagram()->LayoutPasses() - layouts, 1u);
+}
+
+// The dialog's list shows each table and view with the schema's icon of its
+// kind, as the schema tree does.
+TEST_F(DiagramEditorTest, TheDialogShowsTablesAndViewsWithTheirSchemaIcons)
+{
+    const TEngineProfilePtr profile = FindEngineProfile(QStringLiteral("SQLite"));
+    ASSERT_TRUE(profile);
+    TReferenceTexts texts;
+    texts.View = QStringLiteral("CREATE VIEW V_ORDERS AS SELECT O.ID FROM ORDERS O");
+    BuildReferenceSchema(*Schema(), *profile, texts);
+    QHash<QString, QImage> icons;
+    AnswerModal([&icons](QWidget *Modal) {
+        auto *dialog = qobject_cast<TfrmAddToDiagram *>(Modal);
+        ASSERT_NE(dialog, nullptr);
+        for (int i = 0; i < dialog->lvTables->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *item = dialog->lvTables->topLevelItem(i);
+            icons.insert(item->text(0), item->icon(0).pixmap(16, 16).toImage());
+        }
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    ChooseFromDiagramMenu("actAddTables");
+    ASSERT_TRUE(icons.contains(QStringLiteral("ORDERS")) && icons.contains(QStringLiteral("V_ORDERS")));
+    const auto expected = [this](const QString &Name) {
+        return FModule->SchemaIcons()
+            ->GetImage(GetObjectImageIndex(Schema()->FindTable(Name)))
+            .scaled(16, 16)
+            .toImage();
+    };
+    for (const QString &name : {QStringLiteral("ORDERS"), QStringLiteral("V_ORDERS")}) {
+        EXPECT_FALSE(icons.value(name).isNull()) << name.toStdString();
+        EXPECT_EQ(icons.value(name).convertToFormat(QImage::Format_ARGB32),
+                  expected(name).convertToFormat(QImage::Format_ARGB32))
+            << name.toStdString();
+    }
+    EXPECT_NE(icons.value(QStringLiteral("ORDERS")), icons.value(QStringLiteral("V_ORDERS")));
 }
 
 TEST_F(DiagramEditorTest, DroppingATableThatIsOnThePageBlinksAndReports)
