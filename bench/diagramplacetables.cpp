@@ -3,8 +3,9 @@
 // new document (the tables, their lines, the automatic layout and zoom to
 // fit), and the OK of the "Add to diagram" dialog with every table chosen
 // onto a page that already holds a few (each table at a free position, with
-// its lines). Measured at several sizes to show how the time grows with the
-// number of tables.
+// its lines), and the dialog's list filled and filtered over a page that
+// shows nearly every table. Measured at several sizes to show how the time
+// grows with the number of tables.
 #include "app/document/diagrameditor.h"
 #include "app/document/document.h"
 #include "benchprogram.h"
@@ -22,9 +23,12 @@
 #include "ui/editors/editorlist.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
+
+#include <functional>
 
 namespace {
 
@@ -64,19 +68,32 @@ struct TPlaceBench
     }
 };
 
-// "Add All Tables" of the diagram menu on the empty page.
-void BM_AddAllTables(benchmark::State &State)
+// Times Work on a new program with State.range(0) tables, after Prepare
+// (not timed); the shapes of the page are reported.
+void TimeOnNewProgram(benchmark::State &State, const std::function<void(TPlaceBench &)> &Prepare,
+                      const std::function<void(TPlaceBench &)> &Work)
 {
     for (auto _ : State) {
         State.PauseTiming();
         auto bench = std::make_unique<TPlaceBench>(int(State.range(0)));
+        Prepare(*bench);
         State.ResumeTiming();
-        bench->Editor->Action(QStringLiteral("actAddAllTables"))->trigger();
+        Work(*bench);
         State.PauseTiming();
         bench->ReportShapes(State);
         bench.reset();
         State.ResumeTiming();
     }
+}
+
+// "Add All Tables" of the diagram menu on the empty page.
+void BM_AddAllTables(benchmark::State &State)
+{
+    TimeOnNewProgram(
+        State, [](TPlaceBench &) {},
+        [](TPlaceBench &Bench) {
+            Bench.Editor->Action(QStringLiteral("actAddAllTables"))->trigger();
+        });
 }
 BENCHMARK(BM_AddAllTables)
     ->ArgName("tables")
@@ -92,29 +109,56 @@ BENCHMARK(BM_AddAllTables)
 // filled as it opens.
 void BM_AddExistingTables(benchmark::State &State)
 {
-    for (auto _ : State) {
-        State.PauseTiming();
-        auto bench = std::make_unique<TPlaceBench>(int(State.range(0)));
-        for (int t = 0; t < PlacedByHand; ++t)
-            bench->Editor->AddItemToPage(bench->Schema->GetTableDefs()->GetItem(t),
-                                         {40 + t * 240, 40}, false, false);
-        State.ResumeTiming();
-        TfrmAddToDiagram dialog(bench->Schema, bench->Editor);
-        dialog.lvTables->selectAll();
-        dialog.accept();
-        State.PauseTiming();
-        bench->ReportShapes(State);
-        bench.reset();
-        State.ResumeTiming();
-    }
+    TimeOnNewProgram(
+        State,
+        [](TPlaceBench &Bench) {
+            for (int t = 0; t < PlacedByHand; ++t)
+                Bench.Editor->AddItemToPage(Bench.Schema->GetTableDefs()->GetItem(t),
+                                            {40 + t * 240, 40}, false, false);
+        },
+        [](TPlaceBench &Bench) {
+            TfrmAddToDiagram dialog(Bench.Schema, Bench.Editor);
+            dialog.lvTables->selectAll();
+            dialog.accept();
+        });
 }
-// Each line placed this way lays the page's lines out again, so the largest
-// schema is left out.
 BENCHMARK(BM_AddExistingTables)
     ->ArgName("tables")
     ->Arg(500)
     ->Arg(2000)
     ->Arg(5000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// The dialog "Add to diagram" opened on a page that shows every table but
+// ten, its filter then typed and cleared: the list is filled three times,
+// each time leaving out the tables on the page.
+void BM_FilterTablesOnFullPage(benchmark::State &State)
+{
+    TimeOnNewProgram(
+        State,
+        [](TPlaceBench &Bench) {
+            TTableDefinitions *tables = Bench.Schema->GetTableDefs();
+            Bench.Editor->PlaceTables([&Bench, tables] {
+                for (int t = PlacedByHand; t < tables->Count(); ++t) {
+                    bool existed = false;
+                    Bench.Editor->AddTableView(tables->GetItem(t), {-1, -1}, false, false, existed);
+                }
+            });
+        },
+        [&State](TPlaceBench &Bench) {
+            TfrmAddToDiagram dialog(Bench.Schema, Bench.Editor);
+            dialog.edtFilter->setText(QStringLiteral("TABLE_1"));
+            dialog.edtFilter->clear();
+            State.counters["listed"] = dialog.lvTables->topLevelItemCount();
+        });
+}
+BENCHMARK(BM_FilterTablesOnFullPage)
+    ->ArgName("tables")
+    ->Arg(2000)
+    ->Arg(5000)
+    ->Arg(20000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

@@ -2,6 +2,7 @@
 
 #include "app/common/dragobject.h"
 #include "app/common/editorcommon.h"
+#include "app/common/objectkinds.h"
 #include "app/document/document.h"
 
 #include "diagram/dialogs/fieldsfilter.h"
@@ -11,6 +12,7 @@
 #include "diagram/shapes/textbox.h"
 #include "diagram/view/diagramcontrol.h"
 #include "schema/model/core/databaseschema.h"
+#include "schema/model/objects/tabledefinition.h"
 #include "ui/controls/alignlayout.h"
 #include "ui/controls/imagelist.h"
 #include "ui/controls/toolbar.h"
@@ -60,6 +62,12 @@ bool TfrmDiagram::CanEditClass(const QMetaObject *Class)
 TDiagramPage *TfrmDiagram::GetPage() const
 {
     return FDiagramControl->GetPage();
+}
+
+QIcon TfrmDiagram::TableIcon(TTableDefinition *Table) const
+{
+    const TDovImageList *icons = dmSchema() ? dmSchema()->SchemaIcons() : nullptr;
+    return icons ? QIcon(icons->GetImage(GetObjectImageIndex(Table))) : QIcon();
 }
 
 TDatabaseSchema *TfrmDiagram::Schema() const

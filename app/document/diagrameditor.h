@@ -91,6 +91,7 @@ public:
                                  bool Select, bool &Existed) override;
     void AutoLayoutTables() override;
     void PlaceTables(const std::function<void()> &Work) override;
+    QIcon TableIcon(TTableDefinition *Table) const override;
     // The line of a relationship; none while one of its tables is not on the page.
     TDiagramRelation *AddRelationLine(TRelationship *Relationship, bool &Existed);
     // Places a table, view, relation end or relationship; raises when it is
@@ -184,7 +185,8 @@ private:
     QObject *FToolButtons[4] = {};
     int FLinkMode = lmNone;
     bool FFitWhenShown = false;
-    // While every table is placed: the page is laid out once at the end.
+    // While every table is placed: the automatic layout that follows lays
+    // the page out.
     bool FAddingAll = false;
     // While PlaceTables runs: the shapes placed so far.
     TPlacedShapes *FPlacing = nullptr;

@@ -56,9 +56,20 @@ void TfrmDiagram::PlaceTables(const std::function<void()> &Work)
         Work();
         return;
     }
+    // The view paints what the placing changed once, at the end.
+    FDiagramControl->BeginUpdate();
+    const TScopeExit paint([this] { FDiagramControl->EndUpdate(); });
     TPlacedShapes placed(page);
     FPlacing = &placed;
-    const TScopeExit done([this] { FPlacing = nullptr; });
+    const TScopeExit done([this, page, &placed] {
+        FPlacing = nullptr;
+        // A line's route follows its own two boxes and the page's bounds,
+        // which placing more tables leaves as they are, and laying a line out
+        // again gives the same route: one layout of the page once all are
+        // placed routes every line as a layout after each line would.
+        if (placed.LinesAdded() && !FAddingAll)
+            page->UpdateLayout(nullptr);
+    });
     Work();
 }
 
@@ -114,10 +125,11 @@ TDiagramRelation *TfrmDiagram::AddRelationLine(TRelationship *Relationship, bool
     FDiagramControl->InsertObject(line, {0, 0}, false);
     if (FPlacing)
         FPlacing->Added(line);
-    // Laying out every line again for each new one would make placing the
-    // lines of a large schema quadratic; the new line is laid out as it is
-    // inserted, and placing all tables lays the page out at the end.
-    if (!FAddingAll)
+    // The new line is laid out as it is inserted. While tables are placed one
+    // after the other the page is laid out when all are placed: laying every
+    // line out again for each new one would make placing many tables
+    // quadratic.
+    if (!FPlacing)
         page->UpdateLayout(nullptr);
     return line;
 }

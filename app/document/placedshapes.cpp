@@ -48,7 +48,7 @@ TDiagramRelation *FindRelationLine(const TDiagramPage *Page, const TRelationship
 TPlacedShapes::TPlacedShapes(TDiagramPage *Page) : FPage(Page)
 {
     for (int i = 0; i < Page->GetObjectCount(); ++i)
-        Added(Page->GetObject(i));
+        Keep(Page->GetObject(i));
 }
 
 TDiagramRelation *TPlacedShapes::FindLine(const TRelationship *Relationship) const
@@ -71,6 +71,12 @@ QPoint TPlacedShapes::FreePosition()
 }
 
 void TPlacedShapes::Added(TDiagramObject *Shape)
+{
+    FLinesAdded = FLinesAdded || qobject_cast<TDiagramRelation *>(Shape);
+    Keep(Shape);
+}
+
+void TPlacedShapes::Keep(TDiagramObject *Shape)
 {
     if (auto *line = qobject_cast<TDiagramRelation *>(Shape)) {
         if (TRelationship *relationship = line->GetRelationship();

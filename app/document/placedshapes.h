@@ -1,7 +1,8 @@
 // What the diagram editor keeps while it places many tables one after the
 // other, so that placing one does not look at every shape of the page: the
-// page's lines by their relationships and the extent of its table views that
-// a free position is worked out from. It stays right while only the placing
+// page's lines by their relationships, the extent of its table views that a
+// free position is worked out from, and whether a line was placed (the page
+// is laid out once at the end then). It stays right while only the placing
 // changes the page.
 #pragma once
 
@@ -54,9 +55,15 @@ public:
     QPoint FreePosition();
     // A table view or a line the placing put on the page.
     void Added(TDiagramObject *Shape);
+    // Whether the placing put a line on the page.
+    bool LinesAdded() const { return FLinesAdded; }
 
 private:
+    // Files a shape of the page: a line by its relationship, a table view in the extent.
+    void Keep(TDiagramObject *Shape);
+
     TDiagramPage *FPage;
+    bool FLinesAdded = false;
     // The first line of each relationship shown.
     QHash<const TRelationship *, QPointer<TDiagramRelation>> FLines;
     // Worked out when first asked.

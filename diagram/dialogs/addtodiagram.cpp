@@ -1,5 +1,6 @@
 #include "diagram/dialogs/addtodiagram.h"
 
+#include "diagram/document/diagramobject.h"
 #include "diagram/document/diagrampage.h"
 #include "diagram/document/diagramview.h"
 #include "diagram/document/editorwindow.h"
@@ -16,6 +17,8 @@
 #include <QLineEdit>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 TfrmAddToDiagram::TfrmAddToDiagram(TDatabaseSchema *Schema, IDiagramEditorWindow *Window,
                                    QWidget *Parent)
@@ -64,6 +67,20 @@ TfrmAddToDiagram::TfrmAddToDiagram(TDatabaseSchema *Schema, IDiagramEditorWindow
     FillList();
 }
 
+namespace {
+
+// Whether a shape of the page shows the table. The shapes that show a table
+// are filed in the page's name index under its name: the page is not looked
+// through for each table.
+bool ShownOnPage(const TDiagramPage *Page, TTableDefinition *Table)
+{
+    const std::vector<TDiagramObject *> named = Page->FindKeyedObjects(Table->GetName());
+    return std::any_of(named.begin(), named.end(),
+                       [Table](const TDiagramObject *Shape) { return Shape->RefersToItem(Table); });
+}
+
+} // namespace
+
 void TfrmAddToDiagram::FillList()
 {
     lvTables->clear();
@@ -72,10 +89,11 @@ void TfrmAddToDiagram::FillList()
     TTableDefinitions *tables = FSchema->GetTableDefs();
     for (int i = 0; i < tables->Count(); ++i) {
         TTableDefinition *table = tables->GetItem(i);
-        if (page->FindItemObject(table) || !table->GetName().toUpper().contains(filter))
+        if (!table->GetName().toUpper().contains(filter) || ShownOnPage(page, table))
             continue;
         auto *item = new QTreeWidgetItem(lvTables, {table->GetDisplayName()});
         item->setData(0, Qt::UserRole, QVariant::fromValue<QObject *>(table));
+        item->setIcon(0, FWindow->TableIcon(table));
     }
 }
 
@@ -111,7 +129,7 @@ void TfrmAddToDiagram::accept()
 
 void TfrmAddToDiagram::ItemDoubleClicked(QTreeWidgetItem *Item)
 {
-    PlaceTable(Item);
+    FWindow->PlaceTables([this, Item] { PlaceTable(Item); });
     delete Item;
     FinishPlacing();
 }

@@ -105,6 +105,8 @@ public:
     void ClearUndo();
     // Lays out the shapes of every page.
     void UpdateLayout();
+    // How many layouts of its pages the document has run.
+    quint64 LayoutPasses() const { return FLayoutPasses; }
 
     TFont *GetFont() { return &FFont; }
     void SetFont(TFont *Value) { FFont.Assign(Value); }

@@ -2,6 +2,7 @@
 // editor window that opened them.
 #pragma once
 
+#include <QIcon>
 #include <QPoint>
 
 #include <functional>
@@ -28,4 +29,11 @@ public:
     virtual void PlaceTables(const std::function<void()> &Work) { Work(); }
     // Lays the page's tables out automatically.
     virtual void AutoLayoutTables() = 0;
+    // The schema's icon of the table or view, as the program's other lists
+    // of schema objects show it.
+    virtual QIcon TableIcon(TTableDefinition *Table) const
+    {
+        Q_UNUSED(Table);
+        return {};
+    }
 };

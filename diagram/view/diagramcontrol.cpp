@@ -15,6 +15,7 @@
 #include <QToolTip>
 #include <QWheelEvent>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -160,7 +161,14 @@ TDiagramObject *TDiagramControl::ObjectAt(int X, int Y) const
 
 void TDiagramControl::InvalidateClientRect(const TRect &R)
 {
-    if (!R.IsEmpty())
+    if (R.IsEmpty())
+        return;
+    // While painting is held the areas are joined into one rectangle: the
+    // widget's own dirty region would keep every rectangle of every shape a
+    // batch changes, each joined at a cost growing with their number.
+    if (FUpdateCount > 0)
+        FHeldArea |= R.ToQRect() & viewport()->rect();
+    else
         viewport()->update(R.ToQRect());
 }
 
@@ -180,8 +188,8 @@ void TDiagramControl::BeginUpdate()
 
 void TDiagramControl::EndUpdate()
 {
-    if (FUpdateCount > 0)
-        --FUpdateCount;
+    if (FUpdateCount > 0 && --FUpdateCount == 0 && !FHeldArea.isEmpty())
+        viewport()->update(std::exchange(FHeldArea, QRect()));
 }
 
 void TDiagramControl::Repaint()

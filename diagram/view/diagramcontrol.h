@@ -75,7 +75,8 @@ public:
     // Repainting.
     void InvalidateClientRect(const TRect &R);
     void InvalidateObject(TDiagramObject *Shape, bool AlsoLinked);
-    // The paint lock: while held, painting does nothing.
+    // The paint lock: while held, painting does nothing; what was invalidated
+    // meanwhile is painted as the last hold ends.
     void BeginUpdate() override;
     void EndUpdate() override;
     void Repaint() override;
@@ -274,6 +275,8 @@ private:
     QPointer<TDiagramPage> FPage;
     QImage FOffscreen;
     int FUpdateCount = 0;
+    // While painting is held: the client area invalidated so far.
+    QRect FHeldArea;
     // While the page paints through a painter that reduces it by the fit scale.
     bool FPaintingReduced = false;
     int FSelectionUpdateCount = 0;

@@ -10,6 +10,7 @@
 
 #include "../dbdefs/referenceschema.h"
 #include "app/common/dragobject.h"
+#include "app/common/objectkinds.h"
 #include "app/document/diagrameditor.h"
 #include "app/document/document.h"
 #include "app/document/schemaactions.h"
@@ -35,6 +36,7 @@
 #include "schema/model/objects/relationship.h"
 #include "schema/model/objects/tabledefinition.h"
 #include "ui/controls/action.h"
+#include "ui/controls/imagelist.h"
 #include "ui/controls/tabcontrol.h"
 #include "ui/controls/toolbar.h"
 #include "ui/editors/editor.h"
@@ -44,6 +46,9 @@
 #include "ui/grids/columns.h"
 
 #include <QApplication>
+#include <QHash>
+#include <QImage>
+#include <QTreeWidget>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -133,6 +138,56 @@ protected:
     {
         bool existed = false;
         return FForm->AddTableView(Schema()->FindTable(Table), Point, true, false, existed);
+    }
+    // Chooses a command of the main window's Diagram menu with the mouse.
+    void ChooseFromDiagramMenu(const char *Action)
+    {
+        QMenuBar *bar = FWindow->menuBar();
+        auto *menu = FWindow->findChild<QMenu *>(QStringLiteral("mnuDiagram"));
+        ASSERT_NE(menu, nullptr);
+        QTest::mouseClick(bar, Qt::LeftButton, {},
+                          bar->actionGeometry(menu->menuAction()).center());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        QAction *command = FForm->Action(QString::fromLatin1(Action));
+        ASSERT_TRUE(menu->actions().contains(command));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(command).center());
+    }
+    // Answers the dialog "Add to diagram" as a user does: types Filter,
+    // chooses every listed table with Ctrl+A and clicks OK.
+    void AnswerAddToDiagram(const QString &Filter = QString())
+    {
+        AnswerModal([Filter](QWidget *Modal) {
+            auto *dialog = qobject_cast<TfrmAddToDiagram *>(Modal);
+            ASSERT_NE(dialog, nullptr);
+            QTest::keyClicks(dialog->edtFilter, Filter);
+            dialog->lvTables->setFocus();
+            QTest::keyClick(dialog->lvTables, Qt::Key_A, Qt::ControlModifier);
+            auto *buttons = dialog->findChild<QDialogButtonBox *>();
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        });
+    }
+    // Every line of the page in z-order: the tables it joins, its bounds and
+    // the points of its three segments.
+    QStringList LineRoutes() const
+    {
+        QStringList routes;
+        for (int i = 0; i < Page()->GetObjectCount(); ++i) {
+            auto *line = qobject_cast<TDiagramRelation *>(Page()->GetObject(i));
+            if (!line)
+                continue;
+            const TRect r = line->GetBoundsRect();
+            QString route = QStringLiteral("%1>%2 [%3,%4,%5,%6]")
+                                .arg(line->GetSrcTableView()->GetTableName(),
+                                     line->GetDestTableView()->GetTableName())
+                                .arg(r.Left)
+                                .arg(r.Top)
+                                .arg(r.Right)
+                                .arg(r.Bottom);
+            for (const QPoint &p : line->PagePoints())
+                route += QStringLiteral(" %1,%2").arg(p.x()).arg(p.y());
+            routes << route;
+        }
+        return routes;
     }
     QPoint ClientCenter(TDiagramObject *Shape) const
     {
@@ -342,14 +397,7 @@ TEST_F(DiagramEditorTest, TablesChosenInTheDialogTakeFreePositionsBesideThoseOnT
     Place(QStringLiteral("TABLE_7"), {300, 410});
     Place(QStringLiteral("TABLE_9"), {900, 700})->SetVisible(false);
     View()->InsertObject(new TDiagramTextBox(FModule->Diagram()), {500, 30}, false);
-    AnswerModal([](QWidget *Modal) {
-        auto *dialog = qobject_cast<TfrmAddToDiagram *>(Modal);
-        ASSERT_NE(dialog, nullptr);
-        dialog->lvTables->setFocus();
-        QTest::keyClick(dialog->lvTables, Qt::Key_A, Qt::ControlModifier);
-        auto *buttons = dialog->findChild<QDialogButtonBox *>();
-        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
-    });
+    AnswerAddToDiagram();
     FForm->Action(QStringLiteral("actAddTables"))->trigger();
     QStringList places;
     QStringList lines;
@@ -375,6 +423,101 @@ TEST_F(DiagramEditorTest, TablesChosenInTheDialogTakeFreePositionsBesideThoseOnT
         EXPECT_TRUE(existed && line) << relationships->GetItem(i)->GetName().toStdString();
     }
     EXPECT_EQ(Page()->GetObjectCount(), 1 + 12 + lines.size());
+}
+
+// The dialog opened from the Diagram menu, a filter typed and every listed
+// table chosen with Ctrl+A: the new tables' lines join a page that holds
+// boxes at its left edge and lines, one of them moved by hand. The route of
+// every line of the page is pinned.
+TEST_F(DiagramEditorTest, LinesOfTablesChosenInTheDialogAndThoseOnThePageKeepTheirRoutes)
+{
+    BuildLargeSchema(*Schema(), 14);
+    Place(QStringLiteral("TABLE_12"), {0, 40});
+    Place(QStringLiteral("TABLE_13"), {0, 560});
+    // Beyond the page: kept at its right edge.
+    Place(QStringLiteral("TABLE_0"), {100000, 60});
+    Place(QStringLiteral("TABLE_5"), {330, 620});
+    // The lines of TABLE_12 moved past the page's right edge, that of
+    // TABLE_13 to TABLE_0 left of both boxes.
+    for (int i = 0; i < Page()->GetObjectCount(); ++i) {
+        auto *line = qobject_cast<TDiagramRelation *>(Page()->GetObject(i));
+        if (!line)
+            continue;
+        const QString from = line->GetSrcTableView()->GetTableName();
+        if (from == QStringLiteral("TABLE_12")) {
+            line->SetMidPoint(100000);
+            line->SetSrcPos(70);
+        } else if (from == QStringLiteral("TABLE_13")) {
+            line->SetMidPoint(5);
+        }
+    }
+    AnswerAddToDiagram(QStringLiteral("e_1"));
+    ChooseFromDiagramMenu("actAddTables");
+    Idle();
+    Keep(FWindow.get(), QStringLiteral("addtodiagram-lines.png"));
+    EXPECT_EQ(
+        LineRoutes(),
+        QStringList(
+            {QStringLiteral(
+                 "TABLE_12>TABLE_13 [137,101,8639,594] 140,110 8640,110 8640,585 140,585"),
+             QStringLiteral("TABLE_12>TABLE_0 [137,76,8639,119] 140,110 8640,110 8640,85 8641,85"),
+             QStringLiteral("TABLE_13>TABLE_0 [1,76,8504,594] 0,585 0,585 0,85 8501,85"),
+             QStringLiteral("TABLE_0>TABLE_1 [647,76,8504,654] 8501,85 4575,85 4575,645 650,645"),
+             QStringLiteral("TABLE_13>TABLE_1 [137,576,513,654] 140,585 325,585 325,645 510,645"),
+             QStringLiteral("TABLE_10>TABLE_12 [137,56,693,654] 690,645 415,645 415,65 140,65"),
+             QStringLiteral("TABLE_10>TABLE_11 [827,636,873,654] 830,645 850,645 850,645 870,645"),
+             QStringLiteral("TABLE_11>TABLE_12 [137,56,873,654] 870,645 505,645 505,65 140,65"),
+             QStringLiteral(
+                 "TABLE_11>TABLE_13 [137,576,873,654] 870,645 505,645 505,585 140,585")}));
+}
+
+// OK in the dialog lays the page out once, however many lines the chosen
+// tables bring.
+TEST_F(DiagramEditorTest, TheDialogLaysThePageOutOnceForAllTheLinesItPlaces)
+{
+    BuildLargeSchema(*Schema(), 12);
+    Place(QStringLiteral("TABLE_3"), {40, 60});
+    const quint64 layouts = FModule->Diagram()->LayoutPasses();
+    AnswerAddToDiagram();
+    ChooseFromDiagramMenu("actAddTables");
+    EXPECT_EQ(Page()->GetObjectCount(), 12 + 24);
+    EXPECT_EQ(FModule->Diagram()->LayoutPasses() - layouts, 1u);
+}
+
+// The dialog's list shows each table and view with the schema's icon of its
+// kind, as the schema tree does.
+TEST_F(DiagramEditorTest, TheDialogShowsTablesAndViewsWithTheirSchemaIcons)
+{
+    const TEngineProfilePtr profile = FindEngineProfile(QStringLiteral("SQLite"));
+    ASSERT_TRUE(profile);
+    TReferenceTexts texts;
+    texts.View = QStringLiteral("CREATE VIEW V_ORDERS AS SELECT O.ID FROM ORDERS O");
+    BuildReferenceSchema(*Schema(), *profile, texts);
+    QHash<QString, QImage> icons;
+    AnswerModal([&icons](QWidget *Modal) {
+        auto *dialog = qobject_cast<TfrmAddToDiagram *>(Modal);
+        ASSERT_NE(dialog, nullptr);
+        for (int i = 0; i < dialog->lvTables->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *item = dialog->lvTables->topLevelItem(i);
+            icons.insert(item->text(0), item->icon(0).pixmap(16, 16).toImage());
+        }
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    ChooseFromDiagramMenu("actAddTables");
+    ASSERT_TRUE(icons.contains(QStringLiteral("ORDERS")) && icons.contains(QStringLiteral("V_ORDERS")));
+    const auto expected = [this](const QString &Name) {
+        return FModule->SchemaIcons()
+            ->GetImage(GetObjectImageIndex(Schema()->FindTable(Name)))
+            .scaled(16, 16)
+            .toImage();
+    };
+    for (const QString &name : {QStringLiteral("ORDERS"), QStringLiteral("V_ORDERS")}) {
+        EXPECT_FALSE(icons.value(name).isNull()) << name.toStdString();
+        EXPECT_EQ(icons.value(name).convertToFormat(QImage::Format_ARGB32),
+                  expected(name).convertToFormat(QImage::Format_ARGB32))
+            << name.toStdString();
+    }
+    EXPECT_NE(icons.value(QStringLiteral("ORDERS")), icons.value(QStringLiteral("V_ORDERS")));
 }
 
 TEST_F(DiagramEditorTest, DroppingATableThatIsOnThePageBlinksAndReports)
@@ -709,14 +852,7 @@ TEST_F(DiagramEditorTest, AddAllTablesFromTheDiagramMenuPlacesEachTableAndLineOn
 {
     BuildLargeSchema(*Schema(), 30);
     Place(QStringLiteral("TABLE_4"), {40, 40});
-    QMenuBar *bar = FWindow->menuBar();
-    auto *menu = FWindow->findChild<QMenu *>(QStringLiteral("mnuDiagram"));
-    ASSERT_NE(menu, nullptr);
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
-    QAction *addAll = FForm->Action(QStringLiteral("actAddAllTables"));
-    ASSERT_TRUE(menu->actions().contains(addAll));
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(addAll).center());
+    ChooseFromDiagramMenu("actAddAllTables");
     Idle();
     QSet<QString> views;
     QSet<const TRelationship *> lines;
@@ -846,8 +982,8 @@ TEST_F(DiagramEditorTest, ANameTypedWithoutExtensionInTheExportDialogBecomesAPng
 
 TEST_F(DiagramEditorTest, ABoxShowingAllItsFieldsFollowsThemAndNoMoreMarkerAppears)
 {
-    TTableDefinition *table =
-        AddTable(*Schema(), QStringLiteral("CUSTOMER"), {QStringLiteral("ID")}, QStringLiteral("ID"));
+    TTableDefinition *table = AddTable(*Schema(), QStringLiteral("CUSTOMER"),
+                                       {QStringLiteral("ID")}, QStringLiteral("ID"));
     auto *box = qobject_cast<TDiagramTableView *>(Place(QStringLiteral("CUSTOMER"), {40, 40}));
     ASSERT_NE(box, nullptr);
     // Clicked and expanded as the Expand command does, the box fits its one field.

@@ -3,6 +3,7 @@
 #include "viewfixture.h"
 
 #include <QApplication>
+#include <QPaintEvent>
 #include <QScrollBar>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -19,6 +20,20 @@ protected:
                           Qt::NoScrollPhase, false);
         QApplication::sendEvent(Port(), &event);
     }
+};
+
+// The regions of the paint events a widget gets.
+class TPaintLog : public QObject
+{
+public:
+    explicit TPaintLog(QWidget *Widget) { Widget->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *Event) override
+    {
+        if (Event->type() == QEvent::Paint)
+            Regions << static_cast<QPaintEvent *>(Event)->region();
+        return false;
+    }
+    QList<QRegion> Regions;
 };
 
 struct TCoordinateCase
@@ -263,6 +278,32 @@ TEST_F(DiagramControlTest, PaintingDrawsShapesAndHandlesThroughTheOffscreenImage
     F.View.viewport()->grab();
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(F.View.GetPage(), nullptr);
+}
+
+// What changes while painting is held is painted once the last hold ends,
+// also when the view was asked to paint in between; nothing is painted
+// while it is held.
+TEST_F(DiagramControlTest, WhatChangesWhilePaintingIsHeldIsPaintedWhenTheHoldEnds)
+{
+    TTestShape *a = F.AddShape({100, 100, 200, 150});
+    F.AddShape({300, 200, 340, 250});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&F.View));
+    TPaintLog log(Port());
+    QList<QRegion> &painted = log.Regions;
+    const QRect before = F.View.PageToClient(a->GetBoundsRect()).ToQRect();
+    F.View.BeginUpdate();
+    F.View.BeginUpdate();
+    a->SetBoundsRect({20, 40, 120, 90});
+    QApplication::processEvents();
+    F.View.EndUpdate();
+    QApplication::processEvents();
+    EXPECT_TRUE(painted.isEmpty());
+    painted.clear();
+    F.View.EndUpdate();
+    QApplication::processEvents();
+    ASSERT_EQ(painted.size(), 1);
+    EXPECT_TRUE(painted[0].contains(before));
+    EXPECT_TRUE(painted[0].contains(F.View.PageToClient(a->GetBoundsRect()).ToQRect()));
 }
 
 TEST_F(DiagramControlTest, ZoomToFitShowsAPageTooLargeForTheLeastWholeZoom)

@@ -173,13 +173,22 @@ TEST_F(TextBoxEditorTest, DeletedBoxClosesTheEditorWithoutAsking)
     EXPECT_EQ(FBox->GetText(), QStringLiteral("first <b>line</b>\r\nsecond {%SchemaName%}"));
 }
 
-// A shape showing one schema table.
+// A shape showing one schema table, filed in the page's name index under
+// the table's name as a table view is; it counts how often it is asked
+// whether it shows an item.
 class TTableShape : public TTestShape
 {
 public:
     using TTestShape::TTestShape;
-    bool RefersToItem(TPersistent *Item) const override { return Item == Table; }
-    TPersistent *Table = nullptr;
+    bool RefersToItem(TPersistent *Item) const override
+    {
+        ++Asked;
+        return Item == Table;
+    }
+    bool HasPageKey() const override { return true; }
+    QString GetPageKey() const override { return Table->GetName(); }
+    TTableDefinition *Table = nullptr;
+    mutable int Asked = 0;
 };
 
 // An editor window that records what the dialog places.
@@ -248,6 +257,27 @@ TEST_F(AddToDiagramTest, ListsTablesNotOnThePageFilteredWithoutCase)
     QTest::keyClicks(dialog.edtFilter, QStringLiteral("ord"));
     EXPECT_EQ(Listed(dialog),
               QStringList({QStringLiteral("ORDERS"), QStringLiteral("ORDER_LINES")}));
+}
+
+// Filling the list asks a shape of the page only about the table of its
+// name, not about every table of the schema.
+TEST_F(AddToDiagramTest, FillingTheListAsksEachShapeOnlyAboutItsOwnTable)
+{
+    QList<TTableShape *> shapes;
+    for (const char *name : {"ORDERS", "PRODUCTS"}) {
+        auto *shape = new TTableShape(&FViewed.Diagram);
+        shape->Table = FSchema.GetTableDefs()->Find(QString::fromLatin1(name));
+        shape->SetPage(FPage);
+        shapes << shape;
+    }
+    TfrmAddToDiagram dialog(&FSchema, &FWindow);
+    dialog.show();
+    QTest::keyClicks(dialog.edtFilter, QStringLiteral("r"));
+    EXPECT_EQ(Listed(dialog),
+              QStringList({QStringLiteral("CUSTOMERS"), QStringLiteral("ORDER_LINES")}));
+    // Opened and refilled once: asked once each time.
+    for (const TTableShape *shape : std::as_const(shapes))
+        EXPECT_EQ(shape->Asked, 2) << shape->Table->GetName().toStdString();
 }
 
 TEST_F(AddToDiagramTest, ThreeTablesOnAnEmptyPageAreLaidOut)
