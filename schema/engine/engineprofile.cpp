@@ -211,9 +211,11 @@ void TDBEngineProfile::ListChanged(bool AffectsStatements)
         FParsedStatements.clear();
         FKeywords->Clear();
     }
+    // Reading a file takes the settings once, when all its sections are in.
+    if (FReadingFile)
+        return;
     ReadSettings();
-    if (!FReadingFile)
-        UpdateRegistration();
+    UpdateRegistration();
 }
 
 void TDBEngineProfile::SetEngineName(const QString &Value)
@@ -354,6 +356,8 @@ void TDBEngineProfile::ReadProfileFile(const QString &FileName)
         {QStringLiteral("InfoSchemaFieldMap"), FInfoSchemaFieldMap}};
     for (const auto &[name, list] : sections)
         ReadProfileSection(name, lines, list);
+    // The settings do not depend on the base file's statements.
+    ReadSettings();
     FBaseStatements->Clear();
     FProfileFileName = fileName;
 
