@@ -13,16 +13,29 @@
 #include <QTimer>
 #include <QWidget>
 
+namespace {
+
+bool StartedForAutomation(const QStringList &Arguments)
+{
+    return Arguments.value(1).compare(SAutomationSwitch, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
 TDovDiagramEditor3 *StartAutomation(QWidget *MainWindow, TdmSchema *Module,
                                     const QStringList &Arguments)
 {
+    // A normal start leaves the session bus alone: connecting to it is a
+    // round trip to the bus before the window first shows.
+    if (!StartedForAutomation(Arguments))
+        return nullptr;
     return StartAutomation(MainWindow, Module, Arguments, QDBusConnection::sessionBus());
 }
 
 TDovDiagramEditor3 *StartAutomation(QWidget *MainWindow, TdmSchema *Module,
                                     const QStringList &Arguments, const QDBusConnection &Bus)
 {
-    if (Arguments.value(1).compare(SAutomationSwitch, Qt::CaseInsensitive) != 0)
+    if (!StartedForAutomation(Arguments))
         return nullptr;
     auto *editor = new TDovDiagramEditor3(Module, MainWindow, Bus, MainWindow);
     QString error = Bus.isConnected() ? QString() : Bus.lastError().message();

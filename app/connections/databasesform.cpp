@@ -14,6 +14,7 @@
 #include "tools/console/sqlconsole.h"
 #include "tools/querybuilder/querytool.h"
 #include "ui/controls/formhelpertabset.h"
+#include "ui/controls/standardicon.h"
 #include "ui/editors/editor.h"
 #include "ui/editors/editorformclass.h"
 #include "ui/editors/editorlist.h"
@@ -128,16 +129,17 @@ TfrmDatabases::TfrmDatabases(TdmSchema *Module, QWidget *parent)
                   });
     QAction *setDefault = add(QStringLiteral("Set as Default"), QString(), QKeySequence(),
                               &TfrmDatabases::SetAsDefault);
-    QStyle *style = QApplication::style();
-    newAction->setIcon(style->standardIcon(QStyle::SP_FileIcon));
-    edit->setIcon(style->standardIcon(QStyle::SP_FileDialogDetailedView));
-    remove->setIcon(style->standardIcon(QStyle::SP_TrashIcon));
-    refresh->setIcon(style->standardIcon(QStyle::SP_BrowserReload));
-    clone->setIcon(style->standardIcon(QStyle::SP_FileDialogNewFolder));
-    reverse->setIcon(style->standardIcon(QStyle::SP_ArrowDown));
-    connectAction->setIcon(style->standardIcon(QStyle::SP_DialogYesButton));
-    disconnect->setIcon(style->standardIcon(QStyle::SP_DialogNoButton));
-    console->setIcon(style->standardIcon(QStyle::SP_ComputerIcon));
+    // The panel starts behind another tab: its pictures are looked up when
+    // first shown.
+    newAction->setIcon(DeferredStandardIcon(QStyle::SP_FileIcon));
+    edit->setIcon(DeferredStandardIcon(QStyle::SP_FileDialogDetailedView));
+    remove->setIcon(DeferredStandardIcon(QStyle::SP_TrashIcon));
+    refresh->setIcon(DeferredStandardIcon(QStyle::SP_BrowserReload));
+    clone->setIcon(DeferredStandardIcon(QStyle::SP_FileDialogNewFolder));
+    reverse->setIcon(DeferredStandardIcon(QStyle::SP_ArrowDown));
+    connectAction->setIcon(DeferredStandardIcon(QStyle::SP_DialogYesButton));
+    disconnect->setIcon(DeferredStandardIcon(QStyle::SP_DialogNoButton));
+    console->setIcon(DeferredStandardIcon(QStyle::SP_ComputerIcon));
     toolBar->addActions({newAction, edit, remove, refresh});
     toolBar->addSeparator();
     toolBar->addActions({clone, reverse});

@@ -113,7 +113,10 @@ QString SingleLine(const QString &Text)
 }
 
 TdmSchema::TdmSchema(TDovAppProfile *Profile, QObject *parent)
-    : TdmSchema(Profile, CreatePasswordStore(Profile->GetIniFileName()), parent)
+    : TdmSchema(Profile,
+                std::make_unique<TDovDeferredPasswordStore>(
+                    [file = Profile->GetIniFileName()] { return CreatePasswordStore(file); }),
+                parent)
 {}
 
 TdmSchema::TdmSchema(TDovAppProfile *Profile, std::unique_ptr<TDovPasswordStore> Passwords,

@@ -31,3 +31,22 @@ void TDovFilePasswordStore::Write(const QString &Key, const QString &Password)
         store.WriteString(PasswordSection, Key, Password);
     store.UpdateFile();
 }
+
+TDovDeferredPasswordStore::~TDovDeferredPasswordStore() = default;
+
+TDovPasswordStore &TDovDeferredPasswordStore::Store()
+{
+    if (!FStore)
+        FStore = FCreate();
+    return *FStore;
+}
+
+QString TDovDeferredPasswordStore::Read(const QString &Key)
+{
+    return Store().Read(Key);
+}
+
+void TDovDeferredPasswordStore::Write(const QString &Key, const QString &Password)
+{
+    Store().Write(Key, Password);
+}

@@ -6,6 +6,9 @@
 
 #include <QString>
 
+#include <functional>
+#include <memory>
+
 class ORVANE_DATA_CONNECTIONS_EXPORT TDovPasswordStore
 {
 public:
@@ -28,4 +31,24 @@ public:
 
 private:
     QString FFileName;
+};
+
+// A store that makes the store it keeps passwords in when a password is
+// first read or written: finding the desktop's secret store asks the session
+// bus, which a program whose connections keep no password need never do.
+class ORVANE_DATA_CONNECTIONS_EXPORT TDovDeferredPasswordStore : public TDovPasswordStore
+{
+public:
+    using TCreate = std::function<std::unique_ptr<TDovPasswordStore>()>;
+    explicit TDovDeferredPasswordStore(TCreate Create) : FCreate(std::move(Create)) {}
+    ~TDovDeferredPasswordStore() override;
+
+    QString Read(const QString &Key) override;
+    void Write(const QString &Key, const QString &Password) override;
+
+private:
+    TDovPasswordStore &Store();
+
+    TCreate FCreate;
+    std::unique_ptr<TDovPasswordStore> FStore;
 };

@@ -8,7 +8,12 @@
 #include "rtl/text/sysutils.h"
 #include "schema/engine/engineprofileregistry.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -30,9 +35,9 @@ bool IsPlainFileName(const QString &Name)
            Name != QStringLiteral("..");
 }
 
-// The lines of a profile file: a regular file (never a device or a pipe,
+// The bytes of a profile file: a regular file (never a device or a pipe,
 // which could block or never end) of at most MaxProfileFileSize bytes.
-QStringList ReadProfileLines(const QString &FileName)
+QByteArray ReadProfileBytes(const QString &FileName)
 {
     switch (CheckRegularFile(FileName, MaxProfileFileSize)) {
     case TRegularFile::NotAFile:
@@ -42,9 +47,73 @@ QStringList ReadProfileLines(const QString &FileName)
     case TRegularFile::Fits:
         break;
     }
+    QFile file(FileName);
+    OpenFileForReading(file);
+    return file.readAll();
+}
+
+// The lines of a profile file's text, decoded as a text file is.
+QStringList ProfileLines(const QByteArray &Bytes)
+{
+    QByteArray bytes = Bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
     TStringList file;
-    file.LoadFromFile(FileName);
+    file.LoadFromStream(&buffer);
     return file.ToStringList();
+}
+
+QStringList ReadProfileLines(const QString &FileName)
+{
+    return ProfileLines(ReadProfileBytes(FileName));
+}
+
+// A line of a profile's bytes without the blanks and control characters
+// around it, as Trim leaves it.
+QByteArrayView TrimmedLine(QByteArrayView Line)
+{
+    while (!Line.isEmpty() && uchar(Line.front()) <= ' ')
+        Line = Line.sliced(1);
+    while (!Line.isEmpty() && uchar(Line.back()) <= ' ')
+        Line.chop(1);
+    return Line;
+}
+
+// The length of the start of a profile's bytes up to the end of its first
+// [Engine] section, when that section is plain ASCII: its lines then read the
+// same whatever encoding the whole file turns out to be in, so the rest of
+// the file need not be decoded to learn the engine's name. None when the
+// file starts with a UTF-16 mark, has no such section or the section holds
+// other bytes.
+std::optional<qsizetype> AsciiEngineHead(QByteArrayView Bytes)
+{
+    if (Bytes.startsWith("\xFF\xFE") || Bytes.startsWith("\xFE\xFF"))
+        return std::nullopt;
+    bool inEngine = false;
+    for (qsizetype begin = Bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0; begin < Bytes.size();) {
+        qsizetype end = begin;
+        while (end < Bytes.size() && Bytes[end] != '\r' && Bytes[end] != '\n')
+            ++end;
+        const QByteArrayView line = Bytes.sliced(begin, end - begin);
+        const QByteArrayView trimmed = TrimmedLine(line);
+        if (trimmed.startsWith('[')) {
+            if (inEngine)
+                return begin;
+            QByteArrayView header = trimmed.sliced(1);
+            if (header.endsWith(']'))
+                header.chop(1);
+            inEngine = header.compare("Engine", Qt::CaseInsensitive) == 0;
+        } else if (inEngine &&
+                   std::any_of(line.begin(), line.end(), [](char c) { return uchar(c) >= 0x80; })) {
+            return std::nullopt;
+        }
+        begin = end;
+        if (begin < Bytes.size() && Bytes[begin] == '\r')
+            ++begin;
+        if (begin < Bytes.size() && Bytes[begin] == '\n')
+            ++begin;
+    }
+    return inEngine ? std::optional(Bytes.size()) : std::nullopt;
 }
 
 QStringList SplitCommaText(const QString &Text)
@@ -95,8 +164,11 @@ void ReadProfileSection(const QString &Name, const QStringList &FileLines, TStri
 
 QString ReadProfileEngineName(const QString &FileName)
 {
+    const QByteArray bytes = ReadProfileBytes(FileName);
+    const std::optional<qsizetype> head = AsciiEngineHead(bytes);
     TStringList engine;
-    ReadProfileSection(QStringLiteral("Engine"), ReadProfileLines(FileName), &engine);
+    ReadProfileSection(QStringLiteral("Engine"), ProfileLines(head ? bytes.first(*head) : bytes),
+                       &engine);
     return engine.Values(QStringLiteral("EngineName"));
 }
 
@@ -139,9 +211,11 @@ void TDBEngineProfile::ListChanged(bool AffectsStatements)
         FParsedStatements.clear();
         FKeywords->Clear();
     }
+    // Reading a file takes the settings once, when all its sections are in.
+    if (FReadingFile)
+        return;
     ReadSettings();
-    if (!FReadingFile)
-        UpdateRegistration();
+    UpdateRegistration();
 }
 
 void TDBEngineProfile::SetEngineName(const QString &Value)
@@ -282,6 +356,8 @@ void TDBEngineProfile::ReadProfileFile(const QString &FileName)
         {QStringLiteral("InfoSchemaFieldMap"), FInfoSchemaFieldMap}};
     for (const auto &[name, list] : sections)
         ReadProfileSection(name, lines, list);
+    // The settings do not depend on the base file's statements.
+    ReadSettings();
     FBaseStatements->Clear();
     FProfileFileName = fileName;
 

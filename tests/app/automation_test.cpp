@@ -445,6 +445,23 @@ TEST(AutomationStart, AProgramStartedNormallyOffersNothing)
     EXPECT_FALSE(bus.interface()->isServiceRegistered(SAutomationService));
 }
 
+// A program started normally, not for automation, whose connections keep no
+// password, never connects to the session bus: its window shows without
+// waiting for the bus.
+TEST(ProgramStart, ANormalStartLeavesTheSessionBusAlone)
+{
+    const QString address = BusAddress();
+    qputenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8());
+    const QDBusConnection bus(BusName);
+    const QStringList before = bus.interface()->registeredServiceNames().value();
+    TTestProfile test;
+    TdmSchema module(test.Profile.get());
+    TfrmSchemaEditor window(&module, {QStringLiteral("DovOrvane")});
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(bus.interface()->registeredServiceNames().value(), before);
+}
+
 namespace {
 
 // Takes a variant off the bus and sends it back; a value it cannot take is

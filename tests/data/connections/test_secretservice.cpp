@@ -195,6 +195,24 @@ TEST_F(SecretService, ALockedStoreLeavesTheConnectionsWithoutPasswordsAndWritesT
     list.Clear();
 }
 
+// The program's store is made when a password is first read or written,
+// once.
+TEST(PasswordStore, ADeferredStoreIsMadeWhenFirstUsed)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath("DovOrvane.passwords");
+    int made = 0;
+    TDovDeferredPasswordStore store([&] {
+        ++made;
+        return std::make_unique<TDovFilePasswordStore>(file);
+    });
+    EXPECT_EQ(made, 0);
+    store.Write("Sales", "pw");
+    EXPECT_EQ(store.Read("Sales"), "pw");
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(TDovFilePasswordStore(file).Read("Sales"), "pw");
+}
+
 TEST(PasswordStore, FallsBackToTheOwnerOnlyFile)
 {
     QTemporaryDir folder;

@@ -489,6 +489,46 @@ TEST_F(EngineProfileTest, NameRules)
     EXPECT_TRUE(all->IsViewItemSupported(&TTableConstraints::staticMetaObject));
 }
 
+// The engine name a folder's listing reads from the start of a file is the
+// one the whole profile gives, whatever the file's encoding and line breaks.
+TEST_F(EngineProfileTest, TheListedEngineNameIsTheLoadedProfiles)
+{
+    const struct
+    {
+        const char *Case;
+        QByteArray Bytes;
+        QString Name;
+    } cases[] = {
+        {"plain", "[Engine]\nEngineName=Alpha\n[Statements]\nx=caf\xC3\xA9\n", "Alpha"},
+        {"CR LF and CR", "; a\r\n[Engine]\r\nEngineName=Beta\r[Types]\rx=y", "Beta"},
+        {"at the end", "[Other]\nEngineName=No\n[Engine]\nDisplayName=D\nEngineName=Gamma",
+         "Gamma"},
+        {"blanks and case", " \t[engine\n\x01 EngineName=Delta \n [Next] \n", "Delta"},
+        {"UTF-8 mark", "\xEF\xBB\xBF[Engine]\nEngineName=Epsilon\n", "Epsilon"},
+        {"UTF-8 name", "[Engine]\nEngineName=B\xC3\xA4se\n[S]\nx=\xC3\xA9\n", QString::fromUtf8("B\xC3\xA4se")},
+        {"Windows name", "[Engine]\nEngineName=B\xE4se\n[S]\n", QString::fromUtf8("B\xC3\xA4se")},
+        {"Windows text elsewhere", "; \x80 \xE4\n[Engine]\nEngineName=Zeta\n[S]\nx=\xE9\n",
+         "Zeta"},
+        {"UTF-16", QByteArray("\xFF\xFE", 2) +
+                       QByteArray(reinterpret_cast<const char *>(u"[Engine]\nEngineName=Eta\n"),
+                                  24 * 2),
+         "Eta"},
+        {"first section", "[Engine]\nEngineName=Theta\n[Engine]\nEngineName=Iota\n", "Theta"},
+        {"none", "[Statements]\nEngineName=Kappa\n", ""},
+    };
+    for (const auto &c : cases) {
+        const QString path = FDir.filePath(QStringLiteral("p.dbp"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.Bytes);
+        file.close();
+        TDBEngineProfile loaded;
+        loaded.LoadFromFile(path);
+        EXPECT_EQ(ReadProfileEngineName(path), c.Name) << c.Case;
+        EXPECT_EQ(loaded.GetEngineName(), c.Name) << c.Case;
+    }
+}
+
 TEST_F(EngineProfileRegistryTest, ProfilesAreFoundByEngineName)
 {
     Write(QStringLiteral("a.dbp"),
