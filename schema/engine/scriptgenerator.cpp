@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -685,9 +686,12 @@ void TScriptGenerator::TChildInfo::Read(TCompareItem *Child)
     if (Action >= 0)
         return;
     Action = GetCompareAction(Child);
+    // The children of a list are of a few classes.
+    static TCachedCast<TIndexDefinition> indexCast;
+    static TCachedCast<TTableDefinition> tableCast;
     TSchemaCollectionItem *item = Child->GetSchemaItem();
-    IsIndex = qobject_cast<TIndexDefinition *>(item);
-    IsTable = qobject_cast<TTableDefinition *>(item);
+    IsIndex = indexCast(item);
+    IsTable = tableCast(item);
 }
 
 void TScriptGenerator::ExpandChildKinds(TCompareItem *Node, QList<TChildInfo> &Children,
@@ -700,7 +704,7 @@ void TScriptGenerator::ExpandChildKinds(TCompareItem *Node, QList<TChildInfo> &C
     // In an update of a whole schema, kinds joined by "+" write their added
     // and altered children in one run, with the added ones.
     const bool schemaUpdate = (Pass == TChildPass::Add || Pass == TChildPass::Alter) &&
-                              dynamic_cast<TCompareSchema *>(Node);
+                              IsSchemaNode(Node);
     const QList<TKindStatements> others =
         schemaUpdate
             ? ChildStatements(List, Pass == TChildPass::Add ? TChildPass::Alter : TChildPass::Add)
@@ -790,14 +794,23 @@ void TScriptGenerator::ExpandChildKinds(TCompareItem *Node, QList<TChildInfo> &C
                         EvaluateWithHeader(dropStatement, dropHeader, &dropNode, Result);
                     });
                 }
-                TCompareSchemaItem fresh(
-                    nullptr, qobject_cast<TSchemaCollectionItem *>(child->Dest()), Node);
-                fresh.SetSource(child->Source());
+                // The new state is written from a node made for it alone,
+                // with the old object as its source. A child without an old
+                // object is such a node already: the generator's trees are
+                // built whole, without a filter.
+                std::optional<TCompareSchemaItem> fresh;
+                TCompareItem *written = child;
+                if (dropStatement || child->Source()) {
+                    fresh.emplace(nullptr, qobject_cast<TSchemaCollectionItem *>(child->Dest()),
+                                  Node);
+                    fresh->SetSource(child->Source());
+                    written = &*fresh;
+                }
                 FSuppressListChange = child->ItemCount() == 0;
                 const qsizetype textMark = Result.size();
                 try {
                     AppendScriptPart(Result, First, separator, LineBreak, [&] {
-                        EvaluateWithHeader(statement, header, &fresh, Result);
+                        EvaluateWithHeader(statement, header, written, Result);
                     });
                 } catch (...) {
                     FSuppressListChange = false;
@@ -809,9 +822,9 @@ void TScriptGenerator::ExpandChildKinds(TCompareItem *Node, QList<TChildInfo> &C
                     First = firstAtMark;
                 }
                 // The fresh node dies here: a failure it recorded is the child's.
-                if (const qsizetype failed = FFailedAlters.indexOf(&fresh); failed >= 0)
+                if (const qsizetype failed = FFailedAlters.indexOf(written); failed >= 0)
                     FFailedAlters[failed] = child;
-                child->SetEqual(fresh.Equal());
+                child->SetEqual(written->Equal());
             } else {
                 AppendScriptPart(Result, First, separator, LineBreak,
                                  [&] { EvaluateWithHeader(statement, header, child, Result); });
