@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <span>
 
 namespace {
 
@@ -584,12 +585,10 @@ void TScriptGenerator::ChildList(TCompareItem *Node, const TTemplateVariable &Li
         Node->SetDest(nullptr);
         Node->Recompare();
     }
-    QList<TChildInfo> children;
-    children.reserve(Node->ItemCount());
-    for (int i = 0; i < Node->ItemCount(); ++i) {
-        TCompareItem *child = Node->Items()->at(i);
-        children.append({NodeKind(child)});
-    }
+    QList<TChildInfo> children(Node->ItemCount());
+    TChildInfo *info = children.data();
+    for (int i = 0; i < Node->ItemCount(); ++i)
+        info[i].Kind = NodeKind(Node->Items()->at(i));
     auto expand = [&](TChildPass Pass) {
         ExpandChildKinds(Node, children, List, Pass, lineBreak, Out, first);
     };
@@ -722,32 +721,37 @@ void TScriptGenerator::ExpandChildKinds(TCompareItem *Node, QList<TChildInfo> &C
         end = start + 1;
         while (end < kinds.size() && kinds[end].Group == kinds[start].Group)
             ++end;
-        QList<TKindStatements> group = kinds.mid(start, end - start);
-        if (schemaUpdate && group.first().Joined) {
-            const QList<TKindStatements> other = othersOf(group.first().Group);
+        // The group's kinds as they stand in the list; a joined group of an
+        // update gets a list of its own.
+        std::span<const TKindStatements> group(kinds.constData() + start, size_t(end - start));
+        QList<TKindStatements> joined;
+        if (schemaUpdate && group.front().Joined) {
+            const QList<TKindStatements> other = othersOf(group.front().Group);
             // The altered children went with the added ones.
             if (Pass == TChildPass::Alter && !other.isEmpty())
                 continue;
+            joined = kinds.mid(start, end - start);
             if (Pass == TChildPass::Add) {
-                group += other;
-                std::stable_sort(group.begin(), group.end(),
+                joined += other;
+                std::stable_sort(joined.begin(), joined.end(),
                                  [](const TKindStatements &A, const TKindStatements &B) {
                                      return A.Token < B.Token;
                                  });
             }
-            ArrangeJoinedChildren(Node, Children, group);
+            group = std::span<const TKindStatements>(joined.constData(), size_t(joined.size()));
+            ArrangeJoinedChildren(Node, Children, joined);
         } else {
             const bool takesAway =
                 Pass == TChildPass::Drop ||
                 (Pass == TChildPass::Alter &&
-                 std::all_of(group.cbegin(), group.cend(),
+                 std::all_of(group.begin(), group.end(),
                              [](const TKindStatements &Kind) { return Kind.TakesAway; }));
             ArrangeChildren(Node, Children, takesAway, group.size() > 1);
         }
         // Which kinds of the group a child is: the children of one class
         // share the text of their kind, so the answer for the last text met
         // serves the children after it.
-        QVarLengthArray<bool, 8> isKind(group.size());
+        QVarLengthArray<bool, 8> isKind(qsizetype(group.size()));
         bool anyKind = false;
         const QChar *lastKind = nullptr;
         qsizetype lastKindSize = -1;
@@ -762,7 +766,7 @@ void TScriptGenerator::ExpandChildKinds(TCompareItem *Node, QList<TChildInfo> &C
                 lastKind = info.Kind.constData();
                 lastKindSize = info.Kind.size();
                 anyKind = false;
-                for (qsizetype k = 0; k < group.size(); ++k) {
+                for (size_t k = 0; k < group.size(); ++k) {
                     isKind[k] = TTextEqual()(info.Kind, group[k].Kind);
                     anyKind = anyKind || isKind[k];
                 }
@@ -771,12 +775,12 @@ void TScriptGenerator::ExpandChildKinds(TCompareItem *Node, QList<TChildInfo> &C
                 continue;
             TCompareItem *child = items->at(i);
             info.Read(child);
-            qsizetype found = 0;
+            size_t found = 0;
             while (found < group.size() && !(group[found].Action == info.Action && isKind[found]))
                 ++found;
             if (found == group.size())
                 continue;
-            const auto kind = group.cbegin() + found;
+            const auto kind = group.begin() + found;
             const TEngineStatement *statement = kind->Statement;
             const TEngineStatement *dropStatement = kind->DropStatement;
             const bool recreate = kind->Recreate;

@@ -1,5 +1,6 @@
 #include "schema/engine/scriptorder.h"
 
+#include "rtl/objects/typinfo.h"
 #include "rtl/text/texthash.h"
 #include "schema/engine/scriptgenerator.h"
 #include "schema/engine/scriptnames.h"
@@ -16,11 +17,17 @@
 #include <utility>
 #include <vector>
 
-QString ReferringText(TSchemaCollectionItem *Item)
+QString ReferringText(TSchemaCollectionItem *Item, TDefinitionProp *Known)
 {
     auto *table = qobject_cast<TTableDefinition *>(Item);
-    if (!table)
-        return Item->GetPropValue(QStringLiteral("Definition"));
+    if (!table) {
+        const QString definition = QStringLiteral("Definition");
+        if (!Known)
+            return Item->GetPropValue(definition);
+        if (const QMetaObject *meta = Item->metaObject(); meta != Known->Class)
+            *Known = {meta, GetPropInfo(meta, definition)};
+        return Item->GetPropValue(definition, Known->Info);
+    }
     QString text = table->DefinitionText();
     const auto add = [&](const QString &Part) {
         if (!Part.isEmpty())
@@ -94,6 +101,7 @@ std::vector<std::vector<qsizetype>> UsedItems(const QList<TCompareItem *> &Items
     std::vector<bool> crossed(size_t(count), false);
     std::vector<QString> texts(static_cast<size_t>(count));
     std::vector<QString> defaults(static_cast<size_t>(count));
+    TDefinitionProp definitionProp;
     bool anyText = false;
     for (qsizetype i = 0; i < count; ++i) {
         if (!objects[size_t(i)])
@@ -102,7 +110,7 @@ std::vector<std::vector<qsizetype>> UsedItems(const QList<TCompareItem *> &Items
         crossed[size_t(i)] = crossing && (tables[size_t(i)] || routines[size_t(i)]);
         if (!ordered[size_t(i)] && !crossed[size_t(i)])
             continue;
-        texts[size_t(i)] = ReferringText(objects[size_t(i)]);
+        texts[size_t(i)] = ReferringText(objects[size_t(i)], &definitionProp);
         if (crossed[size_t(i)] && tables[size_t(i)])
             defaults[size_t(i)] = DefaultsText(static_cast<TTableDefinition *>(objects[size_t(i)]));
         anyText = anyText || !texts[size_t(i)].isEmpty() || !defaults[size_t(i)].isEmpty();
