@@ -194,15 +194,16 @@ QString AnsiQuotedStr(const QString &S, QChar Quote)
 {
     const qsizetype quotes = S.count(Quote);
     ReserveText(S.size() + 2 + quotes);
-    QString result;
-    result.reserve(S.size() + 2 + quotes);
-    result += Quote;
+    // Written in place: the length is known.
+    QString result(S.size() + 2 + quotes, Qt::Uninitialized);
+    QChar *out = result.data();
+    *out++ = Quote;
     for (QChar c : S) {
-        result += c;
+        *out++ = c;
         if (c == Quote)
-            result += Quote;
+            *out++ = Quote;
     }
-    result += Quote;
+    *out = Quote;
     return result;
 }
 

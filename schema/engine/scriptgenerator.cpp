@@ -26,6 +26,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
+#include <span>
 
 namespace {
 
@@ -583,12 +585,10 @@ void TScriptGenerator::ChildList(TCompareItem *Node, const TTemplateVariable &Li
         Node->SetDest(nullptr);
         Node->Recompare();
     }
-    QList<TChildInfo> children;
-    children.reserve(Node->ItemCount());
-    for (int i = 0; i < Node->ItemCount(); ++i) {
-        TCompareItem *child = Node->Items()->at(i);
-        children.append({NodeKind(child)});
-    }
+    QList<TChildInfo> children(Node->ItemCount());
+    TChildInfo *info = children.data();
+    for (int i = 0; i < Node->ItemCount(); ++i)
+        info[i].Kind = NodeKind(Node->Items()->at(i));
     auto expand = [&](TChildPass Pass) {
         ExpandChildKinds(Node, children, List, Pass, lineBreak, Out, first);
     };
@@ -685,9 +685,12 @@ void TScriptGenerator::TChildInfo::Read(TCompareItem *Child)
     if (Action >= 0)
         return;
     Action = GetCompareAction(Child);
+    // The children of a list are of a few classes.
+    static TCachedCast<TIndexDefinition> indexCast;
+    static TCachedCast<TTableDefinition> tableCast;
     TSchemaCollectionItem *item = Child->GetSchemaItem();
-    IsIndex = qobject_cast<TIndexDefinition *>(item);
-    IsTable = qobject_cast<TTableDefinition *>(item);
+    IsIndex = indexCast(item);
+    IsTable = tableCast(item);
 }
 
 void TScriptGenerator::ExpandChildKinds(TCompareItem *Node, QList<TChildInfo> &Children,
@@ -700,7 +703,7 @@ void TScriptGenerator::ExpandChildKinds(TCompareItem *Node, QList<TChildInfo> &C
     // In an update of a whole schema, kinds joined by "+" write their added
     // and altered children in one run, with the added ones.
     const bool schemaUpdate = (Pass == TChildPass::Add || Pass == TChildPass::Alter) &&
-                              dynamic_cast<TCompareSchema *>(Node);
+                              IsSchemaNode(Node);
     const QList<TKindStatements> others =
         schemaUpdate
             ? ChildStatements(List, Pass == TChildPass::Add ? TChildPass::Alter : TChildPass::Add)
@@ -718,32 +721,37 @@ void TScriptGenerator::ExpandChildKinds(TCompareItem *Node, QList<TChildInfo> &C
         end = start + 1;
         while (end < kinds.size() && kinds[end].Group == kinds[start].Group)
             ++end;
-        QList<TKindStatements> group = kinds.mid(start, end - start);
-        if (schemaUpdate && group.first().Joined) {
-            const QList<TKindStatements> other = othersOf(group.first().Group);
+        // The group's kinds as they stand in the list; a joined group of an
+        // update gets a list of its own.
+        std::span<const TKindStatements> group(kinds.constData() + start, size_t(end - start));
+        QList<TKindStatements> joined;
+        if (schemaUpdate && group.front().Joined) {
+            const QList<TKindStatements> other = othersOf(group.front().Group);
             // The altered children went with the added ones.
             if (Pass == TChildPass::Alter && !other.isEmpty())
                 continue;
+            joined = kinds.mid(start, end - start);
             if (Pass == TChildPass::Add) {
-                group += other;
-                std::stable_sort(group.begin(), group.end(),
+                joined += other;
+                std::stable_sort(joined.begin(), joined.end(),
                                  [](const TKindStatements &A, const TKindStatements &B) {
                                      return A.Token < B.Token;
                                  });
             }
-            ArrangeJoinedChildren(Node, Children, group);
+            group = std::span<const TKindStatements>(joined.constData(), size_t(joined.size()));
+            ArrangeJoinedChildren(Node, Children, joined);
         } else {
             const bool takesAway =
                 Pass == TChildPass::Drop ||
                 (Pass == TChildPass::Alter &&
-                 std::all_of(group.cbegin(), group.cend(),
+                 std::all_of(group.begin(), group.end(),
                              [](const TKindStatements &Kind) { return Kind.TakesAway; }));
             ArrangeChildren(Node, Children, takesAway, group.size() > 1);
         }
         // Which kinds of the group a child is: the children of one class
         // share the text of their kind, so the answer for the last text met
         // serves the children after it.
-        QVarLengthArray<bool, 8> isKind(group.size());
+        QVarLengthArray<bool, 8> isKind(qsizetype(group.size()));
         bool anyKind = false;
         const QChar *lastKind = nullptr;
         qsizetype lastKindSize = -1;
@@ -758,7 +766,7 @@ void TScriptGenerator::ExpandChildKinds(TCompareItem *Node, QList<TChildInfo> &C
                 lastKind = info.Kind.constData();
                 lastKindSize = info.Kind.size();
                 anyKind = false;
-                for (qsizetype k = 0; k < group.size(); ++k) {
+                for (size_t k = 0; k < group.size(); ++k) {
                     isKind[k] = TTextEqual()(info.Kind, group[k].Kind);
                     anyKind = anyKind || isKind[k];
                 }
@@ -767,12 +775,12 @@ void TScriptGenerator::ExpandChildKinds(TCompareItem *Node, QList<TChildInfo> &C
                 continue;
             TCompareItem *child = items->at(i);
             info.Read(child);
-            qsizetype found = 0;
+            size_t found = 0;
             while (found < group.size() && !(group[found].Action == info.Action && isKind[found]))
                 ++found;
             if (found == group.size())
                 continue;
-            const auto kind = group.cbegin() + found;
+            const auto kind = group.begin() + found;
             const TEngineStatement *statement = kind->Statement;
             const TEngineStatement *dropStatement = kind->DropStatement;
             const bool recreate = kind->Recreate;
@@ -790,14 +798,23 @@ void TScriptGenerator::ExpandChildKinds(TCompareItem *Node, QList<TChildInfo> &C
                         EvaluateWithHeader(dropStatement, dropHeader, &dropNode, Result);
                     });
                 }
-                TCompareSchemaItem fresh(
-                    nullptr, qobject_cast<TSchemaCollectionItem *>(child->Dest()), Node);
-                fresh.SetSource(child->Source());
+                // The new state is written from a node made for it alone,
+                // with the old object as its source. A child without an old
+                // object is such a node already: the generator's trees are
+                // built whole, without a filter.
+                std::optional<TCompareSchemaItem> fresh;
+                TCompareItem *written = child;
+                if (dropStatement || child->Source()) {
+                    fresh.emplace(nullptr, qobject_cast<TSchemaCollectionItem *>(child->Dest()),
+                                  Node);
+                    fresh->SetSource(child->Source());
+                    written = &*fresh;
+                }
                 FSuppressListChange = child->ItemCount() == 0;
                 const qsizetype textMark = Result.size();
                 try {
                     AppendScriptPart(Result, First, separator, LineBreak, [&] {
-                        EvaluateWithHeader(statement, header, &fresh, Result);
+                        EvaluateWithHeader(statement, header, written, Result);
                     });
                 } catch (...) {
                     FSuppressListChange = false;
@@ -809,9 +826,9 @@ void TScriptGenerator::ExpandChildKinds(TCompareItem *Node, QList<TChildInfo> &C
                     First = firstAtMark;
                 }
                 // The fresh node dies here: a failure it recorded is the child's.
-                if (const qsizetype failed = FFailedAlters.indexOf(&fresh); failed >= 0)
+                if (const qsizetype failed = FFailedAlters.indexOf(written); failed >= 0)
                     FFailedAlters[failed] = child;
-                child->SetEqual(fresh.Equal());
+                child->SetEqual(written->Equal());
             } else {
                 AppendScriptPart(Result, First, separator, LineBreak,
                                  [&] { EvaluateWithHeader(statement, header, child, Result); });

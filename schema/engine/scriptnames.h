@@ -8,13 +8,24 @@
 
 #include <algorithm>
 
+class QMetaObject;
 class TSchemaCollectionItem;
 class TTableDefinition;
+struct TPropInfo;
+
+// The published "Definition" property of the class last met: the texts of
+// many objects of few classes are read in a row.
+struct TDefinitionProp
+{
+    const QMetaObject *Class = nullptr;
+    const TPropInfo *Info = nullptr;
+};
 
 // The texts of an object that may name other objects: the body of a view,
 // routine, module or custom object; the checks and computed columns of a
-// table. Reading a table makes none of the lists it has not made yet.
-QString ReferringText(TSchemaCollectionItem *Item);
+// table. Reading a table makes none of the lists it has not made yet. Known,
+// when given, keeps the property looked up for the next object.
+QString ReferringText(TSchemaCollectionItem *Item, TDefinitionProp *Known = nullptr);
 // The defaults of a table's columns, by which it may call routines.
 QString DefaultsText(const TTableDefinition *Table);
 

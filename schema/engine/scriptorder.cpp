@@ -1,5 +1,6 @@
 #include "schema/engine/scriptorder.h"
 
+#include "rtl/objects/typinfo.h"
 #include "rtl/text/texthash.h"
 #include "schema/engine/scriptgenerator.h"
 #include "schema/engine/scriptnames.h"
@@ -16,11 +17,17 @@
 #include <utility>
 #include <vector>
 
-QString ReferringText(TSchemaCollectionItem *Item)
+QString ReferringText(TSchemaCollectionItem *Item, TDefinitionProp *Known)
 {
     auto *table = qobject_cast<TTableDefinition *>(Item);
-    if (!table)
-        return Item->GetPropValue(QStringLiteral("Definition"));
+    if (!table) {
+        const QString definition = QStringLiteral("Definition");
+        if (!Known)
+            return Item->GetPropValue(definition);
+        if (const QMetaObject *meta = Item->metaObject(); meta != Known->Class)
+            *Known = {meta, GetPropInfo(meta, definition)};
+        return Item->GetPropValue(definition, Known->Info);
+    }
     QString text = table->DefinitionText();
     const auto add = [&](const QString &Part) {
         if (!Part.isEmpty())
@@ -59,8 +66,10 @@ bool IsTable(const TSchemaCollectionItem *Item)
 
 // For each item, the positions of the items of its kind that its texts name.
 // Crossing, also the routines that a table's defaults, checks and computed
-// columns call and the tables that a routine's text names.
-std::vector<std::vector<qsizetype>> UsedItems(const QList<TCompareItem *> &Items, bool Crossing)
+// columns call and the tables that a routine's text names. TablesAndRoutines
+// tells whether crossing found both.
+std::vector<std::vector<qsizetype>> UsedItems(const QList<TCompareItem *> &Items, bool Crossing,
+                                              bool *TablesAndRoutines = nullptr)
 {
     const qsizetype count = Items.size();
     std::vector<TSchemaCollectionItem *> objects(size_t(count), nullptr);
@@ -82,24 +91,38 @@ std::vector<std::vector<qsizetype>> UsedItems(const QList<TCompareItem *> &Items
         anyTable = anyTable || tables[size_t(i)];
         anyRoutine = anyRoutine || routines[size_t(i)];
     }
+    if (TablesAndRoutines)
+        *TablesAndRoutines = anyTable && anyRoutine;
     const bool crossing = Crossing && anyTable && anyRoutine;
     // Only kinds with more than one object have an order to find among
-    // themselves.
+    // themselves. The texts come first: where none names anything (tables
+    // without checks, keys), no name is looked up.
     std::vector<bool> ordered(size_t(count), false);
     std::vector<bool> crossed(size_t(count), false);
-    QHash<QString, std::vector<qsizetype>> byName;
+    std::vector<QString> texts(static_cast<size_t>(count));
+    std::vector<QString> defaults(static_cast<size_t>(count));
+    TDefinitionProp definitionProp;
+    bool anyText = false;
     for (qsizetype i = 0; i < count; ++i) {
         if (!objects[size_t(i)])
             continue;
         ordered[size_t(i)] = kindSizes.value(kinds[size_t(i)]) > 1;
         crossed[size_t(i)] = crossing && (tables[size_t(i)] || routines[size_t(i)]);
-        if (ordered[size_t(i)] || crossed[size_t(i)])
-            byName[FoldedName(objects[size_t(i)]->GetName())].push_back(i);
+        if (!ordered[size_t(i)] && !crossed[size_t(i)])
+            continue;
+        texts[size_t(i)] = ReferringText(objects[size_t(i)], &definitionProp);
+        if (crossed[size_t(i)] && tables[size_t(i)])
+            defaults[size_t(i)] = DefaultsText(static_cast<TTableDefinition *>(objects[size_t(i)]));
+        anyText = anyText || !texts[size_t(i)].isEmpty() || !defaults[size_t(i)].isEmpty();
     }
 
     std::vector<std::vector<qsizetype>> used(static_cast<size_t>(count));
-    if (byName.isEmpty())
+    if (!anyText)
         return used;
+    QHash<QString, std::vector<qsizetype>> byName;
+    for (qsizetype i = 0; i < count; ++i)
+        if (ordered[size_t(i)] || crossed[size_t(i)])
+            byName[FoldedName(objects[size_t(i)]->GetName())].push_back(i);
     for (qsizetype i = 0; i < count; ++i) {
         if (!ordered[size_t(i)] && !crossed[size_t(i)])
             continue;
@@ -122,9 +145,8 @@ std::vector<std::vector<qsizetype>> UsedItems(const QList<TCompareItem *> &Items
                         uses.push_back(j);
             });
         };
-        addUses(ReferringText(objects[size_t(i)]), ordered[size_t(i)]);
-        if (crossed[size_t(i)] && tables[size_t(i)])
-            addUses(DefaultsText(static_cast<TTableDefinition *>(objects[size_t(i)])), false);
+        addUses(texts[size_t(i)], ordered[size_t(i)]);
+        addUses(defaults[size_t(i)], false);
         std::sort(uses.begin(), uses.end());
     }
     return used;
@@ -169,12 +191,14 @@ QList<qsizetype> DepthFirstOrder(const std::vector<std::vector<qsizetype>> &Next
 
 TScriptDependencyOrders ScriptDependencyOrders(const QList<TCompareItem *> &Items, bool Crossing)
 {
-    const std::vector<std::vector<qsizetype>> used = UsedItems(Items, Crossing);
+    bool tablesAndRoutines = false;
+    const std::vector<std::vector<qsizetype>> used =
+        UsedItems(Items, Crossing, &tablesAndRoutines);
     std::vector<std::vector<qsizetype>> users(used.size());
     for (size_t i = 0; i < used.size(); ++i)
         for (const qsizetype j : used[i])
             users[size_t(j)].push_back(qsizetype(i));
-    return {DepthFirstOrder(used), DepthFirstOrder(users)};
+    return {DepthFirstOrder(used), DepthFirstOrder(users), tablesAndRoutines};
 }
 
 QList<qsizetype> JoinedUpdateOrder(const QList<TCompareItem *> &Items)
@@ -194,7 +218,7 @@ QList<qsizetype> JoinedUpdateOrder(const QList<TCompareItem *> &Items)
 void TScriptGenerator::ArrangeChildren(TCompareItem *Node, QList<TChildInfo> &Children,
                                        bool Dropping, bool Crossing)
 {
-    if (Node->ItemCount() < 2 || !dynamic_cast<TCompareSchema *>(Node))
+    if (Node->ItemCount() < 2 || !IsSchemaNode(Node))
         return;
     QList<TCompareItem *> *items = Node->GetItems();
     if (FOrderedNode != Node || FOrderBase.size() != items->size()) {
@@ -203,7 +227,8 @@ void TScriptGenerator::ArrangeChildren(TCompareItem *Node, QList<TChildInfo> &Ch
         for (QList<TCompareItem *> &order : FOrders)
             order.clear();
     }
-    // Every order starts from the children as they were first met.
+    // Every order starts from the children as they were first met. Without
+    // both tables and routines, crossing gives the same orders as not.
     const size_t index = size_t(Crossing) * 2;
     if (FOrders[index].isEmpty()) {
         const TScriptDependencyOrders orders = ScriptDependencyOrders(FOrderBase, Crossing);
@@ -211,6 +236,10 @@ void TScriptGenerator::ArrangeChildren(TCompareItem *Node, QList<TChildInfo> &Ch
             FOrders[index].append(FOrderBase.at(i));
         for (const qsizetype i : orders.UsersFirst)
             FOrders[index + 1].append(FOrderBase.at(i));
+        if (!orders.TablesAndRoutines) {
+            FOrders[2 - index] = FOrders[index];
+            FOrders[3 - index] = FOrders[index + 1];
+        }
     }
     ReorderChildren(Node, Children, FOrders[index + size_t(Dropping)]);
 }

@@ -18,10 +18,13 @@ class TCompareItem;
 // the kinds), and Crossing, tables and routines among each other; the rest
 // keep the order of Items, and of objects that use each other in a circle the
 // first is written after the others.
+// TablesAndRoutines tells whether Items hold both tables and routines: without
+// them crossing changes nothing.
 struct TScriptDependencyOrders
 {
     QList<qsizetype> UsedFirst;
     QList<qsizetype> UsersFirst;
+    bool TablesAndRoutines = false;
 };
 TScriptDependencyOrders ScriptDependencyOrders(const QList<TCompareItem *> &Items, bool Crossing);
 

@@ -242,6 +242,10 @@ TEST(SysUtilsText, Quoting)
     EXPECT_EQ(QuotedStr(QStringLiteral("it's")), QStringLiteral("'it''s'"));
     EXPECT_EQ(QuotedStr(QString()), QStringLiteral("''"));
     EXPECT_EQ(AnsiQuotedStr(QStringLiteral("a\"b"), u'"'), QStringLiteral("\"a\"\"b\""));
+    // Quotes at either end and nothing but quotes are doubled too.
+    EXPECT_EQ(QuotedStr(QStringLiteral("'x'")), QStringLiteral("'''x'''"));
+    EXPECT_EQ(QuotedStr(QStringLiteral("''")), QStringLiteral("''''''"));
+    EXPECT_EQ(QuotedStr(QStringLiteral("plain")), QStringLiteral("'plain'"));
 
     const struct
     {

@@ -1,6 +1,7 @@
 #include "schema/model/core/compareitem.h"
 
 #include "rtl/objects/cachedcast.h"
+#include "rtl/objects/itempool.h"
 #include "rtl/objects/stringlist.h"
 #include "rtl/objects/typinfo.h"
 #include "rtl/text/sysutils.h"
@@ -23,10 +24,23 @@ TCompareItem::~TCompareItem()
     ClearItems();
 }
 
+void *TCompareItem::operator new(std::size_t Size)
+{
+    return ItemPool::Allocate(Size);
+}
+
+void TCompareItem::operator delete(void *Memory, std::size_t Size) noexcept
+{
+    ItemPool::Free(Memory, Size);
+}
+
+// The child lists come from the pool too.
+using TChildNodes = QList<TCompareItem *>;
+
 QList<TCompareItem *> *TCompareItem::GetItems()
 {
     if (!FItems)
-        FItems = new QList<TCompareItem *>;
+        FItems = new (ItemPool::Allocate(sizeof(TChildNodes))) TChildNodes;
     return FItems;
 }
 
@@ -35,7 +49,8 @@ void TCompareItem::ClearItems()
     if (!FItems)
         return;
     qDeleteAll(*FItems);
-    delete FItems;
+    FItems->~TChildNodes();
+    ItemPool::Free(FItems, sizeof(TChildNodes));
     FItems = nullptr;
 }
 
@@ -268,9 +283,9 @@ bool CompareFilterAccepts(const TCompareItem *Node, TSchemaCollectionItem *Sourc
     const bool topLevel = Node && !Node->Parent();
     while (Node && Node->Parent())
         Node = Node->Parent();
-    const auto *root = dynamic_cast<const TCompareSchema *>(Node);
-    if (!root)
+    if (!IsSchemaNode(Node))
         return true;
+    const auto *root = static_cast<const TCompareSchema *>(Node);
     // The items of the schemas' own collections are compared with the root
     // as their parent; only one side is there when either is missing.
     TSchemaCollectionItem *alone = Source && Dest ? nullptr : Source ? Source : Dest;

@@ -13,8 +13,10 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <cstddef>
 #include <functional>
 #include <initializer_list>
+#include <typeinfo>
 #include <utility>
 
 class TPersistent;
@@ -37,6 +39,12 @@ public:
     virtual ~TCompareItem();
     TCompareItem(const TCompareItem &) = delete;
     TCompareItem &operator=(const TCompareItem &) = delete;
+
+    // A script makes one node for each object and part it writes, and frees
+    // them together: they take their memory from the pool of schema items
+    // (see rtl/objects/itempool.h).
+    static void *operator new(std::size_t Size);
+    static void operator delete(void *Memory, std::size_t Size) noexcept;
 
     TPersistent *Source() const { return FSource; }
     TPersistent *Dest() const { return FDest; }
@@ -150,6 +158,13 @@ private:
     quint16 FOptions;
     mutable QStringList FNotCompared;
 };
+
+// Whether Node is the root of a comparison of two schemas: one look at its
+// class, which no class derives from.
+inline bool IsSchemaNode(const TCompareItem *Node)
+{
+    return Node && typeid(*Node) == typeid(TCompareSchema);
+}
 
 // What a script does for the node: create, alter, drop or nothing.
 enum TCompareAction { caCreate = 0, caAlter = 1, caDrop = 2, caNone = 3 };

@@ -81,6 +81,9 @@ void TSchemaItemsCollection::Compare(TSchemaItemsCollection *Other, QList<TCompa
 {
     const std::optional<TMatchIndex> others =
         Other ? std::optional<TMatchIndex>(std::in_place, Other, MatchByName) : std::nullopt;
+    // Against nothing, every item is made or dropped: each gets a node.
+    if (!Other)
+        List.reserve(List.size() + Count());
     for (int i = 0; i < Count(); ++i) {
         TSchemaCollectionItem *item = GetItem(i);
         TSchemaCollectionItem *match = others ? others->Find(item) : nullptr;

@@ -155,7 +155,8 @@ void TFieldDefinition::SetComputeAs(const QString &Value)
 
 bool TFieldDefinition::IsComputed() const
 {
-    return !GetComputeAs().trimmed().isEmpty();
+    // A view of the text: asking makes no copy.
+    return !QStringView(GetComputeAs()).trimmed().isEmpty();
 }
 
 void TFieldDefinition::SetIdentity(bool Value)

@@ -248,12 +248,17 @@ TEST_F(EngineProfileTest, QuoteIdentifier)
         {"EncloseNames=\"", true, "say \"hi\"", "\"say \"\"hi\"\"\""},
         {"EncloseNames=[]", true, "a]b[c", "[a]]b[c]"},
         {"EncloseNames=[]", false, "a]b", "a]b"},
+        {"EncloseNames=[]\nIdSpaces=NO", true, "a ]b", "[a_]]b]"},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.EngineLines);
         auto profile = WithEngine(QString::fromUtf8(c.EngineLines));
         EXPECT_EQ(profile->QuoteIdentifier(QString::fromUtf8(c.Name), c.Enclose), c.Expected);
     }
+    // A long name is quoted whole.
+    const QString longName = QString(300, u'n') + u']';
+    EXPECT_EQ(WithEngine(QStringLiteral("EncloseNames=[]"))->QuoteIdentifier(longName, true),
+              u'[' + QString(300, u'n') + QStringLiteral("]]]"));
 }
 
 TEST_F(EngineProfileTest, QuoteFieldList)

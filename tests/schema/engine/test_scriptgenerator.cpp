@@ -370,6 +370,34 @@ TEST_F(ScriptGenerator, RoutinesThatTablesCallComeFirstWhereBothKindsAreWrittenT
                              "NEXT_CODE;\r\n"));
 }
 
+// One script that writes tables alone and, in another list, with routines:
+// each list has its own order where routines are called, the same order
+// where there are none.
+TEST_F(ScriptGenerator, ListsOfTablesAloneAndWithRoutinesKeepTheirOwnOrdersInOneScript)
+{
+    Statements({QStringLiteral("schema.create=<*table|><*table.note+storedproc|>"),
+                QStringLiteral("table.create=create <Name><go>"),
+                QStringLiteral("table.note.create=note <Name><go>"),
+                QStringLiteral("storedproc.create=create proc <Name><go>")});
+    // CHECKED's check reads LIMITS, which comes later.
+    TTableDefinition *checked = Table(Schema, QStringLiteral("CHECKED"), {{"CODE", 10}});
+    checked->GetConstraints()->Add()->SetCheck(
+        QStringLiteral("CODE IN (SELECT CODE FROM LIMITS)"));
+    Table(Schema, QStringLiteral("LIMITS"), {{"CODE", 10}});
+    const QString tables = QStringLiteral("\r\ncreate LIMITS;\r\n\r\ncreate CHECKED;\r\n");
+    EXPECT_EQ(Profile.GetCreateSchemaSQL(&Schema, false),
+              tables + QStringLiteral("\r\nnote LIMITS;\r\n\r\nnote CHECKED;\r\n"));
+    // LIMITS's default calls NEXT_CODE: only the joined list puts it first.
+    Schema.FindTable(QStringLiteral("LIMITS"))
+        ->GetFieldDefs()
+        ->GetItem(0)
+        ->SetDefaultExpression(QStringLiteral("NEXT_CODE()"));
+    Schema.GetStoredProcs()->Add()->SetName(QStringLiteral("NEXT_CODE"));
+    EXPECT_EQ(Profile.GetCreateSchemaSQL(&Schema, false),
+              tables + QStringLiteral("\r\ncreate proc NEXT_CODE;\r\n\r\nnote "
+                                      "LIMITS;\r\n\r\nnote CHECKED;\r\n"));
+}
+
 // An update that writes tables and routines together keeps the order that a
 // list of each kind gives (the dropped tables, the added ones, the altered
 // ones, the added routines, the altered ones), except that a routine that a

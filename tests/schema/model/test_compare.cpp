@@ -281,6 +281,19 @@ TEST(SchemaCompare, FilterLeavesPairsOutAndIsRemovedAfterwards)
     EXPECT_TRUE(CompareFilterAccepts(nullptr, nullptr, nullptr));
 }
 
+TEST(SchemaCompare, OnlyTheRootOfASchemaComparisonIsASchemaNode)
+{
+    TDatabaseSchema dest;
+    BuildShop(dest);
+    const TCompareSchema root(nullptr, &dest);
+    EXPECT_TRUE(IsSchemaNode(&root));
+    ASSERT_GT(root.ItemCount(), 0);
+    EXPECT_FALSE(IsSchemaNode(root.Items()->first()));
+    const TCompareSchemaItem item(nullptr, Table(dest, "NOTES"));
+    EXPECT_FALSE(IsSchemaNode(&item));
+    EXPECT_FALSE(IsSchemaNode(nullptr));
+}
+
 TEST(SchemaCompare, CompareActionFollowsWhatEachSideProduces)
 {
     TDatabaseSchema source, dest;

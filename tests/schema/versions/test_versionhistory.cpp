@@ -2,6 +2,7 @@
 #include "rtl/streams/filer.h"
 #include "rtl/text/exceptions.h"
 #include "rtl/text/sysutils.h"
+#include "schema/model/core/compareitem.h"
 #include "schema/model/core/schemaobjects.h"
 #include "schema/versions/schemaversion.h"
 #include "schema/versions/versiondelta.h"
