@@ -5,6 +5,7 @@
 // writer is skipped with that fault named and everything the run found.
 #include "enginereference.h"
 #include "oracleengines.h"
+#include "oracleupdate.h"
 #include "schemaoracle.h"
 
 #include "schema/ddl/ddlparser.h"
@@ -52,24 +53,6 @@ QString ScriptOf(const TOracleCase &Case)
     return QString::fromUtf8(file.readAll());
 }
 
-// The engines, each made once for the test program when a case first needs
-// it: PostgreSQL starts a server, which the other engines' cases do without.
-TOracleEngine *Engine(const QString &Name, QString &Problem)
-{
-    if (Name == QLatin1String("Firebird")) {
-        static const std::unique_ptr<TOracleEngine> firebird = NewFirebirdOracle();
-        return firebird.get();
-    }
-    if (Name == QLatin1String("SQLite")) {
-        static const std::unique_ptr<TOracleEngine> sqlite = NewSQLiteOracle();
-        return sqlite.get();
-    }
-    static QString postgresProblem;
-    static const std::unique_ptr<TOracleEngine> postgres = NewPostgreSQLOracle(postgresProblem);
-    Problem = postgresProblem;
-    return postgres.get();
-}
-
 class SchemaOracle : public testing::TestWithParam<TOracleCase>
 {
 };
@@ -78,7 +61,7 @@ TEST_P(SchemaOracle, SurvivesTheRoundTrip)
 {
     const TOracleCase &c = GetParam();
     QString problem;
-    TOracleEngine *engine = Engine(QString::fromUtf8(c.Engine), problem);
+    TOracleEngine *engine = OracleEngine(QString::fromUtf8(c.Engine), problem);
     ASSERT_TRUE(engine) << problem.toStdString();
     const QString script = ScriptOf(c);
     ASSERT_FALSE(script.isEmpty()) << c.Script;
@@ -550,15 +533,6 @@ const TOracleCase Cases[] = {
      "'pg_catalog.english', body);"},
 };
 
-// The database's catalog read twice: the schema before a change and the one
-// a test changes.
-void ReadBeforeAndAfter(TOracleDatabase &Database, const TEngineProfilePtr &Profile,
-                        TDatabaseSchema &Before, TDatabaseSchema &After, QStringList &Errors)
-{
-    ReadCatalog(Database, Profile, Before, Errors);
-    ReadCatalog(Database, Profile, After, Errors);
-}
-
 // Everyday scripts of each engine, as a person or the engine's dump tool
 // writes them: the update from what the script says to the catalog of the
 // database it made is empty.
@@ -569,7 +543,7 @@ class UpdateToCatalog : public testing::TestWithParam<TOracleCase>
 TEST_P(UpdateToCatalog, IsEmpty)
 {
     QString problem;
-    TOracleEngine *engine = Engine(QString::fromUtf8(GetParam().Engine), problem);
+    TOracleEngine *engine = OracleEngine(QString::fromUtf8(GetParam().Engine), problem);
     ASSERT_TRUE(engine) << problem.toStdString();
     EXPECT_EQ(::UpdateToCatalog(*engine, QString::fromUtf8(GetParam().Script)), QStringList());
 }
@@ -703,7 +677,7 @@ INSTANTIATE_TEST_SUITE_P(Engines, UpdateToCatalog, testing::ValuesIn(UpdateCases
 TEST(SchemaOracleUpdate, FirebirdChangesOneOfSeveralUnnamedChecks)
 {
     QString problem;
-    TOracleEngine *engine = Engine(QStringLiteral("Firebird"), problem);
+    TOracleEngine *engine = OracleEngine(QStringLiteral("Firebird"), problem);
     ASSERT_TRUE(engine);
     const TEngineProfilePtr profile = DbdefsProfile(engine->Name());
     std::unique_ptr<TOracleDatabase> database = engine->NewDatabase(QStringLiteral("checks"));
@@ -736,7 +710,7 @@ TEST(SchemaOracleUpdate, FirebirdChangesOneOfSeveralUnnamedChecks)
 TEST(SchemaOracleUpdate, FirebirdChangesTheTypeOfAComputedColumn)
 {
     QString problem;
-    TOracleEngine *engine = Engine(QStringLiteral("Firebird"), problem);
+    TOracleEngine *engine = OracleEngine(QStringLiteral("Firebird"), problem);
     ASSERT_TRUE(engine);
     const TEngineProfilePtr profile = DbdefsProfile(engine->Name());
     std::unique_ptr<TOracleDatabase> database = engine->NewDatabase(QStringLiteral("computed"));
@@ -778,7 +752,7 @@ TEST(SchemaOracleUpdate, FirebirdChangesTheTypeOfAComputedColumn)
 TEST(SchemaOracleUpdate, SQLiteRebuildKeepsAPartialIndex)
 {
     QString problem;
-    TOracleEngine *engine = Engine(QStringLiteral("SQLite"), problem);
+    TOracleEngine *engine = OracleEngine(QStringLiteral("SQLite"), problem);
     ASSERT_TRUE(engine);
     const TEngineProfilePtr profile = DbdefsProfile(engine->Name());
     std::unique_ptr<TOracleDatabase> database = engine->NewDatabase(QStringLiteral("partial"));
@@ -813,7 +787,7 @@ TEST(SchemaOracleUpdate, SQLiteRebuildKeepsAPartialIndex)
 TEST(SchemaOracleUpdate, PostgreSQLChangesATriggerFunction)
 {
     QString problem;
-    TOracleEngine *engine = Engine(QStringLiteral("PostgreSQL"), problem);
+    TOracleEngine *engine = OracleEngine(QStringLiteral("PostgreSQL"), problem);
     ASSERT_TRUE(engine) << problem.toStdString();
     const TEngineProfilePtr profile = DbdefsProfile(engine->Name());
     for (const bool triggerChanges : {false, true}) {
@@ -864,69 +838,6 @@ TEST(SchemaOracleUpdate, PostgreSQLChangesATriggerFunction)
     }
 }
 
-// Runs the update from Before to After on the database; returns its text.
-QString RunUpdate(TOracleEngine &Engine, TOracleDatabase &Database,
-                  const TEngineProfilePtr &Profile, TDatabaseSchema &Before, TDatabaseSchema &After)
-{
-    const QString update = Profile->GetUpdateSchemaSQL(&Before, &After);
-    for (const QString &statement :
-         ShellStatements(Engine, Profile->GetScriptHeader() + QStringLiteral("\r\n") + update))
-        EXPECT_NO_THROW(Database.Execute(statement)) << statement.toStdString();
-    return update;
-}
-
-// The errors of reading the database's catalog, then the statements an
-// update from that to After still has.
-QStringList UpdateLeft(TOracleEngine &Engine, TOracleDatabase &Database,
-                       const TEngineProfilePtr &Profile, TDatabaseSchema &After)
-{
-    QStringList left;
-    TDatabaseSchema updated;
-    ReadCatalog(Database, Profile, updated, left);
-    return left + ShellStatements(Engine, Profile->GetUpdateSchemaSQL(&updated, &After));
-}
-
-// A database that a script made on a real engine, its catalog read as it
-// is (Before) and once more to be changed into what an update is to make of
-// it (After).
-class TUpdatedDatabase
-{
-public:
-    TUpdatedDatabase(const char *EngineName, const QString &DatabaseName, const QString &Script)
-    {
-        QString problem;
-        FEngine = Engine(QString::fromUtf8(EngineName), problem);
-        if (!FEngine) {
-            ADD_FAILURE() << problem.toStdString();
-            return;
-        }
-        Profile = DbdefsProfile(FEngine->Name());
-        Database = FEngine->NewDatabase(DatabaseName);
-        for (const QString &statement : ShellStatements(*FEngine, Script))
-            Database->Execute(statement);
-        ReadBeforeAndAfter(*Database, Profile, Before, After, Errors);
-    }
-    bool Ready() const { return FEngine != nullptr; }
-    // Runs the update from Before to After; returns its text.
-    QString Update() { return RunUpdate(*FEngine, *Database, Profile, Before, After); }
-    // What an update from the catalog to Target still has, after the errors
-    // of reading the catalog.
-    QStringList Left(TDatabaseSchema &Target)
-    {
-        return UpdateLeft(*FEngine, *Database, Profile, Target);
-    }
-    QStringList Left() { return Left(After); }
-
-    TEngineProfilePtr Profile;
-    std::unique_ptr<TOracleDatabase> Database;
-    TDatabaseSchema Before;
-    TDatabaseSchema After;
-    QStringList Errors;
-
-private:
-    TOracleEngine *FEngine = nullptr;
-};
-
 // A new START WITH (and in PostgreSQL INCREMENT BY) of an identity column is
 // written by an update and the column gives its next values by it; where
 // the engine keeps the options in its catalog, that then reads as the schema.
@@ -955,7 +866,7 @@ TEST_P(IdentityChange, RunsAsAnUpdate)
 {
     const TIdentityChange &c = GetParam();
     QString problem;
-    TOracleEngine *engine = Engine(QString::fromUtf8(c.Engine), problem);
+    TOracleEngine *engine = OracleEngine(QString::fromUtf8(c.Engine), problem);
     ASSERT_TRUE(engine) << problem.toStdString();
     const TEngineProfilePtr profile = DbdefsProfile(engine->Name());
     std::unique_ptr<TOracleDatabase> database =
@@ -1028,7 +939,7 @@ INSTANTIATE_TEST_SUITE_P(Engines, IdentityChange, testing::ValuesIn(IdentityChan
 TEST(SchemaOracleUpdate, PostgreSQLChangesWhenAForeignKeyIsChecked)
 {
     QString problem;
-    TOracleEngine *engine = Engine(QStringLiteral("PostgreSQL"), problem);
+    TOracleEngine *engine = OracleEngine(QStringLiteral("PostgreSQL"), problem);
     ASSERT_TRUE(engine) << problem.toStdString();
     const TEngineProfilePtr profile = DbdefsProfile(engine->Name());
     std::unique_ptr<TOracleDatabase> database = engine->NewDatabase(QStringLiteral("deferrable"));
@@ -1371,7 +1282,7 @@ INSTANTIATE_TEST_SUITE_P(Engines, ViewRemade, testing::ValuesIn(ViewsRemade),
 TEST(SchemaOracleRefusal, FirebirdPackages)
 {
     QString problem;
-    TOracleEngine *engine = Engine(QStringLiteral("Firebird"), problem);
+    TOracleEngine *engine = OracleEngine(QStringLiteral("Firebird"), problem);
     ASSERT_TRUE(engine);
     const TOracleReport report = RunSchemaOracle(
         *engine,
