@@ -261,12 +261,21 @@ const TDependentChange DependentChanges[] = {
                 Retyped(S, "orders", "customer_id", "BIGINT");
      },
      PostgreSQLOrderRows, "1=Ann,2=Bob;1:1:3:small,2:2:9:big"},
+    // SQLite
     {"SQLite", "RebuildReferencedTable", SQLiteOrders,
      [](TDatabaseSchema &S) { return Retyped(S, "customer", "name", "VARCHAR", 40); },
      SQLiteOrderRows, "1=Ann,2=Bob;1:1:3:small,2:2:9:big"},
     {"SQLite", "RebuildTableWithViewsAndTrigger", SQLiteOrders,
      [](TDatabaseSchema &S) { return Retyped(S, "orders", "note", "VARCHAR", 40); },
      SQLiteOrderRows, "1=Ann,2=Bob;1:1:3:small,2:2:9:big"},
+    {"SQLite", "RenameColumnUsedByViews", SQLiteOrders,
+     [](TDatabaseSchema &S) {
+         return Renamed(S, "orders", "note", "remark") &&
+                ReplacedIn(S, "big_orders", "note", "remark AS note") &&
+                ReplacedInTrigger(S, "orders", "orders_note", "NEW.note", "NEW.remark") &&
+                ReplacedInTrigger(S, "orders", "orders_note", "SET note", "SET remark");
+     },
+     "SELECT group_concat(id || ':' || remark, ',') FROM (SELECT * FROM orders ORDER BY id)", "1:small,2:big"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Engines, DependentChange, testing::ValuesIn(DependentChanges),
