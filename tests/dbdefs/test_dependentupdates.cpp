@@ -238,6 +238,14 @@ const TDependentChange DependentChanges[] = {
          return name && ReplacedIn(S, "BIG_ORDERS", "QTY > 5", "QTY > 4");
      },
      FirebirdOrderRows, "1=Ann,2=Bob;1:1:3:small,2:2:9:big"},
+    {"Firebird", "RebuildTableThatViewsTriggerAndProcedureRead", FirebirdOrders,
+     [](TDatabaseSchema &S) {
+         TFieldDefinition *note = FieldOf(S, "ORDERS", "NOTE");
+         if (note)
+             note->SetPropValue(QStringLiteral("CharacterSet"), QStringLiteral("WIN1252"));
+         return note != nullptr;
+     },
+     FirebirdOrderRows, "1=Ann,2=Bob;1:1:3:small,2:2:9:big"},
     // PostgreSQL
     {"PostgreSQL", "RenameColumnUsedByViews", PostgreSQLOrders,
      [](TDatabaseSchema &S) {
