@@ -11,6 +11,7 @@
 #include "schema/model/objects/customobject.h"
 #include "schema/model/objects/domain.h"
 #include "schema/model/objects/fielddefinition.h"
+#include "schema/model/objects/indexdefinition.h"
 #include "schema/model/objects/relationship.h"
 #include "schema/model/objects/storedproc.h"
 #include "schema/model/objects/tabledefinition.h"
@@ -98,6 +99,18 @@ bool ReplacedInCheck(TDatabaseSchema &Schema, const char *Table, const char *Old
     return false;
 }
 
+// The primary key of a table, or its first unique constraint.
+TIndexDefinition *KeyOf(TDatabaseSchema &Schema, const char *Table, bool Primary = true)
+{
+    TTableDefinition *table = Schema.FindTable(QString::fromUtf8(Table));
+    TIndexDefinitions *indexes = table ? table->GetIndexDefs() : nullptr;
+    for (int i = 0; indexes && i < indexes->Count(); ++i)
+        if (Primary ? indexes->GetItem(i)->GetPrimaryKey()
+                    : indexes->GetItem(i)->GetUniqueConstraint())
+            return indexes->GetItem(i);
+    return nullptr;
+}
+
 bool Renamed(TDatabaseSchema &Schema, const char *Table, const char *Field, const char *Name)
 {
     TFieldDefinition *field = FieldOf(Schema, Table, Field);
@@ -142,7 +155,7 @@ TEST_P(DependentChange, RunsAndKeepsTheRows)
 }
 
 const char FirebirdOrders[] =
-    "CREATE TABLE CUSTOMER (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20) NOT NULL);\n"
+    "CREATE TABLE CUSTOMER (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20) NOT NULL UNIQUE);\n"
     "CREATE TABLE ORDERS (ID INTEGER NOT NULL PRIMARY KEY, CUSTOMER_ID INTEGER NOT NULL "
     "REFERENCES CUSTOMER (ID), QTY INTEGER NOT NULL CHECK (QTY > 0), NOTE VARCHAR(10));\n"
     "CREATE INDEX ORDERS_NOTE ON ORDERS (NOTE);\n"
@@ -213,6 +226,12 @@ const TDependentChange DependentChanges[] = {
     {"Firebird", "WidenColumnUsedByViewsTriggerAndProcedure", FirebirdOrders,
      [](TDatabaseSchema &S) { return Retyped(S, "ORDERS", "NOTE", "VARCHAR", 40); },
      FirebirdOrderRows, "1=Ann,2=Bob;1:1:3:small,2:2:9:big"},
+    {"Firebird", "RenameReferencedColumn", FirebirdOrders,
+     [](TDatabaseSchema &S) { return Renamed(S, "CUSTOMER", "ID", "CUSTOMER_NO"); },
+     "SELECT LIST(CUSTOMER_NO || '=' || NAME) FROM CUSTOMER", "1=Ann,2=Bob"},
+    {"Firebird", "RenameUniqueColumn", FirebirdOrders,
+     [](TDatabaseSchema &S) { return Renamed(S, "CUSTOMER", "NAME", "FULL_NAME"); },
+     "SELECT LIST(ID || '=' || FULL_NAME) FROM CUSTOMER", "1=Ann,2=Bob"},
     {"Firebird", "RenameReferencingColumnWithCheck", FirebirdOrders,
      [](TDatabaseSchema &S) {
          return Renamed(S, "ORDERS", "CUSTOMER_ID", "BUYER_ID") &&
@@ -246,6 +265,23 @@ const TDependentChange DependentChanges[] = {
          return note != nullptr;
      },
      FirebirdOrderRows, "1=Ann,2=Bob;1:1:3:small,2:2:9:big"},
+    // Keys the engine named, which the update finds by their columns.
+    {"Firebird", "WidenUnnamedPrimaryKey", FirebirdOrders,
+     [](TDatabaseSchema &S) {
+         TIndexDefinition *key = KeyOf(S, "ORDERS");
+         if (key)
+             key->SetFields(QStringLiteral("ID;CUSTOMER_ID"));
+         return key != nullptr;
+     },
+     FirebirdOrderRows, "1=Ann,2=Bob;1:1:3:small,2:2:9:big"},
+    {"Firebird", "WidenUnnamedUniqueKey", FirebirdOrders,
+     [](TDatabaseSchema &S) {
+         TIndexDefinition *key = KeyOf(S, "CUSTOMER", false);
+         if (key)
+             key->SetFields(QStringLiteral("NAME;ID"));
+         return key != nullptr;
+     },
+     FirebirdOrderRows, "1=Ann,2=Bob;1:1:3:small,2:2:9:big"},
     // PostgreSQL
     {"PostgreSQL", "RenameColumnUsedByViews", PostgreSQLOrders,
      [](TDatabaseSchema &S) {
@@ -269,6 +305,20 @@ const TDependentChange DependentChanges[] = {
                 Retyped(S, "orders", "customer_id", "BIGINT");
      },
      PostgreSQLOrderRows, "1=Ann,2=Bob;1:1:3:small,2:2:9:big"},
+    {"PostgreSQL", "EnumGivenAValueUnderAColumn",
+     "CREATE TYPE state AS ENUM ('open', 'closed');\n"
+     "CREATE TABLE ticket (id integer PRIMARY KEY, state state NOT NULL DEFAULT 'open');\n"
+     "INSERT INTO ticket VALUES (1, 'open'), (2, 'closed');",
+     [](TDatabaseSchema &S) {
+         TCustomObject *state = S.GetCustomObjects()->Find(QStringLiteral("state"));
+         if (!state || !state->GetDefinition().contains(QLatin1String("'closed'")))
+             return false;
+         state->SetDefinition(QString(state->GetDefinition())
+                                  .replace(QStringLiteral("'closed'"),
+                                           QStringLiteral("'waiting', 'closed'")));
+         return true;
+     },
+     "SELECT string_agg(id || ':' || state, ',' ORDER BY id) FROM ticket", "1:open,2:closed"},
     // SQLite
     {"SQLite", "RebuildReferencedTable", SQLiteOrders,
      [](TDatabaseSchema &S) { return Retyped(S, "customer", "name", "VARCHAR", 40); },
