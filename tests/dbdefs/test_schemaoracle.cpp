@@ -1270,6 +1270,11 @@ const TViewRemade ViewsRemade[] = {
     // A view that loses a column cannot be replaced in place.
     {"PostgreSQL", PostgreSQLViewTrigger, "v", "t.b", "t.a AS c", "INSERT INTO v (a) VALUES (5)",
      "SELECT count(*) FROM t WHERE a = 5"},
+    {"SQLite",
+     "CREATE TABLE t (a integer, b integer);\nCREATE VIEW v AS SELECT a, b FROM t;\n"
+     "CREATE TRIGGER v_ins INSTEAD OF INSERT ON v BEGIN INSERT INTO t (a) VALUES (NEW.a); END;",
+     "v", "SELECT a, b FROM t", "SELECT a, b FROM t WHERE a > 0", "INSERT INTO v (a) VALUES (5)",
+     "SELECT count(*) FROM t WHERE a = 5"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Engines, ViewRemade, testing::ValuesIn(ViewsRemade),
