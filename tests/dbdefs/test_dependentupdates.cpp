@@ -299,6 +299,18 @@ const TDependentChange DependentChanges[] = {
     {"PostgreSQL", "WidenColumnUsedByViews", PostgreSQLOrders,
      [](TDatabaseSchema &S) { return Retyped(S, "orders", "note", "VARCHAR", 40); },
      PostgreSQLOrderRows, "1=Ann,2=Bob;1:1:3:small,2:2:9:big"},
+    {"PostgreSQL", "DropColumnAViewReads", PostgreSQLOrders,
+     [](TDatabaseSchema &S) {
+         TFieldDefinition *note = FieldOf(S, "orders", "note");
+         if (!note)
+             return false;
+         delete note->GetTableDef()->GetIndexDefs()->Find(QStringLiteral("orders_note"));
+         delete note;
+         return ReplacedIn(S, "big_orders", "orders.qty,", "orders.qty") &&
+                ReplacedIn(S, "big_orders", "orders.note", "") &&
+                ReplacedIn(S, "big_notes", "big_orders.note", "big_orders.qty");
+     },
+     "SELECT string_agg(id || ':' || qty, ',' ORDER BY id) FROM orders", "1:3,2:9"},
     {"PostgreSQL", "TypeOfReferencedKey", PostgreSQLOrders,
      [](TDatabaseSchema &S) {
          return Retyped(S, "customer", "id", "BIGINT") &&
