@@ -11,6 +11,7 @@
 #include "schema/model/core/compareitem.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/objects/fielddefinition.h"
+#include "schema/model/objects/indexdefinition.h"
 #include "schema/model/objects/relationship.h"
 #include "schema/model/objects/storedproc.h"
 #include "schema/model/objects/tabledefinition.h"
@@ -117,6 +118,44 @@ QString TScriptGenerator::FlagText(TCompareItem *Node, const QSet<const TPersist
     return Objects.contains(Node->Source()) ? QStringLiteral("True") : QString();
 }
 
+void TScriptGenerator::FindRenamedKeys(TCompareSchema *Node)
+{
+    if (FProfile.EngineValue(QStringLiteral("RenamesKeyColumns")) != QLatin1String("no"))
+        return;
+    const bool byName =
+        Node->GetSourceSchema()->GetSchemaGUID() != Node->GetDestSchema()->GetSchemaGUID();
+    for (TCompareItem *tableNode : std::as_const(*Node->Items())) {
+        auto *table = qobject_cast<TTableDefinition *>(tableNode->Source());
+        auto *newTable = qobject_cast<TTableDefinition *>(tableNode->Dest());
+        if (!table || !newTable || table->GetIsView())
+            continue;
+        // The old names of the columns the update renames.
+        QSet<QString> renamed;
+        for (int i = 0; i < tableNode->ItemCount(); ++i) {
+            const TCompareItem *child = tableNode->Items()->at(i);
+            const auto *field = qobject_cast<TFieldDefinition *>(child->Source());
+            const auto *newField = qobject_cast<TFieldDefinition *>(child->Dest());
+            if (field && newField && field->GetName() != newField->GetName())
+                renamed.insert(FoldedName(field->GetName()));
+        }
+        if (renamed.isEmpty())
+            continue;
+        TIndexDefinitions *keys = table->GetIndexDefs();
+        for (int i = 0; i < keys->Count(); ++i) {
+            TIndexDefinition *key = keys->GetItem(i);
+            if (!key->GetPrimaryKey() && !key->GetUniqueConstraint())
+                continue;
+            const QStringList fields = SplitFieldList(key->GetFields());
+            if (std::none_of(fields.cbegin(), fields.cend(), [&](const QString &Field) {
+                    return renamed.contains(FoldedName(Field));
+                }))
+                continue;
+            if (ChildFor(tableNode, key, newTable->GetIndexDefs(), byName))
+                FDependants.insert(key);
+        }
+    }
+}
+
 void TScriptGenerator::FindDependants(TCompareSchema *Node)
 {
     FDependants.clear();
@@ -149,6 +188,7 @@ void TScriptGenerator::FindDependants(TCompareSchema *Node)
         if (routine)
             remadeRoutines.insert(FoldedName(item->GetName()));
     }
+    FindRenamedKeys(Node);
     if (remade.isEmpty() && changed.isEmpty())
         return;
 

@@ -11,6 +11,7 @@
 #include "schema/model/core/compareitem.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/definitiontext.h"
+#include "schema/model/core/enumtext.h"
 #include "schema/model/core/routinetext.h"
 #include "schema/model/core/schemaroutines.h"
 #include "schema/model/objects/customobject.h"
@@ -344,6 +345,9 @@ void TScriptGenerator::WordValue(TCompareItem *Node, const TTemplateVariable &Va
             AppendText(Out, u"True");
         return;
     }
+    case TTemplateWord::EnumAdditions:
+        AppendText(Out, EnumAdditionsText(Node));
+        return;
     case TTemplateWord::None:
     case TTemplateWord::FieldType:
     case TTemplateWord::SetTerm:
@@ -354,6 +358,30 @@ void TScriptGenerator::WordValue(TCompareItem *Node, const TTemplateVariable &Va
         break;
     }
     PropertyWord(Node, Variable, Out);
+}
+
+QString TScriptGenerator::EnumAdditionsText(TCompareItem *Node)
+{
+    const auto *source = qobject_cast<TCustomObject *>(Node->Source());
+    const auto *dest = qobject_cast<TCustomObject *>(Node->Dest());
+    if (!source || !dest)
+        return QString();
+    const std::optional<QList<TEnumAddition>> added =
+        EnumAdditions(source->GetDefinition(), dest->GetDefinition());
+    if (!added)
+        return QString();
+    const QString before = FProfile.EngineValue(QStringLiteral("AddEnumValueBefore"));
+    const QString after = FProfile.EngineValue(QStringLiteral("AddEnumValueAfter"));
+    QString text;
+    for (const TEnumAddition &addition : *added) {
+        const QString &pattern = addition.Before ? before : after;
+        if (pattern.isEmpty())
+            return QString();
+        text += Format(pattern, {Quote(dest->GetName()), FProfile.QuoteString(addition.Value),
+                                 FProfile.QuoteString(addition.Neighbour)}) +
+                FStatementTerm;
+    }
+    return text;
 }
 
 void TScriptGenerator::PropertyWord(TCompareItem *Node, const TTemplateVariable &Variable,
@@ -810,7 +838,9 @@ void TScriptGenerator::ExpandChildKinds(TCompareItem *Node, QList<TChildInfo> &C
                     fresh->SetSource(child->Source());
                     written = &*fresh;
                 }
-                FSuppressListChange = child->ItemCount() == 0;
+                // An unchanged index comes back whole when it is a dependant.
+                FSuppressListChange =
+                    child->ItemCount() == 0 && !FDependants.contains(child->Source());
                 const qsizetype textMark = Result.size();
                 try {
                     AppendScriptPart(Result, First, separator, LineBreak, [&] {

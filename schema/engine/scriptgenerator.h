@@ -141,6 +141,8 @@ private:
     // RawType receives the node's "sqlfieldtype" as read, before quoting.
     QString TypeOfNode(TCompareItem *Node, QString &RawType);
     QString IndexNameText(TCompareItem *Node, bool SourceOnly);
+    // The statements of "enum_additions" for Node.
+    QString EnumAdditionsText(TCompareItem *Node);
     void TemplateList(TCompareItem *Node, const TTemplateVariable &List, QString &Out);
     void ChildList(TCompareItem *Node, const TTemplateVariable &List, QString &Out);
     // What a child list needs of each child, read once per list: the
@@ -209,6 +211,11 @@ private:
     // dependants, so the child lists drop them first and make them again
     // after (scriptdependants.cpp). Any other script has neither.
     void FindDependants(TCompareSchema *Node);
+    // The primary keys and unique constraints that hold a column the update
+    // renames, where the profile says its engine refuses such a rename
+    // (RenamesKeyColumns=no): they go before the rename and come back after
+    // it.
+    void FindRenamedKeys(TCompareSchema *Node);
     // Whether the profile's "<kind>.remade" statement marks a change for
     // Node: the update drops the object and makes it anew. Node and its
     // children keep their Equal.

@@ -31,6 +31,7 @@ TTemplateWord WordOfName(QStringView Name)
         {QStringLiteral("dependant"), TTemplateWord::Dependant},
         {QStringLiteral("in_place"), TTemplateWord::InPlace},
         {QStringLiteral("keeps_columns"), TTemplateWord::KeepsColumns},
+        {QStringLiteral("enum_additions"), TTemplateWord::EnumAdditions},
     };
     const auto found = words.find(Name);
     return found == words.end() ? TTemplateWord::None : found->second;

@@ -66,7 +66,12 @@ enum class TTemplateWord : quint8 {
     KeepsColumns,
     // "localname": the object's name in its schema, without the schema
     // (RENAME TO, CREATE INDEX)
-    LocalName
+    LocalName,
+    // "enum_additions": the statements that add the values of an enumerated
+    // type's new text to its old one in place, by the profile's patterns
+    // AddEnumValueBefore and AddEnumValueAfter; empty unless the new text
+    // only adds values
+    EnumAdditions,
 };
 
 struct ORVANE_SCHEMA_ENGINE_EXPORT TTemplateVariable

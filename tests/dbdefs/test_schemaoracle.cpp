@@ -5,6 +5,7 @@
 // writer is skipped with that fault named and everything the run found.
 #include "enginereference.h"
 #include "oracleengines.h"
+#include "oracleupdate.h"
 #include "schemaoracle.h"
 
 #include "schema/ddl/ddlparser.h"
@@ -52,24 +53,6 @@ QString ScriptOf(const TOracleCase &Case)
     return QString::fromUtf8(file.readAll());
 }
 
-// The engines, each made once for the test program when a case first needs
-// it: PostgreSQL starts a server, which the other engines' cases do without.
-TOracleEngine *Engine(const QString &Name, QString &Problem)
-{
-    if (Name == QLatin1String("Firebird")) {
-        static const std::unique_ptr<TOracleEngine> firebird = NewFirebirdOracle();
-        return firebird.get();
-    }
-    if (Name == QLatin1String("SQLite")) {
-        static const std::unique_ptr<TOracleEngine> sqlite = NewSQLiteOracle();
-        return sqlite.get();
-    }
-    static QString postgresProblem;
-    static const std::unique_ptr<TOracleEngine> postgres = NewPostgreSQLOracle(postgresProblem);
-    Problem = postgresProblem;
-    return postgres.get();
-}
-
 class SchemaOracle : public testing::TestWithParam<TOracleCase>
 {
 };
@@ -78,7 +61,7 @@ TEST_P(SchemaOracle, SurvivesTheRoundTrip)
 {
     const TOracleCase &c = GetParam();
     QString problem;
-    TOracleEngine *engine = Engine(QString::fromUtf8(c.Engine), problem);
+    TOracleEngine *engine = OracleEngine(QString::fromUtf8(c.Engine), problem);
     ASSERT_TRUE(engine) << problem.toStdString();
     const QString script = ScriptOf(c);
     ASSERT_FALSE(script.isEmpty()) << c.Script;
@@ -556,15 +539,6 @@ const TOracleCase Cases[] = {
      "'pg_catalog.english', body);"},
 };
 
-// The database's catalog read twice: the schema before a change and the one
-// a test changes.
-void ReadBeforeAndAfter(TOracleDatabase &Database, const TEngineProfilePtr &Profile,
-                        TDatabaseSchema &Before, TDatabaseSchema &After, QStringList &Errors)
-{
-    ReadCatalog(Database, Profile, Before, Errors);
-    ReadCatalog(Database, Profile, After, Errors);
-}
-
 // Everyday scripts of each engine, as a person or the engine's dump tool
 // writes them: the update from what the script says to the catalog of the
 // database it made is empty.
@@ -575,7 +549,7 @@ class UpdateToCatalog : public testing::TestWithParam<TOracleCase>
 TEST_P(UpdateToCatalog, IsEmpty)
 {
     QString problem;
-    TOracleEngine *engine = Engine(QString::fromUtf8(GetParam().Engine), problem);
+    TOracleEngine *engine = OracleEngine(QString::fromUtf8(GetParam().Engine), problem);
     ASSERT_TRUE(engine) << problem.toStdString();
     EXPECT_EQ(::UpdateToCatalog(*engine, QString::fromUtf8(GetParam().Script)), QStringList());
 }
@@ -709,7 +683,7 @@ INSTANTIATE_TEST_SUITE_P(Engines, UpdateToCatalog, testing::ValuesIn(UpdateCases
 TEST(SchemaOracleUpdate, FirebirdChangesOneOfSeveralUnnamedChecks)
 {
     QString problem;
-    TOracleEngine *engine = Engine(QStringLiteral("Firebird"), problem);
+    TOracleEngine *engine = OracleEngine(QStringLiteral("Firebird"), problem);
     ASSERT_TRUE(engine);
     const TEngineProfilePtr profile = DbdefsProfile(engine->Name());
     std::unique_ptr<TOracleDatabase> database = engine->NewDatabase(QStringLiteral("checks"));
@@ -742,7 +716,7 @@ TEST(SchemaOracleUpdate, FirebirdChangesOneOfSeveralUnnamedChecks)
 TEST(SchemaOracleUpdate, FirebirdChangesTheTypeOfAComputedColumn)
 {
     QString problem;
-    TOracleEngine *engine = Engine(QStringLiteral("Firebird"), problem);
+    TOracleEngine *engine = OracleEngine(QStringLiteral("Firebird"), problem);
     ASSERT_TRUE(engine);
     const TEngineProfilePtr profile = DbdefsProfile(engine->Name());
     std::unique_ptr<TOracleDatabase> database = engine->NewDatabase(QStringLiteral("computed"));
@@ -784,7 +758,7 @@ TEST(SchemaOracleUpdate, FirebirdChangesTheTypeOfAComputedColumn)
 TEST(SchemaOracleUpdate, SQLiteRebuildKeepsAPartialIndex)
 {
     QString problem;
-    TOracleEngine *engine = Engine(QStringLiteral("SQLite"), problem);
+    TOracleEngine *engine = OracleEngine(QStringLiteral("SQLite"), problem);
     ASSERT_TRUE(engine);
     const TEngineProfilePtr profile = DbdefsProfile(engine->Name());
     std::unique_ptr<TOracleDatabase> database = engine->NewDatabase(QStringLiteral("partial"));
@@ -819,7 +793,7 @@ TEST(SchemaOracleUpdate, SQLiteRebuildKeepsAPartialIndex)
 TEST(SchemaOracleUpdate, PostgreSQLChangesATriggerFunction)
 {
     QString problem;
-    TOracleEngine *engine = Engine(QStringLiteral("PostgreSQL"), problem);
+    TOracleEngine *engine = OracleEngine(QStringLiteral("PostgreSQL"), problem);
     ASSERT_TRUE(engine) << problem.toStdString();
     const TEngineProfilePtr profile = DbdefsProfile(engine->Name());
     for (const bool triggerChanges : {false, true}) {
@@ -870,69 +844,6 @@ TEST(SchemaOracleUpdate, PostgreSQLChangesATriggerFunction)
     }
 }
 
-// Runs the update from Before to After on the database; returns its text.
-QString RunUpdate(TOracleEngine &Engine, TOracleDatabase &Database,
-                  const TEngineProfilePtr &Profile, TDatabaseSchema &Before, TDatabaseSchema &After)
-{
-    const QString update = Profile->GetUpdateSchemaSQL(&Before, &After);
-    for (const QString &statement :
-         ShellStatements(Engine, Profile->GetScriptHeader() + QStringLiteral("\r\n") + update))
-        EXPECT_NO_THROW(Database.Execute(statement)) << statement.toStdString();
-    return update;
-}
-
-// The errors of reading the database's catalog, then the statements an
-// update from that to After still has.
-QStringList UpdateLeft(TOracleEngine &Engine, TOracleDatabase &Database,
-                       const TEngineProfilePtr &Profile, TDatabaseSchema &After)
-{
-    QStringList left;
-    TDatabaseSchema updated;
-    ReadCatalog(Database, Profile, updated, left);
-    return left + ShellStatements(Engine, Profile->GetUpdateSchemaSQL(&updated, &After));
-}
-
-// A database that a script made on a real engine, its catalog read as it
-// is (Before) and once more to be changed into what an update is to make of
-// it (After).
-class TUpdatedDatabase
-{
-public:
-    TUpdatedDatabase(const char *EngineName, const QString &DatabaseName, const QString &Script)
-    {
-        QString problem;
-        FEngine = Engine(QString::fromUtf8(EngineName), problem);
-        if (!FEngine) {
-            ADD_FAILURE() << problem.toStdString();
-            return;
-        }
-        Profile = DbdefsProfile(FEngine->Name());
-        Database = FEngine->NewDatabase(DatabaseName);
-        for (const QString &statement : ShellStatements(*FEngine, Script))
-            Database->Execute(statement);
-        ReadBeforeAndAfter(*Database, Profile, Before, After, Errors);
-    }
-    bool Ready() const { return FEngine != nullptr; }
-    // Runs the update from Before to After; returns its text.
-    QString Update() { return RunUpdate(*FEngine, *Database, Profile, Before, After); }
-    // What an update from the catalog to Target still has, after the errors
-    // of reading the catalog.
-    QStringList Left(TDatabaseSchema &Target)
-    {
-        return UpdateLeft(*FEngine, *Database, Profile, Target);
-    }
-    QStringList Left() { return Left(After); }
-
-    TEngineProfilePtr Profile;
-    std::unique_ptr<TOracleDatabase> Database;
-    TDatabaseSchema Before;
-    TDatabaseSchema After;
-    QStringList Errors;
-
-private:
-    TOracleEngine *FEngine = nullptr;
-};
-
 // A new START WITH (and in PostgreSQL INCREMENT BY) of an identity column is
 // written by an update and the column gives its next values by it; where
 // the engine keeps the options in its catalog, that then reads as the schema.
@@ -961,7 +872,7 @@ TEST_P(IdentityChange, RunsAsAnUpdate)
 {
     const TIdentityChange &c = GetParam();
     QString problem;
-    TOracleEngine *engine = Engine(QString::fromUtf8(c.Engine), problem);
+    TOracleEngine *engine = OracleEngine(QString::fromUtf8(c.Engine), problem);
     ASSERT_TRUE(engine) << problem.toStdString();
     const TEngineProfilePtr profile = DbdefsProfile(engine->Name());
     std::unique_ptr<TOracleDatabase> database =
@@ -1034,7 +945,7 @@ INSTANTIATE_TEST_SUITE_P(Engines, IdentityChange, testing::ValuesIn(IdentityChan
 TEST(SchemaOracleUpdate, PostgreSQLChangesWhenAForeignKeyIsChecked)
 {
     QString problem;
-    TOracleEngine *engine = Engine(QStringLiteral("PostgreSQL"), problem);
+    TOracleEngine *engine = OracleEngine(QStringLiteral("PostgreSQL"), problem);
     ASSERT_TRUE(engine) << problem.toStdString();
     const TEngineProfilePtr profile = DbdefsProfile(engine->Name());
     std::unique_ptr<TOracleDatabase> database = engine->NewDatabase(QStringLiteral("deferrable"));
@@ -1423,6 +1334,11 @@ const TViewRemade ViewsRemade[] = {
     // A view that loses a column cannot be replaced in place.
     {"PostgreSQL", PostgreSQLViewTrigger, "v", "t.b", "t.a AS c", "INSERT INTO v (a) VALUES (5)",
      "SELECT count(*) FROM t WHERE a = 5"},
+    {"SQLite",
+     "CREATE TABLE t (a integer, b integer);\nCREATE VIEW v AS SELECT a, b FROM t;\n"
+     "CREATE TRIGGER v_ins INSTEAD OF INSERT ON v BEGIN INSERT INTO t (a) VALUES (NEW.a); END;",
+     "v", "SELECT a, b FROM t", "SELECT a, b FROM t WHERE a > 0", "INSERT INTO v (a) VALUES (5)",
+     "SELECT count(*) FROM t WHERE a = 5"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Engines, ViewRemade, testing::ValuesIn(ViewsRemade),
@@ -1435,7 +1351,7 @@ INSTANTIATE_TEST_SUITE_P(Engines, ViewRemade, testing::ValuesIn(ViewsRemade),
 TEST(SchemaOracleRefusal, FirebirdPackages)
 {
     QString problem;
-    TOracleEngine *engine = Engine(QStringLiteral("Firebird"), problem);
+    TOracleEngine *engine = OracleEngine(QStringLiteral("Firebird"), problem);
     ASSERT_TRUE(engine);
     const TOracleReport report = RunSchemaOracle(
         *engine,

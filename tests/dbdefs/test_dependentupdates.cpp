@@ -1,0 +1,356 @@
+// Update scripts where objects depend on each other, on the real engines: a
+// database made by a script in the engine's everyday style and filled with
+// rows, its schema changed as a user changes it in the model, the update run
+// on the database. Every statement runs, the catalog then reads as the
+// changed schema and no row or value is lost.
+#include "oracleupdate.h"
+
+#include "rtl/data/dataset.h"
+#include "rtl/objects/stringlist.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/objects/customobject.h"
+#include "schema/model/objects/domain.h"
+#include "schema/model/objects/fielddefinition.h"
+#include "schema/model/objects/indexdefinition.h"
+#include "schema/model/objects/relationship.h"
+#include "schema/model/objects/storedproc.h"
+#include "schema/model/objects/tabledefinition.h"
+#include "schema/model/objects/triggerdefinition.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace {
+
+struct TDependentChange
+{
+    const char *Engine;
+    const char *Name;
+    // Schema A and its rows.
+    const char *Script;
+    // A made into B as a user changes it in the model; false when the
+    // schema read from the catalog is not as the case expects.
+    bool (*Change)(TDatabaseSchema &Schema);
+    // A query of one row whose first column tells the rows after the
+    // update, and what it gives.
+    const char *Query;
+    const char *Found;
+};
+
+void PrintTo(const TDependentChange &Change, std::ostream *Out)
+{
+    *Out << Change.Engine << ' ' << Change.Name;
+}
+
+TFieldDefinition *FieldOf(TDatabaseSchema &Schema, const char *Table, const char *Field)
+{
+    TTableDefinition *table = Schema.FindTable(QString::fromUtf8(Table));
+    return table ? table->GetFieldDefs()->Find(QString::fromUtf8(Field)) : nullptr;
+}
+
+// Replaces Old by New in a text of the model; false when the text lacks Old.
+bool Replaced(TStrings *Text, const char *Old, const char *New)
+{
+    const QString text = Text ? Text->Text() : QString();
+    if (!text.contains(QString::fromUtf8(Old)))
+        return false;
+    Text->SetText(QString(text).replace(QString::fromUtf8(Old), QString::fromUtf8(New)));
+    return true;
+}
+
+// The text of a view, or of a routine when there is no such view.
+TStrings *TextOf(TDatabaseSchema &Schema, const char *Name)
+{
+    if (TTableDefinition *view = Schema.FindTable(QString::fromUtf8(Name)))
+        return view->GetDefinition();
+    TStoredProcDefinition *routine = Schema.GetStoredProcs()->Find(QString::fromUtf8(Name));
+    return routine ? routine->GetDefinition() : nullptr;
+}
+
+bool ReplacedIn(TDatabaseSchema &Schema, const char *Name, const char *Old, const char *New)
+{
+    return Replaced(TextOf(Schema, Name), Old, New);
+}
+
+bool ReplacedInTrigger(TDatabaseSchema &Schema, const char *Table, const char *Trigger,
+                       const char *Old, const char *New)
+{
+    TTableDefinition *table = Schema.FindTable(QString::fromUtf8(Table));
+    TTriggerDefinition *trigger =
+        table ? table->GetTriggers()->Find(QString::fromUtf8(Trigger)) : nullptr;
+    if (!trigger || !trigger->GetDefinition().contains(QString::fromUtf8(Old)))
+        return false;
+    trigger->SetDefinition(QString(trigger->GetDefinition())
+                               .replace(QString::fromUtf8(Old), QString::fromUtf8(New)));
+    return true;
+}
+
+bool ReplacedInCheck(TDatabaseSchema &Schema, const char *Table, const char *Old, const char *New)
+{
+    TTableDefinition *table = Schema.FindTable(QString::fromUtf8(Table));
+    TTableConstraints *checks = table ? table->GetConstraints() : nullptr;
+    for (int i = 0; checks && i < checks->Count(); ++i)
+        if (checks->GetItem(i)->GetCheck().contains(QString::fromUtf8(Old))) {
+            checks->GetItem(i)->SetCheck(QString(checks->GetItem(i)->GetCheck())
+                                             .replace(QString::fromUtf8(Old), QString::fromUtf8(New)));
+            return true;
+        }
+    return false;
+}
+
+// The primary key of a table, or its first unique constraint.
+TIndexDefinition *KeyOf(TDatabaseSchema &Schema, const char *Table, bool Primary = true)
+{
+    TTableDefinition *table = Schema.FindTable(QString::fromUtf8(Table));
+    TIndexDefinitions *indexes = table ? table->GetIndexDefs() : nullptr;
+    for (int i = 0; indexes && i < indexes->Count(); ++i)
+        if (Primary ? indexes->GetItem(i)->GetPrimaryKey()
+                    : indexes->GetItem(i)->GetUniqueConstraint())
+            return indexes->GetItem(i);
+    return nullptr;
+}
+
+bool Renamed(TDatabaseSchema &Schema, const char *Table, const char *Field, const char *Name)
+{
+    TFieldDefinition *field = FieldOf(Schema, Table, Field);
+    if (field)
+        field->SetName(QString::fromUtf8(Name));
+    return field;
+}
+
+bool Retyped(TDatabaseSchema &Schema, const char *Table, const char *Field, const char *Type,
+             int Size = 0)
+{
+    TFieldDefinition *field = FieldOf(Schema, Table, Field);
+    if (!field)
+        return false;
+    field->SetSQLFieldType(QString::fromUtf8(Type));
+    field->SetSize(Size);
+    return true;
+}
+
+class DependentChange : public testing::TestWithParam<TDependentChange>
+{
+};
+
+TEST_P(DependentChange, RunsAndKeepsTheRows)
+{
+    const TDependentChange &c = GetParam();
+    TUpdatedDatabase db(c.Engine, QString::fromUtf8(c.Name).toLower(),
+                        QString::fromUtf8(c.Script));
+    ASSERT_TRUE(db.Ready());
+    ASSERT_EQ(db.Errors, QStringList());
+    // The user's copy of the schema: its objects are those of A, renamed or
+    // not.
+    db.After.Assign(&db.Before);
+    ASSERT_TRUE(c.Change(db.After));
+
+    const QString update = db.Update();
+    EXPECT_EQ(db.Left(), QStringList()) << update.toStdString();
+    std::unique_ptr<TDataSet> rows;
+    ASSERT_NO_THROW(rows = db.Database->OpenQuery(QString::fromUtf8(c.Query)))
+        << update.toStdString();
+    EXPECT_EQ(rows->Fields(0)->AsString(), QString::fromUtf8(c.Found)) << update.toStdString();
+}
+
+const char FirebirdOrders[] =
+    "CREATE TABLE CUSTOMER (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20) NOT NULL UNIQUE);\n"
+    "CREATE TABLE ORDERS (ID INTEGER NOT NULL PRIMARY KEY, CUSTOMER_ID INTEGER NOT NULL "
+    "REFERENCES CUSTOMER (ID), QTY INTEGER NOT NULL CHECK (QTY > 0), NOTE VARCHAR(10));\n"
+    "CREATE INDEX ORDERS_NOTE ON ORDERS (NOTE);\n"
+    "CREATE VIEW BIG_ORDERS AS SELECT ID, QTY, NOTE FROM ORDERS WHERE QTY > 5;\n"
+    "CREATE VIEW BIG_NOTES AS SELECT NOTE FROM BIG_ORDERS;\n"
+    "SET TERM ^ ;\n"
+    "CREATE TRIGGER ORDERS_BI FOR ORDERS BEFORE INSERT AS\nBEGIN\n"
+    "  IF (NEW.NOTE IS NULL) THEN NEW.NOTE = 'none';\nEND^\n"
+    "CREATE PROCEDURE ORDER_NOTES RETURNS (NOTE VARCHAR(10)) AS\nBEGIN\n"
+    "  FOR SELECT NOTE FROM ORDERS INTO :NOTE DO SUSPEND;\nEND^\n"
+    "SET TERM ; ^\n"
+    "INSERT INTO CUSTOMER VALUES (1, 'Ann');\nINSERT INTO CUSTOMER VALUES (2, 'Bob');\n"
+    "INSERT INTO ORDERS VALUES (1, 1, 3, 'small');\nINSERT INTO ORDERS VALUES (2, 2, 9, 'big');\n"
+    "COMMIT;";
+
+const char FirebirdOrderRows[] =
+    "SELECT (SELECT LIST(ID || '=' || NAME) FROM CUSTOMER) || ';' || (SELECT LIST(ID || ':' || "
+    "CUSTOMER_ID || ':' || QTY || ':' || COALESCE(NOTE, '-')) FROM ORDERS) FROM RDB$DATABASE";
+
+const char PostgreSQLOrders[] =
+    "CREATE TABLE customer (id integer PRIMARY KEY, name varchar(20) NOT NULL);\n"
+    "CREATE TABLE orders (id integer PRIMARY KEY, customer_id integer NOT NULL REFERENCES "
+    "customer, qty integer NOT NULL CHECK (qty > 0), note varchar(10));\n"
+    "CREATE INDEX orders_note ON orders (note);\n"
+    "CREATE VIEW big_orders AS SELECT id, qty, note FROM orders WHERE qty > 5;\n"
+    "CREATE VIEW big_notes AS SELECT note FROM big_orders;\n"
+    "CREATE FUNCTION orders_note() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN NEW.note := "
+    "coalesce(NEW.note, 'none'); RETURN NEW; END; $$;\n"
+    "CREATE TRIGGER orders_note BEFORE INSERT ON orders FOR EACH ROW EXECUTE FUNCTION "
+    "orders_note();\n"
+    "INSERT INTO customer VALUES (1, 'Ann'), (2, 'Bob');\n"
+    "INSERT INTO orders VALUES (1, 1, 3, 'small'), (2, 2, 9, 'big');";
+
+const char PostgreSQLOrderRows[] =
+    "SELECT (SELECT string_agg(id || '=' || name, ',' ORDER BY id) FROM customer) || ';' || "
+    "(SELECT string_agg(concat_ws(':', id, customer_id, qty, coalesce(note::text, '-')), ',' "
+    "ORDER BY id) FROM orders)";
+
+const char SQLiteOrders[] =
+    "CREATE TABLE customer (id INTEGER PRIMARY KEY AUTOINCREMENT, name VARCHAR(20) NOT NULL);\n"
+    "CREATE TABLE orders (id INTEGER PRIMARY KEY, customer_id INTEGER NOT NULL REFERENCES "
+    "customer (id) ON DELETE CASCADE, qty INTEGER NOT NULL CHECK (qty > 0), note VARCHAR(10));\n"
+    "CREATE INDEX orders_note ON orders (note);\n"
+    "CREATE VIEW big_orders AS SELECT id, qty, note FROM orders WHERE qty > 5;\n"
+    "CREATE VIEW big_notes AS SELECT note FROM big_orders;\n"
+    "CREATE TRIGGER orders_note AFTER INSERT ON orders FOR EACH ROW WHEN NEW.note IS NULL "
+    "BEGIN UPDATE orders SET note = 'none' WHERE id = NEW.id; END;\n"
+    "INSERT INTO customer VALUES (1, 'Ann'), (2, 'Bob'), (3, 'Cy');\n"
+    "DELETE FROM customer WHERE id = 3;\n"
+    "INSERT INTO orders VALUES (1, 1, 3, 'small'), (2, 2, 9, 'big');";
+
+const char SQLiteOrderRows[] =
+    "SELECT (SELECT group_concat(id || '=' || name, ',') FROM (SELECT * FROM customer ORDER BY "
+    "id)) || ';' || (SELECT group_concat(id || ':' || customer_id || ':' || qty || ':' || "
+    "coalesce(note, '-'), ',') FROM (SELECT * FROM orders ORDER BY id))";
+
+const TDependentChange DependentChanges[] = {
+    // Firebird
+    {"Firebird", "RenameColumnUsedByViewsTriggerAndProcedure", FirebirdOrders,
+     [](TDatabaseSchema &S) {
+         return Renamed(S, "ORDERS", "NOTE", "REMARK") &&
+                ReplacedIn(S, "BIG_ORDERS", "NOTE FROM", "REMARK AS NOTE FROM") &&
+                ReplacedIn(S, "ORDER_NOTES", "SELECT NOTE", "SELECT REMARK") &&
+                ReplacedInTrigger(S, "ORDERS", "ORDERS_BI", "NEW.NOTE IS NULL) THEN NEW.NOTE",
+                                  "NEW.REMARK IS NULL) THEN NEW.REMARK");
+     },
+     "SELECT LIST(ID || ':' || REMARK) FROM ORDERS", "1:small,2:big"},
+    {"Firebird", "WidenColumnUsedByViewsTriggerAndProcedure", FirebirdOrders,
+     [](TDatabaseSchema &S) { return Retyped(S, "ORDERS", "NOTE", "VARCHAR", 40); },
+     FirebirdOrderRows, "1=Ann,2=Bob;1:1:3:small,2:2:9:big"},
+    {"Firebird", "RenameReferencedColumn", FirebirdOrders,
+     [](TDatabaseSchema &S) { return Renamed(S, "CUSTOMER", "ID", "CUSTOMER_NO"); },
+     "SELECT LIST(CUSTOMER_NO || '=' || NAME) FROM CUSTOMER", "1=Ann,2=Bob"},
+    {"Firebird", "RenameUniqueColumn", FirebirdOrders,
+     [](TDatabaseSchema &S) { return Renamed(S, "CUSTOMER", "NAME", "FULL_NAME"); },
+     "SELECT LIST(ID || '=' || FULL_NAME) FROM CUSTOMER", "1=Ann,2=Bob"},
+    {"Firebird", "RenameReferencingColumnWithCheck", FirebirdOrders,
+     [](TDatabaseSchema &S) {
+         return Renamed(S, "ORDERS", "CUSTOMER_ID", "BUYER_ID") &&
+                Renamed(S, "ORDERS", "QTY", "AMOUNT") &&
+                ReplacedIn(S, "BIG_ORDERS", "QTY, NOTE FROM ORDERS WHERE QTY",
+                           "AMOUNT AS QTY, NOTE FROM ORDERS WHERE AMOUNT") &&
+                ReplacedInCheck(S, "ORDERS", "QTY > 0", "AMOUNT > 0");
+     },
+     "SELECT LIST(BUYER_ID || ':' || AMOUNT) FROM ORDERS", "1:3,2:9"},
+    {"Firebird", "NullableColumnUsedByView", FirebirdOrders,
+     [](TDatabaseSchema &S) {
+         TFieldDefinition *qty = FieldOf(S, "ORDERS", "QTY");
+         if (qty)
+             qty->SetRequired(false);
+         return qty != nullptr;
+     },
+     FirebirdOrderRows, "1=Ann,2=Bob;1:1:3:small,2:2:9:big"},
+    {"Firebird", "RebuildReferencedTableWithView", FirebirdOrders,
+     [](TDatabaseSchema &S) {
+         TFieldDefinition *name = FieldOf(S, "CUSTOMER", "NAME");
+         if (name)
+             name->SetPropValue(QStringLiteral("CharacterSet"), QStringLiteral("WIN1252"));
+         return name && ReplacedIn(S, "BIG_ORDERS", "QTY > 5", "QTY > 4");
+     },
+     FirebirdOrderRows, "1=Ann,2=Bob;1:1:3:small,2:2:9:big"},
+    {"Firebird", "RebuildTableThatViewsTriggerAndProcedureRead", FirebirdOrders,
+     [](TDatabaseSchema &S) {
+         TFieldDefinition *note = FieldOf(S, "ORDERS", "NOTE");
+         if (note)
+             note->SetPropValue(QStringLiteral("CharacterSet"), QStringLiteral("WIN1252"));
+         return note != nullptr;
+     },
+     FirebirdOrderRows, "1=Ann,2=Bob;1:1:3:small,2:2:9:big"},
+    // Keys the engine named, which the update finds by their columns.
+    {"Firebird", "WidenUnnamedPrimaryKey", FirebirdOrders,
+     [](TDatabaseSchema &S) {
+         TIndexDefinition *key = KeyOf(S, "ORDERS");
+         if (key)
+             key->SetFields(QStringLiteral("ID;CUSTOMER_ID"));
+         return key != nullptr;
+     },
+     FirebirdOrderRows, "1=Ann,2=Bob;1:1:3:small,2:2:9:big"},
+    {"Firebird", "WidenUnnamedUniqueKey", FirebirdOrders,
+     [](TDatabaseSchema &S) {
+         TIndexDefinition *key = KeyOf(S, "CUSTOMER", false);
+         if (key)
+             key->SetFields(QStringLiteral("NAME;ID"));
+         return key != nullptr;
+     },
+     FirebirdOrderRows, "1=Ann,2=Bob;1:1:3:small,2:2:9:big"},
+    // PostgreSQL
+    {"PostgreSQL", "RenameColumnUsedByViews", PostgreSQLOrders,
+     [](TDatabaseSchema &S) {
+         return Renamed(S, "orders", "note", "remark") &&
+                ReplacedIn(S, "big_orders", "note", "remark AS note");
+     },
+     "SELECT string_agg(id || ':' || remark, ',' ORDER BY id) FROM orders", "1:small,2:big"},
+    {"PostgreSQL", "RenameColumnAndTheViewColumn", PostgreSQLOrders,
+     [](TDatabaseSchema &S) {
+         return Renamed(S, "orders", "note", "remark") &&
+                ReplacedIn(S, "big_orders", "orders.note", "orders.remark") &&
+                ReplacedIn(S, "big_notes", "big_orders.note", "big_orders.remark");
+     },
+     "SELECT string_agg(id || ':' || remark, ',' ORDER BY id) FROM orders", "1:small,2:big"},
+    {"PostgreSQL", "WidenColumnUsedByViews", PostgreSQLOrders,
+     [](TDatabaseSchema &S) { return Retyped(S, "orders", "note", "VARCHAR", 40); },
+     PostgreSQLOrderRows, "1=Ann,2=Bob;1:1:3:small,2:2:9:big"},
+    {"PostgreSQL", "DropColumnAViewReads", PostgreSQLOrders,
+     [](TDatabaseSchema &S) {
+         TFieldDefinition *note = FieldOf(S, "orders", "note");
+         if (!note)
+             return false;
+         delete note->GetTableDef()->GetIndexDefs()->Find(QStringLiteral("orders_note"));
+         delete note;
+         return ReplacedIn(S, "big_orders", "orders.qty,", "orders.qty") &&
+                ReplacedIn(S, "big_orders", "orders.note", "") &&
+                ReplacedIn(S, "big_notes", "big_orders.note", "big_orders.qty");
+     },
+     "SELECT string_agg(id || ':' || qty, ',' ORDER BY id) FROM orders", "1:3,2:9"},
+    {"PostgreSQL", "TypeOfReferencedKey", PostgreSQLOrders,
+     [](TDatabaseSchema &S) {
+         return Retyped(S, "customer", "id", "BIGINT") &&
+                Retyped(S, "orders", "customer_id", "BIGINT");
+     },
+     PostgreSQLOrderRows, "1=Ann,2=Bob;1:1:3:small,2:2:9:big"},
+    {"PostgreSQL", "EnumGivenAValueUnderAColumn",
+     "CREATE TYPE state AS ENUM ('open', 'closed');\n"
+     "CREATE TABLE ticket (id integer PRIMARY KEY, state state NOT NULL DEFAULT 'open');\n"
+     "INSERT INTO ticket VALUES (1, 'open'), (2, 'closed');",
+     [](TDatabaseSchema &S) {
+         TCustomObject *state = S.GetCustomObjects()->Find(QStringLiteral("state"));
+         if (!state || !state->GetDefinition().contains(QLatin1String("'closed'")))
+             return false;
+         state->SetDefinition(QString(state->GetDefinition())
+                                  .replace(QStringLiteral("'closed'"),
+                                           QStringLiteral("'waiting', 'closed'")));
+         return true;
+     },
+     "SELECT string_agg(id || ':' || state, ',' ORDER BY id) FROM ticket", "1:open,2:closed"},
+    // SQLite
+    {"SQLite", "RebuildReferencedTable", SQLiteOrders,
+     [](TDatabaseSchema &S) { return Retyped(S, "customer", "name", "VARCHAR", 40); },
+     SQLiteOrderRows, "1=Ann,2=Bob;1:1:3:small,2:2:9:big"},
+    {"SQLite", "RebuildTableWithViewsAndTrigger", SQLiteOrders,
+     [](TDatabaseSchema &S) { return Retyped(S, "orders", "note", "VARCHAR", 40); },
+     SQLiteOrderRows, "1=Ann,2=Bob;1:1:3:small,2:2:9:big"},
+    {"SQLite", "RenameColumnUsedByViews", SQLiteOrders,
+     [](TDatabaseSchema &S) {
+         return Renamed(S, "orders", "note", "remark") &&
+                ReplacedIn(S, "big_orders", "note", "remark AS note") &&
+                ReplacedInTrigger(S, "orders", "orders_note", "NEW.note", "NEW.remark") &&
+                ReplacedInTrigger(S, "orders", "orders_note", "SET note", "SET remark");
+     },
+     "SELECT group_concat(id || ':' || remark, ',') FROM (SELECT * FROM orders ORDER BY id)", "1:small,2:big"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, DependentChange, testing::ValuesIn(DependentChanges),
+                         [](const testing::TestParamInfo<TDependentChange> &Info) {
+                             return std::string(Info.param.Engine) + '_' + Info.param.Name;
+                         });
+
+} // namespace
