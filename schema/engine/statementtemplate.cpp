@@ -8,6 +8,7 @@
 #include "schema/model/core/compareitem.h"
 
 #include <QStringList>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <utility>
@@ -17,6 +18,19 @@ namespace {
 bool EndsExpression(QChar C)
 {
     return C == u']' || C == u'|' || C == u'}';
+}
+
+// A value variable that reads a property of the node's object.
+bool ReadsProperty(const TTemplateVariable &Variable)
+{
+    return Variable.Word == TTemplateWord::None || Variable.Word == TTemplateWord::FieldType;
+}
+
+// A word that writes a fixed text and looks at nothing.
+bool IsTextWord(TTemplateWord Word)
+{
+    return Word == TTemplateWord::Go || Word == TTemplateWord::LineBreak ||
+           Word == TTemplateWord::Term || Word == TTemplateWord::Tab;
 }
 
 // The named expansions under way on this thread, innermost last: a statement
@@ -154,10 +168,6 @@ QChar TFmtExpression::Parse(const QString &Text, qsizetype &Pos, int Depth)
 
 void TFmtExpression::Classify()
 {
-    const auto isCondition = [](const TFmtOperand &Operand) {
-        return Operand.Kind == TFmtOperandKind::Variable && Operand.Variable->HasCondition &&
-               Operand.Variable->Kind == TTemplateVariableKind::Value;
-    };
     FValuesOnly = std::all_of(FOperands.begin(), FOperands.end(), [](const TFmtOperand &Operand) {
         switch (Operand.Kind) {
         case TFmtOperandKind::Literal:
@@ -170,13 +180,57 @@ void TFmtExpression::Classify()
         }
         return false;
     });
-    FConditionsFirst =
-        std::any_of(FOperands.begin(), FOperands.end(), isCondition) &&
-        std::all_of(FOperands.begin(), FOperands.end(), [&](const TFmtOperand &Operand) {
-            return Operand.Kind == TFmtOperandKind::Literal || isCondition(Operand) ||
-                   (Operand.Kind == TFmtOperandKind::Group && Operand.Sub->FUntracked &&
-                    Operand.Sub->FValuesOnly);
-        });
+    bool anyCheck = false;
+    bool checksWrite = false;
+    bool readsMore = false;
+    bool onlyChecksAndText = true;
+    for (TFmtOperand &operand : FOperands) {
+        operand.Check = IsCheck(operand);
+        if (operand.Check) {
+            const TTemplateVariable &variable = *operand.Variable;
+            anyCheck = true;
+            checksWrite = checksWrite || (variable.Kind == TTemplateVariableKind::Value &&
+                                          !variable.HasCondition && !variable.Silent);
+        } else if (WritesTextOnly(operand)) {
+            readsMore = readsMore || operand.Kind != TFmtOperandKind::Literal;
+        } else {
+            onlyChecksAndText = false;
+        }
+    }
+    FChecksFirst = anyCheck && onlyChecksAndText && (!checksWrite || readsMore);
+}
+
+bool TFmtExpression::IsCheck(const TFmtOperand &Operand)
+{
+    if (Operand.Kind != TFmtOperandKind::Variable)
+        return false;
+    const TTemplateVariable &variable = *Operand.Variable;
+    switch (variable.Kind) {
+    case TTemplateVariableKind::Change:
+        return true;
+    case TTemplateVariableKind::Value:
+        return variable.HasCondition || (!variable.Untracked && ReadsProperty(variable));
+    default:
+        return false;
+    }
+}
+
+bool TFmtExpression::WritesTextOnly(const TFmtOperand &Operand)
+{
+    switch (Operand.Kind) {
+    case TFmtOperandKind::Literal:
+        return true;
+    case TFmtOperandKind::Variable: {
+        const TTemplateVariable &variable = *Operand.Variable;
+        return variable.Kind == TTemplateVariableKind::Value && !variable.HasCondition &&
+               ((variable.Untracked && ReadsProperty(variable)) || IsTextWord(variable.Word));
+    }
+    case TFmtOperandKind::Group:
+        return Operand.Sub->FUntracked && Operand.Sub->FValuesOnly;
+    case TFmtOperandKind::Alternatives:
+        break;
+    }
+    return false;
 }
 
 void TFmtExpression::EvaluateInto(TCompareItem *Node, const TTemplateAppender &Appender,
@@ -184,17 +238,8 @@ void TFmtExpression::EvaluateInto(TCompareItem *Node, const TTemplateAppender &A
 {
     const qsizetype start = Out.size();
     Node->SetEqual(true);
-    if (FConditionsFirst) {
-        // Conditions write nothing, and literals and untracked groups leave
-        // Equal and the node as they are: the text is made only when a
-        // condition holds, as it would be kept only then.
-        for (const TFmtOperand &operand : FOperands)
-            if (operand.Kind == TFmtOperandKind::Variable)
-                Appender(Node, *operand.Variable, Out);
-        if (!Node->Equal())
-            for (const TFmtOperand &operand : FOperands)
-                if (operand.Kind != TFmtOperandKind::Variable)
-                    EvaluateOperand(operand, Node, Appender, Out);
+    if (FChecksFirst) {
+        EvaluateChecksFirst(Node, Appender, Out);
     } else {
         for (const TFmtOperand &operand : FOperands)
             EvaluateOperand(operand, Node, Appender, Out);
@@ -203,6 +248,34 @@ void TFmtExpression::EvaluateInto(TCompareItem *Node, const TTemplateAppender &A
         TruncateText(Out, start);
     if (FUntracked)
         Node->SetEqual(true);
+}
+
+void TFmtExpression::EvaluateChecksFirst(TCompareItem *Node, const TTemplateAppender &Appender,
+                                         QString &Out) const
+{
+    // The checks write their texts one after the other from start on.
+    const qsizetype start = Out.size();
+    QVarLengthArray<qsizetype, 8> ends;
+    for (const TFmtOperand &operand : FOperands)
+        if (operand.Check) {
+            Appender(Node, *operand.Variable, Out);
+            ends.append(Out.size());
+        }
+    if (Node->Equal())
+        return;
+    const qsizetype checked = Out.size();
+    qsizetype from = start;
+    const qsizetype *end = ends.cbegin();
+    for (const TFmtOperand &operand : FOperands) {
+        if (!operand.Check) {
+            EvaluateOperand(operand, Node, Appender, Out);
+            continue;
+        }
+        AppendText(Out, QStringView(Out).sliced(from, *end - from));
+        from = *end++;
+    }
+    if (checked > start)
+        Out.remove(start, checked - start);
 }
 
 void TFmtExpression::EvaluateOperand(const TFmtOperand &Operand, TCompareItem *Node,
