@@ -3,6 +3,7 @@
 #include "rtl/text/asciicase.h"
 #include "rtl/text/memorybudget.h"
 #include "rtl/text/sysutils.h"
+#include "rtl/text/textappend.h"
 
 #include <QUuid>
 #include <algorithm>
@@ -196,13 +197,7 @@ QString AnsiQuotedStr(const QString &S, QChar Quote)
     ReserveText(S.size() + 2 + quotes);
     QString result;
     result.reserve(S.size() + 2 + quotes);
-    result += Quote;
-    for (QChar c : S) {
-        result += c;
-        if (c == Quote)
-            result += Quote;
-    }
-    result += Quote;
+    AppendQuotedText(result, S, Quote);
     return result;
 }
 

@@ -64,6 +64,10 @@ inline void AppendText(QString &Out, QChar Char)
     AppendText(Out, QStringView(&Char, 1));
 }
 
+// Text in Quote characters, each Quote inside doubled (AnsiQuotedStr),
+// appended to Out.
+ORVANE_RTL_EXPORT void AppendQuotedText(QString &Out, QStringView Text, QChar Quote);
+
 inline void TruncateText(QString &Out, qsizetype Size)
 {
     if (Size >= Out.size())

@@ -155,6 +155,11 @@ QString TDBEngineProfile::QuoteString(const QString &Text) const
     return AnsiQuotedStr(Text, FQuoteChar);
 }
 
+void TDBEngineProfile::AppendQuotedString(QString &Out, const QString &Text) const
+{
+    AppendQuotedText(Out, Text, FQuoteChar);
+}
+
 bool TDBEngineProfile::IsNameAllowed(const QString &Name) const
 {
     for (const QString &mask : FNamePatterns)

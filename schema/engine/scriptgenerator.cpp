@@ -367,7 +367,7 @@ void TScriptGenerator::PropertyWord(TCompareItem *Node, const TTemplateVariable 
     if (Variable.HasCondition)
         AppendText(Out, value);
     else if (Variable.AsString)
-        AppendText(Out, FProfile.QuoteString(value));
+        FProfile.AppendQuotedString(Out, value);
     else if (Variable.KeyFieldList)
         AppendText(Out, FProfile.QuoteFieldList(value, FQuoteIdentifiers));
     else if (facts.Identifier)
@@ -376,18 +376,23 @@ void TScriptGenerator::PropertyWord(TCompareItem *Node, const TTemplateVariable 
         AppendText(Out, value);
 }
 
-TScriptGenerator::TClassProp TScriptGenerator::ClassProp(TVariableFacts &Facts,
-                                                         const TTemplateVariable &Variable,
-                                                         const QObject *Object)
+const TScriptGenerator::TClassProp &TScriptGenerator::ClassProp(TVariableFacts &Facts,
+                                                                const TTemplateVariable &Variable,
+                                                                const QObject *Object)
 {
     const QMetaObject *meta = Object->metaObject();
-    for (const TClassProp &known : std::as_const(Facts.Props))
-        if (known.Class == meta)
-            return known;
-    const TClassProp prop{meta, GetPropInfo(meta, Variable.Name),
-                          meta->inherits(&TIndexField::staticMetaObject)};
-    Facts.Props.append(prop);
-    return prop;
+    if (Facts.LastProp && Facts.LastProp->Class == meta)
+        return *Facts.LastProp;
+    const auto known = std::find_if(Facts.Props.cbegin(), Facts.Props.cend(),
+                                    [meta](const TClassProp &Prop) { return Prop.Class == meta; });
+    if (known != Facts.Props.cend()) {
+        Facts.LastProp = &*known;
+        return *known;
+    }
+    const TPropInfo *info = GetPropInfo(meta, Variable.Name);
+    Facts.LastProp = &Facts.Props.emplace_back(TClassProp{
+        meta, info, meta->inherits(&TIndexField::staticMetaObject), TCompareItem::GetPropDefault(info)});
+    return *Facts.LastProp;
 }
 
 QString TScriptGenerator::PropertyText(TCompareItem *Node, TVariableFacts &Facts,
@@ -411,13 +416,13 @@ QString TScriptGenerator::PropertyValue(TCompareItem *Node, const TTemplateVaria
     }
     // An index field shows the properties of the column it names as well
     // (SQLite writes AUTOINCREMENT in the key's column list).
-    TClassProp prop = ClassProp(Facts, Variable, object);
-    if (prop.IndexField && !prop.Info)
+    const TClassProp *prop = &ClassProp(Facts, Variable, object);
+    if (prop->IndexField && !prop->Info)
         if (TFieldDefinition *field = static_cast<TIndexField *>(object)->GetTableField()) {
             object = field;
-            prop = ClassProp(Facts, Variable, object);
+            prop = &ClassProp(Facts, Variable, object);
         }
-    return Node->GetPropValue(object, Variable.Name, prop.Info);
+    return Node->GetPropValue(object, Variable.Name, prop->Info);
 }
 
 void TScriptGenerator::TrackProperty(TCompareItem *Node, const TTemplateVariable &Variable,
@@ -430,7 +435,7 @@ void TScriptGenerator::TrackProperty(TCompareItem *Node, const TTemplateVariable
     TPersistent *dest = Node->Dest();
     if (FProfile.Domains()) {
         auto *field = FFieldCast(dest);
-        if (field && field->IsDomainProp(key)) {
+        if (field && !field->GetDomain().isEmpty() && field->IsDomainProp(key)) {
             TDatabaseSchema *schema = field->GetSchema();
             if (TDomain *domain =
                     schema ? qobject_cast<TDomain *>(schema->GetDomains()->Find(field->GetDomain()))
@@ -446,7 +451,8 @@ void TScriptGenerator::TrackProperty(TCompareItem *Node, const TTemplateVariable
         Node->SetEqual(false);
         return;
     }
-    const QString destValue = DestValue ? *DestValue : PropertyText(Node, Facts, Variable, dest);
+    const QString destRead = DestValue ? QString() : PropertyText(Node, Facts, Variable, dest);
+    const QString &destValue = DestValue ? *DestValue : destRead;
     if (Facts.FieldType && compareWith) {
         // Synonyms name the same type: INT in the schema is the catalog's INTEGER.
         Node->SetEqual(
@@ -454,9 +460,9 @@ void TScriptGenerator::TrackProperty(TCompareItem *Node, const TTemplateVariable
         return;
     }
     // Without a compare object the old state is the declared default.
-    const QString old = compareWith
-                            ? PropertyText(Node, Facts, Variable, compareWith)
-                            : TCompareItem::GetPropDefault(ClassProp(Facts, Variable, dest).Info);
+    const QString oldRead =
+        compareWith ? PropertyText(Node, Facts, Variable, compareWith) : QString();
+    const QString &old = compareWith ? oldRead : ClassProp(Facts, Variable, dest).Default;
     // SQL texts are the same when the engine reads them alike (the case of
     // quoted text counts; a new object writes what it says, DEFAULT NULL too);
     // other values ignore case. Texts alike character for character are the

@@ -24,6 +24,7 @@
 #include <QString>
 
 #include <array>
+#include <deque>
 #include <unordered_map>
 
 class TCollection;
@@ -100,12 +101,14 @@ private:
     void PropertyWord(TCompareItem *Node, const TTemplateVariable &Variable, QString &Out,
                       QString *RawValue = nullptr);
     // A class's published property of a variable's name (null when it has
-    // none), and whether the class is that of index fields.
+    // none), whether the class is that of index fields, and the property's
+    // declared default as text (the old state of a new object).
     struct TClassProp
     {
         const QMetaObject *Class = nullptr;
         const TPropInfo *Info = nullptr;
         bool IndexField = false;
+        QString Default;
     };
     // What the generator needs to know of a property variable, worked out
     // once per variable and generator.
@@ -121,13 +124,15 @@ private:
         bool DomainScoped = false;
         QString DomainProperty;
         // What each class met so far has of the variable: a variable meets
-        // few classes.
-        QList<TClassProp> Props;
+        // few classes, most often the one it met last. A deque keeps each in
+        // its place as more are added.
+        std::deque<TClassProp> Props;
+        const TClassProp *LastProp = nullptr;
     };
     TVariableFacts &VariableFacts(const TTemplateVariable &Variable);
     // What Object's class has of the variable.
-    static TClassProp ClassProp(TVariableFacts &Facts, const TTemplateVariable &Variable,
-                                const QObject *Object);
+    static const TClassProp &ClassProp(TVariableFacts &Facts, const TTemplateVariable &Variable,
+                                       const QObject *Object);
     // The variable's property of Object as text, looked up once per class.
     static QString PropertyText(TCompareItem *Node, TVariableFacts &Facts,
                                 const TTemplateVariable &Variable, TPersistent *Object);

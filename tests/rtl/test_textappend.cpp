@@ -1,5 +1,7 @@
 #include "rtl/text/textappend.h"
 
+#include "rtl/text/sysutils.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -85,6 +87,30 @@ TEST(AppendText, GrowsALargeTextWithItsCharacters)
     AppendText(out, u'd');
     EXPECT_EQ(out.size(), copy.size() + 1);
     EXPECT_EQ(QStringView(out).chopped(1), copy);
+}
+
+TEST(AppendQuotedText, DoublesTheQuotesInside)
+{
+    const struct
+    {
+        const char16_t *Text, *Result;
+    } cases[] = {
+        {u"", u"''"},
+        {u"it's", u"'it''s'"},
+        {u"'", u"''''"},
+        {u"''x'", u"'''''x'''"},
+        {u"plain", u"'plain'"},
+    };
+    for (const auto &c : cases) {
+        const QString text = QString::fromUtf16(c.Text);
+        QString out = QStringLiteral("S=");
+        AppendQuotedText(out, text, u'\'');
+        EXPECT_EQ(out, QStringLiteral("S=") + QString::fromUtf16(c.Result)) << text.toStdString();
+        EXPECT_EQ(QStringView(out).sliced(2), AnsiQuotedStr(text, u'\'')) << text.toStdString();
+    }
+    QString out;
+    AppendQuotedText(out, u"a\"b", u'"');
+    EXPECT_EQ(out, QStringLiteral("\"a\"\"b\""));
 }
 
 TEST(TruncateText, CutsInPlaceAndLeavesSharedTextsAlone)
