@@ -270,7 +270,10 @@ void TScriptGenerator::AppendTemplateValue(TCompareItem *Node, const TTemplateVa
         ChildList(Node, Variable, Out);
         break;
     case TTemplateVariableKind::Value:
-        WordValue(Node, Variable, Out);
+        if (Variable.Word == TTemplateWord::None)
+            PropertyWord(Node, Variable, Out);
+        else
+            WordValue(Node, Variable, Out);
         break;
     }
 

@@ -49,21 +49,23 @@ thread_local std::vector<TExpansion> ActiveExpansions;
 class TExpansionGuard
 {
 public:
-    TExpansionGuard(const QString &Name, const TCompareItem *Node)
+    TExpansionGuard(const QString &Name, const TCompareItem *Node) : FActive(ActiveExpansions)
     {
-        if (ActiveExpansions.size() >= size_t(MaxTemplateIncludeDepth))
+        if (FActive.size() >= size_t(MaxTemplateIncludeDepth))
             throw EDatabaseError(STemplateIncludesTooDeep.arg(Name).arg(MaxTemplateIncludeDepth));
         TExpansion *outermost = nullptr;
-        for (size_t i = 0; i < ActiveExpansions.size(); ++i) {
-            TExpansion &active = ActiveExpansions[i];
+        for (size_t i = 0; i < FActive.size(); ++i) {
+            TExpansion &active = FActive[i];
             if (active.Node != Node)
                 continue;
             if (!outermost)
                 outermost = &active;
-            if (SameText(*active.Name, Name)) {
+            // Names of another length differ, whatever their case.
+            if (active.Name == &Name ||
+                (active.Name->size() == Name.size() && SameText(*active.Name, Name))) {
                 QStringList chain;
-                for (size_t j = i; j < ActiveExpansions.size(); ++j)
-                    chain.append(*ActiveExpansions[j].Name);
+                for (size_t j = i; j < FActive.size(); ++j)
+                    chain.append(*FActive[j].Name);
                 chain.append(Name);
                 throw EDatabaseError(STemplateRecursion.arg(chain.join(QStringLiteral(" -> "))));
             }
@@ -71,11 +73,15 @@ public:
         if (outermost && ++outermost->NodeExpansions > MaxTemplateExpansionsPerNode)
             throw EDatabaseError(
                 STemplateTooLarge.arg(*outermost->Name).arg(MaxTemplateExpansionsPerNode));
-        ActiveExpansions.push_back({&Name, Node});
+        FActive.push_back({&Name, Node});
     }
-    ~TExpansionGuard() { ActiveExpansions.pop_back(); }
+    ~TExpansionGuard() { FActive.pop_back(); }
     TExpansionGuard(const TExpansionGuard &) = delete;
     TExpansionGuard &operator=(const TExpansionGuard &) = delete;
+
+private:
+    // This thread's expansions, looked up once.
+    std::vector<TExpansion> &FActive;
 };
 
 // Raised by the parser when groups nest too deeply; the constructor names
@@ -233,6 +239,23 @@ bool TFmtExpression::WritesTextOnly(const TFmtOperand &Operand)
     return false;
 }
 
+inline void TFmtExpression::EvaluateOperand(const TFmtOperand &Operand, TCompareItem *Node,
+                                            const TTemplateAppender &Appender, QString &Out) const
+{
+    switch (Operand.Kind) {
+    case TFmtOperandKind::Literal:
+        AppendText(Out, Operand.Text);
+        break;
+    case TFmtOperandKind::Variable:
+        Appender(Node, *Operand.Variable, Out);
+        break;
+    case TFmtOperandKind::Group:
+    case TFmtOperandKind::Alternatives:
+        EvaluateNested(Operand, Node, Appender, Out);
+        break;
+    }
+}
+
 void TFmtExpression::EvaluateInto(TCompareItem *Node, const TTemplateAppender &Appender,
                                   QString &Out) const
 {
@@ -278,15 +301,12 @@ void TFmtExpression::EvaluateChecksFirst(TCompareItem *Node, const TTemplateAppe
         Out.remove(start, checked - start);
 }
 
-void TFmtExpression::EvaluateOperand(const TFmtOperand &Operand, TCompareItem *Node,
-                                     const TTemplateAppender &Appender, QString &Out) const
+void TFmtExpression::EvaluateNested(const TFmtOperand &Operand, TCompareItem *Node,
+                                    const TTemplateAppender &Appender, QString &Out) const
 {
     switch (Operand.Kind) {
     case TFmtOperandKind::Literal:
-        AppendText(Out, Operand.Text);
-        break;
     case TFmtOperandKind::Variable:
-        Appender(Node, *Operand.Variable, Out);
         break;
     case TFmtOperandKind::Group: {
         const bool saved = Node->Equal();

@@ -87,6 +87,9 @@ private:
                              QString &Out) const;
     void EvaluateOperand(const TFmtOperand &Operand, TCompareItem *Node,
                          const TTemplateAppender &Appender, QString &Out) const;
+    // EvaluateOperand of a group or alternatives.
+    void EvaluateNested(const TFmtOperand &Operand, TCompareItem *Node,
+                        const TTemplateAppender &Appender, QString &Out) const;
 
     std::vector<TFmtOperand> FOperands;
     QString FName;
