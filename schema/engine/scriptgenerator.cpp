@@ -361,12 +361,13 @@ void TScriptGenerator::PropertyWord(TCompareItem *Node, const TTemplateVariable 
                                     QString &Out, QString *RawValue)
 {
     TVariableFacts &facts = VariableFacts(Variable);
-    const QString value = PropertyValue(Node, Variable, facts);
+    const TClassProp *destProp = nullptr;
+    const QString value = PropertyValue(Node, Variable, facts, destProp);
     if (RawValue)
         *RawValue = value;
     if (!Variable.HasCondition && !Variable.Untracked)
         TrackProperty(Node, Variable, facts,
-                      Variable.SourceOnly || !Node->Dest() ? nullptr : &value);
+                      Variable.SourceOnly || !Node->Dest() ? nullptr : &value, destProp);
     if (Variable.HasCondition)
         AppendText(Out, value);
     else if (Variable.AsString)
@@ -407,7 +408,7 @@ QString TScriptGenerator::PropertyText(TCompareItem *Node, TVariableFacts &Facts
 }
 
 QString TScriptGenerator::PropertyValue(TCompareItem *Node, const TTemplateVariable &Variable,
-                                        TVariableFacts &Facts)
+                                        TVariableFacts &Facts, const TClassProp *&DestProp)
 {
     TPersistent *object = Variable.SourceOnly ? Node->Source() : Node->GetObject();
     if (!object)
@@ -420,6 +421,8 @@ QString TScriptGenerator::PropertyValue(TCompareItem *Node, const TTemplateVaria
     // An index field shows the properties of the column it names as well
     // (SQLite writes AUTOINCREMENT in the key's column list).
     const TClassProp *prop = &ClassProp(Facts, Variable, object);
+    if (object == Node->Dest())
+        DestProp = prop;
     if (prop->IndexField && !prop->Info)
         if (TFieldDefinition *field = static_cast<TIndexField *>(object)->GetTableField()) {
             object = field;
@@ -429,7 +432,8 @@ QString TScriptGenerator::PropertyValue(TCompareItem *Node, const TTemplateVaria
 }
 
 void TScriptGenerator::TrackProperty(TCompareItem *Node, const TTemplateVariable &Variable,
-                                     TVariableFacts &Facts, const QString *DestValue)
+                                     TVariableFacts &Facts, const QString *DestValue,
+                                     const TClassProp *DestProp)
 {
     if (!Node->Equal())
         return;
@@ -465,7 +469,9 @@ void TScriptGenerator::TrackProperty(TCompareItem *Node, const TTemplateVariable
     // Without a compare object the old state is the declared default.
     const QString oldRead =
         compareWith ? PropertyText(Node, Facts, Variable, compareWith) : QString();
-    const QString &old = compareWith ? oldRead : ClassProp(Facts, Variable, dest).Default;
+    const QString &old = compareWith ? oldRead
+                         : DestProp  ? DestProp->Default
+                                     : ClassProp(Facts, Variable, dest).Default;
     // SQL texts are the same when the engine reads them alike (the case of
     // quoted text counts; a new object writes what it says, DEFAULT NULL too);
     // other values ignore case. Texts alike character for character are the
@@ -487,6 +493,9 @@ QString TScriptGenerator::DataTypeText(TCompareItem *Node, bool Silent, bool Tra
         value = Quote(GetTemplateValue(Node, domain));
     } else if (const QString type = TypeOfNode(Node, rawType); type.isEmpty()) {
         value = QStringLiteral("{undefined}");
+        if (Tracked)
+            TrackProperty(Node, SQLFieldTypeVariable(), VariableFacts(SQLFieldTypeVariable()),
+                          Node->Dest() ? &rawType : nullptr);
     } else {
         // An array type ("VARCHAR[5]") is its element type's pattern (with
         // the field's size) and its dimensions.
@@ -529,8 +538,10 @@ QString TScriptGenerator::DataTypeText(TCompareItem *Node, bool Silent, bool Tra
 // this one does not know becomes its synonym, else the type of its data type.
 QString TScriptGenerator::TypeOfNode(TCompareItem *Node, QString &RawType)
 {
+    // Read without tracking: the caller compares the type.
+    static const TTemplateVariable untracked(u'~' + SQLFieldTypeVariable().Text);
     QString type;
-    PropertyWord(Node, SQLFieldTypeVariable(), type, &RawType);
+    PropertyWord(Node, untracked, type, &RawType);
     // The items of a collection lie in one schema: it is asked for once.
     TSchemaCollectionItem *item = Node->GetSchemaItem();
     TCollection *collection = item ? item->Collection() : nullptr;

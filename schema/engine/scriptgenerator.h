@@ -136,14 +136,19 @@ private:
     // The variable's property of Object as text, looked up once per class.
     static QString PropertyText(TCompareItem *Node, TVariableFacts &Facts,
                                 const TTemplateVariable &Variable, TPersistent *Object);
+    // The variable's property of the node's object (of its source when the
+    // variable says so); DestProp receives what the destination's class has
+    // of the variable when the destination was read.
     QString PropertyValue(TCompareItem *Node, const TTemplateVariable &Variable,
-                          TVariableFacts &Facts);
+                          TVariableFacts &Facts, const TClassProp *&DestProp);
     // Marks Node changed when the property differs from the old state;
-    // DestValue is the destination's value when already read.
+    // DestValue is the destination's value and DestProp what its class has
+    // of the variable, when already read.
     void TrackProperty(TCompareItem *Node, const TTemplateVariable &Variable, TVariableFacts &Facts,
-                       const QString *DestValue);
+                       const QString *DestValue, const TClassProp *DestProp = nullptr);
     QString DataTypeText(TCompareItem *Node, bool Silent, bool Tracked);
-    // RawType receives the node's "sqlfieldtype" as read, before quoting.
+    // RawType receives the node's "sqlfieldtype" as read, before quoting;
+    // reading it marks no change.
     QString TypeOfNode(TCompareItem *Node, QString &RawType);
     QString IndexNameText(TCompareItem *Node, bool SourceOnly);
     void TemplateList(TCompareItem *Node, const TTemplateVariable &List, QString &Out);

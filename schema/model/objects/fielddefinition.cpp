@@ -155,7 +155,7 @@ void TFieldDefinition::SetComputeAs(const QString &Value)
 
 bool TFieldDefinition::IsComputed() const
 {
-    return !GetComputeAs().trimmed().isEmpty();
+    return !QStringView(GetComputeAs()).trimmed().isEmpty();
 }
 
 void TFieldDefinition::SetIdentity(bool Value)

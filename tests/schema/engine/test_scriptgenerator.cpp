@@ -163,6 +163,20 @@ TEST_F(ScriptGenerator, TypeAlterIsWrittenWhenTypeOrSizeChanged)
                              "\r\n"));
 }
 
+TEST_F(ScriptGenerator, AnUndefinedTypeIsWrittenOnlyWhenTheTypeChanged)
+{
+    Statements({QStringLiteral("table.alter=<*field|>"),
+                QStringLiteral("field.alter=ALTER <Name>[ TYPE <sqldatatype>]<go>")});
+    TTableDefinition *table = Table(Schema, QStringLiteral("T1"), {{"A", 10}, {"B", 10}});
+    table->GetFieldDefs()->GetItem(1)->SetSQLFieldType(QString());
+    std::unique_ptr<TDatabaseSchema> next = Copy();
+    TFieldDefinitions *fields = next->GetTableDefs()->GetItem(0)->GetFieldDefs();
+    fields->GetItem(0)->SetSQLFieldType(QString()); // no type any more
+    fields->GetItem(1)->SetSize(20);                // still none, which the template shows
+    EXPECT_EQ(Profile.GetUpdateObjectSQL(table, next->GetTableDefs()->GetItem(0)),
+              QStringLiteral("\r\nALTER [A] TYPE {undefined};\r\n"));
+}
+
 TEST_F(ScriptGenerator, ForeignTypesFallBackToSynonymsThenToDataType)
 {
     Statements({QStringLiteral("field.create=<Name> <sqldatatype>")});
