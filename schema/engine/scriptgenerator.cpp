@@ -96,14 +96,19 @@ QString TScriptGenerator::Quote(const QString &Name) const
     return FProfile.QuoteIdentifier(Name, FQuoteIdentifiers);
 }
 
-TScriptGenerator::TVariableFacts &TScriptGenerator::VariableFacts(const TTemplateVariable &Variable)
+inline TScriptGenerator::TVariableFacts &
+TScriptGenerator::VariableFacts(const TTemplateVariable &Variable)
 {
     auto &recent = FRecentFacts[(quintptr(&Variable) * quintptr(0x9E3779B97F4A7C15ull)) >> 58 &
                                 (FRecentFacts.size() - 1)];
-    if (recent.first == &Variable)
-        return *recent.second;
+    return recent.first == &Variable ? *recent.second : StoredVariableFacts(Variable, recent);
+}
+
+TScriptGenerator::TVariableFacts &
+TScriptGenerator::StoredVariableFacts(const TTemplateVariable &Variable, TRecentFacts &Recent)
+{
     if (const auto found = FVariableFacts.find(&Variable); found != FVariableFacts.end()) {
-        recent = {&Variable, &found->second};
+        Recent = {&Variable, &found->second};
         return found->second;
     }
     // "Domain.Property" is the property of the field's domain (a Firebird
@@ -118,7 +123,7 @@ TScriptGenerator::TVariableFacts &TScriptGenerator::VariableFacts(const TTemplat
     if (facts.DomainScoped)
         facts.DomainProperty = name.mid(domainScope.size());
     TVariableFacts &added = FVariableFacts.emplace(&Variable, std::move(facts)).first->second;
-    recent = {&Variable, &added};
+    Recent = {&Variable, &added};
     return added;
 }
 
@@ -316,7 +321,7 @@ void TScriptGenerator::WordValue(TCompareItem *Node, const TTemplateVariable &Va
             Node->SetEqual(false);
         return;
     case TTemplateWord::DataType:
-        AppendText(Out, DataTypeText(Node, Variable.Silent, !Variable.Untracked));
+        AppendDataType(Node, Variable.Silent, !Variable.Untracked, Out);
         return;
     case TTemplateWord::IndexName:
         AppendText(Out, IndexNameText(Node, Variable.SourceOnly));
@@ -481,18 +486,17 @@ void TScriptGenerator::TrackProperty(TCompareItem *Node, const TTemplateVariable
                                                        : SQLTextKey(old) == SQLTextKey(destValue)));
 }
 
-QString TScriptGenerator::DataTypeText(TCompareItem *Node, bool Silent, bool Tracked)
+void TScriptGenerator::AppendDataType(TCompareItem *Node, bool Silent, bool Tracked, QString &Out)
 {
     const bool saved = Node->Equal();
-    QString value;
     // The type as read, before any quoting: the tracking below compares it.
     QString rawType;
     auto *field = FProfile.Domains() ? FFieldCast(Node->Dest()) : nullptr;
     if (field && !field->GetDomain().isEmpty()) {
         static const TTemplateVariable domain(QString::fromLatin1("domain"));
-        value = Quote(GetTemplateValue(Node, domain));
+        AppendText(Out, Quote(GetTemplateValue(Node, domain)));
     } else if (const QString type = TypeOfNode(Node, rawType); type.isEmpty()) {
-        value = QStringLiteral("{undefined}");
+        AppendText(Out, u"{undefined}");
         if (Tracked)
             TrackProperty(Node, SQLFieldTypeVariable(), VariableFacts(SQLFieldTypeVariable()),
                           Node->Dest() ? &rawType : nullptr);
@@ -505,10 +509,20 @@ QString TScriptGenerator::DataTypeText(TCompareItem *Node, bool Silent, bool Tra
         const TEngineStatement *typeStatement =
             asWritten ? WrittenTypeStatement(element) : DataTypeStatement(element);
         if (!Silent) {
-            value = Expand(typeStatement, Node);
-            if (const qsizetype size = value.indexOf(u'('); asWritten && !value.isEmpty())
-                value = element + (size < 0 ? QString() : value.mid(size));
-            value = value.isEmpty() ? type : dimensions < 0 ? value : value + type.mid(dimensions);
+            // The pattern is written where its text goes; without one the
+            // type stands as it is.
+            const qsizetype start = Out.size();
+            ExpandStatementInto(typeStatement, Node, FAppender, Out);
+            if (Out.size() == start) {
+                AppendText(Out, type);
+            } else {
+                if (asWritten) {
+                    const qsizetype size = Out.indexOf(u'(', start);
+                    Out.replace(start, (size < 0 ? Out.size() : size) - start, element);
+                }
+                if (dimensions >= 0)
+                    AppendText(Out, QStringView(type).sliced(dimensions));
+            }
         }
         Node->SetEqual(saved);
         if (Tracked) {
@@ -519,7 +533,7 @@ QString TScriptGenerator::DataTypeText(TCompareItem *Node, bool Silent, bool Tra
             TrackProperty(Node, SQLFieldTypeVariable(), VariableFacts(SQLFieldTypeVariable()),
                           Node->Dest() ? &rawType : nullptr);
             if (!Node->Equal())
-                return value;
+                return;
             ++FDataTypeDepth;
             struct DepthGuard
             {
@@ -531,7 +545,6 @@ QString TScriptGenerator::DataTypeText(TCompareItem *Node, bool Silent, bool Tra
     }
     if (!Tracked)
         Node->SetEqual(saved);
-    return value;
 }
 
 // The SQL type of the node's field or domain; a type of another engine that

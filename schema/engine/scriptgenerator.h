@@ -130,6 +130,10 @@ private:
         const TClassProp *LastProp = nullptr;
     };
     TVariableFacts &VariableFacts(const TTemplateVariable &Variable);
+    // A variable's entry of the recently met ones.
+    using TRecentFacts = std::pair<const TTemplateVariable *, TVariableFacts *>;
+    // VariableFacts of a variable not in its entry, which it takes.
+    TVariableFacts &StoredVariableFacts(const TTemplateVariable &Variable, TRecentFacts &Recent);
     // What Object's class has of the variable.
     static const TClassProp &ClassProp(TVariableFacts &Facts, const TTemplateVariable &Variable,
                                        const QObject *Object);
@@ -146,7 +150,10 @@ private:
     // of the variable, when already read.
     void TrackProperty(TCompareItem *Node, const TTemplateVariable &Variable, TVariableFacts &Facts,
                        const QString *DestValue, const TClassProp *DestProp = nullptr);
-    QString DataTypeText(TCompareItem *Node, bool Silent, bool Tracked);
+    // The type text of the node's field or domain appended to Out (nothing
+    // when Silent); Tracked, a change of the type or of what its pattern
+    // shows marks the node.
+    void AppendDataType(TCompareItem *Node, bool Silent, bool Tracked, QString &Out);
     // RawType receives the node's "sqlfieldtype" as read, before quoting;
     // reading it marks no change.
     QString TypeOfNode(TCompareItem *Node, QString &RawType);
@@ -255,7 +262,7 @@ private:
     std::unordered_map<const TTemplateVariable *, TVariableFacts> FVariableFacts;
     // The facts of recently met variables by their address: the same few
     // variables are met for every object.
-    std::array<std::pair<const TTemplateVariable *, TVariableFacts *>, 64> FRecentFacts{};
+    std::array<TRecentFacts, 64> FRecentFacts{};
     // The collection whose items' types TypeOfNode last looked at, and
     // whether their schema targets another engine than the profile's.
     TCollection *FTypesCollection = nullptr;
