@@ -103,19 +103,23 @@ void TDBEngineProfile::AppendQuotedIdentifier(QString &Out, const QString &Name,
         return;
     }
     const qsizetype start = Out.size();
-    if (enclose)
-        AppendText(Out, FEncloseNames.at(0));
-    if (!closing) {
-        AppendText(Out, Name);
+    if (enclose && !closing) {
+        AppendEnclosedText(Out, FEncloseNames.at(0), Name, QChar(close));
     } else {
-        for (const QChar c : Name) {
-            if (c.unicode() == close)
+        if (enclose)
+            AppendText(Out, FEncloseNames.at(0));
+        if (!closing) {
+            AppendText(Out, Name);
+        } else {
+            for (const QChar c : Name) {
+                if (c.unicode() == close)
+                    AppendText(Out, c);
                 AppendText(Out, c);
-            AppendText(Out, c);
+            }
         }
+        if (enclose)
+            AppendText(Out, QChar(close));
     }
-    if (enclose)
-        AppendText(Out, QChar(close));
     if (FIdSpacesToUnderscores)
         for (qsizetype i = start; i < Out.size(); ++i)
             if (Out.at(i) == u' ')

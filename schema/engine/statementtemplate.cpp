@@ -11,6 +11,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace {
@@ -38,24 +39,31 @@ bool IsTextWord(TTemplateWord Word)
 struct TExpansion
 {
     // The statement's own name, which outlives the expansion.
-    const QString *Name;
-    const TCompareItem *Node;
+    const QString *Name = nullptr;
+    const TCompareItem *Node = nullptr;
     // For the outermost expansion of its node: the expansions of that node
     // made beneath it so far.
     int NodeExpansions = 0;
 };
-thread_local std::vector<TExpansion> ActiveExpansions;
+// Includes nest no deeper than MaxTemplateIncludeDepth: the expansions fit
+// in a fixed array, which needs no set-up on first use from a thread.
+struct TActiveExpansions
+{
+    std::array<TExpansion, MaxTemplateIncludeDepth> Items;
+    size_t Count = 0;
+};
+thread_local TActiveExpansions ActiveExpansions;
 
 class TExpansionGuard
 {
 public:
     TExpansionGuard(const QString &Name, const TCompareItem *Node) : FActive(ActiveExpansions)
     {
-        if (FActive.size() >= size_t(MaxTemplateIncludeDepth))
+        if (FActive.Count >= FActive.Items.size())
             throw EDatabaseError(STemplateIncludesTooDeep.arg(Name).arg(MaxTemplateIncludeDepth));
         TExpansion *outermost = nullptr;
-        for (size_t i = 0; i < FActive.size(); ++i) {
-            TExpansion &active = FActive[i];
+        for (size_t i = 0; i < FActive.Count; ++i) {
+            TExpansion &active = FActive.Items[i];
             if (active.Node != Node)
                 continue;
             if (!outermost)
@@ -64,8 +72,8 @@ public:
             if (active.Name == &Name ||
                 (active.Name->size() == Name.size() && SameText(*active.Name, Name))) {
                 QStringList chain;
-                for (size_t j = i; j < FActive.size(); ++j)
-                    chain.append(*FActive[j].Name);
+                for (size_t j = i; j < FActive.Count; ++j)
+                    chain.append(*FActive.Items[j].Name);
                 chain.append(Name);
                 throw EDatabaseError(STemplateRecursion.arg(chain.join(QStringLiteral(" -> "))));
             }
@@ -73,15 +81,15 @@ public:
         if (outermost && ++outermost->NodeExpansions > MaxTemplateExpansionsPerNode)
             throw EDatabaseError(
                 STemplateTooLarge.arg(*outermost->Name).arg(MaxTemplateExpansionsPerNode));
-        FActive.push_back({&Name, Node});
+        FActive.Items[FActive.Count++] = {&Name, Node};
     }
-    ~TExpansionGuard() { FActive.pop_back(); }
+    ~TExpansionGuard() { --FActive.Count; }
     TExpansionGuard(const TExpansionGuard &) = delete;
     TExpansionGuard &operator=(const TExpansionGuard &) = delete;
 
 private:
     // This thread's expansions, looked up once.
-    std::vector<TExpansion> &FActive;
+    TActiveExpansions &FActive;
 };
 
 // Raised by the parser when groups nest too deeply; the constructor names

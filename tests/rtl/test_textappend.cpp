@@ -89,6 +89,28 @@ TEST(AppendText, GrowsALargeTextWithItsCharacters)
     EXPECT_EQ(QStringView(out).chopped(1), copy);
 }
 
+TEST(AppendEnclosedText, WritesInPlaceOrAsThreeAppends)
+{
+    QString out;
+    out.reserve(32);
+    out += u"ON ";
+    const QChar *block = out.constData();
+    AppendEnclosedText(out, u'"', u"ORDERS", u'"');
+    AppendEnclosedText(out, u'[', QStringView(), u']');
+    EXPECT_EQ(out, QStringLiteral("ON \"ORDERS\"[]"));
+    EXPECT_EQ(out.constData(), block);
+    EXPECT_EQ(out.constData()[out.size()], QChar(u'\0'));
+    // No room left, a shared text, a null one.
+    out.squeeze();
+    const QString copy = out;
+    AppendEnclosedText(out, u'(', QStringView(out).first(2), u')');
+    EXPECT_EQ(out, QStringLiteral("ON \"ORDERS\"[](ON)"));
+    EXPECT_EQ(copy, QStringLiteral("ON \"ORDERS\"[]"));
+    QString empty;
+    AppendEnclosedText(empty, u'\'', u"x", u'\'');
+    EXPECT_EQ(empty, QStringLiteral("'x'"));
+}
+
 TEST(AppendQuotedText, DoublesTheQuotesInside)
 {
     const struct
