@@ -3,6 +3,7 @@
 #include "rtl/text/asciicase.h"
 #include "rtl/text/memorybudget.h"
 #include "rtl/text/sysutils.h"
+#include "rtl/text/textappend.h"
 
 #include <QUuid>
 #include <algorithm>
@@ -194,16 +195,9 @@ QString AnsiQuotedStr(const QString &S, QChar Quote)
 {
     const qsizetype quotes = S.count(Quote);
     ReserveText(S.size() + 2 + quotes);
-    // Written in place: the length is known.
-    QString result(S.size() + 2 + quotes, Qt::Uninitialized);
-    QChar *out = result.data();
-    *out++ = Quote;
-    for (QChar c : S) {
-        *out++ = c;
-        if (c == Quote)
-            *out++ = Quote;
-    }
-    *out = Quote;
+    QString result;
+    result.reserve(S.size() + 2 + quotes);
+    AppendQuotedText(result, S, Quote);
     return result;
 }
 

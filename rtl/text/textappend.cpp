@@ -24,3 +24,17 @@ void AppendTextGrowing(QString &Out, QStringView Text)
         GrowLargeText(Out, Text.size());
     Out.append(Text);
 }
+
+void AppendQuotedText(QString &Out, QStringView Text, QChar Quote)
+{
+    AppendText(Out, Quote);
+    // Each run ends with a Quote, which the next run starts with again.
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < Text.size(); ++i)
+        if (Text[i] == Quote) {
+            AppendText(Out, Text.sliced(from, i + 1 - from));
+            from = i;
+        }
+    AppendText(Out, Text.sliced(from));
+    AppendText(Out, Quote);
+}

@@ -64,6 +64,30 @@ inline void AppendText(QString &Out, QChar Char)
     AppendText(Out, QStringView(&Char, 1));
 }
 
+// Open, Text and Close appended to Out in one step (a name in its quotes).
+inline void AppendEnclosedText(QString &Out, QChar Open, QStringView Text, QChar Close)
+{
+    QString::DataPointer &d = Out.data_ptr();
+    const qsizetype n = Text.size() + 2;
+    if (d.needsDetach() || d.freeSpaceAtEnd() < n) {
+        AppendText(Out, Open);
+        AppendText(Out, Text);
+        AppendText(Out, Close);
+        return;
+    }
+    char16_t *end = d.data() + d.size;
+    end[0] = Open.unicode();
+    if (!Text.isEmpty())
+        std::memcpy(end + 1, Text.utf16(), size_t(Text.size()) * sizeof(char16_t));
+    end[n - 1] = Close.unicode();
+    d.size += n;
+    end[n] = u'\0';
+}
+
+// Text in Quote characters, each Quote inside doubled (AnsiQuotedStr),
+// appended to Out.
+ORVANE_RTL_EXPORT void AppendQuotedText(QString &Out, QStringView Text, QChar Quote);
+
 inline void TruncateText(QString &Out, qsizetype Size)
 {
     if (Size >= Out.size())

@@ -181,6 +181,8 @@ public:
     QString QuoteFieldList(const QString &List, bool EncloseIdentifiers = true) const;
     // A string literal in QuoteChar, inner QuoteChar doubled.
     QString QuoteString(const QString &Text) const;
+    // QuoteString appended to Out.
+    void AppendQuotedString(QString &Out, const QString &Text) const;
 
     // SQL type map.
     void GetSQLFieldTypes(TStrings *List, bool SupportedOnly) const;

@@ -10,10 +10,6 @@
 #include "schema/model/objects/triggerdefinition.h"
 #include "schema/model/core/schemaroutines.h"
 
-#include <QVarLengthArray>
-
-#include <algorithm>
-
 namespace {
 
 // Whether C is in the set that Mask describes from Pos (just after "[") up to
@@ -92,12 +88,12 @@ void TDBEngineProfile::AppendQuotedIdentifier(QString &Out, const QString &Name,
     const bool enclose = EncloseIdentifiers && !FEncloseNames.isEmpty();
     const char16_t close = enclose ? FEncloseNames.at(1).unicode() : u'\0';
     // One look at each character: whether the name has a schema part, and
-    // how often it holds the closing character (a usual name has neither).
+    // whether it holds the closing character (a usual name has neither).
     bool qualified = false;
-    qsizetype closings = 0;
+    bool closing = false;
     for (const QChar c : Name) {
         qualified = qualified || c == u'.';
-        closings += c.unicode() == close;
+        closing = closing || (enclose && c.unicode() == close);
     }
     if (QString schema, local; FSchemaNames && qualified) {
         SplitSchemaName(Name, schema, local);
@@ -106,27 +102,28 @@ void TDBEngineProfile::AppendQuotedIdentifier(QString &Out, const QString &Name,
         AppendQuotedIdentifier(Out, local, EncloseIdentifiers);
         return;
     }
-    if (!enclose && !FIdSpacesToUnderscores) {
-        AppendText(Out, Name);
-        return;
+    const qsizetype start = Out.size();
+    if (enclose && !closing) {
+        AppendEnclosedText(Out, FEncloseNames.at(0), Name, QChar(close));
+    } else {
+        if (enclose)
+            AppendText(Out, FEncloseNames.at(0));
+        if (!closing) {
+            AppendText(Out, Name);
+        } else {
+            for (const QChar c : Name) {
+                if (c.unicode() == close)
+                    AppendText(Out, c);
+                AppendText(Out, c);
+            }
+        }
+        if (enclose)
+            AppendText(Out, QChar(close));
     }
-    // The quoted name is put together first and appended in one piece.
-    if (!enclose)
-        closings = 0;
-    QVarLengthArray<char16_t, 128> text(Name.size() + closings + (enclose ? 2 : 0));
-    char16_t *out = text.data();
-    if (enclose)
-        *out++ = FEncloseNames.at(0).unicode();
-    for (const QChar c : Name) {
-        if (closings && c.unicode() == close)
-            *out++ = close;
-        *out++ = c.unicode();
-    }
-    if (enclose)
-        *out++ = close;
     if (FIdSpacesToUnderscores)
-        std::replace(text.begin(), text.end(), u' ', u'_');
-    AppendText(Out, QStringView(text.data(), text.size()));
+        for (qsizetype i = start; i < Out.size(); ++i)
+            if (Out.at(i) == u' ')
+                Out[i] = u'_';
 }
 
 QString TDBEngineProfile::QuoteFieldList(const QString &List, bool EncloseIdentifiers) const
@@ -160,6 +157,11 @@ QString TDBEngineProfile::QuoteFieldList(const QString &List, bool EncloseIdenti
 QString TDBEngineProfile::QuoteString(const QString &Text) const
 {
     return AnsiQuotedStr(Text, FQuoteChar);
+}
+
+void TDBEngineProfile::AppendQuotedString(QString &Out, const QString &Text) const
+{
+    AppendQuotedText(Out, Text, FQuoteChar);
 }
 
 bool TDBEngineProfile::IsNameAllowed(const QString &Name) const

@@ -99,14 +99,19 @@ QString TScriptGenerator::Quote(const QString &Name) const
     return FProfile.QuoteIdentifier(Name, FQuoteIdentifiers);
 }
 
-TScriptGenerator::TVariableFacts &TScriptGenerator::VariableFacts(const TTemplateVariable &Variable)
+inline TScriptGenerator::TVariableFacts &
+TScriptGenerator::VariableFacts(const TTemplateVariable &Variable)
 {
     auto &recent = FRecentFacts[(quintptr(&Variable) * quintptr(0x9E3779B97F4A7C15ull)) >> 58 &
                                 (FRecentFacts.size() - 1)];
-    if (recent.first == &Variable)
-        return *recent.second;
+    return recent.first == &Variable ? *recent.second : StoredVariableFacts(Variable, recent);
+}
+
+TScriptGenerator::TVariableFacts &
+TScriptGenerator::StoredVariableFacts(const TTemplateVariable &Variable, TRecentFacts &Recent)
+{
     if (const auto found = FVariableFacts.find(&Variable); found != FVariableFacts.end()) {
-        recent = {&Variable, &found->second};
+        Recent = {&Variable, &found->second};
         return found->second;
     }
     // "Domain.Property" is the property of the field's domain (a Firebird
@@ -121,7 +126,7 @@ TScriptGenerator::TVariableFacts &TScriptGenerator::VariableFacts(const TTemplat
     if (facts.DomainScoped)
         facts.DomainProperty = name.mid(domainScope.size());
     TVariableFacts &added = FVariableFacts.emplace(&Variable, std::move(facts)).first->second;
-    recent = {&Variable, &added};
+    Recent = {&Variable, &added};
     return added;
 }
 
@@ -273,7 +278,10 @@ void TScriptGenerator::AppendTemplateValue(TCompareItem *Node, const TTemplateVa
         ChildList(Node, Variable, Out);
         break;
     case TTemplateVariableKind::Value:
-        WordValue(Node, Variable, Out);
+        if (Variable.Word == TTemplateWord::None)
+            PropertyWord(Node, Variable, Out);
+        else
+            WordValue(Node, Variable, Out);
         break;
     }
 
@@ -316,7 +324,7 @@ void TScriptGenerator::WordValue(TCompareItem *Node, const TTemplateVariable &Va
             Node->SetEqual(false);
         return;
     case TTemplateWord::DataType:
-        AppendText(Out, DataTypeText(Node, Variable.Silent, !Variable.Untracked));
+        AppendDataType(Node, Variable.Silent, !Variable.Untracked, Out);
         return;
     case TTemplateWord::IndexName:
         AppendText(Out, IndexNameText(Node, Variable.SourceOnly));
@@ -388,16 +396,17 @@ void TScriptGenerator::PropertyWord(TCompareItem *Node, const TTemplateVariable 
                                     QString &Out, QString *RawValue)
 {
     TVariableFacts &facts = VariableFacts(Variable);
-    const QString value = PropertyValue(Node, Variable, facts);
+    const TClassProp *destProp = nullptr;
+    const QString value = PropertyValue(Node, Variable, facts, destProp);
     if (RawValue)
         *RawValue = value;
     if (!Variable.HasCondition && !Variable.Untracked)
         TrackProperty(Node, Variable, facts,
-                      Variable.SourceOnly || !Node->Dest() ? nullptr : &value);
+                      Variable.SourceOnly || !Node->Dest() ? nullptr : &value, destProp);
     if (Variable.HasCondition)
         AppendText(Out, value);
     else if (Variable.AsString)
-        AppendText(Out, FProfile.QuoteString(value));
+        FProfile.AppendQuotedString(Out, value);
     else if (Variable.KeyFieldList)
         AppendText(Out, FProfile.QuoteFieldList(value, FQuoteIdentifiers));
     else if (facts.Identifier)
@@ -406,18 +415,23 @@ void TScriptGenerator::PropertyWord(TCompareItem *Node, const TTemplateVariable 
         AppendText(Out, value);
 }
 
-TScriptGenerator::TClassProp TScriptGenerator::ClassProp(TVariableFacts &Facts,
-                                                         const TTemplateVariable &Variable,
-                                                         const QObject *Object)
+const TScriptGenerator::TClassProp &TScriptGenerator::ClassProp(TVariableFacts &Facts,
+                                                                const TTemplateVariable &Variable,
+                                                                const QObject *Object)
 {
     const QMetaObject *meta = Object->metaObject();
-    for (const TClassProp &known : std::as_const(Facts.Props))
-        if (known.Class == meta)
-            return known;
-    const TClassProp prop{meta, GetPropInfo(meta, Variable.Name),
-                          meta->inherits(&TIndexField::staticMetaObject)};
-    Facts.Props.append(prop);
-    return prop;
+    if (Facts.LastProp && Facts.LastProp->Class == meta)
+        return *Facts.LastProp;
+    const auto known = std::find_if(Facts.Props.cbegin(), Facts.Props.cend(),
+                                    [meta](const TClassProp &Prop) { return Prop.Class == meta; });
+    if (known != Facts.Props.cend()) {
+        Facts.LastProp = &*known;
+        return *known;
+    }
+    const TPropInfo *info = GetPropInfo(meta, Variable.Name);
+    Facts.LastProp = &Facts.Props.emplace_back(TClassProp{
+        meta, info, meta->inherits(&TIndexField::staticMetaObject), TCompareItem::GetPropDefault(info)});
+    return *Facts.LastProp;
 }
 
 QString TScriptGenerator::PropertyText(TCompareItem *Node, TVariableFacts &Facts,
@@ -429,7 +443,7 @@ QString TScriptGenerator::PropertyText(TCompareItem *Node, TVariableFacts &Facts
 }
 
 QString TScriptGenerator::PropertyValue(TCompareItem *Node, const TTemplateVariable &Variable,
-                                        TVariableFacts &Facts)
+                                        TVariableFacts &Facts, const TClassProp *&DestProp)
 {
     TPersistent *object = Variable.SourceOnly ? Node->Source() : Node->GetObject();
     if (!object)
@@ -441,17 +455,20 @@ QString TScriptGenerator::PropertyValue(TCompareItem *Node, const TTemplateVaria
     }
     // An index field shows the properties of the column it names as well
     // (SQLite writes AUTOINCREMENT in the key's column list).
-    TClassProp prop = ClassProp(Facts, Variable, object);
-    if (prop.IndexField && !prop.Info)
+    const TClassProp *prop = &ClassProp(Facts, Variable, object);
+    if (object == Node->Dest())
+        DestProp = prop;
+    if (prop->IndexField && !prop->Info)
         if (TFieldDefinition *field = static_cast<TIndexField *>(object)->GetTableField()) {
             object = field;
-            prop = ClassProp(Facts, Variable, object);
+            prop = &ClassProp(Facts, Variable, object);
         }
-    return Node->GetPropValue(object, Variable.Name, prop.Info);
+    return Node->GetPropValue(object, Variable.Name, prop->Info);
 }
 
 void TScriptGenerator::TrackProperty(TCompareItem *Node, const TTemplateVariable &Variable,
-                                     TVariableFacts &Facts, const QString *DestValue)
+                                     TVariableFacts &Facts, const QString *DestValue,
+                                     const TClassProp *DestProp)
 {
     if (!Node->Equal())
         return;
@@ -460,7 +477,7 @@ void TScriptGenerator::TrackProperty(TCompareItem *Node, const TTemplateVariable
     TPersistent *dest = Node->Dest();
     if (FProfile.Domains()) {
         auto *field = FFieldCast(dest);
-        if (field && field->IsDomainProp(key)) {
+        if (field && !field->GetDomain().isEmpty() && field->IsDomainProp(key)) {
             TDatabaseSchema *schema = field->GetSchema();
             if (TDomain *domain =
                     schema ? qobject_cast<TDomain *>(schema->GetDomains()->Find(field->GetDomain()))
@@ -476,7 +493,8 @@ void TScriptGenerator::TrackProperty(TCompareItem *Node, const TTemplateVariable
         Node->SetEqual(false);
         return;
     }
-    const QString destValue = DestValue ? *DestValue : PropertyText(Node, Facts, Variable, dest);
+    const QString destRead = DestValue ? QString() : PropertyText(Node, Facts, Variable, dest);
+    const QString &destValue = DestValue ? *DestValue : destRead;
     if (Facts.FieldType && compareWith) {
         // Synonyms name the same type: INT in the schema is the catalog's INTEGER.
         Node->SetEqual(
@@ -484,9 +502,11 @@ void TScriptGenerator::TrackProperty(TCompareItem *Node, const TTemplateVariable
         return;
     }
     // Without a compare object the old state is the declared default.
-    const QString old = compareWith
-                            ? PropertyText(Node, Facts, Variable, compareWith)
-                            : TCompareItem::GetPropDefault(ClassProp(Facts, Variable, dest).Info);
+    const QString oldRead =
+        compareWith ? PropertyText(Node, Facts, Variable, compareWith) : QString();
+    const QString &old = compareWith ? oldRead
+                         : DestProp  ? DestProp->Default
+                                     : ClassProp(Facts, Variable, dest).Default;
     // SQL texts are the same when the engine reads them alike (the case of
     // quoted text counts; a new object writes what it says, DEFAULT NULL too);
     // other values ignore case. Texts alike character for character are the
@@ -496,18 +516,20 @@ void TScriptGenerator::TrackProperty(TCompareItem *Node, const TTemplateVariable
                                                        : SQLTextKey(old) == SQLTextKey(destValue)));
 }
 
-QString TScriptGenerator::DataTypeText(TCompareItem *Node, bool Silent, bool Tracked)
+void TScriptGenerator::AppendDataType(TCompareItem *Node, bool Silent, bool Tracked, QString &Out)
 {
     const bool saved = Node->Equal();
-    QString value;
     // The type as read, before any quoting: the tracking below compares it.
     QString rawType;
     auto *field = FProfile.Domains() ? FFieldCast(Node->Dest()) : nullptr;
     if (field && !field->GetDomain().isEmpty()) {
         static const TTemplateVariable domain(QString::fromLatin1("domain"));
-        value = Quote(GetTemplateValue(Node, domain));
+        AppendText(Out, Quote(GetTemplateValue(Node, domain)));
     } else if (const QString type = TypeOfNode(Node, rawType); type.isEmpty()) {
-        value = QStringLiteral("{undefined}");
+        AppendText(Out, u"{undefined}");
+        if (Tracked)
+            TrackProperty(Node, SQLFieldTypeVariable(), VariableFacts(SQLFieldTypeVariable()),
+                          Node->Dest() ? &rawType : nullptr);
     } else {
         // An array type ("VARCHAR[5]") is its element type's pattern (with
         // the field's size) and its dimensions.
@@ -517,10 +539,20 @@ QString TScriptGenerator::DataTypeText(TCompareItem *Node, bool Silent, bool Tra
         const TEngineStatement *typeStatement =
             asWritten ? WrittenTypeStatement(element) : DataTypeStatement(element);
         if (!Silent) {
-            value = Expand(typeStatement, Node);
-            if (const qsizetype size = value.indexOf(u'('); asWritten && !value.isEmpty())
-                value = element + (size < 0 ? QString() : value.mid(size));
-            value = value.isEmpty() ? type : dimensions < 0 ? value : value + type.mid(dimensions);
+            // The pattern is written where its text goes; without one the
+            // type stands as it is.
+            const qsizetype start = Out.size();
+            ExpandStatementInto(typeStatement, Node, FAppender, Out);
+            if (Out.size() == start) {
+                AppendText(Out, type);
+            } else {
+                if (asWritten) {
+                    const qsizetype size = Out.indexOf(u'(', start);
+                    Out.replace(start, (size < 0 ? Out.size() : size) - start, element);
+                }
+                if (dimensions >= 0)
+                    AppendText(Out, QStringView(type).sliced(dimensions));
+            }
         }
         Node->SetEqual(saved);
         if (Tracked) {
@@ -531,7 +563,7 @@ QString TScriptGenerator::DataTypeText(TCompareItem *Node, bool Silent, bool Tra
             TrackProperty(Node, SQLFieldTypeVariable(), VariableFacts(SQLFieldTypeVariable()),
                           Node->Dest() ? &rawType : nullptr);
             if (!Node->Equal())
-                return value;
+                return;
             ++FDataTypeDepth;
             struct DepthGuard
             {
@@ -543,15 +575,16 @@ QString TScriptGenerator::DataTypeText(TCompareItem *Node, bool Silent, bool Tra
     }
     if (!Tracked)
         Node->SetEqual(saved);
-    return value;
 }
 
 // The SQL type of the node's field or domain; a type of another engine that
 // this one does not know becomes its synonym, else the type of its data type.
 QString TScriptGenerator::TypeOfNode(TCompareItem *Node, QString &RawType)
 {
+    // Read without tracking: the caller compares the type.
+    static const TTemplateVariable untracked(u'~' + SQLFieldTypeVariable().Text);
     QString type;
-    PropertyWord(Node, SQLFieldTypeVariable(), type, &RawType);
+    PropertyWord(Node, untracked, type, &RawType);
     // The items of a collection lie in one schema: it is asked for once.
     TSchemaCollectionItem *item = Node->GetSchemaItem();
     TCollection *collection = item ? item->Collection() : nullptr;

@@ -24,6 +24,7 @@
 #include <QString>
 
 #include <array>
+#include <deque>
 #include <unordered_map>
 
 class TCollection;
@@ -100,12 +101,14 @@ private:
     void PropertyWord(TCompareItem *Node, const TTemplateVariable &Variable, QString &Out,
                       QString *RawValue = nullptr);
     // A class's published property of a variable's name (null when it has
-    // none), and whether the class is that of index fields.
+    // none), whether the class is that of index fields, and the property's
+    // declared default as text (the old state of a new object).
     struct TClassProp
     {
         const QMetaObject *Class = nullptr;
         const TPropInfo *Info = nullptr;
         bool IndexField = false;
+        QString Default;
     };
     // What the generator needs to know of a property variable, worked out
     // once per variable and generator.
@@ -121,24 +124,38 @@ private:
         bool DomainScoped = false;
         QString DomainProperty;
         // What each class met so far has of the variable: a variable meets
-        // few classes.
-        QList<TClassProp> Props;
+        // few classes, most often the one it met last. A deque keeps each in
+        // its place as more are added.
+        std::deque<TClassProp> Props;
+        const TClassProp *LastProp = nullptr;
     };
     TVariableFacts &VariableFacts(const TTemplateVariable &Variable);
+    // A variable's entry of the recently met ones.
+    using TRecentFacts = std::pair<const TTemplateVariable *, TVariableFacts *>;
+    // VariableFacts of a variable not in its entry, which it takes.
+    TVariableFacts &StoredVariableFacts(const TTemplateVariable &Variable, TRecentFacts &Recent);
     // What Object's class has of the variable.
-    static TClassProp ClassProp(TVariableFacts &Facts, const TTemplateVariable &Variable,
-                                const QObject *Object);
+    static const TClassProp &ClassProp(TVariableFacts &Facts, const TTemplateVariable &Variable,
+                                       const QObject *Object);
     // The variable's property of Object as text, looked up once per class.
     static QString PropertyText(TCompareItem *Node, TVariableFacts &Facts,
                                 const TTemplateVariable &Variable, TPersistent *Object);
+    // The variable's property of the node's object (of its source when the
+    // variable says so); DestProp receives what the destination's class has
+    // of the variable when the destination was read.
     QString PropertyValue(TCompareItem *Node, const TTemplateVariable &Variable,
-                          TVariableFacts &Facts);
+                          TVariableFacts &Facts, const TClassProp *&DestProp);
     // Marks Node changed when the property differs from the old state;
-    // DestValue is the destination's value when already read.
+    // DestValue is the destination's value and DestProp what its class has
+    // of the variable, when already read.
     void TrackProperty(TCompareItem *Node, const TTemplateVariable &Variable, TVariableFacts &Facts,
-                       const QString *DestValue);
-    QString DataTypeText(TCompareItem *Node, bool Silent, bool Tracked);
-    // RawType receives the node's "sqlfieldtype" as read, before quoting.
+                       const QString *DestValue, const TClassProp *DestProp = nullptr);
+    // The type text of the node's field or domain appended to Out (nothing
+    // when Silent); Tracked, a change of the type or of what its pattern
+    // shows marks the node.
+    void AppendDataType(TCompareItem *Node, bool Silent, bool Tracked, QString &Out);
+    // RawType receives the node's "sqlfieldtype" as read, before quoting;
+    // reading it marks no change.
     QString TypeOfNode(TCompareItem *Node, QString &RawType);
     QString IndexNameText(TCompareItem *Node, bool SourceOnly);
     // The statements of "enum_additions" for Node.
@@ -252,7 +269,7 @@ private:
     std::unordered_map<const TTemplateVariable *, TVariableFacts> FVariableFacts;
     // The facts of recently met variables by their address: the same few
     // variables are met for every object.
-    std::array<std::pair<const TTemplateVariable *, TVariableFacts *>, 64> FRecentFacts{};
+    std::array<TRecentFacts, 64> FRecentFacts{};
     // The collection whose items' types TypeOfNode last looked at, and
     // whether their schema targets another engine than the profile's.
     TCollection *FTypesCollection = nullptr;

@@ -8,8 +8,10 @@
 #include "schema/model/core/compareitem.h"
 
 #include <QStringList>
+#include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace {
@@ -19,37 +21,59 @@ bool EndsExpression(QChar C)
     return C == u']' || C == u'|' || C == u'}';
 }
 
+// A value variable that reads a property of the node's object.
+bool ReadsProperty(const TTemplateVariable &Variable)
+{
+    return Variable.Word == TTemplateWord::None || Variable.Word == TTemplateWord::FieldType;
+}
+
+// A word that writes a fixed text and looks at nothing.
+bool IsTextWord(TTemplateWord Word)
+{
+    return Word == TTemplateWord::Go || Word == TTemplateWord::LineBreak ||
+           Word == TTemplateWord::Term || Word == TTemplateWord::Tab;
+}
+
 // The named expansions under way on this thread, innermost last: a statement
 // that is expanded again for the same node would never end.
 struct TExpansion
 {
     // The statement's own name, which outlives the expansion.
-    const QString *Name;
-    const TCompareItem *Node;
+    const QString *Name = nullptr;
+    const TCompareItem *Node = nullptr;
     // For the outermost expansion of its node: the expansions of that node
     // made beneath it so far.
     int NodeExpansions = 0;
 };
-thread_local std::vector<TExpansion> ActiveExpansions;
+// Includes nest no deeper than MaxTemplateIncludeDepth: the expansions fit
+// in a fixed array, which needs no set-up on first use from a thread.
+struct TActiveExpansions
+{
+    std::array<TExpansion, MaxTemplateIncludeDepth> Items;
+    size_t Count = 0;
+};
+thread_local TActiveExpansions ActiveExpansions;
 
 class TExpansionGuard
 {
 public:
-    TExpansionGuard(const QString &Name, const TCompareItem *Node)
+    TExpansionGuard(const QString &Name, const TCompareItem *Node) : FActive(ActiveExpansions)
     {
-        if (ActiveExpansions.size() >= size_t(MaxTemplateIncludeDepth))
+        if (FActive.Count >= FActive.Items.size())
             throw EDatabaseError(STemplateIncludesTooDeep.arg(Name).arg(MaxTemplateIncludeDepth));
         TExpansion *outermost = nullptr;
-        for (size_t i = 0; i < ActiveExpansions.size(); ++i) {
-            TExpansion &active = ActiveExpansions[i];
+        for (size_t i = 0; i < FActive.Count; ++i) {
+            TExpansion &active = FActive.Items[i];
             if (active.Node != Node)
                 continue;
             if (!outermost)
                 outermost = &active;
-            if (SameText(*active.Name, Name)) {
+            // Names of another length differ, whatever their case.
+            if (active.Name == &Name ||
+                (active.Name->size() == Name.size() && SameText(*active.Name, Name))) {
                 QStringList chain;
-                for (size_t j = i; j < ActiveExpansions.size(); ++j)
-                    chain.append(*ActiveExpansions[j].Name);
+                for (size_t j = i; j < FActive.Count; ++j)
+                    chain.append(*FActive.Items[j].Name);
                 chain.append(Name);
                 throw EDatabaseError(STemplateRecursion.arg(chain.join(QStringLiteral(" -> "))));
             }
@@ -57,11 +81,15 @@ public:
         if (outermost && ++outermost->NodeExpansions > MaxTemplateExpansionsPerNode)
             throw EDatabaseError(
                 STemplateTooLarge.arg(*outermost->Name).arg(MaxTemplateExpansionsPerNode));
-        ActiveExpansions.push_back({&Name, Node});
+        FActive.Items[FActive.Count++] = {&Name, Node};
     }
-    ~TExpansionGuard() { ActiveExpansions.pop_back(); }
+    ~TExpansionGuard() { --FActive.Count; }
     TExpansionGuard(const TExpansionGuard &) = delete;
     TExpansionGuard &operator=(const TExpansionGuard &) = delete;
+
+private:
+    // This thread's expansions, looked up once.
+    TActiveExpansions &FActive;
 };
 
 // Raised by the parser when groups nest too deeply; the constructor names
@@ -154,10 +182,6 @@ QChar TFmtExpression::Parse(const QString &Text, qsizetype &Pos, int Depth)
 
 void TFmtExpression::Classify()
 {
-    const auto isCondition = [](const TFmtOperand &Operand) {
-        return Operand.Kind == TFmtOperandKind::Variable && Operand.Variable->HasCondition &&
-               Operand.Variable->Kind == TTemplateVariableKind::Value;
-    };
     FValuesOnly = std::all_of(FOperands.begin(), FOperands.end(), [](const TFmtOperand &Operand) {
         switch (Operand.Kind) {
         case TFmtOperandKind::Literal:
@@ -170,13 +194,74 @@ void TFmtExpression::Classify()
         }
         return false;
     });
-    FConditionsFirst =
-        std::any_of(FOperands.begin(), FOperands.end(), isCondition) &&
-        std::all_of(FOperands.begin(), FOperands.end(), [&](const TFmtOperand &Operand) {
-            return Operand.Kind == TFmtOperandKind::Literal || isCondition(Operand) ||
-                   (Operand.Kind == TFmtOperandKind::Group && Operand.Sub->FUntracked &&
-                    Operand.Sub->FValuesOnly);
-        });
+    bool anyCheck = false;
+    bool checksWrite = false;
+    bool readsMore = false;
+    bool onlyChecksAndText = true;
+    for (TFmtOperand &operand : FOperands) {
+        operand.Check = IsCheck(operand);
+        if (operand.Check) {
+            const TTemplateVariable &variable = *operand.Variable;
+            anyCheck = true;
+            checksWrite = checksWrite || (variable.Kind == TTemplateVariableKind::Value &&
+                                          !variable.HasCondition && !variable.Silent);
+        } else if (WritesTextOnly(operand)) {
+            readsMore = readsMore || operand.Kind != TFmtOperandKind::Literal;
+        } else {
+            onlyChecksAndText = false;
+        }
+    }
+    FChecksFirst = anyCheck && onlyChecksAndText && (!checksWrite || readsMore);
+}
+
+bool TFmtExpression::IsCheck(const TFmtOperand &Operand)
+{
+    if (Operand.Kind != TFmtOperandKind::Variable)
+        return false;
+    const TTemplateVariable &variable = *Operand.Variable;
+    switch (variable.Kind) {
+    case TTemplateVariableKind::Change:
+        return true;
+    case TTemplateVariableKind::Value:
+        return variable.HasCondition || (!variable.Untracked && ReadsProperty(variable));
+    default:
+        return false;
+    }
+}
+
+bool TFmtExpression::WritesTextOnly(const TFmtOperand &Operand)
+{
+    switch (Operand.Kind) {
+    case TFmtOperandKind::Literal:
+        return true;
+    case TFmtOperandKind::Variable: {
+        const TTemplateVariable &variable = *Operand.Variable;
+        return variable.Kind == TTemplateVariableKind::Value && !variable.HasCondition &&
+               ((variable.Untracked && ReadsProperty(variable)) || IsTextWord(variable.Word));
+    }
+    case TFmtOperandKind::Group:
+        return Operand.Sub->FUntracked && Operand.Sub->FValuesOnly;
+    case TFmtOperandKind::Alternatives:
+        break;
+    }
+    return false;
+}
+
+inline void TFmtExpression::EvaluateOperand(const TFmtOperand &Operand, TCompareItem *Node,
+                                            const TTemplateAppender &Appender, QString &Out) const
+{
+    switch (Operand.Kind) {
+    case TFmtOperandKind::Literal:
+        AppendText(Out, Operand.Text);
+        break;
+    case TFmtOperandKind::Variable:
+        Appender(Node, *Operand.Variable, Out);
+        break;
+    case TFmtOperandKind::Group:
+    case TFmtOperandKind::Alternatives:
+        EvaluateNested(Operand, Node, Appender, Out);
+        break;
+    }
 }
 
 void TFmtExpression::EvaluateInto(TCompareItem *Node, const TTemplateAppender &Appender,
@@ -184,17 +269,8 @@ void TFmtExpression::EvaluateInto(TCompareItem *Node, const TTemplateAppender &A
 {
     const qsizetype start = Out.size();
     Node->SetEqual(true);
-    if (FConditionsFirst) {
-        // Conditions write nothing, and literals and untracked groups leave
-        // Equal and the node as they are: the text is made only when a
-        // condition holds, as it would be kept only then.
-        for (const TFmtOperand &operand : FOperands)
-            if (operand.Kind == TFmtOperandKind::Variable)
-                Appender(Node, *operand.Variable, Out);
-        if (!Node->Equal())
-            for (const TFmtOperand &operand : FOperands)
-                if (operand.Kind != TFmtOperandKind::Variable)
-                    EvaluateOperand(operand, Node, Appender, Out);
+    if (FChecksFirst) {
+        EvaluateChecksFirst(Node, Appender, Out);
     } else {
         for (const TFmtOperand &operand : FOperands)
             EvaluateOperand(operand, Node, Appender, Out);
@@ -205,15 +281,40 @@ void TFmtExpression::EvaluateInto(TCompareItem *Node, const TTemplateAppender &A
         Node->SetEqual(true);
 }
 
-void TFmtExpression::EvaluateOperand(const TFmtOperand &Operand, TCompareItem *Node,
-                                     const TTemplateAppender &Appender, QString &Out) const
+void TFmtExpression::EvaluateChecksFirst(TCompareItem *Node, const TTemplateAppender &Appender,
+                                         QString &Out) const
+{
+    // The checks write their texts one after the other from start on.
+    const qsizetype start = Out.size();
+    QVarLengthArray<qsizetype, 8> ends;
+    for (const TFmtOperand &operand : FOperands)
+        if (operand.Check) {
+            Appender(Node, *operand.Variable, Out);
+            ends.append(Out.size());
+        }
+    if (Node->Equal())
+        return;
+    const qsizetype checked = Out.size();
+    qsizetype from = start;
+    const qsizetype *end = ends.cbegin();
+    for (const TFmtOperand &operand : FOperands) {
+        if (!operand.Check) {
+            EvaluateOperand(operand, Node, Appender, Out);
+            continue;
+        }
+        AppendText(Out, QStringView(Out).sliced(from, *end - from));
+        from = *end++;
+    }
+    if (checked > start)
+        Out.remove(start, checked - start);
+}
+
+void TFmtExpression::EvaluateNested(const TFmtOperand &Operand, TCompareItem *Node,
+                                    const TTemplateAppender &Appender, QString &Out) const
 {
     switch (Operand.Kind) {
     case TFmtOperandKind::Literal:
-        AppendText(Out, Operand.Text);
-        break;
     case TFmtOperandKind::Variable:
-        Appender(Node, *Operand.Variable, Out);
         break;
     case TFmtOperandKind::Group: {
         const bool saved = Node->Equal();

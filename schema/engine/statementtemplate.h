@@ -74,10 +74,22 @@ private:
     // Parses from Pos up to the end of the expression; returns the "]", "|"
     // or "}" that ended it (consumed), or a null character at the end.
     QChar Parse(const QString &Text, qsizetype &Pos, int Depth);
-    // Sets FValuesOnly and FConditionsFirst from the parsed operands.
+    // Sets FValuesOnly, FChecksFirst and the operands' Check from the parsed
+    // operands.
     void Classify();
+    // Whether the operand is a check (TFmtOperand::Check).
+    static bool IsCheck(const TFmtOperand &Operand);
+    // Whether the operand writes text without looking at or changing Equal.
+    static bool WritesTextOnly(const TFmtOperand &Operand);
+    // The checks first, then, when one of them reported a change, every
+    // operand in written order, a check's text taken from its first reading.
+    void EvaluateChecksFirst(TCompareItem *Node, const TTemplateAppender &Appender,
+                             QString &Out) const;
     void EvaluateOperand(const TFmtOperand &Operand, TCompareItem *Node,
                          const TTemplateAppender &Appender, QString &Out) const;
+    // EvaluateOperand of a group or alternatives.
+    void EvaluateNested(const TFmtOperand &Operand, TCompareItem *Node,
+                        const TTemplateAppender &Appender, QString &Out) const;
 
     std::vector<TFmtOperand> FOperands;
     QString FName;
@@ -85,9 +97,13 @@ private:
     // Every variable inside, however deep, writes a value: no list, include
     // or change mark, so evaluating it touches nothing of the node but Equal.
     bool FValuesOnly = false;
-    // The operands are conditions, literals and untracked groups of values:
-    // the conditions alone decide whether the text is kept.
-    bool FConditionsFirst = false;
+    // The operands are checks and operands that write text without looking
+    // at or changing Equal (literals, untracked properties, the words of
+    // line breaks and terminators, untracked groups of values): the checks
+    // alone decide whether the text is kept, and the rest is written only
+    // then. Chosen where it spares reading something: when no check writes
+    // text, or when some other operand is more than a literal.
+    bool FChecksFirst = false;
 };
 
 enum class TFmtOperandKind : quint8 { Literal = 0, Variable = 1, Group = 2, Alternatives = 3 };
@@ -102,6 +118,9 @@ struct ORVANE_SCHEMA_ENGINE_EXPORT TFmtOperand
     // The group's content, or for alternatives a container whose operands
     // are one group per alternative, in written order.
     std::unique_ptr<TFmtExpression> Sub;
+    // A variable that may report a change and depends on nothing the other
+    // operands do: a property, a condition or "!".
+    bool Check = false;
 };
 
 // Appends the text of Statement (a profile's, already looked up) for Node to

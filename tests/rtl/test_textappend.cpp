@@ -1,5 +1,7 @@
 #include "rtl/text/textappend.h"
 
+#include "rtl/text/sysutils.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -85,6 +87,52 @@ TEST(AppendText, GrowsALargeTextWithItsCharacters)
     AppendText(out, u'd');
     EXPECT_EQ(out.size(), copy.size() + 1);
     EXPECT_EQ(QStringView(out).chopped(1), copy);
+}
+
+TEST(AppendEnclosedText, WritesInPlaceOrAsThreeAppends)
+{
+    QString out;
+    out.reserve(32);
+    out += u"ON ";
+    const QChar *block = out.constData();
+    AppendEnclosedText(out, u'"', u"ORDERS", u'"');
+    AppendEnclosedText(out, u'[', QStringView(), u']');
+    EXPECT_EQ(out, QStringLiteral("ON \"ORDERS\"[]"));
+    EXPECT_EQ(out.constData(), block);
+    EXPECT_EQ(out.constData()[out.size()], QChar(u'\0'));
+    // No room left, a shared text, a null one.
+    out.squeeze();
+    const QString copy = out;
+    AppendEnclosedText(out, u'(', QStringView(out).first(2), u')');
+    EXPECT_EQ(out, QStringLiteral("ON \"ORDERS\"[](ON)"));
+    EXPECT_EQ(copy, QStringLiteral("ON \"ORDERS\"[]"));
+    QString empty;
+    AppendEnclosedText(empty, u'\'', u"x", u'\'');
+    EXPECT_EQ(empty, QStringLiteral("'x'"));
+}
+
+TEST(AppendQuotedText, DoublesTheQuotesInside)
+{
+    const struct
+    {
+        const char16_t *Text, *Result;
+    } cases[] = {
+        {u"", u"''"},
+        {u"it's", u"'it''s'"},
+        {u"'", u"''''"},
+        {u"''x'", u"'''''x'''"},
+        {u"plain", u"'plain'"},
+    };
+    for (const auto &c : cases) {
+        const QString text = QString::fromUtf16(c.Text);
+        QString out = QStringLiteral("S=");
+        AppendQuotedText(out, text, u'\'');
+        EXPECT_EQ(out, QStringLiteral("S=") + QString::fromUtf16(c.Result)) << text.toStdString();
+        EXPECT_EQ(QStringView(out).sliced(2), AnsiQuotedStr(text, u'\'')) << text.toStdString();
+    }
+    QString out;
+    AppendQuotedText(out, u"a\"b", u'"');
+    EXPECT_EQ(out, QStringLiteral("\"a\"\"b\""));
 }
 
 TEST(TruncateText, CutsInPlaceAndLeavesSharedTextsAlone)

@@ -107,11 +107,7 @@ void TFieldDefinition::SetDataType(TFieldDataType Value)
         FSize = SizeRule(Value).DefaultSize;
 }
 
-const TFieldDefinition::TRareSettings &TFieldDefinition::Rare() const
-{
-    static const TRareSettings defaults;
-    return FRare ? *FRare : defaults;
-}
+const TFieldDefinition::TRareSettings TFieldDefinition::DefaultRare;
 
 TFieldDefinition::TRareSettings &TFieldDefinition::RareForWriting()
 {

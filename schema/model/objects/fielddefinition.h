@@ -187,7 +187,8 @@ private:
         bool ComputedTypeExplicit = false;
     };
     // The rare settings, or the defaults when none was set.
-    const TRareSettings &Rare() const;
+    const TRareSettings &Rare() const { return FRare ? *FRare : DefaultRare; }
+    static const TRareSettings DefaultRare;
     // The rare settings to change, made when first needed.
     TRareSettings &RareForWriting();
     // Stores Value in the rare setting unless that leaves a default as it is.

@@ -163,6 +163,43 @@ TEST_F(ScriptGenerator, TypeAlterIsWrittenWhenTypeOrSizeChanged)
                              "\r\n"));
 }
 
+TEST_F(ScriptGenerator, AnUndefinedTypeIsWrittenOnlyWhenTheTypeChanged)
+{
+    Statements({QStringLiteral("table.alter=<*field|>"),
+                QStringLiteral("field.alter=ALTER <Name>[ TYPE <sqldatatype>]<go>")});
+    TTableDefinition *table = Table(Schema, QStringLiteral("T1"), {{"A", 10}, {"B", 10}});
+    table->GetFieldDefs()->GetItem(1)->SetSQLFieldType(QString());
+    std::unique_ptr<TDatabaseSchema> next = Copy();
+    TFieldDefinitions *fields = next->GetTableDefs()->GetItem(0)->GetFieldDefs();
+    fields->GetItem(0)->SetSQLFieldType(QString()); // no type any more
+    fields->GetItem(1)->SetSize(20);                // still none, which the template shows
+    EXPECT_EQ(Profile.GetUpdateObjectSQL(table, next->GetTableDefs()->GetItem(0)),
+              QStringLiteral("\r\nALTER [A] TYPE {undefined};\r\n"));
+}
+
+TEST_F(ScriptGenerator, TypesKeepTheirDimensionsAndWhereSoDeclaredTheirOwnNames)
+{
+    Statements({QStringLiteral("field.create=<Name> <sqldatatype>"),
+                QStringLiteral("datatype.VARCHAR=VARCHAR(<Size>)")});
+    Profile.GetSynonyms()->Add(QStringLiteral("STRING=VARCHAR"));
+    TTableDefinition *table =
+        Table(Schema, QStringLiteral("T1"), {{"A", 10}, {"B", 10}, {"C", 0}, {"D", 0}});
+    TFieldDefinitions *fields = table->GetFieldDefs();
+    fields->GetItem(0)->SetSQLFieldType(QStringLiteral("VARCHAR[3]"));
+    fields->GetItem(1)->SetSQLFieldType(QStringLiteral("STRING"));
+    fields->GetItem(3)->SetSQLFieldType(QStringLiteral("INTEGER [2]"));
+    const auto scripts = [&] {
+        QStringList texts;
+        for (int i = 0; i < fields->Count(); ++i)
+            texts.append(Profile.GetCreateObjectSQL(fields->GetItem(i), false));
+        return texts;
+    };
+    EXPECT_EQ(scripts(), QStringList({"A VARCHAR(10)[3]", "B STRING", "C INTEGER", "D INTEGER [2]"}));
+    Engine({QStringLiteral("TypeNamesAsWritten=yes")});
+    EXPECT_EQ(scripts(),
+              QStringList({"A VARCHAR(10)[3]", "B STRING(10)", "C INTEGER", "D INTEGER [2]"}));
+}
+
 TEST_F(ScriptGenerator, ForeignTypesFallBackToSynonymsThenToDataType)
 {
     Statements({QStringLiteral("field.create=<Name> <sqldatatype>")});

@@ -60,6 +60,7 @@ protected:
 
     void Resolve(TCompareItem *Node, const QString &Variable, QString &Out)
     {
+        Read.append(Variable);
         QString key = Variable;
         const bool untracked = key.startsWith(u'~');
         if (untracked)
@@ -114,6 +115,8 @@ protected:
 
     TDBEngineProfile Profile;
     QMap<QString, TValue> Values;
+    // The variables resolved, in the order read.
+    QStringList Read;
     TCompareItem Node{nullptr, nullptr, nullptr};
     TTemplateAppender Appender = [this](TCompareItem *N, const TTemplateVariable &V, QString &Out) {
         Resolve(N, V.Text, Out);
@@ -191,6 +194,40 @@ TEST_F(StatementTemplate, EvaluationTracksChanges)
     EXPECT_EQ(Eval(QStringLiteral("{A<X>|B<Y>}")), "By");
     Values["Y"].Changed = false;
     EXPECT_EQ(Eval(QStringLiteral("{A<X>|B<Y>}")), "");
+}
+
+// The variables that may report a change are read before the untracked
+// ones of their group; those are read, and the text written in its order,
+// only when a change was reported.
+TEST_F(StatementTemplate, ChecksAreReadFirst)
+{
+    Values = {{"X", {"x", true}}, {"Y", {"y", true}}, {"Same", {"s", false}}, {"go", {";", false}}};
+    const struct
+    {
+        const char *Template, *Result, *Read;
+        bool Equal;
+    } cases[] = {
+        {"[A <~X> B <Same><go>]", "", "Same", true},
+        {"[A <~X> B <Y> C <Same><go>]", "A x B y C s;", "Y,Same,~X,go", false},
+        {"[<Y> <~X><Same>]", "y xs", "Y,Same,~X", false},
+        {"[<~X><!>]", "x", "!,~X", false},
+        {"[A[~ <~X>]<Same>]", "", "Same", true},
+        {"[A[~ <~X>]<Y>]", "Ay", "Y,~X", false},
+        // Literals alone are written as they come.
+        {"[A <Same> B]", "", "Same", true},
+        {"[A <Y> B <Same>]", "A y B s", "Y,Same", false},
+        // A group that reports changes is read in its place.
+        {"[<~X>[ <Y>]]", "x y", "~X,Y", false},
+    };
+    for (const auto &c : cases) {
+        Read.clear();
+        Node.SetEqual(true);
+        QString text = QStringLiteral("P:");
+        TFmtExpression(QString::fromUtf8(c.Template)).EvaluateInto(&Node, Appender, text);
+        EXPECT_EQ(text, QStringLiteral("P:") + QString::fromUtf8(c.Result)) << c.Template;
+        EXPECT_EQ(Read.join(u','), c.Read) << c.Template;
+        EXPECT_EQ(Node.Equal(), c.Equal) << c.Template;
+    }
 }
 
 TEST_F(StatementTemplate, TablesComparedByTheirProperties)
