@@ -242,6 +242,7 @@ private:
 
     // Rebuild helpers.
     QString CopyHeader(TCompareItem *Node, const QString &HeaderName);
+    QString KeepIdentitySQL(TCompareItem *Node, TTableDefinition *Old, TTableDefinition *Table);
     QString CopyRows(TCompareItem *Node, TTableDefinition *Target, TTableDefinition *Old,
                      const QString &SourceName, const QString &HeaderName);
     QString RecreateForeignKeys(TTableDefinition *Table);

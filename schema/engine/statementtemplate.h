@@ -170,6 +170,7 @@ ORVANE_SCHEMA_ENGINE_EXPORT QString KindOfStatementToken(const QString &Token);
 inline const QString SFunctionTemplate = QStringLiteral("function.template");
 inline const QString SIdentityOn = QStringLiteral("identity.on");
 inline const QString SIdentityOff = QStringLiteral("identity.off");
+inline const QString SIdentityKeep = QStringLiteral("identity.keep");
 inline const QString SCopyDataHeader = QStringLiteral("copydata.header");
 inline const QString SInsertDataHeader = QStringLiteral("insertdata.header");
 inline const QString SBackupDataHeader = QStringLiteral("backupdata.header");

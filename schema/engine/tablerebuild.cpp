@@ -34,12 +34,15 @@ TFieldDefinition *MatchingField(TFieldDefinition *Field, TTableDefinition *Old)
     return nullptr;
 }
 
-bool HasIdentityField(TTableDefinition *Table)
+// A field of Table with identity set; with InKey one of its primary key.
+bool HasIdentityField(TTableDefinition *Table, bool InKey = false)
 {
     TFieldDefinitions *fields = Table->GetFieldDefs();
-    for (int i = 0; i < fields->Count(); ++i)
-        if (fields->GetItem(i)->GetIdentity())
+    for (int i = 0; i < fields->Count(); ++i) {
+        TFieldDefinition *field = fields->GetItem(i);
+        if (field->GetIdentity() && (!InKey || field->GetIsPrimaryKey()))
             return true;
+    }
     return false;
 }
 
@@ -97,6 +100,20 @@ QString TScriptGenerator::CopyHeader(TCompareItem *Node, const QString &HeaderNa
     return text;
 }
 
+// "identity.keep" for a rebuild whose old and new table are both numbered by
+// an identity key: what the engine keeps of the old table's numbering before
+// the old table goes, for the new one to take on after its rows are in.
+QString TScriptGenerator::KeepIdentitySQL(TCompareItem *Node, TTableDefinition *Old,
+                                          TTableDefinition *Table)
+{
+    if (!HasIdentityField(Old, true) || !HasIdentityField(Table, true))
+        return QString();
+    const bool saved = Node->Equal();
+    const QString text = Expand(SIdentityKeep, Node);
+    Node->SetEqual(saved);
+    return text;
+}
+
 // Copies the rows of the table named SourceName into Target, by an explicit
 // column list of the fields that Target shares with Old; computed columns
 // take no values. Empty when they share none.
@@ -131,7 +148,7 @@ QString TScriptGenerator::GetRebuildTableSQL(TCompareItem *Node)
     auto *table = qobject_cast<TTableDefinition *>(Node->Dest());
     if (!old || !table)
         return QString();
-    QString result;
+    QString result = KeepIdentitySQL(Node, old, table);
     {
         TDatabaseSchema temporary;
         temporary.SetTargetDB(FProfile.GetEngineName());

@@ -36,6 +36,9 @@ struct TDependentChange
     // update, and what it gives.
     const char *Query;
     const char *Found;
+    // Statements run after the update and before the query, as a user goes
+    // on with the database; none when null.
+    const char *Then = nullptr;
 };
 
 void PrintTo(const TDependentChange &Change, std::ostream *Out)
@@ -148,6 +151,9 @@ TEST_P(DependentChange, RunsAndKeepsTheRows)
 
     const QString update = db.Update();
     EXPECT_EQ(db.Left(), QStringList()) << update.toStdString();
+    if (c.Then) {
+        ASSERT_NO_THROW(db.Database->Execute(QString::fromUtf8(c.Then))) << update.toStdString();
+    }
     std::unique_ptr<TDataSet> rows;
     ASSERT_NO_THROW(rows = db.Database->OpenQuery(QString::fromUtf8(c.Query)))
         << update.toStdString();
@@ -335,6 +341,23 @@ const TDependentChange DependentChanges[] = {
     {"SQLite", "RebuildReferencedTable", SQLiteOrders,
      [](TDatabaseSchema &S) { return Retyped(S, "customer", "name", "VARCHAR", 40); },
      SQLiteOrderRows, "1=Ann,2=Bob;1:1:3:small,2:2:9:big"},
+    // The rebuilt table keeps its AUTOINCREMENT counter: the number of the
+    // deleted customer 3 is not given again.
+    {"SQLite", "RebuildKeepsAutoincrementCounter", SQLiteOrders,
+     [](TDatabaseSchema &S) { return Retyped(S, "customer", "name", "VARCHAR", 40); },
+     "SELECT max(id) FROM customer", "4", "INSERT INTO customer (name) VALUES ('Dee')"},
+    {"SQLite", "RenameAndRebuildKeepsAutoincrementCounter",
+     "CREATE TABLE tag (id INTEGER PRIMARY KEY AUTOINCREMENT, label VARCHAR(20) NOT NULL);\n"
+     "INSERT INTO tag VALUES (1, 'red'), (2, 'blue'), (3, 'gray');\n"
+     "DELETE FROM tag WHERE id = 3;",
+     [](TDatabaseSchema &S) {
+         TTableDefinition *tag = S.FindTable(QStringLiteral("tag"));
+         if (tag)
+             tag->SetName(QStringLiteral("label"));
+         return tag && Retyped(S, "label", "label", "VARCHAR", 40);
+     },
+     "SELECT group_concat(id || '=' || label, ',') FROM (SELECT * FROM label ORDER BY id)",
+     "1=red,2=blue,4=green", "INSERT INTO label (label) VALUES ('green')"},
     {"SQLite", "RebuildTableWithViewsAndTrigger", SQLiteOrders,
      [](TDatabaseSchema &S) { return Retyped(S, "orders", "note", "VARCHAR", 40); },
      SQLiteOrderRows, "1=Ann,2=Bob;1:1:3:small,2:2:9:big"},
