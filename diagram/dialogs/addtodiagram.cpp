@@ -87,14 +87,18 @@ void TfrmAddToDiagram::FillList()
     const TDiagramPage *page = FWindow->GetPage();
     const QString filter = edtFilter->text().toUpper();
     TTableDefinitions *tables = FSchema->GetTableDefs();
+    // Made whole before they join the sorted list, which then sorts once.
+    QList<QTreeWidgetItem *> items;
     for (int i = 0; i < tables->Count(); ++i) {
         TTableDefinition *table = tables->GetItem(i);
         if (!table->GetName().toUpper().contains(filter) || ShownOnPage(page, table))
             continue;
-        auto *item = new QTreeWidgetItem(lvTables, {table->GetDisplayName()});
+        auto *item = new QTreeWidgetItem({table->GetDisplayName()});
         item->setData(0, Qt::UserRole, QVariant::fromValue<QObject *>(table));
         item->setIcon(0, FWindow->TableIcon(table));
+        items.append(item);
     }
+    lvTables->addTopLevelItems(items);
 }
 
 void TfrmAddToDiagram::PlaceTable(QTreeWidgetItem *Item)
