@@ -228,6 +228,13 @@ private:
     QString CopyRows(TCompareItem *Node, TTableDefinition *Target, TTableDefinition *Old,
                      const QString &SourceName, const QString &HeaderName);
     QString RecreateForeignKeys(TTableDefinition *Table);
+    // The columns of the tables of Schema that follow the domain Name.
+    static QList<TFieldDefinition *> DomainColumns(TDatabaseSchema *Schema, const QString &Name);
+    // A domain that columns follow, made anew where the profile moves them
+    // over ("domain.aside", "domain.column.retype"): the old domain is
+    // renamed aside, the new one made, the columns given it with their
+    // values cast, the old one dropped. Empty where there is nothing to move.
+    QString GetRetypeDomainSQL(TCompareItem *Node);
 
     QString Quote(const QString &Name) const;
 
