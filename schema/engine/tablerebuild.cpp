@@ -14,6 +14,8 @@
 #include "schema/model/objects/relationship.h"
 #include "schema/model/objects/tabledefinition.h"
 
+#include <QHash>
+
 #include <memory>
 
 namespace {
@@ -116,9 +118,18 @@ QString TScriptGenerator::GetRetypeDomainSQL(TCompareItem *Node)
     TCompareSchemaItem rename(old, aside);
     QString result = Expand(QStringLiteral("domain.aside"), &rename) + CRLF +
                      GetCreateObjectSQL(domain);
-    // Each column names the domain by its name, which is now the new one's.
+    // Each column as it is in its table, of the new domain.
+    QHash<TTableDefinition *, TTableDefinition *> tables;
     for (TFieldDefinition *column : columns) {
-        TCompareSchemaItem node(nullptr, column);
+        TTableDefinition *&table = tables[column->GetTableDef()];
+        if (!table) {
+            table = temporary.GetTableDefs()->Add();
+            table->SetName(column->GetTableDef()->GetName());
+        }
+        TFieldDefinition *moved = table->GetFieldDefs()->Add();
+        moved->SetName(column->GetName());
+        moved->SetDomain(domain->GetName());
+        TCompareSchemaItem node(nullptr, moved);
         result += CRLF + Expand(retype, &node);
     }
     return result + CRLF + GetDropObjectSQL(aside);

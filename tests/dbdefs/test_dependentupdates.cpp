@@ -360,6 +360,14 @@ const TDependentChange DependentChanges[] = {
     {"PostgreSQL", "WidenDomainOfColumnsAViewReads", PostgreSQLCodes,
      [](TDatabaseSchema &S) { return DomainRetyped(S, "code", "VARCHAR", 20); },
      PostgreSQLCodeRows, "1:A-1:bolt,2:B-2:nut;A-1:shelf:5,B-2:bin:7"},
+    {"PostgreSQL", "RenameAndWidenDomainOfColumnsAViewReads", PostgreSQLCodes,
+     [](TDatabaseSchema &S) {
+         TDomain *code = S.GetDomains()->Find(QStringLiteral("code"));
+         if (code)
+             code->SetName(QStringLiteral("label"));
+         return code && DomainRetyped(S, "label", "VARCHAR", 20);
+     },
+     PostgreSQLCodeRows, "1:A-1:bolt,2:B-2:nut;A-1:shelf:5,B-2:bin:7"},
     {"PostgreSQL", "DomainOfKeyAndForeignKeyToBigint", PostgreSQLCodes,
      [](TDatabaseSchema &S) { return DomainRetyped(S, "num", "BIGINT"); },
      PostgreSQLCodeRows, "1:A-1:bolt,2:B-2:nut;A-1:shelf:5,B-2:bin:7"},
