@@ -70,7 +70,7 @@ public:
     QString Expand(const QString &Name, TCompareItem *Node);
 
     // The drop script of Node's source, a line break, the create script of
-    // its destination.
+    // its destination; for a domain that columns follow, GetRetypeDomainSQL.
     QString GetRecreateObjectSQL(TCompareItem *Node);
     // The rebuild of an altered table with its rows copied over, followed by
     // the foreign keys of the tables that reference it.
