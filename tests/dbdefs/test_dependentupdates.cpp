@@ -368,6 +368,27 @@ const TDependentChange DependentChanges[] = {
          return code && DomainRetyped(S, "label", "VARCHAR", 20);
      },
      PostgreSQLCodeRows, "1:A-1:bolt,2:B-2:nut;A-1:shelf:5,B-2:bin:7"},
+    {"PostgreSQL", "DefaultAndNotNullOfDomain", PostgreSQLCodes,
+     [](TDatabaseSchema &S) {
+         TDomain *code = S.GetDomains()->Find(QStringLiteral("code"));
+         if (!code)
+             return false;
+         code->SetPropValue(QStringLiteral("DefaultExpression"), QStringLiteral("'X-0'"));
+         code->SetPropValue(QStringLiteral("Required"), QString());
+         // The columns of the domain follow it, as in the model's editor; an
+         // empty value is not copied.
+         S.ApplyDomains();
+         for (TFieldDefinition *column : {FieldOf(S, "item", "code"), FieldOf(S, "stock", "place")})
+             if (column)
+                 column->SetRequired(false);
+         return true;
+     },
+     "SELECT (SELECT string_agg(concat_ws(':', typname, typdefault, typnotnull), ',' ORDER BY "
+     "typname) FROM pg_type WHERE typname IN ('code', 'num')) || ';' || (SELECT "
+     "pg_get_constraintdef(c.oid) FROM pg_constraint c JOIN pg_type t ON t.oid = c.contypid "
+     "WHERE t.typname = 'code') || ';' || (SELECT string_agg(code, ',' ORDER BY code) FROM "
+     "item_stock)",
+     "code:'X-0'::character varying:f,num:f;CHECK (((VALUE)::text <> ''::text));A-1,B-2"},
     {"PostgreSQL", "DomainOfKeyAndForeignKeyToBigint", PostgreSQLCodes,
      [](TDatabaseSchema &S) { return DomainRetyped(S, "num", "BIGINT"); },
      PostgreSQLCodeRows, "1:A-1:bolt,2:B-2:nut;A-1:shelf:5,B-2:bin:7"},
