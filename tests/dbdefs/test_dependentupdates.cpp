@@ -389,6 +389,17 @@ const TDependentChange DependentChanges[] = {
      "WHERE t.typname = 'code') || ';' || (SELECT string_agg(code, ',' ORDER BY code) FROM "
      "item_stock)",
      "code:'X-0'::character varying:f,num:f;CHECK (((VALUE)::text <> ''::text));A-1,B-2"},
+    {"PostgreSQL", "CheckOfDomainOfColumnsAViewReads", PostgreSQLCodes,
+     [](TDatabaseSchema &S) {
+         TDomain *code = S.GetDomains()->Find(QStringLiteral("code"));
+         if (code)
+             code->SetPropValue(QStringLiteral("Check"), QStringLiteral("length((VALUE)::text) > 1"));
+         return code != nullptr;
+     },
+     "SELECT (SELECT pg_get_constraintdef(c.oid) FROM pg_constraint c JOIN pg_type t ON t.oid = "
+     "c.contypid WHERE t.typname = 'code') || ';' || (SELECT string_agg(concat_ws(':', code, "
+     "place, qty), ',' ORDER BY code) FROM item_stock)",
+     "CHECK ((length((VALUE)::text) > 1));A-1:shelf:5,B-2:bin:7"},
     {"PostgreSQL", "DomainOfKeyAndForeignKeyToBigint", PostgreSQLCodes,
      [](TDatabaseSchema &S) { return DomainRetyped(S, "num", "BIGINT"); },
      PostgreSQLCodeRows, "1:A-1:bolt,2:B-2:nut;A-1:shelf:5,B-2:bin:7"},
