@@ -2,7 +2,8 @@
 // that names one the update drops and makes anew (a view read by another
 // view, a procedure called by another, a function that a column default or a
 // check calls) cannot stay while that one goes: it is dropped before it and
-// made again after it. A changed object that others name is changed in place
+// made again after it; so is a view that reads a column of a domain the
+// update makes anew. A changed object that others name is changed in place
 // where the profile can do so.
 #include "schema/engine/scriptgenerator.h"
 
@@ -10,6 +11,7 @@
 #include "schema/engine/scriptnames.h"
 #include "schema/model/core/compareitem.h"
 #include "schema/model/core/databaseschema.h"
+#include "schema/model/objects/domain.h"
 #include "schema/model/objects/fielddefinition.h"
 #include "schema/model/objects/indexdefinition.h"
 #include "schema/model/objects/relationship.h"
@@ -170,6 +172,7 @@ void TScriptGenerator::FindDependants(TCompareSchema *Node)
     QSet<QString> remade;
     QSet<QString> remadeRoutines;
     QList<TCompareItem *> remadeViews;
+    QStringList remadeDomains;
     QList<TSchemaCollectionItem *> changed;
     for (TCompareItem *child : std::as_const(*Node->Items())) {
         auto *item = qobject_cast<TSchemaCollectionItem *>(child->Source());
@@ -187,6 +190,8 @@ void TScriptGenerator::FindDependants(TCompareSchema *Node)
             remadeViews.append(child);
         if (routine)
             remadeRoutines.insert(FoldedName(item->GetName()));
+        if (qobject_cast<TDomain *>(item))
+            remadeDomains.append(item->GetName());
     }
     FindRenamedKeys(Node);
     if (remade.isEmpty() && changed.isEmpty())
@@ -197,6 +202,11 @@ void TScriptGenerator::FindDependants(TCompareSchema *Node)
     const bool byName = source->GetSchemaGUID() != dest->GetSchemaGUID();
     const QList<TUser> users = UsersOf(source, dest);
     QSet<QString> gone = remade;
+    // The columns of a domain made anew move to the new one, which the
+    // engine refuses while a view reads them: their tables count as made anew.
+    for (const QString &domain : std::as_const(remadeDomains))
+        for (const TFieldDefinition *column : DomainColumns(source, domain))
+            gone.insert(FoldedName(column->GetTableDef()->GetName()));
     for (bool grew = !gone.isEmpty(); grew;) {
         grew = false;
         for (const TUser &user : users) {

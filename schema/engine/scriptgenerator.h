@@ -71,7 +71,7 @@ public:
     QString Expand(const QString &Name, TCompareItem *Node);
 
     // The drop script of Node's source, a line break, the create script of
-    // its destination.
+    // its destination; for a domain that columns follow, GetRetypeDomainSQL.
     QString GetRecreateObjectSQL(TCompareItem *Node);
     // The rebuild of an altered table with its rows copied over, followed by
     // the foreign keys of the tables that reference it.
@@ -246,6 +246,13 @@ private:
     QString CopyRows(TCompareItem *Node, TTableDefinition *Target, TTableDefinition *Old,
                      const QString &SourceName, const QString &HeaderName);
     QString RecreateForeignKeys(TTableDefinition *Table);
+    // The columns of the tables of Schema that follow the domain Name.
+    static QList<TFieldDefinition *> DomainColumns(TDatabaseSchema *Schema, const QString &Name);
+    // A domain that columns follow, made anew where the profile moves them
+    // over ("domain.aside", "domain.column.retype"): the old domain is
+    // renamed aside, the new one made, the columns given it with their
+    // values cast, the old one dropped. Empty where there is nothing to move.
+    QString GetRetypeDomainSQL(TCompareItem *Node);
 
     QString Quote(const QString &Name) const;
 

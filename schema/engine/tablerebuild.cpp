@@ -4,11 +4,17 @@
 
 #include "rtl/text/sysutils.h"
 #include "schema/engine/engineprofile.h"
+#include "schema/engine/scriptnames.h"
 #include "schema/engine/statementtemplate.h"
 #include "schema/model/core/compareitem.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/core/schemaroutines.h"
+#include "schema/model/objects/domain.h"
 #include "schema/model/objects/fielddefinition.h"
 #include "schema/model/objects/relationship.h"
 #include "schema/model/objects/tabledefinition.h"
+
+#include <QHash>
 
 #include <memory>
 
@@ -76,8 +82,66 @@ QString TScriptGenerator::AlterWord(TCompareItem *Node, TTemplateWord Word)
     return QString();
 }
 
+QList<TFieldDefinition *> TScriptGenerator::DomainColumns(TDatabaseSchema *Schema,
+                                                         const QString &Name)
+{
+    QList<TFieldDefinition *> columns;
+    const TTableDefinitions *tables = Schema ? Schema->GetTableDefs() : nullptr;
+    for (int i = 0; tables && i < tables->Count(); ++i) {
+        TTableDefinition *table = tables->GetItem(i);
+        if (table->GetIsView())
+            continue;
+        const TFieldDefinitions *fields = table->GetFieldDefs();
+        for (int f = 0; f < fields->Count(); ++f)
+            if (FoldedName(fields->GetItem(f)->GetDomain()) == FoldedName(Name))
+                columns.append(fields->GetItem(f));
+    }
+    return columns;
+}
+
+QString TScriptGenerator::GetRetypeDomainSQL(TCompareItem *Node)
+{
+    auto *old = qobject_cast<TDomain *>(Node->Source());
+    auto *domain = qobject_cast<TDomain *>(Node->Dest());
+    const TEngineStatement *retype = FProfile.FindStatement(QStringLiteral("domain.column.retype"));
+    if (!old || !domain || !retype)
+        return QString();
+    const QList<TFieldDefinition *> columns = DomainColumns(old->GetSchema(), old->GetName());
+    if (columns.isEmpty())
+        return QString();
+    // The old domain under a name of its schema that no domain has.
+    TDatabaseSchema temporary;
+    temporary.SetTargetDB(FProfile.GetEngineName());
+    TDomain *aside = temporary.GetDomains()->Add();
+    aside->Assign(old);
+    QString schema, local;
+    SplitSchemaName(old->GetName(), schema, local);
+    const QString name = old->GetUniqueName(QStringLiteral("temp_") + local);
+    aside->SetName(schema.isEmpty() ? name : schema + u'.' + name);
+    TCompareSchemaItem rename(old, aside);
+    QString result = Expand(QStringLiteral("domain.aside"), &rename) + CRLF +
+                     GetCreateObjectSQL(domain);
+    // Each column as it is in its table, of the new domain.
+    QHash<TTableDefinition *, TTableDefinition *> tables;
+    for (TFieldDefinition *column : columns) {
+        TTableDefinition *&table = tables[column->GetTableDef()];
+        if (!table) {
+            table = temporary.GetTableDefs()->Add();
+            table->SetName(column->GetTableDef()->GetName());
+        }
+        TFieldDefinition *moved = table->GetFieldDefs()->Add();
+        moved->SetName(column->GetName());
+        moved->SetDomain(domain->GetName());
+        TCompareSchemaItem node(nullptr, moved);
+        result += CRLF + Expand(retype, &node);
+    }
+    return result + CRLF + GetDropObjectSQL(aside);
+}
+
 QString TScriptGenerator::GetRecreateObjectSQL(TCompareItem *Node)
 {
+    if (const QString retyped = GetRetypeDomainSQL(Node); !retyped.isEmpty())
+        return retyped;
     return GetDropObjectSQL(qobject_cast<TSchemaCollectionItem *>(Node->Source())) + CRLF +
            GetCreateObjectSQL(qobject_cast<TSchemaCollectionItem *>(Node->Dest()));
 }

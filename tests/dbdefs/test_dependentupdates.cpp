@@ -200,6 +200,32 @@ const char PostgreSQLOrderRows[] =
     "(SELECT string_agg(concat_ws(':', id, customer_id, qty, coalesce(note::text, '-')), ',' "
     "ORDER BY id) FROM orders)";
 
+const char PostgreSQLCodes[] =
+    "CREATE DOMAIN code AS varchar(10) NOT NULL CHECK (VALUE <> '');\n"
+    "CREATE DOMAIN num AS integer;\n"
+    "CREATE TABLE item (id num PRIMARY KEY, code code, name varchar(20));\n"
+    "CREATE TABLE stock (item_id num REFERENCES item, place code, qty integer);\n"
+    "CREATE VIEW item_stock AS SELECT i.code, s.place, s.qty FROM item i JOIN stock s ON "
+    "s.item_id = i.id;\n"
+    "INSERT INTO item VALUES (1, 'A-1', 'bolt'), (2, 'B-2', 'nut');\n"
+    "INSERT INTO stock VALUES (1, 'shelf', 5), (2, 'bin', 7);";
+
+const char PostgreSQLCodeRows[] =
+    "SELECT (SELECT string_agg(concat_ws(':', id, code, name), ',' ORDER BY id) FROM item) || "
+    "';' || (SELECT string_agg(concat_ws(':', code, place, qty), ',' ORDER BY code) FROM "
+    "item_stock)";
+
+// Gives a domain another type.
+bool DomainRetyped(TDatabaseSchema &Schema, const char *Name, const char *Type, int Size = 0)
+{
+    TDomain *domain = Schema.GetDomains()->Find(QString::fromUtf8(Name));
+    if (!domain)
+        return false;
+    domain->SetSQLFieldType(QString::fromUtf8(Type));
+    domain->SetSize(Size);
+    return true;
+}
+
 const char SQLiteOrders[] =
     "CREATE TABLE customer (id INTEGER PRIMARY KEY AUTOINCREMENT, name VARCHAR(20) NOT NULL);\n"
     "CREATE TABLE orders (id INTEGER PRIMARY KEY, customer_id INTEGER NOT NULL REFERENCES "
@@ -337,6 +363,52 @@ const TDependentChange DependentChanges[] = {
          return true;
      },
      "SELECT string_agg(id || ':' || state, ',' ORDER BY id) FROM ticket", "1:open,2:closed"},
+    {"PostgreSQL", "WidenDomainOfColumnsAViewReads", PostgreSQLCodes,
+     [](TDatabaseSchema &S) { return DomainRetyped(S, "code", "VARCHAR", 20); },
+     PostgreSQLCodeRows, "1:A-1:bolt,2:B-2:nut;A-1:shelf:5,B-2:bin:7"},
+    {"PostgreSQL", "RenameAndWidenDomainOfColumnsAViewReads", PostgreSQLCodes,
+     [](TDatabaseSchema &S) {
+         TDomain *code = S.GetDomains()->Find(QStringLiteral("code"));
+         if (code)
+             code->SetName(QStringLiteral("label"));
+         return code && DomainRetyped(S, "label", "VARCHAR", 20);
+     },
+     PostgreSQLCodeRows, "1:A-1:bolt,2:B-2:nut;A-1:shelf:5,B-2:bin:7"},
+    {"PostgreSQL", "DefaultAndNotNullOfDomain", PostgreSQLCodes,
+     [](TDatabaseSchema &S) {
+         TDomain *code = S.GetDomains()->Find(QStringLiteral("code"));
+         if (!code)
+             return false;
+         code->SetPropValue(QStringLiteral("DefaultExpression"), QStringLiteral("'X-0'"));
+         code->SetPropValue(QStringLiteral("Required"), QString());
+         // The columns of the domain follow it, as in the model's editor; an
+         // empty value is not copied.
+         S.ApplyDomains();
+         for (TFieldDefinition *column : {FieldOf(S, "item", "code"), FieldOf(S, "stock", "place")})
+             if (column)
+                 column->SetRequired(false);
+         return true;
+     },
+     "SELECT (SELECT string_agg(concat_ws(':', typname, typdefault, typnotnull), ',' ORDER BY "
+     "typname) FROM pg_type WHERE typname IN ('code', 'num')) || ';' || (SELECT "
+     "pg_get_constraintdef(c.oid) FROM pg_constraint c JOIN pg_type t ON t.oid = c.contypid "
+     "WHERE t.typname = 'code') || ';' || (SELECT string_agg(code, ',' ORDER BY code) FROM "
+     "item_stock)",
+     "code:'X-0'::character varying:f,num:f;CHECK (((VALUE)::text <> ''::text));A-1,B-2"},
+    {"PostgreSQL", "CheckOfDomainOfColumnsAViewReads", PostgreSQLCodes,
+     [](TDatabaseSchema &S) {
+         TDomain *code = S.GetDomains()->Find(QStringLiteral("code"));
+         if (code)
+             code->SetPropValue(QStringLiteral("Check"), QStringLiteral("length((VALUE)::text) > 1"));
+         return code != nullptr;
+     },
+     "SELECT (SELECT pg_get_constraintdef(c.oid) FROM pg_constraint c JOIN pg_type t ON t.oid = "
+     "c.contypid WHERE t.typname = 'code') || ';' || (SELECT string_agg(concat_ws(':', code, "
+     "place, qty), ',' ORDER BY code) FROM item_stock)",
+     "CHECK ((length((VALUE)::text) > 1));A-1:shelf:5,B-2:bin:7"},
+    {"PostgreSQL", "DomainOfKeyAndForeignKeyToBigint", PostgreSQLCodes,
+     [](TDatabaseSchema &S) { return DomainRetyped(S, "num", "BIGINT"); },
+     PostgreSQLCodeRows, "1:A-1:bolt,2:B-2:nut;A-1:shelf:5,B-2:bin:7"},
     // SQLite
     {"SQLite", "RebuildReferencedTable", SQLiteOrders,
      [](TDatabaseSchema &S) { return Retyped(S, "customer", "name", "VARCHAR", 40); },

@@ -254,7 +254,8 @@ TEST_F(PostgreSQLProfile, UpdateOfOneTableDropsUnderTheOldNameAndAddsUnderTheNew
                              "-- ## Delimiter: \";\";\r\n"));
 
     // A domain is renamed in place; PostgreSQL cannot change its type, so a
-    // new type makes it dropped and created again.
+    // new type makes it anew: the old one goes aside while its column moves
+    // over to the new one.
     TDomain *oldCity = old->GetDomains()->GetItem(0);
     TDomain *city = New.GetDomains()->GetItem(0);
     city->SetName(QStringLiteral("D_TOWN"));
@@ -263,7 +264,11 @@ TEST_F(PostgreSQLProfile, UpdateOfOneTableDropsUnderTheOldNameAndAddsUnderTheNew
     city->SetSize(40);
     EXPECT_EQ(
         Profile->GetUpdateObjectSQL(oldCity, city, false),
-        QStringLiteral("DROP DOMAIN D_CITY;\r\n\r\nCREATE DOMAIN D_TOWN AS VARCHAR(40);\r\n"));
+        QStringLiteral("ALTER DOMAIN D_CITY RENAME TO temp_D_CITY;\r\n\r\n"
+                       "CREATE DOMAIN D_TOWN AS VARCHAR(40);\r\n\r\n"
+                       "ALTER TABLE CUSTOMERS ALTER COLUMN CITY TYPE D_TOWN USING CITY::D_TOWN;\r\n"
+                       "\r\n"
+                       "DROP DOMAIN temp_D_CITY;\r\n"));
 }
 
 // A function whose body changes is replaced in place; one whose parameters
