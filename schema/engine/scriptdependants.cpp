@@ -120,7 +120,7 @@ QString TScriptGenerator::FlagText(TCompareItem *Node, const QSet<const TPersist
 
 void TScriptGenerator::FindRenamedKeys(TCompareSchema *Node)
 {
-    if (FProfile.EngineValue(QStringLiteral("RenamesKeyColumns")) != QLatin1String("no"))
+    if (FProfile.RenamesKeyColumns())
         return;
     const bool byName =
         Node->GetSourceSchema()->GetSchemaGUID() != Node->GetDestSchema()->GetSchemaGUID();
