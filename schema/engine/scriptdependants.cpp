@@ -107,10 +107,15 @@ bool TScriptGenerator::IsRemade(TCompareItem *Node)
     if (!statement)
         return false;
     const TKeptEquals kept(Node);
+    // A change that the statement finds the engine cannot make in place
+    // ("alter_failed") remakes the object as well.
+    const QList<TCompareItem *> failed = std::exchange(FFailedAlters, {});
     Node->SetEqual(true);
     QString text;
     ExpandStatementInto(statement, Node, FAppender, text);
-    return !Node->Equal();
+    const bool remade = !Node->Equal() || !FFailedAlters.isEmpty();
+    FFailedAlters = failed;
+    return remade;
 }
 
 QString TScriptGenerator::FlagText(TCompareItem *Node, const QSet<const TPersistent *> &Objects)

@@ -423,3 +423,32 @@ INSTANTIATE_TEST_SUITE_P(Engines, DependentChange, testing::ValuesIn(DependentCh
                          });
 
 } // namespace
+
+namespace {
+
+// A column of a domain takes its character set and collation from the
+// domain: a change of either on the column does not rebuild its table, so the
+// views that read the table stay as they are.
+TEST(DomainColumn, CharacterSetChangeKeepsTheViews)
+{
+    TUpdatedDatabase db("Firebird", QStringLiteral("domaincharset"),
+                        QStringLiteral("CREATE DOMAIN D_NOTE VARCHAR(10);\n"
+                                       "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NOTE "
+                                       "D_NOTE);\nCREATE VIEW V AS SELECT ID, NOTE FROM T;\n"
+                                       "INSERT INTO T VALUES (1, 'one');\nCOMMIT;"));
+    ASSERT_TRUE(db.Ready());
+    ASSERT_EQ(db.Errors, QStringList());
+    TFieldDefinition *note = FieldOf(db.After, "T", "NOTE");
+    ASSERT_TRUE(note);
+    ASSERT_FALSE(note->GetPropValue(QStringLiteral("Domain")).isEmpty());
+    note->SetPropValue(QStringLiteral("CharacterSet"), QStringLiteral("WIN1252"));
+
+    const QString update = db.Update();
+    EXPECT_FALSE(update.contains(QLatin1String("DROP VIEW"))) << update.toStdString();
+    EXPECT_EQ(db.Database->OpenQuery(QStringLiteral("SELECT LIST(ID || ':' || NOTE) FROM V"))
+                  ->Fields(0)
+                  ->AsString(),
+              QStringLiteral("1:one"));
+}
+
+} // namespace
