@@ -248,6 +248,7 @@ void TDBEngineProfile::ReadSettings()
     FSchemaNames = !value("DefaultSchema").isEmpty();
     FNamedPrimaryKeys = yes("NamedPrimaryKeys");
     FPrimaryKeyNotNull = !SameText(value("PrimaryKeyNotNull"), QStringLiteral("no"));
+    FRenamesKeyColumns = !SameText(value("RenamesKeyColumns"), QStringLiteral("no"));
     FNamesCaseSensitive = yes("NamesCaseSensitive");
     const QString identifierCase = value("IdentifierCase");
     FIdentifierCase = SameText(identifierCase, QStringLiteral("upper"))   ? TIdentifierCase::Upper

@@ -136,6 +136,9 @@ public:
     // Whether a column declared PRIMARY KEY is NOT NULL without saying so
     // (SQLite's is not: "PrimaryKeyNotNull=no").
     bool PrimaryKeyNotNull() const { return FPrimaryKeyNotNull; }
+    // Whether renaming a column keeps the keys on it (Firebird's do not:
+    // "RenamesKeyColumns=no").
+    bool RenamesKeyColumns() const { return FRenamesKeyColumns; }
     bool NamesCaseSensitive() const { return FNamesCaseSensitive; }
     // How the engine folds an identifier written without quotes
     // ("IdentifierCase=upper" or "lower"; "none", the default, keeps it).
@@ -291,6 +294,7 @@ private:
     bool FSchemaNames = false;
     bool FNamedPrimaryKeys = false;
     bool FPrimaryKeyNotNull = true;
+    bool FRenamesKeyColumns = true;
     bool FNamesCaseSensitive = false;
     TIdentifierCase FIdentifierCase = TIdentifierCase::None;
     QStringList FTopLevelObjects;

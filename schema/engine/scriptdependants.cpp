@@ -109,10 +109,15 @@ bool TScriptGenerator::IsRemade(TCompareItem *Node)
     if (!statement)
         return false;
     const TKeptEquals kept(Node);
+    // A change that the statement finds the engine cannot make in place
+    // ("alter_failed") remakes the object as well.
+    const QList<TCompareItem *> failed = std::exchange(FFailedAlters, {});
     Node->SetEqual(true);
     QString text;
     ExpandStatementInto(statement, Node, FAppender, text);
-    return !Node->Equal();
+    const bool remade = !Node->Equal() || !FFailedAlters.isEmpty();
+    FFailedAlters = failed;
+    return remade;
 }
 
 QString TScriptGenerator::FlagText(TCompareItem *Node, const QSet<const TPersistent *> &Objects)
@@ -122,7 +127,7 @@ QString TScriptGenerator::FlagText(TCompareItem *Node, const QSet<const TPersist
 
 void TScriptGenerator::FindRenamedKeys(TCompareSchema *Node)
 {
-    if (FProfile.EngineValue(QStringLiteral("RenamesKeyColumns")) != QLatin1String("no"))
+    if (FProfile.RenamesKeyColumns())
         return;
     const bool byName =
         Node->GetSourceSchema()->GetSchemaGUID() != Node->GetDestSchema()->GetSchemaGUID();

@@ -122,6 +122,27 @@ bool Renamed(TDatabaseSchema &Schema, const char *Table, const char *Field, cons
     return field;
 }
 
+bool TriggerAdded(TDatabaseSchema &Schema, const char *Table, const char *Name,
+                  const char *Definition)
+{
+    TTableDefinition *table = Schema.FindTable(QString::fromUtf8(Table));
+    if (!table)
+        return false;
+    TTriggerDefinition *trigger = table->GetTriggers()->Add();
+    trigger->SetName(QString::fromUtf8(Name));
+    trigger->SetDefinition(QString::fromUtf8(Definition));
+    return true;
+}
+
+bool TriggerRemoved(TDatabaseSchema &Schema, const char *Table, const char *Trigger)
+{
+    TTableDefinition *table = Schema.FindTable(QString::fromUtf8(Table));
+    TTriggerDefinition *trigger =
+        table ? table->GetTriggers()->Find(QString::fromUtf8(Trigger)) : nullptr;
+    delete trigger;
+    return trigger != nullptr;
+}
+
 bool Retyped(TDatabaseSchema &Schema, const char *Table, const char *Field, const char *Type,
              int Size = 0)
 {
@@ -238,6 +259,16 @@ const char SQLiteOrders[] =
     "INSERT INTO customer VALUES (1, 'Ann'), (2, 'Bob'), (3, 'Cy');\n"
     "DELETE FROM customer WHERE id = 3;\n"
     "INSERT INTO orders VALUES (1, 1, 3, 'small'), (2, 2, 9, 'big');";
+
+// A view that writes through an INSTEAD OF trigger, which the cases below
+// change while the view stays as it is.
+const char SQLiteViewTrigger[] =
+    "CREATE TABLE t (a integer, b integer);\nCREATE VIEW v AS SELECT a, b FROM t;\n"
+    "CREATE TRIGGER v_ins INSTEAD OF INSERT ON v BEGIN INSERT INTO t (a) VALUES (NEW.a); END;\n"
+    "INSERT INTO t VALUES (1, 2);";
+
+const char SQLiteViewTriggerRows[] =
+    "SELECT group_concat(a || ':' || coalesce(b, '-'), ',') FROM (SELECT * FROM t ORDER BY a)";
 
 const char SQLiteOrderRows[] =
     "SELECT (SELECT group_concat(id || '=' || name, ',') FROM (SELECT * FROM customer ORDER BY "
@@ -441,11 +472,55 @@ const TDependentChange DependentChanges[] = {
                 ReplacedInTrigger(S, "orders", "orders_note", "SET note", "SET remark");
      },
      "SELECT group_concat(id || ':' || remark, ',') FROM (SELECT * FROM orders ORDER BY id)", "1:small,2:big"},
+    {"SQLite", "AddTriggerToView", SQLiteViewTrigger,
+     [](TDatabaseSchema &S) {
+         return TriggerAdded(S, "v", "v_upd",
+                             "CREATE TRIGGER v_upd INSTEAD OF UPDATE ON v BEGIN UPDATE t SET b = "
+                             "NEW.b WHERE a = OLD.a; END");
+     },
+     SQLiteViewTriggerRows, "1:7", "UPDATE v SET b = 7 WHERE a = 1"},
+    {"SQLite", "ChangeTriggerOnView", SQLiteViewTrigger,
+     [](TDatabaseSchema &S) {
+         return ReplacedInTrigger(S, "v", "v_ins", "(a) VALUES (NEW.a)", "(a, b) VALUES (NEW.a, 9)");
+     },
+     SQLiteViewTriggerRows, "1:2,5:9", "INSERT INTO v (a) VALUES (5)"},
+    {"SQLite", "RemoveTriggerFromView", SQLiteViewTrigger,
+     [](TDatabaseSchema &S) { return TriggerRemoved(S, "v", "v_ins"); },
+     "SELECT count(*) FROM sqlite_master WHERE type = 'trigger'", "0"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Engines, DependentChange, testing::ValuesIn(DependentChanges),
                          [](const testing::TestParamInfo<TDependentChange> &Info) {
                              return std::string(Info.param.Engine) + '_' + Info.param.Name;
                          });
+
+} // namespace
+
+namespace {
+
+// A column of a domain takes its character set and collation from the
+// domain: a change of either on the column does not rebuild its table, so the
+// views that read the table stay as they are.
+TEST(DomainColumn, CharacterSetChangeKeepsTheViews)
+{
+    TUpdatedDatabase db("Firebird", QStringLiteral("domaincharset"),
+                        QStringLiteral("CREATE DOMAIN D_NOTE VARCHAR(10);\n"
+                                       "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NOTE "
+                                       "D_NOTE);\nCREATE VIEW V AS SELECT ID, NOTE FROM T;\n"
+                                       "INSERT INTO T VALUES (1, 'one');\nCOMMIT;"));
+    ASSERT_TRUE(db.Ready());
+    ASSERT_EQ(db.Errors, QStringList());
+    TFieldDefinition *note = FieldOf(db.After, "T", "NOTE");
+    ASSERT_TRUE(note);
+    ASSERT_FALSE(note->GetPropValue(QStringLiteral("Domain")).isEmpty());
+    note->SetPropValue(QStringLiteral("CharacterSet"), QStringLiteral("WIN1252"));
+
+    const QString update = db.Update();
+    EXPECT_FALSE(update.contains(QLatin1String("DROP VIEW"))) << update.toStdString();
+    EXPECT_EQ(db.Database->OpenQuery(QStringLiteral("SELECT LIST(ID || ':' || NOTE) FROM V"))
+                  ->Fields(0)
+                  ->AsString(),
+              QStringLiteral("1:one"));
+}
 
 } // namespace

@@ -139,13 +139,15 @@ TEST_F(EngineProfileTest, EngineSettings)
         "NamesCaseSensitive=no\nSupportsScripts=yEs\nViewObjects=field, index\n"
         "DateFormat=yyyy-mm-dd\nDateConvert=CAST(%s AS DATE)\nDisabledMessages=W1,W2\n"
         "TopLevelObjects=Table, View,\"Stored Proc\"\nCustomObjects=Package\n"
-        "LiteralPrefixes=N,X\nMaxIdLength=31"));
+        "LiteralPrefixes=N,X\nMaxIdLength=31\nPrimaryKeyNotNull=No\nRenamesKeyColumns=No"));
     EXPECT_TRUE(profile->Domains());
     EXPECT_TRUE(profile->Triggers());
     EXPECT_TRUE(profile->IndexNamesUnique());
     EXPECT_FALSE(profile->NamedPrimaryKeys());
     EXPECT_FALSE(profile->NamesCaseSensitive());
     EXPECT_TRUE(profile->SupportsScripts());
+    EXPECT_FALSE(profile->PrimaryKeyNotNull());
+    EXPECT_FALSE(profile->RenamesKeyColumns());
     EXPECT_EQ(profile->ViewObjects(), "FIELD, INDEX");
     EXPECT_EQ(profile->DateFormat(), "yyyy-mm-dd");
     EXPECT_EQ(profile->DateConvert(), "CAST(%s AS DATE)");
