@@ -90,7 +90,7 @@ public:
     TDiagramObject *AddTableView(TTableDefinition *Table, QPoint Point, bool WithRelations,
                                  bool Select, bool &Existed) override;
     void AutoLayoutTables() override;
-    void PlaceTables(const std::function<void()> &Work) override;
+    void PlaceTables(const std::function<void()> &Work, TAfterPlacing After) override;
     QIcon TableIcon(TTableDefinition *Table) const override;
     // The line of a relationship; none while one of its tables is not on the page.
     TDiagramRelation *AddRelationLine(TRelationship *Relationship, bool &Existed);
@@ -185,9 +185,6 @@ private:
     QObject *FToolButtons[4] = {};
     int FLinkMode = lmNone;
     bool FFitWhenShown = false;
-    // While every table is placed: the automatic layout that follows lays
-    // the page out.
-    bool FAddingAll = false;
     // While PlaceTables runs: the shapes placed so far.
     TPlacedShapes *FPlacing = nullptr;
     QString FExportFolder;

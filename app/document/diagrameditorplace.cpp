@@ -49,7 +49,7 @@ QPoint TfrmDiagram::FreePosition() const
     return TFreeArea(page).FreePosition(page ? page->GetWidth() : 0);
 }
 
-void TfrmDiagram::PlaceTables(const std::function<void()> &Work)
+void TfrmDiagram::PlaceTables(const std::function<void()> &Work, TAfterPlacing After)
 {
     TDiagramPage *page = GetPage();
     if (!page || FPlacing) {
@@ -61,13 +61,14 @@ void TfrmDiagram::PlaceTables(const std::function<void()> &Work)
     const TScopeExit paint([this] { FDiagramControl->EndUpdate(); });
     TPlacedShapes placed(page);
     FPlacing = &placed;
-    const TScopeExit done([this, page, &placed] {
+    const TScopeExit done([this, page, &placed, After] {
         FPlacing = nullptr;
         // A line's route follows its own two boxes and the page's bounds,
-        // which placing more tables leaves as they are, and laying a line out
-        // again gives the same route: one layout of the page once all are
-        // placed routes every line as a layout after each line would.
-        if (placed.LinesAdded() && !FAddingAll)
+        // which placing more tables leaves as they are (a table placed past
+        // the page's edge is moved back to it), and laying a line out again
+        // gives the same route: one layout of the page once all are placed
+        // routes every line as a layout after each line would.
+        if (placed.LinesAdded() && After == TAfterPlacing::LayOutLines)
             page->UpdateLayout(nullptr);
     });
     Work();
@@ -208,18 +209,18 @@ void TfrmDiagram::AddAllTables()
         return;
     FDiagramControl->GetDiagram()->ClearUndo();
     LayOutSuspended([this, schema] {
-        FAddingAll = true;
-        const TScopeExit added([this] { FAddingAll = false; });
-        PlaceTables([this, schema] {
-            TTableDefinitions *tables = schema->GetTableDefs();
-            QPoint point(20, 20);
-            for (int i = 0; i < tables->Count(); ++i, point += QPoint(20, 20)) {
-                TTableDefinition *table = tables->GetItem(i);
-                bool existed = false;
-                if (table->GetFieldDefs()->Count() > 0)
-                    AddTableView(table, point, true, false, existed);
-            }
-        });
+        PlaceTables(
+            [this, schema] {
+                TTableDefinitions *tables = schema->GetTableDefs();
+                QPoint point(20, 20);
+                for (int i = 0; i < tables->Count(); ++i, point += QPoint(20, 20)) {
+                    TTableDefinition *table = tables->GetItem(i);
+                    bool existed = false;
+                    if (table->GetFieldDefs()->Count() > 0)
+                        AddTableView(table, point, true, false, existed);
+                }
+            },
+            TAfterPlacing::AutoLayout);
     });
 }
 
@@ -248,12 +249,18 @@ void TfrmDiagram::AddRelatedTables()
     for (int i = 0; i < ends->Count(); ++i)
         if (TRelation *peer = ends->GetItem(i)->GetPeerRelation())
             related.append(peer->GetTableDef());
-    for (TTableDefinition *other : related) {
-        bool existed = false;
-        AddTableView(other, point, true, false, existed);
-        if (!existed)
-            point.ry() += 160;
-    }
+    // A place past the page's right or bottom edge puts the table at that
+    // edge: the page keeps its bounds, and the lines are laid out once.
+    PlaceTables(
+        [this, &related, &point] {
+            for (TTableDefinition *other : related) {
+                bool existed = false;
+                AddTableView(other, point, true, false, existed);
+                if (!existed)
+                    point.ry() += 160;
+            }
+        },
+        TAfterPlacing::LayOutLines);
 }
 
 bool TfrmDiagram::AcceptsDrag(const QMimeData *Data) const

@@ -110,8 +110,11 @@ void TfrmAddToDiagram::PlaceTable(QTreeWidgetItem *Item)
         FNextPos += QPoint(20, 20);
 }
 
-void TfrmAddToDiagram::FinishPlacing()
+void TfrmAddToDiagram::PlaceTables(const std::function<void()> &Work)
 {
+    // The automatic layout of an empty page lays out the lines as well.
+    using TAfterPlacing = IDiagramEditorWindow::TAfterPlacing;
+    FWindow->PlaceTables(Work, FPageEmpty ? TAfterPlacing::AutoLayout : TAfterPlacing::LayOutLines);
     if (IDiagramView *view = FWindow->GetPage()->GetControl()) {
         view->ClearSelection();
         view->Repaint();
@@ -122,20 +125,18 @@ void TfrmAddToDiagram::FinishPlacing()
 
 void TfrmAddToDiagram::accept()
 {
-    FWindow->PlaceTables([this] {
+    PlaceTables([this] {
         for (int i = 0; i < lvTables->topLevelItemCount(); ++i)
             if (QTreeWidgetItem *item = lvTables->topLevelItem(i); item->isSelected())
                 PlaceTable(item);
     });
-    FinishPlacing();
     QDialog::accept();
 }
 
 void TfrmAddToDiagram::ItemDoubleClicked(QTreeWidgetItem *Item)
 {
-    FWindow->PlaceTables([this, Item] { PlaceTable(Item); });
+    PlaceTables([this, Item] { PlaceTable(Item); });
     delete Item;
-    FinishPlacing();
 }
 
 void AddTablesToDiagram(TDatabaseSchema *Schema, IDiagramEditorWindow *Window)

@@ -7,6 +7,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class IDiagramEditorWindow;
 class QCheckBox;
 class QLineEdit;
@@ -33,8 +35,9 @@ public:
 
 private:
     void PlaceTable(QTreeWidgetItem *Item);
-    // Clears the view's selection, repaints, and lays an empty page out.
-    void FinishPlacing();
+    // Runs Work, which places tables with PlaceTable; then clears the view's
+    // selection, repaints, and lays an empty page out.
+    void PlaceTables(const std::function<void()> &Work);
     void ItemDoubleClicked(QTreeWidgetItem *Item);
 
     TDatabaseSchema *FSchema;

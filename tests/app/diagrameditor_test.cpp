@@ -46,15 +46,16 @@
 #include "ui/grids/columns.h"
 
 #include <QApplication>
-#include <QHash>
-#include <QImage>
-#include <QTreeWidget>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDropEvent>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
+#include <QHash>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -64,11 +65,13 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include "tests/support/testpaths.h"
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -166,28 +169,81 @@ protected:
             QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
         });
     }
-    // Every line of the page in z-order: the tables it joins, its bounds and
-    // the points of its three segments.
+    // A shape's bounds, "[left,top,right,bottom]".
+    static QString Bounds(const TDiagramObject *Shape)
+    {
+        const TRect r = Shape->GetBoundsRect();
+        return QStringLiteral("[%1,%2,%3,%4]").arg(r.Left).arg(r.Top).arg(r.Right).arg(r.Bottom);
+    }
+    // A line: the tables it joins, its bounds and the points of its three segments.
+    static QString Route(const TDiagramRelation *Line)
+    {
+        QString route = QStringLiteral("%1>%2 ").arg(Line->GetSrcTableView()->GetTableName(),
+                                                     Line->GetDestTableView()->GetTableName()) +
+                        Bounds(Line);
+        for (const QPoint &p : Line->PagePoints())
+            route += QStringLiteral(" %1,%2").arg(p.x()).arg(p.y());
+        return route;
+    }
+    // Every line of the page in z-order.
     QStringList LineRoutes() const
     {
         QStringList routes;
-        for (int i = 0; i < Page()->GetObjectCount(); ++i) {
-            auto *line = qobject_cast<TDiagramRelation *>(Page()->GetObject(i));
-            if (!line)
-                continue;
-            const TRect r = line->GetBoundsRect();
-            QString route = QStringLiteral("%1>%2 [%3,%4,%5,%6]")
-                                .arg(line->GetSrcTableView()->GetTableName(),
-                                     line->GetDestTableView()->GetTableName())
-                                .arg(r.Left)
-                                .arg(r.Top)
-                                .arg(r.Right)
-                                .arg(r.Bottom);
-            for (const QPoint &p : line->PagePoints())
-                route += QStringLiteral(" %1,%2").arg(p.x()).arg(p.y());
-            routes << route;
-        }
+        for (int i = 0; i < Page()->GetObjectCount(); ++i)
+            if (auto *line = qobject_cast<TDiagramRelation *>(Page()->GetObject(i)))
+                routes << Route(line);
         return routes;
+    }
+    // The page's bounds, then every shape of the page in z-order: a table
+    // box by its table and bounds, a line by its route.
+    QStringList PageShapes() const
+    {
+        const TRect page = Page()->GetPageRect();
+        QStringList shapes{QStringLiteral("page %1,%2").arg(page.Right).arg(page.Bottom)};
+        for (int i = 0; i < Page()->GetObjectCount(); ++i) {
+            TDiagramObject *shape = Page()->GetObject(i);
+            if (auto *line = qobject_cast<TDiagramRelation *>(shape))
+                shapes << Route(line);
+            else if (auto *view = qobject_cast<TDiagramTableView *>(shape))
+                shapes << view->GetTableName() + QLatin1Char(' ') + Bounds(view);
+        }
+        return shapes;
+    }
+    // Scrolled to the shape, right-clicks it in the view and chooses the
+    // command from a submenu of the pop-up menu with the keyboard.
+    void ChooseFromPopupMenu(TDiagramObject *Shape, const QString &Submenu, const char *Action)
+    {
+        View()->ScrollIntoView(Shape);
+        QWidget *viewport = View()->viewport();
+        const QPoint at =
+            View()->ConvertPoint({Shape->GetLeft() + 10, Shape->GetTop() + 10}, false);
+        QTest::mouseClick(viewport, Qt::RightButton, {}, at);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+        QApplication::sendEvent(viewport, &event);
+        QMenu *menu = FForm->PopupMenu();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        // The commands follow the selection once the program waits for input.
+        QEventLoop waiting;
+        QTimer::singleShot(20, &waiting, &QEventLoop::quit);
+        waiting.exec();
+        // Down moves on to the next item until the one wanted is active.
+        const auto choose = [](QMenu *Menu, const std::function<bool(QAction *)> &Wanted) {
+            for (int i = 0; i <= Menu->actions().size(); ++i) {
+                if (Menu->activeAction() && Wanted(Menu->activeAction()))
+                    return true;
+                QTest::keyClick(Menu, Qt::Key_Down);
+            }
+            return false;
+        };
+        ASSERT_TRUE(choose(
+            menu, [&Submenu](QAction *Item) { return Item->menu() && Item->text() == Submenu; }));
+        QMenu *submenu = menu->activeAction()->menu();
+        QTest::keyClick(menu, Qt::Key_Right);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(submenu));
+        QAction *command = FForm->Action(QString::fromLatin1(Action));
+        ASSERT_TRUE(command->isEnabled());
+        ASSERT_TRUE(choose(submenu, [command](QAction *Item) { return Item == command; }));
+        QTest::keyClick(submenu, Qt::Key_Return);
     }
     QPoint ClientCenter(TDiagramObject *Shape) const
     {
@@ -483,6 +539,168 @@ TEST_F(DiagramEditorTest, TheDialogLaysThePageOutOnceForAllTheLinesItPlaces)
     EXPECT_EQ(Page()->GetObjectCount(), 12 + 24);
     EXPECT_EQ(FModule->Diagram()->LayoutPasses() - layouts, 1u);
 }
+
+// The commands that place tables, given as a user gives them, on a page of
+// the schema of 12 tables prepared for each.
+enum class TPlacingCommand { DialogOk, DialogDoubleClick, AddAllTables, AddRelatedTables };
+
+class PlacingCommandTest : public DiagramEditorTest,
+                           public ::testing::WithParamInterface<TPlacingCommand>
+{
+protected:
+    // Prepares the page and gives the command.
+    void Give(TPlacingCommand Command, const std::function<void()> &Prepared)
+    {
+        switch (Command) {
+        case TPlacingCommand::DialogOk:
+            AnswerAddToDiagram();
+            Prepared();
+            ChooseFromDiagramMenu("actAddTables");
+            break;
+        case TPlacingCommand::DialogDoubleClick:
+            // The page is laid out automatically after each double click:
+            // the second places TABLE_1 with its line to TABLE_0.
+            AnswerModal([Prepared](QWidget *Modal) {
+                auto *dialog = qobject_cast<TfrmAddToDiagram *>(Modal);
+                ASSERT_NE(dialog, nullptr);
+                QWidget *list = dialog->lvTables->viewport();
+                for (int i = 0; i < 2; ++i) {
+                    if (i == 1)
+                        Prepared();
+                    const QPoint at =
+                        dialog->lvTables->visualItemRect(dialog->lvTables->topLevelItem(0))
+                            .center();
+                    QTest::mouseClick(list, Qt::LeftButton, {}, at);
+                    QTest::mousePress(list, Qt::LeftButton, {}, at);
+                    QTest::mouseDClick(list, Qt::LeftButton, {}, at);
+                    // Not taken for a triple click.
+                    QTest::qWait(QApplication::doubleClickInterval() + 10);
+                }
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            });
+            ChooseFromDiagramMenu("actAddTables");
+            break;
+        case TPlacingCommand::AddAllTables:
+            Prepared();
+            ChooseFromDiagramMenu("actAddAllTables");
+            break;
+        case TPlacingCommand::AddRelatedTables: {
+            Place(QStringLiteral("TABLE_2"), {40, 40});
+            TDiagramObject *chosen = Place(QStringLiteral("TABLE_5"), {400, 40});
+            Prepared();
+            ChooseFromPopupMenu(chosen, QStringLiteral("Add"), "actAddRelatedTables");
+            break;
+        }
+        }
+    }
+};
+
+// Each command lays the page out once, however many lines it places; on an
+// empty page the automatic layout is that once.
+TEST_P(PlacingCommandTest, LaysThePageOutOnce)
+{
+    BuildLargeSchema(*Schema(), 12);
+    quint64 layouts = 0;
+    int shapes = 0;
+    Give(GetParam(), [this, &layouts, &shapes] {
+        layouts = FModule->Diagram()->LayoutPasses();
+        shapes = Page()->GetObjectCount();
+    });
+    Idle();
+    // Tables and lines were placed.
+    EXPECT_GE(Page()->GetObjectCount(), shapes + 2);
+    EXPECT_FALSE(LineRoutes().isEmpty());
+    EXPECT_EQ(FModule->Diagram()->LayoutPasses() - layouts, 1u);
+}
+
+std::string PlacingCommandName(const ::testing::TestParamInfo<TPlacingCommand> &Info)
+{
+    const char *names[] = {"DialogOk", "DialogDoubleClick", "AddAllTables", "AddRelatedTables"};
+    return names[int(Info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(DiagramEditor, PlacingCommandTest,
+                         ::testing::Values(TPlacingCommand::DialogOk,
+                                           TPlacingCommand::DialogDoubleClick,
+                                           TPlacingCommand::AddAllTables,
+                                           TPlacingCommand::AddRelatedTables),
+                         PlacingCommandName);
+
+// Where the box whose related tables are added stands: well inside the page,
+// or so near its right or bottom edge (or both) that the related tables'
+// places lie past it.
+struct TRelatedPlace
+{
+    const char *Name;
+    bool NearRight;
+    bool NearBottom;
+};
+
+class RelatedTablesTest : public DiagramEditorTest,
+                          public ::testing::WithParamInterface<TRelatedPlace>
+{
+};
+
+// "Add Related Tables" from the pop-up menu of a table box places its related
+// tables right of it, one below the other; a place past the page's right or
+// bottom edge puts the table at that edge and the page keeps its bounds.
+// Every box and every line ends where placing the same tables one at a time,
+// the page laid out after each line, puts them; one undo takes the whole
+// command back.
+TEST_P(RelatedTablesTest, LinesKeepTheRoutesOfALayoutAfterEachLine)
+{
+    BuildLargeSchema(*Schema(), 12);
+    const TRect page = Page()->GetPageRect();
+    // The related tables (3, 4, 6 and 7) each have lines to two or three of
+    // the boxes on the page and those placed before them.
+    Place(QStringLiteral("TABLE_2"), {40, 40});
+    Place(QStringLiteral("TABLE_8"), {40, 900});
+    TDiagramObject *chosen =
+        Place(QStringLiteral("TABLE_5"), {GetParam().NearRight ? page.Right - 150 : 400,
+                                          GetParam().NearBottom ? page.Bottom - 300 : 200});
+    const int before = Page()->GetObjectCount();
+    const QStringList unchanged = PageShapes();
+    ChooseFromPopupMenu(chosen, QStringLiteral("Add"), "actAddRelatedTables");
+    Idle();
+    Keep(FWindow.get(), QStringLiteral("related-%1.png").arg(QString::fromLatin1(GetParam().Name)));
+    const QStringList placed = PageShapes();
+    EXPECT_EQ(placed.first(), unchanged.first());
+    // The new boxes in the order placed, each where the command meant it or,
+    // when that lay past the page's right or bottom edge, moved back to reach
+    // just to it (the page keeps a box within a pixel of its edges).
+    QStringList tables;
+    bool moved = false;
+    for (int i = before; i < Page()->GetObjectCount(); ++i)
+        if (auto *view = qobject_cast<TDiagramTableView *>(Page()->GetObject(i))) {
+            const QPoint meant(chosen->GetBoundsRect().Right + 40,
+                               chosen->GetTop() + 160 * int(tables.size()));
+            const QPoint kept(std::min(meant.x(), page.Right + 1 - view->GetWidth()),
+                              std::min(meant.y(), page.Bottom + 1 - view->GetHeight()));
+            EXPECT_EQ(QPoint(view->GetLeft(), view->GetTop()), kept)
+                << view->GetTableName().toStdString();
+            moved = moved || kept != meant;
+            tables << view->GetTableName();
+        }
+    EXPECT_EQ(tables.size(), 4);
+    EXPECT_EQ(moved, GetParam().NearRight || GetParam().NearBottom);
+    EXPECT_EQ(placed.size(), unchanged.size() + 4 + 11);
+    // One undo step takes back every box and line.
+    View()->setFocus();
+    QTest::keyClick(View(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(PageShapes(), unchanged);
+    for (int k = 0; k < tables.size(); ++k)
+        Place(tables[k], {chosen->GetBoundsRect().Right + 40, chosen->GetTop() + 160 * k});
+    EXPECT_EQ(PageShapes(), placed);
+}
+
+INSTANTIATE_TEST_SUITE_P(DiagramEditor, RelatedTablesTest,
+                         ::testing::Values(TRelatedPlace{"Inside", false, false},
+                                           TRelatedPlace{"PastTheRight", true, false},
+                                           TRelatedPlace{"PastTheBottom", false, true},
+                                           TRelatedPlace{"PastTheCorner", true, true}),
+                         [](const ::testing::TestParamInfo<TRelatedPlace> &Info) {
+                             return std::string(Info.param.Name);
+                         });
 
 // The dialog's list shows each table and view with the schema's icon of its
 // kind, as the schema tree does.

@@ -212,10 +212,17 @@ public:
         shape->SetPage(FPage);
         return shape;
     }
+    void PlaceTables(const std::function<void()> &Work, TAfterPlacing After) override
+    {
+        Placings.append(After);
+        Work();
+    }
     void AutoLayoutTables() override { ++Layouts; }
     TViewedDiagram &FViewed;
     TDiagramPage *FPage;
     QStringList Placed;
+    // What each placing was told follows it.
+    QList<TAfterPlacing> Placings;
     int Layouts = 0;
 };
 
@@ -290,6 +297,7 @@ TEST_F(AddToDiagramTest, ThreeTablesOnAnEmptyPageAreLaidOut)
     EXPECT_EQ(FWindow.Placed, QStringList({QStringLiteral("CUSTOMERS at -1,-1 with relations"),
                                            QStringLiteral("ORDERS at 19,19 with relations"),
                                            QStringLiteral("ORDER_LINES at 39,39 with relations")}));
+    EXPECT_EQ(FWindow.Placings, QList{IDiagramEditorWindow::TAfterPlacing::AutoLayout});
     EXPECT_EQ(FWindow.Layouts, 1);
     EXPECT_TRUE(FViewed.View.Calls.contains(QStringLiteral("ClearSelection")));
 }
@@ -305,6 +313,7 @@ TEST_F(AddToDiagramTest, TablesOnAPageWithShapesGoToFreePlaces)
     dialog.accept();
     EXPECT_EQ(FWindow.Placed, QStringList({QStringLiteral("CUSTOMERS at -1,-1"),
                                            QStringLiteral("ORDER_LINES at -1,-1")}));
+    EXPECT_EQ(FWindow.Placings, QList{IDiagramEditorWindow::TAfterPlacing::LayOutLines});
     EXPECT_EQ(FWindow.Layouts, 0);
 }
 
