@@ -587,13 +587,17 @@ struct TSchemaItemsCollection::TNameKey
     friend size_t qHash(const TNameKey &Key, size_t Seed)
     {
         const QString &name = Key.Name;
-        const char16_t *text = reinterpret_cast<const char16_t *>(name.utf16());
-        if (std::any_of(text, text + name.size(), [](char16_t c) { return c >= 0x80; }))
-            return qHash(name.toCaseFolded(), Seed);
-        QVarLengthArray<char16_t, 64> folded(name.size());
-        std::transform(text, text + name.size(), folded.begin(),
-                       [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c | 0x20) : c; });
-        return qHash(QStringView(folded.data(), folded.size()), Seed);
+        const qsizetype size = name.size();
+        const char16_t *text = reinterpret_cast<const char16_t *>(name.constData());
+        QVarLengthArray<char16_t, 64> folded(size);
+        char16_t *out = folded.data();
+        for (qsizetype i = 0; i < size; ++i) {
+            const char16_t c = text[i];
+            if (c >= 0x80)
+                return qHash(name.toCaseFolded(), Seed);
+            out[i] = c >= u'A' && c <= u'Z' ? char16_t(c | 0x20) : c;
+        }
+        return qHash(QStringView(out, size), Seed);
     }
 };
 
@@ -605,10 +609,10 @@ void TSchemaItemsCollection::Notify(TCollectionItem *Item, TCollectionNotificati
         KeyNameStored(item, QString(), item->GetName());
     else if (Action == TCollectionNotification::cnExtracting)
         KeyNameStored(item, item->GetName(), QString());
-    if (FNameIndex && Action == TCollectionNotification::cnAdded)
-        FNameIndex->insert(TNameKey{item->GetName()}, item);
-    else if (FNameIndex && Action == TCollectionNotification::cnExtracting)
-        FNameIndex->remove(TNameKey{item->GetName()}, item);
+    if (Action == TCollectionNotification::cnAdded)
+        IndexName(item, item->GetName());
+    else if (Action == TCollectionNotification::cnExtracting)
+        UnindexName(item, item->GetName());
     TOwnedCollection::Notify(Item, Action);
 }
 
@@ -625,10 +629,20 @@ void TSchemaItemsCollection::KeyNameStored(TSchemaCollectionItem *Item, const QS
 void TSchemaItemsCollection::NameStored(TSchemaCollectionItem *Item, const QString &OldName)
 {
     KeyNameStored(Item, OldName, Item->GetName());
-    if (!FNameIndex)
-        return;
-    FNameIndex->remove(TNameKey{OldName}, Item);
-    FNameIndex->insert(TNameKey{Item->GetName()}, Item);
+    UnindexName(Item, OldName);
+    IndexName(Item, Item->GetName());
+}
+
+void TSchemaItemsCollection::IndexName(TSchemaCollectionItem *Item, const QString &Name) const
+{
+    if (FNameIndex && !Name.isEmpty())
+        FNameIndex->insert(TNameKey{Name}, Item);
+}
+
+void TSchemaItemsCollection::UnindexName(TSchemaCollectionItem *Item, const QString &Name) const
+{
+    if (FNameIndex && !Name.isEmpty())
+        FNameIndex->remove(TNameKey{Name}, Item);
 }
 
 void TSchemaItemsCollection::IDsChanged()
@@ -658,15 +672,16 @@ const TSchemaItemsCollection::TIDIndex *TSchemaItemsCollection::IDIndex() const
     return FIDIndex.get();
 }
 
-const TSchemaItemsCollection::TNameIndex *TSchemaItemsCollection::NameIndex() const
+const TSchemaItemsCollection::TNameIndex *TSchemaItemsCollection::NameIndex(const QString &Name) const
 {
+    if (Name.isEmpty())
+        return nullptr;
     if (!FNameIndex && Count() >= IndexedCount) {
         FNameIndex = std::make_unique<TNameIndex>();
         FNameIndex->reserve(Count());
-        for (TCollectionItem *item : ItemList()) {
-            auto *schemaItem = static_cast<TSchemaCollectionItem *>(item);
-            FNameIndex->insert(TNameKey{schemaItem->GetName()}, schemaItem);
-        }
+        for (TCollectionItem *item : ItemList())
+            IndexName(static_cast<TSchemaCollectionItem *>(item),
+                      static_cast<TSchemaCollectionItem *>(item)->GetName());
     }
     return FNameIndex.get();
 }
@@ -674,7 +689,7 @@ const TSchemaItemsCollection::TNameIndex *TSchemaItemsCollection::NameIndex() co
 bool TSchemaItemsCollection::HasOtherNamed(const QString &Name,
                                            const TSchemaCollectionItem *Except) const
 {
-    if (const TNameIndex *index = NameIndex()) {
+    if (const TNameIndex *index = NameIndex(Name)) {
         const TNameKey key{Name};
         for (auto it = index->constFind(key); it != index->cend() && it.key() == key; ++it)
             if (it.value() != Except)
@@ -689,7 +704,7 @@ bool TSchemaItemsCollection::HasOtherNamed(const QString &Name,
 
 TSchemaCollectionItem *TSchemaItemsCollection::Find(const QString &Name) const
 {
-    if (const TNameIndex *index = NameIndex()) {
+    if (const TNameIndex *index = NameIndex(Name)) {
         const TNameKey key{Name};
         const auto first = index->constFind(key);
         if (first == index->cend())
@@ -710,7 +725,7 @@ TSchemaCollectionItem *TSchemaItemsCollection::Find(const QString &Name) const
 QList<TSchemaCollectionItem *> TSchemaItemsCollection::FindAll(const QString &Name) const
 {
     QList<TSchemaCollectionItem *> found;
-    if (const TNameIndex *index = NameIndex()) {
+    if (const TNameIndex *index = NameIndex(Name)) {
         const TNameKey key{Name};
         for (auto it = index->constFind(key); it != index->cend() && it.key() == key; ++it)
             found.append(it.value());

@@ -77,6 +77,38 @@ TEST_P(NameFolding, FindsTheSameNamesAsBefore)
     }
 }
 
+// Unnamed items (as an item is until it is named) are found by the empty
+// name, and naming or removing one moves it in or out of what is found.
+TEST_P(NameFolding, FindsUnnamedAndRenamedItemsAsBefore)
+{
+    TDatabaseSchema schema;
+    TSequence *named = AddSequences(schema, QStringLiteral("NAMED"));
+    TSequences *sequences = schema.GetSequences();
+    auto *first = static_cast<TSequence *>(sequences->Add());
+    auto *second = static_cast<TSequence *>(sequences->Add());
+    const QString none;
+    EXPECT_EQ(sequences->Find(none), first);
+    EXPECT_EQ(sequences->FindAll(none), (QList<TSchemaCollectionItem *>{first, second}));
+    EXPECT_TRUE(sequences->HasOtherNamed(none, first));
+    EXPECT_EQ(sequences->IndexOf(none), GetParam() + 1);
+
+    first->SetName(QStringLiteral("FIRST"));
+    EXPECT_EQ(sequences->Find(none), second);
+    EXPECT_FALSE(sequences->HasOtherNamed(none, second));
+    EXPECT_EQ(sequences->Find(QStringLiteral("first")), first);
+
+    named->SetName(QStringLiteral("RENAMED"));
+    EXPECT_EQ(sequences->Find(QStringLiteral("NAMED")), nullptr);
+    EXPECT_EQ(sequences->Find(QStringLiteral("renamed")), named);
+
+    delete second;
+    EXPECT_EQ(sequences->Find(none), nullptr);
+    EXPECT_TRUE(sequences->FindAll(none).isEmpty());
+    delete first;
+    EXPECT_EQ(sequences->Find(QStringLiteral("FIRST")), nullptr);
+    EXPECT_FALSE(sequences->HasOtherNamed(QStringLiteral("FIRST"), nullptr));
+}
+
 // A few items are scanned; from 32 on the name index is used.
 INSTANTIATE_TEST_SUITE_P(ScannedAndIndexed, NameFolding, ::testing::Values(0, 3, 40));
 
