@@ -71,6 +71,24 @@ bool IsNamed(const TCollectionItem *Item, const QString &Name)
     return AnsiSameText(name, Name);
 }
 
+// The bit of a name in a collection's summary of names (FNameBits): names
+// that are the same without regard to case have the same bit, as they have
+// the same length and, when it is ASCII, the same last character but for
+// its case. A name that ends in another character, which may be the same as
+// an ASCII letter without regard to case (the Kelvin sign), has every bit.
+quint64 NameBit(const QString &Name)
+{
+    const qsizetype size = Name.size();
+    if (size == 0)
+        return 1;
+    char16_t last = Name.back().unicode();
+    if (last >= 0x80)
+        return ~quint64(0);
+    if (last >= u'A' && last <= u'Z')
+        last |= 0x20;
+    return quint64(1) << ((quint64(size) * 31 + last) % 64);
+}
+
 } // namespace
 
 bool IsValidSchemaItem(const void *Object)
@@ -609,8 +627,12 @@ void TSchemaItemsCollection::Notify(TCollectionItem *Item, TCollectionNotificati
         KeyNameStored(item, QString(), item->GetName());
     else if (Action == TCollectionNotification::cnExtracting)
         KeyNameStored(item, item->GetName(), QString());
-    if (Action == TCollectionNotification::cnAdded)
+    if (Action == TCollectionNotification::cnAdded) {
+        // The summary starts again with the first item.
+        if (Count() == 1)
+            FNameBits = 0;
         IndexName(item, item->GetName());
+    }
     else if (Action == TCollectionNotification::cnExtracting)
         UnindexName(item, item->GetName());
     TOwnedCollection::Notify(Item, Action);
@@ -635,6 +657,7 @@ void TSchemaItemsCollection::NameStored(TSchemaCollectionItem *Item, const QStri
 
 void TSchemaItemsCollection::IndexName(TSchemaCollectionItem *Item, const QString &Name) const
 {
+    FNameBits |= NameBit(Name);
     if (FNameIndex && !Name.isEmpty())
         FNameIndex->insert(TNameKey{Name}, Item);
 }
@@ -672,6 +695,11 @@ const TSchemaItemsCollection::TIDIndex *TSchemaItemsCollection::IDIndex() const
     return FIDIndex.get();
 }
 
+bool TSchemaItemsCollection::MayHaveName(const QString &Name) const
+{
+    return (FNameBits & NameBit(Name)) != 0;
+}
+
 const TSchemaItemsCollection::TNameIndex *TSchemaItemsCollection::NameIndex(const QString &Name) const
 {
     if (Name.isEmpty())
@@ -696,6 +724,8 @@ bool TSchemaItemsCollection::HasOtherNamed(const QString &Name,
                 return true;
         return false;
     }
+    if (!MayHaveName(Name))
+        return false;
     for (TCollectionItem *item : ItemList())
         if (item != Except && IsNamed(item, Name))
             return true;
@@ -716,6 +746,8 @@ TSchemaCollectionItem *TSchemaItemsCollection::Find(const QString &Name) const
     }
     // Several items share the name (or the collection is small): the first
     // in collection order wins.
+    if (!MayHaveName(Name))
+        return nullptr;
     for (TCollectionItem *item : ItemList())
         if (IsNamed(item, Name))
             return static_cast<TSchemaCollectionItem *>(item);
@@ -736,6 +768,8 @@ QList<TSchemaCollectionItem *> TSchemaItemsCollection::FindAll(const QString &Na
                       });
         return found;
     }
+    if (!MayHaveName(Name))
+        return found;
     for (TCollectionItem *item : ItemList())
         if (IsNamed(item, Name))
             found.append(static_cast<TSchemaCollectionItem *>(item));

@@ -247,7 +247,13 @@ private:
     // The index to search for Name, or null when the items are to be scanned.
     const TNameIndex *NameIndex(const QString &Name) const;
     void NameStored(TSchemaCollectionItem *Item, const QString &OldName);
-    // Enters or removes the item under a name in the index, when there is one.
+    // A bit for each name the items have had since the first of them joined
+    // (see NameBit in the source): a name whose bit is clear is had by none,
+    // and the items are not scanned for it.
+    mutable quint64 FNameBits = 0;
+    bool MayHaveName(const QString &Name) const;
+    // Enters or removes the item under a name in the index, when there is
+    // one, and enters the name in FNameBits.
     void IndexName(TSchemaCollectionItem *Item, const QString &Name) const;
     void UnindexName(TSchemaCollectionItem *Item, const QString &Name) const;
     // Items by ItemID, so that finding the items of many diagram shapes does

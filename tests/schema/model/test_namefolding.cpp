@@ -35,6 +35,10 @@ const TNameCase NameCases[] = {
     {"\u039f\u0394\u039f\u03a3", "\u03bf\u03b4\u03bf\u03c2", true},
     {"\u03bf\u03b4\u03bf\u03c3", "\u03bf\u03b4\u03bf\u03c2", true},
     {"\u212aEY", "key", true},
+    {"TAS\u212a", "task", true},
+    {"task", "TAS\u212a", true},
+    {"TASK", "tas\u212a", true},
+    {"TAS\u212a", "tass", false},
     {"x\U00010400", "X\U00010428", true},
 };
 
