@@ -111,6 +111,8 @@ int ItemConstructor(const QMetaObject *ItemClass)
 
 TCollectionItem *TCollection::CreateItem()
 {
+    if (FItemMaker)
+        return FItemMaker(this);
     if (FItemConstructor < 0)
         FItemConstructor = ItemConstructor(FItemClass);
     QObject *obj = nullptr;
