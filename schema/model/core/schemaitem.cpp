@@ -895,7 +895,7 @@ bool IsPropValueUnique(TSchemaCollectionItem *Item, const QString &Value, const 
     TCollection *collection = Item->Collection();
     if (!collection)
         return true;
-    if (PropName.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0) {
+    if (AnsiSameText(PropName, u"Name")) {
         auto *schemaCollection = qobject_cast<TSchemaItemsCollection *>(collection);
         if (schemaCollection)
             return !schemaCollection->HasOtherNamed(Value, Item);
