@@ -594,28 +594,35 @@ TDatabaseSchema *TSchemaItemsCollection::GetSchema() const
 
 struct TSchemaItemsCollection::TNameKey
 {
+    explicit TNameKey(const QString &AName) : Name(AName), Hash(FoldedHash(AName)) {}
+
     QString Name;
+    // Made once with the key: the index compares it before the names, so
+    // that a search passing other names in its bucket compares no texts.
+    size_t Hash;
 
     friend bool operator==(const TNameKey &A, const TNameKey &B)
     {
-        return AnsiSameText(A.Name, B.Name);
+        return A.Hash == B.Hash && AnsiSameText(A.Name, B.Name);
     }
+    friend size_t qHash(const TNameKey &Key, size_t Seed) { return Key.Hash ^ Seed; }
+
+private:
     // The hash of the case-folded name, which same names share. An ASCII
     // name, the usual one, is folded on the stack: a key costs no copy.
-    friend size_t qHash(const TNameKey &Key, size_t Seed)
+    static size_t FoldedHash(const QString &Name)
     {
-        const QString &name = Key.Name;
-        const qsizetype size = name.size();
-        const char16_t *text = reinterpret_cast<const char16_t *>(name.constData());
+        const qsizetype size = Name.size();
+        const char16_t *text = reinterpret_cast<const char16_t *>(Name.constData());
         QVarLengthArray<char16_t, 64> folded(size);
         char16_t *out = folded.data();
         for (qsizetype i = 0; i < size; ++i) {
             const char16_t c = text[i];
             if (c >= 0x80)
-                return qHash(name.toCaseFolded(), Seed);
+                return qHash(Name.toCaseFolded());
             out[i] = c >= u'A' && c <= u'Z' ? char16_t(c | 0x20) : c;
         }
-        return qHash(QStringView(out, size), Seed);
+        return qHash(QStringView(out, size));
     }
 };
 
