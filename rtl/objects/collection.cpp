@@ -111,6 +111,8 @@ int ItemConstructor(const QMetaObject *ItemClass)
 
 TCollectionItem *TCollection::CreateItem()
 {
+    if (FItemMaker)
+        return FItemMaker(this);
     if (FItemConstructor < 0)
         FItemConstructor = ItemConstructor(FItemClass);
     QObject *obj = nullptr;
@@ -122,13 +124,24 @@ TCollectionItem *TCollection::CreateItem()
 
 TCollectionItem *TCollection::Add()
 {
+    // The item joins the collection from its base constructor: the
+    // collection is told of the change once the item is built. This is
+    // TUpdateGuard written out: a file read adds items by the hundred
+    // thousand, and the guard asks the C++ runtime for the exceptions in
+    // flight twice for each.
+    BeginUpdate();
     TCollectionItem *item = nullptr;
-    {
-        // The item joins the collection from its base constructor: the
-        // collection is told of the change once the item is built.
-        const TUpdateGuard update(this);
+    try {
         item = CreateItem();
+    } catch (...) {
+        // The item's own error is the one reported.
+        try {
+            EndUpdate();
+        } catch (...) {
+        }
+        throw;
     }
+    EndUpdate();
     Added(item);
     return item;
 }

@@ -1,6 +1,7 @@
 // TCollection and TCollectionItem: an ordered list of items of one class that
 // the collection owns. Items are created through the item class's meta-object
-// (a Q_INVOKABLE constructor taking the collection).
+// (a Q_INVOKABLE constructor taking the collection), or by a direct call of
+// that constructor where the collection's class chose it (MakeItemsOf).
 #pragma once
 
 #include "rtl/export.h"
@@ -88,6 +89,14 @@ public:
 protected:
     // Creates one item of the item class inside this collection.
     virtual TCollectionItem *CreateItem();
+    // Has CreateItem call T's constructor directly, T being the item class:
+    // for the collections of the items a large schema has by the ten
+    // thousand, which the meta-object's call would slow down.
+    template <class T> void MakeItemsOf()
+    {
+        Q_ASSERT(FItemClass == &T::staticMetaObject);
+        FItemMaker = [](TCollection *Collection) -> TCollectionItem * { return new T(Collection); };
+    }
     void Changed();
     // Called after changes; Item is null when the whole collection changed.
     virtual void Update(TCollectionItem *Item);
@@ -101,6 +110,7 @@ private:
     void RemoveItem(TCollectionItem *Item);
 
     const QMetaObject *FItemClass;
+    TCollectionItem *(*FItemMaker)(TCollection *Collection) = nullptr;
     int FItemConstructor = -1;
     QList<TCollectionItem *> FItems;
     int FUpdateCount = 0;

@@ -5,8 +5,9 @@
 
 #include <QtGlobal>
 
-#include <mutex>
+#include <atomic>
 #include <new>
+#include <thread>
 
 #if defined(Q_OS_LINUX)
 #include <sys/mman.h>
@@ -38,7 +39,7 @@ public:
         if (Size > MaxSize)
             return ::operator new(Size);
         const std::size_t cls = ClassOf(Size);
-        const std::lock_guard lock(FLock);
+        const TLock lock(FLocked);
         if (TFreeSlot *slot = FFree[cls]) {
             FFree[cls] = slot->Next;
             return slot;
@@ -63,7 +64,7 @@ public:
             ::operator delete(Memory);
             return;
         }
-        const std::lock_guard lock(FLock);
+        const TLock lock(FLocked);
         Push(Memory, ClassOf(Size));
     }
 
@@ -79,6 +80,25 @@ private:
     struct TFreeSlot
     {
         TFreeSlot *Next;
+    };
+
+    // Holds the pool while a slot is taken or given back: a few
+    // instructions that seldom meet another thread, for which a mutex's
+    // calls into the C library cost more than the work they guard.
+    class TLock
+    {
+    public:
+        explicit TLock(std::atomic_flag &Locked) : FLocked(Locked)
+        {
+            while (FLocked.test_and_set(std::memory_order_acquire))
+                std::this_thread::yield();
+        }
+        ~TLock() { FLocked.clear(std::memory_order_release); }
+        TLock(const TLock &) = delete;
+        TLock &operator=(const TLock &) = delete;
+
+    private:
+        std::atomic_flag &FLocked;
     };
 
     static std::size_t ClassOf(std::size_t Size) { return Size == 0 ? 0 : (Size - 1) / Granule; }
@@ -120,7 +140,7 @@ private:
 #endif
     }
 
-    std::mutex FLock;
+    std::atomic_flag FLocked;
     TFreeSlot *FFree[ClassCount] = {};
     char *FNext = nullptr;
     char *FEnd = nullptr;

@@ -20,15 +20,24 @@ void SetDataTypeFromSQLType(TDatabaseSchema *Schema, TSchemaCollectionItem *Item
     static TEngineProfilePtr kept;
     static const QMetaObject *keptClass = nullptr;
     static const TPropInfo *keptInfo = nullptr;
+    // The run of ApplySQLFieldTypes in which the target named no profile.
+    static quint64 missedRun = 0;
     TEngineProfilePtr profile;
     const TPropInfo *info = nullptr;
     {
         std::lock_guard guard(lock);
         // This runs for every field read: the target usually names the kept
         // profile letter for letter, which is quicker to see than its case.
+        // A target that names none (a schema without one) is looked up once
+        // for all the fields of a run.
         const QString &target = Schema->GetTargetDB();
-        if (!kept || (kept->GetEngineName() != target && !SameText(kept->GetEngineName(), target)))
-            kept = FindEngineProfile(target);
+        const quint64 run = Schema->SQLFieldTypesRun();
+        if (!kept || (kept->GetEngineName() != target && !SameText(kept->GetEngineName(), target))) {
+            if (kept || run == 0 || run != missedRun) {
+                kept = FindEngineProfile(target);
+                missedRun = kept ? 0 : run;
+            }
+        }
         profile = kept;
         // Through the property's direct access, looked up once for each kind
         // of item in a row (fields, then domains).

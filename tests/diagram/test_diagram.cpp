@@ -249,6 +249,41 @@ TEST_F(DiagramTest, SQLFieldTypeHookSetsTheDataTypeThroughTheKeptProfile)
     EXPECT_EQ(note->GetDataType(), ftFloat);
 }
 
+// Applying the SQL types to every field finds a profile loaded since the
+// last time, for a target that named none then, and none for a target that
+// names none now.
+TEST_F(DiagramTest, ApplyingSQLFieldTypesLooksTheTargetUpAgainEachTime)
+{
+    TTestProfiles profiles;
+    TDatabaseSchema schema;
+    BuildShop(schema);
+    schema.SQLFieldTypeHook = SetDataTypeFromSQLType;
+    TFieldDefinition *id = Field(schema, "ORDERS", "ID");
+    TFieldDefinition *name = Field(schema, "CUSTOMERS", "NAME");
+    id->SetSQLFieldType(QStringLiteral("NUM"));
+    name->SetSQLFieldType(QStringLiteral("NUM"));
+    const TFieldDataType idType = id->GetDataType();
+    const TFieldDataType nameType = name->GetDataType();
+    ASSERT_NE(idType, ftFloat);
+    ASSERT_NE(nameType, ftFloat);
+
+    schema.SetTargetDB(QStringLiteral("LateTestDB"));
+    schema.ApplySQLFieldTypes();
+    EXPECT_EQ(id->GetDataType(), idType);
+    EXPECT_EQ(name->GetDataType(), nameType);
+
+    profiles.Load(QStringLiteral("LateTestDB"), QStringLiteral("NUM=ftFloat"));
+    schema.ApplySQLFieldTypes();
+    EXPECT_EQ(id->GetDataType(), ftFloat);
+    EXPECT_EQ(name->GetDataType(), ftFloat);
+
+    profiles.Load(QStringLiteral("OtherTestDB"), QStringLiteral("NUM=ftInteger"));
+    schema.SetTargetDB(QStringLiteral("OtherTestDB"));
+    schema.ApplySQLFieldTypes();
+    EXPECT_EQ(id->GetDataType(), ftInteger);
+    EXPECT_EQ(name->GetDataType(), ftInteger);
+}
+
 TEST_F(DiagramTest, InstalledHookRunsWhenASchemaIsRead)
 {
     TTestProfiles profiles;

@@ -6,6 +6,7 @@
 #include "rtl/objects/collection.h"
 #include "rtl/objects/component.h"
 #include "rtl/objects/stringlist.h"
+#include "rtl/text/exceptions.h"
 
 class TProbeItem : public TCollectionItem
 {
@@ -17,6 +18,17 @@ public:
     {}
     QString Caption;
     int Value = 0;
+};
+
+// An item whose constructor fails once its base has joined the collection.
+class TFailingItem : public TCollectionItem
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit TFailingItem(TCollection *Collection = nullptr) : TCollectionItem(Collection)
+    {
+        throw EListError(QStringLiteral("item failed"));
+    }
 };
 
 class TProbe : public TComponent

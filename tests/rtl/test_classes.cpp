@@ -285,6 +285,41 @@ TEST(Collection, UpdateGuardEndsTheBlockAlsoWhenTheActionThrows)
     EXPECT_EQ(updates, 5);
 }
 
+// Adding an item ends the collection's update block also when the item
+// cannot be made; the item's error is the one reported, and an error of the
+// update at the end of a good addition reaches the caller.
+TEST(Collection, AddEndsItsUpdateBlockWhenTheItemFails)
+{
+    TCollection failing(&TFailingItem::staticMetaObject);
+    bool failUpdate = false;
+    int updates = 0;
+    failing.OnUpdate = [&](TCollection *, TCollectionItem *) {
+        ++updates;
+        if (failUpdate)
+            throw EListError(QStringLiteral("update failed"));
+    };
+    for (const bool fail : {false, true}) {
+        failUpdate = fail;
+        try {
+            failing.Add();
+            ADD_FAILURE() << "the item was made";
+        } catch (const EListError &error) {
+            EXPECT_EQ(error.Message(), QStringLiteral("item failed")) << fail;
+        }
+        EXPECT_EQ(failing.UpdateCount(), 0) << fail;
+        EXPECT_EQ(failing.Count(), 0) << fail;
+    }
+    EXPECT_EQ(updates, 2);
+
+    TCollection items(&TProbeItem::staticMetaObject);
+    items.OnUpdate = [](TCollection *, TCollectionItem *) {
+        throw EListError(QStringLiteral("update failed"));
+    };
+    EXPECT_THROW(items.Add(), EListError);
+    EXPECT_EQ(items.UpdateCount(), 0);
+    EXPECT_EQ(items.Count(), 1);
+}
+
 TEST(TypInfo, PropertyTablesAndTextAccess)
 {
     TProbe probe;

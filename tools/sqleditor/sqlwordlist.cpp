@@ -85,6 +85,10 @@ bool TSQLWordList::Contains(QStringView Word) const
 void TSQLWordList::Replace(TSQLTokenKind Kind, const QStringList &Words)
 {
     std::erase_if(FWords->Map, [Kind](const auto &Entry) { return Entry.second == Kind; });
+    // Room for all at once: growing step by step would hash every word
+    // again each time (the map keeps no hashes), and a schema's names run
+    // into the tens of thousands.
+    FWords->Map.reserve(FWords->Map.size() + size_t(Words.size()));
     for (const QString &word : Words)
         FWords->Map.try_emplace(word, Kind);
     emit Changed();

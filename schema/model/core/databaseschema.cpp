@@ -11,7 +11,9 @@
 #include "schema/model/core/schemaobjects.h"
 
 #include <QBuffer>
+#include <QScopeGuard>
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -263,10 +265,12 @@ TTableDefinition *TDatabaseSchema::FindTable(const QString &TableName) const
 
 bool TDatabaseSchema::IsTopLevelObject(const TSchemaCollectionItem *Item)
 {
-    static TCachedCast<TTableDefinition> tableCast;
-    static TCachedCast<TViewDefinition> viewCast;
-    static TCachedCast<TStoredProcDefinition> procCast;
-    return tableCast(Item) || viewCast(Item) || procCast(Item);
+    static TClassAnswers topLevel;
+    return Item && topLevel(Item->metaObject(), [](const QMetaObject *Class) {
+               return Class->inherits(&TTableDefinition::staticMetaObject) ||
+                      Class->inherits(&TViewDefinition::staticMetaObject) ||
+                      Class->inherits(&TStoredProcDefinition::staticMetaObject);
+           });
 }
 
 bool TDatabaseSchema::IsTopLevelNameUnique(const TSchemaCollectionItem *Item,
@@ -315,6 +319,9 @@ void TDatabaseSchema::ApplySQLFieldTypes()
 {
     if (!SQLFieldTypeHook)
         return;
+    static std::atomic<quint64> runs{0};
+    FSQLFieldTypesRun = ++runs;
+    const auto done = qScopeGuard([this] { FSQLFieldTypesRun = 0; });
     for (int t = 0; t < FTableDefs->Count(); ++t) {
         TFieldDefinitions *fields = FTableDefs->GetItem(t)->GetFieldDefs();
         for (int f = 0; f < fields->Count(); ++f) {

@@ -219,6 +219,10 @@ public:
     void BuildLinks();
     void ClearLinks();
     void ApplySQLFieldTypes();
+    // While ApplySQLFieldTypes runs, a number no other run of it has had;
+    // else 0. Within one run the schema's target stays as it is, so the hook
+    // may keep what it found (or did not find) for it until the next run.
+    quint64 SQLFieldTypesRun() const { return FSQLFieldTypesRun; }
     void NotifySQLFieldTypeChanged(TSchemaCollectionItem *Item, const QString &SQLType);
     bool IsEmpty() const;
     // Appends comparison nodes for every object collection against Other
@@ -280,6 +284,7 @@ private:
     int FHighestItemID = 0;
     QString FSchemaGUID;
     QString FTargetDB;
+    quint64 FSQLFieldTypesRun = 0;
     QString FSystemTableName;
     QString FCompanyName;
     QString FLegalCopyright;

@@ -71,6 +71,24 @@ bool IsNamed(const TCollectionItem *Item, const QString &Name)
     return AnsiSameText(name, Name);
 }
 
+// The bit of a name in a collection's summary of names (FNameBits): names
+// that are the same without regard to case have the same bit, as they have
+// the same length and, when it is ASCII, the same last character but for
+// its case. A name that ends in another character, which may be the same as
+// an ASCII letter without regard to case (the Kelvin sign), has every bit.
+quint64 NameBit(const QString &Name)
+{
+    const qsizetype size = Name.size();
+    if (size == 0)
+        return 1;
+    char16_t last = Name.back().unicode();
+    if (last >= 0x80)
+        return ~quint64(0);
+    if (last >= u'A' && last <= u'Z')
+        last |= 0x20;
+    return quint64(1) << ((quint64(size) * 31 + last) % 64);
+}
+
 } // namespace
 
 bool IsValidSchemaItem(const void *Object)
@@ -576,24 +594,35 @@ TDatabaseSchema *TSchemaItemsCollection::GetSchema() const
 
 struct TSchemaItemsCollection::TNameKey
 {
+    explicit TNameKey(const QString &AName) : Name(AName), Hash(FoldedHash(AName)) {}
+
     QString Name;
+    // Made once with the key: the index compares it before the names, so
+    // that a search passing other names in its bucket compares no texts.
+    size_t Hash;
 
     friend bool operator==(const TNameKey &A, const TNameKey &B)
     {
-        return AnsiSameText(A.Name, B.Name);
+        return A.Hash == B.Hash && AnsiSameText(A.Name, B.Name);
     }
+    friend size_t qHash(const TNameKey &Key, size_t Seed) { return Key.Hash ^ Seed; }
+
+private:
     // The hash of the case-folded name, which same names share. An ASCII
     // name, the usual one, is folded on the stack: a key costs no copy.
-    friend size_t qHash(const TNameKey &Key, size_t Seed)
+    static size_t FoldedHash(const QString &Name)
     {
-        const QString &name = Key.Name;
-        const char16_t *text = reinterpret_cast<const char16_t *>(name.utf16());
-        if (std::any_of(text, text + name.size(), [](char16_t c) { return c >= 0x80; }))
-            return qHash(name.toCaseFolded(), Seed);
-        QVarLengthArray<char16_t, 64> folded(name.size());
-        std::transform(text, text + name.size(), folded.begin(),
-                       [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c | 0x20) : c; });
-        return qHash(QStringView(folded.data(), folded.size()), Seed);
+        const qsizetype size = Name.size();
+        const char16_t *text = reinterpret_cast<const char16_t *>(Name.constData());
+        QVarLengthArray<char16_t, 64> folded(size);
+        char16_t *out = folded.data();
+        for (qsizetype i = 0; i < size; ++i) {
+            const char16_t c = text[i];
+            if (c >= 0x80)
+                return qHash(Name.toCaseFolded());
+            out[i] = c >= u'A' && c <= u'Z' ? char16_t(c | 0x20) : c;
+        }
+        return qHash(QStringView(out, size));
     }
 };
 
@@ -605,10 +634,14 @@ void TSchemaItemsCollection::Notify(TCollectionItem *Item, TCollectionNotificati
         KeyNameStored(item, QString(), item->GetName());
     else if (Action == TCollectionNotification::cnExtracting)
         KeyNameStored(item, item->GetName(), QString());
-    if (FNameIndex && Action == TCollectionNotification::cnAdded)
-        FNameIndex->insert(TNameKey{item->GetName()}, item);
-    else if (FNameIndex && Action == TCollectionNotification::cnExtracting)
-        FNameIndex->remove(TNameKey{item->GetName()}, item);
+    if (Action == TCollectionNotification::cnAdded) {
+        // The summary starts again with the first item.
+        if (Count() == 1)
+            FNameBits = 0;
+        IndexName(item, item->GetName());
+    }
+    else if (Action == TCollectionNotification::cnExtracting)
+        UnindexName(item, item->GetName());
     TOwnedCollection::Notify(Item, Action);
 }
 
@@ -625,10 +658,21 @@ void TSchemaItemsCollection::KeyNameStored(TSchemaCollectionItem *Item, const QS
 void TSchemaItemsCollection::NameStored(TSchemaCollectionItem *Item, const QString &OldName)
 {
     KeyNameStored(Item, OldName, Item->GetName());
-    if (!FNameIndex)
-        return;
-    FNameIndex->remove(TNameKey{OldName}, Item);
-    FNameIndex->insert(TNameKey{Item->GetName()}, Item);
+    UnindexName(Item, OldName);
+    IndexName(Item, Item->GetName());
+}
+
+void TSchemaItemsCollection::IndexName(TSchemaCollectionItem *Item, const QString &Name) const
+{
+    FNameBits |= NameBit(Name);
+    if (FNameIndex && !Name.isEmpty())
+        FNameIndex->insert(TNameKey{Name}, Item);
+}
+
+void TSchemaItemsCollection::UnindexName(TSchemaCollectionItem *Item, const QString &Name) const
+{
+    if (FNameIndex && !Name.isEmpty())
+        FNameIndex->remove(TNameKey{Name}, Item);
 }
 
 void TSchemaItemsCollection::IDsChanged()
@@ -658,15 +702,21 @@ const TSchemaItemsCollection::TIDIndex *TSchemaItemsCollection::IDIndex() const
     return FIDIndex.get();
 }
 
-const TSchemaItemsCollection::TNameIndex *TSchemaItemsCollection::NameIndex() const
+bool TSchemaItemsCollection::MayHaveName(const QString &Name) const
 {
+    return (FNameBits & NameBit(Name)) != 0;
+}
+
+const TSchemaItemsCollection::TNameIndex *TSchemaItemsCollection::NameIndex(const QString &Name) const
+{
+    if (Name.isEmpty())
+        return nullptr;
     if (!FNameIndex && Count() >= IndexedCount) {
         FNameIndex = std::make_unique<TNameIndex>();
         FNameIndex->reserve(Count());
-        for (TCollectionItem *item : ItemList()) {
-            auto *schemaItem = static_cast<TSchemaCollectionItem *>(item);
-            FNameIndex->insert(TNameKey{schemaItem->GetName()}, schemaItem);
-        }
+        for (TCollectionItem *item : ItemList())
+            IndexName(static_cast<TSchemaCollectionItem *>(item),
+                      static_cast<TSchemaCollectionItem *>(item)->GetName());
     }
     return FNameIndex.get();
 }
@@ -674,13 +724,15 @@ const TSchemaItemsCollection::TNameIndex *TSchemaItemsCollection::NameIndex() co
 bool TSchemaItemsCollection::HasOtherNamed(const QString &Name,
                                            const TSchemaCollectionItem *Except) const
 {
-    if (const TNameIndex *index = NameIndex()) {
+    if (const TNameIndex *index = NameIndex(Name)) {
         const TNameKey key{Name};
         for (auto it = index->constFind(key); it != index->cend() && it.key() == key; ++it)
             if (it.value() != Except)
                 return true;
         return false;
     }
+    if (!MayHaveName(Name))
+        return false;
     for (TCollectionItem *item : ItemList())
         if (item != Except && IsNamed(item, Name))
             return true;
@@ -689,7 +741,7 @@ bool TSchemaItemsCollection::HasOtherNamed(const QString &Name,
 
 TSchemaCollectionItem *TSchemaItemsCollection::Find(const QString &Name) const
 {
-    if (const TNameIndex *index = NameIndex()) {
+    if (const TNameIndex *index = NameIndex(Name)) {
         const TNameKey key{Name};
         const auto first = index->constFind(key);
         if (first == index->cend())
@@ -701,6 +753,8 @@ TSchemaCollectionItem *TSchemaItemsCollection::Find(const QString &Name) const
     }
     // Several items share the name (or the collection is small): the first
     // in collection order wins.
+    if (!MayHaveName(Name))
+        return nullptr;
     for (TCollectionItem *item : ItemList())
         if (IsNamed(item, Name))
             return static_cast<TSchemaCollectionItem *>(item);
@@ -710,7 +764,7 @@ TSchemaCollectionItem *TSchemaItemsCollection::Find(const QString &Name) const
 QList<TSchemaCollectionItem *> TSchemaItemsCollection::FindAll(const QString &Name) const
 {
     QList<TSchemaCollectionItem *> found;
-    if (const TNameIndex *index = NameIndex()) {
+    if (const TNameIndex *index = NameIndex(Name)) {
         const TNameKey key{Name};
         for (auto it = index->constFind(key); it != index->cend() && it.key() == key; ++it)
             found.append(it.value());
@@ -721,6 +775,8 @@ QList<TSchemaCollectionItem *> TSchemaItemsCollection::FindAll(const QString &Na
                       });
         return found;
     }
+    if (!MayHaveName(Name))
+        return found;
     for (TCollectionItem *item : ItemList())
         if (IsNamed(item, Name))
             found.append(static_cast<TSchemaCollectionItem *>(item));
@@ -846,7 +902,7 @@ bool IsPropValueUnique(TSchemaCollectionItem *Item, const QString &Value, const 
     TCollection *collection = Item->Collection();
     if (!collection)
         return true;
-    if (PropName.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0) {
+    if (AnsiSameText(PropName, u"Name")) {
         auto *schemaCollection = qobject_cast<TSchemaItemsCollection *>(collection);
         if (schemaCollection)
             return !schemaCollection->HasOtherNamed(Value, Item);

@@ -235,15 +235,27 @@ private:
     // checking that a name is free do not scan a large collection. Made when
     // a collection of IndexedCount items or more is first searched, and kept
     // up to date from then on; smaller collections (most of a schema's) are
-    // scanned instead.
+    // scanned instead. Unnamed items are left out: an item is added unnamed
+    // and named right after (as a file is read), and a search for the empty
+    // name scans.
     static constexpr int IndexedCount = 32;
     mutable std::unique_ptr<TNameIndex> FNameIndex;
     // The owner as a schema, once it is found to be one: the owner never
     // changes, makes its collections when it is already a schema and
     // deletes them before it stops being one.
     mutable TDatabaseSchema *FSchema = nullptr;
-    const TNameIndex *NameIndex() const;
+    // The index to search for Name, or null when the items are to be scanned.
+    const TNameIndex *NameIndex(const QString &Name) const;
     void NameStored(TSchemaCollectionItem *Item, const QString &OldName);
+    // A bit for each name the items have had since the first of them joined
+    // (see NameBit in the source): a name whose bit is clear is had by none,
+    // and the items are not scanned for it.
+    mutable quint64 FNameBits = 0;
+    bool MayHaveName(const QString &Name) const;
+    // Enters or removes the item under a name in the index, when there is
+    // one, and enters the name in FNameBits.
+    void IndexName(TSchemaCollectionItem *Item, const QString &Name) const;
+    void UnindexName(TSchemaCollectionItem *Item, const QString &Name) const;
     // Items by ItemID, so that finding the items of many diagram shapes does
     // not scan a large collection once for each. Made when a collection of
     // IndexedCount items or more is searched by ID and every item keeps an ID

@@ -621,7 +621,9 @@ void TFieldDefinition::AssignTo(TPersistent *Dest)
 
 TFieldDefinitions::TFieldDefinitions(TPersistent *AOwner)
     : TTableDefItemsCollection(AOwner, &TFieldDefinition::staticMetaObject)
-{}
+{
+    MakeItemsOf<TFieldDefinition>();
+}
 
 void RenameFieldReferences(TDatabaseSchema *Schema, const QString &(TFieldDefinition::*Get)() const,
                            void (TFieldDefinition::*Set)(const QString &), const QString &OldName,

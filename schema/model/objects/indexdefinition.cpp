@@ -85,7 +85,9 @@ bool TIndexField::Compare(TCompareItem *Node)
 
 TIndexFields::TIndexFields(TIndexDefinition *AOwner)
     : TTableDefItemsCollection(AOwner, &TIndexField::staticMetaObject)
-{}
+{
+    MakeItemsOf<TIndexField>();
+}
 
 TIndexDefinition *TIndexFields::GetIndexDef() const
 {
@@ -418,6 +420,7 @@ bool TIndexDefinition::Compare(TCompareItem *Node)
 TIndexDefinitions::TIndexDefinitions(TPersistent *AOwner)
     : TTableDefItemsCollection(AOwner, &TIndexDefinition::staticMetaObject)
 {
+    MakeItemsOf<TIndexDefinition>();
     FSchemaKeyNames = true;
 }
 

@@ -446,4 +446,6 @@ QString TRelation::GetMatchName()
 
 TRelations::TRelations(TPersistent *AOwner)
     : TTableDefItemsCollection(AOwner, &TRelation::staticMetaObject)
-{}
+{
+    MakeItemsOf<TRelation>();
+}

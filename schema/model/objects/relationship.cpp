@@ -356,7 +356,9 @@ void TRelationship::WriteRelationIndex(TWriter *Writer)
 
 TRelationships::TRelationships(TPersistent *AOwner)
     : TSchemaItemsCollection(AOwner, &TRelationship::staticMetaObject)
-{}
+{
+    MakeItemsOf<TRelationship>();
+}
 
 TRelationship *TRelationships::AddRelationship(const QString &DetailTableName,
                                                const QString &MasterTableName)

@@ -465,7 +465,9 @@ void TTableDefinition::UpdateFrom(TSchemaCollectionItem *Source, bool Merge)
 
 TTableDefinitions::TTableDefinitions(TPersistent *AOwner)
     : TSchemaItemsCollection(AOwner, &TTableDefinition::staticMetaObject)
-{}
+{
+    MakeItemsOf<TTableDefinition>();
+}
 
 void TTableDefinitions::Notify(TCollectionItem *Item, TCollectionNotification Action)
 {

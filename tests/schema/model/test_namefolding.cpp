@@ -35,6 +35,10 @@ const TNameCase NameCases[] = {
     {"\u039f\u0394\u039f\u03a3", "\u03bf\u03b4\u03bf\u03c2", true},
     {"\u03bf\u03b4\u03bf\u03c3", "\u03bf\u03b4\u03bf\u03c2", true},
     {"\u212aEY", "key", true},
+    {"TAS\u212a", "task", true},
+    {"task", "TAS\u212a", true},
+    {"TASK", "tas\u212a", true},
+    {"TAS\u212a", "tass", false},
     {"x\U00010400", "X\U00010428", true},
 };
 
@@ -75,6 +79,38 @@ TEST_P(NameFolding, FindsTheSameNamesAsBefore)
         }
         EXPECT_EQ(refused, c.Same) << c.Stored << " / " << c.Looked;
     }
+}
+
+// Unnamed items (as an item is until it is named) are found by the empty
+// name, and naming or removing one moves it in or out of what is found.
+TEST_P(NameFolding, FindsUnnamedAndRenamedItemsAsBefore)
+{
+    TDatabaseSchema schema;
+    TSequence *named = AddSequences(schema, QStringLiteral("NAMED"));
+    TSequences *sequences = schema.GetSequences();
+    auto *first = static_cast<TSequence *>(sequences->Add());
+    auto *second = static_cast<TSequence *>(sequences->Add());
+    const QString none;
+    EXPECT_EQ(sequences->Find(none), first);
+    EXPECT_EQ(sequences->FindAll(none), (QList<TSchemaCollectionItem *>{first, second}));
+    EXPECT_TRUE(sequences->HasOtherNamed(none, first));
+    EXPECT_EQ(sequences->IndexOf(none), GetParam() + 1);
+
+    first->SetName(QStringLiteral("FIRST"));
+    EXPECT_EQ(sequences->Find(none), second);
+    EXPECT_FALSE(sequences->HasOtherNamed(none, second));
+    EXPECT_EQ(sequences->Find(QStringLiteral("first")), first);
+
+    named->SetName(QStringLiteral("RENAMED"));
+    EXPECT_EQ(sequences->Find(QStringLiteral("NAMED")), nullptr);
+    EXPECT_EQ(sequences->Find(QStringLiteral("renamed")), named);
+
+    delete second;
+    EXPECT_EQ(sequences->Find(none), nullptr);
+    EXPECT_TRUE(sequences->FindAll(none).isEmpty());
+    delete first;
+    EXPECT_EQ(sequences->Find(QStringLiteral("FIRST")), nullptr);
+    EXPECT_FALSE(sequences->HasOtherNamed(QStringLiteral("FIRST"), nullptr));
 }
 
 // A few items are scanned; from 32 on the name index is used.

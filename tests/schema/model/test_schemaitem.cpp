@@ -217,6 +217,27 @@ TEST(SchemaItem, UniqueNames)
     EXPECT_EQ(unnamed->GetName(), QStringLiteral("Sequence"));
 }
 
+// A property value is unique when no other item of the collection has it;
+// the name is compared without regard to case, whichever case names it.
+TEST(SchemaItem, UniquePropertyValues)
+{
+    TDatabaseSchema schema;
+    TSequences *seqs = schema.GetSequences();
+    TSequence *first = seqs->Add();
+    first->SetName(QStringLiteral("ORDERS_SEQ"));
+    first->SetDescription(QStringLiteral("Numbers"));
+    TSequence *second = seqs->Add();
+    second->SetName(QStringLiteral("OTHER"));
+    for (const char *prop : {"Name", "name", "NAME"}) {
+        const QString name = QString::fromLatin1(prop);
+        EXPECT_FALSE(IsPropValueUnique(second, QStringLiteral("orders_seq"), name)) << prop;
+        EXPECT_TRUE(IsPropValueUnique(first, QStringLiteral("orders_seq"), name)) << prop;
+        EXPECT_TRUE(IsPropValueUnique(second, QStringLiteral("NEW"), name)) << prop;
+    }
+    EXPECT_FALSE(IsPropValueUnique(second, QStringLiteral("numbers"), QStringLiteral("Description")));
+    EXPECT_TRUE(IsPropValueUnique(first, QStringLiteral("numbers"), QStringLiteral("Description")));
+}
+
 // Engines keep the names of keys, indexes and checks in one name space per
 // schema: a made-up name never repeats in another table.
 TEST(SchemaItem, MadeUpConstraintNamesAreUniqueInTheSchema)
