@@ -11,6 +11,7 @@
 #include "schema/engine/scriptnames.h"
 #include "schema/model/core/compareitem.h"
 #include "schema/model/core/databaseschema.h"
+#include "schema/model/objects/customobject.h"
 #include "schema/model/objects/domain.h"
 #include "schema/model/objects/fielddefinition.h"
 #include "schema/model/objects/indexdefinition.h"
@@ -177,7 +178,7 @@ void TScriptGenerator::FindDependants(TCompareSchema *Node)
     QSet<QString> remade;
     QSet<QString> remadeRoutines;
     QList<TCompareItem *> remadeViews;
-    QStringList remadeDomains;
+    QList<TSchemaCollectionItem *> remadeTypes;
     QList<TSchemaCollectionItem *> changed;
     for (TCompareItem *child : std::as_const(*Node->Items())) {
         auto *item = qobject_cast<TSchemaCollectionItem *>(child->Source());
@@ -195,8 +196,8 @@ void TScriptGenerator::FindDependants(TCompareSchema *Node)
             remadeViews.append(child);
         if (routine)
             remadeRoutines.insert(FoldedName(item->GetName()));
-        if (qobject_cast<TDomain *>(item))
-            remadeDomains.append(item->GetName());
+        if (qobject_cast<TDomain *>(item) || qobject_cast<TCustomObject *>(item))
+            remadeTypes.append(item);
     }
     FindRenamedKeys(Node);
     if (remade.isEmpty() && changed.isEmpty())
@@ -207,11 +208,16 @@ void TScriptGenerator::FindDependants(TCompareSchema *Node)
     const bool byName = source->GetSchemaGUID() != dest->GetSchemaGUID();
     const QList<TUser> users = UsersOf(source, dest);
     QSet<QString> gone = remade;
-    // The columns of a domain made anew move to the new one, which the
-    // engine refuses while a view reads them: their tables count as made anew.
-    for (const QString &domain : std::as_const(remadeDomains))
-        for (const TFieldDefinition *column : DomainColumns(source, domain))
+    // The columns of a domain or type made anew move to the new one, and so
+    // do those of the domains based on it, which the engine refuses while a
+    // view reads them: their tables count as made anew.
+    while (!remadeTypes.isEmpty()) {
+        TSchemaCollectionItem *type = remadeTypes.takeLast();
+        for (const TFieldDefinition *column : TypeColumns(source, type))
             gone.insert(FoldedName(column->GetTableDef()->GetName()));
+        for (TDomain *domain : TypeDomains(source, type))
+            remadeTypes.append(domain);
+    }
     for (bool grew = !gone.isEmpty(); grew;) {
         grew = false;
         for (const TUser &user : users) {

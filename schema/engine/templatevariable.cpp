@@ -32,6 +32,8 @@ TTemplateWord WordOfName(QStringView Name)
         {QStringLiteral("in_place"), TTemplateWord::InPlace},
         {QStringLiteral("keeps_columns"), TTemplateWord::KeepsColumns},
         {QStringLiteral("enum_additions"), TTemplateWord::EnumAdditions},
+        {QStringLiteral("enum_renames"), TTemplateWord::EnumRenames},
+        {QStringLiteral("enum_remade"), TTemplateWord::EnumRemade},
     };
     const auto found = words.find(Name);
     return found == words.end() ? TTemplateWord::None : found->second;
