@@ -493,6 +493,18 @@ const TDependentChange DependentChanges[] = {
      "WHERE t.typname = 'code') || ';' || (SELECT string_agg(code, ',' ORDER BY code) FROM "
      "item_stock)",
      "code:'X-0'::character varying:f,num:f;CHECK (((VALUE)::text <> ''::text));A-1,B-2"},
+    // NOT NULL turned off as in the model's editor, the columns following.
+    {"PostgreSQL", "NotNullOfDomainOff", PostgreSQLCodes,
+     [](TDatabaseSchema &S) {
+         TDomain *code = S.GetDomains()->Find(QStringLiteral("code"));
+         if (code)
+             code->SetPropValue(QStringLiteral("Required"), QStringLiteral("False"));
+         S.ApplyDomains();
+         return code != nullptr;
+     },
+     "SELECT (SELECT typnotnull FROM pg_type WHERE typname = 'code') || ';' || (SELECT "
+     "string_agg(code, ',' ORDER BY code) FROM item_stock)",
+     "false;A-1,B-2"},
     {"PostgreSQL", "CheckOfDomainOfColumnsAViewReads", PostgreSQLCodes,
      [](TDatabaseSchema &S) {
          TDomain *code = S.GetDomains()->Find(QStringLiteral("code"));
