@@ -168,6 +168,7 @@ void TScriptGenerator::FindDependants(TCompareSchema *Node)
 {
     FDependants.clear();
     FInPlace.clear();
+    FRetyped.clear();
     TDatabaseSchema *source = Node->GetSourceSchema();
     TDatabaseSchema *dest = Node->GetDestSchema();
     if (!source || !dest || Node->ItemCount() == 0)
@@ -211,12 +212,29 @@ void TScriptGenerator::FindDependants(TCompareSchema *Node)
     // The columns of a domain or type made anew move to the new one, and so
     // do those of the domains based on it, which the engine refuses while a
     // view reads them: their tables count as made anew.
+    QSet<QString> retypedNames;
     while (!remadeTypes.isEmpty()) {
         TSchemaCollectionItem *type = remadeTypes.takeLast();
+        retypedNames.insert(FoldedName(type->GetName()));
         for (const TFieldDefinition *column : TypeColumns(source, type))
             gone.insert(FoldedName(column->GetTableDef()->GetName()));
         for (TDomain *domain : TypeDomains(source, type))
             remadeTypes.append(domain);
+    }
+    gone.unite(retypedNames);
+    // A routine that takes or gives such a type holds the old one, which
+    // cannot go while it does: it is dropped before and made again after,
+    // as a routine made anew.
+    const TStoredProcDefinitions *routines = source->GetStoredProcs();
+    for (int i = 0; !retypedNames.isEmpty() && i < routines->Count(); ++i) {
+        TStoredProcDefinition *routine = routines->GetItem(i);
+        if (!NamesIn(routine->GetSignature()).intersects(retypedNames) ||
+            !ChildFor(Node, routine, dest->GetStoredProcs(), byName))
+            continue;
+        FRetyped.insert(routine);
+        FDependants.insert(routine);
+        remadeRoutines.insert(FoldedName(routine->GetName()));
+        gone.insert(FoldedName(routine->GetName()));
     }
     for (bool grew = !gone.isEmpty(); grew;) {
         grew = false;

@@ -346,6 +346,9 @@ void TScriptGenerator::WordValue(TCompareItem *Node, const TTemplateVariable &Va
     case TTemplateWord::InPlace:
         AppendText(Out, FlagText(Node, FInPlace));
         return;
+    case TTemplateWord::Retyped:
+        AppendText(Out, FlagText(Node, FRetyped));
+        return;
     case TTemplateWord::KeepsColumns: {
         const auto *source = qobject_cast<TTableDefinition *>(Node->Source());
         const auto *dest = qobject_cast<TTableDefinition *>(Node->Dest());

@@ -282,6 +282,9 @@ private:
     // in place because others name them.
     QSet<const TPersistent *> FDependants;
     QSet<const TPersistent *> FInPlace;
+    // The old states of the routines whose parameters or result are of a
+    // domain or type that the current schema update makes anew.
+    QSet<const TPersistent *> FRetyped;
     // A node-based map: a reference to the facts stays valid while more
     // variables are added.
     std::unordered_map<const TTemplateVariable *, TVariableFacts> FVariableFacts;

@@ -30,6 +30,7 @@ TTemplateWord WordOfName(QStringView Name)
         {QStringLiteral("__recreate"), TTemplateWord::Recreate},
         {QStringLiteral("dependant"), TTemplateWord::Dependant},
         {QStringLiteral("in_place"), TTemplateWord::InPlace},
+        {QStringLiteral("retyped"), TTemplateWord::Retyped},
         {QStringLiteral("keeps_columns"), TTemplateWord::KeepsColumns},
         {QStringLiteral("enum_additions"), TTemplateWord::EnumAdditions},
         {QStringLiteral("enum_renames"), TTemplateWord::EnumRenames},

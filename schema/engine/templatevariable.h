@@ -80,6 +80,10 @@ enum class TTemplateWord : quint8 {
     // a way neither additions nor renames make (a value gone or moved), so
     // the type is made anew
     EnumRemade,
+    // "retyped": "True" in an update of a whole schema when the routine's
+    // parameters or result are of a domain or type that the update makes
+    // anew, so it is dropped before and made again after
+    Retyped,
 };
 
 struct ORVANE_SCHEMA_ENGINE_EXPORT TTemplateVariable

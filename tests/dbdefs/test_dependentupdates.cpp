@@ -249,13 +249,14 @@ bool DomainRetyped(TDatabaseSchema &Schema, const char *Name, const char *Type, 
     return true;
 }
 
-// An enumerated type that a column, an array column with a default and a
-// view's condition use.
+// An enumerated type that a column with a default, an array column, a
+// view's condition and a routine's parameter use.
 const char PostgreSQLTickets[] =
     "CREATE TYPE state AS ENUM ('open', 'waiting', 'closed');\n"
     "CREATE TABLE ticket (id integer PRIMARY KEY, state state NOT NULL DEFAULT 'open', past "
     "state[] DEFAULT '{}');\n"
-    "CREATE VIEW open_ticket AS SELECT id, past FROM ticket WHERE state = 'open';\n"
+    "CREATE FUNCTION is_open(s state) RETURNS boolean LANGUAGE sql AS $$ SELECT s = 'open' $$;\n"
+    "CREATE VIEW open_ticket AS SELECT id, past FROM ticket WHERE is_open(state);\n"
     "INSERT INTO ticket VALUES (1, 'open', '{open}'), (2, 'closed', '{open,closed}');";
 
 // The rows in the order of their state, then those of the view.
@@ -276,10 +277,13 @@ bool EnumValuesChanged(TDatabaseSchema &Schema, const char *Name, const char *Ol
     return true;
 }
 
-// A domain based on another, the view reading a column of the second only.
+// A domain based on another, the view reading a column of the second only,
+// a routine taking the first and giving the second.
 const char PostgreSQLNestedCodes[] =
     "CREATE DOMAIN code AS varchar(10);\n"
     "CREATE DOMAIN short_code AS code CHECK (length(VALUE) < 5);\n"
+    "CREATE FUNCTION short_of(c code) RETURNS short_code LANGUAGE sql AS $$ SELECT "
+    "left(c, 4)::short_code $$;\n"
     "CREATE TABLE part (id integer PRIMARY KEY, code code);\n"
     "CREATE TABLE label (part_id integer, short short_code);\n"
     "CREATE VIEW short_label AS SELECT part_id, short FROM label;\n"
@@ -459,8 +463,9 @@ const TDependentChange DependentChanges[] = {
     {"PostgreSQL", "WidenDomainUnderAnotherDomain", PostgreSQLNestedCodes,
      [](TDatabaseSchema &S) { return DomainRetyped(S, "code", "VARCHAR", 20); },
      "SELECT (SELECT string_agg(concat_ws(':', id, code), ',' ORDER BY id) FROM part) || ';' || "
-     "(SELECT string_agg(concat_ws(':', part_id, short), ',' ORDER BY part_id) FROM short_label)",
-     "1:A-1,2:B-2;1:a,2:b"},
+     "(SELECT string_agg(concat_ws(':', part_id, short), ',' ORDER BY part_id) FROM short_label) "
+     "|| ';' || short_of('ABCDEF')",
+     "1:A-1,2:B-2;1:a,2:b;ABCD"},
     {"PostgreSQL", "WidenDomainOfColumnsAViewReads", PostgreSQLCodes,
      [](TDatabaseSchema &S) { return DomainRetyped(S, "code", "VARCHAR", 20); },
      PostgreSQLCodeRows, "1:A-1:bolt,2:B-2:nut;A-1:shelf:5,B-2:bin:7"},
