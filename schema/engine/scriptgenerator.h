@@ -73,7 +73,7 @@ public:
 
     // The drop script of Node's source, a line break, the create script of
     // its destination; for a domain or type that columns or domains use,
-    // GetRetypeDomainSQL.
+    // GetRemadeTypeSQL.
     QString GetRecreateObjectSQL(TCompareItem *Node);
     // The rebuild of an altered table with its rows copied over, followed by
     // the foreign keys of the tables that reference it.
@@ -262,7 +262,7 @@ private:
     // through their text, which fails for a value the new type lacks rather
     // than lose it), the domains based on it made anew the same way, the old
     // one dropped. Empty where there is nothing to move.
-    QString GetRetypeDomainSQL(TCompareItem *Node);
+    QString GetRemadeTypeSQL(TCompareItem *Node);
 
     QString Quote(const QString &Name) const;
 

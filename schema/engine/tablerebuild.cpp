@@ -96,7 +96,7 @@ QString ElementType(const QString &SQLType)
 } // namespace
 
 QList<TFieldDefinition *> TScriptGenerator::TypeColumns(TDatabaseSchema *Schema,
-                                                       const TSchemaCollectionItem *Type)
+                                                        const TSchemaCollectionItem *Type)
 {
     QList<TFieldDefinition *> columns;
     const TTableDefinitions *tables = Schema && Type ? Schema->GetTableDefs() : nullptr;
@@ -109,9 +109,9 @@ QList<TFieldDefinition *> TScriptGenerator::TypeColumns(TDatabaseSchema *Schema,
         const TFieldDefinitions *fields = table->GetFieldDefs();
         for (int f = 0; f < fields->Count(); ++f) {
             TFieldDefinition *field = fields->GetItem(f);
-            if (domain ? FoldedName(field->GetDomain()) == name
-                       : field->GetDomain().isEmpty() &&
-                             ElementType(field->GetSQLFieldType()) == name)
+            if (domain
+                    ? FoldedName(field->GetDomain()) == name
+                    : field->GetDomain().isEmpty() && ElementType(field->GetSQLFieldType()) == name)
                 columns.append(field);
         }
     }
@@ -129,7 +129,7 @@ QList<TDomain *> TScriptGenerator::TypeDomains(TDatabaseSchema *Schema,
     return domains;
 }
 
-QString TScriptGenerator::GetRetypeDomainSQL(TCompareItem *Node)
+QString TScriptGenerator::GetRemadeTypeSQL(TCompareItem *Node)
 {
     auto *old = qobject_cast<TSchemaCollectionItem *>(Node->Source());
     auto *type = qobject_cast<TSchemaCollectionItem *>(Node->Dest());
@@ -147,9 +147,9 @@ QString TScriptGenerator::GetRetypeDomainSQL(TCompareItem *Node)
     // has.
     TDatabaseSchema temporary;
     temporary.SetTargetDB(FProfile.GetEngineName());
-    TSchemaCollectionItem *aside = oldDomain
-                                       ? static_cast<TSchemaCollectionItem *>(temporary.GetDomains()->Add())
-                                       : temporary.GetCustomObjects()->Add();
+    TSchemaCollectionItem *aside =
+        oldDomain ? static_cast<TSchemaCollectionItem *>(temporary.GetDomains()->Add())
+                  : temporary.GetCustomObjects()->Add();
     aside->Assign(old);
     QString schema, local;
     SplitSchemaName(old->GetName(), schema, local);
@@ -197,7 +197,7 @@ QString TScriptGenerator::GetRetypeDomainSQL(TCompareItem *Node)
 
 QString TScriptGenerator::GetRecreateObjectSQL(TCompareItem *Node)
 {
-    if (const QString retyped = GetRetypeDomainSQL(Node); !retyped.isEmpty())
+    if (const QString retyped = GetRemadeTypeSQL(Node); !retyped.isEmpty())
         return retyped;
     return GetDropObjectSQL(qobject_cast<TSchemaCollectionItem *>(Node->Source())) + CRLF +
            GetCreateObjectSQL(qobject_cast<TSchemaCollectionItem *>(Node->Dest()));

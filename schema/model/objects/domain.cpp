@@ -62,7 +62,8 @@ const QString SRequired = QStringLiteral("Required");
 bool NotNullOff(const TStrings *Props)
 {
     const int line = Props ? Props->IndexOfName(SRequired) : -1;
-    return line >= 0 && Props->ValueFromIndex(line).trimmed().compare(u"False", Qt::CaseInsensitive) == 0;
+    return line >= 0 &&
+           Props->ValueFromIndex(line).trimmed().compare(u"False", Qt::CaseInsensitive) == 0;
 }
 
 // Props without the line of a NOT NULL that is off.
@@ -89,8 +90,7 @@ bool TDomain::Compare(TCompareItem *Node)
         b.AddStrings(theirs);
     KeepNotNullOn(a);
     KeepNotNullOn(b);
-    const bool equal =
-        CompareWithout(Node, {QStringLiteral("Props")}) && SameCustomProps(&a, &b);
+    const bool equal = CompareWithout(Node, {QStringLiteral("Props")}) && SameCustomProps(&a, &b);
     Node->SetEqual(equal);
     return equal;
 }

@@ -82,11 +82,13 @@ TEST(EnumText, RemadeWhenAValueGoesOrMoves)
     const QString old = QStringLiteral("CREATE TYPE s AS ENUM ('open', 'wait', 'closed')");
     for (const char *now : {"('open', 'closed')", "('closed', 'wait', 'open')",
                             "('new', 'open', 'closed')", "('open', 'wait', 'done', 'x')"})
-        EXPECT_TRUE(EnumRemade(old, QStringLiteral("CREATE TYPE s AS ENUM ") + QString::fromUtf8(now)))
+        EXPECT_TRUE(
+            EnumRemade(old, QStringLiteral("CREATE TYPE s AS ENUM ") + QString::fromUtf8(now)))
             << now;
     for (const char *now : {"('open', 'wait', 'closed')", "('open', 'wait', 'closed', 'x')",
                             "('open', 'hold', 'closed')"})
-        EXPECT_FALSE(EnumRemade(old, QStringLiteral("CREATE TYPE s AS ENUM ") + QString::fromUtf8(now)))
+        EXPECT_FALSE(
+            EnumRemade(old, QStringLiteral("CREATE TYPE s AS ENUM ") + QString::fromUtf8(now)))
             << now;
     EXPECT_FALSE(EnumRemade(old, QStringLiteral("CREATE TYPE s AS (a integer)")));
 }
