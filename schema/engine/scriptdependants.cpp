@@ -174,10 +174,11 @@ void TScriptGenerator::FindDependants(TCompareSchema *Node)
     if (!source || !dest || Node->ItemCount() == 0)
         return;
     // The changed objects that the update makes anew, by name, the routines
-    // among them apart; the views and routines among the others may be
-    // changed in place.
+    // among them apart (with the domains and types made anew, which column
+    // defaults and checks name by their casts); the views and routines among
+    // the others may be changed in place.
     QSet<QString> remade;
-    QSet<QString> remadeRoutines;
+    QSet<QString> unhookedBy;
     QList<TCompareItem *> remadeViews;
     QList<TSchemaCollectionItem *> remadeTypes;
     QList<TSchemaCollectionItem *> changed;
@@ -196,7 +197,7 @@ void TScriptGenerator::FindDependants(TCompareSchema *Node)
         if (table && table->GetIsView())
             remadeViews.append(child);
         if (routine)
-            remadeRoutines.insert(FoldedName(item->GetName()));
+            unhookedBy.insert(FoldedName(item->GetName()));
         if (qobject_cast<TDomain *>(item) || qobject_cast<TCustomObject *>(item))
             remadeTypes.append(item);
     }
@@ -222,6 +223,7 @@ void TScriptGenerator::FindDependants(TCompareSchema *Node)
             remadeTypes.append(domain);
     }
     gone.unite(retypedNames);
+    unhookedBy.unite(retypedNames);
     // A routine that takes or gives such a type holds the old one, which
     // cannot go while it does: it is dropped before and made again after,
     // as a routine made anew.
@@ -233,7 +235,7 @@ void TScriptGenerator::FindDependants(TCompareSchema *Node)
             continue;
         FRetyped.insert(routine);
         FDependants.insert(routine);
-        remadeRoutines.insert(FoldedName(routine->GetName()));
+        unhookedBy.insert(FoldedName(routine->GetName()));
         gone.insert(FoldedName(routine->GetName()));
     }
     for (bool grew = !gone.isEmpty(); grew;) {
@@ -262,13 +264,14 @@ void TScriptGenerator::FindDependants(TCompareSchema *Node)
                 FDependants.insert(triggers->GetItem(t));
     }
 
-    // Column defaults and checks that call a routine made anew go before it
-    // and come back after it; the names that tables and other objects use.
+    // Column defaults and checks that call a routine made anew, or name a
+    // domain or type made anew, go before it and come back after it; the
+    // names that tables and other objects use.
     QSet<QString> named;
     for (const TUser &user : users)
         named.unite(user.Uses);
     const TTableDefinitions *tables = source->GetTableDefs();
-    for (int i = 0; i < tables->Count() && !(changed.isEmpty() && remadeRoutines.isEmpty()); ++i) {
+    for (int i = 0; i < tables->Count() && !(changed.isEmpty() && unhookedBy.isEmpty()); ++i) {
         TTableDefinition *table = tables->GetItem(i);
         if (table->GetIsView())
             continue;
@@ -277,8 +280,7 @@ void TScriptGenerator::FindDependants(TCompareSchema *Node)
         TCompareItem *tableNode = nullptr;
         const auto markPart = [&](TSchemaCollectionItem *Part, const QString &Text,
                                   TSchemaItemsCollection *(*Dests)(TTableDefinition *)) {
-            if (remadeRoutines.isEmpty() || Text.isEmpty() ||
-                !NamesIn(Text).intersects(remadeRoutines))
+            if (unhookedBy.isEmpty() || Text.isEmpty() || !NamesIn(Text).intersects(unhookedBy))
                 return;
             if (!tableNode)
                 tableNode = ChildFor(Node, table, dest->GetTableDefs(), byName);

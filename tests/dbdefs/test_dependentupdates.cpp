@@ -249,12 +249,12 @@ bool DomainRetyped(TDatabaseSchema &Schema, const char *Name, const char *Type, 
     return true;
 }
 
-// An enumerated type that a column with a default, an array column, a
-// view's condition and a routine's parameter use.
+// An enumerated type that a column with a default and a check, an array
+// column, a view's condition and a routine's parameter use.
 const char PostgreSQLTickets[] =
     "CREATE TYPE state AS ENUM ('open', 'waiting', 'closed');\n"
     "CREATE TABLE ticket (id integer PRIMARY KEY, state state NOT NULL DEFAULT 'open', past "
-    "state[] DEFAULT '{}');\n"
+    "state[] DEFAULT '{}', CONSTRAINT first_open CHECK (state <> 'open' OR id < 2));\n"
     "CREATE FUNCTION is_open(s state) RETURNS boolean LANGUAGE sql AS $$ SELECT s = 'open' $$;\n"
     "CREATE VIEW open_ticket AS SELECT id, past FROM ticket WHERE is_open(state);\n"
     "INSERT INTO ticket VALUES (1, 'open', '{open}'), (2, 'closed', '{open,closed}');";
