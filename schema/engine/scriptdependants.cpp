@@ -11,6 +11,7 @@
 #include "schema/engine/scriptnames.h"
 #include "schema/model/core/compareitem.h"
 #include "schema/model/core/databaseschema.h"
+#include "schema/model/objects/customobject.h"
 #include "schema/model/objects/domain.h"
 #include "schema/model/objects/fielddefinition.h"
 #include "schema/model/objects/indexdefinition.h"
@@ -167,17 +168,19 @@ void TScriptGenerator::FindDependants(TCompareSchema *Node)
 {
     FDependants.clear();
     FInPlace.clear();
+    FRetyped.clear();
     TDatabaseSchema *source = Node->GetSourceSchema();
     TDatabaseSchema *dest = Node->GetDestSchema();
     if (!source || !dest || Node->ItemCount() == 0)
         return;
     // The changed objects that the update makes anew, by name, the routines
-    // among them apart; the views and routines among the others may be
-    // changed in place.
+    // among them apart (with the domains and types made anew, which column
+    // defaults and checks name by their casts); the views and routines among
+    // the others may be changed in place.
     QSet<QString> remade;
-    QSet<QString> remadeRoutines;
+    QSet<QString> unhookedBy;
     QList<TCompareItem *> remadeViews;
-    QStringList remadeDomains;
+    QList<TSchemaCollectionItem *> remadeTypes;
     QList<TSchemaCollectionItem *> changed;
     for (TCompareItem *child : std::as_const(*Node->Items())) {
         auto *item = qobject_cast<TSchemaCollectionItem *>(child->Source());
@@ -194,9 +197,9 @@ void TScriptGenerator::FindDependants(TCompareSchema *Node)
         if (table && table->GetIsView())
             remadeViews.append(child);
         if (routine)
-            remadeRoutines.insert(FoldedName(item->GetName()));
-        if (qobject_cast<TDomain *>(item))
-            remadeDomains.append(item->GetName());
+            unhookedBy.insert(FoldedName(item->GetName()));
+        if (qobject_cast<TDomain *>(item) || qobject_cast<TCustomObject *>(item))
+            remadeTypes.append(item);
     }
     FindRenamedKeys(Node);
     if (remade.isEmpty() && changed.isEmpty())
@@ -207,11 +210,34 @@ void TScriptGenerator::FindDependants(TCompareSchema *Node)
     const bool byName = source->GetSchemaGUID() != dest->GetSchemaGUID();
     const QList<TUser> users = UsersOf(source, dest);
     QSet<QString> gone = remade;
-    // The columns of a domain made anew move to the new one, which the
-    // engine refuses while a view reads them: their tables count as made anew.
-    for (const QString &domain : std::as_const(remadeDomains))
-        for (const TFieldDefinition *column : DomainColumns(source, domain))
+    // The columns of a domain or type made anew move to the new one, and so
+    // do those of the domains based on it, which the engine refuses while a
+    // view reads them: their tables count as made anew.
+    QSet<QString> retypedNames;
+    while (!remadeTypes.isEmpty()) {
+        TSchemaCollectionItem *type = remadeTypes.takeLast();
+        retypedNames.insert(FoldedName(type->GetName()));
+        for (const TFieldDefinition *column : TypeColumns(source, type))
             gone.insert(FoldedName(column->GetTableDef()->GetName()));
+        for (TDomain *domain : TypeDomains(source, type))
+            remadeTypes.append(domain);
+    }
+    gone.unite(retypedNames);
+    unhookedBy.unite(retypedNames);
+    // A routine that takes or gives such a type holds the old one, which
+    // cannot go while it does: it is dropped before and made again after,
+    // as a routine made anew.
+    const TStoredProcDefinitions *routines = source->GetStoredProcs();
+    for (int i = 0; !retypedNames.isEmpty() && i < routines->Count(); ++i) {
+        TStoredProcDefinition *routine = routines->GetItem(i);
+        if (!NamesIn(routine->GetSignature()).intersects(retypedNames) ||
+            !ChildFor(Node, routine, dest->GetStoredProcs(), byName))
+            continue;
+        FRetyped.insert(routine);
+        FDependants.insert(routine);
+        unhookedBy.insert(FoldedName(routine->GetName()));
+        gone.insert(FoldedName(routine->GetName()));
+    }
     for (bool grew = !gone.isEmpty(); grew;) {
         grew = false;
         for (const TUser &user : users) {
@@ -238,13 +264,14 @@ void TScriptGenerator::FindDependants(TCompareSchema *Node)
                 FDependants.insert(triggers->GetItem(t));
     }
 
-    // Column defaults and checks that call a routine made anew go before it
-    // and come back after it; the names that tables and other objects use.
+    // Column defaults and checks that call a routine made anew, or name a
+    // domain or type made anew, go before it and come back after it; the
+    // names that tables and other objects use.
     QSet<QString> named;
     for (const TUser &user : users)
         named.unite(user.Uses);
     const TTableDefinitions *tables = source->GetTableDefs();
-    for (int i = 0; i < tables->Count() && !(changed.isEmpty() && remadeRoutines.isEmpty()); ++i) {
+    for (int i = 0; i < tables->Count() && !(changed.isEmpty() && unhookedBy.isEmpty()); ++i) {
         TTableDefinition *table = tables->GetItem(i);
         if (table->GetIsView())
             continue;
@@ -253,8 +280,7 @@ void TScriptGenerator::FindDependants(TCompareSchema *Node)
         TCompareItem *tableNode = nullptr;
         const auto markPart = [&](TSchemaCollectionItem *Part, const QString &Text,
                                   TSchemaItemsCollection *(*Dests)(TTableDefinition *)) {
-            if (remadeRoutines.isEmpty() || Text.isEmpty() ||
-                !NamesIn(Text).intersects(remadeRoutines))
+            if (unhookedBy.isEmpty() || Text.isEmpty() || !NamesIn(Text).intersects(unhookedBy))
                 return;
             if (!tableNode)
                 tableNode = ChildFor(Node, table, dest->GetTableDefs(), byName);

@@ -346,6 +346,9 @@ void TScriptGenerator::WordValue(TCompareItem *Node, const TTemplateVariable &Va
     case TTemplateWord::InPlace:
         AppendText(Out, FlagText(Node, FInPlace));
         return;
+    case TTemplateWord::Retyped:
+        AppendText(Out, FlagText(Node, FRetyped));
+        return;
     case TTemplateWord::KeepsColumns: {
         const auto *source = qobject_cast<TTableDefinition *>(Node->Source());
         const auto *dest = qobject_cast<TTableDefinition *>(Node->Dest());
@@ -354,7 +357,9 @@ void TScriptGenerator::WordValue(TCompareItem *Node, const TTemplateVariable &Va
         return;
     }
     case TTemplateWord::EnumAdditions:
-        AppendText(Out, EnumAdditionsText(Node));
+    case TTemplateWord::EnumRenames:
+    case TTemplateWord::EnumRemade:
+        AppendText(Out, EnumText(Node, Variable.Word));
         return;
     case TTemplateWord::None:
     case TTemplateWord::FieldType:
@@ -368,27 +373,40 @@ void TScriptGenerator::WordValue(TCompareItem *Node, const TTemplateVariable &Va
     PropertyWord(Node, Variable, Out);
 }
 
-QString TScriptGenerator::EnumAdditionsText(TCompareItem *Node)
+QString TScriptGenerator::EnumText(TCompareItem *Node, TTemplateWord Word)
 {
     const auto *source = qobject_cast<TCustomObject *>(Node->Source());
     const auto *dest = qobject_cast<TCustomObject *>(Node->Dest());
     if (!source || !dest)
         return QString();
-    const std::optional<QList<TEnumAddition>> added =
-        EnumAdditions(source->GetDefinition(), dest->GetDefinition());
-    if (!added)
-        return QString();
+    const QString &old = source->GetDefinition();
+    const QString &now = dest->GetDefinition();
+    if (Word == TTemplateWord::EnumRemade)
+        return EnumRemade(old, now) ? QStringLiteral("True") : QString();
+    const QString type = Quote(dest->GetName());
+    QString text;
+    // Each statement by its pattern, all or none.
+    const auto append = [&](const QString &Pattern, const QString &Value, const QString &Other) {
+        if (Pattern.isEmpty())
+            return false;
+        text += Format(Pattern, {type, FProfile.QuoteString(Value), FProfile.QuoteString(Other)}) +
+                FStatementTerm;
+        return true;
+    };
+    if (Word == TTemplateWord::EnumRenames) {
+        const std::optional<QList<TEnumRename>> renamed = EnumRenames(old, now);
+        const QString pattern = FProfile.EngineValue(QStringLiteral("RenameEnumValue"));
+        for (const TEnumRename &rename : renamed ? *renamed : QList<TEnumRename>())
+            if (!append(pattern, rename.Old, rename.New))
+                return QString();
+        return text;
+    }
+    const std::optional<QList<TEnumAddition>> added = EnumAdditions(old, now);
     const QString before = FProfile.EngineValue(QStringLiteral("AddEnumValueBefore"));
     const QString after = FProfile.EngineValue(QStringLiteral("AddEnumValueAfter"));
-    QString text;
-    for (const TEnumAddition &addition : *added) {
-        const QString &pattern = addition.Before ? before : after;
-        if (pattern.isEmpty())
+    for (const TEnumAddition &addition : added ? *added : QList<TEnumAddition>())
+        if (!append(addition.Before ? before : after, addition.Value, addition.Neighbour))
             return QString();
-        text += Format(pattern, {Quote(dest->GetName()), FProfile.QuoteString(addition.Value),
-                                 FProfile.QuoteString(addition.Neighbour)}) +
-                FStatementTerm;
-    }
     return text;
 }
 

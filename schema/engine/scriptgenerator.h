@@ -32,6 +32,7 @@ class TCompareItem;
 class TCompareSchema;
 class TDBEngineProfile;
 class TDatabaseSchema;
+class TDomain;
 class TFieldDefinition;
 class TIndexField;
 class TPersistent;
@@ -71,7 +72,8 @@ public:
     QString Expand(const QString &Name, TCompareItem *Node);
 
     // The drop script of Node's source, a line break, the create script of
-    // its destination; for a domain that columns follow, GetRetypeDomainSQL.
+    // its destination; for a domain or type that columns or domains use,
+    // GetRemadeTypeSQL.
     QString GetRecreateObjectSQL(TCompareItem *Node);
     // The rebuild of an altered table with its rows copied over, followed by
     // the foreign keys of the tables that reference it.
@@ -158,8 +160,9 @@ private:
     // reading it marks no change.
     QString TypeOfNode(TCompareItem *Node, QString &RawType);
     QString IndexNameText(TCompareItem *Node, bool SourceOnly);
-    // The statements of "enum_additions" for Node.
-    QString EnumAdditionsText(TCompareItem *Node);
+    // The text of "enum_additions", "enum_renames" or "enum_remade" for
+    // Node.
+    QString EnumText(TCompareItem *Node, TTemplateWord Word);
     void TemplateList(TCompareItem *Node, const TTemplateVariable &List, QString &Out);
     void ChildList(TCompareItem *Node, const TTemplateVariable &List, QString &Out);
     // What a child list needs of each child, read once per list: the
@@ -246,13 +249,20 @@ private:
     QString CopyRows(TCompareItem *Node, TTableDefinition *Target, TTableDefinition *Old,
                      const QString &SourceName, const QString &HeaderName);
     QString RecreateForeignKeys(TTableDefinition *Table);
-    // The columns of the tables of Schema that follow the domain Name.
-    static QList<TFieldDefinition *> DomainColumns(TDatabaseSchema *Schema, const QString &Name);
-    // A domain that columns follow, made anew where the profile moves them
-    // over ("domain.aside", "domain.column.retype"): the old domain is
-    // renamed aside, the new one made, the columns given it with their
-    // values cast, the old one dropped. Empty where there is nothing to move.
-    QString GetRetypeDomainSQL(TCompareItem *Node);
+    // The columns of the tables of Schema of the domain or type Type: those
+    // that follow the domain, or hold the type or arrays of it.
+    static QList<TFieldDefinition *> TypeColumns(TDatabaseSchema *Schema,
+                                                 const TSchemaCollectionItem *Type);
+    // The domains of Schema based on the domain or type Type.
+    static QList<TDomain *> TypeDomains(TDatabaseSchema *Schema, const TSchemaCollectionItem *Type);
+    // A domain or type (an enumerated type) that columns or domains use,
+    // made anew where the profile moves them over ("<kind>.aside",
+    // "<kind>.column.retype"): the old object is renamed aside, the new one
+    // made, the columns given it with their values cast (a type's columns
+    // through their text, which fails for a value the new type lacks rather
+    // than lose it), the domains based on it made anew the same way, the old
+    // one dropped. Empty where there is nothing to move.
+    QString GetRemadeTypeSQL(TCompareItem *Node);
 
     QString Quote(const QString &Name) const;
 
@@ -272,6 +282,9 @@ private:
     // in place because others name them.
     QSet<const TPersistent *> FDependants;
     QSet<const TPersistent *> FInPlace;
+    // The old states of the routines whose parameters or result are of a
+    // domain or type that the current schema update makes anew.
+    QSet<const TPersistent *> FRetyped;
     // A node-based map: a reference to the facts stays valid while more
     // variables are added.
     std::unordered_map<const TTemplateVariable *, TVariableFacts> FVariableFacts;

@@ -9,6 +9,7 @@
 #include "schema/model/core/compareitem.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/schemaroutines.h"
+#include "schema/model/objects/customobject.h"
 #include "schema/model/objects/domain.h"
 #include "schema/model/objects/fielddefinition.h"
 #include "schema/model/objects/relationship.h"
@@ -82,46 +83,83 @@ QString TScriptGenerator::AlterWord(TCompareItem *Node, TTemplateWord Word)
     return QString();
 }
 
-QList<TFieldDefinition *> TScriptGenerator::DomainColumns(TDatabaseSchema *Schema,
-                                                         const QString &Name)
+namespace {
+
+// The type a column or domain is written with, without the dimensions of an
+// array ("state[]" is of "state").
+QString ElementType(const QString &SQLType)
+{
+    const qsizetype dimensions = SQLType.indexOf(u'[');
+    return FoldedName(dimensions < 0 ? SQLType : SQLType.left(dimensions).trimmed());
+}
+
+} // namespace
+
+QList<TFieldDefinition *> TScriptGenerator::TypeColumns(TDatabaseSchema *Schema,
+                                                        const TSchemaCollectionItem *Type)
 {
     QList<TFieldDefinition *> columns;
-    const TTableDefinitions *tables = Schema ? Schema->GetTableDefs() : nullptr;
+    const TTableDefinitions *tables = Schema && Type ? Schema->GetTableDefs() : nullptr;
+    const QString name = Type ? FoldedName(Type->GetName()) : QString();
+    const bool domain = qobject_cast<const TDomain *>(Type);
     for (int i = 0; tables && i < tables->Count(); ++i) {
         TTableDefinition *table = tables->GetItem(i);
         if (table->GetIsView())
             continue;
         const TFieldDefinitions *fields = table->GetFieldDefs();
-        for (int f = 0; f < fields->Count(); ++f)
-            if (FoldedName(fields->GetItem(f)->GetDomain()) == FoldedName(Name))
-                columns.append(fields->GetItem(f));
+        for (int f = 0; f < fields->Count(); ++f) {
+            TFieldDefinition *field = fields->GetItem(f);
+            if (domain
+                    ? FoldedName(field->GetDomain()) == name
+                    : field->GetDomain().isEmpty() && ElementType(field->GetSQLFieldType()) == name)
+                columns.append(field);
+        }
     }
     return columns;
 }
 
-QString TScriptGenerator::GetRetypeDomainSQL(TCompareItem *Node)
+QList<TDomain *> TScriptGenerator::TypeDomains(TDatabaseSchema *Schema,
+                                               const TSchemaCollectionItem *Type)
 {
-    auto *old = qobject_cast<TDomain *>(Node->Source());
-    auto *domain = qobject_cast<TDomain *>(Node->Dest());
-    const TEngineStatement *retype = FProfile.FindStatement(QStringLiteral("domain.column.retype"));
-    if (!old || !domain || !retype)
+    QList<TDomain *> domains;
+    const TDomains *all = Schema && Type ? Schema->GetDomains() : nullptr;
+    for (int i = 0; all && i < all->Count(); ++i)
+        if (ElementType(all->GetItem(i)->GetSQLFieldType()) == FoldedName(Type->GetName()))
+            domains.append(all->GetItem(i));
+    return domains;
+}
+
+QString TScriptGenerator::GetRemadeTypeSQL(TCompareItem *Node)
+{
+    auto *old = qobject_cast<TSchemaCollectionItem *>(Node->Source());
+    auto *type = qobject_cast<TSchemaCollectionItem *>(Node->Dest());
+    auto *oldDomain = qobject_cast<TDomain *>(old);
+    if (!old || !type || (!oldDomain && !qobject_cast<TCustomObject *>(old)))
         return QString();
-    const QList<TFieldDefinition *> columns = DomainColumns(old->GetSchema(), old->GetName());
-    if (columns.isEmpty())
+    const QString kind = old->GetSchemaClassName();
+    const TEngineStatement *retype =
+        FProfile.FindStatement(StatementName(kind, QStringLiteral("column.retype")));
+    const QList<TFieldDefinition *> columns = TypeColumns(old->GetSchema(), old);
+    const QList<TDomain *> domains = TypeDomains(old->GetSchema(), old);
+    if (!retype || (columns.isEmpty() && domains.isEmpty()))
         return QString();
-    // The old domain under a name of its schema that no domain has.
+    // The old object under a name of its schema that no object of its kind
+    // has.
     TDatabaseSchema temporary;
     temporary.SetTargetDB(FProfile.GetEngineName());
-    TDomain *aside = temporary.GetDomains()->Add();
+    TSchemaCollectionItem *aside =
+        oldDomain ? static_cast<TSchemaCollectionItem *>(temporary.GetDomains()->Add())
+                  : temporary.GetCustomObjects()->Add();
     aside->Assign(old);
     QString schema, local;
     SplitSchemaName(old->GetName(), schema, local);
     const QString name = old->GetUniqueName(QStringLiteral("temp_") + local);
     aside->SetName(schema.isEmpty() ? name : schema + u'.' + name);
     TCompareSchemaItem rename(old, aside);
-    QString result = Expand(QStringLiteral("domain.aside"), &rename) + CRLF +
-                     GetCreateObjectSQL(domain);
-    // Each column as it is in its table, of the new domain.
+    QString result = Expand(StatementName(kind, QStringLiteral("aside")), &rename) + CRLF +
+                     GetCreateObjectSQL(type);
+    // Each column as it is in its table, of the new domain or type, with
+    // its default (which the engine may not cast to the new type).
     QHash<TTableDefinition *, TTableDefinition *> tables;
     for (TFieldDefinition *column : columns) {
         TTableDefinition *&table = tables[column->GetTableDef()];
@@ -131,16 +169,35 @@ QString TScriptGenerator::GetRetypeDomainSQL(TCompareItem *Node)
         }
         TFieldDefinition *moved = table->GetFieldDefs()->Add();
         moved->SetName(column->GetName());
-        moved->SetDomain(domain->GetName());
+        if (oldDomain) {
+            moved->SetDomain(type->GetName());
+        } else {
+            const QString &sqlType = column->GetSQLFieldType();
+            const qsizetype dimensions = sqlType.indexOf(u'[');
+            moved->SetSQLFieldType(type->GetName() +
+                                   (dimensions < 0 ? QString() : sqlType.sliced(dimensions)));
+            moved->SetDefaultExpression(column->GetDefaultExpression());
+        }
         TCompareSchemaItem node(nullptr, moved);
         result += CRLF + Expand(retype, &node);
+    }
+    // The domains based on the old object are made anew on the new one,
+    // with their columns; one that the update leaves out is made as it was.
+    TDatabaseSchema *newSchema = type->GetSchema();
+    const bool byName = !newSchema || !old->GetSchema() ||
+                        newSchema->GetSchemaGUID() != old->GetSchema()->GetSchemaGUID();
+    for (TDomain *domain : domains) {
+        TSchemaCollectionItem *now =
+            newSchema ? newSchema->GetDomains()->FindMatchingItem(domain, byName) : nullptr;
+        TCompareSchemaItem node(domain, now ? now : domain);
+        result += CRLF + GetRecreateObjectSQL(&node);
     }
     return result + CRLF + GetDropObjectSQL(aside);
 }
 
 QString TScriptGenerator::GetRecreateObjectSQL(TCompareItem *Node)
 {
-    if (const QString retyped = GetRetypeDomainSQL(Node); !retyped.isEmpty())
+    if (const QString retyped = GetRemadeTypeSQL(Node); !retyped.isEmpty())
         return retyped;
     return GetDropObjectSQL(qobject_cast<TSchemaCollectionItem *>(Node->Source())) + CRLF +
            GetCreateObjectSQL(qobject_cast<TSchemaCollectionItem *>(Node->Dest()));

@@ -30,8 +30,11 @@ TTemplateWord WordOfName(QStringView Name)
         {QStringLiteral("__recreate"), TTemplateWord::Recreate},
         {QStringLiteral("dependant"), TTemplateWord::Dependant},
         {QStringLiteral("in_place"), TTemplateWord::InPlace},
+        {QStringLiteral("retyped"), TTemplateWord::Retyped},
         {QStringLiteral("keeps_columns"), TTemplateWord::KeepsColumns},
         {QStringLiteral("enum_additions"), TTemplateWord::EnumAdditions},
+        {QStringLiteral("enum_renames"), TTemplateWord::EnumRenames},
+        {QStringLiteral("enum_remade"), TTemplateWord::EnumRemade},
     };
     const auto found = words.find(Name);
     return found == words.end() ? TTemplateWord::None : found->second;

@@ -72,6 +72,18 @@ enum class TTemplateWord : quint8 {
     // AddEnumValueBefore and AddEnumValueAfter; empty unless the new text
     // only adds values
     EnumAdditions,
+    // "enum_renames": the statements that rename the values of an
+    // enumerated type in place, by the profile's pattern RenameEnumValue;
+    // empty unless the new text only renames values
+    EnumRenames,
+    // "enum_remade": "True" when the values of an enumerated type change in
+    // a way neither additions nor renames make (a value gone or moved), so
+    // the type is made anew
+    EnumRemade,
+    // "retyped": "True" in an update of a whole schema when the routine's
+    // parameters or result are of a domain or type that the update makes
+    // anew, so it is dropped before and made again after
+    Retyped,
 };
 
 struct ORVANE_SCHEMA_ENGINE_EXPORT TTemplateVariable

@@ -7,6 +7,8 @@
 
 #include "rtl/data/dataset.h"
 #include "rtl/objects/stringlist.h"
+#include "rtl/text/exceptions.h"
+#include "schema/engine/engineprofile.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/objects/customobject.h"
 #include "schema/model/objects/domain.h"
@@ -247,6 +249,47 @@ bool DomainRetyped(TDatabaseSchema &Schema, const char *Name, const char *Type, 
     return true;
 }
 
+// An enumerated type that a column with a default and a check, an array
+// column, a view's condition and a routine's parameter use.
+const char PostgreSQLTickets[] =
+    "CREATE TYPE state AS ENUM ('open', 'waiting', 'closed');\n"
+    "CREATE TABLE ticket (id integer PRIMARY KEY, state state NOT NULL DEFAULT 'open', past "
+    "state[] DEFAULT '{}', CONSTRAINT first_open CHECK (state <> 'open' OR id < 2));\n"
+    "CREATE FUNCTION is_open(s state) RETURNS boolean LANGUAGE sql AS $$ SELECT s = 'open' $$;\n"
+    "CREATE VIEW open_ticket AS SELECT id, past FROM ticket WHERE is_open(state);\n"
+    "INSERT INTO ticket VALUES (1, 'open', '{open}'), (2, 'closed', '{open,closed}');";
+
+// The rows in the order of their state, then those of the view.
+const char PostgreSQLTicketRows[] =
+    "SELECT (SELECT string_agg(concat_ws(':', id, state, past), ',' ORDER BY state) FROM ticket) "
+    "|| ';' || (SELECT string_agg(id::text, ',') FROM open_ticket)";
+
+// Gives an enumerated type the values Values in place of Old.
+bool EnumValuesChanged(TDatabaseSchema &Schema, const char *Name, const char *Old,
+                       const char *Values)
+{
+    TCustomObject *type = Schema.GetCustomObjects()->Find(QString::fromUtf8(Name));
+    const QString old = QStringLiteral("(%1)").arg(QString::fromUtf8(Old));
+    if (!type || !type->GetDefinition().contains(old))
+        return false;
+    type->SetDefinition(QString(type->GetDefinition())
+                            .replace(old, QStringLiteral("(%1)").arg(QString::fromUtf8(Values))));
+    return true;
+}
+
+// A domain based on another, the view reading a column of the second only,
+// a routine taking the first and giving the second.
+const char PostgreSQLNestedCodes[] =
+    "CREATE DOMAIN code AS varchar(10);\n"
+    "CREATE DOMAIN short_code AS code CHECK (length(VALUE) < 5);\n"
+    "CREATE FUNCTION short_of(c code) RETURNS short_code LANGUAGE sql AS $$ SELECT "
+    "left(c, 4)::short_code $$;\n"
+    "CREATE TABLE part (id integer PRIMARY KEY, code code);\n"
+    "CREATE TABLE label (part_id integer, short short_code);\n"
+    "CREATE VIEW short_label AS SELECT part_id, short FROM label;\n"
+    "INSERT INTO part VALUES (1, 'A-1'), (2, 'B-2');\n"
+    "INSERT INTO label VALUES (1, 'a'), (2, 'b');";
+
 const char SQLiteOrders[] =
     "CREATE TABLE customer (id INTEGER PRIMARY KEY AUTOINCREMENT, name VARCHAR(20) NOT NULL);\n"
     "CREATE TABLE orders (id INTEGER PRIMARY KEY, customer_id INTEGER NOT NULL REFERENCES "
@@ -394,6 +437,35 @@ const TDependentChange DependentChanges[] = {
          return true;
      },
      "SELECT string_agg(id || ':' || state, ',' ORDER BY id) FROM ticket", "1:open,2:closed"},
+    {"PostgreSQL", "EnumValueRenamed", PostgreSQLTickets,
+     [](TDatabaseSchema &S) {
+         return EnumValuesChanged(S, "state", "'open', 'waiting', 'closed'",
+                                  "'open', 'waiting', 'done'");
+     },
+     PostgreSQLTicketRows, "1:open:{open},2:done:{open,done};1"},
+    {"PostgreSQL", "EnumValueRemoved", PostgreSQLTickets,
+     [](TDatabaseSchema &S) {
+         return EnumValuesChanged(S, "state", "'open', 'waiting', 'closed'", "'open', 'closed'");
+     },
+     PostgreSQLTicketRows, "1:open:{open},2:closed:{open,closed};1"},
+    {"PostgreSQL", "EnumValuesReordered", PostgreSQLTickets,
+     [](TDatabaseSchema &S) {
+         return EnumValuesChanged(S, "state", "'open', 'waiting', 'closed'",
+                                  "'closed', 'waiting', 'open'");
+     },
+     PostgreSQLTicketRows, "2:closed:{open,closed},1:open:{open};1"},
+    {"PostgreSQL", "EnumValueRemovedAndAnotherAdded", PostgreSQLTickets,
+     [](TDatabaseSchema &S) {
+         return EnumValuesChanged(S, "state", "'open', 'waiting', 'closed'",
+                                  "'new', 'open', 'closed'");
+     },
+     PostgreSQLTicketRows, "1:open:{open},2:closed:{open,closed};1"},
+    {"PostgreSQL", "WidenDomainUnderAnotherDomain", PostgreSQLNestedCodes,
+     [](TDatabaseSchema &S) { return DomainRetyped(S, "code", "VARCHAR", 20); },
+     "SELECT (SELECT string_agg(concat_ws(':', id, code), ',' ORDER BY id) FROM part) || ';' || "
+     "(SELECT string_agg(concat_ws(':', part_id, short), ',' ORDER BY part_id) FROM short_label) "
+     "|| ';' || short_of('ABCDEF')",
+     "1:A-1,2:B-2;1:a,2:b;ABCD"},
     {"PostgreSQL", "WidenDomainOfColumnsAViewReads", PostgreSQLCodes,
      [](TDatabaseSchema &S) { return DomainRetyped(S, "code", "VARCHAR", 20); },
      PostgreSQLCodeRows, "1:A-1:bolt,2:B-2:nut;A-1:shelf:5,B-2:bin:7"},
@@ -426,6 +498,18 @@ const TDependentChange DependentChanges[] = {
      "WHERE t.typname = 'code') || ';' || (SELECT string_agg(code, ',' ORDER BY code) FROM "
      "item_stock)",
      "code:'X-0'::character varying:f,num:f;CHECK (((VALUE)::text <> ''::text));A-1,B-2"},
+    // NOT NULL turned off as in the model's editor, the columns following.
+    {"PostgreSQL", "NotNullOfDomainOff", PostgreSQLCodes,
+     [](TDatabaseSchema &S) {
+         TDomain *code = S.GetDomains()->Find(QStringLiteral("code"));
+         if (code)
+             code->SetPropValue(QStringLiteral("Required"), QStringLiteral("False"));
+         S.ApplyDomains();
+         return code != nullptr;
+     },
+     "SELECT (SELECT typnotnull FROM pg_type WHERE typname = 'code') || ';' || (SELECT "
+     "string_agg(code, ',' ORDER BY code) FROM item_stock)",
+     "false;A-1,B-2"},
     {"PostgreSQL", "CheckOfDomainOfColumnsAViewReads", PostgreSQLCodes,
      [](TDatabaseSchema &S) {
          TDomain *code = S.GetDomains()->Find(QStringLiteral("code"));
@@ -521,6 +605,47 @@ TEST(DomainColumn, CharacterSetChangeKeepsTheViews)
                   ->Fields(0)
                   ->AsString(),
               QStringLiteral("1:one"));
+}
+
+} // namespace
+
+namespace {
+
+// A value that rows still hold is not taken from an enumerated type: the
+// update stops at the column that holds it with the server's message, and
+// run in a transaction it is undone whole, the type and every row as they
+// were.
+TEST(EnumType, ValueThatRowsHoldStopsTheUpdate)
+{
+    TUpdatedDatabase db("PostgreSQL", QStringLiteral("enumvalueheld"),
+                        QString::fromUtf8(PostgreSQLTickets));
+    ASSERT_TRUE(db.Ready());
+    ASSERT_EQ(db.Errors, QStringList());
+    db.After.Assign(&db.Before);
+    ASSERT_TRUE(EnumValuesChanged(db.After, "state", "'open', 'waiting', 'closed'",
+                                  "'waiting', 'open'"));
+    QString problem;
+    TOracleEngine *engine = OracleEngine(QStringLiteral("PostgreSQL"), problem);
+    ASSERT_TRUE(engine) << problem.toStdString();
+    const QString update = db.Profile->GetUpdateSchemaSQL(&db.Before, &db.After);
+
+    QString failure;
+    db.Database->Execute(QStringLiteral("BEGIN"));
+    for (const QString &statement : ShellStatements(*engine, update)) {
+        try {
+            db.Database->Execute(statement);
+        } catch (const EDatabaseError &error) {
+            failure = error.Message();
+            break;
+        }
+    }
+    db.Database->Execute(QStringLiteral("ROLLBACK"));
+    EXPECT_TRUE(failure.contains(QLatin1String("invalid input value for enum state: \"closed\"")))
+        << failure.toStdString() << '\n'
+        << update.toStdString();
+    EXPECT_EQ(db.Left(db.Before), QStringList());
+    EXPECT_EQ(db.Database->OpenQuery(QString::fromUtf8(PostgreSQLTicketRows))->Fields(0)->AsString(),
+              QStringLiteral("1:open:{open},2:closed:{open,closed};1"));
 }
 
 } // namespace

@@ -74,3 +74,27 @@ std::optional<QList<TEnumAddition>> EnumAdditions(const QString &Old, const QStr
         return std::nullopt;
     return added;
 }
+
+std::optional<QList<TEnumRename>> EnumRenames(const QString &Old, const QString &New)
+{
+    const std::optional<QStringList> old = EnumTypeValues(Old);
+    const std::optional<QStringList> now = EnumTypeValues(New);
+    if (!old || !now || old->size() != now->size())
+        return std::nullopt;
+    QList<TEnumRename> renamed;
+    for (qsizetype i = 0; i < old->size(); ++i) {
+        if (old->at(i) == now->at(i))
+            continue;
+        if (old->contains(now->at(i)) || now->contains(old->at(i)))
+            return std::nullopt;
+        renamed.append({old->at(i), now->at(i)});
+    }
+    return renamed;
+}
+
+bool EnumRemade(const QString &Old, const QString &New)
+{
+    const std::optional<QStringList> old = EnumTypeValues(Old);
+    const std::optional<QStringList> now = EnumTypeValues(New);
+    return old && now && *old != *now && !EnumAdditions(Old, New) && !EnumRenames(Old, New);
+}

@@ -1,6 +1,7 @@
 // Reading the values of an enumerated type's SQL text (CREATE TYPE name AS
 // ENUM ('a', 'b')), which tell whether a new text only adds values to the
-// type, as an engine can do in place while columns hold the type.
+// type or renames some, as an engine can do in place while columns hold the
+// type, or whether the type is to be made anew.
 #pragma once
 
 #include "schema/model/export.h"
@@ -29,3 +30,23 @@ struct TEnumAddition
 // gone, renamed or moved, or either text no enumerated type).
 ORVANE_SCHEMA_MODEL_EXPORT std::optional<QList<TEnumAddition>>
 EnumAdditions(const QString &Old, const QString &New);
+
+// A value of an enumerated type that a new text names otherwise.
+struct TEnumRename
+{
+    QString Old;
+    QString New;
+};
+
+// The values that the type of the text New renames in that of the text Old:
+// both have as many values, and each value of New is either the one of Old
+// in its place or a new name for it (neither text holds the other's name).
+// Nothing when New is not Old with values renamed, an empty list when the
+// values are the same.
+ORVANE_SCHEMA_MODEL_EXPORT std::optional<QList<TEnumRename>>
+EnumRenames(const QString &Old, const QString &New);
+
+// Both texts make enumerated types whose values differ in a way that
+// neither additions nor renames bring about: a value gone or moved. The type
+// is then made anew and the values of its columns cast to the new one.
+ORVANE_SCHEMA_MODEL_EXPORT bool EnumRemade(const QString &Old, const QString &New);

@@ -20,9 +20,11 @@ bool TSchemaCollectionItem::CompareWithout(TCompareItem *Node, const QStringList
 {
     auto *source = qobject_cast<TSchemaCollectionItem *>(Node->Source());
     auto *dest = qobject_cast<TSchemaCollectionItem *>(Node->Dest());
-    // Comparing makes no custom property lists on either side.
+    // Comparing makes no custom property lists on either side; they are
+    // left to the caller that skips "Props".
     bool equal = CompareItemProps(source, dest, Skipped) &&
-                 SameCustomProps(source->PropsList(), dest->PropsList());
+                 (Skipped.contains(QStringLiteral("Props"), Qt::CaseInsensitive) ||
+                  SameCustomProps(source->PropsList(), dest->PropsList()));
     if (equal)
         equal = source->GetCategory().compare(dest->GetCategory(), Qt::CaseInsensitive) == 0;
     Node->SetEqual(equal);

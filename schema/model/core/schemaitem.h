@@ -122,7 +122,8 @@ public:
     TSchemaItemsCollection *SchemaCollection() const;
 
 protected:
-    // Compare, with the stored properties Skipped left out.
+    // Compare, with the stored properties Skipped left out (with "Props",
+    // the custom properties).
     bool CompareWithout(TCompareItem *Node, const QStringList &Skipped);
     // Stores the name without validation (assignment and loading paths).
     void SetNameDirect(const QString &Value);

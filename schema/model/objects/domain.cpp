@@ -1,5 +1,7 @@
 #include "schema/model/objects/domain.h"
 
+#include "rtl/objects/stringlist.h"
+#include "schema/model/core/compareitem.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/schemaroutines.h"
 #include "schema/model/objects/fielddefinition.h"
@@ -50,6 +52,47 @@ QString TDomain::GetPropValue(const QString &PropName, const TPropInfo *Info)
     if (!Info && IsScaleInSize(PropName, FDataType))
         return QString::number(FSize);
     return TSchemaCollectionItem::GetPropValue(PropName, Info);
+}
+
+namespace {
+
+const QString SRequired = QStringLiteral("Required");
+
+// Whether Props say the domain's NOT NULL is off.
+bool NotNullOff(const TStrings *Props)
+{
+    const int line = Props ? Props->IndexOfName(SRequired) : -1;
+    return line >= 0 &&
+           Props->ValueFromIndex(line).trimmed().compare(u"False", Qt::CaseInsensitive) == 0;
+}
+
+// Props without the line of a NOT NULL that is off.
+void KeepNotNullOn(TStringList &Props)
+{
+    if (NotNullOff(&Props))
+        Props.Delete(Props.IndexOfName(SRequired));
+}
+
+} // namespace
+
+bool TDomain::Compare(TCompareItem *Node)
+{
+    auto *dest = qobject_cast<TDomain *>(Node->Dest());
+    const TStrings *mine = StoredProps(this);
+    const TStrings *theirs = dest ? StoredProps(dest) : nullptr;
+    if (!NotNullOff(mine) && !NotNullOff(theirs))
+        return TSchemaCollectionItem::Compare(Node);
+    TStringList a;
+    TStringList b;
+    if (mine)
+        a.AddStrings(mine);
+    if (theirs)
+        b.AddStrings(theirs);
+    KeepNotNullOn(a);
+    KeepNotNullOn(b);
+    const bool equal = CompareWithout(Node, {QStringLiteral("Props")}) && SameCustomProps(&a, &b);
+    Node->SetEqual(equal);
+    return equal;
 }
 
 TDomains::TDomains(TPersistent *AOwner) : TSchemaItemsCollection(AOwner, &TDomain::staticMetaObject)

@@ -33,6 +33,10 @@ public:
     void SetPropValue(const QString &PropName, const QString &Value) override;
     using TSchemaCollectionItem::GetPropValue;
     QString GetPropValue(const QString &PropName, const TPropInfo *Info) override;
+    // A domain whose NOT NULL is turned off ("Required=False", which the
+    // fields that follow it take over) is the same as one that never had
+    // it, as a catalog or a script reads it.
+    bool Compare(TCompareItem *Node) override;
 
 protected:
     void AssignState(TSchemaCollectionItem *Source) override;

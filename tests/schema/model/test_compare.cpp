@@ -174,6 +174,26 @@ TEST(SchemaCompare, PartsOfATableCompareByTheirOwnRules)
                                                       QStringLiteral("VALUE > 0"));
          },
          {"Domain DMONEY>DMONEY"}},
+        // A domain's NOT NULL turned off is none, as a catalog reads it.
+        {"domain not null off",
+         [](TDatabaseSchema &S) {
+             S.GetDomains()->GetItem(0)->SetPropValue(QStringLiteral("Required"),
+                                                      QStringLiteral("False"));
+         },
+         {}},
+        {"domain not null on",
+         [](TDatabaseSchema &S) {
+             S.GetDomains()->GetItem(0)->SetPropValue(QStringLiteral("Required"),
+                                                      QStringLiteral("True"));
+         },
+         {"Domain DMONEY>DMONEY"}},
+        {"domain not null off and a check",
+         [](TDatabaseSchema &S) {
+             TDomain *domain = S.GetDomains()->GetItem(0);
+             domain->SetPropValue(QStringLiteral("Required"), QStringLiteral("False"));
+             domain->SetPropValue(QStringLiteral("Check"), QStringLiteral("VALUE > 0"));
+         },
+         {"Domain DMONEY>DMONEY"}},
         {"position only", [](TDatabaseSchema &S) { Table(S, "NOTES")->SetItemIndex(1); }, {}},
     };
     for (const TCase &c : cases) {
