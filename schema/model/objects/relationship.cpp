@@ -9,6 +9,7 @@
 #include "schema/model/core/schemaroutines.h"
 #include "schema/model/objects/tabledefinition.h"
 
+#include <algorithm>
 #include <utility>
 
 TRelationship::TRelationship(TCollection *Collection) : TSchemaCollectionItem(Collection) {}
@@ -86,6 +87,36 @@ void TRelationship::SetRelationName(int Side, const QString &Value)
     FRelationName[Side] = relation->GetName();
 }
 
+namespace {
+
+// Whether the name is one made unique from Base: Base itself, or followed by
+// a number.
+bool MadeFrom(const QString &Name, const QString &Base)
+{
+    if (Base.isEmpty() || !Name.startsWith(Base, Qt::CaseInsensitive))
+        return false;
+    return std::all_of(Name.cbegin() + Base.size(), Name.cend(),
+                       [](QChar C) { return C.isDigit(); });
+}
+
+} // namespace
+
+void TRelationship::FollowTableName(int Side, const QString &OldName)
+{
+    if (!MadeFrom(FRelationName[Side], OldName))
+        return;
+    const bool madeUp = MadeFrom(GetName(), NameOfEnds());
+    const QString &table = FTableName[1 - Side];
+    TRelation *relation = FRelation[Side];
+    FRelationName[Side] = relation ? relation->GetUniqueName(table) : table;
+    if (relation)
+        relation->SetNameDirect(FRelationName[Side]);
+    // A name made up from the ends, as an engine that keeps none gives it,
+    // follows them.
+    if (madeUp)
+        SetName(GetUniqueName(NameOfEnds()));
+}
+
 void TRelationship::AddKeyField(int Side, const QString &FieldName)
 {
     if (FieldName.isEmpty())
@@ -138,13 +169,17 @@ void TRelationship::UpdateRelations()
     UpdateRelation(rsDetail);
     SetDefaultKeyFields();
     FMasterRecordOptional = !AreFieldsRequired(GetTable(rsDetail), FKeyFields[rsDetail]);
-    if (GetName().isEmpty()) {
-        QStringList parts;
-        for (const QString &part : {FRelationName[rsMaster], FRelationName[rsDetail]})
-            if (!part.isEmpty())
-                parts.append(part);
-        SetName(GetUniqueName(parts.join(QLatin1Char('_'))));
-    }
+    if (GetName().isEmpty())
+        SetName(GetUniqueName(NameOfEnds()));
+}
+
+QString TRelationship::NameOfEnds() const
+{
+    QStringList parts;
+    for (const QString &part : {FRelationName[rsMaster], FRelationName[rsDetail]})
+        if (!part.isEmpty())
+            parts.append(part);
+    return parts.join(QLatin1Char('_'));
 }
 
 const QString &TRelationship::RareText(int Which) const
