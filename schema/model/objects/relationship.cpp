@@ -9,7 +9,6 @@
 #include "schema/model/core/schemaroutines.h"
 #include "schema/model/objects/tabledefinition.h"
 
-#include <algorithm>
 #include <utility>
 
 TRelationship::TRelationship(TCollection *Collection) : TSchemaCollectionItem(Collection) {}
@@ -87,25 +86,11 @@ void TRelationship::SetRelationName(int Side, const QString &Value)
     FRelationName[Side] = relation->GetName();
 }
 
-namespace {
-
-// Whether the name is one made unique from Base: Base itself, or followed by
-// a number.
-bool MadeFrom(const QString &Name, const QString &Base)
-{
-    if (Base.isEmpty() || !Name.startsWith(Base, Qt::CaseInsensitive))
-        return false;
-    return std::all_of(Name.cbegin() + Base.size(), Name.cend(),
-                       [](QChar C) { return C.isDigit(); });
-}
-
-} // namespace
-
 void TRelationship::FollowTableName(int Side, const QString &OldName)
 {
-    if (!MadeFrom(FRelationName[Side], OldName))
+    if (!IsMadeUniqueFrom(FRelationName[Side], OldName))
         return;
-    const bool madeUp = MadeFrom(GetName(), NameOfEnds());
+    const bool madeUp = IsMadeUniqueFrom(GetName(), NameOfEnds());
     const QString &table = FTableName[1 - Side];
     TRelation *relation = FRelation[Side];
     FRelationName[Side] = relation ? relation->GetUniqueName(table) : table;
