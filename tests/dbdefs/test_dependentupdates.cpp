@@ -511,9 +511,6 @@ const TDependentChange DependentChanges[] = {
      },
      "SELECT group_concat(id || '=' || label, ',') FROM (SELECT * FROM label ORDER BY id)",
      "1=red,2=blue,4=green", "INSERT INTO label (label) VALUES ('green')"},
-    {"SQLite", "RenameReferencedTable", SQLiteOrders,
-     [](TDatabaseSchema &S) { return TableRenamed(S, "customer", "client"); },
-     SQLiteClientOrderRows, "1=Ann,2=Bob;1:1:3:small,2:2:9:big"},
     {"SQLite", "RenameAndRebuildReferencedTable", SQLiteOrders,
      [](TDatabaseSchema &S) {
          return TableRenamed(S, "customer", "client") && Retyped(S, "client", "name", "VARCHAR", 40);

@@ -362,10 +362,6 @@ void TTableDefinition::NameChanged(const QString &OldName)
             relationship->FollowTableName(rsMaster, OldName);
         }
     }
-    // A primary key named after the table, as one made here is, follows it.
-    TIndexDefinition *primary = FindPrimaryIndex();
-    if (primary && IsMadeUniqueFrom(primary->GetName(), QStringLiteral("PK_") + OldName))
-        primary->SetName(primary->GetUniqueName(QString()));
     schema->SetLinksBuilt(false);
 }
 

@@ -249,13 +249,10 @@ const TBrokenCase BrokenCases[] = {
          AddEnumeration(s, QStringLiteral("E"), QStringLiteral("a=A\nA=B\n01=C\n1=D"));
      },
      {"[Error] 007 Duplicate value (all values must be unique!) in enumeration \"E\" ('A')"}},
-    // The primary key and the end of the relationship named after the table
-    // follow its name.
+    // The end of the relationship named after the table follows its name.
     {"TableInvalidName",
      [](S &, T *c, T *, R *) { c->SetName(QStringLiteral("CUST[OMERS")); },
      {"[Error] 008 Invalid or empty table name",
-      "[Error] 080 Identifier exceeds maximum allowed length for this database ('PK_CUST[OMERS')",
-      "[Error] 024 Invalid or empty index name in table \"CUST[OMERS\"",
       "[Error] 027 Invalid or empty relation name in table \"ORDERS\""}},
     {"TableDuplicateName",
      [](S &s, T *, T *, R *) {

@@ -592,21 +592,13 @@ TEST(TableDefinition, RenameReachesRelationshipsWithTheExactName)
 }
 
 // The names made up after a table follow its new name, as a catalog makes
-// them up again: its primary key's, the ends on other tables and the names
-// of relationships made from the ends. Names given otherwise stay.
+// them up again: the ends on other tables and the names of relationships
+// made from the ends. Names given otherwise stay.
 TEST(TableDefinition, RenameTakesAlongTheNamesMadeAfterIt)
 {
     TDatabaseSchema schema;
     TTableDefinition *customer = AddTable(schema, QStringLiteral("CUSTOMER"));
     TTableDefinition *orders = AddTable(schema, QStringLiteral("ORDERS"));
-    const auto primaryKey = [](TTableDefinition *Table, const QString &Name) {
-        TIndexDefinition *key = Table->GetIndexDefs()->Add();
-        key->SetOptions(TIndexOptions(ixPrimary | ixUnique));
-        key->SetName(Name);
-        return key;
-    };
-    TIndexDefinition *madeUp = primaryKey(customer, QStringLiteral("PK_CUSTOMER"));
-    TIndexDefinition *own = primaryKey(orders, QStringLiteral("ORDERS_KEY"));
     TRelationships *relationships = schema.GetRelationships();
     TRelationship *first = relationships->AddRelationship(QStringLiteral("ORDERS"),
                                                           QStringLiteral("CUSTOMER"));
@@ -622,7 +614,6 @@ TEST(TableDefinition, RenameTakesAlongTheNamesMadeAfterIt)
     ASSERT_EQ(first->GetName(), QStringLiteral("ORDERS_CUSTOMER"));
 
     customer->SetName(QStringLiteral("CLIENT"));
-    EXPECT_EQ(madeUp->GetName(), QStringLiteral("PK_CLIENT"));
     EXPECT_EQ(first->GetDetailRelationName(), QStringLiteral("CLIENT"));
     EXPECT_EQ(first->GetRelation(rsDetail)->GetName(), QStringLiteral("CLIENT"));
     EXPECT_EQ(first->GetName(), QStringLiteral("ORDERS_CLIENT"));
@@ -631,7 +622,6 @@ TEST(TableDefinition, RenameTakesAlongTheNamesMadeAfterIt)
     EXPECT_EQ(given->GetName(), QStringLiteral("FK_BUYER"));
 
     orders->SetName(QStringLiteral("SALES"));
-    EXPECT_EQ(own->GetName(), QStringLiteral("ORDERS_KEY"));
     EXPECT_EQ(first->GetMasterRelationName(), QStringLiteral("SALES"));
     EXPECT_EQ(first->GetName(), QStringLiteral("SALES_CLIENT"));
     EXPECT_EQ(given->GetName(), QStringLiteral("FK_BUYER"));
