@@ -439,6 +439,25 @@ private:
     QHash<QString, TKindTally> FTallies;
 };
 
+// The database's default character set, by the profile's query of it
+// ("DefaultCharacterSetSQL"); empty without one or when it fails, which
+// leaves the profile's default.
+QString DatabaseCharacterSet(const TDBEngineProfile &Profile, const TInfoSchemaQueryEvent &Query)
+{
+    const QString sql = Profile.EngineValue(QStringLiteral("DefaultCharacterSetSQL"));
+    if (sql.isEmpty())
+        return QString();
+    try {
+        const std::unique_ptr<TDataSet> rows = Query(sql);
+        if (!rows || rows->FieldCount() == 0)
+            return QString();
+        rows->First();
+        return rows->Eof() ? QString() : Trim(rows->Fields(0)->AsString());
+    } catch (const Exception &) {
+        return QString();
+    }
+}
+
 } // namespace
 
 int ReverseEngineerSchema(const TDBEngineProfile &Profile, TDatabaseSchema *Schema,
@@ -458,8 +477,9 @@ int ReverseEngineerSchema(const TDBEngineProfile &Profile, TDatabaseSchema *Sche
     // A column whose type the catalog leaves open (a computed column) gets
     // the engine's type of its data type, as a parsed script gives it.
     Profile.UpdateSQLFieldTypes(Schema);
-    // Character sets and collations read as a script and the designer give them.
-    Profile.DropDefaultCharacterSets(Schema);
+    // Character sets and collations read as a script and the designer give
+    // them, with the database's own default set.
+    Profile.DropDefaultCharacterSets(Schema, DatabaseCharacterSet(Profile, Query));
     return import.NotReadCount();
 }
 

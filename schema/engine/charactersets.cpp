@@ -20,8 +20,13 @@ const QString SCollationProp = QStringLiteral("Collation");
 class TCharacterSetDefaults
 {
 public:
-    explicit TCharacterSetDefaults(const TDBEngineProfile &Profile)
-        : FDefault(Profile.EngineValue(QStringLiteral("DefaultCharacterSet")).trimmed()),
+    // Default, when not empty, is the database's default set in place of
+    // the profile's.
+    explicit TCharacterSetDefaults(const TDBEngineProfile &Profile,
+                                   const QString &Default = QString())
+        : FDefault(Default.isEmpty()
+                       ? Profile.EngineValue(QStringLiteral("DefaultCharacterSet")).trimmed()
+                       : Default),
           FNone(Profile.EngineList(QStringLiteral("NoCharacterSets")))
     {}
 
@@ -61,6 +66,18 @@ public:
             Item->GetProps()->SetValue(SCharacterSetProp, QString());
     }
 
+    // A value of the item's CharacterSet or Collation (PropName) as the
+    // catalog gives it: none when it reads as none beside the item's set.
+    QString AsRead(const TSchemaCollectionItem *Item, const QString &PropName,
+                   const QString &Value) const
+    {
+        if (SameText(PropName, SCharacterSetProp))
+            return ReadsAsNone(Value) ? QString() : Value;
+        const QString set =
+            Item ? AsRead(Item, SCharacterSetProp, Item->PropsValue(SCharacterSetProp)) : QString();
+        return (set.isEmpty() ? ReadsAsNone(Value) : SameText(Value, set)) ? QString() : Value;
+    }
+
 private:
     // Whether the name is the default set's or one of the sets for none.
     bool ReadsAsNone(const QString &Name) const
@@ -79,9 +96,15 @@ bool HasCharacterSetValues(const TSchemaCollectionItem *Item)
 
 } // namespace
 
-void TDBEngineProfile::DropDefaultCharacterSets(TDatabaseSchema *Schema) const
+bool IsCharacterSetProp(const QString &PropName)
 {
-    const TCharacterSetDefaults defaults(*this);
+    return SameText(PropName, SCharacterSetProp) || SameText(PropName, SCollationProp);
+}
+
+void TDBEngineProfile::DropDefaultCharacterSets(TDatabaseSchema *Schema,
+                                                const QString &DatabaseDefault) const
+{
+    const TCharacterSetDefaults defaults(*this, DatabaseDefault.trimmed());
     if (!defaults.Any())
         return;
     const auto each = [Schema](const QMetaObject *Class, const auto &Proc) {
@@ -103,10 +126,17 @@ void TDBEngineProfile::DropDefaultCharacterSets(TDatabaseSchema *Schema) const
 void TDBEngineProfile::DropDefaultCharacterSet(TSchemaCollectionItem *Item,
                                                const QString &PropName) const
 {
-    if (!Item || !HasCharacterSetValues(Item) ||
-        !(SameText(PropName, SCharacterSetProp) || SameText(PropName, SCollationProp)))
+    if (!Item || !HasCharacterSetValues(Item) || !IsCharacterSetProp(PropName))
         return;
     const TCharacterSetDefaults defaults(*this);
     defaults.DropCollation(Item);
     defaults.DropSet(Item);
+}
+
+bool TDBEngineProfile::SameCharacterSetValue(const TSchemaCollectionItem *ItemA, const QString &A,
+                                             const TSchemaCollectionItem *ItemB, const QString &B,
+                                             const QString &PropName) const
+{
+    const TCharacterSetDefaults defaults(*this);
+    return SameText(defaults.AsRead(ItemA, PropName, A), defaults.AsRead(ItemB, PropName, B));
 }

@@ -221,12 +221,20 @@ public:
     // default ("DefaultCharacterSet") or stands for no set at all (a name of
     // "NoCharacterSets"), a collation named as its set (the set's default)
     // and a column's collation that is its domain's. Nothing without either
-    // setting.
-    void DropDefaultCharacterSets(TDatabaseSchema *Schema) const;
+    // setting. A database's own default set (DatabaseDefault, as its
+    // catalog gives it) stands in for the profile's when it is known.
+    void DropDefaultCharacterSets(TDatabaseSchema *Schema,
+                                  const QString &DatabaseDefault = QString()) const;
     // The same for one column or domain after the designer set its
     // CharacterSet or Collation (PropName); other objects and properties
     // are left alone.
     void DropDefaultCharacterSet(TSchemaCollectionItem *Item, const QString &PropName) const;
+    // Whether values of CharacterSet or Collation (PropName) of two columns
+    // or domains read alike, each value that reads as none (as above) taken
+    // as none; otherwise without regard to case.
+    bool SameCharacterSetValue(const TSchemaCollectionItem *ItemA, const QString &A,
+                               const TSchemaCollectionItem *ItemB, const QString &B,
+                               const QString &PropName) const;
 
     // Name rules.
     bool IsNameAllowed(const QString &Name) const;
@@ -338,6 +346,9 @@ private:
 // without reading the rest of the profile; raises what loading the file
 // raises when it is no regular file or too large.
 ORVANE_SCHEMA_ENGINE_EXPORT QString ReadProfileEngineName(const QString &FileName);
+
+// Whether the property is a column's or domain's CharacterSet or Collation.
+ORVANE_SCHEMA_ENGINE_EXPORT bool IsCharacterSetProp(const QString &PropName);
 
 // Copies into Target the content lines of the section Name of a profile
 // file's lines: every line after the section's first header up to the next

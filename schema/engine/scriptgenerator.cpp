@@ -122,6 +122,7 @@ TScriptGenerator::StoredVariableFacts(const TTemplateVariable &Variable, TRecent
     facts.Identifier = FProfile.IsIdentifierVariable(name);
     facts.FieldType = SameText(name, SQLFieldTypeVariable().Name);
     facts.SQLText = IsSQLTextProp(name);
+    facts.CharacterSet = IsCharacterSetProp(name);
     facts.DomainScoped = name.startsWith(domainScope, Qt::CaseInsensitive);
     if (facts.DomainScoped)
         facts.DomainProperty = name.mid(domainScope.size());
@@ -522,6 +523,13 @@ void TScriptGenerator::TrackProperty(TCompareItem *Node, const TTemplateVariable
     // Without a compare object the old state is the declared default.
     const QString oldRead =
         compareWith ? PropertyText(Node, Facts, Variable, compareWith) : QString();
+    // A set or collation that reads as none is none, however a file holds it.
+    if (Facts.CharacterSet && compareWith) {
+        Node->SetEqual(FProfile.SameCharacterSetValue(
+            qobject_cast<TSchemaCollectionItem *>(compareWith), oldRead,
+            qobject_cast<TSchemaCollectionItem *>(dest), destValue, key));
+        return;
+    }
     const QString &old = compareWith ? oldRead
                          : DestProp  ? DestProp->Default
                                      : ClassProp(Facts, Variable, dest).Default;

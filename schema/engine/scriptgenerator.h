@@ -122,6 +122,8 @@ private:
         bool FieldType = false;
         // The property is SQL text (IsSQLTextProp).
         bool SQLText = false;
+        // "CharacterSet" or "Collation": values that read as none are none.
+        bool CharacterSet = false;
         // "Domain.<property>": the property of the field's domain.
         bool DomainScoped = false;
         QString DomainProperty;

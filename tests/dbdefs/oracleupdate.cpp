@@ -70,6 +70,13 @@ QString TUpdatedDatabase::Update()
     return RunUpdate(*FEngine, *Database, Profile, Before, After);
 }
 
+QString TUpdatedDatabase::UpdateAgain()
+{
+    TDatabaseSchema updated;
+    ReadCatalog(*Database, Profile, updated, Errors);
+    return RunUpdate(*FEngine, *Database, Profile, updated, After);
+}
+
 QStringList TUpdatedDatabase::Left(TDatabaseSchema &Target)
 {
     return UpdateLeft(*FEngine, *Database, Profile, Target);

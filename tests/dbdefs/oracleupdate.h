@@ -47,6 +47,10 @@ public:
     // of reading the catalog.
     QStringList Left(TDatabaseSchema &Target);
     QStringList Left() { return Left(After); }
+    // The update from the catalog, read again, to After, run on the
+    // database as a user runs the next update; returns its text, which is
+    // empty when the first left nothing to do.
+    QString UpdateAgain();
 
     TEngineProfilePtr Profile;
     std::unique_ptr<TOracleDatabase> Database;

@@ -2,7 +2,8 @@
 // database made by a script in the engine's everyday style and filled with
 // rows, its schema changed as a user changes it in the model, the update run
 // on the database. Every statement runs, the catalog then reads as the
-// changed schema and no row or value is lost.
+// changed schema, an update run once more has nothing to do and no row or
+// value is lost.
 #include "oracleupdate.h"
 
 #include "rtl/data/dataset.h"
@@ -124,6 +125,14 @@ bool Renamed(TDatabaseSchema &Schema, const char *Table, const char *Field, cons
     return field;
 }
 
+bool TableRenamed(TDatabaseSchema &Schema, const char *Table, const char *Name)
+{
+    TTableDefinition *table = Schema.FindTable(QString::fromUtf8(Table));
+    if (table)
+        table->SetName(QString::fromUtf8(Name));
+    return table;
+}
+
 bool TriggerAdded(TDatabaseSchema &Schema, const char *Table, const char *Name,
                   const char *Definition)
 {
@@ -174,6 +183,8 @@ TEST_P(DependentChange, RunsAndKeepsTheRows)
 
     const QString update = db.Update();
     EXPECT_EQ(db.Left(), QStringList()) << update.toStdString();
+    EXPECT_EQ(db.UpdateAgain(), QString()) << update.toStdString();
+    EXPECT_EQ(db.Errors, QStringList());
     if (c.Then) {
         ASSERT_NO_THROW(db.Database->Execute(QString::fromUtf8(c.Then))) << update.toStdString();
     }
@@ -313,10 +324,33 @@ const char SQLiteViewTrigger[] =
 const char SQLiteViewTriggerRows[] =
     "SELECT group_concat(a || ':' || coalesce(b, '-'), ',') FROM (SELECT * FROM t ORDER BY a)";
 
+// The rows of SQLiteOrders with its customers' table renamed client.
+const char SQLiteClientOrderRows[] =
+    "SELECT (SELECT group_concat(id || '=' || name, ',') FROM (SELECT * FROM client ORDER BY "
+    "id)) || ';' || (SELECT group_concat(id || ':' || customer_id || ':' || qty || ':' || "
+    "coalesce(note, '-'), ',') FROM (SELECT * FROM orders ORDER BY id))";
+
 const char SQLiteOrderRows[] =
     "SELECT (SELECT group_concat(id || '=' || name, ',') FROM (SELECT * FROM customer ORDER BY "
     "id)) || ';' || (SELECT group_concat(id || ':' || customer_id || ':' || qty || ':' || "
     "coalesce(note, '-'), ',') FROM (SELECT * FROM orders ORDER BY id))";
+
+// A referenced table, keys, and one that references it, lines, on each
+// engine.
+const char FirebirdKeys[] =
+    "CREATE TABLE KEYS (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20));\n"
+    "CREATE TABLE LINES (ID INTEGER NOT NULL PRIMARY KEY, KEY_ID INTEGER REFERENCES KEYS);\n"
+    "INSERT INTO KEYS VALUES (1, 'a');\nINSERT INTO LINES VALUES (7, 1);\nCOMMIT;";
+
+const char PostgreSQLKeys[] =
+    "CREATE TABLE keys (id integer PRIMARY KEY, name varchar(20));\n"
+    "CREATE TABLE lines (id integer PRIMARY KEY, key_id integer REFERENCES keys);\n"
+    "INSERT INTO keys VALUES (1, 'a');\nINSERT INTO lines VALUES (7, 1);";
+
+const char SQLiteKeys[] =
+    "CREATE TABLE keys (id INTEGER PRIMARY KEY, name VARCHAR(20));\n"
+    "CREATE TABLE lines (id INTEGER PRIMARY KEY, key_id INTEGER REFERENCES keys (id));\n"
+    "INSERT INTO keys VALUES (1, 'a');\nINSERT INTO lines VALUES (7, 1);";
 
 const TDependentChange DependentChanges[] = {
     // Firebird
@@ -371,6 +405,14 @@ const TDependentChange DependentChanges[] = {
          return note != nullptr;
      },
      FirebirdOrderRows, "1=Ann,2=Bob;1:1:3:small,2:2:9:big"},
+    {"Firebird", "RenameReferencedTable", FirebirdOrders,
+     [](TDatabaseSchema &S) { return TableRenamed(S, "CUSTOMER", "CLIENT"); },
+     "SELECT (SELECT LIST(ID || '=' || NAME) FROM CLIENT) || ';' || (SELECT LIST(ID || ':' || "
+     "CUSTOMER_ID) FROM ORDERS) FROM RDB$DATABASE",
+     "1=Ann,2=Bob;1:1,2:2"},
+    {"Firebird", "RenameReferencingTable", FirebirdKeys,
+     [](TDatabaseSchema &S) { return TableRenamed(S, "LINES", "ITEMS"); },
+     "SELECT (SELECT LIST(ID || NAME) FROM KEYS) || (SELECT LIST(ID || KEY_ID) FROM ITEMS) FROM RDB$DATABASE", "1a71"},
     // Keys the engine named, which the update finds by their columns.
     {"Firebird", "WidenUnnamedPrimaryKey", FirebirdOrders,
      [](TDatabaseSchema &S) {
@@ -417,6 +459,14 @@ const TDependentChange DependentChanges[] = {
                 ReplacedIn(S, "big_notes", "big_orders.note", "big_orders.qty");
      },
      "SELECT string_agg(id || ':' || qty, ',' ORDER BY id) FROM orders", "1:3,2:9"},
+    {"PostgreSQL", "RenameReferencedTable", PostgreSQLOrders,
+     [](TDatabaseSchema &S) { return TableRenamed(S, "customer", "client"); },
+     "SELECT (SELECT string_agg(id || '=' || name, ',' ORDER BY id) FROM client) || ';' || "
+     "(SELECT string_agg(id || ':' || customer_id, ',' ORDER BY id) FROM orders)",
+     "1=Ann,2=Bob;1:1,2:2"},
+    {"PostgreSQL", "RenameReferencingTable", PostgreSQLKeys,
+     [](TDatabaseSchema &S) { return TableRenamed(S, "lines", "items"); },
+     "SELECT (SELECT string_agg(id || name, ',') FROM keys) || (SELECT string_agg(id || '' || key_id, ',') FROM items)", "1a71"},
     {"PostgreSQL", "TypeOfReferencedKey", PostgreSQLOrders,
      [](TDatabaseSchema &S) {
          return Retyped(S, "customer", "id", "BIGINT") &&
@@ -545,6 +595,14 @@ const TDependentChange DependentChanges[] = {
      },
      "SELECT group_concat(id || '=' || label, ',') FROM (SELECT * FROM label ORDER BY id)",
      "1=red,2=blue,4=green", "INSERT INTO label (label) VALUES ('green')"},
+    {"SQLite", "RenameAndRebuildReferencedTable", SQLiteOrders,
+     [](TDatabaseSchema &S) {
+         return TableRenamed(S, "customer", "client") && Retyped(S, "client", "name", "VARCHAR", 40);
+     },
+     SQLiteClientOrderRows, "1=Ann,2=Bob;1:1:3:small,2:2:9:big"},
+    {"SQLite", "RenameReferencingTable", SQLiteKeys,
+     [](TDatabaseSchema &S) { return TableRenamed(S, "lines", "items"); },
+     "SELECT (SELECT group_concat(id || name) FROM keys) || (SELECT group_concat(id || key_id) FROM items)", "1a71"},
     {"SQLite", "RebuildTableWithViewsAndTrigger", SQLiteOrders,
      [](TDatabaseSchema &S) { return Retyped(S, "orders", "note", "VARCHAR", 40); },
      SQLiteOrderRows, "1=Ann,2=Bob;1:1:3:small,2:2:9:big"},

@@ -1210,6 +1210,86 @@ TEST(SchemaOracleUpdate, FirebirdLeavesCharacterSetsSetToTheirDefaults)
     EXPECT_EQ(db.Errors, QStringList());
 }
 
+// Firebird databases whose default character set is NONE or UTF8, with a
+// column of each and one of WIN1252. The catalog gives the set of a column
+// when it is neither the database's default nor NONE.
+struct TDefaultSetCase
+{
+    const char *Name;
+    const char *DefaultSet;
+    // The sets the catalog gives columns A (UTF8), B (NONE) and C.
+    const char *Read[3];
+};
+
+void PrintTo(const TDefaultSetCase &Case, std::ostream *Out)
+{
+    *Out << Case.Name;
+}
+
+class FirebirdDefaultSet : public testing::TestWithParam<TDefaultSetCase>
+{
+protected:
+    // A database of its own for each test (Test names it).
+    TUpdatedDatabase Made(const char *Test)
+    {
+        return TUpdatedDatabase(
+            "Firebird", QString::fromUtf8(GetParam().Name).toLower() + QLatin1String(Test),
+            QStringLiteral("ALTER DATABASE SET DEFAULT CHARACTER SET %1;\n"
+                           "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, A VARCHAR(10) "
+                           "CHARACTER SET UTF8, B VARCHAR(10) CHARACTER SET NONE, C VARCHAR(10) "
+                           "CHARACTER SET WIN1252);\nINSERT INTO T VALUES (1, 'a', 'b', 'c');")
+                .arg(QString::fromUtf8(GetParam().DefaultSet)));
+    }
+    static TFieldDefinition *Column(TDatabaseSchema &Schema, const char *Name)
+    {
+        TTableDefinition *table = Schema.GetTableDefs()->Find(QStringLiteral("T"));
+        return table ? table->GetFieldDefs()->Find(QString::fromLatin1(Name)) : nullptr;
+    }
+};
+
+TEST_P(FirebirdDefaultSet, CatalogGivesTheSetsThatAreNotTheDatabasesDefault)
+{
+    TUpdatedDatabase db = Made("read");
+    ASSERT_TRUE(db.Ready());
+    ASSERT_EQ(db.Errors, QStringList());
+    const char *columns[] = {"A", "B", "C"};
+    for (int i = 0; i < 3; ++i) {
+        TFieldDefinition *column = Column(db.Before, columns[i]);
+        ASSERT_TRUE(column);
+        EXPECT_EQ(column->GetPropValue(QStringLiteral("CharacterSet")),
+                  QString::fromLatin1(GetParam().Read[i]))
+            << columns[i];
+    }
+}
+
+// A schema file may hold NONE, and the database's default, as the set of a
+// column, written as they stand: the update leaves the database as it is
+// and the catalog then compares equal with the file.
+TEST_P(FirebirdDefaultSet, FileWithTheSetsAsTheyStandNeedsNoUpdate)
+{
+    TUpdatedDatabase db = Made("file");
+    ASSERT_TRUE(db.Ready());
+    for (const char *name : {"A", "B"}) {
+        TFieldDefinition *column = Column(db.After, name);
+        ASSERT_TRUE(column);
+        column->GetProps()->SetValue(QStringLiteral("CharacterSet"),
+                                     QString::fromLatin1(*name == 'A' ? "UTF8" : "NONE"));
+    }
+    EXPECT_EQ(db.Update(), QString());
+    EXPECT_EQ(db.Left(), QStringList());
+    EXPECT_EQ(db.Errors, QStringList());
+}
+
+const TDefaultSetCase DefaultSetCases[] = {
+    {"DefaultUTF8", "UTF8", {"", "", "WIN1252"}},
+    {"DefaultNONE", "NONE", {"UTF8", "", "WIN1252"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Databases, FirebirdDefaultSet, testing::ValuesIn(DefaultSetCases),
+                         [](const testing::TestParamInfo<TDefaultSetCase> &Info) {
+                             return std::string(Info.param.Name);
+                         });
+
 // A table rebuilt for a change of another column keeps its column of a
 // domain named like a type synonym (TEXT), and the column's rows.
 TEST(SchemaOracleUpdate, FirebirdRebuildKeepsAColumnOfADomainNamedLikeAType)

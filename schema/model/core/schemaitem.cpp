@@ -937,6 +937,14 @@ QString MakeUniqueName(const TCollection *Collection, const TSchemaCollectionIte
     });
 }
 
+bool IsMadeUniqueFrom(const QString &Name, const QString &Base)
+{
+    if (Base.isEmpty() || !Name.startsWith(Base, Qt::CaseInsensitive))
+        return false;
+    return std::all_of(Name.cbegin() + Base.size(), Name.cend(),
+                       [](QChar C) { return C.isDigit(); });
+}
+
 QString MakeUniqueName(const QString &Pattern, const std::function<bool(const QString &)> &Taken,
                        int *Next)
 {

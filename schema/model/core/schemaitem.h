@@ -304,6 +304,9 @@ ORVANE_SCHEMA_MODEL_EXPORT void GetStoredPropNames(TSchemaCollectionItem *Item, 
 ORVANE_SCHEMA_MODEL_EXPORT QString MakeUniqueName(const TCollection *Collection,
                                                   const TSchemaCollectionItem *Item,
                                                   const QString &Pattern);
+// Whether the name is one MakeUniqueName gives for a pattern without a
+// marker: Base itself, or Base followed by a number (in any case).
+ORVANE_SCHEMA_MODEL_EXPORT bool IsMadeUniqueFrom(const QString &Name, const QString &Base);
 // The first name made from the pattern that Taken says is free. With Next
 // above zero, every name before the numbered one of that number (the
 // pattern itself included) is known to be taken, and the search starts

@@ -86,6 +86,22 @@ void TRelationship::SetRelationName(int Side, const QString &Value)
     FRelationName[Side] = relation->GetName();
 }
 
+void TRelationship::FollowTableName(int Side, const QString &OldName)
+{
+    if (!IsMadeUniqueFrom(FRelationName[Side], OldName))
+        return;
+    const bool madeUp = IsMadeUniqueFrom(GetName(), NameOfEnds());
+    const QString &table = FTableName[1 - Side];
+    TRelation *relation = FRelation[Side];
+    FRelationName[Side] = relation ? relation->GetUniqueName(table) : table;
+    if (relation)
+        relation->SetNameDirect(FRelationName[Side]);
+    // A name made up from the ends, as an engine that keeps none gives it,
+    // follows them.
+    if (madeUp)
+        SetName(GetUniqueName(NameOfEnds()));
+}
+
 void TRelationship::AddKeyField(int Side, const QString &FieldName)
 {
     if (FieldName.isEmpty())
@@ -138,13 +154,17 @@ void TRelationship::UpdateRelations()
     UpdateRelation(rsDetail);
     SetDefaultKeyFields();
     FMasterRecordOptional = !AreFieldsRequired(GetTable(rsDetail), FKeyFields[rsDetail]);
-    if (GetName().isEmpty()) {
-        QStringList parts;
-        for (const QString &part : {FRelationName[rsMaster], FRelationName[rsDetail]})
-            if (!part.isEmpty())
-                parts.append(part);
-        SetName(GetUniqueName(parts.join(QLatin1Char('_'))));
-    }
+    if (GetName().isEmpty())
+        SetName(GetUniqueName(NameOfEnds()));
+}
+
+QString TRelationship::NameOfEnds() const
+{
+    QStringList parts;
+    for (const QString &part : {FRelationName[rsMaster], FRelationName[rsDetail]})
+        if (!part.isEmpty())
+            parts.append(part);
+    return parts.join(QLatin1Char('_'));
 }
 
 const QString &TRelationship::RareText(int Which) const

@@ -85,6 +85,12 @@ public:
     {
         SetRareText(rtSideDescription + Side, Value);
     }
+    // The end on Side is named after the table of the other side, as the
+    // ends made up here and by a catalog are: a name made from OldName
+    // (OldName itself, or followed by a number) becomes one made from that
+    // table's name now, and so does the relationship's name when it was
+    // made from the ends' names. Other names stay.
+    void FollowTableName(int Side, const QString &OldName);
     // Appends a non-empty field name to the side's key fields, after a ";".
     void AddKeyField(int Side, const QString &FieldName);
 
@@ -213,6 +219,8 @@ private:
     bool ApplyTableName(int Side, const QString &Value);
     // Builds or repairs the end of one side.
     void UpdateRelation(int Side);
+    // The name made up from the ends' names, master first.
+    QString NameOfEnds() const;
     // Destroys the end of a side without touching this relationship further.
     void DestroyRelation(int Side);
     void DropLinks() const;

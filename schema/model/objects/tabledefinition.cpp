@@ -352,10 +352,15 @@ void TTableDefinition::NameChanged(const QString &OldName)
     TRelationships *relationships = schema->GetRelationships();
     for (int i = 0; i < relationships->Count(); ++i) {
         TRelationship *relationship = relationships->GetItem(i);
-        if (relationship->GetMasterTableName() == OldName)
+        // The end on the other table named after this one follows its name.
+        if (relationship->GetMasterTableName() == OldName) {
             relationship->SetMasterTableName(GetName());
-        if (relationship->GetDetailTableName() == OldName)
+            relationship->FollowTableName(rsDetail, OldName);
+        }
+        if (relationship->GetDetailTableName() == OldName) {
             relationship->SetDetailTableName(GetName());
+            relationship->FollowTableName(rsMaster, OldName);
+        }
     }
     schema->SetLinksBuilt(false);
 }

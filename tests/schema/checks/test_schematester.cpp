@@ -249,9 +249,11 @@ const TBrokenCase BrokenCases[] = {
          AddEnumeration(s, QStringLiteral("E"), QStringLiteral("a=A\nA=B\n01=C\n1=D"));
      },
      {"[Error] 007 Duplicate value (all values must be unique!) in enumeration \"E\" ('A')"}},
+    // The end of the relationship named after the table follows its name.
     {"TableInvalidName",
      [](S &, T *c, T *, R *) { c->SetName(QStringLiteral("CUST[OMERS")); },
-     {"[Error] 008 Invalid or empty table name"}},
+     {"[Error] 008 Invalid or empty table name",
+      "[Error] 027 Invalid or empty relation name in table \"ORDERS\""}},
     {"TableDuplicateName",
      [](S &s, T *, T *, R *) {
          T *table = s.GetTableDefs()->Add();

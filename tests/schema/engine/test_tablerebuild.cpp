@@ -117,7 +117,9 @@ TEST_F(TableRebuild, RenamedTableIsCopiedByMatchedColumns)
     EXPECT_TRUE(unchangedFields.contains(
         QStringLiteral("INSERT INTO MASTER(\r\n  ID, NAME\r\n) SELECT\r\n  ID, NAME\r\nFROM M;")))
         << unchangedFields.toStdString();
-    EXPECT_TRUE(unchangedFields.endsWith(QStringLiteral("DROP TABLE M;\r\n\r\nADD FK M ON D;\r\n")))
+    // The end of the foreign key on D, named after the table, follows its name.
+    EXPECT_TRUE(
+        unchangedFields.endsWith(QStringLiteral("DROP TABLE M;\r\n\r\nADD FK MASTER ON D;\r\n")))
         << unchangedFields.toStdString();
 
     // A renamed field is matched by its item identifier: the copy reads the

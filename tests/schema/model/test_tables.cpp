@@ -591,6 +591,42 @@ TEST(TableDefinition, RenameReachesRelationshipsWithTheExactName)
     EXPECT_EQ(exact->GetDetailTableName(), QStringLiteral("C"));
 }
 
+// The names made up after a table follow its new name, as a catalog makes
+// them up again: the ends on other tables and the names of relationships
+// made from the ends. Names given otherwise stay.
+TEST(TableDefinition, RenameTakesAlongTheNamesMadeAfterIt)
+{
+    TDatabaseSchema schema;
+    TTableDefinition *customer = AddTable(schema, QStringLiteral("CUSTOMER"));
+    TTableDefinition *orders = AddTable(schema, QStringLiteral("ORDERS"));
+    TRelationships *relationships = schema.GetRelationships();
+    TRelationship *first = relationships->AddRelationship(QStringLiteral("ORDERS"),
+                                                          QStringLiteral("CUSTOMER"));
+    TRelationship *second = relationships->AddRelationship(QStringLiteral("ORDERS"),
+                                                           QStringLiteral("CUSTOMER"));
+    TRelationship *given = relationships->AddRelationship(QStringLiteral("ORDERS"),
+                                                          QStringLiteral("CUSTOMER"));
+    schema.BuildLinks();
+    given->SetName(QStringLiteral("FK_BUYER"));
+    given->SetDetailRelationName(QStringLiteral("BUYER"));
+    ASSERT_EQ(first->GetDetailRelationName(), QStringLiteral("CUSTOMER"));
+    ASSERT_EQ(second->GetDetailRelationName(), QStringLiteral("CUSTOMER2"));
+    ASSERT_EQ(first->GetName(), QStringLiteral("ORDERS_CUSTOMER"));
+
+    customer->SetName(QStringLiteral("CLIENT"));
+    EXPECT_EQ(first->GetDetailRelationName(), QStringLiteral("CLIENT"));
+    EXPECT_EQ(first->GetRelation(rsDetail)->GetName(), QStringLiteral("CLIENT"));
+    EXPECT_EQ(first->GetName(), QStringLiteral("ORDERS_CLIENT"));
+    EXPECT_EQ(second->GetDetailRelationName(), QStringLiteral("CLIENT2"));
+    EXPECT_EQ(given->GetDetailRelationName(), QStringLiteral("BUYER"));
+    EXPECT_EQ(given->GetName(), QStringLiteral("FK_BUYER"));
+
+    orders->SetName(QStringLiteral("SALES"));
+    EXPECT_EQ(first->GetMasterRelationName(), QStringLiteral("SALES"));
+    EXPECT_EQ(first->GetName(), QStringLiteral("SALES_CLIENT"));
+    EXPECT_EQ(given->GetName(), QStringLiteral("FK_BUYER"));
+}
+
 TEST(TableDefinition, NamesAreCheckedAgainstTablesViewsAndProcedures)
 {
     TDatabaseSchema schema;
