@@ -102,7 +102,7 @@ QString TScriptGenerator::Quote(const QString &Name) const
 inline TScriptGenerator::TVariableFacts &
 TScriptGenerator::VariableFacts(const TTemplateVariable &Variable)
 {
-    auto &recent = FRecentFacts[(quintptr(&Variable) * quintptr(0x9E3779B97F4A7C15ull)) >> 58 &
+    auto &recent = FRecentFacts[(quintptr(&Variable) * quintptr(0x9E3779B97F4A7C15ull)) >> 54 &
                                 (FRecentFacts.size() - 1)];
     return recent.first == &Variable ? *recent.second : StoredVariableFacts(Variable, recent);
 }
@@ -125,6 +125,13 @@ TScriptGenerator::StoredVariableFacts(const TTemplateVariable &Variable, TRecent
     facts.DomainScoped = name.startsWith(domainScope, Qt::CaseInsensitive);
     if (facts.DomainScoped)
         facts.DomainProperty = name.mid(domainScope.size());
+    const QString slotName = name.toLower();
+    auto slot = FValueSlots.constFind(slotName);
+    if (slot == FValueSlots.constEnd()) {
+        slot = FValueSlots.insert(slotName, qsizetype(FReadValues.size()));
+        FReadValues.emplace_back();
+    }
+    facts.ValueSlot = *slot;
     TVariableFacts &added = FVariableFacts.emplace(&Variable, std::move(facts)).first->second;
     Recent = {&Variable, &added};
     return added;
@@ -137,6 +144,7 @@ QString TScriptGenerator::Expand(const QString &Name, TCompareItem *Node)
 
 QString TScriptGenerator::Expand(const TEngineStatement *Statement, TCompareItem *Node)
 {
+    ForgetReadValues();
     QString text;
     ExpandStatementInto(Statement, Node, FAppender, text);
     return text;
@@ -157,6 +165,7 @@ QString TScriptGenerator::SchemaScript(TDatabaseSchema *Source, TDatabaseSchema 
 {
     FCreatedOrDroppedTables.clear();
     FOrderedNode = nullptr;
+    ForgetReadValues();
     TCompareSchema node(Source, Dest);
     FindDependants(&node);
     const QString action = ActionName(&node);
@@ -246,6 +255,7 @@ QString TScriptGenerator::GetObjectTemplateSQL(TSchemaCollectionItem *Item)
 
 QString TScriptGenerator::GetTemplateValue(TCompareItem *Node, const TTemplateVariable &Variable)
 {
+    ForgetReadValues();
     QString value;
     AppendTemplateValue(Node, Variable, value);
     return value;
@@ -429,17 +439,38 @@ const TScriptGenerator::TClassProp &TScriptGenerator::ClassProp(TVariableFacts &
         return *known;
     }
     const TPropInfo *info = GetPropInfo(meta, Variable.Name);
-    Facts.LastProp = &Facts.Props.emplace_back(TClassProp{
-        meta, info, meta->inherits(&TIndexField::staticMetaObject), TCompareItem::GetPropDefault(info)});
+    Facts.LastProp = &Facts.Props.emplace_back(
+        TClassProp{meta, info, meta->inherits(&TIndexField::staticMetaObject),
+                   TCompareItem::GetPropDefault(info)});
     return *Facts.LastProp;
+}
+
+inline QString TScriptGenerator::ReadProperty(TCompareItem *Node, TPersistent *Object,
+                                              const TVariableFacts &Facts, const QString &Name,
+                                              const TPropInfo *Info)
+{
+    // Only published properties are kept (the same whatever the case of
+    // their names); the others are read once per node as a rule.
+    if (!Info)
+        return Node->GetPropValue(Object, Name, Info);
+    TReadValue &known = FReadValues[size_t(Facts.ValueSlot)];
+    if (known.Stamp != FReadStamp || known.Node != Node || known.Object != Object ||
+        known.Info != Info) {
+        known.Value = Node->GetPropValue(Object, Name, Info);
+        known.Stamp = FReadStamp;
+        known.Node = Node;
+        known.Object = Object;
+        known.Info = Info;
+    }
+    return known.Value;
 }
 
 QString TScriptGenerator::PropertyText(TCompareItem *Node, TVariableFacts &Facts,
                                        const TTemplateVariable &Variable, TPersistent *Object)
 {
-    return Object
-               ? Node->GetPropValue(Object, Variable.Name, ClassProp(Facts, Variable, Object).Info)
-               : QString();
+    return Object ? ReadProperty(Node, Object, Facts, Variable.Name,
+                                 ClassProp(Facts, Variable, Object).Info)
+                  : QString();
 }
 
 QString TScriptGenerator::PropertyValue(TCompareItem *Node, const TTemplateVariable &Variable,
@@ -449,7 +480,7 @@ QString TScriptGenerator::PropertyValue(TCompareItem *Node, const TTemplateVaria
     if (!object)
         return QString();
     if (Facts.DomainScoped) {
-        auto *field = FFieldCast(object);
+        TFieldDefinition *field = FieldOf(object);
         TDomain *domain = field ? field->FindDomain() : nullptr;
         return domain ? Node->GetPropValue(domain, Facts.DomainProperty) : QString();
     }
@@ -463,7 +494,7 @@ QString TScriptGenerator::PropertyValue(TCompareItem *Node, const TTemplateVaria
             object = field;
             prop = &ClassProp(Facts, Variable, object);
         }
-    return Node->GetPropValue(object, Variable.Name, prop->Info);
+    return ReadProperty(Node, object, Facts, Variable.Name, prop->Info);
 }
 
 void TScriptGenerator::TrackProperty(TCompareItem *Node, const TTemplateVariable &Variable,
@@ -476,7 +507,7 @@ void TScriptGenerator::TrackProperty(TCompareItem *Node, const TTemplateVariable
     TPersistent *compareWith = Node->Source();
     TPersistent *dest = Node->Dest();
     if (FProfile.Domains()) {
-        auto *field = FFieldCast(dest);
+        TFieldDefinition *field = FieldOf(dest);
         if (field && !field->GetDomain().isEmpty() && field->IsDomainProp(key)) {
             TDatabaseSchema *schema = field->GetSchema();
             if (TDomain *domain =
@@ -521,7 +552,7 @@ void TScriptGenerator::AppendDataType(TCompareItem *Node, bool Silent, bool Trac
     const bool saved = Node->Equal();
     // The type as read, before any quoting: the tracking below compares it.
     QString rawType;
-    auto *field = FProfile.Domains() ? FFieldCast(Node->Dest()) : nullptr;
+    TFieldDefinition *field = FProfile.Domains() ? FieldOf(Node->Dest()) : nullptr;
     if (field && !field->GetDomain().isEmpty()) {
         static const TTemplateVariable domain(QString::fromLatin1("domain"));
         AppendText(Out, Quote(GetTemplateValue(Node, domain)));
@@ -718,6 +749,16 @@ const TEngineStatement *TScriptGenerator::IncludedStatement(const TTemplateVaria
     return *found;
 }
 
+TFieldDefinition *TScriptGenerator::FieldOf(TPersistent *Object)
+{
+    if (Object != FCastObject || FCastStamp != FReadStamp) {
+        FCastObject = Object;
+        FCastStamp = FReadStamp;
+        FCastField = FFieldCast(Object);
+    }
+    return FCastField;
+}
+
 const TEngineStatement *TScriptGenerator::DataTypeStatement(const QString &SQLType)
 {
     auto found = FDataTypeStatements.constFind(SQLType);
@@ -763,8 +804,8 @@ void TScriptGenerator::ExpandChildKinds(TCompareItem *Node, QList<TChildInfo> &C
     const QList<TKindStatements> kinds = ChildStatements(List, Pass);
     // In an update of a whole schema, kinds joined by "+" write their added
     // and altered children in one run, with the added ones.
-    const bool schemaUpdate = (Pass == TChildPass::Add || Pass == TChildPass::Alter) &&
-                              IsSchemaNode(Node);
+    const bool schemaUpdate =
+        (Pass == TChildPass::Add || Pass == TChildPass::Alter) && IsSchemaNode(Node);
     const QList<TKindStatements> others =
         schemaUpdate
             ? ChildStatements(List, Pass == TChildPass::Add ? TChildPass::Alter : TChildPass::Add)

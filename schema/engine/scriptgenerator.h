@@ -26,6 +26,7 @@
 #include <array>
 #include <deque>
 #include <unordered_map>
+#include <vector>
 
 class TCollection;
 class TCompareItem;
@@ -128,6 +129,9 @@ private:
         // its place as more are added.
         std::deque<TClassProp> Props;
         const TClassProp *LastProp = nullptr;
+        // The entry of FReadValues that keeps the last value read of the
+        // property (variables that name one property alike share it).
+        qsizetype ValueSlot = 0;
     };
     TVariableFacts &VariableFacts(const TTemplateVariable &Variable);
     // A variable's entry of the recently met ones.
@@ -138,8 +142,15 @@ private:
     static const TClassProp &ClassProp(TVariableFacts &Facts, const TTemplateVariable &Variable,
                                        const QObject *Object);
     // The variable's property of Object as text, looked up once per class.
-    static QString PropertyText(TCompareItem *Node, TVariableFacts &Facts,
-                                const TTemplateVariable &Variable, TPersistent *Object);
+    QString PropertyText(TCompareItem *Node, TVariableFacts &Facts,
+                         const TTemplateVariable &Variable, TPersistent *Object);
+    // Node->GetPropValue, read once while the script goes on writing the
+    // same node: a template reads some properties several times (the type
+    // of a field in each of its alternatives and in its type pattern).
+    QString ReadProperty(TCompareItem *Node, TPersistent *Object, const TVariableFacts &Facts,
+                         const QString &Name, const TPropInfo *Info);
+    // Forgets the values read: the model may have changed since.
+    void ForgetReadValues() { ++FReadStamp; }
     // The variable's property of the node's object (of its source when the
     // variable says so); DestProp receives what the destination's class has
     // of the variable when the destination was read.
@@ -276,8 +287,23 @@ private:
     // variables are added.
     std::unordered_map<const TTemplateVariable *, TVariableFacts> FVariableFacts;
     // The facts of recently met variables by their address: the same few
-    // variables are met for every object.
-    std::array<TRecentFacts, 64> FRecentFacts{};
+    // hundred variables are met for every object (room enough that two of
+    // them seldom take one entry).
+    std::array<TRecentFacts, 1024> FRecentFacts{};
+    // The last value read of each published property by the lower-case
+    // name (the key of FValueSlots), valid while its stamp is FReadStamp:
+    // every expansion begun from outside a template starts a new stamp.
+    struct TReadValue
+    {
+        quint64 Stamp = 0;
+        const TCompareItem *Node = nullptr;
+        const TPersistent *Object = nullptr;
+        const TPropInfo *Info = nullptr;
+        QString Value;
+    };
+    QHash<QString, qsizetype> FValueSlots;
+    std::vector<TReadValue> FReadValues;
+    quint64 FReadStamp = 1;
     // The collection whose items' types TypeOfNode last looked at, and
     // whether their schema targets another engine than the profile's.
     TCollection *FTypesCollection = nullptr;
@@ -297,6 +323,13 @@ private:
     int FDataTypeDepth = 0;
 
     TCachedCast<TFieldDefinition> FFieldCast;
+    // Object as a field (null when it is none), worked out once while the
+    // script writes the same object; the answer holds for one stamp of
+    // FReadValues.
+    TFieldDefinition *FieldOf(TPersistent *Object);
+    TPersistent *FCastObject = nullptr;
+    TFieldDefinition *FCastField = nullptr;
+    quint64 FCastStamp = 0;
 };
 
 // Joins the part that Write appends to Result, written in place: an empty
