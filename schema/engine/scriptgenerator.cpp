@@ -677,30 +677,59 @@ void TScriptGenerator::ChildList(TCompareItem *Node, const TTemplateVariable &Li
         Node->SetDest(nullptr);
         Node->Recompare();
     }
-    QList<TChildInfo> children(Node->ItemCount());
-    TChildInfo *info = children.data();
-    for (int i = 0; i < Node->ItemCount(); ++i)
-        info[i].Kind = NodeKind(Node->Items()->at(i));
-    auto expand = [&](TChildPass Pass) {
-        ExpandChildKinds(Node, children, List, Pass, lineBreak, Out, first);
-    };
-    switch (action) {
-    case caCreate:
-        expand(TChildPass::Create);
-        break;
-    case caAlter:
-        expand(TChildPass::Drop);
-        expand(TChildPass::Add);
-        expand(TChildPass::Alter);
-        break;
-    case caDrop:
-        expand(TChildPass::Drop);
-        break;
+    const size_t depth = FListDepth;
+    QList<TChildInfo> children = ListChildren(Node, depth);
+    bool whole = true;
+    {
+        ++FListDepth;
+        struct DepthGuard
+        {
+            size_t &Depth;
+            ~DepthGuard() { --Depth; }
+        } guard{FListDepth};
+        auto expand = [&](TChildPass Pass) {
+            whole = ExpandChildKinds(Node, children, List, Pass, lineBreak, Out, first) && whole;
+        };
+        switch (action) {
+        case caCreate:
+            expand(TChildPass::Create);
+            break;
+        case caAlter:
+            expand(TChildPass::Drop);
+            expand(TChildPass::Add);
+            expand(TChildPass::Alter);
+            break;
+        case caDrop:
+            expand(TChildPass::Drop);
+            break;
+        }
     }
+    if (whole && Node->ItemCount() > 0 && children.size() == Node->ItemCount())
+        FListChildren[depth] = {Node,       Node->Source(), Node->Dest(),
+                                FReadStamp, *Node->Items(), std::move(children)};
+    else
+        FListChildren[depth].Node = nullptr;
     if (Node->ItemCount() == 0)
         Node->SetEqual(saved);
     if (saved && FSuppressListChange)
         Node->SetEqual(true);
+}
+
+QList<TScriptGenerator::TChildInfo> TScriptGenerator::ListChildren(TCompareItem *Node, size_t Depth)
+{
+    if (FListChildren.size() <= Depth)
+        FListChildren.resize(Depth + 1);
+    TListChildren &kept = FListChildren[Depth];
+    if (Node->ItemCount() > 0 && kept.Node == Node && kept.Source == Node->Source() &&
+        kept.Dest == Node->Dest() && kept.Stamp == FReadStamp && kept.Items == *Node->Items()) {
+        kept.Node = nullptr;
+        return std::move(kept.Children);
+    }
+    QList<TChildInfo> children(Node->ItemCount());
+    TChildInfo *info = children.data();
+    for (int i = 0; i < Node->ItemCount(); ++i)
+        info[i].Kind = NodeKind(Node->Items()->at(i));
+    return children;
 }
 
 QList<TScriptGenerator::TKindStatements>
@@ -795,7 +824,7 @@ void TScriptGenerator::TChildInfo::Read(TCompareItem *Child)
     IsTable = tableCast(item);
 }
 
-void TScriptGenerator::ExpandChildKinds(TCompareItem *Node, QList<TChildInfo> &Children,
+bool TScriptGenerator::ExpandChildKinds(TCompareItem *Node, QList<TChildInfo> &Children,
                                         const TTemplateVariable &List, TChildPass Pass,
                                         const QString &LineBreak, QString &Result, bool &First)
 {
@@ -862,7 +891,7 @@ void TScriptGenerator::ExpandChildKinds(TCompareItem *Node, QList<TChildInfo> &C
         const QList<TCompareItem *> *items = Node->Items();
         for (qsizetype i = 0; i < Children.size(); ++i) {
             if (Node->Items() != items || i >= items->size())
-                return;
+                return false;
             TChildInfo &info = Children[i];
             if (info.Kind.constData() != lastKind || info.Kind.size() != lastKindSize) {
                 lastKind = info.Kind.constData();
@@ -943,6 +972,7 @@ void TScriptGenerator::ExpandChildKinds(TCompareItem *Node, QList<TChildInfo> &C
             child->SetEqual(child->Equal() && savedChild);
         }
     }
+    return true;
 }
 
 // --- profile entry points ---

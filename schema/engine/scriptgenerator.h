@@ -185,6 +185,20 @@ private:
         // Reads the action and the class checks of Child, the first time.
         void Read(TCompareItem *Child);
     };
+    // The infos of Node's children for a child list nested Depth lists deep:
+    // those of the node's last list at that depth while its children are the
+    // same (a table's columns, indexes and comments are lists of one node),
+    // else new ones with the kinds of the children.
+    QList<TChildInfo> ListChildren(TCompareItem *Node, size_t Depth);
+    struct TListChildren
+    {
+        const TCompareItem *Node = nullptr;
+        const TPersistent *Source = nullptr;
+        const TPersistent *Dest = nullptr;
+        quint64 Stamp = 0;
+        QList<TCompareItem *> Items;
+        QList<TChildInfo> Children;
+    };
     // The passes of a child list: the children to create, drop, add or alter.
     enum class TChildPass { Create, Drop, Add, Alter };
     // The statements of one kind token of a child list for one pass, for
@@ -207,7 +221,9 @@ private:
         bool TakesAway = false;
     };
     QList<TKindStatements> ChildStatements(const TTemplateVariable &List, TChildPass Pass);
-    void ExpandChildKinds(TCompareItem *Node, QList<TChildInfo> &Children,
+    // Writes the children of the kinds of one pass; false when the node's
+    // children changed while they were written, and writing stopped.
+    bool ExpandChildKinds(TCompareItem *Node, QList<TChildInfo> &Children,
                           const TTemplateVariable &List, TChildPass Pass, const QString &LineBreak,
                           QString &Result, bool &First);
     // The statement an include variable names, and that of a data type,
@@ -320,6 +336,10 @@ private:
     QList<TCompareItem *> FOrderBase;
     std::array<QList<TCompareItem *>, 4> FOrders;
     bool FSuppressListChange = false;
+    // The infos of the last child list at each depth of nested lists, and
+    // the depth of the list being written.
+    std::vector<TListChildren> FListChildren;
+    size_t FListDepth = 0;
     int FDataTypeDepth = 0;
 
     TCachedCast<TFieldDefinition> FFieldCast;
