@@ -445,6 +445,16 @@ const TScriptGenerator::TClassProp &TScriptGenerator::ClassProp(TVariableFacts &
     return *Facts.LastProp;
 }
 
+inline TFieldDefinition *TScriptGenerator::FieldOf(TPersistent *Object)
+{
+    if (Object != FCastObject || FCastStamp != FReadStamp) {
+        FCastObject = Object;
+        FCastStamp = FReadStamp;
+        FCastField = FFieldCast(Object);
+    }
+    return FCastField;
+}
+
 inline QString TScriptGenerator::ReadProperty(TCompareItem *Node, TPersistent *Object,
                                               const TVariableFacts &Facts, const QString &Name,
                                               const TPropInfo *Info)
@@ -776,16 +786,6 @@ const TEngineStatement *TScriptGenerator::IncludedStatement(const TTemplateVaria
     if (found == FIncludedStatements.constEnd())
         found = FIncludedStatements.insert(&Variable, FProfile.FindStatement(Variable.Name));
     return *found;
-}
-
-TFieldDefinition *TScriptGenerator::FieldOf(TPersistent *Object)
-{
-    if (Object != FCastObject || FCastStamp != FReadStamp) {
-        FCastObject = Object;
-        FCastStamp = FReadStamp;
-        FCastField = FFieldCast(Object);
-    }
-    return FCastField;
 }
 
 const TEngineStatement *TScriptGenerator::DataTypeStatement(const QString &SQLType)
