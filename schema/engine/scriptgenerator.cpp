@@ -125,6 +125,8 @@ TScriptGenerator::StoredVariableFacts(const TTemplateVariable &Variable, TRecent
     facts.DomainScoped = name.startsWith(domainScope, Qt::CaseInsensitive);
     if (facts.DomainScoped)
         facts.DomainProperty = name.mid(domainScope.size());
+    if (Variable.Kind == TTemplateVariableKind::Include)
+        facts.Included = FProfile.FindStatement(name);
     const QString slotName = name.toLower();
     auto slot = FValueSlots.constFind(slotName);
     if (slot == FValueSlots.constEnd()) {
@@ -782,10 +784,7 @@ TScriptGenerator::ChildStatements(const TTemplateVariable &List, TChildPass Pass
 
 const TEngineStatement *TScriptGenerator::IncludedStatement(const TTemplateVariable &Variable)
 {
-    auto found = FIncludedStatements.constFind(&Variable);
-    if (found == FIncludedStatements.constEnd())
-        found = FIncludedStatements.insert(&Variable, FProfile.FindStatement(Variable.Name));
-    return *found;
+    return VariableFacts(Variable).Included;
 }
 
 const TEngineStatement *TScriptGenerator::DataTypeStatement(const QString &SQLType)

@@ -111,8 +111,9 @@ private:
         bool IndexField = false;
         QString Default;
     };
-    // What the generator needs to know of a property variable, worked out
-    // once per variable and generator.
+    // What the generator needs to know of a property variable (or of the
+    // statement an include names), worked out once per variable and
+    // generator.
     struct TVariableFacts
     {
         // The profile quotes the value as an identifier.
@@ -129,6 +130,8 @@ private:
         // its place as more are added.
         std::deque<TClassProp> Props;
         const TClassProp *LastProp = nullptr;
+        // The statement that an include variable names.
+        const TEngineStatement *Included = nullptr;
         // The entry of FReadValues that keeps the last value read of the
         // property (variables that name one property alike share it).
         qsizetype ValueSlot = 0;
@@ -324,7 +327,6 @@ private:
     // whether their schema targets another engine than the profile's.
     TCollection *FTypesCollection = nullptr;
     bool FForeignTypes = false;
-    QHash<const TTemplateVariable *, const TEngineStatement *> FIncludedStatements;
     QHash<QString, const TEngineStatement *> FDataTypeStatements;
     // Types kept as written, with the statement of the type they stand for.
     QHash<QString, const TEngineStatement *> FWrittenTypeStatements;
