@@ -404,45 +404,30 @@ QString TScriptGenerator::EnumAdditionsText(TCompareItem *Node)
     return text;
 }
 
-void TScriptGenerator::PropertyWord(TCompareItem *Node, const TTemplateVariable &Variable,
-                                    QString &Out, QString *RawValue)
-{
-    TVariableFacts &facts = VariableFacts(Variable);
-    const TClassProp *destProp = nullptr;
-    const QString value = PropertyValue(Node, Variable, facts, destProp);
-    if (RawValue)
-        *RawValue = value;
-    if (!Variable.HasCondition && !Variable.Untracked)
-        TrackProperty(Node, Variable, facts,
-                      Variable.SourceOnly || !Node->Dest() ? nullptr : &value, destProp);
-    if (Variable.HasCondition)
-        AppendText(Out, value);
-    else if (Variable.AsString)
-        FProfile.AppendQuotedString(Out, value);
-    else if (Variable.KeyFieldList)
-        AppendText(Out, FProfile.QuoteFieldList(value, FQuoteIdentifiers));
-    else if (facts.Identifier)
-        FProfile.AppendQuotedIdentifier(Out, value, FQuoteIdentifiers);
-    else
-        AppendText(Out, value);
-}
-
-const TScriptGenerator::TClassProp &TScriptGenerator::ClassProp(TVariableFacts &Facts,
-                                                                const TTemplateVariable &Variable,
-                                                                const QObject *Object)
+inline const TScriptGenerator::TClassProp &
+TScriptGenerator::ClassProp(TVariableFacts &Facts, const TTemplateVariable &Variable,
+                            const QObject *Object)
 {
     const QMetaObject *meta = Object->metaObject();
     if (Facts.LastProp && Facts.LastProp->Class == meta)
         return *Facts.LastProp;
-    const auto known = std::find_if(Facts.Props.cbegin(), Facts.Props.cend(),
-                                    [meta](const TClassProp &Prop) { return Prop.Class == meta; });
+    return OtherClassProp(Facts, Variable, meta);
+}
+
+const TScriptGenerator::TClassProp &
+TScriptGenerator::OtherClassProp(TVariableFacts &Facts, const TTemplateVariable &Variable,
+                                 const QMetaObject *Class)
+{
+    const auto known =
+        std::find_if(Facts.Props.cbegin(), Facts.Props.cend(),
+                     [Class](const TClassProp &Prop) { return Prop.Class == Class; });
     if (known != Facts.Props.cend()) {
         Facts.LastProp = &*known;
         return *known;
     }
-    const TPropInfo *info = GetPropInfo(meta, Variable.Name);
+    const TPropInfo *info = GetPropInfo(Class, Variable.Name);
     Facts.LastProp = &Facts.Props.emplace_back(
-        TClassProp{meta, info, meta->inherits(&TIndexField::staticMetaObject),
+        TClassProp{Class, info, Class->inherits(&TIndexField::staticMetaObject),
                    TCompareItem::GetPropDefault(info)});
     return *Facts.LastProp;
 }
@@ -485,8 +470,9 @@ QString TScriptGenerator::PropertyText(TCompareItem *Node, TVariableFacts &Facts
                   : QString();
 }
 
-QString TScriptGenerator::PropertyValue(TCompareItem *Node, const TTemplateVariable &Variable,
-                                        TVariableFacts &Facts, const TClassProp *&DestProp)
+inline QString TScriptGenerator::PropertyValue(TCompareItem *Node,
+                                               const TTemplateVariable &Variable,
+                                               TVariableFacts &Facts, const TClassProp *&DestProp)
 {
     TPersistent *object = Variable.SourceOnly ? Node->Source() : Node->GetObject();
     if (!object)
@@ -507,6 +493,29 @@ QString TScriptGenerator::PropertyValue(TCompareItem *Node, const TTemplateVaria
             prop = &ClassProp(Facts, Variable, object);
         }
     return ReadProperty(Node, object, Facts, Variable.Name, prop->Info);
+}
+
+void TScriptGenerator::PropertyWord(TCompareItem *Node, const TTemplateVariable &Variable,
+                                    QString &Out, QString *RawValue)
+{
+    TVariableFacts &facts = VariableFacts(Variable);
+    const TClassProp *destProp = nullptr;
+    const QString value = PropertyValue(Node, Variable, facts, destProp);
+    if (RawValue)
+        *RawValue = value;
+    if (!Variable.HasCondition && !Variable.Untracked)
+        TrackProperty(Node, Variable, facts,
+                      Variable.SourceOnly || !Node->Dest() ? nullptr : &value, destProp);
+    if (Variable.HasCondition)
+        AppendText(Out, value);
+    else if (Variable.AsString)
+        FProfile.AppendQuotedString(Out, value);
+    else if (Variable.KeyFieldList)
+        AppendText(Out, FProfile.QuoteFieldList(value, FQuoteIdentifiers));
+    else if (facts.Identifier)
+        FProfile.AppendQuotedIdentifier(Out, value, FQuoteIdentifiers);
+    else
+        AppendText(Out, value);
 }
 
 void TScriptGenerator::TrackProperty(TCompareItem *Node, const TTemplateVariable &Variable,

@@ -144,6 +144,10 @@ private:
     // What Object's class has of the variable.
     static const TClassProp &ClassProp(TVariableFacts &Facts, const TTemplateVariable &Variable,
                                        const QObject *Object);
+    // ClassProp of a class other than the one the variable met last.
+    static const TClassProp &OtherClassProp(TVariableFacts &Facts,
+                                            const TTemplateVariable &Variable,
+                                            const QMetaObject *Class);
     // The variable's property of Object as text, looked up once per class.
     QString PropertyText(TCompareItem *Node, TVariableFacts &Facts,
                          const TTemplateVariable &Variable, TPersistent *Object);
