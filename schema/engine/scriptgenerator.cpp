@@ -506,15 +506,18 @@ void TScriptGenerator::PropertyWord(TCompareItem *Node, const TTemplateVariable 
     if (!Variable.HasCondition && !Variable.Untracked)
         TrackProperty(Node, Variable, facts,
                       Variable.SourceOnly || !Node->Dest() ? nullptr : &value, destProp);
-    if (Variable.HasCondition)
-        AppendText(Out, value);
-    else if (Variable.AsString)
+    // Most properties a template asks for are not set: a null value, as it
+    // stands, adds nothing.
+    if (Variable.HasCondition) {
+        if (!value.isNull())
+            AppendText(Out, value);
+    } else if (Variable.AsString)
         FProfile.AppendQuotedString(Out, value);
     else if (Variable.KeyFieldList)
         AppendText(Out, FProfile.QuoteFieldList(value, FQuoteIdentifiers));
     else if (facts.Identifier)
         FProfile.AppendQuotedIdentifier(Out, value, FQuoteIdentifiers);
-    else
+    else if (!value.isNull())
         AppendText(Out, value);
 }
 
