@@ -102,7 +102,7 @@ QString TScriptGenerator::Quote(const QString &Name) const
 inline TScriptGenerator::TVariableFacts &
 TScriptGenerator::VariableFacts(const TTemplateVariable &Variable)
 {
-    auto &recent = FRecentFacts[(quintptr(&Variable) * quintptr(0x9E3779B97F4A7C15ull)) >> 58 &
+    auto &recent = FRecentFacts[(quintptr(&Variable) * quintptr(0x9E3779B97F4A7C15ull)) >> 54 &
                                 (FRecentFacts.size() - 1)];
     return recent.first == &Variable ? *recent.second : StoredVariableFacts(Variable, recent);
 }
@@ -126,6 +126,15 @@ TScriptGenerator::StoredVariableFacts(const TTemplateVariable &Variable, TRecent
     facts.DomainScoped = name.startsWith(domainScope, Qt::CaseInsensitive);
     if (facts.DomainScoped)
         facts.DomainProperty = name.mid(domainScope.size());
+    if (Variable.Kind == TTemplateVariableKind::Include)
+        facts.Included = FProfile.FindStatement(name);
+    const QString slotName = name.toLower();
+    auto slot = FValueSlots.constFind(slotName);
+    if (slot == FValueSlots.constEnd()) {
+        slot = FValueSlots.insert(slotName, qsizetype(FReadValues.size()));
+        FReadValues.emplace_back();
+    }
+    facts.ValueSlot = *slot;
     TVariableFacts &added = FVariableFacts.emplace(&Variable, std::move(facts)).first->second;
     Recent = {&Variable, &added};
     return added;
@@ -138,6 +147,7 @@ QString TScriptGenerator::Expand(const QString &Name, TCompareItem *Node)
 
 QString TScriptGenerator::Expand(const TEngineStatement *Statement, TCompareItem *Node)
 {
+    ForgetReadValues();
     QString text;
     ExpandStatementInto(Statement, Node, FAppender, text);
     return text;
@@ -158,6 +168,7 @@ QString TScriptGenerator::SchemaScript(TDatabaseSchema *Source, TDatabaseSchema 
 {
     FCreatedOrDroppedTables.clear();
     FOrderedNode = nullptr;
+    ForgetReadValues();
     TCompareSchema node(Source, Dest);
     FindDependants(&node);
     const QString action = ActionName(&node);
@@ -247,6 +258,7 @@ QString TScriptGenerator::GetObjectTemplateSQL(TSchemaCollectionItem *Item)
 
 QString TScriptGenerator::GetTemplateValue(TCompareItem *Node, const TTemplateVariable &Variable)
 {
+    ForgetReadValues();
     QString value;
     AppendTemplateValue(Node, Variable, value);
     return value;
@@ -411,64 +423,81 @@ QString TScriptGenerator::EnumText(TCompareItem *Node, TTemplateWord Word)
     return text;
 }
 
-void TScriptGenerator::PropertyWord(TCompareItem *Node, const TTemplateVariable &Variable,
-                                    QString &Out, QString *RawValue)
-{
-    TVariableFacts &facts = VariableFacts(Variable);
-    const TClassProp *destProp = nullptr;
-    const QString value = PropertyValue(Node, Variable, facts, destProp);
-    if (RawValue)
-        *RawValue = value;
-    if (!Variable.HasCondition && !Variable.Untracked)
-        TrackProperty(Node, Variable, facts,
-                      Variable.SourceOnly || !Node->Dest() ? nullptr : &value, destProp);
-    if (Variable.HasCondition)
-        AppendText(Out, value);
-    else if (Variable.AsString)
-        FProfile.AppendQuotedString(Out, value);
-    else if (Variable.KeyFieldList)
-        AppendText(Out, FProfile.QuoteFieldList(value, FQuoteIdentifiers));
-    else if (facts.Identifier)
-        FProfile.AppendQuotedIdentifier(Out, value, FQuoteIdentifiers);
-    else
-        AppendText(Out, value);
-}
-
-const TScriptGenerator::TClassProp &TScriptGenerator::ClassProp(TVariableFacts &Facts,
-                                                                const TTemplateVariable &Variable,
-                                                                const QObject *Object)
+inline const TScriptGenerator::TClassProp &
+TScriptGenerator::ClassProp(TVariableFacts &Facts, const TTemplateVariable &Variable,
+                            const QObject *Object)
 {
     const QMetaObject *meta = Object->metaObject();
     if (Facts.LastProp && Facts.LastProp->Class == meta)
         return *Facts.LastProp;
-    const auto known = std::find_if(Facts.Props.cbegin(), Facts.Props.cend(),
-                                    [meta](const TClassProp &Prop) { return Prop.Class == meta; });
+    return OtherClassProp(Facts, Variable, meta);
+}
+
+const TScriptGenerator::TClassProp &
+TScriptGenerator::OtherClassProp(TVariableFacts &Facts, const TTemplateVariable &Variable,
+                                 const QMetaObject *Class)
+{
+    const auto known =
+        std::find_if(Facts.Props.cbegin(), Facts.Props.cend(),
+                     [Class](const TClassProp &Prop) { return Prop.Class == Class; });
     if (known != Facts.Props.cend()) {
         Facts.LastProp = &*known;
         return *known;
     }
-    const TPropInfo *info = GetPropInfo(meta, Variable.Name);
-    Facts.LastProp = &Facts.Props.emplace_back(TClassProp{
-        meta, info, meta->inherits(&TIndexField::staticMetaObject), TCompareItem::GetPropDefault(info)});
+    const TPropInfo *info = GetPropInfo(Class, Variable.Name);
+    Facts.LastProp = &Facts.Props.emplace_back(
+        TClassProp{Class, info, Class->inherits(&TIndexField::staticMetaObject),
+                   TCompareItem::GetPropDefault(info)});
     return *Facts.LastProp;
+}
+
+inline TFieldDefinition *TScriptGenerator::FieldOf(TPersistent *Object)
+{
+    if (Object != FCastObject || FCastStamp != FReadStamp) {
+        FCastObject = Object;
+        FCastStamp = FReadStamp;
+        FCastField = FFieldCast(Object);
+    }
+    return FCastField;
+}
+
+inline QString TScriptGenerator::ReadProperty(TCompareItem *Node, TPersistent *Object,
+                                              const TVariableFacts &Facts, const QString &Name,
+                                              const TPropInfo *Info)
+{
+    // Only published properties are kept (the same whatever the case of
+    // their names); the others are read once per node as a rule.
+    if (!Info)
+        return Node->GetPropValue(Object, Name, Info);
+    TReadValue &known = FReadValues[size_t(Facts.ValueSlot)];
+    if (known.Stamp != FReadStamp || known.Node != Node || known.Object != Object ||
+        known.Info != Info) {
+        known.Value = Node->GetPropValue(Object, Name, Info);
+        known.Stamp = FReadStamp;
+        known.Node = Node;
+        known.Object = Object;
+        known.Info = Info;
+    }
+    return known.Value;
 }
 
 QString TScriptGenerator::PropertyText(TCompareItem *Node, TVariableFacts &Facts,
                                        const TTemplateVariable &Variable, TPersistent *Object)
 {
-    return Object
-               ? Node->GetPropValue(Object, Variable.Name, ClassProp(Facts, Variable, Object).Info)
-               : QString();
+    return Object ? ReadProperty(Node, Object, Facts, Variable.Name,
+                                 ClassProp(Facts, Variable, Object).Info)
+                  : QString();
 }
 
-QString TScriptGenerator::PropertyValue(TCompareItem *Node, const TTemplateVariable &Variable,
-                                        TVariableFacts &Facts, const TClassProp *&DestProp)
+inline QString TScriptGenerator::PropertyValue(TCompareItem *Node,
+                                               const TTemplateVariable &Variable,
+                                               TVariableFacts &Facts, const TClassProp *&DestProp)
 {
     TPersistent *object = Variable.SourceOnly ? Node->Source() : Node->GetObject();
     if (!object)
         return QString();
     if (Facts.DomainScoped) {
-        auto *field = FFieldCast(object);
+        TFieldDefinition *field = FieldOf(object);
         TDomain *domain = field ? field->FindDomain() : nullptr;
         return domain ? Node->GetPropValue(domain, Facts.DomainProperty) : QString();
     }
@@ -482,7 +511,33 @@ QString TScriptGenerator::PropertyValue(TCompareItem *Node, const TTemplateVaria
             object = field;
             prop = &ClassProp(Facts, Variable, object);
         }
-    return Node->GetPropValue(object, Variable.Name, prop->Info);
+    return ReadProperty(Node, object, Facts, Variable.Name, prop->Info);
+}
+
+void TScriptGenerator::PropertyWord(TCompareItem *Node, const TTemplateVariable &Variable,
+                                    QString &Out, QString *RawValue)
+{
+    TVariableFacts &facts = VariableFacts(Variable);
+    const TClassProp *destProp = nullptr;
+    const QString value = PropertyValue(Node, Variable, facts, destProp);
+    if (RawValue)
+        *RawValue = value;
+    if (!Variable.HasCondition && !Variable.Untracked)
+        TrackProperty(Node, Variable, facts,
+                      Variable.SourceOnly || !Node->Dest() ? nullptr : &value, destProp);
+    // Most properties a template asks for are not set: a null value, as it
+    // stands, adds nothing.
+    if (Variable.HasCondition) {
+        if (!value.isNull())
+            AppendText(Out, value);
+    } else if (Variable.AsString)
+        FProfile.AppendQuotedString(Out, value);
+    else if (Variable.KeyFieldList)
+        AppendText(Out, FProfile.QuoteFieldList(value, FQuoteIdentifiers));
+    else if (facts.Identifier)
+        FProfile.AppendQuotedIdentifier(Out, value, FQuoteIdentifiers);
+    else if (!value.isNull())
+        AppendText(Out, value);
 }
 
 void TScriptGenerator::TrackProperty(TCompareItem *Node, const TTemplateVariable &Variable,
@@ -495,7 +550,7 @@ void TScriptGenerator::TrackProperty(TCompareItem *Node, const TTemplateVariable
     TPersistent *compareWith = Node->Source();
     TPersistent *dest = Node->Dest();
     if (FProfile.Domains()) {
-        auto *field = FFieldCast(dest);
+        TFieldDefinition *field = FieldOf(dest);
         if (field && !field->GetDomain().isEmpty() && field->IsDomainProp(key)) {
             TDatabaseSchema *schema = field->GetSchema();
             if (TDomain *domain =
@@ -547,7 +602,7 @@ void TScriptGenerator::AppendDataType(TCompareItem *Node, bool Silent, bool Trac
     const bool saved = Node->Equal();
     // The type as read, before any quoting: the tracking below compares it.
     QString rawType;
-    auto *field = FProfile.Domains() ? FFieldCast(Node->Dest()) : nullptr;
+    TFieldDefinition *field = FProfile.Domains() ? FieldOf(Node->Dest()) : nullptr;
     if (field && !field->GetDomain().isEmpty()) {
         static const TTemplateVariable domain(QString::fromLatin1("domain"));
         AppendText(Out, Quote(GetTemplateValue(Node, domain)));
@@ -672,30 +727,59 @@ void TScriptGenerator::ChildList(TCompareItem *Node, const TTemplateVariable &Li
         Node->SetDest(nullptr);
         Node->Recompare();
     }
-    QList<TChildInfo> children(Node->ItemCount());
-    TChildInfo *info = children.data();
-    for (int i = 0; i < Node->ItemCount(); ++i)
-        info[i].Kind = NodeKind(Node->Items()->at(i));
-    auto expand = [&](TChildPass Pass) {
-        ExpandChildKinds(Node, children, List, Pass, lineBreak, Out, first);
-    };
-    switch (action) {
-    case caCreate:
-        expand(TChildPass::Create);
-        break;
-    case caAlter:
-        expand(TChildPass::Drop);
-        expand(TChildPass::Add);
-        expand(TChildPass::Alter);
-        break;
-    case caDrop:
-        expand(TChildPass::Drop);
-        break;
+    const size_t depth = FListDepth;
+    QList<TChildInfo> children = ListChildren(Node, depth);
+    bool whole = true;
+    {
+        ++FListDepth;
+        struct DepthGuard
+        {
+            size_t &Depth;
+            ~DepthGuard() { --Depth; }
+        } guard{FListDepth};
+        auto expand = [&](TChildPass Pass) {
+            whole = ExpandChildKinds(Node, children, List, Pass, lineBreak, Out, first) && whole;
+        };
+        switch (action) {
+        case caCreate:
+            expand(TChildPass::Create);
+            break;
+        case caAlter:
+            expand(TChildPass::Drop);
+            expand(TChildPass::Add);
+            expand(TChildPass::Alter);
+            break;
+        case caDrop:
+            expand(TChildPass::Drop);
+            break;
+        }
     }
+    if (whole && Node->ItemCount() > 0 && children.size() == Node->ItemCount())
+        FListChildren[depth] = {Node,       Node->Source(), Node->Dest(),
+                                FReadStamp, *Node->Items(), std::move(children)};
+    else
+        FListChildren[depth].Node = nullptr;
     if (Node->ItemCount() == 0)
         Node->SetEqual(saved);
     if (saved && FSuppressListChange)
         Node->SetEqual(true);
+}
+
+QList<TScriptGenerator::TChildInfo> TScriptGenerator::ListChildren(TCompareItem *Node, size_t Depth)
+{
+    if (FListChildren.size() <= Depth)
+        FListChildren.resize(Depth + 1);
+    TListChildren &kept = FListChildren[Depth];
+    if (Node->ItemCount() > 0 && kept.Node == Node && kept.Source == Node->Source() &&
+        kept.Dest == Node->Dest() && kept.Stamp == FReadStamp && kept.Items == *Node->Items()) {
+        kept.Node = nullptr;
+        return std::move(kept.Children);
+    }
+    QList<TChildInfo> children(Node->ItemCount());
+    TChildInfo *info = children.data();
+    for (int i = 0; i < Node->ItemCount(); ++i)
+        info[i].Kind = NodeKind(Node->Items()->at(i));
+    return children;
 }
 
 QList<TScriptGenerator::TKindStatements>
@@ -738,10 +822,7 @@ TScriptGenerator::ChildStatements(const TTemplateVariable &List, TChildPass Pass
 
 const TEngineStatement *TScriptGenerator::IncludedStatement(const TTemplateVariable &Variable)
 {
-    auto found = FIncludedStatements.constFind(&Variable);
-    if (found == FIncludedStatements.constEnd())
-        found = FIncludedStatements.insert(&Variable, FProfile.FindStatement(Variable.Name));
-    return *found;
+    return VariableFacts(Variable).Included;
 }
 
 const TEngineStatement *TScriptGenerator::DataTypeStatement(const QString &SQLType)
@@ -780,7 +861,7 @@ void TScriptGenerator::TChildInfo::Read(TCompareItem *Child)
     IsTable = tableCast(item);
 }
 
-void TScriptGenerator::ExpandChildKinds(TCompareItem *Node, QList<TChildInfo> &Children,
+bool TScriptGenerator::ExpandChildKinds(TCompareItem *Node, QList<TChildInfo> &Children,
                                         const TTemplateVariable &List, TChildPass Pass,
                                         const QString &LineBreak, QString &Result, bool &First)
 {
@@ -789,8 +870,8 @@ void TScriptGenerator::ExpandChildKinds(TCompareItem *Node, QList<TChildInfo> &C
     const QList<TKindStatements> kinds = ChildStatements(List, Pass);
     // In an update of a whole schema, kinds joined by "+" write their added
     // and altered children in one run, with the added ones.
-    const bool schemaUpdate = (Pass == TChildPass::Add || Pass == TChildPass::Alter) &&
-                              IsSchemaNode(Node);
+    const bool schemaUpdate =
+        (Pass == TChildPass::Add || Pass == TChildPass::Alter) && IsSchemaNode(Node);
     const QList<TKindStatements> others =
         schemaUpdate
             ? ChildStatements(List, Pass == TChildPass::Add ? TChildPass::Alter : TChildPass::Add)
@@ -847,7 +928,7 @@ void TScriptGenerator::ExpandChildKinds(TCompareItem *Node, QList<TChildInfo> &C
         const QList<TCompareItem *> *items = Node->Items();
         for (qsizetype i = 0; i < Children.size(); ++i) {
             if (Node->Items() != items || i >= items->size())
-                return;
+                return false;
             TChildInfo &info = Children[i];
             if (info.Kind.constData() != lastKind || info.Kind.size() != lastKindSize) {
                 lastKind = info.Kind.constData();
@@ -928,6 +1009,7 @@ void TScriptGenerator::ExpandChildKinds(TCompareItem *Node, QList<TChildInfo> &C
             child->SetEqual(child->Equal() && savedChild);
         }
     }
+    return true;
 }
 
 // --- profile entry points ---

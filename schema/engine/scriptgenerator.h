@@ -26,6 +26,7 @@
 #include <array>
 #include <deque>
 #include <unordered_map>
+#include <vector>
 
 class TCollection;
 class TCompareItem;
@@ -112,8 +113,9 @@ private:
         bool IndexField = false;
         QString Default;
     };
-    // What the generator needs to know of a property variable, worked out
-    // once per variable and generator.
+    // What the generator needs to know of a property variable (or of the
+    // statement an include names), worked out once per variable and
+    // generator.
     struct TVariableFacts
     {
         // The profile quotes the value as an identifier.
@@ -132,6 +134,11 @@ private:
         // its place as more are added.
         std::deque<TClassProp> Props;
         const TClassProp *LastProp = nullptr;
+        // The statement that an include variable names.
+        const TEngineStatement *Included = nullptr;
+        // The entry of FReadValues that keeps the last value read of the
+        // property (variables that name one property alike share it).
+        qsizetype ValueSlot = 0;
     };
     TVariableFacts &VariableFacts(const TTemplateVariable &Variable);
     // A variable's entry of the recently met ones.
@@ -141,9 +148,20 @@ private:
     // What Object's class has of the variable.
     static const TClassProp &ClassProp(TVariableFacts &Facts, const TTemplateVariable &Variable,
                                        const QObject *Object);
+    // ClassProp of a class other than the one the variable met last.
+    static const TClassProp &OtherClassProp(TVariableFacts &Facts,
+                                            const TTemplateVariable &Variable,
+                                            const QMetaObject *Class);
     // The variable's property of Object as text, looked up once per class.
-    static QString PropertyText(TCompareItem *Node, TVariableFacts &Facts,
-                                const TTemplateVariable &Variable, TPersistent *Object);
+    QString PropertyText(TCompareItem *Node, TVariableFacts &Facts,
+                         const TTemplateVariable &Variable, TPersistent *Object);
+    // Node->GetPropValue, read once while the script goes on writing the
+    // same node: a template reads some properties several times (the type
+    // of a field in each of its alternatives and in its type pattern).
+    QString ReadProperty(TCompareItem *Node, TPersistent *Object, const TVariableFacts &Facts,
+                         const QString &Name, const TPropInfo *Info);
+    // Forgets the values read: the model may have changed since.
+    void ForgetReadValues() { ++FReadStamp; }
     // The variable's property of the node's object (of its source when the
     // variable says so); DestProp receives what the destination's class has
     // of the variable when the destination was read.
@@ -179,6 +197,20 @@ private:
         // Reads the action and the class checks of Child, the first time.
         void Read(TCompareItem *Child);
     };
+    // The infos of Node's children for a child list nested Depth lists deep:
+    // those of the node's last list at that depth while its children are the
+    // same (a table's columns, indexes and comments are lists of one node),
+    // else new ones with the kinds of the children.
+    QList<TChildInfo> ListChildren(TCompareItem *Node, size_t Depth);
+    struct TListChildren
+    {
+        const TCompareItem *Node = nullptr;
+        const TPersistent *Source = nullptr;
+        const TPersistent *Dest = nullptr;
+        quint64 Stamp = 0;
+        QList<TCompareItem *> Items;
+        QList<TChildInfo> Children;
+    };
     // The passes of a child list: the children to create, drop, add or alter.
     enum class TChildPass { Create, Drop, Add, Alter };
     // The statements of one kind token of a child list for one pass, for
@@ -201,7 +233,9 @@ private:
         bool TakesAway = false;
     };
     QList<TKindStatements> ChildStatements(const TTemplateVariable &List, TChildPass Pass);
-    void ExpandChildKinds(TCompareItem *Node, QList<TChildInfo> &Children,
+    // Writes the children of the kinds of one pass; false when the node's
+    // children changed while they were written, and writing stopped.
+    bool ExpandChildKinds(TCompareItem *Node, QList<TChildInfo> &Children,
                           const TTemplateVariable &List, TChildPass Pass, const QString &LineBreak,
                           QString &Result, bool &First);
     // The statement an include variable names, and that of a data type,
@@ -291,13 +325,27 @@ private:
     // variables are added.
     std::unordered_map<const TTemplateVariable *, TVariableFacts> FVariableFacts;
     // The facts of recently met variables by their address: the same few
-    // variables are met for every object.
-    std::array<TRecentFacts, 64> FRecentFacts{};
+    // hundred variables are met for every object (room enough that two of
+    // them seldom take one entry).
+    std::array<TRecentFacts, 1024> FRecentFacts{};
+    // The last value read of each published property by the lower-case
+    // name (the key of FValueSlots), valid while its stamp is FReadStamp:
+    // every expansion begun from outside a template starts a new stamp.
+    struct TReadValue
+    {
+        quint64 Stamp = 0;
+        const TCompareItem *Node = nullptr;
+        const TPersistent *Object = nullptr;
+        const TPropInfo *Info = nullptr;
+        QString Value;
+    };
+    QHash<QString, qsizetype> FValueSlots;
+    std::vector<TReadValue> FReadValues;
+    quint64 FReadStamp = 1;
     // The collection whose items' types TypeOfNode last looked at, and
     // whether their schema targets another engine than the profile's.
     TCollection *FTypesCollection = nullptr;
     bool FForeignTypes = false;
-    QHash<const TTemplateVariable *, const TEngineStatement *> FIncludedStatements;
     QHash<QString, const TEngineStatement *> FDataTypeStatements;
     // Types kept as written, with the statement of the type they stand for.
     QHash<QString, const TEngineStatement *> FWrittenTypeStatements;
@@ -309,9 +357,20 @@ private:
     QList<TCompareItem *> FOrderBase;
     std::array<QList<TCompareItem *>, 4> FOrders;
     bool FSuppressListChange = false;
+    // The infos of the last child list at each depth of nested lists, and
+    // the depth of the list being written.
+    std::vector<TListChildren> FListChildren;
+    size_t FListDepth = 0;
     int FDataTypeDepth = 0;
 
     TCachedCast<TFieldDefinition> FFieldCast;
+    // Object as a field (null when it is none), worked out once while the
+    // script writes the same object; the answer holds for one stamp of
+    // FReadValues.
+    TFieldDefinition *FieldOf(TPersistent *Object);
+    TPersistent *FCastObject = nullptr;
+    TFieldDefinition *FCastField = nullptr;
+    quint64 FCastStamp = 0;
 };
 
 // Joins the part that Write appends to Result, written in place: an empty

@@ -163,6 +163,32 @@ TEST_F(ScriptGenerator, TypeAlterIsWrittenWhenTypeOrSizeChanged)
                              "\r\n"));
 }
 
+// A generator reads each property of an object once while it writes that
+// object, and again for its next script or value: a change made in between
+// shows, even for the same comparison node.
+TEST_F(ScriptGenerator, OneGeneratorWritesTheObjectAsItIsAtEachScript)
+{
+    Statements({QStringLiteral("field.create=<Name> {SERIAL<SQLFieldType=SERIAL>|<sqldatatype>}"
+                               "[ NOT NULL<Required=True>]"),
+                QStringLiteral("datatype.VARCHAR=VARCHAR[(<~Size>)<Size!=0>]<?Size><!>")});
+    TFieldDefinition *field =
+        Table(Schema, QStringLiteral("T1"), {{"A", 10}})->GetFieldDefs()->GetItem(0);
+    TCompareSchemaItem node(nullptr, field);
+    TScriptGenerator generator(Profile);
+    const TTemplateVariable size(QStringLiteral("~Size"));
+    EXPECT_EQ(generator.Expand(QStringLiteral("field.create"), &node),
+              QStringLiteral("[A] VARCHAR(10)"));
+    EXPECT_EQ(generator.GetTemplateValue(&node, size), QStringLiteral("10"));
+    field->SetSize(20);
+    field->SetRequired(true);
+    EXPECT_EQ(generator.GetTemplateValue(&node, size), QStringLiteral("20"));
+    EXPECT_EQ(generator.Expand(QStringLiteral("field.create"), &node),
+              QStringLiteral("[A] VARCHAR(20) NOT NULL"));
+    field->SetSQLFieldType(QStringLiteral("SERIAL"));
+    EXPECT_EQ(generator.Expand(QStringLiteral("field.create"), &node),
+              QStringLiteral("[A] SERIAL NOT NULL"));
+}
+
 TEST_F(ScriptGenerator, AnUndefinedTypeIsWrittenOnlyWhenTheTypeChanged)
 {
     Statements({QStringLiteral("table.alter=<*field|>"),
@@ -194,7 +220,8 @@ TEST_F(ScriptGenerator, TypesKeepTheirDimensionsAndWhereSoDeclaredTheirOwnNames)
             texts.append(Profile.GetCreateObjectSQL(fields->GetItem(i), false));
         return texts;
     };
-    EXPECT_EQ(scripts(), QStringList({"A VARCHAR(10)[3]", "B STRING", "C INTEGER", "D INTEGER [2]"}));
+    EXPECT_EQ(scripts(),
+              QStringList({"A VARCHAR(10)[3]", "B STRING", "C INTEGER", "D INTEGER [2]"}));
     Engine({QStringLiteral("TypeNamesAsWritten=yes")});
     EXPECT_EQ(scripts(),
               QStringList({"A VARCHAR(10)[3]", "B STRING(10)", "C INTEGER", "D INTEGER [2]"}));
@@ -418,8 +445,7 @@ TEST_F(ScriptGenerator, ListsOfTablesAloneAndWithRoutinesKeepTheirOwnOrdersInOne
                 QStringLiteral("storedproc.create=create proc <Name><go>")});
     // CHECKED's check reads LIMITS, which comes later.
     TTableDefinition *checked = Table(Schema, QStringLiteral("CHECKED"), {{"CODE", 10}});
-    checked->GetConstraints()->Add()->SetCheck(
-        QStringLiteral("CODE IN (SELECT CODE FROM LIMITS)"));
+    checked->GetConstraints()->Add()->SetCheck(QStringLiteral("CODE IN (SELECT CODE FROM LIMITS)"));
     Table(Schema, QStringLiteral("LIMITS"), {{"CODE", 10}});
     const QString tables = QStringLiteral("\r\ncreate LIMITS;\r\n\r\ncreate CHECKED;\r\n");
     EXPECT_EQ(Profile.GetCreateSchemaSQL(&Schema, false),
