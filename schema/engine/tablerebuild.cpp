@@ -180,7 +180,8 @@ QString TScriptGenerator::KeepIdentitySQL(TCompareItem *Node, TTableDefinition *
 
 // Copies the rows of the table named SourceName into Target, by an explicit
 // column list of the fields that Target shares with Old; computed columns
-// take no values. Empty when they share none.
+// take no values, and a column that Target makes NOT NULL takes its default
+// in place of NULL. Empty when they share none.
 QString TScriptGenerator::CopyRows(TCompareItem *Node, TTableDefinition *Target,
                                    TTableDefinition *Old, const QString &SourceName,
                                    const QString &HeaderName)
@@ -193,7 +194,12 @@ QString TScriptGenerator::CopyRows(TCompareItem *Node, TTableDefinition *Target,
         if (field->IsComputed())
             continue;
         if (TFieldDefinition *match = MatchingField(field, Old)) {
-            sourceColumns.append(Quote(match->GetName()));
+            // A column that becomes NOT NULL takes its default where it
+            // held NULL, so that the copy keeps every row.
+            const QString &fill = field->GetDefaultExpression();
+            sourceColumns.append(field->GetRequired() && !match->GetRequired() && !fill.isEmpty()
+                                     ? QStringLiteral("COALESCE(%1, %2)").arg(Quote(match->GetName()), fill)
+                                     : Quote(match->GetName()));
             targetColumns.append(Quote(field->GetName()));
         }
     }

@@ -154,6 +154,58 @@ bool Retyped(TDatabaseSchema &Schema, const char *Table, const char *Field, cons
     return true;
 }
 
+// Replaces Old by New in a property of a table's column or index (the first
+// found by that name); false when the property lacks Old.
+bool ReplacedInProp(TDatabaseSchema &Schema, const char *Table, const char *Part,
+                    const char *Prop, const char *Old, const char *New)
+{
+    TTableDefinition *table = Schema.FindTable(QString::fromUtf8(Table));
+    if (!table)
+        return false;
+    TSchemaCollectionItem *part = table->GetFieldDefs()->Find(QString::fromUtf8(Part));
+    if (!part)
+        part = table->GetIndexDefs()->Find(QString::fromUtf8(Part));
+    const QString prop = QString::fromUtf8(Prop);
+    const QString value = part ? part->GetPropValue(prop) : QString();
+    if (!value.contains(QString::fromUtf8(Old)))
+        return false;
+    part->SetPropValue(prop, QString(value).replace(QString::fromUtf8(Old), QString::fromUtf8(New)));
+    return true;
+}
+
+// Makes a column NOT NULL, with a default when one is given.
+bool MadeRequired(TDatabaseSchema &Schema, const char *Table, const char *Field,
+                  const char *Default = nullptr)
+{
+    TFieldDefinition *field = FieldOf(Schema, Table, Field);
+    if (!field)
+        return false;
+    field->SetRequired(true);
+    if (Default)
+        field->SetDefaultExpression(QString::fromUtf8(Default));
+    return true;
+}
+
+// Removes tables and views from the model; false when one is missing.
+bool Removed(TDatabaseSchema &Schema, std::initializer_list<const char *> Names)
+{
+    for (const char *name : Names) {
+        TTableDefinition *table = Schema.FindTable(QString::fromUtf8(name));
+        if (!table)
+            return false;
+        delete table;
+    }
+    return true;
+}
+
+bool TableRenamed(TDatabaseSchema &Schema, const char *Table, const char *Name)
+{
+    TTableDefinition *table = Schema.FindTable(QString::fromUtf8(Table));
+    if (table)
+        table->SetName(QString::fromUtf8(Name));
+    return table;
+}
+
 class DependentChange : public testing::TestWithParam<TDependentChange>
 {
 };
@@ -275,6 +327,80 @@ const char SQLiteOrderRows[] =
     "id)) || ';' || (SELECT group_concat(id || ':' || customer_id || ':' || qty || ':' || "
     "coalesce(note, '-'), ',') FROM (SELECT * FROM orders ORDER BY id))";
 
+// Columns that a computed column, checks and indexes of every kind name.
+const char FirebirdItems[] =
+    "CREATE TABLE ITEM (ID INTEGER NOT NULL PRIMARY KEY, PRICE INTEGER NOT NULL, QTY INTEGER "
+    "CHECK (QTY >= 0), TOTAL COMPUTED BY (PRICE * QTY), CONSTRAINT ITEM_PRICE CHECK (PRICE > 0));\n"
+    "CREATE DESCENDING INDEX ITEM_QTY ON ITEM (QTY);\n"
+    "CREATE UNIQUE INDEX ITEM_PRICE_QTY ON ITEM (PRICE, QTY);\n"
+    "CREATE INDEX ITEM_DOUBLE ON ITEM COMPUTED BY (PRICE * 2);\n"
+    "INSERT INTO ITEM (ID, PRICE, QTY) VALUES (1, 10, 2);\n"
+    "INSERT INTO ITEM (ID, PRICE, QTY) VALUES (2, 5, 3);\nCOMMIT;";
+
+const char PostgreSQLItems[] =
+    "CREATE TABLE item (id integer PRIMARY KEY, price integer NOT NULL CHECK (price > 0), qty "
+    "integer, total integer GENERATED ALWAYS AS (price * qty) STORED, CHECK (qty >= 0));\n"
+    "CREATE UNIQUE INDEX item_price_qty ON item (price DESC, qty);\n"
+    "CREATE INDEX item_double ON item ((price * 2));\n"
+    "INSERT INTO item (id, price, qty) VALUES (1, 10, 2), (2, 5, 3);";
+
+const char SQLiteItems[] =
+    "CREATE TABLE item (id INTEGER PRIMARY KEY, price INTEGER NOT NULL CHECK (price > 0), qty "
+    "INTEGER, total INTEGER GENERATED ALWAYS AS (price * qty), CHECK (qty >= 0));\n"
+    "CREATE UNIQUE INDEX item_price_qty ON item (price DESC, qty);\n"
+    "CREATE INDEX item_double ON item (price * 2);\n"
+    "INSERT INTO item (id, price, qty) VALUES (1, 10, 2), (2, 5, 3);";
+
+// A key that two other tables and the table itself reference.
+const char FirebirdPeople[] =
+    "CREATE TABLE PERSON (ID INTEGER NOT NULL PRIMARY KEY, PARENT_ID INTEGER REFERENCES PERSON "
+    "(ID), NAME VARCHAR(20));\n"
+    "CREATE TABLE ORDERS (ID INTEGER NOT NULL PRIMARY KEY, PERSON_ID INTEGER NOT NULL REFERENCES "
+    "PERSON (ID));\n"
+    "CREATE TABLE INVOICE (ID INTEGER NOT NULL PRIMARY KEY, PERSON_ID INTEGER REFERENCES PERSON "
+    "(ID));\n"
+    "INSERT INTO PERSON VALUES (1, NULL, 'Ann');\nINSERT INTO PERSON VALUES (2, 1, 'Bob');\n"
+    "INSERT INTO ORDERS VALUES (1, 2);\nINSERT INTO INVOICE VALUES (1, 1);\nCOMMIT;";
+
+const char PostgreSQLPeople[] =
+    "CREATE TABLE person (id integer PRIMARY KEY, parent_id integer REFERENCES person, name "
+    "varchar(20));\n"
+    "CREATE TABLE orders (id integer PRIMARY KEY, person_id integer NOT NULL REFERENCES person);\n"
+    "CREATE TABLE invoice (id integer PRIMARY KEY, person_id integer REFERENCES person);\n"
+    "INSERT INTO person VALUES (1, NULL, 'Ann'), (2, 1, 'Bob');\n"
+    "INSERT INTO orders VALUES (1, 2);\nINSERT INTO invoice VALUES (1, 1);";
+
+const char SQLitePeople[] =
+    "CREATE TABLE person (id INTEGER PRIMARY KEY, parent_id INTEGER REFERENCES person (id), name "
+    "VARCHAR(20));\n"
+    "CREATE TABLE orders (id INTEGER PRIMARY KEY, person_id INTEGER NOT NULL REFERENCES person "
+    "(id));\n"
+    "CREATE TABLE invoice (id INTEGER PRIMARY KEY, person_id INTEGER REFERENCES person (id));\n"
+    "INSERT INTO person VALUES (1, NULL, 'Ann'), (2, 1, 'Bob');\n"
+    "INSERT INTO orders VALUES (1, 2);\nINSERT INTO invoice VALUES (1, 1);";
+
+const char PeopleRows[] =
+    "SELECT (SELECT COUNT(*) FROM PERSON P JOIN PERSON Q ON Q.ID = P.PARENT_ID) + (SELECT COUNT(*) "
+    "FROM ORDERS O JOIN PERSON P ON P.ID = O.PERSON_ID) + (SELECT COUNT(*) FROM INVOICE I JOIN "
+    "PERSON P ON P.ID = I.PERSON_ID) FROM PERSON WHERE ID = 1";
+
+bool PeopleKeyRetyped(TDatabaseSchema &S, const char *Type)
+{
+    return Retyped(S, "PERSON", "ID", Type) && Retyped(S, "PERSON", "PARENT_ID", Type) &&
+           Retyped(S, "ORDERS", "PERSON_ID", Type) && Retyped(S, "INVOICE", "PERSON_ID", Type);
+}
+
+// A column that holds NULL in one row.
+const char NullNotes[] =
+    "CREATE TABLE note (id integer NOT NULL PRIMARY KEY, remark varchar(10));\n"
+    "INSERT INTO note VALUES (1, 'one');\nINSERT INTO note VALUES (2, NULL);";
+
+const char FirebirdNullNotes[] =
+    "CREATE TABLE NOTE (ID INTEGER NOT NULL PRIMARY KEY, REMARK VARCHAR(10));\n"
+    "INSERT INTO NOTE VALUES (1, 'one');\nINSERT INTO NOTE VALUES (2, NULL);\nCOMMIT;";
+
+const char NullNoteRows[] = "SELECT COUNT(*) || ':' || MIN(REMARK) || ':' || MAX(REMARK) FROM NOTE";
+
 const TDependentChange DependentChanges[] = {
     // Firebird
     {"Firebird", "RenameColumnUsedByViewsTriggerAndProcedure", FirebirdOrders,
@@ -345,6 +471,32 @@ const TDependentChange DependentChanges[] = {
          return key != nullptr;
      },
      FirebirdOrderRows, "1=Ann,2=Bob;1:1:3:small,2:2:9:big"},
+    {"Firebird", "WidenColumnOfComputedColumnChecksAndIndexes", FirebirdItems,
+     [](TDatabaseSchema &S) { return Retyped(S, "ITEM", "PRICE", "BIGINT") && Retyped(S, "ITEM", "QTY", "BIGINT"); },
+     "SELECT LIST(ID || ':' || PRICE || ':' || QTY || ':' || TOTAL) FROM ITEM", "1:10:2:20,2:5:3:15"},
+    {"Firebird", "RenameKeyReferencedByTwoTablesAndItself", FirebirdPeople,
+     [](TDatabaseSchema &S) { return Renamed(S, "PERSON", "ID", "PERSON_NO"); },
+     "SELECT LIST(PERSON_NO) FROM PERSON", "1,2"},
+    {"Firebird", "RequiredWithDefaultOverNulls", FirebirdNullNotes,
+     [](TDatabaseSchema &S) { return MadeRequired(S, "NOTE", "REMARK", "'none'"); },
+     NullNoteRows, "2:none:one"},
+    {"Firebird", "DropTableWithItsViewsAndProcedure", FirebirdOrders,
+     [](TDatabaseSchema &S) {
+         delete S.GetStoredProcs()->Find(QStringLiteral("ORDER_NOTES"));
+         return Removed(S, {"BIG_NOTES", "BIG_ORDERS", "ORDERS"});
+     },
+     "SELECT COUNT(*) FROM CUSTOMER", "2"},
+    {"Firebird", "RebuildKeepsComments",
+     "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NOTE VARCHAR(10));\n"
+     "COMMENT ON TABLE T IS 'the table';\nCOMMENT ON COLUMN T.NOTE IS 'a note';\n"
+     "INSERT INTO T VALUES (1, 'one');\nCOMMIT;",
+     [](TDatabaseSchema &S) {
+         TFieldDefinition *note = FieldOf(S, "T", "NOTE");
+         if (note)
+             note->SetPropValue(QStringLiteral("CharacterSet"), QStringLiteral("WIN1252"));
+         return note != nullptr;
+     },
+     "SELECT RDB$DESCRIPTION FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'T' AND RDB$FIELD_NAME = 'NOTE'", "a note"},
     // PostgreSQL
     {"PostgreSQL", "RenameColumnUsedByViews", PostgreSQLOrders,
      [](TDatabaseSchema &S) {
@@ -440,6 +592,25 @@ const TDependentChange DependentChanges[] = {
     {"PostgreSQL", "DomainOfKeyAndForeignKeyToBigint", PostgreSQLCodes,
      [](TDatabaseSchema &S) { return DomainRetyped(S, "num", "BIGINT"); },
      PostgreSQLCodeRows, "1:A-1:bolt,2:B-2:nut;A-1:shelf:5,B-2:bin:7"},
+    {"PostgreSQL", "RenameColumnOfGeneratedColumnChecksAndIndexes", PostgreSQLItems,
+     [](TDatabaseSchema &S) {
+         return Renamed(S, "item", "price", "unit_price") &&
+                ReplacedInProp(S, "item", "total", "ComputeAs", "price", "unit_price") &&
+                ReplacedInProp(S, "item", "item_double", "IndexExpression", "price", "unit_price") &&
+                ReplacedInCheck(S, "item", "price > 0", "unit_price > 0");
+     },
+     "SELECT string_agg(concat_ws(':', id, unit_price, qty, total), ',' ORDER BY id) FROM item", "1:10:2:20,2:5:3:15"},
+    {"PostgreSQL", "WidenKeyReferencedByTwoTablesAndItself", PostgreSQLPeople,
+     [](TDatabaseSchema &S) { return PeopleKeyRetyped(S, "BIGINT"); }, PeopleRows, "3"},
+    {"PostgreSQL", "RenameKeyReferencedByTwoTablesAndItself", PostgreSQLPeople,
+     [](TDatabaseSchema &S) { return Renamed(S, "person", "id", "person_no"); },
+     "SELECT string_agg(person_no::text, ',' ORDER BY person_no) FROM person", "1,2"},
+    {"PostgreSQL", "RequiredWithDefaultOverNulls", NullNotes,
+     [](TDatabaseSchema &S) { return MadeRequired(S, "note", "remark", "'none'"); },
+     NullNoteRows, "2:none:one"},
+    {"PostgreSQL", "DropTableWithItsViews", PostgreSQLOrders,
+     [](TDatabaseSchema &S) { return Removed(S, {"big_notes", "big_orders", "orders"}); },
+     "SELECT COUNT(*) FROM customer", "2"},
     // SQLite
     {"SQLite", "RebuildReferencedTable", SQLiteOrders,
      [](TDatabaseSchema &S) { return Retyped(S, "customer", "name", "VARCHAR", 40); },
@@ -487,6 +658,28 @@ const TDependentChange DependentChanges[] = {
     {"SQLite", "RemoveTriggerFromView", SQLiteViewTrigger,
      [](TDatabaseSchema &S) { return TriggerRemoved(S, "v", "v_ins"); },
      "SELECT count(*) FROM sqlite_master WHERE type = 'trigger'", "0"},
+    {"SQLite", "RenameColumnOfGeneratedColumnChecksAndIndexes", SQLiteItems,
+     [](TDatabaseSchema &S) {
+         return Renamed(S, "item", "price", "unit_price") &&
+                ReplacedInProp(S, "item", "total", "ComputeAs", "price", "unit_price") &&
+                ReplacedInProp(S, "item", "item_double", "IndexExpression", "price", "unit_price") &&
+                ReplacedInCheck(S, "item", "price > 0", "unit_price > 0");
+     },
+     "SELECT group_concat(id || ':' || unit_price || ':' || qty || ':' || total, ',') FROM (SELECT * FROM item ORDER BY id)", "1:10:2:20,2:5:3:15"},
+    {"SQLite", "RebuildTableWithGeneratedColumnChecksAndIndexes", SQLiteItems,
+     [](TDatabaseSchema &S) { return Retyped(S, "item", "price", "BIGINT") && Retyped(S, "item", "qty", "BIGINT"); },
+     "SELECT group_concat(id || ':' || price || ':' || qty || ':' || total, ',') FROM (SELECT * FROM item ORDER BY id)", "1:10:2:20,2:5:3:15"},
+    {"SQLite", "RebuildKeyReferencedByTwoTablesAndItself", SQLitePeople,
+     [](TDatabaseSchema &S) { return PeopleKeyRetyped(S, "BIGINT"); }, PeopleRows, "3"},
+    {"SQLite", "RenameKeyReferencedByTwoTablesAndItself", SQLitePeople,
+     [](TDatabaseSchema &S) { return Renamed(S, "person", "id", "person_no"); },
+     "SELECT group_concat(person_no, ',') FROM (SELECT * FROM person ORDER BY person_no)", "1,2"},
+    {"SQLite", "RequiredWithDefaultOverNulls", NullNotes,
+     [](TDatabaseSchema &S) { return MadeRequired(S, "note", "remark", "'none'"); },
+     NullNoteRows, "2:none:one"},
+    {"SQLite", "DropTableWithItsViews", SQLiteOrders,
+     [](TDatabaseSchema &S) { return Removed(S, {"big_notes", "big_orders", "orders"}); },
+     "SELECT COUNT(*) FROM customer", "2"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Engines, DependentChange, testing::ValuesIn(DependentChanges),
