@@ -104,8 +104,13 @@ private:
 
 bool TScriptGenerator::IsRemade(TCompareItem *Node)
 {
-    const TEngineStatement *statement = FProfile.FindStatement(
-        StatementName(Node->GetSchemaItem()->GetSchemaClassName(), QStringLiteral("remade")));
+    return IsRemade(Node, StatementName(Node->GetSchemaItem()->GetSchemaClassName(),
+                                         QStringLiteral("remade")));
+}
+
+bool TScriptGenerator::IsRemade(TCompareItem *Node, const QString &Statement)
+{
+    const TEngineStatement *statement = FProfile.FindStatement(Statement);
     if (!statement)
         return false;
     const TKeptEquals kept(Node);
@@ -163,6 +168,37 @@ void TScriptGenerator::FindRenamedKeys(TCompareSchema *Node)
     }
 }
 
+void TScriptGenerator::FindComputedUsers(TCompareSchema *Node)
+{
+    const bool byName =
+        Node->GetSourceSchema()->GetSchemaGUID() != Node->GetDestSchema()->GetSchemaGUID();
+    const QString remadeColumn = QStringLiteral("field.remade.alter");
+    for (TCompareItem *tableNode : std::as_const(*Node->Items())) {
+        auto *table = qobject_cast<TTableDefinition *>(tableNode->Source());
+        auto *newTable = qobject_cast<TTableDefinition *>(tableNode->Dest());
+        if (!table || !newTable || table->GetIsView())
+            continue;
+        // The old names of the columns whose change the engine refuses
+        // while a computed column reads them.
+        QSet<QString> remade;
+        for (int i = 0; i < tableNode->ItemCount(); ++i) {
+            TCompareItem *child = tableNode->Items()->at(i);
+            const auto *field = qobject_cast<TFieldDefinition *>(child->Source());
+            if (field && child->Dest() && !field->IsComputed() && IsRemade(child, remadeColumn))
+                remade.insert(FoldedName(field->GetName()));
+        }
+        if (remade.isEmpty())
+            continue;
+        TFieldDefinitions *fields = table->GetFieldDefs();
+        for (int i = 0; i < fields->Count(); ++i) {
+            TFieldDefinition *field = fields->GetItem(i);
+            if (field->IsComputed() && NamesIn(field->GetComputeAs()).intersects(remade) &&
+                ChildFor(tableNode, field, newTable->GetFieldDefs(), byName))
+                FDependants.insert(field);
+        }
+    }
+}
+
 void TScriptGenerator::FindDependants(TCompareSchema *Node)
 {
     FDependants.clear();
@@ -199,6 +235,7 @@ void TScriptGenerator::FindDependants(TCompareSchema *Node)
             remadeDomains.append(item->GetName());
     }
     FindRenamedKeys(Node);
+    FindComputedUsers(Node);
     if (remade.isEmpty() && changed.isEmpty())
         return;
 

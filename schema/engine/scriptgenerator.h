@@ -233,10 +233,16 @@ private:
     // (RenamesKeyColumns=no): they go before the rename and come back after
     // it.
     void FindRenamedKeys(TCompareSchema *Node);
+    // The computed columns that read a column whose change the profile's
+    // "field.remade.alter" marks, which the engine refuses while such a
+    // column reads it: they go before the change and come back after it.
+    void FindComputedUsers(TCompareSchema *Node);
     // Whether the profile's "<kind>.remade" statement marks a change for
     // Node: the update drops the object and makes it anew. Node and its
     // children keep their Equal.
     bool IsRemade(TCompareItem *Node);
+    // Whether the profile's Statement marks a change for Node, as above.
+    bool IsRemade(TCompareItem *Node, const QString &Statement);
     // "True" when Node's object is among Objects, else empty.
     static QString FlagText(TCompareItem *Node, const QSet<const TPersistent *> &Objects);
 

@@ -338,8 +338,8 @@ const char FirebirdItems[] =
     "INSERT INTO ITEM (ID, PRICE, QTY) VALUES (2, 5, 3);\nCOMMIT;";
 
 const char PostgreSQLItems[] =
-    "CREATE TABLE item (id integer PRIMARY KEY, price integer NOT NULL CHECK (price > 0), qty "
-    "integer, total integer GENERATED ALWAYS AS (price * qty) STORED, CHECK (qty >= 0));\n"
+    "CREATE TABLE item (id integer PRIMARY KEY, price integer NOT NULL CHECK (price > 0), total "
+    "integer GENERATED ALWAYS AS (price * qty) STORED, qty integer, CHECK (qty >= 0));\n"
     "CREATE UNIQUE INDEX item_price_qty ON item (price DESC, qty);\n"
     "CREATE INDEX item_double ON item ((price * 2));\n"
     "INSERT INTO item (id, price, qty) VALUES (1, 10, 2), (2, 5, 3);";
@@ -600,6 +600,9 @@ const TDependentChange DependentChanges[] = {
                 ReplacedInCheck(S, "item", "price > 0", "unit_price > 0");
      },
      "SELECT string_agg(concat_ws(':', id, unit_price, qty, total), ',' ORDER BY id) FROM item", "1:10:2:20,2:5:3:15"},
+    {"PostgreSQL", "WidenColumnOfGeneratedColumnChecksAndIndexes", PostgreSQLItems,
+     [](TDatabaseSchema &S) { return Retyped(S, "item", "price", "BIGINT") && Retyped(S, "item", "qty", "BIGINT"); },
+     "SELECT string_agg(concat_ws(':', id, price, qty, total), ',' ORDER BY id) FROM item", "1:10:2:20,2:5:3:15"},
     {"PostgreSQL", "WidenKeyReferencedByTwoTablesAndItself", PostgreSQLPeople,
      [](TDatabaseSchema &S) { return PeopleKeyRetyped(S, "BIGINT"); }, PeopleRows, "3"},
     {"PostgreSQL", "RenameKeyReferencedByTwoTablesAndItself", PostgreSQLPeople,
