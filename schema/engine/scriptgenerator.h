@@ -230,8 +230,9 @@ private:
     void FindDependants(TCompareSchema *Node);
     // The primary keys and unique constraints that hold a column the update
     // renames, where the profile says its engine refuses such a rename
-    // (RenamesKeyColumns=no): they go before the rename and come back after
-    // it.
+    // (RenamesKeyColumns=no), or a column whose change the profile's
+    // "field.keyed.alter" marks, and the foreign keys on such a column or
+    // key: they go before the change and come back after it.
     void FindRenamedKeys(TCompareSchema *Node);
     // The computed columns that read a column whose change the profile's
     // "field.remade.alter" marks, which the engine refuses while such a

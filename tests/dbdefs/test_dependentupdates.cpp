@@ -474,6 +474,8 @@ const TDependentChange DependentChanges[] = {
     {"Firebird", "WidenColumnOfComputedColumnChecksAndIndexes", FirebirdItems,
      [](TDatabaseSchema &S) { return Retyped(S, "ITEM", "PRICE", "BIGINT") && Retyped(S, "ITEM", "QTY", "BIGINT"); },
      "SELECT LIST(ID || ':' || PRICE || ':' || QTY || ':' || TOTAL) FROM ITEM", "1:10:2:20,2:5:3:15"},
+    {"Firebird", "WidenKeyReferencedByTwoTablesAndItself", FirebirdPeople,
+     [](TDatabaseSchema &S) { return PeopleKeyRetyped(S, "BIGINT"); }, PeopleRows, "3"},
     {"Firebird", "RenameKeyReferencedByTwoTablesAndItself", FirebirdPeople,
      [](TDatabaseSchema &S) { return Renamed(S, "PERSON", "ID", "PERSON_NO"); },
      "SELECT LIST(PERSON_NO) FROM PERSON", "1,2"},
