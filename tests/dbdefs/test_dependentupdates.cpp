@@ -327,13 +327,15 @@ const char SQLiteOrderRows[] =
     "id)) || ';' || (SELECT group_concat(id || ':' || customer_id || ':' || qty || ':' || "
     "coalesce(note, '-'), ',') FROM (SELECT * FROM orders ORDER BY id))";
 
-// Columns that a computed column, checks and indexes of every kind name.
+// Columns that a computed column, checks and indexes of every kind name; a
+// view reads the computed column.
 const char FirebirdItems[] =
     "CREATE TABLE ITEM (ID INTEGER NOT NULL PRIMARY KEY, PRICE INTEGER NOT NULL, QTY INTEGER "
     "CHECK (QTY >= 0), TOTAL COMPUTED BY (PRICE * QTY), CONSTRAINT ITEM_PRICE CHECK (PRICE > 0));\n"
     "CREATE DESCENDING INDEX ITEM_QTY ON ITEM (QTY);\n"
     "CREATE UNIQUE INDEX ITEM_PRICE_QTY ON ITEM (PRICE, QTY);\n"
     "CREATE INDEX ITEM_DOUBLE ON ITEM COMPUTED BY (PRICE * 2);\n"
+    "CREATE VIEW ITEM_TOTAL AS SELECT ID, TOTAL FROM ITEM;\n"
     "INSERT INTO ITEM (ID, PRICE, QTY) VALUES (1, 10, 2);\n"
     "INSERT INTO ITEM (ID, PRICE, QTY) VALUES (2, 5, 3);\nCOMMIT;";
 
@@ -478,6 +480,14 @@ const TDependentChange DependentChanges[] = {
          return key != nullptr;
      },
      FirebirdOrderRows, "1=Ann,2=Bob;1:1:3:small,2:2:9:big"},
+    {"Firebird", "RenameColumnOfComputedColumnChecksAndIndexes", FirebirdItems,
+     [](TDatabaseSchema &S) {
+         return Renamed(S, "ITEM", "PRICE", "UNIT_PRICE") &&
+                ReplacedInProp(S, "ITEM", "TOTAL", "ComputeAs", "PRICE", "UNIT_PRICE") &&
+                ReplacedInProp(S, "ITEM", "ITEM_DOUBLE", "IndexExpression", "PRICE", "UNIT_PRICE") &&
+                ReplacedInCheck(S, "ITEM", "PRICE > 0", "UNIT_PRICE > 0");
+     },
+     "SELECT LIST(ID || ':' || UNIT_PRICE || ':' || QTY || ':' || TOTAL) FROM ITEM", "1:10:2:20,2:5:3:15"},
     {"Firebird", "WidenColumnOfComputedColumnChecksAndIndexes", FirebirdItems,
      [](TDatabaseSchema &S) { return Retyped(S, "ITEM", "PRICE", "BIGINT") && Retyped(S, "ITEM", "QTY", "BIGINT"); },
      "SELECT LIST(ID || ':' || PRICE || ':' || QTY || ':' || TOTAL) FROM ITEM", "1:10:2:20,2:5:3:15"},
