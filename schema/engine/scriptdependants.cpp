@@ -248,6 +248,23 @@ void TScriptGenerator::FindComputedUsers(TCompareSchema *Node)
     }
 }
 
+void TScriptGenerator::FindNumberedColumns(TCompareSchema *Node)
+{
+    const bool byName =
+        Node->GetSourceSchema()->GetSchemaGUID() != Node->GetDestSchema()->GetSchemaGUID();
+    for (TCompareItem *tableNode : std::as_const(*Node->Items())) {
+        auto *table = qobject_cast<TTableDefinition *>(tableNode->Source());
+        auto *newTable = qobject_cast<TTableDefinition *>(tableNode->Dest());
+        if (!table || !newTable || table->GetIsView() ||
+            FoldedName(table->GetName()) == FoldedName(newTable->GetName()))
+            continue;
+        TFieldDefinitions *fields = table->GetFieldDefs();
+        for (int i = 0; i < fields->Count(); ++i)
+            if (fields->GetItem(i)->GetIdentity())
+                ChildFor(tableNode, fields->GetItem(i), newTable->GetFieldDefs(), byName);
+    }
+}
+
 void TScriptGenerator::FindDependants(TCompareSchema *Node)
 {
     FDependants.clear();
@@ -285,6 +302,7 @@ void TScriptGenerator::FindDependants(TCompareSchema *Node)
     }
     FindRenamedKeys(Node);
     FindComputedUsers(Node);
+    FindNumberedColumns(Node);
     if (remade.isEmpty() && changed.isEmpty())
         return;
 

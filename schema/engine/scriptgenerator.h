@@ -238,6 +238,10 @@ private:
     // "field.remade.alter" marks, which the engine refuses while such a
     // column reads it: they go before the change and come back after it.
     void FindComputedUsers(TCompareSchema *Node);
+    // The numbered (identity) columns of a renamed table, which the update
+    // looks at as changed columns: a sequence the engine named after the
+    // table and the column follows the new name.
+    void FindNumberedColumns(TCompareSchema *Node);
     // Whether the profile's "<kind>.remade" statement marks a change for
     // Node: the update drops the object and makes it anew. Node and its
     // children keep their Equal.
@@ -248,6 +252,8 @@ private:
     static QString FlagText(TCompareItem *Node, const QSet<const TPersistent *> &Objects);
 
     // Rebuild helpers.
+    // The profile's statement Name for Node, which keeps its Equal.
+    QString ProfileText(TCompareItem *Node, const QString &Name);
     QString CopyHeader(TCompareItem *Node, const QString &HeaderName);
     QString KeepIdentitySQL(TCompareItem *Node, TTableDefinition *Old, TTableDefinition *Table);
     QString CopyRows(TCompareItem *Node, TTableDefinition *Target, TTableDefinition *Old,
@@ -302,6 +308,8 @@ private:
     std::array<QList<TCompareItem *>, 4> FOrders;
     bool FSuppressListChange = false;
     int FDataTypeDepth = 0;
+    // Rebuilds of tables in progress, one within another.
+    int FRebuildDepth = 0;
 
     TCachedCast<TFieldDefinition> FFieldCast;
 };

@@ -15,6 +15,7 @@
 #include "schema/model/objects/tabledefinition.h"
 
 #include <QHash>
+#include <QScopeGuard>
 
 #include <memory>
 
@@ -154,11 +155,17 @@ QString TScriptGenerator::GetIdentitySQL(TTableDefinition *Table, bool On)
     return Expand(On ? SIdentityOn : SIdentityOff, &node);
 }
 
-QString TScriptGenerator::CopyHeader(TCompareItem *Node, const QString &HeaderName)
+QString TScriptGenerator::ProfileText(TCompareItem *Node, const QString &Name)
 {
     const bool saved = Node->Equal();
-    QString text = Expand(HeaderName, Node);
+    const QString text = Expand(Name, Node);
     Node->SetEqual(saved);
+    return text;
+}
+
+QString TScriptGenerator::CopyHeader(TCompareItem *Node, const QString &HeaderName)
+{
+    QString text = ProfileText(Node, HeaderName);
     if (!text.endsWith(u'\n'))
         text += CRLF;
     return text;
@@ -172,10 +179,7 @@ QString TScriptGenerator::KeepIdentitySQL(TCompareItem *Node, TTableDefinition *
 {
     if (!HasIdentityField(Old, true) || !HasIdentityField(Table, true))
         return QString();
-    const bool saved = Node->Equal();
-    const QString text = Expand(SIdentityKeep, Node);
-    Node->SetEqual(saved);
-    return text;
+    return ProfileText(Node, SIdentityKeep);
 }
 
 // Copies the rows of the table named SourceName into Target, by an explicit
@@ -205,9 +209,14 @@ QString TScriptGenerator::CopyRows(TCompareItem *Node, TTableDefinition *Target,
     }
     if (sourceColumns.isEmpty())
         return QString();
+    // The profile's words of the copy, such as one that undoes the whole
+    // rebuild when a row does not fit.
+    QString insert = ProfileText(Node, SCopyDataInsert).trimmed();
+    if (insert.isEmpty())
+        insert = QStringLiteral("INSERT INTO");
     return GetIdentitySQL(Target, true) + CopyHeader(Node, HeaderName) +
-           Format(QStringLiteral("INSERT INTO %s(\r\n  %s\r\n) SELECT\r\n  %s\r\nFROM %s"),
-                  {Quote(Target->GetName()), targetColumns.join(QStringLiteral(", ")),
+           Format(QStringLiteral("%s %s(\r\n  %s\r\n) SELECT\r\n  %s\r\nFROM %s"),
+                  {insert, Quote(Target->GetName()), targetColumns.join(QStringLiteral(", ")),
                    sourceColumns.join(QStringLiteral(", ")), Quote(SourceName)}) +
            FProfile.GetStatementTerm() + GetIdentitySQL(Target, false);
 }
@@ -218,7 +227,13 @@ QString TScriptGenerator::GetRebuildTableSQL(TCompareItem *Node)
     auto *table = qobject_cast<TTableDefinition *>(Node->Dest());
     if (!old || !table)
         return QString();
-    QString result = KeepIdentitySQL(Node, old, table);
+    // "rebuild.begin" and "rebuild.end" may make the rebuild one
+    // transaction, which a copy that fails undoes, so no row is lost; a
+    // rebuild within it (of the old table under its new name) is part of it.
+    const bool outermost = FRebuildDepth++ == 0;
+    const auto leave = qScopeGuard([this] { --FRebuildDepth; });
+    QString result = (outermost ? ProfileText(Node, SRebuildBegin) : QString()) +
+                     KeepIdentitySQL(Node, old, table);
     {
         TDatabaseSchema temporary;
         temporary.SetTargetDB(FProfile.GetEngineName());
@@ -260,6 +275,8 @@ QString TScriptGenerator::GetRebuildTableSQL(TCompareItem *Node)
         }
     }
     result += RecreateForeignKeys(table);
+    if (outermost)
+        result += ProfileText(Node, SRebuildEnd);
     Node->ClearItems();
     return result;
 }

@@ -399,6 +399,10 @@ const char FirebirdTags[] =
     "INSERT INTO TAG (LABEL) VALUES ('red');\nINSERT INTO TAG (LABEL) VALUES ('blue');\n"
     "INSERT INTO TAG (LABEL) VALUES ('gray');\nDELETE FROM TAG WHERE ID = 3;\nCOMMIT;";
 
+const char PostgreSQLTags[] =
+    "CREATE TABLE tag (id serial PRIMARY KEY, label varchar(20) NOT NULL);\n"
+    "INSERT INTO tag (label) VALUES ('red'), ('blue'), ('gray');\nDELETE FROM tag WHERE id = 3;";
+
 // A column that holds NULL in one row.
 const char NullNotes[] =
     "CREATE TABLE note (id integer NOT NULL PRIMARY KEY, remark varchar(10));\n"
@@ -645,6 +649,22 @@ const TDependentChange DependentChanges[] = {
     {"PostgreSQL", "RequiredWithDefaultOverNulls", NullNotes,
      [](TDatabaseSchema &S) { return MadeRequired(S, "note", "remark", "'none'"); },
      NullNoteRows, "2:none:one"},
+    // A serial column keeps its sequence, which is named after the table
+    // and the column, through renames of either, and its counter with it.
+    {"PostgreSQL", "RenameTableAndColumnKeepSerialCounter", PostgreSQLTags,
+     [](TDatabaseSchema &S) {
+         return TableRenamed(S, "tag", "colour") && Renamed(S, "colour", "id", "colour_no");
+     },
+     "SELECT string_agg(colour_no || '=' || label, ',' ORDER BY colour_no) FROM colour",
+     "1=red,2=blue,4=green", "INSERT INTO colour (label) VALUES ('green')"},
+    {"PostgreSQL", "RenameTableKeepsSerialCounter", PostgreSQLTags,
+     [](TDatabaseSchema &S) { return TableRenamed(S, "tag", "colour"); },
+     "SELECT string_agg(id || '=' || label, ',' ORDER BY id) FROM colour", "1=red,2=blue,4=green",
+     "INSERT INTO colour (label) VALUES ('green')"},
+    {"PostgreSQL", "RenameColumnKeepsSerialCounter", PostgreSQLTags,
+     [](TDatabaseSchema &S) { return Renamed(S, "tag", "id", "tag_no"); },
+     "SELECT string_agg(tag_no || '=' || label, ',' ORDER BY tag_no) FROM tag",
+     "1=red,2=blue,4=green", "INSERT INTO tag (label) VALUES ('green')"},
     {"PostgreSQL", "DropTableWithItsViews", PostgreSQLOrders,
      [](TDatabaseSchema &S) { return Removed(S, {"big_notes", "big_orders", "orders"}); },
      "SELECT COUNT(*) FROM customer", "2"},
@@ -752,5 +772,52 @@ TEST(DomainColumn, CharacterSetChangeKeepsTheViews)
                   ->AsString(),
               QStringLiteral("1:one"));
 }
+
+} // namespace
+
+namespace {
+
+struct TRefusedChange
+{
+    const char *Engine;
+    const char *Script;
+    const char *Table;
+    const char *Field;
+};
+
+void PrintTo(const TRefusedChange &Change, std::ostream *Out)
+{
+    *Out << Change.Engine;
+}
+
+class RefusedChange : public testing::TestWithParam<TRefusedChange>
+{
+};
+
+// A column made NOT NULL without a default while rows hold NULL in it: the
+// engine refuses the update, which leaves every row as it was.
+TEST_P(RefusedChange, KeepsTheRows)
+{
+    const TRefusedChange &c = GetParam();
+    TUpdatedDatabase db(c.Engine, QStringLiteral("refusednotnull"), QString::fromUtf8(c.Script));
+    ASSERT_TRUE(db.Ready());
+    ASSERT_EQ(db.Errors, QStringList());
+    ASSERT_TRUE(MadeRequired(db.After, c.Table, c.Field));
+
+    EXPECT_NE(db.Refused(), QStringList());
+    EXPECT_EQ(db.Database->OpenQuery(QString::fromUtf8(NullNoteRows))->Fields(0)->AsString(),
+              QStringLiteral("2:one:one"));
+}
+
+const TRefusedChange RefusedChanges[] = {
+    {"Firebird", FirebirdNullNotes, "NOTE", "REMARK"},
+    {"PostgreSQL", NullNotes, "note", "remark"},
+    {"SQLite", NullNotes, "note", "remark"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, RefusedChange, testing::ValuesIn(RefusedChanges),
+                         [](const testing::TestParamInfo<TRefusedChange> &Info) {
+                             return std::string(Info.param.Engine);
+                         });
 
 } // namespace
