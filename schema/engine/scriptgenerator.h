@@ -158,6 +158,9 @@ private:
     // reading it marks no change.
     QString TypeOfNode(TCompareItem *Node, QString &RawType);
     QString IndexNameText(TCompareItem *Node, bool SourceOnly);
+    // The quoted text of "localname" or "schemaname" for Node, which marks
+    // a change of that part of the name unless untracked.
+    QString NamePartText(TCompareItem *Node, const TTemplateVariable &Variable);
     // The statements of "enum_additions" for Node.
     QString EnumAdditionsText(TCompareItem *Node);
     void TemplateList(TCompareItem *Node, const TTemplateVariable &List, QString &Out);

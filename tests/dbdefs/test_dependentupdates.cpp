@@ -156,8 +156,8 @@ bool Retyped(TDatabaseSchema &Schema, const char *Table, const char *Field, cons
 
 // Replaces Old by New in a property of a table's column or index (the first
 // found by that name); false when the property lacks Old.
-bool ReplacedInProp(TDatabaseSchema &Schema, const char *Table, const char *Part,
-                    const char *Prop, const char *Old, const char *New)
+bool ReplacedInProp(TDatabaseSchema &Schema, const char *Table, const char *Part, const char *Prop,
+                    const char *Old, const char *New)
 {
     TTableDefinition *table = Schema.FindTable(QString::fromUtf8(Table));
     if (!table)
@@ -169,7 +169,8 @@ bool ReplacedInProp(TDatabaseSchema &Schema, const char *Table, const char *Part
     const QString value = part ? part->GetPropValue(prop) : QString();
     if (!value.contains(QString::fromUtf8(Old)))
         return false;
-    part->SetPropValue(prop, QString(value).replace(QString::fromUtf8(Old), QString::fromUtf8(New)));
+    part->SetPropValue(prop,
+                       QString(value).replace(QString::fromUtf8(Old), QString::fromUtf8(New)));
     return true;
 }
 
@@ -196,6 +197,16 @@ bool Removed(TDatabaseSchema &Schema, std::initializer_list<const char *> Names)
         delete table;
     }
     return true;
+}
+
+// Gives a Firebird column the character set WIN1252, which rebuilds its
+// table.
+bool Win1252(TDatabaseSchema &Schema, const char *Table, const char *Field)
+{
+    TFieldDefinition *field = FieldOf(Schema, Table, Field);
+    if (field)
+        field->SetPropValue(QStringLiteral("CharacterSet"), QStringLiteral("WIN1252"));
+    return field;
 }
 
 bool TableRenamed(TDatabaseSchema &Schema, const char *Table, const char *Name)
@@ -403,6 +414,13 @@ const char PostgreSQLTags[] =
     "CREATE TABLE tag (id serial PRIMARY KEY, label varchar(20) NOT NULL);\n"
     "INSERT INTO tag (label) VALUES ('red'), ('blue'), ('gray');\nDELETE FROM tag WHERE id = 3;";
 
+// A table of another schema, with an index and a view that names it.
+const char PostgreSQLSales[] =
+    "CREATE SCHEMA sales;\nCREATE TABLE sales.orders (id integer PRIMARY KEY, note varchar(10));\n"
+    "CREATE INDEX orders_note ON sales.orders (note);\n"
+    "CREATE VIEW order_notes AS SELECT note FROM sales.orders;\n"
+    "INSERT INTO sales.orders VALUES (1, 'one');";
+
 // A column that holds NULL in one row.
 const char NullNotes[] =
     "CREATE TABLE note (id integer NOT NULL PRIMARY KEY, remark varchar(10));\n"
@@ -453,20 +471,12 @@ const TDependentChange DependentChanges[] = {
      FirebirdOrderRows, "1=Ann,2=Bob;1:1:3:small,2:2:9:big"},
     {"Firebird", "RebuildReferencedTableWithView", FirebirdOrders,
      [](TDatabaseSchema &S) {
-         TFieldDefinition *name = FieldOf(S, "CUSTOMER", "NAME");
-         if (name)
-             name->SetPropValue(QStringLiteral("CharacterSet"), QStringLiteral("WIN1252"));
-         return name && ReplacedIn(S, "BIG_ORDERS", "QTY > 5", "QTY > 4");
+         return Win1252(S, "CUSTOMER", "NAME") && ReplacedIn(S, "BIG_ORDERS", "QTY > 5", "QTY > 4");
      },
      FirebirdOrderRows, "1=Ann,2=Bob;1:1:3:small,2:2:9:big"},
     {"Firebird", "RebuildTableThatViewsTriggerAndProcedureRead", FirebirdOrders,
-     [](TDatabaseSchema &S) {
-         TFieldDefinition *note = FieldOf(S, "ORDERS", "NOTE");
-         if (note)
-             note->SetPropValue(QStringLiteral("CharacterSet"), QStringLiteral("WIN1252"));
-         return note != nullptr;
-     },
-     FirebirdOrderRows, "1=Ann,2=Bob;1:1:3:small,2:2:9:big"},
+     [](TDatabaseSchema &S) { return Win1252(S, "ORDERS", "NOTE"); }, FirebirdOrderRows,
+     "1=Ann,2=Bob;1:1:3:small,2:2:9:big"},
     // Keys the engine named, which the update finds by their columns.
     {"Firebird", "WidenUnnamedPrimaryKey", FirebirdOrders,
      [](TDatabaseSchema &S) {
@@ -488,21 +498,26 @@ const TDependentChange DependentChanges[] = {
      [](TDatabaseSchema &S) {
          return Renamed(S, "ITEM", "PRICE", "UNIT_PRICE") &&
                 ReplacedInProp(S, "ITEM", "TOTAL", "ComputeAs", "PRICE", "UNIT_PRICE") &&
-                ReplacedInProp(S, "ITEM", "ITEM_DOUBLE", "IndexExpression", "PRICE", "UNIT_PRICE") &&
+                ReplacedInProp(S, "ITEM", "ITEM_DOUBLE", "IndexExpression", "PRICE",
+                               "UNIT_PRICE") &&
                 ReplacedInCheck(S, "ITEM", "PRICE > 0", "UNIT_PRICE > 0");
      },
-     "SELECT LIST(ID || ':' || UNIT_PRICE || ':' || QTY || ':' || TOTAL) FROM ITEM", "1:10:2:20,2:5:3:15"},
+     "SELECT LIST(ID || ':' || UNIT_PRICE || ':' || QTY || ':' || TOTAL) FROM ITEM",
+     "1:10:2:20,2:5:3:15"},
     {"Firebird", "WidenColumnOfComputedColumnChecksAndIndexes", FirebirdItems,
-     [](TDatabaseSchema &S) { return Retyped(S, "ITEM", "PRICE", "BIGINT") && Retyped(S, "ITEM", "QTY", "BIGINT"); },
-     "SELECT LIST(ID || ':' || PRICE || ':' || QTY || ':' || TOTAL) FROM ITEM", "1:10:2:20,2:5:3:15"},
+     [](TDatabaseSchema &S) {
+         return Retyped(S, "ITEM", "PRICE", "BIGINT") && Retyped(S, "ITEM", "QTY", "BIGINT");
+     },
+     "SELECT LIST(ID || ':' || PRICE || ':' || QTY || ':' || TOTAL) FROM ITEM",
+     "1:10:2:20,2:5:3:15"},
     {"Firebird", "WidenKeyReferencedByTwoTablesAndItself", FirebirdPeople,
      [](TDatabaseSchema &S) { return PeopleKeyRetyped(S, "BIGINT"); }, PeopleRows, "3"},
     {"Firebird", "RenameKeyReferencedByTwoTablesAndItself", FirebirdPeople,
      [](TDatabaseSchema &S) { return Renamed(S, "PERSON", "ID", "PERSON_NO"); },
      "SELECT LIST(PERSON_NO) FROM PERSON", "1,2"},
     {"Firebird", "RequiredWithDefaultOverNulls", FirebirdNullNotes,
-     [](TDatabaseSchema &S) { return MadeRequired(S, "NOTE", "REMARK", "'none'"); },
-     NullNoteRows, "2:none:one"},
+     [](TDatabaseSchema &S) { return MadeRequired(S, "NOTE", "REMARK", "'none'"); }, NullNoteRows,
+     "2:none:one"},
     // A table rebuilt through a copy keeps the counter of its identity key:
     // the number of the deleted tag 3 is not given again.
     {"Firebird", "RenameTableKeepsIdentityCounter", FirebirdTags,
@@ -510,14 +525,9 @@ const TDependentChange DependentChanges[] = {
      "SELECT LIST(ID || '=' || LABEL) FROM (SELECT * FROM LABEL ORDER BY ID)",
      "1=red,2=blue,4=green", "INSERT INTO LABEL (LABEL) VALUES ('green')"},
     {"Firebird", "RebuildKeepsIdentityCounter", FirebirdTags,
-     [](TDatabaseSchema &S) {
-         TFieldDefinition *label = FieldOf(S, "TAG", "LABEL");
-         if (label)
-             label->SetPropValue(QStringLiteral("CharacterSet"), QStringLiteral("WIN1252"));
-         return label != nullptr;
-     },
-     "SELECT LIST(ID || '=' || LABEL) FROM (SELECT * FROM TAG ORDER BY ID)",
-     "1=red,2=blue,4=green", "INSERT INTO TAG (LABEL) VALUES ('green')"},
+     [](TDatabaseSchema &S) { return Win1252(S, "TAG", "LABEL"); },
+     "SELECT LIST(ID || '=' || LABEL) FROM (SELECT * FROM TAG ORDER BY ID)", "1=red,2=blue,4=green",
+     "INSERT INTO TAG (LABEL) VALUES ('green')"},
     {"Firebird", "DropTableWithItsViewsAndProcedure", FirebirdOrders,
      [](TDatabaseSchema &S) {
          delete S.GetStoredProcs()->Find(QStringLiteral("ORDER_NOTES"));
@@ -528,13 +538,10 @@ const TDependentChange DependentChanges[] = {
      "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NOTE VARCHAR(10));\n"
      "COMMENT ON TABLE T IS 'the table';\nCOMMENT ON COLUMN T.NOTE IS 'a note';\n"
      "INSERT INTO T VALUES (1, 'one');\nCOMMIT;",
-     [](TDatabaseSchema &S) {
-         TFieldDefinition *note = FieldOf(S, "T", "NOTE");
-         if (note)
-             note->SetPropValue(QStringLiteral("CharacterSet"), QStringLiteral("WIN1252"));
-         return note != nullptr;
-     },
-     "SELECT RDB$DESCRIPTION FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'T' AND RDB$FIELD_NAME = 'NOTE'", "a note"},
+     [](TDatabaseSchema &S) { return Win1252(S, "T", "NOTE"); },
+     "SELECT RDB$DESCRIPTION FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'T' AND "
+     "RDB$FIELD_NAME = 'NOTE'",
+     "a note"},
     // PostgreSQL
     {"PostgreSQL", "RenameColumnUsedByViews", PostgreSQLOrders,
      [](TDatabaseSchema &S) {
@@ -585,8 +592,8 @@ const TDependentChange DependentChanges[] = {
      },
      "SELECT string_agg(id || ':' || state, ',' ORDER BY id) FROM ticket", "1:open,2:closed"},
     {"PostgreSQL", "WidenDomainOfColumnsAViewReads", PostgreSQLCodes,
-     [](TDatabaseSchema &S) { return DomainRetyped(S, "code", "VARCHAR", 20); },
-     PostgreSQLCodeRows, "1:A-1:bolt,2:B-2:nut;A-1:shelf:5,B-2:bin:7"},
+     [](TDatabaseSchema &S) { return DomainRetyped(S, "code", "VARCHAR", 20); }, PostgreSQLCodeRows,
+     "1:A-1:bolt,2:B-2:nut;A-1:shelf:5,B-2:bin:7"},
     {"PostgreSQL", "RenameAndWidenDomainOfColumnsAViewReads", PostgreSQLCodes,
      [](TDatabaseSchema &S) {
          TDomain *code = S.GetDomains()->Find(QStringLiteral("code"));
@@ -628,27 +635,32 @@ const TDependentChange DependentChanges[] = {
      "place, qty), ',' ORDER BY code) FROM item_stock)",
      "CHECK ((length((VALUE)::text) > 1));A-1:shelf:5,B-2:bin:7"},
     {"PostgreSQL", "DomainOfKeyAndForeignKeyToBigint", PostgreSQLCodes,
-     [](TDatabaseSchema &S) { return DomainRetyped(S, "num", "BIGINT"); },
-     PostgreSQLCodeRows, "1:A-1:bolt,2:B-2:nut;A-1:shelf:5,B-2:bin:7"},
+     [](TDatabaseSchema &S) { return DomainRetyped(S, "num", "BIGINT"); }, PostgreSQLCodeRows,
+     "1:A-1:bolt,2:B-2:nut;A-1:shelf:5,B-2:bin:7"},
     {"PostgreSQL", "RenameColumnOfGeneratedColumnChecksAndIndexes", PostgreSQLItems,
      [](TDatabaseSchema &S) {
          return Renamed(S, "item", "price", "unit_price") &&
                 ReplacedInProp(S, "item", "total", "ComputeAs", "price", "unit_price") &&
-                ReplacedInProp(S, "item", "item_double", "IndexExpression", "price", "unit_price") &&
+                ReplacedInProp(S, "item", "item_double", "IndexExpression", "price",
+                               "unit_price") &&
                 ReplacedInCheck(S, "item", "price > 0", "unit_price > 0");
      },
-     "SELECT string_agg(concat_ws(':', id, unit_price, qty, total), ',' ORDER BY id) FROM item", "1:10:2:20,2:5:3:15"},
+     "SELECT string_agg(concat_ws(':', id, unit_price, qty, total), ',' ORDER BY id) FROM item",
+     "1:10:2:20,2:5:3:15"},
     {"PostgreSQL", "WidenColumnOfGeneratedColumnChecksAndIndexes", PostgreSQLItems,
-     [](TDatabaseSchema &S) { return Retyped(S, "item", "price", "BIGINT") && Retyped(S, "item", "qty", "BIGINT"); },
-     "SELECT string_agg(concat_ws(':', id, price, qty, total), ',' ORDER BY id) FROM item", "1:10:2:20,2:5:3:15"},
+     [](TDatabaseSchema &S) {
+         return Retyped(S, "item", "price", "BIGINT") && Retyped(S, "item", "qty", "BIGINT");
+     },
+     "SELECT string_agg(concat_ws(':', id, price, qty, total), ',' ORDER BY id) FROM item",
+     "1:10:2:20,2:5:3:15"},
     {"PostgreSQL", "WidenKeyReferencedByTwoTablesAndItself", PostgreSQLPeople,
      [](TDatabaseSchema &S) { return PeopleKeyRetyped(S, "BIGINT"); }, PeopleRows, "3"},
     {"PostgreSQL", "RenameKeyReferencedByTwoTablesAndItself", PostgreSQLPeople,
      [](TDatabaseSchema &S) { return Renamed(S, "person", "id", "person_no"); },
      "SELECT string_agg(person_no::text, ',' ORDER BY person_no) FROM person", "1,2"},
     {"PostgreSQL", "RequiredWithDefaultOverNulls", NullNotes,
-     [](TDatabaseSchema &S) { return MadeRequired(S, "note", "remark", "'none'"); },
-     NullNoteRows, "2:none:one"},
+     [](TDatabaseSchema &S) { return MadeRequired(S, "note", "remark", "'none'"); }, NullNoteRows,
+     "2:none:one"},
     // A serial column keeps its sequence, which is named after the table
     // and the column, through renames of either, and its counter with it.
     {"PostgreSQL", "RenameTableAndColumnKeepSerialCounter", PostgreSQLTags,
@@ -665,8 +677,25 @@ const TDependentChange DependentChanges[] = {
      [](TDatabaseSchema &S) { return Renamed(S, "tag", "id", "tag_no"); },
      "SELECT string_agg(tag_no || '=' || label, ',' ORDER BY tag_no) FROM tag",
      "1=red,2=blue,4=green", "INSERT INTO tag (label) VALUES ('green')"},
+    // A table that moves to another schema takes its rows, keys and indexes
+    // along; the view that names it follows.
+    {"PostgreSQL", "MoveTableToAnotherSchema", PostgreSQLSales,
+     [](TDatabaseSchema &S) {
+         return TableRenamed(S, "sales.orders", "orders") &&
+                ReplacedIn(S, "order_notes", "sales.orders", "orders");
+     },
+     "SELECT string_agg(id || ':' || note, ',') FROM public.orders", "1:one"},
+    {"PostgreSQL", "MoveAndRenameTable", PostgreSQLSales,
+     [](TDatabaseSchema &S) {
+         return TableRenamed(S, "sales.orders", "archive.old_orders") &&
+                ReplacedIn(S, "order_notes", "sales.orders", "archive.old_orders") &&
+                ReplacedIn(S, "order_notes", "SELECT orders.", "SELECT old_orders.");
+     },
+     "SELECT string_agg(note, ',') FROM order_notes", "one"},
     {"PostgreSQL", "DropTableWithItsViews", PostgreSQLOrders,
-     [](TDatabaseSchema &S) { return Removed(S, {"big_notes", "big_orders", "orders"}); },
+     [](TDatabaseSchema &S) {
+         return Removed(S, {"big_notes", "big_orders", "orders"});
+     },
      "SELECT COUNT(*) FROM customer", "2"},
     // SQLite
     {"SQLite", "RebuildReferencedTable", SQLiteOrders,
@@ -699,7 +728,8 @@ const TDependentChange DependentChanges[] = {
                 ReplacedInTrigger(S, "orders", "orders_note", "NEW.note", "NEW.remark") &&
                 ReplacedInTrigger(S, "orders", "orders_note", "SET note", "SET remark");
      },
-     "SELECT group_concat(id || ':' || remark, ',') FROM (SELECT * FROM orders ORDER BY id)", "1:small,2:big"},
+     "SELECT group_concat(id || ':' || remark, ',') FROM (SELECT * FROM orders ORDER BY id)",
+     "1:small,2:big"},
     {"SQLite", "AddTriggerToView", SQLiteViewTrigger,
      [](TDatabaseSchema &S) {
          return TriggerAdded(S, "v", "v_upd",
@@ -719,23 +749,32 @@ const TDependentChange DependentChanges[] = {
      [](TDatabaseSchema &S) {
          return Renamed(S, "item", "price", "unit_price") &&
                 ReplacedInProp(S, "item", "total", "ComputeAs", "price", "unit_price") &&
-                ReplacedInProp(S, "item", "item_double", "IndexExpression", "price", "unit_price") &&
+                ReplacedInProp(S, "item", "item_double", "IndexExpression", "price",
+                               "unit_price") &&
                 ReplacedInCheck(S, "item", "price > 0", "unit_price > 0");
      },
-     "SELECT group_concat(id || ':' || unit_price || ':' || qty || ':' || total, ',') FROM (SELECT * FROM item ORDER BY id)", "1:10:2:20,2:5:3:15"},
+     "SELECT group_concat(id || ':' || unit_price || ':' || qty || ':' || total, ',') FROM (SELECT "
+     "* FROM item ORDER BY id)",
+     "1:10:2:20,2:5:3:15"},
     {"SQLite", "RebuildTableWithGeneratedColumnChecksAndIndexes", SQLiteItems,
-     [](TDatabaseSchema &S) { return Retyped(S, "item", "price", "BIGINT") && Retyped(S, "item", "qty", "BIGINT"); },
-     "SELECT group_concat(id || ':' || price || ':' || qty || ':' || total, ',') FROM (SELECT * FROM item ORDER BY id)", "1:10:2:20,2:5:3:15"},
+     [](TDatabaseSchema &S) {
+         return Retyped(S, "item", "price", "BIGINT") && Retyped(S, "item", "qty", "BIGINT");
+     },
+     "SELECT group_concat(id || ':' || price || ':' || qty || ':' || total, ',') FROM (SELECT * "
+     "FROM item ORDER BY id)",
+     "1:10:2:20,2:5:3:15"},
     {"SQLite", "RebuildKeyReferencedByTwoTablesAndItself", SQLitePeople,
      [](TDatabaseSchema &S) { return PeopleKeyRetyped(S, "BIGINT"); }, PeopleRows, "3"},
     {"SQLite", "RenameKeyReferencedByTwoTablesAndItself", SQLitePeople,
      [](TDatabaseSchema &S) { return Renamed(S, "person", "id", "person_no"); },
      "SELECT group_concat(person_no, ',') FROM (SELECT * FROM person ORDER BY person_no)", "1,2"},
     {"SQLite", "RequiredWithDefaultOverNulls", NullNotes,
-     [](TDatabaseSchema &S) { return MadeRequired(S, "note", "remark", "'none'"); },
-     NullNoteRows, "2:none:one"},
+     [](TDatabaseSchema &S) { return MadeRequired(S, "note", "remark", "'none'"); }, NullNoteRows,
+     "2:none:one"},
     {"SQLite", "DropTableWithItsViews", SQLiteOrders,
-     [](TDatabaseSchema &S) { return Removed(S, {"big_notes", "big_orders", "orders"}); },
+     [](TDatabaseSchema &S) {
+         return Removed(S, {"big_notes", "big_orders", "orders"});
+     },
      "SELECT COUNT(*) FROM customer", "2"},
 };
 
