@@ -13,6 +13,7 @@
 #include "schema/model/objects/fielddefinition.h"
 #include "schema/model/objects/indexdefinition.h"
 #include "schema/model/objects/relationship.h"
+#include "schema/model/objects/sequence.h"
 #include "schema/model/objects/storedproc.h"
 #include "schema/model/objects/tabledefinition.h"
 #include "schema/model/objects/triggerdefinition.h"
@@ -542,6 +543,22 @@ const TDependentChange DependentChanges[] = {
      "SELECT RDB$DESCRIPTION FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'T' AND "
      "RDB$FIELD_NAME = 'NOTE'",
      "a note"},
+    {"Firebird", "DefaultsChangedWhereATriggerNumbersTheRows",
+     "CREATE SEQUENCE SEQ_T;\nCREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NOTE VARCHAR(10) "
+     "DEFAULT 'x');\nSET TERM ^ ;\nCREATE TRIGGER T_BI FOR T BEFORE INSERT AS\nBEGIN\n"
+     "  IF (NEW.ID IS NULL) THEN NEW.ID = NEXT VALUE FOR SEQ_T;\nEND^\nSET TERM ; ^\n"
+     "INSERT INTO T (NOTE) VALUES ('a');\nINSERT INTO T (NOTE) VALUES ('b');\nCOMMIT;",
+     [](TDatabaseSchema &S) {
+         TFieldDefinition *note = FieldOf(S, "T", "NOTE");
+         TFieldDefinition *id = FieldOf(S, "T", "ID");
+         if (!note || !id)
+             return false;
+         note->SetDefaultExpression(QString());
+         id->SetDefaultExpression(QStringLiteral("0"));
+         return true;
+     },
+     "SELECT LIST(ID || ':' || COALESCE(NOTE, '-')) FROM (SELECT * FROM T ORDER BY ID)",
+     "1:a,2:b,3:-", "INSERT INTO T (ID) VALUES (NULL)"},
     // PostgreSQL
     {"PostgreSQL", "RenameColumnUsedByViews", PostgreSQLOrders,
      [](TDatabaseSchema &S) {
@@ -697,6 +714,19 @@ const TDependentChange DependentChanges[] = {
          return Removed(S, {"big_notes", "big_orders", "orders"});
      },
      "SELECT COUNT(*) FROM customer", "2"},
+    {"PostgreSQL", "DefaultMovedToAnotherSequence",
+     "CREATE SEQUENCE s1;\nCREATE SEQUENCE s2 START WITH 100;\nCREATE TABLE t (id integer "
+     "DEFAULT nextval('s1') PRIMARY KEY, note text);\nINSERT INTO t (note) VALUES ('a'), ('b');",
+     [](TDatabaseSchema &S) {
+         TFieldDefinition *id = FieldOf(S, "t", "id");
+         if (!id || !id->GetDefaultExpression().contains(QLatin1String("s1")))
+             return false;
+         id->SetDefaultExpression(QString(id->GetDefaultExpression()).replace("s1", "s2"));
+         delete S.GetSequences()->Find(QStringLiteral("s1"));
+         return true;
+     },
+     "SELECT string_agg(id || ':' || note, ',' ORDER BY id) FROM t", "1:a,2:b,100:c",
+     "INSERT INTO t (note) VALUES ('c')"},
     // SQLite
     {"SQLite", "RebuildReferencedTable", SQLiteOrders,
      [](TDatabaseSchema &S) { return Retyped(S, "customer", "name", "VARCHAR", 40); },
@@ -776,6 +806,18 @@ const TDependentChange DependentChanges[] = {
          return Removed(S, {"big_notes", "big_orders", "orders"});
      },
      "SELECT COUNT(*) FROM customer", "2"},
+    {"SQLite", "DefaultDroppedWhereATriggerFillsIt",
+     "CREATE TABLE t (id INTEGER PRIMARY KEY, note VARCHAR(10) DEFAULT 'x');\n"
+     "CREATE TRIGGER t_fill AFTER INSERT ON t FOR EACH ROW WHEN NEW.note IS NULL BEGIN UPDATE t "
+     "SET note = 'none' WHERE id = NEW.id; END;\nINSERT INTO t (note) VALUES ('a'), ('b');",
+     [](TDatabaseSchema &S) {
+         TFieldDefinition *note = FieldOf(S, "t", "note");
+         if (note)
+             note->SetDefaultExpression(QString());
+         return note != nullptr;
+     },
+     "SELECT group_concat(id || ':' || note, ',') FROM (SELECT * FROM t ORDER BY id)",
+     "1:a,2:b,3:none", "INSERT INTO t (id) VALUES (3)"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Engines, DependentChange, testing::ValuesIn(DependentChanges),
