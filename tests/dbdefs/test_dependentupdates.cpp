@@ -356,6 +356,7 @@ const char PostgreSQLItems[] =
     "integer GENERATED ALWAYS AS (price * qty) STORED, qty integer, CHECK (qty >= 0));\n"
     "CREATE UNIQUE INDEX item_price_qty ON item (price DESC, qty);\n"
     "CREATE INDEX item_double ON item ((price * 2));\n"
+    "COMMENT ON COLUMN item.total IS 'price times quantity';\n"
     "INSERT INTO item (id, price, qty) VALUES (1, 10, 2), (2, 5, 3);";
 
 const char SQLiteItems[] =
@@ -668,8 +669,10 @@ const TDependentChange DependentChanges[] = {
      [](TDatabaseSchema &S) {
          return Retyped(S, "item", "price", "BIGINT") && Retyped(S, "item", "qty", "BIGINT");
      },
-     "SELECT string_agg(concat_ws(':', id, price, qty, total), ',' ORDER BY id) FROM item",
-     "1:10:2:20,2:5:3:15"},
+     "SELECT string_agg(concat_ws(':', id, price, qty, total), ',' ORDER BY id) || ';' || "
+     "(SELECT col_description(attrelid, attnum) FROM pg_attribute WHERE attrelid = "
+     "'item'::regclass AND attname = 'total') FROM item",
+     "1:10:2:20,2:5:3:15;price times quantity"},
     {"PostgreSQL", "WidenKeyReferencedByTwoTablesAndItself", PostgreSQLPeople,
      [](TDatabaseSchema &S) { return PeopleKeyRetyped(S, "BIGINT"); }, PeopleRows, "3"},
     {"PostgreSQL", "RenameKeyReferencedByTwoTablesAndItself", PostgreSQLPeople,
