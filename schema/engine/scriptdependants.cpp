@@ -20,6 +20,8 @@
 #include "schema/model/objects/tabledefinition.h"
 #include "schema/model/objects/triggerdefinition.h"
 
+#include <QHash>
+
 #include <utility>
 #include <vector>
 
@@ -101,12 +103,61 @@ private:
     std::vector<std::pair<TCompareItem *, bool>> FEquals;
 };
 
+// An altered table of an update with the old names, case-folded, of the
+// columns that change in some way.
+struct TChangedColumns
+{
+    TCompareItem *Node;
+    TTableDefinition *Table;
+    TTableDefinition *NewTable;
+    QSet<QString> Names;
+
+    // Whether the ";"-separated list of columns holds one of them.
+    bool Holds(const QString &Fields) const
+    {
+        const QStringList fields = SplitFieldList(Fields);
+        return std::any_of(fields.cbegin(), fields.cend(), [&](const QString &Field) {
+            return Names.contains(FoldedName(Field));
+        });
+    }
+};
+
+// The altered tables of the update whose columns Changed (child node, old
+// column, new column) finds changed.
+template <class TChanged>
+QList<TChangedColumns> ChangedColumns(TCompareSchema *Node, TChanged Changed)
+{
+    QList<TChangedColumns> tables;
+    for (TCompareItem *tableNode : std::as_const(*Node->Items())) {
+        auto *table = qobject_cast<TTableDefinition *>(tableNode->Source());
+        auto *newTable = qobject_cast<TTableDefinition *>(tableNode->Dest());
+        if (!table || !newTable || table->GetIsView())
+            continue;
+        TChangedColumns columns{tableNode, table, newTable, {}};
+        for (int i = 0; i < tableNode->ItemCount(); ++i) {
+            TCompareItem *child = tableNode->Items()->at(i);
+            const auto *field = qobject_cast<TFieldDefinition *>(child->Source());
+            const auto *newField = qobject_cast<TFieldDefinition *>(child->Dest());
+            if (field && newField && Changed(child, field, newField))
+                columns.Names.insert(FoldedName(field->GetName()));
+        }
+        if (!columns.Names.isEmpty())
+            tables.append(std::move(columns));
+    }
+    return tables;
+}
+
 } // namespace
 
 bool TScriptGenerator::IsRemade(TCompareItem *Node)
 {
-    const TEngineStatement *statement = FProfile.FindStatement(
-        StatementName(Node->GetSchemaItem()->GetSchemaClassName(), QStringLiteral("remade")));
+    return IsRemade(Node, StatementName(Node->GetSchemaItem()->GetSchemaClassName(),
+                                         QStringLiteral("remade")));
+}
+
+bool TScriptGenerator::IsRemade(TCompareItem *Node, const QString &Statement)
+{
+    const TEngineStatement *statement = FProfile.FindStatement(Statement);
     if (!statement)
         return false;
     const TKeptEquals kept(Node);
@@ -128,39 +179,90 @@ QString TScriptGenerator::FlagText(TCompareItem *Node, const QSet<const TPersist
 
 void TScriptGenerator::FindRenamedKeys(TCompareSchema *Node)
 {
-    if (FProfile.RenamesKeyColumns())
+    const bool renames = !FProfile.RenamesKeyColumns();
+    const QString keyed = QStringLiteral("field.keyed.alter");
+    const QList<TChangedColumns> tables =
+        ChangedColumns(Node, [&](TCompareItem *Child, const TFieldDefinition *Field,
+                                 const TFieldDefinition *NewField) {
+            return (renames && Field->GetName() != NewField->GetName()) ||
+                   IsRemade(Child, keyed);
+        });
+    if (tables.isEmpty())
         return;
+    const bool byName =
+        Node->GetSourceSchema()->GetSchemaGUID() != Node->GetDestSchema()->GetSchemaGUID();
+    QHash<const TTableDefinition *, const TChangedColumns *> changed;
+    for (const TChangedColumns &table : tables) {
+        changed.insert(table.Table, &table);
+        TIndexDefinitions *keys = table.Table->GetIndexDefs();
+        for (int i = 0; i < keys->Count(); ++i) {
+            TIndexDefinition *key = keys->GetItem(i);
+            if ((key->GetPrimaryKey() || key->GetUniqueConstraint()) &&
+                table.Holds(key->GetFields()) &&
+                ChildFor(table.Node, key, table.NewTable->GetIndexDefs(), byName))
+                FDependants.insert(key);
+        }
+    }
+    // A foreign key on such a column, or on a key that holds one, goes and
+    // comes back as well.
+    TDatabaseSchema *dest = Node->GetDestSchema();
+    const TRelationships *relationships = Node->GetSourceSchema()->GetRelationships();
+    for (int i = 0; i < relationships->Count(); ++i) {
+        TRelationship *relationship = relationships->GetItem(i);
+        TTableDefinition *detail = relationship->GetTable(rsDetail);
+        TTableDefinition *master = relationship->GetTable(rsMaster);
+        const TChangedColumns *detailColumns = changed.value(detail);
+        const TChangedColumns *masterColumns = changed.value(master);
+        if (!relationship->GetEnforceForeignKey() || !detail ||
+            !((detailColumns && detailColumns->Holds(relationship->GetDetailKeyFields())) ||
+              (masterColumns && masterColumns->Holds(relationship->GetMasterKeyFields()))))
+            continue;
+        TCompareItem *detailNode =
+            detailColumns ? detailColumns->Node
+                          : ChildFor(Node, detail, dest->GetTableDefs(), byName);
+        auto *newDetail =
+            detailNode ? qobject_cast<TTableDefinition *>(detailNode->Dest()) : nullptr;
+        TRelation *end = relationship->GetRelation(rsDetail);
+        if (newDetail && end && ChildFor(detailNode, end, newDetail->GetRelations(), byName))
+            FDependants.insert(end);
+    }
+}
+
+void TScriptGenerator::FindComputedUsers(TCompareSchema *Node)
+{
+    const QString remade = QStringLiteral("field.remade.alter");
+    const QList<TChangedColumns> tables =
+        ChangedColumns(Node, [&](TCompareItem *Child, const TFieldDefinition *Field,
+                                 const TFieldDefinition *) {
+            return !Field->IsComputed() && IsRemade(Child, remade);
+        });
+    const bool byName =
+        Node->GetSourceSchema()->GetSchemaGUID() != Node->GetDestSchema()->GetSchemaGUID();
+    for (const TChangedColumns &table : tables) {
+        TFieldDefinitions *fields = table.Table->GetFieldDefs();
+        for (int i = 0; i < fields->Count(); ++i) {
+            TFieldDefinition *field = fields->GetItem(i);
+            if (field->IsComputed() && NamesIn(field->GetComputeAs()).intersects(table.Names) &&
+                ChildFor(table.Node, field, table.NewTable->GetFieldDefs(), byName))
+                FDependants.insert(field);
+        }
+    }
+}
+
+void TScriptGenerator::FindNumberedColumns(TCompareSchema *Node)
+{
     const bool byName =
         Node->GetSourceSchema()->GetSchemaGUID() != Node->GetDestSchema()->GetSchemaGUID();
     for (TCompareItem *tableNode : std::as_const(*Node->Items())) {
         auto *table = qobject_cast<TTableDefinition *>(tableNode->Source());
         auto *newTable = qobject_cast<TTableDefinition *>(tableNode->Dest());
-        if (!table || !newTable || table->GetIsView())
+        if (!table || !newTable || table->GetIsView() ||
+            FoldedName(table->GetName()) == FoldedName(newTable->GetName()))
             continue;
-        // The old names of the columns the update renames.
-        QSet<QString> renamed;
-        for (int i = 0; i < tableNode->ItemCount(); ++i) {
-            const TCompareItem *child = tableNode->Items()->at(i);
-            const auto *field = qobject_cast<TFieldDefinition *>(child->Source());
-            const auto *newField = qobject_cast<TFieldDefinition *>(child->Dest());
-            if (field && newField && field->GetName() != newField->GetName())
-                renamed.insert(FoldedName(field->GetName()));
-        }
-        if (renamed.isEmpty())
-            continue;
-        TIndexDefinitions *keys = table->GetIndexDefs();
-        for (int i = 0; i < keys->Count(); ++i) {
-            TIndexDefinition *key = keys->GetItem(i);
-            if (!key->GetPrimaryKey() && !key->GetUniqueConstraint())
-                continue;
-            const QStringList fields = SplitFieldList(key->GetFields());
-            if (std::none_of(fields.cbegin(), fields.cend(), [&](const QString &Field) {
-                    return renamed.contains(FoldedName(Field));
-                }))
-                continue;
-            if (ChildFor(tableNode, key, newTable->GetIndexDefs(), byName))
-                FDependants.insert(key);
-        }
+        TFieldDefinitions *fields = table->GetFieldDefs();
+        for (int i = 0; i < fields->Count(); ++i)
+            if (fields->GetItem(i)->GetIdentity())
+                ChildFor(tableNode, fields->GetItem(i), newTable->GetFieldDefs(), byName);
     }
 }
 
@@ -202,6 +304,8 @@ void TScriptGenerator::FindDependants(TCompareSchema *Node)
             remadeTypes.append(item);
     }
     FindRenamedKeys(Node);
+    FindComputedUsers(Node);
+    FindNumberedColumns(Node);
     if (remade.isEmpty() && changed.isEmpty())
         return;
 

@@ -343,9 +343,8 @@ void TScriptGenerator::WordValue(TCompareItem *Node, const TTemplateVariable &Va
         AppendText(Out, IndexNameText(Node, Variable.SourceOnly));
         return;
     case TTemplateWord::LocalName:
-        if (const auto *item = qobject_cast<TSchemaCollectionItem *>(
-                Variable.SourceOnly ? Node->Source() : Node->GetObject()))
-            AppendText(Out, Quote(LocalName(item->GetName())));
+    case TTemplateWord::SchemaName:
+        AppendText(Out, NamePartText(Node, Variable));
         return;
     case TTemplateWord::BeforeAlter:
     case TTemplateWord::AlterFailed:
@@ -384,6 +383,30 @@ void TScriptGenerator::WordValue(TCompareItem *Node, const TTemplateVariable &Va
         break;
     }
     PropertyWord(Node, Variable, Out);
+}
+
+QString TScriptGenerator::NamePartText(TCompareItem *Node, const TTemplateVariable &Variable)
+{
+    const auto part = [&](TPersistent *Object) -> std::optional<QString> {
+        const auto *item = qobject_cast<TSchemaCollectionItem *>(Object);
+        if (!item)
+            return std::nullopt;
+        QString schema, local;
+        SplitSchemaName(item->GetName(), schema, local);
+        if (Variable.Word == TTemplateWord::LocalName)
+            return local;
+        return schema.isEmpty() ? FProfile.EngineValue(QStringLiteral("DefaultSchema")) : schema;
+    };
+    const std::optional<QString> value =
+        part(Variable.SourceOnly ? Node->Source() : Node->GetObject());
+    if (!value)
+        return QString();
+    if (!Variable.Untracked && !Variable.SourceOnly && Node->Source() && Node->Dest()) {
+        const std::optional<QString> old = part(Node->Source());
+        if (old && old->compare(*value, Qt::CaseInsensitive) != 0)
+            Node->SetEqual(false);
+    }
+    return Quote(*value);
 }
 
 QString TScriptGenerator::EnumText(TCompareItem *Node, TTemplateWord Word)

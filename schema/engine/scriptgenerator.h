@@ -183,6 +183,9 @@ private:
     // The text of "enum_additions", "enum_renames" or "enum_remade" for
     // Node.
     QString EnumText(TCompareItem *Node, TTemplateWord Word);
+    // The quoted text of "localname" or "schemaname" for Node, which marks
+    // a change of that part of the name unless untracked.
+    QString NamePartText(TCompareItem *Node, const TTemplateVariable &Variable);
     void TemplateList(TCompareItem *Node, const TTemplateVariable &List, QString &Out);
     void ChildList(TCompareItem *Node, const TTemplateVariable &List, QString &Out);
     // What a child list needs of each child, read once per list: the
@@ -269,17 +272,30 @@ private:
     void FindDependants(TCompareSchema *Node);
     // The primary keys and unique constraints that hold a column the update
     // renames, where the profile says its engine refuses such a rename
-    // (RenamesKeyColumns=no): they go before the rename and come back after
-    // it.
+    // (RenamesKeyColumns=no), or a column whose change the profile's
+    // "field.keyed.alter" marks, and the foreign keys on such a column or
+    // key: they go before the change and come back after it.
     void FindRenamedKeys(TCompareSchema *Node);
+    // The computed columns that read a column whose change the profile's
+    // "field.remade.alter" marks, which the engine refuses while such a
+    // column reads it: they go before the change and come back after it.
+    void FindComputedUsers(TCompareSchema *Node);
+    // The numbered (identity) columns of a renamed table, which the update
+    // looks at as changed columns: a sequence the engine named after the
+    // table and the column follows the new name.
+    void FindNumberedColumns(TCompareSchema *Node);
     // Whether the profile's "<kind>.remade" statement marks a change for
     // Node: the update drops the object and makes it anew. Node and its
     // children keep their Equal.
     bool IsRemade(TCompareItem *Node);
+    // Whether the profile's Statement marks a change for Node, as above.
+    bool IsRemade(TCompareItem *Node, const QString &Statement);
     // "True" when Node's object is among Objects, else empty.
     static QString FlagText(TCompareItem *Node, const QSet<const TPersistent *> &Objects);
 
     // Rebuild helpers.
+    // The profile's statement Name for Node, which keeps its Equal.
+    QString ProfileText(TCompareItem *Node, const QString &Name);
     QString CopyHeader(TCompareItem *Node, const QString &HeaderName);
     QString KeepIdentitySQL(TCompareItem *Node, TTableDefinition *Old, TTableDefinition *Table);
     QString CopyRows(TCompareItem *Node, TTableDefinition *Target, TTableDefinition *Old,
@@ -362,6 +378,8 @@ private:
     std::vector<TListChildren> FListChildren;
     size_t FListDepth = 0;
     int FDataTypeDepth = 0;
+    // Rebuilds of tables in progress, one within another.
+    int FRebuildDepth = 0;
 
     TCachedCast<TFieldDefinition> FFieldCast;
     // Object as a field (null when it is none), worked out once while the

@@ -16,6 +16,7 @@
 #include "schema/model/objects/tabledefinition.h"
 
 #include <QHash>
+#include <QScopeGuard>
 
 #include <memory>
 
@@ -211,11 +212,17 @@ QString TScriptGenerator::GetIdentitySQL(TTableDefinition *Table, bool On)
     return Expand(On ? SIdentityOn : SIdentityOff, &node);
 }
 
-QString TScriptGenerator::CopyHeader(TCompareItem *Node, const QString &HeaderName)
+QString TScriptGenerator::ProfileText(TCompareItem *Node, const QString &Name)
 {
     const bool saved = Node->Equal();
-    QString text = Expand(HeaderName, Node);
+    const QString text = Expand(Name, Node);
     Node->SetEqual(saved);
+    return text;
+}
+
+QString TScriptGenerator::CopyHeader(TCompareItem *Node, const QString &HeaderName)
+{
+    QString text = ProfileText(Node, HeaderName);
     if (!text.endsWith(u'\n'))
         text += CRLF;
     return text;
@@ -229,15 +236,13 @@ QString TScriptGenerator::KeepIdentitySQL(TCompareItem *Node, TTableDefinition *
 {
     if (!HasIdentityField(Old, true) || !HasIdentityField(Table, true))
         return QString();
-    const bool saved = Node->Equal();
-    const QString text = Expand(SIdentityKeep, Node);
-    Node->SetEqual(saved);
-    return text;
+    return ProfileText(Node, SIdentityKeep);
 }
 
 // Copies the rows of the table named SourceName into Target, by an explicit
 // column list of the fields that Target shares with Old; computed columns
-// take no values. Empty when they share none.
+// take no values, and a column that Target makes NOT NULL takes its default
+// in place of NULL. Empty when they share none.
 QString TScriptGenerator::CopyRows(TCompareItem *Node, TTableDefinition *Target,
                                    TTableDefinition *Old, const QString &SourceName,
                                    const QString &HeaderName)
@@ -250,15 +255,25 @@ QString TScriptGenerator::CopyRows(TCompareItem *Node, TTableDefinition *Target,
         if (field->IsComputed())
             continue;
         if (TFieldDefinition *match = MatchingField(field, Old)) {
-            sourceColumns.append(Quote(match->GetName()));
+            // A column that becomes NOT NULL takes its default where it
+            // held NULL, so that the copy keeps every row.
+            const QString &fill = field->GetDefaultExpression();
+            sourceColumns.append(field->GetRequired() && !match->GetRequired() && !fill.isEmpty()
+                                     ? QStringLiteral("COALESCE(%1, %2)").arg(Quote(match->GetName()), fill)
+                                     : Quote(match->GetName()));
             targetColumns.append(Quote(field->GetName()));
         }
     }
     if (sourceColumns.isEmpty())
         return QString();
+    // The profile's words of the copy, such as one that undoes the whole
+    // rebuild when a row does not fit.
+    QString insert = ProfileText(Node, SCopyDataInsert).trimmed();
+    if (insert.isEmpty())
+        insert = QStringLiteral("INSERT INTO");
     return GetIdentitySQL(Target, true) + CopyHeader(Node, HeaderName) +
-           Format(QStringLiteral("INSERT INTO %s(\r\n  %s\r\n) SELECT\r\n  %s\r\nFROM %s"),
-                  {Quote(Target->GetName()), targetColumns.join(QStringLiteral(", ")),
+           Format(QStringLiteral("%s %s(\r\n  %s\r\n) SELECT\r\n  %s\r\nFROM %s"),
+                  {insert, Quote(Target->GetName()), targetColumns.join(QStringLiteral(", ")),
                    sourceColumns.join(QStringLiteral(", ")), Quote(SourceName)}) +
            FProfile.GetStatementTerm() + GetIdentitySQL(Target, false);
 }
@@ -269,7 +284,13 @@ QString TScriptGenerator::GetRebuildTableSQL(TCompareItem *Node)
     auto *table = qobject_cast<TTableDefinition *>(Node->Dest());
     if (!old || !table)
         return QString();
-    QString result = KeepIdentitySQL(Node, old, table);
+    // "rebuild.begin" and "rebuild.end" may make the rebuild one
+    // transaction, which a copy that fails undoes, so no row is lost; a
+    // rebuild within it (of the old table under its new name) is part of it.
+    const bool outermost = FRebuildDepth++ == 0;
+    const auto leave = qScopeGuard([this] { --FRebuildDepth; });
+    QString result = (outermost ? ProfileText(Node, SRebuildBegin) : QString()) +
+                     KeepIdentitySQL(Node, old, table);
     {
         TDatabaseSchema temporary;
         temporary.SetTargetDB(FProfile.GetEngineName());
@@ -311,6 +332,8 @@ QString TScriptGenerator::GetRebuildTableSQL(TCompareItem *Node)
         }
     }
     result += RecreateForeignKeys(table);
+    if (outermost)
+        result += ProfileText(Node, SRebuildEnd);
     Node->ClearItems();
     return result;
 }

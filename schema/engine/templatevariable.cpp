@@ -19,6 +19,7 @@ TTemplateWord WordOfName(QStringView Name)
         {QStringLiteral("sqlfieldtype"), TTemplateWord::FieldType},
         {QStringLiteral("indexname"), TTemplateWord::IndexName},
         {QStringLiteral("localname"), TTemplateWord::LocalName},
+        {QStringLiteral("schemaname"), TTemplateWord::SchemaName},
         {QStringLiteral("before_alter"), TTemplateWord::BeforeAlter},
         {QStringLiteral("alter_failed"), TTemplateWord::AlterFailed},
         {QStringLiteral("alter_succeed"), TTemplateWord::AlterSucceed},

@@ -65,8 +65,13 @@ enum class TTemplateWord : quint8 {
     // of the old one, with their names and types, as its leading columns
     KeepsColumns,
     // "localname": the object's name in its schema, without the schema
-    // (RENAME TO, CREATE INDEX)
+    // (RENAME TO, CREATE INDEX); tracked, it marks a change when the old
+    // and the new name differ in it
     LocalName,
+    // "schemaname": the schema the object's name puts it in, the profile's
+    // DefaultSchema when the name has none (SET SCHEMA); tracked, it marks a
+    // change when the old and the new name differ in it
+    SchemaName,
     // "enum_additions": the statements that add the values of an enumerated
     // type's new text to its old one in place, by the profile's patterns
     // AddEnumValueBefore and AddEnumValueAfter; empty unless the new text

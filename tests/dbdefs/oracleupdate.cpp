@@ -3,6 +3,7 @@
 #include "enginereference.h"
 #include "oracleengines.h"
 
+#include "rtl/text/exceptions.h"
 #include "schema/engine/engineprofile.h"
 
 #include <gtest/gtest.h>
@@ -30,12 +31,23 @@ void ReadBeforeAndAfter(TOracleDatabase &Database, const TEngineProfilePtr &Prof
     ReadCatalog(Database, Profile, After, Errors);
 }
 
+namespace {
+
+// The statements of an update from Before to After as a script runner sees
+// them.
+QStringList UpdateStatements(TOracleEngine &Engine, const TEngineProfilePtr &Profile,
+                             const QString &Update)
+{
+    return ShellStatements(Engine, Profile->GetScriptHeader() + QStringLiteral("\r\n") + Update);
+}
+
+} // namespace
+
 QString RunUpdate(TOracleEngine &Engine, TOracleDatabase &Database,
                   const TEngineProfilePtr &Profile, TDatabaseSchema &Before, TDatabaseSchema &After)
 {
     const QString update = Profile->GetUpdateSchemaSQL(&Before, &After);
-    for (const QString &statement :
-         ShellStatements(Engine, Profile->GetScriptHeader() + QStringLiteral("\r\n") + update))
+    for (const QString &statement : UpdateStatements(Engine, Profile, update))
         EXPECT_NO_THROW(Database.Execute(statement)) << statement.toStdString();
     return update;
 }
@@ -75,6 +87,20 @@ QString TUpdatedDatabase::UpdateAgain()
     TDatabaseSchema updated;
     ReadCatalog(*Database, Profile, updated, Errors);
     return RunUpdate(*FEngine, *Database, Profile, updated, After);
+}
+
+QStringList TUpdatedDatabase::Refused()
+{
+    QStringList refused;
+    for (const QString &statement :
+         UpdateStatements(*FEngine, Profile, Profile->GetUpdateSchemaSQL(&Before, &After))) {
+        try {
+            Database->Execute(statement);
+        } catch (const Exception &) {
+            refused.append(statement);
+        }
+    }
+    return refused;
 }
 
 QStringList TUpdatedDatabase::Left(TDatabaseSchema &Target)

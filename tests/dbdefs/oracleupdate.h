@@ -43,6 +43,9 @@ public:
     bool Ready() const { return FEngine != nullptr; }
     // Runs the update from Before to After; returns its text.
     QString Update();
+    // Runs the update from Before to After as a script runner that goes on
+    // past a failing statement does; returns the statements that failed.
+    QStringList Refused();
     // What an update from the catalog to Target still has, after the errors
     // of reading the catalog.
     QStringList Left(TDatabaseSchema &Target);

@@ -16,6 +16,7 @@
 #include "schema/model/objects/fielddefinition.h"
 #include "schema/model/objects/indexdefinition.h"
 #include "schema/model/objects/relationship.h"
+#include "schema/model/objects/sequence.h"
 #include "schema/model/objects/storedproc.h"
 #include "schema/model/objects/tabledefinition.h"
 #include "schema/model/objects/triggerdefinition.h"
@@ -163,6 +164,69 @@ bool Retyped(TDatabaseSchema &Schema, const char *Table, const char *Field, cons
     field->SetSQLFieldType(QString::fromUtf8(Type));
     field->SetSize(Size);
     return true;
+}
+
+// Replaces Old by New in a property of a table's column or index (the first
+// found by that name); false when the property lacks Old.
+bool ReplacedInProp(TDatabaseSchema &Schema, const char *Table, const char *Part, const char *Prop,
+                    const char *Old, const char *New)
+{
+    TTableDefinition *table = Schema.FindTable(QString::fromUtf8(Table));
+    if (!table)
+        return false;
+    TSchemaCollectionItem *part = table->GetFieldDefs()->Find(QString::fromUtf8(Part));
+    if (!part)
+        part = table->GetIndexDefs()->Find(QString::fromUtf8(Part));
+    const QString prop = QString::fromUtf8(Prop);
+    const QString value = part ? part->GetPropValue(prop) : QString();
+    if (!value.contains(QString::fromUtf8(Old)))
+        return false;
+    part->SetPropValue(prop,
+                       QString(value).replace(QString::fromUtf8(Old), QString::fromUtf8(New)));
+    return true;
+}
+
+// Makes a column NOT NULL, with a default when one is given.
+bool MadeRequired(TDatabaseSchema &Schema, const char *Table, const char *Field,
+                  const char *Default = nullptr)
+{
+    TFieldDefinition *field = FieldOf(Schema, Table, Field);
+    if (!field)
+        return false;
+    field->SetRequired(true);
+    if (Default)
+        field->SetDefaultExpression(QString::fromUtf8(Default));
+    return true;
+}
+
+// Removes tables and views from the model; false when one is missing.
+bool Removed(TDatabaseSchema &Schema, std::initializer_list<const char *> Names)
+{
+    for (const char *name : Names) {
+        TTableDefinition *table = Schema.FindTable(QString::fromUtf8(name));
+        if (!table)
+            return false;
+        delete table;
+    }
+    return true;
+}
+
+// Gives a Firebird column the character set WIN1252, which rebuilds its
+// table.
+bool Win1252(TDatabaseSchema &Schema, const char *Table, const char *Field)
+{
+    TFieldDefinition *field = FieldOf(Schema, Table, Field);
+    if (field)
+        field->SetPropValue(QStringLiteral("CharacterSet"), QStringLiteral("WIN1252"));
+    return field;
+}
+
+bool TableRenamed(TDatabaseSchema &Schema, const char *Table, const char *Name)
+{
+    TTableDefinition *table = Schema.FindTable(QString::fromUtf8(Table));
+    if (table)
+        table->SetName(QString::fromUtf8(Name));
+    return table;
 }
 
 class DependentChange : public testing::TestWithParam<TDependentChange>
@@ -352,6 +416,101 @@ const char SQLiteKeys[] =
     "CREATE TABLE lines (id INTEGER PRIMARY KEY, key_id INTEGER REFERENCES keys (id));\n"
     "INSERT INTO keys VALUES (1, 'a');\nINSERT INTO lines VALUES (7, 1);";
 
+// Columns that a computed column, checks and indexes of every kind name; a
+// view reads the computed column.
+const char FirebirdItems[] =
+    "CREATE TABLE ITEM (ID INTEGER NOT NULL PRIMARY KEY, PRICE INTEGER NOT NULL, QTY INTEGER "
+    "CHECK (QTY >= 0), TOTAL COMPUTED BY (PRICE * QTY), CONSTRAINT ITEM_PRICE CHECK (PRICE > 0));\n"
+    "CREATE DESCENDING INDEX ITEM_QTY ON ITEM (QTY);\n"
+    "CREATE UNIQUE INDEX ITEM_PRICE_QTY ON ITEM (PRICE, QTY);\n"
+    "CREATE INDEX ITEM_DOUBLE ON ITEM COMPUTED BY (PRICE * 2);\n"
+    "CREATE VIEW ITEM_TOTAL AS SELECT ID, TOTAL FROM ITEM;\n"
+    "INSERT INTO ITEM (ID, PRICE, QTY) VALUES (1, 10, 2);\n"
+    "INSERT INTO ITEM (ID, PRICE, QTY) VALUES (2, 5, 3);\nCOMMIT;";
+
+const char PostgreSQLItems[] =
+    "CREATE TABLE item (id integer PRIMARY KEY, price integer NOT NULL CHECK (price > 0), total "
+    "integer GENERATED ALWAYS AS (price * qty) STORED, qty integer, CHECK (qty >= 0));\n"
+    "CREATE UNIQUE INDEX item_price_qty ON item (price DESC, qty);\n"
+    "CREATE INDEX item_double ON item ((price * 2));\n"
+    "COMMENT ON COLUMN item.total IS 'price times quantity';\n"
+    "INSERT INTO item (id, price, qty) VALUES (1, 10, 2), (2, 5, 3);";
+
+const char SQLiteItems[] =
+    "CREATE TABLE item (id INTEGER PRIMARY KEY, price INTEGER NOT NULL CHECK (price > 0), qty "
+    "INTEGER, total INTEGER GENERATED ALWAYS AS (price * qty), CHECK (qty >= 0));\n"
+    "CREATE UNIQUE INDEX item_price_qty ON item (price DESC, qty);\n"
+    "CREATE INDEX item_double ON item (price * 2);\n"
+    "INSERT INTO item (id, price, qty) VALUES (1, 10, 2), (2, 5, 3);";
+
+// A key that two other tables and the table itself reference.
+const char FirebirdPeople[] =
+    "CREATE TABLE PERSON (ID INTEGER NOT NULL PRIMARY KEY, PARENT_ID INTEGER REFERENCES PERSON "
+    "(ID), NAME VARCHAR(20));\n"
+    "CREATE TABLE ORDERS (ID INTEGER NOT NULL PRIMARY KEY, PERSON_ID INTEGER NOT NULL REFERENCES "
+    "PERSON (ID));\n"
+    "CREATE TABLE INVOICE (ID INTEGER NOT NULL PRIMARY KEY, PERSON_ID INTEGER REFERENCES PERSON "
+    "(ID));\n"
+    "INSERT INTO PERSON VALUES (1, NULL, 'Ann');\nINSERT INTO PERSON VALUES (2, 1, 'Bob');\n"
+    "INSERT INTO ORDERS VALUES (1, 2);\nINSERT INTO INVOICE VALUES (1, 1);\nCOMMIT;";
+
+const char PostgreSQLPeople[] =
+    "CREATE TABLE person (id integer PRIMARY KEY, parent_id integer REFERENCES person, name "
+    "varchar(20));\n"
+    "CREATE TABLE orders (id integer PRIMARY KEY, person_id integer NOT NULL REFERENCES person);\n"
+    "CREATE TABLE invoice (id integer PRIMARY KEY, person_id integer REFERENCES person);\n"
+    "INSERT INTO person VALUES (1, NULL, 'Ann'), (2, 1, 'Bob');\n"
+    "INSERT INTO orders VALUES (1, 2);\nINSERT INTO invoice VALUES (1, 1);";
+
+const char SQLitePeople[] =
+    "CREATE TABLE person (id INTEGER PRIMARY KEY, parent_id INTEGER REFERENCES person (id), name "
+    "VARCHAR(20));\n"
+    "CREATE TABLE orders (id INTEGER PRIMARY KEY, person_id INTEGER NOT NULL REFERENCES person "
+    "(id));\n"
+    "CREATE TABLE invoice (id INTEGER PRIMARY KEY, person_id INTEGER REFERENCES person (id));\n"
+    "INSERT INTO person VALUES (1, NULL, 'Ann'), (2, 1, 'Bob');\n"
+    "INSERT INTO orders VALUES (1, 2);\nINSERT INTO invoice VALUES (1, 1);";
+
+const char PeopleRows[] =
+    "SELECT (SELECT COUNT(*) FROM PERSON P JOIN PERSON Q ON Q.ID = P.PARENT_ID) + (SELECT COUNT(*) "
+    "FROM ORDERS O JOIN PERSON P ON P.ID = O.PERSON_ID) + (SELECT COUNT(*) FROM INVOICE I JOIN "
+    "PERSON P ON P.ID = I.PERSON_ID) FROM PERSON WHERE ID = 1";
+
+bool PeopleKeyRetyped(TDatabaseSchema &S, const char *Type)
+{
+    return Retyped(S, "PERSON", "ID", Type) && Retyped(S, "PERSON", "PARENT_ID", Type) &&
+           Retyped(S, "ORDERS", "PERSON_ID", Type) && Retyped(S, "INVOICE", "PERSON_ID", Type);
+}
+
+// An identity key whose counter is past the highest key left.
+const char FirebirdTags[] =
+    "CREATE TABLE TAG (ID INTEGER GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY, LABEL "
+    "VARCHAR(20) NOT NULL);\n"
+    "INSERT INTO TAG (LABEL) VALUES ('red');\nINSERT INTO TAG (LABEL) VALUES ('blue');\n"
+    "INSERT INTO TAG (LABEL) VALUES ('gray');\nDELETE FROM TAG WHERE ID = 3;\nCOMMIT;";
+
+const char PostgreSQLTags[] =
+    "CREATE TABLE tag (id serial PRIMARY KEY, label varchar(20) NOT NULL);\n"
+    "INSERT INTO tag (label) VALUES ('red'), ('blue'), ('gray');\nDELETE FROM tag WHERE id = 3;";
+
+// A table of another schema, with an index and a view that names it.
+const char PostgreSQLSales[] =
+    "CREATE SCHEMA sales;\nCREATE TABLE sales.orders (id integer PRIMARY KEY, note varchar(10));\n"
+    "CREATE INDEX orders_note ON sales.orders (note);\n"
+    "CREATE VIEW order_notes AS SELECT note FROM sales.orders;\n"
+    "INSERT INTO sales.orders VALUES (1, 'one');";
+
+// A column that holds NULL in one row.
+const char NullNotes[] =
+    "CREATE TABLE note (id integer NOT NULL PRIMARY KEY, remark varchar(10));\n"
+    "INSERT INTO note VALUES (1, 'one');\nINSERT INTO note VALUES (2, NULL);";
+
+const char FirebirdNullNotes[] =
+    "CREATE TABLE NOTE (ID INTEGER NOT NULL PRIMARY KEY, REMARK VARCHAR(10));\n"
+    "INSERT INTO NOTE VALUES (1, 'one');\nINSERT INTO NOTE VALUES (2, NULL);\nCOMMIT;";
+
+const char NullNoteRows[] = "SELECT COUNT(*) || ':' || MIN(REMARK) || ':' || MAX(REMARK) FROM NOTE";
+
 const TDependentChange DependentChanges[] = {
     // Firebird
     {"Firebird", "RenameColumnUsedByViewsTriggerAndProcedure", FirebirdOrders,
@@ -391,20 +550,12 @@ const TDependentChange DependentChanges[] = {
      FirebirdOrderRows, "1=Ann,2=Bob;1:1:3:small,2:2:9:big"},
     {"Firebird", "RebuildReferencedTableWithView", FirebirdOrders,
      [](TDatabaseSchema &S) {
-         TFieldDefinition *name = FieldOf(S, "CUSTOMER", "NAME");
-         if (name)
-             name->SetPropValue(QStringLiteral("CharacterSet"), QStringLiteral("WIN1252"));
-         return name && ReplacedIn(S, "BIG_ORDERS", "QTY > 5", "QTY > 4");
+         return Win1252(S, "CUSTOMER", "NAME") && ReplacedIn(S, "BIG_ORDERS", "QTY > 5", "QTY > 4");
      },
      FirebirdOrderRows, "1=Ann,2=Bob;1:1:3:small,2:2:9:big"},
     {"Firebird", "RebuildTableThatViewsTriggerAndProcedureRead", FirebirdOrders,
-     [](TDatabaseSchema &S) {
-         TFieldDefinition *note = FieldOf(S, "ORDERS", "NOTE");
-         if (note)
-             note->SetPropValue(QStringLiteral("CharacterSet"), QStringLiteral("WIN1252"));
-         return note != nullptr;
-     },
-     FirebirdOrderRows, "1=Ann,2=Bob;1:1:3:small,2:2:9:big"},
+     [](TDatabaseSchema &S) { return Win1252(S, "ORDERS", "NOTE"); }, FirebirdOrderRows,
+     "1=Ann,2=Bob;1:1:3:small,2:2:9:big"},
     {"Firebird", "RenameReferencedTable", FirebirdOrders,
      [](TDatabaseSchema &S) { return TableRenamed(S, "CUSTOMER", "CLIENT"); },
      "SELECT (SELECT LIST(ID || '=' || NAME) FROM CLIENT) || ';' || (SELECT LIST(ID || ':' || "
@@ -430,6 +581,70 @@ const TDependentChange DependentChanges[] = {
          return key != nullptr;
      },
      FirebirdOrderRows, "1=Ann,2=Bob;1:1:3:small,2:2:9:big"},
+    {"Firebird", "RenameColumnOfComputedColumnChecksAndIndexes", FirebirdItems,
+     [](TDatabaseSchema &S) {
+         return Renamed(S, "ITEM", "PRICE", "UNIT_PRICE") &&
+                ReplacedInProp(S, "ITEM", "TOTAL", "ComputeAs", "PRICE", "UNIT_PRICE") &&
+                ReplacedInProp(S, "ITEM", "ITEM_DOUBLE", "IndexExpression", "PRICE",
+                               "UNIT_PRICE") &&
+                ReplacedInCheck(S, "ITEM", "PRICE > 0", "UNIT_PRICE > 0");
+     },
+     "SELECT LIST(ID || ':' || UNIT_PRICE || ':' || QTY || ':' || TOTAL) FROM ITEM",
+     "1:10:2:20,2:5:3:15"},
+    {"Firebird", "WidenColumnOfComputedColumnChecksAndIndexes", FirebirdItems,
+     [](TDatabaseSchema &S) {
+         return Retyped(S, "ITEM", "PRICE", "BIGINT") && Retyped(S, "ITEM", "QTY", "BIGINT");
+     },
+     "SELECT LIST(ID || ':' || PRICE || ':' || QTY || ':' || TOTAL) FROM ITEM",
+     "1:10:2:20,2:5:3:15"},
+    {"Firebird", "WidenKeyReferencedByTwoTablesAndItself", FirebirdPeople,
+     [](TDatabaseSchema &S) { return PeopleKeyRetyped(S, "BIGINT"); }, PeopleRows, "3"},
+    {"Firebird", "RenameKeyReferencedByTwoTablesAndItself", FirebirdPeople,
+     [](TDatabaseSchema &S) { return Renamed(S, "PERSON", "ID", "PERSON_NO"); },
+     "SELECT LIST(PERSON_NO) FROM PERSON", "1,2"},
+    {"Firebird", "RequiredWithDefaultOverNulls", FirebirdNullNotes,
+     [](TDatabaseSchema &S) { return MadeRequired(S, "NOTE", "REMARK", "'none'"); }, NullNoteRows,
+     "2:none:one"},
+    // A table rebuilt through a copy keeps the counter of its identity key:
+    // the number of the deleted tag 3 is not given again.
+    {"Firebird", "RenameTableKeepsIdentityCounter", FirebirdTags,
+     [](TDatabaseSchema &S) { return TableRenamed(S, "TAG", "LABEL"); },
+     "SELECT LIST(ID || '=' || LABEL) FROM (SELECT * FROM LABEL ORDER BY ID)",
+     "1=red,2=blue,4=green", "INSERT INTO LABEL (LABEL) VALUES ('green')"},
+    {"Firebird", "RebuildKeepsIdentityCounter", FirebirdTags,
+     [](TDatabaseSchema &S) { return Win1252(S, "TAG", "LABEL"); },
+     "SELECT LIST(ID || '=' || LABEL) FROM (SELECT * FROM TAG ORDER BY ID)", "1=red,2=blue,4=green",
+     "INSERT INTO TAG (LABEL) VALUES ('green')"},
+    {"Firebird", "DropTableWithItsViewsAndProcedure", FirebirdOrders,
+     [](TDatabaseSchema &S) {
+         delete S.GetStoredProcs()->Find(QStringLiteral("ORDER_NOTES"));
+         return Removed(S, {"BIG_NOTES", "BIG_ORDERS", "ORDERS"});
+     },
+     "SELECT COUNT(*) FROM CUSTOMER", "2"},
+    {"Firebird", "RebuildKeepsComments",
+     "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NOTE VARCHAR(10));\n"
+     "COMMENT ON TABLE T IS 'the table';\nCOMMENT ON COLUMN T.NOTE IS 'a note';\n"
+     "INSERT INTO T VALUES (1, 'one');\nCOMMIT;",
+     [](TDatabaseSchema &S) { return Win1252(S, "T", "NOTE"); },
+     "SELECT RDB$DESCRIPTION FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'T' AND "
+     "RDB$FIELD_NAME = 'NOTE'",
+     "a note"},
+    {"Firebird", "DefaultsChangedWhereATriggerNumbersTheRows",
+     "CREATE SEQUENCE SEQ_T;\nCREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NOTE VARCHAR(10) "
+     "DEFAULT 'x');\nSET TERM ^ ;\nCREATE TRIGGER T_BI FOR T BEFORE INSERT AS\nBEGIN\n"
+     "  IF (NEW.ID IS NULL) THEN NEW.ID = NEXT VALUE FOR SEQ_T;\nEND^\nSET TERM ; ^\n"
+     "INSERT INTO T (NOTE) VALUES ('a');\nINSERT INTO T (NOTE) VALUES ('b');\nCOMMIT;",
+     [](TDatabaseSchema &S) {
+         TFieldDefinition *note = FieldOf(S, "T", "NOTE");
+         TFieldDefinition *id = FieldOf(S, "T", "ID");
+         if (!note || !id)
+             return false;
+         note->SetDefaultExpression(QString());
+         id->SetDefaultExpression(QStringLiteral("0"));
+         return true;
+     },
+     "SELECT LIST(ID || ':' || COALESCE(NOTE, '-')) FROM (SELECT * FROM T ORDER BY ID)",
+     "1:a,2:b,3:-", "INSERT INTO T (ID) VALUES (NULL)"},
     // PostgreSQL
     {"PostgreSQL", "RenameColumnUsedByViews", PostgreSQLOrders,
      [](TDatabaseSchema &S) {
@@ -517,8 +732,8 @@ const TDependentChange DependentChanges[] = {
      "|| ';' || short_of('ABCDEF')",
      "1:A-1,2:B-2;1:a,2:b;ABCD"},
     {"PostgreSQL", "WidenDomainOfColumnsAViewReads", PostgreSQLCodes,
-     [](TDatabaseSchema &S) { return DomainRetyped(S, "code", "VARCHAR", 20); },
-     PostgreSQLCodeRows, "1:A-1:bolt,2:B-2:nut;A-1:shelf:5,B-2:bin:7"},
+     [](TDatabaseSchema &S) { return DomainRetyped(S, "code", "VARCHAR", 20); }, PostgreSQLCodeRows,
+     "1:A-1:bolt,2:B-2:nut;A-1:shelf:5,B-2:bin:7"},
     {"PostgreSQL", "RenameAndWidenDomainOfColumnsAViewReads", PostgreSQLCodes,
      [](TDatabaseSchema &S) {
          TDomain *code = S.GetDomains()->Find(QStringLiteral("code"));
@@ -572,8 +787,83 @@ const TDependentChange DependentChanges[] = {
      "place, qty), ',' ORDER BY code) FROM item_stock)",
      "CHECK ((length((VALUE)::text) > 1));A-1:shelf:5,B-2:bin:7"},
     {"PostgreSQL", "DomainOfKeyAndForeignKeyToBigint", PostgreSQLCodes,
-     [](TDatabaseSchema &S) { return DomainRetyped(S, "num", "BIGINT"); },
-     PostgreSQLCodeRows, "1:A-1:bolt,2:B-2:nut;A-1:shelf:5,B-2:bin:7"},
+     [](TDatabaseSchema &S) { return DomainRetyped(S, "num", "BIGINT"); }, PostgreSQLCodeRows,
+     "1:A-1:bolt,2:B-2:nut;A-1:shelf:5,B-2:bin:7"},
+    {"PostgreSQL", "RenameColumnOfGeneratedColumnChecksAndIndexes", PostgreSQLItems,
+     [](TDatabaseSchema &S) {
+         return Renamed(S, "item", "price", "unit_price") &&
+                ReplacedInProp(S, "item", "total", "ComputeAs", "price", "unit_price") &&
+                ReplacedInProp(S, "item", "item_double", "IndexExpression", "price",
+                               "unit_price") &&
+                ReplacedInCheck(S, "item", "price > 0", "unit_price > 0");
+     },
+     "SELECT string_agg(concat_ws(':', id, unit_price, qty, total), ',' ORDER BY id) FROM item",
+     "1:10:2:20,2:5:3:15"},
+    {"PostgreSQL", "WidenColumnOfGeneratedColumnChecksAndIndexes", PostgreSQLItems,
+     [](TDatabaseSchema &S) {
+         return Retyped(S, "item", "price", "BIGINT") && Retyped(S, "item", "qty", "BIGINT");
+     },
+     "SELECT string_agg(concat_ws(':', id, price, qty, total), ',' ORDER BY id) || ';' || "
+     "(SELECT col_description(attrelid, attnum) FROM pg_attribute WHERE attrelid = "
+     "'item'::regclass AND attname = 'total') FROM item",
+     "1:10:2:20,2:5:3:15;price times quantity"},
+    {"PostgreSQL", "WidenKeyReferencedByTwoTablesAndItself", PostgreSQLPeople,
+     [](TDatabaseSchema &S) { return PeopleKeyRetyped(S, "BIGINT"); }, PeopleRows, "3"},
+    {"PostgreSQL", "RenameKeyReferencedByTwoTablesAndItself", PostgreSQLPeople,
+     [](TDatabaseSchema &S) { return Renamed(S, "person", "id", "person_no"); },
+     "SELECT string_agg(person_no::text, ',' ORDER BY person_no) FROM person", "1,2"},
+    {"PostgreSQL", "RequiredWithDefaultOverNulls", NullNotes,
+     [](TDatabaseSchema &S) { return MadeRequired(S, "note", "remark", "'none'"); }, NullNoteRows,
+     "2:none:one"},
+    // A serial column keeps its sequence, which is named after the table
+    // and the column, through renames of either, and its counter with it.
+    {"PostgreSQL", "RenameTableAndColumnKeepSerialCounter", PostgreSQLTags,
+     [](TDatabaseSchema &S) {
+         return TableRenamed(S, "tag", "colour") && Renamed(S, "colour", "id", "colour_no");
+     },
+     "SELECT string_agg(colour_no || '=' || label, ',' ORDER BY colour_no) FROM colour",
+     "1=red,2=blue,4=green", "INSERT INTO colour (label) VALUES ('green')"},
+    {"PostgreSQL", "RenameTableKeepsSerialCounter", PostgreSQLTags,
+     [](TDatabaseSchema &S) { return TableRenamed(S, "tag", "colour"); },
+     "SELECT string_agg(id || '=' || label, ',' ORDER BY id) FROM colour", "1=red,2=blue,4=green",
+     "INSERT INTO colour (label) VALUES ('green')"},
+    {"PostgreSQL", "RenameColumnKeepsSerialCounter", PostgreSQLTags,
+     [](TDatabaseSchema &S) { return Renamed(S, "tag", "id", "tag_no"); },
+     "SELECT string_agg(tag_no || '=' || label, ',' ORDER BY tag_no) FROM tag",
+     "1=red,2=blue,4=green", "INSERT INTO tag (label) VALUES ('green')"},
+    // A table that moves to another schema takes its rows, keys and indexes
+    // along; the view that names it follows.
+    {"PostgreSQL", "MoveTableToAnotherSchema", PostgreSQLSales,
+     [](TDatabaseSchema &S) {
+         return TableRenamed(S, "sales.orders", "orders") &&
+                ReplacedIn(S, "order_notes", "sales.orders", "orders");
+     },
+     "SELECT string_agg(id || ':' || note, ',') FROM public.orders", "1:one"},
+    {"PostgreSQL", "MoveAndRenameTable", PostgreSQLSales,
+     [](TDatabaseSchema &S) {
+         return TableRenamed(S, "sales.orders", "archive.old_orders") &&
+                ReplacedIn(S, "order_notes", "sales.orders", "archive.old_orders") &&
+                ReplacedIn(S, "order_notes", "SELECT orders.", "SELECT old_orders.");
+     },
+     "SELECT string_agg(note, ',') FROM order_notes", "one"},
+    {"PostgreSQL", "DropTableWithItsViews", PostgreSQLOrders,
+     [](TDatabaseSchema &S) {
+         return Removed(S, {"big_notes", "big_orders", "orders"});
+     },
+     "SELECT COUNT(*) FROM customer", "2"},
+    {"PostgreSQL", "DefaultMovedToAnotherSequence",
+     "CREATE SEQUENCE s1;\nCREATE SEQUENCE s2 START WITH 100;\nCREATE TABLE t (id integer "
+     "DEFAULT nextval('s1') PRIMARY KEY, note text);\nINSERT INTO t (note) VALUES ('a'), ('b');",
+     [](TDatabaseSchema &S) {
+         TFieldDefinition *id = FieldOf(S, "t", "id");
+         if (!id || !id->GetDefaultExpression().contains(QLatin1String("s1")))
+             return false;
+         id->SetDefaultExpression(QString(id->GetDefaultExpression()).replace("s1", "s2"));
+         delete S.GetSequences()->Find(QStringLiteral("s1"));
+         return true;
+     },
+     "SELECT string_agg(id || ':' || note, ',' ORDER BY id) FROM t", "1:a,2:b,100:c",
+     "INSERT INTO t (note) VALUES ('c')"},
     // SQLite
     {"SQLite", "RebuildReferencedTable", SQLiteOrders,
      [](TDatabaseSchema &S) { return Retyped(S, "customer", "name", "VARCHAR", 40); },
@@ -613,7 +903,8 @@ const TDependentChange DependentChanges[] = {
                 ReplacedInTrigger(S, "orders", "orders_note", "NEW.note", "NEW.remark") &&
                 ReplacedInTrigger(S, "orders", "orders_note", "SET note", "SET remark");
      },
-     "SELECT group_concat(id || ':' || remark, ',') FROM (SELECT * FROM orders ORDER BY id)", "1:small,2:big"},
+     "SELECT group_concat(id || ':' || remark, ',') FROM (SELECT * FROM orders ORDER BY id)",
+     "1:small,2:big"},
     {"SQLite", "AddTriggerToView", SQLiteViewTrigger,
      [](TDatabaseSchema &S) {
          return TriggerAdded(S, "v", "v_upd",
@@ -629,6 +920,49 @@ const TDependentChange DependentChanges[] = {
     {"SQLite", "RemoveTriggerFromView", SQLiteViewTrigger,
      [](TDatabaseSchema &S) { return TriggerRemoved(S, "v", "v_ins"); },
      "SELECT count(*) FROM sqlite_master WHERE type = 'trigger'", "0"},
+    {"SQLite", "RenameColumnOfGeneratedColumnChecksAndIndexes", SQLiteItems,
+     [](TDatabaseSchema &S) {
+         return Renamed(S, "item", "price", "unit_price") &&
+                ReplacedInProp(S, "item", "total", "ComputeAs", "price", "unit_price") &&
+                ReplacedInProp(S, "item", "item_double", "IndexExpression", "price",
+                               "unit_price") &&
+                ReplacedInCheck(S, "item", "price > 0", "unit_price > 0");
+     },
+     "SELECT group_concat(id || ':' || unit_price || ':' || qty || ':' || total, ',') FROM (SELECT "
+     "* FROM item ORDER BY id)",
+     "1:10:2:20,2:5:3:15"},
+    {"SQLite", "RebuildTableWithGeneratedColumnChecksAndIndexes", SQLiteItems,
+     [](TDatabaseSchema &S) {
+         return Retyped(S, "item", "price", "BIGINT") && Retyped(S, "item", "qty", "BIGINT");
+     },
+     "SELECT group_concat(id || ':' || price || ':' || qty || ':' || total, ',') FROM (SELECT * "
+     "FROM item ORDER BY id)",
+     "1:10:2:20,2:5:3:15"},
+    {"SQLite", "RebuildKeyReferencedByTwoTablesAndItself", SQLitePeople,
+     [](TDatabaseSchema &S) { return PeopleKeyRetyped(S, "BIGINT"); }, PeopleRows, "3"},
+    {"SQLite", "RenameKeyReferencedByTwoTablesAndItself", SQLitePeople,
+     [](TDatabaseSchema &S) { return Renamed(S, "person", "id", "person_no"); },
+     "SELECT group_concat(person_no, ',') FROM (SELECT * FROM person ORDER BY person_no)", "1,2"},
+    {"SQLite", "RequiredWithDefaultOverNulls", NullNotes,
+     [](TDatabaseSchema &S) { return MadeRequired(S, "note", "remark", "'none'"); }, NullNoteRows,
+     "2:none:one"},
+    {"SQLite", "DropTableWithItsViews", SQLiteOrders,
+     [](TDatabaseSchema &S) {
+         return Removed(S, {"big_notes", "big_orders", "orders"});
+     },
+     "SELECT COUNT(*) FROM customer", "2"},
+    {"SQLite", "DefaultDroppedWhereATriggerFillsIt",
+     "CREATE TABLE t (id INTEGER PRIMARY KEY, note VARCHAR(10) DEFAULT 'x');\n"
+     "CREATE TRIGGER t_fill AFTER INSERT ON t FOR EACH ROW WHEN NEW.note IS NULL BEGIN UPDATE t "
+     "SET note = 'none' WHERE id = NEW.id; END;\nINSERT INTO t (note) VALUES ('a'), ('b');",
+     [](TDatabaseSchema &S) {
+         TFieldDefinition *note = FieldOf(S, "t", "note");
+         if (note)
+             note->SetDefaultExpression(QString());
+         return note != nullptr;
+     },
+     "SELECT group_concat(id || ':' || note, ',') FROM (SELECT * FROM t ORDER BY id)",
+     "1:a,2:b,3:none", "INSERT INTO t (id) VALUES (3)"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Engines, DependentChange, testing::ValuesIn(DependentChanges),
@@ -705,5 +1039,48 @@ TEST(EnumType, ValueThatRowsHoldStopsTheUpdate)
     EXPECT_EQ(db.Database->OpenQuery(QString::fromUtf8(PostgreSQLTicketRows))->Fields(0)->AsString(),
               QStringLiteral("1:open:{open},2:closed:{open,closed};1"));
 }
+
+struct TRefusedChange
+{
+    const char *Engine;
+    const char *Script;
+    const char *Table;
+    const char *Field;
+};
+
+void PrintTo(const TRefusedChange &Change, std::ostream *Out)
+{
+    *Out << Change.Engine;
+}
+
+class RefusedChange : public testing::TestWithParam<TRefusedChange>
+{
+};
+
+// A column made NOT NULL without a default while rows hold NULL in it: the
+// engine refuses the update, which leaves every row as it was.
+TEST_P(RefusedChange, KeepsTheRows)
+{
+    const TRefusedChange &c = GetParam();
+    TUpdatedDatabase db(c.Engine, QStringLiteral("refusednotnull"), QString::fromUtf8(c.Script));
+    ASSERT_TRUE(db.Ready());
+    ASSERT_EQ(db.Errors, QStringList());
+    ASSERT_TRUE(MadeRequired(db.After, c.Table, c.Field));
+
+    EXPECT_NE(db.Refused(), QStringList());
+    EXPECT_EQ(db.Database->OpenQuery(QString::fromUtf8(NullNoteRows))->Fields(0)->AsString(),
+              QStringLiteral("2:one:one"));
+}
+
+const TRefusedChange RefusedChanges[] = {
+    {"Firebird", FirebirdNullNotes, "NOTE", "REMARK"},
+    {"PostgreSQL", NullNotes, "note", "remark"},
+    {"SQLite", NullNotes, "note", "remark"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, RefusedChange, testing::ValuesIn(RefusedChanges),
+                         [](const testing::TestParamInfo<TRefusedChange> &Info) {
+                             return std::string(Info.param.Engine);
+                         });
 
 } // namespace

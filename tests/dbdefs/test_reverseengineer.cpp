@@ -212,17 +212,21 @@ TEST_F(ReverseEngineering, SQLiteCatalog)
     // An identity column is the INTEGER primary key written with
     // AUTOINCREMENT, which reads back as the identity. NUMERIC without
     // precision and scale keeps no size either. The update script rebuilds
-    // the table for the sizes.
+    // the table for the sizes, in one transaction that a row which does not
+    // fit undoes.
     EXPECT_EQ(Differences(Original, Imported),
               Expected(SizesNotKept({1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 18, 19, 20, 21}) +
                        QStringList{"Domain D_CITY: only in the original",
                                    "Sequence SEQ_ORDERS: only in the original",
                                    "Field CUSTOMERS.CITY: Domain [D_CITY] -> []"}));
     EXPECT_EQ(UpdateStatements(),
-              QStringList({"PRAGMA foreign_keys = OFF", "CREATE TABLE \"temp_ALL_TYPES\" (",
-                           "INSERT INTO \"temp_ALL_TYPES\"(", "DROP TABLE \"ALL_TYPES\"",
-                           "CREATE TABLE \"ALL_TYPES\" (", "INSERT INTO \"ALL_TYPES\"(",
-                           "DROP TABLE \"temp_ALL_TYPES\"", "PRAGMA foreign_keys = ON"})
+              QStringList({"PRAGMA foreign_keys = OFF", "BEGIN TRANSACTION",
+                           "CREATE TABLE \"temp_ALL_TYPES\" (",
+                           "INSERT OR ROLLBACK INTO \"temp_ALL_TYPES\"(",
+                           "DROP TABLE \"ALL_TYPES\"", "CREATE TABLE \"ALL_TYPES\" (",
+                           "INSERT OR ROLLBACK INTO \"ALL_TYPES\"(",
+                           "DROP TABLE \"temp_ALL_TYPES\"", "COMMIT TRANSACTION",
+                           "PRAGMA foreign_keys = ON"})
                   .join(u'\n'));
 }
 

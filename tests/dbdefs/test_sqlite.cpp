@@ -854,9 +854,9 @@ INSTANTIATE_TEST_SUITE_P(SQLite, SQLiteProfileChange, testing::ValuesIn(UpdateCa
 
 } // namespace
 
-// A copy back that the engine refuses ends the script there: the rows stay in
-// the temporary copy, which is not dropped.
-TEST_F(SQLiteProfile, FailedCopyBackKeepsTheTemporaryCopy)
+// A copy back that the engine refuses ends the script there and undoes the
+// whole rebuild: the table is as it was, with its rows.
+TEST_F(SQLiteProfile, FailedCopyBackUndoesTheRebuild)
 {
     auto old = Reference();
     TSQLiteDatabase database;
@@ -876,5 +876,7 @@ TEST_F(SQLiteProfile, FailedCopyBackKeepsTheTemporaryCopy)
     const QString updateScript = Profile->GetUpdateSchemaSQL(old.get(), &New);
     ASSERT_TRUE(updateScript.contains(QStringLiteral("DROP TABLE \"temp_CUSTOMERS\"")));
     EXPECT_THROW(db.ExecuteScript(Script(updateScript)), EDatabaseError);
-    EXPECT_EQ(ColumnValues(db, QStringLiteral("temp_CUSTOMERS"), QStringLiteral("NAME")), names);
+    EXPECT_EQ(ColumnValues(db, QStringLiteral("CUSTOMERS"), QStringLiteral("NAME")), names);
+    EXPECT_THROW(ColumnValues(db, QStringLiteral("temp_CUSTOMERS"), QStringLiteral("NAME")),
+                 EDatabaseError);
 }
