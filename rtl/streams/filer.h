@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 class QIODevice;
 class QObject;
@@ -56,9 +57,34 @@ enum TFilerFlag { ffInherited = 1, ffChildPos = 2, ffInline = 4 };
 class TReader;
 class TWriter;
 
-using TReaderProc = std::function<void(TReader *)>;
-using TWriterProc = std::function<void(TWriter *)>;
-using TStreamProc = std::function<void(QIODevice *)>;
+// What reads or writes a defined property: the caller's function object,
+// called while DefineProperty runs and never kept, so that defining a
+// property copies nothing.
+template <class Arg> class TFilerProc
+{
+public:
+    TFilerProc() = default;
+    TFilerProc(std::nullptr_t) {}
+    template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, TFilerProc> &&
+                                                std::is_invocable_v<F &, Arg>>>
+    TFilerProc(F &&Function)
+        : FFunction(const_cast<void *>(static_cast<const void *>(std::addressof(Function)))),
+          FCall([](void *Object, Arg Value) {
+              (*static_cast<std::remove_reference_t<F> *>(Object))(Value);
+          })
+    {}
+
+    explicit operator bool() const { return FCall != nullptr; }
+    void operator()(Arg Value) const { FCall(FFunction, Value); }
+
+private:
+    void *FFunction = nullptr;
+    void (*FCall)(void *, Arg) = nullptr;
+};
+
+using TReaderProc = TFilerProc<TReader *>;
+using TWriterProc = TFilerProc<TWriter *>;
+using TStreamProc = TFilerProc<QIODevice *>;
 // Asked for every error while reading; setting Handled skips the offending
 // property (or object) and reading goes on.
 using TReaderError = std::function<void(TReader *Reader, const QString &Message, bool &Handled)>;
@@ -184,6 +210,7 @@ private:
     TValueType TakeValue();
     TValueType PeekValue();
     bool AtEndOfList();
+    void ExpectValue(TValueType Value);
     template <class T> T ReadRaw();
     QString DecodeText(const char *Data, int Count);
     // The text of a short string's bytes, shared with earlier ones when short and ASCII.

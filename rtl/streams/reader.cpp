@@ -158,13 +158,18 @@ TValueType TReader::NextValue()
     return PeekValue();
 }
 
-void TReader::CheckValue(TValueType Value)
+Q_ALWAYS_INLINE void TReader::ExpectValue(TValueType Value)
 {
-    if (TakeValue() != Value) {
+    if (TakeValue() != Value) [[unlikely]] {
         --FPos;
         SkipValue();
         Error(SInvalidPropertyValue);
     }
+}
+
+void TReader::CheckValue(TValueType Value)
+{
+    ExpectValue(Value);
 }
 
 bool TReader::EndOfList()
@@ -754,7 +759,7 @@ int SetMemberOrdinal(const QStringList &Names, const QString &Member)
 // property. A member the set does not have raises once all are read.
 qint64 TReader::ReadSetValue(const TPropInfo &Info, TIdentValues *Idents)
 {
-    CheckValue(TValueType::vaSet);
+    ExpectValue(TValueType::vaSet);
     qint64 mask = 0;
     bool unknown = false;
     const QStringList *names = nullptr;
@@ -800,7 +805,7 @@ void TReader::ReadCollection(TCollection *Collection)
         const TValueType v = PeekValue();
         if (v == TValueType::vaInt8 || v == TValueType::vaInt16 || v == TValueType::vaInt32)
             ReadInteger();
-        CheckValue(TValueType::vaList);
+        ExpectValue(TValueType::vaList);
         TCollectionItem *item = Collection->Add();
         ReadPropertyList(item);
     }

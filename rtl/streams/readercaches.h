@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QtGlobal>
 
 #include <array>
 #include <cstring>
@@ -32,7 +33,7 @@ inline quint32 Load32(const char *Data)
 // Whether two runs of Count bytes are equal. Names and short texts are a
 // few words long: they are compared a word at a time, the last word
 // overlapping the one before it.
-inline bool SameBytes(const char *A, const char *B, int Count)
+Q_ALWAYS_INLINE bool SameBytes(const char *A, const char *B, int Count)
 {
     if (Count >= 8) {
         for (int i = 0; i + 8 < Count; i += 8)
