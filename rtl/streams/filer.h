@@ -180,9 +180,10 @@ private:
     TComponent *ReadComponent(TComponent *Parent);
     void SkipComponent(bool SkipHeader);
     void SkipProperty();
-    // Reads one property of an object of the class whose names are Names;
-    // Next is where the name after the last one read stands there.
-    void ReadProperty(TPersistent *Instance, TClassNames &Names, int &Next);
+    // Reads one property, whose name's length byte was just read, of an
+    // object of the class whose names are Names; Next is where the name
+    // after the last one read stands there.
+    void ReadProperty(TPersistent *Instance, TClassNames &Names, int &Next, int Length);
     // A property of a nested object, as "Props.Strings".
     void ReadPropertyPath(TPersistent *Instance, const QString &Path);
     // Reads a published property's value. Idents, when given, keeps the

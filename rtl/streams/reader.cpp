@@ -533,35 +533,34 @@ void TReader::ReadPropertyList(TPersistent *Instance)
 {
     TClassNames &names = ClassNames(Instance->metaObject());
     int next = 0;
-    while (!AtEndOfList())
-        ReadProperty(Instance, names, next);
-    TakeValue();
+    // Each name's length byte; the end of the list is a zero byte.
+    for (int length = ReadByte(); length != 0; length = ReadByte())
+        ReadProperty(Instance, names, next, length);
 }
 
 void TReader::ReadProperty(TPersistent *Instance)
 {
     int next = 0;
-    ReadProperty(Instance, ClassNames(Instance->metaObject()), next);
+    ReadProperty(Instance, ClassNames(Instance->metaObject()), next, ReadByte());
 }
 
-void TReader::ReadProperty(TPersistent *Instance, TClassNames &Names, int &Next)
+void TReader::ReadProperty(TPersistent *Instance, TClassNames &Names, int &Next, int Length)
 {
-    const int nameStart = FPos;
-    const int length = ReadByte();
-    const char *bytes = Take(length);
+    const int nameStart = FPos - 1;
+    const char *bytes = Take(Length);
     const int valueStart = FPos;
     try {
         // Objects of a class name the same few properties over and over: a
         // name met before for the class is known by its bytes alone.
-        int known = Names.Find(bytes, length, Next);
+        int known = Names.Find(bytes, Length, Next);
         if (known < 0) {
-            const QString path = ShortText(bytes, length);
+            const QString path = ShortText(bytes, Length);
             if (std::find(path.cbegin(), path.cend(), QLatin1Char('.')) != path.cend()) {
                 ReadPropertyPath(Instance, path);
                 return;
             }
             const TPropInfo *info = GetPropInfo(Instance->metaObject(), path);
-            known = Names.Add(bytes, length, info, path);
+            known = Names.Add(bytes, Length, info, path);
             if (known < 0) {
                 if (info)
                     ReadPropValue(Instance, *info);
