@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 class QIODevice;
 class QObject;
@@ -22,6 +23,8 @@ class TCollection;
 class TVariant;
 struct TPropInfo;
 class TShortTextCache;
+class TClassNames;
+class TIdentValues;
 
 // Value type bytes of the component stream.
 enum class TValueType : quint8 {
@@ -54,9 +57,34 @@ enum TFilerFlag { ffInherited = 1, ffChildPos = 2, ffInline = 4 };
 class TReader;
 class TWriter;
 
-using TReaderProc = std::function<void(TReader *)>;
-using TWriterProc = std::function<void(TWriter *)>;
-using TStreamProc = std::function<void(QIODevice *)>;
+// What reads or writes a defined property: the caller's function object,
+// called while DefineProperty runs and never kept, so that defining a
+// property copies nothing.
+template <class Arg> class TFilerProc
+{
+public:
+    TFilerProc() = default;
+    TFilerProc(std::nullptr_t) {}
+    template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, TFilerProc> &&
+                                                std::is_invocable_v<F &, Arg>>>
+    TFilerProc(F &&Function)
+        : FFunction(const_cast<void *>(static_cast<const void *>(std::addressof(Function)))),
+          FCall([](void *Object, Arg Value) {
+              (*static_cast<std::remove_reference_t<F> *>(Object))(Value);
+          })
+    {}
+
+    explicit operator bool() const { return FCall != nullptr; }
+    void operator()(Arg Value) const { FCall(FFunction, Value); }
+
+private:
+    void *FFunction = nullptr;
+    void (*FCall)(void *, Arg) = nullptr;
+};
+
+using TReaderProc = TFilerProc<TReader *>;
+using TWriterProc = TFilerProc<TWriter *>;
+using TStreamProc = TFilerProc<QIODevice *>;
 // Asked for every error while reading; setting Handled skips the offending
 // property (or object) and reading goes on.
 using TReaderError = std::function<void(TReader *Reader, const QString &Message, bool &Handled)>;
@@ -152,13 +180,30 @@ private:
     TComponent *ReadComponent(TComponent *Parent);
     void SkipComponent(bool SkipHeader);
     void SkipProperty();
-    void ReadPropValue(TPersistent *Instance, const TPropInfo &Info);
+    // Reads one property, whose name's length byte was just read, of an
+    // object of the class whose names are Names; Next is where the name
+    // after the last one read stands there.
+    void ReadProperty(TPersistent *Instance, TClassNames &Names, int &Next, int Length);
+    // A property of a nested object, as "Props.Strings".
+    void ReadPropertyPath(TPersistent *Instance, const QString &Path);
+    // Reads a published property's value. Idents, when given, keeps the
+    // identifiers met for the property.
+    void ReadPropValue(TPersistent *Instance, const TPropInfo &Info, TIdentValues *Idents = nullptr);
+    qint64 ReadEnumValue(const TPropInfo &Info, TIdentValues *Idents);
+    qint64 ReadSetValue(const TPropInfo &Info, TIdentValues *Idents);
     // A property the object defines itself (DefineProperties); raises when
-    // it defines none of that name.
-    void ReadDefinedProperty(TPersistent *Instance, const QString &Name);
+    // it defines none of that name. Spelling, when given, takes the
+    // definition's own text of the name when that is the same as Name.
+    void ReadDefinedProperty(TPersistent *Instance, const QString &Name,
+                             QString *Spelling = nullptr);
+    // Whether Name is the defined property being looked for (which is then
+    // found: the looking ends).
+    bool FindsPropName(const QString &Name);
     bool HandleError(const QString &Message);
     void ResolveFixups();
     const char *Take(int Count);
+    // Take's way when the bytes are not all in the window.
+    void Reach(int Count);
     void Fill(int Count);
     quint8 PeekByte();
     quint8 ReadByte();
@@ -166,32 +211,43 @@ private:
     TValueType TakeValue();
     TValueType PeekValue();
     bool AtEndOfList();
+    void ExpectValue(TValueType Value);
     template <class T> T ReadRaw();
     QString DecodeText(const char *Data, int Count);
     // The text of a short string's bytes, shared with earlier ones when short and ASCII.
     QString ShortText(const char *Data, int Count);
+    QString TakeStr();
     TShortTextCache &ShortTexts();
+    TClassNames &ClassNames(const QMetaObject *Class);
     void EnterNesting();
 
     QIODevice *FStream = nullptr;
     qint64 FStreamStart = 0;
     qint64 FStreamEnd = -1; // where the stream is left; -1: after what was read
     // A window of the data from stream offset FBase; the whole data unless
-    // the reader reads the stream piece by piece (FChunked).
+    // the reader reads the stream piece by piece (FChunked). The window lies
+    // within the stream: bytes in it need no other check.
     QByteArray FData;
+    const char *FWindow = nullptr; // FData's bytes
+    int FWindowSize = 0;
     int FBase = 0;
     int FLength = 0;
     bool FChunked = false;
     int FPos = 0;
     int FDepth = 0;
-    QString FPropName; // defined property being looked for
+    QString FPropName;                 // defined property being looked for
+    QString *FPropSpelling = nullptr;  // takes the definition's text of it
     QList<TComponent *> FLoaded;
     QList<TFixup> FFixups;
     QSet<const TCollection *> FReadCollections; // each is read once per stream
     // The member names of each set property met, by ordinal (GetEnumNames).
     QHash<const TPropInfo *, QStringList> FSetNames;
-    // Short texts and property names met, made when first needed.
+    // Short texts met, made when first needed.
     std::unique_ptr<TShortTextCache> FShortTexts;
+    // The property names met for each class, and those of the class met last.
+    QHash<const QMetaObject *, std::shared_ptr<TClassNames>> FClassNames;
+    const QMetaObject *FNamesClass = nullptr;
+    TClassNames *FNames = nullptr;
     friend struct TNestingGuard;
 };
 

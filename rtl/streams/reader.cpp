@@ -40,6 +40,8 @@ TReader::TReader(QIODevice *Stream) : FStream(Stream), FStreamStart(Stream->pos(
 {
     FData = Stream->readAll();
     FLength = int(FData.size());
+    FWindow = FData.constData();
+    FWindowSize = FLength;
 }
 
 TReader::TReader(QIODevice *Stream, qint64 Length)
@@ -47,9 +49,13 @@ TReader::TReader(QIODevice *Stream, qint64 Length)
       FLength(int(std::clamp<qint64>(Length, 0, Stream->size() - Stream->pos()))), FChunked(true)
 {
     FStreamEnd = FStreamStart + FLength;
+    FWindow = FData.constData();
 }
 
-TReader::TReader(const QByteArray &Data) : FData(Data), FLength(int(Data.size())) {}
+TReader::TReader(const QByteArray &Data)
+    : FData(Data), FWindow(FData.constData()), FWindowSize(int(Data.size())),
+      FLength(int(Data.size()))
+{}
 
 TReader::~TReader()
 {
@@ -70,16 +76,25 @@ void TReader::Error(const QString &Message)
     throw EReadError(Message);
 }
 
-// Every read goes through here: inlined into each caller.
+// Every read goes through here: inlined into each caller. Bytes within the
+// window are taken at once (a negative offset or count is far beyond it).
 Q_ALWAYS_INLINE const char *TReader::Take(int Count)
+{
+    if (quint64(quint32(FPos - FBase)) + quint32(Count) > quint64(FWindowSize))
+        Reach(Count);
+    const char *p = FWindow + (FPos - FBase);
+    FPos += Count;
+    return p;
+}
+
+// Bytes the stream does not hold raise the read error; those of a chunked
+// reader outside its window are read into it.
+void TReader::Reach(int Count)
 {
     if (Count < 0 || Count > FLength - FPos)
         Error(SReadError);
-    if (FChunked && (FPos < FBase || FPos - FBase > FData.size() - Count))
+    if (FChunked)
         Fill(Count);
-    const char *p = FData.constData() + (FPos - FBase);
-    FPos += Count;
-    return p;
 }
 
 // Moves the window of a chunked reader to start at the read position and
@@ -87,10 +102,14 @@ Q_ALWAYS_INLINE const char *TReader::Take(int Count)
 void TReader::Fill(int Count)
 {
     const int size = std::max(Count, std::min(ChunkSize, FLength - FPos));
+    // No window until the piece is read: a failed read is tried again.
+    FWindowSize = 0;
     FData.resize(size);
+    FWindow = FData.constData();
     if (!FStream->seek(FStreamStart + FPos) || FStream->read(FData.data(), size) != size)
         Error(SReadError);
     FBase = FPos;
+    FWindowSize = size;
 }
 
 // A byte is read for every value and name: inlined like Take.
@@ -139,13 +158,18 @@ TValueType TReader::NextValue()
     return PeekValue();
 }
 
-void TReader::CheckValue(TValueType Value)
+Q_ALWAYS_INLINE void TReader::ExpectValue(TValueType Value)
 {
-    if (TakeValue() != Value) {
+    if (TakeValue() != Value) [[unlikely]] {
         --FPos;
         SkipValue();
         Error(SInvalidPropertyValue);
     }
+}
+
+void TReader::CheckValue(TValueType Value)
+{
+    ExpectValue(Value);
 }
 
 bool TReader::EndOfList()
@@ -176,25 +200,42 @@ QString TReader::DecodeText(const char *Data, int Count)
     return DecodeStoredText(Data, Count);
 }
 
-QString TReader::ReadStr()
+Q_ALWAYS_INLINE TShortTextCache &TReader::ShortTexts()
+{
+    // Made when first needed: a reader of a file's header alone needs none.
+    if (!FShortTexts) [[unlikely]]
+        FShortTexts = std::make_unique<TShortTextCache>();
+    return *FShortTexts;
+}
+
+Q_ALWAYS_INLINE QString TReader::ShortText(const char *Data, int Count)
+{
+    if (const QString *shared = ShortTexts().Find(Data, Count))
+        return *shared;
+    return DecodeText(Data, Count);
+}
+
+Q_ALWAYS_INLINE QString TReader::TakeStr()
 {
     const int len = ReadByte();
     return ShortText(Take(len), len);
 }
 
-TShortTextCache &TReader::ShortTexts()
+QString TReader::ReadStr()
 {
-    // Made when first needed: a reader of a file's header alone needs none.
-    if (!FShortTexts)
-        FShortTexts = std::make_unique<TShortTextCache>();
-    return *FShortTexts;
+    return TakeStr();
 }
 
-QString TReader::ShortText(const char *Data, int Count)
+TClassNames &TReader::ClassNames(const QMetaObject *Class)
 {
-    if (const QString *shared = ShortTexts().Find(Data, Count))
-        return *shared;
-    return DecodeText(Data, Count);
+    if (Class != FNamesClass) {
+        std::shared_ptr<TClassNames> &names = FClassNames[Class];
+        if (!names)
+            names = std::make_shared<TClassNames>();
+        FNamesClass = Class;
+        FNames = names.get();
+    }
+    return *FNames;
 }
 
 bool TReader::ReadBoolean()
@@ -282,7 +323,7 @@ QString TReader::ReadString()
 {
     switch (TakeValue()) {
     case TValueType::vaString:
-        return ReadStr();
+        return TakeStr();
     case TValueType::vaLString: {
         const qint32 len = ReadRaw<qint32>();
         return DecodeText(Take(len), len);
@@ -319,7 +360,7 @@ QString TReader::ReadIdent()
 {
     switch (TakeValue()) {
     case TValueType::vaIdent:
-        return ReadStr();
+        return TakeStr();
     case TValueType::vaFalse:
         return QStringLiteral("False");
     case TValueType::vaTrue:
@@ -490,58 +531,57 @@ bool TReader::HandleError(const QString &Message)
 
 void TReader::ReadPropertyList(TPersistent *Instance)
 {
-    while (!AtEndOfList())
-        ReadProperty(Instance);
-    TakeValue();
+    TClassNames &names = ClassNames(Instance->metaObject());
+    int next = 0;
+    // Each name's length byte; the end of the list is a zero byte.
+    for (int length = ReadByte(); length != 0; length = ReadByte())
+        ReadProperty(Instance, names, next, length);
 }
 
 void TReader::ReadProperty(TPersistent *Instance)
 {
-    const int nameStart = FPos;
-    const int length = ReadByte();
-    const char *bytes = Take(length);
+    int next = 0;
+    ReadProperty(Instance, ClassNames(Instance->metaObject()), next, ReadByte());
+}
+
+void TReader::ReadProperty(TPersistent *Instance, TClassNames &Names, int &Next, int Length)
+{
+    const int nameStart = FPos - 1;
+    const char *bytes = Take(Length);
     const int valueStart = FPos;
-    // Objects of a class name the same few properties over and over: a name
-    // met before for the class is known by its bytes alone.
-    const QMetaObject *cls = Instance->metaObject();
-    TShortTextCache::TEntry *known = ShortTexts().Slot(cls, bytes, length);
     try {
-        if (known && known->Holds(cls, bytes, length)) {
-            if (known->Info)
-                ReadPropValue(Instance, *known->Info);
-            else
-                ReadDefinedProperty(Instance, QString(known->Text));
-            return;
+        // Objects of a class name the same few properties over and over: a
+        // name met before for the class is known by its bytes alone.
+        int known = Names.Find(bytes, Length, Next);
+        if (known < 0) {
+            const QString path = ShortText(bytes, Length);
+            if (std::find(path.cbegin(), path.cend(), QLatin1Char('.')) != path.cend()) {
+                ReadPropertyPath(Instance, path);
+                return;
+            }
+            const TPropInfo *info = GetPropInfo(Instance->metaObject(), path);
+            known = Names.Add(bytes, Length, info, path);
+            if (known < 0) {
+                if (info)
+                    ReadPropValue(Instance, *info);
+                else
+                    ReadDefinedProperty(Instance, path);
+                return;
+            }
+            Next = known + 1;
         }
-        const QString path = ShortText(bytes, length);
-        if (std::find(path.cbegin(), path.cend(), QLatin1Char('.')) == path.cend()) {
-            const TPropInfo *info = GetPropInfo(cls, path);
-            if (known)
-                known->Keep(cls, bytes, length, info, path);
-            if (info)
-                ReadPropValue(Instance, *info);
-            else
-                ReadDefinedProperty(Instance, path);
-            return;
+        TClassNames::TName &name = Names[known];
+        if (name.Info) {
+            ReadPropValue(Instance, *name.Info, &name.Idents);
+        } else if (name.TextFromDefinition) {
+            ReadDefinedProperty(Instance, name.Text);
+        } else {
+            ReadDefinedProperty(Instance, name.Text, &name.Text);
+            name.TextFromDefinition = true;
         }
-        // A property of a nested object, as "Props.Strings".
-        QObject *target = Instance;
-        const QStringList parts = path.split(QLatin1Char('.'));
-        for (int i = 0; i + 1 < parts.size(); ++i) {
-            const TPropInfo *info = GetPropInfo(target, parts[i]);
-            QObject *child =
-                info && info->Kind == TTypeKind::tkClass ? GetObjectProp(target, *info) : nullptr;
-            if (!child)
-                Error(SInvalidPropertyPath);
-            target = child;
-        }
-        auto *persistent = target == Instance ? Instance : qobject_cast<TPersistent *>(target);
-        if (const TPropInfo *info = GetPropInfo(target, parts.last()))
-            ReadPropValue(persistent, *info);
-        else
-            ReadDefinedProperty(persistent, parts.last());
     } catch (const Exception &e) {
         FPropName.clear();
+        FPropSpelling = nullptr;
         FPos = nameStart;
         const QString message = QStringLiteral("Error reading %1.%2: %3")
                                     .arg(Instance->GetNamePath(), ReadStr(), e.Message());
@@ -554,18 +594,54 @@ void TReader::ReadProperty(TPersistent *Instance)
     }
 }
 
-void TReader::ReadDefinedProperty(TPersistent *Instance, const QString &Name)
+void TReader::ReadPropertyPath(TPersistent *Instance, const QString &Path)
+{
+    QObject *target = Instance;
+    const QStringList parts = Path.split(QLatin1Char('.'));
+    for (int i = 0; i + 1 < parts.size(); ++i) {
+        const TPropInfo *info = GetPropInfo(target, parts[i]);
+        QObject *child =
+            info && info->Kind == TTypeKind::tkClass ? GetObjectProp(target, *info) : nullptr;
+        if (!child)
+            Error(SInvalidPropertyPath);
+        target = child;
+    }
+    auto *persistent = target == Instance ? Instance : qobject_cast<TPersistent *>(target);
+    if (const TPropInfo *info = GetPropInfo(target, parts.last()))
+        ReadPropValue(persistent, *info);
+    else
+        ReadDefinedProperty(persistent, parts.last());
+}
+
+void TReader::ReadDefinedProperty(TPersistent *Instance, const QString &Name, QString *Spelling)
 {
     FPropName = Name;
+    FPropSpelling = Spelling;
     if (Instance)
         Instance->DefineProperties(this);
+    FPropSpelling = nullptr;
     if (!FPropName.isEmpty()) {
         FPropName.clear();
         RaiseUnknownProperty(Name);
     }
 }
 
-void TReader::ReadPropValue(TPersistent *Instance, const TPropInfo &Info)
+bool TReader::FindsPropName(const QString &Name)
+{
+    if (FPropName.isEmpty())
+        return false;
+    // A definition whose text was taken before is known by its address.
+    const bool same = Name.constData() == FPropName.constData() && Name.size() == FPropName.size();
+    if (!same && !AnsiSameText(Name, FPropName))
+        return false;
+    if (FPropSpelling && !same && *FPropSpelling == Name)
+        *FPropSpelling = Name;
+    FPropSpelling = nullptr;
+    FPropName.clear();
+    return true;
+}
+
+void TReader::ReadPropValue(TPersistent *Instance, const TPropInfo &Info, TIdentValues *Idents)
 {
     switch (Info.Kind) {
     case TTypeKind::tkInteger: {
@@ -586,32 +662,15 @@ void TReader::ReadPropValue(TPersistent *Instance, const TPropInfo &Info)
             SetOrdProp(Instance, Info, ReadBoolean() ? 1 : 0);
             return;
         }
-        const qint64 value = GetEnumValue(Info, ReadIdent());
+        const qint64 value = ReadEnumValue(Info, Idents);
         if (value < 0)
             Error(SInvalidPropertyValue);
         SetOrdProp(Instance, Info, value);
         return;
     }
-    case TTypeKind::tkSet: {
-        auto known = FSetNames.constFind(&Info);
-        if (known == FSetNames.cend())
-            known = FSetNames.insert(&Info, GetEnumNames(Info));
-        const QStringList &names = *known;
-        qint64 mask = 0;
-        for (const QString &member : ReadSetIdents()) {
-            const int ord = int(names.indexOf(member, 0));
-            int found = ord;
-            if (found < 0)
-                for (int i = 0; i < names.size() && found < 0; ++i)
-                    if (names[i].compare(member, Qt::CaseInsensitive) == 0)
-                        found = i;
-            if (found < 0)
-                Error(SInvalidPropertyValue);
-            mask |= qint64(1) << found;
-        }
-        SetOrdProp(Instance, Info, mask);
+    case TTypeKind::tkSet:
+        SetOrdProp(Instance, Info, ReadSetValue(Info, Idents));
         return;
-    }
     case TTypeKind::tkFloat:
         switch (Info.FloatType) {
         case TFloatType::ftSingle:
@@ -663,6 +722,74 @@ void TReader::ReadPropValue(TPersistent *Instance, const TPropInfo &Info)
     }
 }
 
+// An enumeration's identifier, known by its bytes when met before for the
+// property.
+qint64 TReader::ReadEnumValue(const TPropInfo &Info, TIdentValues *Idents)
+{
+    if (!Idents || PeekValue() != TValueType::vaIdent)
+        return GetEnumValue(Info, ReadIdent());
+    TakeValue();
+    const int length = ReadByte();
+    const char *bytes = Take(length);
+    if (const qint64 *known = Idents->Find(bytes, length))
+        return *known;
+    const qint64 value = GetEnumValue(Info, ShortText(bytes, length));
+    Idents->Keep(bytes, length, value);
+    return value;
+}
+
+namespace {
+
+// The ordinal of a set's member: its name as it stands, else in any case; -1 for none.
+int SetMemberOrdinal(const QStringList &Names, const QString &Member)
+{
+    const int ord = int(Names.indexOf(Member, 0));
+    if (ord >= 0)
+        return ord;
+    for (int i = 0; i < Names.size(); ++i)
+        if (Names[i].compare(Member, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+} // namespace
+
+// A set's members, each known by its bytes when met before for the
+// property. A member the set does not have raises once all are read.
+qint64 TReader::ReadSetValue(const TPropInfo &Info, TIdentValues *Idents)
+{
+    ExpectValue(TValueType::vaSet);
+    qint64 mask = 0;
+    bool unknown = false;
+    const QStringList *names = nullptr;
+    for (int length = ReadByte(); length != 0; length = ReadByte()) {
+        const char *bytes = Take(length);
+        const qint64 *known = Idents ? Idents->Find(bytes, length) : nullptr;
+        qint64 ord = known ? *known : -1;
+        if (!known) {
+            const QString member = ShortText(bytes, length);
+            if (member.isEmpty())
+                break;
+            if (!names) {
+                auto found = FSetNames.constFind(&Info);
+                if (found == FSetNames.cend())
+                    found = FSetNames.insert(&Info, GetEnumNames(Info));
+                names = &*found;
+            }
+            ord = SetMemberOrdinal(*names, member);
+            if (Idents)
+                Idents->Keep(bytes, length, ord);
+        }
+        if (ord < 0)
+            unknown = true;
+        else
+            mask |= qint64(1) << ord;
+    }
+    if (unknown)
+        Error(SInvalidPropertyValue);
+    return mask;
+}
+
 void TReader::ReadCollection(TCollection *Collection)
 {
     // A second copy would free the items of the first while the rest of the
@@ -677,7 +804,7 @@ void TReader::ReadCollection(TCollection *Collection)
         const TValueType v = PeekValue();
         if (v == TValueType::vaInt8 || v == TValueType::vaInt16 || v == TValueType::vaInt32)
             ReadInteger();
-        CheckValue(TValueType::vaList);
+        ExpectValue(TValueType::vaList);
         TCollectionItem *item = Collection->Add();
         ReadPropertyList(item);
     }
@@ -789,17 +916,14 @@ void TReader::ResolveFixups()
 void TReader::DefineProperty(const QString &Name, const TReaderProc &ReadData, const TWriterProc &,
                              bool)
 {
-    if (!FPropName.isEmpty() && ReadData && AnsiSameText(Name, FPropName)) {
-        FPropName.clear();
+    if (ReadData && FindsPropName(Name))
         ReadData(this);
-    }
 }
 
 void TReader::DefineBinaryProperty(const QString &Name, const TStreamProc &ReadData,
                                    const TStreamProc &, bool)
 {
-    if (!FPropName.isEmpty() && ReadData && AnsiSameText(Name, FPropName)) {
-        FPropName.clear();
+    if (ReadData && FindsPropName(Name)) {
         QByteArray data = ReadBinary();
         QBuffer buffer(&data);
         buffer.open(QIODevice::ReadOnly);

@@ -1,119 +1,233 @@
-// What a TReader keeps of the short texts a stream repeats. A schema of
-// thousands of tables names the same few properties, identifiers and types
-// hundreds of thousands of times: each is decoded and looked up once, then
-// found again by its bytes. The cache is a small table, one entry a slot,
-// indexed by a hash of the bytes; an entry is simply replaced by the next
-// text that falls in its slot.
+// What a TReader keeps of what a stream repeats. A schema of thousands of
+// tables names the same few properties, identifiers and types hundreds of
+// thousands of times: each is decoded and looked up once, then found again
+// by its bytes.
 #pragma once
 
-#include <QMetaObject>
+#include <QByteArray>
 #include <QString>
+#include <QtGlobal>
 
 #include <array>
 #include <cstring>
+#include <vector>
 
 struct TPropInfo;
 
-// Short ASCII texts, each kept with the class it was read for. The same
-// table serves two purposes: kept without a class, a text is decoded once
-// and then shared (property values, identifiers, SQL types, the field names
-// many tables share); kept with the class of the object it was read for, a
-// plain property name (no dots) also keeps what it names there: its
-// published property, or none (a property the class defines itself).
+namespace ReaderCaches {
+
+inline quint64 Load64(const char *Data)
+{
+    quint64 word;
+    std::memcpy(&word, Data, 8);
+    return word;
+}
+
+inline quint32 Load32(const char *Data)
+{
+    quint32 word;
+    std::memcpy(&word, Data, 4);
+    return word;
+}
+
+// Whether two runs of Count bytes are equal. Names and short texts are a
+// few words long: they are compared a word at a time, the last word
+// overlapping the one before it.
+Q_ALWAYS_INLINE bool SameBytes(const char *A, const char *B, int Count)
+{
+    if (Count >= 8) {
+        for (int i = 0; i + 8 < Count; i += 8)
+            if (Load64(A + i) != Load64(B + i))
+                return false;
+        return Load64(A + Count - 8) == Load64(B + Count - 8);
+    }
+    if (Count >= 4)
+        return Load32(A) == Load32(B) && Load32(A + Count - 4) == Load32(B + Count - 4);
+    // One to three bytes: the first, middle and last are all of them.
+    return Count == 0 ||
+           (A[0] == B[0] && A[Count / 2] == B[Count / 2] && A[Count - 1] == B[Count - 1]);
+}
+
+} // namespace ReaderCaches
+
+// Short ASCII texts (property values, identifiers, SQL types, the field
+// names many tables share), each decoded once and then shared. The cache is
+// a small table, one text a slot, indexed by a hash of the bytes; a text is
+// simply replaced by the next one that falls in its slot.
 class TShortTextCache
 {
 public:
     // The longest text kept.
     static constexpr int MaxLength = 32;
 
-    struct TEntry
-    {
-        const QMetaObject *Class = nullptr;
-        const TPropInfo *Info = nullptr;
-        QString Text;
-        int Length = 0;
-        char Bytes[MaxLength] = {};
-
-        bool Holds(const QMetaObject *ForClass, const char *Data, int Count) const
-        {
-            return Class == ForClass && Length == Count &&
-                   std::memcmp(Bytes, Data, size_t(Count)) == 0;
-        }
-        void Keep(const QMetaObject *ForClass, const char *Data, int Count, const TPropInfo *Found,
-                  const QString &Name)
-        {
-            Class = ForClass;
-            Info = Found;
-            Text = Name;
-            Length = Count;
-            std::memcpy(Bytes, Data, size_t(Count));
-        }
-    };
-
-    // The entry for the class and bytes, which holds them or is to be
-    // filled; null for texts not kept (empty, long or not ASCII).
-    TEntry *Slot(const QMetaObject *Class, const char *Data, int Count)
-    {
-        quint64 hash = 0;
-        if (Count == 0 || Count > MaxLength ||
-            !HashAscii(Data, Count, quint64(quintptr(Class)), hash))
-            return nullptr;
-        return &FSlots[hash >> (64 - Bits)];
-    }
-
-    // The shared text of the bytes, when they are kept; else null.
+    // The shared text of the bytes, when they are kept; else null (empty,
+    // long or not ASCII).
     const QString *Find(const char *Data, int Count)
     {
-        TEntry *entry = Slot(nullptr, Data, Count);
-        if (entry && !entry->Holds(nullptr, Data, Count))
-            entry->Keep(nullptr, Data, Count, nullptr, QString::fromLatin1(Data, Count));
-        return entry ? &entry->Text : nullptr;
+        if (Count <= 0 || Count > MaxLength)
+            return nullptr;
+        TEntry &entry = FSlots[Slot(Data, Count)];
+        if (entry.Length == Count && ReaderCaches::SameBytes(entry.Bytes, Data, Count))
+            return &entry.Text;
+        if (!IsAscii(Data, Count))
+            return nullptr;
+        entry.Length = Count;
+        std::memcpy(entry.Bytes, Data, size_t(Count));
+        entry.Text = QString::fromLatin1(Data, Count);
+        return &entry.Text;
     }
 
 private:
     static constexpr int Bits = 10;
 
-    // One pass, eight bytes at a time, over the bytes: false when they are not
-    // all ASCII, else their hash (with Seed mixed in) in Hash.
-    static bool HashAscii(const char *Data, int Count, quint64 Seed, quint64 &Hash)
+    struct TEntry
     {
-        constexpr quint64 prime = 0x100000001b3ull;
-        quint64 hash = quint64(Count) ^ Seed;
+        int Length = 0; // none kept while 0
+        char Bytes[MaxLength] = {};
+        QString Text;
+    };
+
+    // The slot of one to MaxLength bytes, from at most four words of them
+    // (the first and last sixteen bytes, overlapping: all of a kept text).
+    static size_t Slot(const char *Data, int Count)
+    {
+        using namespace ReaderCaches;
+        quint64 first, last;
+        if (Count >= 8) {
+            first = Load64(Data);
+            last = Load64(Data + Count - 8);
+            if (Count > 16) {
+                first = (first * 0x100000001b3ull) ^ Load64(Data + 8);
+                last = (last * 0x100000001b3ull) ^ Load64(Data + Count - 16);
+            }
+        } else if (Count >= 4) {
+            first = Load32(Data);
+            last = Load32(Data + Count - 4);
+        } else {
+            first = quint64(static_cast<unsigned char>(Data[0])) |
+                    quint64(static_cast<unsigned char>(Data[Count / 2])) << 8;
+            last = static_cast<unsigned char>(Data[Count - 1]);
+        }
+        quint64 hash = (first * 0x9e3779b97f4a7c15ull) ^ (last + quint64(Count));
+        hash = (hash ^ (hash >> 29)) * 0xbf58476d1ce4e5b9ull;
+        return size_t(hash >> (64 - Bits));
+    }
+
+    static bool IsAscii(const char *Data, int Count)
+    {
         quint64 bits = 0;
         int i = 0;
-        for (; i + 8 <= Count; i += 8) {
-            quint64 word;
-            std::memcpy(&word, Data + i, 8);
-            bits |= word;
-            hash = (hash ^ word) * prime;
-        }
-        // The last one to seven bytes as one word, read four, two and one at a time.
-        if (i < Count) {
-            quint64 word = 0;
-            int shift = 0;
-            if (Count - i >= 4) {
-                quint32 part;
-                std::memcpy(&part, Data + i, 4);
-                word = part;
-                i += 4;
-                shift = 32;
-            }
-            if (Count - i >= 2) {
-                quint16 part;
-                std::memcpy(&part, Data + i, 2);
-                word |= quint64(part) << shift;
-                i += 2;
-                shift += 16;
-            }
-            if (i < Count)
-                word |= quint64(static_cast<unsigned char>(Data[i])) << shift;
-            bits |= word;
-            hash = (hash ^ word) * prime;
-        }
-        // A last multiplication spreads every byte into the high bits.
-        Hash = hash * 0x9e3779b97f4a7c15ull;
+        for (; i + 8 <= Count; i += 8)
+            bits |= ReaderCaches::Load64(Data + i);
+        for (; i < Count; ++i)
+            bits |= static_cast<unsigned char>(Data[i]);
         return (bits & 0x8080808080808080ull) == 0;
     }
 
     std::array<TEntry, size_t(1) << Bits> FSlots;
+};
+
+// The identifiers met for one enumeration or set property, each with what
+// it names there: an enumeration's value, a set member's ordinal (-1 for
+// none). A property has a few of them; a damaged or hostile stream with
+// more is read without keeping the rest.
+class TIdentValues
+{
+public:
+    static constexpr int MaxCount = 32;
+
+    const qint64 *Find(const char *Data, int Count) const
+    {
+        for (const TIdent &ident : FIdents)
+            if (ident.Length == Count && ReaderCaches::SameBytes(ident.Bytes, Data, Count))
+                return &ident.Value;
+        return nullptr;
+    }
+
+    void Keep(const char *Data, int Count, qint64 Value)
+    {
+        if (Count < 0 || Count > TShortTextCache::MaxLength || FIdents.size() >= size_t(MaxCount))
+            return;
+        TIdent &ident = FIdents.emplace_back();
+        ident.Value = Value;
+        ident.Length = Count;
+        std::memcpy(ident.Bytes, Data, size_t(Count));
+    }
+
+private:
+    struct TIdent
+    {
+        qint64 Value = 0;
+        int Length = 0;
+        char Bytes[TShortTextCache::MaxLength];
+    };
+    std::vector<TIdent> FIdents;
+};
+
+// The plain property names (no dots) met for objects of one class, each
+// with what it names there: a published property, or none (a property the
+// class defines itself). Objects of a class are written with the same
+// properties in the same order, so the name after the one just read is
+// looked at first.
+class TClassNames
+{
+public:
+    // A class has a few dozen names; a damaged or hostile stream with more
+    // is read without keeping the rest.
+    static constexpr int MaxCount = 64;
+
+    struct TName
+    {
+        QByteArray Bytes;
+        const TPropInfo *Info = nullptr;
+        // The name as text. For a defined property, once it is found, the
+        // definition's own text when that is the same: the next definition
+        // of it is then known by its text's address.
+        QString Text;
+        bool TextFromDefinition = false;
+        TIdentValues Idents;
+
+        bool Is(const char *Data, int Count) const
+        {
+            return Bytes.size() == Count &&
+                   ReaderCaches::SameBytes(Bytes.constData(), Data, Count);
+        }
+    };
+
+    // Names never move: what a read holds of one stays valid while the
+    // value's own reading (a collection of the same class) adds others.
+    TClassNames() { FNames.reserve(MaxCount); }
+
+    // The index of the name, looked for first at Next; -1 when not met
+    // before. Next becomes the index after the name's.
+    int Find(const char *Data, int Count, int &Next) const
+    {
+        const int size = int(FNames.size());
+        if (Next < size && FNames[size_t(Next)].Is(Data, Count))
+            return Next++;
+        for (int i = 0; i < size; ++i)
+            if (i != Next && FNames[size_t(i)].Is(Data, Count)) {
+                Next = i + 1;
+                return i;
+            }
+        return -1;
+    }
+
+    // Keeps a name met for the first time: its index, or -1 when the class
+    // has as many as are kept.
+    int Add(const char *Data, int Count, const TPropInfo *Info, const QString &Text)
+    {
+        if (FNames.size() >= size_t(MaxCount))
+            return -1;
+        TName &name = FNames.emplace_back();
+        name.Bytes = QByteArray(Data, Count);
+        name.Info = Info;
+        name.Text = Text;
+        return int(FNames.size()) - 1;
+    }
+
+    TName &operator[](int Index) { return FNames[size_t(Index)]; }
+
+private:
+    std::vector<TName> FNames;
 };

@@ -6,6 +6,7 @@
 #include "rtl/objects/collection.h"
 #include "rtl/objects/component.h"
 #include "rtl/objects/stringlist.h"
+#include "rtl/streams/filer.h"
 #include "rtl/text/exceptions.h"
 
 class TProbeItem : public TCollectionItem
@@ -16,8 +17,17 @@ class TProbeItem : public TCollectionItem
 public:
     Q_INVOKABLE explicit TProbeItem(TCollection *Collection = nullptr) : TCollectionItem(Collection)
     {}
+    // A property the item defines itself, written when set.
+    void DefineProperties(TFiler *Filer) override
+    {
+        TCollectionItem::DefineProperties(Filer);
+        Filer->DefineProperty(
+            QStringLiteral("Extra"), [this](TReader *Reader) { Extra = Reader->ReadInteger(); },
+            [this](TWriter *Writer) { Writer->WriteInteger(Extra); }, Extra != 0);
+    }
     QString Caption;
     int Value = 0;
+    int Extra = 0;
 };
 
 // An item whose constructor fails once its base has joined the collection.

@@ -53,6 +53,30 @@ template <class F> QByteArray Written(F &&write)
     return buffer.data();
 }
 
+// Reads the stream, handling every error; the messages in their order.
+QStringList ReadLeniently(const QByteArray &data, TProbe &probe)
+{
+    QStringList messages;
+    ReadProbe(data, probe, [&](TReader *, const QString &message, bool &handled) {
+        messages.append(message);
+        handled = true;
+    });
+    return messages;
+}
+
+// A root TProbe named Root: Body writes its properties and children.
+template <class F> QByteArray ProbeStream(F &&Body)
+{
+    return Written([&](TWriter &writer) {
+        writer.WriteSignature();
+        writer.WritePrefix(0, 0);
+        writer.WriteStr(QStringLiteral("TProbe"));
+        writer.WriteStr(QStringLiteral("Root"));
+        Body(writer);
+        writer.WriteListEnd();
+    });
+}
+
 struct RegisterProbe
 {
     RegisterProbe() { RegisterClass<TProbe>(); }
@@ -320,6 +344,178 @@ TEST(Filer, APropertyNameMeansWhatItsObjectsClassSaysEachTime)
         EXPECT_EQ(second->Caption, QStringLiteral("b"));
         EXPECT_EQ(second->Value, 0);
         EXPECT_EQ(probe.Number, 3);
+    }
+}
+
+// Objects of a class are mostly written with the same names in the same
+// order; any order, case, unknown name or missing name reads as well.
+TEST(Filer, ItemsNameTheirPropertiesInAnyOrderAndCase)
+{
+    struct Prop
+    {
+        const char *name;
+        int value;
+    };
+    const QList<QList<Prop>> items = {
+        {{"Caption", 1}, {"Value", 1}, {"Extra", 10}},
+        {{"Value", 2}, {"Caption", 2}},
+        {{"Extra", 30}, {"caption", 3}, {"VALUE", 3}},
+        {{"Caption", 4}, {"Extra", 40}, {"Value", 4}},
+        {{"Caption", 5}, {"Value", 5}, {"Extra", 50}},
+        {{"Capxion", 6}, {"Value", 6}, {"Extrb", 60}},
+        {{"Caption", 7}, {"Value", 7}, {"extra", 70}},
+        {{"Caption", 8}, {"Value", 8}, {"Extra", 80}, {"Value", 88}},
+        {{"EXTRA", 90}},
+        {{"Caption", 10}, {"Value", 10}, {"Extra", 100}},
+    };
+    const QByteArray data = ProbeStream([&](TWriter &writer) {
+        writer.WritePropName(QStringLiteral("Items"));
+        writer.WriteValue(TValueType::vaCollection);
+        for (const QList<Prop> &item : items) {
+            writer.WriteListBegin();
+            for (const Prop &prop : item) {
+                writer.WritePropName(QString::fromLatin1(prop.name));
+                if (QByteArray(prop.name).toLower().startsWith("cap"))
+                    writer.WriteString(QStringLiteral("c%1").arg(prop.value));
+                else
+                    writer.WriteInteger(prop.value);
+            }
+            writer.WriteListEnd();
+        }
+        writer.WriteListEnd();
+        writer.WriteListEnd();
+    });
+
+    TProbe probe;
+    EXPECT_EQ(ReadLeniently(data, probe),
+              QStringList({QStringLiteral("Error reading TCollection[5].Capxion: Property Capxion "
+                                          "does not exist"),
+                           QStringLiteral("Error reading TCollection[5].Extrb: Property Extrb "
+                                          "does not exist")}));
+    ASSERT_EQ(probe.Items.Count(), items.size());
+    struct Expected
+    {
+        const char *caption;
+        int value, extra;
+    };
+    const Expected expected[] = {{"c1", 1, 10}, {"c2", 2, 0},  {"c3", 3, 30}, {"c4", 4, 40},
+                                 {"c5", 5, 50}, {"", 6, 0},    {"c7", 7, 70}, {"c8", 88, 80},
+                                 {"", 0, 90},   {"c10", 10, 100}};
+    for (int i = 0; i < probe.Items.Count(); ++i) {
+        const auto *item = static_cast<TProbeItem *>(probe.Items.Items(i));
+        EXPECT_EQ(item->Caption, QString::fromLatin1(expected[i].caption)) << i;
+        EXPECT_EQ(item->Value, expected[i].value) << i;
+        EXPECT_EQ(item->Extra, expected[i].extra) << i;
+    }
+}
+
+// Identifiers are found whatever their case, each time they are met; an
+// unknown one is reported each time, after the whole set is read.
+TEST(Filer, EnumerationsAndSetsReadTheSameIdentifiersAlike)
+{
+    struct Child
+    {
+        const char *color;
+        QStringList options;
+        TProbe::TProbeColor expectedColor;
+        int expectedOptions;
+    };
+    const Child children[] = {
+        {"pcBlue", {"poFirst", "poThird"}, TProbe::pcBlue, 5},
+        {"PCBLUE", {"POTHIRD"}, TProbe::pcBlue, 4},
+        {"pcGreen", {"poSecond"}, TProbe::pcGreen, 2},
+        {"pcPink", {"poFirst", "poBogus", "poSecond"}, TProbe::pcRed, 0},
+        {"pcBlue", {}, TProbe::pcBlue, 0},
+        {"pcpink", {"poBogus"}, TProbe::pcRed, 0},
+        {"pcGreen", {"poFirst", "POFIRST", "poSecond"}, TProbe::pcGreen, 3},
+    };
+    const QByteArray data = ProbeStream([&](TWriter &writer) {
+        writer.WriteListEnd();
+        for (int i = 0; i < int(std::size(children)); ++i) {
+            writer.WritePrefix(0, 0);
+            writer.WriteStr(QStringLiteral("TProbe"));
+            writer.WriteStr(QStringLiteral("C%1").arg(i));
+            writer.WritePropName(QStringLiteral("Color"));
+            writer.WriteIdent(QString::fromLatin1(children[i].color));
+            writer.WritePropName(QStringLiteral("Options"));
+            writer.WriteSet(children[i].options);
+            writer.WriteListEnd();
+            writer.WriteListEnd();
+        }
+    });
+
+    for (int pass = 0; pass < 2; ++pass) {
+        TProbe probe;
+        EXPECT_EQ(ReadLeniently(data, probe),
+                  QStringList({QStringLiteral("Error reading C3.Color: Invalid property value"),
+                               QStringLiteral("Error reading C3.Options: Invalid property value"),
+                               QStringLiteral("Error reading C5.Color: Invalid property value"),
+                               QStringLiteral("Error reading C5.Options: Invalid property value")}));
+        ASSERT_EQ(probe.ComponentCount(), int(std::size(children)));
+        for (int i = 0; i < probe.ComponentCount(); ++i) {
+            const auto *child = static_cast<TProbe *>(probe.Components(i));
+            EXPECT_EQ(child->Color, children[i].expectedColor) << i;
+            EXPECT_EQ(int(child->Options), children[i].expectedOptions) << i;
+        }
+    }
+
+    // A set whose member is unknown and which the stream then cuts off
+    // reports the cut.
+    const qsizetype bogus = data.lastIndexOf("poBogus");
+    ASSERT_GT(bogus, 0);
+    TProbe cut;
+    QStringList messages;
+    EXPECT_THROW(ReadProbe(data.left(bogus + 7), cut,
+                           [&](TReader *, const QString &message, bool &handled) {
+                               messages.append(message);
+                               handled = true;
+                           }),
+                 EReadError);
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(messages.last().startsWith(QStringLiteral("Error reading C5.Options: ")));
+    EXPECT_FALSE(messages.last().contains(QStringLiteral("Invalid property value")))
+        << messages.last().toStdString();
+}
+
+// A damaged stream may give objects of one class any number of names.
+TEST(Filer, ObjectsWithHundredsOfNamesReadAsWithAFew)
+{
+    constexpr int ItemCount = 3;
+    constexpr int UnknownCount = 150;
+    const QByteArray data = ProbeStream([&](TWriter &writer) {
+        writer.WritePropName(QStringLiteral("Items"));
+        writer.WriteValue(TValueType::vaCollection);
+        for (int i = 0; i < ItemCount; ++i) {
+            writer.WriteListBegin();
+            for (int n = 0; n < UnknownCount; ++n) {
+                writer.WritePropName(QStringLiteral("Unknown%1").arg(n));
+                writer.WriteInteger(n);
+                if (n % 50 == 49) {
+                    writer.WritePropName(QStringLiteral("Value"));
+                    writer.WriteInteger(i * 1000 + n);
+                    writer.WritePropName(QStringLiteral("Extra"));
+                    writer.WriteInteger(n);
+                }
+            }
+            writer.WritePropName(QStringLiteral("Caption"));
+            writer.WriteString(QStringLiteral("item %1").arg(i));
+            writer.WriteListEnd();
+        }
+        writer.WriteListEnd();
+        writer.WriteListEnd();
+    });
+
+    TProbe probe;
+    const QStringList messages = ReadLeniently(data, probe);
+    ASSERT_EQ(messages.size(), ItemCount * UnknownCount);
+    EXPECT_EQ(messages.last(), QStringLiteral("Error reading TCollection[2].Unknown149: Property "
+                                              "Unknown149 does not exist"));
+    ASSERT_EQ(probe.Items.Count(), ItemCount);
+    for (int i = 0; i < ItemCount; ++i) {
+        const auto *item = static_cast<TProbeItem *>(probe.Items.Items(i));
+        EXPECT_EQ(item->Caption, QStringLiteral("item %1").arg(i));
+        EXPECT_EQ(item->Value, i * 1000 + 149);
+        EXPECT_EQ(item->Extra, 149);
     }
 }
 
