@@ -221,14 +221,6 @@ bool Win1252(TDatabaseSchema &Schema, const char *Table, const char *Field)
     return field;
 }
 
-bool TableRenamed(TDatabaseSchema &Schema, const char *Table, const char *Name)
-{
-    TTableDefinition *table = Schema.FindTable(QString::fromUtf8(Table));
-    if (table)
-        table->SetName(QString::fromUtf8(Name));
-    return table;
-}
-
 class DependentChange : public testing::TestWithParam<TDependentChange>
 {
 };
