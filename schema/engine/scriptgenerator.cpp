@@ -371,6 +371,7 @@ void TScriptGenerator::WordValue(TCompareItem *Node, const TTemplateVariable &Va
     case TTemplateWord::EnumAdditions:
     case TTemplateWord::EnumRenames:
     case TTemplateWord::EnumRemade:
+    case TTemplateWord::EnumKept:
         AppendText(Out, EnumText(Node, Variable.Word));
         return;
     case TTemplateWord::None:
@@ -419,6 +420,11 @@ QString TScriptGenerator::EnumText(TCompareItem *Node, TTemplateWord Word)
     const QString &now = dest->GetDefinition();
     if (Word == TTemplateWord::EnumRemade)
         return EnumRemade(old, now) ? QStringLiteral("True") : QString();
+    if (Word == TTemplateWord::EnumKept) {
+        const std::optional<QStringList> values = EnumTypeValues(old);
+        return old != now && values && values == EnumTypeValues(now) ? QStringLiteral("True")
+                                                                      : QString();
+    }
     const QString type = Quote(dest->GetName());
     QString text;
     // Each statement by its pattern, all or none.

@@ -94,6 +94,18 @@ QString ElementType(const QString &SQLType)
     return FoldedName(dimensions < 0 ? SQLType : SQLType.left(dimensions).trimmed());
 }
 
+// The column of Schema that Column of another version of it is, if any.
+const TFieldDefinition *MatchingColumn(TDatabaseSchema *Schema, TFieldDefinition *Column,
+                                       bool ByName)
+{
+    TSchemaCollectionItem *table =
+        Schema ? Schema->GetTableDefs()->FindMatchingItem(Column->GetTableDef(), ByName) : nullptr;
+    auto *found = qobject_cast<TTableDefinition *>(table);
+    return found ? qobject_cast<TFieldDefinition *>(
+                       found->GetFieldDefs()->FindMatchingItem(Column, ByName))
+                 : nullptr;
+}
+
 } // namespace
 
 QList<TFieldDefinition *> TScriptGenerator::TypeColumns(TDatabaseSchema *Schema,
@@ -159,6 +171,9 @@ QString TScriptGenerator::GetRemadeTypeSQL(TCompareItem *Node)
     TCompareSchemaItem rename(old, aside);
     QString result = Expand(StatementName(kind, QStringLiteral("aside")), &rename) + CRLF +
                      GetCreateObjectSQL(type);
+    TDatabaseSchema *newSchema = type->GetSchema();
+    const bool byName = !newSchema || !old->GetSchema() ||
+                        newSchema->GetSchemaGUID() != old->GetSchema()->GetSchemaGUID();
     // Each column as it is in its table, of the new domain or type, with
     // its default (which the engine may not cast to the new type).
     QHash<TTableDefinition *, TTableDefinition *> tables;
@@ -177,16 +192,16 @@ QString TScriptGenerator::GetRemadeTypeSQL(TCompareItem *Node)
             const qsizetype dimensions = sqlType.indexOf(u'[');
             moved->SetSQLFieldType(type->GetName() +
                                    (dimensions < 0 ? QString() : sqlType.sliced(dimensions)));
-            moved->SetDefaultExpression(column->GetDefaultExpression());
+            // The default as the new schema has it: it names the type by
+            // its new name.
+            const TFieldDefinition *now = MatchingColumn(newSchema, column, byName);
+            moved->SetDefaultExpression((now ? now : column)->GetDefaultExpression());
         }
         TCompareSchemaItem node(nullptr, moved);
         result += CRLF + Expand(retype, &node);
     }
     // The domains based on the old object are made anew on the new one,
     // with their columns; one that the update leaves out is made as it was.
-    TDatabaseSchema *newSchema = type->GetSchema();
-    const bool byName = !newSchema || !old->GetSchema() ||
-                        newSchema->GetSchemaGUID() != old->GetSchema()->GetSchemaGUID();
     for (TDomain *domain : domains) {
         TSchemaCollectionItem *now =
             newSchema ? newSchema->GetDomains()->FindMatchingItem(domain, byName) : nullptr;

@@ -36,6 +36,7 @@ TTemplateWord WordOfName(QStringView Name)
         {QStringLiteral("enum_additions"), TTemplateWord::EnumAdditions},
         {QStringLiteral("enum_renames"), TTemplateWord::EnumRenames},
         {QStringLiteral("enum_remade"), TTemplateWord::EnumRemade},
+        {QStringLiteral("enum_kept"), TTemplateWord::EnumKept},
     };
     const auto found = words.find(Name);
     return found == words.end() ? TTemplateWord::None : found->second;

@@ -344,6 +344,31 @@ bool EnumValuesChanged(TDatabaseSchema &Schema, const char *Name, const char *Ol
     return true;
 }
 
+// Renames the enumerated type state of PostgreSQLTickets ticket_state, and
+// as the user goes on in the model, the columns, defaults, check and routine
+// that name it; gives it the values Values when they are given. False when
+// one of them does not name it.
+bool TicketStateRenamed(TDatabaseSchema &Schema, const char *Values = nullptr)
+{
+    TCustomObject *type = Schema.GetCustomObjects()->Find(QStringLiteral("state"));
+    const QString head = QStringLiteral("TYPE state AS");
+    if (!type || !type->GetDefinition().contains(head))
+        return false;
+    type->SetName(QStringLiteral("ticket_state"));
+    type->SetDefinition(
+        QString(type->GetDefinition()).replace(head, QStringLiteral("TYPE ticket_state AS")));
+    return Retyped(Schema, "ticket", "state", "ticket_state") &&
+           Retyped(Schema, "ticket", "past", "ticket_state[]") &&
+           ReplacedInProp(Schema, "ticket", "state", "DefaultExpression", "::state",
+                          "::ticket_state") &&
+           ReplacedInProp(Schema, "ticket", "past", "DefaultExpression", "::state",
+                          "::ticket_state") &&
+           ReplacedInCheck(Schema, "ticket", "::state", "::ticket_state") &&
+           ReplacedIn(Schema, "is_open", "s state", "s ticket_state") &&
+           (!Values ||
+            EnumValuesChanged(Schema, "ticket_state", "'open', 'waiting', 'closed'", Values));
+}
+
 // A domain based on another, the view reading a column of the second only,
 // a routine taking the first and giving the second.
 const char PostgreSQLNestedCodes[] =
@@ -717,6 +742,20 @@ const TDependentChange DependentChanges[] = {
                                   "'new', 'open', 'closed'");
      },
      PostgreSQLTicketRows, "1:open:{open},2:closed:{open,closed};1"},
+    // Renamed, the type keeps its values and the columns their rows; with
+    // its values changed as well, it is renamed first.
+    {"PostgreSQL", "EnumTypeRenamed", PostgreSQLTickets,
+     [](TDatabaseSchema &S) { return TicketStateRenamed(S); }, PostgreSQLTicketRows,
+     "1:open:{open},2:closed:{open,closed};1"},
+    {"PostgreSQL", "EnumTypeRenamedAndGivenAValue", PostgreSQLTickets,
+     [](TDatabaseSchema &S) { return TicketStateRenamed(S, "'new', 'open', 'waiting', 'closed'"); },
+     PostgreSQLTicketRows, "1:open:{open},2:closed:{open,closed};1"},
+    {"PostgreSQL", "EnumTypeRenamedAndValueRenamed", PostgreSQLTickets,
+     [](TDatabaseSchema &S) { return TicketStateRenamed(S, "'open', 'waiting', 'done'"); },
+     PostgreSQLTicketRows, "1:open:{open},2:done:{open,done};1"},
+    {"PostgreSQL", "EnumTypeRenamedAndValueRemoved", PostgreSQLTickets,
+     [](TDatabaseSchema &S) { return TicketStateRenamed(S, "'open', 'closed'"); },
+     PostgreSQLTicketRows, "1:open:{open},2:closed:{open,closed};1"},
     {"PostgreSQL", "WidenDomainUnderAnotherDomain", PostgreSQLNestedCodes,
      [](TDatabaseSchema &S) { return DomainRetyped(S, "code", "VARCHAR", 20); },
      "SELECT (SELECT string_agg(concat_ws(':', id, code), ',' ORDER BY id) FROM part) || ';' || "
@@ -1031,6 +1070,7 @@ TEST(EnumType, ValueThatRowsHoldStopsTheUpdate)
     EXPECT_EQ(db.Database->OpenQuery(QString::fromUtf8(PostgreSQLTicketRows))->Fields(0)->AsString(),
               QStringLiteral("1:open:{open},2:closed:{open,closed};1"));
 }
+
 
 struct TRefusedChange
 {
