@@ -85,14 +85,14 @@ enum class TTemplateWord : quint8 {
     // a way neither additions nor renames make (a value gone or moved), so
     // the type is made anew
     EnumRemade,
-    // "enum_kept": "True" when the old and the new text of an enumerated
-    // type differ but give the same values in the same order (the type is
-    // renamed, or its text written otherwise)
-    EnumKept,
     // "retyped": "True" in an update of a whole schema when the routine's
     // parameters or result are of a domain or type that the update makes
     // anew, so it is dropped before and made again after
     Retyped,
+    // "enum_kept": "True" when the old and the new text of an enumerated
+    // type differ but give the same values in the same order (the type is
+    // renamed, or its text written otherwise)
+    EnumKept,
 };
 
 struct ORVANE_SCHEMA_ENGINE_EXPORT TTemplateVariable

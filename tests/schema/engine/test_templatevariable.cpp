@@ -53,6 +53,7 @@ TEST(TemplateVariable, ReadOnce)
         {"enum_renames", "value enum_renames word26"},
         {"enum_remade=True", "value enum_remade word27 =True"},
         {"retyped=True", "value retyped word28 =True"},
+        {"enum_kept=True", "value enum_kept word29 =True"},
         {"Size!=0", "value Size !=0"},
         {"^IsFunction=True", "value IsFunction source =True"},
         {"sqlfieldtype=DOUBLE PRECISION", "value sqlfieldtype word9 =DOUBLE PRECISION"},
