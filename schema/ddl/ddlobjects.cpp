@@ -434,8 +434,12 @@ void ApplyValue(TDDLBuildState &State, TSchemaCollectionItem *Object, TItemClass
         delete added;
         added = unnamed;
     } else if (primaryKey && !named) {
+        // Named by the engine's rule where there is one, else marked as
+        // having no name of its own.
         if (const QString name = EnginePrimaryKeyName(*State.Profile, table); !name.isEmpty())
             added->SetName(name);
+        else
+            added->SetPropValue(SEngineNamed, QStringLiteral("True"));
     } else if (!named) {
         State.Unnamed.append(added);
     }

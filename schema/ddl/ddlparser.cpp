@@ -427,18 +427,22 @@ void TDDLParser::FinishRun()
             });
     } else {
         NameUnnamedObjects(FState);
-        // A primary key gets the name the engine would give it, if known.
+        // A primary key gets the name the engine would give it, if known, or
+        // else a name made up for it and the mark that it has none of its own.
         FSchema->ForEachItem(
             &TIndexDefinition::staticMetaObject, true, nullptr,
             [this](TDatabaseSchema *Schema, TSchemaCollectionItem *Item, void *Data, bool &Stop) {
                 auto *index = static_cast<TIndexDefinition *>(Item);
-                const QString name = index->GetName().isEmpty() && index->GetPrimaryKey()
-                                         ? EnginePrimaryKeyName(FProfile, index->GetTableDef())
-                                         : QString();
-                if (!name.isEmpty())
+                const bool unnamedKey = index->GetName().isEmpty() && index->GetPrimaryKey();
+                const QString name =
+                    unnamedKey ? EnginePrimaryKeyName(FProfile, index->GetTableDef()) : QString();
+                if (!name.isEmpty()) {
                     index->SetName(name);
-                else
-                    TDatabaseSchema::AssignMissingName(Schema, Item, Data, Stop);
+                    return;
+                }
+                TDatabaseSchema::AssignMissingName(Schema, Item, Data, Stop);
+                if (unnamedKey)
+                    index->SetPropValue(QStringLiteral("EngineNamed"), QStringLiteral("True"));
             });
         FSchema->ForEachItem(&TTableConstraint::staticMetaObject, true, nullptr,
                              &TDatabaseSchema::AssignMissingName);

@@ -921,6 +921,11 @@ const TDependentChange DependentChanges[] = {
          return TableRenamed(S, "customer", "client") && Retyped(S, "client", "name", "VARCHAR", 40);
      },
      SQLiteClientOrderRows, "1=Ann,2=Bob;1:1:3:small,2:2:9:big"},
+    // The key declared without a name keeps being the table's key under its
+    // new name: renaming the table is all the update does.
+    {"SQLite", "RenameReferencedTable", SQLiteOrders,
+     [](TDatabaseSchema &S) { return TableRenamed(S, "customer", "client"); },
+     SQLiteClientOrderRows, "1=Ann,2=Bob;1:1:3:small,2:2:9:big"},
     {"SQLite", "RenameReferencingTable", SQLiteKeys,
      [](TDatabaseSchema &S) { return TableRenamed(S, "lines", "items"); },
      "SELECT (SELECT group_concat(id || name) FROM keys) || (SELECT group_concat(id || key_id) FROM items)", "1a71"},

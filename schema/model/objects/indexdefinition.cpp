@@ -405,12 +405,25 @@ QString TIndexDefinition::GetSchemaClassName() const
     return QStringLiteral("Index");
 }
 
+bool TIndexDefinition::IsEngineNamed() const
+{
+    return GetPrimaryKey() && PropsValue(QStringLiteral("EngineNamed")) == QLatin1String("True");
+}
+
+QString TIndexDefinition::GetMatchName()
+{
+    return IsEngineNamed() ? QString(QChar(1)) : TTableCollectionItem::GetMatchName();
+}
+
 bool TIndexDefinition::Compare(TCompareItem *Node)
 {
     auto *dest = qobject_cast<TIndexDefinition *>(Node->Dest());
     const bool childrenDiffer = CompareChildCollections(
         Node, {{FIndexFields, dest ? dest->FIndexFields : nullptr}}, MatchItemsByName(this, dest));
-    const bool equal = TTableCollectionItem::Compare(Node) && FOptions == dest->FOptions;
+    const bool unnamed = dest && IsEngineNamed() && dest->IsEngineNamed();
+    const bool equal =
+        (unnamed ? CompareWithout(Node, {QStringLiteral("Name")}) : TTableCollectionItem::Compare(Node)) &&
+        FOptions == dest->FOptions;
     Node->SetEqual(equal);
     return equal && !childrenDiffer;
 }

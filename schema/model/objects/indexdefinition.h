@@ -164,7 +164,14 @@ public:
     // A name that no index or constraint of the schema's tables has: BaseName,
     // or else "PK_", "UQ_" or "IX_" and the table's name, numbered as needed.
     QString GetUniqueName(const QString &BaseName) const override;
-    // Compares the index fields as child nodes, then the index's own settings.
+    // A primary key left unnamed, whose name was made up for it ("EngineNamed",
+    // a custom property of the profile): it is the table's primary key
+    // whatever its name.
+    bool IsEngineNamed() const;
+    // The table's primary key for one marked IsEngineNamed, else the name.
+    QString GetMatchName() override;
+    // Compares the index fields as child nodes, then the index's own settings;
+    // the names only when one of the two keys has a name of its own.
     bool Compare(TCompareItem *Node) override;
 
 protected:
