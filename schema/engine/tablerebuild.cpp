@@ -86,6 +86,14 @@ QString TScriptGenerator::AlterWord(TCompareItem *Node, TTemplateWord Word)
 
 namespace {
 
+// The dimensions of an array type as written ("[]" of "state[]"); empty for
+// a type that is no array.
+QString ArrayDimensions(const QString &SQLType)
+{
+    const qsizetype dimensions = SQLType.indexOf(u'[');
+    return dimensions < 0 ? QString() : SQLType.sliced(dimensions);
+}
+
 // The type a column or domain is written with, without the dimensions of an
 // array ("state[]" is of "state").
 QString ElementType(const QString &SQLType)
@@ -136,8 +144,9 @@ QList<TDomain *> TScriptGenerator::TypeDomains(TDatabaseSchema *Schema,
 {
     QList<TDomain *> domains;
     const TDomains *all = Schema && Type ? Schema->GetDomains() : nullptr;
+    const QString name = Type ? FoldedName(Type->GetName()) : QString();
     for (int i = 0; all && i < all->Count(); ++i)
-        if (ElementType(all->GetItem(i)->GetSQLFieldType()) == FoldedName(Type->GetName()))
+        if (ElementType(all->GetItem(i)->GetSQLFieldType()) == name)
             domains.append(all->GetItem(i));
     return domains;
 }
@@ -188,10 +197,7 @@ QString TScriptGenerator::GetRemadeTypeSQL(TCompareItem *Node)
         if (oldDomain) {
             moved->SetDomain(type->GetName());
         } else {
-            const QString &sqlType = column->GetSQLFieldType();
-            const qsizetype dimensions = sqlType.indexOf(u'[');
-            moved->SetSQLFieldType(type->GetName() +
-                                   (dimensions < 0 ? QString() : sqlType.sliced(dimensions)));
+            moved->SetSQLFieldType(type->GetName() + ArrayDimensions(column->GetSQLFieldType()));
             // The default as the new schema has it: it names the type by
             // its new name.
             const TFieldDefinition *now = MatchingColumn(newSchema, column, byName);
