@@ -13,11 +13,15 @@ TLiveItems::TBlock *TLiveItems::FindBlock(quintptr Key, bool Make) const
 {
     // Items made one after the other mostly share a block: each thread keeps
     // the last block it used (blocks are never freed).
-    thread_local const TLiveItems *lastOwner = nullptr;
-    thread_local quintptr lastKey = 0;
-    thread_local TBlock *lastBlock = nullptr;
-    if (lastOwner == this && lastKey == Key)
-        return lastBlock;
+    // One thread-local record: each costs a look-up of the thread's storage.
+    thread_local struct
+    {
+        const TLiveItems *Owner = nullptr;
+        quintptr Key = 0;
+        TBlock *Block = nullptr;
+    } last;
+    if (last.Owner == this && last.Key == Key)
+        return last.Block;
     TBlock *block = nullptr;
     {
         const std::shared_lock lock(FLock);
@@ -32,11 +36,8 @@ TLiveItems::TBlock *TLiveItems::FindBlock(quintptr Key, bool Make) const
             slot = std::make_unique<TBlock>();
         block = slot.get();
     }
-    if (block) {
-        lastOwner = this;
-        lastKey = Key;
-        lastBlock = block;
-    }
+    if (block)
+        last = {this, Key, block};
     return block;
 }
 

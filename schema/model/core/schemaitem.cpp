@@ -18,7 +18,6 @@
 #include "schema/model/objects/tabledefinition.h"
 
 #include <QSet>
-#include <QVarLengthArray>
 #include <algorithm>
 #include <atomic>
 
@@ -601,28 +600,47 @@ struct TSchemaItemsCollection::TNameKey
     // that a search passing other names in its bucket compares no texts.
     size_t Hash;
 
+    // Names looked up are mostly spelt as they were stored: those are the
+    // same without folding either.
     friend bool operator==(const TNameKey &A, const TNameKey &B)
     {
-        return A.Hash == B.Hash && AnsiSameText(A.Name, B.Name);
+        return A.Hash == B.Hash && (A.Name == B.Name || AnsiSameText(A.Name, B.Name));
     }
     friend size_t qHash(const TNameKey &Key, size_t Seed) { return Key.Hash ^ Seed; }
 
 private:
     // The hash of the case-folded name, which same names share. An ASCII
-    // name, the usual one, is folded on the stack: a key costs no copy.
+    // name, the usual one, is folded and hashed in one pass, character by
+    // character; any other is folded whole first.
     static size_t FoldedHash(const QString &Name)
     {
         const qsizetype size = Name.size();
         const char16_t *text = reinterpret_cast<const char16_t *>(Name.constData());
-        QVarLengthArray<char16_t, 64> folded(size);
-        char16_t *out = folded.data();
+        size_t hash = HashStart;
         for (qsizetype i = 0; i < size; ++i) {
             const char16_t c = text[i];
             if (c >= 0x80)
-                return qHash(Name.toCaseFolded());
-            out[i] = c >= u'A' && c <= u'Z' ? char16_t(c | 0x20) : c;
+                return HashOf(Name.toCaseFolded());
+            hash = HashStep(hash, c >= u'A' && c <= u'Z' ? char16_t(c | 0x20) : c);
         }
-        return qHash(QStringView(out, size));
+        return HashEnd(hash);
+    }
+    static size_t HashOf(QStringView Folded)
+    {
+        size_t hash = HashStart;
+        for (const QChar c : Folded)
+            hash = HashStep(hash, c.unicode());
+        return HashEnd(hash);
+    }
+    // FNV-1a over the UTF-16 units, with a final mix so that the low bits,
+    // which pick the bucket, depend on every character.
+    static constexpr size_t HashStart = 0xcbf29ce484222325ULL;
+    static size_t HashStep(size_t Hash, char16_t C) { return (Hash ^ C) * 0x100000001b3ULL; }
+    static size_t HashEnd(size_t Hash)
+    {
+        Hash ^= Hash >> 32;
+        Hash *= 0xd6e8feb86659fd93ULL;
+        return Hash ^ (Hash >> 32);
     }
 };
 
@@ -630,26 +648,24 @@ void TSchemaItemsCollection::Notify(TCollectionItem *Item, TCollectionNotificati
 {
     auto *item = static_cast<TSchemaCollectionItem *>(Item);
     IDsChanged();
-    if (Action == TCollectionNotification::cnAdded)
-        KeyNameStored(item, QString(), item->GetName());
-    else if (Action == TCollectionNotification::cnExtracting)
-        KeyNameStored(item, item->GetName(), QString());
     if (Action == TCollectionNotification::cnAdded) {
+        if (FSchemaKeyNames)
+            KeyNameStored(item, QString(), item->GetName());
         // The summary starts again with the first item.
         if (Count() == 1)
             FNameBits = 0;
         IndexName(item, item->GetName());
-    }
-    else if (Action == TCollectionNotification::cnExtracting)
+    } else if (Action == TCollectionNotification::cnExtracting) {
+        if (FSchemaKeyNames)
+            KeyNameStored(item, item->GetName(), QString());
         UnindexName(item, item->GetName());
+    }
     TOwnedCollection::Notify(Item, Action);
 }
 
 void TSchemaItemsCollection::KeyNameStored(TSchemaCollectionItem *Item, const QString &OldName,
                                            const QString &NewName) const
 {
-    if (!FSchemaKeyNames)
-        return;
     if (TDatabaseSchema *schema = GetSchema())
         if (TKeyNames *names = schema->KeyNamesIfGathered())
             names->Renamed(Item, OldName, NewName);
@@ -657,7 +673,8 @@ void TSchemaItemsCollection::KeyNameStored(TSchemaCollectionItem *Item, const QS
 
 void TSchemaItemsCollection::NameStored(TSchemaCollectionItem *Item, const QString &OldName)
 {
-    KeyNameStored(Item, OldName, Item->GetName());
+    if (FSchemaKeyNames)
+        KeyNameStored(Item, OldName, Item->GetName());
     UnindexName(Item, OldName);
     IndexName(Item, Item->GetName());
 }
@@ -673,12 +690,6 @@ void TSchemaItemsCollection::UnindexName(TSchemaCollectionItem *Item, const QStr
 {
     if (FNameIndex && !Name.isEmpty())
         FNameIndex->remove(TNameKey{Name}, Item);
-}
-
-void TSchemaItemsCollection::IDsChanged()
-{
-    FIDIndex.reset();
-    FIDIndexUnfit = false;
 }
 
 const TSchemaItemsCollection::TIDIndex *TSchemaItemsCollection::IDIndex() const

@@ -226,6 +226,8 @@ protected:
 
 private:
     friend class TSchemaCollectionItem;
+    // Tells the schema's key names of the new name of an item of a
+    // collection of keys, indexes or checks (FSchemaKeyNames).
     void KeyNameStored(TSchemaCollectionItem *Item, const QString &OldName,
                        const QString &NewName) const;
     // A name as a key of the name index: keys are the same when the names
@@ -267,7 +269,11 @@ private:
     mutable std::unique_ptr<TIDIndex> FIDIndex;
     mutable bool FIDIndexUnfit = false;
     const TIDIndex *IDIndex() const;
-    void IDsChanged();
+    void IDsChanged()
+    {
+        FIDIndex.reset();
+        FIDIndexUnfit = false;
+    }
 };
 
 // The collections owned by a table (or by an index).

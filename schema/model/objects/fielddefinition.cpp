@@ -245,29 +245,46 @@ TDomain *TFieldDefinition::FindDomain() const
 
 namespace {
 
-// ExtractTypeName of a text. Reading a schema gives thousands of fields the
+// What a field's SQL type text says: the text trimmed, whether that names
+// an object of another schema of the engine's ("stock.amount") and the type
+// name ExtractTypeName makes of it.
+struct TTypeText
+{
+    QString Name;
+    bool Qualified = false;
+    QString TypeName;
+};
+
+TTypeText ReadTypeText(const QString &Value)
+{
+    QString name = Value.trimmed();
+    const bool qualified = name.contains(u'.');
+    return {std::move(name), qualified, ExtractTypeName(Value)};
+}
+
+// ReadTypeText of a text. Reading a schema gives thousands of fields the
 // same few type texts, each shared by the reader: the answers for the last
 // few text blocks are kept. A kept block holds a reference to the text, so
 // while it is kept no other text can take its place in memory. Texts not in
 // a block of their own (literals, raw data) are not kept.
-QString TypeNameOf(const QString &Value)
+TTypeText TypeTextOf(const QString &Value)
 {
     struct TKnown
     {
         QString Text;
-        QString TypeName;
+        TTypeText Read;
     };
     thread_local std::array<TKnown, 4> known;
     thread_local size_t next = 0;
     if (!Value.data_ptr().isMutable())
-        return ExtractTypeName(Value);
+        return ReadTypeText(Value);
     for (const TKnown &entry : known)
         if (entry.Text.constData() == Value.constData() && entry.Text.size() == Value.size())
-            return entry.TypeName;
-    QString typeName = ExtractTypeName(Value);
-    known[next] = {Value, typeName};
+            return entry.Read;
+    TTypeText read = ReadTypeText(Value);
+    known[next] = {Value, read};
     next = (next + 1) % known.size();
-    return typeName;
+    return read;
 }
 
 } // namespace
@@ -278,11 +295,11 @@ void TFieldDefinition::SetSQLFieldType(const QString &Value)
     // A domain or type of another schema of the engine's is named by its
     // whole name ("stock.amount"), any other type by ExtractTypeName of the
     // text. A whole name is looked up among the domains once.
-    const QString name = Value.trimmed();
-    const bool qualified = schema && name.contains(u'.');
-    TDomain *domain = qualified ? schema->GetDomains()->Find(name) : nullptr;
-    const bool whole = domain || (qualified && schema->GetCustomObjects()->Find(name));
-    const QString sqlType = whole ? name : TypeNameOf(Value);
+    const TTypeText text = TypeTextOf(Value);
+    const bool qualified = schema && text.Qualified;
+    TDomain *domain = qualified ? schema->GetDomains()->Find(text.Name) : nullptr;
+    const bool whole = domain || (qualified && schema->GetCustomObjects()->Find(text.Name));
+    const QString &sqlType = whole ? text.Name : text.TypeName;
     if (sqlType == FSQLFieldType)
         return;
     if (!whole && schema)

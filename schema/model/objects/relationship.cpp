@@ -121,29 +121,30 @@ void TRelationship::SetDefaultKeyFields()
         FKeyFields[rsDetail] = FKeyFields[rsMaster];
 }
 
-void TRelationship::UpdateRelation(int Side)
+std::optional<TTableDefinition *> TRelationship::UpdateRelation(int Side)
 {
     const int other = 1 - Side;
     TRelation *relation = FRelation[Side];
     if (!relation) {
         if (FTableName[Side].isEmpty())
-            return;
+            return std::nullopt;
         TTableDefinition *table = GetTable(Side);
         if (!table)
-            return;
+            return table;
         relation = table->GetRelations()->Add();
         AttachRelation(Side, relation);
         QString name = FRelationName[Side];
-        if (name.isEmpty() || !IsPropValueUnique(relation, name, QStringLiteral("Name")))
+        if (name.isEmpty() || relation->SchemaCollection()->HasOtherNamed(name, relation))
             name = relation->GetUniqueName(FTableName[other]);
         relation->SetNameDirect(name);
         FRelationName[Side] = name;
-        return;
+        return table;
     }
     if (FRelationName[Side].isEmpty())
         FRelationName[Side] = relation->GetUniqueName(FTableName[other]);
     if (relation->GetName() != FRelationName[Side])
         relation->SetNameDirect(FRelationName[Side]);
+    return std::nullopt;
 }
 
 void TRelationship::UpdateRelations()
@@ -151,9 +152,12 @@ void TRelationship::UpdateRelations()
     if (IsRebuildDeferred())
         return;
     UpdateRelation(rsMaster);
-    UpdateRelation(rsDetail);
+    // Nothing renames a table in between: the detail table found for its
+    // end is the one whose key fields are asked about.
+    const std::optional<TTableDefinition *> detail = UpdateRelation(rsDetail);
     SetDefaultKeyFields();
-    FMasterRecordOptional = !AreFieldsRequired(GetTable(rsDetail), FKeyFields[rsDetail]);
+    FMasterRecordOptional =
+        !AreFieldsRequired(detail ? *detail : GetTable(rsDetail), FKeyFields[rsDetail]);
     if (GetName().isEmpty())
         SetName(GetUniqueName(NameOfEnds()));
 }

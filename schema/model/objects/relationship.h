@@ -17,6 +17,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class TReader;
 class TRelation;
@@ -217,8 +218,9 @@ private:
     // Stores a side's table name and destroys that side's end when it lies
     // in another table; true when the end was destroyed.
     bool ApplyTableName(int Side, const QString &Value);
-    // Builds or repairs the end of one side.
-    void UpdateRelation(int Side);
+    // Builds or repairs the end of one side. The side's table when it was
+    // looked up for that (null when there is none), else nothing.
+    std::optional<TTableDefinition *> UpdateRelation(int Side);
     // The name made up from the ends' names, master first.
     QString NameOfEnds() const;
     // Destroys the end of a side without touching this relationship further.

@@ -38,6 +38,8 @@ TTableDefinition::TTableDefinition(TCollection *Collection)
 
 TTableDefinition::~TTableDefinition()
 {
+    // The schema may be going: whatever the destruction asks finds it afresh.
+    FSchema = nullptr;
     DropLinks();
     delete FAggregateLinks;
     delete FRelations;
@@ -46,6 +48,13 @@ TTableDefinition::~TTableDefinition()
     delete FIndexDefs;
     delete FFieldDefs;
     delete FDefinition;
+}
+
+TDatabaseSchema *TTableDefinition::GetSchema() const
+{
+    if (!FSchema)
+        FSchema = TSchemaCollectionItem::GetSchema();
+    return FSchema;
 }
 
 void TTableDefinition::DropLinks() const
@@ -476,6 +485,9 @@ TTableDefinitions::TTableDefinitions(TPersistent *AOwner)
 
 void TTableDefinitions::Notify(TCollectionItem *Item, TCollectionNotification Action)
 {
+    // A table that leaves is in no schema, or in another one, from now on.
+    if (Action == TCollectionNotification::cnExtracting)
+        static_cast<TTableDefinition *>(Item)->FSchema = nullptr;
     TDatabaseSchema *schema = GetSchema();
     if (TKeyNames *names = schema ? schema->KeyNamesIfGathered() : nullptr) {
         if (Action == TCollectionNotification::cnAdded)

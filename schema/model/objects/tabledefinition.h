@@ -149,6 +149,8 @@ public:
     // Pseudo-property "AddDefinition".
     void SetPropValue(const QString &PropName, const QString &Value) override;
     QString GetSchemaClassName() const override;
+    // Kept once found: every field, index and relation end of the table asks.
+    TDatabaseSchema *GetSchema() const override;
     // Puts "CREATE VIEW name" in front of a view's definition.
     void UpdateDefinition(const QString &QuoteStyle) override;
     // Compares the fields, indexes, relation ends, triggers and check
@@ -189,6 +191,10 @@ private:
     mutable TTableConstraints *FConstraints = nullptr;
     QString FObjectType;
     mutable TStringList *FDefinition = nullptr;
+    // The schema GetSchema found, until the table leaves its collection
+    // (see TTableDefinitions::Notify) or is destroyed.
+    mutable TDatabaseSchema *FSchema = nullptr;
+    friend class TTableDefinitions;
 };
 
 class ORVANE_SCHEMA_MODEL_EXPORT TTableDefinitions : public TSchemaItemsCollection

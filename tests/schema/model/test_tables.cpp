@@ -1176,3 +1176,37 @@ TEST(TableDefinition, DestroyingTablesAndFieldsDropsTheLinks)
     // A field outside any table can be destroyed on its own.
     delete new TFieldDefinition;
 }
+
+// A table's items ask it for their schema: the answer follows the table
+// wherever it goes.
+TEST(TableDefinition, ItemsFollowTheirTableFromSchemaToSchema)
+{
+    TOrdersSchema s;
+    TDatabaseSchema other;
+    TFieldDefinition *field = s.Orders->GetFieldDefs()->Find(QStringLiteral("CUSTOMER_ID"));
+    TRelation *end = s.Orders->GetRelations()->GetItem(0);
+    ASSERT_EQ(field->GetSchema(), &s.Schema);
+    ASSERT_EQ(end->GetSchema(), &s.Schema);
+
+    // Renamed into another PostgreSQL schema: still the same document.
+    s.Orders->SetName(QStringLiteral("sales.ORDERS"));
+    EXPECT_EQ(field->GetSchema(), &s.Schema);
+    EXPECT_EQ(s.Schema.FindTable(QStringLiteral("SALES.orders")), s.Orders);
+
+    // Moved to another document, set aside (as a script being tried does)
+    // and put back.
+    const struct
+    {
+        TTableDefinitions *Tables;
+        TDatabaseSchema *Schema;
+    } moves[] = {{other.GetTableDefs(), &other},
+                 {nullptr, nullptr},
+                 {s.Schema.GetTableDefs(), &s.Schema}};
+    for (const auto &move : moves) {
+        s.Orders->SetCollection(move.Tables);
+        EXPECT_EQ(s.Orders->GetSchema(), move.Schema);
+        EXPECT_EQ(field->GetSchema(), move.Schema);
+        EXPECT_EQ(end->GetSchema(), move.Schema);
+        EXPECT_EQ(s.Orders->GetIndexDefs()->GetSchema(), move.Schema);
+    }
+}
