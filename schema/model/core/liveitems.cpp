@@ -11,17 +11,20 @@ TLiveItems &TLiveItems::Instance()
 
 TLiveItems::TBlock *TLiveItems::FindBlock(quintptr Key, bool Make) const
 {
-    // Items made one after the other mostly share a block: each thread keeps
-    // the last block it used (blocks are never freed).
-    // One thread-local record: each costs a look-up of the thread's storage.
-    thread_local struct
+    // Items made one after the other mostly share a block, and collections
+    // (made elsewhere) another: each thread keeps the last two blocks it
+    // used (blocks are never freed), in one thread-local record, as each
+    // costs a look-up of the thread's storage.
+    struct TKept
     {
         const TLiveItems *Owner = nullptr;
         quintptr Key = 0;
         TBlock *Block = nullptr;
-    } last;
-    if (last.Owner == this && last.Key == Key)
-        return last.Block;
+    };
+    thread_local TKept kept[2];
+    for (const TKept &entry : kept)
+        if (entry.Owner == this && entry.Key == Key)
+            return entry.Block;
     TBlock *block = nullptr;
     {
         const std::shared_lock lock(FLock);
@@ -36,8 +39,10 @@ TLiveItems::TBlock *TLiveItems::FindBlock(quintptr Key, bool Make) const
             slot = std::make_unique<TBlock>();
         block = slot.get();
     }
-    if (block)
-        last = {this, Key, block};
+    if (block) {
+        kept[1] = kept[0];
+        kept[0] = {this, Key, block};
+    }
     return block;
 }
 

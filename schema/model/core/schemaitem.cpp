@@ -735,6 +735,8 @@ const TSchemaItemsCollection::TNameIndex *TSchemaItemsCollection::NameIndex(cons
 bool TSchemaItemsCollection::HasOtherNamed(const QString &Name,
                                            const TSchemaCollectionItem *Except) const
 {
+    if (!MayHaveName(Name))
+        return false;
     if (const TNameIndex *index = NameIndex(Name)) {
         const TNameKey key{Name};
         for (auto it = index->constFind(key); it != index->cend() && it.key() == key; ++it)
@@ -742,8 +744,6 @@ bool TSchemaItemsCollection::HasOtherNamed(const QString &Name,
                 return true;
         return false;
     }
-    if (!MayHaveName(Name))
-        return false;
     for (TCollectionItem *item : ItemList())
         if (item != Except && IsNamed(item, Name))
             return true;
@@ -752,6 +752,8 @@ bool TSchemaItemsCollection::HasOtherNamed(const QString &Name,
 
 TSchemaCollectionItem *TSchemaItemsCollection::Find(const QString &Name) const
 {
+    if (!MayHaveName(Name))
+        return nullptr;
     if (const TNameIndex *index = NameIndex(Name)) {
         const TNameKey key{Name};
         const auto first = index->constFind(key);
@@ -764,8 +766,6 @@ TSchemaCollectionItem *TSchemaItemsCollection::Find(const QString &Name) const
     }
     // Several items share the name (or the collection is small): the first
     // in collection order wins.
-    if (!MayHaveName(Name))
-        return nullptr;
     for (TCollectionItem *item : ItemList())
         if (IsNamed(item, Name))
             return static_cast<TSchemaCollectionItem *>(item);
@@ -775,6 +775,8 @@ TSchemaCollectionItem *TSchemaItemsCollection::Find(const QString &Name) const
 QList<TSchemaCollectionItem *> TSchemaItemsCollection::FindAll(const QString &Name) const
 {
     QList<TSchemaCollectionItem *> found;
+    if (!MayHaveName(Name))
+        return found;
     if (const TNameIndex *index = NameIndex(Name)) {
         const TNameKey key{Name};
         for (auto it = index->constFind(key); it != index->cend() && it.key() == key; ++it)
@@ -786,8 +788,6 @@ QList<TSchemaCollectionItem *> TSchemaItemsCollection::FindAll(const QString &Na
                       });
         return found;
     }
-    if (!MayHaveName(Name))
-        return found;
     for (TCollectionItem *item : ItemList())
         if (IsNamed(item, Name))
             found.append(static_cast<TSchemaCollectionItem *>(item));
