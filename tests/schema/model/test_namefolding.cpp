@@ -113,6 +113,29 @@ TEST_P(NameFolding, FindsUnnamedAndRenamedItemsAsBefore)
     EXPECT_FALSE(sequences->HasOtherNamed(QStringLiteral("FIRST"), nullptr));
 }
 
+// An item that moves to another collection is found there by its name, and
+// no longer where it was; put back (as an undone deletion is), it is found
+// where it was again.
+TEST_P(NameFolding, FindsItemsMovedBetweenCollections)
+{
+    TDatabaseSchema from, to;
+    TSequence *moved = AddSequences(from, QStringLiteral("Moved"));
+    AddSequences(to, QStringLiteral("Staying"));
+    const QString looked = QStringLiteral("MOVED");
+    const struct
+    {
+        TDatabaseSchema *Holder, *Other;
+    } steps[] = {{&to, &from}, {&from, &to}};
+    for (const auto &step : steps) {
+        moved->SetCollection(step.Holder->GetSequences());
+        EXPECT_EQ(step.Holder->GetSequences()->Find(looked), moved);
+        EXPECT_TRUE(step.Holder->GetSequences()->HasOtherNamed(looked, nullptr));
+        EXPECT_EQ(step.Holder->GetSequences()->FindAll(looked).size(), 1);
+        EXPECT_EQ(step.Other->GetSequences()->Find(looked), nullptr);
+        EXPECT_FALSE(step.Other->GetSequences()->HasOtherNamed(looked, nullptr));
+    }
+}
+
 // A few items are scanned; from 32 on the name index is used.
 INSTANTIATE_TEST_SUITE_P(ScannedAndIndexed, NameFolding, ::testing::Values(0, 3, 40));
 
