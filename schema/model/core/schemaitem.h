@@ -226,8 +226,9 @@ protected:
 
 private:
     friend class TSchemaCollectionItem;
-    // Tells the schema's key names of the new name of an item of a
-    // collection of keys, indexes or checks (FSchemaKeyNames).
+    // Tells the schema's key names that an item of a collection of keys,
+    // indexes or checks took another name; only such collections (those
+    // with FSchemaKeyNames) call it.
     void KeyNameStored(TSchemaCollectionItem *Item, const QString &OldName,
                        const QString &NewName) const;
     // A name as a key of the name index: keys are the same when the names
