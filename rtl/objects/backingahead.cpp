@@ -1,0 +1,160 @@
+#include "rtl/objects/backingahead.h"
+
+#include "rtl/objects/heapreserve.h"
+#include "rtl/objects/hugepages.h"
+#include "rtl/objects/itempool.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+quintptr HugePageBelow(quintptr Address)
+{
+    return Address & ~quintptr(HugePageSize - 1);
+}
+
+quintptr HugePageAbove(quintptr Address)
+{
+    return HugePageBelow(Address + HugePageSize - 1);
+}
+
+// Reading a schema file takes some three bytes of heap and one and a half
+// to two of item blocks for each of its bytes (schemas of 500 to 20,000
+// tables alike). A little less is backed, so that the reading of a file that
+// takes less than most holds no more memory than it would have anyway.
+constexpr double HeapPerFileByte = 2.5;
+constexpr double PoolPerFileByte = 1.5;
+// Below a megabyte the reading takes a few huge pages, and is over before
+// another thread would help.
+constexpr qint64 LeastFileSize = qint64(1) << 20;
+
+} // namespace
+
+TBackingPlan::TBackingPlan(std::size_t HeapBudget, std::size_t PoolBudget)
+{
+    Stretch(TAheadMemory::Heap).Budget = HeapBudget;
+    Stretch(TAheadMemory::Pool).Budget = PoolBudget;
+}
+
+void TBackingPlan::Lay(TAheadMemory Kind, const char *Begin, const char *End)
+{
+    TStretch &stretch = Stretch(Kind);
+    stretch.Next = HugePageAbove(quintptr(Begin));
+    stretch.End = std::max(stretch.Next, HugePageBelow(quintptr(End)));
+}
+
+void TBackingPlan::Pass(TStretch &Stretch, quintptr Address)
+{
+    const quintptr to = std::min(HugePageAbove(Address), Stretch.End);
+    if (to <= Stretch.Next)
+        return;
+    Stretch.Used += to - Stretch.Next;
+    Stretch.Next = to;
+}
+
+void TBackingPlan::Reach(TAheadMemory Kind, const char *Address)
+{
+    TStretch &stretch = Stretch(Kind);
+    if (quintptr(Address) >= stretch.Next && quintptr(Address) <= stretch.End)
+        Pass(stretch, quintptr(Address));
+}
+
+bool TBackingPlan::Next(TAheadMemory &Kind, char *&Page)
+{
+    TStretch *next = nullptr;
+    for (TStretch &stretch : FStretches) {
+        if (stretch.Next >= stretch.End || stretch.Used + HugePageSize > stretch.Budget)
+            continue;
+        // The smaller share of its budget used.
+        if (!next || double(stretch.Used) * double(next->Budget) <
+                         double(next->Used) * double(stretch.Budget))
+            next = &stretch;
+    }
+    if (!next)
+        return false;
+    Kind = TAheadMemory(next - FStretches.data());
+    Page = reinterpret_cast<char *>(next->Next);
+    Pass(*next, next->Next + HugePageSize);
+    return true;
+}
+
+TBackingThread::TBackingThread(const TBackingPlan &Plan, TBack Back)
+    : FPlan(Plan), FBack(std::move(Back)), FThread([this] { Run(); })
+{
+}
+
+TBackingThread::~TBackingThread()
+{
+    Stop();
+}
+
+void TBackingThread::Lay(TAheadMemory Kind, const char *Begin, const char *End)
+{
+    {
+        const std::lock_guard lock(FLock);
+        FPlan.Lay(Kind, Begin, End);
+    }
+    FWake.notify_one();
+}
+
+void TBackingThread::Reach(TAheadMemory Kind, const char *Address)
+{
+    const std::lock_guard lock(FLock);
+    FPlan.Reach(Kind, Address);
+}
+
+void TBackingThread::Stop()
+{
+    {
+        const std::lock_guard lock(FLock);
+        FStopped = true;
+    }
+    FWake.notify_one();
+    if (FThread.joinable())
+        FThread.join();
+}
+
+void TBackingThread::Run()
+{
+    std::unique_lock lock(FLock);
+    while (!FStopped) {
+        TAheadMemory kind{};
+        char *page = nullptr;
+        if (!FPlan.Next(kind, page)) {
+            FWake.wait(lock);
+            continue;
+        }
+        lock.unlock();
+        const bool backed = FBack(kind, page);
+        lock.lock();
+        // Where the system cannot back pages so, the reading touches them
+        // as it always did.
+        if (!backed)
+            break;
+    }
+}
+
+TBackingAhead::TBackingAhead(qint64 FileSize)
+{
+    if (FileSize < LeastFileSize || !HugePagesAvailable() || !HeapReserveHere())
+        return;
+    const auto pool = std::size_t(double(FileSize) * PoolPerFileByte);
+    FThread = std::make_unique<TBackingThread>(
+        TBackingPlan(std::size_t(double(FileSize) * HeapPerFileByte), pool),
+        [](TAheadMemory Kind, char *Page) {
+            return Kind == TAheadMemory::Heap ? BackHeapReservePage(Page)
+                                              : BackPages(Page, HugePageSize);
+        });
+    BackHeapReserveWith(FThread.get());
+    ItemPool::LayOutAhead(pool, FThread.get());
+}
+
+TBackingAhead::~TBackingAhead()
+{
+    if (!FThread)
+        return;
+    FThread->Stop();
+    ItemPool::LayOutAhead(0, nullptr);
+    BackHeapReserveWith(nullptr);
+}
