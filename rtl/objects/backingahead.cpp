@@ -19,11 +19,12 @@ quintptr HugePageAbove(quintptr Address)
     return HugePageBelow(Address + HugePageSize - 1);
 }
 
-// Reading a schema file takes some three bytes of heap and one and a half
-// to two of item blocks for each of its bytes (schemas of 500 to 20,000
-// tables alike). A little less is backed, so that the reading of a file that
-// takes less than most holds no more memory than it would have anyway.
-constexpr double HeapPerFileByte = 2.5;
+// Reading a schema file moves the heap on by some three bytes for each of
+// its bytes, with the file's own text, and takes one and a half to two
+// bytes of item blocks (schemas of 500 to 20,000 tables alike). No more is
+// backed, so that the reading of a file that takes less than most holds no
+// more memory by the time the document is shown than it would have anyway.
+constexpr double HeapPerFileByte = 3.0;
 constexpr double PoolPerFileByte = 1.5;
 // Below a megabyte the reading takes a few huge pages, and is over before
 // another thread would help.
