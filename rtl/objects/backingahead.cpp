@@ -81,7 +81,7 @@ bool TBackingPlan::Next(TAheadMemory &Kind, char *&Page)
 }
 
 TBackingThread::TBackingThread(const TBackingPlan &Plan, TBack Back)
-    : FPlan(Plan), FBack(std::move(Back)), FThread([this] { Run(); })
+    : FPlan(Plan), FBack(std::move(Back))
 {
 }
 
@@ -103,6 +103,13 @@ void TBackingThread::Reach(TAheadMemory Kind, const char *Address)
 {
     const std::lock_guard lock(FLock);
     FPlan.Reach(Kind, Address);
+}
+
+void TBackingThread::Start()
+{
+    const std::lock_guard lock(FLock);
+    if (!FStopped && !FThread.joinable())
+        FThread = std::thread([this] { Run(); });
 }
 
 void TBackingThread::Stop()
@@ -149,6 +156,7 @@ TBackingAhead::TBackingAhead(qint64 FileSize)
         });
     BackHeapReserveWith(FThread.get());
     ItemPool::LayOutAhead(pool, FThread.get());
+    FThread->Start();
 }
 
 TBackingAhead::~TBackingAhead()

@@ -58,8 +58,8 @@ private:
 };
 
 // Backs the pages of a plan, one at a time in its order, on a thread of its
-// own, until it is stopped. Back backs one huge page of that kind; it returns
-// false where the system cannot, which ends the thread's work.
+// own from Start until it is stopped. Back backs one huge page of that kind;
+// it returns false where the system cannot, which ends the thread's work.
 class ORVANE_RTL_EXPORT TBackingThread
 {
 public:
@@ -73,6 +73,9 @@ public:
     // See TBackingPlan.
     void Lay(TAheadMemory Kind, const char *Begin, const char *End);
     void Reach(TAheadMemory Kind, const char *Address);
+    // Starts backing, once what is known at first is laid out: the thread
+    // takes the pages of every kind in turn from the start.
+    void Start();
     // Waits for the page being backed, if any; none is backed after.
     void Stop();
 

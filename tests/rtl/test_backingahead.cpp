@@ -163,6 +163,7 @@ TEST(BackingAhead, TheThreadBacksWhatIsLaidOutUntilItIsStopped)
     TRecorder recorder;
     TBackingThread thread(TBackingPlan(64 * H, 0), recorder.Back());
     thread.Lay(Heap, At(0), At(2 * H));
+    thread.Start();
     ASSERT_TRUE(recorder.WaitFor(2));
     // Laid out later, after the thread has run out of pages.
     thread.Lay(Heap, At(8 * H), At(72 * H));
@@ -181,6 +182,7 @@ TEST(BackingAhead, WhereTheSystemCannotBackPagesTheThreadBacksNoMore)
     TRecorder recorder(false);
     TBackingThread thread(TBackingPlan(8 * H, 8 * H), recorder.Back());
     thread.Lay(Heap, At(0), At(8 * H));
+    thread.Start();
     ASSERT_TRUE(recorder.WaitFor(1));
     thread.Lay(Pool, At(16 * H), At(24 * H));
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
@@ -219,6 +221,7 @@ TEST(BackingAhead, BackedPagesAreInMemoryWithTheirContentsKept)
             return recorder.Back()(Kind, Page) && BackHeapReservePage(Page);
         });
         BackHeapReserveWith(&thread);
+        thread.Start();
         if (!recorder.WaitFor(8))
             std::exit(2);
         thread.Stop();
