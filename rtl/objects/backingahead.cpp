@@ -101,8 +101,7 @@ void TBackingThread::Lay(TAheadMemory Kind, const char *Begin, const char *End)
 
 void TBackingThread::Reach(TAheadMemory Kind, const char *Address)
 {
-    const std::lock_guard lock(FLock);
-    FPlan.Reach(Kind, Address);
+    FReached[std::size_t(Kind)].store(Address, std::memory_order_relaxed);
 }
 
 void TBackingThread::Start()
@@ -127,6 +126,8 @@ void TBackingThread::Run()
 {
     std::unique_lock lock(FLock);
     while (!FStopped) {
+        for (const TAheadMemory kind : {TAheadMemory::Heap, TAheadMemory::Pool})
+            FPlan.Reach(kind, FReached[std::size_t(kind)].load(std::memory_order_relaxed));
         TAheadMemory kind{};
         char *page = nullptr;
         if (!FPlan.Next(kind, page)) {

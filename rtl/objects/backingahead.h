@@ -11,6 +11,7 @@
 #include <QtGlobal>
 
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
@@ -70,7 +71,9 @@ public:
     TBackingThread(const TBackingThread &) = delete;
     TBackingThread &operator=(const TBackingThread &) = delete;
 
-    // See TBackingPlan.
+    // See TBackingPlan. Reach never waits for the thread: it is told on
+    // the way of the memory's user, who must not wait for a thread that the
+    // system has put aside for a moment.
     void Lay(TAheadMemory Kind, const char *Begin, const char *End);
     void Reach(TAheadMemory Kind, const char *Address);
     // Starts backing, once what is known at first is laid out: the thread
@@ -85,6 +88,8 @@ private:
     std::mutex FLock;
     std::condition_variable FWake;
     TBackingPlan FPlan;
+    // Where the users have reached, taken into the plan before each page.
+    std::array<std::atomic<const char *>, 2> FReached{};
     TBack FBack;
     bool FStopped = false;
     std::thread FThread;
