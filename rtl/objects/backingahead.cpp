@@ -5,6 +5,8 @@
 #include "rtl/objects/itempool.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <utility>
 
 namespace {
@@ -80,8 +82,52 @@ bool TBackingPlan::Next(TAheadMemory &Kind, char *&Page)
     return true;
 }
 
+struct TBackingThread::TState
+{
+    std::mutex Lock;
+    std::condition_variable Wake;
+    TBackingPlan Plan;
+    // Where the users have reached, taken into the plan before each page.
+    std::array<std::atomic<const char *>, 2> Reached{};
+    TBack Back;
+    bool Stopped = false;
+
+    TState(const TBackingPlan &APlan, TBack ABack) : Plan(APlan), Back(std::move(ABack)) {}
+
+    void Halt()
+    {
+        {
+            const std::lock_guard lock(Lock);
+            Stopped = true;
+        }
+        Wake.notify_one();
+    }
+
+    void Run()
+    {
+        std::unique_lock lock(Lock);
+        while (!Stopped) {
+            for (const TAheadMemory kind : {TAheadMemory::Heap, TAheadMemory::Pool})
+                Plan.Reach(kind, Reached[std::size_t(kind)].load(std::memory_order_relaxed));
+            TAheadMemory kind{};
+            char *page = nullptr;
+            if (!Plan.Next(kind, page)) {
+                Wake.wait(lock);
+                continue;
+            }
+            lock.unlock();
+            const bool backed = Back(kind, page);
+            lock.lock();
+            // Where the system cannot back pages so, the reading touches
+            // them as it always did.
+            if (!backed)
+                break;
+        }
+    }
+};
+
 TBackingThread::TBackingThread(const TBackingPlan &Plan, TBack Back)
-    : FPlan(Plan), FBack(std::move(Back))
+    : FState(std::make_shared<TState>(Plan, std::move(Back)))
 {
 }
 
@@ -93,55 +139,36 @@ TBackingThread::~TBackingThread()
 void TBackingThread::Lay(TAheadMemory Kind, const char *Begin, const char *End)
 {
     {
-        const std::lock_guard lock(FLock);
-        FPlan.Lay(Kind, Begin, End);
+        const std::lock_guard lock(FState->Lock);
+        FState->Plan.Lay(Kind, Begin, End);
     }
-    FWake.notify_one();
+    FState->Wake.notify_one();
 }
 
 void TBackingThread::Reach(TAheadMemory Kind, const char *Address)
 {
-    FReached[std::size_t(Kind)].store(Address, std::memory_order_relaxed);
+    FState->Reached[std::size_t(Kind)].store(Address, std::memory_order_relaxed);
 }
 
 void TBackingThread::Start()
 {
-    const std::lock_guard lock(FLock);
-    if (!FStopped && !FThread.joinable())
-        FThread = std::thread([this] { Run(); });
+    const std::lock_guard lock(FState->Lock);
+    if (!FState->Stopped && !FThread.joinable())
+        FThread = std::thread([state = FState] { state->Run(); });
+}
+
+void TBackingThread::Leave()
+{
+    FState->Halt();
+    if (FThread.joinable())
+        FThread.detach();
 }
 
 void TBackingThread::Stop()
 {
-    {
-        const std::lock_guard lock(FLock);
-        FStopped = true;
-    }
-    FWake.notify_one();
+    FState->Halt();
     if (FThread.joinable())
         FThread.join();
-}
-
-void TBackingThread::Run()
-{
-    std::unique_lock lock(FLock);
-    while (!FStopped) {
-        for (const TAheadMemory kind : {TAheadMemory::Heap, TAheadMemory::Pool})
-            FPlan.Reach(kind, FReached[std::size_t(kind)].load(std::memory_order_relaxed));
-        TAheadMemory kind{};
-        char *page = nullptr;
-        if (!FPlan.Next(kind, page)) {
-            FWake.wait(lock);
-            continue;
-        }
-        lock.unlock();
-        const bool backed = FBack(kind, page);
-        lock.lock();
-        // Where the system cannot back pages so, the reading touches them
-        // as it always did.
-        if (!backed)
-            break;
-    }
 }
 
 TBackingAhead::TBackingAhead(qint64 FileSize)
@@ -164,7 +191,10 @@ TBackingAhead::~TBackingAhead()
 {
     if (!FThread)
         return;
-    FThread->Stop();
+    // Neither the heap nor the item pool tells the thread more; the page it
+    // may be backing lies in the heap's reserve, checked under its lock, or
+    // in an item block, which is never given back.
     ItemPool::LayOutAhead(0, nullptr);
     BackHeapReserveWith(nullptr);
+    FThread->Leave();
 }

@@ -12,11 +12,9 @@
 
 #include <array>
 #include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <thread>
 
 // The kinds of memory a reading takes ahead of its use.
@@ -67,6 +65,7 @@ public:
     using TBack = std::function<bool(TAheadMemory Kind, char *Page)>;
 
     TBackingThread(const TBackingPlan &Plan, TBack Back);
+    // Stops, and waits for the thread unless it was left to end by itself.
     ~TBackingThread();
     TBackingThread(const TBackingThread &) = delete;
     TBackingThread &operator=(const TBackingThread &) = delete;
@@ -79,19 +78,16 @@ public:
     // Starts backing, once what is known at first is laid out: the thread
     // takes the pages of every kind in turn from the start.
     void Start();
-    // Waits for the page being backed, if any; none is backed after.
+    // No page is begun after this. Stop waits for the page being backed,
+    // if any; Leave lets the thread finish it and end by itself, with Back
+    // and the plan, which it keeps until then.
     void Stop();
+    void Leave();
 
 private:
-    void Run();
+    struct TState;
 
-    std::mutex FLock;
-    std::condition_variable FWake;
-    TBackingPlan FPlan;
-    // Where the users have reached, taken into the plan before each page.
-    std::array<std::atomic<const char *>, 2> FReached{};
-    TBack FBack;
-    bool FStopped = false;
+    std::shared_ptr<TState> FState;
     std::thread FThread;
 };
 

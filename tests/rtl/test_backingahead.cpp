@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -175,6 +176,29 @@ TEST(BackingAhead, TheThreadBacksWhatIsLaidOutUntilItIsStopped)
     ASSERT_LT(steps.size(), 64u);
     for (std::size_t i = 0; i < steps.size(); ++i)
         EXPECT_EQ(steps[i], TStep(Heap, i < 2 ? i * H : (i + 6) * H)) << i;
+}
+
+TEST(BackingAhead, ALeftThreadBeginsNoPageAfterAndEndsByItself)
+{
+    // The thread keeps what Back holds until it ends.
+    const auto recorder = std::make_shared<TRecorder>();
+    std::vector<TStep> steps;
+    {
+        TBackingThread thread(TBackingPlan(64 * H, 0),
+                              [recorder](TAheadMemory Kind, char *Page) {
+                                  return recorder->Back()(Kind, Page);
+                              });
+        thread.Lay(Heap, At(0), At(64 * H));
+        thread.Start();
+        ASSERT_TRUE(recorder->WaitFor(2));
+        thread.Leave();
+        steps = recorder->Steps();
+    }
+    for (int i = 0; i < 100 && recorder.use_count() > 1; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(recorder.use_count(), 1);
+    // A page taken from the plan just before it was left may still be backed.
+    EXPECT_LE(recorder->Steps().size(), steps.size() + 1);
 }
 
 TEST(BackingAhead, WhereTheSystemCannotBackPagesTheThreadBacksNoMore)
