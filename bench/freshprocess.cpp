@@ -204,3 +204,8 @@ double ThreadSystemMs()
 {
     return Ms(ThreadUsage().ru_stime);
 }
+
+double ThreadMinorFaults()
+{
+    return double(ThreadUsage().ru_minflt);
+}

@@ -62,3 +62,6 @@ double MinorFaults();
 // program itself and in the system on its behalf (page faults, say).
 double ThreadUserMs();
 double ThreadSystemMs();
+// The page faults of the calling thread so far that needed no reading from
+// disk.
+double ThreadMinorFaults();

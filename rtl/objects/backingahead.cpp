@@ -128,8 +128,7 @@ struct TBackingThread::TState
 
 TBackingThread::TBackingThread(const TBackingPlan &Plan, TBack Back)
     : FState(std::make_shared<TState>(Plan, std::move(Back)))
-{
-}
+{}
 
 TBackingThread::~TBackingThread()
 {

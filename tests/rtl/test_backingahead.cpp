@@ -141,12 +141,10 @@ TEST(BackingAhead, KindsTakeTurnsByTheShareOfTheirBudgetUsed)
     TBackingPlan plan(4 * H, 2 * H);
     plan.Lay(Heap, At(0), At(16 * H));
     plan.Lay(Pool, At(32 * H), At(48 * H));
-    EXPECT_EQ(Steps(plan), (std::vector<TStep>{{Heap, 0},
-                                               {Pool, 32 * H},
-                                               {Heap, H},
-                                               {Heap, 2 * H},
-                                               {Pool, 33 * H},
-                                               {Heap, 3 * H}}));
+    EXPECT_EQ(
+        Steps(plan),
+        (std::vector<TStep>{
+            {Heap, 0}, {Pool, 32 * H}, {Heap, H}, {Heap, 2 * H}, {Pool, 33 * H}, {Heap, 3 * H}}));
 }
 
 TEST(BackingAhead, ANewStretchTakesTheOldOnesPlaceWithTheRestOfTheBudget)
@@ -184,10 +182,9 @@ TEST(BackingAhead, ALeftThreadBeginsNoPageAfterAndEndsByItself)
     const auto recorder = std::make_shared<TRecorder>();
     std::vector<TStep> steps;
     {
-        TBackingThread thread(TBackingPlan(64 * H, 0),
-                              [recorder](TAheadMemory Kind, char *Page) {
-                                  return recorder->Back()(Kind, Page);
-                              });
+        TBackingThread thread(TBackingPlan(64 * H, 0), [recorder](TAheadMemory Kind, char *Page) {
+            return recorder->Back()(Kind, Page);
+        });
         thread.Lay(Heap, At(0), At(64 * H));
         thread.Start();
         ASSERT_TRUE(recorder->WaitFor(2));
@@ -262,7 +259,8 @@ TEST(BackingAhead, BackedPagesAreInMemoryWithTheirContentsKept)
         if (page + 4096 < block || page + H > block + Size || !Resident(page + H / 2))
             ++wrong;
     }
-    void *outside = mmap(nullptr, 2 * H, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void *outside =
+        mmap(nullptr, 2 * H, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     const char *page = reinterpret_cast<const char *>((quintptr(outside) + H - 1) & ~(H - 1));
     if (!BackHeapReservePage(page) || Resident(page))
         ++wrong;
