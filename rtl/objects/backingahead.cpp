@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <utility>
 
@@ -181,19 +182,31 @@ TBackingAhead::TBackingAhead(qint64 FileSize)
             return Kind == TAheadMemory::Heap ? BackHeapReservePage(Page)
                                               : BackPages(Page, HugePageSize);
         });
-    BackHeapReserveWith(FThread.get());
-    ItemPool::LayOutAhead(pool, FThread.get());
-    FThread->Start();
+    try {
+        BackHeapReserveWith(FThread.get());
+        ItemPool::LayOutAhead(pool, FThread.get());
+        FThread->Start();
+    } catch (const std::exception &) {
+        // Without the blocks or the thread the reading touches its memory
+        // itself, as it always did.
+        Detach();
+        FThread.reset();
+    }
 }
 
 TBackingAhead::~TBackingAhead()
 {
     if (!FThread)
         return;
+    Detach();
+    FThread->Leave();
+}
+
+void TBackingAhead::Detach()
+{
     // Neither the heap nor the item pool tells the thread more; the page it
     // may be backing lies in the heap's reserve, checked under its lock, or
     // in an item block, which is never given back.
     ItemPool::LayOutAhead(0, nullptr);
     BackHeapReserveWith(nullptr);
-    FThread->Leave();
 }

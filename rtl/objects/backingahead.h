@@ -105,5 +105,8 @@ public:
     TBackingAhead &operator=(const TBackingAhead &) = delete;
 
 private:
+    // Takes the thread from the heap and the item pool.
+    void Detach();
+
     std::unique_ptr<TBackingThread> FThread;
 };
