@@ -100,13 +100,16 @@ void BM_StartWithLargeSchema(benchmark::State &state)
 
 // The child starts the program on the file (settings folder and file as
 // arguments): its figures are the time from its start to the first paint,
-// the memory it holds then, its peak and the tables read.
+// the memory it holds then, its peak, the tables read and the processor time
+// of the thread that started it, in the program and in the system, and its
+// page faults.
 QList<double> StartInChild(const QStringList &Arguments)
 {
     BenchApplication();
     TStartedProgram program(Arguments.value(0), Arguments.value(1));
     const double startMs = MsSinceStart();
-    return {startMs, ResidentMB(), PeakResidentMB(), double(program.TableCount())};
+    return {startMs,        ResidentMB(),     PeakResidentMB(),   double(program.TableCount()),
+            ThreadUserMs(), ThreadSystemMs(), ThreadMinorFaults()};
 }
 
 void BM_StartProcessWithSchema(benchmark::State &state)
@@ -127,6 +130,9 @@ void BM_StartProcessWithSchema(benchmark::State &state)
     state.counters["first_paint_median_ms"] = figures.Medians[0];
     state.counters["resident_MB"] = figures.Figures[1];
     state.counters["peak_MB"] = figures.Figures[2];
+    state.counters["main_user_median_ms"] = figures.Medians[4];
+    state.counters["main_system_median_ms"] = figures.Medians[5];
+    state.counters["main_faults"] = figures.Figures[6];
 }
 
 } // namespace

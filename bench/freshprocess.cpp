@@ -48,6 +48,18 @@ double StatusMB(const char *Key)
     return -1;
 }
 
+double Ms(const timeval &Time)
+{
+    return double(Time.tv_sec) * 1e3 + double(Time.tv_usec) / 1e3;
+}
+
+rusage ThreadUsage()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage;
+}
+
 // The child's arguments: the switch, its start time, then the work's own.
 [[noreturn]] void RunChild(int argc, char **argv, const TChildWork &Work)
 {
@@ -181,4 +193,19 @@ double MinorFaults()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_minflt);
+}
+
+double ThreadUserMs()
+{
+    return Ms(ThreadUsage().ru_utime);
+}
+
+double ThreadSystemMs()
+{
+    return Ms(ThreadUsage().ru_stime);
+}
+
+double ThreadMinorFaults()
+{
+    return double(ThreadUsage().ru_minflt);
 }

@@ -58,3 +58,10 @@ double PeakResidentMB();
 // The page faults of this process so far that needed no reading from disk:
 // each first touch of a page of memory.
 double MinorFaults();
+// The processor time of the calling thread so far, in milliseconds: in the
+// program itself and in the system on its behalf (page faults, say).
+double ThreadUserMs();
+double ThreadSystemMs();
+// The page faults of the calling thread so far that needed no reading from
+// disk.
+double ThreadMinorFaults();

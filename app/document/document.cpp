@@ -18,6 +18,7 @@
 #include "diagram/document/diagrampage.h"
 #include "diagram/shapes/schemaloader.h"
 #include "diagram/shapes/sqlfieldtypes.h"
+#include "rtl/objects/backingahead.h"
 #include "rtl/objects/scopeexit.h"
 #include "rtl/objects/stringlist.h"
 #include "rtl/streams/fileio.h"
@@ -329,6 +330,7 @@ void TdmSchema::RestoreEditedPages()
 void TdmSchema::ReadDocument(const QString &FileName,
                              const std::function<void(TSchemaLoader &)> &Read)
 {
+    const TBackingAhead backing(QFileInfo(FileName).size());
     TSchemaLoader loader(FSchema, FDiagram);
     loader.OnError = [this, FileName](const QString &Text) {
         Ask(QMessageBox::Critical, SFileReadError.arg(FileName, Text), QMessageBox::Ok);

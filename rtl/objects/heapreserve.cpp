@@ -1,5 +1,6 @@
 #include "rtl/objects/heapreserve.h"
 
+#include "rtl/objects/backingahead.h"
 #include "rtl/objects/hugepages.h"
 
 #include <QtGlobal>
@@ -49,9 +50,16 @@ std::atomic<const char *> ReservedEnd = nullptr;
 // is one free block that ends at it; null otherwise.
 std::atomic<const char *> ReserveStop = nullptr;
 std::mutex ReserveLock;
+// The last reserve's stretch as it was laid out, when it ends at the kept
+// block; held under the lock.
+const char *StretchBegin = nullptr;
+const char *StretchEnd = nullptr;
 // The heap is the one the thread that asked for the reserve takes its blocks
 // from; other threads take theirs from heaps of their own.
 thread_local bool ReservingThread = false;
+// The thread that backs the stretch ahead of the heap's use; only the
+// reserving thread reads and sets it.
+TBackingThread *Backing = nullptr;
 
 const char *HeapEnd()
 {
@@ -110,6 +118,8 @@ void PrepareRun(void *First, void *Next)
         free(whole);
 }
 
+const char *FreeStretch();
+
 // Blocks grow the heap itself; they are advised while still untouched. All
 // but the last are freed into a free stretch that the blocks made next are
 // carved from before the heap grows again. The last shrinks to a few bytes
@@ -166,6 +176,8 @@ void LayOutReserve()
     // next to it.
     ReserveStop = runStarts[runs - 1] < Last ? static_cast<const char *>(kept) : nullptr;
     ReservedEnd = HeapEnd();
+    StretchEnd = ReserveStop;
+    StretchBegin = FreeStretch();
 }
 
 // The free room left at the end of the stretch. Blocks are carved from its
@@ -182,6 +194,21 @@ std::size_t RoomLeft(const char *Stop)
     std::size_t room = 0;
     std::memcpy(&room, Stop - 2 * ChunkHeader, sizeof room);
     return room;
+}
+
+// Where the free room at the end of the last reserve's stretch begins; null
+// when the stretch does not end at the kept block.
+const char *FreeStretch()
+{
+    const char *stop = ReserveStop;
+    return stop ? stop - RoomLeft(stop) : nullptr;
+}
+
+// Hands the free room of the last reserve's stretch to the backing thread.
+void LayFreeStretch()
+{
+    if (const char *begin = FreeStretch(); begin && Backing)
+        Backing->Lay(TAheadMemory::Heap, begin, ReserveStop.load());
 }
 
 // Whether another reserve is due: the heap has grown past the last one, or
@@ -215,10 +242,51 @@ void ReserveHeapInHugePages()
 void KeepHeapReserve()
 {
 #if defined(ORVANE_GLIBC_HEAP)
-    if (!ReservingThread || !ReservedEnd.load() || !ReserveDue())
+    if (!ReservingThread || !ReservedEnd.load())
+        return;
+    if (const char *reached = FreeStretch(); reached && Backing)
+        Backing->Reach(TAheadMemory::Heap, reached);
+    if (!ReserveDue())
         return;
     const std::lock_guard lock(ReserveLock);
-    if (ReserveDue())
+    if (ReserveDue()) {
         LayOutReserve();
+        LayFreeStretch();
+    }
+#endif
+}
+
+bool HeapReserveHere()
+{
+#if defined(ORVANE_GLIBC_HEAP)
+    return ReservingThread && ReservedEnd.load();
+#else
+    return false;
+#endif
+}
+
+void BackHeapReserveWith(TBackingThread *Thread)
+{
+#if defined(ORVANE_GLIBC_HEAP)
+    if (!HeapReserveHere())
+        return;
+    const std::lock_guard lock(ReserveLock);
+    Backing = Thread;
+    LayFreeStretch();
+#else
+    Q_UNUSED(Thread);
+#endif
+}
+
+bool BackHeapReservePage(const char *Page)
+{
+#if defined(ORVANE_GLIBC_HEAP)
+    const std::lock_guard lock(ReserveLock);
+    if (!StretchBegin || Page < StretchBegin || Page + HugePageSize > StretchEnd)
+        return true;
+    return BackPages(Page, HugePageSize);
+#else
+    Q_UNUSED(Page);
+    return false;
 #endif
 }

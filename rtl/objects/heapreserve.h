@@ -7,6 +7,8 @@
 
 #include "rtl/export.h"
 
+class TBackingThread;
+
 // Leaves a free stretch of some tens of megabytes at the top of the heap,
 // advised for huge pages, so that blocks made there first touch memory one
 // 2 MB page at a time. Pages are only backed as they are touched. Does nothing
@@ -21,3 +23,16 @@ ORVANE_RTL_EXPORT void ReserveHeapInHugePages();
 // that a document larger than one reserve goes on touching huge pages instead
 // of a small page at a time.
 ORVANE_RTL_EXPORT void KeepHeapReserve();
+
+// Whether the blocks this thread takes come from a heap with a reserve.
+ORVANE_RTL_EXPORT bool HeapReserveHere();
+
+// Hands the thread the free stretch of the reserve ahead of the heap's use,
+// and after that, each time the item pool takes a block, where the heap has
+// reached, and each reserve laid out next; null ends it. Only on the thread
+// that asked for the reserve.
+ORVANE_RTL_EXPORT void BackHeapReserveWith(TBackingThread *Thread);
+
+// Backs the huge page at Page if it lies in the stretch of the last reserve,
+// never while a reserve is laid out; false where the system cannot.
+ORVANE_RTL_EXPORT bool BackHeapReservePage(const char *Page);

@@ -1,8 +1,11 @@
 #include "rtl/objects/hugepages.h"
 
+#include <QFile>
 #include <QtGlobal>
 
 #if defined(Q_OS_LINUX)
+#include <cerrno>
+
 #include <sys/mman.h>
 #endif
 
@@ -38,5 +41,29 @@ void ReleaseHugePages(const void *Block, std::size_t Size)
 #else
     Q_UNUSED(Block);
     Q_UNUSED(Size);
+#endif
+}
+
+bool HugePagesAvailable()
+{
+#if defined(Q_OS_LINUX) && defined(MADV_HUGEPAGE)
+    static const bool available = [] {
+        QFile enabled(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
+        return enabled.open(QIODevice::ReadOnly) && !enabled.readAll().contains("[never]");
+    }();
+    return available;
+#else
+    return false;
+#endif
+}
+
+bool BackPages(const void *Block, std::size_t Size)
+{
+#if defined(Q_OS_LINUX) && defined(MADV_POPULATE_WRITE)
+    return madvise(const_cast<void *>(Block), Size, MADV_POPULATE_WRITE) == 0 || errno != EINVAL;
+#else
+    Q_UNUSED(Block);
+    Q_UNUSED(Size);
+    return false;
 #endif
 }

@@ -15,6 +15,14 @@ inline constexpr std::size_t HugePageSize = std::size_t(2) << 20;
 // such advice.
 ORVANE_RTL_EXPORT void AdviseHugePages(const void *Block, std::size_t Size);
 
+// Whether the system backs memory advised so with huge pages.
+ORVANE_RTL_EXPORT bool HugePagesAvailable();
+
+// Backs the block's pages now, writable, as a first write to each of them
+// would, without touching what they hold: safe on memory that is in use
+// meanwhile. False where the system has no such advice (before Linux 5.14).
+ORVANE_RTL_EXPORT bool BackPages(const void *Block, std::size_t Size);
+
 // Gives the memory of the huge pages that lie wholly inside the block back to
 // the system: it reads as zeros again, and the next touch backs it anew, in
 // huge pages where it is advised so, also where small pages had been faulted

@@ -1,5 +1,6 @@
 #include "rtl/objects/itempool.h"
 
+#include "rtl/objects/backingahead.h"
 #include "rtl/objects/heapreserve.h"
 #include "rtl/objects/hugepages.h"
 
@@ -50,12 +51,26 @@ public:
             // grows along with them.
             KeepHeapReserve();
             KeepRest();
-            FNext = NewBlock();
+            FNext = TakeBlock();
             FEnd = FNext + BlockSize;
         }
         void *memory = FNext;
         FNext += size;
         return memory;
+    }
+
+    void LayOutAhead(std::size_t Bytes, TBackingThread *Thread)
+    {
+        const TLock lock(FLocked);
+        FBacking = Thread;
+        if (!Thread)
+            return;
+        if (FAhead == FAheadEnd && Bytes >= BlockSize) {
+            const std::size_t count = Bytes / BlockSize;
+            FAhead = MapBlocks(count);
+            FAheadEnd = FAhead + count * BlockSize;
+        }
+        Thread->Lay(TAheadMemory::Pool, FAhead, FAheadEnd);
     }
 
     void Free(void *Memory, std::size_t Size) noexcept
@@ -119,24 +134,39 @@ private:
         FNext = FEnd;
     }
 
-    static char *NewBlock()
+    // The next block laid out ahead, or a new one; the backing thread
+    // hears that the items have reached past it.
+    char *TakeBlock()
     {
+        char *block = FAhead;
+        if (FAhead != FAheadEnd)
+            FAhead += BlockSize;
+        else
+            block = MapBlocks(1);
+        if (FBacking)
+            FBacking->Reach(TAheadMemory::Pool, block + BlockSize);
+        return block;
+    }
+
+    static char *MapBlocks(std::size_t Count)
+    {
+        const std::size_t size = Count * BlockSize;
 #if defined(Q_OS_LINUX)
-        // Twice the size, cut down to a block aligned on its size, so that
-        // the system can back it with one huge page.
-        void *mapped = mmap(nullptr, 2 * BlockSize, PROT_READ | PROT_WRITE,
+        // One block more, cut down to blocks aligned on their size, so that
+        // the system can back each with one huge page.
+        void *mapped = mmap(nullptr, size + BlockSize, PROT_READ | PROT_WRITE,
                             MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (mapped == MAP_FAILED)
             throw std::bad_alloc();
         const auto start = reinterpret_cast<quintptr>(mapped);
-        const quintptr block = (start + BlockSize - 1) & ~quintptr(BlockSize - 1);
-        if (block > start)
-            munmap(mapped, block - start);
-        munmap(reinterpret_cast<void *>(block + BlockSize), start + BlockSize - block);
-        AdviseHugePages(reinterpret_cast<void *>(block), BlockSize);
-        return reinterpret_cast<char *>(block);
+        const quintptr blocks = (start + BlockSize - 1) & ~quintptr(BlockSize - 1);
+        if (blocks > start)
+            munmap(mapped, blocks - start);
+        munmap(reinterpret_cast<void *>(blocks + size), start + BlockSize - blocks);
+        AdviseHugePages(reinterpret_cast<void *>(blocks), size);
+        return reinterpret_cast<char *>(blocks);
 #else
-        return static_cast<char *>(::operator new(BlockSize));
+        return static_cast<char *>(::operator new(size));
 #endif
     }
 
@@ -144,6 +174,10 @@ private:
     TFreeSlot *FFree[ClassCount] = {};
     char *FNext = nullptr;
     char *FEnd = nullptr;
+    // Blocks laid out ahead of the items, taken in order.
+    char *FAhead = nullptr;
+    char *FAheadEnd = nullptr;
+    TBackingThread *FBacking = nullptr;
 };
 
 TPool &Pool()
@@ -174,6 +208,13 @@ void Free(void *Memory, [[maybe_unused]] std::size_t Size) noexcept
     ::operator delete(Memory);
 #else
     Pool().Free(Memory, Size);
+#endif
+}
+
+void LayOutAhead([[maybe_unused]] std::size_t Bytes, [[maybe_unused]] TBackingThread *Thread)
+{
+#if !defined(ORVANE_ITEMPOOL_HEAP)
+    Pool().LayOutAhead(Bytes, Thread);
 #endif
 }
 

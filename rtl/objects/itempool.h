@@ -11,6 +11,8 @@
 
 #include <cstddef>
 
+class TBackingThread;
+
 namespace ItemPool {
 
 // Memory for an object of Size bytes, aligned on 8 bytes (enough for any
@@ -18,5 +20,11 @@ namespace ItemPool {
 ORVANE_RTL_EXPORT void *Allocate(std::size_t Size);
 // Gives back the memory Allocate gave for an object of Size bytes.
 ORVANE_RTL_EXPORT void Free(void *Memory, std::size_t Size) noexcept;
+
+// Lays out blocks for about Bytes of items ahead of their making, unless
+// blocks laid out so earlier are left, and hands them to the thread to back,
+// and after that where the items have reached as each block is taken; null
+// ends it.
+ORVANE_RTL_EXPORT void LayOutAhead(std::size_t Bytes, TBackingThread *Thread);
 
 } // namespace ItemPool

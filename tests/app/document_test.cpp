@@ -18,6 +18,7 @@
 #include "diagram/document/diagrampage.h"
 #include "diagram/shapes/schemaloader.h"
 #include "diagram/shapes/textbox.h"
+#include "rtl/objects/heapreserve.h"
 #include "rtl/objects/stringlist.h"
 #include "rtl/text/exceptions.h"
 #include "schema/engine/engineprofileregistry.h"
@@ -27,6 +28,7 @@
 #include "ui/editors/editorformclass.h"
 #include "ui/editors/editorlist.h"
 
+#include "tests/support/largeschema.h"
 #include "tests/support/missingtablesdiagram.h"
 #include "tests/support/testpaths.h"
 #include <QCoreApplication>
@@ -139,6 +141,25 @@ TEST_F(TDocumentFixture, ASchemaFileIsSavedWithItsDiagramAndReopensToTheSameByte
     Module->SaveToFile(file, false);
     EXPECT_EQ(Bytes(file), schemaBytes);
     EXPECT_EQ(Bytes(diagram), diagramBytes);
+}
+
+TEST_F(TDocumentFixture, ALargeDocumentReadWithItsMemoryBackedAheadSavesBackToTheSameBytes)
+{
+    // The heap as the program prepares it at start: the reading's memory is
+    // backed ahead of it there.
+    ReserveHeapInHugePages();
+    for (const int tables : {500, 5000}) {
+        Module->NewSchema();
+        BuildLargeSchema(*Module->DatabaseSchema(), tables);
+        const QString file = Test.Path(QStringLiteral("Large%1.dbs").arg(tables));
+        Module->SaveToFile(file, false);
+        const QByteArray saved = Bytes(file);
+        Module->NewSchema();
+        Module->OpenSchema(file);
+        EXPECT_EQ(Module->DatabaseSchema()->GetTableDefs()->Count(), tables);
+        Module->SaveToFile(file, false);
+        EXPECT_EQ(Bytes(file), saved) << tables;
+    }
 }
 
 TEST_F(TDocumentFixture, SavingAgainKeepsBackupsOfBothFiles)
