@@ -282,7 +282,7 @@ QAction *TfrmSchemaEditor::AddCommand(const char *Name, const QString &Caption, 
     action->setStatusTip(Hint);
     action->setShortcut(Key);
     if (Image >= 0)
-        action->setIcon(QIcon(FImages->GetImage(Image)));
+        action->setIcon(FImages->Icon(Image));
     if (Command)
         connect(action, &QAction::triggered, this, [this, Command] { Run(Command); });
     RegisterCommand(action);
