@@ -54,16 +54,23 @@ QString LargeSchemaFile(const QTemporaryDir &Folder, int TableCount)
     return file;
 }
 
-// The program's application object, as its body makes it, with the font
-// database filling beside it and the program's name, icon and editors'
-// routines.
+// The font configuration read beside the start, from the program's first
+// moment, as its body reads it.
+TFontConfigWarmup &ProgramFonts()
+{
+    static TFontConfigWarmup fonts;
+    return fonts;
+}
+
+// The program's application object, as its body makes it, with the
+// program's name, icon and editors' routines.
 void ProgramApplication()
 {
     static const bool initialized = [] {
+        ProgramFonts();
         BenchApplication([](int &Argc, char **Argv) -> QApplication * {
             return new TDovApplication(Argc, Argv);
         });
-        static const TFontDatabaseWarmup fonts;
         InitializeProgram();
         return true;
     }();
@@ -86,7 +93,8 @@ struct TStartedProgram
         Profile.SetMachineFolders({});
         Program = std::make_unique<TDovProgram>(
             &Profile, QStringLiteral(ORVANE_PROGRAM_FOLDER),
-            QStringList{QStringLiteral("DovOrvane"), File}, [](TdmSchema *Module) {
+            QStringList{QStringLiteral("DovOrvane"), File}, &ProgramFonts(),
+            [](TdmSchema *Module) {
                 // The saved schema has no diagram positions: the layout
                 // question is answered No.
                 Module->OnAsk = [](QMessageBox::Icon, const QString &,

@@ -17,6 +17,8 @@ int main(int argc, char *argv[])
 {
     // A large document is read into memory that is quicker to touch first.
     ReserveHeapInHugePages();
+    // The font configuration is read on another core while the program starts.
+    TFontConfigWarmup fonts;
     // What a command leaves to the event loop is shown; the program goes on.
     TDovApplication application(argc, argv);
     // Registering for automation, or unregistering, is all such a start does.
@@ -26,8 +28,6 @@ int main(int argc, char *argv[])
         std::fputs(qPrintable(error + QLatin1Char('\n')), stderr);
         return 1;
     }
-    // The font database fills on another core while the program starts.
-    const TFontDatabaseWarmup fonts;
     InitializeProgram();
     int result = 0;
     {
@@ -35,7 +35,7 @@ int main(int argc, char *argv[])
         profile.SetDefaultProfile(true);
         profile.SetRegIniPath(SAppProfilePath);
         TDovProgram program(&profile, QCoreApplication::applicationDirPath(),
-                            QApplication::arguments());
+                            QApplication::arguments(), &fonts);
         program.Window()->show();
         result = QApplication::exec();
     }

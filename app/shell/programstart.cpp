@@ -10,19 +10,29 @@
 #include "script/scripting/scripting.h"
 
 #include <QApplication>
-#include <QFontDatabase>
 
-TFontDatabaseWarmup::TFontDatabaseWarmup()
-    : FThread([] {
-          // The database is one for the process, filled once under its lock;
-          // a thread that needs it meanwhile waits for it.
-          QFontDatabase::families();
-      })
-{}
+#ifdef ORVANE_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
 
-TFontDatabaseWarmup::~TFontDatabaseWarmup()
+TFontConfigWarmup::TFontConfigWarmup()
 {
-    FThread.join();
+#ifdef ORVANE_FONTCONFIG
+    // The configuration is one for the process; the font database takes it
+    // as read when it fills.
+    FThread = std::thread([] { FcInit(); });
+#endif
+}
+
+TFontConfigWarmup::~TFontConfigWarmup()
+{
+    Wait();
+}
+
+void TFontConfigWarmup::Wait()
+{
+    if (FThread.joinable())
+        FThread.join();
 }
 
 void InitializeProgram()
@@ -35,7 +45,7 @@ void InitializeProgram()
 }
 
 TDovProgram::TDovProgram(TDovAppProfile *Profile, const QString &ProgramFolder,
-                         const QStringList &Arguments,
+                         const QStringList &Arguments, TFontConfigWarmup *Fonts,
                          const std::function<void(TdmSchema *)> &Prepare)
 {
     // An unreadable history is reported; the program starts with none.
@@ -57,6 +67,9 @@ TDovProgram::TDovProgram(TDovAppProfile *Profile, const QString &ProgramFolder,
                                                              : TMacroTrust::OtherDocument);
         return lines;
     };
+    // The window measures text from its first widget on.
+    if (Fonts)
+        Fonts->Wait();
     FWindow = std::make_unique<TfrmSchemaEditor>(FModule.get(), Arguments);
 }
 

@@ -18,16 +18,24 @@ class TdmScripting;
 class TDovAppProfile;
 class TfrmSchemaEditor;
 
-// Fills the font database on a thread of its own, so that it is ready on
-// another core by the time the program first measures text. Made after the application object, gone
-// before it: it waits for the thread.
-class ORVANE_APP_SHELL_EXPORT TFontDatabaseWarmup
+// Reads the font configuration (the system's font settings and the caches of
+// its font folders) on a thread of its own from the program's first moment,
+// before the application object is made: by the time the program first
+// measures text it is read, and filling the font database takes a moment.
+// Where the program is built without the font configuration library it
+// reads nothing, and the font database reads it when first needed.
+class ORVANE_APP_SHELL_EXPORT TFontConfigWarmup
 {
 public:
-    TFontDatabaseWarmup();
-    ~TFontDatabaseWarmup();
-    TFontDatabaseWarmup(const TFontDatabaseWarmup &) = delete;
-    TFontDatabaseWarmup &operator=(const TFontDatabaseWarmup &) = delete;
+    TFontConfigWarmup();
+    // Waits for the thread.
+    ~TFontConfigWarmup();
+    TFontConfigWarmup(const TFontConfigWarmup &) = delete;
+    TFontConfigWarmup &operator=(const TFontConfigWarmup &) = delete;
+
+    // Waits until the configuration is read, so that the first text does not
+    // read it a second time meanwhile.
+    void Wait();
 
 private:
     std::thread FThread;
@@ -42,10 +50,11 @@ class ORVANE_APP_SHELL_EXPORT TDovProgram
 public:
     // Reads the SQL history, makes the document module over Profile (Prepare,
     // when given, sees it before anything is read into it), the script host
-    // with the macro file of the user's folder or of ProgramFolder, and the
-    // main window over the program's Arguments, not yet shown.
+    // with the macro file of the user's folder or of ProgramFolder, and,
+    // once Fonts (when given) has read the font configuration, the main
+    // window over the program's Arguments, not yet shown.
     TDovProgram(TDovAppProfile *Profile, const QString &ProgramFolder,
-                const QStringList &Arguments,
+                const QStringList &Arguments, TFontConfigWarmup *Fonts,
                 const std::function<void(TdmSchema *)> &Prepare = nullptr);
     // The window goes before the script host and the document module; the
     // SQL history is left for the program to write when it ends.

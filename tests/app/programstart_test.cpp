@@ -1,6 +1,6 @@
-// The program's start: the font database filled on a thread beside the start
-// gives the window the same fonts, metrics and picture as filled where the
-// window first needs it.
+// The program's start: the font configuration read on a thread beside the
+// start gives the window the same fonts, metrics and picture as read where
+// the window first needs it.
 #include "tests/support/testpaths.h"
 
 #include <QDir>
@@ -27,7 +27,7 @@ QString StartWindow(const QString &Fonts, const QString &Picture)
 
 } // namespace
 
-TEST(ProgramStart, TheFontDatabaseFilledBesideTheStartGivesTheSameWindow)
+TEST(ProgramStart, TheFontConfigurationReadBesideTheStartGivesTheSameWindow)
 {
     QTemporaryDir folder;
     const QString cold = folder.filePath(QStringLiteral("cold.png"));

@@ -1,7 +1,7 @@
 // A program for the font tests: it starts the program's main window over a
-// new document in a profile folder of its own, with the font database filled
-// on a thread of its own beside the start (argument "warm") or where the
-// window first needs it ("cold"), and writes what the window shows: the
+// new document in a profile folder of its own, with the font configuration
+// read on a thread of its own from its first moment (argument "warm") or
+// where the window first needs it ("cold"), and writes what the window shows: the
 // application font's family, style and metrics on standard output and the
 // painted window to the file named by its second argument.
 #include "app/document/document.h"
@@ -18,24 +18,26 @@
 #include <QTest>
 
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 int main(int argc, char *argv[])
 {
+    std::optional<TFontConfigWarmup> fonts;
+    if (argc > 1 && std::strcmp(argv[1], "warm") == 0)
+        fonts.emplace();
     TDovApplication application(argc, argv);
     const QStringList arguments = QApplication::arguments();
     if (arguments.size() < 3)
         return 2;
-    std::optional<TFontDatabaseWarmup> fonts;
-    if (arguments.at(1) == QStringLiteral("warm"))
-        fonts.emplace();
     InitializeProgram();
     QTemporaryDir folder;
     TDovAppProfile profile;
     profile.SetRegIniPath(QStringLiteral("Orvane3"));
     profile.SetUserFolder(folder.path());
     profile.SetMachineFolders({});
-    TDovProgram program(&profile, folder.path(), {QStringLiteral("DovOrvane")});
+    TDovProgram program(&profile, folder.path(), {QStringLiteral("DovOrvane")},
+                        fonts ? &*fonts : nullptr);
     program.Window()->show();
     if (!QTest::qWaitForWindowExposed(program.Window()))
         return 3;
