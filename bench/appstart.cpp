@@ -93,8 +93,7 @@ struct TStartedProgram
         Profile.SetMachineFolders({});
         Program = std::make_unique<TDovProgram>(
             &Profile, QStringLiteral(ORVANE_PROGRAM_FOLDER),
-            QStringList{QStringLiteral("DovOrvane"), File}, &ProgramFonts(),
-            [](TdmSchema *Module) {
+            QStringList{QStringLiteral("DovOrvane"), File}, &ProgramFonts(), [](TdmSchema *Module) {
                 // The saved schema has no diagram positions: the layout
                 // question is answered No.
                 Module->OnAsk = [](QMessageBox::Icon, const QString &,
@@ -108,10 +107,7 @@ struct TStartedProgram
         QApplication::instance()->removeEventFilter(&watch);
     }
 
-    int TableCount() const
-    {
-        return Program->Module()->DatabaseSchema()->GetTableDefs()->Count();
-    }
+    int TableCount() const { return Program->Module()->DatabaseSchema()->GetTableDefs()->Count(); }
 };
 
 void BM_StartWithLargeSchema(benchmark::State &state)

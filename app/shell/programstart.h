@@ -53,8 +53,8 @@ public:
     // with the macro file of the user's folder or of ProgramFolder, and,
     // once Fonts (when given) has read the font configuration, the main
     // window over the program's Arguments, not yet shown.
-    TDovProgram(TDovAppProfile *Profile, const QString &ProgramFolder,
-                const QStringList &Arguments, TFontConfigWarmup *Fonts,
+    TDovProgram(TDovAppProfile *Profile, const QString &ProgramFolder, const QStringList &Arguments,
+                TFontConfigWarmup *Fonts,
                 const std::function<void(TdmSchema *)> &Prepare = nullptr);
     // The window goes before the script host and the document module; the
     // SQL history is left for the program to write when it ends.

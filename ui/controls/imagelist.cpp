@@ -125,8 +125,8 @@ int TDovImageList::Add(const QPixmap &Image)
 int TDovImageList::AddDrawn(std::function<QPixmap()> Draw)
 {
     // An icon may outlive the list: the image is fitted without it.
-    FImages.append(std::make_shared<TEntry>(
-        [Draw = std::move(Draw), width = FWidth, height = FHeight] {
+    FImages.append(
+        std::make_shared<TEntry>([Draw = std::move(Draw), width = FWidth, height = FHeight] {
             return FitImage(Draw(), width, height);
         }));
     emit Changed();

@@ -106,7 +106,8 @@ TEST_F(TScriptPage, TheFirstScriptEditedInTheWindowHasItsMacrosExpandedOnApply)
 {
     FModule->OnExpandMacros = [](const QStringList &Lines) {
         QStringList lines = Lines;
-        lines.replaceInStrings(QStringLiteral("$$INSERT_MACRO(Today)"), QStringLiteral("'2026-12-17'"));
+        lines.replaceInStrings(QStringLiteral("$$INSERT_MACRO(Today)"),
+                               QStringLiteral("'2026-12-17'"));
         return lines;
     };
     TSQLScript *script = NewScript();
