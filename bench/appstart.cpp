@@ -1,5 +1,6 @@
-// Starting the program with a schema named on the command line: from
-// creating the document module to the first painted main window, again and
+// Starting the program with a schema named on the command line, as its body
+// starts it: from the SQL history and the document module to the first
+// painted main window, again and
 // again in one process with 5,000 tables; and in a fresh process with 500,
 // 5,000 and 20,000 tables, from starting the process to the first painted
 // window, with the memory it holds then.
@@ -8,7 +9,9 @@
 #include "largeschema.h"
 
 #include "app/document/document.h"
+#include "app/shell/application.h"
 #include "app/shell/mainwindow.h"
+#include "app/shell/programstart.h"
 #include "schema/engine/engineprofileregistry.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/objects/tabledefinition.h"
@@ -51,13 +54,36 @@ QString LargeSchemaFile(const QTemporaryDir &Folder, int TableCount)
     return file;
 }
 
-// The program's document module and main window over the file, with the
-// settings in the folder, shown until it has painted.
+// The font configuration read beside the start, from the program's first
+// moment, as its body reads it.
+TFontConfigWarmup &ProgramFonts()
+{
+    static TFontConfigWarmup fonts;
+    return fonts;
+}
+
+// The program's application object, as its body makes it, with the
+// program's name, icon and editors' routines.
+void ProgramApplication()
+{
+    static const bool initialized = [] {
+        ProgramFonts();
+        BenchApplication([](int &Argc, char **Argv) -> QApplication * {
+            return new TDovApplication(Argc, Argv);
+        });
+        InitializeProgram();
+        return true;
+    }();
+    Q_UNUSED(initialized);
+}
+
+// The program started as its body starts it, over the file, with the
+// settings in the folder and the macro file beside the built program, shown
+// until it has painted.
 struct TStartedProgram
 {
     TDovAppProfile Profile;
-    std::unique_ptr<TdmSchema> Module;
-    std::unique_ptr<TfrmSchemaEditor> Window;
+    std::unique_ptr<TDovProgram> Program;
 
     TStartedProgram(const QString &Folder, const QString &File)
     {
@@ -65,27 +91,28 @@ struct TStartedProgram
         Profile.SetRegIniPath(QStringLiteral("Orvane3"));
         Profile.SetUserFolder(Folder);
         Profile.SetMachineFolders({});
-        Module = std::make_unique<TdmSchema>(&Profile);
-        // The saved schema has no diagram positions: the layout question is answered No.
-        Module->OnAsk = [](QMessageBox::Icon, const QString &, QMessageBox::StandardButtons) {
-            return QMessageBox::No;
-        };
-        Window = std::make_unique<TfrmSchemaEditor>(Module.get(),
-                                                    QStringList{QStringLiteral("DovOrvane"), File});
+        Program = std::make_unique<TDovProgram>(
+            &Profile, QStringLiteral(ORVANE_PROGRAM_FOLDER),
+            QStringList{QStringLiteral("DovOrvane"), File}, &ProgramFonts(), [](TdmSchema *Module) {
+                // The saved schema has no diagram positions: the layout
+                // question is answered No.
+                Module->OnAsk = [](QMessageBox::Icon, const QString &,
+                                   QMessageBox::StandardButtons) { return QMessageBox::No; };
+            });
         TPaintWatch watch;
         QApplication::instance()->installEventFilter(&watch);
-        Window->show();
+        Program->Window()->show();
         while (!watch.Painted)
             QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QApplication::instance()->removeEventFilter(&watch);
     }
 
-    int TableCount() const { return Module->DatabaseSchema()->GetTableDefs()->Count(); }
+    int TableCount() const { return Program->Module()->DatabaseSchema()->GetTableDefs()->Count(); }
 };
 
 void BM_StartWithLargeSchema(benchmark::State &state)
 {
-    BenchApplication();
+    ProgramApplication();
     QTemporaryDir folder;
     const QString file = LargeSchemaFile(folder, Tables);
     for (auto _ : state) {
@@ -105,7 +132,7 @@ void BM_StartWithLargeSchema(benchmark::State &state)
 // page faults.
 QList<double> StartInChild(const QStringList &Arguments)
 {
-    BenchApplication();
+    ProgramApplication();
     TStartedProgram program(Arguments.value(0), Arguments.value(1));
     const double startMs = MsSinceStart();
     return {startMs,        ResidentMB(),     PeakResidentMB(),   double(program.TableCount()),

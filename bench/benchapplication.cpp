@@ -4,11 +4,16 @@
 
 QApplication *BenchApplication()
 {
+    return BenchApplication([](int &Argc, char **Argv) { return new QApplication(Argc, Argv); });
+}
+
+QApplication *BenchApplication(QApplication *(*Make)(int &Argc, char **Argv))
+{
     static int argc = 1;
     static char name[] = "DovOrvane";
     static char *argv[] = {name, nullptr};
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    static auto *application = new QApplication(argc, argv);
+    static QApplication *application = Make(argc, argv);
     return application;
 }

@@ -7,3 +7,6 @@ class QApplication;
 // tears its devices down first, and an application destroyed after them
 // crashes at exit.
 QApplication *BenchApplication();
+// The same with the application object Make builds over the arguments (the
+// program's own, say); the first call of either makes it.
+QApplication *BenchApplication(QApplication *(*Make)(int &Argc, char **Argv));

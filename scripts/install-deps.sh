@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build ccache clang-format pkg-config clang lld libclang-rt-14-dev
-    qt6-base-dev libqt6opengl6-dev libxkbcommon-dev libgl1-mesa-dev
+    qt6-base-dev libqt6opengl6-dev libxkbcommon-dev libgl1-mesa-dev libfontconfig-dev
     libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
     libfbclient2 firebird-dev firebird3.0-server-core firebird3.0-utils firebird3.0-server
     unixodbc unixodbc-dev libsqliteodbc odbc-postgresql

@@ -567,7 +567,7 @@ TDovImageList *CreateSchemaIcons(QObject *Owner)
     };
     auto *images = new TDovImageList(ImageSize, ImageSize, Owner);
     for (const TPaint &paint : icons)
-        images->Add(Draw(paint));
+        images->AddDrawn([paint] { return Draw(paint); });
     return images;
 }
 
@@ -579,7 +579,7 @@ TDovImageList *CreateAppImages(QObject *Owner)
     for (const auto &paint :
          {Page, Folder, Disk, Tree, Database, Updates, Group, Table, View, Enumeration, Domain,
           Sequence, Procedure, SQLScript, DiagramPage, CustomObject})
-        images->Add(Draw(paint));
+        images->AddDrawn([paint] { return Draw(paint); });
     using TPaint = std::function<void(QPainter &)>;
     const TPaint commands[] = {
         [](QPainter &P) { Arrow(P, true); },
@@ -620,7 +620,7 @@ TDovImageList *CreateAppImages(QObject *Owner)
         [](QPainter &P) { Over(P, DataGrid, ArrowRight); },
     };
     for (const TPaint &paint : commands)
-        images->Add(Draw(paint));
+        images->AddDrawn([paint] { return Draw(paint); });
     return images;
 }
 

@@ -1,5 +1,5 @@
-// The program's own images, drawn at start-up: the action images and the
-// schema icons, one for each kind of schema object and collection at the
+// The program's own images, each drawn when first shown: the action images
+// and the schema icons, one for each kind of schema object and collection at the
 // positions the editors and the schema tree use.
 #pragma once
 

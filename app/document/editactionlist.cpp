@@ -32,9 +32,9 @@ TEditActionList::TEditActionList(TDovImageList *Images, QObject *Parent)
                                  "actEditSelectAll", "actEditUndo", "actEditRedo",
                                  "actEditDelete",    "actEditFind", "actEditFindNext",
                                  "actEditReplace",   "ObjFileSave", "ObjFileOpen"};
-    actEditFind->setIcon(QIcon(Images->GetImage(aiFind)));
-    actEditFindNext->setIcon(QIcon(Images->GetImage(aiFindNext)));
-    actEditReplace->setIcon(QIcon(Images->GetImage(aiReplace)));
+    actEditFind->setIcon(Images->Icon(aiFind));
+    actEditFindNext->setIcon(Images->Icon(aiFindNext));
+    actEditReplace->setIcon(Images->Icon(aiReplace));
     for (int i = 0; i < FActions.size(); ++i) {
         FActions[i]->setObjectName(QString::fromLatin1(names[i]));
         // What an action did (an undo, a paste) shows at once in the others.

@@ -77,7 +77,7 @@ QAction *TSchemaActions::Add(const QString &Caption, const QString &Hint, int Im
     action->setStatusTip(Hint);
     action->setToolTip(Hint.isEmpty() ? Caption : Hint);
     if (Image >= 0)
-        action->setIcon(QIcon(FImages->GetImage(Image)));
+        action->setIcon(FImages->Icon(Image));
     connect(action, &QAction::triggered, this, [this, Command] { Execute(Command); });
     return action;
 }
@@ -114,7 +114,7 @@ void TdmSchema::BuildNewObjectMenu(QMenu *Menu)
         QString caption = QStringLiteral("New ") + props->GetDisplayName();
         // No accelerator: an "&" in a class name stays as it is.
         caption.replace(QLatin1Char('&'), QLatin1String("&&"));
-        QAction *item = Menu->addAction(QIcon(FImages->GetImage(aiCustomObject)), caption);
+        QAction *item = Menu->addAction(FImages->Icon(aiCustomObject), caption);
         const int tag = i + 1;
         item->setData(tag);
         connect(item, &QAction::triggered, FActions,

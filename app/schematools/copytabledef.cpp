@@ -110,14 +110,14 @@ TfrmCopyTableDef::TfrmCopyTableDef(TdmSchema *Module, QWidget *Parent)
             DeleteSelected();
     });
 
-    FCopyItem = new QAction(QIcon(Module->Images()->GetImage(aiCopyTableItems)),
-                            QStringLiteral("Copy Item"), this);
+    FCopyItem =
+        new QAction(Module->Images()->Icon(aiCopyTableItems), QStringLiteral("Copy Item"), this);
     FCopyItem->setObjectName(QStringLiteral("actCopyDefItem"));
     FCopyItem->setToolTip(QStringLiteral("Copy selected item to destination table"));
     FCopyItem->setShortcut(QKeySequence(Qt::Key_Insert));
     connect(FCopyItem, &QAction::triggered, this, &TfrmCopyTableDef::CopySelected);
-    FDeleteItem = new QAction(QIcon(Module->Images()->GetImage(aiDeleteItem)),
-                              QStringLiteral("Delete Item"), this);
+    FDeleteItem =
+        new QAction(Module->Images()->Icon(aiDeleteItem), QStringLiteral("Delete Item"), this);
     FDeleteItem->setObjectName(QStringLiteral("actDeleteDefItem"));
     FDeleteItem->setToolTip(QStringLiteral("Delete selected item from destination table"));
     FDeleteItem->setShortcut(QKeySequence(Qt::Key_Delete));

@@ -83,7 +83,7 @@ void AddConnectionCommands(TfrmSchemaEditor *Window, TdmSchema *Module)
     Window->SetDropDown(QStringLiteral("actSQLConsole"), consoles);
     auto *console = new QAction(QStringLiteral("SQL Console"), Window);
     console->setObjectName(QStringLiteral("actSQLConsole"));
-    console->setIcon(QIcon(Module->Images()->GetImage(aiConsole)));
+    console->setIcon(Module->Images()->Icon(aiConsole));
     QObject::connect(console, &QAction::triggered, Window, [=] {
         RunCommand(Window, [=] {
             if (TDovDatabaseDescription *entry = Module->GetDefaultDatabase()) {

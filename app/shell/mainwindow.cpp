@@ -282,7 +282,7 @@ QAction *TfrmSchemaEditor::AddCommand(const char *Name, const QString &Caption, 
     action->setStatusTip(Hint);
     action->setShortcut(Key);
     if (Image >= 0)
-        action->setIcon(QIcon(FImages->GetImage(Image)));
+        action->setIcon(FImages->Icon(Image));
     if (Command)
         connect(action, &QAction::triggered, this, [this, Command] { Run(Command); });
     RegisterCommand(action);
@@ -669,8 +669,6 @@ void TfrmSchemaEditor::RegisterEditors()
           EditorFormClass<TfrmPreviewSQL>(), EditorFormClass<TfrmTextBoxText>(),
           EditorFormClass<TfrmCustomObjectProps>(), EditorFormClass<TfrmScriptProps>()})
         pages->RegisterEditor(page, false);
-    ConnectScriptPage(
-        static_cast<TfrmScriptProps *>(pages->GetForm(EditorFormClass<TfrmScriptProps>())));
 }
 
 void TfrmSchemaEditor::ObjectEditorChange(TDovEditor *Editor, TEditorChangeKind Kind)
@@ -680,6 +678,7 @@ void TfrmSchemaEditor::ObjectEditorChange(TDovEditor *Editor, TEditorChangeKind 
         FObjectEditor->SetPageEditor(Editor);
         if (!form)
             return;
+        ConnectScriptPage(form);
         SetEditorFormParent(form, FObjectEditor->PageArea());
         form->show();
         FObjectEditor->ShowObjectEditor(false);

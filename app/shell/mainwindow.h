@@ -145,8 +145,9 @@ private:
     void ShowScriptText(class TObjectText *Text);
     // Generates one of the three script texts again from the schema.
     void GenerateScriptText(class TObjectText *Text);
-    // Lets the SQL script page expand its macros.
-    void ConnectScriptPage(class TfrmScriptProps *Page);
+    // Lets the SQL script page expand its macros, once the form shown is that
+    // page: it is made when a script is first edited.
+    void ConnectScriptPage(class TDovEditorForm *Form);
     // Lets a script editor tab open consoles and generate its text again.
     void ConnectScriptEditor(class TDovEditorForm *Form);
     void DocumentChanged(QObject *Sender);

@@ -67,9 +67,12 @@ void TfrmSchemaEditor::GenerateScriptText(TObjectText *Text)
     Text->SetText(text);
 }
 
-void TfrmSchemaEditor::ConnectScriptPage(TfrmScriptProps *Page)
+void TfrmSchemaEditor::ConnectScriptPage(TDovEditorForm *Form)
 {
-    Page->OnExpandMacros = [this](QObject *Item) {
+    auto *page = qobject_cast<TfrmScriptProps *>(Form);
+    if (!page || page->OnExpandMacros)
+        return;
+    page->OnExpandMacros = [this](QObject *Item) {
         if (auto *item = qobject_cast<TSchemaCollectionItem *>(Item))
             FModule->ExpandMacrosInItem(item);
     };

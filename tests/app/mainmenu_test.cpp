@@ -6,6 +6,7 @@
 #include "tests/support/schemabuilder.h"
 #include "tests/support/testpaths.h"
 
+#include "app/common/appimages.h"
 #include "app/document/diagrameditor.h"
 #include "app/document/document.h"
 #include "app/document/editactionlist.h"
@@ -22,6 +23,7 @@
 #include "schema/model/core/databaseschema.h"
 #include "ui/controls/action.h"
 #include "ui/controls/docking/dockform.h"
+#include "ui/controls/imagelist.h"
 #include "ui/controls/tabcontrol.h"
 #include "ui/controls/toolbar.h"
 #include "ui/editors/editorformclass.h"
@@ -330,4 +332,23 @@ TEST_F(MainMenuTest, TheVersionCommandsShowTheirImagesOnTheToolBar)
     EXPECT_NE(images[0], images[1]);
     EXPECT_NE(images[1], images[2]);
     EXPECT_NE(images[0], images[2]);
+}
+
+TEST_F(MainMenuTest, TheHelpMenuShowsTheContentsImageWhenItOpens)
+{
+    QMenuBar *bar = FWindow->menuBar();
+    auto *menu = FWindow->findChild<QMenu *>(QStringLiteral("mnuHelp"));
+    ASSERT_NE(menu, nullptr);
+    QAction *contents = FWindow->FindCommand(QStringLiteral("actHelpContents"));
+    ASSERT_TRUE(contents);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    const QImage shown = menu->grab().toImage();
+    // The same menu with the picture drawn before the icon was made.
+    const std::unique_ptr<TDovImageList> images(CreateAppImages(nullptr));
+    const QPixmap picture = images->GetImage(aiHelp);
+    EXPECT_EQ(contents->icon().pixmap(16, 16).toImage(), QIcon(picture).pixmap(16, 16).toImage());
+    contents->setIcon(QIcon(picture));
+    EXPECT_EQ(menu->grab().toImage(), shown);
+    menu->close();
 }

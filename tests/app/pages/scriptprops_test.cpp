@@ -14,6 +14,7 @@
 #include "ui/grids/objectview.h"
 
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QToolBar>
 
 namespace {
@@ -99,4 +100,23 @@ TEST_F(TScriptPage, LoadsAppliesAndFollowsTheScript)
     Idle();
     EXPECT_TRUE(Asked.isEmpty()) << Asked.join(u'|').toStdString();
     EXPECT_EQ(Page<TfrmScriptProps>(), nullptr);
+}
+
+TEST_F(TScriptPage, TheFirstScriptEditedInTheWindowHasItsMacrosExpandedOnApply)
+{
+    FModule->OnExpandMacros = [](const QStringList &Lines) {
+        QStringList lines = Lines;
+        lines.replaceInStrings(QStringLiteral("$$INSERT_MACRO(Today)"),
+                               QStringLiteral("'2026-12-17'"));
+        return lines;
+    };
+    TSQLScript *script = NewScript();
+    auto *page = Page<TfrmScriptProps>();
+    ASSERT_TRUE(page);
+    page->Definition()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(page->Definition(), QStringLiteral(", $$INSERT_MACRO(Today)"));
+    ASSERT_TRUE(PageEditor()->Save());
+    EXPECT_EQ(script->GetDefinition(), QStringLiteral("select 1, '2026-12-17'"));
+    EXPECT_EQ(page->Definition()->toPlainText(), QStringLiteral("select 1, '2026-12-17'"));
+    FModule->OnExpandMacros = nullptr;
 }
