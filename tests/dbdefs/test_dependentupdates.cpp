@@ -934,9 +934,12 @@ const TDependentChange DependentChanges[] = {
     {"SQLite", "RenameReferencedTable", SQLiteOrders,
      [](TDatabaseSchema &S) { return TableRenamed(S, "customer", "client"); },
      SQLiteClientOrderRows, "1=Ann,2=Bob;1:1:3:small,2:2:9:big", nullptr, "orders"},
+    // The foreign key declared without a name stays the same key under the
+    // table's new name: renaming the table is all the update does.
     {"SQLite", "RenameReferencingTable", SQLiteKeys,
      [](TDatabaseSchema &S) { return TableRenamed(S, "lines", "items"); },
-     "SELECT (SELECT group_concat(id || name) FROM keys) || (SELECT group_concat(id || key_id) FROM items)", "1a71"},
+     "SELECT (SELECT group_concat(id || name) FROM keys) || (SELECT group_concat(id || key_id) FROM items)", "1a71",
+     nullptr, "lines"},
     {"SQLite", "RebuildTableWithViewsAndTrigger", SQLiteOrders,
      [](TDatabaseSchema &S) { return Retyped(S, "orders", "note", "VARCHAR", 40); },
      SQLiteOrderRows, "1=Ann,2=Bob;1:1:3:small,2:2:9:big"},
