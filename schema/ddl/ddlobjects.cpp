@@ -1202,6 +1202,11 @@ void NameUnnamedObjects(const TDDLBuildState &State)
         if (!named)
             continue;
         const QString name = EngineConstraintName(*State.Profile, setting, table, columns, isTaken);
+        // A foreign key that the engine keeps without a name, and that the
+        // script named nowhere else, gets a name made up for it, marked as
+        // none of its own.
+        if (name.isEmpty() && qobject_cast<TRelationship *>(named) && named->GetName().isEmpty())
+            named->SetPropValue(SEngineNamed, QStringLiteral("True"));
         if (name.isEmpty())
             continue;
         named->SetName(name);

@@ -281,7 +281,8 @@ EngineConstraintName(const TDBEngineProfile &Profile, const QString &Setting, co
 // unnamed (State.Unnamed) the names the engine gives them ("UniqueNames",
 // "CheckNames" with the one column the check names, "ForeignKeyNames"),
 // unique among the names of the schema; one whose kind has no pattern keeps
-// the name the run made for it.
+// the name the run made for it, and a foreign key then the mark that it has
+// none of its own ("EngineNamed").
 void NameUnnamedObjects(const TDDLBuildState &State);
 // Makes the columns of the table's primary key NOT NULL, as engines that make
 // key columns NOT NULL do.

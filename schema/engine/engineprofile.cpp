@@ -249,6 +249,7 @@ void TDBEngineProfile::ReadSettings()
     FNamedPrimaryKeys = yes("NamedPrimaryKeys");
     FPrimaryKeyNotNull = !SameText(value("PrimaryKeyNotNull"), QStringLiteral("no"));
     FRenamesKeyColumns = !SameText(value("RenamesKeyColumns"), QStringLiteral("no"));
+    FRenamesReferencedTables = yes("RenamesReferencedTables");
     FNamesCaseSensitive = yes("NamesCaseSensitive");
     const QString identifierCase = value("IdentifierCase");
     FIdentifierCase = SameText(identifierCase, QStringLiteral("upper"))   ? TIdentifierCase::Upper

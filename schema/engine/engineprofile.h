@@ -139,6 +139,10 @@ public:
     // Whether renaming a column keeps the keys on it (Firebird's do not:
     // "RenamesKeyColumns=no").
     bool RenamesKeyColumns() const { return FRenamesKeyColumns; }
+    // Whether renaming a table rewrites the foreign keys that refer to it,
+    // which then stay as they are (SQLite's do:
+    // "RenamesReferencedTables=yes").
+    bool RenamesReferencedTables() const { return FRenamesReferencedTables; }
     bool NamesCaseSensitive() const { return FNamesCaseSensitive; }
     // How the engine folds an identifier written without quotes
     // ("IdentifierCase=upper" or "lower"; "none", the default, keeps it).
@@ -303,6 +307,7 @@ private:
     bool FNamedPrimaryKeys = false;
     bool FPrimaryKeyNotNull = true;
     bool FRenamesKeyColumns = true;
+    bool FRenamesReferencedTables = false;
     bool FNamesCaseSensitive = false;
     TIdentifierCase FIdentifierCase = TIdentifierCase::None;
     QStringList FTopLevelObjects;

@@ -21,6 +21,7 @@
 #include "schema/model/objects/triggerdefinition.h"
 
 #include <QHash>
+#include <QScopeGuard>
 
 #include <utility>
 #include <vector>
@@ -228,6 +229,18 @@ void TScriptGenerator::FindRenamedKeys(TCompareSchema *Node)
     }
 }
 
+void TScriptGenerator::FindRebuiltTables(TCompareSchema *Node)
+{
+    if (!FProfile.RenamesReferencedTables())
+        return;
+    FFindingRebuiltTables = true;
+    const auto found = qScopeGuard([this] { FFindingRebuiltTables = false; });
+    for (TCompareItem *child : std::as_const(*Node->Items()))
+        if (qobject_cast<TTableDefinition *>(child->Source()) && GetCompareAction(child) == caAlter &&
+            IsRemade(child, QStringLiteral("table.rebuilt")))
+            FRebuiltTables.insert(child);
+}
+
 void TScriptGenerator::FindComputedUsers(TCompareSchema *Node)
 {
     const QString remade = QStringLiteral("field.remade.alter");
@@ -271,10 +284,12 @@ void TScriptGenerator::FindDependants(TCompareSchema *Node)
     FDependants.clear();
     FInPlace.clear();
     FRetyped.clear();
+    FRebuiltTables.clear();
     TDatabaseSchema *source = Node->GetSourceSchema();
     TDatabaseSchema *dest = Node->GetDestSchema();
     if (!source || !dest || Node->ItemCount() == 0)
         return;
+    FindRebuiltTables(Node);
     // The changed objects that the update makes anew, by name, the routines
     // among them apart (with the domains and types made anew, which column
     // defaults and checks name by their casts); the views and routines among

@@ -123,6 +123,8 @@ TScriptGenerator::StoredVariableFacts(const TTemplateVariable &Variable, TRecent
     facts.FieldType = SameText(name, SQLFieldTypeVariable().Name);
     facts.SQLText = IsSQLTextProp(name);
     facts.CharacterSet = IsCharacterSetProp(name);
+    facts.Reference = SameText(name, QStringLiteral("RelationshipName")) ||
+                      SameText(name, QStringLiteral("ForeignTable"));
     facts.DomainScoped = name.startsWith(domainScope, Qt::CaseInsensitive);
     if (facts.DomainScoped)
         facts.DomainProperty = name.mid(domainScope.size());
@@ -588,10 +590,8 @@ void TScriptGenerator::TrackProperty(TCompareItem *Node, const TTemplateVariable
                 compareWith = domain;
         }
     }
-    if (key.isEmpty()) {
-        Node->SetEqual(true);
+    if (key.isEmpty() || (Facts.Reference && SameReference(Node, key)))
         return;
-    }
     if (!dest) {
         Node->SetEqual(false);
         return;

@@ -126,6 +126,9 @@ private:
         bool SQLText = false;
         // "CharacterSet" or "Collation": values that read as none are none.
         bool CharacterSet = false;
+        // "RelationshipName" or "ForeignTable" of a foreign key, which may
+        // stay the same under other names.
+        bool Reference = false;
         // "Domain.<property>": the property of the field's domain.
         bool DomainScoped = false;
         QString DomainProperty;
@@ -284,12 +287,22 @@ private:
     // looks at as changed columns: a sequence the engine named after the
     // table and the column follows the new name.
     void FindNumberedColumns(TCompareSchema *Node);
+    // The changed tables that the update makes anew, where the profile
+    // renames the references to a table renamed in place.
+    void FindRebuiltTables(TCompareSchema *Node);
     // Whether the profile's "<kind>.remade" statement marks a change for
     // Node: the update drops the object and makes it anew. Node and its
     // children keep their Equal.
     bool IsRemade(TCompareItem *Node);
     // Whether the profile's Statement marks a change for Node, as above.
     bool IsRemade(TCompareItem *Node, const QString &Statement);
+    // Whether a foreign key's RelationshipName or ForeignTable (PropName)
+    // stays as it was in Node under another text: the name of a key that the
+    // engine keeps without one (EngineNamed on both sides) is none of its
+    // own, and where renaming a table rewrites the references to it
+    // (RenamesReferencedTables) the table referred to is the same one when
+    // the update renames it in place rather than making it anew.
+    bool SameReference(TCompareItem *Node, const QString &PropName);
     // "True" when Node's object is among Objects, else empty.
     static QString FlagText(TCompareItem *Node, const QSet<const TPersistent *> &Objects);
 
@@ -333,6 +346,11 @@ private:
     // makes anew because they name others made anew, and of those it changes
     // in place because others name them.
     QSet<const TPersistent *> FDependants;
+    // The changed tables that the update makes anew ("table.rebuilt"), found
+    // before anything is written (FindRebuiltTables); while they are sought,
+    // a foreign key whose table is renamed counts as changed.
+    QSet<const TCompareItem *> FRebuiltTables;
+    bool FFindingRebuiltTables = false;
     QSet<const TPersistent *> FInPlace;
     // The old states of the routines whose parameters or result are of a
     // domain or type that the current schema update makes anew.

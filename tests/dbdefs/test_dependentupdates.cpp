@@ -43,6 +43,9 @@ struct TDependentChange
     // Statements run after the update and before the query, as a user goes
     // on with the database; none when null.
     const char *Then = nullptr;
+    // A table that the update leaves as it is, without making it anew
+    // through a copy of its rows; none when null.
+    const char *Kept = nullptr;
 };
 
 void PrintTo(const TDependentChange &Change, std::ostream *Out)
@@ -238,6 +241,10 @@ TEST_P(DependentChange, RunsAndKeepsTheRows)
     ASSERT_TRUE(c.Change(db.After));
 
     const QString update = db.Update();
+    if (c.Kept) {
+        const QString dropped = QStringLiteral("DROP TABLE \"%1\"").arg(QString::fromUtf8(c.Kept));
+        EXPECT_FALSE(update.contains(dropped)) << update.toStdString();
+    }
     EXPECT_EQ(db.Left(), QStringList()) << update.toStdString();
     EXPECT_EQ(db.UpdateAgain(), QString()) << update.toStdString();
     EXPECT_EQ(db.Errors, QStringList());
@@ -921,14 +928,18 @@ const TDependentChange DependentChanges[] = {
          return TableRenamed(S, "customer", "client") && Retyped(S, "client", "name", "VARCHAR", 40);
      },
      SQLiteClientOrderRows, "1=Ann,2=Bob;1:1:3:small,2:2:9:big"},
-    // The key declared without a name keeps being the table's key under its
-    // new name: renaming the table is all the update does.
+    // The keys declared without a name keep being the tables' keys under
+    // the new name, which the engine writes into the table that refers to
+    // it: renaming the table is all the update does.
     {"SQLite", "RenameReferencedTable", SQLiteOrders,
      [](TDatabaseSchema &S) { return TableRenamed(S, "customer", "client"); },
-     SQLiteClientOrderRows, "1=Ann,2=Bob;1:1:3:small,2:2:9:big"},
+     SQLiteClientOrderRows, "1=Ann,2=Bob;1:1:3:small,2:2:9:big", nullptr, "orders"},
+    // The foreign key declared without a name stays the same key under the
+    // table's new name: renaming the table is all the update does.
     {"SQLite", "RenameReferencingTable", SQLiteKeys,
      [](TDatabaseSchema &S) { return TableRenamed(S, "lines", "items"); },
-     "SELECT (SELECT group_concat(id || name) FROM keys) || (SELECT group_concat(id || key_id) FROM items)", "1a71"},
+     "SELECT (SELECT group_concat(id || name) FROM keys) || (SELECT group_concat(id || key_id) FROM items)", "1a71",
+     nullptr, "lines"},
     {"SQLite", "RebuildTableWithViewsAndTrigger", SQLiteOrders,
      [](TDatabaseSchema &S) { return Retyped(S, "orders", "note", "VARCHAR", 40); },
      SQLiteOrderRows, "1=Ann,2=Bob;1:1:3:small,2:2:9:big"},

@@ -5,6 +5,7 @@
 #include "tools/versions/checkpoints.h"
 
 #include "diagram/document/diagram.h"
+#include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
 #include "schema/model/core/schemaobjects.h"
 #include "schema/versions/schemaversion.h"
@@ -98,6 +99,48 @@ TEST(CompareRowsTest, IgnoringCaseDropsAnObjectThatDiffersOnlyInCase)
         return A.compare(B, Qt::CaseInsensitive) == 0;
     });
     EXPECT_EQ(ignoring.ItemCount(), 0);
+}
+
+// Firebird reads a character set or collation that means none (NONE, the
+// database's default set, a set's default collation) as none: against an
+// empty value it is no difference, as to an update; another set still is.
+TEST(CompareRowsTest, FirebirdCharacterSetsThatMeanNoneAreNoDifference)
+{
+    LoadEngineProfiles(nullptr, TestPaths::Dbdefs());
+    const TEngineProfilePtr firebird = GetEngineProfile(QStringLiteral("Firebird"));
+    TDatabaseSchema source;
+    TDatabaseSchema dest;
+    for (TDatabaseSchema *schema : {&source, &dest}) {
+        TTableDefinition *t = AddKeyedTable(*schema, QStringLiteral("t"));
+        for (const char *name : {"a", "b", "c", "d", "e"})
+            AddField(t, QString::fromUtf8(name), ftString, 10);
+    }
+    const auto set = [&dest](const char *Name, const char *Prop, const char *Value) {
+        Field(dest, QStringLiteral("t"), QString::fromUtf8(Name))
+            ->SetPropValue(QString::fromUtf8(Prop), QString::fromUtf8(Value));
+    };
+    set("a", "CharacterSet", "NONE");
+    set("b", "CharacterSet", "utf8");
+    set("c", "Collation", "UTF8");
+    Field(source, QStringLiteral("t"), QStringLiteral("d"))
+        ->SetPropValue(QStringLiteral("CharacterSet"), QStringLiteral("WIN1252"));
+    set("d", "CharacterSet", "WIN1252");
+    set("d", "Collation", "WIN1252");
+    set("e", "CharacterSet", "WIN1252");
+
+    TCompareSchema root(&source, &dest);
+    PruneCompareNode(&root, Exact, firebird.get());
+    TCompareRows rows;
+    rows.Reset(&root);
+    rows.FullExpand();
+    QStringList shown;
+    for (int r = 1; r <= rows.RowCount(); ++r)
+        shown << CompareCellText(rows.Entry(r).Node->Source()) + " | " +
+                     CompareCellText(rows.Entry(r).Node->Dest());
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Table: t | Table: t"),
+                                  QStringLiteral("Field: e | Field: e"),
+                                  QStringLiteral("CharacterSet:  | CharacterSet: WIN1252"),
+                                  QStringLiteral("Props:  | Props: <double click to view>")}));
 }
 
 TEST(CompareVersionWithPrevious, ComparesTheNewestCheckpointNotAboveTheVersion)

@@ -26,6 +26,8 @@
 #include "ui/grids/objectview.h"
 #include "ui/props/properties.h"
 
+#include "enginedatabases.h"
+
 #include "tests/support/choosefile.h"
 #include "tests/support/schemabuilder.h"
 #include "tests/support/testpaths.h"
@@ -47,6 +49,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <deque>
@@ -502,6 +505,69 @@ TEST_F(VersionWindows, CompareWithTheDatabaseMadeFromTheSchemaShowsExactlyTheCha
                     window.cvTreeView->model()->index(r, 2).data().toString();
     EXPECT_EQ(rows, (QStringList{QStringLiteral("Table: customers | Table: customers"),
                                  QStringLiteral("Field: email | ")}));
+}
+
+// Against a Firebird database made from the schema, a character set or
+// collation in the schema that means none (NONE, the database's default
+// set, a set's default collation) is no difference, as an update writes
+// nothing for it; another set is one. The user chooses the database and
+// compares through the window's own controls.
+TEST_F(VersionWindows, CompareWithFirebirdShowsOnlyTheCharacterSetsThatDiffer)
+{
+    TEngineDatabases databases(QStringLiteral("Firebird"));
+    TDovDatabaseDescription *entry = databases.Make(QStringLiteral("shop"));
+    FHost.FSchema.SetTargetDB(QStringLiteral("Firebird"));
+    TTableDefinition *notes = AddKeyedTable(FHost.FSchema, QStringLiteral("NOTES"));
+    for (const char *name : {"PLAIN", "UNICODE", "LATIN", "WESTERN"})
+        AddField(notes, QString::fromUtf8(name), ftString, 10);
+    const auto set = [this](const char *Name, const char *Prop, const char *Value) {
+        Field(FHost.FSchema, QStringLiteral("NOTES"), QString::fromUtf8(Name))
+            ->SetPropValue(QString::fromUtf8(Prop), QString::fromUtf8(Value));
+    };
+    set("LATIN", "CharacterSet", "ISO8859_1");
+    GetEngineProfile(QStringLiteral("Firebird"))->UpdateSQLFieldTypes(&FHost.FSchema);
+    QString status;
+    ExecuteSQLScript(entry, GetSchemaScript(&FHost.FSchema, false, QStringLiteral("today")),
+                     nullptr, status, {});
+    // Values a schema file may hold that the catalog gives as none, and one
+    // that the database does not have.
+    set("PLAIN", "CharacterSet", "NONE");
+    set("UNICODE", "CharacterSet", "UTF8");
+    set("UNICODE", "Collation", "UTF8");
+    set("LATIN", "Collation", "ISO8859_1");
+    set("WESTERN", "CharacterSet", "WIN1252");
+
+    TfrmCompareSchema window;
+    window.LoadFromObject();
+    window.resize(900, 500);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::mouseClick(window.rbKind[1][2], Qt::LeftButton);
+    ASSERT_EQ(window.lblSource[1]->text(), QStringLiteral("Databases:"));
+    window.cbxSource[1]->setFocus();
+    QTest::keyClick(window.cbxSource[1], Qt::Key_Down);
+    ASSERT_EQ(window.cbxSource[1]->currentText(), QStringLiteral("shop"));
+    const auto buttonOf = [&window](QAction *Action) {
+        for (auto *button : window.findChildren<QToolButton *>())
+            if (button->defaultAction() == Action)
+                return button;
+        return static_cast<QToolButton *>(nullptr);
+    };
+    ASSERT_TRUE(buttonOf(window.actCompare));
+    QTest::mouseClick(buttonOf(window.actCompare), Qt::LeftButton);
+    ASSERT_TRUE(buttonOf(window.actExpandAll));
+    QTest::mouseClick(buttonOf(window.actExpandAll), Qt::LeftButton);
+    QStringList rows;
+    for (int r = 0; r < window.Rows().RowCount(); ++r)
+        rows << window.cvTreeView->model()->index(r, 0).data().toString() + " | " +
+                    window.cvTreeView->model()->index(r, 2).data().toString();
+    if (qEnvironmentVariableIsSet("ORVANE_SHOTS"))
+        window.grab().save(qEnvironmentVariable("ORVANE_SHOTS") +
+                           QStringLiteral("/comparecharsets.png"));
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("Table: NOTES | Table: NOTES"),
+                                 QStringLiteral("Field: WESTERN | Field: WESTERN"),
+                                 QStringLiteral("CharacterSet: WIN1252 | CharacterSet: "),
+                                 QStringLiteral("Props: <double click to view> | Props: ")}));
 }
 
 // The file boxes of both sides share the files chosen; each side keeps its

@@ -1,10 +1,13 @@
 #include "tools/compare/comparerows.h"
 
 #include "rtl/objects/stringlist.h"
+#include "schema/engine/engineprofile.h"
 #include "schema/model/core/schemaitem.h"
 #include "schema/model/objects/relationship.h"
 #include "schema/versions/schemaversion.h"
 #include "schema/versions/versionhistory.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -28,6 +31,39 @@ QStringList MergedPropNames(TSchemaCollectionItem *A, TSchemaCollectionItem *B)
     return list;
 }
 
+// The names of the custom properties of both items, without duplicates.
+QStringList CustomPropNames(const TSchemaCollectionItem *A, const TSchemaCollectionItem *B)
+{
+    QStringList names;
+    for (const TSchemaCollectionItem *item : {A, B}) {
+        const TStrings *props = StoredProps(item);
+        for (int i = 0; props && i < props->Count(); ++i)
+            if (const QString name = props->Names(i);
+                !name.isEmpty() && !names.contains(name, Qt::CaseInsensitive))
+                names.append(name);
+    }
+    return names;
+}
+
+// Whether the property Name reads alike on both items, A and B its texts.
+// The custom properties ("Props") are alike when each of them is, whatever
+// their order.
+bool SamePropValue(const QString &Name, TSchemaCollectionItem *Source, const QString &A,
+                   TSchemaCollectionItem *Dest, const QString &B, const TTextEquals &Equals,
+                   const TDBEngineProfile *Profile)
+{
+    if (Name == QLatin1String("Props")) {
+        const QStringList names = CustomPropNames(Source, Dest);
+        return std::all_of(names.begin(), names.end(), [&](const QString &Prop) {
+            return SamePropValue(Prop, Source, Source->PropsValue(Prop), Dest,
+                                 Dest->PropsValue(Prop), Equals, Profile);
+        });
+    }
+    if (Profile && IsCharacterSetProp(Name))
+        return Profile->SameCharacterSetValue(Source, A, Dest, B, Name);
+    return Equals(A, B);
+}
+
 } // namespace
 
 TItemPropInfo::TItemPropInfo(const QString &Name, const QString &Value)
@@ -44,7 +80,8 @@ TCompareProps::~TCompareProps()
     delete Dest();
 }
 
-bool PruneCompareNode(TCompareItem *Node, const TTextEquals &Equals)
+bool PruneCompareNode(TCompareItem *Node, const TTextEquals &Equals,
+                      const TDBEngineProfile *Profile)
 {
     if (dynamic_cast<TRelation *>(Node->GetObject()))
         return false;
@@ -58,7 +95,7 @@ bool PruneCompareNode(TCompareItem *Node, const TTextEquals &Equals)
         for (const QString &name : MergedPropNames(source, dest)) {
             const QString a = source->GetPropValue(name);
             const QString b = dest->GetPropValue(name);
-            if (!Equals(a, b))
+            if (!SamePropValue(name, source, a, dest, b, Equals, Profile))
                 props.append(new TCompareProps(new TItemPropInfo(name, a),
                                                new TItemPropInfo(name, b), Node));
         }
@@ -73,7 +110,7 @@ bool PruneCompareNode(TCompareItem *Node, const TTextEquals &Equals)
             TCompareItem *child = items->at(i);
             if (!dynamic_cast<TCompareSchemaItem *>(child))
                 continue;
-            if (!PruneCompareNode(child, Equals)) {
+            if (!PruneCompareNode(child, Equals, Profile)) {
                 items->removeAt(i);
                 delete child;
             }

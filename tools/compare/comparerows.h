@@ -17,6 +17,7 @@
 
 #include <functional>
 
+class TDBEngineProfile;
 class TSchemaCollectionItem;
 class TSchemaVersionHistory;
 
@@ -48,8 +49,12 @@ using TTextEquals = std::function<bool(const QString &A, const QString &B)>;
 
 // Prunes the tree under Node: relation ends go, an altered pair gets a
 // property node per differing property (in name order, before its other
-// children) and stays only with children left. True when Node stays.
-ORVANE_TOOLS_COMPARE_EXPORT bool PruneCompareNode(TCompareItem *Node, const TTextEquals &Equals);
+// children) and stays only with children left. True when Node stays. With
+// Profile, a character set or collation of a column or domain is no
+// difference where the engine reads both values alike, as its update scripts
+// take them.
+ORVANE_TOOLS_COMPARE_EXPORT bool PruneCompareNode(TCompareItem *Node, const TTextEquals &Equals,
+                                                  const TDBEngineProfile *Profile = nullptr);
 // The text of a cell: "Kind: name" for a schema object, "name: value" for a
 // property (the long-value text for a long one), empty for none.
 ORVANE_TOOLS_COMPARE_EXPORT QString CompareCellText(TPersistent *Object);

@@ -555,9 +555,15 @@ void TfrmCompareSchema::Compare(bool Selective)
         };
     }
     FRoot = std::make_unique<TCompareSchema>(FSchemas[0], filter, options, FSchemas[1]);
-    PruneCompareNode(FRoot.get(), [host, options](const QString &A, const QString &B) {
-        return host ? host->SameTextWithOptions(A, B, options) : A == B;
-    });
+    // The values the chosen engine reads alike, which its update passes
+    // over, are no difference here either.
+    const TEngineProfilePtr profile = FindEngineProfile(cbxTargetDB->currentText());
+    PruneCompareNode(
+        FRoot.get(),
+        [host, options](const QString &A, const QString &B) {
+            return host ? host->SameTextWithOptions(A, B, options) : A == B;
+        },
+        profile.get());
     FRows.Reset(FRoot.get());
     if (pgPages->currentIndex() == 1)
         UpdateSQL();
