@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include <ostream>
 
 namespace {
@@ -43,6 +45,9 @@ struct TDependentChange
     // Statements run after the update and before the query, as a user goes
     // on with the database; none when null.
     const char *Then = nullptr;
+    // A text the update must not hold, such as a statement that rewrites a
+    // table where renaming another object is all it takes; none when null.
+    const char *Unwritten = nullptr;
 };
 
 void PrintTo(const TDependentChange &Change, std::ostream *Out)
@@ -238,6 +243,9 @@ TEST_P(DependentChange, RunsAndKeepsTheRows)
     ASSERT_TRUE(c.Change(db.After));
 
     const QString update = db.Update();
+    if (c.Unwritten) {
+        EXPECT_FALSE(update.contains(QString::fromUtf8(c.Unwritten))) << update.toStdString();
+    }
     EXPECT_EQ(db.Left(), QStringList()) << update.toStdString();
     EXPECT_EQ(db.UpdateAgain(), QString()) << update.toStdString();
     EXPECT_EQ(db.Errors, QStringList());
@@ -517,6 +525,17 @@ const char PostgreSQLSales[] =
     "CREATE VIEW order_notes AS SELECT note FROM sales.orders;\n"
     "INSERT INTO sales.orders VALUES (1, 'one');";
 
+// A table of another schema that a table of the default schema references.
+const char PostgreSQLClients[] =
+    "CREATE SCHEMA sales;\nCREATE TABLE sales.client (id integer PRIMARY KEY, name "
+    "varchar(20));\nCREATE TABLE orders (id integer PRIMARY KEY, client_id integer REFERENCES "
+    "sales.client);\nINSERT INTO sales.client VALUES (1, 'Ann');\nINSERT INTO orders VALUES (7, 1);";
+
+// The rows of PostgreSQLClients with the client table named Clients.
+#define POSTGRESQL_CLIENT_ROWS(Clients, Orders)                                                   \
+    "SELECT (SELECT string_agg(id || name, ',') FROM " Clients ") || ';' || (SELECT "             \
+    "string_agg(id || ':' || client_id, ',') FROM " Orders ")"
+
 // A column that holds NULL in one row.
 const char NullNotes[] =
     "CREATE TABLE note (id integer NOT NULL PRIMARY KEY, remark varchar(10));\n"
@@ -744,18 +763,32 @@ const TDependentChange DependentChanges[] = {
      PostgreSQLTicketRows, "1:open:{open},2:closed:{open,closed};1"},
     // Renamed, the type keeps its values and the columns their rows; with
     // its values changed as well, it is renamed first.
+    // Renamed in place, the type needs no new type for its columns: their
+    // tables are not rewritten.
     {"PostgreSQL", "EnumTypeRenamed", PostgreSQLTickets,
      [](TDatabaseSchema &S) { return TicketStateRenamed(S); }, PostgreSQLTicketRows,
-     "1:open:{open},2:closed:{open,closed};1"},
+     "1:open:{open},2:closed:{open,closed};1", nullptr, " USING "},
     {"PostgreSQL", "EnumTypeRenamedAndGivenAValue", PostgreSQLTickets,
      [](TDatabaseSchema &S) { return TicketStateRenamed(S, "'new', 'open', 'waiting', 'closed'"); },
-     PostgreSQLTicketRows, "1:open:{open},2:closed:{open,closed};1"},
+     PostgreSQLTicketRows, "1:open:{open},2:closed:{open,closed};1", nullptr, " USING "},
     {"PostgreSQL", "EnumTypeRenamedAndValueRenamed", PostgreSQLTickets,
      [](TDatabaseSchema &S) { return TicketStateRenamed(S, "'open', 'waiting', 'done'"); },
-     PostgreSQLTicketRows, "1:open:{open},2:done:{open,done};1"},
+     PostgreSQLTicketRows, "1:open:{open},2:done:{open,done};1", nullptr, " USING "},
     {"PostgreSQL", "EnumTypeRenamedAndValueRemoved", PostgreSQLTickets,
      [](TDatabaseSchema &S) { return TicketStateRenamed(S, "'open', 'closed'"); },
      PostgreSQLTicketRows, "1:open:{open},2:closed:{open,closed};1"},
+    {"PostgreSQL", "DomainRenamed", PostgreSQLCodes,
+     [](TDatabaseSchema &S) {
+         TDomain *code = S.GetDomains()->Find(QStringLiteral("code"));
+         if (code)
+             code->SetName(QStringLiteral("label"));
+         return code != nullptr;
+     },
+     "SELECT (SELECT string_agg(DISTINCT format_type(atttypid, atttypmod), ',') FROM "
+     "pg_attribute WHERE attrelid IN ('item'::regclass, 'stock'::regclass) AND attname IN "
+     "('code', 'place')) || ';' || (SELECT string_agg(concat_ws(':', code, place, qty), ',' "
+     "ORDER BY code) FROM item_stock)",
+     "label;A-1:shelf:5,B-2:bin:7", nullptr, " USING "},
     {"PostgreSQL", "WidenDomainUnderAnotherDomain", PostgreSQLNestedCodes,
      [](TDatabaseSchema &S) { return DomainRetyped(S, "code", "VARCHAR", 20); },
      "SELECT (SELECT string_agg(concat_ws(':', id, code), ',' ORDER BY id) FROM part) || ';' || "
@@ -877,6 +910,22 @@ const TDependentChange DependentChanges[] = {
                 ReplacedIn(S, "order_notes", "SELECT orders.", "SELECT old_orders.");
      },
      "SELECT string_agg(note, ',') FROM order_notes", "one"},
+    // A foreign key follows the table it references into another schema.
+    {"PostgreSQL", "MoveReferencedTableToAnotherSchema", PostgreSQLClients,
+     [](TDatabaseSchema &S) { return TableRenamed(S, "sales.client", "crm.client"); },
+     POSTGRESQL_CLIENT_ROWS("crm.client", "orders"), "1Ann;7:1"},
+    {"PostgreSQL", "MoveAndRenameReferencedTable", PostgreSQLClients,
+     [](TDatabaseSchema &S) { return TableRenamed(S, "sales.client", "crm.customer"); },
+     POSTGRESQL_CLIENT_ROWS("crm.customer", "orders"), "1Ann;7:1"},
+    {"PostgreSQL", "RenameReferencedTableOfAnotherSchema", PostgreSQLClients,
+     [](TDatabaseSchema &S) { return TableRenamed(S, "sales.client", "sales.customer"); },
+     POSTGRESQL_CLIENT_ROWS("sales.customer", "orders"), "1Ann;7:1"},
+    {"PostgreSQL", "MoveReferencedTableToTheDefaultSchema", PostgreSQLClients,
+     [](TDatabaseSchema &S) { return TableRenamed(S, "sales.client", "client"); },
+     POSTGRESQL_CLIENT_ROWS("public.client", "orders"), "1Ann;7:1"},
+    {"PostgreSQL", "MoveReferencingTableToAnotherSchema", PostgreSQLClients,
+     [](TDatabaseSchema &S) { return TableRenamed(S, "orders", "sales.orders"); },
+     POSTGRESQL_CLIENT_ROWS("sales.client", "sales.orders"), "1Ann;7:1"},
     {"PostgreSQL", "DropTableWithItsViews", PostgreSQLOrders,
      [](TDatabaseSchema &S) {
          return Removed(S, {"big_notes", "big_orders", "orders"});
@@ -1119,5 +1168,94 @@ INSTANTIATE_TEST_SUITE_P(Engines, RefusedChange, testing::ValuesIn(RefusedChange
                          [](const testing::TestParamInfo<TRefusedChange> &Info) {
                              return std::string(Info.param.Engine);
                          });
+
+} // namespace
+
+namespace {
+
+// An object of every kind that PostgreSQL comments on, each with its
+// comment.
+const char PostgreSQLComments[] =
+    "CREATE DOMAIN code AS varchar(10);\nCOMMENT ON DOMAIN code IS 'domain';\n"
+    "CREATE TYPE state AS ENUM ('open', 'closed');\nCOMMENT ON TYPE state IS 'type';\n"
+    "CREATE SEQUENCE counter;\nCOMMENT ON SEQUENCE counter IS 'sequence';\n"
+    "CREATE TABLE t (id integer PRIMARY KEY, c code, s state, CONSTRAINT positive CHECK (id > "
+    "0));\nCOMMENT ON TABLE t IS 'table';\nCOMMENT ON COLUMN t.c IS 'column';\n"
+    "COMMENT ON CONSTRAINT positive ON t IS 'check';\nCOMMENT ON CONSTRAINT t_pkey ON t IS 'key';\n"
+    "CREATE INDEX t_c ON t (c);\nCOMMENT ON INDEX t_c IS 'index';\n"
+    "CREATE VIEW v AS SELECT id FROM t;\nCOMMENT ON VIEW v IS 'view';\n"
+    "CREATE FUNCTION f() RETURNS integer LANGUAGE sql AS $$ SELECT 1 $$;\n"
+    "COMMENT ON FUNCTION f() IS 'routine';\nINSERT INTO t VALUES (1, 'a', 'open');";
+
+// The comments of the objects made here, in order.
+const char PostgreSQLCommentRows[] =
+    "SELECT string_agg(description, ',' ORDER BY description) FROM pg_description WHERE objoid "
+    ">= 16384";
+
+class ServerComment : public testing::TestWithParam<const char *>
+{
+};
+
+// The name of a case of ServerComment: what its statement comments on.
+QString ServerCommentName(const char *Statement)
+{
+    return QString::fromUtf8(Statement)
+        .mid(QStringLiteral("COMMENT ON ").size())
+        .replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("_"));
+}
+
+// A comment changed or removed on the server, outside the program, is a
+// difference from the model: the update writes the model's comment back.
+TEST_P(ServerComment, IsWrittenBack)
+{
+    TUpdatedDatabase db("PostgreSQL", ServerCommentName(GetParam()).toLower(),
+                        QString::fromUtf8(PostgreSQLComments));
+    ASSERT_TRUE(db.Ready());
+    ASSERT_EQ(db.Errors, QStringList());
+    const char *const all = "check,column,domain,index,key,routine,sequence,table,type,view";
+    ASSERT_EQ(db.Database->OpenQuery(QString::fromUtf8(PostgreSQLCommentRows))->Fields(0)->AsString(),
+              QString::fromUtf8(all));
+    db.Database->Execute(QString::fromUtf8(GetParam()));
+
+    EXPECT_NE(db.UpdateAgain(), QString());
+    EXPECT_EQ(db.Left(), QStringList());
+    EXPECT_EQ(db.Errors, QStringList());
+    EXPECT_EQ(db.Database->OpenQuery(QString::fromUtf8(PostgreSQLCommentRows))->Fields(0)->AsString(),
+              QString::fromUtf8(all));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PostgreSQL, ServerComment,
+    testing::Values("COMMENT ON COLUMN t.c IS NULL", "COMMENT ON COLUMN t.c IS 'other'",
+                    "COMMENT ON TABLE t IS NULL", "COMMENT ON VIEW v IS NULL",
+                    "COMMENT ON DOMAIN code IS NULL", "COMMENT ON TYPE state IS 'other'",
+                    "COMMENT ON SEQUENCE counter IS NULL", "COMMENT ON INDEX t_c IS NULL",
+                    "COMMENT ON CONSTRAINT positive ON t IS NULL",
+                    "COMMENT ON CONSTRAINT t_pkey ON t IS 'other'",
+                    "COMMENT ON FUNCTION f() IS NULL"),
+    [](const testing::TestParamInfo<const char *> &Info) {
+        return ServerCommentName(Info.param).toStdString();
+    });
+
+// Comments removed in the model are removed on the server.
+TEST(ModelComment, RemovedEverywhere)
+{
+    TUpdatedDatabase db("PostgreSQL", QStringLiteral("modelcomment"),
+                        QString::fromUtf8(PostgreSQLComments));
+    ASSERT_TRUE(db.Ready());
+    ASSERT_EQ(db.Errors, QStringList());
+    db.After.Assign(&db.Before);
+    db.After.ForEachItem(nullptr, false, nullptr,
+                         [](TDatabaseSchema *, TSchemaCollectionItem *Item, void *, bool &) {
+                             Item->SetDescription(QString());
+                         });
+
+    const QString update = db.Update();
+    EXPECT_EQ(db.Left(), QStringList()) << update.toStdString();
+    EXPECT_EQ(db.UpdateAgain(), QString()) << update.toStdString();
+    EXPECT_EQ(db.Database->OpenQuery(QString::fromUtf8(PostgreSQLCommentRows))->Fields(0)->AsString(),
+              QString())
+        << update.toStdString();
+}
 
 } // namespace
