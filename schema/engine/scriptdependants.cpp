@@ -271,6 +271,7 @@ void TScriptGenerator::FindDependants(TCompareSchema *Node)
     FDependants.clear();
     FInPlace.clear();
     FRetyped.clear();
+    FRenamedTypes.clear();
     TDatabaseSchema *source = Node->GetSourceSchema();
     TDatabaseSchema *dest = Node->GetDestSchema();
     if (!source || !dest || Node->ItemCount() == 0)
@@ -290,9 +291,13 @@ void TScriptGenerator::FindDependants(TCompareSchema *Node)
             continue;
         const auto *table = qobject_cast<TTableDefinition *>(item);
         const bool routine = qobject_cast<TStoredProcDefinition *>(item);
+        const bool type = qobject_cast<TDomain *>(item) || qobject_cast<TCustomObject *>(item);
         if (!IsRemade(child)) {
             if (routine || (table && table->GetIsView()))
                 changed.append(item);
+            const auto *renamed = qobject_cast<TSchemaCollectionItem *>(child->Dest());
+            if (type && renamed && FoldedName(renamed->GetName()) != FoldedName(item->GetName()))
+                FRenamedTypes.insert(FoldedName(item->GetName()), renamed->GetName());
             continue;
         }
         remade.insert(FoldedName(item->GetName()));
@@ -300,7 +305,7 @@ void TScriptGenerator::FindDependants(TCompareSchema *Node)
             remadeViews.append(child);
         if (routine)
             unhookedBy.insert(FoldedName(item->GetName()));
-        if (qobject_cast<TDomain *>(item) || qobject_cast<TCustomObject *>(item))
+        if (type)
             remadeTypes.append(item);
     }
     FindRenamedKeys(Node);

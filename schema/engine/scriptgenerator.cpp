@@ -123,6 +123,7 @@ TScriptGenerator::StoredVariableFacts(const TTemplateVariable &Variable, TRecent
     facts.FieldType = SameText(name, SQLFieldTypeVariable().Name);
     facts.SQLText = IsSQLTextProp(name);
     facts.CharacterSet = IsCharacterSetProp(name);
+    facts.DomainName = SameText(name, QStringLiteral("Domain"));
     facts.DomainScoped = name.startsWith(domainScope, Qt::CaseInsensitive);
     if (facts.DomainScoped)
         facts.DomainProperty = name.mid(domainScope.size());
@@ -600,8 +601,13 @@ void TScriptGenerator::TrackProperty(TCompareItem *Node, const TTemplateVariable
     const QString &destValue = DestValue ? *DestValue : destRead;
     if (Facts.FieldType && compareWith) {
         // Synonyms name the same type: INT in the schema is the catalog's INTEGER.
+        Node->SetEqual(FProfile.SameSQLType(
+            FollowedTypeName(PropertyText(Node, Facts, Variable, compareWith)), destValue));
+        return;
+    }
+    if (Facts.DomainName && compareWith) {
         Node->SetEqual(
-            FProfile.SameSQLType(PropertyText(Node, Facts, Variable, compareWith), destValue));
+            SameText(FollowedTypeName(PropertyText(Node, Facts, Variable, compareWith)), destValue));
         return;
     }
     // Without a compare object the old state is the declared default.
@@ -710,6 +716,18 @@ QString TScriptGenerator::TypeOfNode(TCompareItem *Node, QString &RawType)
                                         Node->GetObject(), QStringLiteral("DataType")));
     }
     return type;
+}
+
+QString TScriptGenerator::FollowedTypeName(const QString &Type) const
+{
+    if (FRenamedTypes.isEmpty())
+        return Type;
+    const qsizetype dimensions = Type.indexOf(u'[');
+    const auto found =
+        FRenamedTypes.constFind(FoldedName(QStringView(Type).left(dimensions).trimmed()));
+    return found == FRenamedTypes.constEnd()
+               ? Type
+               : *found + (dimensions < 0 ? QString() : Type.sliced(dimensions));
 }
 
 QString TScriptGenerator::IndexNameText(TCompareItem *Node, bool SourceOnly)

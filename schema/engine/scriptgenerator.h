@@ -126,6 +126,8 @@ private:
         bool SQLText = false;
         // "CharacterSet" or "Collation": values that read as none are none.
         bool CharacterSet = false;
+        // "Domain": the domain a column follows.
+        bool DomainName = false;
         // "Domain.<property>": the property of the field's domain.
         bool DomainScoped = false;
         QString DomainProperty;
@@ -316,6 +318,11 @@ private:
     // one dropped. Empty where there is nothing to move.
     QString GetRemadeTypeSQL(TCompareItem *Node);
 
+    // A column's type or domain Type of the old schema as the update leaves
+    // it: the new name of a domain or type renamed in place (with any array
+    // dimensions), else Type.
+    QString FollowedTypeName(const QString &Type) const;
+
     QString Quote(const QString &Name) const;
 
     const TDBEngineProfile &FProfile;
@@ -337,6 +344,11 @@ private:
     // The old states of the routines whose parameters or result are of a
     // domain or type that the current schema update makes anew.
     QSet<const TPersistent *> FRetyped;
+    // The domains and types that the current schema update renames in place
+    // (without making them anew): their new names by their old ones,
+    // case-folded. A column of such a domain or type follows it: its new
+    // type is no change.
+    QHash<QString, QString> FRenamedTypes;
     // A node-based map: a reference to the facts stays valid while more
     // variables are added.
     std::unordered_map<const TTemplateVariable *, TVariableFacts> FVariableFacts;

@@ -767,13 +767,13 @@ const TDependentChange DependentChanges[] = {
     // tables are not rewritten.
     {"PostgreSQL", "EnumTypeRenamed", PostgreSQLTickets,
      [](TDatabaseSchema &S) { return TicketStateRenamed(S); }, PostgreSQLTicketRows,
-     "1:open:{open},2:closed:{open,closed};1", nullptr, " USING "},
+     "1:open:{open},2:closed:{open,closed};1", nullptr, "ALTER TABLE"},
     {"PostgreSQL", "EnumTypeRenamedAndGivenAValue", PostgreSQLTickets,
      [](TDatabaseSchema &S) { return TicketStateRenamed(S, "'new', 'open', 'waiting', 'closed'"); },
-     PostgreSQLTicketRows, "1:open:{open},2:closed:{open,closed};1", nullptr, " USING "},
+     PostgreSQLTicketRows, "1:open:{open},2:closed:{open,closed};1", nullptr, "ALTER TABLE"},
     {"PostgreSQL", "EnumTypeRenamedAndValueRenamed", PostgreSQLTickets,
      [](TDatabaseSchema &S) { return TicketStateRenamed(S, "'open', 'waiting', 'done'"); },
-     PostgreSQLTicketRows, "1:open:{open},2:done:{open,done};1", nullptr, " USING "},
+     PostgreSQLTicketRows, "1:open:{open},2:done:{open,done};1", nullptr, "ALTER TABLE"},
     {"PostgreSQL", "EnumTypeRenamedAndValueRemoved", PostgreSQLTickets,
      [](TDatabaseSchema &S) { return TicketStateRenamed(S, "'open', 'closed'"); },
      PostgreSQLTicketRows, "1:open:{open},2:closed:{open,closed};1"},
@@ -788,7 +788,7 @@ const TDependentChange DependentChanges[] = {
      "pg_attribute WHERE attrelid IN ('item'::regclass, 'stock'::regclass) AND attname IN "
      "('code', 'place')) || ';' || (SELECT string_agg(concat_ws(':', code, place, qty), ',' "
      "ORDER BY code) FROM item_stock)",
-     "label;A-1:shelf:5,B-2:bin:7", nullptr, " USING "},
+     "label;A-1:shelf:5,B-2:bin:7", nullptr, "ALTER TABLE"},
     {"PostgreSQL", "WidenDomainUnderAnotherDomain", PostgreSQLNestedCodes,
      [](TDatabaseSchema &S) { return DomainRetyped(S, "code", "VARCHAR", 20); },
      "SELECT (SELECT string_agg(concat_ws(':', id, code), ',' ORDER BY id) FROM part) || ';' || "
