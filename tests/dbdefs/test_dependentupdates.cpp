@@ -926,6 +926,19 @@ const TDependentChange DependentChanges[] = {
     {"PostgreSQL", "MoveReferencingTableToAnotherSchema", PostgreSQLClients,
      [](TDatabaseSchema &S) { return TableRenamed(S, "orders", "sales.orders"); },
      POSTGRESQL_CLIENT_ROWS("sales.client", "sales.orders"), "1Ann;7:1"},
+    // A table that references itself keeps its foreign key through a rename
+    // or a move: the key reads back as the model has it.
+    {"PostgreSQL", "RenameSelfReferencingTable", PostgreSQLPeople,
+     [](TDatabaseSchema &S) { return TableRenamed(S, "person", "human"); },
+     "SELECT string_agg(id || ':' || coalesce(parent_id::text, '-'), ',' ORDER BY id) FROM human",
+     "1:-,2:1"},
+    {"PostgreSQL", "MoveSelfReferencingTableToAnotherSchema",
+     "CREATE SCHEMA sales;\nCREATE TABLE sales.person (id integer PRIMARY KEY, parent_id integer "
+     "REFERENCES sales.person);\nINSERT INTO sales.person VALUES (1, NULL), (2, 1);",
+     [](TDatabaseSchema &S) { return TableRenamed(S, "sales.person", "crm.person"); },
+     "SELECT string_agg(id || ':' || coalesce(parent_id::text, '-'), ',' ORDER BY id) FROM "
+     "crm.person",
+     "1:-,2:1"},
     {"PostgreSQL", "DropTableWithItsViews", PostgreSQLOrders,
      [](TDatabaseSchema &S) {
          return Removed(S, {"big_notes", "big_orders", "orders"});
