@@ -536,6 +536,17 @@ const char PostgreSQLClients[] =
     "SELECT (SELECT string_agg(id || name, ',') FROM " Clients ") || ';' || (SELECT "             \
     "string_agg(id || ':' || client_id, ',') FROM " Orders ")"
 
+// A column of a collation other than its type's, which a view sorts by.
+const char PostgreSQLCollated[] =
+    "CREATE TABLE word (id integer PRIMARY KEY, spelling varchar(10) COLLATE \"C\");\n"
+    "CREATE VIEW sorted_word AS SELECT spelling FROM word ORDER BY spelling;\n"
+    "INSERT INTO word VALUES (1, 'b'), (2, 'B'), (3, 'a');";
+
+const char PostgreSQLCollatedRows[] =
+    "SELECT (SELECT collname FROM pg_attribute a JOIN pg_collation c ON c.oid = a.attcollation "
+    "WHERE attrelid = 'word'::regclass AND attname = 'spelling') || ';' || (SELECT "
+    "string_agg(spelling, ',') FROM sorted_word)";
+
 // A column that holds NULL in one row.
 const char NullNotes[] =
     "CREATE TABLE note (id integer NOT NULL PRIMARY KEY, remark varchar(10));\n"
@@ -939,6 +950,16 @@ const TDependentChange DependentChanges[] = {
      "SELECT string_agg(id || ':' || coalesce(parent_id::text, '-'), ',' ORDER BY id) FROM "
      "crm.person",
      "1:-,2:1"},
+    // A column keeps its collation through a change of its type, and a view
+    // that reads it sorts as before.
+    {"PostgreSQL", "WidenColumnWithCollation", PostgreSQLCollated,
+     [](TDatabaseSchema &S) { return Retyped(S, "word", "spelling", "VARCHAR", 20); },
+     PostgreSQLCollatedRows, "C;B,a,b"},
+    {"PostgreSQL", "CollationOfColumnChanged", PostgreSQLCollated,
+     [](TDatabaseSchema &S) {
+         return ReplacedInProp(S, "word", "spelling", "Collation", "\"C\"", "\"POSIX\"");
+     },
+     PostgreSQLCollatedRows, "POSIX;B,a,b"},
     {"PostgreSQL", "DropTableWithItsViews", PostgreSQLOrders,
      [](TDatabaseSchema &S) {
          return Removed(S, {"big_notes", "big_orders", "orders"});
