@@ -272,6 +272,7 @@ void TScriptGenerator::FindDependants(TCompareSchema *Node)
     FInPlace.clear();
     FRetyped.clear();
     FRenamedTypes.clear();
+    FRenamedTables.clear();
     TDatabaseSchema *source = Node->GetSourceSchema();
     TDatabaseSchema *dest = Node->GetDestSchema();
     if (!source || !dest || Node->ItemCount() == 0)
@@ -296,8 +297,10 @@ void TScriptGenerator::FindDependants(TCompareSchema *Node)
             if (routine || (table && table->GetIsView()))
                 changed.append(item);
             const auto *renamed = qobject_cast<TSchemaCollectionItem *>(child->Dest());
-            if (type && renamed && FoldedName(renamed->GetName()) != FoldedName(item->GetName()))
-                FRenamedTypes.insert(FoldedName(item->GetName()), renamed->GetName());
+            if ((type || (table && !table->GetIsView())) && renamed &&
+                FoldedName(renamed->GetName()) != FoldedName(item->GetName()))
+                (type ? FRenamedTypes : FRenamedTables)
+                    .insert(FoldedName(item->GetName()), renamed->GetName());
             continue;
         }
         remade.insert(FoldedName(item->GetName()));

@@ -124,6 +124,7 @@ TScriptGenerator::StoredVariableFacts(const TTemplateVariable &Variable, TRecent
     facts.SQLText = IsSQLTextProp(name);
     facts.CharacterSet = IsCharacterSetProp(name);
     facts.DomainName = SameText(name, QStringLiteral("Domain"));
+    facts.ForeignTable = SameText(name, QStringLiteral("ForeignTable"));
     facts.DomainScoped = name.startsWith(domainScope, Qt::CaseInsensitive);
     if (facts.DomainScoped)
         facts.DomainProperty = name.mid(domainScope.size());
@@ -602,12 +603,14 @@ void TScriptGenerator::TrackProperty(TCompareItem *Node, const TTemplateVariable
     if (Facts.FieldType && compareWith) {
         // Synonyms name the same type: INT in the schema is the catalog's INTEGER.
         Node->SetEqual(FProfile.SameSQLType(
-            FollowedTypeName(PropertyText(Node, Facts, Variable, compareWith)), destValue));
+            FollowedName(FRenamedTypes, PropertyText(Node, Facts, Variable, compareWith)),
+            destValue));
         return;
     }
-    if (Facts.DomainName && compareWith) {
-        Node->SetEqual(
-            SameText(FollowedTypeName(PropertyText(Node, Facts, Variable, compareWith)), destValue));
+    if ((Facts.DomainName || Facts.ForeignTable) && compareWith) {
+        const QHash<QString, QString> &renamed = Facts.DomainName ? FRenamedTypes : FRenamedTables;
+        Node->SetEqual(SameText(
+            FollowedName(renamed, PropertyText(Node, Facts, Variable, compareWith)), destValue));
         return;
     }
     // Without a compare object the old state is the declared default.
@@ -718,16 +721,16 @@ QString TScriptGenerator::TypeOfNode(TCompareItem *Node, QString &RawType)
     return type;
 }
 
-QString TScriptGenerator::FollowedTypeName(const QString &Type) const
+QString TScriptGenerator::FollowedName(const QHash<QString, QString> &Renamed,
+                                       const QString &Name)
 {
-    if (FRenamedTypes.isEmpty())
-        return Type;
-    const qsizetype dimensions = Type.indexOf(u'[');
-    const auto found =
-        FRenamedTypes.constFind(FoldedName(QStringView(Type).left(dimensions).trimmed()));
-    return found == FRenamedTypes.constEnd()
-               ? Type
-               : *found + (dimensions < 0 ? QString() : Type.sliced(dimensions));
+    if (Renamed.isEmpty())
+        return Name;
+    const qsizetype dimensions = Name.indexOf(u'[');
+    const auto found = Renamed.constFind(FoldedName(QStringView(Name).left(dimensions).trimmed()));
+    return found == Renamed.constEnd()
+               ? Name
+               : *found + (dimensions < 0 ? QString() : Name.sliced(dimensions));
 }
 
 QString TScriptGenerator::IndexNameText(TCompareItem *Node, bool SourceOnly)

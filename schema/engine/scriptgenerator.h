@@ -128,6 +128,8 @@ private:
         bool CharacterSet = false;
         // "Domain": the domain a column follows.
         bool DomainName = false;
+        // "ForeignTable": the table a foreign key references.
+        bool ForeignTable = false;
         // "Domain.<property>": the property of the field's domain.
         bool DomainScoped = false;
         QString DomainProperty;
@@ -318,10 +320,10 @@ private:
     // one dropped. Empty where there is nothing to move.
     QString GetRemadeTypeSQL(TCompareItem *Node);
 
-    // A column's type or domain Type of the old schema as the update leaves
-    // it: the new name of a domain or type renamed in place (with any array
-    // dimensions), else Type.
-    QString FollowedTypeName(const QString &Type) const;
+    // A name of the old schema as the update leaves it: the new name that
+    // Renamed gives its object (a column's type keeps its array
+    // dimensions), else Name.
+    static QString FollowedName(const QHash<QString, QString> &Renamed, const QString &Name);
 
     QString Quote(const QString &Name) const;
 
@@ -349,6 +351,9 @@ private:
     // case-folded. A column of such a domain or type follows it: its new
     // type is no change.
     QHash<QString, QString> FRenamedTypes;
+    // The same of the tables that it renames or moves in place: a foreign
+    // key that references such a table follows it.
+    QHash<QString, QString> FRenamedTables;
     // A node-based map: a reference to the facts stays valid while more
     // variables are added.
     std::unordered_map<const TTemplateVariable *, TVariableFacts> FVariableFacts;

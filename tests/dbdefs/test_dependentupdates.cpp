@@ -725,7 +725,7 @@ const TDependentChange DependentChanges[] = {
      [](TDatabaseSchema &S) { return TableRenamed(S, "customer", "client"); },
      "SELECT (SELECT string_agg(id || '=' || name, ',' ORDER BY id) FROM client) || ';' || "
      "(SELECT string_agg(id || ':' || customer_id, ',' ORDER BY id) FROM orders)",
-     "1=Ann,2=Bob;1:1,2:2"},
+     "1=Ann,2=Bob;1:1,2:2", nullptr, "DROP CONSTRAINT"},
     {"PostgreSQL", "RenameReferencingTable", PostgreSQLKeys,
      [](TDatabaseSchema &S) { return TableRenamed(S, "lines", "items"); },
      "SELECT (SELECT string_agg(id || name, ',') FROM keys) || (SELECT string_agg(id || '' || key_id, ',') FROM items)", "1a71"},
@@ -921,35 +921,41 @@ const TDependentChange DependentChanges[] = {
                 ReplacedIn(S, "order_notes", "SELECT orders.", "SELECT old_orders.");
      },
      "SELECT string_agg(note, ',') FROM order_notes", "one"},
-    // A foreign key follows the table it references into another schema.
+    // A foreign key follows the table it references into another schema, or
+    // under its new name, without being dropped and added again.
     {"PostgreSQL", "MoveReferencedTableToAnotherSchema", PostgreSQLClients,
      [](TDatabaseSchema &S) { return TableRenamed(S, "sales.client", "crm.client"); },
-     POSTGRESQL_CLIENT_ROWS("crm.client", "orders"), "1Ann;7:1"},
+     POSTGRESQL_CLIENT_ROWS("crm.client", "orders"), "1Ann;7:1", nullptr,
+     "DROP CONSTRAINT"},
     {"PostgreSQL", "MoveAndRenameReferencedTable", PostgreSQLClients,
      [](TDatabaseSchema &S) { return TableRenamed(S, "sales.client", "crm.customer"); },
-     POSTGRESQL_CLIENT_ROWS("crm.customer", "orders"), "1Ann;7:1"},
+     POSTGRESQL_CLIENT_ROWS("crm.customer", "orders"), "1Ann;7:1", nullptr,
+     "DROP CONSTRAINT"},
     {"PostgreSQL", "RenameReferencedTableOfAnotherSchema", PostgreSQLClients,
      [](TDatabaseSchema &S) { return TableRenamed(S, "sales.client", "sales.customer"); },
-     POSTGRESQL_CLIENT_ROWS("sales.customer", "orders"), "1Ann;7:1"},
+     POSTGRESQL_CLIENT_ROWS("sales.customer", "orders"), "1Ann;7:1", nullptr,
+     "DROP CONSTRAINT"},
     {"PostgreSQL", "MoveReferencedTableToTheDefaultSchema", PostgreSQLClients,
      [](TDatabaseSchema &S) { return TableRenamed(S, "sales.client", "client"); },
-     POSTGRESQL_CLIENT_ROWS("public.client", "orders"), "1Ann;7:1"},
+     POSTGRESQL_CLIENT_ROWS("public.client", "orders"), "1Ann;7:1", nullptr,
+     "DROP CONSTRAINT"},
     {"PostgreSQL", "MoveReferencingTableToAnotherSchema", PostgreSQLClients,
      [](TDatabaseSchema &S) { return TableRenamed(S, "orders", "sales.orders"); },
-     POSTGRESQL_CLIENT_ROWS("sales.client", "sales.orders"), "1Ann;7:1"},
+     POSTGRESQL_CLIENT_ROWS("sales.client", "sales.orders"), "1Ann;7:1", nullptr,
+     "DROP CONSTRAINT"},
     // A table that references itself keeps its foreign key through a rename
-    // or a move: the key reads back as the model has it.
+    // or a move: the key stays, and reads back as the model has it.
     {"PostgreSQL", "RenameSelfReferencingTable", PostgreSQLPeople,
      [](TDatabaseSchema &S) { return TableRenamed(S, "person", "human"); },
      "SELECT string_agg(id || ':' || coalesce(parent_id::text, '-'), ',' ORDER BY id) FROM human",
-     "1:-,2:1"},
+     "1:-,2:1", nullptr, "DROP CONSTRAINT"},
     {"PostgreSQL", "MoveSelfReferencingTableToAnotherSchema",
      "CREATE SCHEMA sales;\nCREATE TABLE sales.person (id integer PRIMARY KEY, parent_id integer "
      "REFERENCES sales.person);\nINSERT INTO sales.person VALUES (1, NULL), (2, 1);",
      [](TDatabaseSchema &S) { return TableRenamed(S, "sales.person", "crm.person"); },
      "SELECT string_agg(id || ':' || coalesce(parent_id::text, '-'), ',' ORDER BY id) FROM "
      "crm.person",
-     "1:-,2:1"},
+     "1:-,2:1", nullptr, "DROP CONSTRAINT"},
     // A column keeps its collation through a change of its type, and a view
     // that reads it sorts as before.
     {"PostgreSQL", "WidenColumnWithCollation", PostgreSQLCollated,
