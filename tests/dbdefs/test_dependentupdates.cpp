@@ -699,6 +699,20 @@ const TDependentChange DependentChanges[] = {
                 ReplacedIn(S, "big_orders", "note", "remark AS note");
      },
      "SELECT string_agg(id || ':' || remark, ',' ORDER BY id) FROM orders", "1:small,2:big"},
+    {"PostgreSQL", "AddColumnWithComment", PostgreSQLOrders,
+     [](TDatabaseSchema &S) {
+         TTableDefinition *orders = S.FindTable(QStringLiteral("orders"));
+         if (!orders)
+             return false;
+         TFieldDefinition *remark = orders->GetFieldDefs()->Add();
+         remark->SetName(QStringLiteral("remark"));
+         remark->SetSQLFieldType(QStringLiteral("TEXT"));
+         remark->SetDescription(QStringLiteral("what the buyer said"));
+         return true;
+     },
+     "SELECT col_description('orders'::regclass, (SELECT attnum FROM pg_attribute WHERE attrelid "
+     "= 'orders'::regclass AND attname = 'remark'))",
+     "what the buyer said"},
     {"PostgreSQL", "RenameColumnAndTheViewColumn", PostgreSQLOrders,
      [](TDatabaseSchema &S) {
          return Renamed(S, "orders", "note", "remark") &&
