@@ -721,8 +721,7 @@ QString TScriptGenerator::TypeOfNode(TCompareItem *Node, QString &RawType)
     return type;
 }
 
-QString TScriptGenerator::FollowedName(const QHash<QString, QString> &Renamed,
-                                       const QString &Name)
+QString TScriptGenerator::FollowedName(const QHash<QString, QString> &Renamed, const QString &Name)
 {
     if (Renamed.isEmpty())
         return Name;

@@ -529,11 +529,12 @@ const char PostgreSQLSales[] =
 const char PostgreSQLClients[] =
     "CREATE SCHEMA sales;\nCREATE TABLE sales.client (id integer PRIMARY KEY, name "
     "varchar(20));\nCREATE TABLE orders (id integer PRIMARY KEY, client_id integer REFERENCES "
-    "sales.client);\nINSERT INTO sales.client VALUES (1, 'Ann');\nINSERT INTO orders VALUES (7, 1);";
+    "sales.client);\nINSERT INTO sales.client VALUES (1, 'Ann');\nINSERT INTO orders VALUES (7, "
+    "1);";
 
 // The rows of PostgreSQLClients with the client table named Clients.
-#define POSTGRESQL_CLIENT_ROWS(Clients, Orders)                                                   \
-    "SELECT (SELECT string_agg(id || name, ',') FROM " Clients ") || ';' || (SELECT "             \
+#define POSTGRESQL_CLIENT_ROWS(Clients, Orders)                                                    \
+    "SELECT (SELECT string_agg(id || name, ',') FROM " Clients ") || ';' || (SELECT "              \
     "string_agg(id || ':' || client_id, ',') FROM " Orders ")"
 
 // A column of a collation other than its type's, which a view sorts by.
@@ -713,6 +714,16 @@ const TDependentChange DependentChanges[] = {
      "SELECT col_description('orders'::regclass, (SELECT attnum FROM pg_attribute WHERE attrelid "
      "= 'orders'::regclass AND attname = 'remark'))",
      "what the buyer said"},
+    // A view renamed in the model, whose text the user leaves as it is, is
+    // renamed in place: no view is left under its old name.
+    {"PostgreSQL", "RenameViewThatAnotherViewReads", PostgreSQLOrders,
+     [](TDatabaseSchema &S) {
+         return TableRenamed(S, "big_orders", "large_orders") &&
+                ReplacedIn(S, "big_notes", "big_orders", "large_orders");
+     },
+     "SELECT (SELECT count(*) FROM pg_views WHERE viewname = 'big_orders') || ';' || (SELECT "
+     "string_agg(note, ',') FROM big_notes)",
+     "0;big"},
     {"PostgreSQL", "RenameColumnAndTheViewColumn", PostgreSQLOrders,
      [](TDatabaseSchema &S) {
          return Renamed(S, "orders", "note", "remark") &&
@@ -1241,10 +1252,15 @@ const char PostgreSQLComments[] =
     "CREATE FUNCTION f() RETURNS integer LANGUAGE sql AS $$ SELECT 1 $$;\n"
     "COMMENT ON FUNCTION f() IS 'routine';\nINSERT INTO t VALUES (1, 'a', 'open');";
 
-// The comments of the objects made here, in order.
-const char PostgreSQLCommentRows[] =
-    "SELECT string_agg(description, ',' ORDER BY description) FROM pg_description WHERE objoid "
-    ">= 16384";
+// The comments of the objects the database's scripts made, in order.
+QString CommentsOf(TUpdatedDatabase &Db)
+{
+    return Db.Database
+        ->OpenQuery(QStringLiteral("SELECT string_agg(description, ',' ORDER BY description) FROM "
+                                   "pg_description WHERE objoid >= 16384"))
+        ->Fields(0)
+        ->AsString();
+}
 
 class ServerComment : public testing::TestWithParam<const char *>
 {
@@ -1267,15 +1283,13 @@ TEST_P(ServerComment, IsWrittenBack)
     ASSERT_TRUE(db.Ready());
     ASSERT_EQ(db.Errors, QStringList());
     const char *const all = "check,column,domain,index,key,routine,sequence,table,type,view";
-    ASSERT_EQ(db.Database->OpenQuery(QString::fromUtf8(PostgreSQLCommentRows))->Fields(0)->AsString(),
-              QString::fromUtf8(all));
+    ASSERT_EQ(CommentsOf(db), QString::fromUtf8(all));
     db.Database->Execute(QString::fromUtf8(GetParam()));
 
     EXPECT_NE(db.UpdateAgain(), QString());
     EXPECT_EQ(db.Left(), QStringList());
     EXPECT_EQ(db.Errors, QStringList());
-    EXPECT_EQ(db.Database->OpenQuery(QString::fromUtf8(PostgreSQLCommentRows))->Fields(0)->AsString(),
-              QString::fromUtf8(all));
+    EXPECT_EQ(CommentsOf(db), QString::fromUtf8(all));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -1307,9 +1321,7 @@ TEST(ModelComment, RemovedEverywhere)
     const QString update = db.Update();
     EXPECT_EQ(db.Left(), QStringList()) << update.toStdString();
     EXPECT_EQ(db.UpdateAgain(), QString()) << update.toStdString();
-    EXPECT_EQ(db.Database->OpenQuery(QString::fromUtf8(PostgreSQLCommentRows))->Fields(0)->AsString(),
-              QString())
-        << update.toStdString();
+    EXPECT_EQ(CommentsOf(db), QString()) << update.toStdString();
 }
 
 } // namespace

@@ -349,6 +349,8 @@ void TTableDefinition::NameChanged(const QString &OldName)
     TDatabaseSchema *schema = GetSchema();
     if (!schema || GetName().isEmpty() || OldName.isEmpty())
         return;
+    if (FIsView)
+        RenameInDefinitionHeader(FDefinition, OldName, GetName());
     TRelationships *relationships = schema->GetRelationships();
     for (int i = 0; i < relationships->Count(); ++i) {
         TRelationship *relationship = relationships->GetItem(i);
