@@ -285,6 +285,8 @@ void TScriptGenerator::FindDependants(TCompareSchema *Node)
     FInPlace.clear();
     FRetyped.clear();
     FRebuiltTables.clear();
+    FRenamedTypes.clear();
+    FRenamedTables.clear();
     TDatabaseSchema *source = Node->GetSourceSchema();
     TDatabaseSchema *dest = Node->GetDestSchema();
     if (!source || !dest || Node->ItemCount() == 0)
@@ -305,9 +307,17 @@ void TScriptGenerator::FindDependants(TCompareSchema *Node)
             continue;
         const auto *table = qobject_cast<TTableDefinition *>(item);
         const bool routine = qobject_cast<TStoredProcDefinition *>(item);
+        const bool type = qobject_cast<TDomain *>(item) || qobject_cast<TCustomObject *>(item);
         if (!IsRemade(child)) {
             if (routine || (table && table->GetIsView()))
                 changed.append(item);
+            const auto *renamed = qobject_cast<TSchemaCollectionItem *>(child->Dest());
+            // A table the engine rebuilds under its new name is made anew:
+            // the references to it do not follow it.
+            if ((type || (table && !table->GetIsView() && !FRebuiltTables.contains(child))) &&
+                renamed && FoldedName(renamed->GetName()) != FoldedName(item->GetName()))
+                (type ? FRenamedTypes : FRenamedTables)
+                    .insert(FoldedName(item->GetName()), renamed->GetName());
             continue;
         }
         remade.insert(FoldedName(item->GetName()));
@@ -315,7 +325,7 @@ void TScriptGenerator::FindDependants(TCompareSchema *Node)
             remadeViews.append(child);
         if (routine)
             unhookedBy.insert(FoldedName(item->GetName()));
-        if (qobject_cast<TDomain *>(item) || qobject_cast<TCustomObject *>(item))
+        if (type)
             remadeTypes.append(item);
     }
     FindRenamedKeys(Node);

@@ -125,6 +125,8 @@ TScriptGenerator::StoredVariableFacts(const TTemplateVariable &Variable, TRecent
     facts.CharacterSet = IsCharacterSetProp(name);
     facts.Reference = SameText(name, QStringLiteral("RelationshipName")) ||
                       SameText(name, QStringLiteral("ForeignTable"));
+    facts.DomainName = SameText(name, QStringLiteral("Domain"));
+    facts.ForeignTable = SameText(name, QStringLiteral("ForeignTable"));
     facts.DomainScoped = name.startsWith(domainScope, Qt::CaseInsensitive);
     if (facts.DomainScoped)
         facts.DomainProperty = name.mid(domainScope.size());
@@ -600,8 +602,15 @@ void TScriptGenerator::TrackProperty(TCompareItem *Node, const TTemplateVariable
     const QString &destValue = DestValue ? *DestValue : destRead;
     if (Facts.FieldType && compareWith) {
         // Synonyms name the same type: INT in the schema is the catalog's INTEGER.
-        Node->SetEqual(
-            FProfile.SameSQLType(PropertyText(Node, Facts, Variable, compareWith), destValue));
+        Node->SetEqual(FProfile.SameSQLType(
+            FollowedName(FRenamedTypes, PropertyText(Node, Facts, Variable, compareWith)),
+            destValue));
+        return;
+    }
+    if ((Facts.DomainName || Facts.ForeignTable) && compareWith) {
+        const QHash<QString, QString> &renamed = Facts.DomainName ? FRenamedTypes : FRenamedTables;
+        Node->SetEqual(SameText(
+            FollowedName(renamed, PropertyText(Node, Facts, Variable, compareWith)), destValue));
         return;
     }
     // Without a compare object the old state is the declared default.
@@ -710,6 +719,17 @@ QString TScriptGenerator::TypeOfNode(TCompareItem *Node, QString &RawType)
                                         Node->GetObject(), QStringLiteral("DataType")));
     }
     return type;
+}
+
+QString TScriptGenerator::FollowedName(const QHash<QString, QString> &Renamed, const QString &Name)
+{
+    if (Renamed.isEmpty())
+        return Name;
+    const qsizetype dimensions = Name.indexOf(u'[');
+    const auto found = Renamed.constFind(FoldedName(QStringView(Name).left(dimensions).trimmed()));
+    return found == Renamed.constEnd()
+               ? Name
+               : *found + (dimensions < 0 ? QString() : Name.sliced(dimensions));
 }
 
 QString TScriptGenerator::IndexNameText(TCompareItem *Node, bool SourceOnly)

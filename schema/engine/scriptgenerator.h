@@ -129,6 +129,10 @@ private:
         // "RelationshipName" or "ForeignTable" of a foreign key, which may
         // stay the same under other names.
         bool Reference = false;
+        // "Domain": the domain a column follows.
+        bool DomainName = false;
+        // "ForeignTable": the table a foreign key references.
+        bool ForeignTable = false;
         // "Domain.<property>": the property of the field's domain.
         bool DomainScoped = false;
         QString DomainProperty;
@@ -329,6 +333,11 @@ private:
     // one dropped. Empty where there is nothing to move.
     QString GetRemadeTypeSQL(TCompareItem *Node);
 
+    // A name of the old schema as the update leaves it: the new name that
+    // Renamed gives its object (a column's type keeps its array
+    // dimensions), else Name.
+    static QString FollowedName(const QHash<QString, QString> &Renamed, const QString &Name);
+
     QString Quote(const QString &Name) const;
 
     const TDBEngineProfile &FProfile;
@@ -355,6 +364,14 @@ private:
     // The old states of the routines whose parameters or result are of a
     // domain or type that the current schema update makes anew.
     QSet<const TPersistent *> FRetyped;
+    // The domains and types that the current schema update renames in place
+    // (without making them anew): their new names by their old ones,
+    // case-folded. A column of such a domain or type follows it: its new
+    // type is no change.
+    QHash<QString, QString> FRenamedTypes;
+    // The same of the tables that it renames or moves in place: a foreign
+    // key that references such a table follows it.
+    QHash<QString, QString> FRenamedTables;
     // A node-based map: a reference to the facts stays valid while more
     // variables are added.
     std::unordered_map<const TTemplateVariable *, TVariableFacts> FVariableFacts;

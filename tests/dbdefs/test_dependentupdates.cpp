@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include <ostream>
 
 namespace {
@@ -43,9 +45,9 @@ struct TDependentChange
     // Statements run after the update and before the query, as a user goes
     // on with the database; none when null.
     const char *Then = nullptr;
-    // A table that the update leaves as it is, without making it anew
-    // through a copy of its rows; none when null.
-    const char *Kept = nullptr;
+    // A text the update must not hold, such as a statement that rewrites a
+    // table where renaming another object is all it takes; none when null.
+    const char *Unwritten = nullptr;
 };
 
 void PrintTo(const TDependentChange &Change, std::ostream *Out)
@@ -241,9 +243,8 @@ TEST_P(DependentChange, RunsAndKeepsTheRows)
     ASSERT_TRUE(c.Change(db.After));
 
     const QString update = db.Update();
-    if (c.Kept) {
-        const QString dropped = QStringLiteral("DROP TABLE \"%1\"").arg(QString::fromUtf8(c.Kept));
-        EXPECT_FALSE(update.contains(dropped)) << update.toStdString();
+    if (c.Unwritten) {
+        EXPECT_FALSE(update.contains(QString::fromUtf8(c.Unwritten))) << update.toStdString();
     }
     EXPECT_EQ(db.Left(), QStringList()) << update.toStdString();
     EXPECT_EQ(db.UpdateAgain(), QString()) << update.toStdString();
@@ -524,6 +525,29 @@ const char PostgreSQLSales[] =
     "CREATE VIEW order_notes AS SELECT note FROM sales.orders;\n"
     "INSERT INTO sales.orders VALUES (1, 'one');";
 
+// A table of another schema that a table of the default schema references.
+const char PostgreSQLClients[] =
+    "CREATE SCHEMA sales;\nCREATE TABLE sales.client (id integer PRIMARY KEY, name "
+    "varchar(20));\nCREATE TABLE orders (id integer PRIMARY KEY, client_id integer REFERENCES "
+    "sales.client);\nINSERT INTO sales.client VALUES (1, 'Ann');\nINSERT INTO orders VALUES (7, "
+    "1);";
+
+// The rows of PostgreSQLClients with the client table named Clients.
+#define POSTGRESQL_CLIENT_ROWS(Clients, Orders)                                                    \
+    "SELECT (SELECT string_agg(id || name, ',') FROM " Clients ") || ';' || (SELECT "              \
+    "string_agg(id || ':' || client_id, ',') FROM " Orders ")"
+
+// A column of a collation other than its type's, which a view sorts by.
+const char PostgreSQLCollated[] =
+    "CREATE TABLE word (id integer PRIMARY KEY, spelling varchar(10) COLLATE \"C\");\n"
+    "CREATE VIEW sorted_word AS SELECT spelling FROM word ORDER BY spelling;\n"
+    "INSERT INTO word VALUES (1, 'b'), (2, 'B'), (3, 'a');";
+
+const char PostgreSQLCollatedRows[] =
+    "SELECT (SELECT collname FROM pg_attribute a JOIN pg_collation c ON c.oid = a.attcollation "
+    "WHERE attrelid = 'word'::regclass AND attname = 'spelling') || ';' || (SELECT "
+    "string_agg(spelling, ',') FROM sorted_word)";
+
 // A column that holds NULL in one row.
 const char NullNotes[] =
     "CREATE TABLE note (id integer NOT NULL PRIMARY KEY, remark varchar(10));\n"
@@ -676,6 +700,30 @@ const TDependentChange DependentChanges[] = {
                 ReplacedIn(S, "big_orders", "note", "remark AS note");
      },
      "SELECT string_agg(id || ':' || remark, ',' ORDER BY id) FROM orders", "1:small,2:big"},
+    {"PostgreSQL", "AddColumnWithComment", PostgreSQLOrders,
+     [](TDatabaseSchema &S) {
+         TTableDefinition *orders = S.FindTable(QStringLiteral("orders"));
+         if (!orders)
+             return false;
+         TFieldDefinition *remark = orders->GetFieldDefs()->Add();
+         remark->SetName(QStringLiteral("remark"));
+         remark->SetSQLFieldType(QStringLiteral("TEXT"));
+         remark->SetDescription(QStringLiteral("what the buyer said"));
+         return true;
+     },
+     "SELECT col_description('orders'::regclass, (SELECT attnum FROM pg_attribute WHERE attrelid "
+     "= 'orders'::regclass AND attname = 'remark'))",
+     "what the buyer said"},
+    // A view renamed in the model, whose text the user leaves as it is, is
+    // renamed in place: no view is left under its old name.
+    {"PostgreSQL", "RenameViewThatAnotherViewReads", PostgreSQLOrders,
+     [](TDatabaseSchema &S) {
+         return TableRenamed(S, "big_orders", "large_orders") &&
+                ReplacedIn(S, "big_notes", "big_orders", "large_orders");
+     },
+     "SELECT (SELECT count(*) FROM pg_views WHERE viewname = 'big_orders') || ';' || (SELECT "
+     "string_agg(note, ',') FROM big_notes)",
+     "0;big"},
     {"PostgreSQL", "RenameColumnAndTheViewColumn", PostgreSQLOrders,
      [](TDatabaseSchema &S) {
          return Renamed(S, "orders", "note", "remark") &&
@@ -702,7 +750,7 @@ const TDependentChange DependentChanges[] = {
      [](TDatabaseSchema &S) { return TableRenamed(S, "customer", "client"); },
      "SELECT (SELECT string_agg(id || '=' || name, ',' ORDER BY id) FROM client) || ';' || "
      "(SELECT string_agg(id || ':' || customer_id, ',' ORDER BY id) FROM orders)",
-     "1=Ann,2=Bob;1:1,2:2"},
+     "1=Ann,2=Bob;1:1,2:2", nullptr, "DROP CONSTRAINT"},
     {"PostgreSQL", "RenameReferencingTable", PostgreSQLKeys,
      [](TDatabaseSchema &S) { return TableRenamed(S, "lines", "items"); },
      "SELECT (SELECT string_agg(id || name, ',') FROM keys) || (SELECT string_agg(id || '' || key_id, ',') FROM items)", "1a71"},
@@ -751,18 +799,32 @@ const TDependentChange DependentChanges[] = {
      PostgreSQLTicketRows, "1:open:{open},2:closed:{open,closed};1"},
     // Renamed, the type keeps its values and the columns their rows; with
     // its values changed as well, it is renamed first.
+    // Renamed in place, the type needs no new type for its columns: their
+    // tables are not rewritten.
     {"PostgreSQL", "EnumTypeRenamed", PostgreSQLTickets,
      [](TDatabaseSchema &S) { return TicketStateRenamed(S); }, PostgreSQLTicketRows,
-     "1:open:{open},2:closed:{open,closed};1"},
+     "1:open:{open},2:closed:{open,closed};1", nullptr, "ALTER TABLE"},
     {"PostgreSQL", "EnumTypeRenamedAndGivenAValue", PostgreSQLTickets,
      [](TDatabaseSchema &S) { return TicketStateRenamed(S, "'new', 'open', 'waiting', 'closed'"); },
-     PostgreSQLTicketRows, "1:open:{open},2:closed:{open,closed};1"},
+     PostgreSQLTicketRows, "1:open:{open},2:closed:{open,closed};1", nullptr, "ALTER TABLE"},
     {"PostgreSQL", "EnumTypeRenamedAndValueRenamed", PostgreSQLTickets,
      [](TDatabaseSchema &S) { return TicketStateRenamed(S, "'open', 'waiting', 'done'"); },
-     PostgreSQLTicketRows, "1:open:{open},2:done:{open,done};1"},
+     PostgreSQLTicketRows, "1:open:{open},2:done:{open,done};1", nullptr, "ALTER TABLE"},
     {"PostgreSQL", "EnumTypeRenamedAndValueRemoved", PostgreSQLTickets,
      [](TDatabaseSchema &S) { return TicketStateRenamed(S, "'open', 'closed'"); },
      PostgreSQLTicketRows, "1:open:{open},2:closed:{open,closed};1"},
+    {"PostgreSQL", "DomainRenamed", PostgreSQLCodes,
+     [](TDatabaseSchema &S) {
+         TDomain *code = S.GetDomains()->Find(QStringLiteral("code"));
+         if (code)
+             code->SetName(QStringLiteral("label"));
+         return code != nullptr;
+     },
+     "SELECT (SELECT string_agg(DISTINCT format_type(atttypid, atttypmod), ',') FROM "
+     "pg_attribute WHERE attrelid IN ('item'::regclass, 'stock'::regclass) AND attname IN "
+     "('code', 'place')) || ';' || (SELECT string_agg(concat_ws(':', code, place, qty), ',' "
+     "ORDER BY code) FROM item_stock)",
+     "label;A-1:shelf:5,B-2:bin:7", nullptr, "ALTER TABLE"},
     {"PostgreSQL", "WidenDomainUnderAnotherDomain", PostgreSQLNestedCodes,
      [](TDatabaseSchema &S) { return DomainRetyped(S, "code", "VARCHAR", 20); },
      "SELECT (SELECT string_agg(concat_ws(':', id, code), ',' ORDER BY id) FROM part) || ';' || "
@@ -884,6 +946,51 @@ const TDependentChange DependentChanges[] = {
                 ReplacedIn(S, "order_notes", "SELECT orders.", "SELECT old_orders.");
      },
      "SELECT string_agg(note, ',') FROM order_notes", "one"},
+    // A foreign key follows the table it references into another schema, or
+    // under its new name, without being dropped and added again.
+    {"PostgreSQL", "MoveReferencedTableToAnotherSchema", PostgreSQLClients,
+     [](TDatabaseSchema &S) { return TableRenamed(S, "sales.client", "crm.client"); },
+     POSTGRESQL_CLIENT_ROWS("crm.client", "orders"), "1Ann;7:1", nullptr,
+     "DROP CONSTRAINT"},
+    {"PostgreSQL", "MoveAndRenameReferencedTable", PostgreSQLClients,
+     [](TDatabaseSchema &S) { return TableRenamed(S, "sales.client", "crm.customer"); },
+     POSTGRESQL_CLIENT_ROWS("crm.customer", "orders"), "1Ann;7:1", nullptr,
+     "DROP CONSTRAINT"},
+    {"PostgreSQL", "RenameReferencedTableOfAnotherSchema", PostgreSQLClients,
+     [](TDatabaseSchema &S) { return TableRenamed(S, "sales.client", "sales.customer"); },
+     POSTGRESQL_CLIENT_ROWS("sales.customer", "orders"), "1Ann;7:1", nullptr,
+     "DROP CONSTRAINT"},
+    {"PostgreSQL", "MoveReferencedTableToTheDefaultSchema", PostgreSQLClients,
+     [](TDatabaseSchema &S) { return TableRenamed(S, "sales.client", "client"); },
+     POSTGRESQL_CLIENT_ROWS("public.client", "orders"), "1Ann;7:1", nullptr,
+     "DROP CONSTRAINT"},
+    {"PostgreSQL", "MoveReferencingTableToAnotherSchema", PostgreSQLClients,
+     [](TDatabaseSchema &S) { return TableRenamed(S, "orders", "sales.orders"); },
+     POSTGRESQL_CLIENT_ROWS("sales.client", "sales.orders"), "1Ann;7:1", nullptr,
+     "DROP CONSTRAINT"},
+    // A table that references itself keeps its foreign key through a rename
+    // or a move: the key stays, and reads back as the model has it.
+    {"PostgreSQL", "RenameSelfReferencingTable", PostgreSQLPeople,
+     [](TDatabaseSchema &S) { return TableRenamed(S, "person", "human"); },
+     "SELECT string_agg(id || ':' || coalesce(parent_id::text, '-'), ',' ORDER BY id) FROM human",
+     "1:-,2:1", nullptr, "DROP CONSTRAINT"},
+    {"PostgreSQL", "MoveSelfReferencingTableToAnotherSchema",
+     "CREATE SCHEMA sales;\nCREATE TABLE sales.person (id integer PRIMARY KEY, parent_id integer "
+     "REFERENCES sales.person);\nINSERT INTO sales.person VALUES (1, NULL), (2, 1);",
+     [](TDatabaseSchema &S) { return TableRenamed(S, "sales.person", "crm.person"); },
+     "SELECT string_agg(id || ':' || coalesce(parent_id::text, '-'), ',' ORDER BY id) FROM "
+     "crm.person",
+     "1:-,2:1", nullptr, "DROP CONSTRAINT"},
+    // A column keeps its collation through a change of its type, and a view
+    // that reads it sorts as before.
+    {"PostgreSQL", "WidenColumnWithCollation", PostgreSQLCollated,
+     [](TDatabaseSchema &S) { return Retyped(S, "word", "spelling", "VARCHAR", 20); },
+     PostgreSQLCollatedRows, "C;B,a,b"},
+    {"PostgreSQL", "CollationOfColumnChanged", PostgreSQLCollated,
+     [](TDatabaseSchema &S) {
+         return ReplacedInProp(S, "word", "spelling", "Collation", "\"C\"", "\"POSIX\"");
+     },
+     PostgreSQLCollatedRows, "POSIX;B,a,b"},
     {"PostgreSQL", "DropTableWithItsViews", PostgreSQLOrders,
      [](TDatabaseSchema &S) {
          return Removed(S, {"big_notes", "big_orders", "orders"});
@@ -933,13 +1040,14 @@ const TDependentChange DependentChanges[] = {
     // it: renaming the table is all the update does.
     {"SQLite", "RenameReferencedTable", SQLiteOrders,
      [](TDatabaseSchema &S) { return TableRenamed(S, "customer", "client"); },
-     SQLiteClientOrderRows, "1=Ann,2=Bob;1:1:3:small,2:2:9:big", nullptr, "orders"},
+     SQLiteClientOrderRows, "1=Ann,2=Bob;1:1:3:small,2:2:9:big", nullptr,
+     "DROP TABLE \"orders\""},
     // The foreign key declared without a name stays the same key under the
     // table's new name: renaming the table is all the update does.
     {"SQLite", "RenameReferencingTable", SQLiteKeys,
      [](TDatabaseSchema &S) { return TableRenamed(S, "lines", "items"); },
      "SELECT (SELECT group_concat(id || name) FROM keys) || (SELECT group_concat(id || key_id) FROM items)", "1a71",
-     nullptr, "lines"},
+     nullptr, "DROP TABLE \"lines\""},
     {"SQLite", "RebuildTableWithViewsAndTrigger", SQLiteOrders,
      [](TDatabaseSchema &S) { return Retyped(S, "orders", "note", "VARCHAR", 40); },
      SQLiteOrderRows, "1=Ann,2=Bob;1:1:3:small,2:2:9:big"},
@@ -1130,5 +1238,95 @@ INSTANTIATE_TEST_SUITE_P(Engines, RefusedChange, testing::ValuesIn(RefusedChange
                          [](const testing::TestParamInfo<TRefusedChange> &Info) {
                              return std::string(Info.param.Engine);
                          });
+
+} // namespace
+
+namespace {
+
+// An object of every kind that PostgreSQL comments on, each with its
+// comment.
+const char PostgreSQLComments[] =
+    "CREATE DOMAIN code AS varchar(10);\nCOMMENT ON DOMAIN code IS 'domain';\n"
+    "CREATE TYPE state AS ENUM ('open', 'closed');\nCOMMENT ON TYPE state IS 'type';\n"
+    "CREATE SEQUENCE counter;\nCOMMENT ON SEQUENCE counter IS 'sequence';\n"
+    "CREATE TABLE t (id integer PRIMARY KEY, c code, s state, CONSTRAINT positive CHECK (id > "
+    "0));\nCOMMENT ON TABLE t IS 'table';\nCOMMENT ON COLUMN t.c IS 'column';\n"
+    "COMMENT ON CONSTRAINT positive ON t IS 'check';\nCOMMENT ON CONSTRAINT t_pkey ON t IS 'key';\n"
+    "CREATE INDEX t_c ON t (c);\nCOMMENT ON INDEX t_c IS 'index';\n"
+    "CREATE VIEW v AS SELECT id FROM t;\nCOMMENT ON VIEW v IS 'view';\n"
+    "CREATE FUNCTION f() RETURNS integer LANGUAGE sql AS $$ SELECT 1 $$;\n"
+    "COMMENT ON FUNCTION f() IS 'routine';\nINSERT INTO t VALUES (1, 'a', 'open');";
+
+// The comments of the objects the database's scripts made, in order.
+QString CommentsOf(TUpdatedDatabase &Db)
+{
+    return Db.Database
+        ->OpenQuery(QStringLiteral("SELECT string_agg(description, ',' ORDER BY description) FROM "
+                                   "pg_description WHERE objoid >= 16384"))
+        ->Fields(0)
+        ->AsString();
+}
+
+class ServerComment : public testing::TestWithParam<const char *>
+{
+};
+
+// The name of a case of ServerComment: what its statement comments on.
+QString ServerCommentName(const char *Statement)
+{
+    return QString::fromUtf8(Statement)
+        .mid(QStringLiteral("COMMENT ON ").size())
+        .replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("_"));
+}
+
+// A comment changed or removed on the server, outside the program, is a
+// difference from the model: the update writes the model's comment back.
+TEST_P(ServerComment, IsWrittenBack)
+{
+    TUpdatedDatabase db("PostgreSQL", ServerCommentName(GetParam()).toLower(),
+                        QString::fromUtf8(PostgreSQLComments));
+    ASSERT_TRUE(db.Ready());
+    ASSERT_EQ(db.Errors, QStringList());
+    const char *const all = "check,column,domain,index,key,routine,sequence,table,type,view";
+    ASSERT_EQ(CommentsOf(db), QString::fromUtf8(all));
+    db.Database->Execute(QString::fromUtf8(GetParam()));
+
+    EXPECT_NE(db.UpdateAgain(), QString());
+    EXPECT_EQ(db.Left(), QStringList());
+    EXPECT_EQ(db.Errors, QStringList());
+    EXPECT_EQ(CommentsOf(db), QString::fromUtf8(all));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PostgreSQL, ServerComment,
+    testing::Values("COMMENT ON COLUMN t.c IS NULL", "COMMENT ON COLUMN t.c IS 'other'",
+                    "COMMENT ON TABLE t IS NULL", "COMMENT ON VIEW v IS NULL",
+                    "COMMENT ON DOMAIN code IS NULL", "COMMENT ON TYPE state IS 'other'",
+                    "COMMENT ON SEQUENCE counter IS NULL", "COMMENT ON INDEX t_c IS NULL",
+                    "COMMENT ON CONSTRAINT positive ON t IS NULL",
+                    "COMMENT ON CONSTRAINT t_pkey ON t IS 'other'",
+                    "COMMENT ON FUNCTION f() IS NULL"),
+    [](const testing::TestParamInfo<const char *> &Info) {
+        return ServerCommentName(Info.param).toStdString();
+    });
+
+// Comments removed in the model are removed on the server.
+TEST(ModelComment, RemovedEverywhere)
+{
+    TUpdatedDatabase db("PostgreSQL", QStringLiteral("modelcomment"),
+                        QString::fromUtf8(PostgreSQLComments));
+    ASSERT_TRUE(db.Ready());
+    ASSERT_EQ(db.Errors, QStringList());
+    db.After.Assign(&db.Before);
+    db.After.ForEachItem(nullptr, false, nullptr,
+                         [](TDatabaseSchema *, TSchemaCollectionItem *Item, void *, bool &) {
+                             Item->SetDescription(QString());
+                         });
+
+    const QString update = db.Update();
+    EXPECT_EQ(db.Left(), QStringList()) << update.toStdString();
+    EXPECT_EQ(db.UpdateAgain(), QString()) << update.toStdString();
+    EXPECT_EQ(CommentsOf(db), QString()) << update.toStdString();
+}
 
 } // namespace

@@ -222,9 +222,13 @@ TEST_F(PostgreSQLProfile, UpdateOfOneTableDropsUnderTheOldNameAndAddsUnderTheNew
     TTableDefinition *sales = Table(New, QStringLiteral("ORDERS"));
     sales->GetTriggers()->GetItem(0)->SetDefinition(QStringLiteral("CREATE TRIGGER X"));
     sales->SetName(QStringLiteral("SALES"));
-    // Foreign keys and triggers go first (in a schema script they go before
-    // any table changes), then what the table loses, under its old name;
-    // the rest comes under the new name.
+    TRelationship *customers = New.GetRelationships()->Find(QStringLiteral("FK_ORDERS_CUSTOMERS"));
+    ASSERT_TRUE(customers);
+    customers->SetDeleteAction(raNullify);
+    // Foreign keys that change and triggers go first (in a schema script they
+    // go before any table changes), then what the table loses, under its old
+    // name; the rest comes under the new name. A foreign key that stays as
+    // it is follows the table.
     EXPECT_EQ(Profile->GetUpdateObjectSQL(Table(*old, QStringLiteral("ORDERS")), sales, false),
               QStringLiteral("\r\n"
                              "ALTER TABLE ORDERS DROP CONSTRAINT FK_ORDERS_CUSTOMERS;\r\n"
@@ -246,7 +250,7 @@ TEST_F(PostgreSQLProfile, UpdateOfOneTableDropsUnderTheOldNameAndAddsUnderTheNew
                              "(PRODUCT_ID) REFERENCES PRODUCTS (ID);\r\n"
                              "\r\n"
                              "ALTER TABLE SALES ADD CONSTRAINT FK_ORDERS_CUSTOMERS FOREIGN KEY "
-                             "(CUSTOMER_ID) REFERENCES CUSTOMERS (ID) ON DELETE CASCADE;\r\n"
+                             "(CUSTOMER_ID) REFERENCES CUSTOMERS (ID) ON DELETE SET NULL;\r\n"
                              "\r\n"
                              "-- ## Delimiter: \"^^\";\r\n"
                              "CREATE TRIGGER X;\r\n"

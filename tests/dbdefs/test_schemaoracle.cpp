@@ -280,6 +280,9 @@ const TOracleCase Cases[] = {
      "CREATE FUNCTION f_base() RETURNS integer LANGUAGE sql AS 'SELECT 2';"},
     {"PostgreSQL", "DefaultNull", "CREATE TABLE t (id integer PRIMARY KEY, a text DEFAULT NULL);"},
     {"PostgreSQL", "Serial", "CREATE TABLE t (id serial PRIMARY KEY, a text);"},
+    {"PostgreSQL", "ColumnCollations",
+     "CREATE TABLE t (id integer PRIMARY KEY, a text COLLATE \"C\", b varchar(10) COLLATE "
+     "\"POSIX\" NOT NULL, c text COLLATE \"default\");"},
     {"PostgreSQL", "CharacterVarying",
      "CREATE TABLE t (a character varying(10), b varchar, c character(2));"},
     {"PostgreSQL", "TimeZones",

@@ -119,3 +119,32 @@ QString SQLTextKey(const QString &Text)
         key.remove(rows);
     return WithoutOuterParentheses(key);
 }
+
+void RenameInDefinitionHeader(TStrings *Definition, const QString &OldName, const QString &NewName)
+{
+    static const QRegularExpression header(
+        QStringLiteral(
+            R"(^\s*CREATE\s+(?:OR\s+(?:ALTER|REPLACE)\s+)?(?:MATERIALIZED\s+)?VIEW\s+)"
+            R"((?:IF\s+NOT\s+EXISTS\s+)?((?:"(?:[^"]|"")*"|[\w$]+)(?:\.(?:"(?:[^"]|"")*"|[\w$]+))?))"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (!Definition || OldName.isEmpty() || NewName.isEmpty())
+        return;
+    const QString text = Definition->Text();
+    const QRegularExpressionMatch match = header.match(text);
+    if (!match.hasMatch())
+        return;
+    const QString named = match.captured(1);
+    const bool quoted = named.contains(u'"');
+    QString unquoted = named;
+    unquoted.remove(u'"');
+    if (unquoted.compare(OldName, Qt::CaseInsensitive) != 0)
+        return;
+    QString name = NewName;
+    if (quoted) {
+        QStringList parts = NewName.split(u'.');
+        for (QString &part : parts)
+            part = u'"' + part.replace(u'"', QStringLiteral("\"\"")) + u'"';
+        name = parts.join(u'.');
+    }
+    Definition->SetText(QString(text).replace(match.capturedStart(1), named.size(), name));
+}

@@ -35,3 +35,9 @@ ORVANE_SCHEMA_MODEL_EXPORT QString SQLTextKey(const QString &Text);
 // schema for the style, or as it is when the object has no schema.
 ORVANE_SCHEMA_MODEL_EXPORT QString QuotedObjectName(const TSchemaCollectionItem *Item,
                                                     const QString &QuoteStyle);
+
+// Gives the SQL header line of a view's definition ("CREATE VIEW name" and
+// its variants) the view's new name where it names OldName, quoted as the
+// old one was: a view renamed in the model is written under its new name.
+ORVANE_SCHEMA_MODEL_EXPORT void
+RenameInDefinitionHeader(TStrings *Definition, const QString &OldName, const QString &NewName);

@@ -358,18 +358,25 @@ void TTableDefinition::NameChanged(const QString &OldName)
     TDatabaseSchema *schema = GetSchema();
     if (!schema || GetName().isEmpty() || OldName.isEmpty())
         return;
+    if (FIsView)
+        RenameInDefinitionHeader(FDefinition, OldName, GetName());
     TRelationships *relationships = schema->GetRelationships();
     for (int i = 0; i < relationships->Count(); ++i) {
         TRelationship *relationship = relationships->GetItem(i);
-        // The end on the other table named after this one follows its name.
-        if (relationship->GetMasterTableName() == OldName) {
+        const bool master = relationship->GetMasterTableName() == OldName;
+        const bool detail = relationship->GetDetailTableName() == OldName;
+        if (master)
             relationship->SetMasterTableName(GetName());
-            relationship->FollowTableName(rsDetail, OldName);
-        }
-        if (relationship->GetDetailTableName() == OldName) {
+        if (detail)
             relationship->SetDetailTableName(GetName());
+        // The end on the other table named after this one follows its name;
+        // the ends of a table that references itself follow in the order
+        // they are named when made, the master's first, so that they read
+        // back alike.
+        if (detail)
             relationship->FollowTableName(rsMaster, OldName);
-        }
+        if (master)
+            relationship->FollowTableName(rsDetail, OldName);
     }
     schema->SetLinksBuilt(false);
 }

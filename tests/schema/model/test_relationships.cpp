@@ -366,6 +366,24 @@ TEST(Relationships, RenamesOfTablesAndFieldsReachTheRelationship)
     EXPECT_EQ(relationship->GetRelation(rsDetail)->GetForeignTable(), QStringLiteral("CLIENTS"));
 }
 
+// The ends of a table that references itself follow its new name as a
+// relationship made with that name has them: the master's end first.
+TEST(Relationships, RenamedSelfReferenceNamesItsEndsAsMadeAnew)
+{
+    TShop shop;
+    TRelationship *renamed = shop.Link(QStringLiteral("ORDERS"), QStringLiteral("ORDERS"));
+    shop.Orders->SetName(QStringLiteral("SALES"));
+    TShop made;
+    made.Orders->SetName(QStringLiteral("SALES"));
+    TRelationship *fresh = made.Link(QStringLiteral("SALES"), QStringLiteral("SALES"));
+
+    for (int side : {rsMaster, rsDetail}) {
+        ASSERT_TRUE(renamed->GetRelation(side));
+        EXPECT_EQ(renamed->GetRelation(side)->GetName(), fresh->GetRelation(side)->GetName());
+    }
+    EXPECT_EQ(renamed->GetName(), fresh->GetName());
+}
+
 TEST(Relationships, DestroyingRelationshipsAndEnds)
 {
     TShop shop;

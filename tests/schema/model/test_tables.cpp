@@ -1210,3 +1210,30 @@ TEST(TableDefinition, ItemsFollowTheirTableFromSchemaToSchema)
         EXPECT_EQ(s.Orders->GetIndexDefs()->GetSchema(), move.Schema);
     }
 }
+
+// A view renamed in the model names itself so in its text, quoted as it was;
+// a text that names another object is left as it is.
+TEST(ViewDefinition, RenameReachesTheHeaderOfItsText)
+{
+    TDatabaseSchema schema;
+    TTableDefinition *view = schema.GetTableDefs()->Add(true);
+    view->SetName(QStringLiteral("big_orders"));
+    const auto text = [view] {
+        return view->GetDefinition()->Text().trimmed().replace(QStringLiteral("\r\n"),
+                                                               QStringLiteral("\n"));
+    };
+    view->GetDefinition()->SetText(
+        QStringLiteral("CREATE VIEW big_orders AS\nSELECT id FROM orders"));
+    view->SetName(QStringLiteral("large_orders"));
+    EXPECT_EQ(text(), QStringLiteral("CREATE VIEW large_orders AS\nSELECT id FROM orders"));
+
+    view->GetDefinition()->SetText(
+        QStringLiteral("CREATE OR REPLACE VIEW \"sales\".\"large_orders\" AS SELECT 1"));
+    view->SetName(QStringLiteral("sales.large_orders"));
+    view->SetName(QStringLiteral("crm.Orders"));
+    EXPECT_EQ(text(), QStringLiteral("CREATE OR REPLACE VIEW \"crm\".\"Orders\" AS SELECT 1"));
+
+    view->GetDefinition()->SetText(QStringLiteral("CREATE VIEW other AS SELECT 1"));
+    view->SetName(QStringLiteral("orders"));
+    EXPECT_EQ(text(), QStringLiteral("CREATE VIEW other AS SELECT 1"));
+}
