@@ -492,9 +492,12 @@ TTableDefinitions::TTableDefinitions(TPersistent *AOwner)
 
 void TTableDefinitions::Notify(TCollectionItem *Item, TCollectionNotification Action)
 {
-    // A table that leaves is in no schema, or in another one, from now on.
+    // A table that leaves is in no schema, or in another one, from now on. A
+    // table being destroyed has forgotten its schema already and is no
+    // table any more by now.
     if (Action == TCollectionNotification::cnExtracting)
-        static_cast<TTableDefinition *>(Item)->FSchema = nullptr;
+        if (auto *table = qobject_cast<TTableDefinition *>(Item))
+            table->FSchema = nullptr;
     TDatabaseSchema *schema = GetSchema();
     if (TKeyNames *names = schema ? schema->KeyNamesIfGathered() : nullptr) {
         if (Action == TCollectionNotification::cnAdded)
