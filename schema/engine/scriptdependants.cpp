@@ -21,7 +21,6 @@
 #include "schema/model/objects/triggerdefinition.h"
 
 #include <QHash>
-#include <QScopeGuard>
 
 #include <utility>
 #include <vector>
@@ -233,8 +232,6 @@ void TScriptGenerator::FindRebuiltTables(TCompareSchema *Node)
 {
     if (!FProfile.RenamesReferencedTables())
         return;
-    FFindingRebuiltTables = true;
-    const auto found = qScopeGuard([this] { FFindingRebuiltTables = false; });
     for (TCompareItem *child : std::as_const(*Node->Items()))
         if (qobject_cast<TTableDefinition *>(child->Source()) && GetCompareAction(child) == caAlter &&
             IsRemade(child, QStringLiteral("table.rebuilt")))

@@ -123,8 +123,7 @@ TScriptGenerator::StoredVariableFacts(const TTemplateVariable &Variable, TRecent
     facts.FieldType = SameText(name, SQLFieldTypeVariable().Name);
     facts.SQLText = IsSQLTextProp(name);
     facts.CharacterSet = IsCharacterSetProp(name);
-    facts.Reference = SameText(name, QStringLiteral("RelationshipName")) ||
-                      SameText(name, QStringLiteral("ForeignTable"));
+    facts.RelationshipName = SameText(name, QStringLiteral("RelationshipName"));
     facts.DomainName = SameText(name, QStringLiteral("Domain"));
     facts.ForeignTable = SameText(name, QStringLiteral("ForeignTable"));
     facts.DomainScoped = name.startsWith(domainScope, Qt::CaseInsensitive);
@@ -592,7 +591,7 @@ void TScriptGenerator::TrackProperty(TCompareItem *Node, const TTemplateVariable
                 compareWith = domain;
         }
     }
-    if (key.isEmpty() || (Facts.Reference && SameReference(Node, key)))
+    if (key.isEmpty() || (Facts.RelationshipName && EngineNamedKey(Node)))
         return;
     if (!dest) {
         Node->SetEqual(false);

@@ -126,9 +126,9 @@ private:
         bool SQLText = false;
         // "CharacterSet" or "Collation": values that read as none are none.
         bool CharacterSet = false;
-        // "RelationshipName" or "ForeignTable" of a foreign key, which may
-        // stay the same under other names.
-        bool Reference = false;
+        // "RelationshipName" of a foreign key, which an engine-named key
+        // keeps under any name.
+        bool RelationshipName = false;
         // "Domain": the domain a column follows.
         bool DomainName = false;
         // "ForeignTable": the table a foreign key references.
@@ -300,13 +300,9 @@ private:
     bool IsRemade(TCompareItem *Node);
     // Whether the profile's Statement marks a change for Node, as above.
     bool IsRemade(TCompareItem *Node, const QString &Statement);
-    // Whether a foreign key's RelationshipName or ForeignTable (PropName)
-    // stays as it was in Node under another text: the name of a key that the
-    // engine keeps without one (EngineNamed on both sides) is none of its
-    // own, and where renaming a table rewrites the references to it
-    // (RenamesReferencedTables) the table referred to is the same one when
-    // the update renames it in place rather than making it anew.
-    bool SameReference(TCompareItem *Node, const QString &PropName);
+    // Whether the foreign key of Node is one the engine keeps without a name
+    // on both sides (EngineNamed): its RelationshipName is none of its own.
+    bool EngineNamedKey(TCompareItem *Node);
     // "True" when Node's object is among Objects, else empty.
     static QString FlagText(TCompareItem *Node, const QSet<const TPersistent *> &Objects);
 
@@ -356,10 +352,10 @@ private:
     // in place because others name them.
     QSet<const TPersistent *> FDependants;
     // The changed tables that the update makes anew ("table.rebuilt"), found
-    // before anything is written (FindRebuiltTables); while they are sought,
-    // a foreign key whose table is renamed counts as changed.
+    // before anything is written (FindRebuiltTables), while no table counts
+    // as renamed in place yet: a foreign key whose table is renamed counts as
+    // changed then.
     QSet<const TCompareItem *> FRebuiltTables;
-    bool FFindingRebuiltTables = false;
     QSet<const TPersistent *> FInPlace;
     // The old states of the routines whose parameters or result are of a
     // domain or type that the current schema update makes anew.
