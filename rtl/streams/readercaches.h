@@ -8,6 +8,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
@@ -198,15 +199,21 @@ public:
     // value's own reading (a collection of the same class) adds others.
     TClassNames() { FNames.reserve(MaxCount); }
 
-    // The index of the name, looked for first at Next; -1 when not met
-    // before. Next becomes the index after the name's.
+    // The index of the name, looked for first at Next, then after it (an
+    // object leaves out the properties it has at their defaults), then
+    // before it; -1 when not met before. Next becomes the index after the
+    // name's.
     int Find(const char *Data, int Count, int &Next) const
     {
         const int size = int(FNames.size());
-        if (Next < size && FNames[size_t(Next)].Is(Data, Count))
-            return Next++;
-        for (int i = 0; i < size; ++i)
-            if (i != Next && FNames[size_t(i)].Is(Data, Count)) {
+        const int start = std::min(Next, size);
+        for (int i = start; i < size; ++i)
+            if (FNames[size_t(i)].Is(Data, Count)) {
+                Next = i + 1;
+                return i;
+            }
+        for (int i = 0; i < start; ++i)
+            if (FNames[size_t(i)].Is(Data, Count)) {
                 Next = i + 1;
                 return i;
             }

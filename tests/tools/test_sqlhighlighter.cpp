@@ -136,6 +136,42 @@ TEST(SqlHighlighter, HoldsTheBuiltInWordsOnce)
         EXPECT_EQ(list.Kind(word), kind) << QString::fromUtf16(word).toStdString();
 }
 
+// Replacements waiting to be taken in give what they would have given at
+// once: in their order, the last of a kind undoing the one before it, and
+// however many wait.
+TEST(SqlHighlighter, WordListTakesInReplacementsInOrder)
+{
+    TSQLWordList list;
+    int changes = 0;
+    QObject::connect(&list, &TSQLWordList::Changed, [&changes] { ++changes; });
+    list.Replace(TSQLTokenKind::Key, {"SELECT", "ORDER"});
+    list.Replace(TSQLTokenKind::DataType, {"ORDER", "INTEGER"});
+    EXPECT_EQ(changes, 2);
+    // A word held keeps the kind it came with first.
+    EXPECT_EQ(list.Kind(u"order"), TSQLTokenKind::Key);
+    EXPECT_EQ(list.Count(), 3);
+
+    list.Replace(TSQLTokenKind::Key, {"FROM"});
+    list.Replace(TSQLTokenKind::Key, {"WHERE", "SELECT"});
+    EXPECT_EQ(list.Count(), 3);
+    EXPECT_FALSE(list.Contains(u"FROM"));
+    EXPECT_EQ(list.Kind(u"Where"), TSQLTokenKind::Key);
+    EXPECT_EQ(list.Kind(u"ORDER"), TSQLTokenKind::Unknown);
+    EXPECT_EQ(list.Kind(u"INTEGER"), TSQLTokenKind::DataType);
+
+    // Kinds taking turns, more of them than wait at once.
+    for (int i = 0; i < 20; ++i) {
+        const QString word = QStringLiteral("W%1").arg(i);
+        list.Replace(i % 2 ? TSQLTokenKind::DataType : TSQLTokenKind::Function, {word, "SELECT"});
+    }
+    EXPECT_EQ(changes, 24);
+    EXPECT_EQ(list.Kind(u"w18"), TSQLTokenKind::Function);
+    EXPECT_EQ(list.Kind(u"W19"), TSQLTokenKind::DataType);
+    EXPECT_FALSE(list.Contains(u"W17"));
+    EXPECT_EQ(list.Kind(u"SELECT"), TSQLTokenKind::Key);
+    EXPECT_EQ(list.Count(), 4);
+}
+
 TEST(SqlHighlighter, SwitchesBetweenSharedAndOwnLists)
 {
     TSynHighlighterCustomSQL highlighter;

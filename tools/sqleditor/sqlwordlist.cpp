@@ -5,6 +5,8 @@
 #include <QChar>
 
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 const QString SQLKeywordsText = QStringLiteral(
     "ALL,ALTER,AND,ANY,AS,BEGIN,BETWEEN,BY,CAST,COMMIT,CASE,CONSTRAINT,CREATE,CROSS,DEFAULT,"
@@ -59,7 +61,47 @@ struct TFoldedEqual
 
 struct TSQLWordList::TWords
 {
-    std::unordered_map<QString, TSQLTokenKind, TFoldedHash, TFoldedEqual> Map;
+    using TMap = std::unordered_map<QString, TSQLTokenKind, TFoldedHash, TFoldedEqual>;
+    TMap Map;
+    // Replacements not yet made in Map, oldest first. A list is loaded with
+    // a schema's names as the schema is opened, long before an editor looks
+    // a word up: the map is built when a word is first looked up.
+    std::vector<std::pair<TSQLTokenKind, QStringList>> Pending;
+    // Lists of words alternating between kinds are made in the map when
+    // this many wait.
+    static constexpr size_t MaxPending = 8;
+
+    void Add(TSQLTokenKind Kind, const QStringList &Words)
+    {
+        // A replacement of the words of the kind replaced last undoes all
+        // that one did: it takes its place.
+        if (!Pending.empty() && Pending.back().first == Kind) {
+            Pending.back().second = Words;
+            return;
+        }
+        if (Pending.size() >= MaxPending)
+            Applied();
+        Pending.emplace_back(Kind, Words);
+    }
+
+    const TMap &Applied()
+    {
+        for (const auto &[kind, words] : Pending)
+            Apply(kind, words);
+        Pending.clear();
+        return Map;
+    }
+
+    void Apply(TSQLTokenKind Kind, const QStringList &Words)
+    {
+        std::erase_if(Map, [Kind](const auto &Entry) { return Entry.second == Kind; });
+        // Room for all at once: growing step by step would hash every word
+        // again each time (the map keeps no hashes), and a schema's names
+        // run into the tens of thousands.
+        Map.reserve(Map.size() + size_t(Words.size()));
+        for (const QString &word : Words)
+            Map.try_emplace(word, Kind);
+    }
 };
 
 TSQLWordList::TSQLWordList(QObject *Parent) : QObject(Parent), FWords(std::make_unique<TWords>()) {}
@@ -68,29 +110,25 @@ TSQLWordList::~TSQLWordList() = default;
 
 int TSQLWordList::Count() const
 {
-    return int(FWords->Map.size());
+    return int(FWords->Applied().size());
 }
 
 TSQLTokenKind TSQLWordList::Kind(QStringView Word) const
 {
-    const auto found = FWords->Map.find(Word);
-    return found == FWords->Map.end() ? TSQLTokenKind::Unknown : found->second;
+    const auto &map = FWords->Applied();
+    const auto found = map.find(Word);
+    return found == map.end() ? TSQLTokenKind::Unknown : found->second;
 }
 
 bool TSQLWordList::Contains(QStringView Word) const
 {
-    return FWords->Map.find(Word) != FWords->Map.end();
+    const auto &map = FWords->Applied();
+    return map.find(Word) != map.end();
 }
 
 void TSQLWordList::Replace(TSQLTokenKind Kind, const QStringList &Words)
 {
-    std::erase_if(FWords->Map, [Kind](const auto &Entry) { return Entry.second == Kind; });
-    // Room for all at once: growing step by step would hash every word
-    // again each time (the map keeps no hashes), and a schema's names run
-    // into the tens of thousands.
-    FWords->Map.reserve(FWords->Map.size() + size_t(Words.size()));
-    for (const QString &word : Words)
-        FWords->Map.try_emplace(word, Kind);
+    FWords->Add(Kind, Words);
     emit Changed();
 }
 

@@ -48,7 +48,8 @@ public:
     TSQLTokenKind Kind(QStringView Word) const;
     bool Contains(QStringView Word) const;
     // Removes every word of Kind, then adds Words with Kind (a word the list
-    // already holds keeps its kind); one Changed at the end.
+    // already holds keeps its kind); one Changed at the end. The words are
+    // taken in when a word is next looked up (or counted).
     void Replace(TSQLTokenKind Kind, const QStringList &Words);
 
 signals:

@@ -654,7 +654,10 @@ void TSchemaItemsCollection::Notify(TCollectionItem *Item, TCollectionNotificati
         // The summary starts again with the first item.
         if (Count() == 1)
             FNameBits = 0;
-        IndexName(item, item->GetName());
+        if (FNameIndex)
+            IndexName(item, item->GetName());
+        else
+            FNameBits |= NameBit(item->GetName());
     } else if (Action == TCollectionNotification::cnExtracting) {
         if (FSchemaKeyNames)
             KeyNameStored(item, item->GetName(), QString());
@@ -675,6 +678,12 @@ void TSchemaItemsCollection::NameStored(TSchemaCollectionItem *Item, const QStri
 {
     if (FSchemaKeyNames)
         KeyNameStored(Item, OldName, Item->GetName());
+    // Every item is named as a file is read, mostly in a collection without
+    // an index: only the summary of names hears of it, without a call.
+    if (!FNameIndex) {
+        FNameBits |= NameBit(Item->GetName());
+        return;
+    }
     UnindexName(Item, OldName);
     IndexName(Item, Item->GetName());
 }
