@@ -28,17 +28,23 @@ void SetHighlighterEngineProfile(TSynHighlighterCustomSQL *Highlighter,
 
 void SetHighlighterSchemaNames(TSynHighlighterCustomSQL *Highlighter, const TDatabaseSchema &Schema)
 {
-    TStringList names;
-    for (const TSchemaItemsCollection *items :
-         {static_cast<TSchemaItemsCollection *>(Schema.GetTableDefs()),
-          static_cast<TSchemaItemsCollection *>(Schema.GetStoredProcs()),
-          static_cast<TSchemaItemsCollection *>(Schema.GetDomains()),
-          static_cast<TSchemaItemsCollection *>(Schema.GetSequences()),
-          static_cast<TSchemaItemsCollection *>(Schema.GetRelationships())})
-        for (int i = 0; i < items->Count(); ++i)
-            names.Add(items->GetItem(i)->GetName());
-    if (Highlighter)
-        Highlighter->SetIdentifiers(&names);
-    else
-        SetDefaultIdentifiers(&names);
+    const std::initializer_list<const TSchemaItemsCollection *> collections = {
+        Schema.GetTableDefs(), Schema.GetStoredProcs(), Schema.GetDomains(), Schema.GetSequences(),
+        Schema.GetRelationships()};
+    // Gathered as plain texts: a schema has names by the ten thousand.
+    QStringList names;
+    qsizetype count = 0;
+    for (const TSchemaItemsCollection *items : collections)
+        count += items->Count();
+    names.reserve(count);
+    for (const TSchemaItemsCollection *items : collections)
+        for (const TCollectionItem *item : items->ItemList())
+            names.append(static_cast<const TSchemaCollectionItem *>(item)->GetName());
+    if (Highlighter) {
+        TStringList list;
+        list.AddStrings(names);
+        Highlighter->SetIdentifiers(&list);
+    } else {
+        SetDefaultIdentifiers(names);
+    }
 }

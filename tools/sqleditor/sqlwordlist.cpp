@@ -175,5 +175,10 @@ void SetDefaultDataTypes(const TStrings *Extra)
 
 void SetDefaultIdentifiers(const TStrings *Names)
 {
-    SetWordList(QString(), Names, DefaultIdentifierList(), TSQLTokenKind::Identifier);
+    SetDefaultIdentifiers(Names ? Names->ToStringList() : QStringList());
+}
+
+void SetDefaultIdentifiers(const QStringList &Names)
+{
+    DefaultIdentifierList()->Replace(TSQLTokenKind::Identifier, Names);
 }

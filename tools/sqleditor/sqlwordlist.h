@@ -78,3 +78,4 @@ ORVANE_TOOLS_SQLEDITOR_EXPORT void AddBuiltInWords(TSQLWordList *Target);
 ORVANE_TOOLS_SQLEDITOR_EXPORT void SetDefaultKeywords(const TStrings *Extra);
 ORVANE_TOOLS_SQLEDITOR_EXPORT void SetDefaultDataTypes(const TStrings *Extra);
 ORVANE_TOOLS_SQLEDITOR_EXPORT void SetDefaultIdentifiers(const TStrings *Names);
+ORVANE_TOOLS_SQLEDITOR_EXPORT void SetDefaultIdentifiers(const QStringList &Names);
