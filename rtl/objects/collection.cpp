@@ -169,6 +169,11 @@ void TCollection::Clear()
         delete FItems.last();
 }
 
+void TCollection::Reserve(int Count)
+{
+    FItems.reserve(Count);
+}
+
 TCollectionItem *TCollection::FindItemID(int ID) const
 {
     for (TCollectionItem *item : FItems)

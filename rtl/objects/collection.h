@@ -67,6 +67,8 @@ public:
     void Delete(int Index);
     void Clear();
     TCollectionItem *FindItemID(int ID) const;
+    // Makes room for Count items, so that adding as many grows the list once.
+    void Reserve(int Count);
     int IndexOfItem(const TCollectionItem *Item) const { return int(FItems.indexOf(Item)); }
 
     virtual void BeginUpdate();

@@ -800,6 +800,11 @@ void TReader::ReadCollection(TCollection *Collection)
     TNestingGuard guard(this);
     const TUpdateGuard update(Collection);
     Collection->Clear();
+    // Room for as many items as the collection of the class read before had,
+    // made at once instead of step by step. The names of a class stay where
+    // they are while the items' own collections are read.
+    TClassNames &items = ClassNames(Collection->ItemClass());
+    Collection->Reserve(items.CollectionCount);
     while (!AtEndOfList()) {
         const TValueType v = PeekValue();
         if (v == TValueType::vaInt8 || v == TValueType::vaInt16 || v == TValueType::vaInt32)
@@ -809,6 +814,7 @@ void TReader::ReadCollection(TCollection *Collection)
         ReadPropertyList(item);
     }
     TakeValue();
+    items.CollectionCount = Collection->Count();
 }
 
 TComponent *TReader::ReadComponent(TComponent *Parent)

@@ -235,6 +235,10 @@ public:
 
     TName &operator[](int Index) { return FNames[size_t(Index)]; }
 
+    // The items the collection of objects of the class read last held: the
+    // next one mostly holds about as many (a table's fields, its indexes).
+    int CollectionCount = 0;
+
 private:
     std::vector<TName> FNames;
 };

@@ -564,6 +564,33 @@ TEST(Filer, ChildComponentsAndUnknownClasses)
     EXPECT_EQ(lenient.ComponentCount(), 0);
 }
 
+// Each collection of a class is read as it stands, whether it holds more
+// items than the one read before it, fewer or none.
+TEST(Filer, CollectionsOfOneClassReadWhateverTheirSizes)
+{
+    const QList<int> sizes = {3, 1, 0, 5, 5, 2};
+    TProbe root;
+    for (int c = 0; c < sizes.size(); ++c) {
+        auto *child = new TProbe(&root);
+        child->SetName(QStringLiteral("Child%1").arg(c));
+        for (int i = 0; i < sizes[c]; ++i)
+            static_cast<TProbeItem *>(child->Items.Add())->Value = c * 10 + i + 1;
+    }
+    const QByteArray data = WriteProbe(root);
+
+    TProbe copy;
+    ReadProbe(data, copy);
+    ASSERT_EQ(copy.ComponentCount(), sizes.size());
+    for (int c = 0; c < sizes.size(); ++c) {
+        const auto *child =
+            qobject_cast<TProbe *>(copy.FindComponent(QStringLiteral("Child%1").arg(c)));
+        ASSERT_NE(child, nullptr) << c;
+        ASSERT_EQ(child->Items.Count(), sizes[c]) << c;
+        for (int i = 0; i < sizes[c]; ++i)
+            EXPECT_EQ(static_cast<TProbeItem *>(child->Items.Items(i))->Value, c * 10 + i + 1);
+    }
+}
+
 TEST(Filer, DamagedStreamsRaiseCleanErrors)
 {
     TProbe probe;
