@@ -690,8 +690,11 @@ void TScriptGenerator::TrackProperty(TCompareItem *Node, const TTemplateVariable
     // SQL texts are the same when the engine reads them alike (the case of
     // quoted text counts; a new object writes what it says, DEFAULT NULL too);
     // other values ignore case. Texts alike character for character are the
-    // same either way, without a look at their SQL.
-    Node->SetEqual(old == destValue || (!Facts.SQLText ? SameText(old, destValue)
+    // same either way, without a look at their SQL (texts of other lengths
+    // are not, and two empty ones are).
+    const bool alike =
+        old.size() == destValue.size() && (old.isEmpty() || QStringView(old) == destValue);
+    Node->SetEqual(alike || (!Facts.SQLText ? SameText(old, destValue)
                                         : compareWith  ? SameSQLText(key, old, destValue)
                                                        : SQLTextKey(old) == SQLTextKey(destValue)));
 }
