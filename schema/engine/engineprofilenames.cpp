@@ -87,10 +87,15 @@ void TDBEngineProfile::AppendQuotedIdentifier(QString &Out, const QString &Name,
 {
     const bool enclose = EncloseIdentifiers && !FEncloseNames.isEmpty();
     const char16_t close = enclose ? FEncloseNames.at(1).unicode() : u'\0';
-    // Whether the name has a schema part, and whether it holds the closing
-    // character (a usual name has neither).
-    const bool closing = enclose && Name.contains(QChar(close));
-    if (QString schema, local; FSchemaNames && Name.contains(u'.')) {
+    // One look at each character: whether the name has a schema part, and
+    // whether it holds the closing character (a usual name has neither).
+    bool qualified = false;
+    bool closing = false;
+    for (const QChar c : Name) {
+        qualified = qualified || c == u'.';
+        closing = closing || (enclose && c.unicode() == close);
+    }
+    if (QString schema, local; FSchemaNames && qualified) {
         SplitSchemaName(Name, schema, local);
         AppendQuotedIdentifier(Out, schema, EncloseIdentifiers);
         AppendText(Out, u'.');
