@@ -60,6 +60,33 @@ TStatementAction MarkedAction(TTemplateWord Word)
     }
 }
 
+// Whether a value variable writes the property of its name: any name but a
+// word with a meaning of its own here ("sqlfieldtype" and the words that only
+// the DDL parser reads are properties).
+bool WritesProperty(TTemplateWord Word)
+{
+    switch (Word) {
+    case TTemplateWord::None:
+    case TTemplateWord::FieldType:
+    case TTemplateWord::SetTerm:
+    case TTemplateWord::Dummy:
+    case TTemplateWord::Ignore:
+    case TTemplateWord::Replace:
+    case TTemplateWord::Recreate:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Whether Value is the value a condition compares with, whatever its case.
+bool IsComparedValue(QStringView Value, const TTemplateVariable &Variable)
+{
+    // Texts of other lengths differ in any case.
+    return Value.size() == Variable.Compared.size() &&
+           Value.compare(Variable.Compared, Qt::CaseInsensitive) == 0;
+}
+
 // The schemas other than the engine's default one that the objects of the
 // schema lie in (the first parts of their names, SplitSchemaName), in the
 // order met, without regard to case.
@@ -276,7 +303,28 @@ void TScriptGenerator::AppendTemplateValue(TCompareItem *Node, const TTemplateVa
     if (FDataTypeDepth > 0 && (Variable.Untracked || Variable.HasCondition || Variable.SourceOnly ||
                                kind == TTemplateVariableKind::Change))
         return;
+    if (kind == TTemplateVariableKind::Value && WritesProperty(Variable.Word)) {
+        // A property compared with a value writes nothing and marks no
+        // change but that of the comparison: untracked, it does nothing at
+        // all. A property written as it stands has nothing to take back.
+        if (Variable.HasCondition) {
+            if (!Variable.Untracked)
+                Node->SetEqual(Node->Equal() &&
+                               PropertyMatches(Node, Variable) == Variable.Negated);
+        } else if (!Variable.Untracked && !Variable.Silent) {
+            PropertyWord(Node, Variable, Out);
+        } else {
+            AppendOtherValue(Node, Variable, Out);
+        }
+        return;
+    }
+    AppendOtherValue(Node, Variable, Out);
+}
 
+void TScriptGenerator::AppendOtherValue(TCompareItem *Node, const TTemplateVariable &Variable,
+                                        QString &Out)
+{
+    const TTemplateVariableKind kind = Variable.Kind;
     // An untracked variable never marks a change, whatever it expands.
     const bool savedEqual = Node->Equal();
     const qsizetype start = Out.size();
@@ -294,7 +342,7 @@ void TScriptGenerator::AppendTemplateValue(TCompareItem *Node, const TTemplateVa
         ChildList(Node, Variable, Out);
         break;
     case TTemplateVariableKind::Value:
-        if (Variable.Word == TTemplateWord::None)
+        if (WritesProperty(Variable.Word))
             PropertyWord(Node, Variable, Out);
         else
             WordValue(Node, Variable, Out);
@@ -304,13 +352,10 @@ void TScriptGenerator::AppendTemplateValue(TCompareItem *Node, const TTemplateVa
     if (Variable.Untracked)
         Node->SetEqual(savedEqual);
     if (Variable.HasCondition) {
-        if (!Variable.Untracked) {
-            // Texts of other lengths differ in any case.
-            const QStringView value = QStringView(Out).sliced(start);
-            const bool match = value.size() == Variable.Compared.size() &&
-                               value.compare(Variable.Compared, Qt::CaseInsensitive) == 0;
-            Node->SetEqual(Node->Equal() && (Variable.Negated ? match : !match));
-        }
+        if (!Variable.Untracked)
+            Node->SetEqual(Node->Equal() &&
+                           IsComparedValue(QStringView(Out).sliced(start), Variable) ==
+                               Variable.Negated);
         TruncateText(Out, start);
     } else if (Variable.Silent) {
         TruncateText(Out, start);
@@ -377,16 +422,10 @@ void TScriptGenerator::WordValue(TCompareItem *Node, const TTemplateVariable &Va
     case TTemplateWord::EnumKept:
         AppendText(Out, EnumText(Node, Variable.Word));
         return;
-    case TTemplateWord::None:
-    case TTemplateWord::FieldType:
-    case TTemplateWord::SetTerm:
-    case TTemplateWord::Dummy:
-    case TTemplateWord::Ignore:
-    case TTemplateWord::Replace:
-    case TTemplateWord::Recreate:
+    default:
+        // The words that are properties go to PropertyWord (WritesProperty).
         break;
     }
-    PropertyWord(Node, Variable, Out);
 }
 
 QString TScriptGenerator::NamePartText(TCompareItem *Node, const TTemplateVariable &Variable)
@@ -462,13 +501,14 @@ TScriptGenerator::ClassProp(TVariableFacts &Facts, const TTemplateVariable &Vari
     const QMetaObject *meta = Object->metaObject();
     if (Facts.LastProp && Facts.LastProp->Class == meta)
         return *Facts.LastProp;
-    return OtherClassProp(Facts, Variable, meta);
+    return OtherClassProp(Facts, Variable, Object);
 }
 
 const TScriptGenerator::TClassProp &
 TScriptGenerator::OtherClassProp(TVariableFacts &Facts, const TTemplateVariable &Variable,
-                                 const QMetaObject *Class)
+                                 const QObject *Object)
 {
+    const QMetaObject *Class = Object->metaObject();
     const auto known =
         std::find_if(Facts.Props.cbegin(), Facts.Props.cend(),
                      [Class](const TClassProp &Prop) { return Prop.Class == Class; });
@@ -477,9 +517,12 @@ TScriptGenerator::OtherClassProp(TVariableFacts &Facts, const TTemplateVariable 
         return *known;
     }
     const TPropInfo *info = GetPropInfo(Class, Variable.Name);
+    const auto *item = qobject_cast<const TSchemaCollectionItem *>(Object);
     Facts.LastProp = &Facts.Props.emplace_back(
         TClassProp{Class, info, Class->inherits(&TIndexField::staticMetaObject),
-                   TCompareItem::GetPropDefault(info)});
+                   TCompareItem::GetPropDefault(info),
+                   item && item->PropValueAsStored(Variable.Name, info) &&
+                       (!info || info->Kind != TTypeKind::tkClass)});
     return *Facts.LastProp;
 }
 
@@ -493,18 +536,33 @@ inline TFieldDefinition *TScriptGenerator::FieldOf(TPersistent *Object)
     return FCastField;
 }
 
-inline QString TScriptGenerator::ReadProperty(TCompareItem *Node, TPersistent *Object,
+Q_ALWAYS_INLINE QString TScriptGenerator::ReadPropValue(TCompareItem *Node, TPersistent *Object,
+                                               const QString &Name, const TClassProp &Prop)
+{
+    // A node asks a schema item (TCompareSchemaItem::GetPropValue), which
+    // gives what it holds: the published property's text, or else the value
+    // in Props. The schema's own node, the one without a parent, reads no
+    // custom property.
+    if (!Prop.AsStored || (!Prop.Info && !Node->Parent()))
+        return Node->GetPropValue(Object, Name, Prop.Info);
+    if (Prop.Info)
+        return GetPropText(Object, *Prop.Info);
+    return static_cast<TSchemaCollectionItem *>(Object)->PropsValue(Name);
+}
+
+Q_ALWAYS_INLINE QString TScriptGenerator::ReadProperty(TCompareItem *Node, TPersistent *Object,
                                               const TVariableFacts &Facts, const QString &Name,
-                                              const TPropInfo *Info)
+                                              const TClassProp &Prop)
 {
     // Only published properties are kept (the same whatever the case of
     // their names); the others are read once per node as a rule.
+    const TPropInfo *Info = Prop.Info;
     if (!Info)
-        return Node->GetPropValue(Object, Name, Info);
+        return ReadPropValue(Node, Object, Name, Prop);
     TReadValue &known = FReadValues[size_t(Facts.ValueSlot)];
     if (known.Stamp != FReadStamp || known.Node != Node || known.Object != Object ||
         known.Info != Info) {
-        known.Value = Node->GetPropValue(Object, Name, Info);
+        known.Value = ReadPropValue(Node, Object, Name, Prop);
         known.Stamp = FReadStamp;
         known.Node = Node;
         known.Object = Object;
@@ -517,11 +575,11 @@ QString TScriptGenerator::PropertyText(TCompareItem *Node, TVariableFacts &Facts
                                        const TTemplateVariable &Variable, TPersistent *Object)
 {
     return Object ? ReadProperty(Node, Object, Facts, Variable.Name,
-                                 ClassProp(Facts, Variable, Object).Info)
+                                 ClassProp(Facts, Variable, Object))
                   : QString();
 }
 
-inline QString TScriptGenerator::PropertyValue(TCompareItem *Node,
+Q_ALWAYS_INLINE QString TScriptGenerator::PropertyValue(TCompareItem *Node,
                                                const TTemplateVariable &Variable,
                                                TVariableFacts &Facts, const TClassProp *&DestProp)
 {
@@ -543,7 +601,14 @@ inline QString TScriptGenerator::PropertyValue(TCompareItem *Node,
             object = field;
             prop = &ClassProp(Facts, Variable, object);
         }
-    return ReadProperty(Node, object, Facts, Variable.Name, prop->Info);
+    return ReadProperty(Node, object, Facts, Variable.Name, *prop);
+}
+
+bool TScriptGenerator::PropertyMatches(TCompareItem *Node, const TTemplateVariable &Variable)
+{
+    const TClassProp *destProp = nullptr;
+    return IsComparedValue(PropertyValue(Node, Variable, VariableFacts(Variable), destProp),
+                           Variable);
 }
 
 void TScriptGenerator::PropertyWord(TCompareItem *Node, const TTemplateVariable &Variable,
@@ -554,15 +619,12 @@ void TScriptGenerator::PropertyWord(TCompareItem *Node, const TTemplateVariable 
     const QString value = PropertyValue(Node, Variable, facts, destProp);
     if (RawValue)
         *RawValue = value;
-    if (!Variable.HasCondition && !Variable.Untracked)
+    if (!Variable.Untracked)
         TrackProperty(Node, Variable, facts,
                       Variable.SourceOnly || !Node->Dest() ? nullptr : &value, destProp);
     // Most properties a template asks for are not set: a null value, as it
     // stands, adds nothing.
-    if (Variable.HasCondition) {
-        if (!value.isNull())
-            AppendText(Out, value);
-    } else if (Variable.AsString)
+    if (Variable.AsString)
         FProfile.AppendQuotedString(Out, value);
     else if (Variable.KeyFieldList)
         AppendText(Out, FProfile.QuoteFieldList(value, FQuoteIdentifiers));
@@ -628,8 +690,11 @@ void TScriptGenerator::TrackProperty(TCompareItem *Node, const TTemplateVariable
     // SQL texts are the same when the engine reads them alike (the case of
     // quoted text counts; a new object writes what it says, DEFAULT NULL too);
     // other values ignore case. Texts alike character for character are the
-    // same either way, without a look at their SQL.
-    Node->SetEqual(old == destValue || (!Facts.SQLText ? SameText(old, destValue)
+    // same either way, without a look at their SQL (texts of other lengths
+    // are not, and two empty ones are).
+    const bool alike =
+        old.size() == destValue.size() && (old.isEmpty() || QStringView(old) == destValue);
+    Node->SetEqual(alike || (!Facts.SQLText ? SameText(old, destValue)
                                         : compareWith  ? SameSQLText(key, old, destValue)
                                                        : SQLTextKey(old) == SQLTextKey(destValue)));
 }
@@ -654,8 +719,7 @@ void TScriptGenerator::AppendDataType(TCompareItem *Node, bool Silent, bool Trac
         const qsizetype dimensions = type.indexOf(u'[');
         const QString element = dimensions < 0 ? type : type.left(dimensions).trimmed();
         const bool asWritten = FProfile.TypeNamesAsWritten();
-        const TEngineStatement *typeStatement =
-            asWritten ? WrittenTypeStatement(element) : DataTypeStatement(element);
+        const TEngineStatement *typeStatement = TypeStatement(element, asWritten);
         if (!Silent) {
             // The pattern is written where its text goes; without one the
             // type stands as it is.
@@ -880,6 +944,19 @@ const TEngineStatement *TScriptGenerator::DataTypeStatement(const QString &SQLTy
         found = FDataTypeStatements.insert(SQLType,
                                            FProfile.FindStatement(DataTypeStatementName(SQLType)));
     return *found;
+}
+
+const TEngineStatement *TScriptGenerator::TypeStatement(const QString &SQLType, bool AsWritten)
+{
+    // The columns of a schema are of a few types: those met recently are
+    // compared first, most often by their shared text.
+    for (const TRecentType &recent : FRecentTypes)
+        if (recent.Valid && SQLType.size() == recent.Type.size() &&
+            (SQLType.constData() == recent.Type.constData() || SQLType == recent.Type))
+            return recent.Statement;
+    TRecentType &taken = FRecentTypes[FNextRecentType++ % FRecentTypes.size()];
+    taken = {SQLType, AsWritten ? WrittenTypeStatement(SQLType) : DataTypeStatement(SQLType), true};
+    return taken.Statement;
 }
 
 // A type kept as written has the pattern of the type it stands for (its

@@ -95,14 +95,20 @@ private:
     // GetTemplateValue appending to Out: lists and included statements are
     // written where they end up.
     void AppendTemplateValue(TCompareItem *Node, const TTemplateVariable &Variable, QString &Out);
+    // AppendTemplateValue of a variable that may take back its text or
+    // restore the node's Equal.
+    void AppendOtherValue(TCompareItem *Node, const TTemplateVariable &Variable, QString &Out);
 
-    // A word of the templates, or else a property.
+    // A word of the templates with a meaning of its own.
     void WordValue(TCompareItem *Node, const TTemplateVariable &Variable, QString &Out);
     // The property a variable names, tracked and quoted as the variable
     // asks, appended to Out; RawValue, when given, receives the value before
     // quoting.
     void PropertyWord(TCompareItem *Node, const TTemplateVariable &Variable, QString &Out,
                       QString *RawValue = nullptr);
+    // Whether the property a condition names ("<Name=value>") has the
+    // compared value (IsComparedValue).
+    bool PropertyMatches(TCompareItem *Node, const TTemplateVariable &Variable);
     // A class's published property of a variable's name (null when it has
     // none), whether the class is that of index fields, and the property's
     // declared default as text (the old state of a new object).
@@ -112,6 +118,9 @@ private:
         const TPropInfo *Info = nullptr;
         bool IndexField = false;
         QString Default;
+        // The class is one of schema items that give the property's value
+        // as they hold it (PropValueAsStored), other than a string list.
+        bool AsStored = false;
     };
     // What the generator needs to know of a property variable (or of the
     // statement an include names), worked out once per variable and
@@ -158,7 +167,7 @@ private:
     // ClassProp of a class other than the one the variable met last.
     static const TClassProp &OtherClassProp(TVariableFacts &Facts,
                                             const TTemplateVariable &Variable,
-                                            const QMetaObject *Class);
+                                            const QObject *Object);
     // The variable's property of Object as text, looked up once per class.
     QString PropertyText(TCompareItem *Node, TVariableFacts &Facts,
                          const TTemplateVariable &Variable, TPersistent *Object);
@@ -166,7 +175,11 @@ private:
     // same node: a template reads some properties several times (the type
     // of a field in each of its alternatives and in its type pattern).
     QString ReadProperty(TCompareItem *Node, TPersistent *Object, const TVariableFacts &Facts,
-                         const QString &Name, const TPropInfo *Info);
+                         const QString &Name, const TClassProp &Prop);
+    // Node->GetPropValue without a look at what the node's or the object's
+    // class might work out, where the class says there is nothing.
+    static QString ReadPropValue(TCompareItem *Node, TPersistent *Object, const QString &Name,
+                                 const TClassProp &Prop);
     // Forgets the values read: the model may have changed since.
     void ForgetReadValues() { ++FReadStamp; }
     // The variable's property of the node's object (of its source when the
@@ -253,6 +266,9 @@ private:
     const TEngineStatement *IncludedStatement(const TTemplateVariable &Variable);
     const TEngineStatement *DataTypeStatement(const QString &SQLType);
     const TEngineStatement *WrittenTypeStatement(const QString &SQLType);
+    // The statement of a type: WrittenTypeStatement where the profile keeps
+    // type names as written, else DataTypeStatement.
+    const TEngineStatement *TypeStatement(const QString &SQLType, bool AsWritten);
     QString AlterWord(TCompareItem *Node, TTemplateWord Word);
     // Puts the children of a whole-schema node, with their infos, in the
     // order that creates them (used objects first) or, Dropping, in the
@@ -396,6 +412,16 @@ private:
     QHash<QString, const TEngineStatement *> FDataTypeStatements;
     // Types kept as written, with the statement of the type they stand for.
     QHash<QString, const TEngineStatement *> FWrittenTypeStatements;
+    // The types TypeStatement met recently, with their statements (the
+    // profile keeps type names as written or not for all its scripts).
+    struct TRecentType
+    {
+        QString Type;
+        const TEngineStatement *Statement = nullptr;
+        bool Valid = false;
+    };
+    std::array<TRecentType, 8> FRecentTypes;
+    size_t FNextRecentType = 0;
     QHash<std::pair<const TTemplateVariable *, int>, QList<TKindStatements>> FChildStatements;
     // The whole-schema node whose children were put in order, its children
     // as first met, and the orders that create and drop them, without and

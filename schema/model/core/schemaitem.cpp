@@ -392,6 +392,25 @@ QString TSchemaCollectionItem::GetPropValue(const QString &PropName)
     return GetPropValue(PropName, GetPropInfo(this, PropName));
 }
 
+namespace {
+
+// Whether PropName is Name, whatever its case (names of another length are
+// not, without a look at their letters).
+bool IsPropName(const QString &PropName, QLatin1StringView Name)
+{
+    return PropName.size() == Name.size() && PropName.compare(Name, Qt::CaseInsensitive) == 0;
+}
+
+const QLatin1StringView SFullName("FullName");
+const QLatin1StringView SItemID("ItemID");
+
+} // namespace
+
+bool TSchemaCollectionItem::PropValueAsStored(const QString &PropName, const TPropInfo *Info) const
+{
+    return Info || (!IsPropName(PropName, SFullName) && !IsPropName(PropName, SItemID));
+}
+
 QString TSchemaCollectionItem::GetPropValue(const QString &PropName, const TPropInfo *Info)
 {
     // Reading a custom property does not make the Props list: most items
@@ -404,13 +423,9 @@ QString TSchemaCollectionItem::GetPropValue(const QString &PropName, const TProp
         }
         return GetPropText(this, *info);
     }
-    // Names of another length are neither, whatever their case.
-    const auto is = [&PropName](QLatin1StringView Name) {
-        return PropName.size() == Name.size() && PropName.compare(Name, Qt::CaseInsensitive) == 0;
-    };
-    if (is(QLatin1StringView("FullName")))
+    if (IsPropName(PropName, SFullName))
         return GetFullName();
-    if (is(QLatin1StringView("ItemID")))
+    if (IsPropName(PropName, SItemID))
         return QString::number(GetItemID());
     return PropsValue(PropName);
 }

@@ -95,6 +95,11 @@ public:
     // GetPropInfo gives it (null when there is none): a caller that reads
     // one name of many items looks it up once per class.
     virtual QString GetPropValue(const QString &PropName, const TPropInfo *Info);
+    // Whether GetPropValue(PropName, Info) gives the value as the item holds
+    // it, the text of the published property or else the value in Props,
+    // rather than one the class works out: the same for every item of the
+    // class, so a caller that reads many items may ask once per class.
+    virtual bool PropValueAsStored(const QString &PropName, const TPropInfo *Info) const;
     virtual void GetPropNames(TStrings *List);
     // The kind name: the class name without its first letter by default.
     virtual QString GetSchemaClassName() const;

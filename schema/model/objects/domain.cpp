@@ -47,6 +47,13 @@ void TDomain::SetPropValue(const QString &PropName, const QString &Value)
         TSchemaCollectionItem::SetPropValue(PropName, Value);
 }
 
+bool TDomain::PropValueAsStored(const QString &PropName, const TPropInfo *Info) const
+{
+    // "Scale" is worked out for exact numbers only: for any domain here.
+    return (Info || !IsScaleInSize(PropName, ftBCD)) &&
+           TSchemaCollectionItem::PropValueAsStored(PropName, Info);
+}
+
 QString TDomain::GetPropValue(const QString &PropName, const TPropInfo *Info)
 {
     if (!Info && IsScaleInSize(PropName, FDataType))

@@ -33,6 +33,7 @@ public:
     void SetPropValue(const QString &PropName, const QString &Value) override;
     using TSchemaCollectionItem::GetPropValue;
     QString GetPropValue(const QString &PropName, const TPropInfo *Info) override;
+    bool PropValueAsStored(const QString &PropName, const TPropInfo *Info) const override;
     // A domain whose NOT NULL is turned off ("Required=False", which the
     // fields that follow it take over) is the same as one that never had
     // it, as a catalog or a script reads it.

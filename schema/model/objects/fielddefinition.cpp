@@ -569,10 +569,26 @@ void TFieldDefinition::SetPropValue(const QString &PropName, const QString &Valu
         TTableCollectionItem::SetPropValue(PropName, Value);
 }
 
-QString TFieldDefinition::GetPropValue(const QString &PropName, const TPropInfo *Info)
+namespace {
+
+bool IsPrevFieldName(const QString &PropName)
 {
     static const QString prevFieldName = QStringLiteral("prevfieldname");
-    if (!Info && PropName.size() == prevFieldName.size() && SameText(PropName, prevFieldName)) {
+    return PropName.size() == prevFieldName.size() && SameText(PropName, prevFieldName);
+}
+
+} // namespace
+
+bool TFieldDefinition::PropValueAsStored(const QString &PropName, const TPropInfo *Info) const
+{
+    // "Scale" is worked out for exact numbers only: for any field here.
+    return (Info || (!IsPrevFieldName(PropName) && !IsScaleInSize(PropName, ftBCD))) &&
+           TTableCollectionItem::PropValueAsStored(PropName, Info);
+}
+
+QString TFieldDefinition::GetPropValue(const QString &PropName, const TPropInfo *Info)
+{
+    if (!Info && IsPrevFieldName(PropName)) {
         const int i = Index();
         return i > 0 ? static_cast<TFieldDefinition *>(Collection()->Items(i - 1))->GetName()
                      : QString();

@@ -151,6 +151,7 @@ public:
     void SetPropValue(const QString &PropName, const QString &Value) override;
     using TSchemaCollectionItem::GetPropValue;
     QString GetPropValue(const QString &PropName, const TPropInfo *Info) override;
+    bool PropValueAsStored(const QString &PropName, const TPropInfo *Info) const override;
     QString GetSchemaClassName() const override;
     // A computed column whose type one side does not write (the engine
     // derives it from the expression) differs from the other side in its

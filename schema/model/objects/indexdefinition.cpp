@@ -378,14 +378,34 @@ void TIndexDefinition::SetPropValue(const QString &PropName, const QString &Valu
     }
 }
 
+namespace {
+
+bool IsIndexPropStr(const QString &PropName)
+{
+    return AnsiSameText(PropName, QStringLiteral("indexpropstr"));
+}
+
+bool IsKeyFields(const QString &PropName)
+{
+    return AnsiSameText(PropName, QStringLiteral("KeyFields"));
+}
+
+} // namespace
+
 QString TIndexDefinition::GetPropValue(const QString &PropName, const TPropInfo *Info)
 {
-    if (!Info && AnsiSameText(PropName, QStringLiteral("indexpropstr")))
+    if (!Info && IsIndexPropStr(PropName))
         return GetIndexPropStr();
     // The columns as a key's list, which scripts write quoted and separated.
-    if (!Info && AnsiSameText(PropName, QStringLiteral("KeyFields")))
+    if (!Info && IsKeyFields(PropName))
         return GetFields();
     return TTableCollectionItem::GetPropValue(PropName, Info);
+}
+
+bool TIndexDefinition::PropValueAsStored(const QString &PropName, const TPropInfo *Info) const
+{
+    return (Info || (!IsIndexPropStr(PropName) && !IsKeyFields(PropName))) &&
+           TTableCollectionItem::PropValueAsStored(PropName, Info);
 }
 
 QString TIndexDefinition::GetUniqueName(const QString &BaseName) const

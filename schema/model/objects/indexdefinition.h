@@ -160,6 +160,7 @@ public:
     // "Fields" gives them).
     using TSchemaCollectionItem::GetPropValue;
     QString GetPropValue(const QString &PropName, const TPropInfo *Info) override;
+    bool PropValueAsStored(const QString &PropName, const TPropInfo *Info) const override;
     QString GetSchemaClassName() const override;
     // A name that no index or constraint of the schema's tables has: BaseName,
     // or else "PK_", "UQ_" or "IX_" and the table's name, numbered as needed.

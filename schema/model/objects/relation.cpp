@@ -416,6 +416,12 @@ QString TRelation::GetPropValue(const QString &PropName, const TPropInfo *Info)
     return value;
 }
 
+bool TRelation::PropValueAsStored(const QString &, const TPropInfo *) const
+{
+    // An empty value may be the relationship's.
+    return false;
+}
+
 QString TRelation::GetSchemaClassName() const
 {
     // Asking for the kind links the end to its relationship like any access.

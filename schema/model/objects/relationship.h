@@ -409,6 +409,7 @@ public:
     // Falls back to the relationship's property when the end's is empty.
     using TSchemaCollectionItem::GetPropValue;
     QString GetPropValue(const QString &PropName, const TPropInfo *Info) override;
+    bool PropValueAsStored(const QString &PropName, const TPropInfo *Info) const override;
     // "ForeignKey" or "DetailRelation" on the detail end, "Reference" or
     // "MasterRelation" on the master end, by EnforceForeignKey.
     QString GetSchemaClassName() const override;

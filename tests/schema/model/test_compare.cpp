@@ -398,10 +398,50 @@ TEST(SchemaCompare, APropertyFoundBeforeReadsAsByName)
             EXPECT_EQ(node.GetPropValue(item, prop), byName) << qPrintable(item->GetName()) << name;
             EXPECT_EQ(TCompareItem::GetPropDefault(info), node.GetPropDefault(item, prop))
                 << qPrintable(item->GetName()) << name;
+            // A value given as the item holds it is the property's text, or
+            // else the value in Props.
+            if (item->PropValueAsStored(prop, info) &&
+                !(info && info->Kind == TTypeKind::tkClass)) {
+                EXPECT_EQ(info ? GetPropText(item, *info) : item->PropsValue(prop), byName)
+                    << qPrintable(item->GetName()) << name;
+            }
         }
     }
     EXPECT_EQ(note->GetPropValue(QStringLiteral("Scale"), nullptr), QStringLiteral("2"));
     EXPECT_EQ(TCompareItem::GetPropDefault(nullptr), QString());
+}
+
+TEST(SchemaCompare, TheValuesThatClassesWorkOutAreNotAsStored)
+{
+    TDatabaseSchema schema;
+    BuildShop(schema);
+    TTableDefinition *orders = Table(schema, "ORDERS");
+    TFieldDefinition *note = orders->GetFieldDefs()->Find(QStringLiteral("NOTE"));
+    ASSERT_GT(orders->GetIndexDefs()->Count(), 0);
+    ASSERT_GT(orders->GetRelations()->Count(), 0);
+    TSchemaCollectionItem *index = orders->GetIndexDefs()->GetItem(0);
+    TSchemaCollectionItem *relation = orders->GetRelations()->GetItem(0);
+    auto *domain = static_cast<TDomain *>(schema.GetDomains()->Add());
+    const struct
+    {
+        TSchemaCollectionItem *Item;
+        const char *Name;
+        bool AsStored;
+    } cases[] = {
+        {note, "Name", true},           {note, "Collation", true},
+        {note, "PREVFIELDNAME", false}, {note, "scale", false},
+        {note, "FullName", false},      {note, "ItemID", false},
+        {domain, "Scale", false},       {domain, "Check", true},
+        {index, "indexpropstr", false}, {index, "KeyFields", false},
+        {index, "Unique", true},        {orders, "fullname", false},
+        {orders, "Name", true},         {relation, "Name", false},
+        {relation, "OnDelete", false},
+    };
+    for (const auto &c : cases) {
+        const QString name = QString::fromLatin1(c.Name);
+        EXPECT_EQ(c.Item->PropValueAsStored(name, GetPropInfo(c.Item, name)), c.AsStored)
+            << qPrintable(c.Item->GetName()) << c.Name;
+    }
 }
 
 TEST(SchemaCompare, PropertyTextsAndDefaults)
