@@ -126,6 +126,10 @@ TScriptGenerator::StoredVariableFacts(const TTemplateVariable &Variable, TRecent
     facts.RelationshipName = SameText(name, QStringLiteral("RelationshipName"));
     facts.DomainName = SameText(name, QStringLiteral("Domain"));
     facts.ForeignTable = SameText(name, QStringLiteral("ForeignTable"));
+    facts.KeyColumns = SameText(name, QStringLiteral("Fields")) ||
+                       SameText(name, QStringLiteral("DescFields")) ||
+                       SameText(name, QStringLiteral("KeyFields")) ||
+                       SameText(name, QStringLiteral("ForeignKeyFields"));
     facts.DomainScoped = name.startsWith(domainScope, Qt::CaseInsensitive);
     if (facts.DomainScoped)
         facts.DomainProperty = name.mid(domainScope.size());
@@ -610,6 +614,12 @@ void TScriptGenerator::TrackProperty(TCompareItem *Node, const TTemplateVariable
         const QHash<QString, QString> &renamed = Facts.DomainName ? FRenamedTypes : FRenamedTables;
         Node->SetEqual(SameText(
             FollowedName(renamed, PropertyText(Node, Facts, Variable, compareWith)), destValue));
+        return;
+    }
+    if (Facts.KeyColumns && compareWith && !FRenamedColumns.isEmpty()) {
+        Node->SetEqual(SameText(
+            FollowedColumns(compareWith, key, PropertyText(Node, Facts, Variable, compareWith)),
+            destValue));
         return;
     }
     // Without a compare object the old state is the declared default.
