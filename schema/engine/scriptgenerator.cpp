@@ -1,6 +1,7 @@
 // Script entry points and the resolver of template variables.
 #include "schema/engine/scriptgenerator.h"
 
+#include "rtl/objects/stringlist.h"
 #include "rtl/objects/typinfo.h"
 #include "rtl/text/sysutils.h"
 #include "rtl/text/textappend.h"
@@ -126,6 +127,7 @@ TScriptGenerator::StoredVariableFacts(const TTemplateVariable &Variable, TRecent
     facts.RelationshipName = SameText(name, QStringLiteral("RelationshipName"));
     facts.DomainName = SameText(name, QStringLiteral("Domain"));
     facts.ForeignTable = SameText(name, QStringLiteral("ForeignTable"));
+    facts.Signature = SameText(name, QStringLiteral("Signature"));
     facts.KeyColumns = SameText(name, QStringLiteral("Fields")) ||
                        SameText(name, QStringLiteral("DescFields")) ||
                        SameText(name, QStringLiteral("KeyFields")) ||
@@ -614,6 +616,18 @@ void TScriptGenerator::TrackProperty(TCompareItem *Node, const TTemplateVariable
         const QHash<QString, QString> &renamed = Facts.DomainName ? FRenamedTypes : FRenamedTables;
         Node->SetEqual(SameText(
             FollowedName(renamed, PropertyText(Node, Facts, Variable, compareWith)), destValue));
+        return;
+    }
+    // A routine renamed keeps its signature under its new name: the old one
+    // is read as the old text renamed gives it.
+    const auto *routine = Facts.Signature ? qobject_cast<TStoredProcDefinition *>(compareWith)
+                                          : nullptr;
+    const auto *renamed = routine ? qobject_cast<TStoredProcDefinition *>(dest) : nullptr;
+    if (renamed && routine->GetName() != renamed->GetName()) {
+        Node->SetEqual(SameText(RoutineSignature(RenamedInDefinitionHeader(
+                                    routine->GetDefinition()->Text(), routine->GetName(),
+                                    renamed->GetName())),
+                                destValue));
         return;
     }
     if (Facts.KeyColumns && compareWith && !FRenamedColumns.isEmpty()) {

@@ -133,6 +133,8 @@ private:
         bool DomainName = false;
         // "ForeignTable": the table a foreign key references.
         bool ForeignTable = false;
+        // "Signature" of a routine, which a routine renamed in place keeps.
+        bool Signature = false;
         // "Fields" or "DescFields" of a key or index, "KeyFields" or
         // "ForeignKeyFields" of a foreign key: a list of columns.
         bool KeyColumns = false;

@@ -1226,7 +1226,15 @@ const TDependentChange DependentChanges[] = {
              return RoutineRenamed(S, "sales.doubled", "sales.twice") &&
                     ReplacedIn(S, "item_total", "sales.doubled(", "sales.twice(");
          },
-     .Query = POSTGRESQL_ROUTINE_ROWS("item"), .Found = "10;1:2,2:3"},
+     .Query = POSTGRESQL_ROUTINE_ROWS("item"), .Found = "10;1:2,2:3", .Unwritten = "DROP ROUTINE"},
+    {.Engine = "PostgreSQL", .Name = "MoveAndRenameFunctionThatAnotherCalls",
+     .Script = PostgreSQLRoutines,
+     .Change =
+         [](TDatabaseSchema &S) {
+             return RoutineRenamed(S, "sales.doubled", "twice") &&
+                    ReplacedIn(S, "item_total", "sales.doubled(", "twice(");
+         },
+     .Query = POSTGRESQL_ROUTINE_ROWS("item"), .Found = "10;1:2,2:3", .Unwritten = "DROP ROUTINE"},
     {.Engine = "PostgreSQL", .Name = "RenameTriggerFunction", .Script = PostgreSQLRoutines,
      .Change =
          [](TDatabaseSchema &S) {
@@ -1235,7 +1243,7 @@ const TDependentChange DependentChanges[] = {
                                       "FUNCTION fill_qty(");
          },
      .Query = POSTGRESQL_ROUTINE_ROWS("item"), .Found = "10;1:2,2:3,3:0",
-     .Then = "INSERT INTO item (id) VALUES (3)"},
+     .Then = "INSERT INTO item (id) VALUES (3)", .Unwritten = "DROP ROUTINE"},
     {.Engine = "PostgreSQL", .Name = "RenameTrigger", .Script = PostgreSQLRoutines,
      .Change =
          [](TDatabaseSchema &S) { return TriggerRenamed(S, "item", "item_fill", "item_default"); },
@@ -1252,7 +1260,8 @@ const TDependentChange DependentChanges[] = {
      .Then = "INSERT INTO stock (id) VALUES (3)"},
     {.Engine = "PostgreSQL", .Name = "RenameProcedure", .Script = PostgreSQLRoutines,
      .Change = [](TDatabaseSchema &S) { return RoutineRenamed(S, "item_clear", "item_trim"); },
-     .Query = POSTGRESQL_ROUTINE_ROWS("item"), .Found = "4;1:2", .Then = "CALL item_trim(1)"},
+     .Query = POSTGRESQL_ROUTINE_ROWS("item"), .Found = "4;1:2", .Then = "CALL item_trim(1)",
+     .Unwritten = "DROP ROUTINE"},
     {.Engine = "SQLite", .Name = "RenameTrigger", .Script = SQLiteRoutines,
      .Change = [](TDatabaseSchema &S) { return TriggerRenamed(S, "item", "item_log", "item_logged"); },
      .Query = "SELECT group_concat(item_id) FROM log", .Found = "1,2,3",
