@@ -191,6 +191,19 @@ void RenameInDefinitionHeader(TStrings *Definition, const QString &OldName, cons
         Definition->SetText(renamed);
 }
 
+QString RenamedTriggerRoutine(const QString &Text, const QString &OldName, const QString &NewName)
+{
+    static const QRegularExpression runs(
+        QStringLiteral(R"(\bEXECUTE\s+(?:FUNCTION|PROCEDURE)\s+)") + SQLObjectName,
+        QRegularExpression::CaseInsensitiveOption);
+    if (OldName.isEmpty() || NewName.isEmpty())
+        return Text;
+    QList<QRegularExpressionMatch> calls;
+    for (auto it = runs.globalMatch(Text); it.hasNext();)
+        calls.append(it.next());
+    return WithNamesFollowed(Text, calls, 1, OldName, NewName);
+}
+
 QString RenamedTableInTriggerHeader(const QString &Text, const QString &OldTable,
                                     const QString &NewTable)
 {

@@ -47,6 +47,13 @@ ORVANE_SCHEMA_MODEL_EXPORT QString RenamedInDefinitionHeader(const QString &Text
 ORVANE_SCHEMA_MODEL_EXPORT void
 RenameInDefinitionHeader(TStrings *Definition, const QString &OldName, const QString &NewName);
 
+// The trigger text with NewName where it runs the routine OldName (EXECUTE
+// FUNCTION or PROCEDURE name), quoted as the old one was: a trigger whose
+// text makes its own routine under its own name runs it under its new name.
+ORVANE_SCHEMA_MODEL_EXPORT QString RenamedTriggerRoutine(const QString &Text,
+                                                         const QString &OldName,
+                                                         const QString &NewName);
+
 // The trigger text with the new name of its table where the header of its
 // CREATE TRIGGER statement names the table OldTable (ON table, or Firebird's
 // FOR table), quoted as the old one was: the trigger of a table renamed in

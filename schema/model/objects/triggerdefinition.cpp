@@ -59,7 +59,10 @@ void TTriggerDefinition::UpdateDefinition(const QString &QuoteStyle)
 
 void TTriggerDefinition::NameChanged(const QString &OldName)
 {
+    const bool ownRoutine = GetOwnRoutine();
     FDefinition = RenamedInDefinitionHeader(FDefinition, OldName, GetName());
+    if (ownRoutine)
+        FDefinition = RenamedTriggerRoutine(FDefinition, OldName, GetName());
 }
 
 void TTriggerDefinition::TableRenamed(const QString &OldTable, const QString &NewTable)

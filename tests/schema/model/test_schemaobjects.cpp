@@ -840,6 +840,12 @@ TEST(SchemaObjects, RenamedRoutinesAndTriggersNameThemselvesInTheirTexts)
          u"CREATE TRIGGER \"Item Fill\" BEFORE INSERT ON item FOR EACH ROW EXECUTE FUNCTION item_fill()"_s},
         {u"x"_s, u"y"_s, u"CREATE TRIGGER IF NOT EXISTS x AFTER INSERT ON item BEGIN SELECT 1; END"_s,
          u"CREATE TRIGGER IF NOT EXISTS y AFTER INSERT ON item BEGIN SELECT 1; END"_s},
+        // A trigger that makes the routine it runs, under its own name.
+        {u"t"_s, u"u"_s,
+         u"CREATE FUNCTION t() RETURNS trigger AS $$ BEGIN RETURN NEW; END $$;\n"
+         u"CREATE TRIGGER t BEFORE INSERT ON item FOR EACH ROW EXECUTE FUNCTION t()"_s,
+         u"CREATE FUNCTION u() RETURNS trigger AS $$ BEGIN RETURN NEW; END $$;\n"
+         u"CREATE TRIGGER u BEFORE INSERT ON item FOR EACH ROW EXECUTE FUNCTION u()"_s},
     };
     for (const TRenamedText &c : triggers) {
         TDatabaseSchema schema;
