@@ -157,11 +157,22 @@ const QRegularExpression &CreateHeader()
     return header;
 }
 
+QList<QRegularExpressionMatch> AllMatches(const QRegularExpression &Pattern, const QString &Text)
+{
+    QList<QRegularExpressionMatch> matches;
+    for (auto it = Pattern.globalMatch(Text); it.hasNext();)
+        matches.append(it.next());
+    return matches;
+}
+
 // Replaces, from the end backwards so that the offsets stay good, the
-// captured names of Matches that name OldName by NewName.
+// captured names of Matches that name OldName by NewName; without either
+// name the text stays as it is.
 QString WithNamesFollowed(QString Text, const QList<QRegularExpressionMatch> &Matches, int Group,
                           const QString &OldName, const QString &NewName)
 {
+    if (OldName.isEmpty() || NewName.isEmpty())
+        return Text;
     for (auto match = Matches.crbegin(); match != Matches.crend(); ++match)
         Text.replace(match->capturedStart(Group), match->capturedLength(Group),
                      FollowedName(match->captured(Group), OldName, NewName));
@@ -173,12 +184,7 @@ QString WithNamesFollowed(QString Text, const QList<QRegularExpressionMatch> &Ma
 QString RenamedInDefinitionHeader(const QString &Text, const QString &OldName,
                                   const QString &NewName)
 {
-    if (OldName.isEmpty() || NewName.isEmpty())
-        return Text;
-    QList<QRegularExpressionMatch> headers;
-    for (auto it = CreateHeader().globalMatch(Text); it.hasNext();)
-        headers.append(it.next());
-    return WithNamesFollowed(Text, headers, 2, OldName, NewName);
+    return WithNamesFollowed(Text, AllMatches(CreateHeader(), Text), 2, OldName, NewName);
 }
 
 void RenameInDefinitionHeader(TStrings *Definition, const QString &OldName, const QString &NewName)
@@ -196,12 +202,7 @@ QString RenamedTriggerRoutine(const QString &Text, const QString &OldName, const
     static const QRegularExpression runs(
         QStringLiteral(R"(\bEXECUTE\s+(?:FUNCTION|PROCEDURE)\s+)") + SQLObjectName,
         QRegularExpression::CaseInsensitiveOption);
-    if (OldName.isEmpty() || NewName.isEmpty())
-        return Text;
-    QList<QRegularExpressionMatch> calls;
-    for (auto it = runs.globalMatch(Text); it.hasNext();)
-        calls.append(it.next());
-    return WithNamesFollowed(Text, calls, 1, OldName, NewName);
+    return WithNamesFollowed(Text, AllMatches(runs, Text), 1, OldName, NewName);
 }
 
 QString RenamedTableInTriggerHeader(const QString &Text, const QString &OldTable,
@@ -212,11 +213,8 @@ QString RenamedTableInTriggerHeader(const QString &Text, const QString &OldTable
     static const QRegularExpression table(
         QStringLiteral(R"(\b(?:ON|FOR)\s+(?!EACH\b))") + SQLObjectName,
         QRegularExpression::CaseInsensitiveOption);
-    if (OldTable.isEmpty() || NewTable.isEmpty())
-        return Text;
     QList<QRegularExpressionMatch> tables;
-    for (auto it = CreateHeader().globalMatch(Text); it.hasNext();) {
-        const QRegularExpressionMatch header = it.next();
+    for (const QRegularExpressionMatch &header : AllMatches(CreateHeader(), Text)) {
         if (header.captured(1).compare(u"TRIGGER", Qt::CaseInsensitive) != 0)
             continue;
         const QRegularExpressionMatch on = table.match(Text, header.capturedEnd());
