@@ -22,6 +22,7 @@
 #include "schema/model/objects/sequence.h"
 #include "schema/model/objects/storedproc.h"
 #include "schema/model/objects/tabledefinition.h"
+#include "schema/model/objects/triggerdefinition.h"
 #include "schema/model/objects/viewdefinition.h"
 
 #include <QVarLengthArray>
@@ -128,6 +129,7 @@ TScriptGenerator::StoredVariableFacts(const TTemplateVariable &Variable, TRecent
     facts.DomainName = SameText(name, QStringLiteral("Domain"));
     facts.ForeignTable = SameText(name, QStringLiteral("ForeignTable"));
     facts.Signature = SameText(name, QStringLiteral("Signature"));
+    facts.RenamedText = facts.Signature || SameText(name, QStringLiteral("Definition"));
     facts.KeyColumns = SameText(name, QStringLiteral("Fields")) ||
                        SameText(name, QStringLiteral("DescFields")) ||
                        SameText(name, QStringLiteral("KeyFields")) ||
@@ -618,17 +620,12 @@ void TScriptGenerator::TrackProperty(TCompareItem *Node, const TTemplateVariable
             FollowedName(renamed, PropertyText(Node, Facts, Variable, compareWith)), destValue));
         return;
     }
-    // A routine renamed keeps its signature under its new name: the old one
-    // is read as the old text renamed gives it.
-    const auto *routine = Facts.Signature ? qobject_cast<TStoredProcDefinition *>(compareWith)
-                                          : nullptr;
-    const auto *renamed = routine ? qobject_cast<TStoredProcDefinition *>(dest) : nullptr;
-    if (renamed && routine->GetName() != renamed->GetName()) {
-        Node->SetEqual(SameText(RoutineSignature(RenamedInDefinitionHeader(
-                                    routine->GetDefinition()->Text(), routine->GetName(),
-                                    renamed->GetName())),
-                                destValue));
-        return;
+    if (Facts.RenamedText && compareWith) {
+        if (const std::optional<QString> old = TextUnderNewName(Facts.Signature, compareWith, dest)) {
+            Node->SetEqual(Facts.Signature ? SameText(*old, destValue)
+                                           : SameSQLText(key, *old, destValue));
+            return;
+        }
     }
     if (Facts.KeyColumns && compareWith && !FRenamedColumns.isEmpty()) {
         Node->SetEqual(SameText(
@@ -742,6 +739,26 @@ QString TScriptGenerator::TypeOfNode(TCompareItem *Node, QString &RawType)
                                         Node->GetObject(), QStringLiteral("DataType")));
     }
     return type;
+}
+
+std::optional<QString> TScriptGenerator::TextUnderNewName(bool Signature, const TPersistent *Old,
+                                                          const TPersistent *New)
+{
+    const auto *item = qobject_cast<const TSchemaCollectionItem *>(Old);
+    const auto *renamed = qobject_cast<const TSchemaCollectionItem *>(New);
+    if (!item || !renamed || item->GetName() == renamed->GetName())
+        return std::nullopt;
+    const auto *routine = Signature ? qobject_cast<const TStoredProcDefinition *>(Old) : nullptr;
+    if (routine)
+        return RoutineSignature(RenamedInDefinitionHeader(routine->GetDefinition()->Text(),
+                                                          item->GetName(), renamed->GetName()));
+    // A trigger that makes its own routine takes the routine's new name
+    // with it: that is no rename in place.
+    const auto *trigger = Signature ? nullptr : qobject_cast<const TTriggerDefinition *>(Old);
+    if (trigger && !trigger->GetOwnRoutine())
+        return RenamedInDefinitionHeader(trigger->GetDefinition(), item->GetName(),
+                                         renamed->GetName());
+    return std::nullopt;
 }
 
 QString TScriptGenerator::FollowedName(const QHash<QString, QString> &Renamed, const QString &Name)

@@ -25,6 +25,7 @@
 
 #include <array>
 #include <deque>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -135,6 +136,9 @@ private:
         bool ForeignTable = false;
         // "Signature" of a routine, which a routine renamed in place keeps.
         bool Signature = false;
+        // "Signature", or "Definition" of a trigger: what an object renamed
+        // in place keeps under its new name (TextUnderNewName).
+        bool RenamedText = false;
         // "Fields" or "DescFields" of a key or index, "KeyFields" or
         // "ForeignKeyFields" of a foreign key: a list of columns.
         bool KeyColumns = false;
@@ -347,6 +351,12 @@ private:
     // Renamed gives its object (a column's type keeps its array
     // dimensions), else Name.
     static QString FollowedName(const QHash<QString, QString> &Renamed, const QString &Name);
+    // The signature of the routine Old (Signature), or the text of the
+    // trigger Old, as its text gives them under the name of New: the old
+    // value a rename in place keeps. None when the object keeps its name, is
+    // of another kind, or is a trigger that makes its own routine.
+    static std::optional<QString> TextUnderNewName(bool Signature, const TPersistent *Old,
+                                                   const TPersistent *New);
 
     QString Quote(const QString &Name) const;
 

@@ -1248,7 +1248,7 @@ const TDependentChange DependentChanges[] = {
      .Change =
          [](TDatabaseSchema &S) { return TriggerRenamed(S, "item", "item_fill", "item_default"); },
      .Query = POSTGRESQL_ROUTINE_ROWS("item"), .Found = "10;1:2,2:3,3:0",
-     .Then = "INSERT INTO item (id) VALUES (3)"},
+     .Then = "INSERT INTO item (id) VALUES (3)", .Unwritten = "DROP TRIGGER"},
     {.Engine = "PostgreSQL", .Name = "RenameTableWithTrigger", .Script = PostgreSQLRoutines,
      .Change =
          [](TDatabaseSchema &S) {
@@ -1266,6 +1266,9 @@ const TDependentChange DependentChanges[] = {
      .Change = [](TDatabaseSchema &S) { return TriggerRenamed(S, "item", "item_log", "item_logged"); },
      .Query = "SELECT group_concat(item_id) FROM log", .Found = "1,2,3",
      .Then = "INSERT INTO item VALUES (3, 4)"},
+    {.Engine = "SQLite", .Name = "RenameTriggerOnView", .Script = SQLiteViewTrigger,
+     .Change = [](TDatabaseSchema &S) { return TriggerRenamed(S, "v", "v_ins", "v_insert"); },
+     .Query = SQLiteViewTriggerRows, .Found = "1:2,5:-", .Then = "INSERT INTO v (a) VALUES (5)"},
     {.Engine = "SQLite", .Name = "RenameTableWithTrigger", .Script = SQLiteRoutines,
      .Change = [](TDatabaseSchema &S) { return TableRenamed(S, "item", "stock"); },
      .Query = "SELECT group_concat(item_id) FROM log", .Found = "1,2,3",
