@@ -238,6 +238,46 @@ void TScriptGenerator::FindRebuiltTables(TCompareSchema *Node)
             FRebuiltTables.insert(child);
 }
 
+void TScriptGenerator::FindRenamedColumns(TCompareSchema *Node)
+{
+    if (!FProfile.RenamesKeyColumns())
+        return;
+    for (const TChangedColumns &table :
+         ChangedColumns(Node, [](TCompareItem *, const TFieldDefinition *Field,
+                                 const TFieldDefinition *NewField) {
+             return FoldedName(Field->GetName()) != FoldedName(NewField->GetName());
+         })) {
+        QHash<QString, QString> &columns = FRenamedColumns[FoldedName(table.Table->GetName())];
+        for (int i = 0; i < table.Node->ItemCount(); ++i) {
+            TCompareItem *child = table.Node->Items()->at(i);
+            const auto *field = qobject_cast<TFieldDefinition *>(child->Source());
+            const auto *newField = qobject_cast<TFieldDefinition *>(child->Dest());
+            if (field && newField && table.Names.contains(FoldedName(field->GetName())))
+                columns.insert(FoldedName(field->GetName()), newField->GetName());
+        }
+    }
+}
+
+QString TScriptGenerator::FollowedColumns(TPersistent *Item, const QString &PropName,
+                                          const QString &Fields) const
+{
+    const auto *key = qobject_cast<TTableCollectionItem *>(Item);
+    auto *reference = qobject_cast<TRelation *>(Item);
+    const TTableDefinition *table = key ? key->GetTableDef() : nullptr;
+    // A foreign key's referenced columns are those of the table it references.
+    const QString tableName = reference && SameText(PropName, QStringLiteral("ForeignKeyFields"))
+                                  ? reference->GetForeignTable()
+                              : table ? table->GetName()
+                                      : QString();
+    const auto renamed = FRenamedColumns.constFind(FoldedName(tableName));
+    if (tableName.isEmpty() || renamed == FRenamedColumns.constEnd())
+        return Fields;
+    QStringList columns = SplitFieldList(Fields);
+    for (QString &column : columns)
+        column = renamed->value(FoldedName(column), column);
+    return columns.join(u';');
+}
+
 void TScriptGenerator::FindComputedUsers(TCompareSchema *Node)
 {
     const QString remade = QStringLiteral("field.remade.alter");
@@ -284,11 +324,18 @@ void TScriptGenerator::FindDependants(TCompareSchema *Node)
     FRebuiltTables.clear();
     FRenamedTypes.clear();
     FRenamedTables.clear();
+    FRenamedColumns.clear();
     TDatabaseSchema *source = Node->GetSourceSchema();
     TDatabaseSchema *dest = Node->GetDestSchema();
     if (!source || !dest || Node->ItemCount() == 0)
         return;
+    FindRenamedColumns(Node);
     FindRebuiltTables(Node);
+    // A table made anew takes its columns' new names without a rename: the
+    // foreign keys that reference them do not follow them.
+    for (const TCompareItem *rebuilt : std::as_const(FRebuiltTables))
+        FRenamedColumns.remove(
+            FoldedName(qobject_cast<const TTableDefinition *>(rebuilt->Source())->GetName()));
     // The changed objects that the update makes anew, by name, the routines
     // among them apart (with the domains and types made anew, which column
     // defaults and checks name by their casts); the views and routines among

@@ -1,6 +1,7 @@
 // Script entry points and the resolver of template variables.
 #include "schema/engine/scriptgenerator.h"
 
+#include "rtl/objects/stringlist.h"
 #include "rtl/objects/typinfo.h"
 #include "rtl/text/sysutils.h"
 #include "rtl/text/textappend.h"
@@ -21,6 +22,7 @@
 #include "schema/model/objects/sequence.h"
 #include "schema/model/objects/storedproc.h"
 #include "schema/model/objects/tabledefinition.h"
+#include "schema/model/objects/triggerdefinition.h"
 #include "schema/model/objects/viewdefinition.h"
 
 #include <QVarLengthArray>
@@ -153,6 +155,12 @@ TScriptGenerator::StoredVariableFacts(const TTemplateVariable &Variable, TRecent
     facts.RelationshipName = SameText(name, QStringLiteral("RelationshipName"));
     facts.DomainName = SameText(name, QStringLiteral("Domain"));
     facts.ForeignTable = SameText(name, QStringLiteral("ForeignTable"));
+    facts.Signature = SameText(name, QStringLiteral("Signature"));
+    facts.RenamedText = facts.Signature || SameText(name, QStringLiteral("Definition"));
+    facts.KeyColumns = SameText(name, QStringLiteral("Fields")) ||
+                       SameText(name, QStringLiteral("DescFields")) ||
+                       SameText(name, QStringLiteral("KeyFields")) ||
+                       SameText(name, QStringLiteral("ForeignKeyFields"));
     facts.DomainScoped = name.startsWith(domainScope, Qt::CaseInsensitive);
     if (facts.DomainScoped)
         facts.DomainProperty = name.mid(domainScope.size());
@@ -674,6 +682,19 @@ void TScriptGenerator::TrackProperty(TCompareItem *Node, const TTemplateVariable
             FollowedName(renamed, PropertyText(Node, Facts, Variable, compareWith)), destValue));
         return;
     }
+    if (Facts.RenamedText && compareWith) {
+        if (const std::optional<QString> old = TextUnderNewName(Facts.Signature, compareWith, dest)) {
+            Node->SetEqual(Facts.Signature ? SameText(*old, destValue)
+                                           : SameSQLText(key, *old, destValue));
+            return;
+        }
+    }
+    if (Facts.KeyColumns && compareWith && !FRenamedColumns.isEmpty()) {
+        Node->SetEqual(SameText(
+            FollowedColumns(compareWith, key, PropertyText(Node, Facts, Variable, compareWith)),
+            destValue));
+        return;
+    }
     // Without a compare object the old state is the declared default.
     const QString oldRead =
         compareWith ? PropertyText(Node, Facts, Variable, compareWith) : QString();
@@ -782,6 +803,26 @@ QString TScriptGenerator::TypeOfNode(TCompareItem *Node, QString &RawType)
                                         Node->GetObject(), QStringLiteral("DataType")));
     }
     return type;
+}
+
+std::optional<QString> TScriptGenerator::TextUnderNewName(bool Signature, const TPersistent *Old,
+                                                          const TPersistent *New)
+{
+    const auto *item = qobject_cast<const TSchemaCollectionItem *>(Old);
+    const auto *renamed = qobject_cast<const TSchemaCollectionItem *>(New);
+    if (!item || !renamed || item->GetName() == renamed->GetName())
+        return std::nullopt;
+    const auto *routine = Signature ? qobject_cast<const TStoredProcDefinition *>(Old) : nullptr;
+    if (routine)
+        return RoutineSignature(RenamedInDefinitionHeader(routine->GetDefinition()->Text(),
+                                                          item->GetName(), renamed->GetName()));
+    // A trigger that makes its own routine takes the routine's new name
+    // with it: that is no rename in place.
+    const auto *trigger = Signature ? nullptr : qobject_cast<const TTriggerDefinition *>(Old);
+    if (trigger && !trigger->GetOwnRoutine())
+        return RenamedInDefinitionHeader(trigger->GetDefinition(), item->GetName(),
+                                         renamed->GetName());
+    return std::nullopt;
 }
 
 QString TScriptGenerator::FollowedName(const QHash<QString, QString> &Renamed, const QString &Name)

@@ -25,6 +25,7 @@
 
 #include <array>
 #include <deque>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -142,6 +143,14 @@ private:
         bool DomainName = false;
         // "ForeignTable": the table a foreign key references.
         bool ForeignTable = false;
+        // "Signature" of a routine, which a routine renamed in place keeps.
+        bool Signature = false;
+        // "Signature", or "Definition" of a trigger: what an object renamed
+        // in place keeps under its new name (TextUnderNewName).
+        bool RenamedText = false;
+        // "Fields" or "DescFields" of a key or index, "KeyFields" or
+        // "ForeignKeyFields" of a foreign key: a list of columns.
+        bool KeyColumns = false;
         // "Domain.<property>": the property of the field's domain.
         bool DomainScoped = false;
         QString DomainProperty;
@@ -310,6 +319,15 @@ private:
     // The changed tables that the update makes anew, where the profile
     // renames the references to a table renamed in place.
     void FindRebuiltTables(TCompareSchema *Node);
+    // The columns the update renames, where the engine's keys and the
+    // foreign keys that reference them follow such a rename
+    // (RenamesKeyColumns).
+    void FindRenamedColumns(TCompareSchema *Node);
+    // The list of columns Fields of the key or foreign key Item (its
+    // property PropName) with the new names of the columns that the update
+    // renames in place.
+    QString FollowedColumns(TPersistent *Item, const QString &PropName,
+                            const QString &Fields) const;
     // Whether the profile's "<kind>.remade" statement marks a change for
     // Node: the update drops the object and makes it anew. Node and its
     // children keep their Equal.
@@ -349,6 +367,12 @@ private:
     // Renamed gives its object (a column's type keeps its array
     // dimensions), else Name.
     static QString FollowedName(const QHash<QString, QString> &Renamed, const QString &Name);
+    // The signature of the routine Old (Signature), or the text of the
+    // trigger Old, as its text gives them under the name of New: the old
+    // value a rename in place keeps. None when the object keeps its name, is
+    // of another kind, or is a trigger that makes its own routine.
+    static std::optional<QString> TextUnderNewName(bool Signature, const TPersistent *Old,
+                                                   const TPersistent *New);
 
     QString Quote(const QString &Name) const;
 
@@ -384,6 +408,11 @@ private:
     // The same of the tables that it renames or moves in place: a foreign
     // key that references such a table follows it.
     QHash<QString, QString> FRenamedTables;
+    // The columns that it renames, by the old name of their table and their
+    // own old name, case-folded: a key holding one follows it. Those of a
+    // table it makes anew are left out once that is known (foreign keys
+    // that reference them do not follow them).
+    QHash<QString, QHash<QString, QString>> FRenamedColumns;
     // A node-based map: a reference to the facts stays valid while more
     // variables are added.
     std::unordered_map<const TTemplateVariable *, TVariableFacts> FVariableFacts;

@@ -559,6 +559,73 @@ const char FirebirdNullNotes[] =
 
 const char NullNoteRows[] = "SELECT COUNT(*) || ':' || MIN(REMARK) || ':' || MAX(REMARK) FROM NOTE";
 
+// Renames a routine of the schema; false when there is none of that name.
+bool RoutineRenamed(TDatabaseSchema &Schema, const char *Name, const char *NewName)
+{
+    TStoredProcDefinition *routine = Schema.GetStoredProcs()->Find(QString::fromUtf8(Name));
+    if (routine)
+        routine->SetName(QString::fromUtf8(NewName));
+    return routine;
+}
+
+bool TriggerRenamed(TDatabaseSchema &Schema, const char *Table, const char *Trigger,
+                    const char *NewName)
+{
+    TTableDefinition *table = Schema.FindTable(QString::fromUtf8(Table));
+    TTriggerDefinition *trigger =
+        table ? table->GetTriggers()->Find(QString::fromUtf8(Trigger)) : nullptr;
+    if (trigger)
+        trigger->SetName(QString::fromUtf8(NewName));
+    return trigger;
+}
+
+// A table with a trigger, a procedure that reads the table, a function, and
+// a procedure that calls both.
+const char FirebirdRoutines[] =
+    "CREATE TABLE ITEM (ID INTEGER NOT NULL PRIMARY KEY, QTY INTEGER);\n"
+    "SET TERM ^ ;\n"
+    "CREATE TRIGGER ITEM_BI FOR ITEM BEFORE INSERT AS\nBEGIN\n"
+    "  IF (NEW.QTY IS NULL) THEN NEW.QTY = 0;\nEND^\n"
+    "CREATE FUNCTION DOUBLED (X INTEGER) RETURNS INTEGER AS\nBEGIN\n  RETURN X * 2;\nEND^\n"
+    "CREATE PROCEDURE ITEM_TOTAL RETURNS (TOTAL INTEGER) AS\nBEGIN\n"
+    "  SELECT SUM(QTY) FROM ITEM INTO :TOTAL;\n  SUSPEND;\nEND^\n"
+    "CREATE PROCEDURE ITEM_REPORT RETURNS (TOTAL INTEGER) AS\nBEGIN\n"
+    "  SELECT DOUBLED(TOTAL) FROM ITEM_TOTAL INTO :TOTAL;\n  SUSPEND;\nEND^\n"
+    "SET TERM ; ^\n"
+    "INSERT INTO ITEM VALUES (1, 2);\nINSERT INTO ITEM VALUES (2, 3);\nCOMMIT;";
+
+// The report of FirebirdRoutines and the rows of its table Items.
+#define FIREBIRD_ROUTINE_ROWS(Items)                                                               \
+    "SELECT (SELECT TOTAL FROM ITEM_REPORT) || ';' || (SELECT LIST(ID || ':' || QTY) FROM "      \
+    "(SELECT * FROM " Items " ORDER BY ID)) FROM RDB$DATABASE"
+
+// The same in PostgreSQL, with a function of another schema, a trigger
+// function of its own and a procedure.
+const char PostgreSQLRoutines[] =
+    "CREATE SCHEMA sales;\n"
+    "CREATE TABLE item (id integer PRIMARY KEY, qty integer);\n"
+    "CREATE FUNCTION item_fill() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN NEW.qty := "
+    "coalesce(NEW.qty, 0); RETURN NEW; END $$;\n"
+    "CREATE TRIGGER item_fill BEFORE INSERT ON item FOR EACH ROW EXECUTE FUNCTION item_fill();\n"
+    "CREATE FUNCTION sales.doubled(x integer) RETURNS integer LANGUAGE sql AS $$ SELECT x * 2 $$;\n"
+    "CREATE FUNCTION item_total() RETURNS integer LANGUAGE sql AS $$ SELECT "
+    "sales.doubled(sum(qty)::integer) FROM item $$;\n"
+    "CREATE PROCEDURE item_clear(keep integer) LANGUAGE sql AS $$ DELETE FROM item WHERE id > "
+    "keep $$;\n"
+    "INSERT INTO item VALUES (1, 2), (2, 3);";
+
+#define POSTGRESQL_ROUTINE_ROWS(Items)                                                             \
+    "SELECT item_total() || ';' || (SELECT string_agg(id || ':' || qty, ',' ORDER BY id) FROM "  \
+    Items ")"
+
+// A table whose trigger writes to another.
+const char SQLiteRoutines[] =
+    "CREATE TABLE item (id INTEGER PRIMARY KEY, qty INTEGER);\n"
+    "CREATE TABLE log (item_id INTEGER);\n"
+    "CREATE TRIGGER item_log AFTER INSERT ON item FOR EACH ROW BEGIN INSERT INTO log VALUES "
+    "(NEW.id); END;\n"
+    "INSERT INTO item VALUES (1, 2), (2, 3);";
+
 const TDependentChange DependentChanges[] = {
     // Firebird
     {"Firebird", "RenameColumnUsedByViewsTriggerAndProcedure", FirebirdOrders,
@@ -1095,9 +1162,14 @@ const TDependentChange DependentChanges[] = {
      "1:10:2:20,2:5:3:15"},
     {"SQLite", "RebuildKeyReferencedByTwoTablesAndItself", SQLitePeople,
      [](TDatabaseSchema &S) { return PeopleKeyRetyped(S, "BIGINT"); }, PeopleRows, "3"},
+    // Renaming the key column renames it in the foreign keys that
+    // reference it too: no table is rebuilt.
     {"SQLite", "RenameKeyReferencedByTwoTablesAndItself", SQLitePeople,
      [](TDatabaseSchema &S) { return Renamed(S, "person", "id", "person_no"); },
-     "SELECT group_concat(person_no, ',') FROM (SELECT * FROM person ORDER BY person_no)", "1,2"},
+     "SELECT (SELECT count(*) FROM person p JOIN person q ON q.person_no = p.parent_id) + (SELECT "
+     "count(*) FROM orders o JOIN person p ON p.person_no = o.person_id) + (SELECT count(*) FROM "
+     "invoice i JOIN person p ON p.person_no = i.person_id)",
+     "3", nullptr, "DROP TABLE"},
     {"SQLite", "RequiredWithDefaultOverNulls", NullNotes,
      [](TDatabaseSchema &S) { return MadeRequired(S, "note", "remark", "'none'"); }, NullNoteRows,
      "2:none:one"},
@@ -1118,6 +1190,89 @@ const TDependentChange DependentChanges[] = {
      },
      "SELECT group_concat(id || ':' || note, ',') FROM (SELECT * FROM t ORDER BY id)",
      "1:a,2:b,3:none", "INSERT INTO t (id) VALUES (3)"},
+    // Routines and triggers renamed in the model, whose texts the user
+    // leaves as they are but where they call a renamed routine: each keeps
+    // working under its new name and none is left under its old one.
+    {.Engine = "Firebird", .Name = "RenameProcedureThatAnotherCalls", .Script = FirebirdRoutines,
+     .Change =
+         [](TDatabaseSchema &S) {
+             return RoutineRenamed(S, "ITEM_TOTAL", "ITEM_SUM") &&
+                    ReplacedIn(S, "ITEM_REPORT", "FROM ITEM_TOTAL", "FROM ITEM_SUM");
+         },
+     .Query = FIREBIRD_ROUTINE_ROWS("ITEM"), .Found = "10;1:2,2:3"},
+    {.Engine = "Firebird", .Name = "RenameFunctionThatAProcedureCalls", .Script = FirebirdRoutines,
+     .Change =
+         [](TDatabaseSchema &S) {
+             return RoutineRenamed(S, "DOUBLED", "TWICE") &&
+                    ReplacedIn(S, "ITEM_REPORT", "DOUBLED(", "TWICE(");
+         },
+     .Query = FIREBIRD_ROUTINE_ROWS("ITEM"), .Found = "10;1:2,2:3"},
+    {.Engine = "Firebird", .Name = "RenameTrigger", .Script = FirebirdRoutines,
+     .Change = [](TDatabaseSchema &S) { return TriggerRenamed(S, "ITEM", "ITEM_BI", "ITEM_FILL"); },
+     .Query = FIREBIRD_ROUTINE_ROWS("ITEM"), .Found = "10;1:2,2:3,3:0",
+     .Then = "INSERT INTO ITEM (ID) VALUES (3)"},
+    {.Engine = "Firebird", .Name = "RenameTableWithTriggerAndProcedure", .Script = FirebirdRoutines,
+     .Change =
+         [](TDatabaseSchema &S) {
+             return TableRenamed(S, "ITEM", "STOCK") &&
+                    ReplacedIn(S, "ITEM_TOTAL", "FROM ITEM ", "FROM STOCK ");
+         },
+     .Query = FIREBIRD_ROUTINE_ROWS("STOCK"), .Found = "10;1:2,2:3,3:0",
+     .Then = "INSERT INTO STOCK (ID) VALUES (3)"},
+    {.Engine = "PostgreSQL", .Name = "RenameFunctionOfAnotherSchemaThatAnotherCalls",
+     .Script = PostgreSQLRoutines,
+     .Change =
+         [](TDatabaseSchema &S) {
+             return RoutineRenamed(S, "sales.doubled", "sales.twice") &&
+                    ReplacedIn(S, "item_total", "sales.doubled(", "sales.twice(");
+         },
+     .Query = POSTGRESQL_ROUTINE_ROWS("item"), .Found = "10;1:2,2:3", .Unwritten = "DROP ROUTINE"},
+    {.Engine = "PostgreSQL", .Name = "MoveAndRenameFunctionThatAnotherCalls",
+     .Script = PostgreSQLRoutines,
+     .Change =
+         [](TDatabaseSchema &S) {
+             return RoutineRenamed(S, "sales.doubled", "twice") &&
+                    ReplacedIn(S, "item_total", "sales.doubled(", "twice(");
+         },
+     .Query = POSTGRESQL_ROUTINE_ROWS("item"), .Found = "10;1:2,2:3", .Unwritten = "DROP ROUTINE"},
+    {.Engine = "PostgreSQL", .Name = "RenameTriggerFunction", .Script = PostgreSQLRoutines,
+     .Change =
+         [](TDatabaseSchema &S) {
+             return RoutineRenamed(S, "item_fill", "fill_qty") &&
+                    ReplacedInTrigger(S, "item", "item_fill", "FUNCTION item_fill(",
+                                      "FUNCTION fill_qty(");
+         },
+     .Query = POSTGRESQL_ROUTINE_ROWS("item"), .Found = "10;1:2,2:3,3:0",
+     .Then = "INSERT INTO item (id) VALUES (3)", .Unwritten = "DROP ROUTINE"},
+    {.Engine = "PostgreSQL", .Name = "RenameTrigger", .Script = PostgreSQLRoutines,
+     .Change =
+         [](TDatabaseSchema &S) { return TriggerRenamed(S, "item", "item_fill", "item_default"); },
+     .Query = POSTGRESQL_ROUTINE_ROWS("item"), .Found = "10;1:2,2:3,3:0",
+     .Then = "INSERT INTO item (id) VALUES (3)", .Unwritten = "DROP TRIGGER"},
+    {.Engine = "PostgreSQL", .Name = "RenameTableWithTrigger", .Script = PostgreSQLRoutines,
+     .Change =
+         [](TDatabaseSchema &S) {
+             return TableRenamed(S, "item", "stock") &&
+                    ReplacedIn(S, "item_total", "FROM item", "FROM stock") &&
+                    ReplacedIn(S, "item_clear", "FROM item", "FROM stock");
+         },
+     .Query = POSTGRESQL_ROUTINE_ROWS("stock"), .Found = "10;1:2,2:3,3:0",
+     .Then = "INSERT INTO stock (id) VALUES (3)"},
+    {.Engine = "PostgreSQL", .Name = "RenameProcedure", .Script = PostgreSQLRoutines,
+     .Change = [](TDatabaseSchema &S) { return RoutineRenamed(S, "item_clear", "item_trim"); },
+     .Query = POSTGRESQL_ROUTINE_ROWS("item"), .Found = "4;1:2", .Then = "CALL item_trim(1)",
+     .Unwritten = "DROP ROUTINE"},
+    {.Engine = "SQLite", .Name = "RenameTrigger", .Script = SQLiteRoutines,
+     .Change = [](TDatabaseSchema &S) { return TriggerRenamed(S, "item", "item_log", "item_logged"); },
+     .Query = "SELECT group_concat(item_id) FROM log", .Found = "1,2,3",
+     .Then = "INSERT INTO item VALUES (3, 4)"},
+    {.Engine = "SQLite", .Name = "RenameTriggerOnView", .Script = SQLiteViewTrigger,
+     .Change = [](TDatabaseSchema &S) { return TriggerRenamed(S, "v", "v_ins", "v_insert"); },
+     .Query = SQLiteViewTriggerRows, .Found = "1:2,5:-", .Then = "INSERT INTO v (a) VALUES (5)"},
+    {.Engine = "SQLite", .Name = "RenameTableWithTrigger", .Script = SQLiteRoutines,
+     .Change = [](TDatabaseSchema &S) { return TableRenamed(S, "item", "stock"); },
+     .Query = "SELECT group_concat(item_id) FROM log", .Found = "1,2,3",
+     .Then = "INSERT INTO stock VALUES (3, 4)"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Engines, DependentChange, testing::ValuesIn(DependentChanges),

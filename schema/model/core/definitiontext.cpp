@@ -120,31 +120,106 @@ QString SQLTextKey(const QString &Text)
     return WithoutOuterParentheses(key);
 }
 
-void RenameInDefinitionHeader(TStrings *Definition, const QString &OldName, const QString &NewName)
+namespace {
+
+// A name as SQL writes it, plain or quoted, with the schema that qualifies it.
+const QString SQLObjectName = QStringLiteral(
+    R"(((?:"(?:[^"]|"")*"|[\w$]+)(?:\.(?:"(?:[^"]|"")*"|[\w$]+))?))");
+
+// NewName in place of the name Named of a text where it is OldName, quoted
+// as Named was; Named itself when it is not OldName.
+QString FollowedName(const QString &Named, const QString &OldName, const QString &NewName)
 {
-    static const QRegularExpression header(
-        QStringLiteral(
-            R"(^\s*CREATE\s+(?:OR\s+(?:ALTER|REPLACE)\s+)?(?:MATERIALIZED\s+)?VIEW\s+)"
-            R"((?:IF\s+NOT\s+EXISTS\s+)?((?:"(?:[^"]|"")*"|[\w$]+)(?:\.(?:"(?:[^"]|"")*"|[\w$]+))?))"),
-        QRegularExpression::CaseInsensitiveOption);
-    if (!Definition || OldName.isEmpty() || NewName.isEmpty())
-        return;
-    const QString text = Definition->Text();
-    const QRegularExpressionMatch match = header.match(text);
-    if (!match.hasMatch())
-        return;
-    const QString named = match.captured(1);
-    const bool quoted = named.contains(u'"');
-    QString unquoted = named;
+    QString unquoted = Named;
     unquoted.remove(u'"');
     if (unquoted.compare(OldName, Qt::CaseInsensitive) != 0)
+        return Named;
+    if (!Named.contains(u'"'))
+        return NewName;
+    QStringList parts = NewName.split(u'.');
+    for (QString &part : parts)
+        part = u'"' + part.replace(u'"', QStringLiteral("\"\"")) + u'"';
+    return parts.join(u'.');
+}
+
+// The statements of a text that create a view, routine or trigger, from
+// their CREATE (or Firebird's RECREATE) on, the object's name captured: the
+// one a text begins with, and the others that follow a ";" (a trigger's text
+// may make its trigger function first).
+const QRegularExpression &CreateHeader()
+{
+    static const QRegularExpression header(
+        QStringLiteral(R"((?:^|;)\s*(?:RE)?CREATE\s+(?:OR\s+(?:ALTER|REPLACE)\s+)?)"
+                       R"((?:MATERIALIZED\s+|CONSTRAINT\s+)?(VIEW|FUNCTION|PROCEDURE|TRIGGER)\s+)"
+                       R"((?:IF\s+NOT\s+EXISTS\s+)?)") +
+            SQLObjectName,
+        QRegularExpression::CaseInsensitiveOption);
+    return header;
+}
+
+QList<QRegularExpressionMatch> AllMatches(const QRegularExpression &Pattern, const QString &Text)
+{
+    QList<QRegularExpressionMatch> matches;
+    for (auto it = Pattern.globalMatch(Text); it.hasNext();)
+        matches.append(it.next());
+    return matches;
+}
+
+// Replaces, from the end backwards so that the offsets stay good, the
+// captured names of Matches that name OldName by NewName; without either
+// name the text stays as it is.
+QString WithNamesFollowed(QString Text, const QList<QRegularExpressionMatch> &Matches, int Group,
+                          const QString &OldName, const QString &NewName)
+{
+    if (OldName.isEmpty() || NewName.isEmpty())
+        return Text;
+    for (auto match = Matches.crbegin(); match != Matches.crend(); ++match)
+        Text.replace(match->capturedStart(Group), match->capturedLength(Group),
+                     FollowedName(match->captured(Group), OldName, NewName));
+    return Text;
+}
+
+} // namespace
+
+QString RenamedInDefinitionHeader(const QString &Text, const QString &OldName,
+                                  const QString &NewName)
+{
+    return WithNamesFollowed(Text, AllMatches(CreateHeader(), Text), 2, OldName, NewName);
+}
+
+void RenameInDefinitionHeader(TStrings *Definition, const QString &OldName, const QString &NewName)
+{
+    if (!Definition)
         return;
-    QString name = NewName;
-    if (quoted) {
-        QStringList parts = NewName.split(u'.');
-        for (QString &part : parts)
-            part = u'"' + part.replace(u'"', QStringLiteral("\"\"")) + u'"';
-        name = parts.join(u'.');
+    const QString text = Definition->Text();
+    const QString renamed = RenamedInDefinitionHeader(text, OldName, NewName);
+    if (renamed != text)
+        Definition->SetText(renamed);
+}
+
+QString RenamedTriggerRoutine(const QString &Text, const QString &OldName, const QString &NewName)
+{
+    static const QRegularExpression runs(
+        QStringLiteral(R"(\bEXECUTE\s+(?:FUNCTION|PROCEDURE)\s+)") + SQLObjectName,
+        QRegularExpression::CaseInsensitiveOption);
+    return WithNamesFollowed(Text, AllMatches(runs, Text), 1, OldName, NewName);
+}
+
+QString RenamedTableInTriggerHeader(const QString &Text, const QString &OldTable,
+                                    const QString &NewTable)
+{
+    // The table follows ON (FOR in Firebird's own form) after the trigger's
+    // name and its moment and events, before FOR EACH ROW and the body.
+    static const QRegularExpression table(
+        QStringLiteral(R"(\b(?:ON|FOR)\s+(?!EACH\b))") + SQLObjectName,
+        QRegularExpression::CaseInsensitiveOption);
+    QList<QRegularExpressionMatch> tables;
+    for (const QRegularExpressionMatch &header : AllMatches(CreateHeader(), Text)) {
+        if (header.captured(1).compare(u"TRIGGER", Qt::CaseInsensitive) != 0)
+            continue;
+        const QRegularExpressionMatch on = table.match(Text, header.capturedEnd());
+        if (on.hasMatch())
+            tables.append(on);
     }
-    Definition->SetText(QString(text).replace(match.capturedStart(1), named.size(), name));
+    return WithNamesFollowed(Text, tables, 1, OldTable, NewTable);
 }

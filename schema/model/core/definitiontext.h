@@ -36,8 +36,28 @@ ORVANE_SCHEMA_MODEL_EXPORT QString SQLTextKey(const QString &Text);
 ORVANE_SCHEMA_MODEL_EXPORT QString QuotedObjectName(const TSchemaCollectionItem *Item,
                                                     const QString &QuoteStyle);
 
-// Gives the SQL header line of a view's definition ("CREATE VIEW name" and
-// its variants) the view's new name where it names OldName, quoted as the
-// old one was: a view renamed in the model is written under its new name.
+// The text with the object's new name where a CREATE statement of a view,
+// routine or trigger in it (RECREATE, CREATE OR REPLACE, CREATE OR ALTER
+// too) names OldName, quoted as the old one was, with the schema that
+// qualifies it: an object renamed in the model is written under its new name.
+ORVANE_SCHEMA_MODEL_EXPORT QString RenamedInDefinitionHeader(const QString &Text,
+                                                             const QString &OldName,
+                                                             const QString &NewName);
+// The same for a text kept as lines.
 ORVANE_SCHEMA_MODEL_EXPORT void
 RenameInDefinitionHeader(TStrings *Definition, const QString &OldName, const QString &NewName);
+
+// The trigger text with NewName where it runs the routine OldName (EXECUTE
+// FUNCTION or PROCEDURE name), quoted as the old one was: a trigger whose
+// text makes its own routine under its own name runs it under its new name.
+ORVANE_SCHEMA_MODEL_EXPORT QString RenamedTriggerRoutine(const QString &Text,
+                                                         const QString &OldName,
+                                                         const QString &NewName);
+
+// The trigger text with the new name of its table where the header of its
+// CREATE TRIGGER statement names the table OldTable (ON table, or Firebird's
+// FOR table), quoted as the old one was: the trigger of a table renamed in
+// the model follows its table.
+ORVANE_SCHEMA_MODEL_EXPORT QString RenamedTableInTriggerHeader(const QString &Text,
+                                                               const QString &OldTable,
+                                                               const QString &NewTable);

@@ -83,6 +83,11 @@ bool TStoredProcDefinition::Compare(TCompareItem *Node)
     return equal;
 }
 
+void TStoredProcDefinition::NameChanged(const QString &OldName)
+{
+    RenameInDefinitionHeader(FDefinition, OldName, GetName());
+}
+
 void TStoredProcDefinition::UpdateDefinition(const QString &QuoteStyle)
 {
     if (FDefinition->Count() == 0)

@@ -40,6 +40,8 @@ public:
     void UpdateDefinition(const QString &QuoteStyle) override;
     // The base comparison, the same Definition lines and the same IsFunction.
     bool Compare(TCompareItem *Node) override;
+    // The header of the text takes the new name.
+    void NameChanged(const QString &OldName) override;
 
 private:
     // Appends the parameter list made of the Props values PARAM0, PARAM1, ...

@@ -360,6 +360,9 @@ void TTableDefinition::NameChanged(const QString &OldName)
         return;
     if (FIsView)
         RenameInDefinitionHeader(FDefinition, OldName, GetName());
+    TTriggerDefinitions *triggers = GetTriggers();
+    for (int i = 0; i < triggers->Count(); ++i)
+        triggers->GetItem(i)->TableRenamed(OldName, GetName());
     TRelationships *relationships = schema->GetRelationships();
     for (int i = 0; i < relationships->Count(); ++i) {
         TRelationship *relationship = relationships->GetItem(i);

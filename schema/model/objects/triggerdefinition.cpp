@@ -57,6 +57,19 @@ void TTriggerDefinition::UpdateDefinition(const QString &QuoteStyle)
                   sLineBreak + FDefinition;
 }
 
+void TTriggerDefinition::NameChanged(const QString &OldName)
+{
+    const bool ownRoutine = GetOwnRoutine();
+    FDefinition = RenamedInDefinitionHeader(FDefinition, OldName, GetName());
+    if (ownRoutine)
+        FDefinition = RenamedTriggerRoutine(FDefinition, OldName, GetName());
+}
+
+void TTriggerDefinition::TableRenamed(const QString &OldTable, const QString &NewTable)
+{
+    FDefinition = RenamedTableInTriggerHeader(FDefinition, OldTable, NewTable);
+}
+
 TTriggerDefinitions::TTriggerDefinitions(TPersistent *AOwner)
     : TTableDefItemsCollection(AOwner, &TTriggerDefinition::staticMetaObject)
 {}

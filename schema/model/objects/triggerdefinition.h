@@ -95,6 +95,11 @@ public:
     bool Compare(TCompareItem *Node) override;
     // Puts "CREATE TRIGGER name" and a line break in front of the text.
     void UpdateDefinition(const QString &QuoteStyle) override;
+    // The header of the text names the table's new name in place of OldTable.
+    void TableRenamed(const QString &OldTable, const QString &NewTable);
+    // The header of the text takes the new name, and so does the routine it
+    // makes and runs when that is its own (OwnRoutine).
+    void NameChanged(const QString &OldName) override;
 
 private:
     QString FDefinition;

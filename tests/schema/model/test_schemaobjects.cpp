@@ -786,6 +786,110 @@ TEST(SchemaObjects, TriggerTextIsBuiltLineByLine)
     EXPECT_EQ(copy->GetTriggerWhen(), TChangeTypes(ctInserted));
 }
 
+namespace {
+
+// A name changed from Old to New, and a text before and after it.
+struct TRenamedText
+{
+    QString Old;
+    QString New;
+    QString Text;
+    QString Renamed;
+};
+
+} // namespace
+
+// A routine or trigger renamed in the model is written under its new name:
+// the CREATE statements of its text that name it take the new name, quoted
+// as the old one was and with the schema that qualifies it, and nothing else
+// of the text changes.
+TEST(SchemaObjects, RenamedRoutinesAndTriggersNameThemselvesInTheirTexts)
+{
+    const TRenamedText cases[] = {
+        {u"ITEM_TOTAL"_s, u"ITEM_SUM"_s,
+         u"CREATE PROCEDURE ITEM_TOTAL RETURNS (T INTEGER) AS BEGIN EXECUTE PROCEDURE ITEM_TOTAL; END"_s,
+         u"CREATE PROCEDURE ITEM_SUM RETURNS (T INTEGER) AS BEGIN EXECUTE PROCEDURE ITEM_TOTAL; END"_s},
+        {u"sales.doubled"_s, u"sales.twice"_s,
+         u"CREATE OR REPLACE FUNCTION sales.doubled(x integer)\n RETURNS integer"_s,
+         u"CREATE OR REPLACE FUNCTION sales.twice(x integer)\n RETURNS integer"_s},
+        {u"sales.doubled"_s, u"crm.Twice"_s, u"create function \"sales\".\"doubled\"()"_s,
+         u"create function \"crm\".\"Twice\"()"_s},
+        {u"P"_s, u"Q"_s, u"RECREATE PROCEDURE p AS BEGIN END"_s, u"RECREATE PROCEDURE Q AS BEGIN END"_s},
+        {u"P"_s, u"Q"_s, u"CREATE OR ALTER PROCEDURE P AS BEGIN END"_s,
+         u"CREATE OR ALTER PROCEDURE Q AS BEGIN END"_s},
+        // A text that names another routine stays as it is.
+        {u"P"_s, u"Q"_s, u"CREATE PROCEDURE OTHER AS BEGIN END"_s,
+         u"CREATE PROCEDURE OTHER AS BEGIN END"_s},
+    };
+    for (const TRenamedText &c : cases) {
+        TDatabaseSchema schema;
+        TStoredProcDefinition *routine = schema.GetStoredProcs()->Add();
+        routine->SetName(c.Old);
+        routine->GetDefinition()->SetText(c.Text);
+        routine->SetName(c.New);
+        EXPECT_EQ(routine->GetDefinition()->Text().trimmed().replace(u"\r\n"_s, u"\n"_s),
+                  c.Renamed)
+            << qPrintable(c.Text);
+    }
+
+    const TRenamedText triggers[] = {
+        {u"ITEM_BI"_s, u"ITEM_FILL"_s, u"CREATE TRIGGER ITEM_BI FOR ITEM\nACTIVE BEFORE INSERT"_s,
+         u"CREATE TRIGGER ITEM_FILL FOR ITEM\nACTIVE BEFORE INSERT"_s},
+        {u"item_fill"_s, u"Item Fill"_s,
+         u"CREATE TRIGGER \"item_fill\" BEFORE INSERT ON item FOR EACH ROW EXECUTE FUNCTION item_fill()"_s,
+         u"CREATE TRIGGER \"Item Fill\" BEFORE INSERT ON item FOR EACH ROW EXECUTE FUNCTION item_fill()"_s},
+        {u"x"_s, u"y"_s, u"CREATE TRIGGER IF NOT EXISTS x AFTER INSERT ON item BEGIN SELECT 1; END"_s,
+         u"CREATE TRIGGER IF NOT EXISTS y AFTER INSERT ON item BEGIN SELECT 1; END"_s},
+        // A trigger that makes the routine it runs, under its own name.
+        {u"t"_s, u"u"_s,
+         u"CREATE FUNCTION t() RETURNS trigger AS $$ BEGIN RETURN NEW; END $$;\n"
+         u"CREATE TRIGGER t BEFORE INSERT ON item FOR EACH ROW EXECUTE FUNCTION t()"_s,
+         u"CREATE FUNCTION u() RETURNS trigger AS $$ BEGIN RETURN NEW; END $$;\n"
+         u"CREATE TRIGGER u BEFORE INSERT ON item FOR EACH ROW EXECUTE FUNCTION u()"_s},
+    };
+    for (const TRenamedText &c : triggers) {
+        TDatabaseSchema schema;
+        TTriggerDefinition *trigger = AddTable(schema, u"item"_s)->GetTriggers()->Add();
+        trigger->SetName(c.Old);
+        trigger->SetDefinition(c.Text);
+        trigger->SetName(c.New);
+        EXPECT_EQ(trigger->GetDefinition(), c.Renamed) << qPrintable(c.Text);
+    }
+}
+
+// The triggers of a table renamed in the model name the new table in their
+// headers (ON table, or Firebird's FOR table), quoted as the old one was;
+// their bodies stay as the user wrote them.
+TEST(SchemaObjects, TriggersFollowTheirRenamedTable)
+{
+    const TRenamedText cases[] = {
+        {u"ITEM"_s, u"STOCK"_s,
+         u"CREATE TRIGGER ITEM_BI FOR ITEM\nACTIVE BEFORE INSERT AS BEGIN UPDATE ITEM SET QTY = 0; END"_s,
+         u"CREATE TRIGGER ITEM_BI FOR STOCK\nACTIVE BEFORE INSERT AS BEGIN UPDATE ITEM SET QTY = 0; END"_s},
+        {u"item"_s, u"stock"_s,
+         u"CREATE TRIGGER t AFTER UPDATE OF qty ON \"item\" FOR EACH ROW BEGIN SELECT 1; END"_s,
+         u"CREATE TRIGGER t AFTER UPDATE OF qty ON \"stock\" FOR EACH ROW BEGIN SELECT 1; END"_s},
+        {u"sales.item"_s, u"crm.stock"_s,
+         u"CREATE TRIGGER t BEFORE INSERT ON sales.item FOR EACH ROW EXECUTE FUNCTION f()"_s,
+         u"CREATE TRIGGER t BEFORE INSERT ON crm.stock FOR EACH ROW EXECUTE FUNCTION f()"_s},
+        // A trigger function made with the trigger, then the trigger.
+        {u"item"_s, u"stock"_s,
+         u"CREATE FUNCTION t() RETURNS trigger AS $$ BEGIN RETURN NEW; END $$;\n"
+         u"CREATE TRIGGER t BEFORE INSERT ON item FOR EACH ROW EXECUTE FUNCTION t()"_s,
+         u"CREATE FUNCTION t() RETURNS trigger AS $$ BEGIN RETURN NEW; END $$;\n"
+         u"CREATE TRIGGER t BEFORE INSERT ON stock FOR EACH ROW EXECUTE FUNCTION t()"_s},
+    };
+    for (const TRenamedText &c : cases) {
+        TDatabaseSchema schema;
+        TTableDefinition *table = AddTable(schema, c.Old);
+        TTriggerDefinition *trigger = table->GetTriggers()->Add();
+        trigger->SetName(u"t"_s);
+        trigger->SetDefinition(c.Text);
+        table->SetName(c.New);
+        EXPECT_EQ(trigger->GetDefinition(), c.Renamed) << qPrintable(c.Text);
+    }
+}
+
 // --- custom objects ---
 
 TEST(SchemaObjects, CustomObjectKindName)
