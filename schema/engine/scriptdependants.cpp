@@ -390,9 +390,9 @@ void TScriptGenerator::FindDependants(TCompareSchema *Node)
                 FDependants.insert(triggers->GetItem(t));
     }
 
-    // Column defaults, checks and triggers that call a routine made anew, or
-    // name a domain or type made anew, go before it and come back after it;
-    // the names that tables and other objects use.
+    // Column defaults, computed columns, checks and triggers that call a
+    // routine made anew, or name a domain or type made anew, go before it and
+    // come back after it; the names that tables and other objects use.
     QSet<QString> named;
     for (const TUser &user : users)
         named.unite(user.Uses);
@@ -427,7 +427,9 @@ void TScriptGenerator::FindDependants(TCompareSchema *Node)
             continue;
         const TFieldDefinitions *fields = table->GetFieldDefs();
         for (int f = 0; f < fields->Count(); ++f)
-            markPart(fields->GetItem(f), fields->GetItem(f)->GetDefaultExpression(),
+            markPart(fields->GetItem(f),
+                     fields->GetItem(f)->IsComputed() ? fields->GetItem(f)->GetComputeAs()
+                                                      : fields->GetItem(f)->GetDefaultExpression(),
                      [](TTableDefinition *Table) -> TSchemaItemsCollection * {
                          return Table->GetFieldDefs();
                      });

@@ -33,6 +33,7 @@ TTemplateWord WordOfName(QStringView Name)
         {QStringLiteral("in_place"), TTemplateWord::InPlace},
         {QStringLiteral("retyped"), TTemplateWord::Retyped},
         {QStringLiteral("keeps_columns"), TTemplateWord::KeepsColumns},
+        {QStringLiteral("narrows"), TTemplateWord::Narrows},
         {QStringLiteral("enum_additions"), TTemplateWord::EnumAdditions},
         {QStringLiteral("enum_renames"), TTemplateWord::EnumRenames},
         {QStringLiteral("enum_remade"), TTemplateWord::EnumRemade},

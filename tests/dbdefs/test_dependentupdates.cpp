@@ -560,8 +560,8 @@ const char FirebirdNullNotes[] =
 const char NullNoteRows[] = "SELECT COUNT(*) || ':' || MIN(REMARK) || ':' || MAX(REMARK) FROM NOTE";
 
 // Domains, a sequence and an exception that a table, its view, trigger and
-// procedures use; a function that a view and a computed column call, a
-// procedure that a trigger calls.
+// procedures use; a function that a computed column calls, which a view
+// reads, and a procedure that a trigger calls.
 const char FirebirdStock[] =
     "CREATE DOMAIN D_CODE VARCHAR(10) NOT NULL CHECK (VALUE <> '');\n"
     "CREATE DOMAIN D_NOTE VARCHAR(10);\n"
@@ -573,7 +573,7 @@ const char FirebirdStock[] =
     "CREATE TABLE ITEM (ID INTEGER NOT NULL PRIMARY KEY, CODE D_CODE, NOTE D_NOTE, QTY INTEGER, "
     "DOUBLE_QTY COMPUTED BY (TWICE(QTY)));\n"
     "CREATE TABLE ITEM_LOG (ITEM_ID INTEGER, NOTE VARCHAR(10));\n"
-    "CREATE VIEW ITEM_CODES AS SELECT ID, CODE, NOTE, TWICE(QTY) AS TWO FROM ITEM;\n"
+    "CREATE VIEW ITEM_CODES AS SELECT ID, CODE, NOTE, DOUBLE_QTY AS TWO FROM ITEM;\n"
     "SET TERM ^ ;\n"
     "CREATE PROCEDURE LOG_ITEM (ITEM_ID INTEGER, NOTE D_NOTE) AS\nBEGIN\n"
     "  INSERT INTO ITEM_LOG VALUES (:ITEM_ID, :NOTE);\nEND^\n"
@@ -1277,6 +1277,20 @@ const TDependentChange DependentChanges[] = {
              if (note)
                  note->SetPropValue(QStringLiteral("Domain"), QStringLiteral("D_NOTE"));
              return note != nullptr;
+         },
+     .Query = FirebirdStockRows, .Found = "1:A-1:bolt:8,2:B-2:-:10;1:8,2:10;2"},
+    {.Engine = "Firebird", .Name = "NarrowColumnUsedByViewsTriggerAndProcedure",
+     .Script = FirebirdOrders,
+     .Change = [](TDatabaseSchema &S) { return Retyped(S, "ORDERS", "NOTE", "VARCHAR", 5); },
+     .Query = FirebirdOrderRows, .Found = "1=Ann,2=Bob;1:1:3:small,2:2:9:big"},
+    {.Engine = "Firebird", .Name = "NarrowNumberUsedByViewAndCheck", .Script = FirebirdOrders,
+     .Change = [](TDatabaseSchema &S) { return Retyped(S, "ORDERS", "QTY", "SMALLINT"); },
+     .Query = FirebirdOrderRows, .Found = "1=Ann,2=Bob;1:1:3:small,2:2:9:big"},
+    {.Engine = "Firebird", .Name = "ChangeFunctionOfComputedColumnThatAViewReads",
+     .Script = FirebirdStock,
+     .Change =
+         [](TDatabaseSchema &S) {
+             return ReplacedIn(S, "TWICE", "RETURNS INTEGER", "RETURNS BIGINT");
          },
      .Query = FirebirdStockRows, .Found = "1:A-1:bolt:8,2:B-2:-:10;1:8,2:10;2"},
 };
