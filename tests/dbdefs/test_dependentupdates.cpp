@@ -1293,6 +1293,13 @@ const TDependentChange DependentChanges[] = {
              return ReplacedIn(S, "TWICE", "RETURNS INTEGER", "RETURNS BIGINT");
          },
      .Query = FirebirdStockRows, .Found = "1:A-1:bolt:8,2:B-2:-:10;1:8,2:10;2"},
+    {.Engine = "Firebird", .Name = "DomainRequiredWithDefaultOverNulls", .Script = FirebirdStock,
+     .Change =
+         [](TDatabaseSchema &S) {
+             return DomainSet(S, "D_NOTE", "DefaultExpression", "'none'") &&
+                    DomainSet(S, "D_NOTE", "Required", "True");
+         },
+     .Query = FirebirdStockRows, .Found = "1:A-1:bolt:8,2:B-2:none:10;1:8,2:10;2"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Engines, DependentChange, testing::ValuesIn(DependentChanges),
