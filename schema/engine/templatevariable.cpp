@@ -33,11 +33,11 @@ TTemplateWord WordOfName(QStringView Name)
         {QStringLiteral("in_place"), TTemplateWord::InPlace},
         {QStringLiteral("retyped"), TTemplateWord::Retyped},
         {QStringLiteral("keeps_columns"), TTemplateWord::KeepsColumns},
-        {QStringLiteral("narrows"), TTemplateWord::Narrows},
         {QStringLiteral("enum_additions"), TTemplateWord::EnumAdditions},
         {QStringLiteral("enum_renames"), TTemplateWord::EnumRenames},
         {QStringLiteral("enum_remade"), TTemplateWord::EnumRemade},
         {QStringLiteral("enum_kept"), TTemplateWord::EnumKept},
+        {QStringLiteral("narrows"), TTemplateWord::Narrows},
     };
     const auto found = words.find(Name);
     return found == words.end() ? TTemplateWord::None : found->second;

@@ -64,9 +64,6 @@ enum class TTemplateWord : quint8 {
     // "keeps_columns": "True" when the new text of a view gives the columns
     // of the old one, with their names and types, as its leading columns
     KeepsColumns,
-    // "narrows": "True" when a column's new type may not hold every value
-    // of its old one (TypeNarrows)
-    Narrows,
     // "localname": the object's name in its schema, without the schema
     // (RENAME TO, CREATE INDEX); tracked, it marks a change when the old
     // and the new name differ in it
@@ -96,6 +93,9 @@ enum class TTemplateWord : quint8 {
     // type differ but give the same values in the same order (the type is
     // renamed, or its text written otherwise)
     EnumKept,
+    // "narrows": "True" when a column's new type may not hold every value
+    // of its old one (TypeNarrows)
+    Narrows,
 };
 
 struct ORVANE_SCHEMA_ENGINE_EXPORT TTemplateVariable
