@@ -1300,6 +1300,13 @@ const TDependentChange DependentChanges[] = {
                     DomainSet(S, "D_NOTE", "Required", "True");
          },
      .Query = FirebirdStockRows, .Found = "1:A-1:bolt:8,2:B-2:none:10;1:8,2:10;2"},
+    {.Engine = "PostgreSQL", .Name = "NarrowColumnUsedByViewsAndTrigger",
+     .Script = PostgreSQLOrders,
+     .Change = [](TDatabaseSchema &S) { return Retyped(S, "orders", "note", "varchar", 5); },
+     .Query = PostgreSQLOrderRows, .Found = "1=Ann,2=Bob;1:1:3:small,2:2:9:big"},
+    {.Engine = "SQLite", .Name = "NarrowColumnUsedByViewsAndTrigger", .Script = SQLiteOrders,
+     .Change = [](TDatabaseSchema &S) { return Retyped(S, "orders", "note", "VARCHAR", 5); },
+     .Query = SQLiteOrderRows, .Found = "1=Ann,2=Bob;1:1:3:small,2:2:9:big"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Engines, DependentChange, testing::ValuesIn(DependentChanges),
