@@ -437,17 +437,15 @@ void TScriptGenerator::FindDependants(TCompareSchema *Node)
                 FDependants.insert(triggers->GetItem(t));
     }
 
-    // Column defaults and checks that call a routine made anew, or name a
-    // domain or type made anew, go before it and come back after it; the
-    // names that tables and other objects use.
+    // Column defaults, computed columns, checks and triggers that call a
+    // routine made anew, or name a domain or type made anew, go before it and
+    // come back after it; the names that tables and other objects use.
     QSet<QString> named;
     for (const TUser &user : users)
         named.unite(user.Uses);
     const TTableDefinitions *tables = source->GetTableDefs();
     for (int i = 0; i < tables->Count() && !(changed.isEmpty() && unhookedBy.isEmpty()); ++i) {
         TTableDefinition *table = tables->GetItem(i);
-        if (table->GetIsView())
-            continue;
         if (!changed.isEmpty())
             named.unite(NamesIn(ReferringText(table) + u' ' + DefaultsText(table)));
         TCompareItem *tableNode = nullptr;
@@ -462,9 +460,23 @@ void TScriptGenerator::FindDependants(TCompareSchema *Node)
             if (newTable && ChildFor(tableNode, Part, Dests(newTable), byName))
                 FDependants.insert(Part);
         };
+        if (const TTriggerDefinitions *triggers = table->TriggersIfMade())
+            for (int t = 0; t < triggers->Count(); ++t) {
+                const QString &text = triggers->GetItem(t)->GetDefinition();
+                if (!changed.isEmpty())
+                    named.unite(NamesIn(text));
+                markPart(triggers->GetItem(t), text,
+                         [](TTableDefinition *Table) -> TSchemaItemsCollection * {
+                             return Table->GetTriggers();
+                         });
+            }
+        if (table->GetIsView())
+            continue;
         const TFieldDefinitions *fields = table->GetFieldDefs();
         for (int f = 0; f < fields->Count(); ++f)
-            markPart(fields->GetItem(f), fields->GetItem(f)->GetDefaultExpression(),
+            markPart(fields->GetItem(f),
+                     fields->GetItem(f)->IsComputed() ? fields->GetItem(f)->GetComputeAs()
+                                                      : fields->GetItem(f)->GetDefaultExpression(),
                      [](TTableDefinition *Table) -> TSchemaItemsCollection * {
                          return Table->GetFieldDefs();
                      });

@@ -9,6 +9,7 @@
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/sqlcomment.h"
 #include "schema/engine/statementtemplate.h"
+#include "schema/engine/typenarrowing.h"
 #include "schema/model/core/compareitem.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/definitiontext.h"
@@ -421,6 +422,13 @@ void TScriptGenerator::WordValue(TCompareItem *Node, const TTemplateVariable &Va
         const auto *source = qobject_cast<TTableDefinition *>(Node->Source());
         const auto *dest = qobject_cast<TTableDefinition *>(Node->Dest());
         if (source && dest && KeepsViewColumns(source->DefinitionText(), dest->DefinitionText()))
+            AppendText(Out, u"True");
+        return;
+    }
+    case TTemplateWord::Narrows: {
+        const auto *source = qobject_cast<TFieldDefinition *>(Node->Source());
+        const auto *dest = qobject_cast<TFieldDefinition *>(Node->Dest());
+        if (source && dest && TypeNarrows(FProfile, *source, *dest))
             AppendText(Out, u"True");
         return;
     }

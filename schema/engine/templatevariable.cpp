@@ -37,6 +37,7 @@ TTemplateWord WordOfName(QStringView Name)
         {QStringLiteral("enum_renames"), TTemplateWord::EnumRenames},
         {QStringLiteral("enum_remade"), TTemplateWord::EnumRemade},
         {QStringLiteral("enum_kept"), TTemplateWord::EnumKept},
+        {QStringLiteral("narrows"), TTemplateWord::Narrows},
     };
     const auto found = words.find(Name);
     return found == words.end() ? TTemplateWord::None : found->second;

@@ -93,6 +93,9 @@ enum class TTemplateWord : quint8 {
     // type differ but give the same values in the same order (the type is
     // renamed, or its text written otherwise)
     EnumKept,
+    // "narrows": "True" when a column's new type may not hold every value
+    // of its old one (TypeNarrows)
+    Narrows,
 };
 
 struct ORVANE_SCHEMA_ENGINE_EXPORT TTemplateVariable

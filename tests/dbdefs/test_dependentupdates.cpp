@@ -626,6 +626,74 @@ const char SQLiteRoutines[] =
     "(NEW.id); END;\n"
     "INSERT INTO item VALUES (1, 2), (2, 3);";
 
+// Domains, a sequence and an exception that a table, its view, trigger and
+// procedures use; a function that a computed column calls, which a view
+// reads, and a procedure that a trigger calls.
+const char FirebirdStock[] =
+    "CREATE DOMAIN D_CODE VARCHAR(10) NOT NULL CHECK (VALUE <> '');\n"
+    "CREATE DOMAIN D_NOTE VARCHAR(10);\n"
+    "CREATE SEQUENCE SEQ_ITEM;\n"
+    "CREATE EXCEPTION NO_STOCK 'out of stock';\n"
+    "SET TERM ^ ;\n"
+    "CREATE FUNCTION TWICE (N INTEGER) RETURNS INTEGER AS\nBEGIN\n  RETURN N * 2;\nEND^\n"
+    "SET TERM ; ^\n"
+    "CREATE TABLE ITEM (ID INTEGER NOT NULL PRIMARY KEY, CODE D_CODE, NOTE D_NOTE, QTY INTEGER, "
+    "DOUBLE_QTY COMPUTED BY (TWICE(QTY)));\n"
+    "CREATE TABLE ITEM_LOG (ITEM_ID INTEGER, NOTE VARCHAR(10));\n"
+    "CREATE VIEW ITEM_CODES AS SELECT ID, CODE, NOTE, DOUBLE_QTY AS TWO FROM ITEM;\n"
+    "SET TERM ^ ;\n"
+    "CREATE PROCEDURE LOG_ITEM (ITEM_ID INTEGER, NOTE D_NOTE) AS\nBEGIN\n"
+    "  INSERT INTO ITEM_LOG VALUES (:ITEM_ID, :NOTE);\nEND^\n"
+    "CREATE TRIGGER ITEM_BI FOR ITEM BEFORE INSERT AS\nBEGIN\n"
+    "  IF (NEW.ID IS NULL) THEN NEW.ID = NEXT VALUE FOR SEQ_ITEM;\n"
+    "  EXECUTE PROCEDURE LOG_ITEM (NEW.ID, NEW.NOTE);\nEND^\n"
+    "CREATE PROCEDURE ITEM_OF (C D_CODE) RETURNS (ID INTEGER, NOTE D_NOTE) AS\nBEGIN\n"
+    "  FOR SELECT ID, NOTE FROM ITEM WHERE CODE = :C INTO :ID, :NOTE DO SUSPEND;\n"
+    "  IF (ID IS NULL) THEN EXCEPTION NO_STOCK;\nEND^\n"
+    "SET TERM ; ^\n"
+    "INSERT INTO ITEM (CODE, NOTE, QTY) VALUES ('A-1', 'bolt', 4);\n"
+    "INSERT INTO ITEM (CODE, NOTE, QTY) VALUES ('B-2', NULL, 5);\nCOMMIT;";
+
+// The rows of FirebirdStock, then those of its view and log.
+const char FirebirdStockRows[] =
+    "SELECT (SELECT LIST(ID || ':' || CODE || ':' || COALESCE(NOTE, '-') || ':' || DOUBLE_QTY) "
+    "FROM (SELECT * FROM ITEM ORDER BY ID)) || ';' || (SELECT LIST(ID || ':' || TWO) FROM (SELECT "
+    "* FROM ITEM_CODES ORDER BY ID)) || ';' || (SELECT COUNT(*) FROM ITEM_LOG) FROM RDB$DATABASE";
+
+// A key of two columns that a foreign key of two columns references.
+const char FirebirdParts[] =
+    "CREATE TABLE PART (MAKER INTEGER NOT NULL, CODE VARCHAR(5) NOT NULL, NAME VARCHAR(20), "
+    "PRIMARY KEY (MAKER, CODE));\n"
+    "CREATE TABLE PART_USE (ID INTEGER NOT NULL PRIMARY KEY, MAKER INTEGER, CODE VARCHAR(5), "
+    "FOREIGN KEY (MAKER, CODE) REFERENCES PART (MAKER, CODE));\n"
+    "CREATE VIEW PART_USES AS SELECT U.ID, P.NAME FROM PART_USE U JOIN PART P ON P.MAKER = "
+    "U.MAKER AND P.CODE = U.CODE;\n"
+    "INSERT INTO PART VALUES (1, 'AB', 'bolt');\nINSERT INTO PART VALUES (2, 'CD', 'nut');\n"
+    "INSERT INTO PART_USE VALUES (7, 1, 'AB');\nINSERT INTO PART_USE VALUES (8, 2, 'CD');\nCOMMIT;";
+
+// Sets a property of a domain, which its columns follow as in the model's
+// editor.
+bool DomainSet(TDatabaseSchema &Schema, const char *Name, const char *Prop, const char *Value)
+{
+    TDomain *domain = Schema.GetDomains()->Find(QString::fromUtf8(Name));
+    if (domain)
+        domain->SetPropValue(QString::fromUtf8(Prop), QString::fromUtf8(Value));
+    Schema.ApplyDomains();
+    return domain;
+}
+
+// Replaces Old by New in the statement of a custom object, such as an
+// exception; false when it lacks Old.
+bool ReplacedInObject(TDatabaseSchema &Schema, const char *Name, const char *Old, const char *New)
+{
+    TCustomObject *object = Schema.GetCustomObjects()->Find(QString::fromUtf8(Name));
+    if (!object || !object->GetDefinition().contains(QString::fromUtf8(Old)))
+        return false;
+    object->SetDefinition(
+        QString(object->GetDefinition()).replace(QString::fromUtf8(Old), QString::fromUtf8(New)));
+    return true;
+}
+
 const TDependentChange DependentChanges[] = {
     // Firebird
     {"Firebird", "RenameColumnUsedByViewsTriggerAndProcedure", FirebirdOrders,
@@ -1273,6 +1341,127 @@ const TDependentChange DependentChanges[] = {
      .Change = [](TDatabaseSchema &S) { return TableRenamed(S, "item", "stock"); },
      .Query = "SELECT group_concat(item_id) FROM log", .Found = "1,2,3",
      .Then = "INSERT INTO stock VALUES (3, 4)"},
+    // Firebird: domains, sequences, exceptions and routines that objects use
+    {.Engine = "Firebird", .Name = "WidenDomainOfKeyViewAndProcedures", .Script = FirebirdStock,
+     .Change = [](TDatabaseSchema &S) { return DomainRetyped(S, "D_CODE", "VARCHAR", 20); },
+     .Query = FirebirdStockRows, .Found = "1:A-1:bolt:8,2:B-2:-:10;1:8,2:10;2"},
+    {.Engine = "Firebird", .Name = "RenameSequenceOfTrigger", .Script = FirebirdStock,
+     .Change =
+         [](TDatabaseSchema &S) {
+             TSequence *sequence = S.GetSequences()->Find(QStringLiteral("SEQ_ITEM"));
+             if (sequence)
+                 sequence->SetName(QStringLiteral("ITEM_NO"));
+             return sequence && ReplacedInTrigger(S, "ITEM", "ITEM_BI", "SEQ_ITEM", "ITEM_NO");
+         },
+     .Query = "SELECT LIST(ID || ':' || CODE) FROM (SELECT * FROM ITEM ORDER BY ID)",
+     .Found = "1:A-1,2:B-2,3:C-3", .Then = "INSERT INTO ITEM (CODE) VALUES ('C-3')"},
+    {.Engine = "Firebird", .Name = "ChangeExceptionOfProcedure", .Script = FirebirdStock,
+     .Change = [](TDatabaseSchema &S) { return ReplacedInObject(S, "NO_STOCK", "out of", "no"); },
+     .Query = "SELECT RDB$MESSAGE FROM RDB$EXCEPTIONS WHERE RDB$EXCEPTION_NAME = 'NO_STOCK'",
+     .Found = "no stock"},
+    {.Engine = "Firebird", .Name = "RenameExceptionOfProcedure", .Script = FirebirdStock,
+     .Change =
+         [](TDatabaseSchema &S) {
+             TCustomObject *error = S.GetCustomObjects()->Find(QStringLiteral("NO_STOCK"));
+             if (error)
+                 error->SetName(QStringLiteral("NONE_LEFT"));
+             return error && ReplacedInObject(S, "NONE_LEFT", "NO_STOCK", "NONE_LEFT") &&
+                    ReplacedIn(S, "ITEM_OF", "EXCEPTION NO_STOCK", "EXCEPTION NONE_LEFT");
+         },
+     .Query = FirebirdStockRows, .Found = "1:A-1:bolt:8,2:B-2:-:10;1:8,2:10;2"},
+    {.Engine = "Firebird", .Name = "ChangeProcedureThatATriggerCalls", .Script = FirebirdStock,
+     .Change =
+         [](TDatabaseSchema &S) {
+             return ReplacedIn(S, "LOG_ITEM", "NOTE D_NOTE", "NOTE VARCHAR(20)");
+         },
+     .Query = FirebirdStockRows, .Found = "1:A-1:bolt:8,2:B-2:-:10,3:C-3:-:0;1:8,2:10,3:0;3",
+     .Then = "INSERT INTO ITEM (CODE, QTY) VALUES ('C-3', 0)"},
+    {.Engine = "Firebird", .Name = "ChangeProcedureBodyThatATriggerCalls", .Script = FirebirdStock,
+     .Change =
+         [](TDatabaseSchema &S) { return ReplacedIn(S, "LOG_ITEM", ":NOTE);", "UPPER(:NOTE));"); },
+     .Query = "SELECT LIST(NOTE) FROM ITEM_LOG WHERE ITEM_ID = 3", .Found = "C",
+     .Then = "INSERT INTO ITEM (CODE, NOTE, QTY) VALUES ('C-3', 'c', 0)"},
+    {.Engine = "Firebird", .Name = "RetypeNumberToTextUsedByViewAndCheck", .Script = FirebirdOrders,
+     .Change = [](TDatabaseSchema &S) { return Retyped(S, "ORDERS", "QTY", "VARCHAR", 20); },
+     .Query = FirebirdOrderRows, .Found = "1=Ann,2=Bob;1:1:3:small,2:2:9:big"},
+    {.Engine = "Firebird", .Name = "CollationOfIndexedColumnUsedByViews", .Script = FirebirdOrders,
+     .Change =
+         [](TDatabaseSchema &S) {
+             TFieldDefinition *note = FieldOf(S, "ORDERS", "NOTE");
+             if (note)
+                 note->SetPropValue(QStringLiteral("Collation"), QStringLiteral("UNICODE_CI"));
+             return note != nullptr;
+         },
+     .Query = FirebirdOrderRows, .Found = "1=Ann,2=Bob;1:1:3:small,2:2:9:big"},
+    {.Engine = "Firebird", .Name = "WidenCompoundKeyColumnReferencedByForeignKey",
+     .Script = FirebirdParts,
+     .Change =
+         [](TDatabaseSchema &S) {
+             return Retyped(S, "PART", "CODE", "VARCHAR", 10) &&
+                    Retyped(S, "PART_USE", "CODE", "VARCHAR", 10);
+         },
+     .Query = "SELECT LIST(ID || ':' || NAME) FROM (SELECT * FROM PART_USES ORDER BY ID)",
+     .Found = "7:bolt,8:nut"},
+    {.Engine = "Firebird", .Name = "RenameCompoundKeyColumnReferencedByForeignKey",
+     .Script = FirebirdParts,
+     .Change =
+         [](TDatabaseSchema &S) {
+             return Renamed(S, "PART", "CODE", "PART_CODE") &&
+                    ReplacedIn(S, "PART_USES", "P.CODE", "P.PART_CODE");
+         },
+     .Query = "SELECT LIST(ID || ':' || NAME) FROM (SELECT * FROM PART_USES ORDER BY ID)",
+     .Found = "7:bolt,8:nut"},
+    {.Engine = "Firebird", .Name = "DropColumnUsedByViewsTriggerProcedureAndIndex",
+     .Script = FirebirdOrders,
+     .Change =
+         [](TDatabaseSchema &S) {
+             TTableDefinition *orders = S.FindTable(QStringLiteral("ORDERS"));
+             delete FieldOf(S, "ORDERS", "NOTE");
+             delete orders->GetIndexDefs()->Find(QStringLiteral("ORDERS_NOTE"));
+             return TriggerRemoved(S, "ORDERS", "ORDERS_BI") && Removed(S, {"BIG_NOTES"}) &&
+                    ReplacedIn(S, "BIG_ORDERS", "QTY, NOTE FROM", "QTY FROM") &&
+                    ReplacedIn(S, "ORDER_NOTES", "SELECT NOTE FROM",
+                               "SELECT CAST(ID AS VARCHAR(10)) FROM");
+         },
+     .Query = "SELECT LIST(ID || ':' || QTY) FROM (SELECT * FROM ORDERS ORDER BY ID)",
+     .Found = "1:3,2:9"},
+    {.Engine = "Firebird", .Name = "ColumnMovedOntoADomain", .Script = FirebirdStock,
+     .Change =
+         [](TDatabaseSchema &S) {
+             TFieldDefinition *note = FieldOf(S, "ITEM_LOG", "NOTE");
+             if (note)
+                 note->SetPropValue(QStringLiteral("Domain"), QStringLiteral("D_NOTE"));
+             return note != nullptr;
+         },
+     .Query = FirebirdStockRows, .Found = "1:A-1:bolt:8,2:B-2:-:10;1:8,2:10;2"},
+    {.Engine = "Firebird", .Name = "NarrowColumnUsedByViewsTriggerAndProcedure",
+     .Script = FirebirdOrders,
+     .Change = [](TDatabaseSchema &S) { return Retyped(S, "ORDERS", "NOTE", "VARCHAR", 5); },
+     .Query = FirebirdOrderRows, .Found = "1=Ann,2=Bob;1:1:3:small,2:2:9:big"},
+    {.Engine = "Firebird", .Name = "NarrowNumberUsedByViewAndCheck", .Script = FirebirdOrders,
+     .Change = [](TDatabaseSchema &S) { return Retyped(S, "ORDERS", "QTY", "SMALLINT"); },
+     .Query = FirebirdOrderRows, .Found = "1=Ann,2=Bob;1:1:3:small,2:2:9:big"},
+    {.Engine = "Firebird", .Name = "ChangeFunctionOfComputedColumnThatAViewReads",
+     .Script = FirebirdStock,
+     .Change =
+         [](TDatabaseSchema &S) {
+             return ReplacedIn(S, "TWICE", "RETURNS INTEGER", "RETURNS BIGINT");
+         },
+     .Query = FirebirdStockRows, .Found = "1:A-1:bolt:8,2:B-2:-:10;1:8,2:10;2"},
+    {.Engine = "Firebird", .Name = "DomainRequiredWithDefaultOverNulls", .Script = FirebirdStock,
+     .Change =
+         [](TDatabaseSchema &S) {
+             return DomainSet(S, "D_NOTE", "DefaultExpression", "'none'") &&
+                    DomainSet(S, "D_NOTE", "Required", "True");
+         },
+     .Query = FirebirdStockRows, .Found = "1:A-1:bolt:8,2:B-2:none:10;1:8,2:10;2"},
+    {.Engine = "PostgreSQL", .Name = "NarrowColumnUsedByViewsAndTrigger",
+     .Script = PostgreSQLOrders,
+     .Change = [](TDatabaseSchema &S) { return Retyped(S, "orders", "note", "varchar", 5); },
+     .Query = PostgreSQLOrderRows, .Found = "1=Ann,2=Bob;1:1:3:small,2:2:9:big"},
+    {.Engine = "SQLite", .Name = "NarrowColumnUsedByViewsAndTrigger", .Script = SQLiteOrders,
+     .Change = [](TDatabaseSchema &S) { return Retyped(S, "orders", "note", "VARCHAR", 5); },
+     .Query = SQLiteOrderRows, .Found = "1=Ann,2=Bob;1:1:3:small,2:2:9:big"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Engines, DependentChange, testing::ValuesIn(DependentChanges),

@@ -183,6 +183,14 @@ QString ReplacingRoutineText(const QString &Text, const QString &Words)
     return WithWordsAfterCreate(Text, RoutineStatement(), Words);
 }
 
+QString AlteringObjectText(const QString &Text)
+{
+    static const QRegularExpression statement(
+        QStringLiteral(R"(^\s*(CREATE\s+)(OR\s+(?:REPLACE|ALTER)\s+)?(\w+))"),
+        QRegularExpression::CaseInsensitiveOption);
+    return WithWordsAfterCreate(Text, statement, QStringLiteral("OR ALTER"));
+}
+
 QString ReplacingViewText(const QString &Text)
 {
     static const QRegularExpression statement(

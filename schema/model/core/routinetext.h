@@ -27,6 +27,12 @@ ORVANE_SCHEMA_MODEL_EXPORT QString RoutineSignature(const QString &Text);
 ORVANE_SCHEMA_MODEL_EXPORT QString
 ReplacingRoutineText(const QString &Text, const QString &Words = QStringLiteral("OR REPLACE"));
 
+// The text with OR ALTER after the CREATE of its first statement, whatever
+// it makes (CREATE OR ALTER EXCEPTION), in the letter case of that CREATE; a
+// text that has OR ALTER or OR REPLACE already, or makes nothing, stays as it
+// is.
+ORVANE_SCHEMA_MODEL_EXPORT QString AlteringObjectText(const QString &Text);
+
 // The view's text with OR REPLACE after the CREATE of its CREATE VIEW, in the
 // letter case of that CREATE; a text that has it already, or makes no view,
 // stays as it is.

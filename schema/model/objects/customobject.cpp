@@ -1,10 +1,17 @@
 #include "schema/model/objects/customobject.h"
 
+#include "schema/model/core/routinetext.h"
+
 TCustomObject::TCustomObject(TCollection *Collection) : TSchemaCollectionItem(Collection) {}
 
 QString TCustomObject::GetSchemaClassName() const
 {
     return FSchemaClassName.isEmpty() ? DefaultKindName : FSchemaClassName;
+}
+
+QString TCustomObject::GetAlteringDefinition() const
+{
+    return AlteringObjectText(FDefinition);
 }
 
 TCustomObjects::TCustomObjects(TPersistent *AOwner)

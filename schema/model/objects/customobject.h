@@ -10,6 +10,9 @@ class ORVANE_SCHEMA_MODEL_EXPORT TCustomObject : public TSchemaCollectionItem
     Q_OBJECT
     Q_PROPERTY(QString SchemaClassName READ GetKindName WRITE SetKindName)
     Q_PROPERTY(QString Definition READ GetDefinition WRITE SetDefinition)
+    // The definition that changes the object in place (CREATE OR ALTER),
+    // for the engines that can.
+    Q_PROPERTY(QString AlteringDefinition READ GetAlteringDefinition STORED false)
 public:
     // The kind of a custom object that names none.
     static inline const QString DefaultKindName = QStringLiteral("Custom Object");
@@ -21,6 +24,7 @@ public:
     void SetKindName(const QString &Value) { FSchemaClassName = Value; }
     const QString &GetDefinition() const { return FDefinition; }
     void SetDefinition(const QString &Value) { FDefinition = Value; }
+    QString GetAlteringDefinition() const;
     // The user's kind name, or "Custom Object" when it is empty.
     QString GetSchemaClassName() const override;
 
