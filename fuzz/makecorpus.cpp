@@ -17,6 +17,7 @@
 #include "diagram/shapes/relationline.h"
 #include "diagram/shapes/tableview.h"
 #include "diagram/shapes/textbox.h"
+#include "diagram/view/diagramclipboard.h"
 #include "schema/files/xmlstream.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/schemaobjects.h"
@@ -77,6 +78,30 @@ const QStringList Markup = {
                    "</blockquote><div>div<img src=\"x\" width=10 height=10 alt=\"x\"></div>"),
     QStringLiteral("<menu>Menu<menuitem name=m1>First</menuitem></menu><disabled>off</disabled>"),
 };
+
+// The shop's tables on Page with their relationship lines, and a text box.
+void AddEveryShape(TDiagram &Diagram, TDiagramPage *Page, const TDatabaseSchema &Shop)
+{
+    QHash<QString, TDiagramTableView *> views;
+    for (int i = 0; i < Shop.GetTableDefs()->Count(); ++i) {
+        auto *view = new TDiagramTableView(&Diagram);
+        view->SetTableName(Shop.GetTableDefs()->GetItem(i)->GetName());
+        view->SetBoundsRect({i * 250, 0, i * 250 + 200, 300});
+        view->SetPage(Page);
+        views.insert(view->GetTableName(), view);
+    }
+    for (int i = 0; i < Shop.GetRelationships()->Count(); ++i) {
+        TRelationship *relationship = Shop.GetRelationships()->GetItem(i);
+        auto *line = new TDiagramRelation(&Diagram);
+        line->SetSrcTableView(views.value(relationship->GetDetailTableName()));
+        line->SetDestTableView(views.value(relationship->GetMasterTableName()));
+        line->SetItemID(relationship->GetItemID());
+        line->SetPage(Page);
+    }
+    auto *box = new TDiagramTextBox(&Diagram);
+    box->SetPage(Page);
+    box->SetText(Markup[1]);
+}
 
 // A window's dock panel with three forms, two of them in a tab host.
 QByteArray DockLayout(bool TabHost)
@@ -169,29 +194,14 @@ int main(int argc, char **argv)
     Seed(root + QStringLiteral("/diagramfile"), QStringLiteral("shop.dsd"), FileBytes(dsd));
 
     // A page of every kind of shape: the shop's tables with their
-    // relationship lines, and a text box.
-    TDiagramPage *page = diagram.AddPage(QStringLiteral("Main"));
-    QHash<QString, TDiagramTableView *> views;
-    for (int i = 0; i < shop.GetTableDefs()->Count(); ++i) {
-        auto *view = new TDiagramTableView(&diagram);
-        view->SetTableName(shop.GetTableDefs()->GetItem(i)->GetName());
-        view->SetBoundsRect({i * 250, 0, i * 250 + 200, 300});
-        view->SetPage(page);
-        views.insert(view->GetTableName(), view);
-    }
-    for (int i = 0; i < shop.GetRelationships()->Count(); ++i) {
-        TRelationship *relationship = shop.GetRelationships()->GetItem(i);
-        auto *line = new TDiagramRelation(&diagram);
-        line->SetSrcTableView(views.value(relationship->GetDetailTableName()));
-        line->SetDestTableView(views.value(relationship->GetMasterTableName()));
-        line->SetItemID(relationship->GetItemID());
-        line->SetPage(page);
-    }
-    auto *box = new TDiagramTextBox(&diagram);
-    box->SetPage(page);
-    box->SetText(Markup[1]);
+    // relationship lines, and a text box; the same shapes as clipboard data.
+    AddEveryShape(diagram, diagram.AddPage(QStringLiteral("Main")), shop);
     diagram.SaveToFile(dsd);
     Seed(root + QStringLiteral("/diagrampages"), QStringLiteral("shop.dsd"), FileBytes(dsd));
+    TDiagramSelection selection;
+    selection.SetDocument(&shop);
+    AddEveryShape(selection, selection.GetSelectionPage(), shop);
+    Seed(root + QStringLiteral("/clipboard"), QStringLiteral("shop.bin"), selection.SaveToBytes());
 
     Seed(root + QStringLiteral("/docklayout"), QStringLiteral("beside.bin"), DockLayout(false));
     Seed(root + QStringLiteral("/docklayout"), QStringLiteral("tabhost.bin"), DockLayout(true));
@@ -256,7 +266,28 @@ int main(int argc, char **argv)
              pick + profile.GetCreateSchemaSQL(&shop).toUtf8());
         Seed(root + QStringLiteral("/scriptgen"), engine + QStringLiteral(".dbs"),
              pick + shop.SaveToString());
+        Seed(root + QStringLiteral("/sqlscript"), engine + QStringLiteral(".sql"),
+             pick + profile.GetCreateSchemaSQL(&shop).toUtf8());
     }
+    // Scripts of each way a statement ends: SET TERM lines around a
+    // procedure (first byte 0x81: Firebird, with SET TERM), a trigger body
+    // and dollar-quoted function bodies (2, SQLite; 1, PostgreSQL), and the
+    // "##" directives that change the markers and the delimiter (0).
+    const std::pair<const char *, QByteArray> scripts[] = {
+        {"setterm.sql", "\x81" "create table t (a integer);\nSET TERM ^ ;\ncreate procedure p as "
+                        "begin insert into t values (1); end^\nSET TERM ; ^\n"
+                        "commit; /* ; */ -- ;\n"},
+        {"trigger.sql", "\x02" "create table t (a);\ncreate trigger r after insert on t begin "
+                        "update t set a = 'x;y'; select case when 1 then 2 end; end;\n"
+                        "select \"a;b\", [c;d], `e;f` from t;\n"},
+        {"dollar.sql", "\x01" "create function f() returns int as $$ select 1; $$ language sql;\n"
+                       "do $body$ begin perform 'a$$'; end $body$;\nselect E'\\\\';\n"},
+        {"directives.sql", QByteArray(1, 0) + "## delimiter: GO; comments: #\nselect 1 GO\n"
+                                              "# comment GO\n## setterm: set delimiter\n"
+                                              "set delimiter !\nselect 2!\n"},
+    };
+    for (const auto &[name, data] : scripts)
+        Seed(root + QStringLiteral("/sqlscript"), QString::fromLatin1(name), data);
 
     // Scripts: each sample method as a method (first byte 0), an expression
     // (1), and the sample macro file (2).

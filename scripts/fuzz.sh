@@ -12,7 +12,7 @@ SECONDS_EACH=${1:-900}
 BUILD_DIR=${2:-build-fuzz}
 HARNESSES="schemafile xmlform diagramfile profile ddl scriptgen docklayout diagrampages
     expression minihtml inifile profileline history queryfile datastream script macros csv
-    template projectgroup"
+    template projectgroup sqlscript clipboard"
 
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}" CCACHE_NOHASHDIR=1
 step "fuzz configure" env CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -G Ninja \
