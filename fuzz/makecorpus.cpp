@@ -21,6 +21,7 @@
 #include "schema/files/xmlstream.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/schemaobjects.h"
+#include "tests/support/everykindschema.h"
 #include "tests/support/shopschema.h"
 #include "ui/controls/alignlayout.h"
 #include "ui/controls/docking/dockableform.h"
@@ -186,6 +187,13 @@ int main(int argc, char **argv)
     }
     Seed(root + QStringLiteral("/xmlform"), QStringLiteral("shop.xml"),
          Xml(dbs.mid(dbs.indexOf("TPF0"))));
+    // One object of every kind, each setting away from its default.
+    TDatabaseSchema everyKind;
+    BuildEveryKind(everyKind);
+    const QByteArray everyKindDbs = everyKind.SaveToString();
+    Seed(root + QStringLiteral("/schemafile"), QStringLiteral("everykind.dbs"), everyKindDbs);
+    Seed(root + QStringLiteral("/xmlform"), QStringLiteral("everykind.xml"),
+         Xml(everyKindDbs.mid(everyKindDbs.indexOf("TPF0"))));
 
     TDiagram diagram;
     diagram.SetDocument(&shop);
@@ -266,6 +274,8 @@ int main(int argc, char **argv)
              pick + profile.GetCreateSchemaSQL(&shop).toUtf8());
         Seed(root + QStringLiteral("/scriptgen"), engine + QStringLiteral(".dbs"),
              pick + shop.SaveToString());
+        Seed(root + QStringLiteral("/scriptgen"), engine + QStringLiteral("-everykind.dbs"),
+             pick + everyKindDbs);
         Seed(root + QStringLiteral("/sqlscript"), engine + QStringLiteral(".sql"),
              pick + profile.GetCreateSchemaSQL(&shop).toUtf8());
     }
