@@ -8,8 +8,10 @@
 #include "data/memory/datacontainer.h"
 #include "data/memory/datarelation.h"
 #include "data/memory/datarow.h"
+#include "data/query/filterexpression.h"
 #include "data/query/query.h"
 #include "data/query/querycolumns.h"
+#include "data/query/queryoperand.h"
 #include "data/query/querystatement.h"
 #include "data/query/querytables.h"
 #include "diagram/document/diagram.h"
@@ -163,6 +165,56 @@ QByteArray DataStream()
     return out.data();
 }
 
+// A grouped query over a join, filtered by a negated set, a parameter and a
+// sub-select.
+QByteArray JoinedQuery()
+{
+    TDovQuery query;
+    TDovQueryStatement *statement = query.GetStatement();
+    TDovFromTable *orders = statement->GetFromTables()->Add();
+    orders->SetTableName(QStringLiteral("ORDERS"));
+    orders->SetTableAlias(QStringLiteral("O"));
+    TDovTableJoin *join = orders->GetJoins()->Add();
+    join->SetTableName(QStringLiteral("CUSTOMERS"));
+    join->SetTableAlias(QStringLiteral("C"));
+    const auto addExpression = [](TDovFilterExpressions *Root, const QString &Condition,
+                                  const QStringList &Operands) {
+        TDovFilterExpression *expression = Root->Add();
+        expression->SetCondition(Condition);
+        for (int i = 0; i < Operands.size(); ++i)
+            expression->GetOperands()->GetItem(i)->SetEditText(Operands[i]);
+        return expression;
+    };
+    addExpression(join->GetOnExpressions(), QStringLiteral("eq"),
+                  {QStringLiteral("[C.ID]"), QStringLiteral("[O.CUSTOMER_ID]")});
+    TDovQueryColumn *name = statement->GetColumns()->Add();
+    name->SetTableAlias(QStringLiteral("C"));
+    name->SetExpression(QStringLiteral("NAME"));
+    name->SetOrderByIndex(0);
+    TDovQueryColumn *total = statement->GetColumns()->Add();
+    total->SetTableAlias(QStringLiteral("O"));
+    total->SetExpression(QStringLiteral("TOTAL"));
+    total->SetColumnAlias(QStringLiteral("SUM_TOTAL"));
+    total->SetAggregateFunction(QStringLiteral("SUM"));
+    statement->SetQueryType(qtGrouped);
+    TDovRootFilterExpressions *where = statement->GetWhereFilters();
+    addExpression(where, QStringLiteral("inset"),
+                  {QStringLiteral("[C.KIND]"), QStringLiteral("Business")})
+        ->SetNegative(true);
+    addExpression(where, QStringLiteral("gt"),
+                  {QStringLiteral("[O.TOTAL]"), QStringLiteral("{MIN_TOTAL}")});
+    TDovQueryStatement *subSelect =
+        addExpression(where, QStringLiteral("notinsel"), {QStringLiteral("[C.ID]")})
+            ->GetOperands()
+            ->GetItem(1)
+            ->GetOperandStatement();
+    subSelect->SetCustomSQL(QStringLiteral("select ID from BLOCKED"));
+    subSelect->SetQueryType(qtCustomSQL);
+    const QString dvq = FuzzFile(QByteArray(), QStringLiteral("dvq"));
+    query.SaveToFile(dvq);
+    return FileBytes(dvq);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -260,6 +312,7 @@ int main(int argc, char **argv)
     const QString dvq = FuzzFile(QByteArray(), QStringLiteral("dvq"));
     query.SaveToFile(dvq);
     Seed(root + QStringLiteral("/queryfile"), QStringLiteral("orders.dvq"), FileBytes(dvq));
+    Seed(root + QStringLiteral("/queryfile"), QStringLiteral("joined.dvq"), JoinedQuery());
 
     const QList<TEngineProfilePtr> &profiles = FuzzProfiles();
     for (int i = 0; i < profiles.size(); ++i) {
