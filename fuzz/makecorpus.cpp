@@ -8,8 +8,10 @@
 #include "data/memory/datacontainer.h"
 #include "data/memory/datarelation.h"
 #include "data/memory/datarow.h"
+#include "data/query/filterexpression.h"
 #include "data/query/query.h"
 #include "data/query/querycolumns.h"
+#include "data/query/queryoperand.h"
 #include "data/query/querystatement.h"
 #include "data/query/querytables.h"
 #include "diagram/document/diagram.h"
@@ -17,9 +19,11 @@
 #include "diagram/shapes/relationline.h"
 #include "diagram/shapes/tableview.h"
 #include "diagram/shapes/textbox.h"
+#include "diagram/view/diagramclipboard.h"
 #include "schema/files/xmlstream.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/schemaobjects.h"
+#include "tests/support/everykindschema.h"
 #include "tests/support/shopschema.h"
 #include "ui/controls/alignlayout.h"
 #include "ui/controls/docking/dockableform.h"
@@ -77,6 +81,30 @@ const QStringList Markup = {
                    "</blockquote><div>div<img src=\"x\" width=10 height=10 alt=\"x\"></div>"),
     QStringLiteral("<menu>Menu<menuitem name=m1>First</menuitem></menu><disabled>off</disabled>"),
 };
+
+// The shop's tables on Page with their relationship lines, and a text box.
+void AddEveryShape(TDiagram &Diagram, TDiagramPage *Page, const TDatabaseSchema &Shop)
+{
+    QHash<QString, TDiagramTableView *> views;
+    for (int i = 0; i < Shop.GetTableDefs()->Count(); ++i) {
+        auto *view = new TDiagramTableView(&Diagram);
+        view->SetTableName(Shop.GetTableDefs()->GetItem(i)->GetName());
+        view->SetBoundsRect({i * 250, 0, i * 250 + 200, 300});
+        view->SetPage(Page);
+        views.insert(view->GetTableName(), view);
+    }
+    for (int i = 0; i < Shop.GetRelationships()->Count(); ++i) {
+        TRelationship *relationship = Shop.GetRelationships()->GetItem(i);
+        auto *line = new TDiagramRelation(&Diagram);
+        line->SetSrcTableView(views.value(relationship->GetDetailTableName()));
+        line->SetDestTableView(views.value(relationship->GetMasterTableName()));
+        line->SetItemID(relationship->GetItemID());
+        line->SetPage(Page);
+    }
+    auto *box = new TDiagramTextBox(&Diagram);
+    box->SetPage(Page);
+    box->SetText(Markup[1]);
+}
 
 // A window's dock panel with three forms, two of them in a tab host.
 QByteArray DockLayout(bool TabHost)
@@ -137,6 +165,56 @@ QByteArray DataStream()
     return out.data();
 }
 
+// A grouped query over a join, filtered by a negated set, a parameter and a
+// sub-select.
+QByteArray JoinedQuery()
+{
+    TDovQuery query;
+    TDovQueryStatement *statement = query.GetStatement();
+    TDovFromTable *orders = statement->GetFromTables()->Add();
+    orders->SetTableName(QStringLiteral("ORDERS"));
+    orders->SetTableAlias(QStringLiteral("O"));
+    TDovTableJoin *join = orders->GetJoins()->Add();
+    join->SetTableName(QStringLiteral("CUSTOMERS"));
+    join->SetTableAlias(QStringLiteral("C"));
+    const auto addExpression = [](TDovFilterExpressions *Root, const QString &Condition,
+                                  const QStringList &Operands) {
+        TDovFilterExpression *expression = Root->Add();
+        expression->SetCondition(Condition);
+        for (int i = 0; i < Operands.size(); ++i)
+            expression->GetOperands()->GetItem(i)->SetEditText(Operands[i]);
+        return expression;
+    };
+    addExpression(join->GetOnExpressions(), QStringLiteral("eq"),
+                  {QStringLiteral("[C.ID]"), QStringLiteral("[O.CUSTOMER_ID]")});
+    TDovQueryColumn *name = statement->GetColumns()->Add();
+    name->SetTableAlias(QStringLiteral("C"));
+    name->SetExpression(QStringLiteral("NAME"));
+    name->SetOrderByIndex(0);
+    TDovQueryColumn *total = statement->GetColumns()->Add();
+    total->SetTableAlias(QStringLiteral("O"));
+    total->SetExpression(QStringLiteral("TOTAL"));
+    total->SetColumnAlias(QStringLiteral("SUM_TOTAL"));
+    total->SetAggregateFunction(QStringLiteral("SUM"));
+    statement->SetQueryType(qtGrouped);
+    TDovRootFilterExpressions *where = statement->GetWhereFilters();
+    addExpression(where, QStringLiteral("inset"),
+                  {QStringLiteral("[C.KIND]"), QStringLiteral("Business")})
+        ->SetNegative(true);
+    addExpression(where, QStringLiteral("gt"),
+                  {QStringLiteral("[O.TOTAL]"), QStringLiteral("{MIN_TOTAL}")});
+    TDovQueryStatement *subSelect =
+        addExpression(where, QStringLiteral("notinsel"), {QStringLiteral("[C.ID]")})
+            ->GetOperands()
+            ->GetItem(1)
+            ->GetOperandStatement();
+    subSelect->SetCustomSQL(QStringLiteral("select ID from BLOCKED"));
+    subSelect->SetQueryType(qtCustomSQL);
+    const QString dvq = FuzzFile(QByteArray(), QStringLiteral("dvq"));
+    query.SaveToFile(dvq);
+    return FileBytes(dvq);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -161,6 +239,13 @@ int main(int argc, char **argv)
     }
     Seed(root + QStringLiteral("/xmlform"), QStringLiteral("shop.xml"),
          Xml(dbs.mid(dbs.indexOf("TPF0"))));
+    // One object of every kind, each setting away from its default.
+    TDatabaseSchema everyKind;
+    BuildEveryKind(everyKind);
+    const QByteArray everyKindDbs = everyKind.SaveToString();
+    Seed(root + QStringLiteral("/schemafile"), QStringLiteral("everykind.dbs"), everyKindDbs);
+    Seed(root + QStringLiteral("/xmlform"), QStringLiteral("everykind.xml"),
+         Xml(everyKindDbs.mid(everyKindDbs.indexOf("TPF0"))));
 
     TDiagram diagram;
     diagram.SetDocument(&shop);
@@ -169,29 +254,14 @@ int main(int argc, char **argv)
     Seed(root + QStringLiteral("/diagramfile"), QStringLiteral("shop.dsd"), FileBytes(dsd));
 
     // A page of every kind of shape: the shop's tables with their
-    // relationship lines, and a text box.
-    TDiagramPage *page = diagram.AddPage(QStringLiteral("Main"));
-    QHash<QString, TDiagramTableView *> views;
-    for (int i = 0; i < shop.GetTableDefs()->Count(); ++i) {
-        auto *view = new TDiagramTableView(&diagram);
-        view->SetTableName(shop.GetTableDefs()->GetItem(i)->GetName());
-        view->SetBoundsRect({i * 250, 0, i * 250 + 200, 300});
-        view->SetPage(page);
-        views.insert(view->GetTableName(), view);
-    }
-    for (int i = 0; i < shop.GetRelationships()->Count(); ++i) {
-        TRelationship *relationship = shop.GetRelationships()->GetItem(i);
-        auto *line = new TDiagramRelation(&diagram);
-        line->SetSrcTableView(views.value(relationship->GetDetailTableName()));
-        line->SetDestTableView(views.value(relationship->GetMasterTableName()));
-        line->SetItemID(relationship->GetItemID());
-        line->SetPage(page);
-    }
-    auto *box = new TDiagramTextBox(&diagram);
-    box->SetPage(page);
-    box->SetText(Markup[1]);
+    // relationship lines, and a text box; the same shapes as clipboard data.
+    AddEveryShape(diagram, diagram.AddPage(QStringLiteral("Main")), shop);
     diagram.SaveToFile(dsd);
     Seed(root + QStringLiteral("/diagrampages"), QStringLiteral("shop.dsd"), FileBytes(dsd));
+    TDiagramSelection selection;
+    selection.SetDocument(&shop);
+    AddEveryShape(selection, selection.GetSelectionPage(), shop);
+    Seed(root + QStringLiteral("/clipboard"), QStringLiteral("shop.bin"), selection.SaveToBytes());
 
     Seed(root + QStringLiteral("/docklayout"), QStringLiteral("beside.bin"), DockLayout(false));
     Seed(root + QStringLiteral("/docklayout"), QStringLiteral("tabhost.bin"), DockLayout(true));
@@ -242,6 +312,7 @@ int main(int argc, char **argv)
     const QString dvq = FuzzFile(QByteArray(), QStringLiteral("dvq"));
     query.SaveToFile(dvq);
     Seed(root + QStringLiteral("/queryfile"), QStringLiteral("orders.dvq"), FileBytes(dvq));
+    Seed(root + QStringLiteral("/queryfile"), QStringLiteral("joined.dvq"), JoinedQuery());
 
     const QList<TEngineProfilePtr> &profiles = FuzzProfiles();
     for (int i = 0; i < profiles.size(); ++i) {
@@ -256,7 +327,30 @@ int main(int argc, char **argv)
              pick + profile.GetCreateSchemaSQL(&shop).toUtf8());
         Seed(root + QStringLiteral("/scriptgen"), engine + QStringLiteral(".dbs"),
              pick + shop.SaveToString());
+        Seed(root + QStringLiteral("/scriptgen"), engine + QStringLiteral("-everykind.dbs"),
+             pick + everyKindDbs);
+        Seed(root + QStringLiteral("/sqlscript"), engine + QStringLiteral(".sql"),
+             pick + profile.GetCreateSchemaSQL(&shop).toUtf8());
     }
+    // Scripts of each way a statement ends: SET TERM lines around a
+    // procedure (first byte 0x81: Firebird, with SET TERM), a trigger body
+    // and dollar-quoted function bodies (2, SQLite; 1, PostgreSQL), and the
+    // "##" directives that change the markers and the delimiter (0).
+    const std::pair<const char *, QByteArray> scripts[] = {
+        {"setterm.sql", "\x81" "create table t (a integer);\nSET TERM ^ ;\ncreate procedure p as "
+                        "begin insert into t values (1); end^\nSET TERM ; ^\n"
+                        "commit; /* ; */ -- ;\n"},
+        {"trigger.sql", "\x02" "create table t (a);\ncreate trigger r after insert on t begin "
+                        "update t set a = 'x;y'; select case when 1 then 2 end; end;\n"
+                        "select \"a;b\", [c;d], `e;f` from t;\n"},
+        {"dollar.sql", "\x01" "create function f() returns int as $$ select 1; $$ language sql;\n"
+                       "do $body$ begin perform 'a$$'; end $body$;\nselect E'\\\\';\n"},
+        {"directives.sql", QByteArray(1, 0) + "## delimiter: GO; comments: #\nselect 1 GO\n"
+                                              "# comment GO\n## setterm: set delimiter\n"
+                                              "set delimiter !\nselect 2!\n"},
+    };
+    for (const auto &[name, data] : scripts)
+        Seed(root + QStringLiteral("/sqlscript"), QString::fromLatin1(name), data);
 
     // Scripts: each sample method as a method (first byte 0), an expression
     // (1), and the sample macro file (2).

@@ -12,7 +12,10 @@ SECONDS_EACH=${1:-900}
 BUILD_DIR=${2:-build-fuzz}
 HARNESSES="schemafile xmlform diagramfile profile ddl scriptgen docklayout diagrampages
     expression minihtml inifile profileline history queryfile datastream script macros csv
-    template projectgroup"
+    template projectgroup sqlscript clipboard"
+# The words of the text languages, for the harnesses that read one.
+declare -A DICTS=([ddl]=sql [sqlscript]=sql [expression]=expression [script]=pascal
+    [macros]=pascal [template]=template [minihtml]=html)
 
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}" CCACHE_NOHASHDIR=1
 step "fuzz configure" env CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -G Ninja \
@@ -22,10 +25,11 @@ step "fuzz build" cmake --build "$BUILD_DIR" --target orvane_fuzz --parallel "$(
 # One harness on its corpus for SECONDS_EACH; its log and exit status in
 # the build folder.
 run_harness() {
-    local harness=$1 status=0
+    local harness=$1 status=0 dict=()
+    [ -n "${DICTS[$harness]:-}" ] && dict=(-dict="fuzz/dicts/${DICTS[$harness]}.dict")
     mkdir -p "$BUILD_DIR/corpus/$harness" "$BUILD_DIR/crashes"
     "$BUILD_DIR/fuzz/fuzz_$harness" "$BUILD_DIR/corpus/$harness" "$BUILD_DIR/seeds/$harness" \
-        -max_total_time="$SECONDS_EACH" -timeout=2 -rss_limit_mb=1024 -max_len=65536 \
+        -max_total_time="$SECONDS_EACH" -timeout=2 -rss_limit_mb=1024 -max_len=65536 "${dict[@]}" \
         -print_final_stats=1 -artifact_prefix="$BUILD_DIR/crashes/$harness-" \
         >"$BUILD_DIR/$harness.log" 2>&1 || status=$?
     echo "$status" >"$BUILD_DIR/$harness.status"

@@ -23,8 +23,8 @@ void TKeyNames::Gather(const TTableDefinition *Table)
 
 bool TKeyNames::IsTaken(const QString &Name, const TSchemaCollectionItem *Except)
 {
-    for (const TTableDefinition *table : std::as_const(FTablesToGather))
-        Gather(table);
+    for (const TCollectionItem *table : std::as_const(FTablesToGather))
+        Gather(static_cast<const TTableDefinition *>(table));
     FTablesToGather.clear();
     const QString key = AnsiCaseFolded(Name);
     for (auto it = FNames.constFind(key); it != FNames.cend() && it.key() == key; ++it)

@@ -7,6 +7,7 @@
 #include <QMultiHash>
 #include <QString>
 
+class TCollectionItem;
 class TDatabaseSchema;
 class TSchemaCollectionItem;
 class TTableDefinition;
@@ -30,12 +31,13 @@ public:
     // The number a name made from the pattern is known to need at least
     // (see MakeUniqueName), while no name is given up; 0 when not known.
     int &NextNumber(const QString &Pattern) { return FNextNumbers[AnsiCaseFolded(Pattern)]; }
-    void TableAdded(const TTableDefinition *Table) { FTablesToGather.append(Table); }
+    // Table is not built yet: it is taken for a table only when gathered.
+    void TableAdded(const TCollectionItem *Table) { FTablesToGather.append(Table); }
 
 private:
     void Gather(const TTableDefinition *Table);
 
     QMultiHash<QString, const TSchemaCollectionItem *> FNames;
-    QList<const TTableDefinition *> FTablesToGather;
+    QList<const TCollectionItem *> FTablesToGather;
     QHash<QString, int> FNextNumbers;
 };

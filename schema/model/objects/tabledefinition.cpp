@@ -504,7 +504,7 @@ void TTableDefinitions::Notify(TCollectionItem *Item, TCollectionNotification Ac
     TDatabaseSchema *schema = GetSchema();
     if (TKeyNames *names = schema ? schema->KeyNamesIfGathered() : nullptr) {
         if (Action == TCollectionNotification::cnAdded)
-            names->TableAdded(static_cast<TTableDefinition *>(Item));
+            names->TableAdded(Item);
         else if (Action == TCollectionNotification::cnExtracting)
             schema->ForgetKeyNames();
     }

@@ -4,151 +4,10 @@
 #include "rtl/objects/stringlist.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/schemaobjects.h"
+#include "tests/support/everykindschema.h"
 #include "tests/support/tabletestsupport.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-
-void Set(TSchemaCollectionItem *Item,
-         std::initializer_list<std::pair<const char *, const char *>> Values)
-{
-    for (const auto &[name, value] : Values)
-        Item->SetPropValue(QString::fromLatin1(name), QString::fromUtf8(value));
-}
-
-// Every kind of object, each setting away from its default.
-void BuildEveryKind(TDatabaseSchema &Schema)
-{
-    Schema.SetTargetDB(QStringLiteral("Firebird"));
-    Schema.SetDescription(QStringLiteral("Every kind"));
-    Schema.SetAuthor(QStringLiteral("Tester"));
-    Schema.SetCompanyName(QStringLiteral("Company"));
-    Schema.SetLegalCopyright(QStringLiteral("(c)"));
-    Schema.SetSystemTableName(QStringLiteral("SCHEMA_VERSION"));
-    Schema.SetNameTemplates(QStringLiteral("Table=TBL<N>"));
-    Schema.SetEncloseIdentifiersInQuotes(false);
-    Schema.GetCustomProps()->Add(QStringLiteral("Table.Owner=String"));
-    Schema.GetDefaultValues()->Add(QStringLiteral("Field.Size=30"));
-
-    Set(Schema.GetDomains()->Add(), {{"Name", "D_NAME"},
-                                     {"Description", "a domain"},
-                                     {"Category", "types"},
-                                     {"DataType", "ftString"},
-                                     {"Size", "60"},
-                                     {"SQLFieldType", "VARCHAR"},
-                                     {"ProduceSQL", "False"},
-                                     {"External", "True"},
-                                     {"Charset", "UTF8"}});
-    Set(Schema.GetSequences()->Add(),
-        {{"Name", "GEN_ID"}, {"Increment", "5"}, {"InitialValue", "100"}});
-    Set(Schema.GetEnumerations()->Add(), {{"Name", "Colour"},
-                                          {"Items", "Red\r\nGreen"},
-                                          {"Descriptions", "The red\r\nThe green"},
-                                          {"ShortDescriptions", "R\r\nG"},
-                                          {"DisplayLabel", "Colours"},
-                                          {"TypePrefix", "cl"},
-                                          {"IntConsts", "True"}});
-
-    TTableDefinition *master = Schema.GetTableDefs()->Add();
-    Set(master, {{"Name", "CUSTOMERS"},
-                 {"ObjectType", "TCustomer"},
-                 {"Replicate", "False"},
-                 {"TypePrefix", "cu"},
-                 {"Owner", "dbo"}});
-    TFieldDefinition *id = master->GetFieldDefs()->Add();
-    Set(id, {{"Name", "ID"},
-             {"DataType", "ftInteger"},
-             {"SQLFieldType", "INTEGER"},
-             {"IsPrimaryKey", "True"},
-             {"Identity", "True"},
-             {"ScaleOmitted", "True"}});
-    TFieldDefinition *name = master->GetFieldDefs()->Add();
-    Set(name, {{"Name", "NAME"},
-               {"Domain", "D_NAME"},
-               {"IsUnique", "True"},
-               {"DisplayFormat", "@"},
-               {"DisplayWidth", "30"},
-               {"DefaultExpression", "'none'"},
-               {"EditMask", ">aaa"},
-               {"Enumeration", "Colour"},
-               {"Precision", "3"},
-               {"Attributes", "faReadonly,faFixed"}});
-    Set(master->GetConstraints()->Add(), {{"Name", "CK_NAME"}, {"Check", "NAME <> ''"}});
-    Set(master->GetTriggers()->Add(), {{"Name", "TR_CUSTOMERS"},
-                                       {"TriggerWhen", "ctInserted,ctModified"},
-                                       {"TriggerType", "ttAfter"},
-                                       {"TriggerActive", "taNever"},
-                                       {"Definition", "BEGIN\r\n  NEW.ID = 1;\r\nEND"}});
-
-    TTableDefinition *detail = Schema.GetTableDefs()->Add();
-    Set(detail, {{"Name", "ORDERS"}});
-    Set(detail->GetFieldDefs()->Add(),
-        {{"Name", "ID"}, {"DataType", "ftInteger"}, {"IsPrimaryKey", "True"}});
-    Set(detail->GetFieldDefs()->Add(),
-        {{"Name", "CUSTOMER_ID"}, {"DataType", "ftInteger"}, {"Required", "True"}});
-    Set(detail->GetFieldDefs()->Add(), {{"Name", "TOTAL"},
-                                        {"ComputeAs", "ID * 2"},
-                                        {"Precision", "10"},
-                                        {"Scale", "2"},
-                                        {"ComputedTypeExplicit", "True"}});
-    TIndexDefinition *index = detail->GetIndexDefs()->Add();
-    Set(index, {{"Name", "IX_ORDERS_CUSTOMER"},
-                {"Fields", "CUSTOMER_ID;ID"},
-                {"DescFields", "ID"},
-                {"CaseInsFields", "CUSTOMER_ID"}});
-
-    TRelationship *rel = Schema.GetRelationships()->AddRelationship(QStringLiteral("ORDERS"),
-                                                                    QStringLiteral("CUSTOMERS"));
-    Set(rel, {{"Name", "FK_ORDERS_CUSTOMERS"},
-              {"DetailKeyFields", "CUSTOMER_ID"},
-              {"MasterKeyFields", "ID"},
-              {"DetailRelationName", "FK_ORDERS_CUSTOMERS"},
-              {"MasterRelationName", "ORDERS_OF_CUSTOMER"},
-              {"DetailCondition", "1=1"},
-              {"MasterCondition", "2=2"},
-              {"DetailDescription", "orders"},
-              {"MasterDescription", "customer"},
-              {"DetailCardinality", "dcOne"},
-              {"MasterRecordOptional", "False"},
-              {"MasterOwnsDetails", "True"},
-              {"DeleteAction", "raCascade"},
-              {"UpdateAction", "raNullify"},
-              {"EnforceForeignKey", "True"},
-              {"CaseInsensitive", "True"},
-              {"DeleteErrorMessage", "cannot delete"},
-              {"UpdateErrorMessage", "cannot update"},
-              {"RequireRecordErrorMessage", "needs a customer"}});
-    Set(detail->GetFieldDefs()->Add(), {{"Name", "CUSTOMER_COUNT"},
-                                        {"DataType", "ftInteger"},
-                                        {"AggregateType", "aCount"},
-                                        {"RelationName", "FK_ORDERS_CUSTOMERS"},
-                                        {"AggregateExpression", "ID"}});
-
-    TTableDefinition *view = Schema.GetTableDefs()->Add(true);
-    Set(view, {{"Name", "BIG_ORDERS"}, {"Definition", "SELECT * FROM ORDERS WHERE TOTAL > 10"}});
-
-    Set(Schema.GetStoredProcs()->Add(),
-        {{"Name", "GET_TOTAL"},
-         {"IsFunction", "True"},
-         {"Definition", "CREATE PROCEDURE GET_TOTAL\r\nAS BEGIN END"}});
-    Set(Schema.GetModules()->Add(), {{"Name", "MOD_UTIL"}, {"Definition", "module text"}});
-    TCustomObject *custom = Schema.GetCustomObjects()->Add(QStringLiteral("Role"));
-    Set(custom, {{"Name", "R_ADMIN"}, {"Definition", "CREATE ROLE R_ADMIN"}});
-    Set(Schema.GetUpdates()->Add(), {{"Name", "Update 1"},
-                                     {"VersionLabel", "1.05"},
-                                     {"SQLScript", "ALTER TABLE X"},
-                                     {"Iterate", "True"},
-                                     {"IgnoreSQLError", "True"},
-                                     {"TableName", "ORDERS"}});
-    Set(Schema.GetScripts()->Add(), {{"Name", "Seed"},
-                                     {"Definition", "INSERT INTO CUSTOMERS VALUES (1)"},
-                                     {"IgnoreSQLError", "True"},
-                                     {"AfterCreate", "True"},
-                                     {"BeforeDrop", "True"}});
-}
-
-} // namespace
 
 TEST(EveryKind, SurvivesSaveAndLoadWhole)
 {
@@ -300,45 +159,45 @@ TEST(EveryKind, SingleItemsAssignIntoItemsOfAnotherSchema)
     BuildEveryKind(source);
     TTableDefinition *customers = source.GetTableDefs()->Find(QStringLiteral("CUSTOMERS"));
     TTableDefinition *orders = source.GetTableDefs()->Find(QStringLiteral("ORDERS"));
-    Set(customers->GetFieldDefs()->Find(QStringLiteral("NAME")),
-        {{"Description", "the name"}, {"Note", "kept"}, {"ProduceSQL", "False"}});
-    Set(orders->GetFieldDefs()->Find(QStringLiteral("CUSTOMER_COUNT")),
-        {{"External", "True"}, {"SQLFieldType", "BIGINT"}});
-    Set(orders->GetIndexDefs()->Find(QStringLiteral("IX_ORDERS_CUSTOMER")),
-        {{"UniqueConstraint", "True"},
-         {"Description", "by customer"},
-         {"Note", "kept"},
-         {"ProduceSQL", "False"},
-         {"External", "True"}});
+    SetProps(customers->GetFieldDefs()->Find(QStringLiteral("NAME")),
+             {{"Description", "the name"}, {"Note", "kept"}, {"ProduceSQL", "False"}});
+    SetProps(orders->GetFieldDefs()->Find(QStringLiteral("CUSTOMER_COUNT")),
+             {{"External", "True"}, {"SQLFieldType", "BIGINT"}});
+    SetProps(orders->GetIndexDefs()->Find(QStringLiteral("IX_ORDERS_CUSTOMER")),
+             {{"UniqueConstraint", "True"},
+              {"Description", "by customer"},
+              {"Note", "kept"},
+              {"ProduceSQL", "False"},
+              {"External", "True"}});
 
     TDatabaseSchema target;
     BuildEveryKind(target);
     // A second relationship, every setting unlike the fixture's.
     TRelationship *other = target.GetRelationships()->AddRelationship(QStringLiteral("CUSTOMERS"),
                                                                       QStringLiteral("ORDERS"));
-    Set(other, {{"Name", "FK_OTHER"},
-                {"Description", "other"},
-                {"Note", "other"},
-                {"ProduceSQL", "False"},
-                {"External", "True"},
-                {"DetailKeyFields", "NAME"},
-                {"MasterKeyFields", "TOTAL"},
-                {"DetailRelationName", "OTHER_DETAIL"},
-                {"MasterRelationName", "OTHER_MASTER"},
-                {"DetailCondition", "3=3"},
-                {"MasterCondition", "4=4"},
-                {"DetailDescription", "d"},
-                {"MasterDescription", "m"},
-                {"DetailCardinality", "dcLogical"},
-                {"MasterRecordOptional", "True"},
-                {"MasterOwnsDetails", "False"},
-                {"DeleteAction", "raNullify"},
-                {"UpdateAction", "raCascade"},
-                {"EnforceForeignKey", "False"},
-                {"CaseInsensitive", "False"},
-                {"DeleteErrorMessage", "x"},
-                {"UpdateErrorMessage", "y"},
-                {"RequireRecordErrorMessage", "z"}});
+    SetProps(other, {{"Name", "FK_OTHER"},
+                     {"Description", "other"},
+                     {"Note", "other"},
+                     {"ProduceSQL", "False"},
+                     {"External", "True"},
+                     {"DetailKeyFields", "NAME"},
+                     {"MasterKeyFields", "TOTAL"},
+                     {"DetailRelationName", "OTHER_DETAIL"},
+                     {"MasterRelationName", "OTHER_MASTER"},
+                     {"DetailCondition", "3=3"},
+                     {"MasterCondition", "4=4"},
+                     {"DetailDescription", "d"},
+                     {"MasterDescription", "m"},
+                     {"DetailCardinality", "dcLogical"},
+                     {"MasterRecordOptional", "True"},
+                     {"MasterOwnsDetails", "False"},
+                     {"DeleteAction", "raNullify"},
+                     {"UpdateAction", "raCascade"},
+                     {"EnforceForeignKey", "False"},
+                     {"CaseInsensitive", "False"},
+                     {"DeleteErrorMessage", "x"},
+                     {"UpdateErrorMessage", "y"},
+                     {"RequireRecordErrorMessage", "z"}});
 
     const auto field = [](TDatabaseSchema &Schema, const char *Table, const char *Name) {
         return Schema.GetTableDefs()
