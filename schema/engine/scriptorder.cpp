@@ -58,10 +58,11 @@ QString DefaultsText(const TTableDefinition *Table)
 
 namespace {
 
+// Tables and views: a view's text calls routines as a table's checks and
+// computed columns do, and routines read views as they read tables.
 bool IsTable(const TSchemaCollectionItem *Item)
 {
-    const auto *table = qobject_cast<const TTableDefinition *>(Item);
-    return table && !table->GetIsView();
+    return qobject_cast<const TTableDefinition *>(Item) != nullptr;
 }
 
 // For each item, the positions of the items of its kind that its texts name.
@@ -201,18 +202,25 @@ TScriptDependencyOrders ScriptDependencyOrders(const QList<TCompareItem *> &Item
     return {DepthFirstOrder(used), DepthFirstOrder(users), tablesAndRoutines};
 }
 
-QList<qsizetype> JoinedUpdateOrder(const QList<TCompareItem *> &Items)
+QList<qsizetype> JoinedUpdateOrder(const QList<TCompareItem *> &Items, bool Dropping)
 {
-    std::vector<std::vector<qsizetype>> used = UsedItems(Items, true);
+    std::vector<std::vector<qsizetype>> next = UsedItems(Items, true);
+    if (Dropping) {
+        std::vector<std::vector<qsizetype>> users(next.size());
+        for (size_t i = 0; i < next.size(); ++i)
+            for (const qsizetype j : next[i])
+                users[size_t(j)].push_back(qsizetype(i));
+        next = std::move(users);
+    }
     const auto kindOf = [&](qsizetype Position) {
         const TSchemaCollectionItem *item = Items.at(Position)->GetSchemaItem();
         return item ? item->GetSchemaClassName() : QString();
     };
-    for (size_t i = 0; i < used.size(); ++i)
-        std::erase_if(used[i], [&](qsizetype j) {
+    for (size_t i = 0; i < next.size(); ++i)
+        std::erase_if(next[i], [&](qsizetype j) {
             return j > qsizetype(i) && kindOf(j) == kindOf(qsizetype(i));
         });
-    return DepthFirstOrder(used);
+    return DepthFirstOrder(next);
 }
 
 void TScriptGenerator::ArrangeChildren(TCompareItem *Node, QList<TChildInfo> &Children,
@@ -249,7 +257,9 @@ void TScriptGenerator::ArrangeJoinedChildren(TCompareItem *Node, QList<TChildInf
 {
     if (Node->ItemCount() < 2)
         return;
-    ArrangeChildren(Node, Children, false, false);
+    const bool dropping = std::all_of(Group.cbegin(), Group.cend(),
+                                      [](const TKindStatements &Kind) { return Kind.TakesAway; });
+    ArrangeChildren(Node, Children, dropping, false);
     const QList<TCompareItem *> &items = *Node->Items();
     // The children each statement of the group writes, in the order of one
     // kind; each child goes to the first statement of its kind and action.
@@ -276,7 +286,7 @@ void TScriptGenerator::ArrangeJoinedChildren(TCompareItem *Node, QList<TChildInf
         return;
     QList<TCompareItem *> order;
     order.reserve(items.size());
-    for (const qsizetype i : JoinedUpdateOrder(base))
+    for (const qsizetype i : JoinedUpdateOrder(base, dropping))
         order.append(base.at(i));
     order += rest;
     ReorderChildren(Node, Children, order);

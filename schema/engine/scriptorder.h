@@ -28,11 +28,13 @@ struct TScriptDependencyOrders
 };
 TScriptDependencyOrders ScriptDependencyOrders(const QList<TCompareItem *> &Items, bool Crossing);
 
-// The positions of Items (tables and routines that an update adds or alters,
-// in the order in which lists of one kind each would write them) in the order
-// that writes them together: the same order, except that a routine that a
-// table's default, check or computed column calls comes before the table, and
-// a table that a routine names before the routine. Between objects of one
-// kind the given order stands: one that names another of its kind written
-// after it moves neither.
-QList<qsizetype> JoinedUpdateOrder(const QList<TCompareItem *> &Items);
+// The positions of Items (tables, views and routines that an update adds or
+// alters, in the order in which lists of one kind each would write them) in
+// the order that writes them together: the same order, except that a routine
+// that a table's default, check or computed column or a view's text calls
+// comes before the table or view, and a table or view that a routine names
+// before the routine. Dropping (Items in the order that drops them), each of
+// these comes after its users instead. Between objects of one kind the given
+// order stands: one that names another of its kind written after it moves
+// neither.
+QList<qsizetype> JoinedUpdateOrder(const QList<TCompareItem *> &Items, bool Dropping);

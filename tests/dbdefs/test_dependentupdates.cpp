@@ -660,6 +660,19 @@ const char FirebirdStockRows[] =
     "FROM (SELECT * FROM ITEM ORDER BY ID)) || ';' || (SELECT LIST(ID || ':' || TWO) FROM (SELECT "
     "* FROM ITEM_CODES ORDER BY ID)) || ';' || (SELECT COUNT(*) FROM ITEM_LOG) FROM RDB$DATABASE";
 
+// A view that calls a function, and a procedure that reads the view.
+const char FirebirdViewCalls[] =
+    "SET TERM ^ ;\n"
+    "CREATE FUNCTION TWICE (N INTEGER) RETURNS INTEGER AS\nBEGIN\n  RETURN N * 2;\nEND^\n"
+    "SET TERM ; ^\n"
+    "CREATE TABLE ITEM (ID INTEGER NOT NULL PRIMARY KEY, QTY INTEGER);\n"
+    "CREATE VIEW ITEM_TWICE AS SELECT ID, TWICE(QTY) AS TWO FROM ITEM;\n"
+    "SET TERM ^ ;\n"
+    "CREATE PROCEDURE ITEM_SUM RETURNS (TOTAL BIGINT) AS\nBEGIN\n"
+    "  SELECT SUM(TWO) FROM ITEM_TWICE INTO :TOTAL;\n  SUSPEND;\nEND^\n"
+    "SET TERM ; ^\n"
+    "INSERT INTO ITEM VALUES (1, 4);\nINSERT INTO ITEM VALUES (2, 5);\nCOMMIT;";
+
 // A key of two columns that a foreign key of two columns references.
 const char FirebirdParts[] =
     "CREATE TABLE PART (MAKER INTEGER NOT NULL, CODE VARCHAR(5) NOT NULL, NAME VARCHAR(20), "
@@ -1448,6 +1461,15 @@ const TDependentChange DependentChanges[] = {
              return ReplacedIn(S, "TWICE", "RETURNS INTEGER", "RETURNS BIGINT");
          },
      .Query = FirebirdStockRows, .Found = "1:A-1:bolt:8,2:B-2:-:10;1:8,2:10;2"},
+    {.Engine = "Firebird", .Name = "ChangeFunctionThatAViewCallsAndAProcedureReads",
+     .Script = FirebirdViewCalls,
+     .Change =
+         [](TDatabaseSchema &S) {
+             return ReplacedIn(S, "TWICE", "RETURNS INTEGER", "RETURNS BIGINT");
+         },
+     .Query = "SELECT (SELECT TOTAL FROM ITEM_SUM) || ';' || (SELECT LIST(ID || ':' || TWO) FROM "
+              "(SELECT * FROM ITEM_TWICE ORDER BY ID)) FROM RDB$DATABASE",
+     .Found = "18;1:8,2:10"},
     {.Engine = "Firebird", .Name = "DomainRequiredWithDefaultOverNulls", .Script = FirebirdStock,
      .Change =
          [](TDatabaseSchema &S) {

@@ -88,6 +88,12 @@ const char PostgreSQLViewTrigger[] =
 const TOracleCase Cases[] = {
     // --- Firebird
     {"Firebird", "Corpus", "@everyday_firebird.sql"},
+    {"Firebird", "ViewCallsFunctionThatAProcedureReads",
+     "SET TERM ^ ;\nCREATE FUNCTION TWICE (N INTEGER) RETURNS INTEGER AS BEGIN RETURN N * 2; "
+     "END^\nSET TERM ; ^\nCREATE TABLE ITEM (ID INTEGER NOT NULL PRIMARY KEY, QTY INTEGER);\n"
+     "CREATE VIEW ITEM_TWICE AS SELECT ID, TWICE(QTY) AS TWO FROM ITEM;\nSET TERM ^ ;\n"
+     "CREATE PROCEDURE ITEM_SUM RETURNS (TOTAL BIGINT) AS BEGIN SELECT SUM(TWO) FROM "
+     "ITEM_TWICE INTO :TOTAL; SUSPEND; END^\nSET TERM ; ^"},
     {"Firebird", "DefaultNull",
      "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, A INTEGER "
      "DEFAULT NULL);"},
