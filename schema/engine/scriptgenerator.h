@@ -281,15 +281,18 @@ private:
     QString AlterWord(TCompareItem *Node, TTemplateWord Word);
     // Puts the children of a whole-schema node, with their infos, in the
     // order that creates them (used objects first) or, Dropping, in the
-    // order that drops them; Crossing, for kinds written together, tables and
-    // routines are put in order among each other too (scriptorder.cpp).
+    // order that drops them; Crossing, for kinds written together, tables,
+    // views and routines are put in order among each other too
+    // (scriptorder.cpp).
     void ArrangeChildren(TCompareItem *Node, QList<TChildInfo> &Children, bool Dropping,
                          bool Crossing);
     // Puts the children that the joined kinds of Group write in an update of
     // a whole schema (Group ordered by token, each token's added children
     // before its altered ones) first, in the order that the separate lists of
-    // the kinds would write them, except where a table calls a routine or a
-    // routine names a table written after it (scriptorder.cpp).
+    // the kinds would write them, except where a table or view calls a
+    // routine or a routine names a table or view written after it; a group
+    // whose kinds only drop goes in the order that drops them, users first
+    // (scriptorder.cpp).
     void ArrangeJoinedChildren(TCompareItem *Node, QList<TChildInfo> &Children,
                                const QList<TKindStatements> &Group);
     // Gives Node's children, with their infos, the order Order.

@@ -1,10 +1,12 @@
 // The order in which a whole-schema script writes objects of one kind: an
 // object that another one's text names (a view read by a view, a procedure
 // called by another, a table read by a check) is created before and dropped
-// after the objects that name it. Where a profile writes tables and routines
-// together, a routine that a table's default, check or computed column calls
-// also comes before the table, and a table that a routine names before the
-// routine; an update script writes them so too, the new and changed ones.
+// after the objects that name it. Where a profile writes tables or views and
+// routines together, a routine that a table's default, check or computed
+// column or a view's text calls also comes before the table or view, and a
+// table or view that a routine names before the routine; an update script
+// writes them so too, the new and changed ones, and drops them the other way
+// round.
 #pragma once
 
 #include <QList>
@@ -15,9 +17,9 @@ class TCompareItem;
 // the orders a script writes them: UsedFirst puts used objects before their
 // users (creating), UsersFirst users before the objects they use (dropping).
 // Only objects of one kind are put in order (the profile's templates order
-// the kinds), and Crossing, tables and routines among each other; the rest
-// keep the order of Items, and of objects that use each other in a circle the
-// first is written after the others.
+// the kinds), and Crossing, tables (views among them) and routines among
+// each other; the rest keep the order of Items, and of objects that use each
+// other in a circle the first is written after the others.
 // TablesAndRoutines tells whether Items hold both tables and routines: without
 // them crossing changes nothing.
 struct TScriptDependencyOrders
