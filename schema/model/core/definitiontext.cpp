@@ -138,7 +138,7 @@ QString FollowedName(const QString &Named, const QString &OldName, const QString
         return NewName;
     QStringList parts = NewName.split(u'.');
     for (QString &part : parts)
-        part = u'"' + part.replace(u'"', QStringLiteral("\"\"")) + u'"';
+        part = AnsiQuotedStr(part, u'"');
     return parts.join(u'.');
 }
 
