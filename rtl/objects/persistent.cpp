@@ -35,6 +35,11 @@ QString TPersistent::GetNamePath() const
 
 void TPersistent::DefineProperties(TFiler *) {}
 
+bool TPersistent::ReadDefinedProperty(TReader *, const QString &)
+{
+    return false;
+}
+
 void AssignPublishedProps(QObject *Dest, const QObject *Source, const QMetaObject *Class,
                           const QMetaObject *Base)
 {

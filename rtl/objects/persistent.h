@@ -9,6 +9,7 @@
 #include <QString>
 
 class TFiler;
+class TReader;
 
 class ORVANE_RTL_EXPORT TPersistent : public QObject
 {
@@ -26,6 +27,11 @@ public:
     virtual QString GetNamePath() const;
     // Registers the object's non-published stream properties with the filer.
     virtual void DefineProperties(TFiler *Filer);
+    // Reads the non-published property Name from the reader when the class
+    // reads that one itself, without DefineProperties, and says whether it
+    // did: a class whose objects are read by the hundred thousand reads its
+    // commonest one so, with the same result and the same errors.
+    virtual bool ReadDefinedProperty(TReader *Reader, const QString &Name);
 
     // Class name without namespace, as the meta-object gives it.
     QString ClassName() const { return QString::fromLatin1(metaObject()->className()); }

@@ -615,6 +615,8 @@ void TReader::ReadPropertyPath(TPersistent *Instance, const QString &Path)
 
 void TReader::ReadDefinedProperty(TPersistent *Instance, const QString &Name, QString *Spelling)
 {
+    if (Instance && Instance->ReadDefinedProperty(this, Name))
+        return;
     FPropName = Name;
     FPropSpelling = Spelling;
     if (Instance)

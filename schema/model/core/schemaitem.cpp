@@ -25,6 +25,9 @@ namespace {
 
 std::atomic<quint64> NameChangeCount{0};
 
+// The defined property of every schema item.
+const QString SItemIDName = QStringLiteral("ItemID");
+
 // A text that starts with a single quote is a quoted literal: up to the
 // closing quote, doubled quotes reduced to one. Empty when it yields nothing.
 QString DequoteLiteral(const QString &s)
@@ -355,11 +358,25 @@ void TSchemaCollectionItem::DefineProperties(TFiler *Filer)
 {
     TCollectionItem::DefineProperties(Filer);
     Filer->DefineProperty(
-        QStringLiteral("ItemID"), [this](TReader *r) { SetItemID(r->ReadInteger()); },
+        SItemIDName, [this](TReader *r) { ReadItemID(r); },
         [this](TWriter *w) { w->WriteInteger(GetItemID()); }, true);
     Filer->DefineProperty(
         QStringLiteral("OldIndex"), [this](TReader *r) { SetOldIndex(r->ReadInteger()); },
         [this](TWriter *w) { w->WriteInteger(OldIndex()); }, OldIndex() >= 0);
+}
+
+bool TSchemaCollectionItem::ReadDefinedProperty(TReader *Reader, const QString &Name)
+{
+    // As DefineProperties finds it: the ItemID comes before the class's own.
+    if (!AnsiSameText(Name, SItemIDName))
+        return false;
+    ReadItemID(Reader);
+    return true;
+}
+
+void TSchemaCollectionItem::ReadItemID(TReader *Reader)
+{
+    SetItemID(Reader->ReadInteger());
 }
 
 const QString &TSchemaCollectionItem::GetCategory() const

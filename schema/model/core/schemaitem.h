@@ -117,6 +117,8 @@ public:
     void Assign(TPersistent *Source) override;
     QString GetDisplayName() const override;
     void DefineProperties(TFiler *Filer) override;
+    // The ItemID, which every item stores, is read without DefineProperties.
+    bool ReadDefinedProperty(TReader *Reader, const QString &Name) override;
 
     void BeginUpdate() { ++FUpdateCount; }
     void EndUpdate();
@@ -158,6 +160,8 @@ private:
     template <class T> void SetExtra(T TExtra::*Member, const T &Value);
     // The Props list, or null when none was made.
     TStringList *PropsList() const { return Extra().Props.get(); }
+    // Reads the stored ItemID.
+    void ReadItemID(TReader *Reader);
 
     int FItemID = 0;
     int FUpdateCount = 0;

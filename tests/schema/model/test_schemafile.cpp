@@ -1,5 +1,6 @@
 #include "rtl/objects/classregistry.h"
 #include "rtl/objects/stringlist.h"
+#include "rtl/streams/filer.h"
 #include "rtl/text/exceptions.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/schemafile.h"
@@ -180,6 +181,112 @@ TEST(SchemaFile, HighestItemIdFollowsTheStream)
         copy.NextItemID();
     copy.LoadFromString(data);
     EXPECT_EQ(copy.HighestItemID(), 79);
+}
+
+namespace {
+
+// A schema stream of the table ORDERS with the field ID and the key PK on it,
+// each item storing its ItemID under the property name Spelling; WriteFieldID
+// writes the field's value, followed by its description "after".
+QByteArray ItemIDStream(const QString &Spelling, const std::function<void(TWriter &)> &WriteFieldID)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        TWriter w(&buffer);
+        const auto text = [&w](const QString &Name, const QString &Value) {
+            w.WritePropName(Name);
+            w.WriteString(Value);
+        };
+        const auto itemID = [&w, &Spelling](int ID) {
+            w.WritePropName(Spelling);
+            w.WriteInteger(ID);
+        };
+        const auto collection = [&w](const QString &Name) {
+            w.WritePropName(Name);
+            w.WriteValue(TValueType::vaCollection);
+            w.WriteListBegin();
+        };
+        w.WriteSignature();
+        w.WriteStr(QStringLiteral("TPersistentDatabaseSchema"));
+        w.WriteStr(QString());
+        collection(QStringLiteral("TableDefs"));
+        text(QStringLiteral("Name"), QStringLiteral("ORDERS"));
+        itemID(5);
+        collection(QStringLiteral("FieldDefs"));
+        text(QStringLiteral("Name"), QStringLiteral("ID"));
+        w.WritePropName(Spelling);
+        WriteFieldID(w);
+        text(QStringLiteral("Description"), QStringLiteral("after"));
+        w.WriteListEnd(); // the field
+        w.WriteListEnd(); // FieldDefs
+        collection(QStringLiteral("IndexDefs"));
+        text(QStringLiteral("Name"), QStringLiteral("PK"));
+        itemID(12);
+        collection(QStringLiteral("IndexFields"));
+        text(QStringLiteral("Name"), QStringLiteral("ID"));
+        itemID(40);
+        w.WriteListEnd(); // the index field
+        w.WriteListEnd(); // IndexFields
+        w.WriteListEnd(); // the index
+        w.WriteListEnd(); // IndexDefs
+        w.WriteListEnd(); // the table
+        w.WriteListEnd(); // TableDefs
+        w.WriteListEnd(); // root properties
+        w.WriteListEnd(); // root children
+    }
+    return buffer.data();
+}
+
+} // namespace
+
+TEST(SchemaFile, StoredItemIDsAreReadInAnySpellingAndBadOnesReported)
+{
+    const auto id = [](int ID) { return [ID](TWriter &W) { W.WriteInteger(ID); }; };
+    const struct
+    {
+        QString Spelling;
+        std::function<void(TWriter &)> WriteFieldID;
+        int FieldID; // 0: none was taken
+        QStringList Errors;
+    } cases[] = {
+        {QStringLiteral("ItemID"), id(9), 9, {}},
+        {QStringLiteral("ITEMID"), id(300), 300, {}},
+        {QStringLiteral("itemId"), id(70000), 70000, {}},
+        {QStringLiteral("ItemID"), [](TWriter &W) { W.WriteString(QStringLiteral("nine")); }, 0,
+         {QStringLiteral("Error reading TFieldDefinitions[0].ItemID: Invalid property value")}},
+        {QStringLiteral("itemid"), [](TWriter &W) { W.WriteBoolean(true); }, 0,
+         {QStringLiteral("Error reading TFieldDefinitions[0].itemid: Invalid property value")}},
+        {QStringLiteral("ItemID"), [](TWriter &W) { W.WriteInteger(qint64(1) << 40); }, 0,
+         {QStringLiteral("Error reading TFieldDefinitions[0].ItemID: Invalid property value")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Spelling.toStdString() + " " + std::to_string(c.FieldID));
+        TDatabaseSchema schema;
+        QStringList errors;
+        schema.OnReadError = [&errors](TReader *, const QString &Message, bool &Handled) {
+            errors.append(Message);
+            Handled = true;
+        };
+        schema.LoadFromString(ItemIDStream(c.Spelling, c.WriteFieldID));
+        EXPECT_EQ(errors, c.Errors);
+        ASSERT_EQ(schema.GetTableDefs()->Count(), 1);
+        TTableDefinition *table = schema.GetTableDefs()->GetItem(0);
+        EXPECT_EQ(table->RawItemID(), 5);
+        ASSERT_EQ(table->GetFieldDefs()->Count(), 1);
+        TFieldDefinition *field = table->GetFieldDefs()->GetItem(0);
+        EXPECT_EQ(field->RawItemID(), c.FieldID);
+        // Reading goes on after a value refused.
+        EXPECT_EQ(field->GetDescription(), QStringLiteral("after"));
+        ASSERT_EQ(table->GetIndexDefs()->Count(), 1);
+        TIndexDefinition *index = table->GetIndexDefs()->GetItem(0);
+        EXPECT_EQ(index->RawItemID(), 12);
+        // An index field keeps no ItemID of its own: it gives its position.
+        ASSERT_EQ(index->GetIndexFields()->Count(), 1);
+        EXPECT_EQ(index->GetIndexFields()->GetItem(0)->RawItemID(), 0);
+        EXPECT_EQ(index->GetIndexFields()->GetItem(0)->GetItemID(), 1);
+        EXPECT_EQ(schema.HighestItemID(), std::max(12, c.FieldID));
+    }
 }
 
 TEST(SchemaFile, DiagramDocumentsYieldTheirStoredSchema)
