@@ -368,7 +368,8 @@ void TSchemaCollectionItem::DefineProperties(TFiler *Filer)
 bool TSchemaCollectionItem::ReadDefinedProperty(TReader *Reader, const QString &Name)
 {
     // As DefineProperties finds it: the ItemID comes before the class's own.
-    if (!AnsiSameText(Name, SItemIDName))
+    // Files mostly spell it as it is written.
+    if (Name != SItemIDName && !AnsiSameText(Name, SItemIDName))
         return false;
     ReadItemID(Reader);
     return true;
