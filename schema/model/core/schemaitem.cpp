@@ -20,13 +20,25 @@
 #include <QSet>
 #include <algorithm>
 #include <atomic>
+#include <cstring>
+#include <iterator>
 
 namespace {
 
 std::atomic<quint64> NameChangeCount{0};
 
 // The defined property of every schema item.
-const QString SItemIDName = QStringLiteral("ItemID");
+constexpr char16_t ItemIDText[] = u"ItemID";
+constexpr qsizetype ItemIDLength = std::size(ItemIDText) - 1;
+const QString SItemIDName =
+    QString::fromRawData(reinterpret_cast<const QChar *>(ItemIDText), ItemIDLength);
+
+// Whether Name is the ItemID's name as it is written, told without a call.
+bool IsItemIDAsWritten(const QString &Name)
+{
+    return Name.size() == ItemIDLength &&
+           std::memcmp(Name.constData(), ItemIDText, sizeof ItemIDText - sizeof(char16_t)) == 0;
+}
 
 // A text that starts with a single quote is a quoted literal: up to the
 // closing quote, doubled quotes reduced to one. Empty when it yields nothing.
@@ -369,7 +381,7 @@ bool TSchemaCollectionItem::ReadDefinedProperty(TReader *Reader, const QString &
 {
     // As DefineProperties finds it: the ItemID comes before the class's own.
     // Files mostly spell it as it is written.
-    if (Name != SItemIDName && !AnsiSameText(Name, SItemIDName))
+    if (!IsItemIDAsWritten(Name) && !AnsiSameText(Name, SItemIDName))
         return false;
     ReadItemID(Reader);
     return true;
