@@ -333,7 +333,7 @@ void TfrmRelationProps::Validate() const
 
 bool TfrmRelationProps::SaveToObject()
 {
-    FGrid->ApplyEdit();
+    ApplyCellEdits(this);
     TRelationship *rel = GetRelationship();
     if (!rel)
         throw Exception(SRelationNotExists);
@@ -417,7 +417,7 @@ void TfrmRelationProps::ClearEditor()
 
 bool TfrmRelationProps::GetModified()
 {
-    return FGrid->Modified() || FView->Modified();
+    return FGrid->GetModified() || FView->GetModified();
 }
 
 bool TfrmRelationProps::ObjectChanged(QObject *AObject, TObjectNotifyKind Kind)

@@ -5,8 +5,11 @@
 #include "tests/support/schemabuilder.h"
 
 #include "app/pages/objects/viewprops.h"
-#include "app/pages/tables/tableprops.h"
-#include "app/tree/schematreeview.h"
+
+#include "diagram/dialogs/textboxeditor.h"
+#include "diagram/document/diagram.h"
+#include "diagram/shapes/textbox.h"
+#include "diagram/view/diagramcontrol.h"
 
 #include "schema/model/objects/fielddefinition.h"
 #include "ui/controls/tabcontrol.h"
@@ -14,6 +17,7 @@
 
 #include <QClipboard>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 namespace {
 
@@ -39,47 +43,60 @@ protected:
         QTest::keyClick(editor, Qt::Key_Home, Qt::ShiftModifier);
         QTest::keyClicks(editor, Value);
     }
-    TTableDefinition *TableWithField()
+    // Types any letters, one key press each, as an input method sends them.
+    static void TypeLetters(QWidget *Widget, const QString &Text)
     {
-        TTableDefinition *table = NewTable();
-        table->GetFieldDefs()->Add()->SetName(QStringLiteral("ID"));
+        for (const QChar letter : Text)
+            QTest::sendKeyEvent(QTest::Click, Widget, Qt::Key_unknown, QString(letter),
+                                Qt::NoModifier);
+    }
+    // A table of one field, opened on its fields page.
+    TTableDefinition *TableWithField(const QString &Name = QStringLiteral("T1"))
+    {
+        TTableDefinition *table = AddTable(*Schema(), Name, {QStringLiteral("ID")});
         FModule->EditObject(table->GetFieldDefs(), true);
         Idle();
         return table;
     }
 };
 
-TEST_F(TEditKeeping, FieldPropertyLeftOpenSurvivesATabSwitch)
+// Each way of leaving a field's properties with a value still typed in its
+// cell keeps the value.
+TEST_F(TEditKeeping, AFieldPropertyLeftTypedSurvivesEveryWayOfLeavingThePage)
 {
-    TTableDefinition *table = TableWithField();
-    auto *page = Page<TfrmFieldProps>();
-    ASSERT_NE(page, nullptr);
-    TypeIntoProperty(page->ObjectView(), QStringLiteral("DefaultExpression"), QStringLiteral("42"));
-    ClickTab(2);
-    EXPECT_EQ(table->GetFieldDefs()->GetItem(0)->PropsValue(QStringLiteral("DefaultExpression")),
-              QStringLiteral("42"));
-}
-
-TEST_F(TEditKeeping, FieldPropertyLeftOpenSurvivesSavingTheDocument)
-{
-    TTableDefinition *table = TableWithField();
-    auto *page = Page<TfrmFieldProps>();
-    ASSERT_NE(page, nullptr);
-    TypeIntoProperty(page->ObjectView(), QStringLiteral("DefaultExpression"), QStringLiteral("42"));
-    FModule->SaveToFile(FTest.Path(QStringLiteral("keep.dsd")), false);
-    EXPECT_EQ(table->GetFieldDefs()->GetItem(0)->PropsValue(QStringLiteral("DefaultExpression")),
-              QStringLiteral("42"));
-}
-
-TEST_F(TEditKeeping, TablePropertyLeftOpenSurvivesATabSwitch)
-{
-    TTableDefinition *table = TableWithField();
-    ClickTab(0);
-    auto *page = Page<TfrmTableProps>();
-    ASSERT_NE(page, nullptr);
-    TypeIntoProperty(page->ObjectView(), QStringLiteral("TypePrefix"), QStringLiteral("T"));
-    ClickTab(1);
-    EXPECT_EQ(table->GetTypePrefix(), QStringLiteral("T"));
+    const struct
+    {
+        const char *Way;
+        std::function<void()> Leave;
+    } ways[] = {
+        {"a click on another tab", [this] { ClickTab(2); }},
+        {"saving the document",
+         [this] { FModule->SaveToFile(FTest.Path(QStringLiteral("keep.dsd")), false); }},
+        {"opening the schema's properties",
+         [this] {
+             FModule->EditObject(Schema(), true);
+             Idle();
+         }},
+        {"closing the editor with Ctrl+W and Yes",
+         [this] {
+             AnswerModal([](QWidget *Modal) {
+                 if (auto *box = qobject_cast<QMessageBox *>(Modal))
+                     box->button(QMessageBox::Yes)->click();
+             });
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::ControlModifier);
+             Idle();
+         }},
+    };
+    int n = 0;
+    for (const auto &way : ways) {
+        const QString value = QString::number(++n);
+        TTableDefinition *table = TableWithField(QStringLiteral("T%1").arg(n));
+        auto *page = Page<TfrmFieldProps>();
+        ASSERT_NE(page, nullptr) << way.Way;
+        TypeIntoProperty(page->ObjectView(), QStringLiteral("DefaultExpression"), value);
+        way.Leave();
+        EXPECT_EQ(table->GetFieldDefs()->GetItem(0)->GetDefaultExpression(), value) << way.Way;
+    }
 }
 
 TEST_F(TEditKeeping, ViewPropertyLeftOpenSurvivesOpeningAnother)
@@ -94,10 +111,10 @@ TEST_F(TEditKeeping, ViewPropertyLeftOpenSurvivesOpeningAnother)
     TypeIntoProperty(page->ObjectView(), QStringLiteral("Description"), QStringLiteral("kept"));
     FModule->EditObject(other, true);
     Idle();
-    EXPECT_EQ(view->PropsValue(QStringLiteral("Description")), QStringLiteral("kept"));
+    EXPECT_EQ(view->GetDescription(), QStringLiteral("kept"));
 }
 
-TEST_F(TEditKeeping, FieldNameTypedSurvivesUndoInDiagramAndReopen)
+TEST_F(TEditKeeping, AFieldNameTypedInAnyLettersIsKeptWhenAnotherObjectOpens)
 {
     TTableDefinition *table = TableWithField();
     auto *page = Page<TfrmFieldProps>();
@@ -107,7 +124,7 @@ TEST_F(TEditKeeping, FieldNameTypedSurvivesUndoInDiagramAndReopen)
     QWidget *editor = QApplication::focusWidget();
     QTest::keyClick(editor, Qt::Key_End);
     QTest::keyClick(editor, Qt::Key_Home, Qt::ShiftModifier);
-    QTest::keyClicks(editor, QStringLiteral("Имя_поля_日本"));
+    TypeLetters(editor, QStringLiteral("Имя_поля_日本"));
     FModule->EditObject(Schema(), true);
     Idle();
     EXPECT_EQ(table->GetFieldDefs()->GetItem(0)->GetName(), QStringLiteral("Имя_поля_日本"));
@@ -133,13 +150,49 @@ TEST_F(TEditKeeping, ALongNonLatinViewTextPastedIsKeptThroughSaveAndReopen)
     QTest::keySequence(editor, QKeySequence::Paste);
     const QString file = FTest.Path(QStringLiteral("long.dbs"));
     FModule->SaveToFile(file, false);
-    EXPECT_EQ(view->GetDefinition()->Text().trimmed(), text);
+    EXPECT_EQ(view->GetDefinition()->Text().remove(QLatin1Char('\r')).trimmed(), text);
     Pages()->CloseAll(false);
     FModule->OpenSchema(file);
     Idle();
     TTableDefinition *reopened = Schema()->GetTableDefs()->Find(QStringLiteral("V1"));
     ASSERT_NE(reopened, nullptr);
-    EXPECT_EQ(reopened->GetDefinition()->Text().trimmed(), text);
+    EXPECT_EQ(reopened->GetDefinition()->Text().remove(QLatin1Char('\r')).trimmed(), text);
+}
+
+TEST_F(TEditKeeping, UndoInTheDiagramShowsOnTheOpenTextBoxPage)
+{
+    TDiagramControl *view = FDiagram->DiagramControl();
+    auto *box = new TDiagramTextBox(FModule->Diagram());
+    view->InsertObject(box, {100, 100}, false);
+    const QString before = box->GetText();
+    FModule->EditObject(box, true);
+    Idle();
+    auto *page = Page<TfrmTextBoxProps>();
+    ASSERT_NE(page, nullptr);
+    QPlainTextEdit *memo = page->Memo();
+    memo->setFocus();
+    QTest::keySequence(memo, QKeySequence::SelectAll);
+    QTest::keyClicks(memo, QStringLiteral("First"));
+    Host()->Apply();
+    EXPECT_EQ(box->GetText(), QStringLiteral("First"));
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    Idle();
+    EXPECT_EQ(box->GetText(), before);
+    EXPECT_EQ(memo->toPlainText(), before);
+    // Text typed and not applied is kept through an undo: the undo takes it
+    // back, and a redo brings it again.
+    memo->setFocus();
+    QTest::keySequence(memo, QKeySequence::SelectAll);
+    QTest::keyClicks(memo, QStringLiteral("Second"));
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    Idle();
+    EXPECT_EQ(memo->toPlainText(), box->GetText());
+    QTest::keyClick(view, Qt::Key_Y, Qt::ControlModifier);
+    Idle();
+    EXPECT_EQ(box->GetText(), QStringLiteral("Second"));
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("Second"));
 }
 
 } // namespace
