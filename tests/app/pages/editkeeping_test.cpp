@@ -12,6 +12,7 @@
 #include "diagram/view/diagramcontrol.h"
 
 #include "schema/model/objects/fielddefinition.h"
+#include "ui/controls/action.h"
 #include "ui/controls/tabcontrol.h"
 #include "ui/grids/collectionview.h"
 
@@ -193,6 +194,24 @@ TEST_F(TEditKeeping, UndoInTheDiagramShowsOnTheOpenTextBoxPage)
     Idle();
     EXPECT_EQ(box->GetText(), QStringLiteral("Second"));
     EXPECT_EQ(memo->toPlainText(), QStringLiteral("Second"));
+}
+
+TEST_F(TEditKeeping, DeletingTheDiagramPageClosesTheOpenTextBoxPage)
+{
+    TDiagramControl *view = FDiagram->DiagramControl();
+    auto *box = new TDiagramTextBox(FModule->Diagram());
+    view->InsertObject(box, {100, 100}, false);
+    FModule->EditObject(box, true);
+    Idle();
+    auto *page = Page<TfrmTextBoxProps>();
+    ASSERT_NE(page, nullptr);
+    page->Memo()->setFocus();
+    QTest::keyClicks(page->Memo(), QStringLiteral("lost with its page"));
+    Answer = QMessageBox::Ok;
+    FDiagram->Action(QStringLiteral("actDeletePage"))->trigger();
+    Idle();
+    EXPECT_EQ(PageEditor(), nullptr);
+    EXPECT_EQ(Pages()->GetCount(), 0);
 }
 
 } // namespace
