@@ -2,6 +2,7 @@
 // property list left open when they switch to another table part, another
 // object, save the document or close the editor.
 #include "pagesfixture.h"
+#include "tests/support/choosefile.h"
 #include "tests/support/schemabuilder.h"
 
 #include "app/pages/objects/viewprops.h"
@@ -17,6 +18,9 @@
 #include "ui/grids/collectionview.h"
 
 #include <QClipboard>
+#include <QFile>
+#include <QFileDialog>
+#include <QToolButton>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -212,6 +216,37 @@ TEST_F(TEditKeeping, DeletingTheDiagramPageClosesTheOpenTextBoxPage)
     Idle();
     EXPECT_EQ(PageEditor(), nullptr);
     EXPECT_EQ(Pages()->GetCount(), 0);
+}
+
+TEST_F(TEditKeeping, AViewTextOpenedFromAFileIsKeptWhenAnotherObjectOpens)
+{
+    TTableDefinition *other = AddTable(*Schema(), QStringLiteral("T2"), {QStringLiteral("ID")});
+    TTableDefinition *view = AddView(*Schema(), QStringLiteral("V1"),
+                                     QStringLiteral("CREATE VIEW V1 AS SELECT ID FROM T2"));
+    const QString file = FTest.Path(QStringLiteral("v1.sql"));
+    QFile text(file);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("CREATE VIEW V1 AS SELECT ID AS KEPT FROM T2\n");
+    text.close();
+    FModule->EditObject(view, true);
+    Idle();
+    ASSERT_NE(Page<TfrmViewProps>(), nullptr);
+    Host()->SetPageEditor(PageEditor());
+    QToolButton *open = Host()->CommandButton(QStringLiteral("open"));
+    ASSERT_TRUE(Host()->IsButtonShown(open));
+    AnswerModal([file](QWidget *Modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(Modal);
+        ASSERT_TRUE(dialog);
+        ChooseFile(dialog, file);
+    });
+    QTest::mouseClick(open, Qt::LeftButton);
+    Idle();
+    EXPECT_EQ(Page<TfrmViewProps>()->Editor()->toPlainText().trimmed(),
+              QStringLiteral("CREATE VIEW V1 AS SELECT ID AS KEPT FROM T2"));
+    FModule->EditObject(other, true);
+    Idle();
+    EXPECT_EQ(view->GetDefinition()->Text().trimmed(),
+              QStringLiteral("CREATE VIEW V1 AS SELECT ID AS KEPT FROM T2"));
 }
 
 } // namespace
