@@ -109,7 +109,8 @@ void TfrmDiagram::BindViewEvents()
         // step left it.
         if (!dmSchema())
             return;
-        for (TDovEditor *editor : dmSchema()->ObjectEditors()->GetEditors()) {
+        const QList<TDovEditor *> editors = dmSchema()->ObjectEditors()->GetEditors();
+        for (TDovEditor *editor : editors) {
             if (!qobject_cast<TDiagramObject *>(editor->GetObj()))
                 continue;
             if (Done)

@@ -249,4 +249,16 @@ TEST_F(TEditKeeping, AViewTextOpenedFromAFileIsKeptWhenAnotherObjectOpens)
               QStringLiteral("CREATE VIEW V1 AS SELECT ID AS KEPT FROM T2"));
 }
 
+TEST_F(TEditKeeping, DeletingTheEditedTableLeavesNoTabsOfIt)
+{
+    TTableDefinition *table = TableWithField();
+    ASSERT_EQ(Host()->GetCurrentTable(), table);
+    Answer = QMessageBox::Ok;
+    FModule->DeleteObject(table, true, true, true, true);
+    Idle();
+    EXPECT_EQ(PageEditor(), nullptr);
+    EXPECT_EQ(Host()->GetCurrentTable(), nullptr);
+    EXPECT_FALSE(Host()->TableTabs()->isVisible());
+}
+
 } // namespace
