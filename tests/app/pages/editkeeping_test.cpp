@@ -249,16 +249,23 @@ TEST_F(TEditKeeping, AViewTextOpenedFromAFileIsKeptWhenAnotherObjectOpens)
               QStringLiteral("CREATE VIEW V1 AS SELECT ID AS KEPT FROM T2"));
 }
 
-TEST_F(TEditKeeping, DeletingTheEditedTableLeavesNoTabsOfIt)
+// Whichever part of a table its editor shows, deleting the table closes the
+// editor and its tabs.
+TEST_F(TEditKeeping, DeletingTheEditedTableClosesEachOfItsParts)
 {
-    TTableDefinition *table = TableWithField();
-    ASSERT_EQ(Host()->GetCurrentTable(), table);
     Answer = QMessageBox::Ok;
-    FModule->DeleteObject(table, true, true, true, true);
-    Idle();
-    EXPECT_EQ(PageEditor(), nullptr);
-    EXPECT_EQ(Host()->GetCurrentTable(), nullptr);
-    EXPECT_FALSE(Host()->TableTabs()->isVisible());
+    for (int tab = 0; tab < 7; ++tab) {
+        TTableDefinition *table = TableWithField(QStringLiteral("T%1").arg(tab));
+        ClickTab(tab);
+        ASSERT_NE(PageEditor(), nullptr) << tab;
+        ASSERT_EQ(Host()->GetCurrentTable(), table) << tab;
+        const QString part = Host()->TableTabs()->GetTabCaption(tab);
+        FModule->DeleteObject(table, true, true, true, true);
+        Idle();
+        EXPECT_EQ(PageEditor(), nullptr) << part.toStdString();
+        EXPECT_EQ(Host()->GetCurrentTable(), nullptr) << part.toStdString();
+        EXPECT_FALSE(Host()->TableTabs()->isVisible()) << part.toStdString();
+    }
 }
 
 } // namespace
