@@ -12,7 +12,14 @@
 #include "diagram/shapes/textbox.h"
 #include "diagram/view/diagramcontrol.h"
 
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/objects/customobject.h"
+#include "schema/model/objects/enumeration.h"
 #include "schema/model/objects/fielddefinition.h"
+#include "schema/model/objects/relationship.h"
+#include "schema/model/objects/sqlscript.h"
+#include "schema/model/objects/storedproc.h"
+#include "schema/model/objects/triggerdefinition.h"
 #include "ui/controls/action.h"
 #include "ui/controls/tabcontrol.h"
 #include "ui/grids/collectionview.h"
@@ -266,6 +273,80 @@ TEST_F(TEditKeeping, DeletingTheEditedTableClosesEachOfItsParts)
         EXPECT_EQ(Host()->GetCurrentTable(), nullptr) << part.toStdString();
         EXPECT_FALSE(Host()->TableTabs()->isVisible()) << part.toStdString();
     }
+}
+
+// Deleting the object a page edits, or the table of a trigger being edited,
+// closes the page, whatever kind of object it shows.
+TEST_F(TEditKeeping, DeletingTheEditedObjectClosesItsPage)
+{
+    TTableDefinition *orders = AddTable(*Schema(), QStringLiteral("ORDERS"),
+                                        {QStringLiteral("ID"), QStringLiteral("CUSTOMER_ID")},
+                                        QStringLiteral("ID"));
+    AddTable(*Schema(), QStringLiteral("CUSTOMERS"), {QStringLiteral("CUSTOMER_ID")},
+             QStringLiteral("CUSTOMER_ID"));
+    const struct
+    {
+        const char *Kind;
+        std::function<std::pair<QObject *, QObject *>()> Make;
+    } cases[] = {
+        {"view",
+         [this] {
+             QObject *view = AddView(*Schema(), QStringLiteral("V1"),
+                                     QStringLiteral("CREATE VIEW V1 AS SELECT ID FROM ORDERS"));
+             return std::pair(view, view);
+         }},
+        {"procedure",
+         [this] {
+             QObject *proc = AddProcedure(
+                 *Schema(), QStringLiteral("P1"),
+                 QStringLiteral("CREATE PROCEDURE P1 AS BEGIN SELECT 1; END"));
+             return std::pair(proc, proc);
+         }},
+        {"enumeration",
+         [this] {
+             TSchemaCollectionItem *item = Schema()->GetEnumerations()->Add();
+             item->SetName(QStringLiteral("E1"));
+             return std::pair<QObject *, QObject *>(item, item);
+         }},
+        {"custom object",
+         [this] {
+             TSchemaCollectionItem *item = Schema()->GetCustomObjects()->Add();
+             item->SetName(QStringLiteral("C1"));
+             return std::pair<QObject *, QObject *>(item, item);
+         }},
+        {"script",
+         [this] {
+             TSchemaCollectionItem *item = Schema()->GetScripts()->Add();
+             item->SetName(QStringLiteral("S1"));
+             return std::pair<QObject *, QObject *>(item, item);
+         }},
+        {"relationship",
+         [this] {
+             TRelationship *rel =
+                 AddForeignKey(*Schema(), QStringLiteral("FK1"), QStringLiteral("ORDERS"),
+                               QStringLiteral("CUSTOMERS"), QStringLiteral("CUSTOMER_ID"));
+             return std::pair<QObject *, QObject *>(rel, rel);
+         }},
+        {"trigger's table",
+         [this] {
+             TTableDefinition *table =
+                 AddTable(*Schema(), QStringLiteral("LOG"), {QStringLiteral("ID")});
+             QObject *trigger = AddTrigger(table, QStringLiteral("TR1"), QString());
+             return std::pair<QObject *, QObject *>(trigger, table);
+         }},
+    };
+    Answer = QMessageBox::Ok;
+    for (const auto &c : cases) {
+        const auto [edited, deleted] = c.Make();
+        FModule->EditObject(edited, true);
+        Idle();
+        ASSERT_NE(PageEditor(), nullptr) << c.Kind;
+        FModule->DeleteObject(deleted, true, true, true, true);
+        Idle();
+        EXPECT_EQ(PageEditor(), nullptr) << c.Kind;
+        EXPECT_EQ(Pages()->GetCount(), 0) << c.Kind;
+    }
+    EXPECT_EQ(Schema()->GetTableDefs()->Find(QStringLiteral("ORDERS")), orders);
 }
 
 } // namespace
