@@ -9,6 +9,8 @@
 
 #include "diagram/dialogs/textboxeditor.h"
 #include "diagram/document/diagram.h"
+#include "diagram/document/diagrampage.h"
+#include "diagram/shapes/tableview.h"
 #include "diagram/shapes/textbox.h"
 #include "diagram/view/diagramcontrol.h"
 
@@ -347,6 +349,36 @@ TEST_F(TEditKeeping, DeletingTheEditedObjectClosesItsPage)
         EXPECT_EQ(Pages()->GetCount(), 0) << c.Kind;
     }
     EXPECT_EQ(Schema()->GetTableDefs()->Find(QStringLiteral("ORDERS")), orders);
+}
+
+TEST_F(TEditKeeping, UndoAfterATableIsDroppedFromTheDiagramBringsBackNoBoxWithoutTable)
+{
+    TTableDefinition *table = TableWithField();
+    bool existed = false;
+    TDiagramObject *box = FDiagram->AddTableView(table, QPoint(40, 40), false, false, existed);
+    ASSERT_NE(box, nullptr);
+    TDovTabControl *tabs = FWindow->EditorTabs();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->TabRect(0).center());
+    Idle();
+    TDiagramControl *view = FDiagram->DiagramControl();
+    view->SelectObject(box, false);
+    view->setFocus();
+    FDiagram->UpdateActions();
+    ASSERT_TRUE(FDiagram->Action(QStringLiteral("actDrop"))->isEnabled());
+    Answer = QMessageBox::Ok;
+    QTest::keyClick(view, Qt::Key_Delete, Qt::ControlModifier);
+    Idle();
+    EXPECT_EQ(Schema()->GetTableDefs()->Find(QStringLiteral("T1")), nullptr);
+    EXPECT_EQ(PageEditor(), nullptr);
+    for (const auto key : {Qt::Key_Z, Qt::Key_Y, Qt::Key_Z}) {
+        QTest::keyClick(view, key, Qt::ControlModifier);
+        Idle();
+        TDiagramPage *page = FDiagram->GetPage();
+        for (int i = 0; i < page->GetObjectCount(); ++i) {
+            auto *shown = qobject_cast<TDiagramTableView *>(page->GetObject(i));
+            EXPECT_TRUE(!shown || shown->GetTable()) << i;
+        }
+    }
 }
 
 } // namespace
