@@ -6,6 +6,7 @@
 #include "tests/support/schemabuilder.h"
 
 #include "app/pages/objects/viewprops.h"
+#include "app/pages/tables/tableprops.h"
 
 #include "diagram/dialogs/textboxeditor.h"
 #include "diagram/document/diagram.h"
@@ -128,7 +129,7 @@ TEST_F(TEditKeeping, ViewPropertyLeftOpenSurvivesOpeningAnother)
     EXPECT_EQ(view->GetDescription(), QStringLiteral("kept"));
 }
 
-TEST_F(TEditKeeping, AFieldNameTypedInAnyLettersIsKeptWhenAnotherObjectOpens)
+TEST_F(TEditKeeping, AFieldNameTypedInAnyLettersIsKeptWhenAnotherObjectOpensAndInItsFile)
 {
     TTableDefinition *table = TableWithField();
     auto *page = Page<TfrmFieldProps>();
@@ -142,6 +143,13 @@ TEST_F(TEditKeeping, AFieldNameTypedInAnyLettersIsKeptWhenAnotherObjectOpens)
     FModule->EditObject(Schema(), true);
     Idle();
     EXPECT_EQ(table->GetFieldDefs()->GetItem(0)->GetName(), QStringLiteral("Имя_поля_日本"));
+    // The name comes back from the saved file as typed.
+    const QString file = FTest.Path(QStringLiteral("letters.dbs"));
+    FModule->SaveToFile(file, false);
+    Pages()->CloseAll(false);
+    FModule->OpenSchema(file);
+    Idle();
+    EXPECT_NE(Field(*Schema(), QStringLiteral("T1"), QStringLiteral("Имя_поля_日本")), nullptr);
 }
 
 TEST_F(TEditKeeping, ALongNonLatinViewTextPastedIsKeptThroughSaveAndReopen)
@@ -379,6 +387,36 @@ TEST_F(TEditKeeping, UndoAfterATableIsDroppedFromTheDiagramBringsBackNoBoxWithou
             EXPECT_TRUE(!shown || shown->GetTable()) << i;
         }
     }
+}
+
+// Cancel with Alt+Backspace drops a value still typed in a cell: neither the
+// object nor the page keeps it.
+TEST_F(TEditKeeping, CancelDropsAValueStillTypedInACell)
+{
+    TTableDefinition *table = TableWithField();
+    ClickTab(0);
+    auto *general = Page<TfrmTableProps>();
+    ASSERT_NE(general, nullptr);
+    TypeIntoProperty(general->ObjectView(), QStringLiteral("TypePrefix"), QStringLiteral("X"));
+    Answer = QMessageBox::Yes;
+    Host()->UpdateActions();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace, Qt::AltModifier);
+    Idle();
+    EXPECT_EQ(Asked, QStringList{QStringLiteral("Cancel editing ?")});
+    EXPECT_EQ(table->GetTypePrefix(), QString());
+    EXPECT_FALSE(PageEditor()->GetModified());
+
+    ClickTab(1);
+    auto *fields = Page<TfrmFieldProps>();
+    ASSERT_NE(fields, nullptr);
+    TypeIntoProperty(fields->ObjectView(), QStringLiteral("DefaultExpression"),
+                     QStringLiteral("7"));
+    Host()->UpdateActions();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace, Qt::AltModifier);
+    Idle();
+    EXPECT_FALSE(PageEditor()->GetModified());
+    ClickTab(2);
+    EXPECT_EQ(table->GetFieldDefs()->GetItem(0)->GetDefaultExpression(), QString());
 }
 
 } // namespace
