@@ -419,4 +419,53 @@ TEST_F(TEditKeeping, CancelDropsAValueStillTypedInACell)
     EXPECT_EQ(table->GetFieldDefs()->GetItem(0)->GetDefaultExpression(), QString());
 }
 
+// A table box moved, its table renamed on its page, then the move undone in
+// the diagram: the box goes back and still shows the table by its new name.
+TEST_F(TEditKeeping, UndoingAMoveAfterARenameKeepsTheBoxOfTheRenamedTable)
+{
+    TTableDefinition *table = TableWithField();
+    bool existed = false;
+    auto *box = qobject_cast<TDiagramTableView *>(
+        FDiagram->AddTableView(table, QPoint(40, 40), false, false, existed));
+    ASSERT_NE(box, nullptr);
+    TDovTabControl *tabs = FWindow->EditorTabs();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->TabRect(0).center());
+    Idle();
+    TDiagramControl *view = FDiagram->DiagramControl();
+    QWidget *viewport = view->viewport();
+    const TRect bounds = box->GetBoundsRect();
+    const QPoint from =
+        view->ConvertPoint({(bounds.Left + bounds.Right) / 2, bounds.Top + 10}, false);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 4; ++step)
+        QTest::mouseMove(viewport, from + QPoint(20 * step, 10 * step));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, from + QPoint(80, 40));
+    Idle();
+    ASSERT_NE(box->GetLeft(), 40);
+
+    FModule->EditObject(table->GetFieldDefs(), true);
+    Idle();
+    auto *fields = Page<TfrmFieldProps>();
+    ASSERT_NE(fields, nullptr);
+    fields->NameEdit()->setFocus();
+    fields->NameEdit()->selectAll();
+    QTest::keyClicks(fields->NameEdit(), QStringLiteral("ORDERS"));
+    Host()->Apply();
+    ASSERT_EQ(table->GetName(), QStringLiteral("ORDERS"));
+    ASSERT_EQ(box->GetTableName(), QStringLiteral("ORDERS"));
+
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    Idle();
+    TDiagramPage *page = FDiagram->GetPage();
+    TDiagramTableView *shown = nullptr;
+    for (int i = 0; i < page->GetObjectCount(); ++i)
+        if (auto *candidate = qobject_cast<TDiagramTableView *>(page->GetObject(i)))
+            shown = candidate;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->GetLeft(), 40);
+    EXPECT_EQ(shown->GetTable(), table);
+    EXPECT_EQ(shown->GetTableName(), QStringLiteral("ORDERS"));
+}
+
 } // namespace
