@@ -1,6 +1,8 @@
 // What a user types into a page is kept whatever they do next: a cell of a
 // property list left open when they switch to another table part, another
-// object, save the document or close the editor.
+// object, save the document or close the editor; text in any letters comes
+// back from the file. A page closes with the object it edits, and an undo in
+// the diagram leaves the open pages and the boxes agreeing with the schema.
 #include "pagesfixture.h"
 #include "tests/support/choosefile.h"
 #include "tests/support/schemabuilder.h"
