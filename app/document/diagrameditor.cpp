@@ -16,6 +16,7 @@
 #include "ui/controls/alignlayout.h"
 #include "ui/controls/imagelist.h"
 #include "ui/controls/toolbar.h"
+#include "ui/editors/editor.h"
 #include "ui/editors/editorlist.h"
 
 #include <QAbstractEventDispatcher>
@@ -101,6 +102,22 @@ void TfrmDiagram::BindViewEvents()
         // An open text editor of the box closes with it.
         if (qobject_cast<TDiagramTextBox *>(Shape) && dmSchema())
             dmSchema()->ObjectEditors()->BroadcastChange(Shape, nkDeleted);
+    };
+    view->OnUndoStep = [](TDiagramControl *, bool Done) {
+        // An open text box page writes what it holds before the shapes step
+        // back, so the step takes the latest text, and shows its box as the
+        // step left it.
+        if (!dmSchema())
+            return;
+        const QList<TDovEditor *> editors = dmSchema()->ObjectEditors()->GetEditors();
+        for (TDovEditor *editor : editors) {
+            if (!qobject_cast<TDiagramObject *>(editor->GetObj()))
+                continue;
+            if (Done)
+                editor->Reload();
+            else
+                editor->Save();
+        }
     };
     view->OnContainedObjectClick = [](TPersistent *Item) {
         if (dmSchema())

@@ -269,6 +269,9 @@ bool TdmSchema::DeleteObject(QObject *Obj, bool Confirm, bool CloseEditors, bool
                 QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
             return false;
         FDocumentEditors->BroadcastChange(page, nkDeleted);
+        // The shapes leave with their page: their open editors close.
+        for (int i = 0; i < page->GetObjectCount(); ++i)
+            FObjectEditors->BroadcastChange(page->GetObject(i), nkDeleted);
         FDocumentEditors->Notify(page, nkDeleted, QString());
         FDiagram->DeletePage(page);
         SetModified();

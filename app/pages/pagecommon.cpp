@@ -82,6 +82,12 @@ QAction *FindPageAction(const QWidget *Page, const QString &Name)
     return nullptr;
 }
 
+void ApplyCellEdits(QWidget *Page)
+{
+    for (TDovGridView *grid : Page->findChildren<TDovGridView *>())
+        grid->ApplyEdit();
+}
+
 void SetGridOptions(TDovCollectionView *Grid, TDovListViewShowOptions Options)
 {
     if (AppOptions()->FTabKeyInGrid)

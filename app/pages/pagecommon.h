@@ -46,6 +46,10 @@ TDovAction *AddPageAction(QWidget *Page, const char *Name, const QString &Captio
                           const std::function<void()> &Command);
 // The page's command of that object name, or null.
 QAction *FindPageAction(const QWidget *Page, const QString &Name);
+// Writes the text the user left typed in a cell of any grid or property list
+// of the page, so that a save that a tab change, another object, the
+// document's save or the editor's close takes first keeps it.
+void ApplyCellEdits(QWidget *Page);
 // Shows Grid with Options; Tab moves between cells when the program's options
 // say so.
 void SetGridOptions(TDovCollectionView *Grid, TDovListViewShowOptions Options);

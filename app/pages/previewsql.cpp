@@ -106,6 +106,14 @@ bool TfrmPreviewSQL::CanEditClass(const QMetaObject *AClass)
     return AClass == &TAggregateLinks::staticMetaObject;
 }
 
+bool TfrmPreviewSQL::ObjectChanged(QObject *AObject, TObjectNotifyKind Kind)
+{
+    if (Kind != nkDeleted || !AObject || AObject != GetTable())
+        return false;
+    CloseWithoutAsking(this);
+    return true;
+}
+
 TTableDefinition *TfrmPreviewSQL::GetTable() const
 {
     auto *links = qobject_cast<TAggregateLinks *>(GetEditedObject());

@@ -32,6 +32,8 @@ public:
     void LoadFromObject() override;
     bool SaveToObject() override { return true; }
     bool GetModified() override { return false; }
+    // The deletion of the table closes the editor.
+    bool ObjectChanged(QObject *AObject, TObjectNotifyKind Kind) override;
     QAction *GetAction(const QString &Name, QAction *Default) override;
     QString GetStatusText() override;
     int GetImageIndex() override;

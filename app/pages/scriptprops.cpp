@@ -137,6 +137,7 @@ void TfrmScriptProps::LoadFromObject()
 
 bool TfrmScriptProps::SaveToObject()
 {
+    ApplyCellEdits(this);
     TSQLScript *script = GetScript();
     if (!script)
         throw Exception(SScriptNotExists);
@@ -170,7 +171,7 @@ void TfrmScriptProps::ClearEditor()
 
 bool TfrmScriptProps::GetModified()
 {
-    return FDefinition->document()->isModified() || FView->Modified() ||
+    return FDefinition->document()->isModified() || FView->GetModified() ||
            TDovEditorForm::GetModified();
 }
 

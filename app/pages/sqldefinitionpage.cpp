@@ -144,6 +144,7 @@ void TfrmSQLDefinitionPage::ShowObjectDefinition()
 
 bool TfrmSQLDefinitionPage::SaveToObject()
 {
+    ApplyCellEdits(this);
     TSchemaCollectionItem *item = GetItem();
     if (!item)
         throw Exception(MissingText());
@@ -174,7 +175,7 @@ void TfrmSQLDefinitionPage::ClearEditor()
 
 bool TfrmSQLDefinitionPage::GetModified()
 {
-    return GetEditorModified(FEditor) || FView->Modified();
+    return GetEditorModified(FEditor) || FView->GetModified();
 }
 
 bool TfrmSQLDefinitionPage::ObjectChanged(QObject *AObject, TObjectNotifyKind Kind)

@@ -457,10 +457,10 @@ bool TDiagramTableView::Bind()
     return FTable;
 }
 
-void TDiagramTableView::BindByName()
+void TDiagramTableView::BindByName(int ItemID)
 {
     FTable = nullptr;
-    FItemID = 0;
+    FItemID = ItemID;
     // The page refiles the shape once: Bind does when it finds the table.
     if (!Bind())
         KeyChanged();
@@ -524,7 +524,10 @@ void TDiagramTableView::CopyFrom(TDiagramObject *Source)
         TDiagramObject::CopyFrom(Source);
         return;
     }
-    CopyView(view, view->FTable ? view->FTable->GetName() : view->FTableName);
+    // The copy knows the table by its item ID too, so that one kept for undo
+    // finds the table again after a rename.
+    CopyView(view, view->FTable ? view->FTable->GetName() : view->FTableName,
+             view->FTable ? view->FTable->GetItemID() : view->FItemID);
 }
 
 void TDiagramTableView::Assign(TPersistent *Source)
@@ -535,17 +538,17 @@ void TDiagramTableView::Assign(TPersistent *Source)
         return;
     }
     // The remembered name counts, not that of the table bound.
-    CopyView(view, view->FTableName);
+    CopyView(view, view->FTableName, 0);
 }
 
-void TDiagramTableView::CopyView(TDiagramTableView *View, const QString &TableName)
+void TDiagramTableView::CopyView(TDiagramTableView *View, const QString &TableName, int ItemID)
 {
     TDiagramObject::CopyFrom(View);
     FTableName = TableName;
     FShowRegions = View->FShowRegions;
     FShowFields = View->FShowFields;
     FRowHeight = View->FRowHeight;
-    BindByName();
+    BindByName(ItemID);
 }
 
 void TDiagramTableView::CountRelationLines()

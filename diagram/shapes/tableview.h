@@ -123,10 +123,11 @@ private:
     // Looks the table up when unbound; true when bound. Never frees the box,
     // so that a setter can call it.
     bool Bind();
-    // Binds again by the table name alone, the item ID forgotten.
-    void BindByName();
-    // Copies the shape and the settings of View, bound to the table named.
-    void CopyView(TDiagramTableView *View, const QString &TableName);
+    // Binds again by the item ID when one is given, else by the table name.
+    void BindByName(int ItemID = 0);
+    // Copies the shape and the settings of View, bound to the table of that
+    // item ID (0: the table named).
+    void CopyView(TDiagramTableView *View, const QString &TableName, int ItemID);
     // The table or the remembered name changed: the page finds the box by
     // its table's name. Told once the box is bound anew, if at all.
     void KeyChanged() const;

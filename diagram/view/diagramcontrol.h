@@ -206,6 +206,9 @@ public:
     std::function<void(TDiagramControl *, TDiagramObject *, TDiagramObject *)> OnCreateLink;
     std::function<void(TPersistent *)> OnContainedObjectClick;
     std::function<void(TDiagramObject *)> OnObjectDeleted;
+    // Told before an undo or redo changes the page's shapes (Done false) and
+    // once it has (Done true).
+    std::function<void(TDiagramControl *, bool Done)> OnUndoStep;
     std::function<void(TDiagramObject *, Qt::KeyboardModifiers, int, int)> OnObjectClick;
     // Shows a warning to the user; a message box unless set.
     std::function<void(const QString &)> OnWarning;

@@ -721,6 +721,8 @@ void TDiagramControl::StepUndo(bool Forward)
 {
     if (!FPage)
         return;
+    if (OnUndoStep)
+        OnUndoStep(this, false);
     ClearSelection();
     {
         BeginUpdate();
@@ -734,6 +736,8 @@ void TDiagramControl::StepUndo(bool Forward)
             FPage->GetUndoStack()->Undo();
     }
     Repaint();
+    if (OnUndoStep)
+        OnUndoStep(this, true);
 }
 
 void TDiagramControl::Undo()

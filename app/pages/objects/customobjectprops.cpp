@@ -132,6 +132,7 @@ void TfrmCustomObjectProps::LoadFromObject()
 
 bool TfrmCustomObjectProps::SaveToObject()
 {
+    ApplyCellEdits(this);
     TCustomObject *object = GetObject();
     if (!object)
         return true;
@@ -169,7 +170,7 @@ void TfrmCustomObjectProps::ClearEditor()
 
 bool TfrmCustomObjectProps::GetModified()
 {
-    return (!FEditor->isHidden() && GetEditorModified(FEditor)) || FView->Modified();
+    return (!FEditor->isHidden() && GetEditorModified(FEditor)) || FView->GetModified();
 }
 
 bool TfrmCustomObjectProps::ObjectChanged(QObject *AObject, TObjectNotifyKind Kind)

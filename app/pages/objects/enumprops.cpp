@@ -191,7 +191,7 @@ void TfrmEnumProps::LoadFromObject()
 
 void TfrmEnumProps::StoreItems(TEnumeration *Target)
 {
-    FGrid->ApplyEdit();
+    ApplyCellEdits(this);
     Target->SetTypePrefix(FView->GetValue(QStringLiteral("TypePrefix")));
     Target->SetIntConsts(FView->GetValue(QStringLiteral("IntConsts")) == QStringLiteral("Integer"));
     SaveEnumItems(FItems.get(), Target);
@@ -254,7 +254,7 @@ void TfrmEnumProps::ClearEditor()
 
 bool TfrmEnumProps::GetModified()
 {
-    return FGrid->Modified() || FView->Modified();
+    return FGrid->GetModified() || FView->GetModified();
 }
 
 bool TfrmEnumProps::ObjectChanged(QObject *AObject, TObjectNotifyKind Kind)

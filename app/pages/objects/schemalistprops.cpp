@@ -169,7 +169,7 @@ void TfrmSchemaListProps::Validate() const
 
 bool TfrmSchemaListProps::SaveToObject()
 {
-    FGrid->ApplyEdit();
+    ApplyCellEdits(this);
     TSchemaItemsCollection *collection = GetCollection();
     if (!collection)
         return true;
@@ -195,7 +195,7 @@ void TfrmSchemaListProps::ClearEditor()
 
 bool TfrmSchemaListProps::GetModified()
 {
-    return FGrid->Modified() || FView->Modified();
+    return FGrid->GetModified() || FView->GetModified();
 }
 
 bool TfrmSchemaListProps::ContainsObject(QObject *AObject)

@@ -181,8 +181,8 @@ QAction *TfrmSchemaProps::GetAction(const QString &Name, QAction *)
 
 bool TfrmSchemaProps::GetModified()
 {
-    return FCustomProps->document()->isModified() || FDefaultsKept || FDefaultsView->Modified() ||
-           FSchemaView->Modified() || FNamingView->Modified();
+    return FCustomProps->document()->isModified() || FDefaultsKept ||
+           FDefaultsView->GetModified() || FSchemaView->GetModified() || FNamingView->GetModified();
 }
 
 void TfrmSchemaProps::ClearModified()
@@ -335,6 +335,7 @@ QString TfrmSchemaProps::NamingText() const
 
 bool TfrmSchemaProps::SaveToObject()
 {
+    ApplyCellEdits(this);
     TDatabaseSchema *schema = Schema();
     if (!schema)
         return true;

@@ -163,7 +163,7 @@ void TfrmCheckProps::Validate() const
 
 bool TfrmCheckProps::SaveToObject()
 {
-    FGrid->ApplyEdit();
+    ApplyCellEdits(this);
     TTableConstraints *checks = GetChecks();
     if (!FTable || !checks)
         throw Exception(STableNotExists);
@@ -187,7 +187,7 @@ void TfrmCheckProps::ClearEditor()
 
 bool TfrmCheckProps::GetModified()
 {
-    return FGrid->Modified() || FView->Modified();
+    return FGrid->GetModified() || FView->GetModified();
 }
 
 bool TfrmCheckProps::ContainsObject(QObject *AObject)

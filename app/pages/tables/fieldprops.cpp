@@ -245,7 +245,7 @@ void TfrmFieldProps::Validate()
 
 bool TfrmFieldProps::SaveToObject()
 {
-    FGrid->ApplyEdit();
+    ApplyCellEdits(this);
     TFieldDefinitions *fields = GetFields();
     if (!FTable || !fields)
         throw Exception(STableNotExists);

@@ -317,7 +317,8 @@ void TfrmIndex::DeleteField()
 
 bool TfrmIndex::IsModified() const
 {
-    return FModified || FGrid->Modified() || FView->Modified() || GetEditorModified(FExpression);
+    return FModified || FGrid->GetModified() || FView->GetModified() ||
+           GetEditorModified(FExpression);
 }
 
 void TfrmIndex::Store()

@@ -220,6 +220,7 @@ void TfrmIndicesProps::Validate() const
 
 bool TfrmIndicesProps::SaveToObject()
 {
+    ApplyCellEdits(this);
     TIndexDefinitions *indexes = GetIndexes();
     if (!FTable || !indexes)
         throw Exception(STableNotExists);
@@ -250,7 +251,7 @@ void TfrmIndicesProps::ClearEditor()
 
 bool TfrmIndicesProps::GetModified()
 {
-    if (FGrid->Modified() || FView->Modified())
+    if (FGrid->GetModified() || FView->GetModified())
         return true;
     for (int i = 0; i < FBuffer->Count(); ++i)
         if (FBuffer->GetItem(i)->GetNode().Modified)

@@ -333,7 +333,7 @@ void TfrmRelationProps::Validate() const
 
 bool TfrmRelationProps::SaveToObject()
 {
-    FGrid->ApplyEdit();
+    ApplyCellEdits(this);
     TRelationship *rel = GetRelationship();
     if (!rel)
         throw Exception(SRelationNotExists);
@@ -417,7 +417,7 @@ void TfrmRelationProps::ClearEditor()
 
 bool TfrmRelationProps::GetModified()
 {
-    return FGrid->Modified() || FView->Modified();
+    return FGrid->GetModified() || FView->GetModified();
 }
 
 bool TfrmRelationProps::ObjectChanged(QObject *AObject, TObjectNotifyKind Kind)
@@ -430,11 +430,27 @@ bool TfrmRelationProps::ObjectChanged(QObject *AObject, TObjectNotifyKind Kind)
                           AObject == rel->GetRelation(rsDetail) ||
                           AObject == rel->GetRelation(rsMaster);
     if (!concerns)
-        return false;
+        return ForgetParentChoice(AObject);
     FGrid->SetModified(false);
     FView->SetModified(false);
     CloseWithoutAsking(this);
     return true;
+}
+
+bool TfrmRelationProps::ForgetParentChoice(QObject *Table)
+{
+    for (int i = 0; i < FParentTable->count(); ++i) {
+        if (ComboObject(FParentTable, i) != Table)
+            continue;
+        FParentTable->removeItem(i);
+        // The table chosen and not yet applied is gone: no parent is chosen.
+        if (Table == FMasterTable) {
+            FParentTable->setCurrentIndex(-1);
+            ParentTableChanged(true);
+        }
+        return true;
+    }
+    return false;
 }
 
 QAction *TfrmRelationProps::GetAction(const QString &Name, QAction *Default)

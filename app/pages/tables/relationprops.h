@@ -54,6 +54,9 @@ public:
 
     // The user chose another parent table (FromUser: the key pairs follow).
     void ParentTableChanged(bool FromUser);
+    // A deleted table leaves the parent list, and the choice when it was the
+    // one chosen; whether it was in the list.
+    bool ForgetParentChoice(QObject *Table);
     void CardinalityChanged();
     void AutoChanged();
     void Swap();

@@ -106,6 +106,7 @@ void TfrmTableProps::WriteThrough(int ARow, const QString &Text)
 
 bool TfrmTableProps::SaveToObject()
 {
+    ApplyCellEdits(this);
     TTableDefinition *table = GetTable();
     if (!table)
         throw Exception(STableNotExists);
@@ -131,7 +132,7 @@ void TfrmTableProps::ClearEditor()
 
 bool TfrmTableProps::GetModified()
 {
-    return FView->Modified();
+    return FView->GetModified();
 }
 
 bool TfrmTableProps::ObjectChanged(QObject *AObject, TObjectNotifyKind Kind)

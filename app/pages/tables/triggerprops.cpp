@@ -157,6 +157,7 @@ void TfrmTriggerProps::WriteDefinition(TTriggerDefinition *Trigger)
 
 bool TfrmTriggerProps::SaveToObject()
 {
+    ApplyCellEdits(this);
     TTriggerDefinition *trigger = GetTrigger();
     if (!trigger)
         return true;
@@ -181,7 +182,7 @@ void TfrmTriggerProps::ClearEditor()
 
 bool TfrmTriggerProps::GetModified()
 {
-    return GetEditorModified(FDefinition) || FView->Modified();
+    return GetEditorModified(FDefinition) || FView->GetModified();
 }
 
 bool TfrmTriggerProps::ObjectChanged(QObject *AObject, TObjectNotifyKind Kind)

@@ -280,3 +280,27 @@ TEST_F(TRelationPages, OneClickOnTheKeyCellAfterAutoIsUncheckedEditsIt)
     Apply();
     EXPECT_EQ(Relation()->GetRelationship()->GetDetailKeyFields(), QStringLiteral("ID"));
 }
+
+// A parent table chosen and not yet applied that is deleted elsewhere leaves
+// the list and the choice: the apply asks for a parent instead of writing
+// the name of a table that is gone.
+TEST_F(TRelationPages, AChosenParentDeletedElsewhereLeavesTheChoice)
+{
+    TTableDefinition *notes = AddTable(*Schema(), QStringLiteral("NOTES"),
+                                       {QStringLiteral("NOTE_ID")}, QStringLiteral("NOTE_ID"));
+    TRelationship *rel =
+        AddForeignKey(*Schema(), QStringLiteral("FK_ORDERS"), QStringLiteral("ORDERS"),
+                      QStringLiteral("CUSTOMERS"), QStringLiteral("CUSTOMER_ID"));
+    rel->SetDetailRelationName(QStringLiteral("CUSTOMER"));
+    FModule->EditObject(rel, true);
+    ASSERT_NE(Relation(), nullptr);
+    ChooseParent(QStringLiteral("NOTES"));
+    FModule->DeleteObject(notes, false, true, true, true);
+    Idle();
+    ASSERT_NE(Relation(), nullptr);
+    QComboBox *combo = Relation()->ParentTableCombo();
+    EXPECT_EQ(combo->findText(QStringLiteral("NOTES")), -1);
+    EXPECT_EQ(combo->currentIndex(), -1);
+    EXPECT_EQ(SaveMessage(), QStringLiteral("Please, select foreign table"));
+    EXPECT_EQ(rel->GetMasterTableName(), QStringLiteral("CUSTOMERS"));
+}
