@@ -5,6 +5,7 @@
 #include "schema/engine/scriptgenerator.h"
 #include "schema/engine/scriptnames.h"
 #include "schema/model/core/compareitem.h"
+#include "schema/model/objects/customobject.h"
 #include "schema/model/objects/fielddefinition.h"
 #include "schema/model/objects/relationship.h"
 #include "schema/model/objects/storedproc.h"
@@ -65,21 +66,32 @@ bool IsTable(const TSchemaCollectionItem *Item)
     return qobject_cast<const TTableDefinition *>(Item) != nullptr;
 }
 
+// The objects that crossing puts in order among each other: tables, views,
+// routines, and the objects an engine writes by their text alone (an
+// aggregate calls its functions, and views call the aggregate).
+bool IsCrossed(const TSchemaCollectionItem *Item)
+{
+    return IsTable(Item) || qobject_cast<const TStoredProcDefinition *>(Item) ||
+           qobject_cast<const TCustomObject *>(Item);
+}
+
 // For each item, the positions of the items of its kind that its texts name.
-// Crossing, also the routines that a table's defaults, checks and computed
-// columns call and the tables that a routine's text names. TablesAndRoutines
-// tells whether crossing found both.
+// Crossing, also the objects of the other crossed kinds that its texts and a
+// table's defaults name: the tables a view reads, the routines a view or a
+// table's default, check or computed column calls, the tables and views a
+// routine names. CrossedKinds tells whether Items hold crossed objects of
+// more than one kind.
 std::vector<std::vector<qsizetype>> UsedItems(const QList<TCompareItem *> &Items, bool Crossing,
-                                              bool *TablesAndRoutines = nullptr)
+                                              bool *CrossedKinds = nullptr)
 {
     const qsizetype count = Items.size();
     std::vector<TSchemaCollectionItem *> objects(size_t(count), nullptr);
     std::vector<QString> kinds(static_cast<size_t>(count));
     std::vector<bool> tables(size_t(count), false);
-    std::vector<bool> routines(size_t(count), false);
+    std::vector<bool> crossable(size_t(count), false);
     QHash<QString, int> kindSizes;
-    bool anyTable = false;
-    bool anyRoutine = false;
+    QString crossedKind;
+    bool manyCrossedKinds = false;
     for (qsizetype i = 0; i < count; ++i) {
         TSchemaCollectionItem *object = Items.at(i)->GetSchemaItem();
         objects[size_t(i)] = object;
@@ -88,13 +100,16 @@ std::vector<std::vector<qsizetype>> UsedItems(const QList<TCompareItem *> &Items
         kinds[size_t(i)] = object->GetSchemaClassName();
         ++kindSizes[kinds[size_t(i)]];
         tables[size_t(i)] = IsTable(object);
-        routines[size_t(i)] = qobject_cast<TStoredProcDefinition *>(object) != nullptr;
-        anyTable = anyTable || tables[size_t(i)];
-        anyRoutine = anyRoutine || routines[size_t(i)];
+        crossable[size_t(i)] = IsCrossed(object);
+        if (!crossable[size_t(i)])
+            continue;
+        if (crossedKind.isNull())
+            crossedKind = kinds[size_t(i)];
+        manyCrossedKinds = manyCrossedKinds || kinds[size_t(i)] != crossedKind;
     }
-    if (TablesAndRoutines)
-        *TablesAndRoutines = anyTable && anyRoutine;
-    const bool crossing = Crossing && anyTable && anyRoutine;
+    if (CrossedKinds)
+        *CrossedKinds = manyCrossedKinds;
+    const bool crossing = Crossing && manyCrossedKinds;
     // Only kinds with more than one object have an order to find among
     // themselves. The texts come first: where none names anything (tables
     // without checks, keys), no name is looked up.
@@ -108,7 +123,7 @@ std::vector<std::vector<qsizetype>> UsedItems(const QList<TCompareItem *> &Items
         if (!objects[size_t(i)])
             continue;
         ordered[size_t(i)] = kindSizes.value(kinds[size_t(i)]) > 1;
-        crossed[size_t(i)] = crossing && (tables[size_t(i)] || routines[size_t(i)]);
+        crossed[size_t(i)] = crossing && crossable[size_t(i)];
         if (!ordered[size_t(i)] && !crossed[size_t(i)])
             continue;
         texts[size_t(i)] = ReferringText(objects[size_t(i)], &definitionProp);
@@ -132,8 +147,7 @@ std::vector<std::vector<qsizetype>> UsedItems(const QList<TCompareItem *> &Items
         const auto isUsed = [&](qsizetype j, bool SameKind) {
             if (SameKind && kinds[size_t(j)] == kind)
                 return true;
-            return crossed[size_t(i)] && ((tables[size_t(i)] && routines[size_t(j)]) ||
-                                          (routines[size_t(i)] && tables[size_t(j)]));
+            return crossed[size_t(i)] && crossed[size_t(j)] && kinds[size_t(j)] != kind;
         };
         const auto addUses = [&](const QString &Text, bool SameKind) {
             ForEachName(Text, [&](const QString &Name) {
@@ -192,14 +206,13 @@ QList<qsizetype> DepthFirstOrder(const std::vector<std::vector<qsizetype>> &Next
 
 TScriptDependencyOrders ScriptDependencyOrders(const QList<TCompareItem *> &Items, bool Crossing)
 {
-    bool tablesAndRoutines = false;
-    const std::vector<std::vector<qsizetype>> used =
-        UsedItems(Items, Crossing, &tablesAndRoutines);
+    bool crossedKinds = false;
+    const std::vector<std::vector<qsizetype>> used = UsedItems(Items, Crossing, &crossedKinds);
     std::vector<std::vector<qsizetype>> users(used.size());
     for (size_t i = 0; i < used.size(); ++i)
         for (const qsizetype j : used[i])
             users[size_t(j)].push_back(qsizetype(i));
-    return {DepthFirstOrder(used), DepthFirstOrder(users), tablesAndRoutines};
+    return {DepthFirstOrder(used), DepthFirstOrder(users), crossedKinds};
 }
 
 QList<qsizetype> JoinedUpdateOrder(const QList<TCompareItem *> &Items, bool Dropping)
@@ -236,7 +249,8 @@ void TScriptGenerator::ArrangeChildren(TCompareItem *Node, QList<TChildInfo> &Ch
             order.clear();
     }
     // Every order starts from the children as they were first met. Without
-    // both tables and routines, crossing gives the same orders as not.
+    // crossed objects of more than one kind, crossing gives the same orders
+    // as not.
     const size_t index = size_t(Crossing) * 2;
     if (FOrders[index].isEmpty()) {
         const TScriptDependencyOrders orders = ScriptDependencyOrders(FOrderBase, Crossing);
@@ -244,7 +258,7 @@ void TScriptGenerator::ArrangeChildren(TCompareItem *Node, QList<TChildInfo> &Ch
             FOrders[index].append(FOrderBase.at(i));
         for (const qsizetype i : orders.UsersFirst)
             FOrders[index + 1].append(FOrderBase.at(i));
-        if (!orders.TablesAndRoutines) {
+        if (!orders.CrossedKinds) {
             FOrders[2 - index] = FOrders[index];
             FOrders[3 - index] = FOrders[index + 1];
         }
