@@ -10,9 +10,11 @@
 #include "schema/model/objects/relationship.h"
 #include "schema/model/objects/storedproc.h"
 #include "schema/model/objects/tabledefinition.h"
+#include "schema/model/objects/triggerdefinition.h"
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
 #include <utility>
@@ -75,20 +77,39 @@ bool IsCrossed(const TSchemaCollectionItem *Item)
            qobject_cast<const TCustomObject *>(Item);
 }
 
+// What a table's defaults call, or the routines that a view's triggers run:
+// a view is dropped with its triggers, before those routines.
+QString CallsText(const TTableDefinition *Table)
+{
+    if (!Table->GetIsView())
+        return DefaultsText(Table);
+    QString text;
+    if (const TTriggerDefinitions *triggers = Table->TriggersIfMade())
+        for (int i = 0; i < triggers->Count(); ++i)
+            text += u' ' + triggers->GetItem(i)->GetDefinition();
+    return text;
+}
+
 // For each item, the positions of the items of its kind that its texts name.
-// Crossing, also the objects of the other crossed kinds that its texts and a
-// table's defaults name: the tables a view reads, the routines a view or a
-// table's default, check or computed column calls, the tables and views a
-// routine names. CrossedKinds tells whether Items hold crossed objects of
-// more than one kind.
-std::vector<std::vector<qsizetype>> UsedItems(const QList<TCompareItem *> &Items, bool Crossing,
+// Crossing (Joined, the kinds that one list writes together, is not empty),
+// also the crossed objects of other kinds that its texts, a table's defaults
+// and a view's triggers name: the routines that a table's default, check or
+// computed column or a view or its triggers call and the tables and views
+// that a routine names, and between kinds that the list writes both, the
+// tables a view reads, the functions of an aggregate and the aggregates a
+// view calls. CrossedKinds tells whether Items hold crossed objects of more
+// than one kind.
+std::vector<std::vector<qsizetype>> UsedItems(const QList<TCompareItem *> &Items,
+                                              const QStringList &Joined,
                                               bool *CrossedKinds = nullptr)
 {
     const qsizetype count = Items.size();
     std::vector<TSchemaCollectionItem *> objects(size_t(count), nullptr);
     std::vector<QString> kinds(static_cast<size_t>(count));
     std::vector<bool> tables(size_t(count), false);
+    std::vector<bool> routines(size_t(count), false);
     std::vector<bool> crossable(size_t(count), false);
+    std::vector<bool> joined(size_t(count), false);
     QHash<QString, int> kindSizes;
     QString crossedKind;
     bool manyCrossedKinds = false;
@@ -100,7 +121,9 @@ std::vector<std::vector<qsizetype>> UsedItems(const QList<TCompareItem *> &Items
         kinds[size_t(i)] = object->GetSchemaClassName();
         ++kindSizes[kinds[size_t(i)]];
         tables[size_t(i)] = IsTable(object);
+        routines[size_t(i)] = qobject_cast<TStoredProcDefinition *>(object) != nullptr;
         crossable[size_t(i)] = IsCrossed(object);
+        joined[size_t(i)] = Joined.contains(kinds[size_t(i)], Qt::CaseInsensitive);
         if (!crossable[size_t(i)])
             continue;
         if (crossedKind.isNull())
@@ -109,7 +132,7 @@ std::vector<std::vector<qsizetype>> UsedItems(const QList<TCompareItem *> &Items
     }
     if (CrossedKinds)
         *CrossedKinds = manyCrossedKinds;
-    const bool crossing = Crossing && manyCrossedKinds;
+    const bool crossing = !Joined.isEmpty() && manyCrossedKinds;
     // Only kinds with more than one object have an order to find among
     // themselves. The texts come first: where none names anything (tables
     // without checks, keys), no name is looked up.
@@ -128,7 +151,7 @@ std::vector<std::vector<qsizetype>> UsedItems(const QList<TCompareItem *> &Items
             continue;
         texts[size_t(i)] = ReferringText(objects[size_t(i)], &definitionProp);
         if (crossed[size_t(i)] && tables[size_t(i)])
-            defaults[size_t(i)] = DefaultsText(static_cast<TTableDefinition *>(objects[size_t(i)]));
+            defaults[size_t(i)] = CallsText(static_cast<TTableDefinition *>(objects[size_t(i)]));
         anyText = anyText || !texts[size_t(i)].isEmpty() || !defaults[size_t(i)].isEmpty();
     }
 
@@ -147,7 +170,10 @@ std::vector<std::vector<qsizetype>> UsedItems(const QList<TCompareItem *> &Items
         const auto isUsed = [&](qsizetype j, bool SameKind) {
             if (SameKind && kinds[size_t(j)] == kind)
                 return true;
-            return crossed[size_t(i)] && crossed[size_t(j)] && kinds[size_t(j)] != kind;
+            return crossed[size_t(i)] && crossed[size_t(j)] && kinds[size_t(j)] != kind &&
+                   ((tables[size_t(i)] && routines[size_t(j)]) ||
+                    (routines[size_t(i)] && tables[size_t(j)]) ||
+                    (joined[size_t(i)] && joined[size_t(j)]));
         };
         const auto addUses = [&](const QString &Text, bool SameKind) {
             ForEachName(Text, [&](const QString &Name) {
@@ -204,10 +230,11 @@ QList<qsizetype> DepthFirstOrder(const std::vector<std::vector<qsizetype>> &Next
 
 } // namespace
 
-TScriptDependencyOrders ScriptDependencyOrders(const QList<TCompareItem *> &Items, bool Crossing)
+TScriptDependencyOrders ScriptDependencyOrders(const QList<TCompareItem *> &Items,
+                                               const QStringList &Joined)
 {
     bool crossedKinds = false;
-    const std::vector<std::vector<qsizetype>> used = UsedItems(Items, Crossing, &crossedKinds);
+    const std::vector<std::vector<qsizetype>> used = UsedItems(Items, Joined, &crossedKinds);
     std::vector<std::vector<qsizetype>> users(used.size());
     for (size_t i = 0; i < used.size(); ++i)
         for (const qsizetype j : used[i])
@@ -215,9 +242,10 @@ TScriptDependencyOrders ScriptDependencyOrders(const QList<TCompareItem *> &Item
     return {DepthFirstOrder(used), DepthFirstOrder(users), crossedKinds};
 }
 
-QList<qsizetype> JoinedUpdateOrder(const QList<TCompareItem *> &Items, bool Dropping)
+QList<qsizetype> JoinedUpdateOrder(const QList<TCompareItem *> &Items, const QStringList &Joined,
+                                   bool Dropping)
 {
-    std::vector<std::vector<qsizetype>> next = UsedItems(Items, true);
+    std::vector<std::vector<qsizetype>> next = UsedItems(Items, Joined);
     if (Dropping) {
         std::vector<std::vector<qsizetype>> users(next.size());
         for (size_t i = 0; i < next.size(); ++i)
@@ -236,8 +264,17 @@ QList<qsizetype> JoinedUpdateOrder(const QList<TCompareItem *> &Items, bool Drop
     return DepthFirstOrder(next);
 }
 
+QStringList TScriptGenerator::JoinedKinds(std::span<const TKindStatements> Group)
+{
+    QStringList kinds;
+    if (Group.size() > 1)
+        for (const TKindStatements &kind : Group)
+            kinds.append(kind.Kind);
+    return kinds;
+}
+
 void TScriptGenerator::ArrangeChildren(TCompareItem *Node, QList<TChildInfo> &Children,
-                                       bool Dropping, bool Crossing)
+                                       bool Dropping, std::span<const TKindStatements> Group)
 {
     if (Node->ItemCount() < 2 || !IsSchemaNode(Node))
         return;
@@ -250,10 +287,20 @@ void TScriptGenerator::ArrangeChildren(TCompareItem *Node, QList<TChildInfo> &Ch
     }
     // Every order starts from the children as they were first met. Without
     // crossed objects of more than one kind, crossing gives the same orders
-    // as not.
-    const size_t index = size_t(Crossing) * 2;
+    // as not; else the crossing orders hold for the kinds they were found for.
+    const QStringList joined = JoinedKinds(Group);
+    const bool crossing = !joined.isEmpty();
+    if (crossing && FOrderJoined != joined) {
+        FOrderJoined = joined;
+        if (FOrderCrossedKinds) {
+            FOrders[2].clear();
+            FOrders[3].clear();
+        }
+    }
+    const size_t index = size_t(crossing) * 2;
     if (FOrders[index].isEmpty()) {
-        const TScriptDependencyOrders orders = ScriptDependencyOrders(FOrderBase, Crossing);
+        const TScriptDependencyOrders orders = ScriptDependencyOrders(FOrderBase, joined);
+        FOrderCrossedKinds = orders.CrossedKinds;
         for (const qsizetype i : orders.UsedFirst)
             FOrders[index].append(FOrderBase.at(i));
         for (const qsizetype i : orders.UsersFirst)
@@ -273,7 +320,7 @@ void TScriptGenerator::ArrangeJoinedChildren(TCompareItem *Node, QList<TChildInf
         return;
     const bool dropping = std::all_of(Group.cbegin(), Group.cend(),
                                       [](const TKindStatements &Kind) { return Kind.TakesAway; });
-    ArrangeChildren(Node, Children, dropping, false);
+    ArrangeChildren(Node, Children, dropping, {});
     const QList<TCompareItem *> &items = *Node->Items();
     // The children each statement of the group writes, in the order of one
     // kind; each child goes to the first statement of its kind and action.
@@ -300,7 +347,7 @@ void TScriptGenerator::ArrangeJoinedChildren(TCompareItem *Node, QList<TChildInf
         return;
     QList<TCompareItem *> order;
     order.reserve(items.size());
-    for (const qsizetype i : JoinedUpdateOrder(base, dropping))
+    for (const qsizetype i : JoinedUpdateOrder(base, JoinedKinds(Group), dropping))
         order.append(base.at(i));
     order += rest;
     ReorderChildren(Node, Children, order);

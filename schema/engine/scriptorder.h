@@ -12,6 +12,7 @@
 #pragma once
 
 #include <QList>
+#include <QStringList>
 
 class TCompareItem;
 
@@ -19,8 +20,10 @@ class TCompareItem;
 // the orders a script writes them: UsedFirst puts used objects before their
 // users (creating), UsersFirst users before the objects they use (dropping).
 // Only objects of one kind are put in order (the profile's templates order
-// the kinds), and Crossing, tables, views, routines and custom objects among
-// each other; the rest keep the order of Items, and of objects that use each
+// the kinds), and crossing, for the kinds Joined that one list writes
+// together (none: no crossing), tables and views with routines, and the
+// tables, views, routines and custom objects of the joined kinds among each
+// other; the rest keep the order of Items, and of objects that use each
 // other in a circle the first is written after the others. CrossedKinds tells
 // whether Items hold such objects of more than one kind: without them
 // crossing changes nothing.
@@ -30,14 +33,16 @@ struct TScriptDependencyOrders
     QList<qsizetype> UsersFirst;
     bool CrossedKinds = false;
 };
-TScriptDependencyOrders ScriptDependencyOrders(const QList<TCompareItem *> &Items, bool Crossing);
+TScriptDependencyOrders ScriptDependencyOrders(const QList<TCompareItem *> &Items,
+                                               const QStringList &Joined);
 
 // The positions of Items (tables, views, routines and aggregates that an
 // update adds or alters, in the order in which lists of one kind each would
 // write them) in the order that writes them together: the same order, except
 // that each comes after the objects of the other kinds it names, as crossing
-// orders them. Dropping (Items in the order that drops them), each of
+// for the joined kinds Joined orders them. Dropping (Items in the order that drops them), each of
 // these comes after its users instead. Between objects of one kind the given
 // order stands: one that names another of its kind written after it moves
 // neither.
-QList<qsizetype> JoinedUpdateOrder(const QList<TCompareItem *> &Items, bool Dropping);
+QList<qsizetype> JoinedUpdateOrder(const QList<TCompareItem *> &Items, const QStringList &Joined,
+                                   bool Dropping);

@@ -568,6 +568,35 @@ const TOracleCase Cases[] = {
      "CREATE VIEW item_sum AS SELECT qty_sum(qty) AS total FROM item;\n"
      "CREATE FUNCTION item_total() RETURNS bigint LANGUAGE sql STABLE AS $$ SELECT total FROM "
      "item_sum $$;"},
+    {"PostgreSQL", "DefaultCallsAFunctionThatReadsAView",
+     "CREATE TABLE item (id integer PRIMARY KEY, qty integer);\n"
+     "CREATE VIEW item_qty AS SELECT id, qty FROM item;\n"
+     "CREATE FUNCTION next_qty() RETURNS integer LANGUAGE sql STABLE AS $$ SELECT "
+     "coalesce(max(qty), 0) + 1 FROM item_qty $$;\n"
+     "CREATE TABLE note (id integer PRIMARY KEY, qty integer DEFAULT next_qty());"},
+    {"PostgreSQL", "DefaultCallsAFunctionThatReadsAViewOfItsTable",
+     "CREATE TABLE item (id integer PRIMARY KEY, qty integer);\n"
+     "CREATE VIEW item_qty AS SELECT id, qty FROM item;\n"
+     "CREATE FUNCTION next_id() RETURNS integer LANGUAGE sql STABLE AS $$ SELECT "
+     "coalesce(max(id), 0) + 1 FROM item_qty $$;\n"
+     "ALTER TABLE item ALTER COLUMN id SET DEFAULT next_id();",
+     "A column default that calls a SQL function reading a view of the column's own table is a "
+     "circle that the create script does not break (the default is not set after the "
+     "function), and the script reader does not read ALTER TABLE .. ALTER COLUMN .. SET "
+     "DEFAULT"},
+    {"PostgreSQL", "DomainCheckCallsAFunction",
+     "CREATE FUNCTION is_code(t text) RETURNS boolean LANGUAGE sql IMMUTABLE AS $$ SELECT t ~ "
+     "'^[A-Z]' $$;\nCREATE DOMAIN code AS text CHECK (is_code(VALUE));\n"
+     "CREATE TABLE part (id integer PRIMARY KEY, c code);",
+     "Domains are made before routines: a domain whose check calls a function fails in the "
+     "create script"},
+    {"PostgreSQL", "TriggerFunctionReadsAView",
+     "CREATE TABLE item (id integer PRIMARY KEY, qty integer);\n"
+     "CREATE VIEW item_qty AS SELECT id, qty FROM item;\n"
+     "CREATE FUNCTION item_check() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF (SELECT "
+     "count(*) FROM item_qty) > 100 THEN RAISE EXCEPTION 'full'; END IF; RETURN NEW; END $$;\n"
+     "CREATE TRIGGER item_check BEFORE INSERT ON item FOR EACH ROW EXECUTE FUNCTION "
+     "item_check();"},
 };
 
 // Everyday scripts of each engine, as a person or the engine's dump tool
