@@ -6,6 +6,7 @@
 #include "schema/engine/scriptnames.h"
 #include "schema/model/core/compareitem.h"
 #include "schema/model/objects/customobject.h"
+#include "schema/model/objects/domain.h"
 #include "schema/model/objects/fielddefinition.h"
 #include "schema/model/objects/relationship.h"
 #include "schema/model/objects/storedproc.h"
@@ -23,6 +24,10 @@
 QString ReferringText(TSchemaCollectionItem *Item, TDefinitionProp *Known)
 {
     auto *table = qobject_cast<TTableDefinition *>(Item);
+    // A domain's check and default may call routines.
+    if (qobject_cast<TDomain *>(Item))
+        return Item->GetPropValue(QStringLiteral("Check")) + u' ' +
+               Item->GetPropValue(QStringLiteral("DefaultExpression"));
     if (!table) {
         const QString definition = QStringLiteral("Definition");
         if (!Known)
@@ -69,21 +74,28 @@ bool IsTable(const TSchemaCollectionItem *Item)
 }
 
 // The objects that crossing puts in order among each other: tables, views,
-// routines, and the objects an engine writes by their text alone (an
-// aggregate calls its functions, and views call the aggregate).
+// routines, domains (whose checks may call routines) and the objects an
+// engine writes by their text alone (an aggregate calls its functions, and
+// views call the aggregate).
 bool IsCrossed(const TSchemaCollectionItem *Item)
 {
     return IsTable(Item) || qobject_cast<const TStoredProcDefinition *>(Item) ||
-           qobject_cast<const TCustomObject *>(Item);
+           qobject_cast<const TDomain *>(Item) || qobject_cast<const TCustomObject *>(Item);
 }
 
-// What a table's defaults call, or the routines that a view's triggers run:
-// a view is dropped with its triggers, before those routines.
+// What a table's defaults call and the domains of its columns, or the
+// routines that a view's triggers run: a view is dropped with its triggers,
+// before those routines.
 QString CallsText(const TTableDefinition *Table)
 {
-    if (!Table->GetIsView())
-        return DefaultsText(Table);
     QString text;
+    if (!Table->GetIsView()) {
+        const TFieldDefinitions *fields = Table->GetFieldDefs();
+        for (int i = 0; i < fields->Count(); ++i)
+            if (const QString &domain = fields->GetItem(i)->GetDomain(); !domain.isEmpty())
+                text += u' ' + domain;
+        return DefaultsText(Table) + text;
+    }
     if (const TTriggerDefinitions *triggers = Table->TriggersIfMade())
         for (int i = 0; i < triggers->Count(); ++i)
             text += u' ' + triggers->GetItem(i)->GetDefinition();

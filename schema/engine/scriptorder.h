@@ -1,14 +1,15 @@
 // The order in which a whole-schema script writes objects of one kind: an
 // object that another one's text names (a view read by a view, a procedure
 // called by another, a table read by a check) is created before and dropped
-// after the objects that name it. Where a profile writes tables, views,
-// routines and aggregates together, each also comes after the objects of the
-// other kinds it names: a routine that a table's default, check or computed
-// column or a view's text calls before the table or view, a table or view
-// that a routine names before the routine, the functions of an aggregate
-// before it and the aggregate before the views that call it; an update script
-// writes them so too, the new and changed ones, and drops them the other way
-// round.
+// after the objects that name it. Where a profile writes domains, tables,
+// views, routines and aggregates together, each also comes after the objects
+// of the other kinds it names: a routine that a domain's check, a table's
+// default, check or computed column or a view's text calls before the domain,
+// table or view, a domain before the tables whose columns follow it, a table
+// or view that a routine names before the routine, the functions of an
+// aggregate before it and the aggregate before the views that call it; an
+// update script writes them so too, the new and changed ones, and drops them
+// the other way round.
 #pragma once
 
 #include <QList>
@@ -22,8 +23,8 @@ class TCompareItem;
 // Only objects of one kind are put in order (the profile's templates order
 // the kinds), and crossing, for the kinds Joined that one list writes
 // together (none: no crossing), tables and views with routines, and the
-// tables, views, routines and custom objects of the joined kinds among each
-// other; the rest keep the order of Items, and of objects that use each
+// tables, views, routines, domains and custom objects of the joined kinds
+// among each other; the rest keep the order of Items, and of objects that use each
 // other in a circle the first is written after the others. CrossedKinds tells
 // whether Items hold such objects of more than one kind: without them
 // crossing changes nothing.

@@ -587,9 +587,7 @@ const TOracleCase Cases[] = {
     {"PostgreSQL", "DomainCheckCallsAFunction",
      "CREATE FUNCTION is_code(t text) RETURNS boolean LANGUAGE sql IMMUTABLE AS $$ SELECT t ~ "
      "'^[A-Z]' $$;\nCREATE DOMAIN code AS text CHECK (is_code(VALUE));\n"
-     "CREATE TABLE part (id integer PRIMARY KEY, c code);",
-     "Domains are made before routines: a domain whose check calls a function fails in the "
-     "create script"},
+     "CREATE TABLE part (id integer PRIMARY KEY, c code);"},
     {"PostgreSQL", "TriggerFunctionReadsAView",
      "CREATE TABLE item (id integer PRIMARY KEY, qty integer);\n"
      "CREATE VIEW item_qty AS SELECT id, qty FROM item;\n"
