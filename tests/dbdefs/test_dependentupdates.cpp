@@ -1570,6 +1570,20 @@ const TDependentChange DependentChanges[] = {
                                   "big_item $function$\n");
          },
      .Query = "SELECT big_count() || ';' || item_sum()", .Found = "1;18"},
+    {.Engine = "PostgreSQL", .Name = "DomainCheckCallsANewFunction",
+     .Script = "CREATE DOMAIN code AS text CHECK (VALUE <> '');\n"
+               "CREATE TABLE part (id integer PRIMARY KEY, c code);\n"
+               "INSERT INTO part VALUES (1, 'A1'), (2, 'B2');",
+     .Change =
+         [](TDatabaseSchema &S) {
+             return AddedWithText(S, false, "is_code",
+                                  "CREATE OR REPLACE FUNCTION is_code(t text)\n RETURNS boolean\n"
+                                  " LANGUAGE sql\n IMMUTABLE\nAS $function$ SELECT t ~ '^[A-Z]' "
+                                  "$function$\n") &&
+                    DomainSet(S, "code", "Check", "is_code(VALUE)");
+         },
+     .Query = "SELECT string_agg(id || ':' || c, ',' ORDER BY id) FROM part",
+     .Found = "1:A1,2:B2"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Engines, DependentChange, testing::ValuesIn(DependentChanges),
