@@ -34,7 +34,8 @@ QSet<QString> NamesIn(const QString &Text)
     return names;
 }
 
-// A view or routine of the old schema: its whole text names what it uses.
+// A view, routine or custom object (an aggregate calls its functions) of the
+// old schema: its whole text names what it uses.
 struct TUser
 {
     TSchemaCollectionItem *Item;
@@ -60,6 +61,9 @@ QList<TUser> UsersOf(TDatabaseSchema *Source, TDatabaseSchema *Dest)
     const TStoredProcDefinitions *routines = Source->GetStoredProcs();
     for (int i = 0; i < routines->Count(); ++i)
         add(routines->GetItem(i), Dest->GetStoredProcs());
+    const TCustomObjects *objects = Source->GetCustomObjects();
+    for (int i = 0; i < objects->Count(); ++i)
+        add(objects->GetItem(i), Dest->GetCustomObjects());
     return users;
 }
 

@@ -1088,7 +1088,7 @@ bool TScriptGenerator::ExpandChildKinds(TCompareItem *Node, QList<TChildInfo> &C
                 (Pass == TChildPass::Alter &&
                  std::all_of(group.begin(), group.end(),
                              [](const TKindStatements &Kind) { return Kind.TakesAway; }));
-            ArrangeChildren(Node, Children, takesAway, group.size() > 1);
+            ArrangeChildren(Node, Children, takesAway, group);
         }
         // Which kinds of the group a child is: the children of one class
         // share the text of their kind, so the answer for the last text met

@@ -26,6 +26,7 @@
 #include <array>
 #include <deque>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -281,11 +282,14 @@ private:
     QString AlterWord(TCompareItem *Node, TTemplateWord Word);
     // Puts the children of a whole-schema node, with their infos, in the
     // order that creates them (used objects first) or, Dropping, in the
-    // order that drops them; Crossing, for kinds written together, tables,
-    // views and routines are put in order among each other too
-    // (scriptorder.cpp).
+    // order that drops them; for the kinds a Group of more than one writes
+    // together, tables, views, routines and aggregates are put in order among
+    // each other too (scriptorder.cpp).
     void ArrangeChildren(TCompareItem *Node, QList<TChildInfo> &Children, bool Dropping,
-                         bool Crossing);
+                         std::span<const TKindStatements> Group);
+    // The kinds that the statements of Group write together; none for a group
+    // of one.
+    static QStringList JoinedKinds(std::span<const TKindStatements> Group);
     // Puts the children that the joined kinds of Group write in an update of
     // a whole schema (Group ordered by token, each token's added children
     // before its altered ones) first, in the order that the separate lists of
@@ -461,6 +465,10 @@ private:
     TCompareItem *FOrderedNode = nullptr;
     QList<TCompareItem *> FOrderBase;
     std::array<QList<TCompareItem *>, 4> FOrders;
+    // The kinds the crossing orders were found for, and whether the children
+    // hold crossed objects of more than one kind.
+    QStringList FOrderJoined;
+    bool FOrderCrossedKinds = true;
     bool FSuppressListChange = false;
     // The infos of the last child list at each depth of nested lists, and
     // the depth of the list being written.

@@ -5,13 +5,17 @@
 #include "schema/engine/scriptgenerator.h"
 #include "schema/engine/scriptnames.h"
 #include "schema/model/core/compareitem.h"
+#include "schema/model/objects/customobject.h"
+#include "schema/model/objects/domain.h"
 #include "schema/model/objects/fielddefinition.h"
 #include "schema/model/objects/relationship.h"
 #include "schema/model/objects/storedproc.h"
 #include "schema/model/objects/tabledefinition.h"
+#include "schema/model/objects/triggerdefinition.h"
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
 #include <utility>
@@ -20,6 +24,10 @@
 QString ReferringText(TSchemaCollectionItem *Item, TDefinitionProp *Known)
 {
     auto *table = qobject_cast<TTableDefinition *>(Item);
+    // A domain's check and default may call routines.
+    if (qobject_cast<TDomain *>(Item))
+        return Item->GetPropValue(QStringLiteral("Check")) + u' ' +
+               Item->GetPropValue(QStringLiteral("DefaultExpression"));
     if (!table) {
         const QString definition = QStringLiteral("Definition");
         if (!Known)
@@ -65,21 +73,58 @@ bool IsTable(const TSchemaCollectionItem *Item)
     return qobject_cast<const TTableDefinition *>(Item) != nullptr;
 }
 
+// The objects that crossing puts in order among each other: tables, views,
+// routines, domains (whose checks may call routines) and the objects an
+// engine writes by their text alone (an aggregate calls its functions, and
+// views call the aggregate).
+bool IsCrossed(const TSchemaCollectionItem *Item)
+{
+    return IsTable(Item) || qobject_cast<const TStoredProcDefinition *>(Item) ||
+           qobject_cast<const TDomain *>(Item) || qobject_cast<const TCustomObject *>(Item);
+}
+
+// What a table's defaults call and the domains of its columns, or the
+// routines that a view's triggers run: a view is dropped with its triggers,
+// before those routines.
+QString CallsText(const TTableDefinition *Table)
+{
+    QString text;
+    if (!Table->GetIsView()) {
+        const TFieldDefinitions *fields = Table->GetFieldDefs();
+        for (int i = 0; i < fields->Count(); ++i)
+            if (const QString &domain = fields->GetItem(i)->GetDomain(); !domain.isEmpty())
+                text += u' ' + domain;
+        return DefaultsText(Table) + text;
+    }
+    if (const TTriggerDefinitions *triggers = Table->TriggersIfMade())
+        for (int i = 0; i < triggers->Count(); ++i)
+            text += u' ' + triggers->GetItem(i)->GetDefinition();
+    return text;
+}
+
 // For each item, the positions of the items of its kind that its texts name.
-// Crossing, also the routines that a table's defaults, checks and computed
-// columns call and the tables that a routine's text names. TablesAndRoutines
-// tells whether crossing found both.
-std::vector<std::vector<qsizetype>> UsedItems(const QList<TCompareItem *> &Items, bool Crossing,
-                                              bool *TablesAndRoutines = nullptr)
+// Crossing (Joined, the kinds that one list writes together, is not empty),
+// also the crossed objects of other kinds that its texts, a table's defaults
+// and a view's triggers name: the routines that a table's default, check or
+// computed column or a view or its triggers call and the tables and views
+// that a routine names, and between kinds that the list writes both, the
+// tables a view reads, the functions of an aggregate and the aggregates a
+// view calls. CrossedKinds tells whether Items hold crossed objects of more
+// than one kind.
+std::vector<std::vector<qsizetype>> UsedItems(const QList<TCompareItem *> &Items,
+                                              const QStringList &Joined,
+                                              bool *CrossedKinds = nullptr)
 {
     const qsizetype count = Items.size();
     std::vector<TSchemaCollectionItem *> objects(size_t(count), nullptr);
     std::vector<QString> kinds(static_cast<size_t>(count));
     std::vector<bool> tables(size_t(count), false);
     std::vector<bool> routines(size_t(count), false);
+    std::vector<bool> crossable(size_t(count), false);
+    std::vector<bool> joined(size_t(count), false);
     QHash<QString, int> kindSizes;
-    bool anyTable = false;
-    bool anyRoutine = false;
+    QString crossedKind;
+    bool manyCrossedKinds = false;
     for (qsizetype i = 0; i < count; ++i) {
         TSchemaCollectionItem *object = Items.at(i)->GetSchemaItem();
         objects[size_t(i)] = object;
@@ -89,12 +134,17 @@ std::vector<std::vector<qsizetype>> UsedItems(const QList<TCompareItem *> &Items
         ++kindSizes[kinds[size_t(i)]];
         tables[size_t(i)] = IsTable(object);
         routines[size_t(i)] = qobject_cast<TStoredProcDefinition *>(object) != nullptr;
-        anyTable = anyTable || tables[size_t(i)];
-        anyRoutine = anyRoutine || routines[size_t(i)];
+        crossable[size_t(i)] = IsCrossed(object);
+        joined[size_t(i)] = Joined.contains(kinds[size_t(i)], Qt::CaseInsensitive);
+        if (!crossable[size_t(i)])
+            continue;
+        if (crossedKind.isNull())
+            crossedKind = kinds[size_t(i)];
+        manyCrossedKinds = manyCrossedKinds || kinds[size_t(i)] != crossedKind;
     }
-    if (TablesAndRoutines)
-        *TablesAndRoutines = anyTable && anyRoutine;
-    const bool crossing = Crossing && anyTable && anyRoutine;
+    if (CrossedKinds)
+        *CrossedKinds = manyCrossedKinds;
+    const bool crossing = !Joined.isEmpty() && manyCrossedKinds;
     // Only kinds with more than one object have an order to find among
     // themselves. The texts come first: where none names anything (tables
     // without checks, keys), no name is looked up.
@@ -108,12 +158,12 @@ std::vector<std::vector<qsizetype>> UsedItems(const QList<TCompareItem *> &Items
         if (!objects[size_t(i)])
             continue;
         ordered[size_t(i)] = kindSizes.value(kinds[size_t(i)]) > 1;
-        crossed[size_t(i)] = crossing && (tables[size_t(i)] || routines[size_t(i)]);
+        crossed[size_t(i)] = crossing && crossable[size_t(i)];
         if (!ordered[size_t(i)] && !crossed[size_t(i)])
             continue;
         texts[size_t(i)] = ReferringText(objects[size_t(i)], &definitionProp);
         if (crossed[size_t(i)] && tables[size_t(i)])
-            defaults[size_t(i)] = DefaultsText(static_cast<TTableDefinition *>(objects[size_t(i)]));
+            defaults[size_t(i)] = CallsText(static_cast<TTableDefinition *>(objects[size_t(i)]));
         anyText = anyText || !texts[size_t(i)].isEmpty() || !defaults[size_t(i)].isEmpty();
     }
 
@@ -132,8 +182,10 @@ std::vector<std::vector<qsizetype>> UsedItems(const QList<TCompareItem *> &Items
         const auto isUsed = [&](qsizetype j, bool SameKind) {
             if (SameKind && kinds[size_t(j)] == kind)
                 return true;
-            return crossed[size_t(i)] && ((tables[size_t(i)] && routines[size_t(j)]) ||
-                                          (routines[size_t(i)] && tables[size_t(j)]));
+            return crossed[size_t(i)] && crossed[size_t(j)] && kinds[size_t(j)] != kind &&
+                   ((tables[size_t(i)] && routines[size_t(j)]) ||
+                    (routines[size_t(i)] && tables[size_t(j)]) ||
+                    (joined[size_t(i)] && joined[size_t(j)]));
         };
         const auto addUses = [&](const QString &Text, bool SameKind) {
             ForEachName(Text, [&](const QString &Name) {
@@ -190,21 +242,22 @@ QList<qsizetype> DepthFirstOrder(const std::vector<std::vector<qsizetype>> &Next
 
 } // namespace
 
-TScriptDependencyOrders ScriptDependencyOrders(const QList<TCompareItem *> &Items, bool Crossing)
+TScriptDependencyOrders ScriptDependencyOrders(const QList<TCompareItem *> &Items,
+                                               const QStringList &Joined)
 {
-    bool tablesAndRoutines = false;
-    const std::vector<std::vector<qsizetype>> used =
-        UsedItems(Items, Crossing, &tablesAndRoutines);
+    bool crossedKinds = false;
+    const std::vector<std::vector<qsizetype>> used = UsedItems(Items, Joined, &crossedKinds);
     std::vector<std::vector<qsizetype>> users(used.size());
     for (size_t i = 0; i < used.size(); ++i)
         for (const qsizetype j : used[i])
             users[size_t(j)].push_back(qsizetype(i));
-    return {DepthFirstOrder(used), DepthFirstOrder(users), tablesAndRoutines};
+    return {DepthFirstOrder(used), DepthFirstOrder(users), crossedKinds};
 }
 
-QList<qsizetype> JoinedUpdateOrder(const QList<TCompareItem *> &Items, bool Dropping)
+QList<qsizetype> JoinedUpdateOrder(const QList<TCompareItem *> &Items, const QStringList &Joined,
+                                   bool Dropping)
 {
-    std::vector<std::vector<qsizetype>> next = UsedItems(Items, true);
+    std::vector<std::vector<qsizetype>> next = UsedItems(Items, Joined);
     if (Dropping) {
         std::vector<std::vector<qsizetype>> users(next.size());
         for (size_t i = 0; i < next.size(); ++i)
@@ -223,8 +276,17 @@ QList<qsizetype> JoinedUpdateOrder(const QList<TCompareItem *> &Items, bool Drop
     return DepthFirstOrder(next);
 }
 
+QStringList TScriptGenerator::JoinedKinds(std::span<const TKindStatements> Group)
+{
+    QStringList kinds;
+    if (Group.size() > 1)
+        for (const TKindStatements &kind : Group)
+            kinds.append(kind.Kind);
+    return kinds;
+}
+
 void TScriptGenerator::ArrangeChildren(TCompareItem *Node, QList<TChildInfo> &Children,
-                                       bool Dropping, bool Crossing)
+                                       bool Dropping, std::span<const TKindStatements> Group)
 {
     if (Node->ItemCount() < 2 || !IsSchemaNode(Node))
         return;
@@ -236,15 +298,26 @@ void TScriptGenerator::ArrangeChildren(TCompareItem *Node, QList<TChildInfo> &Ch
             order.clear();
     }
     // Every order starts from the children as they were first met. Without
-    // both tables and routines, crossing gives the same orders as not.
-    const size_t index = size_t(Crossing) * 2;
+    // crossed objects of more than one kind, crossing gives the same orders
+    // as not; else the crossing orders hold for the kinds they were found for.
+    const QStringList joined = JoinedKinds(Group);
+    const bool crossing = !joined.isEmpty();
+    if (crossing && FOrderJoined != joined) {
+        FOrderJoined = joined;
+        if (FOrderCrossedKinds) {
+            FOrders[2].clear();
+            FOrders[3].clear();
+        }
+    }
+    const size_t index = size_t(crossing) * 2;
     if (FOrders[index].isEmpty()) {
-        const TScriptDependencyOrders orders = ScriptDependencyOrders(FOrderBase, Crossing);
+        const TScriptDependencyOrders orders = ScriptDependencyOrders(FOrderBase, joined);
+        FOrderCrossedKinds = orders.CrossedKinds;
         for (const qsizetype i : orders.UsedFirst)
             FOrders[index].append(FOrderBase.at(i));
         for (const qsizetype i : orders.UsersFirst)
             FOrders[index + 1].append(FOrderBase.at(i));
-        if (!orders.TablesAndRoutines) {
+        if (!orders.CrossedKinds) {
             FOrders[2 - index] = FOrders[index];
             FOrders[3 - index] = FOrders[index + 1];
         }
@@ -259,7 +332,7 @@ void TScriptGenerator::ArrangeJoinedChildren(TCompareItem *Node, QList<TChildInf
         return;
     const bool dropping = std::all_of(Group.cbegin(), Group.cend(),
                                       [](const TKindStatements &Kind) { return Kind.TakesAway; });
-    ArrangeChildren(Node, Children, dropping, false);
+    ArrangeChildren(Node, Children, dropping, {});
     const QList<TCompareItem *> &items = *Node->Items();
     // The children each statement of the group writes, in the order of one
     // kind; each child goes to the first statement of its kind and action.
@@ -286,7 +359,7 @@ void TScriptGenerator::ArrangeJoinedChildren(TCompareItem *Node, QList<TChildInf
         return;
     QList<TCompareItem *> order;
     order.reserve(items.size());
-    for (const qsizetype i : JoinedUpdateOrder(base, dropping))
+    for (const qsizetype i : JoinedUpdateOrder(base, JoinedKinds(Group), dropping))
         order.append(base.at(i));
     order += rest;
     ReorderChildren(Node, Children, order);

@@ -707,6 +707,44 @@ bool ReplacedInObject(TDatabaseSchema &Schema, const char *Name, const char *Old
     return true;
 }
 
+// Views, routines and an aggregate that read or call each other.
+const char PostgreSQLViewCalls[] =
+    "CREATE TABLE item (id integer PRIMARY KEY, qty integer);\n"
+    "CREATE VIEW item_qty AS SELECT id, qty, qty * 10 AS tens FROM item;\n"
+    "CREATE FUNCTION twice(n integer) RETURNS integer LANGUAGE sql IMMUTABLE AS $$ SELECT n * 2 "
+    "$$;\n"
+    "CREATE VIEW item_twice AS SELECT id, twice(qty) AS two FROM item_qty;\n"
+    "CREATE FUNCTION item_sum() RETURNS bigint LANGUAGE sql STABLE AS $$ SELECT sum(two)::bigint "
+    "FROM item_twice $$;\n"
+    "CREATE FUNCTION add_qty(acc bigint, val integer) RETURNS bigint LANGUAGE sql IMMUTABLE AS $$ "
+    "SELECT acc + coalesce(val, 0) $$;\n"
+    "CREATE AGGREGATE qty_sum(integer) (SFUNC = add_qty, STYPE = bigint, INITCOND = '0');\n"
+    "CREATE VIEW item_total AS SELECT qty_sum(qty) AS total FROM item;\n"
+    "INSERT INTO item VALUES (1, 4), (2, 5);";
+
+#define POSTGRESQL_VIEW_CALLS_ROWS(Twice)                                                          \
+    "SELECT item_sum() || ';' || (SELECT total FROM item_total) || ';' || (SELECT "             \
+    "string_agg(id || ':' || " Twice ", ',' ORDER BY id) FROM item_twice)"
+
+// Adds a view (View) or a routine with its text to the model.
+bool AddedWithText(TDatabaseSchema &Schema, bool View, const char *Name, const char *Text)
+{
+    TSchemaCollectionItem *item = nullptr;
+    TStrings *text = nullptr;
+    if (View) {
+        TTableDefinition *view = Schema.GetTableDefs()->Add(true);
+        item = view;
+        text = view->GetDefinition();
+    } else {
+        TStoredProcDefinition *routine = Schema.GetStoredProcs()->Add();
+        item = routine;
+        text = routine->GetDefinition();
+    }
+    item->SetName(QString::fromUtf8(Name));
+    text->SetText(QString::fromUtf8(Text));
+    return true;
+}
+
 const TDependentChange DependentChanges[] = {
     // Firebird
     {"Firebird", "RenameColumnUsedByViewsTriggerAndProcedure", FirebirdOrders,
@@ -1484,6 +1522,68 @@ const TDependentChange DependentChanges[] = {
     {.Engine = "SQLite", .Name = "NarrowColumnUsedByViewsAndTrigger", .Script = SQLiteOrders,
      .Change = [](TDatabaseSchema &S) { return Retyped(S, "orders", "note", "VARCHAR", 5); },
      .Query = SQLiteOrderRows, .Found = "1=Ann,2=Bob;1:1:3:small,2:2:9:big"},
+    // Views, routines and aggregates that read or call each other.
+    {.Engine = "PostgreSQL", .Name = "RenameViewColumnThatAFunctionReads",
+     .Script = PostgreSQLViewCalls,
+     .Change =
+         [](TDatabaseSchema &S) {
+             return ReplacedIn(S, "item_twice", "AS two", "AS doubled") &&
+                    ReplacedIn(S, "item_sum", "sum(two)", "sum(doubled)");
+         },
+     .Query = POSTGRESQL_VIEW_CALLS_ROWS("doubled"), .Found = "18;9;1:8,2:10"},
+    {.Engine = "PostgreSQL", .Name = "ChangeSignatureOfFunctionThatAViewCalls",
+     .Script = PostgreSQLViewCalls,
+     .Change =
+         [](TDatabaseSchema &S) {
+             return ReplacedIn(S, "twice", "RETURNS integer", "RETURNS bigint");
+         },
+     .Query = POSTGRESQL_VIEW_CALLS_ROWS("two"), .Found = "18;9;1:8,2:10"},
+    {.Engine = "PostgreSQL", .Name = "ChangeStateFunctionOfAnAggregateThatAViewCalls",
+     .Script = PostgreSQLViewCalls,
+     .Change =
+         [](TDatabaseSchema &S) {
+             return ReplacedIn(S, "add_qty", "bigint", "numeric") &&
+                    ReplacedInObject(S, "qty_sum", "bigint", "numeric");
+         },
+     .Query = POSTGRESQL_VIEW_CALLS_ROWS("two"), .Found = "18;9;1:8,2:10"},
+    {.Engine = "PostgreSQL", .Name = "DropColumnOfAViewThatAViewReads",
+     .Script = PostgreSQLViewCalls,
+     .Change =
+         [](TDatabaseSchema &S) {
+             TStrings *text = TextOf(S, "item_qty");
+             if (text)
+                 text->SetText(QStringLiteral("CREATE VIEW item_qty AS\n SELECT item.id,\n"
+                                              "    item.qty\n   FROM item"));
+             return text != nullptr;
+         },
+     .Query = POSTGRESQL_VIEW_CALLS_ROWS("two"), .Found = "18;9;1:8,2:10"},
+    {.Engine = "PostgreSQL", .Name = "AddViewAndAFunctionThatReadsIt",
+     .Script = PostgreSQLViewCalls,
+     .Change =
+         [](TDatabaseSchema &S) {
+             return AddedWithText(S, true, "big_item",
+                                  "CREATE VIEW big_item AS\n SELECT item.id,\n    item.qty\n"
+                                  "   FROM item\n  WHERE (item.qty > 4)") &&
+                    AddedWithText(S, false, "big_count",
+                                  "CREATE OR REPLACE FUNCTION big_count()\n RETURNS bigint\n"
+                                  " LANGUAGE sql\n STABLE\nAS $function$ SELECT count(*) FROM "
+                                  "big_item $function$\n");
+         },
+     .Query = "SELECT big_count() || ';' || item_sum()", .Found = "1;18"},
+    {.Engine = "PostgreSQL", .Name = "DomainCheckCallsANewFunction",
+     .Script = "CREATE DOMAIN code AS text CHECK (VALUE <> '');\n"
+               "CREATE TABLE part (id integer PRIMARY KEY, c code);\n"
+               "INSERT INTO part VALUES (1, 'A1'), (2, 'B2');",
+     .Change =
+         [](TDatabaseSchema &S) {
+             return AddedWithText(S, false, "is_code",
+                                  "CREATE OR REPLACE FUNCTION is_code(t text)\n RETURNS boolean\n"
+                                  " LANGUAGE sql\n IMMUTABLE\nAS $function$ SELECT t ~ '^[A-Z]' "
+                                  "$function$\n") &&
+                    DomainSet(S, "code", "Check", "is_code(VALUE)");
+         },
+     .Query = "SELECT string_agg(id || ':' || c, ',' ORDER BY id) FROM part",
+     .Found = "1:A1,2:B2"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Engines, DependentChange, testing::ValuesIn(DependentChanges),

@@ -268,8 +268,8 @@ TEST_F(ReverseEngineering, PostgreSQLCatalog)
     // in place rather than dropped.
     EXPECT_EQ(
         UpdateStatements(),
-        QStringList({"DROP VIEW \"V_ORDERS\"", "DROP TRIGGER \"TRG_ORDERS_NOTE\" ON \"ORDERS\"",
-                     "DROP FUNCTION IF EXISTS \"TRG_ORDERS_NOTE\"()",
+        QStringList({"DROP TRIGGER \"TRG_ORDERS_NOTE\" ON \"ORDERS\"",
+                     "DROP FUNCTION IF EXISTS \"TRG_ORDERS_NOTE\"()", "DROP VIEW \"V_ORDERS\"",
                      "ALTER TABLE \"PRODUCTS\" DROP CONSTRAINT \"CHK_PRODUCTS_PRICE\"",
                      "ALTER TABLE \"PRODUCTS\" ADD CONSTRAINT \"CHK_PRODUCTS_PRICE\" CHECK "
                      "((\"PRICE\" >= (0)::double precision))",
@@ -277,9 +277,9 @@ TEST_F(ReverseEngineering, PostgreSQLCatalog)
                      "\"C13\"::NUMERIC",
                      "ALTER TABLE \"ALL_TYPES\" ALTER COLUMN \"C14\" TYPE NUMERIC USING "
                      "\"C14\"::NUMERIC",
+                     "CREATE VIEW \"V_ORDERS\" AS",
                      "CREATE OR REPLACE FUNCTION \"TRG_ORDERS_NOTE\"()",
                      "CREATE OR REPLACE FUNCTION \"P_ORDER_COUNT\"(customer integer)",
-                     "CREATE VIEW \"V_ORDERS\" AS",
                      "CREATE TRIGGER \"TRG_ORDERS_NOTE\" BEFORE INSERT ON \"ORDERS\" "
                      "FOR EACH ROW EXECUTE FUNCTION \"TRG_ORDERS_NOTE\"();"})
             .join(u'\n'));

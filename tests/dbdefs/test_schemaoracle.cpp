@@ -546,6 +546,55 @@ const TOracleCase Cases[] = {
      "CREATE TABLE doc (body text, search tsvector);\nCREATE TRIGGER doc_search BEFORE INSERT "
      "OR UPDATE ON doc FOR EACH ROW EXECUTE FUNCTION tsvector_update_trigger(search, "
      "'pg_catalog.english', body);"},
+    // Views, routines and aggregates that read or call each other: each is
+    // made after what it uses and dropped before it.
+    {"PostgreSQL", "ViewCallsAFunctionThatReadsAView",
+     "CREATE TABLE item (id integer PRIMARY KEY, qty integer);\n"
+     "CREATE VIEW item_qty AS SELECT id, qty FROM item;\n"
+     "CREATE FUNCTION total() RETURNS bigint LANGUAGE sql STABLE AS $$ SELECT sum(qty) FROM "
+     "item_qty $$;\nCREATE VIEW item_total AS SELECT total() AS total;"},
+    {"PostgreSQL", "FunctionsOverAViewsRows",
+     "CREATE TABLE item (id integer PRIMARY KEY, qty integer);\n"
+     "CREATE VIEW item_qty AS SELECT id, qty FROM item;\n"
+     "CREATE FUNCTION big_items(min_qty integer) RETURNS SETOF item_qty LANGUAGE sql STABLE AS "
+     "$$ SELECT * FROM item_qty WHERE qty >= min_qty $$;\n"
+     "CREATE FUNCTION item_label(i item_qty) RETURNS text LANGUAGE plpgsql AS $$ BEGIN RETURN "
+     "i.id || ':' || i.qty; END $$;"},
+    {"PostgreSQL", "FunctionReadsAViewThatCallsAnAggregate",
+     "CREATE FUNCTION add_qty(acc bigint, val integer) RETURNS bigint LANGUAGE sql IMMUTABLE AS "
+     "$$ SELECT acc + coalesce(val, 0) $$;\n"
+     "CREATE AGGREGATE qty_sum(integer) (SFUNC = add_qty, STYPE = bigint, INITCOND = '0');\n"
+     "CREATE TABLE item (id integer PRIMARY KEY, qty integer);\n"
+     "CREATE VIEW item_sum AS SELECT qty_sum(qty) AS total FROM item;\n"
+     "CREATE FUNCTION item_total() RETURNS bigint LANGUAGE sql STABLE AS $$ SELECT total FROM "
+     "item_sum $$;"},
+    {"PostgreSQL", "DefaultCallsAFunctionThatReadsAView",
+     "CREATE TABLE item (id integer PRIMARY KEY, qty integer);\n"
+     "CREATE VIEW item_qty AS SELECT id, qty FROM item;\n"
+     "CREATE FUNCTION next_qty() RETURNS integer LANGUAGE sql STABLE AS $$ SELECT "
+     "coalesce(max(qty), 0) + 1 FROM item_qty $$;\n"
+     "CREATE TABLE note (id integer PRIMARY KEY, qty integer DEFAULT next_qty());"},
+    {"PostgreSQL", "DefaultCallsAFunctionThatReadsAViewOfItsTable",
+     "CREATE TABLE item (id integer PRIMARY KEY, qty integer);\n"
+     "CREATE VIEW item_qty AS SELECT id, qty FROM item;\n"
+     "CREATE FUNCTION next_id() RETURNS integer LANGUAGE sql STABLE AS $$ SELECT "
+     "coalesce(max(id), 0) + 1 FROM item_qty $$;\n"
+     "ALTER TABLE item ALTER COLUMN id SET DEFAULT next_id();",
+     "A column default that calls a SQL function reading a view of the column's own table is a "
+     "circle that the create script does not break (the default is not set after the "
+     "function), and the script reader does not read ALTER TABLE .. ALTER COLUMN .. SET "
+     "DEFAULT"},
+    {"PostgreSQL", "DomainCheckCallsAFunction",
+     "CREATE FUNCTION is_code(t text) RETURNS boolean LANGUAGE sql IMMUTABLE AS $$ SELECT t ~ "
+     "'^[A-Z]' $$;\nCREATE DOMAIN code AS text CHECK (is_code(VALUE));\n"
+     "CREATE TABLE part (id integer PRIMARY KEY, c code);"},
+    {"PostgreSQL", "TriggerFunctionReadsAView",
+     "CREATE TABLE item (id integer PRIMARY KEY, qty integer);\n"
+     "CREATE VIEW item_qty AS SELECT id, qty FROM item;\n"
+     "CREATE FUNCTION item_check() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF (SELECT "
+     "count(*) FROM item_qty) > 100 THEN RAISE EXCEPTION 'full'; END IF; RETURN NEW; END $$;\n"
+     "CREATE TRIGGER item_check BEFORE INSERT ON item FOR EACH ROW EXECUTE FUNCTION "
+     "item_check();"},
 };
 
 // Everyday scripts of each engine, as a person or the engine's dump tool
