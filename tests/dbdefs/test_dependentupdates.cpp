@@ -643,12 +643,15 @@ const char PostgreSQLOverloads[] =
     "SELECT scaled(2) || ';' || scaled('a') || ';' || (SELECT string_agg(id || ':' || qty, ',' "   \
     "ORDER BY id) FROM " Items ")"
 
-// The routine of that name whose parameter list is Arguments.
-TStoredProcDefinition *Overload(TDatabaseSchema &Schema, const char *Name, const char *Arguments)
+// The routine of that name whose text holds Parameters, as the catalog
+// writes its parameter list: "(x integer)" names scaled(x integer), not
+// scaled(x integer, y integer).
+TStoredProcDefinition *Overload(TDatabaseSchema &Schema, const char *Name, const char *Parameters)
 {
+    const QString header = QString::fromUtf8(Name) + QString::fromUtf8(Parameters);
     for (TSchemaCollectionItem *item : Schema.GetStoredProcs()->FindAll(QString::fromUtf8(Name))) {
         auto *routine = static_cast<TStoredProcDefinition *>(item);
-        if (routine->GetArguments() == QString::fromUtf8(Arguments))
+        if (routine->GetDefinition()->Text().contains(header))
             return routine;
     }
     return nullptr;
@@ -1542,7 +1545,7 @@ const TDependentChange DependentChanges[] = {
     {.Engine = "PostgreSQL", .Name = "ChangeOneOverload", .Script = PostgreSQLOverloads,
      .Change =
          [](TDatabaseSchema &S) {
-             return ReplacedInOverload(S, "scaled", "(x text, times integer)", "repeat(x, times)",
+             return ReplacedInOverload(S, "scaled", "(x text, times integer DEFAULT 2)", "repeat(x, times)",
                                        "upper(repeat(x, times))");
          },
      .Query = POSTGRESQL_OVERLOAD_ROWS("item"), .Found = "4;AA;1:2,2:3",
@@ -1552,7 +1555,7 @@ const TDependentChange DependentChanges[] = {
          [](TDatabaseSchema &S) {
              return ReplacedInOverload(S, "scaled", "(x integer)", "(x integer)",
                                        "(x integer, y integer DEFAULT 1)") &&
-                    ReplacedInOverload(S, "scaled", "(x integer, y integer)", "x * 2", "x * 2 * y");
+                    ReplacedInOverload(S, "scaled", "(x integer, y integer DEFAULT 1)", "x * 2", "x * 2 * y");
          },
      .Query = POSTGRESQL_OVERLOAD_ROWS("item"), .Found = "4;aa;1:2,2:3",
      .Then = "SELECT scaled(2, 3)"},
